@@ -1,0 +1,449 @@
+// ClientInfo area of the local back office: members, their levels and top-ups.
+//
+// Members live in the list "members" with the lower-case keys that the till reads
+// (clientid, clientcode, preamt, ...); keys beginning with "_" are the back office's
+// own and never leave it: "_used" marks a member that has done business (its card
+// number and points can then no longer be edited), "_birthToday" gives the member
+// today's date as a solar birthday, so the birthday mark always has someone to show.
+// A negative preamt is a debt; receivablesamt then holds what the member owes.
+// Top-ups are kept in the list "clientreceives".
+
+#include "backoffice.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace backoffice {
+
+namespace {
+
+const QString kMembers = QStringLiteral("members");
+const QString kRanks = QStringLiteral("ranks");
+const QString kReceives = QStringLiteral("clientreceives");
+
+bool readText(const QJsonObject &body, const QString &key, bool required, QString *out,
+              QString *error)
+{
+    const QJsonValue v = body.value(key);
+    if (v.isUndefined() || v.isNull()) {
+        if (required) {
+            *error = QStringLiteral("缺少参数%1").arg(key);
+            return false;
+        }
+        out->clear();
+        return true;
+    }
+    if (!v.isString()) {
+        *error = QStringLiteral("参数%1应为文本").arg(key);
+        return false;
+    }
+    *out = v.toString();
+    return true;
+}
+
+// A number that the till may send as a JSON number or as text; an empty text counts
+// as absent.
+bool readNumber(const QJsonObject &body, const QString &key, bool required, double fallback,
+                double *out, QString *error)
+{
+    const QJsonValue v = body.value(key);
+    const bool absent =
+        v.isUndefined() || v.isNull() || (v.isString() && v.toString().trimmed().isEmpty());
+    if (absent) {
+        if (required) {
+            *error = QStringLiteral("缺少参数%1").arg(key);
+            return false;
+        }
+        *out = fallback;
+        return true;
+    }
+    bool okConv = v.isDouble();
+    double d = v.toDouble();
+    if (v.isString())
+        d = v.toString().trimmed().toDouble(&okConv);
+    if (!okConv || !std::isfinite(d)) {
+        *error = QStringLiteral("参数%1应为数字").arg(key);
+        return false;
+    }
+    *out = d;
+    return true;
+}
+
+double round2(double v)
+{
+    return std::round(v * 100.0) / 100.0;
+}
+
+QString todayBirth(const Context &c)
+{
+    const QDate d = c.now.toLocalTime().date();
+    return QStringLiteral("%1-%2").arg(d.month()).arg(d.day());
+}
+
+// The member as the till receives it.
+QJsonObject memberOut(const QJsonObject &m, const Context &c)
+{
+    QJsonObject out;
+    for (auto it = m.begin(); it != m.end(); ++it) {
+        if (!it.key().startsWith(QLatin1Char('_')))
+            out.insert(it.key(), it.value());
+    }
+    if (m.value(QStringLiteral("_birthToday")).toBool()) {
+        out.insert(QStringLiteral("clientbirth"), todayBirth(c));
+        out.insert(QStringLiteral("birthtype"), 0);
+    }
+    return out;
+}
+
+// A member has done business when the back office marked it so or when a sale, a
+// return or a top-up names it.
+bool memberInUse(const Store &store, const QJsonObject &m)
+{
+    if (m.value(QStringLiteral("_used")).toBool())
+        return true;
+    const QString id = text(m, QStringLiteral("clientid"));
+    for (const QString &list :
+         {QStringLiteral("sales"), QStringLiteral("salereturns"), kReceives}) {
+        if (!store.filter(list, QStringLiteral("ClientId"), id).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+bool validCode(const QString &code)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9]{1,30}$"));
+    return re.match(code).hasMatch();
+}
+
+bool validBirth(const QString &birth)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2})-(\\d{1,2})$"));
+    const QRegularExpressionMatch m = re.match(birth);
+    if (!m.hasMatch())
+        return false;
+    const int month = m.captured(1).toInt();
+    const int day = m.captured(2).toInt();
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+QString newMemberId(Store &store)
+{
+    for (;;) {
+        const QString id = store.nextId(QStringLiteral("C"), 4);
+        if (store.find(kMembers, QStringLiteral("clientid"), id).isEmpty())
+            return id;
+    }
+}
+
+QJsonObject queryClientInfo(Context &c)
+{
+    QString error;
+    QString key;
+    QString clientId;
+    if (!readText(c.body, QStringLiteral("ClientKey"), false, &key, &error) ||
+        !readText(c.body, QStringLiteral("ClientId"), false, &clientId, &error))
+        return fail(error);
+    key = key.trimmed();
+    clientId = clientId.trimmed();
+
+    const QJsonArray all = c.store.list(kMembers);
+    QJsonArray found;
+    if (!clientId.isEmpty()) {
+        found = c.store.filter(kMembers, QStringLiteral("clientid"), clientId);
+    } else if (key.isEmpty()) {
+        found = all;
+    } else {
+        // A scanned card or a typed phone number names one member; anything else is a
+        // search over card numbers, phone numbers and names.
+        for (const QJsonValue &v : all) {
+            const QJsonObject m = v.toObject();
+            if (text(m, QStringLiteral("clientcode")) == key ||
+                text(m, QStringLiteral("clienttel")) == key)
+                found.append(m);
+        }
+        if (found.isEmpty()) {
+            for (const QJsonValue &v : all) {
+                const QJsonObject m = v.toObject();
+                if (text(m, QStringLiteral("clientcode")).contains(key, Qt::CaseInsensitive) ||
+                    text(m, QStringLiteral("clienttel")).contains(key) ||
+                    text(m, QStringLiteral("clientname")).contains(key, Qt::CaseInsensitive))
+                    found.append(m);
+            }
+        }
+    }
+    QJsonArray out;
+    for (const QJsonValue &v : found)
+        out.append(memberOut(v.toObject(), c));
+    return ok(QJsonObject{{QStringLiteral("ClientInfoList"), out}});
+}
+
+QJsonObject rankOut(const QJsonObject &r)
+{
+    return QJsonObject{
+        {QStringLiteral("RankId"), text(r, QStringLiteral("RankId"))},
+        {QStringLiteral("RankName"), text(r, QStringLiteral("RankName"))},
+        {QStringLiteral("DiscountRate"), number(r, QStringLiteral("DiscountRate"), 100)},
+        {QStringLiteral("DiscountRateStr"), text(r, QStringLiteral("DiscountRateStr"))},
+    };
+}
+
+QJsonObject getRankList(Context &c)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : c.store.list(kRanks))
+        out.append(rankOut(v.toObject()));
+    return ok(QJsonObject{{QStringLiteral("RankList"), out}});
+}
+
+// The new-member form writes the discount it gets here straight into a text field,
+// so the rate goes out as text.
+QJsonObject queryDefaultRank(Context &c)
+{
+    const QJsonArray ranks = c.store.list(kRanks);
+    QJsonObject chosen;
+    for (const QJsonValue &v : ranks) {
+        if (v.toObject().value(QStringLiteral("IsDefault")).toBool()) {
+            chosen = v.toObject();
+            break;
+        }
+    }
+    if (chosen.isEmpty() && !ranks.isEmpty())
+        chosen = ranks.first().toObject();
+    if (chosen.isEmpty())
+        return fail(QStringLiteral("未设置会员等级"));
+    QJsonObject out = rankOut(chosen);
+    out.insert(QStringLiteral("DiscountRate"), text(chosen, QStringLiteral("DiscountRate")));
+    return ok(out);
+}
+
+QJsonObject addClientInfo(Context &c)
+{
+    QString error;
+    QString code;
+    QString name;
+    QString tel;
+    QString birth;
+    QString rankId;
+    double birthType = 0;
+    double rate = 100;
+    double points = 0;
+    if (!readText(c.body, QStringLiteral("ClientCode"), true, &code, &error) ||
+        !readText(c.body, QStringLiteral("ClientName"), true, &name, &error) ||
+        !readText(c.body, QStringLiteral("ClientTel"), false, &tel, &error) ||
+        !readText(c.body, QStringLiteral("ClientBirth"), false, &birth, &error) ||
+        !readText(c.body, QStringLiteral("RankId"), true, &rankId, &error) ||
+        !readNumber(c.body, QStringLiteral("BirthType"), false, 0, &birthType, &error) ||
+        !readNumber(c.body, QStringLiteral("DiscountRate"), true, 100, &rate, &error) ||
+        !readNumber(c.body, QStringLiteral("InitPoints"), false, 0, &points, &error))
+        return fail(error);
+    if (!validCode(code))
+        return fail(QStringLiteral("会员卡号只能由字母和数字组成"));
+    if (name.trimmed().isEmpty())
+        return fail(QStringLiteral("会员姓名不能为空"));
+    if (!birth.isEmpty() && !validBirth(birth))
+        return fail(QStringLiteral("会员生日格式不正确"));
+    if (rate < 0 || rate > 100)
+        return fail(QStringLiteral("会员折扣必须在0~100之间"));
+    if (points < 0)
+        return fail(QStringLiteral("初始积分不能为负数"));
+    const QJsonObject rank = c.store.find(kRanks, QStringLiteral("RankId"), rankId);
+    if (rank.isEmpty())
+        return fail(QStringLiteral("会员等级不存在"));
+    if (!c.store.find(kMembers, QStringLiteral("clientcode"), code).isEmpty())
+        return fail(QStringLiteral("会员卡号%1已存在").arg(code));
+
+    const QString id = newMemberId(c.store);
+    const QJsonObject m{
+        {QStringLiteral("clientid"), id},
+        {QStringLiteral("clientcode"), code},
+        {QStringLiteral("clientname"), name},
+        {QStringLiteral("clienttel"), tel.trimmed()},
+        {QStringLiteral("clientbirth"), birth},
+        {QStringLiteral("birthtype"), static_cast<int>(birthType)},
+        {QStringLiteral("clientstate"), 1},
+        {QStringLiteral("rankid"), rankId},
+        {QStringLiteral("rankname"), text(rank, QStringLiteral("RankName"))},
+        {QStringLiteral("discountrate"), rate},
+        {QStringLiteral("preamt"), 0},
+        {QStringLiteral("receamt"), 0},
+        {QStringLiteral("receivablesamt"), 0},
+        {QStringLiteral("initpoints"), points},
+        {QStringLiteral("totalpoints"), points},
+        {QStringLiteral("isopenmicro"), 0},
+        {QStringLiteral("clientaddress"), QString()},
+        {QStringLiteral("clientemail"), QString()},
+        {QStringLiteral("clientremark"), QString()},
+        {QStringLiteral("_createUserId"), text(c.body, QStringLiteral("CreateUserId"))},
+        {QStringLiteral("_createDate"),
+         c.now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+    };
+    c.store.append(kMembers, m);
+    return ok(QJsonObject{{QStringLiteral("ClientId"), id}, {QStringLiteral("ClientCode"), code}},
+              QStringLiteral("新增会员成功"));
+}
+
+QJsonObject editClientInfo(Context &c)
+{
+    QString error;
+    QString id;
+    QString name;
+    QString code;
+    QString tel;
+    QString birth;
+    QString rankId;
+    double birthType = 0;
+    double rate = 100;
+    double points = 0;
+    if (!readText(c.body, QStringLiteral("ClientId"), true, &id, &error) ||
+        !readText(c.body, QStringLiteral("ClientName"), true, &name, &error) ||
+        !readText(c.body, QStringLiteral("ClientCode"), false, &code, &error) ||
+        !readText(c.body, QStringLiteral("ClientTel"), false, &tel, &error) ||
+        !readText(c.body, QStringLiteral("ClientBirth"), false, &birth, &error) ||
+        !readText(c.body, QStringLiteral("RankId"), false, &rankId, &error) ||
+        !readNumber(c.body, QStringLiteral("BirthType"), false, 0, &birthType, &error) ||
+        !readNumber(c.body, QStringLiteral("Rate"), true, 100, &rate, &error) ||
+        !readNumber(c.body, QStringLiteral("InitPoints"), false, -1, &points, &error))
+        return fail(error);
+    QJsonObject m = c.store.find(kMembers, QStringLiteral("clientid"), id);
+    if (m.isEmpty())
+        return fail(QStringLiteral("会员不存在"));
+    if (name.trimmed().isEmpty())
+        return fail(QStringLiteral("会员姓名不能为空"));
+    if (rate <= 0 || rate > 100)
+        return fail(QStringLiteral("会员折扣必须大于0且不超过100"));
+    if (!birth.isEmpty() && !validBirth(birth))
+        return fail(QStringLiteral("会员生日格式不正确"));
+
+    const bool inUse = memberInUse(c.store, m);
+    const QString oldCode = text(m, QStringLiteral("clientcode"));
+    if (!code.isEmpty() && code != oldCode) {
+        if (inUse)
+            return fail(QStringLiteral("会员已有业务往来，不能修改卡号"));
+        if (!validCode(code))
+            return fail(QStringLiteral("会员卡号只能由字母和数字组成"));
+        if (!c.store.find(kMembers, QStringLiteral("clientcode"), code).isEmpty())
+            return fail(QStringLiteral("会员卡号%1已存在").arg(code));
+        m.insert(QStringLiteral("clientcode"), code);
+    }
+    if (!rankId.isEmpty()) {
+        const QJsonObject rank = c.store.find(kRanks, QStringLiteral("RankId"), rankId);
+        if (rank.isEmpty())
+            return fail(QStringLiteral("会员等级不存在"));
+        m.insert(QStringLiteral("rankid"), rankId);
+        m.insert(QStringLiteral("rankname"), text(rank, QStringLiteral("RankName")));
+    }
+    m.insert(QStringLiteral("clientname"), name);
+    m.insert(QStringLiteral("clienttel"), tel.trimmed());
+    if (birth != memberOut(m, c).value(QStringLiteral("clientbirth")).toString() ||
+        static_cast<int>(birthType) != 0)
+        m.remove(QStringLiteral("_birthToday"));
+    m.insert(QStringLiteral("clientbirth"), birth);
+    m.insert(QStringLiteral("birthtype"), static_cast<int>(birthType));
+    m.insert(QStringLiteral("discountrate"), rate);
+    // Points are only set by hand until the member's first business.
+    if (!inUse && points >= 0) {
+        m.insert(QStringLiteral("initpoints"), points);
+        m.insert(QStringLiteral("totalpoints"), points);
+    }
+    c.store.update(kMembers, QStringLiteral("clientid"), id, m);
+    return ok(memberOut(m, c), QStringLiteral("修改会员信息成功"));
+}
+
+// Asked with a member id: whether that member has done business. Asked with anything
+// else: whether the text is already some member's card number.
+QJsonObject isUseOfClientId(Context &c)
+{
+    QString error;
+    QString id;
+    if (!readText(c.body, QStringLiteral("ClientId"), true, &id, &error))
+        return fail(error);
+    id = id.trimmed();
+    if (id.isEmpty())
+        return fail(QStringLiteral("会员编号不能为空"));
+    const QJsonObject m = c.store.find(kMembers, QStringLiteral("clientid"), id);
+    bool inUse = false;
+    if (!m.isEmpty())
+        inUse = memberInUse(c.store, m);
+    else
+        inUse = !c.store.find(kMembers, QStringLiteral("clientcode"), id).isEmpty();
+    return ok(QJsonObject{{QStringLiteral("IsUse"), inUse}});
+}
+
+QJsonObject addClientReceive(Context &c)
+{
+    QString error;
+    QString id;
+    double amount = 0;
+    double gift = 0;
+    double payWay = 1;
+    if (!readText(c.body, QStringLiteral("ClientId"), true, &id, &error) ||
+        !readNumber(c.body, QStringLiteral("AmtCurReceive"), true, 0, &amount, &error) ||
+        !readNumber(c.body, QStringLiteral("FavAmt"), false, 0, &gift, &error) ||
+        !readNumber(c.body, QStringLiteral("TopUpType"), false, 1, &payWay, &error))
+        return fail(error);
+    QJsonObject m = c.store.find(kMembers, QStringLiteral("clientid"), id);
+    if (m.isEmpty())
+        return fail(QStringLiteral("会员不存在"));
+    if (number(m, QStringLiteral("clientstate"), 1) == 0)
+        return fail(
+            QStringLiteral("会员%1已停用，不能充值").arg(text(m, QStringLiteral("clientcode"))));
+    if (amount < 0 || gift < 0)
+        return fail(QStringLiteral("充值金额不能为负数"));
+    if (amount + gift <= 0)
+        return fail(QStringLiteral("充值金额必须大于0"));
+    if (amount >= 1e9 || gift >= 1e9)
+        return fail(QStringLiteral("充值金额不能超过10亿"));
+    const int way = static_cast<int>(payWay);
+    if (way < 1 || way > 4)
+        return fail(QStringLiteral("不支持的充值方式"));
+
+    const double before = number(m, QStringLiteral("preamt"));
+    const double after = round2(before + amount + gift);
+    m.insert(QStringLiteral("preamt"), after);
+    m.insert(QStringLiteral("receivablesamt"), after < 0 ? -after : 0.0);
+    m.insert(QStringLiteral("receamt"), round2(number(m, QStringLiteral("receamt")) + amount));
+    m.insert(QStringLiteral("_used"), true);
+    c.store.update(kMembers, QStringLiteral("clientid"), id, m);
+
+    const QDateTime local = c.now.toLocalTime();
+    const QString receiveId = c.store.nextId(QStringLiteral("RC"), 6);
+    const QString receiveNo =
+        QStringLiteral("CZ") + local.toString(QStringLiteral("yyyyMMdd")) + receiveId.mid(2);
+    c.store.append(
+        kReceives,
+        QJsonObject{
+            {QStringLiteral("ReceiveId"), receiveId},
+            {QStringLiteral("ReceiveNo"), receiveNo},
+            {QStringLiteral("ClientId"), id},
+            {QStringLiteral("ClientCode"), text(m, QStringLiteral("clientcode"))},
+            {QStringLiteral("AmtCurReceive"), amount},
+            {QStringLiteral("FavAmt"), gift},
+            {QStringLiteral("TopUpType"), way},
+            {QStringLiteral("BalanceBefore"), before},
+            {QStringLiteral("BalanceAfter"), after},
+            {QStringLiteral("CreateUserId"), text(c.body, QStringLiteral("CreateUserId"))},
+            {QStringLiteral("DeviceId"), text(c.body, QStringLiteral("DeviceId"))},
+            {QStringLiteral("CreateDate"), local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+        });
+    return ok(QJsonObject{{QStringLiteral("ReceiveNo"), receiveNo},
+                          {QStringLiteral("ReceiveId"), receiveId},
+                          {QStringLiteral("Balance"), after}},
+              QStringLiteral("充值成功"));
+}
+
+} // namespace
+
+void registerClientActions(QHash<QString, Handler> &h)
+{
+    h[QStringLiteral("ClientInfo/QueryClientInfo")] = queryClientInfo;
+    h[QStringLiteral("ClientInfo/GetRankList")] = getRankList;
+    h[QStringLiteral("ClientInfo/QueryDefaultRank")] = queryDefaultRank;
+    h[QStringLiteral("ClientInfo/AddClientInfo")] = addClientInfo;
+    h[QStringLiteral("ClientInfo/EditClientInfo")] = editClientInfo;
+    h[QStringLiteral("ClientInfo/IsUseOfClientId")] = isUseOfClientId;
+    h[QStringLiteral("ClientInfo/AddClientReceive")] = addClientReceive;
+}
+
+} // namespace backoffice

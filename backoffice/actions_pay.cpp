@@ -1,0 +1,484 @@
+// Online payment (OnlinePay/<TranName>) and activity coupons (Coupon/*) of the local
+// back office.
+//
+// Payments are simulated and deterministic, so tests can steer them:
+//
+//   Pay code ("alipayBarcode", "wxpayBarcode"): the code must be digits only. Its first
+//   digit decides what happens:
+//     1 or 2  paid at once (paystatus "1"), like an ordinary wallet code
+//             (134567890123456789, 284567890123456789);
+//     3       waiting for the customer (paystatus "0"); the first order query answers
+//             paid ("1");
+//     4       waiting ("0"); every order query answers failed ("2");
+//     5       waiting ("0") for ever: order queries keep answering "0";
+//     other   refused (IsSuccess false) with "付款码无效，请让顾客刷新付款码".
+//   An empty code, or one with other characters, is refused too.
+//
+//   QR code ("alipayQrcode", "wxpayQrcode"): creates an order whose pic_url is a
+//   data: URL holding a PNG picture. The first order query answers paid, unless the
+//   amount ends in 99 fen (12.99, 0.99): such an order is never paid, so closing the
+//   window and cancelling can be tried.
+//
+//   Every order request needs "money" above 0 and below 100000 (the single-payment
+//   limit); "key" is accepted as it comes. Order queries and cancels name an order of
+//   the same brand (alipay/wxpay); any other order id is refused with "订单不存在".
+//   Cancelling an unpaid order answers is_refund "1", a paid one "2" (money returned).
+//
+// Replies are the usual envelope plus "TranName"; every value inside Data is text.
+//
+// Coupons: the list "coupons" holds Id, CouponCode (11 digits), ActivityId, ClientId
+// (the member it was given to, empty for a coupon anyone may present), CouponState
+// (0 usable, 2 disabled, 3 used), StartDate and EndDate. A lookup reports 1 when the
+// coupon has expired, 5 when its activity has not started, 6 when the activity was
+// deleted and 4 when no coupon has the code. Coupon/TicketPrint gives the customer one
+// new coupon for every running activity whose IssueMinAmt the sale amount reaches.
+
+#include "backoffice.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace backoffice {
+
+namespace {
+
+const QString kOrders = QStringLiteral("onlinepayorders");
+const QString kCoupons = QStringLiteral("coupons");
+const QString kActivities = QStringLiteral("activities");
+const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+// A 25-module QR-like picture with a white border, black on white.
+const char kQrPicture[] =
+    "iVBORw0KGgoAAAANSUhEUgAAAK4AAACuAQAAAACHdwtDAAABCElEQVR42u2XUQoDMQhEhRwgR8rVPdIeIGB1zAa6"
+    "6bdTaCUs68uPmDgasY8mv40vcWvxHdItHBkkPDwgx76mjObORcMCb/ZY2Odila7NvgAjYWeAxTgPDffoPMtKjIsc"
+    "Xnwf97sU3wY2jpovxJEq9YPyepoCd2ewGJtmPXmKZqzh/yRsE4KXobnm3Rksx0hVBBU4Lg8RZ03bhVR1lU7Cpga1"
+    "i17k6oumRMIeHVqi77h1nau4y3Goi2JHV7A0HE1gy15ODRycBt1detONg3cTQAc421Eh3gMUpDdbAQnn2ILKNsyV"
+    "XGwzSwqbXIxxe+RAx8KpNCF1aNFvo1wp3o8PWdIrJPx/jT7tBcLy2yNNT+4pAAAAAElFTkSuQmCC";
+
+QString localNow(const Context &c)
+{
+    return c.now.toLocalTime().toString(kTimeFormat);
+}
+
+// ---------------------------------------------------------------- online payment
+
+enum class Brand
+{
+    Alipay,
+    WeChat
+};
+
+QString brandPrefix(Brand b)
+{
+    return b == Brand::Alipay ? QStringLiteral("ALI") : QStringLiteral("WX");
+}
+
+QJsonObject payReply(const QString &tranName, QJsonObject envelope)
+{
+    envelope.insert(QStringLiteral("TranName"), tranName);
+    return envelope;
+}
+
+bool readMoney(const QJsonObject &body, double *money, QString *error)
+{
+    const QJsonValue v = body.value(QStringLiteral("money"));
+    bool okConv = v.isDouble();
+    double d = v.toDouble();
+    if (v.isString())
+        d = v.toString().trimmed().toDouble(&okConv);
+    if (v.isUndefined() || v.isNull()) {
+        *error = QStringLiteral("缺少支付金额");
+        return false;
+    }
+    if (!okConv || !std::isfinite(d)) {
+        *error = QStringLiteral("支付金额格式不正确");
+        return false;
+    }
+    if (d <= 0) {
+        *error = QStringLiteral("支付金额必须大于0");
+        return false;
+    }
+    if (d >= 100000) {
+        *error = QStringLiteral("单笔支付金额超过限额");
+        return false;
+    }
+    *money = d;
+    return true;
+}
+
+QString newOrderId(Context &c, Brand b)
+{
+    const QString seq = c.store.nextId(QStringLiteral("PAY"), 6).mid(3);
+    return brandPrefix(b) + c.now.toLocalTime().toString(QStringLiteral("yyyyMMddHHmmss")) + seq;
+}
+
+// What later order queries answer, fixed when the order is made.
+const QString kOnQueryPaid = QStringLiteral("paid");
+const QString kOnQueryFail = QStringLiteral("fail");
+const QString kOnQueryWait = QStringLiteral("wait");
+
+QJsonObject newOrder(Context &c, Brand b, const QString &kind, double money, const QString &status,
+                     const QString &onQuery)
+{
+    QJsonObject order{
+        {QStringLiteral("orderid"), newOrderId(c, b)},
+        {QStringLiteral("brand"), brandPrefix(b)},
+        {QStringLiteral("kind"), kind},
+        {QStringLiteral("money"), money},
+        {QStringLiteral("paystatus"), status},
+        {QStringLiteral("onQuery"), onQuery},
+        {QStringLiteral("cancelled"), false},
+        {QStringLiteral("createTime"), localNow(c)},
+    };
+    if (status == QStringLiteral("1"))
+        order.insert(QStringLiteral("payTime"), localNow(c));
+    c.store.append(kOrders, order);
+    return order;
+}
+
+Handler qrCode(Brand b, const QString &tranName)
+{
+    return [b, tranName](Context &c) {
+        double money = 0;
+        QString error;
+        if (!readMoney(c.body, &money, &error))
+            return payReply(tranName, fail(error));
+        const qint64 fen = std::llround(money * 100);
+        const QString onQuery = fen % 100 == 99 ? kOnQueryWait : kOnQueryPaid;
+        const QJsonObject order =
+            newOrder(c, b, QStringLiteral("qrcode"), money, QStringLiteral("0"), onQuery);
+        return payReply(
+            tranName,
+            ok(QJsonObject{
+                {QStringLiteral("orderid"), order.value(QStringLiteral("orderid")).toString()},
+                {QStringLiteral("pic_url"),
+                 QStringLiteral("data:image/png;base64,") + QLatin1String(kQrPicture)},
+            }));
+    };
+}
+
+Handler payCode(Brand b, const QString &tranName)
+{
+    return [b, tranName](Context &c) {
+        double money = 0;
+        QString error;
+        if (!readMoney(c.body, &money, &error))
+            return payReply(tranName, fail(error));
+        const QJsonValue v = c.body.value(QStringLiteral("dynamic_id"));
+        if (!v.isString() && !v.isUndefined() && !v.isNull())
+            return payReply(tranName, fail(QStringLiteral("付款码格式不正确")));
+        const QString code = v.toString().trimmed();
+        if (code.isEmpty())
+            return payReply(tranName, fail(QStringLiteral("付款码不能为空")));
+        for (const QChar ch : code) {
+            if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+                return payReply(tranName, fail(QStringLiteral("付款码格式不正确")));
+        }
+        QString status;
+        QString onQuery;
+        switch (code.at(0).unicode()) {
+        case '1':
+        case '2':
+            status = QStringLiteral("1");
+            onQuery = kOnQueryPaid;
+            break;
+        case '3':
+            status = QStringLiteral("0");
+            onQuery = kOnQueryPaid;
+            break;
+        case '4':
+            status = QStringLiteral("0");
+            onQuery = kOnQueryFail;
+            break;
+        case '5':
+            status = QStringLiteral("0");
+            onQuery = kOnQueryWait;
+            break;
+        default:
+            return payReply(tranName, fail(QStringLiteral("付款码无效，请让顾客刷新付款码")));
+        }
+        QJsonObject order = newOrder(c, b, QStringLiteral("barcode"), money, status, onQuery);
+        order.insert(QStringLiteral("dynamic_id"), code);
+        c.store.update(kOrders, QStringLiteral("orderid"),
+                       order.value(QStringLiteral("orderid")).toString(), order);
+        return payReply(tranName, ok(QJsonObject{
+                                      {QStringLiteral("orderid"),
+                                       order.value(QStringLiteral("orderid")).toString()},
+                                      {QStringLiteral("paystatus"), status},
+                                  }));
+    };
+}
+
+// The order named by the request, of the brand the operation belongs to.
+bool findOrder(Context &c, Brand b, QJsonObject *order, QString *error)
+{
+    const QJsonValue v = c.body.value(QStringLiteral("orderid"));
+    if (!v.isString() || v.toString().trimmed().isEmpty()) {
+        *error = QStringLiteral("缺少订单号");
+        return false;
+    }
+    *order = c.store.find(kOrders, QStringLiteral("orderid"), v.toString().trimmed());
+    if (order->isEmpty() || text(*order, QStringLiteral("brand")) != brandPrefix(b)) {
+        *error = QStringLiteral("订单不存在");
+        return false;
+    }
+    return true;
+}
+
+Handler orderDetails(Brand b, const QString &tranName)
+{
+    return [b, tranName](Context &c) {
+        QJsonObject order;
+        QString error;
+        if (!findOrder(c, b, &order, &error))
+            return payReply(tranName, fail(error));
+        QString status = text(order, QStringLiteral("paystatus"));
+        if (status == QStringLiteral("0")) {
+            const QString onQuery = text(order, QStringLiteral("onQuery"));
+            if (onQuery == kOnQueryPaid) {
+                status = QStringLiteral("1");
+                order.insert(QStringLiteral("paystatus"), status);
+                order.insert(QStringLiteral("payTime"), localNow(c));
+                c.store.update(kOrders, QStringLiteral("orderid"),
+                               text(order, QStringLiteral("orderid")), order);
+            } else if (onQuery == kOnQueryFail) {
+                // The order stays open: the customer may try again in the wallet app.
+                status = QStringLiteral("2");
+            }
+        }
+        return payReply(tranName,
+                        ok(QJsonObject{
+                            {QStringLiteral("orderid"), text(order, QStringLiteral("orderid"))},
+                            {QStringLiteral("paystatus"), status},
+                            {QStringLiteral("money"),
+                             QString::number(number(order, QStringLiteral("money")), 'f', 2)},
+                        }));
+    };
+}
+
+Handler cancelOrder(Brand b, const QString &tranName)
+{
+    return [b, tranName](Context &c) {
+        QJsonObject order;
+        QString error;
+        if (!findOrder(c, b, &order, &error))
+            return payReply(tranName, fail(error));
+        const bool paid = text(order, QStringLiteral("paystatus")) == QStringLiteral("1");
+        order.insert(QStringLiteral("cancelled"), true);
+        order.insert(QStringLiteral("paystatus"), paid ? QStringLiteral("4") : QStringLiteral("3"));
+        order.insert(QStringLiteral("cancelTime"), localNow(c));
+        c.store.update(kOrders, QStringLiteral("orderid"), text(order, QStringLiteral("orderid")),
+                       order);
+        return payReply(
+            tranName,
+            ok(QJsonObject{
+                {QStringLiteral("orderid"), text(order, QStringLiteral("orderid"))},
+                {QStringLiteral("is_refund"), paid ? QStringLiteral("2") : QStringLiteral("1")},
+                {QStringLiteral("paystatus"), paid ? QStringLiteral("4") : QStringLiteral("3")},
+            }));
+    };
+}
+
+// ---------------------------------------------------------------- coupons
+
+QJsonObject activityOf(const Store &store, const QJsonObject &coupon)
+{
+    return store.find(kActivities, QStringLiteral("ActivityId"),
+                      text(coupon, QStringLiteral("ActivityId")));
+}
+
+// The state a lookup reports: 0 usable, 1 expired, 2 disabled, 3 used, 4 unknown,
+// 5 activity not started, 6 activity deleted.
+int couponState(const Store &store, const QJsonObject &coupon, const QString &now)
+{
+    if (coupon.isEmpty())
+        return 4;
+    const QJsonObject activity = activityOf(store, coupon);
+    if (activity.isEmpty() || activity.value(QStringLiteral("IsDeleted")).toBool())
+        return 6;
+    const int stored = static_cast<int>(number(coupon, QStringLiteral("CouponState")));
+    if (stored == 3 || stored == 2)
+        return stored;
+    const QString end = text(coupon, QStringLiteral("EndDate"));
+    const QString activityEnd = text(activity, QStringLiteral("EndDate"));
+    if ((!end.isEmpty() && end < now) || (!activityEnd.isEmpty() && activityEnd < now))
+        return 1;
+    const QString start = text(coupon, QStringLiteral("StartDate"));
+    const QString activityStart = text(activity, QStringLiteral("StartDate"));
+    if ((!start.isEmpty() && start > now) || (!activityStart.isEmpty() && activityStart > now))
+        return 5;
+    return 0;
+}
+
+QJsonObject couponOut(const Store &store, const QJsonObject &coupon)
+{
+    const QJsonObject activity = activityOf(store, coupon);
+    return QJsonObject{
+        {QStringLiteral("Id"), text(coupon, QStringLiteral("Id"))},
+        {QStringLiteral("CouponCode"), text(coupon, QStringLiteral("CouponCode"))},
+        {QStringLiteral("ActivityId"), text(coupon, QStringLiteral("ActivityId"))},
+        {QStringLiteral("ActivityName"), text(activity, QStringLiteral("ActivityName"))},
+        {QStringLiteral("ActivityType"), text(activity, QStringLiteral("ActivityType"))},
+        {QStringLiteral("EndDate"), text(coupon, QStringLiteral("EndDate"))},
+        {QStringLiteral("ClientId"), text(coupon, QStringLiteral("ClientId"))},
+        {QStringLiteral("CouponDesc"), text(activity, QStringLiteral("CouponDesc"))},
+    };
+}
+
+QJsonObject ticketQuery(Context &c)
+{
+    const QJsonValue v = c.body.value(QStringLiteral("CouponNo"));
+    if (!v.isString())
+        return fail(v.isUndefined() || v.isNull() ? QStringLiteral("缺少参数CouponNo")
+                                                  : QStringLiteral("参数CouponNo应为文本"));
+    const QString code = v.toString().trimmed();
+    if (code.isEmpty())
+        return fail(QStringLiteral("请输入活动券码"));
+    const QJsonObject coupon = c.store.find(kCoupons, QStringLiteral("CouponCode"), code);
+    const int state = couponState(c.store, coupon, localNow(c));
+    QJsonObject data = coupon.isEmpty() ? QJsonObject{{QStringLiteral("CouponCode"), code}}
+                                        : couponOut(c.store, coupon);
+    data.insert(QStringLiteral("CouponState"), state);
+    return ok(data, state == 4 ? QStringLiteral("查无此活动券") : QString());
+}
+
+QJsonObject ticketMate(Context &c)
+{
+    const QJsonValue client = c.body.value(QStringLiteral("ClientId"));
+    if (!client.isString() && !client.isUndefined() && !client.isNull())
+        return fail(QStringLiteral("参数ClientId应为文本"));
+    const QJsonValue list = c.body.value(QStringLiteral("ActivityIdList"));
+    if (!list.isArray())
+        return fail(QStringLiteral("缺少参数ActivityIdList"));
+    QStringList activities;
+    for (const QJsonValue &v : list.toArray()) {
+        if (!v.isObject())
+            return fail(QStringLiteral("参数ActivityIdList的元素应为对象"));
+        activities.append(text(v.toObject(), QStringLiteral("ActivityId")));
+    }
+    const QString clientId = client.toString().trimmed();
+    const QString now = localNow(c);
+    QJsonArray out;
+    if (!clientId.isEmpty()) {
+        for (const QJsonValue &v : c.store.filter(kCoupons, QStringLiteral("ClientId"), clientId)) {
+            const QJsonObject coupon = v.toObject();
+            if (activities.contains(text(coupon, QStringLiteral("ActivityId"))) &&
+                couponState(c.store, coupon, now) == 0)
+                out.append(couponOut(c.store, coupon));
+        }
+    }
+    return ok(QJsonObject{{QStringLiteral("CouponList"), out}});
+}
+
+// All or nothing: a report naming a coupon that is unknown or no longer usable marks
+// none of them, so a coupon is never half spent.
+QJsonObject ticketUsed(Context &c)
+{
+    const QJsonValue list = c.body.value(QStringLiteral("CouponIdList"));
+    if (!list.isArray())
+        return fail(QStringLiteral("缺少参数CouponIdList"));
+    const QString now = localNow(c);
+    QList<QJsonObject> toMark;
+    for (const QJsonValue &v : list.toArray()) {
+        if (!v.isObject())
+            return fail(QStringLiteral("参数CouponIdList的元素应为对象"));
+        const QString id = text(v.toObject(), QStringLiteral("CouponId"));
+        const QJsonObject coupon = c.store.find(kCoupons, QStringLiteral("Id"), id);
+        const int state = couponState(c.store, coupon, now);
+        if (state == 4)
+            return fail(QStringLiteral("活动券%1不存在").arg(id));
+        if (state != 0)
+            return fail(
+                QStringLiteral("活动券%1不可用").arg(text(coupon, QStringLiteral("CouponCode"))));
+        toMark.append(coupon);
+    }
+    for (QJsonObject coupon : toMark) {
+        coupon.insert(QStringLiteral("CouponState"), 3);
+        coupon.insert(QStringLiteral("UsedDate"), now);
+        c.store.update(kCoupons, QStringLiteral("Id"), text(coupon, QStringLiteral("Id")), coupon);
+    }
+    return ok(QJsonObject{{QStringLiteral("Count"), static_cast<int>(toMark.size())}});
+}
+
+QString newCouponCode(Store &store)
+{
+    for (;;) {
+        const QString code = store.nextId(QStringLiteral("2"), 10);
+        if (store.find(kCoupons, QStringLiteral("CouponCode"), code).isEmpty())
+            return code;
+    }
+}
+
+QJsonObject ticketPrint(Context &c)
+{
+    const QJsonValue amountValue = c.body.value(QStringLiteral("SaleAmt"));
+    bool okConv = amountValue.isDouble();
+    double saleAmt = amountValue.toDouble();
+    if (amountValue.isString())
+        saleAmt = amountValue.toString().trimmed().toDouble(&okConv);
+    if (!okConv)
+        return fail(amountValue.isUndefined() ? QStringLiteral("缺少参数SaleAmt")
+                                              : QStringLiteral("参数SaleAmt应为数字"));
+    const QJsonValue client = c.body.value(QStringLiteral("ClientId"));
+    if (!client.isString() && !client.isUndefined() && !client.isNull())
+        return fail(QStringLiteral("参数ClientId应为文本"));
+
+    const QDateTime local = c.now.toLocalTime();
+    const QString now = local.toString(kTimeFormat);
+    QJsonArray records;
+    for (const QJsonValue &v : c.store.list(kActivities)) {
+        const QJsonObject a = v.toObject();
+        const double threshold = number(a, QStringLiteral("IssueMinAmt"));
+        if (threshold <= 0 || saleAmt < threshold || a.value(QStringLiteral("IsDeleted")).toBool())
+            continue;
+        if (text(a, QStringLiteral("StartDate")) > now || text(a, QStringLiteral("EndDate")) < now)
+            continue;
+        const int days =
+            std::max(1, static_cast<int>(number(a, QStringLiteral("IssueValidDays"), 30)));
+        const QDateTime start(local.date(), QTime(0, 0, 0), local.timeSpec());
+        const QDateTime end = start.addDays(days).addSecs(-1);
+        const QString id = c.store.nextId(QStringLiteral("CPN"), 6);
+        const QString code = newCouponCode(c.store);
+        c.store.append(kCoupons,
+                       QJsonObject{
+                           {QStringLiteral("Id"), id},
+                           {QStringLiteral("CouponCode"), code},
+                           {QStringLiteral("ActivityId"), text(a, QStringLiteral("ActivityId"))},
+                           {QStringLiteral("ClientId"), client.toString().trimmed()},
+                           {QStringLiteral("CouponState"), 0},
+                           {QStringLiteral("StartDate"), start.toString(kTimeFormat)},
+                           {QStringLiteral("EndDate"), end.toString(kTimeFormat)},
+                           {QStringLiteral("IssueDate"), now},
+                       });
+        records.append(QJsonObject{
+            {QStringLiteral("activityname"), text(a, QStringLiteral("ActivityName"))},
+            {QStringLiteral("activityid"), text(a, QStringLiteral("ActivityId"))},
+            {QStringLiteral("startdate"), static_cast<double>(start.toMSecsSinceEpoch())},
+            {QStringLiteral("enddate"), static_cast<double>(end.toMSecsSinceEpoch())},
+            {QStringLiteral("couponcode"), code},
+            {QStringLiteral("coupondesc"), text(a, QStringLiteral("CouponDesc"))},
+        });
+    }
+    return ok(QJsonObject{{QStringLiteral("cpCouponRecords"), records}});
+}
+
+} // namespace
+
+void registerPayActions(QHash<QString, Handler> &h)
+{
+    for (const Brand b : {Brand::Alipay, Brand::WeChat}) {
+        const QString p = b == Brand::Alipay ? QStringLiteral("alipay") : QStringLiteral("wxpay");
+        const QString area = QStringLiteral("OnlinePay/");
+        h[area + p + QStringLiteral("Qrcode")] = qrCode(b, p + QStringLiteral("Qrcode"));
+        h[area + p + QStringLiteral("Barcode")] = payCode(b, p + QStringLiteral("Barcode"));
+        h[area + p + QStringLiteral("GetOrderDetails")] =
+            orderDetails(b, p + QStringLiteral("GetOrderDetails"));
+        h[area + p + QStringLiteral("Cancel")] = cancelOrder(b, p + QStringLiteral("Cancel"));
+    }
+    h[QStringLiteral("Coupon/TicketQuery")] = ticketQuery;
+    h[QStringLiteral("Coupon/TicketMate")] = ticketMate;
+    h[QStringLiteral("Coupon/TicketUsed")] = ticketUsed;
+    h[QStringLiteral("Coupon/TicketPrint")] = ticketPrint;
+}
+
+} // namespace backoffice

@@ -1,0 +1,634 @@
+// Product area of the local back office: barcode and keyword look-ups, the product
+// browser with its categories, unit prices, and the promotion of each product.
+//
+// Seed layout (seed/products.json, one row per product, prices in yuan, stock in main
+// units): ProductId, ProductCode, ProductName, ClassId, BarCode, UnitId, UnitName,
+// ProductSalePrice, CurStoreCount, ProductState (1 active, 0 disabled), IsAllowDiscount,
+// IsAllowPoints, optional IsWeigh (sold by a scale label whose 5-digit code is the
+// barcode), IsNoCode (the price-only product P0000, never found by a search),
+// SecondUnit {UnitId, UnitName, BarCode, UnitRatio, ProductSalePrice} and Promotion
+// {Type, DiscountRate, ProductPrice, ActivityId, ProductType, ClientPrice,
+// isHaveClientPrice}. Activities (seed/activities.json) hold what products of one
+// activity share: dates, coupon binding, gift groups and full-reduction terms.
+//
+// The till reads the promotion object with every number as text and the two flags as
+// booleans, so DiscountObj is built that way; the other product keys keep their JSON
+// types.
+
+#include "backoffice.h"
+
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <cmath>
+
+namespace backoffice {
+
+namespace {
+
+const QString kProducts = QStringLiteral("products");
+const QString kActivities = QStringLiteral("activities");
+const QString kClasses = QStringLiteral("productclasses");
+const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QString moneyText(double v)
+{
+    return QString::number(v, 'f', 2);
+}
+
+QString numberText(double v)
+{
+    if (std::fabs(v - std::round(v)) < 1e-9)
+        return QString::number(static_cast<qint64>(std::llround(v)));
+    QString s = QString::number(v, 'f', 4);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s;
+}
+
+// A key the till must send as text; absent is allowed when `required` is false.
+bool readText(const QJsonObject &body, const QString &key, bool required, QString *out,
+              QString *error)
+{
+    const QJsonValue v = body.value(key);
+    if (v.isUndefined() || v.isNull()) {
+        if (required) {
+            *error = QStringLiteral("缺少参数%1").arg(key);
+            return false;
+        }
+        out->clear();
+        return true;
+    }
+    if (!v.isString()) {
+        *error = QStringLiteral("参数%1应为文本").arg(key);
+        return false;
+    }
+    *out = v.toString();
+    return true;
+}
+
+// A whole number that may come as a JSON number or as its text.
+bool readInt(const QJsonObject &body, const QString &key, int fallback, int *out, QString *error)
+{
+    const QJsonValue v = body.value(key);
+    if (v.isUndefined() || v.isNull()) {
+        *out = fallback;
+        return true;
+    }
+    bool okConv = false;
+    double d = 0;
+    if (v.isDouble()) {
+        d = v.toDouble();
+        okConv = true;
+    } else if (v.isString()) {
+        d = v.toString().trimmed().toDouble(&okConv);
+    }
+    if (!okConv || std::fabs(d) > 1e9) {
+        *error = QStringLiteral("参数%1应为整数").arg(key);
+        return false;
+    }
+    *out = static_cast<int>(d);
+    return true;
+}
+
+QString localNow(const Context &c)
+{
+    return c.now.toLocalTime().toString(kTimeFormat);
+}
+
+// An activity runs when it exists, is not deleted and today lies within its dates.
+bool activityRunning(const QJsonObject &activity, const QString &now)
+{
+    if (activity.isEmpty() || activity.value(QStringLiteral("IsDeleted")).toBool())
+        return false;
+    const QString start = text(activity, QStringLiteral("StartDate"));
+    const QString end = text(activity, QStringLiteral("EndDate"));
+    return (start.isEmpty() || start <= now) && (end.isEmpty() || now <= end);
+}
+
+// One sellable unit of a product: the main unit, or the second unit when asked for.
+struct Unit
+{
+    QString unitId;
+    QString unitName;
+    QString barCode;
+    double ratio = 1;
+    double price = 0;
+    bool second = false;
+    bool allowDiscount = true;
+    bool allowPoints = true;
+    QJsonObject promotion;
+};
+
+Unit mainUnit(const QJsonObject &p)
+{
+    Unit u;
+    u.unitId = text(p, QStringLiteral("UnitId"));
+    u.unitName = text(p, QStringLiteral("UnitName"));
+    u.barCode = text(p, QStringLiteral("BarCode"));
+    u.price = number(p, QStringLiteral("ProductSalePrice"));
+    u.allowDiscount = p.value(QStringLiteral("IsAllowDiscount")).toBool(true);
+    u.allowPoints = p.value(QStringLiteral("IsAllowPoints")).toBool(true);
+    u.promotion = p.value(QStringLiteral("Promotion")).toObject();
+    return u;
+}
+
+bool hasSecondUnit(const QJsonObject &p)
+{
+    return p.value(QStringLiteral("SecondUnit")).isObject();
+}
+
+Unit secondUnit(const QJsonObject &p)
+{
+    const QJsonObject s = p.value(QStringLiteral("SecondUnit")).toObject();
+    Unit u;
+    u.unitId = text(s, QStringLiteral("UnitId"));
+    u.unitName = text(s, QStringLiteral("UnitName"));
+    u.barCode = text(s, QStringLiteral("BarCode"));
+    u.ratio = number(s, QStringLiteral("UnitRatio"), 1);
+    u.price = number(s, QStringLiteral("ProductSalePrice"));
+    u.second = true;
+    u.allowDiscount = s.contains(QStringLiteral("IsAllowDiscount"))
+                          ? s.value(QStringLiteral("IsAllowDiscount")).toBool()
+                          : p.value(QStringLiteral("IsAllowDiscount")).toBool(true);
+    u.allowPoints = s.contains(QStringLiteral("IsAllowPoints"))
+                        ? s.value(QStringLiteral("IsAllowPoints")).toBool()
+                        : p.value(QStringLiteral("IsAllowPoints")).toBool(true);
+    // A promotion belongs to the unit it was set up for.
+    u.promotion = s.value(QStringLiteral("Promotion")).toObject();
+    return u;
+}
+
+// The unit named by its id; the main unit when the id names none (the no-code line
+// sends an all-zero unit id).
+Unit unitById(const QJsonObject &p, const QString &unitId)
+{
+    if (hasSecondUnit(p)) {
+        const Unit s = secondUnit(p);
+        if (!unitId.isEmpty() && s.unitId == unitId)
+            return s;
+    }
+    return mainUnit(p);
+}
+
+Unit unitByBarCode(const QJsonObject &p, const QString &barCode)
+{
+    if (hasSecondUnit(p)) {
+        const Unit s = secondUnit(p);
+        if (!barCode.isEmpty() && s.barCode == barCode)
+            return s;
+    }
+    return mainUnit(p);
+}
+
+bool isActive(const QJsonObject &p)
+{
+    return number(p, QStringLiteral("ProductState"), 1) == 1;
+}
+bool isNoCode(const QJsonObject &p)
+{
+    return p.value(QStringLiteral("IsNoCode")).toBool();
+}
+
+// What the till needs to price a unit: one promotion kind with its terms, all as the
+// server sends them (numbers as text). A promotion whose activity is not running is no
+// promotion at all.
+struct Promotion
+{
+    int type = 0;
+    QJsonObject activity;
+    bool bindCoupon = false;
+    QJsonObject discountObj;
+};
+
+Promotion promotionOf(const Store &store, const Unit &unit, const QString &now)
+{
+    const QJsonObject src = unit.promotion;
+    Promotion pr;
+    pr.type = static_cast<int>(number(src, QStringLiteral("Type"), 0));
+    const QString activityId = text(src, QStringLiteral("ActivityId"));
+    const bool needsActivity = pr.type == 3 || pr.type == 4 || pr.type == 5;
+    if (needsActivity) {
+        pr.activity = store.find(kActivities, QStringLiteral("ActivityId"), activityId);
+        if (!activityRunning(pr.activity, now)) {
+            pr.type = 0;
+            pr.activity = QJsonObject();
+        }
+    }
+    pr.bindCoupon = pr.activity.value(QStringLiteral("IsBindCoupon")).toBool();
+
+    const double salePrice = unit.price;
+    double rate = 100;
+    double price = salePrice;
+    double clientPrice = number(src, QStringLiteral("ClientPrice"), 0);
+    int haveClientPrice = static_cast<int>(number(src, QStringLiteral("isHaveClientPrice"), 0));
+    int productType = 0;
+    int disType = 0;
+    double fullAmt = 0;
+    double disAmt = 0;
+    int isDouble = 0;
+    switch (pr.type) {
+    case 1:
+        price = number(src, QStringLiteral("ProductPrice"), salePrice);
+        break;
+    case 3:
+        rate = number(src, QStringLiteral("DiscountRate"), 100);
+        break;
+    case 4:
+        productType = static_cast<int>(number(src, QStringLiteral("ProductType"), 1));
+        break;
+    case 5:
+        disType = static_cast<int>(number(pr.activity, QStringLiteral("DisType"), 1));
+        fullAmt = number(pr.activity, QStringLiteral("FullAmt"));
+        disAmt = number(pr.activity, QStringLiteral("DisAmt"));
+        isDouble = static_cast<int>(number(pr.activity, QStringLiteral("IsDouble")));
+        break;
+    case 6:
+        price = number(src, QStringLiteral("ProductPrice"), salePrice);
+        clientPrice = price;
+        haveClientPrice = 1;
+        break;
+    case 7:
+        rate = number(src, QStringLiteral("DiscountRate"), 100);
+        break;
+    default:
+        break;
+    }
+    // Only activities that need no coupon are in effect before the till binds one.
+    const int effect = needsActivity && pr.type != 0 && !pr.bindCoupon ? 1 : 0;
+
+    pr.discountObj = QJsonObject{
+        {QStringLiteral("Type"), QString::number(pr.type)},
+        {QStringLiteral("IsAllowDiscount"), unit.allowDiscount},
+        {QStringLiteral("DiscountRate"), numberText(rate)},
+        {QStringLiteral("ProductPrice"), moneyText(price)},
+        {QStringLiteral("ActivityIsEffect"), QString::number(effect)},
+        {QStringLiteral("ActivityId"),
+         pr.type == 0 ? QString() : text(pr.activity, QStringLiteral("ActivityId"))},
+        {QStringLiteral("isHaveClientPrice"), QString::number(haveClientPrice)},
+        {QStringLiteral("isBindCoupon"), pr.bindCoupon},
+        {QStringLiteral("ClientPrice"), moneyText(clientPrice)},
+        {QStringLiteral("ProductType"), QString::number(productType)},
+        {QStringLiteral("DisType"), QString::number(disType)},
+        {QStringLiteral("FullAmt"), moneyText(fullAmt)},
+        {QStringLiteral("DisAmt"), moneyText(disAmt)},
+        {QStringLiteral("IsDouble"), QString::number(isDouble)},
+    };
+    return pr;
+}
+
+// The product record of the barcode query (the till's ProductInfo) for one unit.
+QJsonObject productInfo(const Store &store, const QJsonObject &p, const Unit &u, const QString &now)
+{
+    const Unit main = mainUnit(p);
+    const bool twoUnits = hasSecondUnit(p);
+    const Promotion pr = promotionOf(store, u, now);
+    QString group;
+    if (pr.type == 4) {
+        const QJsonObject g = pr.activity.value(QStringLiteral("ActivityGroup")).toObject();
+        if (!g.isEmpty())
+            group = QString::fromUtf8(QJsonDocument(g).toJson(QJsonDocument::Compact));
+    }
+    const QString mainName = twoUnits ? main.unitName : QString();
+    return QJsonObject{
+        {QStringLiteral("ProductId"), text(p, QStringLiteral("ProductId"))},
+        {QStringLiteral("ProductCode"), text(p, QStringLiteral("ProductCode"))},
+        {QStringLiteral("ProductName"), text(p, QStringLiteral("ProductName"))},
+        {QStringLiteral("ClassId"), text(p, QStringLiteral("ClassId"))},
+        {QStringLiteral("BarCode"), u.barCode},
+        {QStringLiteral("UnitId"), u.unitId},
+        {QStringLiteral("UnitName"), u.unitName},
+        {QStringLiteral("UnitRatio"), u.ratio},
+        {QStringLiteral("MainUnitId"), main.unitId},
+        {QStringLiteral("MainUnitName"), mainName},
+        {QStringLiteral("UnitMainName"), mainName},
+        {QStringLiteral("ProductSalePrice"), u.price},
+        {QStringLiteral("CurStoreCount"), number(p, QStringLiteral("CurStoreCount"))},
+        {QStringLiteral("ProductState"),
+         static_cast<int>(number(p, QStringLiteral("ProductState"), 1))},
+        {QStringLiteral("IsAllowDiscount"), u.allowDiscount},
+        {QStringLiteral("IsAllowPoints"), u.allowPoints},
+        {QStringLiteral("CanPoint"), u.allowPoints},
+        {QStringLiteral("IsWeigh"), p.value(QStringLiteral("IsWeigh")).toBool()},
+        {QStringLiteral("ProductRemark"), QString()},
+        {QStringLiteral("Type"), pr.type},
+        {QStringLiteral("ProductPrice"),
+         pr.discountObj.value(QStringLiteral("ProductPrice")).toString().toDouble()},
+        {QStringLiteral("DiscountRate"), 100},
+        {QStringLiteral("DiscountObj"), pr.discountObj},
+        {QStringLiteral("ActivityGroup"), group},
+        {QStringLiteral("CouponId"),
+         pr.bindCoupon ? text(pr.activity, QStringLiteral("ActivityId")) : QString()},
+    };
+}
+
+QJsonObject findProduct(const Store &store, const QString &productId)
+{
+    if (productId.isEmpty())
+        return QJsonObject();
+    return store.find(kProducts, QStringLiteral("ProductId"), productId);
+}
+
+// A scanned code names exactly the units whose barcode or product code it is; only
+// when nothing matches exactly does it become a search (barcode prefix, name or code
+// containing it), so one scan of a full barcode gives one product.
+QJsonArray searchProducts(const Store &store, const QString &key, const QString &now)
+{
+    QJsonArray exact;
+    QJsonArray loose;
+    for (const QJsonValue &v : store.list(kProducts)) {
+        const QJsonObject p = v.toObject();
+        if (!isActive(p) || isNoCode(p))
+            continue;
+        QList<Unit> units{mainUnit(p)};
+        if (hasSecondUnit(p))
+            units.append(secondUnit(p));
+        if (key.isEmpty()) {
+            loose.append(productInfo(store, p, units.first(), now));
+            continue;
+        }
+        const bool codeHit = text(p, QStringLiteral("ProductCode")) == key;
+        bool exactHit = false;
+        for (const Unit &u : units) {
+            if (u.barCode == key || (codeHit && !u.second)) {
+                exact.append(productInfo(store, p, u, now));
+                exactHit = true;
+            }
+        }
+        if (exactHit || !exact.isEmpty())
+            continue;
+        const bool nameHit =
+            text(p, QStringLiteral("ProductName")).contains(key, Qt::CaseInsensitive) ||
+            text(p, QStringLiteral("ProductCode")).startsWith(key);
+        for (const Unit &u : units) {
+            if (u.barCode.startsWith(key) || (nameHit && !u.second))
+                loose.append(productInfo(store, p, u, now));
+        }
+    }
+    return exact.isEmpty() ? loose : exact;
+}
+
+QJsonArray page(const QJsonArray &rows, int pageNo, int pageSize)
+{
+    if (pageSize <= 0)
+        return rows;
+    const int first = std::max(0, pageNo - 1) * pageSize;
+    QJsonArray out;
+    for (int i = first; i < rows.size() && i < first + pageSize; ++i)
+        out.append(rows.at(i));
+    return out;
+}
+
+// Category ids under a category, itself included.
+void collectClassIds(const QJsonArray &classes, const QString &root, bool inside, QStringList *out)
+{
+    for (const QJsonValue &v : classes) {
+        const QJsonObject c = v.toObject();
+        const bool here = inside || text(c, QStringLiteral("ClassId")) == root;
+        if (here)
+            out->append(text(c, QStringLiteral("ClassId")));
+        collectClassIds(c.value(QStringLiteral("List")).toArray(), root, here, out);
+    }
+}
+
+bool classPath(const QJsonArray &classes, const QString &id, QStringList *path)
+{
+    for (const QJsonValue &v : classes) {
+        const QJsonObject c = v.toObject();
+        path->append(text(c, QStringLiteral("ClassName")));
+        if (text(c, QStringLiteral("ClassId")) == id)
+            return true;
+        if (classPath(c.value(QStringLiteral("List")).toArray(), id, path))
+            return true;
+        path->removeLast();
+    }
+    return false;
+}
+
+QJsonObject queryByBarCode(Context &c)
+{
+    QString error;
+    QString barCode;
+    QString searchKey;
+    if (!readText(c.body, QStringLiteral("BarCode"), false, &barCode, &error) ||
+        !readText(c.body, QStringLiteral("SearchKey"), false, &searchKey, &error))
+        return fail(error);
+    if (!c.body.contains(QStringLiteral("BarCode")) &&
+        !c.body.contains(QStringLiteral("SearchKey")))
+        return fail(QStringLiteral("缺少参数BarCode"));
+    int pageSize = 0;
+    int nowPage = 1;
+    if (!readInt(c.body, QStringLiteral("PageSize"), 0, &pageSize, &error) ||
+        !readInt(c.body, QStringLiteral("NowPage"), 1, &nowPage, &error))
+        return fail(error);
+    const QString key = (searchKey.trimmed().isEmpty() ? barCode : searchKey).trimmed();
+    const QJsonArray found = searchProducts(c.store, key, localNow(c));
+    return ok(QJsonObject{{QStringLiteral("ProductList"), page(found, nowPage, pageSize)},
+                          {QStringLiteral("CountObj"), found.size()}});
+}
+
+// The promotion of each product asked for, as a flat object of texts. Products the
+// shop does not have are left out, so an unknown product reads as "no promotion".
+QJsonObject queryListDiscount(Context &c)
+{
+    QJsonArray asked;
+    const QJsonValue list = c.body.value(QStringLiteral("ProductList"));
+    if (list.isArray()) {
+        asked = list.toArray();
+    } else if (!list.isUndefined() && !list.isNull()) {
+        return fail(QStringLiteral("参数ProductList应为数组"));
+    } else if (c.body.contains(QStringLiteral("ProductId"))) {
+        asked.append(c.body);
+    } else {
+        return fail(QStringLiteral("缺少参数ProductList"));
+    }
+    const QString now = localNow(c);
+    QJsonArray out;
+    for (const QJsonValue &v : asked) {
+        if (!v.isObject())
+            return fail(QStringLiteral("参数ProductList的元素应为对象"));
+        const QJsonObject item = v.toObject();
+        const QJsonObject p = findProduct(c.store, text(item, QStringLiteral("ProductId")));
+        if (p.isEmpty())
+            continue;
+        const QString unitId = text(item, QStringLiteral("UnitId"));
+        const Unit u = unitId.isEmpty() ? unitByBarCode(p, text(item, QStringLiteral("BarCode")))
+                                        : unitById(p, unitId);
+        QJsonObject row = promotionOf(c.store, u, now).discountObj;
+        row.insert(QStringLiteral("ProductId"), text(p, QStringLiteral("ProductId")));
+        row.insert(QStringLiteral("UnitId"), u.unitId);
+        row.insert(QStringLiteral("BarCode"), u.barCode);
+        out.append(row);
+    }
+    return ok(QJsonObject{{QStringLiteral("ProductList"), out}});
+}
+
+QJsonObject requireProduct(Context &c, QJsonObject *product, QString *unitId)
+{
+    QString error;
+    QString productId;
+    if (!readText(c.body, QStringLiteral("ProductId"), true, &productId, &error) ||
+        !readText(c.body, QStringLiteral("UnitId"), false, unitId, &error))
+        return fail(error);
+    *product = findProduct(c.store, productId);
+    if (product->isEmpty())
+        return fail(QStringLiteral("商品不存在：%1").arg(productId));
+    return QJsonObject();
+}
+
+QJsonObject canPointMain(Context &c)
+{
+    QJsonObject p;
+    QString unitId;
+    const QJsonObject refused = requireProduct(c, &p, &unitId);
+    if (!refused.isEmpty())
+        return refused;
+    return ok(QJsonObject{{QStringLiteral("IsSupport"), unitById(p, unitId).allowPoints}});
+}
+
+QJsonObject productDiscount(Context &c)
+{
+    QString error;
+    QString productId;
+    QString barCode;
+    if (!readText(c.body, QStringLiteral("ProductId"), true, &productId, &error) ||
+        !readText(c.body, QStringLiteral("BarCode"), false, &barCode, &error))
+        return fail(error);
+    const QJsonObject p = findProduct(c.store, productId);
+    if (p.isEmpty())
+        return fail(QStringLiteral("商品不存在：%1").arg(productId));
+    return ok(
+        QJsonObject{{QStringLiteral("IsAllowDiscount"), unitByBarCode(p, barCode).allowDiscount}});
+}
+
+QJsonObject canPointAndDiscount(Context &c)
+{
+    QJsonObject p;
+    QString unitId;
+    const QJsonObject refused = requireProduct(c, &p, &unitId);
+    if (!refused.isEmpty())
+        return refused;
+    const Unit u = unitById(p, unitId);
+    return ok(QJsonObject{
+        {QStringLiteral("BarCode"), u.barCode},
+        {QStringLiteral("ProductState"),
+         static_cast<int>(number(p, QStringLiteral("ProductState"), 1))},
+        {QStringLiteral("ProductSalePrice"), u.price},
+        {QStringLiteral("IsAllowDiscount"), u.allowDiscount},
+        {QStringLiteral("IsAllowPoints"), u.allowPoints},
+        {QStringLiteral("UnitId"), u.unitId},
+        {QStringLiteral("UnitName"), u.unitName},
+    });
+}
+
+QJsonObject classList(Context &c)
+{
+    return ok(QJsonObject{{QStringLiteral("List"), c.store.list(kClasses)}});
+}
+
+QJsonObject classLocation(Context &c)
+{
+    QString error;
+    QString classId;
+    if (!readText(c.body, QStringLiteral("ClassId"), true, &classId, &error))
+        return fail(error);
+    QStringList path;
+    if (classId.isEmpty())
+        return ok(QJsonObject{{QStringLiteral("LocationName"), QStringLiteral("全部分类")}});
+    if (!classPath(c.store.list(kClasses), classId, &path))
+        return fail(QStringLiteral("分类不存在：%1").arg(classId));
+    return ok(QJsonObject{{QStringLiteral("LocationName"), path.join(QStringLiteral(" > "))}});
+}
+
+// The product browser. ProductState "1" lists the disabled products too, "0" only the
+// active ones.
+QJsonObject productList(Context &c)
+{
+    QString error;
+    QString key;
+    QString classId;
+    QString stateText;
+    if (!readText(c.body, QStringLiteral("SearchKey"), false, &key, &error) ||
+        !readText(c.body, QStringLiteral("ClassId"), false, &classId, &error))
+        return fail(error);
+    const QJsonValue state = c.body.value(QStringLiteral("ProductState"));
+    if (state.isString())
+        stateText = state.toString();
+    else if (state.isDouble())
+        stateText = QString::number(state.toInt());
+    else if (!state.isUndefined() && !state.isNull())
+        return fail(QStringLiteral("参数ProductState应为文本"));
+    int pageNo = 1;
+    int pageSize = 12;
+    if (!readInt(c.body, QStringLiteral("NowPage"), 0, &pageNo, &error) ||
+        !readInt(c.body, QStringLiteral("PageSize"), 0, &pageSize, &error))
+        return fail(error);
+    if (pageNo <= 0 && !readInt(c.body, QStringLiteral("Page"), 1, &pageNo, &error))
+        return fail(error);
+    if (pageSize <= 0 && !readInt(c.body, QStringLiteral("rp"), 12, &pageSize, &error))
+        return fail(error);
+    if (pageSize <= 0)
+        return fail(QStringLiteral("每页数量必须大于0"));
+
+    QStringList classes;
+    if (!classId.isEmpty()) {
+        collectClassIds(c.store.list(kClasses), classId, false, &classes);
+        if (classes.isEmpty())
+            return fail(QStringLiteral("分类不存在：%1").arg(classId));
+    }
+    const bool withDisabled = stateText == QStringLiteral("1");
+    key = key.trimmed();
+
+    QJsonArray rows;
+    for (const QJsonValue &v : c.store.list(kProducts)) {
+        const QJsonObject p = v.toObject();
+        if (isNoCode(p) || (!withDisabled && !isActive(p)))
+            continue;
+        if (!classes.isEmpty() && !classes.contains(text(p, QStringLiteral("ClassId"))))
+            continue;
+        const Unit main = mainUnit(p);
+        const Unit second = hasSecondUnit(p) ? secondUnit(p) : Unit();
+        if (!key.isEmpty() && !main.barCode.contains(key) &&
+            !(hasSecondUnit(p) && second.barCode.contains(key)) &&
+            !text(p, QStringLiteral("ProductName")).contains(key, Qt::CaseInsensitive) &&
+            !text(p, QStringLiteral("ProductCode")).contains(key))
+            continue;
+        const auto tick = [](bool b) { return b ? QStringLiteral("√") : QString(); };
+        rows.append(QJsonObject{
+            {QStringLiteral("barcode"), main.barCode},
+            {QStringLiteral("classid"), text(p, QStringLiteral("ClassId"))},
+            {QStringLiteral("stockcount"), number(p, QStringLiteral("CurStoreCount"))},
+            {QStringLiteral("isAllowDiscount"), tick(main.allowDiscount)},
+            {QStringLiteral("isallowpoints"), tick(main.allowPoints)},
+            {QStringLiteral("productid"), text(p, QStringLiteral("ProductId"))},
+            {QStringLiteral("productname"), text(p, QStringLiteral("ProductName"))},
+            {QStringLiteral("productsaleprice"), main.price},
+            {QStringLiteral("productstate"), isActive(p) ? 1 : 0},
+            {QStringLiteral("unitid"), main.unitId},
+            {QStringLiteral("unitid1"), second.unitId},
+            {QStringLiteral("unitname"), main.unitName},
+            {QStringLiteral("unitname1"), second.unitName},
+            {QStringLiteral("unitratio"), hasSecondUnit(p) ? second.ratio : 1.0},
+        });
+    }
+    return ok(QJsonObject{{QStringLiteral("ProductList"), page(rows, pageNo, pageSize)},
+                          {QStringLiteral("CountObj"), rows.size()}});
+}
+
+} // namespace
+
+void registerProductActions(QHash<QString, Handler> &h)
+{
+    h[QStringLiteral("Product/QueryProductByBarCode")] = queryByBarCode;
+    h[QStringLiteral("Product/QueryProductListDiscount")] = queryListDiscount;
+    h[QStringLiteral("Product/QueryProductCanPointMain")] = canPointMain;
+    h[QStringLiteral("Product/QueryProductDiscount")] = productDiscount;
+    h[QStringLiteral("Product/QueryProductCanPointAndDiscount")] = canPointAndDiscount;
+    h[QStringLiteral("Product/QueryProductClassList")] = classList;
+    h[QStringLiteral("Product/GetClassLocation")] = classLocation;
+    h[QStringLiteral("Product/QueryProductList")] = productList;
+}
+
+} // namespace backoffice

@@ -1,0 +1,886 @@
+// Actions of the "Sale" area: saving sales and returns, the held bill, shifts, and
+// the queries of the sales window, the return screen and the shift hand-over.
+//
+// What the till posts is kept in the store: "sales", "salereturns", "heldbills",
+// "shifts". Keys starting with "_" are the back office's own bookkeeping (the
+// time of a bill in ms, the count already returned of a sale line) and never
+// leave the server.
+
+#include "backoffice.h"
+
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+
+namespace backoffice {
+
+namespace {
+
+const QString kSales = QStringLiteral("sales");
+const QString kReturns = QStringLiteral("salereturns");
+const QString kHeld = QStringLiteral("heldbills");
+const QString kShifts = QStringLiteral("shifts");
+const QString kTopUps = QStringLiteral("clientreceives");
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const double kMaxAmount = 1000000000.0;
+
+QString newGuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString stamp(const QDateTime &now)
+{
+    return now.toLocalTime().toString(kDateFormat);
+}
+
+double round2(double v)
+{
+    return std::round(v * 100.0) / 100.0;
+}
+
+// The time of a bill: kept in ms when the till posted it, read from its date for
+// bills that came with the seed.
+qint64 billMs(const QJsonObject &bill)
+{
+    const QJsonValue ms = bill.value(QStringLiteral("_ms"));
+    if (ms.isDouble())
+        return qint64(ms.toDouble());
+    const QDateTime d =
+        QDateTime::fromString(text(bill, QStringLiteral("CreateDate")), kDateFormat);
+    return d.isValid() ? d.toMSecsSinceEpoch() : 0;
+}
+
+QJsonObject withoutBookkeeping(QJsonObject o)
+{
+    const QStringList keys = o.keys();
+    for (const QString &k : keys) {
+        if (k.startsWith(QLatin1Char('_')))
+            o.remove(k);
+    }
+    return o;
+}
+
+bool isArrayOfObjects(const QJsonValue &v)
+{
+    if (!v.isArray() || v.toArray().isEmpty())
+        return false;
+    for (const QJsonValue &e : v.toArray()) {
+        if (!e.isObject())
+            return false;
+    }
+    return true;
+}
+
+// A member's balance and points live in the members' list (lower-case keys).
+QJsonObject memberOf(const Store &store, const QString &clientId)
+{
+    if (clientId.isEmpty())
+        return QJsonObject();
+    return store.find(QStringLiteral("members"), QStringLiteral("clientid"), clientId);
+}
+
+void changeMember(Store &store, const QString &clientId, double balanceDelta, double pointsDelta)
+{
+    QJsonObject m = memberOf(store, clientId);
+    if (m.isEmpty())
+        return;
+    if (m.value(QStringLiteral("preamt")).isDouble()) {
+        const double after = round2(m.value(QStringLiteral("preamt")).toDouble() + balanceDelta);
+        m.insert(QStringLiteral("preamt"), after);
+        if (m.contains(QStringLiteral("receivablesamt")))
+            m.insert(QStringLiteral("receivablesamt"), after < 0 ? -after : 0.0);
+    }
+    if (m.value(QStringLiteral("totalpoints")).isDouble())
+        m.insert(QStringLiteral("totalpoints"),
+                 m.value(QStringLiteral("totalpoints")).toDouble() + pointsDelta);
+    store.update(QStringLiteral("members"), QStringLiteral("clientid"), clientId, m);
+}
+
+// The unit facts of a line, taken from the product: the unit sold, how many main
+// units it holds, the main unit's name, and the product's current stock.
+void addUnitFacts(const Store &store, QJsonObject &line)
+{
+    const QString productId = text(line, QStringLiteral("ProductId"));
+    const QJsonObject p =
+        store.find(QStringLiteral("products"), QStringLiteral("ProductId"), productId);
+    const QString unitId = text(line, QStringLiteral("UnitId"));
+    const QJsonObject second = p.value(QStringLiteral("SecondUnit")).toObject();
+    QString unitName = text(p, QStringLiteral("UnitName"));
+    double ratio = 1;
+    QString mainName;
+    if (!second.isEmpty()) {
+        mainName = unitName;
+        if (!unitId.isEmpty() && unitId == text(second, QStringLiteral("UnitId"))) {
+            unitName = text(second, QStringLiteral("UnitName"));
+            ratio = number(second, QStringLiteral("UnitRatio"), 1);
+        }
+    }
+    const QString soldUnit = text(line, QStringLiteral("UnitName1"));
+    if (!soldUnit.isEmpty())
+        unitName = soldUnit;
+    if (!line.contains(QStringLiteral("UnitName")))
+        line.insert(QStringLiteral("UnitName"), unitName);
+    if (!line.contains(QStringLiteral("UnitRatio")))
+        line.insert(QStringLiteral("UnitRatio"), ratio);
+    if (!line.contains(QStringLiteral("MainName")))
+        line.insert(QStringLiteral("MainName"), mainName);
+    if (!line.contains(QStringLiteral("IsAllowDiscount")))
+        line.insert(QStringLiteral("IsAllowDiscount"),
+                    p.contains(QStringLiteral("IsAllowDiscount"))
+                        ? p.value(QStringLiteral("IsAllowDiscount")).toBool()
+                        : true);
+    if (!p.isEmpty() && !line.contains(QStringLiteral("CurStoreCount")))
+        line.insert(QStringLiteral("CurStoreCount"), p.value(QStringLiteral("CurStoreCount")));
+}
+
+// The shop's tender accounts; a bill names the account of every tender it used.
+void addAccountIds(const Store &store, QJsonObject &bill)
+{
+    const QJsonObject accounts =
+        store.object(QStringLiteral("shop")).value(QStringLiteral("Accounts")).toObject();
+    const QString payType = text(bill, QStringLiteral("payType"));
+    struct Tender
+    {
+        const char *amount;
+        const char *accountKey;
+        const char *name;
+        QChar digit;
+    };
+    const Tender tenders[] = {{"CashAmt", "CashAccountId", "Cash", QLatin1Char('1')},
+                              {"BankAmt", "BankAccountId", "Bank", QLatin1Char('2')},
+                              {"PreAmt", "PreAccountId", "Pre", QLatin1Char('3')},
+                              {"AlipayAmt", "AlipayAccountId", "Alipay", QLatin1Char('4')},
+                              {"WeChatAmt", "WeChatAccountId", "WeChat", QLatin1Char('5')}};
+    for (const Tender &t : tenders) {
+        const bool used =
+            payType.contains(t.digit) || number(bill, QString::fromLatin1(t.amount)) != 0;
+        bill.insert(QString::fromLatin1(t.accountKey),
+                    used ? text(accounts, QString::fromLatin1(t.name)) : QString());
+    }
+}
+
+double tenderTotal(const QJsonObject &bill)
+{
+    double sum = 0;
+    for (const char *k : {"CashAmt", "BankAmt", "PreAmt", "AlipayAmt", "WeChatAmt"})
+        sum += number(bill, QString::fromLatin1(k));
+    return round2(sum);
+}
+
+// ------------------------------------------------------------- sale records
+
+double returnedOf(const QJsonObject &line)
+{
+    return number(line, QStringLiteral("_returned"));
+}
+
+QString billState(const QJsonObject &sale)
+{
+    bool any = false;
+    bool all = true;
+    for (const QJsonValue &v : sale.value(QStringLiteral("ProductList")).toArray()) {
+        const QJsonObject line = v.toObject();
+        const double returned = returnedOf(line);
+        if (returned > 0)
+            any = true;
+        if (returned + 1e-9 < number(line, QStringLiteral("SaleCount")))
+            all = false;
+    }
+    if (any && all)
+        return QStringLiteral("2");
+    return any ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// A sale as the till reads it: the returnable count of every line, the return
+// state, the member's current balance and the total taken.
+QJsonObject saleForTill(const Store &store, const QJsonObject &sale)
+{
+    QJsonObject out = withoutBookkeeping(sale);
+    QJsonArray lines;
+    for (const QJsonValue &v : sale.value(QStringLiteral("ProductList")).toArray()) {
+        QJsonObject line = v.toObject();
+        const double left = number(line, QStringLiteral("SaleCount")) - returnedOf(line);
+        line = withoutBookkeeping(line);
+        line.insert(QStringLiteral("NoReturnCount"), left > 1e-9 ? left : 0.0);
+        lines.append(line);
+    }
+    out.insert(QStringLiteral("ProductList"), lines);
+    out.insert(QStringLiteral("BillState"), billState(sale));
+    out.insert(QStringLiteral("TotalAmt"), tenderTotal(sale));
+    const QJsonObject member = memberOf(store, text(sale, QStringLiteral("ClientId")));
+    if (!member.isEmpty()) {
+        out.insert(QStringLiteral("ClientCode"), text(member, QStringLiteral("clientcode")));
+        out.insert(QStringLiteral("Balance"), number(member, QStringLiteral("preamt")));
+    }
+    return out;
+}
+
+QJsonObject returnForTill(const Store &store, const QJsonObject &ret)
+{
+    QJsonObject out = withoutBookkeeping(ret);
+    out.insert(QStringLiteral("TotalAmt"), tenderTotal(ret));
+    const QJsonObject member = memberOf(store, text(ret, QStringLiteral("ClientId")));
+    if (!member.isEmpty()) {
+        out.insert(QStringLiteral("ClientCode"), text(member, QStringLiteral("clientcode")));
+        out.insert(QStringLiteral("Balance"), number(member, QStringLiteral("preamt")));
+    }
+    return out;
+}
+
+// The bill discount comes as a text amount or a rate; stored as numbers, with the
+// rate at 100 when the bill had an amount discount or none.
+void normaliseDiscount(QJsonObject &bill)
+{
+    bill.insert(QStringLiteral("FavAmt"), round2(number(bill, QStringLiteral("FavAmt"))));
+    if (!bill.value(QStringLiteral("DiscountRate")).isDouble() &&
+        !bill.value(QStringLiteral("DiscountRate")).isString())
+        bill.insert(QStringLiteral("DiscountRate"), 100);
+    else
+        bill.insert(QStringLiteral("DiscountRate"),
+                    number(bill, QStringLiteral("DiscountRate"), 100));
+}
+
+QString lineName(const QJsonObject &line)
+{
+    const QString name = text(line, QStringLiteral("ProductName"));
+    return name.isEmpty() ? text(line, QStringLiteral("ProductId")) : name;
+}
+
+// ------------------------------------------------------------- periods
+
+struct Period
+{
+    qint64 fromMs = 0;
+    QString shiftId;  // set: the bills made during this shift
+    QString userId;   // empty: any cashier
+    QString deviceId; // empty: any till
+    QString start;    // as the till shows it
+};
+
+QJsonObject openShift(const Store &store, const QString &userId, const QString &deviceId)
+{
+    const QJsonArray shifts = store.list(kShifts);
+    for (int i = shifts.size() - 1; i >= 0; --i) {
+        const QJsonObject s = shifts.at(i).toObject();
+        if (text(s, QStringLiteral("UserId")) == userId &&
+            text(s, QStringLiteral("DeviceId")) == deviceId &&
+            text(s, QStringLiteral("EndDate")).isEmpty())
+            return s;
+    }
+    return QJsonObject();
+}
+
+qint64 startOfToday(const QDateTime &now)
+{
+    return QDateTime(now.toLocalTime().date(), QTime(0, 0)).toMSecsSinceEpoch();
+}
+
+// Type 1: today's bills of this till; type 2: the bills of this cashier's shift on
+// this till (from today's start when no shift is open).
+bool periodOf(Context &c, Period *p, QString *error)
+{
+    const QJsonValue t = c.body.value(QStringLiteral("Type"));
+    const int type = qRound(number(c.body, QStringLiteral("Type"), 0));
+    if ((!t.isDouble() && !t.isString()) || (type != 1 && type != 2)) {
+        *error = QStringLiteral("查询类型无效");
+        return false;
+    }
+    p->deviceId = text(c.body, QStringLiteral("DeviceId"));
+    p->fromMs = startOfToday(c.now);
+    if (type == 2) {
+        p->userId = text(c.body, QStringLiteral("UserId"));
+        if (p->userId.isEmpty()) {
+            *error = QStringLiteral("缺少收银员信息");
+            return false;
+        }
+        const QJsonObject shift = openShift(c.store, p->userId, p->deviceId);
+        if (!shift.isEmpty()) {
+            p->fromMs = qint64(number(shift, QStringLiteral("_ms")));
+            p->shiftId = text(shift, QStringLiteral("ShiftId"));
+        }
+    }
+    p->start = QDateTime::fromMSecsSinceEpoch(p->fromMs).toLocalTime().toString(kDateFormat);
+    return true;
+}
+
+// A bill saved during a shift carries the shift's id; records of others (member
+// top-ups) are placed in a shift by their time.
+bool inPeriod(const QJsonObject &b, const Period &p, const QString &userKey)
+{
+    const QString shift = text(b, QStringLiteral("_shift"));
+    // Records dated to the second count from the second the period began.
+    const qint64 from = b.contains(QStringLiteral("_ms")) ? p.fromMs : p.fromMs / 1000 * 1000;
+    const bool inTime =
+        !p.shiftId.isEmpty() && !shift.isEmpty() ? shift == p.shiftId : billMs(b) >= from;
+    return inTime && (p.deviceId.isEmpty() || text(b, QStringLiteral("DeviceId")) == p.deviceId) &&
+           (p.userId.isEmpty() || text(b, userKey) == p.userId);
+}
+
+QList<QJsonObject> billsIn(const Store &store, const QString &list, const Period &p)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : store.list(list)) {
+        const QJsonObject b = v.toObject();
+        if (inPeriod(b, p, QStringLiteral("UserId")))
+            out.append(b);
+    }
+    return out;
+}
+
+// ------------------------------------------------------------- saving
+
+QJsonObject addSale(Context &c)
+{
+    const QJsonValue list = c.body.value(QStringLiteral("ProductList"));
+    if (!isArrayOfObjects(list))
+        return fail(QStringLiteral("销售单没有商品明细"));
+    for (const QJsonValue &v : list.toArray()) {
+        const QJsonObject line = v.toObject();
+        if (text(line, QStringLiteral("ProductId")).isEmpty())
+            return fail(QStringLiteral("商品明细缺少商品编号"));
+        const double count = number(line, QStringLiteral("SaleCount"));
+        if (!(count > 0) || count >= kMaxAmount)
+            return fail(QStringLiteral("商品【%1】数量必须大于0小于10亿").arg(lineName(line)));
+    }
+    if (std::fabs(number(c.body, QStringLiteral("FAReceAmt"))) > kMaxAmount)
+        return fail(QStringLiteral("金额超出系统支持最大值10亿"));
+
+    QJsonObject sale = c.body;
+    const QString day = c.now.toLocalTime().toString(QStringLiteral("yyyyMMdd"));
+    sale.insert(QStringLiteral("SaleId"), newGuid());
+    sale.insert(QStringLiteral("SaleNo"), c.store.nextId(QStringLiteral("XS") + day, 4));
+    sale.insert(QStringLiteral("CreateDate"), stamp(c.now));
+    sale.insert(QStringLiteral("BillType"), 1);
+    sale.insert(QStringLiteral("_ms"), double(c.now.toMSecsSinceEpoch()));
+    sale.insert(QStringLiteral("_shift"),
+                text(openShift(c.store, text(sale, QStringLiteral("UserId")),
+                               text(sale, QStringLiteral("DeviceId"))),
+                     QStringLiteral("ShiftId")));
+    normaliseDiscount(sale);
+
+    QJsonArray lines;
+    double count = 0;
+    for (const QJsonValue &v : list.toArray()) {
+        QJsonObject line = v.toObject();
+        line.insert(QStringLiteral("Id"), newGuid());
+        line.insert(QStringLiteral("FavType"), qRound(number(line, QStringLiteral("FavType"))));
+        if (!line.contains(QStringLiteral("ProductRemark")))
+            line.insert(QStringLiteral("ProductRemark"), text(line, QStringLiteral("SaleRemark")));
+        addUnitFacts(c.store, line);
+        line.remove(QStringLiteral("CurStoreCount"));
+        count += number(line, QStringLiteral("SaleCount"));
+        lines.append(line);
+    }
+    sale.insert(QStringLiteral("ProductList"), lines);
+    if (!sale.contains(QStringLiteral("ProductCount")))
+        sale.insert(QStringLiteral("ProductCount"), count);
+    addAccountIds(c.store, sale);
+
+    const QString clientId = text(sale, QStringLiteral("ClientId"));
+    const QJsonObject member = memberOf(c.store, clientId);
+    if (!member.isEmpty())
+        sale.insert(QStringLiteral("ClientCode"), text(member, QStringLiteral("clientcode")));
+    changeMember(c.store, clientId, -number(sale, QStringLiteral("PreAmt")),
+                 number(sale, QStringLiteral("TotalPoints")));
+    c.store.append(kSales, sale);
+
+    return ok(QJsonObject{{QStringLiteral("SaleId"), sale.value(QStringLiteral("SaleId"))},
+                          {QStringLiteral("SaleNo"), sale.value(QStringLiteral("SaleNo"))},
+                          {QStringLiteral("CreateDate"), sale.value(QStringLiteral("CreateDate"))}},
+              QStringLiteral("销售成功"));
+}
+
+QJsonObject addSaleReturn(Context &c)
+{
+    const QJsonValue list = c.body.value(QStringLiteral("ProductList"));
+    if (!isArrayOfObjects(list))
+        return fail(QStringLiteral("退货单没有商品明细"));
+    if (std::fabs(number(c.body, QStringLiteral("FAReceAmt"))) > kMaxAmount)
+        return fail(QStringLiteral("金额超出系统支持最大值10亿"));
+
+    const QString saleId = text(c.body, QStringLiteral("SaleId")).trimmed();
+    QJsonObject sale;
+    if (!saleId.isEmpty()) {
+        sale = c.store.find(kSales, QStringLiteral("SaleId"), saleId);
+        if (sale.isEmpty())
+            return fail(QStringLiteral("原销售单不存在"));
+    }
+
+    // Every line is checked against what is still returnable before anything is
+    // taken, so a refused return changes nothing.
+    QHash<QString, double> wanted;
+    for (const QJsonValue &v : list.toArray()) {
+        const QJsonObject line = v.toObject();
+        const double count = number(line, QStringLiteral("ReturnCount"));
+        if (!(count > 0) || count >= kMaxAmount)
+            return fail(QStringLiteral("商品【%1】退货数量必须大于0小于10亿").arg(lineName(line)));
+        const QString lineId = text(line, QStringLiteral("Id")).trimmed();
+        if (sale.isEmpty() || lineId.isEmpty() || lineId == QLatin1String("0") ||
+            lineId == QLatin1String("false"))
+            continue;
+        wanted[lineId] += count;
+    }
+    QJsonArray saleLines = sale.value(QStringLiteral("ProductList")).toArray();
+    for (auto it = wanted.constBegin(); it != wanted.constEnd(); ++it) {
+        int found = -1;
+        for (int i = 0; i < saleLines.size(); ++i) {
+            if (text(saleLines.at(i).toObject(), QStringLiteral("Id")) == it.key()) {
+                found = i;
+                break;
+            }
+        }
+        if (found < 0)
+            return fail(QStringLiteral("原销售单中没有该商品"));
+        const QJsonObject line = saleLines.at(found).toObject();
+        const double left = number(line, QStringLiteral("SaleCount")) - returnedOf(line);
+        if (it.value() > left + 1e-9)
+            return fail(QStringLiteral("商品【%1】退货数量超过可退数量").arg(lineName(line)));
+    }
+    if (!sale.isEmpty()) {
+        for (int i = 0; i < saleLines.size(); ++i) {
+            QJsonObject line = saleLines.at(i).toObject();
+            const QString id = text(line, QStringLiteral("Id"));
+            if (!wanted.contains(id))
+                continue;
+            line.insert(QStringLiteral("_returned"), returnedOf(line) + wanted.value(id));
+            saleLines.replace(i, line);
+        }
+        sale.insert(QStringLiteral("ProductList"), saleLines);
+        c.store.update(kSales, QStringLiteral("SaleId"), saleId, sale);
+    }
+
+    QJsonObject ret = c.body;
+    const QString day = c.now.toLocalTime().toString(QStringLiteral("yyyyMMdd"));
+    const QString when = stamp(c.now);
+    ret.insert(QStringLiteral("ReturnId"), newGuid());
+    ret.insert(QStringLiteral("ReturnNo"), c.store.nextId(QStringLiteral("XT") + day, 4));
+    ret.insert(QStringLiteral("CreateDate"), when);
+    ret.insert(QStringLiteral("ReturnDate"), when);
+    ret.insert(QStringLiteral("BillType"), 2);
+    ret.insert(QStringLiteral("SaleId"), saleId);
+    ret.insert(QStringLiteral("RelateBillNo"), text(sale, QStringLiteral("SaleNo")));
+    ret.insert(QStringLiteral("_ms"), double(c.now.toMSecsSinceEpoch()));
+    ret.insert(QStringLiteral("_shift"),
+               text(openShift(c.store, text(ret, QStringLiteral("UserId")),
+                              text(ret, QStringLiteral("DeviceId"))),
+                    QStringLiteral("ShiftId")));
+    normaliseDiscount(ret);
+    QJsonArray lines;
+    double count = 0;
+    for (const QJsonValue &v : list.toArray()) {
+        QJsonObject line = v.toObject();
+        if (!line.contains(QStringLiteral("ProductRemark")))
+            line.insert(QStringLiteral("ProductRemark"), QString());
+        count += number(line, QStringLiteral("ReturnCount"));
+        lines.append(line);
+    }
+    ret.insert(QStringLiteral("ProductList"), lines);
+    if (!ret.contains(QStringLiteral("ProductCount")))
+        ret.insert(QStringLiteral("ProductCount"), count);
+    addAccountIds(c.store, ret);
+
+    const QString clientId = text(ret, QStringLiteral("ClientId"));
+    const QJsonObject member = memberOf(c.store, clientId);
+    if (!member.isEmpty())
+        ret.insert(QStringLiteral("ClientCode"), text(member, QStringLiteral("clientcode")));
+    changeMember(c.store, clientId, number(ret, QStringLiteral("PreAmt")),
+                 -number(ret, QStringLiteral("TotalPoints")));
+    c.store.append(kReturns, ret);
+
+    return ok(QJsonObject{{QStringLiteral("ReturnId"), ret.value(QStringLiteral("ReturnId"))},
+                          {QStringLiteral("ReturnNo"), ret.value(QStringLiteral("ReturnNo"))},
+                          {QStringLiteral("CreateDate"), when},
+                          {QStringLiteral("ReturnDate"), when}},
+              QStringLiteral("退货成功"));
+}
+
+// ------------------------------------------------------------- held bill
+
+// One held bill per cashier and till: holding again replaces the earlier one.
+QJsonObject addSaleHangUp(Context &c)
+{
+    const QJsonValue list = c.body.value(QStringLiteral("ProductList"));
+    if (!isArrayOfObjects(list))
+        return fail(QStringLiteral("挂单商品不能为空"));
+    const QString userId = text(c.body, QStringLiteral("UserId"));
+    const QString deviceId = text(c.body, QStringLiteral("DeviceId"));
+    const QString contactId = text(c.body, QStringLiteral("ContactId"));
+
+    QJsonArray kept;
+    for (const QJsonValue &v : c.store.list(kHeld)) {
+        const QJsonObject h = v.toObject();
+        if (text(h, QStringLiteral("UserId")) == userId &&
+            text(h, QStringLiteral("DeviceId")) == deviceId &&
+            text(h, QStringLiteral("ContactId")) == contactId)
+            continue;
+        kept.append(h);
+    }
+    QJsonObject held = c.body;
+    const QString id = newGuid();
+    held.insert(QStringLiteral("SaleId"), id);
+    held.insert(QStringLiteral("CreateDate"), stamp(c.now));
+    kept.append(held);
+    c.store.setList(kHeld, kept);
+    return ok(QJsonObject{{QStringLiteral("saleId"), id}}, QStringLiteral("挂单成功"));
+}
+
+// Taking the held bill back removes it from the server.
+QJsonObject querySaleHangUpDetail(Context &c)
+{
+    const QString id = text(c.body, QStringLiteral("SaleId")).trimmed();
+    if (id.isEmpty())
+        return fail(QStringLiteral("缺少挂单编号"));
+    const QJsonObject held = c.store.find(kHeld, QStringLiteral("SaleId"), id);
+    if (held.isEmpty())
+        return fail(QStringLiteral("挂单不存在或已取出"));
+
+    QJsonArray kept;
+    for (const QJsonValue &v : c.store.list(kHeld)) {
+        if (text(v.toObject(), QStringLiteral("SaleId")) != id)
+            kept.append(v);
+    }
+    c.store.setList(kHeld, kept);
+
+    QJsonArray details;
+    for (const QJsonValue &v : held.value(QStringLiteral("ProductList")).toArray()) {
+        QJsonObject line = v.toObject();
+        line.insert(QStringLiteral("SaleCount"), number(line, QStringLiteral("SaleCount")));
+        line.insert(QStringLiteral("SalePrice"), number(line, QStringLiteral("SalePrice")));
+        line.insert(QStringLiteral("SaleRemark"), text(line, QStringLiteral("SaleRemark")));
+        line.remove(QStringLiteral("MainName"));
+        addUnitFacts(c.store, line);
+        line.insert(QStringLiteral("MainUnitName"), line.take(QStringLiteral("MainName")));
+        details.append(line);
+    }
+    QJsonObject bill = held;
+    normaliseDiscount(bill);
+    return ok(QJsonObject{
+        {QStringLiteral("SaleId"), id},
+        {QStringLiteral("SaleDetails"), details},
+        {QStringLiteral("FavAmt"), bill.value(QStringLiteral("FavAmt"))},
+        {QStringLiteral("DiscountRate"), bill.value(QStringLiteral("DiscountRate"))},
+        {QStringLiteral("ClientId"), text(held, QStringLiteral("ClientId"))},
+        {QStringLiteral("ClientName"), text(held, QStringLiteral("ClientName"))},
+        {QStringLiteral("TotalPoints"), number(held, QStringLiteral("TotalPoints"))},
+    });
+}
+
+// ------------------------------------------------------------- detail queries
+
+QJsonObject querySaleDetail(Context &c)
+{
+    const QString id = text(c.body, QStringLiteral("SaleId")).trimmed();
+    if (id.isEmpty())
+        return fail(QStringLiteral("缺少销售单编号"));
+    const QJsonObject sale = c.store.find(kSales, QStringLiteral("SaleId"), id);
+    if (sale.isEmpty())
+        return fail(QStringLiteral("销售单不存在"));
+    return ok(QJsonObject{{QStringLiteral("SaleDetail"), saleForTill(c.store, sale)}});
+}
+
+QJsonObject querySaleReturnDetail(Context &c)
+{
+    const QString id = text(c.body, QStringLiteral("ReturnId")).trimmed();
+    if (id.isEmpty())
+        return fail(QStringLiteral("缺少退货单编号"));
+    const QJsonObject ret = c.store.find(kReturns, QStringLiteral("ReturnId"), id);
+    if (ret.isEmpty())
+        return fail(QStringLiteral("退货单不存在"));
+    return ok(QJsonObject{{QStringLiteral("SaleReturnDetail"), returnForTill(c.store, ret)}});
+}
+
+// The last sale of this cashier on this till since the shift (or the login) began;
+// an empty object when there is none.
+QJsonObject queryLastSaleDetail(Context &c)
+{
+    const QString userId = text(c.body, QStringLiteral("UserId"));
+    const QString deviceId = text(c.body, QStringLiteral("DeviceId"));
+    if (userId.isEmpty())
+        return fail(QStringLiteral("缺少收银员信息"));
+    qint64 since = 0;
+    const QString shiftId = text(openShift(c.store, userId, deviceId), QStringLiteral("ShiftId"));
+    if (shiftId.isEmpty()) {
+        for (const QJsonValue &v :
+             c.store.filter(QStringLiteral("sessions"), QStringLiteral("UserId"), userId))
+            since = qMax(since, qint64(number(v.toObject(), QStringLiteral("LoginMs"))));
+    }
+    QJsonObject last;
+    for (const QJsonValue &v : c.store.list(kSales)) {
+        const QJsonObject s = v.toObject();
+        if (text(s, QStringLiteral("UserId")) != userId ||
+            (!deviceId.isEmpty() && text(s, QStringLiteral("DeviceId")) != deviceId))
+            continue;
+        if (shiftId.isEmpty() ? billMs(s) < since : text(s, QStringLiteral("_shift")) != shiftId)
+            continue;
+        if (last.isEmpty() || billMs(s) >= billMs(last))
+            last = s;
+    }
+    if (last.isEmpty())
+        return ok(QJsonObject(), QStringLiteral("登录后您还没有销售"));
+
+    QJsonObject out = saleForTill(c.store, last);
+    // Here "TotalPoints" is the member's point total and "Points" this sale's.
+    out.insert(QStringLiteral("Points"), number(last, QStringLiteral("TotalPoints")));
+    const QJsonObject member = memberOf(c.store, text(last, QStringLiteral("ClientId")));
+    if (!member.isEmpty())
+        out.insert(QStringLiteral("TotalPoints"), number(member, QStringLiteral("totalpoints")));
+    return ok(out);
+}
+
+QJsonObject querySaleListForMobileReturn(Context &c)
+{
+    const QJsonValue keyValue = c.body.value(QStringLiteral("SearchKey"));
+    if (!keyValue.isString() && !keyValue.isDouble())
+        return fail(QStringLiteral("缺少查询条件"));
+    const QString key = text(c.body, QStringLiteral("SearchKey")).trimmed();
+
+    QList<QJsonObject> found;
+    if (!key.isEmpty()) {
+        for (const QJsonValue &v : c.store.list(kSales)) {
+            const QJsonObject s = v.toObject();
+            const QString clientId = text(s, QStringLiteral("ClientId"));
+            const bool byNo = text(s, QStringLiteral("SaleNo")).contains(key, Qt::CaseInsensitive);
+            const bool byMember = !clientId.isEmpty() &&
+                                  (clientId == key || text(memberOf(c.store, clientId),
+                                                           QStringLiteral("clientcode")) == key);
+            if (byNo || byMember)
+                found.append(s);
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const QJsonObject &a, const QJsonObject &b) { return billMs(a) > billMs(b); });
+    QJsonArray list;
+    for (const QJsonObject &s : found) {
+        QStringList names;
+        for (const QJsonValue &l : s.value(QStringLiteral("ProductList")).toArray())
+            names.append(text(l.toObject(), QStringLiteral("ProductName")));
+        list.append(
+            QJsonObject{{QStringLiteral("SaleId"), text(s, QStringLiteral("SaleId"))},
+                        {QStringLiteral("SaleNo"), text(s, QStringLiteral("SaleNo"))},
+                        {QStringLiteral("SaleDate"), text(s, QStringLiteral("CreateDate"))},
+                        {QStringLiteral("StrProductName"), names.join(QLatin1Char(','))},
+                        {QStringLiteral("FAReceAmt"), number(s, QStringLiteral("FAReceAmt"))},
+                        {QStringLiteral("ClientName"), text(s, QStringLiteral("ClientName"))},
+                        {QStringLiteral("BillState"), billState(s)}});
+    }
+    return ok(QJsonObject{{QStringLiteral("SaleList"), list}});
+}
+
+// ------------------------------------------------------------- reports
+
+QJsonObject queryBillList(Context &c)
+{
+    Period p;
+    QString error;
+    if (!periodOf(c, &p, &error))
+        return fail(error);
+    int page = qRound(
+        number(c.body, QStringLiteral("Page"), number(c.body, QStringLiteral("NowPage"), 1)));
+    int size =
+        qRound(number(c.body, QStringLiteral("PageSize"), number(c.body, QStringLiteral("rp"), 6)));
+    page = qMax(1, page);
+    if (size < 1)
+        size = 6;
+
+    QList<QJsonObject> bills;
+    for (const QJsonObject &s : billsIn(c.store, kSales, p)) {
+        bills.append(
+            QJsonObject{{QStringLiteral("BillId"), text(s, QStringLiteral("SaleId"))},
+                        {QStringLiteral("BillNo"), text(s, QStringLiteral("SaleNo"))},
+                        {QStringLiteral("BillType"), 1},
+                        {QStringLiteral("CreateTime"), text(s, QStringLiteral("CreateDate"))},
+                        {QStringLiteral("ClientName"), text(s, QStringLiteral("ClientName"))},
+                        {QStringLiteral("FAReceAmt"), number(s, QStringLiteral("FAReceAmt"))},
+                        {QStringLiteral("ReceAmt"), number(s, QStringLiteral("ReceAmt"))},
+                        {QStringLiteral("WriteBack"), 0},
+                        {QStringLiteral("BillState"), billState(s)},
+                        {QStringLiteral("_ms"), double(billMs(s))}});
+    }
+    for (const QJsonObject &r : billsIn(c.store, kReturns, p)) {
+        bills.append(
+            QJsonObject{{QStringLiteral("BillId"), text(r, QStringLiteral("ReturnId"))},
+                        {QStringLiteral("BillNo"), text(r, QStringLiteral("ReturnNo"))},
+                        {QStringLiteral("BillType"), 2},
+                        {QStringLiteral("CreateTime"), text(r, QStringLiteral("CreateDate"))},
+                        {QStringLiteral("ClientName"), text(r, QStringLiteral("ClientName"))},
+                        {QStringLiteral("FAReceAmt"), number(r, QStringLiteral("FAReceAmt"))},
+                        {QStringLiteral("ReceAmt"), number(r, QStringLiteral("ReceAmt"))},
+                        {QStringLiteral("WriteBack"), 0},
+                        {QStringLiteral("BillState"), QStringLiteral("0")},
+                        {QStringLiteral("_ms"), double(billMs(r))}});
+    }
+    std::stable_sort(bills.begin(), bills.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return number(a, QStringLiteral("_ms")) > number(b, QStringLiteral("_ms"));
+    });
+    QJsonArray pageRows;
+    for (int i = (page - 1) * size; i < bills.size() && i < page * size; ++i)
+        pageRows.append(withoutBookkeeping(bills.at(i)));
+    return ok(QJsonObject{{QStringLiteral("SaleList"), pageRows},
+                          {QStringLiteral("CountObj"), bills.size()}});
+}
+
+QJsonObject queryTotalSaleAmt(Context &c)
+{
+    Period p;
+    QString error;
+    if (!periodOf(c, &p, &error))
+        return fail(error);
+    double total = 0;
+    for (const QJsonObject &s : billsIn(c.store, kSales, p))
+        total += number(s, QStringLiteral("FAReceAmt"));
+    return ok(QJsonObject{{QStringLiteral("FAReceAmt"), round2(total)}});
+}
+
+QJsonObject queryTotalSaleDetail(Context &c)
+{
+    Period p;
+    QString error;
+    if (!periodOf(c, &p, &error))
+        return fail(error);
+    const QStringList tenders{QStringLiteral("CashAmt"), QStringLiteral("BankAmt"),
+                              QStringLiteral("PreAmt"), QStringLiteral("AlipayAmt"),
+                              QStringLiteral("WeChatAmt")};
+    QHash<QString, double> sum;
+    double sales = 0;
+    double returned = 0;
+    const QList<QJsonObject> saleBills = billsIn(c.store, kSales, p);
+    const QList<QJsonObject> returnBills = billsIn(c.store, kReturns, p);
+    for (const QJsonObject &s : saleBills) {
+        sales += number(s, QStringLiteral("FAReceAmt"));
+        for (const QString &t : tenders)
+            sum[t] += number(s, t);
+    }
+    // Refunds go out through the same tenders, so the takings per tender are net.
+    for (const QJsonObject &r : returnBills) {
+        returned += number(r, QStringLiteral("FAReceAmt"));
+        for (const QString &t : tenders)
+            sum[t] -= number(r, t);
+    }
+
+    // Member top-ups of the same period: received per tender (1 cash, 2 bank card,
+    // 3 Alipay, 4 WeChat Pay) and the value given on top.
+    double topUp = 0;
+    double giving = 0;
+    double byTender[5] = {0, 0, 0, 0, 0};
+    QJsonArray preDetail;
+    for (const QJsonValue &v : c.store.list(kTopUps)) {
+        const QJsonObject r = v.toObject();
+        if (!inPeriod(r, p, QStringLiteral("CreateUserId")))
+            continue;
+        const double amount = number(r, QStringLiteral("AmtCurReceive"));
+        const int type = qRound(number(r, QStringLiteral("TopUpType"), 1));
+        topUp += amount;
+        giving += number(r, QStringLiteral("FavAmt"));
+        if (type >= 1 && type <= 4)
+            byTender[type] += amount;
+        preDetail.append(QJsonObject{{QStringLiteral("AccountType"), type},
+                                     {QStringLiteral("AmtCurReceive"), amount}});
+    }
+
+    QJsonObject data{
+        {QStringLiteral("FAReceAmt"), round2(sales)},
+        {QStringLiteral("SaleCount"), saleBills.size()},
+        {QStringLiteral("ReturnCount"), returnBills.size()},
+        {QStringLiteral("ReturnTotalAmt"), round2(returned)},
+        {QStringLiteral("TotalAmt"), round2(sales - returned)},
+        {QStringLiteral("ClientTopUpAmt"), round2(topUp)},
+        {QStringLiteral("ClientGivingAmt"), round2(giving)},
+        {QStringLiteral("PreCashAmt"), round2(byTender[1])},
+        {QStringLiteral("PreBankAmt"), round2(byTender[2])},
+        {QStringLiteral("PreAlipayAmt"), round2(byTender[3])},
+        {QStringLiteral("PreWeChatAmt"), round2(byTender[4])},
+        {QStringLiteral("PreDetail"), preDetail},
+        {QStringLiteral("StartDate"), p.start},
+        {QStringLiteral("EndDate"), stamp(c.now)},
+    };
+    for (const QString &t : tenders)
+        data.insert(t, round2(sum.value(t)));
+    return ok(data);
+}
+
+// ------------------------------------------------------------- shifts
+
+QJsonObject startUserShiftInfo(Context &c)
+{
+    const QString userId = text(c.body, QStringLiteral("UserId"));
+    const QString deviceId = text(c.body, QStringLiteral("DeviceId"));
+    if (userId.isEmpty())
+        return fail(QStringLiteral("缺少收银员信息"));
+    const QJsonObject open = openShift(c.store, userId, deviceId);
+    if (!open.isEmpty()) {
+        return ok(
+            QJsonObject{{QStringLiteral("ShiftId"), open.value(QStringLiteral("ShiftId"))},
+                        {QStringLiteral("StartDate"), open.value(QStringLiteral("StartDate"))}},
+            QStringLiteral("当班已开始"));
+    }
+    const QJsonObject shift{
+        {QStringLiteral("ShiftId"), newGuid()},
+        {QStringLiteral("UserId"), userId},
+        {QStringLiteral("DeviceId"), deviceId},
+        {QStringLiteral("ContactId"), text(c.body, QStringLiteral("ContactId"))},
+        {QStringLiteral("SOBId"), text(c.body, QStringLiteral("SOBId"))},
+        {QStringLiteral("StartDate"), stamp(c.now)},
+        {QStringLiteral("EndDate"), QString()},
+        {QStringLiteral("_ms"), double(c.now.toMSecsSinceEpoch())}};
+    c.store.append(kShifts, shift);
+    return ok(QJsonObject{{QStringLiteral("ShiftId"), shift.value(QStringLiteral("ShiftId"))},
+                          {QStringLiteral("StartDate"), shift.value(QStringLiteral("StartDate"))}},
+              QStringLiteral("开班成功"));
+}
+
+QJsonObject userShift(Context &c)
+{
+    const QString userId = text(c.body, QStringLiteral("UserId"));
+    const QString deviceId = text(c.body, QStringLiteral("DeviceId"));
+    if (userId.isEmpty())
+        return fail(QStringLiteral("缺少收银员信息"));
+    const QJsonValue cash = c.body.value(QStringLiteral("TotalCashAmt"));
+    if (!cash.isDouble() && !cash.isString())
+        return fail(QStringLiteral("缺少交班现金金额"));
+
+    QJsonObject shift = openShift(c.store, userId, deviceId);
+    const bool wasOpen = !shift.isEmpty();
+    if (!wasOpen) {
+        // A hand-over without a recorded start covers the day so far.
+        shift = QJsonObject{{QStringLiteral("ShiftId"), newGuid()},
+                            {QStringLiteral("UserId"), userId},
+                            {QStringLiteral("DeviceId"), deviceId},
+                            {QStringLiteral("SOBId"), text(c.body, QStringLiteral("SOBId"))},
+                            {QStringLiteral("_ms"), double(startOfToday(c.now))}};
+        shift.insert(QStringLiteral("StartDate"),
+                     QDateTime::fromMSecsSinceEpoch(startOfToday(c.now)).toString(kDateFormat));
+    }
+    shift.insert(QStringLiteral("EndDate"), stamp(c.now));
+    shift.insert(QStringLiteral("TotalCashAmt"), number(c.body, QStringLiteral("TotalCashAmt")));
+    shift.insert(QStringLiteral("RechargeAmt"), number(c.body, QStringLiteral("RechargeAmt")));
+    if (wasOpen)
+        c.store.update(kShifts, QStringLiteral("ShiftId"), text(shift, QStringLiteral("ShiftId")),
+                       shift);
+    else
+        c.store.append(kShifts, shift);
+    return ok(QJsonObject{{QStringLiteral("ShiftId"), shift.value(QStringLiteral("ShiftId"))}},
+              QStringLiteral("交班成功"));
+}
+
+} // namespace
+
+void registerSaleActions(QHash<QString, Handler> &h)
+{
+    h[QStringLiteral("Sale/AddSale")] = addSale;
+    h[QStringLiteral("Sale/AddSaleHangUp")] = addSaleHangUp;
+    h[QStringLiteral("Sale/AddSaleReturn")] = addSaleReturn;
+    h[QStringLiteral("Sale/QueryBillList")] = queryBillList;
+    h[QStringLiteral("Sale/QueryLastSaleDetail")] = queryLastSaleDetail;
+    h[QStringLiteral("Sale/QuerySaleDetail")] = querySaleDetail;
+    h[QStringLiteral("Sale/QuerySaleHangUpDetail")] = querySaleHangUpDetail;
+    h[QStringLiteral("Sale/QuerySaleListForMobileReturn")] = querySaleListForMobileReturn;
+    h[QStringLiteral("Sale/QuerySaleReturnDetail")] = querySaleReturnDetail;
+    h[QStringLiteral("Sale/QueryTotalSaleAmt")] = queryTotalSaleAmt;
+    h[QStringLiteral("Sale/QueryTotalSaleDetail")] = queryTotalSaleDetail;
+    h[QStringLiteral("Sale/StartUserShiftInfo")] = startUserShiftInfo;
+    h[QStringLiteral("Sale/UserShift")] = userShift;
+}
+
+} // namespace backoffice

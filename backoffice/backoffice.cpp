@@ -1,0 +1,461 @@
+#include "backoffice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+static void initSeedResources()
+{
+    Q_INIT_RESOURCE(backoffice_seed);
+}
+
+namespace backoffice {
+
+QJsonObject ok(const QJsonValue &data, const QString &message)
+{
+    return QJsonObject{{QStringLiteral("IsSuccess"), true},
+                       {QStringLiteral("Message"), message},
+                       {QStringLiteral("Data"), data}};
+}
+
+QJsonObject fail(const QString &message, const QJsonValue &data)
+{
+    return QJsonObject{{QStringLiteral("IsSuccess"), false},
+                       {QStringLiteral("Message"), message},
+                       {QStringLiteral("Data"), data}};
+}
+
+QString text(const QJsonObject &o, const QString &key)
+{
+    const QJsonValue v = o.value(key);
+    switch (v.type()) {
+    case QJsonValue::String:
+        return v.toString();
+    case QJsonValue::Double: {
+        const double d = v.toDouble();
+        if (d == static_cast<double>(static_cast<qint64>(d)))
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'f', 6).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+    }
+    case QJsonValue::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return QString();
+    }
+}
+
+double number(const QJsonObject &o, const QString &key, double fallback)
+{
+    const QJsonValue v = o.value(key);
+    if (v.isDouble())
+        return v.toDouble();
+    if (v.isString()) {
+        bool okConv = false;
+        const double d = v.toString().trimmed().toDouble(&okConv);
+        return okConv ? d : fallback;
+    }
+    if (v.isBool())
+        return v.toBool() ? 1 : 0;
+    return fallback;
+}
+
+// ---------------------------------------------------------------- Store
+
+Store::Store() { reset(); }
+
+QJsonArray Store::list(const QString &name) const { return m_lists.value(name); }
+
+void Store::setList(const QString &name, const QJsonArray &rows) { m_lists.insert(name, rows); }
+
+void Store::append(const QString &name, const QJsonObject &row) { m_lists[name].append(row); }
+
+QJsonObject Store::find(const QString &name, const QString &key, const QString &value) const
+{
+    for (const QJsonValue &v : m_lists.value(name)) {
+        const QJsonObject o = v.toObject();
+        if (text(o, key) == value)
+            return o;
+    }
+    return QJsonObject();
+}
+
+QJsonArray Store::filter(const QString &name, const QString &key, const QString &value) const
+{
+    QJsonArray out;
+    for (const QJsonValue &v : m_lists.value(name)) {
+        const QJsonObject o = v.toObject();
+        if (text(o, key) == value)
+            out.append(o);
+    }
+    return out;
+}
+
+bool Store::update(const QString &name, const QString &key, const QString &value,
+                   const QJsonObject &row)
+{
+    QJsonArray &rows = m_lists[name];
+    for (int i = 0; i < rows.size(); ++i) {
+        if (text(rows.at(i).toObject(), key) == value) {
+            rows.replace(i, row);
+            return true;
+        }
+    }
+    return false;
+}
+
+QJsonObject Store::object(const QString &name) const { return m_objects.value(name); }
+
+void Store::setObject(const QString &name, const QJsonObject &value)
+{
+    m_objects.insert(name, value);
+}
+
+QString Store::nextId(const QString &prefix, int width)
+{
+    const int n = ++m_counters[prefix];
+    return prefix + QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+}
+
+void Store::reset()
+{
+    initSeedResources();
+    m_lists.clear();
+    m_objects.clear();
+    m_counters.clear();
+    const QDir dir(QStringLiteral(":/backoffice/seed"));
+    const QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    for (const QString &f : files) {
+        QFile file(dir.filePath(f));
+        if (!file.open(QIODevice::ReadOnly)) {
+            qWarning("backoffice: cannot open seed %s", qPrintable(f));
+            continue;
+        }
+        QJsonParseError err;
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &err);
+        const QString name = f.left(f.size() - 5);
+        if (err.error != QJsonParseError::NoError) {
+            qWarning("backoffice: seed %s: %s", qPrintable(f), qPrintable(err.errorString()));
+        } else if (doc.isArray()) {
+            m_lists.insert(name, doc.array());
+        } else {
+            m_objects.insert(name, doc.object());
+        }
+    }
+}
+
+// ---------------------------------------------------------------- server
+
+struct BackOffice::Impl
+{
+    httplib::Server server;
+    std::thread thread;
+    std::atomic<int> port{0};
+    std::atomic<bool> running{false};
+
+    mutable std::mutex lock; // handlers, the store, overrides, the clock
+    Store store;
+    QHash<QString, Handler> handlers;
+    QHash<QString, Override> overrides;
+    QDateTime serverTime; // fixed clock for tests; invalid = real clock
+    qint64 clockSetAt = 0;
+
+    mutable std::mutex logLock;
+    QList<RecordedRequest> log;
+
+    void handle(const std::string &action, const httplib::Request &req, httplib::Response &res);
+    QDateTime now() const;
+};
+
+static qint64 nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+QDateTime BackOffice::Impl::now() const
+{
+    if (!serverTime.isValid())
+        return QDateTime::currentDateTimeUtc();
+    return serverTime.addMSecs(nowMs() - clockSetAt);
+}
+
+static std::string httpDate(const QDateTime &utc)
+{
+    // RFC 7231 IMF-fixdate, always in English whatever the process locale.
+    const QLocale c = QLocale::c();
+    return c.toString(utc.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'")).toStdString();
+}
+
+void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Request &req,
+                              httplib::Response &res)
+{
+    const QString action = QString::fromStdString(actionStd);
+    RecordedRequest rec;
+    rec.action = action;
+    rec.body = QByteArray::fromStdString(req.body);
+    rec.json = QJsonDocument::fromJson(rec.body).object();
+    for (const auto &h : req.headers)
+        rec.headers.insert(QString::fromStdString(h.first).toLower(),
+                           QString::fromStdString(h.second));
+    rec.startedMs = nowMs();
+    rec.remotePort = req.remote_port;
+
+    Override ov;
+    bool hasOverride = false;
+    QDateTime stamp;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        auto it = overrides.constFind(action);
+        if (it != overrides.constEnd()) {
+            ov = it.value();
+            hasOverride = true;
+        }
+        stamp = now();
+    }
+    res.set_header("Date", httpDate(stamp));
+
+    auto finish = [&]() {
+        rec.finishedMs = nowMs();
+        std::lock_guard<std::mutex> g(logLock);
+        log.append(rec);
+    };
+
+    if (hasOverride && ov.delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ov.delayMs));
+
+    if (hasOverride && ov.kind != Override::Delay) {
+        switch (ov.kind) {
+        case Override::FixedReply:
+            res.status = ov.status;
+            res.set_content(ov.body.toStdString(), "application/json; charset=utf-8");
+            break;
+        case Override::Refusal:
+            res.status = ov.status > 0 && ov.status != 200 ? ov.status : 500;
+            res.set_content("", "text/plain");
+            break;
+        case Override::Garbage:
+            res.status = 200;
+            res.set_content("<html>502 bad gateway</html>", "text/html");
+            break;
+        case Override::Drop:
+            res.status = 200;
+            // Promise a body and never send it: the client sees the connection die.
+            res.set_content_provider(
+                1024, "application/json",
+                [](size_t, size_t, httplib::DataSink &) { return false; });
+            break;
+        case Override::Delay:
+            break;
+        }
+        finish();
+        return;
+    }
+
+    QJsonObject reply;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        const Handler h = handlers.value(action);
+        if (!h) {
+            res.status = 404;
+            reply = fail(QStringLiteral("未知的接口: ") + action);
+        } else {
+            Context ctx{action, rec.json, rec.body, rec.headers, store, stamp};
+            reply = h(ctx);
+        }
+    }
+    res.set_content(QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString(),
+                    "application/json; charset=utf-8");
+    finish();
+}
+
+BackOffice::BackOffice() : d(new Impl)
+{
+    registerCommonActions(d->handlers);
+    registerSaleActions(d->handlers);
+    registerProductActions(d->handlers);
+    registerClientActions(d->handlers);
+    registerGoodsNoticeActions(d->handlers);
+    registerPrintActions(d->handlers);
+    registerPayActions(d->handlers);
+
+    auto route = [this](const httplib::Request &req, httplib::Response &res) {
+        d->handle(req.matches[1].str() + "/" + req.matches[2].str(), req, res);
+    };
+    d->server.Post(R"(/api/([A-Za-z]+)/([A-Za-z0-9_]+))", route);
+    d->server.Get(R"(/api/([A-Za-z]+)/([A-Za-z0-9_]+))", route);
+    d->server.set_keep_alive_max_count(1000000);
+    d->server.set_keep_alive_timeout(5);
+    d->server.set_tcp_nodelay(true);
+}
+
+BackOffice::~BackOffice() { stop(); }
+
+bool BackOffice::start(quint16 port)
+{
+    if (d->running)
+        return true;
+    int bound = 0;
+    if (port == 0) {
+        bound = d->server.bind_to_any_port("127.0.0.1");
+    } else {
+        bound = d->server.bind_to_port("127.0.0.1", port) ? port : -1;
+    }
+    if (bound <= 0)
+        return false;
+    d->port = bound;
+    d->running = true;
+    d->thread = std::thread([this] { d->server.listen_after_bind(); });
+    // Requests may come the moment start() returns.
+    for (int i = 0; i < 200 && !d->server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return true;
+}
+
+void BackOffice::stop()
+{
+    if (!d->running)
+        return;
+    d->server.stop();
+    if (d->thread.joinable())
+        d->thread.join();
+    d->running = false;
+}
+
+bool BackOffice::isRunning() const { return d->running; }
+
+quint16 BackOffice::port() const { return static_cast<quint16>(d->port.load()); }
+
+QString BackOffice::apiBase() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/api/").arg(port());
+}
+
+QString BackOffice::editPasswordUrl() const
+{
+    return apiBase() + QStringLiteral("Common/EditPassword");
+}
+
+void BackOffice::setOverride(const QString &action, const Override &o)
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    d->overrides.insert(action, o);
+}
+
+void BackOffice::setReply(const QString &action, const QByteArray &body, int status)
+{
+    Override o;
+    o.kind = Override::FixedReply;
+    o.body = body;
+    o.status = status;
+    setOverride(action, o);
+}
+
+void BackOffice::setReply(const QString &action, const QJsonObject &envelope)
+{
+    setReply(action, QJsonDocument(envelope).toJson(QJsonDocument::Compact));
+}
+
+void BackOffice::setDelay(const QString &action, int ms)
+{
+    Override o;
+    o.kind = Override::Delay;
+    o.delayMs = ms;
+    setOverride(action, o);
+}
+
+void BackOffice::setRefusal(const QString &action, int status)
+{
+    Override o;
+    o.kind = Override::Refusal;
+    o.status = status;
+    setOverride(action, o);
+}
+
+void BackOffice::setGarbage(const QString &action)
+{
+    Override o;
+    o.kind = Override::Garbage;
+    setOverride(action, o);
+}
+
+void BackOffice::setDrop(const QString &action)
+{
+    Override o;
+    o.kind = Override::Drop;
+    setOverride(action, o);
+}
+
+void BackOffice::clearOverride(const QString &action)
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    d->overrides.remove(action);
+}
+
+void BackOffice::clearOverrides()
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    d->overrides.clear();
+}
+
+void BackOffice::setServerTime(const QDateTime &utc)
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    d->serverTime = utc.toUTC();
+    d->clockSetAt = nowMs();
+}
+
+QList<RecordedRequest> BackOffice::requests(const QString &action) const
+{
+    std::lock_guard<std::mutex> g(d->logLock);
+    if (action.isEmpty())
+        return d->log;
+    QList<RecordedRequest> out;
+    for (const RecordedRequest &r : d->log)
+        if (r.action == action)
+            out.append(r);
+    return out;
+}
+
+RecordedRequest BackOffice::lastRequest(const QString &action) const
+{
+    const QList<RecordedRequest> all = requests(action);
+    return all.isEmpty() ? RecordedRequest() : all.last();
+}
+
+void BackOffice::clearLog()
+{
+    std::lock_guard<std::mutex> g(d->logLock);
+    d->log.clear();
+}
+
+void BackOffice::withStore(const std::function<void(Store &)> &fn)
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    fn(d->store);
+}
+
+QStringList BackOffice::actions() const
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    QStringList out = d->handlers.keys();
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void BackOffice::setHandler(const QString &action, Handler h)
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    d->handlers.insert(action, std::move(h));
+}
+
+} // namespace backoffice

@@ -1,0 +1,166 @@
+#pragma once
+
+// A local back office for the till: a real HTTP server on 127.0.0.1 that answers
+// every JSON action of the program from seed data, keeps what the till posts in
+// memory, records every request, and lets a test replace any action's answer.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace backoffice {
+
+class Store;
+
+// What a handler gets besides the request body.
+struct Context
+{
+    QString action;   // "Sale/AddSale"
+    QJsonObject body; // the parsed request (empty when it was not a JSON object)
+    QByteArray raw;   // the body as sent
+    QHash<QString, QString> headers;
+    Store &store;
+    QDateTime now; // the server's clock for this request
+};
+
+// A handler returns the whole reply envelope {IsSuccess, Message, Data}.
+using Handler = std::function<QJsonObject(Context &)>;
+
+// Envelope builders used by every handler.
+QJsonObject ok(const QJsonValue &data = QJsonValue(), const QString &message = QString());
+QJsonObject fail(const QString &message, const QJsonValue &data = QJsonValue());
+
+// One recorded request, in arrival order.
+struct RecordedRequest
+{
+    QString action;
+    QByteArray body;
+    QJsonObject json;
+    QHash<QString, QString> headers; // names in lower case
+    qint64 startedMs = 0;            // ms since the epoch when the handler began
+    qint64 finishedMs = 0;           // ms since the epoch when the reply was ready
+    int remotePort = 0;              // the client's port: the same port means a reused connection
+};
+
+// How a test replaces an action's answer.
+struct Override
+{
+    enum Kind {
+        FixedReply, // send `body` with `status`
+        Delay,      // answer normally after `delayMs`
+        Refusal,    // answer with HTTP `status` (500 when unset) and an empty body
+        Garbage,    // answer 200 with a body that is not JSON
+        Drop        // start the reply, then close the connection mid-body
+    };
+    Kind kind = FixedReply;
+    QByteArray body;
+    int status = 200;
+    int delayMs = 0;
+};
+
+// In-memory data of the demo shop: named lists of JSON objects, seeded from the
+// files under seed/ and grown by what the till posts. All access goes through the
+// back office's lock: handlers run one at a time.
+class Store
+{
+public:
+    Store();
+
+    QJsonArray list(const QString &name) const;
+    void setList(const QString &name, const QJsonArray &rows);
+    void append(const QString &name, const QJsonObject &row);
+    // First row of `name` whose `key` equals `value` (compared as text); empty when none.
+    QJsonObject find(const QString &name, const QString &key, const QString &value) const;
+    // Rows of `name` whose `key` equals `value` (compared as text).
+    QJsonArray filter(const QString &name, const QString &key, const QString &value) const;
+    // Replace the first row whose `key` equals `value`; false when none matched.
+    bool update(const QString &name, const QString &key, const QString &value,
+                const QJsonObject &row);
+    // Single objects (shop settings, sync data) kept by name.
+    QJsonObject object(const QString &name) const;
+    void setObject(const QString &name, const QJsonObject &value);
+    // A fresh id: prefix followed by a growing number ("XS0001").
+    QString nextId(const QString &prefix, int width = 6);
+
+    // Reload every seed file, dropping what the till posted.
+    void reset();
+
+private:
+    QHash<QString, QJsonArray> m_lists;
+    QHash<QString, QJsonObject> m_objects;
+    QHash<QString, int> m_counters;
+};
+
+class BackOffice
+{
+public:
+    BackOffice();
+    ~BackOffice();
+    BackOffice(const BackOffice &) = delete;
+    BackOffice &operator=(const BackOffice &) = delete;
+
+    // Listen on 127.0.0.1; port 0 picks a free one. Returns false when it cannot bind.
+    bool start(quint16 port = 0);
+    void stop();
+    bool isRunning() const;
+    quint16 port() const;
+    // "http://127.0.0.1:<port>/api/": the value for ActionURL::URL_API_HOST.
+    QString apiBase() const;
+    // The password-change address, which lies outside the API base.
+    QString editPasswordUrl() const;
+
+    // Overrides last until cleared; the action is "Area/Name" ("Sale/AddSale").
+    void setOverride(const QString &action, const Override &o);
+    void setReply(const QString &action, const QByteArray &body, int status = 200);
+    void setReply(const QString &action, const QJsonObject &envelope);
+    void setDelay(const QString &action, int ms);
+    void setRefusal(const QString &action, int status = 500);
+    void setGarbage(const QString &action);
+    void setDrop(const QString &action);
+    void clearOverride(const QString &action);
+    void clearOverrides();
+
+    // The server clock sent in the Date header; invalid means the real clock.
+    void setServerTime(const QDateTime &utc);
+
+    QList<RecordedRequest> requests(const QString &action = QString()) const;
+    RecordedRequest lastRequest(const QString &action = QString()) const;
+    void clearLog();
+
+    // Handlers run under the back office's lock; a test that reads or seeds the store
+    // while the server runs goes through this.
+    void withStore(const std::function<void(Store &)> &fn);
+
+    // The registered actions, sorted ("Common/UserLogin", ...).
+    QStringList actions() const;
+    // Add or replace a handler (tests may stand in their own).
+    void setHandler(const QString &action, Handler h);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Each area registers its actions; called once by BackOffice's constructor.
+void registerCommonActions(QHash<QString, Handler> &h);
+void registerSaleActions(QHash<QString, Handler> &h);
+void registerProductActions(QHash<QString, Handler> &h);
+void registerClientActions(QHash<QString, Handler> &h);
+void registerGoodsNoticeActions(QHash<QString, Handler> &h);
+void registerPrintActions(QHash<QString, Handler> &h);
+void registerPayActions(QHash<QString, Handler> &h); // OnlinePay/* and Coupon/*
+
+// Small readers shared by handlers: a value as text whatever its JSON type.
+QString text(const QJsonObject &o, const QString &key);
+double number(const QJsonObject &o, const QString &key, double fallback = 0);
+
+} // namespace backoffice

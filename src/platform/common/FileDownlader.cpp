@@ -1,0 +1,100 @@
+#include "FileDownlader.h"
+
+#include "HttpClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <QtDebug>
+
+#include <httplib.h>
+
+FileDownlader::FileDownlader(QObject *parent) : QThread(parent) {}
+
+FileDownlader::~FileDownlader()
+{
+    requestInterruption();
+    wait();
+}
+
+void FileDownlader::run()
+{
+    const QUrl u(m_url);
+    if (!u.isValid() || u.host().isEmpty() ||
+        (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https"))) {
+        emit downLoadError(QStringLiteral("无效的下载地址: ") + m_url);
+        return;
+    }
+    if (m_path.isEmpty()) {
+        emit downLoadError(QStringLiteral("未指定保存位置"));
+        return;
+    }
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    const QString partial = m_path + QStringLiteral(".part");
+    QFile out(partial);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        emit downLoadError(QStringLiteral("无法写入文件: ") + partial);
+        return;
+    }
+
+    const int defPort = u.scheme() == QLatin1String("https") ? 443 : 80;
+    const std::string origin = (u.scheme() + QStringLiteral("://") + u.host() +
+                                QStringLiteral(":") + QString::number(u.port(defPort)))
+                                   .toStdString();
+    QString path = u.path(QUrl::FullyEncoded);
+    if (path.isEmpty())
+        path = QStringLiteral("/");
+    if (u.hasQuery())
+        path += QLatin1Char('?') + u.query(QUrl::FullyEncoded);
+
+    httplib::Client client(origin);
+    const int timeout = HttpClient::timeoutMs();
+    client.set_connection_timeout(timeout / 1000, (timeout % 1000) * 1000);
+    client.set_read_timeout(timeout / 1000, (timeout % 1000) * 1000);
+    client.set_follow_location(true);
+
+    bool writeFailed = false;
+    int status = 0;
+    auto res = client.Get(
+        path.toStdString().c_str(), httplib::Headers(),
+        [&](const httplib::Response &r) {
+            status = r.status;
+            return r.status == 200;
+        },
+        [&](const char *data, size_t len) {
+            if (out.write(data, static_cast<qint64>(len)) != static_cast<qint64>(len)) {
+                writeFailed = true;
+                return false;
+            }
+            return !isInterruptionRequested();
+        },
+        [&](uint64_t current, uint64_t total) {
+            emit downloadProgressing(static_cast<ulong>(current), static_cast<ulong>(total));
+            return !isInterruptionRequested();
+        });
+    out.close();
+
+    QString error;
+    if (writeFailed)
+        error = QStringLiteral("写入文件失败: ") + partial;
+    else if (isInterruptionRequested())
+        error = QStringLiteral("下载已取消");
+    else if (!res && status == 0)
+        error = QStringLiteral("下载失败: ") + QString::fromStdString(httplib::to_string(res.error()));
+    else if (status != 200)
+        error = QStringLiteral("下载失败 (HTTP %1)").arg(status);
+    if (!error.isEmpty()) {
+        QFile::remove(partial);
+        qWarning().noquote() << error << m_url;
+        emit downLoadError(error);
+        return;
+    }
+    QFile::remove(m_path);
+    if (!QFile::rename(partial, m_path)) {
+        QFile::remove(partial);
+        emit downLoadError(QStringLiteral("无法保存文件: ") + m_path);
+        return;
+    }
+    emit Completed(m_path);
+}

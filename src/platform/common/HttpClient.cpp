@@ -1,0 +1,408 @@
+#include "HttpClient.h"
+
+#include "AppProperty.h"
+#include "ActionURL.h"
+#include "StringUtil.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QTcpSocket>
+#include <QUrl>
+#include <QtDebug>
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// ---------------------------------------------------------------- connection pool
+// Idle keep-alive connections by "scheme://host:port". A request takes one out (or
+// makes one), and gives it back only when the exchange went well, so a broken socket
+// is never reused.
+struct Idle
+{
+    std::unique_ptr<httplib::Client> client;
+    std::chrono::steady_clock::time_point since;
+};
+
+// An idle connection is dropped well before a server's keep-alive time-out would close
+// it under a request that is just being sent.
+constexpr auto kMaxIdle = std::chrono::seconds(2);
+
+struct Pool
+{
+    std::mutex lock;
+    std::multimap<std::string, Idle> idle;
+    std::atomic<int> timeoutMs{15000};
+    std::mutex errLock;
+    QString lastError;
+    QDateTime lastDate;
+};
+
+Pool &pool()
+{
+    static Pool p;
+    return p;
+}
+
+std::unique_ptr<httplib::Client> takeClient(const std::string &origin)
+{
+    Pool &p = pool();
+    {
+        std::lock_guard<std::mutex> g(p.lock);
+        const auto now = std::chrono::steady_clock::now();
+        for (auto it = p.idle.find(origin); it != p.idle.end() && it->first == origin;) {
+            auto c = std::move(it->second);
+            it = p.idle.erase(it);
+            if (now - c.since < kMaxIdle)
+                return std::move(c.client);
+        }
+    }
+    auto c = std::make_unique<httplib::Client>(origin);
+    c->set_keep_alive(true);
+    c->set_tcp_nodelay(true);
+    return c;
+}
+
+void giveBack(const std::string &origin, std::unique_ptr<httplib::Client> c)
+{
+    Pool &p = pool();
+    std::lock_guard<std::mutex> g(p.lock);
+    if (p.idle.count(origin) < 8)
+        p.idle.emplace(origin, Idle{std::move(c), std::chrono::steady_clock::now()});
+}
+
+void setError(const QString &e)
+{
+    Pool &p = pool();
+    std::lock_guard<std::mutex> g(p.errLock);
+    p.lastError = e;
+}
+
+// ---------------------------------------------------------------- reachability
+struct Reach
+{
+    std::mutex lock;
+    int forced = -1;
+    bool known = false;
+    bool online = false;
+    std::chrono::steady_clock::time_point stamp;
+    bool probing = false;
+};
+
+Reach &reach()
+{
+    static Reach r;
+    return r;
+}
+
+void noteReachable(bool up)
+{
+    Reach &r = reach();
+    std::lock_guard<std::mutex> g(r.lock);
+    r.known = true;
+    r.online = up;
+    r.stamp = std::chrono::steady_clock::now();
+}
+
+bool probeOnce()
+{
+    const QUrl u(ActionURL::URL_API_HOST);
+    const int port = u.port(u.scheme() == QLatin1String("https") ? 443 : 80);
+    QTcpSocket s;
+    s.connectToHost(u.host(), static_cast<quint16>(port));
+    const bool up = s.waitForConnected(1000);
+    s.abort();
+    return up;
+}
+
+QDateTime parseHttpDate(const std::string &value)
+{
+    const QString v = QString::fromStdString(value).trimmed();
+    QDateTime d = QLocale::c().toDateTime(v, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    if (!d.isValid())
+        d = QLocale::c().toDateTime(v, QStringLiteral("ddd, d MMM yyyy HH:mm:ss 'GMT'"));
+    if (d.isValid())
+        d.setTimeSpec(Qt::UTC);
+    return d;
+}
+
+QString transportError(httplib::Error e)
+{
+    switch (e) {
+    case httplib::Error::Connection:
+        return QStringLiteral("无法连接服务器");
+    case httplib::Error::Read:
+        return QStringLiteral("读取服务器应答失败或超时");
+    case httplib::Error::Write:
+        return QStringLiteral("发送请求失败");
+    case httplib::Error::ConnectionTimeout:
+        return QStringLiteral("连接服务器超时");
+    default:
+        return QStringLiteral("网络错误: ") + QString::fromStdString(httplib::to_string(e));
+    }
+}
+
+std::mutex &jarLock()
+{
+    static std::mutex m;
+    return m;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- ServerReply
+
+ServerReply ServerReply::from(const HttpRequestResult &r)
+{
+    ServerReply s;
+    s.transport = r.state;
+    if (!r.state) {
+        s.message = r.message;
+        return s;
+    }
+    s.raw = StringUtil::QStringToQJson(r.message);
+    const QJsonValue m = s.raw.value(QStringLiteral("Message"));
+    s.message = m.isString() ? m.toString() : (m.isDouble() ? QString::number(m.toDouble()) : QString());
+    s.data = s.raw.value(QStringLiteral("Data"));
+    const QJsonValue ok = s.raw.value(QStringLiteral("IsSuccess"));
+    s.ok = ok.isBool() && ok.toBool();
+    return s;
+}
+
+QJsonArray ServerReply::dataArray() const { return data.toArray(); }
+
+QString ServerReply::ext(const QString &key) const
+{
+    QJsonValue v = data.toObject().value(key);
+    if (v.isUndefined())
+        v = raw.value(key);
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', 15);
+    return QString();
+}
+
+// ---------------------------------------------------------------- HttpClient
+
+HttpRequestResult HttpClient::HttpRequest(const QString &url, const QString &headerLines,
+                                          const QString &body, const QString &extra)
+{
+    return HttpRequest(url, headerLines, body.toUtf8(), extra);
+}
+
+HttpRequestResult HttpClient::HttpRequest(const QString &url, const QString &headerLines,
+                                          const QByteArray &body, const QString &)
+{
+    HttpRequestResult result;
+    const QUrl u(url);
+    if (!u.isValid() || u.host().isEmpty() ||
+        (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https"))) {
+        result.message = QStringLiteral("无效的服务器地址: ") + url;
+        setError(result.message);
+        return result;
+    }
+    const int defPort = u.scheme() == QLatin1String("https") ? 443 : 80;
+    const std::string origin =
+        (u.scheme() + QStringLiteral("://") + u.host() + QStringLiteral(":") +
+         QString::number(u.port(defPort)))
+            .toStdString();
+    QString path = u.path(QUrl::FullyEncoded);
+    if (path.isEmpty())
+        path = QStringLiteral("/");
+    if (u.hasQuery())
+        path += QLatin1Char('?') + u.query(QUrl::FullyEncoded);
+
+    // Default headers, then the caller's lines, which replace a default of the same name.
+    std::string contentType = "application/json; charset=utf-8";
+    httplib::Headers headers;
+    headers.emplace("Accept", "application/json");
+    if (AppProperty::CookieJar) {
+        std::lock_guard<std::mutex> g(jarLock());
+        const QList<QNetworkCookie> cookies = AppProperty::CookieJar->cookiesForUrl(u);
+        QStringList parts;
+        for (const QNetworkCookie &c : cookies)
+            parts << QString::fromLatin1(c.toRawForm(QNetworkCookie::NameAndValueOnly));
+        if (!parts.isEmpty())
+            headers.emplace("Cookie", parts.join(QStringLiteral("; ")).toStdString());
+    }
+    const QStringList lines = headerLines.split(QRegularExpression(QStringLiteral("[\r\n]+")),
+                                                Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        const int colon = line.indexOf(QLatin1Char(':'));
+        if (colon <= 0)
+            continue;
+        const std::string name = line.left(colon).trimmed().toStdString();
+        const std::string value = line.mid(colon + 1).trimmed().toStdString();
+        if (QString::fromStdString(name).compare(QStringLiteral("Content-Type"), Qt::CaseInsensitive) == 0) {
+            contentType = value;
+            continue;
+        }
+        for (auto it = headers.begin(); it != headers.end();) {
+            if (QString::fromStdString(it->first).compare(QString::fromStdString(name),
+                                                          Qt::CaseInsensitive) == 0)
+                it = headers.erase(it);
+            else
+                ++it;
+        }
+        headers.emplace(name, value);
+    }
+
+    const int timeout = timeoutMs();
+    auto client = takeClient(origin);
+    const auto secs = static_cast<time_t>(timeout / 1000);
+    const auto usecs = static_cast<time_t>((timeout % 1000) * 1000);
+    client->set_connection_timeout(secs, usecs);
+    client->set_read_timeout(secs, usecs);
+    client->set_write_timeout(secs, usecs);
+
+    httplib::Result res = client->Post(path.toStdString().c_str(), headers, body.constData(),
+                                       static_cast<size_t>(body.size()), contentType.c_str());
+    if (!res) {
+        const httplib::Error err = res.error();
+        result.message = transportError(err);
+        setError(result.message);
+        // A server that accepted the connection but stalled is still reachable.
+        noteReachable(err != httplib::Error::Connection && err != httplib::Error::ConnectionTimeout);
+        qWarning().noquote() << "request failed:" << url << result.message;
+        return result;
+    }
+
+    noteReachable(true);
+    if (res->has_header("Date")) {
+        const QDateTime d = parseHttpDate(res->get_header_value("Date"));
+        if (d.isValid()) {
+            std::lock_guard<std::mutex> g(pool().errLock);
+            pool().lastDate = d;
+        }
+    }
+    if (AppProperty::CookieJar && res->has_header("Set-Cookie")) {
+        QList<QNetworkCookie> got;
+        const size_t n = res->get_header_value_count("Set-Cookie");
+        for (size_t i = 0; i < n; ++i)
+            got += QNetworkCookie::parseCookies(
+                QByteArray::fromStdString(res->get_header_value("Set-Cookie", i)));
+        std::lock_guard<std::mutex> g(jarLock());
+        AppProperty::CookieJar->setCookiesFromUrl(got, u);
+    }
+
+    if (res->status != 200) {
+        result.message = QStringLiteral("服务器错误 (HTTP %1)").arg(res->status);
+        setError(result.message);
+    } else {
+        result.state = true;
+        result.message = QString::fromUtf8(res->body.data(), static_cast<int>(res->body.size()));
+    }
+    giveBack(origin, std::move(client));
+    return result;
+}
+
+ServerReply HttpClient::post(const QString &action, const QJsonObject &request)
+{
+    return ServerReply::from(
+        HttpRequest(ActionURL::api(action), QString(), ServerRequest::body(request), QString()));
+}
+
+bool HttpClient::getNetIsConnection(int) { return getNetIsConnection(); }
+
+bool HttpClient::getNetIsConnection()
+{
+    Reach &r = reach();
+    bool needFirst = false;
+    bool startProbe = false;
+    {
+        std::lock_guard<std::mutex> g(r.lock);
+        if (r.forced >= 0)
+            return r.forced == 1;
+        if (!r.known) {
+            needFirst = true;
+        } else if (!r.probing &&
+                   std::chrono::steady_clock::now() - r.stamp > std::chrono::seconds(3)) {
+            r.probing = true;
+            startProbe = true;
+        }
+        if (!needFirst && !startProbe)
+            return r.online;
+    }
+    if (needFirst) {
+        noteReachable(probeOnce());
+        std::lock_guard<std::mutex> g(r.lock);
+        return r.forced >= 0 ? r.forced == 1 : r.online;
+    }
+    // Renew in the background; answer from the cache meanwhile.
+    std::thread([] {
+        const bool up = probeOnce();
+        noteReachable(up);
+        std::lock_guard<std::mutex> g(reach().lock);
+        reach().probing = false;
+    }).detach();
+    std::lock_guard<std::mutex> g(r.lock);
+    return r.online;
+}
+
+void HttpClient::setForcedConnection(int state)
+{
+    Reach &r = reach();
+    std::lock_guard<std::mutex> g(r.lock);
+    r.forced = state < 0 ? -1 : (state ? 1 : 0);
+    if (state < 0)
+        r.known = false;
+}
+
+QString HttpClient::strErrors()
+{
+    std::lock_guard<std::mutex> g(pool().errLock);
+    return pool().lastError;
+}
+
+QDateTime HttpClient::lastServerDate()
+{
+    std::lock_guard<std::mutex> g(pool().errLock);
+    return pool().lastDate;
+}
+
+int HttpClient::timeoutMs() { return pool().timeoutMs.load(); }
+
+void HttpClient::setTimeoutMs(int ms) { pool().timeoutMs = ms > 0 ? ms : 15000; }
+
+void HttpClient::resetConnections()
+{
+    std::lock_guard<std::mutex> g(pool().lock);
+    pool().idle.clear();
+}
+
+// ---------------------------------------------------------------- ServerRequest
+
+QJsonObject ServerRequest::make(const QJsonObject &own, int keys)
+{
+    const UserLoginInfo &u = AppProperty::userLoginInfo;
+    QJsonObject o;
+    o.insert(QStringLiteral("ContactId"), u.ContactId);
+    o.insert(QStringLiteral("SOBId"), u.SOBId);
+    if (keys & WithUser)
+        o.insert(QStringLiteral("UserId"), u.UserId);
+    if (keys & WithDevice)
+        o.insert(QStringLiteral("DeviceId"), u.DeviceId);
+    if (keys & WithAppId)
+        o.insert(QStringLiteral("APPid"), AppProperty::APPid);
+    if (keys & WithSobState)
+        o.insert(QStringLiteral("Sobstate"), u.SOBState);
+    for (auto it = own.begin(); it != own.end(); ++it)
+        o.insert(it.key(), it.value());
+    return o;
+}
+
+QByteArray ServerRequest::body(const QJsonObject &request)
+{
+    return QJsonDocument(request).toJson(QJsonDocument::Compact);
+}

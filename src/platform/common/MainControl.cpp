@@ -1,0 +1,17 @@
+#include "MainControl.h"
+
+#include "AccountData.h"
+#include "AppProperty.h"
+#include "Common.h"
+
+MainControl::MainControl(QObject *parent) : QObject(parent) {}
+
+void MainControl::initTask()
+{
+    m_running = true;
+    if (!AccountData::isLoaded())
+        AccountData::loadForSession();
+    Common::updateScaleConfig();
+}
+
+void MainControl::CloseLua() { m_running = false; }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "TamberlyAlert.h"
+
+// A question with a confirm and a cancel button ("确定" and "取消" unless given).
+class TamberlyConfirm : public TamberlyDialog
+{
+    Q_OBJECT
+public:
+    explicit TamberlyConfirm(const QString &text = QString(), const QString &okText = QString(),
+                             const QString &cancelText = QString(), QWidget *parent = nullptr);
+    // Convenience for the usual two captions.
+    TamberlyConfirm(const QString &text, QWidget *parent)
+        : TamberlyConfirm(text, QString(), QString(), parent)
+    {
+    }
+};

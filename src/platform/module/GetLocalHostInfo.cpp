@@ -1,0 +1,65 @@
+#include "GetLocalHostInfo.h"
+
+#include "AppProperty.h"
+
+#include <QGuiApplication>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QScreen>
+#include <QSysInfo>
+
+GetLocalHostInfo::GetLocalHostInfo(QObject *parent) : BaseLogic(parent) {}
+
+static QNetworkInterface firstUsableInterface()
+{
+    const auto all = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &i : all) {
+        const auto f = i.flags();
+        if ((f & QNetworkInterface::IsUp) && (f & QNetworkInterface::IsRunning) &&
+            !(f & QNetworkInterface::IsLoopBack) && !i.hardwareAddress().isEmpty())
+            return i;
+    }
+    return QNetworkInterface();
+}
+
+void GetLocalHostInfo::getIpAdress()
+{
+    // The till has no public-address service to ask: the local address stands for both,
+    // and the operator is unknown.
+    QString ip;
+    const auto entries = firstUsableInterface().addressEntries();
+    for (const QNetworkAddressEntry &e : entries) {
+        if (e.ip().protocol() == QAbstractSocket::IPv4Protocol) {
+            ip = e.ip().toString();
+            break;
+        }
+    }
+    if (ip.isEmpty())
+        ip = QStringLiteral("127.0.0.1");
+    AppProperty::LocalHostIP = ip;
+    AppProperty::LocalHostIPAddress = ip;
+    AppProperty::localHostOperator = QString();
+    QMetaObject::invokeMethod(this, &GetLocalHostInfo::ipResult, Qt::QueuedConnection);
+}
+
+void GetLocalHostInfo::getUserName()
+{
+    m_userName = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
+    QMetaObject::invokeMethod(this, &GetLocalHostInfo::ipResult, Qt::QueuedConnection);
+}
+
+QString GetLocalHostInfo::getMACAdress()
+{
+    const QString mac = firstUsableInterface().hardwareAddress();
+    return mac.isEmpty() ? QStringLiteral("00:00:00:00:00:00") : mac;
+}
+
+QString GetLocalHostInfo::getResolution()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    if (!s)
+        return QString();
+    return QStringLiteral("%1*%2").arg(s->size().width()).arg(s->size().height());
+}
+
+QString GetLocalHostInfo::getSystemName() { return QSysInfo::prettyProductName(); }

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "BaseLogic.h"
+
+// The asynchronous server actions: each object answers every request by one signal.
+
+// Common/UserLogin. Answers "loginHandler(QJsonObject *)"; the pointed-to reply lives
+// until the next login of this object. On success the session record is filled before
+// the signal goes out.
+class LoginLogic : public BaseLogic
+{
+    Q_OBJECT
+public:
+    explicit LoginLogic(QObject *parent = nullptr);
+    // loginType 1 merchant (account and password), 2 employee (number and password of
+    // the merchant `contactId`, whose account is `loginName`).
+    void userLogin(const QString &account, const QString &password, int loginType,
+                   const QString &contactId, const QString &loginName);
+
+signals:
+    void loginHandler(QJsonObject *reply);
+
+private:
+    QJsonObject m_reply;
+};
+
+// Common/GetVersion. Answers "checkVersionResult(QJsonObject)" with AppState, AppDes,
+// AppUrl and AppVers in Data.
+class GetVersionLogic : public BaseLogic
+{
+    Q_OBJECT
+public:
+    explicit GetVersionLogic(QObject *parent = nullptr);
+    void getVersion();
+
+signals:
+    void checkVersionResult(QJsonObject reply);
+};
+
+// Posts a push message to one of the push actions; no answer is used.
+class CommonSendMsgLogic : public BaseLogic
+{
+    Q_OBJECT
+public:
+    explicit CommonSendMsgLogic(QObject *parent = nullptr);
+    void sendMsg(const QString &action, const QJsonObject &message);
+
+signals:
+    void sendMsgResult(QJsonObject reply);
+};
+
+// OnlinePay/<TranName>. Answers "getOnlinePayResult(QJsonObject)"; the reply carries the
+// TranName of its request, so that a late answer can be told from the current one.
+class OnlinePayLogic : public BaseLogic
+{
+    Q_OBJECT
+public:
+    explicit OnlinePayLogic(QObject *parent = nullptr);
+    void getOnlinePay(const QJsonObject &request);
+
+signals:
+    void getOnlinePayResult(QJsonObject reply);
+};
+
+// Coupon/TicketQuery, TicketMate, TicketUsed, TicketPrint. Answers
+// "ticketResult(QJsonObject)" with the operation's name in "Operation".
+class CouponOnline : public BaseLogic
+{
+    Q_OBJECT
+public:
+    explicit CouponOnline(QObject *parent = nullptr);
+    void ticketQuery(const QJsonObject &request);
+    void ticketMate(const QJsonObject &request);
+    void ticketUsed(const QJsonObject &request);
+    void ticketPrint(const QJsonObject &request);
+
+signals:
+    void ticketResult(QJsonObject reply);
+
+private:
+    void send(const QString &op, const QJsonObject &request);
+};

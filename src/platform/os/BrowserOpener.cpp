@@ -1,0 +1,33 @@
+#include "BrowserOpener.h"
+
+#include <QDesktopServices>
+#include <QtDebug>
+
+namespace {
+bool recording = false;
+QList<QUrl> &log()
+{
+    static QList<QUrl> l;
+    return l;
+}
+} // namespace
+
+bool BrowserOpener::open(const QUrl &url)
+{
+    // Only web pages: an address from the server must never run a local program.
+    if (!url.isValid() ||
+        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        qWarning().noquote() << "not a web address, not opened:" << url.toString();
+        return false;
+    }
+    log().append(url);
+    if (recording)
+        return true;
+    return QDesktopServices::openUrl(url);
+}
+
+void BrowserOpener::setRecording(bool on) { recording = on; }
+
+QList<QUrl> BrowserOpener::opened() { return log(); }
+
+void BrowserOpener::clear() { log().clear(); }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Prompter.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+
+// Answers every prompt from a script and records it; never blocks. Installs itself for
+// its lifetime and puts back the prompter it found.
+class ScriptedPrompter : public Prompter
+{
+public:
+    struct Record
+    {
+        Prompter::Kind kind;
+        int severity; // banners only; 0 otherwise
+        QString text;
+    };
+    struct TipRecord
+    {
+        QString text;
+        QString widgetName; // object name of the input it was shown beside
+    };
+
+    ScriptedPrompter();
+    ~ScriptedPrompter() override;
+    ScriptedPrompter(const ScriptedPrompter &) = delete;
+    ScriptedPrompter &operator=(const ScriptedPrompter &) = delete;
+
+    // Next answer of alert() or confirm(). Unscripted: alert 1, confirm the default.
+    void answer(int value) { m_answers.enqueue(value); }
+    // Next file, folder or text; an empty text reads as cancelled.
+    void answerText(const QString &value) { m_texts.enqueue(value); }
+    // Next non-modal dialog: once the caller has connected it, emit `signal` ("ok_sig",
+    // "cancel_sig" or "close_sig") and close it. Unscripted dialogs are left alone.
+    void answerNonModal(const char *signal) { m_nonModal.enqueue(QByteArray(signal)); }
+    void setDefaultConfirm(int value) { m_defaultConfirm = value; }
+
+    const QList<Record> &records() const { return m_records; }
+    const QList<TipRecord> &tips() const { return m_tips; }
+    // Whether any prompt or tip showed exactly `text`.
+    bool saw(const QString &text) const;
+    QStringList texts(Kind kind) const;
+    // The latest prompt; a record with an empty text when there was none.
+    Record last() const;
+    void clear();
+
+    int alert(const QString &text, QWidget *parent) override;
+    int confirm(const QString &text, const QString &okText, const QString &cancelText,
+                QWidget *parent) override;
+    void banner(int severity, const QString &text, QWidget *parent) override;
+    void nonModal(Kind kind, const QString &text, QObject *dialog) override;
+    void loading(const QString &text) override;
+    QString openFileName(const QString &caption, const QString &dir, const QString &filter,
+                         QWidget *parent) override;
+    QString existingDirectory(const QString &caption, const QString &dir, QWidget *parent) override;
+    QString text(const QString &caption, const QString &label, const QString &value, bool *ok,
+                 QWidget *parent) override;
+    void tip(const QString &text, QWidget *widget) override;
+
+private:
+    QString nextText();
+
+    Prompter *m_previous = nullptr;
+    QQueue<int> m_answers;
+    QQueue<QString> m_texts;
+    QQueue<QByteArray> m_nonModal;
+    int m_defaultConfirm = 1;
+    QList<Record> m_records;
+    QList<TipRecord> m_tips;
+};
