@@ -168,6 +168,8 @@ struct BackOffice::Impl
     QDateTime serverTime; // fixed clock for tests; invalid = real clock
     qint64 clockSetAt = 0;
 
+    QHash<QString, QByteArray> files;
+
     mutable std::mutex logLock;
     QList<RecordedRequest> log;
 
@@ -293,6 +295,23 @@ BackOffice::BackOffice() : d(new Impl)
     };
     d->server.Post(R"(/api/([A-Za-z]+)/([A-Za-z0-9_]+))", route);
     d->server.Get(R"(/api/([A-Za-z]+)/([A-Za-z0-9_]+))", route);
+    d->server.Get(R"(/files/([A-Za-z0-9_.\-]+))", [this](const httplib::Request &req,
+                                                          httplib::Response &res) {
+        QByteArray bytes;
+        bool found = false;
+        {
+            std::lock_guard<std::mutex> g(d->lock);
+            const QString name = QString::fromStdString(req.matches[1].str());
+            found = d->files.contains(name);
+            bytes = d->files.value(name);
+        }
+        res.set_header("Date", httpDate(QDateTime::currentDateTimeUtc()));
+        if (!found) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(bytes.toStdString(), "application/octet-stream");
+    });
     d->server.set_keep_alive_max_count(1000000);
     d->server.set_keep_alive_timeout(5);
     d->server.set_tcp_nodelay(true);
@@ -442,6 +461,17 @@ void BackOffice::withStore(const std::function<void(Store &)> &fn)
 {
     std::lock_guard<std::mutex> g(d->lock);
     fn(d->store);
+}
+
+void BackOffice::setFile(const QString &name, const QByteArray &bytes)
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    d->files.insert(name, bytes);
+}
+
+QString BackOffice::fileUrl(const QString &name) const
+{
+    return QStringLiteral("http://127.0.0.1:%1/files/%2").arg(port()).arg(name);
 }
 
 QStringList BackOffice::actions() const

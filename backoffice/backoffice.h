@@ -140,6 +140,10 @@ public:
     // while the server runs goes through this.
     void withStore(const std::function<void(Store &)> &fn);
 
+    // Files served by GET under "/files/<name>" (logos, update packages, pictures).
+    void setFile(const QString &name, const QByteArray &bytes);
+    QString fileUrl(const QString &name) const;
+
     // The registered actions, sorted ("Common/UserLogin", ...).
     QStringList actions() const;
     // Add or replace a handler (tests may stand in their own).

@@ -18,8 +18,44 @@ FileDownlader::~FileDownlader()
     wait();
 }
 
+// A "data:" address carries its file inline (the QR pictures of online payment may come
+// that way); only base64 content is accepted.
+static bool decodeDataUrl(const QString &url, QByteArray *out)
+{
+    const int comma = url.indexOf(QLatin1Char(','));
+    if (!url.startsWith(QLatin1String("data:"), Qt::CaseInsensitive) || comma < 0)
+        return false;
+    const QString meta = url.mid(5, comma - 5);
+    if (!meta.endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
+        return false;
+    auto decoded = QByteArray::fromBase64Encoding(url.mid(comma + 1).toLatin1(),
+                                                  QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return false;
+    *out = *decoded;
+    return true;
+}
+
 void FileDownlader::run()
 {
+    if (m_url.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+        QByteArray bytes;
+        if (!decodeDataUrl(m_url, &bytes)) {
+            emit downLoadError(QStringLiteral("无效的下载地址"));
+            return;
+        }
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        QFile out(m_path);
+        if (m_path.isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            out.write(bytes) != bytes.size()) {
+            emit downLoadError(QStringLiteral("无法保存文件: ") + m_path);
+            return;
+        }
+        out.close();
+        emit downloadProgressing(static_cast<ulong>(bytes.size()), static_cast<ulong>(bytes.size()));
+        emit Completed(m_path);
+        return;
+    }
     const QUrl u(m_url);
     if (!u.isValid() || u.host().isEmpty() ||
         (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https"))) {

@@ -171,6 +171,10 @@ ServerReply ServerReply::from(const HttpRequestResult &r)
         return s;
     }
     s.raw = StringUtil::QStringToQJson(r.message);
+    if (s.raw.isEmpty()) {
+        s.message = QStringLiteral("服务器应答无法识别");
+        return s;
+    }
     const QJsonValue m = s.raw.value(QStringLiteral("Message"));
     s.message = m.isString() ? m.toString() : (m.isDouble() ? QString::number(m.toDouble()) : QString());
     s.data = s.raw.value(QStringLiteral("Data"));
