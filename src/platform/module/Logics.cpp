@@ -3,7 +3,10 @@
 #include "APPConstants.h"
 #include "AppProperty.h"
 
-LoginLogic::LoginLogic(QObject *parent) : BaseLogic(parent) {}
+LoginLogic::LoginLogic(QObject *parent) : BaseLogic(parent)
+{
+    qRegisterMetaType<QJsonObject *>("QJsonObject*");
+}
 
 void LoginLogic::userLogin(const QString &account, const QString &password, int loginType,
                            const QString &contactId, const QString &loginName)

@@ -2,6 +2,10 @@
 
 #include "BaseLogic.h"
 
+#include <QMetaType>
+
+Q_DECLARE_METATYPE(QJsonObject *)
+
 // The asynchronous server actions: each object answers every request by one signal.
 
 // Common/UserLogin. Answers "loginHandler(QJsonObject *)"; the pointed-to reply lives
