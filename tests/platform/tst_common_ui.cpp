@@ -609,9 +609,9 @@ void TestCommonUi::confirmCaptions()
     const auto caption = [](QWidget *w, const char *name) {
         return w->findChild<QPushButton *>(QLatin1String(name))->text();
     };
-    QCOMPARE(caption(plain, "okBtn"), QStringLiteral("确定"));
+    QCOMPARE(caption(plain, "confirm_btn"), QStringLiteral("确定"));
     QCOMPARE(caption(plain, "cancelBtn"), QStringLiteral("取消"));
-    QCOMPARE(caption(named, "okBtn"), QStringLiteral("保存"));
+    QCOMPARE(caption(named, "confirm_btn"), QStringLiteral("保存"));
     QCOMPARE(caption(named, "cancelBtn"), QStringLiteral("不保存"));
     QCOMPARE(named->findChild<QLabel *>(QStringLiteral("msgLabel"))->text(),
              QStringLiteral("是否保存？"));

@@ -6,6 +6,7 @@
 #include "BackOfficeFixture.h"
 #include "Common.h"
 #include "FileDownlader.h"
+#include "HttpClient.h"
 #include "Logger.h"
 #include "LogicDataDBHelper.h"
 #include "SynchronousData.h"
@@ -36,6 +37,7 @@ private slots:
     void failedSyncChangesNothing();
     void savedSettingReadsBackAtOnce();
     void demoSessionKeepsNoDatabase();
+    void savesSeenOnTheWireAreTakenOver();
     void scaleConfigReachesAppProperty();
 
     void loggerWritesDateNamedFiles();
@@ -245,6 +247,43 @@ void TestLayer::savedSettingReadsBackAtOnce()
     QVERIFY(AccountData::loadForSession());
     QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")), QStringLiteral("1"));
     QCOMPARE(Common::getPrintSet().value(QStringLiteral("TopTitle")).toString(), QStringLiteral("欢迎光临"));
+}
+
+void TestLayer::savesSeenOnTheWireAreTakenOver()
+{
+    BackOfficeFixture fx;
+    BackOfficeFixture::useDemoSession(false);
+    SynchronousData sync;
+    runSync(sync);
+    QVERIFY(sync.succeeded());
+    QVERIFY(!AppProperty::OpenKeyboardId.isEmpty());
+
+    // A window posts the save itself; the layer's copy follows only a stored save.
+    const QJsonObject save = ServerRequest::make(
+        QJsonObject{{QStringLiteral("ConfigCode"), QStringLiteral("OpenKeyboard")},
+                    {QStringLiteral("ConfigValue"), QStringLiteral("1")},
+                    {QStringLiteral("Id"), AppProperty::OpenKeyboardId}});
+    fx->setReply(QStringLiteral("Common/SaveSysConfig"), QByteArray(R"({"IsSuccess":false,"Message":"no"})"));
+    HttpClient::post(QStringLiteral("Common/SaveSysConfig"), save);
+    QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")), QStringLiteral("0"));
+    fx->clearOverrides();
+    QVERIFY(HttpClient::post(QStringLiteral("Common/SaveSysConfig"), save).ok);
+    QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")), QStringLiteral("1"));
+    QCOMPARE(AppProperty::defaultOpenNumberKeyBpard, 1);
+
+    // Print settings: the page's switch texts become the numbers the receipts read.
+    HttpClient::post(QStringLiteral("Print/SavePrintSetting"),
+                     ServerRequest::make(QJsonObject{{QStringLiteral("WidthType"), QStringLiteral("2")},
+                                                     {QStringLiteral("NowPrint"), QStringLiteral("1")},
+                                                     {QStringLiteral("TopTitle"), QStringLiteral("新店名")}}));
+    const QJsonObject ps = Common::getPrintSet();
+    QVERIFY(ps.value(QStringLiteral("WidthType")).isDouble());
+    QCOMPARE(ps.value(QStringLiteral("WidthType")).toInt(), 2);
+    QCOMPARE(ps.value(QStringLiteral("TopTitle")).toString(), QStringLiteral("新店名"));
+    AccountData::clear();
+    QVERIFY(AccountData::loadForSession());
+    QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")), QStringLiteral("1"));
+    QCOMPARE(Common::getPrintSet().value(QStringLiteral("WidthType")).toInt(), 2);
 }
 
 void TestLayer::demoSessionKeepsNoDatabase()

@@ -8,8 +8,10 @@
 #include "Logics.h"
 #include "SysDataDBHelper.h"
 #include "UploadDataStatisLog.h"
+#include "os/KeyInjector.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QtTest>
 
 class TestLogic : public QObject
@@ -25,6 +27,9 @@ private slots:
     void cleanup() { fx.reset(); }
 
     void loginFillsSessionBeforeSignal();
+    void loginIsRememberedForTheNextStart();
+    void virtualKeys_data();
+    void virtualKeys();
     void loginRefusedOrBrokenLeavesSessionEmpty_data();
     void loginRefusedOrBrokenLeavesSessionEmpty();
     void versionCheck();
@@ -59,6 +64,73 @@ void TestLogic::loginFillsSessionBeforeSignal()
     const auto rec = (*fx)->lastRequest(QStringLiteral("Common/UserLogin"));
     QCOMPARE(rec.json.value(QStringLiteral("Account")).toString(), QStringLiteral("demo@shop.local"));
     QCOMPARE(rec.json.value(QStringLiteral("LoginType")).toInt(), 1);
+}
+
+void TestLogic::loginIsRememberedForTheNextStart()
+{
+    SysDataDBHelper db;
+    QVERIFY(db.exeSQL(QStringLiteral("CREATE TABLE sys_local_user (id INTEGER PRIMARY KEY, contactid varchar(50), "
+                                     "login_name varchar(100), user_id varchar(50), isroot INTEGER, "
+                                     "is_last_login INTEGER, last_login_time varchar(30))")));
+    QVERIFY(db.exeSQL(QStringLiteral("CREATE TABLE sys_local_data (login_name varchar(100) PRIMARY KEY, login_data TEXT)")));
+    auto login = [](const QString &account, int type, const QString &merchant) {
+        LoginLogic l;
+        QSignalSpy spy(&l, SIGNAL(loginHandler(QJsonObject *)));
+        l.userLogin(account, QStringLiteral("123456"), type,
+                    type == 2 ? AppProperty::userLoginInfo.getContactId() : QString(), merchant);
+        return spy.wait(5000) && spy.first().first().value<QJsonObject *>()->value(QStringLiteral("IsSuccess")).toBool();
+    };
+    QVERIFY(login(QStringLiteral("demo@shop.local"), 1, QString()));
+    QVERIFY(AppProperty::IsAdmin);
+    auto root = db.query(QStringLiteral("select * from sys_local_user where isroot=1 and is_last_login=1"));
+    QCOMPARE(root.size(), 1);
+    QCOMPARE(root.first().value(QStringLiteral("login_name")), QStringLiteral("demo@shop.local"));
+    const auto data = db.query(QStringLiteral("select login_data from sys_local_data where login_name = ?"),
+                               {QStringLiteral("demo@shop.local")});
+    QCOMPARE(data.size(), 1);
+    QVERIFY(data.first().value(QStringLiteral("login_data")).contains(QStringLiteral("ContactName")));
+    // The token is a secret: it is never written to disk.
+    const QJsonObject stored =
+        QJsonDocument::fromJson(data.first().value(QStringLiteral("login_data")).toUtf8()).object();
+    QVERIFY(!stored.isEmpty());
+    QVERIFY(!stored.contains(QStringLiteral("Token")));
+
+    QVERIFY(login(QStringLiteral("0002"), 2, QStringLiteral("demo@shop.local")));
+    QVERIFY(!AppProperty::IsAdmin);
+    QVERIFY(AppProperty::UserPerm.contains(QStringLiteral("Sale")));
+    QVERIFY(!AppProperty::UserPerm.contains(QStringLiteral("SaleReturn")));
+    QVERIFY(AppProperty::isFirstLogin);
+    // The merchant stays the last login, so the next start offers the employee login.
+    QCOMPARE(db.query(QStringLiteral("select * from sys_local_user where isroot=1 and is_last_login=1")).size(), 1);
+    QVERIFY(login(QStringLiteral("0002"), 2, QStringLiteral("demo@shop.local")));
+    QVERIFY(!AppProperty::isFirstLogin);
+}
+
+void TestLogic::virtualKeys_data()
+{
+    QTest::addColumn<int>("vk");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("digit 5") << 0x35 << int(Qt::Key_5) << "5";
+    QTest::newRow("pad 7") << 0x67 << int(Qt::Key_7) << "7";
+    QTest::newRow("letter A") << 0x41 << int(Qt::Key_A) << "a";
+    QTest::newRow("decimal") << 0x6E << int(Qt::Key_Period) << ".";
+    QTest::newRow("period") << 0xBE << int(Qt::Key_Period) << ".";
+    QTest::newRow("backspace") << 0x08 << int(Qt::Key_Backspace) << "";
+    QTest::newRow("enter") << 0x0D << int(Qt::Key_Return) << "\r";
+}
+
+void TestLogic::virtualKeys()
+{
+    QFETCH(int, vk);
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    int k = 0;
+    QString t;
+    QVERIFY(KeyInjector::fromVirtualKey(vk, &k, &t));
+    QCOMPARE(k, key);
+    QCOMPARE(t, text);
+    QVERIFY(!KeyInjector::fromVirtualKey(0x7B, &k, &t)); // F12 is no keypad key
 }
 
 void TestLogic::loginRefusedOrBrokenLeavesSessionEmpty_data()
@@ -117,6 +189,7 @@ void TestLogic::onlinePayAnswersWithItsTranName()
     QVERIFY(spy.wait(5000));
     const QJsonObject reply = spy.first().first().toJsonObject();
     QCOMPARE(reply.value(QStringLiteral("TranName")).toString(), QStringLiteral("alipayBarcode"));
+    QCOMPARE(reply.value(QStringLiteral("state")).toBool(), true);
     QCOMPARE((*fx)->requests(QStringLiteral("OnlinePay/alipayBarcode")).size(), 1);
     const auto rec = (*fx)->lastRequest(QStringLiteral("OnlinePay/alipayBarcode"));
     QCOMPARE(rec.json.value(QStringLiteral("SOBId")).toString(),

@@ -46,6 +46,16 @@ const char *kSchema[] = {
     "CREATE TABLE IF NOT EXISTS account_object (name TEXT PRIMARY KEY, json TEXT)",
 };
 
+// Values of the layer that ride on the account data.
+void applySwitches(const QHash<QString, QString> &config, const QJsonObject &syncData)
+{
+    const QJsonObject ids = syncData.value(QStringLiteral("SysConfigId")).toObject();
+    if (!ids.isEmpty())
+        AppProperty::OpenKeyboardId = valueText(ids.value(QStringLiteral("OpenKeyboard")));
+    const QString micro = config.value(QStringLiteral("IsOpenMicro"));
+    AppProperty::isOpenMicro = micro == QLatin1String("1") || micro == QLatin1String("true");
+}
+
 } // namespace
 
 bool AccountData::loadForSession()
@@ -73,6 +83,7 @@ bool AccountData::loadFromDatabase(const QString &path)
     d.printSet = QJsonObject();
     d.scale = QJsonObject();
     d.noCode = QJsonObject();
+    QJsonObject ids;
     for (const auto &r : objectRows) {
         const QJsonObject o = StringUtil::QStringToQJson(r.value(QStringLiteral("json")));
         const QString name = r.value(QStringLiteral("name"));
@@ -82,8 +93,11 @@ bool AccountData::loadFromDatabase(const QString &path)
             d.scale = o;
         else if (name == QLatin1String("NoCodeProduct"))
             d.noCode = o;
+        else if (name == QLatin1String("SysConfigId"))
+            ids = o;
     }
     d.loaded = true;
+    applySwitches(d.config, QJsonObject{{QStringLiteral("SysConfigId"), ids}});
     return true;
 }
 
@@ -111,6 +125,7 @@ void AccountData::setFromSyncData(const QJsonObject &syncData)
     d.scale = syncData.value(QStringLiteral("ScaleConfig")).toObject();
     d.noCode = syncData.value(QStringLiteral("NoCodeProduct")).toObject();
     d.loaded = true;
+    applySwitches(d.config, syncData);
 }
 
 void AccountData::clear()
@@ -184,12 +199,62 @@ bool AccountData::writeDatabase(const QString &path, const QJsonObject &syncData
     for (auto it = cfg.begin(); it != cfg.end(); ++it)
         st.append({QStringLiteral("INSERT INTO account_config (code, value) VALUES (?, ?)"),
                    {it.key(), valueText(it.value())}});
-    for (const char *name : {"PrintSet", "ScaleConfig", "NoCodeProduct"}) {
+    for (const char *name : {"PrintSet", "ScaleConfig", "NoCodeProduct", "SysConfigId"}) {
         const QJsonObject o = syncData.value(QLatin1String(name)).toObject();
         st.append({QStringLiteral("INSERT INTO account_object (name, json) VALUES (?, ?)"),
                    {QString::fromLatin1(name), StringUtil::QJsonToQString(o)}});
     }
     return Sqlite::transaction(path, st);
+}
+
+void AccountData::observeSaved(const QString &url, const QByteArray &requestBody,
+                               const QString &replyText)
+{
+    const bool config = url.endsWith(QLatin1String("/Common/SaveSysConfig"));
+    const bool print = url.endsWith(QLatin1String("/Print/SavePrintSetting"));
+    if (!config && !print)
+        return;
+    const QJsonObject reply = StringUtil::QStringToQJson(replyText);
+    if (!reply.value(QStringLiteral("IsSuccess")).toBool())
+        return;
+    const QJsonObject request = QJsonDocument::fromJson(requestBody).object();
+    if (config) {
+        const QString code = valueText(request.value(QStringLiteral("ConfigCode")));
+        if (code.isEmpty())
+            return;
+        const QString value = valueText(request.value(QStringLiteral("ConfigValue")));
+        setConfig(code, value);
+        if (!AppProperty::isDemoUser)
+            persistConfig(code, value);
+        if (code == QLatin1String("OpenKeyboard"))
+            AppProperty::defaultOpenNumberKeyBpard = value.toInt();
+        return;
+    }
+    // The page sends its fields by name, its switches as texts: keep the stored key's
+    // spelling and the readers' number type.
+    QJsonObject set = printSet();
+    for (auto it = request.begin(); it != request.end(); ++it) {
+        QString key = it.key();
+        for (auto s = set.begin(); s != set.end(); ++s) {
+            if (s.key().compare(key, Qt::CaseInsensitive) == 0) {
+                key = s.key();
+                break;
+            }
+        }
+        QJsonValue v = it.value();
+        if ((key.compare(QLatin1String("NowPrint"), Qt::CaseInsensitive) == 0 ||
+             key.compare(QLatin1String("WidthType"), Qt::CaseInsensitive) == 0) &&
+            v.isString()) {
+            bool ok = false;
+            const int n = v.toString().toInt(&ok);
+            if (ok)
+                v = n;
+        }
+        set.insert(key, v);
+    }
+    setPrintSet(set);
+    if (!AppProperty::isDemoUser)
+        persistObject(QStringLiteral("PrintSet"), set);
 }
 
 void AccountData::persistConfig(const QString &code, const QString &value)

@@ -38,4 +38,9 @@ public:
     // the next session starts with it.
     static void persistConfig(const QString &code, const QString &value);
     static void persistObject(const QString &name, const QJsonObject &o);
+    // Called by the HTTP client for every successful exchange: a setting the till saved
+    // on the server ("Common/SaveSysConfig", "Print/SavePrintSetting") is taken over at
+    // once, whoever sent it.
+    static void observeSaved(const QString &url, const QByteArray &requestBody,
+                             const QString &replyText);
 };

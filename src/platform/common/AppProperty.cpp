@@ -3,9 +3,12 @@
 #include "APPConstants.h"
 #include "ActionURL.h"
 #include "HttpClient.h"
+#include "MainControl.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QRandomGenerator>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -13,10 +16,12 @@ QPointer<QWidget> AppProperty::MainWin;
 QPointer<QWidget> AppProperty::LoginWin;
 QPointer<QWidget> AppProperty::KeyBoard;
 QPointer<QWidget> AppProperty::AboutWin;
+QPointer<QWidget> AppProperty::GoodsNotice;
 QSystemTrayIcon *AppProperty::TrayIcon = nullptr;
 QNetworkCookieJar *AppProperty::CookieJar = nullptr;
 LogicDataDBHelper *AppProperty::staticLogicDataDB = nullptr;
-MainControl *AppProperty::MainControlObj = nullptr;
+// One per process, alive from the start: every sale screen calls it.
+MainControl *AppProperty::MainControlObj = new MainControl();
 
 QString AppProperty::HomeDir;
 QString AppProperty::IsManyStores = QStringLiteral("0");
@@ -33,8 +38,7 @@ bool AppProperty::IS_FIRSTE_USER = false;
 bool AppProperty::isFirstLogin = false;
 bool AppProperty::IsAdmin = false;
 QStringList AppProperty::UserPerm;
-QString AppProperty::sobVersion;
-QString AppProperty::Password;
+int AppProperty::sobVersion = 0;
 std::atomic<bool> AppProperty::isAlreadySys{false};
 QString AppProperty::payKey;
 QString AppProperty::OpenKeyboardId;
@@ -52,7 +56,6 @@ const QString AppProperty::AddClient = QStringLiteral("AddClient");
 const QString AppProperty::ModProductPrice = QStringLiteral("ModProductPrice");
 const QString AppProperty::BillDiscount = QStringLiteral("BillDiscount");
 const QString AppProperty::GoodsConfirm = QStringLiteral("GoodsConfirm");
-const QString AppProperty::GoodsNotice = QStringLiteral("GoodsNotice");
 
 int AppProperty::CountPlace = 3;
 int AppProperty::PriceDecimalDigits = 2;
@@ -81,6 +84,14 @@ std::atomic<bool> AppProperty::syschDataProcessState{false};
 std::atomic<bool> AppProperty::syschDataProcess{false};
 
 namespace {
+QByteArray passwordSalt;
+QByteArray passwordHash;
+
+QByteArray hashWith(const QByteArray &salt, const QString &typed)
+{
+    return QCryptographicHash::hash(salt + typed.toUtf8(), QCryptographicHash::Sha256);
+}
+
 QMutex &stepLock()
 {
     static QMutex m;
@@ -103,6 +114,39 @@ void AppProperty::setSyschDataProcessStr(const QString &s)
 {
     QMutexLocker l(&stepLock());
     stepText() = s;
+}
+
+void AppProperty::setPassword(const QString &typed)
+{
+    if (typed.isEmpty()) {
+        passwordSalt.clear();
+        passwordHash.clear();
+        return;
+    }
+    passwordSalt.resize(16);
+    for (char &c : passwordSalt)
+        c = static_cast<char>(QRandomGenerator::system()->bounded(256));
+    passwordHash = hashWith(passwordSalt, typed);
+}
+
+bool AppProperty::checkPassword(const QString &typed)
+{
+    if (passwordHash.isEmpty())
+        return false;
+    const QByteArray h = hashWith(passwordSalt, typed);
+    // Compare without an early exit.
+    unsigned char diff = 0;
+    for (int i = 0; i < h.size(); ++i)
+        diff |= static_cast<unsigned char>(h.at(i) ^ passwordHash.at(i));
+    return diff == 0;
+}
+
+bool AppProperty::hasPassword() { return !passwordHash.isEmpty(); }
+
+QString AppProperty::demoToken()
+{
+    const QByteArray t = qgetenv("CASHIER_DEMO_TOKEN");
+    return t.isEmpty() ? QStringLiteral("b7e3c019-4fa2-4d6b-93c1-0e8f2a7d5c46") : QString::fromUtf8(t);
 }
 
 QVector<AppProperty::ShortCutKey> AppProperty::defaultKeys()
@@ -144,7 +188,9 @@ void AppProperty::loadSettings()
         ActionURL::EDITPWD_ACTION = QString::fromUtf8(pwd);
 
     const QByteArray edition = qgetenv("CASHIER_EDITION");
-    IsManyStores = edition.isEmpty() ? QStringLiteral("0") : QString::fromUtf8(edition).trimmed();
+    // Callers test both "1" and "0": anything but "1" is the single-store edition.
+    IsManyStores = QString::fromUtf8(edition).trimmed() == QLatin1String("1") ? QStringLiteral("1")
+                                                                               : QStringLiteral("0");
 
     const QByteArray home = qgetenv("CASHIER_HOME");
     if (!home.isEmpty())
@@ -173,8 +219,8 @@ void AppProperty::clearSession()
     isFirstLogin = false;
     IsAdmin = false;
     UserPerm.clear();
-    sobVersion.clear();
-    Password.clear();
+    sobVersion = 0;
+    setPassword(QString());
     isAlreadySys = false;
     payKey.clear();
     TICKETLIST.clear();

@@ -42,6 +42,7 @@ public:
     static QPointer<QWidget> LoginWin;
     static QPointer<QWidget> KeyBoard;
     static QPointer<QWidget> AboutWin;
+    static QPointer<QWidget> GoodsNotice; // the open goods-notice window, if any
     static QSystemTrayIcon *TrayIcon;
     static QNetworkCookieJar *CookieJar;
     static LogicDataDBHelper *staticLogicDataDB;
@@ -64,8 +65,14 @@ public:
     static bool isFirstLogin;   // first login of this employee on this till: show the guides
     static bool IsAdmin;
     static QStringList UserPerm;
-    static QString sobVersion;
-    static QString Password; // typed at login, kept in memory for the lock screen only
+    static int sobVersion; // the account-book version known locally
+    // The employee's password is kept only as a salted hash of the text exactly as typed:
+    // the lock screen and the password change check against it.
+    static void setPassword(const QString &typed);
+    static bool checkPassword(const QString &typed);
+    static bool hasPassword();
+    // The demo session's token (CASHIER_DEMO_TOKEN).
+    static QString demoToken();
     static std::atomic<bool> isAlreadySys; // the account data has been synchronised this session
     static QString payKey;
     static QString OpenKeyboardId; // server record id of the "OpenKeyboard" setting
@@ -85,7 +92,6 @@ public:
     static const QString ModProductPrice;
     static const QString BillDiscount;
     static const QString GoodsConfirm;
-    static const QString GoodsNotice;
 
     // ---- formats and switches read from the shop's configuration
     static int CountPlace;         // decimals of quantities

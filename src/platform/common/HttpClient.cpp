@@ -1,5 +1,6 @@
 #include "HttpClient.h"
 
+#include "AccountData.h"
 #include "AppProperty.h"
 #include "ActionURL.h"
 #include "StringUtil.h"
@@ -248,7 +249,12 @@ HttpRequestResult HttpClient::HttpRequest(const QString &url, const QString &hea
             continue;
         const std::string name = line.left(colon).trimmed().toStdString();
         const std::string value = line.mid(colon + 1).trimmed().toStdString();
-        if (QString::fromStdString(name).compare(QStringLiteral("Content-Type"), Qt::CaseInsensitive) == 0) {
+        const QString qname = QString::fromStdString(name);
+        // The transport writes these itself; a caller's wrong length would stall the request.
+        if (qname.compare(QStringLiteral("Content-Length"), Qt::CaseInsensitive) == 0 ||
+            qname.compare(QStringLiteral("Host"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (qname.compare(QStringLiteral("Content-Type"), Qt::CaseInsensitive) == 0) {
             contentType = value;
             continue;
         }
@@ -306,6 +312,7 @@ HttpRequestResult HttpClient::HttpRequest(const QString &url, const QString &hea
     } else {
         result.state = true;
         result.message = QString::fromUtf8(res->body.data(), static_cast<int>(res->body.size()));
+        AccountData::observeSaved(url, body, result.message);
     }
     giveBack(origin, std::move(client));
     return result;

@@ -5,7 +5,7 @@
 
 std::atomic<bool> LogicDataDBHelper::hasOffLineData{false};
 
-LogicDataDBHelper::LogicDataDBHelper(QObject *parent) : QObject(parent) {}
+LogicDataDBHelper::LogicDataDBHelper(QObject *parent, bool, const QString &) : QObject(parent) {}
 
 QString LogicDataDBHelper::databasePath()
 {

@@ -11,7 +11,8 @@ class LogicDataDBHelper : public QObject
 {
     Q_OBJECT
 public:
-    explicit LogicDataDBHelper(QObject *parent = nullptr);
+    explicit LogicDataDBHelper(QObject *parent = nullptr, bool open = true,
+                               const QString &name = QString());
 
     // Path of the logged-in account's database under AppProperty::HomeDir.
     static QString databasePath();

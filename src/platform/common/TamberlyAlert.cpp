@@ -30,9 +30,9 @@ QString styleSheetFor(const QColor &edition)
                "QPushButton#closeBtn{color:#ffffff;background:transparent;border:none;"
                "font-family:'微软雅黑';font-size:20px;}"
                "QPushButton#closeBtn:hover{background:rgba(255,255,255,40);}"
-               "QPushButton#okBtn{color:#ffffff;background:%1;border:1px solid %1;"
+               "QPushButton#okBtn,QPushButton#confirm_btn{color:#ffffff;background:%1;border:1px solid %1;"
                "border-radius:3px;font-family:'微软雅黑';font-size:14px;}"
-               "QPushButton#okBtn:hover{background:%2;}"
+               "QPushButton#okBtn:hover,QPushButton#confirm_btn:hover{background:%2;}"
                "QPushButton#cancelBtn{color:#333333;background:#ffffff;border:1px solid #d7d7d7;"
                "border-radius:3px;font-family:'微软雅黑';font-size:14px;}"
                "QPushButton#cancelBtn:hover{border-color:%1;color:%1;}")

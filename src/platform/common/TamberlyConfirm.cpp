@@ -6,7 +6,7 @@ TamberlyConfirm::TamberlyConfirm(const QString &text, const QString &okText,
                                  const QString &cancelText, QWidget *parent)
     : TamberlyDialog(QStringLiteral("TamberlyConfirm"), text, parent)
 {
-    auto *ok = addButton(QStringLiteral("okBtn"),
+    auto *ok = addButton(QStringLiteral("confirm_btn"),
                          okText.isEmpty() ? QStringLiteral("确定") : okText, true);
     auto *cancel = addButton(QStringLiteral("cancelBtn"),
                              cancelText.isEmpty() ? QStringLiteral("取消") : cancelText, false);

@@ -34,6 +34,9 @@ void UserLoginInfo::putData(const QJsonObject &d)
     UserName = asText(d, "UserName");
     UserLoginName = asText(d, "UserLoginName");
     ContactLogo = asText(d, "ContactLogo");
+    SobVersion = asText(d, "Ext1");
+    TokenName = asText(d, "TokenName");
+    QRCodeUrl = asText(d, "QRCodeUrl");
 }
 
 void UserLoginInfo::clear()

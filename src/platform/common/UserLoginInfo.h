@@ -21,6 +21,12 @@ public:
     QString getDeviceId() const { return DeviceId; }
     QString getSobState() const { return SOBState; }
     QString getContactLogo() const { return ContactLogo; }
+    // The account-book version the server sent with the login (Data.Ext1).
+    QString getSobVersion() const { return SobVersion; }
+    // The name of the header that carries the token ("Token" when the server names none).
+    QString getTokenName() const { return TokenName.isEmpty() ? QStringLiteral("Token") : TokenName; }
+    // The shop's fixed payment QR picture; empty when the shop has none.
+    QString getQRCodeUrl() const { return QRCodeUrl; }
     // "ALL_DB_<SOBId><DATA_BASE_VER>.db": the per-account database file name.
     QString getAllDbName() const;
     bool getLoginStatus() const { return loginStatus; }
@@ -39,6 +45,9 @@ public:
     QString UserName;
     QString UserLoginName;
     QString ContactLogo;
+    QString SobVersion;
+    QString TokenName;
+    QString QRCodeUrl;
 
 private:
     QJsonObject data;

@@ -39,13 +39,28 @@ void GetLocalHostInfo::getIpAdress()
     AppProperty::LocalHostIP = ip;
     AppProperty::LocalHostIPAddress = ip;
     AppProperty::localHostOperator = QString();
-    QMetaObject::invokeMethod(this, &GetLocalHostInfo::ipResult, Qt::QueuedConnection);
+    announce();
 }
 
 void GetLocalHostInfo::getUserName()
 {
     m_userName = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
-    QMetaObject::invokeMethod(this, &GetLocalHostInfo::ipResult, Qt::QueuedConnection);
+    announce();
+}
+
+void GetLocalHostInfo::announce()
+{
+    // Both requests are usually made together: they answer with one signal.
+    if (m_announcing)
+        return;
+    m_announcing = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_announcing = false;
+            emit ipResult();
+        },
+        Qt::QueuedConnection);
 }
 
 QString GetLocalHostInfo::getMACAdress()

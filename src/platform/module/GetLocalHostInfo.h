@@ -23,5 +23,7 @@ signals:
     void ipResult();
 
 private:
+    void announce();
     QString m_userName;
+    bool m_announcing = false;
 };

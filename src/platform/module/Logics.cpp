@@ -2,6 +2,11 @@
 
 #include "APPConstants.h"
 #include "AppProperty.h"
+#include "StringUtil.h"
+#include "SysDataDBHelper.h"
+
+#include <QDateTime>
+#include <QJsonArray>
 
 LoginLogic::LoginLogic(QObject *parent) : BaseLogic(parent)
 {
@@ -19,15 +24,56 @@ void LoginLogic::userLogin(const QString &account, const QString &password, int 
                               {QStringLiteral("IsManyStores"), AppProperty::IsManyStores},
                               {QStringLiteral("APPid"), AppProperty::APPid},
                               {QStringLiteral("Version"), APPConstants::Version}};
-    postAsync(QStringLiteral("Common/UserLogin"), request, [this](const ServerReply &r) {
+    postAsync(QStringLiteral("Common/UserLogin"), request,
+              [this, account, loginType, loginName](const ServerReply &r) {
         m_reply = replyObject(r);
-        // Receivers find the session record filled already.
+        // Receivers find the session record filled and the login remembered already.
         if (r.ok && r.data.isObject()) {
-            AppProperty::userLoginInfo.putData(r.dataObject());
+            const QJsonObject data = r.dataObject();
+            AppProperty::userLoginInfo.putData(data);
             AppProperty::userLoginInfo.setLoginStatus(true);
+            AppProperty::IsAdmin = data.value(QStringLiteral("IsAdmin")).toBool();
+            AppProperty::UserPerm.clear();
+            const QJsonArray perms = data.value(QStringLiteral("UserPerm")).toArray();
+            for (const QJsonValue &p : perms)
+                AppProperty::UserPerm << (p.isString() ? p.toString()
+                                                       : p.toObject().value(QStringLiteral("PermCode")).toString());
+            AppProperty::payKey = data.value(QStringLiteral("PayKey")).toString();
+            rememberLogin(account.trimmed(), loginType, loginName, r.dataObject());
         }
         emit loginHandler(&m_reply);
     });
+}
+
+void LoginLogic::rememberLogin(const QString &account, int loginType, const QString &merchantLogin,
+                               const QJsonObject &data)
+{
+    // The next start offers the employee login of this merchant: one root row marked as
+    // the last login, and the login data (without the token, which is never stored).
+    SysDataDBHelper db;
+    const QString contactId = AppProperty::userLoginInfo.getContactId();
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const bool merchant = loginType == 1;
+    const QString loginName = merchant ? account : merchantLogin + QLatin1Char(':') + account;
+    if (merchant)
+        db.exeSQL(QStringLiteral("update sys_local_user set is_last_login=0"));
+    // An employee seen here for the first time gets the guides (shortcut list, wizard).
+    const bool seenBefore =
+        !db.query(QStringLiteral("select 1 from sys_local_user where login_name = ?"), {loginName})
+             .isEmpty();
+    AppProperty::isFirstLogin = !merchant && !seenBefore;
+    db.exeSQL(QStringLiteral("delete from sys_local_user where login_name = ?"), {loginName});
+    db.exeSQL(QStringLiteral("insert into sys_local_user (contactid, login_name, user_id, isroot, "
+                             "is_last_login, last_login_time) values (?, ?, ?, ?, ?, ?)"),
+              {contactId, loginName, AppProperty::userLoginInfo.getUserId(), merchant ? 1 : 0,
+               merchant ? 1 : 0, now});
+    if (merchant) {
+        QJsonObject kept = data;
+        kept.remove(QStringLiteral("Token"));
+        db.exeSQL(QStringLiteral("delete from sys_local_data where login_name = ?"), {loginName});
+        db.exeSQL(QStringLiteral("insert into sys_local_data (login_name, login_data) values (?, ?)"),
+                  {loginName, StringUtil::QJsonToQString(kept)});
+    }
 }
 
 GetVersionLogic::GetVersionLogic(QObject *parent) : BaseLogic(parent) {}
@@ -71,6 +117,8 @@ void OnlinePayLogic::getOnlinePay(const QJsonObject &request)
     postAsync(QStringLiteral("OnlinePay/") + tran, ServerRequest::make(request),
               [this, tran](const ServerReply &r) {
                   QJsonObject o = replyObject(r);
+                  // Tells a refusal (the server answered) from a network failure.
+                  o.insert(QStringLiteral("state"), r.transport);
                   if (!o.contains(QStringLiteral("TranName")))
                       o.insert(QStringLiteral("TranName"), tran);
                   emit getOnlinePayResult(o);

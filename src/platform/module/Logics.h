@@ -25,6 +25,8 @@ signals:
     void loginHandler(QJsonObject *reply);
 
 private:
+    void rememberLogin(const QString &account, int loginType, const QString &merchantLogin,
+                       const QJsonObject &data);
     QJsonObject m_reply;
 };
 

@@ -1,5 +1,7 @@
 #include "RealTimeUpdateSocket.h"
 
+#include "AppProperty.h"
+
 #include <QJsonObject>
 #include <QMetaObject>
 
@@ -7,17 +9,25 @@ RealTimeUpdateSocket::RealTimeUpdateSocket(QObject *parent) : QObject(parent), m
 {
 }
 
+QObject *RealTimeUpdateSocket::receiver() const
+{
+    // The sale screen makes this object without a parent: it is the main window.
+    return m_receiver ? m_receiver.data() : AppProperty::MainWin.data();
+}
+
 bool RealTimeUpdateSocket::deliver(const QJsonObject &reply)
 {
-    if (!m_receiver)
+    QObject *to = receiver();
+    if (!to)
         return false;
-    return QMetaObject::invokeMethod(m_receiver, "checkUpdateDataResult1", Qt::QueuedConnection,
+    return QMetaObject::invokeMethod(to, "checkUpdateDataResult1", Qt::QueuedConnection,
                                      Q_ARG(QJsonObject, reply));
 }
 
 bool RealTimeUpdateSocket::requestSync()
 {
-    if (!m_receiver)
+    QObject *to = receiver();
+    if (!to)
         return false;
-    return QMetaObject::invokeMethod(m_receiver, "doStartSyncData", Qt::QueuedConnection);
+    return QMetaObject::invokeMethod(to, "doStartSyncData", Qt::QueuedConnection);
 }

@@ -18,5 +18,6 @@ public:
     bool requestSync();
 
 private:
+    QObject *receiver() const;
     QPointer<QObject> m_receiver;
 };

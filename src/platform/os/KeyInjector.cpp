@@ -62,6 +62,53 @@ bool KeyInjector::stroke(int key, Qt::KeyboardModifiers mods, const QString &tex
     return press(key, mods, text, w) && release(key, mods, text, w);
 }
 
+bool KeyInjector::fromVirtualKey(int vk, int *key, QString *text)
+{
+    int k = 0;
+    QString t;
+    if (vk >= 0x30 && vk <= 0x39) { // 0-9
+        k = Qt::Key_0 + (vk - 0x30);
+        t = QString(QChar('0' + (vk - 0x30)));
+    } else if (vk >= 0x60 && vk <= 0x69) { // numeric pad 0-9
+        k = Qt::Key_0 + (vk - 0x60);
+        t = QString(QChar('0' + (vk - 0x60)));
+    } else if (vk >= 0x41 && vk <= 0x5A) { // A-Z, typed in lower case like a keyboard
+        k = Qt::Key_A + (vk - 0x41);
+        t = QString(QChar('a' + (vk - 0x41)));
+    } else {
+        switch (vk) {
+        case 0x08: k = Qt::Key_Backspace; break;
+        case 0x09: k = Qt::Key_Tab; t = QStringLiteral("\t"); break;
+        case 0x0D: k = Qt::Key_Return; t = QStringLiteral("\r"); break;
+        case 0x1B: k = Qt::Key_Escape; break;
+        case 0x20: k = Qt::Key_Space; t = QStringLiteral(" "); break;
+        case 0x25: k = Qt::Key_Left; break;
+        case 0x26: k = Qt::Key_Up; break;
+        case 0x27: k = Qt::Key_Right; break;
+        case 0x28: k = Qt::Key_Down; break;
+        case 0x2E: k = Qt::Key_Delete; break;
+        case 0x6B: k = Qt::Key_Plus; t = QStringLiteral("+"); break;
+        case 0x6D: case 0xBD: k = Qt::Key_Minus; t = QStringLiteral("-"); break;
+        case 0x6E: case 0xBE: k = Qt::Key_Period; t = QStringLiteral("."); break;
+        default: return false;
+        }
+    }
+    if (key)
+        *key = k;
+    if (text)
+        *text = t;
+    return true;
+}
+
+bool KeyInjector::strokeVirtualKey(int vk, QWidget *target)
+{
+    int key = 0;
+    QString text;
+    if (!fromVirtualKey(vk, &key, &text))
+        return false;
+    return stroke(key, Qt::NoModifier, text, target);
+}
+
 bool KeyInjector::capsLockOn()
 {
     if (capsFake >= 0)

@@ -18,6 +18,13 @@ public:
     static bool press(int key, Qt::KeyboardModifiers mods, const QString &text, QWidget *target = nullptr);
     static bool release(int key, Qt::KeyboardModifiers mods, const QString &text, QWidget *target = nullptr);
 
+    // The same for a Windows virtual-key code (the keypads speak them): digits, letters,
+    // the decimal point, minus, Backspace, Enter, Tab, Escape, Delete, Space and the arrows.
+    // False for a code it does not know.
+    static bool strokeVirtualKey(int vk, QWidget *target = nullptr);
+    // The Qt key and text of a virtual-key code; false when unknown.
+    static bool fromVirtualKey(int vk, int *key, QString *text);
+
     // Caps Lock as the system has it (X11), or as tests set it; false when unknown.
     static bool capsLockOn();
     // Tests: 1 on, 0 off, -1 back to the system.
