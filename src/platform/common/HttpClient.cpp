@@ -241,8 +241,8 @@ HttpRequestResult HttpClient::HttpRequest(const QString &url, const QString &hea
         if (!parts.isEmpty())
             headers.emplace("Cookie", parts.join(QStringLiteral("; ")).toStdString());
     }
-    const QStringList lines = headerLines.split(QRegularExpression(QStringLiteral("[\r\n]+")),
-                                                Qt::SkipEmptyParts);
+    static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
+    const QStringList lines = headerLines.split(lineBreaks, Qt::SkipEmptyParts);
     for (const QString &line : lines) {
         const int colon = line.indexOf(QLatin1Char(':'));
         if (colon <= 0)

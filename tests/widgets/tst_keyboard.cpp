@@ -1,0 +1,320 @@
+#include "AppProperty.h"
+#include "AppResources.h"
+#include "KeyBoard/keyboard.h"
+#include "os/KeyInjector.h"
+
+#include <QApplication>
+#include <QGraphicsEffect>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+// A window that offers the keyboard: an input and its own "showKeyBoard" button.
+struct Host
+{
+    explicit Host(bool withShowButton = true)
+    {
+        window.setObjectName(QStringLiteral("host"));
+        window.resize(1100, 500);
+        auto *layout = new QVBoxLayout(&window);
+        input = new QLineEdit(&window);
+        input->setObjectName(QStringLiteral("input"));
+        layout->addWidget(input);
+        if (withShowButton) {
+            showButton = new QPushButton(&window);
+            showButton->setObjectName(QStringLiteral("showKeyBoard"));
+            layout->addWidget(showButton);
+        }
+        layout->addStretch();
+    }
+
+    // Adopts the keyboard the way the program's windows do.
+    void adopt(KeyBoard *kb)
+    {
+        kb->setParent(&window);
+        kb->move(3, 120);
+        kb->show();
+        if (showButton)
+            showButton->hide();
+    }
+
+    QWidget window;
+    QLineEdit *input = nullptr;
+    QPushButton *showButton = nullptr;
+};
+
+QPushButton *key(KeyBoard *kb, const QString &name)
+{
+    auto *b = kb->findChild<QPushButton *>(name);
+    if (!b)
+        qWarning() << "no key" << name;
+    return b;
+}
+
+bool click(KeyBoard *kb, const QString &name)
+{
+    QPushButton *b = key(kb, name);
+    if (!b)
+        return false;
+    QTest::mouseClick(b, Qt::LeftButton);
+    return true;
+}
+
+// Makes `w` the active window, also on a display without a window manager.
+bool activate(QWidget *w)
+{
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w))
+        return false;
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; });
+}
+
+bool captionsAre(KeyBoard *kb, bool upper)
+{
+    for (char c = 'a'; c <= 'z'; ++c) {
+        QPushButton *b = key(kb, QStringLiteral("pushButton_") + QLatin1Char(c));
+        const QString want = upper ? QString(QLatin1Char(c)).toUpper() : QString(QLatin1Char(c));
+        if (!b || b->text() != want)
+            return false;
+    }
+    return key(kb, QStringLiteral("pushButton_upper"))->text() ==
+           (upper ? QStringLiteral("小写") : QStringLiteral("大写"));
+}
+
+} // namespace
+
+class TestKeyBoard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initAppResources(); }
+
+    void init()
+    {
+        // Never touch the real Caps Lock of the machine that runs the tests.
+        KeyInjector::setCapsLockFake(0);
+    }
+
+    void cleanupTestCase() { KeyInjector::setCapsLockFake(-1); }
+
+    void keysTypeIntoTheFocusedInput_data()
+    {
+        QTest::addColumn<bool>("capsAtStart");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("typed");
+
+        auto names = [](std::initializer_list<const char *> list) {
+            QStringList out;
+            for (const char *n : list)
+                out << QStringLiteral("pushButton_") + QLatin1String(n);
+            return out;
+        };
+        QTest::newRow("symbol, letter, caps, letter, minus")
+            << false << names({"exclamate", "a", "upper", "a", "minus"}) << QStringLiteral("!aA-");
+        QTest::newRow("symbol row")
+            << false
+            << names({"backslash", "exclamate", "at", "wellno", "dollar", "percent", "asterisk",
+                      "left_k", "right_k", "minus", "plus", "stop", "semicolon"})
+            << QStringLiteral("\\!@#$%*()-+:;");
+        QTest::newRow("letters") << false
+                                 << names({"q", "w", "e", "r", "t", "y", "u", "i", "o", "p", "z",
+                                           "m"})
+                                 << QStringLiteral("qwertyuiopzm");
+        QTest::newRow("caps lock already on")
+            << true << names({"h", "i", "upper", "h", "i"}) << QStringLiteral("HIhi");
+        QTest::newRow("number area")
+            << false << names({"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "point"})
+            << QStringLiteral("1234567890.");
+        QTest::newRow("punctuation") << false << names({"quotation", "comma", "slash", "question"})
+                                     << QStringLiteral("\",/?");
+        QTest::newRow("backspace") << false << names({"a", "b", "delete"}) << QStringLiteral("a");
+        // There is no input-method stroke to send on Linux.
+        QTest::newRow("input method key")
+            << false << names({"a", "zh_cn", "b"}) << QStringLiteral("ab");
+    }
+
+    void keysTypeIntoTheFocusedInput()
+    {
+        QFETCH(bool, capsAtStart);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, typed);
+
+        KeyInjector::setCapsLockFake(capsAtStart ? 1 : 0);
+        Host host;
+        auto *kb = new KeyBoard;
+        host.adopt(kb);
+        QVERIFY(activate(&host.window));
+        host.input->setFocus();
+        QTRY_VERIFY(host.input->hasFocus());
+
+        for (const QString &name : qAsConst(keys))
+            QVERIFY(click(kb, name));
+        QTRY_COMPARE(host.input->text(), typed);
+        // The keys never took the focus from the input.
+        QVERIFY(host.input->hasFocus());
+    }
+
+    void confirmKeyIsReturn()
+    {
+        Host host;
+        auto *kb = new KeyBoard;
+        host.adopt(kb);
+        QVERIFY(activate(&host.window));
+        host.input->setFocus();
+        QSignalSpy returned(host.input, &QLineEdit::returnPressed);
+        QVERIFY(click(kb, QStringLiteral("pushButton_confirm")));
+        QTRY_COMPARE(returned.count(), 1);
+    }
+
+    void everyKeyIsThereAndNoneTakesTheFocus()
+    {
+        KeyBoard kb;
+        const QList<QPushButton *> keys = kb.findChildren<QPushButton *>();
+        QCOMPARE(keys.size(), 60);
+        for (QPushButton *b : keys) {
+            QVERIFY2(b->focusPolicy() == Qt::NoFocus, qPrintable(b->objectName()));
+            QVERIFY2(b->property("keyboardCode").isValid(), qPrintable(b->objectName()));
+        }
+        for (char c = 'a'; c <= 'z'; ++c)
+            QCOMPARE(key(&kb, QStringLiteral("pushButton_") + QLatin1Char(c))
+                         ->property("keyboardCode")
+                         .toInt(),
+                     65 + (c - 'a'));
+        QCOMPARE(key(&kb, QStringLiteral("pushButton_upper"))->property("upperOrLower").toInt(), 1);
+    }
+
+    void aHeldKeyTypesOnlyOnRelease()
+    {
+        Host host;
+        auto *kb = new KeyBoard;
+        host.adopt(kb);
+        QVERIFY(activate(&host.window));
+        host.input->setFocus();
+
+        QPushButton *a = key(kb, QStringLiteral("pushButton_a"));
+        QVERIFY(a->graphicsEffect() && a->graphicsEffect()->isEnabled());
+        QTest::mousePress(a, Qt::LeftButton);
+        QTest::qWait(50);
+        QCOMPARE(host.input->text(), QString());
+        QVERIFY(!a->graphicsEffect()->isEnabled());
+
+        QTest::mouseRelease(a, Qt::LeftButton);
+        QTRY_COMPARE(host.input->text(), QStringLiteral("a"));
+        QVERIFY(a->graphicsEffect()->isEnabled());
+    }
+
+    void capsKeySwitchesCaptionsAtOnce()
+    {
+        KeyBoard kb;
+        QVERIFY(captionsAre(&kb, false));
+        QVERIFY(click(&kb, QStringLiteral("pushButton_upper")));
+        QVERIFY(captionsAre(&kb, true));
+        QVERIFY(KeyInjector::capsLockOn());
+        QCOMPARE(key(&kb, QStringLiteral("pushButton_upper"))->property("upperOrLower").toInt(), 0);
+        // The poll finds the state it expects and leaves the captions alone.
+        kb.slot_getCaseState();
+        QVERIFY(captionsAre(&kb, true));
+
+        QVERIFY(click(&kb, QStringLiteral("pushButton_upper")));
+        QVERIFY(captionsAre(&kb, false));
+        QVERIFY(!KeyInjector::capsLockOn());
+    }
+
+    void captionsFollowCapsLockChangedElsewhere()
+    {
+        KeyBoard kb;
+        KeyInjector::setCapsLockFake(1);
+        QTRY_VERIFY_WITH_TIMEOUT(captionsAre(&kb, true), 1500);
+        KeyInjector::setCapsLockFake(0);
+        QTRY_VERIFY_WITH_TIMEOUT(captionsAre(&kb, false), 1500);
+    }
+
+    void startingWithCapsLockOnShowsUpperCase()
+    {
+        KeyInjector::setCapsLockFake(1);
+        KeyBoard kb;
+        QVERIFY(captionsAre(&kb, false));
+        QTRY_VERIFY_WITH_TIMEOUT(captionsAre(&kb, true), 1500);
+    }
+
+    void caseSwitchWithoutStrokeIsCorrectedByThePoll()
+    {
+        KeyBoard kb;
+        kb.CaseSensitiveSwitch();
+        QVERIFY(captionsAre(&kb, true));
+        QVERIFY(!KeyInjector::capsLockOn());
+        kb.slot_getCaseState();
+        QVERIFY(captionsAre(&kb, false));
+    }
+
+    void hideKeyFoldsTheKeyboardAway_data()
+    {
+        QTest::addColumn<bool>("withShowButton");
+        QTest::newRow("window with a show button") << true;
+        QTest::newRow("window without one") << false;
+    }
+
+    void hideKeyFoldsTheKeyboardAway()
+    {
+        QFETCH(bool, withShowButton);
+        Host host(withShowButton);
+        auto *kb = new KeyBoard;
+        host.adopt(kb);
+        host.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+        QSignalSpy packedUp(kb, &KeyBoard::packUpKeyBoard);
+
+        QVERIFY(click(kb, QStringLiteral("pushButton_hide")));
+        QVERIFY(!kb->isVisible());
+        QCOMPARE(packedUp.count(), 1);
+        if (withShowButton)
+            QVERIFY(host.showButton->isVisible());
+    }
+
+    void keyboardMovesBetweenWindows()
+    {
+        auto *first = new Host;
+        Host second;
+        QPointer<KeyBoard> kb = new KeyBoard;
+        AppProperty::KeyBoard = kb.data();
+
+        first->adopt(kb);
+        QVERIFY(activate(&first->window));
+        first->input->setFocus();
+        QVERIFY(click(kb, QStringLiteral("pushButton_x")));
+        QTRY_COMPARE(first->input->text(), QStringLiteral("x"));
+
+        // The first window goes away: it lets the keyboard go first.
+        kb->setParent(nullptr);
+        QVERIFY(!kb->isVisible());
+        delete first;
+        QVERIFY(kb);
+
+        second.adopt(kb);
+        QVERIFY(activate(&second.window));
+        second.input->setFocus();
+        QCOMPARE(kb->parentWidget(), &second.window);
+        QVERIFY(kb->isVisible());
+        QVERIFY(click(kb, QStringLiteral("pushButton_y")));
+        QTRY_COMPARE(second.input->text(), QStringLiteral("y"));
+
+        // The hide key gives the new owner its button back.
+        QVERIFY(click(kb, QStringLiteral("pushButton_hide")));
+        QVERIFY(second.showButton->isVisible());
+
+        kb->setParent(nullptr);
+        delete kb.data();
+        QVERIFY(!AppProperty::KeyBoard);
+    }
+};
+
+QTEST_MAIN(TestKeyBoard)
+#include "tst_keyboard.moc"
