@@ -51,4 +51,7 @@ bool Installer::start(const QString &path)
     return ok;
 }
 
-void Installer::setStarter(Starter s) { starter() = std::move(s); }
+void Installer::setStarter(Starter s)
+{
+    starter() = std::move(s);
+}
