@@ -56,9 +56,9 @@ void FileDownlader::run()
         emit Completed(m_path);
         return;
     }
-    const QUrl u(m_url);
-    if (!u.isValid() || u.host().isEmpty() ||
-        (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https"))) {
+    QString origin;
+    QString path;
+    if (!HttpClient::splitUrl(m_url, &origin, &path)) {
         emit downLoadError(QStringLiteral("无效的下载地址: ") + m_url);
         return;
     }
@@ -74,17 +74,7 @@ void FileDownlader::run()
         return;
     }
 
-    const int defPort = u.scheme() == QLatin1String("https") ? 443 : 80;
-    const std::string origin = (u.scheme() + QStringLiteral("://") + u.host() +
-                                QStringLiteral(":") + QString::number(u.port(defPort)))
-                                   .toStdString();
-    QString path = u.path(QUrl::FullyEncoded);
-    if (path.isEmpty())
-        path = QStringLiteral("/");
-    if (u.hasQuery())
-        path += QLatin1Char('?') + u.query(QUrl::FullyEncoded);
-
-    httplib::Client client(origin);
+    httplib::Client client(origin.toStdString());
     const int timeout = HttpClient::timeoutMs();
     client.set_connection_timeout(timeout / 1000, (timeout % 1000) * 1000);
     client.set_read_timeout(timeout / 1000, (timeout % 1000) * 1000);

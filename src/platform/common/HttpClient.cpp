@@ -210,23 +210,15 @@ HttpRequestResult HttpClient::HttpRequest(const QString &url, const QString &hea
                                           const QByteArray &body, const QString &)
 {
     HttpRequestResult result;
-    const QUrl u(url);
-    if (!u.isValid() || u.host().isEmpty() ||
-        (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https"))) {
+    QString originText;
+    QString path;
+    if (!splitUrl(url, &originText, &path)) {
         result.message = QStringLiteral("无效的服务器地址: ") + url;
         setError(result.message);
         return result;
     }
-    const int defPort = u.scheme() == QLatin1String("https") ? 443 : 80;
-    const std::string origin =
-        (u.scheme() + QStringLiteral("://") + u.host() + QStringLiteral(":") +
-         QString::number(u.port(defPort)))
-            .toStdString();
-    QString path = u.path(QUrl::FullyEncoded);
-    if (path.isEmpty())
-        path = QStringLiteral("/");
-    if (u.hasQuery())
-        path += QLatin1Char('?') + u.query(QUrl::FullyEncoded);
+    const QUrl u(url);
+    const std::string origin = originText.toStdString();
 
     // Default headers, then the caller's lines, which replace a default of the same name.
     std::string contentType = "application/json; charset=utf-8";
@@ -316,6 +308,24 @@ HttpRequestResult HttpClient::HttpRequest(const QString &url, const QString &hea
     }
     giveBack(origin, std::move(client));
     return result;
+}
+
+bool HttpClient::splitUrl(const QString &url, QString *origin, QString *pathAndQuery)
+{
+    const QUrl u(url);
+    if (!u.isValid() || u.host().isEmpty() ||
+        (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")))
+        return false;
+    const int defPort = u.scheme() == QLatin1String("https") ? 443 : 80;
+    *origin = u.scheme() + QStringLiteral("://") + u.host() + QLatin1Char(':') +
+              QString::number(u.port(defPort));
+    QString path = u.path(QUrl::FullyEncoded);
+    if (path.isEmpty())
+        path = QStringLiteral("/");
+    if (u.hasQuery())
+        path += QLatin1Char('?') + u.query(QUrl::FullyEncoded);
+    *pathAndQuery = path;
+    return true;
 }
 
 ServerReply HttpClient::post(const QString &action, const QJsonObject &request)

@@ -63,6 +63,10 @@ public:
     static void setTimeoutMs(int ms);
     // Drops pooled connections (tests that restart the server).
     static void resetConnections();
+
+    // An http(s) address split for the transport: "scheme://host:port" and the path with
+    // its query. False for anything else.
+    static bool splitUrl(const QString &url, QString *origin, QString *pathAndQuery);
 };
 
 // The session keys every request carries, plus the action's own keys.
