@@ -1,44 +1,64 @@
-#include "AppResources.h"
 #include "AppProperty.h"
+#include "AppResources.h"
+#include "KeyBoard/keyboard.h"
+#include "LoginForm.h"
 #include "Logger.h"
-#include "ActionURL.h"
+#include "os/CrashHandler.h"
+#include "os/Restart.h"
 #include "os/SingleInstance.h"
+#include "startup.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QNetworkCookieJar>
+#include <QTextStream>
 #include <QTranslator>
-#include <QVBoxLayout>
+#include <QtDebug>
+
+#include <new>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("cashier"));
-    initAppResources();
-    AppProperty::loadSettings();
-
-    QTranslator qtChinese;
-    if (qtChinese.load(QStringLiteral(":/trans/resource/trans/qt_zh_CN.qm")))
+    try {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("cashier"));
+        initAppResources();
+        // The process keeps the UTF-8 locale; GBK is used explicitly where bytes leave in it.
+        QTranslator qtChinese;
+        qtChinese.load(QStringLiteral(":/trans/resource/trans/qt_zh_CN.qm"));
         QApplication::installTranslator(&qtChinese);
+        QTextStream(stdout) << QStringLiteral("开始启动！") << Qt::endl;
 
-    SingleInstance instance(AppProperty::SharedMemoryKey);
-    if (!instance.acquire())
-        return 0;
+        AppProperty::loadSettings();
+        // A restarting predecessor may still hold the lock for a moment; a second copy
+        // started by hand ends quietly.
+        SingleInstance instance(AppProperty::SharedMemoryKey);
+        if (!instance.acquire(5000))
+            return 0;
+        Restart::setBeforeStart([&instance] { instance.release(); });
 
-    qInstallMessageHandler(Logger::outputMessage);
-    Logger::setEcho(qEnvironmentVariableIsSet("CASHIER_LOG_ECHO"));
-    installFontSubstitutions();
-    AppProperty::CookieJar = new QNetworkCookieJar();
+        qInstallMessageHandler(Logger::outputMessage);
+        Logger::setEcho(qEnvironmentVariableIsSet("CASHIER_LOG_ECHO"));
+        Startup::installCrashHandler();
+        AppProperty::CookieJar = new QNetworkCookieJar();
+        installFontSubstitutions();
 
-    // The login window comes with the application shell; until then the till shows
-    // where it stands.
-    QWidget start;
-    start.setWindowTitle(AppProperty::AppTitle);
-    auto *layout = new QVBoxLayout(&start);
-    auto *label = new QLabel(QStringLiteral("栎舟收银台\n服务器: %1").arg(ActionURL::URL_API_HOST), &start);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    start.resize(480, 240);
-    start.show();
-    return app.exec();
+        if (!Startup::recordCrashAndAsk(CrashHandler::parseArguments(QApplication::arguments())))
+            return 0;
+
+        auto *login = new LoginForm(0);
+        AppProperty::LoginWin = login;
+        auto *keyboard = new KeyBoard();
+        AppProperty::KeyBoard = keyboard;
+        keyboard->setParent(login);
+        keyboard->resize(1024, 315);
+        keyboard->move(3, 450);
+        login->show();
+
+        return app.exec();
+    } catch (const std::bad_alloc &) {
+        qCritical() << "系统异常：bad_alloc";
+    } catch (const QString &text) {
+        qCritical() << "" << text;
+    }
+    return 0;
 }

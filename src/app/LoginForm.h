@@ -1,0 +1,146 @@
+#pragma once
+
+// The first window of every run and the window a finished data load returns to: the
+// merchant login (the shop's account), the employee login (an employee number of the
+// merchant whose data is on this till), the demo login, the merchant logout, and the
+// start of the session once the server said yes.
+
+#include <QJsonObject>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class GetVersionLogic;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class LoginForm : public QWidget
+{
+    Q_OBJECT
+public:
+    // `syncFailed` is 1 when the window opens after a failed data synchronisation.
+    explicit LoginForm(int syncFailed, QWidget *parent = nullptr);
+    ~LoginForm() override;
+
+    int loginType() const { return m_loginType; }
+    QString rememberedContactId() const { return m_contactId; }
+    QString rememberedLoginName() const { return m_loginName; }
+    QString rememberedContactName() const { return m_contactName; }
+    bool isLoginPending() const { return m_isLogining; }
+
+    bool validateInput();
+    // The remembered merchant account name, "HomeDir/rememberlastname.kzr", kept in GBK.
+    static void writeBossNameToFile(const QString &name);
+    static QString readBossNameFromFile();
+    static QString bossNameFile();
+
+    // Loads the edition's style sheet; a missing one ends the program (nothing can be
+    // shown properly without it, and no bill is open yet).
+    bool loadStyleSheet(const QString &resourcePath);
+    static QString styleSheetPath();
+
+    // Whether an id from the server may become part of a file name.
+    static bool isSafeFileId(const QString &id);
+
+    // Closes the window on its way to the next one, keeping the one on-screen keyboard
+    // alive, and lets it go.
+    void closeForHandOver();
+
+    // How the program ends from here (close button, missing style sheet, missing system
+    // database). Tests install their own; an empty handler restores the real quit.
+    static void setQuitHandler(std::function<void()> handler);
+
+    // The server's account-book version delivered with the login.
+    static QString serverSobVersion();
+
+public slots:
+    void login();
+    void openGetPwd();
+    void openReg();
+    void userNameTextChanged(const QString &text);
+    void passwordTextChanged(const QString &text);
+    void resetFrom();
+    // The close button's slot: it asks before the program ends.
+    void closeEvent();
+    void on_showKeyBoard_clicked();
+    void on_btnLoginOut_clicked();
+    void on_demo_btn_clicked();
+    void on_pbFirstLogin_clicked();
+    void loadLoginMsg();
+
+    void login_handler1(QJsonObject *reply);
+    void checkVersionResult1(QJsonObject reply);
+    void resetHeadImage(QString path);
+    void slot_ipResult();
+    void slot_uploadDataStatisLog(QJsonObject reply);
+    void loadVersion();
+
+public:
+    // Session start and the system-database steps of the login, named as the program
+    // names them.
+    void goMainWin(QJsonObject data);
+    bool CheckDB() const;
+    int login_type_detect();
+    bool judgeUserDbIsExist();
+    void updateDatabaseVertion();
+    void readSobVersion();
+    void updateSobVersion();
+    void checkIsDeleteDataBase();
+    void cleanOldFiles();
+    void downloadContactLogo();
+
+protected:
+    using QWidget::closeEvent;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void setupForm();
+    void setupWindow();
+    void connectSignals();
+    void requestHostInfo();
+    void setInputWrong(QLineEdit *edit);
+    void setInputNormal(QLineEdit *edit);
+    void setLoginButtonBusy(const QString &text);
+    void resetLoginButton();
+    void showKeyboard();
+    void showMerchantLogo(const QString &picture);
+    static void quitProgram();
+
+    // Form, as the style sheets and the keyboard address it.
+    QPushButton *switch_list = nullptr;
+    QWidget *topwidget = nullptr;
+    QLabel *titlelabel = nullptr;
+    QPushButton *closebtn = nullptr;
+    QWidget *loginbgwidget = nullptr;
+    QLabel *lbllogintitle = nullptr;
+    QLabel *lblicon = nullptr;
+    QLabel *lblcontactname = nullptr;
+    QPushButton *btnLoginOut = nullptr;
+    QLabel *usericon = nullptr;
+    QLabel *pwdicon = nullptr;
+    QLineEdit *userName = nullptr;
+    QLineEdit *password = nullptr;
+    QPushButton *resetPwd = nullptr;
+    QPushButton *reg_btn = nullptr;
+    QPushButton *pbFirstLogin = nullptr;
+    QPushButton *login_btn = nullptr;
+    QPushButton *demo_btn = nullptr;
+    QPushButton *showKeyBoard = nullptr;
+
+    bool m_isLogining = false;
+    QPoint m_dragOffset;
+    bool m_isDrag = false;
+    int m_syncFailed = 0;
+    int m_loginType = 1;
+    QString m_contactId;
+    QString m_loginName;
+    QString m_contactName;
+    GetVersionLogic *m_versionLogic = nullptr;
+};

@@ -1,0 +1,268 @@
+// The login itself: the request, the reply, and the start of the session.
+
+#include "LoginForm.h"
+
+#include "mainhandover.h"
+
+#include "APPConstants.h"
+#include "ActionURL.h"
+#include "AppProperty.h"
+#include "Common.h"
+#include "HttpClient.h"
+#include "Logics.h"
+#include "Sqlite.h"
+#include "StringUtil.h"
+#include "SysInitTask.h"
+#include "os/Restart.h"
+#include "systemdatabase.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QtDebug>
+
+namespace {
+
+const char *const kButtonStyle = "border:none;border-radius:5px;padding:2px 4px;"
+                                 "background:%1;color:#fff;font-size:18px;";
+
+// Ext1/Ext2 ride inside Data as numbers or texts.
+QString valueText(const QJsonValue &v)
+{
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'f', 0);
+    return v.toString().trimmed();
+}
+
+} // namespace
+
+QString LoginForm::serverSobVersion()
+{
+    return AppProperty::userLoginInfo.getSobVersion().trimmed();
+}
+
+void LoginForm::setLoginButtonBusy(const QString &text)
+{
+    login_btn->setEnabled(false);
+    login_btn->setText(text);
+    login_btn->setStyleSheet(QString::fromLatin1(kButtonStyle).arg(QStringLiteral("#8894c4")));
+}
+
+void LoginForm::resetLoginButton()
+{
+    login_btn->setEnabled(true);
+    login_btn->setText(QStringLiteral("登录"));
+    login_btn->setStyleSheet(QString::fromLatin1(kButtonStyle).arg(QStringLiteral("#54ACF0")));
+}
+
+void LoginForm::login()
+{
+    if (m_isLogining || !validateInput())
+        return;
+    qDebug() << "开始登录";
+    setLoginButtonBusy(QStringLiteral("正在登录..."));
+    m_isLogining = true;
+
+    if (m_loginType == 1)
+        checkIsDeleteDataBase();
+
+    auto *logic = new LoginLogic(this);
+    connect(logic, SIGNAL(loginHandler(QJsonObject *)), this, SLOT(login_handler1(QJsonObject *)));
+    logic->userLogin(userName->text().trimmed(), password->text().trimmed(), m_loginType,
+                     m_contactId, m_loginName);
+    qDebug() << "正在登录";
+}
+
+void LoginForm::login_handler1(QJsonObject *reply)
+{
+    // The reply object belongs to its LoginLogic, which is of no further use.
+    if (QObject *logic = sender())
+        logic->deleteLater();
+    const QJsonObject answer = reply ? *reply : QJsonObject();
+
+    QJsonObject logged = answer;
+    QJsonObject loggedData = logged.value(QStringLiteral("Data")).toObject();
+    if (loggedData.contains(QStringLiteral("Token"))) {
+        loggedData.remove(QStringLiteral("Token"));
+        logged.insert(QStringLiteral("Data"), loggedData);
+    }
+    qDebug().noquote() << QString::fromUtf8(QJsonDocument(logged).toJson(QJsonDocument::Compact));
+
+    AppProperty::isLoginType = m_loginType;
+    m_isLogining = false;
+
+    const QJsonObject data = answer.value(QStringLiteral("Data")).toObject();
+    if (answer.value(QStringLiteral("IsSuccess")).toBool()) {
+        goMainWin(data);
+        return;
+    }
+
+    if (valueText(data.value(QStringLiteral("Ext2"))) == QLatin1String("-1")) {
+        const int choice =
+            Common::confirm(QStringLiteral("啊哦~您的账号与软件不匹配，请重新下载安装后登录。"),
+                            QStringLiteral("下载"), QStringLiteral("取消"), this);
+        if (choice == 1) {
+            const QString page = AppProperty::IsManyStores == QLatin1String("0")
+                                     ? QStringLiteral("download.html?ver=chain")
+                                     : QStringLiteral("download.html?ver=free");
+            Common::OpenWeb(ActionURL::PRODUCT_ACTION + page);
+        }
+    } else {
+        const QString message = answer.value(QStringLiteral("Message")).toString();
+        Common::banner(2, message.isEmpty() ? QStringLiteral("服务端未知异常！") : message, this);
+    }
+    resetLoginButton();
+}
+
+bool LoginForm::CheckDB() const
+{
+    const QString path = AppProperty::HomeDir + QStringLiteral("/assets/ALL_DB_") +
+                         AppProperty::userLoginInfo.getSobId() + APPConstants::DATA_BASE_VER +
+                         QStringLiteral(".db");
+    qDebug() << path;
+    return QFileInfo::exists(path);
+}
+
+void LoginForm::goMainWin(QJsonObject data)
+{
+    qDebug() << "login loading MainForm";
+    data.insert(QStringLiteral("UserLoginName"), userName->text().trimmed());
+
+    // The account book's and the merchant's ids name local files: anything but a plain
+    // id would reach outside the folders they belong to.
+    const QString sobId = AppProperty::userLoginInfo.getSobId();
+    const QString contactId = AppProperty::userLoginInfo.getContactId();
+    if (!isSafeFileId(sobId) || !isSafeFileId(contactId)) {
+        qCritical().noquote() << "login refused: unusable ids from the server" << sobId
+                              << contactId;
+        AppProperty::userLoginInfo.clear();
+        // Forget the merchant just remembered, so that the next start does not build an
+        // employee login on that id.
+        if (m_loginType == 1)
+            SystemDatabase::clearLastLogin();
+        Common::alert(QStringLiteral("服务器返回的帐号信息有误，无法登录，请联系客服。"), this);
+        resetLoginButton();
+        return;
+    }
+
+    qDebug() << AppProperty::userLoginInfo.getAllDbName();
+
+    SysInitTask pathTask;
+    const QString dbPath = pathTask.getDbFilePath();
+    qDebug() << "db_path" << dbPath;
+    if (QFileInfo::exists(dbPath)) {
+        AppProperty::IS_FIRSTE_USER = false;
+    } else {
+        AppProperty::IS_FIRSTE_USER = true;
+        if (!HttpClient::getNetIsConnection()) {
+            Common::alert(QStringLiteral("您的账户当前没有数据，请于联网状态下登录。"), this);
+            resetLoginButton();
+            return;
+        }
+    }
+
+    SysInitTask initTask;
+    initTask.initEmptyDB();
+
+    AppProperty::IsAdmin = data.value(QStringLiteral("IsAdmin")).toBool();
+    if (!AppProperty::IsAdmin) {
+        QStringList perms;
+        const QJsonArray list = data.value(QStringLiteral("UserPerm")).toArray();
+        for (const QJsonValue &v : list)
+            perms << (v.isString() ? v.toString()
+                                   : v.toObject().value(QStringLiteral("PermCode")).toString());
+        AppProperty::UserPerm = perms;
+    }
+
+    readSobVersion();
+    const QString server = serverSobVersion();
+    qDebug() << "server sobVersion" << server << "local sobVersion" << AppProperty::sobVersion;
+
+    bool wasReset = false;
+    if (AppProperty::sobVersion < server.toInt()) {
+        // The account book was reset on the server: the local copy is stale. Keep it
+        // aside and record the new version only once it is out of the way; a failure
+        // leaves everything as it was, so the reset is seen again next time.
+        bool moved = true;
+        if (QFileInfo::exists(dbPath)) {
+            // An open connection would keep reading the old file after the move.
+            Sqlite::close(dbPath);
+            const QString backupDir = AppProperty::HomeDir + QStringLiteral("/dbBackup");
+            const QString stamp = QLocale::system().toString(QDateTime::currentDateTime(),
+                                                             QStringLiteral("yyyyMMddhhmmssddd"));
+            const QString backup = backupDir + QStringLiteral("/ALL_DB_") + sobId +
+                                   APPConstants::DATA_BASE_VER + QStringLiteral("_isreset_") +
+                                   stamp + QStringLiteral(".db");
+            moved = QDir().mkpath(backupDir) && QFile::copy(dbPath, backup);
+            if (moved && !QFile::remove(dbPath)) {
+                QFile::remove(backup);
+                moved = false;
+            }
+            if (moved)
+                qDebug() << "reset data success";
+        }
+        if (!moved) {
+            qCritical().noquote() << "reset backup failed for" << dbPath;
+            Common::alert(QStringLiteral("账套已在服务器端重置，但本地数据备份失败，无法登录。"
+                                         "请检查磁盘空间和目录权限后重试。"),
+                          this);
+            resetLoginButton();
+            return;
+        }
+        updateSobVersion();
+        wasReset = true;
+    }
+
+    QWidget *next = nullptr;
+    if (m_loginType == 1) {
+        next = startAccountDataLoad(data, this);
+        if (!AppProperty::isDemoUser)
+            writeBossNameToFile(userName->text());
+    } else {
+        if (wasReset) {
+            SystemDatabase::clearLastLogin();
+            Common::alert(QStringLiteral("当前系统已重置，请重新登录"), this);
+            Restart::restart();
+            return;
+        }
+        const int sobState = AppProperty::userLoginInfo.getSobState().toInt();
+        if (sobState == 3) {
+            Common::alert(QStringLiteral("您当前账套状态为盘点状态,不能进行开单操作"), this);
+        } else if (sobState == 0) {
+            if (Common::confirm(
+                    QStringLiteral("您尚未开账，无法进行销售操作，请前往栎舟收银台Web后台开账。"),
+                    QStringLiteral("去开账"), QStringLiteral("先看看"), this) == 1)
+                Common::OpenWeb(ActionURL::BS_URL);
+        }
+        qDebug() << "当前帐户信息";
+        qDebug() << "ContactID: " << AppProperty::userLoginInfo.getContactId();
+        qDebug() << "UserID: " << AppProperty::userLoginInfo.getUserId();
+        if (!CheckDB()) {
+            SystemDatabase::clearLastLogin();
+            Common::alert(QStringLiteral("同步数据出现异常，请重新登录系统"), this);
+            Restart::restart();
+            return;
+        }
+    }
+
+    downloadContactLogo();
+    AppProperty::setPassword(password->text());
+
+    if (m_loginType == 2) {
+        openMainWindow();
+        closeForHandOver();
+    } else if (next) {
+        showAsMainWindow(next);
+        closeForHandOver();
+    } else {
+        // The login window stays while the account data loads; the hand-over closes it.
+        setLoginButtonBusy(QStringLiteral("数据加载中..."));
+        m_isLogining = true;
+    }
+}

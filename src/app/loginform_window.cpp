@@ -1,0 +1,614 @@
+// The login window itself: form, look by edition and login type, input checks, keys,
+// dragging, the keyboard hooks, the remembered account name, demo login, logout, close.
+
+#include "LoginForm.h"
+
+#include "mainhandover.h"
+
+#include "ActionURL.h"
+#include "AppProperty.h"
+#include "Common.h"
+#include "HttpClient.h"
+#include "Logics.h"
+#include "Validator.h"
+#include "os/Restart.h"
+#include "os/ScreenInfo.h"
+#include "systemdatabase.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextCodec>
+#include <QTimer>
+#include <QtDebug>
+
+namespace {
+
+std::function<void()> &quitHandler()
+{
+    static std::function<void()> h;
+    return h;
+}
+
+const char *const kNormalInputStyle =
+    "font-size:14px;border:none;border-bottom:1px solid #d7d7d7;padding-left:5px;"
+    "background:transparent;font-family:'微软雅黑','宋体';";
+const char *const kWrongInputStyle =
+    "font-size:14px;border:none;border-bottom:1px solid #F00;color:#F00;"
+    "background:transparent;font-family:'微软雅黑','宋体';";
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, const QRect &r)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(r);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &r)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(r);
+    return l;
+}
+
+} // namespace
+
+LoginForm::LoginForm(int syncFailed, QWidget *parent) : QWidget(parent)
+{
+    setupForm();
+    m_isLogining = false;
+    m_loginType = 1;
+
+    AppProperty::isDemoUser = false;
+    m_syncFailed = syncFailed;
+
+    cleanOldFiles();
+
+    m_versionLogic = new GetVersionLogic(this);
+
+    m_loginType = login_type_detect();
+    if (m_loginType == 1)
+        userName->setText(readBossNameFromFile());
+
+    setupWindow();
+    connectSignals();
+    requestHostInfo();
+
+    QTimer::singleShot(300, this, &LoginForm::loadVersion);
+    QTimer::singleShot(300, this, &LoginForm::loadLoginMsg);
+    qDebug() << "登录界面加载成功";
+}
+
+LoginForm::~LoginForm()
+{
+    // The keyboard outlives every window.
+    if (AppProperty::KeyBoard && AppProperty::KeyBoard->parentWidget() == this) {
+        AppProperty::KeyBoard->hide();
+        AppProperty::KeyBoard->setParent(nullptr);
+    }
+}
+
+void LoginForm::setupForm()
+{
+    setObjectName(QStringLiteral("LoginForm"));
+    resize(1024, 768);
+    setFont(QFont(QStringLiteral("微软雅黑")));
+
+    switch_list = makeButton(this, "switch_list", QString(), QRect(0, 100, 1024, 668));
+    switch_list->setCursor(Qt::ArrowCursor);
+    switch_list->setFocusPolicy(Qt::NoFocus);
+
+    topwidget = new QWidget(this);
+    topwidget->setObjectName(QStringLiteral("topwidget"));
+    topwidget->setGeometry(0, 0, 1024, 100);
+    topwidget->setAttribute(Qt::WA_StyledBackground);
+    titlelabel = makeLabel(topwidget, "titlelabel", QString(), QRect(30, 20, 240, 60));
+    titlelabel->setPixmap(QPixmap(QStringLiteral(":/images/resource/images/loginLOGO.png")));
+    closebtn = makeButton(topwidget, "closebtn", QString(), QRect(973, 34, 31, 31));
+    closebtn->setFocusPolicy(Qt::NoFocus);
+    closebtn->setToolTip(QStringLiteral("关闭"));
+
+    loginbgwidget = new QWidget(this);
+    loginbgwidget->setObjectName(QStringLiteral("loginbgwidget"));
+    loginbgwidget->setGeometry(292, 110, 440, 332);
+    loginbgwidget->setAttribute(Qt::WA_StyledBackground);
+
+    lbllogintitle =
+        makeLabel(this, "lbllogintitle", QStringLiteral("帐号登录"), QRect(340, 128, 361, 30));
+    lblicon = makeLabel(this, "lblicon", QString(), QRect(340, 168, 44, 44));
+    lblcontactname =
+        makeLabel(this, "lblcontactname", QStringLiteral("商户名称"), QRect(394, 168, 240, 44));
+    btnLoginOut = makeButton(this, "btnLoginOut", QStringLiteral("注销"), QRect(645, 176, 56, 28));
+
+    usericon = makeLabel(this, "usericon", QString(), QRect(340, 229, 22, 22));
+    usericon->setPixmap(QPixmap(QStringLiteral(":/images/resource/images/loginusericon.png")));
+    userName = new QLineEdit(this);
+    userName->setObjectName(QStringLiteral("userName"));
+    userName->setGeometry(370, 220, 331, 40);
+    userName->setMaxLength(100);
+    userName->setStyleSheet(QString::fromUtf8(kNormalInputStyle));
+
+    pwdicon = makeLabel(this, "pwdicon", QString(), QRect(340, 281, 22, 22));
+    pwdicon->setPixmap(QPixmap(QStringLiteral(":/images/resource/images/loginpwdicon.png")));
+    password = new QLineEdit(this);
+    password->setObjectName(QStringLiteral("password"));
+    password->setGeometry(370, 272, 331, 40);
+    password->setMaxLength(100);
+    password->setEchoMode(QLineEdit::Password);
+    password->setPlaceholderText(QStringLiteral("填写密码"));
+    password->setStyleSheet(QString::fromUtf8(kNormalInputStyle));
+
+    resetPwd = makeButton(this, "resetPwd", QStringLiteral("忘记密码?"), QRect(340, 318, 90, 26));
+    reg_btn =
+        makeButton(this, "reg_btn", QStringLiteral("没有账号?立即注册"), QRect(561, 318, 140, 26));
+    pbFirstLogin =
+        makeButton(this, "pbFirstLogin", QStringLiteral("首次登录?"), QRect(340, 318, 90, 26));
+
+    demo_btn = makeButton(this, "demo_btn", QStringLiteral("演示帐号"), QRect(340, 350, 100, 41));
+    login_btn = makeButton(this, "login_btn", QStringLiteral("登   录"), QRect(460, 350, 241, 41));
+
+    showKeyBoard = makeButton(this, "showKeyBoard", QString(), QRect(944, 688, 65, 65));
+    showKeyBoard->setFocusPolicy(Qt::NoFocus);
+    showKeyBoard->setToolTip(QStringLiteral("显示键盘"));
+
+    setTabOrder(userName, password);
+    setTabOrder(password, resetPwd);
+    setTabOrder(resetPwd, reg_btn);
+    setTabOrder(reg_btn, lblcontactname);
+    setTabOrder(lblcontactname, btnLoginOut);
+    setTabOrder(btnLoginOut, demo_btn);
+    setTabOrder(demo_btn, login_btn);
+}
+
+void LoginForm::setupWindow()
+{
+    const bool chain = AppProperty::IsManyStores.toInt() == 1;
+    const QString img = QStringLiteral(":/images/resource/images/");
+    if (chain) {
+        topwidget->setStyleSheet(QStringLiteral("#topwidget{background:#3e4852}"));
+        titlelabel->setPixmap(QPixmap(img + QStringLiteral("chain/chainLOGO.png")));
+        switch_list->setStyleSheet(QStringLiteral("#switch_list{border:none;border-image:url(") +
+                                   img + QStringLiteral("chain/loginAccount.jpg);}"));
+        pwdicon->setPixmap(QPixmap(img + QStringLiteral("chain/Cpwdico.png")));
+        usericon->setPixmap(QPixmap(img + QStringLiteral("chain/Cuserico.png")));
+        const QString link = QStringLiteral("color:#5bd5f2;border:none;background:transparent;");
+        pbFirstLogin->setStyleSheet(link);
+        resetPwd->setStyleSheet(link);
+        reg_btn->setStyleSheet(link);
+        btnLoginOut->setStyleSheet(
+            QStringLiteral("#btnLoginOut{border:1px solid #5bd5f2;border-radius:6px;"
+                           "color:#5bd5f2;background:transparent;}"
+                           "#btnLoginOut:hover{border-color:#54bcd5;color:#54bcd5;}"));
+    }
+
+    setWindowTitle(AppProperty::AppTitle);
+    m_isDrag = false;
+
+    auto *fade = new QPropertyAnimation(this, "windowOpacity", this);
+    fade->setDuration(500);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+
+    // With a customer display attached the login belongs on the cashier's screen.
+    const QRect screen = ScreenInfo::geometry(0);
+    if (screen.isValid())
+        move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+
+    setWindowIcon(QIcon(AppProperty::AppIcon));
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+
+    if (m_loginType == 2) {
+        pbFirstLogin->show();
+        lbllogintitle->setText(QStringLiteral("员工登录"));
+        if (chain) {
+            usericon->setPixmap(QPixmap(img + QStringLiteral("chain/Cworkerico.png")));
+        } else {
+            switch_list->setStyleSheet(
+                QStringLiteral("#switch_list{border:none;border-image:url(") + img +
+                QStringLiteral("loginbg.jpg);}"));
+            usericon->setPixmap(QPixmap(img + QStringLiteral("loginusericon.png")));
+        }
+        loginbgwidget->setStyleSheet(
+            QStringLiteral("#loginbgwidget{border:none;border-image:url(") + img +
+            QStringLiteral("userloginareabg.png);}"));
+        demo_btn->hide();
+        resetPwd->hide();
+        reg_btn->hide();
+        login_btn->setGeometry(340, 350, 361, 41);
+        lblcontactname->setText(m_contactName);
+        userName->setPlaceholderText(QStringLiteral("填写工号"));
+        userName->setMaxLength(4);
+        const QString logo = AppProperty::HomeDir + QStringLiteral("/assets/") + m_contactId +
+                             QStringLiteral("_logo.png");
+        if (isSafeFileId(m_contactId) && QFileInfo::exists(logo))
+            showMerchantLogo(logo);
+        else
+            showMerchantLogo(QStringLiteral(":/skin/login/default.png"));
+    } else {
+        pbFirstLogin->hide();
+        lblicon->hide();
+        lblcontactname->hide();
+        btnLoginOut->hide();
+        userName->setPlaceholderText(QStringLiteral("填写帐号"));
+    }
+
+    loadStyleSheet(styleSheetPath());
+
+    if (!userName->text().isEmpty())
+        password->setFocus();
+    else
+        userName->setFocus();
+
+    showKeyBoard->hide();
+}
+
+QString LoginForm::styleSheetPath()
+{
+    return AppProperty::IsManyStores.toInt() == 1
+               ? QStringLiteral(":/chainres/resource/chainres/C_login.qss")
+               : QStringLiteral(":/free/resource/freeres/F_login.qss");
+}
+
+bool LoginForm::loadStyleSheet(const QString &resourcePath)
+{
+    QFile file(resourcePath);
+    if (!file.open(QFile::ReadOnly)) {
+        qCritical().noquote() << "login style sheet missing:" << resourcePath;
+        Common::alert(QStringLiteral("登录界面样式表载入失败，软件关闭"), this);
+        quitProgram();
+        return false;
+    }
+    setStyleSheet(QString::fromUtf8(file.readAll()));
+    return true;
+}
+
+void LoginForm::connectSignals()
+{
+    connect(login_btn, &QPushButton::clicked, this, &LoginForm::login);
+    connect(resetPwd, &QPushButton::clicked, this, &LoginForm::openGetPwd);
+    connect(reg_btn, &QPushButton::clicked, this, &LoginForm::openReg);
+    connect(userName, &QLineEdit::textChanged, this, &LoginForm::userNameTextChanged);
+    connect(password, &QLineEdit::textChanged, this, &LoginForm::passwordTextChanged);
+    connect(closebtn, SIGNAL(clicked()), this, SLOT(closeEvent()));
+    connect(m_versionLogic, SIGNAL(checkVersionResult(QJsonObject)), this,
+            SLOT(checkVersionResult1(QJsonObject)));
+    userName->installEventFilter(this);
+    password->installEventFilter(this);
+    // The form's own on_<object>_clicked slots, as a Designer form would join them.
+    QMetaObject::connectSlotsByName(this);
+}
+
+void LoginForm::setQuitHandler(std::function<void()> handler)
+{
+    quitHandler() = std::move(handler);
+}
+
+void LoginForm::quitProgram()
+{
+    if (quitHandler()) {
+        quitHandler()();
+        return;
+    }
+    // Queued as well, so that an end asked for before the event loop runs still ends it.
+    QCoreApplication::quit();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
+}
+
+bool LoginForm::isSafeFileId(const QString &id)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    return re.match(id).hasMatch();
+}
+
+// ------------------------------------------------------------------ input
+
+void LoginForm::setInputWrong(QLineEdit *edit)
+{
+    edit->setStyleSheet(QString::fromUtf8(kWrongInputStyle));
+}
+
+void LoginForm::setInputNormal(QLineEdit *edit)
+{
+    edit->setStyleSheet(QString::fromUtf8(kNormalInputStyle));
+}
+
+bool LoginForm::validateInput()
+{
+    const QString label = m_loginType == 2 ? QStringLiteral("员工工号") : QStringLiteral("帐号");
+    const QString account = userName->text().trimmed();
+    if (account.isEmpty()) {
+        Validator::ShowTips(userName, label + QStringLiteral("不允许为空"));
+        setInputWrong(userName);
+        return false;
+    }
+    if (account.contains(QLatin1Char(':')) || account.contains(QChar(0xFF1A))) {
+        Validator::ShowTips(userName, label + QStringLiteral("格式不正确"));
+        setInputWrong(userName);
+        return false;
+    }
+    if (password->text().trimmed().isEmpty()) {
+        Validator::ShowTips(password, QStringLiteral("密码不允许为空！"));
+        setInputWrong(password);
+        return false;
+    }
+    if (!Validator::Validating(password->text(), QStringLiteral("^.{6,20}$"))) {
+        Validator::ShowTips(password, QStringLiteral("密码必须为6-20位字符！"));
+        setInputWrong(password);
+        return false;
+    }
+    return true;
+}
+
+void LoginForm::userNameTextChanged(const QString &text)
+{
+    if (!text.isEmpty())
+        setInputNormal(userName);
+    password->clear();
+}
+
+void LoginForm::passwordTextChanged(const QString &)
+{
+    setInputNormal(password);
+}
+
+void LoginForm::resetFrom()
+{
+    password->clear();
+}
+
+// ------------------------------------------------------------------ keys and mouse
+
+void LoginForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    QWidget *focus = focusWidget();
+    if (focus == btnLoginOut)
+        on_btnLoginOut_clicked();
+    else if (focus == resetPwd)
+        openGetPwd();
+    else if (focus == reg_btn)
+        openReg();
+    else if (focus == demo_btn)
+        on_demo_btn_clicked();
+    else
+        login();
+}
+
+bool LoginForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == userName || watched == password) && event->type() == QEvent::MouseButtonPress)
+        showKeyboard();
+    return QWidget::eventFilter(watched, event);
+}
+
+void LoginForm::showKeyboard()
+{
+    if (QWidget *kb = AppProperty::KeyBoard) {
+        if (kb->parentWidget() != this) {
+            kb->setParent(this);
+            kb->setGeometry(3, 450, 1024, 315);
+        }
+        kb->show();
+        kb->raise();
+    }
+    showKeyBoard->hide();
+}
+
+void LoginForm::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && event->globalPos().y() - y() < 100)
+        m_isDrag = true;
+    m_dragOffset = event->globalPos() - pos();
+    QWidget::mousePressEvent(event);
+}
+
+void LoginForm::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_isDrag = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+void LoginForm::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_isDrag)
+        move(event->globalPos() - m_dragOffset);
+    QWidget::mouseMoveEvent(event);
+}
+
+// ------------------------------------------------------------------ buttons
+
+void LoginForm::on_showKeyBoard_clicked()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    showKeyboard();
+}
+
+void LoginForm::openGetPwd()
+{
+    Common::OpenWeb(ActionURL::BS_URL +
+                    QStringLiteral(":201/UCenter-webapp/userbehavior/forgotPassword.htm"));
+}
+
+void LoginForm::openReg()
+{
+    Common::OpenWeb(ActionURL::BS_URL + QStringLiteral(":201/UCenter-webapp/Register/Init.htm"));
+}
+
+void LoginForm::on_pbFirstLogin_clicked()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    openFirstLoginTip(this);
+}
+
+void LoginForm::loadLoginMsg()
+{
+    if (m_syncFailed == 1)
+        Common::alert(QStringLiteral("网络异常，数据同步失败，请于联网状态下重新登录同步数据。"),
+                      this);
+}
+
+void LoginForm::on_demo_btn_clicked()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    const QJsonObject record{
+        {QStringLiteral("ContactCode"), QStringLiteral("demo@shop.local")},
+        {QStringLiteral("ContactId"), QStringLiteral("C59B9CF9-80EF-41FF-9E2C-CE71D62880AD")},
+        {QStringLiteral("ContactLogo"), QString()},
+        {QStringLiteral("ContactName"), QStringLiteral("云杉数码")},
+        {QStringLiteral("DeviceId"), QStringLiteral("F24E89E0-ECBA-4251-AE31-84914E2C6095")},
+        {QStringLiteral("IsAdmin"), true},
+        {QStringLiteral("IsRoot"), QStringLiteral("0")},
+        {QStringLiteral("SOBId"), QStringLiteral("031D3D81-7475-4F0F-AFD8-A3A287DCC19F")},
+        {QStringLiteral("SOBState"), 1},
+        {QStringLiteral("Token"), AppProperty::demoToken()},
+        {QStringLiteral("UserId"), QStringLiteral("8E78EDD6-7388-4D03-AE59-05B1DE4FB488")},
+        {QStringLiteral("UserLoginName"), QStringLiteral("1001")},
+        {QStringLiteral("UserName"), QStringLiteral("1001")}};
+    AppProperty::isDemoUser = true;
+    AppProperty::IsAdmin = true;
+    AppProperty::userLoginInfo.setLoginStatus(true);
+    AppProperty::userLoginInfo.putData(record);
+    AppProperty::isLoginType = 2;
+
+    openMainWindow();
+    closeForHandOver();
+    qDebug() << "登录演示帐号成功";
+}
+
+void LoginForm::on_btnLoginOut_clicked()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    if (Common::confirm(QStringLiteral("您确认要注销当前账户吗?"), this) != 1)
+        return;
+    SystemDatabase::clearLastLogin();
+    qDebug() << "注销登录";
+    Restart::restart();
+}
+
+void LoginForm::closeEvent()
+{
+    if (Common::confirm(QStringLiteral("确定要退出系统吗？"), this) != 1)
+        return;
+    qDebug() << "程序退出";
+    quitProgram();
+}
+
+void LoginForm::closeForHandOver()
+{
+    if (AppProperty::KeyBoard && AppProperty::KeyBoard->parentWidget() == this) {
+        AppProperty::KeyBoard->hide();
+        AppProperty::KeyBoard->setParent(nullptr);
+    }
+    close();
+    deleteLater();
+}
+
+// ------------------------------------------------------------------ remembered name
+
+QString LoginForm::bossNameFile()
+{
+    return AppProperty::HomeDir + QStringLiteral("/rememberlastname.kzr");
+}
+
+void LoginForm::writeBossNameToFile(const QString &name)
+{
+    QFile file(bossNameFile());
+    if (!file.open(QFile::WriteOnly | QFile::Truncate)) {
+        qDebug() << "file faild";
+        return;
+    }
+    // The file has always been in GBK; the process itself stays UTF-8.
+    QTextCodec *gbk = QTextCodec::codecForName("GBK");
+    file.write(gbk->fromUnicode(name + QLatin1Char('\n')));
+    file.flush();
+    file.close();
+}
+
+QString LoginForm::readBossNameFromFile()
+{
+    QFile file(bossNameFile());
+    if (!file.open(QFile::ReadOnly | QFile::Text)) {
+        qDebug() << "can not find file!";
+        return QString();
+    }
+    QTextCodec *gbk = QTextCodec::codecForName("GBK");
+    return gbk->toUnicode(file.readAll()).trimmed();
+}
+
+// ------------------------------------------------------------------ system database
+
+bool LoginForm::judgeUserDbIsExist()
+{
+    if (SystemDatabase::ensureFile())
+        return true;
+    qCritical() << "拷贝tambe_login_user.db异常！请联系管理员！";
+    Common::alert(QStringLiteral("系统数据库创建失败，请检查安装目录的权限后重新启动，软件关闭"),
+                  this);
+    quitProgram();
+    return false;
+}
+
+void LoginForm::updateDatabaseVertion()
+{
+    SystemDatabase::upgradeSchema();
+}
+
+int LoginForm::login_type_detect()
+{
+    if (!judgeUserDbIsExist())
+        return 1;
+    updateDatabaseVertion();
+    const SystemDatabase::LastLogin last = SystemDatabase::detectLastLogin();
+    if (last.loginType != 2)
+        return 1;
+    m_contactId = last.contactId;
+    m_loginName = last.loginName;
+    m_contactName = last.contactName;
+    return 2;
+}
+
+void LoginForm::readSobVersion()
+{
+    const QString contactId = AppProperty::userLoginInfo.getContactId();
+    const QString server = serverSobVersion();
+    const QString stored = SystemDatabase::storedSobVersion(contactId);
+    if (!stored.isEmpty()) {
+        AppProperty::sobVersion = stored.toInt();
+        return;
+    }
+    // A merchant seen for the first time: the data about to be loaded is the server's
+    // current account book, so it is not a reset.
+    if (!contactId.isEmpty() && !server.isEmpty()) {
+        SystemDatabase::storeSobVersion(contactId, server);
+        AppProperty::sobVersion = server.toInt();
+    }
+}
+
+void LoginForm::updateSobVersion()
+{
+    SystemDatabase::storeSobVersion(AppProperty::userLoginInfo.getContactId(), serverSobVersion());
+}
+
+void LoginForm::checkIsDeleteDataBase()
+{
+    SystemDatabase::runScheduledDeletions();
+}

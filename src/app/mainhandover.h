@@ -1,0 +1,27 @@
+#pragma once
+
+// Where a login hands over to the windows that follow it. Each step lives here once, so
+// that the windows still to come replace the stand-ins by changing one line.
+
+class QJsonObject;
+class QWidget;
+
+// The main window of an employee or demo session: loads the session's account data,
+// makes the window, stores it in AppProperty::MainWin and shows it as the main window.
+QWidget *openMainWindow();
+
+// Stores `w` in AppProperty::MainWin, makes it frameless and kept on top (not on the
+// development server), shows and activates it.
+void showAsMainWindow(QWidget *w);
+
+// After a merchant login: loads the account's data, then opens the login window for the
+// employee login. Returns the window shown meanwhile, for the caller to show as the main
+// window, or nullptr while `loginWindow` itself waits and is closed once the load ends.
+QWidget *startAccountDataLoad(const QJsonObject &loginData, QWidget *loginWindow);
+
+// A new login window (`syncFailed` 1 after a failed synchronisation), with the on-screen
+// keyboard, stored in AppProperty::LoginWin and shown.
+QWidget *openLoginWindow(int syncFailed);
+
+// The first-login tip over the login window; nullptr until that window exists.
+QWidget *openFirstLoginTip(QWidget *loginWindow);
