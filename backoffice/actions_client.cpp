@@ -9,10 +9,9 @@
 // Top-ups are kept in the list "clientreceives".
 
 #include "backoffice.h"
+#include "request.h"
 
 #include <QRegularExpression>
-
-#include <cmath>
 
 namespace backoffice {
 
@@ -21,59 +20,6 @@ namespace {
 const QString kMembers = QStringLiteral("members");
 const QString kRanks = QStringLiteral("ranks");
 const QString kReceives = QStringLiteral("clientreceives");
-
-bool readText(const QJsonObject &body, const QString &key, bool required, QString *out,
-              QString *error)
-{
-    const QJsonValue v = body.value(key);
-    if (v.isUndefined() || v.isNull()) {
-        if (required) {
-            *error = QStringLiteral("缺少参数%1").arg(key);
-            return false;
-        }
-        out->clear();
-        return true;
-    }
-    if (!v.isString()) {
-        *error = QStringLiteral("参数%1应为文本").arg(key);
-        return false;
-    }
-    *out = v.toString();
-    return true;
-}
-
-// A number that the till may send as a JSON number or as text; an empty text counts
-// as absent.
-bool readNumber(const QJsonObject &body, const QString &key, bool required, double fallback,
-                double *out, QString *error)
-{
-    const QJsonValue v = body.value(key);
-    const bool absent =
-        v.isUndefined() || v.isNull() || (v.isString() && v.toString().trimmed().isEmpty());
-    if (absent) {
-        if (required) {
-            *error = QStringLiteral("缺少参数%1").arg(key);
-            return false;
-        }
-        *out = fallback;
-        return true;
-    }
-    bool okConv = v.isDouble();
-    double d = v.toDouble();
-    if (v.isString())
-        d = v.toString().trimmed().toDouble(&okConv);
-    if (!okConv || !std::isfinite(d)) {
-        *error = QStringLiteral("参数%1应为数字").arg(key);
-        return false;
-    }
-    *out = d;
-    return true;
-}
-
-double round2(double v)
-{
-    return std::round(v * 100.0) / 100.0;
-}
 
 QString todayBirth(const Context &c)
 {
@@ -128,13 +74,37 @@ bool validBirth(const QString &birth)
     return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
-QString newMemberId(Store &store)
+// What the new-member and the edit-member forms send. A new member names its card
+// number, rank and discount ("DiscountRate"); an edit names the member ("ClientId")
+// and may leave card number and rank out, its discount is "Rate" and InitPoints is -1
+// when the points are not to be set. Keys are read in this order, so the first bad
+// one is the one refused.
+struct MemberForm
 {
-    for (;;) {
-        const QString id = store.nextId(QStringLiteral("C"), 4);
-        if (store.find(kMembers, QStringLiteral("clientid"), id).isEmpty())
-            return id;
-    }
+    QString id;
+    QString code;
+    QString name;
+    QString tel;
+    QString birth;
+    QString rankId;
+    double birthType = 0;
+    double rate = 100;
+    double points = 0;
+};
+
+bool readMemberForm(const QJsonObject &b, bool adding, MemberForm *f, QString *error)
+{
+    return (adding ? readText(b, QStringLiteral("ClientCode"), true, &f->code, error)
+                   : readText(b, QStringLiteral("ClientId"), true, &f->id, error)) &&
+           readText(b, QStringLiteral("ClientName"), true, &f->name, error) &&
+           (adding || readText(b, QStringLiteral("ClientCode"), false, &f->code, error)) &&
+           readText(b, QStringLiteral("ClientTel"), false, &f->tel, error) &&
+           readText(b, QStringLiteral("ClientBirth"), false, &f->birth, error) &&
+           readText(b, QStringLiteral("RankId"), adding, &f->rankId, error) &&
+           readNumber(b, QStringLiteral("BirthType"), false, 0, &f->birthType, error) &&
+           readNumber(b, adding ? QStringLiteral("DiscountRate") : QStringLiteral("Rate"), true,
+                      100, &f->rate, error) &&
+           readNumber(b, QStringLiteral("InitPoints"), false, adding ? 0 : -1, &f->points, error);
 }
 
 QJsonObject queryClientInfo(Context &c)
@@ -221,133 +191,103 @@ QJsonObject queryDefaultRank(Context &c)
 QJsonObject addClientInfo(Context &c)
 {
     QString error;
-    QString code;
-    QString name;
-    QString tel;
-    QString birth;
-    QString rankId;
-    double birthType = 0;
-    double rate = 100;
-    double points = 0;
-    if (!readText(c.body, QStringLiteral("ClientCode"), true, &code, &error) ||
-        !readText(c.body, QStringLiteral("ClientName"), true, &name, &error) ||
-        !readText(c.body, QStringLiteral("ClientTel"), false, &tel, &error) ||
-        !readText(c.body, QStringLiteral("ClientBirth"), false, &birth, &error) ||
-        !readText(c.body, QStringLiteral("RankId"), true, &rankId, &error) ||
-        !readNumber(c.body, QStringLiteral("BirthType"), false, 0, &birthType, &error) ||
-        !readNumber(c.body, QStringLiteral("DiscountRate"), true, 100, &rate, &error) ||
-        !readNumber(c.body, QStringLiteral("InitPoints"), false, 0, &points, &error))
+    MemberForm f;
+    if (!readMemberForm(c.body, true, &f, &error))
         return fail(error);
-    if (!validCode(code))
+    if (!validCode(f.code))
         return fail(QStringLiteral("会员卡号只能由字母和数字组成"));
-    if (name.trimmed().isEmpty())
+    if (f.name.trimmed().isEmpty())
         return fail(QStringLiteral("会员姓名不能为空"));
-    if (!birth.isEmpty() && !validBirth(birth))
+    if (!f.birth.isEmpty() && !validBirth(f.birth))
         return fail(QStringLiteral("会员生日格式不正确"));
-    if (rate < 0 || rate > 100)
+    if (f.rate < 0 || f.rate > 100)
         return fail(QStringLiteral("会员折扣必须在0~100之间"));
-    if (points < 0)
+    if (f.points < 0)
         return fail(QStringLiteral("初始积分不能为负数"));
-    const QJsonObject rank = c.store.find(kRanks, QStringLiteral("RankId"), rankId);
+    const QJsonObject rank = c.store.find(kRanks, QStringLiteral("RankId"), f.rankId);
     if (rank.isEmpty())
         return fail(QStringLiteral("会员等级不存在"));
-    if (!c.store.find(kMembers, QStringLiteral("clientcode"), code).isEmpty())
-        return fail(QStringLiteral("会员卡号%1已存在").arg(code));
+    if (!c.store.find(kMembers, QStringLiteral("clientcode"), f.code).isEmpty())
+        return fail(QStringLiteral("会员卡号%1已存在").arg(f.code));
 
-    const QString id = newMemberId(c.store);
+    const QString id =
+        unusedId(c.store, kMembers, QStringLiteral("clientid"), QStringLiteral("C"), 4);
     const QJsonObject m{
         {QStringLiteral("clientid"), id},
-        {QStringLiteral("clientcode"), code},
-        {QStringLiteral("clientname"), name},
-        {QStringLiteral("clienttel"), tel.trimmed()},
-        {QStringLiteral("clientbirth"), birth},
-        {QStringLiteral("birthtype"), static_cast<int>(birthType)},
+        {QStringLiteral("clientcode"), f.code},
+        {QStringLiteral("clientname"), f.name},
+        {QStringLiteral("clienttel"), f.tel.trimmed()},
+        {QStringLiteral("clientbirth"), f.birth},
+        {QStringLiteral("birthtype"), static_cast<int>(f.birthType)},
         {QStringLiteral("clientstate"), 1},
-        {QStringLiteral("rankid"), rankId},
+        {QStringLiteral("rankid"), f.rankId},
         {QStringLiteral("rankname"), text(rank, QStringLiteral("RankName"))},
-        {QStringLiteral("discountrate"), rate},
+        {QStringLiteral("discountrate"), f.rate},
         {QStringLiteral("preamt"), 0},
         {QStringLiteral("receamt"), 0},
         {QStringLiteral("receivablesamt"), 0},
-        {QStringLiteral("initpoints"), points},
-        {QStringLiteral("totalpoints"), points},
+        {QStringLiteral("initpoints"), f.points},
+        {QStringLiteral("totalpoints"), f.points},
         {QStringLiteral("isopenmicro"), 0},
         {QStringLiteral("clientaddress"), QString()},
         {QStringLiteral("clientemail"), QString()},
         {QStringLiteral("clientremark"), QString()},
         {QStringLiteral("_createUserId"), text(c.body, QStringLiteral("CreateUserId"))},
-        {QStringLiteral("_createDate"),
-         c.now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+        {QStringLiteral("_createDate"), localStamp(c.now)},
     };
     c.store.append(kMembers, m);
-    return ok(QJsonObject{{QStringLiteral("ClientId"), id}, {QStringLiteral("ClientCode"), code}},
+    return ok(QJsonObject{{QStringLiteral("ClientId"), id}, {QStringLiteral("ClientCode"), f.code}},
               QStringLiteral("新增会员成功"));
 }
 
 QJsonObject editClientInfo(Context &c)
 {
     QString error;
-    QString id;
-    QString name;
-    QString code;
-    QString tel;
-    QString birth;
-    QString rankId;
-    double birthType = 0;
-    double rate = 100;
-    double points = 0;
-    if (!readText(c.body, QStringLiteral("ClientId"), true, &id, &error) ||
-        !readText(c.body, QStringLiteral("ClientName"), true, &name, &error) ||
-        !readText(c.body, QStringLiteral("ClientCode"), false, &code, &error) ||
-        !readText(c.body, QStringLiteral("ClientTel"), false, &tel, &error) ||
-        !readText(c.body, QStringLiteral("ClientBirth"), false, &birth, &error) ||
-        !readText(c.body, QStringLiteral("RankId"), false, &rankId, &error) ||
-        !readNumber(c.body, QStringLiteral("BirthType"), false, 0, &birthType, &error) ||
-        !readNumber(c.body, QStringLiteral("Rate"), true, 100, &rate, &error) ||
-        !readNumber(c.body, QStringLiteral("InitPoints"), false, -1, &points, &error))
+    MemberForm f;
+    if (!readMemberForm(c.body, false, &f, &error))
         return fail(error);
-    QJsonObject m = c.store.find(kMembers, QStringLiteral("clientid"), id);
+    QJsonObject m = c.store.find(kMembers, QStringLiteral("clientid"), f.id);
     if (m.isEmpty())
         return fail(QStringLiteral("会员不存在"));
-    if (name.trimmed().isEmpty())
+    if (f.name.trimmed().isEmpty())
         return fail(QStringLiteral("会员姓名不能为空"));
-    if (rate <= 0 || rate > 100)
+    if (f.rate <= 0 || f.rate > 100)
         return fail(QStringLiteral("会员折扣必须大于0且不超过100"));
-    if (!birth.isEmpty() && !validBirth(birth))
+    if (!f.birth.isEmpty() && !validBirth(f.birth))
         return fail(QStringLiteral("会员生日格式不正确"));
 
     const bool inUse = memberInUse(c.store, m);
     const QString oldCode = text(m, QStringLiteral("clientcode"));
-    if (!code.isEmpty() && code != oldCode) {
+    if (!f.code.isEmpty() && f.code != oldCode) {
         if (inUse)
             return fail(QStringLiteral("会员已有业务往来，不能修改卡号"));
-        if (!validCode(code))
+        if (!validCode(f.code))
             return fail(QStringLiteral("会员卡号只能由字母和数字组成"));
-        if (!c.store.find(kMembers, QStringLiteral("clientcode"), code).isEmpty())
-            return fail(QStringLiteral("会员卡号%1已存在").arg(code));
-        m.insert(QStringLiteral("clientcode"), code);
+        if (!c.store.find(kMembers, QStringLiteral("clientcode"), f.code).isEmpty())
+            return fail(QStringLiteral("会员卡号%1已存在").arg(f.code));
+        m.insert(QStringLiteral("clientcode"), f.code);
     }
-    if (!rankId.isEmpty()) {
-        const QJsonObject rank = c.store.find(kRanks, QStringLiteral("RankId"), rankId);
+    if (!f.rankId.isEmpty()) {
+        const QJsonObject rank = c.store.find(kRanks, QStringLiteral("RankId"), f.rankId);
         if (rank.isEmpty())
             return fail(QStringLiteral("会员等级不存在"));
-        m.insert(QStringLiteral("rankid"), rankId);
+        m.insert(QStringLiteral("rankid"), f.rankId);
         m.insert(QStringLiteral("rankname"), text(rank, QStringLiteral("RankName")));
     }
-    m.insert(QStringLiteral("clientname"), name);
-    m.insert(QStringLiteral("clienttel"), tel.trimmed());
-    if (birth != memberOut(m, c).value(QStringLiteral("clientbirth")).toString() ||
-        static_cast<int>(birthType) != 0)
+    m.insert(QStringLiteral("clientname"), f.name);
+    m.insert(QStringLiteral("clienttel"), f.tel.trimmed());
+    if (f.birth != memberOut(m, c).value(QStringLiteral("clientbirth")).toString() ||
+        static_cast<int>(f.birthType) != 0)
         m.remove(QStringLiteral("_birthToday"));
-    m.insert(QStringLiteral("clientbirth"), birth);
-    m.insert(QStringLiteral("birthtype"), static_cast<int>(birthType));
-    m.insert(QStringLiteral("discountrate"), rate);
+    m.insert(QStringLiteral("clientbirth"), f.birth);
+    m.insert(QStringLiteral("birthtype"), static_cast<int>(f.birthType));
+    m.insert(QStringLiteral("discountrate"), f.rate);
     // Points are only set by hand until the member's first business.
-    if (!inUse && points >= 0) {
-        m.insert(QStringLiteral("initpoints"), points);
-        m.insert(QStringLiteral("totalpoints"), points);
+    if (!inUse && f.points >= 0) {
+        m.insert(QStringLiteral("initpoints"), f.points);
+        m.insert(QStringLiteral("totalpoints"), f.points);
     }
-    c.store.update(kMembers, QStringLiteral("clientid"), id, m);
+    c.store.update(kMembers, QStringLiteral("clientid"), f.id, m);
     return ok(memberOut(m, c), QStringLiteral("修改会员信息成功"));
 }
 
@@ -425,7 +365,7 @@ QJsonObject addClientReceive(Context &c)
             {QStringLiteral("BalanceAfter"), after},
             {QStringLiteral("CreateUserId"), text(c.body, QStringLiteral("CreateUserId"))},
             {QStringLiteral("DeviceId"), text(c.body, QStringLiteral("DeviceId"))},
-            {QStringLiteral("CreateDate"), local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+            {QStringLiteral("CreateDate"), localStamp(local)},
         });
     return ok(QJsonObject{{QStringLiteral("ReceiveNo"), receiveNo},
                           {QStringLiteral("ReceiveId"), receiveId},

@@ -4,65 +4,13 @@
 // of the client library (statistics, operation log, push messages, stock update).
 
 #include "backoffice.h"
+#include "request.h"
 
 #include <QJsonDocument>
-#include <QUuid>
-
-#include <initializer_list>
 
 namespace backoffice {
 
 namespace {
-
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-// A request value by one of its accepted names; an exact match wins, then a match
-// that ignores case, because the client library and older callers differ in case.
-QJsonValue field(const QJsonObject &o, std::initializer_list<QString> names)
-{
-    for (const QString &n : names) {
-        const QJsonValue v = o.value(n);
-        if (!v.isUndefined() && !v.isNull())
-            return v;
-    }
-    for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
-        for (const QString &n : names) {
-            if (it.key().compare(n, Qt::CaseInsensitive) == 0 && !it.value().isNull())
-                return it.value();
-        }
-    }
-    return QJsonValue();
-}
-
-QString fieldText(const QJsonObject &o, std::initializer_list<QString> names)
-{
-    const QJsonValue v = field(o, names);
-    QJsonObject holder;
-    holder.insert(QStringLiteral("v"), v);
-    return text(holder, QStringLiteral("v"));
-}
-
-bool isNumberLike(const QJsonValue &v)
-{
-    if (v.isDouble())
-        return true;
-    if (v.isString()) {
-        bool okConv = false;
-        v.toString().trimmed().toDouble(&okConv);
-        return okConv;
-    }
-    return false;
-}
-
-QString localStamp(const QDateTime &now)
-{
-    return now.toLocalTime().toString(kDateFormat);
-}
-
-QString newGuid()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
 
 QJsonObject shopOf(Context &c)
 {
@@ -170,10 +118,10 @@ QJsonObject userLogin(Context &c)
         return fail(QStringLiteral("帐号不允许为空"));
     if (password.isEmpty())
         return fail(QStringLiteral("密码不允许为空"));
-    if (!isNumberLike(typeValue))
+    double typeNumber = 0;
+    if (!asNumber(typeValue, &typeNumber))
         return fail(QStringLiteral("登录类型无效"));
-    const int loginType =
-        qRound(number(QJsonObject{{QStringLiteral("t"), typeValue}}, QStringLiteral("t")));
+    const int loginType = qRound(typeNumber);
     if (loginType != 1 && loginType != 2)
         return fail(QStringLiteral("登录类型无效"));
 
@@ -348,7 +296,7 @@ QJsonObject saveSysConfig(Context &c)
         return fail(QStringLiteral("缺少配置项编码"));
     if (!value.isDouble() && !value.isString() && !value.isBool())
         return fail(QStringLiteral("缺少配置值"));
-    const QString valueText = text(QJsonObject{{QStringLiteral("v"), value}}, QStringLiteral("v"));
+    const QString stored = valueText(value);
 
     QJsonArray rows = c.store.list(QStringLiteral("sysconfig"));
     for (int i = 0; i < rows.size(); ++i) {
@@ -359,7 +307,7 @@ QJsonObject saveSysConfig(Context &c)
             continue;
         if (byId && !code.isEmpty() && text(row, QStringLiteral("ConfigCode")) != code)
             return fail(QStringLiteral("配置项编码与编号不一致"));
-        row.insert(QStringLiteral("ConfigValue"), valueText);
+        row.insert(QStringLiteral("ConfigValue"), stored);
         rows.replace(i, row);
         c.store.setList(QStringLiteral("sysconfig"), rows);
         return ok(QJsonValue(), QStringLiteral("设置成功"));
@@ -369,7 +317,7 @@ QJsonObject saveSysConfig(Context &c)
     c.store.append(QStringLiteral("sysconfig"),
                    QJsonObject{{QStringLiteral("Id"), id.isEmpty() ? newGuid() : id},
                                {QStringLiteral("ConfigCode"), code},
-                               {QStringLiteral("ConfigValue"), valueText}});
+                               {QStringLiteral("ConfigValue"), stored}});
     return ok(QJsonValue(), QStringLiteral("设置成功"));
 }
 

@@ -11,9 +11,9 @@
 // it is empty); dismissing a tip (EditNoticeState) marks all waiting notices read.
 
 #include "backoffice.h"
+#include "request.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace backoffice {
 
@@ -22,51 +22,9 @@ namespace {
 const QString kNotices = QStringLiteral("goodsnotices");
 const QString kProducts = QStringLiteral("products");
 
-bool readText(const QJsonObject &body, const QString &key, QString *out, QString *error)
-{
-    const QJsonValue v = body.value(key);
-    if (v.isString()) {
-        *out = v.toString().trimmed();
-        return true;
-    }
-    if (v.isDouble()) {
-        *out = text(body, key);
-        return true;
-    }
-    *error = v.isUndefined() || v.isNull() ? QStringLiteral("缺少参数%1").arg(key)
-                                           : QStringLiteral("参数%1应为文本").arg(key);
-    return false;
-}
-
-bool readInt(const QJsonObject &body, const QString &key, int fallback, int *out, QString *error)
-{
-    const QJsonValue v = body.value(key);
-    if (v.isUndefined() || v.isNull()) {
-        *out = fallback;
-        return true;
-    }
-    bool okConv = v.isDouble();
-    double d = v.toDouble();
-    if (v.isString())
-        d = v.toString().trimmed().toDouble(&okConv);
-    if (!okConv || std::fabs(d) > 1e9) {
-        *error = QStringLiteral("参数%1应为整数").arg(key);
-        return false;
-    }
-    *out = static_cast<int>(d);
-    return true;
-}
-
 bool isWaiting(const QJsonObject &n)
 {
     return number(n, QStringLiteral("State")) == 0;
-}
-
-QString countText(double v)
-{
-    if (std::fabs(v - std::round(v)) < 1e-9)
-        return QString::number(static_cast<qint64>(std::llround(v)));
-    return QString::number(v, 'f', 2);
 }
 
 double totalCount(const QJsonObject &n)
@@ -94,8 +52,8 @@ QList<QJsonObject> waitingNotices(const Store &store)
 QJsonObject findNotice(Context &c, QString *busiId, QString *error)
 {
     QString busiType;
-    if (!readText(c.body, QStringLiteral("BusiId"), busiId, error) ||
-        !readText(c.body, QStringLiteral("BusiType"), &busiType, error))
+    if (!readTextOrNumber(c.body, QStringLiteral("BusiId"), busiId, error) ||
+        !readTextOrNumber(c.body, QStringLiteral("BusiType"), &busiType, error))
         return QJsonObject();
     const QJsonObject n = c.store.find(kNotices, QStringLiteral("busiId"), *busiId);
     if (n.isEmpty() || text(n, QStringLiteral("busiType")) != busiType) {
@@ -116,21 +74,19 @@ QJsonObject queryList(Context &c)
     if (pageSize <= 0)
         return fail(QStringLiteral("每页数量必须大于0"));
     const QList<QJsonObject> waiting = waitingNotices(c.store);
-    const int first = std::max(0, pageNo - 1) * pageSize;
     QJsonArray rows;
-    for (int i = first; i < waiting.size() && i < first + pageSize; ++i) {
-        const QJsonObject &n = waiting.at(i);
+    for (const QJsonObject &n : waiting) {
         // Kind and count go out as text: the window reads them as text.
         rows.append(QJsonObject{
             {QStringLiteral("auditDate"), text(n, QStringLiteral("auditDate"))},
-            {QStringLiteral("busiCount"), countText(totalCount(n))},
+            {QStringLiteral("busiCount"), numberText(totalCount(n), 2, Decimals::Fixed)},
             {QStringLiteral("busiId"), text(n, QStringLiteral("busiId"))},
             {QStringLiteral("busiNo"), text(n, QStringLiteral("busiNo"))},
             {QStringLiteral("busiType"), text(n, QStringLiteral("busiType"))},
             {QStringLiteral("csName"), text(n, QStringLiteral("csName"))},
         });
     }
-    return ok(QJsonObject{{QStringLiteral("GoodsNoticeList"), rows},
+    return ok(QJsonObject{{QStringLiteral("GoodsNoticeList"), pageOf(rows, pageNo, pageSize)},
                           {QStringLiteral("resultJson"), static_cast<int>(waiting.size())}});
 }
 
@@ -184,8 +140,7 @@ QJsonObject confirmGoods(Context &c)
     }
     n.insert(QStringLiteral("State"), 1);
     n.insert(QStringLiteral("IsRead"), true);
-    n.insert(QStringLiteral("ConfirmDate"),
-             c.now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    n.insert(QStringLiteral("ConfirmDate"), localStamp(c.now));
     c.store.update(kNotices, QStringLiteral("busiId"), busiId, n);
     return ok(QJsonValue(),
               sign > 0 ? QStringLiteral("确认收货成功") : QStringLiteral("确认发货成功"));
@@ -193,10 +148,11 @@ QJsonObject confirmGoods(Context &c)
 
 QJsonObject tipPoll(Context &c)
 {
-    const QJsonValue last = c.body.value(QStringLiteral("LastDateTime"));
-    if (!last.isUndefined() && !last.isNull() && !last.isString())
-        return fail(QStringLiteral("参数LastDateTime应为文本"));
-    const QString since = last.toString().trimmed();
+    QString since;
+    QString error;
+    if (!readText(c.body, QStringLiteral("LastDateTime"), false, &since, &error))
+        return fail(error);
+    since = since.trimmed();
     const QList<QJsonObject> waiting = waitingNotices(c.store);
     QList<QJsonObject> fresh;
     for (const QJsonObject &n : waiting) {
@@ -208,8 +164,7 @@ QJsonObject tipPoll(Context &c)
     QJsonObject data{
         {QStringLiteral("TipCount"), static_cast<int>(fresh.size())},
         {QStringLiteral("TotalNoticeCount"), static_cast<int>(waiting.size())},
-        {QStringLiteral("LastQueryDateTime"),
-         c.now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+        {QStringLiteral("LastQueryDateTime"), localStamp(c.now)},
         {QStringLiteral("BusiType"), 0},
         {QStringLiteral("BusiNo"), QString()},
         {QStringLiteral("AuditDate"), QString()},

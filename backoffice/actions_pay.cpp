@@ -34,6 +34,7 @@
 // new coupon for every running activity whose IssueMinAmt the sale amount reaches.
 
 #include "backoffice.h"
+#include "request.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,6 @@ namespace {
 const QString kOrders = QStringLiteral("onlinepayorders");
 const QString kCoupons = QStringLiteral("coupons");
 const QString kActivities = QStringLiteral("activities");
-const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // A 25-module QR-like picture with a white border, black on white.
 const char kQrPicture[] =
@@ -54,11 +54,6 @@ const char kQrPicture[] =
     "Xnwf97sU3wY2jpovxJEq9YPyepoCd2ewGJtmPXmKZqzh/yRsE4KXobnm3Rksx0hVBBU4Lg8RZ03bhVR1lU7Cpga1"
     "i17k6oumRMIeHVqi77h1nau4y3Goi2JHV7A0HE1gy15ODRycBt1detONg3cTQAc421Eh3gMUpDdbAQnn2ILKNsyV"
     "XGwzSwqbXIxxe+RAx8KpNCF1aNFvo1wp3o8PWdIrJPx/jT7tBcLy2yNNT+4pAAAAAElFTkSuQmCC";
-
-QString localNow(const Context &c)
-{
-    return c.now.toLocalTime().toString(kTimeFormat);
-}
 
 // ---------------------------------------------------------------- online payment
 
@@ -73,24 +68,25 @@ QString brandPrefix(Brand b)
     return b == Brand::Alipay ? QStringLiteral("ALI") : QStringLiteral("WX");
 }
 
-QJsonObject payReply(const QString &tranName, QJsonObject envelope)
+// Every reply of an online payment names the operation it answers.
+Handler payAction(QJsonObject (*step)(Context &, Brand), Brand b, const QString &tranName)
 {
-    envelope.insert(QStringLiteral("TranName"), tranName);
-    return envelope;
+    return [step, b, tranName](Context &c) {
+        QJsonObject envelope = step(c, b);
+        envelope.insert(QStringLiteral("TranName"), tranName);
+        return envelope;
+    };
 }
 
 bool readMoney(const QJsonObject &body, double *money, QString *error)
 {
     const QJsonValue v = body.value(QStringLiteral("money"));
-    bool okConv = v.isDouble();
-    double d = v.toDouble();
-    if (v.isString())
-        d = v.toString().trimmed().toDouble(&okConv);
     if (v.isUndefined() || v.isNull()) {
         *error = QStringLiteral("缺少支付金额");
         return false;
     }
-    if (!okConv || !std::isfinite(d)) {
+    double d = 0;
+    if (!asNumber(v, &d) || !std::isfinite(d)) {
         *error = QStringLiteral("支付金额格式不正确");
         return false;
     }
@@ -128,85 +124,78 @@ QJsonObject newOrder(Context &c, Brand b, const QString &kind, double money, con
         {QStringLiteral("paystatus"), status},
         {QStringLiteral("onQuery"), onQuery},
         {QStringLiteral("cancelled"), false},
-        {QStringLiteral("createTime"), localNow(c)},
+        {QStringLiteral("createTime"), localStamp(c.now)},
     };
     if (status == QStringLiteral("1"))
-        order.insert(QStringLiteral("payTime"), localNow(c));
+        order.insert(QStringLiteral("payTime"), localStamp(c.now));
     c.store.append(kOrders, order);
     return order;
 }
 
-Handler qrCode(Brand b, const QString &tranName)
+QJsonObject qrCode(Context &c, Brand b)
 {
-    return [b, tranName](Context &c) {
-        double money = 0;
-        QString error;
-        if (!readMoney(c.body, &money, &error))
-            return payReply(tranName, fail(error));
-        const qint64 fen = std::llround(money * 100);
-        const QString onQuery = fen % 100 == 99 ? kOnQueryWait : kOnQueryPaid;
-        const QJsonObject order =
-            newOrder(c, b, QStringLiteral("qrcode"), money, QStringLiteral("0"), onQuery);
-        return payReply(
-            tranName,
-            ok(QJsonObject{
-                {QStringLiteral("orderid"), order.value(QStringLiteral("orderid")).toString()},
-                {QStringLiteral("pic_url"),
-                 QStringLiteral("data:image/png;base64,") + QLatin1String(kQrPicture)},
-            }));
-    };
+    double money = 0;
+    QString error;
+    if (!readMoney(c.body, &money, &error))
+        return fail(error);
+    const qint64 fen = std::llround(money * 100);
+    const QString onQuery = fen % 100 == 99 ? kOnQueryWait : kOnQueryPaid;
+    const QJsonObject order =
+        newOrder(c, b, QStringLiteral("qrcode"), money, QStringLiteral("0"), onQuery);
+    return ok(QJsonObject{
+        {QStringLiteral("orderid"), order.value(QStringLiteral("orderid")).toString()},
+        {QStringLiteral("pic_url"),
+         QStringLiteral("data:image/png;base64,") + QLatin1String(kQrPicture)},
+    });
 }
 
-Handler payCode(Brand b, const QString &tranName)
+QJsonObject payCode(Context &c, Brand b)
 {
-    return [b, tranName](Context &c) {
-        double money = 0;
-        QString error;
-        if (!readMoney(c.body, &money, &error))
-            return payReply(tranName, fail(error));
-        const QJsonValue v = c.body.value(QStringLiteral("dynamic_id"));
-        if (!v.isString() && !v.isUndefined() && !v.isNull())
-            return payReply(tranName, fail(QStringLiteral("付款码格式不正确")));
-        const QString code = v.toString().trimmed();
-        if (code.isEmpty())
-            return payReply(tranName, fail(QStringLiteral("付款码不能为空")));
-        for (const QChar ch : code) {
-            if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-                return payReply(tranName, fail(QStringLiteral("付款码格式不正确")));
-        }
-        QString status;
-        QString onQuery;
-        switch (code.at(0).unicode()) {
-        case '1':
-        case '2':
-            status = QStringLiteral("1");
-            onQuery = kOnQueryPaid;
-            break;
-        case '3':
-            status = QStringLiteral("0");
-            onQuery = kOnQueryPaid;
-            break;
-        case '4':
-            status = QStringLiteral("0");
-            onQuery = kOnQueryFail;
-            break;
-        case '5':
-            status = QStringLiteral("0");
-            onQuery = kOnQueryWait;
-            break;
-        default:
-            return payReply(tranName, fail(QStringLiteral("付款码无效，请让顾客刷新付款码")));
-        }
-        QJsonObject order = newOrder(c, b, QStringLiteral("barcode"), money, status, onQuery);
-        order.insert(QStringLiteral("dynamic_id"), code);
-        c.store.update(kOrders, QStringLiteral("orderid"),
-                       order.value(QStringLiteral("orderid")).toString(), order);
-        return payReply(tranName, ok(QJsonObject{
-                                      {QStringLiteral("orderid"),
-                                       order.value(QStringLiteral("orderid")).toString()},
-                                      {QStringLiteral("paystatus"), status},
-                                  }));
-    };
+    double money = 0;
+    QString error;
+    if (!readMoney(c.body, &money, &error))
+        return fail(error);
+    const QJsonValue v = c.body.value(QStringLiteral("dynamic_id"));
+    if (!v.isString() && !v.isUndefined() && !v.isNull())
+        return fail(QStringLiteral("付款码格式不正确"));
+    const QString code = v.toString().trimmed();
+    if (code.isEmpty())
+        return fail(QStringLiteral("付款码不能为空"));
+    for (const QChar ch : code) {
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return fail(QStringLiteral("付款码格式不正确"));
+    }
+    QString status;
+    QString onQuery;
+    switch (code.at(0).unicode()) {
+    case '1':
+    case '2':
+        status = QStringLiteral("1");
+        onQuery = kOnQueryPaid;
+        break;
+    case '3':
+        status = QStringLiteral("0");
+        onQuery = kOnQueryPaid;
+        break;
+    case '4':
+        status = QStringLiteral("0");
+        onQuery = kOnQueryFail;
+        break;
+    case '5':
+        status = QStringLiteral("0");
+        onQuery = kOnQueryWait;
+        break;
+    default:
+        return fail(QStringLiteral("付款码无效，请让顾客刷新付款码"));
+    }
+    QJsonObject order = newOrder(c, b, QStringLiteral("barcode"), money, status, onQuery);
+    order.insert(QStringLiteral("dynamic_id"), code);
+    c.store.update(kOrders, QStringLiteral("orderid"),
+                   order.value(QStringLiteral("orderid")).toString(), order);
+    return ok(QJsonObject{
+        {QStringLiteral("orderid"), order.value(QStringLiteral("orderid")).toString()},
+        {QStringLiteral("paystatus"), status},
+    });
 }
 
 // The order named by the request, of the brand the operation belongs to.
@@ -225,58 +214,50 @@ bool findOrder(Context &c, Brand b, QJsonObject *order, QString *error)
     return true;
 }
 
-Handler orderDetails(Brand b, const QString &tranName)
+QJsonObject orderDetails(Context &c, Brand b)
 {
-    return [b, tranName](Context &c) {
-        QJsonObject order;
-        QString error;
-        if (!findOrder(c, b, &order, &error))
-            return payReply(tranName, fail(error));
-        QString status = text(order, QStringLiteral("paystatus"));
-        if (status == QStringLiteral("0")) {
-            const QString onQuery = text(order, QStringLiteral("onQuery"));
-            if (onQuery == kOnQueryPaid) {
-                status = QStringLiteral("1");
-                order.insert(QStringLiteral("paystatus"), status);
-                order.insert(QStringLiteral("payTime"), localNow(c));
-                c.store.update(kOrders, QStringLiteral("orderid"),
-                               text(order, QStringLiteral("orderid")), order);
-            } else if (onQuery == kOnQueryFail) {
-                // The order stays open: the customer may try again in the wallet app.
-                status = QStringLiteral("2");
-            }
+    QJsonObject order;
+    QString error;
+    if (!findOrder(c, b, &order, &error))
+        return fail(error);
+    QString status = text(order, QStringLiteral("paystatus"));
+    if (status == QStringLiteral("0")) {
+        const QString onQuery = text(order, QStringLiteral("onQuery"));
+        if (onQuery == kOnQueryPaid) {
+            status = QStringLiteral("1");
+            order.insert(QStringLiteral("paystatus"), status);
+            order.insert(QStringLiteral("payTime"), localStamp(c.now));
+            c.store.update(kOrders, QStringLiteral("orderid"),
+                           text(order, QStringLiteral("orderid")), order);
+        } else if (onQuery == kOnQueryFail) {
+            // The order stays open: the customer may try again in the wallet app.
+            status = QStringLiteral("2");
         }
-        return payReply(tranName,
-                        ok(QJsonObject{
-                            {QStringLiteral("orderid"), text(order, QStringLiteral("orderid"))},
-                            {QStringLiteral("paystatus"), status},
-                            {QStringLiteral("money"),
-                             QString::number(number(order, QStringLiteral("money")), 'f', 2)},
-                        }));
-    };
+    }
+    return ok(QJsonObject{
+        {QStringLiteral("orderid"), text(order, QStringLiteral("orderid"))},
+        {QStringLiteral("paystatus"), status},
+        {QStringLiteral("money"), moneyText(number(order, QStringLiteral("money")))},
+    });
 }
 
-Handler cancelOrder(Brand b, const QString &tranName)
+QJsonObject cancelOrder(Context &c, Brand b)
 {
-    return [b, tranName](Context &c) {
-        QJsonObject order;
-        QString error;
-        if (!findOrder(c, b, &order, &error))
-            return payReply(tranName, fail(error));
-        const bool paid = text(order, QStringLiteral("paystatus")) == QStringLiteral("1");
-        order.insert(QStringLiteral("cancelled"), true);
-        order.insert(QStringLiteral("paystatus"), paid ? QStringLiteral("4") : QStringLiteral("3"));
-        order.insert(QStringLiteral("cancelTime"), localNow(c));
-        c.store.update(kOrders, QStringLiteral("orderid"), text(order, QStringLiteral("orderid")),
-                       order);
-        return payReply(
-            tranName,
-            ok(QJsonObject{
-                {QStringLiteral("orderid"), text(order, QStringLiteral("orderid"))},
-                {QStringLiteral("is_refund"), paid ? QStringLiteral("2") : QStringLiteral("1")},
-                {QStringLiteral("paystatus"), paid ? QStringLiteral("4") : QStringLiteral("3")},
-            }));
-    };
+    QJsonObject order;
+    QString error;
+    if (!findOrder(c, b, &order, &error))
+        return fail(error);
+    const bool paid = text(order, QStringLiteral("paystatus")) == QStringLiteral("1");
+    order.insert(QStringLiteral("cancelled"), true);
+    order.insert(QStringLiteral("paystatus"), paid ? QStringLiteral("4") : QStringLiteral("3"));
+    order.insert(QStringLiteral("cancelTime"), localStamp(c.now));
+    c.store.update(kOrders, QStringLiteral("orderid"), text(order, QStringLiteral("orderid")),
+                   order);
+    return ok(QJsonObject{
+        {QStringLiteral("orderid"), text(order, QStringLiteral("orderid"))},
+        {QStringLiteral("is_refund"), paid ? QStringLiteral("2") : QStringLiteral("1")},
+        {QStringLiteral("paystatus"), paid ? QStringLiteral("4") : QStringLiteral("3")},
+    });
 }
 
 // ---------------------------------------------------------------- coupons
@@ -327,15 +308,15 @@ QJsonObject couponOut(const Store &store, const QJsonObject &coupon)
 
 QJsonObject ticketQuery(Context &c)
 {
-    const QJsonValue v = c.body.value(QStringLiteral("CouponNo"));
-    if (!v.isString())
-        return fail(v.isUndefined() || v.isNull() ? QStringLiteral("缺少参数CouponNo")
-                                                  : QStringLiteral("参数CouponNo应为文本"));
-    const QString code = v.toString().trimmed();
+    QString code;
+    QString error;
+    if (!readText(c.body, QStringLiteral("CouponNo"), true, &code, &error))
+        return fail(error);
+    code = code.trimmed();
     if (code.isEmpty())
         return fail(QStringLiteral("请输入活动券码"));
     const QJsonObject coupon = c.store.find(kCoupons, QStringLiteral("CouponCode"), code);
-    const int state = couponState(c.store, coupon, localNow(c));
+    const int state = couponState(c.store, coupon, localStamp(c.now));
     QJsonObject data = coupon.isEmpty() ? QJsonObject{{QStringLiteral("CouponCode"), code}}
                                         : couponOut(c.store, coupon);
     data.insert(QStringLiteral("CouponState"), state);
@@ -344,9 +325,11 @@ QJsonObject ticketQuery(Context &c)
 
 QJsonObject ticketMate(Context &c)
 {
-    const QJsonValue client = c.body.value(QStringLiteral("ClientId"));
-    if (!client.isString() && !client.isUndefined() && !client.isNull())
-        return fail(QStringLiteral("参数ClientId应为文本"));
+    QString clientId;
+    QString error;
+    if (!readText(c.body, QStringLiteral("ClientId"), false, &clientId, &error))
+        return fail(error);
+    clientId = clientId.trimmed();
     const QJsonValue list = c.body.value(QStringLiteral("ActivityIdList"));
     if (!list.isArray())
         return fail(QStringLiteral("缺少参数ActivityIdList"));
@@ -356,8 +339,7 @@ QJsonObject ticketMate(Context &c)
             return fail(QStringLiteral("参数ActivityIdList的元素应为对象"));
         activities.append(text(v.toObject(), QStringLiteral("ActivityId")));
     }
-    const QString clientId = client.toString().trimmed();
-    const QString now = localNow(c);
+    const QString now = localStamp(c.now);
     QJsonArray out;
     if (!clientId.isEmpty()) {
         for (const QJsonValue &v : c.store.filter(kCoupons, QStringLiteral("ClientId"), clientId)) {
@@ -377,7 +359,7 @@ QJsonObject ticketUsed(Context &c)
     const QJsonValue list = c.body.value(QStringLiteral("CouponIdList"));
     if (!list.isArray())
         return fail(QStringLiteral("缺少参数CouponIdList"));
-    const QString now = localNow(c);
+    const QString now = localStamp(c.now);
     QList<QJsonObject> toMark;
     for (const QJsonValue &v : list.toArray()) {
         if (!v.isObject())
@@ -400,31 +382,20 @@ QJsonObject ticketUsed(Context &c)
     return ok(QJsonObject{{QStringLiteral("Count"), static_cast<int>(toMark.size())}});
 }
 
-QString newCouponCode(Store &store)
-{
-    for (;;) {
-        const QString code = store.nextId(QStringLiteral("2"), 10);
-        if (store.find(kCoupons, QStringLiteral("CouponCode"), code).isEmpty())
-            return code;
-    }
-}
-
 QJsonObject ticketPrint(Context &c)
 {
     const QJsonValue amountValue = c.body.value(QStringLiteral("SaleAmt"));
-    bool okConv = amountValue.isDouble();
-    double saleAmt = amountValue.toDouble();
-    if (amountValue.isString())
-        saleAmt = amountValue.toString().trimmed().toDouble(&okConv);
-    if (!okConv)
+    double saleAmt = 0;
+    if (!asNumber(amountValue, &saleAmt))
         return fail(amountValue.isUndefined() ? QStringLiteral("缺少参数SaleAmt")
                                               : QStringLiteral("参数SaleAmt应为数字"));
-    const QJsonValue client = c.body.value(QStringLiteral("ClientId"));
-    if (!client.isString() && !client.isUndefined() && !client.isNull())
-        return fail(QStringLiteral("参数ClientId应为文本"));
+    QString clientId;
+    QString error;
+    if (!readText(c.body, QStringLiteral("ClientId"), false, &clientId, &error))
+        return fail(error);
 
     const QDateTime local = c.now.toLocalTime();
-    const QString now = local.toString(kTimeFormat);
+    const QString now = localStamp(local);
     QJsonArray records;
     for (const QJsonValue &v : c.store.list(kActivities)) {
         const QJsonObject a = v.toObject();
@@ -438,16 +409,17 @@ QJsonObject ticketPrint(Context &c)
         const QDateTime start(local.date(), QTime(0, 0, 0), local.timeSpec());
         const QDateTime end = start.addDays(days).addSecs(-1);
         const QString id = c.store.nextId(QStringLiteral("CPN"), 6);
-        const QString code = newCouponCode(c.store);
+        const QString code =
+            unusedId(c.store, kCoupons, QStringLiteral("CouponCode"), QStringLiteral("2"), 10);
         c.store.append(kCoupons,
                        QJsonObject{
                            {QStringLiteral("Id"), id},
                            {QStringLiteral("CouponCode"), code},
                            {QStringLiteral("ActivityId"), text(a, QStringLiteral("ActivityId"))},
-                           {QStringLiteral("ClientId"), client.toString().trimmed()},
+                           {QStringLiteral("ClientId"), clientId.trimmed()},
                            {QStringLiteral("CouponState"), 0},
-                           {QStringLiteral("StartDate"), start.toString(kTimeFormat)},
-                           {QStringLiteral("EndDate"), end.toString(kTimeFormat)},
+                           {QStringLiteral("StartDate"), localStamp(start)},
+                           {QStringLiteral("EndDate"), localStamp(end)},
                            {QStringLiteral("IssueDate"), now},
                        });
         records.append(QJsonObject{
@@ -469,11 +441,13 @@ void registerPayActions(QHash<QString, Handler> &h)
     for (const Brand b : {Brand::Alipay, Brand::WeChat}) {
         const QString p = b == Brand::Alipay ? QStringLiteral("alipay") : QStringLiteral("wxpay");
         const QString area = QStringLiteral("OnlinePay/");
-        h[area + p + QStringLiteral("Qrcode")] = qrCode(b, p + QStringLiteral("Qrcode"));
-        h[area + p + QStringLiteral("Barcode")] = payCode(b, p + QStringLiteral("Barcode"));
-        h[area + p + QStringLiteral("GetOrderDetails")] =
-            orderDetails(b, p + QStringLiteral("GetOrderDetails"));
-        h[area + p + QStringLiteral("Cancel")] = cancelOrder(b, p + QStringLiteral("Cancel"));
+        const auto add = [&](const QString &name, QJsonObject (*step)(Context &, Brand)) {
+            h[area + p + name] = payAction(step, b, p + name);
+        };
+        add(QStringLiteral("Qrcode"), qrCode);
+        add(QStringLiteral("Barcode"), payCode);
+        add(QStringLiteral("GetOrderDetails"), orderDetails);
+        add(QStringLiteral("Cancel"), cancelOrder);
     }
     h[QStringLiteral("Coupon/TicketQuery")] = ticketQuery;
     h[QStringLiteral("Coupon/TicketMate")] = ticketMate;

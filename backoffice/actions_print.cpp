@@ -2,8 +2,7 @@
 // receipt templates kept on the server.
 
 #include "backoffice.h"
-
-#include <QUuid>
+#include "request.h"
 
 #include <initializer_list>
 
@@ -13,11 +12,6 @@ namespace {
 
 const QString kSettings = QStringLiteral("printsettings");
 const QString kTemplates = QStringLiteral("printtemplates");
-
-QString requestText(const QJsonObject &o, const QString &key)
-{
-    return text(o, key).trimmed();
-}
 
 // Index of the settings row of one user, else of the account's own row (no user).
 int settingsIndex(const QJsonArray &rows, const QString &contactId, const QString &userId,
@@ -37,20 +31,24 @@ int settingsIndex(const QJsonArray &rows, const QString &contactId, const QStrin
     return fallback;
 }
 
+// The reply of both look-ups: whether the account has what was asked for, and it.
+QJsonObject settingReply(bool hasData, const QJsonObject &data)
+{
+    return ok(
+        QJsonObject{{QStringLiteral("HasData"), hasData}, {QStringLiteral("SettingData"), data}});
+}
+
 QJsonObject getSettingByUserIdAndType(Context &c)
 {
-    const QString contactId = requestText(c.body, QStringLiteral("ContactId"));
-    const QString userId = requestText(c.body, QStringLiteral("UserId"));
+    const QString contactId = trimmedText(c.body, QStringLiteral("ContactId"));
+    const QString userId = trimmedText(c.body, QStringLiteral("UserId"));
     if (contactId.isEmpty())
         return fail(QStringLiteral("缺少商户信息"));
     const QJsonArray rows = c.store.list(kSettings);
     const int i = settingsIndex(rows, contactId, userId, false);
-    if (i < 0) {
-        return ok(QJsonObject{{QStringLiteral("HasData"), false},
-                              {QStringLiteral("SettingData"), QJsonObject()}});
-    }
-    return ok(QJsonObject{{QStringLiteral("HasData"), true},
-                          {QStringLiteral("SettingData"), rows.at(i).toObject()}});
+    if (i < 0)
+        return settingReply(false, QJsonObject());
+    return settingReply(true, rows.at(i).toObject());
 }
 
 // The page sends its switches as texts "1"/"2"; the receipt code reads them as
@@ -74,8 +72,8 @@ bool switchValue(const QJsonObject &body, const QString &key, int *out, QString 
 QJsonObject savePrintSetting(Context &c)
 {
     const QJsonObject &b = c.body;
-    const QString contactId = requestText(b, QStringLiteral("ContactId"));
-    const QString userId = requestText(b, QStringLiteral("UserId"));
+    const QString contactId = trimmedText(b, QStringLiteral("ContactId"));
+    const QString userId = trimmedText(b, QStringLiteral("UserId"));
     if (contactId.isEmpty())
         return fail(QStringLiteral("缺少商户信息"));
     int nowPrint = 0;
@@ -97,12 +95,10 @@ QJsonObject savePrintSetting(Context &c)
         const int base = settingsIndex(rows, contactId, QString(), true);
         if (base >= 0)
             row = rows.at(base).toObject();
-        row.insert(QStringLiteral("id"),
-                   QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+        row.insert(QStringLiteral("id"), newGuid());
         row.insert(QStringLiteral("contactid"), contactId);
         row.insert(QStringLiteral("userid"), userId);
-        row.insert(QStringLiteral("createdate"),
-                   c.now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        row.insert(QStringLiteral("createdate"), localStamp(c.now));
         row.insert(QStringLiteral("createuserid"), userId);
         if (!row.contains(QStringLiteral("nowprint")))
             row.insert(QStringLiteral("nowprint"), 1);
@@ -121,8 +117,7 @@ QJsonObject savePrintSetting(Context &c)
         if (b.contains(key))
             row.insert(QString::fromLatin1(k.second), text(b, key));
     }
-    row.insert(QStringLiteral("updatedate"),
-               c.now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    row.insert(QStringLiteral("updatedate"), localStamp(c.now));
     if (own >= 0)
         rows.replace(own, row);
     else
@@ -134,8 +129,8 @@ QJsonObject savePrintSetting(Context &c)
 // The till asks with its own paper code: 2 for 58 mm paper, 1 for 80 mm.
 QJsonObject getPrintTemplate(Context &c)
 {
-    const QString contactId = requestText(c.body, QStringLiteral("ContactId"));
-    const QString userId = requestText(c.body, QStringLiteral("UserId"));
+    const QString contactId = trimmedText(c.body, QStringLiteral("ContactId"));
+    const QString userId = trimmedText(c.body, QStringLiteral("UserId"));
     if (contactId.isEmpty())
         return fail(QStringLiteral("缺少商户信息"));
     const QJsonValue widthValue = c.body.value(QStringLiteral("WidthType"));
@@ -143,10 +138,8 @@ QJsonObject getPrintTemplate(Context &c)
         return fail(QStringLiteral("缺少纸张宽度"));
     const QString width = text(c.body, QStringLiteral("WidthType"));
     const QString busiType = text(c.body, QStringLiteral("BusiType"));
-    const QJsonObject none{{QStringLiteral("HasData"), false},
-                           {QStringLiteral("SettingData"), QJsonObject()}};
     if (busiType.isEmpty())
-        return ok(none);
+        return settingReply(false, QJsonObject());
 
     for (const QJsonValue &v : c.store.list(kTemplates)) {
         const QJsonObject t = v.toObject();
@@ -166,10 +159,9 @@ QJsonObject getPrintTemplate(Context &c)
             {QStringLiteral("toptitle"), text(set, QStringLiteral("toptitle"))},
             {QStringLiteral("bottomtitle"), text(set, QStringLiteral("bottomtitle"))},
         };
-        return ok(
-            QJsonObject{{QStringLiteral("HasData"), true}, {QStringLiteral("SettingData"), data}});
+        return settingReply(true, data);
     }
-    return ok(none);
+    return settingReply(false, QJsonObject());
 }
 
 } // namespace

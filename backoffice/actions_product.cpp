@@ -16,11 +16,9 @@
 // types.
 
 #include "backoffice.h"
+#include "request.h"
 
 #include <QJsonDocument>
-
-#include <algorithm>
-#include <cmath>
 
 namespace backoffice {
 
@@ -29,74 +27,6 @@ namespace {
 const QString kProducts = QStringLiteral("products");
 const QString kActivities = QStringLiteral("activities");
 const QString kClasses = QStringLiteral("productclasses");
-const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-QString moneyText(double v)
-{
-    return QString::number(v, 'f', 2);
-}
-
-QString numberText(double v)
-{
-    if (std::fabs(v - std::round(v)) < 1e-9)
-        return QString::number(static_cast<qint64>(std::llround(v)));
-    QString s = QString::number(v, 'f', 4);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s;
-}
-
-// A key the till must send as text; absent is allowed when `required` is false.
-bool readText(const QJsonObject &body, const QString &key, bool required, QString *out,
-              QString *error)
-{
-    const QJsonValue v = body.value(key);
-    if (v.isUndefined() || v.isNull()) {
-        if (required) {
-            *error = QStringLiteral("缺少参数%1").arg(key);
-            return false;
-        }
-        out->clear();
-        return true;
-    }
-    if (!v.isString()) {
-        *error = QStringLiteral("参数%1应为文本").arg(key);
-        return false;
-    }
-    *out = v.toString();
-    return true;
-}
-
-// A whole number that may come as a JSON number or as its text.
-bool readInt(const QJsonObject &body, const QString &key, int fallback, int *out, QString *error)
-{
-    const QJsonValue v = body.value(key);
-    if (v.isUndefined() || v.isNull()) {
-        *out = fallback;
-        return true;
-    }
-    bool okConv = false;
-    double d = 0;
-    if (v.isDouble()) {
-        d = v.toDouble();
-        okConv = true;
-    } else if (v.isString()) {
-        d = v.toString().trimmed().toDouble(&okConv);
-    }
-    if (!okConv || std::fabs(d) > 1e9) {
-        *error = QStringLiteral("参数%1应为整数").arg(key);
-        return false;
-    }
-    *out = static_cast<int>(d);
-    return true;
-}
-
-QString localNow(const Context &c)
-{
-    return c.now.toLocalTime().toString(kTimeFormat);
-}
 
 // An activity runs when it exists, is not deleted and today lies within its dates.
 bool activityRunning(const QJsonObject &activity, const QString &now)
@@ -161,26 +91,27 @@ Unit secondUnit(const QJsonObject &p)
     return u;
 }
 
-// The unit named by its id; the main unit when the id names none (the no-code line
-// sends an all-zero unit id).
-Unit unitById(const QJsonObject &p, const QString &unitId)
+// The second unit when its `key` (id or barcode) is the one asked for, else the main
+// unit: an empty or unknown value (the no-code line sends an all-zero unit id) names
+// the main unit.
+Unit unitWhere(const QJsonObject &p, QString Unit::*key, const QString &value)
 {
     if (hasSecondUnit(p)) {
         const Unit s = secondUnit(p);
-        if (!unitId.isEmpty() && s.unitId == unitId)
+        if (!value.isEmpty() && s.*key == value)
             return s;
     }
     return mainUnit(p);
 }
 
+Unit unitById(const QJsonObject &p, const QString &unitId)
+{
+    return unitWhere(p, &Unit::unitId, unitId);
+}
+
 Unit unitByBarCode(const QJsonObject &p, const QString &barCode)
 {
-    if (hasSecondUnit(p)) {
-        const Unit s = secondUnit(p);
-        if (!barCode.isEmpty() && s.barCode == barCode)
-            return s;
-    }
-    return mainUnit(p);
+    return unitWhere(p, &Unit::barCode, barCode);
 }
 
 bool isActive(const QJsonObject &p)
@@ -262,7 +193,7 @@ Promotion promotionOf(const Store &store, const Unit &unit, const QString &now)
     pr.discountObj = QJsonObject{
         {QStringLiteral("Type"), QString::number(pr.type)},
         {QStringLiteral("IsAllowDiscount"), unit.allowDiscount},
-        {QStringLiteral("DiscountRate"), numberText(rate)},
+        {QStringLiteral("DiscountRate"), numberText(rate, 4, Decimals::Trimmed)},
         {QStringLiteral("ProductPrice"), moneyText(price)},
         {QStringLiteral("ActivityIsEffect"), QString::number(effect)},
         {QStringLiteral("ActivityId"),
@@ -370,17 +301,6 @@ QJsonArray searchProducts(const Store &store, const QString &key, const QString 
     return exact.isEmpty() ? loose : exact;
 }
 
-QJsonArray page(const QJsonArray &rows, int pageNo, int pageSize)
-{
-    if (pageSize <= 0)
-        return rows;
-    const int first = std::max(0, pageNo - 1) * pageSize;
-    QJsonArray out;
-    for (int i = first; i < rows.size() && i < first + pageSize; ++i)
-        out.append(rows.at(i));
-    return out;
-}
-
 // Category ids under a category, itself included.
 void collectClassIds(const QJsonArray &classes, const QString &root, bool inside, QStringList *out)
 {
@@ -424,8 +344,8 @@ QJsonObject queryByBarCode(Context &c)
         !readInt(c.body, QStringLiteral("NowPage"), 1, &nowPage, &error))
         return fail(error);
     const QString key = (searchKey.trimmed().isEmpty() ? barCode : searchKey).trimmed();
-    const QJsonArray found = searchProducts(c.store, key, localNow(c));
-    return ok(QJsonObject{{QStringLiteral("ProductList"), page(found, nowPage, pageSize)},
+    const QJsonArray found = searchProducts(c.store, key, localStamp(c.now));
+    return ok(QJsonObject{{QStringLiteral("ProductList"), pageOf(found, nowPage, pageSize)},
                           {QStringLiteral("CountObj"), found.size()}});
 }
 
@@ -444,7 +364,7 @@ QJsonObject queryListDiscount(Context &c)
     } else {
         return fail(QStringLiteral("缺少参数ProductList"));
     }
-    const QString now = localNow(c);
+    const QString now = localStamp(c.now);
     QJsonArray out;
     for (const QJsonValue &v : asked) {
         if (!v.isObject())
@@ -465,52 +385,39 @@ QJsonObject queryListDiscount(Context &c)
     return ok(QJsonObject{{QStringLiteral("ProductList"), out}});
 }
 
-QJsonObject requireProduct(Context &c, QJsonObject *product, QString *unitId)
+// The single-unit queries: the product a request names by "ProductId" and its unit,
+// named by `unitKey` ("UnitId" or "BarCode") and matched on `match`. A key of the
+// wrong kind or an unknown product is refused before `answer` is asked.
+using UnitAnswer = QJsonObject (*)(const QJsonObject &product, const Unit &unit);
+
+Handler unitQuery(const QString &unitKey, QString Unit::*match, UnitAnswer answer)
 {
-    QString error;
-    QString productId;
-    if (!readText(c.body, QStringLiteral("ProductId"), true, &productId, &error) ||
-        !readText(c.body, QStringLiteral("UnitId"), false, unitId, &error))
-        return fail(error);
-    *product = findProduct(c.store, productId);
-    if (product->isEmpty())
-        return fail(QStringLiteral("商品不存在：%1").arg(productId));
-    return QJsonObject();
+    return [unitKey, match, answer](Context &c) {
+        QString error;
+        QString productId;
+        QString unitValue;
+        if (!readText(c.body, QStringLiteral("ProductId"), true, &productId, &error) ||
+            !readText(c.body, unitKey, false, &unitValue, &error))
+            return fail(error);
+        const QJsonObject p = findProduct(c.store, productId);
+        if (p.isEmpty())
+            return fail(QStringLiteral("商品不存在：%1").arg(productId));
+        return answer(p, unitWhere(p, match, unitValue));
+    };
 }
 
-QJsonObject canPointMain(Context &c)
+QJsonObject canPointMain(const QJsonObject &, const Unit &u)
 {
-    QJsonObject p;
-    QString unitId;
-    const QJsonObject refused = requireProduct(c, &p, &unitId);
-    if (!refused.isEmpty())
-        return refused;
-    return ok(QJsonObject{{QStringLiteral("IsSupport"), unitById(p, unitId).allowPoints}});
+    return ok(QJsonObject{{QStringLiteral("IsSupport"), u.allowPoints}});
 }
 
-QJsonObject productDiscount(Context &c)
+QJsonObject productDiscount(const QJsonObject &, const Unit &u)
 {
-    QString error;
-    QString productId;
-    QString barCode;
-    if (!readText(c.body, QStringLiteral("ProductId"), true, &productId, &error) ||
-        !readText(c.body, QStringLiteral("BarCode"), false, &barCode, &error))
-        return fail(error);
-    const QJsonObject p = findProduct(c.store, productId);
-    if (p.isEmpty())
-        return fail(QStringLiteral("商品不存在：%1").arg(productId));
-    return ok(
-        QJsonObject{{QStringLiteral("IsAllowDiscount"), unitByBarCode(p, barCode).allowDiscount}});
+    return ok(QJsonObject{{QStringLiteral("IsAllowDiscount"), u.allowDiscount}});
 }
 
-QJsonObject canPointAndDiscount(Context &c)
+QJsonObject canPointAndDiscount(const QJsonObject &p, const Unit &u)
 {
-    QJsonObject p;
-    QString unitId;
-    const QJsonObject refused = requireProduct(c, &p, &unitId);
-    if (!refused.isEmpty())
-        return refused;
-    const Unit u = unitById(p, unitId);
     return ok(QJsonObject{
         {QStringLiteral("BarCode"), u.barCode},
         {QStringLiteral("ProductState"),
@@ -613,7 +520,7 @@ QJsonObject productList(Context &c)
             {QStringLiteral("unitratio"), hasSecondUnit(p) ? second.ratio : 1.0},
         });
     }
-    return ok(QJsonObject{{QStringLiteral("ProductList"), page(rows, pageNo, pageSize)},
+    return ok(QJsonObject{{QStringLiteral("ProductList"), pageOf(rows, pageNo, pageSize)},
                           {QStringLiteral("CountObj"), rows.size()}});
 }
 
@@ -623,9 +530,12 @@ void registerProductActions(QHash<QString, Handler> &h)
 {
     h[QStringLiteral("Product/QueryProductByBarCode")] = queryByBarCode;
     h[QStringLiteral("Product/QueryProductListDiscount")] = queryListDiscount;
-    h[QStringLiteral("Product/QueryProductCanPointMain")] = canPointMain;
-    h[QStringLiteral("Product/QueryProductDiscount")] = productDiscount;
-    h[QStringLiteral("Product/QueryProductCanPointAndDiscount")] = canPointAndDiscount;
+    h[QStringLiteral("Product/QueryProductCanPointMain")] =
+        unitQuery(QStringLiteral("UnitId"), &Unit::unitId, canPointMain);
+    h[QStringLiteral("Product/QueryProductDiscount")] =
+        unitQuery(QStringLiteral("BarCode"), &Unit::barCode, productDiscount);
+    h[QStringLiteral("Product/QueryProductCanPointAndDiscount")] =
+        unitQuery(QStringLiteral("UnitId"), &Unit::unitId, canPointAndDiscount);
     h[QStringLiteral("Product/QueryProductClassList")] = classList;
     h[QStringLiteral("Product/GetClassLocation")] = classLocation;
     h[QStringLiteral("Product/QueryProductList")] = productList;

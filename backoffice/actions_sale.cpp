@@ -7,8 +7,7 @@
 // leave the server.
 
 #include "backoffice.h"
-
-#include <QUuid>
+#include "request.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,23 +21,7 @@ const QString kReturns = QStringLiteral("salereturns");
 const QString kHeld = QStringLiteral("heldbills");
 const QString kShifts = QStringLiteral("shifts");
 const QString kTopUps = QStringLiteral("clientreceives");
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const double kMaxAmount = 1000000000.0;
-
-QString newGuid()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
-
-QString stamp(const QDateTime &now)
-{
-    return now.toLocalTime().toString(kDateFormat);
-}
-
-double round2(double v)
-{
-    return std::round(v * 100.0) / 100.0;
-}
 
 // The time of a bill: kept in ms when the till posted it, read from its date for
 // bills that came with the seed.
@@ -48,18 +31,8 @@ qint64 billMs(const QJsonObject &bill)
     if (ms.isDouble())
         return qint64(ms.toDouble());
     const QDateTime d =
-        QDateTime::fromString(text(bill, QStringLiteral("CreateDate")), kDateFormat);
+        QDateTime::fromString(text(bill, QStringLiteral("CreateDate")), stampFormat());
     return d.isValid() ? d.toMSecsSinceEpoch() : 0;
-}
-
-QJsonObject withoutBookkeeping(QJsonObject o)
-{
-    const QStringList keys = o.keys();
-    for (const QString &k : keys) {
-        if (k.startsWith(QLatin1Char('_')))
-            o.remove(k);
-    }
-    return o;
 }
 
 bool isArrayOfObjects(const QJsonValue &v)
@@ -193,6 +166,16 @@ QString billState(const QJsonObject &sale)
     return any ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+// The card number and current balance of the bill's member, when it has one.
+void addMemberFacts(const Store &store, const QJsonObject &bill, QJsonObject &out)
+{
+    const QJsonObject member = memberOf(store, text(bill, QStringLiteral("ClientId")));
+    if (!member.isEmpty()) {
+        out.insert(QStringLiteral("ClientCode"), text(member, QStringLiteral("clientcode")));
+        out.insert(QStringLiteral("Balance"), number(member, QStringLiteral("preamt")));
+    }
+}
+
 // A sale as the till reads it: the returnable count of every line, the return
 // state, the member's current balance and the total taken.
 QJsonObject saleForTill(const Store &store, const QJsonObject &sale)
@@ -209,11 +192,7 @@ QJsonObject saleForTill(const Store &store, const QJsonObject &sale)
     out.insert(QStringLiteral("ProductList"), lines);
     out.insert(QStringLiteral("BillState"), billState(sale));
     out.insert(QStringLiteral("TotalAmt"), tenderTotal(sale));
-    const QJsonObject member = memberOf(store, text(sale, QStringLiteral("ClientId")));
-    if (!member.isEmpty()) {
-        out.insert(QStringLiteral("ClientCode"), text(member, QStringLiteral("clientcode")));
-        out.insert(QStringLiteral("Balance"), number(member, QStringLiteral("preamt")));
-    }
+    addMemberFacts(store, sale, out);
     return out;
 }
 
@@ -221,11 +200,7 @@ QJsonObject returnForTill(const Store &store, const QJsonObject &ret)
 {
     QJsonObject out = withoutBookkeeping(ret);
     out.insert(QStringLiteral("TotalAmt"), tenderTotal(ret));
-    const QJsonObject member = memberOf(store, text(ret, QStringLiteral("ClientId")));
-    if (!member.isEmpty()) {
-        out.insert(QStringLiteral("ClientCode"), text(member, QStringLiteral("clientcode")));
-        out.insert(QStringLiteral("Balance"), number(member, QStringLiteral("preamt")));
-    }
+    addMemberFacts(store, ret, out);
     return out;
 }
 
@@ -301,7 +276,7 @@ bool periodOf(Context &c, Period *p, QString *error)
             p->shiftId = text(shift, QStringLiteral("ShiftId"));
         }
     }
-    p->start = QDateTime::fromMSecsSinceEpoch(p->fromMs).toLocalTime().toString(kDateFormat);
+    p->start = localStamp(QDateTime::fromMSecsSinceEpoch(p->fromMs));
     return true;
 }
 
@@ -331,6 +306,43 @@ QList<QJsonObject> billsIn(const Store &store, const QString &list, const Period
 
 // ------------------------------------------------------------- saving
 
+// A bill number of the day: the prefix, the local date and a running count.
+QString billNo(Context &c, const QString &prefix)
+{
+    const QString day = c.now.toLocalTime().toString(QStringLiteral("yyyyMMdd"));
+    return c.store.nextId(prefix + day, 4);
+}
+
+// The time of a posted bill and the shift its cashier had open on that till.
+void addBookkeeping(const Context &c, QJsonObject &bill)
+{
+    bill.insert(QStringLiteral("_ms"), double(c.now.toMSecsSinceEpoch()));
+    bill.insert(QStringLiteral("_shift"),
+                text(openShift(c.store, text(bill, QStringLiteral("UserId")),
+                               text(bill, QStringLiteral("DeviceId"))),
+                     QStringLiteral("ShiftId")));
+}
+
+// Completes a posted bill with its lines, tender accounts and member, settles the
+// member and keeps the bill. `direction` is 1 for a sale (the member pays from the
+// balance and earns points) and -1 for a return (both given back).
+void fileBill(Store &store, const QString &list, QJsonObject &bill, const QJsonArray &lines,
+              double count, double direction)
+{
+    bill.insert(QStringLiteral("ProductList"), lines);
+    if (!bill.contains(QStringLiteral("ProductCount")))
+        bill.insert(QStringLiteral("ProductCount"), count);
+    addAccountIds(store, bill);
+
+    const QString clientId = text(bill, QStringLiteral("ClientId"));
+    const QJsonObject member = memberOf(store, clientId);
+    if (!member.isEmpty())
+        bill.insert(QStringLiteral("ClientCode"), text(member, QStringLiteral("clientcode")));
+    changeMember(store, clientId, -direction * number(bill, QStringLiteral("PreAmt")),
+                 direction * number(bill, QStringLiteral("TotalPoints")));
+    store.append(list, bill);
+}
+
 QJsonObject addSale(Context &c)
 {
     const QJsonValue list = c.body.value(QStringLiteral("ProductList"));
@@ -348,16 +360,11 @@ QJsonObject addSale(Context &c)
         return fail(QStringLiteral("金额超出系统支持最大值10亿"));
 
     QJsonObject sale = c.body;
-    const QString day = c.now.toLocalTime().toString(QStringLiteral("yyyyMMdd"));
     sale.insert(QStringLiteral("SaleId"), newGuid());
-    sale.insert(QStringLiteral("SaleNo"), c.store.nextId(QStringLiteral("XS") + day, 4));
-    sale.insert(QStringLiteral("CreateDate"), stamp(c.now));
+    sale.insert(QStringLiteral("SaleNo"), billNo(c, QStringLiteral("XS")));
+    sale.insert(QStringLiteral("CreateDate"), localStamp(c.now));
     sale.insert(QStringLiteral("BillType"), 1);
-    sale.insert(QStringLiteral("_ms"), double(c.now.toMSecsSinceEpoch()));
-    sale.insert(QStringLiteral("_shift"),
-                text(openShift(c.store, text(sale, QStringLiteral("UserId")),
-                               text(sale, QStringLiteral("DeviceId"))),
-                     QStringLiteral("ShiftId")));
+    addBookkeeping(c, sale);
     normaliseDiscount(sale);
 
     QJsonArray lines;
@@ -373,18 +380,7 @@ QJsonObject addSale(Context &c)
         count += number(line, QStringLiteral("SaleCount"));
         lines.append(line);
     }
-    sale.insert(QStringLiteral("ProductList"), lines);
-    if (!sale.contains(QStringLiteral("ProductCount")))
-        sale.insert(QStringLiteral("ProductCount"), count);
-    addAccountIds(c.store, sale);
-
-    const QString clientId = text(sale, QStringLiteral("ClientId"));
-    const QJsonObject member = memberOf(c.store, clientId);
-    if (!member.isEmpty())
-        sale.insert(QStringLiteral("ClientCode"), text(member, QStringLiteral("clientcode")));
-    changeMember(c.store, clientId, -number(sale, QStringLiteral("PreAmt")),
-                 number(sale, QStringLiteral("TotalPoints")));
-    c.store.append(kSales, sale);
+    fileBill(c.store, kSales, sale, lines, count, 1);
 
     return ok(QJsonObject{{QStringLiteral("SaleId"), sale.value(QStringLiteral("SaleId"))},
                           {QStringLiteral("SaleNo"), sale.value(QStringLiteral("SaleNo"))},
@@ -400,7 +396,7 @@ QJsonObject addSaleReturn(Context &c)
     if (std::fabs(number(c.body, QStringLiteral("FAReceAmt"))) > kMaxAmount)
         return fail(QStringLiteral("金额超出系统支持最大值10亿"));
 
-    const QString saleId = text(c.body, QStringLiteral("SaleId")).trimmed();
+    const QString saleId = trimmedText(c.body, QStringLiteral("SaleId"));
     QJsonObject sale;
     if (!saleId.isEmpty()) {
         sale = c.store.find(kSales, QStringLiteral("SaleId"), saleId);
@@ -452,20 +448,15 @@ QJsonObject addSaleReturn(Context &c)
     }
 
     QJsonObject ret = c.body;
-    const QString day = c.now.toLocalTime().toString(QStringLiteral("yyyyMMdd"));
-    const QString when = stamp(c.now);
+    const QString when = localStamp(c.now);
     ret.insert(QStringLiteral("ReturnId"), newGuid());
-    ret.insert(QStringLiteral("ReturnNo"), c.store.nextId(QStringLiteral("XT") + day, 4));
+    ret.insert(QStringLiteral("ReturnNo"), billNo(c, QStringLiteral("XT")));
     ret.insert(QStringLiteral("CreateDate"), when);
     ret.insert(QStringLiteral("ReturnDate"), when);
     ret.insert(QStringLiteral("BillType"), 2);
     ret.insert(QStringLiteral("SaleId"), saleId);
     ret.insert(QStringLiteral("RelateBillNo"), text(sale, QStringLiteral("SaleNo")));
-    ret.insert(QStringLiteral("_ms"), double(c.now.toMSecsSinceEpoch()));
-    ret.insert(QStringLiteral("_shift"),
-               text(openShift(c.store, text(ret, QStringLiteral("UserId")),
-                              text(ret, QStringLiteral("DeviceId"))),
-                    QStringLiteral("ShiftId")));
+    addBookkeeping(c, ret);
     normaliseDiscount(ret);
     QJsonArray lines;
     double count = 0;
@@ -476,18 +467,7 @@ QJsonObject addSaleReturn(Context &c)
         count += number(line, QStringLiteral("ReturnCount"));
         lines.append(line);
     }
-    ret.insert(QStringLiteral("ProductList"), lines);
-    if (!ret.contains(QStringLiteral("ProductCount")))
-        ret.insert(QStringLiteral("ProductCount"), count);
-    addAccountIds(c.store, ret);
-
-    const QString clientId = text(ret, QStringLiteral("ClientId"));
-    const QJsonObject member = memberOf(c.store, clientId);
-    if (!member.isEmpty())
-        ret.insert(QStringLiteral("ClientCode"), text(member, QStringLiteral("clientcode")));
-    changeMember(c.store, clientId, number(ret, QStringLiteral("PreAmt")),
-                 -number(ret, QStringLiteral("TotalPoints")));
-    c.store.append(kReturns, ret);
+    fileBill(c.store, kReturns, ret, lines, count, -1);
 
     return ok(QJsonObject{{QStringLiteral("ReturnId"), ret.value(QStringLiteral("ReturnId"))},
                           {QStringLiteral("ReturnNo"), ret.value(QStringLiteral("ReturnNo"))},
@@ -520,7 +500,7 @@ QJsonObject addSaleHangUp(Context &c)
     QJsonObject held = c.body;
     const QString id = newGuid();
     held.insert(QStringLiteral("SaleId"), id);
-    held.insert(QStringLiteral("CreateDate"), stamp(c.now));
+    held.insert(QStringLiteral("CreateDate"), localStamp(c.now));
     kept.append(held);
     c.store.setList(kHeld, kept);
     return ok(QJsonObject{{QStringLiteral("saleId"), id}}, QStringLiteral("挂单成功"));
@@ -529,7 +509,7 @@ QJsonObject addSaleHangUp(Context &c)
 // Taking the held bill back removes it from the server.
 QJsonObject querySaleHangUpDetail(Context &c)
 {
-    const QString id = text(c.body, QStringLiteral("SaleId")).trimmed();
+    const QString id = trimmedText(c.body, QStringLiteral("SaleId"));
     if (id.isEmpty())
         return fail(QStringLiteral("缺少挂单编号"));
     const QJsonObject held = c.store.find(kHeld, QStringLiteral("SaleId"), id);
@@ -571,7 +551,7 @@ QJsonObject querySaleHangUpDetail(Context &c)
 
 QJsonObject querySaleDetail(Context &c)
 {
-    const QString id = text(c.body, QStringLiteral("SaleId")).trimmed();
+    const QString id = trimmedText(c.body, QStringLiteral("SaleId"));
     if (id.isEmpty())
         return fail(QStringLiteral("缺少销售单编号"));
     const QJsonObject sale = c.store.find(kSales, QStringLiteral("SaleId"), id);
@@ -582,7 +562,7 @@ QJsonObject querySaleDetail(Context &c)
 
 QJsonObject querySaleReturnDetail(Context &c)
 {
-    const QString id = text(c.body, QStringLiteral("ReturnId")).trimmed();
+    const QString id = trimmedText(c.body, QStringLiteral("ReturnId"));
     if (id.isEmpty())
         return fail(QStringLiteral("缺少退货单编号"));
     const QJsonObject ret = c.store.find(kReturns, QStringLiteral("ReturnId"), id);
@@ -634,7 +614,7 @@ QJsonObject querySaleListForMobileReturn(Context &c)
     const QJsonValue keyValue = c.body.value(QStringLiteral("SearchKey"));
     if (!keyValue.isString() && !keyValue.isDouble())
         return fail(QStringLiteral("缺少查询条件"));
-    const QString key = text(c.body, QStringLiteral("SearchKey")).trimmed();
+    const QString key = trimmedText(c.body, QStringLiteral("SearchKey"));
 
     QList<QJsonObject> found;
     if (!key.isEmpty()) {
@@ -670,6 +650,22 @@ QJsonObject querySaleListForMobileReturn(Context &c)
 
 // ------------------------------------------------------------- reports
 
+// One row of the bill list; "_ms" orders the list and is dropped before it leaves.
+QJsonObject billRow(const QJsonObject &b, const QString &idKey, const QString &noKey, int type,
+                    const QString &state)
+{
+    return QJsonObject{{QStringLiteral("BillId"), text(b, idKey)},
+                       {QStringLiteral("BillNo"), text(b, noKey)},
+                       {QStringLiteral("BillType"), type},
+                       {QStringLiteral("CreateTime"), text(b, QStringLiteral("CreateDate"))},
+                       {QStringLiteral("ClientName"), text(b, QStringLiteral("ClientName"))},
+                       {QStringLiteral("FAReceAmt"), number(b, QStringLiteral("FAReceAmt"))},
+                       {QStringLiteral("ReceAmt"), number(b, QStringLiteral("ReceAmt"))},
+                       {QStringLiteral("WriteBack"), 0},
+                       {QStringLiteral("BillState"), state},
+                       {QStringLiteral("_ms"), double(billMs(b))}};
+}
+
 QJsonObject queryBillList(Context &c)
 {
     Period p;
@@ -685,39 +681,19 @@ QJsonObject queryBillList(Context &c)
         size = 6;
 
     QList<QJsonObject> bills;
-    for (const QJsonObject &s : billsIn(c.store, kSales, p)) {
+    for (const QJsonObject &s : billsIn(c.store, kSales, p))
         bills.append(
-            QJsonObject{{QStringLiteral("BillId"), text(s, QStringLiteral("SaleId"))},
-                        {QStringLiteral("BillNo"), text(s, QStringLiteral("SaleNo"))},
-                        {QStringLiteral("BillType"), 1},
-                        {QStringLiteral("CreateTime"), text(s, QStringLiteral("CreateDate"))},
-                        {QStringLiteral("ClientName"), text(s, QStringLiteral("ClientName"))},
-                        {QStringLiteral("FAReceAmt"), number(s, QStringLiteral("FAReceAmt"))},
-                        {QStringLiteral("ReceAmt"), number(s, QStringLiteral("ReceAmt"))},
-                        {QStringLiteral("WriteBack"), 0},
-                        {QStringLiteral("BillState"), billState(s)},
-                        {QStringLiteral("_ms"), double(billMs(s))}});
-    }
-    for (const QJsonObject &r : billsIn(c.store, kReturns, p)) {
-        bills.append(
-            QJsonObject{{QStringLiteral("BillId"), text(r, QStringLiteral("ReturnId"))},
-                        {QStringLiteral("BillNo"), text(r, QStringLiteral("ReturnNo"))},
-                        {QStringLiteral("BillType"), 2},
-                        {QStringLiteral("CreateTime"), text(r, QStringLiteral("CreateDate"))},
-                        {QStringLiteral("ClientName"), text(r, QStringLiteral("ClientName"))},
-                        {QStringLiteral("FAReceAmt"), number(r, QStringLiteral("FAReceAmt"))},
-                        {QStringLiteral("ReceAmt"), number(r, QStringLiteral("ReceAmt"))},
-                        {QStringLiteral("WriteBack"), 0},
-                        {QStringLiteral("BillState"), QStringLiteral("0")},
-                        {QStringLiteral("_ms"), double(billMs(r))}});
-    }
+            billRow(s, QStringLiteral("SaleId"), QStringLiteral("SaleNo"), 1, billState(s)));
+    for (const QJsonObject &r : billsIn(c.store, kReturns, p))
+        bills.append(billRow(r, QStringLiteral("ReturnId"), QStringLiteral("ReturnNo"), 2,
+                             QStringLiteral("0")));
     std::stable_sort(bills.begin(), bills.end(), [](const QJsonObject &a, const QJsonObject &b) {
         return number(a, QStringLiteral("_ms")) > number(b, QStringLiteral("_ms"));
     });
-    QJsonArray pageRows;
-    for (int i = (page - 1) * size; i < bills.size() && i < page * size; ++i)
-        pageRows.append(withoutBookkeeping(bills.at(i)));
-    return ok(QJsonObject{{QStringLiteral("SaleList"), pageRows},
+    QJsonArray rows;
+    for (const QJsonObject &b : bills)
+        rows.append(withoutBookkeeping(b));
+    return ok(QJsonObject{{QStringLiteral("SaleList"), pageOf(rows, page, size)},
                           {QStringLiteral("CountObj"), bills.size()}});
 }
 
@@ -793,7 +769,7 @@ QJsonObject queryTotalSaleDetail(Context &c)
         {QStringLiteral("PreWeChatAmt"), round2(byTender[4])},
         {QStringLiteral("PreDetail"), preDetail},
         {QStringLiteral("StartDate"), p.start},
-        {QStringLiteral("EndDate"), stamp(c.now)},
+        {QStringLiteral("EndDate"), localStamp(c.now)},
     };
     for (const QString &t : tenders)
         data.insert(t, round2(sum.value(t)));
@@ -802,6 +778,13 @@ QJsonObject queryTotalSaleDetail(Context &c)
 
 // ------------------------------------------------------------- shifts
 
+QJsonObject shiftStarted(const QJsonObject &shift, const QString &message)
+{
+    return ok(QJsonObject{{QStringLiteral("ShiftId"), shift.value(QStringLiteral("ShiftId"))},
+                          {QStringLiteral("StartDate"), shift.value(QStringLiteral("StartDate"))}},
+              message);
+}
+
 QJsonObject startUserShiftInfo(Context &c)
 {
     const QString userId = text(c.body, QStringLiteral("UserId"));
@@ -809,25 +792,19 @@ QJsonObject startUserShiftInfo(Context &c)
     if (userId.isEmpty())
         return fail(QStringLiteral("缺少收银员信息"));
     const QJsonObject open = openShift(c.store, userId, deviceId);
-    if (!open.isEmpty()) {
-        return ok(
-            QJsonObject{{QStringLiteral("ShiftId"), open.value(QStringLiteral("ShiftId"))},
-                        {QStringLiteral("StartDate"), open.value(QStringLiteral("StartDate"))}},
-            QStringLiteral("当班已开始"));
-    }
+    if (!open.isEmpty())
+        return shiftStarted(open, QStringLiteral("当班已开始"));
     const QJsonObject shift{
         {QStringLiteral("ShiftId"), newGuid()},
         {QStringLiteral("UserId"), userId},
         {QStringLiteral("DeviceId"), deviceId},
         {QStringLiteral("ContactId"), text(c.body, QStringLiteral("ContactId"))},
         {QStringLiteral("SOBId"), text(c.body, QStringLiteral("SOBId"))},
-        {QStringLiteral("StartDate"), stamp(c.now)},
+        {QStringLiteral("StartDate"), localStamp(c.now)},
         {QStringLiteral("EndDate"), QString()},
         {QStringLiteral("_ms"), double(c.now.toMSecsSinceEpoch())}};
     c.store.append(kShifts, shift);
-    return ok(QJsonObject{{QStringLiteral("ShiftId"), shift.value(QStringLiteral("ShiftId"))},
-                          {QStringLiteral("StartDate"), shift.value(QStringLiteral("StartDate"))}},
-              QStringLiteral("开班成功"));
+    return shiftStarted(shift, QStringLiteral("开班成功"));
 }
 
 QJsonObject userShift(Context &c)
@@ -850,9 +827,9 @@ QJsonObject userShift(Context &c)
                             {QStringLiteral("SOBId"), text(c.body, QStringLiteral("SOBId"))},
                             {QStringLiteral("_ms"), double(startOfToday(c.now))}};
         shift.insert(QStringLiteral("StartDate"),
-                     QDateTime::fromMSecsSinceEpoch(startOfToday(c.now)).toString(kDateFormat));
+                     localStamp(QDateTime::fromMSecsSinceEpoch(startOfToday(c.now))));
     }
-    shift.insert(QStringLiteral("EndDate"), stamp(c.now));
+    shift.insert(QStringLiteral("EndDate"), localStamp(c.now));
     shift.insert(QStringLiteral("TotalCashAmt"), number(c.body, QStringLiteral("TotalCashAmt")));
     shift.insert(QStringLiteral("RechargeAmt"), number(c.body, QStringLiteral("RechargeAmt")));
     if (wasOpen)

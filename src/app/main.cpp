@@ -7,6 +7,7 @@
 #include "os/Restart.h"
 #include "os/SingleInstance.h"
 #include "startup.h"
+#include "systemtray.h"
 
 #include <QApplication>
 #include <QNetworkCookieJar>
@@ -53,6 +54,7 @@ int main(int argc, char *argv[])
         keyboard->resize(1024, 315);
         keyboard->move(3, 450);
         login->show();
+        SystemTray::install();
 
         return app.exec();
     } catch (const std::bad_alloc &) {

@@ -1,13 +1,14 @@
 #include "mainhandover.h"
 
+#include "FirstLoginTipForm.h"
 #include "LoginForm.h"
+#include "loaddataform.h"
 
 #include "AccountData.h"
 #include "ActionURL.h"
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "SynchronousData.h"
 #include "systemdatabase.h"
 
 #include <QCoreApplication>
@@ -83,15 +84,6 @@ void adoptKeyboard(QWidget *window)
 
 // The login window after the data load: the employee login when the data is in place,
 // the merchant login again when it is not.
-void finishDataLoad(QWidget *loginWindow, bool ok)
-{
-    if (!ok)
-        SystemDatabase::clearLastLogin();
-    openLoginWindow(ok ? 0 : 1);
-    if (auto *old = qobject_cast<LoginForm *>(loginWindow))
-        old->closeForHandOver();
-}
-
 } // namespace
 
 QWidget *openMainWindow()
@@ -118,19 +110,8 @@ void showAsMainWindow(QWidget *w)
 
 QWidget *startAccountDataLoad(const QJsonObject &loginData, QWidget *loginWindow)
 {
-    Q_UNUSED(loginData)
-    QPointer<QWidget> login(loginWindow);
-    if (!HttpClient::getNetIsConnection()) {
-        Common::alert(QStringLiteral("网络链接出现问题，系统将切换到离线状态。"));
-        finishDataLoad(login, true);
-        return nullptr;
-    }
-    auto *sync = new SynchronousData();
-    QObject::connect(sync, &SynchronousData::finishedSync, qApp,
-                     [login](bool ok) { finishDataLoad(login, ok); });
-    QObject::connect(sync, &QThread::finished, sync, &QObject::deleteLater);
-    sync->start(QThread::InheritPriority);
-    return nullptr;
+    Q_UNUSED(loginWindow)
+    return new LoadDataForm(loginData, nullptr);
 }
 
 QWidget *openLoginWindow(int syncFailed)
@@ -144,6 +125,7 @@ QWidget *openLoginWindow(int syncFailed)
 
 QWidget *openFirstLoginTip(QWidget *loginWindow)
 {
-    Q_UNUSED(loginWindow)
-    return nullptr;
+    auto *tip = new FirstLoginTipForm(loginWindow);
+    tip->show();
+    return tip;
 }

@@ -1,0 +1,222 @@
+#include "request.h"
+
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+
+namespace backoffice {
+
+// ---------------------------------------------------------------- reading a request
+
+QJsonValue field(const QJsonObject &o, std::initializer_list<QString> names)
+{
+    for (const QString &n : names) {
+        const QJsonValue v = o.value(n);
+        if (!v.isUndefined() && !v.isNull())
+            return v;
+    }
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+        for (const QString &n : names) {
+            if (it.key().compare(n, Qt::CaseInsensitive) == 0 && !it.value().isNull())
+                return it.value();
+        }
+    }
+    return QJsonValue();
+}
+
+QString fieldText(const QJsonObject &o, std::initializer_list<QString> names)
+{
+    return valueText(field(o, names));
+}
+
+QString valueText(const QJsonValue &v)
+{
+    QJsonObject holder;
+    holder.insert(QStringLiteral("v"), v);
+    return text(holder, QStringLiteral("v"));
+}
+
+QString trimmedText(const QJsonObject &o, const QString &key)
+{
+    return text(o, key).trimmed();
+}
+
+bool asNumber(const QJsonValue &v, double *out)
+{
+    if (v.isDouble()) {
+        *out = v.toDouble();
+        return true;
+    }
+    if (v.isString()) {
+        bool okConv = false;
+        const double d = v.toString().trimmed().toDouble(&okConv);
+        if (okConv)
+            *out = d;
+        return okConv;
+    }
+    return false;
+}
+
+namespace {
+
+QString missing(const QString &key)
+{
+    return QStringLiteral("缺少参数%1").arg(key);
+}
+
+bool isAbsent(const QJsonValue &v)
+{
+    return v.isUndefined() || v.isNull();
+}
+
+} // namespace
+
+bool readText(const QJsonObject &body, const QString &key, bool required, QString *out,
+              QString *error)
+{
+    const QJsonValue v = body.value(key);
+    if (isAbsent(v)) {
+        if (required) {
+            *error = missing(key);
+            return false;
+        }
+        out->clear();
+        return true;
+    }
+    if (!v.isString()) {
+        *error = QStringLiteral("参数%1应为文本").arg(key);
+        return false;
+    }
+    *out = v.toString();
+    return true;
+}
+
+bool readTextOrNumber(const QJsonObject &body, const QString &key, QString *out, QString *error)
+{
+    const QJsonValue v = body.value(key);
+    if (v.isString()) {
+        *out = v.toString().trimmed();
+        return true;
+    }
+    if (v.isDouble()) {
+        *out = text(body, key);
+        return true;
+    }
+    *error = isAbsent(v) ? missing(key) : QStringLiteral("参数%1应为文本").arg(key);
+    return false;
+}
+
+bool readInt(const QJsonObject &body, const QString &key, int fallback, int *out, QString *error)
+{
+    const QJsonValue v = body.value(key);
+    if (isAbsent(v)) {
+        *out = fallback;
+        return true;
+    }
+    double d = 0;
+    if (!asNumber(v, &d) || std::fabs(d) > 1e9) {
+        *error = QStringLiteral("参数%1应为整数").arg(key);
+        return false;
+    }
+    *out = static_cast<int>(d);
+    return true;
+}
+
+bool readNumber(const QJsonObject &body, const QString &key, bool required, double fallback,
+                double *out, QString *error)
+{
+    const QJsonValue v = body.value(key);
+    if (isAbsent(v) || (v.isString() && v.toString().trimmed().isEmpty())) {
+        if (required) {
+            *error = missing(key);
+            return false;
+        }
+        *out = fallback;
+        return true;
+    }
+    double d = 0;
+    if (!asNumber(v, &d) || !std::isfinite(d)) {
+        *error = QStringLiteral("参数%1应为数字").arg(key);
+        return false;
+    }
+    *out = d;
+    return true;
+}
+
+// ---------------------------------------------------------------- shaping a reply
+
+double round2(double v)
+{
+    return std::round(v * 100.0) / 100.0;
+}
+
+QString moneyText(double v)
+{
+    return QString::number(v, 'f', 2);
+}
+
+QString numberText(double v, int decimals, Decimals style)
+{
+    if (std::fabs(v - std::round(v)) < 1e-9)
+        return QString::number(static_cast<qint64>(std::llround(v)));
+    QString s = QString::number(v, 'f', decimals);
+    if (style == Decimals::Trimmed) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    return s;
+}
+
+QJsonObject withoutBookkeeping(QJsonObject o)
+{
+    const QStringList keys = o.keys();
+    for (const QString &k : keys) {
+        if (k.startsWith(QLatin1Char('_')))
+            o.remove(k);
+    }
+    return o;
+}
+
+QJsonArray pageOf(const QJsonArray &rows, int pageNo, int pageSize)
+{
+    if (pageSize <= 0)
+        return rows;
+    const int first = std::max(0, pageNo - 1) * pageSize;
+    QJsonArray out;
+    for (int i = first; i < rows.size() && i < first + pageSize; ++i)
+        out.append(rows.at(i));
+    return out;
+}
+
+// ---------------------------------------------------------------- dates and ids
+
+const QString &stampFormat()
+{
+    static const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    return format;
+}
+
+QString localStamp(const QDateTime &t)
+{
+    return t.toLocalTime().toString(stampFormat());
+}
+
+QString newGuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString unusedId(Store &store, const QString &list, const QString &key, const QString &prefix,
+                 int width)
+{
+    for (;;) {
+        const QString id = store.nextId(prefix, width);
+        if (store.find(list, key, id).isEmpty())
+            return id;
+    }
+}
+
+} // namespace backoffice

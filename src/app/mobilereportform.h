@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// Guidance page of the beginner wizard on the mobile app, with its download picture.
+class MobileReportForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MobileReportForm(QWidget *parent = nullptr);
+
+private:
+    void buildForm();
+
+    QLabel *label = nullptr;
+    QLabel *label_2 = nullptr;
+    QLabel *label_3 = nullptr;
+};
