@@ -223,13 +223,13 @@ void TestLogin::merchantThenEmployee()
     QCOMPARE(sent.value(QStringLiteral("LoginName")).toString(), kMerchant);
 
     QWidget *main = AppProperty::MainWin;
-    QCOMPARE(main->objectName(), QStringLiteral("mainStandIn"));
+    QCOMPARE(main->objectName(), QStringLiteral("Sale"));
     QVERIFY(main->isVisible());
     QCOMPARE(main->size(), QSize(1024, 768));
     QCOMPARE(main->windowTitle(), AppProperty::AppTitle);
     QVERIFY(main->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(main->windowFlags() & Qt::WindowStaysOnTopHint);
-    QVERIFY(child<QLabel>(main, "lblShop")->text().contains(QStringLiteral("云杉数码")));
+    QVERIFY(child<QPushButton>(main, "pbCompanyName")->text().contains(QStringLiteral("云杉数码")));
     QCOMPARE(AppProperty::isLoginType, 2);
     QVERIFY(!AppProperty::isDemoUser);
     QVERIFY(!AppProperty::IS_FIRSTE_USER);
@@ -264,7 +264,7 @@ void TestLogin::demoLogin()
         return;
     }
     QVERIFY(AppProperty::MainWin);
-    QCOMPARE(AppProperty::MainWin->objectName(), QStringLiteral("mainStandIn"));
+    QCOMPARE(AppProperty::MainWin->objectName(), QStringLiteral("Sale"));
     QTRY_VERIFY(m_windows.first().isNull());
     QVERIFY(AppProperty::isDemoUser);
     QVERIFY(AppProperty::IsAdmin);

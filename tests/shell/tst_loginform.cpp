@@ -384,7 +384,7 @@ void TestLoginForm::returnKey()
         QVERIFY(m_prompter->saw(what));
     } else if (kind == QLatin1String("main")) {
         QVERIFY(AppProperty::MainWin);
-        QCOMPARE(AppProperty::MainWin->objectName(), QStringLiteral("mainStandIn"));
+        QCOMPARE(AppProperty::MainWin->objectName(), QStringLiteral("Sale"));
         QVERIFY(AppProperty::isDemoUser);
     } else if (kind == QLatin1String("web")) {
         QCOMPARE(BrowserOpener::opened().size(), 1);

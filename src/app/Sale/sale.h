@@ -1,0 +1,321 @@
+#pragma once
+
+// The sale screen: the cashier's main window after an employee or demo login. It holds
+// the bill being rung up (the sale-table model and the member, discount and
+// full-reduction state beside it), owns the objects the screen works with (its keypad,
+// its print thread, the data-synchronisation thread, the local system database) and
+// watches the account book while it is open.
+//
+// One header for the whole window; the implementation is spread over sale_*.cpp by
+// concern: sale_form (the widget tree), sale_frame (look, shape, dragging, control
+// states), sale_start (construction and start of business), sale_timers (timers,
+// session checks, closing), sale_lines (product lookup, lines, totals), sale_member,
+// sale_bill (checkout and saving), sale_hold, sale_keys (shortcut keys and function
+// buttons), sale_display (customer display), sale_notice (goods-notice tip).
+
+#include "SysDataDBHelper.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QModelIndex>
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class Checkout;
+class GoodsNoticeTip;
+class NumberKeyboard;
+class OtherScreenForm;
+class Print;
+class QAbstractItemModel;
+class QCloseEvent;
+class QDesktopWidget;
+class QKeyEvent;
+class QLineEdit;
+class QMouseEvent;
+class QTimer;
+class RealTimeUpdateSocket;
+class SaleInfo;
+class ShortCutsForm;
+class SobStateAlert;
+class SynchronousData;
+class TableModelFactory;
+
+namespace Ui {
+class Sale;
+}
+
+class Sale : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Sale(QWidget *parent = nullptr);
+    ~Sale() override;
+
+    // Windows of other parts of the program are opened through openWindow() until they
+    // exist: the window's class name goes to the log and to this hook (tests record it).
+    static std::function<void(const QString &windowClass)> windowOpenHook;
+
+    // ---- the bill beside the sale table
+    TableModelFactory *tableModelFactory = nullptr; // its saleModel is the table's model
+    QAbstractItemModel *saleModel = nullptr;
+    int saleRowCount = 0;            // lines are rows 0 .. saleRowCount - 1
+    QString clientId;                // the bound member; empty for a guest
+    double clientDiscountRate = 100; // the member's rate in percent
+    int balanceType = 1;             // 1 balance ("余额"), 2 arrears ("欠款")
+    double pointRule = 0;            // amount that earns one point
+    int billDiscountType = 0;        // 0 a rate in percent, 1 an amount
+    int fullReduDisType = 0;         // 2: the threshold applies to the bill total
+    double fullReduFullAmt = 0;
+    double fullReduDisAmt = 0;
+    double fullReduIsDouble = 0;
+    double fullReduAmt = 0; // the whole-bill full reduction now in force
+    int isAllowMemberFold = 0;
+    int isAllowNegativeInventory = 0;
+    QString noCodeProductId;
+    bool noCodeAllowDiscount = true;
+    double fractionAmt = 0;                 // rounding of the last settled bill
+    QMap<QString, double> activityPriceMap; // after-discount price per barcode
+    QMap<QString, QJsonObject> giftLineMap; // product record per barcode
+    QString couponActivityIds;              // gift activities with a bound coupon, "id,"
+    QString couponEffectIds;                // activities made effective by a coupon, "id,"
+    QString giftActivityIds;                // met coupon-bound gift activities, ",id"
+
+    // ---- flags and small state
+    bool isResetPending = false;     // the server announced a reset of the account
+    bool isMemberStoreMode = true;   // the member panel shows balance and top-up
+    bool hasMultiScreen = false;     // a second screen was there when the window was built
+    bool isOtherScreenShown = false; // the customer-display window exists
+    bool isDisplayInStep = false;    // customer-display messages may be sent
+    bool hasHeldBill = false;
+    bool isSwapQuDan = false;
+    bool isLockScreen = false;
+    bool isShortCutsFormOpen = false;
+    int editSelectMode = 0; // field the line editor selects first
+    int clickedRow = -1;
+    int prevClickedRow = -1;
+    bool isCheckingUpdateDate = false; // re-entry guard of doCheckUpdateDate
+    bool isQueryingNoticeTip = false;  // re-entry guard of timerDown
+    QString noticeLastDateTime;        // "LastDateTime" of the goods-notice tip query
+
+    // ---- look and shape
+    void loadStyleSheet();
+    void initSaleTable();
+    void setColumnWidths(double width);
+    void fitBlankRows();
+    void resetPanels();
+    void disableSaleFunctions();
+    void enableSaleFunctions();
+    void setDeleteButtonEnabled(bool enabled);
+
+    // ---- start of business and session checks
+    void InitDevice();
+    void initSettings();
+    void connectSignals();
+    void startTimers();
+    void startCheckTimers();
+    void checkMachineDate();
+    void showStockTakingLock();
+    void config();
+    void initDefaultShortCutKeys();
+    void NoCashProductFailed();
+
+    // ---- lines and totals
+    void fillData(const QString &answer);
+    void organizeData(QJsonObject product);
+    QMap<QString, double> getUnitCount();
+    QString queryProductByObj(QJsonObject request);
+    QString preciseSearch(const QString &answer, const QJsonObject &scaleLabel);
+    bool queryProductCanPoint(const QString &productId, const QString &unitId);
+    bool queryProductIsAllowDisocunt(const QJsonObject &line);
+    QJsonObject queryDicountObj(QJsonObject product);
+    double getProductCountInBill(const QString &productId);
+    void renumberRows();
+    void moveCurrentRow(int removedRow, int currentRow, int delta);
+    void calTotalAmt();
+    void calFullReduAmt();
+    void judgeFullReduProduct();
+    void judgeGiftProduct();
+    void unbindActivityCoupons(const QString &activityId);
+    void calBillPoints();
+    bool checkLineData(int row);
+    void clearSaleBill();
+
+    // ---- member
+    QString queryClient(const QString &clientKey, const QString &clientId);
+    void resetClientInfo();
+    void applyMemberStoreLayout();
+    void setMemberPanelMode(int mode);
+    void confirmEmptyClient();
+
+    // ---- held bill
+    QJsonObject quDanQueryData();
+    void quDanFillData(const QJsonObject &reply);
+    void hangupTicketList();
+    void restoreTicketList();
+
+    // ---- keys, windows of the function buttons
+    void dealShortCutKey(QKeyEvent *event);
+    void showShortCutsForm();
+
+    // ---- customer display
+    void placeDisplayWindow(int mode);
+    void SaleScreen(const QJsonObject &message);
+    QJsonObject makeBillSummary();
+
+    // ---- goods-notice tip
+    void queryGoodsNotice();
+    void showGoodsNoticeTip(int count, const QString &billNo, const QString &auditDate,
+                            int busiType);
+
+signals:
+    void inputMessage(QString text);
+    void checkoutAmt(QJsonObject result);
+    void confirmClientInfo(QJsonObject *member);
+    void sendClientInfo(QJsonObject member);
+    void sendProductInfo(QJsonObject product);
+    void sendEditProductInfo(QJsonObject edit);
+    void removeProductRow(QString row);
+    void promptBoxBtton1(QString text);
+    void promptBoxBtton2(QString text);
+    void signal_infoToScreen(QJsonObject message);
+    void sig_SendGoodsNotice();
+    void signal_NoCashFailed();
+
+public slots:
+    void checkUpdateDataResult1(QJsonObject reply);
+    void on_close_clicked();
+    void on_maximun_clicked();
+    void on_minimum_clicked();
+    void on_scanBarcode_returnPressed();
+    void noProductTip();
+    void noClientTip();
+    void on_noCodeCash_returnPressed();
+    void on_scanClient_returnPressed();
+    void on_billDiscount_clicked();
+    void on_ScanProduct_Key_clicked();
+    void dealNumberBoardInput(QString text);
+    void on_NoCodeCash_Key_clicked();
+    void on_Discount_Key_clicked();
+    void on_Client_Key_clicked();
+    void on_checkoutButton_clicked();
+    void saveBill(QJsonObject result);
+    void fillClientInfo(QJsonObject *member);
+    void confirmSelectClient(QJsonObject member);
+    void confirmSelectProduct(QJsonObject product);
+    void confirmEditProductSaleInfo(QJsonObject edit);
+    void on_queryProduct_clicked();
+    void on_goodsNotice_clicked();
+    void tableDoubleClick(QModelIndex index);
+    void tableDataChanged(QModelIndex topLeft, QModelIndex bottomRight);
+    void removeSelectedRow(QString row);
+    void discountChange(QString text);
+    void on_addClient_clicked();
+    void on_set_clicked();
+    void on_printLast_clicked();
+    void on_querySale_clicked();
+    void on_guaDan_clicked();
+    void confirmGuaDan();
+    QJsonObject getNeedSaveData();
+    void on_quDan_clicked();
+    void directQuDan();
+    void swapQuDan();
+    void threeButtonCancel();
+    void on_userShift_clicked();
+    void on_saleReturn_clicked();
+    void on_lockScreen_clicked();
+    void changeLockScreenState();
+    void tableClick(QModelIndex index);
+    void on_pbCompanyName_clicked();
+    void shortCutsFormIsClose();
+    void timerDown();
+    void on_scanClient_textEdited(QString text);
+    void doStartSyncData();
+    void hidNoticeCountMark();
+    void on_deleteSelectBtn_clicked();
+    void doCheckUpdateDate();
+    void on_scanBarcode_textChanged(QString text);
+    void timerShowKeyForm();
+    void on_pb_newwizard_clicked();
+    void on_pb_topup_clicked();
+    void slot_PayOver(QJsonObject result);
+    void on_clientName_clicked();
+    void slot_ShiftSuccess();
+    void on_pbDropDown_clicked();
+    void openCash_slot();
+    void slot_finished();
+    void slot_choseClientFromClientinfo();
+    void makeInfo(int type, QJsonObject data);
+    void slot_editClient(QJsonObject member);
+    void slot_checkSobState();
+    void slot_noprint();
+    void slot_checkOtherScreec();
+    void slot_bindCoupon(QJsonArray coupons);
+    void slot_setfcricon();
+    void slot_checkoutKeyChange();
+    void slot_amtchange();
+    void slot_checkIsReset();
+    void slot_FunCheckNocash();
+    void slot_closeTimer();
+    void slot_ProFromScaleWin(QString answer);
+    void slot_update_return(QJsonArray returned);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // The account book was reset on the server: ask once whether to log in again and,
+    // confirmed, restart. `question` is the text of the road that asks.
+    void askResetAndRestart(const QString &question);
+    // Opener of a window that belongs to another part of the program.
+    void openWindow(const QString &windowClass);
+    // Price decimals the shop configured; 2 when the code is missing or unreadable.
+    static int configuredPriceDigits();
+    static int configInt(const QString &code, bool *present = nullptr);
+    QTimer *makeTimer(const char *name);
+    QSize desktopSize() const;
+
+    Ui::Sale *ui = nullptr;
+
+    // ---- owned objects and windows
+    NumberKeyboard *numberKeyboard = nullptr;
+    QPointer<QLineEdit> numberKeyboardTarget;
+    QPointer<Checkout> checkoutWin;
+    Print *print = nullptr;
+    SynchronousData *syncData = nullptr;
+    RealTimeUpdateSocket *realTimeSocket = nullptr;
+    SysDataDBHelper sysDb;
+    QPointer<SobStateAlert> sobStateAlert;
+    QPointer<GoodsNoticeTip> goodsNoticeTip;
+    QPointer<ShortCutsForm> shortCutsForm;
+    QPointer<OtherScreenForm> otherScreenForm;
+    QPointer<SaleInfo> saleInfo;
+    QDesktopWidget *desktop = nullptr;
+
+    // ---- timers (children of the window; the first four not for the demo user)
+    QTimer *resetCheckTimer = nullptr;
+    QTimer *updateDateTimer = nullptr;
+    QTimer *sobStateTimer = nullptr;
+    QTimer *spareTimer = nullptr; // kept with the date check, never started
+    QTimer *otherScreenTimer = nullptr;
+    QTimer *noticeTipTimer = nullptr;
+    QTimer *showKeyFormTimer = nullptr;
+
+    // ---- window shape and dragging
+    bool isMousePressed = false;
+    QPoint dragPosition;
+    QSize screenSize{-1, -1}; // the maximised size, remembered at the last restore
+
+    // One reset question at a time; stays set once a restart is on its way.
+    bool isResetQuestionOpen = false;
+};

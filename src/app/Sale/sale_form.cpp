@@ -1,0 +1,495 @@
+// The sale window's widget tree: object names, sizes, captions and the few looks that
+// belong to single widgets rather than to the edition style sheet.
+
+#include "Sale/sale_form.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace {
+
+template <class T> T *make(QWidget *parent, const char *name)
+{
+    auto *w = new T(parent);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QWidget *panel(QWidget *parent, const char *name)
+{
+    auto *w = make<QWidget>(parent, name);
+    w->setAttribute(Qt::WA_StyledBackground);
+    return w;
+}
+
+// A function button of the top band: 62 x 75, the icon drawn by the style sheet above
+// the caption, never taking the focus from the scan field.
+QPushButton *functionButton(QWidget *parent, const char *name, int x)
+{
+    auto *b = make<QPushButton>(parent, name);
+    b->setGeometry(x, 0, 62, 75);
+    b->setFixedSize(62, 75);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFont(QFont(QStringLiteral("微软雅黑")));
+    return b;
+}
+
+QPushButton *windowButton(QWidget *parent, const char *name)
+{
+    auto *b = make<QPushButton>(parent, name);
+    b->setMinimumSize(33, 40);
+    b->setMaximumWidth(45);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLabel *separator(QWidget *parent, const char *name)
+{
+    auto *l = make<QLabel>(parent, name);
+    l->setMaximumWidth(2);
+    l->setMinimumHeight(40);
+    return l;
+}
+
+QPushButton *keypadButton(QWidget *parent, const char *name)
+{
+    auto *b = make<QPushButton>(parent, name);
+    b->setFixedSize(35, 41);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLineEdit *inputLine(QWidget *parent, const char *name, int maxWidth)
+{
+    auto *e = make<QLineEdit>(parent, name);
+    e->setMaximumSize(maxWidth, 41);
+    e->setMinimumHeight(41);
+    return e;
+}
+
+QLabel *placed(QWidget *parent, const char *name, const QRect &r)
+{
+    auto *l = make<QLabel>(parent, name);
+    l->setGeometry(r);
+    return l;
+}
+
+QFrame *rule(QWidget *parent, const char *name, const QRect &r, bool vertical)
+{
+    auto *f = make<QFrame>(parent, name);
+    f->setGeometry(r);
+    f->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
+    f->setFrameShadow(QFrame::Plain);
+    return f;
+}
+
+} // namespace
+
+void Ui::Sale::setupUi(QWidget *Sale)
+{
+    if (Sale->objectName().isEmpty())
+        Sale->setObjectName(QStringLiteral("Sale"));
+    Sale->resize(1024, 768);
+    Sale->setAcceptDrops(false);
+    Sale->setStyleSheet(
+        QStringLiteral("#Sale{background-color:#FFFFFF;}\nQPushButton:focus{padding: -3;}"));
+
+    layoutWidget = make<QWidget>(Sale, "layoutWidget");
+    layoutWidget->setGeometry(0, 0, 1028, 763);
+    mainLayout = new QVBoxLayout(layoutWidget);
+    mainLayout->setObjectName(QStringLiteral("mainLayout"));
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(0);
+
+    // ---------------------------------------------------------------- top band
+    horizontalLayout_2 = new QHBoxLayout();
+    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
+    horizontalLayout_2->setSpacing(0);
+
+    shortcutArea = panel(layoutWidget, "shortcutArea");
+    shortcutArea->setFixedSize(661, 99);
+    shortcutLayout = new QVBoxLayout(shortcutArea);
+    shortcutLayout->setObjectName(QStringLiteral("shortcutLayout"));
+    shortcutLayout->setContentsMargins(0, 0, 0, 0);
+    shortcutLayout->setSpacing(0);
+
+    top2 = panel(shortcutArea, "top2");
+    top2->setMaximumHeight(24);
+    top2->setMinimumHeight(24);
+    vertionName = placed(top2, "vertionName", QRect(5, 2, 191, 21));
+    vertionName->setStyleSheet(QStringLiteral("color:#FFFFFF;font-size:14px;"));
+    shortcutLayout->addWidget(top2);
+
+    top3 = panel(shortcutArea, "top3");
+    top3->setMaximumHeight(75);
+    top3->setMinimumHeight(75);
+    addClient = functionButton(top3, "addClient", 23);
+    queryProduct = functionButton(top3, "queryProduct", 95);
+    querySale = functionButton(top3, "querySale", 167);
+    huoliuWidget = make<QWidget>(top3, "huoliuWidget");
+    huoliuWidget->setGeometry(239, 0, 62, 75);
+    goodsNotice = functionButton(huoliuWidget, "goodsNotice", 0);
+    lblnoticecount = placed(huoliuWidget, "lblnoticecount", QRect(40, 10, 22, 22));
+    lblnoticecount->setAlignment(Qt::AlignCenter);
+    lblnoticecount->setStyleSheet(
+        QStringLiteral("background-image:url(:/images/resource/images/remind.png);"
+                       "background-repeat:no-repeat;color:#FFFFFF;font-size:12px;"));
+    saleReturn = functionButton(top3, "saleReturn", 308);
+    guaDan = functionButton(top3, "guaDan", 377);
+    qudanWidget = make<QWidget>(top3, "qudanWidget");
+    qudanWidget->setGeometry(446, 0, 62, 75);
+    quDan = functionButton(qudanWidget, "quDan", 0);
+    quDanRemind = placed(qudanWidget, "quDanRemind", QRect(33, 10, 22, 22));
+    quDanRemind->setAlignment(Qt::AlignCenter);
+    quDanRemind->setStyleSheet(
+        QStringLiteral("background-image:url(:/images/resource/images/remind.png);"
+                       "background-repeat:no-repeat;color:#FFFFFF;font-size:12px;"));
+    userShift = functionButton(top3, "userShift", 515);
+    pb_newwizard = functionButton(top3, "pb_newwizard", 584);
+    pb_newwizard->setCursor(Qt::PointingHandCursor);
+    goodsNotice->setProperty("SaleId", QString());
+    quDan->setProperty("SaleId", QString());
+    shortcutLayout->addWidget(top3);
+    horizontalLayout_2->addWidget(shortcutArea);
+
+    top1 = panel(layoutWidget, "top1");
+    top1->setMinimumSize(118, 99);
+    top1->setMaximumHeight(99);
+    top1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    horizontalLayout_2->addWidget(top1);
+
+    top5 = panel(layoutWidget, "top5");
+    top5->setFixedSize(245, 99);
+    mainContrl = panel(top5, "mainContrl");
+    mainContrl->setGeometry(53, 0, 192, 46);
+    gridLayout_5 = new QGridLayout(mainContrl);
+    gridLayout_5->setObjectName(QStringLiteral("gridLayout_5"));
+    gridLayout_5->setContentsMargins(0, 0, 0, 0);
+    gridLayout_5->setSpacing(0);
+    label_28 = separator(mainContrl, "label_28");
+    pbDropDown = windowButton(mainContrl, "pbDropDown");
+    label_29 = separator(mainContrl, "label_29");
+    minimum = windowButton(mainContrl, "minimum");
+    label_30 = separator(mainContrl, "label_30");
+    maximun = windowButton(mainContrl, "maximun");
+    label_31 = separator(mainContrl, "label_31");
+    close = windowButton(mainContrl, "close");
+    int column = 0;
+    for (QWidget *w : {static_cast<QWidget *>(label_28), static_cast<QWidget *>(pbDropDown),
+                       static_cast<QWidget *>(label_29), static_cast<QWidget *>(minimum),
+                       static_cast<QWidget *>(label_30), static_cast<QWidget *>(maximun),
+                       static_cast<QWidget *>(label_31), static_cast<QWidget *>(close)})
+        gridLayout_5->addWidget(w, 0, column++);
+
+    dropDownMenu = make<QWidget>(Sale, "dropDownMenu");
+    dropDownMenu->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    dropDownMenu->setAttribute(Qt::WA_StyledBackground);
+    dropDownMenu->hide();
+    dropDownLayout = new QVBoxLayout(dropDownMenu);
+    dropDownLayout->setObjectName(QStringLiteral("dropDownLayout"));
+    dropDownLayout->setContentsMargins(1, 4, 1, 4);
+    dropDownLayout->setSpacing(0);
+    lockScreen = make<QPushButton>(dropDownMenu, "lockScreen");
+    openCash = make<QPushButton>(dropDownMenu, "openCash");
+    set = make<QPushButton>(dropDownMenu, "set");
+    lockScreen->setIcon(QIcon(QStringLiteral(":/images/resource/images/dm_lock.png")));
+    openCash->setIcon(QIcon(QStringLiteral(":/images/resource/images/dm_qx.png")));
+    set->setIcon(QIcon(QStringLiteral(":/images/resource/images/dm_setting.png")));
+    for (QPushButton *item : {lockScreen, openCash, set}) {
+        item->setIconSize(QSize(18, 18));
+        item->setFixedSize(118, 36);
+        item->setFocusPolicy(Qt::NoFocus);
+        item->setCursor(Qt::PointingHandCursor);
+        dropDownLayout->addWidget(item);
+        QObject::connect(item, &QPushButton::clicked, dropDownMenu, &QWidget::hide);
+    }
+
+    horizontalLayoutWidget = make<QWidget>(top5, "horizontalLayoutWidget");
+    horizontalLayoutWidget->setGeometry(0, 50, 231, 51);
+    horizontalLayout = new QHBoxLayout(horizontalLayoutWidget);
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout->setContentsMargins(0, 0, 0, 0);
+    widget_2 = make<QWidget>(horizontalLayoutWidget, "widget_2");
+    widget_2->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    horizontalLayout->addWidget(widget_2);
+    pbCompanyName = make<QPushButton>(horizontalLayoutWidget, "pbCompanyName");
+    pbCompanyName->setCursor(Qt::PointingHandCursor);
+    pbCompanyName->setFocusPolicy(Qt::NoFocus);
+    pbCompanyName->setFlat(true);
+    pbCompanyName->setStyleSheet(
+        QStringLiteral("border:none;color:#FFFFFF;font-size:16px;background:transparent;"));
+    horizontalLayout->addWidget(pbCompanyName);
+    horizontalLayout_2->addWidget(top5);
+    mainLayout->addLayout(horizontalLayout_2);
+
+    // ---------------------------------------------------------------- work area
+    verticalLayout = new QVBoxLayout();
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    // The table keeps 430 px in the 1024 x 768 window: 99 top, 40 totals, 168 panels.
+    verticalLayout->setContentsMargins(8, 0, 8, 10);
+    verticalLayout->setSpacing(8);
+
+    selectedProduct = make<QTableView>(layoutWidget, "selectedProduct");
+    selectedProduct->setMinimumSize(1000, 430);
+    selectedProduct->setMaximumWidth(1024);
+    selectedProduct->setFocusPolicy(Qt::WheelFocus);
+    selectedProduct->setAutoFillBackground(true);
+    selectedProduct->setSelectionBehavior(QAbstractItemView::SelectRows);
+    verticalLayout->addWidget(selectedProduct);
+
+    totalBar = panel(layoutWidget, "totalBar");
+    totalBar->setFixedHeight(40);
+    horizontalLayout_9 = new QHBoxLayout(totalBar);
+    horizontalLayout_9->setObjectName(QStringLiteral("horizontalLayout_9"));
+    horizontalLayout_9->setContentsMargins(0, 6, 12, 0);
+    const QString totalsLabelStyle =
+        QStringLiteral("font-size:14px;color:#7F7F7F;font-family:'微软雅黑','宋体';");
+    count = make<QLabel>(totalBar, "count");
+    count->setMaximumWidth(85);
+    count->setStyleSheet(totalsLabelStyle);
+    horizontalLayout_9->addWidget(count);
+    totalCount = make<QLabel>(totalBar, "totalCount");
+    totalCount->setFixedWidth(170);
+    horizontalLayout_9->addWidget(totalCount);
+    total = make<QLabel>(totalBar, "total");
+    total->setMaximumWidth(110);
+    total->setStyleSheet(totalsLabelStyle);
+    horizontalLayout_9->addWidget(total);
+    totalAmt = make<QLabel>(totalBar, "totalAmt");
+    totalAmt->setFixedWidth(170);
+    horizontalLayout_9->addWidget(totalAmt);
+    horizontalSpacer = new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    horizontalLayout_9->addItem(horizontalSpacer);
+    printLast = make<QPushButton>(totalBar, "printLast");
+    printLast->setMinimumHeight(30);
+    printLast->setFocusPolicy(Qt::NoFocus);
+    printLast->setFont(QFont(QStringLiteral("微软雅黑")));
+    horizontalLayout_9->addWidget(printLast);
+    deleteSelectBtn = make<QPushButton>(totalBar, "deleteSelectBtn");
+    deleteSelectBtn->setMinimumHeight(30);
+    deleteSelectBtn->setFocusPolicy(Qt::NoFocus);
+    deleteSelectBtn->setFont(QFont(QStringLiteral("微软雅黑")));
+    horizontalLayout_9->addWidget(deleteSelectBtn);
+    verticalLayout->addWidget(totalBar);
+
+    horizontalLayout_8 = new QHBoxLayout();
+    horizontalLayout_8->setObjectName(QStringLiteral("horizontalLayout_8"));
+    horizontalLayout_8->setSpacing(6);
+
+    // barcode, no-code amount and bill discount
+    checkOutBG1 = panel(layoutWidget, "checkOutBG1");
+    checkOutBG1->setFixedHeight(168);
+    checkOutBG1->setMaximumWidth(372);
+    verticalLayout_2 = new QVBoxLayout(checkOutBG1);
+    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
+    verticalLayout_2->setContentsMargins(0, 10, 1, 7);
+    layoutWidget_2 = make<QWidget>(checkOutBG1, "layoutWidget_2");
+    layoutWidget_2->setGeometry(0, 10, 371, 151);
+    inputRows = new QVBoxLayout(layoutWidget_2);
+    inputRows->setObjectName(QStringLiteral("inputRows"));
+    inputRows->setContentsMargins(8, 0, 0, 0);
+    inputRows->setSpacing(14);
+
+    scanRow = new QHBoxLayout();
+    scanRow->setObjectName(QStringLiteral("scanRow"));
+    scanRow->setSpacing(0);
+    scanBarcode = inputLine(layoutWidget_2, "scanBarcode", 325);
+    scanBarcode->setMaxLength(100);
+    scanRow->addWidget(scanBarcode, 1);
+    ScanProduct_Key = keypadButton(layoutWidget_2, "ScanProduct_Key");
+    scanRow->addWidget(ScanProduct_Key);
+    scanRow->addStretch();
+    inputRows->addLayout(scanRow);
+
+    noCodeRow = new QHBoxLayout();
+    noCodeRow->setObjectName(QStringLiteral("noCodeRow"));
+    noCodeRow->setSpacing(0);
+    noCodeCash = inputLine(layoutWidget_2, "noCodeCash", 325);
+    noCodeRow->addWidget(noCodeCash, 1);
+    NoCodeCash_Key = keypadButton(layoutWidget_2, "NoCodeCash_Key");
+    noCodeRow->addWidget(NoCodeCash_Key);
+    noCodeRow->addStretch();
+    inputRows->addLayout(noCodeRow);
+
+    change = new QHBoxLayout();
+    change->setObjectName(QStringLiteral("change"));
+    change->setSpacing(0);
+    billDiscount = make<QPushButton>(layoutWidget_2, "billDiscount");
+    billDiscount->setFixedWidth(107);
+    billDiscount->setMinimumHeight(41);
+    billDiscount->setFocusPolicy(Qt::NoFocus);
+    change->addWidget(billDiscount);
+    discountRateOrAmt = inputLine(layoutWidget_2, "discountRateOrAmt", 218);
+    change->addWidget(discountRateOrAmt, 1);
+    discountChar = make<QLabel>(layoutWidget_2, "discountChar");
+    discountChar->setMaximumSize(35, 41);
+    discountChar->setMinimumHeight(41);
+    discountChar->setAlignment(Qt::AlignCenter);
+    change->addWidget(discountChar);
+    Discount_Key = keypadButton(layoutWidget_2, "Discount_Key");
+    change->addWidget(Discount_Key);
+    change->addStretch();
+    inputRows->addLayout(change);
+    verticalLayout_2->addWidget(layoutWidget_2);
+    horizontalLayout_8->addWidget(checkOutBG1);
+
+    // the member panel; the two layouts move its fields (member-store layout here)
+    checkOutBG2 = panel(layoutWidget, "checkOutBG2");
+    checkOutBG2->setFixedHeight(168);
+    checkOutBG2->setMaximumWidth(259);
+    checkOutBG2->setMinimumWidth(259);
+    verticalLayout_5 = new QVBoxLayout(checkOutBG2);
+    verticalLayout_5->setObjectName(QStringLiteral("verticalLayout_5"));
+    verticalLayout_5->setContentsMargins(10, 10, 10, 7);
+    verticalLayout_5->setSpacing(8);
+    clientRow = new QHBoxLayout();
+    clientRow->setObjectName(QStringLiteral("clientRow"));
+    clientRow->setSpacing(0);
+    scanClient = make<QLineEdit>(checkOutBG2, "scanClient");
+    scanClient->setMinimumWidth(204);
+    scanClient->setMaximumWidth(210);
+    scanClient->setMaximumHeight(41);
+    scanClient->setMinimumHeight(41);
+    scanClient->setMaxLength(100);
+    clientRow->addWidget(scanClient, 1);
+    Client_Key = keypadButton(checkOutBG2, "Client_Key");
+    clientRow->addWidget(Client_Key);
+    clientRow->addStretch();
+    verticalLayout_5->addLayout(clientRow);
+
+    ClientWidget = make<QWidget>(checkOutBG2, "ClientWidget");
+    ClientWidget->setMinimumHeight(92);
+    Namelabel = placed(ClientWidget, "Namelabel", QRect(5, 10, 71, 21));
+    clientName = make<QPushButton>(ClientWidget, "clientName");
+    clientName->setGeometry(159, 10, 71, 21);
+    clientName->setFocusPolicy(Qt::NoFocus);
+    clientName->setCursor(Qt::PointingHandCursor);
+    clientWarn = placed(ClientWidget, "clientWarn", QRect(140, 12, 16, 16));
+    clientWarn->setStyleSheet(
+        QStringLiteral("background:url(:/images/resource/images/birthWarn.png) no-repeat center;"));
+    lbl_weixin = placed(ClientWidget, "lbl_weixin", QRect(122, 14, 14, 14));
+    lbl_weixin->setStyleSheet(QStringLiteral(
+        "background:url(:/images/resource/images/weixinicon.png) no-repeat center;"));
+    line_2 = rule(ClientWidget, "line_2", QRect(0, 40, 239, 1), false);
+    line = rule(ClientWidget, "line", QRect(80, 40, 1, 55), true);
+    line_3 = rule(ClientWidget, "line_3", QRect(160, 40, 1, 55), true);
+    lbl_balance_title = placed(ClientWidget, "lbl_balance_title", QRect(5, 46, 36, 21));
+    pb_topup = make<QPushButton>(ClientWidget, "pb_topup");
+    pb_topup->setGeometry(40, 47, 36, 20);
+    pb_topup->setFocusPolicy(Qt::NoFocus);
+    pb_topup->setCursor(Qt::PointingHandCursor);
+    lbl_balance = placed(ClientWidget, "lbl_balance", QRect(5, 67, 71, 21));
+    lblBalanceType = placed(ClientWidget, "lblBalanceType", QRect(5, 88, 20, 4));
+    label_2 = placed(ClientWidget, "label_2", QRect(85, 46, 71, 21));
+    allIntegral = placed(ClientWidget, "allIntegral", QRect(85, 67, 71, 21));
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSize(10);
+    allIntegral->setFont(arial);
+    label_27 = placed(ClientWidget, "label_27", QRect(165, 46, 71, 21));
+    QFont small = label_27->font();
+    small.setPointSize(9);
+    label_27->setFont(small);
+    integral = placed(ClientWidget, "integral", QRect(166, 67, 71, 21));
+    verticalLayout_5->addWidget(ClientWidget);
+    horizontalLayout_8->addWidget(checkOutBG2);
+
+    // the settlement area: a click anywhere on it settles
+    checkOutBG3 = panel(layoutWidget, "checkOutBG3");
+    checkOutBG3->setFixedHeight(168);
+    verticalLayout_6 = new QVBoxLayout(checkOutBG3);
+    verticalLayout_6->setObjectName(QStringLiteral("verticalLayout_6"));
+    verticalLayout_6->setContentsMargins(0, 12, 10, 9);
+    checkOutAmtArea = panel(checkOutBG3, "checkOutAmtArea");
+    checkOutAmtArea->setMinimumWidth(360);
+    checkOutAmtArea->setMaximumHeight(146);
+    const QString onArea =
+        QStringLiteral("color:#FFFFFF;background:transparent;font-family:'微软雅黑';");
+    label_21 = placed(checkOutAmtArea, "label_21", QRect(30, 38, 61, 41));
+    label_21->setStyleSheet(onArea + QStringLiteral("font-size:16pt;"));
+    checkoutKey = placed(checkOutAmtArea, "checkoutKey", QRect(23, 83, 71, 21));
+    checkoutKey->setAlignment(Qt::AlignCenter);
+    checkoutKey->setStyleSheet(onArea + QStringLiteral("font-size:12pt;font-weight:bold;"));
+    line_4 = rule(checkOutAmtArea, "line_4", QRect(102, 0, 1, 144), true);
+    line_4->setStyleSheet(QStringLiteral("background:rgba(255,255,255,0.2);border:none;"));
+    label_24 = placed(checkOutAmtArea, "label_24", QRect(130, 32, 71, 31));
+    label_24->setStyleSheet(onArea + QStringLiteral("font-size:14px;"));
+    fareceAmt = make<QLineEdit>(checkOutAmtArea, "fareceAmt");
+    fareceAmt->setGeometry(130, 70, 251, 41);
+    fareceAmt->setFocusPolicy(Qt::NoFocus);
+    fareceAmt->setStyleSheet(QStringLiteral("color:#FFFFFF;background:transparent;border:none;"
+                                            "font-family:Arial;font-size:36px;"));
+    lblfcrshow = placed(checkOutAmtArea, "lblfcrshow", QRect(210, 40, 61, 18));
+    lblfcrshow->setAlignment(Qt::AlignCenter);
+    lblfcrshow->setStyleSheet(QStringLiteral("font-size:13px;color:rgba(0,0,0,0.2);"
+                                             "background:rgba(0,0,0,0.2);border-radius:3px;"));
+    checkoutButton = make<QPushButton>(checkOutAmtArea, "checkoutButton");
+    checkoutButton->setGeometry(0, 0, 371, 146);
+    checkoutButton->setFocusPolicy(Qt::NoFocus);
+    checkoutButton->setFlat(true);
+    checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
+    checkoutButton->raise();
+    verticalLayout_6->addWidget(checkOutAmtArea);
+    horizontalLayout_8->addWidget(checkOutBG3);
+    verticalLayout->addLayout(horizontalLayout_8);
+    mainLayout->addLayout(verticalLayout);
+
+    QWidget::setTabOrder(scanBarcode, scanClient);
+    QWidget::setTabOrder(scanClient, noCodeCash);
+
+    retranslateUi(Sale);
+    QMetaObject::connectSlotsByName(Sale);
+}
+
+void Ui::Sale::retranslateUi(QWidget *Sale)
+{
+    auto tr = [](const char *text) { return QCoreApplication::translate("Sale", text); };
+    Sale->setWindowTitle(tr("栎舟收银台"));
+    vertionName->setText(tr("栎舟收银台"));
+    const QString lift = QStringLiteral("\n\n\n");
+    addClient->setText(lift + tr("新增会员"));
+    queryProduct->setText(lift + tr("商品查询"));
+    querySale->setText(lift + tr("销售查询"));
+    goodsNotice->setText(lift + tr("货流通知"));
+    saleReturn->setText(lift + tr("退货"));
+    guaDan->setText(lift + tr("挂单"));
+    quDan->setText(lift + tr("取单"));
+    userShift->setText(lift + tr("交班"));
+    pb_newwizard->setText(lift + tr("新手帮助"));
+    count->setText(tr("数量(件)："));
+    total->setText(tr("合计(元)："));
+    printLast->setText(tr("打印上一单"));
+    deleteSelectBtn->setText(tr("移除商品"));
+    scanBarcode->setPlaceholderText(tr("扫描条形码"));
+    noCodeCash->setPlaceholderText(tr("输入价格无码收银"));
+    discountRateOrAmt->setPlaceholderText(tr("100"));
+    scanClient->setPlaceholderText(tr("会员号/手机号"));
+    clientName->setText(tr("来宾"));
+    Namelabel->setText(tr("会员姓名"));
+    label_2->setText(tr("剩余积分"));
+    label_27->setText(tr("本次积分"));
+    lbl_balance_title->setText(tr("余额"));
+    pb_topup->setText(tr("充值"));
+    lblBalanceType->setText(tr("1"));
+    lbl_weixin->setToolTip(tr("微信会员"));
+    label_21->setText(tr("结算"));
+    checkoutKey->setText(tr("(空格键)"));
+    label_24->setText(tr("总金额"));
+    fareceAmt->setText(tr("0.00"));
+    lockScreen->setText(tr("锁屏"));
+    openCash->setText(tr("开钱箱"));
+    set->setText(tr("设置"));
+}

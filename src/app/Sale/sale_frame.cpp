@@ -1,0 +1,409 @@
+// The sale window's look and shape: the edition style sheet, the sale table's view and
+// column widths, blank rows, maximising and restoring, dragging the frameless window,
+// the resting state of the panels and the two states of the sale controls.
+
+#include "Sale/sale.h"
+#include "Sale/sale_form.h"
+
+#include "KeyBoard/keyboard.h"
+#include "KeyBoard/numberkeyboard.h"
+#include "KeyBoard/tablemodelfactory.h"
+
+#include "AppProperty.h"
+#include "os/ScreenInfo.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+#include <cmath>
+
+namespace {
+
+bool isChain()
+{
+    return AppProperty::IsManyStores == QLatin1String("1");
+}
+
+const QString kImages = QStringLiteral(":/images/resource/images/");
+
+// A function button of the top band: the picture above the caption, on the band colour.
+QString functionButtonStyle(const QString &name, const QString &picture, const QString &ground,
+                            const QString &text, const QString &hover)
+{
+    QString s = QStringLiteral("#%1{background-color:%2;background-image:url(%3%4);"
+                               "background-repeat:no-repeat;background-position:center top;"
+                               "background-origin:border;padding-top:0px;border:none;"
+                               "color:%5;font-size:12px;font-family:'微软雅黑';}")
+                    .arg(name, ground, kImages, picture, text);
+    if (!hover.isEmpty())
+        s += QStringLiteral("#%1:hover{background-color:%2;}").arg(name, hover);
+    return s;
+}
+
+struct GatedButton
+{
+    const char *name;
+    const char *picture;
+    const char *grey; // the single-store edition's greyed picture
+};
+
+// The function buttons that need an open account book.
+const GatedButton kGatedButtons[] = {
+    {"saleReturn", "returnGoods.png", "saleReturnGray.png"},
+    {"guaDan", "guaDan.png", "guaDanGray.png"},
+    {"quDan", "quDan.png", "quDanGray.png"},
+    {"userShift", "jiaoBan.png", "jiaoBanGray.png"},
+};
+
+// Row count of the blank rows: ceil(height / 41).
+int rowsForHeight(double height)
+{
+    return static_cast<int>(std::ceil(height / 41.0));
+}
+
+} // namespace
+
+QSize Sale::desktopSize() const
+{
+    // The primary screen: on a till with a customer display the desktop spans both
+    // screens, and the sale window belongs on the first.
+    const QRect r = ScreenInfo::geometry(0);
+    return r.isValid() ? r.size() : QSize(1024, 768);
+}
+
+void Sale::loadStyleSheet()
+{
+    const QString path = isChain() ? QStringLiteral(":/chainres/resource/chainres/C_saleStyle.qss")
+                                   : QStringLiteral(":/free/resource/freeres/F_saleStyle.qss");
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        setStyleSheet(QString::fromUtf8(file.readAll()));
+    } else {
+        // A bill may be open later on this window: it stays usable, only unstyled.
+        qWarning().noquote() << "style sheet missing:" << path;
+        setStyleSheet(QString());
+    }
+    ui->integral->setStyleSheet(
+        QStringLiteral("border:none;qproperty-alignment:AlignCenter;color:#f1495b;"));
+    ui->integral->setAlignment(Qt::AlignCenter);
+}
+
+void Sale::initSaleTable()
+{
+    QTableView *view = ui->selectedProduct;
+    QStandardItemModel *model = tableModelFactory->createSaleModel(10, 8, this);
+    view->setModel(model);
+    for (int row = 0; row <= 10; ++row)
+        view->setRowHeight(row, 41);
+    view->verticalHeader()->setHidden(true);
+    for (int col = TableModelFactory::SaleCol::FirstKeyColumn;
+         col < TableModelFactory::SaleCol::ColumnCount; ++col)
+        view->setColumnHidden(col, true);
+    view->setAlternatingRowColors(true);
+    view->setStyleSheet(
+        QStringLiteral("QTableView{background-color: #fff;alternate-background-color: #eee;}"));
+    setColumnWidths(width());
+
+    view->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical{background:#FFFFFF;padding-top:20px;padding-bottom:20px;"
+        "padding-left:3px;padding-right:3px;border-left:1px solid #d7d7d7;width:14px;}"
+        "QScrollBar::handle:vertical{background:#dbdbdb;border-radius:6px;min-height:80px;}"
+        "QScrollBar::handle:vertical:hover{background:#d0d0d0;}"
+        "QScrollBar::add-line:vertical{subcontrol-origin:margin;subcontrol-position:bottom;"
+        "height:20px;background:url(:/images/resource/images/checkout/down.png) no-repeat center;}"
+        "QScrollBar::sub-line:vertical{subcontrol-origin:margin;subcontrol-position:top;"
+        "height:20px;background:url(:/images/resource/images/checkout/up.png) no-repeat center;}"
+        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:none;}"));
+    view->horizontalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:horizontal{background:#FFFFFF;padding-top:3px;padding-bottom:3px;"
+        "padding-left:20px;padding-right:20px;border:none;height:14px;}"
+        "QScrollBar::handle:horizontal{background:#dbdbdb;border-radius:6px;min-width:80px;}"
+        "QScrollBar::handle:horizontal:hover{background:#d0d0d0;}"
+        "QScrollBar::add-line:horizontal{subcontrol-origin:margin;subcontrol-position:right;"
+        "width:20px;background:url(:/images/resource/images/checkout/right.png) no-repeat center;}"
+        "QScrollBar::sub-line:horizontal{subcontrol-origin:margin;subcontrol-position:left;"
+        "width:20px;background:url(:/images/resource/images/checkout/left.png) no-repeat center;}"
+        "QScrollBar::add-page:horizontal,QScrollBar::sub-page:horizontal{background:none;}"));
+}
+
+void Sale::setColumnWidths(double width)
+{
+    using Col = TableModelFactory::SaleCol;
+    // Hundredths, so that whole widths come out exact before they are cut.
+    static const int singleStore[] = {4, 12, 18, 6, 6, 10, 6, 10, 12};
+    static const int chain[] = {4, 12, 20, 0, 8, 10, 6, 10, 12};
+    QTableView *view = ui->selectedProduct;
+    const bool chainEdition = isChain();
+    const int *share = chainEdition ? chain : singleStore;
+    if (chainEdition)
+        view->setColumnHidden(Col::Unit, true);
+    for (int col = Col::Ordinal; col < Col::Remark; ++col) {
+        if (chainEdition && col == Col::Unit)
+            continue;
+        view->setColumnWidth(col, static_cast<int>(width * share[col] / 100.0));
+    }
+    // The shares add up to the whole window while the table is narrower (margins,
+    // frame, scroll bar): the remark column takes what is left instead of its share,
+    // so that an empty bill never shows a horizontal scroll bar.
+    view->setColumnWidth(Col::Remark, view->horizontalHeader()->minimumSectionSize());
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->verticalHeader()->setStretchLastSection(true);
+}
+
+void Sale::fitBlankRows()
+{
+    if (!saleModel)
+        return;
+    if (AppProperty::maxMinValue == 0) {
+        const double tableHeight =
+            desktopSize().height() - height() + ui->selectedProduct->height();
+        const int n = rowsForHeight(tableHeight);
+        if (n > saleRowCount) {
+            const int add = saleRowCount < 10 ? n - 9 : n - saleRowCount + 1;
+            if (add > 0)
+                saleModel->insertRows(saleModel->rowCount(), add);
+        }
+    } else if (saleRowCount < 10 && saleModel->rowCount() > 10) {
+        saleModel->removeRows(10, saleModel->rowCount() - 10);
+    }
+}
+
+void Sale::on_maximun_clicked()
+{
+    const int areaWidth = ui->checkOutAmtArea->width();
+    fitBlankRows();
+    const bool keypadShown = numberKeyboard && numberKeyboard->isVisible();
+    const QSize desk = desktopSize();
+    auto *keyboard = AppProperty::KeyBoard.data();
+
+    if (AppProperty::maxMinValue == 0) {
+        move(0, 0);
+        // The window is fixed to the screen itself rather than left to a window manager:
+        // tills run without one as often as with one.
+        const QSize target = screenSize.isValid() ? screenSize : desk;
+        setFixedSize(target);
+        ui->selectedProduct->setFixedWidth(desk.width() - 20);
+        setLayout(ui->mainLayout);
+        AppProperty::maxMinValue = 1;
+        setColumnWidths(desk.width());
+        if (isChain())
+            ui->maximun->setStyleSheet(
+                QStringLiteral(
+                    "#maximun{border:none;background:#3e4852 url(%1Cnormal1.png) no-repeat center;}"
+                    "#maximun:hover{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,"
+                    "stop:0 rgba(52,62,72,255),stop:1 rgba(120,140,160,255));"
+                    "background-image:url(%1Cnormal2.png);background-repeat:no-repeat;"
+                    "background-position:center;}")
+                    .arg(kImages));
+        else
+            ui->maximun->setStyleSheet(
+                QStringLiteral(
+                    "#maximun{border:none;background:#337cc9 url(%1reductNormal.png) no-repeat "
+                    "center;}"
+                    "#maximun:hover{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,"
+                    "stop:0 rgba(51,124,201,255),stop:1 rgba(10,108,206,255));"
+                    "background-image:url(%1reductTouch.png);background-repeat:no-repeat;"
+                    "background-position:center;}")
+                    .arg(kImages));
+        if (keyboard)
+            keyboard->move((desk.width() - keyboard->width()) / 2,
+                           desk.height() - keyboard->height() - 15);
+    } else {
+        // The maximised size is read before the window is fixed back to 1024 x 768.
+        screenSize = size();
+        setFixedSize(1024, 768);
+        AppProperty::maxMinValue = 0;
+        const QRect screen = ScreenInfo::geometry(0);
+        move(screen.x() + (screen.width() - width()) / 2,
+             screen.y() + (screen.height() - height()) / 2);
+        ui->selectedProduct->setFixedWidth(1010);
+        setColumnWidths(1024);
+        if (isChain())
+            ui->maximun->setStyleSheet(
+                QStringLiteral(
+                    "#maximun{border:none;background:#3e4852 url(%1Cmax1.png) no-repeat center;}"
+                    "#maximun:hover{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,"
+                    "stop:0 rgba(52,62,72,255),stop:1 rgba(120,140,160,255));"
+                    "background-image:url(%1Cmax2.png);background-repeat:no-repeat;"
+                    "background-position:center;}")
+                    .arg(kImages));
+        else
+            ui->maximun->setStyleSheet(
+                QStringLiteral(
+                    "#maximun{border:none;background:#337cc9 url(%1maximum.png) no-repeat center;}"
+                    "#maximun:hover{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,"
+                    "stop:0 rgba(0,135,239,255),stop:1 rgba(10,108,206,255));"
+                    "background-image:url(%1maximumTouch.png);background-repeat:no-repeat;"
+                    "background-position:center;}")
+                    .arg(kImages));
+        if (keyboard)
+            keyboard->move(3, 440);
+    }
+
+    if (numberKeyboard) {
+        // Taken off and put back on, so that it lies above everything at the new size.
+        numberKeyboard->setParent(nullptr);
+        numberKeyboard->setParent(this);
+        numberKeyboard->resizeToParent(this);
+    }
+    resetPanels();
+    // The panels' resting state closes the keypad; one that was open stays open.
+    if (numberKeyboard && keypadShown)
+        numberKeyboard->show();
+
+    if (ui->checkOutAmtArea->width() == areaWidth)
+        QTimer::singleShot(10, this, &Sale::slot_setfcricon);
+    else
+        slot_setfcricon();
+    // An open goods-notice tip is moved back to its corner here once the tip exists.
+}
+
+void Sale::on_minimum_clicked()
+{
+    showMinimized();
+}
+
+void Sale::slot_setfcricon()
+{
+    const QWidget *area = ui->checkOutAmtArea;
+    ui->checkoutButton->setGeometry(0, -2, area->width() + 2, area->height() + 2);
+}
+
+void Sale::mousePressEvent(QMouseEvent *event)
+{
+    if (AppProperty::maxMinValue == 1)
+        return;
+    if (event->globalPos().y() - y() >= 100)
+        return;
+    if (event->button() == Qt::LeftButton)
+        isMousePressed = true;
+    dragPosition = event->globalPos() - pos();
+}
+
+void Sale::mouseMoveEvent(QMouseEvent *event)
+{
+    if (AppProperty::maxMinValue == 1)
+        return;
+    if (isMousePressed)
+        move(event->globalPos() - dragPosition);
+}
+
+void Sale::mouseReleaseEvent(QMouseEvent *)
+{
+    if (AppProperty::maxMinValue == 1)
+        return;
+    isMousePressed = false;
+}
+
+void Sale::resetPanels()
+{
+    ui->lblBalanceType->hide();
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+    if (auto *keyboard = qobject_cast<KeyBoard *>(AppProperty::KeyBoard.data()))
+        keyboard->setAreaStyle();
+    ui->lblnoticecount->hide();
+    if (numberKeyboard)
+        numberKeyboard->hide();
+    applyMemberStoreLayout();
+    if (isMemberStoreMode)
+        ui->pb_topup->setEnabled(false);
+}
+
+void Sale::disableSaleFunctions()
+{
+    const bool chainEdition = isChain();
+    for (const GatedButton &b : kGatedButtons) {
+        auto *button = findChild<QPushButton *>(QLatin1String(b.name));
+        button->setEnabled(false);
+        button->setStyleSheet(
+            chainEdition ? functionButtonStyle(QLatin1String(b.name), QLatin1String(b.picture),
+                                               QStringLiteral("#d7d7d7"), QStringLiteral("#3e4852"),
+                                               QString())
+                         : functionButtonStyle(QLatin1String(b.name), QLatin1String(b.grey),
+                                               QStringLiteral("#337cc9"), QStringLiteral("#73b1f3"),
+                                               QString()));
+    }
+    for (QWidget *w :
+         {static_cast<QWidget *>(ui->printLast), static_cast<QWidget *>(ui->checkoutButton),
+          static_cast<QWidget *>(ui->scanBarcode), static_cast<QWidget *>(ui->ScanProduct_Key),
+          static_cast<QWidget *>(ui->noCodeCash), static_cast<QWidget *>(ui->NoCodeCash_Key),
+          static_cast<QWidget *>(ui->scanClient), static_cast<QWidget *>(ui->Client_Key),
+          static_cast<QWidget *>(ui->discountRateOrAmt), static_cast<QWidget *>(ui->Discount_Key),
+          static_cast<QWidget *>(ui->checkOutAmtArea)})
+        w->setEnabled(false);
+    ui->printLast->setStyleSheet(
+        QStringLiteral("background: #eee;color:#fff;border-radius: 4px;padding-left: 10px;"
+                       "padding-right: 10px;font-size:14px;font-family:'微软雅黑','宋体';"));
+    ui->checkOutAmtArea->setStyleSheet(
+        QStringLiteral("#checkOutAmtArea{background:#eee;border-radius:5px;}"));
+    ui->selectedProduct->setEnabled(false);
+}
+
+void Sale::enableSaleFunctions()
+{
+    const bool chainEdition = isChain();
+    for (const GatedButton &b : kGatedButtons) {
+        auto *button = findChild<QPushButton *>(QLatin1String(b.name));
+        button->setEnabled(true);
+        button->setStyleSheet(
+            chainEdition ? functionButtonStyle(QLatin1String(b.name), QLatin1String(b.picture),
+                                               QStringLiteral("#3e4852"), QStringLiteral("#FFFFFF"),
+                                               QStringLiteral("qlineargradient(x1:0,y1:0,x2:0,y2:1,"
+                                                              "stop:0 rgba(120,140,160,255),"
+                                                              "stop:0.5 rgba(62,72,82,255))"))
+                         : functionButtonStyle(QLatin1String(b.name), QLatin1String(b.picture),
+                                               QStringLiteral("#337cc9"), QStringLiteral("#FFFFFF"),
+                                               QStringLiteral("qlineargradient(x1:0,y1:0,x2:0,y2:1,"
+                                                              "stop:0 rgba(10,108,206,255),"
+                                                              "stop:1 rgba(0,135,239,255))")));
+    }
+    for (QWidget *w :
+         {static_cast<QWidget *>(ui->printLast), static_cast<QWidget *>(ui->checkoutButton),
+          static_cast<QWidget *>(ui->scanBarcode), static_cast<QWidget *>(ui->ScanProduct_Key),
+          static_cast<QWidget *>(ui->noCodeCash), static_cast<QWidget *>(ui->NoCodeCash_Key),
+          static_cast<QWidget *>(ui->scanClient), static_cast<QWidget *>(ui->Client_Key),
+          static_cast<QWidget *>(ui->discountRateOrAmt), static_cast<QWidget *>(ui->Discount_Key),
+          static_cast<QWidget *>(ui->checkOutAmtArea)})
+        w->setEnabled(true);
+    ui->printLast->setStyleSheet(QStringLiteral(
+        "#printLast{background:#23c499;border-radius:4px;padding-left:10px;padding-right:10px;"
+        "padding-bottom:3px;color:#FFFFFF;font-size:14px;font-family:'微软雅黑','宋体';}"
+        "#printLast:hover{background:#239499;color:#EEE;}"));
+    ui->checkOutAmtArea->setStyleSheet(
+        QStringLiteral("#checkOutAmtArea{background:#f1495b;border-radius:5px;}"));
+    ui->selectedProduct->setEnabled(true);
+}
+
+void Sale::setDeleteButtonEnabled(bool enabled)
+{
+    QPushButton *b = ui->deleteSelectBtn;
+    if (!enabled) {
+        b->setEnabled(false);
+        b->setStyleSheet(QStringLiteral("background: #ccc;color:#fff;border-radius: 3px;"
+                                        "padding-left: 10px;padding-right: 10px;font-size:14px;"));
+        return;
+    }
+    b->setEnabled(true);
+    const QString ground = isChain() ? QStringLiteral("#23c499") : QStringLiteral("#4fa4ea");
+    const QString hover = isChain() ? QStringLiteral("#239499") : QStringLiteral("#327cc9");
+    b->setStyleSheet(QStringLiteral("#deleteSelectBtn{background:%1;border-radius:3px;"
+                                    "padding-left:10px;padding-right:10px;padding-bottom:3px;"
+                                    "color:#FFFFFF;font-size:14px;}"
+                                    "#deleteSelectBtn:hover{background:%2;color:#EEE;}")
+                         .arg(ground, hover));
+}
+
+void Sale::threeButtonCancel()
+{
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+}

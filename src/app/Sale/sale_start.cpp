@@ -1,0 +1,286 @@
+// Building the sale window and the start of business on it: the shift start on the
+// server, the shop's configuration codes, the screen's connections, the first-login
+// windows and the check that the shop has its no-code product.
+
+#include "Sale/sale.h"
+#include "Sale/sale_form.h"
+
+#include "KeyBoard/numberkeyboard.h"
+#include "KeyBoard/tablemodelfactory.h"
+
+#include "APPConstants.h"
+#include "AccountData.h"
+#include "AppProperty.h"
+#include "Common.h"
+#include "HttpClient.h"
+#include "LogicDataDBHelper.h"
+#include "MainControl.h"
+#include "RealTimeUpdateSocket.h"
+#include "SynchronousData.h"
+#include "os/Restart.h"
+#include "os/ScreenInfo.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QtDebug>
+
+std::function<void(const QString &)> Sale::windowOpenHook;
+
+Sale::Sale(QWidget *parent) : QWidget(parent), ui(new Ui::Sale)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_StyledBackground);
+
+    // Counted once: the display keeps its messages in step only from a screen that was
+    // there from the start.
+    hasMultiScreen = ScreenInfo::count() > 1;
+    isDisplayInStep = hasMultiScreen;
+
+    loadStyleSheet();
+    tableModelFactory = new TableModelFactory();
+    qDebug() << "版本: " << AppProperty::IsManyStores;
+
+    if (!AppProperty::staticLogicDataDB)
+        AppProperty::staticLogicDataDB = new LogicDataDBHelper(nullptr, true, QString());
+    syncData = new SynchronousData();
+    realTimeSocket = new RealTimeUpdateSocket(this);
+    // The keypad exists before "OpenKeyboard" is read: its switch takes its first look
+    // from the configuration a moment later.
+    numberKeyboard = new NumberKeyboard(this);
+
+    setWindowTitle(AppProperty::AppTitle);
+    if (AppProperty::userLoginInfo.SOBState.toInt() != 1)
+        disableSaleFunctions();
+
+    InitDevice();
+    initSettings();
+    initSaleTable();
+    saleModel = ui->selectedProduct->model();
+    connectSignals();
+    startTimers();
+    placeDisplayWindow(1);
+    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    Common::insertLogo(QStringLiteral("1"), QStringLiteral("登录"), user.ContactId,
+                       user.ContactName, QString());
+    resetPanels();
+    config();
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(1000, this, &Sale::slot_FunCheckNocash);
+}
+
+Sale::~Sale()
+{
+    if (AppProperty::maxMinValue == 1)
+        AppProperty::maxMinValue = 0;
+    // A synchronisation under way finishes on its own and takes its thread object along.
+    if (syncData->isRunning())
+        connect(syncData, &QThread::finished, syncData, &QObject::deleteLater);
+    else
+        delete syncData;
+    delete tableModelFactory; // the model it made belongs to the window
+    delete ui;
+}
+
+int Sale::configInt(const QString &code, bool *present)
+{
+    bool ok = false;
+    const int value = Common::getSysConfigValueByCode(code).trimmed().toInt(&ok);
+    if (present)
+        *present = ok;
+    return ok ? value : 0;
+}
+
+int Sale::configuredPriceDigits()
+{
+    bool present = false;
+    const int digits = configInt(QStringLiteral("PriceDecimalDigits"), &present);
+    if (!present)
+        return 2;
+    if (digits < 0 || digits > 6) {
+        qWarning() << "price decimals out of range, 2 kept:" << digits;
+        return 2;
+    }
+    return digits;
+}
+
+void Sale::openWindow(const QString &windowClass)
+{
+    qDebug().noquote() << "window not available yet:" << windowClass;
+    if (windowOpenHook)
+        windowOpenHook(windowClass);
+}
+
+void Sale::InitDevice()
+{
+    if (AppProperty::MainControlObj)
+        AppProperty::MainControlObj->initTask();
+    if (AppProperty::isLoginType != 2)
+        return;
+    // Fire and forget: a refused shift start changes nothing on the screen.
+    const ServerReply reply = HttpClient::post(
+        QStringLiteral("Sale/StartUserShiftInfo"),
+        ServerRequest::make({{QStringLiteral("Type"), 2}, {QStringLiteral("ClientType"), 2}},
+                            ServerRequest::WithUser | ServerRequest::WithDevice));
+    qDebug().noquote() << "开班:" << reply.message;
+}
+
+void Sale::initSettings()
+{
+    ui->clientWarn->hide();
+    ui->lbl_weixin->hide();
+    ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
+    ui->lblfcrshow->hide();
+
+    saleRowCount = 0;
+    clientId.clear();
+    clientDiscountRate = 100;
+    billDiscountType = 0;
+    fullReduDisType = 0;
+    fullReduFullAmt = 0;
+    fullReduDisAmt = 0;
+    fullReduIsDouble = 0;
+    fullReduAmt = 0;
+    noCodeAllowDiscount = true;
+    clickedRow = -1;
+    prevClickedRow = -1;
+    editSelectMode = 0;
+    hasHeldBill = false;
+    isSwapQuDan = false;
+    isLockScreen = false;
+    desktop = QApplication::desktop();
+
+    pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
+    isAllowMemberFold = configInt(QStringLiteral("IsAllowMemberFold"));
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+
+    // A shop that never set the price decimals keeps two; an explicit 0 is taken.
+    AppProperty::PriceDecimalDigits = configuredPriceDigits();
+    Common::setLineEditInputNumber(ui->noCodeCash, 6);
+    Common::setCountLineEditNumber(ui->discountRateOrAmt, 4);
+
+    QString name = AppProperty::userLoginInfo.ContactName;
+    if (name.length() > 20)
+        name.insert(14, QLatin1Char('\n'));
+    ui->pbCompanyName->setText(name);
+    ui->pbCompanyName->adjustSize();
+
+    // The keypad switch as the shop set it, 0 included; a missing code leaves it alone.
+    bool keypadSet = false;
+    const int openKeyboard = configInt(QStringLiteral("OpenKeyboard"), &keypadSet);
+    if (keypadSet)
+        AppProperty::defaultOpenNumberKeyBpard = openKeyboard;
+
+    for (QWidget *w :
+         {static_cast<QWidget *>(ui->scanBarcode), static_cast<QWidget *>(ui->scanClient),
+          static_cast<QWidget *>(ui->noCodeCash), static_cast<QWidget *>(ui->discountRateOrAmt),
+          static_cast<QWidget *>(ui->selectedProduct)})
+        w->installEventFilter(this);
+    isAllowNegativeInventory = configInt(QStringLiteral("IsAllowNegativeInventory"));
+
+    setWindowTitle(AppProperty::AppTitle);
+    if (AppProperty::IsManyStores.toInt() == 1)
+        ui->vertionName->setText(AppProperty::AppTitle);
+    setDeleteButtonEnabled(false);
+    isMousePressed = false;
+
+    ui->selectedProduct->verticalHeader()->setDefaultSectionSize(40);
+    ui->selectedProduct->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->selectedProduct->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->quDanRemind->hide();
+
+    ui->fareceAmt->setText(QString::number(0.0, 'f', AppProperty::PriceDecimalDigits));
+
+    AppProperty::isOpenAlipay = configInt(QStringLiteral("IsAlipay"));
+    AppProperty::isOpenWeChatPay = configInt(QStringLiteral("IsWXpay"));
+    AppProperty::contactAlipayType = configInt(QStringLiteral("AlipayType"));
+    Common::updateScaleConfig();
+}
+
+void Sale::connectSignals()
+{
+    connect(numberKeyboard, &NumberKeyboard::inputMessage, this, &Sale::dealNumberBoardInput);
+    connect(saleModel, &QAbstractItemModel::dataChanged, this, &Sale::tableDataChanged);
+    connect(ui->discountRateOrAmt, &QLineEdit::textChanged, this, &Sale::discountChange);
+    connect(ui->selectedProduct, &QAbstractItemView::clicked, this, &Sale::tableClick);
+    connect(ui->fareceAmt, &QLineEdit::textChanged, this, &Sale::slot_amtchange);
+    connect(ui->openCash, &QPushButton::clicked, this, &Sale::openCash_slot);
+    // The print thread's "未找到打印机" is connected where the print thread is made.
+}
+
+void Sale::timerShowKeyForm()
+{
+    if (AppProperty::isFirstLogin) {
+        showShortCutsForm();
+        on_pb_newwizard_clicked();
+        if (showKeyFormTimer)
+            showKeyFormTimer->stop();
+        return;
+    }
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+}
+
+void Sale::slot_FunCheckNocash()
+{
+    // Only account data that were read and lack the no-code product justify wiping
+    // the local data; data that could not be read say nothing about the product.
+    if (!AccountData::isLoaded()) {
+        qWarning() << "account data not loaded: the no-code product cannot be checked";
+        Common::banner(3, QStringLiteral("账套数据读取失败，无码收银暂不可用"), this);
+        return;
+    }
+    const QJsonObject product = Common::queryNoCodeProduct();
+    if (product.isEmpty()) {
+        Common::alert(QStringLiteral("账套数据中缺少无码商品，系统将清除本地数据并重新登录。"),
+                      this);
+        NoCashProductFailed();
+        return;
+    }
+    noCodeProductId = product.value(QStringLiteral("ProductId")).toVariant().toString();
+}
+
+void Sale::NoCashProductFailed()
+{
+    sysDb.exeSQL(QStringLiteral("update sys_local_user set is_last_login=0"));
+    sysDb.cleanDB();
+    LogicDataDBHelper::cleanDB();
+
+    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    const QString path = AppProperty::HomeDir + QStringLiteral("/assets/ALL_DB_") + user.SOBId +
+                         APPConstants::DATA_BASE_VER + QStringLiteral(".db");
+    qDebug().noquote() << path;
+    if (QFileInfo::exists(path)) {
+        const auto rows = sysDb.query(
+            QStringLiteral("select value from kzr_CacheTag where contactid = ? and name = ?"),
+            {user.ContactId, QStringLiteral("ISCLEARLOCALDATA")});
+        if (rows.isEmpty()) {
+            sysDb.exeSQL(QStringLiteral("insert into kzr_CacheTag (contactid, name, value, remark) "
+                                        "values (?, ?, 1, ?)"),
+                         {user.ContactId, QStringLiteral("ISCLEARLOCALDATA"), path});
+        } else if (rows.first().value(QStringLiteral("value")).toInt() == 0) {
+            sysDb.exeSQL(QStringLiteral("update kzr_CacheTag set value = 1, remark = ? "
+                                        "where contactid = ? and name = ?"),
+                         {path, user.ContactId, QStringLiteral("ISCLEARLOCALDATA")});
+        }
+    } else {
+        qDebug() << "disexist";
+    }
+    qDebug() << "注销登录";
+    Restart::restart();
+}
+
+void Sale::config()
+{
+    // The shortcut keys and the advertising source are read here once the shortcut-key
+    // handling is in place; until then the default keys of AppProperty apply.
+}
+
+void Sale::initDefaultShortCutKeys()
+{
+    // The default keys go into the table and into the rows with the key handling.
+}

@@ -1,0 +1,272 @@
+// The sale screen's timers and session checks: the account-book state and the server's
+// reset, the stock-taking lock, the machine date, the goods-notice poll with its price
+// precision refresh, the data-synchronisation slots the layer calls by name, stopping
+// the timers, and the rules for closing the screen.
+
+#include "Sale/sale.h"
+#include "Sale/sale_form.h"
+
+#include "SobStateAlert.h"
+#include "systemdatabase.h"
+
+#include "AppProperty.h"
+#include "Common.h"
+#include "HttpClient.h"
+#include "LogicDataDBHelper.h"
+#include "SynchronousData.h"
+#include "os/Restart.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtDebug>
+
+namespace {
+
+// Beijing time: the date the shop's server and the message speak of.
+constexpr int kBeijingOffset = 8 * 3600;
+
+int intOf(const QJsonValue &v)
+{
+    return v.toVariant().toString().trimmed().toInt();
+}
+
+} // namespace
+
+QTimer *Sale::makeTimer(const char *name)
+{
+    auto *t = new QTimer(this);
+    t->setObjectName(QLatin1String(name));
+    return t;
+}
+
+void Sale::startTimers()
+{
+    if (!AppProperty::isDemoUser) {
+        checkMachineDate();
+        spareTimer = makeTimer("spareTimer");
+        updateDateTimer = makeTimer("updateDateTimer");
+        sobStateTimer = makeTimer("sobStateTimer");
+        startCheckTimers();
+        resetCheckTimer = makeTimer("resetCheckTimer");
+        connect(resetCheckTimer, &QTimer::timeout, this, &Sale::slot_checkIsReset);
+        resetCheckTimer->start(2000);
+    }
+    if (AppProperty::IsManyStores != QLatin1String("1")) {
+        otherScreenTimer = makeTimer("otherScreenTimer");
+        connect(otherScreenTimer, &QTimer::timeout, this, &Sale::slot_checkOtherScreec);
+        otherScreenTimer->start(5000);
+    }
+    noticeTipTimer = makeTimer("noticeTipTimer");
+    if (Common::isPermByCode(AppProperty::GoodsConfirm) && AppProperty::isAlreadySys) {
+        queryGoodsNotice();
+        connect(noticeTipTimer, &QTimer::timeout, this, &Sale::timerDown);
+        noticeTipTimer->setSingleShot(false);
+        noticeTipTimer->start(10000);
+    }
+    showKeyFormTimer = makeTimer("showKeyFormTimer");
+    showKeyFormTimer->setSingleShot(true);
+    connect(showKeyFormTimer, &QTimer::timeout, this, &Sale::timerShowKeyForm);
+    showKeyFormTimer->start(500);
+}
+
+void Sale::startCheckTimers()
+{
+    connect(updateDateTimer, &QTimer::timeout, this, &Sale::doCheckUpdateDate);
+    updateDateTimer->start(10000);
+    connect(sobStateTimer, &QTimer::timeout, this, &Sale::slot_checkSobState);
+    sobStateTimer->start(10000);
+}
+
+void Sale::checkMachineDate()
+{
+    // The reference is the server's clock from its last reply (the shift start has
+    // just been answered); without one there is nothing to compare with.
+    const QDateTime server = HttpClient::lastServerDate();
+    if (server.isValid()) {
+        const QDate serverDate = server.toOffsetFromUtc(kBeijingOffset).date();
+        const QDate machineDate =
+            QDateTime::currentDateTimeUtc().toOffsetFromUtc(kBeijingOffset).date();
+        // A clock running ahead spoils the synchronisation at once; one running behind
+        // only after a long while.
+        const qint64 lag = machineDate.daysTo(serverDate);
+        qDebug().noquote() << "machine date" << machineDate.toString(QStringLiteral("yyyy-MM-dd"))
+                           << "server date" << serverDate.toString(QStringLiteral("yyyy-MM-dd"));
+        if (lag < -1 || lag > 30)
+            Common::alert(
+                QStringLiteral("系统检测到您的机器日期与北京时间不符，可能会影响系统同步，"
+                               "请调整系统时间。"),
+                this);
+    } else {
+        qDebug() << "no server date to compare the machine date with";
+    }
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+}
+
+void Sale::doCheckUpdateDate()
+{
+    if (isCheckingUpdateDate)
+        return;
+    isCheckingUpdateDate = true;
+    // Nothing is compared between synchronisations: the machine date was checked once
+    // against the server at the start.
+    isCheckingUpdateDate = false;
+}
+
+void Sale::slot_checkSobState()
+{
+    const QJsonObject request = ServerRequest::make(QJsonObject(), ServerRequest::WithAppId);
+    if (!HttpClient::getNetIsConnection()) {
+        Common::banner(3, QStringLiteral("网络异常,请检查您的网络"), this);
+        return;
+    }
+    const ServerReply reply = HttpClient::post(QStringLiteral("Common/GetSobState"), request);
+    if (!reply.ok) {
+        qDebug().noquote() << "获取账套結果失敗:" << reply.message;
+        return;
+    }
+    const QJsonObject data = reply.dataObject();
+    if (AppProperty::sobVersion < intOf(data.value(QStringLiteral("Ext1")))) {
+        askResetAndRestart(QStringLiteral("当前系统已重置，请重新登录"));
+        return;
+    }
+
+    const int state = intOf(data.value(QStringLiteral("SOBState")));
+    QString &remembered = AppProperty::userLoginInfo.SOBState;
+    const QString stateText = QString::number(state);
+    if (stateText == remembered)
+        return;
+    if (state == 3) {
+        showStockTakingLock();
+    } else if (state == 1) {
+        enableSaleFunctions();
+        Common::banner(1,
+                       remembered == QLatin1String("3")
+                           ? QStringLiteral("盘点已结束,您可以使用前台进行销售。")
+                           : QStringLiteral("后台已开帐,您可以使用前台进行销售。"),
+                       this);
+    }
+    remembered = stateText;
+}
+
+void Sale::askResetAndRestart(const QString &question)
+{
+    // The question is modal and the timers go on ticking behind it: a second tick must
+    // not ask again, and one confirmation restarts once.
+    if (isResetQuestionOpen)
+        return;
+    isResetQuestionOpen = true;
+    if (Common::alert(question, this) != 1) {
+        isResetQuestionOpen = false;
+        return;
+    }
+    SystemDatabase::clearLastLogin();
+    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    Common::insertLogo(QStringLiteral("1"), QStringLiteral("重置退出"), user.ContactId,
+                       user.ContactName, QString());
+    slot_closeTimer();
+    Restart::restart();
+}
+
+void Sale::slot_checkIsReset()
+{
+    if (!isResetPending || isResetQuestionOpen)
+        return;
+    if (resetCheckTimer)
+        resetCheckTimer->stop();
+    askResetAndRestart(QStringLiteral("当前系统正在重置，请稍后再试"));
+}
+
+void Sale::showStockTakingLock()
+{
+    if (updateDateTimer)
+        updateDateTimer->stop();
+    if (sobStateAlert) {
+        sobStateAlert->raise();
+        return;
+    }
+    sobStateAlert = SobStateAlert::open(this);
+}
+
+void Sale::timerDown()
+{
+    if (isQueryingNoticeTip)
+        return;
+    isQueryingNoticeTip = true;
+    if (Common::isPermByCode(AppProperty::GoodsConfirm)) {
+        queryGoodsNotice();
+        AppProperty::isAlreadySys = false;
+    }
+    if (HttpClient::getNetIsConnection()) {
+        const int digits = configuredPriceDigits();
+        if (digits != AppProperty::PriceDecimalDigits) {
+            AppProperty::PriceDecimalDigits = digits;
+            Common::setLineEditInputNumber(ui->noCodeCash, 9);
+            Common::setCountLineEditNumber(ui->discountRateOrAmt, 4);
+        }
+    }
+    isQueryingNoticeTip = false;
+}
+
+void Sale::doStartSyncData()
+{
+    LogicDataDBHelper::hasOffLineData = true;
+    syncData->start(QThread::InheritPriority);
+}
+
+void Sale::checkUpdateDataResult1(QJsonObject reply)
+{
+    const QJsonValue success = reply.value(QStringLiteral("IsSuccess"));
+    if (!(success.toBool() || success.toString() == QLatin1String("true")))
+        return;
+    if (reply.value(QStringLiteral("Message")).toVariant().toString() == QLatin1String("4")) {
+        if (updateDateTimer)
+            updateDateTimer->stop();
+        isResetPending = true;
+        return;
+    }
+    doStartSyncData();
+}
+
+void Sale::slot_closeTimer()
+{
+    for (QTimer *t : {spareTimer, updateDateTimer, sobStateTimer, resetCheckTimer, noticeTipTimer,
+                      otherScreenTimer})
+        if (t)
+            t->stop();
+}
+
+void Sale::slot_ShiftSuccess()
+{
+    if (AppProperty::isDemoUser)
+        return;
+    for (QTimer *t : {noticeTipTimer, spareTimer, updateDateTimer})
+        if (t && t->isActive())
+            t->stop();
+}
+
+void Sale::closeEvent(QCloseEvent *event)
+{
+    if (AppProperty::userLoginInfo.SOBState.toInt() == 1)
+        event->ignore();
+    else
+        event->accept();
+    on_close_clicked();
+}
+
+void Sale::on_close_clicked()
+{
+    if (AppProperty::userLoginInfo.SOBState.toInt() == 1 &&
+        Common::isPermByCode(AppProperty::Sale)) {
+        if (saleRowCount > 0) {
+            Common::banner(2, QStringLiteral("当前交易未结束，不能退出系统！"), this);
+            ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        on_userShift_clicked();
+        return;
+    }
+    QCoreApplication::quit();
+}
