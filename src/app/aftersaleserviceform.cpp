@@ -17,7 +17,8 @@ const char *const supportSite = "www.lizhoupos.cn";
 
 } // namespace
 
-AfterSaleServiceForm::AfterSaleServiceForm(QWidget *parent) : QWidget(parent)
+AfterSaleServiceForm::AfterSaleServiceForm(QWidget *parent)
+    : GuidancePage(QStringLiteral("AfterSaleServiceForm"), parent)
 {
     buildForm();
     // The single-store edition offers no telephone line.
@@ -30,50 +31,28 @@ AfterSaleServiceForm::AfterSaleServiceForm(QWidget *parent) : QWidget(parent)
 
 void AfterSaleServiceForm::buildForm()
 {
-    setObjectName(QStringLiteral("AfterSaleServiceForm"));
-    resize(680, 360);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);"));
-    QFont f = font();
-    f.setFamily(QStringLiteral("微软雅黑"));
-    setFont(f);
-
-    label = new QLabel(this);
-    label->setObjectName(QStringLiteral("label"));
-    label->setGeometry(50, 70, 180, 180);
-    label->setStyleSheet(
+    label = addPicture(
+        this, QStringLiteral("label"), QRect(50, 70, 180, 180),
         QStringLiteral("background-image: url(:/images/resource/images/nw_shfw_pic.png);"));
-
-    widget = new QWidget(this);
-    widget->setObjectName(QStringLiteral("widget"));
-    widget->setGeometry(240, 0, 440, 360);
-
-    label_10 = new QLabel(QStringLiteral("我们为您提供贴心的售后服务。\n"
-                                         "您有任何疑问，都可以通过以下方式联系我们。"),
-                          widget);
-    label_10->setObjectName(QStringLiteral("label_10"));
-    label_10->setGeometry(20, 90, 371, 65);
-    label_10->setStyleSheet(QStringLiteral("font-size:14px;color:#8399ca;"));
-
-    widget_2 = new QWidget(widget);
-    widget_2->setObjectName(QStringLiteral("widget_2"));
-    widget_2->setGeometry(20, 150, 221, 121);
+    widget = addArea(this, QStringLiteral("widget"), QRect(240, 0, 440, 360));
+    label_10 = addText(widget, QStringLiteral("label_10"), QRect(20, 90, 371, 65),
+                       QStringLiteral("我们为您提供贴心的售后服务。\n"
+                                      "您有任何疑问，都可以通过以下方式联系我们。"));
+    widget_2 = addArea(widget, QStringLiteral("widget_2"), QRect(20, 150, 221, 121));
     auto *rows = new QGridLayout(widget_2);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setHorizontalSpacing(4);
     rows->setVerticalSpacing(0);
 
-    const QString captionLook = QStringLiteral("font-size:14px;color:#8399ca;");
-    const QString valueLook = QStringLiteral("font-size:14px;color:#8399ca;");
     const auto addRow = [&](int row, const QString &name, const QString &caption,
                             const QString &valueName, const QString &value) {
         auto *c = new QLabel(caption, widget_2);
         c->setObjectName(name);
-        c->setStyleSheet(captionLook);
+        c->setStyleSheet(textLook());
         c->setFixedHeight(30);
         auto *v = new QLabel(value, widget_2);
         v->setObjectName(valueName);
-        v->setStyleSheet(valueLook);
+        v->setStyleSheet(textLook());
         v->setFixedHeight(30);
         v->setTextInteractionFlags(Qt::TextSelectableByMouse);
         rows->addWidget(c, row, 0);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QWidget>
+#include "guidancepage.h"
 
 class QLabel;
 
 // Guidance page of the beginner wizard with the support contacts of the service.
-class AfterSaleServiceForm : public QWidget
+class AfterSaleServiceForm : public GuidancePage
 {
     Q_OBJECT
 public:

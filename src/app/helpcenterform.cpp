@@ -1,7 +1,6 @@
 #include "helpcenterform.h"
 
 #include "ActionURL.h"
-#include "Common.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -10,7 +9,8 @@
 
 #include <algorithm>
 
-HelpCenterForm::HelpCenterForm(QWidget *parent) : QWidget(parent)
+HelpCenterForm::HelpCenterForm(QWidget *parent)
+    : GuidancePage(QStringLiteral("HelpCenterForm"), parent)
 {
     buildForm();
 }
@@ -22,35 +22,18 @@ QString HelpCenterForm::helpAddress()
 
 void HelpCenterForm::buildForm()
 {
-    setObjectName(QStringLiteral("HelpCenterForm"));
-    resize(680, 360);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);"));
-    QFont f = font();
-    f.setFamily(QStringLiteral("微软雅黑"));
-    setFont(f);
-
-    widget = new QWidget(this);
-    widget->setObjectName(QStringLiteral("widget"));
-    widget->setGeometry(40, 80, 640, 180);
-
-    label = new QLabel(widget);
-    label->setObjectName(QStringLiteral("label"));
-    label->setGeometry(10, 0, 180, 180);
-    label->setStyleSheet(
+    widget = addArea(this, QStringLiteral("widget"), QRect(40, 80, 640, 180));
+    label = addPicture(
+        widget, QStringLiteral("label"), QRect(10, 0, 180, 180),
         QStringLiteral("background: url(:/images/resource/images/nw_bzzx_pic.png) no-repeat;"));
-
-    label_2 =
-        new QLabel(QStringLiteral("在这里，您可以查看更详尽的帮助文档，让您更快上手！"), widget);
-    label_2->setObjectName(QStringLiteral("label_2"));
-    label_2->setGeometry(200, 20, 430, 22);
-    label_2->setStyleSheet(QStringLiteral("font-size:14px;color:#8399ca;"));
+    label_2 = addText(widget, QStringLiteral("label_2"), QRect(200, 20, 430, 22),
+                      QStringLiteral("在这里，您可以查看更详尽的帮助文档，让您更快上手！"));
 
     // The caption is the address itself, so what is shown is what opens.
     const QString address = helpAddress();
     pb_prouctweb = new QPushButton(address, widget);
     pb_prouctweb->setObjectName(QStringLiteral("pb_prouctweb"));
-    QFont measure = f;
+    QFont measure = font();
     measure.setPixelSize(13);
     const int width =
         std::min(430, std::max(261, QFontMetrics(measure).horizontalAdvance(address) + 4));
@@ -66,7 +49,5 @@ void HelpCenterForm::buildForm()
 
 void HelpCenterForm::on_pb_prouctweb_clicked()
 {
-    Common::OpenWeb(QUrl(helpAddress()));
-    // The browser comes to the front over the sale window; the wizard stays open on it.
-    window()->showMinimized();
+    openInBrowser(QUrl(helpAddress()));
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QWidget>
+#include "guidancepage.h"
 
 class QLabel;
 class QPushButton;
 
 // Guidance page of the beginner wizard that leads to the help documents on the web.
-class HelpCenterForm : public QWidget
+class HelpCenterForm : public GuidancePage
 {
     Q_OBJECT
 public:

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QWidget>
+#include "guidancepage.h"
 
 class QLabel;
 class QPushButton;
 
 // Guidance page of the beginner wizard on opening the account book, which is done in the
 // web back office; once the book is open it only says so.
-class InitAccountForm : public QWidget
+class InitAccountForm : public GuidancePage
 {
     Q_OBJECT
 public:

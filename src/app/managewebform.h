@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QWidget>
+#include "guidancepage.h"
 
 class QLabel;
 class QPushButton;
 
 // Guidance page of the beginner wizard on the web back office, with a button that opens it.
-class ManageWebForm : public QWidget
+class ManageWebForm : public GuidancePage
 {
     Q_OBJECT
 public:

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QWidget>
+#include "guidancepage.h"
 
 class QLabel;
 
 // Guidance page of the beginner wizard on the mobile app, with its download picture.
-class MobileReportForm : public QWidget
+class MobileReportForm : public GuidancePage
 {
     Q_OBJECT
 public:

@@ -4,64 +4,22 @@
 
 #include "AppProperty.h"
 #include "AppResources.h"
+#include "CoveredWindowFixture.h"
 #include "LockScreen.h"
-#include "ScriptedPrompter.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSignalSpy>
 #include <QtTest>
-
-#include <memory>
 
 namespace {
 
 const QString kPassword = QStringLiteral("Abc123");
 
-// Stands for the sale window: counts the key presses that reach it and its shortcut.
-class CoveredWindow : public QWidget
-{
-public:
-    CoveredWindow()
-    {
-        resize(1024, 768);
-        input = new QLineEdit(this);
-        input->setObjectName(QStringLiteral("scanBarcode"));
-        input->setGeometry(10, 10, 200, 30);
-        auto *checkout = new QShortcut(QKeySequence(Qt::Key_F2), this);
-        QObject::connect(checkout, &QShortcut::activated, [this] { ++shortcuts; });
-    }
-    QLineEdit *input = nullptr;
-    int keys = 0;
-    int shortcuts = 0;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        ++keys;
-        event->accept();
-    }
-};
-
-template <class T> T *child(QObject *o, const char *name)
-{
-    T *c = o->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
-
-void deleteLaterNow()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 } // namespace
 
-class TestLockScreen : public QObject
+class TestLockScreen : public QObject, private CoveredWindowFixture
 {
     Q_OBJECT
 
@@ -85,10 +43,6 @@ private slots:
 
 private:
     LockScreen *lock();
-
-    std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<CoveredWindow> window;
-    std::unique_ptr<QWidget> keyboard;
 };
 
 void TestLockScreen::initTestCase()
@@ -100,24 +54,13 @@ void TestLockScreen::init()
 {
     AppProperty::clearSession();
     AppProperty::setPassword(kPassword);
-    prompter = std::make_unique<ScriptedPrompter>();
-    window = std::make_unique<CoveredWindow>();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    // Without a window manager (a bare X server) nothing activates the window.
-    QApplication::setActiveWindow(window.get());
-    keyboard = std::make_unique<QWidget>();
-    keyboard->setObjectName(QStringLiteral("KeyBoard"));
-    keyboard->resize(1024, 315);
-    AppProperty::KeyBoard = keyboard.get();
+    QVERIFY(setUpCoveredWindow());
+    setUpKeyboard();
 }
 
 void TestLockScreen::cleanup()
 {
-    window.reset();
-    deleteLaterNow();
-    keyboard.reset();
-    prompter.reset();
+    tearDownCoveredWindow();
     AppProperty::clearSession();
 }
 

@@ -5,72 +5,21 @@
 #include "ActionURL.h"
 #include "AppProperty.h"
 #include "AppResources.h"
+#include "CoveredWindowFixture.h"
 #include "FirstLoginTipForm.h"
-#include "ScriptedPrompter.h"
 #include "SobStateAlert.h"
 #include "os/BrowserOpener.h"
 #include "os/Restart.h"
 
 #include <QFile>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QShortcut>
 #include <QTextDocument>
 #include <QtTest>
 
-#include <memory>
-
 namespace {
-
-// Stands for the covered window: counts the key and mouse presses that reach it, and
-// the shortcut that would start a checkout.
-class CoveredWindow : public QWidget
-{
-public:
-    CoveredWindow()
-    {
-        resize(1024, 768);
-        input = new QLineEdit(this);
-        input->setObjectName(QStringLiteral("scanBarcode"));
-        input->setGeometry(10, 10, 200, 30);
-        auto *checkout = new QShortcut(QKeySequence(Qt::Key_F2), this);
-        QObject::connect(checkout, &QShortcut::activated, [this] { ++shortcuts; });
-    }
-    QLineEdit *input = nullptr;
-    int keys = 0;
-    int mouse = 0;
-    int shortcuts = 0;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        ++keys;
-        event->accept();
-    }
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        ++mouse;
-        event->accept();
-    }
-};
-
-template <class T> T *child(QObject *o, const char *name)
-{
-    T *c = o->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
-
-void deleteLaterNow()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // Every resource a style sheet names with url(...).
 QStringList urls(const QString &styleSheet)
@@ -85,7 +34,7 @@ QStringList urls(const QString &styleSheet)
 
 } // namespace
 
-class TestOverlays : public QObject
+class TestOverlays : public QObject, private CoveredWindowFixture
 {
     Q_OBJECT
 
@@ -112,8 +61,6 @@ private slots:
     void tipBlocksTheLoginWindow();
 
 private:
-    std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<CoveredWindow> window;
     QList<QStringList> restarts;
 };
 
@@ -129,19 +76,12 @@ void TestOverlays::init()
     AppProperty::IsManyStores = QStringLiteral("0");
     restarts.clear();
     BrowserOpener::clear();
-    prompter = std::make_unique<ScriptedPrompter>();
-    window = std::make_unique<CoveredWindow>();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    // Without a window manager (a bare X server) nothing activates the window.
-    QApplication::setActiveWindow(window.get());
+    QVERIFY(setUpCoveredWindow());
 }
 
 void TestOverlays::cleanup()
 {
-    window.reset();
-    deleteLaterNow();
-    prompter.reset();
+    tearDownCoveredWindow();
     qunsetenv("CASHIER_FIRST_LOGIN_USER");
     qunsetenv("CASHIER_FIRST_LOGIN_PASSWORD");
     AppProperty::IsManyStores = QStringLiteral("0");

@@ -4,6 +4,7 @@
 #include "ActionURL.h"
 #include "AppProperty.h"
 #include "AppResources.h"
+#include "StyleSheetPictures.h"
 #include "os/BrowserOpener.h"
 #include "qldetialform.h"
 #include "quicklearningform.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
@@ -40,17 +40,6 @@ QPushButton *button(QWidget *w, const char *name)
     if (!b)
         qFatal("no button %s", name);
     return b;
-}
-
-// Every picture a style sheet names, as resource paths.
-QStringList picturesOf(const QString &sheet)
-{
-    QStringList paths;
-    static const QRegularExpression url(QStringLiteral("url\\(([^)]+)\\)"));
-    auto it = url.globalMatch(sheet);
-    while (it.hasNext())
-        paths << it.next().captured(1).trimmed();
-    return paths;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ActionURL.h"
 #include "AppProperty.h"
 #include "AppResources.h"
+#include "StyleSheetPictures.h"
 #include "aftersaleserviceform.h"
 #include "helpcenterform.h"
 #include "initaccountform.h"
@@ -90,16 +91,6 @@ bool activate(QWidget *window)
         return false;
     QApplication::setActiveWindow(window);
     return QApplication::activeWindow() == window;
-}
-
-QStringList picturesOf(const QString &sheet)
-{
-    QStringList paths;
-    static const QRegularExpression url(QStringLiteral("url\\(([^)]+)\\)"));
-    auto it = url.globalMatch(sheet);
-    while (it.hasNext())
-        paths << it.next().captured(1).trimmed();
-    return paths;
 }
 
 QString readResource(const QString &path)
