@@ -9,6 +9,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -49,7 +50,8 @@ QString roundDecimal(double x, int digits)
     if (intPart.isEmpty())
         intPart = QStringLiteral("0");
     QString out = digits > 0 ? intPart + QLatin1Char('.') + frac : intPart;
-    const bool zero = !out.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool zero = std::none_of(out.begin(), out.end(),
+                                   [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
     if (negative && !zero)
         out.prepend(QLatin1Char('-'));
     return out;

@@ -1,0 +1,96 @@
+// Coupons bound to the bill. A line whose activity needs a coupon is made with the
+// activity's discount and remark parked in its hidden columns; binding the activity swaps
+// them with the shown ones, unbinding swaps them back.
+
+#include "Sale/commaids.h"
+#include "Sale/salecells.h"
+
+#include "Common.h"
+
+#include <QStandardItemModel>
+
+namespace SalePricing {
+
+using namespace detail;
+
+Outcome bindCoupons(QStandardItemModel *model, SaleState &state, const QJsonArray &coupons)
+{
+    BusyScope busy(model);
+    const bool member = state.memberBound();
+    bool giftTouched = false;
+
+    for (const QJsonValue &v : coupons) {
+        const QJsonObject coupon = v.toObject();
+        const QString id = jText(coupon, QStringLiteral("activityId")).trimmed();
+        if (id.isEmpty())
+            continue; // it would touch every line without an activity
+        const bool bind = jInt(coupon, QStringLiteral("type")) == 1;
+        for (int row = 0; row < state.saleRowCount; ++row) {
+            if (bind && static_cast<int>(num(model, row, Col::ActivityIsEffect)) == 1)
+                continue;
+            if (text(model, row, Col::RelateActivityId).trimmed() != id)
+                continue;
+            const int favType = static_cast<int>(num(model, row, Col::FavType));
+            if (favType == 4) {
+                giftTouched = true;
+                state.couponActivityIds = bind ? CommaIds::append(state.couponActivityIds, id)
+                                               : CommaIds::remove(state.couponActivityIds, id);
+            }
+            const double price = num(model, row, Col::Price);
+            const double shownRate = num(model, row, Col::DiscountRate);
+            const QString shownRemark = text(model, row, Col::Remark);
+
+            double rate = 0;
+            QString remark;
+            if (member && state.clientDiscountRate < 100 && state.isAllowMemberFold != 0 &&
+                flag(model, row, Col::IsAllowDiscount) &&
+                (favType == 3 || favType == 4 || favType == 5)) {
+                if (favType == 3 && bind) {
+                    const double activityRate = num(model, row, Col::ActivityDiscountRate);
+                    rate = activityRate * state.clientDiscountRate / 100;
+                    remark = foldedMark(state.clientDiscountRate, activityRate);
+                } else {
+                    rate = state.clientDiscountRate;
+                    remark = Mark::MemberRate;
+                }
+            } else {
+                rate = num(model, row, Col::hideDiscountRate);
+                remark = text(model, row, Col::hideRemark);
+                if (rate == 0 && remark.isEmpty()) {
+                    rate = shownRate;
+                    remark = shownRemark;
+                }
+                if (remark.contains(QStringLiteral("会员")) && !member) {
+                    remark.clear();
+                    rate = 100;
+                }
+            }
+            const double after = Common::roundTo(price * rate / 100, 2);
+            set(model, row, Col::Remark, remark);
+            set(model, row, Col::Price, amount(price));
+            set(model, row, Col::DiscountRate, twoPlaces(rate));
+            set(model, row, Col::AfterDiscountPrice, amount(after));
+            set(model, row, Col::Amount, amount(num(model, row, Col::Quantity) * after));
+            set(model, row, Col::hidePrice, amount(price));
+            set(model, row, Col::hideDiscountRate, amount(shownRate));
+            set(model, row, Col::hideRemark, shownRemark);
+            if (bind) {
+                set(model, row, Col::ActivityIsEffect, QStringLiteral("1"));
+                state.couponEffectIds = CommaIds::append(state.couponEffectIds, id);
+            } else {
+                set(model, row, Col::ActivityIsEffect, QStringLiteral("0"));
+                state.couponEffectIds = CommaIds::remove(state.couponEffectIds, id);
+            }
+        }
+    }
+
+    judgeFullReduProduct(model, state);
+    if (giftTouched)
+        judgeGiftProduct(model, state);
+    Outcome out;
+    out.applied = true;
+    finish(model, state, &out);
+    return out;
+}
+
+} // namespace SalePricing

@@ -1,0 +1,82 @@
+#pragma once
+
+// Shared pieces of the sale pricing (salepricing.h): reading and writing the cells of the
+// sale table, the line recalculation that the screen's change handler performs, and the
+// readers of product records. Not for the window itself.
+
+#include "Sale/salepricing.h"
+
+#include <QJsonObject>
+#include <QString>
+
+class QStandardItemModel;
+
+namespace SalePricing {
+namespace detail {
+
+// Marks the model as being written by the pricing for its lifetime (nests).
+class BusyScope
+{
+public:
+    explicit BusyScope(QStandardItemModel *model);
+    ~BusyScope();
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    QStandardItemModel *m_model;
+};
+
+QString text(const QAbstractItemModel *model, int row, int column);
+double num(const QAbstractItemModel *model, int row, int column);
+bool flag(const QAbstractItemModel *model, int row, int column); // "1" or "true"
+
+// A plain write of a cell (no recalculation).
+void set(QStandardItemModel *model, int row, int column, const QString &value);
+
+// A write as the screen's change handler sees it: a count, rate or after-discount price
+// recalculates the line, quietly (no banners; the totals come at the end of the caller).
+void edit(QStandardItemModel *model, const SaleState &state, int row, int column,
+          const QString &value);
+
+// The change handler's work on line `row` after `column` changed, without the totals:
+// false when the change is not one that recalculates (or the line check refuses it, in
+// which case `failure` tells why).
+bool recalcLine(QStandardItemModel *model, const SaleState &state, int row, int column,
+                Notice *failure = nullptr);
+
+// Equal as amounts of two decimals.
+bool sameAmount(double a, double b);
+
+// Number formats of the table.
+QString amount(double x);    // Common::formatNumber
+QString twoPlaces(double x); // Common::formatNumberByDigit(x, 2)
+QString countText(double x); // Common::formatNumberByDigit(x, AppProperty::CountPlace)
+QString general(double x);   // shortest text that reads back as the same number
+QString flagText(bool b);    // "1" / "0"
+
+// Readers of product records: a missing key reads 0, false or ""; numbers given as
+// text and flags given as numbers or texts are read as what they say.
+double jNum(const QJsonObject &o, const QString &key);
+int jInt(const QJsonObject &o, const QString &key);
+bool jFlag(const QJsonObject &o, const QString &key);
+QString jText(const QJsonObject &o, const QString &key);
+
+// "【会员折扣90.00%】【限时折扣80.00%】": the member's rate folded into an activity's.
+QString foldedMark(double memberRate, double activityRate);
+
+// Gives line `row` its member price (column ClientPrice) and the rate derived from it.
+void giveMemberPrice(QStandardItemModel *model, const SaleState &state, int row);
+
+// Inserts an empty line row at `row` (the rows below move down); a blank row at the end
+// of the table is dropped so that the table keeps its height.
+void insertLineRow(QStandardItemModel *model, const SaleState &state, int row);
+// Removes line `row`, counts it off and appends a blank row so that the table keeps its
+// number of rows.
+void removeLineRow(QStandardItemModel *model, SaleState &state, int row);
+
+// The totals of the bill after the caller's changes, merged into `out`.
+void finish(QStandardItemModel *model, SaleState &state, Outcome *out);
+
+} // namespace detail
+} // namespace SalePricing

@@ -1,0 +1,484 @@
+// Gift activities: buy the purchase items of a group in the required quantities and its
+// gift items come free. The bill is evaluated from its lines alone after every change
+// that can alter the answer: the parts of lines split by the previous evaluation are
+// merged back, the complete sets of each group are counted, the gift quantities become
+// gift lines at 0 (a line is split where only part of it is a gift), and the quantities
+// outside the sets get the member's price or discount.
+
+#include "Sale/commaids.h"
+#include "Sale/salecells.h"
+
+#include "AppProperty.h"
+#include "Common.h"
+#include "StringUtil.h"
+
+#include <QJsonArray>
+#include <QSet>
+#include <QStandardItemModel>
+
+#include <algorithm>
+#include <cmath>
+
+namespace SalePricing {
+
+using namespace detail;
+
+namespace {
+
+const int kNoSets = 100000;
+
+struct Item
+{
+    QString barCode;
+    double saleCount = 0;
+    bool gift = false;
+    bool ordinaryAndGift = false;
+};
+
+QList<Item> groupItems(const QAbstractItemModel *model, int row, const QString &groupId)
+{
+    QList<Item> items;
+    const QJsonObject group = StringUtil::QStringToQJson(text(model, row, Col::ActivityGroup));
+    const QJsonArray list =
+        group.value(QStringLiteral("ProductList")).toObject().value(groupId).toArray();
+    for (const QJsonValue &v : list) {
+        const QJsonObject o = v.toObject();
+        Item item;
+        item.barCode = jText(o, QStringLiteral("BarCode"));
+        item.saleCount = jNum(o, QStringLiteral("SaleCount"));
+        item.gift = jInt(o, QStringLiteral("ProductType")) == 2;
+        items.append(item);
+    }
+    return items;
+}
+
+// Whole numbers of a quotient, forgiving the last bits of floating arithmetic.
+double floorOf(double x)
+{
+    return std::floor(x + 1e-9);
+}
+double ceilOf(double x)
+{
+    return std::ceil(x - 1e-9);
+}
+
+class GiftEvaluation
+{
+public:
+    GiftEvaluation(QStandardItemModel *model, SaleState &state) : m(model), s(state) {}
+    void run();
+
+private:
+    void firstPass();
+    int countSets(QList<Item> &items);
+    void applyGroup(const QString &activityId, QList<Item> &items, int sets);
+    void memberRest(const QString &activityId);
+    void shiftRows(int from, int delta);
+    double priceOf(const QString &barCode, int row) const;
+    int rowOf(const QString &barCode) const { return rows.value(barCode, -1); }
+    void renumber() { renumberRows(m, s); }
+
+    QStandardItemModel *m;
+    SaleState &s;
+
+    QMap<QString, double> memberSplitPrice;
+    QMap<QString, double> ordinarySplitPrice;
+    QMap<QString, int> rows;         // barcode -> its (first) line
+    QMap<QString, double> quantity;  // barcode -> quantity not yet in a set
+    QMap<QString, QString> couponOf; // activity -> coupon it needs
+    QMap<QString, QList<int>> activityRows;
+    int activityLines = 0;
+
+    // Per activity.
+    QSet<QString> firstBarCodes; // the first barcode of every group array
+    QMap<QString, double> purchaseNeed;
+    QStringList giftBarCodes;
+    QStringList purchaseBarCodes;
+};
+
+double GiftEvaluation::priceOf(const QString &barCode, int row) const
+{
+    if (s.activityPriceMap.contains(barCode))
+        return s.activityPriceMap.value(barCode);
+    return Common::roundTo(num(m, row, Col::Price) * num(m, row, Col::InitDiscount) / 100, 2);
+}
+
+void GiftEvaluation::shiftRows(int from, int delta)
+{
+    for (auto it = rows.begin(); it != rows.end(); ++it) {
+        if (it.value() >= from)
+            it.value() += delta;
+    }
+    for (auto it = activityRows.begin(); it != activityRows.end(); ++it) {
+        for (int &r : it.value()) {
+            if (r >= from)
+                r += delta;
+        }
+    }
+}
+
+void GiftEvaluation::firstPass()
+{
+    QString previousBarCode;
+    int previousRow = -1;
+    for (int i = 0; i < s.saleRowCount; ++i) {
+        const QString b = text(m, i, Col::BarCode);
+        if (b.isEmpty() || b == s.noCodeProductId || static_cast<int>(num(m, i, Col::FavType)) != 4)
+            continue;
+        const QString priceType = text(m, i, Col::ActivityPriceType).trimmed();
+        if (priceType == QLatin1String("2"))
+            memberSplitPrice.insert(b, num(m, i, Col::AfterDiscountPrice));
+        else if (priceType == QLatin1String("1"))
+            ordinarySplitPrice.insert(b, num(m, i, Col::AfterDiscountPrice));
+        const QString activityId = text(m, i, Col::ActivityId).trimmed();
+        set(m, i, Col::ActivityPriceType, QString());
+
+        int v = i;
+        const bool firstOfRun = b != previousBarCode || previousRow < 0;
+        if (!firstOfRun) {
+            // The parts of a line that the last evaluation split are one line again.
+            v = previousRow;
+            const double sum = num(m, v, Col::Quantity) + num(m, i, Col::Quantity);
+            set(m, v, Col::Quantity, countText(sum));
+            set(m, v, Col::Amount, QStringLiteral("0"));
+            set(m, v, Col::AfterDiscountPrice, amount(priceOf(b, v)));
+            recalcLine(m, s, v, Col::AfterDiscountPrice);
+            removeLineRow(m, s, i);
+            renumber();
+            quantity.insert(b, sum);
+            --i;
+        } else {
+            set(m, i, Col::ActivityIsEffect, QStringLiteral("0"));
+            set(m, i, Col::RelateActivityId, QString());
+            set(m, i, Col::isMeetActivity, QStringLiteral("0"));
+            if (!activityId.isEmpty()) {
+                edit(m, s, i, Col::AfterDiscountPrice, amount(priceOf(b, i)));
+                set(m, i, Col::Remark, QString());
+            }
+        }
+
+        if (s.memberBound()) {
+            const double clientPrice = num(m, v, Col::ClientPrice);
+            if (clientPrice > 0) {
+                edit(m, s, v, Col::AfterDiscountPrice, amount(clientPrice));
+                set(m, v, Col::Remark, Mark::MemberPrice);
+            } else if (flag(m, v, Col::IsAllowDiscount)) {
+                edit(m, s, v, Col::DiscountRate, amount(s.clientDiscountRate));
+                if (s.clientDiscountRate != 100)
+                    set(m, v, Col::Remark, Mark::MemberRate);
+            }
+        }
+
+        if (firstOfRun) {
+            if (!activityId.isEmpty()) {
+                couponOf.insert(activityId, text(m, i, Col::CouponId).trimmed());
+                ++activityLines;
+                activityRows[activityId].append(i);
+            }
+            rows.insert(b, i);
+            quantity.insert(b, num(m, i, Col::Quantity));
+        }
+        previousBarCode = b;
+        previousRow = v;
+    }
+}
+
+int GiftEvaluation::countSets(QList<Item> &items)
+{
+    int sets = kNoSets;
+    double largest = 0;
+    int giftsSeen = 0;
+    bool inGroup = false;
+    for (Item &item : items) {
+        double last = 0;
+        const double have = quantity.contains(item.barCode) ? quantity.value(item.barCode) : -1;
+        const double need = item.saleCount;
+        if (item.gift) {
+            if (!purchaseNeed.contains(item.barCode)) {
+                if (have <= 0 || !(need > 0))
+                    continue;
+                last = ceilOf(have / need);
+            } else {
+                // One product bought and given: a set takes both quantities.
+                item.ordinaryAndGift = true;
+                const double per = purchaseNeed.value(item.barCode);
+                if (have == per && giftsSeen == 0)
+                    last = 0;
+                else
+                    last = per + need > 0 ? floorOf(have / (per + need)) : 0;
+            }
+            ++giftsSeen;
+        } else {
+            purchaseNeed.insert(item.barCode, need);
+            if (have <= 0) {
+                sets = kNoSets;
+                break;
+            }
+            if (firstBarCodes.contains(item.barCode))
+                inGroup = true;
+            const double whole = need > 0 ? floorOf(have / need) : 0;
+            if (inGroup)
+                last = whole;
+            else
+                sets = static_cast<int>(qMin<double>(whole, kNoSets));
+        }
+        largest = qMax(largest, last);
+        if (inGroup && last < sets)
+            sets = static_cast<int>(last);
+    }
+    if (largest != 0 && sets > largest)
+        sets = static_cast<int>(largest);
+    return sets;
+}
+
+void GiftEvaluation::applyGroup(const QString &activityId, QList<Item> &items, int sets)
+{
+    const int first = items.isEmpty() ? -1 : rowOf(items.first().barCode);
+    if (first >= 0)
+        set(m, first, Col::RelateActivityId, activityId);
+    if (!couponOf.value(activityId).isEmpty()) {
+        if (!CommaIds::contains(s.giftActivityIds, activityId))
+            s.giftActivityIds = CommaIds::append(s.giftActivityIds, activityId);
+        if (first >= 0)
+            set(m, first, Col::isMeetActivity, QStringLiteral("1"));
+        if (!CommaIds::contains(s.couponActivityIds, activityId))
+            return; // met, but its coupon is not bound yet
+    }
+    if (first >= 0)
+        set(m, first, Col::isHaveClientPrice, QStringLiteral("1"));
+
+    for (const Item &item : items) {
+        const QString d = item.barCode;
+        int row = rowOf(d);
+        if (row < 0)
+            continue; // a barcode the bill does not hold
+        set(m, row, Col::RelateActivityId, activityId);
+        set(m, row, Col::isMeetActivity, QStringLiteral("1"));
+        const double q = quantity.value(d);
+        if (!(q > 0))
+            continue;
+        double take = sets * item.saleCount;
+        double rest = q - take;
+        if (rest < 0) {
+            rest = 0;
+            take = q;
+        }
+        quantity.insert(d, rest);
+
+        if (!item.gift) {
+            if (!purchaseBarCodes.contains(d))
+                purchaseBarCodes.append(d);
+            if (!text(m, row, Col::Remark).contains(QStringLiteral("赠品"))) {
+                edit(m, s, row, Col::DiscountRate, amount(100));
+                set(m, row, Col::Remark, QString());
+            }
+            set(m, row, Col::ActivityIsEffect, QStringLiteral("1"));
+            continue;
+        }
+
+        if (text(m, row, Col::ActivityPriceType).trimmed() == QLatin1String("3")) {
+            // Already a gift line of this evaluation: it grows, the ordinary part above
+            // it shrinks or goes.
+            edit(m, s, row, Col::Quantity, countText(num(m, row, Col::Quantity) + take));
+            set(m, row, Col::ActivityIsEffect, QStringLiteral("1"));
+            const int above = row - 1;
+            if (above < 0 || text(m, above, Col::BarCode) != d)
+                continue;
+            if (rest > 0 || item.ordinaryAndGift) {
+                edit(m, s, above, Col::Quantity, countText(num(m, above, Col::Quantity) - take));
+            } else {
+                removeLineRow(m, s, above);
+                renumber();
+                shiftRows(above, -1);
+            }
+            continue;
+        }
+
+        bool keepOrdinary = false;
+        if (item.ordinaryAndGift && rest + take > 0) {
+            rest = num(m, row, Col::Quantity) - take;
+            keepOrdinary = true;
+        }
+        if (rest > 0 && !s.giftLineMap.contains(d))
+            continue; // no record to make the ordinary part from: no gift either
+        set(m, row, Col::ActivityIsEffect, QStringLiteral("1"));
+        edit(m, s, row, Col::AfterDiscountPrice, amount(0));
+        set(m, row, Col::Amount, amount(0));
+        set(m, row, Col::Remark, Mark::Gift);
+        set(m, row, Col::ActivityPriceType, QStringLiteral("3"));
+        if (rest > 0) {
+            edit(m, s, row, Col::Quantity, countText(take));
+            insertLineRow(m, s, row);
+            shiftRows(row, 1);
+            QJsonObject ordinary = s.giftLineMap.value(d);
+            ordinary.insert(QStringLiteral("Count"), rest);
+            ordinary.insert(QStringLiteral("InsertRow"), row);
+            ordinary.insert(QStringLiteral("ActivityPriceType"), 1);
+            ordinary.insert(QStringLiteral("ActivityIsEffect"), 1);
+            if (ordinarySplitPrice.contains(d))
+                ordinary.insert(QStringLiteral("AfterDicountPrice"), ordinarySplitPrice.value(d));
+            organizeData(m, s, ordinary);
+            if (keepOrdinary) {
+                edit(m, s, row, Col::DiscountRate, amount(100));
+                set(m, row, Col::Remark, QString());
+            }
+            renumber();
+        }
+        if (!giftBarCodes.contains(d))
+            giftBarCodes.append(d);
+    }
+}
+
+void GiftEvaluation::memberRest(const QString &activityId)
+{
+    if (!s.memberBound())
+        return;
+    if (!couponOf.value(activityId).isEmpty() &&
+        !CommaIds::contains(s.couponActivityIds, activityId))
+        return;
+    const bool fold = s.isAllowMemberFold != 0;
+    QStringList barCodes = giftBarCodes + purchaseBarCodes;
+    barCodes.removeDuplicates();
+    std::sort(barCodes.begin(), barCodes.end());
+    for (const QString &r : barCodes) {
+        const int w = rowOf(r);
+        if (w < 0)
+            continue;
+        const bool inGift = giftBarCodes.contains(r);
+        const bool inPurchase = purchaseBarCodes.contains(r);
+        const double rest = quantity.value(r);
+        const bool allow = flag(m, w, Col::IsAllowDiscount);
+        const double clientPrice = num(m, w, Col::ClientPrice);
+
+        if (rest > 0 && (clientPrice > 0 || (allow && !fold && inPurchase))) {
+            if (inGift && !inPurchase && clientPrice > 0) {
+                if (w > 0 && text(m, w - 1, Col::BarCode) == r) {
+                    edit(m, s, w - 1, Col::AfterDiscountPrice, amount(clientPrice));
+                    set(m, w - 1, Col::Remark, Mark::MemberPrice);
+                }
+                continue;
+            }
+            // The quantity outside the sets leaves the line that holds it for a line of
+            // its own at the member's price.
+            const int holder = inGift && inPurchase ? w - 1 : w;
+            if (holder < 0 || text(m, holder, Col::BarCode) != r || !s.giftLineMap.contains(r))
+                continue;
+            insertLineRow(m, s, w);
+            shiftRows(w, 1);
+            QJsonObject split = s.giftLineMap.value(r);
+            split.insert(QStringLiteral("Count"), rest);
+            split.insert(QStringLiteral("InsertRow"), w);
+            if (clientPrice > 0)
+                split.insert(QStringLiteral("ProductRemark"), Mark::MemberPrice);
+            split.insert(QStringLiteral("ActivityPriceType"), 2);
+            if (memberSplitPrice.contains(r))
+                split.insert(QStringLiteral("AfterDicountPrice"), memberSplitPrice.value(r));
+            split.insert(QStringLiteral("ActivityIsEffect"), 1);
+            organizeData(m, s, split);
+            if (clientPrice > 0) {
+                edit(m, s, w, Col::AfterDiscountPrice, amount(clientPrice));
+                set(m, w, Col::Remark, Mark::MemberPrice);
+            } else {
+                edit(m, s, w, Col::DiscountRate, amount(s.clientDiscountRate));
+                set(m, w, Col::Remark, Mark::MemberRate);
+            }
+            const int neighbour = inGift && inPurchase ? w - 1 : w + 1;
+            edit(m, s, neighbour, Col::Quantity,
+                 countText(num(m, neighbour, Col::Quantity) - rest));
+            renumber();
+        } else if (allow) {
+            const int b = w > 0 && text(m, w - 1, Col::BarCode) == r ? w - 1 : w;
+            if (!text(m, b, Col::Remark).contains(QStringLiteral("赠品")) &&
+                (fold || (inGift && !inPurchase))) {
+                edit(m, s, b, Col::DiscountRate, amount(s.clientDiscountRate));
+                set(m, b, Col::Remark, Mark::MemberRate);
+            }
+        }
+    }
+}
+
+void GiftEvaluation::run()
+{
+    s.giftActivityIds.clear();
+    firstPass();
+    if (activityLines == 0)
+        return;
+
+    // The group arrays of each activity: a group id, then the activity's barcodes that
+    // the group names, in row order.
+    QMap<QString, QList<QStringList>> arrays;
+    for (auto it = activityRows.cbegin(); it != activityRows.cend(); ++it) {
+        const QJsonObject group =
+            StringUtil::QStringToQJson(text(m, it.value().first(), Col::ActivityGroup));
+        for (const QJsonValue &v : group.value(QStringLiteral("GiftList")).toArray()) {
+            const QJsonObject entry = v.toObject();
+            const QString members = jText(entry, QStringLiteral("ProductList"));
+            QStringList array;
+            for (int row : it.value()) {
+                const QString b = text(m, row, Col::BarCode);
+                if (CommaIds::contains(members, b) && !array.contains(b))
+                    array.append(b);
+            }
+            if (array.isEmpty())
+                continue;
+            array.prepend(jText(entry, QStringLiteral("GroupId")));
+            arrays[it.key()].append(array);
+            firstBarCodes.insert(array.at(1));
+        }
+    }
+
+    for (auto it = arrays.cbegin(); it != arrays.cend(); ++it) {
+        const QString activityId = it.key();
+        purchaseNeed.clear();
+        giftBarCodes.clear();
+        purchaseBarCodes.clear();
+        for (const QStringList &array : it.value()) {
+            const QString groupId = array.first();
+            for (int i = 1; i < array.size(); ++i) {
+                const int row = rowOf(array.at(i));
+                if (row < 0)
+                    continue;
+                QList<Item> items = groupItems(m, row, groupId);
+                const int sets = countSets(items);
+                if (sets == kNoSets || sets == 0)
+                    continue;
+                applyGroup(activityId, items, sets);
+            }
+        }
+        memberRest(activityId);
+    }
+}
+
+} // namespace
+
+void judgeGiftProduct(QStandardItemModel *model, SaleState &state)
+{
+    BusyScope busy(model);
+    GiftEvaluation(model, state).run();
+}
+
+void unbindActivityCoupons(QStandardItemModel *model, SaleState &state, const QString &activityId)
+{
+    BusyScope busy(model);
+    QJsonArray unbind;
+    QList<QJsonObject> kept;
+    for (const QJsonObject &ticket : qAsConst(AppProperty::TICKETLIST)) {
+        if (jText(ticket, QStringLiteral("ActivityId")) != activityId) {
+            kept.append(ticket);
+            continue;
+        }
+        if (jFlag(ticket, QStringLiteral("chose")))
+            unbind.append(QJsonObject{{QStringLiteral("activityId"), activityId},
+                                      {QStringLiteral("type"), 2}});
+    }
+    AppProperty::TICKETLIST = kept;
+    bindCoupons(model, state, unbind);
+    for (int i = 0; i < AppProperty::TICKETLIST.size(); ++i)
+        AppProperty::TICKETLIST[i].insert(QStringLiteral("NO"), i);
+    for (int row = 0; row < state.saleRowCount; ++row) {
+        if (text(model, row, Col::CouponId) == activityId && !activityId.isEmpty())
+            set(model, row, Col::ActivityIsEffect, QStringLiteral("0"));
+    }
+}
+
+} // namespace SalePricing

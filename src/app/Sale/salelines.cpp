@@ -1,0 +1,395 @@
+// Sale lines: writing a line from a product record, the stock rule, a chosen product
+// becoming or raising a line, the no-code line, the cashier's edits and the removal of a
+// line.
+
+#include "Sale/commaids.h"
+#include "Sale/salecells.h"
+
+#include "AppProperty.h"
+#include "Common.h"
+
+#include <QJsonDocument>
+#include <QStandardItemModel>
+
+namespace SalePricing {
+
+using namespace detail;
+
+namespace {
+
+bool hasKey(const QJsonObject &o, const QString &key)
+{
+    const QJsonValue v = o.value(key);
+    return !v.isUndefined() && !v.isNull();
+}
+
+QString groupText(const QJsonObject &product)
+{
+    const QJsonValue v = product.value(QStringLiteral("ActivityGroup"));
+    if (v.isObject())
+        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    return v.isString() ? v.toString() : QString();
+}
+
+} // namespace
+
+// ---- stock
+
+double mainUnits(double count, double unitRatio, const QString &mainUnitName)
+{
+    if (mainUnitName.trimmed().isEmpty())
+        return count;
+    return count * (unitRatio > 0 ? unitRatio : 1);
+}
+
+double getProductCountInBill(const QAbstractItemModel *model, const SaleState &state,
+                             const QString &productId)
+{
+    double sum = 0;
+    if (productId.isEmpty())
+        return sum;
+    for (int row = 0; row < state.saleRowCount; ++row) {
+        if (text(model, row, Col::ProductId) != productId)
+            continue;
+        sum += mainUnits(num(model, row, Col::Quantity), num(model, row, Col::UnitRatio),
+                         text(model, row, Col::MainUnitName));
+    }
+    return sum;
+}
+
+QMap<QString, double> getUnitCount(const QAbstractItemModel *model, const SaleState &state)
+{
+    QMap<QString, double> counts;
+    for (int row = 0; row < state.saleRowCount; ++row) {
+        const QString id = text(model, row, Col::ProductId);
+        if (!id.isEmpty() && !counts.contains(id))
+            counts.insert(id, getProductCountInBill(model, state, id));
+    }
+    return counts;
+}
+
+bool isStockShort(const QAbstractItemModel *model, const SaleState &state, const QString &productId,
+                  double stock, double addingMainUnits)
+{
+    if (stock == -1)
+        return false; // not tracked
+    const double wanted = getProductCountInBill(model, state, productId) + addingMainUnits;
+    return Common::roundTo(wanted - stock, 6) > 0;
+}
+
+// ---- lines
+
+int organizeData(QStandardItemModel *model, SaleState &state, QJsonObject product)
+{
+    BusyScope busy(model);
+    const int row = product.contains(QStringLiteral("InsertRow"))
+                        ? jInt(product, QStringLiteral("InsertRow"))
+                        : state.saleRowCount;
+
+    const double price = jNum(product, QStringLiteral("ProductSalePrice"));
+    const bool bindCoupon = jFlag(product, QStringLiteral("isBindCoupon"));
+    double rate = jNum(product, QStringLiteral("DiscountRate"));
+    QString remark = jText(product, QStringLiteral("ProductRemark"));
+    QString hidePrice;
+    QString hideRate;
+    QString hideRemark;
+    if (bindCoupon) {
+        // The activity waits for its coupon: park it and show the plain price, or the
+        // member's price or discount.
+        hidePrice = amount(price);
+        hideRate = amount(rate);
+        hideRemark = remark;
+        rate = 100;
+        remark.clear();
+        if (state.memberBound()) {
+            if (jInt(product, QStringLiteral("isHaveClientPrice")) == 1) {
+                const double clientPrice = jNum(product, QStringLiteral("ClientPrice"));
+                product.insert(QStringLiteral("AfterDicountPrice"), clientPrice);
+                remark = Mark::MemberPrice;
+                rate = price != 0 ? amount(clientPrice / price * 100).toDouble() : 100;
+            } else if (state.clientDiscountRate != 100 &&
+                       jFlag(product, QStringLiteral("IsAllowDiscount"))) {
+                remark = Mark::MemberRate;
+                rate = state.clientDiscountRate;
+            }
+        }
+    }
+    const QString afterText = hasKey(product, QStringLiteral("AfterDicountPrice"))
+                                  ? amount(jNum(product, QStringLiteral("AfterDicountPrice")))
+                                  : amount(price * rate / 100);
+    const double after = afterText.toDouble();
+    const double count = jNum(product, QStringLiteral("Count"));
+    const QString barCode = jText(product, QStringLiteral("BarCode"));
+    const int favType = jInt(product, QStringLiteral("FavType"));
+    const QString activityId = jText(product, QStringLiteral("ActivityId"));
+
+    set(model, row, Col::MainUnitName, jText(product, QStringLiteral("MainUnitName")));
+    set(model, row, Col::UnitName, jText(product, QStringLiteral("UnitName")));
+    set(model, row, Col::UnitRatio, general(jNum(product, QStringLiteral("UnitRatio"))));
+    set(model, row, Col::Ordinal, QString::number(row + 1));
+    set(model, row, Col::BarCode, barCode);
+    set(model, row, Col::ProductName, jText(product, QStringLiteral("ProductName")));
+    set(model, row, Col::Unit, jText(product, QStringLiteral("UnitName")));
+    set(model, row, Col::Quantity, countText(count));
+    set(model, row, Col::Price, amount(price));
+    set(model, row, Col::hidePrice, hidePrice);
+    set(model, row, Col::hideDiscountRate, hideRate);
+    set(model, row, Col::hideRemark, hideRemark);
+    set(model, row, Col::DiscountRate, twoPlaces(rate));
+    set(model, row, Col::AfterDiscountPrice, afterText);
+    // The subtotal multiplies the unit price as the line shows it.
+    set(model, row, Col::Amount, amount(count * after));
+    set(model, row, Col::Remark, remark);
+    set(model, row, Col::ProductId, jText(product, QStringLiteral("ProductId")));
+    set(model, row, Col::UnitId, jText(product, QStringLiteral("UnitId")));
+    set(model, row, Col::CanPoint, flagText(jFlag(product, QStringLiteral("CanPoint"))));
+    set(model, row, Col::CurStoreCount, general(jNum(product, QStringLiteral("CurStoreCount"))));
+    set(model, row, Col::IsAllowDiscount,
+        flagText(jFlag(product, QStringLiteral("IsAllowDiscount"))));
+    set(model, row, Col::InitDiscount, twoPlaces(jNum(product, QStringLiteral("DiscountRate"))));
+    set(model, row, Col::ActivityGroup, groupText(product));
+    set(model, row, Col::ActivityId,
+        jInt(product, QStringLiteral("ProductType")) == 2 ? activityId : QString());
+    set(model, row, Col::ActivityPriceType,
+        QString::number(jInt(product, QStringLiteral("ActivityPriceType"))));
+    set(model, row, Col::fullamt, amount(jNum(product, QStringLiteral("FullAmt"))));
+    set(model, row, Col::disAmt, amount(jNum(product, QStringLiteral("DisAmt"))));
+    set(model, row, Col::FavType, QString::number(favType));
+    set(model, row, Col::ActivityDiscountRate,
+        twoPlaces(jNum(product, QStringLiteral("ActivityDiscountRate"))));
+    set(model, row, Col::ClientPrice, amount(jNum(product, QStringLiteral("ClientPrice"))));
+    set(model, row, Col::CouponId, jText(product, QStringLiteral("CouponId")));
+    set(model, row, Col::RelateActivityId, favType == 4 ? QString() : activityId);
+    set(model, row, Col::fcrIsDouble, QString::number(jInt(product, QStringLiteral("IsDouble"))));
+    set(model, row, Col::isHaveClientPrice,
+        QString::number(jInt(product, QStringLiteral("isHaveClientPrice"))));
+    set(model, row, Col::ActivityIsEffect,
+        QString::number(jInt(product, QStringLiteral("ActivityIsEffect"))));
+    set(model, row, Col::isMeetActivity,
+        QString::number(jInt(product, QStringLiteral("isMeetActivity"))));
+    set(model, row, Col::fullProporAmt, QString());
+
+    state.activityPriceMap.insert(barCode, after);
+    state.giftLineMap.insert(barCode, product);
+    ++state.saleRowCount;
+    return row;
+}
+
+Outcome addProduct(QStandardItemModel *model, SaleState &state, QJsonObject product,
+                   const PromotionFetch &fetch)
+{
+    BusyScope busy(model);
+    Outcome out;
+    out.focusScan = true;
+
+    const bool scale = jFlag(product, QStringLiteral("isScaleProduct"));
+    const double adding = scale ? jNum(product, QStringLiteral("ProductWeight")) : 1;
+    const QString productId = jText(product, QStringLiteral("ProductId"));
+    const QString barCode = jText(product, QStringLiteral("BarCode"));
+    const double addingMain = mainUnits(adding, jNum(product, QStringLiteral("UnitRatio")),
+                                        jText(product, QStringLiteral("MainUnitName")));
+    if (state.isAllowNegativeInventory == 0 &&
+        isStockShort(model, state, productId, jNum(product, QStringLiteral("CurStoreCount")),
+                     addingMain)) {
+        out.notices.append(Notice{2, StockShortText});
+        return out;
+    }
+
+    int row = -1;
+    for (int r = 0; r < state.saleRowCount; ++r) {
+        if (text(model, r, Col::ProductId) == productId &&
+            text(model, r, Col::BarCode) == barCode) {
+            row = r;
+            break;
+        }
+    }
+
+    if (row >= 0) {
+        product.insert(QStringLiteral("FavType"), static_cast<int>(num(model, row, Col::FavType)));
+        edit(model, state, row, Col::Quantity, countText(num(model, row, Col::Quantity) + adding));
+        judgeFullReduProduct(model, state);
+        out.currentRow = row;
+    } else {
+        if (jInt(product, QStringLiteral("QueryType")) == 2 && fetch && !fetch(product))
+            return out; // the screen has said why
+        product = resolvePromotion(product, state);
+        if (jInt(product, QStringLiteral("QueryClientIsSuccess")) == 1)
+            return out;
+        product.insert(QStringLiteral("Count"), adding);
+        row = organizeData(model, state, product);
+        out.currentRow = row;
+        // Coupons already bound to the bill cover a new line of their activity too.
+        if (CommaIds::contains(state.couponEffectIds,
+                               jText(product, QStringLiteral("ActivityId")))) {
+            QJsonArray coupons;
+            for (const QString &id : CommaIds::split(state.couponEffectIds))
+                coupons.append(
+                    QJsonObject{{QStringLiteral("activityId"), id}, {QStringLiteral("type"), 1}});
+            bindCoupons(model, state, coupons);
+        }
+        judgeFullReduProduct(model, state);
+    }
+    if (jInt(product, QStringLiteral("FavType")) == 4)
+        judgeGiftProduct(model, state);
+    out.applied = true;
+    finish(model, state, &out);
+    return out;
+}
+
+QJsonObject noCodeProduct(const SaleState &state, double price, bool canPoint, bool allowDiscount)
+{
+    const double rate = allowDiscount ? state.clientDiscountRate : 100;
+    return QJsonObject{
+        {QStringLiteral("BarCode"), QString()},
+        {QStringLiteral("ProductName"), QStringLiteral("无码收银")},
+        {QStringLiteral("Count"), 1},
+        {QStringLiteral("ProductSalePrice"), price},
+        {QStringLiteral("ProductRemark"), rate != 100 ? Mark::MemberRate : QString()},
+        {QStringLiteral("DiscountRate"), rate},
+        {QStringLiteral("ProductId"), state.noCodeProductId},
+        {QStringLiteral("UnitId"), QStringLiteral("00000000-0000-0000-0000-000000000000")},
+        {QStringLiteral("CanPoint"), canPoint},
+        {QStringLiteral("PointRule"), canPoint ? state.pointRule : 0},
+        {QStringLiteral("IsAllowDiscount"), true},
+        {QStringLiteral("CurStoreCount"), -1},
+    };
+}
+
+Outcome addNoCodeLine(QStandardItemModel *model, SaleState &state, double price, bool canPoint,
+                      bool allowDiscount)
+{
+    BusyScope busy(model);
+    Outcome out;
+    out.currentRow =
+        organizeData(model, state, noCodeProduct(state, price, canPoint, allowDiscount));
+    out.applied = true;
+    finish(model, state, &out);
+    return out;
+}
+
+// ---- edits
+
+Outcome onCellEdited(QStandardItemModel *model, SaleState &state, int row, int column)
+{
+    BusyScope busy(model);
+    Outcome out;
+    Notice failure;
+    if (!recalcLine(model, state, row, column, &failure)) {
+        if (!failure.text.isEmpty()) {
+            out.notices.append(failure);
+            out.focusScan = true;
+        }
+        return out;
+    }
+    out.applied = true;
+    finish(model, state, &out);
+    if (column == Col::Quantity && row != state.saleRowCount) {
+        const double stock = num(model, row, Col::CurStoreCount);
+        if (isStockShort(model, state, text(model, row, Col::ProductId), stock, 0)) {
+            if (state.isAllowNegativeInventory == 0)
+                out.notices.append(Notice{2, StockShortText});
+            out.focusScan = true;
+        }
+    }
+    return out;
+}
+
+Outcome applyLineEdit(QStandardItemModel *model, SaleState &state, const QJsonObject &edit)
+{
+    BusyScope busy(model);
+    Outcome out;
+    const int row = jInt(edit, QStringLiteral("SelectRow"));
+    if (row < 0 || row >= state.saleRowCount)
+        return out;
+
+    const double oldCount = num(model, row, Col::Quantity);
+    const double oldRate = num(model, row, Col::DiscountRate);
+    const double newCount =
+        edit.contains(QStringLiteral("Count")) ? jNum(edit, QStringLiteral("Count")) : oldCount;
+    // A value the editor did not send stays as the line has it.
+    const auto write = [&](int column, const QString &key, const QString &value) {
+        if (edit.contains(key))
+            set(model, row, column, value);
+    };
+    write(Col::Quantity, QStringLiteral("Count"), countText(newCount));
+    write(Col::Price, QStringLiteral("ProductSalePrice"),
+          amount(jNum(edit, QStringLiteral("ProductSalePrice"))));
+    write(Col::DiscountRate, QStringLiteral("Discount"),
+          amount(jNum(edit, QStringLiteral("Discount"))));
+    write(Col::AfterDiscountPrice, QStringLiteral("AfterDiscountAmt"),
+          amount(jNum(edit, QStringLiteral("AfterDiscountAmt"))));
+    write(Col::Amount, QStringLiteral("TotalAmt"), amount(jNum(edit, QStringLiteral("TotalAmt"))));
+
+    // The mark tells that the last edit changed the line's discount.
+    QString remark = text(model, row, Col::Remark);
+    if (sameAmount(num(model, row, Col::DiscountRate), oldRate))
+        remark.remove(Mark::Changed);
+    else if (!remark.contains(Mark::Changed))
+        remark += Mark::Changed;
+    set(model, row, Col::Remark, remark);
+
+    if (static_cast<int>(num(model, row, Col::FavType)) == 5)
+        set(model, row, Col::isMeetActivity, QStringLiteral("0"));
+    judgeFullReduProduct(model, state);
+
+    const QString activityId = text(model, row, Col::RelateActivityId).trimmed();
+    const int favType = static_cast<int>(num(model, row, Col::FavType));
+    const bool met = static_cast<int>(num(model, row, Col::isMeetActivity)) != 0;
+    if (favType == 4 && !sameAmount(newCount, oldCount))
+        judgeGiftProduct(model, state);
+
+    if (!activityId.isEmpty()) {
+        if (favType == 4) {
+            if (!CommaIds::contains(state.giftActivityIds, activityId)) {
+                state.couponActivityIds = CommaIds::remove(state.couponActivityIds, activityId);
+                unbindActivityCoupons(model, state, activityId);
+            }
+        } else if (!met) {
+            unbindActivityCoupons(model, state, activityId);
+        }
+    }
+    out.applied = true;
+    out.currentRow = row;
+    out.focusScan = true;
+    finish(model, state, &out);
+    return out;
+}
+
+Outcome removeLine(QStandardItemModel *model, SaleState &state, int row)
+{
+    BusyScope busy(model);
+    Outcome out;
+    if (row < 0 || row >= state.saleRowCount)
+        return out;
+
+    const int favType = static_cast<int>(num(model, row, Col::FavType));
+    const QString activityId = text(model, row, Col::RelateActivityId).trimmed();
+    if (state.saleRowCount > 1)
+        out.currentRow = row == state.saleRowCount - 1 ? row - 1 : row;
+
+    removeLineRow(model, state, row);
+    if (state.saleRowCount == 0) {
+        state.billDiscountText.clear();
+        state.fullReduDisType = 0;
+        state.fullReduFullAmt = 0;
+        state.fullReduDisAmt = 0;
+        out.billEmptied = true;
+    }
+    if (favType == 4)
+        judgeGiftProduct(model, state);
+    if (!activityId.isEmpty()) {
+        if (favType != 4 || !CommaIds::contains(state.giftActivityIds, activityId)) {
+            if (favType == 4)
+                state.couponActivityIds = CommaIds::remove(state.couponActivityIds, activityId);
+            unbindActivityCoupons(model, state, activityId);
+        }
+    }
+    renumberRows(model, state);
+    judgeFullReduProduct(model, state);
+    out.applied = true;
+    out.focusScan = true;
+    finish(model, state, &out);
+    return out;
+}
+
+} // namespace SalePricing

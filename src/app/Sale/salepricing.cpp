@@ -1,0 +1,422 @@
+// The cells of the sale table, the line recalculation, and the bill's totals, amount due
+// and points.
+
+#include "Sale/salecells.h"
+
+#include "AppProperty.h"
+#include "Common.h"
+
+#include <QLocale>
+#include <QStandardItem>
+#include <QStandardItemModel>
+#include <QVariant>
+
+#include <cmath>
+
+namespace SalePricing {
+
+namespace Mark {
+const QString SpecialPrice = QStringLiteral("【特价】");
+const QString TimeDiscount = QStringLiteral("【限时折扣】");
+const QString MemberPrice = QStringLiteral("【会员价】");
+const QString MemberRate = QStringLiteral("【会员折扣】");
+const QString Gift = QStringLiteral("【赠品】");
+const QString Changed = QStringLiteral("【有改动】");
+} // namespace Mark
+
+const QString StockShortText = QStringLiteral("库存不足，您可至后台开启负库存销售");
+const QString DiscountOverText = QStringLiteral("优惠金额不能大于总计金额");
+
+namespace {
+const char *const kBusyProperty = "salePricingBusy";
+} // namespace
+
+void SaleState::clearBill()
+{
+    saleRowCount = 0;
+    billDiscountText.clear();
+    fullReduDisType = 0;
+    fullReduFullAmt = 0;
+    fullReduDisAmt = 0;
+    fullReduAmt = 0;
+    couponEffectIds.clear();
+    couponActivityIds.clear();
+    giftActivityIds.clear();
+    activityPriceMap.clear();
+    giftLineMap.clear();
+}
+
+bool isBusy(const QAbstractItemModel *model)
+{
+    return model && model->property(kBusyProperty).toInt() > 0;
+}
+
+QString cellText(const QAbstractItemModel *model, int row, int column)
+{
+    return detail::text(model, row, column);
+}
+
+double cellNumber(const QAbstractItemModel *model, int row, int column)
+{
+    return detail::num(model, row, column);
+}
+
+namespace detail {
+
+BusyScope::BusyScope(QStandardItemModel *model) : m_model(model)
+{
+    if (m_model)
+        m_model->setProperty(kBusyProperty, m_model->property(kBusyProperty).toInt() + 1);
+}
+
+BusyScope::~BusyScope()
+{
+    if (m_model)
+        m_model->setProperty(kBusyProperty, m_model->property(kBusyProperty).toInt() - 1);
+}
+
+QString text(const QAbstractItemModel *model, int row, int column)
+{
+    if (!model || row < 0 || row >= model->rowCount() || column < 0 ||
+        column >= model->columnCount())
+        return QString();
+    return model->index(row, column).data(Qt::DisplayRole).toString();
+}
+
+double num(const QAbstractItemModel *model, int row, int column)
+{
+    bool ok = false;
+    const double value = text(model, row, column).trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+bool flag(const QAbstractItemModel *model, int row, int column)
+{
+    const QString t = text(model, row, column).trimmed();
+    return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+void set(QStandardItemModel *model, int row, int column, const QString &value)
+{
+    if (!model || row < 0 || column < 0 || column >= model->columnCount())
+        return;
+    if (QStandardItem *item = model->item(row, column)) {
+        if (item->text() != value)
+            item->setText(value);
+        return;
+    }
+    auto *item = new QStandardItem(value);
+    switch (column) {
+    case Col::Ordinal:
+    case Col::BarCode:
+    case Col::Unit:
+    case Col::Quantity:
+    case Col::Price:
+    case Col::DiscountRate:
+    case Col::AfterDiscountPrice:
+    case Col::Amount:
+        item->setTextAlignment(Qt::AlignCenter);
+        break;
+    default:
+        break;
+    }
+    model->setItem(row, column, item);
+}
+
+void edit(QStandardItemModel *model, const SaleState &state, int row, int column,
+          const QString &value)
+{
+    const bool changed = text(model, row, column) != value;
+    set(model, row, column, value);
+    if (changed)
+        recalcLine(model, state, row, column);
+}
+
+bool sameAmount(double a, double b)
+{
+    return Common::formatNumber(a) == Common::formatNumber(b);
+}
+
+QString amount(double x)
+{
+    return Common::formatNumber(x);
+}
+QString twoPlaces(double x)
+{
+    return Common::formatNumberByDigit(x, 2);
+}
+QString countText(double x)
+{
+    return Common::formatNumberByDigit(x, AppProperty::CountPlace);
+}
+
+QString general(double x)
+{
+    if (!std::isfinite(x))
+        return QStringLiteral("0");
+    QString s = QString::number(x, 'f', QLocale::FloatingPointShortest);
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    return s;
+}
+
+QString flagText(bool b)
+{
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+double jNum(const QJsonObject &o, const QString &key)
+{
+    const QJsonValue v = o.value(key);
+    double value = 0;
+    if (v.isDouble())
+        value = v.toDouble();
+    else if (v.isString())
+        value = v.toString().trimmed().toDouble();
+    else if (v.isBool())
+        value = v.toBool() ? 1 : 0;
+    return std::isfinite(value) ? value : 0;
+}
+
+int jInt(const QJsonObject &o, const QString &key)
+{
+    return static_cast<int>(std::trunc(jNum(o, key)));
+}
+
+bool jFlag(const QJsonObject &o, const QString &key)
+{
+    const QJsonValue v = o.value(key);
+    if (v.isBool())
+        return v.toBool();
+    if (v.isDouble())
+        return v.toDouble() != 0;
+    if (v.isString()) {
+        const QString t = v.toString().trimmed();
+        return t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || (t.toDouble() != 0);
+    }
+    return false;
+}
+
+QString jText(const QJsonObject &o, const QString &key)
+{
+    const QJsonValue v = o.value(key);
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return general(v.toDouble());
+    return QString();
+}
+
+bool recalcLine(QStandardItemModel *model, const SaleState &state, int row, int column,
+                Notice *failure)
+{
+    if (text(model, row, Col::Amount).isEmpty() || row > state.saleRowCount)
+        return false;
+    if (column != Col::Quantity && column != Col::DiscountRate && column != Col::AfterDiscountPrice)
+        return false;
+    if (!checkLineData(model, row, failure))
+        return false;
+
+    const double count = num(model, row, Col::Quantity);
+    const double price = num(model, row, Col::Price);
+    double after = num(model, row, Col::AfterDiscountPrice);
+    if (column == Col::AfterDiscountPrice) {
+        if (price != 0)
+            set(model, row, Col::DiscountRate, amount(after / price * 100));
+    } else if (column == Col::DiscountRate) {
+        // The subtotal multiplies the unit price as the line shows it.
+        after = Common::roundTo(num(model, row, Col::DiscountRate) * price / 100, 2);
+        if (row < state.saleRowCount)
+            set(model, row, Col::AfterDiscountPrice, amount(after));
+    }
+    set(model, row, Col::Amount, amount(after * count));
+
+    // The mark tells a price changed by hand; a new count changes no price.
+    if (column == Col::Quantity || row == state.saleRowCount)
+        return true;
+    const double rate = num(model, row, Col::DiscountRate);
+    if (rate == 0)
+        return true; // a gift line keeps its remark
+    QString remark = text(model, row, Col::Remark);
+    const double shownAfter = num(model, row, Col::AfterDiscountPrice);
+    if (sameAmount(num(model, row, Col::Price), shownAfter)) {
+        if (remark.contains(Mark::Changed))
+            set(model, row, Col::Remark, remark.remove(Mark::Changed));
+        return true;
+    }
+    if (remark.contains(Mark::Changed) || remark.contains(Mark::Gift))
+        return true;
+    if (state.clientDiscountRate > 0) {
+        if (sameAmount(rate, state.clientDiscountRate))
+            return true; // the member's discount
+        if (sameAmount(num(model, row, Col::ClientPrice), shownAfter))
+            return true; // the member's price
+    }
+    set(model, row, Col::Remark, remark + Mark::Changed);
+    return true;
+}
+
+QString foldedMark(double memberRate, double activityRate)
+{
+    return QStringLiteral("【会员折扣") + twoPlaces(memberRate) + QStringLiteral("%】") +
+           QStringLiteral("【限时折扣") + twoPlaces(activityRate) + QStringLiteral("%】");
+}
+
+void giveMemberPrice(QStandardItemModel *model, const SaleState &state, int row)
+{
+    const double clientPrice = num(model, row, Col::ClientPrice);
+    const double price = num(model, row, Col::Price);
+    edit(model, state, row, Col::AfterDiscountPrice, amount(clientPrice));
+    if (price != 0)
+        edit(model, state, row, Col::DiscountRate, amount(clientPrice / price * 100));
+}
+
+void insertLineRow(QStandardItemModel *model, const SaleState &state, int row)
+{
+    model->insertRow(row);
+    const int last = model->rowCount() - 1;
+    // Lines now reach row saleRowCount (one is being made); a blank row below that may go.
+    if (last > state.saleRowCount && text(model, last, Col::ProductId).isEmpty() &&
+        text(model, last, Col::Amount).isEmpty())
+        model->removeRow(last);
+}
+
+void removeLineRow(QStandardItemModel *model, SaleState &state, int row)
+{
+    if (row < 0 || row >= model->rowCount())
+        return;
+    model->removeRow(row);
+    if (row < state.saleRowCount)
+        --state.saleRowCount;
+    model->insertRow(model->rowCount());
+}
+
+void finish(QStandardItemModel *model, SaleState &state, Outcome *out)
+{
+    const Outcome totals = calTotalAmt(model, state);
+    out->totals = totals.totals;
+    for (const Notice &n : totals.notices) {
+        if (!out->notices.contains(n))
+            out->notices.append(n);
+    }
+}
+
+} // namespace detail
+
+using namespace detail;
+
+void renumberRows(QStandardItemModel *model, const SaleState &state)
+{
+    BusyScope busy(model);
+    for (int row = 0; row < state.saleRowCount && row < model->rowCount(); ++row)
+        set(model, row, Col::Ordinal, QString::number(row + 1));
+}
+
+void clearLines(QStandardItemModel *model, SaleState &state)
+{
+    BusyScope busy(model);
+    const int rows = model->rowCount();
+    model->removeRows(0, rows);
+    model->insertRows(0, rows);
+    state.clearBill();
+}
+
+bool checkLineData(const QAbstractItemModel *model, int row, Notice *failure)
+{
+    QString reason;
+    if (text(model, row, Col::Quantity).trimmed().isEmpty()) {
+        reason = QStringLiteral("数量不能为空");
+    } else if (text(model, row, Col::DiscountRate).trimmed().isEmpty()) {
+        reason = QStringLiteral("折扣不能为空");
+    } else if (text(model, row, Col::AfterDiscountPrice).trimmed().isEmpty()) {
+        reason = QStringLiteral("折后单价不能为空");
+    } else {
+        const double count = num(model, row, Col::Quantity);
+        if (!(count > 0) || !(count < 1000000000.0))
+            reason = QStringLiteral("数量必须大于0小于10亿");
+    }
+    if (reason.isEmpty())
+        return true;
+    if (failure)
+        *failure = Notice{2, reason};
+    return false;
+}
+
+QString calBillPoints(const QAbstractItemModel *model, const SaleState &state)
+{
+    double earning = 0;
+    double shares = 0;
+    double total = 0;
+    for (int row = 0; row < state.saleRowCount; ++row) {
+        total += num(model, row, Col::Amount);
+        if (!flag(model, row, Col::CanPoint))
+            continue;
+        earning += num(model, row, Col::Amount);
+        shares += num(model, row, Col::fullProporAmt);
+    }
+    if (shares > 0)
+        earning -= shares;
+
+    const QString input = state.billDiscountText.trimmed();
+    const bool amountMode = state.billDiscountType == 1;
+    const double d = input.isEmpty() ? (amountMode ? 0 : 100) : input.toDouble();
+    double base = 0;
+    if (!amountMode) {
+        base = d * earning / 100;
+    } else {
+        double t = Common::roundTo(total, 2);
+        if (shares > 0)
+            t -= shares;
+        // The discount amount is shared out in proportion to the earning part.
+        base = t > 0 ? earning - earning * d / t : 0;
+    }
+    if (!(state.pointRule > 0))
+        return QStringLiteral("0");
+    // A hair over a whole point after floating arithmetic is still that point.
+    const double points = std::floor(Common::roundTo(base / state.pointRule, 6));
+    return Common::formatNumberByDigit(points, 0);
+}
+
+Outcome discountChange(QStandardItemModel *model, SaleState &state, const QString &text)
+{
+    Outcome out;
+    state.billDiscountText = text;
+    double total = 0;
+    double count = 0;
+    for (int row = 0; row < state.saleRowCount; ++row) {
+        total += num(model, row, Col::Amount);
+        count += num(model, row, Col::Quantity);
+    }
+    out.totals.totalAmt = amount(total);
+    out.totals.totalCount = countText(count);
+    out.totals.fullReduAmt = state.fullReduAmt;
+    if (state.fullReduAmt > 0)
+        out.totals.reductionBadge =
+            QStringLiteral("已减") + amount(state.fullReduAmt) + QStringLiteral("元");
+
+    const double t = out.totals.totalAmt.toDouble() - state.fullReduAmt;
+    const QString input = text.trimmed();
+    const double d = input.toDouble();
+    const bool amountMode = state.billDiscountType == 1;
+    if (amountMode && t < d)
+        out.notices.append(Notice{2, DiscountOverText});
+    double due = t;
+    if (!input.isEmpty())
+        due = amountMode ? t - d : d * t / 100;
+    out.totals.fareceAmt = Common::formatNumberByDigit(due, AppProperty::PriceDecimalDigits);
+    if (state.saleRowCount > 0 && state.memberBound()) {
+        out.totals.pointsChanged = true;
+        out.totals.integral = calBillPoints(model, state);
+    }
+    out.applied = true;
+    return out;
+}
+
+Outcome calTotalAmt(QStandardItemModel *model, SaleState &state)
+{
+    BusyScope busy(model);
+    calFullReduAmt(model, state);
+    return discountChange(model, state, state.billDiscountText);
+}
+
+} // namespace SalePricing

@@ -1,0 +1,490 @@
+// Sale lines and totals without a window: a product becoming and raising a line, the
+// stock rule, the cashier's edits, the bill discount, points, the no-code line, removal,
+// and the comma lists of ids.
+
+#include "pricingbill.h"
+
+#include "Sale/commaids.h"
+
+#include <QtTest>
+
+using namespace pricingtest;
+using SalePricing::Notice;
+
+class TestPricing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { defaultFormats(); }
+
+    void commaIds_data();
+    void commaIds();
+
+    void scanTwiceRaisesOneLine();
+    void stockRefusalLeavesBillUnchanged_data();
+    void stockRefusalLeavesBillUnchanged();
+    void stockAllowedWhenNegativeStockIsOn();
+
+    void countEditChecked_data();
+    void countEditChecked();
+    void priceEditsKeepTheChangeMark();
+    void countEditBeyondStockWarns_data();
+    void countEditBeyondStockWarns();
+
+    void billDiscount_data();
+    void billDiscount();
+    void points_data();
+    void points();
+
+    void noCodeLineTakesMemberRate();
+    void lineFormatsKeepEveryDigit();
+    void removeLineKeepsTableAndForgetsOffer();
+    void clearLinesForgetsTheBill();
+    void lineEditorMark();
+};
+
+void TestPricing::commaIds_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("contains");
+    QTest::addColumn<QString>("removed");
+
+    QTest::newRow("prefix of a longer id") << "123,"
+                                           << "12" << false << "123,";
+    QTest::newRow("suffix of a longer id") << "312,"
+                                           << "12" << false << "312,";
+    QTest::newRow("whole id among others") << "123,12,45,"
+                                           << "12" << true << "123,45,";
+    QTest::newRow("twice") << "12,7,12,"
+                           << "12" << true << "7,";
+    QTest::newRow("leading commas") << ",12,123"
+                                    << "123" << true << "12,";
+    QTest::newRow("empty id") << "A,,B,"
+                              << "" << false << "A,B,";
+    QTest::newRow("empty list") << ""
+                                << "12" << false << "";
+    QTest::newRow("blanks around ids") << " 12 , 3,"
+                                       << "12" << true << "3,";
+}
+
+void TestPricing::commaIds()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, id);
+    QFETCH(bool, contains);
+    QFETCH(QString, removed);
+    QCOMPARE(CommaIds::contains(list, id), contains);
+    QCOMPARE(CommaIds::remove(list, id), removed);
+    QVERIFY(!CommaIds::split(list).contains(QString()));
+    QVERIFY(!CommaIds::contains(removed, id));
+    QCOMPARE(CommaIds::contains(CommaIds::append(removed, id), id), !id.isEmpty());
+}
+
+void TestPricing::scanTwiceRaisesOneLine()
+{
+    Bill bill;
+    const QJsonObject p = product(QStringLiteral("P1"), QStringLiteral("690001"), 10,
+                                  promo(3, {{QStringLiteral("DiscountRate"), 80},
+                                            {QStringLiteral("ActivityId"), QStringLiteral("HD1")},
+                                            {QStringLiteral("ActivityIsEffect"), 1}}));
+    QVERIFY(bill.add(p).applied);
+    const SalePricing::Outcome second = bill.add(p);
+    QVERIFY(second.applied);
+    QVERIFY(second.notices.isEmpty());
+    QCOMPARE(second.currentRow, 0);
+
+    QCOMPARE(bill.lines(), 1);
+    QCOMPARE(bill.cell(0, Col::Quantity), QStringLiteral("2.000"));
+    QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("80.00"));
+    QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("8.00"));
+    QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("16.00"));
+    // A new count is no price changed by hand.
+    QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【限时折扣】"));
+    QCOMPARE(second.totals.totalAmt, QStringLiteral("16.00"));
+    QCOMPARE(second.totals.totalCount, QStringLiteral("2.000"));
+    QCOMPARE(second.totals.fareceAmt, QStringLiteral("16.00"));
+
+    // The same product under another barcode (another unit) is a line of its own.
+    QJsonObject box = p;
+    box.insert(QStringLiteral("BarCode"), QStringLiteral("690002"));
+    bill.add(box);
+    QCOMPARE(bill.lines(), 2);
+}
+
+void TestPricing::stockRefusalLeavesBillUnchanged_data()
+{
+    QTest::addColumn<QJsonObject>("first");
+    QTest::addColumn<QJsonObject>("second");
+
+    QJsonObject one = product(QStringLiteral("P1"), QStringLiteral("690001"), 10, {}, 1);
+    QTest::newRow("second scan past a stock of 1") << one << one;
+
+    // Stock in main units: 10 bottles on the bill and a box of 24 make 34 of 30.
+    QJsonObject bottle = product(QStringLiteral("P2"), QStringLiteral("690010"), 2, {}, 30);
+    bottle.insert(QStringLiteral("MainUnitName"), QStringLiteral("瓶"));
+    QJsonObject box = bottle;
+    box.insert(QStringLiteral("BarCode"), QStringLiteral("690011"));
+    box.insert(QStringLiteral("UnitRatio"), 24);
+    QJsonObject tenBottles = bottle;
+    tenBottles.insert(QStringLiteral("isScaleProduct"), true); // a quantity of 10 at once
+    tenBottles.insert(QStringLiteral("ProductWeight"), 10);
+    QTest::newRow("a box beside loose bottles") << tenBottles << box;
+
+    // A weighed product adds its weight, not 1: 1.0 kg on the bill and 0.8 kg of 1.5 kg.
+    QJsonObject apples = product(QStringLiteral("P3"), QStringLiteral("10001"), 12.8, {}, 1.5);
+    apples.insert(QStringLiteral("isScaleProduct"), true);
+    apples.insert(QStringLiteral("ProductWeight"), 1.0);
+    QJsonObject more = apples;
+    more.insert(QStringLiteral("ProductWeight"), 0.8);
+    QTest::newRow("weighed goods") << apples << more;
+}
+
+void TestPricing::stockRefusalLeavesBillUnchanged()
+{
+    QFETCH(QJsonObject, first);
+    QFETCH(QJsonObject, second);
+    Bill bill;
+    QVERIFY(bill.add(first).applied);
+    const QStringList before = bill.snapshot();
+    const int lines = bill.lines();
+
+    const SalePricing::Outcome refused = bill.add(second);
+    QVERIFY(!refused.applied);
+    const QList<Notice> expected{Notice{2, QStringLiteral("库存不足，您可至后台开启负库存销售")}};
+    QCOMPARE(refused.notices, expected);
+    QCOMPARE(bill.snapshot(), before);
+    QCOMPARE(bill.lines(), lines);
+}
+
+void TestPricing::stockAllowedWhenNegativeStockIsOn()
+{
+    Bill bill;
+    bill.state.isAllowNegativeInventory = 1;
+    const QJsonObject one = product(QStringLiteral("P1"), QStringLiteral("690001"), 10, {}, 1);
+    bill.add(one);
+    const SalePricing::Outcome second = bill.add(one);
+    QVERIFY(second.applied);
+    QVERIFY(second.notices.isEmpty());
+    QCOMPARE(bill.cell(0, Col::Quantity), QStringLiteral("2.000"));
+}
+
+void TestPricing::countEditChecked_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("amount");
+
+    QTest::newRow("zero") << "0"
+                          << "数量必须大于0小于10亿"
+                          << "8.00";
+    QTest::newRow("negative") << "-2"
+                              << "数量必须大于0小于10亿"
+                              << "8.00";
+    QTest::newRow("ten hundred million") << "1000000000"
+                                         << "数量必须大于0小于10亿"
+                                         << "8.00";
+    QTest::newRow("empty") << ""
+                           << "数量不能为空"
+                           << "8.00";
+    QTest::newRow("just below the limit") << "999999999"
+                                          << ""
+                                          << "7999999992.00";
+    QTest::newRow("three") << "3"
+                           << ""
+                           << "24.00";
+}
+
+void TestPricing::countEditChecked()
+{
+    QFETCH(QString, count);
+    QFETCH(QString, refusal);
+    QFETCH(QString, amount);
+    Bill bill;
+    bill.state.isAllowNegativeInventory = 1;
+    bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 10,
+                     promo(7, {{QStringLiteral("DiscountRate"), 80}})));
+
+    const SalePricing::Outcome out = bill.type(0, Col::Quantity, count);
+    QCOMPARE(bill.cell(0, Col::Amount), amount);
+    if (refusal.isEmpty()) {
+        QVERIFY(out.applied);
+        QCOMPARE(out.totals.totalAmt, amount);
+    } else {
+        QVERIFY(!out.applied); // nothing recalculated, not even the totals
+        const QList<Notice> expected{Notice{2, refusal}};
+        QCOMPARE(out.notices, expected);
+        QVERIFY(out.totals.totalAmt.isEmpty());
+        QCOMPARE(bill.cell(0, Col::Quantity), count); // left for the cashier to correct
+    }
+}
+
+void TestPricing::priceEditsKeepTheChangeMark()
+{
+    Bill bill;
+    bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 10));
+
+    bill.type(0, Col::AfterDiscountPrice, QStringLiteral("9"));
+    QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("90.00"));
+    QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("9.00"));
+    QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【有改动】"));
+
+    bill.type(0, Col::DiscountRate, QStringLiteral("50"));
+    QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("5.00"));
+    QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【有改动】")); // one mark
+
+    bill.type(0, Col::AfterDiscountPrice, QStringLiteral("10"));
+    QCOMPARE(bill.cell(0, Col::Remark), QString());
+
+    // A member of 90 %: the member's rate written into the line is no hand change.
+    bill.bindMember(90);
+    bill.type(0, Col::DiscountRate, QStringLiteral("90"));
+    QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("9.00"));
+    QCOMPARE(bill.cell(0, Col::Remark), QString());
+
+    // A gift line is never marked.
+    bill.model->item(0, Col::Remark)->setText(QStringLiteral("【赠品】"));
+    bill.type(0, Col::AfterDiscountPrice, QStringLiteral("7"));
+    QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【赠品】"));
+
+    // A price typed on a line whose list price is 0 leaves the rate alone.
+    bill.add(product(QStringLiteral("P2"), QStringLiteral("690002"), 0));
+    bill.type(1, Col::AfterDiscountPrice, QStringLiteral("3"));
+    QCOMPARE(bill.cell(1, Col::DiscountRate), QStringLiteral("100.00"));
+    QCOMPARE(bill.cell(1, Col::Amount), QStringLiteral("3.00"));
+}
+
+void TestPricing::countEditBeyondStockWarns_data()
+{
+    QTest::addColumn<int>("allowNegative");
+    QTest::addColumn<bool>("noCode");
+    QTest::addColumn<bool>("warned");
+
+    QTest::newRow("negative stock forbidden") << 0 << false << true;
+    QTest::newRow("negative stock allowed") << 1 << false << false;
+    QTest::newRow("no-code line, stock not tracked") << 0 << true << false;
+}
+
+void TestPricing::countEditBeyondStockWarns()
+{
+    QFETCH(int, allowNegative);
+    QFETCH(bool, noCode);
+    QFETCH(bool, warned);
+    Bill bill;
+    bill.state.isAllowNegativeInventory = allowNegative;
+    if (noCode)
+        SalePricing::addNoCodeLine(bill.model, bill.state, 5, false);
+    else
+        bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 10, {}, 5));
+
+    const SalePricing::Outcome out = bill.type(0, Col::Quantity, QStringLiteral("6"));
+    QVERIFY(out.applied);
+    QCOMPARE(bill.cell(0, Col::Quantity), QStringLiteral("6"));
+    QCOMPARE(bill.cell(0, Col::Amount), noCode ? QStringLiteral("30.00") : QStringLiteral("60.00"));
+    QCOMPARE(out.notices.contains(Notice{2, QStringLiteral("库存不足，您可至后台开启负库存销售")}),
+             warned);
+    QCOMPARE(out.focusScan, !noCode);
+}
+
+void TestPricing::billDiscount_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<bool>("tooMuch");
+
+    QTest::newRow("rate empty") << 0 << ""
+                                << "110.00" << false;
+    QTest::newRow("rate 80") << 0 << "80"
+                             << "88.00" << false;
+    QTest::newRow("rate 0") << 0 << "0"
+                            << "0.00" << false;
+    QTest::newRow("amount 10") << 1 << "10"
+                               << "100.00" << false;
+    QTest::newRow("amount equal to the total") << 1 << "110"
+                                               << "0.00" << false;
+    QTest::newRow("amount above the total") << 1 << "120"
+                                            << "-10.00" << true;
+}
+
+void TestPricing::billDiscount()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, input);
+    QFETCH(QString, due);
+    QFETCH(bool, tooMuch);
+    Bill bill;
+    bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 60));
+    bill.add(product(QStringLiteral("P2"), QStringLiteral("690002"), 50));
+    bill.state.billDiscountType = mode;
+
+    const SalePricing::Outcome out = SalePricing::discountChange(bill.model, bill.state, input);
+    QCOMPARE(out.totals.totalAmt, QStringLiteral("110.00"));
+    QCOMPARE(out.totals.fareceAmt, due);
+    QCOMPARE(out.notices.contains(Notice{2, QStringLiteral("优惠金额不能大于总计金额")}), tooMuch);
+    // Every later total keeps applying it.
+    QCOMPARE(SalePricing::calTotalAmt(bill.model, bill.state).totals.fareceAmt, due);
+}
+
+void TestPricing::points_data()
+{
+    QTest::addColumn<double>("pointRule");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<double>("earning"); // a line that earns points
+    QTest::addColumn<double>("other");   // a line that does not
+    QTest::addColumn<QString>("points");
+
+    QTest::newRow("99.9 at 10 a point") << 10.0 << 0 << "" << 99.9 << 500.0 << "9";
+    QTest::newRow("rate 50") << 10.0 << 0 << "50" << 100.0 << 500.0 << "5";
+    // 20 off a bill of 600 is shared in proportion: 100 - 100 * 20 / 600 = 96.67.
+    QTest::newRow("amount 20 off 600") << 10.0 << 1 << "20" << 100.0 << 500.0 << "9";
+    QTest::newRow("no rule") << 0.0 << 0 << "" << 100.0 << 0.0 << "0";
+    QTest::newRow("negative rule") << -5.0 << 0 << "" << 100.0 << 0.0 << "0";
+    QTest::newRow("amount mode on a bill of 0") << 10.0 << 1 << "5" << 0.0 << 0.0 << "0";
+}
+
+void TestPricing::points()
+{
+    QFETCH(double, pointRule);
+    QFETCH(int, mode);
+    QFETCH(QString, input);
+    QFETCH(double, earning);
+    QFETCH(double, other);
+    QFETCH(QString, points);
+    Bill bill;
+    bill.bindMember(100);
+    bill.state.pointRule = pointRule;
+    bill.state.billDiscountType = mode;
+    bill.state.billDiscountText = input;
+    bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), earning));
+    QJsonObject noPoints = product(QStringLiteral("P2"), QStringLiteral("690002"), other);
+    noPoints.insert(QStringLiteral("CanPoint"), false);
+    const SalePricing::Outcome out = bill.add(noPoints);
+    QVERIFY(out.totals.pointsChanged);
+    QCOMPARE(out.totals.integral, points);
+
+    // A guest's bill leaves the points alone.
+    bill.state.clientId.clear();
+    QVERIFY(!SalePricing::calTotalAmt(bill.model, bill.state).totals.pointsChanged);
+}
+
+void TestPricing::noCodeLineTakesMemberRate()
+{
+    Bill bill;
+    bill.bindMember(85);
+    SalePricing::Outcome out = SalePricing::addNoCodeLine(bill.model, bill.state, 20, true);
+    QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("85.00"));
+    QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("17.00"));
+    QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【会员折扣】"));
+    QCOMPARE(bill.cell(0, Col::CurStoreCount), QStringLiteral("-1"));
+    QCOMPARE(bill.cell(0, Col::ProductName), QStringLiteral("无码收银"));
+    QCOMPARE(out.totals.totalAmt, QStringLiteral("17.00"));
+
+    // The same price again is a second line; a guest's line has no discount.
+    bill.state.clientId.clear();
+    bill.state.clientDiscountRate = 100;
+    out = SalePricing::addNoCodeLine(bill.model, bill.state, 20, true);
+    QCOMPARE(bill.lines(), 2);
+    QCOMPARE(bill.cell(1, Col::DiscountRate), QStringLiteral("100.00"));
+    QCOMPARE(bill.cell(1, Col::Remark), QString());
+    QCOMPARE(out.totals.totalAmt, QStringLiteral("37.00"));
+}
+
+void TestPricing::lineFormatsKeepEveryDigit()
+{
+    Bill bill;
+    QJsonObject p = product(QStringLiteral("P1"), QStringLiteral("690001"), 1000000, {}, 2345678);
+    bill.state.isAllowNegativeInventory = 1;
+    const SalePricing::Outcome out = bill.add(p);
+    QCOMPARE(bill.cell(0, Col::Price), QStringLiteral("1000000.00"));
+    QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("1000000.00"));
+    QCOMPARE(bill.cell(0, Col::CurStoreCount), QStringLiteral("2345678"));
+    QCOMPARE(out.totals.totalAmt, QStringLiteral("1000000.00"));
+    QCOMPARE(bill.cell(0, Col::Ordinal), QStringLiteral("1"));
+    QCOMPARE(bill.cell(0, Col::CanPoint), QStringLiteral("1"));
+    QCOMPARE(bill.cell(0, Col::fullProporAmt), QString());
+}
+
+void TestPricing::removeLineKeepsTableAndForgetsOffer()
+{
+    Bill bill(6);
+    bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 60,
+                     offer(QStringLiteral("HD9"), 100, 20, 0, 2)));
+    bill.add(product(QStringLiteral("P2"), QStringLiteral("690002"), 50));
+    bill.add(product(QStringLiteral("P3"), QStringLiteral("690003"), 5));
+    QCOMPARE(bill.state.fullReduDisType, 2);
+    const int rows = bill.model->rowCount();
+
+    SalePricing::Outcome out = SalePricing::removeLine(bill.model, bill.state, 1);
+    QCOMPARE(bill.model->rowCount(), rows);
+    QCOMPARE(bill.lines(), 2);
+    QCOMPARE(bill.column(Col::Ordinal), (QStringList{"1", "2"}));
+    QCOMPARE(bill.column(Col::BarCode), (QStringList{"690001", "690003"}));
+    QCOMPARE(out.currentRow, 1); // the former third line
+    QCOMPARE(out.totals.totalAmt, QStringLiteral("65.00"));
+
+    out = SalePricing::removeLine(bill.model, bill.state, 1);
+    QCOMPARE(out.currentRow, 0); // the last line went: the one above
+    out = SalePricing::removeLine(bill.model, bill.state, 0);
+    QVERIFY(out.billEmptied);
+    QCOMPARE(bill.model->rowCount(), rows);
+    QCOMPARE(bill.state.fullReduDisType, 0);
+    QCOMPARE(bill.state.fullReduFullAmt, 0.0);
+    QCOMPARE(out.totals.totalAmt, QStringLiteral("0.00"));
+    QCOMPARE(out.totals.fareceAmt, QStringLiteral("0.00"));
+    QVERIFY(out.totals.reductionBadge.isEmpty());
+}
+
+void TestPricing::clearLinesForgetsTheBill()
+{
+    Bill bill(5);
+    bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 60,
+                     offer(QStringLiteral("HD9"), 50, 10, 0, 2)));
+    bill.add(product(QStringLiteral("P2"), QStringLiteral("690002"), 50));
+    bill.state.couponEffectIds = QStringLiteral("HD2,");
+    const int rows = bill.model->rowCount();
+
+    SalePricing::clearLines(bill.model, bill.state);
+    QCOMPARE(bill.model->rowCount(), rows);
+    QCOMPARE(bill.lines(), 0);
+    QCOMPARE(bill.cell(0, Col::ProductId), QString());
+    QCOMPARE(bill.state.fullReduDisType, 0);
+    QVERIFY(bill.state.couponEffectIds.isEmpty());
+    QVERIFY(bill.state.giftLineMap.isEmpty());
+
+    const SalePricing::Outcome out =
+        bill.add(product(QStringLiteral("P3"), QStringLiteral("690003"), 7));
+    QCOMPARE(bill.column(Col::Ordinal), QStringList{"1"});
+    QCOMPARE(out.totals.totalAmt, QStringLiteral("7.00"));
+    QCOMPARE(out.totals.fullReduAmt, 0.0);
+}
+
+void TestPricing::lineEditorMark()
+{
+    Bill bill;
+    bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 10));
+    const auto editorSends = [&](double count, double discount) {
+        return SalePricing::applyLineEdit(
+            bill.model, bill.state,
+            QJsonObject{{QStringLiteral("SelectRow"), 0},
+                        {QStringLiteral("Count"), count},
+                        {QStringLiteral("ProductSalePrice"), 10},
+                        {QStringLiteral("Discount"), discount},
+                        {QStringLiteral("AfterDiscountAmt"), discount / 10},
+                        {QStringLiteral("TotalAmt"), count * discount / 10}});
+    };
+    SalePricing::Outcome out = editorSends(1, 90);
+    QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【有改动】"));
+    QCOMPARE(out.totals.totalAmt, QStringLiteral("9.00"));
+    editorSends(1, 80);
+    QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【有改动】"));
+    out = editorSends(3, 80); // only the count: the mark goes
+    QCOMPARE(bill.cell(0, Col::Remark), QString());
+    QCOMPARE(bill.cell(0, Col::Quantity), QStringLiteral("3.000"));
+    QCOMPARE(out.totals.totalAmt, QStringLiteral("24.00"));
+}
+
+QTEST_MAIN(TestPricing)
+#include "tst_pricing.moc"
