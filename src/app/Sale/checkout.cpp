@@ -1,0 +1,961 @@
+#include "checkout.h"
+
+#include "ActionURL.h"
+#include "AppProperty.h"
+#include "Client/ClientPayForm.h"
+#include "Client/selectclientcheckout.h"
+#include "Common.h"
+#include "CouponOnline.h"
+#include "HttpClient.h"
+#include "TamberlyConfirm.h"
+#include "checkout_form.h"
+#include "os/KeyInjector.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalMapper>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+using namespace CheckoutRules;
+
+namespace {
+
+bool isChainEdition()
+{
+    return AppProperty::IsManyStores == QLatin1String("1");
+}
+
+const QString kPictures = QStringLiteral(":/images/resource/images/checkout/");
+
+QString picture(const char *name)
+{
+    return kPictures + QLatin1String(name);
+}
+
+// A tender button's look. `position` places the picture; the captions carry leading
+// blanks that leave room for it.
+QString tenderLook(const QString &bg, const QString &colour, const QString &pic,
+                   const QString &hoverBg, const QString &hoverColour, const QString &hoverPic,
+                   const QString &position, int paddingLeft = 10)
+{
+    return QStringLiteral(
+               "QPushButton{background-color:%1;color:%2;font-family:\"微软雅黑\",\"宋体\";"
+               "font-size:16px;border:none;border-radius:6px;"
+               "border-bottom:2px solid rgb(183,183,183);background-image:url(%3);"
+               "background-repeat:no-repeat;background-position:%7;"
+               "background-origin:content;padding-left:%8px;padding-right:10px;}"
+               "QPushButton:hover{background-color:%4;color:%5;background-image:url(%6);}")
+        .arg(bg, colour, pic, hoverBg, hoverColour, hoverPic, position)
+        .arg(paddingLeft);
+}
+
+QString compact(const QJsonObject &o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- construction
+
+Checkout::Checkout(const QJsonObject &input, QWidget *parent)
+    : QWidget(parent), ui(new Ui::Checkout), m_tender(new CheckoutTender(this)), m_input(input)
+{
+    ui->setupUi(this);
+    // No click focus: a click on a keypad key must leave the focus in the entry it types
+    // into (the dialog takes the focus only when it is given it).
+    setFocusPolicy(Qt::NoFocus);
+    QMetaObject::connectSlotsByName(this);
+
+    ui->pushButton_cash_checkout->setText(settleKeyCaption(
+        AppProperty::mykey.size() > 9 ? AppProperty::mykey.at(9).name : QStringLiteral("空格键")));
+    activityIdList = splitActivityIds(valueText(input.value(QStringLiteral("activityIds"))));
+
+    couponForm = nullptr;
+    fitToParent(parent);
+    initButtonStyles();
+    loadStyleSheets();
+
+    isOpenWeChat = valueText(input.value(QStringLiteral("IsOpenWeChat")));
+    AppProperty::isOpenAlipay = configInt(QStringLiteral("IsAlipay"));
+    AppProperty::isOpenWeChatPay = configInt(QStringLiteral("IsWXpay"));
+    AppProperty::contactAlipayType = configInt(QStringLiteral("AlipayType"));
+
+    m_tender->promptParent = this;
+    m_tender->configure(isChainEdition(), configInt(QStringLiteral("IsMemberStore")),
+                        configInt(QStringLiteral("IsAllowMemberOW")),
+                        fractionMode(Common::getSysConfigValueByCode(QStringLiteral("Fraction"))));
+    connect(m_tender, &CheckoutTender::stateChanged, this, &Checkout::syncView);
+    connect(m_tender, &CheckoutTender::focusEntry, this, &Checkout::requestFocus);
+    connect(m_tender, &CheckoutTender::topUpRequested, this, &Checkout::openTopUp);
+    connect(m_tender, &CheckoutTender::shortfallQuestionRequested, this, &Checkout::askShortfall);
+    connect(m_tender, &CheckoutTender::memberPickerRequested, this, &Checkout::openMemberPicker);
+    connect(m_tender, &CheckoutTender::backOfficeRequested, this, [this] {
+        Common::OpenWeb(QUrl(ActionURL::BS_URL));
+        if (parentWidget())
+            parentWidget()->window()->showMinimized();
+    });
+
+    InitValuePb();
+    initOnlinePayButtons();
+    initCouponAndKeypad();
+
+    loadCheckoutInput(input);
+    ui->txPayType1->installEventFilter(this);
+    ui->txPayType2->installEventFilter(this);
+    m_tender->isInitialised = true;
+
+    if (AppProperty::maxMinValue == 1 && parent)
+        resize(parent->size());
+    if (isChainEdition())
+        rebuildChainTenderColumn();
+    syncView();
+}
+
+Checkout::~Checkout()
+{
+    m_destroying = true; // children that go with the dialog report to nobody
+    delete ui;
+    delete couponPrintLogic;
+}
+
+Checkout *Checkout::openOver(const QJsonObject &input, QWidget *saleWindow)
+{
+    auto *dlg = new Checkout(input, saleWindow);
+    if (saleWindow) {
+        connect(dlg, SIGNAL(checkoutAmt(QJsonObject)), saleWindow, SLOT(saveBill(QJsonObject)));
+        connect(dlg, SIGNAL(chooseClientSig(QJsonObject *)), saleWindow,
+                SLOT(fillClientInfo(QJsonObject *)));
+        connect(dlg, SIGNAL(topUpSig(QJsonObject)), saleWindow, SLOT(slot_PayOver(QJsonObject)));
+        connect(dlg, SIGNAL(signal_toSale(int, QJsonObject)), saleWindow,
+                SLOT(makeInfo(int, QJsonObject)));
+        connect(dlg, SIGNAL(signal_bindCoupon(QJsonArray)), saleWindow,
+                SLOT(slot_bindCoupon(QJsonArray)));
+    }
+    dlg->show();
+    dlg->raise();
+    dlg->setFocus();
+    if (auto *first = dlg->findChild<QLineEdit *>(QStringLiteral("txPayType1"))) {
+        first->setFocus();
+        first->selectAll();
+    }
+    return dlg;
+}
+
+void Checkout::fitToParent(QWidget *parent)
+{
+    const int W = parent ? parent->width() : width();
+    const int H = parent ? parent->height() : height();
+    resize(W, H);
+    ui->MainWidget->resize(W, H);
+    ui->TitleWidget->setFixedSize(W, 100);
+    ui->panel->setFixedSize(W, H - 100);
+    QWidget *block = ui->constWidget01;
+    const int x = (W - block->width()) / 2;
+    const int y = (H - 100 - block->height()) / 2;
+    block->move(x, y);
+    ui->coupon->setGeometry(0, y + 10, std::max(x - 10, 0), ui->coupon->height());
+    const int groupX = W - (W - block->width()) / 2;
+    ui->groupWidget->setGeometry(groupX, y + 20, std::max(W - groupX, 0),
+                                 ui->groupWidget->height());
+}
+
+void Checkout::initButtonStyles()
+{
+    const bool chain = isChainEdition();
+    const QString accent =
+        chain ? QStringLiteral("rgba(91,213,242,1)") : QStringLiteral("rgba(35,142,224,1)");
+    const QString accentHover =
+        chain ? QStringLiteral("rgba(91,213,242,0.8)") : QStringLiteral("rgba(35,142,224,0.8)");
+    const QString white = QStringLiteral("#ffffff");
+    const QString dark = QStringLiteral("#42434e");
+    const QString centre = QStringLiteral("center");
+    const QString left = QStringLiteral("left center");
+
+    // Cash carries thirteen blanks before its name and shows its mark in the middle; the
+    // captions with three blanks keep their mark at the left edge. In the chain edition's
+    // column every caption carries a long run of blanks and the marks stand in a row
+    // before the names.
+    const QString cashPos = chain ? left : centre;
+    const int columnPad = chain ? 40 : 10;
+    cashStyle = tenderLook(white, dark, picture("nochosecircle.png"), accent, white,
+                           picture("checkgou.png"), cashPos, columnPad);
+    cashChosenStyle = tenderLook(accent, white, picture("checkgou.png"), accentHover, white,
+                                 picture("checkgou.png"), cashPos, columnPad);
+    valueCardStyle = tenderLook(white, dark, picture("nochosecircle.png"), accent, white,
+                                picture("checkgou.png"), left);
+    valueCardChosenStyle = tenderLook(accent, white, picture("checkgou.png"), accentHover, white,
+                                      picture("checkgou.png"), left);
+    bankStyle = tenderLook(white, dark, picture("nochosecircle.png"), accent, white,
+                           picture("checkgou.png"), left, columnPad);
+    bankChosenStyle = tenderLook(accent, white, picture("checkgou.png"), accentHover, white,
+                                 picture("checkgou.png"), left, columnPad);
+    alipayStyle = tenderLook(white, dark, picture("openAlipay.png"), QStringLiteral("#238EE0"),
+                             white, picture("choseAlipay.png"), centre);
+    alipayChosenStyle = tenderLook(accent, white, picture("choseAlipay.png"), accentHover, white,
+                                   picture("choseAlipay.png"), centre);
+    wechatStyle = tenderLook(white, dark, picture("openWechat.png"), QStringLiteral("#1BB987"),
+                             white, picture("choseWechat.png"), centre);
+    wechatChosenStyle = tenderLook(QStringLiteral("#1BB987"), white, picture("choseWechat.png"),
+                                   QStringLiteral("rgba(27,185,135,0.8)"), white,
+                                   picture("choseWechat.png"), centre);
+    if (chain) {
+        groupStyle = cashStyle;
+        groupChosenStyle = cashChosenStyle;
+    } else {
+        const QString tab = QStringLiteral(
+            "QPushButton{background-color:#C4DBEC;color:%1;font-family:\"微软雅黑\",\"宋体\";"
+            "font-size:14px;border:none;border-top-left-radius:6px;border-bottom-left-radius:6px;"
+            "background-image:url(%2);background-repeat:no-repeat;background-position:center top;"
+            "background-origin:content;padding-top:22px;padding-bottom:14px;}"
+            "QPushButton:hover{background-image:url(%3);}");
+        groupStyle = tab.arg(dark, picture("nochose.png"), picture("chose.png"));
+        groupChosenStyle = tab.arg(dark, picture("chose.png"), picture("chose.png"));
+    }
+}
+
+void Checkout::loadStyleSheets()
+{
+    QFile keys(QStringLiteral(":/qss/resource/qss/keyboard/key.qss"));
+    const QString keyStyle =
+        keys.open(QIODevice::ReadOnly) ? QString::fromUtf8(keys.readAll()) : QString();
+    for (QPushButton *b :
+         {ui->pushButton_cash_0, ui->pushButton_cash_1, ui->pushButton_cash_2,
+          ui->pushButton_cash_3, ui->pushButton_cash_4, ui->pushButton_cash_5,
+          ui->pushButton_cash_6, ui->pushButton_cash_7, ui->pushButton_cash_8,
+          ui->pushButton_cash_9, ui->pushButton_cash_00, ui->pushButton_cash_point})
+        b->setStyleSheet(keyStyle);
+
+    const QString path = isChainEdition()
+                             ? QStringLiteral(":/chainres/resource/chainres/C_Checkout.qss")
+                             : QStringLiteral(":/free/resource/freeres/F_Checkout.qss");
+    if (isChainEdition())
+        ui->coupon->hide();
+    QFile file(path);
+    QString form;
+    if (file.open(QIODevice::ReadOnly)) {
+        form = QString::fromUtf8(file.readAll());
+    } else {
+        // A bill is open behind the dialog: it stays usable, only unstyled.
+        qWarning().noquote() << "style sheet missing:" << path;
+    }
+    for (QWidget *w :
+         {static_cast<QWidget *>(ui->exit_checkout), static_cast<QWidget *>(ui->TitleWidget),
+          static_cast<QWidget *>(ui->TitleText), static_cast<QWidget *>(ui->FAReceAmt),
+          static_cast<QWidget *>(ui->txPayType1), static_cast<QWidget *>(ui->txPayType2),
+          static_cast<QWidget *>(ui->ReceAmt), static_cast<QWidget *>(ui->GivechangeAmt)})
+        w->setStyleSheet(form);
+
+    // The rest of the dialog: the page, the amount box and titles, the keys beside the
+    // digits and the two side tabs.
+    const QString labelFont = QStringLiteral("font-family:\"微软雅黑\",\"宋体\";");
+    ui->panel->setStyleSheet(QStringLiteral("#panel{background-color:#eef1f5;}"));
+    ui->MainWidget->setStyleSheet(QStringLiteral("#MainWidget{background-color:#eef1f5;}"));
+    ui->NumShowWidget->findChild<QWidget *>(QStringLiteral("AmountWidget"))
+        ->setStyleSheet(
+            QStringLiteral("#AmountWidget{background-color:#ffffff;border:1px solid #dde1e6;"
+                           "border-radius:6px;}"));
+    for (QLabel *l : {ui->FAReceAmtTitle, ui->txPayType1Title, ui->txPayType2Title,
+                      ui->ReceAmtTitle, ui->GivechangeAmtTitle})
+        l->setStyleSheet(labelFont +
+                         QStringLiteral("font-size:18px;color:#42434e;background:transparent;"));
+    const QString quick = QStringLiteral(
+        "QPushButton{background-color:#ffffff;border:none;border-bottom:2px solid #b4b4b4;"
+        "border-radius:6px;color:#f08300;font-size:24px;font-family:\"微软雅黑\",\"宋体\";}"
+        "QPushButton:hover{background-color:#fff5e8;}"
+        "QPushButton:pressed{background-color:#ffe6c7;border-bottom:2px solid #ffe6c7;}");
+    for (QPushButton *b : {ui->pushButton_cash_50, ui->pushButton_cash_100, ui->pushButton_cash_200,
+                           ui->pushButton_cash_300})
+        b->setStyleSheet(quick);
+    ui->pushButton_cash_delete->setStyleSheet(
+        QStringLiteral(
+            "QPushButton{background:#ffffff url(%1) no-repeat center;border:none;"
+            "border-bottom:2px solid #b4b4b4;border-radius:6px;}"
+            "QPushButton:hover{background-color:#eeeeee;}"
+            "QPushButton:pressed{background-color:#dddddd;border-bottom:2px solid #dddddd;}")
+            .arg(picture("delete.png")));
+    ui->pushButton_cash_checkout->setStyleSheet(QStringLiteral(
+        "QPushButton{background-color:#ff6666;color:#ffffff;border:none;border-radius:6px;"
+        "border-bottom:2px solid #d94c4c;font-size:30px;font-family:\"微软雅黑\",\"宋体\";}"
+        "QPushButton:hover{background-color:#ff7b7b;}"
+        "QPushButton:pressed{background-color:#e85555;border-bottom:2px solid #e85555;}"));
+    ui->coupon->setStyleSheet(
+        QStringLiteral("QPushButton{background-color:#C4DBEC;color:#42434e;font-size:16px;font-"
+                       "family:\"微软雅黑\",\"宋体\";"
+                       "border:none;border-top-right-radius:6px;border-bottom-right-radius:6px;}"
+                       "QPushButton:disabled{background-color:#d7d7d7;color:#ffffff;}"));
+
+    for (QPushButton *b : {ui->cashShortCut, ui->bankShortCut})
+        b->setStyleSheet(b == ui->cashShortCut ? cashStyle : bankStyle);
+    ui->pb_ValueCard->setStyleSheet(valueCardStyle);
+    ui->pb_alipay->setStyleSheet(alipayStyle);
+    ui->pb_wechatpay->setStyleSheet(wechatStyle);
+}
+
+void Checkout::InitValuePb()
+{
+    if (AppProperty::IsManyStores != QLatin1String("0")) {
+        ui->pb_ValueCard->hide();
+        qInfo().noquote() << "连锁版，支付按钮布局重制";
+    }
+}
+
+void Checkout::initOnlinePayButtons()
+{
+    if (isChainEdition()) {
+        ui->pb_alipay->hide();
+        ui->pb_wechatpay->hide();
+        ui->constWidget07->setGeometry(0, 23, 231, 180);
+    }
+    // The closed looks of the payments the shop has not opened follow the tender state.
+}
+
+void Checkout::initCouponAndKeypad()
+{
+    couponPrintLogic = new CouponOnline;
+    connect(couponPrintLogic, SIGNAL(ticketResult(QJsonObject)), this,
+            SLOT(slot_print(QJsonObject)));
+    couponPrintTimer = new QTimer(this);
+    couponPrintTimer->setSingleShot(true);
+    connect(couponPrintTimer, &QTimer::timeout, this, &Checkout::couponPrintTimedOut);
+
+    pressedMapper = new QSignalMapper(this);
+    releasedMapper = new QSignalMapper(this);
+    keypadButtons = {
+        ui->pushButton_cash_0,   ui->pushButton_cash_1,      ui->pushButton_cash_2,
+        ui->pushButton_cash_3,   ui->pushButton_cash_4,      ui->pushButton_cash_5,
+        ui->pushButton_cash_6,   ui->pushButton_cash_7,      ui->pushButton_cash_8,
+        ui->pushButton_cash_9,   ui->pushButton_cash_point,  ui->pushButton_cash_00,
+        ui->pushButton_cash_50,  ui->pushButton_cash_100,    ui->pushButton_cash_200,
+        ui->pushButton_cash_300, ui->pushButton_cash_delete, ui->pushButton_cash_checkout};
+    for (QWidget *w : keypadButtons) {
+        auto *b = static_cast<QPushButton *>(w);
+        pressedMapper->setMapping(b, w);
+        releasedMapper->setMapping(b, w);
+        connect(b, SIGNAL(pressed()), pressedMapper, SLOT(map()));
+        connect(b, SIGNAL(released()), releasedMapper, SLOT(map()));
+    }
+    connect(pressedMapper, SIGNAL(mappedWidget(QWidget *)), this, SLOT(buttonPressed(QWidget *)));
+    connect(releasedMapper, SIGNAL(mappedWidget(QWidget *)), this, SLOT(buttonReleased(QWidget *)));
+
+    Common::setLineEditInputNumber(ui->txPayType2, 9);
+    Common::setLineEditInputNumber(ui->txPayType1, 9);
+
+    printSet = Common::getPrintSet();
+    isPrint = initialPrintChoice(printSet);
+    setPrintLook();
+}
+
+void Checkout::rebuildChainTenderColumn()
+{
+    auto *column = new QWidget(ui->PayWayWidget);
+    column->setObjectName(QStringLiteral("chainPayColumn"));
+    column->setGeometry(0, 15, 230, 267);
+    column->setAttribute(Qt::WA_StyledBackground, true);
+    column->setStyleSheet(QStringLiteral("#chainPayColumn{border-radius:6px;background:#C4DBEC;}"));
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(10, 12, 10, 12);
+    layout->setSpacing(12);
+    for (QPushButton *b :
+         {ui->cashShortCut, ui->bankShortCut, ui->openGroupPay, ui->pb_ValueCard}) {
+        b->setParent(column);
+        b->setMinimumHeight(60);
+        b->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        layout->addWidget(b);
+    }
+    ui->pb_ValueCard->hide();
+    ui->openGroupPay->show();
+    // The mobile-payment buttons go with the form's tender block; this edition has none.
+    delete ui->constWidget07;
+    ui->constWidget07 = nullptr;
+    ui->PayLayout = nullptr;
+    ui->pb_alipay = nullptr;
+    ui->pb_wechatpay = nullptr;
+    ui->bankShortCut->setText(QString(15, QLatin1Char(' ')) + QStringLiteral("银联卡"));
+    ui->openGroupPay->setText(QString(18, QLatin1Char(' ')) + QStringLiteral("组合支付"));
+    column->show();
+}
+
+// ---------------------------------------------------------------- the view
+
+void Checkout::requestFocus(int entry)
+{
+    m_pendingFocus = entry;
+}
+
+void Checkout::applyStyle(QPushButton *button, const QString &style)
+{
+    if (button && button->styleSheet() != style)
+        button->setStyleSheet(style);
+}
+
+QString Checkout::tenderStyle(int code) const
+{
+    const CheckoutTender::Look look = m_tender->look(code);
+    const bool chosen = look == CheckoutTender::Look::Chosen;
+    switch (code) {
+    case Cash:
+        return chosen ? cashChosenStyle : cashStyle;
+    case BankCard:
+        return chosen ? bankChosenStyle : bankStyle;
+    case StoredValue:
+        if (look == CheckoutTender::Look::Closed)
+            return QStringLiteral(
+                "QPushButton{background-color:#d7d7d7;color:#ffffff;font-size:16px;"
+                "font-family:\"微软雅黑\",\"宋体\";border:none;"
+                "border-bottom-left-radius:6px;border-bottom-right-radius:6px;}");
+        return chosen ? valueCardChosenStyle : valueCardStyle;
+    case Alipay:
+    case WeChatPay: {
+        if (look == CheckoutTender::Look::Closed)
+            return tenderLook(QStringLiteral("#ffffff"), QStringLiteral("#929CB4"),
+                              picture(code == Alipay ? "closeAlipay.png" : "closeWechat.png"),
+                              QStringLiteral("#ffffff"), QStringLiteral("#929CB4"),
+                              picture(code == Alipay ? "closeAlipay.png" : "closeWechat.png"),
+                              QStringLiteral("center"));
+        if (code == Alipay)
+            return chosen ? alipayChosenStyle : alipayStyle;
+        return chosen ? wechatChosenStyle : wechatStyle;
+    }
+    default:
+        return QString();
+    }
+}
+
+void Checkout::syncView()
+{
+    const CheckoutTender &t = *m_tender;
+    m_syncing = true;
+    ui->txPayType1Title->setText(t.row1.title);
+    ui->txPayType2Title->setText(t.row2.title);
+    if (ui->txPayType1->text() != t.row1.text)
+        ui->txPayType1->setText(t.row1.text);
+    if (ui->txPayType2->text() != t.row2.text)
+        ui->txPayType2->setText(t.row2.text);
+    ui->txPayType1Title->setHidden(!t.row1.shown);
+    ui->txPayType1->setHidden(!t.row1.shown);
+    ui->txPayType2Title->setHidden(!t.row2.shown);
+    ui->txPayType2->setHidden(!t.row2.shown);
+    ui->ReceAmtTitle->setHidden(!t.receRowShown);
+    ui->ReceAmt->setHidden(!t.receRowShown);
+    ui->FAReceAmt->setText(t.faReceAmt);
+    ui->ReceAmt->setText(t.receAmt);
+    ui->GivechangeAmt->setText(t.givechangeAmt);
+    m_syncing = false;
+
+    applyStyle(ui->cashShortCut, tenderStyle(Cash));
+    applyStyle(ui->bankShortCut, tenderStyle(BankCard));
+    applyStyle(ui->pb_ValueCard, tenderStyle(StoredValue));
+    if (t.look(StoredValue) == CheckoutTender::Look::Closed)
+        ui->pb_ValueCard->setText(QStringLiteral("储值卡"));
+    else
+        ui->pb_ValueCard->setText(QString(3, QLatin1Char(' ')) + QStringLiteral("储值卡"));
+    applyStyle(ui->pb_alipay, tenderStyle(Alipay));
+    applyStyle(ui->pb_wechatpay, tenderStyle(WeChatPay));
+    applyStyle(ui->openGroupPay,
+               t.groupLook == CheckoutTender::Look::Chosen ? groupChosenStyle : groupStyle);
+
+    if (m_pendingFocus) {
+        QLineEdit *e = m_pendingFocus == 1 ? ui->txPayType1 : ui->txPayType2;
+        m_pendingFocus = 0;
+        e->selectAll();
+        e->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void Checkout::calTotalAndChangeAmt(const QString &)
+{
+    m_tender->calTotalAndChangeAmt();
+    syncView();
+}
+
+void Checkout::on_txPayType1_textChanged(const QString &text)
+{
+    if (!m_syncing)
+        m_tender->entryEdited(1, text);
+}
+
+void Checkout::on_txPayType2_textChanged(const QString &text)
+{
+    if (!m_syncing)
+        m_tender->entryEdited(2, text);
+}
+
+// ---------------------------------------------------------------- keys and keypad
+
+void Checkout::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!m_tender->isChecking)
+            checkOut();
+        break;
+    case Qt::Key_Escape:
+        emit signal_toSale(13, QJsonObject());
+        focusSaleScanBarcode();
+        deleteLater();
+        break;
+    case Qt::Key_F1:
+        on_cashShortCut_clicked();
+        break;
+    case Qt::Key_F2:
+        on_bankShortCut_clicked();
+        break;
+    case Qt::Key_F3:
+        if (m_tender->isMemberStore != 0 && AppProperty::IsManyStores == QLatin1String("0"))
+            on_pb_ValueCard_clicked();
+        else
+            on_openGroupPay_clicked();
+        break;
+    case Qt::Key_F4:
+        on_openGroupPay_clicked();
+        break;
+    default:
+        break;
+    }
+    // Keys never reach the sale screen behind the dialog.
+    event->accept();
+}
+
+bool Checkout::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress ||
+        (watched != ui->txPayType1 && watched != ui->txPayType2))
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (AppProperty::mykey.size() > 9) {
+        const AppProperty::ShortCutKey &settle = AppProperty::mykey.at(9);
+        const int mods = static_cast<int>(key->modifiers() & ~Qt::KeypadModifier);
+        if (settle.key != 0 && mods == settle.modifier && key->key() == settle.key &&
+            !m_tender->isChecking) {
+            checkOut();
+            // One press settles once: the key does not go on to the entry, from where it
+            // would reach the dialog's own keys and settle a second time.
+            return true;
+        }
+    }
+    if (key->key() == Qt::Key_Tab) {
+        QLineEdit *other = watched == ui->txPayType1 ? ui->txPayType2 : ui->txPayType1;
+        if (!other->isHidden()) {
+            other->setFocus(Qt::TabFocusReason);
+            other->selectAll();
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Checkout::buttonPressed(QWidget *) {}
+
+void Checkout::buttonReleased(QWidget *button)
+{
+    const int code = button ? button->property("keyboardCode").toInt() : 0;
+    switch (code) {
+    case 32:
+        checkOut(); // a press during a settlement meets its refusal
+        break;
+    case 1001:
+        KeyInjector::strokeVirtualKey(96);
+        KeyInjector::strokeVirtualKey(96);
+        break;
+    case 1002:
+        keyBoardAmt(50);
+        break;
+    case 1003:
+        keyBoardAmt(100);
+        break;
+    case 1004:
+        keyBoardAmt(200);
+        break;
+    case 1005:
+        keyBoardAmt(300);
+        break;
+    default:
+        KeyInjector::strokeVirtualKey(code);
+        break;
+    }
+}
+
+void Checkout::keyBoardAmt(int amount)
+{
+    auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (!edit)
+        return;
+    lastAmountEdit = edit;
+    edit->setText(quickAmount(edit->text(), amount));
+}
+
+void Checkout::setPrintLook()
+{
+    ui->openPrint->setStyleSheet(
+        QStringLiteral(
+            "QPushButton{background-color:#ffffff;color:#42434e;font-family:\"微软雅黑\",\"宋体\";"
+            "font-size:16px;border:none;border-bottom:2px solid #b4b4b4;border-radius:6px;"
+            "background-image:url(%1);background-repeat:no-repeat;"
+            "background-position:left center;background-origin:content;padding-left:14px;"
+            "text-align:left;}"
+            "QPushButton:hover{background-image:url(%2);}")
+            .arg(picture(isPrint ? "chose.png" : "nochose.png"), picture("chose.png")));
+}
+
+void Checkout::on_openPrint_clicked()
+{
+    qInfo().noquote() << "default print:" << isPrint;
+    isPrint = !isPrint;
+    setPrintLook();
+}
+
+void Checkout::focusSaleScanBarcode()
+{
+    if (!parentWidget())
+        return;
+    if (auto *scan = parentWidget()->findChild<QLineEdit *>(QStringLiteral("scanBarcode")))
+        scan->setFocus(Qt::OtherFocusReason);
+}
+
+void Checkout::on_exit_checkout_clicked()
+{
+    focusSaleScanBarcode();
+    deleteLater();
+    emit signal_toSale(13, QJsonObject());
+}
+
+// ---------------------------------------------------------------- tenders
+
+void Checkout::on_cashShortCut_clicked()
+{
+    m_tender->cashClicked();
+    syncView();
+}
+
+void Checkout::on_bankShortCut_clicked()
+{
+    m_tender->bankClicked();
+    syncView();
+}
+
+void Checkout::on_pb_alipay_clicked()
+{
+    m_tender->onlineClicked(Alipay);
+    syncView();
+}
+
+void Checkout::on_pb_wechatpay_clicked()
+{
+    m_tender->onlineClicked(WeChatPay);
+    syncView();
+}
+
+void Checkout::on_openGroupPay_clicked()
+{
+    m_tender->groupPayClicked();
+    syncView();
+}
+
+void Checkout::on_pb_ValueCard_clicked()
+{
+    m_tender->valueCardClicked();
+    syncView();
+}
+
+// ---------------------------------------------------------------- member and stored value
+
+void Checkout::loadCheckoutInput(const QJsonObject &input)
+{
+    m_tender->loadCheckoutInput(input);
+    syncView();
+}
+
+QString Checkout::saleWidgetText(const char *objectName, bool *found) const
+{
+    QObject *w =
+        parentWidget() ? parentWidget()->findChild<QObject *>(QLatin1String(objectName)) : nullptr;
+    if (found)
+        *found = w != nullptr;
+    return w ? w->property("text").toString() : QString();
+}
+
+QJsonObject Checkout::refillInput(const QString &id, const QString &code, const QString &name,
+                                  const QString &fallbackBalance) const
+{
+    bool haveAmount = false;
+    QString due = saleWidgetText("fareceAmt", &haveAmount);
+    if (!haveAmount) // not over a sale screen: the amount handed in stays
+        due = valueText(m_input.value(QStringLiteral("FAReceAmt")));
+    bool haveBalance = false;
+    QString balance = saleWidgetText("lbl_balance", &haveBalance);
+    if (!haveBalance)
+        balance = fallbackBalance;
+    else if (saleWidgetText("lblBalanceType").trimmed() == QLatin1String("2"))
+        balance.prepend(QLatin1Char('-'));
+    return QJsonObject{{QStringLiteral("BillType"), 1},      {QStringLiteral("FAReceAmt"), due},
+                       {QStringLiteral("ClientId"), id},     {QStringLiteral("ClientCode"), code},
+                       {QStringLiteral("ClientName"), name}, {QStringLiteral("Balance"), balance}};
+}
+
+void Checkout::openMemberPicker()
+{
+    auto *picker = new SelectClientCheckOut(this);
+    connect(picker, SIGNAL(sendClientInfo(QJsonObject *)), this,
+            SLOT(chooseClientSlot(QJsonObject *)));
+    connect(picker, SIGNAL(cancelSelectClient()), this, SLOT(chooseClientCancelSlot()));
+    picker->setFocus();
+    picker->show();
+    if (auto *search = picker->findChild<QLineEdit *>(QStringLiteral("tx_search")))
+        search->setFocus();
+}
+
+void Checkout::chooseClientSlot(QJsonObject *member)
+{
+    if (!member)
+        return;
+    const QJsonObject record = *member; // the picker goes away after this call
+    emit chooseClientSig(member);
+    const QString fallback = valueText(record.value(QStringLiteral("BalanceAmt")).isUndefined()
+                                           ? record.value(QStringLiteral("PreAmt"))
+                                           : record.value(QStringLiteral("BalanceAmt")));
+    m_tender->refillForMember(refillInput(valueText(record.value(QStringLiteral("ClientId"))),
+                                          valueText(record.value(QStringLiteral("ClientCode"))),
+                                          valueText(record.value(QStringLiteral("ClientName"))),
+                                          fallback));
+    syncView();
+}
+
+void Checkout::chooseClientCancelSlot()
+{
+    requestFocus(1);
+    syncView();
+}
+
+void Checkout::openTopUp(bool relayDisplay)
+{
+    if (relayDisplay)
+        slot_recieve(5, QJsonObject{{QStringLiteral("type"), 5},
+                                    {QStringLiteral("save"), 0},
+                                    {QStringLiteral("gift"), 0}});
+    const QJsonObject request{
+        {QStringLiteral("ClientId"), m_tender->clientId},
+        {QStringLiteral("ClientCode"), m_tender->clientCode},
+        {QStringLiteral("ClientName"), m_tender->clientName},
+        {QStringLiteral("Balance"), Common::formatNumber(m_tender->clientBalanceRaw)},
+        {QStringLiteral("IsOpenWeChat"), isOpenWeChat}};
+    auto *form = new ClientPayForm(request, this);
+    topUpSaved = false;
+    connect(form, SIGNAL(signal_send(int, QJsonObject)), this,
+            SLOT(slot_recieve(int, QJsonObject)));
+    connect(form, SIGNAL(SaveOver(QJsonObject)), this, SLOT(slot_PayOver(QJsonObject)));
+    // Closed without a top-up: a split still waiting for a tender goes back to cash.
+    connect(form, &QObject::destroyed, this, [this] {
+        if (!m_destroying && !topUpSaved) {
+            m_tender->topUpGone();
+            syncView();
+        }
+    });
+    form->show();
+    form->raise();
+    form->setFocus();
+    if (auto *amount = form->findChild<QLineEdit *>(QStringLiteral("tx_balance"))) {
+        amount->setFocus();
+        amount->selectAll();
+    }
+}
+
+void Checkout::slot_PayOver(QJsonObject result)
+{
+    qInfo().noquote() << "Checkout top-up:" << compact(result);
+    topUpSaved = true;
+    emit topUpSig(result);
+    m_tender->topUpSaved(result);
+    setFocus();
+    requestFocus(1);
+    syncView();
+    QTimer::singleShot(100, this, &Checkout::on_pb_ValueCard_clicked);
+}
+
+void Checkout::slot_recieve(int type, QJsonObject message)
+{
+    qInfo().noquote() << "Checkout display message:" << type << compact(message);
+    emit signal_toSale(type, message);
+}
+
+void Checkout::askShortfall(bool fromValueButton)
+{
+    shortfallFromValueButton = fromValueButton;
+    syncView();
+    TamberlyConfirm *question =
+        Common::confirm4class(QStringLiteral("当前会员余额不足"), QStringLiteral("储值"),
+                              QStringLiteral("组合支付"), this);
+    connect(question, SIGNAL(ok_sig()), this, SLOT(slot_chooseOk()));
+    connect(question, SIGNAL(cancel_sig()), this,
+            fromValueButton ? SLOT(slot_chooseCancel2()) : SLOT(slot_chooseCancel()));
+    connect(question, SIGNAL(close_sig()), this, SLOT(slot_chooseClose()));
+    question->show();
+    if (auto *ok = question->findChild<QWidget *>(QStringLiteral("confirm_btn")))
+        ok->setFocus();
+}
+
+void Checkout::slot_chooseOk()
+{
+    m_tender->shortfallTopUp();
+}
+
+void Checkout::slot_chooseCancel()
+{
+    m_tender->shortfallCombine(false);
+    syncView();
+}
+
+void Checkout::slot_chooseCancel2()
+{
+    m_tender->shortfallCombine(true);
+    syncView();
+}
+
+void Checkout::slot_chooseClose()
+{
+    m_tender->shortfallClosed(shortfallFromValueButton);
+    syncView();
+}
+
+void Checkout::slot_chooseClose2() {}
+
+// ---------------------------------------------------------------- coupons
+
+void Checkout::on_coupon_clicked()
+{
+    // The button is created disabled: the coupon dialog is not offered from here.
+}
+
+void Checkout::slot_coupon2checkout(QJsonArray changes)
+{
+    emit signal_bindCoupon(changes); // the sale screen prices the bill again meanwhile
+    const QJsonObject refill =
+        refillInput(m_tender->clientId, m_tender->clientCode, m_tender->clientName,
+                    Common::formatNumber(m_tender->clientBalanceRaw));
+    m_tender->refillAfterCoupons(refill);
+    syncView();
+}
+
+QList<QJsonObject> Checkout::getChosenCouponList() const
+{
+    QList<QJsonObject> list;
+    for (const QJsonObject &ticket : AppProperty::TICKETLIST) {
+        const QJsonValue chose = ticket.value(QStringLiteral("chose"));
+        const bool isChosen = chose.isBool() ? chose.toBool()
+                                             : (valueText(chose) == QLatin1String("1") ||
+                                                valueText(chose) == QLatin1String("true"));
+        if (isChosen)
+            list << QJsonObject{
+                {QStringLiteral("CouponId"), valueText(ticket.value(QStringLiteral("CouponId")))}};
+    }
+    return list;
+}
+
+void Checkout::slot_print(QJsonObject answer)
+{
+    if (!waitingCouponPrint) {
+        qInfo().noquote() << "Checkout coupon print: late answer ignored" << compact(answer);
+        return;
+    }
+    waitingCouponPrint = false;
+    couponPrintTimer->stop();
+    const QJsonArray jobs = couponPrintJobs(answer, printSet);
+    qInfo().noquote() << "Checkout coupon print:" << jobs.size() << "coupons";
+    QPointer<Checkout> self(this);
+    CheckOutByNoNet(jobs);
+    if (self)
+        m_tender->isChecking = false;
+}
+
+void Checkout::couponPrintTimedOut()
+{
+    if (!waitingCouponPrint)
+        return;
+    // No answer in the layer's time: settle as after a failed answer, without coupons.
+    qWarning().noquote() << "Checkout coupon print: no answer, settling without coupons";
+    waitingCouponPrint = false;
+    QPointer<Checkout> self(this);
+    CheckOutByNoNet(QJsonArray());
+    if (self)
+        m_tender->isChecking = false;
+}
+
+// ---------------------------------------------------------------- settlement
+
+void Checkout::checkOut()
+{
+    const CheckoutTender::Settle step = m_tender->checkOut();
+    syncView();
+    if (step == CheckoutTender::Settle::Refused)
+        return;
+    if (step == CheckoutTender::Settle::OnlinePayment) {
+        showOnlinePayForm();
+        return;
+    }
+    QPointer<Checkout> self(this);
+    if (HttpClient::getNetIsConnection())
+        CheckOutByNet();
+    else
+        CheckOutByNoNet(QJsonArray());
+    if (self && !waitingCouponPrint)
+        m_tender->isChecking = false;
+}
+
+void Checkout::showOnlinePayForm()
+{
+    // The payment windows come with the online payment; until then the amount must be
+    // taken by another tender.
+    Common::banner(2, QStringLiteral("移动支付暂不可用，请选择其他支付方式"), this);
+    m_tender->isChecking = false;
+    requestFocus(ui->txPayType2->isHidden() ? 1 : 2);
+    syncView();
+}
+
+QJsonObject Checkout::buildResult(Builder builder, const QJsonArray &couponJobs) const
+{
+    SettlementState s = m_tender->settlementState();
+    s.isPrint = isPrint;
+    s.printSet = printSet;
+    for (const QJsonObject &c : getChosenCouponList())
+        s.chosenCouponIds.append(c);
+    return CheckoutRules::buildResult(s, builder, couponJobs);
+}
+
+void Checkout::CheckOutByNet()
+{
+    if (!isChainEdition()) {
+        // The chosen coupons travel in the result and are reported used once the sale is
+        // saved; here only the coupons this sale earns are asked for.
+        const UserLoginInfo &login = AppProperty::userLoginInfo;
+        const QJsonObject request{{QStringLiteral("ContactId"), login.ContactId},
+                                  {QStringLiteral("SOBId"), login.SOBId},
+                                  {QStringLiteral("UserId"), login.UserId},
+                                  {QStringLiteral("ClientId"), m_tender->clientId},
+                                  {QStringLiteral("SaleAmt"), readAmount(m_tender->faReceAmt)}};
+        waitingCouponPrint = true;
+        couponPrintTimer->start(std::max(HttpClient::timeoutMs(), 1));
+        couponPrintLogic->ticketPrint(request);
+        return;
+    }
+    const QJsonObject result = buildResult(Builder::Online, QJsonArray());
+    qInfo().noquote() << "Checkout result:" << compact(result);
+    focusSaleScanBarcode();
+    emit checkoutAmt(result);
+}
+
+void Checkout::CheckOutByNoNet(const QJsonArray &couponJobs)
+{
+    const QJsonObject result = buildResult(Builder::Offline, couponJobs);
+    qInfo().noquote() << "Checkout result:" << compact(result);
+    focusSaleScanBarcode();
+    emit checkoutAmt(result);
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+// The settlement dialog of the sale screen: a child widget that covers the sale window,
+// with the amount due after rounding, two tender rows, a column of tender buttons and an
+// on-screen keypad. What it shows and decides lives in CheckoutTender; this class mirrors
+// that state onto its widgets, opens the windows the state asks for (the member picker,
+// the top-up form, the balance-shortfall question) and builds the settlement result.
+//
+// It talks back to the sale screen only by its signals; the sale screen saves the sale
+// when `checkoutAmt` arrives and deletes the dialog (later, with deleteLater) once the
+// sale is saved. Leaving with Esc or the exit button leaves the bill untouched.
+
+#include "checkouttender.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class CouponOnline;
+class QLineEdit;
+class QPushButton;
+class QSignalMapper;
+class QTimer;
+
+namespace Ui {
+class Checkout;
+}
+
+class Checkout : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `input` is the CheckoutInput of the sale screen (BillType, FAReceAmt, ClientId,
+    // ClientCode, ClientName, activityIds, Balance, IsOpenWeChat).
+    Checkout(const QJsonObject &input, QWidget *parent);
+    ~Checkout() override;
+
+    // The hand-off's last steps: builds the dialog over the sale window, connects its
+    // five signals to the sale window's slots (saveBill, fillClientInfo, slot_PayOver,
+    // makeInfo, slot_bindCoupon), shows it and puts the focus into "txPayType1" with its
+    // text selected.
+    static Checkout *openOver(const QJsonObject &input, QWidget *saleWindow);
+
+    // The state the dialog shows (tests read it).
+    CheckoutTender *tender() const { return m_tender; }
+    QStringList activityIdList;
+    QString isOpenWeChat;
+    bool isPrint = false;
+    QJsonObject printSet;
+
+    void loadCheckoutInput(const QJsonObject &input);
+    void checkOut();
+    void CheckOutByNet();
+    void CheckOutByNoNet(const QJsonArray &couponJobs);
+    // {CouponId} of every coupon chosen for the bill, in list order.
+    QList<QJsonObject> getChosenCouponList() const;
+
+signals:
+    void checkoutAmt(QJsonObject result);
+    void chooseClientSig(QJsonObject *member);
+    void topUpSig(QJsonObject result);
+    void signal_toSale(int type, QJsonObject message);
+    void signal_bindCoupon(QJsonArray changes);
+
+public slots:
+    void buttonPressed(QWidget *button);
+    void buttonReleased(QWidget *button);
+    void on_openPrint_clicked();
+    void on_exit_checkout_clicked();
+    void calTotalAndChangeAmt(const QString &unused = QString());
+    void on_cashShortCut_clicked();
+    void on_bankShortCut_clicked();
+    void on_openGroupPay_clicked();
+    void on_pb_ValueCard_clicked();
+    void chooseClientSlot(QJsonObject *member);
+    void chooseClientCancelSlot();
+    void on_txPayType1_textChanged(const QString &text);
+    void slot_PayOver(QJsonObject result);
+    void on_txPayType2_textChanged(const QString &text);
+    void slot_chooseOk();
+    void slot_chooseCancel();
+    void slot_chooseCancel2();
+    void slot_chooseClose();
+    void slot_chooseClose2();
+    void on_pb_alipay_clicked();
+    void on_pb_wechatpay_clicked();
+    void slot_recieve(int type, QJsonObject message);
+    void on_coupon_clicked();
+    void slot_coupon2checkout(QJsonArray changes);
+    void slot_print(QJsonObject answer);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fitToParent(QWidget *parent);
+    void initButtonStyles();
+    void loadStyleSheets();
+    void initOnlinePayButtons();
+    void InitValuePb();
+    void initCouponAndKeypad();
+    void rebuildChainTenderColumn();
+    void keyBoardAmt(int amount);
+    void focusSaleScanBarcode();
+    void showOnlinePayForm();
+    void setPrintLook();
+    QJsonObject buildResult(CheckoutRules::Builder builder, const QJsonArray &couponJobs) const;
+    // The refill input after a member was picked or coupons changed the bill, from the
+    // sale screen's amount and balance.
+    QJsonObject refillInput(const QString &id, const QString &code, const QString &name,
+                            const QString &fallbackBalance) const;
+    QString saleWidgetText(const char *objectName, bool *found = nullptr) const;
+    void openTopUp(bool relayDisplay);
+    void askShortfall(bool fromValueButton);
+    void openMemberPicker();
+    void couponPrintTimedOut();
+
+    // Mirrors the tender state onto the widgets.
+    void syncView();
+    void applyStyle(QPushButton *button, const QString &style);
+    QString tenderStyle(int code) const;
+    void requestFocus(int entry);
+
+    Ui::Checkout *ui = nullptr;
+    CheckoutTender *m_tender = nullptr;
+    QJsonObject m_input;
+    bool m_syncing = false;
+    bool m_destroying = false;
+    int m_pendingFocus = 0;
+
+    QSignalMapper *pressedMapper = nullptr;
+    QSignalMapper *releasedMapper = nullptr;
+    QList<QWidget *> keypadButtons;
+    QPointer<QLineEdit> lastAmountEdit;
+    QPointer<QWidget> couponForm;
+
+    // the not-chosen and chosen looks of the tender buttons and of the group switch
+    QString cashStyle, cashChosenStyle;
+    QString bankStyle, bankChosenStyle;
+    QString valueCardStyle, valueCardChosenStyle;
+    QString alipayStyle, alipayChosenStyle;
+    QString wechatStyle, wechatChosenStyle;
+    QString groupStyle, groupChosenStyle;
+
+    CouponOnline *couponPrintLogic = nullptr;
+    QTimer *couponPrintTimer = nullptr;
+    bool waitingCouponPrint = false;
+
+    bool shortfallFromValueButton = false;
+    bool topUpSaved = false;
+};

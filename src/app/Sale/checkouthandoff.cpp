@@ -1,0 +1,150 @@
+#include "checkouthandoff.h"
+
+#include "AppProperty.h"
+#include "Common.h"
+#include "HttpClient.h"
+#include "KeyBoard/tablemodelfactory.h"
+#include "checkoutrules.h"
+
+#include <QAbstractItemModel>
+#include <QLineEdit>
+#include <QVariant>
+#include <QWidget>
+
+namespace CheckoutHandoff {
+
+namespace {
+
+using Col = TableModelFactory::SaleCol;
+
+QString cell(const QAbstractItemModel *model, int row, int column)
+{
+    return model->index(row, column).data().toString();
+}
+
+Outcome refuse(const QString &message, const QString &focus, int negative)
+{
+    Outcome o;
+    o.message = message;
+    o.focus = focus;
+    o.isAllowNegativeInventory = negative;
+    return o;
+}
+
+const QString kScan = QStringLiteral("scanBarcode");
+
+} // namespace
+
+QString checkRowInput(const QAbstractItemModel *model, int row)
+{
+    if (!model)
+        return QString();
+    const QString count = cell(model, row, Col::Quantity).trimmed();
+    if (count.isEmpty())
+        return QStringLiteral("数量不能为空");
+    if (cell(model, row, Col::DiscountRate).trimmed().isEmpty())
+        return QStringLiteral("折扣不能为空");
+    if (cell(model, row, Col::AfterDiscountPrice).trimmed().isEmpty())
+        return QStringLiteral("折后单价不能为空");
+    const double quantity = CheckoutRules::readAmount(count);
+    if (!(quantity > 0) || quantity >= 1000000000.0)
+        return QStringLiteral("数量必须大于0小于10亿");
+    return QString();
+}
+
+Outcome check(const SaleScreenState &s)
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return refuse(QString(), QString(), -1);
+    if (AppProperty::userLoginInfo.SOBState.trimmed().toInt() != 1)
+        return refuse(QStringLiteral("当前账套不是开账状态，不能开单"), kScan, -1);
+    if (!Common::isPermByCode(AppProperty::Sale))
+        return refuse(QStringLiteral("对不起，您无权进行该操作"), kScan, -1);
+    if (s.saleRowCount == 0 || !s.model)
+        return refuse(QStringLiteral("请选择商品"), kScan, -1);
+
+    int negative = -1;
+    QStringList met;
+    const int rows = std::min(s.saleRowCount, s.model->rowCount());
+    for (int row = 0; row < rows; ++row) {
+        const QString lineError = checkRowInput(s.model, row);
+        if (!lineError.isEmpty())
+            return refuse(lineError, kScan, negative);
+        const double stock = CheckoutRules::readAmount(cell(s.model, row, Col::CurStoreCount));
+        const double quantity = CheckoutRules::readAmount(cell(s.model, row, Col::Quantity));
+        if (stock < quantity && cell(s.model, row, Col::ProductId) != s.noCodeProductId) {
+            negative = CheckoutRules::configInt(QStringLiteral("IsAllowNegativeInventory"));
+            if (negative == 0)
+                return refuse(QStringLiteral("商品【") + cell(s.model, row, Col::ProductName) +
+                                  QStringLiteral("】库存不足无法继续销售"),
+                              kScan, negative);
+        }
+        const QString activity = cell(s.model, row, Col::RelateActivityId);
+        if (!activity.trimmed().isEmpty() &&
+            cell(s.model, row, Col::isMeetActivity).trimmed().toInt() == 1)
+            met << activity;
+    }
+    // Each activity once; ids are compared whole, so "1" is not taken for part of "11".
+    QString activityIds;
+    QStringList listed;
+    for (const QString &id : qAsConst(met)) {
+        if (!listed.contains(id)) {
+            listed << id;
+            activityIds += id + QLatin1Char(',');
+        }
+    }
+
+    const double total = CheckoutRules::readAmount(s.totalAmtText);
+    if (total > 1000000000.0)
+        return refuse(QStringLiteral("金额超出系统支持最大值10亿"), kScan, negative);
+    // Counted in cents: a discount equal to the total after the full reduction passes.
+    if (s.billDiscountType == 1 &&
+        Common::roundTo(total - s.fullReduAmt - CheckoutRules::readAmount(s.discountText), 2) < 0)
+        return refuse(QStringLiteral("优惠金额不能大于总计金额"),
+                      QStringLiteral("discountRateOrAmt"), negative);
+
+    Outcome o;
+    o.passed = true;
+    o.focus = kScan;
+    o.activityIds = activityIds;
+    o.isAllowNegativeInventory = negative;
+    return o;
+}
+
+QJsonObject buildInput(const SaleScreenState &s, const QString &activityIds)
+{
+    QString balance = s.balanceText;
+    if (s.balanceType == 2)
+        balance.prepend(QLatin1Char('-'));
+    return QJsonObject{{QStringLiteral("BillType"), 1},
+                       {QStringLiteral("FAReceAmt"), s.fareceAmtText},
+                       {QStringLiteral("ClientId"), s.clientId},
+                       {QStringLiteral("ClientCode"), s.clientCode},
+                       {QStringLiteral("ClientName"), s.clientName},
+                       {QStringLiteral("activityIds"), activityIds},
+                       {QStringLiteral("Balance"), balance},
+                       {QStringLiteral("IsOpenWeChat"),
+                        s.weChatMarkShown ? QStringLiteral("1") : QStringLiteral("0")}};
+}
+
+SaleScreenState readSaleScreen(const QWidget *sale)
+{
+    SaleScreenState s;
+    if (!sale)
+        return s;
+    auto text = [sale](const char *name) {
+        const QObject *w = sale->findChild<QObject *>(QLatin1String(name));
+        return w ? w->property("text").toString() : QString();
+    };
+    s.totalAmtText = text("totalAmt");
+    s.discountText = text("discountRateOrAmt");
+    s.fareceAmtText = text("fareceAmt");
+    s.clientCode = text("scanClient");
+    s.clientName = text("clientName");
+    s.balanceText = text("lbl_balance");
+    const QWidget *weixin = sale->findChild<QWidget *>(QStringLiteral("lbl_weixin"));
+    s.weChatMarkShown = weixin && !weixin->isHidden();
+    return s;
+}
+
+} // namespace CheckoutHandoff

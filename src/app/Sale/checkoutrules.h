@@ -1,0 +1,114 @@
+#pragma once
+
+// The arithmetic of the checkout that needs no window: rounding of the amount due,
+// reading amount texts, the quick-amount keys, the overpay threshold, the activity ids
+// handed in by the sale screen, the coupon print jobs and the settlement result.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+namespace CheckoutRules {
+
+// The five tenders. A tender row's title carries the tender's name, and the checkout
+// reads it back from there to know which tender a row holds.
+enum Tender : int
+{
+    NoTender = 0,
+    Cash = 1,
+    BankCard = 2,
+    StoredValue = 3,
+    Alipay = 4,
+    WeChatPay = 5,
+};
+QString tenderName(int code);
+// 0 for a text that names no tender.
+int tenderCode(const QString &name);
+
+// An amount text as the entries and labels hold it; anything that is not a finite
+// number reads as 0.
+double readAmount(const QString &text);
+// A configuration or input value that may arrive as text or as a number, as text.
+QString valueText(const QJsonValue &value);
+// An integer configuration value; text that is no integer gives 0.
+int configInt(const QString &code);
+
+// The shop's rounding rule ("Fraction") as the checkout keeps it: -1 means 1.
+int fractionMode(const QString &configValue);
+
+struct RoundedDue
+{
+    double amount = 0;      // the amount due after rounding
+    double fractionAmt = 0; // rounded minus unrounded
+};
+// Mode 1 keeps the amount, 2 drops the fraction, 3 keeps one decimal (cut), 4 rounds
+// to whole yuan with halves going up, 5 rounds to one decimal. Any other mode rounds
+// nothing: money never loses digits to a missing or unknown setting.
+RoundedDue roundDueAmt(const QString &text, int fraction);
+
+// Whether the received amount exceeds the amount due by 100 or more, counted in cents.
+bool isLargeChange(double received, double due);
+
+// A quick-amount key on an entry: a whole amount in the entry ("100", "100.00") is
+// raised by `amount`; a fraction ("12.50"), an empty or a non-numeric text counts as 0.
+// The result is written as a whole number.
+QString quickAmount(const QString &entryText, int amount);
+
+// The sale screen's "activityIds": every "," ends one id (also an empty one);
+// characters after the last "," are not an id.
+QStringList splitActivityIds(const QString &text);
+
+// The settle key's caption for the settle shortcut's name.
+QString settleKeyCaption(const QString &keyName);
+
+// Whether the receipt is printed by default: print settings exist and NowPrint is not 2.
+bool initialPrintChoice(const QJsonObject &printSet);
+
+// The coupon print jobs of a coupon-print answer, one per earned coupon in the order
+// given; none when the answer is not a success.
+QJsonArray couponPrintJobs(const QJsonObject &answer, const QJsonObject &printSet);
+
+// What the settlement reads of the dialog.
+struct SettlementState
+{
+    double entry1 = 0;
+    double entry2 = 0;
+    QString title1; // name of the tender in row 1
+    QString title2;
+    bool isCash = false;
+    bool isBank = false;
+    bool isValueCard = false;
+    bool isAlipay = false;
+    bool isWechatPay = false;
+    double total = 0;    // the FAReceAmt label
+    double received = 0; // the ReceAmt label
+    double change = 0;   // the GivechangeAmt label
+    double clientBalance = 0;
+    double clientBalanceRaw = 0;
+    double fractionAmt = 0;
+    bool isPrint = false;
+    QJsonObject printSet;
+    QJsonArray chosenCouponIds; // [{CouponId}] of the coupons chosen for the bill
+};
+
+// The tender digits: "3" stored value, "1" cash, "2" bank card, "4" Alipay, "5" WeChat
+// Pay, in this order, for each tender chosen.
+QString payTypeDigits(const SettlementState &s);
+
+// The amount a chosen tender pays: the entry of the row whose title names it (0 when
+// the tender is not chosen). Cash is given less the change.
+double tenderAmount(const SettlementState &s, int code);
+
+enum class Builder
+{
+    Online,  // settled online: the remaining stored value only with stored value, no Coupon
+    Offline, // settled with the coupon print jobs given (none without a network)
+};
+// The CheckoutResult. Money is rounded to cents. `CouponIdList` carries the chosen
+// coupons, which the sale screen reports as used once the sale is saved.
+QJsonObject buildResult(const SettlementState &s, Builder builder,
+                        const QJsonArray &couponJobs = QJsonArray());
+
+} // namespace CheckoutRules

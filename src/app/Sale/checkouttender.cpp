@@ -1,0 +1,996 @@
+#include "checkouttender.h"
+
+#include "AppProperty.h"
+#include "Common.h"
+#include "HttpClient.h"
+
+#include <QtDebug>
+
+#include <algorithm>
+
+using namespace CheckoutRules;
+
+namespace {
+
+const QString kOneTender = QStringLiteral("【提醒内容】必须选择一种支付方式！");
+const QString kShortfall =
+    QStringLiteral("【提醒内容】储值卡金额不足，请选择其他组合支付方式或取消操作");
+
+QString fmt(double x)
+{
+    return Common::formatNumber(x);
+}
+
+} // namespace
+
+CheckoutTender::CheckoutTender(QObject *parent) : QObject(parent)
+{
+    row1 = {tenderName(Cash), fmt(0), true};
+    row2 = {tenderName(BankCard), fmt(0), true};
+    faReceAmt = receAmt = givechangeAmt = fmt(0);
+    payTypeName = tenderName(Cash);
+    for (Look &l : m_look)
+        l = Look::Plain;
+}
+
+void CheckoutTender::configure(bool chainEdition, int memberStore, int allowMemberOwe,
+                               int fractionRule)
+{
+    chain = chainEdition;
+    isMemberStore = memberStore;
+    isAllowMemberOW = allowMemberOwe;
+    fraction = fractionRule;
+    m_look[StoredValue] = memberStore == 1 ? Look::Plain : Look::Closed;
+    m_look[Alipay] = !chain && AppProperty::isOpenAlipay == 1 ? Look::Plain : Look::Closed;
+    m_look[WeChatPay] = !chain && AppProperty::isOpenWeChatPay == 1 ? Look::Plain : Look::Closed;
+}
+
+// ---------------------------------------------------------------- small helpers
+
+bool CheckoutTender::chosen(int code) const
+{
+    return code >= Cash && code <= WeChatPay && m_chosen[code];
+}
+
+CheckoutTender::Look CheckoutTender::look(int code) const
+{
+    return code >= Cash && code <= WeChatPay ? m_look[code] : Look::Plain;
+}
+
+bool CheckoutTender::anyTenderChosen() const
+{
+    for (int code = Cash; code <= WeChatPay; ++code) {
+        if (m_chosen[code])
+            return true;
+    }
+    return false;
+}
+
+bool &CheckoutTender::flag(int code)
+{
+    return m_chosen[std::clamp(code, 0, 5)];
+}
+
+CheckoutTender::Look &CheckoutTender::lookRef(int code)
+{
+    return m_look[std::clamp(code, 0, 5)];
+}
+
+bool CheckoutTender::hasButton(int code) const
+{
+    // The chain edition's tender column has no mobile-payment buttons.
+    return !(chain && (code == Alipay || code == WeChatPay));
+}
+
+void CheckoutTender::choose(int code)
+{
+    if (code < Cash || code > WeChatPay)
+        return;
+    flag(code) = true;
+    lookRef(code) = Look::Chosen;
+}
+
+void CheckoutTender::unchoose(int code)
+{
+    if (code < Cash || code > WeChatPay)
+        return;
+    flag(code) = false;
+    if (lookRef(code) == Look::Chosen)
+        lookRef(code) = Look::Plain;
+}
+
+void CheckoutTender::setKept(int code)
+{
+    payTypeNo = code;
+    payTypeName = tenderName(code);
+}
+
+double CheckoutTender::entryAmount(int entry) const
+{
+    return readAmount(entry == 1 ? row1.text : row2.text);
+}
+
+void CheckoutTender::setEntryText(int entry, const QString &text)
+{
+    Row &r = row(entry);
+    if (r.text == text)
+        return; // an unchanged text starts no rule, as with a line edit
+    r.text = text;
+    if (m_held[entry] == 0) {
+        if (entry == 1)
+            onEntry1Edited();
+        else
+            onEntry2Edited();
+    }
+}
+
+void CheckoutTender::setEntry(int entry, double amount)
+{
+    setEntryText(entry, fmt(amount));
+}
+
+void CheckoutTender::setEntryIfDiffers(int entry, double amount)
+{
+    if (fmt(entryAmount(entry)) != fmt(amount))
+        setEntry(entry, amount);
+}
+
+int CheckoutTender::entryOf(const QString &name) const
+{
+    if (!name.isEmpty())
+        return row1.title == name ? 1 : 2;
+    return row1.shown ? 1 : 2;
+}
+
+void CheckoutTender::focusShown()
+{
+    emit focusEntry(entryOf(QString()));
+}
+
+void CheckoutTender::oneTenderRefusal()
+{
+    Common::banner(2, kOneTender, promptParent);
+    focusShown();
+}
+
+void CheckoutTender::finishButton()
+{
+    releaseRules();
+    updateReceAmtRow();
+    calTotalAndChangeAmt();
+    emit stateChanged();
+}
+
+int CheckoutTender::confirm(const QString &text, const QString &ok, const QString &cancel)
+{
+    emit stateChanged(); // the cashier sees what the question is about
+    return Common::confirm(text, ok, cancel, promptParent);
+}
+
+// ---------------------------------------------------------------- rows and amounts
+
+void CheckoutTender::calTotalAndChangeAmt()
+{
+    const double received = entryAmount(1) + entryAmount(2);
+    const double change = readAmount(fmt(received - readAmount(faReceAmt)));
+    givechangeAmt = fmt(change);
+    receAmt = fmt(received);
+}
+
+void CheckoutTender::updateReceAmtRow()
+{
+    receRowShown = row1.shown && row2.shown;
+}
+
+void CheckoutTender::resetPayButtons()
+{
+    unchoose(Cash);
+    unchoose(BankCard);
+    if (isMemberStore != 0) {
+        flag(StoredValue) = false;
+        lookRef(StoredValue) = Look::Plain;
+    }
+    if (AppProperty::isOpenAlipay == 1 && hasButton(Alipay)) {
+        flag(Alipay) = false;
+        lookRef(Alipay) = Look::Plain;
+    }
+    if (AppProperty::isOpenWeChatPay == 1 && hasButton(WeChatPay)) {
+        flag(WeChatPay) = false;
+        lookRef(WeChatPay) = Look::Plain;
+    }
+}
+
+void CheckoutTender::swapPayTypeRows()
+{
+    std::swap(row1.title, row2.title);
+    std::swap(row1.text, row2.text);
+}
+
+void CheckoutTender::orderAndFill()
+{
+    const QString t1 = row1.title;
+    const QString t2 = row2.title;
+    if (t1 == tenderName(Alipay) || t1 == tenderName(WeChatPay) || t2 == tenderName(StoredValue) ||
+        (t1 == tenderName(BankCard) && t2 == tenderName(Cash)))
+        swapPayTypeRows();
+
+    const double T = totalAmt;
+    const double B = clientBalance;
+    const double C = cashInputAmt;
+    if (m_chosen[StoredValue] && m_chosen[Cash] && C > 0) {
+        setEntry(1, std::min(std::max(T - C, 0.0), B));
+        setEntry(2, C);
+    } else if (m_chosen[StoredValue]) {
+        setEntry(1, T <= B ? T : B);
+        setEntry(2, T <= B ? 0 : T - B);
+    } else if (m_chosen[Cash] && C > 0) {
+        setEntry(1, C);
+        setEntry(2, std::max(T - C, 0.0));
+    } else {
+        setEntry(1, T);
+        setEntry(2, 0);
+    }
+}
+
+void CheckoutTender::addPayTypeRow(int code)
+{
+    (row1.shown ? row2 : row1).title = tenderName(code);
+    choose(code);
+    row1.shown = row2.shown = true;
+    orderAndFill();
+}
+
+void CheckoutTender::replacePayTypeRow(int code)
+{
+    resetPayButtons();
+    choose(payTypeNo);
+    // The new tender takes the row of the tender that is not kept.
+    (row1.title == payTypeName ? row2 : row1).title = tenderName(code);
+    choose(code);
+    orderAndFill();
+}
+
+void CheckoutTender::removePayTypeRow(int code)
+{
+    unchoose(code);
+    (row1.title == tenderName(code) ? row1 : row2).shown = false;
+    if (!row1.shown) {
+        setEntry(1, 0);
+        setEntry(2, totalAmt);
+    } else {
+        setEntry(1, totalAmt);
+        setEntry(2, 0);
+    }
+    if (m_chosen[Cash])
+        setKept(Cash);
+    else if (m_chosen[BankCard])
+        setKept(BankCard);
+    else if (m_chosen[Alipay])
+        setKept(Alipay);
+    else if (m_chosen[WeChatPay])
+        setKept(WeChatPay);
+    else
+        setKept(StoredValue);
+}
+
+void CheckoutTender::switchOnlinePayType(int code)
+{
+    const int other = code == Alipay ? WeChatPay : Alipay;
+    unchoose(other);
+    (row2.shown ? row2 : row1).title = tenderName(code);
+    choose(code);
+}
+
+void CheckoutTender::leaveGroupPay()
+{
+    const double T = totalAmt;
+    if (m_chosen[StoredValue] && T > clientBalance) {
+        // Stored value cannot pay alone: the other tender pays everything.
+        unchoose(StoredValue);
+        setEntry(2, T);
+        setEntry(1, 0);
+        row1.shown = false;
+        const int code = tenderCode(row2.title);
+        switch (code) {
+        case Cash:
+        case BankCard:
+        case Alipay:
+            choose(code);
+            setKept(code);
+            break;
+        case StoredValue:
+            choose(StoredValue);
+            break;
+        default:
+            choose(WeChatPay);
+            setKept(WeChatPay);
+            break;
+        }
+    } else {
+        row2.shown = false;
+        resetPayButtons();
+        choose(tenderCode(row1.title));
+        setEntry(1, T);
+        setEntry(2, 0);
+    }
+}
+
+void CheckoutTender::backToCash()
+{
+    holdRules();
+    row1.title = tenderName(Cash);
+    row1.shown = true;
+    row2.shown = false;
+    setEntry(1, totalAmt);
+    setEntry(2, 0);
+    resetPayButtons();
+    choose(Cash);
+    setKept(Cash);
+    isGroupPay = false;
+    groupLook = Look::Plain;
+    releaseRules();
+    updateReceAmtRow();
+    calTotalAndChangeAmt();
+    emit focusEntry(1);
+    emit stateChanged();
+}
+
+// ---------------------------------------------------------------- the entries' rules
+
+void CheckoutTender::entryEdited(int entry, const QString &text)
+{
+    if (entry != 1 && entry != 2)
+        return;
+    Row &r = row(entry);
+    if (r.text != text) {
+        r.text = text;
+        if (m_held[entry] == 0) {
+            if (entry == 1)
+                onEntry1Edited();
+            else
+                onEntry2Edited();
+        }
+    }
+    emit stateChanged();
+}
+
+void CheckoutTender::onEntry1Edited()
+{
+    ++m_held[2];
+    const double v = entryAmount(1);
+    const double T = totalAmt;
+    const double B = clientBalance;
+    if (row1.title == tenderName(StoredValue)) {
+        if (v > B)
+            setEntry(1, B);
+        else if (v > T)
+            setEntry(1, T);
+        else if ((m_chosen[Cash] && cashInputAmt <= 0) || (!m_chosen[Cash] && isGroupPay))
+            setEntryIfDiffers(2, T - v);
+    } else if (row1.title == tenderName(Cash)) {
+        cashInputAmt = v;
+        if (v <= T && row2.shown)
+            setEntryIfDiffers(2, T - v);
+        else if (row2.text != QLatin1String("0"))
+            setEntry(2, 0);
+    } else {
+        if (v > T) {
+            setEntry(1, T);
+            setEntry(2, 0);
+        } else if (row2.shown) {
+            setEntryIfDiffers(2, T - v);
+        }
+    }
+    calTotalAndChangeAmt();
+    --m_held[2];
+}
+
+void CheckoutTender::onEntry2Edited()
+{
+    ++m_held[1];
+    const double v = entryAmount(2);
+    const double T = totalAmt;
+    const double B = clientBalance;
+    if (row1.shown && !row2.shown) {
+        if (m_chosen[StoredValue]) {
+            setEntry(1, std::max(std::min(T - v, B), 0.0));
+            if (row2.title == tenderName(Cash))
+                cashInputAmt = v;
+            else if (v > T)
+                setEntry(2, T);
+        } else if (row2.title == tenderName(Cash)) {
+            cashInputAmt = v;
+            setEntry(1, std::max(T - v, 0.0));
+        } else if (row1.title == tenderName(Cash)) {
+            if (cashInputAmt <= 0)
+                setEntry(1, std::max(T - v, 0.0));
+            if (v > T)
+                setEntry(2, T);
+        } else if (v > T) {
+            setEntry(2, T);
+            setEntry(1, 0);
+        } else {
+            setEntry(1, T - v);
+        }
+    } else if (row2.title == tenderName(Cash)) {
+        cashInputAmt = v;
+        if (row1.text != QLatin1String("0"))
+            setEntry(1, 0);
+    } else if (v > T) {
+        setEntry(2, T);
+        setEntry(1, 0);
+    }
+    calTotalAndChangeAmt();
+    --m_held[1];
+}
+
+// ---------------------------------------------------------------- tender buttons
+
+void CheckoutTender::cashClicked()
+{
+    const double T = totalAmt;
+    const double B = clientBalance;
+    const QString cash = tenderName(Cash);
+    if (!isGroupPay) {
+        if (m_chosen[Cash])
+            return;
+        holdRules();
+        resetPayButtons();
+        choose(Cash);
+        row1.title = cash;
+        setKept(Cash);
+        row1.shown = true;
+        row2.shown = false;
+        setEntry(1, cashInputAmt > 0 ? cashInputAmt : T);
+        setEntry(2, 0);
+        emit focusEntry(entryOf(cash));
+    } else if (!m_chosen[Cash]) {
+        holdRules();
+        if (!row1.shown || !row2.shown)
+            addPayTypeRow(Cash);
+        else
+            replacePayTypeRow(Cash);
+        choose(Cash);
+        setKept(Cash);
+        emit focusEntry(entryOf(cash));
+    } else if (!row1.shown || !row2.shown) {
+        holdRules();
+        oneTenderRefusal();
+    } else {
+        holdRules();
+        unchoose(Cash);
+        if (m_chosen[StoredValue] && T > B) {
+            const int answer =
+                confirm(kShortfall, QStringLiteral("银联卡支付"), QStringLiteral("取消"));
+            emit focusEntry(1);
+            setEntry(1, B);
+            setEntry(2, T - B);
+            if (answer == 1) {
+                row2.title = tenderName(BankCard);
+                choose(BankCard);
+                payTypeNo = BankCard; // the name stays: the stored value is kept
+            } else {
+                row2.title = cash;
+                choose(Cash);
+            }
+        } else {
+            removePayTypeRow(Cash);
+        }
+    }
+    finishButton();
+}
+
+void CheckoutTender::bankClicked()
+{
+    const double T = totalAmt;
+    const double B = clientBalance;
+    const QString bank = tenderName(BankCard);
+    if (!isGroupPay) {
+        if (m_chosen[BankCard])
+            return;
+        holdRules();
+        resetPayButtons();
+        row1.shown = false;
+        row2.shown = true;
+        setEntry(1, 0);
+        setEntry(2, T);
+        row2.title = bank;
+        choose(BankCard);
+        setKept(BankCard);
+        emit focusEntry(entryOf(bank));
+    } else if (!m_chosen[BankCard]) {
+        holdRules();
+        if (!row1.shown || !row2.shown)
+            addPayTypeRow(BankCard);
+        else
+            replacePayTypeRow(BankCard);
+        choose(BankCard);
+        setKept(BankCard);
+        emit focusEntry(entryOf(bank));
+    } else if (!row1.shown || !row2.shown) {
+        holdRules();
+        oneTenderRefusal();
+    } else {
+        holdRules();
+        if (m_chosen[StoredValue] && T > B) {
+            if (confirm(kShortfall, QStringLiteral("现金支付"), QStringLiteral("取消")) != 1) {
+                releaseRules();
+                emit focusEntry(1);
+                emit stateChanged();
+                return;
+            }
+            emit focusEntry(1);
+            setEntry(1, B);
+            setEntry(2, T - B);
+            row2.title = tenderName(Cash);
+            choose(Cash);
+            payTypeNo = Cash;
+            unchoose(BankCard);
+        } else {
+            removePayTypeRow(BankCard);
+            unchoose(BankCard);
+        }
+    }
+    finishButton();
+}
+
+void CheckoutTender::onlineClicked(int code)
+{
+    if (code != Alipay && code != WeChatPay)
+        return;
+    const int other = code == Alipay ? WeChatPay : Alipay;
+    const bool opened =
+        (code == Alipay ? AppProperty::isOpenAlipay : AppProperty::isOpenWeChatPay) == 1;
+    const QString name = tenderName(code);
+    const double T = totalAmt;
+    const double B = clientBalance;
+    if (!opened) {
+        if (confirm(QStringLiteral(
+                        "移动支付包括支付宝支付和微信支付，为您的顾客带来更快捷、新潮的支付体验。"),
+                    QStringLiteral("了解更多"), QStringLiteral("取消")) == 1)
+            emit backOfficeRequested();
+        focusShown();
+        emit stateChanged();
+        return;
+    }
+    if (isGroupPay && m_chosen[other]) {
+        switchOnlinePayType(code);
+        emit stateChanged();
+        return;
+    }
+    if (!isGroupPay) {
+        if (m_chosen[code])
+            return;
+        holdRules();
+        resetPayButtons();
+        row2.shown = false;
+        row1.shown = true;
+        setEntry(1, T);
+        setEntry(2, 0);
+        row1.title = name;
+        choose(code);
+        setKept(code);
+        emit focusEntry(entryOf(name));
+    } else if (!m_chosen[code]) {
+        holdRules();
+        if (!row1.shown || !row2.shown)
+            addPayTypeRow(code);
+        else
+            replacePayTypeRow(code);
+        choose(code);
+        setKept(code);
+        emit focusEntry(entryOf(name));
+    } else if (!row1.shown || !row2.shown) {
+        holdRules();
+        oneTenderRefusal();
+    } else {
+        holdRules();
+        if (m_chosen[StoredValue] && T > B) {
+            if (confirm(kShortfall, QStringLiteral("现金支付"), QStringLiteral("取消")) != 1) {
+                releaseRules();
+                emit focusEntry(1);
+                emit stateChanged();
+                return;
+            }
+            emit focusEntry(1);
+            setEntry(1, B);
+            setEntry(2, T - B);
+            row2.title = tenderName(Cash);
+            choose(Cash);
+            payTypeNo = Cash;
+            unchoose(code);
+        } else {
+            removePayTypeRow(code);
+        }
+    }
+    finishButton();
+}
+
+void CheckoutTender::groupPayClicked()
+{
+    qInfo().noquote() << "组合支付：" << isGroupPay;
+    if (isGroupPay) {
+        groupLook = Look::Plain;
+        isGroupPay = false;
+        if (row1.shown && row2.shown)
+            leaveGroupPay(); // with the entries' rules live
+        focusShown();
+        updateReceAmtRow();
+        calTotalAndChangeAmt();
+        emit stateChanged();
+        return;
+    }
+    groupLook = Look::Chosen;
+    isGroupPay = true;
+    holdRules();
+    if (chain) {
+        // The chain edition combines exactly cash and bank card.
+        choose(Cash);
+        choose(BankCard);
+        row1.shown = row2.shown = true;
+        row1.title = tenderName(Cash);
+        row2.title = tenderName(BankCard);
+        const double T = totalAmt;
+        const double C = cashInputAmt;
+        setEntry(1, C > 0 ? C : T);
+        setEntry(2, C > 0 ? std::max(T - C, 0.0) : 0.0);
+    }
+    finishButton();
+}
+
+// ---------------------------------------------------------------- member and stored value
+
+void CheckoutTender::loadCheckoutInput(const QJsonObject &input)
+{
+    const QString id = valueText(input.value(QStringLiteral("ClientId")));
+    if (!id.trimmed().isEmpty()) {
+        clientBalanceRaw = readAmount(valueText(input.value(QStringLiteral("Balance"))));
+        clientBalance = std::max(clientBalanceRaw, 0.0);
+    }
+    const RoundedDue due =
+        roundDueAmt(valueText(input.value(QStringLiteral("FAReceAmt"))), fraction);
+    faReceAmt = fmt(due.amount);
+    fractionAmt = due.fractionAmt;
+    billType = valueText(input.value(QStringLiteral("BillType"))).toInt();
+    totalAmt = readAmount(faReceAmt);
+    clientId = id;
+    clientCode = valueText(input.value(QStringLiteral("ClientCode")));
+    clientName = valueText(input.value(QStringLiteral("ClientName")));
+    if (!clientId.trimmed().isEmpty())
+        isMember = true;
+    holdRules();
+    initDefaultPayType();
+    releaseRules();
+    emit stateChanged();
+}
+
+void CheckoutTender::initDefaultPayType()
+{
+    // A refill starts from no chosen tender, so that no tender stays chosen without its
+    // row on screen.
+    for (int code = Cash; code <= WeChatPay; ++code)
+        unchoose(code);
+
+    const double T = totalAmt;
+    const double B = clientBalance;
+    const QString cash = tenderName(Cash);
+    const QString stored = tenderName(StoredValue);
+    if (isMember && isMemberStore != 0) {
+        if (B == 0) {
+            bool toppingUp = false;
+            if (isInitialised && confirm(QStringLiteral("当前会员没有余额"), QStringLiteral("储值"),
+                                         QStringLiteral("取消")) == 1) {
+                toppingUp = true;
+                emit topUpRequested(true);
+            }
+            row1.shown = true;
+            row1.title = cash;
+            setEntry(1, T);
+            if (!toppingUp) // the top-up form keeps the focus
+                emit focusEntry(1);
+            row2.shown = false;
+            setEntry(2, 0);
+            choose(Cash);
+            setKept(Cash);
+        } else if (B >= T) {
+            row1.shown = true;
+            setEntry(1, T);
+            emit focusEntry(1);
+            row1.title = stored;
+            row2.shown = false;
+            setEntry(2, 0);
+            choose(StoredValue);
+            setKept(StoredValue);
+        } else {
+            // The split is shown; no tender is chosen until the cashier answers.
+            row1.shown = true;
+            setEntry(1, B);
+            emit focusEntry(1);
+            row1.title = stored;
+            row2.title = cash;
+            setEntry(2, T - B);
+            row2.shown = true;
+            groupLook = Look::Chosen;
+            lookRef(Cash) = Look::Chosen;
+            lookRef(StoredValue) = Look::Chosen;
+            isGroupPay = true;
+            setKept(Cash);
+            if (!skipShortfallQuestion) {
+                emit stateChanged();
+                emit shortfallQuestionRequested(false);
+                return;
+            }
+            flag(Cash) = true;
+            flag(StoredValue) = true;
+        }
+    } else {
+        row1.shown = true;
+        row1.title = cash;
+        setEntry(1, T);
+        emit focusEntry(1);
+        row2.shown = false;
+        setEntry(2, 0);
+        choose(Cash);
+        setKept(Cash);
+    }
+    updateReceAmtRow();
+    calTotalAndChangeAmt();
+}
+
+void CheckoutTender::valueCardClicked()
+{
+    const double T = totalAmt;
+    const double B = clientBalance;
+    const QString stored = tenderName(StoredValue);
+    if (isMemberStore == 0) {
+        Common::alert(QStringLiteral("您可至后台系统设置-业务设置菜单下开启会员储值功能"),
+                      promptParent);
+        emit focusEntry(row2.shown ? 2 : 1);
+        emit stateChanged();
+        return;
+    }
+    if (!isMember) {
+        emit memberPickerRequested();
+        return;
+    }
+    holdRules();
+    if (m_chosen[StoredValue]) {
+        if (row2.shown) {
+            unchoose(StoredValue);
+            removePayTypeRow(StoredValue);
+        } else if (isGroupPay) {
+            Common::banner(2, kOneTender, promptParent);
+            emit focusEntry(row2.shown ? 2 : 1);
+        }
+    } else if (B > 0 && B < T) {
+        if (!skipShortfallQuestion) {
+            releaseRules();
+            emit stateChanged();
+            emit shortfallQuestionRequested(true);
+            return;
+        }
+        row1.shown = row2.shown = true;
+        resetPayButtons();
+        choose(StoredValue);
+        replacePayTypeRow(StoredValue);
+        emit focusEntry(1);
+        groupLook = Look::Chosen;
+        isGroupPay = true;
+        choose(StoredValue);
+        row1.title = stored;
+        setKept(StoredValue);
+        emit focusEntry(entryOf(stored));
+    } else if (B >= T && B > 0) {
+        row2.shown = false;
+        row1.shown = true;
+        resetPayButtons();
+        setEntry(1, T);
+        setEntry(2, 0);
+        row1.title = stored;
+        choose(StoredValue);
+        setKept(StoredValue);
+        emit focusEntry(entryOf(stored));
+    } else {
+        // An empty balance (arrears count as empty).
+        if (confirm(QStringLiteral("当前会员没有余额"), QStringLiteral("储值"),
+                    QStringLiteral("取消")) == 1)
+            emit topUpRequested(false);
+        else
+            emit focusEntry(1);
+    }
+    finishButton();
+}
+
+void CheckoutTender::refillForMember(const QJsonObject &refill)
+{
+    unchoose(Cash);
+    unchoose(BankCard);
+    row1.shown = row2.shown = true;
+    loadCheckoutInput(refill);
+    Common::banner(1,
+                   QStringLiteral("选中会员") + clientName + QStringLiteral("，已按会员折扣调整"),
+                   promptParent);
+}
+
+void CheckoutTender::refillAfterCoupons(const QJsonObject &refill)
+{
+    holdRules();
+    unchoose(Cash);
+    unchoose(BankCard);
+    setEntry(1, 0);
+    setEntry(2, 0);
+    givechangeAmt = receAmt = fmt(0);
+    row1.shown = row2.shown = true;
+    isInitialised = false; // no top-up offer from here on
+    loadCheckoutInput(refill);
+    releaseRules();
+    emit stateChanged();
+}
+
+void CheckoutTender::shortfallTopUp()
+{
+    emit topUpRequested(true);
+}
+
+void CheckoutTender::shortfallCombine(bool fromValueButton)
+{
+    skipShortfallQuestion = true;
+    if (fromValueButton) {
+        valueCardClicked();
+    } else {
+        holdRules();
+        initDefaultPayType();
+        releaseRules();
+    }
+    skipShortfallQuestion = false;
+    emit stateChanged();
+}
+
+void CheckoutTender::shortfallClosed(bool fromValueButton)
+{
+    // After the default choice the split stands on screen with no tender chosen: the
+    // whole total goes back to cash. After the stored-value button the earlier choice
+    // stays, if there is one.
+    if (!fromValueButton || !anyTenderChosen()) {
+        backToCash();
+        return;
+    }
+    updateReceAmtRow();
+    calTotalAndChangeAmt();
+    emit stateChanged();
+}
+
+void CheckoutTender::topUpSaved(const QJsonObject &result)
+{
+    const QJsonValue balance = result.value(QStringLiteral("Balance"));
+    clientBalanceRaw = balance.isUndefined() ? 0.0 : readAmount(valueText(balance));
+    clientBalance = std::max(clientBalanceRaw, 0.0);
+    emit stateChanged();
+}
+
+void CheckoutTender::topUpGone()
+{
+    if (!anyTenderChosen())
+        backToCash();
+}
+
+// ---------------------------------------------------------------- settlement
+
+bool CheckoutTender::confirmLargeChange()
+{
+    if (!isLargeChange(entryAmount(2) + entryAmount(1), readAmount(faReceAmt)))
+        return true;
+    if (confirm(QStringLiteral("【提醒内容】收款金额超出总金额过多，请检查后继续收银"),
+                QStringLiteral("直接收银"), QStringLiteral("我要检查")) == 1)
+        return true;
+    emit focusEntry(1);
+    return false;
+}
+
+double CheckoutTender::onlineAmount(int code) const
+{
+    if (!chosen(code))
+        return 0;
+    return row1.title == tenderName(code) ? entryAmount(1) : entryAmount(2);
+}
+
+CheckoutTender::Settle CheckoutTender::checkOut()
+{
+    const double total = readAmount(faReceAmt);
+    const int settleEntry = row2.shown ? 2 : 1;
+    if (total < 0) {
+        Common::banner(2, QStringLiteral("【提醒内容】总额小于0，不允许结算。"), promptParent);
+        return Settle::Refused;
+    }
+    if (isChecking) {
+        Common::banner(2, QStringLiteral("正在结算..."), promptParent);
+        emit focusEntry(settleEntry);
+        return Settle::Refused;
+    }
+    if (!anyTenderChosen()) {
+        // The balance-shortfall split waits for an answer: nothing is chosen yet.
+        Common::banner(2, kOneTender, promptParent);
+        emit focusEntry(settleEntry);
+        return Settle::Refused;
+    }
+    isChecking = true;
+
+    const bool needsNet = m_chosen[StoredValue] ||
+                          (m_chosen[Alipay] && AppProperty::contactAlipayType != 3) ||
+                          m_chosen[WeChatPay];
+    if (needsNet && !HttpClient::getNetIsConnection()) {
+        Common::alert(
+            m_chosen[StoredValue]
+                ? QStringLiteral("为保证储值卡内余额的准确性，使用储值卡结算必须在联网环境下操作。")
+                : QStringLiteral("使用移动支付结算必须在联网环境下操作。"),
+            promptParent);
+        emit focusEntry(1);
+        isChecking = false;
+        return Settle::Refused;
+    }
+    if (!confirmLargeChange()) {
+        isChecking = false;
+        return Settle::Refused;
+    }
+
+    holdRules();
+    if (row1.text.isEmpty())
+        row1.text = QStringLiteral("0");
+    if (row2.text.isEmpty())
+        row2.text = QStringLiteral("0");
+    releaseRules();
+    emit stateChanged();
+
+    const double received = readAmount(receAmt);
+    if (Common::roundTo(total - received, 2) > 0) {
+        if (clientId.trimmed().isEmpty() || isAllowMemberOW == 0) {
+            Common::banner(2, QStringLiteral("【提醒内容】实付金额小于应付金额，不允许结算。"),
+                           promptParent);
+            emit focusEntry(settleEntry);
+            isChecking = false;
+            return Settle::Refused;
+        }
+        const double debt = total - received;
+        const double left = m_chosen[StoredValue] ? clientBalance - entryAmount(1) : clientBalance;
+        if (Common::roundTo(left, 2) > 0) {
+            Common::banner(2, QStringLiteral("【提醒内容】储值卡有余额，不允许欠款结算"),
+                           promptParent);
+            emit focusEntry(settleEntry);
+            isChecking = false;
+            return Settle::Refused;
+        }
+        const int answer =
+            confirm(QStringLiteral("欠款￥") + fmt(debt) + QStringLiteral("，确认结算吗？"),
+                    QStringLiteral("继续结算"), QStringLiteral("取消"));
+        if (answer == 0)
+            emit focusEntry(settleEntry);
+        if (answer != 1) {
+            isChecking = false;
+            return Settle::Refused;
+        }
+    }
+    if (onlineAmount(Alipay) > 0 || onlineAmount(WeChatPay) > 0)
+        return Settle::OnlinePayment; // the payment window releases isChecking
+    return Settle::Go;
+}
+
+CheckoutRules::SettlementState CheckoutTender::settlementState() const
+{
+    SettlementState s;
+    s.entry1 = entryAmount(1);
+    s.entry2 = entryAmount(2);
+    s.title1 = row1.title;
+    s.title2 = row2.title;
+    s.isCash = m_chosen[Cash];
+    s.isBank = m_chosen[BankCard];
+    s.isValueCard = m_chosen[StoredValue];
+    s.isAlipay = m_chosen[Alipay];
+    s.isWechatPay = m_chosen[WeChatPay];
+    s.total = readAmount(faReceAmt);
+    s.received = readAmount(receAmt);
+    s.change = readAmount(givechangeAmt);
+    s.clientBalance = clientBalance;
+    s.clientBalanceRaw = clientBalanceRaw;
+    s.fractionAmt = fractionAmt;
+    return s;
+}
