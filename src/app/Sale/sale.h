@@ -45,6 +45,10 @@ class ShortCutsForm;
 class SobStateAlert;
 class SynchronousData;
 class TableModelFactory;
+namespace SalePricing {
+struct BillTotals;
+struct Outcome;
+} // namespace SalePricing
 
 namespace Ui {
 class Sale;
@@ -145,7 +149,23 @@ public:
     void unbindActivityCoupons(const QString &activityId);
     void calBillPoints();
     bool checkLineData(int row);
+    // The screen after a pricing step: messages, totals, the current line and the focus.
+    void showPricingOutcome(const SalePricing::Outcome &outcome);
+    void showTotals(const SalePricing::BillTotals &totals);
+    // Completes a product's promotion from Product/QueryProductListDiscount; false (with
+    // the reason shown) when the server refused or did not answer.
+    bool fetchPromotion(QJsonObject &product);
+    // The keypad part of the event filter: a press on an input opens the keypad for it.
+    void handleKeypadOpeners(QObject *watched, QEvent *event);
+    // Shows the keypad for `target` under `title`; `rule` gives its entry the target's
+    // input rule (none when empty).
+    void openKeypad(QLineEdit *target, const QString &title,
+                    const std::function<void(QLineEdit *)> &rule);
+    // The bill discount needs its permission; without it the field is locked.
+    bool billDiscountAllowed();
     void clearSaleBill();
+    // The print object, made on first use with its "未找到打印机" connected.
+    Print *printer();
 
     // ---- member
     QString queryClient(const QString &clientKey, const QString &clientId);
@@ -159,9 +179,27 @@ public:
     void quDanFillData(const QJsonObject &reply);
     void hangupTicketList();
     void restoreTicketList();
+    // Holds the bill on screen (line checks, then the server); false when refused.
+    bool holdCurrentBill();
+    // Builds the bill from a retrieve reply with the coupons given (a swap's set-aside
+    // coupons) or, when `tickets` is null, with those of the coupon rows.
+    void fillHeldBill(const QJsonObject &reply, const QList<QJsonObject> *tickets);
+    QList<QJsonObject> takeTicketRows();
+    void storeTicketRows(const QList<QJsonObject> &tickets);
+    // A held bill taken from the server while the swap could not hold the bill on screen
+    // goes back to the server, or stays here for the next retrieval.
+    void putBackHeldBill(const QJsonObject &reply);
+    QJsonObject heldBillReply;
+    // The held bill's id kept for the user across restarts.
+    void rememberHeldBill(const QString &saleId);
+    void restoreHeldBillMark();
 
     // ---- keys, windows of the function buttons
     void dealShortCutKey(QKeyEvent *event);
+    // The key part of the event filter: shortcut keys and the Enter moves of the inputs.
+    // True when the key moved the focus itself and must not move it again.
+    bool handleShortcutKey(QObject *watched, QEvent *event);
+    void runShortcutAction(int action);
     void showShortCutsForm();
 
     // ---- customer display

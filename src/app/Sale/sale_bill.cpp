@@ -1,25 +1,411 @@
-// Checkout, saving the sale, the reprint of the last sale and the cash drawer. The
-// bodies come with the checkout; until then settling does nothing.
+// The step to the checkout, the bill record, saving a settled sale and emptying the bill;
+// the cash drawer. The reprint of the last sale comes with its own part.
+//
+// Once the server has stored a sale, the sale is done: whatever goes wrong afterwards
+// (push messages, coupons, printing, the display) is reported and the screen still
+// ends empty, so that the cashier never settles the same goods twice.
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 
+#include "Print/print.h"
+#include "Sale/checkout.h"
+#include "Sale/checkouthandoff.h"
+#include "Sale/salebill.h"
+
+#include "APPConstants.h"
+#include "ActionURL.h"
+#include "AppProperty.h"
 #include "Common.h"
+#include "CommonSendMsgLogic.h"
+#include "CouponOnline.h"
+#include "HttpClient.h"
+#include "StringUtil.h"
 
-void Sale::on_checkoutButton_clicked() {}
+#include <QAbstractItemModel>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtDebug>
 
-void Sale::saveBill(QJsonObject) {}
+#include <exception>
+#include <functional>
+
+namespace {
+
+// A number of a result that may come as a number or as text; missing reads as 0.
+double num(const QJsonObject &o, const QString &key)
+{
+    const QJsonValue v = o.value(key);
+    if (v.isDouble())
+        return v.toDouble();
+    if (v.isString())
+        return SaleBill::number(v.toString());
+    if (v.isBool())
+        return v.toBool() ? 1 : 0;
+    return 0;
+}
+
+QString text(const QJsonObject &o, const QString &key)
+{
+    const QJsonValue v = o.value(key);
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', 15);
+    return QString();
+}
+
+bool truthy(const QJsonValue &v)
+{
+    if (v.isBool())
+        return v.toBool();
+    if (v.isDouble())
+        return v.toDouble() != 0;
+    if (v.isString())
+        return v.toString() == QLatin1String("true") || SaleBill::number(v.toString()) != 0;
+    return false;
+}
+
+QString compact(const QJsonObject &o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+Print *Sale::printer()
+{
+    if (!print) {
+        print = new Print(this);
+        connect(print, &Print::noPrinter, this, &Sale::slot_noprint);
+    }
+    return print;
+}
 
 QJsonObject Sale::getNeedSaveData()
 {
-    return {};
+    // An empty or zero rate is no discount, and the input says so.
+    if (billDiscountType == 0 && SaleBill::number(ui->discountRateOrAmt->text()) == 0)
+        ui->discountRateOrAmt->setText(QStringLiteral("100"));
+    pointRule = SaleBill::number(Common::getSysConfigValueByCode(QStringLiteral("PointRule")));
+
+    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    SaleBill::Screen s;
+    s.total = SaleBill::number(ui->totalAmt->text());
+    s.points = SaleBill::number(ui->integral->text());
+    s.receivable = SaleBill::number(ui->fareceAmt->text());
+    s.billDiscountType = billDiscountType;
+    s.discountInput = SaleBill::number(ui->discountRateOrAmt->text());
+    s.fullReduAmt = fullReduAmt;
+    s.pointRule = pointRule;
+    s.clientId = clientId;
+    s.clientName = ui->clientName->text();
+    s.contactId = user.getContactId();
+    s.sobId = user.getSobId();
+    s.userId = user.getUserId();
+    s.deviceId = user.getDeviceId();
+
+    QJsonObject balance;
+    const QJsonObject bill = SaleBill::build(saleModel, saleRowCount, s, &balance);
+    if (!balance.isEmpty())
+        qDebug().noquote() << "distributObj" << compact(balance);
+    return bill;
 }
 
-void Sale::clearSaleBill() {}
+void Sale::saveBill(QJsonObject result)
+{
+    qDebug().noquote() << "保存单据，执行打印" << compact(result);
+
+    QJsonObject sale;
+    QJsonObject saved; // the reply's Data: SaleId, SaleNo, CreateDate
+    try {
+        fractionAmt = num(result, QStringLiteral("FractionAmt"));
+        const double rule =
+            SaleBill::number(Common::getSysConfigValueByCode(QStringLiteral("PointRule")));
+        if (rule != pointRule) {
+            pointRule = rule;
+            calBillPoints();
+        }
+
+        sale = getNeedSaveData();
+        if (sale.value(QStringLiteral("ProductList")).toArray().isEmpty())
+            return;
+        sale.insert(QStringLiteral("ClientType"), 2);
+        for (const char *key :
+             {"FAReceAmt", "ReceAmt", "CashAmt", "BankAmt", "PreAmt", "AlipayAmt"})
+            sale.insert(QLatin1String(key), num(result, QLatin1String(key)));
+        sale.insert(QStringLiteral("WeChatAmt"), num(result, QStringLiteral("WeChatPayAmt")));
+        sale.insert(QStringLiteral("RemainPreAmt"), num(result, QStringLiteral("RemainPreAmt")));
+        sale.insert(QStringLiteral("GivechangeAmt"), num(result, QStringLiteral("GivechangeAmt")));
+        sale.insert(QStringLiteral("FractionAmt"),
+                    SaleBill::number(Common::formatNumberByDigit(fractionAmt, 8)));
+        sale.insert(QStringLiteral("ContactId"), AppProperty::userLoginInfo.getContactId());
+        sale.insert(QStringLiteral("payType"), text(result, QStringLiteral("payType")));
+        sale.insert(QStringLiteral("ProductCount"), SaleBill::number(ui->totalCount->text()));
+        sale.insert(QStringLiteral("FullReduAmt"), fullReduAmt);
+
+        // The bill is still open until the server has it: a refused save leaves it as
+        // it was, ready to settle again.
+        const HttpRequestResult r =
+            HttpClient::HttpRequest(ActionURL::api(QStringLiteral("Sale/AddSale")), QString(),
+                                    QJsonDocument(sale).toJson(QJsonDocument::Compact));
+        if (!r.state) {
+            Common::banner(3, r.message, this);
+            ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+            qWarning().noquote() << "新增销售单失败" << r.message;
+            return;
+        }
+        const QJsonObject reply = StringUtil::QStringToQJson(r.message);
+        if (reply.value(QStringLiteral("IsSuccess")) != QJsonValue(true)) {
+            const QString message = reply.value(QStringLiteral("Message")).toString();
+            Common::banner(3, message.isEmpty() ? QStringLiteral("保存销售单失败") : message, this);
+            ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+            qWarning().noquote() << "新增销售单失败" << message;
+            return;
+        }
+        saved = reply.value(QStringLiteral("Data")).toObject();
+    } catch (const QString &e) {
+        Common::banner(3, QStringLiteral("保存销售单失败"), this);
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+        qWarning().noquote() << "保存销售单失败！原因:" << e;
+        return;
+    }
+
+    // From here on the sale is saved. A step that fails is reported as what it is; the
+    // sale is never reported as failed and the bill never stays for a second settlement.
+    auto afterSave = [this](const QString &what, const std::function<void()> &step) {
+        QString reason;
+        try {
+            step();
+            return;
+        } catch (const QString &e) {
+            reason = e;
+        } catch (const std::exception &e) {
+            reason = QString::fromLocal8Bit(e.what());
+        }
+        qWarning().noquote() << "销售已保存，" << what << "失败:" << reason;
+        Common::banner(3, QStringLiteral("销售已保存，%1失败：%2").arg(what, reason), this);
+    };
+
+    activityPriceMap.clear();
+    giftLineMap.clear();
+    couponActivityIds.clear();
+    couponEffectIds.clear();
+    giftActivityIds.clear();
+
+    const double points = SaleBill::number(ui->integral->text());
+    const double pointsAfter = SaleBill::number(ui->allIntegral->text()) + points;
+    const double remainPre = num(result, QStringLiteral("RemainPreAmt"));
+    // With change given the result's arrears are negative: a receipt and a message show
+    // no arrears then, never a negative debt.
+    const double arrears = qMax(0.0, num(result, QStringLiteral("RemainArrears")));
+    QJsonObject receipt = sale;
+    receipt.insert(QStringLiteral("TotalPoints"), points);
+    receipt.insert(QStringLiteral("AllIntegral"), pointsAfter);
+    receipt.insert(QStringLiteral("ClientCode"), ui->scanClient->text());
+    receipt.insert(QStringLiteral("SaleNo"), text(saved, QStringLiteral("SaleNo")));
+    receipt.insert(QStringLiteral("CreateDate"), text(saved, QStringLiteral("CreateDate")));
+    if (remainPre > 0)
+        receipt.insert(QStringLiteral("ClientBalance"), remainPre);
+    else
+        receipt.insert(QStringLiteral("ClientBalance"), 0);
+    if (remainPre > 0)
+        receipt.insert(QStringLiteral("ClientArrears"), 0);
+    else
+        receipt.insert(QStringLiteral("ClientArrears"), arrears);
+
+    // The coupons chosen at checkout are used only now that the sale is stored.
+    afterSave(QStringLiteral("活动券核销"), [this, &result] {
+        QJsonArray ids = result.value(QStringLiteral("CouponIdList")).toArray();
+        if (!result.contains(QStringLiteral("CouponIdList"))) {
+            for (const QJsonObject &ticket : qAsConst(AppProperty::TICKETLIST)) {
+                if (truthy(ticket.value(QStringLiteral("chose"))))
+                    ids.append(QJsonObject{
+                        {QStringLiteral("CouponId"), text(ticket, QStringLiteral("CouponId"))}});
+            }
+        }
+        if (ids.isEmpty())
+            return;
+        auto *used = new CouponOnline(this);
+        connect(used, &CouponOnline::ticketResult, this, [this, used](QJsonObject answer) {
+            used->deleteLater();
+            if (answer.value(QStringLiteral("IsSuccess")) == QJsonValue(true))
+                return;
+            const QString message = answer.value(QStringLiteral("Message")).toString();
+            qWarning().noquote() << "活动券核销失败" << message;
+            Common::banner(3, QStringLiteral("销售已保存，活动券核销失败：") + message, this);
+        });
+        used->ticketUsed(QJsonObject{{QStringLiteral("CouponIdList"), ids}});
+    });
+
+    afterSave(QStringLiteral("消息推送"), [&] {
+        auto send = [this](const QString &action, const QJsonObject &message) {
+            auto *logic = new CommonSendMsgLogic(this);
+            connect(logic, &CommonSendMsgLogic::sendMsgResult, logic, &QObject::deleteLater);
+            logic->sendMsg(action, message);
+        };
+        const UserLoginInfo &user = AppProperty::userLoginInfo;
+        const double faReceAmt = num(result, QStringLiteral("FAReceAmt"));
+        if (!ui->lbl_weixin->isHidden()) {
+            qDebug() << "send wechat message";
+            send(ActionURL::PUSHMESSAGE_ACTION,
+                 QJsonObject{
+                     {QStringLiteral("Type"), 1},
+                     {QStringLiteral("BusinessId"), text(saved, QStringLiteral("SaleId"))},
+                     {QStringLiteral("BusinessNo"), text(saved, QStringLiteral("SaleNo"))},
+                     {QStringLiteral("ClientId"), clientId},
+                     {QStringLiteral("TotalPoints"), points},
+                     {QStringLiteral("Amt"), faReceAmt},
+                     {QStringLiteral("GivingAmt"), 0},
+                     {QStringLiteral("RemainAmt"), receipt.value(QStringLiteral("ClientBalance"))},
+                     {QStringLiteral("RemainArrears"),
+                      receipt.value(QStringLiteral("ClientArrears"))},
+                     {QStringLiteral("RemainTotalPoints"), pointsAfter}});
+        }
+        send(ActionURL::SMSPUSHMESSAGE_ACTION,
+             QJsonObject{
+                 {QStringLiteral("Type"), 3},
+                 {QStringLiteral("BusiDate"), text(saved, QStringLiteral("CreateDate"))
+                                                  .replace(QLatin1Char('T'), QLatin1Char(' '))},
+                 {QStringLiteral("ContactId"), user.getContactId()},
+                 {QStringLiteral("SOBId"), user.getSobId()},
+                 {QStringLiteral("ClientId"), clientId},
+                 {QStringLiteral("UserId"), user.getUserId()},
+                 {QStringLiteral("Points"), points},
+                 {QStringLiteral("TotalPoints"), pointsAfter},
+                 {QStringLiteral("Amt"), faReceAmt},
+                 {QStringLiteral("GivingAmt"), 0},
+                 {QStringLiteral("Balance"), receipt.value(QStringLiteral("ClientBalance"))},
+                 {QStringLiteral("ReturnCount"), 0}});
+    });
+
+    afterSave(QStringLiteral("清空单据"), [this] { clearSaleBill(); });
+
+    afterSave(QStringLiteral("小票打印"), [this, &result, &receipt] {
+        const QJsonObject printSet = Common::getPrintSet();
+        result.insert(QStringLiteral("PrintSet"), printSet);
+        qDebug().noquote() << "打印设置" << compact(printSet) << "为空:" << printSet.isEmpty();
+        const QJsonArray coupons = result.value(QStringLiteral("Coupon")).toArray();
+        Print *p = printer();
+        if (!printSet.isEmpty() && truthy(result.value(QStringLiteral("IsPrint")))) {
+            receipt.insert(QStringLiteral("isOpenClientPayVal"),
+                           AppProperty::IsManyStores == QLatin1String("1")
+                               ? 0
+                               : configInt(QStringLiteral("IsMemberStore")));
+            receipt.insert(QStringLiteral("IsFraction"), 1);
+            receipt.insert(QStringLiteral("PrintSet"), printSet);
+            receipt.insert(QStringLiteral("BillType"), 1);
+            QJsonArray jobs{receipt};
+            for (const QJsonValue &c : coupons)
+                jobs.append(c);
+            p->setPrintMode(1);
+            p->setPrintJobs(jobs);
+        } else if (!coupons.isEmpty()) {
+            p->setPrintMode(1);
+            p->setPrintJobs(coupons);
+        } else {
+            p->setPrintMode(2);
+        }
+        p->start(QThread::InheritPriority);
+    });
+
+    if (checkoutWin)
+        checkoutWin->deleteLater();
+
+    ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
+    ui->lblfcrshow->hide();
+    fullReduFullAmt = 0;
+    fullReduDisAmt = 0;
+    fullReduAmt = 0;
+    fullReduDisType = 0;
+
+    afterSave(QStringLiteral("退出会员"), [this] {
+        on_scanClient_textEdited(QString());
+        if (!clientId.isEmpty())
+            resetClientInfo();
+        ui->scanClient->clear();
+    });
+    afterSave(QStringLiteral("客显"), [this] {
+        makeInfo(-1, QJsonObject{{QStringLiteral("type"), 0},
+                                 {QStringLiteral("Remark"), QStringLiteral("checkout quit")}});
+    });
+
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+    Common::banner(1, QStringLiteral("销售成功"), this);
+}
+
+void Sale::clearSaleBill()
+{
+    makeInfo(4, QJsonObject());
+    AppProperty::TICKETLIST.clear();
+    ui->discountRateOrAmt->clear();
+
+    // The table keeps its height: the lines give way to as many blank rows.
+    if (saleModel && saleRowCount > 0) {
+        const int lines = qMin(saleRowCount, saleModel->rowCount());
+        saleModel->removeRows(0, lines);
+        saleModel->insertRows(0, lines);
+    }
+    saleRowCount = 0;
+    // No line is current on an empty bill.
+    ui->selectedProduct->clearSelection();
+    ui->selectedProduct->setCurrentIndex(QModelIndex());
+    calTotalAmt();
+    setDeleteButtonEnabled(false);
+
+    activityPriceMap.clear();
+    giftLineMap.clear();
+    couponActivityIds.clear();
+    couponEffectIds.clear();
+    giftActivityIds.clear();
+    APPConstants::isOrdering = false;
+}
+
+void Sale::on_checkoutButton_clicked()
+{
+    // One settlement at a time: the dialog of this bill is still open.
+    if (checkoutWin && checkoutWin->isVisible()) {
+        checkoutWin->raise();
+        return;
+    }
+    CheckoutHandoff::SaleScreenState state = CheckoutHandoff::readSaleScreen(this);
+    state.model = saleModel;
+    state.saleRowCount = saleRowCount;
+    state.noCodeProductId = noCodeProductId;
+    state.billDiscountType = billDiscountType;
+    state.fullReduAmt = fullReduAmt;
+    state.clientId = clientId;
+    state.balanceType = balanceType;
+    const CheckoutHandoff::Outcome outcome = CheckoutHandoff::check(state);
+    if (outcome.isAllowNegativeInventory >= 0)
+        isAllowNegativeInventory = outcome.isAllowNegativeInventory;
+    if (!outcome.passed) {
+        if (!outcome.message.isEmpty())
+            Common::banner(2, outcome.message, this);
+        if (auto *focus = findChild<QWidget *>(outcome.focus); focus && !outcome.focus.isEmpty())
+            focus->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+    makeInfo(7, QJsonObject{{QStringLiteral("type"), 7}});
+    const QJsonObject input = CheckoutHandoff::buildInput(state, outcome.activityIds);
+    // Not handed over: the record is built for what it does to the screen (the point
+    // rule read again, an empty rate shown as 100).
+    getNeedSaveData();
+    checkoutWin = Checkout::openOver(input, this);
+}
 
 void Sale::on_printLast_clicked() {}
 
-void Sale::openCash_slot() {}
+void Sale::openCash_slot()
+{
+    Print *p = printer();
+    p->setPrintMode(2);
+    p->start(QThread::InheritPriority);
+}
 
 void Sale::slot_noprint()
 {

@@ -1,26 +1,470 @@
-// Holding the bill on the server and taking it back. The bodies come with the held-bill
-// handling.
+// Holding the bill on the server and taking it back, directly or in exchange for the
+// bill on screen. The server keeps one held bill; its id stays with the user in the
+// local system database, so that a restart still knows of it, and the bill's coupons
+// are kept there as rows until the bill comes back.
+//
+// No step loses a bill: a swap whose fetch fails holds nothing, and one whose hold fails
+// leaves the bill on screen and the held bill where it was.
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 
-void Sale::on_guaDan_clicked() {}
+#include "Sale/salebill.h"
 
-void Sale::confirmGuaDan() {}
+#include "ActionURL.h"
+#include "AppProperty.h"
+#include "Common.h"
+#include "HttpClient.h"
+#include "StringUtil.h"
+#include "TamberlyConfirm.h"
 
-void Sale::on_quDan_clicked() {}
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtDebug>
 
-void Sale::directQuDan() {}
+namespace {
 
-void Sale::swapQuDan() {}
+const QString kTicketRow = QStringLiteral("TicketList");
+const QString kHeldBillRow = QStringLiteral("HangUpSaleId");
+const QString kHeldBillCopyRow = QStringLiteral("HangUpSaleBill");
+
+QString text(const QJsonValue &v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', 15);
+    return QString();
+}
+
+double num(const QJsonValue &v)
+{
+    if (v.isDouble())
+        return v.toDouble();
+    if (v.isString())
+        return SaleBill::number(v.toString());
+    return 0;
+}
+
+bool succeeded(const QJsonObject &reply)
+{
+    return reply.value(QStringLiteral("IsSuccess")) == QJsonValue(true);
+}
+
+QByteArray body(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// Points as the member panel shows them: whole points, every digit.
+QString pointsText(double points)
+{
+    return Common::formatNumberByDigit(points, 0);
+}
+
+QString userId()
+{
+    return AppProperty::userLoginInfo.getUserId();
+}
+
+// A held bill that the server gave out and could not take back stays on the till, in
+// memory and in a row, until a retrieval takes it; an empty reply forgets it.
+void keepHeldBill(SysDataDBHelper &db, QJsonObject &kept, const QJsonObject &reply)
+{
+    kept = reply;
+    db.exeSQL(QStringLiteral("delete from z_ProductState where ID = ? and name = ?"),
+              {userId(), kHeldBillCopyRow});
+    if (!reply.isEmpty())
+        db.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
+                                 "values (?, ?, 1, ?)"),
+                  {userId(), kHeldBillCopyRow, StringUtil::QJsonToQString(reply)});
+}
+
+} // namespace
+
+void Sale::on_guaDan_clicked()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    if (!Common::isPermByCode(AppProperty::Sale)) {
+        Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
+    } else if (saleRowCount != 0) {
+        // A bill that could not be settled is not held either.
+        bool linesPass = true;
+        for (int row = 0; row < saleRowCount && linesPass; ++row)
+            linesPass = checkLineData(row);
+        if (linesPass) {
+            const int answer =
+                hasHeldBill
+                    ? Common::confirm(QStringLiteral("您现在有一挂单未处理，再次挂单会将上一挂单"
+                                                     "删除。是否继续挂单？"),
+                                      QStringLiteral("确定"), QStringLiteral("取消"), this)
+                    : Common::confirm(QStringLiteral("确定进行挂单操作吗？"), this);
+            if (answer == 1)
+                confirmGuaDan();
+        }
+    } else {
+        Common::banner(2, QStringLiteral("请选择商品"), this);
+    }
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+}
+
+void Sale::confirmGuaDan()
+{
+    holdCurrentBill();
+}
+
+bool Sale::holdCurrentBill()
+{
+    for (int row = 0; row < saleRowCount; ++row) {
+        if (!checkLineData(row))
+            return false;
+    }
+    makeInfo(15, QJsonObject{{QStringLiteral("type"), 15},
+                             {QStringLiteral("op"), QStringLiteral("guadan")}});
+
+    QJsonObject request = getNeedSaveData();
+    if (request.value(QStringLiteral("ProductList")).toArray().isEmpty()) {
+        Common::banner(2, QStringLiteral("请选择商品"), this);
+        return false;
+    }
+    request.insert(QStringLiteral("ContactId"), AppProperty::userLoginInfo.getContactId());
+    request.insert(QStringLiteral("DeviceId"), AppProperty::userLoginInfo.getDeviceId());
+    const HttpRequestResult r = HttpClient::HttpRequest(
+        ActionURL::api(QStringLiteral("Sale/AddSaleHangUp")), QString(), body(request));
+    if (!r.state) {
+        Common::banner(3, r.message, this);
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    const QJsonObject reply = StringUtil::QStringToQJson(r.message);
+    if (!succeeded(reply)) {
+        const QString message = reply.value(QStringLiteral("Message")).toString();
+        qWarning().noquote() << "挂单失败，原因：" << message;
+        Common::banner(3, message.isEmpty() ? QStringLiteral("挂单失败") : message, this);
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+
+    const QString saleId =
+        text(reply.value(QStringLiteral("Data")).toObject().value(QStringLiteral("saleId")));
+    ui->quDan->setProperty("SaleId", saleId);
+    // The earlier held bill and its coupons are gone: the server keeps one.
+    sysDb.exeSQL(QStringLiteral("delete from z_ProductState where ID = ? and name = ?"),
+                 {userId(), kTicketRow});
+    hangupTicketList();
+    rememberHeldBill(saleId);
+    keepHeldBill(sysDb, heldBillReply, QJsonObject());
+
+    clearSaleBill();
+    resetClientInfo();
+    AppProperty::TICKETLIST.clear();
+    ui->integral->clear();
+    hasHeldBill = true;
+    ui->quDanRemind->show();
+    return true;
+}
+
+void Sale::hangupTicketList()
+{
+    qDebug().noquote() << "挂单活动券" << AppProperty::TICKETLIST.size();
+    storeTicketRows(AppProperty::TICKETLIST);
+}
+
+void Sale::storeTicketRows(const QList<QJsonObject> &tickets)
+{
+    for (const QJsonObject &ticket : tickets)
+        sysDb.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
+                                    "values (?, ?, ?, ?)"),
+                     {userId(), kTicketRow, qRound(num(ticket.value(QStringLiteral("NO")))),
+                      StringUtil::QJsonToQString(ticket)});
+}
+
+QList<QJsonObject> Sale::takeTicketRows()
+{
+    const auto rows = sysDb.query(QStringLiteral("select content from z_ProductState "
+                                                 "where ID = ? and name = ? order by rowid"),
+                                  {userId(), kTicketRow});
+    sysDb.exeSQL(QStringLiteral("delete from z_ProductState where ID = ? and name = ?"),
+                 {userId(), kTicketRow});
+    QList<QJsonObject> tickets;
+    for (const auto &row : rows) {
+        QJsonObject ticket = StringUtil::QStringToQJson(row.value(QStringLiteral("content")));
+        ticket.insert(QStringLiteral("NO"), tickets.size());
+        tickets.append(ticket);
+    }
+    return tickets;
+}
+
+void Sale::restoreTicketList()
+{
+    AppProperty::TICKETLIST.append(takeTicketRows());
+}
+
+void Sale::rememberHeldBill(const QString &saleId)
+{
+    sysDb.exeSQL(QStringLiteral("delete from z_ProductState where ID = ? and name = ?"),
+                 {userId(), kHeldBillRow});
+    if (!saleId.isEmpty())
+        sysDb.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
+                                    "values (?, ?, 1, ?)"),
+                     {userId(), kHeldBillRow, saleId});
+}
+
+void Sale::restoreHeldBillMark()
+{
+    const auto rows =
+        sysDb.query(QStringLiteral("select content from z_ProductState where ID = ? and name = ?"),
+                    {userId(), kHeldBillRow});
+    const QString saleId =
+        rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("content"));
+    if (saleId.isEmpty())
+        return;
+    const auto kept =
+        sysDb.query(QStringLiteral("select content from z_ProductState where ID = ? and name = ?"),
+                    {userId(), kHeldBillCopyRow});
+    if (!kept.isEmpty())
+        heldBillReply = StringUtil::QStringToQJson(kept.first().value(QStringLiteral("content")));
+    ui->quDan->setProperty("SaleId", saleId);
+    hasHeldBill = true;
+    ui->quDanRemind->show();
+}
+
+void Sale::on_quDan_clicked()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    if (!hasHeldBill) {
+        Common::banner(2, QStringLiteral("您还没有挂单"), this);
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!Common::isPermByCode(AppProperty::Sale)) {
+        Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (ui->quDan->property("SaleId").toString().isEmpty())
+        return;
+    if (saleRowCount == 0) {
+        directQuDan();
+        return;
+    }
+    TamberlyConfirm *question =
+        Common::confirm4class(QStringLiteral("当前单据还未结算，确定取单吗？"),
+                              QStringLiteral("调换取单"), QStringLiteral("直接取单"), this);
+    connect(question, SIGNAL(ok_sig()), this, SLOT(swapQuDan()));
+    connect(question, SIGNAL(cancel_sig()), this, SLOT(directQuDan()));
+    question->show();
+    if (auto *confirm = question->findChild<QWidget *>(QStringLiteral("confirm_btn")))
+        confirm->setFocus(Qt::OtherFocusReason);
+}
 
 QJsonObject Sale::quDanQueryData()
 {
-    return {};
+    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    const QJsonObject request{{QStringLiteral("SaleId"), ui->quDan->property("SaleId").toString()},
+                              {QStringLiteral("ContactId"), user.getContactId()},
+                              {QStringLiteral("SOBId"), user.getSobId()}};
+    const HttpRequestResult r = HttpClient::HttpRequest(
+        ActionURL::api(QStringLiteral("Sale/QuerySaleHangUpDetail")), QString(), body(request));
+    const QJsonObject reply = StringUtil::QStringToQJson(r.message);
+    if (!r.state)
+        qDebug().noquote() << "取单失败" << r.message;
+    else if (!succeeded(reply))
+        qDebug().noquote() << "取单失败" << reply.value(QStringLiteral("Message")).toString();
+    return reply;
 }
 
-void Sale::quDanFillData(const QJsonObject &) {}
+void Sale::directQuDan()
+{
+    // A held bill that could not go back to the server after a failed swap is here.
+    const QJsonObject reply = heldBillReply.isEmpty() ? quDanQueryData() : heldBillReply;
+    fillHeldBill(reply, nullptr);
+}
 
-void Sale::hangupTicketList() {}
+void Sale::swapQuDan()
+{
+    const bool kept = !heldBillReply.isEmpty();
+    const QJsonObject reply = kept ? heldBillReply : quDanQueryData();
+    if (!succeeded(reply)) {
+        // Nothing was held: the bill on screen stays, and so does the held one.
+        Common::banner(3, QStringLiteral("取单失败"), this);
+        qWarning().noquote() << "取单失败，原因："
+                             << reply.value(QStringLiteral("Message")).toString();
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The coupons of the held bill make room for those of the bill about to be held.
+    const QList<QJsonObject> heldTickets = takeTicketRows();
+    if (!holdCurrentBill()) {
+        storeTicketRows(heldTickets);
+        if (!kept)
+            putBackHeldBill(reply);
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    isSwapQuDan = true;
+    fillHeldBill(reply, &heldTickets);
+}
 
-void Sale::restoreTicketList() {}
+void Sale::putBackHeldBill(const QJsonObject &reply)
+{
+    // Fetching a held bill takes it off the server; holding it again keeps it there.
+    const QJsonObject data = reply.value(QStringLiteral("Data")).toObject();
+    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    QJsonObject bill = data;
+    bill.remove(QStringLiteral("SaleDetails"));
+    bill.remove(QStringLiteral("SaleId"));
+    bill.insert(QStringLiteral("ProductList"), data.value(QStringLiteral("SaleDetails")));
+    bill.insert(QStringLiteral("Type"), 2);
+    bill.insert(QStringLiteral("ClientType"), 2);
+    bill.insert(QStringLiteral("ContactId"), user.getContactId());
+    bill.insert(QStringLiteral("SOBId"), user.getSobId());
+    bill.insert(QStringLiteral("UserId"), user.getUserId());
+    bill.insert(QStringLiteral("CreateUserId"), user.getUserId());
+    bill.insert(QStringLiteral("DeviceId"), user.getDeviceId());
+    const HttpRequestResult r = HttpClient::HttpRequest(
+        ActionURL::api(QStringLiteral("Sale/AddSaleHangUp")), QString(), body(bill));
+    const QJsonObject answer = StringUtil::QStringToQJson(r.message);
+    if (r.state && succeeded(answer)) {
+        const QString saleId =
+            text(answer.value(QStringLiteral("Data")).toObject().value(QStringLiteral("saleId")));
+        ui->quDan->setProperty("SaleId", saleId);
+        rememberHeldBill(saleId);
+        keepHeldBill(sysDb, heldBillReply, QJsonObject());
+        return;
+    }
+    // Kept on this till until the next retrieval takes it.
+    qWarning().noquote() << "挂单放回失败"
+                         << (r.state ? answer.value(QStringLiteral("Message")).toString()
+                                     : r.message);
+    keepHeldBill(sysDb, heldBillReply, reply);
+    Common::banner(3, QStringLiteral("原挂单未能放回服务器，已暂存在本机，取单时可取回"), this);
+}
+
+void Sale::quDanFillData(const QJsonObject &reply)
+{
+    fillHeldBill(reply, nullptr);
+}
+
+void Sale::fillHeldBill(const QJsonObject &reply, const QList<QJsonObject> *tickets)
+{
+    if (succeeded(reply)) {
+        const QJsonObject data = reply.value(QStringLiteral("Data")).toObject();
+        clearSaleBill();
+        resetClientInfo();
+
+        const bool noCodePoints = configInt(QStringLiteral("IsAllowPointNoCode")) == 1;
+        for (const QJsonValue &v : data.value(QStringLiteral("SaleDetails")).toArray()) {
+            QJsonObject line = v.toObject();
+            line.insert(QStringLiteral("Count"), num(line.value(QStringLiteral("SaleCount"))));
+            line.insert(QStringLiteral("ProductSalePrice"),
+                        num(line.value(QStringLiteral("SalePrice"))));
+            line.insert(QStringLiteral("ProductRemark"),
+                        text(line.value(QStringLiteral("SaleRemark"))));
+            const QString productId = text(line.value(QStringLiteral("ProductId")));
+            if (productId != noCodeProductId || noCodeProductId.isEmpty()) {
+                line.insert(
+                    QStringLiteral("CanPoint"),
+                    queryProductCanPoint(productId, text(line.value(QStringLiteral("UnitId")))));
+                line.insert(QStringLiteral("IsAllowDiscount"), queryProductIsAllowDisocunt(line));
+            } else {
+                line.insert(QStringLiteral("CanPoint"), noCodePoints);
+                line.insert(QStringLiteral("IsAllowDiscount"), noCodeAllowDiscount);
+            }
+            organizeData(line);
+        }
+
+        // The bill discount as it was held, written as amounts are.
+        const double favAmt = num(data.value(QStringLiteral("FavAmt")));
+        if (favAmt > 0) {
+            if (billDiscountType == 0)
+                on_billDiscount_clicked();
+            ui->discountRateOrAmt->setText(Common::formatNumber(favAmt));
+        } else {
+            if (billDiscountType == 1)
+                on_billDiscount_clicked();
+            ui->discountRateOrAmt->setText(
+                Common::formatNumber(num(data.value(QStringLiteral("DiscountRate")))));
+        }
+
+        const double heldPoints = num(data.value(QStringLiteral("TotalPoints")));
+        clientId = text(data.value(QStringLiteral("ClientId")));
+        if (!clientId.isEmpty()) {
+            ui->integral->setText(pointsText(heldPoints));
+            const QJsonObject answer = StringUtil::QStringToQJson(queryClient(QString(), clientId));
+            const QJsonArray members = answer.value(QStringLiteral("Data")).toArray();
+            const QJsonValue ok = answer.value(QStringLiteral("IsSuccess"));
+            if ((ok == QJsonValue(QStringLiteral("true")) || ok == QJsonValue(true)) &&
+                !members.isEmpty()) {
+                const QJsonObject member = members.first().toObject();
+                ui->clientName->setText(text(member.value(QStringLiteral("ClientName"))));
+                ui->allIntegral->setText(
+                    pointsText(num(member.value(QStringLiteral("TotalPoints")))));
+                ui->scanClient->setText(text(member.value(QStringLiteral("ClientCode"))));
+                // The member's rate and WeChat mark go with the member, so that lines added
+                // later and the messages after the sale treat the bill as a member's.
+                if (member.contains(QStringLiteral("DiscountRate")))
+                    clientDiscountRate = num(member.value(QStringLiteral("DiscountRate")));
+                ui->lbl_weixin->setVisible(AppProperty::isOpenMicro &&
+                                           num(member.value(QStringLiteral("IsOpenMicro"))) == 1);
+                applyMemberStoreLayout();
+                if (isMemberStoreMode) {
+                    ui->pb_topup->show();
+                    ui->pb_topup->setEnabled(true);
+                    ui->pb_topup->setStyleSheet(
+                        QStringLiteral("border:0px;                                                "
+                                       "background-color:#FF9900;                            "
+                                       "color:#fff;"));
+                    const double preAmt = num(member.value(QStringLiteral("PreAmt")));
+                    if (preAmt < 0) {
+                        balanceType = 2;
+                        ui->lbl_balance_title->setText(QStringLiteral("欠款"));
+                        ui->lbl_balance->setText(Common::formatNumber(-preAmt));
+                    } else {
+                        balanceType = 1;
+                        ui->lbl_balance_title->setText(QStringLiteral("余额"));
+                        ui->lbl_balance->setText(Common::formatNumber(preAmt));
+                    }
+                    ui->lblBalanceType->setText(QString::number(balanceType));
+                }
+            } else {
+                qWarning().noquote() << "查询会员信息失败，原因："
+                                     << answer.value(QStringLiteral("Message")).toString();
+                Common::banner(3, QStringLiteral("查询会员信息失败"), this);
+                ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+                clientId.clear();
+            }
+        }
+
+        calTotalAmt();
+        if (heldPoints != 0 && !clientId.isEmpty())
+            ui->integral->setText(pointsText(heldPoints));
+
+        // After a swap the bill just held is the held one.
+        hasHeldBill = isSwapQuDan;
+        if (!hasHeldBill) {
+            ui->quDanRemind->hide();
+            rememberHeldBill(QString());
+            keepHeldBill(sysDb, heldBillReply, QJsonObject());
+        }
+
+        AppProperty::TICKETLIST.clear();
+        if (tickets)
+            AppProperty::TICKETLIST.append(*tickets);
+        else
+            restoreTicketList();
+        makeInfo(15, QJsonObject{{QStringLiteral("type"), 15},
+                                 {QStringLiteral("op"), QStringLiteral("qudan")},
+                                 {QStringLiteral("content"), reply}});
+    } else {
+        Common::banner(3, QStringLiteral("取单失败"), this);
+        qWarning().noquote() << "取单失败，原因："
+                             << reply.value(QStringLiteral("Message")).toString();
+    }
+    isSwapQuDan = false;
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+}

@@ -5,32 +5,278 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 
+#include "Print/print.h"
+#include "Sale/shortcutkeys.h"
+
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "KeyBoard/tablemodelfactory.h"
 
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTableView>
+#include <QtDebug>
 
 bool Sale::eventFilter(QObject *watched, QEvent *event)
 {
-    // The keypad on a click and the shortcut keys come with the key handling; every
-    // event always reaches the watched widget.
+    // The shortcut keys and the keypad on a click. Every event reaches the watched
+    // widget too, but for a Tab with which the screen moved the focus itself.
+    if (handleShortcutKey(watched, event))
+        return true;
+    handleKeypadOpeners(watched, event);
     return QWidget::eventFilter(watched, event);
 }
 
-void Sale::dealShortCutKey(QKeyEvent *) {}
+bool Sale::handleShortcutKey(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *keyEvent = static_cast<QKeyEvent *>(event);
+    const int key = keyEvent->key();
+    // Tab between the table and the inputs is the screen's own; the widget's Tab would
+    // move the focus once more, away from where it was put.
+    const bool ownTab = key == Qt::Key_Tab && keyEvent->modifiers() == Qt::NoModifier &&
+                        (ui->selectedProduct->hasFocus() || ui->discountRateOrAmt->hasFocus());
+    dealShortCutKey(keyEvent);
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (watched == ui->discountRateOrAmt)
+            ui->checkoutButton->setFocus(Qt::OtherFocusReason);
+        else if (watched == ui->noCodeCash && ui->noCodeCash->text().isEmpty())
+            ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+    }
+    return ownTab;
+}
+
+void Sale::dealShortCutKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == 0)
+        return;
+    // The table is read anew for every key: a key changed in the settings works at once.
+    const QVector<AppProperty::ShortCutKey> table = AppProperty::mykey;
+    for (int action : ShortcutKeys::matching(table, key, event->modifiers()))
+        runShortcutAction(action);
+
+    QTableView *view = ui->selectedProduct;
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && saleRowCount > 0 && !view->hasFocus()) {
+        const int current = view->currentIndex().row();
+        const bool onLine = current >= 0 && current < saleRowCount;
+        int row = -1;
+        if (key == Qt::Key_Up)
+            row = !onLine ? -1 : current == 0 ? saleRowCount - 1 : current - 1;
+        else
+            row = !onLine || current == saleRowCount - 1 ? 0 : current + 1;
+        view->setCurrentIndex(row < 0 ? QModelIndex() : saleModel->index(row, 0));
+    } else if (key == Qt::Key_Tab) {
+        if (view->hasFocus())
+            ui->scanBarcode->setFocus(Qt::TabFocusReason);
+        else if (ui->discountRateOrAmt->hasFocus())
+            view->setFocus(Qt::TabFocusReason);
+    }
+}
+
+void Sale::runShortcutAction(int action)
+{
+    using Col = TableModelFactory::SaleCol;
+    const bool bookOpen = AppProperty::userLoginInfo.getSobState() == QLatin1String("1");
+    QTableView *view = ui->selectedProduct;
+    qDebug() << "shortcut" << action;
+    switch (action) {
+    case 0:
+        ui->scanBarcode->setFocus(Qt::ShortcutFocusReason);
+        break;
+    case 1:
+        ui->scanClient->setFocus(Qt::ShortcutFocusReason);
+        break;
+    case 2:
+        ui->noCodeCash->setFocus(Qt::ShortcutFocusReason);
+        break;
+    case 3:
+    case 4:
+        editSelectMode = action == 3 ? 1 : 2;
+        tableDoubleClick(view->currentIndex());
+        break;
+    case 5: {
+        const int row = view->currentIndex().row();
+        if (ui->scanClient->hasFocus() || row < 0 ||
+            saleModel->index(row, Col::ProductId).data().toString().isEmpty())
+            break;
+        removeSelectedRow(QString::number(row));
+        break;
+    }
+    case 6:
+        clearSaleBill();
+        makeInfo(4, QJsonObject{{QStringLiteral("type"), 4}, {QStringLiteral("force"), true}});
+        if (!clientId.isEmpty())
+            confirmEmptyClient();
+        break;
+    case 7:
+    case 8:
+        // The button switches the mode over: from amount to rate for 7, the other way
+        // for 8.
+        billDiscountType = action == 7 ? 1 : 0;
+        on_billDiscount_clicked();
+        break;
+    case 9:
+        if (bookOpen)
+            on_checkoutButton_clicked();
+        break;
+    case 10:
+        if (!isShortCutsFormOpen)
+            showShortCutsForm();
+        break;
+    case 11:
+        on_addClient_clicked();
+        break;
+    case 12:
+        on_queryProduct_clicked();
+        break;
+    case 13:
+        on_querySale_clicked();
+        break;
+    case 14:
+        on_goodsNotice_clicked();
+        break;
+    case 15:
+        if (bookOpen)
+            on_saleReturn_clicked();
+        break;
+    case 16:
+        if (bookOpen)
+            on_guaDan_clicked();
+        break;
+    case 17:
+        if (bookOpen)
+            on_quDan_clicked();
+        break;
+    case 18:
+        if (bookOpen)
+            on_printLast_clicked();
+        break;
+    case 19:
+        if (bookOpen)
+            on_userShift_clicked();
+        break;
+    case 20:
+        on_lockScreen_clicked();
+        break;
+    case 21:
+        openCash_slot();
+        break;
+    default:
+        break;
+    }
+}
+
+void Sale::config()
+{
+    const QString contactId = AppProperty::userLoginInfo.getContactId();
+
+    const auto ad = sysDb.query(
+        QStringLiteral("select value, content from z_ProductState where ID = ? and name = ?"),
+        {contactId, QStringLiteral("adpath")});
+    if (ad.isEmpty()) {
+        const QString pictures = AppProperty::HomeDir + QStringLiteral("/AD/pic");
+        sysDb.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
+                                    "values (?, ?, 1, ?)"),
+                     {contactId, QStringLiteral("adpath"), pictures});
+        AppProperty::ADtype = 1;
+        AppProperty::QStr_picURL = pictures;
+    } else if (ad.first().value(QStringLiteral("value")) == QLatin1String("1")) {
+        AppProperty::ADtype = 1;
+        AppProperty::QStr_picURL = ad.first().value(QStringLiteral("content"));
+    } else {
+        AppProperty::ADtype = 2;
+        AppProperty::QStr_movURL = ad.first().value(QStringLiteral("content"));
+    }
+    qDebug().noquote() << "广告文件路径：" << AppProperty::ADtype << AppProperty::QStr_picURL
+                       << AppProperty::QStr_movURL;
+
+    const auto keys = sysDb.query(
+        QStringLiteral("select value, content from z_ProductState where ID = ? and name = ? "
+                       "order by rowid"),
+        {contactId, QStringLiteral("CustomKey")});
+    QList<QPair<int, QString>> rows;
+    for (const auto &row : keys) {
+        bool ok = false;
+        const int n = row.value(QStringLiteral("value")).toInt(&ok);
+        rows.append({ok ? n : -1, row.value(QStringLiteral("content"))});
+    }
+    // A set that is not one readable row per action (first start, a damaged set) is
+    // replaced by the defaults as a whole.
+    if (!ShortcutKeys::readTable(rows, &AppProperty::mykey))
+        initDefaultShortCutKeys();
+    slot_checkoutKeyChange();
+
+    // A bill held before the program last ended is still held.
+    restoreHeldBillMark();
+}
+
+void Sale::initDefaultShortCutKeys()
+{
+    const QString contactId = AppProperty::userLoginInfo.getContactId();
+    sysDb.exeSQL(QStringLiteral("delete from z_ProductState where ID = ? and name = ?"),
+                 {contactId, QStringLiteral("CustomKey")});
+    AppProperty::mykey = AppProperty::defaultKeys();
+    for (int n = 0; n < AppProperty::mykey.size(); ++n)
+        sysDb.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
+                                    "values (?, ?, ?, ?)"),
+                     {contactId, QStringLiteral("CustomKey"), n,
+                      ShortcutKeys::content(AppProperty::mykey.at(n))});
+}
 
 void Sale::on_pbDropDown_clicked()
 {
-    QWidget *menu = ui->dropDownMenu;
-    menu->adjustSize();
-    const QPoint below = ui->pbDropDown->mapToGlobal(QPoint(0, ui->pbDropDown->height()));
-    menu->move(below.x() + ui->pbDropDown->width() - menu->width(), below.y());
-    menu->show();
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    auto shortcutOf = [](int action) {
+        const QString name = AppProperty::mykey.value(action).name;
+        return name == QLatin1String("NULL") ? QKeySequence() : QKeySequence(name);
+    };
+    // The menu pops up and goes away by itself; nothing waits for it.
+    auto *menu = new QMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("saleDropDownMenu"));
+    QAction *lock = menu->addAction(QIcon(QStringLiteral(":/images/resource/images/dm_lock.png")),
+                                    QStringLiteral("锁屏"));
+    lock->setShortcut(shortcutOf(ShortcutKeys::LockAction));
+    connect(lock, &QAction::triggered, this, &Sale::on_lockScreen_clicked);
+    QAction *drawer = menu->addAction(QIcon(QStringLiteral(":/images/resource/images/dm_qx.png")),
+                                      QStringLiteral("开钱箱"));
+    drawer->setShortcut(shortcutOf(ShortcutKeys::CashDrawerAction));
+    connect(drawer, &QAction::triggered, this, &Sale::openCash_slot);
+    menu->addSeparator();
+    QAction *settings = menu->addAction(
+        QIcon(QStringLiteral(":/images/resource/images/dm_setting.png")), QStringLiteral("设置"));
+    connect(settings, &QAction::triggered, this, &Sale::on_set_clicked);
+    menu->setFixedWidth(170);
+    menu->setStyleSheet(QStringLiteral(
+        "QMenu{background-color:#FFFFFF;height:122px;padding-top:5px;color:#66656D;"
+        "border-radius:6px;}"
+        "QMenu::item{font-size:14px;font-family:'微软雅黑';padding:10px 10px 10px 35px;}"
+        "QMenu::item:selected{background-color:#CCDAE7;}"
+        "QMenu::separator{height:1px;background:#d7d7d7;}"
+        "QMenu::icon{margin-left:15px;}"));
+    const QPoint at = ui->top5->mapTo(this, QPoint(68, 36));
+    menu->popup(mapToGlobal(at));
 }
 
-void Sale::slot_checkoutKeyChange() {}
+void Sale::slot_checkoutKeyChange()
+{
+    QLabel *label = ui->checkoutKey;
+    label->setText(QStringLiteral("(%1)").arg(
+        ShortcutKeys::caption(AppProperty::mykey.value(ShortcutKeys::SettleAction))));
+    label->adjustSize();
+    label->setAlignment(Qt::AlignCenter);
+    label->move(50 - label->width() / 2, label->y());
+}
 
 void Sale::showShortCutsForm()
 {
@@ -111,11 +357,3 @@ void Sale::changeLockScreenState()
 {
     isLockScreen = false;
 }
-
-void Sale::on_ScanProduct_Key_clicked() {}
-
-void Sale::on_NoCodeCash_Key_clicked() {}
-
-void Sale::on_Discount_Key_clicked() {}
-
-void Sale::on_Client_Key_clicked() {}

@@ -1,108 +1,784 @@
-// Product lookup and the lines of the bill: barcode and no-code entry, the keypad's
-// hand-over, line building, recalculation after edits, removal, the bill discount and
-// the totals. The bodies come with the line handling; until then the screen takes no
-// product and its totals stay at zero.
+// Product lookup and the lines of the bill: barcode, scale-label and no-code entry, the
+// keypad's openers and its hand-over, a chosen product becoming or raising a line, the
+// recalculation after a cell changed, the bill discount, the totals and the points. The
+// arithmetic is the pricing's (salepricing.h); this file asks the server, shows what
+// the pricing decided and keeps the focus where the cashier expects it.
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
+#include "Sale/sale_state.h"
 
+#include "KeyBoard/numberkeyboard.h"
+#include "Product/SelectProduct.h"
+#include "Sale/elescale.h"
+#include "Sale/elescale_rules.h"
+#include "Sale/salepricing.h"
+
+#include "APPConstants.h"
+#include "AppProperty.h"
+#include "Common.h"
+#include "HttpClient.h"
+#include "StringUtil.h"
+
+#include <QEvent>
+#include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <QtDebug>
 
-void Sale::fillData(const QString &) {}
+namespace {
 
-void Sale::organizeData(QJsonObject) {}
+const QString kTrue = QStringLiteral("true");
+const QString kNoRight = QStringLiteral("对不起，您无权进行该操作");
 
-QMap<QString, double> Sale::getUnitCount()
+QString jsonText(const QJsonObject &o, const QString &key)
 {
-    return {};
+    const QJsonValue v = o.value(key);
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return Common::complexRound(Common::formatNumberByDigit(v.toDouble(), 6));
+    return QString();
 }
 
-QString Sale::queryProductByObj(QJsonObject)
+double jsonNumber(const QJsonObject &o, const QString &key)
 {
-    return QStringLiteral("{\"IsSuccess\":\"false\",\"Message\":\"\"}");
+    const QJsonValue v = o.value(key);
+    return v.isString() ? v.toString().trimmed().toDouble() : v.toDouble();
 }
 
-QString Sale::preciseSearch(const QString &answer, const QJsonObject &)
+bool jsonFlag(const QJsonValue &v)
 {
-    return answer;
+    if (v.isBool())
+        return v.toBool();
+    if (v.isDouble())
+        return v.toDouble() != 0;
+    return v.toString().trimmed().compare(kTrue, Qt::CaseInsensitive) == 0 ||
+           v.toString().trimmed() == QLatin1String("1");
 }
 
-bool Sale::queryProductCanPoint(const QString &, const QString &)
+QJsonArray dataOf(const QJsonObject &answer)
 {
+    return answer.value(QStringLiteral("Data")).toArray();
+}
+
+bool succeeded(const QJsonObject &answer)
+{
+    return answer.value(QStringLiteral("IsSuccess")).toString() == kTrue;
+}
+
+QJsonObject answerText(bool ok, const QString &message)
+{
+    return QJsonObject{{QStringLiteral("IsSuccess"), ok ? kTrue : QStringLiteral("false")},
+                       {QStringLiteral("Message"), message}};
+}
+
+void amountRule(QLineEdit *edit, int digits)
+{
+    Common::setLineEditInputNumber(edit, digits);
+}
+
+void countRule(QLineEdit *edit, int digits)
+{
+    Common::setCountLineEditNumber(edit, digits);
+}
+
+} // namespace
+
+// ---- looking products up
+
+QString Sale::queryProductByObj(QJsonObject request)
+{
+    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    request.insert(QStringLiteral("ContactId"), user.ContactId);
+    request.insert(QStringLiteral("SOBId"), user.SOBId);
+    const ServerReply reply =
+        HttpClient::post(QStringLiteral("Product/QueryProductByBarCode"), request);
+    if (!reply.ok) {
+        qWarning().noquote() << "获取商品信息失败" << reply.message;
+        return StringUtil::QJsonToQString(answerText(false, reply.message));
+    }
+    QJsonArray products = reply.dataObject().value(QStringLiteral("ProductList")).toArray();
+    // A single hit becomes a line at once: its promotion is read with its types now. A
+    // list goes to the picker as the server sent it.
+    if (products.size() == 1) {
+        QJsonObject product = products.first().toObject();
+        product.insert(
+            QStringLiteral("DiscountObj"),
+            SalePricing::typedDiscountObj(product.value(QStringLiteral("DiscountObj")).toObject()));
+        products[0] = product;
+    }
+    QJsonObject answer = answerText(true, reply.message);
+    answer.insert(QStringLiteral("Data"), products);
+    return StringUtil::QJsonToQString(answer);
+}
+
+QString Sale::preciseSearch(const QString &answer, const QJsonObject &scaleLabel)
+{
+    qDebug().noquote() << "扫描选择商品" << answer << StringUtil::QJsonToQString(scaleLabel);
+    QJsonObject reply = StringUtil::QStringToQJson(answer);
+    const ScaleLabel label = ScaleLabel::fromJson(scaleLabel);
+    QJsonArray narrowed;
+    // A code that is no label names no product code: nothing can match it, not even a
+    // product without a barcode.
+    if (!label.productCode.isEmpty()) {
+        for (const QJsonValue &v : dataOf(reply)) {
+            const QJsonObject product = v.toObject();
+            if (jsonText(product, QStringLiteral("BarCode")) != label.productCode)
+                continue;
+            narrowed.append(ScaleLabels::completeProduct(product, label));
+            break;
+        }
+    }
+    reply.insert(QStringLiteral("Data"), narrowed);
+    return StringUtil::QJsonToQString(reply);
+}
+
+bool Sale::queryProductCanPoint(const QString &productId, const QString &unitId)
+{
+    const ServerReply reply =
+        HttpClient::post(QStringLiteral("Product/QueryProductCanPointMain"),
+                         ServerRequest::make({{QStringLiteral("ProductId"), productId},
+                                              {QStringLiteral("UnitId"), unitId}},
+                                             ServerRequest::Session));
+    return reply.ok && jsonFlag(reply.dataObject().value(QStringLiteral("IsSupport")));
+}
+
+bool Sale::queryProductIsAllowDisocunt(const QJsonObject &line)
+{
+    const ServerReply reply = HttpClient::post(
+        QStringLiteral("Product/QueryProductDiscount"),
+        ServerRequest::make(
+            {{QStringLiteral("ProductId"), jsonText(line, QStringLiteral("ProductId"))},
+             {QStringLiteral("ClientId"), clientId},
+             {QStringLiteral("BarCode"), jsonText(line, QStringLiteral("BarCode"))}},
+            ServerRequest::Session));
+    if (reply.ok)
+        return jsonFlag(reply.dataObject().value(QStringLiteral("IsAllowDiscount")));
+    Common::banner(3, QStringLiteral("查询商品是否允许打折失败"), this);
+    qWarning().noquote() << "查询商品是否允许打折失败，原因：" + reply.message;
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
     return false;
 }
 
-bool Sale::queryProductIsAllowDisocunt(const QJsonObject &)
+bool Sale::fetchPromotion(QJsonObject &product)
 {
-    return false;
+    const QString barCode = jsonText(product, QStringLiteral("BarCode"));
+    const QString productId = jsonText(product, QStringLiteral("ProductId"));
+    const QString unitId = jsonText(product, QStringLiteral("UnitId"));
+    const QJsonObject request{
+        {QStringLiteral("ProductId"), productId},
+        {QStringLiteral("BarCode"), barCode},
+        {QStringLiteral("UnitId"), unitId},
+        {QStringLiteral("ClientId"), clientId},
+        {QStringLiteral("ContactId"), AppProperty::userLoginInfo.ContactId},
+        {QStringLiteral("Type"), QStringLiteral("1")},
+        {QStringLiteral("ProductList"),
+         QJsonArray{QJsonObject{{QStringLiteral("BarCode"), barCode},
+                                {QStringLiteral("ProductId"), productId},
+                                {QStringLiteral("UnitId"), unitId}}}},
+    };
+    const ServerReply reply =
+        HttpClient::post(QStringLiteral("Product/QueryProductListDiscount"), request);
+    if (!reply.ok) {
+        Common::banner(3, reply.message, this);
+        qWarning().noquote() << "查询商品折扣失败，原因：" + reply.message;
+        product.insert(QStringLiteral("QueryClientIsSuccess"), 1);
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    const QJsonArray list = reply.dataObject().value(QStringLiteral("ProductList")).toArray();
+    const QJsonObject first = list.isEmpty() ? QJsonObject() : list.first().toObject();
+    product.insert(QStringLiteral("DiscountObj"), SalePricing::discountObjFromListElement(first));
+    return true;
 }
 
 QJsonObject Sale::queryDicountObj(QJsonObject product)
 {
+    if (jsonNumber(product, QStringLiteral("QueryType")) == 2 && !fetchPromotion(product))
+        return product;
+    SalePricing::SaleState state = SaleWindowState::of(*this);
+    product = SalePricing::resolvePromotion(product, state);
+    SaleWindowState::take(*this, state);
     return product;
 }
 
-double Sale::getProductCountInBill(const QString &)
+// ---- the barcode field
+
+void Sale::on_scanBarcode_textChanged(QString text)
 {
-    return 0;
+    // A scanner that ends its code with a blank leaves no blank behind.
+    if (text.endsWith(QLatin1Char(' ')))
+        ui->scanBarcode->setText(text.trimmed());
 }
-
-void Sale::renumberRows() {}
-
-void Sale::moveCurrentRow(int, int, int) {}
-
-void Sale::calTotalAmt() {}
-
-void Sale::calFullReduAmt() {}
-
-void Sale::judgeFullReduProduct() {}
-
-void Sale::judgeGiftProduct() {}
-
-void Sale::unbindActivityCoupons(const QString &) {}
-
-void Sale::calBillPoints() {}
-
-bool Sale::checkLineData(int)
-{
-    return true;
-}
-
-void Sale::on_scanBarcode_returnPressed() {}
 
 void Sale::noProductTip()
 {
     ui->scanBarcode->clear();
 }
 
-void Sale::on_noCodeCash_returnPressed() {}
+void Sale::on_scanBarcode_returnPressed()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    const QString typed = ui->scanBarcode->text();
+    const QString code = typed.trimmed();
+    if (code.isEmpty()) {
+        if (saleRowCount > 0)
+            ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
+        else
+            ui->scanClient->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    Common::updateScaleConfig();
+    QJsonObject request{
+        {QStringLiteral("BarCode"), code},
+        {QStringLiteral("ClientId"), clientId},
+        {QStringLiteral("Type"), QStringLiteral("1")},
+        {QStringLiteral("ContactId"), AppProperty::userLoginInfo.ContactId},
+        {QStringLiteral("SearchKey"), code},
+        {QStringLiteral("PageSize"), 30},
+        {QStringLiteral("NowPage"), 1},
+    };
+    if (AppProperty::IsManyStores != QLatin1String("0") || !AppProperty::isOpenScale) {
+        fillData(queryProductByObj(request));
+        return;
+    }
 
-void Sale::on_billDiscount_clicked() {}
+    // Scale labels: the whole code and the label's product code are both asked for.
+    const ScaleLabel label = ScaleLabels::parse(typed);
+    QJsonObject whole = StringUtil::QStringToQJson(queryProductByObj(request));
+    pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
+    if (label.isScaleProduct) {
+        request.insert(QStringLiteral("BarCode"), label.productCode);
+        request.insert(QStringLiteral("SearchKey"), label.productCode);
+    }
+    QJsonObject weighed =
+        StringUtil::QStringToQJson(preciseSearch(queryProductByObj(request), label.toJson()));
 
-void Sale::dealNumberBoardInput(QString) {}
+    const auto withPoints = [this](QJsonObject &answer) {
+        QJsonArray products = dataOf(answer);
+        if (products.isEmpty())
+            return;
+        for (int i = 0; i < products.size(); ++i) {
+            QJsonObject p = products.at(i).toObject();
+            p.insert(QStringLiteral("CanPoint"),
+                     queryProductCanPoint(jsonText(p, QStringLiteral("ProductId")),
+                                          jsonText(p, QStringLiteral("UnitId"))));
+            products[i] = p;
+        }
+        answer.insert(QStringLiteral("Data"), products);
+    };
+    withPoints(whole);
+    withPoints(weighed);
+    const QJsonArray wholeFound = dataOf(whole);
+    const QJsonArray weighedFound = dataOf(weighed);
 
-void Sale::confirmSelectProduct(QJsonObject) {}
+    isAllowNegativeInventory = configInt(QStringLiteral("IsAllowNegativeInventory"));
+    if (isAllowNegativeInventory == 0 && !(wholeFound.isEmpty() && weighedFound.isEmpty())) {
+        bool inStock = false;
+        for (const QJsonArray &found : {wholeFound, weighedFound}) {
+            for (const QJsonValue &v : found)
+                inStock = inStock || jsonNumber(v.toObject(), QStringLiteral("CurStoreCount")) > 0;
+        }
+        if (!inStock) {
+            Common::banner(2, SalePricing::StockShortText, this);
+            ui->scanBarcode->clear();
+            ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 
-void Sale::confirmEditProductSaleInfo(QJsonObject) {}
+    if (!wholeFound.isEmpty() && !weighedFound.isEmpty()) {
+        QJsonObject record = whole;
+        QJsonArray choices = wholeFound;
+        choices.append(weighedFound.first());
+        record.insert(QStringLiteral("Data"), choices);
+        auto *chooser = new EleScale(record, this);
+        connect(chooser, &EleScale::signal_fromEleScale, this, &Sale::slot_ProFromScaleWin);
+        connect(chooser, &EleScale::signal_fromEleScale, ui->scanBarcode,
+                [this] { ui->scanBarcode->setFocus(Qt::OtherFocusReason); });
+        connect(chooser, &EleScale::signal_fromEleScale, chooser, &QObject::deleteLater);
+        connect(chooser, &EleScale::signal_close, ui->scanBarcode, &QLineEdit::clear);
+        connect(chooser, &EleScale::signal_close, ui->scanBarcode,
+                [this] { ui->scanBarcode->setFocus(Qt::OtherFocusReason); });
+        chooser->show();
+        chooser->raise();
+        chooser->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A code shaped like a label that names no weighed product is an ordinary barcode.
+    const bool useWeighed =
+        label.isScaleProduct && (!weighedFound.isEmpty() || wholeFound.isEmpty());
+    fillData(StringUtil::QJsonToQString(useWeighed ? weighed : whole));
+}
 
-void Sale::tableDoubleClick(QModelIndex) {}
+void Sale::slot_ProFromScaleWin(QString answer)
+{
+    qDebug().noquote() << "标准查询商品数据" << answer;
+    fillData(answer);
+}
 
-void Sale::tableDataChanged(QModelIndex, QModelIndex) {}
+void Sale::fillData(const QString &answer)
+{
+    const QJsonObject reply = StringUtil::QStringToQJson(answer);
+    const QString searched = ui->scanBarcode->text();
+    if (!succeeded(reply)) {
+        Common::banner(3, QStringLiteral("获取商品信息失败"), this);
+        qWarning().noquote() << "获取商品信息失败"
+                             << reply.value(QStringLiteral("Message")).toString();
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+    } else {
+        const QJsonArray products = dataOf(reply);
+        if (products.size() == 1) {
+            QJsonObject product = products.first().toObject();
+            product.insert(QStringLiteral("ProductRemark"), QString());
+            product.insert(QStringLiteral("QueryType"),
+                           product.value(QStringLiteral("isScaleProduct")).toBool() ? 2 : 1);
+            // The scan is used up: the next code, which a scanner may already be typing,
+            // starts in an empty field.
+            ui->scanBarcode->clear();
+            confirmSelectProduct(product);
+        } else if (products.size() > 1) {
+            auto *picker =
+                new SelectProduct(products, clientId, searched, QStringLiteral("sale"), this);
+            connect(picker, &SelectProduct::sendProductInfo, this, &Sale::confirmSelectProduct);
+            picker->show();
+            picker->raise();
+            picker->setFocus(Qt::OtherFocusReason);
+            if (auto *table = picker->findChild<QTableView *>(QStringLiteral("productTableView")))
+                table->setFocus(Qt::OtherFocusReason);
+        } else {
+            ui->scanBarcode->clear();
+            Common::alert(QStringLiteral("未找到匹配商品"), this);
+            ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    // The field is emptied a moment later, unless the cashier has started the next code.
+    QTimer::singleShot(500, this, [this, searched] {
+        if (ui->scanBarcode->text() == searched)
+            noProductTip();
+    });
+}
 
-void Sale::removeSelectedRow(QString) {}
+// ---- lines
 
-void Sale::discountChange(QString) {}
+void Sale::confirmSelectProduct(QJsonObject product)
+{
+    QStandardItemModel *model = SaleWindowState::model(*this);
+    if (!model)
+        return;
+    // Whether stock may go negative is read afresh: the shop may have changed it.
+    isAllowNegativeInventory = configInt(QStringLiteral("IsAllowNegativeInventory"));
+    SalePricing::SaleState state = SaleWindowState::of(*this);
+    const SalePricing::Outcome outcome = SalePricing::addProduct(
+        model, state, product, [this](QJsonObject &p) { return fetchPromotion(p); });
+    SaleWindowState::take(*this, state);
+    showPricingOutcome(outcome);
+    if (outcome.applied) {
+        if (!ui->deleteSelectBtn->isEnabled())
+            setDeleteButtonEnabled(true);
+        makeInfo(1, product);
+        APPConstants::isOrdering = true;
+    }
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+}
 
-void Sale::tableClick(QModelIndex) {}
+void Sale::organizeData(QJsonObject product)
+{
+    QStandardItemModel *model = SaleWindowState::model(*this);
+    if (!model)
+        return;
+    qDebug().noquote() << "销售界面，表格插入数据：" << StringUtil::QJsonToQString(product);
+    SalePricing::SaleState state = SaleWindowState::of(*this);
+    const int row = SalePricing::organizeData(model, state, product);
+    SaleWindowState::take(*this, state);
+    ui->selectedProduct->setCurrentIndex(model->index(row, 0));
+    if (!ui->deleteSelectBtn->isEnabled())
+        setDeleteButtonEnabled(true);
+    calTotalAmt();
+}
 
-void Sale::on_deleteSelectBtn_clicked() {}
+void Sale::on_noCodeCash_returnPressed()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    const QString typed = ui->noCodeCash->text();
+    if (typed.isEmpty())
+        return;
+    QStandardItemModel *model = SaleWindowState::model(*this);
+    if (!model)
+        return;
+    // The product's id comes a moment after the window opened; a price typed before
+    // that still names the shop's no-code product.
+    if (noCodeProductId.isEmpty())
+        noCodeProductId =
+            Common::queryNoCodeProduct().value(QStringLiteral("ProductId")).toVariant().toString();
+    const bool canPoint = configInt(QStringLiteral("IsAllowPointNoCode")) == 1;
+    if (canPoint)
+        pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
+    const double price = typed.trimmed().toDouble();
 
-void Sale::on_scanBarcode_textChanged(QString) {}
+    SalePricing::SaleState state = SaleWindowState::of(*this);
+    makeInfo(1, SalePricing::noCodeProduct(state, price, canPoint, noCodeAllowDiscount));
+    const SalePricing::Outcome outcome =
+        SalePricing::addNoCodeLine(model, state, price, canPoint, noCodeAllowDiscount);
+    SaleWindowState::take(*this, state);
+    showPricingOutcome(outcome);
+    if (!ui->deleteSelectBtn->isEnabled())
+        setDeleteButtonEnabled(true);
+    ui->noCodeCash->clear();
+    APPConstants::isOrdering = true;
+}
 
-void Sale::slot_bindCoupon(QJsonArray) {}
+QMap<QString, double> Sale::getUnitCount()
+{
+    const QMap<QString, double> counts =
+        SalePricing::getUnitCount(SaleWindowState::model(*this), SaleWindowState::of(*this));
+    qDebug() << "Sale::getUnitCount=" << saleRowCount << counts;
+    return counts;
+}
 
-void Sale::slot_amtchange() {}
+double Sale::getProductCountInBill(const QString &productId)
+{
+    return SalePricing::getProductCountInBill(SaleWindowState::model(*this),
+                                              SaleWindowState::of(*this), productId);
+}
 
-void Sale::slot_ProFromScaleWin(QString) {}
+void Sale::renumberRows()
+{
+    if (QStandardItemModel *model = SaleWindowState::model(*this))
+        SalePricing::renumberRows(model, SaleWindowState::of(*this));
+}
 
+void Sale::moveCurrentRow(int removedRow, int currentRow, int delta)
+{
+    if (currentRow < removedRow || !saleModel)
+        return;
+    ui->selectedProduct->setCurrentIndex(saleModel->index(currentRow + delta, 0));
+}
+
+bool Sale::checkLineData(int row)
+{
+    SalePricing::Notice failure;
+    if (SalePricing::checkLineData(saleModel, row, &failure))
+        return true;
+    Common::banner(failure.severity, failure.text, this);
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void Sale::tableDataChanged(QModelIndex topLeft, QModelIndex)
+{
+    QStandardItemModel *model = SaleWindowState::model(*this);
+    // The pricing's own writes recalculate as they go.
+    if (!model || SalePricing::isBusy(model) || !topLeft.isValid())
+        return;
+    using Col = TableModelFactory::SaleCol;
+    const int column = topLeft.column();
+    if (column != Col::Quantity && column != Col::DiscountRate && column != Col::AfterDiscountPrice)
+        return;
+    qDebug() << "into 数据变化时计算金额";
+    SalePricing::SaleState state = SaleWindowState::of(*this);
+    const SalePricing::Outcome outcome =
+        SalePricing::onCellEdited(model, state, topLeft.row(), column);
+    SaleWindowState::take(*this, state);
+    showPricingOutcome(outcome);
+}
+
+// ---- promotions over the bill
+
+void Sale::calFullReduAmt()
+{
+    QStandardItemModel *model = SaleWindowState::model(*this);
+    if (!model)
+        return;
+    SalePricing::SaleState state = SaleWindowState::of(*this);
+    SalePricing::calFullReduAmt(model, state);
+    SaleWindowState::take(*this, state);
+}
+
+void Sale::judgeFullReduProduct()
+{
+    QStandardItemModel *model = SaleWindowState::model(*this);
+    if (!model)
+        return;
+    SalePricing::SaleState state = SaleWindowState::of(*this);
+    SalePricing::judgeFullReduProduct(model, state);
+    SaleWindowState::take(*this, state);
+    calTotalAmt();
+}
+
+void Sale::judgeGiftProduct()
+{
+    QStandardItemModel *model = SaleWindowState::model(*this);
+    if (!model)
+        return;
+    SalePricing::SaleState state = SaleWindowState::of(*this);
+    SalePricing::judgeGiftProduct(model, state);
+    SaleWindowState::take(*this, state);
+    calTotalAmt();
+}
+
+void Sale::unbindActivityCoupons(const QString &activityId)
+{
+    QStandardItemModel *model = SaleWindowState::model(*this);
+    if (!model)
+        return;
+    SalePricing::SaleState state = SaleWindowState::of(*this);
+    SalePricing::unbindActivityCoupons(model, state, activityId);
+    SaleWindowState::take(*this, state);
+    calTotalAmt();
+}
+
+void Sale::slot_bindCoupon(QJsonArray coupons)
+{
+    QStandardItemModel *model = SaleWindowState::model(*this);
+    if (!model)
+        return;
+    SalePricing::SaleState state = SaleWindowState::of(*this);
+    const SalePricing::Outcome outcome = SalePricing::bindCoupons(model, state, coupons);
+    SaleWindowState::take(*this, state);
+    showPricingOutcome(outcome);
+}
+
+// ---- totals, bill discount, points
+
+void Sale::calTotalAmt()
+{
+    QStandardItemModel *model = SaleWindowState::model(*this);
+    if (!model)
+        return;
+    qDebug() << "into 计算总金额/总数量";
+    SalePricing::SaleState state = SaleWindowState::of(*this);
+    const SalePricing::Outcome outcome = SalePricing::calTotalAmt(model, state);
+    SaleWindowState::take(*this, state);
+    showPricingOutcome(outcome);
+}
+
+void Sale::discountChange(QString text)
+{
+    QStandardItemModel *model = SaleWindowState::model(*this);
+    if (!model)
+        return;
+    qDebug().noquote() << "into 折扣改变时的处理" << text;
+    SalePricing::SaleState state = SaleWindowState::of(*this);
+    const SalePricing::Outcome outcome = SalePricing::discountChange(model, state, text);
+    SaleWindowState::take(*this, state);
+    for (const SalePricing::Notice &n : outcome.notices)
+        Common::banner(n.severity, n.text, this);
+    if (!outcome.notices.isEmpty())
+        ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
+    makeInfo(12, QJsonObject{{QStringLiteral("distype"), billDiscountType},
+                             {QStringLiteral("num"), text.trimmed().toDouble()}});
+    showTotals(outcome.totals);
+}
+
+void Sale::calBillPoints()
+{
+    if (clientId.isEmpty() || !saleModel)
+        return;
+    ui->integral->setText(SalePricing::calBillPoints(saleModel, SaleWindowState::of(*this)));
+}
+
+void Sale::on_billDiscount_clicked()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    const bool chain = AppProperty::IsManyStores == QLatin1String("1");
+    const QString look =
+        chain ? QStringLiteral("border: 1px solid #dbdbdb;border-right:0px;border-top-left-radius: "
+                               "5px; border-bottom-left-radius: 5px; background: "
+                               "url(:/images/resource/images/chain/%1) center no-repeat #FFF;")
+              : QStringLiteral("border: 1px solid #d7d7d7;border-right:0px;border-top-left-radius: "
+                               "5px; border-bottom-left-radius: 5px; background: "
+                               "url(:/images/resource/images/%1) center no-repeat #FFF;");
+    if (billDiscountType == 1) {
+        billDiscountType = 0;
+        ui->billDiscount->setStyleSheet(look.arg(chain ? QStringLiteral("CdiscountRATE.png")
+                                                       : QStringLiteral("billDiscount.png")));
+        Common::setCountLineEditNumber(ui->discountRateOrAmt, 4);
+        ui->discountChar->clear();
+        ui->discountRateOrAmt->setPlaceholderText(QStringLiteral("100"));
+    } else {
+        billDiscountType = 1;
+        ui->billDiscount->setStyleSheet(look.arg(chain ? QStringLiteral("CdiscountAMT.png")
+                                                       : QStringLiteral("billDiscountAmt.png")));
+        Common::setLineEditInputNumber(ui->discountRateOrAmt, 9);
+        ui->discountChar->setText(QStringLiteral("元"));
+        ui->discountRateOrAmt->setPlaceholderText(QStringLiteral("输入整单优惠"));
+    }
+    ui->discountRateOrAmt->clear();
+    ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
+}
+
+void Sale::slot_amtchange()
+{
+    makeInfo(12, QJsonObject{{QStringLiteral("mark"), QStringLiteral("结算金额改变")}});
+}
+
+void Sale::showTotals(const SalePricing::BillTotals &totals)
+{
+    ui->totalAmt->setText(totals.totalAmt);
+    ui->totalCount->setText(totals.totalCount);
+    ui->fareceAmt->setText(totals.fareceAmt);
+    if (totals.pointsChanged)
+        ui->integral->setText(totals.integral);
+    // The full-reduction badge over the amount due. A style sheet is set only when it
+    // changes: setting one lays the button out again, on every scan of a long bill.
+    const bool badge = !totals.reductionBadge.isEmpty();
+    const QString look = badge
+                             ? QStringLiteral("background:transparent url(:/images/resource/images/"
+                                              "fullreduamticon.png) no-repeat right right;")
+                             : QStringLiteral("background-color:transparent;");
+    if (badge)
+        slot_setfcricon();
+    if (ui->checkoutButton->styleSheet() != look)
+        ui->checkoutButton->setStyleSheet(look);
+    if (badge) {
+        ui->lblfcrshow->setText(totals.reductionBadge);
+        ui->lblfcrshow->adjustSize();
+        ui->lblfcrshow->show();
+    } else {
+        ui->lblfcrshow->hide();
+    }
+}
+
+void Sale::showPricingOutcome(const SalePricing::Outcome &outcome)
+{
+    bool discountOver = false;
+    for (const SalePricing::Notice &n : outcome.notices) {
+        Common::banner(n.severity, n.text, this);
+        discountOver = discountOver || n.text == SalePricing::DiscountOverText;
+    }
+    if (outcome.applied)
+        showTotals(outcome.totals);
+    if (outcome.currentRow >= 0 && saleModel)
+        ui->selectedProduct->setCurrentIndex(saleModel->index(outcome.currentRow, 0));
+    if (discountOver)
+        ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
+    if (outcome.focusScan)
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- the numeric keypad
+
+void Sale::openKeypad(QLineEdit *target, const QString &title,
+                      const std::function<void(QLineEdit *)> &rule)
+{
+    if (!numberKeyboard || !target)
+        return;
+    numberKeyboardTarget = target;
+    auto *entry = numberKeyboard->findChild<QLineEdit *>(QStringLiteral("NumberLineEdit"));
+    if (entry) {
+        // Each opening starts from an empty entry under the target's own rule; a rule
+        // left from the last target would refuse a barcode or a member's number.
+        entry->clear();
+        if (rule)
+            rule(entry);
+        else
+            Common::clearLineEditValidator(entry);
+    }
+    numberKeyboard->setTitle(title);
+    numberKeyboard->resizeToParent(this);
+    numberKeyboard->show();
+    numberKeyboard->raise();
+    if (entry)
+        entry->setFocus(Qt::OtherFocusReason);
+}
+
+bool Sale::billDiscountAllowed()
+{
+    if (Common::isPermByCode(AppProperty::BillDiscount))
+        return true;
+    ui->discountRateOrAmt->setReadOnly(true);
+    Common::banner(2, kNoRight, this);
+    ui->Discount_Key->setEnabled(false);
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void Sale::on_ScanProduct_Key_clicked()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    openKeypad(ui->scanBarcode, QStringLiteral("扫描商品"), nullptr);
+}
+
+void Sale::on_NoCodeCash_Key_clicked()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    openKeypad(ui->noCodeCash, QStringLiteral("无码收银"), [](QLineEdit *e) { amountRule(e, 6); });
+}
+
+void Sale::on_Discount_Key_clicked()
+{
+    if (!HttpClient::getNetIsConnection(1) || !billDiscountAllowed())
+        return;
+    if (billDiscountType == 0)
+        openKeypad(ui->discountRateOrAmt, QStringLiteral("折扣"),
+                   [](QLineEdit *e) { countRule(e, 4); });
+    else
+        openKeypad(ui->discountRateOrAmt, QStringLiteral("折扣"),
+                   [](QLineEdit *e) { amountRule(e, 9); });
+}
+
+void Sale::on_Client_Key_clicked()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    openKeypad(ui->scanClient, QStringLiteral("扫描会员"), nullptr);
+}
+
+void Sale::handleKeypadOpeners(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonPress)
+        return;
+    // No keypad for a field the cashier may not use: its text would bypass the lock.
+    if (watched == ui->discountRateOrAmt && !billDiscountAllowed())
+        return;
+    if (AppProperty::defaultOpenNumberKeyBpard != 1)
+        return;
+    if (watched == ui->scanBarcode) {
+        openKeypad(ui->scanBarcode, QStringLiteral("扫描商品"), nullptr);
+    } else if (watched == ui->scanClient) {
+        openKeypad(ui->scanClient, QStringLiteral("扫描会员"), nullptr);
+    } else if (watched == ui->noCodeCash) {
+        openKeypad(ui->noCodeCash, QStringLiteral("无码收银"),
+                   [](QLineEdit *e) { amountRule(e, 6); });
+    } else if (watched == ui->discountRateOrAmt) {
+        if (billDiscountType != 0)
+            openKeypad(ui->discountRateOrAmt, QStringLiteral("优惠"),
+                       [](QLineEdit *e) { amountRule(e, 9); });
+        else
+            openKeypad(ui->discountRateOrAmt, QStringLiteral("折扣"),
+                       [](QLineEdit *e) { countRule(e, 4); });
+    } else if (watched == ui->selectedProduct) {
+        // A press on the table asks for a product: the keypad fills the barcode field.
+        openKeypad(ui->scanBarcode, QStringLiteral("扫描商品"), nullptr);
+    }
+}
+
+void Sale::dealNumberBoardInput(QString text)
+{
+    QLineEdit *target = numberKeyboardTarget;
+    if (!target)
+        return;
+    if (target == ui->discountRateOrAmt && target->isReadOnly())
+        return;
+    target->setText(text);
+    if (target == ui->scanBarcode)
+        on_scanBarcode_returnPressed();
+    else if (target == ui->noCodeCash)
+        on_noCodeCash_returnPressed();
+    else if (target == ui->scanClient)
+        on_scanClient_returnPressed();
+}
+
+// The return screen hands its lines back through this; it comes with the return screen.
 void Sale::slot_update_return(QJsonArray) {}

@@ -1,17 +1,103 @@
-// The member panel of the sale screen: its two layouts, and the member's binding to the
-// bill.
+// The member panel of the sale screen: its two layouts, the member query, binding a
+// member to the bill and letting it go, the member card and the member's top-up. What
+// the member does to the lines' prices is the pricing's (salepricing.h).
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
+#include "Sale/sale_state.h"
+#include "Sale/salepricing.h"
+
+#include "Client/ClientPayForm.h"
+#include "Client/clientinfo.h"
+#include "Client/selectclient.h"
+#include "KeyBoard/solartolunar.h"
 
 #include "AppProperty.h"
+#include "Common.h"
+#include "HttpClient.h"
+#include "StringUtil.h"
 
+#include <QDate>
 #include <QFrame>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QtDebug>
+
+namespace {
+
+// The server's lower-case member keys and the record's names; preamt fills two.
+const char *const kMemberKeys[][2] = {
+    {"birthtype", "BirthType"},
+    {"clientaddress", "ClientAddress"},
+    {"clientbirth", "ClientBirth"},
+    {"clientcode", "ClientCode"},
+    {"clientemail", "ClientEmail"},
+    {"clientid", "ClientId"},
+    {"clientname", "ClientName"},
+    {"clientstate", "ClientState"},
+    {"clientremark", "ClientRemark"},
+    {"clienttel", "ClientTel"},
+    {"discountrate", "DiscountRate"},
+    {"initpoints", "InitPoints"},
+    {"isopenmicro", "IsOpenMicro"},
+    {"preamt", "PreAmt"},
+    {"preamt", "BalanceAmt"},
+    {"rankid", "RankId"},
+    {"rankname", "RankName"},
+    {"receamt", "ReceAmt"},
+    {"receivablesamt", "ReceivablesAmt"},
+    {"totalpoints", "TotalPoints"},
+};
+
+const QString kTopUpOff = QStringLiteral(
+    "border:0px;                                        background-color:#EEEEEE;       "
+    "             color:#d7d7d7;");
+const QString kTopUpChain = QStringLiteral(
+    "border:0px;                                        background-color:#23c499;       "
+    "             color:#fff;");
+const QString kTopUpSingle = QStringLiteral(
+    "border:0px;                                        background-color:#FF9900;       "
+    "             color:#fff;");
+
+// A value of a member record as text, whatever JSON type the server gave it.
+QString memberText(const QJsonObject &m, const char *key)
+{
+    const QJsonValue v = m.value(QLatin1String(key));
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', 15);
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    return QString();
+}
+
+// A value of a member record as a number; text that is not a number reads 0.
+double memberNumber(const QJsonObject &m, const char *key, bool *present = nullptr)
+{
+    const QJsonValue v = m.value(QLatin1String(key));
+    bool ok = v.isDouble();
+    double x = v.toDouble();
+    if (v.isString())
+        x = v.toString().trimmed().toDouble(&ok);
+    if (present)
+        *present = ok;
+    return ok ? x : 0;
+}
+
+bool succeeded(const QJsonObject &answer)
+{
+    return answer.value(QStringLiteral("IsSuccess")).toString() == QLatin1String("true");
+}
+
+} // namespace
 
 void Sale::applyMemberStoreLayout()
 {
@@ -47,6 +133,9 @@ void Sale::setMemberPanelMode(int mode)
         ui->scanClient->setMaximumWidth(210);
         ui->scanClient->setMinimumWidth(204);
         ui->clientName->setGeometry(159, 10, 71, 21);
+        // The birthday and WeChat marks stand just before the name in both layouts.
+        ui->clientWarn->setGeometry(140, 12, 16, 16);
+        ui->lbl_weixin->setGeometry(122, 14, 14, 14);
         ui->line_2->setGeometry(0, 40, 239, 1);
         ui->line->setGeometry(80, 40, 1, 55);
         ui->line_3->setGeometry(160, 40, 1, 55);
@@ -78,6 +167,8 @@ void Sale::setMemberPanelMode(int mode)
     ui->scanClient->setMinimumWidth(0);
     ui->scanClient->setMaximumWidth(165);
     ui->clientName->setGeometry(100, 10, 71, 21);
+    ui->clientWarn->setGeometry(81, 12, 16, 16);
+    ui->lbl_weixin->setGeometry(64, 14, 14, 14);
     ui->line_2->setGeometry(0, 40, 181, 1);
     ui->line->setGeometry(90, 40, 1, 55);
     ui->line_3->hide();
@@ -90,36 +181,364 @@ void Sale::setMemberPanelMode(int mode)
     ui->integral->setGeometry(100, 70, 71, 21);
 }
 
-// ---- binding the member: the bodies come with the member handling
+// ---- the member query
 
-QString Sale::queryClient(const QString &, const QString &)
+QString Sale::queryClient(const QString &clientKey, const QString &clientId)
 {
-    return QStringLiteral("{\"IsSuccess\":\"false\",\"Message\":\"\"}");
+    const ServerReply reply =
+        HttpClient::post(QStringLiteral("ClientInfo/QueryClientInfo"),
+                         ServerRequest::make({{QStringLiteral("ClientKey"), clientKey},
+                                              {QStringLiteral("ClientId"), clientId}},
+                                             ServerRequest::WithAppId));
+    QJsonObject answer;
+    if (!reply.ok) {
+        answer.insert(QStringLiteral("IsSuccess"), QStringLiteral("false"));
+        answer.insert(QStringLiteral("Message"), reply.message);
+        return StringUtil::QJsonToQString(answer);
+    }
+    QJsonArray members;
+    for (const QJsonValue &v :
+         reply.dataObject().value(QStringLiteral("ClientInfoList")).toArray()) {
+        const QJsonObject server = v.toObject();
+        QJsonObject record;
+        for (const auto &key : kMemberKeys) {
+            const QJsonValue value = server.value(QLatin1String(key[0]));
+            if (!value.isUndefined())
+                record.insert(QLatin1String(key[1]), value);
+        }
+        members.append(record);
+    }
+    answer.insert(QStringLiteral("IsSuccess"), QStringLiteral("true"));
+    answer.insert(QStringLiteral("Message"), reply.message);
+    answer.insert(QStringLiteral("Data"), members);
+    return StringUtil::QJsonToQString(answer);
 }
 
-void Sale::resetClientInfo() {}
+// ---- binding
 
-void Sale::confirmEmptyClient() {}
+void Sale::on_scanClient_returnPressed()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    const QString key = ui->scanClient->text().trimmed();
+    if (key.isEmpty()) {
+        on_scanClient_textEdited(QString());
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 
-void Sale::on_scanClient_returnPressed() {}
+    const QJsonObject answer = StringUtil::QStringToQJson(queryClient(key, QString()));
+    if (!succeeded(answer)) {
+        qWarning().noquote() << "获取会员信息失败"
+                             << answer.value(QStringLiteral("Message")).toString();
+        Common::banner(3, QStringLiteral("获取会员信息失败"), this);
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QJsonArray members = answer.value(QStringLiteral("Data")).toArray();
+    if (members.isEmpty()) {
+        ui->scanClient->setText(QStringLiteral("未找到匹配会员;"));
+        QTimer::singleShot(500, this, &Sale::noClientTip);
+        return;
+    }
+    if (members.size() == 1) {
+        QJsonObject member = members.first().toObject();
+        bool stated = false;
+        const double state = memberNumber(member, "ClientState", &stated);
+        if (stated && state == 0) {
+            Common::banner(2,
+                           QStringLiteral("会员") + memberText(member, "ClientCode") +
+                               QStringLiteral("已停用"),
+                           this);
+            return;
+        }
+        fillClientInfo(&member);
+        return;
+    }
 
-void Sale::fillClientInfo(QJsonObject *) {}
+    auto *picker = new SelectClient(members, key, this);
+    connect(picker, &SelectClient::sendClientInfo, this, &Sale::fillClientInfo);
+    picker->setFocus(Qt::OtherFocusReason);
+    picker->show();
+    picker->raise();
+    if (auto *table = picker->findChild<QTableView *>(QStringLiteral("clientTableView")))
+        table->setFocus(Qt::OtherFocusReason);
+}
 
-void Sale::confirmSelectClient(QJsonObject) {}
+void Sale::fillClientInfo(QJsonObject *member)
+{
+    if (!member)
+        return;
+    const QJsonObject &m = *member;
+    isAllowMemberFold = configInt(QStringLiteral("IsAllowMemberFold"));
+    makeInfo(3, m);
 
-void Sale::on_scanClient_textEdited(QString) {}
+    ui->clientName->setText(QString());
+    ui->clientWarn->hide();
+    ui->lbl_weixin->hide();
+    ui->clientName->setText(memberText(m, "ClientName"));
+    ui->allIntegral->setText(Common::formatNumberByDigit(memberNumber(m, "TotalPoints"), 0));
+    ui->scanClient->setText(memberText(m, "ClientCode"));
 
-void Sale::on_clientName_clicked() {}
+    QString today;
+    if (memberNumber(m, "BirthType") == 0) {
+        today = QDate::currentDate().toString(QStringLiteral("M-d"));
+    } else {
+        SolarToLunar lunar;
+        today = lunar.todayLunarText();
+    }
+    if (!memberText(m, "ClientBirth").isEmpty() && memberText(m, "ClientBirth") == today)
+        ui->clientWarn->show();
+    if (AppProperty::isOpenMicro && memberNumber(m, "IsOpenMicro") == 1)
+        ui->lbl_weixin->show();
 
-void Sale::slot_editClient(QJsonObject) {}
+    const QString previousMember = clientId;
+    clientId = memberText(m, "ClientId");
+    bool rated = false;
+    const double rate = memberNumber(m, "DiscountRate", &rated);
+    // A record without a rate gives no discount rather than everything for nothing.
+    clientDiscountRate = rated ? rate : 100;
+    applyMemberStoreLayout();
 
-void Sale::slot_choseClientFromClientinfo() {}
+    if (isMemberStoreMode) {
+        ui->pb_topup->show();
+        ui->pb_topup->setEnabled(true);
+        ui->pb_topup->setStyleSheet(AppProperty::IsManyStores == QLatin1String("1") ? kTopUpChain
+                                                                                    : kTopUpSingle);
+    }
+    const double preAmt = memberNumber(m, "PreAmt");
+    if (preAmt < 0) {
+        balanceType = 2;
+        ui->lbl_balance_title->setText(QStringLiteral("欠款"));
+        ui->lbl_balance->setText(Common::formatNumber(-preAmt));
+    } else {
+        balanceType = 1;
+        ui->lbl_balance_title->setText(QStringLiteral("余额"));
+        ui->lbl_balance->setText(Common::formatNumber(preAmt));
+    }
+    ui->lblBalanceType->setText(QString::number(balanceType));
+    pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
+
+    qDebug().noquote() << "bind member" << clientId << "rate" << clientDiscountRate
+                       << (previousMember.isEmpty()
+                               ? QString()
+                               : QStringLiteral("replacing ") + previousMember);
+    QStandardItemModel *model = SaleWindowState::model(*this);
+    SalePricing::SaleState state = SaleWindowState::of(*this);
+    const SalePricing::Outcome out = SalePricing::memberBound(model, state);
+    SaleWindowState::take(*this, state);
+    showPricingOutcome(out);
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+}
+
+void Sale::confirmSelectClient(QJsonObject member)
+{
+    fillClientInfo(&member);
+}
+
+// ---- letting the member go
+
+void Sale::on_scanClient_textEdited(QString text)
+{
+    if (!HttpClient::getNetIsConnection(1) || !text.trimmed().isEmpty())
+        return;
+    makeInfo(8, QJsonObject());
+
+    clientId.clear();
+    ui->clientName->setText(QStringLiteral("来宾"));
+    ui->integral->clear();
+    ui->allIntegral->clear();
+    couponEffectIds.clear();
+    applyMemberStoreLayout();
+    if (isMemberStoreMode) {
+        ui->pb_topup->show();
+        ui->pb_topup->setEnabled(false);
+        ui->pb_topup->setStyleSheet(kTopUpOff);
+        ui->lbl_balance->clear();
+        ui->lbl_balance_title->setText(QStringLiteral("余额"));
+        balanceType = 1;
+        ui->lblBalanceType->setText(QStringLiteral("1"));
+    }
+
+    // The guest pays guest prices whatever the member's rate was: member prices and
+    // member discounts go, limited-time lines take their own rate back.
+    QStandardItemModel *model = SaleWindowState::model(*this);
+    SalePricing::SaleState state = SaleWindowState::of(*this);
+    SalePricing::Outcome out = SalePricing::memberCleared(model, state);
+    SaleWindowState::take(*this, state);
+    clientDiscountRate = 100;
+    out.focusScan = false; // the cashier may be typing the next member's number
+    showPricingOutcome(out);
+    ui->clientWarn->hide();
+    ui->lbl_weixin->hide();
+}
+
+void Sale::resetClientInfo()
+{
+    if (saleRowCount > 0) {
+        // Lines left on the bill lose the member's prices with the member.
+        QStandardItemModel *model = SaleWindowState::model(*this);
+        SalePricing::SaleState state = SaleWindowState::of(*this);
+        const SalePricing::Outcome out = SalePricing::memberCleared(model, state);
+        SaleWindowState::take(*this, state);
+        showPricingOutcome(out);
+    }
+    clientId.clear();
+    ui->clientName->setText(QStringLiteral("来宾"));
+    ui->allIntegral->clear();
+    clientDiscountRate = 100;
+    ui->scanClient->clear();
+    ui->clientWarn->hide();
+    ui->lbl_weixin->hide();
+    couponEffectIds.clear();
+
+    applyMemberStoreLayout();
+    if (isMemberStoreMode) {
+        ui->pb_topup->show();
+        ui->pb_topup->setEnabled(false);
+        ui->pb_topup->setStyleSheet(kTopUpOff);
+        ui->lbl_balance->clear();
+        ui->lbl_balance_title->setText(QStringLiteral("余额"));
+        balanceType = 1;
+        ui->lblBalanceType->setText(QStringLiteral("1"));
+    }
+}
+
+void Sale::confirmEmptyClient()
+{
+    if (Common::confirm(QStringLiteral("您清空了商品列表，是否退出会员"),
+                        QStringLiteral("退出会员"), QStringLiteral("继续消费"), this) == 1) {
+        resetClientInfo();
+        makeInfo(8, QJsonObject());
+    } else {
+        qDebug() << "继续消费，保留会员";
+    }
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+    ui->integral->clear();
+}
 
 void Sale::noClientTip()
 {
     ui->scanClient->clear();
 }
 
-void Sale::on_pb_topup_clicked() {}
+// ---- the member card and the picker over all members
 
-void Sale::slot_PayOver(QJsonObject) {}
+void Sale::on_clientName_clicked()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    qDebug() << "会员信息展示UI";
+    if (!clientId.isEmpty()) {
+        auto *card = new ClientInfo(clientId, this);
+        connect(card, &ClientInfo::signal_rechose, this, &Sale::slot_choseClientFromClientinfo);
+        connect(card, &ClientInfo::signal_rechose, card, &QObject::deleteLater);
+        connect(card, &ClientInfo::signal_updateClientInfo, this, &Sale::slot_editClient);
+        card->show();
+        card->raise();
+        card->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+
+    const QJsonObject answer = StringUtil::QStringToQJson(queryClient(QString(), QString()));
+    if (!succeeded(answer)) {
+        Common::banner(3, QStringLiteral("获取会员信息失败"), this);
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    auto *picker =
+        new SelectClient(answer.value(QStringLiteral("Data")).toArray(), QString(), this);
+    connect(picker, &SelectClient::sendClientInfo, this, &Sale::fillClientInfo);
+    picker->show();
+    picker->raise();
+    if (auto *table = picker->findChild<QTableView *>(QStringLiteral("clientTableView")))
+        table->setFocus(Qt::OtherFocusReason);
+}
+
+void Sale::slot_choseClientFromClientinfo()
+{
+    on_scanClient_textEdited(QString());
+    ui->scanClient->clear();
+    const QJsonObject answer =
+        StringUtil::QStringToQJson(queryClient(ui->scanClient->text().trimmed(), QString()));
+    if (!succeeded(answer)) {
+        Common::banner(3, QStringLiteral("获取会员信息失败"), this);
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    auto *picker =
+        new SelectClient(answer.value(QStringLiteral("Data")).toArray(), QString(), this);
+    connect(picker, &SelectClient::sendClientInfo, this, &Sale::fillClientInfo);
+    connect(picker, &SelectClient::sendClientInfo, picker, &QObject::deleteLater);
+    picker->show();
+    picker->raise();
+    if (auto *table = picker->findChild<QTableView *>(QStringLiteral("clientTableView")))
+        table->setFocus(Qt::OtherFocusReason);
+}
+
+void Sale::slot_editClient(QJsonObject member)
+{
+    qDebug() << "into 重新遍历商品，查询折扣";
+    ui->clientName->setText(memberText(member, "ClientName"));
+    ui->scanClient->setText(memberText(member, "ClientCode"));
+    bool rated = false;
+    const double rate = memberNumber(member, "Rate", &rated);
+    // An edit that names no rate leaves the rate alone rather than setting it to 0.
+    if (!rated || rate == clientDiscountRate)
+        return;
+    pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
+
+    // Goods that may not be discounted keep their prices under the new rate too.
+    QStandardItemModel *model = SaleWindowState::model(*this);
+    SalePricing::SaleState state = SaleWindowState::of(*this);
+    const SalePricing::Outcome out = SalePricing::memberRateChanged(model, state, rate);
+    SaleWindowState::take(*this, state);
+    clientDiscountRate = rate;
+    showPricingOutcome(out);
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- top-up
+
+void Sale::on_pb_topup_clicked()
+{
+    if (!HttpClient::getNetIsConnection(1) || clientId.isEmpty())
+        return;
+    qDebug() << "Client save";
+    const QString balance =
+        balanceType == 1 ? ui->lbl_balance->text() : QStringLiteral("-") + ui->lbl_balance->text();
+    const QJsonObject request{
+        {QStringLiteral("ClientCode"), ui->scanClient->text()},
+        {QStringLiteral("ClientName"), ui->clientName->text()},
+        {QStringLiteral("ClientId"), clientId},
+        {QStringLiteral("TotalPoints"), ui->allIntegral->text().toDouble()},
+        {QStringLiteral("IsOpenWeChat"),
+         ui->lbl_weixin->isHidden() ? QStringLiteral("0") : QStringLiteral("1")},
+        {QStringLiteral("Balance"), balance},
+    };
+    auto *form = new ClientPayForm(request, this);
+    connect(form, &ClientPayForm::signal_send, this, &Sale::makeInfo);
+    connect(form, &ClientPayForm::SaveOver, this, &Sale::slot_PayOver);
+    makeInfo(5, QJsonObject{{QStringLiteral("save"), 0}, {QStringLiteral("gift"), 0}});
+    form->show();
+    form->raise();
+    form->setFocus(Qt::OtherFocusReason);
+    if (auto *amount = form->findChild<QLineEdit *>(QStringLiteral("tx_balance"))) {
+        amount->setFocus(Qt::OtherFocusReason);
+        amount->selectAll();
+    }
+}
+
+void Sale::slot_PayOver(QJsonObject result)
+{
+    qDebug().noquote() << "save data" << StringUtil::QJsonToQString(result);
+    makeInfo(5, result);
+    // A form closed without a balance says nothing about the member's money.
+    if (!result.contains(QStringLiteral("Balance")))
+        return;
+    const double balance = memberNumber(result, "Balance");
+    balanceType = balance < 0 ? 2 : 1;
+    ui->lbl_balance_title->setText(balance < 0 ? QStringLiteral("欠款") : QStringLiteral("余额"));
+    ui->lbl_balance->setText(Common::formatNumber(balance < 0 ? -balance : balance));
+    ui->lblBalanceType->setText(QString::number(balanceType));
+}

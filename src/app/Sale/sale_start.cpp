@@ -273,14 +273,3 @@ void Sale::NoCashProductFailed()
     qDebug() << "注销登录";
     Restart::restart();
 }
-
-void Sale::config()
-{
-    // The shortcut keys and the advertising source are read here once the shortcut-key
-    // handling is in place; until then the default keys of AppProperty apply.
-}
-
-void Sale::initDefaultShortCutKeys()
-{
-    // The default keys go into the table and into the rows with the key handling.
-}

@@ -1,0 +1,67 @@
+#pragma once
+
+// Barcode-scale labels on the sale and return screens: the static reader of a label
+// (the rules themselves live in elescale_rules.h) and the chooser that opens when a
+// scanned label names both a plain product and a weighed one. The chooser covers its
+// opener, lists the products and hands back the record it was opened with, its "Data"
+// holding only the product the cashier picked.
+
+#include <QJsonObject>
+#include <QMap>
+#include <QVector>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+class EleScale : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // {isScaleProduct, ProductCode, ProductAmt, ProductWeight} of `code` under the shop's
+    // scale rule (AppProperty); a code that is no label reads false, "" and 0.
+    static QJsonObject getWEN(const QString &code);
+
+    // `record`: a product query answer whose "Data" lists the products to choose from
+    // (ProductName, BarCode, ProductSalePrice, UnitName, isScaleProduct). Its other keys
+    // go back unchanged.
+    EleScale(const QJsonObject &record, QWidget *parent = nullptr);
+
+    // The row chosen so far; -1 until the cashier clicks one.
+    int chosenRow() const { return m_chosenRow; }
+
+signals:
+    // The record as JSON text, its "Data" holding only the chosen product.
+    void signal_fromEleScale(QString record);
+    // Closed without a choice.
+    void signal_close();
+
+public slots:
+    void slot_rowClick(int row, int column);
+    void slot_confirm();
+    void slot_close();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildForm();
+    void addRow(const QJsonObject &product);
+    void showMark(int row, bool chosen);
+
+    // the widgets, by their object names
+    QWidget *m_bg = nullptr;          // "BG"
+    QWidget *m_panel = nullptr;       // "window"
+    QLabel *m_title = nullptr;        // "label"
+    QPushButton *m_close = nullptr;   // "close"
+    QTableWidget *m_table = nullptr;  // "tableWidget"
+    QPushButton *m_confirm = nullptr; // "confirm"
+
+    QJsonObject m_sourceRecord;
+    QVector<QLabel *> m_rowMarks;
+    QMap<int, QJsonObject> m_rowProducts;
+    int m_rowTotal = 0;
+    int m_chosenRow = -1;
+};

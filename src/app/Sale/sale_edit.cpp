@@ -1,0 +1,182 @@
+// Changing and removing lines of the bill: the clicks on the sale table, the line
+// editor opened on a line and what it sends back, the delete button and the removal of
+// a line. The arithmetic is the pricing's (salepricing.h); this file keeps the clicks,
+// the editor, the focus, the buttons and the customer display.
+
+#include "Sale/sale.h"
+#include "Sale/sale_form.h"
+#include "Sale/sale_state.h"
+#include "Sale/saleeditproduct.h"
+#include "Sale/salepricing.h"
+
+#include "KeyBoard/tablemodelfactory.h"
+
+#include "APPConstants.h"
+#include "AppProperty.h"
+#include "Common.h"
+#include "HttpClient.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QtDebug>
+
+namespace {
+
+using Col = TableModelFactory::SaleCol;
+
+QString cell(const QAbstractItemModel *model, int row, int column)
+{
+    return SalePricing::cellText(model, row, column);
+}
+
+double cellNumber(const QAbstractItemModel *model, int row, int column)
+{
+    return SalePricing::cellNumber(model, row, column);
+}
+
+} // namespace
+
+void Sale::tableClick(QModelIndex index)
+{
+    if (!index.isValid())
+        return;
+    const int row = index.row();
+    setDeleteButtonEnabled(true);
+
+    // A click repeats when it hits the row of the click before it; the very first
+    // click after the window opened never does.
+    if (prevClickedRow == -1) {
+        prevClickedRow = row;
+    } else {
+        if (clickedRow != -1)
+            prevClickedRow = clickedRow;
+        clickedRow = row;
+    }
+    const bool repeated = clickedRow != -1 && clickedRow == prevClickedRow;
+
+    const bool allowDiscount = cell(saleModel, row, Col::IsAllowDiscount) == QLatin1String("1") ||
+                               cell(saleModel, row, Col::IsAllowDiscount) == QLatin1String("true");
+    if (Common::isPermByCode(AppProperty::ModProductPrice) && allowDiscount) {
+        if (index.column() == Col::DiscountRate)
+            editSelectMode = 2;
+        else if (index.column() == Col::AfterDiscountPrice)
+            editSelectMode = 3;
+        else
+            editSelectMode = 1;
+    } else {
+        editSelectMode = 1;
+    }
+
+    if (!repeated)
+        return;
+    if (row < saleRowCount) {
+        tableDoubleClick(index);
+    } else {
+        on_ScanProduct_Key_clicked();
+        setDeleteButtonEnabled(false);
+    }
+}
+
+void Sale::tableDoubleClick(QModelIndex index)
+{
+    const int row = index.row();
+    const QString productId = cell(saleModel, row, Col::ProductId);
+    if (!index.isValid() || productId.isEmpty() || row >= saleRowCount)
+        return;
+    isAllowNegativeInventory = configInt(QStringLiteral("IsAllowNegativeInventory"));
+
+    const double unitRatio = cellNumber(saleModel, row, Col::UnitRatio);
+    // The bill's quantity of the product in main units, over all its lines: the same
+    // rule as every other stock test of the bill.
+    const double billed =
+        SalePricing::getProductCountInBill(saleModel, SaleWindowState::of(*this), productId);
+    const QString allowDiscount = cell(saleModel, row, Col::IsAllowDiscount);
+    const QJsonObject record{
+        {QStringLiteral("ProductId"), productId},
+        {QStringLiteral("ProductName"), cell(saleModel, row, Col::ProductName)},
+        {QStringLiteral("Unit"), cell(saleModel, row, Col::Unit)},
+        {QStringLiteral("UnitRatio"), unitRatio},
+        {QStringLiteral("MainUnitName"), cell(saleModel, row, Col::MainUnitName)},
+        {QStringLiteral("UnitName"), cell(saleModel, row, Col::UnitName)},
+        {QStringLiteral("Count"), cell(saleModel, row, Col::Quantity)},
+        {QStringLiteral("ProductSalePrice"), cellNumber(saleModel, row, Col::Price)},
+        {QStringLiteral("Discount"), cell(saleModel, row, Col::DiscountRate)},
+        {QStringLiteral("AfterDiscountAmt"), cell(saleModel, row, Col::AfterDiscountPrice)},
+        {QStringLiteral("TotalAmt"), cell(saleModel, row, Col::Amount)},
+        {QStringLiteral("CurStoreCount"), cellNumber(saleModel, row, Col::CurStoreCount)},
+        {QStringLiteral("UnitCount"), billed},
+        {QStringLiteral("IsAllowNegativeInventory"), isAllowNegativeInventory},
+        {QStringLiteral("IsAllowDiscount"),
+         allowDiscount == QLatin1String("1") || allowDiscount == QLatin1String("true")},
+        {QStringLiteral("NoCodeProductId"), noCodeProductId},
+        {QStringLiteral("SelectRow"), QString::number(row)},
+        {QStringLiteral("BillType"), 1},
+        {QStringLiteral("DefaultProductEditSelect"), editSelectMode},
+    };
+    editSelectMode = 0;
+
+    auto *editor = new SaleEditProduct(record, this);
+    connect(editor, &SaleEditProduct::sendEditProductInfo, this, &Sale::confirmEditProductSaleInfo);
+    connect(editor, &SaleEditProduct::removeProductRow, this, &Sale::removeSelectedRow);
+    editor->show();
+    editor->raise();
+}
+
+void Sale::confirmEditProductSaleInfo(QJsonObject edit)
+{
+    makeInfo(6, edit);
+    QStandardItemModel *model = SaleWindowState::model(*this);
+    SalePricing::SaleState state = SaleWindowState::of(*this);
+    const SalePricing::Outcome out = SalePricing::applyLineEdit(model, state, edit);
+    SaleWindowState::take(*this, state);
+    if (!out.applied)
+        qWarning().noquote() << "line edit not applied, row:"
+                             << edit.value(QStringLiteral("SelectRow")).toString();
+    showPricingOutcome(out);
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+}
+
+void Sale::removeSelectedRow(QString row)
+{
+    bool ok = false;
+    const int r = row.trimmed().toInt(&ok);
+    if (!ok || r < 0 || r >= saleRowCount) {
+        qWarning().noquote() << "no line to remove at" << row;
+        return;
+    }
+
+    QStandardItemModel *model = SaleWindowState::model(*this);
+    SalePricing::SaleState state = SaleWindowState::of(*this);
+    const SalePricing::Outcome out = SalePricing::removeLine(model, state, r);
+    SaleWindowState::take(*this, state);
+    showPricingOutcome(out);
+
+    if (out.billEmptied) {
+        ui->discountRateOrAmt->clear();
+        ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
+        ui->lblfcrshow->hide();
+        fullReduDisType = 0;
+        fullReduFullAmt = 0;
+        fullReduDisAmt = 0;
+        APPConstants::isOrdering = false;
+        setDeleteButtonEnabled(false);
+    }
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+    if (out.billEmptied && !clientId.isEmpty())
+        confirmEmptyClient();
+    makeInfo(2, QJsonObject{{QStringLiteral("Row"), r}});
+}
+
+void Sale::on_deleteSelectBtn_clicked()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    const int row = ui->selectedProduct->currentIndex().row();
+    if (row >= 0 && row < saleRowCount && !cell(saleModel, row, Col::ProductId).isEmpty())
+        removeSelectedRow(QString::number(row));
+    if (ui->totalCount->text().trimmed().toDouble() == 0)
+        AppProperty::TICKETLIST.clear();
+}

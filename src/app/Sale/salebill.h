@@ -1,0 +1,52 @@
+#pragma once
+
+// The bill record of the sale screen: the lines of the sale table and the figures shown
+// beside them turned into the one JSON object that the server takes as a sale
+// ("Sale/AddSale") or as a held bill ("Sale/AddSaleHangUp"). On the way the bill
+// discount and the whole-bill full reduction are spread over the lines, so that every
+// line carries the price and amount actually charged, and what rounding leaves over
+// lands on the largest line.
+
+#include <QJsonObject>
+#include <QString>
+
+class QAbstractItemModel;
+
+namespace SaleBill {
+
+// What the record reads beside the lines: the sale screen's labels and members and
+// the session.
+struct Screen
+{
+    double total = 0;         // "totalAmt": the sum of the line subtotals
+    double points = 0;        // "integral": the points of this sale
+    double receivable = 0;    // "fareceAmt": the amount due
+    int billDiscountType = 0; // 0 a rate in percent, 1 an amount
+    double discountInput = 0; // the number typed in "discountRateOrAmt"
+    double fullReduAmt = 0;   // the whole-bill full reduction in force
+    double pointRule = 0;     // the amount that earns one point
+    QString clientId;         // the bound member; empty for a guest
+    QString clientName;       // the member button's caption
+    QString contactId;
+    QString sobId;
+    QString userId;
+    QString deviceId;
+};
+
+// The record of the first `rowCount` rows of the sale model (the sale table's column
+// layout). In rate mode a rate of 0 counts as 100 (no discount); the caller shows it.
+//
+// The rate applies to the amount left after the full reduction, so that the lines add
+// up to what the cashier collects: with a total of 100, a reduction of 10 and a rate of
+// 90, FavAmt is 9 and DiscountAmt 91, and the lines come to 81. The lines' AfterAmt plus
+// FullReduAmt always add up exactly to DiscountAmt. `balance`, when given, receives the
+// largest line after the rounding balance and the remainder it took.
+QJsonObject build(const QAbstractItemModel *model, int rowCount, const Screen &screen,
+                  QJsonObject *balance = nullptr);
+
+// A cell's text read as a number; anything that is not a number reads as 0.
+double number(const QString &text);
+// A money figure as the program shows it: formatted with two decimals and read back.
+double rounded(double x);
+
+} // namespace SaleBill

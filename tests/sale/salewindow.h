@@ -1,0 +1,136 @@
+#pragma once
+
+// Helpers of the sale-window suites: a logged-in employee of the demo shop with the
+// shop's data from the local back office, lines written into the sale table as the sale
+// screen writes them, and the window's widgets by object name.
+
+#include "AccountData.h"
+#include "AppProperty.h"
+#include "BackOfficeFixture.h"
+#include "Common.h"
+#include "KeyBoard/tablemodelfactory.h"
+#include "Sale/sale.h"
+#include "SysDataDBHelper.h"
+#include "systemdatabase.h"
+
+#include <QAbstractItemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace salewindow {
+
+using Col = TableModelFactory::SaleCol;
+
+template <class T> T *child(QObject *w, const char *name)
+{
+    T *c = w->findChild<T *>(QLatin1String(name));
+    if (!c)
+        qFatal("no child %s", name);
+    return c;
+}
+
+inline QString textOf(QObject *w, const char *name)
+{
+    return child<QObject>(w, name)->property("text").toString();
+}
+
+// An employee with every right, the account book open, the shop's data and a system
+// database in the fixture's home.
+inline void logIn(const QString &edition = QStringLiteral("0"))
+{
+    BackOfficeFixture::useDemoSession(false);
+    AppProperty::IsManyStores = edition;
+    AppProperty::userLoginInfo.SOBState = QStringLiteral("1");
+    AppProperty::IsAdmin = true;
+    AppProperty::sobVersion = 1;
+    AppProperty::isFirstLogin = false;
+    AppProperty::mykey = AppProperty::defaultKeys();
+    AppProperty::TICKETLIST.clear();
+    QVERIFY(AccountData::fetchIntoMemory());
+    QVERIFY(SystemDatabase::ensureFile());
+    SystemDatabase::upgradeSchema();
+}
+
+struct Line
+{
+    QString productId;
+    QString barCode;
+    QString name;
+    double price = 0;
+    double count = 1;
+};
+
+// Writes the lines at the top of the sale table as a product scan leaves them (every
+// value as text) without asking the back office, and brings the totals up to date.
+inline void putLines(Sale *sale, const QList<Line> &lines)
+{
+    QAbstractItemModel *m = sale->saleModel;
+    QObject::disconnect(m, &QAbstractItemModel::dataChanged, sale, &Sale::tableDataChanged);
+    if (m->rowCount() < lines.size() + 1)
+        m->insertRows(m->rowCount(), lines.size() + 1 - m->rowCount());
+    double total = 0;
+    double count = 0;
+    for (int row = 0; row < lines.size(); ++row) {
+        const Line &l = lines.at(row);
+        auto set = [m, row](int column, const QString &text) {
+            m->setData(m->index(row, column), text);
+        };
+        const double amount = Common::roundTo(l.price * l.count, 2);
+        set(Col::Ordinal, QString::number(row + 1));
+        set(Col::BarCode, l.barCode);
+        set(Col::ProductName, l.name);
+        set(Col::Unit, QStringLiteral("个"));
+        set(Col::Quantity, Common::formatNumberByDigit(l.count, AppProperty::CountPlace));
+        set(Col::Price, Common::formatNumber(l.price));
+        set(Col::DiscountRate, QStringLiteral("100.00"));
+        set(Col::AfterDiscountPrice, Common::formatNumber(l.price));
+        set(Col::Amount, Common::formatNumber(amount));
+        set(Col::ProductId, l.productId);
+        set(Col::UnitId, l.productId + QStringLiteral("-U"));
+        set(Col::CanPoint, QStringLiteral("1"));
+        set(Col::CurStoreCount, QStringLiteral("100"));
+        set(Col::IsAllowDiscount, QStringLiteral("1"));
+        set(Col::FavType, QStringLiteral("0"));
+        set(Col::isMeetActivity, QStringLiteral("0"));
+        total += amount;
+        count += l.count;
+    }
+    sale->saleRowCount = lines.size();
+    QObject::connect(m, &QAbstractItemModel::dataChanged, sale, &Sale::tableDataChanged);
+    sale->calTotalAmt();
+    QCOMPARE(textOf(sale, "totalAmt").toDouble(), Common::roundTo(total, 2));
+    QCOMPARE(textOf(sale, "totalCount").toDouble(), count);
+}
+
+// The bill discount typed into its input, in the mode given (0 rate, 1 amount), by way
+// of the mode button.
+inline void giveDiscount(Sale *sale, int mode, const QString &text, double expectedDue)
+{
+    if (sale->billDiscountType != mode)
+        sale->on_billDiscount_clicked();
+    QCOMPARE(sale->billDiscountType, mode);
+    child<QLineEdit>(sale, "discountRateOrAmt")->setText(text);
+    QCOMPARE(textOf(sale, "fareceAmt").toDouble(), Common::roundTo(expectedDue, 2));
+}
+
+inline double sumOf(const QJsonObject &bill, const char *key)
+{
+    double sum = 0;
+    for (const QJsonValue &v : bill.value(QStringLiteral("ProductList")).toArray())
+        sum += v.toObject().value(QLatin1String(key)).toDouble();
+    return Common::roundTo(sum, 2);
+}
+
+// The lines of the sale table as (product id, count) texts.
+inline QStringList linesOf(Sale *sale)
+{
+    QStringList out;
+    for (int row = 0; row < sale->saleRowCount; ++row)
+        out << sale->saleModel->index(row, Col::ProductId).data().toString() + QLatin1Char('x') +
+                   QString::number(sale->saleModel->index(row, Col::Quantity).data().toDouble());
+    return out;
+}
+
+} // namespace salewindow

@@ -1,0 +1,513 @@
+// Holding a bill and taking it back: directly into an empty screen, directly over a bill
+// on screen, and by swapping the two; the coupons that travel with each bill; a failure
+// at every step of a swap, which never loses either bill; the held bill found again
+// after the program restarts.
+
+#include "salewindow.h"
+
+#include "ScriptedPrompter.h"
+
+#include "HttpClient.h"
+#include "StringUtil.h"
+#include "os/Restart.h"
+
+#include <QJsonArray>
+#include <QtTest>
+
+#include <memory>
+
+using namespace salewindow;
+
+namespace {
+
+const QList<Line> kBillA{{QStringLiteral("P0004"), QStringLiteral("6970902010336"),
+                          QStringLiteral("乐事薯片原味70g"), 7.5, 2},
+                         {QStringLiteral("P0009"), QStringLiteral("6901273020013"),
+                          QStringLiteral("白猫洗洁精1.5kg"), 12.8, 1}};
+const QList<Line> kBillB{{QStringLiteral("P0014"), QStringLiteral("6902018070409"),
+                          QStringLiteral("康师傅矿物质水"), 5.5, 3}};
+const QStringList kLinesA{QStringLiteral("P0004x2"), QStringLiteral("P0009x1")};
+const QStringList kLinesB{QStringLiteral("P0014x3")};
+
+QJsonObject coupon(const QString &id, const QString &name)
+{
+    return QJsonObject{{QStringLiteral("CouponId"), id},
+                       {QStringLiteral("CouponName"), name},
+                       {QStringLiteral("chose"), true},
+                       {QStringLiteral("NO"), 7}};
+}
+
+QStringList couponIds(const QList<QJsonObject> &list)
+{
+    QStringList ids;
+    for (const QJsonObject &c : list)
+        ids << c.value(QStringLiteral("CouponId")).toString() + QLatin1Char('#') +
+                   QString::number(c.value(QStringLiteral("NO")).toInt());
+    return ids;
+}
+
+QList<QJsonObject> couponRows()
+{
+    SysDataDBHelper db;
+    QList<QJsonObject> out;
+    for (const auto &row :
+         db.query(QStringLiteral("select content from z_ProductState where ID = ? "
+                                 "and name = 'TicketList' order by rowid"),
+                  {AppProperty::userLoginInfo.UserId}))
+        out << StringUtil::QStringToQJson(row.value(QStringLiteral("content")));
+    return out;
+}
+
+QString heldIdRow()
+{
+    SysDataDBHelper db;
+    const auto rows =
+        db.query(QStringLiteral("select content from z_ProductState where ID = ? and name = ?"),
+                 {AppProperty::userLoginInfo.UserId, QStringLiteral("HangUpSaleId")});
+    return rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("content"));
+}
+
+// The product ids of the bills the back office holds.
+QStringList heldOnServer(BackOfficeFixture &fx)
+{
+    QStringList out;
+    fx.office().withStore([&out](backoffice::Store &s) {
+        for (const QJsonValue &bill : s.list(QStringLiteral("heldbills"))) {
+            QStringList ids;
+            for (const QJsonValue &l :
+                 bill.toObject().value(QStringLiteral("ProductList")).toArray())
+                ids << l.toObject().value(QStringLiteral("ProductId")).toString();
+            out << ids.join(QLatin1Char('+'));
+        }
+    });
+    return out;
+}
+
+} // namespace
+
+class TestHold : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void holdThenTakeBackIntoAnEmptyScreen();
+    void discountComesBackInItsMode_data();
+    void discountComesBackInItsMode();
+    void memberComesBack();
+    void holdingAgainAsksFirst();
+    void takeBackOverABill_data();
+    void takeBackOverABill();
+    void swapWhenFetchingFails();
+    void swapWhenHoldingFails();
+    void swapWhenAZeroLineStopsTheHold();
+    void heldBillFoundAfterRestart();
+    void refusals_data();
+    void refusals();
+    void noCodeLineWithoutProductQueries();
+    void couponTextsUnchanged();
+
+private:
+    Sale *open();
+    void press(int key);
+    void hold(const QList<Line> &lines, const QList<QJsonObject> &coupons = {});
+
+    std::unique_ptr<BackOfficeFixture> fx;
+    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<Sale> sale;
+};
+
+void TestHold::initTestCase()
+{
+    Restart::setHandler([](const QStringList &) {});
+}
+
+void TestHold::init()
+{
+    fx = std::make_unique<BackOfficeFixture>();
+    prompter = std::make_unique<ScriptedPrompter>();
+    HttpClient::setForcedConnection(1);
+    logIn();
+}
+
+void TestHold::cleanup()
+{
+    sale.reset();
+    AppProperty::TICKETLIST.clear();
+    prompter.reset();
+    fx.reset();
+}
+
+Sale *TestHold::open()
+{
+    sale = std::make_unique<Sale>();
+    sale->show();
+    sale->activateWindow();
+    if (!QTest::qWaitForWindowActive(sale.get()))
+        qWarning("the sale window did not become active");
+    QTest::qWait(1100); // the no-code product check a second after opening
+    prompter->clear();
+    fx->office().clearLog();
+    return sale.get();
+}
+
+void TestHold::press(int key)
+{
+    auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
+    scan->setFocus();
+    QTest::keyClick(scan, Qt::Key(key));
+}
+
+// Rings the lines up with their coupons and holds them with F8.
+void TestHold::hold(const QList<Line> &lines, const QList<QJsonObject> &coupons)
+{
+    putLines(sale.get(), lines);
+    AppProperty::TICKETLIST = coupons;
+    prompter->answer(1);
+    press(Qt::Key_F8);
+}
+
+void TestHold::holdThenTakeBackIntoAnEmptyScreen()
+{
+    open();
+    hold(kBillA, {coupon(QStringLiteral("CP0001"), QStringLiteral("满10减2")),
+                  coupon(QStringLiteral("CP0002"), QStringLiteral("满10减2"))});
+    QVERIFY(prompter->saw(QStringLiteral("确定进行挂单操作吗？")));
+
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleHangUp")).size(), 1);
+    const QJsonObject body = fx->office().lastRequest(QStringLiteral("Sale/AddSaleHangUp")).json;
+    QCOMPARE(body.value(QStringLiteral("ContactId")).toString(),
+             AppProperty::userLoginInfo.ContactId);
+    QCOMPARE(body.value(QStringLiteral("DeviceId")).toString(),
+             AppProperty::userLoginInfo.DeviceId);
+    QCOMPARE(body.value(QStringLiteral("ProductList")).toArray().size(), 2);
+    QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0004+P0009")});
+
+    QCOMPARE(sale->saleRowCount, 0);
+    QVERIFY(sale->hasHeldBill);
+    QVERIFY(!child<QWidget>(sale.get(), "quDanRemind")->isHidden());
+    QVERIFY(AppProperty::TICKETLIST.isEmpty());
+    QCOMPARE(couponRows().size(), 2);
+    QVERIFY(!heldIdRow().isEmpty());
+    QCOMPARE(heldIdRow(), child<QWidget>(sale.get(), "quDan")->property("SaleId").toString());
+
+    press(Qt::Key_F9);
+    QCOMPARE(linesOf(sale.get()), kLinesA);
+    QCOMPARE(couponIds(AppProperty::TICKETLIST),
+             (QStringList{QStringLiteral("CP0001#0"), QStringLiteral("CP0002#1")}));
+    QVERIFY(couponRows().isEmpty());
+    QVERIFY(!sale->hasHeldBill);
+    QVERIFY(child<QWidget>(sale.get(), "quDanRemind")->isHidden());
+    QCOMPARE(heldIdRow(), QString());
+    QVERIFY(heldOnServer(*fx).isEmpty());
+    QCOMPARE(textOf(sale.get(), "totalAmt").toDouble(), 27.8);
+
+    const QString shots = QStringLiteral("/tmp/shots");
+    if (QDir(shots).exists())
+        sale->grab().save(shots + QStringLiteral("/sale_taken_back.png"));
+}
+
+void TestHold::discountComesBackInItsMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("amount 5") << 1 << QStringLiteral("5") << QStringLiteral("5.00");
+    QTest::newRow("amount of a million")
+        << 1 << QStringLiteral("1234567.5") << QStringLiteral("1234567.50");
+    QTest::newRow("rate 90") << 0 << QStringLiteral("90") << QStringLiteral("90.00");
+}
+
+void TestHold::discountComesBackInItsMode()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    open();
+    const QList<Line> big{{QStringLiteral("P0016"), QStringLiteral("6920273129014"),
+                           QStringLiteral("大件"), 2000000, 1}};
+    putLines(sale.get(), big);
+    giveDiscount(sale.get(), mode, typed,
+                 mode == 1 ? 2000000 - typed.toDouble() : 2000000 * typed.toDouble() / 100);
+    prompter->answer(1);
+    press(Qt::Key_F8);
+    QCOMPARE(sale->saleRowCount, 0);
+    // The screen comes back in the other mode, so that the mode has to change.
+    sale->billDiscountType = 1 - mode;
+
+    press(Qt::Key_F9);
+    QCOMPARE(sale->billDiscountType, mode);
+    QCOMPARE(textOf(sale.get(), "discountRateOrAmt"), shown);
+}
+
+void TestHold::memberComesBack()
+{
+    open();
+    putLines(sale.get(), kBillA);
+    child<QLineEdit>(sale.get(), "scanClient")->setText(QStringLiteral("8003"));
+    sale->on_scanClient_returnPressed();
+    QCOMPARE(sale->clientId, QStringLiteral("C0003"));
+    prompter->answer(1);
+    press(Qt::Key_F8);
+    QCOMPARE(sale->clientId, QString());
+    QCOMPARE(textOf(sale.get(), "clientName"), QStringLiteral("来宾"));
+
+    press(Qt::Key_F9);
+    QCOMPARE(sale->clientId, QStringLiteral("C0003"));
+    QCOMPARE(textOf(sale.get(), "clientName"), QStringLiteral("王芳"));
+    QCOMPARE(textOf(sale.get(), "scanClient"), QStringLiteral("8003"));
+    QCOMPARE(sale->clientDiscountRate, 88.0);
+    QCOMPARE(sale->balanceType, 2);
+    QCOMPARE(textOf(sale.get(), "lbl_balance_title"), QStringLiteral("欠款"));
+    QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("50.00"));
+}
+
+void TestHold::holdingAgainAsksFirst()
+{
+    open();
+    hold(kBillA);
+    putLines(sale.get(), kBillB);
+    prompter->answer(0);
+    press(Qt::Key_F8);
+    QVERIFY(prompter->saw(
+        QStringLiteral("您现在有一挂单未处理，再次挂单会将上一挂单删除。是否继续挂单？")));
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleHangUp")).size(), 1);
+    QCOMPARE(linesOf(sale.get()), kLinesB);
+
+    AppProperty::TICKETLIST = {coupon(QStringLiteral("CP0009"), QStringLiteral("新券"))};
+    prompter->answer(1);
+    press(Qt::Key_F8);
+    QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0014")});
+    QCOMPARE(couponIds(couponRows()), QStringList{QStringLiteral("CP0009#7")});
+}
+
+void TestHold::takeBackOverABill_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QStringList>("onScreen");
+    QTest::addColumn<QStringList>("held");
+    QTest::addColumn<QStringList>("coupons");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("swap") << QByteArray("ok_sig") << kLinesA << QStringList{QStringLiteral("P0014")}
+                          << QStringList{QStringLiteral("A1#0")}
+                          << QStringList{QStringLiteral("B1#0"), QStringLiteral("B2#1")};
+    QTest::newRow("direct") << QByteArray("cancel_sig") << kLinesA << QStringList()
+                            << QStringList{QStringLiteral("A1#0")} << QStringList();
+}
+
+void TestHold::takeBackOverABill()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QStringList, onScreen);
+    QFETCH(QStringList, held);
+    QFETCH(QStringList, coupons);
+    QFETCH(QStringList, rows);
+    open();
+    hold(kBillA, {coupon(QStringLiteral("A1"), QStringLiteral("甲"))});
+    putLines(sale.get(), kBillB);
+    QJsonObject b1 = coupon(QStringLiteral("B1"), QStringLiteral("乙"));
+    b1.insert(QStringLiteral("NO"), 0);
+    QJsonObject b2 = coupon(QStringLiteral("B2"), QStringLiteral("丙"));
+    b2.insert(QStringLiteral("NO"), 1);
+    AppProperty::TICKETLIST = {b1, b2};
+
+    prompter->answerNonModal(answer.constData());
+    press(Qt::Key_F9);
+    QVERIFY(prompter->saw(QStringLiteral("当前单据还未结算，确定取单吗？")));
+    QTRY_COMPARE(linesOf(sale.get()), onScreen);
+    QCOMPARE(heldOnServer(*fx), held);
+    QCOMPARE(couponIds(AppProperty::TICKETLIST), coupons);
+    QCOMPARE(couponIds(couponRows()), rows);
+    QCOMPARE(sale->hasHeldBill, !held.isEmpty());
+    QCOMPARE(child<QWidget>(sale.get(), "quDanRemind")->isHidden(), held.isEmpty());
+    QCOMPARE(heldIdRow().isEmpty(), held.isEmpty());
+    QVERIFY(!sale->isSwapQuDan);
+
+    // After a swap the bill just held comes back with its own coupons.
+    if (!held.isEmpty()) {
+        sale->directQuDan();
+        QCOMPARE(linesOf(sale.get()), kLinesB);
+        QCOMPARE(couponIds(AppProperty::TICKETLIST),
+                 (QStringList{QStringLiteral("B1#0"), QStringLiteral("B2#1")}));
+        QVERIFY(!sale->hasHeldBill);
+    }
+}
+
+void TestHold::swapWhenFetchingFails()
+{
+    open();
+    hold(kBillA, {coupon(QStringLiteral("A1"), QStringLiteral("甲"))});
+    putLines(sale.get(), kBillB);
+    fx->office().setRefusal(QStringLiteral("Sale/QuerySaleHangUpDetail"));
+    fx->office().clearLog();
+
+    sale->swapQuDan();
+    QVERIFY(prompter->saw(QStringLiteral("取单失败")));
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleHangUp")).size(), 0);
+    QCOMPARE(linesOf(sale.get()), kLinesB);
+    QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0004+P0009")});
+    QCOMPARE(couponIds(couponRows()), QStringList{QStringLiteral("A1#7")});
+    QVERIFY(sale->hasHeldBill);
+    QVERIFY(!sale->isSwapQuDan);
+}
+
+void TestHold::swapWhenHoldingFails()
+{
+    open();
+    hold(kBillA, {coupon(QStringLiteral("A1"), QStringLiteral("甲"))});
+    putLines(sale.get(), kBillB);
+    AppProperty::TICKETLIST = {coupon(QStringLiteral("B1"), QStringLiteral("乙"))};
+    // The server takes no bill while it is down: neither the one on screen nor the
+    // held one it just gave out.
+    fx->office().setReply(QStringLiteral("Sale/AddSaleHangUp"),
+                          QJsonObject{{QStringLiteral("IsSuccess"), false},
+                                      {QStringLiteral("Message"), QStringLiteral("服务维护中")}});
+    sale->swapQuDan();
+    QVERIFY(prompter->saw(QStringLiteral("服务维护中")));
+    QCOMPARE(linesOf(sale.get()), kLinesB);
+    QCOMPARE(couponIds(AppProperty::TICKETLIST), QStringList{QStringLiteral("B1#7")});
+    QCOMPARE(couponIds(couponRows()), QStringList{QStringLiteral("A1#0")});
+    QVERIFY(sale->hasHeldBill);
+
+    // The held bill is kept on the till, across a restart, and comes back by the next
+    // swap.
+    fx->office().clearOverrides();
+    sale.reset();
+    open();
+    QVERIFY(sale->hasHeldBill);
+    putLines(sale.get(), kBillB);
+    AppProperty::TICKETLIST = {coupon(QStringLiteral("B1"), QStringLiteral("乙"))};
+    prompter->answerNonModal("ok_sig");
+    press(Qt::Key_F9);
+    QTRY_COMPARE(linesOf(sale.get()), kLinesA);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/QuerySaleHangUpDetail")).size(), 0);
+    QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0014")});
+    QCOMPARE(couponIds(AppProperty::TICKETLIST), QStringList{QStringLiteral("A1#0")});
+    QCOMPARE(couponIds(couponRows()), QStringList{QStringLiteral("B1#7")});
+
+    // The copy went with it: the bill held now is B, on the server.
+    sale.reset();
+    open();
+    press(Qt::Key_F9);
+    QCOMPARE(linesOf(sale.get()), kLinesB);
+}
+
+void TestHold::swapWhenAZeroLineStopsTheHold()
+{
+    open();
+    hold(kBillA);
+    const QString firstId = heldIdRow();
+    putLines(sale.get(), kBillB);
+    sale->saleModel->setData(sale->saleModel->index(0, Col::Quantity), QStringLiteral("0"));
+    fx->office().clearLog();
+
+    sale->swapQuDan();
+    // The bill with a line of count 0 never reached the server; the held bill went back.
+    for (const auto &r : fx->office().requests(QStringLiteral("Sale/AddSaleHangUp")))
+        QVERIFY(!r.body.contains("P0014"));
+    QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0004+P0009")});
+    QVERIFY(!heldIdRow().isEmpty());
+    QVERIFY(heldIdRow() != firstId);
+    QCOMPARE(sale->saleRowCount, 1);
+    QVERIFY(sale->hasHeldBill);
+
+    sale->saleModel->setData(sale->saleModel->index(0, Col::Quantity), QStringLiteral("3"));
+    sale->clearSaleBill();
+    press(Qt::Key_F9);
+    QCOMPARE(linesOf(sale.get()), kLinesA);
+}
+
+void TestHold::heldBillFoundAfterRestart()
+{
+    open();
+    hold(kBillA, {coupon(QStringLiteral("A1"), QStringLiteral("甲"))});
+    sale.reset();
+
+    open();
+    QVERIFY(sale->hasHeldBill);
+    QVERIFY(!child<QWidget>(sale.get(), "quDanRemind")->isHidden());
+    putLines(sale.get(), kBillB);
+    prompter->answer(1);
+    press(Qt::Key_F8);
+    QVERIFY(prompter->saw(
+        QStringLiteral("您现在有一挂单未处理，再次挂单会将上一挂单删除。是否继续挂单？")));
+
+    sale.reset();
+    open();
+    press(Qt::Key_F9);
+    QCOMPARE(linesOf(sale.get()), kLinesB);
+    QVERIFY(!sale->hasHeldBill);
+    sale.reset();
+    open();
+    QVERIFY(!sale->hasHeldBill);
+}
+
+void TestHold::refusals_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("withLines");
+    QTest::addColumn<bool>("permitted");
+    QTest::addColumn<QString>("banner");
+    QTest::newRow("hold an empty bill") << int(Qt::Key_F8) << false << true << "请选择商品";
+    QTest::newRow("take back, nothing held") << int(Qt::Key_F9) << false << true << "您还没有挂单";
+    QTest::newRow("hold without the right")
+        << int(Qt::Key_F8) << true << false << "对不起，您无权进行该操作";
+}
+
+void TestHold::refusals()
+{
+    QFETCH(int, key);
+    QFETCH(bool, withLines);
+    QFETCH(bool, permitted);
+    QFETCH(QString, banner);
+    open();
+    if (withLines)
+        putLines(sale.get(), kBillA);
+    if (!permitted) {
+        AppProperty::IsAdmin = false;
+        AppProperty::UserPerm.clear();
+    }
+    press(key);
+    QCOMPARE(prompter->last().text, banner);
+    QCOMPARE(prompter->last().severity, 2);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleHangUp")).size(), 0);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/QuerySaleHangUpDetail")).size(), 0);
+}
+
+void TestHold::noCodeLineWithoutProductQueries()
+{
+    open();
+    QCOMPARE(sale->noCodeProductId, QStringLiteral("P0000"));
+    hold({{QStringLiteral("P0000"), QString(), QStringLiteral("无码收银"), 8, 1},
+          {QStringLiteral("P0004"), QStringLiteral("6970902010336"),
+           QStringLiteral("乐事薯片原味70g"), 7.5, 1}});
+    fx->office().clearLog();
+    press(Qt::Key_F9);
+    QCOMPARE(sale->saleRowCount, 2);
+    for (const char *action :
+         {"Product/QueryProductCanPointMain", "Product/QueryProductDiscount"}) {
+        const auto asked = fx->office().requests(QLatin1String(action));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().json.value(QStringLiteral("ProductId")).toString(),
+                 QStringLiteral("P0004"));
+    }
+    // "IsAllowPointNoCode" is 1 in the demo shop.
+    QCOMPARE(sale->saleModel->index(0, Col::CanPoint).data().toString(), QStringLiteral("1"));
+}
+
+void TestHold::couponTextsUnchanged()
+{
+    open();
+    const QJsonObject odd = coupon(QStringLiteral("Q1"), QStringLiteral("满\"100\"减'20'; drop"));
+    hold(kBillA, {odd});
+    press(Qt::Key_F9);
+    QCOMPARE(AppProperty::TICKETLIST.size(), 1);
+    QCOMPARE(AppProperty::TICKETLIST.first().value(QStringLiteral("CouponName")),
+             odd.value(QStringLiteral("CouponName")));
+}
+
+QTEST_MAIN(TestHold)
+#include "tst_hold.moc"

@@ -1,0 +1,318 @@
+// The bill record built from the sale lines: the bill discount in both modes, with and
+// without a full reduction, spread over the lines so that they add up to what the
+// cashier collects; the rounding remainder on the largest line; the fields each line
+// takes from its cells.
+
+#include "KeyBoard/tablemodelfactory.h"
+#include "Sale/salebill.h"
+
+#include "Common.h"
+
+#include <QJsonArray>
+#include <QStandardItemModel>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+using Col = TableModelFactory::SaleCol;
+
+struct Line
+{
+    double price;
+    double count;
+    double reductionShare; // the line's part of the whole-bill full reduction
+};
+
+// The sale table with `lines` written as the sale screen writes them.
+class Bill
+{
+public:
+    explicit Bill(const QList<Line> &lines)
+    {
+        model = factory.createSaleModel(10, Col::ColumnCount, &owner);
+        int row = 0;
+        for (const Line &l : lines) {
+            const double amount = SaleBill::rounded(l.price * l.count);
+            set(row, Col::Ordinal, QString::number(row + 1));
+            set(row, Col::BarCode, QStringLiteral("69000000%1").arg(row));
+            set(row, Col::ProductName, QStringLiteral("商品%1").arg(row));
+            set(row, Col::Quantity, QString::number(l.count));
+            set(row, Col::Price, Common::formatNumber(l.price));
+            set(row, Col::DiscountRate, QStringLiteral("100.00"));
+            set(row, Col::AfterDiscountPrice, Common::formatNumber(l.price));
+            set(row, Col::Amount, Common::formatNumber(amount));
+            set(row, Col::ProductId, QStringLiteral("P%1").arg(row));
+            set(row, Col::UnitId, QStringLiteral("U%1").arg(row));
+            set(row, Col::CanPoint, QStringLiteral("1"));
+            set(row, Col::FavType, QStringLiteral("0"));
+            if (l.reductionShare != 0)
+                set(row, Col::fullProporAmt, Common::formatNumber(l.reductionShare));
+            total += amount;
+            ++row;
+        }
+        rows = row;
+        screen.total = SaleBill::rounded(total);
+        screen.pointRule = 10;
+        screen.contactId = QStringLiteral("C1");
+        screen.userId = QStringLiteral("U1");
+    }
+
+    void set(int row, int column, const QString &text)
+    {
+        model->setData(model->index(row, column), text);
+    }
+
+    QJsonObject build(QJsonObject *balance = nullptr) const
+    {
+        return SaleBill::build(model, rows, screen, balance);
+    }
+
+    QObject owner;
+    TableModelFactory factory;
+    QStandardItemModel *model = nullptr;
+    int rows = 0;
+    double total = 0;
+    SaleBill::Screen screen;
+};
+
+QJsonArray lines(const QJsonObject &bill)
+{
+    return bill.value(QStringLiteral("ProductList")).toArray();
+}
+
+double sumOf(const QJsonObject &bill, const char *key)
+{
+    double sum = 0;
+    for (const QJsonValue &v : lines(bill))
+        sum += v.toObject().value(QLatin1String(key)).toDouble();
+    return sum;
+}
+
+bool sameCents(double a, double b)
+{
+    return std::llround(a * 100) == std::llround(b * 100);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Line)
+
+class TestSaleBill : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void discountSpreadOverTheLines_data();
+    void discountSpreadOverTheLines();
+    void remainderLandsOnTheLargestLine_data();
+    void remainderLandsOnTheLargestLine();
+    void lineFieldsFromTheCells();
+    void activitiesInForceListedOnce();
+    void totalDiscountAgainstListPrices();
+    void noDivisionByZero();
+};
+
+void TestSaleBill::discountSpreadOverTheLines_data()
+{
+    QTest::addColumn<QList<Line>>("lineList");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("input");
+    QTest::addColumn<double>("reduction");
+    QTest::addColumn<QString>("favAmt"); // empty: no FavAmt key
+    QTest::addColumn<double>("rate");    // -1: no DiscountRate key
+    QTest::addColumn<double>("discountAmt");
+    QTest::addColumn<double>("collected"); // what the lines add up to
+
+    const QList<Line> twoLines{{12.5, 2, 0}, {10.5, 1, 0}}; // 35.5
+    QTest::newRow("amount 5 on 35.5")
+        << twoLines << 1 << 5.0 << 0.0 << "5.00" << -1.0 << 30.5 << 30.5;
+    QTest::newRow("amount 5 on 50")
+        << QList<Line>{{20, 1, 0}, {10, 3, 0}} << 1 << 5.0 << 0.0 << "5.00" << -1.0 << 45.0 << 45.0;
+    QTest::newRow("amount 0 is no discount")
+        << twoLines << 1 << 0.0 << 0.0 << "" << 100.0 << 35.5 << 35.5;
+    QTest::newRow("empty rate is no discount")
+        << twoLines << 0 << 0.0 << 0.0 << "" << 100.0 << 35.5 << 35.5;
+    QTest::newRow("rate 90 on 100")
+        << QList<Line>{{60, 1, 0}, {40, 1, 0}} << 0 << 90.0 << 0.0 << "" << 90.0 << 90.0 << 90.0;
+    // The rate is taken of what the reduction leaves: 9 off 90, not 10 off 100.
+    QTest::newRow("rate 90 after a reduction of 10")
+        << QList<Line>{{60, 1, 10}, {40, 1, 0}} << 0 << 90.0 << 10.0 << "" << 90.0 << 91.0 << 81.0;
+    QTest::newRow("amount 5 after a reduction of 10")
+        << QList<Line>{{60, 1, 10}, {40, 1, 0}} << 1 << 5.0 << 10.0 << "5.00" << -1.0 << 95.0
+        << 85.0;
+    QTest::newRow("rate 95 on thirds") << QList<Line>{{3.33, 3, 0}, {1.01, 7, 0}, {0.99, 1, 0}} << 0
+                                       << 95.0 << 0.0 << "" << 95.0 << 17.15 << 17.15;
+    QTest::newRow("rate 88 on thirds after a reduction")
+        << QList<Line>{{3.33, 3, 1.5}, {1.01, 7, 1.5}, {0.99, 1, 0}} << 0 << 88.0 << 3.0 << ""
+        << 88.0 << 16.24 << 13.24;
+    QTest::newRow("amount 0.01 on three lines") << QList<Line>{{1, 1, 0}, {1, 1, 0}, {1, 1, 0}} << 1
+                                                << 0.01 << 0.0 << "0.01" << -1.0 << 2.99 << 2.99;
+}
+
+void TestSaleBill::discountSpreadOverTheLines()
+{
+    QFETCH(QList<Line>, lineList);
+    QFETCH(int, mode);
+    QFETCH(double, input);
+    QFETCH(double, reduction);
+    QFETCH(QString, favAmt);
+    QFETCH(double, rate);
+    QFETCH(double, discountAmt);
+    QFETCH(double, collected);
+
+    Bill b(lineList);
+    b.screen.billDiscountType = mode;
+    b.screen.discountInput = input;
+    b.screen.fullReduAmt = reduction;
+    const QJsonObject bill = b.build();
+
+    QCOMPARE(bill.value(QStringLiteral("SaleAmt")).toDouble(), b.screen.total);
+    QCOMPARE(bill.contains(QStringLiteral("FavAmt")), !favAmt.isEmpty());
+    if (!favAmt.isEmpty())
+        QCOMPARE(bill.value(QStringLiteral("FavAmt")), QJsonValue(favAmt));
+    QCOMPARE(bill.contains(QStringLiteral("DiscountRate")), rate >= 0);
+    if (rate >= 0)
+        QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), rate);
+    QVERIFY2(sameCents(bill.value(QStringLiteral("DiscountAmt")).toDouble(), discountAmt),
+             qPrintable(QString::number(bill.value(QStringLiteral("DiscountAmt")).toDouble())));
+
+    // The lines always add up, to the cent, to what is collected.
+    const double after = sumOf(bill, "AfterAmt");
+    QVERIFY2(sameCents(after, collected), qPrintable(QString::number(after, 'f', 4)));
+    QVERIFY(sameCents(after + reduction, bill.value(QStringLiteral("DiscountAmt")).toDouble()));
+    for (const QJsonValue &v : lines(bill)) {
+        const QJsonObject line = v.toObject();
+        const double count = line.value(QStringLiteral("SaleCount")).toDouble();
+        const double price = line.value(QStringLiteral("SalePrice")).toDouble();
+        const double afterPrice = line.value(QStringLiteral("AfterPrice")).toDouble();
+        QVERIFY(sameCents(line.value(QStringLiteral("DiscountAmt")).toDouble(),
+                          SaleBill::rounded((price - afterPrice) * count)));
+    }
+}
+
+void TestSaleBill::remainderLandsOnTheLargestLine_data()
+{
+    QTest::addColumn<QList<Line>>("lineList");
+    QTest::addColumn<int>("largest");
+    QTest::addColumn<double>("largestAfter");
+
+    // 1 off 6: each line's share is 0.50, its price 0.83, its amount 2.49; the 0.02 left
+    // goes to the first of two equal lines.
+    QTest::newRow("equal lines: the first") << QList<Line>{{1, 3, 0}, {1, 3, 0}} << 0 << 2.51;
+    // 1 off 9: 2.67 and 5.34 make 8.01, so the larger line gives back a cent.
+    QTest::newRow("the larger one") << QList<Line>{{1, 3, 0}, {2, 3, 0}} << 1 << 5.33;
+    QTest::newRow("a single line") << QList<Line>{{1, 3, 0}} << 0 << 2.0;
+}
+
+void TestSaleBill::remainderLandsOnTheLargestLine()
+{
+    QFETCH(QList<Line>, lineList);
+    QFETCH(int, largest);
+    QFETCH(double, largestAfter);
+
+    Bill b(lineList);
+    b.screen.billDiscountType = 1;
+    b.screen.discountInput = 1;
+    QJsonObject balance;
+    const QJsonObject bill = b.build(&balance);
+    const QJsonObject line = lines(bill).at(largest).toObject();
+    QVERIFY(sameCents(line.value(QStringLiteral("AfterAmt")).toDouble(), largestAfter));
+    QCOMPARE(balance.value(QStringLiteral("line")).toObject(), line);
+    const double count = line.value(QStringLiteral("SaleCount")).toDouble();
+    QVERIFY(sameCents(line.value(QStringLiteral("AfterPrice")).toDouble(),
+                      SaleBill::rounded(largestAfter / count)));
+    // The other lines keep their own rounding.
+    for (int i = 0; i < lines(bill).size(); ++i) {
+        const QJsonObject other = lines(bill).at(i).toObject();
+        if (i != largest)
+            QVERIFY(
+                sameCents(other.value(QStringLiteral("AfterAmt")).toDouble(),
+                          SaleBill::rounded(other.value(QStringLiteral("AfterPrice")).toDouble() *
+                                            other.value(QStringLiteral("SaleCount")).toDouble())));
+    }
+    QVERIFY(sameCents(sumOf(bill, "AfterAmt"), b.screen.total - 1));
+}
+
+void TestSaleBill::lineFieldsFromTheCells()
+{
+    Bill b({{5, 2, 0}, {3, 1, 0}, {4, 1, 0}});
+    b.set(0, Col::UnitRatio, QStringLiteral("12"));
+    b.set(0, Col::UnitName, QStringLiteral("箱"));
+    b.set(1, Col::UnitRatio, QStringLiteral("0"));
+    b.set(1, Col::UnitName, QStringLiteral("个"));
+    b.set(2, Col::UnitName, QStringLiteral("瓶")); // ratio left empty
+    b.set(1, Col::BarCode, QStringLiteral("  "));
+    b.set(1, Col::CanPoint, QStringLiteral("0"));
+    b.set(2, Col::FavType, QStringLiteral("4"));
+    b.set(2, Col::Remark, QStringLiteral("【赠品】"));
+    b.screen.clientId = QStringLiteral("C0001");
+    b.screen.clientName = QStringLiteral("张伟");
+    b.screen.points = 1.3;
+    const QJsonObject bill = b.build();
+
+    QCOMPARE(bill.value(QStringLiteral("Type")).toInt(), 2);
+    QCOMPARE(bill.value(QStringLiteral("ClientType")).toInt(), 2);
+    QCOMPARE(bill.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0001"));
+    QCOMPARE(bill.value(QStringLiteral("ClientName")).toString(), QStringLiteral("张伟"));
+    QCOMPARE(bill.value(QStringLiteral("TotalPoints")).toDouble(), 1.3);
+    QCOMPARE(bill.value(QStringLiteral("CreateUserId")).toString(), QStringLiteral("U1"));
+    const QJsonArray list = lines(bill);
+    QCOMPARE(list.size(), 3);
+    QCOMPARE(list.at(0)[QStringLiteral("UnitName1")].toString(), QStringLiteral("箱"));
+    QCOMPARE(list.at(1)[QStringLiteral("UnitName1")].toString(), QString());
+    QCOMPARE(list.at(2)[QStringLiteral("UnitName1")].toString(), QString());
+    QCOMPARE(list.at(0)[QStringLiteral("BarCode")].toString(), QStringLiteral("690000000"));
+    QCOMPARE(list.at(1)[QStringLiteral("BarCode")].toString(), QStringLiteral("无码收银"));
+    QCOMPARE(list.at(0)[QStringLiteral("PointRule")].toDouble(), 10.0);
+    QCOMPARE(list.at(1)[QStringLiteral("PointRule")], QJsonValue(0));
+    QCOMPARE(list.at(2)[QStringLiteral("FavType")], QJsonValue(QStringLiteral("4")));
+    QCOMPARE(list.at(2)[QStringLiteral("SaleRemark")].toString(), QStringLiteral("【赠品】"));
+    QCOMPARE(list.at(0)[QStringLiteral("SaleCount")].toDouble(), 2.0);
+    QCOMPARE(list.at(0)[QStringLiteral("SaleAmt")].toDouble(), 10.0);
+    QCOMPARE(list.at(0)[QStringLiteral("ProductId")].toString(), QStringLiteral("P0"));
+    QCOMPARE(list.at(0)[QStringLiteral("UnitId")].toString(), QStringLiteral("U0"));
+}
+
+void TestSaleBill::activitiesInForceListedOnce()
+{
+    Bill b({{1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}});
+    const QStringList ids{QStringLiteral("123"), QStringLiteral("123"), QStringLiteral("12"),
+                          QStringLiteral("77"), QStringLiteral("123")};
+    for (int row = 0; row < ids.size(); ++row) {
+        b.set(row, Col::RelateActivityId, ids.at(row));
+        b.set(row, Col::ActivityIsEffect, row == 3 ? QStringLiteral("0") : QStringLiteral("1"));
+    }
+    // "12" is an activity of its own, not a part of "123"; "77" is not in force.
+    QCOMPARE(b.build().value(QStringLiteral("EffectActivityIdList")).toString(),
+             QStringLiteral("123,12,"));
+}
+
+void TestSaleBill::totalDiscountAgainstListPrices()
+{
+    Bill b({{10, 2, 0}, {5, 1, 0}});
+    b.set(0, Col::Amount, QStringLiteral("18.00")); // a line at 90 percent
+    b.screen.total = 23;
+    b.screen.receivable = 20;
+    QCOMPARE(b.build().value(QStringLiteral("DisAmt")).toDouble(), 5.0);
+}
+
+void TestSaleBill::noDivisionByZero()
+{
+    Bill b({{0, 2, 0}, {0, 0, 0}});
+    b.screen.billDiscountType = 1;
+    b.screen.discountInput = 0;
+    const QJsonObject bill = b.build();
+    for (const QJsonValue &v : lines(bill)) {
+        for (const char *key : {"AfterPrice", "AfterAmt", "DiscountAmt"}) {
+            const QJsonValue n = v.toObject().value(QLatin1String(key));
+            QVERIFY(n.isDouble());
+            QVERIFY(std::isfinite(n.toDouble()));
+            QCOMPARE(n.toDouble(), 0.0);
+        }
+    }
+}
+
+QTEST_MAIN(TestSaleBill)
+#include "tst_salebill.moc"

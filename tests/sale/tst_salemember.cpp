@@ -1,0 +1,658 @@
+// Members on the sale screen against the local back office: the member query and its
+// keys, binding by card number or phone (one, several, none, a stopped member, a failed
+// query), the member panel in both layouts, the lines priced for the member and back for
+// the guest, the rate edited in the member card, dropping the member with an emptied
+// bill, and the member's name button.
+
+#include "AccountData.h"
+#include "AppProperty.h"
+#include "BackOfficeFixture.h"
+#include "Client/clientinfo.h"
+#include "Client/selectclient.h"
+#include "HttpClient.h"
+#include "KeyBoard/tablemodelfactory.h"
+#include "Sale/sale.h"
+#include "Sale/sale_state.h"
+#include "Sale/salepricing.h"
+#include "ScriptedPrompter.h"
+#include "StringUtil.h"
+#include "os/Restart.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using Col = TableModelFactory::SaleCol;
+
+template <class T> T *child(QWidget *w, const char *name)
+{
+    T *c = w->findChild<T *>(QLatin1String(name));
+    if (!c)
+        qFatal("no child %s", name);
+    return c;
+}
+
+void logIn(const QString &edition, const QString &memberStore = QStringLiteral("1"),
+           const QString &fold = QStringLiteral("0"))
+{
+    BackOfficeFixture::useDemoSession(false);
+    AppProperty::IsManyStores = edition;
+    AppProperty::userLoginInfo.SOBState = QStringLiteral("1");
+    AppProperty::IsAdmin = true;
+    AppProperty::sobVersion = 1;
+    AccountData::setFromSyncData(
+        {{QStringLiteral("SysConfig"),
+          QJsonObject{{QStringLiteral("IsMemberStore"), memberStore},
+                      {QStringLiteral("IsAllowMemberFold"), fold},
+                      {QStringLiteral("PointRule"), QStringLiteral("10")},
+                      {QStringLiteral("PriceDecimalDigits"), QStringLiteral("2")}}},
+         {QStringLiteral("NoCodeProduct"),
+          QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("NC-1")}}}});
+}
+
+// A line as the pricing writes it: price 10, rate 100, one piece, no promotion.
+QJsonObject product(const QString &id, const QJsonObject &over = QJsonObject())
+{
+    QJsonObject p{{QStringLiteral("ProductId"), id},
+                  {QStringLiteral("BarCode"), QStringLiteral("69") + id},
+                  {QStringLiteral("ProductName"), QStringLiteral("商品") + id},
+                  {QStringLiteral("UnitName"), QStringLiteral("个")},
+                  {QStringLiteral("Count"), 1},
+                  {QStringLiteral("ProductSalePrice"), 10},
+                  {QStringLiteral("DiscountRate"), 100},
+                  {QStringLiteral("ActivityDiscountRate"), 100},
+                  {QStringLiteral("FavType"), 0},
+                  {QStringLiteral("IsAllowDiscount"), true},
+                  {QStringLiteral("CanPoint"), true},
+                  {QStringLiteral("CurStoreCount"), 100}};
+    for (auto it = over.begin(); it != over.end(); ++it)
+        p.insert(it.key(), it.value());
+    return p;
+}
+
+// The kinds of line a member changes, in this order on the bill.
+enum Line
+{
+    Ordinary,
+    NoDiscount,
+    MemberPrice,
+    Special,
+    TimeLimited
+};
+
+// One member as the back office sends it (lower-case keys).
+QJsonObject serverMember(double rate, double preAmt, const QString &code = QStringLiteral("9001"))
+{
+    return QJsonObject{{QStringLiteral("clientid"), QStringLiteral("T") + code},
+                       {QStringLiteral("clientcode"), code},
+                       {QStringLiteral("clientname"), QStringLiteral("测试会员")},
+                       {QStringLiteral("clienttel"), QStringLiteral("13900000000")},
+                       {QStringLiteral("clientbirth"), QStringLiteral("1-1")},
+                       {QStringLiteral("birthtype"), 0},
+                       {QStringLiteral("clientstate"), 1},
+                       {QStringLiteral("discountrate"), rate},
+                       {QStringLiteral("preamt"), preAmt},
+                       {QStringLiteral("totalpoints"), 42},
+                       {QStringLiteral("isopenmicro"), 0},
+                       {QStringLiteral("rankname"), QStringLiteral("测试卡")}};
+}
+
+QJsonObject listReply(const QJsonArray &members)
+{
+    return QJsonObject{
+        {QStringLiteral("IsSuccess"), true},
+        {QStringLiteral("Message"), QString()},
+        {QStringLiteral("Data"), QJsonObject{{QStringLiteral("ClientInfoList"), members}}}};
+}
+
+} // namespace
+
+class TestSaleMember : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void queryCopiesTheKeys();
+    void queryFailure();
+    void bindPricesTheLinesAndUnbindRestores_data();
+    void bindPricesTheLinesAndUnbindRestores();
+    void stackedMemberRate_data();
+    void stackedMemberRate();
+    void stoppedMemberIsRefused();
+    void noMatchAndFailedQuery();
+    void severalHitsOpenThePicker();
+    void birthdayWeChatAndBalance();
+    void panelLayouts_data();
+    void panelLayouts();
+    void rateEditedInTheCard();
+    void droppingTheMemberAfterTheBillWasEmptied_data();
+    void droppingTheMemberAfterTheBillWasEmptied();
+    void nameButton();
+    void topUpResult();
+
+private:
+    Sale *open();
+    void addLine(const QJsonObject &p);
+    void addBill();
+    QString cell(int row, int column) const;
+    void bindByEnter(const QString &key);
+
+    std::unique_ptr<BackOfficeFixture> fx;
+    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<Sale> sale;
+};
+
+void TestSaleMember::initTestCase()
+{
+    Restart::setHandler([](const QStringList &) {});
+}
+
+void TestSaleMember::init()
+{
+    fx = std::make_unique<BackOfficeFixture>();
+    prompter = std::make_unique<ScriptedPrompter>();
+    HttpClient::setForcedConnection(1);
+    AppProperty::CountPlace = 2;
+    AppProperty::isOpenMicro = false;
+}
+
+void TestSaleMember::cleanup()
+{
+    sale.reset();
+    AppProperty::IsManyStores = QStringLiteral("0");
+    AppProperty::CountPlace = 3;
+    AppProperty::isOpenMicro = false;
+    prompter.reset();
+    fx.reset();
+}
+
+Sale *TestSaleMember::open()
+{
+    sale = std::make_unique<Sale>();
+    sale->show();
+    return sale.get();
+}
+
+void TestSaleMember::addLine(const QJsonObject &p)
+{
+    SalePricing::SaleState state = SaleWindowState::of(*sale);
+    SalePricing::organizeData(SaleWindowState::model(*sale), state, p);
+    SaleWindowState::take(*sale, state);
+}
+
+void TestSaleMember::addBill()
+{
+    addLine(product(QStringLiteral("01")));
+    addLine(product(QStringLiteral("02"), {{QStringLiteral("IsAllowDiscount"), false}}));
+    addLine(product(QStringLiteral("03"), {{QStringLiteral("FavType"), 6},
+                                           {QStringLiteral("isHaveClientPrice"), 1},
+                                           {QStringLiteral("ClientPrice"), 8}}));
+    addLine(product(QStringLiteral("04"),
+                    {{QStringLiteral("FavType"), 1},
+                     {QStringLiteral("AfterDicountPrice"), 7},
+                     {QStringLiteral("DiscountRate"), 70},
+                     {QStringLiteral("ProductRemark"), QStringLiteral("【特价】")}}));
+    addLine(product(QStringLiteral("05"),
+                    {{QStringLiteral("FavType"), 3},
+                     {QStringLiteral("DiscountRate"), 80},
+                     {QStringLiteral("ActivityDiscountRate"), 80},
+                     {QStringLiteral("ActivityIsEffect"), 1},
+                     {QStringLiteral("ProductRemark"), QStringLiteral("【限时折扣】")}}));
+}
+
+QString TestSaleMember::cell(int row, int column) const
+{
+    return SalePricing::cellText(sale->saleModel, row, column);
+}
+
+void TestSaleMember::bindByEnter(const QString &key)
+{
+    auto *scan = child<QLineEdit>(sale.get(), "scanClient");
+    scan->setText(key);
+    QTest::keyClick(scan, Qt::Key_Return);
+}
+
+void TestSaleMember::queryCopiesTheKeys()
+{
+    logIn(QStringLiteral("0"));
+    Sale *w = open();
+    const QJsonObject answer =
+        StringUtil::QStringToQJson(w->queryClient(QStringLiteral("8003"), QString()));
+    QCOMPARE(answer.value(QStringLiteral("IsSuccess")).toString(), QStringLiteral("true"));
+    const QJsonArray data = answer.value(QStringLiteral("Data")).toArray();
+    QCOMPARE(data.size(), 1);
+    const QJsonObject m = data.first().toObject();
+    QCOMPARE(m.value(QStringLiteral("PreAmt")).toDouble(), -50.0);
+    QCOMPARE(m.value(QStringLiteral("BalanceAmt")).toDouble(), -50.0);
+    QCOMPARE(m.value(QStringLiteral("ClientCode")).toString(), QStringLiteral("8003"));
+    QCOMPARE(m.value(QStringLiteral("DiscountRate")).toDouble(), 88.0);
+    QCOMPARE(m.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0003"));
+    for (const QString &key : m.keys())
+        QVERIFY2(key.at(0).isUpper(), qPrintable(key)); // server keys are not kept
+
+    const QJsonObject request =
+        fx->office().lastRequest(QStringLiteral("ClientInfo/QueryClientInfo")).json;
+    QCOMPARE(request.value(QStringLiteral("ClientKey")).toString(), QStringLiteral("8003"));
+    QCOMPARE(request.value(QStringLiteral("ClientId")).toString(), QString());
+    for (const char *key : {"ContactId", "SOBId", "APPid"})
+        QVERIFY2(request.contains(QLatin1String(key)), key);
+
+    // An empty key and an id find that member; an empty key and no id list them all.
+    const QJsonObject byId =
+        StringUtil::QStringToQJson(w->queryClient(QString(), QStringLiteral("C0005")));
+    QCOMPARE(byId.value(QStringLiteral("Data")).toArray().size(), 1);
+    const QJsonObject all = StringUtil::QStringToQJson(w->queryClient(QString(), QString()));
+    QCOMPARE(all.value(QStringLiteral("Data")).toArray().size(), 6);
+}
+
+void TestSaleMember::queryFailure()
+{
+    logIn(QStringLiteral("0"));
+    Sale *w = open();
+    fx->office().setReply(QStringLiteral("ClientInfo/QueryClientInfo"),
+                          QJsonObject{{QStringLiteral("IsSuccess"), false},
+                                      {QStringLiteral("Message"), QStringLiteral("账套已锁定")}});
+    QJsonObject answer =
+        StringUtil::QStringToQJson(w->queryClient(QStringLiteral("8001"), QString()));
+    QCOMPARE(answer.value(QStringLiteral("IsSuccess")).toString(), QStringLiteral("false"));
+    QCOMPARE(answer.value(QStringLiteral("Message")).toString(), QStringLiteral("账套已锁定"));
+    QVERIFY(!answer.contains(QStringLiteral("Data")));
+
+    fx->office().setGarbage(QStringLiteral("ClientInfo/QueryClientInfo"));
+    answer = StringUtil::QStringToQJson(w->queryClient(QStringLiteral("8001"), QString()));
+    QCOMPARE(answer.value(QStringLiteral("IsSuccess")).toString(), QStringLiteral("false"));
+}
+
+void TestSaleMember::bindPricesTheLinesAndUnbindRestores_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QString>("rateText");
+    QTest::addColumn<QString>("ordinaryRemark");
+    QTest::addColumn<QString>("ordinaryAfter");
+    QTest::addColumn<QString>("memberTotal");
+    QTest::newRow("rate 90") << 90.0 << "90.00"
+                             << "【会员折扣】"
+                             << "9.00"
+                             << "42.00";
+    // A member without a discount still has member prices, and they must go again.
+    QTest::newRow("rate 100") << 100.0 << "100.00" << QString() << "10.00"
+                              << "43.00";
+}
+
+void TestSaleMember::bindPricesTheLinesAndUnbindRestores()
+{
+    QFETCH(double, rate);
+    QFETCH(QString, rateText);
+    QFETCH(QString, ordinaryRemark);
+    QFETCH(QString, ordinaryAfter);
+    QFETCH(QString, memberTotal);
+
+    logIn(QStringLiteral("0"));
+    Sale *w = open();
+    addBill();
+    fx->office().setReply(QStringLiteral("ClientInfo/QueryClientInfo"),
+                          listReply({serverMember(rate, -35.5)}));
+    bindByEnter(QStringLiteral("9001"));
+
+    QCOMPARE(w->clientId, QStringLiteral("T9001"));
+    QCOMPARE(w->clientDiscountRate, rate);
+    QCOMPARE(child<QPushButton>(w, "clientName")->text(), QStringLiteral("测试会员"));
+    QCOMPARE(child<QLineEdit>(w, "scanClient")->text(), QStringLiteral("9001"));
+    QCOMPARE(child<QLabel>(w, "allIntegral")->text(), QStringLiteral("42"));
+    QCOMPARE(child<QLabel>(w, "lbl_balance_title")->text(), QStringLiteral("欠款"));
+    QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QStringLiteral("35.50"));
+    QCOMPARE(child<QLabel>(w, "lblBalanceType")->text(), QStringLiteral("2"));
+    QCOMPARE(w->balanceType, 2);
+
+    // For the member: the rate on ordinary lines, the member price, the rest as it was.
+    QCOMPARE(cell(Ordinary, Col::DiscountRate), rateText);
+    QCOMPARE(cell(Ordinary, Col::AfterDiscountPrice), ordinaryAfter);
+    QCOMPARE(cell(Ordinary, Col::Remark), ordinaryRemark);
+    QCOMPARE(cell(NoDiscount, Col::DiscountRate), QStringLiteral("100.00"));
+    QCOMPARE(cell(NoDiscount, Col::Remark), QString());
+    QCOMPARE(cell(MemberPrice, Col::AfterDiscountPrice), QStringLiteral("8.00"));
+    QCOMPARE(cell(MemberPrice, Col::Amount), QStringLiteral("8.00"));
+    QCOMPARE(cell(MemberPrice, Col::Remark), QStringLiteral("【会员价】"));
+    QCOMPARE(cell(Special, Col::AfterDiscountPrice), QStringLiteral("7.00"));
+    QCOMPARE(cell(Special, Col::Remark), QStringLiteral("【特价】"));
+    QCOMPARE(cell(TimeLimited, Col::DiscountRate), QStringLiteral("80.00"));
+    QCOMPARE(cell(TimeLimited, Col::Remark), QStringLiteral("【限时折扣】"));
+    QCOMPARE(child<QLabel>(w, "totalAmt")->text(), memberTotal);
+
+    // Emptying the field lets the member go: guest prices in every case.
+    auto *scan = child<QLineEdit>(w, "scanClient");
+    scan->selectAll();
+    QTest::keyClick(scan, Qt::Key_Backspace);
+    QVERIFY(w->clientId.isEmpty());
+    QCOMPARE(w->clientDiscountRate, 100.0);
+    QCOMPARE(child<QPushButton>(w, "clientName")->text(), QStringLiteral("来宾"));
+    QCOMPARE(child<QLabel>(w, "lbl_balance_title")->text(), QStringLiteral("余额"));
+    QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QString());
+    QCOMPARE(child<QLabel>(w, "lblBalanceType")->text(), QStringLiteral("1"));
+    QVERIFY(!child<QPushButton>(w, "pb_topup")->isEnabled());
+    for (int row : {Ordinary, NoDiscount, MemberPrice}) {
+        QCOMPARE(cell(row, Col::DiscountRate), QStringLiteral("100.00"));
+        QCOMPARE(cell(row, Col::AfterDiscountPrice), QStringLiteral("10.00"));
+        QCOMPARE(cell(row, Col::Amount), QStringLiteral("10.00"));
+        QCOMPARE(cell(row, Col::Remark), QString());
+    }
+    QCOMPARE(cell(Special, Col::AfterDiscountPrice), QStringLiteral("7.00"));
+    QCOMPARE(cell(Special, Col::Remark), QStringLiteral("【特价】"));
+    QCOMPARE(cell(TimeLimited, Col::DiscountRate), QStringLiteral("80.00"));
+    QCOMPARE(cell(TimeLimited, Col::AfterDiscountPrice), QStringLiteral("8.00"));
+    QCOMPARE(cell(TimeLimited, Col::Remark), QStringLiteral("【限时折扣】"));
+    QCOMPARE(child<QLabel>(w, "totalAmt")->text(), QStringLiteral("45.00"));
+}
+
+void TestSaleMember::stackedMemberRate_data()
+{
+    QTest::addColumn<QString>("fold");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("remark");
+    QTest::newRow("folding off") << "0"
+                                 << "80.00"
+                                 << "【限时折扣】";
+    QTest::newRow("folding on") << "1"
+                                << "72.00"
+                                << "【会员折扣90.00%】【限时折扣80.00%】";
+}
+
+void TestSaleMember::stackedMemberRate()
+{
+    QFETCH(QString, fold);
+    QFETCH(QString, rate);
+    QFETCH(QString, remark);
+    logIn(QStringLiteral("0"), QStringLiteral("1"), fold);
+    open();
+    addBill();
+    fx->office().setReply(QStringLiteral("ClientInfo/QueryClientInfo"),
+                          listReply({serverMember(90, 0)}));
+    bindByEnter(QStringLiteral("9001"));
+    QCOMPARE(cell(TimeLimited, Col::DiscountRate), rate);
+    QCOMPARE(cell(TimeLimited, Col::Remark), remark);
+
+    sale->on_scanClient_textEdited(QString());
+    QCOMPARE(cell(TimeLimited, Col::DiscountRate), QStringLiteral("80.00"));
+    QCOMPARE(cell(TimeLimited, Col::Remark), QStringLiteral("【限时折扣】"));
+}
+
+void TestSaleMember::stoppedMemberIsRefused()
+{
+    logIn(QStringLiteral("0"));
+    Sale *w = open();
+    addBill();
+    bindByEnter(QStringLiteral("8004"));
+    QVERIFY(prompter->saw(QStringLiteral("会员8004已停用")));
+    QCOMPARE(prompter->last().severity, 2);
+    QVERIFY(w->clientId.isEmpty());
+    QCOMPARE(w->clientDiscountRate, 100.0);
+    QCOMPARE(child<QPushButton>(w, "clientName")->text(), QStringLiteral("来宾"));
+    QCOMPARE(cell(Ordinary, Col::DiscountRate), QStringLiteral("100.00"));
+
+    // An active member whose state is sent as text binds.
+    QJsonObject member = serverMember(95, 0);
+    member.insert(QStringLiteral("clientstate"), QStringLiteral("1"));
+    fx->office().setReply(QStringLiteral("ClientInfo/QueryClientInfo"), listReply({member}));
+    bindByEnter(QStringLiteral("9001"));
+    QCOMPARE(w->clientId, QStringLiteral("T9001"));
+}
+
+void TestSaleMember::noMatchAndFailedQuery()
+{
+    logIn(QStringLiteral("0"));
+    Sale *w = open();
+    bindByEnter(QStringLiteral("8001"));
+    QCOMPARE(w->clientId, QStringLiteral("C0001"));
+
+    bindByEnter(QStringLiteral("nobody"));
+    auto *scan = child<QLineEdit>(w, "scanClient");
+    QCOMPARE(scan->text(), QStringLiteral("未找到匹配会员;"));
+    QTRY_COMPARE(scan->text(), QString());
+    QCOMPARE(w->clientId, QStringLiteral("C0001")); // the bound member stays
+
+    fx->office().setRefusal(QStringLiteral("ClientInfo/QueryClientInfo"));
+    bindByEnter(QStringLiteral("8005"));
+    QVERIFY(prompter->saw(QStringLiteral("获取会员信息失败")));
+    QCOMPARE(prompter->last().severity, 3);
+    QCOMPARE(w->clientId, QStringLiteral("C0001"));
+    QCOMPARE(child<QPushButton>(w, "clientName")->text(), QStringLiteral("张伟"));
+
+    // Offline, Enter does nothing at all.
+    fx->office().clearOverrides();
+    fx->office().clearLog();
+    HttpClient::setForcedConnection(0);
+    bindByEnter(QStringLiteral("8005"));
+    QVERIFY(fx->office().requests(QStringLiteral("ClientInfo/QueryClientInfo")).isEmpty());
+    QCOMPARE(w->clientId, QStringLiteral("C0001"));
+}
+
+void TestSaleMember::severalHitsOpenThePicker()
+{
+    logIn(QStringLiteral("0"));
+    Sale *w = open();
+    addBill();
+    bindByEnter(QStringLiteral("张"));
+    auto *picker = w->findChild<SelectClient *>();
+    QVERIFY(picker);
+    QVERIFY(picker->isVisible());
+    auto *table = child<QTableView>(picker, "clientTableView");
+    QCOMPARE(table->model()->rowCount(), 2);
+    QCOMPARE(table->model()->index(1, TableModelFactory::ClientCol::CardNumber).data().toString(),
+             QStringLiteral("8005"));
+    QVERIFY(w->clientId.isEmpty());
+
+    table->setCurrentIndex(table->model()->index(1, 0));
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(w->clientId, QStringLiteral("C0005"));
+    QCOMPARE(cell(Ordinary, Col::DiscountRate), QStringLiteral("95.00"));
+    QTRY_VERIFY(!w->findChild<SelectClient *>());
+}
+
+void TestSaleMember::birthdayWeChatAndBalance()
+{
+    logIn(QStringLiteral("0"));
+    AppProperty::isOpenMicro = true;
+    Sale *w = open();
+    bindByEnter(QStringLiteral("13800138001")); // 张伟's phone: birthday today, WeChat
+    QCOMPARE(w->clientId, QStringLiteral("C0001"));
+    QVERIFY(child<QLabel>(w, "clientWarn")->isVisible());
+    QVERIFY(child<QLabel>(w, "lbl_weixin")->isVisible());
+    QCOMPARE(child<QLabel>(w, "lbl_balance_title")->text(), QStringLiteral("余额"));
+    QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QStringLiteral("500.00"));
+    QCOMPARE(child<QLabel>(w, "allIntegral")->text(), QStringLiteral("1280"));
+    QCOMPARE(w->balanceType, 1);
+
+    // A solar birthday matches today's "M-d" exactly, without leading zeros.
+    QJsonObject member = serverMember(100, 0);
+    const QDate today = QDate::currentDate();
+    member.insert(QStringLiteral("clientbirth"), today.toString(QStringLiteral("MM-dd")));
+    fx->office().setReply(QStringLiteral("ClientInfo/QueryClientInfo"), listReply({member}));
+    bindByEnter(QStringLiteral("9001"));
+    QCOMPARE(child<QLabel>(w, "clientWarn")->isVisible(), today.month() >= 10 && today.day() >= 10);
+    QVERIFY(!child<QLabel>(w, "lbl_weixin")->isVisible());
+
+    // WeChat marks only while the shop has WeChat members switched on.
+    AppProperty::isOpenMicro = false;
+    fx->office().clearOverrides();
+    bindByEnter(QStringLiteral("8001"));
+    QVERIFY(!child<QLabel>(w, "lbl_weixin")->isVisible());
+    QVERIFY(child<QLabel>(w, "clientWarn")->isVisible());
+
+    w->on_scanClient_textEdited(QString());
+    QVERIFY(!child<QLabel>(w, "clientWarn")->isVisible());
+}
+
+void TestSaleMember::panelLayouts_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<QString>("memberStore");
+    QTest::addColumn<bool>("storeLayout");
+    QTest::addColumn<QString>("topUpColour");
+    QTest::newRow("single store, stored value") << "0"
+                                                << "1" << true << "#FF9900";
+    QTest::newRow("single store, no stored value") << "0"
+                                                   << "0" << false << QString();
+    QTest::newRow("chain") << "1"
+                           << "1" << false << QString();
+}
+
+void TestSaleMember::panelLayouts()
+{
+    QFETCH(QString, edition);
+    QFETCH(QString, memberStore);
+    QFETCH(bool, storeLayout);
+    QFETCH(QString, topUpColour);
+    logIn(edition, memberStore);
+    Sale *w = open();
+    bindByEnter(QStringLiteral("8003"));
+    QCOMPARE(w->isMemberStoreMode, storeLayout);
+    auto *topUp = child<QPushButton>(w, "pb_topup");
+    QCOMPARE(topUp->isVisible(), storeLayout);
+    QCOMPARE(child<QLabel>(w, "lbl_balance")->isVisible(), storeLayout);
+    QCOMPARE(child<QPushButton>(w, "clientName")->pos(),
+             storeLayout ? QPoint(159, 10) : QPoint(100, 10));
+    QCOMPARE(child<QLabel>(w, "allIntegral")->pos(), storeLayout ? QPoint(85, 67) : QPoint(10, 70));
+    if (storeLayout) {
+        QVERIFY(topUp->isEnabled());
+        QVERIFY(topUp->styleSheet().contains(topUpColour));
+    }
+
+    // The shop switches stored value off: the next binding lays the panel out plainly.
+    AccountData::setConfig(QStringLiteral("IsMemberStore"), QStringLiteral("0"));
+    bindByEnter(QStringLiteral("8001"));
+    QVERIFY(!w->isMemberStoreMode);
+    QVERIFY(!topUp->isVisible());
+    QCOMPARE(child<QPushButton>(w, "clientName")->pos(), QPoint(100, 10));
+}
+
+void TestSaleMember::rateEditedInTheCard()
+{
+    logIn(QStringLiteral("0"));
+    Sale *w = open();
+    addBill();
+    bindByEnter(QStringLiteral("8005")); // rate 95
+    QCOMPARE(cell(Ordinary, Col::DiscountRate), QStringLiteral("95.00"));
+
+    // The same rate: only the name and the code follow.
+    w->slot_editClient({{QStringLiteral("ClientName"), QStringLiteral("张敏敏")},
+                        {QStringLiteral("ClientCode"), QStringLiteral("8005A")},
+                        {QStringLiteral("Rate"), 95}});
+    QCOMPARE(child<QPushButton>(w, "clientName")->text(), QStringLiteral("张敏敏"));
+    QCOMPARE(child<QLineEdit>(w, "scanClient")->text(), QStringLiteral("8005A"));
+    QCOMPARE(cell(Ordinary, Col::DiscountRate), QStringLiteral("95.00"));
+
+    // A new rate: discountable lines follow, goods that may not be discounted do not.
+    w->slot_editClient({{QStringLiteral("ClientName"), QStringLiteral("张敏敏")},
+                        {QStringLiteral("ClientCode"), QStringLiteral("8005A")},
+                        {QStringLiteral("Rate"), 80}});
+    QCOMPARE(w->clientDiscountRate, 80.0);
+    QCOMPARE(cell(Ordinary, Col::DiscountRate), QStringLiteral("80.00"));
+    QCOMPARE(cell(Ordinary, Col::AfterDiscountPrice), QStringLiteral("8.00"));
+    QCOMPARE(cell(Ordinary, Col::Remark), QStringLiteral("【会员折扣】"));
+    QCOMPARE(cell(NoDiscount, Col::DiscountRate), QStringLiteral("100.00"));
+    QCOMPARE(cell(NoDiscount, Col::Remark), QString());
+
+    // An edit without a rate changes no price.
+    w->slot_editClient({{QStringLiteral("ClientName"), QStringLiteral("张敏")},
+                        {QStringLiteral("ClientCode"), QStringLiteral("8005")}});
+    QCOMPARE(w->clientDiscountRate, 80.0);
+    QCOMPARE(cell(Ordinary, Col::DiscountRate), QStringLiteral("80.00"));
+}
+
+void TestSaleMember::droppingTheMemberAfterTheBillWasEmptied_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("memberStays");
+    QTest::newRow("退出会员") << 1 << false;
+    QTest::newRow("继续消费") << 0 << true;
+}
+
+void TestSaleMember::droppingTheMemberAfterTheBillWasEmptied()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, memberStays);
+    logIn(QStringLiteral("0"));
+    Sale *w = open();
+    bindByEnter(QStringLiteral("8001"));
+    child<QLabel>(w, "integral")->setText(QStringLiteral("3"));
+    prompter->answer(answer);
+    w->confirmEmptyClient();
+    QCOMPARE(prompter->texts(Prompter::Confirm),
+             QStringList{QStringLiteral("您清空了商品列表，是否退出会员")});
+    QCOMPARE(!w->clientId.isEmpty(), memberStays);
+    QCOMPARE(child<QPushButton>(w, "clientName")->text(),
+             memberStays ? QStringLiteral("张伟") : QStringLiteral("来宾"));
+    QCOMPARE(child<QLineEdit>(w, "scanClient")->text(),
+             memberStays ? QStringLiteral("8001") : QString());
+    QCOMPARE(child<QLabel>(w, "integral")->text(), QString());
+}
+
+void TestSaleMember::nameButton()
+{
+    logIn(QStringLiteral("0"));
+    Sale *w = open();
+
+    // A guest: the picker over every member.
+    QTest::mouseClick(child<QPushButton>(w, "clientName"), Qt::LeftButton);
+    auto *picker = w->findChild<SelectClient *>();
+    QVERIFY(picker);
+    QCOMPARE(child<QTableView>(picker, "clientTableView")->model()->rowCount(), 6);
+    QTest::keyClick(child<QTableView>(picker, "clientTableView"), Qt::Key_Escape);
+    QTRY_VERIFY(!w->findChild<SelectClient *>());
+    QVERIFY(w->clientId.isEmpty());
+
+    // A member: the card; choosing again lets the member go and lists every member.
+    bindByEnter(QStringLiteral("8001"));
+    QTest::mouseClick(child<QPushButton>(w, "clientName"), Qt::LeftButton);
+    auto *card = w->findChild<ClientInfo *>();
+    QVERIFY(card);
+    QTest::mouseClick(child<QPushButton>(card, "pb_rechose"), Qt::LeftButton);
+    QVERIFY(w->clientId.isEmpty());
+    QTRY_VERIFY(!w->findChild<ClientInfo *>());
+    picker = w->findChild<SelectClient *>();
+    QVERIFY(picker);
+    auto *table = child<QTableView>(picker, "clientTableView");
+    QCOMPARE(table->model()->rowCount(), 6);
+    table->setCurrentIndex(table->model()->index(2, 0));
+    QTest::mouseClick(child<QPushButton>(picker, "pb_confirm"), Qt::LeftButton);
+    QCOMPARE(w->clientId, QStringLiteral("C0003"));
+
+    // Offline the button does nothing.
+    HttpClient::setForcedConnection(0);
+    QTest::mouseClick(child<QPushButton>(w, "clientName"), Qt::LeftButton);
+    QTRY_VERIFY(!w->findChild<SelectClient *>());
+    QVERIFY(!w->findChild<ClientInfo *>());
+}
+
+void TestSaleMember::topUpResult()
+{
+    logIn(QStringLiteral("0"));
+    Sale *w = open();
+    bindByEnter(QStringLiteral("8003")); // arrears 50
+    w->slot_PayOver({{QStringLiteral("Balance"), 150}, {QStringLiteral("save"), 200}});
+    QCOMPARE(child<QLabel>(w, "lbl_balance_title")->text(), QStringLiteral("余额"));
+    QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QStringLiteral("150.00"));
+    QCOMPARE(w->balanceType, 1);
+    // A form closed without a balance leaves the panel alone.
+    w->slot_PayOver({{QStringLiteral("ps"), QStringLiteral("close")}});
+    QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QStringLiteral("150.00"));
+    w->slot_PayOver({{QStringLiteral("Balance"), -20}});
+    QCOMPARE(child<QLabel>(w, "lbl_balance_title")->text(), QStringLiteral("欠款"));
+    QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QStringLiteral("20.00"));
+    QCOMPARE(child<QLabel>(w, "lblBalanceType")->text(), QStringLiteral("2"));
+}
+
+QTEST_MAIN(TestSaleMember)
+#include "tst_salemember.moc"

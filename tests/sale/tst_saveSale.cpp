@@ -1,0 +1,603 @@
+// Saving a settled sale: a whole cash sale from the sale screen through the checkout to
+// the back office, with the body it receives, the push messages, the receipt job and
+// the empty bill; a refused save that keeps everything for a second settlement; errors
+// after the save that never undo it; coupons used only once the sale is stored; the
+// receipt's balance and arrears; which jobs go to the printer.
+
+#include "salewindow.h"
+
+#include "Print/print.h"
+#include "Sale/checkout.h"
+#include "ScriptedPrompter.h"
+
+#include "APPConstants.h"
+#include "HttpClient.h"
+#include "os/Restart.h"
+
+#include <QJsonArray>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+using namespace salewindow;
+
+namespace {
+
+const QList<Line> kBill{{QStringLiteral("P0004"), QStringLiteral("6970902010336"),
+                         QStringLiteral("乐事薯片原味70g"), 12.5, 2},
+                        {QStringLiteral("P0009"), QStringLiteral("6901273020013"),
+                         QStringLiteral("白猫洗洁精1.5kg"), 10.5, 1}}; // 35.5
+
+// A cash settlement of `due` with `cash` handed over, as the checkout reports it.
+QJsonObject cashResult(double due, double cash, const QJsonArray &coupons = QJsonArray())
+{
+    return QJsonObject{{QStringLiteral("RemainPreAmt"), 0},
+                       {QStringLiteral("RemainArrears"), due - cash},
+                       {QStringLiteral("CashAmt"), due},
+                       {QStringLiteral("BankAmt"), 0},
+                       {QStringLiteral("AlipayAmt"), 0},
+                       {QStringLiteral("WeChatPayAmt"), 0},
+                       {QStringLiteral("payType"), QStringLiteral("1")},
+                       {QStringLiteral("GivechangeAmt"), cash - due},
+                       {QStringLiteral("FractionAmt"), 0},
+                       {QStringLiteral("FAReceAmt"), due},
+                       {QStringLiteral("IsPrint"), true},
+                       {QStringLiteral("PrintSet"), QJsonObject()},
+                       {QStringLiteral("ReceAmt"), due},
+                       {QStringLiteral("Coupon"), coupons},
+                       {QStringLiteral("CouponIdList"), QJsonArray()}};
+}
+
+int storedSales(BackOfficeFixture &fx)
+{
+    int n = 0;
+    fx.office().withStore(
+        [&n](backoffice::Store &s) { n = s.list(QStringLiteral("sales")).size(); });
+    return n;
+}
+
+QJsonObject lastStoredSale(BackOfficeFixture &fx)
+{
+    QJsonObject sale;
+    fx.office().withStore([&sale](backoffice::Store &s) {
+        const QJsonArray all = s.list(QStringLiteral("sales"));
+        sale = all.isEmpty() ? QJsonObject() : all.last().toObject();
+    });
+    return sale;
+}
+
+} // namespace
+
+class TestSaveSale : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void cashSaleFromScreenToBackOffice();
+    void memberSaleWithTheMembersTender();
+    void refusedSaveKeepsBillAndDialog_data();
+    void refusedSaveKeepsBillAndDialog();
+    void errorsAfterTheSaveAreOnlyReported();
+    void noPrinterLeavesTheSaleSaved();
+    void couponsUsedOnlyOnceStored();
+    void receiptBalanceAndArrears_data();
+    void receiptBalanceAndArrears();
+    void printJobs_data();
+    void printJobs();
+    void newPointRuleBeforeTheRecord();
+    void serverDateInTheTextMessage();
+    void emptyBillPostsNothing();
+    void emptyRateReadsHundred();
+    void rateAfterAWholeBillReduction();
+    void lookOfTheRoad_data();
+    void lookOfTheRoad();
+
+private:
+    Sale *open();
+    Print *printer() { return sale->findChild<Print *>(); }
+
+    std::unique_ptr<BackOfficeFixture> fx;
+    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<Sale> sale;
+};
+
+void TestSaveSale::initTestCase()
+{
+    Restart::setHandler([](const QStringList &) {});
+}
+
+void TestSaveSale::init()
+{
+    fx = std::make_unique<BackOfficeFixture>();
+    prompter = std::make_unique<ScriptedPrompter>();
+    HttpClient::setForcedConnection(1);
+    Print::setPrinterPresent(true);
+    Print::startHook = nullptr;
+    logIn();
+}
+
+void TestSaveSale::cleanup()
+{
+    sale.reset();
+    Print::startHook = nullptr;
+    Print::setPrinterPresent(true);
+    AppProperty::isOpenMicro = false;
+    prompter.reset();
+    fx.reset();
+}
+
+Sale *TestSaveSale::open()
+{
+    sale = std::make_unique<Sale>();
+    sale->show();
+    sale->activateWindow();
+    if (!QTest::qWaitForWindowActive(sale.get()))
+        qWarning("the sale window did not become active");
+    QTest::qWait(1100); // the start-up checks that run once after a second
+    prompter->clear();
+    fx->office().clearLog();
+    return sale.get();
+}
+
+void TestSaveSale::cashSaleFromScreenToBackOffice()
+{
+    open();
+    // Scanned as a cashier would: 2 at 12.8, one at 5 and one at 4.9, none on offer.
+    auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
+    for (const char *code : {"6901273020013", "6902538004045", "6901273020013", "6901353600036"}) {
+        scan->setFocus();
+        QTest::keyClicks(scan, QLatin1String(code));
+        QTest::keyClick(scan, Qt::Key_Return);
+    }
+    QCOMPARE(linesOf(sale.get()), (QStringList{QStringLiteral("P0009x2"), QStringLiteral("P0019x1"),
+                                               QStringLiteral("P0012x1")}));
+    QCOMPARE(textOf(sale.get(), "totalAmt").toDouble(), 35.5);
+    QVERIFY(APPConstants::isOrdering);
+    // An amount off the bill.
+    scan->setFocus();
+    QTest::keyClick(scan, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(sale->billDiscountType, 1);
+    auto *discount = child<QLineEdit>(sale.get(), "discountRateOrAmt");
+    discount->setFocus();
+    QTest::keyClicks(discount, QStringLiteral("5"));
+    QCOMPARE(textOf(sale.get(), "fareceAmt").toDouble(), 30.5);
+    scan->setFocus();
+    QTest::keyClick(scan, Qt::Key_Space);
+    auto *checkout = sale->findChild<Checkout *>();
+    QVERIFY(checkout);
+    auto *tender = child<QLineEdit>(checkout, "txPayType1");
+    tender->setText(QStringLiteral("50"));
+    QTest::keyClick(tender, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
+
+    // The body the back office received.
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 1);
+    const QJsonObject body = fx->office().lastRequest(QStringLiteral("Sale/AddSale")).json;
+    QCOMPARE(body.value(QStringLiteral("SaleAmt")).toDouble(), 35.5);
+    QCOMPARE(body.value(QStringLiteral("FavAmt")), QJsonValue(QStringLiteral("5.00")));
+    QVERIFY(!body.contains(QStringLiteral("DiscountRate")));
+    QCOMPARE(body.value(QStringLiteral("DiscountAmt")).toDouble(), 30.5);
+    QCOMPARE(sumOf(body, "AfterAmt"), 30.5);
+    QCOMPARE(body.value(QStringLiteral("CashAmt")).toDouble(), 30.5);
+    QCOMPARE(body.value(QStringLiteral("GivechangeAmt")).toDouble(), 19.5);
+    QCOMPARE(body.value(QStringLiteral("payType")), QJsonValue(QStringLiteral("1")));
+    QCOMPARE(body.value(QStringLiteral("FAReceAmt")).toDouble(), 30.5);
+    QCOMPARE(body.value(QStringLiteral("ReceAmt")).toDouble(), 30.5);
+    QCOMPARE(body.value(QStringLiteral("ProductCount")).toDouble(), 4.0);
+    QCOMPARE(body.value(QStringLiteral("ClientId")).toString(), QString());
+    QCOMPARE(body.value(QStringLiteral("ClientName")).toString(), QStringLiteral("来宾"));
+    QCOMPARE(body.value(QStringLiteral("ProductList")).toArray().size(), 3);
+
+    // Stored as posted.
+    const QJsonObject stored = lastStoredSale(*fx);
+    for (const char *key :
+         {"SaleAmt", "FavAmt", "DiscountAmt", "CashAmt", "GivechangeAmt", "payType", "FAReceAmt"})
+        QVERIFY2(stored.contains(QLatin1String(key)), key);
+    QCOMPARE(stored.value(QStringLiteral("CashAmt")).toDouble(), 30.5);
+    QCOMPARE(stored.value(QStringLiteral("ProductList")).toArray().size(), 3);
+
+    // One text message, no WeChat message without a member.
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).size(), 1);
+    const QJsonObject sms = fx->office().lastRequest(QStringLiteral("Common/SmsPushMessage")).json;
+    QCOMPARE(sms.value(QStringLiteral("Type")).toInt(), 3);
+    QCOMPARE(sms.value(QStringLiteral("Amt")).toDouble(), 30.5);
+    QCOMPARE(sms.value(QStringLiteral("ClientId")).toString(), QString());
+    QCOMPARE(fx->office().requests(QStringLiteral("Common/PushMessage")).size(), 0);
+
+    // The receipt with the sale number the server gave.
+    QVERIFY(printer());
+    QCOMPARE(printer()->runs().size(), 1);
+    const Print::Run run = printer()->runs().first();
+    QCOMPARE(run.mode, 1);
+    QCOMPARE(run.jobs.size(), 1);
+    const QJsonObject receipt = run.jobs.first().toObject();
+    QCOMPARE(receipt.value(QStringLiteral("BillType")).toInt(), 1);
+    QCOMPARE(receipt.value(QStringLiteral("SaleNo")).toString(),
+             stored.value(QStringLiteral("SaleNo")).toString());
+    QVERIFY(!receipt.value(QStringLiteral("SaleNo")).toString().isEmpty());
+    QCOMPARE(receipt.value(QStringLiteral("ClientArrears")).toDouble(), 0.0);
+    QVERIFY(!receipt.value(QStringLiteral("PrintSet")).toObject().isEmpty());
+
+    // An empty bill, ready for the next customer.
+    QCOMPARE(sale->saleRowCount, 0);
+    QCOMPARE(sale->saleModel->index(0, Col::ProductId).data().toString(), QString());
+    QCOMPARE(textOf(sale.get(), "discountRateOrAmt"), QString());
+    QTRY_VERIFY(!sale->findChild<Checkout *>());
+    QVERIFY(!APPConstants::isOrdering);
+    QVERIFY(!prompter->saw(QStringLiteral("保存销售单失败")));
+
+    const QString shots = QStringLiteral("/tmp/shots");
+    if (QDir(shots).exists())
+        sale->grab().save(shots + QStringLiteral("/sale_after_sale_") + AppProperty::IsManyStores +
+                          QStringLiteral(".png"));
+}
+
+void TestSaveSale::memberSaleWithTheMembersTender()
+{
+    AppProperty::isOpenMicro = true;
+    open();
+    putLines(sale.get(), kBill);
+    auto *member = child<QLineEdit>(sale.get(), "scanClient");
+    member->setText(QStringLiteral("8001"));
+    sale->on_scanClient_returnPressed();
+    QCOMPARE(sale->clientId, QStringLiteral("C0001"));
+
+    sale->on_checkoutButton_clicked();
+    auto *checkout = sale->findChild<Checkout *>();
+    QVERIFY(checkout);
+    const double due = textOf(sale.get(), "fareceAmt").toDouble();
+    QTest::keyClick(child<QLineEdit>(checkout, "txPayType1"), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
+
+    const QJsonObject body = fx->office().lastRequest(QStringLiteral("Sale/AddSale")).json;
+    QCOMPARE(body.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0001"));
+    // The member pays from stored value by default.
+    QCOMPARE(body.value(QStringLiteral("payType")), QJsonValue(QStringLiteral("3")));
+    QCOMPARE(body.value(QStringLiteral("PreAmt")).toDouble(), due);
+    QCOMPARE(Common::roundTo(body.value(QStringLiteral("RemainPreAmt")).toDouble(), 2),
+             Common::roundTo(500 - due, 2));
+
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/PushMessage")).size(), 1);
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).size(), 1);
+    const QJsonObject wechat = fx->office().lastRequest(QStringLiteral("Common/PushMessage")).json;
+    QCOMPARE(wechat.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0001"));
+    QCOMPARE(wechat.value(QStringLiteral("BusinessNo")).toString(),
+             lastStoredSale(*fx).value(QStringLiteral("SaleNo")).toString());
+    QCOMPARE(Common::roundTo(wechat.value(QStringLiteral("RemainAmt")).toDouble(), 2),
+             Common::roundTo(500 - due, 2));
+    const QJsonObject receipt = printer()->runs().last().jobs.first().toObject();
+    QCOMPARE(receipt.value(QStringLiteral("ClientCode")).toString(), QStringLiteral("8001"));
+
+    // The next customer is a guest.
+    QCOMPARE(sale->clientId, QString());
+    QCOMPARE(textOf(sale.get(), "clientName"), QStringLiteral("来宾"));
+    QCOMPARE(textOf(sale.get(), "scanClient"), QString());
+}
+
+void TestSaveSale::refusedSaveKeepsBillAndDialog_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("banner");
+    QTest::newRow("server refuses") << 0 << QStringLiteral("库存不足");
+    QTest::newRow("no answer") << 1 << QString();
+}
+
+void TestSaveSale::refusedSaveKeepsBillAndDialog()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, banner);
+    open();
+    putLines(sale.get(), kBill);
+    APPConstants::isOrdering = true;
+    if (kind == 0)
+        fx->office().setReply(
+            QStringLiteral("Sale/AddSale"),
+            QJsonObject{{QStringLiteral("IsSuccess"), false}, {QStringLiteral("Message"), banner}});
+    else
+        fx->office().setRefusal(QStringLiteral("Sale/AddSale"));
+
+    sale->on_checkoutButton_clicked();
+    auto *checkout = sale->findChild<Checkout *>();
+    QVERIFY(checkout);
+    auto *tender = child<QLineEdit>(checkout, "txPayType1");
+    tender->setText(QStringLiteral("50"));
+    QTest::keyClick(tender, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 1,
+                              5000);
+    QTRY_VERIFY(!prompter->texts(Prompter::Banner).isEmpty());
+    QCOMPARE(prompter->last().severity, 3);
+    if (!banner.isEmpty())
+        QCOMPARE(prompter->last().text, banner);
+
+    // Everything stays for a second settlement.
+    QCOMPARE(linesOf(sale.get()),
+             (QStringList{QStringLiteral("P0004x2"), QStringLiteral("P0009x1")}));
+    QCOMPARE(sale->findChild<Checkout *>(), checkout);
+    QVERIFY(APPConstants::isOrdering);
+    QVERIFY(printer() == nullptr || printer()->runs().isEmpty());
+    QCOMPARE(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).size(), 0);
+    QCOMPARE(storedSales(*fx), 2); // the two sales of the seed
+
+    fx->office().clearOverrides();
+    QTest::keyClick(tender, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 2);
+    QCOMPARE(storedSales(*fx), 3);
+    QCOMPARE(sale->saleRowCount, 0);
+}
+
+void TestSaveSale::errorsAfterTheSaveAreOnlyReported()
+{
+    open();
+    putLines(sale.get(), kBill);
+    Print::startHook = [](int, const QJsonArray &) { throw QStringLiteral("打印机故障"); };
+    sale->saveBill(cashResult(35.5, 50));
+
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 1);
+    QVERIFY(prompter->saw(QStringLiteral("销售已保存，小票打印失败：打印机故障")));
+    QVERIFY(prompter->saw(QStringLiteral("销售成功")));
+    QVERIFY(!prompter->saw(QStringLiteral("保存销售单失败")));
+    QCOMPARE(sale->saleRowCount, 0);
+
+    // Nothing is left to settle a second time.
+    sale->saveBill(cashResult(35.5, 50));
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 1);
+}
+
+void TestSaveSale::noPrinterLeavesTheSaleSaved()
+{
+    open();
+    putLines(sale.get(), kBill);
+    Print::setPrinterPresent(false);
+    sale->saveBill(cashResult(35.5, 50));
+    QTRY_VERIFY(prompter->saw(QStringLiteral("未找到打印机")));
+    QVERIFY(prompter->saw(QStringLiteral("销售成功")));
+    QCOMPARE(storedSales(*fx), 3);
+    QCOMPARE(sale->saleRowCount, 0);
+}
+
+void TestSaveSale::couponsUsedOnlyOnceStored()
+{
+    open();
+    putLines(sale.get(), kBill);
+    QJsonObject result = cashResult(35.5, 50);
+    result.insert(QStringLiteral("CouponIdList"),
+                  QJsonArray{QJsonObject{{QStringLiteral("CouponId"), QStringLiteral("CP0001")}}});
+
+    fx->office().setReply(QStringLiteral("Sale/AddSale"),
+                          QJsonObject{{QStringLiteral("IsSuccess"), false},
+                                      {QStringLiteral("Message"), QStringLiteral("拒绝")}});
+    sale->saveBill(result);
+    QTest::qWait(200);
+    QCOMPARE(fx->office().requests(QStringLiteral("Coupon/TicketUsed")).size(), 0);
+
+    fx->office().clearOverrides();
+    sale->saveBill(result);
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Coupon/TicketUsed")).size(), 1);
+    const QJsonArray ids = fx->office()
+                               .lastRequest(QStringLiteral("Coupon/TicketUsed"))
+                               .json.value(QStringLiteral("CouponIdList"))
+                               .toArray();
+    QCOMPARE(ids.size(), 1);
+    QCOMPARE(ids.first()[QStringLiteral("CouponId")].toString(), QStringLiteral("CP0001"));
+    const qint64 saved = fx->office().lastRequest(QStringLiteral("Sale/AddSale")).finishedMs;
+    QVERIFY(fx->office().lastRequest(QStringLiteral("Coupon/TicketUsed")).startedMs >= saved);
+}
+
+void TestSaveSale::receiptBalanceAndArrears_data()
+{
+    QTest::addColumn<double>("remainPre");
+    QTest::addColumn<double>("remainArrears");
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<double>("arrears");
+    QTest::newRow("balance left") << 30.0 << 0.0 << 30.0 << 0.0;
+    QTest::newRow("a debt") << 0.0 << 12.0 << 0.0 << 12.0;
+    QTest::newRow("change given") << 0.0 << -19.5 << 0.0 << 0.0;
+    QTest::newRow("balance and change") << 30.0 << -5.0 << 30.0 << 0.0;
+}
+
+void TestSaveSale::receiptBalanceAndArrears()
+{
+    QFETCH(double, remainPre);
+    QFETCH(double, remainArrears);
+    QFETCH(double, balance);
+    QFETCH(double, arrears);
+    open();
+    putLines(sale.get(), kBill);
+    QJsonObject result = cashResult(35.5, 35.5);
+    result.insert(QStringLiteral("RemainPreAmt"), remainPre);
+    result.insert(QStringLiteral("RemainArrears"), remainArrears);
+    sale->saveBill(result);
+    const QJsonObject receipt = printer()->runs().last().jobs.first().toObject();
+    QCOMPARE(receipt.value(QStringLiteral("ClientBalance")).toDouble(), balance);
+    QCOMPARE(receipt.value(QStringLiteral("ClientArrears")).toDouble(), arrears);
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).size(), 1);
+    QCOMPARE(fx->office()
+                 .lastRequest(QStringLiteral("Common/SmsPushMessage"))
+                 .json.value(QStringLiteral("Balance"))
+                 .toDouble(),
+             balance);
+}
+
+void TestSaveSale::printJobs_data()
+{
+    QTest::addColumn<bool>("isPrint");
+    QTest::addColumn<bool>("printSet");
+    QTest::addColumn<int>("coupons");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QList<int>>("billTypes");
+    QTest::newRow("receipt") << true << true << 0 << 1 << QList<int>{1};
+    QTest::newRow("receipt and coupons") << true << true << 2 << 1 << QList<int>{1, 4, 4};
+    QTest::newRow("no settings: coupons") << true << false << 2 << 1 << QList<int>{4, 4};
+    QTest::newRow("no settings: drawer") << true << false << 0 << 2 << QList<int>{};
+    QTest::newRow("not printed: coupons") << false << true << 2 << 1 << QList<int>{4, 4};
+    QTest::newRow("not printed: drawer") << false << true << 0 << 2 << QList<int>{};
+}
+
+void TestSaveSale::printJobs()
+{
+    QFETCH(bool, isPrint);
+    QFETCH(bool, printSet);
+    QFETCH(int, coupons);
+    QFETCH(int, mode);
+    QFETCH(QList<int>, billTypes);
+    if (!printSet)
+        AccountData::setPrintSet(QJsonObject());
+    open();
+    putLines(sale.get(), kBill);
+    QJsonArray couponJobs;
+    for (int i = 0; i < coupons; ++i)
+        couponJobs.append(QJsonObject{{QStringLiteral("BillType"), 4},
+                                      {QStringLiteral("CouponCode"), QString::number(i)}});
+    QJsonObject result = cashResult(35.5, 35.5, couponJobs);
+    result.insert(QStringLiteral("IsPrint"), isPrint);
+    sale->saveBill(result);
+
+    QCOMPARE(printer()->runs().size(), 1);
+    const Print::Run run = printer()->runs().first();
+    QCOMPARE(run.mode, mode);
+    QList<int> types;
+    for (const QJsonValue &job : run.jobs)
+        types << job.toObject().value(QStringLiteral("BillType")).toInt();
+    QCOMPARE(types, billTypes);
+}
+
+void TestSaveSale::newPointRuleBeforeTheRecord()
+{
+    open();
+    putLines(sale.get(), kBill);
+    AccountData::setConfig(QStringLiteral("PointRule"), QStringLiteral("5"));
+    sale->saveBill(cashResult(35.5, 35.5));
+    const QJsonObject body = fx->office().lastRequest(QStringLiteral("Sale/AddSale")).json;
+    for (const QJsonValue &line : body.value(QStringLiteral("ProductList")).toArray())
+        QCOMPARE(line.toObject().value(QStringLiteral("PointRule")).toDouble(), 5.0);
+    QCOMPARE(sale->pointRule, 5.0);
+}
+
+void TestSaveSale::serverDateInTheTextMessage()
+{
+    open();
+    putLines(sale.get(), kBill);
+    fx->office().setReply(
+        QStringLiteral("Sale/AddSale"),
+        QJsonObject{
+            {QStringLiteral("IsSuccess"), true},
+            {QStringLiteral("Message"), QStringLiteral("销售成功")},
+            {QStringLiteral("Data"),
+             QJsonObject{{QStringLiteral("SaleId"), QStringLiteral("S-1")},
+                         {QStringLiteral("SaleNo"), QStringLiteral("XS202405010001")},
+                         {QStringLiteral("CreateDate"), QStringLiteral("2024-05-01T10:00:00")}}}});
+    sale->saveBill(cashResult(35.5, 35.5));
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).size(), 1);
+    QCOMPARE(fx->office()
+                 .lastRequest(QStringLiteral("Common/SmsPushMessage"))
+                 .json.value(QStringLiteral("BusiDate"))
+                 .toString(),
+             QStringLiteral("2024-05-01 10:00:00"));
+    QCOMPARE(printer()->runs().last().jobs.first()[QStringLiteral("SaleNo")].toString(),
+             QStringLiteral("XS202405010001"));
+}
+
+void TestSaveSale::emptyBillPostsNothing()
+{
+    open();
+    sale->saveBill(cashResult(0, 0));
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 0);
+    QVERIFY(prompter->records().isEmpty());
+}
+
+void TestSaveSale::emptyRateReadsHundred()
+{
+    open();
+    putLines(sale.get(), kBill);
+    sale->billDiscountType = 0;
+    child<QLineEdit>(sale.get(), "discountRateOrAmt")->clear();
+    const QJsonObject bill = sale->getNeedSaveData();
+    QCOMPARE(textOf(sale.get(), "discountRateOrAmt"), QStringLiteral("100"));
+    QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), 100.0);
+    QVERIFY(!bill.contains(QStringLiteral("FavAmt")));
+    QCOMPARE(bill.value(QStringLiteral("DiscountAmt")).toDouble(), 35.5);
+}
+
+// The shop's "满100减10" on the whole bill and a rate of 90: the lines posted add up to
+// what the screen asks the customer for.
+void TestSaveSale::rateAfterAWholeBillReduction()
+{
+    open();
+    auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
+    // A soap of the offer at 4.9 and three at 39.9: 124.6 on the bill, 10 off.
+    for (const char *code : {"6901353600036", "6902888005006", "6902888005006", "6902888005006"}) {
+        QTest::keyClicks(scan, QLatin1String(code));
+        QTest::keyClick(scan, Qt::Key_Return);
+    }
+    QCOMPARE(textOf(sale.get(), "totalAmt").toDouble(), 124.6);
+    QCOMPARE(sale->fullReduAmt, 10.0);
+    // 90 percent of 114.6
+    giveDiscount(sale.get(), 0, QStringLiteral("90"), 103.14);
+
+    sale->saveBill(cashResult(103.14, 110));
+    const QJsonObject body = fx->office().lastRequest(QStringLiteral("Sale/AddSale")).json;
+    QCOMPARE(body.value(QStringLiteral("FullReduAmt")).toDouble(), 10.0);
+    QCOMPARE(body.value(QStringLiteral("DiscountRate")).toDouble(), 90.0);
+    // 11.46 off 124.6, of which the reduction takes 10 more.
+    QCOMPARE(body.value(QStringLiteral("DiscountAmt")).toDouble(), 113.14);
+    QCOMPARE(sumOf(body, "AfterAmt"), 103.14);
+    QCOMPARE(body.value(QStringLiteral("CashAmt")).toDouble(), 103.14);
+}
+
+void TestSaveSale::lookOfTheRoad_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::newRow("single store") << QStringLiteral("0");
+    QTest::newRow("chain") << QStringLiteral("1");
+}
+
+// Pictures of the road for a person to look at: a bill with a member and a discount,
+// the checkout over it, the empty screen after the sale. Only where /tmp/shots exists.
+void TestSaveSale::lookOfTheRoad()
+{
+    QFETCH(QString, edition);
+    const QString shots = QStringLiteral("/tmp/shots");
+    if (!QDir(shots).exists())
+        QSKIP("no /tmp/shots to put the pictures in");
+    logIn(edition);
+    open();
+    auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
+    for (const char *code : {"6901273020013", "6902538004045", "6901273020013", "6901353600036",
+                             "6970902010336", "6902044000012"}) {
+        QTest::keyClicks(scan, QLatin1String(code));
+        QTest::keyClick(scan, Qt::Key_Return);
+    }
+    child<QLineEdit>(sale.get(), "scanClient")->setText(QStringLiteral("8001"));
+    sale->on_scanClient_returnPressed();
+    giveDiscount(sale.get(), 1, QStringLiteral("5"),
+                 textOf(sale.get(), "fareceAmt").toDouble() - 5);
+    QTest::qWait(100);
+    sale->grab().save(shots + QStringLiteral("/road_1_bill_") + edition + QStringLiteral(".png"));
+
+    sale->on_checkoutButton_clicked();
+    auto *checkout = sale->findChild<Checkout *>();
+    QVERIFY(checkout);
+    QTest::qWait(100);
+    sale->grab().save(shots + QStringLiteral("/road_2_checkout_") + edition +
+                      QStringLiteral(".png"));
+
+    if (edition == QLatin1String("1")) {
+        auto *tender = child<QLineEdit>(checkout, "txPayType1");
+        tender->setText(QStringLiteral("100"));
+    }
+    QTest::keyClick(child<QLineEdit>(checkout, "txPayType1"), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
+    QTRY_VERIFY(!sale->findChild<Checkout *>());
+    QTest::qWait(100);
+    sale->grab().save(shots + QStringLiteral("/road_3_done_") + edition + QStringLiteral(".png"));
+}
+
+QTEST_MAIN(TestSaveSale)
+#include "tst_saveSale.moc"
