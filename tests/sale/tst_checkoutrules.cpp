@@ -637,26 +637,33 @@ void TestCheckoutRules::defaultChoiceForMembers_data()
     QTest::addColumn<bool>("row2Shown");
     QTest::addColumn<QString>("payType");
     QTest::addColumn<bool>("question");
+    QTest::addColumn<bool>("chain");
     QTest::newRow("balance covers") << "100" << 1 << "储值卡"
-                                    << "80.00" << false << "3" << false;
+                                    << "80.00" << false << "3" << false << false;
     QTest::newRow("balance short") << "30" << 1 << "储值卡"
-                                   << "30.00" << true << "" << true;
+                                   << "30.00" << true << "" << true << false;
     QTest::newRow("balance empty") << "0" << 1 << "现金"
-                                   << "80.00" << false << "1" << false;
+                                   << "80.00" << false << "1" << false << false;
     QTest::newRow("arrears count as empty") << "-20" << 1 << "现金"
-                                            << "80.00" << false << "1" << false;
+                                            << "80.00" << false << "1" << false << false;
     QTest::newRow("shop without stored value") << "100" << 0 << "现金"
-                                               << "80.00" << false << "1" << false;
+                                               << "80.00" << false << "1" << false << false;
+    // The chain edition has no stored value, whatever the shop's switch says.
+    QTest::newRow("chain edition, balance covers") << "100" << 1 << "现金"
+                                                   << "80.00" << false << "1" << false << true;
+    QTest::newRow("chain edition, balance short") << "30" << 1 << "现金"
+                                                  << "80.00" << false << "1" << false << true;
 }
 
 void TestCheckoutRules::defaultChoiceForMembers()
 {
     QFETCH(QString, balance);
     QFETCH(int, memberStore);
+    QFETCH(bool, chain);
     ScriptedPrompter prompter;
     auto t = std::make_unique<Model>();
     QSignalSpy question(t.get(), &Model::shortfallQuestionRequested);
-    t->configure(false, memberStore, 0, 1);
+    t->configure(chain, memberStore, 0, 1);
     t->loadCheckoutInput({{QStringLiteral("FAReceAmt"), QStringLiteral("80")},
                           {QStringLiteral("ClientId"), QStringLiteral("M-1")},
                           {QStringLiteral("Balance"), balance}});
@@ -669,7 +676,7 @@ void TestCheckoutRules::defaultChoiceForMembers()
     QVERIFY(prompter.records().isEmpty());
     QCOMPARE(t->clientBalanceRaw, balance.toDouble());
     QVERIFY(t->clientBalance >= 0);
-    if (balance == QLatin1String("30")) {
+    if (balance == QLatin1String("30") && !chain) {
         QCOMPARE(t->row2.title, QStringLiteral("现金"));
         QCOMPARE(t->row2.text, QStringLiteral("50.00"));
         QCOMPARE(t->payTypeName, QStringLiteral("现金"));

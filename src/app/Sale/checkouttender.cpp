@@ -37,10 +37,11 @@ void CheckoutTender::configure(bool chainEdition, int memberStore, int allowMemb
                                int fractionRule)
 {
     chain = chainEdition;
-    isMemberStore = memberStore;
+    // The chain edition settles by cash and bank card only: no stored value.
+    isMemberStore = chain ? 0 : memberStore;
     isAllowMemberOW = allowMemberOwe;
     fraction = fractionRule;
-    m_look[StoredValue] = memberStore == 1 ? Look::Plain : Look::Closed;
+    m_look[StoredValue] = isMemberStore == 1 ? Look::Plain : Look::Closed;
     m_look[Alipay] = !chain && AppProperty::isOpenAlipay == 1 ? Look::Plain : Look::Closed;
     m_look[WeChatPay] = !chain && AppProperty::isOpenWeChatPay == 1 ? Look::Plain : Look::Closed;
 }
@@ -78,8 +79,8 @@ CheckoutTender::Look &CheckoutTender::lookRef(int code)
 
 bool CheckoutTender::hasButton(int code) const
 {
-    // The chain edition's tender column has no mobile-payment buttons.
-    return !(chain && (code == Alipay || code == WeChatPay));
+    // The chain edition's tender column has no stored-value or mobile-payment buttons.
+    return !(chain && (code == Alipay || code == WeChatPay || code == StoredValue));
 }
 
 void CheckoutTender::choose(int code)
