@@ -9,7 +9,6 @@
 #include "HttpClient.h"
 #include "KeyBoard/tablemodelfactory.h"
 #include "Sale/sale.h"
-#include "Sale/sale_state.h"
 #include "Sale/saleeditproduct.h"
 #include "Sale/salepricing.h"
 #include "ScriptedPrompter.h"
@@ -140,9 +139,7 @@ Sale *TestLineEdit::open()
 
 void TestLineEdit::addLine(const QJsonObject &p)
 {
-    SalePricing::SaleState state = SaleWindowState::of(*sale);
-    SalePricing::organizeData(SaleWindowState::model(*sale), state, p);
-    SaleWindowState::take(*sale, state);
+    SalePricing::organizeData(sale->lineModel(), *sale, p);
 }
 
 QString TestLineEdit::cell(int row, int column) const

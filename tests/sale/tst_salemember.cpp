@@ -12,7 +12,6 @@
 #include "HttpClient.h"
 #include "KeyBoard/tablemodelfactory.h"
 #include "Sale/sale.h"
-#include "Sale/sale_state.h"
 #include "Sale/salepricing.h"
 #include "ScriptedPrompter.h"
 #include "StringUtil.h"
@@ -187,9 +186,7 @@ Sale *TestSaleMember::open()
 
 void TestSaleMember::addLine(const QJsonObject &p)
 {
-    SalePricing::SaleState state = SaleWindowState::of(*sale);
-    SalePricing::organizeData(SaleWindowState::model(*sale), state, p);
-    SaleWindowState::take(*sale, state);
+    SalePricing::organizeData(sale->lineModel(), *sale, p);
 }
 
 void TestSaleMember::addBill()

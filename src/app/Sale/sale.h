@@ -13,6 +13,7 @@
 // sale_bill (checkout and saving), sale_hold, sale_keys (shortcut keys and function
 // buttons), sale_display (customer display), sale_notice (goods-notice tip).
 
+#include "Sale/salepricing.h"
 #include "SysDataDBHelper.h"
 
 #include <QJsonArray>
@@ -33,6 +34,7 @@ class NumberKeyboard;
 class OtherScreenForm;
 class Print;
 class QAbstractItemModel;
+class QStandardItemModel;
 class QCloseEvent;
 class QDesktopWidget;
 class QKeyEvent;
@@ -45,16 +47,11 @@ class ShortCutsForm;
 class SobStateAlert;
 class SynchronousData;
 class TableModelFactory;
-namespace SalePricing {
-struct BillTotals;
-struct Outcome;
-} // namespace SalePricing
-
 namespace Ui {
 class Sale;
 }
 
-class Sale : public QWidget
+class Sale : public QWidget, public SalePricing::SaleState
 {
     Q_OBJECT
 
@@ -66,30 +63,16 @@ public:
     // exist: the window's class name goes to the log and to this hook (tests record it).
     static std::function<void(const QString &windowClass)> windowOpenHook;
 
-    // ---- the bill beside the sale table
+    // ---- the bill beside the sale table. The lines' state (saleRowCount, the member's
+    // rate, the bill discount, the full reduction, the coupon and gift ids) is the
+    // pricing's SaleState, which the window is: the pricing works on it in place.
     TableModelFactory *tableModelFactory = nullptr; // its saleModel is the table's model
     QAbstractItemModel *saleModel = nullptr;
-    int saleRowCount = 0;            // lines are rows 0 .. saleRowCount - 1
-    QString clientId;                // the bound member; empty for a guest
-    double clientDiscountRate = 100; // the member's rate in percent
-    int balanceType = 1;             // 1 balance ("余额"), 2 arrears ("欠款")
-    double pointRule = 0;            // amount that earns one point
-    int billDiscountType = 0;        // 0 a rate in percent, 1 an amount
-    int fullReduDisType = 0;         // 2: the threshold applies to the bill total
-    double fullReduFullAmt = 0;
-    double fullReduDisAmt = 0;
-    double fullReduIsDouble = 0;
-    double fullReduAmt = 0; // the whole-bill full reduction now in force
-    int isAllowMemberFold = 0;
-    int isAllowNegativeInventory = 0;
-    QString noCodeProductId;
+    // The same model as the pricing writes it; null before the table exists.
+    QStandardItemModel *lineModel() const;
+    int balanceType = 1; // 1 balance ("余额"), 2 arrears ("欠款")
     bool noCodeAllowDiscount = true;
-    double fractionAmt = 0;                 // rounding of the last settled bill
-    QMap<QString, double> activityPriceMap; // after-discount price per barcode
-    QMap<QString, QJsonObject> giftLineMap; // product record per barcode
-    QString couponActivityIds;              // gift activities with a bound coupon, "id,"
-    QString couponEffectIds;                // activities made effective by a coupon, "id,"
-    QString giftActivityIds;                // met coupon-bound gift activities, ",id"
+    double fractionAmt = 0; // rounding of the last settled bill
 
     // ---- flags and small state
     bool isResetPending = false;     // the server announced a reset of the account

@@ -5,7 +5,6 @@
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
-#include "Sale/sale_state.h"
 #include "Sale/saleeditproduct.h"
 #include "Sale/salepricing.h"
 
@@ -91,8 +90,7 @@ void Sale::tableDoubleClick(QModelIndex index)
     const double unitRatio = cellNumber(saleModel, row, Col::UnitRatio);
     // The bill's quantity of the product in main units, over all its lines: the same
     // rule as every other stock test of the bill.
-    const double billed =
-        SalePricing::getProductCountInBill(saleModel, SaleWindowState::of(*this), productId);
+    const double billed = SalePricing::getProductCountInBill(saleModel, *this, productId);
     const QString allowDiscount = cell(saleModel, row, Col::IsAllowDiscount);
     const QJsonObject record{
         {QStringLiteral("ProductId"), productId},
@@ -128,10 +126,8 @@ void Sale::tableDoubleClick(QModelIndex index)
 void Sale::confirmEditProductSaleInfo(QJsonObject edit)
 {
     makeInfo(6, edit);
-    QStandardItemModel *model = SaleWindowState::model(*this);
-    SalePricing::SaleState state = SaleWindowState::of(*this);
-    const SalePricing::Outcome out = SalePricing::applyLineEdit(model, state, edit);
-    SaleWindowState::take(*this, state);
+    QStandardItemModel *model = lineModel();
+    const SalePricing::Outcome out = SalePricing::applyLineEdit(model, *this, edit);
     if (!out.applied)
         qWarning().noquote() << "line edit not applied, row:"
                              << edit.value(QStringLiteral("SelectRow")).toString();
@@ -148,10 +144,8 @@ void Sale::removeSelectedRow(QString row)
         return;
     }
 
-    QStandardItemModel *model = SaleWindowState::model(*this);
-    SalePricing::SaleState state = SaleWindowState::of(*this);
-    const SalePricing::Outcome out = SalePricing::removeLine(model, state, r);
-    SaleWindowState::take(*this, state);
+    QStandardItemModel *model = lineModel();
+    const SalePricing::Outcome out = SalePricing::removeLine(model, *this, r);
     showPricingOutcome(out);
 
     if (out.billEmptied) {

@@ -6,9 +6,9 @@
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
-#include "Sale/sale_state.h"
 
 #include "KeyBoard/numberkeyboard.h"
+#include "KeyBoard/tablemodelfactory.h"
 #include "Product/SelectProduct.h"
 #include "Sale/elescale.h"
 #include "Sale/elescale_rules.h"
@@ -201,9 +201,7 @@ QJsonObject Sale::queryDicountObj(QJsonObject product)
 {
     if (jsonNumber(product, QStringLiteral("QueryType")) == 2 && !fetchPromotion(product))
         return product;
-    SalePricing::SaleState state = SaleWindowState::of(*this);
-    product = SalePricing::resolvePromotion(product, state);
-    SaleWindowState::take(*this, state);
+    product = SalePricing::resolvePromotion(product, *this);
     return product;
 }
 
@@ -367,17 +365,20 @@ void Sale::fillData(const QString &answer)
 
 // ---- lines
 
+QStandardItemModel *Sale::lineModel() const
+{
+    return tableModelFactory ? tableModelFactory->saleModel.data() : nullptr;
+}
+
 void Sale::confirmSelectProduct(QJsonObject product)
 {
-    QStandardItemModel *model = SaleWindowState::model(*this);
+    QStandardItemModel *model = lineModel();
     if (!model)
         return;
     // Whether stock may go negative is read afresh: the shop may have changed it.
     isAllowNegativeInventory = configInt(QStringLiteral("IsAllowNegativeInventory"));
-    SalePricing::SaleState state = SaleWindowState::of(*this);
     const SalePricing::Outcome outcome = SalePricing::addProduct(
-        model, state, product, [this](QJsonObject &p) { return fetchPromotion(p); });
-    SaleWindowState::take(*this, state);
+        model, *this, product, [this](QJsonObject &p) { return fetchPromotion(p); });
     showPricingOutcome(outcome);
     if (outcome.applied) {
         if (!ui->deleteSelectBtn->isEnabled())
@@ -390,13 +391,11 @@ void Sale::confirmSelectProduct(QJsonObject product)
 
 void Sale::organizeData(QJsonObject product)
 {
-    QStandardItemModel *model = SaleWindowState::model(*this);
+    QStandardItemModel *model = lineModel();
     if (!model)
         return;
     qDebug().noquote() << "销售界面，表格插入数据：" << StringUtil::QJsonToQString(product);
-    SalePricing::SaleState state = SaleWindowState::of(*this);
-    const int row = SalePricing::organizeData(model, state, product);
-    SaleWindowState::take(*this, state);
+    const int row = SalePricing::organizeData(model, *this, product);
     ui->selectedProduct->setCurrentIndex(model->index(row, 0));
     if (!ui->deleteSelectBtn->isEnabled())
         setDeleteButtonEnabled(true);
@@ -410,7 +409,7 @@ void Sale::on_noCodeCash_returnPressed()
     const QString typed = ui->noCodeCash->text();
     if (typed.isEmpty())
         return;
-    QStandardItemModel *model = SaleWindowState::model(*this);
+    QStandardItemModel *model = lineModel();
     if (!model)
         return;
     // The product's id comes a moment after the window opened; a price typed before
@@ -423,11 +422,9 @@ void Sale::on_noCodeCash_returnPressed()
         pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
     const double price = typed.trimmed().toDouble();
 
-    SalePricing::SaleState state = SaleWindowState::of(*this);
-    makeInfo(1, SalePricing::noCodeProduct(state, price, canPoint, noCodeAllowDiscount));
+    makeInfo(1, SalePricing::noCodeProduct(*this, price, canPoint, noCodeAllowDiscount));
     const SalePricing::Outcome outcome =
-        SalePricing::addNoCodeLine(model, state, price, canPoint, noCodeAllowDiscount);
-    SaleWindowState::take(*this, state);
+        SalePricing::addNoCodeLine(model, *this, price, canPoint, noCodeAllowDiscount);
     showPricingOutcome(outcome);
     if (!ui->deleteSelectBtn->isEnabled())
         setDeleteButtonEnabled(true);
@@ -437,22 +434,20 @@ void Sale::on_noCodeCash_returnPressed()
 
 QMap<QString, double> Sale::getUnitCount()
 {
-    const QMap<QString, double> counts =
-        SalePricing::getUnitCount(SaleWindowState::model(*this), SaleWindowState::of(*this));
+    const QMap<QString, double> counts = SalePricing::getUnitCount(lineModel(), *this);
     qDebug() << "Sale::getUnitCount=" << saleRowCount << counts;
     return counts;
 }
 
 double Sale::getProductCountInBill(const QString &productId)
 {
-    return SalePricing::getProductCountInBill(SaleWindowState::model(*this),
-                                              SaleWindowState::of(*this), productId);
+    return SalePricing::getProductCountInBill(lineModel(), *this, productId);
 }
 
 void Sale::renumberRows()
 {
-    if (QStandardItemModel *model = SaleWindowState::model(*this))
-        SalePricing::renumberRows(model, SaleWindowState::of(*this));
+    if (QStandardItemModel *model = lineModel())
+        SalePricing::renumberRows(model, *this);
 }
 
 void Sale::moveCurrentRow(int removedRow, int currentRow, int delta)
@@ -474,7 +469,7 @@ bool Sale::checkLineData(int row)
 
 void Sale::tableDataChanged(QModelIndex topLeft, QModelIndex)
 {
-    QStandardItemModel *model = SaleWindowState::model(*this);
+    QStandardItemModel *model = lineModel();
     // The pricing's own writes recalculate as they go.
     if (!model || SalePricing::isBusy(model) || !topLeft.isValid())
         return;
@@ -483,10 +478,8 @@ void Sale::tableDataChanged(QModelIndex topLeft, QModelIndex)
     if (column != Col::Quantity && column != Col::DiscountRate && column != Col::AfterDiscountPrice)
         return;
     qDebug() << "into 数据变化时计算金额";
-    SalePricing::SaleState state = SaleWindowState::of(*this);
     const SalePricing::Outcome outcome =
-        SalePricing::onCellEdited(model, state, topLeft.row(), column);
-    SaleWindowState::take(*this, state);
+        SalePricing::onCellEdited(model, *this, topLeft.row(), column);
     showPricingOutcome(outcome);
 }
 
@@ -494,55 +487,45 @@ void Sale::tableDataChanged(QModelIndex topLeft, QModelIndex)
 
 void Sale::calFullReduAmt()
 {
-    QStandardItemModel *model = SaleWindowState::model(*this);
+    QStandardItemModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::SaleState state = SaleWindowState::of(*this);
-    SalePricing::calFullReduAmt(model, state);
-    SaleWindowState::take(*this, state);
+    SalePricing::calFullReduAmt(model, *this);
 }
 
 void Sale::judgeFullReduProduct()
 {
-    QStandardItemModel *model = SaleWindowState::model(*this);
+    QStandardItemModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::SaleState state = SaleWindowState::of(*this);
-    SalePricing::judgeFullReduProduct(model, state);
-    SaleWindowState::take(*this, state);
+    SalePricing::judgeFullReduProduct(model, *this);
     calTotalAmt();
 }
 
 void Sale::judgeGiftProduct()
 {
-    QStandardItemModel *model = SaleWindowState::model(*this);
+    QStandardItemModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::SaleState state = SaleWindowState::of(*this);
-    SalePricing::judgeGiftProduct(model, state);
-    SaleWindowState::take(*this, state);
+    SalePricing::judgeGiftProduct(model, *this);
     calTotalAmt();
 }
 
 void Sale::unbindActivityCoupons(const QString &activityId)
 {
-    QStandardItemModel *model = SaleWindowState::model(*this);
+    QStandardItemModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::SaleState state = SaleWindowState::of(*this);
-    SalePricing::unbindActivityCoupons(model, state, activityId);
-    SaleWindowState::take(*this, state);
+    SalePricing::unbindActivityCoupons(model, *this, activityId);
     calTotalAmt();
 }
 
 void Sale::slot_bindCoupon(QJsonArray coupons)
 {
-    QStandardItemModel *model = SaleWindowState::model(*this);
+    QStandardItemModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::SaleState state = SaleWindowState::of(*this);
-    const SalePricing::Outcome outcome = SalePricing::bindCoupons(model, state, coupons);
-    SaleWindowState::take(*this, state);
+    const SalePricing::Outcome outcome = SalePricing::bindCoupons(model, *this, coupons);
     showPricingOutcome(outcome);
 }
 
@@ -550,25 +533,23 @@ void Sale::slot_bindCoupon(QJsonArray coupons)
 
 void Sale::calTotalAmt()
 {
-    QStandardItemModel *model = SaleWindowState::model(*this);
+    QStandardItemModel *model = lineModel();
     if (!model)
         return;
     qDebug() << "into 计算总金额/总数量";
-    SalePricing::SaleState state = SaleWindowState::of(*this);
-    const SalePricing::Outcome outcome = SalePricing::calTotalAmt(model, state);
-    SaleWindowState::take(*this, state);
+    const SalePricing::Outcome outcome = SalePricing::calTotalAmt(model, *this);
     showPricingOutcome(outcome);
 }
 
 void Sale::discountChange(QString text)
 {
-    QStandardItemModel *model = SaleWindowState::model(*this);
+    // The input's text is the bill discount the pricing reads, from this change on.
+    billDiscountText = text;
+    QStandardItemModel *model = lineModel();
     if (!model)
         return;
     qDebug().noquote() << "into 折扣改变时的处理" << text;
-    SalePricing::SaleState state = SaleWindowState::of(*this);
-    const SalePricing::Outcome outcome = SalePricing::discountChange(model, state, text);
-    SaleWindowState::take(*this, state);
+    const SalePricing::Outcome outcome = SalePricing::discountChange(model, *this, text);
     for (const SalePricing::Notice &n : outcome.notices)
         Common::banner(n.severity, n.text, this);
     if (!outcome.notices.isEmpty())
@@ -582,7 +563,7 @@ void Sale::calBillPoints()
 {
     if (clientId.isEmpty() || !saleModel)
         return;
-    ui->integral->setText(SalePricing::calBillPoints(saleModel, SaleWindowState::of(*this)));
+    ui->integral->setText(SalePricing::calBillPoints(saleModel, *this));
 }
 
 void Sale::on_billDiscount_clicked()

@@ -4,7 +4,6 @@
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
-#include "Sale/sale_state.h"
 #include "Sale/salepricing.h"
 
 #include "Client/ClientPayForm.h"
@@ -323,10 +322,8 @@ void Sale::fillClientInfo(QJsonObject *member)
                        << (previousMember.isEmpty()
                                ? QString()
                                : QStringLiteral("replacing ") + previousMember);
-    QStandardItemModel *model = SaleWindowState::model(*this);
-    SalePricing::SaleState state = SaleWindowState::of(*this);
-    const SalePricing::Outcome out = SalePricing::memberBound(model, state);
-    SaleWindowState::take(*this, state);
+    QStandardItemModel *model = lineModel();
+    const SalePricing::Outcome out = SalePricing::memberBound(model, *this);
     showPricingOutcome(out);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }
@@ -362,10 +359,8 @@ void Sale::on_scanClient_textEdited(QString text)
 
     // The guest pays guest prices whatever the member's rate was: member prices and
     // member discounts go, limited-time lines take their own rate back.
-    QStandardItemModel *model = SaleWindowState::model(*this);
-    SalePricing::SaleState state = SaleWindowState::of(*this);
-    SalePricing::Outcome out = SalePricing::memberCleared(model, state);
-    SaleWindowState::take(*this, state);
+    QStandardItemModel *model = lineModel();
+    SalePricing::Outcome out = SalePricing::memberCleared(model, *this);
     clientDiscountRate = 100;
     out.focusScan = false; // the cashier may be typing the next member's number
     showPricingOutcome(out);
@@ -377,10 +372,8 @@ void Sale::resetClientInfo()
 {
     if (saleRowCount > 0) {
         // Lines left on the bill lose the member's prices with the member.
-        QStandardItemModel *model = SaleWindowState::model(*this);
-        SalePricing::SaleState state = SaleWindowState::of(*this);
-        const SalePricing::Outcome out = SalePricing::memberCleared(model, state);
-        SaleWindowState::take(*this, state);
+        QStandardItemModel *model = lineModel();
+        const SalePricing::Outcome out = SalePricing::memberCleared(model, *this);
         showPricingOutcome(out);
     }
     clientId.clear();
@@ -489,10 +482,8 @@ void Sale::slot_editClient(QJsonObject member)
     pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
 
     // Goods that may not be discounted keep their prices under the new rate too.
-    QStandardItemModel *model = SaleWindowState::model(*this);
-    SalePricing::SaleState state = SaleWindowState::of(*this);
-    const SalePricing::Outcome out = SalePricing::memberRateChanged(model, state, rate);
-    SaleWindowState::take(*this, state);
+    QStandardItemModel *model = lineModel();
+    const SalePricing::Outcome out = SalePricing::memberRateChanged(model, *this, rate);
     clientDiscountRate = rate;
     showPricingOutcome(out);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);

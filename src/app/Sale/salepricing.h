@@ -63,8 +63,8 @@ struct Notice
     bool operator==(const Notice &o) const { return severity == o.severity && text == o.text; }
 };
 
-// The bill state beside the table that the rules read and write. The screen keeps one
-// and passes it to every call; names are the screen's own.
+// The bill state beside the table that the rules read and write. The sale screen is one
+// (it derives from it) and hands itself to every call; names are the screen's own.
 struct SaleState
 {
     int saleRowCount = 0; // lines are rows 0 .. saleRowCount - 1
@@ -75,7 +75,9 @@ struct SaleState
     double pointRule = 0;
 
     int billDiscountType = 0; // 0 a rate in percent, 1 an amount
-    QString billDiscountText; // the text of discountRateOrAmt
+    // The text of discountRateOrAmt: the screen writes it here on every change of the
+    // input, before anything is priced with it.
+    QString billDiscountText;
 
     // The whole-bill offer (fullReduDisType 2) and the reduction now in force.
     int fullReduDisType = 0;
