@@ -223,6 +223,14 @@ void TestSaveSale::cashSaleFromScreenToBackOffice()
     QVERIFY(!receipt.value(QStringLiteral("SaleNo")).toString().isEmpty());
     QCOMPARE(receipt.value(QStringLiteral("ClientArrears")).toDouble(), 0.0);
     QVERIFY(!receipt.value(QStringLiteral("PrintSet")).toObject().isEmpty());
+    // Rendered to the shop's own 58 mm sale template: the cash tendered, the change.
+    QTRY_VERIFY(printer()->runs().first().rendered);
+    const QString printed = printer()->runs().first().receipts.value(0).text;
+    QVERIFY2(printed.contains(QStringLiteral("购物小票")), qPrintable(printed));
+    QVERIFY(printed.contains(QStringLiteral("单号：") + stored.value(QStringLiteral("SaleNo")).toString()));
+    QVERIFY(printed.contains(QStringLiteral("优惠：5.00\r\n")));
+    QVERIFY(printed.contains(QStringLiteral("现金：50.00\r\n")));
+    QVERIFY(printed.contains(QStringLiteral("找零：19.50\r\n")));
 
     // An empty bill, ready for the next customer.
     QCOMPARE(sale->saleRowCount, 0);

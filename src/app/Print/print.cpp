@@ -1,6 +1,8 @@
 #include "Print/print.h"
 
+#include <QFutureWatcher>
 #include <QMetaObject>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
 
 namespace {
@@ -25,11 +27,36 @@ void Print::start(QThread::Priority)
 {
     if (startHook)
         startHook(m_mode, m_jobs);
-    m_runs.append(Run{m_mode, m_jobs});
-    qDebug().noquote() << "print mode" << m_mode << "jobs" << m_jobs.size();
+    const QJsonArray jobs = m_jobs;
+    m_runs.append(Run{m_mode, jobs, m_mode == 2, {}});
+    qDebug().noquote() << "print mode" << m_mode << "jobs" << jobs.size();
     m_jobs = QJsonArray();
     if (!g_printerPresent)
         QMetaObject::invokeMethod(this, &Print::noPrinter, Qt::QueuedConnection);
+    if (m_mode == 2)
+        return;
+
+    // The template request may wait on the network: never on the GUI thread. The
+    // session is copied here, the worker reads nothing else of the program.
+    const int run = m_runs.size() - 1;
+    const ReceiptSession session = ReceiptSession::current();
+    auto *watcher = new QFutureWatcher<QList<RenderedReceipt>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, run] {
+        watcher->deleteLater();
+        Run &r = m_runs[run];
+        r.receipts = watcher->result();
+        r.rendered = true;
+        for (const RenderedReceipt &receipt : qAsConst(r.receipts))
+            qDebug().noquote() << "receipt" << receipt.billType << "images"
+                               << receipt.imageLines.size() << "\n" + receipt.text;
+        emit rendered(run);
+    });
+    watcher->setFuture(QtConcurrent::run([session, jobs] {
+        QList<RenderedReceipt> out;
+        for (const QJsonValue &job : jobs)
+            out.append(ReceiptEngine::renderJob(session, job.toObject()));
+        return out;
+    }));
 }
 
 void Print::setPrinterPresent(bool present)

@@ -1,10 +1,13 @@
 #pragma once
 
 // The sale screen's printer: it takes a print mode and a list of print jobs and runs
-// them when started. Until the receipt printer comes, this object only keeps what it
-// was asked to do, so that the sale screen's road can be followed to its end: every
-// start is recorded with its mode and jobs, and a till without a printer answers
-// noPrinter() as the real one does.
+// them when started. Until the printer thread comes, this object keeps what it was
+// asked to do and renders every job to printer text away from the GUI thread, so that
+// the sale screen's road can be followed to the receipt: every start is recorded with
+// its mode and jobs, its receipts follow (rendered()), and a till without a printer
+// answers noPrinter() as the real one does.
+
+#include "Print/receiptengine.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -18,11 +21,14 @@ class Print : public QObject
     Q_OBJECT
 
 public:
-    // One start: the mode in force and the jobs handed over before it.
+    // One start: the mode in force and the jobs handed over before it, and once
+    // rendered, one receipt per job (none for a drawer-only start).
     struct Run
     {
         int mode = 0;
         QJsonArray jobs;
+        bool rendered = false;
+        QList<RenderedReceipt> receipts;
     };
 
     explicit Print(QObject *parent = nullptr);
@@ -48,6 +54,8 @@ public:
 
 signals:
     void noPrinter();
+    // The receipts of runs().at(run) are ready.
+    void rendered(int run);
 
 private:
     int m_mode = 1;

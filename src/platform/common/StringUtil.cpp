@@ -40,6 +40,7 @@ QDateTime StringUtil::str2DateTime(const QString &text)
     static const char *const forms[] = {
         "yyyy-MM-dd HH:mm:ss",
         "yyyy-MM-dd HH:mm:ss.zzz",
+        "yyyy-M-d HH:mm:ss",
         "yyyy-M-d H:mm:ss",
         "yyyy/MM/dd HH:mm:ss",
         "yyyy/M/d H:mm:ss",

@@ -1,0 +1,487 @@
+#include "Print/receiptengine.h"
+
+#include "Print/receiptfillers.h"
+
+#include "ActionURL.h"
+#include "AppProperty.h"
+#include "Common.h"
+#include "HttpClient.h"
+#include "StringUtil.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QJsonValue>
+#include <QRegularExpression>
+#include <QTextCodec>
+#include <QtDebug>
+
+#include <atomic>
+
+namespace {
+
+// Stand-ins for '<' and '#' inside field values while the markup passes run, so that a
+// value can neither open a tag nor name a placeholder. Unicode noncharacters: no
+// template or printer text holds them.
+const QChar kLt(0xFDD0);
+const QChar kHash(0xFDD1);
+
+const QString kTemplateDir = QStringLiteral(":/printTemplate/resource/printTemplate/t_");
+
+QString printerCommand(const char (&bytes)[7])
+{
+    return QString::fromLatin1(bytes, 6);
+}
+
+const QString &boldOn()
+{
+    static const QString s = printerCommand("\x1c\x21\x08\x1b\x21\x10");
+    return s;
+}
+
+const QString &bolderOn()
+{
+    static const QString s = printerCommand("\x1c\x21\x0c\x1b\x21\x30");
+    return s;
+}
+
+const QString &styleOff()
+{
+    static const QString s = printerCommand("\x1c\x21\x01\x1b\x21\x01");
+    return s;
+}
+
+QTextCodec *gbk()
+{
+    static QTextCodec *const codec = QTextCodec::codecForName("GBK");
+    return codec;
+}
+
+QString unescaped(QString text)
+{
+    text.replace(kLt, QLatin1Char('<'));
+    text.replace(kHash, QLatin1Char('#'));
+    return text;
+}
+
+bool isControl(ushort u)
+{
+    return u < 0x20 || u == 0x7f || (u >= 0x80 && u <= 0x9f);
+}
+
+// A picture file of its own for every barcode: two print threads drawing in the same
+// second never share one. The start-up clean-up finds them by "barcode_" and ".bmp".
+QString barcodePath(const QString &homeDir)
+{
+    static std::atomic<quint64> serial{0};
+    return homeDir + QStringLiteral("/temp/barcode_") +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) +
+           QStringLiteral("_%1_%2.bmp").arg(QCoreApplication::applicationPid()).arg(++serial);
+}
+
+int busiTypeOf(int billType)
+{
+    switch (billType) {
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 3:
+        return 4;
+    case 5:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- session
+
+ReceiptSession ReceiptSession::current()
+{
+    const UserLoginInfo &u = AppProperty::userLoginInfo;
+    ReceiptSession s;
+    s.userName = u.getUserName();
+    s.loginName = u.UserLoginName;
+    s.contactName = u.getContactName();
+    s.contactId = u.getContactId();
+    s.userId = u.getUserId();
+    s.sobId = u.getSobId();
+    s.chainEdition = AppProperty::IsManyStores == QLatin1String("1");
+    s.priceDigits = AppProperty::PriceDecimalDigits;
+    s.apiHost = ActionURL::URL_API_HOST;
+    s.homeDir = AppProperty::HomeDir;
+    return s;
+}
+
+QString ReceiptSession::employeeNumber() const
+{
+    const QStringList parts = loginName.split(QLatin1Char(':'));
+    return parts.size() >= 2 ? parts.at(1) : QString();
+}
+
+// ---------------------------------------------------------------- engine
+
+ReceiptEngine::ReceiptEngine(const ReceiptSession &session) : m_session(session) {}
+
+int ReceiptEngine::paperWidth(const QJsonObject &printSet)
+{
+    const QJsonValue v = printSet.value(QStringLiteral("WidthType"));
+    double n = 0;
+    if (v.isDouble())
+        n = v.toDouble();
+    else if (v.isString())
+        n = v.toString().trimmed().toDouble();
+    return n == 2 ? 80 : 58;
+}
+
+ServerTemplate ReceiptEngine::requestPrintTemplate(const ReceiptSession &session, int billType,
+                                                   int paper)
+{
+    ServerTemplate t;
+    if (billType == 4 || session.apiHost.isEmpty())
+        return t;
+
+    QJsonObject request{{QStringLiteral("ContactId"), session.contactId},
+                        {QStringLiteral("UserId"), session.userId},
+                        {QStringLiteral("SOBId"), session.sobId},
+                        {QStringLiteral("WidthType"), paper == 80 ? 1 : 2}};
+    if (const int busiType = busiTypeOf(billType))
+        request.insert(QStringLiteral("BusiType"), busiType);
+
+    const HttpRequestResult r =
+        HttpClient::HttpRequest(session.apiHost + QStringLiteral("Print/GetPrintTemplate"),
+                                QString(), ServerRequest::body(request), QString());
+    if (!r.state) {
+        qWarning().noquote() << "获取自定义的模板失败" << r.message;
+        return t;
+    }
+    const QJsonObject reply = StringUtil::QStringToQJson(r.message);
+    if (reply.value(QStringLiteral("IsSuccess")) != QJsonValue(true)) {
+        qWarning().noquote() << "获取自定义的模板失败"
+                             << (reply.isEmpty()
+                                     ? r.message.left(200)
+                                     : reply.value(QStringLiteral("Message")).toString());
+        return t;
+    }
+    const QJsonObject data = reply.value(QStringLiteral("Data")).toObject();
+    if (data.value(QStringLiteral("HasData")) != QJsonValue(true))
+        return t;
+    const QJsonObject setting = data.value(QStringLiteral("SettingData")).toObject();
+    const QJsonValue content = setting.value(QStringLiteral("tempcontent"));
+    // A saved template that holds nothing would print a blank slip: the built-in one
+    // serves instead.
+    if (!content.isString() || content.toString().trimmed().isEmpty()) {
+        qDebug().noquote() << "no saved template text for BillType" << billType;
+        return t;
+    }
+    t.found = true;
+    t.content = content.toString();
+    t.topTitle = setting.value(QStringLiteral("toptitle")).toString();
+    t.bottomTitle = setting.value(QStringLiteral("bottomtitle")).toString();
+    return t;
+}
+
+void ReceiptEngine::render(const QJsonObject &job)
+{
+    printJob = job;
+    billType = job.value(QStringLiteral("BillType")).toInt();
+    printContent.clear();
+    imageLines.clear();
+    ifNotNullList.clear();
+    centerList.clear();
+    fillPrintContent();
+    formatStyleTags();
+    formatCenterTags();
+    formatLines();
+}
+
+RenderedReceipt ReceiptEngine::renderJob(const ReceiptSession &session, const QJsonObject &job)
+{
+    ReceiptEngine engine(session);
+    engine.render(job);
+    RenderedReceipt r;
+    r.billType = engine.billType;
+    r.text = engine.printContent;
+    r.imageLines = engine.imageLines;
+    return r;
+}
+
+void ReceiptEngine::fillPrintContent()
+{
+    setPrintSet(printJob.value(QStringLiteral("PrintSet")).toObject());
+    getPrintTemplateContent();
+    switch (billType) {
+    case 1:
+        SaleReceipt(*this).orgSaleData();
+        break;
+    case 2:
+        SaleReturnReceipt(*this).orgSaleReturnData();
+        break;
+    case 3:
+        PreReceipt(*this).orgPreData();
+        break;
+    case 4:
+        CouponReceipt(*this).orgCouponData();
+        break;
+    case 5:
+        ShiftReceipt(*this).orgShiftData();
+        break;
+    default:
+        break;
+    }
+}
+
+void ReceiptEngine::setPrintSet(const QJsonObject &set)
+{
+    printSet = set;
+    m_paper = paperWidth(set);
+}
+
+void ReceiptEngine::getPrintTemplateContent()
+{
+    if (billType != 4) {
+        const ServerTemplate t = requestPrintTemplate(m_session, billType, m_paper);
+        if (t.found) {
+            printContent = t.content;
+            printSet.insert(QStringLiteral("TopTitle"), t.topTitle);
+            printSet.insert(QStringLiteral("BottomTitle"), t.bottomTitle);
+            return;
+        }
+    }
+    printContent.clear();
+    const QString path = getDefaultTemplatePath();
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "cannot open the receipt template" << path;
+        return;
+    }
+    printContent = QString::fromUtf8(file.readAll());
+    if (printContent.startsWith(QChar(0xFEFF)))
+        printContent.remove(0, 1);
+}
+
+QString ReceiptEngine::getDefaultTemplatePath() const
+{
+    QString kind;
+    switch (billType) {
+    case 1:
+        kind = QStringLiteral("sale");
+        break;
+    case 2:
+        kind = QStringLiteral("saleReturn");
+        break;
+    case 3:
+        kind = QStringLiteral("clientpay");
+        break;
+    case 4:
+        kind = QStringLiteral("coupon");
+        break;
+    case 5:
+        kind = QStringLiteral("shift");
+        break;
+    default:
+        return QString();
+    }
+    return kTemplateDir + kind + (wide() ? QStringLiteral("_80.txt") : QStringLiteral("_58.txt"));
+}
+
+// ---------------------------------------------------------------- fields
+
+QString ReceiptEngine::fieldText(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        if (isControl(c.unicode()))
+            continue;
+        if (c == QLatin1Char('<'))
+            out += kLt;
+        else if (c == QLatin1Char('#'))
+            out += kHash;
+        else
+            out += c;
+    }
+    return out;
+}
+
+void ReceiptEngine::replaceField(const QString &placeholder, const QString &value)
+{
+    if (!printContent.contains(placeholder))
+        return;
+    const QString text = fieldText(value);
+    ifNotNullCheck(placeholder, text);
+    // An empty value also clears the placeholder where it stands outside a span, or in a
+    // span an earlier field has already opened: no placeholder reaches the paper.
+    printContent.replace(placeholder, text);
+}
+
+void ReceiptEngine::ifNotNullCheck(const QString &placeholder, const QString &value)
+{
+    static const QString open = QStringLiteral("<ifnotnull>");
+    static const QString close = QStringLiteral("</ifnotnull>");
+    for (const QString &span : qAsConst(ifNotNullList)) {
+        if (!span.contains(placeholder))
+            continue;
+        if (value.isEmpty()) {
+            printContent.remove(span);
+            continue;
+        }
+        QString inner = span;
+        inner.remove(open);
+        inner.remove(close);
+        printContent.replace(open + inner + close, inner);
+    }
+}
+
+QStringList ReceiptEngine::getMatchList(const QString &text, const QString &pattern)
+{
+    QStringList out;
+    const QRegularExpression re(pattern, QRegularExpression::InvertedGreedinessOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    auto it = re.globalMatch(text);
+    while (it.hasNext())
+        out.append(it.next().captured(0));
+    return out;
+}
+
+// ---------------------------------------------------------------- columns and numbers
+
+int ReceiptEngine::columns(const QString &text)
+{
+    QString plain = text;
+    plain.replace(kLt, QLatin1Char('<'));
+    plain.replace(kHash, QLatin1Char('#'));
+    if (QTextCodec *codec = gbk())
+        return codec->fromUnicode(plain).size();
+    int n = 0;
+    for (const QChar c : qAsConst(plain))
+        n += c.unicode() < 0x80 ? 1 : 2;
+    return n;
+}
+
+QString ReceiptEngine::padColumn8(const QString &text)
+{
+    return padColumn(text, 8);
+}
+
+QString ReceiptEngine::padColumn(const QString &text, int width)
+{
+    const int used = columns(text);
+    return text + QString(used >= width ? 1 : width - used, QLatin1Char(' '));
+}
+
+QString ReceiptEngine::centerText(const QString &text, int width)
+{
+    const int room = width - columns(text);
+    if (room <= 1)
+        return text;
+    const QString side(room / 2, QLatin1Char(' '));
+    return side + text + side;
+}
+
+QString ReceiptEngine::formatPrice(double value) const
+{
+    return Common::formatNumberByDigit(value, m_session.priceDigits);
+}
+
+QString ReceiptEngine::formatPlain(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+QString ReceiptEngine::formatRate(double value)
+{
+    return Common::formatNumberByDigit(value, 2) + QLatin1Char('%');
+}
+
+// ---------------------------------------------------------------- passes
+
+void ReceiptEngine::formatStyleTags()
+{
+    printContent.replace(QLatin1String("<bold>"), boldOn());
+    printContent.replace(QLatin1String("</bold>"), styleOff());
+    printContent.replace(QLatin1String("<bolder>"), bolderOn());
+    printContent.replace(QLatin1String("</bolder>"), styleOff());
+
+    if (printContent.contains(QLatin1String("<barcode>"))) {
+        const QStringList spans =
+            getMatchList(printContent, QStringLiteral("<barcode>.*</barcode>"));
+        for (const QString &span : spans) {
+            if (!printContent.contains(span))
+                continue;
+            QString content = span;
+            content.remove(QStringLiteral("<barcode>"));
+            content.remove(QStringLiteral("</barcode>"));
+            const QString path = barcodePath(m_session.homeDir);
+            if (!Common::BarCodeBMP(unescaped(content), path, QStringLiteral("128")))
+                qWarning().noquote() << "barcode not drawn:" << path;
+            printContent.replace(span, QStringLiteral("<img>") + path + QStringLiteral("</img>"));
+        }
+    }
+    printContent.replace(QLatin1String("<&nbsp>"), QLatin1String(" "));
+}
+
+void ReceiptEngine::formatCenterTags()
+{
+    static const QString open = QStringLiteral("<center>");
+    static const QString close = QStringLiteral("</center>");
+    const int width = wide() ? 48 : 29;
+    centerList = getMatchList(printContent, QStringLiteral("<center>.*</center>"));
+    for (const QString &span : qAsConst(centerList)) {
+        QString inner = span;
+        inner.remove(open);
+        inner.remove(close);
+        if (inner.trimmed().isEmpty())
+            printContent.replace(open + inner + close, inner);
+        else
+            printContent.replace(span, centerText(inner, width));
+    }
+    printContent.remove(open);
+    printContent.remove(close);
+    printContent.remove(QStringLiteral("<ifnotnull>"));
+    printContent.remove(QStringLiteral("</ifnotnull>"));
+}
+
+void ReceiptEngine::formatLines()
+{
+    const int lineWidth = wide() ? 48 : 31;
+    const QString doubleBlank = QStringLiteral("  ");
+    const QStringList lines = printContent.split(QLatin1Char('\n'));
+    QString out;
+    out.reserve(printContent.size());
+    for (QString line : lines) {
+        // A line too wide for the paper gives up inner double blanks one at a time.
+        while (columns(line) > lineWidth && line.trimmed().contains(doubleBlank))
+            line.replace(line.indexOf(doubleBlank), 2, QLatin1Char(' '));
+        if (line.trimmed().isEmpty())
+            continue;
+        if (line.contains(QLatin1String("<barcode")) || line.contains(QLatin1String("<img>")))
+            imageLines.append(unescaped(line));
+        out += line;
+        out += QLatin1Char('\n');
+    }
+    out.replace(QLatin1String("<br>"), QLatin1String(" "));
+    printContent = unescaped(out);
+}
+
+QByteArray RenderedReceipt::bytes() const
+{
+    return ReceiptEngine::toPrinterBytes(text);
+}
+
+QByteArray ReceiptEngine::printerBytes() const
+{
+    return toPrinterBytes(printContent);
+}
+
+QByteArray ReceiptEngine::toPrinterBytes(const QString &text)
+{
+    if (QTextCodec *codec = gbk())
+        return codec->fromUnicode(text);
+    return text.toLatin1();
+}
