@@ -232,15 +232,18 @@ void TestSaleFrame::columnWidths_data()
 {
     QTest::addColumn<QString>("edition");
     QTest::addColumn<bool>("maximise");
-    QTest::addColumn<QList<int>>("widths"); // columns 0..8; -1 hidden
+    // columns 0..8; -1 hidden. At 1024 the barcode's share (122) may be too narrow for a
+    // whole 13-digit code: the column is then as wide as the code needs.
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<bool>("codeDecides");
     QTest::newRow("single store, 1024")
-        << "0" << false << QList<int>{40, 122, 184, 61, 61, 102, 61, 102, 122};
+        << "0" << false << QList<int>{40, 122, 184, 61, 61, 102, 61, 102, 122} << true;
     QTest::newRow("chain, 1024") << "1" << false
-                                 << QList<int>{40, 122, 204, -1, 81, 102, 61, 102, 122};
+                                 << QList<int>{40, 122, 204, -1, 81, 102, 61, 102, 122} << true;
     QTest::newRow("single store, 1366")
-        << "0" << true << QList<int>{54, 163, 245, 81, 81, 136, 81, 136, 163};
+        << "0" << true << QList<int>{54, 163, 245, 81, 81, 136, 81, 136, 163} << false;
     QTest::newRow("chain, 1366") << "1" << true
-                                 << QList<int>{54, 163, 273, -1, 109, 136, 81, 136, 163};
+                                 << QList<int>{54, 163, 273, -1, 109, 136, 81, 136, 163} << false;
 }
 
 void TestSaleFrame::columnWidths()
@@ -248,20 +251,34 @@ void TestSaleFrame::columnWidths()
     QFETCH(QString, edition);
     QFETCH(bool, maximise);
     QFETCH(QList<int>, widths);
+    QFETCH(bool, codeDecides);
     ScreenInfo::setFake({QRect(0, 0, 1366, 768)});
     logIn(edition);
     Sale *w = open();
     if (maximise)
         w->on_maximun_clicked();
     auto *table = child<QTableView>(w, "selectedProduct");
+    const QString code = QStringLiteral("6921168509256");
+    w->saleModel->setData(w->saleModel->index(0, Col::BarCode), code);
     for (int col = 0; col < widths.size(); ++col) {
         if (widths[col] < 0) {
             QVERIFY(table->isColumnHidden(col));
             continue;
         }
         QVERIFY(!table->isColumnHidden(col));
-        QCOMPARE(table->columnWidth(col), widths[col]);
+        if (col == Col::BarCode && codeDecides)
+            QVERIFY(table->columnWidth(col) >= widths[col]);
+        else
+            QCOMPARE(table->columnWidth(col), widths[col]);
     }
+    // a whole 13-digit code fits its cell, measured as the table draws it (the cell is the
+    // column less its grid line)
+    const int barcode = table->columnWidth(Col::BarCode);
+    const int needed = table->sizeHintForIndex(w->saleModel->index(0, Col::BarCode)).width() + 1;
+    QVERIFY(table->showGrid());
+    QVERIFY2(barcode >= table->fontMetrics().horizontalAdvance(code),
+             qPrintable(QString::number(barcode)));
+    QVERIFY2(barcode >= needed, qPrintable(QStringLiteral("%1 < %2").arg(barcode).arg(needed)));
     // the remark column takes the rest: an empty bill needs no horizontal scroll bar
     QVERIFY(!table->isColumnHidden(Col::Remark));
     QTRY_VERIFY(table->columnWidth(Col::Remark) > 100);
