@@ -13,6 +13,7 @@
 #include "ScriptedPrompter.h"
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
+#include "salewindow.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -26,41 +27,16 @@
 
 #include <memory>
 
-namespace {
-
+using salewindow::child;
+using salewindow::shopConfig;
 using Col = TableModelFactory::SaleCol;
 
-template <class T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
+namespace {
 
-QJsonObject shopConfig(const QJsonObject &extra = QJsonObject())
-{
-    QJsonObject config{{QStringLiteral("IsMemberStore"), QStringLiteral("1")},
-                       {QStringLiteral("PointRule"), QStringLiteral("10")},
-                       {QStringLiteral("PriceDecimalDigits"), QStringLiteral("2")}};
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        config.insert(it.key(), it.value());
-    return config;
-}
-
-// An employee of the demo shop with every right and the shop's data in place.
 void logIn(const QString &edition, const QString &sobState = QStringLiteral("1"),
-           const QJsonObject &config = shopConfig())
+           const QJsonObject &config = salewindow::shopConfig())
 {
-    BackOfficeFixture::useDemoSession(false);
-    AppProperty::IsManyStores = edition;
-    AppProperty::userLoginInfo.SOBState = sobState;
-    AppProperty::IsAdmin = true;
-    AppProperty::sobVersion = 1;
-    AccountData::setFromSyncData(
-        {{QStringLiteral("SysConfig"), config},
-         {QStringLiteral("NoCodeProduct"),
-          QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("NC-1")}}}});
+    salewindow::logInWith(edition, config, sobState);
 }
 
 void sendMouse(QWidget *w, QEvent::Type type, const QPoint &global, Qt::MouseButton button)
@@ -72,7 +48,7 @@ void sendMouse(QWidget *w, QEvent::Type type, const QPoint &global, Qt::MouseBut
 
 } // namespace
 
-class TestSaleFrame : public QObject
+class TestSaleFrame : public QObject, private salewindow::Window
 {
     Q_OBJECT
 
@@ -98,13 +74,6 @@ private slots:
     void deleteButtonLooks();
     void merchantName_data();
     void merchantName();
-
-private:
-    Sale *open();
-
-    std::unique_ptr<BackOfficeFixture> fx;
-    std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<Sale> sale;
 };
 
 void TestSaleFrame::initTestCase()
@@ -114,14 +83,12 @@ void TestSaleFrame::initTestCase()
 
 void TestSaleFrame::init()
 {
-    fx = std::make_unique<BackOfficeFixture>();
-    prompter = std::make_unique<ScriptedPrompter>();
-    HttpClient::setForcedConnection(1);
+    setUp();
 }
 
 void TestSaleFrame::cleanup()
 {
-    sale.reset();
+    tearDown();
     if (AppProperty::KeyBoard) {
         delete AppProperty::KeyBoard.data();
     }
@@ -129,17 +96,6 @@ void TestSaleFrame::cleanup()
     AppProperty::IsManyStores = QStringLiteral("0");
     AppProperty::maxMinValue = 0;
     AppProperty::PriceDecimalDigits = 2;
-    prompter.reset();
-    fx.reset();
-}
-
-Sale *TestSaleFrame::open()
-{
-    sale = std::make_unique<Sale>();
-    sale->show();
-    if (!QTest::qWaitForWindowExposed(sale.get()))
-        qWarning("the sale window was not exposed");
-    return sale.get();
 }
 
 void TestSaleFrame::restingState_data()

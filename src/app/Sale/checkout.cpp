@@ -7,6 +7,7 @@
 #include "Common.h"
 #include "CouponOnline.h"
 #include "HttpClient.h"
+#include "JsonRead.h"
 #include "TamberlyConfirm.h"
 #include "checkout_form.h"
 #include "os/KeyInjector.h"
@@ -107,14 +108,14 @@ Checkout::Checkout(const QJsonObject &input, QWidget *parent)
 
     ui->pushButton_cash_checkout->setText(settleKeyCaption(
         AppProperty::mykey.size() > 9 ? AppProperty::mykey.at(9).name : QStringLiteral("空格键")));
-    activityIdList = splitActivityIds(valueText(input.value(QStringLiteral("activityIds"))));
+    activityIdList = splitActivityIds(Json::text(input.value(QStringLiteral("activityIds"))));
 
     couponForm = nullptr;
     fitToParent(parent);
     initButtonStyles();
     loadStyleSheets();
 
-    isOpenWeChat = valueText(input.value(QStringLiteral("IsOpenWeChat")));
+    isOpenWeChat = Json::text(input.value(QStringLiteral("IsOpenWeChat")));
     AppProperty::isOpenAlipay = configInt(QStringLiteral("IsAlipay"));
     AppProperty::isOpenWeChatPay = configInt(QStringLiteral("IsWXpay"));
     AppProperty::contactAlipayType = configInt(QStringLiteral("AlipayType"));
@@ -724,7 +725,7 @@ QJsonObject Checkout::refillInput(const QString &id, const QString &code, const 
     bool haveAmount = false;
     QString due = saleWidgetText("fareceAmt", &haveAmount);
     if (!haveAmount) // not over a sale screen: the amount handed in stays
-        due = valueText(m_input.value(QStringLiteral("FAReceAmt")));
+        due = Json::text(m_input.value(QStringLiteral("FAReceAmt")));
     bool haveBalance = false;
     QString balance = saleWidgetText("lbl_balance", &haveBalance);
     if (!haveBalance)
@@ -754,12 +755,12 @@ void Checkout::chooseClientSlot(QJsonObject *member)
         return;
     const QJsonObject record = *member; // the picker goes away after this call
     emit chooseClientSig(member);
-    const QString fallback = valueText(record.value(QStringLiteral("BalanceAmt")).isUndefined()
-                                           ? record.value(QStringLiteral("PreAmt"))
-                                           : record.value(QStringLiteral("BalanceAmt")));
-    m_tender->refillForMember(refillInput(valueText(record.value(QStringLiteral("ClientId"))),
-                                          valueText(record.value(QStringLiteral("ClientCode"))),
-                                          valueText(record.value(QStringLiteral("ClientName"))),
+    const QString fallback = Json::text(record.value(QStringLiteral("BalanceAmt")).isUndefined()
+                                            ? record.value(QStringLiteral("PreAmt"))
+                                            : record.value(QStringLiteral("BalanceAmt")));
+    m_tender->refillForMember(refillInput(Json::text(record.value(QStringLiteral("ClientId"))),
+                                          Json::text(record.value(QStringLiteral("ClientCode"))),
+                                          Json::text(record.value(QStringLiteral("ClientName"))),
                                           fallback));
     syncView();
 }
@@ -885,11 +886,11 @@ QList<QJsonObject> Checkout::getChosenCouponList() const
     for (const QJsonObject &ticket : AppProperty::TICKETLIST) {
         const QJsonValue chose = ticket.value(QStringLiteral("chose"));
         const bool isChosen = chose.isBool() ? chose.toBool()
-                                             : (valueText(chose) == QLatin1String("1") ||
-                                                valueText(chose) == QLatin1String("true"));
+                                             : (Json::text(chose) == QLatin1String("1") ||
+                                                Json::text(chose) == QLatin1String("true"));
         if (isChosen)
             list << QJsonObject{
-                {QStringLiteral("CouponId"), valueText(ticket.value(QStringLiteral("CouponId")))}};
+                {QStringLiteral("CouponId"), Json::text(ticket.value(QStringLiteral("CouponId")))}};
     }
     return list;
 }
