@@ -94,7 +94,11 @@ void civil(long days, int *y, int *m, int *d)
 
 void stampNow(char out[15])
 {
-    const long t = static_cast<long>(::time(nullptr)) + state.utcOffset;
+    // The precise clock, as the rest of the program reads it: time() may lag a tick
+    // behind at the turn of a second.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long t = static_cast<long>(now.tv_sec) + state.utcOffset;
     long days = t / 86400;
     long secs = t % 86400;
     if (secs < 0) {
