@@ -27,6 +27,8 @@ private slots:
     void afterCrashArguments();
     void afterCrashRecordsAndAsks_data();
     void afterCrashRecordsAndAsks();
+    void crashNamesTheSession_data();
+    void crashNamesTheSession();
 };
 
 namespace {
@@ -205,6 +207,59 @@ void TestCrash::afterCrashRecordsAndAsks()
     // The fresh process's own session is not touched.
     QVERIFY(AppProperty::userLoginInfo.getContactId().isEmpty());
     Sqlite::close(SystemDatabase::path());
+}
+
+void TestCrash::crashNamesTheSession_data()
+{
+    const QString shop = QStringLiteral("C59B9CF9-80EF-41FF-9E2C-CE71D62880AD");
+    const QString book = QStringLiteral("031D3D81-7475-4F0F-AFD8-A3A287DCC19F");
+    const QString none = QStringLiteral("00000000-0000-0000-0000-000000000000");
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QStringList>("ids"); // ContactId, SobId, UserId of the crash row
+    QTest::newRow("merchant, while the data loads")
+        << "merchant"
+        << QStringList{shop, book, QStringLiteral("3C2B7E51-6A0D-4F8E-9B1C-2D4E5F607181")};
+    QTest::newRow("employee, on the sale screen")
+        << "employee"
+        << QStringList{shop, book, QStringLiteral("A1B2C3D4-0001-4E5F-8A9B-0C1D2E3F4A51")};
+    QTest::newRow("demo user") << "demo"
+                               << QStringList{
+                                      shop, book,
+                                      QStringLiteral("8E78EDD6-7388-4D03-AE59-05B1DE4FB488")};
+    QTest::newRow("after the logout") << "logout" << QStringList{none, none, none};
+}
+
+void TestCrash::crashNamesTheSession()
+{
+    QFETCH(QString, road);
+    QFETCH(QStringList, ids);
+    QTemporaryDir home;
+    QProcess till;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CASHIER_HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false"));
+    till.setProcessEnvironment(env);
+    till.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    till.start(QStringLiteral(SESSION_CRASH_PROBE), {road});
+    QVERIFY(till.waitForFinished(60000));
+    QCOMPARE(till.exitStatus(), QProcess::CrashExit);
+
+    // The fresh process recorded the crash.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.path() + QStringLiteral("/recorded")), 15000);
+    const QString db = home.path() + QStringLiteral("/assets/tambe_login_user.db");
+    const auto rows = Sqlite::query(
+        db, QStringLiteral("select ContactId, SobId, UserId, CrashFileName from DataStatisticsLog "
+                           "where BehaviorType = 3"));
+    Sqlite::close(db);
+    QCOMPARE(rows.size(), 1);
+    const auto &row = rows.first();
+    QCOMPARE((QStringList{row.value(QStringLiteral("ContactId")),
+                          row.value(QStringLiteral("SobId")), row.value(QStringLiteral("UserId"))}),
+             ids);
+    const QStringList files = dumps(home.path() + QStringLiteral("/Dump"));
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(row.value(QStringLiteral("CrashFileName")), files.first());
 }
 
 QTEST_MAIN(TestCrash)
