@@ -500,6 +500,7 @@ void LoginForm::on_btnLoginOut_clicked()
     if (Common::confirm(QStringLiteral("您确认要注销当前账户吗?"), this) != 1)
         return;
     SystemDatabase::clearLastLogin();
+    forgetSessionForCrashes();
     qDebug() << "注销登录";
     Restart::restart();
 }

@@ -6,6 +6,7 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 
+#include "LoginForm.h"
 #include "SobStateAlert.h"
 #include "systemdatabase.h"
 
@@ -17,7 +18,6 @@
 #include "os/Restart.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QTimer>
@@ -265,8 +265,13 @@ void Sale::on_close_clicked()
             ui->scanBarcode->setFocus(Qt::OtherFocusReason);
             return;
         }
-        on_userShift_clicked();
+        // Until the shift hand-over can be done here, an empty bill ends the program
+        // once the cashier confirms.
+        if (Common::confirm(QStringLiteral("确定要退出系统吗？"), this) == 1)
+            LoginForm::quitProgram();
+        else
+            ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return;
     }
-    QCoreApplication::quit();
+    LoginForm::quitProgram();
 }
