@@ -8,9 +8,16 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 static void initSeedResources()
@@ -160,6 +167,7 @@ struct BackOffice::Impl
     std::thread thread;
     std::atomic<int> port{0};
     std::atomic<bool> running{false};
+    QString error; // why start() failed
 
     mutable std::mutex lock; // handlers, the store, overrides, the clock
     Store store;
@@ -312,12 +320,41 @@ BackOffice::BackOffice() : d(new Impl)
         }
         res.set_content(bytes.toStdString(), "application/octet-stream");
     });
+    // Only one server may listen on a port: without SO_REUSEPORT a second back office
+    // started on the same port fails to bind instead of sharing the requests (and the
+    // held bills) with the first. SO_REUSEADDR still lets a restart take the port while
+    // the old connections linger in TIME_WAIT.
+    d->server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     d->server.set_keep_alive_max_count(1000000);
     d->server.set_keep_alive_timeout(5);
     d->server.set_tcp_nodelay(true);
 }
 
 BackOffice::~BackOffice() { stop(); }
+
+// The system's reason why 127.0.0.1:port cannot be bound ("Address already in use").
+static QString bindProblem(quint16 port)
+{
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (sock < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QString why = QStringLiteral("cannot bind");
+    if (::bind(sock, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0)
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    ::close(sock);
+    if (why.contains(QStringLiteral("in use")))
+        why += QStringLiteral(" (another back office or program listens there)");
+    return why;
+}
 
 bool BackOffice::start(quint16 port)
 {
@@ -329,8 +366,11 @@ bool BackOffice::start(quint16 port)
     } else {
         bound = d->server.bind_to_port("127.0.0.1", port) ? port : -1;
     }
-    if (bound <= 0)
+    if (bound <= 0) {
+        d->error = port == 0 ? QStringLiteral("no free port on 127.0.0.1") : bindProblem(port);
         return false;
+    }
+    d->error.clear();
     d->port = bound;
     d->running = true;
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
@@ -351,6 +391,8 @@ void BackOffice::stop()
 }
 
 bool BackOffice::isRunning() const { return d->running; }
+
+QString BackOffice::errorString() const { return d->error; }
 
 quint16 BackOffice::port() const { return static_cast<quint16>(d->port.load()); }
 

@@ -108,10 +108,13 @@ public:
     BackOffice(const BackOffice &) = delete;
     BackOffice &operator=(const BackOffice &) = delete;
 
-    // Listen on 127.0.0.1; port 0 picks a free one. Returns false when it cannot bind.
+    // Listen on 127.0.0.1; port 0 picks a free one. Returns false when it cannot bind,
+    // also when another server already listens on the port.
     bool start(quint16 port = 0);
     void stop();
     bool isRunning() const;
+    // Why the last start() failed.
+    QString errorString() const;
     quint16 port() const;
     // "http://127.0.0.1:<port>/api/": the value for ActionURL::URL_API_HOST.
     QString apiBase() const;
