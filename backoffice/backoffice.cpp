@@ -181,9 +181,76 @@ struct BackOffice::Impl
     mutable std::mutex logLock;
     QList<RecordedRequest> log;
 
+    // Logins survive a reset of the store: a test that starts its data afresh keeps the
+    // session it logged in with.
+    mutable std::mutex sessionLock;
+    QHash<QString, Session> sessions;
+
     void handle(const std::string &action, const httplib::Request &req, httplib::Response &res);
     QDateTime now() const;
+    Session sessionOf(const httplib::Request &req) const;
+    void keepSession(const QJsonObject &loginReply, httplib::Response &res);
 };
+
+const char *const kSessionCookie = "Token";
+
+QStringList BackOffice::openActions()
+{
+    return {QStringLiteral("Common/GetVersion"), QStringLiteral("Common/UploadDataStatisLog"),
+            QStringLiteral("Common/UserLogin")};
+}
+
+// The token a request carries: the session cookie, or the token header that the
+// password change sends ("Token: <token>").
+static QString requestToken(const httplib::Request &req)
+{
+    const std::string cookies = req.get_header_value("Cookie");
+    const std::string name = std::string(kSessionCookie) + "=";
+    size_t at = 0;
+    while (at < cookies.size()) {
+        size_t end = cookies.find(';', at);
+        if (end == std::string::npos)
+            end = cookies.size();
+        std::string part = cookies.substr(at, end - at);
+        const size_t first = part.find_first_not_of(' ');
+        part = first == std::string::npos ? std::string() : part.substr(first);
+        if (part.compare(0, name.size(), name) == 0)
+            return QString::fromStdString(part.substr(name.size())).trimmed();
+        at = end + 1;
+    }
+    return QString::fromStdString(req.get_header_value(kSessionCookie)).trimmed();
+}
+
+Session BackOffice::Impl::sessionOf(const httplib::Request &req) const
+{
+    const QString token = requestToken(req);
+    if (token.isEmpty())
+        return Session();
+    std::lock_guard<std::mutex> g(sessionLock);
+    return sessions.value(token);
+}
+
+// A successful login becomes a session, and its token the session cookie the till keeps.
+void BackOffice::Impl::keepSession(const QJsonObject &loginReply, httplib::Response &res)
+{
+    if (loginReply.value(QStringLiteral("IsSuccess")) != QJsonValue(true))
+        return;
+    const QJsonObject data = loginReply.value(QStringLiteral("Data")).toObject();
+    Session s;
+    s.token = text(data, QStringLiteral("Token"));
+    s.userId = text(data, QStringLiteral("UserId"));
+    s.contactId = text(data, QStringLiteral("ContactId"));
+    s.sobId = text(data, QStringLiteral("SOBId"));
+    s.loginType = text(data, QStringLiteral("IsRoot")) == QLatin1String("1") ? 1 : 2;
+    if (s.token.isEmpty())
+        return;
+    {
+        std::lock_guard<std::mutex> g(sessionLock);
+        sessions.insert(s.token, s);
+    }
+    res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + s.token.toStdString() +
+                                     "; Path=/; HttpOnly");
+}
 
 static qint64 nowMs()
 {
@@ -272,17 +339,23 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
     }
 
     QJsonObject reply;
+    const Session session = sessionOf(req);
     {
         std::lock_guard<std::mutex> g(lock);
         const Handler h = handlers.value(action);
         if (!h) {
             res.status = 404;
             reply = fail(QStringLiteral("未知的接口: ") + action);
+        } else if (session.token.isEmpty() && !openActions().contains(action)) {
+            // Ids in a body prove nothing: only a login made here opens the shop's data.
+            reply = fail(QStringLiteral("登录已失效，请重新登录"));
         } else {
-            Context ctx{action, rec.json, rec.body, rec.headers, store, stamp};
+            Context ctx{action, rec.json, rec.body, rec.headers, store, stamp, session};
             reply = h(ctx);
         }
     }
+    if (action == QLatin1String("Common/UserLogin"))
+        keepSession(reply, res);
     res.set_content(QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString(),
                     "application/json; charset=utf-8");
     finish();
@@ -297,6 +370,20 @@ BackOffice::BackOffice() : d(new Impl)
     registerGoodsNoticeActions(d->handlers);
     registerPrintActions(d->handlers);
     registerPayActions(d->handlers);
+    // The sessions handed out before this server started: the demo shop's standing
+    // session, which the till's demo login uses without logging in.
+    const QJsonObject shop = d->store.object(QStringLiteral("shop"));
+    for (const QJsonValue &v : d->store.list(QStringLiteral("sessions"))) {
+        const QJsonObject row = v.toObject();
+        Session s;
+        s.token = text(row, QStringLiteral("Token"));
+        s.userId = text(row, QStringLiteral("UserId"));
+        s.contactId = text(shop, QStringLiteral("ContactId"));
+        s.sobId = text(shop, QStringLiteral("SOBId"));
+        s.loginType = static_cast<int>(number(row, QStringLiteral("LoginType"), 2));
+        if (!s.token.isEmpty())
+            d->sessions.insert(s.token, s);
+    }
 
     auto route = [this](const httplib::Request &req, httplib::Response &res) {
         d->handle(req.matches[1].str() + "/" + req.matches[2].str(), req, res);

@@ -55,9 +55,9 @@ public:
                                 " HTTP/1.1\r\n"
                                 "Host: 127.0.0.1\r\n"
                                 "Content-Type: application/json; charset=utf-8\r\n"
-                                "Connection: close\r\n"
-                                "Content-Length: " +
-                                QByteArray::number(body.size()) + "\r\n\r\n";
+                                "Connection: close\r\n" +
+                                m_cookie + "Content-Length: " + QByteArray::number(body.size()) +
+                                "\r\n\r\n";
         socket.write(head + body);
         QByteArray reply;
         while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10000))
@@ -115,7 +115,18 @@ public:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_bo.start(0)); }
+    void initTestCase()
+    {
+        QVERIFY(m_bo.start(0));
+        // Every action but the login needs the session the login hands out.
+        const QJsonObject in = data(QStringLiteral("Common/UserLogin"),
+                                    {{QStringLiteral("Account"), QStringLiteral("demo@shop.local")},
+                                     {QStringLiteral("Password"), QStringLiteral("123456")},
+                                     {QStringLiteral("LoginType"), 1}});
+        const QByteArray token = in.value(QStringLiteral("Token")).toString().toUtf8();
+        QVERIFY(!token.isEmpty());
+        m_cookie = "Cookie: Token=" + token + "\r\n";
+    }
     void init()
     {
         m_bo.clearOverrides();
@@ -1124,6 +1135,7 @@ private slots:
 
 private:
     BackOffice m_bo;
+    QByteArray m_cookie; // "Cookie: Token=<the login's token>\r\n"
 };
 
 QTEST_GUILESS_MAIN(TstBackofficeCatalog)
