@@ -8,9 +8,16 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 static void initSeedResources()
@@ -160,6 +167,7 @@ struct BackOffice::Impl
     std::thread thread;
     std::atomic<int> port{0};
     std::atomic<bool> running{false};
+    QString error; // why start() failed
 
     mutable std::mutex lock; // handlers, the store, overrides, the clock
     Store store;
@@ -173,9 +181,76 @@ struct BackOffice::Impl
     mutable std::mutex logLock;
     QList<RecordedRequest> log;
 
+    // Logins survive a reset of the store: a test that starts its data afresh keeps the
+    // session it logged in with.
+    mutable std::mutex sessionLock;
+    QHash<QString, Session> sessions;
+
     void handle(const std::string &action, const httplib::Request &req, httplib::Response &res);
     QDateTime now() const;
+    Session sessionOf(const httplib::Request &req) const;
+    void keepSession(const QJsonObject &loginReply, httplib::Response &res);
 };
+
+const char *const kSessionCookie = "Token";
+
+QStringList BackOffice::openActions()
+{
+    return {QStringLiteral("Common/GetVersion"), QStringLiteral("Common/UploadDataStatisLog"),
+            QStringLiteral("Common/UserLogin")};
+}
+
+// The token a request carries: the session cookie, or the token header that the
+// password change sends ("Token: <token>").
+static QString requestToken(const httplib::Request &req)
+{
+    const std::string cookies = req.get_header_value("Cookie");
+    const std::string name = std::string(kSessionCookie) + "=";
+    size_t at = 0;
+    while (at < cookies.size()) {
+        size_t end = cookies.find(';', at);
+        if (end == std::string::npos)
+            end = cookies.size();
+        std::string part = cookies.substr(at, end - at);
+        const size_t first = part.find_first_not_of(' ');
+        part = first == std::string::npos ? std::string() : part.substr(first);
+        if (part.compare(0, name.size(), name) == 0)
+            return QString::fromStdString(part.substr(name.size())).trimmed();
+        at = end + 1;
+    }
+    return QString::fromStdString(req.get_header_value(kSessionCookie)).trimmed();
+}
+
+Session BackOffice::Impl::sessionOf(const httplib::Request &req) const
+{
+    const QString token = requestToken(req);
+    if (token.isEmpty())
+        return Session();
+    std::lock_guard<std::mutex> g(sessionLock);
+    return sessions.value(token);
+}
+
+// A successful login becomes a session, and its token the session cookie the till keeps.
+void BackOffice::Impl::keepSession(const QJsonObject &loginReply, httplib::Response &res)
+{
+    if (loginReply.value(QStringLiteral("IsSuccess")) != QJsonValue(true))
+        return;
+    const QJsonObject data = loginReply.value(QStringLiteral("Data")).toObject();
+    Session s;
+    s.token = text(data, QStringLiteral("Token"));
+    s.userId = text(data, QStringLiteral("UserId"));
+    s.contactId = text(data, QStringLiteral("ContactId"));
+    s.sobId = text(data, QStringLiteral("SOBId"));
+    s.loginType = text(data, QStringLiteral("IsRoot")) == QLatin1String("1") ? 1 : 2;
+    if (s.token.isEmpty())
+        return;
+    {
+        std::lock_guard<std::mutex> g(sessionLock);
+        sessions.insert(s.token, s);
+    }
+    res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + s.token.toStdString() +
+                                     "; Path=/; HttpOnly");
+}
 
 static qint64 nowMs()
 {
@@ -264,17 +339,23 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
     }
 
     QJsonObject reply;
+    const Session session = sessionOf(req);
     {
         std::lock_guard<std::mutex> g(lock);
         const Handler h = handlers.value(action);
         if (!h) {
             res.status = 404;
             reply = fail(QStringLiteral("未知的接口: ") + action);
+        } else if (session.token.isEmpty() && !openActions().contains(action)) {
+            // Ids in a body prove nothing: only a login made here opens the shop's data.
+            reply = fail(QStringLiteral("登录已失效，请重新登录"));
         } else {
-            Context ctx{action, rec.json, rec.body, rec.headers, store, stamp};
+            Context ctx{action, rec.json, rec.body, rec.headers, store, stamp, session};
             reply = h(ctx);
         }
     }
+    if (action == QLatin1String("Common/UserLogin"))
+        keepSession(reply, res);
     res.set_content(QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString(),
                     "application/json; charset=utf-8");
     finish();
@@ -289,6 +370,20 @@ BackOffice::BackOffice() : d(new Impl)
     registerGoodsNoticeActions(d->handlers);
     registerPrintActions(d->handlers);
     registerPayActions(d->handlers);
+    // The sessions handed out before this server started: the demo shop's standing
+    // session, which the till's demo login uses without logging in.
+    const QJsonObject shop = d->store.object(QStringLiteral("shop"));
+    for (const QJsonValue &v : d->store.list(QStringLiteral("sessions"))) {
+        const QJsonObject row = v.toObject();
+        Session s;
+        s.token = text(row, QStringLiteral("Token"));
+        s.userId = text(row, QStringLiteral("UserId"));
+        s.contactId = text(shop, QStringLiteral("ContactId"));
+        s.sobId = text(shop, QStringLiteral("SOBId"));
+        s.loginType = static_cast<int>(number(row, QStringLiteral("LoginType"), 2));
+        if (!s.token.isEmpty())
+            d->sessions.insert(s.token, s);
+    }
 
     auto route = [this](const httplib::Request &req, httplib::Response &res) {
         d->handle(req.matches[1].str() + "/" + req.matches[2].str(), req, res);
@@ -312,12 +407,41 @@ BackOffice::BackOffice() : d(new Impl)
         }
         res.set_content(bytes.toStdString(), "application/octet-stream");
     });
+    // Only one server may listen on a port: without SO_REUSEPORT a second back office
+    // started on the same port fails to bind instead of sharing the requests (and the
+    // held bills) with the first. SO_REUSEADDR still lets a restart take the port while
+    // the old connections linger in TIME_WAIT.
+    d->server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     d->server.set_keep_alive_max_count(1000000);
     d->server.set_keep_alive_timeout(5);
     d->server.set_tcp_nodelay(true);
 }
 
 BackOffice::~BackOffice() { stop(); }
+
+// The system's reason why 127.0.0.1:port cannot be bound ("Address already in use").
+static QString bindProblem(quint16 port)
+{
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (sock < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QString why = QStringLiteral("cannot bind");
+    if (::bind(sock, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0)
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    ::close(sock);
+    if (why.contains(QStringLiteral("in use")))
+        why += QStringLiteral(" (another back office or program listens there)");
+    return why;
+}
 
 bool BackOffice::start(quint16 port)
 {
@@ -329,8 +453,11 @@ bool BackOffice::start(quint16 port)
     } else {
         bound = d->server.bind_to_port("127.0.0.1", port) ? port : -1;
     }
-    if (bound <= 0)
+    if (bound <= 0) {
+        d->error = port == 0 ? QStringLiteral("no free port on 127.0.0.1") : bindProblem(port);
         return false;
+    }
+    d->error.clear();
     d->port = bound;
     d->running = true;
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
@@ -351,6 +478,8 @@ void BackOffice::stop()
 }
 
 bool BackOffice::isRunning() const { return d->running; }
+
+QString BackOffice::errorString() const { return d->error; }
 
 quint16 BackOffice::port() const { return static_cast<quint16>(d->port.load()); }
 

@@ -21,6 +21,20 @@ namespace backoffice {
 
 class Store;
 
+// A login the back office made: Common/UserLogin hands out the token, as the session
+// cookie "Token" and in its reply.
+struct Session
+{
+    QString token;
+    QString userId;
+    QString contactId;
+    QString sobId;
+    int loginType = 0; // 1 merchant, 2 employee
+};
+
+// The cookie (and header) that carries a session's token.
+extern const char *const kSessionCookie;
+
 // What a handler gets besides the request body.
 struct Context
 {
@@ -29,7 +43,8 @@ struct Context
     QByteArray raw;   // the body as sent
     QHash<QString, QString> headers;
     Store &store;
-    QDateTime now; // the server's clock for this request
+    QDateTime now;        // the server's clock for this request
+    Session session = {}; // the login the request comes from; empty token: none
 };
 
 // A handler returns the whole reply envelope {IsSuccess, Message, Data}.
@@ -108,10 +123,13 @@ public:
     BackOffice(const BackOffice &) = delete;
     BackOffice &operator=(const BackOffice &) = delete;
 
-    // Listen on 127.0.0.1; port 0 picks a free one. Returns false when it cannot bind.
+    // Listen on 127.0.0.1; port 0 picks a free one. Returns false when it cannot bind,
+    // also when another server already listens on the port.
     bool start(quint16 port = 0);
     void stop();
     bool isRunning() const;
+    // Why the last start() failed.
+    QString errorString() const;
     quint16 port() const;
     // "http://127.0.0.1:<port>/api/": the value for ActionURL::URL_API_HOST.
     QString apiBase() const;
@@ -146,6 +164,9 @@ public:
 
     // The registered actions, sorted ("Common/UserLogin", ...).
     QStringList actions() const;
+    // The actions answered without a login (the login itself, the version check, the
+    // start-up statistics); every other one needs the session of a login.
+    static QStringList openActions();
     // Add or replace a handler (tests may stand in their own).
     void setHandler(const QString &action, Handler h);
 

@@ -487,6 +487,8 @@ void LoginForm::on_demo_btn_clicked()
     AppProperty::userLoginInfo.setLoginStatus(true);
     AppProperty::userLoginInfo.putData(record);
     AppProperty::isLoginType = 2;
+    // No login request: the demo shop's standing session is the one the server accepts.
+    HttpClient::adoptSession(AppProperty::demoToken());
 
     openMainWindow();
     closeForHandOver();

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -129,6 +130,8 @@ private:
         return call(action, QJsonDocument(body).toJson(QJsonDocument::Compact), headers);
     }
 
+    void forgetCookies() { m_net.setCookieJar(new QNetworkCookieJar(&m_net)); }
+
     static bool succeeded(const QJsonObject &reply)
     {
         return reply.value(QStringLiteral("IsSuccess")) == QJsonValue(true);
@@ -167,6 +170,13 @@ private slots:
     {
         m_office.withStore([](backoffice::Store &s) { s.reset(); });
         m_office.clearOverrides();
+        // The shop manager's login: its session cookie stays in the client's jar.
+        forgetCookies();
+        QVERIFY(succeeded(call(QStringLiteral("Common/UserLogin"),
+                               QJsonObject{{QStringLiteral("Account"), QStringLiteral("0001")},
+                                           {QStringLiteral("Password"), QStringLiteral("123456")},
+                                           {QStringLiteral("LoginType"), 2},
+                                           {QStringLiteral("ContactId"), kContact}})));
     }
 
     void cleanupTestCase()
@@ -655,11 +665,16 @@ private slots:
                             {QStringLiteral("NewUserPassword"), QStringLiteral("abc12345")}},
                 headers);
         };
+        // The login's cookie is the session; without it (and without the token header)
+        // the change is refused.
+        forgetCookies();
         QVERIFY(!succeeded(change(userId, QStringLiteral("123456"), {})));
         QVERIFY(!succeeded(change(kManager, QStringLiteral("123456"), {{header, token}})));
         QVERIFY(!succeeded(change(userId, QStringLiteral("000000"), {{header, token}})));
         QVERIFY(succeeded(login(QStringLiteral("123456"))));
+        QVERIFY(!succeeded(change(kManager, QStringLiteral("123456"), {})));
 
+        forgetCookies();
         QVERIFY(succeeded(change(userId, QStringLiteral("123456"), {{header, token}})));
         QVERIFY(!succeeded(login(QStringLiteral("123456"))));
         QVERIFY(succeeded(login(QStringLiteral("abc12345"))));

@@ -395,6 +395,28 @@ void HttpClient::resetConnections()
     pool().idle.clear();
 }
 
+void HttpClient::adoptSession(const QString &token)
+{
+    if (!AppProperty::CookieJar || token.isEmpty())
+        return;
+    // The server's session cookie: the name its login reply gives as "TokenName".
+    QNetworkCookie cookie(QByteArrayLiteral("Token"), token.toUtf8());
+    cookie.setPath(QStringLiteral("/"));
+    std::lock_guard<std::mutex> g(jarLock());
+    AppProperty::CookieJar->setCookiesFromUrl({cookie}, QUrl(ActionURL::URL_API_HOST));
+}
+
+void HttpClient::forgetSession()
+{
+    if (!AppProperty::CookieJar)
+        return;
+    std::lock_guard<std::mutex> g(jarLock());
+    const QList<QNetworkCookie> cookies =
+        AppProperty::CookieJar->cookiesForUrl(QUrl(ActionURL::URL_API_HOST));
+    for (const QNetworkCookie &c : cookies)
+        AppProperty::CookieJar->deleteCookie(c);
+}
+
 // ---------------------------------------------------------------- ServerRequest
 
 QJsonObject ServerRequest::make(const QJsonObject &own, int keys)
