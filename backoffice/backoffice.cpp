@@ -321,14 +321,18 @@ const char *const kSessionCookie = "Token";
 
 QStringList BackOffice::openActions()
 {
-    return {QStringLiteral("Common/GetVersion"), QStringLiteral("Common/UploadDataStatisLog"),
-            QStringLiteral("Common/UserLogin")};
+    static const QStringList open{QStringLiteral("Common/GetVersion"),
+                                  QStringLiteral("Common/UploadDataStatisLog"),
+                                  QStringLiteral("Common/UserLogin")};
+    return open;
 }
 
 QStringList BackOffice::onceActions()
 {
-    return {QStringLiteral("ClientInfo/AddClientReceive"), QStringLiteral("Sale/AddSale"),
-            QStringLiteral("Sale/AddSaleReturn")};
+    static const QStringList once{QStringLiteral("ClientInfo/AddClientReceive"),
+                                  QStringLiteral("Sale/AddSale"),
+                                  QStringLiteral("Sale/AddSaleReturn")};
+    return once;
 }
 
 // The actions that never change the store.
@@ -444,9 +448,18 @@ QDateTime BackOffice::Impl::now() const
 
 static std::string httpDate(const QDateTime &utc)
 {
-    // RFC 7231 IMF-fixdate, always in English whatever the process locale.
-    const QLocale c = QLocale::c();
-    return c.toString(utc.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'")).toStdString();
+    // RFC 7231 IMF-fixdate, always in English whatever the process locale; written once a
+    // second per thread, as every reply carries it.
+    thread_local qint64 second = -1;
+    thread_local std::string text;
+    const qint64 now = utc.toSecsSinceEpoch();
+    if (now != second) {
+        second = now;
+        text = QLocale::c()
+                   .toString(utc.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"))
+                   .toStdString();
+    }
+    return text;
 }
 
 static void sendEnvelope(httplib::Response &res, int status, const QJsonObject &reply)
