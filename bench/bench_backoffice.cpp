@@ -3,6 +3,7 @@
 // ratio and the slowest request. Not a test: the figures depend on the machine.
 
 #include "backoffice.h"
+#include "rawhttp.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -11,78 +12,16 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int connectTo(quint16 port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return -1;
-    int yes = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// One request on an open kept-alive socket; the reply body, or nothing when the reply
-// was not read whole.
-bool exchange(int fd, const std::string &request, std::string *body)
-{
-    if (::send(fd, request.data(), request.size(), 0) != static_cast<ssize_t>(request.size()))
-        return false;
-    std::string buf;
-    char chunk[16384];
-    size_t headerEnd = std::string::npos;
-    size_t need = 0;
-    for (;;) {
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n <= 0)
-            return false;
-        buf.append(chunk, static_cast<size_t>(n));
-        if (headerEnd == std::string::npos) {
-            headerEnd = buf.find("\r\n\r\n");
-            if (headerEnd == std::string::npos)
-                continue;
-            const size_t at = buf.find("Content-Length: ");
-            if (at == std::string::npos || at > headerEnd)
-                return false;
-            need = headerEnd + 4 + std::strtoul(buf.c_str() + at + 16, nullptr, 10);
-        }
-        if (buf.size() >= need) {
-            if (body)
-                *body = buf.substr(headerEnd + 4, need - headerEnd - 4);
-            return buf.compare(0, 12, "HTTP/1.1 200") == 0;
-        }
-    }
-}
-
-std::string post(const std::string &action, const std::string &body, const std::string &cookie)
-{
-    return "POST /api/" + action +
-           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json; charset=utf-8\r\n" +
-           cookie + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
 
 struct Result
 {
@@ -99,11 +38,11 @@ Result load(quint16 port, const std::string &cookie, int clients, double seconds
                                          "6923452000098", "6901273020013", "6902888005006"};
     std::vector<std::string> requests;
     for (const std::string &c : codes)
-        requests.push_back(post("Product/QueryProductByBarCode",
-                                "{\"BarCode\":\"" + c + "\",\"SearchKey\":\"" + c +
-                                    "\",\"ClientId\":\"\",\"Type\":\"1\",\"PageSize\":30,"
-                                    "\"NowPage\":1}",
-                                cookie));
+        requests.push_back(rawhttp::post("Product/QueryProductByBarCode",
+                                         "{\"BarCode\":\"" + c + "\",\"SearchKey\":\"" + c +
+                                             "\",\"ClientId\":\"\",\"Type\":\"1\",\"PageSize\":30,"
+                                             "\"NowPage\":1}",
+                                         cookie));
     std::atomic<long> done{0};
     std::atomic<long> failed{0};
     std::vector<double> worst(static_cast<size_t>(clients), 0);
@@ -112,7 +51,7 @@ Result load(quint16 port, const std::string &cookie, int clients, double seconds
     std::vector<std::thread> threads;
     for (int i = 0; i < clients; ++i) {
         threads.emplace_back([&, i] {
-            const int fd = connectTo(port);
+            const int fd = rawhttp::connectLoopback(port);
             if (fd < 0) {
                 ++failed;
                 return;
@@ -122,7 +61,7 @@ Result load(quint16 port, const std::string &cookie, int clients, double seconds
             long n = 0;
             for (size_t k = static_cast<size_t>(i); Clock::now() < end; ++k) {
                 const auto t0 = Clock::now();
-                if (!exchange(fd, requests[k % requests.size()], nullptr)) {
+                if (!rawhttp::exchange(fd, requests[k % requests.size()], nullptr)) {
                     ++failed;
                     break;
                 }
@@ -172,14 +111,15 @@ int main(int argc, char **argv)
         return 1;
     }
     // Every product query needs a login's session.
-    const int fd = connectTo(office.port());
+    const int fd = rawhttp::connectLoopback(office.port());
     std::string reply;
-    if (fd < 0 || !exchange(fd,
-                            post("Common/UserLogin",
-                                 "{\"Account\":\"demo@shop.local\",\"Password\":\"123456\","
-                                 "\"LoginType\":1}",
-                                 std::string()),
-                            &reply)) {
+    if (fd < 0 ||
+        !rawhttp::exchange(fd,
+                           rawhttp::post("Common/UserLogin",
+                                         "{\"Account\":\"demo@shop.local\",\"Password\":\"123456\","
+                                         "\"LoginType\":1}",
+                                         std::string()),
+                           &reply)) {
         out << "the login failed" << Qt::endl;
         return 1;
     }
