@@ -343,15 +343,31 @@ void fileBill(Store &store, const QString &list, QJsonObject &bill, const QJsonA
     store.append(list, bill);
 }
 
+// What a sale or return record holds that cannot be below zero; the rounding amount
+// (FractionAmt) and the discount can.
+bool billAmountsValid(const QJsonObject &bill, QString *error)
+{
+    return checkAmounts(bill,
+                        {"FAReceAmt", "ReceAmt", "SaleAmt", "CashAmt", "BankAmt", "PreAmt",
+                         "AlipayAmt", "WeChatAmt", "GivechangeAmt", "FavAmt", "TotalPoints"},
+                        error);
+}
+
 QJsonObject addSale(Context &c)
 {
     const QJsonValue list = c.body.value(QStringLiteral("ProductList"));
     if (!isArrayOfObjects(list))
         return fail(QStringLiteral("销售单没有商品明细"));
+    QString error;
+    if (!billAmountsValid(c.body, &error))
+        return fail(error);
     for (const QJsonValue &v : list.toArray()) {
         const QJsonObject line = v.toObject();
         if (text(line, QStringLiteral("ProductId")).isEmpty())
             return fail(QStringLiteral("商品明细缺少商品编号"));
+        if (!checkAmounts(line, {"SaleCount", "SalePrice", "SaleAmt", "AfterPrice", "AfterAmt"},
+                          &error))
+            return fail(QStringLiteral("商品【%1】：%2").arg(lineName(line), error));
         const double count = number(line, QStringLiteral("SaleCount"));
         if (!(count > 0) || count >= kMaxAmount)
             return fail(QStringLiteral("商品【%1】数量必须大于0小于10亿").arg(lineName(line)));
@@ -393,6 +409,9 @@ QJsonObject addSaleReturn(Context &c)
     const QJsonValue list = c.body.value(QStringLiteral("ProductList"));
     if (!isArrayOfObjects(list))
         return fail(QStringLiteral("退货单没有商品明细"));
+    QString error;
+    if (!billAmountsValid(c.body, &error))
+        return fail(error);
     if (std::fabs(number(c.body, QStringLiteral("FAReceAmt"))) > kMaxAmount)
         return fail(QStringLiteral("金额超出系统支持最大值10亿"));
 
@@ -409,6 +428,8 @@ QJsonObject addSaleReturn(Context &c)
     QHash<QString, double> wanted;
     for (const QJsonValue &v : list.toArray()) {
         const QJsonObject line = v.toObject();
+        if (!checkAmounts(line, {"ReturnCount", "ReturnPrice", "ReturnAmt"}, &error))
+            return fail(QStringLiteral("商品【%1】：%2").arg(lineName(line), error));
         const double count = number(line, QStringLiteral("ReturnCount"));
         if (!(count > 0) || count >= kMaxAmount)
             return fail(QStringLiteral("商品【%1】退货数量必须大于0小于10亿").arg(lineName(line)));
