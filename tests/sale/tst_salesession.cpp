@@ -9,6 +9,7 @@
 #include "LogicDataDBHelper.h"
 #include "Sale/sale.h"
 #include "ScriptedPrompter.h"
+#include "Shift/usershift.h"
 #include "SobStateAlert.h"
 #include "SysDataDBHelper.h"
 #include "os/Restart.h"
@@ -701,11 +702,11 @@ void TestSaleSession::closing_data()
     QTest::addColumn<bool>("salePermission");
     QTest::addColumn<int>("lines");
     QTest::addColumn<QString>("banner");
-    QTest::addColumn<QStringList>("windows");
-    QTest::newRow("open book, lines on the bill") << "1" << true << 3 << kBillOpen << QStringList();
-    QTest::newRow("open book, empty bill") << "1" << true << 0 << "" << QStringList{"UserShift"};
-    QTest::newRow("no sale permission") << "1" << false << 3 << "" << QStringList();
-    QTest::newRow("book not open") << "0" << true << 3 << "" << QStringList();
+    QTest::addColumn<bool>("handOver"); // the shift hand-over opens
+    QTest::newRow("open book, lines on the bill") << "1" << true << 3 << kBillOpen << false;
+    QTest::newRow("open book, empty bill") << "1" << true << 0 << "" << true;
+    QTest::newRow("no sale permission") << "1" << false << 3 << "" << false;
+    QTest::newRow("book not open") << "0" << true << 3 << "" << false;
 }
 
 void TestSaleSession::closing()
@@ -714,7 +715,7 @@ void TestSaleSession::closing()
     QFETCH(bool, salePermission);
     QFETCH(int, lines);
     QFETCH(QString, banner);
-    QFETCH(QStringList, windows);
+    QFETCH(bool, handOver);
     logIn(sobState, false, salePermission ? QStringList{QStringLiteral("Sale")} : QStringList());
     Sale *w = open();
     w->saleRowCount = lines;
@@ -725,7 +726,10 @@ void TestSaleSession::closing()
              banner.isEmpty() ? QStringList() : QStringList{banner});
     if (!banner.isEmpty())
         QCOMPARE(prompter->last().severity, 2);
-    QCOMPARE(opened, windows);
+    auto *shift = w->findChild<UserShift *>();
+    QCOMPARE(shift != nullptr, handOver);
+    if (shift)
+        QCOMPARE(shift->geometry(), w->rect());
 }
 
 void TestSaleSession::closeEventKeepsAnOpenBook()

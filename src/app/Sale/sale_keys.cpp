@@ -7,6 +7,7 @@
 
 #include "Print/print.h"
 #include "Sale/shortcutkeys.h"
+#include "Shift/usershift.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -328,7 +329,15 @@ void Sale::on_userShift_clicked()
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return;
     }
-    openWindow(QStringLiteral("UserShift"));
+    // One hand-over window at a time: a second opener brings back the one that is open.
+    UserShift *shift = findChild<UserShift *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!shift) {
+        shift = new UserShift(QStringLiteral("0"), this);
+        connect(shift, &UserShift::shiftSuccess, this, &Sale::slot_ShiftSuccess);
+    }
+    shift->show();
+    shift->raise();
+    shift->setFocus(Qt::OtherFocusReason);
 }
 
 void Sale::on_pb_newwizard_clicked()
