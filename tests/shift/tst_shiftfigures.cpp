@@ -2,6 +2,8 @@
 // their badges, which tender cells show, fonts by length, the hand-over request, the
 // shift slip, today's cash and the arrangement of today's grid.
 
+#include "shiftwindow.h"
+
 #include "AppProperty.h"
 #include "Shift/shiftfigures.h"
 #include "Shift/usershift.h"
@@ -9,32 +11,9 @@
 #include <QtTest>
 
 using namespace ShiftFigures;
+using shiftwindow::sampleTotals;
 
 namespace {
-
-// The shift: sales of 120 cash, 50 bank card, 30 WeChat Pay; 12 sales, one
-// return; top-ups of 100 each in cash, by bank card and by Alipay.
-QJsonObject sampleData()
-{
-    return QJsonObject{{QStringLiteral("CashAmt"), 120},
-                       {QStringLiteral("BankAmt"), 50},
-                       {QStringLiteral("PreAmt"), 0},
-                       {QStringLiteral("AlipayAmt"), 0},
-                       {QStringLiteral("WeChatAmt"), 30},
-                       {QStringLiteral("TotalAmt"), 200},
-                       {QStringLiteral("FAReceAmt"), 210},
-                       {QStringLiteral("SaleCount"), 12},
-                       {QStringLiteral("ReturnCount"), 1},
-                       {QStringLiteral("ReturnTotalAmt"), 10},
-                       {QStringLiteral("ClientTopUpAmt"), 300},
-                       {QStringLiteral("ClientGivingAmt"), 15},
-                       {QStringLiteral("PreCashAmt"), 100},
-                       {QStringLiteral("PreBankAmt"), 100},
-                       {QStringLiteral("PreAlipayAmt"), 100},
-                       {QStringLiteral("PreWeChatAmt"), 0},
-                       {QStringLiteral("StartDate"), QStringLiteral("2024-05-20 08:00:00")},
-                       {QStringLiteral("EndDate"), QStringLiteral("2024-05-20 17:30:00")}};
-}
 
 Totals topUps(double cash, double bank, double alipay, double weChat, double total)
 {
@@ -56,7 +35,7 @@ class TestShiftFigures : public QObject
 private slots:
     void readsTheReply()
     {
-        QJsonObject d = sampleData();
+        QJsonObject d = sampleTotals();
         d.insert(QStringLiteral("BankAmt"), QStringLiteral("50.50")); // a number as its text
         d.remove(QStringLiteral("PreAmt"));
         d.insert(QStringLiteral("AlipayAmt"), QJsonValue()); // null
@@ -256,7 +235,7 @@ private slots:
         AppProperty::userLoginInfo.UserId = QStringLiteral("USR");
         AppProperty::userLoginInfo.SOBId = QStringLiteral("SOB");
         AppProperty::userLoginInfo.ContactId = QStringLiteral("CON");
-        const QJsonObject r = handOverRequest(Totals::fromData(sampleData()));
+        const QJsonObject r = handOverRequest(Totals::fromData(sampleTotals()));
         QCOMPARE(r, (QJsonObject{{QStringLiteral("DeviceId"), QStringLiteral("DEV")},
                                  {QStringLiteral("Type"), QStringLiteral("2")},
                                  {QStringLiteral("ClientType"), QStringLiteral("2")},
@@ -290,7 +269,7 @@ private slots:
                                  {QStringLiteral("End"), QStringLiteral("2024-05-20 17:30:00")},
                                  {QStringLiteral("Cash"), QStringLiteral("120.00")},
                                  {QStringLiteral("Bank"), QStringLiteral("50.00")},
-                                 {QStringLiteral("TotalAmt"), QStringLiteral("200.00")},
+                                 {QStringLiteral("TotalAmt"), QStringLiteral("190.00")},
                                  {QStringLiteral("TotalCash"), QStringLiteral("220.00")}};
         auto with = [&common](const QJsonObject &more) {
             QJsonObject o = common;
@@ -329,7 +308,7 @@ private slots:
         QFETCH(bool, weChatOn);
         QFETCH(QJsonObject, expected);
         QCOMPARE(
-            slipJob(Totals::fromData(sampleData()), PaySwitches{alipayOn, weChatOn}, memberStore),
+            slipJob(Totals::fromData(sampleTotals()), PaySwitches{alipayOn, weChatOn}, memberStore),
             expected);
     }
 

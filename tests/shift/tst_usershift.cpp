@@ -3,6 +3,7 @@
 // failed, accepted; with and without the slip; with the totals missing; without a
 // printer).
 
+#include "../sale/salewindow.h"
 #include "shiftwindow.h"
 
 #include "Common.h"
@@ -24,21 +25,10 @@
 #include <memory>
 
 using namespace shiftwindow;
+using salewindow::child;
+using salewindow::textOf;
 
 namespace {
-
-template <class T> T *child(QObject *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
-
-QString textOf(QObject *w, const char *name)
-{
-    return child<QLabel>(w, name)->text();
-}
 
 // Row and column of a widget in a grid layout; (-1, -1) when it is not there.
 QPoint cellOf(QGridLayout *grid, QWidget *w)

@@ -128,16 +128,8 @@ QWidget *TodaySale::buildHead()
     auto column = [&](const char *boxName, const char *captionName, const QString &text,
                       const char *figureName) {
         QWidget *box = styledBox(boxName, TitleWidget03);
-        auto *v = new QVBoxLayout(box);
-        v->setContentsMargins(0, 0, 0, 0);
-        QLabel *t = label(captionName, text, box, caption);
-        t->setAlignment(Qt::AlignCenter);
-        v->addWidget(t);
-        QLabel *figure = label(figureName, QStringLiteral("--"), box);
-        figure->setAlignment(Qt::AlignCenter);
-        v->addWidget(figure);
         row->addWidget(box, 1);
-        return figure;
+        return ShiftForm::figureColumn(box, captionName, text, caption, figureName);
     };
     alltotalamt = column("cashWidget", "constLabel01", QStringLiteral("总现金"), "alltotalamt");
     totalSaleAmt = column("saleWidget", "constLabel02", QStringLiteral("销售额"), "totalSaleAmt");
@@ -211,19 +203,9 @@ void TodaySale::applyLook()
 
 bool TodaySale::load()
 {
-    const ServerReply reply = HttpClient::post(QStringLiteral("Sale/QueryTotalSaleDetail"),
-                                               totalsRequest(QStringLiteral("1")));
-    QString failure;
-    if (!reply.ok)
-        failure = reply.message;
-    else if (!reply.data.isObject())
-        failure = QStringLiteral("服务器应答无法识别");
-    if (!failure.isNull()) {
-        qWarning().noquote() << QStringLiteral("今日销售加载失败:") + failure;
-        Common::banner(3, failure, this);
+    QJsonObject data;
+    if (!ShiftForm::loadTotals(QStringLiteral("1"), this, &data))
         return false;
-    }
-    const QJsonObject data = reply.dataObject();
     const Totals t = Totals::fromData(data);
     alltotalamt->setText(money(todayTotalCash(data)));
     totalCount->setText(QString::number(t.saleCount));

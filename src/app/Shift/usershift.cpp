@@ -232,16 +232,8 @@ QWidget *UserShift::buildAmount()
     const QString caption = fontStyle(16, QStringLiteral("rgba(255,255,255,0.8)"));
     auto column = [&](const QString &title, const char *figureName) {
         auto *box = new QWidget(amount);
-        auto *v = new QVBoxLayout(box);
-        v->setSpacing(6);
-        QLabel *t = label("", title, box, caption);
-        t->setAlignment(Qt::AlignCenter);
-        v->addWidget(t);
-        QLabel *figure = label(figureName, QStringLiteral("--"), box);
-        figure->setAlignment(Qt::AlignCenter);
-        v->addWidget(figure);
         row->addWidget(box, 1);
-        return figure;
+        return ShiftForm::figureColumn(box, "", title, caption, figureName);
     };
     lbl_totalamt = column(QStringLiteral("总现金"), "lbl_totalamt");
     lbl_saleamt = column(QStringLiteral("销售额"), "lbl_saleamt");
@@ -401,19 +393,11 @@ QWidget *UserShift::buildButtons()
 
 bool UserShift::queryData()
 {
-    const ServerReply reply = HttpClient::post(QStringLiteral("Sale/QueryTotalSaleDetail"),
-                                               totalsRequest(QStringLiteral("2")));
-    QString failure;
-    if (!reply.ok)
-        failure = reply.message;
-    else if (!reply.data.isObject())
-        failure = QStringLiteral("服务器应答无法识别");
-    if (!failure.isNull()) {
-        qWarning().noquote() << QStringLiteral("今日销售加载失败:") + failure;
-        Common::banner(3, failure, this);
+    QJsonObject data;
+    if (!ShiftForm::loadTotals(QStringLiteral("2"), this, &data))
         return false;
-    }
-    summary = reply.dataObject();
+    summary = data;
+    loaded = true;
     totals = Totals::fromData(summary);
     fill();
     return true;
@@ -655,7 +639,7 @@ void UserShift::on_shift_btn_clicked()
         return;
     // Without the shift's figures the hand-over would close the shift on zeros: load them
     // first, and while that fails post nothing (the load has said why).
-    if (summary.isEmpty() && !queryData())
+    if (!loaded && !queryData())
         return;
 
     const QJsonObject request = handOverRequest(totals);

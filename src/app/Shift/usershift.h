@@ -94,6 +94,7 @@ private:
     bool todaySaleOpen = false;
     QPointer<TodaySale> todaySale;
     QJsonObject summary;
+    bool loaded = false; // a load of the totals succeeded
     ShiftFigures::Totals totals;
     ShiftFigures::PaySwitches switches;
     bool printAfter = true;
