@@ -70,6 +70,7 @@ private slots:
     void switchedOffPrintsNothing();
     void totalsAreLoadedBeforeTheHandOver();
     void noPrinterIsTold();
+    void failingPrintLibraryStillRestarts();
     void restartGivesUpOnASlowSlip();
 
 private:
@@ -508,6 +509,18 @@ void TestUserShift::noPrinterIsTold()
     QTRY_COMPARE(restarts.size(), 1);
     QCOMPARE(prompter->texts(Prompter::Alert),
              (QStringList{QStringLiteral("交班成功"), QStringLiteral("未找到打印机")}));
+}
+
+void TestUserShift::failingPrintLibraryStillRestarts()
+{
+    Print::startHook = [](int, const QJsonArray &) { throw QStringLiteral("打印机故障"); };
+    UserShift *w = open();
+    QTest::keyClick(w, Qt::Key_Return);
+    QVERIFY(w->isHandedOver());
+    QVERIFY(prompter->saw(QStringLiteral("交班已完成，交班小票打印失败：打印机故障")));
+    QVERIFY(prompter->saw(QStringLiteral("交班成功")));
+    QCOMPARE(restarts.size(), 1);
+    QTRY_VERIFY(!w->slipPrinter());
 }
 
 void TestUserShift::restartGivesUpOnASlowSlip()
