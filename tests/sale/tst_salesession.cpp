@@ -10,6 +10,7 @@
 #include "LoginForm.h"
 #include "Sale/sale.h"
 #include "ScriptedPrompter.h"
+#include "Shift/usershift.h"
 #include "SobStateAlert.h"
 #include "SysDataDBHelper.h"
 #include "newwizardform.h"
@@ -34,7 +35,6 @@ const QString kOffline = QStringLiteral("网络异常,请检查您的网络");
 const QString kResetQuestion = QStringLiteral("当前系统已重置，请重新登录");
 const QString kResetPending = QStringLiteral("当前系统正在重置，请稍后再试");
 const QString kBillOpen = QStringLiteral("当前交易未结束，不能退出系统！");
-const QString kQuitQuestion = QStringLiteral("确定要退出系统吗？");
 const QString kNotYet = QStringLiteral("功能暂未开放");
 const QString kDateWrong =
     QStringLiteral("系统检测到您的机器日期与北京时间不符，可能会影响系统同步，请调整系统时间。");
@@ -703,14 +703,13 @@ void TestSaleSession::closing_data()
     QTest::addColumn<QString>("sobState");
     QTest::addColumn<bool>("salePermission");
     QTest::addColumn<int>("lines");
-    QTest::addColumn<int>("answer"); // to "确定要退出系统吗？"; -1: not asked
     QTest::addColumn<QString>("banner");
+    QTest::addColumn<bool>("handOver"); // the shift hand-over opens
     QTest::addColumn<bool>("quits");
-    QTest::newRow("open book, lines on the bill") << "1" << true << 3 << -1 << kBillOpen << false;
-    QTest::newRow("open book, empty bill, confirmed") << "1" << true << 0 << 1 << "" << true;
-    QTest::newRow("open book, empty bill, declined") << "1" << true << 0 << 0 << "" << false;
-    QTest::newRow("no sale permission") << "1" << false << 3 << -1 << "" << true;
-    QTest::newRow("book not open") << "0" << true << 3 << -1 << "" << true;
+    QTest::newRow("open book, lines on the bill") << "1" << true << 3 << kBillOpen << false << false;
+    QTest::newRow("open book, empty bill") << "1" << true << 0 << "" << true << false;
+    QTest::newRow("no sale permission") << "1" << false << 3 << "" << false << true;
+    QTest::newRow("book not open") << "0" << true << 3 << "" << false << true;
 }
 
 void TestSaleSession::closing()
@@ -718,8 +717,8 @@ void TestSaleSession::closing()
     QFETCH(QString, sobState);
     QFETCH(bool, salePermission);
     QFETCH(int, lines);
-    QFETCH(int, answer);
     QFETCH(QString, banner);
+    QFETCH(bool, handOver);
     QFETCH(bool, quits);
     logIn(sobState, false, salePermission ? QStringList{QStringLiteral("Sale")} : QStringList());
     Sale *w = open();
@@ -733,10 +732,11 @@ void TestSaleSession::closing()
              banner.isEmpty() ? QStringList() : QStringList{banner});
     if (!banner.isEmpty())
         QCOMPARE(prompter->last().severity, 2);
-    QCOMPARE(prompter->texts(Prompter::Confirm),
-             answer >= 0 ? QStringList{kQuitQuestion} : QStringList());
     QCOMPARE(this->quits, quits ? 1 : 0);
-    QVERIFY(w->isVisible());
+    auto *shift = w->findChild<UserShift *>();
+    QCOMPARE(shift != nullptr, handOver);
+    if (shift)
+        QCOMPARE(shift->geometry(), w->rect());
 }
 
 void TestSaleSession::closeEventKeepsAnOpenBook()

@@ -12,6 +12,7 @@
 #include "Sale/saleeditproduct.h"
 #include "Sale/shortcutkeys.h"
 #include "ScriptedPrompter.h"
+#include "Shift/usershift.h"
 
 #include "HttpClient.h"
 #include "os/Restart.h"
@@ -297,7 +298,7 @@ void TestShortcuts::everyKeyReachesItsAction_data()
     QTest::newRow("17 F9") << 17 << "scanBarcode" << false << "prompt 您还没有挂单";
     // 18 (F12) reaches on_printLast_clicked, the reprint of the last sale, which comes with
     // its own part; it is among the keys refused while the account book is closed below.
-    QTest::newRow("19 ESC") << 19 << "scanBarcode" << false << "notYet";
+    QTest::newRow("19 ESC") << 19 << "scanBarcode" << false << "handover";
     QTest::newRow("20 Ctrl+L") << 20 << "scanBarcode" << false << "locked";
     QTest::newRow("21 Ctrl+Q") << 21 << "scanBarcode" << false << "drawer";
 }
@@ -349,6 +350,11 @@ void TestShortcuts::everyKeyReachesItsAction()
         QCOMPARE(sale->focusWidget()->objectName(), QStringLiteral("lockPassword"));
     } else if (what == QLatin1String("prompt")) {
         QVERIFY(prompter->saw(arg));
+    } else if (what == QLatin1String("handover")) {
+        auto *shift = sale->findChild<UserShift *>();
+        QVERIFY(shift);
+        QVERIFY(shift->isVisible());
+        QCOMPARE(QApplication::focusWidget(), shift);
     } else if (what == QLatin1String("drawer")) {
         auto *print = sale->findChild<Print *>();
         QVERIFY(print);

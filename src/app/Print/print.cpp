@@ -33,8 +33,10 @@ void Print::start(QThread::Priority)
     m_jobs = QJsonArray();
     if (!g_printerPresent)
         QMetaObject::invokeMethod(this, &Print::noPrinter, Qt::QueuedConnection);
-    if (m_mode == 2)
+    if (m_mode == 2) {
+        QMetaObject::invokeMethod(this, &Print::finished, Qt::QueuedConnection);
         return;
+    }
 
     // The template request may wait on the network: never on the GUI thread. The
     // session is copied here, the worker reads nothing else of the program.
@@ -50,6 +52,7 @@ void Print::start(QThread::Priority)
             qDebug().noquote() << "receipt" << receipt.billType << "images"
                                << receipt.imageLines.size() << "\n" + receipt.text;
         emit rendered(run);
+        emit finished();
     });
     watcher->setFuture(QtConcurrent::run([session, jobs] {
         QList<RenderedReceipt> out;

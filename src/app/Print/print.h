@@ -56,6 +56,8 @@ signals:
     void noPrinter();
     // The receipts of runs().at(run) are ready.
     void rendered(int run);
+    // A start has done all it was asked, as the print thread's end tells it.
+    void finished();
 
 private:
     int m_mode = 1;

@@ -8,6 +8,7 @@
 #include "LockScreen.h"
 #include "Print/print.h"
 #include "Sale/shortcutkeys.h"
+#include "Shift/usershift.h"
 #include "newwizardform.h"
 
 #include "AppProperty.h"
@@ -356,8 +357,17 @@ void Sale::on_userShift_clicked()
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (mayOpen(AppProperty::Sale))
-        openWindow(QStringLiteral("UserShift"));
+    if (!mayOpen(AppProperty::Sale))
+        return;
+    // One hand-over window at a time: a second opener brings back the one that is open.
+    UserShift *shift = findChild<UserShift *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!shift) {
+        shift = new UserShift(QStringLiteral("0"), this);
+        connect(shift, &UserShift::shiftSuccess, this, &Sale::slot_ShiftSuccess);
+    }
+    shift->show();
+    shift->raise();
+    shift->setFocus(Qt::OtherFocusReason);
 }
 
 void Sale::on_pb_newwizard_clicked()

@@ -265,12 +265,7 @@ void Sale::on_close_clicked()
             ui->scanBarcode->setFocus(Qt::OtherFocusReason);
             return;
         }
-        // Until the shift hand-over can be done here, an empty bill ends the program
-        // once the cashier confirms.
-        if (Common::confirm(QStringLiteral("确定要退出系统吗？"), this) == 1)
-            LoginForm::quitProgram();
-        else
-            ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+        on_userShift_clicked();
         return;
     }
     LoginForm::quitProgram();
