@@ -370,6 +370,10 @@ Outcome discountChange(QStandardItemModel *model, SaleState &state, const QStrin
     if (state.saleRowCount > 0 && state.memberBound()) {
         out.totals.pointsChanged = true;
         out.totals.integral = calBillPoints(model, state);
+    } else if (state.saleRowCount == 0) {
+        // An empty bill earns nothing: the last bill's points do not stay behind.
+        out.totals.pointsChanged = true;
+        out.totals.integral.clear();
     }
     out.applied = true;
     return out;

@@ -105,7 +105,7 @@ struct BillTotals
     QString totalAmt;           // the sum of the subtotals
     QString totalCount;         // the sum of the quantities, with AppProperty::CountPlace decimals
     QString fareceAmt;          // the amount due: total less the reduction and the bill discount
-    bool pointsChanged = false; // false: leave `integral` as it is (no member)
+    bool pointsChanged = false; // false: leave `integral` as it is (a guest's lines)
     QString integral;
     double fullReduAmt = 0;
     QString reductionBadge; // "已减20.00元" while a reduction is in force, else empty
