@@ -138,8 +138,8 @@ int organizeData(QStandardItemModel *model, SaleState &state, QJsonObject produc
     set(model, row, Col::hideRemark, hideRemark);
     set(model, row, Col::DiscountRate, twoPlaces(rate));
     set(model, row, Col::AfterDiscountPrice, afterText);
-    // The subtotal multiplies the unit price as the line shows it.
-    set(model, row, Col::Amount, amount(count * after));
+    set(model, row, Col::Amount,
+        lineAmount(count, price, num(model, row, Col::DiscountRate), after));
     set(model, row, Col::Remark, remark);
     set(model, row, Col::ProductId, Json::text(product, QStringLiteral("ProductId")));
     set(model, row, Col::UnitId, Json::text(product, QStringLiteral("UnitId")));

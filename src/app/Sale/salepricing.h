@@ -121,6 +121,17 @@ struct Outcome
     bool billEmptied = false; // the last line went (removeLine)
 };
 
+// ---- one line's price: the one rule the lines, the cell edits, every pass and the line
+// editor price a line by, so that they agree to the cent.
+
+// The unit price a line charges. The after-discount price shown sets it when the rate
+// shown is the one that price gives against the list price (a price typed by hand, a
+// member or special price); otherwise the shown price is only the rounding of the list
+// price at the rate, and the rate sets it: 9.99 at 33 % is 3.2967, shown as 3.30.
+double lineUnitPrice(double listPrice, double rate, double afterPrice);
+// A line's subtotal in the amount format: the count times lineUnitPrice, rounded once.
+QString lineAmount(double count, double listPrice, double rate, double afterPrice);
+
 // ---- the model
 
 // True while one of the functions here writes `model`.
