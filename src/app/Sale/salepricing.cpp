@@ -74,6 +74,11 @@ double cellNumber(const QAbstractItemModel *model, int row, int column)
     return detail::num(model, row, column);
 }
 
+double lineListPrice(const QAbstractItemModel *model, int row)
+{
+    return detail::listPrice(model, row);
+}
+
 namespace detail {
 
 BusyScope::BusyScope(QStandardItemModel *model) : m_model(model)

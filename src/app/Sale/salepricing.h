@@ -140,6 +140,8 @@ bool isBusy(const QAbstractItemModel *model);
 QString cellText(const QAbstractItemModel *model, int row, int column);
 // A cell read as a number; text that is not a number reads 0.
 double cellNumber(const QAbstractItemModel *model, int row, int column);
+// A line's list price to the fraction of a cent (a scale label's), else the one shown.
+double lineListPrice(const QAbstractItemModel *model, int row);
 
 // Rewrites the "序号" column: 1 .. saleRowCount.
 void renumberRows(QStandardItemModel *model, const SaleState &state);
