@@ -138,7 +138,7 @@ int organizeData(QStandardItemModel *model, SaleState &state, QJsonObject produc
     set(model, row, Col::Quantity, countText(count));
     set(model, row, Col::Price, amount(price));
     if (list != price)
-        setExactPrice(model, row, list);
+        setExactPrice(model, row, price, list);
     set(model, row, Col::hidePrice, hidePrice);
     set(model, row, Col::hideDiscountRate, hideRate);
     set(model, row, Col::hideRemark, hideRemark);
@@ -219,7 +219,7 @@ Outcome addProduct(QStandardItemModel *model, SaleState &state, QJsonObject prod
         const double scaleAmt = Json::number(product, QStringLiteral("ScaleAmt"));
         // Another label of the product: the line charges what the labels say together.
         if (scaleAmt > 0 && before + adding > 0)
-            setExactPrice(model, row,
+            setExactPrice(model, row, num(model, row, Col::Price),
                           (before * listPrice(model, row) + scaleAmt) / (before + adding));
         edit(model, state, row, Col::Quantity, countText(before + adding));
         judgeFullReduProduct(model, state);

@@ -111,17 +111,23 @@ double num(const QAbstractItemModel *model, int row, int column)
 double listPrice(const QAbstractItemModel *model, int row)
 {
     const QString shown = text(model, row, Col::Price);
-    const QVariant exact = model ? model->index(row, Col::Price).data(ExactPriceRole) : QVariant();
-    if (exact.isValid() && amount(exact.toDouble()) == shown.trimmed())
+    const QModelIndex cell = model ? model->index(row, Col::Price) : QModelIndex();
+    // Kept only while the price shown is the one it was kept with: a price written
+    // since then is the line's price.
+    const QVariant exact = cell.data(ExactPriceRole);
+    if (exact.isValid() && !shown.isEmpty() && cell.data(ExactPriceRole + 1).toString() == shown)
         return exact.toDouble();
     return num(model, row, Col::Price);
 }
 
-void setExactPrice(QStandardItemModel *model, int row, double price)
+void setExactPrice(QStandardItemModel *model, int row, double shownPrice, double price)
 {
-    set(model, row, Col::Price, amount(price));
-    if (QStandardItem *item = model->item(row, Col::Price))
+    const QString shown = amount(shownPrice);
+    set(model, row, Col::Price, shown);
+    if (QStandardItem *item = model->item(row, Col::Price)) {
         item->setData(price, ExactPriceRole);
+        item->setData(shown, ExactPriceRole + 1);
+    }
 }
 
 bool flag(const QAbstractItemModel *model, int row, int column)
