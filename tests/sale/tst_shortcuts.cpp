@@ -291,7 +291,7 @@ void TestShortcuts::everyKeyReachesItsAction_data()
     QTest::newRow("9 Space") << 9 << "scanBarcode" << true << "checkout";
     QTest::newRow("10 F1") << 10 << "scanBarcode" << false << "window ShortCutsForm";
     QTest::newRow("11 F3") << 11 << "scanBarcode" << false << "window AddClient";
-    QTest::newRow("12 F4") << 12 << "scanBarcode" << false << "window queryproduct";
+    QTest::newRow("12 F4") << 12 << "scanBarcode" << false << "child queryproduct";
     QTest::newRow("13 F5") << 13 << "scanBarcode" << false << "window SaleReportForm";
     QTest::newRow("14 F6") << 14 << "scanBarcode" << false << "window GoodsNotices";
     QTest::newRow("15 F7") << 15 << "scanBarcode" << false << "window AddSaleReturnBySale";
@@ -342,6 +342,8 @@ void TestShortcuts::everyKeyReachesItsAction()
         QVERIFY(sale->findChild<Checkout *>());
     } else if (what == QLatin1String("window")) {
         QCOMPARE(opened, QStringList{arg});
+    } else if (what == QLatin1String("child")) {
+        QVERIFY(sale->findChild<QWidget *>(arg));
     } else if (what == QLatin1String("prompt")) {
         QVERIFY(prompter->saw(arg));
     } else if (what == QLatin1String("drawer")) {
@@ -399,7 +401,8 @@ void TestShortcuts::twoEntriesOnOneKeyBothRun()
     open();
     AppProperty::mykey[12] = AppProperty::mykey.at(11);
     press(child<QLineEdit>(sale.get(), "scanBarcode"), Qt::Key_F3);
-    QCOMPARE(opened, (QStringList{QStringLiteral("AddClient"), QStringLiteral("queryproduct")}));
+    QCOMPARE(opened, QStringList{QStringLiteral("AddClient")});
+    QVERIFY(sale->findChild<QWidget *>(QStringLiteral("queryproduct")));
 }
 
 void TestShortcuts::upAndDownGoRoundTheLines_data()

@@ -6,6 +6,7 @@
 #include "Sale/sale_form.h"
 
 #include "Print/print.h"
+#include "Product/queryproduct.h"
 #include "Sale/shortcutkeys.h"
 
 #include "AppProperty.h"
@@ -296,7 +297,17 @@ void Sale::on_addClient_clicked()
 
 void Sale::on_queryProduct_clicked()
 {
-    openWindow(QStringLiteral("queryproduct"));
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    if (!Common::isPermByCode(AppProperty::QueryProduct)) {
+        Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    auto *window = new queryproduct(this);
+    window->show();
+    window->raise();
+    window->setFocus(Qt::OtherFocusReason);
 }
 
 void Sale::on_querySale_clicked()
