@@ -264,7 +264,7 @@ void SelectProduct::fill(const QJsonArray &products)
             label->setTextFormat(Qt::RichText);
             label->setStyleSheet(QStringLiteral("QLabel {background: transparent;}"));
             label->setText(Common::HighLightWord(shown, m_searchText, out ? kGreyText : QString()));
-            label->setContentsMargins(4, 0, 4, 0);
+            label->setContentsMargins(2, 0, 0, 0);
             m_table->setIndexWidget(m_model->index(r, column++), label);
         }
     }

@@ -106,22 +106,22 @@ QString trimmedStock(double stock)
     return Common::complexRound(Common::formatNumberByDigit(stock, 2));
 }
 
-int selectorRatio(const QJsonValue &ratio)
+double unitRatio(const QJsonValue &ratio)
 {
-    return static_cast<int>(std::llround(numeric(ratio)));
+    return numeric(ratio);
 }
 
-QString unitStockText(double mainStock, int ratio, const QString &mainUnit,
+QString unitStockText(double mainStock, double ratio, const QString &mainUnit,
                       const QString &chosenUnit)
 {
     if (ratio <= 1)
         return trimmedStock(mainStock);
-    // Whole main units and what is left of the last one, both with the stock's sign.
+    // Whole main units split into whole second units; what is left of them and of the
+    // last main unit stays in main units. Every part keeps the stock's sign.
     const double whole = std::trunc(mainStock);
     const double fraction = mainStock - whole;
-    const qint64 units = static_cast<qint64>(whole);
-    const qint64 boxes = units / ratio;
-    const double rest = fraction + static_cast<double>(units % ratio);
+    const qint64 boxes = static_cast<qint64>(std::trunc(whole / ratio));
+    const double rest = fraction + (whole - static_cast<double>(boxes) * ratio);
     const QString restText = plain(rest);
     if (restText == QLatin1String("0"))
         return QString::number(boxes) + chosenUnit;

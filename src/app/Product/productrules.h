@@ -45,15 +45,15 @@ QString markText(const QJsonValue &v);
 // A stock without needless decimals: 12 for 12.00, 12.5 for 12.50, 12.05 kept.
 QString trimmedStock(double stock);
 
-// The ratio a unit selector carries for the second unit: the nearest whole number of
-// the record's ratio, given as a number or as a numeric text; 0 when it has none.
-int selectorRatio(const QJsonValue &ratio);
+// How many main units one second unit holds, given as a number or as a numeric text;
+// 0 when the record has none.
+double unitRatio(const QJsonValue &ratio);
 
 // The stock (`mainStock` in main units) told in the chosen unit. With a ratio above 1
 // it is split into whole second units and a rest in main units, each part truncated
 // toward zero (27 with 12 gives "2箱3个", -27 gives "-2箱-3个"); with a ratio of 1 or
 // less it is the bare number ("27.5").
-QString unitStockText(double mainStock, int ratio, const QString &mainUnit,
+QString unitStockText(double mainStock, double ratio, const QString &mainUnit,
                       const QString &chosenUnit);
 
 // ---- the product picker

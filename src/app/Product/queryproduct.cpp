@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalMapper>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -191,12 +192,19 @@ void queryproduct::buildForm()
     treeWidget->setColumnHidden(1, true);
     treeWidget->setHeaderHidden(true);
     treeWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    treeWidget->setStyleSheet(QStringLiteral(
-        "QTreeWidget{border:none;background-color:#eeeeee;font-size:20px;"
-        "font-family:\"微软雅黑\",\"宋体\";border-right:1px solid #d7d7d7;padding-top:10px;"
-        "outline:0px;}"
-        "QTreeWidget::item{height:40px;color:#434350;}"
-        "QTreeWidget::item:selected{background-color:#ffffff;color:#337cc9;}"));
+    treeWidget->setStyleSheet(
+        QStringLiteral(
+            "QTreeWidget{border:none;background-color:#eeeeee;font-size:20px;"
+            "font-family:\"微软雅黑\",\"宋体\";border-right:1px solid #d7d7d7;padding-top:10px;"
+            "outline:0px;}"
+            "QTreeWidget::item{height:40px;color:#434350;}"
+            "QTreeWidget::item:selected{background-color:#ffffff;color:%1;}")
+            .arg(isChain() ? QStringLiteral("#3e4852") : QStringLiteral("#337cc9")));
+    treeWidget->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical{background:#eeeeee;width:8px;border:none;}"
+        "QScrollBar::handle:vertical{background:#c8c8c8;border-radius:4px;min-height:60px;}"
+        "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0px;}"
+        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:none;}"));
     categoryLayout->addWidget(classLabel);
     categoryLayout->addWidget(treeWidget, 1);
     bodyLayout->addWidget(categories);
@@ -319,14 +327,18 @@ void queryproduct::setUpTable()
     header->setFixedHeight(50);
     header->setHighlightSections(false);
     header->setStretchLastSection(true);
+    // Small enough for the stretched last column to shrink to what is left of the width.
+    header->setDefaultSectionSize(40);
     for (int c = MainStockCol; c < ColumnCount; ++c)
         t->setColumnHidden(c, true);
     t->setColumnHidden(UnitCol, isChain());
 
     // The table takes what the category column leaves of the window.
     const int width = this->width() - kTreeWidth;
-    const double shares[] = {0.06, 0.18, 0.22, 0.12, 0.12, 0.11, 0.11, 0.11};
-    for (int c = SeqCol; c <= PointsCol; ++c)
+    const double shares[] = {0.06, 0.18, 0.22, 0.12, 0.12, 0.11, 0.11};
+    // The last column takes what the others leave: the shares add up to more than the
+    // whole width.
+    for (int c = SeqCol; c < PointsCol; ++c)
         t->setColumnWidth(c, static_cast<int>(width * shares[c]));
     for (int r = 0; r < m_pageSize; ++r)
         t->setRowHeight(r, kRowHeight);
@@ -502,7 +514,7 @@ void queryproduct::setUnitCell(int row, const QJsonObject &record, bool active)
     selector->setView(new QListView(selector));
     selector->addItem(mainUnit, 0);
     selector->addItem(secondUnit,
-                      ProductRules::selectorRatio(record.value(QStringLiteral("UnitRatio"))));
+                      ProductRules::unitRatio(record.value(QStringLiteral("UnitRatio"))));
     selector->setCurrentIndex(0);
     QString look =
         QStringLiteral("QComboBox{background:transparent;border:none;padding-left:20px;"
@@ -556,7 +568,7 @@ void queryproduct::slot_mapChage(const QString &mapping)
     auto *selector = qobject_cast<QComboBox *>(t->cellWidget(row, UnitCol));
     if (!selector)
         return;
-    const int ratio = selector->currentData().toInt();
+    const double ratio = selector->currentData().toDouble();
     const QString mainStockText =
         t->item(row, MainStockCol) ? t->item(row, MainStockCol)->text() : QString();
     const double mainStock = mainStockText.toDouble(); // not a number: 0
