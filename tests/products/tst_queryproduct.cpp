@@ -430,7 +430,7 @@ void TestQueryProduct::noMatchShowsThePlaceholder()
     QCOMPARE(lastList().value(QStringLiteral("SearchKey")).toString(),
              QStringLiteral("不存在的商品"));
     QVERIFY(placeholder->isVisible());
-    QCOMPARE(placeholder->geometry(), QRect(250, 145, 1024 - 255, 768 - 145));
+    QCOMPARE(placeholder->geometry(), QRect(250, 145, 1024 - 250, 768 - 145));
     QCOMPARE(salewindow::textOf(w, "page_label"), QStringLiteral("1"));
     QCOMPARE(salewindow::textOf(w, "total_page_label"), QStringLiteral("/3"));
     // The rows of the last list stay under it.
@@ -743,7 +743,7 @@ void TestQueryProduct::maximised()
     QCOMPARE(child<QWidget>(w, "productStateArea")->geometry(), QRect(1366 - 460, 0, 201, 41));
     search(w, QStringLiteral("不存在的商品"));
     QCOMPARE(w->findChild<noproductdataform *>()->geometry(),
-             QRect(250, 145, 1366 - 255, 768 - 145));
+             QRect(250, 145, 1366 - 250, 768 - 145));
 }
 
 QTEST_MAIN(TestQueryProduct)

@@ -459,7 +459,8 @@ void queryproduct::showPage()
 void queryproduct::placePlaceholder()
 {
     const QWidget *area = parentWidget() ? parentWidget() : this;
-    placeholder->setGeometry(kTreeWidth, 145, area->width() - 255, area->height() - 145);
+    // Over the whole product area, so that no edge of the rows under it shows.
+    placeholder->setGeometry(kTreeWidth, 145, area->width() - kTreeWidth, area->height() - 145);
 }
 
 void queryproduct::buildRow(int seq, const QJsonObject &record)
