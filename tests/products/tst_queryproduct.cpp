@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QJsonArray>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QtTest>
@@ -699,6 +700,7 @@ void TestQueryProduct::keyboardButton()
     keyboard->setObjectName(QStringLiteral("KeyBoard"));
     keyboard->resize(1024, 315);
     AppProperty::KeyBoard = keyboard.get();
+    const QPointer<QWidget> alive = keyboard.get();
     queryproduct *w = openOver(host.get());
     auto *box = child<QLineEdit>(w, "scanBarcode");
 
@@ -713,9 +715,17 @@ void TestQueryProduct::keyboardButton()
     click(child<QPushButton>(w, "btnback"));
     deleteLaterNow();
     QVERIFY(!host->findChild<queryproduct *>());
-    QVERIFY(keyboard); // outlives the window
+    QVERIFY(alive); // outlives the window
     QCOMPARE(keyboard->parentWidget(), nullptr);
     QVERIFY(host->input->hasFocus());
+
+    // Nor does it go when the sale screen takes the window with it.
+    w = openOver(host.get());
+    click(child<QPushButton>(w, "ScanProduct_Key"));
+    QCOMPARE(keyboard->parentWidget(), w);
+    host.reset();
+    QVERIFY(alive);
+    QCOMPARE(keyboard->parentWidget(), nullptr);
 }
 
 void TestQueryProduct::keysStayInTheWindow()

@@ -112,7 +112,13 @@ queryproduct::queryproduct(QWidget *parent) : QWidget(parent)
     queryProductData();
 }
 
-queryproduct::~queryproduct() = default;
+queryproduct::~queryproduct()
+{
+    // Also when the window goes with the sale screen: the one keyboard must outlive it.
+    QWidget *keyboard = AppProperty::KeyBoard;
+    if (keyboard && isAncestorOf(keyboard))
+        keyboard->setParent(nullptr);
+}
 
 // ---- the form
 
@@ -724,10 +730,9 @@ void queryproduct::updateSwitchLook()
 void queryproduct::on_btnback_clicked()
 {
     OpenerInput::focus(this, QStringLiteral("scanBarcode"));
-    if (QWidget *keyboard = AppProperty::KeyBoard) {
-        if (isAncestorOf(keyboard))
-            keyboard->setParent(nullptr);
-    }
+    QWidget *keyboard = AppProperty::KeyBoard;
+    if (keyboard && isAncestorOf(keyboard))
+        keyboard->setParent(nullptr);
     hide();
     deleteLater();
 }
