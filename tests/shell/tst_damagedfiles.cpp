@@ -5,31 +5,22 @@
 
 #include "APPConstants.h"
 #include "AppProperty.h"
-#include "BackOfficeFixture.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "LoginForm.h"
+#include "LoginRoadFixture.h"
 #include "ScriptedPrompter.h"
 #include "Sqlite.h"
-#include "SysDataDBHelper.h"
-#include "os/Restart.h"
 #include "systemdatabase.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryFile>
 #include <QtTest>
 
-#include <memory>
-
 namespace {
 
-const QString kContactId = QStringLiteral("C59B9CF9-80EF-41FF-9E2C-CE71D62880AD");
-const QString kSobId = QStringLiteral("031D3D81-7475-4F0F-AFD8-A3A287DCC19F");
-const QString kMerchant = QStringLiteral("demo@shop.local");
 const QString kNetworkFailure =
     QStringLiteral("网络异常，数据同步失败，请于联网状态下重新登录同步数据。");
 const int kWait = 15000;
@@ -40,12 +31,6 @@ template <class T> T *child(QWidget *w, const char *name)
     if (!c)
         qFatal("no child %s", name);
     return c;
-}
-
-QString accountDb()
-{
-    return AppProperty::HomeDir + QStringLiteral("/assets/ALL_DB_") + kSobId +
-           APPConstants::DATA_BASE_VER + QStringLiteral(".db");
 }
 
 QString backupDir()
@@ -73,34 +58,20 @@ QByteArray damage(const QString &path, bool cutShort)
     return bytes;
 }
 
-void seedLastMerchant()
+// The merchant of an earlier session, remembered for the employee login.
+void rememberMerchant()
 {
-    QVERIFY(SystemDatabase::ensureFile());
-    SystemDatabase::upgradeSchema();
-    SysDataDBHelper db;
-    QVERIFY(db.exeSQL(QStringLiteral("insert into sys_local_user (contactid, login_name, isroot, "
-                                     "is_last_login) values (?, ?, 1, 1)"),
-                      {kContactId, kMerchant}));
-    QVERIFY(db.exeSQL(
-        QStringLiteral("insert into sys_local_data (login_name, login_data) values (?, ?)"),
-        {kMerchant, QStringLiteral("{\"ContactName\":\"云杉数码\"}")}));
-    QVERIFY(SystemDatabase::storeSobVersion(kContactId, QStringLiteral("1")));
-}
-
-void fillIn(QWidget *w, const QString &account)
-{
-    child<QLineEdit>(w, "userName")->setText(account);
-    child<QLineEdit>(w, "password")->setText(QStringLiteral("123456"));
+    LoginRoadFixture::seedLastMerchant();
+    QVERIFY(SystemDatabase::storeSobVersion(LoginRoadFixture::ContactId, QStringLiteral("1")));
 }
 
 } // namespace
 
-class TestDamagedFiles : public QObject
+class TestDamagedFiles : public QObject, private LoginRoadFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -114,52 +85,22 @@ private slots:
     void accountDataNotSavedIsNoNetworkFailure();
 
 private:
-    LoginForm *openLogin();
     // The employee login window that follows the data load.
     LoginForm *employeeLoginAfterLoad(QWidget *before);
-
-    std::unique_ptr<BackOfficeFixture> office;
-    std::unique_ptr<ScriptedPrompter> prompter;
-    QList<QPointer<QWidget>> windows;
 };
-
-void TestDamagedFiles::initTestCase()
-{
-    LoginForm::setQuitHandler([] {});
-    Restart::setHandler([](const QStringList &) {});
-}
 
 void TestDamagedFiles::init()
 {
-    AppProperty::IsManyStores = QStringLiteral("0");
-    office = std::make_unique<BackOfficeFixture>();
-    prompter = std::make_unique<ScriptedPrompter>();
-    HttpClient::setForcedConnection(1);
+    startRoad();
 }
 
 void TestDamagedFiles::cleanup()
 {
-    for (const QPointer<QWidget> &w : qAsConst(windows))
-        delete w.data();
-    windows.clear();
-    delete AppProperty::MainWin.data();
-    delete AppProperty::LoginWin.data();
-    QTest::qWait(50); // a data load still running must not outlive its back office
     Sqlite::close(SystemDatabase::path());
     Sqlite::close(accountDb());
     QFile::setPermissions(AppProperty::HomeDir + QStringLiteral("/assets"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    prompter.reset();
-    office.reset();
-}
-
-LoginForm *TestDamagedFiles::openLogin()
-{
-    auto *w = new LoginForm(0);
-    windows << w;
-    AppProperty::LoginWin = w;
-    w->show();
-    return w;
+    endRoad();
 }
 
 LoginForm *TestDamagedFiles::employeeLoginAfterLoad(QWidget *before)
@@ -173,7 +114,7 @@ LoginForm *TestDamagedFiles::employeeLoginAfterLoad(QWidget *before)
         kWait);
     if (!shown)
         return nullptr;
-    windows << next;
+    keep(next);
     return next;
 }
 
@@ -187,7 +128,7 @@ void TestDamagedFiles::damagedSystemDatabase_data()
 void TestDamagedFiles::damagedSystemDatabase()
 {
     QFETCH(bool, cutShort);
-    seedLastMerchant();
+    rememberMerchant();
     const QByteArray damaged = damage(SystemDatabase::path(), cutShort);
 
     LoginForm *merchant = openLogin();
@@ -200,7 +141,7 @@ void TestDamagedFiles::damagedSystemDatabase()
                 .hasMatch());
     QCOMPARE(bytesOf(backupDir() + QLatin1Char('/') + kept.first()), damaged);
     QCOMPARE(
-        prompter->texts(Prompter::Alert),
+        m_prompter->texts(Prompter::Alert),
         QStringList{
             QStringLiteral("系统数据库已损坏，已另存为“%1”，并重新建立了系统数据库。请重新登录。")
                 .arg(QDir::toNativeSeparators(backupDir() + QLatin1Char('/') + kept.first()))});
@@ -208,10 +149,10 @@ void TestDamagedFiles::damagedSystemDatabase()
     QCOMPARE(merchant->loginType(), 1);
 
     // The merchant login is remembered again: the employee login follows the load.
-    fillIn(merchant, kMerchant);
+    fillIn(merchant, Merchant);
     merchant->login();
     QVERIFY(employeeLoginAfterLoad(merchant));
-    QVERIFY(!prompter->saw(kNetworkFailure));
+    QVERIFY(!m_prompter->saw(kNetworkFailure));
 }
 
 void TestDamagedFiles::damagedAccountData_data()
@@ -228,7 +169,7 @@ void TestDamagedFiles::damagedAccountData()
     QFETCH(bool, employee);
     QFETCH(bool, cutShort);
     if (employee)
-        seedLastMerchant();
+        rememberMerchant();
     // Account data from an earlier load, then damaged.
     QVERIFY(Sqlite::exec(accountDb(), QStringLiteral("create table filler (x)")));
     for (int i = 0; i < 40; ++i)
@@ -238,17 +179,17 @@ void TestDamagedFiles::damagedAccountData()
 
     LoginForm *first = openLogin();
     QCOMPARE(first->loginType(), employee ? 2 : 1);
-    fillIn(first, employee ? QStringLiteral("0001") : kMerchant);
+    fillIn(first, employee ? QStringLiteral("0001") : Merchant);
     first->login();
     QTRY_VERIFY_WITH_TIMEOUT(!first->isLoginPending() || AppProperty::MainWin, kWait);
 
     const QStringList kept = QDir(backupDir())
                                  .entryList({QStringLiteral("ALL_DB_%1%2_damaged_*.db")
-                                                 .arg(kSobId, APPConstants::DATA_BASE_VER)});
+                                                 .arg(SobId, APPConstants::DATA_BASE_VER)});
     QCOMPARE(kept.size(), 1);
     QCOMPARE(bytesOf(backupDir() + QLatin1Char('/') + kept.first()), damaged);
     QCOMPARE(
-        prompter->texts(Prompter::Alert),
+        m_prompter->texts(Prompter::Alert),
         QStringList{
             QStringLiteral("本地账套数据已损坏，已另存为“%1”。现在从服务器重新加载账套数据。")
                 .arg(QDir::toNativeSeparators(backupDir() + QLatin1Char('/') + kept.first()))});
@@ -257,7 +198,7 @@ void TestDamagedFiles::damagedAccountData()
     QVERIFY(AppProperty::IS_FIRSTE_USER);
     LoginForm *next = employeeLoginAfterLoad(first);
     QVERIFY(next);
-    QCOMPARE(office->office().requests(QStringLiteral("Common/GetSyncData")).size(), 1);
+    QCOMPARE(m_office->office().requests(QStringLiteral("Common/GetSyncData")).size(), 1);
     QCOMPARE(Sqlite::health(accountDb()), Sqlite::Health::Sound);
     fillIn(next, QStringLiteral("0001"));
     next->login();
@@ -266,12 +207,12 @@ void TestDamagedFiles::damagedAccountData()
     // The shop's settings are there: receipts, stored value and QR payment.
     QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("IsMemberStore")), QStringLiteral("1"));
     QVERIFY(!Common::getPrintSet().isEmpty());
-    QVERIFY(!prompter->saw(kNetworkFailure));
+    QVERIFY(!m_prompter->saw(kNetworkFailure));
 }
 
 void TestDamagedFiles::damagedAccountDataOffline()
 {
-    seedLastMerchant();
+    rememberMerchant();
     QVERIFY(Sqlite::exec(accountDb(), QStringLiteral("create table filler (x)")));
     damage(accountDb(), false);
 
@@ -283,7 +224,7 @@ void TestDamagedFiles::damagedAccountDataOffline()
     const QStringList kept = QDir(backupDir()).entryList({QStringLiteral("ALL_DB_*_damaged_*.db")});
     QCOMPARE(kept.size(), 1);
     QCOMPARE(
-        prompter->texts(Prompter::Alert),
+        m_prompter->texts(Prompter::Alert),
         QStringList{
             QStringLiteral("本地账套数据已损坏，已另存为“%1”。需要从服务器重新加载账套数据，"
                            "请于联网状态下登录。")
@@ -305,20 +246,20 @@ void TestDamagedFiles::homeThatTakesNoFiles()
             QSKIP("folder rights do not hold for this user (root)");
     }
     LoginForm *w = openLogin();
-    fillIn(w, kMerchant);
+    fillIn(w, Merchant);
     w->login();
     QTRY_VERIFY_WITH_TIMEOUT(!w->isLoginPending(), kWait);
-    const QStringList alerts = prompter->texts(Prompter::Alert);
+    const QStringList alerts = m_prompter->texts(Prompter::Alert);
     QCOMPARE(alerts.size(), 1);
     QVERIFY2(alerts.first().contains(
                  QStringLiteral("无法写入文件夹“%1”").arg(QDir::toNativeSeparators(assets))),
              qPrintable(alerts.first()));
     QVERIFY2(alerts.first().contains(QStringLiteral("Permission denied")),
              qPrintable(alerts.first()));
-    QVERIFY(!prompter->saw(kNetworkFailure));
+    QVERIFY(!m_prompter->saw(kNetworkFailure));
     QVERIFY(!AppProperty::MainWin);
     QVERIFY(child<QPushButton>(w, "login_btn")->isEnabled());
-    QVERIFY(office->office().requests(QStringLiteral("Common/GetSyncData")).isEmpty());
+    QVERIFY(m_office->office().requests(QStringLiteral("Common/GetSyncData")).isEmpty());
 }
 
 void TestDamagedFiles::systemDatabaseCannotBeMade()
@@ -331,7 +272,7 @@ void TestDamagedFiles::systemDatabaseCannotBeMade()
     LoginForm::setQuitHandler([&quits] { ++quits; });
     openLogin();
     LoginForm::setQuitHandler([] {});
-    const QStringList alerts = prompter->texts(Prompter::Alert);
+    const QStringList alerts = m_prompter->texts(Prompter::Alert);
     QCOMPARE(alerts.size(), 1);
     QVERIFY2(alerts.first().startsWith(QStringLiteral("系统数据库创建失败：无法写入文件夹“%1”：")
                                            .arg(QDir::toNativeSeparators(blocker.fileName()))),
@@ -348,21 +289,21 @@ void TestDamagedFiles::accountDataNotSavedIsNoNetworkFailure()
     // does not.
     QVERIFY(QDir().mkpath(accountDb()));
     LoginForm *merchant = openLogin();
-    fillIn(merchant, kMerchant);
+    fillIn(merchant, Merchant);
     merchant->login();
     LoginForm *next = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((next = qobject_cast<LoginForm *>(AppProperty::LoginWin.data())) &&
                                  next != merchant,
                              kWait);
-    windows << next;
+    keep(next);
     QCOMPARE(next->loginType(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(prompter->texts(Prompter::Alert).size(), 1, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_prompter->texts(Prompter::Alert).size(), 1, kWait);
     QCOMPARE(
-        prompter->texts(Prompter::Alert).first(),
+        m_prompter->texts(Prompter::Alert).first(),
         QStringLiteral(
             "数据同步失败：无法保存账套数据文件“%1”。请检查该文件夹的权限和磁盘空间后重新登录。")
             .arg(QDir::toNativeSeparators(accountDb())));
-    QVERIFY(!prompter->saw(kNetworkFailure));
+    QVERIFY(!m_prompter->saw(kNetworkFailure));
     QDir(accountDb()).removeRecursively();
 }
 
