@@ -149,16 +149,56 @@ void LoginForm::goMainWin(QJsonObject data)
     SysInitTask pathTask;
     const QString dbPath = pathTask.getDbFilePath();
     qDebug() << "db_path" << dbPath;
+    // A till that cannot keep its own files must say so: the data load would fail and
+    // look like a network failure.
+    const QString writeProblem = Sqlite::writeProblem(dbPath);
+    if (!writeProblem.isEmpty()) {
+        qCritical().noquote() << "account data cannot be kept:" << writeProblem;
+        Common::alert(
+            QStringLiteral("本地数据无法保存：%1。请检查该文件夹的权限和磁盘空间后重新登录。")
+                .arg(writeProblem),
+            this);
+        resetLoginButton();
+        return;
+    }
+    // Account data that no longer read would leave the session without the shop's
+    // settings: they are kept aside and loaded again, as at a first login.
+    QString damagedKeptAs;
+    if (QFileInfo::exists(dbPath) && Sqlite::health(dbPath) == Sqlite::Health::Damaged) {
+        damagedKeptAs =
+            Sqlite::setAside(dbPath, AppProperty::HomeDir + QStringLiteral("/dbBackup"));
+        if (damagedKeptAs.isEmpty()) {
+            Common::alert(
+                QStringLiteral(
+                    "本地账套数据“%1”已损坏，且无法移开。请检查该文件夹的权限后重新登录。")
+                    .arg(QDir::toNativeSeparators(dbPath)),
+                this);
+            resetLoginButton();
+            return;
+        }
+    }
+    const bool reload = !damagedKeptAs.isEmpty();
     if (QFileInfo::exists(dbPath)) {
         AppProperty::IS_FIRSTE_USER = false;
     } else {
         AppProperty::IS_FIRSTE_USER = true;
         if (!HttpClient::getNetIsConnection()) {
-            Common::alert(QStringLiteral("您的账户当前没有数据，请于联网状态下登录。"), this);
+            Common::alert(
+                reload ? QStringLiteral(
+                             "本地账套数据已损坏，已另存为“%1”。需要从服务器重新加载账套数据，"
+                             "请于联网状态下登录。")
+                             .arg(QDir::toNativeSeparators(damagedKeptAs))
+                       : QStringLiteral("您的账户当前没有数据，请于联网状态下登录。"),
+                this);
             resetLoginButton();
             return;
         }
     }
+    if (reload)
+        Common::alert(
+            QStringLiteral("本地账套数据已损坏，已另存为“%1”。现在从服务器重新加载账套数据。")
+                .arg(QDir::toNativeSeparators(damagedKeptAs)),
+            this);
 
     SysInitTask initTask;
     initTask.initEmptyDB();
@@ -217,6 +257,9 @@ void LoginForm::goMainWin(QJsonObject data)
         next = startAccountDataLoad(data, this);
         if (!AppProperty::isDemoUser)
             writeBossNameToFile(userName->text());
+    } else if (reload && !wasReset) {
+        // The employee logs in again once the data is back.
+        next = startAccountDataLoad(data, this);
     } else {
         if (wasReset) {
             SystemDatabase::clearLastLogin();
@@ -247,7 +290,7 @@ void LoginForm::goMainWin(QJsonObject data)
     downloadContactLogo();
     AppProperty::setPassword(password->text());
 
-    if (m_loginType == 2) {
+    if (m_loginType == 2 && !next) {
         openMainWindow();
         closeForHandOver();
     } else if (next) {

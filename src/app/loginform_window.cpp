@@ -10,12 +10,14 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "Logics.h"
+#include "Sqlite.h"
 #include "Validator.h"
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
 #include "systemdatabase.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -459,7 +461,15 @@ void LoginForm::on_pbFirstLogin_clicked()
 
 void LoginForm::loadLoginMsg()
 {
-    if (m_syncFailed == 1)
+    if (m_syncFailed != 1)
+        return;
+    // A load that failed on this till (the data could not be saved) is no network failure.
+    const QString local = AppProperty::syncLocalFailure();
+    if (!local.isEmpty())
+        Common::alert(QStringLiteral("数据同步失败：%1。请检查该文件夹的权限和磁盘空间后重新登录。")
+                          .arg(local),
+                      this);
+    else
         Common::alert(QStringLiteral("网络异常，数据同步失败，请于联网状态下重新登录同步数据。"),
                       this);
 }
@@ -561,11 +571,24 @@ QString LoginForm::readBossNameFromFile()
 
 bool LoginForm::judgeUserDbIsExist()
 {
-    if (SystemDatabase::ensureFile())
+    QString keptAside;
+    if (SystemDatabase::ensureFile(&keptAside)) {
+        if (!keptAside.isEmpty())
+            Common::alert(QStringLiteral("系统数据库已损坏，已另存为“%1”，并重新建立了系统数据库。"
+                                         "请重新登录。")
+                              .arg(QDir::toNativeSeparators(keptAside)),
+                          this);
         return true;
+    }
     qCritical() << "拷贝tambe_login_user.db异常！请联系管理员！";
-    Common::alert(QStringLiteral("系统数据库创建失败，请检查安装目录的权限后重新启动，软件关闭"),
-                  this);
+    const QString problem = Sqlite::writeProblem(SystemDatabase::path());
+    Common::alert(
+        problem.isEmpty()
+            ? QStringLiteral("系统数据库创建失败，请检查安装目录的权限后重新启动，软件关闭")
+            : QStringLiteral("系统数据库创建失败：%1。请检查该文件夹的权限和磁盘空间后"
+                             "重新启动，软件关闭")
+                  .arg(problem),
+        this);
     quitProgram();
     return false;
 }

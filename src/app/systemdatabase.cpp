@@ -3,6 +3,7 @@
 #include "APPConstants.h"
 #include "AppProperty.h"
 #include "GetLocalHostInfo.h"
+#include "Sqlite.h"
 #include "StringUtil.h"
 #include "SysDataDBHelper.h"
 
@@ -55,11 +56,20 @@ QString SystemDatabase::templatePath()
     return candidates.first();
 }
 
-bool SystemDatabase::ensureFile()
+bool SystemDatabase::ensureFile(QString *keptAside)
 {
     const QString target = path();
-    if (QFileInfo::exists(target))
-        return true;
+    if (QFileInfo::exists(target)) {
+        if (Sqlite::health(target) != Sqlite::Health::Damaged)
+            return true;
+        // Every statement would fail quietly, and no login would ever be remembered.
+        const QString aside =
+            Sqlite::setAside(target, AppProperty::HomeDir + QStringLiteral("/dbBackup"));
+        if (aside.isEmpty())
+            return false;
+        if (keptAside)
+            *keptAside = aside;
+    }
     QDir().mkpath(QFileInfo(target).absolutePath());
     const QString source = templatePath();
     if (!QFile::copy(source, target)) {

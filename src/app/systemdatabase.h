@@ -19,8 +19,10 @@ public:
     static QString templatePath();
 
     // Makes sure the file exists, copying the template (and creating assets/) when it does
-    // not. False when there is no file and the template could not be copied.
-    static bool ensureFile();
+    // not. A file that is no database (garbage, cut short) is kept aside in dbBackup/
+    // and replaced by the template; `keptAside` then names where it went. False when
+    // there is no usable file and the template could not be copied.
+    static bool ensureFile(QString *keptAside = nullptr);
     // Detects the schema version and upgrades step by step to the current one. A fresh or
     // versionless database ends at the current version with every table.
     static void upgradeSchema();

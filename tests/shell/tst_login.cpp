@@ -6,10 +6,10 @@
 #include "AccountData.h"
 #include "ActionURL.h"
 #include "AppProperty.h"
-#include "BackOfficeFixture.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "LoginForm.h"
+#include "LoginRoadFixture.h"
 #include "ScriptedPrompter.h"
 #include "Sqlite.h"
 #include "SysDataDBHelper.h"
@@ -35,9 +35,9 @@
 
 namespace {
 
-const QString kContactId = QStringLiteral("C59B9CF9-80EF-41FF-9E2C-CE71D62880AD");
-const QString kSobId = QStringLiteral("031D3D81-7475-4F0F-AFD8-A3A287DCC19F");
-const QString kMerchant = QStringLiteral("demo@shop.local");
+const QString &kContactId = LoginRoadFixture::ContactId;
+const QString &kSobId = LoginRoadFixture::SobId;
+const QString &kMerchant = LoginRoadFixture::Merchant;
 const int kWait = 15000;
 
 template <class T> T *child(QWidget *w, const char *name)
@@ -48,18 +48,13 @@ template <class T> T *child(QWidget *w, const char *name)
     return c;
 }
 
-QString accountDb()
-{
-    return AppProperty::HomeDir + QStringLiteral("/assets/ALL_DB_") + kSobId +
-           APPConstants::DATA_BASE_VER + QStringLiteral(".db");
-}
-
 // Local data of the demo shop from an earlier session.
 void makeAccountDb()
 {
-    QVERIFY(Sqlite::exec(accountDb(), QStringLiteral("create table if not exists marker (x)")));
-    Sqlite::close(accountDb());
-    QVERIFY(QFile::exists(accountDb()));
+    const QString path = LoginRoadFixture::accountDb();
+    QVERIFY(Sqlite::exec(path, QStringLiteral("create table if not exists marker (x)")));
+    Sqlite::close(path);
+    QVERIFY(QFile::exists(path));
 }
 
 void prepareSystemDb()
@@ -68,38 +63,18 @@ void prepareSystemDb()
     SystemDatabase::upgradeSchema();
 }
 
-void seedLastMerchant()
-{
-    prepareSystemDb();
-    SysDataDBHelper db;
-    QVERIFY(db.exeSQL(QStringLiteral("insert into sys_local_user (contactid, login_name, isroot, "
-                                     "is_last_login) values (?, ?, 1, 1)"),
-                      {kContactId, kMerchant}));
-    QVERIFY(db.exeSQL(
-        QStringLiteral("insert into sys_local_data (login_name, login_data) values (?, ?)"),
-        {kMerchant, QStringLiteral("{\"ContactName\":\"云杉数码\"}")}));
-}
-
 QStringList backups()
 {
     return QDir(AppProperty::HomeDir + QStringLiteral("/dbBackup")).entryList(QDir::Files);
 }
 
-void fillIn(LoginForm *w, const QString &account, const QString &password)
-{
-    // The account first: editing it clears the password.
-    child<QLineEdit>(w, "userName")->setText(account);
-    child<QLineEdit>(w, "password")->setText(password);
-}
-
 } // namespace
 
-class TestLogin : public QObject
+class TestLogin : public QObject, private LoginRoadFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -122,49 +97,17 @@ private slots:
     void merchantLogoOutlivesTheLoginWindow();
 
 private:
-    LoginForm *openLogin();
     void setShop(const QString &key, const QJsonValue &value);
-
-    std::unique_ptr<BackOfficeFixture> m_office;
-    std::unique_ptr<ScriptedPrompter> m_prompter;
-    QList<QPointer<QWidget>> m_windows;
 };
-
-void TestLogin::initTestCase()
-{
-    LoginForm::setQuitHandler([] {});
-    Restart::setHandler([](const QStringList &) {});
-}
 
 void TestLogin::init()
 {
-    AppProperty::IsManyStores = QStringLiteral("0");
-    m_office = std::make_unique<BackOfficeFixture>();
-    m_prompter = std::make_unique<ScriptedPrompter>();
-    HttpClient::setForcedConnection(1);
+    startRoad();
 }
 
 void TestLogin::cleanup()
 {
-    for (const QPointer<QWidget> &w : qAsConst(m_windows))
-        delete w.data();
-    m_windows.clear();
-    delete AppProperty::MainWin.data();
-    delete AppProperty::LoginWin.data();
-    // A data load still running must not outlive its back office.
-    QTest::qWait(50);
-    m_prompter.reset();
-    m_office.reset();
-    AppProperty::IsManyStores = QStringLiteral("0");
-}
-
-LoginForm *TestLogin::openLogin()
-{
-    auto *w = new LoginForm(0);
-    m_windows << w;
-    AppProperty::LoginWin = w;
-    w->show();
-    return w;
+    endRoad();
 }
 
 void TestLogin::setShop(const QString &key, const QJsonValue &value)
@@ -189,7 +132,7 @@ void TestLogin::merchantThenEmployee()
 
     // The account data loads, then the employee login of this merchant opens.
     QTRY_VERIFY_WITH_TIMEOUT(AppProperty::LoginWin && AppProperty::LoginWin != merchant, kWait);
-    QTRY_VERIFY(m_windows.first().isNull());
+    QTRY_VERIFY(windows().first().isNull());
     QCOMPARE(m_office->office().requests(QStringLiteral("Common/UserLogin")).size(), 1);
     QCOMPARE(m_office->office().requests(QStringLiteral("Common/GetSyncData")).size(), 1);
     auto *employee = qobject_cast<LoginForm *>(AppProperty::LoginWin.data());
@@ -208,11 +151,11 @@ void TestLogin::merchantThenEmployee()
 
     // The employee's password with blanks around it: the server gets it trimmed, the
     // session keeps what was typed.
-    m_windows << employee;
+    windows() << employee;
     fillIn(employee, QStringLiteral("0001"), QStringLiteral(" 123456 "));
     employee->login();
     QTRY_VERIFY_WITH_TIMEOUT(AppProperty::MainWin, kWait);
-    QTRY_VERIFY(m_windows.last().isNull());
+    QTRY_VERIFY(windows().last().isNull());
 
     const QJsonObject sent =
         m_office->office().lastRequest(QStringLiteral("Common/UserLogin")).json;
@@ -265,7 +208,7 @@ void TestLogin::demoLogin()
     }
     QVERIFY(AppProperty::MainWin);
     QCOMPARE(AppProperty::MainWin->objectName(), QStringLiteral("Sale"));
-    QTRY_VERIFY(m_windows.first().isNull());
+    QTRY_VERIFY(windows().first().isNull());
     QVERIFY(AppProperty::isDemoUser);
     QVERIFY(AppProperty::IsAdmin);
     QCOMPARE(AppProperty::isLoginType, 2);
@@ -601,7 +544,7 @@ void TestLogin::merchantLogoOutlivesTheLoginWindow()
     fillIn(w, QStringLiteral("0001"), QStringLiteral("123456"));
     w->login();
     QTRY_VERIFY_WITH_TIMEOUT(AppProperty::MainWin, kWait);
-    QTRY_VERIFY(m_windows.first().isNull());
+    QTRY_VERIFY(windows().first().isNull());
     QTRY_VERIFY_WITH_TIMEOUT(request, kWait);
     request->write(QByteArray("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: ") +
                    QByteArray::number(bytes.size()) + "\r\nConnection: close\r\n\r\n" + bytes);

@@ -102,6 +102,11 @@ QString &stepText()
     static QString s;
     return s;
 }
+QString &localFailureText()
+{
+    static QString s;
+    return s;
+}
 } // namespace
 
 QString AppProperty::syschDataProcessStr()
@@ -114,6 +119,18 @@ void AppProperty::setSyschDataProcessStr(const QString &s)
 {
     QMutexLocker l(&stepLock());
     stepText() = s;
+}
+
+QString AppProperty::syncLocalFailure()
+{
+    QMutexLocker l(&stepLock());
+    return localFailureText();
+}
+
+void AppProperty::setSyncLocalFailure(const QString &s)
+{
+    QMutexLocker l(&stepLock());
+    localFailureText() = s;
 }
 
 void AppProperty::setPassword(const QString &typed)

@@ -127,6 +127,10 @@ public:
     static std::atomic<bool> syschDataProcess;      // true while a sync runs
     static QString syschDataProcessStr();           // the current step as text
     static void setSyschDataProcessStr(const QString &s);
+    // Why the last synchronisation failed when the cause lay on this till (the data
+    // could not be saved), naming the file or folder and the cause; empty otherwise.
+    static QString syncLocalFailure();
+    static void setSyncLocalFailure(const QString &s);
 
     // Reads the CASHIER_* settings; called once by main and by the test fixture.
     static void loadSettings();

@@ -25,4 +25,21 @@ bool transaction(const QString &path, const QList<QPair<QString, Binds>> &statem
 // Closes every connection of this thread to `path` (before the file is moved or removed).
 void close(const QString &path);
 
+// What an existing file at `path` is worth as a database.
+enum class Health
+{
+    Sound,      // a database that reads through
+    Damaged,    // not a database, or a damaged one (garbage, cut short)
+    Unreadable, // it could not be looked at (rights, locked): nothing said about it
+};
+Health health(const QString &path);
+// Moves a damaged database (with its journal files) into `folder` under a dated name
+// "<name>_damaged_<yyyyMMddHHmmss>.db", out of the way of a new one. The new path, or
+// empty when it could not be moved.
+QString setAside(const QString &path, const QString &folder);
+// Why a database at `path` could not be written: its folder cannot be made or takes no
+// new file (a read-only or full disk, missing rights). Names the folder and the cause;
+// empty when a file can be written there.
+QString writeProblem(const QString &path);
+
 } // namespace Sqlite

@@ -7,7 +7,6 @@
 #include "Sqlite.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QtDebug>
 
 SynchronousData::SynchronousData(QObject *parent) : QThread(parent) {}
@@ -29,6 +28,7 @@ void SynchronousData::run()
     m_ok = false;
     AppProperty::syschDataProcess = true;
     AppProperty::syschDataProcessState = false;
+    AppProperty::setSyncLocalFailure(QString());
     step(0, QStringLiteral("正在连接服务器…"));
 
     const QJsonObject request = ServerRequest::make(QJsonObject(), ServerRequest::WithUser);
@@ -45,9 +45,17 @@ void SynchronousData::run()
         step(60, QStringLiteral("正在保存店铺数据…"));
         const QJsonObject data = reply.dataObject();
         if (!demo) {
-            QDir().mkpath(QFileInfo(path).absolutePath());
             ok = AccountData::writeDatabase(path, data);
             Sqlite::close(path); // this thread's connection ends with the thread
+            if (!ok) {
+                // The data came: what failed is this till, not the network.
+                QString why = Sqlite::writeProblem(path);
+                if (why.isEmpty())
+                    why = QStringLiteral("无法保存账套数据文件“%1”")
+                              .arg(QDir::toNativeSeparators(path));
+                qWarning().noquote() << "account data not saved:" << why;
+                AppProperty::setSyncLocalFailure(why);
+            }
         }
         if (ok)
             AccountData::setFromSyncData(data);

@@ -1,0 +1,75 @@
+#include "LoginRoadFixture.h"
+
+#include "APPConstants.h"
+#include "AppProperty.h"
+#include "HttpClient.h"
+#include "LoginForm.h"
+#include "SysDataDBHelper.h"
+#include "os/Restart.h"
+#include "systemdatabase.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+const QString LoginRoadFixture::ContactId = QStringLiteral("C59B9CF9-80EF-41FF-9E2C-CE71D62880AD");
+const QString LoginRoadFixture::SobId = QStringLiteral("031D3D81-7475-4F0F-AFD8-A3A287DCC19F");
+const QString LoginRoadFixture::Merchant = QStringLiteral("demo@shop.local");
+
+QString LoginRoadFixture::accountDb()
+{
+    return AppProperty::HomeDir + QStringLiteral("/assets/ALL_DB_") + SobId +
+           APPConstants::DATA_BASE_VER + QStringLiteral(".db");
+}
+
+void LoginRoadFixture::seedLastMerchant()
+{
+    QVERIFY(SystemDatabase::ensureFile());
+    SystemDatabase::upgradeSchema();
+    SysDataDBHelper db;
+    QVERIFY(db.exeSQL(QStringLiteral("insert into sys_local_user (contactid, login_name, isroot, "
+                                     "is_last_login) values (?, ?, 1, 1)"),
+                      {ContactId, Merchant}));
+    QVERIFY(db.exeSQL(
+        QStringLiteral("insert into sys_local_data (login_name, login_data) values (?, ?)"),
+        {Merchant, QStringLiteral("{\"ContactName\":\"云杉数码\"}")}));
+}
+
+void LoginRoadFixture::fillIn(QWidget *login, const QString &account, const QString &password)
+{
+    login->findChild<QLineEdit *>(QStringLiteral("userName"))->setText(account);
+    login->findChild<QLineEdit *>(QStringLiteral("password"))->setText(password);
+}
+
+void LoginRoadFixture::startRoad()
+{
+    // Nothing on the road ends or restarts the test process.
+    LoginForm::setQuitHandler([] {});
+    Restart::setHandler([](const QStringList &) {});
+    AppProperty::IsManyStores = QStringLiteral("0");
+    m_office = std::make_unique<BackOfficeFixture>();
+    m_prompter = std::make_unique<ScriptedPrompter>();
+    HttpClient::setForcedConnection(1);
+}
+
+void LoginRoadFixture::endRoad()
+{
+    for (const QPointer<QWidget> &w : qAsConst(m_windows))
+        delete w.data();
+    m_windows.clear();
+    delete AppProperty::MainWin.data();
+    delete AppProperty::LoginWin.data();
+    // A data load still running must not outlive its back office.
+    QTest::qWait(50);
+    m_prompter.reset();
+    m_office.reset();
+    AppProperty::IsManyStores = QStringLiteral("0");
+}
+
+LoginForm *LoginRoadFixture::openLogin()
+{
+    auto *w = new LoginForm(0);
+    m_windows << w;
+    AppProperty::LoginWin = w;
+    w->show();
+    return w;
+}
