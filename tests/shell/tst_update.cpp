@@ -319,7 +319,10 @@ void TestUpdate::downloadAndInstall()
     auto *install = form->findChild<QPushButton *>(QStringLiteral("btnInstall"));
     QVERIFY(bar && install);
     QVERIFY(!install->isEnabled());
-    QVERIFY(!QFileInfo::exists(target));
+    // The stale package went at once; a fast download may already have put the new one in
+    // its place, but never part of it.
+    if (QFileInfo::exists(target))
+        QCOMPARE(readAll(target), package);
     QSignalSpy values(bar, &QProgressBar::valueChanged);
 
     QTRY_VERIFY_WITH_TIMEOUT(install->isEnabled(), 15000);
