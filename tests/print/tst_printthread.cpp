@@ -5,6 +5,7 @@
 #include "AppResources.h"
 #include "Print/print.h"
 #include "PrinterSandbox.h"
+#include "printerstreams.h"
 #include "receiptsamples.h"
 
 #include <QFile>
@@ -17,23 +18,14 @@
 
 #include <sys/file.h>
 
-namespace {
+using namespace PrinterStreams;
 
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
+namespace {
 
 const QByteArray kUsbAction = hex("0d1b401b40"); // opening, then initialise
 const QByteArray kCut = hex("1d564100");
 const QByteArray kDrawer = hex("1b70003cff");
 const QByteArray kPicture = hex("1b33001b6131");
-
-QByteArray golden58()
-{
-    QFile f(QFINDTESTDATA("golden/sale_58.txt"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QString gbk(const QByteArray &bytes)
 {
@@ -154,10 +146,7 @@ void TestPrintThread::cleanup()
 
 Print *TestPrintThread::newPrint()
 {
-    print = std::make_unique<Print>();
-    ReceiptSession session = ReceiptSamples::session();
-    session.homeDir = home.path();
-    print->useSession(session);
+    print = samplePrint(home.path());
     return print.get();
 }
 

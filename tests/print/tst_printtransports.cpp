@@ -8,6 +8,7 @@
 #include "Print/printtransports.h"
 #include "PrinterSandbox.h"
 #include "PrivateCups.h"
+#include "printerstreams.h"
 #include "receiptsamples.h"
 
 #include <QDeadlineTimer>
@@ -22,22 +23,13 @@
 
 #include <memory>
 
-namespace {
+using namespace PrinterStreams;
 
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
+namespace {
 
 QByteArray gbk(const QString &text)
 {
     return QTextCodec::codecForName("GBK")->fromUnicode(text);
-}
-
-QByteArray golden58()
-{
-    QFile f(QFINDTESTDATA("golden/sale_58.txt"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A band as the printer takes it: header, 3 bytes a column, 0A.
@@ -159,10 +151,7 @@ void TestPrintTransports::cleanupTestCase()
 
 Print *TestPrintTransports::newPrint()
 {
-    print = std::make_unique<Print>();
-    ReceiptSession session = ReceiptSamples::session();
-    session.homeDir = home.path();
-    print->useSession(session);
+    print = samplePrint(home.path());
     return print.get();
 }
 

@@ -16,6 +16,25 @@ constexpr int kParallelConstantMs = 2000;
 // Serial printers cut after every text longer than this.
 constexpr int kSerialCutAfter = 30;
 
+// 1B 40, then the action's bytes. False when the printer took no byte of 1B 40; a printer
+// that stops taking data later is logged, the action counts as printed.
+bool writeAction(PrinterDeviceFile &device, int action, const QString &text, int perByteMs,
+                 int constantMs)
+{
+    if (device.write(EscPos::initialize(), perByteMs, constantMs) <= 0) {
+        qDebug() << "WARING: CAN'T FIND PRINTER";
+        return false;
+    }
+    if (action == EscPos::Cut)
+        qDebug() << "Cut paper";
+    else if (action != EscPos::Text && action != EscPos::Image)
+        qDebug() << "openCashBox";
+    const QByteArray data = EscPos::actionBytes(action, text);
+    if (device.write(data, perByteMs, constantMs) != data.size())
+        qWarning().noquote() << "the printer took part of the data:" << device.errorString();
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- USB
@@ -49,19 +68,10 @@ int USBPrint::InitPort(const DataInfo &info)
 
 bool USBPrint::OnWriteData(const QString &text)
 {
-    if (m_device.write(EscPos::initialize(), kUsbPerByteMs, kUsbConstantMs) <= 0) {
-        qDebug() << "WARING: CAN'T FIND PRINTER";
-        return false;
-    }
-    if (m_action == EscPos::Cut)
-        qDebug() << "Cut paper";
-    else if (m_action != EscPos::Text && m_action != EscPos::Image)
-        qDebug() << "openCashBox";
-    const QByteArray data = EscPos::actionBytes(m_action, text);
-    if (m_device.write(data, kUsbPerByteMs, kUsbConstantMs) != data.size())
-        qWarning().noquote() << "USB printer took part of the data:" << m_device.errorString();
-    qDebug() << "print return";
-    return true;
+    const bool printed = writeAction(m_device, m_action, text, kUsbPerByteMs, kUsbConstantMs);
+    if (printed)
+        qDebug() << "print return";
+    return printed;
 }
 
 // ---------------------------------------------------------------- parallel ports
@@ -95,18 +105,7 @@ bool ParallelPortPrint::writePrint(const QString &port, const QString &text)
         qDebug().noquote() << "open port:" << port << "faild" << device.errorString();
         return false;
     }
-    if (device.write(EscPos::initialize(), kParallelPerByteMs, kParallelConstantMs) <= 0) {
-        qDebug() << "WARING: CAN'T FIND PRINTER";
-        return false;
-    }
-    if (m_action == EscPos::Image)
-        qDebug() << "pppp begin";
-    else if (m_action != EscPos::Text && m_action != EscPos::Cut)
-        qDebug() << "openCashBox";
-    const QByteArray data = EscPos::actionBytes(m_action, text);
-    if (device.write(data, kParallelPerByteMs, kParallelConstantMs) != data.size())
-        qWarning().noquote() << "parallel port took part of the data:" << device.errorString();
-    return true;
+    return writeAction(device, m_action, text, kParallelPerByteMs, kParallelConstantMs);
 }
 
 // ---------------------------------------------------------------- serial ports

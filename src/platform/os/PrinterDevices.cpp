@@ -33,8 +33,9 @@ QStringList numberedDevices(const QString &folder)
     static const QRegularExpression name(QStringLiteral("^lp(\\d+)$"));
     QList<QPair<int, QString>> found;
     const QDir dir(folder);
-    const QStringList entries =
-        dir.entryList(QDir::Files | QDir::System | QDir::Readable | QDir::Writable);
+    // Devices this user may not write are listed too: the failed open is logged with its
+    // reason, which tells the shop why the printer stays silent.
+    const QStringList entries = dir.entryList(QDir::Files | QDir::System);
     for (const QString &entry : entries) {
         const QRegularExpressionMatch m = name.match(entry);
         if (m.hasMatch())
