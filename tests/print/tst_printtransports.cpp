@@ -366,7 +366,7 @@ void TestPrintTransports::noQueueOnceARun_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("withDefault");
-    QTest::newRow("no name, no default") << QString() << false;
+    QTest::newRow("no name, no default queue") << QString() << false;
     // A missing queue is no printer, even with a default one there.
     QTest::newRow("a queue that does not exist") << QStringLiteral("不存在") << true;
 }
@@ -376,12 +376,13 @@ void TestPrintTransports::noQueueOnceARun()
     QFETCH(QString, name);
     QFETCH(bool, withDefault);
     REQUIRE_PRIVATE_CUPS(*cups);
+    // A queue is there either way; without a default it is not taken for one.
     RawPrinterListener listener;
-    const QString fallback = QStringLiteral("other");
-    if (withDefault) {
-        QVERIFY2(cups->addRawQueue(fallback, listener), qPrintable(cups->error()));
-        QVERIFY2(cups->setDefault(fallback), qPrintable(cups->error()));
-    }
+    const QString other = QStringLiteral("other");
+    QVERIFY2(cups->addRawQueue(other, listener), qPrintable(cups->error()));
+    if (withDefault)
+        QVERIFY2(cups->setDefault(other), qPrintable(cups->error()));
+    QCOMPARE(getDefaultPrinter(), withDefault ? other : QString());
 
     Print *p = newPrint();
     QSignalSpy noPrinter(p, &Print::noPrinter);
@@ -394,8 +395,7 @@ void TestPrintTransports::noQueueOnceARun()
     QTest::qWait(300);
     QCOMPARE(noPrinter.size(), 1);
     QCOMPARE(listener.jobs().size(), 0);
-    if (withDefault)
-        QVERIFY(cups->removeQueue(fallback));
+    QVERIFY(cups->removeQueue(other));
 }
 
 QTEST_MAIN(TestPrintTransports)
