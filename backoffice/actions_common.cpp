@@ -335,20 +335,8 @@ QJsonObject editPassword(Context &c)
     if (newPassword.isEmpty())
         return fail(QStringLiteral("请填写新密码"));
 
-    // The change must come from a logged-in session of the same employee; the
-    // header's name is the client's, its value one of the tokens handed out.
-    QString tokenUser;
-    for (const QString &value : c.headers) {
-        const QJsonObject session =
-            c.store.find(QStringLiteral("sessions"), QStringLiteral("Token"), value.trimmed());
-        if (!session.isEmpty()) {
-            tokenUser = text(session, QStringLiteral("UserId"));
-            break;
-        }
-    }
-    if (tokenUser.isEmpty())
-        return fail(QStringLiteral("登录已失效，请重新登录"));
-    if (tokenUser != userId)
+    // Only the logged-in employee changes a password, and only their own.
+    if (c.session.userId != userId)
         return fail(QStringLiteral("只能修改当前登录员工的密码"));
 
     QJsonObject user = c.store.find(QStringLiteral("users"), QStringLiteral("UserId"), userId);

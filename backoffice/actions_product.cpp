@@ -134,11 +134,23 @@ struct Promotion
     QJsonObject discountObj;
 };
 
-Promotion promotionOf(const Store &store, const Unit &unit, const QString &now)
+// Whether a look-up is made for a member: the till names the bound member by its id and
+// sends an empty one for a guest.
+bool forMember(const QJsonObject &body)
+{
+    return !fieldText(body, {QStringLiteral("ClientId")}).trimmed().isEmpty();
+}
+
+Promotion promotionOf(const Store &store, const Unit &unit, const QString &now, bool member)
 {
     const QJsonObject src = unit.promotion;
     Promotion pr;
     pr.type = static_cast<int>(number(src, QStringLiteral("Type"), 0));
+    // A member discount is the members' own: a guest pays the plain price. A member price
+    // still travels with a guest's product, because the till shows it only while a member
+    // is bound and keeps it for a member bound later.
+    if (pr.type == 7 && !member)
+        pr.type = 0;
     const QString activityId = text(src, QStringLiteral("ActivityId"));
     const bool needsActivity = pr.type == 3 || pr.type == 4 || pr.type == 5;
     if (needsActivity) {
@@ -211,11 +223,12 @@ Promotion promotionOf(const Store &store, const Unit &unit, const QString &now)
 }
 
 // The product record of the barcode query (the till's ProductInfo) for one unit.
-QJsonObject productInfo(const Store &store, const QJsonObject &p, const Unit &u, const QString &now)
+QJsonObject productInfo(const Store &store, const QJsonObject &p, const Unit &u, const QString &now,
+                        bool member)
 {
     const Unit main = mainUnit(p);
     const bool twoUnits = hasSecondUnit(p);
-    const Promotion pr = promotionOf(store, u, now);
+    const Promotion pr = promotionOf(store, u, now, member);
     QString group;
     if (pr.type == 4) {
         const QJsonObject g = pr.activity.value(QStringLiteral("ActivityGroup")).toObject();
@@ -265,7 +278,7 @@ QJsonObject findProduct(const Store &store, const QString &productId)
 // A scanned code names exactly the units whose barcode or product code it is; only
 // when nothing matches exactly does it become a search (barcode prefix, name or code
 // containing it), so one scan of a full barcode gives one product.
-QJsonArray searchProducts(const Store &store, const QString &key, const QString &now)
+QJsonArray searchProducts(const Store &store, const QString &key, const QString &now, bool member)
 {
     QJsonArray exact;
     QJsonArray loose;
@@ -277,14 +290,14 @@ QJsonArray searchProducts(const Store &store, const QString &key, const QString 
         if (hasSecondUnit(p))
             units.append(secondUnit(p));
         if (key.isEmpty()) {
-            loose.append(productInfo(store, p, units.first(), now));
+            loose.append(productInfo(store, p, units.first(), now, member));
             continue;
         }
         const bool codeHit = text(p, QStringLiteral("ProductCode")) == key;
         bool exactHit = false;
         for (const Unit &u : units) {
             if (u.barCode == key || (codeHit && !u.second)) {
-                exact.append(productInfo(store, p, u, now));
+                exact.append(productInfo(store, p, u, now, member));
                 exactHit = true;
             }
         }
@@ -295,7 +308,7 @@ QJsonArray searchProducts(const Store &store, const QString &key, const QString 
             text(p, QStringLiteral("ProductCode")).startsWith(key);
         for (const Unit &u : units) {
             if (u.barCode.startsWith(key) || (nameHit && !u.second))
-                loose.append(productInfo(store, p, u, now));
+                loose.append(productInfo(store, p, u, now, member));
         }
     }
     return exact.isEmpty() ? loose : exact;
@@ -344,7 +357,7 @@ QJsonObject queryByBarCode(Context &c)
         !readInt(c.body, QStringLiteral("NowPage"), 1, &nowPage, &error))
         return fail(error);
     const QString key = (searchKey.trimmed().isEmpty() ? barCode : searchKey).trimmed();
-    const QJsonArray found = searchProducts(c.store, key, localStamp(c.now));
+    const QJsonArray found = searchProducts(c.store, key, localStamp(c.now), forMember(c.body));
     return ok(QJsonObject{{QStringLiteral("ProductList"), pageOf(found, nowPage, pageSize)},
                           {QStringLiteral("CountObj"), found.size()}});
 }
@@ -365,6 +378,7 @@ QJsonObject queryListDiscount(Context &c)
         return fail(QStringLiteral("缺少参数ProductList"));
     }
     const QString now = localStamp(c.now);
+    const bool member = forMember(c.body);
     QJsonArray out;
     for (const QJsonValue &v : asked) {
         if (!v.isObject())
@@ -376,7 +390,7 @@ QJsonObject queryListDiscount(Context &c)
         const QString unitId = text(item, QStringLiteral("UnitId"));
         const Unit u = unitId.isEmpty() ? unitByBarCode(p, text(item, QStringLiteral("BarCode")))
                                         : unitById(p, unitId);
-        QJsonObject row = promotionOf(c.store, u, now).discountObj;
+        QJsonObject row = promotionOf(c.store, u, now, member).discountObj;
         row.insert(QStringLiteral("ProductId"), text(p, QStringLiteral("ProductId")));
         row.insert(QStringLiteral("UnitId"), u.unitId);
         row.insert(QStringLiteral("BarCode"), u.barCode);

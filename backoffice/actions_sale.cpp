@@ -252,6 +252,22 @@ qint64 startOfToday(const QDateTime &now)
     return QDateTime(now.toLocalTime().date(), QTime(0, 0)).toMSecsSinceEpoch();
 }
 
+// Where a cashier's period begins on a till that has no shift open for them: after their
+// last hand-over there today, or at the start of the day, so that what was handed over
+// is not counted again.
+qint64 sinceLastHandOver(const Store &store, const QString &userId, const QString &deviceId,
+                         const QDateTime &now)
+{
+    qint64 from = startOfToday(now);
+    for (const QJsonValue &v : store.list(kShifts)) {
+        const QJsonObject s = v.toObject();
+        if (text(s, QStringLiteral("UserId")) == userId &&
+            text(s, QStringLiteral("DeviceId")) == deviceId)
+            from = std::max(from, qint64(number(s, QStringLiteral("_endMs"))));
+    }
+    return from;
+}
+
 // Type 1: today's bills of this till; type 2: the bills of this cashier's shift on
 // this till (from today's start when no shift is open).
 bool periodOf(Context &c, Period *p, QString *error)
@@ -274,6 +290,8 @@ bool periodOf(Context &c, Period *p, QString *error)
         if (!shift.isEmpty()) {
             p->fromMs = qint64(number(shift, QStringLiteral("_ms")));
             p->shiftId = text(shift, QStringLiteral("ShiftId"));
+        } else {
+            p->fromMs = sinceLastHandOver(c.store, p->userId, p->deviceId, c.now);
         }
     }
     p->start = localStamp(QDateTime::fromMSecsSinceEpoch(p->fromMs));
@@ -343,15 +361,31 @@ void fileBill(Store &store, const QString &list, QJsonObject &bill, const QJsonA
     store.append(list, bill);
 }
 
+// What a sale or return record holds that cannot be below zero; the rounding amount
+// (FractionAmt) and the discount can.
+bool billAmountsValid(const QJsonObject &bill, QString *error)
+{
+    return checkAmounts(bill,
+                        {"FAReceAmt", "ReceAmt", "SaleAmt", "CashAmt", "BankAmt", "PreAmt",
+                         "AlipayAmt", "WeChatAmt", "GivechangeAmt", "FavAmt", "TotalPoints"},
+                        error);
+}
+
 QJsonObject addSale(Context &c)
 {
     const QJsonValue list = c.body.value(QStringLiteral("ProductList"));
     if (!isArrayOfObjects(list))
         return fail(QStringLiteral("销售单没有商品明细"));
+    QString error;
+    if (!billAmountsValid(c.body, &error))
+        return fail(error);
     for (const QJsonValue &v : list.toArray()) {
         const QJsonObject line = v.toObject();
         if (text(line, QStringLiteral("ProductId")).isEmpty())
             return fail(QStringLiteral("商品明细缺少商品编号"));
+        if (!checkAmounts(line, {"SaleCount", "SalePrice", "SaleAmt", "AfterPrice", "AfterAmt"},
+                          &error))
+            return fail(QStringLiteral("商品【%1】：%2").arg(lineName(line), error));
         const double count = number(line, QStringLiteral("SaleCount"));
         if (!(count > 0) || count >= kMaxAmount)
             return fail(QStringLiteral("商品【%1】数量必须大于0小于10亿").arg(lineName(line)));
@@ -393,6 +427,9 @@ QJsonObject addSaleReturn(Context &c)
     const QJsonValue list = c.body.value(QStringLiteral("ProductList"));
     if (!isArrayOfObjects(list))
         return fail(QStringLiteral("退货单没有商品明细"));
+    QString error;
+    if (!billAmountsValid(c.body, &error))
+        return fail(error);
     if (std::fabs(number(c.body, QStringLiteral("FAReceAmt"))) > kMaxAmount)
         return fail(QStringLiteral("金额超出系统支持最大值10亿"));
 
@@ -409,6 +446,8 @@ QJsonObject addSaleReturn(Context &c)
     QHash<QString, double> wanted;
     for (const QJsonValue &v : list.toArray()) {
         const QJsonObject line = v.toObject();
+        if (!checkAmounts(line, {"ReturnCount", "ReturnPrice", "ReturnAmt"}, &error))
+            return fail(QStringLiteral("商品【%1】：%2").arg(lineName(line), error));
         const double count = number(line, QStringLiteral("ReturnCount"));
         if (!(count > 0) || count >= kMaxAmount)
             return fail(QStringLiteral("商品【%1】退货数量必须大于0小于10亿").arg(lineName(line)));
@@ -813,25 +852,30 @@ QJsonObject userShift(Context &c)
     const QString deviceId = text(c.body, QStringLiteral("DeviceId"));
     if (userId.isEmpty())
         return fail(QStringLiteral("缺少收银员信息"));
-    const QJsonValue cash = c.body.value(QStringLiteral("TotalCashAmt"));
-    if (!cash.isDouble() && !cash.isString())
-        return fail(QStringLiteral("缺少交班现金金额"));
+    double cash = 0;
+    double recharge = 0;
+    QString error;
+    if (!readNumber(c.body, QStringLiteral("TotalCashAmt"), true, 0, &cash, &error) ||
+        !readNumber(c.body, QStringLiteral("RechargeAmt"), false, 0, &recharge, &error))
+        return fail(error);
 
     QJsonObject shift = openShift(c.store, userId, deviceId);
     const bool wasOpen = !shift.isEmpty();
     if (!wasOpen) {
-        // A hand-over without a recorded start covers the day so far.
+        // A hand-over without a recorded start covers what the totals covered: the day
+        // so far, or since this cashier's last hand-over on this till today.
+        const qint64 from = sinceLastHandOver(c.store, userId, deviceId, c.now);
         shift = QJsonObject{{QStringLiteral("ShiftId"), newGuid()},
                             {QStringLiteral("UserId"), userId},
                             {QStringLiteral("DeviceId"), deviceId},
                             {QStringLiteral("SOBId"), text(c.body, QStringLiteral("SOBId"))},
-                            {QStringLiteral("_ms"), double(startOfToday(c.now))}};
-        shift.insert(QStringLiteral("StartDate"),
-                     localStamp(QDateTime::fromMSecsSinceEpoch(startOfToday(c.now))));
+                            {QStringLiteral("_ms"), double(from)}};
+        shift.insert(QStringLiteral("StartDate"), localStamp(QDateTime::fromMSecsSinceEpoch(from)));
     }
     shift.insert(QStringLiteral("EndDate"), localStamp(c.now));
-    shift.insert(QStringLiteral("TotalCashAmt"), number(c.body, QStringLiteral("TotalCashAmt")));
-    shift.insert(QStringLiteral("RechargeAmt"), number(c.body, QStringLiteral("RechargeAmt")));
+    shift.insert(QStringLiteral("_endMs"), double(c.now.toMSecsSinceEpoch()));
+    shift.insert(QStringLiteral("TotalCashAmt"), round2(cash));
+    shift.insert(QStringLiteral("RechargeAmt"), round2(recharge));
     if (wasOpen)
         c.store.update(kShifts, QStringLiteral("ShiftId"), text(shift, QStringLiteral("ShiftId")),
                        shift);

@@ -21,6 +21,20 @@ namespace backoffice {
 
 class Store;
 
+// A login the back office made: Common/UserLogin hands out the token, as the session
+// cookie "Token" and in its reply.
+struct Session
+{
+    QString token;
+    QString userId;
+    QString contactId;
+    QString sobId;
+    int loginType = 0; // 1 merchant, 2 employee
+};
+
+// The cookie (and header) that carries a session's token.
+extern const char *const kSessionCookie;
+
 // What a handler gets besides the request body.
 struct Context
 {
@@ -29,7 +43,8 @@ struct Context
     QByteArray raw;   // the body as sent
     QHash<QString, QString> headers;
     Store &store;
-    QDateTime now; // the server's clock for this request
+    QDateTime now;        // the server's clock for this request
+    Session session = {}; // the login the request comes from; empty token: none
 };
 
 // A handler returns the whole reply envelope {IsSuccess, Message, Data}.
@@ -54,12 +69,16 @@ struct RecordedRequest
 // How a test replaces an action's answer.
 struct Override
 {
-    enum Kind {
+    enum Kind
+    {
         FixedReply, // send `body` with `status`
         Delay,      // answer normally after `delayMs`
         Refusal,    // answer with HTTP `status` (500 when unset) and an empty body
         Garbage,    // answer 200 with a body that is not JSON
-        Drop        // start the reply, then close the connection mid-body
+        Drop,       // start the reply, then close the connection mid-body
+        LostReply,  // do the action (store what it stores), then close the connection
+                    // mid-reply: the answer is lost after the work is done
+        LateReply   // do the action, then answer after `delayMs` (past a client's time-out)
     };
     Kind kind = FixedReply;
     QByteArray body;
@@ -69,7 +88,7 @@ struct Override
 
 // In-memory data of the demo shop: named lists of JSON objects, seeded from the
 // files under seed/ and grown by what the till posts. All access goes through the
-// back office's lock: handlers run one at a time.
+// back office's lock: actions that only read run side by side, the others alone.
 class Store
 {
 public:
@@ -91,10 +110,16 @@ public:
     // A fresh id: prefix followed by a growing number ("XS0001").
     QString nextId(const QString &prefix, int width = 6);
 
+    // The first answer to a record the till may send again (by action, account and the
+    // record's own id); empty when there is none.
+    QJsonObject savedReply(const QString &key) const;
+    void keepReply(const QString &key, const QJsonObject &reply);
+
     // Reload every seed file, dropping what the till posted.
     void reset();
 
 private:
+    QHash<QString, QJsonObject> m_replies;
     QHash<QString, QJsonArray> m_lists;
     QHash<QString, QJsonObject> m_objects;
     QHash<QString, int> m_counters;
@@ -108,10 +133,13 @@ public:
     BackOffice(const BackOffice &) = delete;
     BackOffice &operator=(const BackOffice &) = delete;
 
-    // Listen on 127.0.0.1; port 0 picks a free one. Returns false when it cannot bind.
+    // Listen on 127.0.0.1; port 0 picks a free one. Returns false when it cannot bind,
+    // also when another server already listens on the port.
     bool start(quint16 port = 0);
     void stop();
     bool isRunning() const;
+    // Why the last start() failed.
+    QString errorString() const;
     quint16 port() const;
     // "http://127.0.0.1:<port>/api/": the value for ActionURL::URL_API_HOST.
     QString apiBase() const;
@@ -126,18 +154,25 @@ public:
     void setRefusal(const QString &action, int status = 500);
     void setGarbage(const QString &action);
     void setDrop(const QString &action);
+    // The action runs and stores what it stores, but its reply is lost (the connection
+    // closes mid-reply) or comes only after `ms`: a till whose save "failed" must not
+    // store the record twice when it sends it again.
+    void setLostReply(const QString &action);
+    void setLateReply(const QString &action, int ms);
     void clearOverride(const QString &action);
     void clearOverrides();
 
     // The server clock sent in the Date header; invalid means the real clock.
     void setServerTime(const QDateTime &utc);
 
+    // The latest requests (logCapacity() of them), oldest first.
     QList<RecordedRequest> requests(const QString &action = QString()) const;
+    static int logCapacity();
     RecordedRequest lastRequest(const QString &action = QString()) const;
     void clearLog();
 
-    // Handlers run under the back office's lock; a test that reads or seeds the store
-    // while the server runs goes through this.
+    // Handlers run under the store's lock; a test that reads or seeds the store while the
+    // server runs goes through this.
     void withStore(const std::function<void(Store &)> &fn);
 
     // Files served by GET under "/files/<name>" (logos, update packages, pictures).
@@ -146,6 +181,13 @@ public:
 
     // The registered actions, sorted ("Common/UserLogin", ...).
     QStringList actions() const;
+    // The actions answered without a login (the login itself, the version check, the
+    // start-up statistics); every other one needs the session of a login.
+    static QStringList openActions();
+    // The saves whose records carry the till's "TillBillId" (a UUID made once per bill):
+    // a repeat of one id for the same action and account is answered with the first
+    // result and stores nothing more. Records without it are stored every time.
+    static QStringList onceActions();
     // Add or replace a handler (tests may stand in their own).
     void setHandler(const QString &action, Handler h);
 

@@ -51,9 +51,11 @@ bool asNumber(const QJsonValue &v, double *out)
     if (v.isString()) {
         bool okConv = false;
         const double d = v.toString().trimmed().toDouble(&okConv);
-        if (okConv)
-            *out = d;
-        return okConv;
+        // "nan" and "inf" read as numbers but are none.
+        if (!okConv || !std::isfinite(d))
+            return false;
+        *out = d;
+        return true;
     }
     return false;
 }
@@ -141,6 +143,31 @@ bool readNumber(const QJsonObject &body, const QString &key, bool required, doub
         return false;
     }
     *out = d;
+    return true;
+}
+
+bool checkAmounts(const QJsonObject &record, std::initializer_list<const char *> keys,
+                  QString *error)
+{
+    for (const char *k : keys) {
+        const QString key = QString::fromLatin1(k);
+        const QJsonValue v = record.value(key);
+        if (isAbsent(v) || (v.isString() && v.toString().trimmed().isEmpty()))
+            continue;
+        double d = 0;
+        if (!asNumber(v, &d)) {
+            *error = QStringLiteral("参数%1应为数字").arg(key);
+            return false;
+        }
+        if (d < 0) {
+            *error = QStringLiteral("参数%1不能为负数").arg(key);
+            return false;
+        }
+        if (d >= 1e9) {
+            *error = QStringLiteral("参数%1超出系统支持最大值10亿").arg(key);
+            return false;
+        }
+    }
     return true;
 }
 

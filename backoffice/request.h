@@ -43,6 +43,12 @@ bool readInt(const QJsonObject &body, const QString &key, int fallback, int *out
 bool readNumber(const QJsonObject &body, const QString &key, bool required, double fallback,
                 double *out, QString *error);
 
+// Amounts and counts of a record that cannot be below zero ("CashAmt", "SaleCount"): each
+// one present must be a finite number (not "nan" or "inf"), at least 0 and below a
+// thousand million. Absent, null or empty keys pass.
+bool checkAmounts(const QJsonObject &record, std::initializer_list<const char *> keys,
+                  QString *error);
+
 // ---------------------------------------------------------------- shaping a reply
 
 // Money is kept to the fen.

@@ -31,7 +31,12 @@ int main(int argc, char **argv)
 
     backoffice::BackOffice office;
     if (!office.start(static_cast<quint16>(port))) {
-        QTextStream(stderr) << "cannot listen on 127.0.0.1:" << port << '\n';
+        // A second back office on the same port would answer half of the till's requests
+        // from its own data: refuse to start rather than share the port.
+        QTextStream(stderr) << "backoffice-sandbox: cannot listen on 127.0.0.1:" << port << ": "
+                            << office.errorString()
+                            << "; stop the program that holds it or choose another port "
+                               "(--port N)\n";
         return 1;
     }
     QTextStream(stdout) << "back office listening at " << office.apiBase() << Qt::endl;

@@ -52,6 +52,8 @@ public:
     // How the program ends from here (close button, missing style sheet, missing system
     // database). Tests install their own; an empty handler restores the real quit.
     static void setQuitHandler(std::function<void()> handler);
+    // Ends the program (the sale screen's close ends it the same way).
+    static void quitProgram();
 
     // The server's account-book version delivered with the login.
     static QString serverSobVersion();
@@ -111,7 +113,6 @@ private:
     void resetLoginButton();
     void showKeyboard();
     void showMerchantLogo(const QString &picture);
-    static void quitProgram();
 
     // Form, as the style sheets and the keyboard address it.
     QPushButton *switch_list = nullptr;

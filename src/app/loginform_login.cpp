@@ -9,6 +9,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "JsonRead.h"
 #include "Logics.h"
 #include "Sqlite.h"
 #include "StringUtil.h"
@@ -31,14 +32,6 @@ namespace {
 
 const char *const kButtonStyle = "border:none;border-radius:5px;padding:2px 4px;"
                                  "background:%1;color:#fff;font-size:18px;";
-
-// Ext1/Ext2 ride inside Data as numbers or texts.
-QString valueText(const QJsonValue &v)
-{
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'f', 0);
-    return v.toString().trimmed();
-}
 
 } // namespace
 
@@ -98,12 +91,12 @@ void LoginForm::login_handler1(QJsonObject *reply)
     m_isLogining = false;
 
     const QJsonObject data = answer.value(QStringLiteral("Data")).toObject();
-    if (answer.value(QStringLiteral("IsSuccess")).toBool()) {
+    if (Json::succeeded(answer)) {
         goMainWin(data);
         return;
     }
 
-    if (valueText(data.value(QStringLiteral("Ext2"))) == QLatin1String("-1")) {
+    if (Json::text(data.value(QStringLiteral("Ext2"))).trimmed() == QLatin1String("-1")) {
         const int choice =
             Common::confirm(QStringLiteral("啊哦~您的账号与软件不匹配，请重新下载安装后登录。"),
                             QStringLiteral("下载"), QStringLiteral("取消"), this);

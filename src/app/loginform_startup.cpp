@@ -7,6 +7,7 @@
 #include "FileDownlader.h"
 #include "GetLocalHostInfo.h"
 #include "HttpClient.h"
+#include "JsonRead.h"
 #include "Logics.h"
 #include "UploadDataStatisLog.h"
 #include "housekeeping.h"
@@ -48,7 +49,7 @@ void LoginForm::slot_uploadDataStatisLog(QJsonObject reply)
     if (QObject *upload = sender())
         upload->deleteLater();
     // A refused or failed upload keeps the rows for the next start.
-    if (!reply.value(QStringLiteral("IsSuccess")).toBool())
+    if (!Json::succeeded(reply))
         return;
     SystemDatabase::removeUploadedRows(reply.value(QStringLiteral("Message")).toString());
 }

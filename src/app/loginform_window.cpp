@@ -487,6 +487,8 @@ void LoginForm::on_demo_btn_clicked()
     AppProperty::userLoginInfo.setLoginStatus(true);
     AppProperty::userLoginInfo.putData(record);
     AppProperty::isLoginType = 2;
+    // No login request: the demo shop's standing session is the one the server accepts.
+    HttpClient::adoptSession(AppProperty::demoToken());
 
     openMainWindow();
     closeForHandOver();
@@ -500,6 +502,7 @@ void LoginForm::on_btnLoginOut_clicked()
     if (Common::confirm(QStringLiteral("您确认要注销当前账户吗?"), this) != 1)
         return;
     SystemDatabase::clearLastLogin();
+    forgetSessionForCrashes();
     qDebug() << "注销登录";
     Restart::restart();
 }

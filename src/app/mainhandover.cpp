@@ -1,13 +1,14 @@
 #include "mainhandover.h"
 
 #include "FirstLoginTipForm.h"
-#include "Sale/sale.h"
 #include "LoginForm.h"
+#include "Sale/sale.h"
 #include "loaddataform.h"
 
 #include "AccountData.h"
 #include "ActionURL.h"
 #include "AppProperty.h"
+#include "os/CrashHandler.h"
 #include "systemdatabase.h"
 
 #include <QPointer>
@@ -25,12 +26,22 @@ void adoptKeyboard(QWidget *window)
     kb->show();
 }
 
-// The login window after the data load: the employee login when the data is in place,
-// the merchant login again when it is not.
 } // namespace
+
+void noteSessionForCrashes()
+{
+    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    CrashHandler::setSession(user.getContactId(), user.getSobId(), user.getUserId());
+}
+
+void forgetSessionForCrashes()
+{
+    CrashHandler::setSession(QString(), QString(), QString());
+}
 
 QWidget *openMainWindow()
 {
+    noteSessionForCrashes();
     // The session's configuration codes, print settings and scale rule come from the
     // per-account database (the demo session fetches them).
     if (!AccountData::loadForSession())
@@ -54,6 +65,7 @@ void showAsMainWindow(QWidget *w)
 QWidget *startAccountDataLoad(const QJsonObject &loginData, QWidget *loginWindow)
 {
     Q_UNUSED(loginWindow)
+    noteSessionForCrashes();
     return new LoadDataForm(loginData, nullptr);
 }
 

@@ -19,6 +19,11 @@ void showAsMainWindow(QWidget *w);
 // window, or nullptr while `loginWindow` itself waits and is closed once the load ends.
 QWidget *startAccountDataLoad(const QJsonObject &loginData, QWidget *loginWindow);
 
+// A crash report names the session in force: the logged-in ids from every login on
+// (merchant, employee, demo), none after a logout.
+void noteSessionForCrashes();
+void forgetSessionForCrashes();
+
 // A new login window (`syncFailed` 1 after a failed synchronisation), with the on-screen
 // keyboard, stored in AppProperty::LoginWin and shown.
 QWidget *openLoginWindow(int syncFailed);

@@ -1,6 +1,7 @@
 #include "updateoffer.h"
 
 #include "Common.h"
+#include "JsonRead.h"
 #include "checkversionform.h"
 
 #include <QCoreApplication>
@@ -32,16 +33,14 @@ void setUpdateQuitHook(std::function<void()> hook)
 void offerUpdate(QWidget *parent, const QJsonObject &versionReply)
 {
     // Only the boolean true counts: a text "true" is a malformed reply, not an offer.
-    if (versionReply.value(QStringLiteral("IsSuccess")) != QJsonValue(true))
+    if (!Json::succeeded(versionReply))
         return;
     const QJsonObject data = versionReply.value(QStringLiteral("Data")).toObject();
-    const int state = data.value(QStringLiteral("AppState")).toVariant().toInt();
+    const int state = static_cast<int>(Json::number(data, QStringLiteral("AppState")));
     if (state != 3 && state != 2)
         return;
     const bool forced = state == 3;
-    const auto text = [&data](const char *key) {
-        return data.value(QLatin1String(key)).toVariant().toString();
-    };
+    const auto text = [&data](const char *key) { return Json::text(data, QLatin1String(key)); };
 
     if (Common::confirm(text("AppDes"), parent) != 1) {
         if (forced)

@@ -55,9 +55,9 @@ public:
                                 " HTTP/1.1\r\n"
                                 "Host: 127.0.0.1\r\n"
                                 "Content-Type: application/json; charset=utf-8\r\n"
-                                "Connection: close\r\n"
-                                "Content-Length: " +
-                                QByteArray::number(body.size()) + "\r\n\r\n";
+                                "Connection: close\r\n" +
+                                m_cookie + "Content-Length: " + QByteArray::number(body.size()) +
+                                "\r\n\r\n";
         socket.write(head + body);
         QByteArray reply;
         while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10000))
@@ -86,12 +86,12 @@ public:
         return r.value(QStringLiteral("Data")).toObject();
     }
 
-    QJsonArray products(const QString &key)
+    QJsonArray products(const QString &key, const QString &clientId = QString())
     {
         return data(QStringLiteral("Product/QueryProductByBarCode"),
                     {{QStringLiteral("BarCode"), key},
                      {QStringLiteral("SearchKey"), key},
-                     {QStringLiteral("ClientId"), QString()},
+                     {QStringLiteral("ClientId"), clientId},
                      {QStringLiteral("Type"), QStringLiteral("1")},
                      {QStringLiteral("PageSize"), 30},
                      {QStringLiteral("NowPage"), 1}})
@@ -115,7 +115,18 @@ public:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_bo.start(0)); }
+    void initTestCase()
+    {
+        QVERIFY(m_bo.start(0));
+        // Every action but the login needs the session the login hands out.
+        const QJsonObject in = data(QStringLiteral("Common/UserLogin"),
+                                    {{QStringLiteral("Account"), QStringLiteral("demo@shop.local")},
+                                     {QStringLiteral("Password"), QStringLiteral("123456")},
+                                     {QStringLiteral("LoginType"), 1}});
+        const QByteArray token = in.value(QStringLiteral("Token")).toString().toUtf8();
+        QVERIFY(!token.isEmpty());
+        m_cookie = "Cookie: Token=" + token + "\r\n";
+    }
     void init()
     {
         m_bo.clearOverrides();
@@ -204,6 +215,7 @@ private slots:
     {
         QTest::addColumn<QString>("barCode");
         QTest::addColumn<QJsonObject>("expected");
+        QTest::addColumn<QString>("clientId"); // the bound member, empty for a guest
 
         const auto o = [](std::initializer_list<QPair<QString, QJsonValue>> l) {
             QJsonObject r;
@@ -212,63 +224,82 @@ private slots:
             return r;
         };
         QTest::newRow("0 none") << QStringLiteral("6901939621288")
-                                << o({{"Type", "0"}, {"DiscountRate", "100"}, {"ActivityId", ""}});
+                                << o({{"Type", "0"}, {"DiscountRate", "100"}, {"ActivityId", ""}})
+                                << QString();
         QTest::newRow("1 special price")
-            << QStringLiteral("6901939621271") << o({{"Type", "1"}, {"ProductPrice", "2.50"}});
-        QTest::newRow("2 no effect") << QStringLiteral("6923020233019") << o({{"Type", "2"}});
+            << QStringLiteral("6901939621271") << o({{"Type", "1"}, {"ProductPrice", "2.50"}})
+            << QString();
+        QTest::newRow("2 no effect")
+            << QStringLiteral("6923020233019") << o({{"Type", "2"}}) << QString();
         QTest::newRow("3 limited-time discount") << QStringLiteral("6970902010336")
                                                  << o({{"Type", "3"},
                                                        {"DiscountRate", "80"},
                                                        {"ActivityId", "HD0301"},
                                                        {"ActivityIsEffect", "1"},
-                                                       {"isBindCoupon", false}});
+                                                       {"isBindCoupon", false}})
+                                                 << QString();
         QTest::newRow("3 waiting for a coupon") << QStringLiteral("6902000011168")
                                                 << o({{"Type", "3"},
                                                       {"DiscountRate", "70"},
                                                       {"ActivityId", "HD0302"},
                                                       {"ActivityIsEffect", "0"},
-                                                      {"isBindCoupon", true}});
+                                                      {"isBindCoupon", true}})
+                                                << QString();
         QTest::newRow("4 gift purchase item") << QStringLiteral("6923452000098")
                                               << o({{"Type", "4"},
                                                     {"ActivityId", "HD0401"},
                                                     {"ProductType", "1"},
-                                                    {"ActivityIsEffect", "1"}});
+                                                    {"ActivityIsEffect", "1"}})
+                                              << QString();
         QTest::newRow("4 gift item")
             << QStringLiteral("6901817000426")
-            << o({{"Type", "4"}, {"ActivityId", "HD0401"}, {"ProductType", "2"}});
+            << o({{"Type", "4"}, {"ActivityId", "HD0401"}, {"ProductType", "2"}}) << QString();
         QTest::newRow("4 with member price")
             << QStringLiteral("6902044000012")
-            << o({{"Type", "4"}, {"isHaveClientPrice", "1"}, {"ClientPrice", "2.80"}});
+            << o({{"Type", "4"}, {"isHaveClientPrice", "1"}, {"ClientPrice", "2.80"}}) << QString();
         QTest::newRow("5 per activity, single") << QStringLiteral("6901273020013")
                                                 << o({{"Type", "5"},
                                                       {"DisType", "1"},
                                                       {"FullAmt", "30.00"},
                                                       {"DisAmt", "5.00"},
                                                       {"IsDouble", "0"},
-                                                      {"ActivityId", "HD0501"}});
+                                                      {"ActivityId", "HD0501"}})
+                                                << QString();
         QTest::newRow("5 per activity, repeating")
             << QStringLiteral("6901759111006")
-            << o({{"Type", "5"}, {"FullAmt", "50.00"}, {"DisAmt", "10.00"}, {"IsDouble", "1"}});
+            << o({{"Type", "5"}, {"FullAmt", "50.00"}, {"DisAmt", "10.00"}, {"IsDouble", "1"}})
+            << QString();
         QTest::newRow("5 whole bill")
             << QStringLiteral("6901353600036")
-            << o({{"Type", "5"}, {"DisType", "2"}, {"FullAmt", "100.00"}, {"DisAmt", "10.00"}});
+            << o({{"Type", "5"}, {"DisType", "2"}, {"FullAmt", "100.00"}, {"DisAmt", "10.00"}})
+            << QString();
         QTest::newRow("6 member price") << QStringLiteral("6902888005006")
                                         << o({{"Type", "6"},
                                               {"ProductPrice", "35.00"},
                                               {"ClientPrice", "35.00"},
-                                              {"isHaveClientPrice", "1"}});
-        QTest::newRow("7 member discount")
-            << QStringLiteral("6902018070409") << o({{"Type", "7"}, {"DiscountRate", "90"}});
+                                              {"isHaveClientPrice", "1"}})
+                                        << QString();
+        QTest::newRow("7 member discount, guest")
+            << QStringLiteral("6902018070409") << o({{"Type", "0"}, {"DiscountRate", "100"}})
+            << QString();
+        QTest::newRow("7 member discount, member")
+            << QStringLiteral("6902018070409") << o({{"Type", "7"}, {"DiscountRate", "90"}})
+            << QStringLiteral("C0001");
+        QTest::newRow("6 member price, member")
+            << QStringLiteral("6902888005006") << o({{"Type", "6"}, {"ProductPrice", "35.00"}})
+            << QStringLiteral("C0002");
         QTest::newRow("not discountable")
-            << QStringLiteral("6920273129014") << o({{"Type", "0"}, {"IsAllowDiscount", false}});
+            << QStringLiteral("6920273129014") << o({{"Type", "0"}, {"IsAllowDiscount", false}})
+            << QString();
         QTest::newRow("unknown kind passes through")
-            << QStringLiteral("6920000000128") << o({{"Type", "9"}});
+            << QStringLiteral("6920000000128") << o({{"Type", "9"}}) << QString();
     }
     void promotionKeys()
     {
         QFETCH(QString, barCode);
         QFETCH(QJsonObject, expected);
-        const QJsonArray found = products(barCode);
+        QFETCH(QString, clientId);
+        const QJsonArray found = products(barCode, clientId);
         QCOMPARE(found.size(), 1);
         const QJsonObject p = found.first().toObject();
         const QJsonObject d = p.value(QStringLiteral("DiscountObj")).toObject();
@@ -305,6 +336,7 @@ private slots:
         QTest::newRow("weighed, limited-time") << QStringLiteral("10004");
         QTest::newRow("special price") << QStringLiteral("6901939621271");
         QTest::newRow("whole-bill offer") << QStringLiteral("6901353600036");
+        QTest::newRow("member discount, for a guest") << QStringLiteral("6902018070409");
     }
     void discountQueryAgreesWithBarcodeQuery()
     {
@@ -1103,6 +1135,7 @@ private slots:
 
 private:
     BackOffice m_bo;
+    QByteArray m_cookie; // "Cookie: Token=<the login's token>\r\n"
 };
 
 QTEST_GUILESS_MAIN(TstBackofficeCatalog)

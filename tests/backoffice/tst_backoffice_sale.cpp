@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -129,6 +130,8 @@ private:
         return call(action, QJsonDocument(body).toJson(QJsonDocument::Compact), headers);
     }
 
+    void forgetCookies() { m_net.setCookieJar(new QNetworkCookieJar(&m_net)); }
+
     static bool succeeded(const QJsonObject &reply)
     {
         return reply.value(QStringLiteral("IsSuccess")) == QJsonValue(true);
@@ -167,6 +170,13 @@ private slots:
     {
         m_office.withStore([](backoffice::Store &s) { s.reset(); });
         m_office.clearOverrides();
+        // The shop manager's login: its session cookie stays in the client's jar.
+        forgetCookies();
+        QVERIFY(succeeded(call(QStringLiteral("Common/UserLogin"),
+                               QJsonObject{{QStringLiteral("Account"), QStringLiteral("0001")},
+                                           {QStringLiteral("Password"), QStringLiteral("123456")},
+                                           {QStringLiteral("LoginType"), 2},
+                                           {QStringLiteral("ContactId"), kContact}})));
     }
 
     void cleanupTestCase()
@@ -655,11 +665,16 @@ private slots:
                             {QStringLiteral("NewUserPassword"), QStringLiteral("abc12345")}},
                 headers);
         };
+        // The login's cookie is the session; without it (and without the token header)
+        // the change is refused.
+        forgetCookies();
         QVERIFY(!succeeded(change(userId, QStringLiteral("123456"), {})));
         QVERIFY(!succeeded(change(kManager, QStringLiteral("123456"), {{header, token}})));
         QVERIFY(!succeeded(change(userId, QStringLiteral("000000"), {{header, token}})));
         QVERIFY(succeeded(login(QStringLiteral("123456"))));
+        QVERIFY(!succeeded(change(kManager, QStringLiteral("123456"), {})));
 
+        forgetCookies();
         QVERIFY(succeeded(change(userId, QStringLiteral("123456"), {{header, token}})));
         QVERIFY(!succeeded(login(QStringLiteral("123456"))));
         QVERIFY(succeeded(login(QStringLiteral("abc12345"))));
@@ -764,6 +779,119 @@ private slots:
         QCOMPARE(m_lastStatus, 200);
         QCOMPARE(reply.value(QStringLiteral("IsSuccess")), QJsonValue(false));
         QVERIFY(!reply.value(QStringLiteral("Message")).toString().isEmpty());
+    }
+
+    void shiftTotalsCoverThisCashierOnThisTillSinceTheShiftBegan()
+    {
+        const QString other = QStringLiteral("A1B2C3D4-0002-4E5F-8A9B-0C1D2E3F4A52");
+        const QJsonArray water{saleLine(QStringLiteral("P0001"), QStringLiteral("U0001"),
+                                        QStringLiteral("农夫山泉"), 2.0, 5)};
+        auto sell = [&](const QString &userId, const QString &deviceId, const QString &tender) {
+            QJsonObject bill = saleBill(water, QString(), QStringLiteral("1"), tender);
+            bill.insert(QStringLiteral("UserId"), userId);
+            bill.insert(QStringLiteral("CreateUserId"), userId);
+            bill.insert(QStringLiteral("DeviceId"), deviceId);
+            const QJsonObject reply = call(QStringLiteral("Sale/AddSale"), bill);
+            if (!succeeded(reply))
+                qWarning() << "sale refused" << reply;
+            return data(reply).value(QStringLiteral("SaleId")).toString();
+        };
+        // A minute before the shift: this cashier's sale belongs to the day, not the shift.
+        m_office.setServerTime(QDateTime::currentDateTimeUtc().addSecs(-60));
+        sell(kManager, kDevice, QStringLiteral("CashAmt"));
+        m_office.setServerTime(QDateTime());
+
+        const QJsonObject started = call(QStringLiteral("Sale/StartUserShiftInfo"), session());
+        QVERIFY(succeeded(started));
+        const QString saleId = sell(kManager, kDevice, QStringLiteral("CashAmt"));
+        QVERIFY(!saleId.isEmpty());
+        sell(kManager, kDevice, QStringLiteral("BankAmt"));
+        sell(other, kDevice, QStringLiteral("CashAmt"));                       // another cashier
+        sell(kManager, QStringLiteral("DEVICE-2"), QStringLiteral("CashAmt")); // another till
+        QJsonObject ret =
+            saleBill(water, QString(), QStringLiteral("1"), QStringLiteral("CashAmt"));
+        ret.insert(QStringLiteral("SaleId"), saleId);
+        ret.insert(QStringLiteral("CashAmt"), 4.0);
+        ret.insert(QStringLiteral("FAReceAmt"), 4.0);
+        ret.insert(QStringLiteral("ProductList"),
+                   QJsonArray{QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("P0001")},
+                                          {QStringLiteral("ReturnCount"), 2}}});
+        QVERIFY(succeeded(call(QStringLiteral("Sale/AddSaleReturn"), ret)));
+        QVERIFY(
+            succeeded(call(QStringLiteral("ClientInfo/AddClientReceive"),
+                           with(session(), {{QStringLiteral("ClientId"), QStringLiteral("C0001")},
+                                            {QStringLiteral("AmtCurReceive"), 30},
+                                            {QStringLiteral("TopUpType"), QStringLiteral("2")},
+                                            {QStringLiteral("CreateUserId"), kManager}}))));
+
+        for (const QJsonValue &type : {QJsonValue(2), QJsonValue(QStringLiteral("2"))}) {
+            const QJsonObject shift = data(call(QStringLiteral("Sale/QueryTotalSaleDetail"),
+                                                with(session(), {{QStringLiteral("Type"), type}})));
+            QCOMPARE(shift.value(QStringLiteral("SaleCount")).toInt(), 2);
+            QCOMPARE(shift.value(QStringLiteral("FAReceAmt")).toDouble(), 20.0);
+            QCOMPARE(shift.value(QStringLiteral("CashAmt")).toDouble(), 6.0); // 10 less 4
+            QCOMPARE(shift.value(QStringLiteral("BankAmt")).toDouble(), 10.0);
+            QCOMPARE(shift.value(QStringLiteral("ReturnCount")).toInt(), 1);
+            QCOMPARE(shift.value(QStringLiteral("ReturnTotalAmt")).toDouble(), 4.0);
+            QCOMPARE(shift.value(QStringLiteral("TotalAmt")).toDouble(), 16.0);
+            QCOMPARE(shift.value(QStringLiteral("PreBankAmt")).toDouble(), 30.0);
+            QCOMPARE(shift.value(QStringLiteral("ClientTopUpAmt")).toDouble(), 30.0);
+            QCOMPARE(shift.value(QStringLiteral("PreDetail")).toArray(),
+                     (QJsonArray{QJsonObject{{QStringLiteral("AccountType"), 2},
+                                             {QStringLiteral("AmtCurReceive"), 30}}}));
+            QCOMPARE(shift.value(QStringLiteral("StartDate")),
+                     data(started).value(QStringLiteral("StartDate")));
+        }
+        // The till's day: every cashier on this till, from midnight.
+        const QJsonObject day = data(call(QStringLiteral("Sale/QueryTotalSaleDetail"),
+                                          with(session(), {{QStringLiteral("Type"), 1}})));
+        QCOMPARE(day.value(QStringLiteral("SaleCount")).toInt(), 4);
+        QCOMPARE(day.value(QStringLiteral("CashAmt")).toDouble(), 26.0);
+    }
+
+    void handOverIsKeptAndNotCountedAgain()
+    {
+        // No shift was started (a merchant login): the period runs from midnight.
+        QVERIFY(
+            succeeded(call(QStringLiteral("Sale/AddSale"),
+                           saleBill({saleLine(QStringLiteral("P0002"), QStringLiteral("U0002"),
+                                              QStringLiteral("可口可乐"), 3.0, 4)},
+                                    QString(), QStringLiteral("1"), QStringLiteral("CashAmt")))));
+        const QJsonObject before = data(call(QStringLiteral("Sale/QueryTotalSaleDetail"),
+                                             with(session(), {{QStringLiteral("Type"), 2}})));
+        QCOMPARE(before.value(QStringLiteral("CashAmt")).toDouble(), 12.0);
+
+        QJsonObject handOver{{QStringLiteral("DeviceId"), kDevice},
+                             {QStringLiteral("Type"), QStringLiteral("2")},
+                             {QStringLiteral("ClientType"), QStringLiteral("2")},
+                             {QStringLiteral("UserId"), kManager},
+                             {QStringLiteral("SOBId"), kSob}};
+        QVERIFY(!succeeded(call(QStringLiteral("Sale/UserShift"), handOver)));
+        QVERIFY(!succeeded(
+            call(QStringLiteral("Sale/UserShift"),
+                 with(handOver, {{QStringLiteral("TotalCashAmt"), 12},
+                                 {QStringLiteral("RechargeAmt"), QStringLiteral("x")}}))));
+        QVERIFY(succeeded(
+            call(QStringLiteral("Sale/UserShift"),
+                 with(handOver, {{QStringLiteral("TotalCashAmt"), 12},
+                                 {QStringLiteral("RechargeAmt"), QStringLiteral("0")}}))));
+        QJsonArray shifts;
+        m_office.withStore(
+            [&](backoffice::Store &s) { shifts = s.list(QStringLiteral("shifts")); });
+        QCOMPARE(shifts.size(), 1);
+        const QJsonObject kept = shifts.at(0).toObject();
+        QCOMPARE(kept.value(QStringLiteral("TotalCashAmt")).toDouble(), 12.0);
+        QCOMPARE(kept.value(QStringLiteral("RechargeAmt")).toDouble(), 0.0);
+        QVERIFY(!kept.value(QStringLiteral("EndDate")).toString().isEmpty());
+
+        // Handed over, the cashier's next period starts empty; the till's day keeps it.
+        const QJsonObject after = data(call(QStringLiteral("Sale/QueryTotalSaleDetail"),
+                                            with(session(), {{QStringLiteral("Type"), 2}})));
+        QCOMPARE(after.value(QStringLiteral("SaleCount")).toInt(), 0);
+        QCOMPARE(after.value(QStringLiteral("CashAmt")).toDouble(), 0.0);
+        const QJsonObject day = data(call(QStringLiteral("Sale/QueryTotalSaleDetail"),
+                                          with(session(), {{QStringLiteral("Type"), 1}})));
+        QCOMPARE(day.value(QStringLiteral("CashAmt")).toDouble(), 12.0);
     }
 
     void handOverClosesTheShift()

@@ -7,6 +7,7 @@
 #include "Common.h"
 #include "FileDownlader.h"
 #include "HttpClient.h"
+#include "JsonRead.h"
 #include "Logger.h"
 #include "LogicDataDBHelper.h"
 #include "SynchronousData.h"
@@ -29,6 +30,9 @@ private slots:
     void formatNumberByDigit();
     void complexRound_data();
     void complexRound();
+    void jsonReaders_data();
+    void jsonReaders();
+    void successRules();
 
     void boundValuesRoundTrip();
     void failedStatementReportsFailure();
@@ -37,7 +41,7 @@ private slots:
     void failedSyncChangesNothing();
     void savedSettingReadsBackAtOnce();
     void demoSessionKeepsNoDatabase();
-    void savesSeenOnTheWireAreTakenOver();
+    void savedSettingsAreTakenOver();
     void scaleConfigReachesAppProperty();
 
     void loggerWritesDateNamedFiles();
@@ -48,6 +52,75 @@ private slots:
 
     void singleInstance();
 };
+
+void TestLayer::jsonReaders_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("number");
+    QTest::addColumn<bool>("flag");
+    QTest::newRow("whole number") << QJsonValue(12) << "12" << 12.0 << true;
+    QTest::newRow("decimal") << QJsonValue(2.5) << "2.5" << 2.5 << true;
+    QTest::newRow("a million and cents")
+        << QJsonValue(1234567.89) << "1234567.89" << 1234567.89 << true;
+    QTest::newRow("ten billion") << QJsonValue(1e10) << "10000000000" << 1e10 << true;
+    QTest::newRow("zero") << QJsonValue(0) << "0" << 0.0 << false;
+    QTest::newRow("numeric text") << QJsonValue(QStringLiteral(" 35.50 ")) << " 35.50 " << 35.5
+                                  << true;
+    QTest::newRow("text true") << QJsonValue(QStringLiteral("True")) << "True" << 0.0 << true;
+    QTest::newRow("text 0") << QJsonValue(QStringLiteral("0")) << "0" << 0.0 << false;
+    QTest::newRow("words") << QJsonValue(QStringLiteral("abc")) << "abc" << 0.0 << false;
+    QTest::newRow("boolean true") << QJsonValue(true) << "1" << 1.0 << true;
+    QTest::newRow("boolean false") << QJsonValue(false) << "0" << 0.0 << false;
+    QTest::newRow("null") << QJsonValue() << "" << 0.0 << false;
+    QTest::newRow("object") << QJsonValue(QJsonObject{{QStringLiteral("a"), 1}}) << "" << 0.0
+                            << false;
+}
+
+void TestLayer::jsonReaders()
+{
+    QFETCH(QJsonValue, value);
+    QFETCH(QString, text);
+    QFETCH(double, number);
+    QFETCH(bool, flag);
+    const QJsonObject o{{QStringLiteral("k"), value}};
+    QCOMPARE(Json::text(o, QStringLiteral("k")), text);
+    QCOMPARE(Json::number(o, QStringLiteral("k")), number);
+    QCOMPARE(Json::flag(o, QStringLiteral("k")), flag);
+    // A missing key reads as nothing.
+    QCOMPARE(Json::text(o, QStringLiteral("missing")), QString());
+    QCOMPARE(Json::number(o, QStringLiteral("missing")), 0.0);
+    QVERIFY(!Json::flag(o, QStringLiteral("missing")));
+}
+
+void TestLayer::successRules()
+{
+    const auto reply = [](const QJsonValue &ok) {
+        return QJsonObject{{QStringLiteral("IsSuccess"), ok}};
+    };
+    // The server's envelope: only the boolean true.
+    QVERIFY(Json::succeeded(reply(true)));
+    QVERIFY(!Json::succeeded(reply(QStringLiteral("true"))));
+    QVERIFY(!Json::succeeded(reply(1)));
+    QVERIFY(!Json::succeeded(QJsonObject()));
+    // The screen's query answers: only the text "true".
+    QVERIFY(Json::answerSucceeded(Json::answer(true, QString())));
+    QVERIFY(!Json::answerSucceeded(Json::answer(false, QString())));
+    QVERIFY(!Json::answerSucceeded(reply(true)));
+    QCOMPARE(
+        Json::answer(false, QStringLiteral("断网")).value(QStringLiteral("Message")).toString(),
+        QStringLiteral("断网"));
+    // ServerReply keeps the envelope rule.
+    HttpRequestResult r;
+    r.state = true;
+    r.message = QStringLiteral(R"({"IsSuccess":"true","Message":"x"})");
+    QVERIFY(!ServerReply::from(r).ok);
+    r.message = QStringLiteral(R"({"IsSuccess":true,"Message":12})");
+    QVERIFY(ServerReply::from(r).ok);
+    QCOMPARE(ServerReply::from(r).message, QStringLiteral("12"));
+    r.state = false;
+    QVERIFY(!ServerReply::from(r).ok);
+}
 
 void TestLayer::formatNumber_data()
 {
@@ -249,7 +322,7 @@ void TestLayer::savedSettingReadsBackAtOnce()
     QCOMPARE(Common::getPrintSet().value(QStringLiteral("TopTitle")).toString(), QStringLiteral("欢迎光临"));
 }
 
-void TestLayer::savesSeenOnTheWireAreTakenOver()
+void TestLayer::savedSettingsAreTakenOver()
 {
     BackOfficeFixture fx;
     BackOfficeFixture::useDemoSession(false);
@@ -258,24 +331,25 @@ void TestLayer::savesSeenOnTheWireAreTakenOver()
     QVERIFY(sync.succeeded());
     QVERIFY(!AppProperty::OpenKeyboardId.isEmpty());
 
-    // A window posts the save itself; the layer's copy follows only a stored save.
+    // The layer's copy follows only a save the server stored.
     const QJsonObject save = ServerRequest::make(
         QJsonObject{{QStringLiteral("ConfigCode"), QStringLiteral("OpenKeyboard")},
                     {QStringLiteral("ConfigValue"), QStringLiteral("1")},
                     {QStringLiteral("Id"), AppProperty::OpenKeyboardId}});
     fx->setReply(QStringLiteral("Common/SaveSysConfig"), QByteArray(R"({"IsSuccess":false,"Message":"no"})"));
-    HttpClient::post(QStringLiteral("Common/SaveSysConfig"), save);
+    QVERIFY(!AccountData::saveConfig(save).ok);
     QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")), QStringLiteral("0"));
     fx->clearOverrides();
-    QVERIFY(HttpClient::post(QStringLiteral("Common/SaveSysConfig"), save).ok);
+    QVERIFY(AccountData::saveConfig(save).ok);
     QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")), QStringLiteral("1"));
     QCOMPARE(AppProperty::defaultOpenNumberKeyBpard, 1);
 
     // Print settings: the page's switch texts become the numbers the receipts read.
-    HttpClient::post(QStringLiteral("Print/SavePrintSetting"),
-                     ServerRequest::make(QJsonObject{{QStringLiteral("WidthType"), QStringLiteral("2")},
-                                                     {QStringLiteral("NowPrint"), QStringLiteral("1")},
-                                                     {QStringLiteral("TopTitle"), QStringLiteral("新店名")}}));
+    QVERIFY(AccountData::savePrintSet(ServerRequest::make(QJsonObject{
+                                          {QStringLiteral("WidthType"), QStringLiteral("2")},
+                                          {QStringLiteral("NowPrint"), QStringLiteral("1")},
+                                          {QStringLiteral("TopTitle"), QStringLiteral("新店名")}}))
+                .ok);
     const QJsonObject ps = Common::getPrintSet();
     QVERIFY(ps.value(QStringLiteral("WidthType")).isDouble());
     QCOMPARE(ps.value(QStringLiteral("WidthType")).toInt(), 2);

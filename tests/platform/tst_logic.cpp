@@ -5,6 +5,7 @@
 #include "AppProperty.h"
 #include "BackOfficeFixture.h"
 #include "GetLocalHostInfo.h"
+#include "LayerSettings.h"
 #include "Logics.h"
 #include "SysDataDBHelper.h"
 #include "UploadDataStatisLog.h"
@@ -28,6 +29,7 @@ private slots:
 
     void loginFillsSessionBeforeSignal();
     void loginIsRememberedForTheNextStart();
+    void firstLoginTipEmployeeLogsIn();
     void virtualKeys_data();
     void virtualKeys();
     void loginRefusedOrBrokenLeavesSessionEmpty_data();
@@ -104,6 +106,33 @@ void TestLogic::loginIsRememberedForTheNextStart()
     QCOMPARE(db.query(QStringLiteral("select * from sys_local_user where isroot=1 and is_last_login=1")).size(), 1);
     QVERIFY(login(QStringLiteral("0002"), 2, QStringLiteral("demo@shop.local")));
     QVERIFY(!AppProperty::isFirstLogin);
+}
+
+// The first-login tip tells a new shop's cashier an employee number and its initial
+// password: the demo shop accepts exactly those.
+void TestLogic::firstLoginTipEmployeeLogsIn()
+{
+    auto login = [](const QString &account, const QString &password, int type) {
+        LoginLogic l;
+        QSignalSpy spy(&l, SIGNAL(loginHandler(QJsonObject *)));
+        l.userLogin(account, password, type,
+                    type == 2 ? AppProperty::userLoginInfo.getContactId() : QString(),
+                    type == 2 ? QStringLiteral("demo@shop.local") : QString());
+        return spy.wait(5000) ? *spy.first().first().value<QJsonObject *>() : QJsonObject();
+    };
+    QCOMPARE(login(QStringLiteral("demo@shop.local"), QStringLiteral("123456"), 1)
+                 .value(QStringLiteral("IsSuccess")),
+             QJsonValue(true));
+    const QJsonObject reply =
+        login(LayerSettings::firstLoginUser(), LayerSettings::firstLoginPassword(), 2);
+    QVERIFY2(reply.value(QStringLiteral("IsSuccess")) == QJsonValue(true),
+             qPrintable(reply.value(QStringLiteral("Message")).toString()));
+    QCOMPARE(AppProperty::userLoginInfo.getUserId(),
+             QStringLiteral("8E78EDD6-7388-4D03-AE59-05B1DE4FB488"));
+    // Any other password for that number is still refused.
+    QCOMPARE(login(LayerSettings::firstLoginUser(), QStringLiteral("123456"), 2)
+                 .value(QStringLiteral("IsSuccess")),
+             QJsonValue(false));
 }
 
 void TestLogic::virtualKeys_data()

@@ -1,15 +1,19 @@
 #pragma once
 
 // Helpers of the sale-window suites: a logged-in employee of the demo shop with the
-// shop's data from the local back office, lines written into the sale table as the sale
+// shop's data from the local back office or a configuration of the test's own, the
+// window over a running back office, lines written into the sale table as the sale
 // screen writes them, and the window's widgets by object name.
 
 #include "AccountData.h"
 #include "AppProperty.h"
 #include "BackOfficeFixture.h"
 #include "Common.h"
+#include "HttpClient.h"
 #include "KeyBoard/tablemodelfactory.h"
 #include "Sale/sale.h"
+#include "Sale/salepricing.h"
+#include "ScriptedPrompter.h"
 #include "SysDataDBHelper.h"
 #include "systemdatabase.h"
 
@@ -18,6 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <memory>
 
 namespace salewindow {
 
@@ -52,6 +58,92 @@ inline void logIn(const QString &edition = QStringLiteral("0"))
     QVERIFY(SystemDatabase::ensureFile());
     SystemDatabase::upgradeSchema();
 }
+
+// A shop configuration of the test's own: stored value on, a point for every 10 yuan,
+// prices with 2 decimals; `extra` adds or replaces codes.
+inline QJsonObject shopConfig(const QJsonObject &extra = QJsonObject())
+{
+    QJsonObject config{{QStringLiteral("IsMemberStore"), QStringLiteral("1")},
+                       {QStringLiteral("PointRule"), QStringLiteral("10")},
+                       {QStringLiteral("PriceDecimalDigits"), QStringLiteral("2")}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        config.insert(it.key(), it.value());
+    return config;
+}
+
+// An employee with every right of a shop whose data is `config` (nothing is fetched);
+// the no-code product is "NC-1".
+inline void logInWith(const QString &edition, const QJsonObject &config = shopConfig(),
+                      const QString &sobState = QStringLiteral("1"))
+{
+    BackOfficeFixture::useDemoSession(false);
+    AppProperty::IsManyStores = edition;
+    AppProperty::userLoginInfo.SOBState = sobState;
+    AppProperty::IsAdmin = true;
+    AppProperty::sobVersion = 1;
+    AccountData::setFromSyncData(
+        {{QStringLiteral("SysConfig"), config},
+         {QStringLiteral("NoCodeProduct"),
+          QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("NC-1")}}}});
+}
+
+// A product record as a scan hands it to the lines: price 10, rate 100, one piece, no
+// promotion, stock 100; `over` replaces keys.
+inline QJsonObject product(const QString &id, const QJsonObject &over = QJsonObject())
+{
+    QJsonObject p{{QStringLiteral("ProductId"), id},
+                  {QStringLiteral("BarCode"), QStringLiteral("69") + id},
+                  {QStringLiteral("ProductName"), QStringLiteral("商品") + id},
+                  {QStringLiteral("UnitName"), QStringLiteral("个")},
+                  {QStringLiteral("Count"), 1},
+                  {QStringLiteral("ProductSalePrice"), 10},
+                  {QStringLiteral("DiscountRate"), 100},
+                  {QStringLiteral("ActivityDiscountRate"), 100},
+                  {QStringLiteral("FavType"), 0},
+                  {QStringLiteral("IsAllowDiscount"), true},
+                  {QStringLiteral("CanPoint"), true},
+                  {QStringLiteral("CurStoreCount"), 100}};
+    for (auto it = over.begin(); it != over.end(); ++it)
+        p.insert(it.key(), it.value());
+    return p;
+}
+
+// The sale window of one test over a running back office, with the scripted prompter
+// and the till online. A suite derives from it and calls setUp in init and tearDown in
+// cleanup.
+struct Window
+{
+    void setUp()
+    {
+        fx = std::make_unique<BackOfficeFixture>();
+        prompter = std::make_unique<ScriptedPrompter>();
+        HttpClient::setForcedConnection(1);
+    }
+    void tearDown()
+    {
+        sale.reset();
+        prompter.reset();
+        fx.reset();
+    }
+    Sale *open()
+    {
+        sale = std::make_unique<Sale>();
+        sale->show();
+        if (!QTest::qWaitForWindowExposed(sale.get()))
+            qWarning("the sale window was not exposed");
+        return sale.get();
+    }
+    // A line written by the pricing from a product record, as a scan leaves it.
+    void addLine(const QJsonObject &p) { SalePricing::organizeData(sale->lineModel(), *sale, p); }
+    QString cell(int row, int column) const
+    {
+        return SalePricing::cellText(sale->saleModel, row, column);
+    }
+
+    std::unique_ptr<BackOfficeFixture> fx;
+    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<Sale> sale;
+};
 
 struct Line
 {

@@ -96,6 +96,32 @@ template <class T> T *child(QWidget *w, const char *name)
     return c;
 }
 
+// Where a tender button shows something in its middle band: the first and last column
+// whose pixels stand out from the button's own ground (taken near its right edge), looking
+// from column `from` on; -1 for none.
+QPair<int, int> ink(QPushButton *button, int from = 0)
+{
+    const QImage img = button->grab().toImage();
+    const int mid = img.height() / 2;
+    const QColor ground = img.pixelColor(img.width() - 4, mid);
+    int first = -1;
+    int last = -1;
+    for (int x = std::max(from, 0); x < img.width(); ++x) {
+        for (int y = mid - 9; y <= mid + 9; ++y) {
+            const QColor c = img.pixelColor(x, y);
+            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                    std::abs(c.blue() - ground.blue()) >
+                90) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
 void press(QWidget *dlg, const char *key)
 {
     QTest::mouseClick(child<QPushButton>(dlg, key), Qt::LeftButton);
@@ -115,6 +141,9 @@ private slots:
 
     void formInBothEditions_data();
     void formInBothEditions();
+    void tenderColumnLook();
+    void couponTabBesideTheBlock_data();
+    void couponTabBesideTheBlock();
     void keypadAndQuickAmounts();
     void settleKeyFollowsTheShortcutTable();
     void workedExampleSettlesOffline();
@@ -243,6 +272,76 @@ void TestCheckout::formInBothEditions()
                  QString(3, QLatin1Char(' ')) + QStringLiteral("银联卡"));
         QCOMPARE(child<QPushButton>(dlg, "openGroupPay")->text(), QStringLiteral("\n\n组合支付"));
     }
+    delete dlg;
+}
+
+// The single-store tender column: every mark at the left edge, the names of the wide
+// buttons in the middle whatever blanks lead them, and the two online tenders named (they
+// share one glyph).
+void TestCheckout::tenderColumnLook()
+{
+    ScriptedPrompter prompter;
+    FakeSale sale;
+    Checkout *dlg = openOver(sale, input(QStringLiteral("12.56")));
+    auto *alipay = child<QPushButton>(dlg, "pb_alipay");
+    auto *wechat = child<QPushButton>(dlg, "pb_wechatpay");
+    QCOMPARE(alipay->text(), QStringLiteral("支付宝"));
+    QCOMPARE(wechat->text(), QStringLiteral("微信"));
+
+    // cash chosen, bank card and stored value not, Alipay open, WeChat Pay closed
+    const QList<QPushButton *> buttons{child<QPushButton>(dlg, "cashShortCut"),
+                                       child<QPushButton>(dlg, "bankShortCut"),
+                                       child<QPushButton>(dlg, "pb_ValueCard"), alipay, wechat};
+    QList<int> centres;
+    for (QPushButton *b : buttons) {
+        const int mark = ink(b).first;
+        QVERIFY2(mark >= 8 && mark <= 14, qPrintable(b->objectName() + QString::number(mark)));
+        const bool online = b == alipay || b == wechat;
+        // the name begins after the mark (22 pixels, the online glyphs 32) and stays inside
+        const QPair<int, int> name = ink(b, mark + (online ? 34 : 24));
+        QVERIFY2(name.first > 0, qPrintable(b->objectName()));
+        QVERIFY2(name.second < b->width() - 6, qPrintable(b->objectName()));
+        if (!online)
+            centres << (name.first + name.second) / 2;
+    }
+    QVERIFY2(
+        std::abs(centres.at(0) - centres.at(1)) <= 3 &&
+            std::abs(centres.at(1) - centres.at(2)) <= 3,
+        qPrintable(
+            QStringLiteral("%1 %2 %3").arg(centres.at(0)).arg(centres.at(1)).arg(centres.at(2))));
+    QVERIFY(std::abs(centres.at(0) - buttons.at(0)->width() / 2) <= 6);
+    delete dlg;
+}
+
+void TestCheckout::couponTabBesideTheBlock_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1024 x 768") << QSize(1024, 768);
+    QTest::newRow("1366 x 768") << QSize(1366, 768);
+}
+
+// The coupon tab mirrors the combined-payment tab against the other side of the block.
+void TestCheckout::couponTabBesideTheBlock()
+{
+    QFETCH(QSize, window);
+    ScriptedPrompter prompter;
+    FakeSale sale;
+    sale.resize(window);
+    Checkout *dlg = openOver(sale, input(QStringLiteral("12.56")));
+    auto *coupon = child<QPushButton>(dlg, "coupon");
+    auto *group = child<QPushButton>(dlg, "openGroupPay");
+    auto *block = child<QWidget>(dlg, "constWidget01");
+    const QRect tab(coupon->mapTo(dlg, QPoint(0, 0)), coupon->size());
+    const QRect groupTab(group->mapTo(dlg, QPoint(0, 0)), group->size());
+    const QRect blockRect(block->mapTo(dlg, QPoint(0, 0)), block->size());
+    QVERIFY(coupon->isVisible());
+    QVERIFY(dlg->rect().contains(tab));
+    QCOMPARE(tab.right() + 1, blockRect.left());
+    QCOMPARE(groupTab.left(), blockRect.right() + 1);
+    QCOMPARE(tab.width(), groupTab.width());
+    QCOMPARE(tab.left(), dlg->width() - 1 - groupTab.right());
+    QVERIFY(tab.left() > 0);
+    QVERIFY(coupon->fontMetrics().horizontalAdvance(coupon->text()) < tab.width());
     delete dlg;
 }
 

@@ -13,6 +13,7 @@
 #include "Sale/salepricing.h"
 #include "ScriptedPrompter.h"
 #include "os/Restart.h"
+#include "salewindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,57 +23,11 @@
 
 #include <memory>
 
-namespace {
-
+using salewindow::child;
+using salewindow::product;
 using Col = TableModelFactory::SaleCol;
 
-template <class T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
-
-void logIn()
-{
-    BackOfficeFixture::useDemoSession(false);
-    AppProperty::IsManyStores = QStringLiteral("0");
-    AppProperty::userLoginInfo.SOBState = QStringLiteral("1");
-    AppProperty::IsAdmin = true;
-    AppProperty::sobVersion = 1;
-    AccountData::setFromSyncData(
-        {{QStringLiteral("SysConfig"),
-          QJsonObject{{QStringLiteral("IsMemberStore"), QStringLiteral("1")},
-                      {QStringLiteral("IsAllowNegativeInventory"), QStringLiteral("0")},
-                      {QStringLiteral("PointRule"), QStringLiteral("10")},
-                      {QStringLiteral("PriceDecimalDigits"), QStringLiteral("2")}}},
-         {QStringLiteral("NoCodeProduct"),
-          QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("NC-1")}}}});
-}
-
-QJsonObject product(const QString &id, const QJsonObject &over = QJsonObject())
-{
-    QJsonObject p{{QStringLiteral("ProductId"), id},
-                  {QStringLiteral("BarCode"), QStringLiteral("69") + id},
-                  {QStringLiteral("ProductName"), QStringLiteral("商品") + id},
-                  {QStringLiteral("UnitName"), QStringLiteral("个")},
-                  {QStringLiteral("Count"), 1},
-                  {QStringLiteral("ProductSalePrice"), 10},
-                  {QStringLiteral("DiscountRate"), 100},
-                  {QStringLiteral("ActivityDiscountRate"), 100},
-                  {QStringLiteral("FavType"), 0},
-                  {QStringLiteral("IsAllowDiscount"), true},
-                  {QStringLiteral("CanPoint"), true},
-                  {QStringLiteral("CurStoreCount"), 100}};
-    for (auto it = over.begin(); it != over.end(); ++it)
-        p.insert(it.key(), it.value());
-    return p;
-}
-
-} // namespace
-
-class TestLineEdit : public QObject
+class TestLineEdit : public QObject, private salewindow::Window
 {
     Q_OBJECT
 
@@ -96,14 +51,7 @@ private slots:
     void badRowTextRemovesNothing();
 
 private:
-    Sale *open();
-    void addLine(const QJsonObject &p);
-    QString cell(int row, int column) const;
     void clickCell(int row, int column);
-
-    std::unique_ptr<BackOfficeFixture> fx;
-    std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<Sale> sale;
 };
 
 void TestLineEdit::initTestCase()
@@ -113,38 +61,19 @@ void TestLineEdit::initTestCase()
 
 void TestLineEdit::init()
 {
-    fx = std::make_unique<BackOfficeFixture>();
-    prompter = std::make_unique<ScriptedPrompter>();
-    HttpClient::setForcedConnection(1);
+    setUp();
     AppProperty::CountPlace = 2;
-    logIn();
+    salewindow::logInWith(QStringLiteral("0"),
+                          salewindow::shopConfig(
+                              {{QStringLiteral("IsAllowNegativeInventory"), QStringLiteral("0")}}));
 }
 
 void TestLineEdit::cleanup()
 {
-    sale.reset();
+    tearDown();
     AppProperty::CountPlace = 3;
     AppProperty::IsAdmin = false;
     AppProperty::UserPerm.clear();
-    prompter.reset();
-    fx.reset();
-}
-
-Sale *TestLineEdit::open()
-{
-    sale = std::make_unique<Sale>();
-    sale->show();
-    return sale.get();
-}
-
-void TestLineEdit::addLine(const QJsonObject &p)
-{
-    SalePricing::organizeData(sale->lineModel(), *sale, p);
-}
-
-QString TestLineEdit::cell(int row, int column) const
-{
-    return SalePricing::cellText(sale->saleModel, row, column);
 }
 
 void TestLineEdit::clickCell(int row, int column)

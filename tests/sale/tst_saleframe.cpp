@@ -13,6 +13,7 @@
 #include "ScriptedPrompter.h"
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
+#include "salewindow.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -26,41 +27,16 @@
 
 #include <memory>
 
-namespace {
-
+using salewindow::child;
+using salewindow::shopConfig;
 using Col = TableModelFactory::SaleCol;
 
-template <class T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
+namespace {
 
-QJsonObject shopConfig(const QJsonObject &extra = QJsonObject())
-{
-    QJsonObject config{{QStringLiteral("IsMemberStore"), QStringLiteral("1")},
-                       {QStringLiteral("PointRule"), QStringLiteral("10")},
-                       {QStringLiteral("PriceDecimalDigits"), QStringLiteral("2")}};
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        config.insert(it.key(), it.value());
-    return config;
-}
-
-// An employee of the demo shop with every right and the shop's data in place.
 void logIn(const QString &edition, const QString &sobState = QStringLiteral("1"),
-           const QJsonObject &config = shopConfig())
+           const QJsonObject &config = salewindow::shopConfig())
 {
-    BackOfficeFixture::useDemoSession(false);
-    AppProperty::IsManyStores = edition;
-    AppProperty::userLoginInfo.SOBState = sobState;
-    AppProperty::IsAdmin = true;
-    AppProperty::sobVersion = 1;
-    AccountData::setFromSyncData(
-        {{QStringLiteral("SysConfig"), config},
-         {QStringLiteral("NoCodeProduct"),
-          QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("NC-1")}}}});
+    salewindow::logInWith(edition, config, sobState);
 }
 
 void sendMouse(QWidget *w, QEvent::Type type, const QPoint &global, Qt::MouseButton button)
@@ -72,7 +48,7 @@ void sendMouse(QWidget *w, QEvent::Type type, const QPoint &global, Qt::MouseBut
 
 } // namespace
 
-class TestSaleFrame : public QObject
+class TestSaleFrame : public QObject, private salewindow::Window
 {
     Q_OBJECT
 
@@ -98,13 +74,6 @@ private slots:
     void deleteButtonLooks();
     void merchantName_data();
     void merchantName();
-
-private:
-    Sale *open();
-
-    std::unique_ptr<BackOfficeFixture> fx;
-    std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<Sale> sale;
 };
 
 void TestSaleFrame::initTestCase()
@@ -114,14 +83,12 @@ void TestSaleFrame::initTestCase()
 
 void TestSaleFrame::init()
 {
-    fx = std::make_unique<BackOfficeFixture>();
-    prompter = std::make_unique<ScriptedPrompter>();
-    HttpClient::setForcedConnection(1);
+    setUp();
 }
 
 void TestSaleFrame::cleanup()
 {
-    sale.reset();
+    tearDown();
     if (AppProperty::KeyBoard) {
         delete AppProperty::KeyBoard.data();
     }
@@ -129,17 +96,6 @@ void TestSaleFrame::cleanup()
     AppProperty::IsManyStores = QStringLiteral("0");
     AppProperty::maxMinValue = 0;
     AppProperty::PriceDecimalDigits = 2;
-    prompter.reset();
-    fx.reset();
-}
-
-Sale *TestSaleFrame::open()
-{
-    sale = std::make_unique<Sale>();
-    sale->show();
-    if (!QTest::qWaitForWindowExposed(sale.get()))
-        qWarning("the sale window was not exposed");
-    return sale.get();
 }
 
 void TestSaleFrame::restingState_data()
@@ -232,15 +188,18 @@ void TestSaleFrame::columnWidths_data()
 {
     QTest::addColumn<QString>("edition");
     QTest::addColumn<bool>("maximise");
-    QTest::addColumn<QList<int>>("widths"); // columns 0..8; -1 hidden
+    // columns 0..8; -1 hidden. At 1024 the barcode's share (122) may be too narrow for a
+    // whole 13-digit code: the column is then as wide as the code needs.
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<bool>("codeDecides");
     QTest::newRow("single store, 1024")
-        << "0" << false << QList<int>{40, 122, 184, 61, 61, 102, 61, 102, 122};
+        << "0" << false << QList<int>{40, 122, 184, 61, 61, 102, 61, 102, 122} << true;
     QTest::newRow("chain, 1024") << "1" << false
-                                 << QList<int>{40, 122, 204, -1, 81, 102, 61, 102, 122};
+                                 << QList<int>{40, 122, 204, -1, 81, 102, 61, 102, 122} << true;
     QTest::newRow("single store, 1366")
-        << "0" << true << QList<int>{54, 163, 245, 81, 81, 136, 81, 136, 163};
+        << "0" << true << QList<int>{54, 163, 245, 81, 81, 136, 81, 136, 163} << false;
     QTest::newRow("chain, 1366") << "1" << true
-                                 << QList<int>{54, 163, 273, -1, 109, 136, 81, 136, 163};
+                                 << QList<int>{54, 163, 273, -1, 109, 136, 81, 136, 163} << false;
 }
 
 void TestSaleFrame::columnWidths()
@@ -248,20 +207,34 @@ void TestSaleFrame::columnWidths()
     QFETCH(QString, edition);
     QFETCH(bool, maximise);
     QFETCH(QList<int>, widths);
+    QFETCH(bool, codeDecides);
     ScreenInfo::setFake({QRect(0, 0, 1366, 768)});
     logIn(edition);
     Sale *w = open();
     if (maximise)
         w->on_maximun_clicked();
     auto *table = child<QTableView>(w, "selectedProduct");
+    const QString code = QStringLiteral("6921168509256");
+    w->saleModel->setData(w->saleModel->index(0, Col::BarCode), code);
     for (int col = 0; col < widths.size(); ++col) {
         if (widths[col] < 0) {
             QVERIFY(table->isColumnHidden(col));
             continue;
         }
         QVERIFY(!table->isColumnHidden(col));
-        QCOMPARE(table->columnWidth(col), widths[col]);
+        if (col == Col::BarCode && codeDecides)
+            QVERIFY(table->columnWidth(col) >= widths[col]);
+        else
+            QCOMPARE(table->columnWidth(col), widths[col]);
     }
+    // a whole 13-digit code fits its cell, measured as the table draws it (the cell is the
+    // column less its grid line)
+    const int barcode = table->columnWidth(Col::BarCode);
+    const int needed = table->sizeHintForIndex(w->saleModel->index(0, Col::BarCode)).width() + 1;
+    QVERIFY(table->showGrid());
+    QVERIFY2(barcode >= table->fontMetrics().horizontalAdvance(code),
+             qPrintable(QString::number(barcode)));
+    QVERIFY2(barcode >= needed, qPrintable(QStringLiteral("%1 < %2").arg(barcode).arg(needed)));
     // the remark column takes the rest: an empty bill needs no horizontal scroll bar
     QVERIFY(!table->isColumnHidden(Col::Remark));
     QTRY_VERIFY(table->columnWidth(Col::Remark) > 100);

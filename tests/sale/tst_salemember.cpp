@@ -16,6 +16,7 @@
 #include "ScriptedPrompter.h"
 #include "StringUtil.h"
 #include "os/Restart.h"
+#include "salewindow.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -27,54 +28,18 @@
 
 #include <memory>
 
-namespace {
-
+using salewindow::child;
+using salewindow::product;
 using Col = TableModelFactory::SaleCol;
 
-template <class T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
+namespace {
 
 void logIn(const QString &edition, const QString &memberStore = QStringLiteral("1"),
            const QString &fold = QStringLiteral("0"))
 {
-    BackOfficeFixture::useDemoSession(false);
-    AppProperty::IsManyStores = edition;
-    AppProperty::userLoginInfo.SOBState = QStringLiteral("1");
-    AppProperty::IsAdmin = true;
-    AppProperty::sobVersion = 1;
-    AccountData::setFromSyncData(
-        {{QStringLiteral("SysConfig"),
-          QJsonObject{{QStringLiteral("IsMemberStore"), memberStore},
-                      {QStringLiteral("IsAllowMemberFold"), fold},
-                      {QStringLiteral("PointRule"), QStringLiteral("10")},
-                      {QStringLiteral("PriceDecimalDigits"), QStringLiteral("2")}}},
-         {QStringLiteral("NoCodeProduct"),
-          QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("NC-1")}}}});
-}
-
-// A line as the pricing writes it: price 10, rate 100, one piece, no promotion.
-QJsonObject product(const QString &id, const QJsonObject &over = QJsonObject())
-{
-    QJsonObject p{{QStringLiteral("ProductId"), id},
-                  {QStringLiteral("BarCode"), QStringLiteral("69") + id},
-                  {QStringLiteral("ProductName"), QStringLiteral("商品") + id},
-                  {QStringLiteral("UnitName"), QStringLiteral("个")},
-                  {QStringLiteral("Count"), 1},
-                  {QStringLiteral("ProductSalePrice"), 10},
-                  {QStringLiteral("DiscountRate"), 100},
-                  {QStringLiteral("ActivityDiscountRate"), 100},
-                  {QStringLiteral("FavType"), 0},
-                  {QStringLiteral("IsAllowDiscount"), true},
-                  {QStringLiteral("CanPoint"), true},
-                  {QStringLiteral("CurStoreCount"), 100}};
-    for (auto it = over.begin(); it != over.end(); ++it)
-        p.insert(it.key(), it.value());
-    return p;
+    salewindow::logInWith(edition,
+                          salewindow::shopConfig({{QStringLiteral("IsMemberStore"), memberStore},
+                                                  {QStringLiteral("IsAllowMemberFold"), fold}}));
 }
 
 // The kinds of line a member changes, in this order on the bill.
@@ -114,7 +79,7 @@ QJsonObject listReply(const QJsonArray &members)
 
 } // namespace
 
-class TestSaleMember : public QObject
+class TestSaleMember : public QObject, private salewindow::Window
 {
     Q_OBJECT
 
@@ -142,15 +107,8 @@ private slots:
     void topUpResult();
 
 private:
-    Sale *open();
-    void addLine(const QJsonObject &p);
     void addBill();
-    QString cell(int row, int column) const;
     void bindByEnter(const QString &key);
-
-    std::unique_ptr<BackOfficeFixture> fx;
-    std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<Sale> sale;
 };
 
 void TestSaleMember::initTestCase()
@@ -160,33 +118,17 @@ void TestSaleMember::initTestCase()
 
 void TestSaleMember::init()
 {
-    fx = std::make_unique<BackOfficeFixture>();
-    prompter = std::make_unique<ScriptedPrompter>();
-    HttpClient::setForcedConnection(1);
+    setUp();
     AppProperty::CountPlace = 2;
     AppProperty::isOpenMicro = false;
 }
 
 void TestSaleMember::cleanup()
 {
-    sale.reset();
+    tearDown();
     AppProperty::IsManyStores = QStringLiteral("0");
     AppProperty::CountPlace = 3;
     AppProperty::isOpenMicro = false;
-    prompter.reset();
-    fx.reset();
-}
-
-Sale *TestSaleMember::open()
-{
-    sale = std::make_unique<Sale>();
-    sale->show();
-    return sale.get();
-}
-
-void TestSaleMember::addLine(const QJsonObject &p)
-{
-    SalePricing::organizeData(sale->lineModel(), *sale, p);
 }
 
 void TestSaleMember::addBill()
@@ -207,11 +149,6 @@ void TestSaleMember::addBill()
                      {QStringLiteral("ActivityDiscountRate"), 80},
                      {QStringLiteral("ActivityIsEffect"), 1},
                      {QStringLiteral("ProductRemark"), QStringLiteral("【限时折扣】")}}));
-}
-
-QString TestSaleMember::cell(int row, int column) const
-{
-    return SalePricing::cellText(sale->saleModel, row, column);
 }
 
 void TestSaleMember::bindByEnter(const QString &key)

@@ -7,10 +7,13 @@
 #include "BackOfficeFixture.h"
 #include "HttpClient.h"
 #include "LogicDataDBHelper.h"
+#include "LoginForm.h"
 #include "Sale/sale.h"
 #include "ScriptedPrompter.h"
+#include "Shift/usershift.h"
 #include "SobStateAlert.h"
 #include "SysDataDBHelper.h"
+#include "newwizardform.h"
 #include "os/Restart.h"
 #include "systemdatabase.h"
 
@@ -32,6 +35,7 @@ const QString kOffline = QStringLiteral("网络异常,请检查您的网络");
 const QString kResetQuestion = QStringLiteral("当前系统已重置，请重新登录");
 const QString kResetPending = QStringLiteral("当前系统正在重置，请稍后再试");
 const QString kBillOpen = QStringLiteral("当前交易未结束，不能退出系统！");
+const QString kNotYet = QStringLiteral("功能暂未开放");
 const QString kDateWrong =
     QStringLiteral("系统检测到您的机器日期与北京时间不符，可能会影响系统同步，请调整系统时间。");
 
@@ -164,12 +168,13 @@ private:
     std::unique_ptr<BackOfficeFixture> fx;
     std::unique_ptr<ReentrantPrompter> prompter;
     std::unique_ptr<Sale> sale;
-    QStringList opened;
+    int quits = 0;
 };
 
 void TestSaleSession::initTestCase()
 {
     Restart::setHandler([](const QStringList &) {});
+    LoginForm::setQuitHandler([this] { ++quits; });
 }
 
 void TestSaleSession::init()
@@ -177,14 +182,12 @@ void TestSaleSession::init()
     fx = std::make_unique<BackOfficeFixture>();
     prompter = std::make_unique<ReentrantPrompter>();
     HttpClient::setForcedConnection(1);
-    opened.clear();
-    Sale::windowOpenHook = [this](const QString &w) { opened << w; };
+    quits = 0;
 }
 
 void TestSaleSession::cleanup()
 {
     sale.reset();
-    Sale::windowOpenHook = nullptr;
     AppProperty::IsManyStores = QStringLiteral("0");
     AppProperty::PriceDecimalDigits = 2;
     AppProperty::defaultOpenNumberKeyBpard = 0;
@@ -701,11 +704,12 @@ void TestSaleSession::closing_data()
     QTest::addColumn<bool>("salePermission");
     QTest::addColumn<int>("lines");
     QTest::addColumn<QString>("banner");
-    QTest::addColumn<QStringList>("windows");
-    QTest::newRow("open book, lines on the bill") << "1" << true << 3 << kBillOpen << QStringList();
-    QTest::newRow("open book, empty bill") << "1" << true << 0 << "" << QStringList{"UserShift"};
-    QTest::newRow("no sale permission") << "1" << false << 3 << "" << QStringList();
-    QTest::newRow("book not open") << "0" << true << 3 << "" << QStringList();
+    QTest::addColumn<bool>("handOver"); // the shift hand-over opens
+    QTest::addColumn<bool>("quits");
+    QTest::newRow("open book, lines on the bill") << "1" << true << 3 << kBillOpen << false << false;
+    QTest::newRow("open book, empty bill") << "1" << true << 0 << "" << true << false;
+    QTest::newRow("no sale permission") << "1" << false << 3 << "" << false << true;
+    QTest::newRow("book not open") << "0" << true << 3 << "" << false << true;
 }
 
 void TestSaleSession::closing()
@@ -714,18 +718,25 @@ void TestSaleSession::closing()
     QFETCH(bool, salePermission);
     QFETCH(int, lines);
     QFETCH(QString, banner);
-    QFETCH(QStringList, windows);
+    QFETCH(bool, handOver);
+    QFETCH(bool, quits);
     logIn(sobState, false, salePermission ? QStringList{QStringLiteral("Sale")} : QStringList());
     Sale *w = open();
     w->saleRowCount = lines;
     prompter->clear();
+    if (answer >= 0)
+        prompter->answer(answer);
 
     QTest::mouseClick(child<QPushButton>(w, "close"), Qt::LeftButton);
     QCOMPARE(prompter->texts(Prompter::Banner),
              banner.isEmpty() ? QStringList() : QStringList{banner});
     if (!banner.isEmpty())
         QCOMPARE(prompter->last().severity, 2);
-    QCOMPARE(opened, windows);
+    QCOMPARE(this->quits, quits ? 1 : 0);
+    auto *shift = w->findChild<UserShift *>();
+    QCOMPARE(shift != nullptr, handOver);
+    if (shift)
+        QCOMPARE(shift->geometry(), w->rect());
 }
 
 void TestSaleSession::closeEventKeepsAnOpenBook()
@@ -736,29 +747,42 @@ void TestSaleSession::closeEventKeepsAnOpenBook()
     QVERIFY(!w->close());
     QVERIFY(w->isVisible());
     QVERIFY(prompter->saw(kBillOpen));
+    QCOMPARE(quits, 0);
 }
 
 void TestSaleSession::firstLoginWindows_data()
 {
     QTest::addColumn<bool>("firstLogin");
     QTest::addColumn<bool>("online");
-    QTest::addColumn<QStringList>("windows");
-    QTest::newRow("first login") << true << true << QStringList{"ShortCutsForm", "NewWizardForm"};
-    QTest::newRow("first login offline") << true << false << QStringList{"ShortCutsForm"};
-    QTest::newRow("later login") << false << true << QStringList();
+    QTest::addColumn<bool>("wizard");
+    // The shortcut list is not there yet: its opener says so.
+    QTest::addColumn<QStringList>("banners");
+    QTest::newRow("first login") << true << true << true << QStringList{kNotYet};
+    QTest::newRow("first login offline") << true << false << false << QStringList{kNotYet};
+    QTest::newRow("later login") << false << true << false << QStringList();
 }
 
 void TestSaleSession::firstLoginWindows()
 {
     QFETCH(bool, firstLogin);
     QFETCH(bool, online);
-    QFETCH(QStringList, windows);
+    QFETCH(bool, wizard);
+    QFETCH(QStringList, banners);
     logIn();
     AppProperty::isFirstLogin = firstLogin;
     Sale *w = open();
     HttpClient::setForcedConnection(online ? 1 : 0);
     QTRY_VERIFY(!timer(w, "showKeyFormTimer")->isActive());
-    QCOMPARE(opened, windows);
+    QCOMPARE(prompter->texts(Prompter::Banner), banners);
+    auto *shown = w->findChild<NewWizardForm *>();
+    QCOMPARE(shown != nullptr, wizard);
+    if (wizard) {
+        // Over the whole sale window, with the focus.
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->geometry(), w->rect());
+        QWidget *focus = w->focusWidget();
+        QVERIFY(focus == shown || shown->isAncestorOf(focus));
+    }
     if (!firstLogin)
         QCOMPARE(w->focusWidget(), child<QLineEdit>(w, "scanBarcode"));
 }

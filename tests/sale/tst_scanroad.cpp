@@ -472,9 +472,12 @@ void TestScanRoad::promotions_data()
     QTest::newRow("member price, member") << "0" << memberPrice << 90.0 << 0 << "87.72"
                                           << "35.00"
                                           << "【会员价】" << 6;
-    QTest::newRow("member discount") << "0" << memberRate << 0.0 << 0 << "90.00"
+    QTest::newRow("member discount") << "0" << memberRate << 100.0 << 0 << "90.00"
                                      << "4.95"
                                      << "【会员折扣】" << 7;
+    QTest::newRow("member discount, guest") << "0" << memberRate << 0.0 << 0 << "100.00"
+                                            << "5.50"
+                                            << "" << 0;
     QTest::newRow("member discount, member 80") << "0" << memberRate << 80.0 << 1 << "90.00"
                                                 << "4.95"
                                                 << "【会员折扣】" << 7;

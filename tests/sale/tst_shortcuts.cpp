@@ -6,11 +6,13 @@
 
 #include "salewindow.h"
 
+#include "LockScreen.h"
 #include "Print/print.h"
 #include "Sale/checkout.h"
 #include "Sale/saleeditproduct.h"
 #include "Sale/shortcutkeys.h"
 #include "ScriptedPrompter.h"
+#include "Shift/usershift.h"
 
 #include "HttpClient.h"
 #include "os/Restart.h"
@@ -111,7 +113,6 @@ private:
     std::unique_ptr<BackOfficeFixture> fx;
     std::unique_ptr<ScriptedPrompter> prompter;
     std::unique_ptr<Sale> sale;
-    QStringList opened;
 };
 
 void TestShortcuts::initTestCase()
@@ -125,14 +126,11 @@ void TestShortcuts::init()
     prompter = std::make_unique<ScriptedPrompter>();
     HttpClient::setForcedConnection(1);
     logIn();
-    opened.clear();
-    Sale::windowOpenHook = [this](const QString &w) { opened << w; };
 }
 
 void TestShortcuts::cleanup()
 {
     sale.reset();
-    Sale::windowOpenHook = nullptr;
     AppProperty::mykey = AppProperty::defaultKeys();
     prompter.reset();
     fx.reset();
@@ -147,7 +145,6 @@ Sale *TestShortcuts::open()
         qWarning("the sale window did not become active");
     QTest::qWait(1100); // the no-code product check a second after opening
     prompter->clear();
-    opened.clear();
     fx->office().clearLog();
     return sale.get();
 }
@@ -289,18 +286,20 @@ void TestShortcuts::everyKeyReachesItsAction_data()
     QTest::newRow("7 Ctrl+K") << 7 << "scanBarcode" << false << "discount 0";
     QTest::newRow("8 Ctrl+Y") << 8 << "scanBarcode" << false << "discount 1";
     QTest::newRow("9 Space") << 9 << "scanBarcode" << true << "checkout";
-    QTest::newRow("10 F1") << 10 << "scanBarcode" << false << "window ShortCutsForm";
-    QTest::newRow("11 F3") << 11 << "scanBarcode" << false << "window AddClient";
-    QTest::newRow("12 F4") << 12 << "scanBarcode" << false << "window queryproduct";
-    QTest::newRow("13 F5") << 13 << "scanBarcode" << false << "window SaleReportForm";
-    QTest::newRow("14 F6") << 14 << "scanBarcode" << false << "window GoodsNotices";
-    QTest::newRow("15 F7") << 15 << "scanBarcode" << false << "window AddSaleReturnBySale";
+    // The windows of the shortcut list, members, products, sales, goods notices and
+    // returns come later; until then their openers say so.
+    QTest::newRow("10 F1") << 10 << "scanBarcode" << false << "notYet";
+    QTest::newRow("11 F3") << 11 << "scanBarcode" << false << "notYet";
+    QTest::newRow("12 F4") << 12 << "scanBarcode" << false << "notYet";
+    QTest::newRow("13 F5") << 13 << "scanBarcode" << false << "notYet";
+    QTest::newRow("14 F6") << 14 << "scanBarcode" << false << "notYet";
+    QTest::newRow("15 F7") << 15 << "scanBarcode" << false << "notYet";
     QTest::newRow("16 F8") << 16 << "scanBarcode" << true << "prompt 确定进行挂单操作吗？";
     QTest::newRow("17 F9") << 17 << "scanBarcode" << false << "prompt 您还没有挂单";
     // 18 (F12) reaches on_printLast_clicked, the reprint of the last sale, which comes with
     // its own part; it is among the keys refused while the account book is closed below.
-    QTest::newRow("19 ESC") << 19 << "scanBarcode" << false << "window UserShift";
-    QTest::newRow("20 Ctrl+L") << 20 << "scanBarcode" << false << "window LockScreen";
+    QTest::newRow("19 ESC") << 19 << "scanBarcode" << false << "handover";
+    QTest::newRow("20 Ctrl+L") << 20 << "scanBarcode" << false << "locked";
     QTest::newRow("21 Ctrl+Q") << 21 << "scanBarcode" << false << "drawer";
 }
 
@@ -340,10 +339,22 @@ void TestShortcuts::everyKeyReachesItsAction()
         QCOMPARE(sale->billDiscountType, arg.toInt());
     } else if (what == QLatin1String("checkout")) {
         QVERIFY(sale->findChild<Checkout *>());
-    } else if (what == QLatin1String("window")) {
-        QCOMPARE(opened, QStringList{arg});
+    } else if (what == QLatin1String("notYet")) {
+        QCOMPARE(prompter->texts(Prompter::Banner), QStringList{QStringLiteral("功能暂未开放")});
+        QCOMPARE(prompter->last().severity, 2);
+        QCOMPARE(sale->focusWidget()->objectName(), QStringLiteral("scanBarcode"));
+    } else if (what == QLatin1String("locked")) {
+        auto *lock = sale->findChild<LockScreen *>();
+        QVERIFY(lock && lock->isVisible());
+        QVERIFY(sale->isLockScreen);
+        QCOMPARE(sale->focusWidget()->objectName(), QStringLiteral("lockPassword"));
     } else if (what == QLatin1String("prompt")) {
         QVERIFY(prompter->saw(arg));
+    } else if (what == QLatin1String("handover")) {
+        auto *shift = sale->findChild<UserShift *>();
+        QVERIFY(shift);
+        QVERIFY(shift->isVisible());
+        QCOMPARE(QApplication::focusWidget(), shift);
     } else if (what == QLatin1String("drawer")) {
         auto *print = sale->findChild<Print *>();
         QVERIFY(print);
@@ -369,7 +380,6 @@ void TestShortcuts::refusedWhileTheBookIsClosed()
     press(child<QLineEdit>(sale.get(), "scanBarcode"), key.key,
           Qt::KeyboardModifiers(key.modifier));
     QVERIFY(prompter->records().isEmpty());
-    QVERIFY(opened.isEmpty());
     QVERIFY(!sale->findChild<Checkout *>());
     QVERIFY(fx->office().requests().isEmpty());
 }
@@ -397,9 +407,11 @@ void TestShortcuts::deleteLeavesTheMemberField()
 void TestShortcuts::twoEntriesOnOneKeyBothRun()
 {
     open();
-    AppProperty::mykey[12] = AppProperty::mykey.at(11);
+    AppProperty::mykey[20] = AppProperty::mykey.at(11);
     press(child<QLineEdit>(sale.get(), "scanBarcode"), Qt::Key_F3);
-    QCOMPARE(opened, (QStringList{QStringLiteral("AddClient"), QStringLiteral("queryproduct")}));
+    // The member form's notice, then the lock.
+    QCOMPARE(prompter->texts(Prompter::Banner), QStringList{QStringLiteral("功能暂未开放")});
+    QVERIFY(sale->findChild<LockScreen *>());
 }
 
 void TestShortcuts::upAndDownGoRoundTheLines_data()
@@ -514,7 +526,8 @@ void TestShortcuts::dropDownMenu()
     QVERIFY(print);
     QCOMPARE(print->runs().size(), 1);
     QCOMPARE(print->runs().first().mode, 2);
-    QCOMPARE(opened, QStringList{QStringLiteral("LockScreen")});
+    QVERIFY(sale->findChild<LockScreen *>());
+    QVERIFY(sale->isLockScreen);
 }
 
 QTEST_MAIN(TestShortcuts)

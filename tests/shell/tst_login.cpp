@@ -275,6 +275,10 @@ void TestLogin::demoLogin()
     QVERIFY(AppProperty::userLoginInfo.getLoginStatus());
     QVERIFY(!QFile::exists(LoginForm::bossNameFile()));
     QVERIFY(!QFile::exists(accountDb()));
+    // Without a login request the server still knows the session: the demo shop's own.
+    const ServerReply sob =
+        HttpClient::post(QStringLiteral("Common/GetSobState"), ServerRequest::make(QJsonObject()));
+    QVERIFY2(sob.ok, qPrintable(sob.message));
 }
 
 void TestLogin::otherEdition_data()

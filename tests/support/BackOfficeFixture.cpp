@@ -7,11 +7,21 @@
 #include "HttpClient.h"
 #include "os/BrowserOpener.h"
 
+#include <QNetworkCookieJar>
 #include <QtTest>
+
+namespace {
+const QString kDemoContactId = QStringLiteral("C59B9CF9-80EF-41FF-9E2C-CE71D62880AD");
+// The fixture whose back office the layer talks to, if any.
+BackOfficeFixture *s_running = nullptr;
+} // namespace
 
 BackOfficeFixture::BackOfficeFixture()
 {
     initAppResources();
+    // The till's process keeps one cookie jar for its whole life; so do the tests.
+    if (!AppProperty::CookieJar)
+        AppProperty::CookieJar = new QNetworkCookieJar();
     if (!m_office.start())
         qFatal("the back office did not start");
     AppProperty::HomeDir = m_home.path();
@@ -20,12 +30,16 @@ BackOfficeFixture::BackOfficeFixture()
     HttpClient::resetConnections();
     HttpClient::setForcedConnection(-1);
     HttpClient::setTimeoutMs(5000);
+    HttpClient::forgetSession();
     BrowserOpener::setRecording(true);
     BrowserOpener::clear();
+    s_running = this;
 }
 
 BackOfficeFixture::~BackOfficeFixture()
 {
+    if (s_running == this)
+        s_running = nullptr;
     // Idle keep-alive connections would hold the server's stop for their time-out.
     HttpClient::resetConnections();
     m_office.stop();
@@ -35,15 +49,53 @@ BackOfficeFixture::~BackOfficeFixture()
     AppProperty::clearSession();
 }
 
+bool BackOfficeFixture::logIn(int loginType, const QString &account, const QString &password,
+                              QString *message)
+{
+    const ServerReply r = HttpClient::post(
+        QStringLiteral("Common/UserLogin"),
+        QJsonObject{{QStringLiteral("Account"), account},
+                    {QStringLiteral("Password"), password},
+                    {QStringLiteral("LoginType"), loginType},
+                    {QStringLiteral("ContactId"), loginType == 2 ? kDemoContactId : QString()},
+                    {QStringLiteral("LoginName"),
+                     loginType == 2 ? QStringLiteral("demo@shop.local") : QString()},
+                    {QStringLiteral("IsManyStores"), AppProperty::IsManyStores}});
+    if (message)
+        *message = r.message;
+    if (!r.ok)
+        return false;
+    AppProperty::userLoginInfo.putData(r.dataObject());
+    AppProperty::userLoginInfo.setLoginStatus(true);
+    AppProperty::isLoginType = loginType;
+    return true;
+}
+
+void BackOfficeFixture::dropSession()
+{
+    HttpClient::forgetSession();
+}
+
 void BackOfficeFixture::useDemoSession(bool demoUser)
 {
-    QJsonObject record{{QStringLiteral("UserId"), QStringLiteral("8E78EDD6-7388-4D03-AE59-05B1DE4FB488")},
-                       {QStringLiteral("SOBId"), QStringLiteral("031D3D81-7475-4F0F-AFD8-A3A287DCC19F")},
-                       {QStringLiteral("ContactId"), QStringLiteral("C59B9CF9-80EF-41FF-9E2C-CE71D62880AD")},
-                       {QStringLiteral("ContactName"), QStringLiteral("演示店铺")},
-                       {QStringLiteral("SOBState"), QStringLiteral("1")},
-                       {QStringLiteral("DeviceId"), QStringLiteral("F24E89E0-ECBA-4251-AE31-84914E2C6095")},
-                       {QStringLiteral("UserName"), QStringLiteral("演示员工")}};
+    if (demoUser) {
+        HttpClient::adoptSession(AppProperty::demoToken());
+    } else if (s_running) {
+        // Without a running back office there is nobody to log in with, nor to ask.
+        QString why;
+        if (!logIn(2, QStringLiteral("1001"), QStringLiteral("907180"), &why))
+            qFatal("the demo shop's employee 1001 could not log in: %s", qPrintable(why));
+    }
+    QJsonObject record{
+        {QStringLiteral("UserId"), QStringLiteral("8E78EDD6-7388-4D03-AE59-05B1DE4FB488")},
+        {QStringLiteral("SOBId"), QStringLiteral("031D3D81-7475-4F0F-AFD8-A3A287DCC19F")},
+        {QStringLiteral("ContactId"), kDemoContactId},
+        {QStringLiteral("ContactName"), QStringLiteral("演示店铺")},
+        {QStringLiteral("SOBState"), QStringLiteral("1")},
+        {QStringLiteral("DeviceId"), QStringLiteral("F24E89E0-ECBA-4251-AE31-84914E2C6095")},
+        {QStringLiteral("UserName"), QStringLiteral("演示员工")},
+        {QStringLiteral("Token"),
+         demoUser ? AppProperty::demoToken() : AppProperty::userLoginInfo.getToken()}};
     AppProperty::userLoginInfo.putData(record);
     AppProperty::userLoginInfo.setLoginStatus(true);
     AppProperty::isDemoUser = demoUser;

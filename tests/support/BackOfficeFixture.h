@@ -20,9 +20,20 @@ public:
     QString home() const { return m_home.path(); }
     PrinterSandbox &printers() { return m_printers; }
 
-    // Logs the layer in as the demo shop's merchant session without a request: the
-    // session keys every action needs.
+    // A session of the demo shop for the layer, with the session keys every action needs.
+    // `demoUser` false: employee 1001 logs in for real through the till's own client, so
+    // the session cookie lands in the cookie jar as after the login window (only the
+    // record is filled while no fixture runs). `demoUser`
+    // true: the demo login's session (its standing token, no request), as the login
+    // window's demo button leaves it.
     static void useDemoSession(bool demoUser = false);
+    // One login through the till's own client (Common/UserLogin, as the login window sends
+    // it); on success the layer's session record is filled and the cookie kept. An
+    // employee login (type 2) names the demo shop as its merchant.
+    static bool logIn(int loginType, const QString &account, const QString &password,
+                      QString *message = nullptr);
+    // Drops the session cookie: the next request comes from no login.
+    static void dropSession();
 
 private:
     backoffice::BackOffice m_office;

@@ -3,7 +3,8 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "TamberlyAlert.h"
+#include "JsonRead.h"
+#include "popupframe.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -12,71 +13,32 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString text(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isString()   ? v.toString()
-           : v.isDouble() ? Common::formatNumber(v.toDouble())
-                          : QString();
-}
-
-} // namespace
-
 ClientPayForm::ClientPayForm(const QJsonObject &request, QWidget *parent)
     : QWidget(parent), m_request(request)
 {
     setObjectName(QStringLiteral("ClientPayForm"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#ClientPayForm{background-color:rgba(0,0,0,90);}"));
-    if (parent)
-        setGeometry(parent->rect());
-
-    const QString colour = TamberlyDialog::editionColour().name();
-    auto *box = new QWidget(this);
-    box->setObjectName(QStringLiteral("payBox"));
-    box->setAttribute(Qt::WA_StyledBackground, true);
-    box->setStyleSheet(
-        QStringLiteral(
-            "#payBox{background:#ffffff;border-radius:6px;}"
-            "QLabel{font-size:16px;color:#42434e;}"
-            "QLabel#payTitle{background:%1;color:#ffffff;font-size:18px;padding-left:16px;"
-            "border-top-left-radius:6px;}"
-            "QLineEdit{border:1px solid #d7d7d7;font-size:18px;padding:4px;}"
-            "QPushButton#Number_confirm{background:%1;color:#ffffff;border:none;border-radius:4px;"
-            "font-size:16px;}"
-            "QPushButton#pb_close{background:%1;color:#ffffff;border:none;font-size:22px;"
-            "border-top-right-radius:6px;}")
-            .arg(colour));
-    box->setFixedSize(420, 280);
-    box->move(std::max((width() - box->width()) / 2, 0),
-              std::max((height() - box->height()) / 2, 0));
-
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 20);
-    auto *head = new QHBoxLayout;
-    head->setSpacing(0);
-    auto *title = new QLabel(QStringLiteral("会员充值"), box);
-    title->setObjectName(QStringLiteral("payTitle"));
-    title->setFixedHeight(44);
-    auto *close = new QPushButton(QStringLiteral("×"), box);
-    close->setObjectName(QStringLiteral("pb_close"));
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setFixedSize(44, 44);
-    head->addWidget(title, 1);
-    head->addWidget(close);
-    layout->addLayout(head);
+    const PopupFrame frame = PopupFrame::build(
+        this, QStringLiteral("payBox"), QStringLiteral("payTitle"), QStringLiteral("会员充值"),
+        QSize(420, 280),
+        QStringLiteral("QLabel{font-size:16px;color:#42434e;}"
+                       "QLineEdit{border:1px solid #d7d7d7;font-size:18px;padding:4px;}"
+                       "QPushButton#Number_confirm{background:%1;color:#ffffff;border:none;"
+                       "border-radius:4px;font-size:16px;}"),
+        QStringLiteral("rgba(0,0,0,90)"), 20);
+    QWidget *box = frame.box;
+    QVBoxLayout *layout = frame.layout;
 
     auto *grid = new QGridLayout;
     grid->setContentsMargins(24, 12, 24, 0);
     grid->setVerticalSpacing(12);
-    auto *name = new QLabel(text(request, "ClientName"), box);
+    auto *name = new QLabel(Json::text(request, QStringLiteral("ClientName")), box);
     name->setObjectName(QStringLiteral("lbl_membername"));
     grid->addWidget(new QLabel(QStringLiteral("会员"), box), 0, 0);
     grid->addWidget(name, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("余额"), box), 1, 0);
-    grid->addWidget(new QLabel(text(request, "Balance"), box), 1, 1);
+    grid->addWidget(
+        new QLabel(Common::formatNumber(Json::number(request, QStringLiteral("Balance"))), box), 1,
+        1);
     grid->addWidget(new QLabel(QStringLiteral("充值金额"), box), 2, 0);
     m_amount = new QLineEdit(box);
     m_amount->setObjectName(QStringLiteral("tx_balance"));

@@ -2,7 +2,8 @@
 
 #include "Common.h"
 #include "HttpClient.h"
-#include "TamberlyAlert.h"
+#include "JsonRead.h"
+#include "popupframe.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -12,63 +13,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
-namespace {
-
-QString text(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 15);
-    return QString();
-}
-
-} // namespace
-
 ClientInfo::ClientInfo(const QString &clientId, QWidget *parent)
     : QWidget(parent), m_clientId(clientId)
 {
     setObjectName(QStringLiteral("ClientInfo"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    const QString colour = TamberlyDialog::editionColour().name();
-    setStyleSheet(QStringLiteral("#ClientInfo{background-color:rgba(0,0,0,0.6);}"));
-    if (parent)
-        setGeometry(parent->rect());
-
-    auto *box = new QWidget(this);
-    box->setObjectName(QStringLiteral("cardBox"));
-    box->setAttribute(Qt::WA_StyledBackground, true);
-    box->setStyleSheet(
-        QStringLiteral("#cardBox{background:#ffffff;border-radius:6px;}"
-                       "QLabel#cardTitle{background:%1;color:#ffffff;font-size:18px;"
-                       "padding-left:16px;border-top-left-radius:6px;}"
-                       "QPushButton#pb_close{border:none;color:#ffffff;font-size:22px;"
-                       "background:%1;border-top-right-radius:6px;}"
-                       "QLabel#cardDetails{color:#434350;font-size:16px;}"
+    const PopupFrame frame = PopupFrame::build(
+        this, QStringLiteral("cardBox"), QStringLiteral("cardTitle"), QStringLiteral("会员信息"),
+        QSize(460, 360),
+        QStringLiteral("QLabel#cardDetails{color:#434350;font-size:16px;}"
                        "QPushButton#pb_rechose{background:%1;color:#fff;border:none;"
-                       "border-radius:4px;font-size:16px;}")
-            .arg(colour));
-    box->setFixedSize(460, 360);
-    box->move(std::max((width() - box->width()) / 2, 0),
-              std::max((height() - box->height()) / 2, 0));
-
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 16);
-    auto *head = new QHBoxLayout;
-    head->setSpacing(0);
-    auto *title = new QLabel(QStringLiteral("会员信息"), box);
-    title->setObjectName(QStringLiteral("cardTitle"));
-    title->setFixedHeight(44);
-    auto *close = new QPushButton(QStringLiteral("×"), box);
-    close->setObjectName(QStringLiteral("pb_close"));
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setFixedSize(44, 44);
-    head->addWidget(title, 1);
-    head->addWidget(close);
-    layout->addLayout(head);
+                       "border-radius:4px;font-size:16px;}"));
+    QWidget *box = frame.box;
+    QVBoxLayout *layout = frame.layout;
 
     m_details = new QLabel(box);
     m_details->setObjectName(QStringLiteral("cardDetails"));
@@ -96,11 +52,15 @@ ClientInfo::ClientInfo(const QString &clientId, QWidget *parent)
         m_details->setText(QStringLiteral("获取会员信息失败"));
     } else {
         const QJsonObject m = found.first().toObject();
-        const double preAmt = m.value(QStringLiteral("preamt")).toVariant().toDouble();
+        const double preAmt = Json::number(m, QStringLiteral("preamt"));
         m_details->setText(
             QStringLiteral("姓名：%1\n卡号：%2\n电话：%3\n等级：%4（折扣 %5%）\n积分：%6\n%7：%8")
-                .arg(text(m, "clientname"), text(m, "clientcode"), text(m, "clienttel"),
-                     text(m, "rankname"), text(m, "discountrate"), text(m, "totalpoints"),
+                .arg(Json::text(m, QStringLiteral("clientname")),
+                     Json::text(m, QStringLiteral("clientcode")),
+                     Json::text(m, QStringLiteral("clienttel")),
+                     Json::text(m, QStringLiteral("rankname")),
+                     Json::text(m, QStringLiteral("discountrate")),
+                     Json::text(m, QStringLiteral("totalpoints")),
                      preAmt < 0 ? QStringLiteral("欠款") : QStringLiteral("余额"),
                      Common::formatNumber(preAmt < 0 ? -preAmt : preAmt)));
     }

@@ -3,7 +3,8 @@
 #include "KeyBoard/tablemodelfactory.h"
 
 #include "Common.h"
-#include "TamberlyAlert.h"
+#include "JsonRead.h"
+#include "popupframe.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,27 +16,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
 using Col = TableModelFactory::ClientCol;
-
-QString text(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 15);
-    return QString();
-}
-
-double number(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isDouble() ? v.toDouble() : v.toString().toDouble();
-}
 
 } // namespace
 
@@ -43,22 +26,10 @@ SelectClient::SelectClient(const QJsonArray &members, const QString &searchText,
     : QWidget(parent), m_members(members)
 {
     setObjectName(QStringLiteral("SelectClient"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    const QString colour = TamberlyDialog::editionColour().name();
-    setStyleSheet(QStringLiteral("#SelectClient{background-color:rgba(0,0,0,0.6);}"));
-    if (parent)
-        setGeometry(parent->rect());
-
-    auto *box = new QWidget(this);
-    box->setObjectName(QStringLiteral("clientBox"));
-    box->setAttribute(Qt::WA_StyledBackground, true);
-    box->setStyleSheet(
-        QStringLiteral("#clientBox{background:#ffffff;border-radius:6px;}"
-                       "QLabel#clientTitle{background:%1;color:#ffffff;font-size:18px;"
-                       "padding-left:16px;border-top-left-radius:6px;}"
-                       "QPushButton#pb_close{border:none;color:#ffffff;font-size:22px;"
-                       "background:%1;border-top-right-radius:6px;}"
-                       "QLabel#searchText{color:#898989;font-size:14px;}"
+    const PopupFrame frame = PopupFrame::build(
+        this, QStringLiteral("clientBox"), QStringLiteral("clientTitle"),
+        QStringLiteral("选择会员"), QSize(720, 460),
+        QStringLiteral("QLabel#searchText{color:#898989;font-size:14px;}"
                        "QTableView{border:1px solid #d7d7d7;font-size:14px;"
                        "selection-background-color:%1;selection-color:#fff;}"
                        "QHeaderView::section{background:#f2f2f2;border:none;"
@@ -66,26 +37,10 @@ SelectClient::SelectClient(const QJsonArray &members, const QString &searchText,
                        "QPushButton#pb_confirm{background:%1;color:#fff;border:none;"
                        "border-radius:4px;font-size:16px;}"
                        "QPushButton#pb_cancel{background:#fff;color:#434350;"
-                       "border:1px solid #d7d7d7;border-radius:4px;font-size:16px;}")
-            .arg(colour));
-    box->setFixedSize(720, 460);
-    box->move(std::max((width() - box->width()) / 2, 0),
-              std::max((height() - box->height()) / 2, 0));
-
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 16);
-    auto *head = new QHBoxLayout;
-    head->setSpacing(0);
-    auto *title = new QLabel(QStringLiteral("选择会员"), box);
-    title->setObjectName(QStringLiteral("clientTitle"));
-    title->setFixedHeight(44);
-    auto *close = new QPushButton(QStringLiteral("×"), box);
-    close->setObjectName(QStringLiteral("pb_close"));
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setFixedSize(44, 44);
-    head->addWidget(title, 1);
-    head->addWidget(close);
-    layout->addLayout(head);
+                       "border:1px solid #d7d7d7;border-radius:4px;font-size:16px;}"));
+    QWidget *box = frame.box;
+    QVBoxLayout *layout = frame.layout;
+    QPushButton *close = frame.close;
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(16, 8, 16, 0);
@@ -102,19 +57,20 @@ SelectClient::SelectClient(const QJsonArray &members, const QString &searchText,
     m_model = factory.createClientModel(0, Col::ColumnCount, this);
     for (const QJsonValue &v : members) {
         const QJsonObject m = v.toObject();
-        const double preAmt = number(m, "PreAmt");
+        const double preAmt = Json::number(m, QStringLiteral("PreAmt"));
         QList<QStandardItem *> row;
         for (int c = 0; c < Col::ColumnCount; ++c)
             row << new QStandardItem;
-        row[Col::CardNumber]->setText(text(m, "ClientCode"));
-        row[Col::Name]->setText(text(m, "ClientName"));
-        row[Col::Tel]->setText(text(m, "ClientTel"));
-        row[Col::Points]->setText(Common::formatNumberByDigit(number(m, "TotalPoints"), 0));
+        row[Col::CardNumber]->setText(Json::text(m, QStringLiteral("ClientCode")));
+        row[Col::Name]->setText(Json::text(m, QStringLiteral("ClientName")));
+        row[Col::Tel]->setText(Json::text(m, QStringLiteral("ClientTel")));
+        row[Col::Points]->setText(
+            Common::formatNumberByDigit(Json::number(m, QStringLiteral("TotalPoints")), 0));
         row[Col::Balance]->setText(Common::formatNumber(preAmt > 0 ? preAmt : 0));
         row[Col::Arrears]->setText(Common::formatNumber(preAmt < 0 ? -preAmt : 0));
-        row[Col::RankName]->setText(text(m, "RankName"));
-        row[Col::ClientId]->setText(text(m, "ClientId"));
-        row[Col::ClientCode]->setText(text(m, "ClientCode"));
+        row[Col::RankName]->setText(Json::text(m, QStringLiteral("RankName")));
+        row[Col::ClientId]->setText(Json::text(m, QStringLiteral("ClientId")));
+        row[Col::ClientCode]->setText(Json::text(m, QStringLiteral("ClientCode")));
         m_model->appendRow(row);
     }
     m_table = new QTableView(box);

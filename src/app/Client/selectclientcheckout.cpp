@@ -2,6 +2,7 @@
 
 #include "Common.h"
 #include "HttpClient.h"
+#include "JsonRead.h"
 #include "TamberlyAlert.h"
 
 #include <QHBoxLayout>
@@ -11,18 +12,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QString text(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isString()   ? v.toString()
-           : v.isDouble() ? Common::formatNumber(v.toDouble())
-                          : QString();
-}
-
-} // namespace
 
 SelectClientCheckOut::SelectClientCheckOut(QWidget *parent) : QWidget(parent)
 {
@@ -133,8 +122,10 @@ void SelectClientCheckOut::search()
     for (const QJsonValue &v : m_found) {
         const QJsonObject m = v.toObject();
         m_list->addItem(QStringLiteral("%1  %2  %3  余额 %4")
-                            .arg(text(m, "clientcode"), text(m, "clientname"), text(m, "clienttel"),
-                                 text(m, "preamt")));
+                            .arg(Json::text(m, QStringLiteral("clientcode")),
+                                 Json::text(m, QStringLiteral("clientname")),
+                                 Json::text(m, QStringLiteral("clienttel")),
+                                 Common::formatNumber(Json::number(m, QStringLiteral("preamt")))));
     }
     if (m_found.size() == 1)
         choose(0);

@@ -1,5 +1,6 @@
 #include "numberkeyboard.h"
 
+#include "AccountData.h"
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
@@ -296,7 +297,7 @@ void NumberKeyboard::on_openBoard_clicked()
                     {QStringLiteral("ConfigCode"), QStringLiteral("OpenKeyboard")},
                     {QStringLiteral("Id"), AppProperty::OpenKeyboardId}},
         ServerRequest::WithAppId | ServerRequest::WithSobState);
-    const ServerReply reply = HttpClient::post(QStringLiteral("Common/SaveSysConfig"), request);
+    const ServerReply reply = AccountData::saveConfig(request);
 
     // Only a save the server confirmed moves the switch: showing a state that was not
     // kept would mislead the cashier about what the screens do next time.
@@ -304,7 +305,6 @@ void NumberKeyboard::on_openBoard_clicked()
         isDefaultOpen = value == 1;
         showSwitch(isDefaultOpen);
         AppProperty::defaultOpenNumberKeyBpard = value;
-        Common::setSysConfigValue(QStringLiteral("OpenKeyboard"), QString::number(value));
     } else {
         qWarning().noquote() << "设置系统配置失败:" << reply.message;
         Common::banner(3, QStringLiteral("设置系统配置失败"), this);

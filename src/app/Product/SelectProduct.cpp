@@ -1,7 +1,8 @@
 #include "Product/SelectProduct.h"
 
 #include "Common.h"
-#include "TamberlyAlert.h"
+#include "JsonRead.h"
+#include "popupframe.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,25 +14,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
-
-QString text(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return Common::complexRound(Common::formatNumberByDigit(v.toDouble(), 6));
-    return QString();
-}
-
-double number(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isString() ? v.toString().trimmed().toDouble() : v.toDouble();
-}
 
 QStandardItem *cell(const QString &value, Qt::Alignment align = Qt::AlignCenter)
 {
@@ -47,22 +30,10 @@ SelectProduct::SelectProduct(const QJsonArray &products, const QString &clientId
     : QWidget(parent), m_products(products), m_clientId(clientId), m_kind(kind)
 {
     setObjectName(QStringLiteral("SelectProduct"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#SelectProduct{background-color:rgba(0,0,0,0.6);}"));
-    if (parent)
-        setGeometry(parent->rect());
-
-    const QString colour = TamberlyDialog::editionColour().name();
-    auto *box = new QWidget(this);
-    box->setObjectName(QStringLiteral("productBox"));
-    box->setAttribute(Qt::WA_StyledBackground, true);
-    box->setStyleSheet(
-        QStringLiteral("#productBox{background:#ffffff;border-radius:6px;}"
-                       "QLabel#productTitle{background:%1;color:#ffffff;font-size:18px;"
-                       "padding-left:16px;border-top-left-radius:6px;}"
-                       "QPushButton#pb_close{border:none;color:#ffffff;font-size:22px;"
-                       "background:%1;border-top-right-radius:6px;}"
-                       "QLabel#searchText{color:#898989;font-size:14px;}"
+    const PopupFrame frame = PopupFrame::build(
+        this, QStringLiteral("productBox"), QStringLiteral("productTitle"),
+        QStringLiteral("选择商品"), QSize(760, 460),
+        QStringLiteral("QLabel#searchText{color:#898989;font-size:14px;}"
                        "QTableView{border:1px solid #d7d7d7;font-size:14px;"
                        "selection-background-color:%1;selection-color:#fff;}"
                        "QHeaderView::section{background:#f2f2f2;border:none;"
@@ -70,26 +41,10 @@ SelectProduct::SelectProduct(const QJsonArray &products, const QString &clientId
                        "QPushButton#pb_confirm{background:%1;color:#fff;border:none;"
                        "border-radius:4px;font-size:16px;}"
                        "QPushButton#pb_cancel{background:#fff;color:#434350;"
-                       "border:1px solid #d7d7d7;border-radius:4px;font-size:16px;}")
-            .arg(colour));
-    box->setFixedSize(760, 460);
-    box->move(std::max((width() - box->width()) / 2, 0),
-              std::max((height() - box->height()) / 2, 0));
-
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 16);
-    auto *head = new QHBoxLayout;
-    head->setSpacing(0);
-    auto *title = new QLabel(QStringLiteral("选择商品"), box);
-    title->setObjectName(QStringLiteral("productTitle"));
-    title->setFixedHeight(44);
-    auto *close = new QPushButton(QStringLiteral("×"), box);
-    close->setObjectName(QStringLiteral("pb_close"));
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setFixedSize(44, 44);
-    head->addWidget(title, 1);
-    head->addWidget(close);
-    layout->addLayout(head);
+                       "border:1px solid #d7d7d7;border-radius:4px;font-size:16px;}"));
+    QWidget *box = frame.box;
+    QVBoxLayout *layout = frame.layout;
+    QPushButton *close = frame.close;
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(16, 8, 16, 0);
@@ -105,10 +60,12 @@ SelectProduct::SelectProduct(const QJsonArray &products, const QString &clientId
                                         QStringLiteral("库存")});
     for (const QJsonValue &v : products) {
         const QJsonObject p = v.toObject();
-        m_model->appendRow({cell(text(p, "ProductName"), Qt::AlignLeft | Qt::AlignVCenter),
-                            cell(text(p, "BarCode")), cell(text(p, "UnitName")),
-                            cell(Common::formatNumber(number(p, "ProductSalePrice"))),
-                            cell(text(p, "CurStoreCount"))});
+        m_model->appendRow(
+            {cell(Json::text(p, QStringLiteral("ProductName")), Qt::AlignLeft | Qt::AlignVCenter),
+             cell(Json::text(p, QStringLiteral("BarCode"))),
+             cell(Json::text(p, QStringLiteral("UnitName"))),
+             cell(Common::formatNumber(Json::number(p, QStringLiteral("ProductSalePrice")))),
+             cell(Json::text(p, QStringLiteral("CurStoreCount")))});
     }
     m_table = new QTableView(box);
     m_table->setObjectName(QStringLiteral("productTableView"));

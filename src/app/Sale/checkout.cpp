@@ -7,12 +7,14 @@
 #include "Common.h"
 #include "CouponOnline.h"
 #include "HttpClient.h"
+#include "JsonRead.h"
 #include "TamberlyConfirm.h"
 #include "checkout_form.h"
 #include "os/KeyInjector.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,17 +45,47 @@ QString picture(const char *name)
 // blanks that leave room for it.
 QString tenderLook(const QString &bg, const QString &colour, const QString &pic,
                    const QString &hoverBg, const QString &hoverColour, const QString &hoverPic,
-                   const QString &position, int paddingLeft = 10)
+                   const QString &position, int paddingLeft = 10, int paddingRight = 10)
 {
     return QStringLiteral(
                "QPushButton{background-color:%1;color:%2;font-family:\"微软雅黑\",\"宋体\";"
                "font-size:16px;border:none;border-radius:6px;"
                "border-bottom:2px solid rgb(183,183,183);background-image:url(%3);"
                "background-repeat:no-repeat;background-position:%7;"
-               "background-origin:content;padding-left:%8px;padding-right:10px;}"
+               "background-origin:content;padding-left:%8px;padding-right:%9px;}"
                "QPushButton:hover{background-color:%4;color:%5;background-image:url(%6);}")
         .arg(bg, colour, pic, hoverBg, hoverColour, hoverPic, position)
-        .arg(paddingLeft);
+        .arg(paddingLeft)
+        .arg(paddingRight);
+}
+
+// The half-width online tenders: the code glyph at the left edge as the other tenders'
+// marks, the name right after it (the button is too narrow to centre the name beside it).
+QString onlineTenderLook(const QString &bg, const QString &colour, const QString &pic,
+                         const QString &hoverBg, const QString &hoverColour,
+                         const QString &hoverPic)
+{
+    return QStringLiteral(
+               "QPushButton{background-color:%1;color:%2;font-family:\"微软雅黑\",\"宋体\";"
+               "font-size:16px;border:none;border-radius:6px;"
+               "border-bottom:2px solid rgb(183,183,183);icon:url(%3);icon-size:32px;"
+               "text-align:left;padding-left:10px;padding-right:10px;}"
+               "QPushButton:hover{background-color:%4;color:%5;icon:url(%6);}")
+        .arg(bg, colour, pic, hoverBg, hoverColour, hoverPic);
+}
+
+// Padding on the right that balances a caption's leading blanks, so that the name itself
+// stands in the middle of the button whatever the number of blanks.
+int balancingPadding(const QPushButton *button)
+{
+    const QString caption = button->text();
+    int blanks = 0;
+    while (blanks < caption.size() && caption.at(blanks) == QLatin1Char(' '))
+        ++blanks;
+    QFont font;
+    font.setFamilies({QStringLiteral("微软雅黑"), QStringLiteral("宋体")});
+    font.setPixelSize(16);
+    return 10 + QFontMetrics(font).horizontalAdvance(QString(blanks, QLatin1Char(' ')));
 }
 
 QString compact(const QJsonObject &o)
@@ -76,14 +108,14 @@ Checkout::Checkout(const QJsonObject &input, QWidget *parent)
 
     ui->pushButton_cash_checkout->setText(settleKeyCaption(
         AppProperty::mykey.size() > 9 ? AppProperty::mykey.at(9).name : QStringLiteral("空格键")));
-    activityIdList = splitActivityIds(valueText(input.value(QStringLiteral("activityIds"))));
+    activityIdList = splitActivityIds(Json::text(input.value(QStringLiteral("activityIds"))));
 
     couponForm = nullptr;
     fitToParent(parent);
     initButtonStyles();
     loadStyleSheets();
 
-    isOpenWeChat = valueText(input.value(QStringLiteral("IsOpenWeChat")));
+    isOpenWeChat = Json::text(input.value(QStringLiteral("IsOpenWeChat")));
     AppProperty::isOpenAlipay = configInt(QStringLiteral("IsAlipay"));
     AppProperty::isOpenWeChatPay = configInt(QStringLiteral("IsWXpay"));
     AppProperty::contactAlipayType = configInt(QStringLiteral("AlipayType"));
@@ -161,10 +193,13 @@ void Checkout::fitToParent(QWidget *parent)
     const int x = (W - block->width()) / 2;
     const int y = (H - 100 - block->height()) / 2;
     block->move(x, y);
-    ui->coupon->setGeometry(0, y + 10, std::max(x - 10, 0), ui->coupon->height());
     const int groupX = W - (W - block->width()) / 2;
     ui->groupWidget->setGeometry(groupX, y + 20, std::max(W - groupX, 0),
                                  ui->groupWidget->height());
+    // The coupon tab mirrors the combined-payment tab: as wide, against the block's other
+    // side, rather than stretched out to the window's edge.
+    const int couponWidth = std::min(ui->openGroupPay->width(), x);
+    ui->coupon->setGeometry(x - couponWidth, y + 10, couponWidth, ui->coupon->height());
 }
 
 void Checkout::initButtonStyles()
@@ -176,36 +211,36 @@ void Checkout::initButtonStyles()
         chain ? QStringLiteral("rgba(91,213,242,0.8)") : QStringLiteral("rgba(35,142,224,0.8)");
     const QString white = QStringLiteral("#ffffff");
     const QString dark = QStringLiteral("#42434e");
-    const QString centre = QStringLiteral("center");
     const QString left = QStringLiteral("left center");
 
-    // Cash carries thirteen blanks before its name and shows its mark in the middle; the
-    // captions with three blanks keep their mark at the left edge. In the chain edition's
-    // column every caption carries a long run of blanks and the marks stand in a row
-    // before the names.
-    const QString cashPos = chain ? left : centre;
+    // In the chain edition's column every caption carries a long run of blanks and the
+    // marks stand in a row before the names. In the single-store column every mark stands
+    // at the left edge and every name in the middle.
     const int columnPad = chain ? 40 : 10;
+    const int cashRight = chain ? 10 : balancingPadding(ui->cashShortCut);
+    const int bankRight = chain ? 10 : balancingPadding(ui->bankShortCut);
+    const int valueCardRight = balancingPadding(ui->pb_ValueCard);
     cashStyle = tenderLook(white, dark, picture("nochosecircle.png"), accent, white,
-                           picture("checkgou.png"), cashPos, columnPad);
+                           picture("checkgou.png"), left, columnPad, cashRight);
     cashChosenStyle = tenderLook(accent, white, picture("checkgou.png"), accentHover, white,
-                                 picture("checkgou.png"), cashPos, columnPad);
+                                 picture("checkgou.png"), left, columnPad, cashRight);
     valueCardStyle = tenderLook(white, dark, picture("nochosecircle.png"), accent, white,
-                                picture("checkgou.png"), left);
+                                picture("checkgou.png"), left, 10, valueCardRight);
     valueCardChosenStyle = tenderLook(accent, white, picture("checkgou.png"), accentHover, white,
-                                      picture("checkgou.png"), left);
+                                      picture("checkgou.png"), left, 10, valueCardRight);
     bankStyle = tenderLook(white, dark, picture("nochosecircle.png"), accent, white,
-                           picture("checkgou.png"), left, columnPad);
+                           picture("checkgou.png"), left, columnPad, bankRight);
     bankChosenStyle = tenderLook(accent, white, picture("checkgou.png"), accentHover, white,
-                                 picture("checkgou.png"), left, columnPad);
-    alipayStyle = tenderLook(white, dark, picture("openAlipay.png"), QStringLiteral("#238EE0"),
-                             white, picture("choseAlipay.png"), centre);
-    alipayChosenStyle = tenderLook(accent, white, picture("choseAlipay.png"), accentHover, white,
-                                   picture("choseAlipay.png"), centre);
-    wechatStyle = tenderLook(white, dark, picture("openWechat.png"), QStringLiteral("#1BB987"),
-                             white, picture("choseWechat.png"), centre);
-    wechatChosenStyle = tenderLook(QStringLiteral("#1BB987"), white, picture("choseWechat.png"),
-                                   QStringLiteral("rgba(27,185,135,0.8)"), white,
-                                   picture("choseWechat.png"), centre);
+                                 picture("checkgou.png"), left, columnPad, bankRight);
+    alipayStyle = onlineTenderLook(white, dark, picture("openAlipay.png"),
+                                   QStringLiteral("#238EE0"), white, picture("choseAlipay.png"));
+    alipayChosenStyle = onlineTenderLook(accent, white, picture("choseAlipay.png"), accentHover,
+                                         white, picture("choseAlipay.png"));
+    wechatStyle = onlineTenderLook(white, dark, picture("openWechat.png"),
+                                   QStringLiteral("#1BB987"), white, picture("choseWechat.png"));
+    wechatChosenStyle =
+        onlineTenderLook(QStringLiteral("#1BB987"), white, picture("choseWechat.png"),
+                         QStringLiteral("rgba(27,185,135,0.8)"), white, picture("choseWechat.png"));
     if (chain) {
         groupStyle = cashStyle;
         groupChosenStyle = cashChosenStyle;
@@ -415,11 +450,11 @@ QString Checkout::tenderStyle(int code) const
     case Alipay:
     case WeChatPay: {
         if (look == CheckoutTender::Look::Closed)
-            return tenderLook(QStringLiteral("#ffffff"), QStringLiteral("#929CB4"),
-                              picture(code == Alipay ? "closeAlipay.png" : "closeWechat.png"),
-                              QStringLiteral("#ffffff"), QStringLiteral("#929CB4"),
-                              picture(code == Alipay ? "closeAlipay.png" : "closeWechat.png"),
-                              QStringLiteral("center"));
+            return onlineTenderLook(
+                QStringLiteral("#ffffff"), QStringLiteral("#929CB4"),
+                picture(code == Alipay ? "closeAlipay.png" : "closeWechat.png"),
+                QStringLiteral("#ffffff"), QStringLiteral("#929CB4"),
+                picture(code == Alipay ? "closeAlipay.png" : "closeWechat.png"));
         if (code == Alipay)
             return chosen ? alipayChosenStyle : alipayStyle;
         return chosen ? wechatChosenStyle : wechatStyle;
@@ -690,7 +725,7 @@ QJsonObject Checkout::refillInput(const QString &id, const QString &code, const 
     bool haveAmount = false;
     QString due = saleWidgetText("fareceAmt", &haveAmount);
     if (!haveAmount) // not over a sale screen: the amount handed in stays
-        due = valueText(m_input.value(QStringLiteral("FAReceAmt")));
+        due = Json::text(m_input.value(QStringLiteral("FAReceAmt")));
     bool haveBalance = false;
     QString balance = saleWidgetText("lbl_balance", &haveBalance);
     if (!haveBalance)
@@ -720,12 +755,12 @@ void Checkout::chooseClientSlot(QJsonObject *member)
         return;
     const QJsonObject record = *member; // the picker goes away after this call
     emit chooseClientSig(member);
-    const QString fallback = valueText(record.value(QStringLiteral("BalanceAmt")).isUndefined()
-                                           ? record.value(QStringLiteral("PreAmt"))
-                                           : record.value(QStringLiteral("BalanceAmt")));
-    m_tender->refillForMember(refillInput(valueText(record.value(QStringLiteral("ClientId"))),
-                                          valueText(record.value(QStringLiteral("ClientCode"))),
-                                          valueText(record.value(QStringLiteral("ClientName"))),
+    const QString fallback = Json::text(record.value(QStringLiteral("BalanceAmt")).isUndefined()
+                                            ? record.value(QStringLiteral("PreAmt"))
+                                            : record.value(QStringLiteral("BalanceAmt")));
+    m_tender->refillForMember(refillInput(Json::text(record.value(QStringLiteral("ClientId"))),
+                                          Json::text(record.value(QStringLiteral("ClientCode"))),
+                                          Json::text(record.value(QStringLiteral("ClientName"))),
                                           fallback));
     syncView();
 }
@@ -851,11 +886,11 @@ QList<QJsonObject> Checkout::getChosenCouponList() const
     for (const QJsonObject &ticket : AppProperty::TICKETLIST) {
         const QJsonValue chose = ticket.value(QStringLiteral("chose"));
         const bool isChosen = chose.isBool() ? chose.toBool()
-                                             : (valueText(chose) == QLatin1String("1") ||
-                                                valueText(chose) == QLatin1String("true"));
+                                             : (Json::text(chose) == QLatin1String("1") ||
+                                                Json::text(chose) == QLatin1String("true"));
         if (isChosen)
             list << QJsonObject{
-                {QStringLiteral("CouponId"), valueText(ticket.value(QStringLiteral("CouponId")))}};
+                {QStringLiteral("CouponId"), Json::text(ticket.value(QStringLiteral("CouponId")))}};
     }
     return list;
 }

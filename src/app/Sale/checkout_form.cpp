@@ -1,5 +1,7 @@
 #include "checkout_form.h"
 
+#include "checkoutrules.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -190,8 +192,11 @@ void Ui::Checkout::setupUi(QWidget *Checkout)
                           QString(13, QLatin1Char(' ')) + QStringLiteral("现金"));
     bankShortCut = tender(constWidget07, "bankShortCut",
                           QString(3, QLatin1Char(' ')) + QStringLiteral("银联卡"));
-    pb_alipay = tender(constWidget07, "pb_alipay", QString());
-    pb_wechatpay = tender(constWidget07, "pb_wechatpay", QString());
+    // The two online tenders share one code glyph: their names tell them apart.
+    pb_alipay =
+        tender(constWidget07, "pb_alipay", CheckoutRules::tenderName(CheckoutRules::Alipay));
+    pb_wechatpay =
+        tender(constWidget07, "pb_wechatpay", CheckoutRules::tenderName(CheckoutRules::WeChatPay));
     pb_ValueCard = tender(constWidget07, "pb_ValueCard",
                           QString(3, QLatin1Char(' ')) + QStringLiteral("储值卡"));
     auto *mobileRow = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "checkoutrules.h"
 
 #include "Common.h"
+#include "JsonRead.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -57,21 +58,6 @@ double readAmount(const QString &text)
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(v) ? v : 0.0;
-}
-
-QString valueText(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (d == std::floor(d) && std::fabs(d) < 1e15)
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', QLocale::FloatingPointShortest);
-    }
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    return QString();
 }
 
 int configInt(const QString &code)
@@ -160,20 +146,20 @@ bool initialPrintChoice(const QJsonObject &printSet)
 {
     if (printSet.isEmpty())
         return false;
-    return valueText(printSet.value(QStringLiteral("NowPrint"))).trimmed() != QLatin1String("2");
+    return Json::text(printSet.value(QStringLiteral("NowPrint"))).trimmed() != QLatin1String("2");
 }
 
 QJsonArray couponPrintJobs(const QJsonObject &answer, const QJsonObject &printSet)
 {
     QJsonArray jobs;
-    if (answer.value(QStringLiteral("IsSuccess")) != QJsonValue(true))
+    if (!Json::succeeded(answer))
         return jobs;
     const QJsonArray records = answer.value(QStringLiteral("Data"))
                                    .toObject()
                                    .value(QStringLiteral("cpCouponRecords"))
                                    .toArray();
     auto localDate = [](const QJsonValue &v) {
-        const double ms = v.isString() ? readAmount(v.toString()) : v.toDouble();
+        const double ms = Json::number(v);
         return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::trunc(ms)))
             .toLocalTime()
             .toString(QStringLiteral("yyyy-MM-dd"));
@@ -182,11 +168,11 @@ QJsonArray couponPrintJobs(const QJsonObject &answer, const QJsonObject &printSe
         const QJsonObject r = value.toObject();
         jobs.append(QJsonObject{
             {QStringLiteral("BillType"), 4},
-            {QStringLiteral("ActivityName"), valueText(r.value(QStringLiteral("activityname")))},
+            {QStringLiteral("ActivityName"), Json::text(r.value(QStringLiteral("activityname")))},
             {QStringLiteral("BeginDate"), localDate(r.value(QStringLiteral("startdate")))},
             {QStringLiteral("EndDate"), localDate(r.value(QStringLiteral("enddate")))},
-            {QStringLiteral("CouponCode"), valueText(r.value(QStringLiteral("couponcode")))},
-            {QStringLiteral("CouponDesc"), valueText(r.value(QStringLiteral("coupondesc")))},
+            {QStringLiteral("CouponCode"), Json::text(r.value(QStringLiteral("couponcode")))},
+            {QStringLiteral("CouponDesc"), Json::text(r.value(QStringLiteral("coupondesc")))},
             {QStringLiteral("PrintSet"), printSet},
         });
     }

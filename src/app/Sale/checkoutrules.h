@@ -30,8 +30,6 @@ int tenderCode(const QString &name);
 // An amount text as the entries and labels hold it; anything that is not a finite
 // number reads as 0.
 double readAmount(const QString &text);
-// A configuration or input value that may arrive as text or as a number, as text.
-QString valueText(const QJsonValue &value);
 // An integer configuration value; text that is no integer gives 0.
 int configInt(const QString &code);
 

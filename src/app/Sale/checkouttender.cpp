@@ -3,6 +3,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "JsonRead.h"
 
 #include <QtDebug>
 
@@ -643,20 +644,20 @@ void CheckoutTender::groupPayClicked()
 
 void CheckoutTender::loadCheckoutInput(const QJsonObject &input)
 {
-    const QString id = valueText(input.value(QStringLiteral("ClientId")));
+    const QString id = Json::text(input.value(QStringLiteral("ClientId")));
     if (!id.trimmed().isEmpty()) {
-        clientBalanceRaw = readAmount(valueText(input.value(QStringLiteral("Balance"))));
+        clientBalanceRaw = readAmount(Json::text(input.value(QStringLiteral("Balance"))));
         clientBalance = std::max(clientBalanceRaw, 0.0);
     }
     const RoundedDue due =
-        roundDueAmt(valueText(input.value(QStringLiteral("FAReceAmt"))), fraction);
+        roundDueAmt(Json::text(input.value(QStringLiteral("FAReceAmt"))), fraction);
     faReceAmt = fmt(due.amount);
     fractionAmt = due.fractionAmt;
-    billType = valueText(input.value(QStringLiteral("BillType"))).toInt();
+    billType = Json::text(input.value(QStringLiteral("BillType"))).toInt();
     totalAmt = readAmount(faReceAmt);
     clientId = id;
-    clientCode = valueText(input.value(QStringLiteral("ClientCode")));
-    clientName = valueText(input.value(QStringLiteral("ClientName")));
+    clientCode = Json::text(input.value(QStringLiteral("ClientCode")));
+    clientName = Json::text(input.value(QStringLiteral("ClientName")));
     if (!clientId.trimmed().isEmpty())
         isMember = true;
     holdRules();
@@ -864,7 +865,7 @@ void CheckoutTender::shortfallClosed(bool fromValueButton)
 void CheckoutTender::topUpSaved(const QJsonObject &result)
 {
     const QJsonValue balance = result.value(QStringLiteral("Balance"));
-    clientBalanceRaw = balance.isUndefined() ? 0.0 : readAmount(valueText(balance));
+    clientBalanceRaw = balance.isUndefined() ? 0.0 : readAmount(Json::text(balance));
     clientBalance = std::max(clientBalanceRaw, 0.0);
     emit stateChanged();
 }

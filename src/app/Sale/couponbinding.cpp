@@ -21,7 +21,7 @@ Outcome bindCoupons(QStandardItemModel *model, SaleState &state, const QJsonArra
 
     for (const QJsonValue &v : coupons) {
         const QJsonObject coupon = v.toObject();
-        const QString id = jText(coupon, QStringLiteral("activityId")).trimmed();
+        const QString id = Json::text(coupon, QStringLiteral("activityId")).trimmed();
         if (id.isEmpty())
             continue; // it would touch every line without an activity
         const bool bind = jInt(coupon, QStringLiteral("type")) == 1;

@@ -4,6 +4,7 @@
 
 #include "AppProperty.h"
 #include "Common.h"
+#include "JsonRead.h"
 #include "StringUtil.h"
 #include "TamberlyAlert.h"
 
@@ -33,22 +34,6 @@ const QString kNotChosen = QStringLiteral(":/images/resource/images/clientrankno
 bool isChain()
 {
     return AppProperty::IsManyStores == QLatin1String("1");
-}
-
-QString text(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return Common::complexRound(Common::formatNumberByDigit(v.toDouble(), 6));
-    return QString();
-}
-
-double number(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isString() ? v.toString().trimmed().toDouble() : v.toDouble();
 }
 
 QTableWidgetItem *centred(const QString &value)
@@ -203,15 +188,16 @@ void EleScale::addRow(const QJsonObject &product)
     const int row = m_rowTotal;
     m_table->insertRow(row);
     m_table->setRowHeight(row, kRowHeight);
-    auto *name = new QTableWidgetItem(QStringLiteral("  ") + text(product, "ProductName"));
+    auto *name = new QTableWidgetItem(QStringLiteral("  ") +
+                                      Json::text(product, QStringLiteral("ProductName")));
     name->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_table->setItem(row, 0, name);
-    m_table->setItem(row, 1, centred(text(product, "BarCode")));
+    m_table->setItem(row, 1, centred(Json::text(product, QStringLiteral("BarCode"))));
     // The shortest text of the price that reads back as the same amount: "12.8", "28".
-    m_table->setItem(
-        row, 2,
-        centred(Common::complexRound(Common::formatNumber(number(product, "ProductSalePrice")))));
-    m_table->setItem(row, 3, centred(text(product, "UnitName")));
+    m_table->setItem(row, 2,
+                     centred(Common::complexRound(Common::formatNumber(
+                         Json::number(product, QStringLiteral("ProductSalePrice"))))));
+    m_table->setItem(row, 3, centred(Json::text(product, QStringLiteral("UnitName"))));
     const bool weighed = product.value(QStringLiteral("isScaleProduct")).toBool();
     m_table->setItem(row, 4, centred(weighed ? QStringLiteral("计重") : QStringLiteral("计数")));
 

@@ -2,6 +2,7 @@
 
 #include "AppProperty.h"
 #include "Common.h"
+#include "JsonRead.h"
 
 #include <QtMath>
 
@@ -37,15 +38,6 @@ double placeNumber(const QString &digits, int places)
     return ok ? value : 0;
 }
 
-double number(const QJsonValue &v)
-{
-    if (v.isString())
-        return v.toString().trimmed().toDouble();
-    if (v.isBool())
-        return v.toBool() ? 1 : 0;
-    return v.toDouble();
-}
-
 } // namespace
 
 QJsonObject ScaleLabel::toJson() const
@@ -65,8 +57,8 @@ ScaleLabel ScaleLabel::fromJson(const QJsonObject &record)
     ScaleLabel label;
     label.isScaleProduct = record.value(QStringLiteral("isScaleProduct")).toBool();
     label.productCode = record.value(QStringLiteral("ProductCode")).toString();
-    label.productAmt = number(record.value(QStringLiteral("ProductAmt")));
-    label.productWeight = number(record.value(QStringLiteral("ProductWeight")));
+    label.productAmt = Json::number(record.value(QStringLiteral("ProductAmt")));
+    label.productWeight = Json::number(record.value(QStringLiteral("ProductWeight")));
     // A record from elsewhere that does not say which parts its rule has: whatever it
     // carries counts as given.
     label.hasAmount = record.contains(QStringLiteral("hasAmount"))
@@ -141,7 +133,7 @@ double scaleUnitPrice(const ScaleLabel &label, double unitPrice)
 
 QJsonObject completeProduct(QJsonObject product, const ScaleLabel &label, int countPlace)
 {
-    const double price = number(product.value(QStringLiteral("ProductSalePrice")));
+    const double price = Json::number(product.value(QStringLiteral("ProductSalePrice")));
     product.insert(QStringLiteral("isScaleProduct"), label.isScaleProduct);
     product.insert(QStringLiteral("ProductPrice"), label.productAmt);
     product.insert(QStringLiteral("ProductWeight"), quantity(label, price, countPlace));

@@ -59,10 +59,6 @@ public:
     explicit Sale(QWidget *parent = nullptr);
     ~Sale() override;
 
-    // Windows of other parts of the program are opened through openWindow() until they
-    // exist: the window's class name goes to the log and to this hook (tests record it).
-    static std::function<void(const QString &windowClass)> windowOpenHook;
-
     // ---- the bill beside the sale table. The lines' state (saleRowCount, the member's
     // rate, the bill discount, the full reduction, the coupon and gift ids) is the
     // pricing's SaleState, which the window is: the pricing works on it in place.
@@ -298,8 +294,12 @@ private:
     // The account book was reset on the server: ask once whether to log in again and,
     // confirmed, restart. `question` is the text of the road that asks.
     void askResetAndRestart(const QString &question);
-    // Opener of a window that belongs to another part of the program.
+    // Opener of a window that belongs to a part of the program still to come: the
+    // cashier is told that the function is not there yet.
     void openWindow(const QString &windowClass);
+    // A function button's checks before its window opens: online (else nothing at all),
+    // then `permission` when given (else the refusal banner).
+    bool mayOpen(const QString &permission);
     // Price decimals the shop configured; 2 when the code is missing or unreadable.
     static int configuredPriceDigits();
     static int configInt(const QString &code, bool *present = nullptr);

@@ -20,6 +20,7 @@
 #include "CommonSendMsgLogic.h"
 #include "CouponOnline.h"
 #include "HttpClient.h"
+#include "JsonRead.h"
 #include "StringUtil.h"
 
 #include <QAbstractItemModel>
@@ -34,40 +35,6 @@
 #include <functional>
 
 namespace {
-
-// A number of a result that may come as a number or as text; missing reads as 0.
-double num(const QJsonObject &o, const QString &key)
-{
-    const QJsonValue v = o.value(key);
-    if (v.isDouble())
-        return v.toDouble();
-    if (v.isString())
-        return SaleBill::number(v.toString());
-    if (v.isBool())
-        return v.toBool() ? 1 : 0;
-    return 0;
-}
-
-QString text(const QJsonObject &o, const QString &key)
-{
-    const QJsonValue v = o.value(key);
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 15);
-    return QString();
-}
-
-bool truthy(const QJsonValue &v)
-{
-    if (v.isBool())
-        return v.toBool();
-    if (v.isDouble())
-        return v.toDouble() != 0;
-    if (v.isString())
-        return v.toString() == QLatin1String("true") || SaleBill::number(v.toString()) != 0;
-    return false;
-}
 
 QString compact(const QJsonObject &o)
 {
@@ -122,7 +89,7 @@ void Sale::saveBill(QJsonObject result)
     QJsonObject sale;
     QJsonObject saved; // the reply's Data: SaleId, SaleNo, CreateDate
     try {
-        fractionAmt = num(result, QStringLiteral("FractionAmt"));
+        fractionAmt = Json::number(result, QStringLiteral("FractionAmt"));
         const double rule =
             SaleBill::number(Common::getSysConfigValueByCode(QStringLiteral("PointRule")));
         if (rule != pointRule) {
@@ -136,14 +103,17 @@ void Sale::saveBill(QJsonObject result)
         sale.insert(QStringLiteral("ClientType"), 2);
         for (const char *key :
              {"FAReceAmt", "ReceAmt", "CashAmt", "BankAmt", "PreAmt", "AlipayAmt"})
-            sale.insert(QLatin1String(key), num(result, QLatin1String(key)));
-        sale.insert(QStringLiteral("WeChatAmt"), num(result, QStringLiteral("WeChatPayAmt")));
-        sale.insert(QStringLiteral("RemainPreAmt"), num(result, QStringLiteral("RemainPreAmt")));
-        sale.insert(QStringLiteral("GivechangeAmt"), num(result, QStringLiteral("GivechangeAmt")));
+            sale.insert(QLatin1String(key), Json::number(result, QLatin1String(key)));
+        sale.insert(QStringLiteral("WeChatAmt"),
+                    Json::number(result, QStringLiteral("WeChatPayAmt")));
+        sale.insert(QStringLiteral("RemainPreAmt"),
+                    Json::number(result, QStringLiteral("RemainPreAmt")));
+        sale.insert(QStringLiteral("GivechangeAmt"),
+                    Json::number(result, QStringLiteral("GivechangeAmt")));
         sale.insert(QStringLiteral("FractionAmt"),
                     SaleBill::number(Common::formatNumberByDigit(fractionAmt, 8)));
         sale.insert(QStringLiteral("ContactId"), AppProperty::userLoginInfo.getContactId());
-        sale.insert(QStringLiteral("payType"), text(result, QStringLiteral("payType")));
+        sale.insert(QStringLiteral("payType"), Json::text(result, QStringLiteral("payType")));
         sale.insert(QStringLiteral("ProductCount"), SaleBill::number(ui->totalCount->text()));
         sale.insert(QStringLiteral("FullReduAmt"), fullReduAmt);
 
@@ -159,7 +129,7 @@ void Sale::saveBill(QJsonObject result)
             return;
         }
         const QJsonObject reply = StringUtil::QStringToQJson(r.message);
-        if (reply.value(QStringLiteral("IsSuccess")) != QJsonValue(true)) {
+        if (!Json::succeeded(reply)) {
             const QString message = reply.value(QStringLiteral("Message")).toString();
             Common::banner(3, message.isEmpty() ? QStringLiteral("保存销售单失败") : message, this);
             ui->scanBarcode->setFocus(Qt::OtherFocusReason);
@@ -198,16 +168,16 @@ void Sale::saveBill(QJsonObject result)
 
     const double points = SaleBill::number(ui->integral->text());
     const double pointsAfter = SaleBill::number(ui->allIntegral->text()) + points;
-    const double remainPre = num(result, QStringLiteral("RemainPreAmt"));
+    const double remainPre = Json::number(result, QStringLiteral("RemainPreAmt"));
     // With change given the result's arrears are negative: a receipt and a message show
     // no arrears then, never a negative debt.
-    const double arrears = qMax(0.0, num(result, QStringLiteral("RemainArrears")));
+    const double arrears = qMax(0.0, Json::number(result, QStringLiteral("RemainArrears")));
     QJsonObject receipt = sale;
     receipt.insert(QStringLiteral("TotalPoints"), points);
     receipt.insert(QStringLiteral("AllIntegral"), pointsAfter);
     receipt.insert(QStringLiteral("ClientCode"), ui->scanClient->text());
-    receipt.insert(QStringLiteral("SaleNo"), text(saved, QStringLiteral("SaleNo")));
-    receipt.insert(QStringLiteral("CreateDate"), text(saved, QStringLiteral("CreateDate")));
+    receipt.insert(QStringLiteral("SaleNo"), Json::text(saved, QStringLiteral("SaleNo")));
+    receipt.insert(QStringLiteral("CreateDate"), Json::text(saved, QStringLiteral("CreateDate")));
     if (remainPre > 0)
         receipt.insert(QStringLiteral("ClientBalance"), remainPre);
     else
@@ -222,9 +192,9 @@ void Sale::saveBill(QJsonObject result)
         QJsonArray ids = result.value(QStringLiteral("CouponIdList")).toArray();
         if (!result.contains(QStringLiteral("CouponIdList"))) {
             for (const QJsonObject &ticket : qAsConst(AppProperty::TICKETLIST)) {
-                if (truthy(ticket.value(QStringLiteral("chose"))))
-                    ids.append(QJsonObject{
-                        {QStringLiteral("CouponId"), text(ticket, QStringLiteral("CouponId"))}});
+                if (Json::flag(ticket.value(QStringLiteral("chose"))))
+                    ids.append(QJsonObject{{QStringLiteral("CouponId"),
+                                            Json::text(ticket, QStringLiteral("CouponId"))}});
             }
         }
         if (ids.isEmpty())
@@ -232,7 +202,7 @@ void Sale::saveBill(QJsonObject result)
         auto *used = new CouponOnline(this);
         connect(used, &CouponOnline::ticketResult, this, [this, used](QJsonObject answer) {
             used->deleteLater();
-            if (answer.value(QStringLiteral("IsSuccess")) == QJsonValue(true))
+            if (Json::succeeded(answer))
                 return;
             const QString message = answer.value(QStringLiteral("Message")).toString();
             qWarning().noquote() << "活动券核销失败" << message;
@@ -248,14 +218,14 @@ void Sale::saveBill(QJsonObject result)
             logic->sendMsg(action, message);
         };
         const UserLoginInfo &user = AppProperty::userLoginInfo;
-        const double faReceAmt = num(result, QStringLiteral("FAReceAmt"));
+        const double faReceAmt = Json::number(result, QStringLiteral("FAReceAmt"));
         if (!ui->lbl_weixin->isHidden()) {
             qDebug() << "send wechat message";
             send(ActionURL::PUSHMESSAGE_ACTION,
                  QJsonObject{
                      {QStringLiteral("Type"), 1},
-                     {QStringLiteral("BusinessId"), text(saved, QStringLiteral("SaleId"))},
-                     {QStringLiteral("BusinessNo"), text(saved, QStringLiteral("SaleNo"))},
+                     {QStringLiteral("BusinessId"), Json::text(saved, QStringLiteral("SaleId"))},
+                     {QStringLiteral("BusinessNo"), Json::text(saved, QStringLiteral("SaleNo"))},
                      {QStringLiteral("ClientId"), clientId},
                      {QStringLiteral("TotalPoints"), points},
                      {QStringLiteral("Amt"), faReceAmt},
@@ -268,7 +238,7 @@ void Sale::saveBill(QJsonObject result)
         send(ActionURL::SMSPUSHMESSAGE_ACTION,
              QJsonObject{
                  {QStringLiteral("Type"), 3},
-                 {QStringLiteral("BusiDate"), text(saved, QStringLiteral("CreateDate"))
+                 {QStringLiteral("BusiDate"), Json::text(saved, QStringLiteral("CreateDate"))
                                                   .replace(QLatin1Char('T'), QLatin1Char(' '))},
                  {QStringLiteral("ContactId"), user.getContactId()},
                  {QStringLiteral("SOBId"), user.getSobId()},
@@ -290,7 +260,7 @@ void Sale::saveBill(QJsonObject result)
         qDebug().noquote() << "打印设置" << compact(printSet) << "为空:" << printSet.isEmpty();
         const QJsonArray coupons = result.value(QStringLiteral("Coupon")).toArray();
         Print *p = printer();
-        if (!printSet.isEmpty() && truthy(result.value(QStringLiteral("IsPrint")))) {
+        if (!printSet.isEmpty() && Json::flag(result.value(QStringLiteral("IsPrint")))) {
             receipt.insert(QStringLiteral("isOpenClientPayVal"),
                            AppProperty::IsManyStores == QLatin1String("1")
                                ? 0

@@ -13,6 +13,7 @@
 #include "os/ScreenInfo.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,11 +21,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -147,10 +150,22 @@ void Sale::setColumnWidths(double width)
     const int *share = chainEdition ? chain : singleStore;
     if (chainEdition)
         view->setColumnHidden(Col::Unit, true);
+    // A 13-digit barcode is read whole: its column is never narrower than such a code in
+    // the table's font with the cell's margins, a little air and the grid line. The width
+    // comes out of the remark column, which stretches.
+    view->ensurePolished();
+    const QFontMetrics metrics(view->font());
+    const int cellMargin =
+        view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int barcodeWidth = metrics.horizontalAdvance(QStringLiteral("6921168509256")) +
+                             metrics.horizontalAdvance(QLatin1Char('0')) + 2 * cellMargin + 1;
     for (int col = Col::Ordinal; col < Col::Remark; ++col) {
         if (chainEdition && col == Col::Unit)
             continue;
-        view->setColumnWidth(col, static_cast<int>(width * share[col] / 100.0));
+        int w = static_cast<int>(width * share[col] / 100.0);
+        if (col == Col::BarCode)
+            w = std::max(w, barcodeWidth);
+        view->setColumnWidth(col, w);
     }
     // The shares add up to the whole window while the table is narrower (margins,
     // frame, scroll bar): the remark column takes what is left instead of its share,

@@ -15,6 +15,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "JsonRead.h"
 #include "StringUtil.h"
 #include "TamberlyConfirm.h"
 
@@ -29,29 +30,6 @@ namespace {
 const QString kTicketRow = QStringLiteral("TicketList");
 const QString kHeldBillRow = QStringLiteral("HangUpSaleId");
 const QString kHeldBillCopyRow = QStringLiteral("HangUpSaleBill");
-
-QString text(const QJsonValue &v)
-{
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 15);
-    return QString();
-}
-
-double num(const QJsonValue &v)
-{
-    if (v.isDouble())
-        return v.toDouble();
-    if (v.isString())
-        return SaleBill::number(v.toString());
-    return 0;
-}
-
-bool succeeded(const QJsonObject &reply)
-{
-    return reply.value(QStringLiteral("IsSuccess")) == QJsonValue(true);
-}
 
 QByteArray body(const QJsonObject &o)
 {
@@ -140,7 +118,7 @@ bool Sale::holdCurrentBill()
         return false;
     }
     const QJsonObject reply = StringUtil::QStringToQJson(r.message);
-    if (!succeeded(reply)) {
+    if (!Json::succeeded(reply)) {
         const QString message = reply.value(QStringLiteral("Message")).toString();
         qWarning().noquote() << "挂单失败，原因：" << message;
         Common::banner(3, message.isEmpty() ? QStringLiteral("挂单失败") : message, this);
@@ -149,7 +127,7 @@ bool Sale::holdCurrentBill()
     }
 
     const QString saleId =
-        text(reply.value(QStringLiteral("Data")).toObject().value(QStringLiteral("saleId")));
+        Json::text(reply.value(QStringLiteral("Data")).toObject().value(QStringLiteral("saleId")));
     ui->quDan->setProperty("SaleId", saleId);
     // The earlier held bill and its coupons are gone: the server keeps one.
     sysDb.exeSQL(QStringLiteral("delete from z_ProductState where ID = ? and name = ?"),
@@ -178,7 +156,8 @@ void Sale::storeTicketRows(const QList<QJsonObject> &tickets)
     for (const QJsonObject &ticket : tickets)
         sysDb.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
                                     "values (?, ?, ?, ?)"),
-                     {userId(), kTicketRow, qRound(num(ticket.value(QStringLiteral("NO")))),
+                     {userId(), kTicketRow,
+                      qRound(Json::number(ticket.value(QStringLiteral("NO")))),
                       StringUtil::QJsonToQString(ticket)});
 }
 
@@ -273,7 +252,7 @@ QJsonObject Sale::quDanQueryData()
     const QJsonObject reply = StringUtil::QStringToQJson(r.message);
     if (!r.state)
         qDebug().noquote() << "取单失败" << r.message;
-    else if (!succeeded(reply))
+    else if (!Json::succeeded(reply))
         qDebug().noquote() << "取单失败" << reply.value(QStringLiteral("Message")).toString();
     return reply;
 }
@@ -289,7 +268,7 @@ void Sale::swapQuDan()
 {
     const bool kept = !heldBillReply.isEmpty();
     const QJsonObject reply = kept ? heldBillReply : quDanQueryData();
-    if (!succeeded(reply)) {
+    if (!Json::succeeded(reply)) {
         // Nothing was held: the bill on screen stays, and so does the held one.
         Common::banner(3, QStringLiteral("取单失败"), this);
         qWarning().noquote() << "取单失败，原因："
@@ -329,9 +308,9 @@ void Sale::putBackHeldBill(const QJsonObject &reply)
     const HttpRequestResult r = HttpClient::HttpRequest(
         ActionURL::api(QStringLiteral("Sale/AddSaleHangUp")), QString(), body(bill));
     const QJsonObject answer = StringUtil::QStringToQJson(r.message);
-    if (r.state && succeeded(answer)) {
-        const QString saleId =
-            text(answer.value(QStringLiteral("Data")).toObject().value(QStringLiteral("saleId")));
+    if (r.state && Json::succeeded(answer)) {
+        const QString saleId = Json::text(
+            answer.value(QStringLiteral("Data")).toObject().value(QStringLiteral("saleId")));
         ui->quDan->setProperty("SaleId", saleId);
         rememberHeldBill(saleId);
         keepHeldBill(sysDb, heldBillReply, QJsonObject());
@@ -352,7 +331,7 @@ void Sale::quDanFillData(const QJsonObject &reply)
 
 void Sale::fillHeldBill(const QJsonObject &reply, const QList<QJsonObject> *tickets)
 {
-    if (succeeded(reply)) {
+    if (Json::succeeded(reply)) {
         const QJsonObject data = reply.value(QStringLiteral("Data")).toObject();
         clearSaleBill();
         resetClientInfo();
@@ -360,16 +339,17 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<QJsonObject> *tick
         const bool noCodePoints = configInt(QStringLiteral("IsAllowPointNoCode")) == 1;
         for (const QJsonValue &v : data.value(QStringLiteral("SaleDetails")).toArray()) {
             QJsonObject line = v.toObject();
-            line.insert(QStringLiteral("Count"), num(line.value(QStringLiteral("SaleCount"))));
+            line.insert(QStringLiteral("Count"),
+                        Json::number(line.value(QStringLiteral("SaleCount"))));
             line.insert(QStringLiteral("ProductSalePrice"),
-                        num(line.value(QStringLiteral("SalePrice"))));
+                        Json::number(line.value(QStringLiteral("SalePrice"))));
             line.insert(QStringLiteral("ProductRemark"),
-                        text(line.value(QStringLiteral("SaleRemark"))));
-            const QString productId = text(line.value(QStringLiteral("ProductId")));
+                        Json::text(line.value(QStringLiteral("SaleRemark"))));
+            const QString productId = Json::text(line.value(QStringLiteral("ProductId")));
             if (productId != noCodeProductId || noCodeProductId.isEmpty()) {
-                line.insert(
-                    QStringLiteral("CanPoint"),
-                    queryProductCanPoint(productId, text(line.value(QStringLiteral("UnitId")))));
+                line.insert(QStringLiteral("CanPoint"),
+                            queryProductCanPoint(productId,
+                                                 Json::text(line.value(QStringLiteral("UnitId")))));
                 line.insert(QStringLiteral("IsAllowDiscount"), queryProductIsAllowDisocunt(line));
             } else {
                 line.insert(QStringLiteral("CanPoint"), noCodePoints);
@@ -379,7 +359,7 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<QJsonObject> *tick
         }
 
         // The bill discount as it was held, written as amounts are.
-        const double favAmt = num(data.value(QStringLiteral("FavAmt")));
+        const double favAmt = Json::number(data.value(QStringLiteral("FavAmt")));
         if (favAmt > 0) {
             if (billDiscountType == 0)
                 on_billDiscount_clicked();
@@ -388,29 +368,28 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<QJsonObject> *tick
             if (billDiscountType == 1)
                 on_billDiscount_clicked();
             ui->discountRateOrAmt->setText(
-                Common::formatNumber(num(data.value(QStringLiteral("DiscountRate")))));
+                Common::formatNumber(Json::number(data.value(QStringLiteral("DiscountRate")))));
         }
 
-        const double heldPoints = num(data.value(QStringLiteral("TotalPoints")));
-        clientId = text(data.value(QStringLiteral("ClientId")));
+        const double heldPoints = Json::number(data.value(QStringLiteral("TotalPoints")));
+        clientId = Json::text(data.value(QStringLiteral("ClientId")));
         if (!clientId.isEmpty()) {
             ui->integral->setText(pointsText(heldPoints));
             const QJsonObject answer = StringUtil::QStringToQJson(queryClient(QString(), clientId));
             const QJsonArray members = answer.value(QStringLiteral("Data")).toArray();
-            const QJsonValue ok = answer.value(QStringLiteral("IsSuccess"));
-            if ((ok == QJsonValue(QStringLiteral("true")) || ok == QJsonValue(true)) &&
-                !members.isEmpty()) {
+            if (Json::answerSucceeded(answer) && !members.isEmpty()) {
                 const QJsonObject member = members.first().toObject();
-                ui->clientName->setText(text(member.value(QStringLiteral("ClientName"))));
+                ui->clientName->setText(Json::text(member.value(QStringLiteral("ClientName"))));
                 ui->allIntegral->setText(
-                    pointsText(num(member.value(QStringLiteral("TotalPoints")))));
-                ui->scanClient->setText(text(member.value(QStringLiteral("ClientCode"))));
+                    pointsText(Json::number(member.value(QStringLiteral("TotalPoints")))));
+                ui->scanClient->setText(Json::text(member.value(QStringLiteral("ClientCode"))));
                 // The member's rate and WeChat mark go with the member, so that lines added
                 // later and the messages after the sale treat the bill as a member's.
                 if (member.contains(QStringLiteral("DiscountRate")))
-                    clientDiscountRate = num(member.value(QStringLiteral("DiscountRate")));
-                ui->lbl_weixin->setVisible(AppProperty::isOpenMicro &&
-                                           num(member.value(QStringLiteral("IsOpenMicro"))) == 1);
+                    clientDiscountRate = Json::number(member.value(QStringLiteral("DiscountRate")));
+                ui->lbl_weixin->setVisible(
+                    AppProperty::isOpenMicro &&
+                    Json::number(member.value(QStringLiteral("IsOpenMicro"))) == 1);
                 applyMemberStoreLayout();
                 if (isMemberStoreMode) {
                     ui->pb_topup->show();
@@ -419,7 +398,7 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<QJsonObject> *tick
                         QStringLiteral("border:0px;                                                "
                                        "background-color:#FF9900;                            "
                                        "color:#fff;"));
-                    const double preAmt = num(member.value(QStringLiteral("PreAmt")));
+                    const double preAmt = Json::number(member.value(QStringLiteral("PreAmt")));
                     if (preAmt < 0) {
                         balanceType = 2;
                         ui->lbl_balance_title->setText(QStringLiteral("欠款"));

@@ -1,12 +1,15 @@
-// Shortcut keys, the drop-down menu and the function buttons of the sale screen. The
-// windows these buttons open belong to other parts of the program; until they exist
-// their openers only say which window was asked for.
+// Shortcut keys, the drop-down menu and the function buttons of the sale screen. Some
+// windows these buttons open belong to parts of the program still to come; until they
+// exist their openers tell the cashier so.
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 
+#include "LockScreen.h"
 #include "Print/print.h"
 #include "Sale/shortcutkeys.h"
+#include "Shift/usershift.h"
+#include "newwizardform.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -15,6 +18,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -26,6 +30,19 @@
 
 bool Sale::eventFilter(QObject *watched, QEvent *event)
 {
+    // Nothing of a locked screen answers keys. A key that reached one of its inputs
+    // all the same (the focus moved under the cover) goes to the password instead.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+        isLockScreen && LockScreen::isLocked(this)) {
+        auto *password = findChild<QLineEdit *>(QStringLiteral("lockPassword"));
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept(); // no shortcut of the window fires either
+        } else if (password) {
+            password->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(password, event);
+        }
+        return true;
+    }
     // The shortcut keys and the keypad on a click. Every event reaches the watched
     // widget too, but for a Tab with which the screen moved the focus itself.
     if (handleShortcutKey(watched, event))
@@ -289,29 +306,46 @@ void Sale::shortCutsFormIsClose()
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }
 
+bool Sale::mayOpen(const QString &permission)
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return false;
+    if (!permission.isEmpty() && !Common::isPermByCode(permission)) {
+        Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
 void Sale::on_addClient_clicked()
 {
-    openWindow(QStringLiteral("AddClient"));
+    if (mayOpen(AppProperty::AddClient))
+        openWindow(QStringLiteral("AddClient"));
 }
 
 void Sale::on_queryProduct_clicked()
 {
-    openWindow(QStringLiteral("queryproduct"));
+    if (mayOpen(AppProperty::QueryProduct))
+        openWindow(QStringLiteral("queryproduct"));
 }
 
 void Sale::on_querySale_clicked()
 {
-    openWindow(QStringLiteral("SaleReportForm"));
+    if (mayOpen(AppProperty::QuerySale))
+        openWindow(QStringLiteral("SaleReportForm"));
 }
 
 void Sale::on_goodsNotice_clicked()
 {
-    openWindow(QStringLiteral("GoodsNotices"));
+    if (mayOpen(AppProperty::GoodsConfirm))
+        openWindow(QStringLiteral("GoodsNotices"));
 }
 
 void Sale::on_saleReturn_clicked()
 {
-    openWindow(QStringLiteral("AddSaleReturnBySale"));
+    if (mayOpen(AppProperty::SaleReturn))
+        openWindow(QStringLiteral("AddSaleReturnBySale"));
 }
 
 void Sale::on_userShift_clicked()
@@ -323,37 +357,55 @@ void Sale::on_userShift_clicked()
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (!Common::isPermByCode(AppProperty::Sale)) {
-        Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
-        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+    if (!mayOpen(AppProperty::Sale))
         return;
+    // One hand-over window at a time: a second opener brings back the one that is open.
+    UserShift *shift = findChild<UserShift *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!shift) {
+        shift = new UserShift(QStringLiteral("0"), this);
+        connect(shift, &UserShift::shiftSuccess, this, &Sale::slot_ShiftSuccess);
     }
-    openWindow(QStringLiteral("UserShift"));
+    shift->show();
+    shift->raise();
+    shift->setFocus(Qt::OtherFocusReason);
 }
 
 void Sale::on_pb_newwizard_clicked()
 {
-    if (!HttpClient::getNetIsConnection(1))
+    if (!mayOpen(QString()))
         return;
-    openWindow(QStringLiteral("NewWizardForm"));
+    auto *wizard = new NewWizardForm(this);
+    wizard->show();
+    wizard->setFocus(Qt::OtherFocusReason);
 }
 
 void Sale::on_pbCompanyName_clicked()
 {
-    openWindow(QStringLiteral("SetUpForm"));
+    if (mayOpen(QString()))
+        openWindow(QStringLiteral("SetUpForm"));
 }
 
 void Sale::on_set_clicked()
 {
-    openWindow(QStringLiteral("SetUpForm"));
+    if (mayOpen(QString()))
+        openWindow(QStringLiteral("SetUpForm"));
 }
 
 void Sale::on_lockScreen_clicked()
 {
-    openWindow(QStringLiteral("LockScreen"));
+    if (isLockScreen || !mayOpen(QString()))
+        return;
+    isLockScreen = true;
+    auto *lock = new LockScreen(this);
+    connect(lock, &QObject::destroyed, this, &Sale::changeLockScreenState);
+    lock->setFocus(Qt::OtherFocusReason);
+    lock->show();
+    if (auto *password = lock->findChild<QLineEdit *>(QStringLiteral("lockPassword")))
+        password->setFocus(Qt::OtherFocusReason);
 }
 
 void Sale::changeLockScreenState()
 {
     isLockScreen = false;
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }

@@ -18,6 +18,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "JsonRead.h"
 #include "StringUtil.h"
 
 #include <QEvent>
@@ -32,49 +33,11 @@
 
 namespace {
 
-const QString kTrue = QStringLiteral("true");
 const QString kNoRight = QStringLiteral("对不起，您无权进行该操作");
-
-QString jsonText(const QJsonObject &o, const QString &key)
-{
-    const QJsonValue v = o.value(key);
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return Common::complexRound(Common::formatNumberByDigit(v.toDouble(), 6));
-    return QString();
-}
-
-double jsonNumber(const QJsonObject &o, const QString &key)
-{
-    const QJsonValue v = o.value(key);
-    return v.isString() ? v.toString().trimmed().toDouble() : v.toDouble();
-}
-
-bool jsonFlag(const QJsonValue &v)
-{
-    if (v.isBool())
-        return v.toBool();
-    if (v.isDouble())
-        return v.toDouble() != 0;
-    return v.toString().trimmed().compare(kTrue, Qt::CaseInsensitive) == 0 ||
-           v.toString().trimmed() == QLatin1String("1");
-}
 
 QJsonArray dataOf(const QJsonObject &answer)
 {
     return answer.value(QStringLiteral("Data")).toArray();
-}
-
-bool succeeded(const QJsonObject &answer)
-{
-    return answer.value(QStringLiteral("IsSuccess")).toString() == kTrue;
-}
-
-QJsonObject answerText(bool ok, const QString &message)
-{
-    return QJsonObject{{QStringLiteral("IsSuccess"), ok ? kTrue : QStringLiteral("false")},
-                       {QStringLiteral("Message"), message}};
 }
 
 void amountRule(QLineEdit *edit, int digits)
@@ -100,7 +63,7 @@ QString Sale::queryProductByObj(QJsonObject request)
         HttpClient::post(QStringLiteral("Product/QueryProductByBarCode"), request);
     if (!reply.ok) {
         qWarning().noquote() << "获取商品信息失败" << reply.message;
-        return StringUtil::QJsonToQString(answerText(false, reply.message));
+        return StringUtil::QJsonToQString(Json::answer(false, reply.message));
     }
     QJsonArray products = reply.dataObject().value(QStringLiteral("ProductList")).toArray();
     // A single hit becomes a line at once: its promotion is read with its types now. A
@@ -112,7 +75,7 @@ QString Sale::queryProductByObj(QJsonObject request)
             SalePricing::typedDiscountObj(product.value(QStringLiteral("DiscountObj")).toObject()));
         products[0] = product;
     }
-    QJsonObject answer = answerText(true, reply.message);
+    QJsonObject answer = Json::answer(true, reply.message);
     answer.insert(QStringLiteral("Data"), products);
     return StringUtil::QJsonToQString(answer);
 }
@@ -128,7 +91,7 @@ QString Sale::preciseSearch(const QString &answer, const QJsonObject &scaleLabel
     if (!label.productCode.isEmpty()) {
         for (const QJsonValue &v : dataOf(reply)) {
             const QJsonObject product = v.toObject();
-            if (jsonText(product, QStringLiteral("BarCode")) != label.productCode)
+            if (Json::text(product, QStringLiteral("BarCode")) != label.productCode)
                 continue;
             narrowed.append(ScaleLabels::completeProduct(product, label));
             break;
@@ -145,7 +108,7 @@ bool Sale::queryProductCanPoint(const QString &productId, const QString &unitId)
                          ServerRequest::make({{QStringLiteral("ProductId"), productId},
                                               {QStringLiteral("UnitId"), unitId}},
                                              ServerRequest::Session));
-    return reply.ok && jsonFlag(reply.dataObject().value(QStringLiteral("IsSupport")));
+    return reply.ok && Json::flag(reply.dataObject().value(QStringLiteral("IsSupport")));
 }
 
 bool Sale::queryProductIsAllowDisocunt(const QJsonObject &line)
@@ -153,12 +116,12 @@ bool Sale::queryProductIsAllowDisocunt(const QJsonObject &line)
     const ServerReply reply = HttpClient::post(
         QStringLiteral("Product/QueryProductDiscount"),
         ServerRequest::make(
-            {{QStringLiteral("ProductId"), jsonText(line, QStringLiteral("ProductId"))},
+            {{QStringLiteral("ProductId"), Json::text(line, QStringLiteral("ProductId"))},
              {QStringLiteral("ClientId"), clientId},
-             {QStringLiteral("BarCode"), jsonText(line, QStringLiteral("BarCode"))}},
+             {QStringLiteral("BarCode"), Json::text(line, QStringLiteral("BarCode"))}},
             ServerRequest::Session));
     if (reply.ok)
-        return jsonFlag(reply.dataObject().value(QStringLiteral("IsAllowDiscount")));
+        return Json::flag(reply.dataObject().value(QStringLiteral("IsAllowDiscount")));
     Common::banner(3, QStringLiteral("查询商品是否允许打折失败"), this);
     qWarning().noquote() << "查询商品是否允许打折失败，原因：" + reply.message;
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
@@ -167,9 +130,9 @@ bool Sale::queryProductIsAllowDisocunt(const QJsonObject &line)
 
 bool Sale::fetchPromotion(QJsonObject &product)
 {
-    const QString barCode = jsonText(product, QStringLiteral("BarCode"));
-    const QString productId = jsonText(product, QStringLiteral("ProductId"));
-    const QString unitId = jsonText(product, QStringLiteral("UnitId"));
+    const QString barCode = Json::text(product, QStringLiteral("BarCode"));
+    const QString productId = Json::text(product, QStringLiteral("ProductId"));
+    const QString unitId = Json::text(product, QStringLiteral("UnitId"));
     const QJsonObject request{
         {QStringLiteral("ProductId"), productId},
         {QStringLiteral("BarCode"), barCode},
@@ -199,7 +162,7 @@ bool Sale::fetchPromotion(QJsonObject &product)
 
 QJsonObject Sale::queryDicountObj(QJsonObject product)
 {
-    if (jsonNumber(product, QStringLiteral("QueryType")) == 2 && !fetchPromotion(product))
+    if (Json::number(product, QStringLiteral("QueryType")) == 2 && !fetchPromotion(product))
         return product;
     product = SalePricing::resolvePromotion(product, *this);
     return product;
@@ -265,8 +228,8 @@ void Sale::on_scanBarcode_returnPressed()
         for (int i = 0; i < products.size(); ++i) {
             QJsonObject p = products.at(i).toObject();
             p.insert(QStringLiteral("CanPoint"),
-                     queryProductCanPoint(jsonText(p, QStringLiteral("ProductId")),
-                                          jsonText(p, QStringLiteral("UnitId"))));
+                     queryProductCanPoint(Json::text(p, QStringLiteral("ProductId")),
+                                          Json::text(p, QStringLiteral("UnitId"))));
             products[i] = p;
         }
         answer.insert(QStringLiteral("Data"), products);
@@ -281,7 +244,8 @@ void Sale::on_scanBarcode_returnPressed()
         bool inStock = false;
         for (const QJsonArray &found : {wholeFound, weighedFound}) {
             for (const QJsonValue &v : found)
-                inStock = inStock || jsonNumber(v.toObject(), QStringLiteral("CurStoreCount")) > 0;
+                inStock =
+                    inStock || Json::number(v.toObject(), QStringLiteral("CurStoreCount")) > 0;
         }
         if (!inStock) {
             Common::banner(2, SalePricing::StockShortText, this);
@@ -325,7 +289,7 @@ void Sale::fillData(const QString &answer)
 {
     const QJsonObject reply = StringUtil::QStringToQJson(answer);
     const QString searched = ui->scanBarcode->text();
-    if (!succeeded(reply)) {
+    if (!Json::answerSucceeded(reply)) {
         Common::banner(3, QStringLiteral("获取商品信息失败"), this);
         qWarning().noquote() << "获取商品信息失败"
                              << reply.value(QStringLiteral("Message")).toString();
@@ -415,8 +379,7 @@ void Sale::on_noCodeCash_returnPressed()
     // The product's id comes a moment after the window opened; a price typed before
     // that still names the shop's no-code product.
     if (noCodeProductId.isEmpty())
-        noCodeProductId =
-            Common::queryNoCodeProduct().value(QStringLiteral("ProductId")).toVariant().toString();
+        noCodeProductId = Json::text(Common::queryNoCodeProduct(), QStringLiteral("ProductId"));
     const bool canPoint = configInt(QStringLiteral("IsAllowPointNoCode")) == 1;
     if (canPoint)
         pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();

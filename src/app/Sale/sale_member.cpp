@@ -14,6 +14,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "JsonRead.h"
 #include "StringUtil.h"
 
 #include <QDate>
@@ -64,37 +65,6 @@ const QString kTopUpChain = QStringLiteral(
 const QString kTopUpSingle = QStringLiteral(
     "border:0px;                                        background-color:#FF9900;       "
     "             color:#fff;");
-
-// A value of a member record as text, whatever JSON type the server gave it.
-QString memberText(const QJsonObject &m, const char *key)
-{
-    const QJsonValue v = m.value(QLatin1String(key));
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 15);
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    return QString();
-}
-
-// A value of a member record as a number; text that is not a number reads 0.
-double memberNumber(const QJsonObject &m, const char *key, bool *present = nullptr)
-{
-    const QJsonValue v = m.value(QLatin1String(key));
-    bool ok = v.isDouble();
-    double x = v.toDouble();
-    if (v.isString())
-        x = v.toString().trimmed().toDouble(&ok);
-    if (present)
-        *present = ok;
-    return ok ? x : 0;
-}
-
-bool succeeded(const QJsonObject &answer)
-{
-    return answer.value(QStringLiteral("IsSuccess")).toString() == QLatin1String("true");
-}
 
 } // namespace
 
@@ -189,12 +159,8 @@ QString Sale::queryClient(const QString &clientKey, const QString &clientId)
                          ServerRequest::make({{QStringLiteral("ClientKey"), clientKey},
                                               {QStringLiteral("ClientId"), clientId}},
                                              ServerRequest::WithAppId));
-    QJsonObject answer;
-    if (!reply.ok) {
-        answer.insert(QStringLiteral("IsSuccess"), QStringLiteral("false"));
-        answer.insert(QStringLiteral("Message"), reply.message);
-        return StringUtil::QJsonToQString(answer);
-    }
+    if (!reply.ok)
+        return StringUtil::QJsonToQString(Json::answer(false, reply.message));
     QJsonArray members;
     for (const QJsonValue &v :
          reply.dataObject().value(QStringLiteral("ClientInfoList")).toArray()) {
@@ -207,8 +173,7 @@ QString Sale::queryClient(const QString &clientKey, const QString &clientId)
         }
         members.append(record);
     }
-    answer.insert(QStringLiteral("IsSuccess"), QStringLiteral("true"));
-    answer.insert(QStringLiteral("Message"), reply.message);
+    QJsonObject answer = Json::answer(true, reply.message);
     answer.insert(QStringLiteral("Data"), members);
     return StringUtil::QJsonToQString(answer);
 }
@@ -227,7 +192,7 @@ void Sale::on_scanClient_returnPressed()
     }
 
     const QJsonObject answer = StringUtil::QStringToQJson(queryClient(key, QString()));
-    if (!succeeded(answer)) {
+    if (!Json::answerSucceeded(answer)) {
         qWarning().noquote() << "获取会员信息失败"
                              << answer.value(QStringLiteral("Message")).toString();
         Common::banner(3, QStringLiteral("获取会员信息失败"), this);
@@ -242,11 +207,12 @@ void Sale::on_scanClient_returnPressed()
     }
     if (members.size() == 1) {
         QJsonObject member = members.first().toObject();
-        bool stated = false;
-        const double state = memberNumber(member, "ClientState", &stated);
+        const bool stated = Json::isNumber(member.value(QStringLiteral("ClientState")));
+        const double state = Json::number(member, QStringLiteral("ClientState"));
         if (stated && state == 0) {
             Common::banner(2,
-                           QStringLiteral("会员") + memberText(member, "ClientCode") +
+                           QStringLiteral("会员") +
+                               Json::text(member, QStringLiteral("ClientCode")) +
                                QStringLiteral("已停用"),
                            this);
             return;
@@ -275,26 +241,28 @@ void Sale::fillClientInfo(QJsonObject *member)
     ui->clientName->setText(QString());
     ui->clientWarn->hide();
     ui->lbl_weixin->hide();
-    ui->clientName->setText(memberText(m, "ClientName"));
-    ui->allIntegral->setText(Common::formatNumberByDigit(memberNumber(m, "TotalPoints"), 0));
-    ui->scanClient->setText(memberText(m, "ClientCode"));
+    ui->clientName->setText(Json::text(m, QStringLiteral("ClientName")));
+    ui->allIntegral->setText(
+        Common::formatNumberByDigit(Json::number(m, QStringLiteral("TotalPoints")), 0));
+    ui->scanClient->setText(Json::text(m, QStringLiteral("ClientCode")));
 
     QString today;
-    if (memberNumber(m, "BirthType") == 0) {
+    if (Json::number(m, QStringLiteral("BirthType")) == 0) {
         today = QDate::currentDate().toString(QStringLiteral("M-d"));
     } else {
         SolarToLunar lunar;
         today = lunar.todayLunarText();
     }
-    if (!memberText(m, "ClientBirth").isEmpty() && memberText(m, "ClientBirth") == today)
+    if (!Json::text(m, QStringLiteral("ClientBirth")).isEmpty() &&
+        Json::text(m, QStringLiteral("ClientBirth")) == today)
         ui->clientWarn->show();
-    if (AppProperty::isOpenMicro && memberNumber(m, "IsOpenMicro") == 1)
+    if (AppProperty::isOpenMicro && Json::number(m, QStringLiteral("IsOpenMicro")) == 1)
         ui->lbl_weixin->show();
 
     const QString previousMember = clientId;
-    clientId = memberText(m, "ClientId");
-    bool rated = false;
-    const double rate = memberNumber(m, "DiscountRate", &rated);
+    clientId = Json::text(m, QStringLiteral("ClientId"));
+    const bool rated = Json::isNumber(m.value(QStringLiteral("DiscountRate")));
+    const double rate = Json::number(m, QStringLiteral("DiscountRate"));
     // A record without a rate gives no discount rather than everything for nothing.
     clientDiscountRate = rated ? rate : 100;
     applyMemberStoreLayout();
@@ -305,7 +273,7 @@ void Sale::fillClientInfo(QJsonObject *member)
         ui->pb_topup->setStyleSheet(AppProperty::IsManyStores == QLatin1String("1") ? kTopUpChain
                                                                                     : kTopUpSingle);
     }
-    const double preAmt = memberNumber(m, "PreAmt");
+    const double preAmt = Json::number(m, QStringLiteral("PreAmt"));
     if (preAmt < 0) {
         balanceType = 2;
         ui->lbl_balance_title->setText(QStringLiteral("欠款"));
@@ -434,7 +402,7 @@ void Sale::on_clientName_clicked()
     }
 
     const QJsonObject answer = StringUtil::QStringToQJson(queryClient(QString(), QString()));
-    if (!succeeded(answer)) {
+    if (!Json::answerSucceeded(answer)) {
         Common::banner(3, QStringLiteral("获取会员信息失败"), this);
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return;
@@ -454,7 +422,7 @@ void Sale::slot_choseClientFromClientinfo()
     ui->scanClient->clear();
     const QJsonObject answer =
         StringUtil::QStringToQJson(queryClient(ui->scanClient->text().trimmed(), QString()));
-    if (!succeeded(answer)) {
+    if (!Json::answerSucceeded(answer)) {
         Common::banner(3, QStringLiteral("获取会员信息失败"), this);
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return;
@@ -472,10 +440,10 @@ void Sale::slot_choseClientFromClientinfo()
 void Sale::slot_editClient(QJsonObject member)
 {
     qDebug() << "into 重新遍历商品，查询折扣";
-    ui->clientName->setText(memberText(member, "ClientName"));
-    ui->scanClient->setText(memberText(member, "ClientCode"));
-    bool rated = false;
-    const double rate = memberNumber(member, "Rate", &rated);
+    ui->clientName->setText(Json::text(member, QStringLiteral("ClientName")));
+    ui->scanClient->setText(Json::text(member, QStringLiteral("ClientCode")));
+    const bool rated = Json::isNumber(member.value(QStringLiteral("Rate")));
+    const double rate = Json::number(member, QStringLiteral("Rate"));
     // An edit that names no rate leaves the rate alone rather than setting it to 0.
     if (!rated || rate == clientDiscountRate)
         return;
@@ -527,7 +495,7 @@ void Sale::slot_PayOver(QJsonObject result)
     // A form closed without a balance says nothing about the member's money.
     if (!result.contains(QStringLiteral("Balance")))
         return;
-    const double balance = memberNumber(result, "Balance");
+    const double balance = Json::number(result, QStringLiteral("Balance"));
     balanceType = balance < 0 ? 2 : 1;
     ui->lbl_balance_title->setText(balance < 0 ? QStringLiteral("欠款") : QStringLiteral("余额"));
     ui->lbl_balance->setText(Common::formatNumber(balance < 0 ? -balance : balance));

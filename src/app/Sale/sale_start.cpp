@@ -7,6 +7,7 @@
 
 #include "KeyBoard/numberkeyboard.h"
 #include "KeyBoard/tablemodelfactory.h"
+#include "LockScreen.h"
 
 #include "APPConstants.h"
 #include "AccountData.h"
@@ -29,8 +30,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtDebug>
-
-std::function<void(const QString &)> Sale::windowOpenHook;
 
 Sale::Sale(QWidget *parent) : QWidget(parent), ui(new Ui::Sale)
 {
@@ -76,6 +75,10 @@ Sale::Sale(QWidget *parent) : QWidget(parent), ui(new Ui::Sale)
 
 Sale::~Sale()
 {
+    // A lock screen still open goes with the window; its notice must not reach a
+    // window that is no longer there.
+    for (QObject *lock : findChildren<LockScreen *>())
+        disconnect(lock, nullptr, this, nullptr);
     if (AppProperty::maxMinValue == 1)
         AppProperty::maxMinValue = 0;
     // A synchronisation under way finishes on its own and takes its thread object along.
@@ -112,8 +115,8 @@ int Sale::configuredPriceDigits()
 void Sale::openWindow(const QString &windowClass)
 {
     qDebug().noquote() << "window not available yet:" << windowClass;
-    if (windowOpenHook)
-        windowOpenHook(windowClass);
+    Common::banner(2, QStringLiteral("功能暂未开放"), this);
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }
 
 void Sale::InitDevice()

@@ -6,6 +6,7 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 
+#include "LoginForm.h"
 #include "SobStateAlert.h"
 #include "systemdatabase.h"
 
@@ -17,7 +18,6 @@
 #include "os/Restart.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QTimer>
@@ -268,5 +268,5 @@ void Sale::on_close_clicked()
         on_userShift_clicked();
         return;
     }
-    QCoreApplication::quit();
+    LoginForm::quitProgram();
 }

@@ -6,6 +6,8 @@
 
 #include "Sale/salepricing.h"
 
+#include "JsonRead.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -55,12 +57,8 @@ QString countText(double x); // Common::formatNumberByDigit(x, AppProperty::Coun
 QString general(double x);   // shortest text that reads back as the same number
 QString flagText(bool b);    // "1" / "0"
 
-// Readers of product records: a missing key reads 0, false or ""; numbers given as
-// text and flags given as numbers or texts are read as what they say.
-double jNum(const QJsonObject &o, const QString &key);
+// A number of a product record cut to a whole number (Json::number otherwise).
 int jInt(const QJsonObject &o, const QString &key);
-bool jFlag(const QJsonObject &o, const QString &key);
-QString jText(const QJsonObject &o, const QString &key);
 
 // "【会员折扣90.00%】【限时折扣80.00%】": the member's rate folded into an activity's.
 QString foldedMark(double memberRate, double activityRate);

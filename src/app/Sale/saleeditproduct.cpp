@@ -4,6 +4,7 @@
 
 #include "AppProperty.h"
 #include "Common.h"
+#include "JsonRead.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -24,41 +25,6 @@ constexpr int kPanelHeight = 450;
 constexpr double kMillion = 1000000.0;
 constexpr double kEpsilon = 1e-9;
 
-double recNumber(const QJsonObject &o, const QString &key)
-{
-    const QJsonValue v = o.value(key);
-    if (v.isDouble())
-        return v.toDouble();
-    if (v.isString())
-        return v.toString().trimmed().toDouble();
-    if (v.isBool())
-        return v.toBool() ? 1 : 0;
-    return 0;
-}
-
-QString recText(const QJsonObject &o, const QString &key)
-{
-    const QJsonValue v = o.value(key);
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 15);
-    return QString();
-}
-
-bool recFlag(const QJsonObject &o, const QString &key)
-{
-    const QJsonValue v = o.value(key);
-    if (v.isBool())
-        return v.toBool();
-    if (v.isDouble())
-        return v.toDouble() != 0;
-    if (v.isString())
-        return v.toString() == QLatin1String("1") ||
-               v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    return false;
-}
-
 bool isWhole(double x)
 {
     return std::fabs(x - std::trunc(x)) < kEpsilon;
@@ -77,27 +43,27 @@ QString readFile(const QString &path, bool *ok)
 
 SaleEditRules::SaleEditRules(const QJsonObject &record) : m_record(record)
 {
-    const QString name = recText(record, QStringLiteral("ProductName"));
-    const double ratio = recNumber(record, QStringLiteral("UnitRatio"));
+    const QString name = Json::text(record, QStringLiteral("ProductName"));
+    const double ratio = Json::number(record, QStringLiteral("UnitRatio"));
     if (ratio > 0) {
         m_caption =
-            name + QLatin1Char('(') + recText(record, QStringLiteral("Unit")) + QLatin1Char(')');
-        m_isSubUnit = !recText(record, QStringLiteral("MainUnitName")).isEmpty();
+            name + QLatin1Char('(') + Json::text(record, QStringLiteral("Unit")) + QLatin1Char(')');
+        m_isSubUnit = !Json::text(record, QStringLiteral("MainUnitName")).isEmpty();
         m_unitRatio = m_isSubUnit ? ratio : 1.0;
     } else {
         m_caption = name;
     }
-    m_billType = static_cast<int>(recNumber(record, QStringLiteral("BillType")));
-    m_isRelate = recFlag(record, QStringLiteral("isRelate"));
+    m_billType = static_cast<int>(Json::number(record, QStringLiteral("BillType")));
+    m_isRelate = Json::flag(record, QStringLiteral("isRelate"));
 
     m_texts[SalePrice] =
-        Common::formatNumber(recNumber(record, QStringLiteral("ProductSalePrice")));
+        Common::formatNumber(Json::number(record, QStringLiteral("ProductSalePrice")));
     m_texts[Discount] =
-        Common::formatNumberByDigit(recNumber(record, QStringLiteral("Discount")), 2);
-    m_texts[Count] = Common::formatNumberByDigit(recNumber(record, QStringLiteral("Count")),
+        Common::formatNumberByDigit(Json::number(record, QStringLiteral("Discount")), 2);
+    m_texts[Count] = Common::formatNumberByDigit(Json::number(record, QStringLiteral("Count")),
                                                  AppProperty::CountPlace);
-    m_texts[AfterDiscountPrice] = recText(record, QStringLiteral("AfterDiscountAmt"));
-    m_texts[TotalAmt] = recText(record, QStringLiteral("TotalAmt"));
+    m_texts[AfterDiscountPrice] = Json::text(record, QStringLiteral("AfterDiscountAmt"));
+    m_texts[TotalAmt] = Json::text(record, QStringLiteral("TotalAmt"));
 }
 
 QString SaleEditRules::title() const
@@ -107,7 +73,7 @@ QString SaleEditRules::title() const
 
 SaleEditRules::Field SaleEditRules::firstField() const
 {
-    switch (static_cast<int>(recNumber(m_record, QStringLiteral("DefaultProductEditSelect")))) {
+    switch (static_cast<int>(Json::number(m_record, QStringLiteral("DefaultProductEditSelect")))) {
     case 1:
         return Count;
     case 2:
@@ -151,7 +117,7 @@ void SaleEditRules::calAmt(Field focus)
     const double n = number(m_texts[Count]);
     // Against a sale bill a return never pays back more than the line was sold for.
     const bool capped = m_billType == 2 && m_isRelate;
-    const double original = recNumber(m_record, QStringLiteral("OriginalSalePrice"));
+    const double original = Json::number(m_record, QStringLiteral("OriginalSalePrice"));
 
     double unit = a;
     if (focus == AfterDiscountPrice) {
@@ -189,17 +155,18 @@ QString SaleEditRules::cappedText(Field f, const QString &text)
 
 double SaleEditRules::billQuantityWith(double n) const
 {
-    const double before = recNumber(m_record, QStringLiteral("Count"));
-    const double billed = recNumber(m_record, QStringLiteral("UnitCount"));
+    const double before = Json::number(m_record, QStringLiteral("Count"));
+    const double billed = Json::number(m_record, QStringLiteral("UnitCount"));
     return (n - before) * m_unitRatio + billed;
 }
 
 QString SaleEditRules::stockLeftText() const
 {
     // The other lines of the product keep what they hold; this line may have the rest.
-    const double before = recNumber(m_record, QStringLiteral("Count"));
-    const double others = recNumber(m_record, QStringLiteral("UnitCount")) - before * m_unitRatio;
-    const double stock = recNumber(m_record, QStringLiteral("CurStoreCount"));
+    const double before = Json::number(m_record, QStringLiteral("Count"));
+    const double others =
+        Json::number(m_record, QStringLiteral("UnitCount")) - before * m_unitRatio;
+    const double stock = Json::number(m_record, QStringLiteral("CurStoreCount"));
     double left = (stock - others) / m_unitRatio;
     if (left < 0)
         left = 0;
@@ -243,7 +210,7 @@ SaleEditRules::Verdict SaleEditRules::confirm() const
             return refuse(QStringLiteral("金额不能为空"), AfterDiscountPrice);
         if (n <= 0)
             return refuse(QStringLiteral("数量必须大于0"), Count);
-        const double notReturned = recNumber(m_record, QStringLiteral("NoReturnCount"));
+        const double notReturned = Json::number(m_record, QStringLiteral("NoReturnCount"));
         if (notReturned != -1 && n > notReturned + kEpsilon)
             return refuse(QStringLiteral("退货数量大于未退货数量"), Count);
     }
@@ -255,11 +222,11 @@ SaleEditRules::Verdict SaleEditRules::confirm() const
     }
 
     if (isSaleMode()) {
-        const double stock = recNumber(m_record, QStringLiteral("CurStoreCount"));
-        const bool noCode = recText(m_record, QStringLiteral("ProductId")) ==
-                            recText(m_record, QStringLiteral("NoCodeProductId"));
+        const double stock = Json::number(m_record, QStringLiteral("CurStoreCount"));
+        const bool noCode = Json::text(m_record, QStringLiteral("ProductId")) ==
+                            Json::text(m_record, QStringLiteral("NoCodeProductId"));
         const int allowNegative =
-            static_cast<int>(recNumber(m_record, QStringLiteral("IsAllowNegativeInventory")));
+            static_cast<int>(Json::number(m_record, QStringLiteral("IsAllowNegativeInventory")));
         // Stock -1 is not tracked (as for the no-code product).
         if (!noCode && stock != -1 && allowNegative == 0 &&
             billQuantityWith(n) > stock + kEpsilon) {
@@ -275,7 +242,7 @@ SaleEditRules::Verdict SaleEditRules::confirm() const
         {QStringLiteral("Discount"), m_texts[Discount]},
         {QStringLiteral("AfterDiscountAmt"), m_texts[AfterDiscountPrice]},
         {QStringLiteral("TotalAmt"), m_texts[TotalAmt]},
-        {QStringLiteral("SelectRow"), recText(m_record, QStringLiteral("SelectRow"))},
+        {QStringLiteral("SelectRow"), Json::text(m_record, QStringLiteral("SelectRow"))},
     };
     return v;
 }
@@ -436,7 +403,7 @@ SaleEditProduct::SaleEditProduct(const QJsonObject &record, QWidget *parent)
     isSubUnit = m_rules.isSubUnit();
     unitRatio = m_rules.unitRatio();
 
-    ui->removeRow->setProperty("rowValue", recText(record, QStringLiteral("SelectRow")));
+    ui->removeRow->setProperty("rowValue", Json::text(record, QStringLiteral("SelectRow")));
     billType = m_rules.billType();
     isRelate = m_rules.isRelate();
     ui->editProductTitle->setText(m_rules.title());
@@ -450,11 +417,11 @@ SaleEditProduct::SaleEditProduct(const QJsonObject &record, QWidget *parent)
     Common::setCountLineEditNumber(ui->discount, 9);
     Common::setCountLineEditNumber(ui->count, 9);
 
-    curStoreCount = recNumber(record, QStringLiteral("CurStoreCount"));
+    curStoreCount = Json::number(record, QStringLiteral("CurStoreCount"));
     allowNegativeInventory =
-        static_cast<int>(recNumber(record, QStringLiteral("IsAllowNegativeInventory")));
-    productId = recText(record, QStringLiteral("ProductId"));
-    noCodeProductId = recText(record, QStringLiteral("NoCodeProductId"));
+        static_cast<int>(Json::number(record, QStringLiteral("IsAllowNegativeInventory")));
+    productId = Json::text(record, QStringLiteral("ProductId"));
+    noCodeProductId = Json::text(record, QStringLiteral("NoCodeProductId"));
 
     focusField(m_rules.firstField());
 

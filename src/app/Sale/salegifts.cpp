@@ -44,8 +44,8 @@ QList<Item> groupItems(const QAbstractItemModel *model, int row, const QString &
     for (const QJsonValue &v : list) {
         const QJsonObject o = v.toObject();
         Item item;
-        item.barCode = jText(o, QStringLiteral("BarCode"));
-        item.saleCount = jNum(o, QStringLiteral("SaleCount"));
+        item.barCode = Json::text(o, QStringLiteral("BarCode"));
+        item.saleCount = Json::number(o, QStringLiteral("SaleCount"));
         item.gift = jInt(o, QStringLiteral("ProductType")) == 2;
         items.append(item);
     }
@@ -412,7 +412,7 @@ void GiftEvaluation::run()
             StringUtil::QStringToQJson(text(m, it.value().first(), Col::ActivityGroup));
         for (const QJsonValue &v : group.value(QStringLiteral("GiftList")).toArray()) {
             const QJsonObject entry = v.toObject();
-            const QString members = jText(entry, QStringLiteral("ProductList"));
+            const QString members = Json::text(entry, QStringLiteral("ProductList"));
             QStringList array;
             for (int row : it.value()) {
                 const QString b = text(m, row, Col::BarCode);
@@ -421,7 +421,7 @@ void GiftEvaluation::run()
             }
             if (array.isEmpty())
                 continue;
-            array.prepend(jText(entry, QStringLiteral("GroupId")));
+            array.prepend(Json::text(entry, QStringLiteral("GroupId")));
             arrays[it.key()].append(array);
             firstBarCodes.insert(array.at(1));
         }
@@ -463,11 +463,11 @@ void unbindActivityCoupons(QStandardItemModel *model, SaleState &state, const QS
     QJsonArray unbind;
     QList<QJsonObject> kept;
     for (const QJsonObject &ticket : qAsConst(AppProperty::TICKETLIST)) {
-        if (jText(ticket, QStringLiteral("ActivityId")) != activityId) {
+        if (Json::text(ticket, QStringLiteral("ActivityId")) != activityId) {
             kept.append(ticket);
             continue;
         }
-        if (jFlag(ticket, QStringLiteral("chose")))
+        if (Json::flag(ticket, QStringLiteral("chose")))
             unbind.append(QJsonObject{{QStringLiteral("activityId"), activityId},
                                       {QStringLiteral("type"), 2}});
     }

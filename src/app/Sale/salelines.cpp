@@ -86,10 +86,10 @@ int organizeData(QStandardItemModel *model, SaleState &state, QJsonObject produc
                         ? jInt(product, QStringLiteral("InsertRow"))
                         : state.saleRowCount;
 
-    const double price = jNum(product, QStringLiteral("ProductSalePrice"));
-    const bool bindCoupon = jFlag(product, QStringLiteral("isBindCoupon"));
-    double rate = jNum(product, QStringLiteral("DiscountRate"));
-    QString remark = jText(product, QStringLiteral("ProductRemark"));
+    const double price = Json::number(product, QStringLiteral("ProductSalePrice"));
+    const bool bindCoupon = Json::flag(product, QStringLiteral("isBindCoupon"));
+    double rate = Json::number(product, QStringLiteral("DiscountRate"));
+    QString remark = Json::text(product, QStringLiteral("ProductRemark"));
     QString hidePrice;
     QString hideRate;
     QString hideRemark;
@@ -103,33 +103,34 @@ int organizeData(QStandardItemModel *model, SaleState &state, QJsonObject produc
         remark.clear();
         if (state.memberBound()) {
             if (jInt(product, QStringLiteral("isHaveClientPrice")) == 1) {
-                const double clientPrice = jNum(product, QStringLiteral("ClientPrice"));
+                const double clientPrice = Json::number(product, QStringLiteral("ClientPrice"));
                 product.insert(QStringLiteral("AfterDicountPrice"), clientPrice);
                 remark = Mark::MemberPrice;
                 rate = price != 0 ? amount(clientPrice / price * 100).toDouble() : 100;
             } else if (state.clientDiscountRate != 100 &&
-                       jFlag(product, QStringLiteral("IsAllowDiscount"))) {
+                       Json::flag(product, QStringLiteral("IsAllowDiscount"))) {
                 remark = Mark::MemberRate;
                 rate = state.clientDiscountRate;
             }
         }
     }
-    const QString afterText = hasKey(product, QStringLiteral("AfterDicountPrice"))
-                                  ? amount(jNum(product, QStringLiteral("AfterDicountPrice")))
-                                  : amount(price * rate / 100);
+    const QString afterText =
+        hasKey(product, QStringLiteral("AfterDicountPrice"))
+            ? amount(Json::number(product, QStringLiteral("AfterDicountPrice")))
+            : amount(price * rate / 100);
     const double after = afterText.toDouble();
-    const double count = jNum(product, QStringLiteral("Count"));
-    const QString barCode = jText(product, QStringLiteral("BarCode"));
+    const double count = Json::number(product, QStringLiteral("Count"));
+    const QString barCode = Json::text(product, QStringLiteral("BarCode"));
     const int favType = jInt(product, QStringLiteral("FavType"));
-    const QString activityId = jText(product, QStringLiteral("ActivityId"));
+    const QString activityId = Json::text(product, QStringLiteral("ActivityId"));
 
-    set(model, row, Col::MainUnitName, jText(product, QStringLiteral("MainUnitName")));
-    set(model, row, Col::UnitName, jText(product, QStringLiteral("UnitName")));
-    set(model, row, Col::UnitRatio, general(jNum(product, QStringLiteral("UnitRatio"))));
+    set(model, row, Col::MainUnitName, Json::text(product, QStringLiteral("MainUnitName")));
+    set(model, row, Col::UnitName, Json::text(product, QStringLiteral("UnitName")));
+    set(model, row, Col::UnitRatio, general(Json::number(product, QStringLiteral("UnitRatio"))));
     set(model, row, Col::Ordinal, QString::number(row + 1));
     set(model, row, Col::BarCode, barCode);
-    set(model, row, Col::ProductName, jText(product, QStringLiteral("ProductName")));
-    set(model, row, Col::Unit, jText(product, QStringLiteral("UnitName")));
+    set(model, row, Col::ProductName, Json::text(product, QStringLiteral("ProductName")));
+    set(model, row, Col::Unit, Json::text(product, QStringLiteral("UnitName")));
     set(model, row, Col::Quantity, countText(count));
     set(model, row, Col::Price, amount(price));
     set(model, row, Col::hidePrice, hidePrice);
@@ -140,25 +141,27 @@ int organizeData(QStandardItemModel *model, SaleState &state, QJsonObject produc
     // The subtotal multiplies the unit price as the line shows it.
     set(model, row, Col::Amount, amount(count * after));
     set(model, row, Col::Remark, remark);
-    set(model, row, Col::ProductId, jText(product, QStringLiteral("ProductId")));
-    set(model, row, Col::UnitId, jText(product, QStringLiteral("UnitId")));
-    set(model, row, Col::CanPoint, flagText(jFlag(product, QStringLiteral("CanPoint"))));
-    set(model, row, Col::CurStoreCount, general(jNum(product, QStringLiteral("CurStoreCount"))));
+    set(model, row, Col::ProductId, Json::text(product, QStringLiteral("ProductId")));
+    set(model, row, Col::UnitId, Json::text(product, QStringLiteral("UnitId")));
+    set(model, row, Col::CanPoint, flagText(Json::flag(product, QStringLiteral("CanPoint"))));
+    set(model, row, Col::CurStoreCount,
+        general(Json::number(product, QStringLiteral("CurStoreCount"))));
     set(model, row, Col::IsAllowDiscount,
-        flagText(jFlag(product, QStringLiteral("IsAllowDiscount"))));
-    set(model, row, Col::InitDiscount, twoPlaces(jNum(product, QStringLiteral("DiscountRate"))));
+        flagText(Json::flag(product, QStringLiteral("IsAllowDiscount"))));
+    set(model, row, Col::InitDiscount,
+        twoPlaces(Json::number(product, QStringLiteral("DiscountRate"))));
     set(model, row, Col::ActivityGroup, groupText(product));
     set(model, row, Col::ActivityId,
         jInt(product, QStringLiteral("ProductType")) == 2 ? activityId : QString());
     set(model, row, Col::ActivityPriceType,
         QString::number(jInt(product, QStringLiteral("ActivityPriceType"))));
-    set(model, row, Col::fullamt, amount(jNum(product, QStringLiteral("FullAmt"))));
-    set(model, row, Col::disAmt, amount(jNum(product, QStringLiteral("DisAmt"))));
+    set(model, row, Col::fullamt, amount(Json::number(product, QStringLiteral("FullAmt"))));
+    set(model, row, Col::disAmt, amount(Json::number(product, QStringLiteral("DisAmt"))));
     set(model, row, Col::FavType, QString::number(favType));
     set(model, row, Col::ActivityDiscountRate,
-        twoPlaces(jNum(product, QStringLiteral("ActivityDiscountRate"))));
-    set(model, row, Col::ClientPrice, amount(jNum(product, QStringLiteral("ClientPrice"))));
-    set(model, row, Col::CouponId, jText(product, QStringLiteral("CouponId")));
+        twoPlaces(Json::number(product, QStringLiteral("ActivityDiscountRate"))));
+    set(model, row, Col::ClientPrice, amount(Json::number(product, QStringLiteral("ClientPrice"))));
+    set(model, row, Col::CouponId, Json::text(product, QStringLiteral("CouponId")));
     set(model, row, Col::RelateActivityId, favType == 4 ? QString() : activityId);
     set(model, row, Col::fcrIsDouble, QString::number(jInt(product, QStringLiteral("IsDouble"))));
     set(model, row, Col::isHaveClientPrice,
@@ -182,15 +185,15 @@ Outcome addProduct(QStandardItemModel *model, SaleState &state, QJsonObject prod
     Outcome out;
     out.focusScan = true;
 
-    const bool scale = jFlag(product, QStringLiteral("isScaleProduct"));
-    const double adding = scale ? jNum(product, QStringLiteral("ProductWeight")) : 1;
-    const QString productId = jText(product, QStringLiteral("ProductId"));
-    const QString barCode = jText(product, QStringLiteral("BarCode"));
-    const double addingMain = mainUnits(adding, jNum(product, QStringLiteral("UnitRatio")),
-                                        jText(product, QStringLiteral("MainUnitName")));
+    const bool scale = Json::flag(product, QStringLiteral("isScaleProduct"));
+    const double adding = scale ? Json::number(product, QStringLiteral("ProductWeight")) : 1;
+    const QString productId = Json::text(product, QStringLiteral("ProductId"));
+    const QString barCode = Json::text(product, QStringLiteral("BarCode"));
+    const double addingMain = mainUnits(adding, Json::number(product, QStringLiteral("UnitRatio")),
+                                        Json::text(product, QStringLiteral("MainUnitName")));
     if (state.isAllowNegativeInventory == 0 &&
-        isStockShort(model, state, productId, jNum(product, QStringLiteral("CurStoreCount")),
-                     addingMain)) {
+        isStockShort(model, state, productId,
+                     Json::number(product, QStringLiteral("CurStoreCount")), addingMain)) {
         out.notices.append(Notice{2, StockShortText});
         return out;
     }
@@ -220,7 +223,7 @@ Outcome addProduct(QStandardItemModel *model, SaleState &state, QJsonObject prod
         out.currentRow = row;
         // Coupons already bound to the bill cover a new line of their activity too.
         if (CommaIds::contains(state.couponEffectIds,
-                               jText(product, QStringLiteral("ActivityId")))) {
+                               Json::text(product, QStringLiteral("ActivityId")))) {
             QJsonArray coupons;
             for (const QString &id : CommaIds::split(state.couponEffectIds))
                 coupons.append(
@@ -304,8 +307,9 @@ Outcome applyLineEdit(QStandardItemModel *model, SaleState &state, const QJsonOb
 
     const double oldCount = num(model, row, Col::Quantity);
     const double oldRate = num(model, row, Col::DiscountRate);
-    const double newCount =
-        edit.contains(QStringLiteral("Count")) ? jNum(edit, QStringLiteral("Count")) : oldCount;
+    const double newCount = edit.contains(QStringLiteral("Count"))
+                                ? Json::number(edit, QStringLiteral("Count"))
+                                : oldCount;
     // A value the editor did not send stays as the line has it.
     const auto write = [&](int column, const QString &key, const QString &value) {
         if (edit.contains(key))
@@ -313,12 +317,13 @@ Outcome applyLineEdit(QStandardItemModel *model, SaleState &state, const QJsonOb
     };
     write(Col::Quantity, QStringLiteral("Count"), countText(newCount));
     write(Col::Price, QStringLiteral("ProductSalePrice"),
-          amount(jNum(edit, QStringLiteral("ProductSalePrice"))));
+          amount(Json::number(edit, QStringLiteral("ProductSalePrice"))));
     write(Col::DiscountRate, QStringLiteral("Discount"),
-          amount(jNum(edit, QStringLiteral("Discount"))));
+          amount(Json::number(edit, QStringLiteral("Discount"))));
     write(Col::AfterDiscountPrice, QStringLiteral("AfterDiscountAmt"),
-          amount(jNum(edit, QStringLiteral("AfterDiscountAmt"))));
-    write(Col::Amount, QStringLiteral("TotalAmt"), amount(jNum(edit, QStringLiteral("TotalAmt"))));
+          amount(Json::number(edit, QStringLiteral("AfterDiscountAmt"))));
+    write(Col::Amount, QStringLiteral("TotalAmt"),
+          amount(Json::number(edit, QStringLiteral("TotalAmt"))));
 
     // The mark tells that the last edit changed the line's discount.
     QString remark = text(model, row, Col::Remark);

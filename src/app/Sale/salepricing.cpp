@@ -165,46 +165,9 @@ QString flagText(bool b)
     return b ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-double jNum(const QJsonObject &o, const QString &key)
-{
-    const QJsonValue v = o.value(key);
-    double value = 0;
-    if (v.isDouble())
-        value = v.toDouble();
-    else if (v.isString())
-        value = v.toString().trimmed().toDouble();
-    else if (v.isBool())
-        value = v.toBool() ? 1 : 0;
-    return std::isfinite(value) ? value : 0;
-}
-
 int jInt(const QJsonObject &o, const QString &key)
 {
-    return static_cast<int>(std::trunc(jNum(o, key)));
-}
-
-bool jFlag(const QJsonObject &o, const QString &key)
-{
-    const QJsonValue v = o.value(key);
-    if (v.isBool())
-        return v.toBool();
-    if (v.isDouble())
-        return v.toDouble() != 0;
-    if (v.isString()) {
-        const QString t = v.toString().trimmed();
-        return t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || (t.toDouble() != 0);
-    }
-    return false;
-}
-
-QString jText(const QJsonObject &o, const QString &key)
-{
-    const QJsonValue v = o.value(key);
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return general(v.toDouble());
-    return QString();
+    return static_cast<int>(std::trunc(Json::number(o, key)));
 }
 
 bool recalcLine(QStandardItemModel *model, const SaleState &state, int row, int column,

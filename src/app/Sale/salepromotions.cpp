@@ -64,13 +64,13 @@ QJsonObject typed(const QJsonObject &src)
             out.insert(key.first, jInt(src, key.first));
             break;
         case Number:
-            out.insert(key.first, jNum(src, key.first));
+            out.insert(key.first, Json::number(src, key.first));
             break;
         case Flag:
-            out.insert(key.first, jFlag(src, key.first));
+            out.insert(key.first, Json::flag(src, key.first));
             break;
         case Text:
-            out.insert(key.first, jText(src, key.first));
+            out.insert(key.first, Json::text(src, key.first));
             break;
         }
     }
@@ -100,21 +100,21 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
     int type = jInt(p, kType);
     if (type < 0 || type > 7)
         type = 0;
-    const double salePrice = jNum(product, QStringLiteral("ProductSalePrice"));
+    const double salePrice = Json::number(product, QStringLiteral("ProductSalePrice"));
     const bool member = state.memberBound();
 
     // A promotion object that does not say whether the product may be discounted leaves
     // the product's own answer standing.
     const auto copyAllow = [&] {
-        const bool allow = p.contains(kIsAllowDiscount) ? jFlag(p, kIsAllowDiscount)
-                                                        : jFlag(product, kIsAllowDiscount);
+        const bool allow = p.contains(kIsAllowDiscount) ? Json::flag(p, kIsAllowDiscount)
+                                                        : Json::flag(product, kIsAllowDiscount);
         product.insert(kIsAllowDiscount, allow);
     };
-    const auto copyNumber = [&](const QString &key) { product.insert(key, jNum(p, key)); };
+    const auto copyNumber = [&](const QString &key) { product.insert(key, Json::number(p, key)); };
     const auto copyInt = [&](const QString &key) { product.insert(key, jInt(p, key)); };
     const auto copyActivity = [&] {
-        product.insert(kActivityId, jText(p, kActivityId));
-        product.insert(kIsBindCoupon, jFlag(p, kIsBindCoupon));
+        product.insert(kActivityId, Json::text(p, kActivityId));
+        product.insert(kIsBindCoupon, Json::flag(p, kIsBindCoupon));
         copyInt(kIsHaveClientPrice);
         copyNumber(kClientPrice);
         copyInt(kActivityIsEffect);
@@ -127,13 +127,13 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
     double rate = 100;
     switch (type) {
     case 1:
-        product.insert(QStringLiteral("AfterDicountPrice"), jNum(p, kProductPrice));
+        product.insert(QStringLiteral("AfterDicountPrice"), Json::number(p, kProductPrice));
         product.insert(kRemark, Mark::SpecialPrice);
-        rate = derivedRate(jNum(p, kProductPrice));
+        rate = derivedRate(Json::number(p, kProductPrice));
         break;
     case 3:
         copyActivity();
-        rate = jNum(p, kDiscountRate);
+        rate = Json::number(p, kDiscountRate);
         product.insert(kRemark, Mark::TimeDiscount);
         product.insert(QStringLiteral("isMeetActivity"), 1);
         break;
@@ -148,8 +148,8 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
         const int disType = jInt(p, kDisType);
         state.fullReduDisType = disType;
         if (disType == 2) {
-            state.fullReduFullAmt = jNum(p, kFullAmt);
-            state.fullReduDisAmt = jNum(p, kDisAmt);
+            state.fullReduFullAmt = Json::number(p, kFullAmt);
+            state.fullReduDisAmt = Json::number(p, kDisAmt);
             state.fullReduIsDouble = jInt(p, kIsDouble);
         }
         copyNumber(kFullAmt);
@@ -159,15 +159,15 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
     }
     case 6:
         product.insert(kIsHaveClientPrice, 1);
-        product.insert(kClientPrice, jNum(p, kProductPrice));
+        product.insert(kClientPrice, Json::number(p, kProductPrice));
         if (member) {
-            product.insert(QStringLiteral("AfterDicountPrice"), jNum(p, kProductPrice));
+            product.insert(QStringLiteral("AfterDicountPrice"), Json::number(p, kProductPrice));
             product.insert(kRemark, Mark::MemberPrice);
-            rate = derivedRate(jNum(p, kProductPrice));
+            rate = derivedRate(Json::number(p, kProductPrice));
         }
         break;
     case 7:
-        rate = jNum(p, kDiscountRate);
+        rate = Json::number(p, kDiscountRate);
         product.insert(kRemark, Mark::MemberRate);
         break;
     default:
@@ -179,11 +179,11 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
 
     // The member's own discount stacks on activity promotions when the shop allows it.
     if (state.isAllowMemberFold != 0 && member && favIsActivity(type) &&
-        jFlag(product, kIsAllowDiscount)) {
+        Json::flag(product, kIsAllowDiscount)) {
         const double activityRate = rate;
         rate = state.clientDiscountRate * rate / 100;
         if (state.clientDiscountRate != 100) {
-            const QString remark = jText(product, kRemark);
+            const QString remark = Json::text(product, kRemark);
             product.insert(kRemark, remark.size() > 4
                                         ? foldedMark(state.clientDiscountRate, activityRate)
                                         : Mark::MemberRate);

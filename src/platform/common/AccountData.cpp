@@ -2,6 +2,7 @@
 
 #include "AppProperty.h"
 #include "HttpClient.h"
+#include "JsonRead.h"
 #include "LogicDataDBHelper.h"
 #include "Sqlite.h"
 #include "StringUtil.h"
@@ -30,17 +31,6 @@ Data &data()
     return d;
 }
 
-QString valueText(const QJsonValue &v)
-{
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 15);
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    return QString();
-}
-
 const char *kSchema[] = {
     "CREATE TABLE IF NOT EXISTS account_config (code TEXT PRIMARY KEY, value TEXT)",
     "CREATE TABLE IF NOT EXISTS account_object (name TEXT PRIMARY KEY, json TEXT)",
@@ -51,7 +41,7 @@ void applySwitches(const QHash<QString, QString> &config, const QJsonObject &syn
 {
     const QJsonObject ids = syncData.value(QStringLiteral("SysConfigId")).toObject();
     if (!ids.isEmpty())
-        AppProperty::OpenKeyboardId = valueText(ids.value(QStringLiteral("OpenKeyboard")));
+        AppProperty::OpenKeyboardId = Json::text(ids.value(QStringLiteral("OpenKeyboard")));
     const QString micro = config.value(QStringLiteral("IsOpenMicro"));
     AppProperty::isOpenMicro = micro == QLatin1String("1") || micro == QLatin1String("true");
 }
@@ -120,7 +110,7 @@ void AccountData::setFromSyncData(const QJsonObject &syncData)
     d.config.clear();
     const QJsonObject cfg = syncData.value(QStringLiteral("SysConfig")).toObject();
     for (auto it = cfg.begin(); it != cfg.end(); ++it)
-        d.config.insert(it.key(), valueText(it.value()));
+        d.config.insert(it.key(), Json::text(it.value()));
     d.printSet = syncData.value(QStringLiteral("PrintSet")).toObject();
     d.scale = syncData.value(QStringLiteral("ScaleConfig")).toObject();
     d.noCode = syncData.value(QStringLiteral("NoCodeProduct")).toObject();
@@ -198,7 +188,7 @@ bool AccountData::writeDatabase(const QString &path, const QJsonObject &syncData
     const QJsonObject cfg = syncData.value(QStringLiteral("SysConfig")).toObject();
     for (auto it = cfg.begin(); it != cfg.end(); ++it)
         st.append({QStringLiteral("INSERT INTO account_config (code, value) VALUES (?, ?)"),
-                   {it.key(), valueText(it.value())}});
+                   {it.key(), Json::text(it.value())}});
     for (const char *name : {"PrintSet", "ScaleConfig", "NoCodeProduct", "SysConfigId"}) {
         const QJsonObject o = syncData.value(QLatin1String(name)).toObject();
         st.append({QStringLiteral("INSERT INTO account_object (name, json) VALUES (?, ?)"),
@@ -207,22 +197,29 @@ bool AccountData::writeDatabase(const QString &path, const QJsonObject &syncData
     return Sqlite::transaction(path, st);
 }
 
-void AccountData::observeSaved(const QString &url, const QByteArray &requestBody,
-                               const QString &replyText)
+ServerReply AccountData::saveConfig(const QJsonObject &request)
 {
-    const bool config = url.endsWith(QLatin1String("/Common/SaveSysConfig"));
-    const bool print = url.endsWith(QLatin1String("/Print/SavePrintSetting"));
-    if (!config && !print)
-        return;
-    const QJsonObject reply = StringUtil::QStringToQJson(replyText);
-    if (!reply.value(QStringLiteral("IsSuccess")).toBool())
-        return;
-    const QJsonObject request = QJsonDocument::fromJson(requestBody).object();
-    if (config) {
-        const QString code = valueText(request.value(QStringLiteral("ConfigCode")));
+    const ServerReply reply = HttpClient::post(QStringLiteral("Common/SaveSysConfig"), request);
+    if (reply.ok)
+        takeSaved(false, request);
+    return reply;
+}
+
+ServerReply AccountData::savePrintSet(const QJsonObject &request)
+{
+    const ServerReply reply = HttpClient::post(QStringLiteral("Print/SavePrintSetting"), request);
+    if (reply.ok)
+        takeSaved(true, request);
+    return reply;
+}
+
+void AccountData::takeSaved(bool print, const QJsonObject &request)
+{
+    if (!print) {
+        const QString code = Json::text(request.value(QStringLiteral("ConfigCode")));
         if (code.isEmpty())
             return;
-        const QString value = valueText(request.value(QStringLiteral("ConfigValue")));
+        const QString value = Json::text(request.value(QStringLiteral("ConfigValue")));
         setConfig(code, value);
         if (!AppProperty::isDemoUser)
             persistConfig(code, value);

@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QString>
 
+struct ServerReply;
+
 class AccountData
 {
 public:
@@ -38,9 +40,13 @@ public:
     // the next session starts with it.
     static void persistConfig(const QString &code, const QString &value);
     static void persistObject(const QString &name, const QJsonObject &o);
-    // Called by the HTTP client for every successful exchange: a setting the till saved
-    // on the server ("Common/SaveSysConfig", "Print/SavePrintSetting") is taken over at
-    // once, whoever sent it.
-    static void observeSaved(const QString &url, const QByteArray &requestBody,
-                             const QString &replyText);
+    // Saves a configuration code on the server ("Common/SaveSysConfig": ConfigCode,
+    // ConfigValue, the row's Id and the session keys) or the print settings
+    // ("Print/SavePrintSetting"). Once the server has stored it, the session reads the
+    // saved value at once and the next session starts with it.
+    static ServerReply saveConfig(const QJsonObject &request);
+    static ServerReply savePrintSet(const QJsonObject &request);
+
+private:
+    static void takeSaved(bool print, const QJsonObject &request);
 };

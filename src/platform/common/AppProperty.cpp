@@ -212,6 +212,7 @@ void AppProperty::loadSettings()
 
 void AppProperty::clearSession()
 {
+    HttpClient::forgetSession();
     userLoginInfo.clear();
     isLoginType = 1;
     isDemoUser = false;

@@ -1,8 +1,8 @@
 #include "HttpClient.h"
 
-#include "AccountData.h"
-#include "AppProperty.h"
 #include "ActionURL.h"
+#include "AppProperty.h"
+#include "JsonRead.h"
 #include "StringUtil.h"
 
 #include <QJsonArray>
@@ -176,11 +176,9 @@ ServerReply ServerReply::from(const HttpRequestResult &r)
         s.message = QStringLiteral("服务器应答无法识别");
         return s;
     }
-    const QJsonValue m = s.raw.value(QStringLiteral("Message"));
-    s.message = m.isString() ? m.toString() : (m.isDouble() ? QString::number(m.toDouble()) : QString());
+    s.message = Json::text(s.raw, QStringLiteral("Message"));
     s.data = s.raw.value(QStringLiteral("Data"));
-    const QJsonValue ok = s.raw.value(QStringLiteral("IsSuccess"));
-    s.ok = ok.isBool() && ok.toBool();
+    s.ok = Json::succeeded(s.raw);
     return s;
 }
 
@@ -191,11 +189,7 @@ QString ServerReply::ext(const QString &key) const
     QJsonValue v = data.toObject().value(key);
     if (v.isUndefined())
         v = raw.value(key);
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 15);
-    return QString();
+    return Json::text(v);
 }
 
 // ---------------------------------------------------------------- HttpClient
@@ -304,7 +298,6 @@ HttpRequestResult HttpClient::HttpRequest(const QString &url, const QString &hea
     } else {
         result.state = true;
         result.message = QString::fromUtf8(res->body.data(), static_cast<int>(res->body.size()));
-        AccountData::observeSaved(url, body, result.message);
     }
     giveBack(origin, std::move(client));
     return result;
@@ -400,6 +393,28 @@ void HttpClient::resetConnections()
 {
     std::lock_guard<std::mutex> g(pool().lock);
     pool().idle.clear();
+}
+
+void HttpClient::adoptSession(const QString &token)
+{
+    if (!AppProperty::CookieJar || token.isEmpty())
+        return;
+    // The server's session cookie: the name its login reply gives as "TokenName".
+    QNetworkCookie cookie(QByteArrayLiteral("Token"), token.toUtf8());
+    cookie.setPath(QStringLiteral("/"));
+    std::lock_guard<std::mutex> g(jarLock());
+    AppProperty::CookieJar->setCookiesFromUrl({cookie}, QUrl(ActionURL::URL_API_HOST));
+}
+
+void HttpClient::forgetSession()
+{
+    if (!AppProperty::CookieJar)
+        return;
+    std::lock_guard<std::mutex> g(jarLock());
+    const QList<QNetworkCookie> cookies =
+        AppProperty::CookieJar->cookiesForUrl(QUrl(ActionURL::URL_API_HOST));
+    for (const QNetworkCookie &c : cookies)
+        AppProperty::CookieJar->deleteCookie(c);
 }
 
 // ---------------------------------------------------------------- ServerRequest

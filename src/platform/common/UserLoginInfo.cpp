@@ -1,42 +1,27 @@
 #include "UserLoginInfo.h"
 
 #include "APPConstants.h"
+#include "JsonRead.h"
 
 #include <QJsonValue>
-
-static QString asText(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d)))
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'f', 6);
-    }
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return QString();
-}
 
 void UserLoginInfo::putData(const QJsonObject &d)
 {
     data = d;
-    UserId = asText(d, "UserId");
-    SOBId = asText(d, "SOBId");
-    ContactId = asText(d, "ContactId");
-    ContactName = asText(d, "ContactName");
-    ContactCode = asText(d, "ContactCode");
-    SOBState = asText(d, "SOBState");
-    DeviceId = asText(d, "DeviceId");
-    Token = asText(d, "Token");
-    UserName = asText(d, "UserName");
-    UserLoginName = asText(d, "UserLoginName");
-    ContactLogo = asText(d, "ContactLogo");
-    SobVersion = asText(d, "Ext1");
-    TokenName = asText(d, "TokenName");
-    QRCodeUrl = asText(d, "QRCodeUrl");
+    UserId = Json::text(d, QStringLiteral("UserId"));
+    SOBId = Json::text(d, QStringLiteral("SOBId"));
+    ContactId = Json::text(d, QStringLiteral("ContactId"));
+    ContactName = Json::text(d, QStringLiteral("ContactName"));
+    ContactCode = Json::text(d, QStringLiteral("ContactCode"));
+    SOBState = Json::text(d, QStringLiteral("SOBState"));
+    DeviceId = Json::text(d, QStringLiteral("DeviceId"));
+    Token = Json::text(d, QStringLiteral("Token"));
+    UserName = Json::text(d, QStringLiteral("UserName"));
+    UserLoginName = Json::text(d, QStringLiteral("UserLoginName"));
+    ContactLogo = Json::text(d, QStringLiteral("ContactLogo"));
+    SobVersion = Json::text(d, QStringLiteral("Ext1"));
+    TokenName = Json::text(d, QStringLiteral("TokenName"));
+    QRCodeUrl = Json::text(d, QStringLiteral("QRCodeUrl"));
 }
 
 void UserLoginInfo::clear()

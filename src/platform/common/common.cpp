@@ -3,6 +3,7 @@
 #include "AccountData.h"
 #include "AppProperty.h"
 #include "HttpClient.h"
+#include "JsonRead.h"
 #include "os/BrowserOpener.h"
 
 #include <QLocale>
@@ -93,10 +94,7 @@ QJsonObject Common::queryNoCodeProduct() { return AccountData::noCodeProduct(); 
 void Common::updateScaleConfig()
 {
     const QJsonObject s = AccountData::scaleConfig();
-    auto txt = [&s](const char *k) {
-        const QJsonValue v = s.value(QLatin1String(k));
-        return v.isDouble() ? QString::number(v.toDouble()) : v.toString();
-    };
+    auto txt = [&s](const char *k) { return Json::text(s, QLatin1String(k)); };
     AppProperty::ScaleNO = txt("ScaleNO");
     AppProperty::RuleCode = txt("RuleCode");
     bool ok = false;

@@ -1,0 +1,150 @@
+#pragma once
+
+// What the shift hand-over and today's sales work out without a window: the figures of
+// the totals reply, the request bodies, the arrangement of the tender cells, the top-up
+// shares, the font of a figure by its length and the shift slip.
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+namespace ShiftFigures {
+
+// A figure of a reply: a JSON number or a text that reads as one; anything else, and a
+// missing key, reads as 0.
+double number(const QJsonObject &o, const QString &key);
+// An amount as the report windows show it: "￥" and Common::formatNumber.
+QString money(double x);
+// A label's font as the report windows write it: 微软雅黑 (宋体 as fall-back), the size in
+// px, the colour and, when above 0, the weight.
+QString fontStyle(int px, const QString &colour, int weight = 0);
+// A configuration code read as an integer (a text that is no integer gives 0).
+int configInt(const QString &code);
+// Whether the shop keeps stored value ("IsMemberStore" is 1); read anew at every call.
+bool isMemberStore();
+
+// The figures of "Sale/QueryTotalSaleDetail".
+struct Totals
+{
+    double cashAmt = 0;
+    double bankAmt = 0;
+    double preAmt = 0;
+    double alipayAmt = 0;
+    double weChatAmt = 0;
+    double totalAmt = 0;
+    double faReceAmt = 0;
+    int saleCount = 0;
+    int returnCount = 0;
+    double returnTotalAmt = 0;
+    double clientTopUpAmt = 0;
+    double clientGivingAmt = 0;
+    double preCashAmt = 0;
+    double preBankAmt = 0;
+    double preAlipayAmt = 0;
+    double preWeChatAmt = 0;
+    QString startDate;
+    QString endDate;
+
+    static Totals fromData(const QJsonObject &data);
+    // Cash of the shift, sales and top-ups together, to the fen.
+    double totalCash() const;
+};
+
+// The totals request of this user and till: `type` "2" the current shift, "1" today.
+QJsonObject totalsRequest(const QString &type);
+
+// The cashier's job number: the login name after its first ":", or the whole name.
+QString jobNumber(const QString &loginName);
+// "收银员：<job number>(<name>)".
+QString cashierText(const QString &loginName, const QString &userName);
+
+// Which of Alipay and WeChat Pay the shop has switched on.
+struct PaySwitches
+{
+    bool alipay = false;
+    bool weChat = false;
+};
+// Reads "IsAlipay", "IsWXpay" and "AlipayType" into AppProperty and returns the switches.
+PaySwitches refreshPaySwitches();
+// The switches as AppProperty holds them.
+PaySwitches currentPaySwitches();
+
+// The hand-over window's tender cells: which to hide and which to move up, worked out
+// from the switches and the amounts.
+struct CellPlan
+{
+    bool hideAlipay = false;          // sales cell alipayWidget
+    bool hideAlipayTopUp = false;     // top-up cell widget_6
+    bool weChatToAlipayPlace = false; // wehcatWidget to row 1, column 1
+    bool hideWeChat = false;          // sales cell wehcatWidget
+    bool hideWeChatTopUp = false;     // top-up cell widget_9
+    bool weChatTopUpUp = false;       // widget_9 to row 1, column 0 of the top-up grid
+};
+CellPlan planTenderCells(const Totals &t, const PaySwitches &s);
+
+// Per cent of `total` that `part` is, to two decimals; 0 when the part is 0 or the total
+// is not above 0, 100 when the part is the whole.
+double topUpShare(double part, double total);
+// A share as its badge shows it: at most one digit behind the point, cut, then "%".
+QString shareText(double share);
+
+struct TopUpShares
+{
+    bool shown = true; // false when a top-up amount is negative: no badges
+    double cash = 0;
+    double bank = 0;
+    double alipay = 0;
+    double weChat = 0;
+};
+// The four shares of ClientTopUpAmt. When the four parts add up to the total, the bank
+// card share takes what the others leave of 100 (when the bank card took anything), so
+// that the badges add up.
+TopUpShares topUpShares(const Totals &t);
+
+// Fonts of the hand-over window's figures, by the length of their text.
+enum class ShiftFigure
+{
+    Band,      // lbl_totalamt, lbl_saleamt, totalCount: white on the coloured band
+    Cell,      // the tender and top-up amounts, lbl_membertopupamt
+    ChartTotal // totalSaleAmt on the chart
+};
+QString shiftFigureStyle(ShiftFigure kind, const QString &text);
+
+// The body of "Sale/UserShift".
+QJsonObject handOverRequest(const Totals &t);
+// The shift slip, a print job of BillType 5 (amounts as formatNumber texts; a tender
+// switched off or a shop without stored value leaves its keys empty); the print
+// settings are added by the printing.
+QJsonObject slipJob(const Totals &t, const PaySwitches &s, bool memberStore);
+// Whether the print settings tick "交班后打印": anything but NowPrint 2.
+bool printsAfterHandOver(const QJsonObject &printSet);
+
+// ---- today's sales
+
+// Cash of today: cash sales and the cash top-ups (PreDetail entries of AccountType 1).
+double todayTotalCash(const QJsonObject &data);
+
+// Where a cell of today's sales grid goes: row -1 is hidden.
+struct GridPlace
+{
+    QString box;
+    int row = 0;
+    int column = 0;
+    bool operator==(const GridPlace &o) const
+    {
+        return box == o.box && row == o.row && column == o.column;
+    }
+};
+// The first three rows: the shown cells of cash, bank card, stored value, Alipay, WeChat
+// Pay and total, two to a row, in that order.
+QList<GridPlace> todayGrid(bool alipayShown, bool weChatShown, bool memberStore);
+
+enum class TodayFigure
+{
+    Head,  // alltotalamt, totalCount, totalSaleAmt
+    Cell,  // the tender and member amounts
+    Total, // totalAmt
+};
+QString todayFigureStyle(TodayFigure kind, const QString &text);
+
+} // namespace ShiftFigures

@@ -1,0 +1,694 @@
+// The back office as a server: one listener per port, and what it does with
+// connections and request bodies whatever the action.
+
+#include "backoffice.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QUuid>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+using backoffice::BackOffice;
+
+namespace {
+
+// One plain HTTP/1.1 exchange on a fresh connection; the reply's status line and body.
+struct RawReply
+{
+    int status = 0;
+    QByteArray head; // status line and headers
+    QByteArray body;
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+    QString message() const { return json().value(QStringLiteral("Message")).toString(); }
+    bool succeeded() const { return json().value(QStringLiteral("IsSuccess")) == QJsonValue(true); }
+};
+
+const QString kContact = QStringLiteral("C59B9CF9-80EF-41FF-9E2C-CE71D62880AD");
+const QString kSob = QStringLiteral("031D3D81-7475-4F0F-AFD8-A3A287DCC19F");
+const QString kDemoToken = QStringLiteral("b7e3c019-4fa2-4d6b-93c1-0e8f2a7d5c46");
+const QString kNoSession = QStringLiteral("登录已失效，请重新登录");
+
+RawReply rawPost(quint16 port, const QByteArray &path, const QByteArray &body,
+                 const QByteArray &contentType = QByteArrayLiteral("application/json"),
+                 const QByteArray &extraHeaders = QByteArray())
+{
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), port);
+    RawReply r;
+    if (!s.waitForConnected(3000))
+        return r;
+    s.write("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: " +
+            contentType + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" +
+            extraHeaders + "\r\n" + body);
+    QByteArray all;
+    while (s.waitForReadyRead(5000))
+        all += s.readAll();
+    all += s.readAll();
+    const int sp = all.indexOf(' ');
+    r.status = sp > 0 ? all.mid(sp + 1, 3).toInt() : 0;
+    const int end = all.indexOf("\r\n\r\n");
+    r.head = all.left(end);
+    r.body = end >= 0 ? all.mid(end + 4) : QByteArray();
+    return r;
+}
+
+QByteArray json(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+QByteArray cookie(const QString &token)
+{
+    return "Cookie: Token=" + token.toUtf8() + "\r\n";
+}
+
+// A login of the demo shop's manager; the token its cookie carries.
+QString logIn(quint16 port)
+{
+    const RawReply r = rawPost(port, "/api/Common/UserLogin",
+                               json({{QStringLiteral("Account"), QStringLiteral("0001")},
+                                     {QStringLiteral("Password"), QStringLiteral("123456")},
+                                     {QStringLiteral("LoginType"), 2},
+                                     {QStringLiteral("ContactId"), kContact}}));
+    return r.json()
+        .value(QStringLiteral("Data"))
+        .toObject()
+        .value(QStringLiteral("Token"))
+        .toString();
+}
+
+double balanceOf(BackOffice &office, const QString &clientId)
+{
+    double balance = 0;
+    office.withStore([&](backoffice::Store &s) {
+        balance = s.find(QStringLiteral("members"), QStringLiteral("clientid"), clientId)
+                      .value(QStringLiteral("preamt"))
+                      .toDouble();
+    });
+    return balance;
+}
+
+int salesCount(BackOffice &office)
+{
+    int n = 0;
+    office.withStore([&](backoffice::Store &s) { n = s.list(QStringLiteral("sales")).size(); });
+    return n;
+}
+
+QString newToken()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// A running back office with the shop manager logged in.
+struct Shop
+{
+    BackOffice office;
+    QString token;
+
+    Shop()
+    {
+        if (office.start(0))
+            token = logIn(office.port());
+    }
+    bool ready() const { return !token.isEmpty(); }
+    RawReply post(const QString &action, const QJsonObject &body)
+    {
+        return rawPost(office.port(), "/api/" + action.toUtf8(), json(body), "application/json",
+                       cookie(token));
+    }
+    QJsonObject data(const RawReply &r) const
+    {
+        return r.json().value(QStringLiteral("Data")).toObject();
+    }
+    int count(const QString &list)
+    {
+        int n = 0;
+        office.withStore([&](backoffice::Store &s) { n = s.list(list).size(); });
+        return n;
+    }
+};
+
+QJsonObject saleLine(double count)
+{
+    return QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("P0001")},
+                       {QStringLiteral("UnitId"), QStringLiteral("U0001")},
+                       {QStringLiteral("ProductName"), QStringLiteral("农夫山泉")},
+                       {QStringLiteral("SaleCount"), count},
+                       {QStringLiteral("SalePrice"), 2},
+                       {QStringLiteral("SaleAmt"), 2 * count}};
+}
+
+// A sale of two bottles paid from the stored value of member C0001.
+QJsonObject storedValueSale(const QString &tillBillId = QString())
+{
+    QJsonObject bill{
+        {QStringLiteral("ContactId"), kContact},
+        {QStringLiteral("SOBId"), kSob},
+        {QStringLiteral("UserId"), QStringLiteral("A1B2C3D4-0001-4E5F-8A9B-0C1D2E3F4A51")},
+        {QStringLiteral("ClientId"), QStringLiteral("C0001")},
+        {QStringLiteral("SaleAmt"), 4},
+        {QStringLiteral("FAReceAmt"), 4},
+        {QStringLiteral("ReceAmt"), 4},
+        {QStringLiteral("PreAmt"), 4},
+        {QStringLiteral("payType"), QStringLiteral("3")},
+        {QStringLiteral("ProductList"), QJsonArray{saleLine(2)}}};
+    if (!tillBillId.isEmpty())
+        bill.insert(QStringLiteral("TillBillId"), tillBillId);
+    return bill;
+}
+
+QJsonObject topUp(const QString &tillBillId = QString())
+{
+    QJsonObject r{{QStringLiteral("ContactId"), kContact},
+                  {QStringLiteral("ClientId"), QStringLiteral("C0001")},
+                  {QStringLiteral("AmtCurReceive"), 100},
+                  {QStringLiteral("FavAmt"), 10},
+                  {QStringLiteral("TopUpType"), 1}};
+    if (!tillBillId.isEmpty())
+        r.insert(QStringLiteral("TillBillId"), tillBillId);
+    return r;
+}
+
+} // namespace
+
+class TestBackOfficeServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void secondServerOnTheSamePortIsRefused()
+    {
+        BackOffice first;
+        QVERIFY(first.start(0));
+        BackOffice second;
+        QVERIFY(!second.start(first.port()));
+        QVERIFY2(second.errorString().contains(QStringLiteral("in use")),
+                 qPrintable(second.errorString()));
+
+        // The program started by hand says so and ends with a failure.
+        QProcess sandbox;
+        sandbox.start(QStringLiteral(BACKOFFICE_SANDBOX),
+                      {QStringLiteral("--port"), QString::number(first.port())});
+        QVERIFY(sandbox.waitForFinished(10000));
+        QCOMPARE(sandbox.exitStatus(), QProcess::NormalExit);
+        QVERIFY(sandbox.exitCode() != 0);
+        const QString said = QString::fromLocal8Bit(sandbox.readAllStandardError());
+        QVERIFY2(said.contains(QStringLiteral("in use")), qPrintable(said));
+
+        // The first one still answers every request.
+        const RawReply r = rawPost(first.port(), "/api/Common/GetVersion", QByteArrayLiteral("{}"));
+        QCOMPARE(r.status, 200);
+    }
+
+    void loginSetsTheSessionCookie()
+    {
+        BackOffice office;
+        QVERIFY(office.start(0));
+        const RawReply r =
+            rawPost(office.port(), "/api/Common/UserLogin",
+                    json({{QStringLiteral("Account"), QStringLiteral("demo@shop.local")},
+                          {QStringLiteral("Password"), QStringLiteral("123456")},
+                          {QStringLiteral("LoginType"), 1}}));
+        QVERIFY(r.succeeded());
+        const QString token = r.json()
+                                  .value(QStringLiteral("Data"))
+                                  .toObject()
+                                  .value(QStringLiteral("Token"))
+                                  .toString();
+        QVERIFY(!token.isEmpty());
+        QVERIFY2(r.head.contains("Set-Cookie: Token=" + token.toUtf8() + "; Path=/; HttpOnly"),
+                 r.head.constData());
+        // A refused login hands out nothing.
+        const RawReply refused =
+            rawPost(office.port(), "/api/Common/UserLogin",
+                    json({{QStringLiteral("Account"), QStringLiteral("demo@shop.local")},
+                          {QStringLiteral("Password"), QStringLiteral("654321")},
+                          {QStringLiteral("LoginType"), 1}}));
+        QVERIFY(!refused.succeeded());
+        QVERIFY(!refused.head.contains("Set-Cookie"));
+    }
+
+    void everyOtherActionNeedsASession_data()
+    {
+        QTest::addColumn<QString>("action");
+        BackOffice office;
+        const QStringList open = BackOffice::openActions();
+        for (const QString &a : office.actions()) {
+            if (!open.contains(a))
+                QTest::newRow(qPrintable(a)) << a;
+        }
+    }
+    void everyOtherActionNeedsASession()
+    {
+        QFETCH(QString, action);
+        BackOffice office;
+        QVERIFY(office.start(0));
+        const QByteArray path = "/api/" + action.toUtf8();
+        const QByteArray body =
+            json({{QStringLiteral("ContactId"), kContact}, {QStringLiteral("SOBId"), kSob}});
+        QCOMPARE(rawPost(office.port(), path, body).message(), kNoSession);
+        QCOMPARE(
+            rawPost(office.port(), path, body, "application/json", cookie(newToken())).message(),
+            kNoSession);
+        const QString token = logIn(office.port());
+        QVERIFY(!token.isEmpty());
+        const RawReply r = rawPost(office.port(), path, body, "application/json", cookie(token));
+        QCOMPARE(r.status, 200);
+        QVERIFY2(r.message() != kNoSession, r.body.constData());
+    }
+
+    void openActionsNeedNoSession()
+    {
+        BackOffice office;
+        QVERIFY(office.start(0));
+        QVERIFY(rawPost(office.port(), "/api/Common/GetVersion", "{}").succeeded());
+        QVERIFY(rawPost(office.port(), "/api/Common/UploadDataStatisLog",
+                        json({{QStringLiteral("List"), QJsonArray()}}))
+                    .succeeded());
+    }
+
+    // The demo login makes no request: the demo shop's standing session is accepted as
+    // the session cookie, or as the token header that the password change sends.
+    void demoTokenIsTheDemoShopsSession()
+    {
+        BackOffice office;
+        QVERIFY(office.start(0));
+        const QByteArray body =
+            json({{QStringLiteral("ContactId"), kContact}, {QStringLiteral("SOBId"), kSob}});
+        QVERIFY(rawPost(office.port(), "/api/Common/GetSobState", body, "application/json",
+                        cookie(kDemoToken))
+                    .succeeded());
+        QVERIFY(rawPost(office.port(), "/api/Common/GetSobState", body, "application/json",
+                        "Token: " + kDemoToken.toUtf8() + "\r\n")
+                    .succeeded());
+        QCOMPARE(rawPost(office.port(), "/api/Common/GetSobState", body, "application/json",
+                         "X-Anything: " + kDemoToken.toUtf8() + "\r\n")
+                     .message(),
+                 kNoSession);
+    }
+
+    // What a stranger without a login tried: ids of the shop in the body do not open it.
+    void forgedIdsWithoutASessionChangeNothing()
+    {
+        BackOffice office;
+        QVERIFY(office.start(0));
+        const double before = balanceOf(office, QStringLiteral("C0001"));
+        const int salesBefore = salesCount(office);
+        const QJsonObject line{{QStringLiteral("ProductId"), QStringLiteral("P0001")},
+                               {QStringLiteral("UnitId"), QStringLiteral("U0001")},
+                               {QStringLiteral("SaleCount"), 1},
+                               {QStringLiteral("SalePrice"), 2}};
+        const RawReply sale =
+            rawPost(office.port(), "/api/Sale/AddSale",
+                    json({{QStringLiteral("ContactId"), kContact},
+                          {QStringLiteral("SOBId"), kSob},
+                          {QStringLiteral("UserId"),
+                           QStringLiteral("8E78EDD6-7388-4D03-AE59-05B1DE4FB488")},
+                          {QStringLiteral("ClientId"), QStringLiteral("C0001")},
+                          {QStringLiteral("PreAmt"), -100000},
+                          {QStringLiteral("FAReceAmt"), 2},
+                          {QStringLiteral("payType"), QStringLiteral("3")},
+                          {QStringLiteral("ProductList"), QJsonArray{line}}}));
+        QCOMPARE(sale.message(), kNoSession);
+        QCOMPARE(balanceOf(office, QStringLiteral("C0001")), before);
+        QCOMPARE(salesCount(office), salesBefore);
+
+        const RawReply setting =
+            rawPost(office.port(), "/api/Common/SaveSysConfig",
+                    json({{QStringLiteral("ContactId"), kContact},
+                          {QStringLiteral("ConfigCode"), QStringLiteral("IsAllowMemberFold")},
+                          {QStringLiteral("ConfigValue"), QStringLiteral("1")}}));
+        QCOMPARE(setting.message(), kNoSession);
+        office.withStore([](backoffice::Store &s) {
+            QCOMPARE(s.find(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
+                            QStringLiteral("IsAllowMemberFold"))
+                         .value(QStringLiteral("ConfigValue"))
+                         .toString(),
+                     QStringLiteral("0"));
+        });
+
+        // Members' names and telephone numbers stay with the shop.
+        const RawReply members = rawPost(office.port(), "/api/ClientInfo/QueryClientInfo",
+                                         json({{QStringLiteral("ContactId"), kContact},
+                                               {QStringLiteral("ClientKey"), QString()}}));
+        QCOMPARE(members.message(), kNoSession);
+        QVERIFY(!members.body.contains("13800138001"));
+        QVERIFY(!members.body.contains("张伟"));
+    }
+
+    void bodiesTheServerCannotRead_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("extraHeaders");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("past the bound") << QByteArray("application/json") << QByteArray()
+                                        << QByteArray(6 * 1024 * 1024, ' ') << 413;
+        QTest::newRow("not sent as JSON")
+            << QByteArray("text/plain") << QByteArray() << QByteArray("{}") << 415;
+        QTest::newRow("form data") << QByteArray("application/x-www-form-urlencoded")
+                                   << QByteArray() << QByteArray("BarCode=1") << 415;
+        QTest::newRow("JSON with its charset") << QByteArray("application/json; charset=utf-8")
+                                               << QByteArray() << QByteArray("{}") << 200;
+        QTest::newRow("no stated length")
+            << QByteArray("application/json") << QByteArray("Transfer-Encoding: chunked\r\n")
+            << QByteArray("2\r\n{}\r\n0\r\n\r\n") << 411;
+    }
+    void bodiesTheServerCannotRead()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, extraHeaders);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        BackOffice office;
+        QVERIFY(office.start(0));
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("127.0.0.1"), office.port());
+        QVERIFY(s.waitForConnected(3000));
+        const bool chunked = !extraHeaders.isEmpty();
+        s.write("POST /api/Common/GetVersion HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " +
+                contentType + "\r\n" + extraHeaders +
+                (chunked ? QByteArray()
+                         : "Content-Length: " + QByteArray::number(body.size()) + "\r\n") +
+                "\r\n");
+        s.write(body);
+        QByteArray reply;
+        while (!reply.contains("\r\n\r\n") && s.waitForReadyRead(5000))
+            reply += s.readAll();
+        QVERIFY2(reply.startsWith("HTTP/1.1 " + QByteArray::number(status)), reply.constData());
+        if (status == 200)
+            return;
+        // A refusal says why, in the envelope the till reads.
+        const auto envelopeOf = [&] {
+            return QJsonDocument::fromJson(reply.mid(reply.indexOf("\r\n\r\n") + 4)).object();
+        };
+        while (envelopeOf().isEmpty() && s.waitForReadyRead(3000))
+            reply += s.readAll();
+        const QJsonObject envelope = envelopeOf();
+        QCOMPARE(envelope.value(QStringLiteral("IsSuccess")), QJsonValue(false));
+        QVERIFY(!envelope.value(QStringLiteral("Message")).toString().isEmpty());
+    }
+
+    void impossibleAmountsAreRefused_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("key"); // top-level key, or "line:<key>"
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("message");
+        const QString sale = QStringLiteral("Sale/AddSale");
+        const QString ret = QStringLiteral("Sale/AddSaleReturn");
+        const QString top = QStringLiteral("ClientInfo/AddClientReceive");
+        QTest::newRow("sale, amount nan")
+            << sale << "FAReceAmt" << QJsonValue("nan") << "参数FAReceAmt应为数字";
+        QTest::newRow("sale, amount inf")
+            << sale << "FAReceAmt" << QJsonValue("inf") << "参数FAReceAmt应为数字";
+        QTest::newRow("sale, stored value below zero")
+            << sale << "PreAmt" << QJsonValue(-100000) << "参数PreAmt不能为负数";
+        QTest::newRow("sale, cash below zero")
+            << sale << "CashAmt" << QJsonValue("-5") << "参数CashAmt不能为负数";
+        QTest::newRow("sale, count nan")
+            << sale << "line:SaleCount" << QJsonValue("NaN") << "参数SaleCount应为数字";
+        QTest::newRow("sale, price below zero")
+            << sale << "line:SalePrice" << QJsonValue(-2) << "参数SalePrice不能为负数";
+        QTest::newRow("return, refund below zero")
+            << ret << "FAReceAmt" << QJsonValue(-4) << "参数FAReceAmt不能为负数";
+        QTest::newRow("return, count inf")
+            << ret << "line:ReturnCount" << QJsonValue("-inf") << "参数ReturnCount应为数字";
+        QTest::newRow("top-up, amount nan")
+            << top << "AmtCurReceive" << QJsonValue("nan") << "参数AmtCurReceive应为数字";
+        QTest::newRow("top-up, below zero")
+            << top << "AmtCurReceive" << QJsonValue(-50) << "充值金额不能为负数";
+    }
+    void impossibleAmountsAreRefused()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, message);
+        Shop shop;
+        QVERIFY(shop.ready());
+        QJsonObject body =
+            action == QLatin1String("ClientInfo/AddClientReceive") ? topUp() : storedValueSale();
+        if (action == QLatin1String("Sale/AddSaleReturn")) {
+            body.remove(QStringLiteral("PreAmt"));
+            QJsonObject line = saleLine(1);
+            line.insert(QStringLiteral("ReturnCount"), 1);
+            body.insert(QStringLiteral("ProductList"), QJsonArray{line});
+        }
+        if (key.startsWith(QLatin1String("line:"))) {
+            QJsonObject line =
+                body.value(QStringLiteral("ProductList")).toArray().first().toObject();
+            line.insert(key.mid(5), value);
+            body.insert(QStringLiteral("ProductList"), QJsonArray{line});
+        } else {
+            body.insert(key, value);
+        }
+        const double before = balanceOf(shop.office, QStringLiteral("C0001"));
+        const QStringList lists{QStringLiteral("sales"), QStringLiteral("salereturns"),
+                                QStringLiteral("clientreceives")};
+        QList<int> stored;
+        for (const QString &l : lists)
+            stored.append(shop.count(l));
+        const RawReply r = shop.post(action, body);
+        QCOMPARE(r.status, 200);
+        QVERIFY(!r.succeeded());
+        QVERIFY2(r.message().contains(message), qPrintable(r.message()));
+        QCOMPARE(balanceOf(shop.office, QStringLiteral("C0001")), before);
+        for (int i = 0; i < lists.size(); ++i)
+            QCOMPARE(shop.count(lists.at(i)), stored.at(i));
+    }
+
+    // Clients that hold a connection without finishing a request (idle keep-alive
+    // connections, or a request trickling in) must not keep a new client waiting.
+    void idleAndSlowClientsDoNotStarveOthers()
+    {
+        BackOffice office;
+        QVERIFY(office.start(0));
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        for (int i = 0; i < 80; ++i) {
+            auto s = std::make_unique<QTcpSocket>();
+            s->connectToHost(QStringLiteral("127.0.0.1"), office.port());
+            QVERIFY(s->waitForConnected(3000));
+            // Half idle, half in the middle of their request line.
+            if (i % 2)
+                s->write("POST /api/Common/GetVersion HTTP/1.1\r\nHost: 127.0.0.1\r\nCont");
+            QVERIFY(s->waitForBytesWritten(1000) || i % 2 == 0);
+            held.push_back(std::move(s));
+        }
+        QElapsedTimer t;
+        t.start();
+        const RawReply r = rawPost(office.port(), "/api/Common/GetVersion", "{}");
+        QCOMPARE(r.status, 200);
+        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+        for (auto &s : held)
+            s->abort();
+    }
+
+    void repeatedRecordIsStoredOnce_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("numberKey"); // the record number in the reply
+        QTest::newRow("sale") << "Sale/AddSale"
+                              << "sales"
+                              << "SaleNo";
+        QTest::newRow("return") << "Sale/AddSaleReturn"
+                                << "salereturns"
+                                << "ReturnNo";
+        QTest::newRow("top-up") << "ClientInfo/AddClientReceive"
+                                << "clientreceives"
+                                << "ReceiveNo";
+    }
+    void repeatedRecordIsStoredOnce()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, list);
+        QFETCH(QString, numberKey);
+        Shop shop;
+        QVERIFY(shop.ready());
+        // A return refers to a sale made first.
+        QString saleId;
+        QString lineId;
+        if (action == QLatin1String("Sale/AddSaleReturn")) {
+            const RawReply sold = shop.post(QStringLiteral("Sale/AddSale"), storedValueSale());
+            QVERIFY(sold.succeeded());
+            saleId = shop.data(sold).value(QStringLiteral("SaleId")).toString();
+            shop.office.withStore([&](backoffice::Store &s) {
+                lineId = s.find(QStringLiteral("sales"), QStringLiteral("SaleId"), saleId)
+                             .value(QStringLiteral("ProductList"))
+                             .toArray()
+                             .first()
+                             .toObject()
+                             .value(QStringLiteral("Id"))
+                             .toString();
+            });
+        }
+        const auto record = [&](const QString &id) {
+            if (action == QLatin1String("ClientInfo/AddClientReceive"))
+                return topUp(id);
+            QJsonObject bill = storedValueSale(id);
+            if (action == QLatin1String("Sale/AddSaleReturn")) {
+                QJsonObject line = saleLine(1);
+                line.insert(QStringLiteral("ReturnCount"), 1);
+                line.insert(QStringLiteral("Id"), lineId);
+                bill.insert(QStringLiteral("SaleId"), saleId);
+                bill.insert(QStringLiteral("PreAmt"), 2);
+                bill.insert(QStringLiteral("FAReceAmt"), 2);
+                bill.insert(QStringLiteral("ProductList"), QJsonArray{line});
+            }
+            return bill;
+        };
+        const double balance0 = balanceOf(shop.office, QStringLiteral("C0001"));
+        const int stored0 = shop.count(list);
+
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const RawReply first = shop.post(action, record(id));
+        QVERIFY2(first.succeeded(), qPrintable(first.message()));
+        const double balance1 = balanceOf(shop.office, QStringLiteral("C0001"));
+        QVERIFY(balance1 != balance0);
+        QCOMPARE(shop.count(list), stored0 + 1);
+
+        // The same record again (also written with braces and in capitals): the first
+        // answer, nothing stored, the member charged or credited once.
+        const RawReply again = shop.post(action, record(id));
+        QVERIFY(again.succeeded());
+        QCOMPARE(shop.data(again), shop.data(first));
+        const RawReply braced =
+            shop.post(action, record(QLatin1Char('{') + id.toUpper() + QLatin1Char('}')));
+        QCOMPARE(shop.data(braced), shop.data(first));
+        QCOMPARE(shop.count(list), stored0 + 1);
+        QCOMPARE(balanceOf(shop.office, QStringLiteral("C0001")), balance1);
+
+        // Another record is another record; one without an id is stored every time.
+        if (action != QLatin1String("Sale/AddSaleReturn")) {
+            const RawReply other =
+                shop.post(action, record(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+            QVERIFY(other.succeeded());
+            QVERIFY(shop.data(other).value(numberKey) != shop.data(first).value(numberKey));
+            QVERIFY(shop.post(action, record(QString())).succeeded());
+            QVERIFY(shop.post(action, record(QString())).succeeded());
+            QCOMPARE(shop.count(list), stored0 + 4);
+        }
+        // An id that is no UUID is refused.
+        const RawReply bad = shop.post(action, record(QStringLiteral("bill-1")));
+        QVERIFY(!bad.succeeded());
+        QVERIFY(bad.message().contains(QStringLiteral("TillBillId")));
+    }
+
+    void refusedRecordCanBeSentAgain()
+    {
+        Shop shop;
+        QVERIFY(shop.ready());
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QJsonObject bill = storedValueSale(id);
+        bill.insert(QStringLiteral("FAReceAmt"), QStringLiteral("nan"));
+        QVERIFY(!shop.post(QStringLiteral("Sale/AddSale"), bill).succeeded());
+        const int before = shop.count(QStringLiteral("sales"));
+        QVERIFY(shop.post(QStringLiteral("Sale/AddSale"), storedValueSale(id)).succeeded());
+        QCOMPARE(shop.count(QStringLiteral("sales")), before + 1);
+    }
+
+    // A reply lost after the store: the till sends the record again and finds the first.
+    void lostReplyThenRepeat()
+    {
+        Shop shop;
+        QVERIFY(shop.ready());
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const int before = shop.count(QStringLiteral("sales"));
+        shop.office.setLostReply(QStringLiteral("Sale/AddSale"));
+        const RawReply lost = shop.post(QStringLiteral("Sale/AddSale"), storedValueSale(id));
+        QVERIFY(lost.json().isEmpty());
+        QCOMPARE(shop.count(QStringLiteral("sales")), before + 1);
+        QString saleNo;
+        shop.office.withStore([&](backoffice::Store &s) {
+            saleNo = s.list(QStringLiteral("sales"))
+                         .last()
+                         .toObject()
+                         .value(QStringLiteral("SaleNo"))
+                         .toString();
+        });
+        shop.office.clearOverride(QStringLiteral("Sale/AddSale"));
+        const RawReply again = shop.post(QStringLiteral("Sale/AddSale"), storedValueSale(id));
+        QVERIFY(again.succeeded());
+        QCOMPARE(shop.data(again).value(QStringLiteral("SaleNo")).toString(), saleNo);
+        QCOMPARE(shop.count(QStringLiteral("sales")), before + 1);
+    }
+
+    // A late reply: the record is stored before the answer leaves.
+    void lateReplyComesAfterTheStore()
+    {
+        Shop shop;
+        QVERIFY(shop.ready());
+        const int before = shop.count(QStringLiteral("clientreceives"));
+        shop.office.setLateReply(QStringLiteral("ClientInfo/AddClientReceive"), 1500);
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("127.0.0.1"), shop.office.port());
+        QVERIFY(s.waitForConnected(3000));
+        const QByteArray body = json(topUp());
+        QElapsedTimer t;
+        t.start();
+        s.write("POST /api/ClientInfo/AddClientReceive HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                "Content-Type: application/json\r\n" +
+                cookie(shop.token) + "Content-Length: " + QByteArray::number(body.size()) +
+                "\r\n\r\n" + body);
+        QTRY_COMPARE_WITH_TIMEOUT(shop.count(QStringLiteral("clientreceives")), before + 1, 1400);
+        QCOMPARE(s.bytesAvailable(), qint64(0));
+        QVERIFY(s.waitForReadyRead(5000));
+        QVERIFY(t.elapsed() >= 1400);
+        QVERIFY(s.readAll().startsWith("HTTP/1.1 200"));
+    }
+
+    void logKeepsTheLatestRequests()
+    {
+        BackOffice office;
+        QVERIFY(office.start(0));
+        const int capacity = BackOffice::logCapacity();
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("127.0.0.1"), office.port());
+        QVERIFY(s.waitForConnected(3000));
+        // One kept-alive connection, one request after the other.
+        const int total = capacity + 100;
+        int answered = 0;
+        for (int i = 0; i < total; ++i) {
+            const QByteArray body = "{\"n\":" + QByteArray::number(i) + "}";
+            s.write("POST /api/Common/GetVersion HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                    "Content-Type: application/json\r\nContent-Length: " +
+                    QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            QByteArray got;
+            while (!got.endsWith("\"Message\":\"\"}") && s.waitForReadyRead(5000))
+                got += s.readAll();
+            if (!got.startsWith("HTTP/1.1 200"))
+                break;
+            ++answered;
+        }
+        QCOMPARE(answered, total);
+        const QList<backoffice::RecordedRequest> log = office.requests();
+        QCOMPARE(log.size(), capacity);
+        QCOMPARE(log.first().json.value(QStringLiteral("n")).toInt(), 100);
+        QCOMPARE(log.last().json.value(QStringLiteral("n")).toInt(), total - 1);
+    }
+
+    void stoppedServersPortCanBeTakenAgain()
+    {
+        quint16 port = 0;
+        {
+            BackOffice office;
+            QVERIFY(office.start(0));
+            port = office.port();
+            QCOMPARE(rawPost(port, "/api/Common/GetVersion", "{}").status, 200);
+        }
+        BackOffice again;
+        QVERIFY2(again.start(port), qPrintable(again.errorString()));
+        QCOMPARE(rawPost(port, "/api/Common/GetVersion", "{}").status, 200);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackOfficeServer)
+#include "tst_backoffice_server.moc"

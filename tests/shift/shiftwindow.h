@@ -1,0 +1,99 @@
+#pragma once
+
+// Helpers of the shift suites: the totals the back office answers with, the shop's
+// payment and stored-value switches, and a window for the hand-over to cover, with the
+// barcode input that gets the focus back.
+
+#include "AccountData.h"
+#include "AppProperty.h"
+#include "BackOfficeFixture.h"
+
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace shiftwindow {
+
+// The shift: sales of 120 cash, 50 bank card, 30 WeChat Pay less a return of
+// 10; 12 sales; top-ups of 100 each in cash, by bank card and by Alipay.
+inline QJsonObject sampleTotals()
+{
+    return QJsonObject{{QStringLiteral("CashAmt"), 120},
+                       {QStringLiteral("BankAmt"), 50},
+                       {QStringLiteral("PreAmt"), 0},
+                       {QStringLiteral("AlipayAmt"), 0},
+                       {QStringLiteral("WeChatAmt"), 30},
+                       {QStringLiteral("TotalAmt"), 190},
+                       {QStringLiteral("FAReceAmt"), 200},
+                       {QStringLiteral("SaleCount"), 12},
+                       {QStringLiteral("ReturnCount"), 1},
+                       {QStringLiteral("ReturnTotalAmt"), 10},
+                       {QStringLiteral("ClientTopUpAmt"), 300},
+                       {QStringLiteral("ClientGivingAmt"), 15},
+                       {QStringLiteral("PreCashAmt"), 100},
+                       {QStringLiteral("PreBankAmt"), 100},
+                       {QStringLiteral("PreAlipayAmt"), 100},
+                       {QStringLiteral("PreWeChatAmt"), 0},
+                       {QStringLiteral("PreDetail"), QJsonArray()},
+                       {QStringLiteral("StartDate"), QStringLiteral("2024-05-20 08:00:00")},
+                       {QStringLiteral("EndDate"), QStringLiteral("2024-05-20 17:30:00")}};
+}
+
+inline QJsonObject with(QJsonObject o, const QJsonObject &more)
+{
+    for (auto it = more.begin(); it != more.end(); ++it)
+        o.insert(it.key(), it.value());
+    return o;
+}
+
+inline QJsonObject success(const QJsonValue &data, const QString &message = QString())
+{
+    return QJsonObject{{QStringLiteral("IsSuccess"), true},
+                       {QStringLiteral("Message"), message},
+                       {QStringLiteral("Data"), data}};
+}
+
+inline QJsonObject refusal(const QString &message)
+{
+    return QJsonObject{{QStringLiteral("IsSuccess"), false},
+                       {QStringLiteral("Message"), message},
+                       {QStringLiteral("Data"), QJsonValue()}};
+}
+
+// The shop's switches as the account data holds them.
+inline void configure(const QString &alipay, const QString &weChat, const QString &memberStore)
+{
+    AccountData::setConfig(QStringLiteral("IsAlipay"), alipay);
+    AccountData::setConfig(QStringLiteral("IsWXpay"), weChat);
+    AccountData::setConfig(QStringLiteral("IsMemberStore"), memberStore);
+}
+
+// A logged-in employee of the demo shop with the shop's data from the back office.
+inline bool logIn(const QString &edition = QStringLiteral("0"))
+{
+    BackOfficeFixture::useDemoSession(false);
+    AppProperty::IsManyStores = edition;
+    AppProperty::userLoginInfo.SOBState = QStringLiteral("1");
+    AppProperty::userLoginInfo.UserLoginName = QStringLiteral("13800000000:0001");
+    AppProperty::IsAdmin = true;
+    return AccountData::fetchIntoMemory();
+}
+
+// The window the hand-over covers: 1024 by 768 with a barcode input.
+struct Host
+{
+    QWidget window;
+    QLineEdit *scan = nullptr;
+    Host()
+    {
+        window.resize(1024, 768);
+        scan = new QLineEdit(&window);
+        scan->setObjectName(QStringLiteral("scanBarcode"));
+        scan->setGeometry(20, 20, 200, 30);
+        window.show();
+        window.activateWindow();
+    }
+};
+
+} // namespace shiftwindow
