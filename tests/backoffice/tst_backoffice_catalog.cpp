@@ -201,14 +201,14 @@ private slots:
     void emptySearchListsEverySellableProductPageByPage()
     {
         const QJsonArray firstPage = products(QString());
-        QCOMPARE(firstPage.size(), 26); // 28 seeded, less the disabled and the no-code one
+        QCOMPARE(firstPage.size(), 30); // 34 seeded, less the three disabled and the no-code one
         const QJsonArray second = data(QStringLiteral("Product/QueryProductByBarCode"),
                                        {{QStringLiteral("BarCode"), QString()},
                                         {QStringLiteral("PageSize"), 10},
                                         {QStringLiteral("NowPage"), 3}})
                                       .value(QStringLiteral("ProductList"))
                                       .toArray();
-        QCOMPARE(second.size(), 6);
+        QCOMPARE(second.size(), 10);
     }
 
     void promotionKeys_data()
@@ -429,12 +429,13 @@ private slots:
                          {QStringLiteral("ProductState"), state}});
         };
         // A parent category lists its sub-categories' products; "1" adds the disabled ones.
-        QCOMPARE(ids(list(QStringLiteral("CL02"), QStringLiteral("0"), 1)
-                         .value(QStringLiteral("ProductList"))
-                         .toArray(),
-                     QStringLiteral("productid")),
-                 (QStringList{QStringLiteral("P0009"), QStringLiteral("P0010"),
-                              QStringLiteral("P0011"), QStringLiteral("P0012")}));
+        QCOMPARE(
+            ids(list(QStringLiteral("CL02"), QStringLiteral("0"), 1)
+                    .value(QStringLiteral("ProductList"))
+                    .toArray(),
+                QStringLiteral("productid")),
+            (QStringList{QStringLiteral("P0009"), QStringLiteral("P0010"), QStringLiteral("P0011"),
+                         QStringLiteral("P0012"), QStringLiteral("P0028")}));
         const QJsonObject withDisabled = list(QStringLiteral("CL0202"), QStringLiteral("1"), 1);
         const QJsonArray rows = withDisabled.value(QStringLiteral("ProductList")).toArray();
         QCOMPARE(ids(rows, QStringLiteral("productid")),
@@ -442,8 +443,8 @@ private slots:
         QCOMPARE(rows.at(1).toObject().value(QStringLiteral("productstate")), QJsonValue(0));
 
         const QJsonObject all = list(QString(), QStringLiteral("0"), 3);
-        QCOMPARE(all.value(QStringLiteral("CountObj")).toInt(), 26);
-        QCOMPARE(all.value(QStringLiteral("ProductList")).toArray().size(), 2);
+        QCOMPARE(all.value(QStringLiteral("CountObj")).toInt(), 30);
+        QCOMPARE(all.value(QStringLiteral("ProductList")).toArray().size(), 6);
         const QJsonObject water = list(QStringLiteral("CL0101"), QStringLiteral("0"), 1)
                                       .value(QStringLiteral("ProductList"))
                                       .toArray()

@@ -103,6 +103,8 @@ private slots:
     void rateEditedInTheCard();
     void droppingTheMemberAfterTheBillWasEmptied_data();
     void droppingTheMemberAfterTheBillWasEmptied();
+    void pointsGoWithTheEmptiedBill_data();
+    void pointsGoWithTheEmptiedBill();
     void nameButton();
     void topUpResult();
 
@@ -531,6 +533,66 @@ void TestSaleMember::droppingTheMemberAfterTheBillWasEmptied()
     QCOMPARE(child<QLineEdit>(w, "scanClient")->text(),
              memberStays ? QStringLiteral("8001") : QString());
     QCOMPARE(child<QLabel>(w, "integral")->text(), QString());
+}
+
+void TestSaleMember::pointsGoWithTheEmptiedBill_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("sale saved") << "saved";
+    QTest::newRow("sale saved as the link check fails") << "saved offline";
+    QTest::newRow("bill cleared, member kept") << "cleared";
+    QTest::newRow("last line removed, member kept") << "removed";
+    QTest::newRow("bill held") << "held";
+}
+
+// "本次积分" belongs to the bill on screen: once the bill is emptied it shows nothing,
+// whether the member stays or goes.
+void TestSaleMember::pointsGoWithTheEmptiedBill()
+{
+    QFETCH(QString, road);
+    logIn(QStringLiteral("0"));
+    Sale *w = open();
+    bindByEnter(QStringLiteral("8001"));
+    QVERIFY(!w->clientId.isEmpty());
+    // Two lines of 10.00: a point for every 10 yuan.
+    addLine(product(QStringLiteral("A")));
+    addLine(product(QStringLiteral("B")));
+    w->calTotalAmt();
+    QCOMPARE(child<QLabel>(w, "integral")->text(), QStringLiteral("2"));
+
+    if (road.startsWith(QLatin1String("saved"))) {
+        // The link check may fail just after the server stored the sale.
+        if (road.endsWith(QLatin1String("offline")))
+            HttpClient::setForcedConnection(0);
+        const double due = child<QLineEdit>(w, "fareceAmt")->text().toDouble();
+        w->saveBill(QJsonObject{{QStringLiteral("FAReceAmt"), due},
+                                {QStringLiteral("CashAmt"), due},
+                                {QStringLiteral("ReceAmt"), due},
+                                {QStringLiteral("payType"), QStringLiteral("1")},
+                                {QStringLiteral("IsPrint"), false}});
+        QTRY_VERIFY(prompter->saw(QStringLiteral("销售成功")));
+        HttpClient::setForcedConnection(1);
+    } else if (road == QLatin1String("cleared")) {
+        prompter->answer(2); // 继续消费
+        w->runShortcutAction(6);
+        QVERIFY(!w->clientId.isEmpty());
+    } else if (road == QLatin1String("removed")) {
+        prompter->answer(2);
+        w->removeSelectedRow(QStringLiteral("1"));
+        QCOMPARE(child<QLabel>(w, "integral")->text(), QStringLiteral("1"));
+        w->removeSelectedRow(QStringLiteral("0"));
+        QVERIFY(!w->clientId.isEmpty());
+    } else {
+        QVERIFY(w->holdCurrentBill());
+    }
+    QCOMPARE(w->saleRowCount, 0);
+    QCOMPARE(child<QLabel>(w, "integral")->text(), QString());
+
+    // The next bill starts from nothing too.
+    if (!w->clientId.isEmpty()) {
+        w->calTotalAmt();
+        QCOMPARE(child<QLabel>(w, "integral")->text(), QString());
+    }
 }
 
 void TestSaleMember::nameButton()

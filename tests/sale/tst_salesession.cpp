@@ -724,8 +724,6 @@ void TestSaleSession::closing()
     Sale *w = open();
     w->saleRowCount = lines;
     prompter->clear();
-    if (answer >= 0)
-        prompter->answer(answer);
 
     QTest::mouseClick(child<QPushButton>(w, "close"), Qt::LeftButton);
     QCOMPARE(prompter->texts(Prompter::Banner),

@@ -95,6 +95,9 @@ private slots:
     void serverDateInTheTextMessage();
     void emptyBillPostsNothing();
     void emptyRateReadsHundred();
+    void noRateIsNoDiscountAtCheckout_data();
+    void noRateIsNoDiscountAtCheckout();
+    void settlementOfAnotherAmountIsNotSaved();
     void rateAfterAWholeBillReduction();
     void lookOfTheRoad_data();
     void lookOfTheRoad();
@@ -543,6 +546,75 @@ void TestSaveSale::emptyRateReadsHundred()
     QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), 100.0);
     QVERIFY(!bill.contains(QStringLiteral("FavAmt")));
     QCOMPARE(bill.value(QStringLiteral("DiscountAmt")).toDouble(), 35.5);
+}
+
+void TestSaveSale::noRateIsNoDiscountAtCheckout_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("0") << "0";
+    QTest::newRow("0.00") << "0.00";
+    QTest::newRow("nothing") << "";
+}
+
+// A rate of 0 typed into the bill discount is no discount: the checkout opens at the
+// whole 35.50, and the sale stored carries what was collected.
+void TestSaveSale::noRateIsNoDiscountAtCheckout()
+{
+    QFETCH(QString, typed);
+    open();
+    auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
+    // 2 at 12.80, one at 5.00 and one at 4.90: 35.50.
+    for (const char *code : {"6901273020013", "6902538004045", "6901273020013", "6901353600036"}) {
+        scan->setFocus();
+        QTest::keyClicks(scan, QLatin1String(code));
+        QTest::keyClick(scan, Qt::Key_Return);
+    }
+    QCOMPARE(textOf(sale.get(), "totalAmt"), QStringLiteral("35.50"));
+    QCOMPARE(sale->billDiscountType, 0);
+    auto *discount = child<QLineEdit>(sale.get(), "discountRateOrAmt");
+    discount->setFocus();
+    QTest::keyClicks(discount, typed);
+    QCOMPARE(discount->text(), typed);
+    QTest::keyClick(discount, Qt::Key_Space);
+
+    auto *checkout = sale->findChild<Checkout *>();
+    QVERIFY(checkout);
+    QCOMPARE(textOf(checkout, "FAReceAmt"), QStringLiteral("35.50"));
+    QCOMPARE(discount->text(), QStringLiteral("100"));
+    QCOMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("35.50"));
+    auto *tender = child<QLineEdit>(checkout, "txPayType1");
+    tender->setText(QStringLiteral("50"));
+    QTest::keyClick(tender, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
+
+    const QJsonObject stored = lastStoredSale(*fx);
+    QCOMPARE(stored.value(QStringLiteral("SaleAmt")).toDouble(), 35.5);
+    QCOMPARE(stored.value(QStringLiteral("DiscountRate")).toDouble(), 100.0);
+    QCOMPARE(sumOf(stored, "AfterAmt"), 35.5);
+    QCOMPARE(stored.value(QStringLiteral("FAReceAmt")).toDouble(), 35.5);
+    QCOMPARE(stored.value(QStringLiteral("CashAmt")).toDouble(), 35.5);
+    QCOMPARE(stored.value(QStringLiteral("GivechangeAmt")).toDouble(), 14.5);
+}
+
+// A settlement whose amount is not the bill's is refused: nothing is stored and the bill
+// stays on screen to be settled again.
+void TestSaveSale::settlementOfAnotherAmountIsNotSaved()
+{
+    open();
+    putLines(sale.get(), kBill);
+    const int before = storedSales(*fx);
+    sale->saveBill(cashResult(0, 0));
+    QVERIFY(prompter->saw(QStringLiteral("结算金额与单据不符，请重新结算")));
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 0);
+    QCOMPARE(storedSales(*fx), before);
+    QCOMPARE(sale->saleRowCount, 2);
+    QCOMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("35.50"));
+
+    // Rounded away at the checkout (35.50 collected as 35, 0.50 dropped), it is the bill's.
+    QJsonObject rounded = cashResult(35, 50);
+    rounded.insert(QStringLiteral("FractionAmt"), -0.5);
+    sale->saveBill(rounded);
+    QCOMPARE(storedSales(*fx), before + 1);
 }
 
 // The shop's "满100减10" on the whole bill and a rate of 90: the lines posted add up to

@@ -26,6 +26,7 @@ private slots:
     void quantity_data();
     void quantity();
     void amountOnlyLabelOnTheBill();
+    void labelAmountIsWhatTheLineCharges();
 };
 
 void TestScaleLabels::getWEN_data()
@@ -155,7 +156,42 @@ void TestScaleLabels::amountOnlyLabelOnTheBill()
     // A second label adds its quantity to the line.
     bill.add(banana);
     QCOMPARE(bill.cell(0, Col::Quantity), QStringLiteral("1.432"));
+    QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("10.00"));
     QCOMPARE(out.totals.totalCount, QStringLiteral("0.716"));
+}
+
+// A label of 123.44 for goods at 10.00 a kilo, counts of two decimals: the count is 12.34
+// (12.344 cut to the count's decimals), and the line charges the 123.44 the label says,
+// not 12.34 x 10.00 = 123.40, through every later pass and a second label.
+void TestScaleLabels::labelAmountIsWhatTheLineCharges()
+{
+    AppProperty::RuleCode = QStringLiteral("EEEEE");
+    AppProperty::CountPlace = 2;
+    const ScaleLabel label = ScaleLabels::parse(QStringLiteral("2010002123443"));
+    QCOMPARE(label.productAmt, 123.44);
+    Bill bill;
+    QJsonObject goods = ScaleLabels::completeProduct(product("P23", "10002", 10, {}, 600), label);
+    SalePricing::Outcome out = bill.add(goods);
+    QVERIFY(out.applied);
+    QCOMPARE(bill.cell(0, Col::Quantity), QStringLiteral("12.34"));
+    QCOMPARE(bill.cell(0, Col::Price), QStringLiteral("10.00"));
+    QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("123.44"));
+    QCOMPARE(out.totals.fareceAmt, QStringLiteral("123.44"));
+
+    SalePricing::judgeFullReduProduct(bill.model, bill.state);
+    out = SalePricing::calTotalAmt(bill.model, bill.state);
+    QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("123.44"));
+    QCOMPARE(out.totals.totalAmt, QStringLiteral("123.44"));
+
+    // Two labels: 246.88 for 24.68.
+    out = bill.add(goods);
+    QCOMPARE(bill.cell(0, Col::Quantity), QStringLiteral("24.68"));
+    QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("246.88"));
+    QCOMPARE(out.totals.fareceAmt, QStringLiteral("246.88"));
+
+    // The cashier's discount of 90 % applies to what the labels say: 222.192.
+    out = bill.type(0, Col::DiscountRate, QStringLiteral("90"));
+    QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("222.19"));
 }
 
 QTEST_MAIN(TestScaleLabels)

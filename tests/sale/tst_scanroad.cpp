@@ -731,8 +731,11 @@ void TestScanRoad::severalHitsOpenThePicker()
     QCOMPARE(sale->saleRowCount, 0);
 
     table->setCurrentIndex(table->model()->index(hits - 1, 0));
-    const QString chosen = table->model()->index(hits - 1, 1).data().toString();
-    picker->confirmChoice();
+    const QString chosen = table->model()
+                               ->index(hits - 1, TableModelFactory::ProductCol::ProductCode)
+                               .data()
+                               .toString();
+    QTest::keyClick(table, Qt::Key_Return);
     QCOMPARE(sale->saleRowCount, 1);
     QCOMPARE(cell(0, Col::BarCode), chosen);
     // A product from a list has its promotion looked up.

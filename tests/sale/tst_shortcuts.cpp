@@ -286,11 +286,11 @@ void TestShortcuts::everyKeyReachesItsAction_data()
     QTest::newRow("7 Ctrl+K") << 7 << "scanBarcode" << false << "discount 0";
     QTest::newRow("8 Ctrl+Y") << 8 << "scanBarcode" << false << "discount 1";
     QTest::newRow("9 Space") << 9 << "scanBarcode" << true << "checkout";
-    // The windows of the shortcut list, members, products, sales, goods notices and
+    // The windows of the shortcut list, members, sales, goods notices and
     // returns come later; until then their openers say so.
     QTest::newRow("10 F1") << 10 << "scanBarcode" << false << "notYet";
     QTest::newRow("11 F3") << 11 << "scanBarcode" << false << "notYet";
-    QTest::newRow("12 F4") << 12 << "scanBarcode" << false << "notYet";
+    QTest::newRow("12 F4") << 12 << "scanBarcode" << false << "child queryproduct";
     QTest::newRow("13 F5") << 13 << "scanBarcode" << false << "notYet";
     QTest::newRow("14 F6") << 14 << "scanBarcode" << false << "notYet";
     QTest::newRow("15 F7") << 15 << "scanBarcode" << false << "notYet";
@@ -348,6 +348,8 @@ void TestShortcuts::everyKeyReachesItsAction()
         QVERIFY(lock && lock->isVisible());
         QVERIFY(sale->isLockScreen);
         QCOMPARE(sale->focusWidget()->objectName(), QStringLiteral("lockPassword"));
+    } else if (what == QLatin1String("child")) {
+        QVERIFY(sale->findChild<QWidget *>(arg));
     } else if (what == QLatin1String("prompt")) {
         QVERIFY(prompter->saw(arg));
     } else if (what == QLatin1String("handover")) {

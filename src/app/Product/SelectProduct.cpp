@@ -1,152 +1,441 @@
 #include "Product/SelectProduct.h"
 
-#include "Common.h"
-#include "JsonRead.h"
-#include "popupframe.h"
+#include "Product/openerinput.h"
+#include "Product/productrules.h"
 
+#include "AppProperty.h"
+#include "Common.h"
+#include "HttpClient.h"
+#include "StringUtil.h"
+
+#include <QApplication>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QVBoxLayout>
+#include <QTimer>
+#include <QtDebug>
 
 namespace {
 
-QStandardItem *cell(const QString &value, Qt::Alignment align = Qt::AlignCenter)
+using Col = TableModelFactory::ProductCol;
+
+const QString kGreyText = QStringLiteral("#b2b2b2");
+const QString kNoMatch = QStringLiteral("未找到匹配商品;");
+constexpr int kTableWidth = 550;
+
+bool isChain()
 {
-    auto *item = new QStandardItem(value);
-    item->setTextAlignment(align);
-    return item;
+    return AppProperty::IsManyStores == QLatin1String("1");
+}
+
+QStandardItem *item(const QString &text, Qt::Alignment align = Qt::Alignment())
+{
+    auto *i = new QStandardItem(text);
+    if (align)
+        i->setTextAlignment(align);
+    return i;
+}
+
+template <class T> T *named(QWidget *parent, const char *name)
+{
+    auto *w = new T(parent);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QString popupSheetPath()
+{
+    return isChain() ? QStringLiteral(":/chainres/resource/chainres/C_popup.qss")
+                     : QStringLiteral(":/free/resource/freeres/F_popup.qss");
 }
 
 } // namespace
 
+QString SelectProduct::popupSheetOverride;
+
 SelectProduct::SelectProduct(const QJsonArray &products, const QString &clientId,
                              const QString &searchText, const QString &kind, QWidget *parent)
-    : QWidget(parent), m_products(products), m_clientId(clientId), m_kind(kind)
+    : QWidget(parent), m_clientId(clientId), m_searchText(searchText), m_mode(kind)
+{
+    buildForm();
+    const QSize area = parent ? parent->size() : QSize(1024, 768);
+    resize(area);
+    m_mainForm->resize(area);
+    m_content->move((area.width() - 602) / 2, (area.height() - 421) / 2);
+
+    m_negativeAllowed = Common::getSysConfigValueByCode(QStringLiteral("IsAllowNegativeInventory"))
+                            .trimmed()
+                            .toInt();
+    loadStyleSheet();
+    setUpTable();
+    fill(products);
+    m_search->setText(searchText);
+    QMetaObject::connectSlotsByName(this);
+}
+
+SelectProduct::~SelectProduct() = default;
+
+// ---- the form
+
+void SelectProduct::buildForm()
 {
     setObjectName(QStringLiteral("SelectProduct"));
-    const PopupFrame frame = PopupFrame::build(
-        this, QStringLiteral("productBox"), QStringLiteral("productTitle"),
-        QStringLiteral("选择商品"), QSize(760, 460),
-        QStringLiteral("QLabel#searchText{color:#898989;font-size:14px;}"
-                       "QTableView{border:1px solid #d7d7d7;font-size:14px;"
-                       "selection-background-color:%1;selection-color:#fff;}"
-                       "QHeaderView::section{background:#f2f2f2;border:none;"
-                       "border-bottom:1px solid #d7d7d7;height:34px;font-size:14px;}"
-                       "QPushButton#pb_confirm{background:%1;color:#fff;border:none;"
-                       "border-radius:4px;font-size:16px;}"
-                       "QPushButton#pb_cancel{background:#fff;color:#434350;"
-                       "border:1px solid #d7d7d7;border-radius:4px;font-size:16px;}"));
-    QWidget *box = frame.box;
-    QVBoxLayout *layout = frame.layout;
-    QPushButton *close = frame.close;
+    resize(1024, 768);
 
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(16, 8, 16, 0);
-    body->setSpacing(10);
-    auto *found = new QLabel(
-        QStringLiteral("“%1”匹配到 %2 件商品").arg(searchText).arg(products.size()), box);
-    found->setObjectName(QStringLiteral("searchText"));
-    body->addWidget(found);
+    m_mainForm = named<QWidget>(this, "mainForm");
+    m_mainForm->setAttribute(Qt::WA_StyledBackground, true);
+    m_mainForm->setStyleSheet(QStringLiteral("#mainForm\n{\nbackground:rgba(0,0,0,0.6);\n}"));
+    m_mainForm->resize(1024, 768);
 
-    m_model = new QStandardItemModel(0, 5, this);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("商品名称"), QStringLiteral("条形码"),
-                                        QStringLiteral("单位"), QStringLiteral("单价(元)"),
-                                        QStringLiteral("库存")});
-    for (const QJsonValue &v : products) {
-        const QJsonObject p = v.toObject();
-        m_model->appendRow(
-            {cell(Json::text(p, QStringLiteral("ProductName")), Qt::AlignLeft | Qt::AlignVCenter),
-             cell(Json::text(p, QStringLiteral("BarCode"))),
-             cell(Json::text(p, QStringLiteral("UnitName"))),
-             cell(Common::formatNumber(Json::number(p, QStringLiteral("ProductSalePrice")))),
-             cell(Json::text(p, QStringLiteral("CurStoreCount")))});
+    m_content = named<QWidget>(m_mainForm, "content_area");
+    m_content->setAttribute(Qt::WA_StyledBackground, true);
+    m_content->setStyleSheet(QStringLiteral("#content_area\n{\nborder-radius:6px;\n}"));
+    m_content->setFixedSize(595, 421);
+
+    auto *titleBar = named<QWidget>(m_content, "widget");
+    titleBar->setAttribute(Qt::WA_StyledBackground, true);
+    titleBar->setGeometry(0, 0, 595, 45);
+    auto *title = named<QLabel>(titleBar, "label_7");
+    title->setText(QStringLiteral("选择商品"));
+    title->setStyleSheet(QStringLiteral("color:#fff;\nfont-size:16px;\nfont-family:'微软雅黑';"));
+    title->setGeometry(20, 0, 300, 45);
+    auto *close = named<QPushButton>(titleBar, "close");
+    close->setGeometry(595 - 45, 0, 45, 45);
+    close->setFocusPolicy(Qt::NoFocus);
+    close->setCursor(Qt::PointingHandCursor);
+
+    auto *body = named<QWidget>(m_content, "widget_2");
+    body->setAttribute(Qt::WA_StyledBackground, true);
+    body->setGeometry(0, 45, 595, 376);
+    body->setStyleSheet(QStringLiteral("#widget_2{background-color:#eeeeee;"
+                                       "border-bottom-left-radius:6px;"
+                                       "border-bottom-right-radius:6px;}"));
+
+    m_search = named<QLineEdit>(body, "tx_search");
+    m_search->setGeometry(22, 15, 550, 36);
+    m_search->setMaxLength(100);
+    m_search->setPlaceholderText(QStringLiteral("请输入条形码、商品名称"));
+    m_search->setTextMargins(0, 0, 64, 0);
+    auto *searchButton = named<QPushButton>(body, "pb_Search");
+    searchButton->setText(QStringLiteral("搜索"));
+    searchButton->setGeometry(22 + 550 - 64, 15, 64, 36);
+    searchButton->setFocusPolicy(Qt::NoFocus);
+    searchButton->setCursor(Qt::PointingHandCursor);
+
+    m_table = named<QTableView>(body, "productTableView");
+    m_table->setGeometry(22, 62, kTableWidth, 252);
+
+    auto *footer = named<QWidget>(body, "widget_22");
+    footer->setGeometry(22, 322, 550, 40);
+    auto *footerLayout = new QHBoxLayout(footer);
+    footerLayout->setContentsMargins(0, 0, 0, 0);
+    footerLayout->setSpacing(4);
+    auto *found = named<QLabel>(footer, "label");
+    found->setText(QStringLiteral("匹配到"));
+    m_count = named<QLabel>(footer, "productNumber");
+    m_count->setStyleSheet(QStringLiteral("color:#f1495b;font-size:14px;"));
+    auto *products = named<QLabel>(footer, "label_3");
+    products->setText(QStringLiteral("个商品"));
+    for (QLabel *l : {found, products})
+        l->setStyleSheet(QStringLiteral("color:#7d7d7d;font-size:14px;"));
+    m_add = named<QPushButton>(footer, "addProduct");
+    m_add->setText(QStringLiteral("加入"));
+    m_cancel = named<QPushButton>(footer, "cancle_btn");
+    m_cancel->setText(QStringLiteral("取消"));
+    for (QPushButton *b : {m_add, m_cancel}) {
+        b->setMinimumSize(80, 30);
+        b->setMaximumSize(120, 30);
+        b->setFixedWidth(100);
+        b->setCursor(Qt::PointingHandCursor);
     }
-    m_table = new QTableView(box);
-    m_table->setObjectName(QStringLiteral("productTableView"));
-    m_table->setModel(m_model);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(36);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {260, 150, 70, 100};
-    for (int c = 0; c < 4; ++c)
-        m_table->setColumnWidth(c, widths[c]);
-    if (m_model->rowCount() > 0)
-        m_table->setCurrentIndex(m_model->index(0, 0));
-    body->addWidget(m_table, 1);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *cancelButton = new QPushButton(QStringLiteral("取消"), box);
-    cancelButton->setObjectName(QStringLiteral("pb_cancel"));
-    cancelButton->setFixedSize(120, 40);
-    cancelButton->setFocusPolicy(Qt::NoFocus);
-    auto *confirm = new QPushButton(QStringLiteral("确定"), box);
-    confirm->setObjectName(QStringLiteral("pb_confirm"));
-    confirm->setFixedSize(120, 40);
-    confirm->setFocusPolicy(Qt::NoFocus);
-    buttons->addWidget(cancelButton);
-    buttons->addWidget(confirm);
-    body->addLayout(buttons);
-    layout->addLayout(body, 1);
-
-    connect(m_table, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex &index) { choose(index.row()); });
-    connect(confirm, &QPushButton::clicked, this, &SelectProduct::confirmChoice);
-    connect(cancelButton, &QPushButton::clicked, this, &SelectProduct::cancel);
-    connect(close, &QPushButton::clicked, this, &SelectProduct::cancel);
-    setFocusProxy(m_table);
+    footerLayout->addWidget(found);
+    footerLayout->addWidget(m_count);
+    footerLayout->addWidget(products);
+    footerLayout->addStretch(1);
+    footerLayout->addWidget(m_add);
+    footerLayout->addSpacing(10);
+    footerLayout->addWidget(m_cancel);
 }
 
-void SelectProduct::confirmChoice()
+void SelectProduct::loadStyleSheet()
 {
-    choose(m_table->currentIndex().row());
-}
-
-void SelectProduct::choose(int row)
-{
-    if (row < 0 || row >= m_products.size()) {
-        Common::banner(2, QStringLiteral("请选择商品"), this);
+    const QString path = popupSheetOverride.isEmpty() ? popupSheetPath() : popupSheetOverride;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        // A bill may be open under the picker: it goes on unstyled rather than end the till.
+        qWarning().noquote() << "打开样式表失败:" << path;
         return;
     }
-    QJsonObject product = m_products.at(row).toObject();
-    product.insert(QStringLiteral("QueryType"), 2);
-    product.insert(QStringLiteral("ProductRemark"), QString());
+    setStyleSheet(QString::fromUtf8(f.readAll()));
+}
+
+void SelectProduct::setUpTable()
+{
+    QTableView *t = m_table;
+    t->setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    connect(t, &QAbstractItemView::doubleClicked, this, &SelectProduct::tableDoubleClick);
+    for (QWidget *w : {static_cast<QWidget *>(t), static_cast<QWidget *>(m_add),
+                       static_cast<QWidget *>(m_cancel), static_cast<QWidget *>(m_search)})
+        w->installEventFilter(this);
+    t->setFocus(Qt::OtherFocusReason);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    m_model = m_factory.createProductModel(9, 5, this);
+    t->setModel(m_model);
+    for (int c = Col::Discount; c <= Col::CurStoreCount; ++c)
+        t->setColumnHidden(c, true);
+    t->setColumnHidden(Col::Unit, isChain());
+    t->verticalHeader()->hide();
+    t->verticalHeader()->setDefaultSectionSize(34);
+    t->setAlternatingRowColors(true);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->horizontalHeader()->setStretchLastSection(true);
+    t->horizontalHeader()->setHighlightSections(false);
+    t->setStyleSheet(
+        QStringLiteral("QTableView{background-color: #fff;alternate-background-color: #eee;}"));
+    t->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical{background:#ffffff;width:12px;padding-top:20px;"
+        "padding-bottom:20px;border:none;}"
+        "QScrollBar::handle:vertical{background:#c8c8c8;border-radius:6px;min-height:80px;}"
+        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:none;}"
+        "QScrollBar::sub-line:vertical{height:20px;subcontrol-position:top;"
+        "subcontrol-origin:margin;image:url(:/images/resource/images/arrowUp.png);}"
+        "QScrollBar::add-line:vertical{height:20px;subcontrol-position:bottom;"
+        "subcontrol-origin:margin;image:url(:/images/resource/images/arrowDown.png);}"));
+    const int w = kTableWidth;
+    t->setColumnWidth(Col::BarCode, static_cast<int>(w * 0.2));
+    t->setColumnWidth(Col::Name, static_cast<int>(w * (isChain() ? 0.3 : 0.25)));
+    t->setColumnWidth(Col::Unit, static_cast<int>(w * 0.15));
+    t->setColumnWidth(Col::Stock, static_cast<int>(w * 0.2));
+    t->setColumnWidth(Col::Price, static_cast<int>(w * (isChain() ? 0.3 : 0.2)));
+}
+
+// ---- the list
+
+void SelectProduct::fill(const QJsonArray &products)
+{
+    using namespace ProductRules;
+    m_hits = products;
+    m_model->removeRows(0, m_model->rowCount());
+    m_count->setText(matchCountText(products.size()));
+    const bool negativeAllowed = m_negativeAllowed != 0;
+    for (int r = 0; r < products.size(); ++r) {
+        const QJsonObject hit = products.at(r).toObject();
+        const double stock = number(hit, QStringLiteral("CurStoreCount"));
+        const bool out = outOfStock(m_mode, stock, negativeAllowed);
+        const QString barCode = text(hit, QStringLiteral("BarCode"));
+        const QString name = text(hit, QStringLiteral("ProductName"));
+        m_model->insertRow(r);
+        m_model->setItem(r, Col::BarCode, item(QString()));
+        m_model->setItem(r, Col::Name, item(QString()));
+        m_model->setItem(r, Col::Unit,
+                         item(text(hit, QStringLiteral("UnitName")), Qt::AlignCenter));
+        m_model->setItem(r, Col::Stock, item(pickerStockText(hit)));
+        m_model->setItem(r, Col::Price,
+                         item(Common::formatNumber(number(hit, QStringLiteral("ProductSalePrice"))),
+                              Qt::AlignRight | Qt::AlignVCenter));
+        m_model->setItem(r, Col::ProductId, item(text(hit, QStringLiteral("ProductId"))));
+        m_model->setItem(r, Col::UnitId, item(text(hit, QStringLiteral("UnitId"))));
+        m_model->setItem(r, Col::CanPoint,
+                         item(flag(hit, QStringLiteral("CanPoint")) ? QStringLiteral("1")
+                                                                    : QStringLiteral("0")));
+        m_model->setItem(r, Col::ProductCode, item(barCode));
+        m_model->setItem(r, Col::ProductName, item(name));
+        m_model->setItem(r, Col::CurStoreCount,
+                         item(Common::complexRound(Common::formatNumberByDigit(stock, 6))));
+        if (out) {
+            for (int c = Col::BarCode; c <= Col::Price; ++c)
+                m_model->item(r, c)->setForeground(QColor(178, 178, 178));
+        }
+        // Names and codes are shown as rich text for the highlight; what they hold is
+        // escaped on the way, so a "<" or "&" reads as itself.
+        int column = Col::BarCode;
+        for (const QString &shown : {barCode, name}) {
+            auto *label = new QLabel;
+            label->setTextFormat(Qt::RichText);
+            label->setStyleSheet(QStringLiteral("QLabel {background: transparent;}"));
+            label->setText(Common::HighLightWord(shown, m_searchText, out ? kGreyText : QString()));
+            label->setContentsMargins(2, 0, 0, 0);
+            m_table->setIndexWidget(m_model->index(r, column++), label);
+        }
+    }
+    m_table->setCurrentIndex(m_model->index(0, 0));
+}
+
+void SelectProduct::queryProduct(const QString &key)
+{
+    m_searchText = key;
+    QJsonObject request = ProductRules::searchRequest(key, m_clientId);
+    request.insert(QStringLiteral("ContactId"), AppProperty::userLoginInfo.ContactId);
+    const QJsonObject result = StringUtil::QStringToQJson(queryProductByObj(request));
+    if (result.value(QStringLiteral("IsSuccess")).toString() == QLatin1String("true")) {
+        const QJsonArray found = result.value(QStringLiteral("Data")).toArray();
+        if (found.isEmpty()) {
+            m_search->setText(kNoMatch);
+            // Cleared a moment later, unless the cashier has begun the next search.
+            QTimer::singleShot(800, this, [this] {
+                if (m_search->text() == kNoMatch)
+                    noProductTip();
+            });
+            return;
+        }
+        fill(found);
+        m_table->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    Common::banner(3, QStringLiteral("获取商品信息失败"), this);
+    qWarning().noquote() << "获取商品信息失败"
+                         << result.value(QStringLiteral("Message")).toString();
+}
+
+QString SelectProduct::queryProductByObj(QJsonObject request)
+{
+    const ServerReply reply =
+        HttpClient::post(QStringLiteral("Product/QueryProductByBarCode"),
+                         ServerRequest::make(request, ServerRequest::Session));
+    QJsonObject result;
+    if (reply.ok) {
+        QJsonArray list = reply.dataObject().value(QStringLiteral("ProductList")).toArray();
+        if (list.size() == 1) {
+            QJsonObject only = list.first().toObject();
+            only.insert(QStringLiteral("DiscountObj"),
+                        ProductRules::normalisedDiscountObj(
+                            only.value(QStringLiteral("DiscountObj")).toObject()));
+            list[0] = only;
+        }
+        result = QJsonObject{{QStringLiteral("Data"), list},
+                             {QStringLiteral("IsSuccess"), QStringLiteral("true")},
+                             {QStringLiteral("Message"), reply.message}};
+    } else {
+        qWarning().noquote() << "查询商品失败:" << reply.message;
+        result = QJsonObject{{QStringLiteral("IsSuccess"), QStringLiteral("false")},
+                             {QStringLiteral("Message"), reply.message}};
+    }
+    return StringUtil::QJsonToQString(result);
+}
+
+// ---- choosing
+
+void SelectProduct::tableDoubleClick(QModelIndex index)
+{
+    const int r = index.row();
+    if (m_done || m_model->index(r, Col::ProductId).data().toString().isEmpty() ||
+        r >= m_hits.size())
+        return;
+    const QJsonObject hit = m_hits.at(r).toObject();
+    // The stock as the server gave it, not as the list shows it.
+    const double stock = ProductRules::number(hit, QStringLiteral("CurStoreCount"));
+    if (ProductRules::outOfStock(m_mode, stock, m_negativeAllowed != 0)) {
+        Common::banner(2, QStringLiteral("库存不足，您可至后台开启负库存销售"), this);
+        m_table->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+
+    const ServerReply reply = HttpClient::post(
+        QStringLiteral("Product/QueryProductCanPointMain"),
+        ServerRequest::make(
+            {{QStringLiteral("ProductId"), m_model->index(r, Col::ProductId).data().toString()},
+             {QStringLiteral("UnitId"), m_model->index(r, Col::UnitId).data().toString()}},
+            ServerRequest::Session));
+    bool canPoint = false;
+    if (reply.ok)
+        canPoint = ProductRules::flag(reply.dataObject(), QStringLiteral("IsSupport"));
+    else
+        qWarning().noquote() << "查询商品是否支持积分失败:" + reply.message;
+
+    m_done = true;
     hide();
-    emit sendProductInfo(product);
+    emit sendProductInfo(ProductRules::productInfo(hit, canPoint));
     deleteLater();
 }
 
-void SelectProduct::cancel()
+void SelectProduct::on_addProduct_clicked()
 {
-    if (QWidget *opener = parentWidget()) {
-        if (auto *scan = opener->findChild<QLineEdit *>(QStringLiteral("scanBarcode")))
-            scan->setFocus(Qt::OtherFocusReason);
-    }
+    tableDoubleClick(m_table->currentIndex());
+}
+
+void SelectProduct::on_cancle_btn_clicked()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    const bool fromReturn =
+        parentWidget() != AppProperty::MainWin && m_mode == QLatin1String("salereturn");
+    OpenerInput::focus(this, fromReturn ? QStringLiteral("scanBarcodeOrBillNo")
+                                        : QStringLiteral("scanBarcode"));
     hide();
     deleteLater();
 }
+
+void SelectProduct::on_close_clicked()
+{
+    on_cancle_btn_clicked();
+}
+
+void SelectProduct::on_pb_Search_clicked()
+{
+    queryProduct(m_search->text().trimmed());
+}
+
+void SelectProduct::noProductTip()
+{
+    m_search->clear();
+}
+
+// ---- keys
 
 void SelectProduct::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        cancel();
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        confirmChoice();
-        break;
-    default:
-        break;
+    const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        on_cancle_btn_clicked();
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (m_cancel->hasFocus())
+            on_cancle_btn_clicked();
+        else if (m_search->hasFocus())
+            on_pb_Search_clicked();
+        else
+            on_addProduct_clicked();
     }
-    event->accept(); // the screen behind does not see the picker's keys
+    // The window below never sees the picker's keys.
+    event->accept();
+}
+
+bool SelectProduct::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    // Each move is complete here: passed on, the key would move the focus a second time
+    // (or the table's cursor with it).
+    if (key == Qt::Key_Tab && watched == m_table) {
+        m_add->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if ((key == Qt::Key_Tab || key == Qt::Key_Up) && watched == m_cancel) {
+        m_table->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (key == Qt::Key_Down && (watched == m_add || watched == m_cancel)) {
+        m_table->setFocus(Qt::TabFocusReason);
+        const int next = m_table->currentIndex().row() + 1;
+        if (next < m_model->rowCount())
+            m_table->setCurrentIndex(m_model->index(next, Col::BarCode));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SelectProduct::mousePressEvent(QMouseEvent *)
+{
+    // Clicks on the dark layer stay here.
 }

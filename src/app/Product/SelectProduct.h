@@ -1,16 +1,22 @@
 #pragma once
 
-// The product picker of the sale screen, kept minimal until the product windows are
-// built: the products a search found, in a table "productTableView" over its parent. A
-// double click, Enter or the confirm button emits the chosen product and closes the
-// picker; Escape or the close button close it and give the opener's "scanBarcode" the
-// focus.
+// The product picker: when a scan or a search text matches several products, the
+// opener lays this over itself with the matches. The cashier may search again inside
+// it and picks one row; the picker asks whether the product earns points, refuses in a
+// sale a product out of stock (unless the shop sells below zero), hands the product to
+// its opener with sendProductInfo and goes.
+
+#include "KeyBoard/tablemodelfactory.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QModelIndex>
 #include <QString>
 #include <QWidget>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QStandardItemModel;
 class QTableView;
 
@@ -19,30 +25,61 @@ class SelectProduct : public QWidget
     Q_OBJECT
 
 public:
-    // `products`: the product records of the query answer; `clientId`: the bound member
-    // (empty for a guest); `searchText`: what the cashier typed; `kind`: the caller,
-    // "sale" from the sale screen.
+    // `products`: the matches of the opener's product query; `clientId`: the member bound
+    // to the opener's bill (empty for a guest); `searchText`: what was searched for;
+    // `kind`: "sale" from the sale screen, "salereturn" from the return screen (which
+    // takes products whatever their stock).
     SelectProduct(const QJsonArray &products, const QString &clientId, const QString &searchText,
                   const QString &kind, QWidget *parent = nullptr);
+    ~SelectProduct() override;
+
+    // Tests: a pop-up style sheet path to use instead of the edition's.
+    static QString popupSheetOverride;
 
 signals:
-    // The chosen product, marked for its promotion to be looked up (QueryType 2): a list
-    // of several hits carries its promotions as the server sent them.
+    // Once, with the chosen product; the picker deletes itself afterwards.
     void sendProductInfo(QJsonObject product);
 
 public slots:
-    void confirmChoice();
-    void cancel();
+    void tableDoubleClick(QModelIndex index);
+    void on_addProduct_clicked();
+    void on_cancle_btn_clicked();
+    void on_close_clicked();
+    void on_pb_Search_clicked();
+    void noProductTip();
+    // Runs the product query of `request` and answers {IsSuccess: "true"/"false",
+    // Message, Data} as JSON text.
+    QString queryProductByObj(QJsonObject request);
+
+public:
+    // A search inside the picker for `key`.
+    void queryProduct(const QString &key);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    void choose(int row);
+    void buildForm();
+    void loadStyleSheet();
+    void setUpTable();
+    void fill(const QJsonArray &products);
 
-    QJsonArray m_products;
+    QJsonArray m_hits;
     QString m_clientId;
-    QString m_kind;
-    QTableView *m_table = nullptr;
+    QString m_searchText;
+    QString m_mode;
+    int m_negativeAllowed = 0;
+    bool m_done = false; // a product was handed over or the picker was closed
+    TableModelFactory m_factory;
     QStandardItemModel *m_model = nullptr;
+
+    QWidget *m_mainForm = nullptr;
+    QWidget *m_content = nullptr;
+    QLineEdit *m_search = nullptr;
+    QTableView *m_table = nullptr;
+    QLabel *m_count = nullptr;
+    QPushButton *m_add = nullptr;
+    QPushButton *m_cancel = nullptr;
 };

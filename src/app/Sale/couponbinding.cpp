@@ -70,7 +70,9 @@ Outcome bindCoupons(QStandardItemModel *model, SaleState &state, const QJsonArra
             set(model, row, Col::Price, amount(price));
             set(model, row, Col::DiscountRate, twoPlaces(rate));
             set(model, row, Col::AfterDiscountPrice, amount(after));
-            set(model, row, Col::Amount, amount(num(model, row, Col::Quantity) * after));
+            set(model, row, Col::Amount,
+                lineAmount(num(model, row, Col::Quantity), price,
+                           num(model, row, Col::DiscountRate), after));
             set(model, row, Col::hidePrice, amount(price));
             set(model, row, Col::hideDiscountRate, amount(shownRate));
             set(model, row, Col::hideRemark, shownRemark);

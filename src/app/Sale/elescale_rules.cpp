@@ -137,6 +137,10 @@ QJsonObject completeProduct(QJsonObject product, const ScaleLabel &label, int co
     product.insert(QStringLiteral("isScaleProduct"), label.isScaleProduct);
     product.insert(QStringLiteral("ProductPrice"), label.productAmt);
     product.insert(QStringLiteral("ProductWeight"), quantity(label, price, countPlace));
+    // A count worked out from the label's amount is rounded; the line charges the
+    // amount the label says all the same.
+    if (countsByAmount(label) && price > 0)
+        product.insert(QStringLiteral("ScaleAmt"), label.productAmt);
     const double linePrice = scaleUnitPrice(label, price);
     if (linePrice != price)
         product.insert(QStringLiteral("ProductSalePrice"), linePrice);

@@ -53,7 +53,8 @@ double scaleUnitPrice(const ScaleLabel &label, double unitPrice);
 
 // The product of an exact label match, completed for the bill: isScaleProduct, the
 // label's amount as ProductPrice, and as ProductWeight the quantity above (with
-// ProductSalePrice taken from the label when the product has no price).
+// ProductSalePrice taken from the label when the product has no price). A quantity worked
+// out from the label's amount comes with ScaleAmt, the amount the line charges.
 QJsonObject completeProduct(QJsonObject product, const ScaleLabel &label, int countPlace);
 QJsonObject completeProduct(const QJsonObject &product, const ScaleLabel &label);
 

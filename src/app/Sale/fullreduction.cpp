@@ -45,8 +45,11 @@ double countedAmount(const QAbstractItemModel *model, const SaleState &state, in
 {
     const bool discounted = !state.memberBound() || state.isAllowMemberFold != 0 ||
                             text(model, row, Col::Remark).contains(QStringLiteral("有改动"));
-    return num(model, row, Col::Quantity) *
-           num(model, row, discounted ? Col::AfterDiscountPrice : Col::Price);
+    const double price = listPrice(model, row);
+    if (!discounted)
+        return num(model, row, Col::Quantity) * price;
+    return num(model, row, Col::Quantity) * lineUnitPrice(price, num(model, row, Col::DiscountRate),
+                                                          num(model, row, Col::AfterDiscountPrice));
 }
 
 // Full-reduction lines grouped by activity, in order of first appearance. Lines without
@@ -148,14 +151,14 @@ bool hasClientPrice(const QAbstractItemModel *model, int row)
 void repriceLines(QStandardItemModel *model, const SaleState &state)
 {
     for (int row = 0; row < state.saleRowCount; ++row) {
-        const double price = num(model, row, Col::Price);
+        const double price = listPrice(model, row);
         const double rate = num(model, row, Col::DiscountRate);
         double after = num(model, row, Col::AfterDiscountPrice);
-        if (price != 0 && std::fabs(after / price * 100 - rate) >= 0.005 + 1e-9) {
+        if (lineUnitPrice(price, rate, after) != after) {
             after = Common::roundTo(rate * price / 100, 2);
             set(model, row, Col::AfterDiscountPrice, amount(after));
         }
-        const double subtotal = after * num(model, row, Col::Quantity);
+        const double subtotal = lineUnitPrice(price, rate, after) * num(model, row, Col::Quantity);
         // An amount of two decimals within half a cent of the subtotal is its rounding:
         // most lines are unchanged, and formatting is the dearest step of a long bill.
         const QString shown = text(model, row, Col::Amount);

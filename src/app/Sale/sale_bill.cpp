@@ -100,6 +100,15 @@ void Sale::saveBill(QJsonObject result)
         sale = getNeedSaveData();
         if (sale.value(QStringLiteral("ProductList")).toArray().isEmpty())
             return;
+        // What was collected is what the record says is due (before the checkout's
+        // rounding): a settlement of another amount is never saved.
+        if (!SaleBill::settlementMatches(sale, Json::number(result, QStringLiteral("FAReceAmt")),
+                                         fractionAmt)) {
+            qWarning().noquote() << "结算金额与单据不符" << compact(result);
+            Common::banner(3, QStringLiteral("结算金额与单据不符，请重新结算"), this);
+            ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+            return;
+        }
         sale.insert(QStringLiteral("ClientType"), 2);
         for (const char *key :
              {"FAReceAmt", "ReceAmt", "CashAmt", "BankAmt", "PreAmt", "AlipayAmt"})
@@ -361,10 +370,14 @@ void Sale::on_checkoutButton_clicked()
     }
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
     makeInfo(7, QJsonObject{{QStringLiteral("type"), 7}});
-    const QJsonObject input = CheckoutHandoff::buildInput(state, outcome.activityIds);
-    // Not handed over: the record is built for what it does to the screen (the point
-    // rule read again, an empty rate shown as 100).
+    // The record is not handed over; it is built first for what it does to the screen:
+    // the point rule read again, and an empty or zero rate shown as the 100 it is saved
+    // as. The checkout then opens at the amount due that the saved record will carry.
     getNeedSaveData();
+    const CheckoutHandoff::SaleScreenState shown = CheckoutHandoff::readSaleScreen(this);
+    state.fareceAmtText = shown.fareceAmtText;
+    state.discountText = shown.discountText;
+    const QJsonObject input = CheckoutHandoff::buildInput(state, outcome.activityIds);
     checkoutWin = Checkout::openOver(input, this);
 }
 

@@ -100,7 +100,7 @@ void Sale::tableDoubleClick(QModelIndex index)
         {QStringLiteral("MainUnitName"), cell(saleModel, row, Col::MainUnitName)},
         {QStringLiteral("UnitName"), cell(saleModel, row, Col::UnitName)},
         {QStringLiteral("Count"), cell(saleModel, row, Col::Quantity)},
-        {QStringLiteral("ProductSalePrice"), cellNumber(saleModel, row, Col::Price)},
+        {QStringLiteral("ProductSalePrice"), SalePricing::lineListPrice(saleModel, row)},
         {QStringLiteral("Discount"), cell(saleModel, row, Col::DiscountRate)},
         {QStringLiteral("AfterDiscountAmt"), cell(saleModel, row, Col::AfterDiscountPrice)},
         {QStringLiteral("TotalAmt"), cell(saleModel, row, Col::Amount)},

@@ -7,6 +7,7 @@
 
 #include "LockScreen.h"
 #include "Print/print.h"
+#include "Product/queryproduct.h"
 #include "Sale/shortcutkeys.h"
 #include "Shift/usershift.h"
 #include "newwizardform.h"
@@ -326,8 +327,12 @@ void Sale::on_addClient_clicked()
 
 void Sale::on_queryProduct_clicked()
 {
-    if (mayOpen(AppProperty::QueryProduct))
-        openWindow(QStringLiteral("queryproduct"));
+    if (!mayOpen(AppProperty::QueryProduct))
+        return;
+    auto *window = new queryproduct(this);
+    window->show();
+    window->raise();
+    window->setFocus(Qt::OtherFocusReason);
 }
 
 void Sale::on_querySale_clicked()

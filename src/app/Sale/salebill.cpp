@@ -2,6 +2,7 @@
 
 #include "KeyBoard/tablemodelfactory.h"
 
+#include "AppProperty.h"
 #include "Common.h"
 
 #include <QAbstractItemModel>
@@ -181,6 +182,16 @@ QJsonObject build(const QAbstractItemModel *model, int rowCount, const Screen &s
     }
     bill.insert(QStringLiteral("ProductList"), lines);
     return bill;
+}
+
+bool settlementMatches(const QJsonObject &bill, double faReceAmt, double fractionAmt)
+{
+    double due = 0;
+    for (const QJsonValue &v : bill.value(QStringLiteral("ProductList")).toArray())
+        due += v.toObject().value(QStringLiteral("AfterAmt")).toDouble();
+    const int digits = qMax(0, AppProperty::PriceDecimalDigits);
+    return Common::formatNumberByDigit(due, digits) ==
+           Common::formatNumberByDigit(faReceAmt - fractionAmt, digits);
 }
 
 } // namespace SaleBill

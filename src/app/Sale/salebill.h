@@ -44,6 +44,11 @@ struct Screen
 QJsonObject build(const QAbstractItemModel *model, int rowCount, const Screen &screen,
                   QJsonObject *balance = nullptr);
 
+// Whether a settlement agrees with the record: what the checkout collected before its
+// rounding (`faReceAmt` less `fractionAmt`) is the sum of the lines' AfterAmt, as far as
+// the shop's price decimals show it.
+bool settlementMatches(const QJsonObject &bill, double faReceAmt, double fractionAmt);
+
 // A cell's text read as a number; anything that is not a number reads as 0.
 double number(const QString &text);
 // A money figure as the program shows it: formatted with two decimals and read back.

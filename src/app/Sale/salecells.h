@@ -33,6 +33,14 @@ QString text(const QAbstractItemModel *model, int row, int column);
 double num(const QAbstractItemModel *model, int row, int column);
 bool flag(const QAbstractItemModel *model, int row, int column); // "1" or "true"
 
+// The list price behind the one a line shows: a scale label's amount over its count
+// (kept under ExactPriceRole while the price shown is the one it was kept with), else the
+// price shown.
+constexpr int ExactPriceRole = Qt::UserRole + 1;
+double listPrice(const QAbstractItemModel *model, int row);
+// Shows `shownPrice` and keeps `price` behind it, to the fraction of a cent.
+void setExactPrice(QStandardItemModel *model, int row, double shownPrice, double price);
+
 // A plain write of a cell (no recalculation).
 void set(QStandardItemModel *model, int row, int column, const QString &value);
 

@@ -1,4 +1,5 @@
 #include "Sale/saleeditproduct.h"
+#include "Sale/salepricing.h"
 
 #include "KeyBoard/keyboard.h"
 
@@ -111,7 +112,12 @@ void SaleEditRules::setText(Field f, const QString &text, Field focus)
 
 void SaleEditRules::calAmt(Field focus)
 {
-    const double p = number(m_texts[SalePrice]);
+    // The line's own list price when the field shows it (a scale label's price runs to
+    // fractions of a cent); the price field cannot be typed into.
+    const double recordPrice = Json::number(m_record, QStringLiteral("ProductSalePrice"));
+    const double p = Common::formatNumber(recordPrice) == m_texts[SalePrice].trimmed()
+                         ? recordPrice
+                         : number(m_texts[SalePrice]);
     const double d = number(m_texts[Discount]);
     const double a = number(m_texts[AfterDiscountPrice]);
     const double n = number(m_texts[Count]);
@@ -130,7 +136,6 @@ void SaleEditRules::calAmt(Field focus)
     } else if (p != 0 && focus == Discount) {
         unit = p * d / 100;
     }
-    const double subtotal = unit * n;
     if (focus != AfterDiscountPrice) {
         if (capped && original < unit) {
             setText(AfterDiscountPrice, Common::formatNumber(original), focus);
@@ -140,7 +145,11 @@ void SaleEditRules::calAmt(Field focus)
         }
         setText(AfterDiscountPrice, Common::formatNumber(unit), focus);
     }
-    setText(TotalAmt, Common::formatNumber(subtotal), focus);
+    // Priced as the line will price itself, from what the fields now show.
+    setText(TotalAmt,
+            SalePricing::lineAmount(n, p, number(m_texts[Discount]),
+                                    number(m_texts[AfterDiscountPrice])),
+            focus);
 }
 
 QString SaleEditRules::cappedText(Field f, const QString &text)

@@ -120,6 +120,10 @@ int organizeData(QStandardItemModel *model, SaleState &state, QJsonObject produc
             : amount(price * rate / 100);
     const double after = afterText.toDouble();
     const double count = Json::number(product, QStringLiteral("Count"));
+    // A scale label's line charges the label's amount: its list price runs to fractions
+    // of a cent behind the one shown.
+    const double scaleAmt = Json::number(product, QStringLiteral("ScaleAmt"));
+    const double list = scaleAmt > 0 && count > 0 ? scaleAmt / count : price;
     const QString barCode = Json::text(product, QStringLiteral("BarCode"));
     const int favType = jInt(product, QStringLiteral("FavType"));
     const QString activityId = Json::text(product, QStringLiteral("ActivityId"));
@@ -133,13 +137,15 @@ int organizeData(QStandardItemModel *model, SaleState &state, QJsonObject produc
     set(model, row, Col::Unit, Json::text(product, QStringLiteral("UnitName")));
     set(model, row, Col::Quantity, countText(count));
     set(model, row, Col::Price, amount(price));
+    if (list != price)
+        setExactPrice(model, row, price, list);
     set(model, row, Col::hidePrice, hidePrice);
     set(model, row, Col::hideDiscountRate, hideRate);
     set(model, row, Col::hideRemark, hideRemark);
     set(model, row, Col::DiscountRate, twoPlaces(rate));
     set(model, row, Col::AfterDiscountPrice, afterText);
-    // The subtotal multiplies the unit price as the line shows it.
-    set(model, row, Col::Amount, amount(count * after));
+    set(model, row, Col::Amount,
+        lineAmount(count, list, num(model, row, Col::DiscountRate), after));
     set(model, row, Col::Remark, remark);
     set(model, row, Col::ProductId, Json::text(product, QStringLiteral("ProductId")));
     set(model, row, Col::UnitId, Json::text(product, QStringLiteral("UnitId")));
@@ -209,7 +215,13 @@ Outcome addProduct(QStandardItemModel *model, SaleState &state, QJsonObject prod
 
     if (row >= 0) {
         product.insert(QStringLiteral("FavType"), static_cast<int>(num(model, row, Col::FavType)));
-        edit(model, state, row, Col::Quantity, countText(num(model, row, Col::Quantity) + adding));
+        const double before = num(model, row, Col::Quantity);
+        const double scaleAmt = Json::number(product, QStringLiteral("ScaleAmt"));
+        // Another label of the product: the line charges what the labels say together.
+        if (scaleAmt > 0 && before + adding > 0)
+            setExactPrice(model, row, num(model, row, Col::Price),
+                          (before * listPrice(model, row) + scaleAmt) / (before + adding));
+        edit(model, state, row, Col::Quantity, countText(before + adding));
         judgeFullReduProduct(model, state);
         out.currentRow = row;
     } else {

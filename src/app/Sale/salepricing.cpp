@@ -46,6 +46,19 @@ void SaleState::clearBill()
     giftLineMap.clear();
 }
 
+double lineUnitPrice(double listPrice, double rate, double afterPrice)
+{
+    if (listPrice == 0 ||
+        Common::formatNumber(afterPrice / listPrice * 100) == Common::formatNumberByDigit(rate, 2))
+        return afterPrice;
+    return listPrice * rate / 100;
+}
+
+QString lineAmount(double count, double listPrice, double rate, double afterPrice)
+{
+    return Common::formatNumber(count * lineUnitPrice(listPrice, rate, afterPrice));
+}
+
 bool isBusy(const QAbstractItemModel *model)
 {
     return model && model->property(kBusyProperty).toInt() > 0;
@@ -59,6 +72,11 @@ QString cellText(const QAbstractItemModel *model, int row, int column)
 double cellNumber(const QAbstractItemModel *model, int row, int column)
 {
     return detail::num(model, row, column);
+}
+
+double lineListPrice(const QAbstractItemModel *model, int row)
+{
+    return detail::listPrice(model, row);
 }
 
 namespace detail {
@@ -88,6 +106,28 @@ double num(const QAbstractItemModel *model, int row, int column)
     bool ok = false;
     const double value = text(model, row, column).trimmed().toDouble(&ok);
     return ok && std::isfinite(value) ? value : 0;
+}
+
+double listPrice(const QAbstractItemModel *model, int row)
+{
+    const QString shown = text(model, row, Col::Price);
+    const QModelIndex cell = model ? model->index(row, Col::Price) : QModelIndex();
+    // Kept only while the price shown is the one it was kept with: a price written
+    // since then is the line's price.
+    const QVariant exact = cell.data(ExactPriceRole);
+    if (exact.isValid() && !shown.isEmpty() && cell.data(ExactPriceRole + 1).toString() == shown)
+        return exact.toDouble();
+    return num(model, row, Col::Price);
+}
+
+void setExactPrice(QStandardItemModel *model, int row, double shownPrice, double price)
+{
+    const QString shown = amount(shownPrice);
+    set(model, row, Col::Price, shown);
+    if (QStandardItem *item = model->item(row, Col::Price)) {
+        item->setData(price, ExactPriceRole);
+        item->setData(shown, ExactPriceRole + 1);
+    }
 }
 
 bool flag(const QAbstractItemModel *model, int row, int column)
@@ -181,18 +221,18 @@ bool recalcLine(QStandardItemModel *model, const SaleState &state, int row, int 
         return false;
 
     const double count = num(model, row, Col::Quantity);
-    const double price = num(model, row, Col::Price);
+    const double price = listPrice(model, row);
     double after = num(model, row, Col::AfterDiscountPrice);
     if (column == Col::AfterDiscountPrice) {
         if (price != 0)
             set(model, row, Col::DiscountRate, amount(after / price * 100));
     } else if (column == Col::DiscountRate) {
-        // The subtotal multiplies the unit price as the line shows it.
         after = Common::roundTo(num(model, row, Col::DiscountRate) * price / 100, 2);
         if (row < state.saleRowCount)
             set(model, row, Col::AfterDiscountPrice, amount(after));
     }
-    set(model, row, Col::Amount, amount(after * count));
+    set(model, row, Col::Amount,
+        lineAmount(count, price, num(model, row, Col::DiscountRate), after));
 
     // The mark tells a price changed by hand; a new count changes no price.
     if (column == Col::Quantity || row == state.saleRowCount)
@@ -228,7 +268,7 @@ QString foldedMark(double memberRate, double activityRate)
 void giveMemberPrice(QStandardItemModel *model, const SaleState &state, int row)
 {
     const double clientPrice = num(model, row, Col::ClientPrice);
-    const double price = num(model, row, Col::Price);
+    const double price = listPrice(model, row);
     edit(model, state, row, Col::AfterDiscountPrice, amount(clientPrice));
     if (price != 0)
         edit(model, state, row, Col::DiscountRate, amount(clientPrice / price * 100));
@@ -370,6 +410,10 @@ Outcome discountChange(QStandardItemModel *model, SaleState &state, const QStrin
     if (state.saleRowCount > 0 && state.memberBound()) {
         out.totals.pointsChanged = true;
         out.totals.integral = calBillPoints(model, state);
+    } else if (state.saleRowCount == 0) {
+        // An empty bill earns nothing: the last bill's points do not stay behind.
+        out.totals.pointsChanged = true;
+        out.totals.integral.clear();
     }
     out.applied = true;
     return out;

@@ -105,7 +105,7 @@ struct BillTotals
     QString totalAmt;           // the sum of the subtotals
     QString totalCount;         // the sum of the quantities, with AppProperty::CountPlace decimals
     QString fareceAmt;          // the amount due: total less the reduction and the bill discount
-    bool pointsChanged = false; // false: leave `integral` as it is (no member)
+    bool pointsChanged = false; // false: leave `integral` as it is (a guest's lines)
     QString integral;
     double fullReduAmt = 0;
     QString reductionBadge; // "已减20.00元" while a reduction is in force, else empty
@@ -121,6 +121,17 @@ struct Outcome
     bool billEmptied = false; // the last line went (removeLine)
 };
 
+// ---- one line's price: the one rule the lines, the cell edits, every pass and the line
+// editor price a line by, so that they agree to the cent.
+
+// The unit price a line charges. The after-discount price shown sets it when the rate
+// shown is the one that price gives against the list price (a price typed by hand, a
+// member or special price); otherwise the shown price is only the rounding of the list
+// price at the rate, and the rate sets it: 9.99 at 33 % is 3.2967, shown as 3.30.
+double lineUnitPrice(double listPrice, double rate, double afterPrice);
+// A line's subtotal in the amount format: the count times lineUnitPrice, rounded once.
+QString lineAmount(double count, double listPrice, double rate, double afterPrice);
+
 // ---- the model
 
 // True while one of the functions here writes `model`.
@@ -129,6 +140,8 @@ bool isBusy(const QAbstractItemModel *model);
 QString cellText(const QAbstractItemModel *model, int row, int column);
 // A cell read as a number; text that is not a number reads 0.
 double cellNumber(const QAbstractItemModel *model, int row, int column);
+// A line's list price to the fraction of a cent (a scale label's), else the one shown.
+double lineListPrice(const QAbstractItemModel *model, int row);
 
 // Rewrites the "序号" column: 1 .. saleRowCount.
 void renumberRows(QStandardItemModel *model, const SaleState &state);

@@ -1,0 +1,205 @@
+#include "Product/productrules.h"
+
+#include "Common.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace ProductRules {
+
+namespace {
+
+// A value the server may send as a number or as the number's text.
+double numeric(const QJsonValue &v, bool *ok = nullptr)
+{
+    bool read = v.isDouble();
+    double x = v.toDouble();
+    if (v.isString())
+        x = v.toString().trimmed().toDouble(&read);
+    if (ok)
+        *ok = read;
+    return read ? x : 0;
+}
+
+// Every digit a stock or price may carry, without trailing zeros.
+QString plain(double x)
+{
+    return Common::complexRound(Common::formatNumberByDigit(x, 6));
+}
+
+} // namespace
+
+QString text(const QJsonObject &o, const QString &key)
+{
+    const QJsonValue v = o.value(key);
+    return v.isString() ? v.toString() : QString();
+}
+
+double number(const QJsonObject &o, const QString &key)
+{
+    const QJsonValue v = o.value(key);
+    return v.isDouble() ? v.toDouble() : 0;
+}
+
+bool flag(const QJsonObject &o, const QString &key)
+{
+    return o.value(key) == QJsonValue(true);
+}
+
+QString shown(const QJsonValue &v)
+{
+    if (v.isString())
+        return v.toString();
+    return v.isDouble() ? plain(v.toDouble()) : QString();
+}
+
+int pageCount(int count, int pageSize)
+{
+    if (count <= 0 || pageSize <= 0)
+        return 0;
+    return count / pageSize + (count % pageSize ? 1 : 0);
+}
+
+int countOf(const QJsonValue &v)
+{
+    const double x = numeric(v);
+    return x > 0 ? static_cast<int>(x) : 0;
+}
+
+QJsonObject browserRecord(const QJsonObject &r)
+{
+    const QJsonValue price = r.value(QStringLiteral("productsaleprice"));
+    const QJsonValue state = r.value(QStringLiteral("productstate"));
+    const bool wholeState = state.isDouble() && std::floor(state.toDouble()) == state.toDouble();
+    return QJsonObject{
+        {QStringLiteral("BarCode"), r.value(QStringLiteral("barcode"))},
+        {QStringLiteral("ClassId"), r.value(QStringLiteral("classid"))},
+        {QStringLiteral("CurStoreCount"), r.value(QStringLiteral("stockcount"))},
+        {QStringLiteral("IsAllowDiscount"), r.value(QStringLiteral("isAllowDiscount"))},
+        {QStringLiteral("IsAllowPoints"), r.value(QStringLiteral("isallowpoints"))},
+        {QStringLiteral("ProductId"), r.value(QStringLiteral("productid"))},
+        {QStringLiteral("ProductName"), r.value(QStringLiteral("productname"))},
+        {QStringLiteral("ProductSalePrice"), plain(numeric(price))},
+        {QStringLiteral("ProductState"),
+         wholeState ? QString::number(static_cast<qint64>(state.toDouble())) : QStringLiteral("0")},
+        {QStringLiteral("UnitId"), r.value(QStringLiteral("unitid"))},
+        {QStringLiteral("UnitId1"), r.value(QStringLiteral("unitid1"))},
+        {QStringLiteral("UnitName"), r.value(QStringLiteral("unitname"))},
+        {QStringLiteral("UnitName1"), r.value(QStringLiteral("unitname1"))},
+        {QStringLiteral("UnitRatio"), r.value(QStringLiteral("unitratio"))},
+    };
+}
+
+bool isActive(const QJsonObject &record)
+{
+    return record.value(QStringLiteral("ProductState")).toString() == QLatin1String("1");
+}
+
+QString markText(const QJsonValue &v)
+{
+    return v.isString() ? v.toString() : QString();
+}
+
+QString trimmedStock(double stock)
+{
+    return Common::complexRound(Common::formatNumberByDigit(stock, 2));
+}
+
+double unitRatio(const QJsonValue &ratio)
+{
+    return numeric(ratio);
+}
+
+QString unitStockText(double mainStock, double ratio, const QString &mainUnit,
+                      const QString &chosenUnit)
+{
+    if (ratio <= 1)
+        return trimmedStock(mainStock);
+    // Whole main units split into whole second units; what is left of them and of the
+    // last main unit stays in main units. Every part keeps the stock's sign.
+    const double whole = std::trunc(mainStock);
+    const double fraction = mainStock - whole;
+    const qint64 boxes = static_cast<qint64>(std::trunc(whole / ratio));
+    const double rest = fraction + (whole - static_cast<double>(boxes) * ratio);
+    const QString restText = plain(rest);
+    if (restText == QLatin1String("0"))
+        return QString::number(boxes) + chosenUnit;
+    if (boxes == 0)
+        return restText + mainUnit;
+    return QString::number(boxes) + chosenUnit + restText + mainUnit;
+}
+
+QString matchCountText(int count)
+{
+    return count >= 50 ? QStringLiteral("50+") : QString::number(count);
+}
+
+bool outOfStock(const QString &mode, double stock, bool negativeAllowed)
+{
+    return mode == QLatin1String("sale") && stock <= 0 && !negativeAllowed;
+}
+
+QString pickerStockText(const QJsonObject &hit)
+{
+    const QString mainUnit = text(hit, QStringLiteral("MainUnitName"));
+    const double stock = number(hit, QStringLiteral("CurStoreCount"));
+    if (mainUnit.isEmpty())
+        return trimmedStock(stock);
+    // The stock is counted in the main unit; a hit sold by a larger unit is told in both.
+    return Common::UnitMod(stock, number(hit, QStringLiteral("UnitRatio")), mainUnit,
+                           text(hit, QStringLiteral("UnitName")));
+}
+
+QJsonObject searchRequest(const QString &key, const QString &clientId)
+{
+    return QJsonObject{{QStringLiteral("BarCode"), key},
+                       {QStringLiteral("ClientId"), clientId},
+                       {QStringLiteral("Type"), QStringLiteral("1")},
+                       {QStringLiteral("SearchKey"), key}};
+}
+
+QJsonObject normalisedDiscountObj(const QJsonObject &d)
+{
+    QJsonObject out;
+    const auto has = [&d](const char *key) { return d.contains(QLatin1String(key)); };
+    if (has("Type"))
+        out.insert(QStringLiteral("Type"),
+                   static_cast<int>(numeric(d.value(QStringLiteral("Type")))));
+    if (has("IsAllowDiscount"))
+        out.insert(QStringLiteral("IsAllowDiscount"), flag(d, QStringLiteral("IsAllowDiscount")));
+    for (const char *key :
+         {"DiscountRate", "ProductPrice", "ActivityIsEffect", "isHaveClientPrice"}) {
+        if (has(key))
+            out.insert(QLatin1String(key), numeric(d.value(QLatin1String(key))));
+    }
+    if (has("ActivityId"))
+        out.insert(QStringLiteral("ActivityId"), text(d, QStringLiteral("ActivityId")));
+    if (has("isBindCoupon"))
+        out.insert(QStringLiteral("isBindCoupon"), flag(d, QStringLiteral("isBindCoupon")));
+    return out;
+}
+
+QJsonObject productInfo(const QJsonObject &hit, bool canPoint)
+{
+    const auto textOf = [&hit](const char *key) { return text(hit, QLatin1String(key)); };
+    const auto numberOf = [&hit](const char *key) { return number(hit, QLatin1String(key)); };
+    return QJsonObject{
+        {QStringLiteral("ProductId"), textOf("ProductId")},
+        {QStringLiteral("UnitId"), textOf("UnitId")},
+        {QStringLiteral("UnitName"), textOf("UnitName")},
+        {QStringLiteral("UnitRatio"), numberOf("UnitRatio")},
+        {QStringLiteral("MainUnitName"), textOf("MainUnitName")},
+        {QStringLiteral("MainUnitId"), textOf("MainUnitId")},
+        {QStringLiteral("BarCode"), textOf("BarCode")},
+        {QStringLiteral("ProductName"), textOf("ProductName")},
+        {QStringLiteral("ProductSalePrice"), numberOf("ProductSalePrice")},
+        {QStringLiteral("CurStoreCount"), numberOf("CurStoreCount")},
+        {QStringLiteral("Discount"), QString()},
+        {QStringLiteral("ProductRemark"), QString()},
+        {QStringLiteral("QueryType"), 2},
+        {QStringLiteral("CanPoint"), canPoint},
+    };
+}
+
+} // namespace ProductRules

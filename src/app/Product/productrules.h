@@ -1,0 +1,83 @@
+#pragma once
+
+// Rules of the two product windows that need no screen: how the product browser's
+// reply rows become table texts, how a stock reads in a product's second unit, the
+// pages of a list, and what the product picker hands its opener.
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+namespace ProductRules {
+
+// ---- readers of the server's product records. They take a value only when it has the
+// JSON type the record promises: a number that is not a JSON number reads 0, a text that
+// is not a JSON text reads "", a flag that is not JSON true reads false.
+QString text(const QJsonObject &o, const QString &key);
+double number(const QJsonObject &o, const QString &key);
+bool flag(const QJsonObject &o, const QString &key);
+// A value shown in a cell: a text as it is, a number with its digits, anything else "".
+QString shown(const QJsonValue &v);
+
+// ---- the product browser
+
+constexpr int PageSize = 12;
+
+// Pages for `count` matching products: 25 gives 3, 24 gives 2, 0 gives 0.
+int pageCount(int count, int pageSize = PageSize);
+
+// The number of matching products a list reply gives under "CountObj": a JSON number or
+// a numeric text; 0 when absent or unreadable.
+int countOf(const QJsonValue &v);
+
+// One row of the browser's reply (lower-case keys) as the window's record (the keys the
+// window reads): ids, names and units copied, the price as its decimal text, the state
+// as "1" or "0" (anything but a whole number reads "0").
+QJsonObject browserRecord(const QJsonObject &replyRow);
+
+// A product row shows its state: only "1" is an active product.
+bool isActive(const QJsonObject &record);
+
+// A discount or points mark of the browser's reply: a text shows as it came, anything
+// else shows nothing.
+QString markText(const QJsonValue &v);
+
+// A stock without needless decimals: 12 for 12.00, 12.5 for 12.50, 12.05 kept.
+QString trimmedStock(double stock);
+
+// How many main units one second unit holds, given as a number or as a numeric text;
+// 0 when the record has none.
+double unitRatio(const QJsonValue &ratio);
+
+// The stock (`mainStock` in main units) told in the chosen unit. With a ratio above 1
+// it is split into whole second units and a rest in main units, each part truncated
+// toward zero (27 with 12 gives "2箱3个", -27 gives "-2箱-3个"); with a ratio of 1 or
+// less it is the bare number ("27.5").
+QString unitStockText(double mainStock, double ratio, const QString &mainUnit,
+                      const QString &chosenUnit);
+
+// ---- the product picker
+
+// The matches a picker shows above its list: the count, or "50+" from 50 on.
+QString matchCountText(int count);
+
+// A product the picker must refuse in the sale mode: nothing in stock and the shop sells
+// no stock it does not have. A return takes anything.
+bool outOfStock(const QString &mode, double stock, bool negativeAllowed);
+
+// The stock text of the picker's list: in the product's units when it has a main unit
+// other than the one sold, else the number without needless decimals.
+QString pickerStockText(const QJsonObject &hit);
+
+// The search request of the picker for `key` (already trimmed).
+QJsonObject searchRequest(const QString &key, const QString &clientId);
+
+// A found product's promotion, reduced to the keys the sale screen prices with, each with
+// the type it is read in; keys the server left out stay out.
+QJsonObject normalisedDiscountObj(const QJsonObject &discountObj);
+
+// The record a picker emits for the hit it was asked for: 14 keys, the price and the
+// stock exactly as the server gave them.
+QJsonObject productInfo(const QJsonObject &hit, bool canPoint);
+
+} // namespace ProductRules
