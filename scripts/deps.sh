@@ -10,6 +10,7 @@ packages=(
   libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev
   libzint-dev libx11-dev
   fonts-noto-cjk librsvg2-bin xvfb xauth
+  libcups2-dev cups cups-bsd socat
 )
 missing=()
 for p in "${packages[@]}"; do

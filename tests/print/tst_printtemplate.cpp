@@ -1,5 +1,5 @@
 // The shop's own receipt templates from the back office ("Print/GetPrintTemplate"), the
-// fall-back to the built-in files, and the print stand-in rendering what it records.
+// fall-back to the built-in files, and the print thread rendering every job it is given.
 
 #include "AppProperty.h"
 #include "BackOfficeFixture.h"
@@ -28,7 +28,7 @@ private slots:
     void fallsBackToTheBuiltInFile_data();
     void fallsBackToTheBuiltInFile();
     void askedFromAnotherThread();
-    void standInRendersEveryJob();
+    void printThreadRendersEveryJob();
 
 private:
     ReceiptSession session() const;
@@ -185,7 +185,7 @@ void TestPrintTemplate::askedFromAnotherThread()
     QCOMPARE(t.bottomTitle, QStringLiteral("多谢惠顾  欢迎下次再次光临"));
 }
 
-void TestPrintTemplate::standInRendersEveryJob()
+void TestPrintTemplate::printThreadRendersEveryJob()
 {
     // A sale receipt followed by its coupon, as the sale screen hands them over.
     Print print;
@@ -210,7 +210,7 @@ void TestPrintTemplate::standInRendersEveryJob()
     print.setPrintMode(2);
     print.start();
     QCOMPARE(print.runs().size(), 2);
-    QVERIFY(print.runs().last().rendered);
+    QTRY_VERIFY(print.runs().last().rendered);
     QVERIFY(print.runs().last().receipts.isEmpty());
     QCOMPARE(fx->office().requests(QStringLiteral("Print/GetPrintTemplate")).size(), 1);
 }

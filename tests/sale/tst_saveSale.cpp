@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <memory>
@@ -230,10 +231,17 @@ void TestSaveSale::cashSaleFromScreenToBackOffice()
     QTRY_VERIFY(printer()->runs().first().rendered);
     const QString printed = printer()->runs().first().receipts.value(0).text;
     QVERIFY2(printed.contains(QStringLiteral("购物小票")), qPrintable(printed));
-    QVERIFY(printed.contains(QStringLiteral("单号：") + stored.value(QStringLiteral("SaleNo")).toString()));
+    QVERIFY(printed.contains(QStringLiteral("单号：") +
+                             stored.value(QStringLiteral("SaleNo")).toString()));
     QVERIFY(printed.contains(QStringLiteral("优惠：5.00\r\n")));
     QVERIFY(printed.contains(QStringLiteral("现金：50.00\r\n")));
     QVERIFY(printed.contains(QStringLiteral("找零：19.50\r\n")));
+    // Out of the USB printer: the receipt, the cut, the drawer.
+    const QByteArray usb = fx->printers().usbBytes();
+    QVERIFY(usb.startsWith(QByteArray::fromHex("0d1b401b40")));
+    QVERIFY(usb.contains(QTextCodec::codecForName("GBK")->fromUnicode(
+        QStringLiteral("单号：") + stored.value(QStringLiteral("SaleNo")).toString())));
+    QVERIFY(usb.endsWith(QByteArray::fromHex("0d1b401b40 1d564100 0d1b401b40 1b70003cff")));
 
     // An empty bill, ready for the next customer.
     QCOMPARE(sale->saleRowCount, 0);
@@ -365,9 +373,13 @@ void TestSaveSale::noPrinterLeavesTheSaleSaved()
 {
     open();
     putLines(sale.get(), kBill);
-    Print::setPrinterPresent(false);
+    fx->printers().removeAll();
     sale->saveBill(cashResult(35.5, 50));
+    QTRY_VERIFY(printer()->isFinished() && printer()->runs().last().rendered);
     QTRY_VERIFY(prompter->saw(QStringLiteral("未找到打印机")));
+    // Once for the run, not once for the text, the cut and the drawer.
+    QTest::qWait(100);
+    QCOMPARE(prompter->texts(Prompter::Alert).count(QStringLiteral("未找到打印机")), 1);
     QVERIFY(prompter->saw(QStringLiteral("销售成功")));
     QCOMPARE(storedSales(*fx), 3);
     QCOMPARE(sale->saleRowCount, 0);

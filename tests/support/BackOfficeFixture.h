@@ -1,13 +1,14 @@
 #pragma once
 
+#include "PrinterSandbox.h"
 #include "backoffice.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-// A running back office on a free port with the till pointed at it, and a fresh home
-// folder. One per test case or per suite; the destructor stops the server and puts the
-// layer's globals back.
+// A running back office on a free port with the till pointed at it, a fresh home folder
+// and one USB receipt printer (a file, see PrinterSandbox). One per test case or per
+// suite; the destructor stops the server and puts the layer's globals back.
 class BackOfficeFixture
 {
 public:
@@ -17,6 +18,7 @@ public:
     backoffice::BackOffice &office() { return m_office; }
     backoffice::BackOffice *operator->() { return &m_office; }
     QString home() const { return m_home.path(); }
+    PrinterSandbox &printers() { return m_printers; }
 
     // A session of the demo shop for the layer, with the session keys every action needs.
     // `demoUser` false: employee 1001 logs in for real through the till's own client, so
@@ -36,4 +38,5 @@ public:
 private:
     backoffice::BackOffice m_office;
     QTemporaryDir m_home;
+    PrinterSandbox m_printers;
 };

@@ -1,20 +1,27 @@
-// Draws printer text as it comes out of a receipt printer: 58 mm paper is 384 dots wide,
-// 80 mm 576; text in 12 x 24-dot cells (a Chinese character takes two), the second
-// font of 9 x 17 dots, double height and width and emphasis as the ESC ! and FS !
-// commands set them, tabs every eight cells, pictures centred. A line the printer would
+// Draws what a receipt printer makes of its byte stream: 58 mm paper is 384 dots wide,
+// 80 mm 576; text in 12 x 24-dot cells (a Chinese character takes two), the second font
+// of 9 x 17 dots, double height and width and emphasis as the ESC ! and FS ! commands set
+// them, tabs every eight cells, raster bands (ESC *) as dots, centred under ESC a 1; a
+// mark where the paper is cut and where the drawer is pulsed. A line the printer would
 // wrap is wrapped and marked red in the margin.
 //
 //   receiptpreview [--out DIR] [--paper 58|80] [--server API-BASE] [job.json ...]
+//   receiptpreview --stream [--out DIR] [--paper 58|80] stream.bin ...
 //
 // Without job files it draws the sample receipts of every kind on both papers. A job
-// file holds one print job or an array of them; --paper overrides their paper. Run it
+// file holds one print job or an array of them; --paper overrides their paper. Jobs go
+// through the print thread to a USB printer file of a folder of its own, and that byte
+// stream is drawn (and kept beside the picture as NAME.bin). With --stream the files are
+// byte streams as a printer received them (a USB printer file of the sandbox). Run it
 // with QT_QPA_PLATFORM=offscreen on a machine without a screen.
 
 #include "AppResources.h"
+#include "Print/print.h"
 #include "Print/receiptengine.h"
 #include "receiptsamples.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +56,7 @@ class PaperPrinter
 public:
     explicit PaperPrinter(int paper)
         : m_dots(paper == 80 ? 576 : 384),
-          m_image(m_dots + 2 * kMargin, 12000, QImage::Format_RGB32)
+          m_image(m_dots + 2 * kMargin, 16000, QImage::Format_RGB32)
     {
         m_image.fill(QColor(0xd8, 0xd8, 0xd8));
         QPainter p(&m_image);
@@ -58,16 +65,38 @@ public:
         reset();
     }
 
-    // What one text action writes: the printer starts it with ESC @.
-    void text(const QByteArray &bytes)
+    // Everything the printer received, in order.
+    void stream(const QByteArray &bytes)
     {
-        reset();
         QTextCodec *gbk = QTextCodec::codecForName("GBK");
-        for (int i = 0; i < bytes.size(); ++i) {
+        const int n = bytes.size();
+        auto at = [&](int i) { return i < n ? uchar(bytes.at(i)) : 0; };
+        for (int i = 0; i < n; ++i) {
             const uchar c = uchar(bytes.at(i));
-            if ((c == 0x1b || c == 0x1c) && i + 2 < bytes.size() && bytes.at(i + 1) == '!') {
-                (c == 0x1b ? m_esc : m_fs) = uchar(bytes.at(i + 2));
+            if (c == 0x1b && at(i + 1) == '@') {
+                flush();
+                reset();
+                ++i;
+            } else if ((c == 0x1b || c == 0x1c) && at(i + 1) == '!' && i + 2 < n) {
+                (c == 0x1b ? m_esc : m_fs) = at(i + 2);
                 i += 2;
+            } else if (c == 0x1b && at(i + 1) == '3' && i + 2 < n) {
+                m_spacing = at(i + 2);
+                i += 2;
+            } else if (c == 0x1b && at(i + 1) == 'a' && i + 2 < n) {
+                m_centre = (at(i + 2) & 0x0f) == 1;
+                i += 2;
+            } else if (c == 0x1b && at(i + 1) == '*' && i + 4 < n) {
+                const int width = at(i + 3) + 256 * at(i + 4);
+                const int size = (at(i + 2) == 33 ? 3 : 1) * width;
+                band(bytes.mid(i + 5, size), width, at(i + 2));
+                i += 4 + size;
+            } else if (c == 0x1d && at(i + 1) == 'V' && at(i + 2) == 'A' && i + 3 < n) {
+                cut();
+                i += 3;
+            } else if (c == 0x1b && at(i + 1) == 'p' && i + 4 < n) {
+                drawer();
+                i += 4;
             } else if (c == '\n') {
                 feed();
             } else if (c == '\r') {
@@ -75,7 +104,7 @@ public:
             } else if (c == '\t') {
                 const int stop = (m_x / 96 + 1) * 96;
                 m_x = qMin(stop, m_dots);
-            } else if (c >= 0x81 && c <= 0xfe && i + 1 < bytes.size()) {
+            } else if (c >= 0x81 && c <= 0xfe && i + 1 < n) {
                 Glyph g;
                 g.text = gbk->toUnicode(bytes.mid(i, 2));
                 g.wide = m_fs & 0x04;
@@ -85,7 +114,7 @@ public:
                 g.bold = m_esc & 0x08;
                 put(g);
                 ++i;
-            } else if (c >= 0x20) {
+            } else if (c >= 0x20 && c < 0x7f) {
                 Glyph g;
                 g.text = QString(QChar(c));
                 g.small = m_esc & 0x01;
@@ -99,33 +128,7 @@ public:
                 m_unknown.append(QStringLiteral("%1").arg(c, 2, 16, QLatin1Char('0')));
             }
         }
-        if (!m_line.empty())
-            feed();
-    }
-
-    void picture(const QString &path)
-    {
-        const QImage img(path);
-        QPainter p(&m_image);
-        if (img.isNull()) {
-            p.setPen(Qt::red);
-            p.drawText(kMargin + 4, m_y + 16, QStringLiteral("[missing picture]"));
-            m_y += 24;
-            m_faults << QStringLiteral("missing picture ") + path;
-            return;
-        }
-        const int w = qMin(img.width(), m_dots);
-        p.drawImage(QRect(kMargin + (m_dots - w) / 2, m_y, w, img.height()), img);
-        m_y += (img.height() / 24 + 1) * 24;
-    }
-
-    void cut()
-    {
-        QPainter p(&m_image);
-        p.setPen(QPen(Qt::gray, 1, Qt::DashLine));
-        m_y += 12;
-        p.drawLine(0, m_y, m_image.width(), m_y);
-        m_y += 12;
+        flush();
     }
 
     QImage result() const { return m_image.copy(0, 0, m_image.width(), m_y + 16); }
@@ -143,6 +146,8 @@ private:
         m_esc = 0;
         m_fs = 0;
         m_x = 0;
+        m_spacing = -1;
+        m_centre = false;
     }
 
     void put(const Glyph &g)
@@ -155,8 +160,76 @@ private:
         m_x += g.width;
     }
 
+    // A band of 24 dots (3 bytes a column, top dot in the high bit), on the current line.
+    void band(const QByteArray &columns, int width, int mode)
+    {
+        if (mode != 33) {
+            m_faults << QStringLiteral("a bit image of mode %1").arg(mode);
+            return;
+        }
+        if (width > m_dots)
+            m_faults << QStringLiteral("a picture wider than the paper");
+        const int left = kMargin + (m_centre ? qMax(0, (m_dots - width) / 2) : m_x);
+        for (int x = 0; x < width && 3 * x + 2 < columns.size(); ++x) {
+            for (int k = 0; k < 24; ++k) {
+                if (uchar(columns.at(3 * x + k / 8)) & (0x80 >> (k % 8)))
+                    m_image.setPixel(left + x, m_y + k, qRgb(0, 0, 0));
+            }
+        }
+        m_bandOnLine = true;
+    }
+
+    void cut()
+    {
+        flush();
+        QPainter p(&m_image);
+        m_y += 12;
+        p.setPen(QPen(Qt::red, 1, Qt::DashLine));
+        p.drawLine(0, m_y, m_image.width(), m_y);
+        mark(p, QStringLiteral("cut"), Qt::red);
+        m_y += 12;
+    }
+
+    void drawer()
+    {
+        flush();
+        QPainter p(&m_image);
+        m_y += 12;
+        p.setPen(QPen(QColor(0x23, 0x94, 0x99), 1, Qt::DotLine));
+        p.drawLine(kMargin, m_y, kMargin + m_dots, m_y);
+        mark(p, QStringLiteral("drawer"), QColor(0x23, 0x94, 0x99));
+        m_y += 12;
+    }
+
+    // A label on the line just drawn, at the right edge of the paper.
+    void mark(QPainter &p, const QString &text, const QColor &colour)
+    {
+        QFont font(QStringLiteral("Noto Sans"));
+        font.setPixelSize(12);
+        p.setFont(font);
+        const QRect box(kMargin + m_dots - 56, m_y - 8, 52, 16);
+        p.fillRect(box, Qt::white);
+        p.setPen(colour);
+        p.drawText(box, Qt::AlignCenter, text);
+    }
+
+    // The end of an action: what is left on the line is printed.
+    void flush()
+    {
+        if (!m_line.empty())
+            feed();
+    }
+
     void feed()
     {
+        if (m_bandOnLine && m_line.empty()) {
+            // After a band, line spacing 0 puts the next band right below it.
+            m_y += m_spacing == 0 ? 24 : 30;
+            m_bandOnLine = false;
+            m_x = 0;
+            return;
+        }
+        m_bandOnLine = false;
         int height = 24;
         for (const auto &item : m_line)
             height = qMax(height, item.second.height);
@@ -195,31 +268,43 @@ private:
     int m_x = 0;
     uchar m_esc = 0;
     uchar m_fs = 0;
+    int m_spacing = -1; // ESC 3 n; -1 the printer's own
+    bool m_centre = false;
     bool m_overflow = false;
+    bool m_bandOnLine = false;
     std::vector<std::pair<int, Glyph>> m_line;
     QStringList m_faults;
     QStringList m_unknown;
 };
 
-// The receipt as the print thread sends it: text up to each picture line, the picture,
-// the rest, two blank lines, the cut.
-void printReceipt(PaperPrinter &printer, const RenderedReceipt &r)
+// A job through the print thread to the USB printer file of a folder of its own: the
+// byte stream a printer gets, with its cut and drawer pulse.
+QByteArray printedStream(const ReceiptSession &session, const QJsonObject &job,
+                         RenderedReceipt *receipt)
 {
-    const QString text = r.text + QStringLiteral("\n\n");
-    int pos = 0;
-    for (const QString &line : r.imageLines) {
-        const int at = text.indexOf(line, pos);
-        if (at < 0)
-            continue;
-        printer.text(ReceiptEngine::toPrinterBytes(text.mid(pos, at - pos)));
-        QString path = line;
-        path.remove(QStringLiteral("<img>"));
-        path.remove(QStringLiteral("</img>"));
-        printer.picture(path.trimmed());
-        pos = at + line.size();
-    }
-    printer.text(ReceiptEngine::toPrinterBytes(text.mid(pos)));
-    printer.cut();
+    QTemporaryDir devices;
+    QDir(devices.path()).mkpath(QStringLiteral("usb"));
+    const QString usb = devices.filePath(QStringLiteral("usb/lp0"));
+    QFile(usb).open(QIODevice::WriteOnly);
+    qputenv("CASHIER_DEVICE_ROOT", QFile::encodeName(devices.path()));
+
+    Print print;
+    print.useSession(session);
+    print.setPrintMode(1);
+    print.setPrintJobs(QJsonArray{job});
+    print.start();
+    print.wait();
+    QCoreApplication::sendPostedEvents(&print);
+    *receipt = print.runs().first().receipts.value(0);
+
+    QFile f(usb);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QList<QJsonObject> jobsOf(const QString &file)
@@ -261,16 +346,45 @@ int main(int argc, char **argv)
     cli.addOption({QStringLiteral("server"),
                    QStringLiteral("API base to ask for the shop's templates."),
                    QStringLiteral("url")});
-    cli.addPositionalArgument(QStringLiteral("jobs"), QStringLiteral("JSON files of print jobs."));
+    cli.addOption({QStringLiteral("stream"),
+                   QStringLiteral("The files are printer byte streams, not print jobs.")});
+    cli.addPositionalArgument(QStringLiteral("files"),
+                              QStringLiteral("JSON files of print jobs, or byte streams."));
     cli.process(app);
 
+    // Nothing of this machine's own printers is used.
     QTemporaryDir home;
+    qputenv("CUPS_SERVER", QFile::encodeName(home.filePath(QStringLiteral("no-cups.sock"))));
+    qunsetenv("CASHIER_SERIAL_PRINTERS");
+    Print::setImageWaitMs(0);
+
     ReceiptSession session = ReceiptSamples::session();
     session.homeDir = home.path();
     session.apiHost = cli.value(QStringLiteral("server"));
     const QDir out(cli.value(QStringLiteral("out")));
     out.mkpath(QStringLiteral("."));
     const int paper = cli.value(QStringLiteral("paper")).toInt();
+    QTextStream err(stderr);
+    int faults = 0;
+    auto draw = [&](const QString &name, const QByteArray &bytes, int width) {
+        PaperPrinter printer(width);
+        printer.stream(bytes);
+        const QString path = out.filePath(name + QStringLiteral(".png"));
+        printer.result().save(path);
+        err << path;
+        for (const QString &f : printer.faults()) {
+            err << "  " << f;
+            ++faults;
+        }
+    };
+
+    if (cli.isSet(QStringLiteral("stream"))) {
+        for (const QString &file : cli.positionalArguments()) {
+            draw(QFileInfo(file).completeBaseName(), fileBytes(file), paper == 80 ? 80 : 58);
+            err << "\n";
+        }
+        return faults ? 1 : 0;
+    }
 
     QList<QPair<QString, QJsonObject>> jobs;
     if (cli.positionalArguments().isEmpty()) {
@@ -290,21 +404,15 @@ int main(int argc, char **argv)
                               job);
     }
 
-    QTextStream err(stderr);
-    int faults = 0;
     for (const auto &named : qAsConst(jobs)) {
         const QJsonObject job = paper ? onPaper(named.second, paper) : named.second;
-        const RenderedReceipt r = ReceiptEngine::renderJob(session, job);
-        PaperPrinter printer(
-            ReceiptEngine::paperWidth(job.value(QStringLiteral("PrintSet")).toObject()));
-        printReceipt(printer, r);
-        const QString path = out.filePath(named.first + QStringLiteral(".png"));
-        printer.result().save(path);
-        err << path;
-        for (const QString &f : printer.faults()) {
-            err << "  " << f;
-            ++faults;
-        }
+        RenderedReceipt r;
+        const QByteArray bytes = printedStream(session, job, &r);
+        QFile kept(out.filePath(named.first + QStringLiteral(".bin")));
+        if (kept.open(QIODevice::WriteOnly))
+            kept.write(bytes);
+        draw(named.first, bytes,
+             ReceiptEngine::paperWidth(job.value(QStringLiteral("PrintSet")).toObject()));
         QString plain = r.text;
         for (const QString &line : r.imageLines)
             plain.remove(line);

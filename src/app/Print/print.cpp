@@ -1,65 +1,83 @@
 #include "Print/print.h"
 
-#include <QFutureWatcher>
+#include "Print/escpos.h"
+#include "Print/printtransports.h"
+
+#include <QJsonDocument>
 #include <QMetaObject>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QMutexLocker>
 #include <QtDebug>
 
+#include <atomic>
+
 namespace {
-bool g_printerPresent = true;
-}
+std::atomic<bool> g_printerPresent{true};
+std::atomic<int> g_imageWaitMs{2000};
+} // namespace
 
 std::function<void(int, const QJsonArray &)> Print::startHook;
 
-Print::Print(QObject *parent) : QObject(parent) {}
+Print::Print(QObject *parent) : QThread(parent) {}
+
+Print::~Print()
+{
+    // The queue drains first: what was asked before the owner went is printed.
+    wait();
+}
 
 void Print::setPrintMode(int mode)
 {
-    m_mode = mode;
+    QMutexLocker lock(&m_mutex);
+    m_stagedMode = mode;
 }
 
 void Print::setPrintJobs(const QJsonArray &jobs)
 {
-    m_jobs = jobs;
+    QMutexLocker lock(&m_mutex);
+    m_stagedJobs = jobs;
 }
 
-void Print::start(QThread::Priority)
+int Print::printMode() const
 {
-    if (startHook)
-        startHook(m_mode, m_jobs);
-    const QJsonArray jobs = m_jobs;
-    m_runs.append(Run{m_mode, jobs, m_mode == 2, {}});
-    qDebug().noquote() << "print mode" << m_mode << "jobs" << jobs.size();
-    m_jobs = QJsonArray();
-    if (!g_printerPresent)
-        QMetaObject::invokeMethod(this, &Print::noPrinter, Qt::QueuedConnection);
-    if (m_mode == 2) {
-        QMetaObject::invokeMethod(this, &Print::finished, Qt::QueuedConnection);
-        return;
-    }
+    QMutexLocker lock(&m_mutex);
+    return m_stagedMode;
+}
 
-    // The template request may wait on the network: never on the GUI thread. The
-    // session is copied here, the worker reads nothing else of the program.
-    const int run = m_runs.size() - 1;
-    const ReceiptSession session = ReceiptSession::current();
-    auto *watcher = new QFutureWatcher<QList<RenderedReceipt>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, run] {
-        watcher->deleteLater();
-        Run &r = m_runs[run];
-        r.receipts = watcher->result();
-        r.rendered = true;
-        for (const RenderedReceipt &receipt : qAsConst(r.receipts))
-            qDebug().noquote() << "receipt" << receipt.billType << "images"
-                               << receipt.imageLines.size() << "\n" + receipt.text;
-        emit rendered(run);
-        emit finished();
-    });
-    watcher->setFuture(QtConcurrent::run([session, jobs] {
-        QList<RenderedReceipt> out;
-        for (const QJsonValue &job : jobs)
-            out.append(ReceiptEngine::renderJob(session, job.toObject()));
-        return out;
-    }));
+void Print::useSession(const ReceiptSession &session)
+{
+    m_ownSession = true;
+    m_fixedSession = session;
+}
+
+void Print::start(QThread::Priority priority)
+{
+    Request request;
+    {
+        QMutexLocker lock(&m_mutex);
+        request.mode = m_stagedMode;
+        request.jobs = m_stagedJobs;
+    }
+    if (startHook)
+        startHook(request.mode, request.jobs);
+    // The session is copied here: the worker reads nothing else of the program.
+    request.session = m_ownSession ? m_fixedSession : ReceiptSession::current();
+    m_runs.append(Run{request.mode, request.jobs, false, {}});
+    request.index = m_runs.size() - 1;
+    qDebug().noquote() << "print mode" << request.mode << "jobs" << request.jobs.size();
+
+    bool launch = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_stagedJobs = QJsonArray();
+        m_queue.append(request);
+        launch = !m_active;
+        m_active = true;
+    }
+    if (launch) {
+        // A thread that has just taken its last run may still be finishing.
+        QThread::wait();
+        QThread::start(priority);
+    }
 }
 
 void Print::setPrinterPresent(bool present)
@@ -70,4 +88,163 @@ void Print::setPrinterPresent(bool present)
 bool Print::printerPresent()
 {
     return g_printerPresent;
+}
+
+void Print::setImageWaitMs(int ms)
+{
+    g_imageWaitMs = ms;
+}
+
+void Print::run()
+{
+    for (;;) {
+        Request request;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_queue.isEmpty()) {
+                m_active = false;
+                return;
+            }
+            request = m_queue.takeFirst();
+        }
+        mode = request.mode;
+        printJobs = request.jobs;
+        m_session = request.session;
+        m_noPrinterReported = false;
+
+        QList<RenderedReceipt> receipts;
+        if (mode == 2)
+            beginPrint(QString(), EscPos::Drawer);
+        else
+            receipts = doPrint();
+        printContent.clear();
+        imageLines.clear();
+
+        const int index = request.index;
+        QMetaObject::invokeMethod(
+            this, [this, index, receipts] { runDone(index, receipts); }, Qt::QueuedConnection);
+    }
+}
+
+void Print::runDone(int index, const QList<RenderedReceipt> &receipts)
+{
+    Run &run = m_runs[index];
+    run.receipts = receipts;
+    run.rendered = true;
+    emit rendered(index);
+}
+
+QList<RenderedReceipt> Print::doPrint()
+{
+    QList<RenderedReceipt> receipts;
+    for (const QJsonValue &value : qAsConst(printJobs)) {
+        ReceiptEngine engine(m_session);
+        engine.render(value.toObject());
+        printJob = engine.printJob;
+        billType = engine.billType;
+        printSet = engine.printSet;
+        printContent = engine.printContent;
+        imageLines = engine.imageLines;
+        receipts.append(RenderedReceipt{billType, printContent, imageLines});
+
+        printContent += QStringLiteral("\n\n");
+        qDebug().noquote() << "image lines" << imageLines.size()
+                           << QString::fromUtf8(
+                                  QJsonDocument(printJob).toJson(QJsonDocument::Compact));
+        qDebug().noquote() << QLatin1Char('"') + printContent + QLatin1Char('"');
+        sendText();
+        beginPrint(QString(), EscPos::Cut);
+    }
+    // Every run ends with the drawer, an empty one too.
+    beginPrint(QString(), EscPos::Drawer);
+    return receipts;
+}
+
+// The receipt in the order of its lines: the text up to each picture, the picture, and
+// after the last one the rest; no stretch twice and no picture tag as text.
+void Print::sendText()
+{
+    if (imageLines.isEmpty()) {
+        beginPrint(printContent, EscPos::Text);
+        return;
+    }
+    int pos = 0;
+    for (const QString &line : qAsConst(imageLines)) {
+        const int at = printContent.indexOf(line, pos);
+        if (at < 0)
+            continue;
+        beginPrint(printContent.mid(pos, at - pos), EscPos::Text);
+        QString path = line;
+        path.remove(QStringLiteral("<img>"));
+        path.remove(QStringLiteral("</img>"));
+        beginPrint(path.trimmed(), EscPos::Image);
+        if (const int wait = g_imageWaitMs)
+            QThread::msleep(ulong(wait));
+        pos = at + line.size();
+    }
+    beginPrint(printContent.mid(pos), EscPos::Text);
+}
+
+// One action to every direct printer; the print queue only when none of them took it.
+void Print::beginPrint(const QString &text, int action)
+{
+    if (!printerPresent()) {
+        qDebug() << "no printer";
+        reportNoPrinter();
+        return;
+    }
+    const bool serial = toSerialPortPrint(action == EscPos::Text ? text : QString());
+    const bool usb = toUSBPrint(text, action);
+    const bool parallel = toParallelPortPrint(text, action);
+    qDebug() << "Printer States" << usb << serial << parallel;
+    if (!usb && !serial && !parallel)
+        toDriverPrint(text, action);
+}
+
+bool Print::toUSBPrint(const QString &text, int action)
+{
+    USBPrint usb;
+    return usb.USBPrinter(text, action);
+}
+
+bool Print::toParallelPortPrint(const QString &text, int action)
+{
+    ParallelPortPrint parallel;
+    return parallel.toParallelPortPrint(text, action);
+}
+
+bool Print::toSerialPortPrint(const QString &text)
+{
+    SerialPortPrint serial;
+    return serial.toSerialPortPrint(text);
+}
+
+void Print::toDriverPrint(const QString &text, int action)
+{
+    qDebug() << "Driver begin";
+    const QJsonValue named =
+        printJob.value(QStringLiteral("PrintSet")).toObject().value(QStringLiteral("PrintName"));
+    QString name = named.isString() ? named.toString() : QString();
+    if (!name.isEmpty())
+        qDebug().noquote() << "printer name" << name;
+    else
+        name = getDefaultPrinter();
+    if (name.isEmpty()) {
+        qDebug() << "no printer";
+        reportNoPrinter();
+        return;
+    }
+    // The queue gets the action's bytes: a cut, a picture and the drawer pulse too.
+    DriverPrint driver;
+    if (!driver.toDriverPrint(name, EscPos::actionBytes(action, text)))
+        reportNoPrinter();
+    qDebug() << "Driver end";
+}
+
+void Print::reportNoPrinter()
+{
+    if (m_noPrinterReported)
+        return;
+    m_noPrinterReported = true;
+    emit noPrinter();
 }

@@ -1,28 +1,34 @@
 #pragma once
 
-// The sale screen's printer: it takes a print mode and a list of print jobs and runs
-// them when started. Until the printer thread comes, this object keeps what it was
-// asked to do and renders every job to printer text away from the GUI thread, so that
-// the sale screen's road can be followed to the receipt: every start is recorded with
-// its mode and jobs, its receipts follow (rendered()), and a till without a printer
-// answers noPrinter() as the real one does.
+// The print thread: a window hands it print jobs and a mode and starts it; the thread
+// renders each job to printer text, sends text, pictures and a cut to the printers, and
+// ends every run with a drawer pulse. The GUI thread never waits for a printer.
+//
+// A start while a run is in progress is queued: runs happen one after the other, in the
+// order asked, and jobs handed over during a run wait for the next start. Only the
+// staged jobs and mode and the queue are shared with the GUI thread, under one mutex.
+// `finished` comes after the last queued run. The object waits for its runs when it is
+// destroyed, so an owner that goes away loses no receipt.
+//
+// QThread::start is not virtual: start a Print through a Print pointer.
 
 #include "Print/receiptengine.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
-#include <QObject>
+#include <QMutex>
 #include <QThread>
 
 #include <functional>
 
-class Print : public QObject
+class Print : public QThread
 {
     Q_OBJECT
 
 public:
-    // One start: the mode in force and the jobs handed over before it, and once
-    // rendered, one receipt per job (none for a drawer-only start).
+    // One start: the mode in force and the jobs handed over before it, and once the run
+    // is done, one receipt per job as it went to the printer (none for the drawer alone).
     struct Run
     {
         int mode = 0;
@@ -32,35 +38,82 @@ public:
     };
 
     explicit Print(QObject *parent = nullptr);
+    ~Print() override;
 
     // 1 prints the jobs handed over, 2 only opens the cash drawer.
     void setPrintMode(int mode);
-    // PrintJob objects: BillType 1 a sale receipt, 4 an activity coupon.
+    // PrintJob objects. They are used by the next start only.
     void setPrintJobs(const QJsonArray &jobs);
-    // Runs the mode with the jobs. The jobs are used once: the next start prints only
-    // what is handed over after this one.
+    // Runs the staged mode with the staged jobs, now or after the runs before it.
     void start(QThread::Priority priority = QThread::InheritPriority);
 
-    int printMode() const { return m_mode; }
+    int printMode() const;
+    // Every start of this object, in order (GUI thread).
     const QList<Run> &runs() const { return m_runs; }
 
-    // Whether a printer is attached; without one a start reports noPrinter() (queued,
-    // as a thread would). Process-wide, for the stand-in only.
+    // Receipts print this session instead of the logged-in one (the test page).
+    void useSession(const ReceiptSession &session);
+
+    // Tests: false makes every printer absent.
     static void setPrinterPresent(bool present);
     static bool printerPresent();
-    // Called on every start before it is recorded; tests stand in a failing printer
-    // library here (it may throw).
+    // Called on every start before it is queued; tests stand in a failing printer here
+    // (it may throw).
     static std::function<void(int mode, const QJsonArray &jobs)> startHook;
+    // How long the thread waits after a picture, for the printer to take it (2 s).
+    static void setImageWaitMs(int ms);
 
 signals:
+    // No printer took an action of a run; once per run at most.
     void noPrinter();
-    // The receipts of runs().at(run) are ready.
+    // runs().at(run) is done.
     void rendered(int run);
-    // A start has done all it was asked, as the print thread's end tells it.
-    void finished();
+
+protected:
+    void run() override;
 
 private:
-    int m_mode = 1;
-    QJsonArray m_jobs;
+    struct Request
+    {
+        int mode = 0;
+        QJsonArray jobs;
+        ReceiptSession session;
+        int index = 0;
+    };
+
+    // Worker thread.
+    QList<RenderedReceipt> doPrint();
+    void sendText();
+    void beginPrint(const QString &text, int action);
+    bool toUSBPrint(const QString &text, int action);
+    bool toParallelPortPrint(const QString &text, int action);
+    bool toSerialPortPrint(const QString &text);
+    void toDriverPrint(const QString &text, int action);
+    void reportNoPrinter();
+    // GUI thread.
+    void runDone(int index, const QList<RenderedReceipt> &receipts);
+
+    // The run in progress (worker thread only). printJob stays after the run: a drawer
+    // pulse alone goes to the queue of the last job printed.
+    int mode = 0;
+    QJsonArray printJobs;
+    QJsonObject printJob;
+    int billType = 0;
+    QString printContent;
+    QStringList imageLines;
+    QJsonObject printSet;
+    ReceiptSession m_session;
+    bool m_noPrinterReported = false;
+
+    // Shared with the GUI thread.
+    mutable QMutex m_mutex;
+    int m_stagedMode = 0;
+    QJsonArray m_stagedJobs;
+    QList<Request> m_queue;
+    bool m_active = false;
+
+    // GUI thread.
     QList<Run> m_runs;
+    bool m_ownSession = false;
+    ReceiptSession m_fixedSession;
 };

@@ -1,0 +1,266 @@
+#include "PrinterDevices.h"
+
+#include "LayerSettings.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSerialPort>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// lp0, lp1, ... of a folder, in number order (lp10 after lp9).
+QStringList numberedDevices(const QString &folder)
+{
+    static const QRegularExpression name(QStringLiteral("^lp(\\d+)$"));
+    QList<QPair<int, QString>> found;
+    const QDir dir(folder);
+    // Devices this user may not write are listed too: the failed open is logged with its
+    // reason, which tells the shop why the printer stays silent.
+    const QStringList entries = dir.entryList(QDir::Files | QDir::System);
+    for (const QString &entry : entries) {
+        const QRegularExpressionMatch m = name.match(entry);
+        if (m.hasMatch())
+            found.append({m.captured(1).toInt(), dir.filePath(entry)});
+    }
+    std::sort(found.begin(), found.end());
+    QStringList paths;
+    for (const auto &f : qAsConst(found))
+        paths << f.second;
+    return paths;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- device lists
+
+QStringList PrinterDevices::usbPrinters()
+{
+    return numberedDevices(QDir(LayerSettings::deviceRoot()).filePath(QStringLiteral("usb")));
+}
+
+QStringList PrinterDevices::parallelPorts()
+{
+    return numberedDevices(LayerSettings::deviceRoot());
+}
+
+QStringList PrinterDevices::serialPrinters()
+{
+    const QDir root(LayerSettings::deviceRoot());
+    QStringList paths;
+    for (const QString &name : LayerSettings::serialPrinters())
+        paths << (QDir::isAbsolutePath(name) ? name : root.filePath(name));
+    return paths;
+}
+
+// ---------------------------------------------------------------- device files
+
+PrinterDeviceFile::~PrinterDeviceFile()
+{
+    close();
+}
+
+bool PrinterDeviceFile::open(const QString &path, bool exclusive)
+{
+    close();
+    m_error.clear();
+    // Non-blocking, so that a printer that takes nothing cannot stop the thread beyond
+    // the write time-out; never created, so only a device that is there gets the bytes.
+    m_fd = ::open(QFile::encodeName(path).constData(),
+                  O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (m_fd < 0) {
+        m_error = systemError();
+        return false;
+    }
+    if (exclusive && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        m_error = errno == EWOULDBLOCK ? QStringLiteral("in use by another writer") : systemError();
+        close();
+        return false;
+    }
+    return true;
+}
+
+qint64 PrinterDeviceFile::write(const QByteArray &data, int perByteMs, int constantMs)
+{
+    if (m_fd < 0)
+        return -1;
+    QDeadlineTimer deadline(qint64(perByteMs) * data.size() + constantMs);
+    qint64 done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(m_fd, data.constData() + done, size_t(data.size() - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n == 0) {
+            m_error = QStringLiteral("the device took no data");
+            break;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            m_error = systemError();
+            break;
+        }
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0) {
+            m_error = QStringLiteral("write timed out");
+            break;
+        }
+        pollfd p{m_fd, POLLOUT, 0};
+        const int ready = ::poll(&p, 1, int(qMin<qint64>(left, INT_MAX)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || !(p.revents & POLLOUT)) {
+            m_error = ready < 0 ? systemError() : QStringLiteral("write timed out");
+            break;
+        }
+    }
+    return done;
+}
+
+void PrinterDeviceFile::close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd); // also releases the lock
+        m_fd = -1;
+    }
+}
+
+// ---------------------------------------------------------------- serial ports
+
+SerialPrinterPort::SerialPrinterPort() = default;
+
+SerialPrinterPort::~SerialPrinterPort()
+{
+    close();
+}
+
+bool SerialPrinterPort::open(const QString &path)
+{
+    close();
+    m_name = path;
+    m_port = std::make_unique<QSerialPort>();
+    m_port->setPortName(path);
+    if (!m_port->open(QIODevice::ReadWrite))
+        return false;
+    m_port->setBaudRate(QSerialPort::Baud2400);
+    m_port->setDataBits(QSerialPort::Data8);
+    m_port->setParity(QSerialPort::NoParity);
+    m_port->setStopBits(QSerialPort::OneStop);
+    m_port->setFlowControl(QSerialPort::NoFlowControl);
+    return true;
+}
+
+bool SerialPrinterPort::write(const QByteArray &data)
+{
+    if (!m_port || !m_port->isOpen())
+        return false;
+    if (data.isEmpty())
+        return true;
+    if (m_port->write(data) != data.size())
+        return false;
+    // 2400 baud takes about 4 ms a byte; a printer that stops taking data is given up.
+    QDeadlineTimer deadline(qint64(data.size()) * 10 + 2000);
+    while (m_port->bytesToWrite() > 0) {
+        if (deadline.hasExpired() || !m_port->waitForBytesWritten(int(deadline.remainingTime())))
+            return false;
+    }
+    return true;
+}
+
+void SerialPrinterPort::close()
+{
+    if (m_port && m_port->isOpen())
+        m_port->close();
+    m_port.reset();
+}
+
+QString SerialPrinterPort::errorString() const
+{
+    return m_port ? m_port->errorString() : QString();
+}
+
+// ---------------------------------------------------------------- print queues
+
+namespace {
+
+// A connection of this call to the print system; closed by the caller. CUPS keeps the
+// server it found per thread: it is looked up again, as a setting may have changed.
+http_t *connectPrintSystem()
+{
+    cupsSetServer(nullptr);
+    return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000,
+                        nullptr);
+}
+
+} // namespace
+
+QString PrintQueue::defaultPrinter()
+{
+    http_t *http = connectPrintSystem();
+    if (!http)
+        return QString();
+    QString name;
+    // The user's own default (lpoptions, LPDEST, PRINTER) first, then the server's.
+    if (cups_dest_t *dest = cupsGetNamedDest(http, nullptr, nullptr)) {
+        name = QString::fromUtf8(dest->name);
+        cupsFreeDests(1, dest);
+    }
+    httpClose(http);
+    return name;
+}
+
+bool PrintQueue::printRaw(const QString &name, const QByteArray &data, const QString &title,
+                          QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    http_t *http = connectPrintSystem();
+    if (!http)
+        return fail(QStringLiteral("no print system answers"));
+    const QByteArray queue = name.toUtf8();
+    const QByteArray jobTitle = title.toUtf8();
+    const int job = cupsCreateJob(http, queue.constData(), jobTitle.constData(), 0, nullptr);
+    if (job == 0) {
+        const QString why = QString::fromUtf8(cupsLastErrorString());
+        httpClose(http);
+        return fail(why);
+    }
+    bool sent = false;
+    if (cupsStartDocument(http, queue.constData(), job, jobTitle.constData(), CUPS_FORMAT_RAW, 1) ==
+        HTTP_STATUS_CONTINUE) {
+        const bool written = cupsWriteRequestData(http, data.constData(), size_t(data.size())) ==
+                             HTTP_STATUS_CONTINUE;
+        // The answer is read in any case, so the connection is left clean.
+        sent = cupsFinishDocument(http, queue.constData()) == IPP_STATUS_OK && written;
+    }
+    QString why;
+    if (!sent) {
+        why = QString::fromUtf8(cupsLastErrorString());
+        cupsCancelJob2(http, queue.constData(), job, 0);
+    }
+    httpClose(http);
+    return sent ? true : fail(why);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+// The receipt printers wired to the till: USB and parallel-port device files under the
+// device root, the serial ports the settings name, and the queues of the print system.
+// Everything here opens what it needs for one call and closes it again, so the next
+// action (and another print thread) can open the same device.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QSerialPort;
+
+namespace PrinterDevices {
+// <root>/usb/lp0, lp1, ... in number order; empty when there is none.
+QStringList usbPrinters();
+// <root>/lp0, lp1, ... in number order.
+QStringList parallelPorts();
+// The serial printers of the settings as device paths.
+QStringList serialPrinters();
+} // namespace PrinterDevices
+
+// One printer device file, opened for one write. A plain file in its place collects the
+// bytes.
+class PrinterDeviceFile
+{
+public:
+    PrinterDeviceFile() = default;
+    ~PrinterDeviceFile();
+    PrinterDeviceFile(const PrinterDeviceFile &) = delete;
+    PrinterDeviceFile &operator=(const PrinterDeviceFile &) = delete;
+
+    // Opens an existing device for appending; never creates one. `exclusive`: while this
+    // writer holds it, another exclusive writer fails to open it.
+    bool open(const QString &path, bool exclusive);
+    // Writes within perByteMs for every byte plus constantMs, as a printer that stops
+    // taking data must not hold the print thread for ever. Returns the number of bytes
+    // the device took (-1 when it is not open).
+    qint64 write(const QByteArray &data, int perByteMs, int constantMs);
+    void close();
+    bool isOpen() const { return m_fd >= 0; }
+    QString errorString() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    QString m_error;
+};
+
+// A serial receipt printer: 2400 baud, 8 data bits, no parity, one stop bit, no flow
+// control.
+class SerialPrinterPort
+{
+public:
+    SerialPrinterPort();
+    ~SerialPrinterPort();
+    SerialPrinterPort(const SerialPrinterPort &) = delete;
+    SerialPrinterPort &operator=(const SerialPrinterPort &) = delete;
+
+    bool open(const QString &path);
+    // True when every byte went out in time (at once when there is nothing to write).
+    bool write(const QByteArray &data);
+    void close();
+    QString name() const { return m_name; }
+    QString errorString() const;
+
+private:
+    std::unique_ptr<QSerialPort> m_port;
+    QString m_name;
+};
+
+// The print system's queues (CUPS, found through CUPS_SERVER or its own configuration).
+// Queue names are UTF-8.
+namespace PrintQueue {
+// The default queue as the print system gives it to this user; "" when there is none or
+// no print system answers.
+QString defaultPrinter();
+// One raw job of `data` titled `title` on queue `name`. False when the queue does not
+// exist, refuses the job or no print system answers; the reason goes to *error.
+bool printRaw(const QString &name, const QByteArray &data, const QString &title,
+              QString *error = nullptr);
+} // namespace PrintQueue
