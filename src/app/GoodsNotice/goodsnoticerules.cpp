@@ -1,0 +1,153 @@
+#include "GoodsNotice/goodsnoticerules.h"
+
+#include "JsonRead.h"
+
+#include <QtMath>
+
+namespace GoodsNoticeRules {
+
+namespace {
+
+int wholeNumber(const QJsonValue &v)
+{
+    const double n = Json::number(v);
+    // Counts beyond what an int holds are no count the till can show.
+    if (n >= 2147483647.0)
+        return 2147483647;
+    if (n <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(n);
+}
+
+} // namespace
+
+QString rowTitle(int busiType)
+{
+    switch (busiType) {
+    case Purchase:
+        return QStringLiteral("进货单");
+    case PurchaseReturn:
+        return QStringLiteral("进货退货单");
+    case TransferIn:
+        return QStringLiteral("调拨入库单");
+    case TransferOut:
+        return QStringLiteral("调拨出库单");
+    default:
+        return QStringLiteral("货流通知");
+    }
+}
+
+DetailHead detailHead(const QString &busiType)
+{
+    if (busiType == QLatin1String("1"))
+        return {QStringLiteral("进货单:"), 56, QStringLiteral("确认收货")};
+    if (busiType == QLatin1String("2"))
+        return {QStringLiteral("进货退货单:"), 84, QStringLiteral("确认发货")};
+    if (busiType == QLatin1String("71"))
+        return {QStringLiteral("调拨入库单:"), 84, QStringLiteral("确认收货")};
+    return {QStringLiteral("调拨出库单:"), 84, QStringLiteral("确认发货")};
+}
+
+QString confirmQuestion(const QString &buttonText)
+{
+    if (buttonText == QStringLiteral("确认发货"))
+        return QStringLiteral("确定现在发货吗？\n发货后货品将会从系统库存里减少。");
+    return QStringLiteral("确定现在收货吗？\n收货后货品将会添加到系统库存里。");
+}
+
+QString countBadge(double count, const QString &text)
+{
+    return count > 99 ? QStringLiteral("99+") : text;
+}
+
+QString openNoticesBadge(int total)
+{
+    if (total < 1)
+        return QString();
+    return countBadge(total, QString::number(total));
+}
+
+int pageCount(int total)
+{
+    return total < 1 ? 0 : (total + kPageSize - 1) / kPageSize;
+}
+
+int pageBefore(int page, int total)
+{
+    if (page <= 1 || total < 1)
+        return 0;
+    return qMin(page - 1, pageCount(total));
+}
+
+QString numberText(double value)
+{
+    return Json::text(QJsonValue(value));
+}
+
+QJsonArray noticeRecords(const QJsonArray &list, int total)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : list) {
+        const QJsonObject n = v.toObject();
+        out.append(QJsonObject{
+            {QStringLiteral("AuditDate"), n.value(QStringLiteral("auditDate"))},
+            {QStringLiteral("BusiCount"), Json::number(n, QStringLiteral("busiCount"))},
+            {QStringLiteral("BusiId"), n.value(QStringLiteral("busiId"))},
+            {QStringLiteral("BusiNo"), n.value(QStringLiteral("busiNo"))},
+            {QStringLiteral("BusiType"), wholeNumber(n.value(QStringLiteral("busiType")))},
+            {QStringLiteral("CSName"), n.value(QStringLiteral("csName"))},
+        });
+    }
+    out.append(QJsonObject{{QStringLiteral("Count"), total}});
+    return out;
+}
+
+QStringList rowKeys(const QJsonObject &record)
+{
+    return {Json::text(record, QStringLiteral("BusiId")),
+            numberText(Json::number(record, QStringLiteral("BusiType"))),
+            Json::text(record, QStringLiteral("BusiNo")),
+            Json::text(record, QStringLiteral("AuditDate")),
+            numberText(Json::number(record, QStringLiteral("BusiCount")))};
+}
+
+QStringList rowTexts(const QJsonObject &record)
+{
+    return {rowTitle(static_cast<int>(Json::number(record, QStringLiteral("BusiType")))),
+            Json::text(record, QStringLiteral("CSName")),
+            Json::text(record, QStringLiteral("AuditDate")),
+            numberText(Json::number(record, QStringLiteral("BusiCount")))};
+}
+
+QString tipSentence(int count, int busiType)
+{
+    if (count == 1) {
+        switch (busiType) {
+        case Purchase:
+            return QStringLiteral("条货流通知来自进货");
+        case PurchaseReturn:
+            return QStringLiteral("条货流通知来自进货退货");
+        case TransferIn:
+            return QStringLiteral("条货流通知来自调拨-调入");
+        case TransferOut:
+            return QStringLiteral("条货流通知来自调拨-调出");
+        default:
+            break;
+        }
+    }
+    return QStringLiteral("条待处理的货流通知");
+}
+
+TipPoll readTipPoll(const QJsonObject &data)
+{
+    TipPoll p;
+    p.tipCount = wholeNumber(data.value(QStringLiteral("TipCount")));
+    p.totalCount = wholeNumber(data.value(QStringLiteral("TotalNoticeCount")));
+    p.lastQueryDateTime = Json::text(data, QStringLiteral("LastQueryDateTime"));
+    p.busiType = wholeNumber(data.value(QStringLiteral("BusiType")));
+    p.busiNo = Json::text(data, QStringLiteral("BusiNo"));
+    p.auditDate = Json::text(data, QStringLiteral("AuditDate"));
+    return p;
+}
+
+} // namespace GoodsNoticeRules
