@@ -160,6 +160,7 @@ void TestGoodsNotices::opensFromTheButton()
     QCOMPARE(w->size(), sale->size());
     QVERIFY(w->isVisible());
     QVERIFY(!badge->isVisible());
+    shot(w, QStringLiteral("goodsnotices_single"));
     auto *list = child<QListWidget>(w, "noticelist");
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
     QCOMPARE(fx->office().requests(kList).size(), 1);
@@ -169,7 +170,6 @@ void TestGoodsNotices::opensFromTheButton()
     QCOMPARE(body.value(QStringLiteral("ContactId")).toString(),
              AppProperty::userLoginInfo.ContactId);
     QCOMPARE(body.value(QStringLiteral("SOBId")).toString(), AppProperty::userLoginInfo.SOBId);
-    shot(w, QStringLiteral("goodsnotices_single"));
 }
 
 void TestGoodsNotices::refusedWithoutThePermission()

@@ -7,6 +7,7 @@
 
 #include "GoodsNotice/goodsnotices.h"
 #include "GoodsNotice/goodsnoticetip.h"
+#include "LockScreen.h"
 #include "os/ScreenInfo.h"
 
 #include <QSignalSpy>
@@ -61,6 +62,7 @@ private slots:
     void dismissals_data();
     void dismissals();
     void viewWithAWindowOpen();
+    void staysUnderTheLock();
     void newNoticesReloadTheOpenWindow();
     void followsMaximising();
     void roadFromTheBackOffice();
@@ -187,18 +189,21 @@ void TestGoodsNoticeTip::tipSentence_data()
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("sentence");
     QTest::addColumn<bool>("withBill");
+    QTest::addColumn<QString>("edition");
     QTest::newRow("3 purchases") << 3 << 1 << "3"
-                                 << "条待处理的货流通知" << false;
+                                 << "条待处理的货流通知" << false << "0";
     QTest::newRow("1 purchase") << 1 << 1 << "1"
-                                << "条货流通知来自进货" << true;
+                                << "条货流通知来自进货" << true << "0";
     QTest::newRow("1 purchase return") << 1 << 2 << "1"
-                                       << "条货流通知来自进货退货" << true;
+                                       << "条货流通知来自进货退货" << true << "0";
     QTest::newRow("1 transfer in") << 1 << 71 << "1"
-                                   << "条货流通知来自调拨-调入" << true;
+                                   << "条货流通知来自调拨-调入" << true << "0";
     QTest::newRow("1 transfer out") << 1 << 72 << "1"
-                                    << "条货流通知来自调拨-调出" << true;
+                                    << "条货流通知来自调拨-调出" << true << "0";
     QTest::newRow("1 of another kind") << 1 << 5 << "1"
-                                       << "条待处理的货流通知" << true;
+                                       << "条待处理的货流通知" << true << "0";
+    QTest::newRow("chain, 3 transfers in") << 3 << 71 << "3"
+                                           << "条待处理的货流通知" << false << "1";
 }
 
 void TestGoodsNoticeTip::tipSentence()
@@ -208,6 +213,8 @@ void TestGoodsNoticeTip::tipSentence()
     QFETCH(QString, count);
     QFETCH(QString, sentence);
     QFETCH(bool, withBill);
+    QFETCH(QString, edition);
+    logIn(edition);
     openActive();
     QSignalSpy announced(sale.get(), &Sale::sig_SendGoodsNotice);
     fx->office().setReply(kPoll, pollReply(tips, 12, type, QStringLiteral("DC20240504001"),
@@ -226,12 +233,15 @@ void TestGoodsNoticeTip::tipSentence()
     QCOMPARE(textOf(t, "tip_time"), withBill ? QStringLiteral("2024-05-04 16:45:00") : QString());
     QCOMPARE(textOf(t, "tip_btn"), QStringLiteral("点击查看>"));
     QCOMPARE(textOf(sale.get(), "lblnoticecount"), QStringLiteral("12"));
-    if (tips == 1 && type == 72) {
-        shot(QStringLiteral("goodsnoticetip_single"));
-        AppProperty::IsManyStores = QStringLiteral("1");
-        sale->showGoodsNoticeTip(3, QString(), QString(), 1);
-        shot(QStringLiteral("goodsnoticetip_chain_tip"));
-    }
+    // The header and the close button in the edition's colour and pictures.
+    const bool chain = edition == QLatin1String("1");
+    QVERIFY(child<QWidget>(t, "widget")->styleSheet().contains(chain ? "#23c499" : "#0087ef"));
+    QVERIFY(child<QWidget>(t, "pbclose")
+                ->styleSheet()
+                .contains(chain ? "Cexit1.png" : "popCloseNormal.png"));
+    if (chain || type == 72)
+        shot(chain ? QStringLiteral("goodsnoticetip_chain")
+                   : QStringLiteral("goodsnoticetip_single"));
 }
 
 void TestGoodsNoticeTip::keepsTheLastQueryTime()
@@ -403,6 +413,25 @@ void TestGoodsNoticeTip::viewWithAWindowOpen()
     QTRY_COMPARE(seenCount(), 1);
 }
 
+void TestGoodsNoticeTip::staysUnderTheLock()
+{
+    openActive();
+    sale->on_lockScreen_clicked();
+    auto *lock = sale->findChild<LockScreen *>();
+    QVERIFY(lock);
+    fx->office().setReply(kPoll, pollReply(1, 10, 1, QStringLiteral("JH1")));
+    poll();
+    GoodsNoticeTip *t = tip();
+    QVERIFY(t);
+    // Drawn under the cover, and nothing opens from it while the screen is locked.
+    const QObjectList order = sale->children();
+    QVERIFY(order.indexOf(t) < order.indexOf(lock));
+    QVERIFY(lock->geometry().contains(t->geometry()));
+    emit t->createGoodsNoticesWig();
+    QVERIFY(!AppProperty::GoodsNotice);
+    QVERIFY(sale->findChildren<GoodsNotices *>().isEmpty());
+}
+
 void TestGoodsNoticeTip::newNoticesReloadTheOpenWindow()
 {
     openActive();
@@ -438,6 +467,7 @@ void TestGoodsNoticeTip::followsMaximising()
     QCOMPARE(t->parentWidget(), sale.get());
     QVERIFY(t->isVisible());
     QCOMPARE(t->pos(), QPoint(1366 - 280, 768 - 210));
+    QCoreApplication::processEvents();
     shot(QStringLiteral("goodsnoticetip_max"));
     sale->on_maximun_clicked();
     QCOMPARE(AppProperty::maxMinValue, 0);

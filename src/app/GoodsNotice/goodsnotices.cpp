@@ -341,7 +341,7 @@ void GoodsNotices::loadNoticeList(const QJsonArray &notices, int pageNo)
         auto *row = new GoodNoticeItemControl(GoodsNoticeRules::rowTexts(record), noticelist);
         auto *item = new QListWidgetItem(noticelist);
         item->setData(Qt::UserRole, GoodsNoticeRules::rowKeys(record));
-        item->setSizeHint(QSize(item->sizeHint().width(), 70));
+        item->setSizeHint(QSize(row->width(), 70));
         noticelist->setItemWidget(item, row);
     }
     total =

@@ -90,7 +90,8 @@ GoodsNoticeTip::GoodsNoticeTip(int count, const QString &billNo, const QString &
     label(body, "tip_text", QRect(80, 10, 171, 31), text,
           GoodsNoticeRules::tipSentence(count, busiType));
     label(body, "tip_bill_no", QRect(15, 40, 231, 25), text, billNo);
-    label(body, "tip_time", QRect(15, 80, 131, 18), QStringLiteral("font-size:13px;color:#7d7d7d;"),
+    // Wide enough for a whole "yyyy-MM-dd hh:mm:ss", up to the view button.
+    label(body, "tip_time", QRect(15, 80, 155, 18), QStringLiteral("font-size:13px;color:#7d7d7d;"),
           auditTime);
     auto *view = new QPushButton(QStringLiteral("点击查看>"), body);
     view->setObjectName(QStringLiteral("tip_btn"));

@@ -11,6 +11,7 @@
 #include "GoodsNotice/goodsnoticerules.h"
 #include "GoodsNotice/goodsnotices.h"
 #include "GoodsNotice/goodsnoticetip.h"
+#include "LockScreen.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -85,6 +86,9 @@ void Sale::showGoodsNoticeTip(int count, const QString &billNo, const QString &a
     tip->show();
     tip->move(width() - tip->width() - 10, height() - tip->height() - 10);
     tip->raise();
+    // A locked screen stays covered: the tip waits under the lock, out of reach.
+    for (LockScreen *lock : findChildren<LockScreen *>())
+        lock->raise();
 }
 
 void Sale::hidNoticeCountMark()
@@ -95,6 +99,8 @@ void Sale::hidNoticeCountMark()
 
 void Sale::openGoodsNotices()
 {
+    if (LockScreen::isLocked(this))
+        return;
     auto *window = new GoodsNotices(this);
     AppProperty::GoodsNotice = window;
     connect(window, &GoodsNotices::overBuyNotice, this, &Sale::hidNoticeCountMark);
