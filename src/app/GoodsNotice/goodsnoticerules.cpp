@@ -19,33 +19,49 @@ int wholeNumber(const QJsonValue &v)
     return static_cast<int>(n);
 }
 
+// What the till calls a notice of each kind it knows.
+struct KindTexts
+{
+    int kind;
+    QString row;     // list row title
+    QString detail;  // detail header title
+    int detailWidth; // its label's maximum width
+    QString button;  // the confirm button
+    QString tip;     // the tip's sentence for one such notice
+};
+
+const KindTexts *textsOf(int kind)
+{
+    static const KindTexts kinds[] = {
+        {Purchase, QStringLiteral("进货单"), QStringLiteral("进货单:"), 56,
+         QStringLiteral("确认收货"), QStringLiteral("条货流通知来自进货")},
+        {PurchaseReturn, QStringLiteral("进货退货单"), QStringLiteral("进货退货单:"), 84,
+         QStringLiteral("确认发货"), QStringLiteral("条货流通知来自进货退货")},
+        {TransferIn, QStringLiteral("调拨入库单"), QStringLiteral("调拨入库单:"), 84,
+         QStringLiteral("确认收货"), QStringLiteral("条货流通知来自调拨-调入")},
+        {TransferOut, QStringLiteral("调拨出库单"), QStringLiteral("调拨出库单:"), 84,
+         QStringLiteral("确认发货"), QStringLiteral("条货流通知来自调拨-调出")},
+    };
+    for (const KindTexts &k : kinds)
+        if (k.kind == kind)
+            return &k;
+    return nullptr;
+}
+
 } // namespace
 
 QString rowTitle(int busiType)
 {
-    switch (busiType) {
-    case Purchase:
-        return QStringLiteral("进货单");
-    case PurchaseReturn:
-        return QStringLiteral("进货退货单");
-    case TransferIn:
-        return QStringLiteral("调拨入库单");
-    case TransferOut:
-        return QStringLiteral("调拨出库单");
-    default:
-        return QStringLiteral("货流通知");
-    }
+    const KindTexts *k = textsOf(busiType);
+    return k ? k->row : QStringLiteral("货流通知");
 }
 
 DetailHead detailHead(const QString &busiType)
 {
-    if (busiType == QLatin1String("1"))
-        return {QStringLiteral("进货单:"), 56, QStringLiteral("确认收货")};
-    if (busiType == QLatin1String("2"))
-        return {QStringLiteral("进货退货单:"), 84, QStringLiteral("确认发货")};
-    if (busiType == QLatin1String("71"))
-        return {QStringLiteral("调拨入库单:"), 84, QStringLiteral("确认收货")};
-    return {QStringLiteral("调拨出库单:"), 84, QStringLiteral("确认发货")};
+    const bool named = busiType == QLatin1String("1") || busiType == QLatin1String("2") ||
+                       busiType == QLatin1String("71");
+    const KindTexts *k = textsOf(named ? busiType.toInt() : TransferOut);
+    return {k->detail, k->detailWidth, k->button};
 }
 
 QString confirmQuestion(const QString &buttonText)
@@ -121,21 +137,8 @@ QStringList rowTexts(const QJsonObject &record)
 
 QString tipSentence(int count, int busiType)
 {
-    if (count == 1) {
-        switch (busiType) {
-        case Purchase:
-            return QStringLiteral("条货流通知来自进货");
-        case PurchaseReturn:
-            return QStringLiteral("条货流通知来自进货退货");
-        case TransferIn:
-            return QStringLiteral("条货流通知来自调拨-调入");
-        case TransferOut:
-            return QStringLiteral("条货流通知来自调拨-调出");
-        default:
-            break;
-        }
-    }
-    return QStringLiteral("条待处理的货流通知");
+    const KindTexts *k = count == 1 ? textsOf(busiType) : nullptr;
+    return k ? k->tip : QStringLiteral("条待处理的货流通知");
 }
 
 TipPoll readTipPoll(const QJsonObject &data)

@@ -51,6 +51,14 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text = QSt
     return b;
 }
 
+// A layout whose widgets touch each other and its edges.
+template <class Layout> Layout *tight(Layout *layout)
+{
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -96,17 +104,13 @@ void GoodsNotices::buildForm()
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#GoodsNotices{background:#ffffff;}"));
     // Keys go to the list; the window handles what the list passes on.
-    mainvLayout = new QVBoxLayout(this);
+    mainvLayout = tight(new QVBoxLayout(this));
     mainvLayout->setObjectName(QStringLiteral("mainvLayout"));
-    mainvLayout->setContentsMargins(0, 0, 0, 0);
-    mainvLayout->setSpacing(0);
 
     // ---- title bar
     titleBar = box(this, "widget");
     titleBar->setFixedHeight(95);
-    auto *titleLayout = new QHBoxLayout(titleBar);
-    titleLayout->setContentsMargins(0, 0, 0, 0);
-    titleLayout->setSpacing(0);
+    auto *titleLayout = tight(new QHBoxLayout(titleBar));
     widget_8 = box(titleBar, "widget_8");
     widget_8->setFixedSize(100, 95);
     btnback = button(widget_8, "btnback");
@@ -127,18 +131,14 @@ void GoodsNotices::buildForm()
     mainvLayout->addWidget(titleBar);
 
     // ---- body: the list on the left, the selected notice on the right
-    auto *body = new QHBoxLayout;
+    auto *body = tight(new QHBoxLayout);
     body->setObjectName(QStringLiteral("bodyLayout"));
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
     mainvLayout->addLayout(body, 1);
 
     auto *listSide = box(this, "widget_5");
     listSide->setFixedWidth(285);
     listSide->setStyleSheet(QStringLiteral("#widget_5{background:#EEEEEE;}"));
-    auto *listLayout = new QVBoxLayout(listSide);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->setSpacing(0);
+    auto *listLayout = tight(new QVBoxLayout(listSide));
     widget_3 = box(listSide, "widget_3");
     widget_3->setFixedSize(285, 45);
     label(widget_3, "label_10", QStringLiteral("待处理货流通知"))->setGeometry(15, 0, 200, 45);
@@ -185,9 +185,7 @@ void GoodsNotices::buildForm()
     detailSide->setStyleSheet(
         QStringLiteral("#widget_6{background:#ffffff;}"
                        "QLabel{font-family:\"微软雅黑\",\"宋体\";font-size:14px;color:#434350;}"));
-    auto *detailLayout = new QVBoxLayout(detailSide);
-    detailLayout->setContentsMargins(0, 0, 0, 0);
-    detailLayout->setSpacing(0);
+    auto *detailLayout = tight(new QVBoxLayout(detailSide));
 
     auto *head = box(detailSide, "widget_7");
     head->setFixedHeight(45);
