@@ -51,6 +51,20 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text = QSt
     return b;
 }
 
+// A strip of the detail side, `height` high, ruled off from the products on its `edge`,
+// its widgets in a row 20 px in from the sides.
+QWidget *band(QWidget *parent, const char *name, int height, const QString &edge)
+{
+    QWidget *w = box(parent, name);
+    w->setFixedHeight(height);
+    w->setStyleSheet(
+        QStringLiteral("#%1{border-%2:1px solid #e5e5e5;}").arg(QLatin1String(name), edge));
+    auto *row = new QHBoxLayout(w);
+    row->setContentsMargins(20, 0, 20, 0);
+    row->setSpacing(0);
+    return w;
+}
+
 // A layout whose widgets touch each other and its edges.
 template <class Layout> Layout *tight(Layout *layout)
 {
@@ -187,11 +201,8 @@ void GoodsNotices::buildForm()
                        "QLabel{font-family:\"微软雅黑\",\"宋体\";font-size:14px;color:#434350;}"));
     auto *detailLayout = tight(new QVBoxLayout(detailSide));
 
-    auto *head = box(detailSide, "widget_7");
-    head->setFixedHeight(45);
-    head->setStyleSheet(QStringLiteral("#widget_7{border-bottom:1px solid #e5e5e5;}"));
-    auto *headLayout = new QHBoxLayout(head);
-    headLayout->setContentsMargins(20, 0, 20, 0);
+    QWidget *head = band(detailSide, "widget_7", 45, QStringLiteral("bottom"));
+    auto *headLayout = static_cast<QHBoxLayout *>(head->layout());
     headLayout->setSpacing(4);
     businamelbl = label(head, "businamelbl", QStringLiteral("进货单："));
     businamelbl->setMaximumWidth(56);
@@ -214,12 +225,8 @@ void GoodsNotices::buildForm()
     producttable->setFrameShape(QFrame::NoFrame);
     detailLayout->addWidget(producttable, 1);
 
-    auto *foot = box(detailSide, "widget_9");
-    foot->setFixedHeight(60);
-    foot->setStyleSheet(QStringLiteral("#widget_9{border-top:1px solid #e5e5e5;}"));
-    auto *footLayout = new QHBoxLayout(foot);
-    footLayout->setContentsMargins(20, 0, 20, 0);
-    footLayout->setSpacing(0);
+    QWidget *foot = band(detailSide, "widget_9", 60, QStringLiteral("top"));
+    auto *footLayout = static_cast<QHBoxLayout *>(foot->layout());
     footLayout->addWidget(label(foot, "label_8", QStringLiteral("商品数量合计：")));
     lblbillproductcount = label(foot, "lblbillproductcount", QStringLiteral("0"));
     lblbillproductcount->setFixedSize(50, 60);
