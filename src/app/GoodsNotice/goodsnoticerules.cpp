@@ -2,22 +2,9 @@
 
 #include "JsonRead.h"
 
-#include <QtMath>
-
 namespace GoodsNoticeRules {
 
 namespace {
-
-int wholeNumber(const QJsonValue &v)
-{
-    const double n = Json::number(v);
-    // Counts beyond what an int holds are no count the till can show.
-    if (n >= 2147483647.0)
-        return 2147483647;
-    if (n <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(n);
-}
 
 // What the till calls a notice of each kind it knows.
 struct KindTexts
@@ -49,6 +36,16 @@ const KindTexts *textsOf(int kind)
 }
 
 } // namespace
+
+int wholeNumber(const QJsonValue &v)
+{
+    const double n = Json::number(v);
+    if (n >= 2147483647.0)
+        return 2147483647;
+    if (n <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(n);
+}
 
 QString rowTitle(int busiType)
 {
@@ -129,7 +126,7 @@ QStringList rowKeys(const QJsonObject &record)
 
 QStringList rowTexts(const QJsonObject &record)
 {
-    return {rowTitle(static_cast<int>(Json::number(record, QStringLiteral("BusiType")))),
+    return {rowTitle(wholeNumber(record.value(QStringLiteral("BusiType")))),
             Json::text(record, QStringLiteral("CSName")),
             Json::text(record, QStringLiteral("AuditDate")),
             numberText(Json::number(record, QStringLiteral("BusiCount")))};

@@ -117,7 +117,6 @@ void GoodsNotices::buildForm()
 {
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#GoodsNotices{background:#ffffff;}"));
-    // Keys go to the list; the window handles what the list passes on.
     mainvLayout = tight(new QVBoxLayout(this));
     mainvLayout->setObjectName(QStringLiteral("mainvLayout"));
 
@@ -239,6 +238,7 @@ void GoodsNotices::buildForm()
     detailLayout->addWidget(foot);
     body->addWidget(detailSide, 1);
 
+    // Keys go to the list; the window handles what the list passes on.
     setFocusProxy(noticelist);
 }
 
@@ -314,7 +314,7 @@ void GoodsNotices::getNoticeData(int pageNo)
     }
     const QJsonObject data = reply.dataObject();
     const QJsonArray list = data.value(QStringLiteral("GoodsNoticeList")).toArray();
-    const int all = static_cast<int>(Json::number(data, QStringLiteral("resultJson")));
+    const int all = GoodsNoticeRules::wholeNumber(data.value(QStringLiteral("resultJson")));
     if (all < 1) {
         noticecountlbl->setText(QStringLiteral("0"));
         const QWidget *area = parentWidget() ? parentWidget() : this;
@@ -349,10 +349,9 @@ void GoodsNotices::loadNoticeList(const QJsonArray &notices, int pageNo)
         item->setSizeHint(QSize(row->width(), 70));
         noticelist->setItemWidget(item, row);
     }
-    total =
-        notices.isEmpty()
-            ? 0
-            : static_cast<int>(Json::number(notices.last().toObject(), QStringLiteral("Count")));
+    const QJsonValue count =
+        notices.isEmpty() ? QJsonValue() : notices.last().toObject().value(QStringLiteral("Count"));
+    total = GoodsNoticeRules::wholeNumber(count);
     confirmGoodsBtn->show();
     noticecountlbl->setText(GoodsNoticeRules::countBadge(total, QString::number(total)));
     pages = GoodsNoticeRules::pageCount(total);
