@@ -292,7 +292,7 @@ void TestShortcuts::everyKeyReachesItsAction_data()
     QTest::newRow("11 F3") << 11 << "scanBarcode" << false << "notYet";
     QTest::newRow("12 F4") << 12 << "scanBarcode" << false << "child queryproduct";
     QTest::newRow("13 F5") << 13 << "scanBarcode" << false << "notYet";
-    QTest::newRow("14 F6") << 14 << "scanBarcode" << false << "notYet";
+    QTest::newRow("14 F6") << 14 << "scanBarcode" << false << "window GoodsNotices";
     QTest::newRow("15 F7") << 15 << "scanBarcode" << false << "notYet";
     QTest::newRow("16 F8") << 16 << "scanBarcode" << true << "prompt 确定进行挂单操作吗？";
     QTest::newRow("17 F9") << 17 << "scanBarcode" << false << "prompt 您还没有挂单";
@@ -343,6 +343,9 @@ void TestShortcuts::everyKeyReachesItsAction()
         QCOMPARE(prompter->texts(Prompter::Banner), QStringList{QStringLiteral("功能暂未开放")});
         QCOMPARE(prompter->last().severity, 2);
         QCOMPARE(sale->focusWidget()->objectName(), QStringLiteral("scanBarcode"));
+    } else if (what == QLatin1String("window")) {
+        auto *window = sale->findChild<QWidget *>(arg);
+        QVERIFY(window && window->isVisible());
     } else if (what == QLatin1String("locked")) {
         auto *lock = sale->findChild<LockScreen *>();
         QVERIFY(lock && lock->isVisible());

@@ -344,7 +344,7 @@ void Sale::on_querySale_clicked()
 void Sale::on_goodsNotice_clicked()
 {
     if (mayOpen(AppProperty::GoodsConfirm))
-        openWindow(QStringLiteral("GoodsNotices"));
+        openGoodsNotices();
 }
 
 void Sale::on_saleReturn_clicked()
