@@ -57,10 +57,11 @@ PopupFrame PopupFrame::build(QWidget *cover, const QString &boxName, const QStri
 }
 
 PopupFrame PopupFrame::pending(QWidget *cover, const QString &title, const QSize &size,
-                               bool withNote)
+                               bool withNote, const QString &boxStyle)
 {
-    PopupFrame f = build(cover, QStringLiteral("pendingBox"), QStringLiteral("pendingTitle"), title,
-                         size, QStringLiteral("QLabel#pendingNote{color:#66656d;font-size:18px;}"));
+    PopupFrame f =
+        build(cover, QStringLiteral("pendingBox"), QStringLiteral("pendingTitle"), title, size,
+              QStringLiteral("QLabel#pendingNote{color:#66656d;font-size:18px;}") + boxStyle);
     if (!withNote)
         return f;
     auto *note = new QLabel(QStringLiteral("功能暂未开放"), f.box);
@@ -81,11 +82,11 @@ void PopupFrame::closeOver(QWidget *popup)
 }
 
 PendingPopup::PendingPopup(const QString &name, const QString &title, QWidget *parent,
-                           const QSize &size, bool withNote)
+                           const QSize &size, bool withNote, const QString &boxStyle)
     : QWidget(parent)
 {
     setObjectName(name);
-    frame = PopupFrame::pending(this, title, size, withNote);
+    frame = PopupFrame::pending(this, title, size, withNote, boxStyle);
     connect(frame.close, &QPushButton::clicked, this, &PendingPopup::on_btnback_clicked);
     setFocusPolicy(Qt::StrongFocus);
 }

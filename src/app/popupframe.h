@@ -27,9 +27,10 @@ struct PopupFrame
                             int bottomMargin = 16);
     // A stand-in whose function is not open yet: the frame with `title` ("pendingBox",
     // "pendingTitle") and, unless `withNote` is false, the note "功能暂未开放"
-    // ("pendingNote") below the bar.
+    // ("pendingNote") below the bar; `boxStyle` as for build().
     static PopupFrame pending(QWidget *cover, const QString &title,
-                              const QSize &size = QSize(460, 260), bool withNote = true);
+                              const QSize &size = QSize(460, 260), bool withNote = true,
+                              const QString &boxStyle = QString());
     // Closes a pop-up: the opener's "scanBarcode" gets the focus back and the pop-up is
     // deleted later.
     static void closeOver(QWidget *popup);
@@ -44,7 +45,8 @@ class PendingPopup : public QWidget
 
 public:
     PendingPopup(const QString &name, const QString &title, QWidget *parent,
-                 const QSize &size = QSize(460, 260), bool withNote = true);
+                 const QSize &size = QSize(460, 260), bool withNote = true,
+                 const QString &boxStyle = QString());
 
 public slots:
     virtual void on_btnback_clicked();

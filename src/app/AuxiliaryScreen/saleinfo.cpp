@@ -49,7 +49,7 @@ SaleInfo::SaleInfo(QWidget *parent) : QWidget(parent), m_clientName(kGuest)
                                  "QTableWidget{border:none;font-size:22px;color:#42434e;}"
                                  "QHeaderView::section{background:#f2f2f2;border:none;"
                                  "font-size:20px;color:#66656d;height:48px;}"
-                                 "QLabel.view{background:rgba(255,255,255,0.96);color:%1;"
+                                 "QLabel[class=\"view\"]{background:rgba(255,255,255,0.96);color:%1;"
                                  "font-size:40px;}")
                       .arg(colour));
 

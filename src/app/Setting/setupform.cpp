@@ -16,19 +16,19 @@ SetUpForm::SetUpForm(int page, QWidget *parent)
     keys->setObjectName(QStringLiteral("pbkeysetting"));
     auto *account = new QPushButton(QStringLiteral("账户信息"), frame.box);
     account->setObjectName(QStringLiteral("pbaccount"));
+    const QString look =
+        QStringLiteral("QPushButton{border:1px solid #d7d7d7;border-radius:4px;font-size:16px;"
+                       "background:#ffffff;color:#42434e;}"
+                       "QPushButton:checked{border-color:%1;color:%1;}")
+            .arg(TamberlyDialog::editionColour().name());
     for (QPushButton *b : {keys, account}) {
         b->setCheckable(true);
         b->setAutoExclusive(true);
         b->setFixedHeight(36);
+        b->setStyleSheet(look);
         pages->addWidget(b);
     }
     (m_page == 3 ? account : keys)->setChecked(true);
-    frame.box->setStyleSheet(frame.box->styleSheet() +
-                             QStringLiteral("QPushButton#pbkeysetting,QPushButton#pbaccount{"
-                                            "border:1px solid #d7d7d7;border-radius:4px;"
-                                            "font-size:16px;background:#ffffff;color:#42434e;}"
-                                            "QPushButton:checked{border-color:%1;color:%1;}")
-                                 .arg(TamberlyDialog::editionColour().name()));
     frame.layout->insertLayout(1, pages);
 }
 

@@ -3,7 +3,6 @@
 #include "Sale/shortcutkeys.h"
 
 #include "AppProperty.h"
-#include "TamberlyAlert.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -22,7 +21,9 @@ const char *const kFunctions[ShortcutKeys::ActionCount] = {
 
 ShortCutsForm::ShortCutsForm(QWidget *parent)
     : PendingPopup(QStringLiteral("ShortCutsForm"), QStringLiteral("快捷键"), parent,
-                   QSize(560, 520), false)
+                   QSize(560, 520), false,
+                   QStringLiteral("QLabel{font-size:15px;color:#42434e;}"
+                                  "QLabel[class=\"key\"]{color:%1;}"))
 {
     auto *grid = new QGridLayout;
     grid->setContentsMargins(32, 16, 32, 8);
@@ -38,10 +39,6 @@ ShortCutsForm::ShortCutsForm(QWidget *parent)
         grid->addWidget(function, n % half, column);
         grid->addWidget(key, n % half, column + 1);
     }
-    frame.box->setStyleSheet(frame.box->styleSheet() +
-                             QStringLiteral("QLabel{font-size:15px;color:#42434e;}"
-                                            "QLabel.key{color:%1;}")
-                                 .arg(TamberlyDialog::editionColour().name()));
     frame.layout->addLayout(grid, 1);
 }
 
