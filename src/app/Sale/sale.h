@@ -45,10 +45,14 @@ class QMouseEvent;
 class QTimer;
 class RealTimeUpdateSocket;
 class SaleInfo;
+class SetUpForm;
 class ShortCutsForm;
 class SobStateAlert;
 class SynchronousData;
 class TableModelFactory;
+namespace DisplayMessage {
+struct BillScreen;
+}
 namespace Ui {
 class Sale;
 }
@@ -182,11 +186,15 @@ public:
     bool handleShortcutKey(QObject *watched, QEvent *event);
     void runShortcutAction(int action);
     void showShortCutsForm();
+    // The settings window on `page`, wired back to the screen.
+    SetUpForm *openSettings(int page);
 
     // ---- customer display
     void placeDisplayWindow(int mode);
     void SaleScreen(const QJsonObject &message);
     QJsonObject makeBillSummary();
+    // The bill as the screen shows it, for the display's messages.
+    DisplayMessage::BillScreen makeBillScreen() const;
 
     // ---- goods-notice tip
     // One poll, in the background; a poll still under way makes the next one wait.
