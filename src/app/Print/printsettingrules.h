@@ -29,7 +29,7 @@ QString widthText(const QJsonObject &printSet);
 // What a save posts: the page's values, then the account's keys, which win.
 QJsonObject saveRequest(const QJsonObject &values, const UserLoginInfo &session);
 // The settings an account without any gets at once: 58 mm, the default queue, the
-// account's name on top and the default footer.
+// account's name on top and the default footer (saveRequest adds the account's keys).
 QJsonObject firstSettings(const QString &defaultPrinter, const UserLoginInfo &session);
 // The body of "Print/GetSettingByUserIdAndType".
 QJsonObject loadRequest(const UserLoginInfo &session);
@@ -44,9 +44,9 @@ struct TestPage
 };
 
 // The sample sale of the test page: two products paid in cash, printed with the titles,
-// queue and paper shown on the page. `isMemberStore` is the shop's "IsMemberStore" code,
-// which the chain edition ignores.
+// queue and paper shown on the page. `isMemberStore` is the shop's "IsMemberStore" code
+// as a number, which the chain edition ignores.
 QJsonObject testPrintJob(const TestPage &page, const UserLoginInfo &session, bool chainEdition,
-                         const QString &isMemberStore);
+                         int isMemberStore);
 
 } // namespace PrintSettingRules
