@@ -3,11 +3,13 @@
 #include "PrinterDevices.h"
 #include "StringUtil.h"
 
+#include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -22,19 +24,24 @@ const int kNameWidth = 526;
 const int kMarkWidth = 53;
 const int kRowHeight = 40;
 
-// The mark alone in its column, centred.
+// The mark alone in its column, centred in the row.
 class MarkDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->decorationPosition = QStyleOptionViewItem::Top;
-        option->decorationAlignment = Qt::AlignCenter;
-        option->displayAlignment = Qt::AlignCenter;
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QIcon mark = opt.icon;
+        opt.icon = QIcon();
+        opt.features &= ~QStyleOptionViewItem::HasDecoration;
+        const QWidget *view = opt.widget;
+        QStyle *style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, view);
+        mark.paint(painter, opt.rect, Qt::AlignCenter);
     }
 };
 

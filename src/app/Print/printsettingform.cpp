@@ -30,7 +30,7 @@ const QString kChecked = QStringLiteral(":/images/resource/images/gou.png");
 const QString kUnchecked = QStringLiteral(":/images/resource/images/radionochoose.png");
 const QString kRest = QStringLiteral("rgb(230,230,230)");
 const QString kHover = QStringLiteral("#d6e5f4");
-const int kCaptionWidth = 150;
+const int kCaptionWidth = 130;
 const int kColumnGap = 20;
 
 QString markStyle(const QString &image)
@@ -190,6 +190,7 @@ void PrintSettingForm::buildForm()
     BG4->setObjectName(QStringLiteral("BG4"));
     BG4->setAttribute(Qt::WA_StyledBackground, true);
     BG4->setStyleSheet(greyBox(QStringLiteral("BG4"), kRest));
+    BG4->setFixedHeight(36);
     auto *field = new QHBoxLayout(BG4);
     field->setContentsMargins(0, 0, 0, 0);
     field->setSpacing(0);
@@ -201,7 +202,7 @@ void PrintSettingForm::buildForm()
     txPrintName->setStyleSheet(fieldStyle(kRest));
     pbshowprinter = new QPushButton(BG4);
     pbshowprinter->setObjectName(QStringLiteral("pbshowprinter"));
-    pbshowprinter->setFixedSize(34, 34);
+    pbshowprinter->setFixedSize(36, 36);
     pbshowprinter->setFocusPolicy(Qt::NoFocus);
     pbshowprinter->setCursor(Qt::PointingHandCursor);
     pbshowprinter->setStyleSheet(penStyle(kRest));
