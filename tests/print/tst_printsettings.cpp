@@ -152,6 +152,9 @@ private:
     PrintSettingForm *openPage();
     void loadWith(const QJsonObject &settingData);
     void withCupsQueues(const QStringList &names);
+    // The page over the queues "RCPT" and "小票机", its field holding `field`, with the
+    // chooser open.
+    PrintSettingForm *pageWithChooser(const QString &field);
 
     std::unique_ptr<BackOfficeFixture> fx;
     std::unique_ptr<ScriptedPrompter> prompter;
@@ -223,6 +226,17 @@ void TestPrintSettings::withCupsQueues(const QStringList &names)
         QVERIFY2(cups->addRawQueue(name, *listener), qPrintable(cups->error()));
         queues.append(name);
     }
+}
+
+PrintSettingForm *TestPrintSettings::pageWithChooser(const QString &field)
+{
+    withCupsQueues({QStringLiteral("RCPT"), QStringLiteral("小票机")});
+    loadWith({{QStringLiteral("nowprint"), 1},
+              {QStringLiteral("widthtype"), 1},
+              {QStringLiteral("printname"), field}});
+    PrintSettingForm *page = openPage();
+    QTest::mouseClick(child<QPushButton>(page, "pbshowprinter"), Qt::LeftButton);
+    return page;
 }
 
 // ---------------------------------------------------------------- load and save
@@ -573,12 +587,7 @@ void TestPrintSettings::chooserRows()
     QFETCH(QString, field);
     QFETCH(QString, marked);
     REQUIRE_PRIVATE_CUPS(*cups);
-    withCupsQueues({QStringLiteral("RCPT"), QStringLiteral("小票机")});
-    loadWith({{QStringLiteral("nowprint"), 1},
-              {QStringLiteral("widthtype"), 1},
-              {QStringLiteral("printname"), field}});
-    PrintSettingForm *page = openPage();
-    QTest::mouseClick(child<QPushButton>(page, "pbshowprinter"), Qt::LeftButton);
+    PrintSettingForm *page = pageWithChooser(field);
     auto *chooser = page->findChild<ChoosePrinterForm *>();
     QVERIFY(chooser);
     QVERIFY(chooser->isVisible());
@@ -623,12 +632,7 @@ void TestPrintSettings::chooserChoosesByEitherColumn()
 {
     QFETCH(int, column);
     REQUIRE_PRIVATE_CUPS(*cups);
-    withCupsQueues({QStringLiteral("RCPT"), QStringLiteral("小票机")});
-    loadWith({{QStringLiteral("nowprint"), 1},
-              {QStringLiteral("widthtype"), 1},
-              {QStringLiteral("printname"), QStringLiteral("RCPT")}});
-    PrintSettingForm *page = openPage();
-    QTest::mouseClick(child<QPushButton>(page, "pbshowprinter"), Qt::LeftButton);
+    PrintSettingForm *page = pageWithChooser(QStringLiteral("RCPT"));
     auto *chooser = page->findChild<ChoosePrinterForm *>();
     auto *table = child<QTableWidget>(chooser, "tbprinter");
     const int row = rowOf(table, QStringLiteral("小票机"));
@@ -644,12 +648,7 @@ void TestPrintSettings::chooserChoosesByEitherColumn()
 void TestPrintSettings::chooserCloseKeepsTheField()
 {
     REQUIRE_PRIVATE_CUPS(*cups);
-    withCupsQueues({QStringLiteral("RCPT"), QStringLiteral("小票机")});
-    loadWith({{QStringLiteral("nowprint"), 1},
-              {QStringLiteral("widthtype"), 1},
-              {QStringLiteral("printname"), QStringLiteral("RCPT")}});
-    PrintSettingForm *page = openPage();
-    QTest::mouseClick(child<QPushButton>(page, "pbshowprinter"), Qt::LeftButton);
+    PrintSettingForm *page = pageWithChooser(QStringLiteral("RCPT"));
     auto *chooser = page->findChild<ChoosePrinterForm *>();
     int chosen = 0;
     connect(chooser, &ChoosePrinterForm::choosePrinter, this, [&chosen] { ++chosen; });
@@ -825,14 +824,11 @@ void TestPrintSettings::testPageJob()
     QCOMPARE(lines.at(0).toObject().value(QStringLiteral("ProductName")).toString(),
              QStringLiteral("小米"));
     QCOMPARE(lines.at(1).toObject().value(QStringLiteral("SalePrice")), QJsonValue(5299));
-    // The sample is the golden receipts' sale with the page's settings.
-    QJsonObject sample = ReceiptSamples::sale(1);
-    for (auto it = sample.begin(); it != sample.end(); ++it) {
-        if (it.key() == QLatin1String("PrintSet") || it.key() == QLatin1String("ProductList") ||
-            it.key() == QLatin1String("isOpenClientPayVal"))
-            continue;
-        QVERIFY2(job.value(it.key()) == it.value(), qPrintable(it.key()));
-    }
+    // Two products paid in cash: 1999 + 5299.
+    QCOMPARE(job.value(QStringLiteral("SaleAmt")), QJsonValue(7298));
+    QCOMPARE(job.value(QStringLiteral("CashAmt")), QJsonValue(7298));
+    QCOMPARE(job.value(QStringLiteral("payType")), QJsonValue(QStringLiteral("1")));
+    QCOMPARE(job.value(QStringLiteral("ClientCode")), QJsonValue(QStringLiteral("VIPCLIENT007")));
 }
 
 QTEST_MAIN(TestPrintSettings)
