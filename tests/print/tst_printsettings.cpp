@@ -370,8 +370,10 @@ void TestPrintSettings::failedLoadRefusesTheSave()
     // The test page still prints (on the USB printer of the sandbox).
     QTest::mouseClick(child<QPushButton>(page, "printTEST"), Qt::LeftButton);
     QCOMPARE(prompter->last().text, QStringLiteral("打印信息已提交，请保证打印机连接状态"));
+    QPointer<Print> print = page->lastTestPrinter();
     QTRY_VERIFY_WITH_TIMEOUT(fx->printers().usbBytes().contains(hex("1b70003cff")), 20000);
     QVERIFY(fx->printers().usbBytes().contains("XSD201506111031"));
+    QTRY_VERIFY_WITH_TIMEOUT(print.isNull(), 20000);
 }
 
 void TestPrintSettings::accountWithoutSettings()
@@ -799,6 +801,7 @@ void TestPrintSettings::testPageJob()
     PrintSettingForm *page = openPage();
     QTest::mouseClick(child<QPushButton>(page, "chose58"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(page, "printTEST"), Qt::LeftButton);
+    QPointer<Print> print = page->lastTestPrinter();
     QCOMPARE(started.size(), 1);
     QCOMPARE(started.first().first, 1);
     QCOMPARE(started.first().second.size(), 1);
@@ -829,6 +832,7 @@ void TestPrintSettings::testPageJob()
     QCOMPARE(job.value(QStringLiteral("CashAmt")), QJsonValue(7298));
     QCOMPARE(job.value(QStringLiteral("payType")), QJsonValue(QStringLiteral("1")));
     QCOMPARE(job.value(QStringLiteral("ClientCode")), QJsonValue(QStringLiteral("VIPCLIENT007")));
+    QTRY_VERIFY_WITH_TIMEOUT(print.isNull(), 20000);
 }
 
 QTEST_MAIN(TestPrintSettings)
