@@ -21,6 +21,11 @@ void deleteSenders()
 
 } // namespace
 
+AddClient::AddClient(QWidget *parent)
+    : PendingPopup(QStringLiteral("AddClient"), QStringLiteral("新增会员"), parent)
+{
+}
+
 int AddClient::pendingSenders()
 {
     return senders().size();

@@ -1,17 +1,22 @@
 #pragma once
 
-// The new-member form. For now it carries the one sender of member notifications, which
-// the sale screen, the return screen and the top-up form call as well.
+// The new-member window, kept minimal until the members' windows are built: it stands
+// over its opener and says that the function is not open yet. signal_launch is there for
+// the sale screen to connect: the top-up form it opens for a new member relays the
+// customer display's requests through it. It also carries the one sender of member
+// notifications, which the sale screen, the return screen and the top-up form call as well.
+
+#include "popupframe.h"
 
 #include <QJsonObject>
 #include <QString>
-#include <QWidget>
 
-class AddClient : public QWidget
+class AddClient : public PendingPopup
 {
     Q_OBJECT
+
 public:
-    using QWidget::QWidget;
+    explicit AddClient(QWidget *parent = nullptr);
 
     // Senders whose message is still on its way (tests).
     static int pendingSenders();
@@ -22,4 +27,7 @@ public slots:
     // senders belong to this function: each goes once its message is done, and those
     // still busy when the program ends go with it.
     static void sendMsgToServer(QString action, QJsonObject message);
+
+signals:
+    void signal_launch(int type, QJsonObject data);
 };
