@@ -124,9 +124,9 @@ void ChooseClientRank::setUpTable()
 
 void ChooseClientRank::loadLevels()
 {
-    const ServerReply reply = HttpClient::post(
-        QStringLiteral("ClientInfo/GetRankList"),
-        ServerRequest::make(QJsonObject(), ServerRequest::WithAppId));
+    const ServerReply reply =
+        HttpClient::post(QStringLiteral("ClientInfo/GetRankList"),
+                         ServerRequest::make(QJsonObject(), ServerRequest::WithAppId));
     if (!reply.ok) {
         qWarning().noquote() << "获取会员等级信息失败" << reply.message;
         return;
@@ -155,8 +155,8 @@ void ChooseClientRank::loadLevels()
         auto *rate = new QTableWidgetItem(Json::text(level, QStringLiteral("DiscountRateStr")));
         rate->setTextAlignment(Qt::AlignCenter);
         t->setItem(r, 1, rate);
-        const bool chosen = !m_rankId.isEmpty() &&
-                            Json::text(level, QStringLiteral("RankId")) == m_rankId;
+        const bool chosen =
+            !m_rankId.isEmpty() && Json::text(level, QStringLiteral("RankId")) == m_rankId;
         auto *mark = new QTableWidgetItem(
             QIcon(kImages + (chosen ? QStringLiteral("clientrankchoose.png")
                                     : QStringLiteral("clientranknochoose.png"))),
@@ -193,6 +193,9 @@ void ChooseClientRank::keyPressEvent(QKeyEvent *event)
     const int key = event->key();
     if (key == Qt::Key_Escape) {
         m_done = true;
+        // The form below takes the keys back; they must not pass to the window under it.
+        if (parentWidget())
+            parentWidget()->setFocus(Qt::OtherFocusReason);
         hide();
         deleteLater();
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {

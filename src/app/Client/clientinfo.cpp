@@ -177,11 +177,10 @@ void ClientInfo::InitUI(const QString &clientId)
     if (Common::getSysConfigValueByCode(QStringLiteral("IsMemberStore")).toInt() == 0)
         findChild<QWidget *>(QStringLiteral("widget_7"))->hide();
 
-    const QJsonObject answer = ClientRecord::queryAnswer(
-        HttpClient::post(QStringLiteral("ClientInfo/QueryClientInfo"),
-                         ServerRequest::make({{QStringLiteral("ClientId"), clientId}},
-                                             ServerRequest::WithAppId |
-                                                 ServerRequest::WithSobState)));
+    const QJsonObject answer = ClientRecord::queryAnswer(HttpClient::post(
+        QStringLiteral("ClientInfo/QueryClientInfo"),
+        ServerRequest::make({{QStringLiteral("ClientId"), clientId}},
+                            ServerRequest::WithAppId | ServerRequest::WithSobState)));
     if (!Json::answerSucceeded(answer))
         return; // the card stays with its "-" and its buttons; the failure is logged
 
@@ -195,9 +194,8 @@ void ClientInfo::InitUI(const QString &clientId)
     show("clientNo", ClientRules::shortened(text("ClientCode"), 13));
     show("ClientName", ClientRules::shortened(text("ClientName"), 9));
     show("clientType", text("RankName"));
-    show("clientDiscount",
-         Json::text(QJsonValue(Json::number(m, QStringLiteral("DiscountRate")))) +
-             QStringLiteral("%"));
+    show("clientDiscount", Json::text(QJsonValue(Json::number(m, QStringLiteral("DiscountRate")))) +
+                               QStringLiteral("%"));
     show("clientIntegral",
          Common::formatNumberByDigit(Json::number(m, QStringLiteral("TotalPoints")), 0));
     show("clientTel", ClientRules::shortened(text("ClientTel"), 13));
@@ -221,13 +219,13 @@ void ClientInfo::InitUI(const QString &clientId)
     cake->setVisible(!birth.isEmpty() && birth == ClientRecord::todayBirthText(birthType));
     if (!birth.isEmpty()) {
         auto *calendar = findChild<QLabel *>(QStringLiteral("lbl_birthtype"));
-        calendar->setPixmap(
-            QPixmap(kImages + (birthType == 0 ? QStringLiteral("gong.png")
-                                              : QStringLiteral("nong.png"))));
+        calendar->setPixmap(QPixmap(
+            kImages + (birthType == 0 ? QStringLiteral("gong.png") : QStringLiteral("nong.png"))));
         calendar->show();
         show("clientBirthday", ClientRules::birthdayShown(birth));
     }
 
+    m_loaded = true;
     m_close->installEventFilter(this);
     m_close->setFocus(Qt::OtherFocusReason);
 }
@@ -288,6 +286,17 @@ bool ClientInfo::eventFilter(QObject *watched, QEvent *event)
 void ClientInfo::mousePressEvent(QMouseEvent *)
 {
     // Clicks on the dark layer stay here.
+}
+
+void ClientInfo::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The keys come to the card as soon as it shows: to its cross once the member is
+    // loaded, else to the card itself, so that Escape still closes it.
+    if (!m_loaded)
+        setFocus(Qt::OtherFocusReason);
+    else
+        m_close->setFocus(Qt::OtherFocusReason);
 }
 
 void ClientInfo::keyPressEvent(QKeyEvent *event)

@@ -39,12 +39,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildForm();
     void applyEditionColours();
 
     QJsonObject m_record;
+    bool m_loaded = false; // the query answered
     QWidget *m_mainForm = nullptr;
     QWidget *m_content = nullptr;
     QPushButton *m_close = nullptr;

@@ -37,8 +37,8 @@ namespace {
 bool nameCharAllowed(QChar c)
 {
     const ushort u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-           u == '-' || u == '_' || u >= 0x80;
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' ||
+           u == '_' || u >= 0x80;
 }
 
 bool digitsAndPoints(const QString &text)
@@ -131,7 +131,8 @@ QString rankRateText(const QJsonValue &rate)
 QVector<int> rankColumnWidths(int levels, int width)
 {
     if (levels > 6) {
-        const int share = static_cast<int>(width * 0.41);
+        // 41 % in whole numbers: 0.41 * 600 in floating point falls just short of 246.
+        const int share = width * 41 / 100;
         return {share, share, 90};
     }
     return {229, 269, 102};

@@ -174,13 +174,12 @@ void editclientinfo::buildForm()
     rows->addWidget(formRow(box, "constWidget04", QStringLiteral("会员生日"), false,
                             {m_month, unit("label_month", QStringLiteral("月")), m_day,
                              unit("label_day", QStringLiteral("日")), m_birthTypeButton}));
-    rows->addWidget(formRow(box, "constWidget05", QStringLiteral("会员等级"), true,
-                            {m_level, selectRank}));
     rows->addWidget(
-        formRow(box, "constWidget06", QStringLiteral("折扣（%）"), true, {m_disRate}));
+        formRow(box, "constWidget05", QStringLiteral("会员等级"), true, {m_level, selectRank}));
+    rows->addWidget(formRow(box, "constWidget06", QStringLiteral("折扣（%）"), true, {m_disRate}));
     // The balance row's caption says "欠款" for a debt.
-    m_balanceRow = formRow(box, "constWidget04_07", QStringLiteral("余额"), false,
-                           {m_balanceEdit}, "constLabel01_7");
+    m_balanceRow = formRow(box, "constWidget04_07", QStringLiteral("余额"), false, {m_balanceEdit},
+                           "constLabel01_7");
     m_balanceTitle = m_balanceRow->findChild<QLabel *>(QStringLiteral("constLabel01_7"));
     rows->addWidget(m_balanceRow);
     rows->addWidget(formRow(box, "constWidget08", QStringLiteral("积分"), false, {m_pointEdit}));
@@ -217,8 +216,8 @@ void editclientinfo::init()
 
     m_inUse = judgeClientIdIsUse(m_clientId);
     m_pointEdit->setEnabled(!m_inUse);
-    m_pointEdit->setStyleSheet(kInputStyle.arg(m_inUse ? QStringLiteral("0.5")
-                                                       : QStringLiteral("1")));
+    m_pointEdit->setStyleSheet(
+        kInputStyle.arg(m_inUse ? QStringLiteral("0.5") : QStringLiteral("1")));
 
     m_rankId = findRankId(m_rankName);
     if (m_rankId.isEmpty()) // no level of that name: the member keeps the one it has
@@ -247,10 +246,9 @@ void editclientinfo::init()
 
 bool editclientinfo::judgeClientIdIsUse(const QString &clientId)
 {
-    const ServerReply reply =
-        HttpClient::post(QStringLiteral("ClientInfo/IsUseOfClientId"),
-                         ServerRequest::make({{QStringLiteral("ClientId"), clientId}},
-                                             ServerRequest::Session));
+    const ServerReply reply = HttpClient::post(
+        QStringLiteral("ClientInfo/IsUseOfClientId"),
+        ServerRequest::make({{QStringLiteral("ClientId"), clientId}}, ServerRequest::Session));
     if (!reply.ok) {
         // Unsure means in use: card number and points stay as they are.
         qWarning().noquote() << "判断会员是否被引用失败:" << reply.message;
@@ -261,9 +259,9 @@ bool editclientinfo::judgeClientIdIsUse(const QString &clientId)
 
 QString editclientinfo::findRankId(const QString &rankName)
 {
-    const ServerReply reply = HttpClient::post(
-        QStringLiteral("ClientInfo/GetRankList"),
-        ServerRequest::make(QJsonObject(), ServerRequest::WithAppId));
+    const ServerReply reply =
+        HttpClient::post(QStringLiteral("ClientInfo/GetRankList"),
+                         ServerRequest::make(QJsonObject(), ServerRequest::WithAppId));
     if (!reply.ok) {
         qWarning().noquote() << "查询会员等级失败:" << reply.message;
         return QString();
@@ -369,8 +367,7 @@ void editclientinfo::slot_save()
         ClientRules::editBody(in, m_clientId, m_code, m_birthType, m_pointEdit->text());
     qDebug().noquote() << "即将保存的会员数据:" << in.name << in.tel
                        << body.value(QStringLiteral("ClientBirth")).toString() << m_birthType
-                       << m_rankName << m_rankId << in.discount << m_balance
-                       << m_pointEdit->text();
+                       << m_rankName << m_rankId << in.discount << m_balance << m_pointEdit->text();
 
     const ServerReply reply = HttpClient::post(QStringLiteral("ClientInfo/EditClientInfo"), body);
     if (reply.ok) {
@@ -388,6 +385,10 @@ void editclientinfo::slot_save()
 
 void editclientinfo::slot_back()
 {
+    // The card takes the keys back before the editor hides: the focus must not pass
+    // through the sale screen underneath, which would keep it.
+    if (parentWidget())
+        parentWidget()->setFocus(Qt::OtherFocusReason);
     hide();
     emit signal_back();
 }

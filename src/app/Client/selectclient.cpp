@@ -96,10 +96,10 @@ void SelectClient::buildForm()
     auto *body = named<QWidget>(m_content, "bottom_widget");
     body->setAttribute(Qt::WA_StyledBackground, true);
     body->setGeometry(0, 45, 602, 386);
-    body->setStyleSheet(QStringLiteral(
-        "#bottom_widget{\nbackground:#fff;\nborder: 1px solid #d7d7d7;\n"
-        "border-top-left-radius: 0px; \nborder-bottom-left-radius:5px; \n"
-        "border-top-right-radius: 0px; \nborder-bottom-right-radius: 5px; \n}"));
+    body->setStyleSheet(
+        QStringLiteral("#bottom_widget{\nbackground:#fff;\nborder: 1px solid #d7d7d7;\n"
+                       "border-top-left-radius: 0px; \nborder-bottom-left-radius:5px; \n"
+                       "border-top-right-radius: 0px; \nborder-bottom-right-radius: 5px; \n}"));
 
     auto *searchBar = named<QWidget>(body, "TitleWidget2");
     searchBar->setAttribute(Qt::WA_StyledBackground, true);
@@ -211,9 +211,9 @@ void SelectClient::fill(const QJsonArray &members)
         m_model->setItem(r, Col::CardNumber, item(QString()));
         m_model->setItem(r, Col::Name, item(QString()));
         m_model->setItem(r, Col::Tel, item(QString()));
-        m_model->setItem(r, Col::Points,
-                         item(Common::formatNumberByDigit(
-                             Json::number(m, QStringLiteral("TotalPoints")), 0)));
+        m_model->setItem(
+            r, Col::Points,
+            item(Common::formatNumberByDigit(Json::number(m, QStringLiteral("TotalPoints")), 0)));
         m_model->setItem(r, Col::Balance,
                          item(amountText(Json::number(m, QStringLiteral("BalanceAmt")))));
         m_model->setItem(r, Col::Arrears,
@@ -222,8 +222,7 @@ void SelectClient::fill(const QJsonArray &members)
         m_model->setItem(r, Col::ClientId, item(Json::text(m, QStringLiteral("ClientId"))));
         m_model->setItem(r, Col::Discount,
                          item(ClientRules::rateCellText(m.value(QStringLiteral("DiscountRate")))));
-        m_model->setItem(r, Col::ClientRemak,
-                         item(Json::text(m, QStringLiteral("ClientRemark"))));
+        m_model->setItem(r, Col::ClientRemak, item(Json::text(m, QStringLiteral("ClientRemark"))));
         m_model->setItem(r, Col::ClientBirth, item(Json::text(m, QStringLiteral("ClientBirth"))));
         m_model->setItem(r, Col::BirthType, item(whole("BirthType")));
         m_model->setItem(r, Col::ClientState, item(whole("ClientState")));
@@ -306,9 +305,8 @@ void SelectClient::on_cancle_btn_clicked()
     m_done = true;
     // The return screen's scan input has a name of its own.
     QWidget *opener = parentWidget();
-    const bool returnScreen =
-        opener && opener != AppProperty::MainWin &&
-        opener->findChild<QLineEdit *>(QStringLiteral("scanBarcodeOrBillNo"));
+    const bool returnScreen = opener && opener != AppProperty::MainWin &&
+                              opener->findChild<QLineEdit *>(QStringLiteral("scanBarcodeOrBillNo"));
     OpenerInput::focus(this, returnScreen ? QStringLiteral("scanBarcodeOrBillNo")
                                           : QStringLiteral("scanBarcode"));
     hide();

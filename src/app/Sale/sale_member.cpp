@@ -206,9 +206,8 @@ void Sale::fillClientInfo(QJsonObject *member)
     ui->scanClient->setText(Json::text(m, QStringLiteral("ClientCode")));
 
     const QString birth = Json::text(m, QStringLiteral("ClientBirth"));
-    if (!birth.isEmpty() &&
-        birth == ClientRecord::todayBirthText(
-                     static_cast<int>(Json::number(m, QStringLiteral("BirthType")))))
+    if (!birth.isEmpty() && birth == ClientRecord::todayBirthText(static_cast<int>(
+                                         Json::number(m, QStringLiteral("BirthType")))))
         ui->clientWarn->show();
     if (AppProperty::isOpenMicro && Json::number(m, QStringLiteral("IsOpenMicro")) == 1)
         ui->lbl_weixin->show();
@@ -351,7 +350,6 @@ void Sale::on_clientName_clicked()
         connect(card, &ClientInfo::signal_updateClientInfo, this, &Sale::slot_editClient);
         card->show();
         card->raise();
-        card->setFocus(Qt::OtherFocusReason);
         return;
     }
 
