@@ -3,12 +3,11 @@
 // stored value or debt, birthday with its calendar and the cake, the WeChat mark), closed
 // by its cross or a key, "重新选择" and the refused "编辑".
 
-#include "../sale/salewindow.h"
 #include "Client/clientinfo.h"
 #include "Client/editclientinfo.h"
 #include "Client/selectclient.h"
 #include "KeyBoard/solartolunar.h"
-#include "os/ScreenInfo.h"
+#include "memberwindow.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -39,14 +38,6 @@ QJsonObject serverMember(const QJsonObject &over)
     for (auto it = over.begin(); it != over.end(); ++it)
         m.insert(it.key(), it.value());
     return m;
-}
-
-QJsonObject listReply(const QJsonArray &members)
-{
-    return QJsonObject{
-        {QStringLiteral("IsSuccess"), true},
-        {QStringLiteral("Message"), QString()},
-        {QStringLiteral("Data"), QJsonObject{{QStringLiteral("ClientInfoList"), members}}}};
 }
 
 bool showsPicture(QLabel *label, const QString &picture)
@@ -81,15 +72,10 @@ private slots:
     void look();
 
 private:
-    // The sale screen, once its start-up has put the keys in the scan line.
     Sale *openSale()
     {
         Sale *w = open();
-        auto *startUp = w->findChild<QTimer *>(QStringLiteral("showKeyFormTimer"));
-        const bool started =
-            QTest::qWaitFor([startUp] { return !startUp || !startUp->isActive(); });
-        if (!started)
-            qWarning("the sale screen never finished starting up");
+        memberwindow::waitForStartUp(w);
         return w;
     }
     ClientInfo *openCard(const QString &key);
@@ -106,8 +92,7 @@ void TestMemberCard::init()
 void TestMemberCard::cleanup()
 {
     tearDown();
-    ScreenInfo::setFake({});
-    AppProperty::maxMinValue = 0;
+    memberwindow::restoreScreen();
     AppProperty::IsManyStores = QStringLiteral("0");
     AppProperty::CountPlace = 3;
     AppProperty::isOpenMicro = false;
@@ -194,10 +179,11 @@ void TestMemberCard::cutToFit()
     QFETCH(QString, shownTel);
     salewindow::logIn();
     openSale();
-    fx->office().setReply(QStringLiteral("ClientInfo/QueryClientInfo"),
-                          listReply({serverMember({{QStringLiteral("clientcode"), code},
-                                                   {QStringLiteral("clientname"), name},
-                                                   {QStringLiteral("clienttel"), tel}})}));
+    fx->office().setReply(
+        QStringLiteral("ClientInfo/QueryClientInfo"),
+        memberwindow::listReply({serverMember({{QStringLiteral("clientcode"), code},
+                                               {QStringLiteral("clientname"), name},
+                                               {QStringLiteral("clienttel"), tel}})}));
     ClientInfo *card = openCard(QStringLiteral("9001"));
     QVERIFY(card);
     QCOMPARE(value(card, "clientNo"), shownCode);
@@ -234,8 +220,9 @@ void TestMemberCard::storedValue()
     salewindow::logInWith(QStringLiteral("0"),
                           salewindow::shopConfig({{QStringLiteral("IsMemberStore"), memberStore}}));
     openSale();
-    fx->office().setReply(QStringLiteral("ClientInfo/QueryClientInfo"),
-                          listReply({serverMember({{QStringLiteral("preamt"), preAmt}})}));
+    fx->office().setReply(
+        QStringLiteral("ClientInfo/QueryClientInfo"),
+        memberwindow::listReply({serverMember({{QStringLiteral("preamt"), preAmt}})}));
     ClientInfo *card = openCard(QStringLiteral("9001"));
     QVERIFY(card);
     QCOMPARE(value(card, "label_20"), title);
@@ -279,8 +266,8 @@ void TestMemberCard::birthdayCake()
     if (key == QLatin1String("9001"))
         fx->office().setReply(
             QStringLiteral("ClientInfo/QueryClientInfo"),
-            listReply({serverMember({{QStringLiteral("clientbirth"), birth},
-                                     {QStringLiteral("birthtype"), birthType}})}));
+            memberwindow::listReply({serverMember({{QStringLiteral("clientbirth"), birth},
+                                                   {QStringLiteral("birthtype"), birthType}})}));
     ClientInfo *card = openCard(key);
     QVERIFY(card);
     QCOMPARE(child<QLabel>(card, "lbl_shengri")->isVisible(), cake);
@@ -443,12 +430,8 @@ void TestMemberCard::look()
     salewindow::logIn(edition);
     AppProperty::isOpenMicro = true;
     Sale *w = openSale();
-    if (maximised) {
-        ScreenInfo::setFake({QRect(0, 0, 1600, 900)});
-        QTest::mouseClick(child<QPushButton>(w, "maximun"), Qt::LeftButton);
-        QCOMPARE(w->size(), QSize(1600, 900));
-        QCoreApplication::processEvents(); // the screen lays itself out anew
-    }
+    if (maximised)
+        QVERIFY(memberwindow::maximise(w));
     ClientInfo *card = openCard(key);
     QVERIFY(card);
     QCOMPARE(card->size(), w->size());
@@ -463,13 +446,9 @@ void TestMemberCard::look()
         child<QPushButton>(card, "pushButton")
             ->styleSheet()
             .contains(chain ? QStringLiteral("Cexit1.png") : QStringLiteral("popCloseNormal.png")));
-    const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
-    if (!shots.isEmpty()) {
-        QDir().mkpath(shots);
-        QVERIFY(w->grab().save(
-            QStringLiteral("%1/membercard_%2_%3%4.png")
-                .arg(shots, chain ? "chain" : "single", key, maximised ? "_max" : "")));
-    }
+    QVERIFY(
+        memberwindow::shot(w, QStringLiteral("membercard_%1_%2%3")
+                                  .arg(chain ? "chain" : "single", key, maximised ? "_max" : "")));
 }
 
 QTEST_MAIN(TestMemberCard)

@@ -4,11 +4,10 @@
 // checks, the saved body and what the back office keeps, the bill re-priced for the new
 // rate; and the level picker's widths, marks and hand-back on its own.
 
-#include "../sale/salewindow.h"
 #include "Client/chooseclientrank.h"
 #include "Client/clientinfo.h"
 #include "Client/editclientinfo.h"
-#include "os/ScreenInfo.h"
+#include "memberwindow.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -20,13 +19,6 @@ using salewindow::child;
 namespace {
 
 const QString kImages = QStringLiteral(":/images/resource/images/");
-
-QJsonObject envelope(const QJsonValue &data, bool ok = true, const QString &message = QString())
-{
-    return QJsonObject{{QStringLiteral("IsSuccess"), ok},
-                       {QStringLiteral("Message"), message},
-                       {QStringLiteral("Data"), data}};
-}
 
 QJsonObject rank(const QString &id, const QJsonValue &rate, const QString &shown)
 {
@@ -43,7 +35,7 @@ QJsonObject ranks(int count)
     QJsonArray list;
     for (int i = 1; i <= count; ++i)
         list.append(rank(QStringLiteral("L%1").arg(i), 100 - i, QString::number(100 - i)));
-    return envelope(QJsonObject{{QStringLiteral("RankList"), list}});
+    return memberwindow::envelope(QJsonObject{{QStringLiteral("RankList"), list}});
 }
 
 bool shows(const QIcon &icon, const QString &picture)
@@ -102,15 +94,10 @@ private slots:
     void look();
 
 private:
-    // The sale screen, once its start-up has put the keys in the scan line.
     Sale *openSale()
     {
         Sale *w = open();
-        auto *startUp = w->findChild<QTimer *>(QStringLiteral("showKeyFormTimer"));
-        const bool started =
-            QTest::qWaitFor([startUp] { return !startUp || !startUp->isActive(); });
-        if (!started)
-            qWarning("the sale screen never finished starting up");
+        memberwindow::waitForStartUp(w);
         return w;
     }
     ClientInfo *openCard(const QString &key);
@@ -137,8 +124,7 @@ void TestMemberEditor::init()
 void TestMemberEditor::cleanup()
 {
     tearDown();
-    ScreenInfo::setFake({});
-    AppProperty::maxMinValue = 0;
+    memberwindow::restoreScreen();
     AppProperty::IsManyStores = QStringLiteral("0");
     AppProperty::CountPlace = 3;
 }
@@ -321,7 +307,7 @@ void TestMemberEditor::debtAndNoStoredValue()
                             {QStringLiteral("rankname"), QStringLiteral("钻石会员")}};
         fx->office().setReply(
             QStringLiteral("ClientInfo/QueryClientInfo"),
-            envelope(QJsonObject{{QStringLiteral("ClientInfoList"), QJsonArray{m}}}));
+            memberwindow::envelope(QJsonObject{{QStringLiteral("ClientInfoList"), QJsonArray{m}}}));
         editclientinfo *e = openEditor(QStringLiteral("8003"));
         QVERIFY(e);
         QCOMPARE(child<QLabel>(e, "constLabel01_7")->text(), QStringLiteral("欠款"));
@@ -401,9 +387,9 @@ void TestMemberEditor::levelOfTheRecordWhenNoNameMatches()
                                 {QStringLiteral("clientstate"), 1},
                                 {QStringLiteral("discountrate"), 95},
                                 {QStringLiteral("rankname"), QStringLiteral("金卡会员")}};
-            fx->office().setReply(
-                QStringLiteral("ClientInfo/QueryClientInfo"),
-                envelope(QJsonObject{{QStringLiteral("ClientInfoList"), QJsonArray{m}}}));
+            fx->office().setReply(QStringLiteral("ClientInfo/QueryClientInfo"),
+                                  memberwindow::envelope(QJsonObject{
+                                      {QStringLiteral("ClientInfoList"), QJsonArray{m}}}));
         }
     }
     editclientinfo *e = openEditor(QStringLiteral("8001"));
@@ -428,7 +414,7 @@ void TestMemberEditor::levelWithoutARateIsRefused()
     QJsonArray list{rank(QStringLiteral("L1"), QJsonValue::Undefined, QStringLiteral("—")),
                     rank(QStringLiteral("L2"), QStringLiteral("90"), QStringLiteral("90"))};
     fx->office().setReply(QStringLiteral("ClientInfo/GetRankList"),
-                          envelope(QJsonObject{{QStringLiteral("RankList"), list}}));
+                          memberwindow::envelope(QJsonObject{{QStringLiteral("RankList"), list}}));
     editclientinfo *e = openEditor(QStringLiteral("8001"));
     QVERIFY(e);
     ChooseClientRank *picker = openLevelPicker(e);
@@ -509,8 +495,9 @@ void TestMemberEditor::serverRefusesTheSave()
     editclientinfo *e = openEditor(QStringLiteral("8005"));
     QVERIFY(e);
     QSignalSpy finished(e, &editclientinfo::signal_updateFinished);
-    fx->office().setReply(QStringLiteral("ClientInfo/EditClientInfo"),
-                          envelope(QJsonValue(), false, QStringLiteral("会员卡号已存在")));
+    fx->office().setReply(
+        QStringLiteral("ClientInfo/EditClientInfo"),
+        memberwindow::envelope(QJsonValue(), false, QStringLiteral("会员卡号已存在")));
     save(e);
     QVERIFY(prompter->saw(QStringLiteral("会员卡号已存在")));
     QCOMPARE(prompter->last().severity, 3);
@@ -647,10 +634,11 @@ void TestMemberEditor::levelPickerRates()
     QFETCH(QString, handedBack);
     salewindow::logIn();
     Sale *w = openSale();
-    fx->office().setReply(QStringLiteral("ClientInfo/GetRankList"),
-                          envelope(QJsonObject{{QStringLiteral("RankList"),
-                                                QJsonArray{rank(QStringLiteral("L1"), rate,
-                                                                QStringLiteral("九五折"))}}}));
+    fx->office().setReply(
+        QStringLiteral("ClientInfo/GetRankList"),
+        memberwindow::envelope(
+            QJsonObject{{QStringLiteral("RankList"),
+                         QJsonArray{rank(QStringLiteral("L1"), rate, QStringLiteral("九五折"))}}}));
     auto *picker = new ChooseClientRank(w, QStringLiteral("L1"));
     picker->show();
     auto *table = child<QTableWidget>(picker, "tbrank");
@@ -680,7 +668,7 @@ void TestMemberEditor::levelPickerCloseAndFailure()
 
     // A failed list: logged, an empty table, nothing shown.
     fx->office().setReply(QStringLiteral("ClientInfo/GetRankList"),
-                          envelope(QJsonValue(), false, QStringLiteral("无权限")));
+                          memberwindow::envelope(QJsonValue(), false, QStringLiteral("无权限")));
     QTest::ignoreMessage(QtWarningMsg, "获取会员等级信息失败 无权限");
     picker = new ChooseClientRank(w, QString());
     picker->show();
@@ -710,12 +698,8 @@ void TestMemberEditor::look()
     salewindow::logIn(edition);
     AppProperty::isOpenMicro = true;
     Sale *w = openSale();
-    if (maximised) {
-        ScreenInfo::setFake({QRect(0, 0, 1600, 900)});
-        QTest::mouseClick(child<QPushButton>(w, "maximun"), Qt::LeftButton);
-        QCOMPARE(w->size(), QSize(1600, 900));
-        QCoreApplication::processEvents(); // the screen lays itself out anew
-    }
+    if (maximised)
+        QVERIFY(memberwindow::maximise(w));
     editclientinfo *e = openEditor(QStringLiteral("8003"));
     QVERIFY(e);
     QCOMPARE(e->size(), w->size());
@@ -728,13 +712,9 @@ void TestMemberEditor::look()
                 ->styleSheet()
                 .contains(chain ? QStringLiteral("chain/CLunarCalendar.png")
                                 : QStringLiteral("images/lunarCalendar.png")));
-    const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
     const QString tag =
         QStringLiteral("%1%2").arg(chain ? "chain" : "single", maximised ? "_max" : "");
-    if (!shots.isEmpty()) {
-        QDir().mkpath(shots);
-        QVERIFY(w->grab().save(QStringLiteral("%1/membereditor_%2.png").arg(shots, tag)));
-    }
+    QVERIFY(memberwindow::shot(w, QStringLiteral("membereditor_") + tag));
     ChooseClientRank *picker = openLevelPicker(e);
     QVERIFY(picker);
     QCOMPARE(child<QWidget>(picker, "content_area")->pos(),
@@ -742,8 +722,7 @@ void TestMemberEditor::look()
     QVERIFY(child<QWidget>(picker, "content_area")
                 ->styleSheet()
                 .contains(chain ? QStringLiteral("#23c499") : QStringLiteral("#0087ef")));
-    if (!shots.isEmpty())
-        QVERIFY(w->grab().save(QStringLiteral("%1/memberlevels_%2.png").arg(shots, tag)));
+    QVERIFY(memberwindow::shot(w, QStringLiteral("memberlevels_") + tag));
 }
 
 QTEST_MAIN(TestMemberEditor)

@@ -3,10 +3,9 @@
 // the search inside the picker, its keys and focus moves, the record it hands to the
 // sale screen, and a picker without its style sheet.
 
-#include "../sale/salewindow.h"
 #include "Client/clientstyle.h"
 #include "Client/selectclient.h"
-#include "os/ScreenInfo.h"
+#include "memberwindow.h"
 
 #include <QHeaderView>
 #include <QJsonArray>
@@ -32,14 +31,6 @@ QJsonObject serverMember(const QString &id, const QJsonValue &state)
                        {QStringLiteral("receivablesamt"), 0},
                        {QStringLiteral("totalpoints"), 7},
                        {QStringLiteral("rankname"), QStringLiteral("金卡会员")}};
-}
-
-QJsonObject listReply(const QJsonArray &members)
-{
-    return QJsonObject{
-        {QStringLiteral("IsSuccess"), true},
-        {QStringLiteral("Message"), QString()},
-        {QStringLiteral("Data"), QJsonObject{{QStringLiteral("ClientInfoList"), members}}}};
 }
 
 } // namespace
@@ -70,15 +61,10 @@ private slots:
     void look();
 
 private:
-    // The sale screen, once its start-up has put the keys in the scan line.
     Sale *openSale()
     {
         Sale *w = open();
-        auto *startUp = w->findChild<QTimer *>(QStringLiteral("showKeyFormTimer"));
-        const bool started =
-            QTest::qWaitFor([startUp] { return !startUp || !startUp->isActive(); });
-        if (!started)
-            qWarning("the sale screen never finished starting up");
+        memberwindow::waitForStartUp(w);
         return w;
     }
     SelectClient *openBySharedPhone();
@@ -94,8 +80,7 @@ void TestMemberPicker::init()
 void TestMemberPicker::cleanup()
 {
     tearDown();
-    ScreenInfo::setFake({});
-    AppProperty::maxMinValue = 0;
+    memberwindow::restoreScreen();
     ClientStyle::sheetOverride.clear();
     AppProperty::IsManyStores = QStringLiteral("0");
     AppProperty::CountPlace = 3;
@@ -157,9 +142,9 @@ void TestMemberPicker::stoppedMembersAreLeftOut()
     salewindow::logIn();
     openSale();
     fx->office().setReply(QStringLiteral("ClientInfo/QueryClientInfo"),
-                          listReply({serverMember(QStringLiteral("A1"), 1),
-                                     serverMember(QStringLiteral("A2"), thirdState),
-                                     serverMember(QStringLiteral("A3"), 2)}));
+                          memberwindow::listReply({serverMember(QStringLiteral("A1"), 1),
+                                                   serverMember(QStringLiteral("A2"), thirdState),
+                                                   serverMember(QStringLiteral("A3"), 2)}));
     typeMember(QStringLiteral("会员"));
     auto *picker = sale->findChild<SelectClient *>();
     QVERIFY(picker);
@@ -216,7 +201,7 @@ void TestMemberPicker::chosenRecordHasTwelveKeys()
     member.insert(QStringLiteral("clientremark"), QStringLiteral("<b>老顾客</b>"));
     member.insert(QStringLiteral("rankid"), QStringLiteral("R03"));
     fx->office().setReply(QStringLiteral("ClientInfo/QueryClientInfo"),
-                          listReply({serverMember(QStringLiteral("B0"), 1), member}));
+                          memberwindow::listReply({serverMember(QStringLiteral("B0"), 1), member}));
     typeMember(QStringLiteral("会员"));
     auto *picker = sale->findChild<SelectClient *>();
     QVERIFY(picker);
@@ -456,12 +441,8 @@ void TestMemberPicker::look()
     QFETCH(bool, maximised);
     salewindow::logIn(edition);
     Sale *w = openSale();
-    if (maximised) {
-        ScreenInfo::setFake({QRect(0, 0, 1600, 900)});
-        QTest::mouseClick(child<QPushButton>(w, "maximun"), Qt::LeftButton);
-        QCOMPARE(w->size(), QSize(1600, 900));
-        QCoreApplication::processEvents(); // the screen lays itself out anew
-    }
+    if (maximised)
+        QVERIFY(memberwindow::maximise(w));
     SelectClient *picker = openBySharedPhone();
     QVERIFY(picker);
     QCOMPARE(picker->size(), w->size());
@@ -472,13 +453,9 @@ void TestMemberPicker::look()
             ? QStringLiteral("SelectClient #TitleWidget3\n{\n    background-color: #3e4852")
             : QStringLiteral("SelectClient #TitleWidget3\n{\n    background-color: #337cc9"),
         Qt::CaseInsensitive));
-    const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
-    if (!shots.isEmpty()) {
-        QDir().mkpath(shots);
-        QVERIFY(w->grab().save(QStringLiteral("%1/memberpicker_%2%3.png")
-                                   .arg(shots, edition == QLatin1String("1") ? "chain" : "single",
-                                        maximised ? "_max" : "")));
-    }
+    QVERIFY(memberwindow::shot(
+        w, QStringLiteral("memberpicker_%1%2")
+               .arg(edition == QLatin1String("1") ? "chain" : "single", maximised ? "_max" : "")));
 }
 
 QTEST_MAIN(TestMemberPicker)
