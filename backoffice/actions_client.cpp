@@ -4,7 +4,8 @@
 // (clientid, clientcode, preamt, ...); keys beginning with "_" are the back office's
 // own and never leave it: "_used" marks a member that has done business (its card
 // number and points can then no longer be edited), "_birthToday" gives the member
-// today's date as a solar birthday, so the birthday mark always has someone to show.
+// today's date as a solar birthday and "_lunarBirthToday" today's lunar month and day
+// as a lunar one, so the birthday marks always have someone to show.
 // A negative preamt is a debt; receivablesamt then holds what the member owes.
 // Top-ups are kept in the list "clientreceives".
 
@@ -12,6 +13,12 @@
 #include "request.h"
 
 #include <QRegularExpression>
+
+#include <unicode/calendar.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+
+#include <memory>
 
 namespace backoffice {
 
@@ -27,6 +34,26 @@ QString todayBirth(const Context &c)
     return QStringLiteral("%1-%2").arg(d.month()).arg(d.day());
 }
 
+// The lunar month and day of the local date of `now`, "8-15" (a day of a leap month
+// carries the number of its month); "" when the calendar is not available.
+QString todayLunarBirth(const Context &c)
+{
+    const QDate d = c.now.toLocalTime().date();
+    UErrorCode status = U_ZERO_ERROR;
+    // Noon of that date in UTC lies within the same civil day in China.
+    std::unique_ptr<icu::Calendar> lunar(icu::Calendar::createInstance(
+        icu::TimeZone::getGMT()->clone(), icu::Locale("zh_CN@calendar=chinese"), status));
+    if (U_FAILURE(status))
+        return QString();
+    lunar->setTime(static_cast<UDate>(QDateTime(d, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch()),
+                   status);
+    const int month = lunar->get(UCAL_MONTH, status) + 1;
+    const int day = lunar->get(UCAL_DATE, status);
+    if (U_FAILURE(status))
+        return QString();
+    return QStringLiteral("%1-%2").arg(month).arg(day);
+}
+
 // The member as the till receives it.
 QJsonObject memberOut(const QJsonObject &m, const Context &c)
 {
@@ -38,6 +65,13 @@ QJsonObject memberOut(const QJsonObject &m, const Context &c)
     if (m.value(QStringLiteral("_birthToday")).toBool()) {
         out.insert(QStringLiteral("clientbirth"), todayBirth(c));
         out.insert(QStringLiteral("birthtype"), 0);
+    }
+    if (m.value(QStringLiteral("_lunarBirthToday")).toBool()) {
+        const QString lunar = todayLunarBirth(c);
+        if (!lunar.isEmpty()) {
+            out.insert(QStringLiteral("clientbirth"), lunar);
+            out.insert(QStringLiteral("birthtype"), 1);
+        }
     }
     return out;
 }
@@ -276,9 +310,13 @@ QJsonObject editClientInfo(Context &c)
     }
     m.insert(QStringLiteral("clientname"), f.name);
     m.insert(QStringLiteral("clienttel"), f.tel.trimmed());
-    if (f.birth != memberOut(m, c).value(QStringLiteral("clientbirth")).toString() ||
-        static_cast<int>(f.birthType) != 0)
+    // A birthday that follows today stays with the member only while the edit keeps it.
+    const QJsonObject shown = memberOut(m, c);
+    if (f.birth != shown.value(QStringLiteral("clientbirth")).toString() ||
+        static_cast<int>(f.birthType) != shown.value(QStringLiteral("birthtype")).toInt()) {
         m.remove(QStringLiteral("_birthToday"));
+        m.remove(QStringLiteral("_lunarBirthToday"));
+    }
     m.insert(QStringLiteral("clientbirth"), f.birth);
     m.insert(QStringLiteral("birthtype"), static_cast<int>(f.birthType));
     m.insert(QStringLiteral("discountrate"), f.rate);

@@ -8,7 +8,7 @@ packages=(
   qtmultimedia5-dev libqt5multimedia5-plugins libqt5svg5-dev
   qttranslations5-l10n qttools5-dev-tools
   libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev
-  libzint-dev libx11-dev
+  libzint-dev libx11-dev libicu-dev
   fonts-noto-cjk librsvg2-bin xvfb xauth
   libcups2-dev cups cups-bsd socat
 )

@@ -3,6 +3,8 @@
 
 #include "backoffice.h"
 
+#include "KeyBoard/solartolunar.h"
+
 #include <QDate>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -471,14 +473,19 @@ private slots:
         QTest::newRow("phone prefix")
             << QStringLiteral("13800138")
             << QStringList{QStringLiteral("C0001"), QStringLiteral("C0002"),
-                           QStringLiteral("C0004"), QStringLiteral("C0005")};
+                           QStringLiteral("C0005")};
+        QTest::newRow("shared phone number")
+            << QStringLiteral("13700137000")
+            << QStringList{QStringLiteral("C0004"), QStringLiteral("C0007"),
+                           QStringLiteral("C0008")};
         QTest::newRow("stopped member is still found")
             << QStringLiteral("8004") << QStringList{QStringLiteral("C0004")};
         QTest::newRow("miss") << QStringLiteral("nobody") << QStringList{};
         QTest::newRow("empty key lists all")
             << QStringLiteral("") << QStringList{QStringLiteral("C0001"), QStringLiteral("C0002"),
                                                  QStringLiteral("C0003"), QStringLiteral("C0004"),
-                                                 QStringLiteral("C0005"), QStringLiteral("C0006")};
+                                                 QStringLiteral("C0005"), QStringLiteral("C0006"),
+                                                 QStringLiteral("C0007"), QStringLiteral("C0008")};
     }
     void memberQuery()
     {
@@ -506,6 +513,13 @@ private slots:
         QCOMPARE(owing.value(QStringLiteral("preamt")).toDouble(), -50.0);
         QCOMPARE(owing.value(QStringLiteral("receivablesamt")).toDouble(), 50.0);
         QCOMPARE(owing.value(QStringLiteral("birthtype")), QJsonValue(1));
+
+        // Born on today's lunar date, as the till's own calendar reckons it.
+        const QJsonObject lunar = member(QStringLiteral("C0008"));
+        QCOMPARE(lunar.value(QStringLiteral("birthtype")), QJsonValue(1));
+        SolarToLunar calendar;
+        QCOMPARE(lunar.value(QStringLiteral("clientbirth")).toString(),
+                 calendar.lunarText(QDate::currentDate()));
     }
 
     void ranks()
@@ -546,7 +560,7 @@ private slots:
                                .toString();
         QVERIFY(!id.isEmpty());
         const QStringList everyone = ids(members(QString()), QStringLiteral("clientid"));
-        QCOMPARE(everyone.size(), 7);
+        QCOMPARE(everyone.size(), 9);
         QCOMPARE(everyone.count(id), 1); // a fresh id, not one of the seeded members'
 
         const QJsonArray found = members(QStringLiteral("8100"));

@@ -190,7 +190,7 @@ void TestSaleMember::queryCopiesTheKeys()
         StringUtil::QStringToQJson(w->queryClient(QString(), QStringLiteral("C0005")));
     QCOMPARE(byId.value(QStringLiteral("Data")).toArray().size(), 1);
     const QJsonObject all = StringUtil::QStringToQJson(w->queryClient(QString(), QString()));
-    QCOMPARE(all.value(QStringLiteral("Data")).toArray().size(), 6);
+    QCOMPARE(all.value(QStringLiteral("Data")).toArray().size(), 8);
 }
 
 void TestSaleMember::queryFailure()
@@ -385,7 +385,7 @@ void TestSaleMember::severalHitsOpenThePicker()
     QVERIFY(picker->isVisible());
     auto *table = child<QTableView>(picker, "clientTableView");
     QCOMPARE(table->model()->rowCount(), 2);
-    QCOMPARE(table->model()->index(1, TableModelFactory::ClientCol::CardNumber).data().toString(),
+    QCOMPARE(table->model()->index(1, TableModelFactory::ClientCol::ClientCode).data().toString(),
              QStringLiteral("8005"));
     QVERIFY(w->clientId.isEmpty());
 
@@ -604,7 +604,7 @@ void TestSaleMember::nameButton()
     QTest::mouseClick(child<QPushButton>(w, "clientName"), Qt::LeftButton);
     auto *picker = w->findChild<SelectClient *>();
     QVERIFY(picker);
-    QCOMPARE(child<QTableView>(picker, "clientTableView")->model()->rowCount(), 6);
+    QCOMPARE(child<QTableView>(picker, "clientTableView")->model()->rowCount(), 7);
     QTest::keyClick(child<QTableView>(picker, "clientTableView"), Qt::Key_Escape);
     QTRY_VERIFY(!w->findChild<SelectClient *>());
     QVERIFY(w->clientId.isEmpty());
@@ -614,15 +614,15 @@ void TestSaleMember::nameButton()
     QTest::mouseClick(child<QPushButton>(w, "clientName"), Qt::LeftButton);
     auto *card = w->findChild<ClientInfo *>();
     QVERIFY(card);
-    QTest::mouseClick(child<QPushButton>(card, "pb_rechose"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(card, "btn_rechose"), Qt::LeftButton);
     QVERIFY(w->clientId.isEmpty());
     QTRY_VERIFY(!w->findChild<ClientInfo *>());
     picker = w->findChild<SelectClient *>();
     QVERIFY(picker);
     auto *table = child<QTableView>(picker, "clientTableView");
-    QCOMPARE(table->model()->rowCount(), 6);
+    QCOMPARE(table->model()->rowCount(), 7);
     table->setCurrentIndex(table->model()->index(2, 0));
-    QTest::mouseClick(child<QPushButton>(picker, "pb_confirm"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(picker, "addClient"), Qt::LeftButton);
     QCOMPARE(w->clientId, QStringLiteral("C0003"));
 
     // Offline the button does nothing.

@@ -1,92 +1,308 @@
 #include "Client/clientinfo.h"
 
+#include "Client/clientrecord.h"
+#include "Client/clientrules.h"
+#include "Client/clientstyle.h"
+#include "Client/editclientinfo.h"
+#include "Product/openerinput.h"
+
+#include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
-#include "popupframe.h"
 
-#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QtDebug>
 
-ClientInfo::ClientInfo(const QString &clientId, QWidget *parent)
-    : QWidget(parent), m_clientId(clientId)
+namespace {
+
+using ClientStyle::named;
+
+const QString kImages = QStringLiteral(":/images/resource/images/");
+
+QLabel *caption(QWidget *parent, const char *name, const QString &text, const QRect &at)
+{
+    auto *l = named<QLabel>(parent, name);
+    l->setText(text);
+    l->setGeometry(at);
+    return l;
+}
+
+// A value of the card: "-" until the member is loaded.
+QLabel *valueLabel(QWidget *parent, const char *name, const QRect &at)
+{
+    auto *l = named<QLabel>(parent, name);
+    l->setText(QStringLiteral("-"));
+    l->setGeometry(at);
+    return l;
+}
+
+QLabel *icon(QWidget *parent, const char *name, const QString &picture, const QRect &at)
+{
+    auto *l = named<QLabel>(parent, name);
+    l->setPixmap(QPixmap(kImages + picture));
+    l->setScaledContents(true);
+    l->setGeometry(at);
+    l->hide();
+    return l;
+}
+
+} // namespace
+
+ClientInfo::ClientInfo(const QString &clientId, QWidget *parent) : QWidget(parent)
+{
+    buildForm();
+    const QSize area = parent ? parent->size() : QSize(1024, 768);
+    resize(area);
+    m_mainForm->resize(area);
+    m_content->move((area.width() - 602) / 2, (area.height() - 401) / 2);
+    InitUI(clientId);
+    applyEditionColours();
+    QMetaObject::connectSlotsByName(this);
+}
+
+// ---- the form
+
+void ClientInfo::buildForm()
 {
     setObjectName(QStringLiteral("ClientInfo"));
-    const PopupFrame frame = PopupFrame::build(
-        this, QStringLiteral("cardBox"), QStringLiteral("cardTitle"), QStringLiteral("会员信息"),
-        QSize(460, 360),
-        QStringLiteral("QLabel#cardDetails{color:#434350;font-size:16px;}"
-                       "QPushButton#pb_rechose{background:%1;color:#fff;border:none;"
-                       "border-radius:4px;font-size:16px;}"));
-    QWidget *box = frame.box;
-    QVBoxLayout *layout = frame.layout;
+    resize(1024, 768);
+    m_mainForm = named<QWidget>(this, "mainForm");
+    m_mainForm->setAttribute(Qt::WA_StyledBackground, true);
+    m_mainForm->setStyleSheet(QStringLiteral("#mainForm{background:rgba(71, 71, 71, 0.8);}"));
 
-    m_details = new QLabel(box);
-    m_details->setObjectName(QStringLiteral("cardDetails"));
-    m_details->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_details->setContentsMargins(24, 16, 24, 0);
-    layout->addWidget(m_details, 1);
+    m_content = named<QWidget>(m_mainForm, "content_area");
+    m_content->setAttribute(Qt::WA_StyledBackground, true);
+    m_content->setFixedSize(602, 401);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(16, 0, 16, 0);
-    buttons->addStretch(1);
-    auto *rechose = new QPushButton(QStringLiteral("重新选择"), box);
-    rechose->setObjectName(QStringLiteral("pb_rechose"));
-    rechose->setFixedSize(140, 40);
-    rechose->setFocusPolicy(Qt::NoFocus);
-    buttons->addWidget(rechose);
-    layout->addLayout(buttons);
+    auto *top = named<QWidget>(m_content, "top_widget");
+    top->setAttribute(Qt::WA_StyledBackground, true);
+    top->setGeometry(0, 0, 602, 45);
+    caption(top, "label_7", QStringLiteral("会员信息"), QRect(15, 0, 200, 45));
+    m_close = named<QPushButton>(top, "pushButton");
+    m_close->setGeometry(560, 7, 31, 31);
+    m_close->setFocusPolicy(Qt::NoFocus);
+    m_close->setCursor(Qt::PointingHandCursor);
 
-    const ServerReply reply =
-        HttpClient::post(QStringLiteral("ClientInfo/QueryClientInfo"),
-                         ServerRequest::make({{QStringLiteral("ClientKey"), QString()},
-                                              {QStringLiteral("ClientId"), clientId}},
-                                             ServerRequest::WithAppId));
-    const QJsonArray found = reply.dataObject().value(QStringLiteral("ClientInfoList")).toArray();
-    if (!reply.ok || found.isEmpty()) {
-        m_details->setText(QStringLiteral("获取会员信息失败"));
-    } else {
-        const QJsonObject m = found.first().toObject();
-        const double preAmt = Json::number(m, QStringLiteral("preamt"));
-        m_details->setText(
-            QStringLiteral("姓名：%1\n卡号：%2\n电话：%3\n等级：%4（折扣 %5%）\n积分：%6\n%7：%8")
-                .arg(Json::text(m, QStringLiteral("clientname")),
-                     Json::text(m, QStringLiteral("clientcode")),
-                     Json::text(m, QStringLiteral("clienttel")),
-                     Json::text(m, QStringLiteral("rankname")),
-                     Json::text(m, QStringLiteral("discountrate")),
-                     Json::text(m, QStringLiteral("totalpoints")),
-                     preAmt < 0 ? QStringLiteral("欠款") : QStringLiteral("余额"),
-                     Common::formatNumber(preAmt < 0 ? -preAmt : preAmt)));
+    // The band: card number and name, with the WeChat and birthday marks by the name.
+    auto *band = named<QWidget>(m_content, "widget_5");
+    band->setAttribute(Qt::WA_StyledBackground, true);
+    band->setGeometry(0, 45, 602, 90);
+    caption(band, "label", QStringLiteral("会员卡号"), QRect(40, 12, 200, 22));
+    valueLabel(band, "clientNo", QRect(40, 38, 220, 36));
+    auto *nameRow = named<QWidget>(band, "widget_6");
+    nameRow->setGeometry(260, 9, 300, 28);
+    caption(nameRow, "label_5", QStringLiteral("姓名"), QRect(60, 3, 44, 22));
+    icon(nameRow, "lbl_weixin", QStringLiteral("weixinicon.png"), QRect(111, 6, 14, 14))
+        ->setToolTip(QStringLiteral("微信会员"));
+    icon(nameRow, "lbl_shengri", QStringLiteral("shengri.png"), QRect(111, 6, 14, 14));
+    valueLabel(band, "ClientName", QRect(320, 38, 260, 36));
+
+    // The details, two columns of three rows.
+    auto *details = named<QWidget>(m_content, "widget_2");
+    details->setGeometry(0, 135, 602, 266);
+    const int rows[] = {16, 58, 100};
+    caption(details, "label_9", QStringLiteral("生日"), QRect(40, rows[0], 80, 26));
+    valueLabel(details, "clientBirthday", QRect(120, rows[0], 84, 26));
+    icon(details, "lbl_birthtype", QStringLiteral("gong.png"), QRect(208, rows[0] + 5, 16, 16));
+    caption(details, "label_11", QStringLiteral("联系电话"), QRect(320, rows[0], 80, 26));
+    valueLabel(details, "clientTel", QRect(400, rows[0], 180, 26));
+    caption(details, "label_18", QStringLiteral("折扣"), QRect(40, rows[1], 80, 26));
+    valueLabel(details, "clientDiscount", QRect(120, rows[1], 170, 26));
+    auto *store = named<QWidget>(details, "widget_7");
+    store->setGeometry(320, rows[1], 262, 26);
+    caption(store, "label_20", QStringLiteral("储值余额"), QRect(0, 0, 80, 26));
+    valueLabel(store, "preamt", QRect(80, 0, 180, 26));
+    caption(details, "label_22", QStringLiteral("积分"), QRect(40, rows[2], 80, 26));
+    valueLabel(details, "clientIntegral", QRect(120, rows[2], 170, 26));
+    caption(details, "label_24", QStringLiteral("会员等级"), QRect(320, rows[2], 80, 26));
+    valueLabel(details, "clientType", QRect(400, rows[2], 180, 26));
+    auto *remark = named<QLabel>(details, "clientRemark");
+    remark->setText(QStringLiteral("备注"));
+    remark->setWordWrap(true);
+    remark->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    remark->setGeometry(40, 142, 522, 48);
+
+    auto *edit = named<QPushButton>(details, "btn_edit");
+    edit->setText(QStringLiteral("编辑"));
+    edit->setGeometry(176, 204, 116, 38);
+    auto *rechose = named<QPushButton>(details, "btn_rechose");
+    rechose->setText(QStringLiteral("重新选择"));
+    rechose->setGeometry(310, 204, 116, 38);
+    for (QPushButton *b : {edit, rechose}) {
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFocusPolicy(Qt::NoFocus);
     }
-    QMetaObject::connectSlotsByName(this);
-    setFocusPolicy(Qt::StrongFocus);
 }
 
-void ClientInfo::on_pb_rechose_clicked()
+void ClientInfo::applyEditionColours()
 {
-    hide();
-    emit signal_rechose();
+    const QString bar = ClientStyle::barColour();
+    const bool chain = ClientStyle::isChain();
+    m_content->setStyleSheet(
+        QStringLiteral("#content_area{background:#fff;border-radius:5px;}"
+                       "QLabel{color:#434350;font-size:16px;}"
+                       "#label_9,#label_11,#label_18,#label_20,#label_22,#label_24{color:#7d7d7d;"
+                       "font-size:15px;}"
+                       "#clientRemark{color:#7d7d7d;font-size:14px;}"
+                       "#top_widget QLabel{color:#fff;font-size:16px;}"
+                       "#widget_5 QLabel{color:#fff;font-size:14px;}"
+                       "#widget_5 #clientNo,#widget_5 #ClientName{font-size:22px;"
+                       "font-weight:bold;}"
+                       "#top_widget{background:%1;border-top-left-radius:5px;"
+                       "border-top-right-radius:5px;}"
+                       "#widget_5{background:%1;}"
+                       "#btn_edit,#btn_rechose{background:#fff;color:%1;border:1px solid %1;"
+                       "border-radius:4px;font-size:16px;}"
+                       "#btn_edit:hover,#btn_rechose:hover{background:%1;color:#fff;}")
+            .arg(bar));
+    m_close->setStyleSheet(
+        chain ? QStringLiteral("#pushButton{border:0px;background:url(%1Cexit1.png) center "
+                               "no-repeat;}#pushButton:hover{background:url(%1Cexit2.png) "
+                               "center no-repeat;}")
+                    .arg(kImages)
+              : QStringLiteral("#pushButton{border:0px;background:url(%1popCloseNormal.png) "
+                               "center no-repeat;}#pushButton:hover{background:url("
+                               "%1popCloseTouch.png) center no-repeat;}")
+                    .arg(kImages));
 }
 
-void ClientInfo::on_pb_close_clicked()
+// ---- loading
+
+void ClientInfo::InitUI(const QString &clientId)
 {
-    if (QWidget *opener = parentWidget()) {
-        if (auto *scan = opener->findChild<QLineEdit *>(QStringLiteral("scanBarcode")))
-            scan->setFocus(Qt::OtherFocusReason);
+    if (Common::getSysConfigValueByCode(QStringLiteral("IsMemberStore")).toInt() == 0)
+        findChild<QWidget *>(QStringLiteral("widget_7"))->hide();
+
+    const QJsonObject answer = ClientRecord::queryAnswer(HttpClient::post(
+        QStringLiteral("ClientInfo/QueryClientInfo"),
+        ServerRequest::make({{QStringLiteral("ClientId"), clientId}},
+                            ServerRequest::WithAppId | ServerRequest::WithSobState)));
+    if (!Json::answerSucceeded(answer))
+        return; // the card stays with its "-" and its buttons; the failure is logged
+
+    m_record = answer.value(QStringLiteral("Data")).toArray().at(0).toObject();
+    m_record.remove(QStringLiteral("BalanceAmt"));
+    const QJsonObject &m = m_record;
+    const auto text = [&m](const char *key) { return Json::text(m, QLatin1String(key)); };
+    const auto show = [this](const char *name, const QString &shown) {
+        findChild<QLabel *>(QLatin1String(name))->setText(shown);
+    };
+    show("clientNo", ClientRules::shortened(text("ClientCode"), 13));
+    show("ClientName", ClientRules::shortened(text("ClientName"), 9));
+    show("clientType", text("RankName"));
+    show("clientDiscount", Json::text(QJsonValue(Json::number(m, QStringLiteral("DiscountRate")))) +
+                               QStringLiteral("%"));
+    show("clientIntegral",
+         Common::formatNumberByDigit(Json::number(m, QStringLiteral("TotalPoints")), 0));
+    show("clientTel", ClientRules::shortened(text("ClientTel"), 13));
+    show("clientRemark", QStringLiteral("备注:") + text("ClientRemark"));
+
+    const double preAmt =
+        Common::formatNumber(Json::number(m, QStringLiteral("PreAmt"))).toDouble();
+    m_record.insert(QStringLiteral("PreAmt"), preAmt);
+    const ClientRules::BalanceText balance = ClientRules::balanceText(preAmt);
+    show("label_20", balance.title);
+    show("preamt", balance.amount);
+
+    const int birthType = static_cast<int>(Json::number(m, QStringLiteral("BirthType")));
+    auto *weixin = findChild<QLabel *>(QStringLiteral("lbl_weixin"));
+    auto *cake = findChild<QLabel *>(QStringLiteral("lbl_shengri"));
+    const bool wechat =
+        AppProperty::isOpenMicro && Json::number(m, QStringLiteral("IsOpenMicro")) == 1;
+    weixin->setVisible(wechat);
+    cake->setGeometry(wechat ? 129 : 111, 6, 14, 14);
+    const QString birth = text("ClientBirth");
+    cake->setVisible(!birth.isEmpty() && birth == ClientRecord::todayBirthText(birthType));
+    if (!birth.isEmpty()) {
+        auto *calendar = findChild<QLabel *>(QStringLiteral("lbl_birthtype"));
+        calendar->setPixmap(QPixmap(
+            kImages + (birthType == 0 ? QStringLiteral("gong.png") : QStringLiteral("nong.png"))));
+        calendar->show();
+        show("clientBirthday", ClientRules::birthdayShown(birth));
     }
+
+    m_loaded = true;
+    m_close->installEventFilter(this);
+    m_close->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- closing, choosing again, editing
+
+void ClientInfo::on_pushButton_clicked()
+{
+    OpenerInput::focus(this, QStringLiteral("scanBarcode"));
+    emit confirmClientInfo();
     hide();
     deleteLater();
 }
 
+void ClientInfo::on_btn_rechose_clicked()
+{
+    emit signal_rechose();
+    hide();
+    deleteLater();
+}
+
+void ClientInfo::on_btn_edit_clicked()
+{
+    if (!Common::isPermByCode(AppProperty::AddClient)) {
+        Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
+        return;
+    }
+    auto *editor = new editclientinfo(this, m_record);
+    editor->show();
+    editor->raise();
+    editor->setFocus(Qt::OtherFocusReason);
+    connect(editor, &editclientinfo::signal_back, editor, &QObject::deleteLater);
+    connect(editor, &editclientinfo::signal_back, this, [this] { setFocus(); });
+    connect(editor, &editclientinfo::signal_updateFinished, editor, &QObject::deleteLater);
+    connect(editor, &editclientinfo::signal_updateFinished, this, &QObject::deleteLater);
+    connect(editor, &editclientinfo::signal_updateFinished, this, &ClientInfo::slot_deal);
+}
+
+void ClientInfo::slot_deal(QJsonObject member)
+{
+    emit signal_updateClientInfo(member);
+}
+
+// ---- keys
+
+bool ClientInfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_close && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Left || key == Qt::Key_Right) {
+            m_close->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ClientInfo::mousePressEvent(QMouseEvent *)
+{
+    // Clicks on the dark layer stay here.
+}
+
+void ClientInfo::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The keys come to the card as soon as it shows: to its cross once the member is
+    // loaded, else to the card itself, so that Escape still closes it.
+    if (!m_loaded)
+        setFocus(Qt::OtherFocusReason);
+    else
+        m_close->setFocus(Qt::OtherFocusReason);
+}
+
 void ClientInfo::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape)
-        on_pb_close_clicked();
+    const int key = event->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)
+        on_pushButton_clicked();
     event->accept();
 }

@@ -1,14 +1,14 @@
 #pragma once
 
-// The member card, kept minimal until the members' windows are built: the bound
-// member's name, card number, phone, rank, discount, points and balance as the server
-// has them, with "重新选择" (emits signal_rechose) and a close button. The card does not
-// edit the member yet; signal_updateClientInfo is there for the sale screen to connect.
+// The member card: the member bound to the bill, read fresh from the server, over the
+// window that opened it. From it the cashier closes it, chooses another member or opens
+// the member editor; a saved edit closes editor and card and goes to the opener.
 
 #include <QJsonObject>
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 
 class ClientInfo : public QWidget
 {
@@ -16,19 +16,38 @@ class ClientInfo : public QWidget
 public:
     ClientInfo(const QString &clientId, QWidget *parent = nullptr);
 
+    // Loads the member and fills the card.
+    void InitUI(const QString &clientId);
+    // The member as the card loaded it (empty when the query failed).
+    QJsonObject record() const { return m_record; }
+
 signals:
+    // The card was closed by its cross or a key.
+    void confirmClientInfo();
+    // The cashier asked to choose another member.
     void signal_rechose();
-    // After the member was edited: at least ClientName, ClientCode and Rate.
+    // The member was edited: the editor's saved fields (ClientName, ClientCode, Rate...).
     void signal_updateClientInfo(QJsonObject member);
 
 public slots:
-    void on_pb_rechose_clicked();
-    void on_pb_close_clicked();
+    void on_pushButton_clicked();
+    void on_btn_edit_clicked();
+    void on_btn_rechose_clicked();
+    void slot_deal(QJsonObject member);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
-    QString m_clientId;
-    QLabel *m_details = nullptr;
+    void buildForm();
+    void applyEditionColours();
+
+    QJsonObject m_record;
+    bool m_loaded = false; // the query answered
+    QWidget *m_mainForm = nullptr;
+    QWidget *m_content = nullptr;
+    QPushButton *m_close = nullptr;
 };

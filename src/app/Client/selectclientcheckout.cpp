@@ -1,5 +1,7 @@
 #include "selectclientcheckout.h"
 
+#include "Client/clientrecord.h"
+
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
@@ -74,35 +76,7 @@ SelectClientCheckOut::SelectClientCheckOut(QWidget *parent) : QWidget(parent)
 
 QJsonObject SelectClientCheckOut::clientRecord(const QJsonObject &m)
 {
-    static const char *const keys[][2] = {
-        {"birthtype", "BirthType"},
-        {"clientaddress", "ClientAddress"},
-        {"clientbirth", "ClientBirth"},
-        {"clientcode", "ClientCode"},
-        {"clientemail", "ClientEmail"},
-        {"clientid", "ClientId"},
-        {"clientname", "ClientName"},
-        {"clientstate", "ClientState"},
-        {"clientremark", "ClientRemark"},
-        {"clienttel", "ClientTel"},
-        {"discountrate", "DiscountRate"},
-        {"initpoints", "InitPoints"},
-        {"isopenmicro", "IsOpenMicro"},
-        {"preamt", "PreAmt"},
-        {"preamt", "BalanceAmt"},
-        {"rankid", "RankId"},
-        {"rankname", "RankName"},
-        {"receamt", "ReceAmt"},
-        {"receivablesamt", "ReceivablesAmt"},
-        {"totalpoints", "TotalPoints"},
-    };
-    QJsonObject record;
-    for (const auto &k : keys) {
-        const QJsonValue v = m.value(QLatin1String(k[0]));
-        if (!v.isUndefined())
-            record.insert(QLatin1String(k[1]), v);
-    }
-    return record;
+    return ClientRecord::fromServer(m);
 }
 
 void SelectClientCheckOut::search()

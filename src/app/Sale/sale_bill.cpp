@@ -8,6 +8,7 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 
+#include "Client/addclient.h"
 #include "Print/print.h"
 #include "Sale/checkout.h"
 #include "Sale/checkouthandoff.h"
@@ -17,7 +18,6 @@
 #include "ActionURL.h"
 #include "AppProperty.h"
 #include "Common.h"
-#include "CommonSendMsgLogic.h"
 #include "CouponOnline.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
@@ -221,11 +221,7 @@ void Sale::saveBill(QJsonObject result)
     });
 
     afterSave(QStringLiteral("消息推送"), [&] {
-        auto send = [this](const QString &action, const QJsonObject &message) {
-            auto *logic = new CommonSendMsgLogic(this);
-            connect(logic, &CommonSendMsgLogic::sendMsgResult, logic, &QObject::deleteLater);
-            logic->sendMsg(action, message);
-        };
+        const auto send = &AddClient::sendMsgToServer;
         const UserLoginInfo &user = AppProperty::userLoginInfo;
         const double faReceAmt = Json::number(result, QStringLiteral("FAReceAmt"));
         if (!ui->lbl_weixin->isHidden()) {

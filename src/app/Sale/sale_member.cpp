@@ -8,8 +8,8 @@
 
 #include "Client/ClientPayForm.h"
 #include "Client/clientinfo.h"
+#include "Client/clientrecord.h"
 #include "Client/selectclient.h"
-#include "KeyBoard/solartolunar.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -17,7 +17,6 @@
 #include "JsonRead.h"
 #include "StringUtil.h"
 
-#include <QDate>
 #include <QFrame>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,30 +30,6 @@
 #include <QtDebug>
 
 namespace {
-
-// The server's lower-case member keys and the record's names; preamt fills two.
-const char *const kMemberKeys[][2] = {
-    {"birthtype", "BirthType"},
-    {"clientaddress", "ClientAddress"},
-    {"clientbirth", "ClientBirth"},
-    {"clientcode", "ClientCode"},
-    {"clientemail", "ClientEmail"},
-    {"clientid", "ClientId"},
-    {"clientname", "ClientName"},
-    {"clientstate", "ClientState"},
-    {"clientremark", "ClientRemark"},
-    {"clienttel", "ClientTel"},
-    {"discountrate", "DiscountRate"},
-    {"initpoints", "InitPoints"},
-    {"isopenmicro", "IsOpenMicro"},
-    {"preamt", "PreAmt"},
-    {"preamt", "BalanceAmt"},
-    {"rankid", "RankId"},
-    {"rankname", "RankName"},
-    {"receamt", "ReceAmt"},
-    {"receivablesamt", "ReceivablesAmt"},
-    {"totalpoints", "TotalPoints"},
-};
 
 const QString kTopUpOff = QStringLiteral(
     "border:0px;                                        background-color:#EEEEEE;       "
@@ -159,23 +134,7 @@ QString Sale::queryClient(const QString &clientKey, const QString &clientId)
                          ServerRequest::make({{QStringLiteral("ClientKey"), clientKey},
                                               {QStringLiteral("ClientId"), clientId}},
                                              ServerRequest::WithAppId));
-    if (!reply.ok)
-        return StringUtil::QJsonToQString(Json::answer(false, reply.message));
-    QJsonArray members;
-    for (const QJsonValue &v :
-         reply.dataObject().value(QStringLiteral("ClientInfoList")).toArray()) {
-        const QJsonObject server = v.toObject();
-        QJsonObject record;
-        for (const auto &key : kMemberKeys) {
-            const QJsonValue value = server.value(QLatin1String(key[0]));
-            if (!value.isUndefined())
-                record.insert(QLatin1String(key[1]), value);
-        }
-        members.append(record);
-    }
-    QJsonObject answer = Json::answer(true, reply.message);
-    answer.insert(QStringLiteral("Data"), members);
-    return StringUtil::QJsonToQString(answer);
+    return StringUtil::QJsonToQString(ClientRecord::queryAnswer(reply));
 }
 
 // ---- binding
@@ -246,15 +205,9 @@ void Sale::fillClientInfo(QJsonObject *member)
         Common::formatNumberByDigit(Json::number(m, QStringLiteral("TotalPoints")), 0));
     ui->scanClient->setText(Json::text(m, QStringLiteral("ClientCode")));
 
-    QString today;
-    if (Json::number(m, QStringLiteral("BirthType")) == 0) {
-        today = QDate::currentDate().toString(QStringLiteral("M-d"));
-    } else {
-        SolarToLunar lunar;
-        today = lunar.todayLunarText();
-    }
-    if (!Json::text(m, QStringLiteral("ClientBirth")).isEmpty() &&
-        Json::text(m, QStringLiteral("ClientBirth")) == today)
+    const QString birth = Json::text(m, QStringLiteral("ClientBirth"));
+    if (!birth.isEmpty() && birth == ClientRecord::todayBirthText(static_cast<int>(
+                                         Json::number(m, QStringLiteral("BirthType")))))
         ui->clientWarn->show();
     if (AppProperty::isOpenMicro && Json::number(m, QStringLiteral("IsOpenMicro")) == 1)
         ui->lbl_weixin->show();
@@ -397,7 +350,6 @@ void Sale::on_clientName_clicked()
         connect(card, &ClientInfo::signal_updateClientInfo, this, &Sale::slot_editClient);
         card->show();
         card->raise();
-        card->setFocus(Qt::OtherFocusReason);
         return;
     }
 

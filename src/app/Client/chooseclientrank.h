@@ -1,0 +1,45 @@
+#pragma once
+
+// The member level picker: the shop's member levels with their discounts over the form
+// that opened it, the chosen level marked; a click (or Return) hands a level back.
+
+#include <QJsonArray>
+#include <QString>
+#include <QWidget>
+
+class QTableWidget;
+
+class ChooseClientRank : public QWidget
+{
+    Q_OBJECT
+public:
+    // `rankId`: the level chosen now, marked in the list; "" for none.
+    ChooseClientRank(QWidget *parent, const QString &rankId);
+
+    // The levels of the last successful query, each DiscountRate as the text handed back.
+    QJsonArray levels() const { return m_levels; }
+
+signals:
+    // The level's id, name and discount (as decimal text, "" when the level has none),
+    // valid during the call only. The picker deletes itself afterwards.
+    void chooseRank(QString *rankId, QString *rankName, QString *rate);
+
+public slots:
+    void chooseItem(int row, int column);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildForm();
+    void setUpTable();
+    void loadLevels();
+
+    QString m_rankId;
+    QJsonArray m_levels;
+    bool m_done = false;
+    QWidget *m_mainForm = nullptr;
+    QWidget *m_content = nullptr;
+    QTableWidget *m_table = nullptr;
+};

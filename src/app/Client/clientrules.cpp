@@ -1,0 +1,141 @@
+#include "Client/clientrules.h"
+
+#include "Common.h"
+#include "HttpClient.h"
+#include "JsonRead.h"
+
+namespace ClientRules {
+
+QString shortened(const QString &text, int longest)
+{
+    if (text.size() <= longest)
+        return text;
+    return text.left(longest - 1) + QStringLiteral("...");
+}
+
+QString birthdayShown(const QString &birth)
+{
+    QString shown = birth;
+    return shown.replace(QLatin1Char('-'), QStringLiteral("月")) + QStringLiteral("日");
+}
+
+BalanceText balanceText(double preAmt)
+{
+    if (preAmt < 0)
+        return {QStringLiteral("欠款"), QStringLiteral("￥") + Common::formatNumber(-preAmt)};
+    return {QStringLiteral("储值余额"), QStringLiteral("￥") + Common::formatNumber(preAmt)};
+}
+
+QString rateCellText(const QJsonValue &rate)
+{
+    const QString text = rankRateText(rate);
+    return text.isEmpty() ? QStringLiteral("100") : text;
+}
+
+namespace {
+
+bool nameCharAllowed(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' ||
+           u == '_' || u >= 0x80;
+}
+
+bool digitsAndPoints(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c != QLatin1Char('.') && (c < QLatin1Char('0') || c > QLatin1Char('9')))
+            return false;
+    }
+    return true;
+}
+
+Refusal refuse(const QString &message, EditField focus = EditField::None, bool select = false)
+{
+    return Refusal{message, focus, select};
+}
+
+} // namespace
+
+Refusal checkEdit(const EditInput &in)
+{
+    if (!in.inUse) {
+        if (in.code.isEmpty())
+            return refuse(QStringLiteral("请输入会员卡号"), EditField::Code);
+        if (!Common::validatorNumOrLetter(in.code))
+            return refuse(QStringLiteral("请输入正确的会员卡号，正确的格式为字母数字组合"),
+                          EditField::Code);
+    }
+    for (const QChar c : in.name) {
+        if (!nameCharAllowed(c))
+            return refuse(QStringLiteral("姓名不能含有非法字符"));
+    }
+    if (!in.tel.isEmpty() && !Common::validatorNum(in.tel))
+        return refuse(QStringLiteral("请输入合法的位手机号"));
+    if (!in.month.isEmpty() || !in.day.isEmpty()) {
+        const bool digits = Common::validatorNum(in.month) && Common::validatorNum(in.day);
+        const int month = in.month.toInt();
+        const int day = in.day.toInt();
+        if (!digits || month < 1 || month > 12 || day < 1 || day > 31)
+            return refuse(QStringLiteral("请输入合法的生日日期"));
+    }
+    if (in.discount.isEmpty())
+        return refuse(QStringLiteral("折扣率不能为空"), EditField::Discount);
+    if (!Common::validatorNum1(in.discount))
+        return refuse(QStringLiteral("折扣率必须为数字"), EditField::Discount, true);
+    const double rate = in.discount.toDouble();
+    if (rate == 0)
+        return refuse(QStringLiteral("折扣率不能为0"));
+    if (rate > 100 || rate < 0 || !digitsAndPoints(in.discount))
+        return refuse(QStringLiteral("折扣格式不合法"));
+    if (in.name.isEmpty())
+        return refuse(QStringLiteral("必填项不能为空"));
+    if (in.rankId.isEmpty())
+        return refuse(QStringLiteral("请选择会员等级"));
+    return Refusal{};
+}
+
+QString birthText(const QString &month, const QString &day)
+{
+    if (month.isEmpty() && day.isEmpty())
+        return QString();
+    return QStringLiteral("%1-%2").arg(month.toInt()).arg(day.toInt());
+}
+
+QJsonObject editBody(const EditInput &in, const QString &clientId, const QString &storedCode,
+                     int birthType, const QString &points)
+{
+    return ServerRequest::make(
+        {
+            {QStringLiteral("ClientId"), clientId},
+            {QStringLiteral("ClientName"), in.name},
+            {QStringLiteral("ClientType"), QStringLiteral("2")},
+            {QStringLiteral("ClientCode"), in.inUse ? storedCode : in.code},
+            {QStringLiteral("ClientBirth"), birthText(in.month, in.day)},
+            {QStringLiteral("BirthType"), birthType},
+            {QStringLiteral("ClientTel"), in.tel},
+            {QStringLiteral("RankId"), in.rankId},
+            {QStringLiteral("Rate"), in.discount.toDouble()},
+            {QStringLiteral("InitPoints"), points.trimmed().toDouble()},
+        },
+        ServerRequest::WithAppId);
+}
+
+QString rankRateText(const QJsonValue &rate)
+{
+    if (!Json::isNumber(rate))
+        return QString();
+    return Json::text(QJsonValue(Json::number(rate)));
+}
+
+QVector<int> rankColumnWidths(int levels, int width)
+{
+    if (levels > 6) {
+        // 41 % in whole numbers: 0.41 * 600 in floating point falls just short of 246.
+        const int share = width * 41 / 100;
+        return {share, share, 90};
+    }
+    return {229, 269, 102};
+}
+
+} // namespace ClientRules

@@ -1,0 +1,89 @@
+#pragma once
+
+// The rules of the member windows that need no screen: what the member card shows, the
+// member editor's checks and the body it saves, and what the level picker hands back.
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QVector>
+
+namespace ClientRules {
+
+// ---- the member card
+
+// `text` whole when it has at most `longest` characters, else its first longest - 1
+// followed by "...": card numbers and phones keep 13, names 9.
+QString shortened(const QString &text, int longest);
+// A birthday as the card shows it: "3-15" reads "3月15日".
+QString birthdayShown(const QString &birth);
+// The stored-value row: "储值余额" and "￥500.00", or for a debt "欠款" and "￥12.50".
+struct BalanceText
+{
+    QString title;
+    QString amount;
+};
+BalanceText balanceText(double preAmt);
+
+// ---- the member picker
+
+// The discount kept in the picker's hidden column: the member's rate, or "100" (no
+// discount) when the server sent none that reads as a number, so that a member without
+// a rate is never bound at 0 %, which would give the goods away.
+QString rateCellText(const QJsonValue &rate);
+
+// ---- the member editor
+
+// What the editor's inputs hold when the cashier saves.
+struct EditInput
+{
+    QString code;     // the card number field, as typed
+    QString name;     // as typed
+    QString tel;      // trimmed
+    QString month;    // trimmed
+    QString day;      // trimmed
+    QString discount; // trimmed
+    QString rankId;
+    bool inUse = true; // the card number cannot be edited
+};
+
+// The input a refusal sends the cashier back to.
+enum class EditField
+{
+    None,
+    Code,
+    Discount
+};
+
+struct Refusal
+{
+    QString message; // empty: the input may be saved
+    EditField focus = EditField::None;
+    bool selectAll = false; // the discount's text is selected for typing over
+};
+
+// The editor's checks in their order; the first that fails is the answer. The level
+// id is checked last, after the name: a member whose level was not found and who was
+// given none cannot be saved.
+Refusal checkEdit(const EditInput &in);
+
+// "3" and "15" give "3-15" (a leading zero dropped, since the birthday is compared with
+// today's "M-d"); both empty give "".
+QString birthText(const QString &month, const QString &day);
+
+// The body of "ClientInfo/EditClientInfo" for a checked input. `storedCode` goes as
+// the card number of a member in use; `points` is the points field's text.
+QJsonObject editBody(const EditInput &in, const QString &clientId, const QString &storedCode,
+                     int birthType, const QString &points);
+
+// ---- the level picker
+
+// A level's discount as the pickers hand it on: its value as decimal text (95 -> "95",
+// 95.5 -> "95.5", the text "90" -> "90"); "" when it is missing or not a number, which
+// the forms refuse rather than give a member everything for nothing.
+QString rankRateText(const QJsonValue &rate);
+// Widths of the level table's three columns for `levels` levels in a table `width`
+// pixels wide.
+QVector<int> rankColumnWidths(int levels, int width);
+
+} // namespace ClientRules

@@ -1,0 +1,405 @@
+#include "Client/editclientinfo.h"
+
+#include "Client/chooseclientrank.h"
+#include "Client/clientstyle.h"
+
+#include "AppProperty.h"
+#include "Common.h"
+#include "HttpClient.h"
+#include "JsonRead.h"
+#include "StringUtil.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+namespace {
+
+using ClientStyle::named;
+
+const QString kInputStyle =
+    QStringLiteral("font:18px \"微软雅黑\",\"宋体\";border:1px solid rgba(0,0,0,0.2);"
+                   "border-radius:6px;padding-left:8px;color:rgba(0,0,0,%1);");
+
+QLabel *text(QWidget *parent, const char *name, const QString &shown)
+{
+    auto *l = named<QLabel>(parent, name);
+    l->setText(shown);
+    return l;
+}
+
+QLineEdit *input(QWidget *parent, const char *name, int width)
+{
+    auto *e = named<QLineEdit>(parent, name);
+    e->setFixedSize(width, 40);
+    e->setStyleSheet(kInputStyle.arg(QStringLiteral("0.8")));
+    return e;
+}
+
+// One row of the form: a star for a required input, the caption, then the inputs.
+QWidget *formRow(QWidget *parent, const char *name, const QString &caption, bool required,
+                 std::initializer_list<QWidget *> fields, const char *captionName = "")
+{
+    auto *row = named<QWidget>(parent, name);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto *star = new QLabel(required ? QStringLiteral("*") : QString(), row);
+    star->setFixedWidth(10);
+    star->setStyleSheet(QStringLiteral("color:#f1495b;font-size:16px;"));
+    auto *label = text(row, captionName, caption);
+    label->setFixedWidth(100);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setStyleSheet(QStringLiteral("color:#434350;font-size:16px;"));
+    layout->addWidget(star);
+    layout->addWidget(label);
+    for (QWidget *f : fields) {
+        f->setParent(row);
+        layout->addWidget(f);
+    }
+    layout->addStretch(1);
+    return row;
+}
+
+} // namespace
+
+editclientinfo::editclientinfo(QWidget *parent, const QJsonObject &member)
+    : QWidget(parent), m_member(member)
+{
+    buildForm();
+    const QSize area = parent ? parent->size() : QSize(1024, 768);
+    setFixedSize(area);
+    m_panel->setFixedSize(area);
+    m_top->setFixedWidth(area.width());
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus(Qt::OtherFocusReason);
+    m_inUse = true;
+    m_id->setEnabled(false);
+    init();
+    const QString sheet = ClientStyle::read(ClientStyle::Sheet::AddClient);
+    for (const char *name : {"btnback", "title", "widget_2", "save_btn", "selectRank"})
+        findChild<QWidget *>(QLatin1String(name))->setStyleSheet(sheet);
+    connect(findChild<QPushButton *>(QStringLiteral("btnback")), &QPushButton::clicked, this,
+            &editclientinfo::slot_back);
+    connect(m_birthTypeButton, &QPushButton::clicked, this, &editclientinfo::slot_calendar);
+    connect(findChild<QPushButton *>(QStringLiteral("selectRank")), &QPushButton::clicked, this,
+            &editclientinfo::slot_level);
+    connect(findChild<QPushButton *>(QStringLiteral("save_btn")), &QPushButton::clicked, this,
+            &editclientinfo::slot_save);
+}
+
+// ---- the form
+
+void editclientinfo::buildForm()
+{
+    setObjectName(QStringLiteral("editclientinfo"));
+    resize(1024, 768);
+    m_panel = named<QWidget>(this, "panel");
+    m_panel->setAttribute(Qt::WA_StyledBackground, true);
+    m_panel->setStyleSheet(QStringLiteral("#panel{background:#eeeeee;}"));
+    auto *page = new QVBoxLayout(m_panel);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    m_top = named<QWidget>(m_panel, "widget_2");
+    m_top->setAttribute(Qt::WA_StyledBackground, true);
+    m_top->setFixedHeight(60);
+    auto *topLayout = new QHBoxLayout(m_top);
+    topLayout->setContentsMargins(12, 0, 12, 0);
+    auto *back = named<QPushButton>(m_top, "btnback");
+    back->setFixedSize(48, 48);
+    back->setFocusPolicy(Qt::NoFocus);
+    back->setCursor(Qt::PointingHandCursor);
+    auto *title = text(m_top, "title", QStringLiteral("编辑会员"));
+    topLayout->addWidget(back);
+    topLayout->addWidget(title);
+    topLayout->addStretch(1);
+    page->addWidget(m_top);
+
+    auto *box = named<QWidget>(m_panel, "widget_3");
+    box->setAttribute(Qt::WA_StyledBackground, true);
+    box->setStyleSheet(QStringLiteral("#widget_3{background:#fff;border-radius:8px;}"));
+    box->setFixedWidth(600);
+    auto *rows = new QVBoxLayout(box);
+    rows->setContentsMargins(40, 24, 40, 24);
+    rows->setSpacing(14);
+
+    m_id = input(box, "id", 300);
+    m_id->setMaxLength(30);
+    m_name = input(box, "name", 300);
+    m_name->setMaxLength(50);
+    m_wechatLabel = named<QLabel>(box, "wechatLabel");
+    m_wechatLabel->setPixmap(QPixmap(QStringLiteral(":/images/resource/images/weixinicon.png")));
+    m_wechatLabel->setToolTip(QStringLiteral("微信会员"));
+    m_tel = input(box, "telephone", 300);
+    m_tel->setMaxLength(20);
+    m_month = input(box, "month", 64);
+    m_month->setMaxLength(2);
+    m_day = input(box, "day", 64);
+    m_day->setMaxLength(2);
+    m_birthTypeButton = named<QPushButton>(box, "birthType");
+    m_birthTypeButton->setFixedSize(32, 32);
+    m_birthTypeButton->setFocusPolicy(Qt::NoFocus);
+    m_birthTypeButton->setCursor(Qt::PointingHandCursor);
+    m_level = named<QLabel>(box, "level");
+    m_level->setFixedWidth(200);
+    m_level->setStyleSheet(QStringLiteral("color:#434350;font-size:18px;"));
+    auto *selectRank = named<QPushButton>(box, "selectRank");
+    selectRank->setText(QStringLiteral("选择等级"));
+    selectRank->setFixedSize(92, 36);
+    selectRank->setFocusPolicy(Qt::NoFocus);
+    selectRank->setCursor(Qt::PointingHandCursor);
+    m_disRate = input(box, "disRate", 300);
+    m_disRate->setMaxLength(6);
+    m_balanceEdit = input(box, "txbalance", 300);
+    m_balanceEdit->setEnabled(false);
+    m_pointEdit = input(box, "txpoint", 300);
+    Common::setLineEditInputNumber(m_pointEdit, 9);
+    const auto unit = [box](const char *name, const QString &shown) {
+        QLabel *l = text(box, name, shown);
+        l->setStyleSheet(QStringLiteral("color:#434350;font-size:16px;"));
+        return l;
+    };
+
+    rows->addWidget(formRow(box, "constWidget01", QStringLiteral("会员卡号："), true, {m_id}));
+    rows->addWidget(
+        formRow(box, "constWidget02", QStringLiteral("姓名"), true, {m_name, m_wechatLabel}));
+    rows->addWidget(formRow(box, "constWidget03", QStringLiteral("电话"), false, {m_tel}));
+    rows->addWidget(formRow(box, "constWidget04", QStringLiteral("会员生日"), false,
+                            {m_month, unit("label_month", QStringLiteral("月")), m_day,
+                             unit("label_day", QStringLiteral("日")), m_birthTypeButton}));
+    rows->addWidget(
+        formRow(box, "constWidget05", QStringLiteral("会员等级"), true, {m_level, selectRank}));
+    rows->addWidget(formRow(box, "constWidget06", QStringLiteral("折扣（%）"), true, {m_disRate}));
+    // The balance row's caption says "欠款" for a debt.
+    m_balanceRow = formRow(box, "constWidget04_07", QStringLiteral("余额"), false, {m_balanceEdit},
+                           "constLabel01_7");
+    m_balanceTitle = m_balanceRow->findChild<QLabel *>(QStringLiteral("constLabel01_7"));
+    rows->addWidget(m_balanceRow);
+    rows->addWidget(formRow(box, "constWidget08", QStringLiteral("积分"), false, {m_pointEdit}));
+
+    auto *save = named<QPushButton>(box, "save_btn");
+    save->setText(QStringLiteral("保存"));
+    save->setFixedSize(200, 44);
+    save->setCursor(Qt::PointingHandCursor);
+    save->setFocusPolicy(Qt::NoFocus);
+    rows->addSpacing(8);
+    rows->addWidget(save, 0, Qt::AlignHCenter);
+
+    page->addStretch(1);
+    page->addWidget(box, 0, Qt::AlignHCenter);
+    page->addStretch(2);
+}
+
+void editclientinfo::init()
+{
+    const QJsonObject &m = m_member;
+    m_clientId = Json::text(m, QStringLiteral("ClientId"));
+    m_code = Json::text(m, QStringLiteral("ClientCode"));
+    m_rankName = Json::text(m, QStringLiteral("RankName"));
+    m_balance = Json::number(m, QStringLiteral("PreAmt"));
+    m_points = Json::number(m, QStringLiteral("TotalPoints"));
+    m_rate = Json::number(m, QStringLiteral("DiscountRate"));
+    m_birthType = static_cast<int>(Json::number(m, QStringLiteral("BirthType")));
+    m_wechat = static_cast<int>(Json::number(m, QStringLiteral("IsOpenMicro")));
+    const QString birth = Json::text(m, QStringLiteral("ClientBirth"));
+
+    m_id->setText(m_code);
+    m_name->setText(Json::text(m, QStringLiteral("ClientName")));
+    m_tel->setText(Json::text(m, QStringLiteral("ClientTel")));
+
+    m_inUse = judgeClientIdIsUse(m_clientId);
+    m_pointEdit->setEnabled(!m_inUse);
+    m_pointEdit->setStyleSheet(
+        kInputStyle.arg(m_inUse ? QStringLiteral("0.5") : QStringLiteral("1")));
+
+    m_rankId = findRankId(m_rankName);
+    if (m_rankId.isEmpty()) // no level of that name: the member keeps the one it has
+        m_rankId = Json::text(m, QStringLiteral("RankId"));
+
+    showBirthType();
+    const int dash = birth.indexOf(QLatin1Char('-'));
+    m_month->setText(dash < 0 ? birth : birth.left(dash));
+    m_day->setText(dash < 0 ? birth : birth.mid(dash + 1));
+
+    m_level->setText(m_rankName);
+    m_disRate->setText(Common::formatNumber(m_rate));
+    if (m_balance < 0) {
+        m_balanceTitle->setText(QStringLiteral("欠款"));
+        m_balanceEdit->setText(Common::formatNumber(-m_balance));
+    } else {
+        m_balanceEdit->setText(Common::formatNumber(m_balance));
+    }
+    m_pointEdit->setText(Common::formatNumber(m_points));
+    m_wechatLabel->setVisible(m_wechat != 0);
+    if (Common::getSysConfigValueByCode(QStringLiteral("IsMemberStore")).toInt() != 1)
+        m_balanceRow->hide();
+    if (!m_inUse)
+        QTimer::singleShot(100, this, &editclientinfo::setDisabledIdText);
+}
+
+bool editclientinfo::judgeClientIdIsUse(const QString &clientId)
+{
+    const ServerReply reply = HttpClient::post(
+        QStringLiteral("ClientInfo/IsUseOfClientId"),
+        ServerRequest::make({{QStringLiteral("ClientId"), clientId}}, ServerRequest::Session));
+    if (!reply.ok) {
+        // Unsure means in use: card number and points stay as they are.
+        qWarning().noquote() << "判断会员是否被引用失败:" << reply.message;
+        return true;
+    }
+    return Json::flag(reply.dataObject(), QStringLiteral("IsUse"));
+}
+
+QString editclientinfo::findRankId(const QString &rankName)
+{
+    const ServerReply reply =
+        HttpClient::post(QStringLiteral("ClientInfo/GetRankList"),
+                         ServerRequest::make(QJsonObject(), ServerRequest::WithAppId));
+    if (!reply.ok) {
+        qWarning().noquote() << "查询会员等级失败:" << reply.message;
+        return QString();
+    }
+    for (const QJsonValue &v : reply.dataObject().value(QStringLiteral("RankList")).toArray()) {
+        const QJsonObject rank = v.toObject();
+        if (Json::text(rank, QStringLiteral("RankName")) == rankName)
+            return Json::text(rank, QStringLiteral("RankId"));
+    }
+    return QString();
+}
+
+void editclientinfo::showBirthType()
+{
+    const bool chain = ClientStyle::isChain();
+    if (m_birthType == 1) {
+        m_birthTypeButton->setStyleSheet(
+            chain ? QStringLiteral("border:0px;background:url(:/images/resource/images/chain/"
+                                   "CLunarCalendar.png) center no-repeat;")
+                  : QStringLiteral("border:0px;background: url(:/images/resource/images/"
+                                   "lunarCalendar.png) no-repeat;"));
+    } else {
+        m_birthTypeButton->setStyleSheet(
+            chain ? QStringLiteral("border:0px;background: url(:/images/resource/images/chain/"
+                                   "CGregorianCalendar.png) center no-repeat;")
+                  : QStringLiteral("border:0px;background: url(:/images/resource/images/"
+                                   "solarCalendar.png) no-repeat;"));
+    }
+}
+
+void editclientinfo::setDisabledIdText()
+{
+    m_id->setStyleSheet(QStringLiteral("#id{font:18px '微软雅黑','宋体';color:rgba(0,0,0,0.8);"
+                                       "border:1px solid rgba(0,0,0,0.2);border-radius:6px;"
+                                       "padding-left:8px;}"));
+    m_id->setEnabled(true);
+}
+
+// ---- birthday type and level
+
+void editclientinfo::slot_calendar()
+{
+    m_birthType = m_birthType != 0 ? 0 : 1;
+    showBirthType();
+}
+
+void editclientinfo::slot_level()
+{
+    m_rankPicker = new ChooseClientRank(this, QString());
+    connect(m_rankPicker, &ChooseClientRank::chooseRank, this, &editclientinfo::slot_updatalevel);
+    m_rankPicker->show();
+    m_rankPicker->raise();
+    m_rankPicker->setFocus(Qt::OtherFocusReason);
+}
+
+void editclientinfo::slot_updatalevel(QString *rankId, QString *rankName, QString *rate)
+{
+    m_rankId = *rankId;
+    m_rankName = *rankName;
+    m_level->setText(m_rankName);
+    // A level without a readable discount leaves the field empty, which saving refuses.
+    if (rate->isEmpty()) {
+        m_disRate->clear();
+    } else {
+        m_rate = rate->toDouble();
+        m_disRate->setText(Common::formatNumber(m_rate));
+    }
+    m_disRate->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- saving and leaving
+
+void editclientinfo::focusField(ClientRules::EditField field, bool selectAll)
+{
+    QLineEdit *target = field == ClientRules::EditField::Code       ? m_id
+                        : field == ClientRules::EditField::Discount ? m_disRate
+                                                                    : nullptr;
+    if (!target)
+        return;
+    target->setFocus(Qt::OtherFocusReason);
+    if (selectAll)
+        target->selectAll();
+}
+
+void editclientinfo::slot_save()
+{
+    ClientRules::EditInput in;
+    in.code = m_id->text();
+    in.name = m_name->text();
+    in.tel = m_tel->text().trimmed();
+    in.month = m_month->text().trimmed();
+    in.day = m_day->text().trimmed();
+    in.discount = m_disRate->text().trimmed();
+    in.rankId = m_rankId;
+    in.inUse = m_inUse;
+    const ClientRules::Refusal refusal = ClientRules::checkEdit(in);
+    if (!refusal.message.isEmpty()) {
+        Common::banner(2, refusal.message, this);
+        focusField(refusal.focus, refusal.selectAll);
+        return;
+    }
+    const QJsonObject body =
+        ClientRules::editBody(in, m_clientId, m_code, m_birthType, m_pointEdit->text());
+    qDebug().noquote() << "即将保存的会员数据:" << in.name << in.tel
+                       << body.value(QStringLiteral("ClientBirth")).toString() << m_birthType
+                       << m_rankName << m_rankId << in.discount << m_balance << m_pointEdit->text();
+
+    const ServerReply reply = HttpClient::post(QStringLiteral("ClientInfo/EditClientInfo"), body);
+    if (reply.ok) {
+        QWidget *card = parentWidget();
+        Common::banner(1, QStringLiteral("修改会员信息成功"),
+                       card && card->parentWidget() ? card->parentWidget() : card);
+        hide();
+        emit signal_updateFinished(body);
+        return;
+    }
+    if (!reply.transport)
+        qWarning().noquote() << "修改会员失败" << reply.message;
+    Common::banner(3, reply.message, this);
+}
+
+void editclientinfo::slot_back()
+{
+    // The card takes the keys back before the editor hides: the focus must not pass
+    // through the sale screen underneath, which would keep it.
+    if (parentWidget())
+        parentWidget()->setFocus(Qt::OtherFocusReason);
+    hide();
+    emit signal_back();
+}
+
+void editclientinfo::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Escape)
+        slot_back();
+    else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        slot_save();
+    // The card below closes on Return and Escape: it never sees the editor's keys.
+    event->accept();
+}
