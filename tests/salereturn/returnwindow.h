@@ -20,7 +20,7 @@ using RCol = TableModelFactory::ReturnCol;
 // Seeded sales of the local back office.
 // A guest, bill rate 95, paid cash 18.25, Alipay 10 and WeChat Pay 5, no cash account.
 const QString kOnlineGuestSale = QStringLiteral("XS202406010001");
-// Member 李娜, 5.00 off by amount, one line partly returned, stored value 10 + WeChat 3.70.
+// Member 张敏, 5.00 off by amount, one line partly returned, stored value 10 + WeChat 3.70.
 const QString kPartlyReturned = QStringLiteral("XS202406020001");
 // Member 张伟, a full reduction of 3 on lines worth 50 (10 x 3.00 and 4 x 5.00).
 const QString kFullReduction = QStringLiteral("XS202406030001");

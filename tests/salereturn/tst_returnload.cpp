@@ -141,12 +141,12 @@ void TestReturnLoad::aMemberSaleShowsItsMember()
 {
     openReturn();
     enterBill(kPartlyReturned);
-    QCOMPARE(screen->clientId, QStringLiteral("C0002"));
-    QCOMPARE(text("clientName"), QStringLiteral("李娜"));
-    QCOMPARE(child<QLineEdit>(screen, "scanClient")->text(), QStringLiteral("8002"));
-    QCOMPARE(text("allIntegral"), QStringLiteral("35"));
+    QCOMPARE(screen->clientId, QStringLiteral("C0005"));
+    QCOMPARE(text("clientName"), QStringLiteral("张敏"));
+    QCOMPARE(child<QLineEdit>(screen, "scanClient")->text(), QStringLiteral("8005"));
+    QCOMPARE(text("allIntegral"), QStringLiteral("210"));
     QCOMPARE(text("lbl_balance_title"), QStringLiteral("余额"));
-    QCOMPARE(text("lbl_balance"), QStringLiteral("0.00"));
+    QCOMPARE(text("lbl_balance"), QStringLiteral("88.50"));
     // Stored value 10 and WeChat Pay 3.70 go back as stored value; the empty stored-value
     // account takes the WeChat one (there is no Alipay account).
     QCOMPARE(screen->originalPreAmt, 13.7);

@@ -7,6 +7,7 @@
 #include "APPConstants.h"
 #include "KeyBoard/numberkeyboard.h"
 #include "Print/print.h"
+#include "os/ScreenInfo.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -29,6 +30,8 @@ private slots:
     {
         tearDown();
         AppProperty::IsManyStores = QStringLiteral("0");
+        AppProperty::maxMinValue = 0;
+        ScreenInfo::setFake({});
     }
 
     void opensFromTheSaleScreen_data();
@@ -38,6 +41,8 @@ private slots:
     void escapeWithLinesAsks();
     void offlineEscapeDoesNothing();
     void openedForOneSaleLoadsItFirst();
+    void fillerRowsWhenMaximised_data();
+    void fillerRowsWhenMaximised();
 };
 
 void TestReturnScreen::opensFromTheSaleScreen_data()
@@ -191,6 +196,41 @@ void TestReturnScreen::openedForOneSaleLoadsItFirst()
     prompter->answer(1);
     QTest::mouseClick(child<QPushButton>(opened, "exit_checkout"), Qt::LeftButton);
     QCOMPARE(over.count(), 1);
+}
+
+void TestReturnScreen::fillerRowsWhenMaximised_data()
+{
+    QTest::addColumn<QSize>("desktop");
+    QTest::addColumn<bool>("more");
+    QTest::newRow("tall desktop") << QSize(1600, 1000) << true;
+    QTest::newRow("short desktop") << QSize(1024, 768) << false;
+}
+
+void TestReturnScreen::fillerRowsWhenMaximised()
+{
+    QFETCH(QSize, desktop);
+    QFETCH(bool, more);
+    ScreenInfo::setFake({QRect(QPoint(0, 0), desktop)});
+    AppProperty::maxMinValue = 1;
+    open();
+    sale->resize(desktop);
+    QTest::mouseClick(child<QPushButton>(sale.get(), "saleReturn"), Qt::LeftButton);
+    screen = sale->findChild<AddSaleReturnBySale *>();
+    QVERIFY(screen);
+    QCOMPARE(screen->size(), desktop);
+    if (more) {
+        QVERIFY(screen->lineModel()->rowCount() > 10);
+        // Every row of the view is a row of the model: no grey below the last one.
+        QVERIFY(table()->rowViewportPosition(screen->lineModel()->rowCount() - 1) +
+                    table()->rowHeight(0) >=
+                table()->viewport()->height() - 41);
+    } else {
+        QCOMPARE(screen->lineModel()->rowCount(), 10);
+    }
+    // Lines are still written from the top.
+    enterBill(kFullReduction);
+    QCOMPARE(cell(0, RCol::ProductId), QStringLiteral("P0002"));
+    QCOMPARE(cell(2, RCol::ProductId), QString());
 }
 
 QTEST_MAIN(TestReturnScreen)

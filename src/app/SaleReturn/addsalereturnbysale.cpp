@@ -3,6 +3,7 @@
 
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
+#include "formparts.h"
 
 #include "KeyBoard/numberkeyboard.h"
 #include "KeyBoard/tablemodelfactory.h"
@@ -112,6 +113,7 @@ AddSaleReturnBySale::~AddSaleReturnBySale()
             delete printer;
         }
     }
+    delete modelFactory;
     delete ui;
 }
 
@@ -211,16 +213,7 @@ void AddSaleReturnBySale::setUpTable()
     view->horizontalHeader()->setStretchLastSection(true);
     view->verticalHeader()->setStretchLastSection(false);
     setColumnWidths(width());
-    view->verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical{background:#FFFFFF;padding-top:20px;padding-bottom:20px;"
-        "padding-left:3px;padding-right:3px;border-left:1px solid #d7d7d7;width:14px;}"
-        "QScrollBar::handle:vertical{background:#dbdbdb;border-radius:6px;min-height:80px;}"
-        "QScrollBar::handle:vertical:hover{background:#d0d0d0;}"
-        "QScrollBar::add-line:vertical{subcontrol-origin:margin;subcontrol-position:bottom;"
-        "height:20px;background:url(:/images/resource/images/checkout/down.png) no-repeat center;}"
-        "QScrollBar::sub-line:vertical{subcontrol-origin:margin;subcontrol-position:top;"
-        "height:20px;background:url(:/images/resource/images/checkout/up.png) no-repeat center;}"
-        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:none;}"));
+    view->verticalScrollBar()->setStyleSheet(formparts::verticalScrollBarStyle());
 }
 
 void AddSaleReturnBySale::setColumnWidths(int w)
@@ -241,6 +234,8 @@ void AddSaleReturnBySale::addFillerRows()
 {
     if (AppProperty::maxMinValue != 1)
         return;
+    // The table's height as the stretched layout gives it, before the screen first shows.
+    ui->mainLayout->activate();
     const QRect desktop = ScreenInfo::geometry(0);
     const QRect table = ui->selectedProduct->geometry();
     const int n = (desktop.bottom() - desktop.top() + table.bottom() - table.top() - 766) / 41;

@@ -2,6 +2,7 @@
 // belong to single widgets rather than to the edition style sheet.
 
 #include "SaleReturn/addsalereturnbysale_form.h"
+#include "formparts.h"
 
 #include <QFont>
 #include <QFrame>
@@ -15,19 +16,8 @@
 
 namespace {
 
-template <class T> T *make(QWidget *parent, const char *name)
-{
-    auto *w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QWidget *panel(QWidget *parent, const char *name)
-{
-    auto *w = make<QWidget>(parent, name);
-    w->setAttribute(Qt::WA_StyledBackground);
-    return w;
-}
+using formparts::make;
+using formparts::panel;
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text = QString())
 {

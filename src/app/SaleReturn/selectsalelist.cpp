@@ -7,6 +7,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "StringUtil.h"
+#include "formparts.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHeaderView>
@@ -22,12 +23,7 @@ using Col = TableModelFactory::SaleListCol;
 
 namespace {
 
-template <class T> T *make(QWidget *parent, const char *name)
-{
-    auto *w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using formparts::make;
 
 QLabel *label(QWidget *parent, const char *name, const QRect &r, const QString &text = QString())
 {
@@ -76,11 +72,7 @@ SelectSaleList::SelectSaleList(const QJsonArray &sales, QJsonObject *member, QWi
     saleListTableView->setAlternatingRowColors(true);
     saleListTableView->setStyleSheet(
         QStringLiteral("QTableView{background-color: #fff;alternate-background-color: #eee;}"));
-    saleListTableView->verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical{background:#FFFFFF;padding-top:20px;padding-bottom:20px;"
-        "padding-left:3px;padding-right:3px;border-left:1px solid #d7d7d7;width:14px;}"
-        "QScrollBar::handle:vertical{background:#dbdbdb;border-radius:6px;min-height:80px;}"
-        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:none;}"));
+    saleListTableView->verticalScrollBar()->setStyleSheet(formparts::verticalScrollBarStyle());
 
     if (member) {
         lbl_memberanme->setText(memberText(member, "ClientName"));
