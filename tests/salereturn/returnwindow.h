@@ -6,8 +6,10 @@
 
 #include "../sale/salewindow.h"
 
+#include "Print/print.h"
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/returnrules.h"
+#include "os/ScreenInfo.h"
 
 #include <QStandardItemModel>
 #include <QTableView>
@@ -34,6 +36,23 @@ const QString kAmountOff = QStringLiteral("XS202406070001");
 struct ReturnWindow : Window
 {
     AddSaleReturnBySale *screen = nullptr;
+
+    // A test's start: the back office, the prompter, a printer and the logged-in employee.
+    void start()
+    {
+        setUp();
+        Print::setPrinterPresent(true);
+        logIn();
+    }
+    // A test's end: the window and the server go, the shared settings come back.
+    void finish()
+    {
+        tearDown();
+        AppProperty::IsManyStores = QStringLiteral("0");
+        AppProperty::CountPlace = 3;
+        AppProperty::maxMinValue = 0;
+        ScreenInfo::setFake({});
+    }
 
     // The sale screen, then its "退货" button.
     AddSaleReturnBySale *openReturn()

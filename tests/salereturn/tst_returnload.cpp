@@ -6,7 +6,6 @@
 
 #include "returnwindow.h"
 
-#include "Print/print.h"
 #include "Sale/saleeditproduct.h"
 #include "SaleReturn/selectsalelist.h"
 
@@ -46,17 +45,8 @@ class TestReturnLoad : public QObject, public ReturnWindow
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        setUp();
-        Print::setPrinterPresent(true);
-        logIn();
-    }
-    void cleanup()
-    {
-        tearDown();
-        AppProperty::CountPlace = 3;
-    }
+    void init() { start(); }
+    void cleanup() { finish(); }
 
     void oneSaleLoadsWithoutThePicker_data();
     void oneSaleLoadsWithoutThePicker();

@@ -6,8 +6,6 @@
 
 #include "APPConstants.h"
 #include "KeyBoard/numberkeyboard.h"
-#include "Print/print.h"
-#include "os/ScreenInfo.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -20,19 +18,8 @@ class TestReturnScreen : public QObject, public ReturnWindow
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        setUp();
-        Print::setPrinterPresent(true);
-        logIn();
-    }
-    void cleanup()
-    {
-        tearDown();
-        AppProperty::IsManyStores = QStringLiteral("0");
-        AppProperty::maxMinValue = 0;
-        ScreenInfo::setFake({});
-    }
+    void init() { start(); }
+    void cleanup() { finish(); }
 
     void opensFromTheSaleScreen_data();
     void opensFromTheSaleScreen();
