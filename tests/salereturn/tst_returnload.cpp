@@ -53,6 +53,7 @@ private slots:
     void aMemberSaleShowsItsMember();
     void aSecondLoadReplacesTheFirst();
     void emptyInputSendsNothing();
+    void failedRepliesKeepTheScreen();
     void pickerListsSeveralSales();
     void pickerCancels_data();
     void pickerCancels();
@@ -206,6 +207,40 @@ void TestReturnLoad::emptyInputSendsNothing()
     QCOMPARE(screen->lineCount, 0);
 }
 
+void TestReturnLoad::failedRepliesKeepTheScreen()
+{
+    openReturn();
+    // The member cannot be read: said, and the sale's lines still come.
+    fx->office().setRefusal(QStringLiteral("ClientInfo/QueryClientInfo"));
+    enterBill(kFullReduction);
+    QCOMPARE(prompter->last().severity, 3);
+    QCOMPARE(screen->lineCount, 2);
+    QCOMPARE(screen->clientId, QStringLiteral("C0001"));
+    QCOMPARE(text("clientName"), QStringLiteral("来宾"));
+    fx->office().clearOverrides();
+
+    // A detail refused, or a success without a sale: said, the table cleared for it, the
+    // requested sale remembered.
+    const QByteArray noSale = R"({"IsSuccess":true,"Message":"","Data":{"SaleDetail":"x"}})";
+    for (const QByteArray &reply : {QByteArray(), noSale}) {
+        prompter->clear();
+        enterBill(kFullReduction);
+        QCOMPARE(screen->lineCount, 2);
+        if (reply.isEmpty())
+            fx->office().setRefusal(QStringLiteral("Sale/QuerySaleDetail"));
+        else
+            fx->office().setReply(QStringLiteral("Sale/QuerySaleDetail"), reply);
+        screen->confirmSelectSaleBill(QStringLiteral("5E3A9B20-1C4D-4F6E-8A7B-9C0D1E2F3B01"));
+        QCOMPARE(prompter->last().text, QStringLiteral("查询销售单详情失败"));
+        QCOMPARE(prompter->last().severity, 3);
+        QCOMPARE(screen->lineCount, 0);
+        QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
+        QCOMPARE(child<QPushButton>(screen, "relateBill")->property("SaleId").toString(),
+                 QStringLiteral("5E3A9B20-1C4D-4F6E-8A7B-9C0D1E2F3B01"));
+        fx->office().clearOverrides();
+    }
+}
+
 void TestReturnLoad::pickerListsSeveralSales()
 {
     openReturn();
@@ -256,6 +291,7 @@ void TestReturnLoad::pickerCancels_data()
     QTest::newRow("Esc") << "Esc";
     QTest::newRow("取消") << "cancle_btn";
     QTest::newRow("close") << "close";
+    QTest::newRow("Enter on 取消") << "enter";
 }
 
 void TestReturnLoad::pickerCancels()
@@ -266,9 +302,13 @@ void TestReturnLoad::pickerCancels()
     auto *picker = screen->findChild<SelectSaleList *>();
     QVERIFY(picker);
     QSignalSpy cancelled(picker, &SelectSaleList::cancelChooseClient);
-    if (how == QLatin1String("Esc"))
+    if (how == QLatin1String("Esc")) {
         QTest::keyClick(child<QTableView>(picker, "saleListTableView"), Qt::Key_Escape);
-    else
+    } else if (how == QLatin1String("enter")) {
+        auto *cancel = child<QPushButton>(picker, "cancle_btn");
+        cancel->setFocus();
+        QTest::keyClick(cancel, Qt::Key_Return);
+    } else
         QTest::mouseClick(child<QPushButton>(picker, how.toLatin1().constData()), Qt::LeftButton);
     QCOMPARE(cancelled.count(), 1);
     QCOMPARE(QApplication::focusWidget(), scan());

@@ -116,6 +116,9 @@ void TestReturnScreen::switchWithLinesAsksFirst()
     QCOMPARE(reduction()->text(), QStringLiteral("80"));
     QCOMPARE(QApplication::focusWidget(), scan());
 
+    // No reduction typed: the refund is the lines less the sale's full reduction.
+    reduction()->clear();
+    QCOMPARE(text("fareceAmt"), QStringLiteral("47.00"));
     prompter->answer(1);
     QTest::mouseClick(child<QPushButton>(screen, "noRelateBill"), Qt::LeftButton);
     QVERIFY(!screen->isRelate);

@@ -379,6 +379,9 @@ void AddSaleReturnBySale::on_noRelateBill_clicked()
     ui->scanBarcodeOrBillNo->clear();
     ui->scanBarcodeOrBillNo->setPlaceholderText(QStringLiteral("扫描条形码"));
     focusScan();
+    // The full reduction goes with the sale, before the emptied table's totals.
+    hideFullReductionBadge();
+    fullReduAmt = 0;
     clearLines();
     ui->noCodeArea->show();
     placeReductionRow();
@@ -395,8 +398,6 @@ void AddSaleReturnBySale::on_noRelateBill_clicked()
     ui->deleteSelectBtn->show();
     ui->scanClient->setFocusPolicy(Qt::StrongFocus);
     ui->scanBarcodeOrBillNo->clear();
-    hideFullReductionBadge();
-    fullReduAmt = 0;
     showRateEntry(true);
     APPConstants::isOrdering = false;
 }

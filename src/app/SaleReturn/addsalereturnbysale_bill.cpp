@@ -92,29 +92,30 @@ void AddSaleReturnBySale::fillDataBySale(const QString &reply, int kind, QJsonOb
 void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
 {
     if (lineCount > 0) {
+        // The old sale's full reduction goes before the totals of the emptied table are
+        // worked out: an empty table refunds 0, not minus that reduction.
+        fullReduAmt = 0;
+        hideFullReductionBadge();
         ui->discountRateOrAmt->clear();
         clearLines();
         clearMember();
-        fullReduAmt = 0;
-        hideFullReductionBadge();
     }
     const QJsonObject request =
         ServerRequest::make({{QStringLiteral("SaleId"), saleId}}, ServerRequest::Session);
     ui->relateBill->setProperty("SaleId", saleId);
     const QJsonObject answer =
         StringUtil::QStringToQJson(post(QStringLiteral("Sale/QuerySaleDetail"), request));
-    if (!Json::succeeded(answer)) {
+    const QJsonValue detail =
+        answer.value(QStringLiteral("Data")).toObject().value(QStringLiteral("SaleDetail"));
+    // A success that carries no sale is no sale to return against.
+    if (!Json::succeeded(answer) || !detail.isObject()) {
         Common::banner(3, QStringLiteral("查询销售单详情失败"), this);
         qDebug() << "查询销售单详情失败" << Json::text(answer, QStringLiteral("Message"));
         return;
     }
     wholeBillReturn = true;
     lastLineLoaded = false;
-    const ReturnRules::SaleDetail sale =
-        ReturnRules::SaleDetail::read(answer.value(QStringLiteral("Data"))
-                                          .toObject()
-                                          .value(QStringLiteral("SaleDetail"))
-                                          .toObject());
+    const ReturnRules::SaleDetail sale = ReturnRules::SaleDetail::read(detail.toObject());
 
     ui->scanBarcodeOrBillNo->setText(sale.saleNo);
     originalSaleNo = sale.saleNo;
