@@ -105,6 +105,10 @@ public:
     void calTotalAmt();
     void calPoint();
 
+    // settlement
+    void checkWholeBillReturn();
+    QJsonObject getNeedSaveData();
+
 signals:
     void addSaleReturnOver();
     void signal_returnProInfo(QJsonArray returned);

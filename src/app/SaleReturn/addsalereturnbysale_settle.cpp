@@ -16,6 +16,13 @@ void AddSaleReturnBySale::on_batchRemove_clicked() {}
 
 void AddSaleReturnBySale::on_deleteSelectBtn_clicked() {}
 
+void AddSaleReturnBySale::checkWholeBillReturn() {}
+
+QJsonObject AddSaleReturnBySale::getNeedSaveData()
+{
+    return QJsonObject();
+}
+
 // The refund settlement opens from here once the return can be saved.
 void AddSaleReturnBySale::on_checkoutButton_clicked() {}
 
