@@ -312,6 +312,7 @@ void TestSaveSale::refusedSaveKeepsBillAndDialog()
     QFETCH(int, kind);
     QFETCH(QString, banner);
     open();
+    const int seeded = storedSales(*fx);
     putLines(sale.get(), kBill);
     APPConstants::isOrdering = true;
     if (kind == 0)
@@ -341,13 +342,13 @@ void TestSaveSale::refusedSaveKeepsBillAndDialog()
     QVERIFY(APPConstants::isOrdering);
     QVERIFY(printer() == nullptr || printer()->runs().isEmpty());
     QCOMPARE(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).size(), 0);
-    QCOMPARE(storedSales(*fx), 2); // the two sales of the seed
+    QCOMPARE(storedSales(*fx), seeded);
 
     fx->office().clearOverrides();
     QTest::keyClick(tender, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 2);
-    QCOMPARE(storedSales(*fx), 3);
+    QCOMPARE(storedSales(*fx), seeded + 1);
     QCOMPARE(sale->saleRowCount, 0);
 }
 
@@ -372,6 +373,7 @@ void TestSaveSale::errorsAfterTheSaveAreOnlyReported()
 void TestSaveSale::noPrinterLeavesTheSaleSaved()
 {
     open();
+    const int seeded = storedSales(*fx);
     putLines(sale.get(), kBill);
     fx->printers().removeAll();
     sale->saveBill(cashResult(35.5, 50));
@@ -381,7 +383,7 @@ void TestSaveSale::noPrinterLeavesTheSaleSaved()
     QTest::qWait(100);
     QCOMPARE(prompter->texts(Prompter::Alert).count(QStringLiteral("未找到打印机")), 1);
     QVERIFY(prompter->saw(QStringLiteral("销售成功")));
-    QCOMPARE(storedSales(*fx), 3);
+    QCOMPARE(storedSales(*fx), seeded + 1);
     QCOMPARE(sale->saleRowCount, 0);
 }
 

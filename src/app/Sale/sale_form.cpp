@@ -2,6 +2,7 @@
 // belong to single widgets rather than to the edition style sheet.
 
 #include "Sale/sale_form.h"
+#include "formparts.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -21,19 +22,8 @@
 
 namespace {
 
-template <class T> T *make(QWidget *parent, const char *name)
-{
-    auto *w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QWidget *panel(QWidget *parent, const char *name)
-{
-    auto *w = make<QWidget>(parent, name);
-    w->setAttribute(Qt::WA_StyledBackground);
-    return w;
-}
+using formparts::make;
+using formparts::panel;
 
 // A function button of the top band: 62 x 75, the icon drawn by the style sheet above
 // the caption, never taking the focus from the scan field.

@@ -4,6 +4,7 @@
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
+#include "formparts.h"
 
 #include "GoodsNotice/goodsnoticetip.h"
 #include "KeyBoard/keyboard.h"
@@ -118,16 +119,7 @@ void Sale::initSaleTable()
         QStringLiteral("QTableView{background-color: #fff;alternate-background-color: #eee;}"));
     setColumnWidths(width());
 
-    view->verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical{background:#FFFFFF;padding-top:20px;padding-bottom:20px;"
-        "padding-left:3px;padding-right:3px;border-left:1px solid #d7d7d7;width:14px;}"
-        "QScrollBar::handle:vertical{background:#dbdbdb;border-radius:6px;min-height:80px;}"
-        "QScrollBar::handle:vertical:hover{background:#d0d0d0;}"
-        "QScrollBar::add-line:vertical{subcontrol-origin:margin;subcontrol-position:bottom;"
-        "height:20px;background:url(:/images/resource/images/checkout/down.png) no-repeat center;}"
-        "QScrollBar::sub-line:vertical{subcontrol-origin:margin;subcontrol-position:top;"
-        "height:20px;background:url(:/images/resource/images/checkout/up.png) no-repeat center;}"
-        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:none;}"));
+    view->verticalScrollBar()->setStyleSheet(formparts::verticalScrollBarStyle());
     view->horizontalScrollBar()->setStyleSheet(QStringLiteral(
         "QScrollBar:horizontal{background:#FFFFFF;padding-top:3px;padding-bottom:3px;"
         "padding-left:20px;padding-right:20px;border:none;height:14px;}"

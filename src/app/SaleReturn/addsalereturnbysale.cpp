@@ -1,20 +1,503 @@
+// The return screen's frame: building it, its looks by edition, the two modes and the
+// switch between them, emptying the table, the member-panel layouts and leaving.
+
 #include "SaleReturn/addsalereturnbysale.h"
+#include "SaleReturn/addsalereturnbysale_form.h"
+#include "formparts.h"
 
-#include <QHBoxLayout>
+#include "KeyBoard/numberkeyboard.h"
+#include "KeyBoard/tablemodelfactory.h"
+#include "Print/print.h"
+
+#include "APPConstants.h"
+#include "AppProperty.h"
+#include "Common.h"
+#include "HttpClient.h"
+#include "JsonRead.h"
+#include "os/ScreenInfo.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QVBoxLayout>
+#include <QtDebug>
 
-AddSaleReturnBySale::AddSaleReturnBySale(const QString &billNo, QWidget *parent)
-    : PendingPopup(QStringLiteral("AddSaleReturnBySale"), QStringLiteral("退货"), parent,
-                   QSize(460, 300))
+using Col = TableModelFactory::ReturnCol;
+
+namespace {
+
+const QString kButtonOn = QStringLiteral(
+    "QPushButton {background: #4fa4ea;border-radius: 4px;padding-left: 10px;padding-right: "
+    "10px;padding-bottom:3px;color:#FFFFFF;font-size:14px;}QPushButton:hover  { "
+    "background-color: #327cc9;color: #EEE;color: #EEE; }");
+const QString kButtonOff =
+    QStringLiteral("background: #ccc;color:#fff;border-radius: "
+                   "4px;padding-left: 10px;padding-right: 10px;font-size:14px;");
+const QString kTransparent = QStringLiteral("background-color:transparent;");
+
+bool isChain()
 {
-    auto *scan = new QLineEdit(billNo, frame.box);
-    scan->setObjectName(QStringLiteral("scanBarcodeOrBillNo"));
-    scan->setPlaceholderText(QStringLiteral("扫描销售单"));
-    scan->setFixedHeight(40);
-    scan->setStyleSheet(QStringLiteral("border:1px solid #d7d7d7;font-size:18px;padding:0 8px;"));
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(24, 16, 24, 0);
-    row->addWidget(scan);
-    frame.layout->insertLayout(1, row);
+    return AppProperty::IsManyStores == QLatin1String("1");
+}
+
+QString readSheet(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        return QString::fromUtf8(file.readAll());
+    // A return may be open on this screen: it stays usable, only unstyled.
+    qWarning().noquote() << "style sheet missing:" << path;
+    return QString();
+}
+
+QString editionSheetPath()
+{
+    return isChain() ? QStringLiteral(":/chainres/resource/chainres/C_AddSaleReturnBySale.qss")
+                     : QStringLiteral(":/free/resource/freeres/F_AddSaleReturnBySale.qss");
+}
+
+// The look of a mode button, by edition and by whether its mode is the active one.
+QString modeButtonStyle(bool active, bool isRelateButton)
+{
+    QString s = isRelateButton ? QStringLiteral("border-top-left-radius:16px;"
+                                                "border-bottom-left-radius:16px;")
+                               : QStringLiteral("border-top-right-radius:16px;"
+                                                "border-bottom-right-radius:16px;");
+    s += QStringLiteral("font-size:14px;");
+    if (isChain()) {
+        s += active ? QStringLiteral("border:1px solid #456f7e;background:#4a99ab;color:#ffffff;")
+                    : QStringLiteral("border:1px solid #456f7e;color:#d7d7d7;");
+        if (!active && isRelateButton)
+            s += QStringLiteral("background:#3e4852;");
+    } else {
+        s += active ? QStringLiteral("border:1px solid #279AF2;background:#BBE0FD;color:black;")
+                    : QStringLiteral("border:1px solid #279AF2;color:#85BAF5;");
+        if (!active && isRelateButton)
+            s += QStringLiteral("background:#337cc9;");
+    }
+    return s;
+}
+
+} // namespace
+
+AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
+    : QWidget(parent), ui(new Ui::AddSaleReturnBySale)
+{
+    ui->setupUi(this);
+    QMetaObject::connectSlotsByName(this);
+    fullReduAmt = 0;
+    memberStoreLayout = true;
+    reductionByAmount = 0;
+    isOpenMicro = 0;
+    initWindow();
+    addFillerRows();
+    openedSaleId = saleId;
+    if (!openedSaleId.isEmpty())
+        confirmSelectSaleBill(openedSaleId);
+}
+
+AddSaleReturnBySale::~AddSaleReturnBySale()
+{
+    // A receipt started just before the screen went still prints: the thread goes once
+    // its runs are done.
+    if (printer) {
+        if (printer->isRunning()) {
+            connect(printer, &QThread::finished, printer, &QObject::deleteLater);
+        } else {
+            delete printer;
+        }
+    }
+    delete modelFactory;
+    delete ui;
+}
+
+void AddSaleReturnBySale::initWindow()
+{
+    loadStyleSheets();
+    ui->checkoutButton->setStyleSheet(kTransparent);
+    ui->lblfcrshow->hide();
+    ui->lblBalanceType->hide();
+    isShowAllBillDiscountTip = true;
+    isShowFullReductionTip = true;
+    originalReductionText = QStringLiteral("0");
+
+    printer = new Print();
+    connect(printer, &Print::noPrinter, this, &AddSaleReturnBySale::slot_noprint);
+
+    isRelate = true;
+    lineCount = 0;
+    if (AppProperty::maxMinValue == 1 && parentWidget()) {
+        resize(parentWidget()->size());
+        ui->layoutWidget->setGeometry(rect());
+    } else if (parentWidget()) {
+        resize(1024, 768);
+    }
+
+    setUpTable();
+
+    pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
+    lastLineLoaded = true;
+    ui->noCodeArea->hide();
+
+    numberKeyboard = new NumberKeyboard(this);
+    numberKeyboard->hide();
+    connect(numberKeyboard, &NumberKeyboard::inputMessage, this,
+            &AddSaleReturnBySale::dealNumberBoardInput);
+    connect(returnModel, &QAbstractItemModel::dataChanged, this,
+            &AddSaleReturnBySale::tableDataChanged);
+    connect(ui->selectedProduct, &QTableView::clicked, this, &AddSaleReturnBySale::tableClick);
+    connect(ui->discountRateOrAmt, &QLineEdit::textChanged, this,
+            &AddSaleReturnBySale::discountChange);
+
+    for (QWidget *w :
+         {static_cast<QWidget *>(ui->scanBarcodeOrBillNo), static_cast<QWidget *>(ui->noCodeCash),
+          static_cast<QWidget *>(ui->scanClient), static_cast<QWidget *>(ui->selectedProduct),
+          static_cast<QWidget *>(ui->discountRateOrAmt)})
+        w->installEventFilter(this);
+
+    lastClickedRow = prevClickedRow = -1;
+    ui->selectedProduct->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    noCodeProductId = Json::text(Common::queryNoCodeProduct(), QStringLiteral("ProductId"));
+    Common::setLineEditInputNumber(ui->noCodeCash, 6);
+    Common::setCountLineEditNumber(ui->discountRateOrAmt, 4);
+
+    clientDiscountRate = 100;
+    editSelect = 0;
+    ui->clientWarn->hide();
+    ui->deleteSelectBtn->hide();
+    for (QPushButton *b : {ui->deleteSelectBtn, ui->allSelect, ui->batchRemove})
+        setLineButton(b, false);
+    restoreHighlight = false;
+    wholeBillReturn = true;
+    ui->selectedProduct->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->fareceAmt->setText(Common::formatNumberByDigit(0, AppProperty::PriceDecimalDigits));
+
+    styleModeButtons();
+    ui->billDiscount->setStyleSheet(currentEditionRateStyle());
+    refreshMemberLayout();
+    placeReductionRow();
+}
+
+void AddSaleReturnBySale::loadStyleSheets()
+{
+    const QString edition = readSheet(editionSheetPath());
+    setStyleSheet(edition);
+    tableSheet =
+        readSheet(QStringLiteral(":/qss/resource/qss/style.qss")) + edition +
+        QStringLiteral(" QTableView{background-color: #fff;alternate-background-color: #eee;}");
+    ui->selectedProduct->setStyleSheet(tableSheet);
+    ui->integral->setStyleSheet(QStringLiteral("color:#f1495b;"));
+}
+
+void AddSaleReturnBySale::setUpTable()
+{
+    QTableView *view = ui->selectedProduct;
+    view->verticalHeader()->setHidden(true);
+    view->verticalHeader()->setDefaultSectionSize(41);
+    ui->scanBarcodeOrBillNo->setFocus(Qt::OtherFocusReason);
+    modelFactory = new TableModelFactory;
+    returnModel = modelFactory->createSaleReturnModel(10, 8, this);
+    view->setModel(returnModel);
+    for (int row = 0; row < 10; ++row)
+        view->setRowHeight(row, 39);
+    for (int col = Col::Remark; col < Col::ColumnCount; ++col)
+        view->setColumnHidden(col, true);
+    view->setColumnHidden(Col::Unit, isChain());
+    view->setAlternatingRowColors(true);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->verticalHeader()->setStretchLastSection(false);
+    setColumnWidths(width());
+    view->verticalScrollBar()->setStyleSheet(formparts::verticalScrollBarStyle());
+}
+
+void AddSaleReturnBySale::setColumnWidths(int w)
+{
+    QTableView *view = ui->selectedProduct;
+    const bool chain = isChain();
+    // Fractions of the screen's width, rounded toward zero; the last column takes the rest.
+    const double fractions[] = {0.04, 0.14, chain ? 0.24 : 0.2, 0.06, chain ? 0.12 : 0.1, 0.12,
+                                0.12, 0.1};
+    for (int col = 0; col < 8; ++col) {
+        if (chain && col == Col::Unit)
+            continue;
+        view->setColumnWidth(col, int(fractions[col] * w));
+    }
+}
+
+void AddSaleReturnBySale::addFillerRows()
+{
+    if (AppProperty::maxMinValue != 1)
+        return;
+    // The table's height as the stretched layout gives it, before the screen first shows.
+    ui->mainLayout->activate();
+    const QRect desktop = ScreenInfo::geometry(0);
+    const QRect table = ui->selectedProduct->geometry();
+    const int n = (desktop.bottom() - desktop.top() + table.bottom() - table.top() - 766) / 41;
+    if (n - 10 > 0)
+        returnModel->insertRows(returnModel->rowCount(), n - 10);
+}
+
+void AddSaleReturnBySale::styleModeButtons()
+{
+    ui->relateBill->setStyleSheet(modeButtonStyle(isRelate, true));
+    ui->noRelateBill->setStyleSheet(modeButtonStyle(!isRelate, false));
+}
+
+void AddSaleReturnBySale::placeReductionRow()
+{
+    const int width = memberStoreLayout ? 351 : 400;
+    ui->widget_8->setGeometry(10, isRelate ? 59 : 115, width, 45);
+}
+
+void AddSaleReturnBySale::setLineButton(QWidget *button, bool enabled)
+{
+    button->setEnabled(enabled);
+    button->setStyleSheet(enabled ? kButtonOn : kButtonOff);
+}
+
+QString AddSaleReturnBySale::currentEditionRateStyle() const
+{
+    return isChain() ? QStringLiteral(
+                           "border: 1px solid #bdbdbd;border-right:0px;border-top-left-radius: "
+                           "5px; border-bottom-left-radius: 5px; background: "
+                           "url(:/images/resource/images/chain/CdiscountRATE.png) center "
+                           "no-repeat #FFF;")
+                     : QStringLiteral(
+                           "border: 1px solid #d7d7d7;border-right:0px;border-top-left-radius: "
+                           "5px; border-bottom-left-radius: 5px; background: "
+                           "url(:/images/resource/images/billDiscount.png) center no-repeat "
+                           "#FFF;");
+}
+
+QString AddSaleReturnBySale::currentEditionAmountStyle() const
+{
+    return isChain() ? QStringLiteral(
+                           "border: 1px solid #bdbdbd;border-right:0px;border-top-left-radius: "
+                           "5px; border-bottom-left-radius: 5px; background: "
+                           "url(:/images/resource/images/chain/c_zdjt.png) center no-repeat "
+                           "#FFF;")
+                     : QStringLiteral(
+                           "border: 1px solid #d7d7d7;border-right:0px;border-top-left-radius: "
+                           "5px; border-bottom-left-radius: 5px; background: "
+                           "url(:/images/resource/images/zdjt.png) center no-repeat #FFF;");
+}
+
+// The reduction input back to a rate: the rate look, counts of up to four digits, the
+// placeholder "100"; `emptyText` also empties it (which recomputes the refund).
+void AddSaleReturnBySale::showRateEntry(bool emptyText)
+{
+    reductionByAmount = 0;
+    ui->billDiscount->setStyleSheet(currentEditionRateStyle());
+    Common::setCountLineEditNumber(ui->discountRateOrAmt, 4);
+    ui->discountChar->clear();
+    ui->discountRateOrAmt->setPlaceholderText(QStringLiteral("100"));
+    if (emptyText)
+        ui->discountRateOrAmt->clear();
+}
+
+void AddSaleReturnBySale::showAmountEntry()
+{
+    reductionByAmount = 1;
+    ui->billDiscount->setStyleSheet(currentEditionAmountStyle());
+    Common::setLineEditInputNumber(ui->discountRateOrAmt, 9);
+    ui->discountChar->setText(QStringLiteral("元"));
+    ui->discountRateOrAmt->setPlaceholderText(QStringLiteral("输入整单优惠"));
+}
+
+void AddSaleReturnBySale::hideFullReductionBadge()
+{
+    ui->checkoutButton->setStyleSheet(kTransparent);
+    ui->lblfcrshow->hide();
+}
+
+void AddSaleReturnBySale::showFullReductionBadge(double amount)
+{
+    ui->checkoutButton->setGeometry(0, -2, ui->checkOutAmtArea->width() + 2, 145);
+    ui->checkoutButton->setStyleSheet(
+        QStringLiteral("background:transparent url(:/images/resource/images/fullreduamticon.png) "
+                       "no-repeat right right;"));
+    ui->lblfcrshow->setText(QStringLiteral("已减") + Common::formatNumber(amount) +
+                            QStringLiteral("元"));
+    ui->lblfcrshow->adjustSize();
+    ui->lblfcrshow->show();
+}
+
+void AddSaleReturnBySale::focusScan()
+{
+    ui->scanBarcodeOrBillNo->setFocus(Qt::OtherFocusReason);
+}
+
+void AddSaleReturnBySale::on_relateBill_clicked()
+{
+    if (!HttpClient::getNetIsConnection(1) || isRelate)
+        return;
+    if (lineCount > 0 &&
+        Common::confirm(QStringLiteral("当前交易未结束，是否切换为关联单据退货？"), this) != 1) {
+        focusScan();
+        return;
+    }
+    isRelate = true;
+    styleModeButtons();
+    ui->relateBill->setText(QStringLiteral("关联单据"));
+    ui->noRelateBill->setText(QStringLiteral("不关联单据 F1"));
+    ui->scanBarcodeOrBillNo->setPlaceholderText(QStringLiteral("输入销售单编号"));
+    clearLines();
+    ui->noCodeArea->hide();
+    placeReductionRow();
+    ui->batchRemove->show();
+    ui->allSelect->show();
+    ui->tipMessage->show();
+    ui->deleteSelectBtn->hide();
+    clearMember();
+    ui->clientName->setText(QStringLiteral("来宾"));
+    refreshMemberLayout();
+    focusScan();
+    ui->scanBarcodeOrBillNo->clear();
+    showRateEntry(true);
+    APPConstants::isOrdering = false;
+}
+
+void AddSaleReturnBySale::on_noRelateBill_clicked()
+{
+    if (!HttpClient::getNetIsConnection(1) || !isRelate)
+        return;
+    if (lineCount > 0 &&
+        Common::confirm(QStringLiteral("当前交易未结束，是否切换为不关联单据退货？"), this) != 1) {
+        focusScan();
+        return;
+    }
+    isRelate = false;
+    styleModeButtons();
+    ui->relateBill->setText(QStringLiteral("关联单据 F1"));
+    ui->noRelateBill->setText(QStringLiteral("不关联单据"));
+    ui->scanBarcodeOrBillNo->clear();
+    ui->scanBarcodeOrBillNo->setPlaceholderText(QStringLiteral("扫描条形码"));
+    focusScan();
+    // The full reduction goes with the sale, before the emptied table's totals.
+    hideFullReductionBadge();
+    fullReduAmt = 0;
+    clearLines();
+    ui->noCodeArea->show();
+    placeReductionRow();
+    ui->batchRemove->hide();
+    ui->allSelect->hide();
+    ui->tipMessage->hide();
+    clearMember();
+    ui->clientName->setText(QStringLiteral("来宾"));
+    ui->lbl_balance->clear();
+    ui->lbl_balance_title->setText(QStringLiteral("余额"));
+    ui->lblBalanceType->setText(QStringLiteral("1"));
+    refreshMemberLayout();
+    focusScan();
+    ui->deleteSelectBtn->show();
+    ui->scanClient->setFocusPolicy(Qt::StrongFocus);
+    ui->scanBarcodeOrBillNo->clear();
+    showRateEntry(true);
+    APPConstants::isOrdering = false;
+}
+
+void AddSaleReturnBySale::clearLines()
+{
+    const int n = lineCount;
+    if (n > 0) {
+        returnModel->removeRows(0, n);
+        returnModel->insertRows(0, n);
+    }
+    lineCount = 0;
+    calTotalAmt();
+    for (QPushButton *b : {ui->deleteSelectBtn, ui->allSelect, ui->batchRemove})
+        setLineButton(b, false);
+    ui->selectedProduct->setCurrentIndex(returnModel->index(0, 0));
+    APPConstants::isOrdering = false;
+}
+
+void AddSaleReturnBySale::noProductTip()
+{
+    ui->scanBarcodeOrBillNo->clear();
+}
+
+void AddSaleReturnBySale::slot_noprint()
+{
+    Common::alert(QStringLiteral("未找到打印机"), this);
+}
+
+void AddSaleReturnBySale::on_exit_checkout_clicked()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    if (!Common::isPermByCode(AppProperty::SaleReturn)) {
+        Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
+        return;
+    }
+    if (lineCount > 0 &&
+        Common::confirm(QStringLiteral("当前交易未结束，是否退出当前页面？"), this) != 1) {
+        setFocus(Qt::OtherFocusReason);
+        focusScan();
+        return;
+    }
+    if (lineCount == 0 && openedSaleId.isEmpty() && parentWidget()) {
+        if (auto *scan = parentWidget()->findChild<QLineEdit *>(QStringLiteral("scanBarcode")))
+            scan->setFocus(Qt::OtherFocusReason);
+    }
+    emit addSaleReturnOver();
+    APPConstants::isOrdering = false;
+    deleteLater();
+}
+
+void AddSaleReturnBySale::refreshMemberLayout()
+{
+    const bool wanted =
+        Common::getSysConfigValueByCode(QStringLiteral("IsMemberStore")).toInt() == 1;
+    if (wanted != memberStoreLayout)
+        applyMemberLayout(wanted ? 1 : 2);
+}
+
+void AddSaleReturnBySale::applyMemberLayout(int layout)
+{
+    memberStoreLayout = layout == 1;
+    if (memberStoreLayout) {
+        ui->checkOutBG1->setFixedWidth(372);
+        ui->scanArea->setGeometry(10, 3, 351, 45);
+        ui->noCodeArea->setGeometry(10, 59, 351, 45);
+        ui->checkOutBG2->setMinimumWidth(259);
+        ui->scanClient->setGeometry(10, 10, 204, 41);
+        ui->Client_Key->setGeometry(214, 10, 35, 41);
+        ui->clientWarn->setGeometry(145, 64, 16, 16);
+        ui->clientName->setGeometry(164, 62, 85, 21);
+        ui->line_2->setGeometry(10, 92, 239, 1);
+        ui->line->setGeometry(90, 92, 1, 66);
+        ui->lbl_balance_title->show();
+        ui->lbl_balance->show();
+        ui->line_3->show();
+        ui->label_2->setGeometry(95, 100, 71, 21);
+        ui->allIntegral->setGeometry(95, 124, 71, 21);
+        ui->label_27->setGeometry(175, 100, 71, 21);
+        ui->integral->setGeometry(175, 124, 71, 21);
+    } else {
+        // Without stored value the balance goes and the points pair takes its width.
+        ui->checkOutBG1->setFixedWidth(421);
+        ui->scanArea->setGeometry(10, 3, 400, 45);
+        ui->noCodeArea->setGeometry(10, 59, 400, 45);
+        ui->checkOutBG2->setMinimumWidth(210);
+        ui->scanClient->setGeometry(10, 10, 155, 41);
+        ui->Client_Key->setGeometry(165, 10, 35, 41);
+        ui->clientWarn->setGeometry(96, 64, 16, 16);
+        ui->clientName->setGeometry(115, 62, 85, 21);
+        ui->line_2->setGeometry(10, 92, 190, 1);
+        ui->line->setGeometry(105, 92, 1, 66);
+        ui->lbl_balance_title->hide();
+        ui->lbl_balance->hide();
+        ui->line_3->hide();
+        ui->label_2->setGeometry(15, 100, 85, 21);
+        ui->allIntegral->setGeometry(15, 124, 85, 21);
+        ui->label_27->setGeometry(115, 100, 85, 21);
+        ui->integral->setGeometry(115, 124, 85, 21);
+    }
+    placeReductionRow();
 }

@@ -1,23 +1,197 @@
 #pragma once
 
-// The return screen, kept minimal until the sale returns are built: it stands over its
-// opener with its scan field "scanBarcodeOrBillNo" (holding the bill number it was opened
-// with) and says that the function is not open yet. signal_returnProInfo is there for the
-// sale screen to connect: after a saved return it names every returned line's ProductId
-// and ReturnCount.
+// The return screen: goods taken back either against an original sale ("关联单据": the
+// sale is found by its bill number or its member and its lines are loaded with what is
+// still returnable) or without one ("不关联单据": products are scanned or a no-code price
+// is typed). It lies over its opener (the sale screen, or the sales query for one bill)
+// and lives until the cashier leaves it or a return is saved.
+//
+// One class spread over files by concern: the frame, modes and leaving
+// (addsalereturnbysale.cpp), finding and loading the original sale (_bill), the lines
+// (_lines), the lines without a sale (_free), the member (_member), the totals (_totals),
+// the keys and keypad (_keys) and the settlement (_settle). The arithmetic lives in
+// returnrules.h; the screen holds the return state itself.
 
-#include "popupframe.h"
+#include "SaleReturn/returnrules.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
+#include <QModelIndex>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
-class AddSaleReturnBySale : public PendingPopup
+class NumberKeyboard;
+class Print;
+class QLineEdit;
+class QStandardItemModel;
+class TableModelFactory;
+
+namespace Ui {
+class AddSaleReturnBySale;
+}
+
+class AddSaleReturnBySale : public QWidget, public ReturnRules::ReturnState
 {
     Q_OBJECT
 
 public:
-    AddSaleReturnBySale(const QString &billNo, QWidget *parent = nullptr);
+    // `saleId` not empty: the screen was opened for that sale (from the sales query) and
+    // loads it before it shows.
+    AddSaleReturnBySale(const QString &saleId, QWidget *parent = nullptr);
+    ~AddSaleReturnBySale() override;
+
+    QStandardItemModel *lineModel() const { return returnModel; }
+
+    // ---- the screen's working state (lineCount, isRelate, clientId, pointRule,
+    // reductionByAmount and fullReduAmt come from ReturnState)
+    QString openedSaleId;
+    QString originalSaleNo;
+    TableModelFactory *modelFactory = nullptr;
+    bool restoreHighlight = false;
+    QStandardItemModel *returnModel = nullptr;
+    bool lastLineLoaded = true;
+    NumberKeyboard *numberKeyboard = nullptr;
+    QPointer<QLineEdit> keypadTarget;
+    Print *printer = nullptr;
+    QPointer<QWidget> refundDialog; // the open refund settlement
+    int lastClickedRow = -1;
+    int prevClickedRow = -1;
+    QString noCodeProductId;
+    int editSelect = 0;
+    bool wholeBillReturn = true;
+    double originalCashAmt = 0;
+    double originalBankAmt = 0;
+    double originalPreAmt = 0;
+    double originalFractionAmt = 0;
+    QString cashAccountId;
+    QString bankAccountId;
+    QString preAccountId;
+    bool memberStoreLayout = true;
+    double clientDiscountRate = 100;
+    int isOpenMicro = 0;
+    double refundFractionAmt = 0;
+    bool isShowAllBillDiscountTip = true;
+    bool isShowFullReductionTip = true;
+    QString originalReductionText = QStringLiteral("0");
+
+    // ---- operations the other parts of the screen share
+    void clearLines();
+    void refreshMemberLayout();
+    void applyMemberLayout(int layout);
+    void clearMember();
+
+    // finding and loading the original sale
+    void fillDataBySale(const QString &reply, int kind, QJsonObject *member);
+
+    // the lines
+    void organizeSaleReturnData(QJsonObject product);
+    bool validateNumber(int row);
+    void showAllBillUpdateTip(int mode);
+    void showFullReductionTip(int mode);
+    void renumberLines();
+
+    // lines without an original sale
+    QString queryProductByObj(QJsonObject request);
+    QString preciseSearch(const QString &result, const QJsonObject &label);
+    bool queryProductCanPoint(const QString &productId, const QString &unitId);
+    void fillData(const QString &result);
+    QJsonObject queryDicountObj(QJsonObject product);
+
+    // the member
+    void queryClientInfo();
+
+    // totals
+    void calTotalAmt();
+    void calPoint();
+
+    // settlement
+    void checkWholeBillReturn();
+    QJsonObject getNeedSaveData();
 
 signals:
+    void addSaleReturnOver();
     void signal_returnProInfo(QJsonArray returned);
+
+public slots:
+    // frame and modes
+    void on_relateBill_clicked();
+    void on_noRelateBill_clicked();
+    void on_exit_checkout_clicked();
+    void noProductTip();
+    void slot_noprint();
+
+    // keys and keypad
+    void on_ScanProductOrBill_Key_clicked();
+    void on_NoCodeCash_Key_clicked();
+    void on_Client_Key_clicked();
+    void on_Discount_Key_clicked();
+    void dealNumberBoardInput(const QString &text);
+    void on_scanBarcodeOrBillNo_textChanged(const QString &text);
+
+    // scan entry and the original sale
+    void on_scanBarcodeOrBillNo_returnPressed();
+    void confirmSelectSaleBill(const QString &saleId);
+
+    // the lines
+    void tableDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    void tableClick(const QModelIndex &index);
+    void on_allSelect_clicked();
+    void tableDoubleClick(const QModelIndex &index);
+    void confirmEditProductSaleInfo(const QJsonObject &edit);
+    void removeSelectedRow(const QString &row);
+    void on_batchRemove_clicked();
+    void on_deleteSelectBtn_clicked();
+
+    // lines without an original sale
+    void confirmSelectProduct(QJsonObject product);
+    void on_noCodeCash_returnPressed();
+
+    // the member
+    void on_scanClient_returnPressed();
+    void on_scanClient_textEdited(const QString &text);
+    QJsonObject queryClientByKey(const QString &clientKey, const QString &clientId);
+    void fillClientInfo(QJsonObject *member);
+    void getClientKeyQuerySale(QJsonObject *member);
+    void noClientTip();
+    void on_clientName_clicked();
+    void clientInfo_solt();
+    void slot_CancelChooseClient();
+    void slot_rechoseclient();
+
+    // totals
+    void discountChange(const QString &text);
+    void on_billDiscount_clicked();
+
+    // settlement
+    void on_checkoutButton_clicked();
+    void saveBill(const QJsonObject &refund);
+
+private slots:
+    void slot_ProFromEleScale(const QString &result);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void initWindow();
+    void loadStyleSheets();
+    void setUpTable();
+    void setColumnWidths(int width);
+    void addFillerRows();
+    void styleModeButtons();
+    void placeReductionRow();
+    void setLineButton(QWidget *button, bool enabled);
+    void showRateEntry(bool emptyText);
+    void showAmountEntry();
+    void hideFullReductionBadge();
+    void showFullReductionBadge(double amount);
+    void showMember(const QJsonObject &member, bool birthday);
+    QString currentEditionRateStyle() const;
+    QString currentEditionAmountStyle() const;
+    void focusScan();
+
+    Ui::AddSaleReturnBySale *ui = nullptr;
+    QString tableSheet; // the table's sheet before a check box changes its selection colour
 };

@@ -1,0 +1,197 @@
+// The scan input and the original sale: a bill number lists the sales that can still be
+// returned, one is loaded at once and several go to the bill picker; loading a sale
+// takes over its number, member, reductions and tenders and turns its lines into
+// return lines.
+
+#include "SaleReturn/addsalereturnbysale.h"
+#include "SaleReturn/addsalereturnbysale_form.h"
+#include "SaleReturn/selectsalelist.h"
+
+#include "ActionURL.h"
+#include "AppProperty.h"
+#include "Common.h"
+#include "HttpClient.h"
+#include "JsonRead.h"
+#include "StringUtil.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtDebug>
+
+namespace {
+
+QString post(const QString &action, const QJsonObject &request)
+{
+    return HttpClient::HttpRequest(ActionURL::api(action), QString(), ServerRequest::body(request))
+        .message;
+}
+
+} // namespace
+
+void AddSaleReturnBySale::on_scanBarcodeOrBillNo_returnPressed()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    const QString text = ui->scanBarcodeOrBillNo->text();
+    if (text.isEmpty()) {
+        focusScan();
+        return;
+    }
+    if (isRelate) {
+        // The key goes as typed: blanks are the server's to read.
+        const QJsonObject request =
+            ServerRequest::make({{QStringLiteral("SearchKey"), text}},
+                                ServerRequest::WithUser | ServerRequest::WithDevice);
+        fillDataBySale(post(QStringLiteral("Sale/QuerySaleListForMobileReturn"), request), 1,
+                       nullptr);
+        return;
+    }
+    // Products scanned without an original sale.
+    fillData(queryProductByObj({{QStringLiteral("BarCode"), text},
+                                {QStringLiteral("ClientId"), clientId},
+                                {QStringLiteral("ContactId"), AppProperty::userLoginInfo.ContactId},
+                                {QStringLiteral("Type"), QStringLiteral("1")},
+                                {QStringLiteral("SearchKey"), text}}));
+}
+
+void AddSaleReturnBySale::fillDataBySale(const QString &reply, int kind, QJsonObject *member)
+{
+    const QJsonObject answer = StringUtil::QStringToQJson(reply);
+    if (!Json::succeeded(answer)) {
+        Common::banner(3, QStringLiteral("查询销售单列表失败"), this);
+        qDebug() << "查询销售单列表失败" << Json::text(answer, QStringLiteral("Message"));
+        return;
+    }
+    const QJsonArray sales =
+        answer.value(QStringLiteral("Data")).toObject().value(QStringLiteral("SaleList")).toArray();
+    if (sales.isEmpty()) {
+        QLineEdit *input = kind == 2 ? ui->scanClient : ui->scanBarcodeOrBillNo;
+        input->setText(QStringLiteral("未找到销售单;"));
+        if (kind == 2)
+            QTimer::singleShot(500, this, &AddSaleReturnBySale::noClientTip);
+        else
+            QTimer::singleShot(500, this, &AddSaleReturnBySale::noProductTip);
+        input->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (sales.size() == 1) {
+        confirmSelectSaleBill(ReturnRules::ReturnableSale::read(sales.at(0).toObject()).saleId);
+        return;
+    }
+    auto *picker = new SelectSaleList(sales, member, this);
+    connect(picker, &SelectSaleList::sendSaleBillInfo, this,
+            &AddSaleReturnBySale::confirmSelectSaleBill);
+    connect(picker, &SelectSaleList::cancelChooseClient, this,
+            &AddSaleReturnBySale::slot_CancelChooseClient);
+    picker->show();
+    picker->raise();
+}
+
+void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
+{
+    if (lineCount > 0) {
+        // The old sale's full reduction goes before the totals of the emptied table are
+        // worked out: an empty table refunds 0, not minus that reduction.
+        fullReduAmt = 0;
+        hideFullReductionBadge();
+        ui->discountRateOrAmt->clear();
+        clearLines();
+        clearMember();
+    }
+    const QJsonObject request =
+        ServerRequest::make({{QStringLiteral("SaleId"), saleId}}, ServerRequest::Session);
+    ui->relateBill->setProperty("SaleId", saleId);
+    const QJsonObject answer =
+        StringUtil::QStringToQJson(post(QStringLiteral("Sale/QuerySaleDetail"), request));
+    const QJsonValue detail =
+        answer.value(QStringLiteral("Data")).toObject().value(QStringLiteral("SaleDetail"));
+    // A success that carries no sale is no sale to return against.
+    if (!Json::succeeded(answer) || !detail.isObject()) {
+        Common::banner(3, QStringLiteral("查询销售单详情失败"), this);
+        qDebug() << "查询销售单详情失败" << Json::text(answer, QStringLiteral("Message"));
+        return;
+    }
+    wholeBillReturn = true;
+    lastLineLoaded = false;
+    const ReturnRules::SaleDetail sale = ReturnRules::SaleDetail::read(detail.toObject());
+
+    ui->scanBarcodeOrBillNo->setText(sale.saleNo);
+    originalSaleNo = sale.saleNo;
+    clientId = sale.clientId;
+    if (!clientId.isEmpty())
+        queryClientInfo();
+
+    fullReduAmt = sale.fullReduAmt;
+    if (fullReduAmt > 0)
+        showFullReductionBadge(fullReduAmt);
+
+    if (sale.favAmt > 0) {
+        showAmountEntry();
+        // The sale's own amount is shown without counting as the cashier's change.
+        disconnect(ui->discountRateOrAmt, &QLineEdit::textChanged, this,
+                   &AddSaleReturnBySale::discountChange);
+        ui->discountRateOrAmt->setText(Common::formatNumber(sale.favAmt));
+        originalReductionText = ui->discountRateOrAmt->text();
+        connect(ui->discountRateOrAmt, &QLineEdit::textChanged, this,
+                &AddSaleReturnBySale::discountChange);
+    } else {
+        showRateEntry(false);
+        const QString rate = Common::formatNumberByDigit(sale.discountRate, 2);
+        if (ui->discountRateOrAmt->text() == rate)
+            discountChange(rate);
+        else
+            ui->discountRateOrAmt->setText(rate);
+    }
+
+    // The lines: all that is still returnable of each line of the sale.
+    const int n = sale.productList.size();
+    for (int i = 1; i <= n; ++i) {
+        QJsonObject line = sale.productList.at(i - 1).toObject();
+        if (i == n)
+            lastLineLoaded = true;
+        const double left = line.value(QStringLiteral("NoReturnCount")).toDouble();
+        const bool fullReduction = line.value(QStringLiteral("FavType")).toInt() == 5;
+        if (left != line.value(QStringLiteral("SaleCount")).toDouble()) {
+            wholeBillReturn = false;
+            if (fullReduction)
+                showFullReductionTip(1);
+        }
+        if (left == 0) {
+            wholeBillReturn = false;
+            if (i == n)
+                calTotalAmt();
+            if (fullReduction)
+                showFullReductionTip(1);
+            continue;
+        }
+        line.insert(QStringLiteral("QueryType"), 2);
+        organizeSaleReturnData(queryDicountObj(line));
+        focusScan();
+    }
+    // A sale with no lines at all still shows its (empty) totals.
+    if (n == 0) {
+        lastLineLoaded = true;
+        calTotalAmt();
+    }
+
+    const ReturnRules::Tenders tenders = ReturnRules::foldTenders(sale);
+    cashAccountId = tenders.cashAccountId;
+    bankAccountId = tenders.bankAccountId;
+    preAccountId = tenders.preAccountId;
+    originalCashAmt = tenders.cashAmt;
+    originalBankAmt = tenders.bankAmt;
+    originalPreAmt = tenders.preAmt;
+    originalFractionAmt = tenders.fractionAmt;
+
+    isShowAllBillDiscountTip = true;
+    isShowFullReductionTip = true;
+    if (!wholeBillReturn)
+        showAllBillUpdateTip(1);
+}
+
+void AddSaleReturnBySale::slot_ProFromEleScale(const QString &result)
+{
+    fillData(result);
+}

@@ -1,0 +1,64 @@
+// The figures that follow every change of the return: count, line total, the refund
+// after the bill reduction and the full reduction, and the points to take back.
+
+#include "SaleReturn/addsalereturnbysale.h"
+#include "SaleReturn/addsalereturnbysale_form.h"
+
+#include "AppProperty.h"
+#include "Common.h"
+#include "HttpClient.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtDebug>
+
+void AddSaleReturnBySale::calTotalAmt()
+{
+    if (!lastLineLoaded)
+        return;
+    const ReturnRules::LineTotals totals = ReturnRules::lineTotals(returnModel, lineCount);
+    ui->totalAmt->setText(Common::formatNumber(totals.amount));
+    ui->totalCount->setText(Common::formatNumberByDigit(totals.count, AppProperty::CountPlace));
+    qDebug() << "fullreduamt" << fullReduAmt << "productTotalAmt" << totals.amount;
+    if (!ui->totalAmt->text().isEmpty())
+        calPoint();
+    discountChange(ui->discountRateOrAmt->text());
+}
+
+void AddSaleReturnBySale::discountChange(const QString &text)
+{
+    const double total = ui->totalAmt->text().toDouble();
+    if (ReturnRules::reductionTooLarge(total, ui->discountRateOrAmt->text(), reductionByAmount)) {
+        Common::banner(2, QStringLiteral("折扣金额不能大于总计金额"), this);
+        ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
+    }
+    if (isRelate && reductionByAmount == 1 && text != originalReductionText)
+        isShowAllBillDiscountTip = false;
+    ui->fareceAmt->setText(ReturnRules::refundText(total, text, *this));
+    if (lineCount > 0)
+        calPoint();
+}
+
+void AddSaleReturnBySale::on_billDiscount_clicked()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    if (reductionByAmount == 1)
+        showRateEntry(false);
+    else
+        showAmountEntry();
+    ui->discountRateOrAmt->clear();
+    ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
+}
+
+void AddSaleReturnBySale::calPoint()
+{
+    qDebug() << "计算扣除积分" << clientId;
+    if (clientId.isEmpty())
+        return;
+    if (!isRelate)
+        pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
+    ui->integral->setText(ReturnRules::pointsText(
+        returnModel, *this, ui->totalAmt->text().toDouble(), ui->discountRateOrAmt->text()));
+}

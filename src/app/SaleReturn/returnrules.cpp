@@ -1,0 +1,362 @@
+#include "SaleReturn/returnrules.h"
+
+#include "AppProperty.h"
+#include "Common.h"
+#include "JsonRead.h"
+#include "Sale/salepricing.h"
+
+#include <QStandardItemModel>
+
+#include <cmath>
+
+namespace ReturnRules {
+
+namespace {
+
+const QString kBox = QStringLiteral(":/images/resource/images/checkBoxNormal.png");
+
+// The limits of a count: above 0 and below a thousand million.
+constexpr double kMaxCount = 1000000000.0;
+
+QString str(const QJsonObject &o, const char *key)
+{
+    return o.value(QLatin1String(key)).toString();
+}
+
+double num(const QJsonObject &o, const char *key)
+{
+    return o.value(QLatin1String(key)).toDouble();
+}
+
+bool isTicked(const QAbstractItemModel *model, int row)
+{
+    return cellText(model, row, Col::IsSelect) == QLatin1String("1");
+}
+
+} // namespace
+
+QString amountText(double x)
+{
+    return Common::formatNumber(x);
+}
+
+QString countText(double x)
+{
+    return Common::formatNumberByDigit(x, AppProperty::CountPlace);
+}
+
+QString rateText(double x)
+{
+    return Common::formatNumberByDigit(x, 2);
+}
+
+QString numberText(double x)
+{
+    return QString::number(x, 'g', 6);
+}
+
+ReturnableSale ReturnableSale::read(const QJsonObject &o)
+{
+    ReturnableSale s;
+    s.saleId = str(o, "SaleId");
+    s.saleNo = str(o, "SaleNo");
+    s.saleDate = str(o, "SaleDate");
+    s.strProductName = str(o, "StrProductName");
+    s.faReceAmt = num(o, "FAReceAmt");
+    s.billState = str(o, "BillState");
+    return s;
+}
+
+SaleDetail SaleDetail::read(const QJsonObject &o)
+{
+    SaleDetail d;
+    d.saleNo = str(o, "SaleNo");
+    d.clientId = str(o, "ClientId");
+    d.fullReduAmt = num(o, "FullReduAmt");
+    d.favAmt = num(o, "FavAmt");
+    d.discountRate = num(o, "DiscountRate");
+    d.cashAmt = num(o, "CashAmt");
+    d.bankAmt = num(o, "BankAmt");
+    d.preAmt = num(o, "PreAmt");
+    d.fractionAmt = num(o, "FractionAmt");
+    d.alipayAmt = num(o, "AlipayAmt");
+    d.weChatAmt = num(o, "WeChatAmt");
+    d.cashAccountId = str(o, "CashAccountId");
+    d.bankAccountId = str(o, "BankAccountId");
+    d.preAccountId = str(o, "PreAccountId");
+    d.alipayAccountId = str(o, "AlipayAccountId");
+    d.weChatAccountId = str(o, "WeChatAccountId");
+    d.productList = o.value(QStringLiteral("ProductList")).toArray();
+    return d;
+}
+
+Tenders foldTenders(const SaleDetail &sale)
+{
+    Tenders t;
+    t.cashAmt = sale.cashAmt;
+    t.bankAmt = sale.bankAmt;
+    t.preAmt = sale.preAmt;
+    t.fractionAmt = sale.fractionAmt;
+    t.cashAccountId = sale.cashAccountId;
+    t.bankAccountId = sale.bankAccountId;
+    t.preAccountId = sale.preAccountId;
+    const double online = sale.alipayAmt + sale.weChatAmt;
+    const QString onlineAccount =
+        !sale.alipayAccountId.isEmpty() ? sale.alipayAccountId : sale.weChatAccountId;
+    if (!sale.clientId.isEmpty()) {
+        t.preAmt += online;
+        if (t.preAccountId.isEmpty())
+            t.preAccountId = onlineAccount;
+    } else {
+        t.cashAmt += online;
+        if (t.cashAccountId.isEmpty())
+            t.cashAccountId = onlineAccount;
+    }
+    return t;
+}
+
+QJsonObject discountObject(const QJsonObject &server)
+{
+    static const char *const kept[] = {
+        "Type",       "IsAllowDiscount",   "DiscountRate", "ProductPrice", "ActivityIsEffect",
+        "ActivityId", "isHaveClientPrice", "isBindCoupon"};
+    const QJsonObject typed = SalePricing::typedDiscountObj(server);
+    QJsonObject out;
+    for (const char *key : kept) {
+        const QString k = QLatin1String(key);
+        if (typed.contains(k))
+            out.insert(k, typed.value(k));
+    }
+    return out;
+}
+
+QString cellText(const QAbstractItemModel *model, int row, int column)
+{
+    if (!model || row < 0 || row >= model->rowCount())
+        return QString();
+    return model->index(row, column).data().toString();
+}
+
+double cellNumber(const QAbstractItemModel *model, int row, int column)
+{
+    return cellText(model, row, column).toDouble();
+}
+
+void setCell(QStandardItemModel *model, int row, int column, const QString &text)
+{
+    if (QStandardItem *item = model->item(row, column))
+        item->setText(text);
+    else
+        model->setItem(row, column, new QStandardItem(text));
+}
+
+void writeLine(QStandardItemModel *model, const ReturnState &state, const QJsonObject &product,
+               bool memberBound, double freePointRule)
+{
+    const int r = state.lineCount;
+    auto set = [&](int column, const QString &text) { setCell(model, r, column, text); };
+
+    if (state.isRelate) {
+        const double left = num(product, "NoReturnCount");
+        const double paid = num(product, "DiscountPrice");
+        auto *box = new QStandardItem(QIcon(kBox), QString());
+        model->setItem(r, Col::Ordinal, box);
+        set(Col::ReturnQuantity, countText(left));
+        set(Col::Price, amountText(num(product, "SalePrice")));
+        set(Col::DiscountRate, rateText(num(product, "DiscountRate")));
+        set(Col::AfterDiscountPrice, amountText(paid));
+        set(Col::Amount, amountText(paid * left));
+        set(Col::PointRule, numberText(num(product, "PointRule")));
+        set(Col::OriginalSalePrice, amountText(paid));
+        // Counts keep their own decimals: with three, 1.235 left must not read 1.24.
+        set(Col::NoReturnCount, countText(left));
+        set(Col::AfterPrice, amountText(num(product, "SalePrice")));
+        set(Col::DiscountAmt, amountText(num(product, "DiscountAmt")));
+        set(Col::SaleCount, countText(num(product, "SaleCount")));
+        set(Col::FavType, QString::number(product.value(QStringLiteral("FavType")).toInt()));
+        set(Col::Unit, str(product, "UnitName"));
+        set(Col::UnitRatio, numberText(num(product, "UnitRatio")));
+        set(Col::MainUnitName, str(product, "MainName"));
+        set(Col::UnitName, str(product, "UnitName"));
+    } else {
+        const double ratio = num(product, "UnitRatio");
+        if (ratio > 0) {
+            set(Col::UnitRatio, numberText(ratio));
+            set(Col::MainUnitName, str(product, "UnitMainName"));
+            set(Col::UnitName, str(product, "UnitName"));
+        } else {
+            set(Col::UnitRatio, QString());
+        }
+        set(Col::Unit, str(product, "UnitName"));
+
+        const double listPrice = num(product, "ProductSalePrice");
+        const QJsonObject d = product.value(QStringLiteral("DiscountObj")).toObject();
+        const int type = d.value(QStringLiteral("Type")).toInt();
+        QString after = amountText(listPrice * num(product, "DiscountRate") / 100);
+        if (memberBound && type == 6)
+            after = amountText(num(d, "ProductPrice"));
+        const QJsonValue fixed = product.value(QStringLiteral("AfterDicountPrice"));
+        if (!fixed.isUndefined() && !fixed.isNull())
+            after = amountText(fixed.toDouble());
+        if (memberBound && type == 7 && d.value(QStringLiteral("IsAllowDiscount")).toBool())
+            after = amountText(num(d, "DiscountRate") * listPrice / 100);
+        const double count = num(product, "Count");
+        const bool canPoint = product.value(QStringLiteral("CanPoint")).toBool();
+
+        set(Col::Ordinal, QString::number(r + 1));
+        set(Col::ReturnQuantity, countText(count));
+        set(Col::Price, amountText(listPrice));
+        set(Col::Amount, amountText(after.toDouble() * count));
+        set(Col::PointRule, numberText(canPoint ? freePointRule : 0));
+        set(Col::OriginalSalePrice, amountText(listPrice));
+        set(Col::NoReturnCount, countText(-1));
+        set(Col::CanPoint, canPoint ? QStringLiteral("1") : QStringLiteral("0"));
+        set(Col::DiscountAmt, QStringLiteral("0"));
+        set(Col::SaleCount, countText(count));
+        // A product priced 0 is given away whole: its discount reads 100 %, not a
+        // division by zero.
+        set(Col::DiscountRate, rateText(listPrice != 0 ? after.toDouble() / listPrice * 100 : 100));
+        model->item(r, Col::DiscountRate)->setTextAlignment(Qt::AlignCenter);
+        set(Col::AfterDiscountPrice, after);
+    }
+
+    model->item(r, Col::Ordinal)->setTextAlignment(Qt::AlignCenter);
+    set(Col::BarCode, str(product, "BarCode"));
+    set(Col::ProductName, str(product, "ProductName"));
+    model->item(r, Col::Price)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    model->item(r, Col::Amount)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    set(Col::ProductId, str(product, "ProductId"));
+    set(Col::UnitId, str(product, "UnitId"));
+    set(Col::SaleDetailId, str(product, "Id"));
+    set(Col::IsSelect, QStringLiteral("0"));
+    set(Col::IsAllowDiscount, product.value(QStringLiteral("IsAllowDiscount")).toBool()
+                                  ? QStringLiteral("1")
+                                  : QStringLiteral("0"));
+}
+
+bool validateNumber(const QAbstractItemModel *model, int row, QString *failure)
+{
+    auto fail = [failure](const char *text) {
+        if (failure)
+            *failure = QString::fromUtf8(text);
+        return false;
+    };
+    const QString count = cellText(model, row, Col::ReturnQuantity);
+    if (count.isEmpty())
+        return fail("数量不能为空");
+    if (cellText(model, row, Col::Amount).isEmpty())
+        return fail("金额不能为空");
+    if (cellText(model, row, Col::Price).isEmpty())
+        return fail("单价不能为空");
+    const double n = count.toDouble();
+    if (n <= 0 || n >= kMaxCount)
+        return fail("数量必须大于0小于10亿");
+    const double left = cellNumber(model, row, Col::NoReturnCount);
+    // Both counts carry the same decimals; compared at those decimals, not past them.
+    const double scale = std::pow(10.0, AppProperty::CountPlace);
+    if (left != -1 && std::llround(n * scale) > std::llround(left * scale))
+        return fail("退货数量大于未退货数量");
+    return true;
+}
+
+bool anyTicked(const QAbstractItemModel *model, int lineCount)
+{
+    for (int row = 0; row < lineCount; ++row) {
+        if (isTicked(model, row))
+            return true;
+    }
+    return false;
+}
+
+bool allTicked(const QAbstractItemModel *model, int lineCount)
+{
+    for (int row = 0; row < lineCount; ++row) {
+        if (!isTicked(model, row))
+            return false;
+    }
+    return true;
+}
+
+LineTotals lineTotals(const QAbstractItemModel *model, int lineCount)
+{
+    LineTotals t;
+    qint64 cents = 0;
+    for (int row = 0; row < lineCount; ++row) {
+        cents += std::llround(cellNumber(model, row, Col::Amount) * 100);
+        t.count += cellNumber(model, row, Col::ReturnQuantity);
+    }
+    t.amount = cents / 100.0;
+    t.count = Common::roundTo(t.count, AppProperty::CountPlace);
+    return t;
+}
+
+double afterReduction(double total, const QString &text, int reductionByAmount)
+{
+    if (text.isEmpty())
+        return total;
+    const double value = text.toDouble();
+    return reductionByAmount == 1 ? total - value : value * total / 100;
+}
+
+QString refundText(double total, const QString &text, const ReturnState &state)
+{
+    return Common::formatNumberByDigit(afterReduction(total, text, state.reductionByAmount) -
+                                           state.fullReduAmt,
+                                       AppProperty::PriceDecimalDigits);
+}
+
+bool reductionTooLarge(double total, const QString &text, int reductionByAmount)
+{
+    return reductionByAmount == 1 &&
+           std::llround(total * 100) < std::llround(text.toDouble() * 100);
+}
+
+QString pointsText(const QAbstractItemModel *model, const ReturnState &state, double total,
+                   const QString &reductionText)
+{
+    if (state.clientId.isEmpty())
+        return QString();
+    double base = 0;
+    double rule = 0;
+    if (state.isRelate) {
+        for (int row = 0; row < state.lineCount; ++row) {
+            const double lineRule = cellNumber(model, row, Col::PointRule);
+            if (lineRule <= 0)
+                continue;
+            base += cellNumber(model, row, Col::AfterDiscountPrice) *
+                    cellNumber(model, row, Col::ReturnQuantity);
+            rule = lineRule;
+        }
+        if (state.fullReduAmt > 0)
+            base -= state.fullReduAmt;
+    } else {
+        for (int row = 0; row < state.lineCount; ++row) {
+            if (Json::flag(QJsonValue(cellText(model, row, Col::CanPoint))))
+                base += cellNumber(model, row, Col::Amount);
+        }
+        rule = state.pointRule;
+    }
+
+    if (state.reductionByAmount == 1) {
+        const double value = reductionText.isEmpty() ? 0 : reductionText.toDouble();
+        // Nothing to share the reduction over: no points to take back.
+        if (total == 0)
+            return QStringLiteral("0");
+        base -= base / total * value;
+    } else {
+        const double value = reductionText.isEmpty() ? 100 : reductionText.toDouble();
+        base = value * base / 100;
+    }
+
+    const bool counts = state.isRelate ? base > 0 : rule > 0;
+    if (!counts || rule <= 0)
+        return QStringLiteral("0");
+    // A base that is a whole number of rules must not fall one short through binary
+    // fractions (24.000000001 / 2 is 12, and so is 23.9999999999 / 2).
+    const double points = std::floor(base / rule + 1e-9);
+    if (points <= 0)
+        return QStringLiteral("0");
+    return Common::formatNumberByDigit(points, 0);
+}
+
+} // namespace ReturnRules

@@ -1,0 +1,278 @@
+#include "SaleReturn/selectsalelist.h"
+#include "SaleReturn/returnrules.h"
+
+#include "KeyBoard/billstateicondelegate.h"
+#include "KeyBoard/tablemodelfactory.h"
+
+#include "AppProperty.h"
+#include "Common.h"
+#include "StringUtil.h"
+#include "formparts.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
+
+using Col = TableModelFactory::SaleListCol;
+
+namespace {
+
+using formparts::make;
+
+QLabel *label(QWidget *parent, const char *name, const QRect &r, const QString &text = QString())
+{
+    auto *l = make<QLabel>(parent, name);
+    l->setGeometry(r);
+    l->setText(text);
+    return l;
+}
+
+QString memberText(const QJsonObject *member, const char *key)
+{
+    return member ? member->value(QLatin1String(key)).toString() : QString();
+}
+
+} // namespace
+
+SelectSaleList::SelectSaleList(const QJsonArray &sales, QJsonObject *member, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SelectSaleList"));
+    buildForm();
+    const QSize area = parent ? parent->size() : QSize(1024, 768);
+    resize(area);
+    mainForm->setGeometry(0, 0, area.width(), area.height());
+    mainForm->setGraphicsEffect(StringUtil::createQGDSE(8, QStringLiteral("#7d7d7d"), 8));
+    content_area->move((area.width() - 1 - 602) / 2, (area.height() - 1 - 420) / 2);
+
+    const bool chain = AppProperty::IsManyStores == QLatin1String("1");
+    const QString colour = chain ? QStringLiteral("#23c499") : QStringLiteral("#337cc9");
+    widget->setStyleSheet(QStringLiteral("#widget{background:%1;border-top-left-radius:5px;"
+                                         "border-top-right-radius:5px;}")
+                              .arg(colour));
+    close->setStyleSheet(
+        QStringLiteral("QPushButton{border:none;background:%1 "
+                       "url(:/images/resource/images/popCloseNormal.png) center no-repeat;}"
+                       "QPushButton:hover{background:%1 "
+                       "url(:/images/resource/images/popCloseTouch.png) center no-repeat;}")
+            .arg(colour));
+
+    m_factory = new TableModelFactory;
+    saleListTableView->setItemDelegate(new BillStateIconDelegate(this));
+    m_model = m_factory->createSaleListModel(9, 7, this);
+    saleListTableView->setModel(m_model);
+    saleListTableView->setColumnHidden(Col::SaleId, true);
+    saleListTableView->setColumnHidden(Col::BillState, true);
+    saleListTableView->setAlternatingRowColors(true);
+    saleListTableView->setStyleSheet(
+        QStringLiteral("QTableView{background-color: #fff;alternate-background-color: #eee;}"));
+    saleListTableView->verticalScrollBar()->setStyleSheet(formparts::verticalScrollBarStyle());
+
+    if (member) {
+        lbl_memberanme->setText(memberText(member, "ClientName"));
+        lbl_cardnum->setText(memberText(member, "ClientCode"));
+        lbl_tel->setText(memberText(member, "ClientTel"));
+    } else {
+        widget_3->hide();
+        saleListTableView->setGeometry(23, 12, 558, 321);
+    }
+    fill(sales);
+
+    QFont font(QStringLiteral("微软雅黑"));
+    font.setPointSize(9);
+    saleListTableView->setFont(font);
+    saleListTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(saleListTableView, &QTableView::doubleClicked, this, &SelectSaleList::tableDoubleClick);
+    saleListTableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    saleListTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    saleListTableView->setFocus(Qt::OtherFocusReason);
+    for (QWidget *w : {static_cast<QWidget *>(saleListTableView),
+                       static_cast<QWidget *>(addSaleBill), static_cast<QWidget *>(cancle_btn)})
+        w->installEventFilter(this);
+    QMetaObject::connectSlotsByName(this);
+}
+
+SelectSaleList::~SelectSaleList()
+{
+    delete m_factory;
+}
+
+void SelectSaleList::buildForm()
+{
+    mainForm = make<QWidget>(this, "mainForm");
+    mainForm->setAttribute(Qt::WA_StyledBackground);
+    mainForm->setStyleSheet(QStringLiteral("#mainForm{background:rgba(0,0,0,0.6);}"));
+
+    content_area = make<QWidget>(mainForm, "content_area");
+    content_area->setAttribute(Qt::WA_StyledBackground);
+    content_area->setFixedSize(603, 421);
+    content_area->setStyleSheet(
+        QStringLiteral("#content_area{background:#FFFFFF;border-radius:5px;}"
+                       "QLabel{font-family:'微软雅黑';font-size:14px;color:#333333;}"
+                       "#addSaleBill{background:#4fa4ea;color:#FFFFFF;border:none;"
+                       "border-radius:4px;font-size:14px;}"
+                       "#addSaleBill:hover{background:#327cc9;}"
+                       "#cancle_btn{background:#FFFFFF;color:#333333;border:1px solid #d7d7d7;"
+                       "border-radius:4px;font-size:14px;}"
+                       "#cancle_btn:focus,#addSaleBill:focus{border:2px solid #f5a623;}"));
+
+    widget = make<QWidget>(content_area, "widget");
+    widget->setAttribute(Qt::WA_StyledBackground);
+    widget->setGeometry(0, 0, 603, 45);
+    label_7 = label(widget, "label_7", QRect(20, 0, 200, 45), QStringLiteral("选择单据"));
+    label_7->setStyleSheet(QStringLiteral("color:#FFFFFF;font-size:16px;background:transparent;"));
+    close = make<QPushButton>(widget, "close");
+    close->setGeometry(558, 0, 45, 45);
+    close->setFocusPolicy(Qt::NoFocus);
+    close->setCursor(Qt::PointingHandCursor);
+
+    // The body below the title bar; the table moves up when there is no member panel.
+    QWidget *body = make<QWidget>(content_area, "widget_2");
+    body->setGeometry(0, 45, 603, 376);
+    widget_3 = make<QWidget>(body, "widget_3");
+    widget_3->setAttribute(Qt::WA_StyledBackground);
+    widget_3->setGeometry(23, 12, 558, 40);
+    widget_3->setStyleSheet(QStringLiteral("#widget_3{border:1px solid #d7d7d7;}"));
+    label(widget_3, "label_2", QRect(10, 9, 75, 22), QStringLiteral("会员姓名："));
+    lbl_memberanme = label(widget_3, "lbl_memberanme", QRect(85, 9, 90, 22));
+    label(widget_3, "label_4", QRect(180, 9, 75, 22), QStringLiteral("会员卡号："));
+    lbl_cardnum = label(widget_3, "lbl_cardnum", QRect(255, 9, 110, 22));
+    label(widget_3, "lbl_9", QRect(370, 9, 75, 22), QStringLiteral("联系电话："));
+    lbl_tel = label(widget_3, "lbl_tel", QRect(445, 9, 110, 22));
+
+    saleListTableView = make<QTableView>(body, "saleListTableView");
+    saleListTableView->setGeometry(23, 62, 558, 271);
+    saleListTableView->verticalHeader()->setHidden(true);
+    saleListTableView->verticalHeader()->setDefaultSectionSize(30);
+
+    label(body, "label", QRect(23, 342, 50, 26), QStringLiteral("匹配到"));
+    saleListNumber = label(body, "saleListNumber", QRect(73, 342, 40, 26));
+    saleListNumber->setAlignment(Qt::AlignCenter);
+    saleListNumber->setStyleSheet(QStringLiteral("color:#f1495b;font-size:16px;"));
+    label(body, "label_3", QRect(113, 342, 60, 26), QStringLiteral("个单据"));
+    addSaleBill = make<QPushButton>(body, "addSaleBill");
+    addSaleBill->setText(QStringLiteral("加入"));
+    addSaleBill->setGeometry(391, 340, 90, 30);
+    addSaleBill->setCursor(Qt::PointingHandCursor);
+    cancle_btn = make<QPushButton>(body, "cancle_btn");
+    cancle_btn->setText(QStringLiteral("取消"));
+    cancle_btn->setGeometry(491, 340, 90, 30);
+    cancle_btn->setCursor(Qt::PointingHandCursor);
+}
+
+void SelectSaleList::fill(const QJsonArray &sales)
+{
+    const int n = sales.size();
+    if (n < 10)
+        saleListTableView->verticalHeader()->setStretchLastSection(true);
+    saleListNumber->setText(QString::number(n));
+    const int t = saleListTableView->width();
+    const double fractions[] = {0.14, 0.3, 0.15, 0.35, n <= 9 ? 0.2 : 0.16};
+    for (int col = 0; col < 5; ++col)
+        saleListTableView->setColumnWidth(col, int(fractions[col] * t));
+    saleListTableView->setColumnWidth(Col::SaleId, 0);
+    saleListTableView->setColumnWidth(Col::BillState, 0);
+    for (int i = 0; i < n; ++i) {
+        const ReturnRules::ReturnableSale s =
+            ReturnRules::ReturnableSale::read(sales.at(i).toObject());
+        auto *ordinal = new QStandardItem(QString::number(i + 1));
+        ordinal->setTextAlignment(Qt::AlignCenter);
+        m_model->setItem(i, Col::Ordinal, ordinal);
+        m_model->setItem(i, Col::SaleNo, new QStandardItem(s.saleNo));
+        m_model->setItem(i, Col::SaleDate, new QStandardItem(s.saleDate));
+        m_model->setItem(i, Col::StrProductName, new QStandardItem(s.strProductName));
+        m_model->setItem(i, Col::FAReceAmt, new QStandardItem(Common::formatNumber(s.faReceAmt)));
+        m_model->setItem(i, Col::SaleId, new QStandardItem(s.saleId));
+        m_model->setItem(i, Col::BillState, new QStandardItem(s.billState));
+    }
+    saleListTableView->setCurrentIndex(m_model->index(0, 0));
+}
+
+void SelectSaleList::tableDoubleClick(const QModelIndex &index)
+{
+    const int row = index.row();
+    const QString saleId = m_model->index(row, Col::SaleId).data().toString();
+    if (saleId.isEmpty())
+        return;
+    if (m_model->index(row, Col::BillState).data().toString() == QLatin1String("2")) {
+        Common::banner(2, QStringLiteral("该单据已全部退货"), this);
+        saleListTableView->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    deleteLater();
+    emit sendSaleBillInfo(saleId);
+}
+
+void SelectSaleList::on_addSaleBill_clicked()
+{
+    tableDoubleClick(saleListTableView->currentIndex());
+}
+
+void SelectSaleList::on_cancle_btn_clicked()
+{
+    cancel();
+}
+
+void SelectSaleList::on_close_clicked()
+{
+    cancel();
+}
+
+void SelectSaleList::cancel()
+{
+    if (parentWidget()) {
+        if (auto *scan =
+                parentWidget()->findChild<QLineEdit *>(QStringLiteral("scanBarcodeOrBillNo")))
+            scan->setFocus(Qt::OtherFocusReason);
+    }
+    deleteLater();
+    emit cancelChooseClient();
+}
+
+bool SelectSaleList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab && saleListTableView->hasFocus()) {
+            addSaleBill->setFocus(Qt::TabFocusReason);
+        } else if (key == Qt::Key_Tab && cancle_btn->hasFocus()) {
+            saleListTableView->setFocus(Qt::TabFocusReason);
+        } else if (key == Qt::Key_Down && (addSaleBill->hasFocus() || cancle_btn->hasFocus())) {
+            saleListTableView->setFocus(Qt::OtherFocusReason);
+            saleListTableView->setCurrentIndex(
+                m_model->index(saleListTableView->currentIndex().row() + 1, 0));
+        } else if (key == Qt::Key_Right && cancle_btn->hasFocus()) {
+            saleListTableView->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SelectSaleList::mousePressEvent(QMouseEvent *)
+{
+    // Taken here: nothing below the dimmed layer gets the press.
+}
+
+void SelectSaleList::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        cancel();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (cancle_btn->hasFocus())
+            cancel();
+        else
+            tableDoubleClick(saleListTableView->currentIndex());
+        break;
+    default:
+        break;
+    }
+}

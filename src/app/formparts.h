@@ -1,0 +1,40 @@
+#pragma once
+
+// Pieces that the hand-built forms share: a named child, a panel that paints its style
+// sheet's background, and the look of a list table's vertical scroll bar.
+
+#include <QString>
+#include <QWidget>
+
+namespace formparts {
+
+template <class T> T *make(QWidget *parent, const char *name)
+{
+    auto *w = new T(parent);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+inline QWidget *panel(QWidget *parent, const char *name)
+{
+    auto *w = make<QWidget>(parent, name);
+    w->setAttribute(Qt::WA_StyledBackground);
+    return w;
+}
+
+// The slim scroll bar with arrow pictures of the sale and return tables.
+inline QString verticalScrollBarStyle()
+{
+    return QStringLiteral(
+        "QScrollBar:vertical{background:#FFFFFF;padding-top:20px;padding-bottom:20px;"
+        "padding-left:3px;padding-right:3px;border-left:1px solid #d7d7d7;width:14px;}"
+        "QScrollBar::handle:vertical{background:#dbdbdb;border-radius:6px;min-height:80px;}"
+        "QScrollBar::handle:vertical:hover{background:#d0d0d0;}"
+        "QScrollBar::add-line:vertical{subcontrol-origin:margin;subcontrol-position:bottom;"
+        "height:20px;background:url(:/images/resource/images/checkout/down.png) no-repeat center;}"
+        "QScrollBar::sub-line:vertical{subcontrol-origin:margin;subcontrol-position:top;"
+        "height:20px;background:url(:/images/resource/images/checkout/up.png) no-repeat center;}"
+        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:none;}");
+}
+
+} // namespace formparts
