@@ -41,6 +41,7 @@ class QKeyEvent;
 class QLineEdit;
 class QMouseEvent;
 class QTimer;
+struct ServerReply;
 class RealTimeUpdateSocket;
 class SaleInfo;
 class ShortCutsForm;
@@ -69,6 +70,10 @@ public:
     int balanceType = 1; // 1 balance ("余额"), 2 arrears ("欠款")
     bool noCodeAllowDiscount = true;
     double fractionAmt = 0; // rounding of the last settled bill
+    // The id the bill's record carries to the server, made at its first settlement and
+    // kept while the same bill is settled again, so that a save sent twice is stored
+    // once; a new bill gets a new one.
+    QString tillBillId;
 
     // ---- flags and small state
     bool isResetPending = false;     // the server announced a reset of the account
@@ -84,6 +89,8 @@ public:
     int clickedRow = -1;
     int prevClickedRow = -1;
     bool isCheckingUpdateDate = false; // re-entry guard of doCheckUpdateDate
+    bool isCheckingSobState = false;   // an account-book check waits for the server
+    bool isShiftStarting = false;      // the shift start waits for the server
     bool isQueryingNoticeTip = false;  // re-entry guard of timerDown
     QString noticeLastDateTime;        // "LastDateTime" of the goods-notice tip query
 
@@ -104,6 +111,8 @@ public:
     void startTimers();
     void startCheckTimers();
     void checkMachineDate();
+    // The account-book check's answer, applied on the GUI thread.
+    void applySobState(const ServerReply &reply);
     void showStockTakingLock();
     void config();
     void initDefaultShortCutKeys();
@@ -339,4 +348,7 @@ private:
 
     // One reset question at a time; stays set once a restart is on its way.
     bool isResetQuestionOpen = false;
+    // Set by a product lookup that got no answer from the server: the scan stops there,
+    // so that the cashier waits one time-out at most.
+    bool lookupUnanswered = false;
 };

@@ -29,12 +29,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QUuid>
 #include <QtDebug>
 
 #include <exception>
 #include <functional>
 
 namespace {
+
+const QString UnsureSaveText = QStringLiteral("网络异常，销售可能已保存，再次结算不会重复保存");
 
 QString compact(const QJsonObject &o)
 {
@@ -125,6 +128,9 @@ void Sale::saveBill(QJsonObject result)
         sale.insert(QStringLiteral("payType"), Json::text(result, QStringLiteral("payType")));
         sale.insert(QStringLiteral("ProductCount"), SaleBill::number(ui->totalCount->text()));
         sale.insert(QStringLiteral("FullReduAmt"), fullReduAmt);
+        if (tillBillId.isEmpty())
+            tillBillId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        sale.insert(QStringLiteral("TillBillId"), tillBillId);
 
         // The bill is still open until the server has it: a refused save leaves it as
         // it was, ready to settle again.
@@ -132,7 +138,9 @@ void Sale::saveBill(QJsonObject result)
             HttpClient::HttpRequest(ActionURL::api(QStringLiteral("Sale/AddSale")), QString(),
                                     QJsonDocument(sale).toJson(QJsonDocument::Compact));
         if (!r.state) {
-            Common::banner(3, r.message, this);
+            // Sent without an answer, the sale may be stored already: the same bill goes
+            // again under the same id, which the server stores once.
+            Common::banner(3, r.unanswered ? UnsureSaveText : r.message, this);
             ui->scanBarcode->setFocus(Qt::OtherFocusReason);
             qWarning().noquote() << "新增销售单失败" << r.message;
             return;
@@ -318,6 +326,7 @@ void Sale::saveBill(QJsonObject result)
 
 void Sale::clearSaleBill()
 {
+    tillBillId.clear();
     makeInfo(4, QJsonObject());
     AppProperty::TICKETLIST.clear();
     ui->discountRateOrAmt->clear();
