@@ -12,7 +12,6 @@
 
 #include "APPConstants.h"
 #include "AccountData.h"
-#include "ActionURL.h"
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
@@ -134,10 +133,9 @@ void Sale::InitDevice()
     // Off the GUI thread: a stalled server must not hold the screen up, and a refused or
     // unanswered shift start changes nothing on the screen. Its answer brings the
     // server's clock for the date check.
-    const QString url = ActionURL::api(QStringLiteral("Sale/StartUserShiftInfo"));
-    const QByteArray body = ServerRequest::body(
+    const QJsonObject request =
         ServerRequest::make({{QStringLiteral("Type"), 2}, {QStringLiteral("ClientType"), 2}},
-                            ServerRequest::WithUser | ServerRequest::WithDevice));
+                            ServerRequest::WithUser | ServerRequest::WithDevice);
     isShiftStarting = true;
     auto *watcher = new QFutureWatcher<ServerReply>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
@@ -147,8 +145,9 @@ void Sale::InitDevice()
         if (!AppProperty::isDemoUser)
             checkMachineDate();
     });
-    watcher->setFuture(QtConcurrent::run(
-        [url, body] { return ServerReply::from(HttpClient::HttpRequest(url, QString(), body)); }));
+    watcher->setFuture(QtConcurrent::run([request] {
+        return HttpClient::post(QStringLiteral("Sale/StartUserShiftInfo"), request);
+    }));
 }
 
 void Sale::initSettings()

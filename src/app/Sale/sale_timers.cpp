@@ -10,7 +10,6 @@
 #include "SobStateAlert.h"
 #include "systemdatabase.h"
 
-#include "ActionURL.h"
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
@@ -130,9 +129,7 @@ void Sale::slot_checkSobState()
         Common::banner(3, QStringLiteral("网络异常,请检查您的网络"), this);
         return;
     }
-    const QString url = ActionURL::api(QStringLiteral("Common/GetSobState"));
-    const QByteArray body =
-        ServerRequest::body(ServerRequest::make(QJsonObject(), ServerRequest::WithAppId));
+    const QJsonObject request = ServerRequest::make(QJsonObject(), ServerRequest::WithAppId);
     isCheckingSobState = true;
     auto *watcher = new QFutureWatcher<ServerReply>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
@@ -144,7 +141,7 @@ void Sale::slot_checkSobState()
         isCheckingSobState = false;
     });
     watcher->setFuture(QtConcurrent::run(
-        [url, body] { return ServerReply::from(HttpClient::HttpRequest(url, QString(), body)); }));
+        [request] { return HttpClient::post(QStringLiteral("Common/GetSobState"), request); }));
 }
 
 void Sale::applySobState(const ServerReply &reply)
