@@ -832,10 +832,13 @@ void TestScanRoad::offlineScanEmptiesTheField()
     scan(QStringLiteral("6901939621288"));
     QCOMPARE(sale->saleRowCount, 1);
     QCOMPARE(cell(0, Col::BarCode), QStringLiteral("6901939621288"));
+    // Only the online scan asked (the scale road asks twice for one code), each time for
+    // the code alone.
     const auto asked = fx->office().requests(QStringLiteral("Product/QueryProductByBarCode"));
-    QCOMPARE(asked.size(), 1);
-    QCOMPARE(asked.first().json.value(QStringLiteral("BarCode")).toString(),
-             QStringLiteral("6901939621288"));
+    QCOMPARE(asked.size(), 2);
+    for (const auto &r : asked)
+        QCOMPARE(r.json.value(QStringLiteral("BarCode")).toString(),
+                 QStringLiteral("6901939621288"));
 }
 
 void TestScanRoad::stalledServerOneRequestOneMessage_data()
