@@ -87,6 +87,7 @@ private slots:
     void refusedSaveKeepsBillAndDialog();
     void unsureSaveSettledAgainStoresOnce_data();
     void unsureSaveSettledAgainStoresOnce();
+    void changedGoodsAfterAnUnsureSaveAreAnotherSale();
     void errorsAfterTheSaveAreOnlyReported();
     void noPrinterLeavesTheSaleSaved();
     void couponsUsedOnlyOnceStored();
@@ -367,16 +368,7 @@ void TestSaveSale::unsureSaveSettledAgainStoresOnce()
 {
     QFETCH(int, fault);
     const QString action = QStringLiteral("Sale/AddSale");
-    const auto balance = [this] {
-        double b = 0;
-        fx->office().withStore([&b](backoffice::Store &s) {
-            b = s.find(QStringLiteral("members"), QStringLiteral("clientid"),
-                       QStringLiteral("C0001"))
-                    .value(QStringLiteral("preamt"))
-                    .toDouble();
-        });
-        return b;
-    };
+    const auto balance = [this] { return storedBalance(*fx, QStringLiteral("C0001")); };
     open();
     putLines(sale.get(), kBill);
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
@@ -432,6 +424,51 @@ void TestSaveSale::unsureSaveSettledAgainStoresOnce()
         fx->office().lastRequest(action).json.value(QStringLiteral("TillBillId")).toString();
     QVERIFY(!QUuid::fromString(next).isNull());
     QVERIFY(next != id);
+}
+
+void TestSaveSale::changedGoodsAfterAnUnsureSaveAreAnotherSale()
+{
+    // The answer to the first save is lost after the store; the cashier then adds a
+    // line. Under the first id the server would answer with the stored 35.50 sale and
+    // the added line would never be stored.
+    const QString action = QStringLiteral("Sale/AddSale");
+    open();
+    putLines(sale.get(), kBill);
+    fx->office().setLostReply(action);
+    sale->saveBill(cashResult(35.5, 50));
+    QCOMPARE(prompter->last().text,
+             QStringLiteral("网络异常，销售可能已保存，再次结算不会重复保存"));
+    QCOMPARE(storedSales(*fx), 3);
+
+    fx->office().clearOverrides();
+    // 2 x 12.50 + 2 x 10.50 = 46.00
+    putLines(sale.get(), {kBill.at(0),
+                          {QStringLiteral("P0009"), QStringLiteral("6901273020013"),
+                           QStringLiteral("白猫洗洁精1.5kg"), 10.5, 2}});
+    sale->saveBill(cashResult(46, 50));
+    QVERIFY(prompter->saw(QStringLiteral("销售成功")));
+    QCOMPARE(storedSales(*fx), 4);
+    QCOMPARE(lastStoredSale(*fx).value(QStringLiteral("FAReceAmt")).toDouble(), 46.0);
+    const auto sent = fx->office().requests(action);
+    QCOMPARE(sent.size(), 2);
+    QVERIFY(sent.at(0).json.value(QStringLiteral("TillBillId")).toString() !=
+            sent.at(1).json.value(QStringLiteral("TillBillId")).toString());
+
+    // Paid another way, the same goods stay one sale.
+    putLines(sale.get(), {kBill.at(1)});
+    fx->office().setLostReply(action);
+    sale->saveBill(cashResult(10.5, 10.5));
+    fx->office().clearOverrides();
+    QJsonObject byCard = cashResult(10.5, 10.5);
+    byCard.insert(QStringLiteral("CashAmt"), 0);
+    byCard.insert(QStringLiteral("BankAmt"), 10.5);
+    byCard.insert(QStringLiteral("payType"), QStringLiteral("2"));
+    sale->saveBill(byCard);
+    QCOMPARE(storedSales(*fx), 5);
+    const auto again = fx->office().requests(action);
+    QCOMPARE(again.size(), 4);
+    QCOMPARE(again.at(3).json.value(QStringLiteral("TillBillId")).toString(),
+             again.at(2).json.value(QStringLiteral("TillBillId")).toString());
 }
 
 void TestSaveSale::errorsAfterTheSaveAreOnlyReported()

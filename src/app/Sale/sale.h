@@ -77,9 +77,10 @@ public:
     bool noCodeAllowDiscount = true;
     double fractionAmt = 0; // rounding of the last settled bill
     // The id the bill's record carries to the server, made at its first settlement and
-    // kept while the same bill is settled again, so that a save sent twice is stored
-    // once; a new bill gets a new one.
+    // kept while the same goods are settled again, so that a save sent twice is stored
+    // once; a stored sale, a cleared bill and other goods get a new one.
     QString tillBillId;
+    QString tillBillGoods; // SaleBill::sameSaleKey of the record sent under tillBillId
 
     // ---- flags and small state
     bool isResetPending = false;     // the server announced a reset of the account

@@ -128,8 +128,13 @@ void Sale::saveBill(QJsonObject result)
         sale.insert(QStringLiteral("payType"), Json::text(result, QStringLiteral("payType")));
         sale.insert(QStringLiteral("ProductCount"), SaleBill::number(ui->totalCount->text()));
         sale.insert(QStringLiteral("FullReduAmt"), fullReduAmt);
-        if (tillBillId.isEmpty())
+        // Goods changed since an unanswered save make another sale: under the old id the
+        // server would answer with the first record and never store the change.
+        const QString goods = SaleBill::sameSaleKey(sale);
+        if (tillBillId.isEmpty() || goods != tillBillGoods) {
             tillBillId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            tillBillGoods = goods;
+        }
         sale.insert(QStringLiteral("TillBillId"), tillBillId);
 
         // The bill is still open until the server has it: a refused save leaves it as
@@ -154,6 +159,7 @@ void Sale::saveBill(QJsonObject result)
             return;
         }
         saved = reply.value(QStringLiteral("Data")).toObject();
+        tillBillId.clear(); // stored: whatever is settled next is another sale
     } catch (const QString &e) {
         Common::banner(3, QStringLiteral("保存销售单失败"), this);
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
