@@ -10,7 +10,6 @@
 
 #include "AccountData.h"
 #include "AppProperty.h"
-#include "BackOfficeFixture.h"
 #include "Client/ClientPayForm.h"
 #include "Common.h"
 #include "HttpClient.h"
@@ -22,6 +21,7 @@
 #include "Sqlite.h"
 #include "os/Restart.h"
 #include "rawhttp.h"
+#include "salewindow.h"
 #include "systemdatabase.h"
 
 #include <QApplication>
@@ -98,17 +98,7 @@ struct Road
         Print::setPrinterPresent(true);
         // The login names no edition; the screen then runs as the edition given.
         AppProperty::IsManyStores.clear();
-        BackOfficeFixture::useDemoSession(false);
-        AppProperty::IsManyStores = edition;
-        AppProperty::userLoginInfo.SOBState = QStringLiteral("1");
-        AppProperty::IsAdmin = true;
-        AppProperty::sobVersion = 1;
-        AppProperty::isFirstLogin = false;
-        AppProperty::mykey = AppProperty::defaultKeys();
-        AppProperty::TICKETLIST.clear();
-        if (!AccountData::fetchIntoMemory() || !SystemDatabase::ensureFile())
-            out() << "  (the shop's data could not be loaded)\n";
-        SystemDatabase::upgradeSchema();
+        salewindow::logIn(edition);
     }
     ~Road()
     {
@@ -148,17 +138,7 @@ struct Road
         child<QLineEdit>(sale.get(), "scanClient")->setText(code);
         sale->on_scanClient_returnPressed();
     }
-    double balance()
-    {
-        double b = 0;
-        fx->office().withStore([&b](backoffice::Store &s) {
-            b = s.find(QStringLiteral("members"), QStringLiteral("clientid"),
-                       QStringLiteral("C0001"))
-                    .value(QStringLiteral("preamt"))
-                    .toDouble();
-        });
-        return b;
-    }
+    double balance() { return salewindow::storedBalance(*fx, QStringLiteral("C0001")); }
     int sales()
     {
         int n = 0;

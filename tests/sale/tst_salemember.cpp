@@ -32,6 +32,7 @@
 
 using salewindow::child;
 using salewindow::product;
+using salewindow::storedBalance;
 using Col = TableModelFactory::SaleCol;
 
 namespace {
@@ -658,16 +659,7 @@ void TestSaleMember::unsureTopUpSentAgainStoresOnce()
     logIn(QStringLiteral("0"));
     Sale *w = open();
     bindByEnter(QStringLiteral("8001")); // balance 500
-    const auto balance = [this] {
-        double b = 0;
-        fx->office().withStore([&b](backoffice::Store &s) {
-            b = s.find(QStringLiteral("members"), QStringLiteral("clientid"),
-                       QStringLiteral("C0001"))
-                    .value(QStringLiteral("preamt"))
-                    .toDouble();
-        });
-        return b;
-    };
+    const auto balance = [this] { return storedBalance(*fx, QStringLiteral("C0001")); };
     QCOMPARE(balance(), 500.0);
     const QString action = QStringLiteral("ClientInfo/AddClientReceive");
     fx->office().setLostReply(action); // stored, and the answer lost
