@@ -365,7 +365,8 @@ private:
 
     // One reset question at a time; stays set once a restart is on its way.
     bool isResetQuestionOpen = false;
-    // Set by a product lookup that got no answer from the server: the scan stops there,
-    // so that the cashier waits one time-out at most.
+    // Set by a product question that got no answer from the server: the scan and the
+    // taking back of a held bill ask nothing more, so that the cashier waits one
+    // time-out at most.
     bool lookupUnanswered = false;
 };

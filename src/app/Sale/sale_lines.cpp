@@ -122,9 +122,12 @@ bool Sale::queryProductIsAllowDisocunt(const QJsonObject &line)
              {QStringLiteral("ClientId"), clientId},
              {QStringLiteral("BarCode"), Json::text(line, QStringLiteral("BarCode"))}},
             ServerRequest::Session));
+    lookupUnanswered = lookupUnanswered || !reply.transport;
     if (reply.ok)
         return Json::flag(reply.dataObject().value(QStringLiteral("IsAllowDiscount")));
-    Common::banner(3, QStringLiteral("查询商品是否允许打折失败"), this);
+    // Without an answer the road that asked tells the cashier once.
+    if (!lookupUnanswered)
+        Common::banner(3, QStringLiteral("查询商品是否允许打折失败"), this);
     qWarning().noquote() << "查询商品是否允许打折失败，原因：" + reply.message;
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
     return false;
