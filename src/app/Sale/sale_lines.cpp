@@ -61,7 +61,7 @@ QString Sale::queryProductByObj(QJsonObject request)
     request.insert(QStringLiteral("SOBId"), user.SOBId);
     const ServerReply reply =
         HttpClient::post(QStringLiteral("Product/QueryProductByBarCode"), request);
-    lookupUnanswered = lookupUnanswered || !reply.transport;
+    lookupUnanswered = lookupUnanswered || reply.unanswered;
     if (!reply.ok) {
         qWarning().noquote() << "获取商品信息失败" << reply.message;
         return StringUtil::QJsonToQString(Json::answer(false, reply.message));
@@ -109,7 +109,7 @@ bool Sale::queryProductCanPoint(const QString &productId, const QString &unitId)
                          ServerRequest::make({{QStringLiteral("ProductId"), productId},
                                               {QStringLiteral("UnitId"), unitId}},
                                              ServerRequest::Session));
-    lookupUnanswered = lookupUnanswered || !reply.transport;
+    lookupUnanswered = lookupUnanswered || reply.unanswered;
     return reply.ok && Json::flag(reply.dataObject().value(QStringLiteral("IsSupport")));
 }
 
@@ -122,11 +122,11 @@ bool Sale::queryProductIsAllowDisocunt(const QJsonObject &line)
              {QStringLiteral("ClientId"), clientId},
              {QStringLiteral("BarCode"), Json::text(line, QStringLiteral("BarCode"))}},
             ServerRequest::Session));
-    lookupUnanswered = lookupUnanswered || !reply.transport;
+    lookupUnanswered = lookupUnanswered || reply.unanswered;
     if (reply.ok)
         return Json::flag(reply.dataObject().value(QStringLiteral("IsAllowDiscount")));
     // Without an answer the road that asked tells the cashier once.
-    if (!lookupUnanswered)
+    if (!reply.unanswered)
         Common::banner(3, QStringLiteral("查询商品是否允许打折失败"), this);
     qWarning().noquote() << "查询商品是否允许打折失败，原因：" + reply.message;
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
