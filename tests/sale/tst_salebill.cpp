@@ -34,7 +34,8 @@ public:
         model = factory.createSaleModel(10, Col::ColumnCount, &owner);
         int row = 0;
         for (const Line &l : lines) {
-            const double amount = SaleBill::rounded(l.price * l.count);
+            // The prices are chosen so that each subtotal is a whole number of cents.
+            const double amount = std::round(l.price * l.count * 100) / 100;
             set(row, Col::Ordinal, QString::number(row + 1));
             set(row, Col::BarCode, QStringLiteral("69000000%1").arg(row));
             set(row, Col::ProductName, QStringLiteral("商品%1").arg(row));
@@ -53,7 +54,7 @@ public:
             ++row;
         }
         rows = row;
-        screen.total = SaleBill::rounded(total);
+        screen.total = std::round(total * 100) / 100;
         screen.pointRule = 10;
         screen.contactId = QStringLiteral("C1");
         screen.userId = QStringLiteral("U1");
@@ -279,7 +280,11 @@ void TestSaleBill::remainderLandsOnTheLargestLine()
         QVERIFY(
             sameCents(line.value(QStringLiteral("DiscountAmt")).toDouble(), lineDiscounts.at(i)));
     }
-    QVERIFY(sameCents(sumOf(bill, "AfterAmt"), b.screen.total - 1));
+    // 1 off the bill, to the cent: 5, 8 and 2 due.
+    double due = 0;
+    for (double a : afterAmts)
+        due += a;
+    QVERIFY(sameCents(sumOf(bill, "AfterAmt"), due));
 }
 
 void TestSaleBill::lineFieldsFromTheCells()
