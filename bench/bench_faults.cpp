@@ -380,6 +380,45 @@ void stalledScan()
                .arg(waited));
 }
 
+void stalledHeldBill()
+{
+    heading(QStringLiteral("a held bill of two lines and a member is taken back (F9) while the "
+                           "server answers the goods' questions 1.5 s late (time-out 0.4 s)"));
+    Road r(QStringLiteral("0"));
+    r.open();
+    r.scan(QStringLiteral("6970902010336"));
+    r.scan(QStringLiteral("6901273020013"));
+    r.bindMember(QStringLiteral("8003"));
+    auto *field = r.child<QLineEdit>(r.sale.get(), "scanBarcode");
+    r.prompter->answer(1);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_F8);
+    const QString points = QStringLiteral("Product/QueryProductCanPointMain");
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    r.fx->office().setHandler(points, [asked](backoffice::Context &) {
+        ++*asked;
+        return backoffice::ok(QJsonObject{{QStringLiteral("IsSupport"), true}});
+    });
+    r.fx->office().setLateReply(points, 1500);
+    HttpClient::setTimeoutMs(400);
+    r.prompter->clear();
+    QElapsedTimer t;
+    t.start();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_F9);
+    const qint64 waited = t.elapsed();
+    report(r.sale->saleRowCount == 2 && *asked == 1 && r.prompter->records().size() == 1 &&
+               waited < 800,
+           QStringLiteral("the bill comes back after one time-out, with one message"),
+           QStringLiteral("lines %1, questions that reached the server %2, messages %3 (\"%4\"), "
+                          "waited %5 ms")
+               .arg(r.sale->saleRowCount)
+               .arg(asked->load())
+               .arg(r.prompter->records().size())
+               .arg(r.lastBanner())
+               .arg(waited));
+}
+
 // ---- damaged local files
 
 void damagedSystemDatabase()
@@ -509,6 +548,7 @@ int main(int argc, char **argv)
     offlineScan();
     stalledChecks();
     stalledScan();
+    stalledHeldBill();
     damagedSystemDatabase();
     backOfficeRefusals();
     out() << '\n'
