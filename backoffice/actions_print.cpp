@@ -4,8 +4,6 @@
 #include "backoffice.h"
 #include "request.h"
 
-#include <initializer_list>
-
 namespace backoffice {
 
 namespace {
@@ -51,17 +49,18 @@ QJsonObject getSettingByUserIdAndType(Context &c)
     return settingReply(true, rows.at(i).toObject());
 }
 
-// The page sends its switches as texts "1"/"2"; the receipt code reads them as
-// integers, so they are kept as numbers. Anything but 1 or 2 is refused rather
-// than stored as a value that every reader would misread.
-bool switchValue(const QJsonObject &body, const QString &key, int *out, QString *error,
+// The page sends its switches as texts "1"/"2" (NowPrint also "0", read as on); the
+// receipt code reads them as integers, so they are kept as numbers. Anything else is
+// refused rather than stored as a value that every reader would misread.
+bool switchValue(const QJsonObject &body, const QString &key, int lowest, int *out, QString *error,
                  const QString &what)
 {
     const QJsonValue v = body.value(key);
     if (v.isUndefined() || v.isNull())
         return true;
-    const int n = qRound(number(body, key, -1));
-    if ((!v.isDouble() && !v.isString()) || (n != 1 && n != 2)) {
+    const double d = number(body, key, -1);
+    const int n = qRound(d);
+    if ((!v.isDouble() && !v.isString()) || d != n || n < lowest || n > 2) {
         *error = what;
         return false;
     }
@@ -76,12 +75,12 @@ QJsonObject savePrintSetting(Context &c)
     const QString userId = trimmedText(b, QStringLiteral("UserId"));
     if (contactId.isEmpty())
         return fail(QStringLiteral("缺少商户信息"));
-    int nowPrint = 0;
-    int widthType = 0;
+    int nowPrint = -1;
+    int widthType = -1;
     QString error;
-    if (!switchValue(b, QStringLiteral("NowPrint"), &nowPrint, &error,
+    if (!switchValue(b, QStringLiteral("NowPrint"), 0, &nowPrint, &error,
                      QStringLiteral("结算后打印的设置无效")) ||
-        !switchValue(b, QStringLiteral("WidthType"), &widthType, &error,
+        !switchValue(b, QStringLiteral("WidthType"), 1, &widthType, &error,
                      QStringLiteral("纸张宽度的设置无效")))
         return fail(error);
 
@@ -105,17 +104,20 @@ QJsonObject savePrintSetting(Context &c)
         if (!row.contains(QStringLiteral("widthtype")))
             row.insert(QStringLiteral("widthtype"), 1);
     }
-    if (nowPrint)
+    if (nowPrint >= 0)
         row.insert(QStringLiteral("nowprint"), nowPrint);
-    if (widthType)
+    if (widthType >= 0)
         row.insert(QStringLiteral("widthtype"), widthType);
-    const std::initializer_list<std::pair<const char *, const char *>> texts{
-        {"PrintName", "printname"},     {"PrintIP", "printip"}, {"TopTitle", "toptitle"},
-        {"BottomTitle", "bottomtitle"}, {"SOBId", "sobid"},     {"ClientType", "clienttype"}};
-    for (const auto &k : texts) {
-        const QString key = QString::fromLatin1(k.first);
-        if (b.contains(key))
-            row.insert(QString::fromLatin1(k.second), text(b, key));
+    // Everything else the till sends is kept as sent, under the keys of the load; the
+    // row's identity and dates stay the server's.
+    const QStringList serverKeys{QStringLiteral("id"),           QStringLiteral("contactid"),
+                                 QStringLiteral("userid"),       QStringLiteral("createdate"),
+                                 QStringLiteral("createuserid"), QStringLiteral("updatedate"),
+                                 QStringLiteral("nowprint"),     QStringLiteral("widthtype")};
+    for (auto it = b.begin(); it != b.end(); ++it) {
+        const QString key = it.key().toLower();
+        if (!serverKeys.contains(key))
+            row.insert(key, it.value());
     }
     row.insert(QStringLiteral("updatedate"), localStamp(c.now));
     if (own >= 0)

@@ -491,6 +491,29 @@ private slots:
         QCOMPARE(
             other.value(QStringLiteral("PrintSet")).toObject().value(QStringLiteral("WidthType")),
             QJsonValue(1));
+
+        // What the page sends is kept and loaded again under lower-case keys; a switch
+        // read as 0 (printing on) is taken, the row's own id is not replaced.
+        const QString rowId = page.value(QStringLiteral("SettingData"))
+                                  .toObject()
+                                  .value(QStringLiteral("id"))
+                                  .toString();
+        QVERIFY(succeeded(call(QStringLiteral("Print/SavePrintSetting"),
+                               with(account, {{QStringLiteral("NowPrint"), QStringLiteral("0")},
+                                              {QStringLiteral("Field3"), QStringLiteral("x")},
+                                              {QStringLiteral("BusiType"), 1},
+                                              {QStringLiteral("Id"), QStringLiteral("mine")}}))));
+        const QJsonObject again =
+            data(call(QStringLiteral("Print/GetSettingByUserIdAndType"),
+                      with(account, {{QStringLiteral("ClientType"), QStringLiteral("1")}})))
+                .value(QStringLiteral("SettingData"))
+                .toObject();
+        QCOMPARE(again.value(QStringLiteral("nowprint")), QJsonValue(0));
+        QCOMPARE(again.value(QStringLiteral("widthtype")), QJsonValue(2));
+        QCOMPARE(again.value(QStringLiteral("field3")), QJsonValue(QStringLiteral("x")));
+        QCOMPARE(again.value(QStringLiteral("busitype")), QJsonValue(1));
+        QCOMPARE(again.value(QStringLiteral("printname")), QJsonValue(QStringLiteral("POS80")));
+        QCOMPARE(again.value(QStringLiteral("id")).toString(), rowId);
     }
 
     void syncDataCarriesTheScaleRuleAndNoCodeProduct()
@@ -767,6 +790,8 @@ private slots:
             << "Common/SaveSysConfig" << QByteArray(R"({"ConfigCode":"OpenKeyboard"})");
         QTest::newRow("print setting, width 3")
             << "Print/SavePrintSetting" << QByteArray(R"({"ContactId":"C","WidthType":"3"})");
+        QTest::newRow("print setting, printing 1.5")
+            << "Print/SavePrintSetting" << QByteArray(R"({"ContactId":"C","NowPrint":1.5})");
         QTest::newRow("statistics, no rows")
             << "Common/UploadDataStatisLog" << QByteArray(R"({"List":5})");
     }

@@ -3,7 +3,9 @@
 // Print jobs of every receipt kind, shaped as their producers hand them over, for the
 // receipt tests, the print benchmark and the receipt preview.
 
+#include "Print/printsettingrules.h"
 #include "Print/receiptengine.h"
+#include "UserLoginInfo.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -47,41 +49,13 @@ inline QJsonObject product(const QString &name, double price)
         {QStringLiteral("SaleRemark"), QString()}, {QStringLiteral("UnitId"), QString()}};
 }
 
-// The test page's sample sale: two products paid in cash by member VIPCLIENT007.
+// The test page's sample sale: two products paid in cash by member VIPCLIENT007, with
+// the titles "测试店" and the default footer on `widthType` paper (left out when undefined).
 inline QJsonObject sale(const QJsonValue &widthType = 1)
 {
-    return QJsonObject{
-        {QStringLiteral("AllIntegral"), 2000},
-        {QStringLiteral("BankAmt"), 0},
-        {QStringLiteral("BillType"), 1},
-        {QStringLiteral("CashAmt"), 7298},
-        {QStringLiteral("ClientBalance"), 200},
-        {QStringLiteral("ClientCode"), QStringLiteral("VIPCLIENT007")},
-        {QStringLiteral("ClientId"), QString()},
-        {QStringLiteral("CreateDate"), QStringLiteral("2015-06-11 00:00:00")},
-        {QStringLiteral("DisAmt"), 0},
-        {QStringLiteral("DiscountAmt"), 7298},
-        {QStringLiteral("DiscountRate"), 100},
-        {QStringLiteral("FAReceAmt"), 7298},
-        {QStringLiteral("FractionAmt"), 0},
-        {QStringLiteral("GivechangeAmt"), 0},
-        {QStringLiteral("isOpenClientPayVal"), 0},
-        {QStringLiteral("OtherFee"), 0},
-        {QStringLiteral("payType"), QStringLiteral("1")},
-        {QStringLiteral("PreAmt"), 0},
-        {QStringLiteral("ProductCount"), 2},
-        {QStringLiteral("RavAmt"), 100},
-        {QStringLiteral("ReceAmt"), 7298},
-        {QStringLiteral("RemainPreAmt"), 0},
-        {QStringLiteral("SaleAmt"), 7298},
-        {QStringLiteral("SaleNo"), QStringLiteral("XSD201506111031")},
-        {QStringLiteral("SaleRemark"), QString()},
-        {QStringLiteral("TotalPoints"), 200},
-        {QStringLiteral("Type"), 2},
-        {QStringLiteral("PrintSet"), printSet(widthType)},
-        {QStringLiteral("ProductList"),
-         QJsonArray{product(QStringLiteral("小米"), 1999), product(QStringLiteral("苹果"), 5299)}},
-    };
+    QJsonObject job = PrintSettingRules::testPrintJob({}, UserLoginInfo(), false, 0);
+    job.insert(QStringLiteral("PrintSet"), printSet(widthType));
+    return job;
 }
 
 // A member's return of one line, refunded in cash.

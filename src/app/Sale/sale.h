@@ -319,9 +319,6 @@ private:
     void applyGoodsNoticePoll(const ServerReply &reply);
     // The goods-notice window over the screen.
     void openGoodsNotices();
-    // Opener of a window that belongs to a part of the program still to come: the
-    // cashier is told that the function is not there yet.
-    void openWindow(const QString &windowClass);
     // A function button's checks before its window opens: online (else nothing at all),
     // then `permission` when given (else the refusal banner).
     bool mayOpen(const QString &permission);

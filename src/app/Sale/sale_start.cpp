@@ -117,13 +117,6 @@ int Sale::configuredPriceDigits()
     return digits;
 }
 
-void Sale::openWindow(const QString &windowClass)
-{
-    qDebug().noquote() << "window not available yet:" << windowClass;
-    Common::banner(2, QStringLiteral("功能暂未开放"), this);
-    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-}
-
 void Sale::InitDevice()
 {
     if (AppProperty::MainControlObj)

@@ -229,6 +229,23 @@ QString PrintQueue::defaultPrinter()
     return name;
 }
 
+QStringList PrintQueue::printers()
+{
+    http_t *http = connectPrintSystem();
+    if (!http)
+        return {};
+    cups_dest_t *dests = nullptr;
+    const int count = cupsGetDests2(http, &dests);
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        if (!dests[i].instance)
+            names.append(QString::fromUtf8(dests[i].name));
+    }
+    cupsFreeDests(count, dests);
+    httpClose(http);
+    return names;
+}
+
 bool PrintQueue::printRaw(const QString &name, const QByteArray &data, const QString &title,
                           QString *error)
 {

@@ -76,6 +76,10 @@ namespace PrintQueue {
 // The default queue as the print system gives it to this user; "" when there is none or
 // no print system answers.
 QString defaultPrinter();
+// Every queue, in the order the print system lists them; empty when there is none or no
+// print system answers. Instances (a queue with saved options) are not queues of their
+// own and are left out.
+QStringList printers();
 // One raw job of `data` titled `title` on queue `name`. False when the queue does not
 // exist, refuses the job or no print system answers; the reason goes to *error.
 bool printRaw(const QString &name, const QByteArray &data, const QString &title,

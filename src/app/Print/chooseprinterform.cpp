@@ -1,0 +1,193 @@
+#include "Print/chooseprinterform.h"
+
+#include "PrinterDevices.h"
+#include "StringUtil.h"
+
+#include <QApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QtDebug>
+
+#include <algorithm>
+
+namespace {
+
+const QSize kPanel(601, 281);
+const int kNameWidth = 526;
+const int kMarkWidth = 53;
+const int kRowHeight = 40;
+
+// The mark alone in its column, centred in the row.
+class MarkDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QIcon mark = opt.icon;
+        opt.icon = QIcon();
+        opt.features &= ~QStyleOptionViewItem::HasDecoration;
+        const QWidget *view = opt.widget;
+        QStyle *style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, view);
+        mark.paint(painter, opt.rect, Qt::AlignCenter);
+    }
+};
+
+} // namespace
+
+ChoosePrinterForm::ChoosePrinterForm(QWidget *parent) : QWidget(parent)
+{
+    buildForm();
+    const QSize size = parent ? parent->size() : kPanel;
+    resize(size);
+    mainForm->resize(size);
+    mainForm->setGraphicsEffect(StringUtil::createQGDSE(8, QStringLiteral("#7d7d7d"), 8));
+    content_area->move((size.width() - kPanel.width()) / 2, (size.height() - kPanel.height()) / 2);
+    initTable();
+    connect(tbprinter, &QTableWidget::cellClicked, this, &ChoosePrinterForm::chooseItem);
+    QMetaObject::connectSlotsByName(this);
+}
+
+void ChoosePrinterForm::buildForm()
+{
+    setObjectName(QStringLiteral("ChoosePrinterForm"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("#ChoosePrinterForm{background:transparent;}"));
+
+    mainForm = new QWidget(this);
+    mainForm->setObjectName(QStringLiteral("mainForm"));
+    mainForm->setStyleSheet(QStringLiteral("#mainForm{background:transparent;}"));
+
+    content_area = new QWidget(mainForm);
+    content_area->setObjectName(QStringLiteral("content_area"));
+    content_area->setFixedSize(kPanel);
+
+    widget = new QWidget(content_area);
+    widget->setObjectName(QStringLiteral("widget"));
+    widget->setAttribute(Qt::WA_StyledBackground, true);
+    widget->setGeometry(0, 0, 600, 45);
+    widget->setStyleSheet(QStringLiteral(
+        "#widget{background:#0087ef;border-top-left-radius:6px;border-top-right-radius:6px;}"));
+
+    label = new QLabel(QStringLiteral("选择打印机"), widget);
+    label->setObjectName(QStringLiteral("label"));
+    label->move(15, 13);
+    label->setStyleSheet(QStringLiteral(
+        "color:#ffffff;font-size:16px;font-family:'微软雅黑';background:transparent;"));
+    label->adjustSize();
+
+    pbclose = new QPushButton(widget);
+    pbclose->setObjectName(QStringLiteral("pbclose"));
+    pbclose->setGeometry(559, 7, 31, 31);
+    pbclose->setFocusPolicy(Qt::NoFocus);
+    pbclose->setCursor(Qt::PointingHandCursor);
+    pbclose->setStyleSheet(QStringLiteral(
+        "QPushButton{border:none;"
+        "background:transparent url(:/images/resource/images/popCloseNormal.png) center "
+        "no-repeat;}"
+        "QPushButton:hover{background-image:url(:/images/resource/images/popCloseTouch.png);}"));
+
+    widget_2 = new QWidget(content_area);
+    widget_2->setObjectName(QStringLiteral("widget_2"));
+    widget_2->setAttribute(Qt::WA_StyledBackground, true);
+    widget_2->setGeometry(1, 45, 598, kPanel.height() - 45);
+    widget_2->setStyleSheet(QStringLiteral("#widget_2{background:#ffffff;"
+                                           "border-bottom-left-radius:6px;"
+                                           "border-bottom-right-radius:6px;}"));
+
+    tbprinter = new QTableWidget(widget_2);
+    tbprinter->setObjectName(QStringLiteral("tbprinter"));
+}
+
+QStringList ChoosePrinterForm::getPrinterList()
+{
+    return PrintQueue::printers();
+}
+
+void ChoosePrinterForm::initTable()
+{
+    QString current;
+    if (QWidget *page = parentWidget()) {
+        if (auto *field = page->findChild<QLineEdit *>(QStringLiteral("txPrintName")))
+            current = field->text();
+    }
+    const QStringList printers = getPrinterList();
+    qDebug().noquote() << "printers" << printers.join(QStringLiteral(", ")) << "current" << current;
+
+    tbprinter->setColumnCount(2);
+    tbprinter->setRowCount(printers.size());
+    tbprinter->horizontalHeader()->hide();
+    tbprinter->verticalHeader()->hide();
+    tbprinter->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    tbprinter->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    tbprinter->setColumnWidth(0, kNameWidth);
+    tbprinter->setColumnWidth(1, kMarkWidth);
+    tbprinter->setAlternatingRowColors(true);
+    tbprinter->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tbprinter->setSelectionMode(QAbstractItemView::SingleSelection);
+    tbprinter->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tbprinter->setFocusPolicy(Qt::NoFocus);
+    tbprinter->setShowGrid(false);
+    tbprinter->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tbprinter->setIconSize(QSize(24, 24));
+    tbprinter->setItemDelegateForColumn(1, new MarkDelegate(tbprinter));
+    tbprinter->setGeometry(10, 5, 581, std::clamp(41 * int(printers.size()) - 2, 0, 211));
+    tbprinter->setStyleSheet(QStringLiteral(
+        "QTableWidget{border:1px solid #d7d7d7;border-bottom:none;background:#ffffff;"
+        "alternate-background-color:rgb(238,238,238);color:#7d7d7d;font-size:14px;"
+        "font-family:'微软雅黑','宋体';outline:none;"
+        "selection-background-color:#d6e5f4;selection-color:#7d7d7d;}"
+        "QTableWidget::item{border-bottom:1px solid #d7d7d7;padding-left:10px;}"));
+
+    const QIcon marked(QStringLiteral(":/images/resource/images/radiochoose.png"));
+    const QIcon unmarked(QStringLiteral(":/images/resource/images/radionochoose.png"));
+    for (int i = 0; i < printers.size(); ++i) {
+        const QString &name = printers.at(i);
+        const QStringList data{name};
+        auto *nameItem = new QTableWidgetItem(name);
+        nameItem->setData(Qt::UserRole, data);
+        tbprinter->setItem(i, 0, nameItem);
+        // The queue the page names exactly: a name in another case is another queue.
+        auto *markItem = new QTableWidgetItem(name == current ? marked : unmarked, QString());
+        markItem->setData(Qt::UserRole, data);
+        tbprinter->setItem(i, 1, markItem);
+    }
+}
+
+void ChoosePrinterForm::chooseItem(int row, int column)
+{
+    const QTableWidgetItem *item = tbprinter->item(row, column);
+    if (!item)
+        return;
+    QString name = item->data(Qt::UserRole).toStringList().value(0);
+    // The page's parent takes the focus back; a page shown alone keeps it itself.
+    QWidget *page = parentWidget();
+    QWidget *focus = page && page->parentWidget() ? page->parentWidget() : window();
+    focus->setFocus(Qt::OtherFocusReason);
+    close();
+    deleteLater();
+    emit choosePrinter(&name);
+}
+
+void ChoosePrinterForm::on_pbclose_clicked()
+{
+    hide();
+    deleteLater();
+}
+
+void ChoosePrinterForm::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}

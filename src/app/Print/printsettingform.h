@@ -1,0 +1,87 @@
+#pragma once
+
+// The print page of the settings: printing after settlement on or off, the paper width,
+// the printer (through the printer chooser), saved on the server, and a test page printed
+// with what the page shows, saved or not. The page loads the shop's settings when it is
+// made; an account without any gets 58 mm paper, the default queue and the default
+// titles, saved at once. The receipt titles are edited in the web back office: the page
+// only carries them.
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class Print;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+struct ServerReply;
+
+class PrintSettingForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PrintSettingForm(QWidget *parent = nullptr);
+
+    // Loads the settings into the widgets. A failed load is logged and keeps the first
+    // values; the page then refuses to save them over the shop's settings.
+    void InitData();
+    // Completes `values` with the account's keys and posts them; the outcome is logged
+    // and returned.
+    ServerReply SaveData(const QJsonObject &values);
+    // Whether a load has succeeded, so that a save keeps the shop's other settings.
+    bool isLoaded() const { return m_loaded; }
+    // The Print of the latest test page, until it has finished.
+    Print *lastTestPrinter() const;
+
+public slots:
+    void saveIsprint();
+    void savePaperForm1();
+    void savePaperForm2();
+    void showPrinter();
+    void choosePrinterName(QString *name);
+    void on_pbSave_clicked();
+    void TestPrint();
+    void slot_noprint();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildForm();
+    void initConnect();
+    void initTestData();
+    void setPaper(bool wide);
+    void setMark(bool on);
+    // Where banners and the focus go: the page's host as far as it exists.
+    QWidget *bannerParent() const;
+
+    QString style58Checked;
+    QString style58Unchecked;
+    QString style80Checked;
+    QString style80Unchecked;
+    QJsonObject testPrintData;
+    QPointer<Print> testPrinter;
+    bool m_loaded = false;
+
+    QWidget *BG1 = nullptr;
+    QPushButton *pbIsPrint = nullptr;
+    QPushButton *radio58 = nullptr;
+    QPushButton *radio80 = nullptr;
+    QPushButton *chose58 = nullptr;
+    QPushButton *chose80 = nullptr;
+    QWidget *BG4 = nullptr;
+    QLineEdit *txPrintName = nullptr;
+    QPushButton *pbshowprinter = nullptr;
+    QPushButton *pbSave = nullptr;
+    QPushButton *printTEST = nullptr;
+    QLabel *lblisprint = nullptr;
+    QLabel *lblwidtype = nullptr;
+    QLabel *lblPrintServiceName = nullptr;
+    QWidget *constWidget01 = nullptr;
+    QWidget *constWidget02 = nullptr;
+    QLineEdit *letitle = nullptr;
+    QLineEdit *lewelcomeword = nullptr;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+// The rules of the print settings page that need no screen: reading the shop's settings
+// as the server sends them, the requests the page saves, and the sample sale of the test
+// page.
+
+#include <QJsonObject>
+#include <QString>
+
+class UserLoginInfo;
+
+namespace PrintSettingRules {
+
+// The footer every save writes (two blanks between the phrases).
+QString defaultBottomTitle();
+
+// The record of "Print/GetSettingByUserIdAndType" (SettingData, lower-case keys) under
+// the PrintSet keys the till reads; values unchanged, bookkeeping keys left out.
+QJsonObject fromServer(const QJsonObject &settingData);
+
+// A switch of the record as a whole number: a number, or a text that reads as one; 0 when
+// it is absent, not a number or not whole.
+int switchValue(const QJsonObject &printSet, const QString &key);
+// NowPrint as the page keeps it: the number in decimal ("2" off, anything else on).
+QString nowPrintText(const QJsonObject &printSet);
+// WidthType as the page keeps it: "1" for 58 mm paper, "2" for anything else.
+QString widthText(const QJsonObject &printSet);
+
+// What a save posts: the page's values, then the account's keys, which win.
+QJsonObject saveRequest(const QJsonObject &values, const UserLoginInfo &session);
+// The settings an account without any gets at once: 58 mm, the default queue, the
+// account's name on top and the default footer (saveRequest adds the account's keys).
+QJsonObject firstSettings(const QString &defaultPrinter, const UserLoginInfo &session);
+// The body of "Print/GetSettingByUserIdAndType".
+QJsonObject loadRequest(const UserLoginInfo &session);
+
+// The page's state as the test page prints it.
+struct TestPage
+{
+    QString topTitle;
+    QString bottomTitle;
+    QString printName;
+    QString widthText; // "1" 58 mm, else 80 mm
+};
+
+// The sample sale of the test page: two products paid in cash, printed with the titles,
+// queue and paper shown on the page. `isMemberStore` is the shop's "IsMemberStore" code
+// as a number, which the chain edition ignores.
+QJsonObject testPrintJob(const TestPage &page, const UserLoginInfo &session, bool chainEdition,
+                         int isMemberStore);
+
+} // namespace PrintSettingRules
