@@ -215,6 +215,18 @@ inline double sumOf(const QJsonObject &bill, const char *key)
     return Common::roundTo(sum, 2);
 }
 
+// A member's stored value as the back office holds it.
+inline double storedBalance(BackOfficeFixture &fx, const QString &clientId)
+{
+    double b = 0;
+    fx.office().withStore([&b, &clientId](backoffice::Store &s) {
+        b = s.find(QStringLiteral("members"), QStringLiteral("clientid"), clientId)
+                .value(QStringLiteral("preamt"))
+                .toDouble();
+    });
+    return b;
+}
+
 // The lines of the sale table as (product id, count) texts.
 inline QStringList linesOf(Sale *sale)
 {

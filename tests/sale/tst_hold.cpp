@@ -11,9 +11,11 @@
 #include "StringUtil.h"
 #include "os/Restart.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using namespace salewindow;
@@ -108,6 +110,7 @@ private slots:
     void refusals_data();
     void refusals();
     void noCodeLineWithoutProductQueries();
+    void stalledServerAsksOnceAndKeepsTheBill();
     void couponTextsUnchanged();
 
 private:
@@ -496,6 +499,54 @@ void TestHold::noCodeLineWithoutProductQueries()
     }
     // "IsAllowPointNoCode" is 1 in the demo shop.
     QCOMPARE(sale->saleModel->index(0, Col::CanPoint).data().toString(), QStringLiteral("1"));
+}
+
+void TestHold::stalledServerAsksOnceAndKeepsTheBill()
+{
+    open();
+    putLines(sale.get(), kBillA);
+    child<QLineEdit>(sale.get(), "scanClient")->setText(QStringLiteral("8003"));
+    sale->on_scanClient_returnPressed();
+    prompter->answer(1);
+    press(Qt::Key_F8);
+    QCOMPARE(heldOnServer(*fx).size(), 1);
+
+    // The first question about the goods is taken in and answered long after the till
+    // gave up; the questions are counted as they arrive.
+    const QString points = QStringLiteral("Product/QueryProductCanPointMain");
+    auto arrived = std::make_shared<std::atomic<int>>(0);
+    fx->office().setHandler(points, [arrived](backoffice::Context &) {
+        ++*arrived;
+        return backoffice::ok(QJsonObject{{QStringLiteral("IsSupport"), true}});
+    });
+    fx->office().setLateReply(points, 1500);
+    HttpClient::setTimeoutMs(400);
+    fx->office().clearLog();
+    prompter->clear();
+    QElapsedTimer waited;
+    waited.start();
+    press(Qt::Key_F9);
+    // One time-out, not one for every question of the two lines and the member.
+    QVERIFY2(waited.elapsed() < 1000, qPrintable(QString::number(waited.elapsed())));
+    QCOMPARE(arrived->load(), 1);
+    QVERIFY(fx->office().requests(QStringLiteral("Product/QueryProductDiscount")).isEmpty());
+    QVERIFY(fx->office().requests(QStringLiteral("ClientInfo/QueryClientInfo")).isEmpty());
+    QCOMPARE(prompter->texts(Prompter::Banner),
+             QStringList{QStringLiteral("网络异常：挂单已取回，部分商品未能查询积分和折扣，"
+                                        "暂按不积分、不打折处理，请重新录入会员")});
+    QCOMPARE(prompter->last().severity, 3);
+
+    // The bill is back on the screen, its lines without points or discount.
+    QCOMPARE(linesOf(sale.get()), kLinesA);
+    QVERIFY(heldOnServer(*fx).isEmpty());
+    // As held, at the member's rate of 88: 2 x 6.60 + 11.26 (12.80 x 0.88 = 11.264).
+    QCOMPARE(textOf(sale.get(), "totalAmt"), QStringLiteral("24.46"));
+    for (int row = 0; row < 2; ++row) {
+        QCOMPARE(sale->saleModel->index(row, Col::CanPoint).data().toString(), QStringLiteral("0"));
+        QCOMPARE(sale->saleModel->index(row, Col::IsAllowDiscount).data().toString(),
+                 QStringLiteral("0"));
+    }
+    QCOMPARE(sale->clientId, QString());
 }
 
 void TestHold::couponTextsUnchanged()

@@ -34,7 +34,8 @@ public:
         model = factory.createSaleModel(10, Col::ColumnCount, &owner);
         int row = 0;
         for (const Line &l : lines) {
-            const double amount = SaleBill::rounded(l.price * l.count);
+            // The prices are chosen so that each subtotal is a whole number of cents.
+            const double amount = std::round(l.price * l.count * 100) / 100;
             set(row, Col::Ordinal, QString::number(row + 1));
             set(row, Col::BarCode, QStringLiteral("69000000%1").arg(row));
             set(row, Col::ProductName, QStringLiteral("商品%1").arg(row));
@@ -53,7 +54,7 @@ public:
             ++row;
         }
         rows = row;
-        screen.total = SaleBill::rounded(total);
+        screen.total = std::round(total * 100) / 100;
         screen.pointRule = 10;
         screen.contactId = QStringLiteral("C1");
         screen.userId = QStringLiteral("U1");
@@ -123,32 +124,66 @@ void TestSaleBill::discountSpreadOverTheLines_data()
     QTest::addColumn<QString>("favAmt"); // empty: no FavAmt key
     QTest::addColumn<double>("rate");    // -1: no DiscountRate key
     QTest::addColumn<double>("discountAmt");
-    QTest::addColumn<double>("collected"); // what the lines add up to
+    QTest::addColumn<double>("collected");            // what the lines add up to
+    QTest::addColumn<QList<double>>("afterAmts");     // each line's AfterAmt
+    QTest::addColumn<QList<double>>("lineDiscounts"); // each line's DiscountAmt
 
-    const QList<Line> twoLines{{12.5, 2, 0}, {10.5, 1, 0}}; // 35.5
+    // Each line's share of the bill discount is the discount times the line's part of
+    // the base (rate mode: the amount after the reduction); its price after it is
+    // (amount - share - reduction share) / count, rounded to the cent; the cent that
+    // rounding leaves over goes to the largest line.
+    const QList<Line> twoLines{{12.5, 2, 0}, {10.5, 1, 0}}; // 25 + 10.5 = 35.5
+    // 5 * 25 / 35.5 = 3.5211: (25 - 3.5211) / 2 = 10.74, 21.48, (12.5 - 10.74) * 2 = 3.52;
+    // 5 * 10.5 / 35.5 = 1.4789: 10.5 - 1.4789 = 9.02, 10.5 - 9.02 = 1.48. 21.48 + 9.02 = 30.5.
     QTest::newRow("amount 5 on 35.5")
-        << twoLines << 1 << 5.0 << 0.0 << "5.00" << -1.0 << 30.5 << 30.5;
+        << twoLines << 1 << 5.0 << 0.0 << "5.00" << -1.0 << 30.5 << 30.5
+        << QList<double>{21.48, 9.02} << QList<double>{3.52, 1.48};
+    // 5 * 20 / 50 = 2: 18; 5 * 30 / 50 = 3: (30 - 3) / 3 = 9 a piece, 27, (10 - 9) * 3 = 3.
     QTest::newRow("amount 5 on 50")
-        << QList<Line>{{20, 1, 0}, {10, 3, 0}} << 1 << 5.0 << 0.0 << "5.00" << -1.0 << 45.0 << 45.0;
+        << QList<Line>{{20, 1, 0}, {10, 3, 0}} << 1 << 5.0 << 0.0 << "5.00" << -1.0 << 45.0 << 45.0
+        << QList<double>{18, 27} << QList<double>{2, 3};
     QTest::newRow("amount 0 is no discount")
-        << twoLines << 1 << 0.0 << 0.0 << "" << 100.0 << 35.5 << 35.5;
+        << twoLines << 1 << 0.0 << 0.0 << "" << 100.0 << 35.5 << 35.5 << QList<double>{25, 10.5}
+        << QList<double>{0, 0};
     QTest::newRow("empty rate is no discount")
-        << twoLines << 0 << 0.0 << 0.0 << "" << 100.0 << 35.5 << 35.5;
+        << twoLines << 0 << 0.0 << 0.0 << "" << 100.0 << 35.5 << 35.5 << QList<double>{25, 10.5}
+        << QList<double>{0, 0};
+    // 10 percent of 100 is 10: 6 of the 60 line, 4 of the 40 line.
     QTest::newRow("rate 90 on 100")
-        << QList<Line>{{60, 1, 0}, {40, 1, 0}} << 0 << 90.0 << 0.0 << "" << 90.0 << 90.0 << 90.0;
+        << QList<Line>{{60, 1, 0}, {40, 1, 0}} << 0 << 90.0 << 0.0 << "" << 90.0 << 90.0 << 90.0
+        << QList<double>{54, 36} << QList<double>{6, 4};
     // The rate is taken of what the reduction leaves: 9 off 90, not 10 off 100.
+    // 9 * (60 - 10) / 90 = 5: 60 - 5 - 10 = 45, 15 off; 9 * 40 / 90 = 4: 36, 4 off.
     QTest::newRow("rate 90 after a reduction of 10")
-        << QList<Line>{{60, 1, 10}, {40, 1, 0}} << 0 << 90.0 << 10.0 << "" << 90.0 << 91.0 << 81.0;
+        << QList<Line>{{60, 1, 10}, {40, 1, 0}} << 0 << 90.0 << 10.0 << "" << 90.0 << 91.0 << 81.0
+        << QList<double>{45, 36} << QList<double>{15, 4};
+    // 5 * 60 / 100 = 3: 60 - 3 - 10 = 47, 13 off; 5 * 40 / 100 = 2: 38, 2 off.
     QTest::newRow("amount 5 after a reduction of 10")
         << QList<Line>{{60, 1, 10}, {40, 1, 0}} << 1 << 5.0 << 10.0 << "5.00" << -1.0 << 95.0
-        << 85.0;
-    QTest::newRow("rate 95 on thirds") << QList<Line>{{3.33, 3, 0}, {1.01, 7, 0}, {0.99, 1, 0}} << 0
-                                       << 95.0 << 0.0 << "" << 95.0 << 17.15 << 17.15;
+        << 85.0 << QList<double>{47, 38} << QList<double>{13, 2};
+    // 9.99 + 7.07 + 0.99 = 18.05; 5 percent is 0.9025, 0.90.
+    // 0.9 * 9.99 / 18.05 = 0.4981: (9.99 - 0.4981) / 3 = 3.16, 9.48, (3.33 - 3.16) * 3 = 0.51;
+    // 0.9 * 7.07 / 18.05 = 0.3525: (7.07 - 0.3525) / 7 = 0.96, 6.72, (1.01 - 0.96) * 7 = 0.35;
+    // 0.9 * 0.99 / 18.05 = 0.0494: 0.94, 0.05 off. 9.48 + 6.72 + 0.94 = 17.14, 0.01 short of
+    // 17.15: the first line takes it, 9.49 at 9.49 / 3 = 3.16 a piece, still 0.51 off.
+    QTest::newRow("rate 95 on thirds")
+        << QList<Line>{{3.33, 3, 0}, {1.01, 7, 0}, {0.99, 1, 0}} << 0 << 95.0 << 0.0 << "" << 95.0
+        << 17.15 << 17.15 << QList<double>{9.49, 6.72, 0.94} << QList<double>{0.51, 0.35, 0.05};
+    // 18.05 - 3 = 15.05; 12 percent is 1.806, 1.81; due 18.05 - 1.81 = 16.24.
+    // 1.81 * (9.99 - 1.5) / 15.05 = 1.0211: (9.99 - 1.0211 - 1.5) / 3 = 2.49, 7.47,
+    //   (3.33 - 2.49) * 3 = 2.52;
+    // 1.81 * (7.07 - 1.5) / 15.05 = 0.6699: (7.07 - 0.6699 - 1.5) / 7 = 0.70, 4.90,
+    //   (1.01 - 0.70) * 7 = 2.17;
+    // 1.81 * 0.99 / 15.05 = 0.1191: 0.87, 0.12 off. 7.47 + 4.90 + 0.87 + 3 = 16.24.
     QTest::newRow("rate 88 on thirds after a reduction")
         << QList<Line>{{3.33, 3, 1.5}, {1.01, 7, 1.5}, {0.99, 1, 0}} << 0 << 88.0 << 3.0 << ""
-        << 88.0 << 16.24 << 13.24;
-    QTest::newRow("amount 0.01 on three lines") << QList<Line>{{1, 1, 0}, {1, 1, 0}, {1, 1, 0}} << 1
-                                                << 0.01 << 0.0 << "0.01" << -1.0 << 2.99 << 2.99;
+        << 88.0 << 16.24 << 13.24 << QList<double>{7.47, 4.90, 0.87}
+        << QList<double>{2.52, 2.17, 0.12};
+    // A third of a cent off each line rounds away: 3 against 2.99 due; the first of the
+    // equal lines gives the cent back.
+    QTest::newRow("amount 0.01 on three lines")
+        << QList<Line>{{1, 1, 0}, {1, 1, 0}, {1, 1, 0}} << 1 << 0.01 << 0.0 << "0.01" << -1.0
+        << 2.99 << 2.99 << QList<double>{0.99, 1, 1} << QList<double>{0.01, 0, 0};
 }
 
 void TestSaleBill::discountSpreadOverTheLines()
@@ -161,6 +196,8 @@ void TestSaleBill::discountSpreadOverTheLines()
     QFETCH(double, rate);
     QFETCH(double, discountAmt);
     QFETCH(double, collected);
+    QFETCH(QList<double>, afterAmts);
+    QFETCH(QList<double>, lineDiscounts);
 
     Bill b(lineList);
     b.screen.billDiscountType = mode;
@@ -182,13 +219,16 @@ void TestSaleBill::discountSpreadOverTheLines()
     const double after = sumOf(bill, "AfterAmt");
     QVERIFY2(sameCents(after, collected), qPrintable(QString::number(after, 'f', 4)));
     QVERIFY(sameCents(after + reduction, bill.value(QStringLiteral("DiscountAmt")).toDouble()));
-    for (const QJsonValue &v : lines(bill)) {
-        const QJsonObject line = v.toObject();
-        const double count = line.value(QStringLiteral("SaleCount")).toDouble();
-        const double price = line.value(QStringLiteral("SalePrice")).toDouble();
-        const double afterPrice = line.value(QStringLiteral("AfterPrice")).toDouble();
-        QVERIFY(sameCents(line.value(QStringLiteral("DiscountAmt")).toDouble(),
-                          SaleBill::rounded((price - afterPrice) * count)));
+    const QJsonArray list = lines(bill);
+    QCOMPARE(list.size(), afterAmts.size());
+    for (int i = 0; i < list.size(); ++i) {
+        const QJsonObject line = list.at(i).toObject();
+        const double amt = line.value(QStringLiteral("AfterAmt")).toDouble();
+        const double off = line.value(QStringLiteral("DiscountAmt")).toDouble();
+        QVERIFY2(sameCents(amt, afterAmts.at(i)),
+                 qPrintable(QStringLiteral("line %1 AfterAmt %2").arg(i).arg(amt)));
+        QVERIFY2(sameCents(off, lineDiscounts.at(i)),
+                 qPrintable(QStringLiteral("line %1 DiscountAmt %2").arg(i).arg(off)));
     }
 }
 
@@ -196,43 +236,55 @@ void TestSaleBill::remainderLandsOnTheLargestLine_data()
 {
     QTest::addColumn<QList<Line>>("lineList");
     QTest::addColumn<int>("largest");
-    QTest::addColumn<double>("largestAfter");
+    QTest::addColumn<QList<double>>("afterAmts");
+    QTest::addColumn<QList<double>>("afterPrices");
+    QTest::addColumn<QList<double>>("lineDiscounts");
 
-    // 1 off 6: each line's share is 0.50, its price 0.83, its amount 2.49; the 0.02 left
-    // goes to the first of two equal lines.
-    QTest::newRow("equal lines: the first") << QList<Line>{{1, 3, 0}, {1, 3, 0}} << 0 << 2.51;
-    // 1 off 9: 2.67 and 5.34 make 8.01, so the larger line gives back a cent.
-    QTest::newRow("the larger one") << QList<Line>{{1, 3, 0}, {2, 3, 0}} << 1 << 5.33;
-    QTest::newRow("a single line") << QList<Line>{{1, 3, 0}} << 0 << 2.0;
+    // 1 off 6: each line's share is 0.50, (3 - 0.5) / 3 = 0.83 a piece, 2.49; 4.98 against
+    // 5 due leaves 0.02 for the first of two equal lines: 2.51, 2.51 / 3 = 0.84 a piece,
+    // (1 - 0.84) * 3 = 0.48 off; the other (1 - 0.83) * 3 = 0.51 off.
+    QTest::newRow("equal lines: the first")
+        << QList<Line>{{1, 3, 0}, {1, 3, 0}} << 0 << QList<double>{2.51, 2.49}
+        << QList<double>{0.84, 0.83} << QList<double>{0.48, 0.51};
+    // 1 off 9: 1/3 off the 3 line, (3 - 0.3333) / 3 = 0.89, 2.67, 0.33 off; 2/3 off the 6
+    // line, (6 - 0.6667) / 3 = 1.78, 5.34; 8.01 against 8, so the larger line gives back a
+    // cent: 5.33, 5.33 / 3 = 1.78 a piece, (2 - 1.78) * 3 = 0.66 off.
+    QTest::newRow("the larger one")
+        << QList<Line>{{1, 3, 0}, {2, 3, 0}} << 1 << QList<double>{2.67, 5.33}
+        << QList<double>{0.89, 1.78} << QList<double>{0.33, 0.66};
+    // 1 off 3: 2 / 3 = 0.67 a piece, 2.01 against 2: 2.00, 0.67, (1 - 0.67) * 3 = 0.99 off.
+    QTest::newRow("a single line") << QList<Line>{{1, 3, 0}} << 0 << QList<double>{2.0}
+                                   << QList<double>{0.67} << QList<double>{0.99};
 }
 
 void TestSaleBill::remainderLandsOnTheLargestLine()
 {
     QFETCH(QList<Line>, lineList);
     QFETCH(int, largest);
-    QFETCH(double, largestAfter);
+    QFETCH(QList<double>, afterAmts);
+    QFETCH(QList<double>, afterPrices);
+    QFETCH(QList<double>, lineDiscounts);
 
     Bill b(lineList);
     b.screen.billDiscountType = 1;
     b.screen.discountInput = 1;
     QJsonObject balance;
     const QJsonObject bill = b.build(&balance);
-    const QJsonObject line = lines(bill).at(largest).toObject();
-    QVERIFY(sameCents(line.value(QStringLiteral("AfterAmt")).toDouble(), largestAfter));
-    QCOMPARE(balance.value(QStringLiteral("line")).toObject(), line);
-    const double count = line.value(QStringLiteral("SaleCount")).toDouble();
-    QVERIFY(sameCents(line.value(QStringLiteral("AfterPrice")).toDouble(),
-                      SaleBill::rounded(largestAfter / count)));
-    // The other lines keep their own rounding.
-    for (int i = 0; i < lines(bill).size(); ++i) {
-        const QJsonObject other = lines(bill).at(i).toObject();
-        if (i != largest)
-            QVERIFY(
-                sameCents(other.value(QStringLiteral("AfterAmt")).toDouble(),
-                          SaleBill::rounded(other.value(QStringLiteral("AfterPrice")).toDouble() *
-                                            other.value(QStringLiteral("SaleCount")).toDouble())));
+    QCOMPARE(balance.value(QStringLiteral("line")).toObject(), lines(bill).at(largest).toObject());
+    const QJsonArray list = lines(bill);
+    QCOMPARE(list.size(), afterAmts.size());
+    for (int i = 0; i < list.size(); ++i) {
+        const QJsonObject line = list.at(i).toObject();
+        QVERIFY(sameCents(line.value(QStringLiteral("AfterAmt")).toDouble(), afterAmts.at(i)));
+        QVERIFY(sameCents(line.value(QStringLiteral("AfterPrice")).toDouble(), afterPrices.at(i)));
+        QVERIFY(
+            sameCents(line.value(QStringLiteral("DiscountAmt")).toDouble(), lineDiscounts.at(i)));
     }
-    QVERIFY(sameCents(sumOf(bill, "AfterAmt"), b.screen.total - 1));
+    // 1 off the bill, to the cent: 5, 8 and 2 due.
+    double due = 0;
+    for (double a : afterAmts)
+        due += a;
+    QVERIFY(sameCents(sumOf(bill, "AfterAmt"), due));
 }
 
 void TestSaleBill::lineFieldsFromTheCells()

@@ -80,6 +80,7 @@ private slots:
 
     // the panel
     void editedValuesFollowInThePanel();
+    void rateAboveHundredRefusedInThePanel();
     void priceFieldsNeedThePriceRight_data();
     void priceFieldsNeedThePriceRight();
     void firstField_data();
@@ -282,6 +283,16 @@ void TestSaleEditProduct::confirmRefusals_data()
     QTest::newRow("empty after-discount price")
         << saleLine() << SaleEditRules::AfterDiscountPrice << ""
         << "折后单价不能为空" << SaleEditRules::AfterDiscountPrice << QString() << false;
+    // Above 100 the rate would raise the price: typed, or from a price above the list's
+    // 10 (12 is 120 %).
+    QTest::newRow("rate 1000") << saleLine() << SaleEditRules::Discount << "1000"
+                               << "折扣格式不合法" << SaleEditRules::Discount << QString() << false;
+    QTest::newRow("rate 100.01") << saleLine() << SaleEditRules::Discount << "100.01"
+                                 << "折扣格式不合法" << SaleEditRules::Discount << QString()
+                                 << false;
+    QTest::newRow("after-discount price above the list price")
+        << saleLine() << SaleEditRules::AfterDiscountPrice << "12"
+        << "折扣格式不合法" << SaleEditRules::Discount << QString() << false;
     QTest::newRow("count 0 in sale mode")
         << saleLine() << SaleEditRules::Count << "0"
         << "数量必须大于0" << SaleEditRules::Count << QString() << false;
@@ -454,6 +465,27 @@ void TestSaleEditProduct::editedValuesFollowInThePanel()
     QCOMPARE(answer.value(QStringLiteral("AfterDiscountAmt")).toString(), QStringLiteral("8.00"));
     QCOMPARE(answer.value(QStringLiteral("TotalAmt")).toString(), QStringLiteral("24.00"));
     QTRY_VERIFY(alive.isNull());
+}
+
+void TestSaleEditProduct::rateAboveHundredRefusedInThePanel()
+{
+    SaleEditProduct *editor =
+        openEditor(saleLine({{QStringLiteral("DefaultProductEditSelect"), 2}}));
+    QSignalSpy sent(editor, &SaleEditProduct::sendEditProductInfo);
+    auto *discount = child<QLineEdit>(editor, "discount");
+    QTest::keyClicks(discount, QStringLiteral("1000"));
+    QCOMPARE(child<QLineEdit>(editor, "afterDiscountPrice")->text(), QStringLiteral("100.00"));
+    QTest::mouseClick(child<QPushButton>(editor, "Number_confirm"), Qt::LeftButton);
+    QCOMPARE(sent.count(), 0);
+    QCOMPARE(prompter->last().text, QStringLiteral("折扣格式不合法"));
+    QCOMPARE(editor->focusWidget(), discount);
+
+    // 100 is no discount, and goes through.
+    discount->setText(QStringLiteral("100"));
+    QTest::mouseClick(child<QPushButton>(editor, "Number_confirm"), Qt::LeftButton);
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(sent.first().first().toJsonObject().value(QStringLiteral("TotalAmt")).toString(),
+             QStringLiteral("30.00"));
 }
 
 void TestSaleEditProduct::priceFieldsNeedThePriceRight_data()

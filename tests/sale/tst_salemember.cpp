@@ -7,6 +7,7 @@
 #include "AccountData.h"
 #include "AppProperty.h"
 #include "BackOfficeFixture.h"
+#include "Client/ClientPayForm.h"
 #include "Client/clientinfo.h"
 #include "Client/selectclient.h"
 #include "HttpClient.h"
@@ -24,12 +25,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QUuid>
 #include <QtTest>
 
 #include <memory>
 
 using salewindow::child;
 using salewindow::product;
+using salewindow::storedBalance;
 using Col = TableModelFactory::SaleCol;
 
 namespace {
@@ -107,6 +110,7 @@ private slots:
     void pointsGoWithTheEmptiedBill();
     void nameButton();
     void topUpResult();
+    void unsureTopUpSentAgainStoresOnce();
 
 private:
     void addBill();
@@ -648,6 +652,51 @@ void TestSaleMember::topUpResult()
     QCOMPARE(child<QLabel>(w, "lbl_balance_title")->text(), QStringLiteral("欠款"));
     QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QStringLiteral("20.00"));
     QCOMPARE(child<QLabel>(w, "lblBalanceType")->text(), QStringLiteral("2"));
+}
+
+void TestSaleMember::unsureTopUpSentAgainStoresOnce()
+{
+    logIn(QStringLiteral("0"));
+    Sale *w = open();
+    bindByEnter(QStringLiteral("8001")); // balance 500
+    const auto balance = [this] { return storedBalance(*fx, QStringLiteral("C0001")); };
+    QCOMPARE(balance(), 500.0);
+    const QString action = QStringLiteral("ClientInfo/AddClientReceive");
+    fx->office().setLostReply(action); // stored, and the answer lost
+
+    QTest::mouseClick(child<QPushButton>(w, "pb_topup"), Qt::LeftButton);
+    auto *form = w->findChild<ClientPayForm *>();
+    QVERIFY(form);
+    auto *amount = child<QLineEdit>(form, "tx_balance");
+    QTest::keyClicks(amount, QStringLiteral("100"));
+    QTest::mouseClick(child<QPushButton>(form, "Number_confirm"), Qt::LeftButton);
+    QCOMPARE(prompter->last().severity, 3);
+    QCOMPARE(prompter->last().text,
+             QStringLiteral("网络异常，充值可能已成功，再次充值不会重复充值"));
+    QCOMPARE(w->findChild<ClientPayForm *>(), form); // the form stays for the retry
+    QCOMPARE(balance(), 600.0);
+
+    fx->office().clearOverrides();
+    QTest::mouseClick(child<QPushButton>(form, "Number_confirm"), Qt::LeftButton);
+    QTRY_VERIFY(!w->findChild<ClientPayForm *>());
+    QCOMPARE(balance(), 600.0); // topped up once
+    QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QStringLiteral("600.00"));
+    const auto sent = fx->office().requests(action);
+    QCOMPARE(sent.size(), 2);
+    const QString id = sent.at(0).json.value(QStringLiteral("TillBillId")).toString();
+    QVERIFY(!QUuid::fromString(id).isNull());
+    QCOMPARE(sent.at(1).json.value(QStringLiteral("TillBillId")).toString(), id);
+
+    // The next top-up is another one.
+    QTest::mouseClick(child<QPushButton>(w, "pb_topup"), Qt::LeftButton);
+    form = w->findChild<ClientPayForm *>();
+    QVERIFY(form);
+    QTest::keyClicks(child<QLineEdit>(form, "tx_balance"), QStringLiteral("50"));
+    QTest::mouseClick(child<QPushButton>(form, "Number_confirm"), Qt::LeftButton);
+    QTRY_VERIFY(!w->findChild<ClientPayForm *>());
+    QCOMPARE(balance(), 650.0);
+    QVERIFY(fx->office().lastRequest(action).json.value(QStringLiteral("TillBillId")).toString() !=
+            id);
 }
 
 QTEST_MAIN(TestSaleMember)

@@ -18,12 +18,14 @@
 #include "systemdatabase.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -88,6 +90,13 @@ QJsonObject state(int sobState, int version = 1)
     return sobReply({{QStringLiteral("SOBState"), sobState}, {QStringLiteral("Ext1"), version}});
 }
 
+// The account-book check as its timer starts it, waited for until its answer is applied.
+void checkSobState(Sale *w)
+{
+    w->slot_checkSobState();
+    QTRY_VERIFY(!w->isCheckingSobState);
+}
+
 // A merchant who logged in on this till and is remembered as the last login.
 void rememberLastLogin()
 {
@@ -149,6 +158,7 @@ private slots:
     void resetDeclinedAsksAgainLater();
     void resetAnnouncedByTheLayer();
     void demoUserRunsNoStateChecks();
+    void stalledServerFreezesNothing();
     void timers_data();
     void timers();
     void machineDate_data();
@@ -220,7 +230,8 @@ void TestSaleSession::shiftStart()
     QFETCH(int, requests);
     logIn(QStringLiteral("1"), demo);
     AppProperty::isLoginType = loginType;
-    open();
+    Sale *w = open();
+    QTRY_VERIFY(!w->isShiftStarting);
     const auto sent = fx->office().requests(QStringLiteral("Sale/StartUserShiftInfo"));
     QCOMPARE(sent.size(), requests);
     if (!requests)
@@ -369,7 +380,7 @@ void TestSaleSession::accountBookState()
     fx->office().setReply(QStringLiteral("Common/GetSobState"), reply);
     prompter->clear();
 
-    w->slot_checkSobState();
+    checkSobState(w);
     QCOMPARE(AppProperty::userLoginInfo.SOBState, rememberedAfter);
     QCOMPARE(prompter->texts(Prompter::Banner),
              banner.isEmpty() ? QStringList() : QStringList{banner});
@@ -397,13 +408,13 @@ void TestSaleSession::stockTakingThenOpen()
     QVERIFY(!child<QLineEdit>(w, "scanBarcode")->isEnabled());
 
     fx->office().setReply(QStringLiteral("Common/GetSobState"), state(3));
-    w->slot_checkSobState();
+    checkSobState(w);
     auto *alert = w->findChild<SobStateAlert *>();
     QVERIFY(alert && alert->isVisible());
     QVERIFY(!child<QLineEdit>(w, "scanBarcode")->isEnabled());
 
     fx->office().setReply(QStringLiteral("Common/GetSobState"), state(1));
-    w->slot_checkSobState();
+    checkSobState(w);
     QVERIFY(prompter->saw(kCountEnded));
     QCOMPARE(prompter->last().severity, 1);
     QVERIFY(!prompter->saw(kOpened));
@@ -417,9 +428,9 @@ void TestSaleSession::stockTakingThenOpen()
 
     // stock-taking again does not stack a second lock
     fx->office().setReply(QStringLiteral("Common/GetSobState"), state(0));
-    w->slot_checkSobState();
+    checkSobState(w);
     fx->office().setReply(QStringLiteral("Common/GetSobState"), state(3));
-    w->slot_checkSobState();
+    checkSobState(w);
     QCOMPARE(w->findChildren<SobStateAlert *>().size(), 1);
 }
 
@@ -431,8 +442,8 @@ void TestSaleSession::accountBookCheckFailures()
     fx->office().clearLog();
 
     HttpClient::setForcedConnection(0);
-    w->slot_checkSobState();
-    w->slot_checkSobState();
+    checkSobState(w);
+    checkSobState(w);
     QCOMPARE(prompter->texts(Prompter::Banner), (QStringList{kOffline, kOffline}));
     QCOMPARE(prompter->records().first().severity, 3);
     QCOMPARE(fx->office().requests(QStringLiteral("Common/GetSobState")).size(), 0);
@@ -441,16 +452,16 @@ void TestSaleSession::accountBookCheckFailures()
     // a failed or refused check is only logged and changes nothing
     prompter->clear();
     fx->office().setRefusal(QStringLiteral("Common/GetSobState"));
-    w->slot_checkSobState();
+    checkSobState(w);
     fx->office().setReply(
         QStringLiteral("Common/GetSobState"),
         QJsonObject{{QStringLiteral("IsSuccess"), false},
                     {QStringLiteral("Message"), QStringLiteral("账套不存在")},
                     {QStringLiteral("Data"),
                      QJsonObject{{QStringLiteral("SOBState"), 3}, {QStringLiteral("Ext1"), 9}}}});
-    w->slot_checkSobState();
+    checkSobState(w);
     fx->office().setGarbage(QStringLiteral("Common/GetSobState"));
-    w->slot_checkSobState();
+    checkSobState(w);
     QVERIFY(prompter->records().isEmpty());
     QCOMPARE(AppProperty::userLoginInfo.SOBState, QStringLiteral("1"));
     QVERIFY(!w->findChild<SobStateAlert *>());
@@ -467,7 +478,7 @@ void TestSaleSession::resetAskedOnceAndRestarts()
     // the next tick comes while the question is still open
     prompter->duringAlert = [w] { w->slot_checkSobState(); };
     prompter->answer(1);
-    w->slot_checkSobState();
+    checkSobState(w);
 
     QCOMPARE(prompter->texts(Prompter::Alert), QStringList{kResetQuestion});
     QCOMPARE(Restart::count(), restarts + 1);
@@ -475,7 +486,7 @@ void TestSaleSession::resetAskedOnceAndRestarts()
     for (const char *name : {"sobStateTimer", "resetCheckTimer", "updateDateTimer"})
         QVERIFY2(!timer(w, name)->isActive(), name);
     // the restart is on its way: no further question
-    w->slot_checkSobState();
+    checkSobState(w);
     QCOMPARE(prompter->texts(Prompter::Alert).size(), 1);
     QCOMPARE(Restart::count(), restarts + 1);
 }
@@ -489,11 +500,11 @@ void TestSaleSession::resetDeclinedAsksAgainLater()
     const int restarts = Restart::count();
 
     prompter->answer(0);
-    w->slot_checkSobState();
+    checkSobState(w);
     QCOMPARE(Restart::count(), restarts);
     QCOMPARE(lastLogins(), 1);
     prompter->answer(1);
-    w->slot_checkSobState();
+    checkSobState(w);
     QCOMPARE(prompter->texts(Prompter::Alert), (QStringList{kResetQuestion, kResetQuestion}));
     QCOMPARE(Restart::count(), restarts + 1);
     QCOMPARE(lastLogins(), 0);
@@ -543,6 +554,56 @@ void TestSaleSession::demoUserRunsNoStateChecks()
     w->slot_ShiftSuccess();
     QTest::qWait(50);
     QCOMPARE(fx->office().requests(QStringLiteral("Common/GetSobState")).size(), 0);
+}
+
+void TestSaleSession::stalledServerFreezesNothing()
+{
+    // A server that takes every request in and answers only long after the time-out.
+    auto sobChecks = std::make_shared<std::atomic<int>>(0);
+    fx->office().setHandler(QStringLiteral("Common/GetSobState"),
+                            [sobChecks](backoffice::Context &) {
+                                ++*sobChecks;
+                                return state(1);
+                            });
+    for (const char *action : {"Common/GetSobState", "Sale/StartUserShiftInfo"})
+        fx->office().setLateReply(QLatin1String(action), 4000);
+    HttpClient::setTimeoutMs(1500);
+    logIn();
+    AppProperty::isLoginType = 2;
+    Sale *w = open();
+    // The window is up while its shift start still waits for the server.
+    QVERIFY(w->isShiftStarting);
+
+    // The event loop's beat: a 50 ms timer, and the longest gap between two of its ticks.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    int beats = 0;
+    QTimer beat;
+    connect(&beat, &QTimer::timeout, this, [&] {
+        const qint64 now = clock.elapsed();
+        longest = qMax(longest, now - last);
+        last = now;
+        ++beats;
+    });
+    beat.start(50);
+    // The account-book check ticks fast, as many ticks as a long wait would see.
+    QTimer *check = timer(w, "sobStateTimer");
+    check->start(100);
+    QTRY_VERIFY(w->isCheckingSobState);
+    QTRY_VERIFY_WITH_TIMEOUT(beats >= 20, 5000); // a second of beats with the check waiting
+    check->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isCheckingSobState && !w->isShiftStarting, 8000);
+    beat.stop();
+
+    QVERIFY2(longest < 750,
+             qPrintable(QStringLiteral("the screen stood still %1 ms").arg(longest)));
+    // One check at a time: the ticks while it waited started none.
+    QCOMPARE(sobChecks->load(), 1);
+    // A check that got no answer is only logged.
+    QVERIFY(prompter->texts(Prompter::Banner).isEmpty());
+    QCOMPARE(AppProperty::userLoginInfo.SOBState, QStringLiteral("1"));
 }
 
 void TestSaleSession::timers_data()
@@ -624,6 +685,7 @@ void TestSaleSession::machineDate()
     logIn();
     fx->office().setServerTime(QDateTime::currentDateTimeUtc().addDays(serverDays));
     Sale *w = open();
+    QTRY_VERIFY(!w->isShiftStarting);
     QCOMPARE(prompter->saw(kDateWrong), alert);
     QCOMPARE(w->focusWidget(), child<QLineEdit>(w, "scanBarcode"));
 }
@@ -705,7 +767,8 @@ void TestSaleSession::closing_data()
     QTest::addColumn<QString>("banner");
     QTest::addColumn<bool>("handOver"); // the shift hand-over opens
     QTest::addColumn<bool>("quits");
-    QTest::newRow("open book, lines on the bill") << "1" << true << 3 << kBillOpen << false << false;
+    QTest::newRow("open book, lines on the bill")
+        << "1" << true << 3 << kBillOpen << false << false;
     QTest::newRow("open book, empty bill") << "1" << true << 0 << "" << true << false;
     QTest::newRow("no sale permission") << "1" << false << 3 << "" << false << true;
     QTest::newRow("book not open") << "0" << true << 3 << "" << false << true;

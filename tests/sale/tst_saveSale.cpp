@@ -18,6 +18,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextCodec>
+#include <QUuid>
 #include <QtTest>
 
 #include <memory>
@@ -84,6 +85,9 @@ private slots:
     void memberSaleWithTheMembersTender();
     void refusedSaveKeepsBillAndDialog_data();
     void refusedSaveKeepsBillAndDialog();
+    void unsureSaveSettledAgainStoresOnce_data();
+    void unsureSaveSettledAgainStoresOnce();
+    void changedGoodsAfterAnUnsureSaveAreAnotherSale();
     void errorsAfterTheSaveAreOnlyReported();
     void noPrinterLeavesTheSaleSaved();
     void couponsUsedOnlyOnceStored();
@@ -350,6 +354,122 @@ void TestSaveSale::refusedSaveKeepsBillAndDialog()
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 2);
     QCOMPARE(storedSales(*fx), seeded + 1);
     QCOMPARE(sale->saleRowCount, 0);
+}
+
+void TestSaveSale::unsureSaveSettledAgainStoresOnce_data()
+{
+    // How the answer to the first save goes astray.
+    QTest::addColumn<int>("fault");
+    QTest::newRow("reply lost after the store") << 0;
+    QTest::newRow("reply after the time-out") << 1;
+    QTest::newRow("no answer before the store") << 2;
+}
+
+void TestSaveSale::unsureSaveSettledAgainStoresOnce()
+{
+    QFETCH(int, fault);
+    const QString action = QStringLiteral("Sale/AddSale");
+    const auto balance = [this] { return storedBalance(*fx, QStringLiteral("C0001")); };
+    open();
+    putLines(sale.get(), kBill);
+    auto *member = child<QLineEdit>(sale.get(), "scanClient");
+    member->setText(QStringLiteral("8001"));
+    sale->on_scanClient_returnPressed();
+    QCOMPARE(sale->clientId, QStringLiteral("C0001"));
+    const double before = balance();
+    QCOMPARE(before, 500.0);
+
+    HttpClient::setTimeoutMs(500);
+    if (fault == 0)
+        fx->office().setLostReply(action);
+    else if (fault == 1)
+        fx->office().setLateReply(action, 1500);
+    else
+        fx->office().setDelay(action, 1500);
+
+    sale->on_checkoutButton_clicked();
+    auto *checkout = sale->findChild<Checkout *>();
+    QVERIFY(checkout);
+    const double due = textOf(sale.get(), "fareceAmt").toDouble();
+    auto *tender = child<QLineEdit>(checkout, "txPayType1");
+    QTest::keyClick(tender, Qt::Key_Return); // the member pays from stored value
+    QTRY_VERIFY_WITH_TIMEOUT(!prompter->texts(Prompter::Banner).isEmpty(), 5000);
+    QCOMPARE(prompter->last().severity, 3);
+    QCOMPARE(prompter->last().text,
+             QStringLiteral("网络异常，销售可能已保存，再次结算不会重复保存"));
+    // The bill, the member and the dialog stay for the second settlement.
+    QCOMPARE(linesOf(sale.get()),
+             (QStringList{QStringLiteral("P0004x2"), QStringLiteral("P0009x1")}));
+    QCOMPARE(sale->findChild<Checkout *>(), checkout);
+    QCOMPARE(sale->clientId, QStringLiteral("C0001"));
+
+    fx->office().clearOverrides();
+    QTest::keyClick(tender, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
+    // Both saves reached the server (the delayed one only after its delay), under one id.
+    QTRY_COMPARE_WITH_TIMEOUT(fx->office().requests(action).size(), 2, 5000);
+    const auto sent = fx->office().requests(action);
+    const QString id = sent.at(0).json.value(QStringLiteral("TillBillId")).toString();
+    QVERIFY(!QUuid::fromString(id).isNull());
+    QCOMPARE(sent.at(1).json.value(QStringLiteral("TillBillId")).toString(), id);
+    // One sale stored, the member charged once.
+    QCOMPARE(storedSales(*fx), 3); // the two of the seed and this one
+    QCOMPARE(Common::roundTo(balance(), 2), Common::roundTo(before - due, 2));
+    QCOMPARE(sale->saleRowCount, 0);
+
+    // The next bill is another sale under another id.
+    putLines(sale.get(), {kBill.first()});
+    sale->saveBill(cashResult(25, 25));
+    QTRY_COMPARE(storedSales(*fx), 4);
+    const QString next =
+        fx->office().lastRequest(action).json.value(QStringLiteral("TillBillId")).toString();
+    QVERIFY(!QUuid::fromString(next).isNull());
+    QVERIFY(next != id);
+}
+
+void TestSaveSale::changedGoodsAfterAnUnsureSaveAreAnotherSale()
+{
+    // The answer to the first save is lost after the store; the cashier then adds a
+    // line. Under the first id the server would answer with the stored 35.50 sale and
+    // the added line would never be stored.
+    const QString action = QStringLiteral("Sale/AddSale");
+    open();
+    putLines(sale.get(), kBill);
+    fx->office().setLostReply(action);
+    sale->saveBill(cashResult(35.5, 50));
+    QCOMPARE(prompter->last().text,
+             QStringLiteral("网络异常，销售可能已保存，再次结算不会重复保存"));
+    QCOMPARE(storedSales(*fx), 3);
+
+    fx->office().clearOverrides();
+    // 2 x 12.50 + 2 x 10.50 = 46.00
+    putLines(sale.get(), {kBill.at(0),
+                          {QStringLiteral("P0009"), QStringLiteral("6901273020013"),
+                           QStringLiteral("白猫洗洁精1.5kg"), 10.5, 2}});
+    sale->saveBill(cashResult(46, 50));
+    QVERIFY(prompter->saw(QStringLiteral("销售成功")));
+    QCOMPARE(storedSales(*fx), 4);
+    QCOMPARE(lastStoredSale(*fx).value(QStringLiteral("FAReceAmt")).toDouble(), 46.0);
+    const auto sent = fx->office().requests(action);
+    QCOMPARE(sent.size(), 2);
+    QVERIFY(sent.at(0).json.value(QStringLiteral("TillBillId")).toString() !=
+            sent.at(1).json.value(QStringLiteral("TillBillId")).toString());
+
+    // Paid another way, the same goods stay one sale.
+    putLines(sale.get(), {kBill.at(1)});
+    fx->office().setLostReply(action);
+    sale->saveBill(cashResult(10.5, 10.5));
+    fx->office().clearOverrides();
+    QJsonObject byCard = cashResult(10.5, 10.5);
+    byCard.insert(QStringLiteral("CashAmt"), 0);
+    byCard.insert(QStringLiteral("BankAmt"), 10.5);
+    byCard.insert(QStringLiteral("payType"), QStringLiteral("2"));
+    sale->saveBill(byCard);
+    QCOMPARE(storedSales(*fx), 5);
+    const auto again = fx->office().requests(action);
+    QCOMPARE(again.size(), 4);
+    QCOMPARE(again.at(3).json.value(QStringLiteral("TillBillId")).toString(),
+             again.at(2).json.value(QStringLiteral("TillBillId")).toString());
 }
 
 void TestSaveSale::errorsAfterTheSaveAreOnlyReported()

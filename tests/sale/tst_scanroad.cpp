@@ -27,6 +27,7 @@
 #include <QValidator>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -161,6 +162,11 @@ private slots:
     void severalHitsOpenThePicker_data();
     void severalHitsOpenThePicker();
     void noHitAndFailedQuery();
+    void priceThatIsNoNumberRefused_data();
+    void priceThatIsNoNumberRefused();
+    void offlineScanEmptiesTheField();
+    void stalledServerOneRequestOneMessage_data();
+    void stalledServerOneRequestOneMessage();
     void singleHitCarriesTypedPromotion();
     void preciseSearchKeepsTheFirstMatch();
     void barcodeField();
@@ -170,6 +176,8 @@ private slots:
     void countEditCountsEveryLineOfTheProduct();
     void billDiscount_data();
     void billDiscount();
+    void ratesAboveHundredRefused_data();
+    void ratesAboveHundredRefused();
     void pointsOfTheBill();
     void noCodeLines_data();
     void noCodeLines();
@@ -761,6 +769,120 @@ void TestScanRoad::noHitAndFailedQuery()
     QTRY_VERIFY_WITH_TIMEOUT(child<QLineEdit>(sale.get(), "scanBarcode")->text().isEmpty(), 2000);
 }
 
+void TestScanRoad::priceThatIsNoNumberRefused_data()
+{
+    QTest::addColumn<QJsonValue>("price");
+    QTest::addColumn<bool>("picker");   // chosen from a list rather than a single hit
+    QTest::addColumn<QString>("shown"); // the line's price; empty: refused
+    QTest::newRow("text that is no number") << QJsonValue(QStringLiteral("abc")) << false << "";
+    QTest::newRow("empty text") << QJsonValue(QString()) << false << "";
+    QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << false << "";
+    QTest::newRow("no number, from the picker") << QJsonValue(QStringLiteral("abc")) << true << "";
+    QTest::newRow("a number as text") << QJsonValue(QStringLiteral("5.5")) << false << "5.50";
+}
+
+void TestScanRoad::priceThatIsNoNumberRefused()
+{
+    QFETCH(QJsonValue, price);
+    QFETCH(bool, picker);
+    QFETCH(QString, shown);
+    open(QStringLiteral("1"));
+    QJsonObject bad = product(QStringLiteral("T0009"), QStringLiteral("6900000000096"),
+                              QStringLiteral("价格错误商品"), 0, 50);
+    bad.remove(QStringLiteral("ProductSalePrice"));
+    if (!price.isUndefined())
+        bad.insert(QStringLiteral("ProductSalePrice"), price);
+    QJsonArray list{bad};
+    if (picker)
+        list.prepend(product(QStringLiteral("T0008"), QStringLiteral("6900000000089"),
+                             QStringLiteral("正常商品"), 2, 50));
+    fx->office().setReply(QStringLiteral("Product/QueryProductByBarCode"),
+                          backoffice::ok(QJsonObject{{QStringLiteral("ProductList"), list}}));
+    scan(QStringLiteral("69000000000"));
+    if (picker) {
+        auto *table = child<QTableView>(sale->findChild<SelectProduct *>(), "productTableView");
+        table->setCurrentIndex(table->model()->index(1, 0));
+        QTest::keyClick(table, Qt::Key_Return);
+    }
+    if (shown.isEmpty()) {
+        QCOMPARE(sale->saleRowCount, 0);
+        QCOMPARE(banners(),
+                 QStringList{QStringLiteral(
+                     "商品“价格错误商品”的售价有误，无法销售，请在后台检查该商品的售价")});
+        QCOMPARE(prompter->last().severity, 3);
+        QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
+    } else {
+        QCOMPARE(sale->saleRowCount, 1);
+        QCOMPARE(cell(0, Col::Price), shown);
+        QVERIFY(banners().isEmpty());
+    }
+}
+
+void TestScanRoad::offlineScanEmptiesTheField()
+{
+    open();
+    HttpClient::setForcedConnection(0);
+    auto *field = child<QLineEdit>(sale.get(), "scanBarcode");
+    scan(QStringLiteral("6901939621288"));
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(banners(), QStringList{QStringLiteral("网络异常，无法查询商品，请联网后重新扫描")});
+    QCOMPARE(prompter->last().severity, 3);
+    // The next code starts in an empty field and goes through as it is.
+    HttpClient::setForcedConnection(1);
+    scan(QStringLiteral("6901939621288"));
+    QCOMPARE(sale->saleRowCount, 1);
+    QCOMPARE(cell(0, Col::BarCode), QStringLiteral("6901939621288"));
+    // Only the online scan asked (the scale road asks twice for one code), each time for
+    // the code alone.
+    const auto asked = fx->office().requests(QStringLiteral("Product/QueryProductByBarCode"));
+    QCOMPARE(asked.size(), 2);
+    for (const auto &r : asked)
+        QCOMPARE(r.json.value(QStringLiteral("BarCode")).toString(),
+                 QStringLiteral("6901939621288"));
+}
+
+void TestScanRoad::stalledServerOneRequestOneMessage_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<QString>("action"); // the request that stalls
+    QTest::addColumn<QString>("code");
+    // The single-store edition with scale labels asks twice for every code, then once
+    // per product whether it earns points.
+    QTest::newRow("scale road, the lookup") << "0"
+                                            << "Product/QueryProductByBarCode"
+                                            << "6901939621288";
+    QTest::newRow("scale road, the points question") << "0"
+                                                     << "Product/QueryProductCanPointMain"
+                                                     << "6901939621288";
+    QTest::newRow("chain edition") << "1"
+                                   << "Product/QueryProductByBarCode"
+                                   << "6901939621288";
+}
+
+void TestScanRoad::stalledServerOneRequestOneMessage()
+{
+    QFETCH(QString, edition);
+    QFETCH(QString, action);
+    QFETCH(QString, code);
+    open(edition);
+    // The server takes each request in at once and answers long after the till gave up:
+    // the requests are counted as they arrive.
+    auto arrived = std::make_shared<std::atomic<int>>(0);
+    fx->office().setHandler(action, [arrived](backoffice::Context &) {
+        ++*arrived;
+        return backoffice::fail(QStringLiteral("太迟了"));
+    });
+    fx->office().setLateReply(action, 1500);
+    HttpClient::setTimeoutMs(400);
+    scan(code);
+    QCOMPARE(arrived->load(), 1);
+    QCOMPARE(prompter->records().size(), 1);
+    QCOMPARE(prompter->last().severity, 3);
+    QCOMPARE(prompter->last().text, QStringLiteral("获取商品信息失败"));
+    QCOMPARE(sale->saleRowCount, 0);
+    QVERIFY(fx->office().requests(QStringLiteral("Product/QueryProductListDiscount")).isEmpty());
+}
+
 void TestScanRoad::singleHitCarriesTypedPromotion()
 {
     open();
@@ -1079,6 +1201,80 @@ void TestScanRoad::billDiscount()
     QCOMPARE(sale->billDiscountType, amountMode ? 0 : 1);
     QVERIFY(field->text().isEmpty());
     QCOMPARE(text("fareceAmt"), QStringLiteral("15.00"));
+}
+
+void TestScanRoad::ratesAboveHundredRefused_data()
+{
+    QTest::addColumn<QString>("road"); // bill, keypad, rate cell, price cell
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("billField"); // the bill discount afterwards
+    QTest::addColumn<QString>("due");
+    // Five at 3.00: 15.00. A rate of 1000 would make 150.00 due.
+    QTest::newRow("bill rate 1000") << "bill"
+                                    << "1000" << true << ""
+                                    << "15.00";
+    QTest::newRow("bill rate 101") << "bill"
+                                   << "101" << true << ""
+                                   << "15.00";
+    QTest::newRow("bill rate 100") << "bill"
+                                   << "100" << false << "100"
+                                   << "15.00";
+    QTest::newRow("bill rate 1000 by the keypad") << "keypad"
+                                                  << "1000" << true << ""
+                                                  << "15.00";
+    QTest::newRow("line rate 150") << "rate cell"
+                                   << "150" << true << ""
+                                   << "15.00";
+    QTest::newRow("line rate 100") << "rate cell"
+                                   << "100" << false << ""
+                                   << "15.00";
+    // 4.50 against the list price of 3.00 is a rate of 150.
+    QTest::newRow("price above the list price") << "price cell"
+                                                << "4.50" << true << ""
+                                                << "15.00";
+}
+
+void TestScanRoad::ratesAboveHundredRefused()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, value);
+    QFETCH(bool, refused);
+    QFETCH(QString, billField);
+    QFETCH(QString, due);
+    open();
+    for (int i = 0; i < 5; ++i)
+        scan(QStringLiteral("6901939621288"));
+    prompter->clear();
+    auto *field = child<QLineEdit>(sale.get(), "discountRateOrAmt");
+    if (road == QLatin1String("bill")) {
+        field->setFocus();
+        QTest::keyClicks(field, value);
+    } else if (road == QLatin1String("keypad")) {
+        QTest::mouseClick(child<QPushButton>(sale.get(), "Discount_Key"), Qt::LeftButton);
+        auto *keypad = sale->findChild<NumberKeyboard *>();
+        child<QLineEdit>(keypad, "NumberLineEdit")->setText(value);
+        QTest::mouseClick(child<QPushButton>(keypad, "Number_confirm"), Qt::LeftButton);
+    } else {
+        const int column = road == QLatin1String("rate cell") ? int(Col::DiscountRate)
+                                                              : int(Col::AfterDiscountPrice);
+        sale->saleModel->setData(sale->saleModel->index(0, column), value);
+    }
+    QCOMPARE(banners(), refused ? QStringList{QStringLiteral("折扣格式不合法")} : QStringList());
+    QCOMPARE(field->text(), billField);
+    QCOMPARE(text("fareceAmt"), due);
+    QCOMPARE(text("totalAmt"), QStringLiteral("15.00"));
+    // The line keeps its price.
+    QCOMPARE(cell(0, Col::AfterDiscountPrice), QStringLiteral("3.00"));
+    QCOMPARE(cell(0, Col::Amount), QStringLiteral("15.00"));
+    if (road.endsWith(QLatin1String("cell")) && refused)
+        QCOMPARE(cell(0, Col::DiscountRate), QStringLiteral("100.00"));
+    // What would be saved is what is due.
+    const QJsonObject bill = sale->getNeedSaveData();
+    double afterSum = 0;
+    for (const QJsonValue &v : bill.value(QStringLiteral("ProductList")).toArray())
+        afterSum += v.toObject().value(QStringLiteral("AfterAmt")).toDouble();
+    QCOMPARE(afterSum, 15.0);
 }
 
 void TestScanRoad::pointsOfTheBill()

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QUuid>
 #include <QVBoxLayout>
 
 ClientPayForm::ClientPayForm(const QJsonObject &request, QWidget *parent)
@@ -69,16 +70,26 @@ void ClientPayForm::on_Number_confirm_clicked()
         return;
     }
     emit signal_send(5, QJsonObject{{QStringLiteral("save"), amount}, {QStringLiteral("gift"), 0}});
+    // Another amount is another top-up.
+    if (m_tillBillId.isEmpty() || amount != m_sentAmount) {
+        m_tillBillId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_sentAmount = amount;
+    }
     const QJsonObject request = ServerRequest::make(
         {{QStringLiteral("ClientId"), m_request.value(QStringLiteral("ClientId")).toString()},
          {QStringLiteral("AmtCurReceive"), amount},
          {QStringLiteral("FavAmt"), 0},
          {QStringLiteral("TopUpType"), 1},
-         {QStringLiteral("CreateUserId"), AppProperty::userLoginInfo.UserId}});
+         {QStringLiteral("CreateUserId"), AppProperty::userLoginInfo.UserId},
+         {QStringLiteral("TillBillId"), m_tillBillId}});
     const ServerReply reply =
         HttpClient::post(QStringLiteral("ClientInfo/AddClientReceive"), request);
     if (!reply.ok) {
-        Common::banner(3, reply.message, this);
+        Common::banner(3,
+                       reply.unanswered
+                           ? QStringLiteral("网络异常，充值可能已成功，再次充值不会重复充值")
+                           : reply.message,
+                       this);
         return;
     }
     const QJsonObject data = reply.dataObject();

@@ -31,4 +31,8 @@ protected:
 private:
     QJsonObject m_request;
     QLineEdit *m_amount = nullptr;
+    // The id of the top-up record, kept while the same amount is sent again after a
+    // failure, so that the server stores it once.
+    QString m_tillBillId;
+    double m_sentAmount = 0;
 };

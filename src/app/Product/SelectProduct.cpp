@@ -6,6 +6,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "JsonRead.h"
 #include "StringUtil.h"
 
 #include <QApplication>
@@ -230,24 +231,25 @@ void SelectProduct::fill(const QJsonArray &products)
     const bool negativeAllowed = m_negativeAllowed != 0;
     for (int r = 0; r < products.size(); ++r) {
         const QJsonObject hit = products.at(r).toObject();
-        const double stock = number(hit, QStringLiteral("CurStoreCount"));
+        const double stock = Json::number(hit, QStringLiteral("CurStoreCount"));
         const bool out = outOfStock(m_mode, stock, negativeAllowed);
-        const QString barCode = text(hit, QStringLiteral("BarCode"));
-        const QString name = text(hit, QStringLiteral("ProductName"));
+        const QString barCode = Json::text(hit, QStringLiteral("BarCode"));
+        const QString name = Json::text(hit, QStringLiteral("ProductName"));
         m_model->insertRow(r);
         m_model->setItem(r, Col::BarCode, item(QString()));
         m_model->setItem(r, Col::Name, item(QString()));
         m_model->setItem(r, Col::Unit,
-                         item(text(hit, QStringLiteral("UnitName")), Qt::AlignCenter));
+                         item(Json::text(hit, QStringLiteral("UnitName")), Qt::AlignCenter));
         m_model->setItem(r, Col::Stock, item(pickerStockText(hit)));
-        m_model->setItem(r, Col::Price,
-                         item(Common::formatNumber(number(hit, QStringLiteral("ProductSalePrice"))),
-                              Qt::AlignRight | Qt::AlignVCenter));
-        m_model->setItem(r, Col::ProductId, item(text(hit, QStringLiteral("ProductId"))));
-        m_model->setItem(r, Col::UnitId, item(text(hit, QStringLiteral("UnitId"))));
+        m_model->setItem(
+            r, Col::Price,
+            item(Common::formatNumber(Json::number(hit, QStringLiteral("ProductSalePrice"))),
+                 Qt::AlignRight | Qt::AlignVCenter));
+        m_model->setItem(r, Col::ProductId, item(Json::text(hit, QStringLiteral("ProductId"))));
+        m_model->setItem(r, Col::UnitId, item(Json::text(hit, QStringLiteral("UnitId"))));
         m_model->setItem(r, Col::CanPoint,
-                         item(flag(hit, QStringLiteral("CanPoint")) ? QStringLiteral("1")
-                                                                    : QStringLiteral("0")));
+                         item(Json::flag(hit, QStringLiteral("CanPoint")) ? QStringLiteral("1")
+                                                                          : QStringLiteral("0")));
         m_model->setItem(r, Col::ProductCode, item(barCode));
         m_model->setItem(r, Col::ProductName, item(name));
         m_model->setItem(r, Col::CurStoreCount,
@@ -333,7 +335,7 @@ void SelectProduct::tableDoubleClick(QModelIndex index)
         return;
     const QJsonObject hit = m_hits.at(r).toObject();
     // The stock as the server gave it, not as the list shows it.
-    const double stock = ProductRules::number(hit, QStringLiteral("CurStoreCount"));
+    const double stock = Json::number(hit, QStringLiteral("CurStoreCount"));
     if (ProductRules::outOfStock(m_mode, stock, m_negativeAllowed != 0)) {
         Common::banner(2, QStringLiteral("库存不足，您可至后台开启负库存销售"), this);
         m_table->setFocus(Qt::OtherFocusReason);
@@ -348,7 +350,7 @@ void SelectProduct::tableDoubleClick(QModelIndex index)
             ServerRequest::Session));
     bool canPoint = false;
     if (reply.ok)
-        canPoint = ProductRules::flag(reply.dataObject(), QStringLiteral("IsSupport"));
+        canPoint = Json::flag(reply.dataObject(), QStringLiteral("IsSupport"));
     else
         qWarning().noquote() << "查询商品是否支持积分失败:" + reply.message;
 

@@ -1,6 +1,7 @@
 #include "Product/productrules.h"
 
 #include "Common.h"
+#include "JsonRead.h"
 
 #include <QStringList>
 
@@ -10,18 +11,6 @@ namespace ProductRules {
 
 namespace {
 
-// A value the server may send as a number or as the number's text.
-double numeric(const QJsonValue &v, bool *ok = nullptr)
-{
-    bool read = v.isDouble();
-    double x = v.toDouble();
-    if (v.isString())
-        x = v.toString().trimmed().toDouble(&read);
-    if (ok)
-        *ok = read;
-    return read ? x : 0;
-}
-
 // Every digit a stock or price may carry, without trailing zeros.
 QString plain(double x)
 {
@@ -29,30 +18,6 @@ QString plain(double x)
 }
 
 } // namespace
-
-QString text(const QJsonObject &o, const QString &key)
-{
-    const QJsonValue v = o.value(key);
-    return v.isString() ? v.toString() : QString();
-}
-
-double number(const QJsonObject &o, const QString &key)
-{
-    const QJsonValue v = o.value(key);
-    return v.isDouble() ? v.toDouble() : 0;
-}
-
-bool flag(const QJsonObject &o, const QString &key)
-{
-    return o.value(key) == QJsonValue(true);
-}
-
-QString shown(const QJsonValue &v)
-{
-    if (v.isString())
-        return v.toString();
-    return v.isDouble() ? plain(v.toDouble()) : QString();
-}
 
 int pageCount(int count, int pageSize)
 {
@@ -63,7 +28,7 @@ int pageCount(int count, int pageSize)
 
 int countOf(const QJsonValue &v)
 {
-    const double x = numeric(v);
+    const double x = Json::number(v);
     return x > 0 ? static_cast<int>(x) : 0;
 }
 
@@ -80,7 +45,7 @@ QJsonObject browserRecord(const QJsonObject &r)
         {QStringLiteral("IsAllowPoints"), r.value(QStringLiteral("isallowpoints"))},
         {QStringLiteral("ProductId"), r.value(QStringLiteral("productid"))},
         {QStringLiteral("ProductName"), r.value(QStringLiteral("productname"))},
-        {QStringLiteral("ProductSalePrice"), plain(numeric(price))},
+        {QStringLiteral("ProductSalePrice"), plain(Json::number(price))},
         {QStringLiteral("ProductState"),
          wholeState ? QString::number(static_cast<qint64>(state.toDouble())) : QStringLiteral("0")},
         {QStringLiteral("UnitId"), r.value(QStringLiteral("unitid"))},
@@ -108,7 +73,7 @@ QString trimmedStock(double stock)
 
 double unitRatio(const QJsonValue &ratio)
 {
-    return numeric(ratio);
+    return Json::number(ratio);
 }
 
 QString unitStockText(double mainStock, double ratio, const QString &mainUnit,
@@ -142,13 +107,13 @@ bool outOfStock(const QString &mode, double stock, bool negativeAllowed)
 
 QString pickerStockText(const QJsonObject &hit)
 {
-    const QString mainUnit = text(hit, QStringLiteral("MainUnitName"));
-    const double stock = number(hit, QStringLiteral("CurStoreCount"));
+    const QString mainUnit = Json::text(hit, QStringLiteral("MainUnitName"));
+    const double stock = Json::number(hit, QStringLiteral("CurStoreCount"));
     if (mainUnit.isEmpty())
         return trimmedStock(stock);
     // The stock is counted in the main unit; a hit sold by a larger unit is told in both.
-    return Common::UnitMod(stock, number(hit, QStringLiteral("UnitRatio")), mainUnit,
-                           text(hit, QStringLiteral("UnitName")));
+    return Common::UnitMod(stock, Json::number(hit, QStringLiteral("UnitRatio")), mainUnit,
+                           Json::text(hit, QStringLiteral("UnitName")));
 }
 
 QJsonObject searchRequest(const QString &key, const QString &clientId)
@@ -165,25 +130,26 @@ QJsonObject normalisedDiscountObj(const QJsonObject &d)
     const auto has = [&d](const char *key) { return d.contains(QLatin1String(key)); };
     if (has("Type"))
         out.insert(QStringLiteral("Type"),
-                   static_cast<int>(numeric(d.value(QStringLiteral("Type")))));
+                   static_cast<int>(Json::number(d.value(QStringLiteral("Type")))));
     if (has("IsAllowDiscount"))
-        out.insert(QStringLiteral("IsAllowDiscount"), flag(d, QStringLiteral("IsAllowDiscount")));
+        out.insert(QStringLiteral("IsAllowDiscount"),
+                   Json::flag(d, QStringLiteral("IsAllowDiscount")));
     for (const char *key :
          {"DiscountRate", "ProductPrice", "ActivityIsEffect", "isHaveClientPrice"}) {
         if (has(key))
-            out.insert(QLatin1String(key), numeric(d.value(QLatin1String(key))));
+            out.insert(QLatin1String(key), Json::number(d.value(QLatin1String(key))));
     }
     if (has("ActivityId"))
-        out.insert(QStringLiteral("ActivityId"), text(d, QStringLiteral("ActivityId")));
+        out.insert(QStringLiteral("ActivityId"), Json::text(d, QStringLiteral("ActivityId")));
     if (has("isBindCoupon"))
-        out.insert(QStringLiteral("isBindCoupon"), flag(d, QStringLiteral("isBindCoupon")));
+        out.insert(QStringLiteral("isBindCoupon"), Json::flag(d, QStringLiteral("isBindCoupon")));
     return out;
 }
 
 QJsonObject productInfo(const QJsonObject &hit, bool canPoint)
 {
-    const auto textOf = [&hit](const char *key) { return text(hit, QLatin1String(key)); };
-    const auto numberOf = [&hit](const char *key) { return number(hit, QLatin1String(key)); };
+    const auto textOf = [&hit](const char *key) { return Json::text(hit, QLatin1String(key)); };
+    const auto numberOf = [&hit](const char *key) { return Json::number(hit, QLatin1String(key)); };
     return QJsonObject{
         {QStringLiteral("ProductId"), textOf("ProductId")},
         {QStringLiteral("UnitId"), textOf("UnitId")},
@@ -193,7 +159,12 @@ QJsonObject productInfo(const QJsonObject &hit, bool canPoint)
         {QStringLiteral("MainUnitId"), textOf("MainUnitId")},
         {QStringLiteral("BarCode"), textOf("BarCode")},
         {QStringLiteral("ProductName"), textOf("ProductName")},
-        {QStringLiteral("ProductSalePrice"), numberOf("ProductSalePrice")},
+        // A price that is no number goes on as it came: the sale screen refuses the line
+        // rather than sell it at 0.
+        {QStringLiteral("ProductSalePrice"),
+         Json::isNumber(hit.value(QStringLiteral("ProductSalePrice")))
+             ? QJsonValue(numberOf("ProductSalePrice"))
+             : hit.value(QStringLiteral("ProductSalePrice"))},
         {QStringLiteral("CurStoreCount"), numberOf("CurStoreCount")},
         {QStringLiteral("Discount"), QString()},
         {QStringLiteral("ProductRemark"), QString()},

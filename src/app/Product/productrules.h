@@ -10,15 +10,6 @@
 
 namespace ProductRules {
 
-// ---- readers of the server's product records. They take a value only when it has the
-// JSON type the record promises: a number that is not a JSON number reads 0, a text that
-// is not a JSON text reads "", a flag that is not JSON true reads false.
-QString text(const QJsonObject &o, const QString &key);
-double number(const QJsonObject &o, const QString &key);
-bool flag(const QJsonObject &o, const QString &key);
-// A value shown in a cell: a text as it is, a number with its digits, anything else "".
-QString shown(const QJsonValue &v);
-
 // ---- the product browser
 
 constexpr int PageSize = 12;

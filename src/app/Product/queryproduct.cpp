@@ -7,6 +7,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "JsonRead.h"
 #include "StringUtil.h"
 
 #include <QComboBox>
@@ -369,8 +370,8 @@ void queryproduct::loadCategories()
             for (const QJsonValue &v : classes) {
                 const QJsonObject c = v.toObject();
                 auto *item = new QTreeWidgetItem(
-                    QStringList{ProductRules::shown(c.value(QStringLiteral("ClassName"))),
-                                ProductRules::shown(c.value(QStringLiteral("ClassId")))});
+                    QStringList{Json::text(c.value(QStringLiteral("ClassName"))),
+                                Json::text(c.value(QStringLiteral("ClassId")))});
                 item->setFont(0, font);
                 parent->addChild(item);
                 const QJsonArray children = c.value(QStringLiteral("List")).toArray();
@@ -397,7 +398,7 @@ void queryproduct::slotItemClicked(QTreeWidgetItem *item, int)
             ServerRequest::make({{QStringLiteral("ClassId"), m_classId}}, ServerRequest::Session));
         if (reply.ok)
             classLocation->setText(
-                ProductRules::shown(reply.dataObject().value(QStringLiteral("LocationName"))));
+                Json::text(reply.dataObject().value(QStringLiteral("LocationName"))));
         else
             qDebug().noquote() << __FILE__ << Q_FUNC_INFO << "获取当前分类失败" << reply.message;
     }
@@ -471,7 +472,6 @@ void queryproduct::placePlaceholder()
 
 void queryproduct::buildRow(int seq, const QJsonObject &record)
 {
-    using ProductRules::shown;
     QTableWidget *t = twproductList;
     const int row = m_rowCursor;
     const bool active = ProductRules::isActive(record);
@@ -483,8 +483,10 @@ void queryproduct::buildRow(int seq, const QJsonObject &record)
 
     t->setItem(row, SeqCol,
                active ? cell(QString::number(seq)) : cell(QStringLiteral("停用"), true, kGrey));
-    t->setItem(row, BarCodeCol, cell(shown(record.value(QStringLiteral("BarCode"))), true, grey));
-    t->setItem(row, NameCol, cell(shown(record.value(QStringLiteral("ProductName"))), true, grey));
+    t->setItem(row, BarCodeCol,
+               cell(Json::text(record.value(QStringLiteral("BarCode"))), true, grey));
+    t->setItem(row, NameCol,
+               cell(Json::text(record.value(QStringLiteral("ProductName"))), true, grey));
     setUnitCell(row, record, active);
     t->setItem(row, StockCol, cell(stockText, true, grey));
     t->setItem(row, PriceCol,
@@ -498,9 +500,10 @@ void queryproduct::buildRow(int seq, const QJsonObject &record)
                cell(ProductRules::markText(record.value(QStringLiteral("IsAllowPoints"))), true,
                     markColour));
     t->setItem(row, MainStockCol, cell(stockText, false));
-    t->setItem(row, ProductIdCol, cell(shown(record.value(QStringLiteral("ProductId"))), false));
-    t->setItem(row, UnitIdCol, cell(shown(record.value(QStringLiteral("UnitId"))), false));
-    t->setItem(row, UnitId1Col, cell(shown(record.value(QStringLiteral("UnitId1"))), false));
+    t->setItem(row, ProductIdCol,
+               cell(Json::text(record.value(QStringLiteral("ProductId"))), false));
+    t->setItem(row, UnitIdCol, cell(Json::text(record.value(QStringLiteral("UnitId"))), false));
+    t->setItem(row, UnitId1Col, cell(Json::text(record.value(QStringLiteral("UnitId1"))), false));
     t->setRowHeight(row, kRowHeight);
     ++m_rowCursor;
 }
@@ -510,8 +513,8 @@ void queryproduct::setUnitCell(int row, const QJsonObject &record, bool active)
     QTableWidget *t = twproductList;
     t->removeCellWidget(row, UnitCol);
     t->setItem(row, UnitCol, cell(QString()));
-    const QString mainUnit = ProductRules::shown(record.value(QStringLiteral("UnitName")));
-    const QString secondUnit = ProductRules::shown(record.value(QStringLiteral("UnitName1")));
+    const QString mainUnit = Json::text(record.value(QStringLiteral("UnitName")));
+    const QString secondUnit = Json::text(record.value(QStringLiteral("UnitName1")));
     if (secondUnit.trimmed().isEmpty()) {
         t->setItem(row, UnitCol, cell(mainUnit, true, active ? QColor() : kGrey));
         return;
@@ -599,7 +602,7 @@ void queryproduct::slot_mapChage(const QString &mapping)
     const int state = record.value(QStringLiteral("ProductState")).toInt();
     const QColor grey = state == 0 ? kGrey : QColor();
     t->setItem(row, BarCodeCol,
-               cell(ProductRules::shown(record.value(QStringLiteral("BarCode"))), true, grey));
+               cell(Json::text(record.value(QStringLiteral("BarCode"))), true, grey));
     t->setItem(
         row, PriceCol,
         cell(Common::formatNumber(record.value(QStringLiteral("ProductSalePrice")).toDouble()),

@@ -43,6 +43,7 @@ class QKeyEvent;
 class QLineEdit;
 class QMouseEvent;
 class QTimer;
+struct ServerReply;
 class RealTimeUpdateSocket;
 class SaleInfo;
 class SetUpForm;
@@ -75,6 +76,11 @@ public:
     int balanceType = 1; // 1 balance ("余额"), 2 arrears ("欠款")
     bool noCodeAllowDiscount = true;
     double fractionAmt = 0; // rounding of the last settled bill
+    // The id the bill's record carries to the server, made at its first settlement and
+    // kept while the same goods are settled again, so that a save sent twice is stored
+    // once; a stored sale, a cleared bill and other goods get a new one.
+    QString tillBillId;
+    QString tillBillGoods; // SaleBill::sameSaleKey of the record sent under tillBillId
 
     // ---- flags and small state
     bool isResetPending = false;     // the server announced a reset of the account
@@ -90,6 +96,8 @@ public:
     int clickedRow = -1;
     int prevClickedRow = -1;
     bool isCheckingUpdateDate = false; // re-entry guard of doCheckUpdateDate
+    bool isCheckingSobState = false;   // an account-book check waits for the server
+    bool isShiftStarting = false;      // the shift start waits for the server
     bool isQueryingNoticeTip = false;  // re-entry guard of timerDown
     QString noticeLastDateTime;        // "LastDateTime" of the goods-notice tip query
 
@@ -110,6 +118,8 @@ public:
     void startTimers();
     void startCheckTimers();
     void checkMachineDate();
+    // The account-book check's answer, applied on the GUI thread.
+    void applySobState(const ServerReply &reply);
     void showStockTakingLock();
     void config();
     void initDefaultShortCutKeys();
@@ -352,4 +362,8 @@ private:
 
     // One reset question at a time; stays set once a restart is on its way.
     bool isResetQuestionOpen = false;
+    // Set by a product question that got no answer from the server: the scan and the
+    // taking back of a held bill ask nothing more, so that the cashier waits one
+    // time-out at most.
+    bool lookupUnanswered = false;
 };

@@ -29,12 +29,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QUuid>
 #include <QtDebug>
 
 #include <exception>
 #include <functional>
 
 namespace {
+
+const QString UnsureSaveText = QStringLiteral("网络异常，销售可能已保存，再次结算不会重复保存");
 
 QString compact(const QJsonObject &o)
 {
@@ -125,6 +128,14 @@ void Sale::saveBill(QJsonObject result)
         sale.insert(QStringLiteral("payType"), Json::text(result, QStringLiteral("payType")));
         sale.insert(QStringLiteral("ProductCount"), SaleBill::number(ui->totalCount->text()));
         sale.insert(QStringLiteral("FullReduAmt"), fullReduAmt);
+        // Goods changed since an unanswered save make another sale: under the old id the
+        // server would answer with the first record and never store the change.
+        const QString goods = SaleBill::sameSaleKey(sale);
+        if (tillBillId.isEmpty() || goods != tillBillGoods) {
+            tillBillId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            tillBillGoods = goods;
+        }
+        sale.insert(QStringLiteral("TillBillId"), tillBillId);
 
         // The bill is still open until the server has it: a refused save leaves it as
         // it was, ready to settle again.
@@ -132,7 +143,9 @@ void Sale::saveBill(QJsonObject result)
             HttpClient::HttpRequest(ActionURL::api(QStringLiteral("Sale/AddSale")), QString(),
                                     QJsonDocument(sale).toJson(QJsonDocument::Compact));
         if (!r.state) {
-            Common::banner(3, r.message, this);
+            // Sent without an answer, the sale may be stored already: the same bill goes
+            // again under the same id, which the server stores once.
+            Common::banner(3, r.unanswered ? UnsureSaveText : r.message, this);
             ui->scanBarcode->setFocus(Qt::OtherFocusReason);
             qWarning().noquote() << "新增销售单失败" << r.message;
             return;
@@ -146,6 +159,7 @@ void Sale::saveBill(QJsonObject result)
             return;
         }
         saved = reply.value(QStringLiteral("Data")).toObject();
+        tillBillId.clear(); // stored: whatever is settled next is another sale
     } catch (const QString &e) {
         Common::banner(3, QStringLiteral("保存销售单失败"), this);
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
@@ -314,6 +328,7 @@ void Sale::saveBill(QJsonObject result)
 
 void Sale::clearSaleBill()
 {
+    tillBillId.clear();
     makeInfo(4, QJsonObject());
     AppProperty::TICKETLIST.clear();
     ui->discountRateOrAmt->clear();

@@ -149,6 +149,7 @@ void Sale::removeSelectedRow(QString row)
     showPricingOutcome(out);
 
     if (out.billEmptied) {
+        tillBillId.clear(); // the next goods make a new bill
         ui->discountRateOrAmt->clear();
         ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
         ui->lblfcrshow->hide();

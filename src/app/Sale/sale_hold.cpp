@@ -337,6 +337,12 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<QJsonObject> *tick
         resetClientInfo();
 
         const bool noCodePoints = configInt(QStringLiteral("IsAllowPointNoCode")) == 1;
+        // The bill is already off the server and comes back whatever happens. Once a
+        // question about its goods got no answer the rest are not asked (each would wait
+        // as long): those lines earn no points and take no discount, and the cashier is
+        // told once.
+        lookupUnanswered = false;
+        bool memberDropped = false;
         for (const QJsonValue &v : data.value(QStringLiteral("SaleDetails")).toArray()) {
             QJsonObject line = v.toObject();
             line.insert(QStringLiteral("Count"),
@@ -348,9 +354,11 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<QJsonObject> *tick
             const QString productId = Json::text(line.value(QStringLiteral("ProductId")));
             if (productId != noCodeProductId || noCodeProductId.isEmpty()) {
                 line.insert(QStringLiteral("CanPoint"),
-                            queryProductCanPoint(productId,
-                                                 Json::text(line.value(QStringLiteral("UnitId")))));
-                line.insert(QStringLiteral("IsAllowDiscount"), queryProductIsAllowDisocunt(line));
+                            !lookupUnanswered &&
+                                queryProductCanPoint(
+                                    productId, Json::text(line.value(QStringLiteral("UnitId")))));
+                line.insert(QStringLiteral("IsAllowDiscount"),
+                            !lookupUnanswered && queryProductIsAllowDisocunt(line));
             } else {
                 line.insert(QStringLiteral("CanPoint"), noCodePoints);
                 line.insert(QStringLiteral("IsAllowDiscount"), noCodeAllowDiscount);
@@ -375,7 +383,9 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<QJsonObject> *tick
         clientId = Json::text(data.value(QStringLiteral("ClientId")));
         if (!clientId.isEmpty()) {
             ui->integral->setText(pointsText(heldPoints));
-            const QJsonObject answer = StringUtil::QStringToQJson(queryClient(QString(), clientId));
+            const QJsonObject answer =
+                lookupUnanswered ? QJsonObject()
+                                 : StringUtil::QStringToQJson(queryClient(QString(), clientId));
             const QJsonArray members = answer.value(QStringLiteral("Data")).toArray();
             if (Json::answerSucceeded(answer) && !members.isEmpty()) {
                 const QJsonObject member = members.first().toObject();
@@ -413,11 +423,19 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<QJsonObject> *tick
             } else {
                 qWarning().noquote() << "查询会员信息失败，原因："
                                      << answer.value(QStringLiteral("Message")).toString();
-                Common::banner(3, QStringLiteral("查询会员信息失败"), this);
+                if (!lookupUnanswered)
+                    Common::banner(3, QStringLiteral("查询会员信息失败"), this);
                 ui->scanBarcode->setFocus(Qt::OtherFocusReason);
                 clientId.clear();
+                memberDropped = true;
             }
         }
+        if (lookupUnanswered)
+            Common::banner(3,
+                           QStringLiteral("网络异常：挂单已取回，部分商品未能查询积分和折扣，"
+                                          "暂按不积分、不打折处理") +
+                               (memberDropped ? QStringLiteral("，请重新录入会员") : QString()),
+                           this);
 
         calTotalAmt();
         if (heldPoints != 0 && !clientId.isEmpty())

@@ -61,6 +61,7 @@ QString Sale::queryProductByObj(QJsonObject request)
     request.insert(QStringLiteral("SOBId"), user.SOBId);
     const ServerReply reply =
         HttpClient::post(QStringLiteral("Product/QueryProductByBarCode"), request);
+    lookupUnanswered = lookupUnanswered || reply.unanswered;
     if (!reply.ok) {
         qWarning().noquote() << "获取商品信息失败" << reply.message;
         return StringUtil::QJsonToQString(Json::answer(false, reply.message));
@@ -108,6 +109,7 @@ bool Sale::queryProductCanPoint(const QString &productId, const QString &unitId)
                          ServerRequest::make({{QStringLiteral("ProductId"), productId},
                                               {QStringLiteral("UnitId"), unitId}},
                                              ServerRequest::Session));
+    lookupUnanswered = lookupUnanswered || reply.unanswered;
     return reply.ok && Json::flag(reply.dataObject().value(QStringLiteral("IsSupport")));
 }
 
@@ -120,9 +122,12 @@ bool Sale::queryProductIsAllowDisocunt(const QJsonObject &line)
              {QStringLiteral("ClientId"), clientId},
              {QStringLiteral("BarCode"), Json::text(line, QStringLiteral("BarCode"))}},
             ServerRequest::Session));
+    lookupUnanswered = lookupUnanswered || reply.unanswered;
     if (reply.ok)
         return Json::flag(reply.dataObject().value(QStringLiteral("IsAllowDiscount")));
-    Common::banner(3, QStringLiteral("查询商品是否允许打折失败"), this);
+    // Without an answer the road that asked tells the cashier once.
+    if (!reply.unanswered)
+        Common::banner(3, QStringLiteral("查询商品是否允许打折失败"), this);
     qWarning().noquote() << "查询商品是否允许打折失败，原因：" + reply.message;
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
     return false;
@@ -184,10 +189,17 @@ void Sale::noProductTip()
 
 void Sale::on_scanBarcode_returnPressed()
 {
-    if (!HttpClient::getNetIsConnection(1))
-        return;
     const QString typed = ui->scanBarcode->text();
     const QString code = typed.trimmed();
+    if (!HttpClient::getNetIsConnection(1)) {
+        // The code cannot be looked up; left in the field, the next scan would be
+        // appended to it.
+        if (!code.isEmpty()) {
+            ui->scanBarcode->clear();
+            Common::banner(3, QStringLiteral("网络异常，无法查询商品，请联网后重新扫描"), this);
+        }
+        return;
+    }
     if (code.isEmpty()) {
         if (saleRowCount > 0)
             ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
@@ -196,6 +208,7 @@ void Sale::on_scanBarcode_returnPressed()
         return;
     }
     Common::updateScaleConfig();
+    lookupUnanswered = false;
     QJsonObject request{
         {QStringLiteral("BarCode"), code},
         {QStringLiteral("ClientId"), clientId},
@@ -211,21 +224,32 @@ void Sale::on_scanBarcode_returnPressed()
     }
 
     // Scale labels: the whole code and the label's product code are both asked for.
+    // Once a request got no answer the scan stops with the first failure's message: the
+    // next requests would only wait as long again.
     const ScaleLabel label = ScaleLabels::parse(typed);
-    QJsonObject whole = StringUtil::QStringToQJson(queryProductByObj(request));
+    const QString wholeAnswer = queryProductByObj(request);
+    if (lookupUnanswered) {
+        fillData(wholeAnswer);
+        return;
+    }
+    QJsonObject whole = StringUtil::QStringToQJson(wholeAnswer);
     pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
     if (label.isScaleProduct) {
         request.insert(QStringLiteral("BarCode"), label.productCode);
         request.insert(QStringLiteral("SearchKey"), label.productCode);
     }
-    QJsonObject weighed =
-        StringUtil::QStringToQJson(preciseSearch(queryProductByObj(request), label.toJson()));
+    const QString weighedAnswer = queryProductByObj(request);
+    if (lookupUnanswered) {
+        fillData(weighedAnswer);
+        return;
+    }
+    QJsonObject weighed = StringUtil::QStringToQJson(preciseSearch(weighedAnswer, label.toJson()));
 
     const auto withPoints = [this](QJsonObject &answer) {
         QJsonArray products = dataOf(answer);
         if (products.isEmpty())
             return;
-        for (int i = 0; i < products.size(); ++i) {
+        for (int i = 0; i < products.size() && !lookupUnanswered; ++i) {
             QJsonObject p = products.at(i).toObject();
             p.insert(QStringLiteral("CanPoint"),
                      queryProductCanPoint(Json::text(p, QStringLiteral("ProductId")),
@@ -236,6 +260,10 @@ void Sale::on_scanBarcode_returnPressed()
     };
     withPoints(whole);
     withPoints(weighed);
+    if (lookupUnanswered) {
+        fillData(StringUtil::QJsonToQString(Json::answer(false, HttpClient::strErrors())));
+        return;
+    }
     const QJsonArray wholeFound = dataOf(whole);
     const QJsonArray weighedFound = dataOf(weighed);
 
@@ -339,6 +367,16 @@ void Sale::confirmSelectProduct(QJsonObject product)
     QStandardItemModel *model = lineModel();
     if (!model)
         return;
+    // A price that is no number would sell the goods at 0.00.
+    if (!Json::isNumber(product.value(QStringLiteral("ProductSalePrice")))) {
+        const QString name = Json::text(product, QStringLiteral("ProductName"));
+        qWarning().noquote() << "商品售价无法识别" << StringUtil::QJsonToQString(product);
+        Common::banner(
+            3, QStringLiteral("商品“%1”的售价有误，无法销售，请在后台检查该商品的售价").arg(name),
+            this);
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     // Whether stock may go negative is read afresh: the shop may have changed it.
     isAllowNegativeInventory = configInt(QStringLiteral("IsAllowNegativeInventory"));
     const SalePricing::Outcome outcome = SalePricing::addProduct(
@@ -506,6 +544,15 @@ void Sale::calTotalAmt()
 
 void Sale::discountChange(QString text)
 {
+    // A rate above 100 would raise the price: it is refused and the bill goes back to no
+    // discount (emptying the field comes back here with the empty text).
+    if (billDiscountType == 0 && !text.trimmed().isEmpty() &&
+        !SalePricing::rateAllowed(text.trimmed().toDouble())) {
+        Common::banner(2, SalePricing::RateFormatText, this);
+        ui->discountRateOrAmt->clear();
+        ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     // The input's text is the bill discount the pricing reads, from this change on.
     billDiscountText = text;
     QStandardItemModel *model = lineModel();

@@ -24,12 +24,14 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
 
 Sale::Sale(QWidget *parent) : QWidget(parent), ui(new Ui::Sale)
@@ -121,12 +123,24 @@ void Sale::InitDevice()
         AppProperty::MainControlObj->initTask();
     if (AppProperty::isLoginType != 2)
         return;
-    // Fire and forget: a refused shift start changes nothing on the screen.
-    const ServerReply reply = HttpClient::post(
-        QStringLiteral("Sale/StartUserShiftInfo"),
+    // Off the GUI thread: a stalled server must not hold the screen up, and a refused or
+    // unanswered shift start changes nothing on the screen. Its answer brings the
+    // server's clock for the date check.
+    const QJsonObject request =
         ServerRequest::make({{QStringLiteral("Type"), 2}, {QStringLiteral("ClientType"), 2}},
-                            ServerRequest::WithUser | ServerRequest::WithDevice));
-    qDebug().noquote() << "开班:" << reply.message;
+                            ServerRequest::WithUser | ServerRequest::WithDevice);
+    isShiftStarting = true;
+    auto *watcher = new QFutureWatcher<ServerReply>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        qDebug().noquote() << "开班:" << watcher->result().message;
+        watcher->deleteLater();
+        isShiftStarting = false;
+        if (!AppProperty::isDemoUser)
+            checkMachineDate();
+    });
+    watcher->setFuture(QtConcurrent::run([request] {
+        return HttpClient::post(QStringLiteral("Sale/StartUserShiftInfo"), request);
+    }));
 }
 
 void Sale::initSettings()

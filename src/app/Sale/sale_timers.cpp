@@ -19,8 +19,10 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QFutureWatcher>
 #include <QLineEdit>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
 
 namespace {
@@ -45,7 +47,9 @@ QTimer *Sale::makeTimer(const char *name)
 void Sale::startTimers()
 {
     if (!AppProperty::isDemoUser) {
-        checkMachineDate();
+        // With a shift start under way the date is checked against its answer.
+        if (!isShiftStarting)
+            checkMachineDate();
         spareTimer = makeTimer("spareTimer");
         updateDateTimer = makeTimer("updateDateTimer");
         sobStateTimer = makeTimer("sobStateTimer");
@@ -82,8 +86,8 @@ void Sale::startCheckTimers()
 
 void Sale::checkMachineDate()
 {
-    // The reference is the server's clock from its last reply (the shift start has
-    // just been answered); without one there is nothing to compare with.
+    // The reference is the server's clock from its last reply (the shift start or the
+    // login has just been answered); without one there is nothing to compare with.
     const QDateTime server = HttpClient::lastServerDate();
     if (server.isValid()) {
         const QDate serverDate = server.toOffsetFromUtc(kBeijingOffset).date();
@@ -117,12 +121,31 @@ void Sale::doCheckUpdateDate()
 
 void Sale::slot_checkSobState()
 {
-    const QJsonObject request = ServerRequest::make(QJsonObject(), ServerRequest::WithAppId);
+    // The check waits for the server off the GUI thread, so that a stalled server never
+    // freezes the screen; a tick while it still waits is skipped.
+    if (isCheckingSobState)
+        return;
     if (!HttpClient::getNetIsConnection()) {
         Common::banner(3, QStringLiteral("网络异常,请检查您的网络"), this);
         return;
     }
-    const ServerReply reply = HttpClient::post(QStringLiteral("Common/GetSobState"), request);
+    const QJsonObject request = ServerRequest::make(QJsonObject(), ServerRequest::WithAppId);
+    isCheckingSobState = true;
+    auto *watcher = new QFutureWatcher<ServerReply>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        const ServerReply reply = watcher->result();
+        watcher->deleteLater();
+        // Still busy while the answer is applied: a reset question is modal and the
+        // timers tick behind it.
+        applySobState(reply);
+        isCheckingSobState = false;
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [request] { return HttpClient::post(QStringLiteral("Common/GetSobState"), request); }));
+}
+
+void Sale::applySobState(const ServerReply &reply)
+{
     if (!reply.ok) {
         qDebug().noquote() << "获取账套結果失敗:" << reply.message;
         return;

@@ -4,9 +4,11 @@
 
 #include "AppProperty.h"
 #include "Common.h"
+#include "JsonRead.h"
 
 #include <QAbstractItemModel>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringList>
 
 #include <cmath>
@@ -192,6 +194,21 @@ bool settlementMatches(const QJsonObject &bill, double faReceAmt, double fractio
     const int digits = qMax(0, AppProperty::PriceDecimalDigits);
     return Common::formatNumberByDigit(due, digits) ==
            Common::formatNumberByDigit(faReceAmt - fractionAmt, digits);
+}
+
+QString sameSaleKey(const QJsonObject &bill)
+{
+    QJsonArray goods;
+    for (const QJsonValue &v : bill.value(QStringLiteral("ProductList")).toArray()) {
+        const QJsonObject line = v.toObject();
+        goods.append(
+            QJsonArray{Json::text(line, QStringLiteral("ProductId")),
+                       Json::text(line, QStringLiteral("UnitId")),
+                       Json::text(line, QStringLiteral("SaleCount")),
+                       Common::formatNumber(Json::number(line, QStringLiteral("AfterAmt")))});
+    }
+    goods.prepend(Json::text(bill, QStringLiteral("ClientId")));
+    return QString::fromUtf8(QJsonDocument(goods).toJson(QJsonDocument::Compact));
 }
 
 } // namespace SaleBill

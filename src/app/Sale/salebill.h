@@ -49,6 +49,12 @@ QJsonObject build(const QAbstractItemModel *model, int rowCount, const Screen &s
 // the shop's price decimals show it.
 bool settlementMatches(const QJsonObject &bill, double faReceAmt, double fractionAmt);
 
+// What makes two records one sale for the server: the same goods (product, unit, count
+// and amount charged of each line, in order) for the same member. How it is paid may
+// differ between two settlements of one sale. Two records with the same key are the
+// same sale; the key is no id for anything else.
+QString sameSaleKey(const QJsonObject &bill);
+
 // A cell's text read as a number; anything that is not a number reads as 0.
 double number(const QString &text);
 // A money figure as the program shows it: formatted with two decimals and read back.

@@ -208,6 +208,14 @@ SaleEditRules::Verdict SaleEditRules::confirm() const
             return refuse(QStringLiteral("折扣不能为空"), Discount);
         if (empty[AfterDiscountPrice])
             return refuse(QStringLiteral("折后单价不能为空"), AfterDiscountPrice);
+        // A rate above 100 (typed, or from an after-discount price above the list price)
+        // would raise the price. A line that came with one keeps it while only its count
+        // changes.
+        const double rate = number(m_texts[Discount]);
+        if (!SalePricing::rateAllowed(rate) &&
+            Common::roundTo(rate, 2) !=
+                Common::roundTo(Json::number(m_record, QStringLiteral("Discount")), 2))
+            return refuse(SalePricing::RateFormatText, Discount);
         // A line of nothing is no sale: a held bill would carry it and the line checks
         // of the screen refuse it later anyway.
         if (n <= 0)

@@ -288,6 +288,28 @@ Outcome onCellEdited(QStandardItemModel *model, SaleState &state, int row, int c
 {
     BusyScope busy(model);
     Outcome out;
+    // A rate above 100, typed or given by an after-discount price above the list price,
+    // would raise the price: the cell goes back to what the other one still says.
+    if (row < state.saleRowCount &&
+        (column == Col::DiscountRate || column == Col::AfterDiscountPrice)) {
+        const double price = listPrice(model, row);
+        const double rate = num(model, row, Col::DiscountRate);
+        const double after = num(model, row, Col::AfterDiscountPrice);
+        bool refused = false;
+        if (column == Col::DiscountRate && !rateAllowed(rate)) {
+            set(model, row, Col::DiscountRate, amount(price != 0 ? after / price * 100 : 100));
+            refused = true;
+        } else if (column == Col::AfterDiscountPrice && price > 0 &&
+                   !rateAllowed(after / price * 100)) {
+            set(model, row, Col::AfterDiscountPrice, amount(price * rate / 100));
+            refused = true;
+        }
+        if (refused) {
+            out.notices.append(Notice{2, RateFormatText});
+            out.focusScan = true;
+            return out;
+        }
+    }
     Notice failure;
     if (!recalcLine(model, state, row, column, &failure)) {
         if (!failure.text.isEmpty()) {

@@ -26,6 +26,12 @@ const QString Changed = QStringLiteral("【有改动】");
 
 const QString StockShortText = QStringLiteral("库存不足，您可至后台开启负库存销售");
 const QString DiscountOverText = QStringLiteral("优惠金额不能大于总计金额");
+const QString RateFormatText = QStringLiteral("折扣格式不合法");
+
+bool rateAllowed(double rate)
+{
+    return Common::roundTo(rate, 2) <= 100;
+}
 
 namespace {
 const char *const kBusyProperty = "salePricingBusy";

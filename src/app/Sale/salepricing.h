@@ -54,6 +54,11 @@ extern const QString Changed;      // "【有改动】"
 
 extern const QString StockShortText;   // "库存不足，您可至后台开启负库存销售"
 extern const QString DiscountOverText; // "优惠金额不能大于总计金额"
+extern const QString RateFormatText;   // "折扣格式不合法"
+
+// A rate the cashier types (the bill's, a line's) is a discount: above 100 it would
+// raise the price. Judged as shown, to two decimals.
+bool rateAllowed(double rate);
 
 // A message for the cashier: severity 1 success, 2 refusal, 3 failed request.
 struct Notice

@@ -3,6 +3,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "JsonRead.h"
 
 #include <QJsonArray>
 
@@ -29,17 +30,6 @@ QString fontStyle(int px, const QString &colour, int weight)
     return s;
 }
 
-double number(const QJsonObject &o, const QString &key)
-{
-    const QJsonValue v = o.value(key);
-    double x = 0;
-    if (v.isDouble())
-        x = v.toDouble();
-    else if (v.isString())
-        x = v.toString().trimmed().toDouble();
-    return std::isfinite(x) ? x : 0;
-}
-
 QString money(double x)
 {
     return QStringLiteral("￥") + Common::formatNumber(x);
@@ -58,22 +48,22 @@ bool isMemberStore()
 Totals Totals::fromData(const QJsonObject &d)
 {
     Totals t;
-    t.cashAmt = number(d, QStringLiteral("CashAmt"));
-    t.bankAmt = number(d, QStringLiteral("BankAmt"));
-    t.preAmt = number(d, QStringLiteral("PreAmt"));
-    t.alipayAmt = number(d, QStringLiteral("AlipayAmt"));
-    t.weChatAmt = number(d, QStringLiteral("WeChatAmt"));
-    t.totalAmt = number(d, QStringLiteral("TotalAmt"));
-    t.faReceAmt = number(d, QStringLiteral("FAReceAmt"));
-    t.saleCount = static_cast<int>(std::trunc(number(d, QStringLiteral("SaleCount"))));
-    t.returnCount = static_cast<int>(std::trunc(number(d, QStringLiteral("ReturnCount"))));
-    t.returnTotalAmt = number(d, QStringLiteral("ReturnTotalAmt"));
-    t.clientTopUpAmt = number(d, QStringLiteral("ClientTopUpAmt"));
-    t.clientGivingAmt = number(d, QStringLiteral("ClientGivingAmt"));
-    t.preCashAmt = number(d, QStringLiteral("PreCashAmt"));
-    t.preBankAmt = number(d, QStringLiteral("PreBankAmt"));
-    t.preAlipayAmt = number(d, QStringLiteral("PreAlipayAmt"));
-    t.preWeChatAmt = number(d, QStringLiteral("PreWeChatAmt"));
+    t.cashAmt = Json::number(d, QStringLiteral("CashAmt"));
+    t.bankAmt = Json::number(d, QStringLiteral("BankAmt"));
+    t.preAmt = Json::number(d, QStringLiteral("PreAmt"));
+    t.alipayAmt = Json::number(d, QStringLiteral("AlipayAmt"));
+    t.weChatAmt = Json::number(d, QStringLiteral("WeChatAmt"));
+    t.totalAmt = Json::number(d, QStringLiteral("TotalAmt"));
+    t.faReceAmt = Json::number(d, QStringLiteral("FAReceAmt"));
+    t.saleCount = static_cast<int>(std::trunc(Json::number(d, QStringLiteral("SaleCount"))));
+    t.returnCount = static_cast<int>(std::trunc(Json::number(d, QStringLiteral("ReturnCount"))));
+    t.returnTotalAmt = Json::number(d, QStringLiteral("ReturnTotalAmt"));
+    t.clientTopUpAmt = Json::number(d, QStringLiteral("ClientTopUpAmt"));
+    t.clientGivingAmt = Json::number(d, QStringLiteral("ClientGivingAmt"));
+    t.preCashAmt = Json::number(d, QStringLiteral("PreCashAmt"));
+    t.preBankAmt = Json::number(d, QStringLiteral("PreBankAmt"));
+    t.preAlipayAmt = Json::number(d, QStringLiteral("PreAlipayAmt"));
+    t.preWeChatAmt = Json::number(d, QStringLiteral("PreWeChatAmt"));
     t.startDate = d.value(QStringLiteral("StartDate")).toString();
     t.endDate = d.value(QStringLiteral("EndDate")).toString();
     return t;
@@ -222,16 +212,16 @@ QJsonObject slipJob(const Totals &t, const PaySwitches &s, bool memberStore)
 
 bool printsAfterHandOver(const QJsonObject &printSet)
 {
-    return static_cast<int>(number(printSet, QStringLiteral("NowPrint"))) != 2;
+    return static_cast<int>(Json::number(printSet, QStringLiteral("NowPrint"))) != 2;
 }
 
 double todayTotalCash(const QJsonObject &data)
 {
-    double sum = number(data, QStringLiteral("CashAmt"));
+    double sum = Json::number(data, QStringLiteral("CashAmt"));
     for (const QJsonValue &v : data.value(QStringLiteral("PreDetail")).toArray()) {
         const QJsonObject entry = v.toObject();
-        if (static_cast<int>(number(entry, QStringLiteral("AccountType"))) == 1)
-            sum += number(entry, QStringLiteral("AmtCurReceive"));
+        if (static_cast<int>(Json::number(entry, QStringLiteral("AccountType"))) == 1)
+            sum += Json::number(entry, QStringLiteral("AmtCurReceive"));
     }
     return Common::roundTo(sum, 2);
 }

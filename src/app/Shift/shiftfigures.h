@@ -10,9 +10,6 @@
 
 namespace ShiftFigures {
 
-// A figure of a reply: a JSON number or a text that reads as one; anything else, and a
-// missing key, reads as 0.
-double number(const QJsonObject &o, const QString &key);
 // An amount as the report windows show it: "￥" and Common::formatNumber.
 QString money(double x);
 // A label's font as the report windows write it: 微软雅黑 (宋体 as fall-back), the size in

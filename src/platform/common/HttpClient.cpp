@@ -167,6 +167,7 @@ ServerReply ServerReply::from(const HttpRequestResult &r)
 {
     ServerReply s;
     s.transport = r.state;
+    s.unanswered = r.unanswered;
     if (!r.state) {
         s.message = r.message;
         return s;
@@ -267,6 +268,10 @@ HttpRequestResult HttpClient::HttpRequest(const QString &url, const QString &hea
     if (!res) {
         const httplib::Error err = res.error();
         result.message = transportError(err);
+        // A failure while sending or waiting may come after the server had the whole
+        // request; without a connection nothing was sent.
+        result.unanswered = err == httplib::Error::Read || err == httplib::Error::Write ||
+                            err == httplib::Error::Canceled || err == httplib::Error::Unknown;
         setError(result.message);
         // A server that accepted the connection but stalled is still reachable.
         noteReachable(err != httplib::Error::Connection && err != httplib::Error::ConnectionTimeout);

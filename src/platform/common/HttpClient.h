@@ -12,6 +12,10 @@ struct HttpRequestResult
 {
     bool state = false;
     QString message;
+    // The request went out but no answer came (a time-out while waiting, the connection
+    // lost after sending): the server may have acted on it. False when nothing was sent
+    // (no connection) and whenever an answer arrived.
+    bool unanswered = false;
 };
 
 // The server's envelope {IsSuccess, Message, Data}. A call succeeded only when the
@@ -19,11 +23,12 @@ struct HttpRequestResult
 // including a body that is not a JSON object.
 struct ServerReply
 {
-    bool ok = false;        // transport and IsSuccess both true
-    bool transport = false; // a 200 reply arrived
-    QString message;        // the reply's Message, or the transport error
-    QJsonValue data;        // the reply's Data
-    QJsonObject raw;        // the whole parsed reply (empty when it was not JSON)
+    bool ok = false;         // transport and IsSuccess both true
+    bool transport = false;  // a 200 reply arrived
+    bool unanswered = false; // sent, and no answer came: the server may have acted on it
+    QString message;         // the reply's Message, or the transport error
+    QJsonValue data;         // the reply's Data
+    QJsonObject raw;         // the whole parsed reply (empty when it was not JSON)
 
     static ServerReply from(const HttpRequestResult &r);
     QJsonObject dataObject() const { return data.toObject(); }
