@@ -37,8 +37,8 @@ void ChoosePayTypeForm::buildForm()
 
     // The pay-code tile on the left, the QR-code tile on the right.
     wid_barcode = buildTile(
-        "wid_barcode", "pb_barcodepay", QStringLiteral(":/images/resource/images/pay_barcodeicon.png"),
-        QStringLiteral("条码支付"),
+        "wid_barcode", "pb_barcodepay",
+        QStringLiteral(":/images/resource/images/pay_barcodeicon.png"), QStringLiteral("条码支付"),
         weChat ? QStringLiteral("用户打开微信钱包的刷卡界面\n商户扫码后提交完成支付")
                : QStringLiteral("用户打开支付宝钱包的付款码界面\n商户扫码后提交完成支付"));
     widget_3 = buildTile(
@@ -53,9 +53,8 @@ void ChoosePayTypeForm::buildForm()
     widget_3->move(left + 250 + gap, top);
 }
 
-QWidget *ChoosePayTypeForm::buildTile(const char *tileName, const char *prefix,
-                                      const QString &icon, const QString &title,
-                                      const QString &description)
+QWidget *ChoosePayTypeForm::buildTile(const char *tileName, const char *prefix, const QString &icon,
+                                      const QString &title, const QString &description)
 {
     auto *tile = new QWidget(bottom_widget);
     tile->setObjectName(QLatin1String(tileName));
@@ -69,9 +68,9 @@ QWidget *ChoosePayTypeForm::buildTile(const char *tileName, const char *prefix,
     framed->setGeometry(0, 0, 250, 250);
     framed->setFocusPolicy(Qt::NoFocus);
     framed->setCursor(Qt::PointingHandCursor);
-    framed->setStyleSheet(QStringLiteral(
-        "QPushButton{background:#ffffff;border:1px solid #d7d7d7;border-radius:6px;}"
-        "QPushButton:hover{border:1px solid #0087ef;background:#f5faff;}"));
+    framed->setStyleSheet(
+        QStringLiteral("QPushButton{background:#ffffff;border:1px solid #d7d7d7;border-radius:6px;}"
+                       "QPushButton:hover{border:1px solid #0087ef;background:#f5faff;}"));
 
     const QString bare = QStringLiteral(
         "QPushButton{border:none;background:transparent;font-family:\"微软雅黑\",\"宋体\";%1}");

@@ -61,8 +61,8 @@ QString tranName(int payType, Operation op)
 
 bool operationOf(const QString &name, Operation *op)
 {
-    for (Operation o : {Operation::Qrcode, Operation::Barcode, Operation::GetOrderDetails,
-                        Operation::Cancel}) {
+    for (Operation o :
+         {Operation::Qrcode, Operation::Barcode, Operation::GetOrderDetails, Operation::Cancel}) {
         if (name == tranName(Alipay, o) || name == tranName(WeChatPay, o)) {
             *op = o;
             return true;
@@ -122,8 +122,7 @@ QString dataText(const QJsonObject &reply, const QString &key)
 bool cancelReturnedMoney(const QJsonObject &reply)
 {
     const QString refund = dataText(reply, QStringLiteral("is_refund"));
-    return replySucceeded(reply) &&
-           (refund == QLatin1String("1") || refund == QLatin1String("2"));
+    return replySucceeded(reply) && (refund == QLatin1String("1") || refund == QLatin1String("2"));
 }
 
 QJsonObject payWayMessage(int payType, int payWay, double money)
@@ -190,9 +189,8 @@ void rememberPayWay(SysDataDBHelper &db, const QString &userId, int payWay)
                                  "values (?, ?, ?, ?)"),
                   {userId, kRememberRow, payWay, QString()});
     else
-        db.exeSQL(
-            QStringLiteral("update z_ProductState set value = ? where ID = ? and name = ?"),
-            {payWay, userId, kRememberRow});
+        db.exeSQL(QStringLiteral("update z_ProductState set value = ? where ID = ? and name = ?"),
+                  {payWay, userId, kRememberRow});
 }
 
 } // namespace OnlinePay

@@ -46,8 +46,10 @@ void PayFrame::build(QWidget *window, QSize panelSize)
     pb_close->setGeometry(panel.width() - 41, 7, 31, 31);
     pb_close->setFocusPolicy(Qt::NoFocus);
     pb_close->setCursor(Qt::PointingHandCursor);
-    const QString normal = chain ? QStringLiteral("Cexit1.png") : QStringLiteral("popCloseNormal.png");
-    const QString hover = chain ? QStringLiteral("Cexit2.png") : QStringLiteral("popCloseTouch.png");
+    const QString normal =
+        chain ? QStringLiteral("Cexit1.png") : QStringLiteral("popCloseNormal.png");
+    const QString hover =
+        chain ? QStringLiteral("Cexit2.png") : QStringLiteral("popCloseTouch.png");
     pb_close->setStyleSheet(
         QStringLiteral("QPushButton{border:none;background:%1 "
                        "url(:/images/resource/images/%2) center no-repeat;}"
