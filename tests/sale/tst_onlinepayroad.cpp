@@ -267,6 +267,7 @@ void TestOnlinePayRoad::storedValuePlusAlipay()
                  member);
     });
     AccountData::setConfig(QStringLiteral("IsAllowMemberOW"), QStringLiteral("0"));
+    prompter->answerNonModal("close_sig");
     prompter->answerNonModal("cancel_sig"); // "组合支付"
     open();
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
@@ -282,11 +283,12 @@ void TestOnlinePayRoad::storedValuePlusAlipay()
     space(scan);
     auto *checkout = sale->findChild<Checkout *>();
     QVERIFY(checkout);
-    QTRY_COMPARE(textOf(checkout, "txPayType1Title"), QStringLiteral("储值卡"));
-    QCOMPARE(textOf(checkout, "txPayType2Title"), QStringLiteral("现金"));
-    // A combination: the cash of the split becomes Alipay.
-    QTest::mouseClick(child<QPushButton>(checkout, "openGroupPay"), Qt::LeftButton);
+    // The balance falls short; the question closed, the cashier combines Alipay with the
+    // stored value.
+    QTRY_VERIFY(checkout->tender()->chosen(CheckoutRules::Cash));
     QTest::mouseClick(child<QPushButton>(checkout, "pb_alipay"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(checkout, "pb_ValueCard"), Qt::LeftButton);
+    QTRY_COMPARE(textOf(checkout, "txPayType1Title"), QStringLiteral("储值卡"));
     QCOMPARE(textOf(checkout, "txPayType2Title"), QStringLiteral("支付宝"));
     QCOMPARE(textOf(checkout, "txPayType1"), QStringLiteral("30.00"));
     QCOMPARE(textOf(checkout, "txPayType2"), QStringLiteral("50.00"));
@@ -431,16 +433,16 @@ void TestOnlinePayRoad::lookOfTheWindows_data()
     QTest::newRow("chain") << QStringLiteral("1");
 }
 
-// The windows drawn as the cashier sees them (saved when /tmp/shots exists).
+// The windows drawn as the cashier sees them (saved into the folder SHOTS_DIR names).
 void TestOnlinePayRoad::lookOfTheWindows()
 {
     QFETCH(QString, edition);
     AppProperty::IsManyStores = edition;
     open();
     putLines(sale.get(), kBill);
-    const QString shots = QStringLiteral("/tmp/shots");
+    const QString shots = qEnvironmentVariable("SHOTS_DIR");
     auto shoot = [&](const QString &name) {
-        if (QDir(shots).exists())
+        if (!shots.isEmpty() && QDir(shots).exists())
             sale->grab().save(shots + QStringLiteral("/") + name + QStringLiteral("_") + edition +
                               QStringLiteral(".png"));
     };

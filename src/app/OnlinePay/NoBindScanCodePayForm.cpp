@@ -78,9 +78,9 @@ void NoBindScanCodePayForm::buildForm()
     lblPayAmt->setGeometry(320, 242, 300, 50);
 
     const QString button =
-        font + QStringLiteral("QPushButton{background:#ffffff;color:#7d7d7d;font-size:18px;"
-                              "border:none;border-top:1px solid #d7d7d7;%1}"
-                              "QPushButton:hover{background:#f5f5f5;}");
+        QStringLiteral("QPushButton{background:#ffffff;color:#7d7d7d;font-size:18px;"
+                       "border:none;border-top:1px solid #d7d7d7;%1") +
+        font + QStringLiteral("}QPushButton:hover{background:#f5f5f5;}");
     pb_payed = new QPushButton(QStringLiteral("顾客已支付"), panel);
     pb_payed->setObjectName(QStringLiteral("pb_payed"));
     pb_payed->setGeometry(0, 461 - 70, 633 / 2, 70);

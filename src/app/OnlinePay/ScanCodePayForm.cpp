@@ -149,9 +149,9 @@ void ScanCodePayForm::buildForm()
     pb_openwebquest->setGeometry(350, 380, 160, 30);
     pb_openwebquest->setFocusPolicy(Qt::NoFocus);
     pb_openwebquest->setCursor(Qt::PointingHandCursor);
-    pb_openwebquest->setStyleSheet(font + QStringLiteral("QPushButton{border:none;"
-                                                         "background:transparent;color:#3D9DEA;"
-                                                         "font-size:14px;text-align:left;}"));
+    pb_openwebquest->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;"
+                                                  "color:#3D9DEA;font-size:14px;text-align:left;") +
+                                   font + QStringLiteral("}"));
 
     connect(frame.pb_close, &QPushButton::clicked, this, &ScanCodePayForm::on_pb_close_clicked);
     connect(pb_qrcode, &QPushButton::clicked, this, &ScanCodePayForm::on_pb_qrcode_clicked);
