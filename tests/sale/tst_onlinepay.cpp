@@ -11,6 +11,7 @@
 #include "OnlinePay/onlinepayrules.h"
 
 #include "ActionURL.h"
+#include "Logics.h"
 #include "os/BrowserOpener.h"
 
 #include <QBuffer>
@@ -59,6 +60,7 @@ private slots:
     void emptyPayCodeIsSentAndRefused();
     void closingWithNoOrderFailsAtOnce();
     void payCodePaidAtOnce();
+    void keyInEveryRequestNeverInTheLog();
     void secondEnterWhileACodeIsOut();
     void waitingPayCodePolledUntilPaid();
     void failedOrderKeepsPolling();
@@ -286,6 +288,50 @@ void TestOnlinePay::payCodePaidAtOnce()
     QCOMPARE(overSpy->size(), 1);
 }
 
+namespace {
+QStringList *logLines = nullptr;
+void keepLog(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    if (logLines)
+        logLines->append(text);
+}
+} // namespace
+
+void TestOnlinePay::keyInEveryRequestNeverInTheLog()
+{
+    QStringList lines;
+    logLines = &lines;
+    const QtMessageHandler previous = qInstallMessageHandler(keepLog);
+    ScanCodePayForm *form = openScan(2, 12.5, 1);
+    QTRY_VERIFY(!form->currentOrderId().isEmpty());
+    QTRY_VERIFY(!form->queryOutstanding());
+    child<QPushButton>(form, "pb_close")->click();
+    QTRY_COMPARE(overSpy->size(), 1);
+    qInstallMessageHandler(previous);
+    logLines = nullptr;
+    int sent = 0;
+    for (const backoffice::RecordedRequest &r : fx->office().requests()) {
+        if (!r.action.startsWith(QLatin1String("OnlinePay/")))
+            continue;
+        ++sent;
+        QCOMPARE(r.json.value(QStringLiteral("key")).toString(), AppProperty::payKey);
+    }
+    QCOMPARE(sent, 3); // the QR order, one query, the cancel
+    QVERIFY(!lines.isEmpty());
+    for (const QString &line : lines)
+        QVERIFY2(!line.contains(AppProperty::payKey), qPrintable(line));
+
+    // Another key opens nothing.
+    OnlinePayLogic logic;
+    QSignalSpy reply(&logic, &OnlinePayLogic::getOnlinePayResult);
+    logic.getOnlinePay({{QStringLiteral("TranName"), QStringLiteral("wxpayQrcode")},
+                        {QStringLiteral("money"), 3},
+                        {QStringLiteral("key"), QStringLiteral("not-the-key")}});
+    QTRY_COMPARE(reply.size(), 1);
+    QCOMPARE(reply.first().first().toJsonObject().value(QStringLiteral("Message")).toString(),
+             QStringLiteral("支付密钥无效"));
+}
+
 void TestOnlinePay::secondEnterWhileACodeIsOut()
 {
     fx->office().setDelay(QStringLiteral("OnlinePay/wxpayBarcode"), 600);
@@ -349,7 +395,7 @@ void TestOnlinePay::qrOrderShownPolledAndPaid()
     QPointer<ScanCodePayForm> form = openScan(1, 12.5, 1);
     QCOMPARE(textOf(form, "lblPayAmt"), QStringLiteral("￥12.50"));
     QCOMPARE(textOf(form, "lbl_src"), QStringLiteral("正在查询二维码"));
-    QCOMPARE(count(QStringLiteral("alipayQrcode")), 1);
+    QTRY_COMPARE(count(QStringLiteral("alipayQrcode")), 1);
     // The picture lies in temp under the order's id and goes to the customer display.
     QTRY_VERIFY(!form->currentQrCodePath().isEmpty());
     const QString id = form->currentOrderId();
@@ -470,6 +516,7 @@ void TestOnlinePay::networkFailureQuestion()
 
 void TestOnlinePay::delayedQueryIsNeverDoubled()
 {
+    HttpClient::setTimeoutMs(15000); // the layer's own time-out, past the delay
     fx->office().setDelay(QStringLiteral("OnlinePay/alipayGetOrderDetails"), 5000);
     ScanCodePayForm *form = openScan(1, 12.99, 1);
     QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("alipayGetOrderDetails")), 2, 12000);
