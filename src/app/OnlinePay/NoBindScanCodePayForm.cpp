@@ -4,12 +4,12 @@
 #include "Common.h"
 #include "FileDownlader.h"
 #include "HttpClient.h"
+#include "StringUtil.h"
 #include "onlinepayrules.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QImage>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
@@ -168,9 +168,7 @@ void NoBindScanCodePayForm::finish(bool success)
     isFinished = true;
     const QJsonObject result = OnlinePay::payOverResult(success);
     if (!success)
-        qInfo().noquote() << "resultJson"
-                          << QString::fromUtf8(
-                                 QJsonDocument(result).toJson(QJsonDocument::Compact));
+        qInfo().noquote() << "resultJson" << StringUtil::QJsonToQString(result);
     deleteLater();
     emit payOver(result);
 }

@@ -6,13 +6,13 @@
 #include "FileDownlader.h"
 #include "LoadingForm.h"
 #include "Logics.h"
+#include "StringUtil.h"
 #include "SysDataDBHelper.h"
 #include "onlinepayrules.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
-#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,16 +32,11 @@ const QString kPaidUnknown =
     QStringLiteral("网络出现异常，系统无法知晓顾客是否已支付该订单，请确认后手动选择。");
 const QString kSilentQueryError = QStringLiteral("查询订单出错，微信未返回正确数据。");
 
-QString compact(const QJsonObject &o)
-{
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
-
 // Replies carry no key; written after a line of dashes, as every reply is.
 void logReply(const QJsonObject &reply)
 {
     qInfo().noquote() << QString(45, QLatin1Char('-'));
-    qInfo().noquote() << "online pay reply:" << compact(reply);
+    qInfo().noquote() << "online pay reply:" << StringUtil::QJsonToQString(reply);
 }
 
 void label(const QString &css, QWidget *parent, QLabel **out, const char *name,
@@ -231,7 +226,7 @@ void ScanCodePayForm::exChangePayWay()
     const QJsonObject message = OnlinePay::payWayMessage(payType, payWay, money);
     qInfo().noquote() << "online pay: type" << payType << "way" << payWay << "amount"
                       << Common::formatNumber(money);
-    qInfo().noquote() << "data=" << compact(message);
+    qInfo().noquote() << "data=" << StringUtil::QJsonToQString(message);
     emit signal_send(message);
     if (payWay == OnlinePay::QrCode) {
         label_6->setText(QStringLiteral("扫码支付"));
@@ -357,8 +352,7 @@ void ScanCodePayForm::slot_PayResult(QJsonObject reply)
     }
     if (!OnlinePay::replyReachedService(reply)) {
         stopPolling();
-        const bool paid = Common::confirm(kPaidUnknown, QStringLiteral("顾客已支付"),
-                                          QStringLiteral("取消订单"), this) == 1;
+        const bool paid = askCustomerPaid();
         finish(paid);
         return;
     }
@@ -429,8 +423,7 @@ void ScanCodePayForm::barCodeResultLogic(const QJsonObject &reply)
         // Closed while the code was out: whatever order it made is cancelled now.
         if (!OnlinePay::replySucceeded(reply) && !OnlinePay::replyReachedService(reply)) {
             dropReplacedOrder(orderId);
-            const bool paid = Common::confirm(kPaidUnknown, QStringLiteral("顾客已支付"),
-                                              QStringLiteral("取消订单"), this) == 1;
+            const bool paid = askCustomerPaid();
             finish(paid);
             return;
         }
@@ -452,8 +445,7 @@ void ScanCodePayForm::barCodeResultLogic(const QJsonObject &reply)
             stopPolling();
             // The code may have been charged although no answer came back: the cashier
             // checks the customer's wallet rather than being told nothing was paid.
-            const bool paid = Common::confirm(kPaidUnknown, QStringLiteral("顾客已支付"),
-                                              QStringLiteral("取消订单"), this) == 1;
+            const bool paid = askCustomerPaid();
             finish(paid);
             return;
         }
@@ -530,14 +522,19 @@ void ScanCodePayForm::confirmAfterCancel()
             return;
         }
         if (!OnlinePay::replyReachedService(reply)) {
-            const bool paid = Common::confirm(kPaidUnknown, QStringLiteral("顾客已支付"),
-                                              QStringLiteral("取消订单"), this) == 1;
+            const bool paid = askCustomerPaid();
             finish(paid);
             return;
         }
         finish(false);
     });
     query->getOnlinePay(OnlinePay::orderRequest(payType, Operation::GetOrderDetails, orderId));
+}
+
+bool ScanCodePayForm::askCustomerPaid()
+{
+    return Common::confirm(kPaidUnknown, QStringLiteral("顾客已支付"), QStringLiteral("取消订单"),
+                           this) == 1;
 }
 
 void ScanCodePayForm::paidByService()

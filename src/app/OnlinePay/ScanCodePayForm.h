@@ -87,6 +87,8 @@ private:
     void dropReplacedOrder(const QString &replacedId);
     // Paid as the service says: the way is remembered, the picture goes, the opener settles.
     void paidByService();
+    // Whether the order was paid is not known: the cashier checks and answers.
+    bool askCustomerPaid();
     // After the closing cancel did not stop the order: one query decides.
     void confirmAfterCancel();
     void finish(bool success);
