@@ -1072,6 +1072,7 @@ void Checkout::slot_OnlinePayOver(QJsonObject result)
     onlinePaid = true;
     onlinePaidAmount = onlinePayAmount();
     m_tender->locked = true;
+    m_tender->isChecking = true; // until the result is built (after the chooser it was clear)
     syncView();
     QPointer<Checkout> self(this);
     CheckOutByNet();
