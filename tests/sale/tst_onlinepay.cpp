@@ -65,6 +65,8 @@ private slots:
     void waitingPayCodePolledUntilPaid();
     void failedOrderKeepsPolling();
     void qrOrderShownPolledAndPaid();
+    void qrReplyFailures_data();
+    void qrReplyFailures();
     void payCodeAfterQrOrderCancelsIt();
     void lateQrReplyIsNotTaken();
     void queryRefusals_data();
@@ -415,6 +417,65 @@ void TestOnlinePay::qrOrderShownPolledAndPaid()
     QCOMPARE(count(QStringLiteral("alipayGetOrderDetails")), 3);
     QVERIFY(!QFile::exists(path));
     QCOMPARE(remembered(), QStringLiteral("1"));
+}
+
+void TestOnlinePay::qrReplyFailures_data()
+{
+    QTest::addColumn<int>("kind"); // 0 no answer, 1 refused by the service, 2 picture missing
+    QTest::addColumn<int>("alertAnswer");
+    QTest::addColumn<QString>("alert");
+    QTest::addColumn<bool>("closed");
+    const QString network =
+        QStringLiteral("网络出现异常，无法使用移动支付，请使用其他支付方式或检查网络。");
+    QTest::newRow("no answer, alert acknowledged") << 0 << 1 << network << true;
+    QTest::newRow("no answer, alert dismissed") << 0 << 0 << network << false;
+    QTest::newRow("refused by the service") << 1 << 1 << QStringLiteral("超出单笔限额") << false;
+    QTest::newRow("picture missing") << 2 << 1 << QString() << false;
+}
+
+void TestOnlinePay::qrReplyFailures()
+{
+    QFETCH(int, kind);
+    QFETCH(int, alertAnswer);
+    QFETCH(QString, alert);
+    QFETCH(bool, closed);
+    const QString action = QStringLiteral("OnlinePay/alipayQrcode");
+    if (kind == 0)
+        fx->office().setRefusal(action);
+    else if (kind == 1)
+        fx->office().setReply(
+            action, QJsonObject{{QStringLiteral("IsSuccess"), false},
+                                {QStringLiteral("Message"), alert},
+                                {QStringLiteral("TranName"), QStringLiteral("alipayQrcode")}});
+    else
+        fx->office().setReply(
+            action, QJsonObject{{QStringLiteral("IsSuccess"), true},
+                                {QStringLiteral("TranName"), QStringLiteral("alipayQrcode")},
+                                {QStringLiteral("Data"),
+                                 QJsonObject{{QStringLiteral("orderid"), QStringLiteral("ALI-1")},
+                                             {QStringLiteral("pic_url"),
+                                              fx->office().fileUrl(QStringLiteral("none.png"))}}}});
+    prompter->answer(alertAnswer);
+    QPointer<ScanCodePayForm> form = openScan(1, 8, 1);
+    if (kind == 2) {
+        // No picture: the grey text and the animation stay, the order is polled.
+        QTRY_COMPARE(count(QStringLiteral("alipayGetOrderDetails")), 1);
+        QTRY_VERIFY(!form->queryOutstanding());
+        QVERIFY(prompter->texts(Prompter::Alert).size() == 1); // the unknown order's refusal
+        QCOMPARE(textOf(form, "lbl_src"), QStringLiteral("正在查询二维码"));
+        QVERIFY(child<QLabel>(form, "lbl_movie")->isVisible());
+        QVERIFY(form->pollRunning());
+        QCOMPARE(overSpy->size(), 0);
+        return;
+    }
+    QTRY_VERIFY(prompter->saw(alert));
+    QCoreApplication::processEvents();
+    QCOMPARE(overSpy->size(), closed ? 1 : 0);
+    if (closed)
+        QVERIFY(
+            !overSpy->first().first().toJsonObject().value(QStringLiteral("IsSuccess")).toBool());
+    else
+        QVERIFY(form);
 }
 
 void TestOnlinePay::payCodeAfterQrOrderCancelsIt()
