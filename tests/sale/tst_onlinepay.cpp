@@ -69,6 +69,7 @@ private slots:
     void qrReplyFailures();
     void payCodeAfterQrOrderCancelsIt();
     void lateQrReplyIsNotTaken();
+    void codeChargedAfterSwitchingAway();
     void queryRefusals_data();
     void queryRefusals();
     void networkFailureQuestion_data();
@@ -523,6 +524,29 @@ void TestOnlinePay::lateQrReplyIsNotTaken()
     QCOMPARE(form->currentQrCodePath(), QString());
     QVERIFY(!order(payCodeOrder).value(QStringLiteral("cancelled")).toBool());
     QCOMPARE(overSpy->size(), 0);
+}
+
+// The cashier switched to the QR code while the customer's code was out; the code was
+// charged: that is the payment, and the QR order goes.
+void TestOnlinePay::codeChargedAfterSwitchingAway()
+{
+    fx->office().setDelay(QStringLiteral("OnlinePay/alipayBarcode"), 800);
+    QPointer<ScanCodePayForm> form = openScan(1, 12.5, 2);
+    auto *input = child<QLineEdit>(form, "le_scanbarcode");
+    QTest::keyClicks(input, kPaidAtOnce);
+    QTest::keyClick(input, Qt::Key_Return);
+    child<QPushButton>(form, "pb_qrcode")->click();
+    QCOMPARE(form->currentRequestState(), 1);
+    QTRY_COMPARE(overSpy->size(), 1);
+    QVERIFY(overSpy->first().first().toJsonObject().value(QStringLiteral("IsSuccess")).toBool());
+    QCOMPARE(remembered(), QStringLiteral("2"));
+    QString qrOrder;
+    QTRY_COMPARE(orders().size(), 2);
+    for (const QJsonValue &v : orders()) {
+        if (v.toObject().value(QStringLiteral("kind")).toString() == QStringLiteral("qrcode"))
+            qrOrder = v.toObject().value(QStringLiteral("orderid")).toString();
+    }
+    QTRY_VERIFY(order(qrOrder).value(QStringLiteral("cancelled")).toBool());
 }
 
 void TestOnlinePay::queryRefusals_data()

@@ -336,11 +336,23 @@ void ScanCodePayForm::slot_PayResult(QJsonObject reply)
     if (known && op != Operation::GetOrderDetails) {
         // A QR or pay-code reply that no longer fits: its order is not taken, and one it
         // made is cancelled so that nobody pays it. The outstanding query stays awaited.
-        if (OnlinePay::replySucceeded(reply)) {
-            const QString stray = OnlinePay::dataText(reply, QStringLiteral("orderid"));
-            if (!stray.isEmpty() && stray != orderId)
-                ReplacedOrderFollower::follow(payType, stray, money, parentWidget());
+        if (!OnlinePay::replySucceeded(reply))
+            return;
+        const QString stray = OnlinePay::dataText(reply, QStringLiteral("orderid"));
+        if (stray.isEmpty() || stray == orderId)
+            return;
+        if (op == Operation::Barcode && !isClosing &&
+            OnlinePay::dataText(reply, QStringLiteral("paystatus")) == QLatin1String("1")) {
+            // The customer's code was charged after the cashier had switched away: that is
+            // the payment, and the order shown instead goes.
+            const QString replaced = orderId;
+            orderId = stray;
+            dropReplacedOrder(replaced);
+            send(OnlinePay::orderRequest(payType, Operation::GetOrderDetails, orderId));
+            paidByService(OnlinePay::PayCode);
+            return;
         }
+        ReplacedOrderFollower::follow(payType, stray, money, parentWidget());
         return;
     }
     isQuerying = false;
@@ -460,7 +472,7 @@ void ScanCodePayForm::barCodeResultLogic(const QJsonObject &reply)
         // Paid at once. One query tells the service the till has seen it; its answer is
         // not awaited.
         send(OnlinePay::orderRequest(payType, Operation::GetOrderDetails, orderId));
-        paidByService();
+        paidByService(payWay);
         return;
     }
     if (status == QLatin1String("0")) {
@@ -479,7 +491,7 @@ void ScanCodePayForm::queryResultLogic(const QJsonObject &reply)
     const QString status = OnlinePay::dataText(reply, QStringLiteral("paystatus"));
     if (status == QLatin1String("1")) {
         stopPolling();
-        paidByService();
+        paidByService(payWay);
     } else if (status == QLatin1String("2")) {
         Common::banner(2, QStringLiteral("支付失败，请重新付款"), this);
     }
@@ -516,7 +528,7 @@ void ScanCodePayForm::confirmAfterCancel()
             return;
         if (OnlinePay::replySucceeded(reply)) {
             if (OnlinePay::dataText(reply, QStringLiteral("paystatus")) == QLatin1String("1"))
-                paidByService();
+                paidByService(payWay);
             else
                 finish(false);
             return;
@@ -537,10 +549,10 @@ bool ScanCodePayForm::askCustomerPaid()
                            this) == 1;
 }
 
-void ScanCodePayForm::paidByService()
+void ScanCodePayForm::paidByService(int way)
 {
     stopPolling();
-    rememberPayWay(payWay);
+    rememberPayWay(way);
     removeQrCode();
     Common::banner(1, QStringLiteral("支付成功"), parentWidget());
     finish(true);

@@ -86,7 +86,7 @@ private:
     // followed on its own, and its picture is no longer shown.
     void dropReplacedOrder(const QString &replacedId);
     // Paid as the service says: the way is remembered, the picture goes, the opener settles.
-    void paidByService();
+    void paidByService(int way);
     // Whether the order was paid is not known: the cashier checks and answers.
     bool askCustomerPaid();
     // After the closing cancel did not stop the order: one query decides.
