@@ -203,6 +203,9 @@ QJsonObject userLogin(Context &c)
         {QStringLiteral("Ext1"), qRound(number(shop, QStringLiteral("SobVersion"), 1))},
         {QStringLiteral("Ext2"), 0},
     };
+    const QJsonObject pay = payLoginFields(c.store, c.headers.value(QStringLiteral("host")));
+    for (auto it = pay.begin(); it != pay.end(); ++it)
+        data.insert(it.key(), it.value());
     return ok(data, QStringLiteral("登录成功"));
 }
 

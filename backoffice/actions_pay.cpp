@@ -1,7 +1,12 @@
 // Online payment (OnlinePay/<TranName>) and activity coupons (Coupon/*) of the local
 // back office.
 //
-// Payments are simulated and deterministic, so tests can steer them:
+// Payments are simulated and deterministic, so tests can steer them. Orders live in
+// memory only (the list "onlinepayorders"); a fresh back office knows none.
+//
+//   Key: every payment request carries "key", the shop's payment key that the login
+//   hands out as "PayKey"; a request without it or with another one is refused with
+//   "支付密钥无效".
 //
 //   Pay code ("alipayBarcode", "wxpayBarcode"): the code must be digits only. Its first
 //   digit decides what happens:
@@ -14,15 +19,25 @@
 //     other   refused (IsSuccess false) with "付款码无效，请让顾客刷新付款码".
 //   An empty code, or one with other characters, is refused too.
 //
-//   QR code ("alipayQrcode", "wxpayQrcode"): creates an order whose pic_url is a
-//   data: URL holding a PNG picture. The first order query answers paid, unless the
-//   amount ends in 99 fen (12.99, 0.99): such an order is never paid, so closing the
-//   window and cancelling can be tried.
+//   QR code ("alipayQrcode", "wxpayQrcode"): creates an order whose pic_url is a PNG
+//   picture the back office serves itself ("http://<host>/pay/qr-<orderid>.png"). The
+//   customer "pays" at the third order query, unless the amount ends in 99 fen (12.99,
+//   0.99): such an order is never paid by queries, so waiting, closing and cancelling
+//   can be tried.
 //
 //   Every order request needs "money" above 0 and below 100000 (the single-payment
-//   limit); "key" is accepted as it comes. Order queries and cancels name an order of
-//   the same brand (alipay/wxpay); any other order id is refused with "订单不存在".
-//   Cancelling an unpaid order answers is_refund "1", a paid one "2" (money returned).
+//   limit). Order queries and cancels name an order of the same brand (alipay/wxpay);
+//   any other order id is refused with "订单不存在".
+//
+//   Cancel: a waiting order is cancelled (is_refund "1"), a paid one refunded (is_refund
+//   "2"). After setCancelFailsWhenPaid(store, true) the cancel of a paid order fails
+//   instead: IsSuccess true, paystatus "2" and no is_refund, and the order stays paid.
+//
+//   Tests steer orders directly: payOnlineOrder() pays a waiting order, failOnlineOrder()
+//   makes its queries answer failed ("2"); onlinePayOrders() lists them.
+//
+//   The shop's own fixed QR picture (for "AlipayType" 3) is served under
+//   "http://<host>/pay/shop-<ContactId>.png"; the login names it as "QRCodeUrl".
 //
 // Replies are the usual envelope plus "TranName"; every value inside Data is text.
 //
@@ -55,7 +70,24 @@ const char kQrPicture[] =
     "i17k6oumRMIeHVqi77h1nau4y3Goi2JHV7A0HE1gy15ODRycBt1detONg3cTQAc421Eh3gMUpDdbAQnn2ILKNsyV"
     "XGwzSwqbXIxxe+RAx8KpNCF1aNFvo1wp3o8PWdIrJPx/jT7tBcLy2yNNT+4pAAAAAElFTkSuQmCC";
 
+// The shop's own fixed picture: the same kind of pattern with a hollow mark in the middle.
+const char kShopQrPicture[] =
+    "iVBORw0KGgoAAAANSUhEUgAAAN4AAADeCAAAAAB3DOFrAAACGElEQVR42u3bUXLCMAwFQO5/6fYAHdInyUkM2Xx1"
+    "CnW86Ywtnszr56uvFx4eHh4eHh4eHh4eHh4eHh4eHt6Dea/4yt//bvy/v+/NAQ8PD28H3j/L7uGkc9K7V3tzwMPD"
+    "w9uBd7wZHP98PFo+9WQOeHh4eJ/FywvipFzGw8PDew4viTaqJTgeHh7eJ/LyR9DjJdvMzVkLHh4e3gkNsOModhJh"
+    "bNHfw8PDwwt4k6uHz+Pdwkzw8PDwbuIl0WrCSGKIPMwdldR4eHh4l/Ami3jOqDbJlm0MeHh4eGNetfBNpnscv1Y3"
+    "iRP7e3h4eHhLY9zJFpKPmTTM8PDw8Hbj5Ut578ZVRhJk4OHh4d3L67WpVm0k1bYZHh4e3g68+WbQK4jzxxo9Pjw8"
+    "PLybeHkU2yupVzXM8PDw8Hbj5QenerzeVwLw8PDw9uTlLa5JM6x3l1M+MeDh4eEt5U0aZqse0OKSGg8PD28Rb7LQ"
+    "V+OMCbi5MeDh4eGdwEvaUfPYNz8okLyKh4eHtwOvV0BX21qTO+Lh4eHtw1sVvyb45EBqL8zFw8PDu57Xa4/lpXBe"
+    "plf/Cg8PD+9eXnW5T46xVhtavaNdeHh4eDvzejFEdbRlh67w8PDwtuHl28CqlhgeHh7enrxq06sXMSRbSz4+Hh4e"
+    "3l28vBGVBxbz462FfwAeHh7ehbzvuPDw8PDw8PDw8PDw8PDw8PDw8PAewPsFbQRH6s/TyzEAAAAASUVORK5CYII=";
+
 // ---------------------------------------------------------------- online payment
+
+const QString kPaySettings = QStringLiteral("onlinepaysettings");
+const QString kCancelFailsWhenPaid = QStringLiteral("CancelFailsWhenPaid");
+// The order query at which a QR order is paid.
+const int kQrPaidAtQuery = 3;
 
 enum class Brand
 {
@@ -68,11 +100,23 @@ QString brandPrefix(Brand b)
     return b == Brand::Alipay ? QStringLiteral("ALI") : QStringLiteral("WX");
 }
 
-// Every reply of an online payment names the operation it answers.
+// The base of the addresses the back office serves itself, as the request reached it.
+QString ownAddress(const Context &c)
+{
+    const QString host = c.headers.value(QStringLiteral("host")).trimmed();
+    return QStringLiteral("http://") + (host.isEmpty() ? QStringLiteral("127.0.0.1") : host);
+}
+
+// Every reply of an online payment names the operation it answers; only the shop's
+// payment key opens the payment service.
 Handler payAction(QJsonObject (*step)(Context &, Brand), Brand b, const QString &tranName)
 {
     return [step, b, tranName](Context &c) {
-        QJsonObject envelope = step(c, b);
+        const QString shopKey = text(c.store.object(QStringLiteral("shop")), QStringLiteral("PayKey"));
+        const QJsonValue key = c.body.value(QStringLiteral("key"));
+        QJsonObject envelope = !key.isString() || shopKey.isEmpty() || key.toString() != shopKey
+                                   ? fail(QStringLiteral("支付密钥无效"))
+                                   : step(c, b);
         envelope.insert(QStringLiteral("TranName"), tranName);
         return envelope;
     };
@@ -112,6 +156,7 @@ QString newOrderId(Context &c, Brand b)
 const QString kOnQueryPaid = QStringLiteral("paid");
 const QString kOnQueryFail = QStringLiteral("fail");
 const QString kOnQueryWait = QStringLiteral("wait");
+const QString kOnQueryThird = QStringLiteral("third"); // paid at the kQrPaidAtQuery-th query
 
 QJsonObject newOrder(Context &c, Brand b, const QString &kind, double money, const QString &status,
                      const QString &onQuery)
@@ -124,6 +169,7 @@ QJsonObject newOrder(Context &c, Brand b, const QString &kind, double money, con
         {QStringLiteral("paystatus"), status},
         {QStringLiteral("onQuery"), onQuery},
         {QStringLiteral("cancelled"), false},
+        {QStringLiteral("queries"), 0},
         {QStringLiteral("createTime"), localStamp(c.now)},
     };
     if (status == QStringLiteral("1"))
@@ -139,13 +185,14 @@ QJsonObject qrCode(Context &c, Brand b)
     if (!readMoney(c.body, &money, &error))
         return fail(error);
     const qint64 fen = std::llround(money * 100);
-    const QString onQuery = fen % 100 == 99 ? kOnQueryWait : kOnQueryPaid;
+    const QString onQuery = fen % 100 == 99 ? kOnQueryWait : kOnQueryThird;
     const QJsonObject order =
         newOrder(c, b, QStringLiteral("qrcode"), money, QStringLiteral("0"), onQuery);
+    const QString orderId = order.value(QStringLiteral("orderid")).toString();
     return ok(QJsonObject{
-        {QStringLiteral("orderid"), order.value(QStringLiteral("orderid")).toString()},
+        {QStringLiteral("orderid"), orderId},
         {QStringLiteral("pic_url"),
-         QStringLiteral("data:image/png;base64,") + QLatin1String(kQrPicture)},
+         ownAddress(c) + QStringLiteral("/pay/qr-") + orderId + QStringLiteral(".png")},
     });
 }
 
@@ -221,9 +268,13 @@ QJsonObject orderDetails(Context &c, Brand b)
     if (!findOrder(c, b, &order, &error))
         return fail(error);
     QString status = text(order, QStringLiteral("paystatus"));
+    const int queries = static_cast<int>(number(order, QStringLiteral("queries"))) + 1;
+    order.insert(QStringLiteral("queries"), queries);
+    c.store.update(kOrders, QStringLiteral("orderid"), text(order, QStringLiteral("orderid")),
+                   order);
     if (status == QStringLiteral("0")) {
         const QString onQuery = text(order, QStringLiteral("onQuery"));
-        if (onQuery == kOnQueryPaid) {
+        if (onQuery == kOnQueryPaid || (onQuery == kOnQueryThird && queries >= kQrPaidAtQuery)) {
             status = QStringLiteral("1");
             order.insert(QStringLiteral("paystatus"), status);
             order.insert(QStringLiteral("payTime"), localStamp(c.now));
@@ -248,6 +299,13 @@ QJsonObject cancelOrder(Context &c, Brand b)
     if (!findOrder(c, b, &order, &error))
         return fail(error);
     const bool paid = text(order, QStringLiteral("paystatus")) == QStringLiteral("1");
+    if (paid && c.store.object(kPaySettings).value(kCancelFailsWhenPaid).toBool()) {
+        // The service refuses to take the money back: the order stays paid.
+        return ok(QJsonObject{
+            {QStringLiteral("orderid"), text(order, QStringLiteral("orderid"))},
+            {QStringLiteral("paystatus"), QStringLiteral("2")},
+        });
+    }
     order.insert(QStringLiteral("cancelled"), true);
     order.insert(QStringLiteral("paystatus"), paid ? QStringLiteral("4") : QStringLiteral("3"));
     order.insert(QStringLiteral("cancelTime"), localStamp(c.now));
@@ -434,7 +492,75 @@ QJsonObject ticketPrint(Context &c)
     return ok(QJsonObject{{QStringLiteral("cpCouponRecords"), records}});
 }
 
+// A waiting order changed as a test asks; false when there is no such order.
+bool steerOrder(Store &store, const QString &orderId, const QString &onQuery, bool payNow)
+{
+    QJsonObject order = store.find(kOrders, QStringLiteral("orderid"), orderId);
+    if (order.isEmpty() || order.value(QStringLiteral("cancelled")).toBool())
+        return false;
+    order.insert(QStringLiteral("onQuery"), onQuery);
+    if (payNow && text(order, QStringLiteral("paystatus")) == QStringLiteral("0"))
+        order.insert(QStringLiteral("paystatus"), QStringLiteral("1"));
+    return store.update(kOrders, QStringLiteral("orderid"), orderId, order);
+}
+
 } // namespace
+
+bool payOnlineOrder(Store &store, const QString &orderId)
+{
+    return steerOrder(store, orderId, kOnQueryPaid, true);
+}
+
+bool failOnlineOrder(Store &store, const QString &orderId)
+{
+    return steerOrder(store, orderId, kOnQueryFail, false);
+}
+
+void setCancelFailsWhenPaid(Store &store, bool fails)
+{
+    QJsonObject settings = store.object(kPaySettings);
+    settings.insert(kCancelFailsWhenPaid, fails);
+    store.setObject(kPaySettings, settings);
+}
+
+QJsonArray onlinePayOrders(const Store &store)
+{
+    return store.list(kOrders);
+}
+
+QJsonObject payLoginFields(const Store &store, const QString &host)
+{
+    const QJsonObject shop = store.object(QStringLiteral("shop"));
+    const QString contactId = text(shop, QStringLiteral("ContactId"));
+    QJsonObject fields{{QStringLiteral("PayKey"), text(shop, QStringLiteral("PayKey"))}};
+    const bool hasPicture = shop.value(QStringLiteral("FixedPayPicture")).toBool();
+    fields.insert(QStringLiteral("QRCodeUrl"),
+                  hasPicture ? QStringLiteral("http://") +
+                                   (host.isEmpty() ? QStringLiteral("127.0.0.1") : host) +
+                                   QStringLiteral("/pay/shop-") + contactId + QStringLiteral(".png")
+                             : QString());
+    return fields;
+}
+
+bool payPicture(const Store &store, const QString &name, QByteArray *png)
+{
+    const QString shopName = QStringLiteral("shop-") +
+                             text(store.object(QStringLiteral("shop")), QStringLiteral("ContactId")) +
+                             QStringLiteral(".png");
+    if (name == shopName &&
+        store.object(QStringLiteral("shop")).value(QStringLiteral("FixedPayPicture")).toBool()) {
+        *png = QByteArray::fromBase64(kShopQrPicture);
+        return true;
+    }
+    if (!name.startsWith(QLatin1String("qr-")) || !name.endsWith(QLatin1String(".png")))
+        return false;
+    const QString orderId = name.mid(3, name.size() - 3 - 4);
+    const QJsonObject order = store.find(kOrders, QStringLiteral("orderid"), orderId);
+    if (order.isEmpty() || text(order, QStringLiteral("kind")) != QLatin1String("qrcode"))
+        return false;
+    *png = QByteArray::fromBase64(kQrPicture);
+    return true;
+}
 
 void registerPayActions(QHash<QString, Handler> &h)
 {

@@ -695,6 +695,22 @@ BackOffice::BackOffice() : d(new Impl)
         }
         res.set_content(bytes.toStdString(), "application/octet-stream");
     });
+    // The payment pictures: a QR order's and the shop's fixed one, made from the store.
+    d->server.Get(R"(/pay/([A-Za-z0-9_.\-]+))", [this](const httplib::Request &req,
+                                                        httplib::Response &res) {
+        QByteArray png;
+        bool found = false;
+        {
+            std::shared_lock<std::shared_mutex> g(d->storeLock);
+            found = payPicture(d->store, QString::fromStdString(req.matches[1].str()), &png);
+        }
+        res.set_header("Date", httpDate(QDateTime::currentDateTimeUtc()));
+        if (!found) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(png.toStdString(), "image/png");
+    });
     // A body past the bound is refused with 413 while it is read, never kept whole.
     d->server.set_payload_max_length(kMaxBody);
     d->server.set_pre_routing_handler([](const httplib::Request &req, httplib::Response &res) {

@@ -205,6 +205,20 @@ void registerGoodsNoticeActions(QHash<QString, Handler> &h);
 void registerPrintActions(QHash<QString, Handler> &h);
 void registerPayActions(QHash<QString, Handler> &h); // OnlinePay/* and Coupon/*
 
+// The online payment simulation (actions_pay.cpp), steered by tests through withStore():
+// pay a waiting order now, make its queries answer failed, make the cancel of a paid
+// order fail (paystatus "2", the money kept); false when there is no such open order.
+bool payOnlineOrder(Store &store, const QString &orderId);
+bool failOnlineOrder(Store &store, const QString &orderId);
+void setCancelFailsWhenPaid(Store &store, bool fails);
+// Every order made so far, oldest first.
+QJsonArray onlinePayOrders(const Store &store);
+// What a login adds for the payment service: the shop's "PayKey" and "QRCodeUrl", the
+// address of its fixed QR picture on `host` (empty when the shop has none).
+QJsonObject payLoginFields(const Store &store, const QString &host);
+// The pictures under "/pay/": "qr-<orderid>.png" of a QR order, "shop-<ContactId>.png".
+bool payPicture(const Store &store, const QString &name, QByteArray *png);
+
 // Small readers shared by handlers: a value as text whatever its JSON type.
 QString text(const QJsonObject &o, const QString &key);
 double number(const QJsonObject &o, const QString &key, double fallback = 0);

@@ -497,6 +497,7 @@ void LoginForm::on_demo_btn_clicked()
     AppProperty::userLoginInfo.setLoginStatus(true);
     AppProperty::userLoginInfo.putData(record);
     AppProperty::isLoginType = 2;
+    AppProperty::payKey = AppProperty::demoPayKey();
     // No login request: the demo shop's standing session is the one the server accepts.
     HttpClient::adoptSession(AppProperty::demoToken());
 

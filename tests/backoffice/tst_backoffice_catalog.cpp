@@ -74,6 +74,50 @@ public:
         return QJsonDocument::fromJson(reply.mid(split + 4)).object();
     }
 
+    // The body of one GET of `path` ("/pay/..."); empty unless it answered 200.
+    QByteArray get(const QString &path)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_bo.port());
+        if (!socket.waitForConnected(5000))
+            return QByteArray();
+        socket.write("GET " + path.toUtf8() +
+                     " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        QByteArray reply;
+        while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10000))
+            reply += socket.readAll();
+        reply += socket.readAll();
+        const int split = reply.indexOf("\r\n\r\n");
+        return reply.startsWith("HTTP/1.1 200") && split >= 0 ? reply.mid(split + 4) : QByteArray();
+    }
+
+    // The shop's payment key, which every payment request must carry.
+    QString payKey()
+    {
+        QString key;
+        m_bo.withStore([&key](backoffice::Store &s) {
+            key = backoffice::text(s.object(QStringLiteral("shop")), QStringLiteral("PayKey"));
+        });
+        return key;
+    }
+
+    // An online-payment request with the shop's key.
+    QJsonObject pay(const QString &tran, QJsonObject body)
+    {
+        if (!body.contains(QStringLiteral("key")))
+            body.insert(QStringLiteral("key"), payKey());
+        return post(QStringLiteral("OnlinePay/") + tran,
+                    QJsonDocument(body).toJson(QJsonDocument::Compact));
+    }
+    QString payStatus(const QString &tran, const QString &orderId)
+    {
+        return pay(tran, {{QStringLiteral("orderid"), orderId}})
+            .value(QStringLiteral("Data"))
+            .toObject()
+            .value(QStringLiteral("paystatus"))
+            .toString();
+    }
+
     QJsonObject call(const QString &action, const QJsonObject &body = QJsonObject())
     {
         return post(action, QJsonDocument(session(body)).toJson(QJsonDocument::Compact));
@@ -843,13 +887,9 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, queryStatus);
         const QString tran = brand + QStringLiteral("Barcode");
-        const QJsonObject r =
-            post(QStringLiteral("OnlinePay/") + tran,
-                 QJsonDocument(QJsonObject{{QStringLiteral("TranName"), tran},
-                                           {QStringLiteral("money"), 12.5},
-                                           {QStringLiteral("dynamic_id"), code},
-                                           {QStringLiteral("key"), QStringLiteral("k")}})
-                     .toJson(QJsonDocument::Compact));
+        const QJsonObject r = pay(tran, {{QStringLiteral("TranName"), tran},
+                                         {QStringLiteral("money"), 12.5},
+                                         {QStringLiteral("dynamic_id"), code}});
         QCOMPARE(r.value(QStringLiteral("TranName")).toString(), tran);
         QCOMPARE(r.value(QStringLiteral("IsSuccess")), QJsonValue(accepted));
         if (!accepted) {
@@ -862,11 +902,7 @@ private slots:
         QVERIFY(!orderId.isEmpty());
         const QString query = brand + QStringLiteral("GetOrderDetails");
         const QJsonObject q =
-            post(QStringLiteral("OnlinePay/") + query,
-                 QJsonDocument(QJsonObject{{QStringLiteral("TranName"), query},
-                                           {QStringLiteral("orderid"), orderId},
-                                           {QStringLiteral("key"), QStringLiteral("k")}})
-                     .toJson(QJsonDocument::Compact));
+            pay(query, {{QStringLiteral("TranName"), query}, {QStringLiteral("orderid"), orderId}});
         QCOMPARE(q.value(QStringLiteral("TranName")).toString(), query);
         QCOMPARE(q.value(QStringLiteral("Data")).toObject().value(QStringLiteral("paystatus")),
                  QJsonValue(queryStatus));
@@ -874,10 +910,9 @@ private slots:
         const QString other = (brand == QLatin1String("alipay") ? QStringLiteral("wxpay")
                                                                 : QStringLiteral("alipay")) +
                               QStringLiteral("GetOrderDetails");
-        QCOMPARE(post(QStringLiteral("OnlinePay/") + other,
-                      QJsonDocument(QJsonObject{{QStringLiteral("orderid"), orderId}}).toJson())
-                     .value(QStringLiteral("IsSuccess")),
-                 QJsonValue(false));
+        const QJsonObject unknown = pay(other, {{QStringLiteral("orderid"), orderId}});
+        QCOMPARE(unknown.value(QStringLiteral("IsSuccess")), QJsonValue(false));
+        QCOMPARE(unknown.value(QStringLiteral("Message")).toString(), QStringLiteral("订单不存在"));
     }
 
     void qrOrder_data()
@@ -886,7 +921,7 @@ private slots:
         QTest::addColumn<QString>("queryStatus");
         QTest::addColumn<QString>("refund"); // is_refund of the cancel that follows
 
-        QTest::newRow("paid at the first query, then refunded")
+        QTest::newRow("paid at the third query, then refunded")
             << 30.0 << QStringLiteral("1") << QStringLiteral("2");
         QTest::newRow("99 fen: never paid, cancelled")
             << 12.99 << QStringLiteral("") << QStringLiteral("1");
@@ -896,30 +931,25 @@ private slots:
         QFETCH(double, money);
         QFETCH(QString, queryStatus);
         QFETCH(QString, refund);
-        const auto pay = [this](const QString &tran, const QJsonObject &body) {
-            return post(QStringLiteral("OnlinePay/") + tran,
-                        QJsonDocument(body).toJson(QJsonDocument::Compact));
-        };
         const QJsonObject r =
             pay(QStringLiteral("alipayQrcode"), {{QStringLiteral("money"), money}});
         QCOMPARE(r.value(QStringLiteral("IsSuccess")), QJsonValue(true));
         const QJsonObject d = r.value(QStringLiteral("Data")).toObject();
         const QString orderId = d.value(QStringLiteral("orderid")).toString();
         QVERIFY(!orderId.isEmpty());
-        QVERIFY(d.value(QStringLiteral("pic_url"))
-                    .toString()
-                    .startsWith(QStringLiteral("data:image/png;base64,")));
-        const QByteArray png = QByteArray::fromBase64(
-            d.value(QStringLiteral("pic_url")).toString().section(QLatin1Char(','), 1).toLatin1());
+        // The picture is served by the back office itself.
+        const QString url = d.value(QStringLiteral("pic_url")).toString();
+        QCOMPARE(url,
+                 QStringLiteral("http://127.0.0.1/pay/qr-") + orderId + QStringLiteral(".png"));
+        const QByteArray png = get(QStringLiteral("/pay/qr-") + orderId + QStringLiteral(".png"));
         QVERIFY(png.startsWith("\x89PNG"));
         QVERIFY(png.endsWith(QByteArray::fromHex("49454e44ae426082"))); // a whole picture
+        QVERIFY(get(QStringLiteral("/pay/qr-ALI-nothing.png")).isEmpty());
 
-        const QJsonObject q =
-            pay(QStringLiteral("alipayGetOrderDetails"), {{QStringLiteral("orderid"), orderId}});
-        const QString status = q.value(QStringLiteral("Data"))
-                                   .toObject()
-                                   .value(QStringLiteral("paystatus"))
-                                   .toString();
+        // The customer pays at the third query.
+        QCOMPARE(payStatus(QStringLiteral("alipayGetOrderDetails"), orderId), QStringLiteral("0"));
+        QCOMPARE(payStatus(QStringLiteral("alipayGetOrderDetails"), orderId), QStringLiteral("0"));
+        const QString status = payStatus(QStringLiteral("alipayGetOrderDetails"), orderId);
         if (queryStatus.isEmpty())
             QVERIFY(status != QLatin1String("1") && status != QLatin1String("2"));
         else
@@ -932,13 +962,52 @@ private slots:
         QCOMPARE(cancel.value(QStringLiteral("Data")).toObject().value(QStringLiteral("is_refund")),
                  QJsonValue(refund));
         // A cancelled order never turns paid afterwards.
-        const QString after =
-            pay(QStringLiteral("alipayGetOrderDetails"), {{QStringLiteral("orderid"), orderId}})
+        QVERIFY(payStatus(QStringLiteral("alipayGetOrderDetails"), orderId) != QLatin1String("1"));
+    }
+
+    // Tests steer orders: paid or failed at once, and a cancel that fails on a paid order.
+    void paySteering()
+    {
+        const auto order = [this](double money) {
+            return pay(QStringLiteral("wxpayQrcode"), {{QStringLiteral("money"), money}})
                 .value(QStringLiteral("Data"))
                 .toObject()
-                .value(QStringLiteral("paystatus"))
+                .value(QStringLiteral("orderid"))
                 .toString();
-        QVERIFY(after != QLatin1String("1"));
+        };
+        const QString paid = order(12.99);
+        const QString failed = order(12.99);
+        m_bo.withStore([&](backoffice::Store &s) {
+            QVERIFY(backoffice::payOnlineOrder(s, paid));
+            QVERIFY(backoffice::failOnlineOrder(s, failed));
+            QVERIFY(!backoffice::payOnlineOrder(s, QStringLiteral("WX-none")));
+            backoffice::setCancelFailsWhenPaid(s, true);
+        });
+        QCOMPARE(payStatus(QStringLiteral("wxpayGetOrderDetails"), paid), QStringLiteral("1"));
+        QCOMPARE(payStatus(QStringLiteral("wxpayGetOrderDetails"), failed), QStringLiteral("2"));
+        const QJsonObject cancel =
+            pay(QStringLiteral("wxpayCancel"), {{QStringLiteral("orderid"), paid}});
+        QCOMPARE(cancel.value(QStringLiteral("IsSuccess")), QJsonValue(true));
+        QCOMPARE(cancel.value(QStringLiteral("Data")).toObject(),
+                 (QJsonObject{{QStringLiteral("orderid"), paid},
+                              {QStringLiteral("paystatus"), QStringLiteral("2")}}));
+        QCOMPARE(payStatus(QStringLiteral("wxpayGetOrderDetails"), paid), QStringLiteral("1"));
+        m_bo.withStore([](backoffice::Store &s) { backoffice::setCancelFailsWhenPaid(s, false); });
+        const QJsonObject refund =
+            pay(QStringLiteral("wxpayCancel"), {{QStringLiteral("orderid"), paid}});
+        QCOMPARE(refund.value(QStringLiteral("Data")).toObject().value(QStringLiteral("is_refund")),
+                 QJsonValue(QStringLiteral("2")));
+
+        // The shop's fixed picture, named at login.
+        QByteArray shop;
+        QString contact;
+        m_bo.withStore([&contact](backoffice::Store &s) {
+            contact =
+                backoffice::text(s.object(QStringLiteral("shop")), QStringLiteral("ContactId"));
+        });
+        shop = get(QStringLiteral("/pay/shop-") + contact + QStringLiteral(".png"));
+        QVERIFY(shop.startsWith("\x89PNG"));
+        QVERIFY(get(QStringLiteral("/pay/shop-0.png")).isEmpty());
     }
 
     void paymentRefusals_data()
@@ -957,13 +1026,16 @@ private slots:
             << QStringLiteral("alipayGetOrderDetails") << QJsonObject{};
         QTest::newRow("cancel of an unknown order")
             << QStringLiteral("wxpayCancel") << QJsonObject{{"orderid", "WX000"}};
+        QTest::newRow("another key")
+            << QStringLiteral("alipayQrcode") << QJsonObject{{"money", 5}, {"key", "k"}};
+        QTest::newRow("key as a number")
+            << QStringLiteral("alipayQrcode") << QJsonObject{{"money", 5}, {"key", 7}};
     }
     void paymentRefusals()
     {
         QFETCH(QString, tran);
         QFETCH(QJsonObject, body);
-        const QJsonObject r =
-            post(QStringLiteral("OnlinePay/") + tran, QJsonDocument(body).toJson());
+        const QJsonObject r = pay(tran, body); // with the shop's key unless the row names one
         QCOMPARE(r.value(QStringLiteral("IsSuccess")), QJsonValue(false));
         QCOMPARE(r.value(QStringLiteral("TranName")).toString(), tran);
         QVERIFY(!r.value(QStringLiteral("Message")).toString().isEmpty());

@@ -68,6 +68,7 @@ bool BackOfficeFixture::logIn(int loginType, const QString &account, const QStri
     AppProperty::userLoginInfo.putData(r.dataObject());
     AppProperty::userLoginInfo.setLoginStatus(true);
     AppProperty::isLoginType = loginType;
+    AppProperty::payKey = r.dataObject().value(QStringLiteral("PayKey")).toString();
     return true;
 }
 
@@ -95,9 +96,14 @@ void BackOfficeFixture::useDemoSession(bool demoUser)
         {QStringLiteral("DeviceId"), QStringLiteral("F24E89E0-ECBA-4251-AE31-84914E2C6095")},
         {QStringLiteral("UserName"), QStringLiteral("演示员工")},
         {QStringLiteral("Token"),
-         demoUser ? AppProperty::demoToken() : AppProperty::userLoginInfo.getToken()}};
+         demoUser ? AppProperty::demoToken() : AppProperty::userLoginInfo.getToken()},
+        // the shop's fixed payment picture as the login named it
+        {QStringLiteral("QRCodeUrl"),
+         demoUser ? QString() : AppProperty::userLoginInfo.getQRCodeUrl()}};
     AppProperty::userLoginInfo.putData(record);
     AppProperty::userLoginInfo.setLoginStatus(true);
     AppProperty::isDemoUser = demoUser;
     AppProperty::isLoginType = 2;
+    if (demoUser)
+        AppProperty::payKey = AppProperty::demoPayKey();
 }

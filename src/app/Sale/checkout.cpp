@@ -8,6 +8,11 @@
 #include "CouponOnline.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "OnlinePay/NoBindScanCodePayForm.h"
+#include "OnlinePay/ScanCodePayForm.h"
+#include "OnlinePay/choosepaytypeform.h"
+#include "OnlinePay/onlinepayrules.h"
+#include "SysDataDBHelper.h"
 #include "TamberlyConfirm.h"
 #include "checkout_form.h"
 #include "os/KeyInjector.h"
@@ -120,6 +125,7 @@ Checkout::Checkout(const QJsonObject &input, QWidget *parent)
     AppProperty::isOpenWeChatPay = configInt(QStringLiteral("IsWXpay"));
     AppProperty::contactAlipayType = configInt(QStringLiteral("AlipayType"));
 
+    sysDb = new SysDataDBHelper(this);
     m_tender->promptParent = this;
     m_tender->configure(isChainEdition(), configInt(QStringLiteral("IsMemberStore")),
                         configInt(QStringLiteral("IsAllowMemberOW")),
@@ -478,6 +484,8 @@ void Checkout::syncView()
     ui->txPayType1->setHidden(!t.row1.shown);
     ui->txPayType2Title->setHidden(!t.row2.shown);
     ui->txPayType2->setHidden(!t.row2.shown);
+    ui->txPayType1->setReadOnly(t.locked);
+    ui->txPayType2->setReadOnly(t.locked);
     ui->ReceAmtTitle->setHidden(!t.receRowShown);
     ui->ReceAmt->setHidden(!t.receRowShown);
     ui->FAReceAmt->setText(t.faReceAmt);
@@ -535,9 +543,7 @@ void Checkout::keyPressEvent(QKeyEvent *event)
             checkOut();
         break;
     case Qt::Key_Escape:
-        emit signal_toSale(13, QJsonObject());
-        focusSaleScanBarcode();
-        deleteLater();
+        leaveCheckout();
         break;
     case Qt::Key_F1:
         on_cashShortCut_clicked();
@@ -623,7 +629,7 @@ void Checkout::buttonReleased(QWidget *button)
 void Checkout::keyBoardAmt(int amount)
 {
     auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    if (!edit)
+    if (!edit || onlinePaid)
         return;
     lastAmountEdit = edit;
     edit->setText(quickAmount(edit->text(), amount));
@@ -659,6 +665,20 @@ void Checkout::focusSaleScanBarcode()
 
 void Checkout::on_exit_checkout_clicked()
 {
+    leaveCheckout();
+}
+
+void Checkout::leaveCheckout()
+{
+    if (onlinePaid &&
+        Common::confirm(QStringLiteral("移动支付已收款￥") +
+                            Common::formatNumber(onlinePaidAmount) +
+                            QStringLiteral("，退出将不保存本单，确定退出吗？"),
+                        QStringLiteral("退出"), QStringLiteral("继续结算"), this) != 1)
+        return;
+    if (onlinePaid)
+        qWarning().noquote() << "Checkout left after an online payment of"
+                             << Common::formatNumber(onlinePaidAmount);
     focusSaleScanBarcode();
     deleteLater();
     emit signal_toSale(13, QJsonObject());
@@ -822,6 +842,17 @@ void Checkout::slot_recieve(int type, QJsonObject message)
     emit signal_toSale(type, message);
 }
 
+void Checkout::slot_recieve(QJsonObject message)
+{
+    const int type = static_cast<int>(Json::number(message, QStringLiteral("type")));
+    if (type == 9 || type == 10 || type == 11 || type == 5)
+        qInfo().noquote() << "Checkout payment display message:" << type << "Paytype"
+                          << Json::text(message.value(QStringLiteral("Paytype"))) << "Payway"
+                          << Json::text(message.value(QStringLiteral("Payway"))) << "Path"
+                          << Json::text(message.value(QStringLiteral("Path")));
+    emit signal_toSale(type, message);
+}
+
 void Checkout::askShortfall(bool fromValueButton)
 {
     shortfallFromValueButton = fromValueButton;
@@ -928,6 +959,17 @@ void Checkout::couponPrintTimedOut()
 
 void Checkout::checkOut()
 {
+    if (onlinePaid) {
+        // The money is taken: settling again only hands the same payment on to be saved.
+        if (m_tender->isChecking || paidResult.isEmpty()) {
+            Common::banner(2, QStringLiteral("正在结算..."), this);
+            return;
+        }
+        qInfo().noquote() << "Checkout result again (paid online):" << compact(paidResult);
+        focusSaleScanBarcode();
+        emit checkoutAmt(paidResult);
+        return;
+    }
     const CheckoutTender::Settle step = m_tender->checkOut();
     syncView();
     if (step == CheckoutTender::Settle::Refused)
@@ -945,14 +987,106 @@ void Checkout::checkOut()
         m_tender->isChecking = false;
 }
 
+int Checkout::onlinePayType() const
+{
+    return m_tender->chosen(WeChatPay) ? OnlinePay::WeChatPay : OnlinePay::Alipay;
+}
+
+double Checkout::onlinePayAmount() const
+{
+    // With two tenders the online one stands in entry 2.
+    return readAmount(m_tender->row2.shown ? m_tender->row2.text : m_tender->row1.text);
+}
+
 void Checkout::showOnlinePayForm()
 {
-    // The payment windows come with the online payment; until then the amount must be
-    // taken by another tender.
-    Common::banner(2, QStringLiteral("移动支付暂不可用，请选择其他支付方式"), this);
+    const double amount = onlinePayAmount();
+    const int payType = onlinePayType();
+    if (payType == OnlinePay::Alipay && AppProperty::contactAlipayType == 3) {
+        auto *form = new NoBindScanCodePayForm(amount, this);
+        connect(form, SIGNAL(payOver(QJsonObject)), this, SLOT(slot_OnlinePayOver(QJsonObject)));
+        form->show();
+        form->setFocus();
+        qInfo().noquote() << "Checkout fixed QR payment, settling:" << m_tender->isChecking;
+        return;
+    }
+    const int way = OnlinePay::rememberedPayWay(*sysDb, AppProperty::userLoginInfo.getUserId());
+    if (way == 0) {
+        auto *chooser = new ChoosePayTypeForm(payType, amount, this);
+        connect(chooser, SIGNAL(choosePayOver(int)), this, SLOT(slot_ChooseOnlinePayOver(int)));
+        connect(chooser, SIGNAL(signal_send(QJsonObject)), this, SLOT(slot_recieve(QJsonObject)));
+        chooser->show();
+        chooser->setFocus();
+        return;
+    }
+    auto *form = new ScanCodePayForm(payType, amount, way, this);
+    connect(form, SIGNAL(payOver(QJsonObject)), this, SLOT(slot_OnlinePayOver(QJsonObject)));
+    // The window's first display message went out before it was connected: sent here.
+    slot_recieve(OnlinePay::payWayMessage(payType, way, amount));
+    connect(form, SIGNAL(signal_send(QJsonObject)), this, SLOT(slot_recieve(QJsonObject)));
+    form->show();
+    form->setFocus();
+    if (auto *input = form->findChild<QLineEdit *>(QStringLiteral("le_scanbarcode")))
+        input->setFocus();
+}
+
+void Checkout::openScanCodePayForm(int payWay)
+{
+    auto *form = new ScanCodePayForm(onlinePayType(), onlinePayAmount(), payWay, this);
+    connect(form, SIGNAL(signal_send(QJsonObject)), this, SLOT(slot_recieve(QJsonObject)));
+    connect(form, SIGNAL(payOver(QJsonObject)), this, SLOT(slot_OnlinePayOver(QJsonObject)));
+    form->show();
+    form->setFocus();
+    if (auto *input = form->findChild<QLineEdit *>(QStringLiteral("le_scanbarcode")))
+        input->setFocus();
+}
+
+void Checkout::slot_ChooseOnlinePayOver(int way)
+{
+    if (way != 0) {
+        openScanCodePayForm(way); // the chooser told the customer display itself
+    } else {
+        Common::banner(1, QStringLiteral("取消移动支付"), this);
+        requestFocus(m_tender->row2.shown ? 2 : 1);
+        syncView();
+    }
     m_tender->isChecking = false;
-    requestFocus(ui->txPayType2->isHidden() ? 1 : 2);
+}
+
+void Checkout::slot_OnlinePayOver(QJsonObject result)
+{
+    qInfo().noquote() << "Checkout online payment:" << compact(result);
+    const bool paid = Json::flag(result, QStringLiteral("IsSuccess"));
+    const int code = m_tender->chosen(Alipay) ? Alipay : WeChatPay;
+    requestFocus(m_tender->entryOf(tenderName(code)));
+    if (!paid) {
+        const QString message = Json::text(result.value(QStringLiteral("Message")));
+        if (!message.isEmpty())
+            Common::banner(2, message, this);
+        m_tender->isChecking = false;
+        syncView();
+        return;
+    }
+    // From here on the money is taken: the tenders stay as they are until the sale is
+    // saved, and settling again never takes it a second time.
+    onlinePaid = true;
+    onlinePaidAmount = onlinePayAmount();
+    m_tender->locked = true;
+    m_tender->isChecking = true; // until the result is built (after the chooser it was clear)
     syncView();
+    QPointer<Checkout> self(this);
+    CheckOutByNet();
+    if (self && !waitingCouponPrint)
+        m_tender->isChecking = false;
+}
+
+void Checkout::emitResult(const QJsonObject &result)
+{
+    if (onlinePaid)
+        paidResult = result;
+    qInfo().noquote() << "Checkout result:" << compact(result);
+    focusSaleScanBarcode();
+    emit checkoutAmt(result);
 }
 
 QJsonObject Checkout::buildResult(Builder builder, const QJsonArray &couponJobs) const
@@ -981,16 +1115,10 @@ void Checkout::CheckOutByNet()
         couponPrintLogic->ticketPrint(request);
         return;
     }
-    const QJsonObject result = buildResult(Builder::Online, QJsonArray());
-    qInfo().noquote() << "Checkout result:" << compact(result);
-    focusSaleScanBarcode();
-    emit checkoutAmt(result);
+    emitResult(buildResult(Builder::Online, QJsonArray()));
 }
 
 void Checkout::CheckOutByNoNet(const QJsonArray &couponJobs)
 {
-    const QJsonObject result = buildResult(Builder::Offline, couponJobs);
-    qInfo().noquote() << "Checkout result:" << compact(result);
-    focusSaleScanBarcode();
-    emit checkoutAmt(result);
+    emitResult(buildResult(Builder::Offline, couponJobs));
 }

@@ -22,6 +22,7 @@
 
 class CouponOnline;
 class QLineEdit;
+class SysDataDBHelper;
 class QPushButton;
 class QSignalMapper;
 class QTimer;
@@ -48,6 +49,9 @@ public:
 
     // The state the dialog shows (tests read it).
     CheckoutTender *tender() const { return m_tender; }
+    // An online payment of this bill went through (its amount).
+    bool isOnlinePaid() const { return onlinePaid; }
+    double paidOnline() const { return onlinePaidAmount; }
     QStringList activityIdList;
     QString isOpenWeChat;
     bool isPrint = false;
@@ -90,6 +94,12 @@ public slots:
     void on_pb_alipay_clicked();
     void on_pb_wechatpay_clicked();
     void slot_recieve(int type, QJsonObject message);
+    // A payment window's customer-display message (types 9, 10, 11).
+    void slot_recieve(QJsonObject message);
+    // The pay-way chooser's answer: 0 closed, 1 QR code, 2 pay code.
+    void slot_ChooseOnlinePayOver(int way);
+    // A payment window's answer {IsSuccess, Message}.
+    void slot_OnlinePayOver(QJsonObject result);
     void on_coupon_clicked();
     void slot_coupon2checkout(QJsonArray changes);
     void slot_print(QJsonObject answer);
@@ -110,6 +120,16 @@ private:
     void focusSaleScanBarcode();
     void showOnlinePayForm();
     void setPrintLook();
+    // The pay type (1 Alipay, 2 WeChat Pay) and the amount the payment windows take.
+    int onlinePayType() const;
+    double onlinePayAmount() const;
+    void openScanCodePayForm(int payWay);
+    // Leaving with Esc or the exit button; after a payment taken online only when the
+    // cashier confirms that the bill is not to be saved.
+    void leaveCheckout();
+    // The settlement result goes to the sale screen; after an online payment it is kept,
+    // so that settling again after a refused save posts the same payment again.
+    void emitResult(const QJsonObject &result);
     QJsonObject buildResult(CheckoutRules::Builder builder, const QJsonArray &couponJobs) const;
     // The refill input after a member was picked or coupons changed the bill, from the
     // sale screen's amount and balance.
@@ -151,6 +171,13 @@ private:
     CouponOnline *couponPrintLogic = nullptr;
     QTimer *couponPrintTimer = nullptr;
     bool waitingCouponPrint = false;
+
+    SysDataDBHelper *sysDb = nullptr;
+    // An online payment went through: the tenders stay as they were and settling again
+    // hands on `paidResult` (empty until the result was built) without a new payment.
+    bool onlinePaid = false;
+    double onlinePaidAmount = 0;
+    QJsonObject paidResult;
 
     bool shortfallFromValueButton = false;
     bool topUpSaved = false;

@@ -343,6 +343,10 @@ void CheckoutTender::entryEdited(int entry, const QString &text)
 {
     if (entry != 1 && entry != 2)
         return;
+    if (locked) {
+        emit stateChanged(); // the entry shows the amount taken again
+        return;
+    }
     Row &r = row(entry);
     if (r.text != text) {
         r.text = text;
@@ -430,6 +434,8 @@ void CheckoutTender::onEntry2Edited()
 
 void CheckoutTender::cashClicked()
 {
+    if (locked)
+        return;
     const double T = totalAmt;
     const double B = clientBalance;
     const QString cash = tenderName(Cash);
@@ -484,6 +490,8 @@ void CheckoutTender::cashClicked()
 
 void CheckoutTender::bankClicked()
 {
+    if (locked)
+        return;
     const double T = totalAmt;
     const double B = clientBalance;
     const QString bank = tenderName(BankCard);
@@ -538,7 +546,7 @@ void CheckoutTender::bankClicked()
 
 void CheckoutTender::onlineClicked(int code)
 {
-    if (code != Alipay && code != WeChatPay)
+    if (locked || (code != Alipay && code != WeChatPay))
         return;
     const int other = code == Alipay ? WeChatPay : Alipay;
     const bool opened =
@@ -610,6 +618,8 @@ void CheckoutTender::onlineClicked(int code)
 
 void CheckoutTender::groupPayClicked()
 {
+    if (locked)
+        return;
     qInfo().noquote() << "组合支付：" << isGroupPay;
     if (isGroupPay) {
         groupLook = Look::Plain;
@@ -741,6 +751,8 @@ void CheckoutTender::initDefaultPayType()
 
 void CheckoutTender::valueCardClicked()
 {
+    if (locked)
+        return;
     const double T = totalAmt;
     const double B = clientBalance;
     const QString stored = tenderName(StoredValue);

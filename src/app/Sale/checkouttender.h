@@ -86,6 +86,8 @@ public:
     bool isInitialised = false;
     bool skipShortfallQuestion = false;
     bool isChecking = false;
+    // An online payment went through: the tenders and their amounts stay as they are.
+    bool locked = false;
 
     // ---- the cashier's operations
     // An entry's text changed (typing, the keypad, a quick amount).

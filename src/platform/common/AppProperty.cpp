@@ -166,6 +166,12 @@ QString AppProperty::demoToken()
     return t.isEmpty() ? QStringLiteral("b7e3c019-4fa2-4d6b-93c1-0e8f2a7d5c46") : QString::fromUtf8(t);
 }
 
+QString AppProperty::demoPayKey()
+{
+    const QByteArray k = qgetenv("CASHIER_DEMO_PAYKEY");
+    return k.isEmpty() ? QStringLiteral("5d0e2b7a94c14f6f8b31c6a0e7d29f48") : QString::fromUtf8(k);
+}
+
 QVector<AppProperty::ShortCutKey> AppProperty::defaultKeys()
 {
     const int ctrl = Qt::ControlModifier;

@@ -74,7 +74,11 @@ public:
     // The demo session's token (CASHIER_DEMO_TOKEN).
     static QString demoToken();
     static std::atomic<bool> isAlreadySys; // the account data has been synchronised this session
+    // The shop's online-payment key: sent with every payment request, never logged,
+    // shown or stored. A login fills it; the demo session takes demoPayKey().
     static QString payKey;
+    // The demo shop's payment key (CASHIER_DEMO_PAYKEY).
+    static QString demoPayKey();
     static QString OpenKeyboardId; // server record id of the "OpenKeyboard" setting
 
     // ---- host information

@@ -70,6 +70,7 @@ void LoginLogic::rememberLogin(const QString &account, int loginType, const QStr
     if (merchant) {
         QJsonObject kept = data;
         kept.remove(QStringLiteral("Token"));
+        kept.remove(QStringLiteral("PayKey"));
         db.exeSQL(QStringLiteral("delete from sys_local_data where login_name = ?"), {loginName});
         db.exeSQL(QStringLiteral("insert into sys_local_data (login_name, login_data) values (?, ?)"),
                   {loginName, StringUtil::QJsonToQString(kept)});

@@ -1,0 +1,703 @@
+#include "ScanCodePayForm.h"
+
+#include "ActionURL.h"
+#include "AppProperty.h"
+#include "Common.h"
+#include "FileDownlader.h"
+#include "LoadingForm.h"
+#include "Logics.h"
+#include "StringUtil.h"
+#include "SysDataDBHelper.h"
+#include "onlinepayrules.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMovie>
+#include <QPushButton>
+#include <QTimer>
+
+using OnlinePay::Operation;
+using OnlinePay::ReplyKind;
+
+namespace {
+
+const int kPollMs = 2000;
+const QString kNetworkLost =
+    QStringLiteral("网络出现异常，无法使用移动支付，请使用其他支付方式或检查网络。");
+const QString kPaidUnknown =
+    QStringLiteral("网络出现异常，系统无法知晓顾客是否已支付该订单，请确认后手动选择。");
+const QString kSilentQueryError = QStringLiteral("查询订单出错，微信未返回正确数据。");
+
+// Replies carry no key; written after a line of dashes, as every reply is.
+void logReply(const QJsonObject &reply)
+{
+    qInfo().noquote() << QString(45, QLatin1Char('-'));
+    qInfo().noquote() << "online pay reply:" << StringUtil::QJsonToQString(reply);
+}
+
+void label(const QString &css, QWidget *parent, QLabel **out, const char *name,
+           const QString &text = QString())
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setStyleSheet(css);
+    *out = l;
+}
+
+// The two halves of the pay-way switch in the title bar.
+QString tabStyle(bool selected, bool left)
+{
+    return QStringLiteral("QPushButton{background:%1;color:#ffffff;font-size:14px;"
+                          "font-family:\"微软雅黑\",\"宋体\";border:1px solid #ffffff;%2}")
+        .arg(selected ? QStringLiteral("#02C59B") : QStringLiteral("#2E7EC3"),
+             left ? QStringLiteral("border-top-left-radius:6px;border-bottom-left-radius:6px;")
+                  : QStringLiteral("border-top-right-radius:6px;border-bottom-right-radius:6px;"));
+}
+
+} // namespace
+
+ScanCodePayForm::ScanCodePayForm(int payType_, double money_, int payWay_, QWidget *parent)
+    : QWidget(parent)
+{
+    buildForm();
+    frame.fitTo(this, parent);
+    initForm();
+    lblPayAmt->setText(QStringLiteral("￥") + Common::formatNumber(money_));
+    payType = payType_;
+    money = money_;
+    pollTimer = new QTimer(this);
+    pollTimer->setInterval(kPollMs);
+    connect(pollTimer, &QTimer::timeout, this, &ScanCodePayForm::slot_PayResultTimer);
+    if (payWay_ == OnlinePay::QrCode) {
+        payWay = OnlinePay::QrCode;
+        exChangePayWay();
+        requestQrCode();
+    } else {
+        payWay = OnlinePay::PayCode;
+        exChangePayWay();
+        le_scanbarcode->setFocus();
+    }
+}
+
+ScanCodePayForm::~ScanCodePayForm()
+{
+    if (loadingForm)
+        loadingForm->deleteLater();
+}
+
+void ScanCodePayForm::buildForm()
+{
+    setObjectName(QStringLiteral("ScanCodePayForm"));
+    setFocusPolicy(Qt::StrongFocus);
+    frame.build(this, QSize(682, 461));
+    QWidget *panel = frame.content_area;
+
+    pb_qrcode = new QPushButton(QStringLiteral("扫码支付"), frame.top_widget);
+    pb_qrcode->setObjectName(QStringLiteral("pb_qrcode"));
+    pb_qrcode->setGeometry(241, 8, 100, 30);
+    pb_barcode = new QPushButton(QStringLiteral("条码支付"), frame.top_widget);
+    pb_barcode->setObjectName(QStringLiteral("pb_barcode"));
+    pb_barcode->setGeometry(341, 8, 100, 30);
+    for (QPushButton *b : {pb_qrcode, pb_barcode}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setCursor(Qt::PointingHandCursor);
+    }
+
+    label(QStringLiteral("padding-bottom:30px;background-color:#fff;border:1px solid #d7d7d7;"
+                         "font-size:14px;color:#7d7d7d;"),
+          panel, &lbl_src, "lbl_src", QStringLiteral("正在获取二维码"));
+    lbl_src->setGeometry(60, 115, 241, 231);
+    lbl_src->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    label(QStringLiteral("background:transparent;"), panel, &lbl_movie, "lbl_movie");
+    lbl_movie->setGeometry(60 + (241 - 64) / 2, 115 + (231 - 64) / 2 - 10, 64, 64);
+    lbl_movie->setAlignment(Qt::AlignCenter);
+
+    const QString font = QStringLiteral("font-family:\"微软雅黑\",\"宋体\";");
+    label(font + QStringLiteral("font-size:28px;color:#42434e;"), panel, &label_6, "label_6");
+    label_6->setGeometry(350, 105, 300, 44);
+    label(font + QStringLiteral("font-size:14px;color:#7d7d7d;"), panel, &label_8, "label_8");
+    label_8->setGeometry(350, 155, 300, 24);
+    label(QStringLiteral("background:transparent;"), panel, &lbl_movie_2, "lbl_movie_2");
+    lbl_movie_2->setGeometry(350, 192, 20, 20);
+    lbl_movie_2->setScaledContents(true);
+    label(font + QStringLiteral("font-size:14px;color:#0087ef;"), panel, &lbltips, "lbltips",
+          QStringLiteral("正在查询支付状态..."));
+    lbltips->setGeometry(376, 190, 250, 24);
+    label(font + QStringLiteral("font-size:18px;color:#22C399;"), panel, &label_9, "label_9",
+          QStringLiteral("待支付"));
+    label_9->setGeometry(350, 250, 200, 28);
+    label(font + QStringLiteral("font-size:34px;color:#22C399;"), panel, &lblPayAmt, "lblPayAmt");
+    lblPayAmt->setGeometry(350, 282, 320, 50);
+
+    // The scanner types into this input; it is kept out of sight but holds the focus.
+    le_scanbarcode = new QLineEdit(panel);
+    le_scanbarcode->setObjectName(QStringLiteral("le_scanbarcode"));
+    le_scanbarcode->setGeometry(0, 460, 1, 1);
+    le_scanbarcode->setStyleSheet(QStringLiteral("border:none;background:transparent;"));
+
+    pb_openwebquest = new QPushButton(QStringLiteral("支付遇到问题？"), panel);
+    pb_openwebquest->setObjectName(QStringLiteral("pb_openwebquest"));
+    pb_openwebquest->setGeometry(350, 380, 160, 30);
+    pb_openwebquest->setFocusPolicy(Qt::NoFocus);
+    pb_openwebquest->setCursor(Qt::PointingHandCursor);
+    pb_openwebquest->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;"
+                                                  "color:#3D9DEA;font-size:14px;text-align:left;") +
+                                   font + QStringLiteral("}"));
+
+    connect(frame.pb_close, &QPushButton::clicked, this, &ScanCodePayForm::on_pb_close_clicked);
+    connect(pb_qrcode, &QPushButton::clicked, this, &ScanCodePayForm::on_pb_qrcode_clicked);
+    connect(pb_barcode, &QPushButton::clicked, this, &ScanCodePayForm::on_pb_barcode_clicked);
+    connect(pb_openwebquest, &QPushButton::clicked, this,
+            &ScanCodePayForm::on_pb_openwebquest_clicked);
+    connect(le_scanbarcode, &QLineEdit::returnPressed, this,
+            &ScanCodePayForm::on_le_scanbarcode_returnPressed);
+}
+
+void ScanCodePayForm::initForm()
+{
+    orderId.clear();
+    qrCodePath.clear();
+    dbHelper = new SysDataDBHelper(this);
+    // The window's requests end with it: a reply that comes after it closed does nothing.
+    payLogic = new OnlinePayLogic(this);
+    connect(payLogic, &OnlinePayLogic::getOnlinePayResult, this, &ScanCodePayForm::slot_PayResult);
+    loadingMovie = payLoadingMovie(this);
+    lbl_movie->setMovie(loadingMovie);
+    lbl_movie->hide();
+    lbltips->hide();
+    lbl_movie_2->hide();
+    lbl_src->setText(QString());
+    isClosing = false;
+    isBarcodePaying = false;
+    isQuerying = false;
+}
+
+bool ScanCodePayForm::pollRunning() const
+{
+    return pollTimer && pollTimer->isActive();
+}
+
+// ---------------------------------------------------------------- screen
+
+void ScanCodePayForm::paintTabs()
+{
+    pb_qrcode->setStyleSheet(tabStyle(payWay == OnlinePay::QrCode, true));
+    pb_barcode->setStyleSheet(tabStyle(payWay == OnlinePay::PayCode, false));
+}
+
+void ScanCodePayForm::showPicture(const QString &path)
+{
+    showPayPicture(lbl_src, path);
+    lbl_movie->hide();
+}
+
+void ScanCodePayForm::showWaitingForPicture()
+{
+    lbl_src->setText(QStringLiteral("正在查询二维码"));
+    lbl_src->setStyleSheet(
+        QStringLiteral("padding-bottom:30px;background-color:#fff;border:1px solid #d7d7d7;"
+                       "font-size:14px;color:#7d7d7d;"));
+    lbl_movie->setMovie(loadingMovie);
+    lbl_movie->show();
+    loadingMovie->start();
+}
+
+void ScanCodePayForm::showBusyTip()
+{
+    lbltips->show();
+    lbl_movie_2->show();
+    lbl_movie_2->setMovie(loadingMovie);
+    loadingMovie->start();
+}
+
+void ScanCodePayForm::hideBusyTip()
+{
+    lbltips->hide();
+    loadingMovie->stop();
+    lbl_movie_2->hide();
+}
+
+void ScanCodePayForm::exChangePayWay()
+{
+    const QJsonObject message = OnlinePay::payWayMessage(payType, payWay, money);
+    qInfo().noquote() << "online pay: type" << payType << "way" << payWay << "amount"
+                      << Common::formatNumber(money);
+    qInfo().noquote() << "data=" << StringUtil::QJsonToQString(message);
+    emit signal_send(message);
+    if (payWay == OnlinePay::QrCode) {
+        label_6->setText(QStringLiteral("扫码支付"));
+        label_8->setText(QStringLiteral("请出示左侧二维码给顾客扫描"));
+        showPicture(qrCodePath);
+    } else {
+        label_6->setText(QStringLiteral("条码支付"));
+        label_8->setText(QStringLiteral("请扫描顾客出示的付款码"));
+        showPicture(QStringLiteral(":/images/resource/images/pay_scanbarcode2.png"));
+        le_scanbarcode->setFocus();
+    }
+    paintTabs();
+}
+
+// ---------------------------------------------------------------- requests
+
+void ScanCodePayForm::send(const QJsonObject &request)
+{
+    // The request holds the payment key: it is never written out.
+    payLogic->getOnlinePay(request);
+}
+
+void ScanCodePayForm::requestQrCode()
+{
+    if (!qrCodePath.isEmpty()) {
+        // The QR order is still the current one (a newer order drops the picture): its
+        // picture is shown again and its polling resumes.
+        showPicture(qrCodePath);
+        showBusyTip();
+        if (!isBarcodePaying) {
+            requestState = 3;
+            startPolling();
+        }
+        return;
+    }
+    requestState = 1;
+    showWaitingForPicture();
+    send(OnlinePay::qrCodeRequest(payType, money));
+}
+
+void ScanCodePayForm::startPolling()
+{
+    pollTimer->start(kPollMs);
+    slot_PayResultTimer();
+}
+
+void ScanCodePayForm::stopPolling()
+{
+    if (pollTimer->isActive())
+        pollTimer->stop();
+}
+
+void ScanCodePayForm::slot_PayResultTimer()
+{
+    if (isQuerying || isFinished)
+        return;
+    isQuerying = true;
+    send(OnlinePay::orderRequest(payType, Operation::GetOrderDetails, orderId));
+}
+
+void ScanCodePayForm::cancelOrder()
+{
+    send(OnlinePay::orderRequest(payType, Operation::Cancel, orderId));
+    requestState = 4;
+}
+
+void ScanCodePayForm::dropReplacedOrder(const QString &replacedId)
+{
+    if (replacedId.isEmpty())
+        return;
+    // The old order may have been paid meanwhile; its cancel is followed on its own, also
+    // once this window has gone. Its picture is not shown any more.
+    ReplacedOrderFollower::follow(payType, replacedId, money, parentWidget());
+    if (!qrCodePath.isEmpty()) {
+        removeQrCode();
+        qrCodePath.clear();
+    }
+}
+
+// ---------------------------------------------------------------- replies
+
+void ScanCodePayForm::slot_PayResult(QJsonObject reply)
+{
+    logReply(reply);
+    if (isFinished)
+        return;
+    const QString name = reply.value(QStringLiteral("TranName")).toString();
+    Operation op = Operation::GetOrderDetails;
+    const bool known = OnlinePay::operationOf(name, &op);
+    if (known && op == Operation::Barcode)
+        isBarcodePaying = false;
+
+    switch (OnlinePay::sortReply(name, requestState)) {
+    case ReplyKind::QrCode:
+        qrCodeResultLogic(reply);
+        return;
+    case ReplyKind::PayCode:
+        barCodeResultLogic(reply);
+        return;
+    case ReplyKind::Cancel:
+        cancelResultLogic(reply);
+        return;
+    case ReplyKind::OrderDetails:
+        break;
+    }
+
+    if (known && op != Operation::GetOrderDetails) {
+        // A QR or pay-code reply that no longer fits: its order is not taken, and one it
+        // made is cancelled so that nobody pays it. The outstanding query stays awaited.
+        if (!OnlinePay::replySucceeded(reply))
+            return;
+        const QString stray = OnlinePay::dataText(reply, QStringLiteral("orderid"));
+        if (stray.isEmpty() || stray == orderId)
+            return;
+        if (op == Operation::Barcode && !isClosing &&
+            OnlinePay::dataText(reply, QStringLiteral("paystatus")) == QLatin1String("1")) {
+            // The customer's code was charged after the cashier had switched away: that is
+            // the payment, and the order shown instead goes.
+            const QString replaced = orderId;
+            orderId = stray;
+            dropReplacedOrder(replaced);
+            send(OnlinePay::orderRequest(payType, Operation::GetOrderDetails, orderId));
+            paidByService(OnlinePay::PayCode);
+            return;
+        }
+        ReplacedOrderFollower::follow(payType, stray, money, parentWidget());
+        return;
+    }
+    isQuerying = false;
+    if (isClosing)
+        return; // the closing cancel decides now
+    if (OnlinePay::replySucceeded(reply)) {
+        queryResultLogic(reply);
+        return;
+    }
+    if (!OnlinePay::replyReachedService(reply)) {
+        stopPolling();
+        const bool paid = askCustomerPaid();
+        finish(paid);
+        return;
+    }
+    const QString message = reply.value(QStringLiteral("Message")).toString();
+    if (message != kSilentQueryError)
+        Common::alert(message, this);
+}
+
+void ScanCodePayForm::qrCodeResultLogic(const QJsonObject &reply)
+{
+    if (OnlinePay::replySucceeded(reply)) {
+        const QString replaced = orderId;
+        orderId = OnlinePay::dataText(reply, QStringLiteral("orderid"));
+        dropReplacedOrder(replaced);
+        auto *downloader = new FileDownlader;
+        downloader->setUrl(OnlinePay::dataText(reply, QStringLiteral("pic_url")));
+        downloader->setLocalPath(OnlinePay::qrPicturePath(AppProperty::HomeDir, orderId));
+        connect(downloader, &FileDownlader::Completed, this, &ScanCodePayForm::slot_showQrCode);
+        connect(downloader, &QThread::finished, downloader, &QObject::deleteLater);
+        downloader->start(QThread::InheritPriority);
+        requestState = 3;
+        startPolling();
+        return;
+    }
+    if (!OnlinePay::replyReachedService(reply)) {
+        stopPolling();
+        if (Common::alert(kNetworkLost, this) != 0)
+            finish(false);
+        return;
+    }
+    Common::alert(reply.value(QStringLiteral("Message")).toString(), this);
+}
+
+void ScanCodePayForm::slot_showQrCode(QString path)
+{
+    if (isFinished)
+        return;
+    emit signal_send(OnlinePay::pictureMessage(path));
+    // Only the current order's picture is shown: one of a replaced order is stale.
+    if (payWay != OnlinePay::QrCode || orderId.isEmpty() ||
+        path != OnlinePay::qrPicturePath(AppProperty::HomeDir, orderId))
+        return;
+    qInfo().noquote() << "online pay picture shown:" << path;
+    qrCodePath = path;
+    showPicture(qrCodePath);
+    showBusyTip();
+}
+
+void ScanCodePayForm::on_le_scanbarcode_returnPressed()
+{
+    if (isFinished)
+        return;
+    if (isBarcodePaying) {
+        Common::banner(2, QStringLiteral("订单生成中，请稍后再试！"), parentWidget());
+        return;
+    }
+    isBarcodePaying = true;
+    send(OnlinePay::payCodeRequest(payType, money, le_scanbarcode->text()));
+    // The code is on its way; the next scan starts afresh.
+    le_scanbarcode->clear();
+    requestState = 2;
+    showBusyTip();
+}
+
+void ScanCodePayForm::barCodeResultLogic(const QJsonObject &reply)
+{
+    if (isClosing) {
+        // Closed while the code was out: whatever order it made is cancelled now.
+        if (!OnlinePay::replySucceeded(reply) && !OnlinePay::replyReachedService(reply)) {
+            dropReplacedOrder(orderId);
+            const bool paid = askCustomerPaid();
+            finish(paid);
+            return;
+        }
+        if (OnlinePay::replySucceeded(reply)) {
+            const QString replaced = orderId;
+            orderId = OnlinePay::dataText(reply, QStringLiteral("orderid"));
+            dropReplacedOrder(replaced);
+        }
+        if (orderId.isEmpty())
+            finish(false);
+        else
+            cancelOrder();
+        return;
+    }
+    if (!OnlinePay::replySucceeded(reply)) {
+        hideBusyTip();
+        le_scanbarcode->clear();
+        if (!OnlinePay::replyReachedService(reply)) {
+            stopPolling();
+            // The code may have been charged although no answer came back: the cashier
+            // checks the customer's wallet rather than being told nothing was paid.
+            const bool paid = askCustomerPaid();
+            finish(paid);
+            return;
+        }
+        Common::alert(reply.value(QStringLiteral("Message")).toString(), this);
+        return;
+    }
+    const QString replaced = orderId;
+    orderId = OnlinePay::dataText(reply, QStringLiteral("orderid"));
+    dropReplacedOrder(replaced);
+    const QString status = OnlinePay::dataText(reply, QStringLiteral("paystatus"));
+    if (status == QLatin1String("1")) {
+        // Paid at once. One query tells the service the till has seen it; its answer is
+        // not awaited.
+        send(OnlinePay::orderRequest(payType, Operation::GetOrderDetails, orderId));
+        paidByService(payWay);
+        return;
+    }
+    if (status == QLatin1String("0")) {
+        requestState = 3;
+        startPolling();
+        return;
+    }
+    // Nothing has happened yet: the window waits for another pay code.
+    hideBusyTip();
+}
+
+void ScanCodePayForm::queryResultLogic(const QJsonObject &reply)
+{
+    if (requestState != 3)
+        return;
+    const QString status = OnlinePay::dataText(reply, QStringLiteral("paystatus"));
+    if (status == QLatin1String("1")) {
+        stopPolling();
+        paidByService(payWay);
+    } else if (status == QLatin1String("2")) {
+        Common::banner(2, QStringLiteral("支付失败，请重新付款"), this);
+    }
+}
+
+void ScanCodePayForm::cancelResultLogic(const QJsonObject &reply)
+{
+    const bool stopped = OnlinePay::cancelReturnedMoney(reply);
+    if (OnlinePay::replySucceeded(reply)) {
+        if (stopped)
+            removeQrCode();
+        else if (OnlinePay::dataText(reply, QStringLiteral("paystatus")) == QLatin1String("2"))
+            Common::banner(3, QStringLiteral("撤销订单失败"), parentWidget());
+    } else if (OnlinePay::replyReachedService(reply)) {
+        Common::alert(reply.value(QStringLiteral("Message")).toString(), this);
+    }
+    if (!isClosing)
+        return;
+    if (stopped) {
+        finish(false);
+        return;
+    }
+    // The order was not stopped: the customer may have paid it. Asked once before the
+    // window reports.
+    confirmAfterCancel();
+}
+
+void ScanCodePayForm::confirmAfterCancel()
+{
+    auto *query = new OnlinePayLogic(this);
+    connect(query, &OnlinePayLogic::getOnlinePayResult, this, [this](QJsonObject reply) {
+        logReply(reply);
+        if (isFinished)
+            return;
+        if (OnlinePay::replySucceeded(reply)) {
+            if (OnlinePay::dataText(reply, QStringLiteral("paystatus")) == QLatin1String("1"))
+                paidByService(payWay);
+            else
+                finish(false);
+            return;
+        }
+        if (!OnlinePay::replyReachedService(reply)) {
+            const bool paid = askCustomerPaid();
+            finish(paid);
+            return;
+        }
+        finish(false);
+    });
+    query->getOnlinePay(OnlinePay::orderRequest(payType, Operation::GetOrderDetails, orderId));
+}
+
+bool ScanCodePayForm::askCustomerPaid()
+{
+    return Common::confirm(kPaidUnknown, QStringLiteral("顾客已支付"), QStringLiteral("取消订单"),
+                           this) == 1;
+}
+
+void ScanCodePayForm::paidByService(int way)
+{
+    stopPolling();
+    rememberPayWay(way);
+    removeQrCode();
+    Common::banner(1, QStringLiteral("支付成功"), parentWidget());
+    finish(true);
+}
+
+void ScanCodePayForm::finish(bool success)
+{
+    if (isFinished)
+        return;
+    isFinished = true;
+    stopPolling();
+    if (loadingForm)
+        loadingForm->deleteLater();
+    deleteLater();
+    emit payOver(OnlinePay::payOverResult(success));
+}
+
+// ---------------------------------------------------------------- switching and closing
+
+void ScanCodePayForm::on_pb_qrcode_clicked()
+{
+    if (payWay != OnlinePay::PayCode || isFinished || isClosing)
+        return;
+    stopPolling();
+    payWay = OnlinePay::QrCode;
+    exChangePayWay();
+    requestQrCode();
+}
+
+void ScanCodePayForm::on_pb_barcode_clicked()
+{
+    if (payWay != OnlinePay::QrCode || isFinished || isClosing)
+        return;
+    stopPolling();
+    payWay = OnlinePay::PayCode;
+    exChangePayWay();
+    hideBusyTip();
+    le_scanbarcode->setFocus();
+}
+
+void ScanCodePayForm::on_pb_close_clicked()
+{
+    if (isFinished || isClosing)
+        return;
+    qInfo().noquote() << "移动支付界面关闭";
+    emit signal_send(OnlinePay::closedMessage());
+    stopPolling();
+    isClosing = true;
+    if (!orderId.isEmpty() || isBarcodePaying) {
+        loadingForm = Common::loadding(QStringLiteral("正在撤销支付订单"), this);
+        loadingForm->show();
+        // A pay code still out may be charged: its answer is awaited, then its order
+        // cancelled with the rest.
+        if (!isBarcodePaying)
+            cancelOrder();
+        return;
+    }
+    finish(false);
+}
+
+void ScanCodePayForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        on_pb_close_clicked();
+    event->accept(); // nothing reaches the checkout behind the window
+}
+
+void ScanCodePayForm::on_pb_openwebquest_clicked()
+{
+    Common::OpenWeb(ActionURL::PRODUCT_ACTION + QStringLiteral("payproblem.html"));
+    // The browser comes to the front: the till steps aside, the payment stays open.
+    if (QWidget *main = window())
+        main->showMinimized();
+}
+
+// ---------------------------------------------------------------- local files
+
+void ScanCodePayForm::rememberPayWay(int way)
+{
+    OnlinePay::rememberPayWay(*dbHelper, AppProperty::userLoginInfo.getUserId(), way);
+}
+
+void ScanCodePayForm::removeQrCode()
+{
+    if (qrCodePath.isEmpty())
+        return;
+    qInfo().noquote() << "online pay picture removed:" << qrCodePath;
+    QFile::remove(qrCodePath);
+}
+
+// ---------------------------------------------------------------- replaced orders
+
+void ReplacedOrderFollower::follow(int payType, const QString &orderId, double money,
+                                   QWidget *promptOver)
+{
+    new ReplacedOrderFollower(payType, orderId, money, promptOver);
+}
+
+ReplacedOrderFollower::ReplacedOrderFollower(int payType_, const QString &orderId_, double money_,
+                                             QWidget *promptOver_)
+    : QObject(QCoreApplication::instance()), payType(payType_), orderId(orderId_), money(money_),
+      promptOver(promptOver_)
+{
+    logic = new OnlinePayLogic(this);
+    connect(logic, &OnlinePayLogic::getOnlinePayResult, this, [this](QJsonObject reply) {
+        logReply(reply);
+        if (querying)
+            queryAnswered(reply);
+        else
+            cancelAnswered(reply);
+    });
+    logic->getOnlinePay(OnlinePay::orderRequest(payType, Operation::Cancel, orderId));
+}
+
+void ReplacedOrderFollower::cancelAnswered(const QJsonObject &reply)
+{
+    if (OnlinePay::cancelReturnedMoney(reply)) {
+        QFile::remove(OnlinePay::qrPicturePath(AppProperty::HomeDir, orderId));
+        deleteLater();
+        return;
+    }
+    querying = true;
+    logic->getOnlinePay(OnlinePay::orderRequest(payType, Operation::GetOrderDetails, orderId));
+}
+
+void ReplacedOrderFollower::queryAnswered(const QJsonObject &reply)
+{
+    deleteLater();
+    if (OnlinePay::replySucceeded(reply)) {
+        if (OnlinePay::dataText(reply, QStringLiteral("paystatus")) == QLatin1String("1"))
+            report(true);
+        return;
+    }
+    if (!OnlinePay::replyReachedService(reply))
+        report(false);
+}
+
+void ReplacedOrderFollower::report(bool paidForSure)
+{
+    const QString text =
+        QStringLiteral("撤销订单失败\n订单号：%1\n金额：￥%2\n")
+            .arg(orderId, Common::formatNumber(money)) +
+        (paidForSure ? QStringLiteral("顾客已支付该订单，请为顾客退款。")
+                     : QStringLiteral("无法确认顾客是否已支付该订单，请核实后为顾客退款。"));
+    qWarning().noquote() << "online pay: replaced order not cancelled" << orderId
+                         << Common::formatNumber(money);
+    Common::alert(text, promptOver ? promptOver.data() : nullptr);
+}

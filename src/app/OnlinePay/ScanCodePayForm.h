@@ -1,0 +1,149 @@
+#pragma once
+
+// Takes one Alipay or WeChat Pay payment of a fixed amount through the payment service,
+// in one of two ways the cashier can switch between: a QR order whose picture the
+// customer scans (polled every 2 s until paid), or the customer's pay code scanned into
+// the window. It covers its opener, reports once with payOver ({IsSuccess, Message}) and
+// deletes itself; meanwhile it tells the customer display what it shows (types 9, 10, 11).
+// After a payment the service confirmed, the way is remembered for the cashier.
+//
+// Money is never lost in silence: a cancel that did not stop an order is followed by one
+// order query, so an order that was paid after all is settled (the window's own order)
+// or reported for a refund (an order a newer one replaced, also after the window closed).
+
+#include "payframe.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class LoadingForm;
+class OnlinePayLogic;
+class QLabel;
+class QLineEdit;
+class QMovie;
+class QPushButton;
+class QTimer;
+class SysDataDBHelper;
+
+class ScanCodePayForm : public QWidget
+{
+    Q_OBJECT
+public:
+    // payType 1 Alipay, any other value WeChat Pay; payWay 1 starts with the QR code, any
+    // other value with the pay code.
+    ScanCodePayForm(int payType, double money, int payWay, QWidget *parent);
+    ~ScanCodePayForm() override;
+
+    // The state tests read.
+    int currentPayWay() const { return payWay; }
+    int currentRequestState() const { return requestState; }
+    QString currentOrderId() const { return orderId; }
+    QString currentQrCodePath() const { return qrCodePath; }
+    bool pollRunning() const;
+    bool queryOutstanding() const { return isQuerying; }
+
+signals:
+    void payOver(QJsonObject result);
+    void signal_send(QJsonObject message);
+
+public slots:
+    void on_pb_close_clicked();
+    void slot_PayResultTimer();
+    void slot_PayResult(QJsonObject reply);
+    void on_pb_qrcode_clicked();
+    void on_pb_barcode_clicked();
+    void on_pb_openwebquest_clicked();
+    void slot_showQrCode(QString path);
+    void on_le_scanbarcode_returnPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildForm();
+    void initForm();
+    void exChangePayWay();
+    void requestQrCode();
+    void qrCodeResultLogic(const QJsonObject &reply);
+    void barCodeResultLogic(const QJsonObject &reply);
+    void queryResultLogic(const QJsonObject &reply);
+    void cancelResultLogic(const QJsonObject &reply);
+    void cancelOrder();
+    void rememberPayWay(int way);
+    void removeQrCode();
+
+    void send(const QJsonObject &request);
+    void startPolling();
+    void stopPolling();
+    void showBusyTip();
+    void hideBusyTip();
+    void showPicture(const QString &path);
+    void showWaitingForPicture();
+    void paintTabs();
+    // The order this window made before is replaced by a newer one: it is cancelled and
+    // followed on its own, and its picture is no longer shown.
+    void dropReplacedOrder(const QString &replacedId);
+    // Paid as the service says: the way is remembered, the picture goes, the opener settles.
+    void paidByService(int way);
+    // Whether the order was paid is not known: the cashier checks and answers.
+    bool askCustomerPaid();
+    // After the closing cancel did not stop the order: one query decides.
+    void confirmAfterCancel();
+    void finish(bool success);
+
+    PayFrame frame;
+    SysDataDBHelper *dbHelper = nullptr;
+    OnlinePayLogic *payLogic = nullptr;
+    QMovie *loadingMovie = nullptr;
+    bool isBarcodePaying = false;
+    int payType = 1;
+    int payWay = 1;
+    double money = 0;
+    int requestState = 0;
+    QString orderId;
+    QString qrCodePath;
+    bool isQuerying = false;
+    QTimer *pollTimer = nullptr;
+    bool isClosing = false;
+    QPointer<LoadingForm> loadingForm;
+    bool isFinished = false;
+
+    QPushButton *pb_qrcode = nullptr;
+    QPushButton *pb_barcode = nullptr;
+    QLabel *lbl_src = nullptr;
+    QLabel *lbl_movie = nullptr;
+    QLabel *label_6 = nullptr;
+    QLabel *label_8 = nullptr;
+    QLabel *lbl_movie_2 = nullptr;
+    QLabel *lbltips = nullptr;
+    QLabel *label_9 = nullptr;
+    QLabel *lblPayAmt = nullptr;
+    QLineEdit *le_scanbarcode = nullptr;
+    QPushButton *pb_openwebquest = nullptr;
+};
+
+// Follows the cancel of an order no window waits for any more: when the cancel did not
+// stop it, one order query tells whether the customer paid, and a paid (or unknown)
+// order is shown to the cashier with its id and amount, for a refund. Lives on its own
+// and deletes itself when done.
+class ReplacedOrderFollower : public QObject
+{
+    Q_OBJECT
+public:
+    static void follow(int payType, const QString &orderId, double money, QWidget *promptOver);
+
+private:
+    ReplacedOrderFollower(int payType, const QString &orderId, double money, QWidget *promptOver);
+    void cancelAnswered(const QJsonObject &reply);
+    void queryAnswered(const QJsonObject &reply);
+    void report(bool paidForSure);
+
+    OnlinePayLogic *logic = nullptr;
+    int payType = 1;
+    QString orderId;
+    double money = 0;
+    QPointer<QWidget> promptOver;
+    bool querying = false;
+};

@@ -1,0 +1,80 @@
+#include "payframe.h"
+
+#include "AppProperty.h"
+
+#include <QLabel>
+#include <QMovie>
+#include <QPushButton>
+#include <QWidget>
+
+namespace {
+
+bool isChainEdition()
+{
+    return AppProperty::IsManyStores == QLatin1String("1");
+}
+
+} // namespace
+
+void PayFrame::build(QWidget *window, QSize panelSize)
+{
+    panel = panelSize;
+    mainForm = new QWidget(window);
+    mainForm->setObjectName(QStringLiteral("mainForm"));
+    mainForm->setAttribute(Qt::WA_StyledBackground, true);
+    mainForm->setStyleSheet(QStringLiteral("#mainForm{\nbackground:rgba(71, 71, 71, 0.8);\n}"));
+
+    content_area = new QWidget(mainForm);
+    content_area->setObjectName(QStringLiteral("content_area"));
+    content_area->setAttribute(Qt::WA_StyledBackground, true);
+    content_area->setFixedSize(panel);
+    content_area->setStyleSheet(
+        QStringLiteral("#content_area{background:#ffffff;border-radius:6px;}"));
+
+    const bool chain = isChainEdition();
+    const QString barColour = chain ? QStringLiteral("#23c499") : QStringLiteral("#0087ef");
+    top_widget = new QWidget(content_area);
+    top_widget->setObjectName(QStringLiteral("top_widget"));
+    top_widget->setAttribute(Qt::WA_StyledBackground, true);
+    top_widget->setGeometry(0, 0, panel.width(), 45);
+    top_widget->setStyleSheet(QStringLiteral("#top_widget{background:%1;border-top-left-radius:6px;"
+                                             "border-top-right-radius:6px;}")
+                                  .arg(barColour));
+
+    pb_close = new QPushButton(top_widget);
+    pb_close->setObjectName(QStringLiteral("pb_close"));
+    pb_close->setGeometry(panel.width() - 41, 7, 31, 31);
+    pb_close->setFocusPolicy(Qt::NoFocus);
+    pb_close->setCursor(Qt::PointingHandCursor);
+    const QString normal =
+        chain ? QStringLiteral("Cexit1.png") : QStringLiteral("popCloseNormal.png");
+    const QString hover =
+        chain ? QStringLiteral("Cexit2.png") : QStringLiteral("popCloseTouch.png");
+    pb_close->setStyleSheet(
+        QStringLiteral("QPushButton{border:none;background:%1 "
+                       "url(:/images/resource/images/%2) center no-repeat;}"
+                       "QPushButton:hover{background-image:url(:/images/resource/images/%3);}")
+            .arg(barColour, normal, hover));
+}
+
+void PayFrame::fitTo(QWidget *window, const QWidget *opener)
+{
+    const QSize size = opener ? opener->size() : QSize(1024, 768);
+    window->resize(size);
+    mainForm->setGeometry(0, 0, size.width(), size.height());
+    content_area->move((size.width() - panel.width()) / 2, (size.height() - panel.height()) / 2);
+}
+
+QMovie *payLoadingMovie(QObject *parent)
+{
+    return new QMovie(QStringLiteral(":/images/resource/images/loading2.gif"), QByteArray(),
+                      parent);
+}
+
+void showPayPicture(QLabel *label, const QString &path)
+{
+    label->setText(QString());
+    label->setStyleSheet(path.isEmpty() ? QStringLiteral("background-color:#fff;")
+                                        : QStringLiteral("border-image: url(") + path +
+                                              QStringLiteral(");background-color:#fff;"));
+}
