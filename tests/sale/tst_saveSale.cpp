@@ -371,6 +371,7 @@ void TestSaveSale::unsureSaveSettledAgainStoresOnce()
     const QString action = QStringLiteral("Sale/AddSale");
     const auto balance = [this] { return storedBalance(*fx, QStringLiteral("C0001")); };
     open();
+    const int seeded = storedSales(*fx);
     putLines(sale.get(), kBill);
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8001"));
@@ -413,14 +414,14 @@ void TestSaveSale::unsureSaveSettledAgainStoresOnce()
     QVERIFY(!QUuid::fromString(id).isNull());
     QCOMPARE(sent.at(1).json.value(QStringLiteral("TillBillId")).toString(), id);
     // One sale stored, the member charged once.
-    QCOMPARE(storedSales(*fx), 3); // the two of the seed and this one
+    QCOMPARE(storedSales(*fx), seeded + 1);
     QCOMPARE(Common::roundTo(balance(), 2), Common::roundTo(before - due, 2));
     QCOMPARE(sale->saleRowCount, 0);
 
     // The next bill is another sale under another id.
     putLines(sale.get(), {kBill.first()});
     sale->saveBill(cashResult(25, 25));
-    QTRY_COMPARE(storedSales(*fx), 4);
+    QTRY_COMPARE(storedSales(*fx), seeded + 2);
     const QString next =
         fx->office().lastRequest(action).json.value(QStringLiteral("TillBillId")).toString();
     QVERIFY(!QUuid::fromString(next).isNull());
@@ -434,12 +435,13 @@ void TestSaveSale::changedGoodsAfterAnUnsureSaveAreAnotherSale()
     // the added line would never be stored.
     const QString action = QStringLiteral("Sale/AddSale");
     open();
+    const int seeded = storedSales(*fx);
     putLines(sale.get(), kBill);
     fx->office().setLostReply(action);
     sale->saveBill(cashResult(35.5, 50));
     QCOMPARE(prompter->last().text,
              QStringLiteral("网络异常，销售可能已保存，再次结算不会重复保存"));
-    QCOMPARE(storedSales(*fx), 3);
+    QCOMPARE(storedSales(*fx), seeded + 1);
 
     fx->office().clearOverrides();
     // 2 x 12.50 + 2 x 10.50 = 46.00
@@ -448,7 +450,7 @@ void TestSaveSale::changedGoodsAfterAnUnsureSaveAreAnotherSale()
                            QStringLiteral("白猫洗洁精1.5kg"), 10.5, 2}});
     sale->saveBill(cashResult(46, 50));
     QVERIFY(prompter->saw(QStringLiteral("销售成功")));
-    QCOMPARE(storedSales(*fx), 4);
+    QCOMPARE(storedSales(*fx), seeded + 2);
     QCOMPARE(lastStoredSale(*fx).value(QStringLiteral("FAReceAmt")).toDouble(), 46.0);
     const auto sent = fx->office().requests(action);
     QCOMPARE(sent.size(), 2);
@@ -465,7 +467,7 @@ void TestSaveSale::changedGoodsAfterAnUnsureSaveAreAnotherSale()
     byCard.insert(QStringLiteral("BankAmt"), 10.5);
     byCard.insert(QStringLiteral("payType"), QStringLiteral("2"));
     sale->saveBill(byCard);
-    QCOMPARE(storedSales(*fx), 5);
+    QCOMPARE(storedSales(*fx), seeded + 3);
     const auto again = fx->office().requests(action);
     QCOMPARE(again.size(), 4);
     QCOMPARE(again.at(3).json.value(QStringLiteral("TillBillId")).toString(),
