@@ -3,7 +3,9 @@
 #include "TamberlyAlert.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -52,4 +54,51 @@ PopupFrame PopupFrame::build(QWidget *cover, const QString &boxName, const QStri
     head->addWidget(f.close);
     f.layout->addLayout(head);
     return f;
+}
+
+PopupFrame PopupFrame::pending(QWidget *cover, const QString &title, const QSize &size,
+                               bool withNote, const QString &boxStyle)
+{
+    PopupFrame f =
+        build(cover, QStringLiteral("pendingBox"), QStringLiteral("pendingTitle"), title, size,
+              QStringLiteral("QLabel#pendingNote{color:#66656d;font-size:18px;}") + boxStyle);
+    if (!withNote)
+        return f;
+    auto *note = new QLabel(QStringLiteral("功能暂未开放"), f.box);
+    note->setObjectName(QStringLiteral("pendingNote"));
+    note->setAlignment(Qt::AlignCenter);
+    f.layout->addWidget(note, 1);
+    return f;
+}
+
+void PopupFrame::closeOver(QWidget *popup)
+{
+    if (QWidget *opener = popup->parentWidget()) {
+        if (auto *scan = opener->findChild<QLineEdit *>(QStringLiteral("scanBarcode")))
+            scan->setFocus(Qt::OtherFocusReason);
+    }
+    popup->hide();
+    popup->deleteLater();
+}
+
+PendingPopup::PendingPopup(const QString &name, const QString &title, QWidget *parent,
+                           const QSize &size, bool withNote, const QString &boxStyle)
+    : QWidget(parent)
+{
+    setObjectName(name);
+    frame = PopupFrame::pending(this, title, size, withNote, boxStyle);
+    connect(frame.close, &QPushButton::clicked, this, &PendingPopup::on_btnback_clicked);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void PendingPopup::on_btnback_clicked()
+{
+    PopupFrame::closeOver(this);
+}
+
+void PendingPopup::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        on_btnback_clicked();
+    event->accept();
 }

@@ -7,10 +7,10 @@
 
 #include <QSize>
 #include <QString>
+#include <QWidget>
 
 class QPushButton;
 class QVBoxLayout;
-class QWidget;
 
 struct PopupFrame
 {
@@ -25,4 +25,34 @@ struct PopupFrame
                             const QString &title, const QSize &size, const QString &boxStyle,
                             const QString &dim = QStringLiteral("rgba(0,0,0,0.6)"),
                             int bottomMargin = 16);
+    // A stand-in whose function is not open yet: the frame with `title` ("pendingBox",
+    // "pendingTitle") and, unless `withNote` is false, the note "功能暂未开放"
+    // ("pendingNote") below the bar; `boxStyle` as for build().
+    static PopupFrame pending(QWidget *cover, const QString &title,
+                              const QSize &size = QSize(460, 260), bool withNote = true,
+                              const QString &boxStyle = QString());
+    // Closes a pop-up: the opener's "scanBarcode" gets the focus back and the pop-up is
+    // deleted later.
+    static void closeOver(QWidget *popup);
+};
+
+// A window of a part of the program still to come: the pending frame over its opener,
+// closed by its close button or Escape. The stand-ins derive from it with their own
+// signals, so that the sale screen connects them as it will connect the real windows.
+class PendingPopup : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PendingPopup(const QString &name, const QString &title, QWidget *parent,
+                 const QSize &size = QSize(460, 260), bool withNote = true,
+                 const QString &boxStyle = QString());
+
+public slots:
+    virtual void on_btnback_clicked();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+    PopupFrame frame;
 };

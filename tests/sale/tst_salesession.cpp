@@ -35,7 +35,6 @@ const QString kOffline = QStringLiteral("网络异常,请检查您的网络");
 const QString kResetQuestion = QStringLiteral("当前系统已重置，请重新登录");
 const QString kResetPending = QStringLiteral("当前系统正在重置，请稍后再试");
 const QString kBillOpen = QStringLiteral("当前交易未结束，不能退出系统！");
-const QString kNotYet = QStringLiteral("功能暂未开放");
 const QString kDateWrong =
     QStringLiteral("系统检测到您的机器日期与北京时间不符，可能会影响系统同步，请调整系统时间。");
 
@@ -753,11 +752,10 @@ void TestSaleSession::firstLoginWindows_data()
     QTest::addColumn<bool>("firstLogin");
     QTest::addColumn<bool>("online");
     QTest::addColumn<bool>("wizard");
-    // The shortcut list is not there yet: its opener says so.
-    QTest::addColumn<QStringList>("banners");
-    QTest::newRow("first login") << true << true << true << QStringList{kNotYet};
-    QTest::newRow("first login offline") << true << false << false << QStringList{kNotYet};
-    QTest::newRow("later login") << false << true << false << QStringList();
+    QTest::addColumn<bool>("shortcuts"); // the shortcut list opens
+    QTest::newRow("first login") << true << true << true << true;
+    QTest::newRow("first login offline") << true << false << false << true;
+    QTest::newRow("later login") << false << true << false << false;
 }
 
 void TestSaleSession::firstLoginWindows()
@@ -765,13 +763,15 @@ void TestSaleSession::firstLoginWindows()
     QFETCH(bool, firstLogin);
     QFETCH(bool, online);
     QFETCH(bool, wizard);
-    QFETCH(QStringList, banners);
+    QFETCH(bool, shortcuts);
     logIn();
     AppProperty::isFirstLogin = firstLogin;
     Sale *w = open();
     HttpClient::setForcedConnection(online ? 1 : 0);
     QTRY_VERIFY(!timer(w, "showKeyFormTimer")->isActive());
-    QCOMPARE(prompter->texts(Prompter::Banner), banners);
+    QVERIFY(prompter->records().isEmpty());
+    QCOMPARE(w->findChild<QWidget *>(QStringLiteral("ShortCutsForm")) != nullptr, shortcuts);
+    QCOMPARE(w->isShortCutsFormOpen, shortcuts);
     auto *shown = w->findChild<NewWizardForm *>();
     QCOMPARE(shown != nullptr, wizard);
     if (wizard) {

@@ -286,14 +286,12 @@ void TestShortcuts::everyKeyReachesItsAction_data()
     QTest::newRow("7 Ctrl+K") << 7 << "scanBarcode" << false << "discount 0";
     QTest::newRow("8 Ctrl+Y") << 8 << "scanBarcode" << false << "discount 1";
     QTest::newRow("9 Space") << 9 << "scanBarcode" << true << "checkout";
-    // The windows of the shortcut list, members, sales, goods notices and
-    // returns come later; until then their openers say so.
-    QTest::newRow("10 F1") << 10 << "scanBarcode" << false << "notYet";
-    QTest::newRow("11 F3") << 11 << "scanBarcode" << false << "notYet";
+    QTest::newRow("10 F1") << 10 << "scanBarcode" << false << "window ShortCutsForm";
+    QTest::newRow("11 F3") << 11 << "scanBarcode" << false << "window AddClient";
     QTest::newRow("12 F4") << 12 << "scanBarcode" << false << "child queryproduct";
-    QTest::newRow("13 F5") << 13 << "scanBarcode" << false << "notYet";
-    QTest::newRow("14 F6") << 14 << "scanBarcode" << false << "notYet";
-    QTest::newRow("15 F7") << 15 << "scanBarcode" << false << "notYet";
+    QTest::newRow("13 F5") << 13 << "scanBarcode" << false << "window SaleReportForm";
+    QTest::newRow("14 F6") << 14 << "scanBarcode" << false << "window GoodsNotices";
+    QTest::newRow("15 F7") << 15 << "scanBarcode" << false << "window AddSaleReturnBySale";
     QTest::newRow("16 F8") << 16 << "scanBarcode" << true << "prompt 确定进行挂单操作吗？";
     QTest::newRow("17 F9") << 17 << "scanBarcode" << false << "prompt 您还没有挂单";
     // 18 (F12) reaches on_printLast_clicked, the reprint of the last sale, which comes with
@@ -339,10 +337,13 @@ void TestShortcuts::everyKeyReachesItsAction()
         QCOMPARE(sale->billDiscountType, arg.toInt());
     } else if (what == QLatin1String("checkout")) {
         QVERIFY(sale->findChild<Checkout *>());
-    } else if (what == QLatin1String("notYet")) {
-        QCOMPARE(prompter->texts(Prompter::Banner), QStringList{QStringLiteral("功能暂未开放")});
-        QCOMPARE(prompter->last().severity, 2);
-        QCOMPARE(sale->focusWidget()->objectName(), QStringLiteral("scanBarcode"));
+    } else if (what == QLatin1String("window")) {
+        // Over the sale window, shown, with nothing said.
+        auto *window = sale->findChild<QWidget *>(arg);
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->parentWidget(), sale.get());
+        QVERIFY(prompter->records().isEmpty());
     } else if (what == QLatin1String("locked")) {
         auto *lock = sale->findChild<LockScreen *>();
         QVERIFY(lock && lock->isVisible());
@@ -411,8 +412,8 @@ void TestShortcuts::twoEntriesOnOneKeyBothRun()
     open();
     AppProperty::mykey[20] = AppProperty::mykey.at(11);
     press(child<QLineEdit>(sale.get(), "scanBarcode"), Qt::Key_F3);
-    // The member form's notice, then the lock.
-    QCOMPARE(prompter->texts(Prompter::Banner), QStringList{QStringLiteral("功能暂未开放")});
+    // The new-member window, then the lock over it.
+    QVERIFY(sale->findChild<QWidget *>(QStringLiteral("AddClient")));
     QVERIFY(sale->findChild<LockScreen *>());
 }
 

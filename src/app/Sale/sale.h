@@ -29,6 +29,8 @@
 #include <functional>
 
 class Checkout;
+template <typename T> class QFutureWatcher;
+struct ServerReply;
 class GoodsNoticeTip;
 class NumberKeyboard;
 class OtherScreenForm;
@@ -43,10 +45,14 @@ class QMouseEvent;
 class QTimer;
 class RealTimeUpdateSocket;
 class SaleInfo;
+class SetUpForm;
 class ShortCutsForm;
 class SobStateAlert;
 class SynchronousData;
 class TableModelFactory;
+namespace DisplayMessage {
+struct BillScreen;
+}
 namespace Ui {
 class Sale;
 }
@@ -180,13 +186,18 @@ public:
     bool handleShortcutKey(QObject *watched, QEvent *event);
     void runShortcutAction(int action);
     void showShortCutsForm();
+    // The settings window on `page`, wired back to the screen.
+    SetUpForm *openSettings(int page);
 
     // ---- customer display
     void placeDisplayWindow(int mode);
     void SaleScreen(const QJsonObject &message);
     QJsonObject makeBillSummary();
+    // The bill as the screen shows it, for the display's messages.
+    DisplayMessage::BillScreen makeBillScreen() const;
 
     // ---- goods-notice tip
+    // One poll, in the background; a poll still under way makes the next one wait.
     void queryGoodsNotice();
     void showGoodsNoticeTip(int count, const QString &billNo, const QString &auditDate,
                             int busiType);
@@ -294,6 +305,10 @@ private:
     // The account book was reset on the server: ask once whether to log in again and,
     // confirmed, restart. `question` is the text of the road that asks.
     void askResetAndRestart(const QString &question);
+    // The answer of a goods-notice poll: the badge, the tip and the open window's list.
+    void applyGoodsNoticePoll(const ServerReply &reply);
+    // The goods-notice window over the screen.
+    void openGoodsNotices();
     // Opener of a window that belongs to a part of the program still to come: the
     // cashier is told that the function is not there yet.
     void openWindow(const QString &windowClass);
@@ -318,6 +333,7 @@ private:
     SysDataDBHelper sysDb;
     QPointer<SobStateAlert> sobStateAlert;
     QPointer<GoodsNoticeTip> goodsNoticeTip;
+    QFutureWatcher<ServerReply> *noticePoll = nullptr; // the goods-notice poll under way
     QPointer<ShortCutsForm> shortCutsForm;
     QPointer<OtherScreenForm> otherScreenForm;
     QPointer<SaleInfo> saleInfo;

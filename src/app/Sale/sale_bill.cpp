@@ -1,5 +1,5 @@
 // The step to the checkout, the bill record, saving a settled sale and emptying the bill;
-// the cash drawer. The reprint of the last sale comes with its own part.
+// the cash drawer. The reprint of the last sale is in sale_reprint.cpp.
 //
 // Once the server has stored a sale, the sale is done: whatever goes wrong afterwards
 // (push messages, coupons, printing, the display) is reported and the screen still
@@ -380,8 +380,6 @@ void Sale::on_checkoutButton_clicked()
     const QJsonObject input = CheckoutHandoff::buildInput(state, outcome.activityIds);
     checkoutWin = Checkout::openOver(input, this);
 }
-
-void Sale::on_printLast_clicked() {}
 
 void Sale::openCash_slot()
 {

@@ -1,39 +1,161 @@
-// The customer display on the second screen. Placing the sale window is done here; the
-// display window itself and its messages come with the customer display.
+// The customer display on the second screen: the display window's place and life, the
+// messages of every event of the bill, and the bill view they open and close.
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 
+#include "AuxiliaryScreen/otherscreenform.h"
+#include "AuxiliaryScreen/saleinfo.h"
+#include "Sale/displaymessage.h"
+
 #include "AppProperty.h"
+#include "StringUtil.h"
 #include "os/ScreenInfo.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtDebug>
+
+namespace {
+
+bool singleStore()
+{
+    return AppProperty::IsManyStores != QLatin1String("1");
+}
+
+} // namespace
 
 void Sale::placeDisplayWindow(int mode)
 {
     if (!otherScreenForm.isNull())
         return;
     AppProperty::screenCount = ScreenInfo::count();
-    // With a second screen the display window is made on it here once it exists, and
-    // the sale window then moves to the middle of the first screen; until then only the
-    // window being built is placed.
-    if (mode != 1)
+    if (AppProperty::screenCount < 2) {
+        if (mode == 1) {
+            const QSize desk = desktopSize();
+            move((desk.width() - width()) / 2, (desk.height() - height()) / 2);
+        }
         return;
-    const QRect screen = ScreenInfo::geometry(0);
-    move(screen.x() + (screen.width() - width()) / 2,
-         screen.y() + (screen.height() - height()) / 2);
+    }
+    if (singleStore()) {
+        // The display belongs to no window: it lives on its own screen, and goes with the
+        // sale window or the second screen, whichever goes first.
+        auto *display = new OtherScreenForm(nullptr);
+        otherScreenForm = display;
+        isOtherScreenShown = true;
+        display->setGeometry(ScreenInfo::geometry(1));
+        display->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        display->show();
+    }
+    const QRect first = ScreenInfo::geometry(0);
+    move(first.x() + (first.width() - width()) / 2, first.y() + (first.height() - height()) / 2);
 }
 
 void Sale::slot_checkOtherScreec()
 {
     placeDisplayWindow(2);
+    if (ScreenInfo::count() != 1 || otherScreenForm.isNull())
+        return;
+    AppProperty::screenCount = 1;
+    otherScreenForm->stopAD();
+    // The bill view is the display's child and goes with it.
+    delete otherScreenForm.data();
+    otherScreenForm.clear();
+    isOtherScreenShown = false;
+    isDisplayInStep = false;
 }
 
-void Sale::makeInfo(int, QJsonObject) {}
+void Sale::makeInfo(int type, QJsonObject data)
+{
+    if (!singleStore() || ScreenInfo::count() < 2 || otherScreenForm.isNull())
+        return;
+    qDebug().noquote() << "SaleInfo::makeInfo " << type << StringUtil::QJsonToQString(data);
+    // The display joins a bill only from its start: after the second screen came, nothing
+    // is sent until a request finds the bill at rest.
+    if (DisplayMessage::atRest(ui->clientName->text(), ui->discountRateOrAmt->text(),
+                               ui->fareceAmt->text()))
+        isDisplayInStep = true;
+    if (!isDisplayInStep)
+        return;
 
-void Sale::SaleScreen(const QJsonObject &) {}
+    if (type == 14) {
+        // A new advertising source: adverts that are playing start again from it.
+        if (otherScreenForm->isPlayingAD)
+            otherScreenForm->startAD();
+        return;
+    }
+    const QJsonObject message = DisplayMessage::build(type, data, makeBillScreen());
+    if (otherScreenForm->isShowSaleInfo) {
+        emit signal_infoToScreen(message);
+        return;
+    }
+    if (!DisplayMessage::opensBillView(type, data))
+        return;
+    SaleScreen(message);
+}
 
-void Sale::slot_finished() {}
+DisplayMessage::BillScreen Sale::makeBillScreen() const
+{
+    DisplayMessage::BillScreen screen;
+    screen.model = saleModel;
+    screen.rowCount = saleRowCount;
+    screen.clientName = ui->clientName->text();
+    screen.clientCode = ui->scanClient->text();
+    screen.amountDue = ui->fareceAmt->text();
+    screen.itemCount = ui->totalCount->text();
+    return screen;
+}
 
 QJsonObject Sale::makeBillSummary()
 {
-    return {};
+    return DisplayMessage::billSummary(makeBillScreen(), QString());
+}
+
+void Sale::SaleScreen(const QJsonObject &message)
+{
+    qDebug().noquote() << "SaleScreen" << StringUtil::QJsonToQString(message)
+                       << AppProperty::screenCount;
+    if (AppProperty::screenCount <= 0 || otherScreenForm.isNull())
+        return;
+    OtherScreenForm *display = otherScreenForm;
+    if (display->isPlayingAD) {
+        display->stopAD();
+        display->isPlayingAD = false;
+    } else {
+        display->adTimer->stop();
+    }
+    display->isShowSaleInfo = true;
+    auto *view = new SaleInfo(display);
+    saleInfo = view;
+    connect(this, &Sale::signal_infoToScreen, view, &SaleInfo::loadData);
+    connect(view, &SaleInfo::signal_return, this, &Sale::slot_finished);
+    view->setFixedSize(display->size());
+    view->loadData(message);
+    // A first message that finds the bill at rest closes the view again at once.
+    if (saleInfo == view && display->isShowSaleInfo)
+        view->show();
+}
+
+void Sale::slot_finished()
+{
+    // Only the open view closes the display's bill; one already on its way just goes.
+    auto *from = qobject_cast<SaleInfo *>(sender());
+    if (from && from != saleInfo) {
+        from->close();
+        from->deleteLater();
+        return;
+    }
+    if (SaleInfo *view = saleInfo) {
+        // Messages from now on open a new view; this one only goes.
+        disconnect(this, &Sale::signal_infoToScreen, view, &SaleInfo::loadData);
+        view->close();
+        view->deleteLater();
+        saleInfo.clear();
+    }
+    if (otherScreenForm.isNull())
+        return;
+    otherScreenForm->isShowSaleInfo = false;
+    otherScreenForm->adTimer->start(10000);
 }

@@ -5,6 +5,7 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 
+#include "GoodsNotice/goodsnoticetip.h"
 #include "KeyBoard/keyboard.h"
 #include "KeyBoard/numberkeyboard.h"
 #include "KeyBoard/tablemodelfactory.h"
@@ -280,7 +281,8 @@ void Sale::on_maximun_clicked()
         QTimer::singleShot(10, this, &Sale::slot_setfcricon);
     else
         slot_setfcricon();
-    // An open goods-notice tip is moved back to its corner here once the tip exists.
+    if (AppProperty::HasGoodsNoticeTip && goodsNoticeTip && !goodsNoticeTip->isHidden())
+        goodsNoticeTip->resetPosition();
 }
 
 void Sale::on_minimum_clicked()

@@ -1,20 +1,25 @@
-// Shortcut keys, the drop-down menu and the function buttons of the sale screen. Some
-// windows these buttons open belong to parts of the program still to come; until they
-// exist their openers tell the cashier so.
+// Shortcut keys, the drop-down menu and the function buttons of the sale screen, and
+// what the windows they open hand back: the stock after a return.
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 
+#include "Client/addclient.h"
 #include "LockScreen.h"
 #include "Print/print.h"
 #include "Product/queryproduct.h"
+#include "Report/salereportform.h"
 #include "Sale/shortcutkeys.h"
+#include "SaleReturn/addsalereturnbysale.h"
+#include "Setting/setupform.h"
+#include "Setting/shortcutsform.h"
 #include "Shift/usershift.h"
 #include "newwizardform.h"
 
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "JsonRead.h"
 #include "KeyBoard/tablemodelfactory.h"
 
 #include <QAbstractItemModel>
@@ -298,7 +303,13 @@ void Sale::slot_checkoutKeyChange()
 
 void Sale::showShortCutsForm()
 {
-    openWindow(QStringLiteral("ShortCutsForm"));
+    isShortCutsFormOpen = true;
+    auto *list = new ShortCutsForm(this);
+    shortCutsForm = list;
+    connect(list, &ShortCutsForm::formIsClose, this, &Sale::shortCutsFormIsClose);
+    list->show();
+    list->raise();
+    list->setFocus(Qt::OtherFocusReason);
 }
 
 void Sale::shortCutsFormIsClose()
@@ -321,8 +332,13 @@ bool Sale::mayOpen(const QString &permission)
 
 void Sale::on_addClient_clicked()
 {
-    if (mayOpen(AppProperty::AddClient))
-        openWindow(QStringLiteral("AddClient"));
+    if (!mayOpen(AppProperty::AddClient))
+        return;
+    auto *form = new AddClient(this);
+    connect(form, &AddClient::signal_launch, this, &Sale::makeInfo);
+    form->show();
+    form->raise();
+    form->setFocus(Qt::OtherFocusReason);
 }
 
 void Sale::on_queryProduct_clicked()
@@ -337,20 +353,31 @@ void Sale::on_queryProduct_clicked()
 
 void Sale::on_querySale_clicked()
 {
-    if (mayOpen(AppProperty::QuerySale))
-        openWindow(QStringLiteral("SaleReportForm"));
+    if (!mayOpen(AppProperty::QuerySale))
+        return;
+    auto *report = new SaleReportForm(this);
+    report->setFocus(Qt::OtherFocusReason);
+    report->show();
+    report->raise();
 }
 
 void Sale::on_goodsNotice_clicked()
 {
     if (mayOpen(AppProperty::GoodsConfirm))
-        openWindow(QStringLiteral("GoodsNotices"));
+        openGoodsNotices();
 }
 
 void Sale::on_saleReturn_clicked()
 {
-    if (mayOpen(AppProperty::SaleReturn))
-        openWindow(QStringLiteral("AddSaleReturnBySale"));
+    if (!mayOpen(AppProperty::SaleReturn))
+        return;
+    auto *screen = new AddSaleReturnBySale(QString(), this);
+    connect(screen, &AddSaleReturnBySale::signal_returnProInfo, this, &Sale::slot_update_return);
+    screen->setFocus(Qt::OtherFocusReason);
+    screen->show();
+    screen->raise();
+    if (auto *scan = screen->findChild<QLineEdit *>(QStringLiteral("scanBarcodeOrBillNo")))
+        scan->setFocus(Qt::OtherFocusReason);
 }
 
 void Sale::on_userShift_clicked()
@@ -386,14 +413,31 @@ void Sale::on_pb_newwizard_clicked()
 
 void Sale::on_pbCompanyName_clicked()
 {
-    if (mayOpen(QString()))
-        openWindow(QStringLiteral("SetUpForm"));
+    if (!mayOpen(QString()))
+        return;
+    SetUpForm *settings = openSettings(3);
+    if (auto *keys = settings->findChild<QPushButton *>(QStringLiteral("pbkeysetting")))
+        keys->setFocus(Qt::OtherFocusReason);
 }
 
 void Sale::on_set_clicked()
 {
     if (mayOpen(QString()))
-        openWindow(QStringLiteral("SetUpForm"));
+        openSettings(1);
+}
+
+SetUpForm *Sale::openSettings(int page)
+{
+    auto *settings = new SetUpForm(page, this);
+    connect(settings, &SetUpForm::signal_adchange2sale, this, &Sale::makeInfo);
+    connect(settings, &SetUpForm::signal_close, this, &Sale::slot_checkoutKeyChange);
+    connect(settings, &SetUpForm::signal_close, ui->scanBarcode,
+            [this] { ui->scanBarcode->setFocus(Qt::OtherFocusReason); });
+    connect(settings, &SetUpForm::signal_closeSaleTimer, this, &Sale::slot_closeTimer);
+    settings->setFocus(Qt::OtherFocusReason);
+    settings->show();
+    settings->raise();
+    return settings;
 }
 
 void Sale::on_lockScreen_clicked()
@@ -407,6 +451,25 @@ void Sale::on_lockScreen_clicked()
     lock->show();
     if (auto *password = lock->findChild<QLineEdit *>(QStringLiteral("lockPassword")))
         password->setFocus(Qt::OtherFocusReason);
+}
+
+void Sale::slot_update_return(QJsonArray returned)
+{
+    using Col = TableModelFactory::SaleCol;
+    // The goods that came back are in stock again on every line of their product. The
+    // stock is written whole: a million and more keeps every digit.
+    for (const QJsonValue &v : returned) {
+        const QJsonObject line = v.toObject();
+        const QString productId = Json::text(line, QStringLiteral("ProductId"));
+        const double count = Json::number(line, QStringLiteral("ReturnCount"));
+        for (int row = 0; row < saleRowCount; ++row) {
+            if (saleModel->index(row, Col::ProductId).data().toString() != productId)
+                continue;
+            const QModelIndex stock = saleModel->index(row, Col::CurStoreCount);
+            const double after = Json::number(QJsonValue(stock.data().toString())) + count;
+            saleModel->setData(stock, Common::complexRound(Common::formatNumberByDigit(after, 6)));
+        }
+    }
 }
 
 void Sale::changeLockScreenState()

@@ -723,6 +723,3 @@ void Sale::dealNumberBoardInput(QString text)
     else if (target == ui->scanClient)
         on_scanClient_returnPressed();
 }
-
-// The return screen hands its lines back through this; it comes with the return screen.
-void Sale::slot_update_return(QJsonArray) {}

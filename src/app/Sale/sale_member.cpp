@@ -307,8 +307,6 @@ void Sale::on_scanClient_textEdited(QString text)
 {
     if (!HttpClient::getNetIsConnection(1) || !text.trimmed().isEmpty())
         return;
-    makeInfo(8, QJsonObject());
-
     clientId.clear();
     ui->clientName->setText(QStringLiteral("来宾"));
     ui->integral->clear();
@@ -334,6 +332,8 @@ void Sale::on_scanClient_textEdited(QString text)
     showPricingOutcome(out);
     ui->clientWarn->hide();
     ui->lbl_weixin->hide();
+    // The display shows the bill as the guest's it now is.
+    makeInfo(8, QJsonObject());
 }
 
 void Sale::resetClientInfo()

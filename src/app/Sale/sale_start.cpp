@@ -5,6 +5,7 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 
+#include "AuxiliaryScreen/otherscreenform.h"
 #include "KeyBoard/numberkeyboard.h"
 #include "KeyBoard/tablemodelfactory.h"
 #include "LockScreen.h"
@@ -79,6 +80,8 @@ Sale::~Sale()
     // window that is no longer there.
     for (QObject *lock : findChildren<LockScreen *>())
         disconnect(lock, nullptr, this, nullptr);
+    // The customer display has no parent: it goes with the window that drives it.
+    delete otherScreenForm.data();
     if (AppProperty::maxMinValue == 1)
         AppProperty::maxMinValue = 0;
     // A synchronisation under way finishes on its own and takes its thread object along.

@@ -1,0 +1,39 @@
+#include "GoodsNotice/goodsnoticestyle.h"
+
+#include "AppProperty.h"
+
+#include <QFile>
+#include <QtDebug>
+
+namespace GoodsNoticeStyle {
+
+bool isChain()
+{
+    return AppProperty::IsManyStores == QLatin1String("1");
+}
+
+QString path(Sheet which)
+{
+    if (which == Window)
+        return isChain() ? QStringLiteral(":/chainres/resource/chainres/C_goodsnoticesStyle.qss")
+                         : QStringLiteral(":/free/resource/freeres/F_goodsnoticesStyle.qss");
+    return isChain() ? QStringLiteral(":/chainres/resource/chainres/C_Details.qss")
+                     : QStringLiteral(":/free/resource/freeres/F_Details.qss");
+}
+
+QString read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "style sheet missing:" << path;
+        return QString();
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+QString sheet(Sheet which)
+{
+    return read(path(which));
+}
+
+} // namespace GoodsNoticeStyle

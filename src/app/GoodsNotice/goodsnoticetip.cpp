@@ -1,0 +1,198 @@
+#include "GoodsNotice/goodsnoticetip.h"
+
+#include "GoodsNotice/goodsnoticerules.h"
+#include "GoodsNotice/goodsnoticestyle.h"
+
+#include "AppProperty.h"
+#include "HttpClient.h"
+#include "os/ScreenInfo.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtDebug>
+
+namespace {
+
+const QString kImages = QStringLiteral(":/images/resource/images/");
+
+// The tip that AppProperty::HasGoodsNoticeTip speaks of; none once it was dismissed or
+// replaced.
+GoodsNoticeTip *flaggedTip = nullptr;
+
+QLabel *label(QWidget *parent, const char *name, const QRect &place, const QString &style,
+              const QString &text = QString())
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(place);
+    l->setStyleSheet(style);
+    return l;
+}
+
+} // namespace
+
+GoodsNoticeTip::GoodsNoticeTip(int count, const QString &billNo, const QString &auditTime,
+                               int busiType, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("GoodsNoticeTip"));
+    setFixedSize(270, 160);
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_StyledBackground, true);
+
+    const bool chain = GoodsNoticeStyle::isChain();
+    const QString edition = chain ? QStringLiteral("#23c499") : QStringLiteral("#0087ef");
+    setStyleSheet(
+        QStringLiteral("#GoodsNoticeTip{background:transparent;}"
+                       "QLabel{font-family:\"微软雅黑\",\"宋体\";background:transparent;}"));
+
+    auto *head = new QWidget(this);
+    head->setObjectName(QStringLiteral("widget"));
+    head->setAttribute(Qt::WA_StyledBackground, true);
+    head->setGeometry(0, 0, 271, 45);
+    head->setMinimumSize(270, 45);
+    head->setMaximumSize(600, 45);
+    head->setStyleSheet(QStringLiteral("#widget{background:%1;border:1px solid #d7d7d7;"
+                                       "border-top-left-radius:5px;border-top-right-radius:5px;"
+                                       "border-bottom-left-radius:0px;"
+                                       "border-bottom-right-radius:0px;}")
+                            .arg(edition));
+    label(head, "label", QRect(15, 11, 111, 21), QStringLiteral("color:#ffffff;font-size:16px;"),
+          QStringLiteral("货流通知"));
+    auto *close = new QPushButton(head);
+    close->setObjectName(QStringLiteral("pbclose"));
+    close->setGeometry(235, 7, 31, 31);
+    close->setCursor(Qt::PointingHandCursor);
+    const QString normal =
+        chain ? QStringLiteral("Cexit1.png") : QStringLiteral("popCloseNormal.png");
+    const QString hover =
+        chain ? QStringLiteral("Cexit2.png") : QStringLiteral("popCloseTouch.png");
+    close->setStyleSheet(QStringLiteral("#pbclose{border:none;background:%1 url(%2%3) no-repeat "
+                                        "center;}"
+                                        "#pbclose:hover{background:%1 url(%2%4) no-repeat center;}")
+                             .arg(edition, kImages, normal, hover));
+
+    auto *body = new QWidget(this);
+    body->setObjectName(QStringLiteral("widget_2"));
+    body->setAttribute(Qt::WA_StyledBackground, true);
+    body->setGeometry(0, 45, 270, 115);
+    body->setStyleSheet(
+        QStringLiteral("#widget_2{background:#ffffff;border:1px solid #d7d7d7;border-top:none;"
+                       "border-bottom-left-radius:5px;border-bottom-right-radius:5px;}"));
+    const QString text = QStringLiteral("font-size:14px;color:#434350;");
+    label(body, "label_5", QRect(15, 10, 31, 31), text, QStringLiteral("您有"));
+    label(body, "tip_count", QRect(50, 10, 21, 31), QStringLiteral("font-size:14px;color:#ff6666;"),
+          QString::number(count))
+        ->setAlignment(Qt::AlignCenter);
+    label(body, "tip_text", QRect(80, 10, 171, 31), text,
+          GoodsNoticeRules::tipSentence(count, busiType));
+    label(body, "tip_bill_no", QRect(15, 40, 231, 25), text, billNo);
+    // Wide enough for a whole "yyyy-MM-dd hh:mm:ss", up to the view button.
+    label(body, "tip_time", QRect(15, 80, 155, 18), QStringLiteral("font-size:13px;color:#7d7d7d;"),
+          auditTime);
+    auto *view = new QPushButton(QStringLiteral("点击查看>"), body);
+    view->setObjectName(QStringLiteral("tip_btn"));
+    view->setGeometry(175, 78, 75, 25);
+    view->setCursor(Qt::PointingHandCursor);
+    view->setStyleSheet(QStringLiteral(
+        "#tip_btn{background:#ffffff;border:1px solid #0087ef;color:#0087ef;font-size:12px;"
+        "border-radius:5px;font-family:\"微软雅黑\",\"宋体\";}"
+        "#tip_btn:hover{border-color:#3885D4;color:#3885D4;}"));
+
+    QMetaObject::connectSlotsByName(this);
+    AppProperty::HasGoodsNoticeTip = true;
+    flaggedTip = this;
+}
+
+GoodsNoticeTip::~GoodsNoticeTip()
+{
+    if (flaggedTip != this)
+        return;
+    flaggedTip = nullptr;
+    AppProperty::HasGoodsNoticeTip = false;
+}
+
+void GoodsNoticeTip::on_pbclose_clicked()
+{
+    QWidget *owner = parentWidget();
+    if (owner && owner == AppProperty::MainWin) {
+        if (auto *scan = owner->findChild<QLineEdit *>(QStringLiteral("scanBarcode")))
+            scan->setFocus(Qt::OtherFocusReason);
+    }
+    dismiss();
+}
+
+void GoodsNoticeTip::on_tip_btn_clicked()
+{
+    if (dismissed)
+        return;
+    if (!AppProperty::GoodsNotice)
+        emit createGoodsNoticesWig();
+    dismiss();
+}
+
+void GoodsNoticeTip::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        return;
+    }
+    event->accept();
+}
+
+void GoodsNoticeTip::dismiss()
+{
+    if (dismissed)
+        return;
+    dismissed = true;
+    const QJsonObject request = noticeStateRequest();
+    QtConcurrent::run([request] { sendNoticeState(request); });
+    AppProperty::HasGoodsNoticeTip = false;
+    if (flaggedTip == this)
+        flaggedTip = nullptr;
+    hide();
+    deleteLater();
+}
+
+QJsonObject GoodsNoticeTip::noticeStateRequest()
+{
+    return ServerRequest::make(QJsonObject(), ServerRequest::WithAppId);
+}
+
+bool GoodsNoticeTip::edit_notice_state()
+{
+    return sendNoticeState(noticeStateRequest());
+}
+
+bool GoodsNoticeTip::sendNoticeState(const QJsonObject &request)
+{
+    const ServerReply reply =
+        HttpClient::post(QStringLiteral("GoodsNotice/EditNoticeState"), request);
+    if (!reply.ok)
+        qDebug().noquote() << "修改货流通知状态失败:" << reply.message;
+    return reply.ok;
+}
+
+void GoodsNoticeTip::resetPosition()
+{
+    QWidget *main = AppProperty::MainWin ? AppProperty::MainWin.data() : parentWidget();
+    int x = 1014 - width();
+    int y = 758 - height();
+    if (AppProperty::maxMinValue != 0) {
+        // The sale window fills the first screen; the customer display may add a second
+        // one to the desktop, where the tip would be out of sight.
+        const QRect screen = ScreenInfo::geometry(0);
+        const QSize desk = screen.isValid() ? screen.size() : QSize(1024, 768);
+        x = desk.width() - width() - 10;
+        y = desk.height() - height() - 50;
+    }
+    if (main && parentWidget() != main)
+        setParent(main);
+    move(x, y);
+    // Above whatever the main window laid over itself since the tip came.
+    raise();
+    show();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// The small panel in the sale screen's lower right corner that announces new goods-flow
+// notices. Its button opens the goods-notice window; it goes by that button, its close
+// button or Escape, and each of them tells the server that the notices were seen.
+
+#include <QJsonObject>
+#include <QString>
+#include <QWidget>
+
+class GoodsNoticeTip : public QWidget
+{
+    Q_OBJECT
+
+public:
+    GoodsNoticeTip(int count, const QString &billNo, const QString &auditTime, int busiType,
+                   QWidget *parent = nullptr);
+    // A tip that goes with its window, undismissed, takes the shared flag along.
+    ~GoodsNoticeTip() override;
+
+    // Back to the lower right corner after the main window was maximised or restored.
+    void resetPosition();
+
+signals:
+    // The sale screen is to open the goods-notice window.
+    void createGoodsNoticesWig();
+
+public slots:
+    void on_pbclose_clicked();
+    void on_tip_btn_clicked();
+    // "GoodsNotice/EditNoticeState" for the session; true when the server took it.
+    bool edit_notice_state();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // Tells the server in the background (the cashier waits for nothing), clears the
+    // shared flag and goes.
+    void dismiss();
+    static QJsonObject noticeStateRequest();
+    static bool sendNoticeState(const QJsonObject &request);
+
+    bool dismissed = false;
+};

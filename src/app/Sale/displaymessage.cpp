@@ -1,0 +1,142 @@
+#include "Sale/displaymessage.h"
+
+#include "KeyBoard/tablemodelfactory.h"
+
+#include "JsonRead.h"
+
+#include <QAbstractItemModel>
+#include <QJsonArray>
+
+namespace DisplayMessage {
+
+namespace {
+
+using Col = TableModelFactory::SaleCol;
+
+double numberIn(const QString &text)
+{
+    return Json::number(QJsonValue(text));
+}
+
+QString cell(const QAbstractItemModel *model, int row, int column)
+{
+    return model->index(row, column).data(Qt::DisplayRole).toString();
+}
+
+int integer(const QJsonObject &data, const QString &key)
+{
+    return int(Json::number(data, key));
+}
+
+} // namespace
+
+QJsonObject billSummary(const BillScreen &screen, const QString &mark)
+{
+    QJsonArray lines;
+    const int rows = screen.model ? qMin(screen.rowCount, screen.model->rowCount()) : 0;
+    for (int row = 0; row < rows; ++row) {
+        const QAbstractItemModel *m = screen.model;
+        lines.append(QJsonObject{
+            {QStringLiteral("Row"), row},
+            {QStringLiteral("ProductName"), cell(m, row, Col::ProductName)},
+            {QStringLiteral("UnitName"), cell(m, row, Col::Unit)},
+            {QStringLiteral("Count"), numberIn(cell(m, row, Col::Quantity))},
+            {QStringLiteral("Price"), numberIn(cell(m, row, Col::Price))},
+            {QStringLiteral("Discount"), numberIn(cell(m, row, Col::DiscountRate))},
+            {QStringLiteral("AfterPrice"), numberIn(cell(m, row, Col::AfterDiscountPrice))},
+            {QStringLiteral("Amt"), numberIn(cell(m, row, Col::Amount))},
+        });
+    }
+    return QJsonObject{
+        {QStringLiteral("Row"), screen.rowCount},
+        {QStringLiteral("ClientName"), screen.clientName},
+        {QStringLiteral("ClientCode"), screen.clientCode},
+        {QStringLiteral("TotalAmt"), numberIn(screen.amountDue)},
+        {QStringLiteral("TotalCount"), numberIn(screen.itemCount)},
+        {QStringLiteral("sale"), lines},
+        {QStringLiteral("mark"), mark},
+    };
+}
+
+QJsonObject build(int type, const QJsonObject &data, const BillScreen &screen)
+{
+    QJsonObject message;
+    auto present = [&data](const char *key) {
+        const QJsonValue v = data.value(QLatin1String(key));
+        return !v.isUndefined() && !v.isNull();
+    };
+    switch (type) {
+    case -1:
+        message.insert(QStringLiteral("mark"), Json::text(data, QStringLiteral("Remark")));
+        break;
+    case 3:
+        // The member is bound before the panel shows it: the display gets the bill as it
+        // stands with the member's own name and card, not an empty bill.
+        message = billSummary(screen, Json::text(data, QStringLiteral("mark")));
+        message.insert(QStringLiteral("ClientName"),
+                       Json::text(data, QStringLiteral("ClientName")));
+        message.insert(QStringLiteral("ClientCode"),
+                       Json::text(data, QStringLiteral("ClientCode")));
+        message.insert(QStringLiteral("DiscountRate"),
+                       Json::number(data, QStringLiteral("DiscountRate")));
+        break;
+    case 4:
+        if (data.value(QStringLiteral("force")).isBool())
+            message.insert(QStringLiteral("force"), data.value(QStringLiteral("force")).toBool());
+        break;
+    case 5: {
+        message.insert(QStringLiteral("save"), Json::number(data, QStringLiteral("save")));
+        message.insert(QStringLiteral("gift"), Json::number(data, QStringLiteral("gift")));
+        if (present("state"))
+            message.insert(QStringLiteral("state"), Json::flag(data, QStringLiteral("state")));
+        if (present("ps")) {
+            const QString ps = Json::text(data, QStringLiteral("ps"));
+            message.insert(QStringLiteral("ps"), ps);
+            if (ps == QLatin1String("newclient")) {
+                message.insert(QStringLiteral("ClientName"),
+                               Json::text(data, QStringLiteral("ClientName")));
+                message.insert(QStringLiteral("ClientCode"),
+                               Json::text(data, QStringLiteral("ClientCode")));
+            }
+        }
+        break;
+    }
+    case 7:
+    case 11:
+    case 13:
+    case 14:
+        break;
+    case 9:
+        message.insert(QStringLiteral("Payway"), integer(data, QStringLiteral("Payway")));
+        message.insert(QStringLiteral("Paytype"), integer(data, QStringLiteral("Paytype")));
+        message.insert(QStringLiteral("amt"), Json::number(data, QStringLiteral("amt")));
+        // A top-up paid online also shows what is saved and given.
+        if (Json::number(data, QStringLiteral("save")) > 0) {
+            message.insert(QStringLiteral("save"), Json::number(data, QStringLiteral("save")));
+            message.insert(QStringLiteral("gift"), Json::number(data, QStringLiteral("gift")));
+        }
+        break;
+    case 10:
+        message.insert(QStringLiteral("Path"), Json::text(data, QStringLiteral("Path")));
+        break;
+    default:
+        // 1, 2, 6, 8, 12, a held or retrieved bill (15) and anything else: the bill.
+        message = billSummary(screen, Json::text(data, QStringLiteral("mark")));
+        break;
+    }
+    message.insert(QStringLiteral("type"), type);
+    return message;
+}
+
+bool atRest(const QString &clientName, const QString &discountText, const QString &amountDueText)
+{
+    return clientName == QStringLiteral("来宾") && numberIn(discountText) == 0 &&
+           numberIn(amountDueText) == 0;
+}
+
+bool opensBillView(int type, const QJsonObject &data)
+{
+    return type != 12 || Json::number(data, QStringLiteral("num")) != 0;
+}
+
+} // namespace DisplayMessage

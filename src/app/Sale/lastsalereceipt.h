@@ -1,0 +1,30 @@
+#pragma once
+
+// The receipt of the last sale, printed again: the server's record of the sale turned
+// into a sale print job of the same shape that saving a sale hands to the printer.
+
+#include <QJsonObject>
+#include <QString>
+
+namespace LastSaleReceipt {
+
+// What the job takes from the session rather than from the sale.
+struct Session
+{
+    QString deviceId;
+    QString userId;
+    QJsonObject printSet;
+    int isOpenClientPayVal = 0; // the stored-value switch; 0 in the chain edition
+};
+
+// The server's answer holds a sale only with three keys or more.
+bool hasSale(const QJsonObject &data);
+
+// The tenders the sale used, by the accounts it names: "2" bank card, "3" stored value,
+// "4" Alipay, "5" WeChat Pay, then "1" for cash, or for a sale that names none.
+QString payType(const QJsonObject &sale);
+
+// The print job (BillType 1). Amounts, points and counts go as the server sent them.
+QJsonObject job(const QJsonObject &sale, const Session &session);
+
+} // namespace LastSaleReceipt
