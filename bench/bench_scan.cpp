@@ -111,7 +111,7 @@ void shopData()
 class BareRequest
 {
 public:
-    explicit BareRequest(quint16 port) : m_fd(rawhttp::connectLoopback(port))
+    explicit BareRequest(quint16 port) : m_port(port), m_fd(rawhttp::connectLoopback(port))
     {
         const QList<QNetworkCookie> cookies = AppProperty::CookieJar->cookiesForUrl(
             QUrl(ActionURL::api(QStringLiteral("Product/QueryProductByBarCode"))));
@@ -130,8 +130,21 @@ public:
     BareRequest(const BareRequest &) = delete;
     BareRequest &operator=(const BareRequest &) = delete;
 
-    // Microseconds; negative when the exchange failed.
+    // Microseconds; negative when the exchange failed. A connection the server closed
+    // while the till worked (its keep-alive time-out) is opened again, untimed.
     double time(const QString &code)
+    {
+        const double us = timeOnce(code);
+        if (us >= 0)
+            return us;
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = rawhttp::connectLoopback(m_port);
+        return timeOnce(code);
+    }
+
+private:
+    double timeOnce(const QString &code)
     {
         const QByteArray body =
             QJsonDocument(
@@ -144,8 +157,8 @@ public:
                             {QStringLiteral("ContactId"), AppProperty::userLoginInfo.ContactId},
                             {QStringLiteral("SOBId"), AppProperty::userLoginInfo.SOBId}})
                 .toJson(QJsonDocument::Compact);
-        const std::string request = rawhttp::post("Product/QueryProductByBarCode",
-                                                  body.toStdString(), m_headers);
+        const std::string request =
+            rawhttp::post("Product/QueryProductByBarCode", body.toStdString(), m_headers);
         std::string reply;
         QElapsedTimer t;
         t.start();
@@ -157,7 +170,7 @@ public:
         return us;
     }
 
-private:
+    quint16 m_port;
     int m_fd = -1;
     std::string m_headers;
 };
@@ -189,8 +202,13 @@ public:
         m_inside = true;
         QCoreApplication::sendEvent(watched, event);
         m_inside = false;
-        const QRect line = m_view->visualRect(m_view->currentIndex());
-        if (line.isValid() && static_cast<QPaintEvent *>(event)->region().intersects(line)) {
+        // Any cell of the current line will do: raising a count repaints only the cells
+        // that changed.
+        const int row = m_view->currentIndex().row();
+        const QRect line(0, m_view->rowViewportPosition(row), m_view->viewport()->width(),
+                         m_view->rowHeight(row));
+        if (row >= 0 && line.height() > 0 &&
+            static_cast<QPaintEvent *>(event)->region().intersects(line)) {
             m_elapsed = m_timer.nsecsElapsed();
             m_armed = false;
             m_done = true;
@@ -351,8 +369,7 @@ int main(int argc, char **argv)
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     Restart::setHandler([](const QStringList &) {});
     if (argc > 2 && qstrcmp(argv[1], "--memory") == 0)
-        return memoryChild(QString::fromLocal8Bit(argv[2]),
-                           argc > 3 ? atoi(argv[3]) : kMostLines);
+        return memoryChild(QString::fromLocal8Bit(argv[2]), argc > 3 ? atoi(argv[3]) : kMostLines);
     const int scans = argc > 1 ? std::max(50, atoi(argv[1])) : 60;
     QTextStream out(stdout);
 
@@ -414,7 +431,8 @@ int main(int argc, char **argv)
             const double b = bare.time(code);
             const double t = timedScan(s, clock, code);
             if (b < 0 || t < 0) {
-                out << "a raising scan failed at " << lines << " lines" << Qt::endl;
+                out << "a raising scan failed at " << lines << " lines ("
+                    << (b < 0 ? "the bare request" : "no paint") << ")" << Qt::endl;
                 return 1;
             }
             raiseOwnUs.push_back(t - b);
@@ -438,10 +456,9 @@ int main(int argc, char **argv)
     }
 
     // Peak memory, each in a process of its own.
-    const double tillPeak =
-        childPeak(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--memory"), fx.office().apiBase(), QString::number(kMostLines)},
-                  false);
+    const double tillPeak = childPeak(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--memory"), fx.office().apiBase(), QString::number(kMostLines)}, false);
     const double barePeak = childPeak(QStringLiteral(BARE_WINDOW_EXE), {}, true);
     out << QStringLiteral("peak memory (VmHWM): sale window with %1 lines %2 MiB, bare window "
                           "%3 MiB\n")
