@@ -425,7 +425,8 @@ int main(int argc, char **argv)
             bareUs.push_back(b);
             ownUs.push_back(t - b);
         }
-        const double requests = double(fx.office().requests().size()) / (scans + warmUp);
+        // The log holds the bare requests too: one per scan.
+        const double requests = double(fx.office().requests().size()) / (scans + warmUp) - 1;
         for (int i = 0; i < scans; ++i) {
             const QString code = barCode((i * 7) % lines);
             const double b = bare.time(code);
