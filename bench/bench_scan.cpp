@@ -27,6 +27,7 @@
 #include "Sale/sale.h"
 #include "ScriptedPrompter.h"
 #include "os/Restart.h"
+#include "peakmemory.h"
 #include "rawhttp.h"
 
 #include <QApplication>
@@ -283,18 +284,6 @@ double tableRepaint(const Screen &s)
     t.start();
     s.table->viewport()->repaint();
     return t.nsecsElapsed() / 1000.0;
-}
-
-long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
 }
 
 // The child of the memory figure: a till process of its own (the back office runs in

@@ -3,6 +3,8 @@
 // "painted <VmHWM in KiB>" on standard output and ends the program's event loop. The
 // program itself is not changed for being measured.
 
+#include "peakmemory.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -12,18 +14,6 @@
 #include <cstdio>
 
 namespace {
-
-long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 class FirstPaint : public QObject
 {
