@@ -34,6 +34,8 @@ private slots:
     void timerDuringPendingReplyStartsNoSecondRequest();
     void stalledServerTimesOut();
     void serverDateIsRead();
+    void httpDates_data();
+    void httpDates();
     void callerHeaderReplacesDefault();
     void cookiesAreKept();
     void connectionIsReused();
@@ -173,6 +175,39 @@ void TestHttp::serverDateIsRead()
     const QDateTime got = HttpClient::lastServerDate();
     QVERIFY(got.isValid());
     QVERIFY(qAbs(got.secsTo(server)) <= 2);
+}
+
+void TestHttp::httpDates_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QDateTime>("expected");
+    const QDateTime none;
+    QTest::newRow("fixed") << QByteArray("Sun, 06 Nov 1994 08:49:37 GMT")
+                           << QDateTime(QDate(1994, 11, 6), QTime(8, 49, 37), Qt::UTC);
+    QTest::newRow("one-digit day") << QByteArray(" Tue, 4 Mar 2031 23:59:59 GMT\r\n")
+                                   << QDateTime(QDate(2031, 3, 4), QTime(23, 59, 59), Qt::UTC);
+    QTest::newRow("leap day") << QByteArray("Thu, 29 Feb 2024 00:00:00 GMT")
+                              << QDateTime(QDate(2024, 2, 29), QTime(0, 0), Qt::UTC);
+    QTest::newRow("no such day") << QByteArray("Fri, 30 Feb 2024 00:00:00 GMT") << none;
+    QTest::newRow("hour 24") << QByteArray("Sun, 06 Nov 1994 24:00:00 GMT") << none;
+    QTest::newRow("month name") << QByteArray("Sun, 06 Nox 1994 08:49:37 GMT") << none;
+    QTest::newRow("not GMT") << QByteArray("Sun, 06 Nov 1994 08:49:37 CET") << none;
+    QTest::newRow("two-digit year") << QByteArray("Sun, 06 Nov 94 08:49:37 GMT") << none;
+    QTest::newRow("trailing text") << QByteArray("Sun, 06 Nov 1994 08:49:37 GMT x") << none;
+    QTest::newRow("other format") << QByteArray("Sunday, 06-Nov-94 08:49:37 GMT") << none;
+    QTest::newRow("empty") << QByteArray() << none;
+}
+
+void TestHttp::httpDates()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QDateTime, expected);
+    const QDateTime got = HttpClient::parseHttpDate(text);
+    QCOMPARE(got.isValid(), expected.isValid());
+    if (expected.isValid()) {
+        QCOMPARE(got, expected);
+        QCOMPARE(got.timeSpec(), Qt::UTC);
+    }
 }
 
 void TestHttp::callerHeaderReplacesDefault()

@@ -1,9 +1,11 @@
 #include "AppProperty.h"
 #include "AppResources.h"
 #include "KeyBoard/keyboard.h"
+#include "KeyBoard/keyshadow.h"
 #include "os/KeyInjector.h"
 
 #include <QApplication>
+#include <QGraphicsDropShadowEffect>
 #include <QGraphicsEffect>
 #include <QLineEdit>
 #include <QPointer>
@@ -189,6 +191,56 @@ private slots:
                          .toInt(),
                      65 + (c - 'a'));
         QCOMPARE(key(&kb, QStringLiteral("pushButton_upper"))->property("upperOrLower").toInt(), 1);
+    }
+
+    // The keys' shadow looks as Qt's drop shadow with the same radius, colour and offset,
+    // and is blurred once per key shape, not at every paint.
+    void keyShadowLooksAsTheDropShadowAndIsMadeOncePerShape()
+    {
+        QWidget w;
+        w.resize(300, 120);
+        w.setStyleSheet(QStringLiteral("QWidget{background:white;}"));
+        const auto makeKey = [&w](int x) {
+            auto *b = new QPushButton(QStringLiteral("A"), &w);
+            b->setGeometry(x, 20, 80, 60);
+            b->setStyleSheet(QStringLiteral("QPushButton{background-color:#647bae;border:0px;"
+                                            "border-radius:6px;color:#EEE;}"));
+            return b;
+        };
+        makeKey(20)->setGraphicsEffect(
+            new KeyShadow(3, QColor(QStringLiteral("#6775a7")), QPoint(8, 8)));
+        auto *qtShadow = new QGraphicsDropShadowEffect;
+        qtShadow->setBlurRadius(3);
+        qtShadow->setColor(QColor(QStringLiteral("#6775a7")));
+        qtShadow->setOffset(8, 8);
+        makeKey(160)->setGraphicsEffect(qtShadow);
+        const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int worst = 0;
+        int shaded = 0;
+        for (int y = 10; y < 100; ++y) {
+            for (int x = 10; x < 120; ++x) {
+                const QRgb mine = shot.pixel(x, y);
+                const QRgb qt = shot.pixel(x + 140, y);
+                worst = std::max({worst, std::abs(qRed(mine) - qRed(qt)),
+                                  std::abs(qGreen(mine) - qGreen(qt)),
+                                  std::abs(qBlue(mine) - qBlue(qt))});
+                // Below and right of the key, where only the shadow falls.
+                if (x >= 100 && y >= 80 && mine != qRgb(255, 255, 255))
+                    ++shaded;
+            }
+        }
+        QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
+        QVERIFY(shaded > 0);
+
+        Host host;
+        KeyBoard *kb = new KeyBoard;
+        host.adopt(kb);
+        host.window.grab();
+        const int made = KeyShadow::cachedShadows();
+        QVERIFY(made > 0);
+        QVERIFY2(made <= 12, qPrintable(QString::number(made))); // 60 keys, a few shapes
+        host.window.grab();
+        QCOMPARE(KeyShadow::cachedShadows(), made);
     }
 
     void aHeldKeyTypesOnlyOnRelease()

@@ -1,11 +1,10 @@
 #include "keyboard.h"
 
-#include "StringUtil.h"
+#include "KeyBoard/keyshadow.h"
 #include "os/KeyInjector.h"
 
 #include <QDebug>
 #include <QFile>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimer>
@@ -122,7 +121,7 @@ KeyBoard::KeyBoard(QWidget *parent) : QWidget(parent)
         releasedMapper.setMapping(key, key);
         connect(key, &QPushButton::pressed, &pressedMapper, qOverload<>(&QSignalMapper::map));
         connect(key, &QPushButton::released, &releasedMapper, qOverload<>(&QSignalMapper::map));
-        key->setGraphicsEffect(StringUtil::createQGDSE(3, QStringLiteral("#6775a7"), 8));
+        key->setGraphicsEffect(new KeyShadow(3, QColor(QStringLiteral("#6775a7")), QPoint(8, 8)));
     }
     connect(&pressedMapper, &QSignalMapper::mappedWidget, this, &KeyBoard::buttonPressed);
     connect(&releasedMapper, &QSignalMapper::mappedWidget, this, &KeyBoard::buttonReleased);

@@ -1,5 +1,7 @@
 #include "tablemodelfactory.h"
 
+#include "Sale/billledger.h"
+
 #include <QStandardItem>
 #include <QStringList>
 
@@ -147,6 +149,9 @@ static_assert(TableModelFactory::SaleListCol::ColumnCount == 7, "the bill list h
 QStandardItemModel *TableModelFactory::createSaleModel(int rows, int columns, QObject *parent)
 {
     saleModel = buildModel(saleHeaders(), SaleCol::ColumnCount, rows, columns, parent);
+    // The bill's numbers beside the lines; made with the model, so that it has heard of
+    // every change before any other listener reads the lines through it.
+    SalePricing::BillLedger::attach(saleModel);
     return saleModel;
 }
 

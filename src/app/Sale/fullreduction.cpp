@@ -7,6 +7,8 @@
 
 #include "Sale/salecells.h"
 
+#include "Sale/billledger.h"
+
 #include "Common.h"
 
 #include <QHash>
@@ -34,8 +36,12 @@ struct Group
 double billTotal(const QAbstractItemModel *model, const SaleState &state)
 {
     double total = 0;
-    for (int row = 0; row < state.saleRowCount; ++row)
-        total += num(model, row, Col::Amount);
+    if (const BillLedger *ledger = BillLedger::of(model)) {
+        total = ledger->amountSum(state.saleRowCount);
+    } else {
+        for (int row = 0; row < state.saleRowCount; ++row)
+            total += num(model, row, Col::Amount);
+    }
     return Common::roundTo(total, 2);
 }
 
@@ -88,6 +94,15 @@ QList<Group> buildGroups(const QAbstractItemModel *model, const SaleState &state
     for (Group &g : groups)
         g.saleAmt = Common::roundTo(g.saleAmt, 2);
     return groups;
+}
+
+// Whether any line takes part in an offer or keeps a share of a reduction: without, the
+// passes over the offers have nothing to do.
+bool offerOrShare(const QAbstractItemModel *model, const SaleState &state)
+{
+    const BillLedger *ledger = BillLedger::of(model);
+    return !ledger || ledger->offerLines(state.saleRowCount) > 0 ||
+           ledger->shareLines(state.saleRowCount) > 0;
 }
 
 // An offer without a threshold is no offer: it would grant its amount on any bill.
@@ -150,7 +165,17 @@ bool hasClientPrice(const QAbstractItemModel *model, int row)
 // rounded rate would move it by a cent.
 void repriceLines(QStandardItemModel *model, const SaleState &state)
 {
-    for (int row = 0; row < state.saleRowCount; ++row) {
+    // The pass changes nothing on a line that it has already seen unchanged: with the
+    // ledger, only the lines changed since then are gone through.
+    BillLedger *ledger = BillLedger::of(model);
+    std::vector<int> rows;
+    if (ledger) {
+        rows = ledger->takeChanged(state.saleRowCount);
+    } else {
+        for (int row = 0; row < state.saleRowCount; ++row)
+            rows.push_back(row);
+    }
+    for (const int row : rows) {
         const double price = listPrice(model, row);
         const double rate = num(model, row, Col::DiscountRate);
         double after = num(model, row, Col::AfterDiscountPrice);
@@ -165,6 +190,8 @@ void repriceLines(QStandardItemModel *model, const SaleState &state)
         const bool twoDecimals = shown.size() > 3 && shown.at(shown.size() - 3) == QLatin1Char('.');
         if (!twoDecimals || std::fabs(shown.toDouble() - subtotal) >= 0.005 - 1e-9)
             set(model, row, Col::Amount, amount(subtotal));
+        if (ledger)
+            ledger->markDone(row);
     }
 }
 
@@ -187,7 +214,7 @@ void calFullReduAmt(QStandardItemModel *model, SaleState &state)
         for (int row = 0; row < state.saleRowCount; ++row)
             rows.append(row);
         writeShares(model, rows, total, granted);
-    } else {
+    } else if (offerOrShare(model, state)) {
         QList<bool> inGroup;
         for (int row = 0; row < state.saleRowCount; ++row)
             inGroup.append(false);
@@ -245,7 +272,7 @@ void judgeFullReduProduct(QStandardItemModel *model, SaleState &state)
                     memberDiscount(model, state, row);
             }
         }
-    } else {
+    } else if (offerOrShare(model, state)) {
         QSet<QString> met;
         for (const Group &g : buildGroups(model, state, false)) {
             if (offerMet(g.fullAmt, g.saleAmt)) {

@@ -117,6 +117,13 @@ void Sale::initSaleTable()
     view->setAlternatingRowColors(true);
     view->setStyleSheet(
         QStringLiteral("QTableView{background-color: #fff;alternate-background-color: #eee;}"));
+    // The headers' smallest section is fixed at what the style gives now. Left to the
+    // header, it is worked out again from the style and the font for every row each
+    // time the rows are laid out (a stretched last row lays them all out): on a long
+    // bill that was most of a scan.
+    view->ensurePolished();
+    for (QHeaderView *header : {view->horizontalHeader(), view->verticalHeader()})
+        header->setMinimumSectionSize(header->minimumSectionSize());
     setColumnWidths(width());
 
     view->verticalScrollBar()->setStyleSheet(formparts::verticalScrollBarStyle());

@@ -9,8 +9,10 @@
 #include "JsonRead.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
+class QStandardItem;
 class QStandardItemModel;
 
 namespace SalePricing {
@@ -43,6 +45,31 @@ void setExactPrice(QStandardItemModel *model, int row, double shownPrice, double
 
 // A plain write of a cell (no recalculation).
 void set(QStandardItemModel *model, int row, int column, const QString &value);
+
+// Text read as a number as a cell is: text that is not a finite number reads 0.
+double number(const QString &text);
+
+// A line's cells made before it enters the table, so that it enters in one insert (one
+// change of the table's rows, one paint) rather than cell by cell.
+class NewLine
+{
+public:
+    NewLine();
+    ~NewLine();
+    NewLine(const NewLine &) = delete;
+    NewLine &operator=(const NewLine &) = delete;
+
+    void put(int column, const QString &value);
+    QString text(int column) const;
+    // Keeps `price` behind the price shown, to the fraction of a cent (setExactPrice).
+    void setExact(double price);
+    // The line at `row`: a blank row there without cells is replaced, a row past the end
+    // is added; a row that has cells is written over cell by cell.
+    void place(QStandardItemModel *model, int row);
+
+private:
+    QList<QStandardItem *> m_cells;
+};
 
 // A write as the screen's change handler sees it: a count, rate or after-discount price
 // recalculates the line, quietly (no banners; the totals come at the end of the caller).

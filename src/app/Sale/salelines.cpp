@@ -5,6 +5,8 @@
 #include "Sale/commaids.h"
 #include "Sale/salecells.h"
 
+#include "Sale/billledger.h"
+
 #include "AppProperty.h"
 #include "Common.h"
 
@@ -48,6 +50,8 @@ double getProductCountInBill(const QAbstractItemModel *model, const SaleState &s
     double sum = 0;
     if (productId.isEmpty())
         return sum;
+    if (const BillLedger *ledger = BillLedger::of(model))
+        return ledger->mainUnitsOf(productId, state.saleRowCount);
     for (int row = 0; row < state.saleRowCount; ++row) {
         if (text(model, row, Col::ProductId) != productId)
             continue;
@@ -128,55 +132,55 @@ int organizeData(QStandardItemModel *model, SaleState &state, QJsonObject produc
     const int favType = jInt(product, QStringLiteral("FavType"));
     const QString activityId = Json::text(product, QStringLiteral("ActivityId"));
 
-    set(model, row, Col::MainUnitName, Json::text(product, QStringLiteral("MainUnitName")));
-    set(model, row, Col::UnitName, Json::text(product, QStringLiteral("UnitName")));
-    set(model, row, Col::UnitRatio, general(Json::number(product, QStringLiteral("UnitRatio"))));
-    set(model, row, Col::Ordinal, QString::number(row + 1));
-    set(model, row, Col::BarCode, barCode);
-    set(model, row, Col::ProductName, Json::text(product, QStringLiteral("ProductName")));
-    set(model, row, Col::Unit, Json::text(product, QStringLiteral("UnitName")));
-    set(model, row, Col::Quantity, countText(count));
-    set(model, row, Col::Price, amount(price));
+    NewLine cells;
+    cells.put(Col::MainUnitName, Json::text(product, QStringLiteral("MainUnitName")));
+    cells.put(Col::UnitName, Json::text(product, QStringLiteral("UnitName")));
+    cells.put(Col::UnitRatio, general(Json::number(product, QStringLiteral("UnitRatio"))));
+    cells.put(Col::Ordinal, QString::number(row + 1));
+    cells.put(Col::BarCode, barCode);
+    cells.put(Col::ProductName, Json::text(product, QStringLiteral("ProductName")));
+    cells.put(Col::Unit, Json::text(product, QStringLiteral("UnitName")));
+    cells.put(Col::Quantity, countText(count));
+    cells.put(Col::Price, amount(price));
     if (list != price)
-        setExactPrice(model, row, price, list);
-    set(model, row, Col::hidePrice, hidePrice);
-    set(model, row, Col::hideDiscountRate, hideRate);
-    set(model, row, Col::hideRemark, hideRemark);
-    set(model, row, Col::DiscountRate, twoPlaces(rate));
-    set(model, row, Col::AfterDiscountPrice, afterText);
-    set(model, row, Col::Amount,
-        lineAmount(count, list, num(model, row, Col::DiscountRate), after));
-    set(model, row, Col::Remark, remark);
-    set(model, row, Col::ProductId, Json::text(product, QStringLiteral("ProductId")));
-    set(model, row, Col::UnitId, Json::text(product, QStringLiteral("UnitId")));
-    set(model, row, Col::CanPoint, flagText(Json::flag(product, QStringLiteral("CanPoint"))));
-    set(model, row, Col::CurStoreCount,
-        general(Json::number(product, QStringLiteral("CurStoreCount"))));
-    set(model, row, Col::IsAllowDiscount,
-        flagText(Json::flag(product, QStringLiteral("IsAllowDiscount"))));
-    set(model, row, Col::InitDiscount,
-        twoPlaces(Json::number(product, QStringLiteral("DiscountRate"))));
-    set(model, row, Col::ActivityGroup, groupText(product));
-    set(model, row, Col::ActivityId,
-        jInt(product, QStringLiteral("ProductType")) == 2 ? activityId : QString());
-    set(model, row, Col::ActivityPriceType,
-        QString::number(jInt(product, QStringLiteral("ActivityPriceType"))));
-    set(model, row, Col::fullamt, amount(Json::number(product, QStringLiteral("FullAmt"))));
-    set(model, row, Col::disAmt, amount(Json::number(product, QStringLiteral("DisAmt"))));
-    set(model, row, Col::FavType, QString::number(favType));
-    set(model, row, Col::ActivityDiscountRate,
-        twoPlaces(Json::number(product, QStringLiteral("ActivityDiscountRate"))));
-    set(model, row, Col::ClientPrice, amount(Json::number(product, QStringLiteral("ClientPrice"))));
-    set(model, row, Col::CouponId, Json::text(product, QStringLiteral("CouponId")));
-    set(model, row, Col::RelateActivityId, favType == 4 ? QString() : activityId);
-    set(model, row, Col::fcrIsDouble, QString::number(jInt(product, QStringLiteral("IsDouble"))));
-    set(model, row, Col::isHaveClientPrice,
-        QString::number(jInt(product, QStringLiteral("isHaveClientPrice"))));
-    set(model, row, Col::ActivityIsEffect,
-        QString::number(jInt(product, QStringLiteral("ActivityIsEffect"))));
-    set(model, row, Col::isMeetActivity,
-        QString::number(jInt(product, QStringLiteral("isMeetActivity"))));
-    set(model, row, Col::fullProporAmt, QString());
+        cells.setExact(list);
+    cells.put(Col::hidePrice, hidePrice);
+    cells.put(Col::hideDiscountRate, hideRate);
+    cells.put(Col::hideRemark, hideRemark);
+    cells.put(Col::DiscountRate, twoPlaces(rate));
+    cells.put(Col::AfterDiscountPrice, afterText);
+    cells.put(Col::Amount, lineAmount(count, list, number(cells.text(Col::DiscountRate)), after));
+    cells.put(Col::Remark, remark);
+    cells.put(Col::ProductId, Json::text(product, QStringLiteral("ProductId")));
+    cells.put(Col::UnitId, Json::text(product, QStringLiteral("UnitId")));
+    cells.put(Col::CanPoint, flagText(Json::flag(product, QStringLiteral("CanPoint"))));
+    cells.put(Col::CurStoreCount, general(Json::number(product, QStringLiteral("CurStoreCount"))));
+    cells.put(Col::IsAllowDiscount,
+              flagText(Json::flag(product, QStringLiteral("IsAllowDiscount"))));
+    cells.put(Col::InitDiscount, twoPlaces(Json::number(product, QStringLiteral("DiscountRate"))));
+    cells.put(Col::ActivityGroup, groupText(product));
+    cells.put(Col::ActivityId,
+              jInt(product, QStringLiteral("ProductType")) == 2 ? activityId : QString());
+    cells.put(Col::ActivityPriceType,
+              QString::number(jInt(product, QStringLiteral("ActivityPriceType"))));
+    cells.put(Col::fullamt, amount(Json::number(product, QStringLiteral("FullAmt"))));
+    cells.put(Col::disAmt, amount(Json::number(product, QStringLiteral("DisAmt"))));
+    cells.put(Col::FavType, QString::number(favType));
+    cells.put(Col::ActivityDiscountRate,
+              twoPlaces(Json::number(product, QStringLiteral("ActivityDiscountRate"))));
+    cells.put(Col::ClientPrice, amount(Json::number(product, QStringLiteral("ClientPrice"))));
+    cells.put(Col::CouponId, Json::text(product, QStringLiteral("CouponId")));
+    cells.put(Col::RelateActivityId, favType == 4 ? QString() : activityId);
+    cells.put(Col::fcrIsDouble, QString::number(jInt(product, QStringLiteral("IsDouble"))));
+    cells.put(Col::isHaveClientPrice,
+              QString::number(jInt(product, QStringLiteral("isHaveClientPrice"))));
+    cells.put(Col::ActivityIsEffect,
+              QString::number(jInt(product, QStringLiteral("ActivityIsEffect"))));
+    cells.put(Col::isMeetActivity,
+              QString::number(jInt(product, QStringLiteral("isMeetActivity"))));
+    cells.put(Col::fullProporAmt, QString());
+
+    cells.place(model, row);
 
     state.activityPriceMap.insert(barCode, after);
     state.giftLineMap.insert(barCode, product);
@@ -205,7 +209,11 @@ Outcome addProduct(QStandardItemModel *model, SaleState &state, QJsonObject prod
     }
 
     int row = -1;
-    for (int r = 0; r < state.saleRowCount; ++r) {
+    // A product not on the bill has no line to raise: a long bill is not searched.
+    const BillLedger *ledger = BillLedger::of(model);
+    const int searched =
+        ledger && ledger->linesOf(productId, state.saleRowCount) == 0 ? 0 : state.saleRowCount;
+    for (int r = 0; r < searched; ++r) {
         if (text(model, r, Col::ProductId) == productId &&
             text(model, r, Col::BarCode) == barCode) {
             row = r;

@@ -3,6 +3,8 @@
 
 #include "Sale/salecells.h"
 
+#include "Sale/billledger.h"
+
 #include "AppProperty.h"
 #include "Common.h"
 
@@ -101,21 +103,34 @@ BusyScope::~BusyScope()
 
 QString text(const QAbstractItemModel *model, int row, int column)
 {
+    if (const BillLedger *ledger = BillLedger::of(model))
+        return ledger->text(row, column);
     if (!model || row < 0 || row >= model->rowCount() || column < 0 ||
         column >= model->columnCount())
         return QString();
     return model->index(row, column).data(Qt::DisplayRole).toString();
 }
 
-double num(const QAbstractItemModel *model, int row, int column)
+double number(const QString &text)
 {
     bool ok = false;
-    const double value = text(model, row, column).trimmed().toDouble(&ok);
+    const double value = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(value) ? value : 0;
+}
+
+double num(const QAbstractItemModel *model, int row, int column)
+{
+    if (const BillLedger *ledger = BillLedger::of(model))
+        return ledger->number(row, column);
+    return number(text(model, row, column));
 }
 
 double listPrice(const QAbstractItemModel *model, int row)
 {
+    if (const BillLedger *ledger = BillLedger::of(model)) {
+        double exact = 0;
+        return ledger->exactPrice(row, &exact) ? exact : ledger->number(row, Col::Price);
+    }
     const QString shown = text(model, row, Col::Price);
     const QModelIndex cell = model ? model->index(row, Col::Price) : QModelIndex();
     // Kept only while the price shown is the one it was kept with: a price written
@@ -126,31 +141,16 @@ double listPrice(const QAbstractItemModel *model, int row)
     return num(model, row, Col::Price);
 }
 
-void setExactPrice(QStandardItemModel *model, int row, double shownPrice, double price)
-{
-    const QString shown = amount(shownPrice);
-    set(model, row, Col::Price, shown);
-    if (QStandardItem *item = model->item(row, Col::Price)) {
-        item->setData(price, ExactPriceRole);
-        item->setData(shown, ExactPriceRole + 1);
-    }
-}
-
 bool flag(const QAbstractItemModel *model, int row, int column)
 {
     const QString t = text(model, row, column).trimmed();
     return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
-void set(QStandardItemModel *model, int row, int column, const QString &value)
+namespace {
+
+QStandardItem *newCell(int column, const QString &value)
 {
-    if (!model || row < 0 || column < 0 || column >= model->columnCount())
-        return;
-    if (QStandardItem *item = model->item(row, column)) {
-        if (item->text() != value)
-            item->setText(value);
-        return;
-    }
     auto *item = new QStandardItem(value);
     switch (column) {
     case Col::Ordinal:
@@ -166,7 +166,102 @@ void set(QStandardItemModel *model, int row, int column, const QString &value)
     default:
         break;
     }
-    model->setItem(row, column, item);
+    return item;
+}
+
+void keepExact(QStandardItem *item, double price)
+{
+    const QString shown = item->text();
+    item->setData(price, ExactPriceRole);
+    item->setData(shown, ExactPriceRole + 1);
+}
+
+} // namespace
+
+void set(QStandardItemModel *model, int row, int column, const QString &value)
+{
+    if (!model || row < 0 || column < 0 || column >= model->columnCount())
+        return;
+    if (QStandardItem *item = model->item(row, column)) {
+        if (item->text() != value)
+            item->setText(value);
+        return;
+    }
+    model->setItem(row, column, newCell(column, value));
+}
+
+void setExactPrice(QStandardItemModel *model, int row, double shownPrice, double price)
+{
+    set(model, row, Col::Price, amount(shownPrice));
+    if (QStandardItem *item = model->item(row, Col::Price))
+        keepExact(item, price);
+}
+
+NewLine::NewLine()
+{
+    for (int c = 0; c < Col::ColumnCount; ++c)
+        m_cells.append(nullptr);
+}
+
+NewLine::~NewLine()
+{
+    qDeleteAll(m_cells);
+}
+
+void NewLine::put(int column, const QString &value)
+{
+    if (column < 0 || column >= m_cells.size())
+        return;
+    delete m_cells.at(column);
+    m_cells[column] = newCell(column, value);
+}
+
+QString NewLine::text(int column) const
+{
+    const QStandardItem *item = m_cells.value(column);
+    return item ? item->text() : QString();
+}
+
+void NewLine::setExact(double price)
+{
+    if (QStandardItem *item = m_cells.value(Col::Price))
+        keepExact(item, price);
+}
+
+void NewLine::place(QStandardItemModel *model, int row)
+{
+    if (!model || row < 0)
+        return;
+    const int columns = model->columnCount();
+    // The model is as wide as the layout; a narrower one takes the cells it has room for.
+    while (m_cells.size() > columns)
+        delete m_cells.takeLast();
+    while (m_cells.size() < columns)
+        m_cells.append(nullptr);
+    for (int c = 0; c < m_cells.size(); ++c) {
+        if (!m_cells.at(c))
+            m_cells[c] = newCell(c, QString());
+    }
+    if (row < model->rowCount()) {
+        bool blank = true;
+        for (int c = 0; c < columns && blank; ++c)
+            blank = model->item(row, c) == nullptr;
+        if (!blank) {
+            for (int c = 0; c < columns; ++c) {
+                const QStandardItem *cell = m_cells.at(c);
+                set(model, row, c, cell->text());
+                if (c == Col::Price && cell->data(ExactPriceRole).isValid())
+                    keepExact(model->item(row, c), cell->data(ExactPriceRole).toDouble());
+            }
+            return;
+        }
+        model->removeRow(row);
+    } else if (row > model->rowCount()) {
+        model->insertRows(model->rowCount(), row - model->rowCount());
+    }
+    model->insertRow(row, m_cells);
+    for (QStandardItem *&cell : m_cells)
+        cell = nullptr; // the model's now
 }
 
 void edit(QStandardItemModel *model, const SaleState &state, int row, int column,
@@ -356,12 +451,18 @@ QString calBillPoints(const QAbstractItemModel *model, const SaleState &state)
     double earning = 0;
     double shares = 0;
     double total = 0;
-    for (int row = 0; row < state.saleRowCount; ++row) {
-        total += num(model, row, Col::Amount);
-        if (!flag(model, row, Col::CanPoint))
-            continue;
-        earning += num(model, row, Col::Amount);
-        shares += num(model, row, Col::fullProporAmt);
+    if (const BillLedger *ledger = BillLedger::of(model)) {
+        total = ledger->amountSum(state.saleRowCount);
+        earning = ledger->pointAmountSum(state.saleRowCount);
+        shares = ledger->pointShareSum(state.saleRowCount);
+    } else {
+        for (int row = 0; row < state.saleRowCount; ++row) {
+            total += num(model, row, Col::Amount);
+            if (!flag(model, row, Col::CanPoint))
+                continue;
+            earning += num(model, row, Col::Amount);
+            shares += num(model, row, Col::fullProporAmt);
+        }
     }
     if (shares > 0)
         earning -= shares;
@@ -392,9 +493,14 @@ Outcome discountChange(QStandardItemModel *model, SaleState &state, const QStrin
     state.billDiscountText = text;
     double total = 0;
     double count = 0;
-    for (int row = 0; row < state.saleRowCount; ++row) {
-        total += num(model, row, Col::Amount);
-        count += num(model, row, Col::Quantity);
+    if (const BillLedger *ledger = BillLedger::of(model)) {
+        total = ledger->amountSum(state.saleRowCount);
+        count = ledger->quantitySum(state.saleRowCount);
+    } else {
+        for (int row = 0; row < state.saleRowCount; ++row) {
+            total += num(model, row, Col::Amount);
+            count += num(model, row, Col::Quantity);
+        }
     }
     out.totals.totalAmt = amount(total);
     out.totals.totalCount = countText(count);

@@ -7,7 +7,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLocale>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QTcpSocket>
@@ -46,7 +45,9 @@ struct Pool
     std::atomic<int> timeoutMs{15000};
     std::mutex errLock;
     QString lastError;
-    QDateTime lastDate;
+    // The Date header of the last reply as it came; read only when asked for.
+    std::string lastDateText;
+    QDateTime lastDate; // the last one read that was a date
 };
 
 Pool &pool()
@@ -124,17 +125,6 @@ bool probeOnce()
     const bool up = s.waitForConnected(1000);
     s.abort();
     return up;
-}
-
-QDateTime parseHttpDate(const std::string &value)
-{
-    const QString v = QString::fromStdString(value).trimmed();
-    QDateTime d = QLocale::c().toDateTime(v, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
-    if (!d.isValid())
-        d = QLocale::c().toDateTime(v, QStringLiteral("ddd, d MMM yyyy HH:mm:ss 'GMT'"));
-    if (d.isValid())
-        d.setTimeSpec(Qt::UTC);
-    return d;
 }
 
 QString transportError(httplib::Error e)
@@ -281,11 +271,8 @@ HttpRequestResult HttpClient::HttpRequest(const QString &url, const QString &hea
 
     noteReachable(true);
     if (res->has_header("Date")) {
-        const QDateTime d = parseHttpDate(res->get_header_value("Date"));
-        if (d.isValid()) {
-            std::lock_guard<std::mutex> g(pool().errLock);
-            pool().lastDate = d;
-        }
+        std::lock_guard<std::mutex> g(pool().errLock);
+        pool().lastDateText = res->get_header_value("Date");
     }
     if (AppProperty::CookieJar && res->has_header("Set-Cookie")) {
         QList<QNetworkCookie> got;
@@ -387,12 +374,87 @@ QString HttpClient::strErrors()
 QDateTime HttpClient::lastServerDate()
 {
     std::lock_guard<std::mutex> g(pool().errLock);
-    return pool().lastDate;
+    Pool &p = pool();
+    if (!p.lastDateText.empty()) {
+        const QDateTime d = parseHttpDate(QByteArray::fromStdString(p.lastDateText));
+        if (d.isValid())
+            p.lastDate = d;
+        p.lastDateText.clear();
+    }
+    return p.lastDate;
 }
 
-int HttpClient::timeoutMs() { return pool().timeoutMs.load(); }
+QDateTime HttpClient::parseHttpDate(const QByteArray &text)
+{
+    // "Sun, 06 Nov 1994 08:49:37 GMT": fixed fields, English names, always GMT. A day of
+    // one digit is taken too.
+    static const char *const days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QByteArray v = text.trimmed();
+    int at = 0;
+    const auto name = [&v, &at](const char *const *names, int count) {
+        for (int i = 0; i < count; ++i) {
+            if (v.mid(at, 3) == names[i]) {
+                at += 3;
+                return i;
+            }
+        }
+        return -1;
+    };
+    const auto literal = [&v, &at](const char *expected) {
+        const int n = static_cast<int>(qstrlen(expected));
+        if (v.mid(at, n) != expected)
+            return false;
+        at += n;
+        return true;
+    };
+    const auto digits = [&v, &at](int least, int most) {
+        int value = 0;
+        int n = 0;
+        while (n < most && at < v.size() && v.at(at) >= '0' && v.at(at) <= '9') {
+            value = value * 10 + (v.at(at) - '0');
+            ++at;
+            ++n;
+        }
+        return n >= least ? value : -1;
+    };
+    if (name(days, 7) < 0 || !literal(", "))
+        return QDateTime();
+    const int day = digits(1, 2);
+    if (day < 0 || !literal(" "))
+        return QDateTime();
+    const int month = name(months, 12);
+    if (month < 0 || !literal(" "))
+        return QDateTime();
+    const int year = digits(4, 4);
+    if (year < 0 || !literal(" "))
+        return QDateTime();
+    const int hour = digits(2, 2);
+    if (hour < 0 || !literal(":"))
+        return QDateTime();
+    const int minute = digits(2, 2);
+    if (minute < 0 || !literal(":"))
+        return QDateTime();
+    const int second = digits(2, 2);
+    if (second < 0 || !literal(" GMT") || at != v.size())
+        return QDateTime();
+    const QDate date(year, month + 1, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, Qt::UTC);
+}
 
-void HttpClient::setTimeoutMs(int ms) { pool().timeoutMs = ms > 0 ? ms : 15000; }
+int HttpClient::timeoutMs()
+{
+    return pool().timeoutMs.load();
+}
+
+void HttpClient::setTimeoutMs(int ms)
+{
+    pool().timeoutMs = ms > 0 ? ms : 15000;
+}
 
 void HttpClient::resetConnections()
 {

@@ -63,6 +63,8 @@ public:
     static QString strErrors();
     // The Date header of the last reply: the server's clock. Invalid before any reply.
     static QDateTime lastServerDate();
+    // An HTTP date ("Sun, 06 Nov 1994 08:49:37 GMT") in UTC; invalid when it is not one.
+    static QDateTime parseHttpDate(const QByteArray &text);
 
     static int timeoutMs();
     static void setTimeoutMs(int ms);
