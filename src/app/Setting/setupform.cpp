@@ -120,6 +120,7 @@ void SetUpForm::buildForm()
 
     setWidget = new QWidget(this);
     setWidget->setObjectName(QStringLiteral("setWidget"));
+    setWidget->setAttribute(Qt::WA_StyledBackground);
     setWidget->setStyleSheet(QStringLiteral("#setWidget{background-color:rgba(0,0,0,0.6);}"));
     Layout->addWidget(setWidget, 0, 0);
 
