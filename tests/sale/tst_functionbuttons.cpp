@@ -257,7 +257,7 @@ void TestFunctionButtons::eachOpenerOpensItsWindow_data()
                           << "scanBarcodeOrBillNo";
     QTest::newRow("shop name") << "pbCompanyName"
                                << "SetUpForm"
-                               << "pbkeysetting";
+                               << "pbAccountMan";
     QTest::newRow("设置") << "menu 设置"
                           << "SetUpForm"
                           << "";
@@ -310,7 +310,7 @@ void TestFunctionButtons::settingsWiredBack()
     QVERIFY(settings);
     // The checkout key was changed in the settings: the caption follows on closing.
     AppProperty::mykey[9] = AppProperty::ShortCutKey{0, Qt::Key_F10, QStringLiteral("F10")};
-    QTest::mouseClick(child<QPushButton>(settings, "pb_close"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(settings, "btnback"), Qt::LeftButton);
     QCOMPARE(textOf(sale.get(), "checkoutKey"), QStringLiteral("(F10)"));
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("scanBarcode"));
     QTRY_VERIFY(!sale->findChild<SetUpForm *>());
@@ -357,12 +357,14 @@ void TestFunctionButtons::shortcutListOnce()
     QVERIFY(list);
     QVERIFY(sale->isShortCutsFormOpen);
     // The list shows the keys as they are set.
-    QCOMPARE(child<QLabel>(list, "key_9")->text(), QStringLiteral("空格键"));
-    QCOMPARE(child<QLabel>(list, "key_18")->text(), QStringLiteral("F12"));
+    QCOMPARE(child<QTableView>(list, "tbkey1")->model()->index(10, 1).data().toString(),
+             QStringLiteral("空格键"));
+    QCOMPARE(child<QTableView>(list, "tbkey2")->model()->index(8, 1).data().toString(),
+             QStringLiteral("F12"));
     press(Qt::Key_F1);
     QCOMPARE(sale->findChildren<ShortCutsForm *>().size(), 1);
 
-    QTest::mouseClick(child<QPushButton>(list, "pb_close"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(list, "pbclose"), Qt::LeftButton);
     QVERIFY(!sale->isShortCutsFormOpen);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("scanBarcode"));
     QTRY_VERIFY(list.isNull());

@@ -7,6 +7,7 @@
 #include "Print/print.h"
 #include "Print/printsettingform.h"
 #include "Sale/checkout.h"
+#include "Setting/keysettingform.h"
 #include "Setting/setupform.h"
 #include "os/Restart.h"
 
@@ -56,7 +57,7 @@ void TestPrintSettingsRoad::switchedOffFromTheSaleScreen()
     QVERIFY(page->isVisible());
     QCOMPARE(page->parentWidget()->objectName(), QStringLiteral("wid_main"));
     QCOMPARE(page->geometry(), QRect(0, 0, 675, 350));
-    QVERIFY(!child<QWidget>(settings, "pendingNote")->isVisible());
+    QVERIFY(!settings->findChild<KeySettingForm *>());
     QCOMPARE(fx->office().requests(QStringLiteral("Print/GetSettingByUserIdAndType")).size(), 1);
     QCOMPARE(textOf(page, "lblisprint"), QStringLiteral("1"));
 
@@ -69,17 +70,18 @@ void TestPrintSettingsRoad::switchedOffFromTheSaleScreen()
                  .json.value(QStringLiteral("NowPrint")),
              QJsonValue(QStringLiteral("2")));
 
-    // Choosing the tab again loads a new page over the first.
+    // Choosing the tab again loads a new page in place of the first.
+    QPointer<PrintSettingForm> first = page;
     QTest::mouseClick(child<QPushButton>(settings, "pbPrinterSetting"), Qt::LeftButton);
-    QCOMPARE(settings->findChildren<PrintSettingForm *>().size(), 2);
-    QCOMPARE(textOf(settings->findChildren<PrintSettingForm *>().last(), "lblisprint"),
-             QStringLiteral("2"));
-    // Another tab hides them.
+    QVERIFY(first.isNull());
+    QCOMPARE(settings->findChildren<PrintSettingForm *>().size(), 1);
+    QCOMPARE(textOf(settings->findChild<PrintSettingForm *>(), "lblisprint"), QStringLiteral("2"));
+    // Another tab replaces it.
     QTest::mouseClick(child<QPushButton>(settings, "pbkeysetting"), Qt::LeftButton);
-    QVERIFY(child<QWidget>(settings, "pendingNote")->isVisible());
-    QVERIFY(!page->isVisible());
+    QVERIFY(settings->findChild<KeySettingForm *>()->isVisible());
+    QVERIFY(!settings->findChild<PrintSettingForm *>());
 
-    QTest::mouseClick(child<QPushButton>(settings, "pb_close"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(settings, "btnback"), Qt::LeftButton);
     QTRY_VERIFY(!sale->findChild<SetUpForm *>());
 
     // The next sale: no receipt, only the drawer.

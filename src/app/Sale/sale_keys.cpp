@@ -413,11 +413,9 @@ void Sale::on_pb_newwizard_clicked()
 
 void Sale::on_pbCompanyName_clicked()
 {
-    if (!mayOpen(QString()))
-        return;
-    SetUpForm *settings = openSettings(3);
-    if (auto *keys = settings->findChild<QPushButton *>(QStringLiteral("pbkeysetting")))
-        keys->setFocus(Qt::OtherFocusReason);
+    // The account tab keeps the focus the window gave it.
+    if (mayOpen(QString()))
+        openSettings(3);
 }
 
 void Sale::on_set_clicked()

@@ -1,85 +1,402 @@
 #include "Setting/setupform.h"
 
+#include "AuxiliaryScreen/auxiliaryscreen.h"
+#include "KeyBoard/keyboard.h"
 #include "Print/printsettingform.h"
-#include "TamberlyAlert.h"
+#include "Setting/keysettingform.h"
+#include "Setting/pendingpage.h"
 
-#include <QHBoxLayout>
+#include "ActionURL.h"
+#include "AppProperty.h"
+#include "Common.h"
+
+#include <QFile>
+#include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QStyle>
+#include <QtDebug>
 
 namespace {
 
-const int kPrintPage = 2;
-const QSize kPageArea(675, 350);
+bool isChain()
+{
+    return AppProperty::IsManyStores == QLatin1String("1");
+}
+
+QString styleSheetPath()
+{
+    return isChain() ? QStringLiteral(":/chainres/resource/chainres/C_HELPandSET.qss")
+                     : QStringLiteral(":/free/resource/freeres/F_HELPandSET.qss");
+}
+
+QString bottomButtonLook(const QString &colour)
+{
+    return QStringLiteral("#pushButton{border:1px solid #ffffff;"
+                          "border-top:1px solid rgba(158,158,158,0.1);"
+                          "font-size:20px;font-family:'微软雅黑','宋体';color:%1;"
+                          "background:#ffffff;border-bottom-left-radius:7px;"
+                          "border-bottom-right-radius:7px;}"
+                          "#pushButton:hover{background:#d7d7d7;}")
+        .arg(colour);
+}
 
 } // namespace
 
-SetUpForm::SetUpForm(int page, QWidget *parent)
-    : PendingPopup(QStringLiteral("SetUpForm"), QStringLiteral("设置"), parent,
-                   QSize(kPageArea.width(), 44 + 56 + kPageArea.height() + 6), false),
-      m_page(page == 3 ? 3 : 1)
+SetUpForm::SetUpForm(int page, QWidget *parent) : QWidget(parent)
 {
-    auto *pages = new QHBoxLayout;
-    pages->setContentsMargins(20, 12, 20, 8);
-    auto *keys = new QPushButton(QStringLiteral("快捷键设置"), frame.box);
-    keys->setObjectName(QStringLiteral("pbkeysetting"));
-    auto *print = new QPushButton(QStringLiteral("打印设置"), frame.box);
-    print->setObjectName(QStringLiteral("pbPrinterSetting"));
-    auto *account = new QPushButton(QStringLiteral("账户信息"), frame.box);
-    account->setObjectName(QStringLiteral("pbaccount"));
-    const QString look =
-        QStringLiteral("QPushButton{border:1px solid #d7d7d7;border-radius:4px;font-size:16px;"
-                       "background:#ffffff;color:#42434e;}"
-                       "QPushButton:checked{border-color:%1;color:%1;}")
-            .arg(TamberlyDialog::editionColour().name());
-    for (QPushButton *b : {keys, print, account}) {
-        b->setCheckable(true);
-        b->setAutoExclusive(true);
-        b->setFixedHeight(36);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(look);
-        pages->addWidget(b);
+    buildForm();
+    for (const Tab &tab : qAsConst(m_tabs))
+        tab.button->installEventFilter(this);
+    showKeyBoard->hide();
+
+    setLayout(Layout);
+    const int w = parent ? parent->width() : 1024;
+    const int h = parent ? parent->height() : 768;
+    setFixedSize(w, h);
+    UI->move((w - 675) / 2, (h - 500) / 2);
+    showKeyBoard->move(50, h - 100);
+
+    m_highlight = isChain() ? QStringLiteral("#5bd5f2") : QStringLiteral("#ffffff");
+
+    // The edition's look of the bars, the back button and the tabs; without it the
+    // window still works, unstyled.
+    QFile file(styleSheetPath());
+    if (file.open(QFile::ReadOnly)) {
+        const QString sheet = QString::fromUtf8(file.readAll());
+        btnback->setStyleSheet(sheet);
+        TitleWidget1->setStyleSheet(sheet);
+        TitleWidget2->setStyleSheet(sheet);
+    } else {
+        qWarning().noquote() << "settings style sheet missing:" << styleSheetPath();
     }
-    (m_page == 3 ? account : keys)->setChecked(true);
-    frame.layout->addLayout(pages);
 
-    wid_main = new QWidget(frame.box);
-    wid_main->setObjectName(QStringLiteral("wid_main"));
-    wid_main->setFixedSize(kPageArea);
-    m_note = new QLabel(QStringLiteral("功能暂未开放"), wid_main);
-    m_note->setObjectName(QStringLiteral("pendingNote"));
-    m_note->setAlignment(Qt::AlignCenter);
-    m_note->setGeometry(QRect(QPoint(0, 0), kPageArea));
-    frame.layout->addWidget(wid_main);
-    frame.layout->addStretch(1);
+    // Chain shops have no customer display.
+    const int step = 80;
+    int x = 20;
+    for (const Tab &tab : qAsConst(m_tabs)) {
+        if (tab.page == ScreenPage && isChain()) {
+            tab.background->hide();
+            continue;
+        }
+        tab.background->setGeometry(x, 0, step, 40);
+        x += step;
+    }
 
-    connect(keys, &QPushButton::clicked, this, [this] { showPending(1); });
-    connect(account, &QPushButton::clicked, this, [this] { showPending(3); });
-    connect(print, &QPushButton::clicked, this, &SetUpForm::showPrintSetting);
+    if (page == AccountPage)
+        showAccountMan();
+    else
+        showKeySetting();
+    m_firstTab = findChild<QPushButton *>(page == AccountPage ? QStringLiteral("pbAccountMan")
+                                                              : QStringLiteral("pbkeysetting"));
+    m_firstTab->setFocus(Qt::OtherFocusReason);
 }
 
-void SetUpForm::showPending(int page)
+void SetUpForm::focusInEvent(QFocusEvent *event)
 {
-    m_page = page;
-    for (QWidget *w :
-         wid_main->findChildren<PrintSettingForm *>(QString(), Qt::FindDirectChildrenOnly))
-        w->hide();
-    m_note->show();
+    QWidget::focusInEvent(event);
+    // The opener gives the window the focus: the first page's tab takes it on.
+    if (m_firstTab) {
+        QPushButton *tab = m_firstTab;
+        m_firstTab = nullptr;
+        tab->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void SetUpForm::buildForm()
+{
+    setObjectName(QStringLiteral("SetUpForm"));
+    setFocusPolicy(Qt::StrongFocus);
+    setStyleSheet(QStringLiteral("QPushButton:focus{padding: -10px;}"));
+    // Clicks on the cover stay with the window instead of reaching the sale screen.
+    setAttribute(Qt::WA_NoMousePropagation);
+
+    Layout = new QGridLayout;
+    Layout->setObjectName(QStringLiteral("Layout"));
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+
+    setWidget = new QWidget(this);
+    setWidget->setObjectName(QStringLiteral("setWidget"));
+    setWidget->setAttribute(Qt::WA_StyledBackground);
+    setWidget->setStyleSheet(QStringLiteral("#setWidget{background-color:rgba(0,0,0,0.6);}"));
+    Layout->addWidget(setWidget, 0, 0);
+
+    UI = new QWidget(setWidget);
+    UI->setObjectName(QStringLiteral("UI"));
+    UI->setFixedSize(675, 500);
+    UI->setStyleSheet(QStringLiteral("#UI{background:#ffffff;border-radius:6px;}"));
+
+    TitleWidget1 = new QWidget(UI);
+    TitleWidget1->setObjectName(QStringLiteral("TitleWidget1"));
+    TitleWidget1->setGeometry(0, 0, 675, 45);
+    TitleLabel = new QLabel(QStringLiteral("设置"), TitleWidget1);
+    TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
+    TitleLabel->setGeometry(10, 0, 54, 45);
+    TitleLabel->setStyleSheet(QStringLiteral(
+        "#TitleLabel{font:14px \"微软雅黑\";color:rgba(255,255,255,0.6);background:transparent;}"));
+    btnback = new QPushButton(TitleWidget1);
+    btnback->setObjectName(QStringLiteral("btnback"));
+    btnback->setGeometry(635, 5, 31, 31);
+    btnback->setFocusPolicy(Qt::NoFocus);
+    btnback->setCursor(Qt::PointingHandCursor);
+    connect(btnback, &QPushButton::clicked, this, &SetUpForm::on_btnback_clicked);
+
+    TitleWidget2 = new QWidget(UI);
+    TitleWidget2->setObjectName(QStringLiteral("TitleWidget2"));
+    TitleWidget2->setGeometry(0, 45, 675, 40);
+    TitleWidget2->setFixedSize(675, 40);
+    addTab(KeyPage, "keyBG", "pbkeysetting", QStringLiteral("快捷键设置"),
+           &SetUpForm::showKeySetting);
+    addTab(PrintPage, "PrintBG", "pbPrinterSetting", QStringLiteral("打印设置"),
+           &SetUpForm::showPrintSetting);
+    addTab(ScreenPage, "ScreenBG", "pbScreen", QStringLiteral("副屏设置"), &SetUpForm::showScreen);
+    addTab(AccountPage, "AccountBG", "pbAccountMan", QStringLiteral("账号管理"),
+           &SetUpForm::showAccountMan);
+    addTab(ClearDataPage, "ClearDataBG", "pbClearData", QStringLiteral("清空缓存"),
+           &SetUpForm::showClearData);
+    addTab(AboutPage, "AboutBG", "pbAboutUs", QStringLiteral("关于我们"), &SetUpForm::showAboutUs);
+
+    wid_main = new QWidget(UI);
+    wid_main->setObjectName(QStringLiteral("wid_main"));
+    wid_main->setGeometry(0, 85, 675, 350);
+    wid_main->setStyleSheet(QStringLiteral("#wid_main{background:#ffffff;}"));
+
+    widget_3 = new QWidget(UI);
+    widget_3->setObjectName(QStringLiteral("widget_3"));
+    widget_3->setGeometry(0, 435, 675, 65);
+    widget_3->setStyleSheet(QStringLiteral("#widget_3{background:#ffffff;"
+                                           "border-bottom-left-radius:6px;"
+                                           "border-bottom-right-radius:6px;}"));
+    pushButton = new QPushButton(QStringLiteral("网页端后台"), widget_3);
+    pushButton->setObjectName(QStringLiteral("pushButton"));
+    pushButton->setGeometry(-1, 0, 677, 66);
+    pushButton->setCursor(Qt::PointingHandCursor);
+    pushButton->setStyleSheet(bottomButtonLook(QStringLiteral("#2d9aed")));
+    connect(pushButton, &QPushButton::clicked, this, &SetUpForm::on_pushButton_clicked);
+
+    showKeyBoard = new QPushButton(setWidget);
+    showKeyBoard->setObjectName(QStringLiteral("showKeyBoard"));
+    showKeyBoard->setFixedSize(65, 65);
+    showKeyBoard->setFocusPolicy(Qt::NoFocus);
+    showKeyBoard->setCursor(Qt::PointingHandCursor);
+    showKeyBoard->setStyleSheet(QStringLiteral(
+        "#showKeyBoard{border:none;border-image:url(:/images/resource/images/retractNormal.png);}"
+        "#showKeyBoard:hover{border-image:url(:/images/resource/images/retractTouch.png);}"));
+    connect(showKeyBoard, &QPushButton::clicked, this, &SetUpForm::on_showKeyBoard_clicked);
+}
+
+void SetUpForm::addTab(Page page, const char *background, const char *button, const QString &label,
+                       void (SetUpForm::*show)())
+{
+    auto *bg = new QWidget(TitleWidget2);
+    bg->setObjectName(QLatin1String(background));
+    bg->setGeometry(20 + 80 * m_tabs.size(), 0, 80, 40);
+    auto *b = new QPushButton(label, bg);
+    b->setObjectName(QLatin1String(button));
+    b->setGeometry(0, 0, 80, 40);
+    b->setCursor(Qt::PointingHandCursor);
+    connect(b, &QPushButton::clicked, this, show);
+    m_tabs.append({page, bg, b});
+}
+
+void SetUpForm::setTabLook(const Tab &tab, bool selected)
+{
+    tab.background->setStyleSheet(
+        selected ? QStringLiteral("border-bottom:5px solid %1;").arg(m_highlight) : QString());
+    // The label's colour comes with the edition's sheet, by this property.
+    tab.button->setProperty("chosen", selected);
+    tab.button->style()->unpolish(tab.button);
+    tab.button->style()->polish(tab.button);
+}
+
+void SetUpForm::restyleTabs()
+{
+    for (const Tab &tab : qAsConst(m_tabs))
+        setTabLook(tab, tab.page == m_page);
+    if (m_page == ClearDataPage) {
+        pushButton->setText(QStringLiteral("清空"));
+        pushButton->setStyleSheet(bottomButtonLook(QStringLiteral("#FF0000")));
+    } else {
+        pushButton->setText(QStringLiteral("网页端后台"));
+        pushButton->setStyleSheet(bottomButtonLook(QStringLiteral("#2d9aed")));
+    }
+}
+
+void SetUpForm::placePage(Page page, QWidget *widget, bool large)
+{
+    // The page shown so far goes: only one page lives at a time, so no hidden page
+    // keeps its timers or its slideshow running.
+    if (m_pageWidget && m_pageWidget != widget)
+        delete m_pageWidget.data();
+    m_pageWidget = widget;
+    if (large) {
+        const int w = parentWidget() ? parentWidget()->width() : width();
+        widget->setGeometry(0, 0, w - 212, 768);
+    }
+    widget->show();
+    if (page == PrintPage) {
+        showKeyBoard->show();
+        showKeyBoard->raise();
+    } else if (page != ClearDataPage) {
+        hideKeyboard();
+    }
+    restyleTabs();
+}
+
+void SetUpForm::hideKeyboard()
+{
+    showKeyBoard->hide();
+    if (AppProperty::KeyBoard)
+        AppProperty::KeyBoard->hide();
+}
+
+void SetUpForm::showKeySetting()
+{
+    m_page = KeyPage;
+    placePage(KeyPage, new KeySettingForm(wid_main), false);
 }
 
 void SetUpForm::showPrintSetting()
 {
-    m_page = kPrintPage;
-    m_note->hide();
-    // Every choice of the tab loads the settings anew.
-    auto *printPage = new PrintSettingForm(wid_main);
-    printPage->show();
-    printPage->raise();
+    m_page = PrintPage;
+    placePage(PrintPage, new PrintSettingForm(wid_main), false);
+}
+
+void SetUpForm::showAccountMan()
+{
+    m_page = AccountPage;
+    placePage(AccountPage, new UserInfoForm(wid_main), true);
+}
+
+void SetUpForm::showAboutUs()
+{
+    m_page = AboutPage;
+    placePage(AboutPage, new AboutUsForm(wid_main), true);
+}
+
+void SetUpForm::showScreen()
+{
+    m_page = ScreenPage;
+    auto *screen = new auxiliaryscreen(wid_main);
+    connect(screen, &auxiliaryscreen::signal_ADchange, this, &SetUpForm::slot_adchange);
+    placePage(ScreenPage, screen, true);
+}
+
+void SetUpForm::showClearData()
+{
+    m_page = ClearDataPage;
+    placePage(ClearDataPage, new ClearDataForm(wid_main), true);
+}
+
+QVector<SetUpForm::Tab> SetUpForm::shownTabs() const
+{
+    QVector<Tab> tabs;
+    for (const Tab &tab : m_tabs) {
+        if (!(tab.page == ScreenPage && isChain()))
+            tabs.append(tab);
+    }
+    return tabs;
+}
+
+void SetUpForm::moveTab(int step)
+{
+    const QVector<Tab> tabs = shownTabs();
+    int at = 0;
+    while (at < tabs.size() && tabs.at(at).page != m_page)
+        ++at;
+    const Tab &next = tabs.at(((at + step) % tabs.size() + tabs.size()) % tabs.size());
+    next.button->click();
+}
+
+void SetUpForm::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+        moveTab(-1);
+        break;
+    case Qt::Key_Down:
+        moveTab(1);
+        break;
+    case Qt::Key_Escape:
+        on_btnback_clicked();
+        break;
+    default:
+        // Every other key stays with the window: the sale screen below is not in use.
+        break;
+    }
+}
+
+bool SetUpForm::eventFilter(QObject *watched, QEvent *event)
+{
+    for (const Tab &tab : qAsConst(m_tabs)) {
+        if (watched != tab.button)
+            continue;
+        if (event->type() == QEvent::Enter) {
+            setTabLook(tab, true);
+        } else if (event->type() == QEvent::Leave) {
+            setTabLook(tab, tab.page == m_page);
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                moveTab(key == Qt::Key_Up ? -1 : 1);
+                return true;
+            }
+        }
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SetUpForm::on_pushButton_clicked()
+{
+    if (m_page == ClearDataPage)
+        return; // the clear flow comes with the clear-data page
+    Common::OpenWeb(ActionURL::BS_URL);
+    if (parentWidget())
+        parentWidget()->showMinimized();
 }
 
 void SetUpForm::on_btnback_clicked()
 {
+    if (QWidget *kb = AppProperty::KeyBoard) {
+        if (kb->parentWidget()) {
+            kb->hide();
+            kb->setParent(nullptr);
+        }
+    }
+    if (parentWidget() && parentWidget() == AppProperty::MainWin) {
+        if (auto *scan = parentWidget()->findChild<QLineEdit *>(QStringLiteral("scanBarcode")))
+            scan->setFocus(Qt::OtherFocusReason);
+    }
     emit signal_close();
-    PendingPopup::on_btnback_clicked();
+    hide();
+    deleteLater();
+}
+
+void SetUpForm::on_showKeyBoard_clicked()
+{
+    QWidget *kb = AppProperty::KeyBoard;
+    if (!kb)
+        return;
+    kb->setParent(parentWidget() ? parentWidget() : this);
+    kb->show();
+    kb->raise();
+    showKeyBoard->hide();
+    if (auto *keyboard = qobject_cast<KeyBoard *>(kb))
+        connect(keyboard, &KeyBoard::packUpKeyBoard, this, &SetUpForm::packUpKeyBoardEvent,
+                Qt::UniqueConnection);
+    emit keyBoardIsShow();
+}
+
+void SetUpForm::packUpKeyBoardEvent()
+{
+    emit keyBoardIsHide();
+}
+
+void SetUpForm::slot_adchange()
+{
+    emit signal_adchange2sale(14, QJsonObject());
 }

@@ -1,43 +1,105 @@
 #pragma once
 
-// The settings window, kept minimal until the settings are built: it stands over its
-// opener with a tab of each page ("pbkeysetting" for the shortcut keys, "pbPrinterSetting"
-// for printing, the account for page 3) over the page area "wid_main". The print tab shows
-// the print settings page; the others say that the function is not open yet. Its signals
-// are there for the sale screen to connect: the display's advertising source (type 14),
-// the window closed, and the sale screen's timers stopped while the local data is cleared.
-
-#include "popupframe.h"
+// The settings window: a half-dark cover over the sale screen with a 675 x 500 panel in
+// its middle. The panel has a title bar with the back button, a tab bar (shortcut keys,
+// print, customer display in the single-store edition, account, clear data, about), the
+// page area "wid_main" with the chosen tab's page, and a wide bottom button that opens
+// the web back office (on the clear-data page it reads "清空"). Up and Down walk the
+// tabs, Escape goes back. Outside the panel a button brings up the on-screen keyboard
+// for the print page's fields.
 
 #include <QJsonObject>
+#include <QPointer>
+#include <QVector>
+#include <QWidget>
 
+class QGridLayout;
 class QLabel;
+class QPushButton;
 
-class SetUpForm : public PendingPopup
+class SetUpForm : public QWidget
 {
     Q_OBJECT
 
 public:
-    // Page 3 the account page, any other the shortcut-key page.
-    SetUpForm(int page, QWidget *parent = nullptr);
+    enum Page
+    {
+        KeyPage = 1,
+        PrintPage = 2,
+        AccountPage = 3,
+        AboutPage = 4,
+        ScreenPage = 5,
+        ClearDataPage = 6
+    };
 
+    // Page 3 the account page, any other the shortcut-key page.
+    explicit SetUpForm(int page, QWidget *parent = nullptr);
+
+    // The page shown last.
     int page() const { return m_page; }
+    // The page object in the page area.
+    QWidget *currentPageWidget() const { return m_pageWidget; }
 
 signals:
-    void signal_adchange2sale(int type, QJsonObject data);
+    void keyBoardIsShow();
+    void keyBoardIsHide();
     void signal_close();
+    void signal_adchange2sale(int type, QJsonObject data);
     void signal_closeSaleTimer();
 
 public slots:
-    // A new print page over the page area, each time the tab is chosen.
+    void showKeySetting();
     void showPrintSetting();
-    void on_btnback_clicked() override;
+    void showAccountMan();
+    void showAboutUs();
+    void showScreen();
+    void showClearData();
+    void on_btnback_clicked();
+    void on_showKeyBoard_clicked();
+    void packUpKeyBoardEvent();
+    void on_pushButton_clicked();
+    void slot_adchange();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // A page not built yet: the note over the page area.
-    void showPending(int page);
+    struct Tab
+    {
+        Page page;
+        QWidget *background;
+        QPushButton *button;
+    };
 
-    int m_page = 1;
+    void buildForm();
+    void addTab(Page page, const char *background, const char *button, const QString &label,
+                void (SetUpForm::*show)());
+    // Puts `page` in the page area in place of the one shown so far.
+    void placePage(Page page, QWidget *widget, bool large);
+    void setTabLook(const Tab &tab, bool selected);
+    void restyleTabs();
+    // The tabs in the order of the bar, without the hidden one.
+    QVector<Tab> shownTabs() const;
+    void moveTab(int step);
+    void hideKeyboard();
+
+    int m_page = KeyPage;
+    QString m_highlight;
+    QVector<Tab> m_tabs;
+    QPointer<QWidget> m_pageWidget;
+    QPointer<QPushButton> m_firstTab;
+
+    QGridLayout *Layout = nullptr;
+    QWidget *setWidget = nullptr;
+    QWidget *UI = nullptr;
+    QWidget *TitleWidget1 = nullptr;
+    QLabel *TitleLabel = nullptr;
+    QPushButton *btnback = nullptr;
+    QWidget *TitleWidget2 = nullptr;
     QWidget *wid_main = nullptr;
-    QLabel *m_note = nullptr;
+    QWidget *widget_3 = nullptr;
+    QPushButton *pushButton = nullptr;
+    QPushButton *showKeyBoard = nullptr;
 };

@@ -57,13 +57,19 @@ QSqlDatabase connection(const QString &path)
     return db;
 }
 
-bool exec(const QString &path, const QString &sql, const Binds &binds)
+bool exec(const QString &path, const QString &sql, const Binds &binds, int *changed)
 {
+    if (changed)
+        *changed = 0;
     QSqlDatabase db = connection(path);
     if (!db.isOpen())
         return false;
     QSqlQuery q(db);
-    return prepareAndRun(q, sql, binds);
+    if (!prepareAndRun(q, sql, binds))
+        return false;
+    if (changed)
+        *changed = q.numRowsAffected();
+    return true;
 }
 
 QList<Row> query(const QString &path, const QString &sql, const Binds &binds)

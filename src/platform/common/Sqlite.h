@@ -16,8 +16,10 @@ using Binds = QVariantList;
 
 // The calling thread's connection to `path` (opened on first use; the folder is made).
 QSqlDatabase connection(const QString &path);
-// Runs a statement; false (with a warning in the log) when it failed.
-bool exec(const QString &path, const QString &sql, const Binds &binds = Binds());
+// Runs a statement; false (with a warning in the log) when it failed. `changed`, when
+// given, receives the number of rows the statement wrote.
+bool exec(const QString &path, const QString &sql, const Binds &binds = Binds(),
+          int *changed = nullptr);
 // Rows as column-to-text maps; NULL reads as "". Empty on failure.
 QList<Row> query(const QString &path, const QString &sql, const Binds &binds = Binds());
 // Runs statements in one transaction; all or nothing.

@@ -9,9 +9,9 @@ QString SysDataDBHelper::databasePath()
     return AppProperty::HomeDir + QStringLiteral("/assets/tambe_login_user.db");
 }
 
-bool SysDataDBHelper::exeSQL(const QString &sql, const Sqlite::Binds &binds)
+bool SysDataDBHelper::exeSQL(const QString &sql, const Sqlite::Binds &binds, int *changed)
 {
-    return Sqlite::exec(databasePath(), sql, binds);
+    return Sqlite::exec(databasePath(), sql, binds, changed);
 }
 
 QList<Sqlite::Row> SysDataDBHelper::query(const QString &sql, const Sqlite::Binds &binds)

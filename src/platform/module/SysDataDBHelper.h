@@ -15,7 +15,9 @@ public:
     static QString databasePath();
 
     // Runs a statement with `?` placeholders bound in order; false when it failed.
-    bool exeSQL(const QString &sql, const Sqlite::Binds &binds = Sqlite::Binds());
+    // `changed`, when given, receives the number of rows it wrote.
+    bool exeSQL(const QString &sql, const Sqlite::Binds &binds = Sqlite::Binds(),
+                int *changed = nullptr);
     // The rows as column-to-text maps, empty when nothing matches or the statement failed.
     QList<Sqlite::Row> query(const QString &sql, const Sqlite::Binds &binds = Sqlite::Binds());
     // Tidies the database after local data was cleared and lets go of it. What the next
