@@ -89,26 +89,31 @@ int main(int argc, char **argv)
 
     const QString till = QStringLiteral(CASHIER_EXE);
     const QString bare = QStringLiteral(BARE_WINDOW_EXE);
+    const QString bareLibs = QStringLiteral(BARE_TILLLIBS_EXE);
     // One start of each first: the files come into the page cache, the home is made.
     startOnce(till, QStringLiteral("LoginForm"), env);
     startOnce(bare, QStringLiteral("QWidget"), env);
+    startOnce(bareLibs, QStringLiteral("QWidget"), env);
 
-    std::vector<double> tillMs, bareMs, tillMiB, bareMiB;
+    std::vector<double> tillMs, bareMs, libsMs, tillMiB, bareMiB;
     for (int i = 0; i < runs; ++i) {
         // Alternated, so that a change of load hits both alike.
         const Run a = startOnce(till, QStringLiteral("LoginForm"), env);
         const Run b = startOnce(bare, QStringLiteral("QWidget"), env);
-        if (a.ms < 0 || b.ms < 0) {
+        const Run c = startOnce(bareLibs, QStringLiteral("QWidget"), env);
+        if (a.ms < 0 || b.ms < 0 || c.ms < 0) {
             out << "a start did not reach its first paint" << Qt::endl;
             return 1;
         }
         tillMs.push_back(a.ms);
         bareMs.push_back(b.ms);
+        libsMs.push_back(c.ms);
         tillMiB.push_back(a.peakMiB);
         bareMiB.push_back(b.peakMiB);
     }
     const double t = median(tillMs);
     const double b = median(bareMs);
+    const double l = median(libsMs);
     out << "start to the first paint, " << runs << " runs each (median)\n"
         << QStringLiteral("  till, login window:  %1 ms   peak %2 MiB\n")
                .arg(t, 7, 'f', 1)
@@ -116,6 +121,9 @@ int main(int argc, char **argv)
         << QStringLiteral("  bare window:         %1 ms   peak %2 MiB\n")
                .arg(b, 7, 'f', 1)
                .arg(median(bareMiB), 6, 'f', 1)
-        << QStringLiteral("  till / bare:         %1 x\n").arg(b > 0 ? t / b : 0, 7, 'f', 2);
+        << QStringLiteral("  bare, till's libs:   %1 ms\n").arg(l, 7, 'f', 1)
+        << QStringLiteral("  till / bare:         %1 x\n").arg(b > 0 ? t / b : 0, 7, 'f', 2)
+        << QStringLiteral("  till / bare-with-the-till's-libraries: %1 x\n")
+               .arg(l > 0 ? t / l : 0, 7, 'f', 2);
     return 0;
 }

@@ -115,7 +115,8 @@ void LoginForm::setupForm()
     topwidget->setGeometry(0, 0, 1024, 100);
     topwidget->setAttribute(Qt::WA_StyledBackground);
     titlelabel = makeLabel(topwidget, "titlelabel", QString(), QRect(30, 20, 240, 60));
-    titlelabel->setPixmap(QPixmap(QStringLiteral(":/images/resource/images/loginLOGO.png")));
+    titlelabel->setPixmap(
+        Common::picture(QStringLiteral(":/images/resource/images/loginLOGO.png")));
     closebtn = makeButton(topwidget, "closebtn", QString(), QRect(973, 34, 31, 31));
     closebtn->setFocusPolicy(Qt::NoFocus);
     closebtn->setToolTip(QStringLiteral("关闭"));
@@ -133,7 +134,8 @@ void LoginForm::setupForm()
     btnLoginOut = makeButton(this, "btnLoginOut", QStringLiteral("注销"), QRect(645, 176, 56, 28));
 
     usericon = makeLabel(this, "usericon", QString(), QRect(340, 229, 22, 22));
-    usericon->setPixmap(QPixmap(QStringLiteral(":/images/resource/images/loginusericon.png")));
+    usericon->setPixmap(
+        Common::picture(QStringLiteral(":/images/resource/images/loginusericon.png")));
     userName = new QLineEdit(this);
     userName->setObjectName(QStringLiteral("userName"));
     userName->setGeometry(370, 220, 331, 40);
@@ -141,7 +143,8 @@ void LoginForm::setupForm()
     userName->setStyleSheet(QString::fromUtf8(kNormalInputStyle));
 
     pwdicon = makeLabel(this, "pwdicon", QString(), QRect(340, 281, 22, 22));
-    pwdicon->setPixmap(QPixmap(QStringLiteral(":/images/resource/images/loginpwdicon.png")));
+    pwdicon->setPixmap(
+        Common::picture(QStringLiteral(":/images/resource/images/loginpwdicon.png")));
     password = new QLineEdit(this);
     password->setObjectName(QStringLiteral("password"));
     password->setGeometry(370, 272, 331, 40);
@@ -178,11 +181,11 @@ void LoginForm::setupWindow()
     const QString img = QStringLiteral(":/images/resource/images/");
     if (chain) {
         topwidget->setStyleSheet(QStringLiteral("#topwidget{background:#3e4852}"));
-        titlelabel->setPixmap(QPixmap(img + QStringLiteral("chain/chainLOGO.png")));
+        titlelabel->setPixmap(Common::picture(img + QStringLiteral("chain/chainLOGO.png")));
         switch_list->setStyleSheet(QStringLiteral("#switch_list{border:none;border-image:url(") +
                                    img + QStringLiteral("chain/loginAccount.jpg);}"));
-        pwdicon->setPixmap(QPixmap(img + QStringLiteral("chain/Cpwdico.png")));
-        usericon->setPixmap(QPixmap(img + QStringLiteral("chain/Cuserico.png")));
+        pwdicon->setPixmap(Common::picture(img + QStringLiteral("chain/Cpwdico.png")));
+        usericon->setPixmap(Common::picture(img + QStringLiteral("chain/Cuserico.png")));
         const QString link = QStringLiteral("color:#5bd5f2;border:none;background:transparent;");
         pbFirstLogin->setStyleSheet(link);
         resetPwd->setStyleSheet(link);
@@ -214,12 +217,12 @@ void LoginForm::setupWindow()
         pbFirstLogin->show();
         lbllogintitle->setText(QStringLiteral("员工登录"));
         if (chain) {
-            usericon->setPixmap(QPixmap(img + QStringLiteral("chain/Cworkerico.png")));
+            usericon->setPixmap(Common::picture(img + QStringLiteral("chain/Cworkerico.png")));
         } else {
             switch_list->setStyleSheet(
                 QStringLiteral("#switch_list{border:none;border-image:url(") + img +
                 QStringLiteral("loginbg.jpg);}"));
-            usericon->setPixmap(QPixmap(img + QStringLiteral("loginusericon.png")));
+            usericon->setPixmap(Common::picture(img + QStringLiteral("loginusericon.png")));
         }
         loginbgwidget->setStyleSheet(
             QStringLiteral("#loginbgwidget{border:none;border-image:url(") + img +

@@ -59,6 +59,7 @@ private slots:
         AppProperty::CountPlace = 2;
     }
 
+    void pictureDecodedOnceAndShared();
     void textChecks_data();
     void textChecks();
     void validating_data();
@@ -751,6 +752,28 @@ void TestCommonUi::loadingCoversParentAndTurns()
 
     form->setText(QStringLiteral("正在清空缓存"));
     QCOMPARE(form->text(), QStringLiteral("正在清空缓存"));
+}
+
+// A second ask must not read the file again: the picture is still there, the same one,
+// after the file is gone; a missing file is a null picture and is not remembered.
+void TestCommonUi::pictureDecodedOnceAndShared()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("logo.png"));
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(path));
+
+    const QPixmap first = Common::picture(path);
+    QCOMPARE(first.size(), QSize(8, 4));
+    QVERIFY(QFile::remove(path));
+    const QPixmap second = Common::picture(path);
+    QCOMPARE(second.cacheKey(), first.cacheKey());
+
+    const QString missing = dir.filePath(QStringLiteral("later.png"));
+    QVERIFY(Common::picture(missing).isNull());
+    QVERIFY(image.save(missing));
+    QCOMPARE(Common::picture(missing).size(), QSize(8, 4));
 }
 
 QTEST_MAIN(TestCommonUi)

@@ -43,7 +43,7 @@ QLabel *valueLabel(QWidget *parent, const char *name, const QRect &at)
 QLabel *icon(QWidget *parent, const char *name, const QString &picture, const QRect &at)
 {
     auto *l = named<QLabel>(parent, name);
-    l->setPixmap(QPixmap(kImages + picture));
+    l->setPixmap(Common::picture(kImages + picture));
     l->setScaledContents(true);
     l->setGeometry(at);
     l->hide();
@@ -219,7 +219,7 @@ void ClientInfo::InitUI(const QString &clientId)
     cake->setVisible(!birth.isEmpty() && birth == ClientRecord::todayBirthText(birthType));
     if (!birth.isEmpty()) {
         auto *calendar = findChild<QLabel *>(QStringLiteral("lbl_birthtype"));
-        calendar->setPixmap(QPixmap(
+        calendar->setPixmap(Common::picture(
             kImages + (birthType == 0 ? QStringLiteral("gong.png") : QStringLiteral("nong.png"))));
         calendar->show();
         show("clientBirthday", ClientRules::birthdayShown(birth));

@@ -135,7 +135,8 @@ void editclientinfo::buildForm()
     m_name = input(box, "name", 300);
     m_name->setMaxLength(50);
     m_wechatLabel = named<QLabel>(box, "wechatLabel");
-    m_wechatLabel->setPixmap(QPixmap(QStringLiteral(":/images/resource/images/weixinicon.png")));
+    m_wechatLabel->setPixmap(
+        Common::picture(QStringLiteral(":/images/resource/images/weixinicon.png")));
     m_wechatLabel->setToolTip(QStringLiteral("微信会员"));
     m_tel = input(box, "telephone", 300);
     m_tel->setMaxLength(20);

@@ -188,7 +188,7 @@ void queryproduct::buildForm()
     classLabel->setFixedSize(kTreeWidth, 45);
     auto *classIcon = named<QLabel>(classLabel, "label_2");
     classIcon->setGeometry(20, 12, 21, 21);
-    classIcon->setPixmap(QPixmap(kImages + QStringLiteral("class_label_icon.png")));
+    classIcon->setPixmap(Common::picture(kImages + QStringLiteral("class_label_icon.png")));
     auto *classCaption = named<QLabel>(classLabel, "label");
     classCaption->setText(QStringLiteral("选择分类"));
     classCaption->setGeometry(50, 0, 150, 45);

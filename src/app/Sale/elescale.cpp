@@ -220,7 +220,7 @@ void EleScale::showMark(int row, bool chosen)
     if (row < 0 || row >= m_rowMarks.size())
         return;
     QLabel *mark = m_rowMarks.at(row);
-    mark->setPixmap(QPixmap(chosen ? kChosen : kNotChosen));
+    mark->setPixmap(Common::picture(chosen ? kChosen : kNotChosen));
     mark->setProperty("chosen", chosen);
 }
 

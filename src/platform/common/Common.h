@@ -5,6 +5,7 @@
 #include <QUrl>
 
 class QLineEdit;
+class QPixmap;
 class QWidget;
 class TamberlyAlert;
 class TamberlyConfirm;
@@ -31,6 +32,10 @@ public:
     static void banner(int severity, const QString &text, QWidget *parent = nullptr);
     // A busy overlay the caller shows and deletes.
     static LoadingForm *loadding(const QString &text, QWidget *parent = nullptr);
+    // A picture from the resources or a file, decoded once per process and shared by
+    // every window that shows it (the login window is rebuilt on each edition switch).
+    // A null pixmap when the file is missing or unreadable.
+    static QPixmap picture(const QString &path);
 
     // ---- numbers. Two decimals, "." separator, no grouping, half away from zero on
     // the decimal value: 1.005 -> "1.01", -0.004 -> "0.00". Money never goes through
@@ -72,9 +77,8 @@ public:
 
     // ---- misc
     // An operation-log row, sent in the background; failures are only logged.
-    static void insertLogo(const QString &type, const QString &operation,
-                           const QString &contactId, const QString &contactName,
-                           const QString &remark);
+    static void insertLogo(const QString &type, const QString &operation, const QString &contactId,
+                           const QString &contactName, const QString &remark);
     static void OpenWeb(const QUrl &url);
     static void OpenWeb(const QString &url) { OpenWeb(QUrl(url)); }
     // Writes a barcode picture of `content` to `path`; `type` "128" is Code 128.

@@ -7,7 +7,9 @@
 #include "TamberlyAlert.h"
 #include "TamberlyConfirm.h"
 
+#include <QHash>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
@@ -59,6 +61,20 @@ LoadingForm *Common::loadding(const QString &text, QWidget *parent)
 }
 
 // ---------------------------------------------------------------- input rules
+
+QPixmap Common::picture(const QString &path)
+{
+    // Kept by path, not in QPixmapCache, so nothing evicts a picture a window still uses.
+    // The widgets live on the GUI thread only.
+    static QHash<QString, QPixmap> decoded;
+    const auto found = decoded.constFind(path);
+    if (found != decoded.constEnd())
+        return *found;
+    QPixmap pixmap(path);
+    if (!pixmap.isNull())
+        decoded.insert(path, pixmap);
+    return pixmap;
+}
 
 namespace {
 
