@@ -62,12 +62,12 @@ SaleListItemControl::SaleListItemControl(const QStringList *texts, QWidget *pare
     label(QStringLiteral("lblshouyin"), QRect(180, 20, 91, 16), kGrey, lower,
           at(5) + QStringLiteral("元"));
 
-    QLabel *csType = label(QStringLiteral("lblCSType"), QRect(148, 36, 30, 16),
+    QLabel *csType = label(QStringLiteral("lblCSType"), QRect(114, 36, 28, 16),
                            badge(QStringLiteral("#52c9a1")), this, QStringLiteral("VIP"));
     csType->setAlignment(Qt::AlignCenter);
-    // The whole time the back office sends ("yyyy-MM-dd hh:mm:ss") needs more than the
-    // form's 31 px: the label grows to the left into the free space of the lower line.
-    QLabel *time = label(QStringLiteral("lblBusiTime"), QRect(150, 51, 121, 16),
+    // The whole time the back office sends ("yyyy-MM-dd hh:mm:ss") needs far more than
+    // 31 px: the label takes the rest of the customer line, the VIP badge follows the name.
+    QLabel *time = label(QStringLiteral("lblBusiTime"), QRect(144, 35, 127, 16),
                          QStringLiteral("color:#0588e2;font-size:12px;"), this, at(2));
     time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label(QStringLiteral("label_11"), QRect(272, 36, 12, 16),

@@ -103,8 +103,8 @@ SaleReportForm::SaleReportForm(QWidget *parent) : QWidget(parent)
 
     isMemberStore = ShiftFigures::configInt(QStringLiteral("IsMemberStore"));
     if (isMemberStore == 0) {
-        findChild<QLabel *>(QStringLiteral("label_14"))->hide();
-        findChild<QLabel *>(QStringLiteral("lbbalance"))->hide();
+        detailLabel("label_14")->hide();
+        detailLabel("lbbalance")->hide();
     }
 
     connect(pbsalestatistic, &QPushButton::clicked, this, &SaleReportForm::showSaleStatisticForm);
@@ -146,7 +146,7 @@ void SaleReportForm::buildForm()
         "QWidget{font-family:'微软雅黑','宋体';}"
         "#widget_12,#widget_5,#widget_9,#widget_11{background:#fff8db;}"
         "#widget_11{border-top:1px solid #e4b943;}"
-        "#label_4,#label_6{background:#e4b943;}"
+        "QWidget#widget_11 QLabel#label_4,QWidget#widget_11 QLabel#label_6{background:#e4b943;}"
         "#widget_7{background:#dfdfdf;}"
         "#lblSaleCount{color:#ffffff;background:#53a1e9;border-radius:6px;}"
         "#lblpagenum{font-size:20px;color:#5ACAA4;}"
@@ -217,7 +217,8 @@ QWidget *SaleReportForm::buildLeftColumn()
     pbsalestatistic->setFlat(true);
     pbsalestatistic->setStyleSheet(kStatisticInactive);
     auto *t1 = button(stat, QStringLiteral("pbsaletotal1"), QStringLiteral("销售统计"),
-                      QRect(10, 12, 61, 23));
+                      QRect(10, 12, 71, 23));
+    t1->setStyleSheet(QStringLiteral("font-size:14px;color:#434350;"));
     auto *t2 = button(stat, QStringLiteral("pbsaletotal2"), QStringLiteral("销售额"),
                       QRect(215, 7, 41, 16));
     t2->setStyleSheet(QStringLiteral("font-size:11px;color:#7d7d7d;"));
@@ -267,6 +268,7 @@ QWidget *SaleReportForm::buildRightPart()
     v->setSpacing(0);
 
     auto *head = box(part, QStringLiteral("widget_13"), 0, 52);
+    detailHead = head;
     auto *h = new QHBoxLayout(head);
     h->setContentsMargins(12, 0, 0, 0);
     lblBusiName = label(head, QStringLiteral("lblBusiName"), QStringLiteral("销售单："), QRect());
@@ -301,6 +303,7 @@ QWidget *SaleReportForm::buildRightPart()
     v->addWidget(listwidSaleDetail, 1);
 
     auto *strip = box(part, QStringLiteral("widget_14"), 0, 56);
+    detailStrip = strip;
     const QString caption = QStringLiteral("color:#7d7d7d;font-size:12px;");
     auto pair = [&](const char *t, const QString &tt, const QRect &tg, const char *val,
                     const QString &vt, const QRect &vg) {
@@ -322,6 +325,7 @@ QWidget *SaleReportForm::buildRightPart()
     v->addWidget(strip);
 
     auto *band = box(part, QStringLiteral("widget_11"), 0, 85);
+    detailBand = band;
     band->setAttribute(Qt::WA_StyledBackground);
     auto *b = new QHBoxLayout(band);
     b->setContentsMargins(0, 0, 0, 0);
@@ -398,8 +402,15 @@ void SaleReportForm::applyStyle()
     for (const char *name : {"btnback", "titlelbl", "widget_2", "widget_15", "widget_16",
                              "pbTodaySale", "pbThisWorkSale", "lblSaleCount", "pbSaleReturn",
                              "pbPrint", "lblSaleAmt", "lbltotalamt"}) {
-        if (auto *w = findChild<QWidget *>(QLatin1String(name)))
-            w->setStyleSheet(w->styleSheet() + QLatin1Char('\n') + sheet);
+        auto *w = findChild<QWidget *>(QLatin1String(name));
+        if (!w)
+            continue;
+        // A widget's own declarations become a rule of its name so that the edition's
+        // rules can follow them in one sheet.
+        QString own = w->styleSheet();
+        if (!own.isEmpty() && !own.contains(QLatin1Char('{')))
+            own = QStringLiteral("#%1{%2}").arg(QLatin1String(name), own);
+        w->setStyleSheet(own + QLatin1Char('\n') + sheet);
     }
 }
 
@@ -502,7 +513,7 @@ void SaleReportForm::fillSaleList(const QJsonArray &bills, int page)
         auto *row = new SaleListItemControl(&texts, listwidSaleList);
         auto *item = new QListWidgetItem(listwidSaleList);
         item->setData(Qt::UserRole, rowKeys(bill));
-        item->setSizeHint(QSize(item->sizeHint().width(), 75));
+        item->setSizeHint(QSize(285, 75));
         listwidSaleList->setItemWidget(item, row);
     }
     const Pager p =
@@ -650,7 +661,7 @@ QJsonObject SaleReportForm::QuerySaleOrReturnDetail(const QJsonObject &request,
 
 void SaleReportForm::getSaleDetailList(QListWidgetItem *current, QListWidgetItem *)
 {
-    auto L = [this](const char *name) { return findChild<QLabel *>(QLatin1String(name)); };
+    auto L = [this](const char *name) { return detailLabel(name); };
     for (const char *n :
          {"label_14", "lbbalance", "lblReturnBusiName", "lblReturnBillNo", "lblmejtitle", "lblmej"})
         L(n)->hide();
@@ -687,7 +698,7 @@ void SaleReportForm::getSaleDetailList(QListWidgetItem *current, QListWidgetItem
 
 void SaleReportForm::showDetail(const QJsonObject &d, bool isReturn, const QString &billType)
 {
-    auto L = [this](const char *name) { return findChild<QLabel *>(QLatin1String(name)); };
+    auto L = [this](const char *name) { return detailLabel(name); };
     auto money = [&](const char *key) {
         return QStringLiteral("￥") + Common::formatNumber(Json::number(d, QLatin1String(key)));
     };
@@ -790,11 +801,20 @@ void SaleReportForm::showDetail(const QJsonObject &d, bool isReturn, const QStri
     fillSaleDetailList(d.value(QStringLiteral("ProductList")).toArray(), billType);
 }
 
+QLabel *SaleReportForm::detailLabel(const char *name) const
+{
+    for (QWidget *area : {detailHead, detailStrip, detailBand}) {
+        if (auto *l = area->findChild<QLabel *>(QLatin1String(name)))
+            return l;
+    }
+    qFatal("no detail label %s", name);
+}
+
 void SaleReportForm::hideAccountRows()
 {
     for (const char *n : {"label_19", "lblcashamt", "label_20", "lblcardamt", "label_21",
                           "lblpreamt", "label", "lblalipayamt", "label_3", "lblwechatamt"})
-        findChild<QLabel *>(QLatin1String(n))->hide();
+        detailLabel(n)->hide();
 }
 
 void SaleReportForm::fillSaleDetailList(const QJsonArray &products, const QString &billType)
@@ -806,7 +826,7 @@ void SaleReportForm::fillSaleDetailList(const QJsonArray &products, const QStrin
         const QStringList texts = productTexts(v.toObject(), billType, AppProperty::CountPlace);
         auto *row = new saleDetailItemControl(&texts, listwidSaleDetail);
         auto *item = new QListWidgetItem(listwidSaleDetail);
-        item->setSizeHint(QSize(item->sizeHint().width(), 80));
+        item->setSizeHint(QSize(qMax(739, listwidSaleDetail->viewport()->width()), 80));
         listwidSaleDetail->setItemWidget(item, row);
     }
 }

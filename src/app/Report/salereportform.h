@@ -104,4 +104,9 @@ private:
     QLabel *lblSaleId = nullptr;
     QLabel *lblBillState = nullptr;
     bool listConnected = false;
+    // The detail's labels: looked up here only, since the row widgets reuse their names.
+    QLabel *detailLabel(const char *name) const;
+    QWidget *detailHead = nullptr;
+    QWidget *detailStrip = nullptr;
+    QWidget *detailBand = nullptr;
 };
