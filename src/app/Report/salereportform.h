@@ -1,14 +1,112 @@
 #pragma once
 
-// The sales query window, kept minimal until the sales reports are built: it stands over
-// its opener and says that the function is not open yet.
+// The sales query: this till's bills of today or of the current shift, six a page, the
+// period's total and its statistics panel, and the selected bill's detail with reprint
+// and return. A frameless child laid over the sale screen; closing it deletes it and
+// puts the focus back into the sale screen's barcode input.
 
-#include "popupframe.h"
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <QWidget>
 
-class SaleReportForm : public PendingPopup
+class Print;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QModelIndex;
+class QPushButton;
+class SaleStatisticForm;
+class nosaledataform;
+
+class SaleReportForm : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit SaleReportForm(QWidget *parent = nullptr);
+    ~SaleReportForm() override;
+
+    void getTotalSaleAmt();
+    void getSaleList(int page);
+    void fillSaleList(const QJsonArray &bills, int page);
+    void fillSaleDetailList(const QJsonArray &products, const QString &billType);
+    void hideAccountRows();
+
+    int queryType = 1;
+    int billCount = 0;
+    int pageCount = 0;
+    int nowPage = 0;
+    int isMemberStore = 0;
+    bool isStatisticShown = false;
+    QString payType;
+    QJsonObject saleDetail;
+    Print *print = nullptr;
+    QPointer<SaleStatisticForm> saleStatisticForm;
+    nosaledataform *noSaleDataForm = nullptr;
+
+public slots:
+    void getSaleDetailList(QListWidgetItem *current, QListWidgetItem *previous);
+    void showSaleStatisticForm();
+    void hideSaleStatisticForm();
+    void on_pbTodaySale_clicked();
+    void on_pbThisWorkSale_clicked();
+    void getPrevPage();
+    void getNextPage();
+    void on_btnback_clicked();
+    void toPrintBill();
+    void toSaleReturn();
+    void on_pbsaletotal1_clicked() { showSaleStatisticForm(); }
+    void on_pbsaletotal2_clicked() { showSaleStatisticForm(); }
+    void on_lblsaleamount_clicked() { showSaleStatisticForm(); }
+    void refreshSaleList();
+    QJsonObject QuerySaleOrReturnDetail(const QJsonObject &request, const QString &billType);
+    void slot_noprint();
+    void on_listwidSaleList_clicked(const QModelIndex &index);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildForm();
+    QWidget *buildTopBar();
+    QWidget *buildLeftColumn();
+    QWidget *buildRightPart();
+    void applyStyle();
+    void switchPeriod(int type);
+    void styleTabs();
+    void setPager(bool prevEnabled, bool nextEnabled);
+    QRect panelGeometry() const;
+    void setStatisticButtonActive(bool active);
+    void showDetail(const QJsonObject &detail, bool isReturn, const QString &billType);
+    void connectList(bool on);
+
+    QPushButton *btnback = nullptr;
+    QLabel *titlelbl = nullptr;
+    QPushButton *pbTodaySale = nullptr;
+    QPushButton *pbThisWorkSale = nullptr;
+    QPushButton *pbsalestatistic = nullptr;
+    QPushButton *lblsaleamount = nullptr;
+    QPushButton *pbsalelist = nullptr;
+    QLabel *lblSaleCount = nullptr;
+    QListWidget *listwidSaleList = nullptr;
+    QPushButton *btnprevpage = nullptr;
+    QPushButton *btnnextpage = nullptr;
+    QLabel *lblpagenum = nullptr;
+    QLabel *lblBusiName = nullptr;
+    QLabel *lblSaleNo = nullptr;
+    QLabel *lblReturnBusiName = nullptr;
+    QLabel *lblReturnBillNo = nullptr;
+    QPushButton *pbSaleReturn = nullptr;
+    QPushButton *pbPrint = nullptr;
+    QListWidget *listwidSaleDetail = nullptr;
+    QLabel *lblSaleId = nullptr;
+    QLabel *lblBillState = nullptr;
+    bool listConnected = false;
+    // The detail's labels: looked up here only, since the row widgets reuse their names.
+    QLabel *detailLabel(const char *name) const;
+    QWidget *detailHead = nullptr;
+    QWidget *detailStrip = nullptr;
+    QWidget *detailBand = nullptr;
 };
