@@ -6,6 +6,7 @@
 
 #include "AppProperty.h"
 #include "HttpClient.h"
+#include "JsonRead.h"
 #include "MainControl.h"
 
 #include <QDateTime>
@@ -193,8 +194,8 @@ bool SaleStatisticForm::loadData(int type)
     const ShiftFigures::Totals t = ShiftFigures::Totals::fromData(reply.dataObject());
     using ShiftFigures::money;
     lblsaleamt->setText(money(t.faReceAmt));
-    lblsalecount->setText(SaleReport::countText(
-        ShiftFigures::number(reply.dataObject(), QStringLiteral("SaleCount"))));
+    lblsalecount->setText(
+        SaleReport::countText(Json::number(reply.dataObject(), QStringLiteral("SaleCount"))));
     auto fill = [this](const QString &name, double value, const QString &colour) {
         auto *l = findChild<QLabel *>(name);
         l->setText(money(value));
