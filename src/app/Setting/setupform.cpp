@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QtDebug>
@@ -103,6 +104,13 @@ void SetUpForm::focusInEvent(QFocusEvent *event)
         m_firstTab = nullptr;
         tab->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void SetUpForm::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event)
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 153));
 }
 
 void SetUpForm::buildForm()

@@ -61,6 +61,9 @@ public slots:
     void slot_adchange();
 
 protected:
+    // The dim cover over the sale screen, drawn by hand: a style-sheet background on the
+    // cover never showed over the screen beneath.
+    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
