@@ -44,7 +44,8 @@ void TestPrintSettingsRoad::switchedOffFromTheSaleScreen()
     open();
     sale->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(sale.get()));
-    QTest::qWait(1100); // the start-up checks that run once after a second
+    // The start-up check that runs once after a second has found the no-code product.
+    QTRY_VERIFY_WITH_TIMEOUT(!sale->noCodeProductId.isEmpty(), 5000);
     prompter->clear();
     fx->office().clearLog();
 
