@@ -110,9 +110,17 @@ SaleListItemControl::SaleListItemControl(const QStringList *texts, QWidget *pare
     } else {
         billState->hide();
     }
-    // Both badges share the top right corner: a voided bill's state badge moves left.
-    if (writeBack->isVisibleTo(this) && billState->isVisibleTo(this))
-        billState->move(150, 8);
+    // Both badges share the top right corner: a voided bill's state badge moves to the
+    // left of the void badge, and the bill number ends before the first badge.
+    int firstBadge = 285;
+    if (writeBack->isVisibleTo(this))
+        firstBadge = writeBack->x();
+    if (billState->isVisibleTo(this)) {
+        if (writeBack->isVisibleTo(this))
+            billState->move(writeBack->x() - 4 - billState->width(), 8);
+        firstBadge = billState->x();
+    }
+    busiNo->resize(qMin(181, firstBadge - 4 - busiNo->x()), busiNo->height());
     if (AppProperty::IsManyStores == QLatin1String("1"))
         time->setStyleSheet(QStringLiteral("color:#6ed9f4;font-size:12px;") + kFont);
 }

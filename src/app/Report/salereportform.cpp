@@ -66,6 +66,14 @@ QWidget *box(QWidget *parent, const QString &name, int w, int h)
     return b;
 }
 
+// A caption never narrower than its text: the form's widths cut the colon off at some
+// font sizes.
+void fitWidth(QLabel *l, int width)
+{
+    l->ensurePolished();
+    l->setMaximumWidth(qMax(width, l->fontMetrics().horizontalAdvance(l->text()) + 2));
+}
+
 QString pageStyle(const char *picture)
 {
     return QStringLiteral("border:0px;background-image: url(:/images/resource/images/%1.png);")
@@ -148,12 +156,14 @@ void SaleReportForm::buildForm()
         "#widget_11{border-top:1px solid #e4b943;}"
         "QWidget#widget_11 QLabel#label_4,QWidget#widget_11 QLabel#label_6{background:#e4b943;}"
         "#widget_7{background:#dfdfdf;}"
+        "#widget_13 QLabel{font-size:14px;color:#434350;}"
         "#lblSaleCount{color:#ffffff;background:#53a1e9;border-radius:6px;}"
         "#lblpagenum{font-size:20px;color:#5ACAA4;}"
-        "#pbSaleReturn{background:#5acaa4;color:#ffffff;border:0px;border-radius:3px;}"
-        "#pbPrint{background:#50a4ec;color:#ffffff;border:0px;border-radius:3px;}"
-        "#lbltotalamt{font-size:14px;color:#ff6666;}"
-        "#lblSaleAmt{color:#0087ef;}"
+        "#pbSaleReturn{background:#5acaa4;color:#ffffff;border:0px;border-radius:3px;"
+        "font-size:14px;}"
+        "#pbPrint{background:#50a4ec;color:#ffffff;border:0px;border-radius:3px;font-size:14px;}"
+        "#widget_9 #lbltotalamt{font-size:14px;color:#ff6666;}"
+        "#widget_14 #lblSaleAmt{color:#0087ef;}"
         "#pbsalelist,#pbsaletotal1,#pbsaletotal2,#lblsaleamount{border:0px;background:"
         "transparent;text-align:left;}"
         "#widsalelist{border-bottom:1px solid #d7d7d7;border-right:1px solid #d7d7d7;}"
@@ -176,15 +186,16 @@ void SaleReportForm::buildForm()
 QWidget *SaleReportForm::buildTopBar()
 {
     auto *bar = box(this, QStringLiteral("widget_2"), 0, 98);
+    topBar = bar;
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#widget_2{background:#0087ef;}"));
     auto *h = new QHBoxLayout(bar);
     h->setContentsMargins(0, 0, 0, 0);
-    btnback = button(bar, QStringLiteral("btnback"), QStringLiteral("<"), QRect());
+    btnback = button(bar, QStringLiteral("btnback"), QString(), QRect());
     btnback->setFixedSize(100, 98);
     btnback->setFlat(true);
-    btnback->setStyleSheet(
-        QStringLiteral("border:0px;color:#ffffff;font-size:30px;background:transparent;"));
+    btnback->setStyleSheet(QStringLiteral(
+        "border:0px;background:transparent url(:/images/resource/images/back.png) center "
+        "no-repeat;"));
     titlelbl = label(bar, QStringLiteral("titlelbl"), QStringLiteral("销售查询"), QRect());
     titlelbl->setMaximumWidth(120);
     titlelbl->setStyleSheet(QStringLiteral("font-size:24px;color:#ffffff;"));
@@ -276,8 +287,11 @@ QWidget *SaleReportForm::buildRightPart()
     lblSaleNo = label(head, QStringLiteral("lblSaleNo"), QString(), QRect());
     lblReturnBusiName =
         label(head, QStringLiteral("lblReturnBusiName"), QStringLiteral("关联销售单："), QRect());
-    lblReturnBusiName->setMaximumWidth(70);
+    fitWidth(lblReturnBusiName, 70);
     lblReturnBillNo = label(head, QStringLiteral("lblReturnBillNo"), QString(), QRect());
+    // Long bill numbers give way before the buttons do.
+    lblSaleNo->setMinimumWidth(40);
+    lblReturnBillNo->setMinimumWidth(40);
     auto *buttons = box(head, QStringLiteral("widget_10"), 200, 52);
     pbSaleReturn = button(buttons, QStringLiteral("pbSaleReturn"), QStringLiteral("退货(F7)"),
                           QRect(18, 10, 78, 32));
@@ -396,20 +410,30 @@ void SaleReportForm::applyStyle()
     if (!file.open(QIODevice::ReadOnly)) {
         // A bill may be open under this window: go on unstyled rather than end.
         qWarning().noquote() << "style sheet missing:" << path;
+        topBar->setStyleSheet(QStringLiteral("#widget_2{background:#0087ef;}"));
         return;
     }
     const QString sheet = QString::fromUtf8(file.readAll());
-    for (const char *name : {"btnback", "titlelbl", "widget_2", "widget_15", "widget_16",
-                             "pbTodaySale", "pbThisWorkSale", "lblSaleCount", "pbSaleReturn",
-                             "pbPrint", "lblSaleAmt", "lbltotalamt"}) {
-        auto *w = findChild<QWidget *>(QLatin1String(name));
-        if (!w)
-            continue;
+    // The window's own widgets by pointer: the row widgets inside the lists reuse some of
+    // these names.
+    const QList<QWidget *> styled{btnback,
+                                  titlelbl,
+                                  topBar,
+                                  topBar->findChild<QWidget *>(QStringLiteral("widget_15")),
+                                  topBar->findChild<QWidget *>(QStringLiteral("widget_16")),
+                                  pbTodaySale,
+                                  pbThisWorkSale,
+                                  lblSaleCount,
+                                  pbSaleReturn,
+                                  pbPrint,
+                                  detailLabel("lblSaleAmt"),
+                                  detailLabel("lbltotalamt")};
+    for (QWidget *w : styled) {
         // A widget's own declarations become a rule of its name so that the edition's
         // rules can follow them in one sheet.
         QString own = w->styleSheet();
         if (!own.isEmpty() && !own.contains(QLatin1Char('{')))
-            own = QStringLiteral("#%1{%2}").arg(QLatin1String(name), own);
+            own = QStringLiteral("#%1{%2}").arg(w->objectName(), own);
         w->setStyleSheet(own + QLatin1Char('\n') + sheet);
     }
 }
@@ -676,11 +700,11 @@ void SaleReportForm::getSaleDetailList(QListWidgetItem *current, QListWidgetItem
     const RowKeys keys = RowKeys::from(current->data(Qt::UserRole).toStringList());
     if (keys.isReturn()) {
         lblBusiName->setText(QStringLiteral("销售退货单："));
-        lblBusiName->setMaximumWidth(84);
+        fitWidth(lblBusiName, 84);
         pbSaleReturn->hide();
     } else {
         lblBusiName->setText(QStringLiteral("销售单："));
-        lblBusiName->setMaximumWidth(59);
+        fitWidth(lblBusiName, 59);
         lblSaleId->setText(keys.billId);
         pbSaleReturn->setVisible(keys.writeBack != QLatin1String("1"));
     }
@@ -867,9 +891,9 @@ void SaleReportForm::toSaleReturn()
         return;
     }
     auto *screen = new AddSaleReturnBySale(lblSaleId->text(), this);
-    // Connected by name: the return screen announces the end of its work this way.
-    if (screen->metaObject()->indexOfSignal("addSaleReturnOver()") >= 0)
-        connect(screen, SIGNAL(addSaleReturnOver()), this, SLOT(refreshSaleList()));
+    // The return screen says when it is left, and when it has saved a return of this bill.
+    connect(screen, &AddSaleReturnBySale::addSaleReturnOver, this,
+            &SaleReportForm::refreshSaleList);
     screen->show();
     screen->raise();
     screen->setFocus(Qt::OtherFocusReason);

@@ -82,6 +82,7 @@ private:
     void showDetail(const QJsonObject &detail, bool isReturn, const QString &billType);
     void connectList(bool on);
 
+    QWidget *topBar = nullptr;
     QPushButton *btnback = nullptr;
     QLabel *titlelbl = nullptr;
     QPushButton *pbTodaySale = nullptr;
