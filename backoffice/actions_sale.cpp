@@ -689,15 +689,26 @@ QJsonObject querySaleListForMobileReturn(Context &c)
 
 // ------------------------------------------------------------- reports
 
+// The member's name of a bill; empty for a walk-in customer, whatever name the till
+// gave the bill ("来宾").
+QString memberName(const Store &store, const QJsonObject &bill)
+{
+    const QString clientId = text(bill, QStringLiteral("ClientId")).trimmed();
+    if (clientId.isEmpty())
+        return QString();
+    const QString name = text(memberOf(store, clientId), QStringLiteral("clientname"));
+    return name.isEmpty() ? text(bill, QStringLiteral("ClientName")) : name;
+}
+
 // One row of the bill list; "_ms" orders the list and is dropped before it leaves.
-QJsonObject billRow(const QJsonObject &b, const QString &idKey, const QString &noKey, int type,
-                    const QString &state)
+QJsonObject billRow(const Store &store, const QJsonObject &b, const QString &idKey,
+                    const QString &noKey, int type, const QString &state)
 {
     return QJsonObject{{QStringLiteral("BillId"), text(b, idKey)},
                        {QStringLiteral("BillNo"), text(b, noKey)},
                        {QStringLiteral("BillType"), type},
                        {QStringLiteral("CreateTime"), text(b, QStringLiteral("CreateDate"))},
-                       {QStringLiteral("ClientName"), text(b, QStringLiteral("ClientName"))},
+                       {QStringLiteral("ClientName"), memberName(store, b)},
                        {QStringLiteral("FAReceAmt"), number(b, QStringLiteral("FAReceAmt"))},
                        {QStringLiteral("ReceAmt"), number(b, QStringLiteral("ReceAmt"))},
                        {QStringLiteral("WriteBack"), 0},
@@ -721,10 +732,10 @@ QJsonObject queryBillList(Context &c)
 
     QList<QJsonObject> bills;
     for (const QJsonObject &s : billsIn(c.store, kSales, p))
-        bills.append(
-            billRow(s, QStringLiteral("SaleId"), QStringLiteral("SaleNo"), 1, billState(s)));
+        bills.append(billRow(c.store, s, QStringLiteral("SaleId"), QStringLiteral("SaleNo"), 1,
+                             billState(s)));
     for (const QJsonObject &r : billsIn(c.store, kReturns, p))
-        bills.append(billRow(r, QStringLiteral("ReturnId"), QStringLiteral("ReturnNo"), 2,
+        bills.append(billRow(c.store, r, QStringLiteral("ReturnId"), QStringLiteral("ReturnNo"), 2,
                              QStringLiteral("0")));
     std::stable_sort(bills.begin(), bills.end(), [](const QJsonObject &a, const QJsonObject &b) {
         return number(a, QStringLiteral("_ms")) > number(b, QStringLiteral("_ms"));
