@@ -105,8 +105,21 @@ private slots:
     void returnRefusals_data();
     void returnRefusals();
     void statisticsWithoutTakings();
+    void returnBillDetail();
+    void voidedSaleHasNoReturn();
+    void walkInBillAndCashRow();
+    void discountInTheSmallChangePlace_data();
+    void discountInTheSmallChangePlace();
+    void noPrinter();
+    void activeTabEmptiesTheDetail();
+    void stockTakingBeforePermission_data();
+    void stockTakingBeforePermission();
+    void returnScreenReloadsPageOne();
+    void listReplyWithoutTheEnvelopesSuccess();
 
 private:
+    // One page of `rows` for the list, `detail` for both detail actions.
+    SaleReportForm *openWith(const QJsonArray &rows, const QJsonObject &detail);
     SaleReportForm *openReport();
 };
 
@@ -274,6 +287,218 @@ void TestSaleReportRoad::statisticsWithoutTakings()
     QTest::mouseClick(child<QPushButton>(r, "pbsalelist"), Qt::LeftButton);
     QVERIFY(!r->isStatisticShown);
     QVERIFY(prompter->records().isEmpty());
+}
+
+SaleReportForm *TestSaleReportRoad::openWith(const QJsonArray &rows, const QJsonObject &detail)
+{
+    fx->office().setReply(
+        QStringLiteral("Sale/QueryBillList"),
+        envelope({{QStringLiteral("SaleList"), rows}, {QStringLiteral("CountObj"), rows.size()}}));
+    fx->office().setReply(QStringLiteral("Sale/QuerySaleDetail"),
+                          envelope({{QStringLiteral("SaleDetail"), detail}}));
+    fx->office().setReply(QStringLiteral("Sale/QuerySaleReturnDetail"),
+                          envelope({{QStringLiteral("SaleReturnDetail"), detail}}));
+    return openReport();
+}
+
+void TestSaleReportRoad::returnBillDetail()
+{
+    QJsonObject detail = memberSale();
+    detail.insert(QStringLiteral("BillType"), 2);
+    detail.insert(QStringLiteral("ReturnAmt"), 12);
+    detail.insert(QStringLiteral("RelateBillNo"), QStringLiteral("XS202612140001"));
+    detail.insert(QStringLiteral("FavAmt"), 1.5);
+    detail.insert(QStringLiteral("ProductList"),
+                  QJsonArray{QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("P1")},
+                                         {QStringLiteral("BarCode"), QStringLiteral("6901")},
+                                         {QStringLiteral("ProductName"), QStringLiteral("可乐")},
+                                         {QStringLiteral("ReturnCount"), 4},
+                                         {QStringLiteral("ReturnPrice"), 3},
+                                         {QStringLiteral("SaleCount"), 9},
+                                         {QStringLiteral("ReturnAmt"), 12}}});
+    SaleReportForm *r = openWith(QJsonArray{bill(1, 2)}, detail);
+    QVERIFY(r);
+    const QJsonObject request =
+        fx->office().lastRequest(QStringLiteral("Sale/QuerySaleReturnDetail")).json;
+    QCOMPARE(request.value(QStringLiteral("ReturnId")).toString(), QStringLiteral("B1"));
+    QVERIFY(!request.contains(QStringLiteral("SaleId")));
+    QCOMPARE(textOf(r, "lblBusiName"), QStringLiteral("销售退货单："));
+    QCOMPARE(textOf(r, "label_13"), QStringLiteral("扣除积分："));
+    QCOMPARE(textOf(r, "label_23"), QStringLiteral("实退金额："));
+    QCOMPARE(textOf(r, "lblAmount"), QStringLiteral("￥12.00"));
+    QVERIFY(child<QWidget>(r, "lblReturnBusiName")->isVisible());
+    QCOMPARE(textOf(r, "lblReturnBillNo"), QStringLiteral("XS202612140001"));
+    // The strip's own "label_11": the bill rows use the name too.
+    QCOMPARE(textOf(child<QWidget>(r, "widget_14"), "label_11"), QStringLiteral("整单减退："));
+    QCOMPARE(textOf(r, "lblDisCount"), QStringLiteral("￥1.50"));
+    // The product row shows the returned count, price and amount.
+    auto *details = child<QListWidget>(r, "listwidSaleDetail");
+    QWidget *row = details->itemWidget(details->item(0));
+    QCOMPARE(textOf(row, "lblsalecount").toDouble(), 4.0);
+    QCOMPARE(textOf(row, "lblsaleprice"), QStringLiteral("3.00元"));
+    QCOMPARE(textOf(row, "lblSaleAmt"), QStringLiteral("12.00"));
+    QVERIFY(!child<QWidget>(row, "lblremark")->isVisibleTo(row));
+    // No return of a return.
+    QVERIFY(!child<QWidget>(r, "pbSaleReturn")->isVisible());
+    QTest::keyClick(r, Qt::Key_F7);
+    QVERIFY(!r->findChild<AddSaleReturnBySale *>());
+    QVERIFY(prompter->texts(Prompter::Banner).isEmpty());
+}
+
+void TestSaleReportRoad::voidedSaleHasNoReturn()
+{
+    QJsonObject voided = bill(1);
+    voided.insert(QStringLiteral("WriteBack"), 1);
+    SaleReportForm *r = openWith(QJsonArray{voided}, memberSale());
+    QVERIFY(r);
+    QCOMPARE(textOf(r, "lblBusiName"), QStringLiteral("销售单："));
+    QVERIFY(!child<QWidget>(r, "pbSaleReturn")->isVisible());
+    QTest::keyClick(r, Qt::Key_F7);
+    QVERIFY(!r->findChild<AddSaleReturnBySale *>());
+    QVERIFY(prompter->texts(Prompter::Banner).isEmpty());
+}
+
+void TestSaleReportRoad::walkInBillAndCashRow()
+{
+    QJsonObject walkIn = memberSale();
+    for (const char *k : {"ClientCode", "CashAccountId", "BankAccountId", "Balance"})
+        walkIn.remove(QLatin1String(k));
+    walkIn.insert(QStringLiteral("ClientName"), QStringLiteral("来宾"));
+    SaleReportForm *r = openWith(QJsonArray{bill(1)}, walkIn);
+    QVERIFY(r);
+    QCOMPARE(textOf(r, "lblcardno"), QStringLiteral("来宾"));
+    for (const char *n : {"label_13", "lblintegral", "label_17", "label_14", "lbbalance"})
+        QVERIFY2(!child<QWidget>(r, n)->isVisible(), n);
+    // No tender account at all: cash, the only row shown.
+    QCOMPARE(r->payType, QStringLiteral("1"));
+    QVERIFY(child<QWidget>(r, "label_19")->isVisible());
+    QCOMPARE(textOf(r, "lblcashamt"), QStringLiteral("￥10.00"));
+    for (const char *n : {"lblcardamt", "lblpreamt", "lblalipayamt", "lblwechatamt"})
+        QVERIFY2(!child<QWidget>(r, n)->isVisible(), n);
+}
+
+void TestSaleReportRoad::discountInTheSmallChangePlace_data()
+{
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<bool>("fractionShown");
+    QTest::addColumn<QRect>("discountTitle");
+    QTest::addColumn<QRect>("discount");
+    QTest::newRow("no small change")
+        << 0.0 << false << QRect(400, 28, 59, 21) << QRect(459, 28, 71, 21);
+    QTest::newRow("small change") << -0.3 << true << QRect(260, 30, 59, 21)
+                                  << QRect(321, 32, 71, 21);
+}
+
+void TestSaleReportRoad::discountInTheSmallChangePlace()
+{
+    QFETCH(double, fraction);
+    QJsonObject detail = memberSale();
+    detail.insert(QStringLiteral("FractionAmt"), fraction);
+    SaleReportForm *r = openWith(QJsonArray{bill(1)}, detail);
+    QVERIFY(r);
+    QTEST(child<QWidget>(r, "lbllt_2")->isVisible(), "fractionShown");
+    QTEST(child<QWidget>(child<QWidget>(r, "widget_14"), "label_11")->geometry(), "discountTitle");
+    QTEST(child<QWidget>(r, "lblDisCount")->geometry(), "discount");
+    QCOMPARE(textOf(r, "lblDisCount"), QStringLiteral("95%"));
+    if (fraction != 0)
+        QCOMPARE(textOf(r, "lbllt_2"), QStringLiteral("￥-0.30"));
+}
+
+void TestSaleReportRoad::noPrinter()
+{
+    Print::setPrinterPresent(false);
+    SaleReportForm *r = openWith(QJsonArray{bill(1)}, memberSale());
+    QVERIFY(r);
+    QTest::keyClick(r, Qt::Key_F12);
+    QVERIFY(prompter->saw(QStringLiteral("已提交打印")));
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("未找到打印机")), 10000);
+    const QStringList texts{prompter->records().first().text, prompter->records().last().text};
+    QCOMPARE(texts, (QStringList{QStringLiteral("已提交打印"), QStringLiteral("未找到打印机")}));
+    // The bill stays loaded: a second try prints again.
+    QTest::keyClick(r, Qt::Key_F12);
+    QCOMPARE(r->print->runs().size(), 2);
+}
+
+void TestSaleReportRoad::activeTabEmptiesTheDetail()
+{
+    SaleReportForm *r = openWith(QJsonArray{bill(1)}, memberSale());
+    QVERIFY(r);
+    QVERIFY(!r->saleDetail.isEmpty());
+    const int lists = fx->office().requests(QStringLiteral("Sale/QueryBillList")).size();
+    QTest::mouseClick(child<QPushButton>(r, "pbTodaySale"), Qt::LeftButton);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/QueryBillList")).size(), lists);
+    QVERIFY(r->saleDetail.isEmpty());
+    QTest::keyClick(r, Qt::Key_F12);
+    QVERIFY(r->print->runs().isEmpty());
+    QVERIFY(!prompter->saw(QStringLiteral("已提交打印")));
+}
+
+void TestSaleReportRoad::stockTakingBeforePermission_data()
+{
+    QTest::addColumn<QString>("sobState");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("stock-taking") << "2"
+                                  << "后台正在盘点，暂时无法执行退货操作。";
+    QTest::newRow("no right") << "1"
+                              << "对不起，您无权进行该操作";
+}
+
+void TestSaleReportRoad::stockTakingBeforePermission()
+{
+    SaleReportForm *r = openWith(QJsonArray{bill(1)}, memberSale());
+    QVERIFY(r);
+    AppProperty::IsAdmin = false;
+    AppProperty::UserPerm = QStringList{QStringLiteral("Sale"), QStringLiteral("QuerySale")};
+    QFETCH(QString, sobState);
+    AppProperty::userLoginInfo.SOBState = sobState;
+    QTest::mouseClick(child<QPushButton>(r, "pbSaleReturn"), Qt::LeftButton);
+    QFETCH(QString, message);
+    QCOMPARE(prompter->texts(Prompter::Banner), QStringList{message});
+    QVERIFY(!r->findChild<AddSaleReturnBySale *>());
+    AppProperty::IsAdmin = true;
+}
+
+void TestSaleReportRoad::returnScreenReloadsPageOne()
+{
+    fx->office().setReply(QStringLiteral("Sale/QueryBillList"), billPage(7, 0, 6));
+    fx->office().setReply(QStringLiteral("Sale/QuerySaleDetail"),
+                          envelope({{QStringLiteral("SaleDetail"), memberSale()}}));
+    SaleReportForm *r = openReport();
+    QVERIFY(r);
+    fx->office().setReply(QStringLiteral("Sale/QueryBillList"), billPage(7, 6, 6));
+    QTest::mouseClick(child<QPushButton>(r, "btnnextpage"), Qt::LeftButton);
+    QCOMPARE(textOf(r, "lblpagenum"), QStringLiteral("2/2"));
+    QTest::keyClick(r, Qt::Key_F7);
+    auto *screen = r->findChild<AddSaleReturnBySale *>();
+    QVERIFY(screen);
+    QCOMPARE(screen->openedSaleId, QStringLiteral("B7"));
+
+    // The screen says it is done: page 1 again, and the total.
+    fx->office().setReply(QStringLiteral("Sale/QueryBillList"), billPage(7, 0, 6));
+    const int totals = fx->office().requests(QStringLiteral("Sale/QueryTotalSaleAmt")).size();
+    emit screen->addSaleReturnOver();
+    QCOMPARE(fx->office()
+                 .lastRequest(QStringLiteral("Sale/QueryBillList"))
+                 .json.value(QStringLiteral("Page"))
+                 .toInt(),
+             1);
+    QCOMPARE(textOf(r, "lblpagenum"), QStringLiteral("1/2"));
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/QueryTotalSaleAmt")).size(), totals + 1);
+    QCOMPARE(child<QListWidget>(r, "listwidSaleList")->currentRow(), 0);
+    QCOMPARE(textOf(r, "lblSaleNo"), QStringLiteral("XS1"));
+}
+
+void TestSaleReportRoad::listReplyWithoutTheEnvelopesSuccess()
+{
+    // "IsSuccess" as the text "true" is no success: nothing listed, nothing shown.
+    QJsonObject reply = billPage(3, 0, 6);
+    reply.insert(QStringLiteral("IsSuccess"), QStringLiteral("true"));
+    fx->office().setReply(QStringLiteral("Sale/QueryBillList"), reply);
+    SaleReportForm *r = openReport();
+    QVERIFY(r);
+    QCOMPARE(child<QListWidget>(r, "listwidSaleList")->count(), 0);
+    QCOMPARE(textOf(r, "lblSaleCount"), QStringLiteral("0"));
+    QVERIFY(prompter->texts(Prompter::Banner).isEmpty());
 }
 
 QTEST_MAIN(TestSaleReportRoad)
