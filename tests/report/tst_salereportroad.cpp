@@ -108,6 +108,8 @@ private slots:
     void returnBillDetail();
     void voidedSaleHasNoReturn();
     void walkInBillAndCashRow();
+    void memberBalance_data();
+    void memberBalance();
     void discountInTheSmallChangePlace_data();
     void discountInTheSmallChangePlace();
     void noPrinter();
@@ -375,6 +377,58 @@ void TestSaleReportRoad::walkInBillAndCashRow()
     QCOMPARE(textOf(r, "lblcashamt"), QStringLiteral("￥10.00"));
     for (const char *n : {"lblcardamt", "lblpreamt", "lblalipayamt", "lblwechatamt"})
         QVERIFY2(!child<QWidget>(r, n)->isVisible(), n);
+}
+
+void TestSaleReportRoad::memberBalance_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<QString>("title"); // "" the row is hidden
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<int>("px");
+    QTest::newRow("in credit") << "0" << 30.0 << "实时余额"
+                               << "￥30.00" << 14;
+    QTest::newRow("in arrears") << "0" << -12.5 << "实时欠款："
+                                << "￥12.50" << 14;
+    QTest::newRow("chain, in arrears") << "1" << -7.0 << "实时欠款："
+                                       << "￥7.00" << 14;
+    // Nothing of this bill to show there in the chain edition.
+    QTest::newRow("chain, in credit") << "1" << 30.0 << ""
+                                      << "" << 0;
+    QTest::newRow("chain, nothing owed") << "1" << 0.0 << ""
+                                         << "" << 0;
+    // A balance long enough drops to 13 px.
+    QTest::newRow("large credit") << "0" << 123456.5 << "实时余额"
+                                  << "￥123456.50" << 13;
+}
+
+void TestSaleReportRoad::memberBalance()
+{
+    QFETCH(QString, edition);
+    QFETCH(double, balance);
+    QFETCH(QString, title);
+    AppProperty::IsManyStores = edition;
+    // An earlier bill in arrears, then the bill of the case.
+    QJsonObject earlier = memberSale();
+    earlier.insert(QStringLiteral("Balance"), -99);
+    QJsonObject detail = memberSale();
+    detail.insert(QStringLiteral("Balance"), balance);
+    SaleReportForm *r = openWith(QJsonArray{bill(1), bill(2)}, earlier);
+    QVERIFY(r);
+    QCOMPARE(textOf(r, "lbbalance"), QStringLiteral("￥99.00"));
+    fx->office().setReply(QStringLiteral("Sale/QuerySaleDetail"),
+                          envelope({{QStringLiteral("SaleDetail"), detail}}));
+    child<QListWidget>(r, "listwidSaleList")->setCurrentRow(1);
+    QCOMPARE(child<QWidget>(r, "lbbalance")->isVisible(), !title.isEmpty());
+    QCOMPARE(child<QWidget>(r, "label_14")->isVisible(), !title.isEmpty());
+    if (!title.isEmpty()) {
+        QCOMPARE(textOf(r, "label_14"), title);
+        QTEST(textOf(r, "lbbalance"), "amount");
+        QFETCH(int, px);
+        QVERIFY(child<QWidget>(r, "lbbalance")
+                    ->styleSheet()
+                    .contains(QStringLiteral("font-size:%1px").arg(px)));
+    }
 }
 
 void TestSaleReportRoad::discountInTheSmallChangePlace_data()

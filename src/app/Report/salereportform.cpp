@@ -790,7 +790,7 @@ void SaleReportForm::showDetail(const QJsonObject &d, bool isReturn, const QStri
             balanceTitle->setText(QStringLiteral("实时欠款："));
             balance->setText(QStringLiteral("￥") + Common::formatNumber(-b));
         } else if (!isChain() && isMemberStore == 1) {
-            balanceTitle->setText(QStringLiteral("实时余额："));
+            balanceTitle->setText(QStringLiteral("实时余额"));
             balance->setText(QStringLiteral("￥") + Common::formatNumber(b));
         } else {
             // Nothing of this bill to show there: the row stays hidden rather than
