@@ -102,6 +102,7 @@ private slots:
 
     void pagesAndDetail();
     void emptyPeriod();
+    void sixBillsOnePage();
     void returnRefusals_data();
     void returnRefusals();
     void statisticsWithoutTakings();
@@ -224,9 +225,27 @@ void TestSaleReportRoad::emptyPeriod()
     QVERIFY(!child<QPushButton>(r, "btnprevpage")->isEnabled());
     QVERIFY(!child<QPushButton>(r, "btnnextpage")->isEnabled());
     QVERIFY(r->noSaleDataForm->isVisible());
+    QCOMPARE(r->noSaleDataForm->geometry(), QRect(285, 98, 1024 - 285, 768 - 90));
+    bool saysSo = false;
+    for (QLabel *l : r->noSaleDataForm->findChildren<QLabel *>())
+        saysSo = saysSo || l->text() == QStringLiteral("暂无销售记录");
+    QVERIFY(saysSo);
     // Nothing loaded: F12 prints nothing.
     QTest::keyClick(r, Qt::Key_F12);
     QVERIFY(r->print->runs().isEmpty());
+}
+
+void TestSaleReportRoad::sixBillsOnePage()
+{
+    fx->office().setReply(QStringLiteral("Sale/QueryBillList"), billPage(6, 0, 6));
+    SaleReportForm *r = openReport();
+    QVERIFY(r);
+    QCOMPARE(textOf(r, "lblSaleCount"), QStringLiteral("6"));
+    QCOMPARE(textOf(r, "lblpagenum"), QStringLiteral("1/1"));
+    QCOMPARE(child<QListWidget>(r, "listwidSaleList")->count(), 6);
+    QVERIFY(!child<QPushButton>(r, "btnprevpage")->isEnabled());
+    QVERIFY(!child<QPushButton>(r, "btnnextpage")->isEnabled());
+    QVERIFY(!r->noSaleDataForm->isVisible());
 }
 
 void TestSaleReportRoad::returnRefusals_data()
