@@ -147,7 +147,9 @@ Sale *TestSaveSale::open()
     sale->activateWindow();
     if (!QTest::qWaitForWindowActive(sale.get()))
         qWarning("the sale window did not become active");
-    QTest::qWait(1100); // the start-up checks that run once after a second
+    // The start-up check that runs once after a second has found the no-code product.
+    if (!QTest::qWaitFor([this] { return !sale->noCodeProductId.isEmpty(); }, 5000))
+        qWarning("the start-up check found no no-code product");
     prompter->clear();
     fx->office().clearLog();
     return sale.get();

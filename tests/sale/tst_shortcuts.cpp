@@ -143,7 +143,9 @@ Sale *TestShortcuts::open()
     sale->activateWindow();
     if (!QTest::qWaitForWindowActive(sale.get()))
         qWarning("the sale window did not become active");
-    QTest::qWait(1100); // the no-code product check a second after opening
+    // The start-up check that runs once after a second has found the no-code product.
+    if (!QTest::qWaitFor([this] { return !sale->noCodeProductId.isEmpty(); }, 5000))
+        qWarning("the start-up check found no no-code product");
     prompter->clear();
     fx->office().clearLog();
     return sale.get();

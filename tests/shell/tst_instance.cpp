@@ -14,6 +14,15 @@ private slots:
     void copyStartsOnceTheFirstHasEnded();
 
 private:
+    static qint64 logBytes(const QString &home)
+    {
+        qint64 bytes = 0;
+        const QDir logs(home + QStringLiteral("/logs"));
+        for (const QFileInfo &file : logs.entryInfoList(QDir::Files))
+            bytes += file.size();
+        return bytes;
+    }
+
     QProcessEnvironment env(const QString &home, const QString &key) const
     {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -63,10 +72,11 @@ void TestInstance::copyStartsOnceTheFirstHasEnded()
     next.setProcessEnvironment(env(home.path(), key));
     next.start(QStringLiteral(CASHIER_EXE), QStringList());
     QVERIFY(next.waitForStarted());
-    QTest::qWait(500);
     first.kill();
     first.waitForFinished(5000);
-    QTest::qWait(3000);
+    // The next copy logs only once it holds the lock: new log lines mean it got past it.
+    const qint64 logged = logBytes(home.path());
+    QTRY_VERIFY_WITH_TIMEOUT(logBytes(home.path()) > logged, 15000);
     QCOMPARE(next.state(), QProcess::Running);
     next.kill();
     next.waitForFinished(5000);
