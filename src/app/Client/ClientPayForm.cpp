@@ -7,6 +7,7 @@
 #include "OnlinePay/choosepaytypeform.h"
 #include "OnlinePay/onlinepayrules.h"
 #include "Print/print.h"
+#include "Product/openerinput.h"
 
 #include "ActionURL.h"
 #include "AppProperty.h"
@@ -607,6 +608,7 @@ void ClientPayForm::SaveData()
 
     const QJsonObject record = savedRecord(t);
     closed = true;
+    OpenerInput::focus(this, QStringLiteral("scanBarcode"));
     hide();
     if (opener && opener->objectName() == QLatin1String("AddClient"))
         emit signal_send(5, record);
@@ -621,7 +623,8 @@ void ClientPayForm::on_pb_close_clicked()
     if (closed)
         return;
     if (paidOnline) {
-        const QString question = QStringLiteral("移动支付已收款￥") + tx_balance->text() +
+        const QString question = QStringLiteral("移动支付已收款￥") +
+                                 Common::formatNumber(tx_balance->text().toDouble()) +
                                  QStringLiteral("，关闭后本次充值不会保存，确定关闭吗？");
         if (Common::confirm(question, QStringLiteral("关闭"), QStringLiteral("继续充值"), this) !=
             1) {
@@ -633,6 +636,7 @@ void ClientPayForm::on_pb_close_clicked()
     }
     closed = true;
     const QJsonObject record = closedRecord(balance);
+    OpenerInput::focus(this, QStringLiteral("scanBarcode"));
     hide();
     if (parentWidget() && parentWidget()->objectName() == QLatin1String("AddClient"))
         emit signal_send(5, record);

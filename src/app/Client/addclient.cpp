@@ -57,6 +57,8 @@ AddClient::AddClient(QWidget *parent) : QWidget(parent)
     for (QLineEdit *e : {cardNo, Name, Tel, month, day, discount, initCount})
         e->installEventFilter(this);
     loadDefaultRank();
+    // The opener focuses the form: the card number takes it.
+    setFocusProxy(cardNo);
     cardNo->setFocus(Qt::OtherFocusReason);
     qDebug() << "新增客户界面加载成功";
     const QString sheet = ClientStyle::read(ClientStyle::Sheet::AddClient);
