@@ -105,7 +105,9 @@ bool validBirth(const QString &birth)
         return false;
     const int month = m.captured(1).toInt();
     const int day = m.captured(2).toInt();
-    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+    // February has its 29th in every year: the birthday names no year.
+    static const int longest[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month >= 1 && month <= 12 && day >= 1 && day <= longest[month - 1];
 }
 
 // What the new-member and the edit-member forms send. A new member names its card

@@ -1181,6 +1181,14 @@ private slots:
             << QStringLiteral("ClientInfo/AddClientInfo")
             << QByteArray(
                    R"({"ClientCode":"8200","ClientName":"a","RankId":"R01","DiscountRate":"100","ClientBirth":"13-1"})");
+        QTest::newRow("add member, 30 February")
+            << QStringLiteral("ClientInfo/AddClientInfo")
+            << QByteArray(
+                   R"({"ClientCode":"8200","ClientName":"a","RankId":"R01","DiscountRate":"100","ClientBirth":"2-30"})");
+        QTest::newRow("add member, 31 April")
+            << QStringLiteral("ClientInfo/AddClientInfo")
+            << QByteArray(
+                   R"({"ClientCode":"8200","ClientName":"a","RankId":"R01","DiscountRate":"100","ClientBirth":"4-31"})");
         QTest::newRow("edit, unknown member")
             << QStringLiteral("ClientInfo/EditClientInfo")
             << QByteArray(R"({"ClientId":"C9999","ClientName":"a","Rate":90})");

@@ -1,110 +1,669 @@
-#include "ClientPayForm.h"
+#include "Client/ClientPayForm.h"
 
+#include "Client/addclient.h"
+#include "Client/clientstyle.h"
+#include "OnlinePay/NoBindScanCodePayForm.h"
+#include "OnlinePay/ScanCodePayForm.h"
+#include "OnlinePay/choosepaytypeform.h"
+#include "OnlinePay/onlinepayrules.h"
+#include "Print/print.h"
+#include "Product/openerinput.h"
+
+#include "ActionURL.h"
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
-#include "popupframe.h"
+#include "StringUtil.h"
+#include "SysDataDBHelper.h"
+#include "os/KeyInjector.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QUuid>
-#include <QVBoxLayout>
+#include <QtDebug>
 
-ClientPayForm::ClientPayForm(const QJsonObject &request, QWidget *parent)
-    : QWidget(parent), m_request(request)
+namespace {
+
+using ClientStyle::named;
+using namespace ClientPayRules;
+
+constexpr int kConfirmCode = 13000; // no virtual key: the confirm key settles by its click
+
+QLabel *caption(QWidget *parent, const QString &text, const QRect &at)
+{
+    auto *l = new QLabel(text, parent);
+    l->setGeometry(at);
+    l->setStyleSheet(QStringLiteral("color:#7d7d7d;font-size:16px;"));
+    return l;
+}
+
+} // namespace
+
+ClientPayForm::ClientPayForm(QJsonObject info, QWidget *parent) : QWidget(parent)
+{
+    buildForm();
+    payWay = Cash;
+    parentIsClient = false;
+    printThread = new Print;
+
+    const QSize area = parent ? parent->size() : QSize(1024, 768);
+    setFixedSize(area);
+    BG->setFixedSize(area);
+    panel->move((area.width() - panel->width()) / 2, (area.height() - panel->height()) / 2);
+
+    chosenStyle = QStringLiteral(
+        "background:url(:/images/resource/images/clientrankchoose.png) no-repeat center; "
+        "border:0px;");
+    unchosenStyle = QStringLiteral(
+        "background:url(:/images/resource/images/clientranknochoose.png) no-repeat center;"
+        "border:0px;");
+    parentIsClient = info.value(QStringLiteral("parentIsClient")).toInt() == 1;
+    if (ClientStyle::isChain()) {
+        widget_3->hide();
+        widget->hide();
+    }
+
+    connect(printThread, &Print::noPrinter, this, &ClientPayForm::slot_noprint);
+
+    QFile keys(QStringLiteral(":/qss/resource/qss/keyboard/numberKeyboard.qss"));
+    const QString keySheet =
+        keys.open(QIODevice::ReadOnly) ? QString::fromUtf8(keys.readAll()) : QString();
+    for (QPushButton *key : keypadButtons) {
+        const QString name = key->objectName();
+        if (name != QLatin1String("Number_del") && name != QLatin1String("Number_confirm"))
+            key->setStyleSheet(key->styleSheet() + keySheet);
+    }
+
+    for (QLineEdit *field : {tx_balance, tx_giving}) {
+        Common::setLineEditInputNumber(field, 6);
+        field->setText(Common::formatNumber(field->text().toDouble()));
+    }
+
+    lbl_membername->setText(Json::text(info, QStringLiteral("ClientName")) + QStringLiteral("  "));
+    lbl_memberno->setText(Json::text(info, QStringLiteral("ClientCode")) + QStringLiteral("  "));
+    balance = Json::text(info, QStringLiteral("Balance")).toDouble();
+    lbl_balance->setText(balance >= 0 ? Common::formatNumber(balance) + QStringLiteral("元  ")
+                                      : QStringLiteral("0.00元  "));
+    clientId = Json::text(info, QStringLiteral("ClientId"));
+    clientCode = Json::text(info, QStringLiteral("ClientCode"));
+    totalPoints = Json::number(info, QStringLiteral("TotalPoints"));
+    isOpenWeChat = Json::text(info, QStringLiteral("IsOpenWeChat"));
+
+    for (QLineEdit *field : {tx_balance, tx_giving})
+        field->installEventFilter(this);
+    const Qt::Alignment aligned(134);
+    for (QLabel *l : {lbl_memberno, lbl_membername, lbl_balance})
+        l->setAlignment(aligned);
+    for (QLineEdit *field : {tx_balance, tx_giving})
+        field->setAlignment(aligned);
+
+    AppProperty::isOpenAlipay = Common::getSysConfigValueByCode(QStringLiteral("IsAlipay")).toInt();
+    AppProperty::isOpenWeChatPay =
+        Common::getSysConfigValueByCode(QStringLiteral("IsWXpay")).toInt();
+    AppProperty::contactAlipayType =
+        Common::getSysConfigValueByCode(QStringLiteral("AlipayType")).toInt();
+
+    printSettings = Common::getPrintSet();
+    isOpenPrint = true;
+    if (printSettings.isEmpty() || Json::number(printSettings, QStringLiteral("NowPrint")) == 2)
+        QTimer::singleShot(100, this, &ClientPayForm::on_openPrint_clicked);
+    saveAmt = giftAmt = 0;
+    dbHelper = new SysDataDBHelper(this);
+    QMetaObject::connectSlotsByName(this);
+}
+
+ClientPayForm::~ClientPayForm()
+{
+    // A receipt being printed goes on after the form: the thread lets itself go when its
+    // run is over (SaveData connected that). One never started goes now.
+    if (!printStarted)
+        delete printThread;
+}
+
+// ---- the form
+
+void ClientPayForm::buildForm()
 {
     setObjectName(QStringLiteral("ClientPayForm"));
-    const PopupFrame frame = PopupFrame::build(
-        this, QStringLiteral("payBox"), QStringLiteral("payTitle"), QStringLiteral("会员充值"),
-        QSize(420, 280),
-        QStringLiteral("QLabel{font-size:16px;color:#42434e;}"
-                       "QLineEdit{border:1px solid #d7d7d7;font-size:18px;padding:4px;}"
-                       "QPushButton#Number_confirm{background:%1;color:#ffffff;border:none;"
-                       "border-radius:4px;font-size:16px;}"),
-        QStringLiteral("rgba(0,0,0,90)"), 20);
-    QWidget *box = frame.box;
-    QVBoxLayout *layout = frame.layout;
+    resize(1024, 768);
+    auto *bglayout = new QGridLayout(this);
+    bglayout->setObjectName(QStringLiteral("bglayout"));
+    bglayout->setContentsMargins(0, 0, 0, 0);
+    BG = named<QWidget>(this, "BG");
+    BG->setAttribute(Qt::WA_StyledBackground, true);
+    BG->setStyleSheet(QStringLiteral("#BG{background:rgba(0,0,0,0.5);}"));
+    bglayout->addWidget(BG, 0, 0);
 
-    auto *grid = new QGridLayout;
-    grid->setContentsMargins(24, 12, 24, 0);
-    grid->setVerticalSpacing(12);
-    auto *name = new QLabel(Json::text(request, QStringLiteral("ClientName")), box);
-    name->setObjectName(QStringLiteral("lbl_membername"));
-    grid->addWidget(new QLabel(QStringLiteral("会员"), box), 0, 0);
-    grid->addWidget(name, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("余额"), box), 1, 0);
-    grid->addWidget(
-        new QLabel(Common::formatNumber(Json::number(request, QStringLiteral("Balance"))), box), 1,
-        1);
-    grid->addWidget(new QLabel(QStringLiteral("充值金额"), box), 2, 0);
-    m_amount = new QLineEdit(box);
-    m_amount->setObjectName(QStringLiteral("tx_balance"));
-    Common::setLineEditInputNumber(m_amount, 9);
-    grid->addWidget(m_amount, 2, 1);
-    layout->addLayout(grid);
-    layout->addStretch(1);
-    auto *confirm = new QPushButton(QStringLiteral("确定"), box);
-    confirm->setObjectName(QStringLiteral("Number_confirm"));
-    confirm->setFixedSize(140, 40);
-    layout->addWidget(confirm, 0, Qt::AlignHCenter);
+    panel = named<QWidget>(BG, "panel");
+    panel->setAttribute(Qt::WA_StyledBackground, true);
+    panel->setFixedSize(700, 450);
+    panel->setStyleSheet(QStringLiteral("#panel{background:#ffffff;border-radius:6px;}"));
 
-    QMetaObject::connectSlotsByName(this);
+    auto *titleBar = named<QWidget>(panel, "TitleWidget01");
+    titleBar->setAttribute(Qt::WA_StyledBackground, true);
+    titleBar->setGeometry(0, 0, 700, 40);
+    titleBar->setStyleSheet(QStringLiteral("#TitleWidget01{background:#337cc9;"
+                                           "border-top-left-radius:6px;"
+                                           "border-top-right-radius:6px;}"));
+    auto *title = named<QLabel>(titleBar, "label");
+    title->setText(QStringLiteral("会员充值"));
+    title->setGeometry(20, 0, 300, 40);
+    title->setStyleSheet(QStringLiteral("color:#ffffff;font-size:18px;"));
+    auto *close = named<QPushButton>(titleBar, "pb_close");
+    close->setGeometry(700 - 35, 5, 30, 30);
+    close->setFocusPolicy(Qt::NoFocus);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setStyleSheet(QStringLiteral(
+        "#pb_close{border:0px;background:url(:/images/resource/images/popCloseNormal.png) "
+        "no-repeat center;}"
+        "#pb_close:hover{background:#2a6db3 url(:/images/resource/images/popCloseTouch.png) "
+        "no-repeat center;border-radius:4px;}"));
+
+    // The member.
+    const QString valueStyle = QStringLiteral("color:#434350;font-size:16px;");
+    int y = 58;
+    caption(panel, QStringLiteral("会员卡号："), QRect(24, y, 100, 28));
+    lbl_memberno = named<QLabel>(panel, "lbl_memberno");
+    lbl_memberno->setGeometry(124, y, 240, 28);
+    caption(panel, QStringLiteral("姓名："), QRect(24, y + 34, 100, 28));
+    lbl_membername = named<QLabel>(panel, "lbl_membername");
+    lbl_membername->setGeometry(124, y + 34, 240, 28);
+    caption(panel, QStringLiteral("余额："), QRect(24, y + 68, 100, 28));
+    lbl_balance = named<QLabel>(panel, "lbl_balance");
+    lbl_balance->setGeometry(124, y + 68, 240, 28);
+    for (QLabel *l : {lbl_memberno, lbl_membername, lbl_balance})
+        l->setStyleSheet(valueStyle);
+
+    // The pay ways, each a mark and its caption.
+    y = 168;
+    auto *ways = named<QWidget>(panel, "payWays");
+    ways->setGeometry(24, y, 350, 36);
+    const auto choice = [ways, &valueStyle](const char *blockName, const char *buttonName,
+                                            const QString &text, int x) {
+        auto *block = named<QWidget>(ways, blockName);
+        block->setGeometry(x, 0, 84, 36);
+        auto *button = named<QPushButton>(block, buttonName);
+        button->setGeometry(0, 6, 24, 24);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setCursor(Qt::PointingHandCursor);
+        auto *label = new QLabel(text, block);
+        label->setGeometry(28, 0, 56, 36);
+        label->setStyleSheet(valueStyle);
+        return std::make_pair(block, button);
+    };
+    chose_cash = choice("cashWay", "chose_cash", QStringLiteral("现金"), 0).second;
+    chose_bank = choice("bankWay", "chose_bank", QStringLiteral("银联"), 86).second;
+    auto alipay = choice("widget_3", "chose_alipay", QStringLiteral("支付宝"), 172);
+    widget_3 = alipay.first;
+    chose_alipay = alipay.second;
+    auto wechat = choice("widget", "chose_wechat", QStringLiteral("微信"), 270);
+    widget = wechat.first;
+    chose_wechat = wechat.second;
+    chose_cash->setStyleSheet(QStringLiteral(
+        "background:url(:/images/resource/images/clientrankchoose.png) no-repeat center; "
+        "border:0px;"));
+    for (QPushButton *b : {chose_bank, chose_alipay, chose_wechat})
+        b->setStyleSheet(QStringLiteral(
+            "background:url(:/images/resource/images/clientranknochoose.png) no-repeat "
+            "center;border:0px;"));
+
+    // The amounts.
+    const QString fieldStyle = QStringLiteral(
+        "QLineEdit{border:1px solid #d7d7d7;border-radius:4px;font-size:22px;color:#434350;"
+        "padding-right:10px;selection-background-color:#337cc9;}"
+        "QLineEdit:focus{border:1px solid #337cc9;}");
+    y = 222;
+    caption(panel, QStringLiteral("充值（元）"), QRect(24, y, 100, 44));
+    tx_balance = named<QLineEdit>(panel, "tx_balance");
+    tx_balance->setGeometry(124, y, 230, 44);
+    tx_balance->setText(QStringLiteral("100.00"));
+    caption(panel, QStringLiteral("赠送（元）"), QRect(24, y + 60, 100, 44));
+    tx_giving = named<QLineEdit>(panel, "tx_giving");
+    tx_giving->setGeometry(124, y + 60, 230, 44);
+    tx_giving->setText(QStringLiteral("0.00"));
+    for (QLineEdit *field : {tx_balance, tx_giving})
+        field->setStyleSheet(fieldStyle);
+
+    // The print toggle.
+    openPrint = named<QPushButton>(panel, "openPrint");
+    openPrint->setGeometry(24, 370, 50, 28);
+    openPrint->setFocusPolicy(Qt::NoFocus);
+    openPrint->setCursor(Qt::PointingHandCursor);
+    openPrint->setStyleSheet(QStringLiteral(
+        "#openPrint{border: 0px;background: url(:/images/resource/images/open.png) no-repeat "
+        "center ;}"));
+    auto *printCaption = named<QLabel>(panel, "label_2");
+    printCaption->setText(QStringLiteral("充值后打印凭证"));
+    printCaption->setGeometry(82, 370, 200, 28);
+    printCaption->setStyleSheet(QStringLiteral("color:#7d7d7d;font-size:14px;"));
+
+    buildKeypad(panel);
+}
+
+void ClientPayForm::buildKeypad(QWidget *parent)
+{
+    auto *keyboard = named<QWidget>(parent, "keyboard");
+    keyboard->setAttribute(Qt::WA_StyledBackground, true);
+    keyboard->setGeometry(392, 70, 288, 335);
+    keyboard->setStyleSheet(QStringLiteral("#keyboard{background:#337cc9;border-radius:6px;}"));
+    const QString keyLook =
+        QStringLiteral("QPushButton{background:#ffffff;border:0px;border-radius:4px;color:#337cc9;"
+                       "font-size:24px;}QPushButton:pressed{background:#d5e5f4;}");
+    const auto key = [&](const char *name, const QString &text, int code, const QRect &at) {
+        auto *b = named<QPushButton>(keyboard, name);
+        b->setText(text);
+        b->setGeometry(at);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setProperty("keyboardCode", code);
+        b->setStyleSheet(keyLook);
+        return b;
+    };
+    const int x[] = {12, 80, 148, 216};
+    const int y[] = {12, 80, 148, 216, 264};
+    QList<QPushButton *> digits;
+    for (int d = 1; d <= 9; ++d) {
+        const QByteArray name = "Number_" + QByteArray::number(d);
+        digits << key(name.constData(), QString::number(d), 96 + d,
+                      QRect(x[(d - 1) % 3], y[(d - 1) / 3], 60, 60));
+    }
+    QPushButton *zero = key("Number_0", QStringLiteral("0"), 96, QRect(x[0], y[3], 128, 60));
+    QPushButton *del = key("Number_del", QString(), 8, QRect(x[3], y[0], 60, 60));
+    del->setStyleSheet(QStringLiteral(
+        "QPushButton{border:0px;border-radius:4px;background:#ffffff url(:/images/resource/"
+        "images/delete.png) no-repeat center;}QPushButton:pressed{background-color:#d5e5f4;}"));
+    QPushButton *point = key("Number_point", QStringLiteral("."), 110, QRect(x[2], y[3], 60, 60));
+    QPushButton *confirm =
+        key("Number_confirm", QStringLiteral("确\n认"), kConfirmCode, QRect(x[3], y[1], 60, 196));
+    confirm->setStyleSheet(
+        QStringLiteral("QPushButton{background:#ff9c00;border:0px;border-radius:4px;color:#ffffff;"
+                       "font-size:22px;}QPushButton:pressed{background:#e58c00;}"));
+    keypadButtons = digits;
+    keypadButtons << zero << del << point << confirm;
+    for (QPushButton *b : keypadButtons) {
+        connect(b, &QPushButton::pressed, this, [this, b] { buttonPressed(b); });
+        connect(b, &QPushButton::released, this, [this, b] { buttonReleased(b); });
+        b->setGraphicsEffect(StringUtil::createQGDSE(6, QStringLiteral("#264d86"), 6));
+    }
+}
+
+// ---- the keypad
+
+void ClientPayForm::buttonPressed(QWidget *key)
+{
+    if (key && key->graphicsEffect())
+        key->graphicsEffect()->setEnabled(false);
+}
+
+void ClientPayForm::buttonReleased(QWidget *key)
+{
+    if (!key)
+        return;
+    if (key->graphicsEffect())
+        key->graphicsEffect()->setEnabled(true);
+    const int code = key->property("keyboardCode").toInt();
+    if (code != kConfirmCode)
+        KeyInjector::strokeVirtualKey(code);
+}
+
+// ---- pay ways
+
+void ClientPayForm::choose(int way)
+{
+    payWay = way;
+    const QList<QPair<QPushButton *, int>> buttons{
+        {chose_cash, Cash}, {chose_bank, Bank}, {chose_alipay, Alipay}, {chose_wechat, WeChatPay}};
+    for (const auto &b : buttons)
+        b.first->setStyleSheet(b.second == way ? chosenStyle : unchosenStyle);
+}
+
+void ClientPayForm::focusAmount()
+{
+    tx_balance->setFocus(Qt::OtherFocusReason);
+    tx_balance->selectAll();
+}
+
+void ClientPayForm::choosePayWay(int way)
+{
+    // After the money was taken online the way stays the one that took it.
+    if (paidOnline) {
+        focusAmount();
+        return;
+    }
+    const bool mobile = way == Alipay || way == WeChatPay;
+    const int open = way == Alipay ? AppProperty::isOpenAlipay : AppProperty::isOpenWeChatPay;
+    if (mobile && open != 1)
+        askForMobilePay();
+    else
+        choose(way);
+    focusAmount();
+}
+
+void ClientPayForm::askForMobilePay()
+{
+    if (Common::confirm(
+            QStringLiteral(
+                "移动支付包括支付宝支付和微信支付，为您的顾客带来更快捷、新潮的支付体验。"),
+            QStringLiteral("了解更多"), QStringLiteral("取消"), this) != 1)
+        return;
+    Common::OpenWeb(QUrl(ActionURL::BS_URL));
+    if (parentWidget())
+        parentWidget()->showMinimized();
+}
+
+void ClientPayForm::on_chose_cash_clicked()
+{
+    choosePayWay(Cash);
+}
+
+void ClientPayForm::on_chose_bank_clicked()
+{
+    choosePayWay(Bank);
+}
+
+void ClientPayForm::on_chose_alipay_clicked()
+{
+    choosePayWay(Alipay);
+}
+
+void ClientPayForm::on_chose_wechat_clicked()
+{
+    choosePayWay(WeChatPay);
+}
+
+// ---- print toggle
+
+void ClientPayForm::on_openPrint_clicked()
+{
+    if (isOpenPrint) {
+        openPrint->setStyleSheet(QStringLiteral("#openPrint{border:0px;background:url(:/images/"
+                                                "resource/images/close.png) no-repeat center;}"));
+        isOpenPrint = false;
+    } else {
+        openPrint->setStyleSheet(QStringLiteral("#openPrint{border: 0px;background: url(:/images/"
+                                                "resource/images/open.png) no-repeat center ;}"));
+        isOpenPrint = true;
+    }
+}
+
+void ClientPayForm::slot_noprint()
+{
+    Common::alert(QStringLiteral("未找到打印机"));
+}
+
+// ---- settling
+
+bool ClientPayForm::checkData()
+{
+    const InputRefusal refusal = checkInput(tx_balance->text(), tx_giving->text());
+    if (refusal.message.isEmpty())
+        return true;
+    Common::banner(2, refusal.message, this);
+    QLineEdit *field = refusal.focus == Field::Gift ? tx_giving : tx_balance;
+    field->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 void ClientPayForm::on_Number_confirm_clicked()
 {
+    if (closed)
+        return;
     if (!HttpClient::getNetIsConnection()) {
         Common::banner(
             2, QStringLiteral("为保证储值卡内余额的准确性，使用储值卡结算必须在联网环境下操作。"),
             this);
         return;
     }
-    const double amount = m_amount->text().toDouble();
-    if (!(amount > 0)) {
-        Common::banner(2, QStringLiteral("请输入充值金额"), this);
-        m_amount->setFocus();
+    // The money is taken already: only the save is still owed.
+    if (paidOnline) {
+        SaveData();
         return;
     }
-    emit signal_send(5, QJsonObject{{QStringLiteral("save"), amount}, {QStringLiteral("gift"), 0}});
-    // Another amount is another top-up.
-    if (m_tillBillId.isEmpty() || amount != m_sentAmount) {
-        m_tillBillId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        m_sentAmount = amount;
+    if (!checkData())
+        return;
+    const double amount = tx_balance->text().trimmed().toDouble();
+    const double gift = tx_giving->text().trimmed().toDouble();
+    const Confirmation question = confirmation(lbl_membername->text(), payWay, tx_balance->text(),
+                                               tx_giving->text(), amount, gift, balance);
+    if (question.showAmounts)
+        emit signal_send(
+            5, QJsonObject{{QStringLiteral("save"), amount}, {QStringLiteral("gift"), gift}});
+    if (Common::confirm(question.text, this) != 1) {
+        focusAmount();
+        return;
     }
-    const QJsonObject request = ServerRequest::make(
-        {{QStringLiteral("ClientId"), m_request.value(QStringLiteral("ClientId")).toString()},
-         {QStringLiteral("AmtCurReceive"), amount},
-         {QStringLiteral("FavAmt"), 0},
-         {QStringLiteral("TopUpType"), 1},
-         {QStringLiteral("CreateUserId"), AppProperty::userLoginInfo.UserId},
-         {QStringLiteral("TillBillId"), m_tillBillId}});
+    if (payWay == Alipay || payWay == WeChatPay)
+        startOnlinePay();
+    else
+        SaveData();
+}
+
+int ClientPayForm::onlinePayType() const
+{
+    return payWay == WeChatPay ? OnlinePay::WeChatPay : OnlinePay::Alipay;
+}
+
+void ClientPayForm::startOnlinePay()
+{
+    const double amount = tx_balance->text().toDouble();
+    const int payType = onlinePayType();
+    if (payWay == Alipay && AppProperty::contactAlipayType == 3) {
+        auto *form = new NoBindScanCodePayForm(amount, this);
+        connect(form, &NoBindScanCodePayForm::payOver, this, &ClientPayForm::slot_OnlinePayOver);
+        form->show();
+        form->raise();
+        form->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const int way = OnlinePay::rememberedPayWay(*dbHelper, AppProperty::userLoginInfo.getUserId());
+    if (way == 0) {
+        auto *chooser = new ChoosePayTypeForm(payType, amount, this);
+        connect(chooser, &ChoosePayTypeForm::choosePayOver, this,
+                &ClientPayForm::slot_ChooseOnlinePayOver);
+        connect(chooser, &ChoosePayTypeForm::signal_send, this, &ClientPayForm::slot_recieve);
+        chooser->show();
+        chooser->raise();
+        chooser->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    slot_recieve(OnlinePay::payWayMessage(payType, way, amount));
+    openScanCodePayForm(way);
+}
+
+void ClientPayForm::openScanCodePayForm(int way)
+{
+    auto *form = new ScanCodePayForm(onlinePayType(), tx_balance->text().toDouble(), way, this);
+    connect(form, &ScanCodePayForm::payOver, this, &ClientPayForm::slot_OnlinePayOver);
+    connect(form, &ScanCodePayForm::signal_send, this, &ClientPayForm::slot_recieve);
+    form->show();
+    form->raise();
+    form->setFocus(Qt::OtherFocusReason);
+    if (auto *input = form->findChild<QLineEdit *>(QStringLiteral("le_scanbarcode")))
+        input->setFocus(Qt::OtherFocusReason);
+}
+
+void ClientPayForm::slot_ChooseOnlinePayOver(int way)
+{
+    if (way == 0)
+        return;
+    openScanCodePayForm(way);
+}
+
+void ClientPayForm::slot_OnlinePayOver(QJsonObject result)
+{
+    if (!Json::flag(result, QStringLiteral("IsSuccess"))) {
+        const QString message = Json::text(result, QStringLiteral("Message"));
+        if (!message.isEmpty())
+            Common::banner(3, message, this);
+        return;
+    }
+    // From here on the money is the customer's top-up: way and amounts stay as paid.
+    paidOnline = true;
+    tx_balance->setReadOnly(true);
+    tx_giving->setReadOnly(true);
+    qInfo().noquote() << "会员充值移动支付已收款" << tx_balance->text() << "支付方式" << payWay;
+    SaveData();
+}
+
+void ClientPayForm::slot_recieve(QJsonObject message)
+{
+    const int type = static_cast<int>(Json::number(message, QStringLiteral("type")));
+    if (type == 9) {
+        message.insert(QStringLiteral("save"), tx_balance->text().toDouble());
+        message.insert(QStringLiteral("gift"), tx_giving->text().toDouble());
+    }
+    if (type != 9 && type != 10 && type != 11)
+        return;
+    qDebug().noquote() << "会员充值客显消息" << type << StringUtil::QJsonToQString(message);
+    emit signal_send(type, message);
+}
+
+TopUp ClientPayForm::topUp()
+{
+    TopUp t;
+    t.clientId = clientId;
+    t.clientCode = clientCode;
+    t.amount = saveAmt;
+    t.gift = giftAmt;
+    t.balance = balance;
+    t.payWay = payWay;
+    // The same top-up sent again keeps its id, so that the server stores it once.
+    if (tillBillId.isEmpty() || saveAmt != sentAmount || giftAmt != sentGift ||
+        payWay != sentPayWay) {
+        tillBillId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        sentAmount = saveAmt;
+        sentGift = giftAmt;
+        sentPayWay = payWay;
+    }
+    t.tillBillId = tillBillId;
+    return t;
+}
+
+void ClientPayForm::SaveData()
+{
+    saveAmt = tx_balance->text().toDouble();
+    giftAmt = tx_giving->text().toDouble();
+    const TopUp t = topUp();
+    const QString when = dateTimeText(QDateTime::currentDateTime());
     const ServerReply reply =
-        HttpClient::post(QStringLiteral("ClientInfo/AddClientReceive"), request);
+        HttpClient::post(QStringLiteral("ClientInfo/AddClientReceive"), ClientPayRules::request(t));
+    QWidget *opener = parentWidget();
     if (!reply.ok) {
+        if (reply.transport) {
+            qDebug().noquote() << "会员充值失敗:" << reply.message;
+            Common::banner(3, reply.message, opener);
+        } else {
+            qDebug().noquote() << "会员充值失敗:" << reply.message;
+        }
+        // Sent and unanswered: the top-up may be stored; the same one sent again is not
+        // stored twice.
         Common::banner(3,
                        reply.unanswered
                            ? QStringLiteral("网络异常，充值可能已成功，再次充值不会重复充值")
-                           : reply.message,
-                       this);
+                           : QStringLiteral("充值失败，请重试"),
+                       opener);
+        emit SaveOver(failedRecord(balance));
+        focusAmount();
         return;
     }
+
     const QJsonObject data = reply.dataObject();
-    emit SaveOver(
-        QJsonObject{{QStringLiteral("save"), amount},
-                    {QStringLiteral("gift"), 0},
-                    {QStringLiteral("id"), data.value(QStringLiteral("ReceiveId"))},
-                    {QStringLiteral("state"), 1},
-                    {QStringLiteral("Balance"), data.value(QStringLiteral("Balance")).toDouble()}});
+    const QString receiveNo = Json::text(data, QStringLiteral("ReceiveNo"));
+    const QString receiveId = Json::text(data, QStringLiteral("ReceiveId"));
+
+    // The receipt, or the drawer alone; the form does not wait for either. A printer
+    // missing is told over the opener, since the form is gone by then.
+    disconnect(printThread, &Print::noPrinter, this, &ClientPayForm::slot_noprint);
+    connect(printThread, &Print::noPrinter, opener ? static_cast<QObject *>(opener) : qApp,
+            [] { Common::alert(QStringLiteral("未找到打印机")); });
+    connect(printThread, &QThread::finished, printThread, &QObject::deleteLater);
+    if (printSettings.isEmpty() || !isOpenPrint) {
+        printThread->setPrintMode(2);
+    } else {
+        printThread->setPrintMode(1);
+        printThread->setPrintJobs(QJsonArray{receiptJob(
+            t, lbl_memberno->text(), lbl_membername->text(), receiveNo, when, printSettings)});
+    }
+    printStarted = true;
+    printThread->start(QThread::InheritPriority);
+
+    if (isOpenWeChat == QLatin1String("1"))
+        AddClient::sendMsgToServer(ActionURL::PUSHMESSAGE_ACTION,
+                                   wechatBody(t, receiveId, receiveNo, totalPoints,
+                                              tx_balance->text(), tx_giving->text()));
+    AddClient::sendMsgToServer(ActionURL::SMSPUSHMESSAGE_ACTION,
+                               smsBody(t, when, tx_balance->text(), tx_giving->text()));
+
+    QWidget *bannerOver =
+        parentIsClient && opener && opener->parentWidget() ? opener->parentWidget() : opener;
+    Common::banner(1, QStringLiteral("充值成功!"), bannerOver);
+
+    const QJsonObject record = savedRecord(t);
+    closed = true;
+    OpenerInput::focus(this, QStringLiteral("scanBarcode"));
+    hide();
+    if (opener && opener->objectName() == QLatin1String("AddClient"))
+        emit signal_send(5, record);
+    emit SaveOver(record);
     deleteLater();
 }
 
+// ---- closing and keys
+
 void ClientPayForm::on_pb_close_clicked()
 {
+    if (closed)
+        return;
+    if (paidOnline) {
+        const QString question = QStringLiteral("移动支付已收款￥") +
+                                 Common::formatNumber(tx_balance->text().toDouble()) +
+                                 QStringLiteral("，关闭后本次充值不会保存，确定关闭吗？");
+        if (Common::confirm(question, QStringLiteral("关闭"), QStringLiteral("继续充值"), this) !=
+            1) {
+            focusAmount();
+            return;
+        }
+        qWarning().noquote() << "会员充值在移动支付收款" << tx_balance->text()
+                             << "后未保存即关闭, 会员" << clientCode;
+    }
+    closed = true;
+    const QJsonObject record = closedRecord(balance);
+    OpenerInput::focus(this, QStringLiteral("scanBarcode"));
+    hide();
+    if (parentWidget() && parentWidget()->objectName() == QLatin1String("AddClient"))
+        emit signal_send(5, record);
+    else
+        emit SaveOver(record);
     deleteLater();
+}
+
+bool ClientPayForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+        case Qt::Key_Right:
+        case Qt::Key_Down: {
+            QLineEdit *other = watched == tx_balance ? tx_giving : tx_balance;
+            other->setFocus(Qt::TabFocusReason);
+            other->selectAll();
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ClientPayForm::keyPressEvent(QKeyEvent *event)
@@ -117,8 +676,25 @@ void ClientPayForm::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Enter:
         on_Number_confirm_clicked();
         break;
+    case Qt::Key_F1:
+        if (payWay != Cash)
+            on_chose_cash_clicked();
+        break;
+    case Qt::Key_F2:
+        if (payWay != Bank)
+            on_chose_bank_clicked();
+        break;
+    case Qt::Key_F3:
+        if (payWay != Alipay)
+            on_chose_alipay_clicked();
+        break;
+    case Qt::Key_F4:
+        if (payWay != WeChatPay)
+            on_chose_wechat_clicked();
+        break;
     default:
         break;
     }
-    event->accept(); // the dialog behind does not see the form's keys
+    // The window behind never sees the form's keys.
+    event->accept();
 }

@@ -1,38 +1,123 @@
 #pragma once
 
-// The member top-up form, kept minimal until the members' windows are built: a cash
-// top-up of the amount typed into "tx_balance", saved with the server's top-up action.
-// It stands over its parent; after a saved top-up it emits SaveOver with the member's
-// new Balance and deletes itself. The close button or Escape delete it without a signal.
+// The member top-up form: stored value put on a member's card, an amount paid and a gift
+// on top, by cash, bank card, Alipay or WeChat Pay. It covers its opener (the sale
+// screen, the checkout or the new-member form) with a dim backdrop and a panel with the
+// member, the pay ways, the two amounts, a keypad and the print toggle. A confirmed
+// top-up is saved on the server (after the payment window reported the money taken, for
+// the mobile ways), printed, announced to the member and reported with SaveOver; the
+// customer display's messages go out by signal_send for the opener to forward.
+//
+// Money taken online is never taken twice: once a payment window reported success the
+// pay way and amounts are locked, confirming again only saves again, and closing asks
+// first.
+
+#include "Client/clientpayrules.h"
 
 #include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QString>
 #include <QWidget>
 
+class Print;
+class QLabel;
 class QLineEdit;
+class QPushButton;
+class SysDataDBHelper;
 
 class ClientPayForm : public QWidget
 {
     Q_OBJECT
 public:
-    // `request`: ClientId, ClientCode, ClientName, Balance (text), IsOpenWeChat.
-    ClientPayForm(const QJsonObject &request, QWidget *parent);
+    // `info`: ClientId, ClientCode, ClientName, Balance (text; negative is owed),
+    // TotalPoints, IsOpenWeChat ("1": the member gets WeChat notices), parentIsClient (1
+    // when the new-member form opens it).
+    ClientPayForm(QJsonObject info, QWidget *parent);
+    ~ClientPayForm() override;
+
+    // The state tests read.
+    int currentPayWay() const { return payWay; }
+    bool printOn() const { return isOpenPrint; }
+    bool onlinePaid() const { return paidOnline; }
 
 signals:
     void SaveOver(QJsonObject result);
     void signal_send(int type, QJsonObject message);
 
 public slots:
-    void on_Number_confirm_clicked();
+    void buttonPressed(QWidget *key);
+    void buttonReleased(QWidget *key);
+    void on_chose_cash_clicked();
+    void on_chose_bank_clicked();
+    void on_chose_alipay_clicked();
+    void on_chose_wechat_clicked();
     void on_pb_close_clicked();
+    void on_Number_confirm_clicked();
+    void on_openPrint_clicked();
+    void slot_OnlinePayOver(QJsonObject result);
+    void slot_ChooseOnlinePayOver(int way);
+    void slot_recieve(QJsonObject message);
+    void slot_noprint();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QJsonObject m_request;
-    QLineEdit *m_amount = nullptr;
-    // The id of the top-up record, kept while the same amount is sent again after a
-    // failure, so that the server stores it once.
-    QString m_tillBillId;
-    double m_sentAmount = 0;
+    void buildForm();
+    void buildKeypad(QWidget *panel);
+    // The input checks; a refusal is shown and its field focused.
+    bool checkData();
+    void startOnlinePay();
+    void openScanCodePayForm(int way);
+    void SaveData();
+    void choosePayWay(int way);
+    void choose(int way);
+    void askForMobilePay();
+    void focusAmount();
+    int onlinePayType() const;
+    ClientPayRules::TopUp topUp();
+
+    QString clientId;
+    QString clientCode;
+    SysDataDBHelper *dbHelper = nullptr;
+    QString chosenStyle;
+    QString unchosenStyle;
+    double totalPoints = 0;
+    int payWay = ClientPayRules::Cash;
+    double balance = 0;
+    double saveAmt = 0;
+    double giftAmt = 0;
+    bool parentIsClient = false;
+    QList<QPushButton *> keypadButtons;
+    QJsonObject printSettings;
+    bool isOpenPrint = true;
+    Print *printThread = nullptr;
+    bool printStarted = false;
+    QString isOpenWeChat;
+
+    // The record's id for the back office: kept while the same top-up is sent again.
+    QString tillBillId;
+    double sentAmount = -1;
+    double sentGift = -1;
+    int sentPayWay = 0;
+    // A payment window reported the money taken: nothing may change any more.
+    bool paidOnline = false;
+    bool closed = false;
+
+    QWidget *BG = nullptr;
+    QWidget *panel = nullptr;
+    QLabel *lbl_memberno = nullptr;
+    QLabel *lbl_membername = nullptr;
+    QLabel *lbl_balance = nullptr;
+    QPushButton *chose_cash = nullptr;
+    QPushButton *chose_bank = nullptr;
+    QPushButton *chose_alipay = nullptr;
+    QPushButton *chose_wechat = nullptr;
+    QWidget *widget_3 = nullptr; // the Alipay choice
+    QWidget *widget = nullptr;   // the WeChat Pay choice
+    QLineEdit *tx_balance = nullptr;
+    QLineEdit *tx_giving = nullptr;
+    QPushButton *openPrint = nullptr;
 };

@@ -1,11 +1,35 @@
 #include "Client/addclient.h"
 
+#include "Client/ClientPayForm.h"
+#include "Client/chooseclientrank.h"
+#include "Client/clientpayrules.h"
+#include "Client/clientrules.h"
+#include "Client/clientstyle.h"
+#include "Product/openerinput.h"
+
+#include "ActionURL.h"
+#include "AppProperty.h"
+#include "Common.h"
 #include "CommonSendMsgLogic.h"
+#include "HttpClient.h"
+#include "JsonRead.h"
+#include "StringUtil.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSet>
+#include <QVBoxLayout>
+#include <QtDebug>
 
 namespace {
+
+using ClientStyle::formInput;
+using ClientStyle::formRow;
+using ClientStyle::named;
 
 QSet<CommonSendMsgLogic *> &senders()
 {
@@ -21,10 +45,398 @@ void deleteSenders()
 
 } // namespace
 
-AddClient::AddClient(QWidget *parent)
-    : PendingPopup(QStringLiteral("AddClient"), QStringLiteral("新增会员"), parent)
+AddClient::AddClient(QWidget *parent) : QWidget(parent)
 {
+    buildForm();
+    const QSize area = parent ? parent->size() : QSize(1024, 768);
+    setFixedSize(area);
+    m_panel->setFixedSize(area);
+    m_top->setFixedWidth(area.width());
+    showKeyBoard->move(40, area.height() - 100);
+
+    for (QLineEdit *e : {cardNo, Name, Tel, month, day, discount, initCount})
+        e->installEventFilter(this);
+    loadDefaultRank();
+    // The opener focuses the form: the card number takes it.
+    setFocusProxy(cardNo);
+    cardNo->setFocus(Qt::OtherFocusReason);
+    qDebug() << "新增客户界面加载成功";
+    const QString sheet = ClientStyle::read(ClientStyle::Sheet::AddClient);
+    for (const char *name : {"btnback", "title", "widget", "widget_2", "widget_3", "widget_4",
+                             "save_btn", "selectRank"}) {
+        if (auto *w = findChild<QWidget *>(QLatin1String(name)))
+            w->setStyleSheet(w->styleSheet() + sheet);
+    }
+    Common::setLineEditInputNumber(initCount, 9);
+    QMetaObject::connectSlotsByName(this);
 }
+
+// ---- the form
+
+void AddClient::buildForm()
+{
+    setObjectName(QStringLiteral("AddClient"));
+    resize(1024, 768);
+    setFocusPolicy(Qt::StrongFocus);
+    m_panel = named<QWidget>(this, "panel");
+    m_panel->setAttribute(Qt::WA_StyledBackground, true);
+    m_panel->setStyleSheet(QStringLiteral("#panel{background:#eeeeee;}"));
+    auto *page = new QVBoxLayout(m_panel);
+    page->setObjectName(QStringLiteral("main_layout"));
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    m_top = named<QWidget>(m_panel, "widget_2");
+    m_top->setAttribute(Qt::WA_StyledBackground, true);
+    m_top->setFixedHeight(60);
+    auto *topLayout = new QHBoxLayout(m_top);
+    topLayout->setContentsMargins(12, 0, 12, 0);
+    auto *back = named<QPushButton>(m_top, "btnback");
+    back->setFixedSize(48, 48);
+    back->setFocusPolicy(Qt::NoFocus);
+    back->setCursor(Qt::PointingHandCursor);
+    topLayout->addWidget(back);
+    topLayout->addWidget(ClientStyle::label(m_top, "title", QStringLiteral("新增会员")));
+    topLayout->addStretch(1);
+    page->addWidget(m_top);
+
+    auto *box = named<QWidget>(m_panel, "widget_3");
+    box->setAttribute(Qt::WA_StyledBackground, true);
+    box->setStyleSheet(QStringLiteral("#widget_3{background:#fff;border-radius:8px;}"));
+    box->setFixedWidth(600);
+    auto *rows = new QVBoxLayout(box);
+    rows->setContentsMargins(40, 24, 40, 24);
+    rows->setSpacing(14);
+
+    cardNo = formInput(box, "cardNo", 300);
+    cardNo->setMaxLength(30);
+    cardNo->setPlaceholderText(QStringLiteral("请输入会员卡号"));
+    Name = formInput(box, "Name", 300);
+    Name->setMaxLength(50);
+    Name->setPlaceholderText(QStringLiteral("请输入姓名"));
+    Tel = formInput(box, "Tel", 300);
+    Tel->setMaxLength(20);
+    Tel->setPlaceholderText(QStringLiteral("请输入电话"));
+    month = formInput(box, "month", 64);
+    month->setMaxLength(2);
+    day = formInput(box, "day", 64);
+    day->setMaxLength(2);
+    birthTypeButton = named<QPushButton>(box, "birthType");
+    birthTypeButton->setFixedSize(32, 32);
+    birthTypeButton->setFocusPolicy(Qt::NoFocus);
+    birthTypeButton->setCursor(Qt::PointingHandCursor);
+    birthTypeButton->setStyleSheet(ClientStyle::birthTypeLook(0));
+    rankName = named<QLabel>(box, "rankName");
+    rankName->setText(QStringLiteral("请选择会员等级"));
+    rankName->setFixedWidth(200);
+    rankName->setStyleSheet(QStringLiteral("color:#434350;font-size:18px;"));
+    auto *selectRank = named<QPushButton>(box, "selectRank");
+    selectRank->setText(QStringLiteral("选择等级"));
+    selectRank->setFixedSize(92, 36);
+    selectRank->setFocusPolicy(Qt::NoFocus);
+    selectRank->setCursor(Qt::PointingHandCursor);
+    discount = formInput(box, "discount", 300);
+    discount->setMaxLength(5);
+    discount->setText(QStringLiteral("100"));
+    discount->setPlaceholderText(QStringLiteral("请输入折扣"));
+    initCount = formInput(box, "initCount", 300);
+    initCount->setMaxLength(12);
+    initCount->setText(QStringLiteral("0"));
+    initCount->setPlaceholderText(QStringLiteral("请输入初始积分"));
+    const auto unit = [box](const char *name, const QString &shown) {
+        QLabel *l = ClientStyle::label(box, name, shown);
+        l->setStyleSheet(QStringLiteral("color:#434350;font-size:16px;"));
+        return l;
+    };
+
+    rows->addWidget(formRow(box, "widget", QStringLiteral("会员卡号"), true, {cardNo}));
+    rows->addWidget(formRow(box, "nameRow", QStringLiteral("会员姓名"), true, {Name}));
+    rows->addWidget(formRow(box, "telRow", QStringLiteral("联系电话"), false, {Tel}));
+    rows->addWidget(formRow(box, "birthRow", QStringLiteral("会员生日"), false,
+                            {month, unit("label_month", QStringLiteral("月")), day,
+                             unit("label_day", QStringLiteral("日")), birthTypeButton}));
+    rows->addWidget(
+        formRow(box, "widget_4", QStringLiteral("会员等级"), true, {rankName, selectRank}));
+    rows->addWidget(formRow(box, "discountRow", QStringLiteral("折扣（%）"), true, {discount}));
+    rows->addWidget(formRow(box, "pointsRow", QStringLiteral("初始积分"), false, {initCount}));
+
+    auto *save = named<QPushButton>(box, "save_btn");
+    save->setText(QStringLiteral("保存会员"));
+    save->setFixedSize(200, 44);
+    save->setCursor(Qt::PointingHandCursor);
+    save->setFocusPolicy(Qt::NoFocus);
+    rows->addSpacing(8);
+    rows->addWidget(save, 0, Qt::AlignHCenter);
+
+    page->addStretch(1);
+    page->addWidget(box, 0, Qt::AlignHCenter);
+    page->addStretch(2);
+
+    showKeyBoard = named<QPushButton>(this, "showKeyBoard");
+    showKeyBoard->setFixedSize(65, 65);
+    showKeyBoard->setFocusPolicy(Qt::NoFocus);
+    showKeyBoard->setCursor(Qt::PointingHandCursor);
+    showKeyBoard->setStyleSheet(QStringLiteral(
+        "#showKeyBoard{border:none;border-image:url(:/images/resource/images/retractNormal.png);}"
+        "#showKeyBoard:hover{border-image:url(:/images/resource/images/retractTouch.png);}"));
+}
+
+void AddClient::loadDefaultRank()
+{
+    m_birthType = 0;
+    m_pickerOpen = false;
+    const ServerReply reply =
+        HttpClient::post(QStringLiteral("ClientInfo/QueryDefaultRank"),
+                         ServerRequest::make(QJsonObject(), ServerRequest::WithAppId));
+    if (!reply.ok) {
+        qWarning().noquote() << "查询会员默认等级失败"
+                             << (reply.transport
+                                     ? reply.message
+                                     : StringUtil::QJsonToQString(reply.raw) + reply.message);
+        return;
+    }
+    const QJsonObject data = reply.dataObject();
+    m_rankId = Json::text(data, QStringLiteral("RankId"));
+    rankName->setText(Json::text(data, QStringLiteral("RankName")));
+    discount->setText(Json::text(data, QStringLiteral("DiscountRate")));
+}
+
+// ---- typing
+
+bool AddClient::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Tab) {
+        const QList<QLineEdit *> ring{cardNo, Name, Tel, month, day, discount, initCount};
+        const int at = ring.indexOf(qobject_cast<QLineEdit *>(watched));
+        if (at >= 0) {
+            ring.at((at + 1) % ring.size())->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AddClient::filterTyping(QLineEdit *edit, const QString &text, bool (*filter)(const QString &))
+{
+    if (!text.isEmpty() && !filter(text))
+        edit->setText(text.left(text.size() - 1));
+}
+
+void AddClient::on_cardNo_textChanged(const QString &text)
+{
+    filterTyping(cardNo, text, &Common::validatorNumOrLetter);
+}
+
+void AddClient::on_month_textChanged(const QString &text)
+{
+    filterTyping(month, text, &Common::validatorNum);
+    if (text.size() == 2)
+        day->setFocus(Qt::OtherFocusReason);
+}
+
+void AddClient::on_day_textChanged(const QString &text)
+{
+    filterTyping(day, text, &Common::validatorNum);
+}
+
+void AddClient::on_discount_textChanged(const QString &text)
+{
+    filterTyping(discount, text, &Common::validatorNum1);
+}
+
+void AddClient::on_initCount_textChanged(const QString &text)
+{
+    filterTyping(initCount, text, &Common::validatorNum1);
+}
+
+void AddClient::on_birthType_clicked()
+{
+    m_birthType = m_birthType == 0 ? 1 : 0;
+    birthTypeButton->setStyleSheet(ClientStyle::birthTypeLook(m_birthType));
+}
+
+void AddClient::on_showKeyBoard_clicked()
+{
+    QWidget *kb = AppProperty::KeyBoard;
+    if (!kb)
+        return;
+    kb->setParent(this);
+    kb->show();
+    kb->raise();
+    showKeyBoard->hide();
+}
+
+// ---- the level
+
+void AddClient::on_selectRank_clicked()
+{
+    m_picker = new ChooseClientRank(this, m_rankId);
+    connect(m_picker, &ChooseClientRank::chooseRank, this, &AddClient::chooseRankName);
+    m_pickerOpen = true;
+    m_picker->setFocus(Qt::OtherFocusReason);
+    m_picker->show();
+    m_picker->raise();
+    if (auto *table = m_picker->findChild<QWidget *>(QStringLiteral("tbrank")))
+        table->setFocus(Qt::OtherFocusReason);
+}
+
+void AddClient::chooseRankName(QString *rankId, QString *name, QString *rate)
+{
+    m_rankId = *rankId;
+    rankName->setText(*name);
+    discount->setText(*rate);
+    discount->setFocus(Qt::OtherFocusReason);
+    m_pickerOpen = false;
+}
+
+// ---- saving
+
+void AddClient::on_save_btn_clicked()
+{
+    if (!HttpClient::getNetIsConnection()) {
+        Common::alert(QStringLiteral("请检查您的网络"));
+        return;
+    }
+    ClientRules::NewMemberInput in;
+    in.tel = Tel->text();
+    in.code = cardNo->text();
+    in.name = Name->text();
+    in.month = month->text();
+    in.day = day->text();
+    in.discount = discount->text();
+    in.points = initCount->text();
+    in.rankId = m_rankId;
+    const ClientRules::NewMemberRefusal refusal = ClientRules::checkNewMember(in);
+    if (!refusal.message.isEmpty()) {
+        Common::banner(2, refusal.message, this);
+        using F = ClientRules::NewMemberField;
+        QLineEdit *target = refusal.focus == F::Code       ? cardNo
+                            : refusal.focus == F::Name     ? Name
+                            : refusal.focus == F::Month    ? month
+                            : refusal.focus == F::Discount ? discount
+                            : refusal.focus == F::Points   ? initCount
+                                                           : nullptr;
+        if (target)
+            target->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+
+    const ServerReply reply = HttpClient::post(QStringLiteral("ClientInfo/AddClientInfo"),
+                                               ClientRules::newMemberBody(in, m_birthType));
+    if (!reply.ok) {
+        Common::banner(3, reply.message, this);
+        qWarning().noquote() << "新增会员失败:" << reply.message;
+        return;
+    }
+    qDebug() << "新增客户保存成功";
+    const QString clientId = Json::text(reply.dataObject(), QStringLiteral("ClientId"));
+    sendMsgToServer(ActionURL::SMSPUSHMESSAGE_ACTION,
+                    ClientRules::newMemberSms(
+                        clientId, ClientPayRules::dateTimeText(QDateTime::currentDateTime())));
+    Common::banner(1, QStringLiteral("新增会员成功！"), parentWidget());
+    if (ClientRules::offersTopUp()) {
+        const QString question =
+            QStringLiteral("会员 ") + in.name + QStringLiteral(" 保存成功,是否进行充值?");
+        if (Common::confirm(question, QStringLiteral("立即充值"), QStringLiteral("取消"), this) ==
+            1) {
+            openTopUp(clientId);
+            return;
+        }
+    }
+    on_btnback_clicked();
+}
+
+void AddClient::openTopUp(const QString &clientId)
+{
+    const QJsonObject info{
+        {QStringLiteral("ClientId"), clientId},
+        {QStringLiteral("ClientCode"), cardNo->text()},
+        {QStringLiteral("ClientName"), Name->text()},
+        {QStringLiteral("TotalPoints"), 0},
+        {QStringLiteral("IsOpenWeChat"), QStringLiteral("0")},
+        {QStringLiteral("Balance"), QStringLiteral("0")},
+        {QStringLiteral("parentIsClient"), 1},
+    };
+    auto *form = new ClientPayForm(info, this);
+    connect(form, &ClientPayForm::SaveOver, this, &AddClient::slot_PayOver);
+    connect(form, &ClientPayForm::signal_send, this, &AddClient::slot_toScreen);
+    slot_toScreen(5, QJsonObject{{QStringLiteral("save"), 0}, {QStringLiteral("gift"), 0}});
+    form->show();
+    form->raise();
+    form->setFocus(Qt::OtherFocusReason);
+    if (auto *amount = form->findChild<QLineEdit *>(QStringLiteral("tx_balance"))) {
+        amount->setFocus(Qt::OtherFocusReason);
+        amount->selectAll();
+    }
+}
+
+void AddClient::slot_toScreen(int type, QJsonObject data)
+{
+    if (type == 5 && Json::text(data, QStringLiteral("ps")) != QLatin1String("close")) {
+        data.insert(QStringLiteral("type"), 5);
+        data.insert(QStringLiteral("ps"), QStringLiteral("newclient"));
+        data.insert(QStringLiteral("ClientName"), Name->text());
+        data.insert(QStringLiteral("ClientCode"), cardNo->text());
+    }
+    emit signal_launch(type, data);
+}
+
+void AddClient::slot_PayOver(QJsonObject result)
+{
+    // A refused top-up leaves the top-up form open for another try, with a paid order
+    // still on it: this form stays beneath it.
+    if (!Json::flag(result, QStringLiteral("state")))
+        return;
+    on_btnback_clicked();
+}
+
+// ---- leaving
+
+void AddClient::leave()
+{
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    if (QWidget *kb = AppProperty::KeyBoard) {
+        if (kb->parentWidget() == this) {
+            kb->hide();
+            kb->setParent(nullptr);
+        }
+    }
+    hide();
+    deleteLater();
+}
+
+void AddClient::on_btnback_clicked()
+{
+    OpenerInput::focus(this, QStringLiteral("scanBarcode"));
+    leave();
+}
+
+void AddClient::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        on_save_btn_clicked();
+        break;
+    case Qt::Key_Escape:
+        if (m_pickerOpen && m_picker) {
+            m_picker->deleteLater();
+            m_pickerOpen = false;
+        } else {
+            on_btnback_clicked();
+        }
+        break;
+    default:
+        break;
+    }
+    // The sale screen below never sees the form's keys.
+    event->accept();
+}
+
+// ---- member notifications
 
 int AddClient::pendingSenders()
 {

@@ -1,17 +1,27 @@
 #pragma once
 
-// The new-member window, kept minimal until the members' windows are built: it stands
-// over its opener and says that the function is not open yet. signal_launch is there for
-// the sale screen to connect: the top-up form it opens for a new member relays the
-// customer display's requests through it. It also carries the one sender of member
-// notifications, which the sale screen, the return screen and the top-up form call as well.
-
-#include "popupframe.h"
+// The new-member form: card number, name, phone, a solar or lunar birthday, level,
+// discount and initial points, over the sale screen. It proposes the shop's default
+// level, checks the input, saves the member and sends the new-member text message; in
+// the single-store edition of a shop with stored value it offers a first top-up at once
+// and relays that top-up's customer-display messages (with the new member's name and
+// card) to the sale screen through signal_launch.
+//
+// It also carries the one sender of member notifications, which the sale screen, the
+// return screen and the top-up form call as well.
 
 #include <QJsonObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
-class AddClient : public PendingPopup
+class ChooseClientRank;
+class ClientPayForm;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class AddClient : public QWidget
 {
     Q_OBJECT
 
@@ -20,14 +30,62 @@ public:
 
     // Senders whose message is still on its way (tests).
     static int pendingSenders();
+    // The state tests read.
+    QString rankId() const { return m_rankId; }
+    int birthType() const { return m_birthType; }
+
+signals:
+    void signal_launch(int type, QJsonObject data);
 
 public slots:
+    void on_showKeyBoard_clicked();
+    void on_save_btn_clicked();
+    void on_selectRank_clicked();
+    void chooseRankName(QString *rankId, QString *rankName, QString *rate);
+    void on_cardNo_textChanged(const QString &text);
+    void on_month_textChanged(const QString &text);
+    void on_day_textChanged(const QString &text);
+    void on_discount_textChanged(const QString &text);
+    void on_initCount_textChanged(const QString &text);
+    void on_birthType_clicked();
+    void on_btnback_clicked();
+    // The top-up form's outcome: the form closes only after a saved top-up.
+    void slot_PayOver(QJsonObject result);
+    void slot_toScreen(int type, QJsonObject data);
     // Hands a member notification (`action`: ActionURL's push actions) to a sender of its
     // own and returns at once; nothing is reported, whatever becomes of the message. The
     // senders belong to this function: each goes once its message is done, and those
     // still busy when the program ends go with it.
     static void sendMsgToServer(QString action, QJsonObject message);
 
-signals:
-    void signal_launch(int type, QJsonObject data);
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildForm();
+    void loadDefaultRank();
+    void openTopUp(const QString &clientId);
+    void leave();
+    // Cuts the last character when `filter` refuses a non-empty `text`.
+    static void filterTyping(QLineEdit *edit, const QString &text, bool (*filter)(const QString &));
+
+    QString m_rankId;
+    int m_birthType = 0;
+    bool m_pickerOpen = false;
+    QPointer<ChooseClientRank> m_picker;
+    bool m_leaving = false;
+
+    QWidget *m_panel = nullptr;
+    QWidget *m_top = nullptr;
+    QLineEdit *cardNo = nullptr;
+    QLineEdit *Name = nullptr;
+    QLineEdit *Tel = nullptr;
+    QLineEdit *month = nullptr;
+    QLineEdit *day = nullptr;
+    QLineEdit *initCount = nullptr;
+    QLineEdit *discount = nullptr;
+    QLabel *rankName = nullptr;
+    QPushButton *birthTypeButton = nullptr;
+    QPushButton *showKeyBoard = nullptr;
 };

@@ -72,15 +72,15 @@ bool isStopped(const QJsonObject &record)
     return record.value(QStringLiteral("ClientState")).toInt(0) == 0;
 }
 
-QJsonObject fromPickerRow(const QAbstractItemModel *model, int row)
+QJsonObject fromPickerRow(const QAbstractItemModel *model, int row, bool checkOut)
 {
     const auto cell = [model, row](int column) {
         return model->index(row, column).data().toString();
     };
     return QJsonObject{
-        {QStringLiteral("ClientCode"), cell(Col::ClientCode)},
-        {QStringLiteral("ClientName"), cell(Col::hideClientName)},
-        {QStringLiteral("ClientTel"), cell(Col::hideClientTel)},
+        {QStringLiteral("ClientCode"), cell(checkOut ? Col::CardNumber : Col::ClientCode)},
+        {QStringLiteral("ClientName"), cell(checkOut ? Col::Name : Col::hideClientName)},
+        {QStringLiteral("ClientTel"), cell(checkOut ? Col::Tel : Col::hideClientTel)},
         {QStringLiteral("TotalPoints"), cell(Col::Points).toDouble()},
         {QStringLiteral("RankName"), cell(Col::RankName)},
         {QStringLiteral("ClientId"), cell(Col::ClientId)},

@@ -31,7 +31,9 @@ bool isStopped(const QJsonObject &record);
 // member columns of TableModelFactory): ClientCode, ClientName, ClientTel, TotalPoints,
 // RankName, ClientId, DiscountRate, ClientRemark, ClientBirth, BirthType, PreAmt,
 // IsOpenMicro, and nothing more.
-QJsonObject fromPickerRow(const QAbstractItemModel *model, int row);
+// `checkOut`: the settlement picker's table, whose card number, name and phone stand as
+// plain text in the shown columns.
+QJsonObject fromPickerRow(const QAbstractItemModel *model, int row, bool checkOut = false);
 
 // Today's month and day written as a member's birthday of that calendar is: "M-d" (no
 // leading zeros) for a solar birthday (0), today's lunar month and day otherwise.

@@ -1,5 +1,6 @@
 #include "Client/clientrules.h"
 
+#include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
@@ -93,6 +94,93 @@ Refusal checkEdit(const EditInput &in)
     if (in.rankId.isEmpty())
         return refuse(QStringLiteral("请选择会员等级"));
     return Refusal{};
+}
+
+NewMemberRefusal checkNewMember(const NewMemberInput &in)
+{
+    using F = NewMemberField;
+    const auto no = [](const QString &message, F focus) {
+        return NewMemberRefusal{message, focus};
+    };
+    if (in.code.isEmpty())
+        return no(QStringLiteral("请输入会员卡号"), F::Code);
+    if (!Common::validatorNumOrLetter(in.code))
+        return no(QStringLiteral("请输入正确的会员卡号，正确的格式为字母数字组合"), F::Code);
+    if (in.name.isEmpty())
+        return no(QStringLiteral("请输入会员姓名"), F::Name);
+    for (const QChar c : in.name) {
+        if (!nameCharAllowed(c))
+            return no(QStringLiteral("姓名不能含有非法字符"), F::None);
+    }
+    if (!in.month.isEmpty() && !in.day.isEmpty()) {
+        const QString wrong = QStringLiteral("请输入正确的生日");
+        if (!Common::validatorNum(in.month) || !Common::validatorNum(in.day))
+            return no(wrong, F::Month);
+        const int m = in.month.toInt();
+        const int d = in.day.toInt();
+        const QString between = QStringLiteral(",%1,").arg(m);
+        if (m < 1 || d < 1 || m > 12 ||
+            (QStringLiteral(",1,3,5,7,8,10,12,").contains(between) && d > 31) ||
+            (QStringLiteral(",4,6,9,11,").contains(between) && d > 30) || (m == 2 && d > 29))
+            return no(wrong, F::Month);
+    }
+    if (in.rankId.isEmpty())
+        return no(QStringLiteral("请选择会员等级"), F::Discount);
+    if (in.discount.isEmpty())
+        return no(QStringLiteral("请输入会员折扣"), F::Discount);
+    const double rate = in.discount.toDouble();
+    if (rate > 100 || rate < 0)
+        return no(QStringLiteral("请输入合法的会员折扣，0~100"), F::Discount);
+    if (!Common::validatorNum(in.points))
+        return no(QStringLiteral("请输入正确初始积分"), F::Points);
+    if (!Common::validatorMoney(in.points))
+        return no(QStringLiteral("请输入正确初始积分，不能超过10亿"), F::Points);
+    return NewMemberRefusal{};
+}
+
+QJsonObject newMemberBody(const NewMemberInput &in, int birthType)
+{
+    QJsonObject body = ServerRequest::make(
+        {
+            {QStringLiteral("Type"), QStringLiteral("2")},
+            {QStringLiteral("ClientType"), QStringLiteral("2")},
+            {QStringLiteral("ClientCode"), in.code},
+            {QStringLiteral("ClientName"), in.name},
+            {QStringLiteral("ClientTel"), in.tel},
+            {QStringLiteral("BirthType"), birthType},
+            {QStringLiteral("RankId"), in.rankId},
+            {QStringLiteral("DiscountRate"), in.discount},
+            {QStringLiteral("InitPoints"), in.points},
+            {QStringLiteral("CreateUserId"), AppProperty::userLoginInfo.getUserId()},
+        },
+        ServerRequest::WithAppId);
+    if (!in.month.isEmpty() && !in.day.isEmpty())
+        body.insert(QStringLiteral("ClientBirth"), in.month + QLatin1Char('-') + in.day);
+    return body;
+}
+
+QJsonObject newMemberSms(const QString &clientId, const QString &busiDate)
+{
+    const UserLoginInfo &u = AppProperty::userLoginInfo;
+    return QJsonObject{
+        {QStringLiteral("Type"), 2},
+        {QStringLiteral("BusiDate"), busiDate},
+        {QStringLiteral("ContactId"), u.ContactId},
+        {QStringLiteral("SOBId"), u.SOBId},
+        {QStringLiteral("ClientId"), clientId},
+        {QStringLiteral("UserId"), u.getUserId()},
+        {QStringLiteral("Points"), 0},
+        {QStringLiteral("Amt"), 0},
+        {QStringLiteral("GivingAmt"), 0},
+        {QStringLiteral("ReturnCount"), 0},
+    };
+}
+
+bool offersTopUp()
+{
+    return AppProperty::userLoginInfo.SOBState.toInt() != 0 &&
+           Common::getSysConfigValueByCode(QStringLiteral("IsMemberStore")).toInt() == 1 &&
+           AppProperty::IsManyStores == QLatin1String("0");
 }
 
 QString birthText(const QString &month, const QString &day)

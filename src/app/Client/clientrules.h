@@ -76,6 +76,52 @@ QString birthText(const QString &month, const QString &day);
 QJsonObject editBody(const EditInput &in, const QString &clientId, const QString &storedCode,
                      int birthType, const QString &points);
 
+// ---- the new-member form
+
+// What the new-member form's inputs hold when the cashier saves, as typed.
+struct NewMemberInput
+{
+    QString code;
+    QString name;
+    QString tel;
+    QString month;
+    QString day;
+    QString discount;
+    QString points;
+    QString rankId; // the level chosen
+};
+
+enum class NewMemberField
+{
+    None, // the focus stays where it is
+    Code,
+    Name,
+    Month,
+    Discount,
+    Points
+};
+
+struct NewMemberRefusal
+{
+    QString message; // empty: the member may be saved
+    NewMemberField focus = NewMemberField::None;
+};
+
+// The form's checks in their order; the first that fails is the answer. A birthday is
+// checked only when month and day are both given; February has 29 days in every year.
+NewMemberRefusal checkNewMember(const NewMemberInput &in);
+
+// The body of "ClientInfo/AddClientInfo" for a checked input; "ClientBirth" only when
+// month and day are both given.
+QJsonObject newMemberBody(const NewMemberInput &in, int birthType);
+
+// The text message about a new member.
+QJsonObject newMemberSms(const QString &clientId, const QString &busiDate);
+
+// Whether a saved new member is offered a top-up at once: the single-store edition of
+// a shop with stored value, its account book open.
+bool offersTopUp();
+
 // ---- the level picker
 
 // A level's discount as the pickers hand it on: its value as decimal text (95 -> "95",

@@ -5,6 +5,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <initializer_list>
+
+class QLabel;
+class QLineEdit;
+
 namespace ClientStyle {
 
 // A new child widget of `parent` with the object name the sheets and the tests use.
@@ -15,7 +20,18 @@ template <class T> T *named(QWidget *parent, const char *name)
     return w;
 }
 
+// The member forms' inputs: "%1" is the text's opacity.
+extern const QString kInputStyle;
+QLabel *label(QWidget *parent, const char *name, const QString &shown);
+// A line edit of the member forms, 40 pixels high.
+QLineEdit *formInput(QWidget *parent, const char *name, int width);
+// One row of a member form: a star for a required input, the caption, then the inputs.
+QWidget *formRow(QWidget *parent, const char *name, const QString &caption, bool required,
+                 std::initializer_list<QWidget *> fields, const char *captionName = "");
+
 bool isChain();
+// The calendar button's look for a solar (0) or lunar (1) birthday.
+QString birthTypeLook(int birthType);
 // The edition colour of the member card's and the level picker's bars.
 QString barColour();
 

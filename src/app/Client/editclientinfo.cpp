@@ -23,48 +23,17 @@ namespace {
 
 using ClientStyle::named;
 
-const QString kInputStyle =
-    QStringLiteral("font:18px \"微软雅黑\",\"宋体\";border:1px solid rgba(0,0,0,0.2);"
-                   "border-radius:6px;padding-left:8px;color:rgba(0,0,0,%1);");
+using ClientStyle::formRow;
+using ClientStyle::kInputStyle;
 
 QLabel *text(QWidget *parent, const char *name, const QString &shown)
 {
-    auto *l = named<QLabel>(parent, name);
-    l->setText(shown);
-    return l;
+    return ClientStyle::label(parent, name, shown);
 }
 
 QLineEdit *input(QWidget *parent, const char *name, int width)
 {
-    auto *e = named<QLineEdit>(parent, name);
-    e->setFixedSize(width, 40);
-    e->setStyleSheet(kInputStyle.arg(QStringLiteral("0.8")));
-    return e;
-}
-
-// One row of the form: a star for a required input, the caption, then the inputs.
-QWidget *formRow(QWidget *parent, const char *name, const QString &caption, bool required,
-                 std::initializer_list<QWidget *> fields, const char *captionName = "")
-{
-    auto *row = named<QWidget>(parent, name);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    auto *star = new QLabel(required ? QStringLiteral("*") : QString(), row);
-    star->setFixedWidth(10);
-    star->setStyleSheet(QStringLiteral("color:#f1495b;font-size:16px;"));
-    auto *label = text(row, captionName, caption);
-    label->setFixedWidth(100);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setStyleSheet(QStringLiteral("color:#434350;font-size:16px;"));
-    layout->addWidget(star);
-    layout->addWidget(label);
-    for (QWidget *f : fields) {
-        f->setParent(row);
-        layout->addWidget(f);
-    }
-    layout->addStretch(1);
-    return row;
+    return ClientStyle::formInput(parent, name, width);
 }
 
 } // namespace
@@ -277,20 +246,7 @@ QString editclientinfo::findRankId(const QString &rankName)
 
 void editclientinfo::showBirthType()
 {
-    const bool chain = ClientStyle::isChain();
-    if (m_birthType == 1) {
-        m_birthTypeButton->setStyleSheet(
-            chain ? QStringLiteral("border:0px;background:url(:/images/resource/images/chain/"
-                                   "CLunarCalendar.png) center no-repeat;")
-                  : QStringLiteral("border:0px;background: url(:/images/resource/images/"
-                                   "lunarCalendar.png) no-repeat;"));
-    } else {
-        m_birthTypeButton->setStyleSheet(
-            chain ? QStringLiteral("border:0px;background: url(:/images/resource/images/chain/"
-                                   "CGregorianCalendar.png) center no-repeat;")
-                  : QStringLiteral("border:0px;background: url(:/images/resource/images/"
-                                   "solarCalendar.png) no-repeat;"));
-    }
+    m_birthTypeButton->setStyleSheet(ClientStyle::birthTypeLook(m_birthType));
 }
 
 void editclientinfo::setDisabledIdText()

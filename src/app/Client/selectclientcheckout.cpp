@@ -1,77 +1,76 @@
 #include "selectclientcheckout.h"
 
+#include "Client/clientpicker.h"
 #include "Client/clientrecord.h"
+#include "Client/clientstyle.h"
 
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
-#include "TamberlyAlert.h"
+#include "StringUtil.h"
 
-#include <QHBoxLayout>
+#include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <QtDebug>
+
+namespace {
+
+using Col = TableModelFactory::ClientCol;
+
+const QString kNoMatch = QStringLiteral("未找到匹配会员;");
+constexpr int kLastBlankRow = 6;
+
+} // namespace
 
 SelectClientCheckOut::SelectClientCheckOut(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SelectClientCheckOut"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#SelectClientCheckOut{background-color:rgba(0,0,0,90);}"));
-    if (parent)
-        setGeometry(parent->rect());
+    const ClientPicker::Form f = ClientPicker::build(this);
+    m_mainForm = f.mainForm;
+    m_content = f.content;
+    m_search = f.search;
+    m_table = f.table;
+    m_count = f.count;
+    m_add = f.add;
+    m_cancel = f.cancel;
 
-    auto *box = new QWidget(this);
-    box->setObjectName(QStringLiteral("clientBox"));
-    box->setAttribute(Qt::WA_StyledBackground, true);
-    box->setStyleSheet(
-        QStringLiteral(
-            "#clientBox{background:#ffffff;border-radius:6px;}"
-            "QLabel#clientTitle{background:%1;color:#ffffff;font-size:18px;padding-left:16px;"
-            "border-top-left-radius:6px;border-top-right-radius:6px;}"
-            "QLineEdit{border:1px solid #d7d7d7;font-size:16px;padding:4px;}"
-            "QListWidget{border:1px solid #d7d7d7;font-size:15px;}")
-            .arg(TamberlyDialog::editionColour().name()));
-    box->setFixedSize(520, 420);
-    box->move(std::max((width() - box->width()) / 2, 0),
-              std::max((height() - box->height()) / 2, 0));
+    const QSize area = parent ? parent->size() : QSize(1024, 768);
+    setFixedSize(area);
+    m_mainForm->resize(area);
+    m_mainForm->setGraphicsEffect(StringUtil::createQGDSE(8, QStringLiteral("#7d7d7d"), 8));
+    m_content->move((area.width() - 602) / 2, (area.height() - 421) / 2);
 
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 16);
-    auto *head = new QHBoxLayout;
-    auto *title = new QLabel(QStringLiteral("选择会员"), box);
-    title->setObjectName(QStringLiteral("clientTitle"));
-    title->setFixedHeight(44);
-    auto *close = new QPushButton(QStringLiteral("×"), box);
-    close->setObjectName(QStringLiteral("pb_close"));
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setFixedSize(44, 44);
-    close->setStyleSheet(
-        QStringLiteral("QPushButton{border:none;color:#ffffff;font-size:22px;background:%1;"
-                       "border-top-right-radius:6px;}")
-            .arg(TamberlyDialog::editionColour().name()));
-    head->setSpacing(0);
-    head->addWidget(title, 1);
-    head->addWidget(close);
-    layout->addLayout(head);
+    // A sheet that cannot be read is logged and the picker goes on unstyled: a bill is
+    // open behind it.
+    setStyleSheet(ClientStyle::read(ClientStyle::Sheet::Popup));
 
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(16, 8, 16, 0);
-    m_search = new QLineEdit(box);
-    m_search->setObjectName(QStringLiteral("tx_search"));
-    m_search->setPlaceholderText(QStringLiteral("卡号/手机号/姓名"));
-    m_list = new QListWidget(box);
-    m_list->setObjectName(QStringLiteral("clientList"));
-    body->addWidget(m_search);
-    body->addWidget(m_list, 1);
-    layout->addLayout(body, 1);
+    ClientPicker::setUpTable(m_table);
+    connect(m_table, &QAbstractItemView::doubleClicked, this,
+            &SelectClientCheckOut::tableDoubleClick);
+    for (QWidget *w : {static_cast<QWidget *>(m_table), static_cast<QWidget *>(m_add),
+                       static_cast<QWidget *>(m_cancel)})
+        w->installEventFilter(this);
+    m_search->setFocus(Qt::OtherFocusReason);
 
-    connect(m_search, &QLineEdit::returnPressed, this, &SelectClientCheckOut::search);
-    connect(m_list, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem *item) { choose(m_list->row(item)); });
-    connect(close, &QPushButton::clicked, this, &SelectClientCheckOut::cancel);
+    m_model = m_factory.createClientCheckOutModel(8, 5, this);
+    m_table->setModel(m_model);
+    m_table->setColumnHidden(Col::Points, true);
+    for (int c = Col::ClientId; c < Col::CheckOutColumnCount; ++c)
+        m_table->setColumnHidden(c, true);
+    const int w = ClientPicker::kTableWidth;
+    m_table->setColumnWidth(Col::CardNumber, static_cast<int>(w * 0.22));
+    m_table->setColumnWidth(Col::Name, static_cast<int>(w * 0.14));
+    m_table->setColumnWidth(Col::Tel, static_cast<int>(w * 0.21));
+    m_table->setColumnWidth(Col::Balance, static_cast<int>(w * 0.12));
+
+    QMetaObject::connectSlotsByName(this);
+    queryClient(QString());
 }
 
 QJsonObject SelectClientCheckOut::clientRecord(const QJsonObject &m)
@@ -79,62 +78,164 @@ QJsonObject SelectClientCheckOut::clientRecord(const QJsonObject &m)
     return ClientRecord::fromServer(m);
 }
 
-void SelectClientCheckOut::search()
+// ---- searching
+
+QJsonObject SelectClientCheckOut::queryClientByKey(const QString &clientKey,
+                                                   const QString &clientId)
 {
-    const QJsonObject request =
-        ServerRequest::make({{QStringLiteral("ClientKey"), m_search->text().trimmed()},
-                             {QStringLiteral("ClientId"), QString()}},
-                            ServerRequest::WithAppId);
-    const ServerReply reply =
-        HttpClient::post(QStringLiteral("ClientInfo/QueryClientInfo"), request);
-    if (!reply.ok) {
-        Common::banner(3, reply.message, this);
-        return;
-    }
-    m_found = reply.dataObject().value(QStringLiteral("ClientInfoList")).toArray();
-    m_list->clear();
-    for (const QJsonValue &v : m_found) {
-        const QJsonObject m = v.toObject();
-        m_list->addItem(QStringLiteral("%1  %2  %3  余额 %4")
-                            .arg(Json::text(m, QStringLiteral("clientcode")),
-                                 Json::text(m, QStringLiteral("clientname")),
-                                 Json::text(m, QStringLiteral("clienttel")),
-                                 Common::formatNumber(Json::number(m, QStringLiteral("preamt")))));
-    }
-    if (m_found.size() == 1)
-        choose(0);
-    else if (m_found.isEmpty())
-        Common::banner(2, QStringLiteral("未找到会员"), this);
-    else
-        m_list->setCurrentRow(0);
+    return ClientRecord::queryAnswer(
+        HttpClient::post(QStringLiteral("ClientInfo/QueryClientInfo"),
+                         ServerRequest::make({{QStringLiteral("ClientKey"), clientKey},
+                                              {QStringLiteral("ClientId"), clientId}},
+                                             ServerRequest::WithAppId)));
 }
 
-void SelectClientCheckOut::choose(int index)
+void SelectClientCheckOut::queryClient(const QString &key)
 {
-    if (index < 0 || index >= m_found.size())
+    const QJsonObject result = queryClientByKey(key, QString());
+    if (!Json::answerSucceeded(result)) {
+        Common::banner(3, QStringLiteral("获取会员信息失败"), this);
+        qWarning().noquote() << "获取会员信息失败"
+                             << result.value(QStringLiteral("Message")).toString();
         return;
-    m_chosen = clientRecord(m_found.at(index).toObject());
-    emit sendClientInfo(&m_chosen);
+    }
+    QJsonArray found = result.value(QStringLiteral("Data")).toArray();
+    if (found.isEmpty()) {
+        m_search->setText(kNoMatch);
+        // Cleared a moment later, unless the cashier has begun the next search.
+        QTimer::singleShot(500, this, [this] {
+            if (m_search->text() == kNoMatch)
+                noClientTip();
+        });
+        return;
+    }
+    fillClientTable(found);
+    m_table->setFocus(Qt::OtherFocusReason);
+}
+
+void SelectClientCheckOut::fillClientTable(QJsonArray &members)
+{
+    m_model->removeRows(0, m_model->rowCount());
+    for (int i = 0; i < members.size();) {
+        if (ClientRecord::isStopped(members.at(i).toObject())) {
+            members.removeAt(i);
+            continue;
+        }
+        m_model->insertRow(i);
+        ClientPicker::writeMember(m_model, i, members.at(i).toObject(), true);
+        ++i;
+    }
+    m_count->setText(QString::number(members.size()));
+    fillBlankRows(members.size());
+    m_table->setCurrentIndex(m_model->index(0, 0));
+}
+
+void SelectClientCheckOut::fillBlankRows(int firstRow)
+{
+    for (int r = firstRow; r <= kLastBlankRow; ++r) {
+        m_model->insertRow(r);
+        for (int c = 0; c < Col::CheckOutColumnCount; ++c)
+            m_model->setItem(r, c, new QStandardItem(QString()));
+    }
+}
+
+void SelectClientCheckOut::noClientTip()
+{
+    m_search->clear();
+}
+
+void SelectClientCheckOut::on_pb_Search_clicked()
+{
+    queryClient(m_search->text());
+}
+
+// ---- choosing and cancelling
+
+void SelectClientCheckOut::tableDoubleClick(QModelIndex index)
+{
+    const int r = index.row();
+    if (m_done || r < 0 || m_model->index(r, Col::Discount).data().toString().isEmpty())
+        return;
+    QJsonObject chosen = ClientRecord::fromPickerRow(m_model, r, true);
+    m_done = true;
+    hide();
+    emit sendClientInfo(&chosen);
     deleteLater();
 }
 
-void SelectClientCheckOut::cancel()
+void SelectClientCheckOut::on_addClient_clicked()
 {
+    tableDoubleClick(m_table->currentIndex());
+}
+
+void SelectClientCheckOut::on_cancle_btn_clicked()
+{
+    if (m_done)
+        return;
+    m_done = true;
     if (parentWidget())
-        parentWidget()->setFocus();
+        parentWidget()->setFocus(Qt::OtherFocusReason);
+    hide();
     emit cancelSelectClient();
     deleteLater();
 }
 
+void SelectClientCheckOut::on_close_clicked()
+{
+    on_cancle_btn_clicked();
+}
+
+// ---- keys and mouse
+
 void SelectClientCheckOut::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        cancel();
-        return;
+    const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        on_cancle_btn_clicked();
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (m_cancel->hasFocus())
+            on_cancle_btn_clicked();
+        else if (m_search->hasFocus())
+            queryClient(m_search->text());
+        else
+            tableDoubleClick(m_table->currentIndex());
+    } else if (key == Qt::Key_Down && m_search->hasFocus()) {
+        m_table->setFocus(Qt::TabFocusReason);
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_list->hasFocus()) {
-        choose(m_list->currentRow());
-        return;
+    // The dialog behind never sees the picker's keys.
+    event->accept();
+}
+
+bool SelectClientCheckOut::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    // Each move is complete here: passed on, the key would move the focus a second time
+    // (or the table's cursor with it).
+    if (key == Qt::Key_Tab) {
+        if (m_table->hasFocus()) {
+            m_add->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (m_cancel->hasFocus()) {
+            m_table->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    } else if (key == Qt::Key_Down && (m_add->hasFocus() || m_cancel->hasFocus())) {
+        m_table->setFocus(Qt::TabFocusReason);
+        const int next = m_table->currentIndex().row() + 1;
+        if (next < m_model->rowCount())
+            m_table->setCurrentIndex(m_model->index(next, Col::CardNumber));
+        return true;
+    } else if (key == Qt::Key_Up && m_cancel->hasFocus()) {
+        m_table->setFocus(Qt::TabFocusReason);
+        return true;
     }
-    event->accept(); // the dialog behind does not see the picker's keys
+    return QWidget::eventFilter(watched, event);
+}
+
+void SelectClientCheckOut::mousePressEvent(QMouseEvent *)
+{
+    // Clicks on the dark layer stay here.
 }

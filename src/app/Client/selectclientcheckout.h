@@ -1,17 +1,24 @@
 #pragma once
 
-// The member picker of the checkout, kept minimal until the members' windows are built:
-// a search line "tx_search" over the server's member query and a plain list of what it
-// found. It covers its parent, emits the chosen member and deletes itself; Escape or the
-// close button give the parent the focus, emit cancelSelectClient() and delete it.
+// The member picker of the two settlement dialogs (the checkout's and the refund's
+// stored-value buttons): it lies over the dialog, lists what the server answers to an
+// empty search at once, searches by card number, phone or name, and hands the chosen
+// member back with sendClientInfo, or tells the dialog that the cashier gave up with
+// cancelSelectClient. Exactly one of the two goes out, once; then the picker deletes
+// itself. Stopped members are never listed.
+
+#include "KeyBoard/tablemodelfactory.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QModelIndex>
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
 
 class SelectClientCheckOut : public QWidget
 {
@@ -22,21 +29,40 @@ public:
     // A member record of the server (lower-case keys) under the names the till uses.
     static QJsonObject clientRecord(const QJsonObject &serverMember);
 
+    void queryClient(const QString &key);
+    // The member query: {IsSuccess: "true"/"false", Message, Data: member records}.
+    QJsonObject queryClientByKey(const QString &clientKey, const QString &clientId);
+    void fillClientTable(QJsonArray &members);
+    void fillBlankRows(int firstRow);
+
 signals:
     // Valid only during the call.
     void sendClientInfo(QJsonObject *member);
     void cancelSelectClient();
 
+public slots:
+    void tableDoubleClick(QModelIndex index);
+    void on_addClient_clicked();
+    void on_cancle_btn_clicked();
+    void on_close_clicked();
+    void on_pb_Search_clicked();
+    void noClientTip();
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void search();
-    void choose(int index);
-    void cancel();
+    bool m_done = false; // a member was handed over or the picker was cancelled
+    TableModelFactory m_factory;
+    QStandardItemModel *m_model = nullptr;
 
+    QWidget *m_mainForm = nullptr;
+    QWidget *m_content = nullptr;
     QLineEdit *m_search = nullptr;
-    QListWidget *m_list = nullptr;
-    QJsonArray m_found;
-    QJsonObject m_chosen;
+    QTableView *m_table = nullptr;
+    QLabel *m_count = nullptr;
+    QPushButton *m_add = nullptr;
+    QPushButton *m_cancel = nullptr;
 };

@@ -827,6 +827,11 @@ void Checkout::openTopUp(bool relayDisplay)
 void Checkout::slot_PayOver(QJsonObject result)
 {
     qInfo().noquote() << "Checkout top-up:" << compact(result);
+    // A refused top-up leaves its form open for another try: nothing changed yet.
+    if (result.value(QStringLiteral("state")) == QJsonValue(false)) {
+        emit topUpSig(result);
+        return;
+    }
     topUpSaved = true;
     emit topUpSig(result);
     m_tender->topUpSaved(result);

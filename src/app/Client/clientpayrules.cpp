@@ -1,0 +1,209 @@
+#include "Client/clientpayrules.h"
+
+#include "AppProperty.h"
+#include "Common.h"
+#include "HttpClient.h"
+
+namespace ClientPayRules {
+
+namespace {
+
+InputRefusal refuse(const QString &message, Field focus)
+{
+    return InputRefusal{message, focus};
+}
+
+} // namespace
+
+InputRefusal checkInput(const QString &amountText, const QString &giftText)
+{
+    const QString amount = amountText.trimmed();
+    const QString gift = giftText.trimmed();
+    if (amount.isEmpty())
+        return refuse(QStringLiteral("充值金额不能为空！"), Field::Amount);
+    if (gift.isEmpty())
+        return refuse(QStringLiteral("赠送金额必须为数字！"), Field::Gift);
+    if (!Common::validatorNum1(amount))
+        return refuse(QStringLiteral("请输入正确的充值金额！"), Field::Amount);
+    if (!Common::validatorNum1(gift))
+        return refuse(QStringLiteral("请输入正确的赠送金额！"), Field::Gift);
+    // Compared in cents, as the amounts are saved.
+    const qint64 amountCents = qRound64(amount.toDouble() * 100);
+    const qint64 giftCents = qRound64(gift.toDouble() * 100);
+    if (amountCents <= 0)
+        return refuse(QStringLiteral("充值金额必须大于0！"), Field::Amount);
+    if (amountCents >= 100000000)
+        return refuse(QStringLiteral("充值金额必须小于1000000！"), Field::Amount);
+    if (giftCents >= 100000000)
+        return refuse(QStringLiteral("赠送金额必须小于1000000！"), Field::Gift);
+    return InputRefusal{};
+}
+
+QString amountText(double amount)
+{
+    return Common::complexRound(Common::formatNumber(amount));
+}
+
+QString payName(int payWay)
+{
+    switch (payWay) {
+    case Bank:
+        return QStringLiteral("  银联卡");
+    case Alipay:
+        return QStringLiteral("  支付宝");
+    case WeChatPay:
+        return QStringLiteral("  微信");
+    default:
+        return QStringLiteral("  现金");
+    }
+}
+
+QString accountName(int payWay)
+{
+    return payName(payWay).trimmed();
+}
+
+Confirmation confirmation(const QString &name, int payWay, const QString &amountShown,
+                          const QString &giftShown, double amount, double gift, double balance)
+{
+    const double total = Common::roundTo(amount + gift + balance, 2);
+    if (balance >= 0)
+        return {QStringLiteral("确认为会员 ") + name + payName(payWay) + QStringLiteral("充值") +
+                    amountShown + QStringLiteral("元，赠送") + giftShown + QStringLiteral("元？"),
+                true};
+    const QString owed = QStringLiteral("会员 ") + name + QStringLiteral(" 欠款") +
+                         amountText(-balance) + QStringLiteral("元，本次充值将做抵消，");
+    if (total < 0)
+        return {owed + QStringLiteral("抵消后该会员剩余欠款为") + amountText(-total) +
+                    QStringLiteral("元，是否确认？"),
+                true};
+    return {owed + QStringLiteral("抵消后该会员余额为") + amountText(total) +
+                QStringLiteral("元，是否确认？"),
+            false};
+}
+
+Figures figures(double amount, double gift, double balance)
+{
+    Figures f;
+    const double remaining = Common::roundTo(amount + balance + gift, 2);
+    if (balance < 0) {
+        f.arrears = -balance;
+        f.remainPreAmt = Common::roundTo(amount + gift, 2);
+        f.arrearsRemainPreAmt = remaining > 0 ? remaining : 0;
+    } else {
+        f.remainPreAmt = remaining;
+    }
+    f.remainAmt = remaining >= 0 ? remaining : 0;
+    f.remainArrears = remaining >= 0 ? 0 : -remaining;
+    f.savedBalance = remaining;
+    return f;
+}
+
+QString dateTimeText(const QDateTime &when)
+{
+    return when.date().toString(QStringLiteral("yyyy-M-d")) + QLatin1Char(' ') +
+           when.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+QJsonObject request(const TopUp &t)
+{
+    const Figures f = figures(t.amount, t.gift, t.balance);
+    const UserLoginInfo &u = AppProperty::userLoginInfo;
+    QJsonObject r = ServerRequest::make(
+        {
+            {QStringLiteral("Type"), QStringLiteral("2")},
+            {QStringLiteral("ClientType"), QStringLiteral("2")},
+            {QStringLiteral("ClientId"), t.clientId},
+            {QStringLiteral("AmtCurReceive"), t.amount},
+            {QStringLiteral("FavAmt"), t.gift},
+            {QStringLiteral("Arrears"), f.arrears},
+            {QStringLiteral("RemainPreAmt"), f.remainPreAmt},
+            {QStringLiteral("arrearsRemainPreAmt"), f.arrearsRemainPreAmt},
+            {QStringLiteral("CreateUserId"), u.getUserId()},
+            {QStringLiteral("TopUpType"), t.payWay},
+            {QStringLiteral("DeviceId"), u.DeviceId},
+            {QStringLiteral("ClientCode"), t.clientCode},
+        },
+        ServerRequest::Session);
+    if (!t.tillBillId.isEmpty())
+        r.insert(QStringLiteral("TillBillId"), t.tillBillId);
+    return r;
+}
+
+QJsonObject receiptJob(const TopUp &t, const QString &codeLabel, const QString &nameLabel,
+                       const QString &receiveNo, const QString &createDate,
+                       const QJsonObject &printSet)
+{
+    const Figures f = figures(t.amount, t.gift, t.balance);
+    QJsonObject job = request(t);
+    job.insert(QStringLiteral("ClientCode"), codeLabel);
+    job.insert(QStringLiteral("ClientName"), nameLabel);
+    job.insert(QStringLiteral("ReceiveNo"), receiveNo);
+    job.insert(QStringLiteral("CreateDate"), createDate);
+    job.insert(QStringLiteral("AccountName"), accountName(t.payWay));
+    job.insert(QStringLiteral("PrintSet"), printSet);
+    job.insert(QStringLiteral("BillType"), 3);
+    job.insert(QStringLiteral("RemainAmt"), f.remainAmt);
+    job.insert(QStringLiteral("RemainArrears"), f.remainArrears);
+    return job;
+}
+
+QJsonObject wechatBody(const TopUp &t, const QString &receiveId, const QString &receiveNo,
+                       double totalPoints, const QString &amountShown, const QString &giftShown)
+{
+    const Figures f = figures(t.amount, t.gift, t.balance);
+    return QJsonObject{
+        {QStringLiteral("Type"), 4},
+        {QStringLiteral("BusinessId"), receiveId},
+        {QStringLiteral("BusinessNo"), receiveNo},
+        {QStringLiteral("ClientId"), t.clientId},
+        {QStringLiteral("TotalPoints"), totalPoints},
+        {QStringLiteral("Amt"), amountShown},
+        {QStringLiteral("GivingAmt"), giftShown},
+        {QStringLiteral("RemainAmt"), f.remainAmt},
+        {QStringLiteral("RemainArrears"), f.remainArrears},
+        {QStringLiteral("RemainTotalPoints"), totalPoints},
+    };
+}
+
+QJsonObject smsBody(const TopUp &t, const QString &busiDate, const QString &amountShown,
+                    const QString &giftShown)
+{
+    const UserLoginInfo &u = AppProperty::userLoginInfo;
+    return QJsonObject{
+        {QStringLiteral("Type"), 4},
+        {QStringLiteral("BusiDate"), busiDate},
+        {QStringLiteral("ContactId"), u.ContactId},
+        {QStringLiteral("SOBId"), u.SOBId},
+        {QStringLiteral("ClientId"), t.clientId},
+        {QStringLiteral("UserId"), u.UserId},
+        {QStringLiteral("Points"), 0},
+        {QStringLiteral("Amt"), amountShown},
+        {QStringLiteral("GivingAmt"), giftShown},
+        {QStringLiteral("Balance"), figures(t.amount, t.gift, t.balance).remainAmt},
+        {QStringLiteral("ReturnCount"), 0},
+    };
+}
+
+QJsonObject savedRecord(const TopUp &t)
+{
+    return QJsonObject{
+        {QStringLiteral("save"), t.amount},
+        {QStringLiteral("gift"), t.gift},
+        {QStringLiteral("id"), t.clientId},
+        {QStringLiteral("state"), true},
+        {QStringLiteral("Balance"), figures(t.amount, t.gift, t.balance).savedBalance},
+    };
+}
+
+QJsonObject failedRecord(double balance)
+{
+    return QJsonObject{{QStringLiteral("state"), false}, {QStringLiteral("Balance"), balance}};
+}
+
+QJsonObject closedRecord(double balance)
+{
+    return QJsonObject{{QStringLiteral("Balance"), balance}, {QStringLiteral("ps"), "close"}};
+}
+
+} // namespace ClientPayRules

@@ -1,0 +1,113 @@
+#pragma once
+
+// The rules of the member top-up that need no screen: the input check, the confirmation
+// the cashier answers, and what a saved top-up posts, prints, pushes and reports.
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+
+namespace ClientPayRules {
+
+// Pay ways of a top-up, as "TopUpType" carries them.
+enum PayWay : int
+{
+    Cash = 1,
+    Bank = 2,
+    Alipay = 3,
+    WeChatPay = 4,
+};
+
+// ---- the input
+
+enum class Field
+{
+    None,
+    Amount, // "tx_balance"
+    Gift    // "tx_giving"
+};
+
+struct InputRefusal
+{
+    QString message; // empty: the input may be settled
+    Field focus = Field::None;
+};
+
+// The checks in their order on the two fields' texts (trimmed here).
+InputRefusal checkInput(const QString &amountText, const QString &giftText);
+
+// ---- the confirmation
+
+// An amount in a sentence: every digit, no trailing zeros (12.5 -> "12.5", 2500000 ->
+// "2500000", 20 -> "20").
+QString amountText(double amount);
+
+// "  现金", "  银联卡", "  支付宝", "  微信": the pay way as the confirmation names it.
+QString payName(int payWay);
+// "现金", "银联卡", "支付宝", "微信": the pay way as the receipt names it.
+QString accountName(int payWay);
+
+struct Confirmation
+{
+    QString text;
+    // The customer display is shown the amounts before the question: not when the
+    // top-up clears a debt and leaves a balance.
+    bool showAmounts = true;
+};
+
+// `name` is the member's label ("张三  "), `amountShown` and `giftShown` the fields'
+// texts; amount and gift their values, `balance` the member's balance when the form
+// opened (negative: owed).
+Confirmation confirmation(const QString &name, int payWay, const QString &amountShown,
+                          const QString &giftShown, double amount, double gift, double balance);
+
+// ---- saving
+
+// The figures of a top-up of `amount` and `gift` on `balance`.
+struct Figures
+{
+    double arrears = 0;             // "Arrears": what was owed before
+    double remainPreAmt = 0;        // "RemainPreAmt"
+    double arrearsRemainPreAmt = 0; // "arrearsRemainPreAmt"
+    double remainAmt = 0;           // stored value left ("RemainAmt", the SMS "Balance")
+    double remainArrears = 0;       // debt left ("RemainArrears")
+    double savedBalance = 0;        // the balance reported to the opener
+};
+Figures figures(double amount, double gift, double balance);
+
+// "2026-3-5 09:04:01": the date and time pushed and printed with a top-up.
+QString dateTimeText(const QDateTime &when);
+
+struct TopUp
+{
+    QString clientId;
+    QString clientCode;
+    double amount = 0;
+    double gift = 0;
+    double balance = 0;
+    int payWay = Cash;
+    QString tillBillId; // the record's id for the back office, kept over repeats
+};
+
+// The body of "ClientInfo/AddClientReceive".
+QJsonObject request(const TopUp &t);
+
+// The receipt job (BillType 3) of a saved top-up. `codeLabel` and `nameLabel` are the
+// form's labels (with their two trailing blanks), `receiveNo` the saved number.
+QJsonObject receiptJob(const TopUp &t, const QString &codeLabel, const QString &nameLabel,
+                       const QString &receiveNo, const QString &createDate,
+                       const QJsonObject &printSet);
+
+// The member's WeChat notice and text message. `amountShown` and `giftShown` are the
+// fields' texts.
+QJsonObject wechatBody(const TopUp &t, const QString &receiveId, const QString &receiveNo,
+                       double totalPoints, const QString &amountShown, const QString &giftShown);
+QJsonObject smsBody(const TopUp &t, const QString &busiDate, const QString &amountShown,
+                    const QString &giftShown);
+
+// What the opener is told: a saved top-up, a failed one, the form closed.
+QJsonObject savedRecord(const TopUp &t);
+QJsonObject failedRecord(double balance);
+QJsonObject closedRecord(double balance);
+
+} // namespace ClientPayRules

@@ -1,0 +1,169 @@
+#include "Client/clientpicker.h"
+
+#include "Client/clientrules.h"
+#include "Client/clientstyle.h"
+#include "KeyBoard/tablemodelfactory.h"
+
+#include "Common.h"
+#include "JsonRead.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace ClientPicker {
+
+using ClientStyle::named;
+using Col = TableModelFactory::ClientCol;
+
+namespace {
+
+// Amounts shown in the list and read back from it: the formatted text, read and
+// formatted once more, so that what is read back is what was shown.
+QString amountText(double amount)
+{
+    return Common::formatNumber(Common::formatNumber(amount).toDouble());
+}
+
+} // namespace
+
+Form build(QWidget *picker)
+{
+    Form f;
+    picker->resize(1024, 768);
+    auto *bglayout = new QGridLayout(picker);
+    bglayout->setObjectName(QStringLiteral("bglayout"));
+    bglayout->setContentsMargins(0, 0, 0, 0);
+
+    f.mainForm = named<QWidget>(picker, "mainForm");
+    f.mainForm->setAttribute(Qt::WA_StyledBackground, true);
+    f.mainForm->setStyleSheet(QStringLiteral("#mainForm\n{\nbackground:rgba(0,0,0,0.6);\n}"));
+    bglayout->addWidget(f.mainForm, 0, 0);
+
+    f.content = named<QWidget>(f.mainForm, "content_area");
+    f.content->setAttribute(Qt::WA_StyledBackground, true);
+    f.content->setFixedSize(602, 431);
+
+    auto *titleBar = named<QWidget>(f.content, "TitleWidget3");
+    titleBar->setAttribute(Qt::WA_StyledBackground, true);
+    titleBar->setGeometry(1, 0, 600, 45);
+    auto *title = named<QLabel>(titleBar, "label_7");
+    title->setText(QStringLiteral("选择会员"));
+    title->setStyleSheet(
+        QStringLiteral("color:#fff;\nfont-size:16px;\nfont-family:'微软雅黑','宋体';"));
+    title->setGeometry(20, 0, 300, 45);
+
+    auto *body = named<QWidget>(f.content, "bottom_widget");
+    body->setAttribute(Qt::WA_StyledBackground, true);
+    body->setGeometry(0, 45, 602, 386);
+    body->setStyleSheet(
+        QStringLiteral("#bottom_widget{\nbackground:#fff;\nborder: 1px solid #d7d7d7;\n"
+                       "border-top-left-radius: 0px; \nborder-bottom-left-radius:5px; \n"
+                       "border-top-right-radius: 0px; \nborder-bottom-right-radius: 5px; \n}"));
+
+    auto *searchBar = named<QWidget>(body, "TitleWidget2");
+    searchBar->setAttribute(Qt::WA_StyledBackground, true);
+    searchBar->setGeometry(1, 0, 600, 70);
+    f.search = named<QLineEdit>(searchBar, "tx_search");
+    f.search->setGeometry(24, 17, kTableWidth - 64, 36);
+    f.search->setMaxLength(100);
+    f.search->setPlaceholderText(QStringLiteral("请输入会员卡号、电话、姓名"));
+    f.search->setStyleSheet(QStringLiteral("#tx_search\n{\nborder:1px solid rgba(0,0,0,0.2);\n"
+                                           "font:14px \"微软雅黑\",\"宋体\";\n}"));
+    auto *searchButton = named<QPushButton>(searchBar, "pb_Search");
+    searchButton->setText(QStringLiteral("搜索"));
+    searchButton->setGeometry(24 + kTableWidth - 64, 17, 64, 36);
+    searchButton->setFocusPolicy(Qt::NoFocus);
+    searchButton->setCursor(Qt::PointingHandCursor);
+
+    f.table = named<QTableView>(body, "clientTableView");
+    f.table->setGeometry(24, 70, kTableWidth, 252);
+
+    auto *footer = named<QWidget>(body, "widget");
+    footer->setGeometry(24, 332, kTableWidth, 40);
+    auto *footerLayout = new QHBoxLayout(footer);
+    footerLayout->setContentsMargins(0, 0, 0, 0);
+    footerLayout->setSpacing(4);
+    auto *found = named<QLabel>(footer, "label");
+    found->setText(QStringLiteral("匹配到"));
+    f.count = named<QLabel>(footer, "clientNumber");
+    f.count->setStyleSheet(QStringLiteral("color:#f1495b;font-size:14px;"));
+    auto *members = named<QLabel>(footer, "label_3");
+    members->setText(QStringLiteral("个会员"));
+    for (QLabel *l : {found, members})
+        l->setStyleSheet(QStringLiteral("color:#7d7d7d;font-size:14px;"));
+    f.add = named<QPushButton>(footer, "addClient");
+    f.add->setText(QStringLiteral("加入"));
+    f.cancel = named<QPushButton>(footer, "cancle_btn");
+    f.cancel->setText(QStringLiteral("取消"));
+    for (QPushButton *b : {f.add, f.cancel}) {
+        b->setFixedSize(100, 35);
+        b->setCursor(Qt::PointingHandCursor);
+    }
+    footerLayout->addWidget(found);
+    footerLayout->addWidget(f.count);
+    footerLayout->addWidget(members);
+    footerLayout->addStretch(1);
+    footerLayout->addWidget(f.add);
+    footerLayout->addSpacing(10);
+    footerLayout->addWidget(f.cancel);
+    return f;
+}
+
+void setUpTable(QTableView *t)
+{
+    t->setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setAlternatingRowColors(true);
+    t->verticalHeader()->setDefaultSectionSize(30);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->horizontalHeader()->setStretchLastSection(true);
+    t->horizontalHeader()->setHighlightSections(false);
+    t->setStyleSheet(
+        QStringLiteral("QTableView{background-color: #fff;alternate-background-color: #eee;}"));
+    t->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical{background:#ffffff;width:12px;padding-top:20px;"
+        "padding-bottom:20px;border:none;}"
+        "QScrollBar::handle:vertical{background:#c8c8c8;border-radius:6px;min-height:80px;}"
+        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:none;}"
+        "QScrollBar::sub-line:vertical{height:20px;subcontrol-position:top;"
+        "subcontrol-origin:margin;image:url(:/images/resource/images/arrowUp.png);}"
+        "QScrollBar::add-line:vertical{height:20px;subcontrol-position:bottom;"
+        "subcontrol-origin:margin;image:url(:/images/resource/images/arrowDown.png);}"));
+}
+
+void writeMember(QStandardItemModel *model, int r, const QJsonObject &m, bool plainTexts)
+{
+    const auto put = [model, r](int column, const QString &text) {
+        model->setItem(r, column, new QStandardItem(text));
+    };
+    const auto whole = [&m](const char *key) {
+        return QString::number(m.value(QLatin1String(key)).toInt());
+    };
+    put(Col::CardNumber, plainTexts ? Json::text(m, QStringLiteral("ClientCode")) : QString());
+    put(Col::Name, plainTexts ? Json::text(m, QStringLiteral("ClientName")) : QString());
+    put(Col::Tel, plainTexts ? Json::text(m, QStringLiteral("ClientTel")) : QString());
+    put(Col::Points,
+        Common::formatNumberByDigit(Json::number(m, QStringLiteral("TotalPoints")), 0));
+    put(Col::Balance, amountText(Json::number(m, QStringLiteral("BalanceAmt"))));
+    put(Col::Arrears, amountText(Json::number(m, QStringLiteral("ReceivablesAmt"))));
+    put(Col::RankName, Json::text(m, QStringLiteral("RankName")));
+    put(Col::ClientId, Json::text(m, QStringLiteral("ClientId")));
+    put(Col::Discount, ClientRules::rateCellText(m.value(QStringLiteral("DiscountRate"))));
+    put(Col::ClientRemak, Json::text(m, QStringLiteral("ClientRemark")));
+    put(Col::ClientBirth, Json::text(m, QStringLiteral("ClientBirth")));
+    put(Col::BirthType, whole("BirthType"));
+    put(Col::ClientState, whole("ClientState"));
+    put(Col::PreAmt, amountText(Json::number(m, QStringLiteral("PreAmt"))));
+    put(Col::IsOpenMicro, whole("IsOpenMicro"));
+}
+
+} // namespace ClientPicker

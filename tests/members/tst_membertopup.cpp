@@ -1,0 +1,529 @@
+// The member top-up over the sale screen, against the local back office: the cashier
+// binds a member, presses "充值", types the amounts and settles by cash, bank card or
+// mobile payment. What is posted, printed, pushed and reported; the owed member's offset
+// question; a refused save; the pay-way chooser and the payment windows; and a paid
+// online top-up whose save failed, which is never paid twice.
+
+#include "memberwindow.h"
+
+#include "Client/ClientPayForm.h"
+#include "OnlinePay/NoBindScanCodePayForm.h"
+#include "OnlinePay/ScanCodePayForm.h"
+#include "OnlinePay/choosepaytypeform.h"
+#include "Print/print.h"
+#include "os/Restart.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace salewindow;
+
+namespace {
+
+const QString kTopUp = QStringLiteral("ClientInfo/AddClientReceive");
+const QString kPaidAtOnce = QStringLiteral("134567890123456789");
+
+struct Start
+{
+    int mode;
+    QJsonArray jobs;
+};
+
+} // namespace
+
+class TestMemberTopUp : public QObject, public Window
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void cashTopUpRoad();
+    void owedMemberIsAskedAboutTheOffset();
+    void refusedTopUpKeepsTheForm();
+    void drawerOnlyWithoutReceipt_data();
+    void drawerOnlyWithoutReceipt();
+    void inputRefusals_data();
+    void inputRefusals();
+    void wechatPayChooserThenWindow();
+    void rememberedWayAndFixedQr();
+    void paidOrderIsNeverPaidTwice();
+    void chainEditionHasNoMobileWays();
+    void closingReportsTheBalance();
+
+private:
+    Sale *openSale();
+    ClientPayForm *openTopUp(const QString &card);
+    void settle(ClientPayForm *form, const QString &amount, const QString &gift);
+    QString remembered() const;
+    void remember(int way);
+    double storedBalance(const QString &clientId) const;
+
+    QList<Start> starts;
+};
+
+void TestMemberTopUp::initTestCase()
+{
+    Restart::setHandler([](const QStringList &) {});
+}
+
+void TestMemberTopUp::init()
+{
+    setUp();
+    logIn();
+    Print::setPrinterPresent(true);
+    Print::startHook = [this](int mode, const QJsonArray &jobs) { starts.append({mode, jobs}); };
+    AppProperty::HomeDir = fx->home();
+    QDir(fx->home()).mkpath(QStringLiteral("temp"));
+    starts.clear();
+}
+
+void TestMemberTopUp::cleanup()
+{
+    Print::startHook = nullptr;
+    memberwindow::restoreScreen();
+    tearDown();
+    AppProperty::IsManyStores = QStringLiteral("0"); // the demo shop logs in single-store
+}
+
+Sale *TestMemberTopUp::openSale()
+{
+    Sale *w = open();
+    memberwindow::waitForStartUp(w);
+    return w;
+}
+
+ClientPayForm *TestMemberTopUp::openTopUp(const QString &card)
+{
+    auto *member = child<QLineEdit>(sale.get(), "scanClient");
+    member->setText(card);
+    sale->on_scanClient_returnPressed();
+    if (sale->clientId.isEmpty())
+        return nullptr;
+    prompter->clear();
+    fx->office().clearLog();
+    QTest::mouseClick(child<QPushButton>(sale.get(), "pb_topup"), Qt::LeftButton);
+    return sale->findChild<ClientPayForm *>();
+}
+
+// The amount typed over the selected "100.00", Tab, the gift, Enter.
+void TestMemberTopUp::settle(ClientPayForm *form, const QString &amount, const QString &gift)
+{
+    auto *field = child<QLineEdit>(form, "tx_balance");
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    QTest::keyClicks(field, amount);
+    QTest::keyClick(field, Qt::Key_Tab);
+    auto *giving = child<QLineEdit>(form, "tx_giving");
+    QCOMPARE(QApplication::focusWidget(), giving);
+    QCOMPARE(giving->selectedText(), QStringLiteral("0.00"));
+    QTest::keyClicks(giving, gift);
+    QTest::keyClick(giving, Qt::Key_Return);
+}
+
+QString TestMemberTopUp::remembered() const
+{
+    SysDataDBHelper db;
+    const auto rows = db.query(
+        QStringLiteral("select value from z_ProductState where ID = ? and name = ?"),
+        {AppProperty::userLoginInfo.getUserId(), QStringLiteral("isrememberonlinepaytype")});
+    return rows.isEmpty() ? QStringLiteral("none") : rows.first().value(QStringLiteral("value"));
+}
+
+void TestMemberTopUp::remember(int way)
+{
+    SysDataDBHelper db;
+    QVERIFY(db.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
+                                     "values (?, ?, ?, ?)"),
+                      {AppProperty::userLoginInfo.getUserId(),
+                       QStringLiteral("isrememberonlinepaytype"), way, QString()}));
+}
+
+double TestMemberTopUp::storedBalance(const QString &clientId) const
+{
+    double balance = 0;
+    fx->office().withStore([&](backoffice::Store &s) {
+        balance = s.find(QStringLiteral("members"), QStringLiteral("clientid"), clientId)
+                      .value(QStringLiteral("preamt"))
+                      .toDouble();
+    });
+    return balance;
+}
+
+void TestMemberTopUp::cashTopUpRoad()
+{
+    AppProperty::isOpenMicro = true; // the shop sends WeChat notices
+    openSale();
+    ClientPayForm *form = openTopUp(QStringLiteral("8001")); // 张伟, 500, WeChat member
+    QVERIFY(form);
+    QCOMPARE(textOf(form, "lbl_membername"), QStringLiteral("张伟  "));
+    QCOMPARE(textOf(form, "lbl_memberno"), QStringLiteral("8001  "));
+    QCOMPARE(textOf(form, "lbl_balance"), QStringLiteral("500.00元  "));
+    QCOMPARE(textOf(form, "tx_balance"), QStringLiteral("100.00"));
+    QSignalSpy display(form, &ClientPayForm::signal_send);
+    QSignalSpy over(form, &ClientPayForm::SaveOver);
+    // F1 with cash chosen already changes nothing.
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_F1);
+    QCOMPARE(form->currentPayWay(), 1);
+    settle(form, QStringLiteral("200"), QStringLiteral("20"));
+
+    QVERIFY(prompter->saw(QStringLiteral("确认为会员 张伟    现金充值200元，赠送20元？")));
+    QVERIFY(prompter->saw(QStringLiteral("充值成功!")));
+    QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
+    QCOMPARE(display.first().at(0).toInt(), 5);
+    QCOMPARE(display.first().at(1).toJsonObject(),
+             (QJsonObject{{QStringLiteral("save"), 200.0}, {QStringLiteral("gift"), 20.0}}));
+
+    const QJsonObject posted = fx->office().lastRequest(kTopUp).json;
+    QCOMPARE(posted.value(QStringLiteral("AmtCurReceive")).toDouble(), 200.0);
+    QCOMPARE(posted.value(QStringLiteral("FavAmt")).toDouble(), 20.0);
+    QCOMPARE(posted.value(QStringLiteral("RemainPreAmt")).toDouble(), 720.0);
+    QCOMPARE(posted.value(QStringLiteral("TopUpType")).toInt(), 1);
+    QCOMPARE(storedBalance(QStringLiteral("C0001")), 720.0);
+
+    // The receipt, with what the member has now.
+    QCOMPARE(starts.size(), 1);
+    QCOMPARE(starts.at(0).mode, 1);
+    const QJsonObject job = starts.at(0).jobs.at(0).toObject();
+    QCOMPARE(job.value(QStringLiteral("BillType")).toInt(), 3);
+    QCOMPARE(job.value(QStringLiteral("RemainAmt")).toDouble(), 720.0);
+    QCOMPARE(job.value(QStringLiteral("AccountName")).toString(), QStringLiteral("现金"));
+    QCOMPARE(job.value(QStringLiteral("ClientName")).toString(), QStringLiteral("张伟  "));
+    QVERIFY(job.value(QStringLiteral("ReceiveNo")).toString().startsWith(QLatin1String("CZ")));
+
+    // The member's WeChat notice and text message.
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/PushMessage")).size(), 1);
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).size(), 1);
+    const QJsonObject sms = fx->office().lastRequest(QStringLiteral("Common/SmsPushMessage")).json;
+    QCOMPARE(sms.value(QStringLiteral("Balance")).toDouble(), 720.0);
+    QCOMPARE(sms.value(QStringLiteral("Amt")).toString(), QStringLiteral("200"));
+
+    // The opener heard the saved top-up, and the sale screen shows the new balance.
+    QCOMPARE(over.size(), 1);
+    QCOMPARE(over.first().at(0).toJsonObject().value(QStringLiteral("state")), QJsonValue(true));
+    QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("720.00"));
+    QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(sale.get(), "scanBarcode"));
+    AppProperty::isOpenMicro = false;
+}
+
+void TestMemberTopUp::owedMemberIsAskedAboutTheOffset()
+{
+    openSale();
+    ClientPayForm *form = openTopUp(QStringLiteral("8003")); // 王芳 owes 50
+    QVERIFY(form);
+    QCOMPARE(textOf(form, "lbl_balance"), QStringLiteral("0.00元  "));
+    prompter->answer(0); // not yet
+    settle(form, QStringLiteral("30"), QStringLiteral("0"));
+    QCOMPARE(prompter->last().text,
+             QStringLiteral(
+                 "会员 王芳   欠款50元，本次充值将做抵消，抵消后该会员剩余欠款为20元，是否确认？"));
+    QCOMPARE(sale->findChild<ClientPayForm *>(), form);
+    QVERIFY(fx->office().requests(kTopUp).isEmpty());
+    auto *field = child<QLineEdit>(form, "tx_balance");
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(field->selectedText(), QStringLiteral("30"));
+
+    QTest::keyClick(field, Qt::Key_Enter);
+    QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
+    const QJsonObject posted = fx->office().lastRequest(kTopUp).json;
+    QCOMPARE(posted.value(QStringLiteral("Arrears")).toDouble(), 50.0);
+    QCOMPARE(posted.value(QStringLiteral("RemainPreAmt")).toDouble(), 30.0);
+    QCOMPARE(posted.value(QStringLiteral("arrearsRemainPreAmt")).toDouble(), 0.0);
+    QCOMPARE(starts.at(0).jobs.at(0).toObject().value(QStringLiteral("RemainArrears")).toDouble(),
+             20.0);
+    QCOMPARE(textOf(sale.get(), "lbl_balance_title"), QStringLiteral("欠款"));
+    QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("20.00"));
+    QCOMPARE(storedBalance(QStringLiteral("C0003")), -20.0);
+}
+
+void TestMemberTopUp::refusedTopUpKeepsTheForm()
+{
+    openSale();
+    ClientPayForm *form = openTopUp(QStringLiteral("8001"));
+    QVERIFY(form);
+    fx->office().setReply(
+        kTopUp, QJsonObject{{QStringLiteral("IsSuccess"), false},
+                            {QStringLiteral("Message"), QStringLiteral("充值活动已结束")}});
+    QSignalSpy over(form, &ClientPayForm::SaveOver);
+    settle(form, QStringLiteral("50"), QStringLiteral("0"));
+    const auto banners = prompter->texts(Prompter::Banner);
+    QCOMPARE(banners.mid(banners.size() - 2),
+             (QStringList{QStringLiteral("充值活动已结束"), QStringLiteral("充值失败，请重试")}));
+    QCOMPARE(over.size(), 1);
+    QCOMPARE(over.first().at(0).toJsonObject(),
+             (QJsonObject{{QStringLiteral("state"), false}, {QStringLiteral("Balance"), 500.0}}));
+    QCOMPARE(sale->findChild<ClientPayForm *>(), form);
+    QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(form, "tx_balance"));
+    QVERIFY(starts.isEmpty());
+    QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("500.00"));
+    QTest::qWait(50); // no notification is on its way
+    QVERIFY(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).isEmpty());
+
+    // Settled again once the server takes it.
+    fx->office().clearOverrides();
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_Return);
+    QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
+    QCOMPARE(storedBalance(QStringLiteral("C0001")), 550.0);
+}
+
+void TestMemberTopUp::drawerOnlyWithoutReceipt_data()
+{
+    QTest::addColumn<bool>("noSettings");
+    QTest::newRow("toggle off") << false;
+    QTest::newRow("no print settings") << true;
+}
+
+void TestMemberTopUp::drawerOnlyWithoutReceipt()
+{
+    QFETCH(bool, noSettings);
+    openSale();
+    if (noSettings)
+        Common::setPrintSet(QJsonObject());
+    ClientPayForm *form = openTopUp(QStringLiteral("8002")); // 李娜, no WeChat
+    QVERIFY(form);
+    if (noSettings) {
+        QTRY_VERIFY(!form->printOn()); // shown off a moment after opening
+    } else {
+        QTest::qWait(150);
+        QVERIFY(form->printOn());
+        QTest::mouseClick(child<QPushButton>(form, "openPrint"), Qt::LeftButton);
+        QVERIFY(!form->printOn());
+    }
+    prompter->clear();
+    settle(form, QStringLiteral("10"), QStringLiteral("0"));
+    QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
+    QCOMPARE(starts.size(), 1);
+    QCOMPARE(starts.at(0).mode, 2);
+    QVERIFY(starts.at(0).jobs.isEmpty());
+    // No WeChat member: the text message only.
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).size(), 1);
+    QVERIFY(fx->office().requests(QStringLiteral("Common/PushMessage")).isEmpty());
+}
+
+void TestMemberTopUp::inputRefusals_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("gift");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("amount 0") << "0"
+                              << "0"
+                              << "充值金额必须大于0！"
+                              << "tx_balance";
+    QTest::newRow("amount a million") << "1000000"
+                                      << "0"
+                                      << "充值金额必须小于1000000！"
+                                      << "tx_balance";
+    QTest::newRow("gift a million") << "10"
+                                    << "1000000"
+                                    << "赠送金额必须小于1000000！"
+                                    << "tx_giving";
+    QTest::newRow("gift empty") << "10"
+                                << ""
+                                << "赠送金额必须为数字！"
+                                << "tx_giving";
+}
+
+void TestMemberTopUp::inputRefusals()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, gift);
+    openSale();
+    ClientPayForm *form = openTopUp(QStringLiteral("8001"));
+    QVERIFY(form);
+    // Past what the fields let a cashier type: set as a scanner or paste would leave them.
+    child<QLineEdit>(form, "tx_balance")->setText(amount);
+    child<QLineEdit>(form, "tx_giving")->setText(gift);
+    QTest::mouseClick(child<QPushButton>(form, "Number_confirm"), Qt::LeftButton);
+    QTEST(prompter->last().text, "message");
+    QCOMPARE(prompter->last().severity, 2);
+    QFETCH(QString, focus);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QVERIFY(prompter->texts(Prompter::Confirm).isEmpty());
+    QVERIFY(fx->office().requests(kTopUp).isEmpty());
+}
+
+void TestMemberTopUp::wechatPayChooserThenWindow()
+{
+    openSale();
+    QCOMPARE(remembered(), QStringLiteral("none"));
+    ClientPayForm *form = openTopUp(QStringLiteral("8002"));
+    QVERIFY(form);
+    QSignalSpy display(form, &ClientPayForm::signal_send);
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_F4);
+    QCOMPARE(form->currentPayWay(), 4);
+    settle(form, QStringLiteral("200"), QStringLiteral("0"));
+    QVERIFY(prompter->saw(QStringLiteral("确认为会员 李娜    微信充值200元，赠送0元？")));
+    // No remembered way: the row is made with 0 and the cashier is asked.
+    auto *chooser = form->findChild<ChoosePayTypeForm *>();
+    QVERIFY(chooser);
+    QCOMPARE(remembered(), QStringLiteral("0"));
+    QTest::mouseClick(child<QPushButton>(chooser, "pb_barcodepay"), Qt::LeftButton);
+    auto *pay = form->findChild<ScanCodePayForm *>();
+    QVERIFY(pay);
+    auto *input = child<QLineEdit>(pay, "le_scanbarcode");
+    QTRY_COMPARE(QApplication::focusWidget(), input);
+    // The way reached the display with the amounts.
+    bool relayed = false;
+    for (const QList<QVariant> &m : display) {
+        const QJsonObject o = m.at(1).toJsonObject();
+        relayed |= m.at(0).toInt() == 9 && o.value(QStringLiteral("Paytype")).toInt() == 2 &&
+                   o.value(QStringLiteral("save")).toDouble() == 200.0;
+    }
+    QVERIFY(relayed);
+    QVERIFY(fx->office().requests(kTopUp).isEmpty()); // nothing saved before the money
+
+    QTest::keyClicks(input, kPaidAtOnce);
+    QTest::keyClick(input, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!sale->findChild<ClientPayForm *>(), 5000);
+    QCOMPARE(fx->office().requests(kTopUp).size(), 1);
+    QCOMPARE(fx->office().lastRequest(kTopUp).json.value(QStringLiteral("TopUpType")).toInt(), 4);
+    QCOMPARE(storedBalance(QStringLiteral("C0002")), 200.0);
+    QVERIFY(prompter->saw(QStringLiteral("充值成功!")));
+    QCOMPARE(starts.at(0).jobs.at(0).toObject().value(QStringLiteral("AccountName")).toString(),
+             QStringLiteral("微信"));
+}
+
+void TestMemberTopUp::rememberedWayAndFixedQr()
+{
+    remember(2);
+    openSale();
+    ClientPayForm *form = openTopUp(QStringLiteral("8002"));
+    QVERIFY(form);
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_F3);
+    QCOMPARE(form->currentPayWay(), 3);
+    // F3 once more does nothing: the focus stays where the cashier put it.
+    auto *giving = child<QLineEdit>(form, "tx_giving");
+    giving->setFocus();
+    QTest::keyClick(giving, Qt::Key_F3);
+    QCOMPARE(QApplication::focusWidget(), giving);
+
+    // Remembered pay code: the payment window at once, the scan line ready.
+    QTest::keyClick(giving, Qt::Key_Return);
+    auto *pay = form->findChild<ScanCodePayForm *>();
+    QVERIFY(pay);
+    QVERIFY(!form->findChild<ChoosePayTypeForm *>());
+    QCOMPARE(pay->currentPayWay(), 2);
+    QTRY_COMPARE(QApplication::focusWidget(), child<QLineEdit>(pay, "le_scanbarcode"));
+    // Closed without paying: the form stays as it was.
+    QTest::mouseClick(child<QPushButton>(pay, "pb_close"), Qt::LeftButton);
+    QTRY_VERIFY(!form->findChild<ScanCodePayForm *>());
+    QCOMPARE(sale->findChild<ClientPayForm *>(), form);
+    QVERIFY(fx->office().requests(kTopUp).isEmpty());
+
+    // The shop's own Alipay picture: the fixed window, whatever was remembered.
+    Common::setSysConfigValue(QStringLiteral("AlipayType"), QStringLiteral("3"));
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_Escape);
+    QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
+    QTest::mouseClick(child<QPushButton>(sale.get(), "pb_topup"), Qt::LeftButton);
+    form = sale->findChild<ClientPayForm *>();
+    QVERIFY(form);
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_F3);
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_Return);
+    auto *fixed = form->findChild<NoBindScanCodePayForm *>();
+    QVERIFY(fixed);
+    QVERIFY(!form->findChild<ScanCodePayForm *>());
+    QTest::mouseClick(child<QPushButton>(fixed, "pb_payed"), Qt::LeftButton);
+    QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
+    QCOMPARE(fx->office().lastRequest(kTopUp).json.value(QStringLiteral("TopUpType")).toInt(), 3);
+
+    // WeChat Pay never takes the fixed picture: the remembered way still.
+    QTest::mouseClick(child<QPushButton>(sale.get(), "pb_topup"), Qt::LeftButton);
+    form = sale->findChild<ClientPayForm *>();
+    QVERIFY(form);
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_F4);
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_Return);
+    QVERIFY(!form->findChild<NoBindScanCodePayForm *>());
+    QVERIFY(form->findChild<ScanCodePayForm *>());
+}
+
+void TestMemberTopUp::paidOrderIsNeverPaidTwice()
+{
+    remember(2);
+    openSale();
+    ClientPayForm *form = openTopUp(QStringLiteral("8002"));
+    QVERIFY(form);
+    fx->office().setReply(kTopUp,
+                          QJsonObject{{QStringLiteral("IsSuccess"), false},
+                                      {QStringLiteral("Message"), QStringLiteral("系统繁忙")}});
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_F4);
+    settle(form, QStringLiteral("80"), QStringLiteral("8"));
+    auto *pay = form->findChild<ScanCodePayForm *>();
+    QVERIFY(pay);
+    auto *input = child<QLineEdit>(pay, "le_scanbarcode");
+    QTest::keyClicks(input, kPaidAtOnce);
+    QTest::keyClick(input, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(fx->office().requests(kTopUp).size(), 1, 5000);
+    QTRY_VERIFY(prompter->saw(QStringLiteral("充值失败，请重试")));
+    QCOMPARE(sale->findChild<ClientPayForm *>(), form);
+    QVERIFY(form->onlinePaid());
+    const auto payments = [this] {
+        int n = 0;
+        for (const auto &r : fx->office().requests())
+            n += r.action.startsWith(QLatin1String("OnlinePay/wxpayBarcode")) ? 1 : 0;
+        return n;
+    };
+    const int paid = payments();
+
+    // Way and amounts are locked.
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_F1);
+    QCOMPARE(form->currentPayWay(), 4);
+    QVERIFY(child<QLineEdit>(form, "tx_balance")->isReadOnly());
+    QVERIFY(child<QLineEdit>(form, "tx_giving")->isReadOnly());
+
+    // Closing asks first, naming the money taken; "继续充值" stays.
+    prompter->answer(0);
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_Escape);
+    QVERIFY(prompter->saw(
+        QStringLiteral("移动支付已收款￥80.00，关闭后本次充值不会保存，确定关闭吗？")));
+    QCoreApplication::processEvents();
+    QCOMPARE(sale->findChild<ClientPayForm *>(), form);
+
+    // Confirming again saves again: no question, no payment window, no new order.
+    fx->office().clearOverrides();
+    const int confirms = prompter->texts(Prompter::Confirm).size();
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_Return);
+    QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
+    QCOMPARE(prompter->texts(Prompter::Confirm).size(), confirms);
+    QCOMPARE(payments(), paid);
+    const auto sent = fx->office().requests(kTopUp);
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.at(1).json.value(QStringLiteral("AmtCurReceive")).toDouble(), 80.0);
+    QCOMPARE(sent.at(1).json.value(QStringLiteral("TillBillId")),
+             sent.at(0).json.value(QStringLiteral("TillBillId")));
+    QCOMPARE(storedBalance(QStringLiteral("C0002")), 88.0);
+}
+
+void TestMemberTopUp::chainEditionHasNoMobileWays()
+{
+    logIn(QStringLiteral("1"));
+    openSale();
+    ClientPayForm *form = openTopUp(QStringLiteral("8001"));
+    QVERIFY(form);
+    QVERIFY(child<QWidget>(form, "widget_3")->isHidden());
+    QVERIFY(child<QWidget>(form, "widget")->isHidden());
+    QVERIFY(child<QWidget>(form, "chose_bank")->isVisible());
+    QVERIFY(memberwindow::shot(form, QStringLiteral("topup-chain")));
+}
+
+void TestMemberTopUp::closingReportsTheBalance()
+{
+    openSale();
+    ClientPayForm *form = openTopUp(QStringLiteral("8003"));
+    QVERIFY(form);
+    QVERIFY(memberwindow::shot(form, QStringLiteral("topup-owed")));
+    QSignalSpy over(form, &ClientPayForm::SaveOver);
+    QSignalSpy display(form, &ClientPayForm::signal_send);
+    QTest::mouseClick(child<QPushButton>(form, "pb_close"), Qt::LeftButton);
+    QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
+    QCOMPARE(over.size(), 1);
+    QCOMPARE(over.first().at(0).toJsonObject(),
+             (QJsonObject{{QStringLiteral("Balance"), -50.0}, {QStringLiteral("ps"), "close"}}));
+    QVERIFY(display.isEmpty());
+    QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("50.00"));
+}
+
+QTEST_MAIN(TestMemberTopUp)
+#include "tst_membertopup.moc"
