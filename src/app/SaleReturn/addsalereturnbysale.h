@@ -74,6 +74,11 @@ public:
     bool isShowAllBillDiscountTip = true;
     bool isShowFullReductionTip = true;
     QString originalReductionText = QStringLiteral("0");
+    QJsonObject boundClient; // the record of the bound member, empty for a guest
+    // The id the server knows this return by while it is settled again after a failed
+    // save, and the goods it was made for.
+    QString tillBillId;
+    QString tillBillGoods;
 
     // ---- operations the other parts of the screen share
     void clearLines();

@@ -25,6 +25,7 @@ using Col = TableModelFactory::ReturnCol;
 
 void AddSaleReturnBySale::showMember(const QJsonObject &member, bool birthday)
 {
+    boundClient = member;
     ui->clientName->setText(Json::text(member, QStringLiteral("ClientName")));
     ui->allIntegral->setText(
         Common::formatNumberByDigit(member.value(QStringLiteral("TotalPoints")).toDouble(), 0));
@@ -80,6 +81,7 @@ void AddSaleReturnBySale::clearMember()
     ui->integral->clear();
     ui->allIntegral->clear();
     clientId.clear();
+    boundClient = QJsonObject();
     isOpenMicro = 0;
     ui->scanClient->clear();
     ui->clientWarn->hide();
@@ -118,6 +120,7 @@ void AddSaleReturnBySale::on_scanClient_textEdited(const QString &text)
     if (isRelate)
         clearLines();
     clientId.clear();
+    boundClient = QJsonObject();
     isOpenMicro = 0;
     ui->clientName->setText(QStringLiteral("来宾"));
     ui->integral->clear();

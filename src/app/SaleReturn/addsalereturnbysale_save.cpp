@@ -1,0 +1,285 @@
+// Saving the return: the checks of the settle button, the refund settlement, the
+// ReturnBill and its post, and what follows a saved return (the sale screen's stock, the
+// sales query, the member's messages, the receipt or the drawer, closing the screen).
+//
+// Once the server has stored the return it is done: a step after it that fails is
+// reported as what it is, and the screen still closes, so that the same goods are never
+// refunded twice. A refused or unanswered save keeps the lines, the member and the
+// settlement open; settling again posts the same return under the same TillBillId.
+
+#include "SaleReturn/addsalereturnbysale.h"
+#include "SaleReturn/addsalereturnbysale_form.h"
+#include "SaleReturn/returnsave.h"
+#include "SaleReturn/salereturncheckout.h"
+
+#include "Client/addclient.h"
+#include "Print/print.h"
+#include "Sale/checkoutrules.h"
+
+#include "APPConstants.h"
+#include "ActionURL.h"
+#include "AppProperty.h"
+#include "Common.h"
+#include "HttpClient.h"
+#include "JsonRead.h"
+#include "StringUtil.h"
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUuid>
+#include <QtDebug>
+
+#include <exception>
+#include <functional>
+
+namespace {
+
+constexpr double kMaxRefund = 1000000000.0;
+
+QString compact(const QJsonObject &o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+double number(const QString &text)
+{
+    return CheckoutRules::readAmount(text);
+}
+
+} // namespace
+
+void AddSaleReturnBySale::on_checkoutButton_clicked()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    const QString sobState = AppProperty::userLoginInfo.SOBState;
+    if (sobState.toInt() != 1) {
+        Common::banner(2,
+                       sobState.toInt() == 3 ? QStringLiteral("当前后台正在盘点，不能开单。")
+                                             : QStringLiteral("当前账套不是开账状态，不能开单"),
+                       this);
+        return;
+    }
+    if (lineCount == 0) {
+        Common::banner(2, QStringLiteral("请选择商品"), this);
+        focusScan();
+        return;
+    }
+    focusScan();
+    for (int row = 0; row < lineCount; ++row) {
+        if (!validateNumber(row))
+            return;
+    }
+    // A rate of 0 is no reduction: the refund shown, settled and saved is the whole total.
+    if (reductionByAmount == 0 && number(ui->discountRateOrAmt->text()) == 0)
+        ui->discountRateOrAmt->setText(QStringLiteral("100"));
+    const double refund = number(ui->fareceAmt->text());
+    if (refund > kMaxRefund) {
+        Common::banner(2, QStringLiteral("金额超出系统支持最大值10亿"), this);
+        focusScan();
+        return;
+    }
+    // A rate above 100, an amount above the lines or a full reduction above what is left
+    // would pay out more than the goods are worth.
+    const QString problem = ReturnSave::reductionProblem(
+        number(ui->totalAmt->text()), ui->discountRateOrAmt->text(), reductionByAmount, refund);
+    if (!problem.isEmpty()) {
+        Common::banner(2, problem, this);
+        ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+
+    ReturnSave::Original original;
+    original.cashAmt = originalCashAmt;
+    original.bankAmt = originalBankAmt;
+    original.preAmt = originalPreAmt;
+    original.fractionAmt = originalFractionAmt;
+    original.cashAccountId = cashAccountId;
+    original.bankAccountId = bankAccountId;
+    original.preAccountId = preAccountId;
+    checkWholeBillReturn();
+    if (isRelate && !ReturnSave::refundMatchesOriginal(original, refund))
+        wholeBillReturn = false;
+    const QJsonObject input = ReturnSave::refundInput(
+        ui->fareceAmt->text(), clientId, wholeBillReturn, isRelate, original,
+        ui->lbl_balance->text(), ui->lblBalanceType->text().trimmed() == QLatin1String("2"));
+
+    if (refundDialog)
+        refundDialog->deleteLater();
+    auto *dialog = new SaleReturnCheckOut(input, this);
+    refundDialog = dialog;
+    connect(dialog, &SaleReturnCheckOut::checkoutAmt, this, &AddSaleReturnBySale::saveBill);
+    connect(dialog, &SaleReturnCheckOut::chooseClientSig, this,
+            &AddSaleReturnBySale::fillClientInfo);
+    dialog->show();
+    dialog->raise();
+    dialog->setFocus();
+    if (auto *first = dialog->findChild<QLineEdit *>(QStringLiteral("txPayType1"))) {
+        first->setFocus(Qt::OtherFocusReason);
+        first->selectAll();
+    }
+}
+
+void AddSaleReturnBySale::checkWholeBillReturn()
+{
+    if (!isRelate) {
+        wholeBillReturn = false;
+        return;
+    }
+    if (!ReturnSave::linesUnchanged(returnModel, lineCount))
+        wholeBillReturn = false;
+    if (!wholeBillReturn)
+        showAllBillUpdateTip(1);
+}
+
+QJsonObject AddSaleReturnBySale::getNeedSaveData()
+{
+    if (reductionByAmount == 0 && number(ui->discountRateOrAmt->text()) == 0)
+        ui->discountRateOrAmt->setText(QStringLiteral("100"));
+    pointRule = number(Common::getSysConfigValueByCode(QStringLiteral("PointRule")));
+
+    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    ReturnSave::Screen s;
+    s.total = number(ui->totalAmt->text());
+    s.reductionText = ui->discountRateOrAmt->text();
+    s.reductionByAmount = reductionByAmount;
+    s.refund = number(ui->fareceAmt->text());
+    s.points = number(ui->integral->text());
+    s.pointRule = pointRule;
+    s.clientId = clientId;
+    // The member's own record, not what a widget happens to show.
+    s.clientName = clientId.isEmpty() ? QStringLiteral("来宾")
+                                      : Json::text(boundClient, QStringLiteral("ClientName"));
+    s.contactId = user.getContactId();
+    s.sobId = user.getSobId();
+    s.userId = user.getUserId();
+    s.deviceId = user.getDeviceId();
+    const QJsonObject bill = ReturnSave::buildBill(returnModel, lineCount, s);
+    qDebug() << "discountType:" << reductionByAmount;
+    qDebug() << "productInfo['FavAmt']:" << bill.value(QStringLiteral("FavAmt")).toString();
+    return bill;
+}
+
+void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
+{
+    qDebug().noquote() << "obj" << compact(refund);
+    refundFractionAmt = Json::number(refund, QStringLiteral("FractionAmt"));
+    const double rule = number(Common::getSysConfigValueByCode(QStringLiteral("PointRule")));
+    if (rule != pointRule) {
+        pointRule = rule;
+        calPoint();
+    }
+
+    QJsonObject bill = getNeedSaveData();
+    if (bill.value(QStringLiteral("ProductList")).toArray().isEmpty()) {
+        qDebug() << "no product";
+        return;
+    }
+    // What is paid out is what the bill says is refunded.
+    if (!ReturnSave::settlementMatches(number(ui->fareceAmt->text()), refund)) {
+        qWarning().noquote() << "结算金额与单据不符" << compact(refund);
+        Common::banner(3, QStringLiteral("结算金额与单据不符，请重新结算"), this);
+        return;
+    }
+    ReturnSave::addRefund(bill, refund, refundFractionAmt,
+                          isShowFullReductionTip ? fullReduAmt : -1,
+                          isRelate ? ui->relateBill->property("SaleId").toString() : QString());
+    // Changed goods make another return: under the old id the server would answer with
+    // the first one and store nothing.
+    const QString goods = ReturnSave::sameReturnKey(bill);
+    if (tillBillId.isEmpty() || goods != tillBillGoods) {
+        tillBillId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        tillBillGoods = goods;
+    }
+    bill.insert(QStringLiteral("TillBillId"), tillBillId);
+    qDebug().noquote() << "productInfo" << compact(bill);
+    APPConstants::isOrdering = false;
+
+    const HttpRequestResult r =
+        HttpClient::HttpRequest(ActionURL::api(QStringLiteral("Sale/AddSaleReturn")), QString(),
+                                QJsonDocument(bill).toJson(QJsonDocument::Compact));
+    if (!r.state) {
+        qWarning().noquote() << "新增销售退货失败" << r.message;
+        Common::banner(3,
+                       r.unanswered
+                           ? QStringLiteral("网络异常，退货可能已保存，再次结算不会重复保存")
+                           : r.message,
+                       this);
+        return;
+    }
+    const QJsonObject reply = StringUtil::QStringToQJson(r.message);
+    if (!Json::succeeded(reply)) {
+        const QString message = Json::text(reply, QStringLiteral("Message"));
+        qWarning().noquote() << "新增销售退货失败" << message;
+        Common::banner(3, message.isEmpty() ? QStringLiteral("保存退货单失败") : message, this);
+        return;
+    }
+    tillBillId.clear();
+    const QJsonObject saved = reply.value(QStringLiteral("Data")).toObject();
+
+    // From here on the return is saved: a step that fails is reported as what it is.
+    auto afterSave = [this](const QString &what, const std::function<void()> &step) {
+        QString reason;
+        try {
+            step();
+            return;
+        } catch (const QString &e) {
+            reason = e;
+        } catch (const std::exception &e) {
+            reason = QString::fromLocal8Bit(e.what());
+        }
+        qWarning().noquote() << "退货已保存，" << what << "失败:" << reason;
+        Common::banner(3, QStringLiteral("退货已保存，%1失败：%2").arg(what, reason), this);
+    };
+
+    emit signal_returnProInfo(bill.value(QStringLiteral("ProductList")).toArray());
+    ReturnSave::Member member;
+    member.clientId = clientId;
+    member.clientCode = Json::text(boundClient, QStringLiteral("ClientCode"));
+    member.allPoints = Json::number(boundClient, QStringLiteral("TotalPoints"));
+    member.points = number(ui->integral->text());
+    ReturnSave::addSaved(bill, refund, saved, member);
+    if (!openedSaleId.isEmpty())
+        emit addSaleReturnOver();
+    if (refundDialog)
+        refundDialog->deleteLater();
+    qDebug() << "PreAmt" << Json::number(refund, QStringLiteral("PreAmt")) << "ClientRemainAmt"
+             << Json::number(refund, QStringLiteral("ClientRemainAmt"));
+
+    afterSave(QStringLiteral("消息推送"), [&] {
+        if (isOpenMicro == 1)
+            AddClient::sendMsgToServer(
+                ActionURL::PUSHMESSAGE_ACTION,
+                ReturnSave::memberPush(bill, refund, saved, originalSaleNo, member));
+        const UserLoginInfo &user = AppProperty::userLoginInfo;
+        AddClient::sendMsgToServer(ActionURL::SMSPUSHMESSAGE_ACTION,
+                                   ReturnSave::smsPush(bill, refund, saved, member,
+                                                       user.getContactId(), user.getSobId(),
+                                                       user.getUserId()));
+    });
+    if (originalSaleNo.isEmpty())
+        originalSaleNo = QStringLiteral("未关联");
+
+    deleteLater();
+
+    afterSave(QStringLiteral("小票打印"), [&] {
+        const QJsonObject printSet = refund.value(QStringLiteral("PrintSet")).toObject();
+        if (!printSet.isEmpty() && Json::flag(refund, QStringLiteral("IsPrint"))) {
+            const QJsonObject job = ReturnSave::receiptJob(
+                bill, printSet, AppProperty::IsManyStores == QLatin1String("1"),
+                CheckoutRules::configInt(QStringLiteral("IsMemberStore")));
+            qDebug().noquote() << "return print:" << compact(job);
+            printer->setPrintMode(1);
+            printer->setPrintJobs(QJsonArray{job});
+        } else {
+            printer->setPrintMode(2);
+        }
+        printer->start(QThread::InheritPriority);
+    });
+
+    hideFullReductionBadge();
+    fullReduAmt = 0;
+    Common::banner(1, QStringLiteral("退货成功"), parentWidget() ? parentWidget() : this);
+}

@@ -1,0 +1,511 @@
+#include "SaleReturn/refundtender.h"
+
+#include "Common.h"
+#include "HttpClient.h"
+#include "JsonRead.h"
+
+#include <QWidget>
+
+using CheckoutRules::readAmount;
+
+namespace {
+
+const QString kCash = QStringLiteral("现金");
+const QString kBank = QStringLiteral("银联卡");
+const QString kStored = QStringLiteral("储值卡");
+const QString kOneSettleWay = QStringLiteral("【提醒内容】必须选择一种结算方式！");
+const QString kOnePayWay = QStringLiteral("【提醒内容】必须选择一种支付方式！");
+
+qint64 cents(double x)
+{
+    return qRound64(x * 100);
+}
+
+// A number of the result, in cents; -0 would read oddly in the saved bill.
+QJsonValue money(double x)
+{
+    const double c = Common::roundTo(x, 2);
+    return QJsonValue(c == 0 ? 0.0 : c);
+}
+
+} // namespace
+
+void RefundTender::configure(int fractionRule, int store, int allowOW)
+{
+    fraction = fractionRule;
+    memberStore = store;
+    allowMemberOW = allowOW;
+}
+
+// ---------------------------------------------------------------- rows
+
+double RefundTender::amount(int r) const
+{
+    return readAmount(r == 1 ? row1.text : row2.text);
+}
+
+int RefundTender::rowFor(const QString &title) const
+{
+    if (title.isEmpty())
+        return row1.shown ? 1 : 2;
+    return row1.title == title ? 1 : 2;
+}
+
+void RefundTender::setRowText(int r, const QString &text)
+{
+    if (row(r).text == text)
+        return; // as a line edit: the same text changes nothing
+    row(r).text = text;
+    fill(r);
+    calTotalAndChangeAmt();
+}
+
+void RefundTender::setRow(int r, double v)
+{
+    setRowText(r, Common::formatNumber(v));
+}
+
+void RefundTender::setRowIfDiffers(int r, double v)
+{
+    if (Common::formatNumber(amount(r)) != Common::formatNumber(v))
+        setRow(r, v);
+}
+
+void RefundTender::rowEdited(int r, const QString &text)
+{
+    if (row(r).text == text)
+        return;
+    row(r).text = text;
+    fill(r);
+    calTotalAndChangeAmt();
+}
+
+// A stored-value or bank amount never exceeds the due; cash may (the excess is change).
+void RefundTender::fill(int changed)
+{
+    const double x = amount(changed);
+    const bool aboveDue = cents(x) > cents(due);
+    if (changed == 1) {
+        if (stored) {
+            if (aboveDue) {
+                setRow(1, due);
+                return;
+            }
+            if (bank || (cash && !(remembered > 0)))
+                setRowIfDiffers(2, due - x);
+        } else {
+            if (cash && focusedRow == 1)
+                remembered = x;
+            if (bank)
+                setRowIfDiffers(2, aboveDue ? 0.0 : due - x);
+        }
+        return;
+    }
+    if (bank) {
+        if (aboveDue) {
+            setRow(2, due);
+            return;
+        }
+        if (stored || (cash && !(remembered > 0)))
+            setRowIfDiffers(1, due - x);
+    } else if (stored && cash) {
+        if (focusedRow == 2)
+            remembered = x;
+        setRowIfDiffers(1, aboveDue ? 0.0 : due - x);
+    }
+}
+
+void RefundTender::calTotalAndChangeAmt()
+{
+    const double entered = amount(1) + amount(2);
+    receAmt = Common::formatNumber(entered);
+    givechangeAmt = Common::formatNumber(entered - readAmount(faReceAmt));
+}
+
+// ---------------------------------------------------------------- the input
+
+void RefundTender::initPageData(const QJsonObject &input)
+{
+    related = Json::flag(input, QStringLiteral("isRelate"));
+    wholeBill = Json::flag(input, QStringLiteral("AllBillReturn"));
+    memberId = Json::text(input, QStringLiteral("ClientId"));
+    if (!memberId.trimmed().isEmpty())
+        memberBalance = readAmount(Json::text(input, QStringLiteral("Balance")));
+
+    const CheckoutRules::RoundedDue r =
+        CheckoutRules::roundDueAmt(Json::text(input, QStringLiteral("FAReceAmt")), fraction);
+    faReceAmt = Common::formatNumber(r.amount);
+    due = readAmount(faReceAmt);
+    fractionAmt = r.fractionAmt;
+
+    billType = int(Json::number(input, QStringLiteral("BillType")));
+    if (!memberId.trimmed().isEmpty())
+        hasMember = true;
+    setDefaultPayType(input);
+    calTotalAndChangeAmt();
+}
+
+void RefundTender::setDefaultPayType(const QJsonObject &input)
+{
+    const QString cashId = Json::text(input, QStringLiteral("CashAccountId"));
+    const QString bankId = Json::text(input, QStringLiteral("BankAccountId"));
+    const QString preId = Json::text(input, QStringLiteral("PreAccountId"));
+    const double cashAmt = Json::number(input, QStringLiteral("CashAmt"));
+    const double bankAmt = Json::number(input, QStringLiteral("BankAmt"));
+    const double preAmt = Json::number(input, QStringLiteral("PreAmt"));
+
+    if (related && wholeBill) {
+        // One tender or several: told by the accounts the sale used, whatever an account
+        // id's length.
+        const int used = int(!cashId.trimmed().isEmpty()) + int(!bankId.trimmed().isEmpty()) +
+                         int(!preId.trimmed().isEmpty());
+        if (used <= 1) {
+            group = false;
+            if (!preId.isEmpty()) {
+                row2.shown = false;
+                row1.title = kStored;
+                setRow(1, preAmt);
+                stored = true;
+            } else if (!bankId.isEmpty()) {
+                row1.shown = false;
+                row2.shown = true;
+                row2.title = kBank;
+                setRow(2, bankAmt);
+                bank = true;
+            } else {
+                row2.shown = false;
+                row1.title = kCash;
+                setRow(1, cashAmt);
+                cash = true;
+            }
+            return;
+        }
+        group = true;
+        if (!cashId.isEmpty() && !bankId.isEmpty()) {
+            row1.title = kCash;
+            row2.title = kBank;
+            setRow(1, cashAmt);
+            setRow(2, bankAmt);
+            cash = bank = true;
+        } else if (!cashId.isEmpty() && !preId.isEmpty()) {
+            row1.title = kStored;
+            row2.title = kCash;
+            setRow(1, preAmt);
+            setRow(2, cashAmt);
+            cash = stored = true;
+        } else {
+            row1.title = kStored;
+            row2.title = kBank;
+            setRow(1, preAmt);
+            setRow(2, bankAmt);
+            bank = stored = true;
+        }
+        return;
+    }
+    row2.shown = false;
+    if (hasMember && memberStore == 1) {
+        row1.title = kStored;
+        setRow(1, due);
+        stored = true;
+    } else {
+        row1.title = kCash;
+        setRow(1, due);
+        cash = true;
+    }
+}
+
+void RefundTender::memberPicked(const QJsonObject &refill)
+{
+    cash = false;
+    bank = false;
+    row1.shown = true;
+    row2.shown = true;
+    initPageData(refill);
+    focusFirst();
+}
+
+// ---------------------------------------------------------------- tender buttons
+
+void RefundTender::cashClicked()
+{
+    if (!group) {
+        if (cash)
+            return;
+        row1.shown = true;
+        row2.shown = false;
+        bank = false;
+        stored = false;
+        row1.title = kCash;
+        setRow(1, remembered > 0 ? remembered : due);
+        setRow(2, 0);
+        cash = true;
+        focusFirst();
+        return;
+    }
+    if (cash) {
+        if (!row2.shown) {
+            Common::banner(2, kOneSettleWay, promptParent);
+            focusRequest = 1;
+            return;
+        }
+        cash = false;
+        if (stored) {
+            row2.shown = false;
+            setRow(1, due);
+            setRow(2, 0);
+        } else {
+            row1.shown = false;
+            setRow(1, 0);
+            setRow(2, due);
+        }
+        focusFirst();
+        return;
+    }
+    if (stored && bank) {
+        stored = false;
+        row1.title = kCash;
+        if (remembered > 0) {
+            setRow(1, remembered);
+            setRow(2, remembered > due ? 0.0 : due - remembered);
+        } else {
+            setRow(1, due);
+            setRow(2, 0);
+        }
+    } else if (stored) {
+        row2.shown = true;
+        row2.title = kCash;
+        setRow(1, due);
+        setRow(2, 0);
+    } else {
+        row1.shown = true;
+        row1.title = kCash;
+        setRow(1, due);
+        setRow(2, 0);
+    }
+    cash = true;
+    focusTitle(kCash);
+}
+
+void RefundTender::bankClicked()
+{
+    if (!group) {
+        if (bank)
+            return;
+        stored = false;
+        cash = false;
+        row1.shown = false;
+        row2.shown = true;
+        setRow(1, 0);
+        row2.title = kBank;
+        setRow(2, due);
+        bank = true;
+        focusFirst();
+        return;
+    }
+    if (bank) {
+        if (!row1.shown) {
+            Common::banner(2, kOnePayWay, promptParent);
+            focusRequest = 2;
+            return;
+        }
+        setRow(2, 0);
+        bank = false;
+        row2.shown = false;
+        setRow(1, due);
+        focusFirst();
+        return;
+    }
+    if (stored && cash) {
+        stored = false;
+        row1.title = kCash;
+        row2.title = kBank;
+    } else {
+        row2.shown = true;
+        row2.title = kBank;
+        setRow(2, 0);
+    }
+    bank = true;
+    focusTitle(kCash);
+}
+
+RefundTender::ValueCard RefundTender::valueCardClicked()
+{
+    if (memberStore == 0) {
+        Common::alert(QStringLiteral("您可至后台系统设置-业务设置菜单下开启会员储值功能"),
+                      promptParent);
+        focusFirst();
+        return ValueCard::Done;
+    }
+    if (!hasMember) {
+        if (related) {
+            Common::alert(QStringLiteral("原单中无会员，不可退款到储值卡."), promptParent);
+            return ValueCard::Done;
+        }
+        return ValueCard::PickMember;
+    }
+    if (!stored) {
+        // Also in combined mode: the stored value is then the only tender.
+        cash = false;
+        bank = false;
+        row2.shown = false;
+        row1.shown = true;
+        row1.title = kStored;
+        setRow(1, due);
+        setRow(2, 0);
+        stored = true;
+        focusTitle(kStored);
+        return ValueCard::Done;
+    }
+    if (!row2.shown) {
+        if (group) {
+            Common::banner(2, kOnePayWay, promptParent);
+            focusRequest = 1;
+        }
+        return ValueCard::Done;
+    }
+    stored = false;
+    if (cash) {
+        row2.shown = false;
+        row1.title = kCash;
+        setRow(1, due);
+        setRow(2, 0);
+    } else {
+        row1.shown = false;
+        setRow(2, due);
+        setRow(1, 0);
+    }
+    focusFirst();
+    return ValueCard::Done;
+}
+
+void RefundTender::groupClicked()
+{
+    if (!group) {
+        group = true;
+        if (memberStore != 0)
+            return; // the second tender comes with its button
+        cash = true;
+        bank = true;
+        row1.shown = true;
+        row2.shown = true;
+        row1.title = kCash;
+        row2.title = kBank;
+        if (remembered > 0) {
+            const double x = remembered;
+            setRow(1, x);
+            setRow(2, x > due ? 0.0 : due - x);
+        } else {
+            setRow(1, due);
+            setRow(2, 0);
+        }
+        return;
+    }
+    group = false;
+    const int chosen = int(cash) + int(bank) + int(stored);
+    if (chosen == 1)
+        return;
+    row2.shown = false;
+    if (stored) {
+        if (cash)
+            cash = false;
+        else
+            bank = false;
+    } else {
+        bank = false;
+    }
+    if (!stored && !cash) {
+        // Nothing would be left to pay with: cash takes the whole due.
+        cash = true;
+        row1.title = kCash;
+    }
+    row1.shown = true;
+    setRow(1, due);
+    setRow(2, 0);
+}
+
+// ---------------------------------------------------------------- settling
+
+int RefundTender::confirm(const QString &text, const QString &ok, const QString &cancel) const
+{
+    return Common::confirm(text, ok, cancel, promptParent);
+}
+
+void RefundTender::refuse(const QString &text)
+{
+    Common::banner(2, text, promptParent);
+    focusFirst();
+    settling = false;
+}
+
+RefundTender::Settle RefundTender::checkOut(bool isPrint, const QJsonObject &printSet,
+                                            QJsonObject *result)
+{
+    if (settling) {
+        Common::banner(2, QStringLiteral("正在结算..."), promptParent);
+        return Settle::Busy;
+    }
+    settling = true;
+    if (row1.text.trimmed().isEmpty())
+        setRowText(1, QStringLiteral("0"));
+    if (row2.text.trimmed().isEmpty())
+        setRowText(2, QStringLiteral("0"));
+    calTotalAndChangeAmt();
+
+    if (!cash && !bank && !stored) {
+        refuse(kOneSettleWay);
+        return Settle::Refused;
+    }
+    const double entered = amount(1) + amount(2);
+    const qint64 shortfall = cents(readAmount(faReceAmt)) - cents(entered);
+    if (shortfall > 0) {
+        // What is not paid out settles the member's debt, never more than the debt.
+        const qint64 owed = memberBalance < 0 ? cents(-memberBalance) : 0;
+        if (allowMemberOW == 0 || memberId.isEmpty()) {
+            refuse(QStringLiteral("【提醒内容】实退金额小于应退金额，不允许结算。"));
+            return Settle::Refused;
+        }
+        if (!HttpClient::getNetIsConnection()) {
+            refuse(QStringLiteral("【提醒内容】网络异常时，实退金额不能小于应退金额。"));
+            return Settle::Refused;
+        }
+        if (shortfall > owed) {
+            refuse(QStringLiteral("【提醒内容】该客户的应收欠款将出现负值的情况，不能结算。"));
+            return Settle::Refused;
+        }
+    }
+    if (CheckoutRules::isLargeChange(entered, due) &&
+        confirm(QStringLiteral("【提醒内容】退款金额超出总金额过多，请检查后继续退款"),
+                QStringLiteral("直接退货"), QStringLiteral("我要检查")) != 1) {
+        focusRequest = 1;
+        settling = false;
+        return Settle::Refused;
+    }
+
+    const double change = readAmount(givechangeAmt);
+    const double kept = change > 0 ? change : 0;
+    QJsonObject r;
+    if (stored) {
+        r.insert(QStringLiteral("PreAmt"), money(amount(1)));
+        r.insert(QStringLiteral("RemainPreAmt"), money(memberBalance));
+    }
+    r.insert(QStringLiteral("ClientRemainAmt"), money(memberBalance));
+    r.insert(QStringLiteral("CashAmt"),
+             cash ? money(amount(stored ? 2 : 1) - kept) : QJsonValue(0));
+    r.insert(QStringLiteral("BankAmt"), bank ? money(amount(2)) : QJsonValue(0));
+    QString payType;
+    if (stored)
+        payType += QLatin1Char('3');
+    if (cash)
+        payType += QLatin1Char('1');
+    if (bank)
+        payType += QLatin1Char('2');
+    r.insert(QStringLiteral("payType"), payType);
+    r.insert(QStringLiteral("GivechangeAmt"), money(change));
+    r.insert(QStringLiteral("FractionAmt"), fractionAmt);
+    r.insert(QStringLiteral("FAReceAmt"), money(readAmount(faReceAmt)));
+    r.insert(QStringLiteral("IsPrint"), isPrint);
+    r.insert(QStringLiteral("PrintSet"), printSet);
+    r.insert(QStringLiteral("ReceAmt"), money(readAmount(receAmt) - kept));
+    *result = r;
+    return Settle::Go;
+}

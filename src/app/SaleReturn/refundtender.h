@@ -1,0 +1,113 @@
+#pragma once
+
+// What the refund settlement shows and decides, without its window: the refund due after
+// the shop's rounding, the two tender rows (title, text, shown), the four tender choices,
+// the remembered cash amount, the default tenders, the filling of one row from the
+// other, the quick amounts and the settlement checks with the result they build. The
+// dialog mirrors this state onto its widgets and feeds the cashier's typing back in.
+//
+// Row 1 holds the stored value or cash, row 2 the bank card or, beside the stored value,
+// cash. Every write into a row runs that row's filling rule, as a textChanged handler
+// would, and a row is written only when its text changes, so the two rules stop calling
+// each other.
+
+#include "Sale/checkoutrules.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+class RefundTender
+{
+public:
+    struct Row
+    {
+        QString title;
+        QString text;
+        bool shown = true;
+    };
+    enum class Settle
+    {
+        Busy,    // a settlement is being built: "正在结算..."
+        Refused, // a check failed; the rows stay as they are
+        Go,      // `result` holds the RefundResult
+    };
+    enum class ValueCard
+    {
+        Done,
+        PickMember, // a free return without a member: open the member picker
+    };
+
+    // The shop's settings, read before the first input: "Fraction" (-1 acts as 1; a
+    // missing, 0 or unknown value rounds nothing), "IsMemberStore", "IsAllowMemberOW".
+    void configure(int fractionRule, int memberStore, int allowMemberOW);
+    int fraction = 0;
+    int memberStore = 0;
+    int allowMemberOW = 0;
+    QPointer<QWidget> promptParent; // banners and questions stand over it
+
+    // ---- the input (the RefundInput of the return screen)
+    void initPageData(const QJsonObject &input);
+    void setDefaultPayType(const QJsonObject &input);
+    bool related = false;
+    bool wholeBill = false;
+    QString memberId;
+    bool hasMember = false; // once set it stays set
+    double memberBalance = 0;
+    double due = 0; // the refund due after rounding
+    double fractionAmt = 0;
+    int billType = 2;
+
+    // ---- rows and labels
+    Row row1{QStringLiteral("现金"), QStringLiteral("0.00"), true};
+    Row row2{QStringLiteral("银联卡"), QStringLiteral("0.00"), true};
+    QString faReceAmt = QStringLiteral("0.00");
+    QString receAmt = QStringLiteral("0.00");
+    QString givechangeAmt = QStringLiteral("0.00");
+    void calTotalAndChangeAmt();
+
+    // ---- tenders
+    bool cash = false;
+    bool bank = false;
+    bool stored = false;
+    bool group = false;
+    double remembered = 0; // the cash amount the cashier typed last
+    bool settling = false;
+
+    // The row that has the keyboard focus (0 none); the dialog keeps it current.
+    int focusedRow = 0;
+    // The row the dialog is to focus with its text selected after an operation (0 none).
+    int focusRequest = 0;
+
+    // ---- the cashier's operations
+    void cashClicked();
+    void bankClicked();
+    ValueCard valueCardClicked();
+    void groupClicked();
+    // A row's text changed (typing, the keypad).
+    void rowEdited(int row, const QString &text);
+    // A member was picked for a free return: `refill` is the new RefundInput.
+    void memberPicked(const QJsonObject &refill);
+
+    // ---- settling
+    // The connection is tested only when less than the due is paid out.
+    Settle checkOut(bool isPrint, const QJsonObject &printSet, QJsonObject *result);
+
+    // "focus first row": row 1, or row 2 when row 1 is hidden. A title picks the row
+    // that shows it (row 2 when row 1 shows another).
+    int rowFor(const QString &title) const;
+
+private:
+    Row &row(int r) { return r == 1 ? row1 : row2; }
+    double amount(int r) const;
+    void setRow(int r, double v);
+    void setRowText(int r, const QString &text);
+    void setRowIfDiffers(int r, double v);
+    void fill(int changed);
+    void refuse(const QString &text);
+    void focusFirst() { focusRequest = rowFor(QString()); }
+    void focusTitle(const QString &title) { focusRequest = rowFor(title); }
+    int confirm(const QString &text, const QString &ok, const QString &cancel) const;
+};

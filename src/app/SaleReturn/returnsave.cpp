@@ -1,0 +1,286 @@
+#include "SaleReturn/returnsave.h"
+
+#include "SaleReturn/returnrules.h"
+
+#include "Common.h"
+#include "JsonRead.h"
+
+#include <QAbstractItemModel>
+#include <QJsonDocument>
+
+namespace ReturnSave {
+
+namespace {
+
+using Col = ReturnRules::Col;
+
+// Rounded as the amount texts are written, and read back.
+double rounded(double x)
+{
+    const double r = Common::formatNumber(x).toDouble();
+    return r == 0 ? 0.0 : r;
+}
+
+qint64 cents(double x)
+{
+    return qRound64(x * 100);
+}
+
+double reductionValue(const QString &text)
+{
+    return Json::number(QJsonValue(text));
+}
+
+} // namespace
+
+QString reductionProblem(double total, const QString &reductionText, int reductionByAmount,
+                         double refund)
+{
+    const double value = reductionValue(reductionText);
+    if (reductionByAmount == 0 && cents(value) > 10000)
+        return QStringLiteral("折扣格式不合法");
+    if (reductionByAmount == 1 && cents(total) < cents(value))
+        return QStringLiteral("折扣金额不能大于总计金额");
+    if (cents(refund) < 0)
+        return QStringLiteral("折扣金额不能大于总计金额");
+    return QString();
+}
+
+bool linesUnchanged(const QAbstractItemModel *model, int lineCount)
+{
+    for (int row = 0; row < lineCount; ++row) {
+        if (ReturnRules::cellNumber(model, row, Col::ReturnQuantity) !=
+                ReturnRules::cellNumber(model, row, Col::SaleCount) ||
+            ReturnRules::cellNumber(model, row, Col::AfterPrice) !=
+                ReturnRules::cellNumber(model, row, Col::Price))
+            return false;
+    }
+    return true;
+}
+
+bool refundMatchesOriginal(const Original &o, double refund)
+{
+    return Common::formatNumber(o.cashAmt + o.bankAmt + o.preAmt - o.fractionAmt) ==
+           Common::formatNumber(refund);
+}
+
+QJsonObject refundInput(const QString &refundText, const QString &clientId, bool wholeBill,
+                        bool isRelate, const Original &o, const QString &balanceText, bool owes)
+{
+    QJsonObject in{
+        {QStringLiteral("BillType"), 2},
+        {QStringLiteral("FAReceAmt"), refundText},
+        {QStringLiteral("ClientId"), clientId},
+        {QStringLiteral("AllBillReturn"), wholeBill},
+        {QStringLiteral("isRelate"), isRelate},
+        {QStringLiteral("Balance"), owes ? QStringLiteral("-") + balanceText : balanceText}};
+    if (wholeBill) {
+        in.insert(QStringLiteral("BankAmt"), o.bankAmt);
+        in.insert(QStringLiteral("BankAccountId"), o.bankAccountId);
+        in.insert(QStringLiteral("CashAmt"), o.cashAmt);
+        in.insert(QStringLiteral("CashAccountId"), o.cashAccountId);
+        in.insert(QStringLiteral("PreAmt"), o.preAmt);
+        in.insert(QStringLiteral("PreAccountId"), o.preAccountId);
+    }
+    return in;
+}
+
+QJsonObject buildBill(const QAbstractItemModel *model, int lineCount, const Screen &s)
+{
+    QJsonObject bill{{QStringLiteral("Type"), 2},
+                     {QStringLiteral("ContactId"), s.contactId},
+                     {QStringLiteral("SOBId"), s.sobId},
+                     {QStringLiteral("ClientId"), s.clientId},
+                     {QStringLiteral("ClientName"), s.clientName},
+                     {QStringLiteral("OtherFee"), 0},
+                     {QStringLiteral("ReturnRemark"), QString()},
+                     {QStringLiteral("CreateUserId"), s.userId},
+                     {QStringLiteral("ReturnAmt"), s.total},
+                     {QStringLiteral("TotalPoints"), s.points},
+                     {QStringLiteral("DeviceId"), s.deviceId},
+                     {QStringLiteral("UserId"), s.userId}};
+    const double value = reductionValue(s.reductionText);
+    bill.insert(QStringLiteral("RavAmt"), value);
+    double favAmt = 0;
+    if (s.reductionByAmount == 0) {
+        // An empty or zero rate is no reduction.
+        const double rate = value == 0 ? 100.0 : value;
+        bill.insert(QStringLiteral("DiscountRate"), rate);
+        favAmt = rounded(s.total * (100 - rate) / 100);
+        bill.insert(QStringLiteral("DiscountAmt"), rounded(s.total * rate / 100));
+    } else {
+        favAmt = rounded(value);
+        bill.insert(QStringLiteral("DiscountAmt"), rounded(s.total - value));
+    }
+
+    QJsonArray lines;
+    double sold = 0;
+    double count = 0;
+    double afterSum = 0;
+    int smallest = -1;
+    for (int row = 0; row < lineCount; ++row) {
+        const auto text = [&](int col) { return ReturnRules::cellText(model, row, col); };
+        const auto num = [&](int col) { return ReturnRules::cellNumber(model, row, col); };
+        const double price = num(Col::Price);
+        const double n = num(Col::ReturnQuantity);
+        const double amount = num(Col::Amount);
+        const QString detailId = text(Col::SaleDetailId).trimmed();
+        const bool fromSale = !detailId.isEmpty() && detailId != QLatin1String("0") &&
+                              detailId != QLatin1String("false");
+        const double share = s.total == 0 ? 0.0 : amount / s.total * favAmt;
+        const double afterPrice = n == 0 ? 0.0 : rounded((amount - share) / n);
+        const double afterAmt = rounded(afterPrice * n);
+        const QString barCode = text(Col::BarCode).trimmed();
+        lines.append(QJsonObject{
+            {QStringLiteral("ProductId"), text(Col::ProductId)},
+            {QStringLiteral("UnitId"), text(Col::UnitId)},
+            {QStringLiteral("ReturnPrice"), price},
+            {QStringLiteral("ReturnCount"), n},
+            {QStringLiteral("DiscountPrice"), num(Col::AfterDiscountPrice)},
+            {QStringLiteral("DiscountRate"), num(Col::DiscountRate)},
+            {QStringLiteral("ReturnAmt"), amount},
+            {QStringLiteral("Id"), text(Col::SaleDetailId)},
+            {QStringLiteral("UnitName1"),
+             num(Col::UnitRatio) > 0 ? text(Col::UnitName) : QString()},
+            {QStringLiteral("PointRule"), fromSale ? QJsonValue(s.pointRule) : QJsonValue(0)},
+            {QStringLiteral("AfterPrice"), afterPrice},
+            {QStringLiteral("AfterAmt"), afterAmt},
+            {QStringLiteral("DiscountAmt"), rounded((price - afterPrice) * n)},
+            {QStringLiteral("ProductName"), text(Col::ProductName)},
+            {QStringLiteral("BarCode"),
+             barCode.isEmpty() ? QStringLiteral("无码收银") : text(Col::BarCode)}});
+        if (smallest < 0 ||
+            afterAmt < lines.at(smallest).toObject().value(QStringLiteral("AfterAmt")).toDouble())
+            smallest = row;
+        sold += price * n;
+        count += n;
+        afterSum += afterAmt;
+    }
+    bill.insert(QStringLiteral("DisAmt"), rounded(sold - s.refund));
+
+    // What the rounding of the shares left over goes to the smallest line.
+    if (smallest >= 0) {
+        QJsonObject line = lines.at(smallest).toObject();
+        const double left = bill.value(QStringLiteral("DiscountAmt")).toDouble() - afterSum;
+        const double n = line.value(QStringLiteral("ReturnCount")).toDouble();
+        const double afterAmt = rounded(line.value(QStringLiteral("AfterAmt")).toDouble() + left);
+        const double afterPrice = n == 0 ? 0.0 : rounded(afterAmt / n);
+        line.insert(QStringLiteral("AfterAmt"), afterAmt);
+        line.insert(QStringLiteral("AfterPrice"), afterPrice);
+        line.insert(
+            QStringLiteral("DiscountAmt"),
+            rounded((line.value(QStringLiteral("ReturnPrice")).toDouble() - afterPrice) * n));
+        lines.replace(smallest, line);
+    }
+    bill.insert(QStringLiteral("ProductList"), lines);
+
+    if (s.reductionByAmount == 1) {
+        if (favAmt == 0)
+            bill.insert(QStringLiteral("DiscountRate"), 100);
+        else
+            bill.insert(QStringLiteral("FavAmt"), Common::formatNumber(favAmt));
+    }
+    bill.insert(QStringLiteral("returnTotalCount"), count);
+    bill.insert(QStringLiteral("ProductCount"), count);
+    return bill;
+}
+
+void addRefund(QJsonObject &bill, const QJsonObject &refund, double fractionAmt, double fullReduAmt,
+               const QString &saleId)
+{
+    if (fullReduAmt >= 0)
+        bill.insert(QStringLiteral("FullReduAmt"), fullReduAmt);
+    for (const char *key :
+         {"FAReceAmt", "ReceAmt", "CashAmt", "BankAmt", "PreAmt", "RemainPreAmt", "GivechangeAmt"})
+        bill.insert(QLatin1String(key), Json::number(refund, QLatin1String(key)));
+    bill.insert(QStringLiteral("FractionAmt"), fractionAmt);
+    bill.insert(QStringLiteral("payType"), Json::text(refund, QStringLiteral("payType")));
+    bill.insert(QStringLiteral("ClientType"), QStringLiteral("2"));
+    bill.insert(QStringLiteral("SaleId"), saleId);
+    const double pre = Json::number(refund, QStringLiteral("PreAmt"));
+    const double remain = Json::number(refund, QStringLiteral("RemainPreAmt"));
+    bill.insert(QStringLiteral("SaleReturnRemainPreAmt"), remain > 0 ? pre + remain : pre);
+}
+
+QString sameReturnKey(const QJsonObject &bill)
+{
+    QJsonObject key;
+    for (const char *k : {"ClientId", "SaleId", "DiscountAmt", "ProductList"})
+        key.insert(QLatin1String(k), bill.value(QLatin1String(k)));
+    return QString::fromUtf8(QJsonDocument(key).toJson(QJsonDocument::Compact));
+}
+
+bool settlementMatches(double refundShown, const QJsonObject &refund)
+{
+    const double due = Json::number(refund, QStringLiteral("FAReceAmt"));
+    const double fraction = Json::number(refund, QStringLiteral("FractionAmt"));
+    return cents(due - fraction) == cents(refundShown);
+}
+
+void addSaved(QJsonObject &bill, const QJsonObject &refund, const QJsonObject &saved,
+              const Member &m)
+{
+    bill.insert(QStringLiteral("TotalPoints"), m.points);
+    bill.insert(QStringLiteral("AllIntegral"), m.allPoints);
+    bill.insert(QStringLiteral("ClientCode"), m.clientCode);
+    bill.insert(QStringLiteral("ReturnNo"), Json::text(saved, QStringLiteral("ReturnNo")));
+    bill.insert(QStringLiteral("CreateDate"), Json::text(saved, QStringLiteral("CreateDate")));
+    const double after = Json::number(refund, QStringLiteral("ClientRemainAmt")) +
+                         Json::number(refund, QStringLiteral("PreAmt"));
+    if (after > 0) {
+        bill.insert(QStringLiteral("ClientBalance"), Common::roundTo(after, 2));
+        bill.insert(QStringLiteral("ClientArrears"), 0);
+    } else {
+        bill.insert(QStringLiteral("ClientBalance"), 0);
+        bill.insert(QStringLiteral("ClientArrears"), after == 0 ? 0.0 : Common::roundTo(-after, 2));
+    }
+}
+
+QJsonObject memberPush(const QJsonObject &bill, const QJsonObject &refund, const QJsonObject &saved,
+                       const QString &originalSaleNo, const Member &m)
+{
+    return QJsonObject{
+        {QStringLiteral("Type"), 2},
+        {QStringLiteral("BusinessId"), Json::text(saved, QStringLiteral("ReturnId"))},
+        {QStringLiteral("BusinessNo"),
+         originalSaleNo.isEmpty() ? QStringLiteral("未关联") : originalSaleNo},
+        {QStringLiteral("ClientId"), m.clientId},
+        {QStringLiteral("TotalPoints"), m.points},
+        {QStringLiteral("Amt"), Json::number(refund, QStringLiteral("FAReceAmt"))},
+        {QStringLiteral("GivingAmt"), 0},
+        {QStringLiteral("RemainAmt"), bill.value(QStringLiteral("ClientBalance"))},
+        {QStringLiteral("RemainArrears"), bill.value(QStringLiteral("ClientArrears"))},
+        {QStringLiteral("RemainTotalPoints"), m.allPoints - m.points}};
+}
+
+QJsonObject smsPush(const QJsonObject &bill, const QJsonObject &refund, const QJsonObject &saved,
+                    const Member &m, const QString &contactId, const QString &sobId,
+                    const QString &userId)
+{
+    return QJsonObject{
+        {QStringLiteral("Type"), 5},
+        {QStringLiteral("BusiDate"), Json::text(saved, QStringLiteral("ReturnDate"))
+                                         .replace(QLatin1Char('T'), QLatin1Char(' '))},
+        {QStringLiteral("ContactId"), contactId},
+        {QStringLiteral("SOBId"), sobId},
+        {QStringLiteral("ClientId"), m.clientId},
+        {QStringLiteral("UserId"), userId},
+        {QStringLiteral("Points"), m.points},
+        {QStringLiteral("TotalPoints"), m.allPoints - m.points},
+        {QStringLiteral("Amt"), Json::number(refund, QStringLiteral("FAReceAmt"))},
+        {QStringLiteral("GivingAmt"), 0},
+        {QStringLiteral("ReturnCount"), bill.value(QStringLiteral("returnTotalCount"))}};
+}
+
+QJsonObject receiptJob(const QJsonObject &bill, const QJsonObject &printSet, bool chainEdition,
+                       int memberStore)
+{
+    QJsonObject job = bill;
+    job.insert(QStringLiteral("isOpenClientPayVal"), chainEdition ? 0 : memberStore);
+    job.insert(QStringLiteral("IsFraction"), 1);
+    job.insert(QStringLiteral("PrintSet"), printSet);
+    job.insert(QStringLiteral("BillType"), 2);
+    return job;
+}
+
+} // namespace ReturnSave

@@ -1,0 +1,493 @@
+// Settling a return on the return screen, against the back office: Space opens the refund
+// settlement with the refund rounded and the original tenders chosen, the tender keys
+// and the keypad, the settlement posts the return, the sale screen's stock and the sales
+// query follow, the member's messages go, the receipt prints (or the drawer opens) and
+// the screen closes; the checks of the settle button; a refused or unanswered save keeps
+// everything and settling again stores the return once.
+
+#include "returnwindow.h"
+
+#include "Report/salereportform.h"
+#include "SaleReturn/salereturncheckout.h"
+
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QUuid>
+#include <QtTest>
+
+using namespace returnwindow;
+
+namespace {
+
+// Member 张伟 (8001, 1280 points, messages on), 2 x 2.00 and 3 x 4.90 paid 18.70 cash.
+const QString kMemberCashSale = QStringLiteral("XS202405200001");
+
+struct SoldLine
+{
+    QString productId;
+    double price;
+    double count;
+};
+
+// A sale of today saved through the back office, paid in cash and by bank card: its
+// number.
+QString postSale(const QList<SoldLine> &lines, double cash, double bank)
+{
+    QJsonArray list;
+    double total = 0;
+    for (const SoldLine &l : lines) {
+        const QString n = l.productId.mid(1);
+        list.append(QJsonObject{{QStringLiteral("ProductId"), l.productId},
+                                {QStringLiteral("UnitId"), QStringLiteral("U") + n},
+                                {QStringLiteral("SalePrice"), l.price},
+                                {QStringLiteral("SaleCount"), l.count},
+                                {QStringLiteral("DiscountPrice"), l.price},
+                                {QStringLiteral("DiscountRate"), 100},
+                                {QStringLiteral("SaleAmt"), l.price * l.count},
+                                {QStringLiteral("AfterPrice"), l.price},
+                                {QStringLiteral("AfterAmt"), l.price * l.count},
+                                {QStringLiteral("DiscountAmt"), 0},
+                                {QStringLiteral("FavType"), 0},
+                                {QStringLiteral("PointRule"), 10},
+                                {QStringLiteral("ProductName"), QStringLiteral("商品") + n},
+                                {QStringLiteral("BarCode"), QStringLiteral("69000") + n},
+                                {QStringLiteral("UnitName"), QStringLiteral("个")},
+                                {QStringLiteral("UnitRatio"), 1}});
+        total += l.price * l.count;
+    }
+    const QString payType = QString(cash > 0 ? QStringLiteral("1") : QString()) +
+                            QString(bank > 0 ? QStringLiteral("2") : QString());
+    const ServerReply r =
+        HttpClient::post(QStringLiteral("Sale/AddSale"),
+                         ServerRequest::make({{QStringLiteral("ClientId"), QString()},
+                                              {QStringLiteral("DiscountRate"), 100},
+                                              {QStringLiteral("SaleAmt"), total},
+                                              {QStringLiteral("FAReceAmt"), total},
+                                              {QStringLiteral("ReceAmt"), total},
+                                              {QStringLiteral("CashAmt"), cash},
+                                              {QStringLiteral("BankAmt"), bank},
+                                              {QStringLiteral("payType"), payType},
+                                              {QStringLiteral("ProductList"), list}}));
+    return r.dataObject().value(QStringLiteral("SaleNo")).toString();
+}
+
+} // namespace
+
+class TestRefundRoad : public QObject, public ReturnWindow
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        start();
+        jobs.clear();
+        Print::startHook = [this](int mode, const QJsonArray &j) { jobs.append({mode, j}); };
+    }
+    void cleanup()
+    {
+        Print::startHook = nullptr;
+        finish();
+    }
+
+    void wholeSaleSettlesWithItsTenders();
+    void twoTendersComeCombined();
+    void reductionSharedOverTheLines();
+    void partlyReturnedSaleOffersWhatIsLeft();
+    void refusedAndUnansweredSaves_data();
+    void refusedAndUnansweredSaves();
+    void settleButtonRefusals_data();
+    void settleButtonRefusals();
+    void rateOfZeroRefundsTheWhole();
+    void fromTheSalesQuery();
+    void receiptOffOpensTheDrawer();
+
+private:
+    SaleReturnCheckOut *dialog() const { return screen->findChild<SaleReturnCheckOut *>(); }
+    QLineEdit *row(int n) const
+    {
+        return child<QLineEdit>(dialog(), n == 1 ? "txPayType1" : "txPayType2");
+    }
+    QString dlg(const char *name) const { return textOf(dialog(), name); }
+    // Space on the return screen.
+    SaleReturnCheckOut *settleKey()
+    {
+        QTest::keyClick(screen, Qt::Key_Space);
+        return dialog();
+    }
+    // The returns the back office keeps.
+    int storedReturns()
+    {
+        int n = 0;
+        fx->office().withStore(
+            [&](backoffice::Store &s) { n = s.list(QStringLiteral("salereturns")).size(); });
+        return n;
+    }
+    QJsonObject saleDetail(const QString &saleNo)
+    {
+        QJsonObject sale;
+        fx->office().withStore([&](backoffice::Store &s) {
+            sale = s.find(QStringLiteral("sales"), QStringLiteral("SaleNo"), saleNo);
+        });
+        const ServerReply r = HttpClient::post(
+            QStringLiteral("Sale/QuerySaleDetail"),
+            ServerRequest::make({{QStringLiteral("SaleId"), sale.value("SaleId").toString()}},
+                                ServerRequest::Session));
+        return r.dataObject().value(QStringLiteral("SaleDetail")).toObject();
+    }
+
+    QList<QPair<int, QJsonArray>> jobs;
+};
+
+void TestRefundRoad::wholeSaleSettlesWithItsTenders()
+{
+    openReturn();
+    QSignalSpy returned(screen, &AddSaleReturnBySale::signal_returnProInfo);
+    enterBill(kMemberCashSale);
+    QCOMPARE(screen->lineCount, 2);
+    QCOMPARE(text("fareceAmt"), QStringLiteral("18.70"));
+
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    QVERIFY(d->isVisible());
+    QCOMPARE(d->size(), screen->size());
+    QCOMPARE(dlg("TitleText"), QStringLiteral("退货结算"));
+    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("18.70"));
+    QCOMPARE(dlg("txPayType1Title"), QStringLiteral("现金"));
+    QCOMPARE(row(1)->text(), QStringLiteral("18.70"));
+    QVERIFY(row(2)->isHidden());
+    QTRY_VERIFY(row(1)->hasFocus());
+    QCOMPARE(row(1)->selectedText(), QStringLiteral("18.70"));
+
+    // F2 and F1 move the refund between bank card and cash; F4 turns combined payment on
+    // and off (the shop keeps stored value: nothing else changes).
+    QTest::keyClick(row(1), Qt::Key_F2);
+    QVERIFY(row(1)->isHidden());
+    QCOMPARE(dlg("txPayType2Title"), QStringLiteral("银联卡"));
+    QCOMPARE(row(2)->text(), QStringLiteral("18.70"));
+    QTest::keyClick(row(2), Qt::Key_F1);
+    QVERIFY(row(2)->isHidden());
+    QCOMPARE(row(1)->text(), QStringLiteral("18.70"));
+    QTest::keyClick(row(1), Qt::Key_F4);
+    QVERIFY(d->tender().group);
+    QTest::keyClick(row(1), Qt::Key_F4);
+    QVERIFY(!d->tender().group);
+
+    // The keypad types into the focused amount: "1", "00", then ￥50 on 100.00.
+    row(1)->setFocus();
+    row(1)->selectAll();
+    QTest::mouseClick(child<QPushButton>(d, "pushButton_cash_1"), Qt::LeftButton);
+    QTRY_COMPARE(row(1)->text(), QStringLiteral("1"));
+    QTest::mouseClick(child<QPushButton>(d, "pushButton_cash_00"), Qt::LeftButton);
+    QTRY_COMPARE(row(1)->text(), QStringLiteral("100"));
+    row(1)->setText(QStringLiteral("100.00"));
+    QTest::mouseClick(child<QPushButton>(d, "pushButton_cash_50"), Qt::LeftButton);
+    QCOMPARE(row(1)->text(), QStringLiteral("150"));
+    QCOMPARE(dlg("GivechangeAmt"), QStringLiteral("131.30"));
+    QTest::mouseClick(child<QPushButton>(d, "pushButton_cash_delete"), Qt::LeftButton);
+    QTRY_COMPARE(row(1)->text(), QStringLiteral("15"));
+    row(1)->selectAll();
+    QTest::keyClicks(row(1), QStringLiteral("18.7"));
+    QCOMPARE(dlg("ReceAmt"), QStringLiteral("18.70"));
+    QCOMPARE(dlg("GivechangeAmt"), QStringLiteral("0.00"));
+
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 1);
+    const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
+    QCOMPARE(bill.value(QStringLiteral("Type")).toInt(), 2);
+    QVERIFY(!bill.value(QStringLiteral("SaleId")).toString().isEmpty());
+    QCOMPARE(bill.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0001"));
+    QCOMPARE(bill.value(QStringLiteral("ClientName")).toString(), QStringLiteral("张伟"));
+    QCOMPARE(bill.value(QStringLiteral("payType")).toString(), QStringLiteral("1"));
+    QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 18.7);
+    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 18.7);
+    QCOMPARE(bill.value(QStringLiteral("ReturnAmt")).toDouble(), 18.7);
+    QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), 100.0);
+    QCOMPARE(bill.value(QStringLiteral("ClientType")).toString(), QStringLiteral("2"));
+    QVERIFY(!QUuid::fromString(bill.value(QStringLiteral("TillBillId")).toString()).isNull());
+    QCOMPARE(bill.value(QStringLiteral("ProductList")).toArray().size(), 2);
+
+    // The sale screen learns what came back.
+    QCOMPARE(returned.size(), 1);
+    QCOMPARE(returned.first().first().toJsonArray().size(), 2);
+
+    // The member's messages.
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/PushMessage")).size(), 1);
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).size(), 1);
+    const QJsonObject push = fx->office().lastRequest(QStringLiteral("Common/PushMessage")).json;
+    QCOMPARE(push.value(QStringLiteral("Type")).toInt(), 2);
+    QCOMPARE(push.value(QStringLiteral("BusinessNo")).toString(), kMemberCashSale);
+    QCOMPARE(push.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0001"));
+    QCOMPARE(push.value(QStringLiteral("Amt")).toDouble(), 18.7);
+    const QJsonObject sms = fx->office().lastRequest(QStringLiteral("Common/SmsPushMessage")).json;
+    QCOMPARE(sms.value(QStringLiteral("Type")).toInt(), 5);
+    QCOMPARE(sms.value(QStringLiteral("ReturnCount")).toDouble(), 5.0);
+    QVERIFY(!sms.value(QStringLiteral("BusiDate")).toString().contains(QLatin1Char('T')));
+
+    // The return receipt.
+    QCOMPARE(jobs.size(), 1);
+    QCOMPARE(jobs.first().first, 1);
+    const QJsonObject job = jobs.first().second.first().toObject();
+    QCOMPARE(job.value(QStringLiteral("BillType")).toInt(), 2);
+    QVERIFY(job.value(QStringLiteral("ReturnNo")).toString().startsWith(QLatin1String("XT")));
+    QCOMPARE(job.value(QStringLiteral("ClientCode")).toString(), QStringLiteral("8001"));
+    QCOMPARE(job.value(QStringLiteral("AllIntegral")).toDouble(), 1280.0);
+
+    // The back office took everything back.
+    const QJsonObject detail = saleDetail(kMemberCashSale);
+    QCOMPARE(detail.value(QStringLiteral("BillState")).toString(), QStringLiteral("2"));
+    for (const QJsonValue &l : detail.value(QStringLiteral("ProductList")).toArray())
+        QCOMPARE(l[QStringLiteral("NoReturnCount")].toDouble(), 0.0);
+}
+
+void TestRefundRoad::twoTendersComeCombined()
+{
+    const QString no =
+        postSale({{QStringLiteral("P0002"), 10, 1}, {QStringLiteral("P0003"), 5, 1}}, 9, 6);
+    QVERIFY(!no.isEmpty());
+    openReturn();
+    enterBill(no);
+    QCOMPARE(text("fareceAmt"), QStringLiteral("15.00"));
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    QVERIFY(d->tender().group && d->tender().cash && d->tender().bank);
+    QCOMPARE(dlg("txPayType1Title"), QStringLiteral("现金"));
+    QCOMPARE(row(1)->text(), QStringLiteral("9.00"));
+    QCOMPARE(dlg("txPayType2Title"), QStringLiteral("银联卡"));
+    QCOMPARE(row(2)->text(), QStringLiteral("6.00"));
+    QTest::keyClick(row(1), Qt::Key_Return);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
+    QCOMPARE(bill.value(QStringLiteral("payType")).toString(), QStringLiteral("12"));
+    QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 9.0);
+    QCOMPARE(bill.value(QStringLiteral("BankAmt")).toDouble(), 6.0);
+    // A guest: no member message, the text message with no member.
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).size(), 1);
+    QCOMPARE(fx->office().requests(QStringLiteral("Common/PushMessage")).size(), 0);
+    QCOMPARE(fx->office()
+                 .lastRequest(QStringLiteral("Common/SmsPushMessage"))
+                 .json.value(QStringLiteral("ClientId"))
+                 .toString(),
+             QString());
+}
+
+void TestRefundRoad::reductionSharedOverTheLines()
+{
+    const QString no = postSale({{QStringLiteral("P0002"), 10, 1},
+                                 {QStringLiteral("P0003"), 10, 1},
+                                 {QStringLiteral("P0004"), 10, 1}},
+                                30, 0);
+    openReturn();
+    enterBill(no);
+    QCOMPARE(text("fareceAmt"), QStringLiteral("30.00"));
+    QTest::mouseClick(child<QPushButton>(screen, "billDiscount"), Qt::LeftButton);
+    QCOMPARE(screen->reductionByAmount, 1);
+    reduction()->setText(QStringLiteral("10"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("20.00"));
+
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    // Less than the sale took: no longer the whole bill, so cash takes the refund.
+    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("20.00"));
+    QCOMPARE(row(1)->text(), QStringLiteral("20.00"));
+    QVERIFY(!d->tender().group);
+    QTest::mouseClick(child<QPushButton>(d, "pushButton_cash_checkout"), Qt::LeftButton);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+
+    const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
+    const QJsonArray lines = bill.value(QStringLiteral("ProductList")).toArray();
+    QCOMPARE(lines.at(0)[QStringLiteral("AfterAmt")].toDouble(), 6.66);
+    QCOMPARE(lines.at(1)[QStringLiteral("AfterAmt")].toDouble(), 6.67);
+    QCOMPARE(lines.at(2)[QStringLiteral("AfterAmt")].toDouble(), 6.67);
+    QCOMPARE(lines.at(0)[QStringLiteral("DiscountAmt")].toDouble(), 3.34);
+    QCOMPARE(bill.value(QStringLiteral("DiscountAmt")).toDouble(), 20.0);
+    QCOMPARE(bill.value(QStringLiteral("DisAmt")).toDouble(), 10.0);
+    QCOMPARE(bill.value(QStringLiteral("FavAmt")).toString(), QStringLiteral("10.00"));
+    QVERIFY(!bill.contains(QStringLiteral("DiscountRate")));
+    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 20.0);
+}
+
+void TestRefundRoad::partlyReturnedSaleOffersWhatIsLeft()
+{
+    const QString no = postSale({{QStringLiteral("P0002"), 3, 3}}, 9, 0);
+    openReturn();
+    enterBill(no);
+    // One of the three goes back.
+    ReturnRules::setCell(screen->returnModel, 0, RCol::ReturnQuantity, QStringLiteral("1"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("3.00"));
+    QVERIFY(settleKey());
+    QCOMPARE(row(1)->text(), QStringLiteral("3.00"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    QJsonObject detail = saleDetail(no);
+    QCOMPARE(detail.value(QStringLiteral("BillState")).toString(), QStringLiteral("1"));
+
+    // The sale again: two are left to return.
+    openReturn();
+    enterBill(no);
+    QCOMPARE(screen->lineCount, 1);
+    QCOMPARE(cell(0, RCol::ReturnQuantity).toDouble(), 2.0);
+    QCOMPARE(text("fareceAmt"), QStringLiteral("6.00"));
+    QVERIFY(settleKey());
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    detail = saleDetail(no);
+    QCOMPARE(detail.value(QStringLiteral("BillState")).toString(), QStringLiteral("2"));
+}
+
+void TestRefundRoad::refusedAndUnansweredSaves_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused") << 0 << "服务器忙，请稍后再试";
+    QTest::newRow("unanswered") << 1 << "网络异常，退货可能已保存，再次结算不会重复保存";
+}
+
+void TestRefundRoad::refusedAndUnansweredSaves()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    if (kind == 0)
+        fx->office().setReply(QStringLiteral("Sale/AddSaleReturn"),
+                              QJsonObject{{QStringLiteral("IsSuccess"), false},
+                                          {QStringLiteral("Message"), message}});
+    else
+        fx->office().setLostReply(QStringLiteral("Sale/AddSaleReturn"));
+    openReturn();
+    QSignalSpy returned(screen, &AddSaleReturnBySale::signal_returnProInfo);
+    enterBill(kMemberCashSale);
+    const int before = storedReturns();
+    QVERIFY(settleKey());
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 1);
+    QCOMPARE(seen(message), 1);
+    QCOMPARE(prompter->records().last().severity, 3);
+    // Dialog, lines and member stay; nothing went to the sale screen or the printer.
+    QVERIFY(dialog() && dialog()->isVisible());
+    QCOMPARE(screen->lineCount, 2);
+    QCOMPARE(screen->clientId, QStringLiteral("C0001"));
+    QCOMPARE(text("clientName"), QStringLiteral("张伟"));
+    QCOMPARE(returned.size(), 0);
+    QVERIFY(jobs.isEmpty());
+    QCOMPARE(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).size(), 0);
+    QCOMPARE(storedReturns(), before + kind);
+
+    // Settling again stores the return once.
+    fx->office().clearOverrides();
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    const auto posts = fx->office().requests(QStringLiteral("Sale/AddSaleReturn"));
+    QCOMPARE(posts.size(), 2);
+    QCOMPARE(posts.at(1).json.value(QStringLiteral("TillBillId")),
+             posts.at(0).json.value(QStringLiteral("TillBillId")));
+    QCOMPARE(storedReturns(), before + 1);
+    QCOMPARE(returned.size(), 1);
+    QCOMPARE(jobs.size(), 1);
+}
+
+void TestRefundRoad::settleButtonRefusals_data()
+{
+    QTest::addColumn<QString>("sobState");
+    QTest::addColumn<int>("byAmount");
+    QTest::addColumn<QString>("reductionText");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("stock-taking") << "3" << 0 << ""
+                                  << "当前后台正在盘点，不能开单。"
+                                  << "";
+    QTest::newRow("book closed") << "2" << 0 << ""
+                                 << "当前账套不是开账状态，不能开单"
+                                 << "";
+    QTest::newRow("rate above 100") << "1" << 0 << "101"
+                                    << "折扣格式不合法"
+                                    << "discountRateOrAmt";
+    QTest::newRow("amount above total") << "1" << 1 << "18.71"
+                                        << "折扣金额不能大于总计金额"
+                                        << "discountRateOrAmt";
+}
+
+void TestRefundRoad::settleButtonRefusals()
+{
+    QFETCH(QString, sobState);
+    QFETCH(int, byAmount);
+    QFETCH(QString, reductionText);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    openReturn();
+    enterBill(kMemberCashSale);
+    if (byAmount)
+        QTest::mouseClick(child<QPushButton>(screen, "billDiscount"), Qt::LeftButton);
+    reduction()->setText(reductionText);
+    AppProperty::userLoginInfo.SOBState = sobState;
+    QVERIFY(!settleKey());
+    QVERIFY(prompter->saw(message));
+    if (!focus.isEmpty())
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), focus);
+    AppProperty::userLoginInfo.SOBState = QStringLiteral("1");
+}
+
+void TestRefundRoad::rateOfZeroRefundsTheWhole()
+{
+    openReturn();
+    enterBill(kMemberCashSale);
+    reduction()->setText(QStringLiteral("0"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    // No reduction: the input says 100, and the whole total is refunded.
+    QCOMPARE(reduction()->text(), QStringLiteral("100"));
+    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("18.70"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
+    QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), 100.0);
+    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 18.7);
+    QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 18.7);
+    QVERIFY(!bill.contains(QStringLiteral("FavAmt")));
+}
+
+void TestRefundRoad::fromTheSalesQuery()
+{
+    const QString no = postSale({{QStringLiteral("P0002"), 3, 2}}, 6, 0);
+    open();
+    auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
+    scan->setFocus();
+    QTest::keyClick(scan, Qt::Key_F5);
+    auto *report = sale->findChild<SaleReportForm *>();
+    QVERIFY(report);
+    QTRY_COMPARE(textOf(report, "lblSaleNo"), no);
+    QTest::keyClick(report, Qt::Key_F7);
+    screen = report->findChild<AddSaleReturnBySale *>();
+    QVERIFY(screen);
+    QCOMPARE(screen->lineCount, 1);
+    const int lists = fx->office().requests(QStringLiteral("Sale/QueryBillList")).size();
+    QVERIFY(settleKey());
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!report->findChild<AddSaleReturnBySale *>());
+    // The query's list comes again from page 1.
+    QTRY_VERIFY(fx->office().requests(QStringLiteral("Sale/QueryBillList")).size() > lists);
+    QCOMPARE(fx->office()
+                 .lastRequest(QStringLiteral("Sale/QueryBillList"))
+                 .json.value(QStringLiteral("Page"))
+                 .toInt(),
+             1);
+}
+
+void TestRefundRoad::receiptOffOpensTheDrawer()
+{
+    openReturn();
+    enterBill(kMemberCashSale);
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d && d->isPrint);
+    QTest::mouseClick(child<QPushButton>(d, "openPrint"), Qt::LeftButton);
+    QVERIFY(!d->isPrint);
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    QCOMPARE(jobs.size(), 1);
+    QCOMPARE(jobs.first().first, 2);
+    QVERIFY(jobs.first().second.isEmpty());
+}
+
+QTEST_MAIN(TestRefundRoad)
+#include "tst_refundroad.moc"
