@@ -160,7 +160,7 @@ void TestAuxiliaryScreen::opensWithPicturesStored()
     QVERIFY(marked(page.get(), "picRadio"));
     QVERIFY(child<QWidget>(page.get(), "picchose")
                 ->styleSheet()
-                .contains(QStringLiteral("#picchose{background:rgba(0, 135, 239,0.3);}")));
+                .contains(QStringLiteral("#picchose{background:rgba(0, 135, 239,0.3);")));
     QVERIFY(!marked(page.get(), "movRadio"));
     QVERIFY(child<QWidget>(page.get(), "movRadio")
                 ->styleSheet()

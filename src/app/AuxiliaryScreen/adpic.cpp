@@ -85,6 +85,10 @@ void adpic::buildForm()
 {
     setObjectName(QStringLiteral("adpic"));
     setWindowTitle(QStringLiteral("Form"));
+    // A background that the host's style sheet gives every widget below it (the preview
+    // box's grey) must not cover the backdrop and the picture.
+    setStyleSheet(QStringLiteral("#stage{background:transparent;}"
+                                 "#picLabel{background:transparent;border:none;}"));
     auto *container = new QWidget(this);
     container->setObjectName(QStringLiteral("gridLayoutWidget"));
     auto *bglayout = new QGridLayout(container);
@@ -93,7 +97,8 @@ void adpic::buildForm()
     BG = new QWidget(container);
     BG->setObjectName(QStringLiteral("BG"));
     BG->setAttribute(Qt::WA_StyledBackground);
-    BG->setStyleSheet(QStringLiteral("background:rgba(0,0,0,0.8);\n"));
+    // Only the backdrop: the stage and the picture over it stay clear.
+    BG->setStyleSheet(QStringLiteral("#BG{background:rgba(0,0,0,0.8);}"));
     bglayout->addWidget(BG, 0, 0);
 }
 
@@ -146,10 +151,12 @@ void adpic::newPicLabel()
     if (!stage) {
         stage = new QWidget(BG);
         stage->setObjectName(QStringLiteral("stage"));
-        stage->setGeometry(0, 0, BG->width(), BG->height());
     }
+    // Where the last slide left it is of no concern to the next transition.
+    stage->setGeometry(0, 0, BG->width(), BG->height());
     picLabel = new QLabel(stage);
     picLabel->setObjectName(QStringLiteral("picLabel"));
+    picLabel->show();
 }
 
 void adpic::fitPicture(QLabel *label, const QString &path)

@@ -27,11 +27,13 @@ QString markStyle(const QString &radio, const QString &button, bool chosen)
 {
     if (chosen)
         return QStringLiteral("#%1{background: url(:/images/resource/images/gou.png) center "
-                              "no-repeat;}#%2{background:rgba(0, 135, 239,0.3);}")
+                              "no-repeat;}#%2{background:rgba(0, 135, "
+                              "239,0.3);border:none;border-radius:4px;}")
             .arg(radio, button);
-    return QStringLiteral("#%1{background: url(:/images/resource/images/checkBoxNormal.png) "
-                          "center no-repeat;}#%2{background:transparent;border-radius:4px;}"
-                          "#%2:hover{background:rgba(0, 135, 239,0.3);}")
+    return QStringLiteral(
+               "#%1{background: url(:/images/resource/images/checkBoxNormal.png) "
+               "center no-repeat;}#%2{background:transparent;border:none;border-radius:4px;}"
+               "#%2:hover{background:rgba(0, 135, 239,0.3);}")
         .arg(radio, button);
 }
 
