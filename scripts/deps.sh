@@ -6,6 +6,9 @@ packages=(
   cmake ninja-build g++ pkg-config
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5serialport5-dev
   qtmultimedia5-dev libqt5multimedia5-plugins libqt5svg5-dev
+  # the customer display's advertising videos play through GStreamer; the tests make
+  # their short film with gst-launch-1.0
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
   qttranslations5-l10n qttools5-dev-tools
   libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev
   libzint-dev libx11-dev libicu-dev

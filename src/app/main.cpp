@@ -1,5 +1,6 @@
 #include "AppProperty.h"
 #include "AppResources.h"
+#include "AuxiliaryScreen/advert.h"
 #include "KeyBoard/keyboard.h"
 #include "LoginForm.h"
 #include "Logger.h"
@@ -42,6 +43,7 @@ int main(int argc, char *argv[])
         Startup::installCrashHandler();
         AppProperty::CookieJar = new QNetworkCookieJar();
         installFontSubstitutions();
+        Advert::installPresets();
 
         if (!Startup::recordCrashAndAsk(CrashHandler::parseArguments(QApplication::arguments())))
             return 0;

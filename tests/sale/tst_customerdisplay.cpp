@@ -4,6 +4,8 @@
 
 #include "salewindow.h"
 
+#include "AuxiliaryScreen/admov.h"
+#include "AuxiliaryScreen/adpic.h"
 #include "AuxiliaryScreen/otherscreenform.h"
 #include "AuxiliaryScreen/saleinfo.h"
 #include "Sale/checkout.h"
@@ -396,8 +398,9 @@ void TestCustomerDisplay::advertisingSourceChanged()
     Sale *w = openWith({kFirst, kSecond});
     OtherScreenForm *display = displayWindow();
     QTRY_VERIFY(display->isPlayingAD);
-    QPointer<QLabel> advert = display->findChild<QLabel *>(QStringLiteral("adpic"));
+    QPointer<adpic> advert = display->findChild<adpic *>();
     QVERIFY(advert);
+    QCOMPARE(advert->size(), display->size());
 
     // The display settings page reports a new source through the settings window.
     w->on_set_clicked();
@@ -407,9 +410,9 @@ void TestCustomerDisplay::advertisingSourceChanged()
     AppProperty::QStr_movURL = QStringLiteral("/shop/ad/spring.mp4");
     emit settings->signal_adchange2sale(14, QJsonObject());
     QVERIFY(advert.isNull());
-    auto *video = display->findChild<QLabel *>(QStringLiteral("admov"));
+    auto *video = display->findChild<admov *>();
     QVERIFY(video);
-    QCOMPARE(video->text(), QStringLiteral("spring.mp4"));
+    QCOMPARE(video->path(), QStringLiteral("/shop/ad/spring.mp4"));
     QVERIFY(display->isPlayingAD);
     QVERIFY(!billView());
 
@@ -418,12 +421,12 @@ void TestCustomerDisplay::advertisingSourceChanged()
     SaleInfo *view = billView();
     QVERIFY(view);
     const int seen = view->messages().size();
-    QPointer<QLabel> stopped = display->findChild<QLabel *>(QStringLiteral("admov"));
+    QVERIFY(!display->findChild<admov *>());
     emit settings->signal_adchange2sale(14, QJsonObject());
     QCOMPARE(view->messages().size(), seen);
     QVERIFY(!display->isPlayingAD);
-    QVERIFY(!display->findChild<QLabel *>(QStringLiteral("admov")));
-    QVERIFY(stopped.isNull());
+    QVERIFY(!display->findChild<admov *>());
+    QVERIFY(!display->findChild<adpic *>());
 }
 
 void TestCustomerDisplay::displayGoesWithTheSaleWindow()

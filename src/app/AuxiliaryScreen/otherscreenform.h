@@ -2,9 +2,8 @@
 
 // The customer display on the second screen, kept minimal until the display's own
 // windows are built: a frameless window that shows an advert while no bill is on, and
-// under which the sale screen opens the bill view (SaleInfo). The advert is the first
-// picture of the configured folder, or the name of the configured video; with neither,
-// a welcome text.
+// under which the sale screen opens the bill view (SaleInfo). The advert is the slideshow
+// of the configured folder or the configured video.
 
 #include <QPointer>
 #include <QWidget>

@@ -1,0 +1,24 @@
+#pragma once
+
+// The advert of the customer display for the stored advertising source.
+
+#include <QString>
+
+class QWidget;
+
+namespace Advert {
+
+// The folder of the preset pictures, HomeDir/AD/pic.
+QString presetFolder();
+
+// Puts the preset pictures installed beside the program (or those of `from`) into
+// HomeDir/AD/pic when HomeDir has no such folder yet. A folder that exists is left as
+// the shop made it.
+void installPresets(const QString &from = QString());
+
+// A new advert over the whole of `display`, made from AppProperty::ADtype (1 the
+// pictures of QStr_picURL, any other value the video QStr_movURL): an adpic or an admov.
+// The caller owns it (it is a child of `display`) and shows it.
+QWidget *make(QWidget *display);
+
+} // namespace Advert

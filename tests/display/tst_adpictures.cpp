@@ -1,0 +1,296 @@
+// The picture advert of the customer display: where a picture sits in the view, the
+// three transitions driven frame by frame, and folders without pictures.
+
+#include "AuxiliaryScreen/adpic.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A picture file of the given size, in one colour.
+QString writePicture(const QString &dir, const QString &name, const QSize &size,
+                     const QColor &colour = QColor(0x33, 0x7c, 0xc9))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = dir + QLatin1Char('/') + name;
+    if (!image.save(path))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// One tick of a timer, now.
+void tick(QTimer *timer)
+{
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+}
+
+} // namespace
+
+class TestAdPictures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void fitPicture_data();
+    void fitPicture();
+    void fittedLabelOnTheView();
+    void slideStartsJustOutside_data();
+    void slideStartsJustOutside();
+    void fadeReachesFullOpacityInTenSteps();
+    void squeezeEndsAtTheFittedRectangle();
+    void slideshowRunsOnItsClock();
+    void onlyPicturesOfTheFolder();
+    void noPicturesShowsTheBackdrop_data();
+    void noPicturesShowsTheBackdrop();
+    void unreadablePictureShowsTheBackdrop();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<QWidget> display;
+};
+
+void TestAdPictures::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    display = std::make_unique<QWidget>();
+    display->resize(800, 600);
+}
+
+void TestAdPictures::cleanup()
+{
+    display.reset();
+    dir.reset();
+}
+
+void TestAdPictures::fitPicture_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("view");
+    QTest::addColumn<QRect>("place");
+    const QSize hd(1920, 1080);
+    QTest::newRow("the view's size fills it") << QSize(1920, 1080) << hd << QRect(0, 0, 1920, 1080);
+    QTest::newRow("smaller, wide: grows to the width")
+        << QSize(960, 270) << hd << QRect(0, 270, 1920, 540);
+    QTest::newRow("smaller, tall: grows to the height")
+        << QSize(300, 400) << hd << QRect(555, 0, 810, 1080);
+    QTest::newRow("tall and narrow: full height, centred")
+        << QSize(500, 2000) << hd << QRect(825, 0, 270, 1080);
+    QTest::newRow("full width, low: unscaled, centred")
+        << QSize(1920, 500) << hd << QRect(0, 290, 1920, 500);
+    QTest::newRow("full height, narrow: unscaled, centred")
+        << QSize(1000, 1080) << hd << QRect(460, 0, 1000, 1080);
+    QTest::newRow("larger, narrower in shape: inside, not over the edges")
+        << QSize(2400, 1800) << hd << QRect(240, 0, 1440, 1080);
+    QTest::newRow("larger, wider in shape") << QSize(3840, 1080) << hd << QRect(0, 270, 1920, 540);
+    QTest::newRow("lengths cut to whole pixels") << QSize(1000, 3) << hd << QRect(0, 537, 1920, 5);
+    QTest::newRow("in the preview box")
+        << QSize(1920, 1080) << QSize(200, 120) << QRect(0, 4, 200, 112);
+    QTest::newRow("no picture") << QSize(0, 0) << hd << QRect();
+}
+
+void TestAdPictures::fitPicture()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, view);
+    QFETCH(QRect, place);
+    QCOMPARE(::fitPicture(picture, view), place);
+}
+
+void TestAdPictures::fittedLabelOnTheView()
+{
+    const QString tall = writePicture(dir->path(), QStringLiteral("tall.png"), QSize(100, 300));
+    adpic ad(display.get(), dir->path());
+    QCOMPARE(ad.size(), QSize(800, 600));
+    ad.animation01(tall, 0);
+    auto *label = ad.findChild<QLabel *>(QStringLiteral("picLabel"));
+    QVERIFY(label);
+    // 100 by 300 grows to the height: 200 by 600, centred.
+    QCOMPARE(label->geometry(), QRect(300, 0, 200, 600));
+    QVERIFY(!label->pixmap(Qt::ReturnByValue).isNull());
+}
+
+void TestAdPictures::slideStartsJustOutside_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QRect>("start");
+    QTest::addColumn<QRect>("halfway");
+    QTest::newRow("from above") << 0 << QRect(0, -600, 800, 600) << QRect(0, -300, 800, 600);
+    QTest::newRow("from below") << 1 << QRect(0, 600, 800, 600) << QRect(0, 300, 800, 600);
+    QTest::newRow("from the left") << 2 << QRect(-800, 0, 800, 600) << QRect(-400, 0, 800, 600);
+    QTest::newRow("from the right") << 3 << QRect(800, 0, 800, 600) << QRect(400, 0, 800, 600);
+}
+
+void TestAdPictures::slideStartsJustOutside()
+{
+    QFETCH(int, side);
+    QFETCH(QRect, start);
+    QFETCH(QRect, halfway);
+    QCOMPARE(slideStart(side, QSize(800, 600)), start);
+
+    const QString picture = writePicture(dir->path(), QStringLiteral("a.png"), QSize(800, 600));
+    adpic ad(display.get(), dir->path());
+    ad.animation01(picture, side);
+    auto *slide = ad.findChild<QPropertyAnimation *>(QStringLiteral("slideAnimation"));
+    QVERIFY(slide);
+    QCOMPARE(slide->duration(), 2000);
+    QCOMPARE(slide->startValue().toRect(), start);
+    QCOMPARE(slide->endValue().toRect(), QRect(0, 0, 800, 600));
+    QWidget *stage = ad.findChild<QLabel *>(QStringLiteral("picLabel"))->parentWidget();
+    slide->pause();
+    // Half way through, half the picture is in the view, whichever side it comes from.
+    slide->setCurrentTime(1000);
+    QCOMPARE(stage->geometry(), halfway);
+    slide->setCurrentTime(2000);
+    QCOMPARE(stage->geometry(), QRect(0, 0, 800, 600));
+}
+
+void TestAdPictures::fadeReachesFullOpacityInTenSteps()
+{
+    const QString picture = writePicture(dir->path(), QStringLiteral("a.png"), QSize(400, 300));
+    adpic ad(display.get(), dir->path());
+    ad.animation02(picture);
+    auto *label = ad.findChild<QLabel *>(QStringLiteral("picLabel"));
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(label->graphicsEffect());
+    QVERIFY(effect);
+    QCOMPARE(effect->opacity(), 0.0);
+    auto *clock = ad.findChild<QTimer *>(QStringLiteral("opacityTimer"));
+    QVERIFY(clock);
+    QCOMPARE(clock->interval(), 200);
+    QVERIFY(clock->isActive());
+    for (int step = 1; step <= 9; ++step) {
+        tick(clock);
+        QVERIFY(qAbs(effect->opacity() - step / 10.0) < 1e-9);
+        QVERIFY(clock->isActive());
+    }
+    tick(clock);
+    QVERIFY(effect->opacity() == 1.0); // exactly, not a hair short
+    QVERIFY(!clock->isActive());
+    tick(clock);
+    QVERIFY(effect->opacity() == 1.0);
+}
+
+void TestAdPictures::squeezeEndsAtTheFittedRectangle()
+{
+    const QString picture = writePicture(dir->path(), QStringLiteral("a.png"), QSize(400, 400));
+    adpic ad(display.get(), dir->path());
+    ad.animation03(picture);
+    auto *label = ad.findChild<QLabel *>(QStringLiteral("picLabel"));
+    const QRect fitted(100, 0, 600, 600);
+    QCOMPARE(label->geometry(), fitted);
+    auto *squeeze = ad.findChild<QPropertyAnimation *>(QStringLiteral("squeezeAnimation"));
+    QVERIFY(squeeze);
+    QCOMPARE(squeeze->duration(), 2000);
+    squeeze->pause();
+    squeeze->setCurrentTime(1000);
+    QCOMPARE(label->geometry(), QRect(400, 0, 1, 600));
+    squeeze->setCurrentTime(2000);
+    QCOMPARE(label->geometry(), fitted);
+}
+
+void TestAdPictures::slideshowRunsOnItsClock()
+{
+    const QStringList names{QStringLiteral("a.png"), QStringLiteral("b.jpg"),
+                            QStringLiteral("c.bmp")};
+    for (const QString &n : names)
+        writePicture(dir->path(), n, QSize(640, 480));
+    adpic ad(display.get(), dir->path());
+    // The first picture is there at once.
+    QCOMPARE(ad.findChildren<QLabel *>(QStringLiteral("picLabel")).size(), 1);
+    auto *clock = ad.findChild<QTimer *>(QStringLiteral("showTimer"));
+    QVERIFY(clock);
+    QCOMPARE(clock->interval(), 5000);
+    QVERIFY(clock->isActive());
+    QSet<QString> kinds;
+    for (int i = 0; i < 40; ++i) {
+        QPointer<QLabel> before = ad.findChild<QLabel *>(QStringLiteral("picLabel"));
+        tick(clock);
+        QVERIFY(before.isNull());
+        const auto labels = ad.findChildren<QLabel *>(QStringLiteral("picLabel"));
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(ad.findChildren<QWidget *>(QStringLiteral("stage")).size(), 1);
+        QVERIFY(!labels.first()->pixmap(Qt::ReturnByValue).isNull());
+        for (const char *name : {"slideAnimation", "opacityTimer", "squeezeAnimation"}) {
+            if (ad.findChild<QObject *>(QLatin1String(name)))
+                kinds.insert(QLatin1String(name));
+        }
+        QVERIFY(ad.findChildren<QObject *>(QStringLiteral("slideAnimation")).size() <= 1);
+    }
+    // All three transitions come up (a miss in 40 draws is about one in 30 million).
+    QCOMPARE(kinds.size(), 3);
+}
+
+void TestAdPictures::onlyPicturesOfTheFolder()
+{
+    writePicture(dir->path(), QStringLiteral("b.PNG"), QSize(10, 10));
+    writePicture(dir->path(), QStringLiteral("a.jpg"), QSize(10, 10));
+    writePicture(dir->path(), QStringLiteral("C.Bmp"), QSize(10, 10));
+    QVERIFY(QFile::copy(dir->path() + QStringLiteral("/a.jpg"),
+                        dir->path() + QStringLiteral("/d.gif")));
+    QFile text(dir->path() + QStringLiteral("/readme.txt"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    QDir(dir->path()).mkdir(QStringLiteral("sub.png"));
+    adpic ad(display.get(), dir->path());
+    QStringList names;
+    for (const QFileInfo &f : ad.pictures())
+        names << f.fileName();
+    QCOMPARE(names, (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.PNG"),
+                                 QStringLiteral("C.Bmp")}));
+}
+
+void TestAdPictures::noPicturesShowsTheBackdrop_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("missing folder") << false;
+    QTest::newRow("folder without pictures") << true;
+}
+
+void TestAdPictures::noPicturesShowsTheBackdrop()
+{
+    QFETCH(bool, exists);
+    QString folder = dir->path() + QStringLiteral("/none");
+    if (exists) {
+        folder = dir->path();
+        QFile text(folder + QStringLiteral("/a.txt"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+    }
+    adpic ad(display.get(), folder);
+    QVERIFY(ad.pictures().isEmpty());
+    QVERIFY(!ad.findChild<QLabel *>(QStringLiteral("picLabel")));
+    QVERIFY(ad.findChild<QWidget *>(QStringLiteral("BG")));
+    auto *clock = ad.findChild<QTimer *>(QStringLiteral("showTimer"));
+    for (int i = 0; i < 3; ++i)
+        tick(clock);
+    QVERIFY(clock->isActive());
+    QVERIFY(!ad.findChild<QLabel *>(QStringLiteral("picLabel")));
+}
+
+void TestAdPictures::unreadablePictureShowsTheBackdrop()
+{
+    QFile fake(dir->path() + QStringLiteral("/broken.png"));
+    QVERIFY(fake.open(QIODevice::WriteOnly));
+    fake.write("not a picture");
+    fake.close();
+    adpic ad(display.get(), dir->path());
+    QCOMPARE(ad.pictures().size(), 1);
+    auto *label = ad.findChild<QLabel *>(QStringLiteral("picLabel"));
+    QVERIFY(label);
+    QVERIFY(label->pixmap(Qt::ReturnByValue).isNull());
+    tick(ad.findChild<QTimer *>(QStringLiteral("showTimer")));
+    QVERIFY(ad.findChild<QLabel *>(QStringLiteral("picLabel")));
+}
+
+QTEST_MAIN(TestAdPictures)
+#include "tst_adpictures.moc"

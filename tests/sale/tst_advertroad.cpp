@@ -1,0 +1,204 @@
+// The shop owner's road through the customer display's adverts, single-store edition
+// with two screens: the preset pictures after the welcome, a video chosen on the
+// settings page and previewed on the display at once, then the shop's own pictures,
+// still chosen after the till starts again.
+
+#include "salewindow.h"
+
+#include "AuxiliaryScreen/admov.h"
+#include "AuxiliaryScreen/adpic.h"
+#include "AuxiliaryScreen/advert.h"
+#include "AuxiliaryScreen/auxiliaryscreen.h"
+#include "AuxiliaryScreen/otherscreenform.h"
+#include "Setting/setupform.h"
+
+#include "os/Restart.h"
+#include "os/ScreenInfo.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
+using namespace salewindow;
+
+namespace {
+
+const QRect kFirst(0, 0, 1024, 768);
+const QRect kSecond(1024, 0, 800, 600);
+
+OtherScreenForm *displayWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *d = qobject_cast<OtherScreenForm *>(w))
+            return d;
+    }
+    return nullptr;
+}
+
+void tick(QTimer *timer)
+{
+    QVERIFY(timer);
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+}
+
+QStringList names(const QFileInfoList &files)
+{
+    QStringList n;
+    for (const QFileInfo &f : files)
+        n << f.fileName();
+    return n;
+}
+
+QStringList presetNames()
+{
+    return QDir(QStringLiteral(AD_PRESETS_DIR)).entryList(QDir::Files);
+}
+
+} // namespace
+
+class TestAdvertRoad : public QObject, public Window
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void presetsGoBesideTheHome();
+    void picturesVideoAndBackAcrossARestart();
+
+private:
+    // The display's welcome ends now instead of in its own time.
+    adpic *advertAfterWelcome(OtherScreenForm *display);
+};
+
+void TestAdvertRoad::initTestCase()
+{
+    Restart::setHandler([](const QStringList &) {});
+    QVERIFY(presetNames().size() >= 3);
+}
+
+void TestAdvertRoad::init()
+{
+    setUp();
+}
+
+void TestAdvertRoad::cleanup()
+{
+    tearDown();
+    ScreenInfo::setFake({});
+    AppProperty::ADtype = 1;
+    AppProperty::QStr_picURL.clear();
+    AppProperty::QStr_movURL.clear();
+}
+
+adpic *TestAdvertRoad::advertAfterWelcome(OtherScreenForm *display)
+{
+    if (!display)
+        return nullptr;
+    if (!display->isPlayingAD)
+        tick(display->adTimer);
+    return display->findChild<adpic *>();
+}
+
+void TestAdvertRoad::presetsGoBesideTheHome()
+{
+    const QString folder = fx->home() + QStringLiteral("/AD/pic");
+    Advert::installPresets(QStringLiteral(AD_PRESETS_DIR));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), presetNames());
+    QCOMPARE(Advert::presetFolder(), folder);
+    // What the shop did with the folder stays: nothing comes back.
+    QVERIFY(QFile::remove(folder + QLatin1Char('/') + presetNames().first()));
+    Advert::installPresets(QStringLiteral(AD_PRESETS_DIR));
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), presetNames().size() - 1);
+}
+
+void TestAdvertRoad::picturesVideoAndBackAcrossARestart()
+{
+    Advert::installPresets(QStringLiteral(AD_PRESETS_DIR));
+    ScreenInfo::setFake({kFirst, kSecond});
+    logIn();
+    Sale *w = open();
+
+    // The welcome, then the preset pictures, a new one at each tick of their clock.
+    OtherScreenForm *display = displayWindow();
+    QVERIFY(display);
+    QVERIFY(display->adTimer->isActive());
+    adpic *slideshow = advertAfterWelcome(display);
+    QVERIFY(slideshow);
+    QCOMPARE(slideshow->size(), display->size());
+    QCOMPARE(names(slideshow->pictures()), presetNames());
+    QPointer<QLabel> shown = slideshow->findChild<QLabel *>(QStringLiteral("picLabel"));
+    QVERIFY(shown && !shown->pixmap(Qt::ReturnByValue).isNull());
+    auto *clock = slideshow->findChild<QTimer *>(QStringLiteral("showTimer"));
+    QCOMPARE(clock->interval(), 5000);
+    tick(clock);
+    QVERIFY(shown.isNull());
+    QVERIFY(slideshow->findChild<QLabel *>(QStringLiteral("picLabel")));
+
+    // The settings' display page: the second screen is there.
+    w->on_set_clicked();
+    auto *settings = w->findChild<SetUpForm *>();
+    QVERIFY(settings);
+    QTest::mouseClick(child<QPushButton>(settings, "pbScreen"), Qt::LeftButton);
+    auto *page = settings->findChild<auxiliaryscreen *>();
+    QVERIFY(page);
+    QCOMPARE(textOf(page, "path"), fx->home() + QStringLiteral("/AD/pic"));
+    tick(child<QTimer>(page, "screenTimer"));
+    QCOMPARE(textOf(page, "connectText"), QStringLiteral("副屏已连接"));
+
+    // A video: its path and the still picture; on the display at once with the preview.
+    const QString film = fx->home() + QStringLiteral("/promo.mp4");
+    prompter->answerText(film);
+    QTest::mouseClick(child<QPushButton>(page, "movchose"), Qt::LeftButton);
+    QCOMPARE(textOf(page, "path"), film);
+    QVERIFY(child<QWidget>(page, "previewWidget")
+                ->styleSheet()
+                .contains(QStringLiteral("images/movPreview.png")));
+    QPointer<adpic> pictures = display->findChild<adpic *>();
+    QVERIFY(pictures); // the display keeps its pictures until asked
+    QTest::mouseClick(child<QPushButton>(page, "B_preview"), Qt::LeftButton);
+    QVERIFY(pictures.isNull());
+    auto *video = display->findChild<admov *>();
+    QVERIFY(video);
+    QCOMPARE(video->path(), film);
+    QCOMPARE(video->size(), display->size());
+    QVERIFY(video->findChild<QTimer *>(QStringLiteral("pollTimer"))->isActive());
+
+    // Back to pictures, the shop's own: the preview box runs them.
+    const QString shop = fx->home() + QStringLiteral("/店铺图片");
+    QDir().mkpath(shop);
+    for (int i = 0; i < 2; ++i) {
+        QImage image(320, 200, QImage::Format_RGB32);
+        image.fill(i ? Qt::darkGreen : Qt::darkRed);
+        QVERIFY(image.save(shop + QStringLiteral("/shop%1.jpg").arg(i)));
+    }
+    prompter->answerText(shop);
+    QTest::mouseClick(child<QPushButton>(page, "picchose"), Qt::LeftButton);
+    QCOMPARE(textOf(page, "path"), shop);
+    auto *preview = child<QWidget>(page, "previewWidget")->findChild<adpic *>();
+    QVERIFY(preview);
+    QCOMPARE(names(preview->pictures()),
+             (QStringList{QStringLiteral("shop0.jpg"), QStringLiteral("shop1.jpg")}));
+
+    // The till starts again: the shop's pictures are still the choice.
+    sale.reset();
+    QVERIFY(!displayWindow());
+    AppProperty::ADtype = 2;
+    AppProperty::QStr_picURL.clear();
+    AppProperty::QStr_movURL = film;
+    open();
+    QCOMPARE(AppProperty::ADtype, 1);
+    QCOMPARE(AppProperty::QStr_picURL, shop);
+    adpic *again = advertAfterWelcome(displayWindow());
+    QVERIFY(again);
+    QCOMPARE(names(again->pictures()),
+             (QStringList{QStringLiteral("shop0.jpg"), QStringLiteral("shop1.jpg")}));
+}
+
+QTEST_MAIN(TestAdvertRoad)
+#include "tst_advertroad.moc"
