@@ -73,6 +73,7 @@ private slots:
 
     void passwordChecks_data();
     void passwordChecks();
+    void passwordEyesStartHidden_data();
     void passwordEyesStartHidden();
     void passwordChangeReachesTheLockScreen();
     void passwordRefusedKeepsTheEntries();
@@ -214,17 +215,17 @@ void TestAccountPage::names()
     QCOMPARE(shift->isEnabled(), sobState == QLatin1String("1"));
     QVERIFY(shift->styleSheet().contains(
         sobState == QLatin1String("1") ? colour : QStringLiteral("color:#d7d7d7;")));
-    // A grey shift button does nothing.
-    QTest::mouseClick(shift, Qt::LeftButton);
-    if (sobState != QLatin1String("1"))
-        QVERIFY(!sale->findChild<UserShift *>());
-
     const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
     if (!shots.isEmpty())
         QVERIFY(
             sale->grab().save(shots + QStringLiteral("/account_%1.png")
                                           .arg(QString::fromLatin1(QTest::currentDataTag())
                                                    .replace(QLatin1Char(' '), QLatin1Char('_')))));
+
+    // A grey shift button does nothing.
+    QTest::mouseClick(shift, Qt::LeftButton);
+    if (sobState != QLatin1String("1"))
+        QVERIFY(!sale->findChild<UserShift *>());
 }
 
 void TestAccountPage::logoutDeclinedChangesNothing()
@@ -410,8 +411,17 @@ void TestAccountPage::passwordChecks()
     QVERIFY(fx->office().requests(QStringLiteral("Common/EditPassword")).isEmpty());
 }
 
+void TestAccountPage::passwordEyesStartHidden_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::newRow("single store") << "0";
+    QTest::newRow("chain") << "1";
+}
+
 void TestAccountPage::passwordEyesStartHidden()
 {
+    QFETCH(QString, edition);
+    AppProperty::IsManyStores = edition;
     UpdatePasswordForm *dialog = openPasswordDialog();
     QVERIFY(dialog);
     // Inside the settings panel, over its middle.

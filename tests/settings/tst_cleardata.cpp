@@ -273,6 +273,11 @@ void TestClearData::waitsForTheSynchronisation()
     QVERIFY(ticks.wait(2000));
     QCOMPARE(m_restarts, 0);
     QVERIFY(marks().isEmpty());
+    // There is no way back out of the clear: Escape leaves the window where it is.
+    QSignalSpy closed(settings, &SetUpForm::signal_close);
+    QTest::keyClick(child<QPushButton>(settings, "pbClearData"), Qt::Key_Escape);
+    QTest::keyClick(settings, Qt::Key_Escape);
+    QCOMPARE(closed.count(), 0);
     QCOMPARE(lastLoginRows(), 1);
 
     AppProperty::syschDataProcess = false;

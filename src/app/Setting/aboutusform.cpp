@@ -49,7 +49,9 @@ void AboutUsForm::buildForm()
 
     auto *current = new QLabel(back);
     current->setObjectName(QStringLiteral("label_3"));
-    current->setGeometry(220, 280, 61, 21);
+    // Wide enough for the colon with our fonts, ending where the version begins.
+    current->setGeometry(210, 280, 76, 21);
+    current->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     current->setTextFormat(Qt::RichText);
     current->setText(
         QStringLiteral("<span style=\"font-size:10pt;font-family:'微软雅黑';font-weight:400;"

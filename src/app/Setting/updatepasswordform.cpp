@@ -94,7 +94,7 @@ void UpdatePasswordForm::buildForm()
     grid->setGeometry(10, 10, 351, 181);
     auto *gridLayout = new QGridLayout(grid);
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
-    gridLayout->setContentsMargins(10, 10, 10, 0);
+    gridLayout->setContentsMargins(10, 16, 10, 16);
     gridLayout->setVerticalSpacing(14);
 
     const auto entryRow = [this, grid, gridLayout](int row, const QString &label,
@@ -151,7 +151,6 @@ void UpdatePasswordForm::buildForm()
     row->addWidget(pb_Cancel);
     row->addStretch();
     gridLayout->addLayout(row, 2, 0, 1, 3);
-    gridLayout->setRowStretch(3, 1);
 
     setTabOrder(lineE_oldpwd, lineE_newpwd);
     setTabOrder(lineE_newpwd, pb_OK);
