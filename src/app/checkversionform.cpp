@@ -1,5 +1,6 @@
 #include "checkversionform.h"
 
+#include "ActionURL.h"
 #include "AppProperty.h"
 #include "Common.h"
 #include "FileDownlader.h"
@@ -38,7 +39,7 @@ QHash<QString, QPointer<FileDownlader>> &running()
 
 CheckVersionForm::CheckVersionForm(QWidget *parent, const QString &url, const QString &version,
                                    bool forced)
-    : QDialog(parent), m_url(url), m_forced(forced)
+    : QDialog(parent), m_url(url), m_version(version), m_forced(forced)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     buildForm();
@@ -81,6 +82,11 @@ QString CheckVersionForm::packagePath(const QString &homeDir, const QString &url
     if (!address.isValid() || address.host().isEmpty() ||
         (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")))
         return refuse(QStringLiteral("更新包的下载地址无效，无法下载更新。"));
+    // A package fetched in the clear could be swapped on the way: plain http only from
+    // the back office's own host.
+    if (address.scheme() == QLatin1String("http") &&
+        address.host().compare(QUrl(ActionURL::URL_API_HOST).host(), Qt::CaseInsensitive) != 0)
+        return refuse(QStringLiteral("更新包的下载地址不安全（须为 https），无法下载更新。"));
     // The suffix of the file named by the address, not of its query.
     const QString suffix = QFileInfo(address.path()).suffix();
     if (!Installer::isPackage(QStringLiteral("setup.") + suffix))
@@ -203,9 +209,31 @@ void CheckVersionForm::changeStatus(ulong received, ulong total)
     progressBar->setValue(static_cast<int>(qMin(value, max)));
 }
 
+bool CheckVersionForm::checkPackage()
+{
+    QString name;
+    QString version;
+    QString error;
+    if (Installer::inspect(m_path, &name, &version, &error)) {
+        if (name != Installer::packageName())
+            error = QStringLiteral("更新包不是本系统的软件包（%1）").arg(name);
+        else if (version != m_version)
+            error =
+                QStringLiteral("更新包的版本（%1）与新版本号（%2）不符").arg(version, m_version);
+        else
+            return true;
+    }
+    qWarning().noquote() << "update package refused:" << error << m_path;
+    QFile::remove(m_path);
+    fail(error + QStringLiteral("，已删除，未安装。"));
+    return false;
+}
+
 void CheckVersionForm::downLoadFinished()
 {
     m_downloader.clear();
+    if (!checkPackage())
+        return;
     progressBar->setMaximum(100);
     progressBar->setValue(100);
     btnInstall->setEnabled(true);
@@ -223,6 +251,9 @@ void CheckVersionForm::install()
         fail(QStringLiteral("更新包不存在：%1").arg(QDir::toNativeSeparators(m_path)));
         return;
     }
+    // Checked again: the file may have been replaced since the download.
+    if (!checkPackage())
+        return;
     if (!Installer::start(m_path)) {
         fail(QStringLiteral("无法启动安装程序，请手动安装更新包：%1")
                  .arg(QDir::toNativeSeparators(m_path)));

@@ -24,7 +24,8 @@ public:
     // Where the package of `version` downloaded from `url` is kept under `homeDir`
     // ("<homeDir>/version/<version>/setup.<suffix>"). The version becomes a folder name,
     // so only digits and dots are taken; the address must be a web address of a Debian
-    // package. Empty, with the reason in `error`, when either is refused.
+    // package, over https or from the back office's own host. Empty, with the reason in
+    // `error`, when either is refused.
     static QString packagePath(const QString &homeDir, const QString &url, const QString &version,
                                QString *error = nullptr);
 
@@ -50,6 +51,9 @@ private:
     void fail(const QString &message);
     void failLater(const QString &message);
     void quitOnce();
+    // Only the program's own package of the offered version is installed; anything else
+    // is deleted and reported (a forced update then ends).
+    bool checkPackage();
 
     QLabel *label = nullptr;
     QProgressBar *progressBar = nullptr;
@@ -58,6 +62,7 @@ private:
     QPushButton *btnCancel = nullptr;
 
     QString m_url;
+    QString m_version;
     QString m_path;
     bool m_forced = false;
     bool m_failed = false;

@@ -20,7 +20,10 @@ namespace {
 
 const QString kZeroUuid = QStringLiteral("00000000-0000-0000-0000-000000000000");
 
-QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+QString newUuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 bool columnExists(SysDataDBHelper &db, const QString &table, const QString &column)
 {
@@ -39,7 +42,10 @@ void setVersion(SysDataDBHelper &db, int v)
 
 } // namespace
 
-QString SystemDatabase::path() { return SysDataDBHelper::databasePath(); }
+QString SystemDatabase::path()
+{
+    return SysDataDBHelper::databasePath();
+}
 
 QString SystemDatabase::templatePath()
 {
@@ -176,13 +182,14 @@ SystemDatabase::LastLogin SystemDatabase::detectLastLogin()
     result.loginType = 2;
     result.contactId = users.first().value(QStringLiteral("contactid"));
     result.loginName = users.first().value(QStringLiteral("login_name"));
-    const auto data = db.query(
-        QStringLiteral("select login_data from sys_local_data where login_name = ?"),
-        {result.loginName});
+    const auto data =
+        db.query(QStringLiteral("select login_data from sys_local_data where login_name = ?"),
+                 {result.loginName});
     if (!data.isEmpty())
-        result.contactName = StringUtil::QStringToQJson(data.first().value(QStringLiteral("login_data")))
-                                 .value(QStringLiteral("ContactName"))
-                                 .toString();
+        result.contactName =
+            StringUtil::QStringToQJson(data.first().value(QStringLiteral("login_data")))
+                .value(QStringLiteral("ContactName"))
+                .toString();
     return result;
 }
 
@@ -216,34 +223,59 @@ bool SystemDatabase::storeSobVersion(const QString &contactId, const QString &se
 int SystemDatabase::runScheduledDeletions()
 {
     SysDataDBHelper db;
-    const QString sql = QStringLiteral(
-        "select value, remark from kzr_CacheTag where name = 'ISCLEARLOCALDATA'");
+    const QString sql =
+        QStringLiteral("select value, remark from kzr_CacheTag where name = 'ISCLEARLOCALDATA'");
     const auto rows = db.query(sql);
     qDebug() << "sqlstr" << sql;
     qDebug() << "cacheTagData.size()" << rows.size();
-    const QString assets = QDir::cleanPath(QDir(AppProperty::HomeDir + QStringLiteral("/assets")).absolutePath());
+    const QString assets =
+        QDir::cleanPath(QDir(AppProperty::HomeDir + QStringLiteral("/assets")).absolutePath());
     static const QRegularExpression dbName(QStringLiteral("^ALL_DB_[^/\\\\]*\\.db$"));
     int deleted = 0;
     for (const auto &row : rows) {
-        const QFileInfo target(row.value(QStringLiteral("remark")));
+        const QString remark = row.value(QStringLiteral("remark"));
+        const QFileInfo target(remark);
         // Only the per-account databases of this till, whatever a row names.
         const bool allowed = target.isAbsolute() &&
                              QDir::cleanPath(target.absolutePath()) == assets &&
                              dbName.match(target.fileName()).hasMatch();
+        bool done = true;
         if (!allowed) {
             qWarning().noquote() << "deletion tag outside the account databases ignored:"
                                  << target.filePath();
-            continue;
+        } else if (target.exists()) {
+            QFile f(target.absoluteFilePath());
+            if (f.remove()) {
+                ++deleted;
+            } else {
+                // The cashier was told the data is cleared: the mark stays for the next
+                // start until the file is really gone.
+                qWarning().noquote() << "deletefileerror" << f.errorString();
+                done = false;
+            }
         }
-        QFile f(target.absoluteFilePath());
-        if (f.remove())
-            ++deleted;
-        else
-            qDebug() << "deletefileerror" << f.errorString();
+        if (done)
+            db.exeSQL(QStringLiteral("delete from kzr_CacheTag where name='ISCLEARLOCALDATA' "
+                                     "and remark = ?"),
+                      {remark});
     }
-    if (!rows.isEmpty())
-        db.exeSQL(QStringLiteral("delete from kzr_CacheTag where name='ISCLEARLOCALDATA'"));
     return deleted;
+}
+
+bool SystemDatabase::markForDeletion(const QString &contactId, const QString &path)
+{
+    SysDataDBHelper db;
+    const auto rows =
+        db.query(QStringLiteral("select value from kzr_CacheTag where contactid = ? and name = ?"),
+                 {contactId, QStringLiteral("ISCLEARLOCALDATA")});
+    // Always the current path: a mark of an earlier account book must not stand in for it.
+    if (rows.isEmpty())
+        return db.exeSQL(QStringLiteral("insert into kzr_CacheTag (contactid, name, value, remark) "
+                                        "values (?, ?, 1, ?)"),
+                         {contactId, QStringLiteral("ISCLEARLOCALDATA"), path});
+    return db.exeSQL(QStringLiteral("update kzr_CacheTag set value = 1, remark = ? "
+                                    "where contactid = ? and name = ?"),
+                     {path, contactId, QStringLiteral("ISCLEARLOCALDATA")});
 }
 
 void SystemDatabase::insertDataStatisticsLog(int behaviorType, const QString &crashFileName)
@@ -259,8 +291,7 @@ void SystemDatabase::insertDataStatisticsLog(int behaviorType, const QString &cr
                AppProperty::LocalHostIPAddress, AppProperty::localHostOperator,
                AppProperty::IsManyStores, APPConstants::Version, AppProperty::ChannelName,
                GetLocalHostInfo::getSystemName(), GetLocalHostInfo::getResolution(),
-               orZero(u.getContactId()), orZero(u.getSobId()), orZero(u.getUserId()),
-               crashFileName,
+               orZero(u.getContactId()), orZero(u.getSobId()), orZero(u.getUserId()), crashFileName,
                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
 }
 

@@ -48,8 +48,12 @@ public:
 
     // Carries out the "ISCLEARLOCALDATA" tags: deletes only per-account database files
     // under HomeDir/assets whose names fit ALL_DB_*.db, then removes the tags. Returns the
-    // number of files deleted.
+    // number of files deleted. A tag whose file is still there after a failed removal
+    // stays for the next start.
     static int runScheduledDeletions();
+    // Marks the account database at `path` for removal at the next start: the merchant's
+    // one "ISCLEARLOCALDATA" tag, pending and naming `path`.
+    static bool markForDeletion(const QString &contactId, const QString &path);
 
     // One usage-statistics row (behaviour 1 start, 3 crash).
     static void insertDataStatisticsLog(int behaviorType, const QString &crashFileName);

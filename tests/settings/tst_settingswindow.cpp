@@ -9,10 +9,12 @@
 #include "KeyBoard/keyboard.h"
 #include "Print/printsettingform.h"
 #include "Sale/checkout.h"
+#include "Setting/aboutusform.h"
+#include "Setting/cleardataform.h"
 #include "Setting/keysettingform.h"
-#include "Setting/pendingpage.h"
 #include "Setting/setupform.h"
 #include "Setting/shortcutsform.h"
+#include "Setting/userinfoform.h"
 
 #include "ActionURL.h"
 #include "os/BrowserOpener.h"
@@ -241,7 +243,10 @@ void TestSettingsWindow::bottomButton()
     QTest::mouseClick(child<QPushButton>(settings, "pbClearData"), Qt::LeftButton);
     QCOMPARE(bottom->text(), QStringLiteral("清空"));
     QVERIFY(bottom->styleSheet().contains(QStringLiteral("color:#FF0000;")));
+    // On this page it starts the clear, which asks first.
+    prompter->answer(0);
     QTest::mouseClick(bottom, Qt::LeftButton);
+    QCOMPARE(prompter->texts(Prompter::Confirm).size(), 1);
     QVERIFY(BrowserOpener::opened().isEmpty());
     QVERIFY(!sale->isMinimized());
     QVERIFY(sale->findChild<ClearDataForm *>());

@@ -2,8 +2,10 @@
 // package lands, how the system's installer is started, what is refused, and when the
 // program ends.
 
+#include "ActionURL.h"
 #include "AppProperty.h"
 #include "BackOfficeFixture.h"
+#include "DebPackage.h"
 #include "ScriptedPrompter.h"
 #include "checkversionform.h"
 #include "os/Installer.h"
@@ -72,6 +74,8 @@ private slots:
     void refusedOffer();
     void downloadFailure_data();
     void downloadFailure();
+    void refusedPackage_data();
+    void refusedPackage();
     void installerDidNotStart_data();
     void installerDidNotStart();
     void closing_data();
@@ -133,7 +137,7 @@ void TestUpdate::packagePath_data()
     QTest::addColumn<QString>("path"); // under the home folder; empty when refused
     QTest::addColumn<QString>("reason");
 
-    const QString deb = QStringLiteral("http://updates.example.com/till/cashier_1.3.0_amd64.deb");
+    const QString deb = QStringLiteral("https://updates.example.com/till/cashier_1.3.0_amd64.deb");
     const QString badVersion = QStringLiteral("版本号");
     QTest::newRow("deb") << "1.3.0" << deb << "/version/1.3.0/setup.deb"
                          << "";
@@ -144,6 +148,16 @@ void TestUpdate::packagePath_data()
         << "";
     QTest::newRow("one number") << "7" << deb << "/version/7/setup.deb"
                                 << "";
+    QTest::newRow("plain http from the back office's host")
+        << "1.3.0"
+        << QStringLiteral("http://%1:9/files/cashier.deb").arg(QUrl(ActionURL::URL_API_HOST).host())
+        << "/version/1.3.0/setup.deb"
+        << "";
+    QTest::newRow("plain http from elsewhere")
+        << "1.3.0"
+        << "http://updates.example.com/till/cashier_1.3.0_amd64.deb"
+        << ""
+        << "https";
 
     for (const char *v : {"1.0/../../x", "abc", "", "..", ".", "1..2", "1.3.", ".1", "1.3.0 ",
                           "1.3.0\n", "1\\2", "１.２", "\u0663.1", "-1", "1.3.0-beta"})
@@ -151,19 +165,19 @@ void TestUpdate::packagePath_data()
             << QString::fromUtf8(v) << deb << "" << badVersion;
 
     QTest::newRow("windows installer") << "1.3.0"
-                                       << "http://u.example.com/setup.msi"
+                                       << "https://u.example.com/setup.msi"
                                        << ""
                                        << "deb";
     QTest::newRow("windows program") << "1.3.0"
-                                     << "http://u.example.com/setup.exe"
+                                     << "https://u.example.com/setup.exe"
                                      << ""
                                      << "deb";
     QTest::newRow("no suffix") << "1.3.0"
-                               << "http://u.example.com/download"
+                               << "https://u.example.com/download"
                                << ""
                                << "deb";
     QTest::newRow("deb only in the query") << "1.3.0"
-                                           << "http://u.example.com/get?f=a.deb"
+                                           << "https://u.example.com/get?f=a.deb"
                                            << ""
                                            << "deb";
     QTest::newRow("local file") << "1.3.0"
@@ -296,7 +310,9 @@ void TestUpdate::downloadAndInstall()
     QFETCH(bool, forced);
     BackOfficeFixture fx;
     ScriptedPrompter prompter;
-    const QByteArray package = payload(3 * 1024 * 1024 + 17);
+    const QByteArray package =
+        buildDebPackage(QStringLiteral("cashier"), QStringLiteral("1.3.0"), 3 * 1024 * 1024 + 17);
+    QVERIFY(!package.isEmpty());
     fx->setFile(QStringLiteral("cashier_1.3.0_amd64.deb"), package);
     const QString target = fx.home() + QStringLiteral("/version/1.3.0/setup.deb");
     // A package of an earlier, broken attempt.
@@ -422,6 +438,46 @@ void TestUpdate::downloadFailure()
     QVERIFY(m_started.isEmpty());
 }
 
+void TestUpdate::refusedPackage_data()
+{
+    QTest::addColumn<QByteArray>("package");
+    QTest::addColumn<bool>("forced");
+    QTest::addColumn<QString>("reason");
+    const QByteArray other = buildDebPackage(QStringLiteral("othertill"), QStringLiteral("1.3.0"));
+    const QByteArray older = buildDebPackage(QStringLiteral("cashier"), QStringLiteral("1.2.9"));
+    QTest::newRow("another program") << other << false << "不是本系统的软件包（othertill）";
+    QTest::newRow("another program, forced") << other << true << "不是本系统的软件包（othertill）";
+    QTest::newRow("another version") << older << false << "版本（1.2.9）与新版本号（1.3.0）不符";
+    QTest::newRow("corrupt") << payload(64 * 1024) << false << "已损坏";
+    QTest::newRow("corrupt, forced") << payload(64 * 1024) << true << "已损坏";
+}
+
+void TestUpdate::refusedPackage()
+{
+    QFETCH(QByteArray, package);
+    QFETCH(bool, forced);
+    QFETCH(QString, reason);
+    QVERIFY(!package.isEmpty());
+    BackOfficeFixture fx;
+    ScriptedPrompter prompter;
+    fx->setFile(QStringLiteral("cashier.deb"), package);
+    QWidget opener;
+    QPointer<CheckVersionForm> form =
+        openForm(&opener, forced, fx->fileUrl(QStringLiteral("cashier.deb")));
+    QVERIFY(form);
+    const QString target = form->localPath();
+    QTRY_VERIFY_WITH_TIMEOUT(!form, 15000);
+    const QStringList alerts = prompter.texts(Prompter::Alert);
+    QCOMPARE(alerts.size(), 1);
+    QVERIFY2(alerts.first().contains(reason), qPrintable(alerts.first()));
+    QVERIFY2(alerts.first().contains(QStringLiteral("已删除，未安装。")),
+             qPrintable(alerts.first()));
+    QCOMPARE(alerts.first().endsWith(QStringLiteral("程序将退出。")), forced);
+    QCOMPARE(m_quits, forced ? 1 : 0);
+    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(m_started.isEmpty());
+}
+
 void TestUpdate::installerDidNotStart_data()
 {
     QTest::addColumn<bool>("forced");
@@ -434,7 +490,8 @@ void TestUpdate::installerDidNotStart()
     QFETCH(bool, forced);
     BackOfficeFixture fx;
     ScriptedPrompter prompter;
-    fx->setFile(QStringLiteral("cashier.deb"), payload(64 * 1024));
+    fx->setFile(QStringLiteral("cashier.deb"),
+                buildDebPackage(QStringLiteral("cashier"), QStringLiteral("1.3.0"), 64 * 1024));
     QWidget opener;
     QPointer<CheckVersionForm> form =
         openForm(&opener, forced, fx->fileUrl(QStringLiteral("cashier.deb")));
@@ -505,7 +562,9 @@ void TestUpdate::reopenedOfferDownloadsAgainCleanly()
     // winding down: the two must not write the same file.
     BackOfficeFixture fx;
     ScriptedPrompter prompter;
-    const QByteArray package = payload(16 * 1024 * 1024);
+    const QByteArray package =
+        buildDebPackage(QStringLiteral("cashier"), QStringLiteral("1.3.0"), 16 * 1024 * 1024);
+    QVERIFY(!package.isEmpty());
     fx->setFile(QStringLiteral("cashier.deb"), package);
     const QString url = fx->fileUrl(QStringLiteral("cashier.deb"));
     QWidget opener;

@@ -198,6 +198,18 @@ public:
     void showShortCutsForm();
     // The settings window on `page`, wired back to the screen.
     SetUpForm *openSettings(int page);
+    // The hand-over's checks (connection, no lines on the bill, the sale permission),
+    // each refusal told on the screen; the sale screen's button and the account page
+    // both pass them before the hand-over window opens.
+    bool mayHandOver();
+
+    // ---- windows over the sale screen that end or restart the program
+    // The sale screen that `w` lies on; null when there is none.
+    static Sale *of(const QWidget *w);
+    // While the bill below `w` holds lines, says "当前交易未结束，不能退出系统！" on the
+    // sale screen and answers true: logout, clearing the local data and an update would
+    // lose the bill.
+    static bool refuseWhileBillOpen(const QWidget *w);
 
     // ---- customer display
     void placeDisplayWindow(int mode);

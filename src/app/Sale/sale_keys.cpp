@@ -380,16 +380,39 @@ void Sale::on_saleReturn_clicked()
         scan->setFocus(Qt::OtherFocusReason);
 }
 
-void Sale::on_userShift_clicked()
+bool Sale::mayHandOver()
 {
     if (!HttpClient::getNetIsConnection(1))
-        return;
+        return false;
     if (saleRowCount > 0) {
         Common::banner(2, QStringLiteral("还有商品未结算，不能交班！"), this);
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-        return;
+        return false;
     }
-    if (!mayOpen(AppProperty::Sale))
+    return mayOpen(AppProperty::Sale);
+}
+
+Sale *Sale::of(const QWidget *w)
+{
+    for (QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
+        if (auto *sale = qobject_cast<Sale *>(p))
+            return sale;
+    }
+    return nullptr;
+}
+
+bool Sale::refuseWhileBillOpen(const QWidget *w)
+{
+    Sale *sale = of(w);
+    if (!sale || sale->saleRowCount <= 0)
+        return false;
+    Common::banner(2, QStringLiteral("当前交易未结束，不能退出系统！"), sale);
+    return true;
+}
+
+void Sale::on_userShift_clicked()
+{
+    if (!mayHandOver())
         return;
     // One hand-over window at a time: a second opener brings back the one that is open.
     UserShift *shift = findChild<UserShift *>(QString(), Qt::FindDirectChildrenOnly);

@@ -4,6 +4,7 @@
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
+#include "systemdatabase.h"
 
 #include "AuxiliaryScreen/otherscreenform.h"
 #include "KeyBoard/numberkeyboard.h"
@@ -268,18 +269,7 @@ void Sale::NoCashProductFailed()
                          APPConstants::DATA_BASE_VER + QStringLiteral(".db");
     qDebug().noquote() << path;
     if (QFileInfo::exists(path)) {
-        const auto rows = sysDb.query(
-            QStringLiteral("select value from kzr_CacheTag where contactid = ? and name = ?"),
-            {user.ContactId, QStringLiteral("ISCLEARLOCALDATA")});
-        if (rows.isEmpty()) {
-            sysDb.exeSQL(QStringLiteral("insert into kzr_CacheTag (contactid, name, value, remark) "
-                                        "values (?, ?, 1, ?)"),
-                         {user.ContactId, QStringLiteral("ISCLEARLOCALDATA"), path});
-        } else if (rows.first().value(QStringLiteral("value")).toInt() == 0) {
-            sysDb.exeSQL(QStringLiteral("update kzr_CacheTag set value = 1, remark = ? "
-                                        "where contactid = ? and name = ?"),
-                         {path, user.ContactId, QStringLiteral("ISCLEARLOCALDATA")});
-        }
+        SystemDatabase::markForDeletion(user.ContactId, path);
     } else {
         qDebug() << "disexist";
     }

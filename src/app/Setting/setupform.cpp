@@ -3,12 +3,20 @@
 #include "AuxiliaryScreen/auxiliaryscreen.h"
 #include "KeyBoard/keyboard.h"
 #include "Print/printsettingform.h"
+#include "Sale/sale.h"
+#include "Setting/aboutusform.h"
+#include "Setting/cleardataform.h"
 #include "Setting/keysettingform.h"
-#include "Setting/pendingpage.h"
+#include "Setting/userinfoform.h"
+#include "systemdatabase.h"
 
 #include "ActionURL.h"
 #include "AppProperty.h"
 #include "Common.h"
+#include "LoadingForm.h"
+#include "LogicDataDBHelper.h"
+#include "MainControl.h"
+#include "os/Restart.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -18,6 +26,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QtDebug>
 
 namespace {
@@ -321,6 +330,9 @@ void SetUpForm::moveTab(int step)
 
 void SetUpForm::keyPressEvent(QKeyEvent *event)
 {
+    // Once the clear is under way there is no way back: it ends in a restart.
+    if (m_clearing)
+        return;
     switch (event->key()) {
     case Qt::Key_Up:
         moveTab(-1);
@@ -347,6 +359,8 @@ bool SetUpForm::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::Leave) {
             setTabLook(tab, tab.page == m_page);
         } else if (event->type() == QEvent::KeyPress) {
+            if (m_clearing)
+                return true;
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Up || key == Qt::Key_Down) {
                 moveTab(key == Qt::Key_Up ? -1 : 1);
@@ -360,8 +374,10 @@ bool SetUpForm::eventFilter(QObject *watched, QEvent *event)
 
 void SetUpForm::on_pushButton_clicked()
 {
-    if (m_page == ClearDataPage)
-        return; // the clear flow comes with the clear-data page
+    if (m_page == ClearDataPage) {
+        startClear();
+        return;
+    }
     Common::OpenWeb(ActionURL::BS_URL);
     if (parentWidget())
         parentWidget()->showMinimized();
@@ -407,4 +423,87 @@ void SetUpForm::packUpKeyBoardEvent()
 void SetUpForm::slot_adchange()
 {
     emit signal_adchange2sale(14, QJsonObject());
+}
+
+void SetUpForm::startClear()
+{
+    if (m_clearing)
+        return;
+    if (AppProperty::isDemoUser) {
+        Common::banner(2, QStringLiteral("当前为演示帐号，不能做此操作。"), parentWidget());
+        return;
+    }
+    // The clear ends in a restart, which would lose a bill with lines.
+    if (Sale::refuseWhileBillOpen(this))
+        return;
+    if (Common::confirm(QStringLiteral("清空缓存耗时可能较长，请勿在处理过程中关闭软件。"
+                                       "清空缓存后，系统会要求您在联网状态下重新登录以初始化数据。"
+                                       "确认清空缓存么？"),
+                        QStringLiteral("确定清空"), QStringLiteral("返回"), this) != 1)
+        return;
+    m_clearing = true;
+    if (AppProperty::syschDataProcess) {
+        showLoading(QStringLiteral("正在同步数据"));
+        m_syncPoll = new QTimer(this);
+        connect(m_syncPoll, &QTimer::timeout, this, &SetUpForm::slot_dataSynchronousOver);
+        m_syncPoll->start(500);
+        return;
+    }
+    showLoading(QStringLiteral("正在清空缓存"));
+    QTimer::singleShot(500, this, &SetUpForm::clearLocalData);
+}
+
+void SetUpForm::showLoading(const QString &text)
+{
+    dropLoading();
+    m_loading = Common::loadding(text, this);
+    m_loading->show();
+    m_loading->raise();
+}
+
+void SetUpForm::dropLoading()
+{
+    if (m_loading) {
+        m_loading->hide();
+        m_loading->deleteLater();
+    }
+    m_loading = nullptr;
+}
+
+void SetUpForm::slot_dataSynchronousOver()
+{
+    if (AppProperty::syschDataProcess)
+        return;
+    m_syncPoll->stop();
+    showLoading(QStringLiteral("正在清空缓存"));
+    QTimer::singleShot(500, this, &SetUpForm::clearLocalData);
+}
+
+void SetUpForm::clearLocalData()
+{
+    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    const QString database = LogicDataDBHelper::databasePath();
+    // The copy is taken before anything is emptied, so it holds the data as it was; a
+    // database that cannot be copied is left alone.
+    QString error;
+    if (!ClearData::backUp(
+            database,
+            ClearData::backupPath(AppProperty::HomeDir, user.SOBId, QDateTime::currentDateTime()),
+            &error)) {
+        dropLoading();
+        m_clearing = false;
+        Common::alert(error + QStringLiteral("\n本地数据未清空。"), this);
+        return;
+    }
+
+    SystemDatabase::clearLastLogin();
+    emit signal_closeSaleTimer();
+    if (AppProperty::MainControlObj)
+        AppProperty::MainControlObj->CloseLua();
+    LogicDataDBHelper::cleanDB();
+    SystemDatabase::markForDeletion(user.ContactId, database);
+    dropLoading();
+    m_sysDb.cleanDB();
+    Common::alert(QStringLiteral("数据已清空，请重新登录以同步数据。"), this);
+    Restart::restart();
 }

@@ -8,6 +8,9 @@
 // tabs, Escape goes back. Outside the panel a button brings up the on-screen keyboard
 // for the print page's fields.
 
+#include "LoadingForm.h"
+#include "SysDataDBHelper.h"
+
 #include <QJsonObject>
 #include <QPointer>
 #include <QVector>
@@ -16,6 +19,7 @@
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 class SetUpForm : public QWidget
 {
@@ -39,6 +43,8 @@ public:
     int page() const { return m_page; }
     // The page object in the page area.
     QWidget *currentPageWidget() const { return m_pageWidget; }
+    // The wait box of the clear, while it is up.
+    LoadingForm *loadingBox() const { return m_loading; }
 
 signals:
     void keyBoardIsShow();
@@ -59,6 +65,9 @@ public slots:
     void packUpKeyBoardEvent();
     void on_pushButton_clicked();
     void slot_adchange();
+    // The clear of the local data: the wait for a running synchronisation, the work.
+    void slot_dataSynchronousOver();
+    void clearLocalData();
 
 protected:
     // The dim cover over the sale screen, drawn by hand: a style-sheet background on the
@@ -87,12 +96,19 @@ private:
     QVector<Tab> shownTabs() const;
     void moveTab(int step);
     void hideKeyboard();
+    void startClear();
+    void showLoading(const QString &text);
+    void dropLoading();
 
     int m_page = KeyPage;
     QString m_highlight;
     QVector<Tab> m_tabs;
     QPointer<QWidget> m_pageWidget;
     QPointer<QPushButton> m_firstTab;
+    QTimer *m_syncPoll = nullptr;
+    QPointer<LoadingForm> m_loading;
+    SysDataDBHelper m_sysDb;
+    bool m_clearing = false; // from the confirmed question until the restart
 
     QGridLayout *Layout = nullptr;
     QWidget *setWidget = nullptr;

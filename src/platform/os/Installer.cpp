@@ -18,6 +18,50 @@ bool Installer::isPackage(const QString &path)
     return QFileInfo(path).suffix().compare(QLatin1String("deb"), Qt::CaseInsensitive) == 0;
 }
 
+QString Installer::packageName()
+{
+    return QStringLiteral("cashier");
+}
+
+bool Installer::inspect(const QString &path, QString *name, QString *version, QString *error)
+{
+    QString tool = QStandardPaths::findExecutable(QStringLiteral("dpkg-deb"));
+    if (tool.isEmpty())
+        tool = QStandardPaths::findExecutable(QStringLiteral("dpkg-deb"),
+                                              {QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+    if (tool.isEmpty()) {
+        *error = QStringLiteral("找不到 dpkg-deb，无法检查更新包");
+        return false;
+    }
+    QProcess p;
+    // dpkg-deb runs the decompressors it needs from the system's folders.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    p.setProcessEnvironment(env);
+    p.start(tool, {QStringLiteral("--field"), QFileInfo(path).absoluteFilePath(),
+                   QStringLiteral("Package"), QStringLiteral("Version")});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        p.kill();
+        p.waitForFinished(1000);
+        *error = QStringLiteral("更新包已损坏或不是软件包");
+        return false;
+    }
+    name->clear();
+    version->clear();
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("Package:")))
+            *name = line.mid(8).trimmed();
+        else if (line.startsWith(QLatin1String("Version:")))
+            *version = line.mid(8).trimmed();
+    }
+    if (name->isEmpty() || version->isEmpty()) {
+        *error = QStringLiteral("更新包已损坏或不是软件包");
+        return false;
+    }
+    return true;
+}
+
 Installer::Command Installer::command(const QString &path)
 {
     if (path.isEmpty() || !isPackage(path))

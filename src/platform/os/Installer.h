@@ -20,6 +20,12 @@ public:
 
     // Whether the file name is that of a Debian package (".deb").
     static bool isPackage(const QString &path);
+    // The name of the program's own Debian package.
+    static QString packageName();
+    // Reads the package name and version out of the Debian package at `path` (with
+    // dpkg-deb). False, with the reason in `error`, when the file is not a readable
+    // package.
+    static bool inspect(const QString &path, QString *name, QString *version, QString *error);
     // The first graphical installer found on PATH (gdebi-gtk, then qapt-deb-installer),
     // which asks for the administrator password itself; otherwise apt-get through pkexec.
     // The path is passed absolute, as one argument. Empty when `path` is not a package.

@@ -1,0 +1,74 @@
+#include "Setting/cleardataform.h"
+
+#include "APPConstants.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QtDebug>
+
+ClearDataForm::ClearDataForm(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ClearDataForm"));
+    auto *back = new QWidget(this);
+    back->setObjectName(QStringLiteral("aboutWidget"));
+    back->setGeometry(0, 0, 675, 350);
+    back->setAttribute(Qt::WA_StyledBackground);
+    back->setStyleSheet(QStringLiteral("#aboutWidget{background:#ffffff;}"));
+
+    auto *logo = new QLabel(back);
+    logo->setObjectName(QStringLiteral("lbllogo"));
+    logo->setGeometry(260, 30, 129, 115);
+    logo->setStyleSheet(
+        QStringLiteral("border-image:url(:/images/resource/images/cleardataicon.png);"));
+
+    auto *title = new QLabel(QStringLiteral("清空本地数据缓存"), back);
+    title->setObjectName(QStringLiteral("lbl1"));
+    title->setGeometry(90, 180, 491, 40);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(
+        QStringLiteral("font-size:22px;font-family:\"微软雅黑\";color:rgb(100,100,100);"));
+
+    auto *note =
+        new QLabel(QStringLiteral("当您同步数据存在问题时，可尝试此操作。清空本地缓存将会导致\n"
+                                  "本地尚未上传的数据丢失，在联网状态下操作可降低此风险，"
+                                  "请务必谨慎操作！"),
+                   back);
+    note->setObjectName(QStringLiteral("label_5"));
+    note->setGeometry(60, 230, 541, 61);
+    note->setAlignment(Qt::AlignCenter);
+    note->setStyleSheet(QStringLiteral("font-size:14px;font-family:\"微软雅黑\";font-weight:400;"
+                                       "color:rgb(158,158,158);"));
+}
+
+namespace ClearData {
+
+QString backupPath(const QString &homeDir, const QString &sobId, const QDateTime &at)
+{
+    return homeDir + QStringLiteral("/dbBackup/ALL_DB_") + sobId + APPConstants::DATA_BASE_VER +
+           QStringLiteral("_isclear_") + at.toString(QStringLiteral("yyyyMMddhhmmss")) +
+           QStringLiteral(".db");
+}
+
+bool backUp(const QString &database, const QString &backup, QString *error)
+{
+    if (!QFileInfo::exists(database)) {
+        qDebug() << "copyFlag" << false;
+        return true;
+    }
+    const QString folder = QFileInfo(backup).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("无法创建文件夹：%1").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    QFile source(database);
+    const bool copied = source.copy(backup);
+    qDebug() << "copyFlag" << copied;
+    if (!copied)
+        *error = QStringLiteral("无法备份本地数据到%1：%2")
+                     .arg(QDir::toNativeSeparators(backup), source.errorString());
+    return copied;
+}
+
+} // namespace ClearData

@@ -1,0 +1,28 @@
+#pragma once
+
+// The clear-data page of the settings window: what clearing the local data does and
+// what it risks. The window's bottom button ("清空") starts the clear itself.
+
+#include <QDateTime>
+#include <QString>
+#include <QWidget>
+
+class ClearDataForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ClearDataForm(QWidget *parent = nullptr);
+};
+
+namespace ClearData {
+
+// "HomeDir/dbBackup/ALL_DB_<SOBId><DATA_BASE_VER>_isclear_<yyyyMMddhhmmss>.db".
+QString backupPath(const QString &homeDir, const QString &sobId, const QDateTime &at);
+
+// Copies the account database at `database` to `backup` (making its folder). True when
+// the copy is there, or when there is no account database to copy; `error` says why
+// not otherwise.
+bool backUp(const QString &database, const QString &backup, QString *error);
+
+} // namespace ClearData
