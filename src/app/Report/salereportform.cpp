@@ -129,7 +129,7 @@ SaleReportForm::SaleReportForm(QWidget *parent) : QWidget(parent)
     styleTabs();
     getTotalSaleAmt();
     getSaleList(1);
-    applyStyle();
+    loadStyleSheet(styleSheetPath());
 }
 
 SaleReportForm::~SaleReportForm()
@@ -401,17 +401,23 @@ QWidget *SaleReportForm::buildRightPart()
     return part;
 }
 
-void SaleReportForm::applyStyle()
+QString SaleReportForm::styleSheetPath()
 {
-    const QString path = isChain()
-                             ? QStringLiteral(":/chainres/resource/chainres/C_salereportform.qss")
-                             : QStringLiteral(":/free/resource/freeres/F_salereportform.qss");
+    return isChain() ? QStringLiteral(":/chainres/resource/chainres/C_salereportform.qss")
+                     : QStringLiteral(":/free/resource/freeres/F_salereportform.qss");
+}
+
+bool SaleReportForm::loadStyleSheet(const QString &path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        // A bill may be open under this window: go on unstyled rather than end.
-        qWarning().noquote() << "style sheet missing:" << path;
-        topBar->setStyleSheet(QStringLiteral("#widget_2{background:#0087ef;}"));
-        return;
+        // A bill may be open under this window: go on unstyled rather than end, with the
+        // top bar in the edition's colour so that its white title stays readable.
+        qWarning().noquote() << "sales query style sheet missing:" << path;
+        topBar->setStyleSheet(
+            QStringLiteral("#widget_2{background:%1;}")
+                .arg(isChain() ? QStringLiteral("#3e4852") : QStringLiteral("#0087ef")));
+        return false;
     }
     const QString sheet = QString::fromUtf8(file.readAll());
     // The window's own widgets by pointer: the row widgets inside the lists reuse some of
@@ -436,6 +442,7 @@ void SaleReportForm::applyStyle()
             own = QStringLiteral("#%1{%2}").arg(w->objectName(), own);
         w->setStyleSheet(own + QLatin1Char('\n') + sheet);
     }
+    return true;
 }
 
 void SaleReportForm::styleTabs()
@@ -592,7 +599,11 @@ void SaleReportForm::showSaleStatisticForm()
         saleStatisticForm->deleteLater();
     saleStatisticForm = new SaleStatisticForm(queryType, this);
     setStatisticButtonActive(true);
-    saleStatisticForm->setGeometry(panelGeometry());
+    // The panel takes the whole window's size when maximised; it belongs over the right
+    // part only, beside the list.
+    const QRect area = panelGeometry();
+    saleStatisticForm->setFixedSize(area.size());
+    saleStatisticForm->move(area.topLeft());
     saleStatisticForm->show();
     saleStatisticForm->raise();
     isStatisticShown = true;
