@@ -169,7 +169,13 @@ void TestSaleReportRoad::pagesAndDetail()
     const QJsonObject list = fx->office().lastRequest(QStringLiteral("Sale/QueryBillList")).json;
     QVERIFY(list.value(QStringLiteral("Type")).isDouble());
     QCOMPARE(list.value(QStringLiteral("Page")).toInt(), 1);
+    QCOMPARE(list.value(QStringLiteral("NowPage")).toInt(), 1);
     QCOMPARE(list.value(QStringLiteral("PageSize")).toInt(), 6);
+    QCOMPARE(list.value(QStringLiteral("rp")).toInt(), 6);
+    QVERIFY(fx->office()
+                .lastRequest(QStringLiteral("Sale/QueryTotalSaleAmt"))
+                .json.value(QStringLiteral("Type"))
+                .isDouble());
 
     // The first bill's detail.
     QCOMPARE(textOf(r, "lblSaleNo"), QStringLiteral("XS1"));

@@ -318,11 +318,18 @@ QWidget *SaleReportForm::buildRightPart()
 
     auto *strip = box(part, QStringLiteral("widget_14"), 0, 56);
     detailStrip = strip;
+    // The figures keep their places within a block of the form's width, held at the right
+    // edge, so that on a wide screen they stay under the line amounts.
+    auto *stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    stripLayout->addStretch(1);
+    QWidget *figures = box(strip, QStringLiteral("widget_14a"), 739, 56);
+    stripLayout->addWidget(figures);
     const QString caption = QStringLiteral("color:#7d7d7d;font-size:12px;");
     auto pair = [&](const char *t, const QString &tt, const QRect &tg, const char *val,
                     const QString &vt, const QRect &vg) {
-        label(strip, QLatin1String(t), tt, tg)->setStyleSheet(caption);
-        label(strip, QLatin1String(val), vt, vg)->setStyleSheet(caption);
+        label(figures, QLatin1String(t), tt, tg)->setStyleSheet(caption);
+        label(figures, QLatin1String(val), vt, vg)->setStyleSheet(caption);
     };
     pair("label_10", QStringLiteral("数      量："), QRect(400, 4, 59, 21), "lblCount", QString(),
          QRect(459, 4, 71, 21));
