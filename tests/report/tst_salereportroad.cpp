@@ -988,6 +988,17 @@ void TestSaleReportRoad::lookOfTheWindow()
     const QRect ring(panel->chart()->mapTo(panel, QPoint(0, 0)), panel->chart()->size());
     QVERIFY(QRect(QPoint(0, 0), panel->size() - QSize(0, 8)).contains(ring));
     shoot(r, QStringLiteral("statistics"));
+
+    // A shift without sales: the placeholder over the right part.
+    QTest::mouseClick(child<QPushButton>(r, "pbsalelist"), Qt::LeftButton);
+    fx->office().setReply(
+        QStringLiteral("Sale/QueryBillList"),
+        envelope({{QStringLiteral("SaleList"), QJsonArray{}}, {QStringLiteral("CountObj"), 0}}));
+    QTest::mouseClick(child<QPushButton>(r, "pbThisWorkSale"), Qt::LeftButton);
+    QVERIFY(r->noSaleDataForm->isVisible());
+    QCOMPARE(r->noSaleDataForm->geometry(),
+             QRect(285, 98, sale->width() - 285, sale->height() - 90));
+    shoot(r, QStringLiteral("empty"));
     QVERIFY(prompter->records().isEmpty());
 }
 
