@@ -277,7 +277,10 @@ void TestClearData::waitsForTheSynchronisation()
     QSignalSpy closed(settings, &SetUpForm::signal_close);
     QTest::keyClick(child<QPushButton>(settings, "pbClearData"), Qt::Key_Escape);
     QTest::keyClick(settings, Qt::Key_Escape);
+    QTest::mouseClick(child<QPushButton>(settings, "btnback"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(settings, "pbAccountMan"), Qt::LeftButton);
     QCOMPARE(closed.count(), 0);
+    QCOMPARE(settings->page(), int(SetUpForm::ClearDataPage));
     QCOMPARE(lastLoginRows(), 1);
 
     AppProperty::syschDataProcess = false;
