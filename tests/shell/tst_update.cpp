@@ -11,6 +11,7 @@
 #include "os/Installer.h"
 #include "updateoffer.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
@@ -19,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -517,7 +519,7 @@ void TestUpdate::closing_data()
     QTest::addColumn<bool>("forced");
     QTest::addColumn<QString>("how");
     for (const bool forced : {false, true}) {
-        for (const char *how : {"cancel", "escape", "close"}) {
+        for (const char *how : {"cancel", "escape", "close", "cancel once downloaded"}) {
             QTest::newRow(
                 qPrintable(QStringLiteral("%1, %2")
                                .arg(forced ? QStringLiteral("forced") : QStringLiteral("optional"))
@@ -539,7 +541,16 @@ void TestUpdate::closing()
         openForm(&opener, forced, fx->fileUrl(QStringLiteral("cashier.deb")));
     QVERIFY(form);
 
-    if (how == QLatin1String("cancel"))
+    if (how == QLatin1String("cancel once downloaded")) {
+        // The package lands while the dialog hears nothing yet (no event is processed):
+        // the report of the finished download is queued when the cashier cancels.
+        const QString target = form->localPath();
+        QDeadlineTimer deadline(15000);
+        while (!QFileInfo::exists(target) && !deadline.hasExpired())
+            QThread::msleep(5);
+        QVERIFY(QFileInfo::exists(target));
+    }
+    if (how.startsWith(QLatin1String("cancel")))
         QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("btnCancel")),
                           Qt::LeftButton);
     else if (how == QLatin1String("escape"))
