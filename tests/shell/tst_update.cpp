@@ -385,6 +385,11 @@ void TestUpdate::refusedOffer_data()
     QTest::newRow("windows package")
         << "1.3.0"
         << "setup.exe" << false << "更新包不是本系统可以安装的软件包（.deb），无法更新。";
+    // A whole address: a package fetched in the clear from a foreign host.
+    QTest::newRow("plain http from elsewhere, forced")
+        << "1.3.0"
+        << "http://updates.example.com/till/cashier_1.3.0.deb" << true
+        << "更新包的下载地址不安全（须为 https），无法下载更新。程序将退出。";
 }
 
 void TestUpdate::refusedOffer()
@@ -398,7 +403,8 @@ void TestUpdate::refusedOffer()
     ScriptedPrompter prompter;
     fx->setFile(file, payload(4096));
     QWidget opener;
-    QPointer<CheckVersionForm> form = openForm(&opener, forced, fx->fileUrl(file), version);
+    const QString url = file.startsWith(QLatin1String("http")) ? file : fx->fileUrl(file);
+    QPointer<CheckVersionForm> form = openForm(&opener, forced, url, version);
 
     QTRY_VERIFY(!form);
     QCOMPARE(prompter.texts(Prompter::Alert), QStringList{message});
