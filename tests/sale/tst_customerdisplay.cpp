@@ -26,6 +26,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
@@ -88,8 +89,21 @@ void shoot(OtherScreenForm *display, const QString &name)
     const QPixmap picture = display->grab();
     QVERIFY(!picture.isNull());
     const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
-    if (!shots.isEmpty())
-        QVERIFY(picture.save(shots + QStringLiteral("/display_%1.png").arg(name)));
+    if (shots.isEmpty())
+        return;
+    QVERIFY(picture.save(shots + QStringLiteral("/display_%1.png").arg(name)));
+    // Under an X server (xvfb-run -s "-screen 0 2048x768x24") the second screen itself, as
+    // the customer sees it.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QVERIFY(QTest::qWaitForWindowExposed(display));
+        display->repaint();
+        QGuiApplication::sync();
+        // One X screen wide enough for both: the display's part of it.
+        const QRect r = display->geometry();
+        const QPixmap screen =
+            QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
+        QVERIFY(screen.save(shots + QStringLiteral("/screen1_%1.png").arg(name)));
+    }
 }
 
 QJsonObject parse(const char *json)
@@ -488,6 +502,9 @@ void TestCustomerDisplay::displayGoesWithTheSaleWindow()
 void TestCustomerDisplay::everyFaceWhileTheCashierScans()
 {
     Sale *w = openWith({kFirst, QRect(1024, 0, 1024, 768)});
+    // An X server without a window manager activates nothing by itself.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
     OtherScreenForm *display = displayWindow();
     QVERIFY(display);
     QCOMPARE(display->findChild<QWidget *>(QStringLiteral("panel"))->pos(), QPoint(212, 184));
