@@ -310,6 +310,7 @@ void TestBillView::qrCodeFromLoadingToPicture()
     auto *picture = code->findChild<QLabel *>(QStringLiteral("code"));
     QVERIFY(picture->movie());
     QCOMPARE(picture->movie()->state(), QMovie::Running);
+    QVERIFY(picture->movie()->frameCount() > 1);
     QCOMPARE(picture->alignment(), Qt::AlignCenter);
     QCOMPARE(picture->size(), QSize(150, 150));
     QCOMPARE(code->size(), QSize(800, 480));
