@@ -83,6 +83,14 @@ QString text(const QWidget *in, const char *name)
     return l ? l->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
 }
 
+// The view as the customer sees it, saved under `name` when pictures are asked.
+void shoot(QWidget *display, const QString &name)
+{
+    const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
+    if (!shots.isEmpty())
+        QVERIFY(display->grab().save(shots + QStringLiteral("/billview_%1.png").arg(name)));
+}
+
 void tick(QTimer *timer)
 {
     QVERIFY(timer);
@@ -506,6 +514,7 @@ void TestBillView::topUpBandAndResults()
                            {QStringLiteral("ClientCode"), QStringLiteral("1234567890")}}));
     QCOMPARE(view->findChildren<topup *>().size(), 1);
     QCOMPARE(text(band, "cash"), QStringLiteral("￥200.00"));
+    shoot(display.get(), QStringLiteral("band_1920"));
     auto *bandTimer = band->findChild<QTimer *>(QStringLiteral("topupTimer"));
     QCOMPARE(bandTimer->interval(), 5000);
 
@@ -536,6 +545,7 @@ void TestBillView::topUpBandAndResults()
     QVERIFY(failed);
     QCOMPARE(failed->findChild<QWidget *>(QStringLiteral("BG"))->size(), QSize(1920, 1080));
     QCOMPARE(text(failed, "constLabel02"), QStringLiteral("未能成功充值"));
+    shoot(display.get(), QStringLiteral("failed_1920"));
     auto *failedTimer = failed->findChild<QTimer *>(QStringLiteral("failedTimer"));
     QCOMPARE(failedTimer->interval(), 3000);
     tick(failedTimer);
