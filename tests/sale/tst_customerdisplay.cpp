@@ -6,8 +6,14 @@
 
 #include "AuxiliaryScreen/admov.h"
 #include "AuxiliaryScreen/adpic.h"
+#include "AuxiliaryScreen/code2d.h"
+#include "AuxiliaryScreen/goodbye.h"
 #include "AuxiliaryScreen/otherscreenform.h"
+#include "AuxiliaryScreen/paycode.h"
 #include "AuxiliaryScreen/saleinfo.h"
+#include "AuxiliaryScreen/settlement.h"
+#include "AuxiliaryScreen/topup.h"
+#include "AuxiliaryScreen/topupfailed.h"
 #include "Sale/checkout.h"
 #include "Sale/displaymessage.h"
 #include "Setting/setupform.h"
@@ -20,8 +26,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -62,6 +70,42 @@ QList<int> typesOf(const SaleInfo *view)
     return types;
 }
 
+void tick(QTimer *timer)
+{
+    QVERIFY(timer);
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+}
+
+// The scan box of the sale screen holds the keyboard, whatever the display shows.
+bool scansReachTheSaleScreen(Sale *w)
+{
+    auto *box = w->findChild<QLineEdit *>(QStringLiteral("scanBarcode"));
+    return QApplication::focusWidget() == box && QApplication::activeWindow() == w;
+}
+
+// The display window as the customer sees it, saved under `name` when pictures are asked.
+void shoot(OtherScreenForm *display, const QString &name)
+{
+    const QPixmap picture = display->grab();
+    QVERIFY(!picture.isNull());
+    const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
+    if (shots.isEmpty())
+        return;
+    QVERIFY(picture.save(shots + QStringLiteral("/display_%1.png").arg(name)));
+    // Under an X server (xvfb-run -s "-screen 0 2048x768x24") the second screen itself, as
+    // the customer sees it.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QVERIFY(QTest::qWaitForWindowExposed(display));
+        display->repaint();
+        QGuiApplication::sync();
+        // One X screen wide enough for both: the display's part of it.
+        const QRect r = display->geometry();
+        const QPixmap screen =
+            QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
+        QVERIFY(screen.save(shots + QStringLiteral("/screen1_%1.png").arg(name)));
+    }
+}
+
 QJsonObject parse(const char *json)
 {
     return QJsonDocument::fromJson(QByteArray(json)).object();
@@ -87,6 +131,7 @@ private slots:
     void amountChangeOpensNoClosedView();
     void advertisingSourceChanged();
     void displayGoesWithTheSaleWindow();
+    void everyFaceWhileTheCashierScans();
     void messages_data();
     void messages();
     void summaryReadsOnlyTheLines();
@@ -180,16 +225,22 @@ void TestCustomerDisplay::theBillOnTheDisplayFromScanToSave()
     QVERIFY(display->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(display->windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(w->pos(), QPoint((1024 - w->width()) / 2, (768 - w->height()) / 2));
-    // Adverts until a bill starts.
-    QTRY_VERIFY(display->isPlayingAD);
+    QVERIFY(display->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    // The welcome panel for 10 s, then adverts until a bill starts.
+    QVERIFY(!display->isPlayingAD);
+    QCOMPARE(display->adTimer->interval(), 10000);
+    tick(display->adTimer);
+    QVERIFY(display->isPlayingAD);
     QVERIFY(!billView());
+    QVERIFY(scansReachTheSaleScreen(w));
 
     // The first line opens the bill view with a summary of that one line.
     scan(QStringLiteral("6901273020013"));
     SaleInfo *view = billView();
     QVERIFY(view);
     QCOMPARE(view->size(), display->size());
-    QVERIFY(display->isShowSaleInfo);
+    QVERIFY(scansReachTheSaleScreen(w));
+    QVERIFY(display->isSaleInfoShown);
     QVERIFY(!display->isPlayingAD);
     QVERIFY(!display->adTimer->isActive());
     const QJsonObject first = view->messages().first();
@@ -267,9 +318,15 @@ void TestCustomerDisplay::theBillOnTheDisplayFromScanToSave()
     QPointer<SaleInfo> closing = view;
     QVERIFY(view->isVisible()); // the goodbye shows for a second
     QTRY_VERIFY(closing.isNull());
-    QVERIFY(!display->isShowSaleInfo);
+    QVERIFY(!display->isSaleInfoShown);
     QVERIFY(display->adTimer->isActive());
     QCOMPARE(display->adTimer->interval(), 10000);
+    // The welcome panel for those 10 s, then the advert.
+    QVERIFY(!display->isPlayingAD);
+    tick(display->adTimer);
+    QVERIFY(display->isPlayingAD);
+    QVERIFY(display->findChild<adpic *>());
+    QVERIFY(scansReachTheSaleScreen(w));
 
     const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
     if (!shots.isEmpty()) {
@@ -364,7 +421,7 @@ void TestCustomerDisplay::emptyGuestBillClosesTheView()
     QCOMPARE(empty.value(QStringLiteral("TotalCount")).toDouble(), 0.0);
     QCOMPARE(empty.value(QStringLiteral("ClientName")).toString(), QStringLiteral("来宾"));
     QTRY_VERIFY(view.isNull());
-    QVERIFY(!displayWindow()->isShowSaleInfo);
+    QVERIFY(!displayWindow()->isSaleInfoShown);
     QCOMPARE(displayWindow()->adTimer->interval(), 10000);
     QVERIFY(displayWindow()->adTimer->isActive());
 }
@@ -397,7 +454,8 @@ void TestCustomerDisplay::advertisingSourceChanged()
 {
     Sale *w = openWith({kFirst, kSecond});
     OtherScreenForm *display = displayWindow();
-    QTRY_VERIFY(display->isPlayingAD);
+    tick(display->adTimer);
+    QVERIFY(display->isPlayingAD);
     QPointer<adpic> advert = display->findChild<adpic *>();
     QVERIFY(advert);
     QCOMPARE(advert->size(), display->size());
@@ -439,6 +497,118 @@ void TestCustomerDisplay::displayGoesWithTheSaleWindow()
     sale.reset();
     QVERIFY(display.isNull());
     QVERIFY(view.isNull());
+}
+
+void TestCustomerDisplay::everyFaceWhileTheCashierScans()
+{
+    Sale *w = openWith({kFirst, QRect(1024, 0, 1024, 768)});
+    // An X server without a window manager activates nothing by itself.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    OtherScreenForm *display = displayWindow();
+    QVERIFY(display);
+    QCOMPARE(display->findChild<QWidget *>(QStringLiteral("panel"))->pos(), QPoint(212, 184));
+    shoot(display, QStringLiteral("welcome"));
+    tick(display->adTimer);
+    QVERIFY(display->findChild<adpic *>());
+    shoot(display, QStringLiteral("advert"));
+
+    // The bill, then the member.
+    scan(QStringLiteral("6901273020013"));
+    scan(QStringLiteral("6901353600036"));
+    SaleInfo *view = billView();
+    QVERIFY(view);
+    QCOMPARE(view->findChild<QLabel *>(QStringLiteral("nameLabel"))->text(),
+             QStringLiteral("来宾"));
+    QCOMPARE(view->findChild<QLabel *>(QStringLiteral("countLabel"))->text(), QStringLiteral("2"));
+    QCOMPARE(view->findChild<QLabel *>(QStringLiteral("totalLabel"))->text(),
+             QStringLiteral("￥17.70"));
+    shoot(display, QStringLiteral("bill"));
+    auto *member = child<QLineEdit>(w, "scanClient");
+    member->setText(QStringLiteral("8002"));
+    w->on_scanClient_returnPressed();
+    QCOMPARE(view->findChild<QLabel *>(QStringLiteral("nameLabel"))->text(),
+             QStringLiteral("***娜"));
+    QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), 2);
+    shoot(display, QStringLiteral("bill_member"));
+    auto *box = child<QLineEdit>(w, "scanBarcode");
+    box->setFocus();
+    QVERIFY(scansReachTheSaleScreen(w));
+
+    // The checkout: the amount due.
+    QTest::keyClick(box, Qt::Key_Space);
+    auto *checkout = w->findChild<Checkout *>();
+    QVERIFY(checkout);
+    auto *due = view->findChild<settlement *>();
+    QVERIFY(due);
+    QVERIFY(due->findChild<QLabel *>(QStringLiteral("totalLabel"))
+                ->text()
+                .startsWith(QStringLiteral("￥")));
+    shoot(display, QStringLiteral("amount_due"));
+
+    // The online payment as the checkout relays it: the code loading, then its picture,
+    // then the pay code.
+    w->makeInfo(9, {{QStringLiteral("Payway"), 1},
+                    {QStringLiteral("Paytype"), 2},
+                    {QStringLiteral("amt"), 17.7}});
+    QVERIFY(view->findChild<Code2D *>());
+    shoot(display, QStringLiteral("qr_loading"));
+    const QString path = fx->home() + QStringLiteral("/qr.png");
+    QImage code(200, 200, QImage::Format_RGB32);
+    code.fill(Qt::white);
+    for (int y = 0; y < 200; y += 20)
+        for (int x = (y / 20) % 2 * 20; x < 200; x += 40)
+            for (int dy = 0; dy < 20; ++dy)
+                for (int dx = 0; dx < 20; ++dx)
+                    code.setPixel(x + dx, y + dy, qRgb(0, 0, 0));
+    QVERIFY(code.save(path));
+    w->makeInfo(10, {{QStringLiteral("Path"), path}});
+    shoot(display, QStringLiteral("qr_picture"));
+    w->makeInfo(9, {{QStringLiteral("Payway"), 2},
+                    {QStringLiteral("Paytype"), 1},
+                    {QStringLiteral("amt"), 17.7}});
+    QVERIFY(!view->findChild<Code2D *>());
+    QVERIFY(view->findChild<PayCode *>());
+    shoot(display, QStringLiteral("pay_code"));
+    w->makeInfo(11, {});
+    QVERIFY(!view->findChild<PayCode *>());
+
+    // Settled: "支付成功".
+    auto *tender = child<QLineEdit>(checkout, "txPayType1");
+    tender->setText(QStringLiteral("20"));
+    QTest::keyClick(tender, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
+    auto *farewell = view->findChild<goodbye *>();
+    QVERIFY(farewell);
+    shoot(display, QStringLiteral("paid"));
+    QPointer<SaleInfo> closing = view;
+    QTRY_VERIFY(closing.isNull());
+    shoot(display, QStringLiteral("welcome_again"));
+    QVERIFY(scansReachTheSaleScreen(w));
+
+    // A top-up as the member's top-up form reports it.
+    w->makeInfo(5, {{QStringLiteral("save"), 100},
+                    {QStringLiteral("gift"), 10},
+                    {QStringLiteral("ps"), QStringLiteral("newclient")},
+                    {QStringLiteral("ClientName"), QStringLiteral("张三丰")},
+                    {QStringLiteral("ClientCode"), QStringLiteral("1234567890")}});
+    view = billView();
+    QVERIFY(view);
+    QVERIFY(view->findChild<topup *>());
+    shoot(display, QStringLiteral("topup"));
+    w->makeInfo(5, {{QStringLiteral("save"), 100},
+                    {QStringLiteral("gift"), 10},
+                    {QStringLiteral("state"), true}});
+    QVERIFY(view->findChild<goodbye *>());
+    QTRY_VERIFY(!view->findChild<topup *>());
+    shoot(display, QStringLiteral("topup_done"));
+    w->makeInfo(5, {{QStringLiteral("save"), 50}, {QStringLiteral("gift"), 0}});
+    w->makeInfo(5, {{QStringLiteral("save"), 50},
+                    {QStringLiteral("gift"), 0},
+                    {QStringLiteral("state"), false}});
+    QVERIFY(view->findChild<topupfailed *>());
+    shoot(display, QStringLiteral("topup_failed"));
+    QVERIFY(scansReachTheSaleScreen(w));
 }
 
 void TestCustomerDisplay::messages_data()

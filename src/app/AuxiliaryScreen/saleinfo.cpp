@@ -1,124 +1,170 @@
 #include "AuxiliaryScreen/saleinfo.h"
 
+#include "AuxiliaryScreen/code2d.h"
+#include "AuxiliaryScreen/displaytext.h"
+#include "AuxiliaryScreen/goodbye.h"
+#include "AuxiliaryScreen/paycode.h"
+#include "AuxiliaryScreen/settlement.h"
+#include "AuxiliaryScreen/topup.h"
+#include "AuxiliaryScreen/topupfailed.h"
+
 #include "Common.h"
 #include "JsonRead.h"
-#include "TamberlyAlert.h"
+#include "StringUtil.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
-#include <QPixmap>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtDebug>
 
 namespace {
 
-const QString kGuest = QStringLiteral("来宾");
-
-// The customer sees a member's name only by its last character.
-QString masked(const QString &name)
+QString logText(const QJsonObject &o)
 {
-    if (name == kGuest || name.isEmpty())
-        return name;
-    return QStringLiteral("***") + name.right(1);
+    return StringUtil::QJsonToQString(o);
 }
 
-QString money(double amount)
+// One section of the panel under the table: its caption over its value.
+QWidget *section(QWidget *parent, const char *name, const char *captionName, const QString &caption,
+                 QLabel *value)
 {
-    return QStringLiteral("¥") + Common::formatNumber(amount);
+    auto *w = new QWidget(parent);
+    w->setObjectName(QLatin1String(name));
+    w->setAttribute(Qt::WA_StyledBackground, true);
+    auto *layout = new QVBoxLayout(w);
+    auto *c = new QLabel(caption, w);
+    c->setObjectName(QLatin1String(captionName));
+    c->setAlignment(Qt::AlignCenter);
+    layout->addWidget(c);
+    value->setParent(w);
+    value->setAlignment(Qt::AlignCenter);
+    layout->addWidget(value, 1);
+    return w;
 }
 
-// The item count as a number reads: "3", "2.5".
-QString countOf(const QJsonObject &summary)
+template <typename T> bool up(const QPointer<T> &view)
 {
-    return Json::text(QJsonValue(Json::number(summary, QStringLiteral("TotalCount"))));
+    return !view.isNull();
+}
+
+// Removes `view` now, if it is up.
+template <typename T> void remove(QPointer<T> &view)
+{
+    delete view.data();
+    view.clear();
 }
 
 } // namespace
 
-SaleInfo::SaleInfo(QWidget *parent) : QWidget(parent), m_clientName(kGuest)
+SaleInfo::SaleInfo(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SaleInfo"));
+    setFocusPolicy(Qt::NoFocus);
+    setStyleSheet(QStringLiteral(
+        "*{font-family:\"微软雅黑\",\"宋体\";}"
+        "#SaleInfo,#BG{background:#eeeeee;}"
+        "#constWidget01{background:#eeeeee;}"
+        "#nameWidget,#countWidget,#totalWidget{background:#ffffff;}"
+        "#constLabel01,#constLabel02,#constLabel03{font-size:16px;font-weight:400;"
+        "color:#9e9e9e;}"
+        "#nameLabel{font-size:24px;color:rgba(0,0,0,0.8);}"
+        "#countLabel{font-size:48px;font-weight:600;color:rgba(0,0,0,0.6);}"
+        "#totalLabel{font-size:48px;font-weight:600;color:rgba(35,196,153,0.9);}"
+        "QTableWidget{background:#ffffff;border:none;font-size:25px;color:rgba(0,0,0,0.6);"
+        "selection-background-color:#FA7E5D;selection-color:#ffffff;}"
+        "QHeaderView::section{background:#ffffff;border:none;font-size:25px;"
+        "color:rgba(0,0,0,0.6);}"));
     setAttribute(Qt::WA_StyledBackground, true);
-    const QString colour = TamberlyDialog::editionColour().name();
-    setStyleSheet(QStringLiteral("#SaleInfo{background:#ffffff;}"
-                                 "QLabel#lblClient,QLabel#lblTotals{background:%1;color:#ffffff;"
-                                 "font-size:24px;padding:0 24px;}"
-                                 "QTableWidget{border:none;font-size:22px;color:#42434e;}"
-                                 "QHeaderView::section{background:#f2f2f2;border:none;"
-                                 "font-size:20px;color:#66656d;height:48px;}"
-                                 "QLabel[class=\"view\"]{background:rgba(255,255,255,0.96);color:%1;"
-                                 "font-size:40px;}")
-                      .arg(colour));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_member = new QLabel(this);
-    m_member->setObjectName(QStringLiteral("lblClient"));
-    m_member->setFixedHeight(72);
-    layout->addWidget(m_member);
+    auto *BG = new QWidget(this);
+    BG->setObjectName(QStringLiteral("BG"));
+    BG->setAttribute(Qt::WA_StyledBackground, true);
+    auto *column = new QVBoxLayout(BG);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(10);
 
-    m_table = new QTableWidget(0, 4, this);
-    m_table->setObjectName(QStringLiteral("saleTable"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("商品名称"), QStringLiteral("数量"),
-                                        QStringLiteral("单价(元)"), QStringLiteral("小计")});
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(52);
-    m_table->setFocusPolicy(Qt::NoFocus);
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(m_table, 1);
+    tableWidget = new QTableWidget(BG);
+    tableWidget->setObjectName(QStringLiteral("tableWidget"));
+    tableWidget->setMinimumHeight(330);
+    column->addWidget(tableWidget, 1);
 
-    m_totals = new QLabel(this);
-    m_totals->setObjectName(QStringLiteral("lblTotals"));
-    m_totals->setFixedHeight(80);
-    m_totals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    layout->addWidget(m_totals);
+    auto *panel = new QWidget(BG);
+    panel->setObjectName(QStringLiteral("constWidget01"));
+    panel->setAttribute(Qt::WA_StyledBackground, true);
+    panel->setMinimumHeight(120);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(1); // the ground shows as a 1 px line between the sections
+    nameLabel = new QLabel(DisplayText::guest());
+    nameLabel->setObjectName(QStringLiteral("nameLabel"));
+    countLabel = new QLabel(QStringLiteral("数量"));
+    countLabel->setObjectName(QStringLiteral("countLabel"));
+    totalLabel = new QLabel(QStringLiteral("总计"));
+    totalLabel->setObjectName(QStringLiteral("totalLabel"));
+    row->addWidget(
+        section(panel, "nameWidget", "constLabel01", QStringLiteral("会员名称"), nameLabel), 1);
+    row->addWidget(
+        section(panel, "countWidget", "constLabel02", QStringLiteral("商品数量"), countLabel), 1);
+    row->addWidget(
+        section(panel, "totalWidget", "constLabel03", QStringLiteral("总计金额"), totalLabel), 1);
+    column->addWidget(panel);
 
-    m_settlement = makeView("settlementView");
-    m_card = makeView("cardView");
-    m_pay = makeView("payView");
-    m_code2d = makeView("code2dView");
-    m_flashView = makeView("goodbyeView");
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(BG, 0, 0);
 
-    m_flashTimer = new QTimer(this);
-    m_flashTimer->setSingleShot(true);
-    connect(m_flashTimer, &QTimer::timeout, this, &SaleInfo::flashEnded);
-    drawBill();
+    if (parent) {
+        viewWidth = parent->width();
+        viewHeight = parent->height();
+        setFixedSize(viewWidth, viewHeight);
+    } else {
+        viewWidth = 800;
+        viewHeight = 480;
+    }
+    initTable();
 }
 
-QLabel *SaleInfo::makeView(const char *name)
-{
-    auto *view = new QLabel(this);
-    view->setObjectName(QLatin1String(name));
-    view->setProperty("class", QStringLiteral("view"));
-    view->setAlignment(Qt::AlignCenter);
-    view->setWordWrap(true);
-    view->hide();
-    return view;
-}
+SaleInfo::~SaleInfo() = default;
 
-void SaleInfo::resizeEvent(QResizeEvent *event)
+void SaleInfo::initTable()
 {
-    QWidget::resizeEvent(event);
-    for (QLabel *view : {m_settlement, m_card, m_pay, m_code2d, m_flashView})
-        view->setGeometry(rect());
+    QTableWidget *t = tableWidget;
+    t->setColumnCount(5);
+    t->setHorizontalHeaderLabels({QStringLiteral(" 商品名称"), QStringLiteral("单位"),
+                                  QStringLiteral("数量"), QStringLiteral("单价(元)"),
+                                  QStringLiteral("小计(元)")});
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The customer only looks: the keyboard stays with the cashier's scan box.
+    t->setFocusPolicy(Qt::NoFocus);
+    t->verticalHeader()->hide();
+    t->setShowGrid(false);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QHeaderView *header = t->horizontalHeader();
+    header->setFixedHeight(50);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    t->horizontalHeaderItem(0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const QVector<int> widths = DisplayText::columnWidths(viewWidth);
+    for (int c = 0; c < widths.size(); ++c)
+        header->resizeSection(c, widths.at(c));
 }
 
 void SaleInfo::loadData(QJsonObject message)
 {
+    lastMessage = message;
     m_messages.append(message);
+    qDebug().noquote() << "副屏接收数据 Screen Recieve data:" << logText(message);
     switch (int(Json::number(message, QStringLiteral("type")))) {
     case -1:
-        // The sale is saved: thanks, and the view goes a second later.
-        m_settling = false;
-        m_payView = 0;
-        flash(Flash::Goodbye, 1000);
+        checkoutquit();
         break;
     case 4:
         clear(message);
@@ -127,183 +173,269 @@ void SaleInfo::loadData(QJsonObject message)
         card(message);
         break;
     case 7:
-        m_settling = true;
-        m_settlement->setText(
-            QStringLiteral("应收 %1\n共 %2 件　节省 %3")
-                .arg(money(Json::number(m_summary, QStringLiteral("TotalAmt"))), countOf(m_summary),
-                     money(m_summary.value(QStringLiteral("_savings")).toDouble())));
-        showViews();
+        showSettlement();
         break;
     case 9:
-        m_payView = 1;
-        m_pay->setText(QStringLiteral("%1\n%2 %3")
-                           .arg(Json::number(message, QStringLiteral("Payway")) == 1
-                                    ? QStringLiteral("请扫描二维码付款")
-                                    : QStringLiteral("请出示付款码"),
-                                Json::number(message, QStringLiteral("Paytype")) == 1
-                                    ? QStringLiteral("支付宝")
-                                    : QStringLiteral("微信支付"),
-                                money(Json::number(message, QStringLiteral("amt")))));
-        showViews();
+        mobilePay(message);
         break;
     case 10:
-        m_payView = 2;
-        m_code2d->setPixmap(QPixmap(Json::text(message, QStringLiteral("Path"))));
-        showViews();
+        code2dPath(message);
         break;
     case 11:
-        m_payView = 0;
-        showViews();
+        closePayViews();
+        qrPath.clear();
         break;
     case 13:
-        m_settling = false;
-        showViews();
+        closeSettlement();
+        qrPath.clear();
         break;
     case 14:
         break;
     default:
-        refresh(message);
+        refresh(lastMessage);
         break;
     }
 }
 
-void SaleInfo::refresh(QJsonObject message)
+void SaleInfo::refresh(const QJsonObject &message)
 {
-    m_clientName = Json::text(message, QStringLiteral("ClientName"));
-    m_clientCode = Json::text(message, QStringLiteral("ClientCode"));
-    if (m_clientName == kGuest && Json::number(message, QStringLiteral("TotalAmt")) == 0 &&
-        Json::number(message, QStringLiteral("TotalCount")) == 0 && !m_settling) {
+    qDebug().noquote() << "副屏refresh:" << logText(message);
+    const int rows = qMax(0, int(Json::number(message, QStringLiteral("Row"))));
+    const QString clientName = Json::text(message, QStringLiteral("ClientName"));
+    totalAmount = Json::number(message, QStringLiteral("TotalAmt"));
+    totalCount = Json::number(message, QStringLiteral("TotalCount"));
+    memberName = clientName;
+    memberCode = Json::text(message, QStringLiteral("ClientCode"));
+    isMemberBound = clientName != DisplayText::guest();
+
+    if (!isMemberBound && totalAmount == 0 && totalCount == 0 && !up(settlementView) &&
+        !up(topupView) && !up(qrView) && !up(payCodeView)) {
         emit signal_return();
         return;
     }
-    double savings = 0;
-    for (const QJsonValue &v : message.value(QStringLiteral("sale")).toArray()) {
-        const QJsonObject line = v.toObject();
-        savings += (Json::number(line, QStringLiteral("Price")) -
-                    Json::number(line, QStringLiteral("AfterPrice"))) *
-                   Json::number(line, QStringLiteral("Count"));
+
+    nameLabel->setText(DisplayText::billMemberName(clientName));
+    countLabel->setText(DisplayText::countText(totalCount));
+    totalLabel->setText(QStringLiteral("￥") + Common::formatNumber(totalAmount));
+
+    tableWidget->setRowCount(rows);
+    discountTotal = 0;
+    const QJsonArray lines = message.value(QStringLiteral("sale")).toArray();
+    for (int i = 0; i < rows && i < lines.size(); ++i) {
+        const QJsonObject line = lines.at(i).toObject();
+        qDebug().noquote() << "saleinfo::refresh :" << logText(line);
+        const int row = int(Json::number(line, QStringLiteral("Row")));
+        const double count = Json::number(line, QStringLiteral("Count"));
+        // What the customer saves on the line: the saving of one unit times the count.
+        discountTotal += (Json::number(line, QStringLiteral("Price")) -
+                          Json::number(line, QStringLiteral("AfterPrice"))) *
+                         count;
+        if (row < 0 || row >= rows)
+            continue;
+        const QStringList cells{
+            Json::text(line, QStringLiteral("ProductName")),
+            Json::text(line, QStringLiteral("UnitName")), Common::formatNumber(count),
+            Common::formatNumber(Json::number(line, QStringLiteral("AfterPrice"))),
+            Common::formatNumber(Json::number(line, QStringLiteral("Amt")))};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto *item = new QTableWidgetItem(cells.at(c));
+            if (c > 0)
+                item->setTextAlignment(Qt::AlignCenter);
+            tableWidget->setItem(row, c, item);
+        }
+        tableWidget->setRowHeight(row, 50);
+        tableWidget->selectRow(row);
     }
-    m_summary = message;
-    m_summary.insert(QStringLiteral("_savings"), savings);
-    drawBill();
+    if (up(settlementView))
+        settlementView->setAmounts(totalAmount, totalCount, discountTotal);
 }
 
-void SaleInfo::clear(QJsonObject message)
+void SaleInfo::clear(const QJsonObject &message)
 {
-    const bool memberShown = m_clientName != kGuest;
-    if (message.value(QStringLiteral("force")).toBool() && memberShown) {
-        m_summary = QJsonObject{{QStringLiteral("ClientName"), m_clientName},
-                                {QStringLiteral("ClientCode"), m_clientCode}};
-        drawBill();
+    qDebug().noquote() << "清空列表" << isMemberBound << up(topupView) << up(settlementView);
+    const bool forced = message.value(QStringLiteral("force")).toBool() && isMemberBound;
+    if (forced) {
+        qDebug().noquote() << "副屏：清空列表（针对Ctrl+Delete强制清空）";
+        tableWidget->setRowCount(0);
+        totalCount = 0;
+        totalAmount = 0;
+        countLabel->setText(QStringLiteral("数量"));
+        totalLabel->setText(QStringLiteral("￥") + Common::formatNumber(0));
         return;
     }
-    if (memberShown && !m_settling)
+    if (isMemberBound && !up(settlementView)) {
+        qDebug().noquote() << "副屏：清空列表（针对会员登入状态下，清空列表，继续消费）";
         return;
-    if (!m_cardOpen && m_settling)
+    }
+    if (up(topupView)) {
+        closeTopUp();
+        tableWidget->setRowCount(0);
+        emit signal_return();
         return;
-    m_cardOpen = false;
-    emptyTable();
-    showViews();
+    }
+    if (up(settlementView))
+        return;
+    tableWidget->setRowCount(0);
     emit signal_return();
 }
 
-void SaleInfo::card(QJsonObject message)
+void SaleInfo::card(const QJsonObject &message)
 {
-    const QString ps = Json::text(message, QStringLiteral("ps"));
-    if (ps == QLatin1String("close")) {
-        m_cardOpen = false;
-        showViews();
-        return;
-    }
-    if (message.contains(QStringLiteral("state"))) {
-        flash(message.value(QStringLiteral("state")).toBool() ? Flash::TopUpDone
-                                                              : Flash::TopUpFailed,
-              3000);
-        return;
-    }
-    if (ps == QLatin1String("newclient")) {
-        m_clientName = Json::text(message, QStringLiteral("ClientName"));
-        m_clientCode = Json::text(message, QStringLiteral("ClientCode"));
-    }
-    m_cardOpen = true;
-    m_card->setText(QStringLiteral("会员 %1　%2\n充值 %3　赠送 %4")
-                        .arg(masked(m_clientName), m_clientCode,
-                             money(Json::number(message, QStringLiteral("save"))),
-                             money(Json::number(message, QStringLiteral("gift")))));
-    showViews();
-}
+    qDebug().noquote() << "储值界面具体处理：" << logText(message);
+    const double save = Json::number(message, QStringLiteral("save"));
+    const double gift = Json::number(message, QStringLiteral("gift"));
+    const QJsonValue state = message.value(QStringLiteral("state"));
+    const bool closing = message.value(QStringLiteral("ps")).toString() == QLatin1String("close");
 
-void SaleInfo::emptyTable()
-{
-    m_summary = QJsonObject();
-    drawBill();
-}
-
-void SaleInfo::drawBill()
-{
-    const QJsonArray lines = m_summary.value(QStringLiteral("sale")).toArray();
-    m_table->setRowCount(lines.size());
-    for (int row = 0; row < lines.size(); ++row) {
-        const QJsonObject line = lines.at(row).toObject();
-        const QStringList cells{
-            Json::text(line, QStringLiteral("ProductName")),
-            Json::text(line, QStringLiteral("Count")) +
-                Json::text(line, QStringLiteral("UnitName")),
-            Common::formatNumber(Json::number(line, QStringLiteral("AfterPrice"))),
-            Common::formatNumber(Json::number(line, QStringLiteral("Amt")))};
-        for (int column = 0; column < cells.size(); ++column) {
-            auto *item = new QTableWidgetItem(cells.at(column));
-            item->setTextAlignment(Qt::AlignCenter);
-            m_table->setItem(row, column, item);
+    if (state.isUndefined() || state.isNull()) {
+        // A band that closes at once is never made.
+        if (!closing) {
+            const bool newMember =
+                message.value(QStringLiteral("ps")).toString() == QLatin1String("newclient");
+            const QString name =
+                newMember ? Json::text(message, QStringLiteral("ClientName")) : memberName;
+            const QString code =
+                newMember ? Json::text(message, QStringLiteral("ClientCode")) : memberCode;
+            if (up(topupView)) {
+                topupView->setInfo(save, gift, name, code);
+            } else {
+                topupView = new topup(this, save, gift, name, code);
+                showOverlay(topupView);
+            }
+        }
+    } else {
+        qDebug().noquote() << "储值完成" << logText(message);
+        // The payment of this top-up is over: its code must never show again.
+        qrPath.clear();
+        if (Json::flag(state)) {
+            closeTopUp();
+            closePayViews();
+            auto *farewell = new goodbye(this, QStringLiteral("topup"));
+            goodbyeView = farewell;
+            showOverlay(farewell);
+            startFarewell(farewell, topUpFarewellMs);
+        } else {
+            closeTopUp();
+            auto *failed = new topupfailed(this);
+            topupFailedView = failed;
+            showOverlay(failed);
+            connect(failed, &topupfailed::signal_timeout, failed, &QObject::deleteLater);
         }
     }
-    const QString name = m_summary.isEmpty() ? kGuest : m_clientName;
-    m_member->setText(QStringLiteral("会员：%1").arg(masked(name)));
-    m_totals->setText(
-        QStringLiteral("共 %1 件　应收 %2")
-            .arg(countOf(m_summary), money(Json::number(m_summary, QStringLiteral("TotalAmt")))));
+    if (closing)
+        closeTopUp();
 }
 
-void SaleInfo::showViews()
+void SaleInfo::mobilePay(const QJsonObject &message)
 {
-    // One view at a time, the most recent kind on top.
-    QLabel *top = nullptr;
-    if (m_flash != Flash::None)
-        top = m_flashView;
-    else if (m_payView == 2)
-        top = m_code2d;
-    else if (m_payView == 1)
-        top = m_pay;
-    else if (m_cardOpen)
-        top = m_card;
-    else if (m_settling)
-        top = m_settlement;
-    for (QLabel *view : {m_settlement, m_card, m_pay, m_code2d, m_flashView}) {
-        view->setVisible(view == top);
-        if (view == top)
-            view->raise();
+    qDebug().noquote() << "移动支付副屏数据" << logText(message);
+    const double save = Json::number(message, QStringLiteral("save"));
+    const bool topUpPayment = save > 0;
+    const double count = topUpPayment ? 1 : totalCount;
+    const double due = topUpPayment ? save : Json::number(message, QStringLiteral("amt"));
+    const double discount =
+        topUpPayment ? Json::number(message, QStringLiteral("gift")) : discountTotal;
+
+    QWidget *parent = this;
+    if (up(settlementView)) {
+        if (!topUpPayment)
+            parent = settlementView;
+        else if (up(topupView))
+            parent = topupView;
     }
+    // One payment overlay at a time: an older code never stays before the customer.
+    closePayViews();
+    if (int(Json::number(message, QStringLiteral("Payway"))) == 1) {
+        qrView = new Code2D(parent, qrPath, int(Json::number(message, QStringLiteral("Paytype"))),
+                            count, due, discount);
+        showOverlay(qrView);
+    } else {
+        payCodeView = new PayCode(parent, due, count, discount);
+        showOverlay(payCodeView);
+    }
+    qDebug().noquote() << "移动支付页面状态" << up(qrView) << up(payCodeView);
 }
 
-void SaleInfo::flash(Flash what, int ms)
+void SaleInfo::code2dPath(const QJsonObject &message)
 {
-    m_flash = what;
-    m_flashView->setText(what == Flash::Goodbye ? QStringLiteral("谢谢惠顾，欢迎再次光临")
-                         : what == Flash::TopUpDone ? QStringLiteral("充值成功，谢谢惠顾")
-                                                    : QStringLiteral("充值失败，请重新充值"));
-    showViews();
-    m_flashTimer->start(ms);
+    qrPath = Json::text(message, QStringLiteral("Path"));
+    qDebug().noquote() << "副屏二维码图片" << qrPath;
+    if (up(qrView))
+        qrView->codePath(qrPath);
 }
 
-void SaleInfo::flashEnded()
+void SaleInfo::showSettlement()
 {
-    const Flash ended = m_flash;
-    m_flash = Flash::None;
-    if (ended == Flash::TopUpDone || ended == Flash::TopUpFailed)
-        m_cardOpen = false;
-    if (ended == Flash::Goodbye)
-        emptyTable();
-    showViews();
-    if (ended == Flash::Goodbye)
-        emit signal_return();
+    if (up(settlementView)) {
+        settlementView->show();
+        settlementView->raise();
+        return;
+    }
+    settlementView = new settlement(this, totalAmount, totalCount, discountTotal);
+    showOverlay(settlementView);
+}
+
+void SaleInfo::closeSettlement()
+{
+    if (up(settlementView))
+        settlementView->close();
+    remove(settlementView);
+}
+
+void SaleInfo::closePayViews()
+{
+    remove(qrView);
+    remove(payCodeView);
+}
+
+void SaleInfo::closeTopUp()
+{
+    if (!up(topupView))
+        return;
+    topupView->disconnect();
+    topupView->close();
+    topupView->deleteLater();
+    topupView.clear();
+}
+
+void SaleInfo::checkoutquit()
+{
+    qDebug().noquote() << "cheoutquit";
+    closeSettlement();
+    qrPath.clear();
+    auto *farewell = new goodbye(this);
+    goodbyeView = farewell;
+    showOverlay(farewell);
+    QTimer *timer = startFarewell(farewell, saleFarewellMs);
+    connect(timer, &QTimer::timeout, this, &SaleInfo::slot_over);
+}
+
+QTimer *SaleInfo::startFarewell(QWidget *view, int ms)
+{
+    // The timer belongs to its farewell: it fires once and goes with it, so it can never
+    // end a view that came later.
+    auto *timer = new QTimer(view);
+    timer->setObjectName(QStringLiteral("farewellTimer"));
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, view, &QObject::deleteLater);
+    timer->start(ms);
+    return timer;
+}
+
+void SaleInfo::showOverlay(QWidget *overlay)
+{
+    overlay->move(0, 0);
+    overlay->show();
+    overlay->raise();
+}
+
+void SaleInfo::slot_topupover()
+{
+    closeTopUp();
+    clear(QJsonObject());
+}
+
+void SaleInfo::slot_over()
+{
+    emit signal_return();
 }

@@ -1,77 +1,90 @@
 #pragma once
 
-// The customer display's bill view, kept minimal until the display's own windows are
-// built: the bill's lines and totals with the member's masked name, and over them the
-// settlement, payment, top-up and goodbye views. It keeps every message handed to it,
-// and asks to be closed (signal_return) when the bill is at rest with no view up and
-// one second after the goodbye of a saved sale.
+// The customer display's bill view: the bill's lines, the member, the item count and the
+// total, and over them the amount-due overlay, the payment QR and pay-code overlays, the
+// top-up band and the farewells. The sale screen hands it every display message through
+// loadData; it asks to be closed (signal_return) when the bill is at rest with nothing
+// over it, and one second after the farewell of a saved sale.
 
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+class Code2D;
+class PayCode;
 class QLabel;
 class QTableWidget;
 class QTimer;
+class goodbye;
+class settlement;
+class topup;
+class topupfailed;
 
 class SaleInfo : public QWidget
 {
     Q_OBJECT
 
 public:
+    // Takes `parent`'s size (the display window's).
     explicit SaleInfo(QWidget *parent = nullptr);
+    ~SaleInfo() override;
 
     // Every message handed over, in order.
     const QList<QJsonObject> &messages() const { return m_messages; }
 
+    // The farewells last this long (ms).
+    static constexpr int saleFarewellMs = 1000;
+    static constexpr int topUpFarewellMs = 3000;
+
 public slots:
     void loadData(QJsonObject message);
-    // A bill summary.
-    void refresh(QJsonObject message);
-    // The bill was cleared.
-    void clear(QJsonObject message);
-    // The member top-up card, its result or its end.
-    void card(QJsonObject message);
+    // Ends the top-up band and clears the bill.
+    void slot_topupover();
+    // The farewell of a sale is over.
+    void slot_over();
 
 signals:
     void signal_return();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
-    enum class Flash
-    {
-        None,
-        Goodbye,
-        TopUpDone,
-        TopUpFailed
-    };
+    void initTable();
+    void refresh(const QJsonObject &message);
+    void clear(const QJsonObject &message);
+    void card(const QJsonObject &message);
+    void mobilePay(const QJsonObject &message);
+    void code2dPath(const QJsonObject &message);
+    void checkoutquit();
+    void showSettlement();
+    void closeSettlement();
+    void closePayViews();
+    void closeTopUp();
+    // The farewell `view` goes after `ms`, by its own single-shot timer.
+    QTimer *startFarewell(QWidget *view, int ms);
+    void showOverlay(QWidget *overlay);
 
-    QLabel *makeView(const char *name);
-    void emptyTable();
-    void drawBill();
-    void showViews();
-    void flash(Flash what, int ms);
-    void flashEnded();
-
+    int viewWidth = 0;
+    int viewHeight = 0;
+    QJsonObject lastMessage;
     QList<QJsonObject> m_messages;
-    QJsonObject m_summary; // the last bill drawn
-    QString m_clientName;
-    QString m_clientCode;
-    bool m_settling = false; // the settlement view is up
-    bool m_cardOpen = false;
-    int m_payView = 0; // 1 waiting for a payment, 2 its QR picture
-    Flash m_flash = Flash::None;
+    double totalAmount = 0;
+    double totalCount = 0;
+    double discountTotal = 0;
+    QString memberName;
+    QString memberCode;
+    bool isMemberBound = false;
+    QString qrPath; // the QR picture of the payment under way
 
-    QLabel *m_member = nullptr;
-    QLabel *m_totals = nullptr;
-    QTableWidget *m_table = nullptr;
-    QLabel *m_settlement = nullptr;
-    QLabel *m_card = nullptr;
-    QLabel *m_pay = nullptr;
-    QLabel *m_code2d = nullptr;
-    QLabel *m_flashView = nullptr;
-    QTimer *m_flashTimer = nullptr;
+    QPointer<settlement> settlementView;
+    QPointer<topup> topupView;
+    QPointer<Code2D> qrView;
+    QPointer<PayCode> payCodeView;
+    QPointer<goodbye> goodbyeView;
+    QPointer<topupfailed> topupFailedView;
+
+    QTableWidget *tableWidget = nullptr;
+    QLabel *nameLabel = nullptr;
+    QLabel *countLabel = nullptr;
+    QLabel *totalLabel = nullptr;
 };

@@ -46,7 +46,9 @@ void Sale::placeDisplayWindow(int mode)
         otherScreenForm = display;
         isOtherScreenShown = true;
         display->setGeometry(ScreenInfo::geometry(1));
-        display->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        // The customer's screen never takes the keyboard from the scan box.
+        display->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                Qt::WindowDoesNotAcceptFocus);
         display->show();
     }
     const QRect first = ScreenInfo::geometry(0);
@@ -87,7 +89,7 @@ void Sale::makeInfo(int type, QJsonObject data)
         return;
     }
     const QJsonObject message = DisplayMessage::build(type, data, makeBillScreen());
-    if (otherScreenForm->isShowSaleInfo) {
+    if (otherScreenForm->isSaleInfoShown) {
         emit signal_infoToScreen(message);
         return;
     }
@@ -126,7 +128,7 @@ void Sale::SaleScreen(const QJsonObject &message)
     } else {
         display->adTimer->stop();
     }
-    display->isShowSaleInfo = true;
+    display->isSaleInfoShown = true;
     auto *view = new SaleInfo(display);
     saleInfo = view;
     connect(this, &Sale::signal_infoToScreen, view, &SaleInfo::loadData);
@@ -134,7 +136,7 @@ void Sale::SaleScreen(const QJsonObject &message)
     view->setFixedSize(display->size());
     view->loadData(message);
     // A first message that finds the bill at rest closes the view again at once.
-    if (saleInfo == view && display->isShowSaleInfo)
+    if (saleInfo == view && display->isSaleInfoShown)
         view->show();
 }
 
@@ -156,6 +158,6 @@ void Sale::slot_finished()
     }
     if (otherScreenForm.isNull())
         return;
-    otherScreenForm->isShowSaleInfo = false;
+    otherScreenForm->isSaleInfoShown = false;
     otherScreenForm->adTimer->start(10000);
 }

@@ -1,0 +1,97 @@
+#include "AuxiliaryScreen/displaytext.h"
+
+#include "Sale/checkoutrules.h"
+
+#include "Common.h"
+#include "JsonRead.h"
+
+#include <QtMath>
+
+namespace DisplayText {
+
+QString guest()
+{
+    return QStringLiteral("来宾");
+}
+
+QVector<int> columnWidths(int viewWidth)
+{
+    const int half = (viewWidth - 20) / 2;
+    const int narrow = (2 * half) / 8;
+    const int wide = (3 * half) / 8;
+    return {half - narrow, narrow, narrow, wide, wide};
+}
+
+QString billMemberName(const QString &clientName)
+{
+    if (clientName == guest())
+        return clientName;
+    return QStringLiteral("***") + clientName.right(1);
+}
+
+QString topUpMemberName(const QString &name)
+{
+    if (name.size() <= 1)
+        return name;
+    return QString(name.size() - 1, QLatin1Char('*')) + name.right(1);
+}
+
+QString topUpCardNumber(const QString &card)
+{
+    if (card.size() <= 4)
+        return card;
+    return QString(card.size() - 4, QLatin1Char('*')) + card.right(4);
+}
+
+QString countText(double count)
+{
+    // A count past six digits keeps every digit rather than turn into an exponent.
+    if (qAbs(count) >= 1e6)
+        return Json::text(QJsonValue(count));
+    return QString::number(count, 'g', 6);
+}
+
+int roundingMode()
+{
+    return CheckoutRules::fractionMode(Common::getSysConfigValueByCode(QStringLiteral("Fraction")));
+}
+
+namespace {
+
+double rounded(const QString &base, int mode)
+{
+    return CheckoutRules::roundDueAmt(base, mode).amount;
+}
+
+} // namespace
+
+QString settlementAmount(double amountDue, int mode)
+{
+    return QStringLiteral("￥") +
+           Common::formatNumber(rounded(Common::formatNumber(amountDue), mode));
+}
+
+QString payAmount(double amountDue, int mode)
+{
+    const QString base = Common::formatNumber(amountDue);
+    const double r = rounded(base, mode);
+    QString text;
+    switch (mode) {
+    case 2: // whole yuan
+    case 4:
+        text = QString::number(r, 'f', 0);
+        break;
+    case 3: // one decimal, cut: a whole amount stays whole
+        text = Common::complexRound(Common::formatNumberByDigit(r, 1));
+        break;
+    case 5: // exactly one decimal
+        text = Common::formatNumberByDigit(r, 1);
+        break;
+    default: // 1, and a rule that rounds nothing
+        text = base;
+        break;
+    }
+    return QStringLiteral("￥") + text;
+}
+
+} // namespace DisplayText

@@ -1,0 +1,47 @@
+#pragma once
+
+// What the customer display writes, worked out without a window: the bill table's column
+// widths, the masked member name and card, the item count and the amount due under the
+// shop's rounding rule.
+
+#include <QString>
+#include <QVector>
+
+namespace DisplayText {
+
+// The guest's name on the sale screen and on the display.
+QString guest();
+
+// The five bill columns for a view `viewWidth` wide: half of the width inside the margins
+// is shared as name 6/8, unit and count 2/8 each, price and subtotal 3/8 each, every
+// division cut toward zero.
+QVector<int> columnWidths(int viewWidth);
+
+// The member on the bill view: the guest as it is, a member as "***" and the name's last
+// character ("***" for an empty name).
+QString billMemberName(const QString &clientName);
+
+// The member on the top-up band: a star for every character but the last; a name of one
+// character or none shows as it is.
+QString topUpMemberName(const QString &name);
+
+// The card on the top-up band: a star for every character before the last four; four
+// characters or fewer show whole.
+QString topUpCardNumber(const QString &card);
+
+// An item count: at most six significant digits, no trailing zeros ("3", "2.5", "0").
+QString countText(double count);
+
+// The shop's rounding rule ("Fraction") as the display applies it.
+int roundingMode();
+
+// The amount due on the amount-due overlay: "￥" and the amount, rounded by the shop's
+// rule `mode` as the checkout rounds it, in the formatter's own style ("￥8.00").
+QString settlementAmount(double amountDue, int mode);
+
+// The amount due on the payment overlays: "￥" and the rounded amount as the rule writes
+// it ("￥8", "￥8.4", "￥8.5"). A rule the checkout does not know leaves the amount as
+// the formatter writes it.
+QString payAmount(double amountDue, int mode);
+
+} // namespace DisplayText

@@ -1,0 +1,25 @@
+#pragma once
+
+// The card that both payment overlays of the customer display show over a dim backdrop:
+// a picture on the left, the greeting, the amount due, the item count and the saving.
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+struct PayCard
+{
+    QWidget *BG = nullptr;
+    QLabel *picture = nullptr; // "code" or "constLabel05"
+    QLabel *greeting = nullptr;
+    QLabel *total = nullptr;
+    QLabel *count = nullptr;
+    QLabel *dis = nullptr;
+
+    // Builds the card into `view`, sized to `view`'s parent, with the picture label named
+    // `pictureName`.
+    static PayCard build(QWidget *view, const char *pictureName);
+    // Fills the amount due (under the shop's rounding rule), the count and the saving.
+    void setFigures(double amountDue, double count, double discount) const;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+// The amount-due overlay of the customer display while the checkout is open: a white card
+// on a dark backdrop with the amount to pay, the item count and the bill's saving.
+
+#include <QWidget>
+
+class QGridLayout;
+class QLabel;
+
+class settlement : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Covers `parent` (which must be given) from its corner with the figures filled in.
+    settlement(QWidget *parent, double total, double count, double discount);
+
+    // New figures: the total rounded by the shop's rule, the count, the saving unrounded.
+    void setAmounts(double total, double count, double discount);
+
+private:
+    QGridLayout *bglayout = nullptr;
+    QWidget *BG = nullptr;
+    QLabel *totalLabel = nullptr;
+    QLabel *countLabel = nullptr;
+    QLabel *discountLabel = nullptr;
+};
