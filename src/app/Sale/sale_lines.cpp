@@ -84,22 +84,7 @@ QString Sale::queryProductByObj(QJsonObject request)
 QString Sale::preciseSearch(const QString &answer, const QJsonObject &scaleLabel)
 {
     qDebug().noquote() << "扫描选择商品" << answer << StringUtil::QJsonToQString(scaleLabel);
-    QJsonObject reply = StringUtil::QStringToQJson(answer);
-    const ScaleLabel label = ScaleLabel::fromJson(scaleLabel);
-    QJsonArray narrowed;
-    // A code that is no label names no product code: nothing can match it, not even a
-    // product without a barcode.
-    if (!label.productCode.isEmpty()) {
-        for (const QJsonValue &v : dataOf(reply)) {
-            const QJsonObject product = v.toObject();
-            if (Json::text(product, QStringLiteral("BarCode")) != label.productCode)
-                continue;
-            narrowed.append(ScaleLabels::completeProduct(product, label));
-            break;
-        }
-    }
-    reply.insert(QStringLiteral("Data"), narrowed);
-    return StringUtil::QJsonToQString(reply);
+    return ScaleLabels::narrowToLabel(answer, scaleLabel);
 }
 
 bool Sale::queryProductCanPoint(const QString &productId, const QString &unitId)
