@@ -44,4 +44,19 @@ bool canPoint(const QString &productId, const QString &unitId)
     return reply.ok && Json::flag(reply.dataObject(), QStringLiteral("IsSupport"));
 }
 
+void markCanPoint(QJsonObject &answer,
+                  const std::function<bool(const QString &, const QString &)> &ask)
+{
+    QJsonArray products = answer.value(QStringLiteral("Data")).toArray();
+    if (products.isEmpty())
+        return;
+    for (int i = 0; i < products.size(); ++i) {
+        QJsonObject p = products.at(i).toObject();
+        p.insert(QStringLiteral("CanPoint"), ask(Json::text(p, QStringLiteral("ProductId")),
+                                                 Json::text(p, QStringLiteral("UnitId"))));
+        products[i] = p;
+    }
+    answer.insert(QStringLiteral("Data"), products);
+}
+
 } // namespace ProductLookup

@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
+
 namespace ProductLookup {
 
 // "Product/QueryProductByBarCode" for `request` (ContactId and SOBId are the session's).
@@ -15,5 +17,10 @@ QString byBarCode(const QJsonObject &request);
 
 // "Product/QueryProductCanPointMain": false when the server says no or cannot be asked.
 bool canPoint(const QString &productId, const QString &unitId);
+
+// Every product of a query answer's "Data" gets "CanPoint" from `ask` (product id, unit
+// id), in order.
+void markCanPoint(QJsonObject &answer,
+                  const std::function<bool(const QString &, const QString &)> &ask);
 
 } // namespace ProductLookup

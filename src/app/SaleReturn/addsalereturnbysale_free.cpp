@@ -124,42 +124,16 @@ void AddSaleReturnBySale::scanProduct(const QString &text)
     QJsonObject weighed =
         StringUtil::QStringToQJson(preciseSearch(queryProductByObj(request), label));
 
-    const auto withPoints = [this](QJsonObject &answer) {
-        QJsonArray products = answer.value(QStringLiteral("Data")).toArray();
-        if (products.isEmpty())
-            return;
-        for (int i = 0; i < products.size(); ++i) {
-            QJsonObject p = products.at(i).toObject();
-            p.insert(QStringLiteral("CanPoint"),
-                     queryProductCanPoint(Json::text(p, QStringLiteral("ProductId")),
-                                          Json::text(p, QStringLiteral("UnitId"))));
-            products[i] = p;
-        }
-        answer.insert(QStringLiteral("Data"), products);
+    const auto canPoint = [this](const QString &productId, const QString &unitId) {
+        return queryProductCanPoint(productId, unitId);
     };
-    withPoints(whole);
-    withPoints(weighed);
+    ProductLookup::markCanPoint(whole, canPoint);
+    ProductLookup::markCanPoint(weighed, canPoint);
+    if (EleScale::choose(whole, weighed, ui->scanBarcodeOrBillNo, this,
+                         [this](const QString &chosen) { slot_ProFromEleScale(chosen); }))
+        return;
     const QJsonArray wholeFound = whole.value(QStringLiteral("Data")).toArray();
     const QJsonArray weighedFound = weighed.value(QStringLiteral("Data")).toArray();
-
-    if (!wholeFound.isEmpty() && !weighedFound.isEmpty()) {
-        QJsonObject record = whole;
-        QJsonArray choices = wholeFound;
-        choices.append(weighedFound.first());
-        record.insert(QStringLiteral("Data"), choices);
-        auto *chooser = new EleScale(record, this);
-        connect(chooser, &EleScale::signal_fromEleScale, this,
-                &AddSaleReturnBySale::slot_ProFromEleScale);
-        connect(chooser, &EleScale::signal_fromEleScale, ui->scanBarcodeOrBillNo,
-                [this] { focusScan(); });
-        connect(chooser, &EleScale::signal_fromEleScale, chooser, &QObject::deleteLater);
-        connect(chooser, &EleScale::signal_close, ui->scanBarcodeOrBillNo, &QLineEdit::clear);
-        connect(chooser, &EleScale::signal_close, ui->scanBarcodeOrBillNo, [this] { focusScan(); });
-        chooser->show();
-        chooser->raise();
-        chooser->setFocus(Qt::OtherFocusReason);
-        return;
-    }
     // A code shaped like a label whose product code names no product is still a barcode:
     // when the whole code found a product, that product is returned.
     const bool useWeighed = isLabel && (!weighedFound.isEmpty() || wholeFound.isEmpty());
