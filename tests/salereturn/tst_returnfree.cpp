@@ -7,6 +7,7 @@
 #include "returnwindow.h"
 
 #include "AccountData.h"
+#include "Client/clientinfo.h"
 #include "Client/selectclient.h"
 #include "Product/SelectProduct.h"
 #include "Sale/elescale.h"
@@ -403,6 +404,18 @@ void TestReturnFree::memberSalesAgainstASale()
     QCOMPARE(text("clientName"), QStringLiteral("张伟"));
     // Lines of a sale keep the sale's prices whatever the member.
     QCOMPARE(cell(0, RCol::DiscountRate), QStringLiteral("100.00"));
+
+    // The bound member's name opens the card over the sale screen; choosing another
+    // member from it lists every member.
+    QTest::mouseClick(child<QPushButton>(screen, "clientName"), Qt::LeftButton);
+    auto *card = sale->findChild<ClientInfo *>();
+    QVERIFY(card);
+    QVERIFY(card->isVisible());
+    QCOMPARE(card->record().value(QStringLiteral("ClientCode")).toString(),
+             QStringLiteral("8001"));
+    QVERIFY(!screen->findChild<SelectClient *>());
+    card->on_btn_rechose_clicked();
+    QVERIFY(screen->findChild<SelectClient *>());
 }
 
 void TestReturnFree::shownMemberIsTheBoundMember()
