@@ -9,6 +9,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "JsonRead.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -23,19 +24,17 @@ using ReturnRules::cellText;
 void AddSaleReturnBySale::confirmEditProductSaleInfo(const QJsonObject &edit)
 {
     bool ok = false;
-    const int r = edit.value(QStringLiteral("SelectRow")).toString().toInt(&ok);
+    const int r = Json::text(edit, QStringLiteral("SelectRow")).toInt(&ok);
     // An answer for a row that is no line any more changes nothing.
     if (!ok || r < 0 || r >= lineCount) {
         focusScan();
         return;
     }
-    const auto number = [&edit](const char *key) {
-        return edit.value(QLatin1String(key)).toString().toDouble();
-    };
+    const auto number = [&edit](const char *key) { return Json::number(edit, QLatin1String(key)); };
     ReturnRules::setCell(returnModel, r, Col::ReturnQuantity,
                          Common::formatNumberByDigit(number("Count"), AppProperty::CountPlace));
     ReturnRules::setCell(returnModel, r, Col::Price,
-                         edit.value(QStringLiteral("ProductSalePrice")).toString());
+                         Json::text(edit, QStringLiteral("ProductSalePrice")));
     ReturnRules::setCell(returnModel, r, Col::DiscountRate,
                          Common::formatNumberByDigit(number("Discount"), 2));
     ReturnRules::setCell(returnModel, r, Col::AfterDiscountPrice,

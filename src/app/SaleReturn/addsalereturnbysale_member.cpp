@@ -297,8 +297,9 @@ void AddSaleReturnBySale::fillClientInfo(QJsonObject *member)
 
     // Each line is priced for the member on its own: a product that allows no discount
     // keeps 100 without taking the member's rate from the lines after it.
+    // Lines of an original sale keep the sale's own prices.
     const QString memberRate = Common::formatNumberByDigit(clientDiscountRate, 2);
-    for (int row = 0; row < lineCount; ++row) {
+    for (int row = 0; !isRelate && row < lineCount; ++row) {
         const QString name = ReturnRules::cellText(returnModel, row, Col::ProductName);
         if (name == QStringLiteral("无码退货") || name == QStringLiteral("无码商品")) {
             ReturnRules::setCell(returnModel, row, Col::DiscountRate, memberRate);
