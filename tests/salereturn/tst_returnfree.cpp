@@ -72,6 +72,7 @@ private slots:
     void scaleLabels();
     void scaleLabelsAreBarcodesInTheChain();
     void memberRateOnEveryLine();
+    void memberPriceGoesWithAMemberOfFullRate();
     void memberLooksAndLookups();
     void memberSalesAgainstASale();
     void shownMemberIsTheBoundMember();
@@ -309,6 +310,26 @@ void TestReturnFree::memberRateOnEveryLine()
     QCOMPARE(cell(2, RCol::AfterDiscountPrice), QStringLiteral("39.90"));
 }
 
+void TestReturnFree::memberPriceGoesWithAMemberOfFullRate()
+{
+    openReturn();
+    toFree();
+    memberKey(QStringLiteral("8002")); // 李娜, no member discount
+    QCOMPARE(screen->clientDiscountRate, 100.0);
+    scanCode(kRice);
+    QCOMPARE(cell(0, RCol::DiscountRate), QStringLiteral("87.72"));
+    QCOMPARE(cell(0, RCol::AfterDiscountPrice), QStringLiteral("35.00"));
+    // The member goes by erasing the card number: a guest is not refunded at the member
+    // price.
+    member()->setFocus();
+    member()->selectAll();
+    QTest::keyClick(member(), Qt::Key_Backspace);
+    QCOMPARE(screen->clientId, QString());
+    QCOMPARE(cell(0, RCol::DiscountRate), QStringLiteral("100.00"));
+    QCOMPARE(cell(0, RCol::AfterDiscountPrice), QStringLiteral("39.90"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("39.90"));
+}
+
 void TestReturnFree::memberLooksAndLookups()
 {
     openReturn();
@@ -411,8 +432,7 @@ void TestReturnFree::memberSalesAgainstASale()
     auto *card = sale->findChild<ClientInfo *>();
     QVERIFY(card);
     QVERIFY(card->isVisible());
-    QCOMPARE(card->record().value(QStringLiteral("ClientCode")).toString(),
-             QStringLiteral("8001"));
+    QCOMPARE(card->record().value(QStringLiteral("ClientCode")).toString(), QStringLiteral("8001"));
     QVERIFY(!screen->findChild<SelectClient *>());
     card->on_btn_rechose_clicked();
     QVERIFY(screen->findChild<SelectClient *>());
