@@ -1,6 +1,7 @@
 #include "Product/SelectProduct.h"
 
 #include "Product/openerinput.h"
+#include "Product/productlookup.h"
 #include "Product/productrules.h"
 
 #include "AppProperty.h"
@@ -301,28 +302,7 @@ void SelectProduct::queryProduct(const QString &key)
 
 QString SelectProduct::queryProductByObj(QJsonObject request)
 {
-    const ServerReply reply =
-        HttpClient::post(QStringLiteral("Product/QueryProductByBarCode"),
-                         ServerRequest::make(request, ServerRequest::Session));
-    QJsonObject result;
-    if (reply.ok) {
-        QJsonArray list = reply.dataObject().value(QStringLiteral("ProductList")).toArray();
-        if (list.size() == 1) {
-            QJsonObject only = list.first().toObject();
-            only.insert(QStringLiteral("DiscountObj"),
-                        ProductRules::normalisedDiscountObj(
-                            only.value(QStringLiteral("DiscountObj")).toObject()));
-            list[0] = only;
-        }
-        result = QJsonObject{{QStringLiteral("Data"), list},
-                             {QStringLiteral("IsSuccess"), QStringLiteral("true")},
-                             {QStringLiteral("Message"), reply.message}};
-    } else {
-        qWarning().noquote() << "查询商品失败:" << reply.message;
-        result = QJsonObject{{QStringLiteral("IsSuccess"), QStringLiteral("false")},
-                             {QStringLiteral("Message"), reply.message}};
-    }
-    return StringUtil::QJsonToQString(result);
+    return ProductLookup::byBarCode(request);
 }
 
 // ---- choosing
@@ -342,17 +322,9 @@ void SelectProduct::tableDoubleClick(QModelIndex index)
         return;
     }
 
-    const ServerReply reply = HttpClient::post(
-        QStringLiteral("Product/QueryProductCanPointMain"),
-        ServerRequest::make(
-            {{QStringLiteral("ProductId"), m_model->index(r, Col::ProductId).data().toString()},
-             {QStringLiteral("UnitId"), m_model->index(r, Col::UnitId).data().toString()}},
-            ServerRequest::Session));
-    bool canPoint = false;
-    if (reply.ok)
-        canPoint = Json::flag(reply.dataObject(), QStringLiteral("IsSupport"));
-    else
-        qWarning().noquote() << "查询商品是否支持积分失败:" + reply.message;
+    const bool canPoint =
+        ProductLookup::canPoint(m_model->index(r, Col::ProductId).data().toString(),
+                                m_model->index(r, Col::UnitId).data().toString());
 
     m_done = true;
     hide();

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTableWidget>
@@ -51,6 +52,32 @@ QJsonObject EleScale::getWEN(const QString &code)
     // The record of the label as callers pass it around; whether the rule reads an
     // amount or a weight rides along so that the line's quantity can be worked out.
     return label.toJson();
+}
+
+EleScale *EleScale::choose(const QJsonObject &whole, const QJsonObject &weighed,
+                           QLineEdit *scanInput, QWidget *parent,
+                           const std::function<void(const QString &)> &onChoice)
+{
+    const QJsonArray wholeFound = whole.value(QStringLiteral("Data")).toArray();
+    const QJsonArray weighedFound = weighed.value(QStringLiteral("Data")).toArray();
+    if (wholeFound.isEmpty() || weighedFound.isEmpty())
+        return nullptr;
+    QJsonObject record = whole;
+    QJsonArray choices = wholeFound;
+    choices.append(weighedFound.first());
+    record.insert(QStringLiteral("Data"), choices);
+    auto *chooser = new EleScale(record, parent);
+    connect(chooser, &EleScale::signal_fromEleScale, parent, onChoice);
+    connect(chooser, &EleScale::signal_fromEleScale, scanInput,
+            [scanInput] { scanInput->setFocus(Qt::OtherFocusReason); });
+    connect(chooser, &EleScale::signal_fromEleScale, chooser, &QObject::deleteLater);
+    connect(chooser, &EleScale::signal_close, scanInput, &QLineEdit::clear);
+    connect(chooser, &EleScale::signal_close, scanInput,
+            [scanInput] { scanInput->setFocus(Qt::OtherFocusReason); });
+    chooser->show();
+    chooser->raise();
+    chooser->setFocus(Qt::OtherFocusReason);
+    return chooser;
 }
 
 EleScale::EleScale(const QJsonObject &record, QWidget *parent)

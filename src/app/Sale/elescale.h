@@ -11,7 +11,10 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -28,6 +31,15 @@ public:
     // (ProductName, BarCode, ProductSalePrice, UnitName, isScaleProduct). Its other keys
     // go back unchanged.
     EleScale(const QJsonObject &record, QWidget *parent = nullptr);
+
+    // When a scanned code found products both as a whole (`whole`, a product query
+    // answer) and as a label (`weighed`, narrowed to its one product), the chooser over
+    // `parent` with the whole code's products followed by the weighed one. A choice goes
+    // to `onChoice` and the chooser goes; either way the focus returns to `scanInput`,
+    // which a close also empties. Null, and nothing shown, unless both found something.
+    static EleScale *choose(const QJsonObject &whole, const QJsonObject &weighed,
+                            QLineEdit *scanInput, QWidget *parent,
+                            const std::function<void(const QString &)> &onChoice);
 
     // The row chosen so far; -1 until the cashier clicks one.
     int chosenRow() const { return m_chosenRow; }

@@ -3,6 +3,9 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "JsonRead.h"
+#include "StringUtil.h"
+
+#include <QJsonArray>
 
 #include <QtMath>
 
@@ -150,6 +153,26 @@ QJsonObject completeProduct(QJsonObject product, const ScaleLabel &label, int co
 QJsonObject completeProduct(const QJsonObject &product, const ScaleLabel &label)
 {
     return completeProduct(product, label, AppProperty::CountPlace);
+}
+
+QString narrowToLabel(const QString &answer, const QJsonObject &labelRecord)
+{
+    QJsonObject reply = StringUtil::QStringToQJson(answer);
+    const ScaleLabel label = ScaleLabel::fromJson(labelRecord);
+    QJsonArray narrowed;
+    // A code that is no label names no product code: nothing can match it, not even a
+    // product without a barcode.
+    if (!label.productCode.isEmpty()) {
+        for (const QJsonValue &v : reply.value(QStringLiteral("Data")).toArray()) {
+            const QJsonObject product = v.toObject();
+            if (Json::text(product, QStringLiteral("BarCode")) != label.productCode)
+                continue;
+            narrowed.append(completeProduct(product, label));
+            break;
+        }
+    }
+    reply.insert(QStringLiteral("Data"), narrowed);
+    return StringUtil::QJsonToQString(reply);
 }
 
 } // namespace ScaleLabels

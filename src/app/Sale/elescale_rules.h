@@ -58,4 +58,8 @@ double scaleUnitPrice(const ScaleLabel &label, double unitPrice);
 QJsonObject completeProduct(QJsonObject product, const ScaleLabel &label, int countPlace);
 QJsonObject completeProduct(const QJsonObject &product, const ScaleLabel &label);
 
+// A product query answer (JSON text, its "Data" the products) narrowed to the first
+// product whose barcode is exactly the label's product code, completed as above; "Data"
+// holds that one product or none. A code that is no label matches nothing.
+QString narrowToLabel(const QString &answer, const QJsonObject &labelRecord);
 } // namespace ScaleLabels

@@ -10,6 +10,7 @@
 #include "KeyBoard/numberkeyboard.h"
 #include "KeyBoard/tablemodelfactory.h"
 #include "Product/SelectProduct.h"
+#include "Product/productlookup.h"
 #include "Sale/elescale.h"
 #include "Sale/elescale_rules.h"
 #include "Sale/salepricing.h"
@@ -84,22 +85,7 @@ QString Sale::queryProductByObj(QJsonObject request)
 QString Sale::preciseSearch(const QString &answer, const QJsonObject &scaleLabel)
 {
     qDebug().noquote() << "扫描选择商品" << answer << StringUtil::QJsonToQString(scaleLabel);
-    QJsonObject reply = StringUtil::QStringToQJson(answer);
-    const ScaleLabel label = ScaleLabel::fromJson(scaleLabel);
-    QJsonArray narrowed;
-    // A code that is no label names no product code: nothing can match it, not even a
-    // product without a barcode.
-    if (!label.productCode.isEmpty()) {
-        for (const QJsonValue &v : dataOf(reply)) {
-            const QJsonObject product = v.toObject();
-            if (Json::text(product, QStringLiteral("BarCode")) != label.productCode)
-                continue;
-            narrowed.append(ScaleLabels::completeProduct(product, label));
-            break;
-        }
-    }
-    reply.insert(QStringLiteral("Data"), narrowed);
-    return StringUtil::QJsonToQString(reply);
+    return ScaleLabels::narrowToLabel(answer, scaleLabel);
 }
 
 bool Sale::queryProductCanPoint(const QString &productId, const QString &unitId)
@@ -245,21 +231,12 @@ void Sale::on_scanBarcode_returnPressed()
     }
     QJsonObject weighed = StringUtil::QStringToQJson(preciseSearch(weighedAnswer, label.toJson()));
 
-    const auto withPoints = [this](QJsonObject &answer) {
-        QJsonArray products = dataOf(answer);
-        if (products.isEmpty())
-            return;
-        for (int i = 0; i < products.size() && !lookupUnanswered; ++i) {
-            QJsonObject p = products.at(i).toObject();
-            p.insert(QStringLiteral("CanPoint"),
-                     queryProductCanPoint(Json::text(p, QStringLiteral("ProductId")),
-                                          Json::text(p, QStringLiteral("UnitId"))));
-            products[i] = p;
-        }
-        answer.insert(QStringLiteral("Data"), products);
+    // Once a request got no answer the rest are not asked.
+    const auto canPoint = [this](const QString &productId, const QString &unitId) {
+        return !lookupUnanswered && queryProductCanPoint(productId, unitId);
     };
-    withPoints(whole);
-    withPoints(weighed);
+    ProductLookup::markCanPoint(whole, canPoint);
+    ProductLookup::markCanPoint(weighed, canPoint);
     if (lookupUnanswered) {
         fillData(StringUtil::QJsonToQString(Json::answer(false, HttpClient::strErrors())));
         return;
@@ -283,24 +260,9 @@ void Sale::on_scanBarcode_returnPressed()
         }
     }
 
-    if (!wholeFound.isEmpty() && !weighedFound.isEmpty()) {
-        QJsonObject record = whole;
-        QJsonArray choices = wholeFound;
-        choices.append(weighedFound.first());
-        record.insert(QStringLiteral("Data"), choices);
-        auto *chooser = new EleScale(record, this);
-        connect(chooser, &EleScale::signal_fromEleScale, this, &Sale::slot_ProFromScaleWin);
-        connect(chooser, &EleScale::signal_fromEleScale, ui->scanBarcode,
-                [this] { ui->scanBarcode->setFocus(Qt::OtherFocusReason); });
-        connect(chooser, &EleScale::signal_fromEleScale, chooser, &QObject::deleteLater);
-        connect(chooser, &EleScale::signal_close, ui->scanBarcode, &QLineEdit::clear);
-        connect(chooser, &EleScale::signal_close, ui->scanBarcode,
-                [this] { ui->scanBarcode->setFocus(Qt::OtherFocusReason); });
-        chooser->show();
-        chooser->raise();
-        chooser->setFocus(Qt::OtherFocusReason);
+    if (EleScale::choose(whole, weighed, ui->scanBarcode, this,
+                         [this](const QString &chosen) { slot_ProFromScaleWin(chosen); }))
         return;
-    }
     // A code shaped like a label that names no weighed product is an ordinary barcode.
     const bool useWeighed =
         label.isScaleProduct && (!weighedFound.isEmpty() || wholeFound.isEmpty());

@@ -160,6 +160,8 @@ void AddSaleReturnBySale::initWindow()
           static_cast<QWidget *>(ui->scanClient), static_cast<QWidget *>(ui->selectedProduct),
           static_cast<QWidget *>(ui->discountRateOrAmt)})
         w->installEventFilter(this);
+    // Presses on the table arrive at its viewport.
+    ui->selectedProduct->viewport()->installEventFilter(this);
 
     lastClickedRow = prevClickedRow = -1;
     ui->selectedProduct->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -8,9 +8,10 @@
 //
 // One class spread over files by concern: the frame, modes and leaving
 // (addsalereturnbysale.cpp), finding and loading the original sale (_bill), the lines
-// (_lines), the lines without a sale (_free), the member (_member), the totals (_totals),
-// the keys and keypad (_keys) and the settlement (_settle). The arithmetic lives in
-// returnrules.h; the screen holds the return state itself.
+// (_lines), editing and removing them (_edit), the lines without a sale (_free), the
+// member (_member), the totals (_totals), the keys and keypad (_keys) and the settlement
+// (_settle). The arithmetic lives in returnrules.h; the screen holds the return state
+// itself.
 
 #include "SaleReturn/returnrules.h"
 
@@ -193,6 +194,12 @@ private:
     void hideFullReductionBadge();
     void showFullReductionBadge(double amount);
     void showMember(const QJsonObject &member, bool birthday);
+    void restoreBoundMember();
+    void openMemberPicker(const QJsonArray &members, const QString &text, bool focusList);
+    void scanProduct(const QString &text);
+    void resetReductionWhenEmpty();
+    void askToKeepMember();
+    bool mayChangeReduction();
     QString currentEditionRateStyle() const;
     QString currentEditionAmountStyle() const;
     void focusScan();

@@ -49,11 +49,7 @@ void AddSaleReturnBySale::on_scanBarcodeOrBillNo_returnPressed()
         return;
     }
     // Products scanned without an original sale.
-    fillData(queryProductByObj({{QStringLiteral("BarCode"), text},
-                                {QStringLiteral("ClientId"), clientId},
-                                {QStringLiteral("ContactId"), AppProperty::userLoginInfo.ContactId},
-                                {QStringLiteral("Type"), QStringLiteral("1")},
-                                {QStringLiteral("SearchKey"), text}}));
+    scanProduct(text);
 }
 
 void AddSaleReturnBySale::fillDataBySale(const QString &reply, int kind, QJsonObject *member)
@@ -62,6 +58,9 @@ void AddSaleReturnBySale::fillDataBySale(const QString &reply, int kind, QJsonOb
     if (!Json::succeeded(answer)) {
         Common::banner(3, QStringLiteral("查询销售单列表失败"), this);
         qDebug() << "查询销售单列表失败" << Json::text(answer, QStringLiteral("Message"));
+        // None of the previewed member's sales came: the member bound shows again.
+        if (kind == 2)
+            restoreBoundMember();
         return;
     }
     const QJsonArray sales =
@@ -111,6 +110,7 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
     if (!Json::succeeded(answer) || !detail.isObject()) {
         Common::banner(3, QStringLiteral("查询销售单详情失败"), this);
         qDebug() << "查询销售单详情失败" << Json::text(answer, QStringLiteral("Message"));
+        restoreBoundMember();
         return;
     }
     wholeBillReturn = true;
@@ -119,8 +119,13 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
 
     ui->scanBarcodeOrBillNo->setText(sale.saleNo);
     originalSaleNo = sale.saleNo;
+    // The sale's member is bound from its own record; a sale without one shows the guest,
+    // whatever member was looked at to find it.
     clientId = sale.clientId;
-    if (!clientId.isEmpty())
+    boundClient = QJsonObject();
+    if (clientId.isEmpty())
+        restoreBoundMember();
+    else
         queryClientInfo();
 
     fullReduAmt = sale.fullReduAmt;

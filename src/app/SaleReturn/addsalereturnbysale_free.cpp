@@ -4,6 +4,11 @@
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
 
+#include "Product/SelectProduct.h"
+#include "Product/productlookup.h"
+#include "Sale/elescale.h"
+#include "Sale/elescale_rules.h"
+
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
@@ -11,7 +16,12 @@
 #include "StringUtil.h"
 
 #include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
 #include <QtDebug>
+
+using Col = TableModelFactory::ReturnCol;
 
 QJsonObject AddSaleReturnBySale::queryDicountObj(QJsonObject product)
 {
@@ -71,23 +81,164 @@ QJsonObject AddSaleReturnBySale::queryDicountObj(QJsonObject product)
 
 // ---- lines without an original sale
 
-QString AddSaleReturnBySale::queryProductByObj(QJsonObject)
+QString AddSaleReturnBySale::queryProductByObj(QJsonObject request)
 {
-    return StringUtil::QJsonToQString(Json::answer(false, QString()));
+    return ProductLookup::byBarCode(request);
 }
 
-QString AddSaleReturnBySale::preciseSearch(const QString &result, const QJsonObject &)
+QString AddSaleReturnBySale::preciseSearch(const QString &result, const QJsonObject &label)
 {
-    return result;
+    return ScaleLabels::narrowToLabel(result, label);
 }
 
-bool AddSaleReturnBySale::queryProductCanPoint(const QString &, const QString &)
+bool AddSaleReturnBySale::queryProductCanPoint(const QString &productId, const QString &unitId)
 {
-    return false;
+    return ProductLookup::canPoint(productId, unitId);
 }
 
-void AddSaleReturnBySale::fillData(const QString &) {}
+void AddSaleReturnBySale::scanProduct(const QString &text)
+{
+    Common::updateScaleConfig();
+    QJsonObject request{{QStringLiteral("BarCode"), text},
+                        {QStringLiteral("ClientId"), clientId},
+                        {QStringLiteral("ContactId"), AppProperty::userLoginInfo.ContactId},
+                        {QStringLiteral("Type"), QStringLiteral("1")},
+                        {QStringLiteral("SearchKey"), text}};
+    if (AppProperty::IsManyStores != QLatin1String("0") || !AppProperty::isOpenScale) {
+        fillData(queryProductByObj(request));
+        return;
+    }
 
-void AddSaleReturnBySale::confirmSelectProduct(QJsonObject) {}
+    // A scale label: the whole code and the label's product code are both looked up.
+    const QString code = text.trimmed();
+    const QJsonObject label = EleScale::getWEN(code);
+    request.insert(QStringLiteral("BarCode"), code);
+    request.insert(QStringLiteral("SearchKey"), code);
+    QJsonObject whole = StringUtil::QStringToQJson(queryProductByObj(request));
+    const bool isLabel = label.value(QStringLiteral("isScaleProduct")).toBool();
+    if (isLabel) {
+        const QString productCode = Json::text(label, QStringLiteral("ProductCode"));
+        request.insert(QStringLiteral("BarCode"), productCode);
+        request.insert(QStringLiteral("SearchKey"), productCode);
+    }
+    QJsonObject weighed =
+        StringUtil::QStringToQJson(preciseSearch(queryProductByObj(request), label));
 
-void AddSaleReturnBySale::on_noCodeCash_returnPressed() {}
+    const auto canPoint = [this](const QString &productId, const QString &unitId) {
+        return queryProductCanPoint(productId, unitId);
+    };
+    ProductLookup::markCanPoint(whole, canPoint);
+    ProductLookup::markCanPoint(weighed, canPoint);
+    if (EleScale::choose(whole, weighed, ui->scanBarcodeOrBillNo, this,
+                         [this](const QString &chosen) { slot_ProFromEleScale(chosen); }))
+        return;
+    const QJsonArray wholeFound = whole.value(QStringLiteral("Data")).toArray();
+    const QJsonArray weighedFound = weighed.value(QStringLiteral("Data")).toArray();
+    // A code shaped like a label whose product code names no product is still a barcode:
+    // when the whole code found a product, that product is returned.
+    const bool useWeighed = isLabel && (!weighedFound.isEmpty() || wholeFound.isEmpty());
+    fillData(StringUtil::QJsonToQString(useWeighed ? weighed : whole));
+}
+
+void AddSaleReturnBySale::fillData(const QString &result)
+{
+    const QJsonObject answer = StringUtil::QStringToQJson(result);
+    if (Json::answerSucceeded(answer)) {
+        const QJsonArray products = answer.value(QStringLiteral("Data")).toArray();
+        if (products.isEmpty()) {
+            ui->scanBarcodeOrBillNo->setText(QStringLiteral("未找到匹配商品;"));
+            focusScan();
+        } else if (products.size() == 1) {
+            QJsonObject product = products.first().toObject();
+            product.insert(QStringLiteral("QueryType"),
+                           product.value(QStringLiteral("isScaleProduct")).toBool() ? 2 : 1);
+            confirmSelectProduct(product);
+        } else {
+            auto *picker = new SelectProduct(products, clientId, ui->scanBarcodeOrBillNo->text(),
+                                             QStringLiteral("salereturn"), this);
+            connect(picker, &SelectProduct::sendProductInfo, this,
+                    &AddSaleReturnBySale::confirmSelectProduct);
+            picker->show();
+            picker->raise();
+            if (auto *table = picker->findChild<QWidget *>(QStringLiteral("productTableView")))
+                table->setFocus(Qt::OtherFocusReason);
+        }
+    } else {
+        Common::banner(3, QStringLiteral("获取商品信息失败"), this);
+        qDebug() << "获取商品信息失败" << Json::text(answer, QStringLiteral("Message"));
+    }
+    QTimer::singleShot(500, this, &AddSaleReturnBySale::noProductTip);
+}
+
+void AddSaleReturnBySale::confirmSelectProduct(QJsonObject product)
+{
+    const double count = product.value(QStringLiteral("isScaleProduct")).toBool()
+                             ? Json::number(product, QStringLiteral("ProductWeight"))
+                             : 1;
+    const QString productId = Json::text(product, QStringLiteral("ProductId"));
+    const QString barCode = Json::text(product, QStringLiteral("BarCode"));
+    for (int r = 0; r < lineCount; ++r) {
+        if (ReturnRules::cellText(returnModel, r, Col::ProductId) != productId ||
+            ReturnRules::cellText(returnModel, r, Col::BarCode) != barCode)
+            continue;
+        // The same product again: its count grows, the change handler reprices the line.
+        ReturnRules::setCell(
+            returnModel, r, Col::ReturnQuantity,
+            Common::formatNumberByDigit(
+                ReturnRules::cellNumber(returnModel, r, Col::ReturnQuantity) + count,
+                AppProperty::CountPlace));
+        ui->selectedProduct->setCurrentIndex(returnModel->index(r, 0));
+        focusScan();
+        return;
+    }
+
+    product = queryDicountObj(product);
+    product.insert(QStringLiteral("Count"), count);
+    double rate = 100;
+    if (!isRelate && product.value(QStringLiteral("IsAllowDiscount")).toBool()) {
+        if (int(Json::number(product, QStringLiteral("Type"))) == 6) {
+            // A member price is a member's: a guest gets the product's own price.
+            const double salePrice = Json::number(product, QStringLiteral("ProductSalePrice"));
+            if (salePrice != 0 && !clientId.isEmpty())
+                rate = Common::formatNumber(Json::number(product, QStringLiteral("ProductPrice")) /
+                                            salePrice * 100)
+                           .toDouble();
+        } else {
+            rate = clientDiscountRate;
+        }
+    }
+    product.insert(QStringLiteral("DiscountRate"), rate);
+    // The picker names the main unit "MainUnitName"; the line reads "UnitMainName".
+    if (!product.contains(QStringLiteral("UnitMainName")))
+        product.insert(QStringLiteral("UnitMainName"),
+                       product.value(QStringLiteral("MainUnitName")));
+    organizeSaleReturnData(product);
+    focusScan();
+}
+
+void AddSaleReturnBySale::on_noCodeCash_returnPressed()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    // A price without a product is a line without a sale: against a sale it has no place.
+    if (ui->noCodeCash->text().isEmpty() || isRelate) {
+        focusScan();
+        return;
+    }
+    const QJsonObject line{
+        {QStringLiteral("BarCode"), QString()},
+        {QStringLiteral("ProductName"), QStringLiteral("无码退货")},
+        {QStringLiteral("Count"), 1},
+        {QStringLiteral("ProductSalePrice"), ui->noCodeCash->text().toDouble()},
+        {QStringLiteral("DiscountRate"), clientDiscountRate},
+        {QStringLiteral("ProductId"), noCodeProductId},
+        {QStringLiteral("UnitId"), QStringLiteral("00000000-0000-0000-0000-000000000000")},
+        {QStringLiteral("Id"), QString()},
+        {QStringLiteral("IsAllowDiscount"), true},
+        {QStringLiteral("CanPoint"),
+         Common::getSysConfigValueByCode(QStringLiteral("IsAllowPointNoCode")).toInt() == 1},
+    };
+    organizeSaleReturnData(line);
+    ui->noCodeCash->clear();
+    focusScan();
+}

@@ -5,12 +5,17 @@
 
 #include "KeyBoard/numberkeyboard.h"
 
+#include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableView>
+
+using Col = TableModelFactory::ReturnCol;
 
 void AddSaleReturnBySale::keyPressEvent(QKeyEvent *event)
 {
@@ -50,9 +55,146 @@ void AddSaleReturnBySale::keyPressEvent(QKeyEvent *event)
     }
 }
 
+namespace {
+
+// What the keypad's own entry accepts for a target.
+enum class Entry
+{
+    Free,
+    Amount6,
+    Rate,
+    Amount9
+};
+
+} // namespace
+
+// The keypad over the screen for `target` (none: its result is dropped), with its caption
+// and the restriction of its entry.
+static void openKeypad(AddSaleReturnBySale *screen, QLineEdit *target, const QString &title,
+                       Entry entry)
+{
+    NumberKeyboard *keypad = screen->numberKeyboard;
+    screen->keypadTarget = target;
+    if (!title.isEmpty())
+        keypad->setTitle(title);
+    keypad->show();
+    keypad->raise();
+    auto *edit = keypad->findChild<QLineEdit *>(QStringLiteral("NumberLineEdit"));
+    if (!edit)
+        return;
+    switch (entry) {
+    case Entry::Free:
+        Common::clearLineEditValidator(edit);
+        break;
+    case Entry::Amount6:
+        Common::setLineEditInputNumber(edit, 6);
+        break;
+    case Entry::Rate:
+        Common::setCountLineEditNumber(edit, 4);
+        break;
+    case Entry::Amount9:
+        Common::setLineEditInputNumber(edit, 9);
+        break;
+    }
+    edit->setFocus(Qt::OtherFocusReason);
+}
+
+// Whether the bill reduction may be changed. The first attempt without the right is
+// refused once; the input then stays read-only for the life of the screen.
+bool AddSaleReturnBySale::mayChangeReduction()
+{
+    if (ui->discountRateOrAmt->isReadOnly())
+        return false;
+    if (Common::isPermByCode(AppProperty::BillDiscount))
+        return true;
+    ui->discountRateOrAmt->setReadOnly(true);
+    Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
+    ui->Discount_Key->setEnabled(false);
+    focusScan();
+    return false;
+}
+
 bool AddSaleReturnBySale::eventFilter(QObject *watched, QEvent *event)
 {
-    return QWidget::eventFilter(watched, event);
+    QTableView *table = ui->selectedProduct;
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        const int row = table->currentIndex().row();
+        switch (key->key()) {
+        case Qt::Key_Delete:
+            if (ctrl) {
+                clearLines();
+                if (isRelate)
+                    clearMember();
+                else if (!clientId.isEmpty())
+                    askToKeepMember();
+            } else if (!ReturnRules::cellText(returnModel, row, Col::ProductId).isEmpty()) {
+                removeSelectedRow(QString::number(row));
+            }
+            break;
+        case Qt::Key_Space:
+            // Handled here, the space is typed nowhere and reaches the screen no more:
+            // the settlement starts once.
+            on_checkoutButton_clicked();
+            return true;
+        case Qt::Key_Up:
+            if (lineCount >= 1 && !table->hasFocus()) {
+                // From the first line, from no line or from a blank row: the last line.
+                const int to = row <= 0 || row >= lineCount ? lineCount - 1 : row - 1;
+                table->setCurrentIndex(returnModel->index(to, 0));
+            }
+            break;
+        case Qt::Key_Down:
+            if (lineCount >= 1 && !table->hasFocus()) {
+                const int to = row < 0 || row >= lineCount - 1 ? 0 : row + 1;
+                table->setCurrentIndex(returnModel->index(to, 0));
+            }
+            break;
+        case Qt::Key_Tab:
+            if (table->hasFocus())
+                focusScan();
+            else if (ui->discountRateOrAmt->hasFocus())
+                table->setFocus(Qt::OtherFocusReason);
+            break;
+        case Qt::Key_Enter:
+        case Qt::Key_Return:
+            if (watched == ui->noCodeCash && ui->noCodeCash->text().isEmpty())
+                focusScan();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    if (event->type() == QEvent::FocusIn && watched == ui->discountRateOrAmt) {
+        if (!ui->discountRateOrAmt->isReadOnly())
+            mayChangeReduction();
+        return false;
+    }
+
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == ui->discountRateOrAmt && !mayChangeReduction())
+            return false;
+        if (AppProperty::defaultOpenNumberKeyBpard != 1)
+            return false;
+        if (watched == ui->scanBarcodeOrBillNo)
+            openKeypad(this, ui->scanBarcodeOrBillNo,
+                       isRelate ? QStringLiteral("扫描销售单") : QStringLiteral("扫描商品"),
+                       Entry::Free);
+        else if (watched == ui->scanClient)
+            openKeypad(this, ui->scanClient, QStringLiteral("扫描会员"), Entry::Free);
+        else if (watched == ui->noCodeCash)
+            openKeypad(this, ui->noCodeCash, QStringLiteral("无码退货"), Entry::Amount6);
+        else if (watched == ui->discountRateOrAmt)
+            openKeypad(this, ui->discountRateOrAmt,
+                       reductionByAmount == 0 ? QStringLiteral("折扣") : QStringLiteral("减退"),
+                       reductionByAmount == 0 ? Entry::Rate : Entry::Amount9);
+        else if (watched == table || watched == table->viewport())
+            openKeypad(this, nullptr, QString(), Entry::Free);
+    }
+    return false;
 }
 
 void AddSaleReturnBySale::on_scanBarcodeOrBillNo_textChanged(const QString &text)
@@ -67,55 +209,30 @@ void AddSaleReturnBySale::on_ScanProductOrBill_Key_clicked()
 {
     if (!HttpClient::getNetIsConnection(1))
         return;
-    keypadTarget = ui->scanBarcodeOrBillNo;
-    numberKeyboard->setTitle(isRelate ? QStringLiteral("扫描销售单") : QStringLiteral("扫描商品"));
-    numberKeyboard->show();
-    numberKeyboard->raise();
-    if (auto *entry = numberKeyboard->findChild<QLineEdit *>(QStringLiteral("NumberLineEdit")))
-        entry->setFocus(Qt::OtherFocusReason);
+    openKeypad(this, ui->scanBarcodeOrBillNo,
+               isRelate ? QStringLiteral("扫描销售单") : QStringLiteral("扫描商品"), Entry::Free);
 }
 
 void AddSaleReturnBySale::on_NoCodeCash_Key_clicked()
 {
     if (!HttpClient::getNetIsConnection(1))
         return;
-    keypadTarget = ui->noCodeCash;
-    numberKeyboard->setTitle(QStringLiteral("无码退货"));
-    numberKeyboard->show();
-    numberKeyboard->raise();
-    if (auto *entry = numberKeyboard->findChild<QLineEdit *>(QStringLiteral("NumberLineEdit"))) {
-        Common::setLineEditInputNumber(entry, 6);
-        entry->setFocus(Qt::OtherFocusReason);
-    }
+    openKeypad(this, ui->noCodeCash, QStringLiteral("无码退货"), Entry::Amount6);
 }
 
 void AddSaleReturnBySale::on_Client_Key_clicked()
 {
     if (!HttpClient::getNetIsConnection(1))
         return;
-    keypadTarget = ui->scanClient;
-    numberKeyboard->setTitle(QStringLiteral("扫描会员"));
-    numberKeyboard->show();
-    numberKeyboard->raise();
-    if (auto *entry = numberKeyboard->findChild<QLineEdit *>(QStringLiteral("NumberLineEdit")))
-        entry->setFocus(Qt::OtherFocusReason);
+    openKeypad(this, ui->scanClient, QStringLiteral("扫描会员"), Entry::Free);
 }
 
 void AddSaleReturnBySale::on_Discount_Key_clicked()
 {
-    if (!HttpClient::getNetIsConnection(1))
+    if (!HttpClient::getNetIsConnection(1) || !mayChangeReduction())
         return;
-    keypadTarget = ui->discountRateOrAmt;
-    numberKeyboard->setTitle(QStringLiteral("折扣"));
-    numberKeyboard->show();
-    numberKeyboard->raise();
-    if (auto *entry = numberKeyboard->findChild<QLineEdit *>(QStringLiteral("NumberLineEdit"))) {
-        if (reductionByAmount == 0)
-            Common::setCountLineEditNumber(entry, 4);
-        else
-            Common::setLineEditInputNumber(entry, 9);
-        entry->setFocus(Qt::OtherFocusReason);
-    }
+    openKeypad(this, ui->discountRateOrAmt, QStringLiteral("折扣"),
+               reductionByAmount == 0 ? Entry::Rate : Entry::Amount9);
 }
 
 void AddSaleReturnBySale::dealNumberBoardInput(const QString &text)

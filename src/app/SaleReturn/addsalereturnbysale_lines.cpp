@@ -39,7 +39,7 @@ void AddSaleReturnBySale::organizeSaleReturnData(QJsonObject product)
         pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
     const int r = lineCount;
     ReturnRules::writeLine(returnModel, *this, product,
-                           ui->clientName->text() != QLatin1String("来宾"), pointRule);
+                           ui->clientName->text() != QStringLiteral("来宾"), pointRule);
     setLineButton(isRelate ? ui->allSelect : ui->deleteSelectBtn, true);
     ui->selectedProduct->setCurrentIndex(returnModel->index(r, 0));
     lineCount = r + 1;

@@ -4,6 +4,8 @@
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
 
+#include "Client/clientinfo.h"
+#include "Client/selectclient.h"
 #include "Client/selectclientcheckout.h"
 #include "KeyBoard/solartolunar.h"
 
@@ -19,13 +21,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QtDebug>
 
 using Col = TableModelFactory::ReturnCol;
 
 void AddSaleReturnBySale::showMember(const QJsonObject &member, bool birthday)
 {
-    boundClient = member;
     ui->clientName->setText(Json::text(member, QStringLiteral("ClientName")));
     ui->allIntegral->setText(
         Common::formatNumberByDigit(member.value(QStringLiteral("TotalPoints")).toDouble(), 0));
@@ -65,13 +67,34 @@ void AddSaleReturnBySale::queryClientInfo()
     if (!reply.transport || !reply.ok) {
         qDebug() << "查询客户信息失败，原因：" << reply.message;
         Common::banner(3, reply.message, this);
+        // No record of the member: no other member's record may stand in for it.
+        restoreBoundMember();
         return;
     }
     QJsonObject record = SelectClientCheckOut::clientRecord(
         reply.dataObject().value(QStringLiteral("ClientInfoList")).toArray().at(0).toObject());
     record.remove(QStringLiteral("BalanceAmt"));
     isOpenMicro = int(Json::number(record, QStringLiteral("IsOpenMicro")));
+    boundClient = record;
     showMember(record, true);
+}
+
+// The member area shows the bound member again (the guest when none is bound, or when
+// the bound member's record could not be read), after a member was only looked at.
+void AddSaleReturnBySale::restoreBoundMember()
+{
+    ui->clientWarn->hide();
+    if (clientId.isEmpty() || boundClient.isEmpty()) {
+        ui->clientName->setText(QStringLiteral("来宾"));
+        ui->allIntegral->clear();
+        ui->scanClient->clear();
+        ui->lbl_balance->clear();
+        ui->lbl_balance_title->setText(QStringLiteral("余额"));
+        ui->lblBalanceType->setText(QStringLiteral("1"));
+        refreshMemberLayout();
+        return;
+    }
+    showMember(boundClient, true);
 }
 
 void AddSaleReturnBySale::clearMember()
@@ -130,12 +153,11 @@ void AddSaleReturnBySale::on_scanClient_textEdited(const QString &text)
     ui->lbl_balance_title->setText(QStringLiteral("余额"));
     ui->lblBalanceType->setText(QStringLiteral("1"));
     refreshMemberLayout();
-    if (clientDiscountRate != 100) {
-        for (int row = 0; row < lineCount; ++row) {
-            if (!ReturnRules::cellText(returnModel, row, Col::ProductId).isEmpty())
-                ReturnRules::setCell(returnModel, row, Col::DiscountRate,
-                                     Common::formatNumber(100));
-        }
+    // Every product line goes back to the guest's price, whatever rate the member had:
+    // a member price may stand on a line even under a member rate of 100.
+    for (int row = 0; row < lineCount; ++row) {
+        if (!ReturnRules::cellText(returnModel, row, Col::ProductId).isEmpty())
+            ReturnRules::setCell(returnModel, row, Col::DiscountRate, Common::formatNumber(100));
     }
     clientDiscountRate = 100;
 }
@@ -144,6 +166,8 @@ void AddSaleReturnBySale::noClientTip()
 {
     ui->scanClient->clear();
     on_scanClient_textEdited(QString());
+    // Offline the member stays bound: the input shows it again rather than stay empty.
+    restoreBoundMember();
 }
 
 void AddSaleReturnBySale::slot_CancelChooseClient()
@@ -177,10 +201,166 @@ void AddSaleReturnBySale::getClientKeyQuerySale(QJsonObject *member)
 
 // ---- the member input, the member list and binding a member without a sale
 
-void AddSaleReturnBySale::on_scanClient_returnPressed() {}
+namespace {
 
-void AddSaleReturnBySale::fillClientInfo(QJsonObject *) {}
+bool isStopped(const QJsonObject &member)
+{
+    return Json::isNumber(member.value(QStringLiteral("ClientState"))) &&
+           Json::number(member, QStringLiteral("ClientState")) == 0;
+}
 
-void AddSaleReturnBySale::on_clientName_clicked() {}
+} // namespace
 
-void AddSaleReturnBySale::slot_rechoseclient() {}
+void AddSaleReturnBySale::on_scanClient_returnPressed()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    const QString typed = ui->scanClient->text();
+    if (!isRelate && typed.isEmpty()) {
+        on_scanClient_textEdited(QString());
+        focusScan();
+        return;
+    }
+    // Against a sale the key is trimmed; without one it goes as typed.
+    const QString key = isRelate ? typed.trimmed() : typed;
+    const QJsonObject result = queryClientByKey(key, QString());
+    if (!Json::answerSucceeded(result)) {
+        const QString failure =
+            isRelate ? QStringLiteral("获取会员信息失败") : QStringLiteral("获取客户信息失败");
+        Common::banner(3, failure, this);
+        qDebug() << failure << Json::text(result, QStringLiteral("Message"));
+        if (isRelate)
+            focusScan();
+        return;
+    }
+    const QJsonArray members = result.value(QStringLiteral("Data")).toArray();
+    if (members.isEmpty()) {
+        ui->scanClient->setText(QStringLiteral("未找到匹配会员;"));
+        QTimer::singleShot(500, this, &AddSaleReturnBySale::noClientTip);
+        return;
+    }
+    if (members.size() == 1) {
+        QJsonObject member = members.first().toObject();
+        if (isStopped(member)) {
+            Common::banner(2,
+                           QStringLiteral("会员") +
+                               Json::text(member, QStringLiteral("ClientCode")) +
+                               QStringLiteral("已停用"),
+                           this);
+            if (!isRelate)
+                ui->scanClient->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (isRelate)
+            getClientKeyQuerySale(&member);
+        else
+            fillClientInfo(&member);
+        return;
+    }
+    openMemberPicker(members, ui->scanClient->text().trimmed(), isRelate);
+}
+
+void AddSaleReturnBySale::openMemberPicker(const QJsonArray &members, const QString &text,
+                                           bool focusList)
+{
+    auto *picker = new SelectClient(members, text, this);
+    if (isRelate)
+        connect(picker, &SelectClient::sendClientInfo, this,
+                &AddSaleReturnBySale::getClientKeyQuerySale);
+    else
+        connect(picker, &SelectClient::sendClientInfo, this, &AddSaleReturnBySale::fillClientInfo);
+    if (focusList)
+        picker->setFocus(Qt::OtherFocusReason);
+    picker->show();
+    picker->raise();
+    if (focusList) {
+        if (auto *table = picker->findChild<QWidget *>(QStringLiteral("clientTableView")))
+            table->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void AddSaleReturnBySale::fillClientInfo(QJsonObject *member)
+{
+    if (!member)
+        return;
+    const QJsonObject m = *member;
+    ui->clientWarn->hide();
+    clientId = Json::text(m, QStringLiteral("ClientId"));
+    isOpenMicro = int(Json::number(m, QStringLiteral("IsOpenMicro")));
+    boundClient = m;
+    showMember(m, true);
+    // A record that names no rate gives no discount.
+    const QJsonValue rate = m.value(QStringLiteral("DiscountRate"));
+    clientDiscountRate = Json::isNumber(rate) ? Json::number(rate) : 100;
+    qDebug() << "clientDiscountRate" << clientDiscountRate;
+    pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
+
+    // Each line is priced for the member on its own: a product that allows no discount
+    // keeps 100 without taking the member's rate from the lines after it.
+    // Lines of an original sale keep the sale's own prices.
+    const QString memberRate = Common::formatNumberByDigit(clientDiscountRate, 2);
+    for (int row = 0; !isRelate && row < lineCount; ++row) {
+        const QString name = ReturnRules::cellText(returnModel, row, Col::ProductName);
+        if (name == QStringLiteral("无码退货") || name == QStringLiteral("无码商品")) {
+            ReturnRules::setCell(returnModel, row, Col::DiscountRate, memberRate);
+            continue;
+        }
+        const QJsonObject priced = queryDicountObj(
+            {{QStringLiteral("ProductId"), ReturnRules::cellText(returnModel, row, Col::ProductId)},
+             {QStringLiteral("QueryType"), 2},
+             {QStringLiteral("ProductSalePrice"),
+              ReturnRules::cellNumber(returnModel, row, Col::Price)},
+             {QStringLiteral("BarCode"), ReturnRules::cellText(returnModel, row, Col::BarCode)},
+             {QStringLiteral("UnitId"), ReturnRules::cellText(returnModel, row, Col::UnitId)}});
+        const QJsonObject d = priced.value(QStringLiteral("DiscountObj")).toObject();
+        QString lineRate = memberRate;
+        if (d.value(QStringLiteral("Type")).toInt() == 6) {
+            const double salePrice = Json::number(priced, QStringLiteral("ProductSalePrice"));
+            lineRate = Common::formatNumberByDigit(
+                salePrice != 0 ? Json::number(d, QStringLiteral("ProductPrice")) / salePrice * 100
+                               : 100,
+                AppProperty::PriceDecimalDigits);
+        } else if (d.value(QStringLiteral("IsAllowDiscount")) != QJsonValue(true)) {
+            lineRate = Common::formatNumberByDigit(100, 2);
+        }
+        ReturnRules::setCell(returnModel, row, Col::DiscountRate, lineRate);
+    }
+    calTotalAmt();
+    focusScan();
+}
+
+void AddSaleReturnBySale::on_clientName_clicked()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    if (!clientId.isEmpty()) {
+        auto *card = new ClientInfo(clientId, parentWidget() ? parentWidget() : this);
+        connect(card, &ClientInfo::confirmClientInfo, this, &AddSaleReturnBySale::clientInfo_solt);
+        connect(card, &ClientInfo::signal_rechose, this, &AddSaleReturnBySale::slot_rechoseclient);
+        card->show();
+        card->raise();
+        return;
+    }
+    slot_rechoseclient();
+}
+
+void AddSaleReturnBySale::slot_rechoseclient()
+{
+    const QJsonObject result = queryClientByKey(QString(), QString());
+    if (!Json::answerSucceeded(result)) {
+        Common::banner(3, QStringLiteral("获取会员信息失败"), this);
+        if (isRelate)
+            focusScan();
+        qDebug() << (isRelate ? QStringLiteral("获取会员信息失败")
+                              : QStringLiteral("获取客户信息失败"))
+                 << Json::text(result, QStringLiteral("Message"));
+        return;
+    }
+    const QJsonArray members = result.value(QStringLiteral("Data")).toArray();
+    if (members.isEmpty()) {
+        ui->scanClient->setText(QStringLiteral("未找到会员;"));
+        QTimer::singleShot(500, this, &AddSaleReturnBySale::noClientTip);
+        return;
+    }
+    openMemberPicker(members, QString(), isRelate);
+}

@@ -1,0 +1,157 @@
+// Editing and removing return lines: the line editor's answer, the removal of one line
+// (the remove button, the editor, the Delete key) and of the ticked lines, and what an
+// emptied table takes with it.
+
+#include "SaleReturn/addsalereturnbysale.h"
+#include "SaleReturn/addsalereturnbysale_form.h"
+
+#include "APPConstants.h"
+#include "AppProperty.h"
+#include "Common.h"
+#include "HttpClient.h"
+#include "JsonRead.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+
+using Col = TableModelFactory::ReturnCol;
+using ReturnRules::cellNumber;
+using ReturnRules::cellText;
+
+void AddSaleReturnBySale::confirmEditProductSaleInfo(const QJsonObject &edit)
+{
+    bool ok = false;
+    const int r = Json::text(edit, QStringLiteral("SelectRow")).toInt(&ok);
+    // An answer for a row that is no line any more changes nothing.
+    if (!ok || r < 0 || r >= lineCount) {
+        focusScan();
+        return;
+    }
+    const auto number = [&edit](const char *key) { return Json::number(edit, QLatin1String(key)); };
+    ReturnRules::setCell(returnModel, r, Col::ReturnQuantity,
+                         Common::formatNumberByDigit(number("Count"), AppProperty::CountPlace));
+    ReturnRules::setCell(returnModel, r, Col::Price,
+                         Json::text(edit, QStringLiteral("ProductSalePrice")));
+    ReturnRules::setCell(returnModel, r, Col::DiscountRate,
+                         Common::formatNumberByDigit(number("Discount"), 2));
+    ReturnRules::setCell(returnModel, r, Col::AfterDiscountPrice,
+                         ReturnRules::amountText(number("AfterDiscountAmt")));
+    ReturnRules::setCell(returnModel, r, Col::Amount, ReturnRules::amountText(number("TotalAmt")));
+
+    if (wholeBillReturn) {
+        const bool fullReduction = cellText(returnModel, r, Col::FavType) == QLatin1String("5");
+        int mode = 0;
+        if (cellNumber(returnModel, r, Col::ReturnQuantity) !=
+            cellNumber(returnModel, r, Col::SaleCount))
+            mode = 1; // a count other than the sold one
+        else if (cellNumber(returnModel, r, Col::AfterDiscountPrice) !=
+                 cellNumber(returnModel, r, Col::AfterPrice))
+            mode = 2; // a changed price
+        if (mode != 0) {
+            showAllBillUpdateTip(mode);
+            if (fullReduction) {
+                showFullReductionTip(mode);
+                calTotalAmt();
+            }
+        }
+    }
+    focusScan();
+}
+
+// The reductions of an emptied table go: the full-reduction badge, the scan text and the
+// bill reduction, which returns to a rate.
+void AddSaleReturnBySale::resetReductionWhenEmpty()
+{
+    fullReduAmt = 0;
+    hideFullReductionBadge();
+    ui->scanBarcodeOrBillNo->clear();
+    showRateEntry(true);
+}
+
+// Without a sale the member may stay for the next goods: the cashier says.
+void AddSaleReturnBySale::askToKeepMember()
+{
+    if (Common::confirm(QStringLiteral("您清空了商品列表，是否退出会员？"),
+                        QStringLiteral("继续退货"), QStringLiteral("退出会员"), this) == 0)
+        clearMember();
+    focusScan();
+}
+
+void AddSaleReturnBySale::removeSelectedRow(const QString &row)
+{
+    bool ok = false;
+    const int r = row.toInt(&ok);
+    const int n = lineCount;
+    if (!ok || r < 0 || r >= n)
+        return;
+    wholeBillReturn = false;
+    if (n > 1 && cellText(returnModel, r, Col::FavType) == QLatin1String("5"))
+        showFullReductionTip(1);
+    showAllBillUpdateTip(1);
+    if (n == 1)
+        resetReductionWhenEmpty();
+    else
+        ui->selectedProduct->setCurrentIndex(returnModel->index(r == n - 1 ? n - 2 : r + 1, 0));
+
+    returnModel->removeRow(r);
+    lineCount = n - 1;
+    returnModel->insertRow(returnModel->rowCount());
+    calTotalAmt();
+    renumberLines();
+
+    if (lineCount == 0) {
+        for (QPushButton *b : {ui->deleteSelectBtn, ui->allSelect, ui->batchRemove})
+            setLineButton(b, false);
+        APPConstants::isOrdering = false;
+        if (!clientId.isEmpty()) {
+            if (isRelate)
+                clearMember();
+            else
+                askToKeepMember();
+        }
+    }
+}
+
+void AddSaleReturnBySale::on_deleteSelectBtn_clicked()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    const int row = ui->selectedProduct->currentIndex().row();
+    if (!cellText(returnModel, row, Col::ProductId).isEmpty())
+        removeSelectedRow(QString::number(row));
+}
+
+void AddSaleReturnBySale::on_batchRemove_clicked()
+{
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    int removed = 0;
+    for (int i = 0; i < lineCount;) {
+        if (cellText(returnModel, i, Col::IsSelect) != QLatin1String("1")) {
+            ++i;
+            continue;
+        }
+        wholeBillReturn = false;
+        if (lineCount > 1 && cellText(returnModel, i, Col::FavType) == QLatin1String("5"))
+            showFullReductionTip(1);
+        returnModel->removeRow(i);
+        --lineCount;
+        ++removed;
+    }
+    if (!wholeBillReturn)
+        showAllBillUpdateTip(1);
+    if (removed == 0) {
+        Common::banner(2, QStringLiteral("请至少选择一个商品"), this);
+        focusScan();
+    }
+    if (lineCount == 0) {
+        clearMember();
+        resetReductionWhenEmpty();
+    }
+    for (int k = 0; k < removed; ++k)
+        returnModel->insertRow(returnModel->rowCount());
+    calTotalAmt();
+}
