@@ -103,6 +103,28 @@ void TestCouponRoad::cleanup()
 
 void TestCouponRoad::openSale()
 {
+    // A product of the nuts coupon activity, stocked for these tests only (the shop's
+    // product counts stay as other suites know them).
+    fx->office().withStore([](backoffice::Store &s) {
+        s.append(
+            QStringLiteral("products"),
+            QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("P0034")},
+                        {QStringLiteral("ProductCode"), QStringLiteral("000034")},
+                        {QStringLiteral("ProductName"), QStringLiteral("每日坚果25g")},
+                        {QStringLiteral("ClassId"), QStringLiteral("CL0102")},
+                        {QStringLiteral("BarCode"), QLatin1String(kNutsBarcode)},
+                        {QStringLiteral("UnitId"), QStringLiteral("U0034")},
+                        {QStringLiteral("UnitName"), QStringLiteral("袋")},
+                        {QStringLiteral("ProductSalePrice"), 10.0},
+                        {QStringLiteral("CurStoreCount"), 60},
+                        {QStringLiteral("ProductState"), 1},
+                        {QStringLiteral("IsAllowDiscount"), true},
+                        {QStringLiteral("IsAllowPoints"), true},
+                        {QStringLiteral("Promotion"),
+                         QJsonObject{{QStringLiteral("Type"), 3},
+                                     {QStringLiteral("DiscountRate"), 80},
+                                     {QStringLiteral("ActivityId"), QStringLiteral("HD0306")}}}});
+    });
     sale = std::make_unique<Sale>();
     sale->show();
     sale->activateWindow();
