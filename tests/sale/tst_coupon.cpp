@@ -104,6 +104,7 @@ private slots:
     void keypadTypesAtTheCursor();
     void codeRefused_data();
     void codeRefused();
+    void codeQueryWithoutAnAnswer();
     void usableCodeAddsAChosenCard();
     void secondCouponOfAChosenActivity();
     void codeOfAChosenCouponClosesWithoutQuery();
@@ -305,6 +306,21 @@ void TestCoupon::codeRefused()
     QCOMPARE(changes.size(), 0);
     QCOMPARE(codeLine(dlg)->text(), lineAfter);
     QVERIFY(codeLine(dlg)->hasFocus());
+    QCOMPARE(dlg->page(), 1);
+}
+
+void TestCoupon::codeQueryWithoutAnAnswer()
+{
+    fx->office().setRefusal(QStringLiteral("Coupon/TicketQuery"));
+    coupon *dlg = open({kOreo}, QString());
+    QSignalSpy changes(dlg, &coupon::signal_coupon2checkout);
+    typeCode(dlg, QStringLiteral("30000000001"));
+    // The layer's own error text; the coupon is not taken for a usable one.
+    QTRY_COMPARE(prompter->texts(Prompter::Alert).size(), 1);
+    QVERIFY(!prompter->texts(Prompter::Alert).first().isEmpty());
+    QVERIFY(prompter->texts(Prompter::Banner).isEmpty());
+    QCOMPARE(dlg->cards().size(), 0);
+    QCOMPARE(changes.size(), 0);
     QCOMPARE(dlg->page(), 1);
 }
 

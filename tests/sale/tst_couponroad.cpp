@@ -193,6 +193,10 @@ void TestCouponRoad::oneCouponLineAndARefusedSave()
     coupon *dlg = openCoupons(checkout);
     QVERIFY(dlg);
     QCOMPARE(dlg->page(), 2);
+    // The keys go to the dialog, not to the checkout under it (Space would settle there).
+    QVERIFY(dlg->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 0);
     QTRY_COMPARE(dlg->cards().size(), 2);
     QCOMPARE(dlg->cards().first()->couponCode, QStringLiteral("10000000011"));
     QTest::mouseClick(child<QPushButton>(dlg->cards().first(), "choseTicket"), Qt::LeftButton);

@@ -34,11 +34,6 @@ const QString kClientId = QStringLiteral("ClientId");
 const QString kApplied = QStringLiteral("活动券已生效");
 const QString kNotOnBill = QStringLiteral("所购商品未参加该活动或未达到使用条件");
 
-QString compact(const QJsonObject &o)
-{
-    return StringUtil::QJsonToQString(o);
-}
-
 QString listText(const QList<QJsonObject> &list)
 {
     QJsonArray a;
@@ -445,7 +440,7 @@ void coupon::slot_MATE(QJsonObject reply)
     if (closing)
         return;
     qInfo().noquote() << "mate start no=" << tickets.size();
-    qInfo().noquote() << "活动券匹配结果：" << compact(reply);
+    qInfo().noquote() << "活动券匹配结果：" << StringUtil::QJsonToQString(reply);
     const QList<Ticket *> before = tickets;
     const QJsonArray found = reply.value(QStringLiteral("Data"))
                                  .toObject()
@@ -513,7 +508,7 @@ void coupon::slot_QUERY(QJsonObject reply)
 {
     if (closing)
         return;
-    qInfo().noquote() << "活动券码查询结果：" << compact(reply);
+    qInfo().noquote() << "活动券码查询结果：" << StringUtil::QJsonToQString(reply);
     const QJsonObject data = reply.value(QStringLiteral("Data")).toObject();
     int state = 0;
     // A coupon is judged only on an answer that succeeded and says what state it is in.
@@ -552,7 +547,7 @@ void coupon::keepCodeChoice(Ticket *card)
 
 void coupon::CheckTicketNo(const QJsonObject &ticket)
 {
-    qInfo().noquote() << "CheckTicketNo param data" << compact(ticket);
+    qInfo().noquote() << "CheckTicketNo param data" << StringUtil::QJsonToQString(ticket);
     const int state = static_cast<int>(Json::number(ticket, QStringLiteral("CouponState")));
     const QString message = stateMessage(state);
     if (!message.isEmpty()) {
