@@ -198,6 +198,8 @@ void TestCouponRoad::oneCouponLineAndARefusedSave()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 0);
     QTRY_COMPARE(dlg->cards().size(), 2);
+    checkout->on_coupon_clicked();
+    QCOMPARE(checkout->findChildren<coupon *>().size(), 1);
     QCOMPARE(dlg->cards().first()->couponCode, QStringLiteral("10000000011"));
     QTest::mouseClick(child<QPushButton>(dlg->cards().first(), "choseTicket"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(dlg, "Mconfirm"), Qt::LeftButton);

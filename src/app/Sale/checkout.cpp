@@ -905,7 +905,11 @@ void Checkout::slot_chooseClose2() {}
 void Checkout::on_coupon_clicked()
 {
     // The button itself stays disabled; the dialog opens over the checkout for the bill's
-    // coupon activities and its member.
+    // coupon activities and its member, once.
+    if (couponForm && couponForm->isVisible()) {
+        couponForm->raise();
+        return;
+    }
     auto *dlg = new coupon(activityIdList, m_tender->clientId, this);
     couponForm = dlg;
     connect(dlg, SIGNAL(signal_close()), this, SLOT(setFocus()));
