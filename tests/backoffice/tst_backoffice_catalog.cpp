@@ -745,6 +745,8 @@ private slots:
         QTest::addColumn<QString>("activityId");
 
         QTest::newRow("usable") << QStringLiteral("10000000003") << 0 << QStringLiteral("HD0302");
+        QTest::newRow("usable, a member's")
+            << QStringLiteral("10000000010") << 0 << QStringLiteral("HD0306");
         QTest::newRow("expired") << QStringLiteral("10000000004") << 1 << QStringLiteral("HD0302");
         QTest::newRow("disabled") << QStringLiteral("10000000005") << 2 << QStringLiteral("HD0302");
         QTest::newRow("used") << QStringLiteral("10000000006") << 3 << QStringLiteral("HD0302");
@@ -788,6 +790,13 @@ private slots:
                  (QStringList{QStringLiteral("CP0001"), QStringLiteral("CP0002")}));
         QCOMPARE(mate(QStringLiteral("C0001"), {QStringLiteral("HD0301")}), QStringList{});
         QCOMPARE(mate(QString(), {QStringLiteral("HD0302")}), QStringList{});
+        // A member's coupons of two activities, each of its own activity only.
+        QCOMPARE(
+            mate(QStringLiteral("C0002"), {QStringLiteral("HD0306"), QStringLiteral("HD0302")}),
+            (QStringList{QStringLiteral("CP0010"), QStringLiteral("CP0011"),
+                         QStringLiteral("CP0012")}));
+        QCOMPARE(mate(QStringLiteral("C0002"), {QStringLiteral("HD0302")}),
+                 QStringList{QStringLiteral("CP0012")});
 
         const QJsonArray used{QJsonObject{{QStringLiteral("CouponId"), QStringLiteral("CP0001")}}};
         QCOMPARE(call(QStringLiteral("Coupon/TicketUsed"), {{QStringLiteral("CouponIdList"), used}})

@@ -15,6 +15,7 @@
 #include "SysDataDBHelper.h"
 #include "TamberlyConfirm.h"
 #include "checkout_form.h"
+#include "coupon.h"
 #include "os/KeyInjector.h"
 
 #include <QApplication>
@@ -903,7 +904,20 @@ void Checkout::slot_chooseClose2() {}
 
 void Checkout::on_coupon_clicked()
 {
-    // The button is created disabled: the coupon dialog is not offered from here.
+    // The button itself stays disabled; the dialog opens over the checkout for the bill's
+    // coupon activities and its member, once.
+    if (couponForm && couponForm->isVisible()) {
+        couponForm->raise();
+        return;
+    }
+    auto *dlg = new coupon(activityIdList, m_tender->clientId, this);
+    couponForm = dlg;
+    connect(dlg, SIGNAL(signal_close()), this, SLOT(setFocus()));
+    connect(dlg, SIGNAL(signal_close()), dlg, SLOT(deleteLater()));
+    connect(dlg, SIGNAL(signal_coupon2checkout(QJsonArray)), this,
+            SLOT(slot_coupon2checkout(QJsonArray)));
+    dlg->show();
+    dlg->raise();
 }
 
 void Checkout::slot_coupon2checkout(QJsonArray changes)
