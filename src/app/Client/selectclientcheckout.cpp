@@ -10,6 +10,7 @@
 #include "StringUtil.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,8 @@ SelectClientCheckOut::SelectClientCheckOut(QWidget *parent) : QWidget(parent)
     setStyleSheet(ClientStyle::read(ClientStyle::Sheet::Popup));
 
     ClientPicker::setUpTable(m_table);
+    // No row numbers here: the level column keeps room for its name.
+    m_table->verticalHeader()->hide();
     connect(m_table, &QAbstractItemView::doubleClicked, this,
             &SelectClientCheckOut::tableDoubleClick);
     for (QWidget *w : {static_cast<QWidget *>(m_table), static_cast<QWidget *>(m_add),
