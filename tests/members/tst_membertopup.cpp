@@ -164,6 +164,7 @@ void TestMemberTopUp::cashTopUpRoad()
     QCOMPARE(textOf(form, "tx_balance"), QStringLiteral("100.00"));
     QSignalSpy display(form, &ClientPayForm::signal_send);
     QSignalSpy over(form, &ClientPayForm::SaveOver);
+    QPointer<Print> printer = form->printer();
     // F1 with cash chosen already changes nothing.
     QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_F1);
     QCOMPARE(form->currentPayWay(), 1);
@@ -192,6 +193,8 @@ void TestMemberTopUp::cashTopUpRoad()
     QCOMPARE(job.value(QStringLiteral("AccountName")).toString(), QStringLiteral("现金"));
     QCOMPARE(job.value(QStringLiteral("ClientName")).toString(), QStringLiteral("张伟  "));
     QVERIFY(job.value(QStringLiteral("ReceiveNo")).toString().startsWith(QLatin1String("CZ")));
+    // The print thread outlives the form for its run, then goes.
+    QTRY_VERIFY(!printer);
 
     // The member's WeChat notice and text message.
     QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/PushMessage")).size(), 1);
@@ -516,8 +519,12 @@ void TestMemberTopUp::closingReportsTheBalance()
     QVERIFY(memberwindow::shot(form, QStringLiteral("topup-owed")));
     QSignalSpy over(form, &ClientPayForm::SaveOver);
     QSignalSpy display(form, &ClientPayForm::signal_send);
+    QPointer<Print> printer = form->printer();
+    QVERIFY(printer);
     QTest::mouseClick(child<QPushButton>(form, "pb_close"), Qt::LeftButton);
     QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
+    QVERIFY(!printer); // never started: gone with the form
+    QVERIFY(starts.isEmpty());
     QCOMPARE(over.size(), 1);
     QCOMPARE(over.first().at(0).toJsonObject(),
              (QJsonObject{{QStringLiteral("Balance"), -50.0}, {QStringLiteral("ps"), "close"}}));

@@ -5,6 +5,8 @@
 
 #include "memberwindow.h"
 
+#include "AuxiliaryScreen/otherscreenform.h"
+#include "AuxiliaryScreen/saleinfo.h"
 #include "Client/ClientPayForm.h"
 #include "Client/addclient.h"
 #include "Client/chooseclientrank.h"
@@ -40,6 +42,7 @@ private slots:
     void closedTopUpLeavesTheForm();
     void typingAndKeys();
     void escapeAndThePicker();
+    void topUpCardOnTheCustomerDisplay();
 
 private:
     AddClient *openForm();
@@ -335,6 +338,50 @@ void TestNewMember::escapeAndThePicker()
     QTest::keyClick(form, Qt::Key_Escape);
     QTRY_VERIFY(!sale->findChild<AddClient *>());
     QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(sale.get(), "scanBarcode"));
+}
+
+// With a second screen the top-up card of the new member reaches the customer display
+// through the sale screen, with the member's name and card number.
+void TestNewMember::topUpCardOnTheCustomerDisplay()
+{
+    ScreenInfo::setFake({QRect(0, 0, 1024, 768), QRect(1024, 0, 800, 600)});
+    memberwindow::waitForStartUp(open());
+    AddClient *form = openForm();
+    QVERIFY(form);
+    fill(form, QStringLiteral("9006"), QStringLiteral("吴十"));
+    save(form);
+    auto *topUp = form->findChild<ClientPayForm *>();
+    QVERIFY(topUp);
+    OtherScreenForm *display = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        display = display ? display : qobject_cast<OtherScreenForm *>(w);
+    QVERIFY(display);
+    const auto cards = [display] {
+        QList<QJsonObject> found;
+        for (SaleInfo *view : display->findChildren<SaleInfo *>()) {
+            for (const QJsonObject &m : view->messages()) {
+                if (m.value(QStringLiteral("type")).toInt() == 5)
+                    found << m;
+            }
+        }
+        return found;
+    };
+    QTRY_VERIFY(!cards().isEmpty());
+    const QJsonObject card = cards().first();
+    QCOMPARE(card.value(QStringLiteral("ps")).toString(), QStringLiteral("newclient"));
+    QCOMPARE(card.value(QStringLiteral("ClientName")).toString(), QStringLiteral("吴十"));
+    QCOMPARE(card.value(QStringLiteral("ClientCode")).toString(), QStringLiteral("9006"));
+
+    auto *amount = child<QLineEdit>(topUp, "tx_balance");
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("60"));
+    QTest::keyClick(amount, Qt::Key_Return);
+    QTRY_VERIFY(!sale->findChild<AddClient *>());
+    // The amounts before the question and the saved top-up followed, still with the member.
+    QTRY_VERIFY(cards().size() >= 3);
+    const QJsonObject saved = cards().last();
+    QCOMPARE(saved.value(QStringLiteral("save")).toDouble(), 60.0);
+    QCOMPARE(saved.value(QStringLiteral("ClientName")).toString(), QStringLiteral("吴十"));
 }
 
 QTEST_MAIN(TestNewMember)
