@@ -176,6 +176,16 @@ void TestNewMember::checksInOrderThenTopUp()
                                                                "AddClientReceive"))
                                    .json;
     QCOMPARE(topped.value(QStringLiteral("AmtCurReceive")).toDouble(), 300.0);
+    // The back office keeps the new member, with the top-up on the card.
+    QJsonObject kept;
+    fx->office().withStore([&](backoffice::Store &s) {
+        kept =
+            s.find(QStringLiteral("members"), QStringLiteral("clientcode"), QStringLiteral("9001"));
+    });
+    QCOMPARE(kept.value(QStringLiteral("clientname")).toString(), QStringLiteral("赵六"));
+    QCOMPARE(kept.value(QStringLiteral("rankid")).toString(), QStringLiteral("R02"));
+    QCOMPARE(kept.value(QStringLiteral("preamt")).toDouble(), 300.0);
+    QCOMPARE(topped.value(QStringLiteral("ClientId")), kept.value(QStringLiteral("clientid")));
     // The amounts before the question, then the saved top-up, all with the member.
     QCOMPARE(launched.size(), 3);
     for (const QList<QVariant> &m : launched) {
