@@ -44,6 +44,7 @@ private slots:
     void cashTopUpRoad();
     void owedMemberIsAskedAboutTheOffset();
     void refusedTopUpKeepsTheForm();
+    void unansweredTopUpIsStoredOnce();
     void drawerOnlyWithoutReceipt_data();
     void drawerOnlyWithoutReceipt();
     void inputRefusals_data();
@@ -84,6 +85,7 @@ void TestMemberTopUp::init()
 void TestMemberTopUp::cleanup()
 {
     Print::startHook = nullptr;
+    HttpClient::setTimeoutMs(15000);
     memberwindow::restoreScreen();
     tearDown();
     AppProperty::IsManyStores = QStringLiteral("0"); // the demo shop logs in single-store
@@ -269,6 +271,39 @@ void TestMemberTopUp::refusedTopUpKeepsTheForm()
     QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_Return);
     QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
     QCOMPARE(storedBalance(QStringLiteral("C0001")), 550.0);
+}
+
+// The save went out and no answer came in time: the cashier is told it may have gone
+// through; settling again is answered with the first result and stores nothing more.
+void TestMemberTopUp::unansweredTopUpIsStoredOnce()
+{
+    openSale();
+    ClientPayForm *form = openTopUp(QStringLiteral("8001")); // 张伟, 500
+    QVERIFY(form);
+    fx->office().setLateReply(kTopUp, 1500);
+    HttpClient::setTimeoutMs(400);
+    QSignalSpy over(form, &ClientPayForm::SaveOver);
+    settle(form, QStringLiteral("50"), QStringLiteral("0"));
+    QCOMPARE(prompter->last().text,
+             QStringLiteral("网络异常，充值可能已成功，再次充值不会重复充值"));
+    QCOMPARE(prompter->last().severity, 3);
+    QCOMPARE(over.size(), 1);
+    QCOMPARE(over.first().at(0).toJsonObject().value(QStringLiteral("state")), QJsonValue(false));
+    QCOMPARE(sale->findChild<ClientPayForm *>(), form);
+    QVERIFY(starts.isEmpty());
+    QCOMPARE(storedBalance(QStringLiteral("C0001")), 550.0); // it did go through
+
+    fx->office().clearOverrides();
+    HttpClient::setTimeoutMs(15000);
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_Return);
+    QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
+    // The late one is logged once its answer is out.
+    QTRY_COMPARE_WITH_TIMEOUT(fx->office().requests(kTopUp).size(), 2, 3000);
+    const auto sent = fx->office().requests(kTopUp);
+    QCOMPARE(sent.at(1).json.value(QStringLiteral("TillBillId")),
+             sent.at(0).json.value(QStringLiteral("TillBillId")));
+    QCOMPARE(storedBalance(QStringLiteral("C0001")), 550.0);
+    QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("550.00"));
 }
 
 void TestMemberTopUp::drawerOnlyWithoutReceipt_data()
