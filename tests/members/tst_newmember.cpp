@@ -38,6 +38,7 @@ private slots:
     void noQuestionOutsideStoredValue_data();
     void noQuestionOutsideStoredValue();
     void declinedQuestionCloses();
+    void refusedSaveKeepsTheInput();
     void refusedTopUpKeepsBothForms();
     void closedTopUpLeavesTheForm();
     void typingAndKeys();
@@ -250,6 +251,30 @@ void TestNewMember::declinedQuestionCloses()
     QCOMPARE(prompter->last().text, QStringLiteral("会员 钱七 保存成功,是否进行充值?"));
     QTRY_VERIFY(!sale->findChild<AddClient *>());
     QVERIFY(!sale->findChild<ClientPayForm *>());
+}
+
+// The back office refuses a card number it has already: its message, the input stays,
+// and the corrected card saves.
+void TestNewMember::refusedSaveKeepsTheInput()
+{
+    AddClient *form = openForm();
+    QVERIFY(form);
+    fill(form, QStringLiteral("8001"), QStringLiteral("郑十一"));
+    save(form);
+    QCOMPARE(prompter->last().text, QStringLiteral("会员卡号8001已存在"));
+    QCOMPARE(prompter->last().severity, 3);
+    QVERIFY(prompter->texts(Prompter::Confirm).isEmpty());
+    QCOMPARE(sale->findChild<AddClient *>(), form);
+    QCOMPARE(textOf(form, "Name"), QStringLiteral("郑十一"));
+    QTest::qWait(50); // no text message is on its way
+    QVERIFY(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).isEmpty());
+
+    auto *card = child<QLineEdit>(form, "cardNo");
+    card->setText(QStringLiteral("9011"));
+    prompter->answer(0); // no top-up now
+    save(form);
+    QVERIFY(prompter->saw(QStringLiteral("新增会员成功！")));
+    QTRY_VERIFY(!sale->findChild<AddClient *>());
 }
 
 void TestNewMember::refusedTopUpKeepsBothForms()
