@@ -252,7 +252,18 @@ void TestMemberTopUp::refusedTopUpKeepsTheForm()
         kTopUp, QJsonObject{{QStringLiteral("IsSuccess"), false},
                             {QStringLiteral("Message"), QStringLiteral("充值活动已结束")}});
     QSignalSpy over(form, &ClientPayForm::SaveOver);
+    // F2: bank card. Arrow keys jump between the two amounts, all text selected.
+    auto *amount = child<QLineEdit>(form, "tx_balance");
+    auto *giving = child<QLineEdit>(form, "tx_giving");
+    QTest::keyClick(amount, Qt::Key_F2);
+    QCOMPARE(form->currentPayWay(), 2);
+    QTest::keyClick(amount, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), giving);
+    QTest::keyClick(giving, Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget(), amount);
+    QCOMPARE(amount->selectedText(), QStringLiteral("100.00"));
     settle(form, QStringLiteral("50"), QStringLiteral("0"));
+    QVERIFY(prompter->saw(QStringLiteral("确认为会员 张伟    银联卡充值50元，赠送0元？")));
     const auto banners = prompter->texts(Prompter::Banner);
     QCOMPARE(banners.mid(banners.size() - 2),
              (QStringList{QStringLiteral("充值活动已结束"), QStringLiteral("充值失败，请重试")}));
@@ -271,6 +282,9 @@ void TestMemberTopUp::refusedTopUpKeepsTheForm()
     QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_Return);
     QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
     QCOMPARE(storedBalance(QStringLiteral("C0001")), 550.0);
+    QCOMPARE(fx->office().lastRequest(kTopUp).json.value(QStringLiteral("TopUpType")).toInt(), 2);
+    QCOMPARE(starts.at(0).jobs.at(0).toObject().value(QStringLiteral("AccountName")).toString(),
+             QStringLiteral("银联卡"));
 }
 
 // The save went out and no answer came in time: the cashier is told it may have gone
