@@ -6,11 +6,13 @@
 
 #include "memberwindow.h"
 
+#include "ActionURL.h"
 #include "Client/ClientPayForm.h"
 #include "OnlinePay/NoBindScanCodePayForm.h"
 #include "OnlinePay/ScanCodePayForm.h"
 #include "OnlinePay/choosepaytypeform.h"
 #include "Print/print.h"
+#include "os/BrowserOpener.h"
 #include "os/Restart.h"
 
 #include <QJsonArray>
@@ -53,6 +55,7 @@ private slots:
     void rememberedWayAndFixedQr();
     void paidOrderIsNeverPaidTwice();
     void chainEditionHasNoMobileWays();
+    void mobilePayNotSwitchedOn();
     void closingReportsTheBalance();
 
 private:
@@ -558,6 +561,32 @@ void TestMemberTopUp::chainEditionHasNoMobileWays()
     QVERIFY(child<QWidget>(form, "widget")->isHidden());
     QVERIFY(child<QWidget>(form, "chose_bank")->isVisible());
     QVERIFY(memberwindow::shot(form, QStringLiteral("topup-chain")));
+}
+
+// A shop without WeChat Pay: the choice tells about mobile payment and stays cash;
+// "了解更多" opens the back office and puts the sale screen out of the way.
+void TestMemberTopUp::mobilePayNotSwitchedOn()
+{
+    openSale();
+    Common::setSysConfigValue(QStringLiteral("IsWXpay"), QStringLiteral("0"));
+    ClientPayForm *form = openTopUp(QStringLiteral("8001"));
+    QVERIFY(form);
+    const QString pitch =
+        QStringLiteral("移动支付包括支付宝支付和微信支付，为您的顾客带来更快捷、新潮的支付体验。");
+    prompter->answer(0);
+    QTest::mouseClick(child<QPushButton>(form, "chose_wechat"), Qt::LeftButton);
+    QCOMPARE(prompter->last().text, pitch);
+    QCOMPARE(form->currentPayWay(), 1);
+    QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(form, "tx_balance"));
+
+    BrowserOpener::setRecording(true);
+    BrowserOpener::clear();
+    prompter->answer(1);
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_F4);
+    QCOMPARE(BrowserOpener::opened(), QList<QUrl>{QUrl(ActionURL::BS_URL)});
+    QTRY_VERIFY(sale->isMinimized());
+    QCOMPARE(form->currentPayWay(), 1);
+    BrowserOpener::setRecording(false);
 }
 
 void TestMemberTopUp::closingReportsTheBalance()
