@@ -412,9 +412,19 @@ void TestMemberTopUp::wechatPayChooserThenWindow()
     settle(form, QStringLiteral("200"), QStringLiteral("0"));
     QVERIFY(prompter->saw(QStringLiteral("确认为会员 李娜    微信充值200元，赠送0元？")));
     // No remembered way: the row is made with 0 and the cashier is asked.
-    auto *chooser = form->findChild<ChoosePayTypeForm *>();
+    QPointer<ChoosePayTypeForm> chooser = form->findChild<ChoosePayTypeForm *>();
     QVERIFY(chooser);
     QCOMPARE(remembered(), QStringLiteral("0"));
+    // Closed without a choice: the form as it was, no payment window.
+    QTest::keyClick(chooser, Qt::Key_Escape);
+    QTRY_VERIFY(!chooser);
+    QVERIFY(!form->findChild<ScanCodePayForm *>());
+    QCOMPARE(sale->findChild<ClientPayForm *>(), form);
+    QCOMPARE(form->currentPayWay(), 4);
+    // Settled again: asked again.
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_Return);
+    chooser = form->findChild<ChoosePayTypeForm *>();
+    QVERIFY(chooser);
     QTest::mouseClick(child<QPushButton>(chooser, "pb_barcodepay"), Qt::LeftButton);
     auto *pay = form->findChild<ScanCodePayForm *>();
     QVERIFY(pay);
