@@ -477,6 +477,9 @@ void TestMemberTopUp::rememberedWayAndFixedQr()
     QTRY_VERIFY(!form->findChild<ScanCodePayForm *>());
     QCOMPARE(sale->findChild<ClientPayForm *>(), form);
     QVERIFY(fx->office().requests(kTopUp).isEmpty());
+    // Nothing was taken: nothing is locked.
+    QVERIFY(!form->onlinePaid());
+    QVERIFY(!child<QLineEdit>(form, "tx_balance")->isReadOnly());
 
     // The shop's own Alipay picture: the fixed window, whatever was remembered.
     Common::setSysConfigValue(QStringLiteral("AlipayType"), QStringLiteral("3"));
