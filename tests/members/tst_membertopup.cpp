@@ -167,6 +167,7 @@ void TestMemberTopUp::cashTopUpRoad()
     QCOMPARE(textOf(form, "lbl_memberno"), QStringLiteral("8001  "));
     QCOMPARE(textOf(form, "lbl_balance"), QStringLiteral("500.00元  "));
     QCOMPARE(textOf(form, "tx_balance"), QStringLiteral("100.00"));
+    QVERIFY(memberwindow::shot(sale.get(), QStringLiteral("topup-cash-over-sale")));
     QSignalSpy display(form, &ClientPayForm::signal_send);
     QSignalSpy over(form, &ClientPayForm::SaveOver);
     QPointer<Print> printer = form->printer();
