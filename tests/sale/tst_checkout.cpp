@@ -623,6 +623,9 @@ void TestCheckout::memberPickedInsideTheDialog()
     QTest::mouseClick(child<QPushButton>(dlg, "pb_ValueCard"), Qt::LeftButton);
     auto *picker = dlg->findChild<SelectClientCheckOut *>();
     QVERIFY(picker);
+    // The server's opening list is there at once.
+    QVERIFY(!child<QLabel>(picker, "clientNumber")->text().isEmpty());
+    QCOMPARE(office.office().requests(QStringLiteral("ClientInfo/QueryClientInfo")).size(), 1);
     auto *search = child<QLineEdit>(picker, "tx_search");
     QCOMPARE(QApplication::focusWidget(), search);
     QTest::keyClicks(search, QStringLiteral("8001"));
