@@ -6,11 +6,13 @@
 
 #include "memberwindow.h"
 
+#include "ActionURL.h"
 #include "Client/ClientPayForm.h"
 #include "OnlinePay/NoBindScanCodePayForm.h"
 #include "OnlinePay/ScanCodePayForm.h"
 #include "OnlinePay/choosepaytypeform.h"
 #include "Print/print.h"
+#include "os/BrowserOpener.h"
 #include "os/Restart.h"
 
 #include <QJsonArray>
@@ -44,6 +46,7 @@ private slots:
     void cashTopUpRoad();
     void owedMemberIsAskedAboutTheOffset();
     void refusedTopUpKeepsTheForm();
+    void unansweredTopUpIsStoredOnce();
     void drawerOnlyWithoutReceipt_data();
     void drawerOnlyWithoutReceipt();
     void inputRefusals_data();
@@ -52,6 +55,7 @@ private slots:
     void rememberedWayAndFixedQr();
     void paidOrderIsNeverPaidTwice();
     void chainEditionHasNoMobileWays();
+    void mobilePayNotSwitchedOn();
     void closingReportsTheBalance();
 
 private:
@@ -84,6 +88,7 @@ void TestMemberTopUp::init()
 void TestMemberTopUp::cleanup()
 {
     Print::startHook = nullptr;
+    HttpClient::setTimeoutMs(15000);
     memberwindow::restoreScreen();
     tearDown();
     AppProperty::IsManyStores = QStringLiteral("0"); // the demo shop logs in single-store
@@ -162,8 +167,10 @@ void TestMemberTopUp::cashTopUpRoad()
     QCOMPARE(textOf(form, "lbl_memberno"), QStringLiteral("8001  "));
     QCOMPARE(textOf(form, "lbl_balance"), QStringLiteral("500.00元  "));
     QCOMPARE(textOf(form, "tx_balance"), QStringLiteral("100.00"));
+    QVERIFY(memberwindow::shot(sale.get(), QStringLiteral("topup-cash-over-sale")));
     QSignalSpy display(form, &ClientPayForm::signal_send);
     QSignalSpy over(form, &ClientPayForm::SaveOver);
+    QPointer<Print> printer = form->printer();
     // F1 with cash chosen already changes nothing.
     QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_F1);
     QCOMPARE(form->currentPayWay(), 1);
@@ -192,6 +199,8 @@ void TestMemberTopUp::cashTopUpRoad()
     QCOMPARE(job.value(QStringLiteral("AccountName")).toString(), QStringLiteral("现金"));
     QCOMPARE(job.value(QStringLiteral("ClientName")).toString(), QStringLiteral("张伟  "));
     QVERIFY(job.value(QStringLiteral("ReceiveNo")).toString().startsWith(QLatin1String("CZ")));
+    // The print thread outlives the form for its run, then goes.
+    QTRY_VERIFY(!printer);
 
     // The member's WeChat notice and text message.
     QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/PushMessage")).size(), 1);
@@ -247,7 +256,18 @@ void TestMemberTopUp::refusedTopUpKeepsTheForm()
         kTopUp, QJsonObject{{QStringLiteral("IsSuccess"), false},
                             {QStringLiteral("Message"), QStringLiteral("充值活动已结束")}});
     QSignalSpy over(form, &ClientPayForm::SaveOver);
+    // F2: bank card. Arrow keys jump between the two amounts, all text selected.
+    auto *amount = child<QLineEdit>(form, "tx_balance");
+    auto *giving = child<QLineEdit>(form, "tx_giving");
+    QTest::keyClick(amount, Qt::Key_F2);
+    QCOMPARE(form->currentPayWay(), 2);
+    QTest::keyClick(amount, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), giving);
+    QTest::keyClick(giving, Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget(), amount);
+    QCOMPARE(amount->selectedText(), QStringLiteral("100.00"));
     settle(form, QStringLiteral("50"), QStringLiteral("0"));
+    QVERIFY(prompter->saw(QStringLiteral("确认为会员 张伟    银联卡充值50元，赠送0元？")));
     const auto banners = prompter->texts(Prompter::Banner);
     QCOMPARE(banners.mid(banners.size() - 2),
              (QStringList{QStringLiteral("充值活动已结束"), QStringLiteral("充值失败，请重试")}));
@@ -266,6 +286,42 @@ void TestMemberTopUp::refusedTopUpKeepsTheForm()
     QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_Return);
     QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
     QCOMPARE(storedBalance(QStringLiteral("C0001")), 550.0);
+    QCOMPARE(fx->office().lastRequest(kTopUp).json.value(QStringLiteral("TopUpType")).toInt(), 2);
+    QCOMPARE(starts.at(0).jobs.at(0).toObject().value(QStringLiteral("AccountName")).toString(),
+             QStringLiteral("银联卡"));
+}
+
+// The save went out and no answer came in time: the cashier is told it may have gone
+// through; settling again is answered with the first result and stores nothing more.
+void TestMemberTopUp::unansweredTopUpIsStoredOnce()
+{
+    openSale();
+    ClientPayForm *form = openTopUp(QStringLiteral("8001")); // 张伟, 500
+    QVERIFY(form);
+    fx->office().setLateReply(kTopUp, 1500);
+    HttpClient::setTimeoutMs(400);
+    QSignalSpy over(form, &ClientPayForm::SaveOver);
+    settle(form, QStringLiteral("50"), QStringLiteral("0"));
+    QCOMPARE(prompter->last().text,
+             QStringLiteral("网络异常，充值可能已成功，再次充值不会重复充值"));
+    QCOMPARE(prompter->last().severity, 3);
+    QCOMPARE(over.size(), 1);
+    QCOMPARE(over.first().at(0).toJsonObject().value(QStringLiteral("state")), QJsonValue(false));
+    QCOMPARE(sale->findChild<ClientPayForm *>(), form);
+    QVERIFY(starts.isEmpty());
+    QCOMPARE(storedBalance(QStringLiteral("C0001")), 550.0); // it did go through
+
+    fx->office().clearOverrides();
+    HttpClient::setTimeoutMs(15000);
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_Return);
+    QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
+    // The late one is logged once its answer is out.
+    QTRY_COMPARE_WITH_TIMEOUT(fx->office().requests(kTopUp).size(), 2, 3000);
+    const auto sent = fx->office().requests(kTopUp);
+    QCOMPARE(sent.at(1).json.value(QStringLiteral("TillBillId")),
+             sent.at(0).json.value(QStringLiteral("TillBillId")));
+    QCOMPARE(storedBalance(QStringLiteral("C0001")), 550.0);
+    QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("550.00"));
 }
 
 void TestMemberTopUp::drawerOnlyWithoutReceipt_data()
@@ -357,9 +413,19 @@ void TestMemberTopUp::wechatPayChooserThenWindow()
     settle(form, QStringLiteral("200"), QStringLiteral("0"));
     QVERIFY(prompter->saw(QStringLiteral("确认为会员 李娜    微信充值200元，赠送0元？")));
     // No remembered way: the row is made with 0 and the cashier is asked.
-    auto *chooser = form->findChild<ChoosePayTypeForm *>();
+    QPointer<ChoosePayTypeForm> chooser = form->findChild<ChoosePayTypeForm *>();
     QVERIFY(chooser);
     QCOMPARE(remembered(), QStringLiteral("0"));
+    // Closed without a choice: the form as it was, no payment window.
+    QTest::keyClick(chooser, Qt::Key_Escape);
+    QTRY_VERIFY(!chooser);
+    QVERIFY(!form->findChild<ScanCodePayForm *>());
+    QCOMPARE(sale->findChild<ClientPayForm *>(), form);
+    QCOMPARE(form->currentPayWay(), 4);
+    // Settled again: asked again.
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_Return);
+    chooser = form->findChild<ChoosePayTypeForm *>();
+    QVERIFY(chooser);
     QTest::mouseClick(child<QPushButton>(chooser, "pb_barcodepay"), Qt::LeftButton);
     auto *pay = form->findChild<ScanCodePayForm *>();
     QVERIFY(pay);
@@ -412,6 +478,9 @@ void TestMemberTopUp::rememberedWayAndFixedQr()
     QTRY_VERIFY(!form->findChild<ScanCodePayForm *>());
     QCOMPARE(sale->findChild<ClientPayForm *>(), form);
     QVERIFY(fx->office().requests(kTopUp).isEmpty());
+    // Nothing was taken: nothing is locked.
+    QVERIFY(!form->onlinePaid());
+    QVERIFY(!child<QLineEdit>(form, "tx_balance")->isReadOnly());
 
     // The shop's own Alipay picture: the fixed window, whatever was remembered.
     Common::setSysConfigValue(QStringLiteral("AlipayType"), QStringLiteral("3"));
@@ -508,6 +577,32 @@ void TestMemberTopUp::chainEditionHasNoMobileWays()
     QVERIFY(memberwindow::shot(form, QStringLiteral("topup-chain")));
 }
 
+// A shop without WeChat Pay: the choice tells about mobile payment and stays cash;
+// "了解更多" opens the back office and puts the sale screen out of the way.
+void TestMemberTopUp::mobilePayNotSwitchedOn()
+{
+    openSale();
+    Common::setSysConfigValue(QStringLiteral("IsWXpay"), QStringLiteral("0"));
+    ClientPayForm *form = openTopUp(QStringLiteral("8001"));
+    QVERIFY(form);
+    const QString pitch =
+        QStringLiteral("移动支付包括支付宝支付和微信支付，为您的顾客带来更快捷、新潮的支付体验。");
+    prompter->answer(0);
+    QTest::mouseClick(child<QPushButton>(form, "chose_wechat"), Qt::LeftButton);
+    QCOMPARE(prompter->last().text, pitch);
+    QCOMPARE(form->currentPayWay(), 1);
+    QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(form, "tx_balance"));
+
+    BrowserOpener::setRecording(true);
+    BrowserOpener::clear();
+    prompter->answer(1);
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_F4);
+    QCOMPARE(BrowserOpener::opened(), QList<QUrl>{QUrl(ActionURL::BS_URL)});
+    QTRY_VERIFY(sale->isMinimized());
+    QCOMPARE(form->currentPayWay(), 1);
+    BrowserOpener::setRecording(false);
+}
+
 void TestMemberTopUp::closingReportsTheBalance()
 {
     openSale();
@@ -516,8 +611,12 @@ void TestMemberTopUp::closingReportsTheBalance()
     QVERIFY(memberwindow::shot(form, QStringLiteral("topup-owed")));
     QSignalSpy over(form, &ClientPayForm::SaveOver);
     QSignalSpy display(form, &ClientPayForm::signal_send);
+    QPointer<Print> printer = form->printer();
+    QVERIFY(printer);
     QTest::mouseClick(child<QPushButton>(form, "pb_close"), Qt::LeftButton);
     QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
+    QVERIFY(!printer); // never started: gone with the form
+    QVERIFY(starts.isEmpty());
     QCOMPARE(over.size(), 1);
     QCOMPARE(over.first().at(0).toJsonObject(),
              (QJsonObject{{QStringLiteral("Balance"), -50.0}, {QStringLiteral("ps"), "close"}}));

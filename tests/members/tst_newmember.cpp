@@ -5,6 +5,8 @@
 
 #include "memberwindow.h"
 
+#include "AuxiliaryScreen/otherscreenform.h"
+#include "AuxiliaryScreen/saleinfo.h"
 #include "Client/ClientPayForm.h"
 #include "Client/addclient.h"
 #include "Client/chooseclientrank.h"
@@ -36,10 +38,12 @@ private slots:
     void noQuestionOutsideStoredValue_data();
     void noQuestionOutsideStoredValue();
     void declinedQuestionCloses();
+    void refusedSaveKeepsTheInput();
     void refusedTopUpKeepsBothForms();
     void closedTopUpLeavesTheForm();
     void typingAndKeys();
     void escapeAndThePicker();
+    void topUpCardOnTheCustomerDisplay();
 
 private:
     AddClient *openForm();
@@ -173,6 +177,16 @@ void TestNewMember::checksInOrderThenTopUp()
                                                                "AddClientReceive"))
                                    .json;
     QCOMPARE(topped.value(QStringLiteral("AmtCurReceive")).toDouble(), 300.0);
+    // The back office keeps the new member, with the top-up on the card.
+    QJsonObject kept;
+    fx->office().withStore([&](backoffice::Store &s) {
+        kept =
+            s.find(QStringLiteral("members"), QStringLiteral("clientcode"), QStringLiteral("9001"));
+    });
+    QCOMPARE(kept.value(QStringLiteral("clientname")).toString(), QStringLiteral("赵六"));
+    QCOMPARE(kept.value(QStringLiteral("rankid")).toString(), QStringLiteral("R02"));
+    QCOMPARE(kept.value(QStringLiteral("preamt")).toDouble(), 300.0);
+    QCOMPARE(topped.value(QStringLiteral("ClientId")), kept.value(QStringLiteral("clientid")));
     // The amounts before the question, then the saved top-up, all with the member.
     QCOMPARE(launched.size(), 3);
     for (const QList<QVariant> &m : launched) {
@@ -237,6 +251,30 @@ void TestNewMember::declinedQuestionCloses()
     QCOMPARE(prompter->last().text, QStringLiteral("会员 钱七 保存成功,是否进行充值?"));
     QTRY_VERIFY(!sale->findChild<AddClient *>());
     QVERIFY(!sale->findChild<ClientPayForm *>());
+}
+
+// The back office refuses a card number it has already: its message, the input stays,
+// and the corrected card saves.
+void TestNewMember::refusedSaveKeepsTheInput()
+{
+    AddClient *form = openForm();
+    QVERIFY(form);
+    fill(form, QStringLiteral("8001"), QStringLiteral("郑十一"));
+    save(form);
+    QCOMPARE(prompter->last().text, QStringLiteral("会员卡号8001已存在"));
+    QCOMPARE(prompter->last().severity, 3);
+    QVERIFY(prompter->texts(Prompter::Confirm).isEmpty());
+    QCOMPARE(sale->findChild<AddClient *>(), form);
+    QCOMPARE(textOf(form, "Name"), QStringLiteral("郑十一"));
+    QTest::qWait(50); // no text message is on its way
+    QVERIFY(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).isEmpty());
+
+    auto *card = child<QLineEdit>(form, "cardNo");
+    card->setText(QStringLiteral("9011"));
+    prompter->answer(0); // no top-up now
+    save(form);
+    QVERIFY(prompter->saw(QStringLiteral("新增会员成功！")));
+    QTRY_VERIFY(!sale->findChild<AddClient *>());
 }
 
 void TestNewMember::refusedTopUpKeepsBothForms()
@@ -335,6 +373,50 @@ void TestNewMember::escapeAndThePicker()
     QTest::keyClick(form, Qt::Key_Escape);
     QTRY_VERIFY(!sale->findChild<AddClient *>());
     QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(sale.get(), "scanBarcode"));
+}
+
+// With a second screen the top-up card of the new member reaches the customer display
+// through the sale screen, with the member's name and card number.
+void TestNewMember::topUpCardOnTheCustomerDisplay()
+{
+    ScreenInfo::setFake({QRect(0, 0, 1024, 768), QRect(1024, 0, 800, 600)});
+    memberwindow::waitForStartUp(open());
+    AddClient *form = openForm();
+    QVERIFY(form);
+    fill(form, QStringLiteral("9006"), QStringLiteral("吴十"));
+    save(form);
+    auto *topUp = form->findChild<ClientPayForm *>();
+    QVERIFY(topUp);
+    OtherScreenForm *display = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        display = display ? display : qobject_cast<OtherScreenForm *>(w);
+    QVERIFY(display);
+    const auto cards = [display] {
+        QList<QJsonObject> found;
+        for (SaleInfo *view : display->findChildren<SaleInfo *>()) {
+            for (const QJsonObject &m : view->messages()) {
+                if (m.value(QStringLiteral("type")).toInt() == 5)
+                    found << m;
+            }
+        }
+        return found;
+    };
+    QTRY_VERIFY(!cards().isEmpty());
+    const QJsonObject card = cards().first();
+    QCOMPARE(card.value(QStringLiteral("ps")).toString(), QStringLiteral("newclient"));
+    QCOMPARE(card.value(QStringLiteral("ClientName")).toString(), QStringLiteral("吴十"));
+    QCOMPARE(card.value(QStringLiteral("ClientCode")).toString(), QStringLiteral("9006"));
+
+    auto *amount = child<QLineEdit>(topUp, "tx_balance");
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("60"));
+    QTest::keyClick(amount, Qt::Key_Return);
+    QTRY_VERIFY(!sale->findChild<AddClient *>());
+    // The amounts before the question and the saved top-up followed, still with the member.
+    QTRY_VERIFY(cards().size() >= 3);
+    const QJsonObject saved = cards().last();
+    QCOMPARE(saved.value(QStringLiteral("save")).toDouble(), 60.0);
+    QCOMPARE(saved.value(QStringLiteral("ClientName")).toString(), QStringLiteral("吴十"));
 }
 
 QTEST_MAIN(TestNewMember)

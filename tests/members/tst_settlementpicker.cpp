@@ -93,6 +93,7 @@ void TestSettlementPicker::init()
 void TestSettlementPicker::cleanup()
 {
     ClientStyle::sheetOverride.clear();
+    AppProperty::IsManyStores = QStringLiteral("0");
     dialog.reset();
     prompter.reset();
     fx.reset();
@@ -133,13 +134,17 @@ void TestSettlementPicker::rowsAndBlankRows_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("rows");
-    QTest::newRow("three") << 3 << 7;
-    QTest::newRow("ten") << 10 << 10;
+    QTest::addColumn<QString>("edition");
+    QTest::newRow("three") << 3 << 7 << "0";
+    QTest::newRow("three, chain edition") << 3 << 7 << "1";
+    QTest::newRow("ten") << 10 << 10 << "0";
 }
 
 void TestSettlementPicker::rowsAndBlankRows()
 {
     QFETCH(int, count);
+    QFETCH(QString, edition);
+    AppProperty::IsManyStores = edition;
     QJsonArray list = members(count);
     list.append(member(99, {{QStringLiteral("clientstate"), 0}})); // stopped
     list.append(member(98, {{QStringLiteral("clientstate"), QStringLiteral("1")}}));
@@ -157,7 +162,7 @@ void TestSettlementPicker::rowsAndBlankRows()
     QCOMPARE(QApplication::focusWidget(), table);
     QCOMPARE(table->currentIndex().row(), 0);
     if (count == 3)
-        QVERIFY(memberwindow::shot(dialog.get(), QStringLiteral("settlementpicker")));
+        QVERIFY(memberwindow::shot(dialog.get(), QStringLiteral("settlementpicker-") + edition));
     delete p;
 }
 

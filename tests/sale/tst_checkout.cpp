@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QThread>
 #include <QtTest>
 
@@ -159,6 +160,7 @@ private slots:
     void topUpThenStoredValue();
     void shortfallQuestion_data();
     void shortfallQuestion();
+    void shortfallTopUpOverTheCheckout();
     void printToggle();
     void couponChangesRefillTheDialog();
 
@@ -621,10 +623,18 @@ void TestCheckout::memberPickedInsideTheDialog()
     QTest::mouseClick(child<QPushButton>(dlg, "pb_ValueCard"), Qt::LeftButton);
     auto *picker = dlg->findChild<SelectClientCheckOut *>();
     QVERIFY(picker);
+    // The server's opening list is there at once.
+    QVERIFY(!child<QLabel>(picker, "clientNumber")->text().isEmpty());
+    QCOMPARE(office.office().requests(QStringLiteral("ClientInfo/QueryClientInfo")).size(), 1);
     auto *search = child<QLineEdit>(picker, "tx_search");
     QCOMPARE(QApplication::focusWidget(), search);
     QTest::keyClicks(search, QStringLiteral("8001"));
     QTest::keyClick(search, Qt::Key_Return);
+    // Return searches; the one match is current in the table, and Return there takes it.
+    auto *table = child<QTableView>(picker, "clientTableView");
+    QCOMPARE(QApplication::focusWidget(), table);
+    QVERIFY(sale.members.isEmpty());
+    QTest::keyClick(table, Qt::Key_Return);
     QCOMPARE(sale.members.size(), 1);
     QCOMPARE(sale.members.at(0).value(QStringLiteral("ClientId")).toString(),
              QStringLiteral("C0001"));
@@ -672,21 +682,20 @@ void TestCheckout::topUpThenStoredValue()
     QTest::mouseClick(child<QPushButton>(dlg, "pb_ValueCard"), Qt::LeftButton);
     auto *form = dlg->findChild<ClientPayForm *>();
     QVERIFY(form);
-    // The balance handed over is the arrears, as money.
-    QCOMPARE(child<QLabel>(form, "lbl_membername")->text(), QStringLiteral("李娜"));
-    QVERIFY(form->findChildren<QLabel *>().size() > 0);
-    bool sawBalance = false;
-    for (QLabel *l : form->findChildren<QLabel *>())
-        sawBalance = sawBalance || l->text() == QLatin1String("-50.00");
-    QVERIFY(sawBalance);
+    // A member who owes is shown no balance; the question speaks of the debt.
+    QCOMPARE(child<QLabel>(form, "lbl_membername")->text(), QStringLiteral("李娜  "));
+    QCOMPARE(child<QLabel>(form, "lbl_balance")->text(), QStringLiteral("0.00元  "));
     auto *amount = child<QLineEdit>(form, "tx_balance");
     QCOMPARE(QApplication::focusWidget(), amount);
     QTest::keyClicks(amount, QStringLiteral("200"));
     QTest::mouseClick(child<QPushButton>(form, "Number_confirm"), Qt::LeftButton);
+    QVERIFY(prompter.saw(QStringLiteral(
+        "会员 李娜   欠款50元，本次充值将做抵消，抵消后该会员余额为150元，是否确认？")));
     QCOMPARE(sale.topUps.size(), 1);
     QCOMPARE(sale.topUps.at(0).value(QStringLiteral("Balance")).toDouble(), 150.0);
-    QCOMPARE(sale.display.size(), 1);
-    QCOMPARE(sale.display.at(0).first, 5);
+    // Opened from the stored-value button, and a debt cleared with money left: nothing
+    // for the customer display.
+    QVERIFY(sale.display.isEmpty());
     // 100 ms later the new balance pays.
     QTRY_COMPARE(child<QLabel>(dlg, "txPayType1Title")->text(), QStringLiteral("储值卡"));
     QCOMPARE(child<QLineEdit>(dlg, "txPayType1")->text(), QStringLiteral("80.00"));
@@ -722,6 +731,40 @@ void TestCheckout::shortfallQuestion()
     QTEST(child<QLabel>(dlg, "txPayType1Title")->text(), "title1");
     QTEST(child<QLineEdit>(dlg, "txPayType1")->text(), "entry1");
     QTEST(!child<QLineEdit>(dlg, "txPayType2")->isHidden(), "entry2Shown");
+    delete dlg;
+}
+
+// "当前会员余额不足", answered "储值": the member's top-up opens over the checkout, and
+// once saved the stored value pays the whole bill.
+void TestCheckout::shortfallTopUpOverTheCheckout()
+{
+    BackOfficeFixture office;
+    BackOfficeFixture::useDemoSession(false);
+    ScriptedPrompter prompter;
+    prompter.answerNonModal("ok_sig");
+    FakeSale sale;
+    Checkout *dlg =
+        openOver(sale, input(QStringLiteral("80"), QStringLiteral("C0002"), QStringLiteral("30")));
+    QCOMPARE(prompter.texts(Prompter::Confirm4Class),
+             QStringList{QStringLiteral("当前会员余额不足")});
+    ClientPayForm *form = nullptr;
+    QTRY_VERIFY((form = dlg->findChild<ClientPayForm *>()));
+    QCOMPARE(child<QLabel>(form, "lbl_balance")->text(), QStringLiteral("30.00元  "));
+    // The question opened it: its display message went ahead of it.
+    QCOMPARE(sale.display.size(), 1);
+    QCOMPARE(sale.display.at(0).first, 5);
+    auto *amount = child<QLineEdit>(form, "tx_balance");
+    QCOMPARE(amount->selectedText(), QStringLiteral("100.00"));
+    amount->clear();
+    QTest::keyClicks(amount, QStringLiteral("50"));
+    QTest::keyClick(amount, Qt::Key_Return);
+    QVERIFY(prompter.saw(QStringLiteral("确认为会员 李娜    现金充值50元，赠送0.00元？")));
+    QCOMPARE(office.office().requests(QStringLiteral("ClientInfo/AddClientReceive")).size(), 1);
+    QCOMPARE(sale.topUps.size(), 1);
+    QCOMPARE(sale.topUps.at(0).value(QStringLiteral("Balance")).toDouble(), 80.0);
+    QTRY_COMPARE(child<QLineEdit>(dlg, "txPayType1")->text(), QStringLiteral("80.00"));
+    QCOMPARE(child<QLabel>(dlg, "txPayType1Title")->text(), QStringLiteral("储值卡"));
+    QVERIFY(child<QLineEdit>(dlg, "txPayType2")->isHidden());
     delete dlg;
 }
 

@@ -268,7 +268,8 @@ void ClientPayForm::buildKeypad(QWidget *parent)
         return b;
     };
     const int x[] = {12, 80, 148, 216};
-    const int y[] = {12, 80, 148, 216, 264};
+    // Four rows spread over the panel's height.
+    const int y[] = {16, 97, 178, 259};
     QList<QPushButton *> digits;
     for (int d = 1; d <= 9; ++d) {
         const QByteArray name = "Number_" + QByteArray::number(d);
@@ -279,10 +280,11 @@ void ClientPayForm::buildKeypad(QWidget *parent)
     QPushButton *del = key("Number_del", QString(), 8, QRect(x[3], y[0], 60, 60));
     del->setStyleSheet(QStringLiteral(
         "QPushButton{border:0px;border-radius:4px;background:#ffffff url(:/images/resource/"
-        "images/delete.png) no-repeat center;}QPushButton:pressed{background-color:#d5e5f4;}"));
+        "images/checkout/delete.png) no-repeat "
+        "center;}QPushButton:pressed{background-color:#d5e5f4;}"));
     QPushButton *point = key("Number_point", QStringLiteral("."), 110, QRect(x[2], y[3], 60, 60));
-    QPushButton *confirm =
-        key("Number_confirm", QStringLiteral("确\n认"), kConfirmCode, QRect(x[3], y[1], 60, 196));
+    QPushButton *confirm = key("Number_confirm", QStringLiteral("确\n认"), kConfirmCode,
+                               QRect(x[3], y[1], 60, y[3] + 60 - y[1]));
     confirm->setStyleSheet(
         QStringLiteral("QPushButton{background:#ff9c00;border:0px;border-radius:4px;color:#ffffff;"
                        "font-size:22px;}QPushButton:pressed{background:#e58c00;}"));

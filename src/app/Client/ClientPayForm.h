@@ -40,6 +40,7 @@ public:
     int currentPayWay() const { return payWay; }
     bool printOn() const { return isOpenPrint; }
     bool onlinePaid() const { return paidOnline; }
+    Print *printer() const { return printThread; }
 
 signals:
     void SaveOver(QJsonObject result);

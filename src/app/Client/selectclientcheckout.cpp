@@ -10,6 +10,7 @@
 #include "StringUtil.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,8 @@ SelectClientCheckOut::SelectClientCheckOut(QWidget *parent) : QWidget(parent)
     setStyleSheet(ClientStyle::read(ClientStyle::Sheet::Popup));
 
     ClientPicker::setUpTable(m_table);
+    // No row numbers here: the level column keeps room for its name.
+    m_table->verticalHeader()->hide();
     connect(m_table, &QAbstractItemView::doubleClicked, this,
             &SelectClientCheckOut::tableDoubleClick);
     for (QWidget *w : {static_cast<QWidget *>(m_table), static_cast<QWidget *>(m_add),
@@ -69,7 +72,11 @@ SelectClientCheckOut::SelectClientCheckOut(QWidget *parent) : QWidget(parent)
     m_table->setColumnWidth(Col::Tel, static_cast<int>(w * 0.21));
     m_table->setColumnWidth(Col::Balance, static_cast<int>(w * 0.12));
 
-    QMetaObject::connectSlotsByName(this);
+    // Wired by hand: the picker has no close cross for on_close_clicked to find by name.
+    connect(m_add, &QPushButton::clicked, this, &SelectClientCheckOut::on_addClient_clicked);
+    connect(m_cancel, &QPushButton::clicked, this, &SelectClientCheckOut::on_cancle_btn_clicked);
+    if (auto *search = findChild<QPushButton *>(QStringLiteral("pb_Search")))
+        connect(search, &QPushButton::clicked, this, &SelectClientCheckOut::on_pb_Search_clicked);
     queryClient(QString());
 }
 
