@@ -99,6 +99,7 @@ private slots:
     void screenStatus();
     void wheelScrollsThePanel();
     void previewAsksForTheDisplay();
+    void tipNamesThePlayerOfThisSystem();
     void defaultStoresThePresetsForTheNextStart();
 
 private:
@@ -415,6 +416,9 @@ void TestAuxiliaryScreen::wheelScrollsThePanel()
         QCOMPARE(bar->value(), values.at(i));
         QCOMPARE(panel->y(), tops.at(i));
     }
+    const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
+    if (!shots.isEmpty())
+        QVERIFY(page->grab().save(shots + QStringLiteral("/settings_display_scrolled.png")));
     turn(120);
     QCOMPARE(bar->value(), 79);
     QCOMPARE(panel->y(), -159);
@@ -430,6 +434,19 @@ void TestAuxiliaryScreen::previewAsksForTheDisplay()
     QSignalSpy asked(page.get(), &auxiliaryscreen::signal_ADchange);
     QTest::mouseClick(child<QPushButton>(page.get(), "B_preview"), Qt::LeftButton);
     QCOMPARE(asked.count(), 1);
+}
+
+void TestAuxiliaryScreen::tipNamesThePlayerOfThisSystem()
+{
+    auto page = openPage();
+    auto *tip = child<QLabel>(page.get(), "tip");
+    QVERIFY(tip->wordWrap());
+    const QString text = tip->text();
+    QVERIFY(text.contains(QStringLiteral("友情提示")));
+    QVERIFY(text.contains(QStringLiteral("推荐解码器：GStreamer 解码插件；")));
+    QVERIFY(!text.contains(QStringLiteral("K-Lite")));
+    // All of it can be scrolled into the page's 350 px.
+    QVERIFY(tip->heightForWidth(tip->width()) <= tip->height());
 }
 
 void TestAuxiliaryScreen::defaultStoresThePresetsForTheNextStart()
