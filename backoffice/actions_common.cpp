@@ -338,6 +338,11 @@ QJsonObject editPassword(Context &c)
     if (newPassword.isEmpty())
         return fail(QStringLiteral("请填写新密码"));
 
+    // The change carries the login token in its own header line: a session cookie alone
+    // (any page of the shop's site could make the browser send it) does not do.
+    const QString token = c.headers.value(QStringLiteral("token")).trimmed();
+    if (token.isEmpty() || token != c.session.token)
+        return fail(QStringLiteral("登录已失效，请重新登录"));
     // Only the logged-in employee changes a password, and only their own.
     if (c.session.userId != userId)
         return fail(QStringLiteral("只能修改当前登录员工的密码"));

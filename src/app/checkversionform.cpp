@@ -196,8 +196,17 @@ void CheckVersionForm::stopDownload()
     m_downloader.clear();
 }
 
+bool CheckVersionForm::isStale() const
+{
+    // A download that was stopped may still have a report queued: it no longer speaks
+    // for this dialog (a closed dialog must not install or complain afterwards).
+    return !m_downloader || sender() != m_downloader.data();
+}
+
 void CheckVersionForm::changeStatus(ulong received, ulong total)
 {
+    if (isStale())
+        return;
     // The bar counts in int: scale packages beyond its range.
     qulonglong max = total;
     qulonglong value = received;
@@ -231,6 +240,8 @@ bool CheckVersionForm::checkPackage()
 
 void CheckVersionForm::downLoadFinished()
 {
+    if (isStale())
+        return;
     m_downloader.clear();
     if (!checkPackage())
         return;
@@ -241,6 +252,8 @@ void CheckVersionForm::downLoadFinished()
 
 void CheckVersionForm::downLoadError(const QString &message)
 {
+    if (isStale())
+        return;
     m_downloader.clear();
     fail(QStringLiteral("更新包下载失败：%1").arg(message));
 }

@@ -54,6 +54,8 @@ private:
     // Only the program's own package of the offered version is installed; anything else
     // is deleted and reported (a forced update then ends).
     bool checkPackage();
+    // The report comes from a download that is no longer this dialog's.
+    bool isStale() const;
 
     QLabel *label = nullptr;
     QProgressBar *progressBar = nullptr;

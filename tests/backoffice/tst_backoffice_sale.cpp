@@ -696,6 +696,10 @@ private slots:
         QVERIFY(!succeeded(change(userId, QStringLiteral("000000"), {{header, token}})));
         QVERIFY(succeeded(login(QStringLiteral("123456"))));
         QVERIFY(!succeeded(change(kManager, QStringLiteral("123456"), {})));
+        // The session cookie alone does not change a password: the token header must
+        // come with it, and be the session's.
+        QVERIFY(!succeeded(change(userId, QStringLiteral("123456"), {})));
+        QVERIFY(!succeeded(change(userId, QStringLiteral("123456"), {{header, "not-the-token"}})));
 
         forgetCookies();
         QVERIFY(succeeded(change(userId, QStringLiteral("123456"), {{header, token}})));

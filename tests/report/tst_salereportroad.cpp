@@ -12,8 +12,11 @@
 #include "SaleReturn/addsalereturnbysale.h"
 
 #include "os/Restart.h"
+#include "os/ScreenInfo.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QListWidget>
 #include <QtTest>
@@ -98,6 +101,8 @@ private slots:
     {
         tearDown();
         AppProperty::IsManyStores = QStringLiteral("0");
+        AppProperty::maxMinValue = 0;
+        ScreenInfo::setFake({});
     }
 
     void pagesAndDetail();
@@ -119,6 +124,15 @@ private slots:
     void stockTakingBeforePermission();
     void returnScreenReloadsPageOne();
     void listReplyWithoutTheEnvelopesSuccess();
+    void totalAndDetailWithoutTheEnvelopesSuccess();
+    void detailStrip_data();
+    void detailStrip();
+    void statisticsFollowTheTabs();
+    void printOutlivesTheWindow();
+    void styleSheets_data();
+    void styleSheets();
+    void lookOfTheWindow_data();
+    void lookOfTheWindow();
 
 private:
     // One page of `rows` for the list, `detail` for both detail actions.
@@ -155,7 +169,13 @@ void TestSaleReportRoad::pagesAndDetail()
     const QJsonObject list = fx->office().lastRequest(QStringLiteral("Sale/QueryBillList")).json;
     QVERIFY(list.value(QStringLiteral("Type")).isDouble());
     QCOMPARE(list.value(QStringLiteral("Page")).toInt(), 1);
+    QCOMPARE(list.value(QStringLiteral("NowPage")).toInt(), 1);
     QCOMPARE(list.value(QStringLiteral("PageSize")).toInt(), 6);
+    QCOMPARE(list.value(QStringLiteral("rp")).toInt(), 6);
+    QVERIFY(fx->office()
+                .lastRequest(QStringLiteral("Sale/QueryTotalSaleAmt"))
+                .json.value(QStringLiteral("Type"))
+                .isDouble());
 
     // The first bill's detail.
     QCOMPARE(textOf(r, "lblSaleNo"), QStringLiteral("XS1"));
@@ -572,6 +592,414 @@ void TestSaleReportRoad::listReplyWithoutTheEnvelopesSuccess()
     QCOMPARE(child<QListWidget>(r, "listwidSaleList")->count(), 0);
     QCOMPARE(textOf(r, "lblSaleCount"), QStringLiteral("0"));
     QVERIFY(prompter->texts(Prompter::Banner).isEmpty());
+}
+
+void TestSaleReportRoad::totalAndDetailWithoutTheEnvelopesSuccess()
+{
+    // The list answers; the total and the detail say "true" as text, which is no success.
+    fx->office().setReply(
+        QStringLiteral("Sale/QueryTotalSaleAmt"),
+        QJsonObject{{QStringLiteral("IsSuccess"), QStringLiteral("true")},
+                    {QStringLiteral("Data"), QJsonObject{{QStringLiteral("FAReceAmt"), 99}}}});
+    QJsonObject detail = envelope({{QStringLiteral("SaleDetail"), memberSale()}});
+    detail.insert(QStringLiteral("IsSuccess"), QStringLiteral("true"));
+    fx->office().setReply(QStringLiteral("Sale/QueryBillList"),
+                          envelope({{QStringLiteral("SaleList"), QJsonArray{bill(1)}},
+                                    {QStringLiteral("CountObj"), 1}}));
+    fx->office().setReply(QStringLiteral("Sale/QuerySaleDetail"), detail);
+    SaleReportForm *r = openReport();
+    QVERIFY(r);
+    QCOMPARE(textOf(r, "lblsaleamount"), QStringLiteral("￥ 0.00"));
+    QCOMPARE(textOf(r, "lblSaleCount"), QStringLiteral("1"));
+    // The new bill's header, none of its figures, and nothing to print.
+    QCOMPARE(textOf(r, "lblSaleNo"), QStringLiteral("XS1"));
+    QCOMPARE(textOf(r, "lblAmount"), QStringLiteral("￥0.00"));
+    QVERIFY(r->saleDetail.isEmpty());
+    QTest::keyClick(r, Qt::Key_F12);
+    QVERIFY(r->print->runs().isEmpty());
+    QVERIFY(prompter->records().isEmpty());
+}
+
+void TestSaleReportRoad::detailStrip_data()
+{
+    QTest::addColumn<QJsonObject>("changes");
+    QTest::addColumn<QString>("reduction"); // "" hidden
+    QTest::addColumn<QString>("discountTitle");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("cardNo");
+
+    // The bill before each case had a full-amount reduction of 3.
+    QTest::newRow("no reduction after one") << QJsonObject{} << ""
+                                            << "整单折扣："
+                                            << "95%"
+                                            << "8003";
+    QTest::newRow("full-amount reduction") << QJsonObject{{"FullReduAmt", 5}} << "￥5.00"
+                                           << "整单折扣："
+                                           << "95%"
+                                           << "8003";
+    QTest::newRow("no discount") << QJsonObject{{"DiscountRate", 100}} << ""
+                                 << "整单折扣："
+                                 << "100%"
+                                 << "8003";
+    QTest::newRow("rate with a half") << QJsonObject{{"DiscountRate", 87.5}} << ""
+                                      << "整单折扣："
+                                      << "87.5%"
+                                      << "8003";
+    QTest::newRow("a small rate") << QJsonObject{{"DiscountRate", 0.00001}} << ""
+                                  << "整单折扣："
+                                  << "0%"
+                                  << "8003";
+    QTest::newRow("amount off") << QJsonObject{{"FavAmt", 3}} << ""
+                                << "整单优惠："
+                                << "￥3.00"
+                                << "8003";
+    QTest::newRow("long card number") << QJsonObject{{"ClientCode", "80030000001234"}} << ""
+                                      << "整单折扣："
+                                      << "95%"
+                                      << "8003000...";
+}
+
+void TestSaleReportRoad::detailStrip()
+{
+    QFETCH(QJsonObject, changes);
+    QJsonObject earlier = memberSale();
+    earlier.insert(QStringLiteral("FullReduAmt"), 3);
+    QJsonObject detail = memberSale();
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        detail.insert(it.key(), it.value());
+    SaleReportForm *r = openWith(QJsonArray{bill(1), bill(2)}, earlier);
+    QVERIFY(r);
+    QCOMPARE(textOf(r, "lblmej"), QStringLiteral("￥3.00"));
+    fx->office().setReply(QStringLiteral("Sale/QuerySaleDetail"),
+                          envelope({{QStringLiteral("SaleDetail"), detail}}));
+    child<QListWidget>(r, "listwidSaleList")->setCurrentRow(1);
+    QCOMPARE(textOf(r, "lblSaleNo"), QStringLiteral("XS2"));
+    QFETCH(QString, reduction);
+    QCOMPARE(child<QWidget>(r, "lblmejtitle")->isVisible(), !reduction.isEmpty());
+    QCOMPARE(child<QWidget>(r, "lblmej")->isVisible(), !reduction.isEmpty());
+    if (!reduction.isEmpty())
+        QCOMPARE(textOf(r, "lblmej"), reduction);
+    QTEST(textOf(child<QWidget>(r, "widget_14"), "label_11"), "discountTitle");
+    QTEST(textOf(r, "lblDisCount"), "discount");
+    QTEST(textOf(r, "lblcardno"), "cardNo");
+    // The line of zero product id and no barcode is the no-code product.
+    auto *details = child<QListWidget>(r, "listwidSaleDetail");
+    QCOMPARE(details->count(), 1);
+    QCOMPARE(textOf(details->itemWidget(details->item(0)), "lblproductname"),
+             QStringLiteral("无码收银"));
+}
+
+void TestSaleReportRoad::statisticsFollowTheTabs()
+{
+    SaleReportForm *r = openWith(QJsonArray{bill(1)}, memberSale());
+    QVERIFY(r);
+    auto statisticsType = [this] {
+        return fx->office()
+            .lastRequest(QStringLiteral("Sale/QueryTotalSaleDetail"))
+            .json.value(QStringLiteral("Type"));
+    };
+    QTest::mouseClick(child<QPushButton>(r, "lblsaleamount"), Qt::LeftButton);
+    QPointer<SaleStatisticForm> today = r->saleStatisticForm;
+    QVERIFY(today && today->isVisible());
+    QCOMPARE(statisticsType(), QJsonValue(1));
+    QVERIFY(child<QWidget>(r, "pbsalestatistic")->styleSheet().contains(QStringLiteral("#bed8ed")));
+
+    // Open while the period changes: a new panel for this shift.
+    QTest::mouseClick(child<QPushButton>(r, "pbThisWorkSale"), Qt::LeftButton);
+    QVERIFY(r->isStatisticShown);
+    QVERIFY(r->saleStatisticForm && r->saleStatisticForm != today);
+    QVERIFY(r->saleStatisticForm->isVisible());
+    QCOMPARE(statisticsType(), QJsonValue(2));
+    QTRY_VERIFY(!today);
+
+    // Closed while the period changes: it stays closed and loads nothing.
+    QTest::mouseClick(child<QPushButton>(r, "pbsalelist"), Qt::LeftButton);
+    QVERIFY(!r->saleStatisticForm->isVisible());
+    const int loads = fx->office().requests(QStringLiteral("Sale/QueryTotalSaleDetail")).size();
+    auto *todayTab = child<QPushButton>(r, "pbTodaySale");
+    todayTab->setFocus();
+    auto *shiftTab = child<QPushButton>(r, "pbThisWorkSale");
+    shiftTab->setFocus();
+    // Tab on a tab button switches the period rather than moving on.
+    QTest::keyClick(shiftTab, Qt::Key_Tab);
+    QCOMPARE(r->queryType, 1);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(shiftTab));
+    QVERIFY(!r->isStatisticShown);
+    QVERIFY(!r->saleStatisticForm->isVisible());
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/QueryTotalSaleDetail")).size(), loads);
+
+    // A click on a bill closes an open panel.
+    QTest::mouseClick(child<QPushButton>(r, "pbsalestatistic"), Qt::LeftButton);
+    QVERIFY(r->saleStatisticForm->isVisible());
+    auto *list = child<QListWidget>(r, "listwidSaleList");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(0)).center());
+    QVERIFY(!r->isStatisticShown);
+    QVERIFY(!r->saleStatisticForm->isVisible());
+    QVERIFY(prompter->records().isEmpty());
+}
+
+void TestSaleReportRoad::printOutlivesTheWindow()
+{
+    SaleReportForm *r = openWith(QJsonArray{bill(1)}, memberSale());
+    QVERIFY(r);
+    QPointer<Print> print(r->print);
+    bool printed = false;
+    connect(print.data(), &Print::rendered, print.data(), [&printed](int) { printed = true; });
+    QTest::keyClick(r, Qt::Key_F12);
+    QVERIFY(prompter->saw(QStringLiteral("已提交打印")));
+    QPointer<SaleReportForm> window(r);
+    QTest::keyClick(r, Qt::Key_Escape);
+    QTRY_VERIFY(!window);
+    // The reprint under way goes to the printer, then the thread object goes too.
+    QTRY_VERIFY_WITH_TIMEOUT(!print, 10000);
+    QVERIFY(printed);
+}
+
+void TestSaleReportRoad::styleSheets_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<QString>("barColour");
+    QTest::newRow("single store") << "0"
+                                  << "#0087ef";
+    QTest::newRow("chain") << "1"
+                           << "#3e4852";
+}
+
+void TestSaleReportRoad::styleSheets()
+{
+    QFETCH(QString, edition);
+    QFETCH(QString, barColour);
+    AppProperty::IsManyStores = edition;
+    SaleReportForm *r = openWith(QJsonArray{bill(1)}, memberSale());
+    QVERIFY(r);
+    QFile file(SaleReportForm::styleSheetPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString sheet = QString::fromUtf8(file.readAll());
+    QVERIFY(sheet.contains(barColour));
+    for (const char *n : {"btnback", "titlelbl", "widget_15", "widget_16", "pbTodaySale",
+                          "pbThisWorkSale", "lblSaleCount", "pbSaleReturn", "pbPrint"})
+        QVERIFY2(child<QWidget>(r, n)->styleSheet().contains(sheet), n);
+    QCOMPARE(r->grab().toImage().pixelColor(r->width() / 2 + 150, 10), QColor(barColour));
+
+    // Without its sheet the window says so in the log only, and goes on working.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("style sheet missing: :/nowhere")));
+    QVERIFY(!r->loadStyleSheet(QStringLiteral(":/nowhere/F_salereportform.qss")));
+    QVERIFY(r->isVisible());
+    QVERIFY(prompter->records().isEmpty());
+    QCOMPARE(r->grab().toImage().pixelColor(r->width() / 2 + 150, 10), QColor(barColour));
+    QTest::keyClick(r, Qt::Key_F12);
+    QCOMPARE(r->print->runs().size(), 1);
+}
+
+void TestSaleReportRoad::lookOfTheWindow_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("single store") << "0" << false;
+    QTest::newRow("single store, maximised") << "0" << true;
+    QTest::newRow("chain") << "1" << false;
+    QTest::newRow("chain, maximised") << "1" << true;
+}
+
+// The window as the cashier sees it, a member's sale, a return and the statistics, at
+// 1024 x 768 and maximised on a wide screen (pictures into the folder SHOTS_DIR names).
+void TestSaleReportRoad::lookOfTheWindow()
+{
+    QFETCH(QString, edition);
+    QFETCH(bool, maximised);
+    AppProperty::IsManyStores = edition;
+    const QString shots = qEnvironmentVariable("SHOTS_DIR");
+    const QString suffix =
+        QStringLiteral("_%1%2").arg(edition, maximised ? QStringLiteral("_max") : QString());
+    auto shoot = [&](QWidget *w, const QString &name) {
+        QCoreApplication::processEvents();
+        if (!shots.isEmpty() && QDir(shots).exists())
+            w->grab().save(shots + QStringLiteral("/salereport_") + name + suffix +
+                           QStringLiteral(".png"));
+    };
+
+    QJsonObject member = bill(1, 1, QStringLiteral("1"));
+    member.insert(QStringLiteral("BillNo"), QStringLiteral("XS202612140000123"));
+    member.insert(QStringLiteral("ClientName"), QStringLiteral("王芳"));
+    member.insert(QStringLiteral("FAReceAmt"), 12345.67);
+    member.insert(QStringLiteral("ReceAmt"), 12345.67);
+    QJsonObject ret = bill(2, 2);
+    ret.insert(QStringLiteral("BillNo"), QStringLiteral("XT202612140000045"));
+    ret.insert(QStringLiteral("ClientName"), QStringLiteral("王芳"));
+    QJsonObject voided = bill(3, 1, QStringLiteral("1"));
+    voided.insert(QStringLiteral("BillNo"), QStringLiteral("XS202612140000122"));
+    voided.insert(QStringLiteral("WriteBack"), 1);
+    QJsonObject walkIn = bill(4, 1, QStringLiteral("2"));
+    walkIn.insert(QStringLiteral("BillNo"), QStringLiteral("XS202612140000121"));
+    const QJsonArray rows{member, ret, voided, walkIn};
+
+    QJsonObject sold = memberSale();
+    sold.insert(QStringLiteral("ClientCode"), QStringLiteral("80030000001234"));
+    sold.insert(QStringLiteral("Balance"), 88.5);
+    sold.insert(QStringLiteral("TotalPoints"), 1234);
+    sold.insert(QStringLiteral("ProductCount"), 4);
+    sold.insert(QStringLiteral("SaleAmt"), 12351.67);
+    sold.insert(QStringLiteral("FullReduAmt"), 5);
+    sold.insert(QStringLiteral("FractionAmt"), -0.3);
+    sold.insert(QStringLiteral("FAReceAmt"), 12345.67);
+    sold.insert(QStringLiteral("TotalAmt"), 12345.67);
+    sold.insert(QStringLiteral("CashAmt"), 345.67);
+    sold.insert(QStringLiteral("BankAmt"), 11000);
+    sold.insert(QStringLiteral("AlipayAmt"), 1000);
+    sold.insert(QStringLiteral("AlipayAccountId"), QStringLiteral("a"));
+    sold.insert(QStringLiteral("ProductList"),
+                QJsonArray{QJsonObject{{"ProductId", "P1"},
+                                       {"BarCode", "6921168509256"},
+                                       {"ProductName", "农夫山泉饮用天然水"},
+                                       {"UnitName1", "瓶"},
+                                       {"SaleCount", 2},
+                                       {"SalePrice", 2},
+                                       {"DiscountRate", 100},
+                                       {"DiscountPrice", 2},
+                                       {"ProductRemark", "买二送一"},
+                                       {"SaleAmt", 4}},
+                           QJsonObject{{"ProductId", "P2"},
+                                       {"BarCode", "6901"},
+                                       {"ProductName", "飞天茅台"},
+                                       {"UnitName1", "瓶"},
+                                       {"SaleCount", 1},
+                                       {"SalePrice", 12999},
+                                       {"DiscountRate", 95},
+                                       {"DiscountPrice", 12349.05},
+                                       {"SaleAmt", 12349.05}},
+                           QJsonObject{{"ProductId", "00000000-0000-0000-0000-000000000000"},
+                                       {"ProductName", "x"},
+                                       {"SaleCount", 1},
+                                       {"SalePrice", 3.62},
+                                       {"DiscountRate", 100},
+                                       {"DiscountPrice", 3.62},
+                                       {"SaleAmt", 3.62}}});
+    QJsonObject back = memberSale();
+    back.insert(QStringLiteral("BillType"), 2);
+    back.insert(QStringLiteral("ReturnAmt"), 4);
+    back.insert(QStringLiteral("FAReceAmt"), 4);
+    back.insert(QStringLiteral("TotalAmt"), 4);
+    back.insert(QStringLiteral("CashAmt"), 4);
+    back.insert(QStringLiteral("BankAccountId"), QString());
+    back.insert(QStringLiteral("RelateBillNo"), QStringLiteral("XS202612140000123"));
+    back.insert(QStringLiteral("TotalPoints"), 4);
+    back.insert(QStringLiteral("ProductCount"), 2);
+    back.insert(QStringLiteral("ProductList"),
+                QJsonArray{QJsonObject{{"ProductId", "P1"},
+                                       {"BarCode", "6921168509256"},
+                                       {"ProductName", "农夫山泉饮用天然水"},
+                                       {"UnitName1", "瓶"},
+                                       {"ReturnCount", 2},
+                                       {"ReturnPrice", 2},
+                                       {"DiscountRate", 100},
+                                       {"DiscountPrice", 2},
+                                       {"ReturnAmt", 4}}});
+    fx->office().setReply(
+        QStringLiteral("Sale/QueryBillList"),
+        envelope({{QStringLiteral("SaleList"), rows}, {QStringLiteral("CountObj"), 9}}));
+    fx->office().setReply(QStringLiteral("Sale/QueryTotalSaleAmt"),
+                          envelope({{QStringLiteral("FAReceAmt"), 123456.78}}));
+    fx->office().setReply(QStringLiteral("Sale/QuerySaleDetail"),
+                          envelope({{QStringLiteral("SaleDetail"), sold}}));
+    fx->office().setReply(QStringLiteral("Sale/QuerySaleReturnDetail"),
+                          envelope({{QStringLiteral("SaleReturnDetail"), back}}));
+    fx->office().setReply(QStringLiteral("Sale/QueryTotalSaleDetail"),
+                          envelope({{"FAReceAmt", 123456.78},
+                                    {"SaleCount", 1000000},
+                                    {"CashAmt", 100000},
+                                    {"BankAmt", 12345.67},
+                                    {"PreAmt", 6000},
+                                    {"AlipayAmt", 3000},
+                                    {"WeChatAmt", 2111.11},
+                                    {"TotalAmt", 123456.78}}));
+
+    if (maximised)
+        ScreenInfo::setFake({QRect(0, 0, 1600, 900)});
+    open();
+    if (maximised) {
+        sale->on_maximun_clicked();
+        QCOMPARE(AppProperty::maxMinValue, 1);
+        QCOMPARE(sale->size(), QSize(1600, 900));
+    }
+    auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
+    scan->setFocus();
+    QTest::keyClick(scan, Qt::Key_F5);
+    auto *r = sale->findChild<SaleReportForm *>();
+    QVERIFY(r);
+    QCOMPARE(r->size(), sale->size());
+    QCoreApplication::processEvents();
+
+    // Whatever the size, the buttons and captions lie whole inside the window.
+    auto whole = [r](const char *name) {
+        auto *w = child<QWidget>(r, name);
+        w->ensurePolished();
+        const QRect inWindow(w->mapTo(r, QPoint(0, 0)), w->size());
+        if (!r->rect().contains(inWindow))
+            return false;
+        const QString text = w->property("text").toString();
+        return w->fontMetrics().horizontalAdvance(text) <= w->width();
+    };
+    auto lookAtTheDetail = [&]() {
+        // The header's layout takes the new texts at the next turn of the event loop.
+        QCoreApplication::processEvents();
+        for (const char *n : {"pbPrint", "lblBusiName", "lblSaleNo", "lblAmount", "lblSaleAmt",
+                              "lblDisCount", "lbllt_2", "lblmej", "lbltotalamt", "lblcardno",
+                              "lbbalance", "lblcashamt", "lblcardamt", "lblalipayamt"})
+            QVERIFY2(whole(n), n);
+        if (child<QWidget>(r, "pbSaleReturn")->isVisible())
+            QVERIFY(whole("pbSaleReturn"));
+        if (child<QWidget>(r, "lblReturnBillNo")->isVisible()) {
+            QVERIFY(whole("lblReturnBusiName"));
+            QVERIFY(whole("lblReturnBillNo"));
+        }
+        // Product rows as wide as their list.
+        auto *details = child<QListWidget>(r, "listwidSaleDetail");
+        for (int i = 0; i < details->count(); ++i)
+            QVERIFY(details->itemWidget(details->item(i))->width() >=
+                    details->viewport()->width() - 1);
+    };
+
+    // The member's sale.
+    QCOMPARE(textOf(r, "lblcardno"), QStringLiteral("8003000..."));
+    // In credit: the balance row in the single-store edition, none in the chain edition.
+    if (edition == QLatin1String("1"))
+        QVERIFY(!child<QWidget>(r, "lbbalance")->isVisible());
+    else
+        QCOMPARE(textOf(r, "lbbalance"), QStringLiteral("￥88.50"));
+    lookAtTheDetail();
+    shoot(r, QStringLiteral("member"));
+
+    // The return.
+    child<QListWidget>(r, "listwidSaleList")->setCurrentRow(1);
+    QCOMPARE(textOf(r, "lblBusiName"), QStringLiteral("销售退货单："));
+    QCOMPARE(textOf(r, "lblReturnBillNo"), QStringLiteral("XS202612140000123"));
+    lookAtTheDetail();
+    shoot(r, QStringLiteral("return"));
+
+    // The statistics over the right part.
+    QTest::mouseClick(child<QPushButton>(r, "pbsaletotal1"), Qt::LeftButton);
+    SaleStatisticForm *panel = r->saleStatisticForm;
+    QVERIFY(panel && panel->isVisible());
+    QCOMPARE(panel->geometry(), QRect(285, 98, sale->width() - 285, sale->height() - 90));
+    QCOMPARE(textOf(panel, "lblsalecount"), QStringLiteral("1000000"));
+    QVERIFY(panel->chart());
+    const QRect ring(panel->chart()->mapTo(panel, QPoint(0, 0)), panel->chart()->size());
+    QVERIFY(QRect(QPoint(0, 0), panel->size() - QSize(0, 8)).contains(ring));
+    shoot(r, QStringLiteral("statistics"));
+
+    // A shift without sales: the placeholder over the right part.
+    QTest::mouseClick(child<QPushButton>(r, "pbsalelist"), Qt::LeftButton);
+    fx->office().setReply(
+        QStringLiteral("Sale/QueryBillList"),
+        envelope({{QStringLiteral("SaleList"), QJsonArray{}}, {QStringLiteral("CountObj"), 0}}));
+    QTest::mouseClick(child<QPushButton>(r, "pbThisWorkSale"), Qt::LeftButton);
+    QVERIFY(r->noSaleDataForm->isVisible());
+    QCOMPARE(r->noSaleDataForm->geometry(),
+             QRect(285, 98, sale->width() - 285, sale->height() - 90));
+    shoot(r, QStringLiteral("empty"));
+    QVERIFY(prompter->records().isEmpty());
 }
 
 QTEST_MAIN(TestSaleReportRoad)

@@ -116,6 +116,18 @@ void TestSaleReportWidgets::billRow_data()
                                  << "收银："
                                  << ""
                                  << "";
+    QTest::newRow("long member name") << QStringList{"XS202612140009",
+                                                     "1",
+                                                     "2026-12-14 09:06:00",
+                                                     "欧阳娜娜娜娜",
+                                                     "30.00",
+                                                     "30.00",
+                                                     "0",
+                                                     "0"}
+                                      << false << "欧阳娜…" << true << "应收："
+                                      << "收银："
+                                      << ""
+                                      << "";
     QTest::newRow("walk-in sale")
         << QStringList{"XS202612140002", "1", "2026-12-14 09:10:00", "", "12.80", "20.00", "0", ""}
         << false << "来宾" << false << "应收："
@@ -211,6 +223,26 @@ void TestSaleReportWidgets::voidedBillRow()
     QVERIFY(number->geometry().right() < qMin(state->x(), writeBack->x()));
     QVERIFY(textRight(number) <= number->geometry().right());
     QVERIFY(writeBack->geometry().right() < 285);
+
+    // A number of seventeen characters still shows whole beside both badges; one longer
+    // than the room left ends in "…" instead of reading as another number.
+    for (const QString &no :
+         {QStringLiteral("XS202612140000122"), QStringLiteral("XS20261214000012345678")}) {
+        const QStringList longer{no, "1", "2026-12-14 13:00:00", "", "1.00", "1.00", "1", "1"};
+        SaleListItemControl both(&longer, host.get());
+        QLabel *n = labelOf(&both, "lblBusiNo");
+        QVERIFY(textRight(n) <= n->geometry().right());
+        QVERIFY(n->geometry().right() < labelOf(&both, "lblBillState")->x());
+        QVERIFY(!labelOf(&both, "lblBillState")
+                     ->geometry()
+                     .intersects(labelOf(&both, "lblWriteback")->geometry()));
+        QVERIFY(labelOf(&both, "lblWriteback")->geometry().right() < 285);
+        QCOMPARE(n->toolTip(), no);
+        if (no.size() == 17)
+            QCOMPARE(n->text(), no);
+        else
+            QVERIFY(n->text().endsWith(QChar(0x2026)));
+    }
 
     // Voided alone: the void badge at its place, the number clear of it.
     const QStringList alone{
@@ -349,7 +381,12 @@ void TestSaleReportWidgets::statisticsBoxesAndRing()
 {
     QFETCH(QJsonObject, data);
     QFETCH(QJsonObject, config);
+    // The switches held from before say the opposite of the shop's codes: the panel reads
+    // the codes before it decides on the boxes and the ring.
+    AppProperty::isOpenAlipay = config.value(QStringLiteral("IsAlipay")) == "1" ? 0 : 1;
+    AppProperty::isOpenWeChatPay = config.value(QStringLiteral("IsWXpay")) == "1" ? 0 : 1;
     SaleStatisticForm *p = panel(data, config);
+    QCOMPARE(AppProperty::isOpenAlipay, config.value(QStringLiteral("IsAlipay")) == "1" ? 1 : 0);
     QCOMPARE(textOf(p, "lblsaleamt"), QStringLiteral("￥220.00"));
     QCOMPARE(textOf(p, "lblsalecount"), QStringLiteral("7"));
     QCOMPARE(textOf(p, "lbltotalamt"), QStringLiteral("￥200.00"));

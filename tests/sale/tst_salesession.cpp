@@ -755,8 +755,9 @@ void TestSaleSession::noCodeProduct()
     }
     QCOMPARE(tags.size(), 1);
     QCOMPARE(tags.first().value(QStringLiteral("value")).toInt(), tagAfter);
-    QCOMPARE(tags.first().value(QStringLiteral("remark")),
-             tagBefore == 1 ? QStringLiteral("earlier") : dbPath);
+    // An earlier mark is pointed at this account's file: a stale path would leave the
+    // damaged data in place after the restart.
+    QCOMPARE(tags.first().value(QStringLiteral("remark")), dbPath);
 }
 
 void TestSaleSession::closing_data()

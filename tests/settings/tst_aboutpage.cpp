@@ -1,8 +1,8 @@
 // The about page of the settings window: what it shows in both editions, and the update
-// check against the local back office: no update, a refused or failed check, an optional
-// and a forced offer declined, one query for two quick presses, the question exactly the
-// server's description, an accepted offer downloading the program's package, and a
-// bill on the sale screen refusing the check.
+// check against the local back office: no update, a refused check, no answer or one
+// without its success flag, an optional and a forced offer declined, one query for two
+// quick presses, the question exactly the server's description, an accepted offer
+// downloading the program's package, and a bill on the sale screen refusing the check.
 
 #include "../sale/salewindow.h"
 
@@ -38,7 +38,6 @@ private slots:
     void looks();
     void answers_data();
     void answers();
-    void replyWithoutSuccessKey();
     void twoQuickPressesSendOneQuery();
     void acceptedOfferDownloadsTheProgramsPackage();
     void billWithLinesRefusesTheCheck();
@@ -140,9 +139,11 @@ void TestAboutPage::looks()
 void TestAboutPage::answers_data()
 {
     QTest::addColumn<QJsonObject>("version"); // the shop's version record; empty: refused
-    QTest::addColumn<int>("how");             // 0 answered, 1 refused, 2 no answer at all
-    QTest::addColumn<int>("answer");          // to the question
-    QTest::addColumn<QString>("question");    // empty: none asked
+    // 0 answered, 1 refused, 2 no answer at all, 3 an answer without "IsSuccess"
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QString>("alert");    // empty: none
+    QTest::addColumn<int>("answer");       // to the question
+    QTest::addColumn<QString>("question"); // empty: none asked
     QTest::addColumn<int>("severity");
     QTest::addColumn<QString>("banner");
     QTest::addColumn<int>("quits");
@@ -154,18 +155,23 @@ void TestAboutPage::answers_data()
                            {QStringLiteral("AppUrl"), QStringLiteral("https://example.com/c.deb")},
                            {QStringLiteral("AppVers"), QStringLiteral("1.3.0")}};
     };
-    QTest::newRow("no update") << offer(1) << 0 << 1 << "" << 1 << kLatest << 0;
-    QTest::newRow("state missing") << QJsonObject{} << 0 << 1 << "" << 1 << kLatest << 0;
-    QTest::newRow("optional declined") << offer(2) << 0 << 0 << des << 0 << "" << 0;
-    QTest::newRow("forced declined") << offer(3) << 0 << 0 << des << 0 << "" << 1;
-    QTest::newRow("refused") << offer(3) << 1 << 1 << "" << 2 << "检查更新失败，请稍后再试" << 0;
-    QTest::newRow("no answer") << offer(3) << 2 << 1 << "" << 2 << "检查更新失败，请稍后再试" << 0;
+    const QString failed = QStringLiteral("检查更新失败，请稍后再试");
+    const QString noContact =
+        QStringLiteral("连接服务器出现问题,暂时无法获取版本信息,请稍候再试。");
+    QTest::newRow("no update") << offer(1) << 0 << "" << 1 << "" << 1 << kLatest << 0;
+    QTest::newRow("state missing") << QJsonObject{} << 0 << "" << 1 << "" << 1 << kLatest << 0;
+    QTest::newRow("optional declined") << offer(2) << 0 << "" << 0 << des << 0 << "" << 0;
+    QTest::newRow("forced declined") << offer(3) << 0 << "" << 0 << des << 0 << "" << 1;
+    QTest::newRow("refused") << offer(3) << 1 << "" << 1 << "" << 2 << failed << 0;
+    QTest::newRow("no answer") << offer(3) << 2 << noContact << 1 << "" << 0 << "" << 0;
+    QTest::newRow("no success flag") << offer(3) << 3 << noContact << 1 << "" << 0 << "" << 0;
 }
 
 void TestAboutPage::answers()
 {
     QFETCH(QJsonObject, version);
     QFETCH(int, how);
+    QFETCH(QString, alert);
     QFETCH(int, answer);
     QFETCH(QString, question);
     QFETCH(int, severity);
@@ -179,6 +185,10 @@ void TestAboutPage::answers()
                                           {QStringLiteral("Message"), QStringLiteral("维护中")}});
     else if (how == 2)
         fx->office().setRefusal(QStringLiteral("Common/GetVersion"));
+    else if (how == 3)
+        fx->office().setReply(QStringLiteral("Common/GetVersion"),
+                              QJsonObject{{QStringLiteral("Message"), QStringLiteral("x")},
+                                          {QStringLiteral("Data"), version}});
     AboutUsForm *page = openAboutPage();
     QVERIFY(page);
     prompter->clear();
@@ -188,6 +198,8 @@ void TestAboutPage::answers()
     QVERIFY(!button->isEnabled());
     QTRY_VERIFY(button->isEnabled());
 
+    QCOMPARE(prompter->texts(Prompter::Alert),
+             alert.isEmpty() ? QStringList() : QStringList{alert});
     QCOMPARE(prompter->texts(Prompter::Confirm),
              question.isEmpty() ? QStringList() : QStringList{question});
     QCOMPARE(prompter->texts(Prompter::Banner),
@@ -198,18 +210,6 @@ void TestAboutPage::answers()
     QCOMPARE(m_restarts, 0);
     QVERIFY(!page->findChild<CheckVersionForm *>());
     QCOMPARE(fx->office().requests(QStringLiteral("Common/GetVersion")).size(), 1);
-}
-
-void TestAboutPage::replyWithoutSuccessKey()
-{
-    AboutUsForm *page = openAboutPage();
-    QVERIFY(page);
-    prompter->clear();
-    page->checkVersionResult(QJsonObject{{QStringLiteral("Message"), QStringLiteral("x")}});
-    QCOMPARE(prompter->texts(Prompter::Alert),
-             QStringList{QStringLiteral("连接服务器出现问题,暂时无法获取版本信息,请稍候再试。")});
-    QVERIFY(prompter->texts(Prompter::Banner).isEmpty());
-    QVERIFY(child<QPushButton>(page, "pbVersionUpdate")->isEnabled());
 }
 
 void TestAboutPage::twoQuickPressesSendOneQuery()

@@ -14,6 +14,7 @@
 #include "Setting/userinfoform.h"
 #include "Shift/usershift.h"
 
+#include "os/BrowserOpener.h"
 #include "os/Restart.h"
 
 #include <QApplication>
@@ -79,6 +80,8 @@ private slots:
     void passwordRefusedKeepsTheEntries();
     void passwordTransportFailureOnlyAlerts();
     void enterOnCancelSendsNothing();
+    void noPasswordOrTokenLogged_data();
+    void noPasswordOrTokenLogged();
 
 private:
     UserInfoForm *openAccountPage();
@@ -280,6 +283,25 @@ void TestAccountPage::logoutWaitsForTheSynchronisation()
     QVERIFY(ticks.wait(2000));
     QCOMPARE(m_restarts, 0);
 
+    // Nothing takes the waiting page away: neither Escape, nor the back button, nor
+    // another tab, nor the bottom button.
+    auto *settings = sale->findChild<SetUpForm *>();
+    QVERIFY(settings);
+    QSignalSpy closed(settings, &SetUpForm::signal_close);
+    QTest::keyClick(child<QPushButton>(settings, "pbAccountMan"), Qt::Key_Escape);
+    QTest::keyClick(settings, Qt::Key_Escape);
+    QTest::keyClick(child<QPushButton>(settings, "pbAccountMan"), Qt::Key_Down);
+    QTest::mouseClick(child<QPushButton>(settings, "btnback"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(settings, "pbClearData"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(child<QWidget>(settings, "widget_3"), "pushButton"),
+                      Qt::LeftButton);
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(settings->currentPageWidget(), page);
+    QCOMPARE(settings->page(), int(SetUpForm::AccountPage));
+    QVERIFY(poll->isActive());
+    QVERIFY(sale->isVisible() && !sale->isMinimized());
+    QVERIFY(BrowserOpener::opened().isEmpty());
+
     AppProperty::syschDataProcess = false;
     const int before = ticks.count();
     QTRY_COMPARE(m_restarts, 1);
@@ -310,16 +332,20 @@ void TestAccountPage::shiftOverTheSettings_data()
 {
     QTest::addColumn<bool>("lines");
     QTest::addColumn<bool>("right");
+    QTest::addColumn<bool>("online");
     QTest::addColumn<QString>("refusal"); // empty: the hand-over opens
-    QTest::newRow("opens") << false << true << "";
-    QTest::newRow("lines on the bill") << true << true << "还有商品未结算，不能交班！";
-    QTest::newRow("no sale right") << false << false << "对不起，您无权进行该操作";
+    QTest::newRow("opens") << false << true << true << "";
+    QTest::newRow("lines on the bill") << true << true << true << "还有商品未结算，不能交班！";
+    QTest::newRow("no sale right") << false << false << true << "对不起，您无权进行该操作";
+    // Offline the hand-over cannot reach the server: it does not open, as on the sale screen.
+    QTest::newRow("offline") << false << true << false << "";
 }
 
 void TestAccountPage::shiftOverTheSettings()
 {
     QFETCH(bool, lines);
     QFETCH(bool, right);
+    QFETCH(bool, online);
     QFETCH(QString, refusal);
     open();
     if (lines)
@@ -331,8 +357,16 @@ void TestAccountPage::shiftOverTheSettings()
         AppProperty::IsAdmin = false;
         AppProperty::UserPerm = QStringList{QStringLiteral("QuerySale")};
     }
+    if (!online)
+        HttpClient::setForcedConnection(0);
+    prompter->clear();
     QTest::mouseClick(child<QPushButton>(page, "pbjiaoban"), Qt::LeftButton);
+    HttpClient::setForcedConnection(1);
     auto *shift = sale->findChild<UserShift *>();
+    if (!online) {
+        QVERIFY(!shift);
+        return;
+    }
     if (!refusal.isEmpty()) {
         QVERIFY(!shift);
         QCOMPARE(prompter->last().text, refusal);
@@ -543,6 +577,58 @@ void TestAccountPage::enterOnCancelSendsNothing()
     QVERIFY(fx->office().requests(QStringLiteral("Common/EditPassword")).isEmpty());
     // The settings window is still there.
     QVERIFY(sale->findChild<SetUpForm *>());
+}
+
+namespace {
+QStringList *g_logged = nullptr;
+QtMessageHandler g_previous = nullptr;
+
+void keepLogLine(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (g_logged)
+        g_logged->append(text);
+    if (g_previous)
+        g_previous(type, context, text);
+}
+} // namespace
+
+void TestAccountPage::noPasswordOrTokenLogged_data()
+{
+    QTest::addColumn<int>("how"); // 0 taken, 1 refused by the server, 2 no answer
+    QTest::newRow("taken") << 0;
+    QTest::newRow("refused") << 1;
+    QTest::newRow("no answer") << 2;
+}
+
+void TestAccountPage::noPasswordOrTokenLogged()
+{
+    QFETCH(int, how);
+    AppProperty::setPassword(QStringLiteral("907180"));
+    UpdatePasswordForm *dialog = openPasswordDialog();
+    QVERIFY(dialog);
+    if (how == 2)
+        fx->office().setRefusal(QStringLiteral("Common/EditPassword"));
+    const QString oldPwd = how == 1 ? QStringLiteral("Old9x7q") : QStringLiteral("907180");
+    const QString newPwd = QStringLiteral("New4k2z");
+    typePasswords(dialog, oldPwd, newPwd);
+
+    QStringList logged;
+    g_logged = &logged;
+    g_previous = qInstallMessageHandler(keepLogLine);
+    QTest::mouseClick(child<QPushButton>(dialog, "pb_OK"), Qt::LeftButton);
+    qInstallMessageHandler(g_previous);
+    g_logged = nullptr;
+
+    if (how != 2)
+        QCOMPARE(fx->office().requests(QStringLiteral("Common/EditPassword")).size(), 1);
+    const QString token = AppProperty::userLoginInfo.getToken();
+    QVERIFY(!token.isEmpty());
+    for (const QString &line : qAsConst(logged)) {
+        QVERIFY2(!line.contains(oldPwd) && !line.contains(newPwd) && !line.contains(token),
+                 qPrintable(line));
+    }
+    if (how == 2)
+        QVERIFY(logged.join(QLatin1Char('\n')).contains(QStringLiteral("密码修改中网络异常")));
 }
 
 QTEST_MAIN(TestAccountPage)

@@ -78,6 +78,8 @@ private slots:
     void clearRestartsAndTheNextStartLoadsAgain();
     void waitsForTheSynchronisation();
     void failedBackupChangesNothing();
+    void markNamesTheCurrentDatabase_data();
+    void markNamesTheCurrentDatabase();
     void startUpKeepsAMarkWhoseFileStays();
 
 private:
@@ -277,7 +279,10 @@ void TestClearData::waitsForTheSynchronisation()
     QSignalSpy closed(settings, &SetUpForm::signal_close);
     QTest::keyClick(child<QPushButton>(settings, "pbClearData"), Qt::Key_Escape);
     QTest::keyClick(settings, Qt::Key_Escape);
+    QTest::mouseClick(child<QPushButton>(settings, "btnback"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(settings, "pbAccountMan"), Qt::LeftButton);
     QCOMPARE(closed.count(), 0);
+    QCOMPARE(settings->page(), int(SetUpForm::ClearDataPage));
     QCOMPARE(lastLoginRows(), 1);
 
     AppProperty::syschDataProcess = false;
@@ -311,6 +316,32 @@ void TestClearData::failedBackupChangesNothing()
     QCOMPARE(bytesOf(accountDb()), before);
     QVERIFY(marks().isEmpty());
     QCOMPARE(lastLoginRows(), 1);
+}
+
+void TestClearData::markNamesTheCurrentDatabase_data()
+{
+    QTest::addColumn<QString>("earlier"); // the merchant's mark before; empty: none
+    QTest::newRow("no mark") << "";
+    QTest::newRow("done mark") << "0";
+    QTest::newRow("pending mark of another book") << "1";
+}
+
+void TestClearData::markNamesTheCurrentDatabase()
+{
+    QFETCH(QString, earlier);
+    const QString contact = AppProperty::userLoginInfo.ContactId;
+    SysDataDBHelper db;
+    const QString old = AppProperty::HomeDir + QStringLiteral("/assets/ALL_DB_OLD.db");
+    if (!earlier.isEmpty())
+        QVERIFY(db.exeSQL(QStringLiteral("insert into kzr_CacheTag (contactid, name, value, "
+                                         "remark) values (?, 'ISCLEARLOCALDATA', ?, ?)"),
+                          {contact, earlier, old}));
+    QVERIFY(SystemDatabase::markForDeletion(contact, accountDb()));
+    const auto rows = marks();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value(QStringLiteral("contactid")), contact);
+    QCOMPARE(rows.first().value(QStringLiteral("value")), QStringLiteral("1"));
+    QCOMPARE(rows.first().value(QStringLiteral("remark")), accountDb());
 }
 
 void TestClearData::startUpKeepsAMarkWhoseFileStays()

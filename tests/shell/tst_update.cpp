@@ -11,6 +11,7 @@
 #include "os/Installer.h"
 #include "updateoffer.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
@@ -19,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -383,6 +385,11 @@ void TestUpdate::refusedOffer_data()
     QTest::newRow("windows package")
         << "1.3.0"
         << "setup.exe" << false << "更新包不是本系统可以安装的软件包（.deb），无法更新。";
+    // A whole address: a package fetched in the clear from a foreign host.
+    QTest::newRow("plain http from elsewhere, forced")
+        << "1.3.0"
+        << "http://updates.example.com/till/cashier_1.3.0.deb" << true
+        << "更新包的下载地址不安全（须为 https），无法下载更新。程序将退出。";
 }
 
 void TestUpdate::refusedOffer()
@@ -396,7 +403,8 @@ void TestUpdate::refusedOffer()
     ScriptedPrompter prompter;
     fx->setFile(file, payload(4096));
     QWidget opener;
-    QPointer<CheckVersionForm> form = openForm(&opener, forced, fx->fileUrl(file), version);
+    const QString url = file.startsWith(QLatin1String("http")) ? file : fx->fileUrl(file);
+    QPointer<CheckVersionForm> form = openForm(&opener, forced, url, version);
 
     QTRY_VERIFY(!form);
     QCOMPARE(prompter.texts(Prompter::Alert), QStringList{message});
@@ -517,7 +525,7 @@ void TestUpdate::closing_data()
     QTest::addColumn<bool>("forced");
     QTest::addColumn<QString>("how");
     for (const bool forced : {false, true}) {
-        for (const char *how : {"cancel", "escape", "close"}) {
+        for (const char *how : {"cancel", "escape", "close", "cancel once downloaded"}) {
             QTest::newRow(
                 qPrintable(QStringLiteral("%1, %2")
                                .arg(forced ? QStringLiteral("forced") : QStringLiteral("optional"))
@@ -539,7 +547,16 @@ void TestUpdate::closing()
         openForm(&opener, forced, fx->fileUrl(QStringLiteral("cashier.deb")));
     QVERIFY(form);
 
-    if (how == QLatin1String("cancel"))
+    if (how == QLatin1String("cancel once downloaded")) {
+        // The package lands while the dialog hears nothing yet (no event is processed):
+        // the report of the finished download is queued when the cashier cancels.
+        const QString target = form->localPath();
+        QDeadlineTimer deadline(15000);
+        while (!QFileInfo::exists(target) && !deadline.hasExpired())
+            QThread::msleep(5);
+        QVERIFY(QFileInfo::exists(target));
+    }
+    if (how.startsWith(QLatin1String("cancel")))
         QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("btnCancel")),
                           Qt::LeftButton);
     else if (how == QLatin1String("escape"))

@@ -51,7 +51,7 @@ SaleListItemControl::SaleListItemControl(const QStringList *texts, QWidget *pare
     lower->setObjectName(QStringLiteral("widget_2"));
     lower->setGeometry(10, 30, 271, 41);
     label(QStringLiteral("label_2"), QRect(9, 4, 31, 16), kGrey, lower, QStringLiteral("客户："));
-    QLabel *csName = label(QStringLiteral("lblCSName"), QRect(45, 4, 61, 16), kGrey, lower,
+    QLabel *csName = label(QStringLiteral("lblCSName"), QRect(45, 4, 56, 16), kGrey, lower,
                            QStringLiteral("来宾"));
     QLabel *due = label(QStringLiteral("label_4"), QRect(9, 20, 31, 16), kGrey, lower,
                         QStringLiteral("应收："));
@@ -62,12 +62,12 @@ SaleListItemControl::SaleListItemControl(const QStringList *texts, QWidget *pare
     label(QStringLiteral("lblshouyin"), QRect(180, 20, 91, 16), kGrey, lower,
           at(5) + QStringLiteral("元"));
 
-    QLabel *csType = label(QStringLiteral("lblCSType"), QRect(114, 36, 28, 16),
+    QLabel *csType = label(QStringLiteral("lblCSType"), QRect(112, 36, 28, 16),
                            badge(QStringLiteral("#52c9a1")), this, QStringLiteral("VIP"));
     csType->setAlignment(Qt::AlignCenter);
     // The whole time the back office sends ("yyyy-MM-dd hh:mm:ss") needs far more than
     // 31 px: the label takes the rest of the customer line, the VIP badge follows the name.
-    QLabel *time = label(QStringLiteral("lblBusiTime"), QRect(144, 35, 127, 16),
+    QLabel *time = label(QStringLiteral("lblBusiTime"), QRect(141, 35, 127, 16),
                          QStringLiteral("color:#0588e2;font-size:12px;"), this, at(2));
     time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label(QStringLiteral("label_11"), QRect(272, 36, 12, 16),
@@ -85,7 +85,10 @@ SaleListItemControl::SaleListItemControl(const QStringList *texts, QWidget *pare
         busiType->hide();
     }
     if (!at(3).isEmpty()) {
-        csName->setText(at(3));
+        // A long name ends in "…" before the VIP badge.
+        csName->ensurePolished();
+        csName->setText(csName->fontMetrics().elidedText(at(3), Qt::ElideRight, csName->width()));
+        csName->setToolTip(at(3));
         csType->show();
     } else {
         csType->hide();
@@ -110,17 +113,29 @@ SaleListItemControl::SaleListItemControl(const QStringList *texts, QWidget *pare
     } else {
         billState->hide();
     }
-    // Both badges share the top right corner: a voided bill's state badge moves to the
-    // left of the void badge, and the bill number ends before the first badge.
+    // Both badges share the top right corner: with both shown they move to the row's
+    // right edge, the state badge left of the void badge and no wider than its text needs,
+    // so the bill number keeps the most room. A number that still does not fit ends in
+    // "…" rather than being cut off where it would read as another bill's number.
     int firstBadge = 285;
-    if (writeBack->isVisibleTo(this))
+    const bool voided = writeBack->isVisibleTo(this);
+    if (voided)
         firstBadge = writeBack->x();
     if (billState->isVisibleTo(this)) {
-        if (writeBack->isVisibleTo(this))
-            billState->move(writeBack->x() - 4 - billState->width(), 8);
+        if (voided) {
+            writeBack->move(285 - 4 - writeBack->width(), writeBack->y());
+            billState->ensurePolished();
+            const int w = qMin(billState->width(),
+                               billState->fontMetrics().horizontalAdvance(billState->text()) + 8);
+            billState->setGeometry(writeBack->x() - 3 - w, 8, w, billState->height());
+        }
         firstBadge = billState->x();
     }
     busiNo->resize(qMin(181, firstBadge - 4 - busiNo->x()), busiNo->height());
+    busiNo->ensurePolished();
+    busiNo->setText(
+        busiNo->fontMetrics().elidedText(busiNo->text(), Qt::ElideRight, busiNo->width()));
+    busiNo->setToolTip(at(0));
     if (AppProperty::IsManyStores == QLatin1String("1"))
         time->setStyleSheet(QStringLiteral("color:#6ed9f4;font-size:12px;") + kFont);
 }

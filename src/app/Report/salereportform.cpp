@@ -129,7 +129,7 @@ SaleReportForm::SaleReportForm(QWidget *parent) : QWidget(parent)
     styleTabs();
     getTotalSaleAmt();
     getSaleList(1);
-    applyStyle();
+    loadStyleSheet(styleSheetPath());
 }
 
 SaleReportForm::~SaleReportForm()
@@ -318,11 +318,18 @@ QWidget *SaleReportForm::buildRightPart()
 
     auto *strip = box(part, QStringLiteral("widget_14"), 0, 56);
     detailStrip = strip;
+    // The figures keep their places within a block of the form's width, held at the right
+    // edge, so that on a wide screen they stay under the line amounts.
+    auto *stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    stripLayout->addStretch(1);
+    QWidget *figures = box(strip, QStringLiteral("widget_14a"), 739, 56);
+    stripLayout->addWidget(figures);
     const QString caption = QStringLiteral("color:#7d7d7d;font-size:12px;");
     auto pair = [&](const char *t, const QString &tt, const QRect &tg, const char *val,
                     const QString &vt, const QRect &vg) {
-        label(strip, QLatin1String(t), tt, tg)->setStyleSheet(caption);
-        label(strip, QLatin1String(val), vt, vg)->setStyleSheet(caption);
+        label(figures, QLatin1String(t), tt, tg)->setStyleSheet(caption);
+        label(figures, QLatin1String(val), vt, vg)->setStyleSheet(caption);
     };
     pair("label_10", QStringLiteral("数      量："), QRect(400, 4, 59, 21), "lblCount", QString(),
          QRect(459, 4, 71, 21));
@@ -401,17 +408,23 @@ QWidget *SaleReportForm::buildRightPart()
     return part;
 }
 
-void SaleReportForm::applyStyle()
+QString SaleReportForm::styleSheetPath()
 {
-    const QString path = isChain()
-                             ? QStringLiteral(":/chainres/resource/chainres/C_salereportform.qss")
-                             : QStringLiteral(":/free/resource/freeres/F_salereportform.qss");
+    return isChain() ? QStringLiteral(":/chainres/resource/chainres/C_salereportform.qss")
+                     : QStringLiteral(":/free/resource/freeres/F_salereportform.qss");
+}
+
+bool SaleReportForm::loadStyleSheet(const QString &path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        // A bill may be open under this window: go on unstyled rather than end.
-        qWarning().noquote() << "style sheet missing:" << path;
-        topBar->setStyleSheet(QStringLiteral("#widget_2{background:#0087ef;}"));
-        return;
+        // A bill may be open under this window: go on unstyled rather than end, with the
+        // top bar in the edition's colour so that its white title stays readable.
+        qWarning().noquote() << "sales query style sheet missing:" << path;
+        topBar->setStyleSheet(
+            QStringLiteral("#widget_2{background:%1;}")
+                .arg(isChain() ? QStringLiteral("#3e4852") : QStringLiteral("#0087ef")));
+        return false;
     }
     const QString sheet = QString::fromUtf8(file.readAll());
     // The window's own widgets by pointer: the row widgets inside the lists reuse some of
@@ -436,6 +449,7 @@ void SaleReportForm::applyStyle()
             own = QStringLiteral("#%1{%2}").arg(w->objectName(), own);
         w->setStyleSheet(own + QLatin1Char('\n') + sheet);
     }
+    return true;
 }
 
 void SaleReportForm::styleTabs()
@@ -592,7 +606,11 @@ void SaleReportForm::showSaleStatisticForm()
         saleStatisticForm->deleteLater();
     saleStatisticForm = new SaleStatisticForm(queryType, this);
     setStatisticButtonActive(true);
-    saleStatisticForm->setGeometry(panelGeometry());
+    // The panel takes the whole window's size when maximised; it belongs over the right
+    // part only, beside the list.
+    const QRect area = panelGeometry();
+    saleStatisticForm->setFixedSize(area.size());
+    saleStatisticForm->move(area.topLeft());
     saleStatisticForm->show();
     saleStatisticForm->raise();
     isStatisticShown = true;

@@ -32,6 +32,10 @@ public:
     void fillSaleList(const QJsonArray &bills, int page);
     void fillSaleDetailList(const QJsonArray &products, const QString &billType);
     void hideAccountRows();
+    // The edition's look; a sheet that cannot be read leaves the window working, unstyled,
+    // and says so in the log.
+    static QString styleSheetPath();
+    bool loadStyleSheet(const QString &path);
 
     int queryType = 1;
     int billCount = 0;
@@ -73,7 +77,6 @@ private:
     QWidget *buildTopBar();
     QWidget *buildLeftColumn();
     QWidget *buildRightPart();
-    void applyStyle();
     void switchPeriod(int type);
     void styleTabs();
     void setPager(bool prevEnabled, bool nextEnabled);

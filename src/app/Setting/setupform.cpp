@@ -272,30 +272,40 @@ void SetUpForm::hideKeyboard()
 
 void SetUpForm::showKeySetting()
 {
+    if (isEnding())
+        return;
     m_page = KeyPage;
     placePage(KeyPage, new KeySettingForm(wid_main), false);
 }
 
 void SetUpForm::showPrintSetting()
 {
+    if (isEnding())
+        return;
     m_page = PrintPage;
     placePage(PrintPage, new PrintSettingForm(wid_main), false);
 }
 
 void SetUpForm::showAccountMan()
 {
+    if (isEnding())
+        return;
     m_page = AccountPage;
     placePage(AccountPage, new UserInfoForm(wid_main), true);
 }
 
 void SetUpForm::showAboutUs()
 {
+    if (isEnding())
+        return;
     m_page = AboutPage;
     placePage(AboutPage, new AboutUsForm(wid_main), true);
 }
 
 void SetUpForm::showScreen()
 {
+    if (isEnding())
+        return;
     m_page = ScreenPage;
     auto *screen = new auxiliaryscreen(wid_main);
     connect(screen, &auxiliaryscreen::signal_ADchange, this, &SetUpForm::slot_adchange);
@@ -304,6 +314,8 @@ void SetUpForm::showScreen()
 
 void SetUpForm::showClearData()
 {
+    if (isEnding())
+        return;
     m_page = ClearDataPage;
     placePage(ClearDataPage, new ClearDataForm(wid_main), true);
 }
@@ -328,10 +340,18 @@ void SetUpForm::moveTab(int step)
     next.button->click();
 }
 
+bool SetUpForm::isEnding() const
+{
+    if (m_clearing)
+        return true;
+    const auto *account = qobject_cast<const UserInfoForm *>(m_pageWidget.data());
+    return account && account->isWaitingToRestart();
+}
+
 void SetUpForm::keyPressEvent(QKeyEvent *event)
 {
-    // Once the clear is under way there is no way back: it ends in a restart.
-    if (m_clearing)
+    // Once a clear or a logout is under way there is no way back: it ends in a restart.
+    if (isEnding())
         return;
     switch (event->key()) {
     case Qt::Key_Up:
@@ -359,7 +379,7 @@ bool SetUpForm::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::Leave) {
             setTabLook(tab, tab.page == m_page);
         } else if (event->type() == QEvent::KeyPress) {
-            if (m_clearing)
+            if (isEnding())
                 return true;
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Up || key == Qt::Key_Down) {
@@ -374,6 +394,8 @@ bool SetUpForm::eventFilter(QObject *watched, QEvent *event)
 
 void SetUpForm::on_pushButton_clicked()
 {
+    if (isEnding())
+        return;
     if (m_page == ClearDataPage) {
         startClear();
         return;
@@ -385,6 +407,8 @@ void SetUpForm::on_pushButton_clicked()
 
 void SetUpForm::on_btnback_clicked()
 {
+    if (isEnding())
+        return;
     if (QWidget *kb = AppProperty::KeyBoard) {
         if (kb->parentWidget()) {
             kb->hide();
@@ -427,8 +451,6 @@ void SetUpForm::slot_adchange()
 
 void SetUpForm::startClear()
 {
-    if (m_clearing)
-        return;
     if (AppProperty::isDemoUser) {
         Common::banner(2, QStringLiteral("当前为演示帐号，不能做此操作。"), parentWidget());
         return;

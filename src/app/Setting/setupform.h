@@ -99,6 +99,9 @@ private:
     void startClear();
     void showLoading(const QString &text);
     void dropLoading();
+    // From a confirmed clear or logout until the restart: the window stays as it is, so
+    // nothing takes away the wait that ends in the restart.
+    bool isEnding() const;
 
     int m_page = KeyPage;
     QString m_highlight;

@@ -85,8 +85,15 @@ void GetVersionLogic::getVersion()
                               {QStringLiteral("IsManyStores"), AppProperty::IsManyStores},
                               {QStringLiteral("ChannelName"), AppProperty::ChannelName},
                               {QStringLiteral("APPid"), AppProperty::APPid}};
-    postAsync(QStringLiteral("Common/GetVersion"), request,
-              [this](const ServerReply &r) { emit checkVersionResult(replyObject(r)); });
+    postAsync(QStringLiteral("Common/GetVersion"), request, [this](const ServerReply &r) {
+        // The reply as it came: without an answer (or with one that lacks its success
+        // flag) there is no "IsSuccess", so a receiver tells "could not ask" apart from
+        // "the server said no".
+        QJsonObject reply = r.transport ? r.raw : QJsonObject();
+        if (!r.transport)
+            reply.insert(QStringLiteral("Message"), r.message);
+        emit checkVersionResult(reply);
+    });
 }
 
 CommonSendMsgLogic::CommonSendMsgLogic(QObject *parent) : BaseLogic(parent) {}
