@@ -185,7 +185,8 @@ void TestAdvertRoad::picturesVideoAndBackAcrossARestart()
     // The welcome, then the preset pictures, a new one at each tick of their clock.
     OtherScreenForm *display = displayWindow();
     QVERIFY(display);
-    QVERIFY(display->adTimer->isActive());
+    // The welcome's clock runs, unless a slow start has already seen it out.
+    QVERIFY(display->adTimer->isActive() || display->isPlayingAD);
     adpic *slideshow = advertAfterWelcome(display);
     QVERIFY(slideshow);
     QCOMPARE(slideshow->size(), display->size());
