@@ -46,6 +46,7 @@ private slots:
 
     void fitPicture_data();
     void fitPicture();
+    void fittedLabelOnTheView_data();
     void fittedLabelOnTheView();
     void slideStartsJustOutside_data();
     void slideStartsJustOutside();
@@ -109,17 +110,42 @@ void TestAdPictures::fitPicture()
     QCOMPARE(::fitPicture(picture, view), place);
 }
 
+void TestAdPictures::fittedLabelOnTheView_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QRect>("place");
+    // On the 800 by 600 display.
+    QTest::newRow("small and tall grows to the height")
+        << "tall.png" << QSize(100, 300) << QRect(300, 0, 200, 600);
+    QTest::newRow("a large photo shrinks to the width")
+        << "photo.jpg" << QSize(3200, 1200) << QRect(0, 150, 800, 300);
+    QTest::newRow("a large bitmap shrinks to the height")
+        << "scan.bmp" << QSize(1000, 1500) << QRect(200, 0, 400, 600);
+    QTest::newRow("the display's size stays as it is")
+        << "full.png" << QSize(800, 600) << QRect(0, 0, 800, 600);
+}
+
 void TestAdPictures::fittedLabelOnTheView()
 {
-    const QString tall = writePicture(dir->path(), QStringLiteral("tall.png"), QSize(100, 300));
+    QFETCH(QString, name);
+    QFETCH(QSize, picture);
+    QFETCH(QRect, place);
+    const QString path = writePicture(dir->path(), name, picture);
     adpic ad(display.get(), dir->path());
     QCOMPARE(ad.size(), QSize(800, 600));
-    ad.animation01(tall, 0);
+    ad.animation01(path, 0);
     auto *label = ad.findChild<QLabel *>(QStringLiteral("picLabel"));
     QVERIFY(label);
-    // 100 by 300 grows to the height: 200 by 600, centred.
-    QCOMPARE(label->geometry(), QRect(300, 0, 200, 600));
-    QVERIFY(!label->pixmap(Qt::ReturnByValue).isNull());
+    QCOMPARE(label->geometry(), place);
+    // The picture is held at the size it is shown, whatever its own size.
+    QCOMPARE(label->pixmap(Qt::ReturnByValue).size(), place.size());
+    const QImage shown = label->pixmap(Qt::ReturnByValue).toImage();
+    const QColor middle = shown.pixelColor(place.width() / 2, place.height() / 2);
+    // The photo went through JPEG: its colour may move by a step or two.
+    QVERIFY2(qAbs(middle.red() - 0x33) <= 3 && qAbs(middle.green() - 0x7c) <= 3 &&
+                 qAbs(middle.blue() - 0xc9) <= 3,
+             qPrintable(middle.name()));
 }
 
 void TestAdPictures::slideStartsJustOutside_data()

@@ -1,6 +1,7 @@
 // The video advert of the customer display: a short film made here with GStreamer plays
-// stretched over the view, ends and starts again on the next poll; a missing file does
-// no harm. Skipped, and says why, only where GStreamer itself is not installed.
+// stretched over the view, ends and starts again from its beginning on the next poll; a
+// missing file does no harm. Skipped, and says why, only where GStreamer itself or Qt's
+// media service for it is not installed (scripts/deps.sh installs both).
 
 #include "AuxiliaryScreen/admov.h"
 
@@ -14,6 +15,27 @@
 #include <QtTest>
 
 #include <memory>
+
+namespace {
+
+// Generous for a loaded build machine: nothing here waits this long when things work.
+constexpr int kPatience = 20000;
+
+// Whether the picture of `w` reaches both its side edges: the test film is coloured bars
+// in 4:3, so a view of another shape shows black at its sides unless it is stretched.
+bool filledEdgeToEdge(QWidget *w)
+{
+    const QImage shot = w->grab().toImage();
+    if (shot.width() < 10 || shot.height() < 10)
+        return false;
+    auto lit = [&shot](int x) {
+        const QColor c = shot.pixelColor(x, shot.height() / 8);
+        return qMax(c.red(), qMax(c.green(), c.blue())) > 60;
+    };
+    return lit(2) && lit(shot.width() - 3);
+}
+
+} // namespace
 
 class TestAdVideo : public QObject
 {
@@ -37,10 +59,14 @@ void TestAdVideo::initTestCase()
 {
     const QString gst = QStandardPaths::findExecutable(QStringLiteral("gst-launch-1.0"));
     if (gst.isEmpty())
-        QSKIP("GStreamer is not installed (gst-launch-1.0 of gstreamer1.0-tools is missing)");
+        QSKIP("GStreamer is not installed: gst-launch-1.0 (gstreamer1.0-tools) is missing; "
+              "scripts/deps.sh installs it");
     if (QMediaPlayer::hasSupport(QStringLiteral("video/x-msvideo")) == QMultimedia::NotSupported)
-        QSKIP("Qt's GStreamer media service is not installed (libqt5multimedia5-plugins)");
-    // One second of test picture, 10 frames.
+        QSKIP("Qt's GStreamer media service or the AVI demuxer is not installed "
+              "(libqt5multimedia5-plugins, gstreamer1.0-plugins-good); scripts/deps.sh "
+              "installs them");
+    // One second of coloured bars, 10 frames, in an AVI of JPEG pictures: the plugins of
+    // gstreamer1.0-plugins-base and -good make and play it.
     film = dir.filePath(QStringLiteral("advert.avi"));
     QProcess make;
     make.start(gst, {QStringLiteral("-q"), QStringLiteral("videotestsrc"),
@@ -49,7 +75,8 @@ void TestAdVideo::initTestCase()
                      QStringLiteral("!"), QStringLiteral("jpegenc"), QStringLiteral("!"),
                      QStringLiteral("avimux"), QStringLiteral("!"), QStringLiteral("filesink"),
                      QStringLiteral("location=") + film});
-    if (!make.waitForFinished(60000) || make.exitCode() != 0) {
+    QVERIFY2(make.waitForFinished(120000), "gst-launch-1.0 did not finish");
+    if (make.exitCode() != 0) {
         const QByteArray why = make.readAllStandardError();
         QSKIP(qPrintable(QStringLiteral("GStreamer could not make the test film (plugins of "
                                         "gstreamer1.0-plugins-base/-good missing?): ") +
@@ -79,6 +106,8 @@ void TestAdVideo::playsStretchedAndStartsAgainAfterItsEnd()
     QVERIFY(view);
     QCOMPARE(view->size(), QSize(640, 360));
     QCOMPARE(view->aspectRatioMode(), Qt::IgnoreAspectRatio);
+    // Nothing of the player's own: no child but the picture itself.
+    QCOMPARE(ad->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
     auto *player = ad->findChild<QMediaPlayer *>();
     QVERIFY(player);
     auto *poll = ad->findChild<QTimer *>(QStringLiteral("pollTimer"));
@@ -86,23 +115,57 @@ void TestAdVideo::playsStretchedAndStartsAgainAfterItsEnd()
     QCOMPARE(poll->interval(), 3000);
     QVERIFY(poll->isActive());
 
-    QTRY_COMPARE_WITH_TIMEOUT(ad->playState(), 3, 10000);
-    // While it plays, the poll leaves it alone.
-    QSignalSpy states(player, &QMediaPlayer::stateChanged);
-    QVERIFY(QMetaObject::invokeMethod(poll, "timeout"));
-    QCOMPARE(ad->playState(), 3);
-    QVERIFY(states.isEmpty());
+    // Each end and each new start, as they happen.
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> ends;
+    QList<int> endStates;
+    QList<qint64> starts;
+    QList<qint64> startPositions;
+    connect(player, &QMediaPlayer::mediaStatusChanged, ad, [&](QMediaPlayer::MediaStatus s) {
+        if (s == QMediaPlayer::EndOfMedia) {
+            ends << clock.elapsed();
+            endStates << ad->playState();
+        }
+    });
+    connect(player, &QMediaPlayer::stateChanged, ad, [&](QMediaPlayer::State s) {
+        if (s == QMediaPlayer::PlayingState) {
+            starts << clock.elapsed();
+            startPositions << player->position();
+        }
+    });
 
-    // The film ends: the player stops, which counts as state 1...
-    QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), QMediaPlayer::EndOfMedia, 10000);
-    QCOMPARE(ad->playState(), 1);
-    // ...and the next poll, at most 3 seconds on, plays it from its beginning.
-    QVERIFY(QMetaObject::invokeMethod(poll, "timeout"));
-    QTRY_COMPARE_WITH_TIMEOUT(ad->playState(), 3, 10000);
-    QVERIFY(player->position() < 900);
-    QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), QMediaPlayer::EndOfMedia, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ad->playState(), 3, kPatience);
+    // The bars reach the view, stretched over all of it.
+    QTRY_VERIFY_WITH_TIMEOUT(filledEdgeToEdge(view), kPatience);
+    const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
+    if (!shots.isEmpty())
+        QVERIFY(display->grab().save(shots + QStringLiteral("/advert_video.png")));
 
-    // Gone with its advert: no sound left behind.
+    // The film ends: the player stops, which counts as state 1; the advert's own poll
+    // plays it again from its beginning, within 3 seconds of the end.
+    QTRY_VERIFY_WITH_TIMEOUT(!ends.isEmpty(), kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(!starts.isEmpty() && starts.last() > ends.first(), kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(ends.size() >= 2, kPatience);
+    const qint64 firstEnd = ends.first();
+    qint64 restart = -1;
+    int restartAt = -1;
+    for (int i = 0; i < starts.size() && restart < 0; ++i) {
+        if (starts.at(i) > firstEnd) {
+            restart = starts.at(i);
+            restartAt = i;
+        }
+    }
+    QVERIFY(restart >= 0);
+    QCOMPARE(endStates.first(), 1);
+    // The poll comes at most 3 s after the end; a little more for a busy machine's clock,
+    // well short of the 6 s that a missed poll would take.
+    QVERIFY2(
+        restart - firstEnd <= 4500,
+        qPrintable(QStringLiteral("started again %1 ms after its end").arg(restart - firstEnd)));
+    QVERIFY(startPositions.at(restartAt) < 500);
+
+    // Gone with its advert: no sound or picture left behind.
     QPointer<QMediaPlayer> gone = player;
     delete ad;
     QVERIFY(gone.isNull());
@@ -115,13 +178,17 @@ void TestAdVideo::missingFileNeitherCrashesNorBlocks()
     auto *ad = new admov(display.get(), dir.filePath(QStringLiteral("gone.mp4")));
     QVERIFY(clock.elapsed() < 5000);
     auto *player = ad->findChild<QMediaPlayer *>();
-    QTRY_VERIFY_WITH_TIMEOUT(player->error() != QMediaPlayer::NoError, 10000);
+    QSignalSpy errors(player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error));
+    QTRY_VERIFY_WITH_TIMEOUT(player->error() != QMediaPlayer::NoError, kPatience);
     QCOMPARE(ad->playState(), 1);
+    // The poll tries the file again, and again it fails quietly.
     auto *poll = ad->findChild<QTimer *>(QStringLiteral("pollTimer"));
+    const int before = errors.count();
     clock.restart();
     QVERIFY(QMetaObject::invokeMethod(poll, "timeout"));
     QVERIFY(clock.elapsed() < 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(player->error() != QMediaPlayer::NoError, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(errors.count() > before, kPatience);
+    QCOMPARE(ad->playState(), 1);
     QVERIFY(poll->isActive());
     delete ad;
 }

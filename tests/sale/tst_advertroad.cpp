@@ -18,7 +18,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMenu>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QTimer>
 #include <QtTest>
 
@@ -50,6 +52,62 @@ QStringList names(const QFileInfoList &files)
     for (const QFileInfo &f : files)
         n << f.fileName();
     return n;
+}
+
+// Saves `w` as CASHIER_SHOTS/<name>.png when that folder is given.
+void shoot(QWidget *w, const QString &name)
+{
+    const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
+    if (!shots.isEmpty())
+        QVERIFY(w->grab().save(shots + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
+// Whether the picture of `slideshow` has come in whole: no transition under way.
+bool settled(adpic *slideshow)
+{
+    const auto animations = slideshow->findChildren<QPropertyAnimation *>();
+    for (QPropertyAnimation *a : animations) {
+        if (a->state() != QAbstractAnimation::Stopped)
+            return false;
+    }
+    auto *fade = slideshow->findChild<QTimer *>(QStringLiteral("opacityTimer"));
+    return !fade || !fade->isActive();
+}
+
+// Saves the page's window once its preview shows a whole picture.
+void shootPage(QWidget *window, QWidget *page, const QString &name)
+{
+    if (qEnvironmentVariable("CASHIER_SHOTS").isEmpty())
+        return;
+    if (auto *preview = page->findChild<adpic *>())
+        QTRY_VERIFY_WITH_TIMEOUT(settled(preview), 10000);
+    shoot(window, name);
+}
+
+// Each transition of `slideshow` stopped half way, grabbed over the whole `display`.
+void shootTransitions(adpic *slideshow, QWidget *display)
+{
+    if (qEnvironmentVariable("CASHIER_SHOTS").isEmpty())
+        return;
+    const QString picture = slideshow->pictures().first().filePath();
+    for (int side = 0; side < 4; ++side) {
+        slideshow->animation01(picture, side);
+        auto *slide = slideshow->findChild<QPropertyAnimation *>(QStringLiteral("slideAnimation"));
+        slide->pause();
+        slide->setCurrentTime(1000);
+        shoot(display, QStringLiteral("advert_slide%1").arg(side));
+    }
+    slideshow->animation02(picture);
+    for (int i = 0; i < 5; ++i)
+        slideshow->slot_Opacity();
+    shoot(display, QStringLiteral("advert_fade"));
+    slideshow->animation03(picture);
+    auto *squeeze = slideshow->findChild<QPropertyAnimation *>(QStringLiteral("squeezeAnimation"));
+    squeeze->pause();
+    squeeze->setCurrentTime(700);
+    shoot(display, QStringLiteral("advert_squeeze"));
+    squeeze->setCurrentTime(2000);
+    shoot(display, QStringLiteral("advert_picture"));
 }
 
 QStringList presetNames()
@@ -127,7 +185,8 @@ void TestAdvertRoad::picturesVideoAndBackAcrossARestart()
     // The welcome, then the preset pictures, a new one at each tick of their clock.
     OtherScreenForm *display = displayWindow();
     QVERIFY(display);
-    QVERIFY(display->adTimer->isActive());
+    // The welcome's clock runs, unless a slow start has already seen it out.
+    QVERIFY(display->adTimer->isActive() || display->isPlayingAD);
     adpic *slideshow = advertAfterWelcome(display);
     QVERIFY(slideshow);
     QCOMPARE(slideshow->size(), display->size());
@@ -139,9 +198,20 @@ void TestAdvertRoad::picturesVideoAndBackAcrossARestart()
     tick(clock);
     QVERIFY(shown.isNull());
     QVERIFY(slideshow->findChild<QLabel *>(QStringLiteral("picLabel")));
+    shootTransitions(slideshow, display);
 
-    // The settings' display page: the second screen is there.
-    w->on_set_clicked();
+    // The settings window, through the sale screen's menu, and its display tab.
+    QTest::mouseClick(child<QPushButton>(w, "pbDropDown"), Qt::LeftButton);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QAction *settingsItem = nullptr;
+    for (QAction *a : menu->actions()) {
+        if (a->text() == QStringLiteral("设置"))
+            settingsItem = a;
+    }
+    QVERIFY(settingsItem);
+    settingsItem->trigger();
+    menu->close();
     auto *settings = w->findChild<SetUpForm *>();
     QVERIFY(settings);
     QTest::mouseClick(child<QPushButton>(settings, "pbScreen"), Qt::LeftButton);
@@ -150,6 +220,7 @@ void TestAdvertRoad::picturesVideoAndBackAcrossARestart()
     QCOMPARE(textOf(page, "path"), fx->home() + QStringLiteral("/AD/pic"));
     tick(child<QTimer>(page, "screenTimer"));
     QCOMPARE(textOf(page, "connectText"), QStringLiteral("副屏已连接"));
+    shootPage(w, page, QStringLiteral("settings_display_pictures"));
 
     // A video: its path and the still picture; on the display at once with the preview.
     const QString film = fx->home() + QStringLiteral("/promo.mp4");
@@ -168,6 +239,7 @@ void TestAdvertRoad::picturesVideoAndBackAcrossARestart()
     QCOMPARE(video->path(), film);
     QCOMPARE(video->size(), display->size());
     QVERIFY(video->findChild<QTimer *>(QStringLiteral("pollTimer"))->isActive());
+    shootPage(w, page, QStringLiteral("settings_display_video"));
 
     // Back to pictures, the shop's own: the preview box runs them.
     const QString shop = fx->home() + QStringLiteral("/店铺图片");
@@ -184,6 +256,7 @@ void TestAdvertRoad::picturesVideoAndBackAcrossARestart()
     QVERIFY(preview);
     QCOMPARE(names(preview->pictures()),
              (QStringList{QStringLiteral("shop0.jpg"), QStringLiteral("shop1.jpg")}));
+    shootPage(w, page, QStringLiteral("settings_display_shop_pictures"));
 
     // The till starts again: the shop's pictures are still the choice.
     sale.reset();

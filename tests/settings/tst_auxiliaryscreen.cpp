@@ -36,12 +36,31 @@ template <class T> T *child(QObject *w, const char *name)
     return c;
 }
 
+// The merchant's adpath rows: how many, and the first one's value and content.
 struct Row
 {
+    int count = 0;
     int value = 0;
     QString content;
-    int count = 0;
+    bool operator==(const Row &o) const
+    {
+        return count == o.count && value == o.value && content == o.content;
+    }
 };
+
+char *toString(const Row &r)
+{
+    return QTest::toString(QStringLiteral("%1 row(s), value %2, content \"%3\"")
+                               .arg(r.count)
+                               .arg(r.value)
+                               .arg(r.content));
+}
+
+// The one row a page leaves behind.
+Row oneRow(int value, const QString &content)
+{
+    return Row{1, value, content};
+}
 
 Row adpathRow()
 {
@@ -99,6 +118,7 @@ private slots:
     void screenStatus();
     void wheelScrollsThePanel();
     void previewAsksForTheDisplay();
+    void tipNamesThePlayerOfThisSystem();
     void defaultStoresThePresetsForTheNextStart();
 
 private:
@@ -211,10 +231,7 @@ void TestAuxiliaryScreen::folderWithoutPicturesTakesThePresets()
     QCOMPARE(child<QLabel>(page.get(), "path")->text(), presets);
     QCOMPARE(AppProperty::QStr_picURL, presets);
     QCOMPARE(AppProperty::ADtype, 1);
-    const Row row = adpathRow();
-    QCOMPARE(row.count, 1);
-    QCOMPARE(row.value, 1);
-    QCOMPARE(row.content, presets);
+    QCOMPARE(adpathRow(), oneRow(1, presets));
 }
 
 void TestAuxiliaryScreen::folderChosenWhileAVideoIsStored()
@@ -237,10 +254,7 @@ void TestAuxiliaryScreen::folderChosenWhileAVideoIsStored()
     auto *preview = box->findChild<adpic *>();
     QVERIFY(preview);
     QCOMPARE(preview->pictures().size(), 2);
-    const Row row = adpathRow();
-    QCOMPARE(row.count, 1);
-    QCOMPARE(row.value, 1);
-    QCOMPARE(row.content, folder);
+    QCOMPARE(adpathRow(), oneRow(1, folder));
 }
 
 void TestAuxiliaryScreen::videoChosenWhilePicturesAreStored()
@@ -265,9 +279,7 @@ void TestAuxiliaryScreen::videoChosenWhilePicturesAreStored()
     QVERIFY(child<QWidget>(page.get(), "previewWidget")
                 ->styleSheet()
                 .contains(QStringLiteral("images/movPreview.png")));
-    const Row row = adpathRow();
-    QCOMPARE(row.value, 2);
-    QCOMPARE(row.content, film);
+    QCOMPARE(adpathRow(), oneRow(2, film));
 }
 
 void TestAuxiliaryScreen::cancelledVideoDialogPutsThePicturesBack()
@@ -285,10 +297,7 @@ void TestAuxiliaryScreen::cancelledVideoDialogPutsThePicturesBack()
     QCOMPARE(AppProperty::QStr_picURL, folder);
     QCOMPARE(child<QLabel>(page.get(), "path")->text(), folder);
     QVERIFY(page->findChild<adpic *>());
-    const Row row = adpathRow();
-    QCOMPARE(row.count, 1);
-    QCOMPARE(row.value, 1);
-    QCOMPARE(row.content, folder);
+    QCOMPARE(adpathRow(), oneRow(1, folder));
 }
 
 void TestAuxiliaryScreen::cancelledFolderDialogKeepsTheVideo()
@@ -304,9 +313,7 @@ void TestAuxiliaryScreen::cancelledFolderDialogKeepsTheVideo()
     QCOMPARE(AppProperty::ADtype, 2);
     QCOMPARE(AppProperty::QStr_movURL, QStringLiteral("/shop/ad/spring.mp4"));
     QVERIFY(!page->findChild<adpic *>());
-    const Row row = adpathRow();
-    QCOMPARE(row.value, 2);
-    QCOMPARE(row.content, QStringLiteral("/shop/ad/spring.mp4"));
+    QCOMPARE(adpathRow(), oneRow(2, QStringLiteral("/shop/ad/spring.mp4")));
 }
 
 void TestAuxiliaryScreen::pathsAreStoredAsTheyAre_data()
@@ -333,9 +340,7 @@ void TestAuxiliaryScreen::pathsAreStoredAsTheyAre()
     auto page = openPage();
     prompter->answerText(chosen);
     QTest::mouseClick(child<QPushButton>(page.get(), qPrintable(button)), Qt::LeftButton);
-    const Row row = adpathRow();
-    QCOMPARE(row.count, 1);
-    QCOMPARE(row.content, chosen);
+    QCOMPARE(adpathRow(), oneRow(button == QLatin1String("picchose") ? 1 : 2, chosen));
     QCOMPARE(child<QLabel>(page.get(), "path")->text(), chosen);
 }
 
@@ -345,10 +350,7 @@ void TestAuxiliaryScreen::rowMissingIsMade()
     auto page = openPage();
     prompter->answerText(folder);
     QTest::mouseClick(child<QPushButton>(page.get(), "picchose"), Qt::LeftButton);
-    const Row row = adpathRow();
-    QCOMPARE(row.count, 1);
-    QCOMPARE(row.value, 1);
-    QCOMPARE(row.content, folder);
+    QCOMPARE(adpathRow(), oneRow(1, folder));
 }
 
 void TestAuxiliaryScreen::failedWriteIsReported()
@@ -415,6 +417,9 @@ void TestAuxiliaryScreen::wheelScrollsThePanel()
         QCOMPARE(bar->value(), values.at(i));
         QCOMPARE(panel->y(), tops.at(i));
     }
+    const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
+    if (!shots.isEmpty())
+        QVERIFY(page->grab().save(shots + QStringLiteral("/settings_display_scrolled.png")));
     turn(120);
     QCOMPARE(bar->value(), 79);
     QCOMPARE(panel->y(), -159);
@@ -432,6 +437,19 @@ void TestAuxiliaryScreen::previewAsksForTheDisplay()
     QCOMPARE(asked.count(), 1);
 }
 
+void TestAuxiliaryScreen::tipNamesThePlayerOfThisSystem()
+{
+    auto page = openPage();
+    auto *tip = child<QLabel>(page.get(), "tip");
+    QVERIFY(tip->wordWrap());
+    const QString text = tip->text();
+    QVERIFY(text.contains(QStringLiteral("友情提示")));
+    QVERIFY(text.contains(QStringLiteral("推荐解码器：GStreamer 解码插件；")));
+    QVERIFY(!text.contains(QStringLiteral("K-Lite")));
+    // All of it can be scrolled into the page's 350 px.
+    QVERIFY(tip->heightForWidth(tip->width()) <= tip->height());
+}
+
 void TestAuxiliaryScreen::defaultStoresThePresetsForTheNextStart()
 {
     AppProperty::ADtype = 2;
@@ -440,9 +458,7 @@ void TestAuxiliaryScreen::defaultStoresThePresetsForTheNextStart()
     auto page = openPage();
     page->slot_ADdefault();
     QVERIFY(marked(page.get(), "picRadio"));
-    const Row row = adpathRow();
-    QCOMPARE(row.value, 1);
-    QCOMPARE(row.content, home->path() + QStringLiteral("/AD/pic"));
+    QCOMPARE(adpathRow(), oneRow(1, home->path() + QStringLiteral("/AD/pic")));
     // What runs now stays until the next start.
     QCOMPARE(AppProperty::ADtype, 2);
     QCOMPARE(child<QLabel>(page.get(), "path")->text(), QStringLiteral("/shop/ad/spring.mp4"));

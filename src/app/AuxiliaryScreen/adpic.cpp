@@ -161,8 +161,15 @@ void adpic::newPicLabel()
 
 void adpic::fitPicture(QLabel *label, const QString &path)
 {
+    const QSize view(viewWidth, viewHeight);
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
+    // A large photo is decoded straight at the size it is shown: this runs on the
+    // slideshow's clock, and a full-size decode of a camera picture would hold it up.
+    const QSize natural = reader.size();
+    QRect place = natural.isValid() ? ::fitPicture(natural, view) : QRect();
+    if (!place.isEmpty() && place.width() < natural.width())
+        reader.setScaledSize(place.size());
     image = reader.read();
     if (image.isNull()) {
         // The dark backdrop shows until the next picture.
@@ -171,7 +178,8 @@ void adpic::fitPicture(QLabel *label, const QString &path)
         label->setGeometry(0, 0, 0, 0);
         return;
     }
-    const QRect place = ::fitPicture(image.size(), QSize(viewWidth, viewHeight));
+    if (place.isEmpty())
+        place = ::fitPicture(image.size(), view);
     // Scaled once here; the squeeze then only narrows the label.
     label->setPixmap(QPixmap::fromImage(
         image.size() == place.size()

@@ -2,6 +2,7 @@
 
 #include "AuxiliaryScreen/adpic.h"
 #include "AuxiliaryScreen/advert.h"
+#include "Setting/settingpages.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -9,6 +10,7 @@
 #include "os/ScreenInfo.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -36,6 +38,25 @@ QString markStyle(const QString &radio, const QString &button, bool chosen)
                "#%2:hover{background:rgba(0, 135, 239,0.3);}")
         .arg(radio, button);
 }
+
+// A long path is cut in its middle on screen, so that both the start and the name of the
+// folder or file show; text() keeps the whole path and the tooltip shows it.
+class PathLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        drawFrame(&painter);
+        const QRect room = contentsRect();
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideMiddle, room.width()));
+    }
+};
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
 {
@@ -126,7 +147,9 @@ void auxiliaryscreen::buildForm()
     kindBox("movBG", "movRadio", "label_3", "movchose", QStringLiteral("展示视频广告"), 310,
             &movRadio, &movchose);
 
-    path = label(background, "path", QStringLiteral("广告地址"), QRect(150, 110, 281, 30));
+    path = new PathLabel(QStringLiteral("广告地址"), background);
+    path->setObjectName(QStringLiteral("path"));
+    path->setGeometry(150, 110, 281, 30);
     path->setStyleSheet(
         QStringLiteral("#path{%1font-size:14px;color:#7d7d7d;}").arg(QLatin1String(kFont)));
     label(background, "label", QStringLiteral("效果预览"), QRect(70, 160, 71, 30));
@@ -142,7 +165,8 @@ void auxiliaryscreen::buildForm()
     B_preview->setGeometry(150, 290, 91, 25);
     B_preview->setCursor(Qt::PointingHandCursor);
     B_preview->setStyleSheet(
-        QStringLiteral("#B_preview{background:#ffffff;border:none;%1font-size:14px;"
+        // The settings window's focus look moves a button's text; this link keeps its place.
+        QStringLiteral("#B_preview{background:#ffffff;border:none;padding:0px;%1font-size:14px;"
                        "color:#0087ef;text-align:left;}")
             .arg(QLatin1String(kFont)));
 
@@ -300,8 +324,10 @@ void auxiliaryscreen::store(int type, const QString &value)
 {
     if (storeAdvertSource(sysDb, AppProperty::userLoginInfo.getContactId(), type, value))
         return;
-    // The display still shows the new choice until the till starts again.
-    Common::banner(3, QStringLiteral("广告设置保存失败，重新启动收银台后将恢复原来的广告"), this);
+    // The display still shows the new choice until the till starts again. The banner
+    // stands on the settings window's backdrop: the page area would clip it.
+    Common::banner(3, QStringLiteral("广告设置保存失败，重新启动收银台后将恢复原来的广告"),
+                   settingsAncestor(this, 3));
 }
 
 void auxiliaryscreen::slot_preview()
