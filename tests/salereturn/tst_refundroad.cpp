@@ -7,6 +7,7 @@
 
 #include "returnwindow.h"
 
+#include "Client/selectclientcheckout.h"
 #include "Report/salereportform.h"
 #include "SaleReturn/salereturncheckout.h"
 
@@ -101,8 +102,33 @@ private slots:
     void rateOfZeroRefundsTheWhole();
     void fromTheSalesQuery();
     void receiptOffOpensTheDrawer();
+    void refundAtTheBound_data();
+    void refundAtTheBound();
+    void freeReturnPicksAMemberForStoredValue();
+    void refundDialogLooks_data();
+    void refundDialogLooks();
 
 private:
+    // The sale screen once its start-up is over (the shift start answered, the first key
+    // check done: both put the focus back into its scan input), then its "退货" button.
+    Sale *open()
+    {
+        Window::open();
+        auto *keyForm = sale->findChild<QTimer *>(QStringLiteral("showKeyFormTimer"));
+        if (!QTest::qWaitFor(
+                [&] { return !sale->isShiftStarting && !(keyForm && keyForm->isActive()); }, 10000))
+            qWarning("the sale screen's start-up did not end");
+        return sale.get();
+    }
+    AddSaleReturnBySale *openReturn()
+    {
+        open();
+        QTest::mouseClick(child<QPushButton>(sale.get(), "saleReturn"), Qt::LeftButton);
+        screen = sale->findChild<AddSaleReturnBySale *>();
+        if (!screen)
+            qFatal("the return screen did not open");
+        return screen;
+    }
     SaleReturnCheckOut *dialog() const { return screen->findChild<SaleReturnCheckOut *>(); }
     QLineEdit *row(int n) const
     {
@@ -178,6 +204,9 @@ void TestRefundRoad::wholeSaleSettlesWithItsTenders()
     row(1)->selectAll();
     QTest::mouseClick(child<QPushButton>(d, "pushButton_cash_1"), Qt::LeftButton);
     QTRY_COMPARE(row(1)->text(), QStringLiteral("1"));
+    QVERIFY2(row(1)->hasFocus(), QApplication::focusWidget()
+                                     ? qPrintable(QApplication::focusWidget()->objectName())
+                                     : "no focus");
     QTest::mouseClick(child<QPushButton>(d, "pushButton_cash_00"), Qt::LeftButton);
     QTRY_COMPARE(row(1)->text(), QStringLiteral("100"));
     row(1)->setText(QStringLiteral("100.00"));
@@ -487,6 +516,146 @@ void TestRefundRoad::receiptOffOpensTheDrawer()
     QCOMPARE(jobs.size(), 1);
     QCOMPARE(jobs.first().first, 2);
     QVERIFY(jobs.first().second.isEmpty());
+}
+
+void TestRefundRoad::refundAtTheBound_data()
+{
+    QTest::addColumn<QString>("refund");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("1000000000") << "1000000000.00" << true;
+    QTest::newRow("above") << "1000000000.01" << false;
+}
+
+void TestRefundRoad::refundAtTheBound()
+{
+    QFETCH(QString, refund);
+    QFETCH(bool, opens);
+    openReturn();
+    enterBill(kMemberCashSale);
+    // The return screen showing a refund of that size.
+    child<QLabel>(screen, "fareceAmt")->setText(refund);
+    SaleReturnCheckOut *d = settleKey();
+    QCOMPARE(d != nullptr, opens);
+    if (opens) {
+        QCOMPARE(dlg("FAReceAmt"), refund);
+        QTest::keyClick(row(1), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog());
+        QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 0);
+        return;
+    }
+    QCOMPARE(seen(QStringLiteral("金额超出系统支持最大值10亿")), 1);
+    QCOMPARE(prompter->records().last().severity, 2);
+    QTRY_COMPARE(QApplication::focusWidget(), scan());
+}
+
+void TestRefundRoad::freeReturnPicksAMemberForStoredValue()
+{
+    openReturn();
+    key(Qt::Key_F1); // a return without a sale
+    QVERIFY(!screen->isRelate);
+    // The screen refunds 25.00 to a guest.
+    child<QLabel>(screen, "fareceAmt")->setText(QStringLiteral("25.00"));
+    const QJsonObject input{{QStringLiteral("BillType"), 2},
+                            {QStringLiteral("FAReceAmt"), QStringLiteral("25.00")},
+                            {QStringLiteral("ClientId"), QString()},
+                            {QStringLiteral("AllBillReturn"), false},
+                            {QStringLiteral("isRelate"), false},
+                            {QStringLiteral("Balance"), QString()}};
+    auto *d = new SaleReturnCheckOut(input, screen);
+    QJsonObject picked;
+    connect(d, &SaleReturnCheckOut::chooseClientSig, this,
+            [&picked](QJsonObject *member) { picked = *member; });
+    QSignalSpy settled(d, &SaleReturnCheckOut::checkoutAmt);
+    d->show();
+    row(1)->setFocus();
+    QVERIFY(d->tender().cash);
+
+    // Stored value without a member: the picker, and giving up leaves cash.
+    QTest::keyClick(row(1), Qt::Key_F3);
+    QPointer<SelectClientCheckOut> picker = d->findChild<SelectClientCheckOut *>();
+    QVERIFY(picker && picker->isVisible());
+    QVERIFY(!d->tender().stored);
+    QTest::mouseClick(child<QPushButton>(picker, "cancle_btn"), Qt::LeftButton);
+    QTRY_VERIFY(!picker);
+    QVERIFY(d->tender().cash && !d->tender().stored);
+    QVERIFY(picked.isEmpty());
+
+    // Again: the card number, then the member found.
+    QTest::keyClick(row(1), Qt::Key_F3);
+    picker = d->findChild<SelectClientCheckOut *>();
+    QVERIFY(picker);
+    auto *search = child<QLineEdit>(picker, "tx_search");
+    QTRY_COMPARE(QApplication::focusWidget(), search);
+    QTest::keyClicks(search, QStringLiteral("8001"));
+    QTest::keyClick(search, Qt::Key_Return);
+    auto *table = child<QTableView>(picker, "clientTableView");
+    QTRY_COMPARE(QApplication::focusWidget(), table);
+    QTest::keyClick(table, Qt::Key_Return);
+    QTRY_VERIFY(!picker);
+    // The member is handed to the screen first; the stored value takes the whole due.
+    QCOMPARE(picked.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0001"));
+    QCOMPARE(d->tender().memberId, QStringLiteral("C0001"));
+    QVERIFY(d->tender().hasMember && d->tender().stored && !d->tender().cash);
+    QCOMPARE(dlg("txPayType1Title"), QStringLiteral("储值卡"));
+    QCOMPARE(row(1)->text(), QStringLiteral("25.00"));
+    QVERIFY(row(2)->isHidden());
+    QTRY_VERIFY(row(1)->hasFocus());
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QCOMPARE(settled.size(), 1);
+    const QJsonObject result = settled.first().first().toJsonObject();
+    QCOMPARE(result.value(QStringLiteral("payType")).toString(), QStringLiteral("3"));
+    QCOMPARE(result.value(QStringLiteral("PreAmt")).toDouble(), 25.0);
+    QCOMPARE(result.value(QStringLiteral("CashAmt")).toDouble(), 0.0);
+    QCOMPARE(result.value(QStringLiteral("FAReceAmt")).toDouble(), 25.0);
+    delete d;
+}
+
+void TestRefundRoad::refundDialogLooks_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<QString>("kind");
+    for (const char *edition : {"0", "1"})
+        for (const char *kind : {"cash", "cashandbank", "storedvalue"})
+            QTest::newRow(QStringLiteral("%1 %2")
+                              .arg(QLatin1String(edition), QLatin1String(kind))
+                              .toUtf8()
+                              .constData())
+                << QString::fromLatin1(edition) << QString::fromLatin1(kind);
+}
+
+void TestRefundRoad::refundDialogLooks()
+{
+    QFETCH(QString, edition);
+    QFETCH(QString, kind);
+    AppProperty::IsManyStores = edition;
+    const QString twoTenders =
+        kind == QLatin1String("cashandbank")
+            ? postSale({{QStringLiteral("P0002"), 10, 1}, {QStringLiteral("P0003"), 5, 1}}, 9, 6)
+            : QString();
+    openReturn();
+    enterBill(twoTenders.isEmpty() ? kMemberCashSale : twoTenders);
+    if (kind == QLatin1String("storedvalue")) // a part of the member's sale
+        ReturnRules::setCell(screen->returnModel, 0, RCol::ReturnQuantity, QStringLiteral("1"));
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    QCOMPARE(d->geometry(), screen->rect());
+    const bool two = kind == QLatin1String("cashandbank");
+    QCOMPARE(row(2)->isVisible(), two);
+    QVERIFY(row(1)->isVisible());
+    QCOMPARE(dlg("txPayType1Title"), kind == QLatin1String("storedvalue") ? QStringLiteral("储值卡")
+                                                                          : QStringLiteral("现金"));
+    // The chain edition stacks its tenders in one column and shows no stored-value button.
+    auto *column = d->findChild<QWidget *>(QStringLiteral("chainPayColumn"));
+    QCOMPARE(column != nullptr, edition == QLatin1String("1"));
+    QCOMPARE(child<QPushButton>(d, "pb_ValueCard")->isVisible(), edition == QLatin1String("0"));
+    QVERIFY(child<QPushButton>(d, "cashShortCut")->isVisible());
+    QVERIFY(child<QPushButton>(d, "openGroupPay")->isVisible());
+    const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        QVERIFY(sale->grab().save(QStringLiteral("%1/refund_%2_%3.png")
+                                      .arg(shots, edition == "1" ? "chain" : "single", kind)));
+    }
 }
 
 QTEST_MAIN(TestRefundRoad)
