@@ -114,12 +114,14 @@ QString closedValueCardLook()
 
 QString printLook(bool printing)
 {
+    // The caption's leading blanks keep its words clear of the mark; set against the
+    // right edge, blanks wider than the room left are what the button cuts, not words.
     return QStringLiteral(
                "QPushButton{background-color:#ffffff;color:#42434e;font-family:\"微软雅黑\","
                "\"宋体\";font-size:16px;border:none;border-bottom:2px solid #b4b4b4;"
                "border-radius:6px;background-image:url(%1);background-repeat:no-repeat;"
                "background-position:left center;background-origin:content;padding-left:14px;"
-               "text-align:left;}"
+               "padding-right:14px;text-align:right;}"
                "QPushButton:hover{background-image:url(%2);}")
         .arg(picture(printing ? "chose.png" : "nochose.png"), picture("chose.png"));
 }
