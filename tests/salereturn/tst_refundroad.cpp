@@ -172,6 +172,12 @@ void TestRefundRoad::wholeSaleSettlesWithItsTenders()
     enterBill(kMemberCashSale);
     QCOMPARE(screen->lineCount, 2);
     QCOMPARE(text("fareceAmt"), QStringLiteral("18.70"));
+    // What the bill says of the member comes from the member's record, whatever the
+    // labels happen to show.
+    screen->findChild<QWidget *>(QStringLiteral("clientName"))
+        ->setProperty("text", QStringLiteral("别人"));
+    screen->findChild<QWidget *>(QStringLiteral("allIntegral"))
+        ->setProperty("text", QStringLiteral("9"));
 
     SaleReturnCheckOut *d = settleKey();
     QVERIFY(d);
@@ -249,6 +255,8 @@ void TestRefundRoad::wholeSaleSettlesWithItsTenders()
     QCOMPARE(push.value(QStringLiteral("BusinessNo")).toString(), kMemberCashSale);
     QCOMPARE(push.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0001"));
     QCOMPARE(push.value(QStringLiteral("Amt")).toDouble(), 18.7);
+    QCOMPARE(push.value(QStringLiteral("RemainTotalPoints")).toDouble(),
+             1280.0 - bill.value(QStringLiteral("TotalPoints")).toDouble());
     const QJsonObject sms = fx->office().lastRequest(QStringLiteral("Common/SmsPushMessage")).json;
     QCOMPARE(sms.value(QStringLiteral("Type")).toInt(), 5);
     QCOMPARE(sms.value(QStringLiteral("ReturnCount")).toDouble(), 5.0);
