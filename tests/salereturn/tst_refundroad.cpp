@@ -109,26 +109,6 @@ private slots:
     void refundDialogLooks();
 
 private:
-    // The sale screen once its start-up is over (the shift start answered, the first key
-    // check done: both put the focus back into its scan input), then its "退货" button.
-    Sale *open()
-    {
-        Window::open();
-        auto *keyForm = sale->findChild<QTimer *>(QStringLiteral("showKeyFormTimer"));
-        if (!QTest::qWaitFor(
-                [&] { return !sale->isShiftStarting && !(keyForm && keyForm->isActive()); }, 10000))
-            qWarning("the sale screen's start-up did not end");
-        return sale.get();
-    }
-    AddSaleReturnBySale *openReturn()
-    {
-        open();
-        QTest::mouseClick(child<QPushButton>(sale.get(), "saleReturn"), Qt::LeftButton);
-        screen = sale->findChild<AddSaleReturnBySale *>();
-        if (!screen)
-            qFatal("the return screen did not open");
-        return screen;
-    }
     SaleReturnCheckOut *dialog() const { return screen->findChild<SaleReturnCheckOut *>(); }
     QLineEdit *row(int n) const
     {

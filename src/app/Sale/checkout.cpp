@@ -365,26 +365,17 @@ void Checkout::keyPressEvent(QKeyEvent *event)
 
 bool Checkout::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress ||
-        (watched != ui->txPayType1 && watched != ui->txPayType2))
-        return QWidget::eventFilter(watched, event);
-    auto *key = static_cast<QKeyEvent *>(event);
-    if (AppProperty::mykey.size() > 9) {
+    const bool taken = CheckoutPad::amountRowKey(ui, watched, event, [this](const QKeyEvent &key) {
+        if (AppProperty::mykey.size() <= 9 || m_tender->isChecking)
+            return false;
         const AppProperty::ShortCutKey &settle = AppProperty::mykey.at(9);
-        const int mods = static_cast<int>(key->modifiers() & ~Qt::KeypadModifier);
-        if (settle.key != 0 && mods == settle.modifier && key->key() == settle.key &&
-            !m_tender->isChecking) {
-            checkOut();
-            // One press settles once: the key does not go on to the entry, from where it
-            // would reach the dialog's own keys and settle a second time.
-            return true;
-        }
-    }
-    if (key->key() == Qt::Key_Tab) {
-        CheckoutPad::tabToOtherRow(ui, watched);
+        const int mods = static_cast<int>(key.modifiers() & ~Qt::KeypadModifier);
+        if (settle.key == 0 || mods != settle.modifier || key.key() != settle.key)
+            return false;
+        checkOut();
         return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    });
+    return taken || QWidget::eventFilter(watched, event);
 }
 
 void Checkout::buttonPressed(QWidget *) {}

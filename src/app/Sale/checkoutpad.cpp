@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -329,13 +330,23 @@ void focusAmount(QLineEdit *edit)
     edit->setFocus(Qt::OtherFocusReason);
 }
 
-void tabToOtherRow(Ui::Checkout *ui, QObject *watched)
+bool amountRowKey(Ui::Checkout *ui, QObject *watched, QEvent *event,
+                  const std::function<bool(const QKeyEvent &)> &settles)
 {
+    if (event->type() != QEvent::KeyPress ||
+        (watched != ui->txPayType1 && watched != ui->txPayType2))
+        return false;
+    const auto &key = static_cast<const QKeyEvent &>(*event);
+    if (settles(key))
+        return true;
+    if (key.key() != Qt::Key_Tab)
+        return false;
     QLineEdit *other = watched == ui->txPayType1 ? ui->txPayType2 : ui->txPayType1;
     if (!other->isHidden()) {
         other->setFocus(Qt::TabFocusReason);
         other->selectAll();
     }
+    return true;
 }
 
 int focusedRow(const Ui::Checkout *ui)

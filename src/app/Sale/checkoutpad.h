@@ -15,6 +15,8 @@
 
 #include <functional>
 
+class QEvent;
+class QKeyEvent;
 class QLineEdit;
 class QObject;
 class QPushButton;
@@ -86,8 +88,13 @@ void showRows(Ui::Checkout *ui, const CheckoutRules::TenderRow &row1,
 void applyLook(QPushButton *button, const QString &style);
 // An amount row takes the focus with its text selected.
 void focusAmount(QLineEdit *edit);
-// Tab in an amount row: the other row, when shown, takes the focus with its text selected.
-void tabToOtherRow(Ui::Checkout *ui, QObject *watched);
+// A key pressed in an amount row, for the dialog's event filter: `settles` is asked first
+// and answers whether the key was the settle key it handled (such a key goes no further:
+// passed on to the row it would reach the dialog's own keys and settle a second time);
+// Tab moves to the other row, when shown, with its text selected. True when the key was
+// taken; false for every other event.
+bool amountRowKey(Ui::Checkout *ui, QObject *watched, QEvent *event,
+                  const std::function<bool(const QKeyEvent &)> &settles);
 // The row (1 or 2) that has the keyboard focus, 0 for none.
 int focusedRow(const Ui::Checkout *ui);
 // The member picker for a stored-value payment, over the dialog: its answer goes to the

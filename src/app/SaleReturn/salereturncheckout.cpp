@@ -306,21 +306,14 @@ void SaleReturnCheckOut::keyPressEvent(QKeyEvent *event)
 
 bool SaleReturnCheckOut::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress ||
-        (watched != ui->txPayType1 && watched != ui->txPayType2))
-        return QWidget::eventFilter(watched, event);
-    auto *key = static_cast<QKeyEvent *>(event);
-    if (key->key() == Qt::Key_Space) {
+    const bool taken = CheckoutPad::amountRowKey(ui, watched, event, [this](const QKeyEvent &key) {
+        if (key.key() != Qt::Key_Space)
+            return false;
         if (!m_tender.settling)
             checkOut();
-        // One press settles once: the refused blank would reach the dialog's own Space.
         return true;
-    }
-    if (key->key() == Qt::Key_Tab) {
-        CheckoutPad::tabToOtherRow(ui, watched);
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    });
+    return taken || QWidget::eventFilter(watched, event);
 }
 
 void SaleReturnCheckOut::buttonPressed(QWidget *) {}
