@@ -7,6 +7,7 @@
 
 #include "returnwindow.h"
 
+#include "AccountData.h"
 #include "Client/selectclientcheckout.h"
 #include "Report/salereportform.h"
 #include "SaleReturn/salereturncheckout.h"
@@ -102,6 +103,7 @@ private slots:
     void rateOfZeroRefundsTheWhole();
     void fromTheSalesQuery();
     void receiptOffOpensTheDrawer();
+    void roundedRefund();
     void refundAtTheBound_data();
     void refundAtTheBound();
     void freeReturnPicksAMemberForStoredValue();
@@ -437,8 +439,10 @@ void TestRefundRoad::settleButtonRefusals()
         QTest::mouseClick(child<QPushButton>(screen, "billDiscount"), Qt::LeftButton);
     reduction()->setText(reductionText);
     AppProperty::userLoginInfo.SOBState = sobState;
+    const int before = seen(message); // the reduction input may have told already
     QVERIFY(!settleKey());
-    QVERIFY(prompter->saw(message));
+    QCOMPARE(seen(message), before + 1);
+    QCOMPARE(prompter->records().last().severity, 2);
     if (!focus.isEmpty())
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), focus);
     AppProperty::userLoginInfo.SOBState = QStringLiteral("1");
@@ -504,6 +508,28 @@ void TestRefundRoad::receiptOffOpensTheDrawer()
     QCOMPARE(jobs.size(), 1);
     QCOMPARE(jobs.first().first, 2);
     QVERIFY(jobs.first().second.isEmpty());
+}
+
+void TestRefundRoad::roundedRefund()
+{
+    openReturn();
+    AccountData::setConfig(QStringLiteral("Fraction"), QStringLiteral("2")); // whole yuan, cut
+    enterBill(kMemberCashSale);
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    // The sale's own cash comes back; what the rounding cuts off is change.
+    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("18.00"));
+    QCOMPARE(row(1)->text(), QStringLiteral("18.70"));
+    QCOMPARE(dlg("GivechangeAmt"), QStringLiteral("0.70"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
+    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 18.0);
+    QCOMPARE(bill.value(QStringLiteral("FractionAmt")).toDouble(), -0.7);
+    QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 18.0);
+    QCOMPARE(bill.value(QStringLiteral("ReceAmt")).toDouble(), 18.0);
+    QCOMPARE(bill.value(QStringLiteral("GivechangeAmt")).toDouble(), 0.7);
+    QCOMPARE(bill.value(QStringLiteral("ReturnAmt")).toDouble(), 18.7);
 }
 
 void TestRefundRoad::refundAtTheBound_data()
