@@ -10,6 +10,7 @@
 #include "AccountData.h"
 #include "Client/selectclientcheckout.h"
 #include "Report/salereportform.h"
+#include "Sale/checkoutpad.h"
 #include "SaleReturn/salereturncheckout.h"
 
 #include <QListWidget>
@@ -107,6 +108,7 @@ private slots:
     void refundAtTheBound_data();
     void refundAtTheBound();
     void freeReturnPicksAMemberForStoredValue();
+    void missingStyleSheet();
     void refundDialogLooks_data();
     void refundDialogLooks();
 
@@ -622,6 +624,24 @@ void TestRefundRoad::freeReturnPicksAMemberForStoredValue()
     QCOMPARE(result.value(QStringLiteral("CashAmt")).toDouble(), 0.0);
     QCOMPARE(result.value(QStringLiteral("FAReceAmt")).toDouble(), 25.0);
     delete d;
+}
+
+void TestRefundRoad::missingStyleSheet()
+{
+    openReturn();
+    enterBill(kMemberCashSale);
+    CheckoutPad::sheetOverride = QStringLiteral("/nonexistent/F_Checkout.qss");
+    QTest::ignoreMessage(QtWarningMsg, "style sheet missing: /nonexistent/F_Checkout.qss");
+    QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+    SaleReturnCheckOut *d = settleKey();
+    CheckoutPad::sheetOverride.clear();
+    // A return is open behind it: the refund settles unstyled, the program goes on.
+    QVERIFY(d && d->isVisible());
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 1);
+    QVERIFY(quitting.isEmpty());
+    QVERIFY(prompter->texts(Prompter::Alert).isEmpty());
 }
 
 void TestRefundRoad::refundDialogLooks_data()

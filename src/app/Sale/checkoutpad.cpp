@@ -39,6 +39,8 @@ int balancingPadding(const QPushButton *button)
 
 } // namespace
 
+QString sheetOverride;
+
 bool isChainEdition()
 {
     return AppProperty::IsManyStores == QLatin1String("1");
@@ -157,7 +159,8 @@ void styleForm(Ui::Checkout *ui)
           ui->pushButton_cash_9, ui->pushButton_cash_00, ui->pushButton_cash_point})
         b->setStyleSheet(keyStyle);
 
-    const QString path = isChainEdition()
+    const QString path = !sheetOverride.isEmpty() ? sheetOverride
+                         : isChainEdition()
                              ? QStringLiteral(":/chainres/resource/chainres/C_Checkout.qss")
                              : QStringLiteral(":/free/resource/freeres/F_Checkout.qss");
     QFile file(path);

@@ -63,6 +63,8 @@ QPoint fitToParent(Ui::Checkout *ui, QWidget *dialog, QWidget *parent);
 // logged and the dialog stays usable, unstyled: a bill is open behind it), and the looks
 // of the page, the row titles and the keypad.
 void styleForm(Ui::Checkout *ui);
+// Tests: a path read instead of the edition's style sheet.
+extern QString sheetOverride;
 
 // The 18 keypad keys, in the order 0 … 9, point, 00, 50, 100, 200, 300, delete, confirm:
 // each key's press and release go through two signal mappers to the dialog's slots
