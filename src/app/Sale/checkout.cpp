@@ -151,10 +151,8 @@ void Checkout::fitToParent(QWidget *parent)
 
 void Checkout::initButtonStyles()
 {
-    const QString accent = isChainEdition() ? QStringLiteral("rgba(91,213,242,1)")
-                                            : QStringLiteral("rgba(35,142,224,1)");
-    const QString accentHover = isChainEdition() ? QStringLiteral("rgba(91,213,242,0.8)")
-                                                 : QStringLiteral("rgba(35,142,224,0.8)");
+    const QString accent = CheckoutPad::accent();
+    const QString accentHover = CheckoutPad::accent(true);
     const QString white = QStringLiteral("#ffffff");
     const QString dark = QStringLiteral("#42434e");
     const CheckoutPad::TenderLooks looks = CheckoutPad::tenderLooks(ui);

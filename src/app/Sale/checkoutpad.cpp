@@ -46,6 +46,14 @@ bool isChainEdition()
     return AppProperty::IsManyStores == QLatin1String("1");
 }
 
+QString accent(bool hover)
+{
+    if (isChainEdition())
+        return hover ? QStringLiteral("rgba(91,213,242,0.8)")
+                     : QStringLiteral("rgba(91,213,242,1)");
+    return hover ? QStringLiteral("rgba(35,142,224,0.8)") : QStringLiteral("rgba(35,142,224,1)");
+}
+
 QString picture(const char *name)
 {
     return QStringLiteral(":/images/resource/images/checkout/") + QLatin1String(name);
@@ -70,18 +78,17 @@ QString tenderLook(const QString &bg, const QString &colour, const QString &pic,
 TenderLooks tenderLooks(const Ui::Checkout *ui)
 {
     const bool chain = isChainEdition();
-    const QString accent =
-        chain ? QStringLiteral("rgba(91,213,242,1)") : QStringLiteral("rgba(35,142,224,1)");
-    const QString accentHover =
-        chain ? QStringLiteral("rgba(91,213,242,0.8)") : QStringLiteral("rgba(35,142,224,0.8)");
+    const QString chosen = accent();
+    const QString chosenHover = accent(true);
     const QString white = QStringLiteral("#ffffff");
     const QString dark = QStringLiteral("#42434e");
     const QString left = QStringLiteral("left center");
     const QString off = picture("nochosecircle.png");
     const QString on = picture("checkgou.png");
-    auto pair = [&](int padLeft, int padRight, QString *unchosen, QString *chosen) {
-        *unchosen = tenderLook(white, dark, off, accent, white, on, left, padLeft, padRight);
-        *chosen = tenderLook(accent, white, on, accentHover, white, on, left, padLeft, padRight);
+    auto pair = [&](int padLeft, int padRight, QString *unchosen, QString *chosenLook) {
+        *unchosen = tenderLook(white, dark, off, chosen, white, on, left, padLeft, padRight);
+        *chosenLook =
+            tenderLook(chosen, white, on, chosenHover, white, on, left, padLeft, padRight);
     };
 
     // In the chain edition's column every caption carries a long run of blanks and the

@@ -30,6 +30,8 @@ class Checkout;
 namespace CheckoutPad {
 
 bool isChainEdition();
+// The edition's accent colour of a chosen tender, or of one under the mouse.
+QString accent(bool hover = false);
 // A picture of the checkout's folder.
 QString picture(const char *name);
 
