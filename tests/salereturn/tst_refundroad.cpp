@@ -113,6 +113,16 @@ private slots:
     void refundDialogLooks();
 
 private:
+    // The sale window as <name>.png in the folder CASHIER_SHOTS names, when it names one;
+    // false only when the picture could not be saved.
+    bool shot(const QString &name) const
+    {
+        const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
+        if (shots.isEmpty())
+            return true;
+        QDir().mkpath(shots);
+        return sale->grab().save(QStringLiteral("%1/%2.png").arg(shots, name));
+    }
     SaleReturnCheckOut *dialog() const { return screen->findChild<SaleReturnCheckOut *>(); }
     QLineEdit *row(int n) const
     {
@@ -446,7 +456,9 @@ void TestRefundRoad::settleButtonRefusals()
     QCOMPARE(seen(message), before + 1);
     QCOMPARE(prompter->records().last().severity, 2);
     if (!focus.isEmpty())
-        QTRY_COMPARE(QApplication::focusWidget()->objectName(), focus);
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                 : QString(),
+                     focus);
     AppProperty::userLoginInfo.SOBState = QStringLiteral("1");
 }
 
@@ -606,6 +618,7 @@ void TestRefundRoad::freeReturnPicksAMemberForStoredValue()
     QTest::keyClick(search, Qt::Key_Return);
     auto *table = child<QTableView>(picker, "clientTableView");
     QTRY_COMPARE(QApplication::focusWidget(), table);
+    QVERIFY(shot(QStringLiteral("refund_memberpicker")));
     QTest::keyClick(table, Qt::Key_Return);
     QTRY_VERIFY(!picker);
     // The member is handed to the screen first; the stored value takes the whole due.
@@ -684,12 +697,10 @@ void TestRefundRoad::refundDialogLooks()
     QCOMPARE(child<QPushButton>(d, "pb_ValueCard")->isVisible(), edition == QLatin1String("0"));
     QVERIFY(child<QPushButton>(d, "cashShortCut")->isVisible());
     QVERIFY(child<QPushButton>(d, "openGroupPay")->isVisible());
-    const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
-    if (!shots.isEmpty()) {
-        QDir().mkpath(shots);
-        QVERIFY(sale->grab().save(QStringLiteral("%1/refund_%2_%3.png")
-                                      .arg(shots, edition == "1" ? "chain" : "single", kind)));
-    }
+    QVERIFY(shot(
+        QStringLiteral("refund_%1_%2")
+            .arg(edition == QLatin1String("1") ? QStringLiteral("chain") : QStringLiteral("single"),
+                 kind)));
 }
 
 QTEST_MAIN(TestRefundRoad)
