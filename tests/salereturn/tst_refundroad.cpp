@@ -95,6 +95,7 @@ private slots:
 
     void wholeSaleSettlesWithItsTenders();
     void twoTendersComeCombined();
+    void storedValueNeedsAMember();
     void reductionSharedOverTheLines();
     void partlyReturnedSaleOffersWhatIsLeft();
     void refusedAndUnansweredSaves_data();
@@ -301,6 +302,26 @@ void TestRefundRoad::twoTendersComeCombined()
                  .json.value(QStringLiteral("ClientId"))
                  .toString(),
              QString());
+}
+
+void TestRefundRoad::storedValueNeedsAMember()
+{
+    const QString no = postSale({{QStringLiteral("P0002"), 10, 1}}, 10, 0);
+    openReturn();
+    enterBill(no);
+    QVERIFY(screen->clientId.isEmpty());
+    // A settlement onto a stored-value card reaching the save of a guest's return.
+    screen->saveBill(QJsonObject{{QStringLiteral("payType"), QStringLiteral("3")},
+                                 {QStringLiteral("PreAmt"), 10.0},
+                                 {QStringLiteral("CashAmt"), 0},
+                                 {QStringLiteral("BankAmt"), 0},
+                                 {QStringLiteral("FAReceAmt"), 10.0},
+                                 {QStringLiteral("ReceAmt"), 10.0},
+                                 {QStringLiteral("FractionAmt"), 0}});
+    QCOMPARE(seen(QStringLiteral("退款到储值卡须先选择会员")), 1);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 0);
+    QVERIFY(sale->findChild<AddSaleReturnBySale *>());
+    QCOMPARE(screen->lineCount, 1);
 }
 
 void TestRefundRoad::reductionSharedOverTheLines()

@@ -177,6 +177,11 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
         Common::banner(3, QStringLiteral("结算金额与单据不符，请重新结算"), this);
         return;
     }
+    if (ReturnSave::storedValueWithoutMember(refund, clientId)) {
+        qWarning().noquote() << "储值卡退款没有会员" << StringUtil::QJsonToQString(refund);
+        Common::banner(3, QStringLiteral("退款到储值卡须先选择会员"), this);
+        return;
+    }
     ReturnSave::addRefund(bill, refund, refundFractionAmt,
                           isShowFullReductionTip ? fullReduAmt : -1,
                           isRelate ? ui->relateBill->property("SaleId").toString() : QString());
