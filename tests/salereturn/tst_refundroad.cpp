@@ -7,7 +7,10 @@
 
 #include "returnwindow.h"
 
+#include "AccountData.h"
+#include "Client/selectclientcheckout.h"
 #include "Report/salereportform.h"
+#include "Sale/checkoutpad.h"
 #include "SaleReturn/salereturncheckout.h"
 
 #include <QListWidget>
@@ -92,6 +95,7 @@ private slots:
 
     void wholeSaleSettlesWithItsTenders();
     void twoTendersComeCombined();
+    void storedValueNeedsAMember();
     void reductionSharedOverTheLines();
     void partlyReturnedSaleOffersWhatIsLeft();
     void refusedAndUnansweredSaves_data();
@@ -101,8 +105,25 @@ private slots:
     void rateOfZeroRefundsTheWhole();
     void fromTheSalesQuery();
     void receiptOffOpensTheDrawer();
+    void roundedRefund();
+    void refundAtTheBound_data();
+    void refundAtTheBound();
+    void freeReturnPicksAMemberForStoredValue();
+    void missingStyleSheet();
+    void refundDialogLooks_data();
+    void refundDialogLooks();
 
 private:
+    // The sale window as <name>.png in the folder CASHIER_SHOTS names, when it names one;
+    // false only when the picture could not be saved.
+    bool shot(const QString &name) const
+    {
+        const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
+        if (shots.isEmpty())
+            return true;
+        QDir().mkpath(shots);
+        return sale->grab().save(QStringLiteral("%1/%2.png").arg(shots, name));
+    }
     SaleReturnCheckOut *dialog() const { return screen->findChild<SaleReturnCheckOut *>(); }
     QLineEdit *row(int n) const
     {
@@ -146,6 +167,12 @@ void TestRefundRoad::wholeSaleSettlesWithItsTenders()
     enterBill(kMemberCashSale);
     QCOMPARE(screen->lineCount, 2);
     QCOMPARE(text("fareceAmt"), QStringLiteral("18.70"));
+    // What the bill says of the member comes from the member's record, whatever the
+    // labels happen to show.
+    screen->findChild<QWidget *>(QStringLiteral("clientName"))
+        ->setProperty("text", QStringLiteral("别人"));
+    screen->findChild<QWidget *>(QStringLiteral("allIntegral"))
+        ->setProperty("text", QStringLiteral("9"));
 
     SaleReturnCheckOut *d = settleKey();
     QVERIFY(d);
@@ -178,6 +205,9 @@ void TestRefundRoad::wholeSaleSettlesWithItsTenders()
     row(1)->selectAll();
     QTest::mouseClick(child<QPushButton>(d, "pushButton_cash_1"), Qt::LeftButton);
     QTRY_COMPARE(row(1)->text(), QStringLiteral("1"));
+    QVERIFY2(row(1)->hasFocus(), QApplication::focusWidget()
+                                     ? qPrintable(QApplication::focusWidget()->objectName())
+                                     : "no focus");
     QTest::mouseClick(child<QPushButton>(d, "pushButton_cash_00"), Qt::LeftButton);
     QTRY_COMPARE(row(1)->text(), QStringLiteral("100"));
     row(1)->setText(QStringLiteral("100.00"));
@@ -220,6 +250,8 @@ void TestRefundRoad::wholeSaleSettlesWithItsTenders()
     QCOMPARE(push.value(QStringLiteral("BusinessNo")).toString(), kMemberCashSale);
     QCOMPARE(push.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0001"));
     QCOMPARE(push.value(QStringLiteral("Amt")).toDouble(), 18.7);
+    QCOMPARE(push.value(QStringLiteral("RemainTotalPoints")).toDouble(),
+             1280.0 - bill.value(QStringLiteral("TotalPoints")).toDouble());
     const QJsonObject sms = fx->office().lastRequest(QStringLiteral("Common/SmsPushMessage")).json;
     QCOMPARE(sms.value(QStringLiteral("Type")).toInt(), 5);
     QCOMPARE(sms.value(QStringLiteral("ReturnCount")).toDouble(), 5.0);
@@ -270,6 +302,26 @@ void TestRefundRoad::twoTendersComeCombined()
                  .json.value(QStringLiteral("ClientId"))
                  .toString(),
              QString());
+}
+
+void TestRefundRoad::storedValueNeedsAMember()
+{
+    const QString no = postSale({{QStringLiteral("P0002"), 10, 1}}, 10, 0);
+    openReturn();
+    enterBill(no);
+    QVERIFY(screen->clientId.isEmpty());
+    // A settlement onto a stored-value card reaching the save of a guest's return.
+    screen->saveBill(QJsonObject{{QStringLiteral("payType"), QStringLiteral("3")},
+                                 {QStringLiteral("PreAmt"), 10.0},
+                                 {QStringLiteral("CashAmt"), 0},
+                                 {QStringLiteral("BankAmt"), 0},
+                                 {QStringLiteral("FAReceAmt"), 10.0},
+                                 {QStringLiteral("ReceAmt"), 10.0},
+                                 {QStringLiteral("FractionAmt"), 0}});
+    QCOMPARE(seen(QStringLiteral("退款到储值卡须先选择会员")), 1);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 0);
+    QVERIFY(sale->findChild<AddSaleReturnBySale *>());
+    QCOMPARE(screen->lineCount, 1);
 }
 
 void TestRefundRoad::reductionSharedOverTheLines()
@@ -420,10 +472,14 @@ void TestRefundRoad::settleButtonRefusals()
         QTest::mouseClick(child<QPushButton>(screen, "billDiscount"), Qt::LeftButton);
     reduction()->setText(reductionText);
     AppProperty::userLoginInfo.SOBState = sobState;
+    const int before = seen(message); // the reduction input may have told already
     QVERIFY(!settleKey());
-    QVERIFY(prompter->saw(message));
+    QCOMPARE(seen(message), before + 1);
+    QCOMPARE(prompter->records().last().severity, 2);
     if (!focus.isEmpty())
-        QTRY_COMPARE(QApplication::focusWidget()->objectName(), focus);
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                 : QString(),
+                     focus);
     AppProperty::userLoginInfo.SOBState = QStringLiteral("1");
 }
 
@@ -487,6 +543,185 @@ void TestRefundRoad::receiptOffOpensTheDrawer()
     QCOMPARE(jobs.size(), 1);
     QCOMPARE(jobs.first().first, 2);
     QVERIFY(jobs.first().second.isEmpty());
+}
+
+void TestRefundRoad::roundedRefund()
+{
+    openReturn();
+    AccountData::setConfig(QStringLiteral("Fraction"), QStringLiteral("2")); // whole yuan, cut
+    enterBill(kMemberCashSale);
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    // The sale's own cash comes back; what the rounding cuts off is change.
+    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("18.00"));
+    QCOMPARE(row(1)->text(), QStringLiteral("18.70"));
+    QCOMPARE(dlg("GivechangeAmt"), QStringLiteral("0.70"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
+    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 18.0);
+    QCOMPARE(bill.value(QStringLiteral("FractionAmt")).toDouble(), -0.7);
+    QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 18.0);
+    QCOMPARE(bill.value(QStringLiteral("ReceAmt")).toDouble(), 18.0);
+    QCOMPARE(bill.value(QStringLiteral("GivechangeAmt")).toDouble(), 0.7);
+    QCOMPARE(bill.value(QStringLiteral("ReturnAmt")).toDouble(), 18.7);
+}
+
+void TestRefundRoad::refundAtTheBound_data()
+{
+    QTest::addColumn<QString>("refund");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("1000000000") << "1000000000.00" << true;
+    QTest::newRow("above") << "1000000000.01" << false;
+}
+
+void TestRefundRoad::refundAtTheBound()
+{
+    QFETCH(QString, refund);
+    QFETCH(bool, opens);
+    openReturn();
+    enterBill(kMemberCashSale);
+    // The return screen showing a refund of that size.
+    child<QLabel>(screen, "fareceAmt")->setText(refund);
+    SaleReturnCheckOut *d = settleKey();
+    QCOMPARE(d != nullptr, opens);
+    if (opens) {
+        QCOMPARE(dlg("FAReceAmt"), refund);
+        QTest::keyClick(row(1), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog());
+        QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 0);
+        return;
+    }
+    QCOMPARE(seen(QStringLiteral("金额超出系统支持最大值10亿")), 1);
+    QCOMPARE(prompter->records().last().severity, 2);
+    QTRY_COMPARE(QApplication::focusWidget(), scan());
+}
+
+void TestRefundRoad::freeReturnPicksAMemberForStoredValue()
+{
+    openReturn();
+    key(Qt::Key_F1); // a return without a sale
+    QVERIFY(!screen->isRelate);
+    // The screen refunds 25.00 to a guest.
+    child<QLabel>(screen, "fareceAmt")->setText(QStringLiteral("25.00"));
+    const QJsonObject input{{QStringLiteral("BillType"), 2},
+                            {QStringLiteral("FAReceAmt"), QStringLiteral("25.00")},
+                            {QStringLiteral("ClientId"), QString()},
+                            {QStringLiteral("AllBillReturn"), false},
+                            {QStringLiteral("isRelate"), false},
+                            {QStringLiteral("Balance"), QString()}};
+    auto *d = new SaleReturnCheckOut(input, screen);
+    QJsonObject picked;
+    connect(d, &SaleReturnCheckOut::chooseClientSig, this,
+            [&picked](QJsonObject *member) { picked = *member; });
+    QSignalSpy settled(d, &SaleReturnCheckOut::checkoutAmt);
+    d->show();
+    row(1)->setFocus();
+    QVERIFY(d->tender().cash);
+
+    // Stored value without a member: the picker, and giving up leaves cash.
+    QTest::keyClick(row(1), Qt::Key_F3);
+    QPointer<SelectClientCheckOut> picker = d->findChild<SelectClientCheckOut *>();
+    QVERIFY(picker && picker->isVisible());
+    QVERIFY(!d->tender().stored);
+    QTest::mouseClick(child<QPushButton>(picker, "cancle_btn"), Qt::LeftButton);
+    QTRY_VERIFY(!picker);
+    QVERIFY(d->tender().cash && !d->tender().stored);
+    QVERIFY(picked.isEmpty());
+
+    // Again: the card number, then the member found.
+    QTest::keyClick(row(1), Qt::Key_F3);
+    picker = d->findChild<SelectClientCheckOut *>();
+    QVERIFY(picker);
+    auto *search = child<QLineEdit>(picker, "tx_search");
+    QTRY_COMPARE(QApplication::focusWidget(), search);
+    QTest::keyClicks(search, QStringLiteral("8001"));
+    QTest::keyClick(search, Qt::Key_Return);
+    auto *table = child<QTableView>(picker, "clientTableView");
+    QTRY_COMPARE(QApplication::focusWidget(), table);
+    QVERIFY(shot(QStringLiteral("refund_memberpicker")));
+    QTest::keyClick(table, Qt::Key_Return);
+    QTRY_VERIFY(!picker);
+    // The member is handed to the screen first; the stored value takes the whole due.
+    QCOMPARE(picked.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0001"));
+    QCOMPARE(d->tender().memberId, QStringLiteral("C0001"));
+    QVERIFY(d->tender().hasMember && d->tender().stored && !d->tender().cash);
+    QCOMPARE(dlg("txPayType1Title"), QStringLiteral("储值卡"));
+    QCOMPARE(row(1)->text(), QStringLiteral("25.00"));
+    QVERIFY(row(2)->isHidden());
+    QTRY_VERIFY(row(1)->hasFocus());
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QCOMPARE(settled.size(), 1);
+    const QJsonObject result = settled.first().first().toJsonObject();
+    QCOMPARE(result.value(QStringLiteral("payType")).toString(), QStringLiteral("3"));
+    QCOMPARE(result.value(QStringLiteral("PreAmt")).toDouble(), 25.0);
+    QCOMPARE(result.value(QStringLiteral("CashAmt")).toDouble(), 0.0);
+    QCOMPARE(result.value(QStringLiteral("FAReceAmt")).toDouble(), 25.0);
+    delete d;
+}
+
+void TestRefundRoad::missingStyleSheet()
+{
+    openReturn();
+    enterBill(kMemberCashSale);
+    CheckoutPad::sheetOverride = QStringLiteral("/nonexistent/F_Checkout.qss");
+    QTest::ignoreMessage(QtWarningMsg, "style sheet missing: /nonexistent/F_Checkout.qss");
+    QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+    SaleReturnCheckOut *d = settleKey();
+    CheckoutPad::sheetOverride.clear();
+    // A return is open behind it: the refund settles unstyled, the program goes on.
+    QVERIFY(d && d->isVisible());
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 1);
+    QVERIFY(quitting.isEmpty());
+    QVERIFY(prompter->texts(Prompter::Alert).isEmpty());
+}
+
+void TestRefundRoad::refundDialogLooks_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<QString>("kind");
+    for (const char *edition : {"0", "1"})
+        for (const char *kind : {"cash", "cashandbank", "storedvalue"})
+            QTest::newRow(QStringLiteral("%1 %2")
+                              .arg(QLatin1String(edition), QLatin1String(kind))
+                              .toUtf8()
+                              .constData())
+                << QString::fromLatin1(edition) << QString::fromLatin1(kind);
+}
+
+void TestRefundRoad::refundDialogLooks()
+{
+    QFETCH(QString, edition);
+    QFETCH(QString, kind);
+    AppProperty::IsManyStores = edition;
+    const QString twoTenders =
+        kind == QLatin1String("cashandbank")
+            ? postSale({{QStringLiteral("P0002"), 10, 1}, {QStringLiteral("P0003"), 5, 1}}, 9, 6)
+            : QString();
+    openReturn();
+    enterBill(twoTenders.isEmpty() ? kMemberCashSale : twoTenders);
+    if (kind == QLatin1String("storedvalue")) // a part of the member's sale
+        ReturnRules::setCell(screen->returnModel, 0, RCol::ReturnQuantity, QStringLiteral("1"));
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    QCOMPARE(d->geometry(), screen->rect());
+    const bool two = kind == QLatin1String("cashandbank");
+    QCOMPARE(row(2)->isVisible(), two);
+    QVERIFY(row(1)->isVisible());
+    QCOMPARE(dlg("txPayType1Title"), kind == QLatin1String("storedvalue") ? QStringLiteral("储值卡")
+                                                                          : QStringLiteral("现金"));
+    // The chain edition stacks its tenders in one column and shows no stored-value button.
+    auto *column = d->findChild<QWidget *>(QStringLiteral("chainPayColumn"));
+    QCOMPARE(column != nullptr, edition == QLatin1String("1"));
+    QCOMPARE(child<QPushButton>(d, "pb_ValueCard")->isVisible(), edition == QLatin1String("0"));
+    QVERIFY(child<QPushButton>(d, "cashShortCut")->isVisible());
+    QVERIFY(child<QPushButton>(d, "openGroupPay")->isVisible());
+    QVERIFY(shot(
+        QStringLiteral("refund_%1_%2")
+            .arg(edition == QLatin1String("1") ? QStringLiteral("chain") : QStringLiteral("single"),
+                 kind)));
 }
 
 QTEST_MAIN(TestRefundRoad)

@@ -741,6 +741,16 @@ void TestRefundRules::messagesAndReceipt()
     job = ReturnSave::receiptJob(bill, printSet, true, 1);
     QCOMPARE(job.value(QStringLiteral("isOpenClientPayVal")).toInt(), 0);
 
+    // Stored value goes only onto a bound member's card.
+    const QJsonObject onCard{{QStringLiteral("payType"), QStringLiteral("3")},
+                             {QStringLiteral("PreAmt"), 20.0}};
+    QVERIFY(ReturnSave::storedValueWithoutMember(onCard, QString()));
+    QVERIFY(ReturnSave::storedValueWithoutMember(onCard, QStringLiteral(" ")));
+    QVERIFY(!ReturnSave::storedValueWithoutMember(onCard, QStringLiteral("C0003")));
+    QVERIFY(!ReturnSave::storedValueWithoutMember(
+        {{QStringLiteral("payType"), QStringLiteral("12")}, {QStringLiteral("PreAmt"), 0}},
+        QString()));
+
     // A settlement of another refund than the one shown is not saved.
     QVERIFY(ReturnSave::settlementMatches(
         12.56, {{QStringLiteral("FAReceAmt"), 13.0}, {QStringLiteral("FractionAmt"), 0.44}}));

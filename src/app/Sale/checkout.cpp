@@ -3,7 +3,6 @@
 #include "ActionURL.h"
 #include "AppProperty.h"
 #include "Client/ClientPayForm.h"
-#include "Client/selectclientcheckout.h"
 #include "Common.h"
 #include "CouponOnline.h"
 #include "HttpClient.h"
@@ -15,55 +14,22 @@
 #include "SysDataDBHelper.h"
 #include "TamberlyConfirm.h"
 #include "checkout_form.h"
+#include "checkoutpad.h"
 #include "coupon.h"
-#include "os/KeyInjector.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QFontMetrics>
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalMapper>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QtDebug>
 
 using namespace CheckoutRules;
+using CheckoutPad::isChainEdition;
+using CheckoutPad::picture;
 
 namespace {
-
-bool isChainEdition()
-{
-    return AppProperty::IsManyStores == QLatin1String("1");
-}
-
-const QString kPictures = QStringLiteral(":/images/resource/images/checkout/");
-
-QString picture(const char *name)
-{
-    return kPictures + QLatin1String(name);
-}
-
-// A tender button's look. `position` places the picture; the captions carry leading
-// blanks that leave room for it.
-QString tenderLook(const QString &bg, const QString &colour, const QString &pic,
-                   const QString &hoverBg, const QString &hoverColour, const QString &hoverPic,
-                   const QString &position, int paddingLeft = 10, int paddingRight = 10)
-{
-    return QStringLiteral(
-               "QPushButton{background-color:%1;color:%2;font-family:\"微软雅黑\",\"宋体\";"
-               "font-size:16px;border:none;border-radius:6px;"
-               "border-bottom:2px solid rgb(183,183,183);background-image:url(%3);"
-               "background-repeat:no-repeat;background-position:%7;"
-               "background-origin:content;padding-left:%8px;padding-right:%9px;}"
-               "QPushButton:hover{background-color:%4;color:%5;background-image:url(%6);}")
-        .arg(bg, colour, pic, hoverBg, hoverColour, hoverPic, position)
-        .arg(paddingLeft)
-        .arg(paddingRight);
-}
 
 // The half-width online tenders: the code glyph at the left edge as the other tenders'
 // marks, the name right after it (the button is too narrow to centre the name beside it).
@@ -78,20 +44,6 @@ QString onlineTenderLook(const QString &bg, const QString &colour, const QString
                "text-align:left;padding-left:10px;padding-right:10px;}"
                "QPushButton:hover{background-color:%4;color:%5;icon:url(%6);}")
         .arg(bg, colour, pic, hoverBg, hoverColour, hoverPic);
-}
-
-// Padding on the right that balances a caption's leading blanks, so that the name itself
-// stands in the middle of the button whatever the number of blanks.
-int balancingPadding(const QPushButton *button)
-{
-    const QString caption = button->text();
-    int blanks = 0;
-    while (blanks < caption.size() && caption.at(blanks) == QLatin1Char(' '))
-        ++blanks;
-    QFont font;
-    font.setFamilies({QStringLiteral("微软雅黑"), QStringLiteral("宋体")});
-    font.setPixelSize(16);
-    return 10 + QFontMetrics(font).horizontalAdvance(QString(blanks, QLatin1Char(' ')));
 }
 
 QString compact(const QJsonObject &o)
@@ -190,55 +142,29 @@ Checkout *Checkout::openOver(const QJsonObject &input, QWidget *saleWindow)
 
 void Checkout::fitToParent(QWidget *parent)
 {
-    const int W = parent ? parent->width() : width();
-    const int H = parent ? parent->height() : height();
-    resize(W, H);
-    ui->MainWidget->resize(W, H);
-    ui->TitleWidget->setFixedSize(W, 100);
-    ui->panel->setFixedSize(W, H - 100);
-    QWidget *block = ui->constWidget01;
-    const int x = (W - block->width()) / 2;
-    const int y = (H - 100 - block->height()) / 2;
-    block->move(x, y);
-    const int groupX = W - (W - block->width()) / 2;
-    ui->groupWidget->setGeometry(groupX, y + 20, std::max(W - groupX, 0),
-                                 ui->groupWidget->height());
+    const QPoint block = CheckoutPad::fitToParent(ui, this, parent);
     // The coupon tab mirrors the combined-payment tab: as wide, against the block's other
     // side, rather than stretched out to the window's edge.
-    const int couponWidth = std::min(ui->openGroupPay->width(), x);
-    ui->coupon->setGeometry(x - couponWidth, y + 10, couponWidth, ui->coupon->height());
+    const int couponWidth = std::min(ui->openGroupPay->width(), block.x());
+    ui->coupon->setGeometry(block.x() - couponWidth, block.y() + 10, couponWidth,
+                            ui->coupon->height());
 }
 
 void Checkout::initButtonStyles()
 {
-    const bool chain = isChainEdition();
-    const QString accent =
-        chain ? QStringLiteral("rgba(91,213,242,1)") : QStringLiteral("rgba(35,142,224,1)");
-    const QString accentHover =
-        chain ? QStringLiteral("rgba(91,213,242,0.8)") : QStringLiteral("rgba(35,142,224,0.8)");
+    const QString accent = CheckoutPad::accent();
+    const QString accentHover = CheckoutPad::accent(true);
     const QString white = QStringLiteral("#ffffff");
     const QString dark = QStringLiteral("#42434e");
-    const QString left = QStringLiteral("left center");
-
-    // In the chain edition's column every caption carries a long run of blanks and the
-    // marks stand in a row before the names. In the single-store column every mark stands
-    // at the left edge and every name in the middle.
-    const int columnPad = chain ? 40 : 10;
-    const int cashRight = chain ? 10 : balancingPadding(ui->cashShortCut);
-    const int bankRight = chain ? 10 : balancingPadding(ui->bankShortCut);
-    const int valueCardRight = balancingPadding(ui->pb_ValueCard);
-    cashStyle = tenderLook(white, dark, picture("nochosecircle.png"), accent, white,
-                           picture("checkgou.png"), left, columnPad, cashRight);
-    cashChosenStyle = tenderLook(accent, white, picture("checkgou.png"), accentHover, white,
-                                 picture("checkgou.png"), left, columnPad, cashRight);
-    valueCardStyle = tenderLook(white, dark, picture("nochosecircle.png"), accent, white,
-                                picture("checkgou.png"), left, 10, valueCardRight);
-    valueCardChosenStyle = tenderLook(accent, white, picture("checkgou.png"), accentHover, white,
-                                      picture("checkgou.png"), left, 10, valueCardRight);
-    bankStyle = tenderLook(white, dark, picture("nochosecircle.png"), accent, white,
-                           picture("checkgou.png"), left, columnPad, bankRight);
-    bankChosenStyle = tenderLook(accent, white, picture("checkgou.png"), accentHover, white,
-                                 picture("checkgou.png"), left, columnPad, bankRight);
+    const CheckoutPad::TenderLooks looks = CheckoutPad::tenderLooks(ui);
+    cashStyle = looks.cash;
+    cashChosenStyle = looks.cashChosen;
+    bankStyle = looks.bank;
+    bankChosenStyle = looks.bankChosen;
+    valueCardStyle = looks.valueCard;
+    valueCardChosenStyle = looks.valueCardChosen;
+    groupStyle = looks.group;
+    groupChosenStyle = looks.groupChosen;
     alipayStyle = onlineTenderLook(white, dark, picture("openAlipay.png"),
                                    QStringLiteral("#238EE0"), white, picture("choseAlipay.png"));
     alipayChosenStyle = onlineTenderLook(accent, white, picture("choseAlipay.png"), accentHover,
@@ -248,94 +174,21 @@ void Checkout::initButtonStyles()
     wechatChosenStyle =
         onlineTenderLook(QStringLiteral("#1BB987"), white, picture("choseWechat.png"),
                          QStringLiteral("rgba(27,185,135,0.8)"), white, picture("choseWechat.png"));
-    if (chain) {
-        groupStyle = cashStyle;
-        groupChosenStyle = cashChosenStyle;
-    } else {
-        const QString tab = QStringLiteral(
-            "QPushButton{background-color:#C4DBEC;color:%1;font-family:\"微软雅黑\",\"宋体\";"
-            "font-size:14px;border:none;border-top-left-radius:6px;border-bottom-left-radius:6px;"
-            "background-image:url(%2);background-repeat:no-repeat;background-position:center top;"
-            "background-origin:content;padding-top:22px;padding-bottom:14px;}"
-            "QPushButton:hover{background-image:url(%3);}");
-        groupStyle = tab.arg(dark, picture("nochose.png"), picture("chose.png"));
-        groupChosenStyle = tab.arg(dark, picture("chose.png"), picture("chose.png"));
-    }
 }
 
 void Checkout::loadStyleSheets()
 {
-    QFile keys(QStringLiteral(":/qss/resource/qss/keyboard/key.qss"));
-    const QString keyStyle =
-        keys.open(QIODevice::ReadOnly) ? QString::fromUtf8(keys.readAll()) : QString();
-    for (QPushButton *b :
-         {ui->pushButton_cash_0, ui->pushButton_cash_1, ui->pushButton_cash_2,
-          ui->pushButton_cash_3, ui->pushButton_cash_4, ui->pushButton_cash_5,
-          ui->pushButton_cash_6, ui->pushButton_cash_7, ui->pushButton_cash_8,
-          ui->pushButton_cash_9, ui->pushButton_cash_00, ui->pushButton_cash_point})
-        b->setStyleSheet(keyStyle);
-
-    const QString path = isChainEdition()
-                             ? QStringLiteral(":/chainres/resource/chainres/C_Checkout.qss")
-                             : QStringLiteral(":/free/resource/freeres/F_Checkout.qss");
+    CheckoutPad::styleForm(ui);
     if (isChainEdition())
         ui->coupon->hide();
-    QFile file(path);
-    QString form;
-    if (file.open(QIODevice::ReadOnly)) {
-        form = QString::fromUtf8(file.readAll());
-    } else {
-        // A bill is open behind the dialog: it stays usable, only unstyled.
-        qWarning().noquote() << "style sheet missing:" << path;
-    }
-    for (QWidget *w :
-         {static_cast<QWidget *>(ui->exit_checkout), static_cast<QWidget *>(ui->TitleWidget),
-          static_cast<QWidget *>(ui->TitleText), static_cast<QWidget *>(ui->FAReceAmt),
-          static_cast<QWidget *>(ui->txPayType1), static_cast<QWidget *>(ui->txPayType2),
-          static_cast<QWidget *>(ui->ReceAmt), static_cast<QWidget *>(ui->GivechangeAmt)})
-        w->setStyleSheet(form);
-
-    // The rest of the dialog: the page, the amount box and titles, the keys beside the
-    // digits and the two side tabs.
-    const QString labelFont = QStringLiteral("font-family:\"微软雅黑\",\"宋体\";");
-    ui->panel->setStyleSheet(QStringLiteral("#panel{background-color:#eef1f5;}"));
-    ui->MainWidget->setStyleSheet(QStringLiteral("#MainWidget{background-color:#eef1f5;}"));
-    ui->NumShowWidget->findChild<QWidget *>(QStringLiteral("AmountWidget"))
-        ->setStyleSheet(
-            QStringLiteral("#AmountWidget{background-color:#ffffff;border:1px solid #dde1e6;"
-                           "border-radius:6px;}"));
-    for (QLabel *l : {ui->FAReceAmtTitle, ui->txPayType1Title, ui->txPayType2Title,
-                      ui->ReceAmtTitle, ui->GivechangeAmtTitle})
-        l->setStyleSheet(labelFont +
-                         QStringLiteral("font-size:18px;color:#42434e;background:transparent;"));
-    const QString quick = QStringLiteral(
-        "QPushButton{background-color:#ffffff;border:none;border-bottom:2px solid #b4b4b4;"
-        "border-radius:6px;color:#f08300;font-size:24px;font-family:\"微软雅黑\",\"宋体\";}"
-        "QPushButton:hover{background-color:#fff5e8;}"
-        "QPushButton:pressed{background-color:#ffe6c7;border-bottom:2px solid #ffe6c7;}");
-    for (QPushButton *b : {ui->pushButton_cash_50, ui->pushButton_cash_100, ui->pushButton_cash_200,
-                           ui->pushButton_cash_300})
-        b->setStyleSheet(quick);
-    ui->pushButton_cash_delete->setStyleSheet(
-        QStringLiteral(
-            "QPushButton{background:#ffffff url(%1) no-repeat center;border:none;"
-            "border-bottom:2px solid #b4b4b4;border-radius:6px;}"
-            "QPushButton:hover{background-color:#eeeeee;}"
-            "QPushButton:pressed{background-color:#dddddd;border-bottom:2px solid #dddddd;}")
-            .arg(picture("delete.png")));
-    ui->pushButton_cash_checkout->setStyleSheet(QStringLiteral(
-        "QPushButton{background-color:#ff6666;color:#ffffff;border:none;border-radius:6px;"
-        "border-bottom:2px solid #d94c4c;font-size:30px;font-family:\"微软雅黑\",\"宋体\";}"
-        "QPushButton:hover{background-color:#ff7b7b;}"
-        "QPushButton:pressed{background-color:#e85555;border-bottom:2px solid #e85555;}"));
     ui->coupon->setStyleSheet(
         QStringLiteral("QPushButton{background-color:#C4DBEC;color:#42434e;font-size:16px;font-"
                        "family:\"微软雅黑\",\"宋体\";"
                        "border:none;border-top-right-radius:6px;border-bottom-right-radius:6px;}"
                        "QPushButton:disabled{background-color:#d7d7d7;color:#ffffff;}"));
 
-    for (QPushButton *b : {ui->cashShortCut, ui->bankShortCut})
-        b->setStyleSheet(b == ui->cashShortCut ? cashStyle : bankStyle);
+    ui->cashShortCut->setStyleSheet(cashStyle);
+    ui->bankShortCut->setStyleSheet(bankStyle);
     ui->pb_ValueCard->setStyleSheet(valueCardStyle);
     ui->pb_alipay->setStyleSheet(alipayStyle);
     ui->pb_wechatpay->setStyleSheet(wechatStyle);
@@ -368,24 +221,7 @@ void Checkout::initCouponAndKeypad()
     couponPrintTimer->setSingleShot(true);
     connect(couponPrintTimer, &QTimer::timeout, this, &Checkout::couponPrintTimedOut);
 
-    pressedMapper = new QSignalMapper(this);
-    releasedMapper = new QSignalMapper(this);
-    keypadButtons = {
-        ui->pushButton_cash_0,   ui->pushButton_cash_1,      ui->pushButton_cash_2,
-        ui->pushButton_cash_3,   ui->pushButton_cash_4,      ui->pushButton_cash_5,
-        ui->pushButton_cash_6,   ui->pushButton_cash_7,      ui->pushButton_cash_8,
-        ui->pushButton_cash_9,   ui->pushButton_cash_point,  ui->pushButton_cash_00,
-        ui->pushButton_cash_50,  ui->pushButton_cash_100,    ui->pushButton_cash_200,
-        ui->pushButton_cash_300, ui->pushButton_cash_delete, ui->pushButton_cash_checkout};
-    for (QWidget *w : keypadButtons) {
-        auto *b = static_cast<QPushButton *>(w);
-        pressedMapper->setMapping(b, w);
-        releasedMapper->setMapping(b, w);
-        connect(b, SIGNAL(pressed()), pressedMapper, SLOT(map()));
-        connect(b, SIGNAL(released()), releasedMapper, SLOT(map()));
-    }
-    connect(pressedMapper, SIGNAL(mappedWidget(QWidget *)), this, SLOT(buttonPressed(QWidget *)));
-    connect(releasedMapper, SIGNAL(mappedWidget(QWidget *)), this, SLOT(buttonReleased(QWidget *)));
+    keypadButtons = CheckoutPad::wireKeypad(ui, this);
 
     Common::setLineEditInputNumber(ui->txPayType2, 9);
     Common::setLineEditInputNumber(ui->txPayType1, 9);
@@ -397,32 +233,7 @@ void Checkout::initCouponAndKeypad()
 
 void Checkout::rebuildChainTenderColumn()
 {
-    auto *column = new QWidget(ui->PayWayWidget);
-    column->setObjectName(QStringLiteral("chainPayColumn"));
-    column->setGeometry(0, 15, 230, 267);
-    column->setAttribute(Qt::WA_StyledBackground, true);
-    column->setStyleSheet(QStringLiteral("#chainPayColumn{border-radius:6px;background:#C4DBEC;}"));
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(10, 12, 10, 12);
-    layout->setSpacing(12);
-    for (QPushButton *b :
-         {ui->cashShortCut, ui->bankShortCut, ui->openGroupPay, ui->pb_ValueCard}) {
-        b->setParent(column);
-        b->setMinimumHeight(60);
-        b->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        layout->addWidget(b);
-    }
-    ui->pb_ValueCard->hide();
-    ui->openGroupPay->show();
-    // The mobile-payment buttons go with the form's tender block; this edition has none.
-    delete ui->constWidget07;
-    ui->constWidget07 = nullptr;
-    ui->PayLayout = nullptr;
-    ui->pb_alipay = nullptr;
-    ui->pb_wechatpay = nullptr;
-    ui->bankShortCut->setText(QString(15, QLatin1Char(' ')) + QStringLiteral("银联卡"));
-    ui->openGroupPay->setText(QString(18, QLatin1Char(' ')) + QStringLiteral("组合支付"));
-    column->show();
+    CheckoutPad::chainColumn(ui, QSize(230, 267), 10);
 }
 
 // ---------------------------------------------------------------- the view
@@ -434,8 +245,7 @@ void Checkout::requestFocus(int entry)
 
 void Checkout::applyStyle(QPushButton *button, const QString &style)
 {
-    if (button && button->styleSheet() != style)
-        button->setStyleSheet(style);
+    CheckoutPad::applyLook(button, style);
 }
 
 QString Checkout::tenderStyle(int code) const
@@ -449,10 +259,7 @@ QString Checkout::tenderStyle(int code) const
         return chosen ? bankChosenStyle : bankStyle;
     case StoredValue:
         if (look == CheckoutTender::Look::Closed)
-            return QStringLiteral(
-                "QPushButton{background-color:#d7d7d7;color:#ffffff;font-size:16px;"
-                "font-family:\"微软雅黑\",\"宋体\";border:none;"
-                "border-bottom-left-radius:6px;border-bottom-right-radius:6px;}");
+            return CheckoutPad::closedValueCardLook();
         return chosen ? valueCardChosenStyle : valueCardStyle;
     case Alipay:
     case WeChatPay: {
@@ -475,23 +282,11 @@ void Checkout::syncView()
 {
     const CheckoutTender &t = *m_tender;
     m_syncing = true;
-    ui->txPayType1Title->setText(t.row1.title);
-    ui->txPayType2Title->setText(t.row2.title);
-    if (ui->txPayType1->text() != t.row1.text)
-        ui->txPayType1->setText(t.row1.text);
-    if (ui->txPayType2->text() != t.row2.text)
-        ui->txPayType2->setText(t.row2.text);
-    ui->txPayType1Title->setHidden(!t.row1.shown);
-    ui->txPayType1->setHidden(!t.row1.shown);
-    ui->txPayType2Title->setHidden(!t.row2.shown);
-    ui->txPayType2->setHidden(!t.row2.shown);
+    CheckoutPad::showRows(ui, t.row1, t.row2, t.faReceAmt, t.receAmt, t.givechangeAmt);
     ui->txPayType1->setReadOnly(t.locked);
     ui->txPayType2->setReadOnly(t.locked);
     ui->ReceAmtTitle->setHidden(!t.receRowShown);
     ui->ReceAmt->setHidden(!t.receRowShown);
-    ui->FAReceAmt->setText(t.faReceAmt);
-    ui->ReceAmt->setText(t.receAmt);
-    ui->GivechangeAmt->setText(t.givechangeAmt);
     m_syncing = false;
 
     applyStyle(ui->cashShortCut, tenderStyle(Cash));
@@ -509,8 +304,7 @@ void Checkout::syncView()
     if (m_pendingFocus) {
         QLineEdit *e = m_pendingFocus == 1 ? ui->txPayType1 : ui->txPayType2;
         m_pendingFocus = 0;
-        e->selectAll();
-        e->setFocus(Qt::OtherFocusReason);
+        CheckoutPad::focusAmount(e);
     }
 }
 
@@ -570,83 +364,38 @@ void Checkout::keyPressEvent(QKeyEvent *event)
 
 bool Checkout::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress ||
-        (watched != ui->txPayType1 && watched != ui->txPayType2))
-        return QWidget::eventFilter(watched, event);
-    auto *key = static_cast<QKeyEvent *>(event);
-    if (AppProperty::mykey.size() > 9) {
+    const bool taken = CheckoutPad::amountRowKey(ui, watched, event, [this](const QKeyEvent &key) {
+        if (AppProperty::mykey.size() <= 9 || m_tender->isChecking)
+            return false;
         const AppProperty::ShortCutKey &settle = AppProperty::mykey.at(9);
-        const int mods = static_cast<int>(key->modifiers() & ~Qt::KeypadModifier);
-        if (settle.key != 0 && mods == settle.modifier && key->key() == settle.key &&
-            !m_tender->isChecking) {
-            checkOut();
-            // One press settles once: the key does not go on to the entry, from where it
-            // would reach the dialog's own keys and settle a second time.
-            return true;
-        }
-    }
-    if (key->key() == Qt::Key_Tab) {
-        QLineEdit *other = watched == ui->txPayType1 ? ui->txPayType2 : ui->txPayType1;
-        if (!other->isHidden()) {
-            other->setFocus(Qt::TabFocusReason);
-            other->selectAll();
-        }
+        const int mods = static_cast<int>(key.modifiers() & ~Qt::KeypadModifier);
+        if (settle.key == 0 || mods != settle.modifier || key.key() != settle.key)
+            return false;
+        checkOut();
         return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    });
+    return taken || QWidget::eventFilter(watched, event);
 }
 
 void Checkout::buttonPressed(QWidget *) {}
 
 void Checkout::buttonReleased(QWidget *button)
 {
-    const int code = button ? button->property("keyboardCode").toInt() : 0;
-    switch (code) {
-    case 32:
-        checkOut(); // a press during a settlement meets its refusal
-        break;
-    case 1001:
-        KeyInjector::strokeVirtualKey(96);
-        KeyInjector::strokeVirtualKey(96);
-        break;
-    case 1002:
-        keyBoardAmt(50);
-        break;
-    case 1003:
-        keyBoardAmt(100);
-        break;
-    case 1004:
-        keyBoardAmt(200);
-        break;
-    case 1005:
-        keyBoardAmt(300);
-        break;
-    default:
-        KeyInjector::strokeVirtualKey(code);
-        break;
-    }
+    CheckoutPad::releaseKey(
+        button, [this] { checkOut(); }, [this](int amount) { keyBoardAmt(amount); });
 }
 
 void Checkout::keyBoardAmt(int amount)
 {
-    auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    if (!edit || onlinePaid)
+    if (onlinePaid)
         return;
-    lastAmountEdit = edit;
-    edit->setText(quickAmount(edit->text(), amount));
+    if (QLineEdit *edit = CheckoutPad::addQuickAmount(amount))
+        lastAmountEdit = edit;
 }
 
 void Checkout::setPrintLook()
 {
-    ui->openPrint->setStyleSheet(
-        QStringLiteral(
-            "QPushButton{background-color:#ffffff;color:#42434e;font-family:\"微软雅黑\",\"宋体\";"
-            "font-size:16px;border:none;border-bottom:2px solid #b4b4b4;border-radius:6px;"
-            "background-image:url(%1);background-repeat:no-repeat;"
-            "background-position:left center;background-origin:content;padding-left:14px;"
-            "text-align:left;}"
-            "QPushButton:hover{background-image:url(%2);}")
-            .arg(picture(isPrint ? "chose.png" : "nochose.png"), picture("chose.png")));
+    ui->openPrint->setStyleSheet(CheckoutPad::printLook(isPrint));
 }
 
 void Checkout::on_openPrint_clicked()
@@ -658,10 +407,7 @@ void Checkout::on_openPrint_clicked()
 
 void Checkout::focusSaleScanBarcode()
 {
-    if (!parentWidget())
-        return;
-    if (auto *scan = parentWidget()->findChild<QLineEdit *>(QStringLiteral("scanBarcode")))
-        scan->setFocus(Qt::OtherFocusReason);
+    CheckoutPad::focusOpenerInput(this, "scanBarcode");
 }
 
 void Checkout::on_exit_checkout_clicked()
@@ -760,14 +506,7 @@ QJsonObject Checkout::refillInput(const QString &id, const QString &code, const 
 
 void Checkout::openMemberPicker()
 {
-    auto *picker = new SelectClientCheckOut(this);
-    connect(picker, SIGNAL(sendClientInfo(QJsonObject *)), this,
-            SLOT(chooseClientSlot(QJsonObject *)));
-    connect(picker, SIGNAL(cancelSelectClient()), this, SLOT(chooseClientCancelSlot()));
-    picker->setFocus();
-    picker->show();
-    if (auto *search = picker->findChild<QLineEdit *>(QStringLiteral("tx_search")))
-        search->setFocus();
+    CheckoutPad::openMemberPicker(this);
 }
 
 void Checkout::chooseClientSlot(QJsonObject *member)

@@ -24,7 +24,6 @@ class CouponOnline;
 class QLineEdit;
 class SysDataDBHelper;
 class QPushButton;
-class QSignalMapper;
 class QTimer;
 
 namespace Ui {
@@ -154,8 +153,6 @@ private:
     bool m_destroying = false;
     int m_pendingFocus = 0;
 
-    QSignalMapper *pressedMapper = nullptr;
-    QSignalMapper *releasedMapper = nullptr;
     QList<QWidget *> keypadButtons;
     QPointer<QLineEdit> lastAmountEdit;
     QPointer<QWidget> couponForm;

@@ -27,6 +27,15 @@ QString tenderName(int code);
 // 0 for a text that names no tender.
 int tenderCode(const QString &name);
 
+// One tender row of a settlement dialog: the tender's name (its title), the amount as
+// typed or written, and whether the row is shown.
+struct TenderRow
+{
+    QString title;
+    QString text;
+    bool shown = true;
+};
+
 // An amount text as the entries and labels hold it; anything that is not a finite
 // number reads as 0.
 double readAmount(const QString &text);

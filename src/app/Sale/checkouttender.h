@@ -32,12 +32,7 @@ public:
         Chosen, // chosen
         Closed, // a payment the shop has not opened; the grey stored-value button
     };
-    struct Row
-    {
-        QString title;
-        QString text;
-        bool shown = true;
-    };
+    using Row = CheckoutRules::TenderRow;
     enum class Settle
     {
         Refused,       // a check failed; the dialog stays as it is

@@ -13,6 +13,7 @@
 #include "Sale/checkout.h"
 #include "Sale/checkouthandoff.h"
 #include "Sale/salebill.h"
+#include "Sale/savedbill.h"
 
 #include "APPConstants.h"
 #include "ActionURL.h"
@@ -29,10 +30,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QUuid>
 #include <QtDebug>
 
-#include <exception>
 #include <functional>
 
 namespace {
@@ -131,10 +130,7 @@ void Sale::saveBill(QJsonObject result)
         // Goods changed since an unanswered save make another sale: under the old id the
         // server would answer with the first record and never store the change.
         const QString goods = SaleBill::sameSaleKey(sale);
-        if (tillBillId.isEmpty() || goods != tillBillGoods) {
-            tillBillId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            tillBillGoods = goods;
-        }
+        SavedBill::tillBillIdFor(tillBillId, tillBillGoods, goods);
         sale.insert(QStringLiteral("TillBillId"), tillBillId);
 
         // The bill is still open until the server has it: a refused save leaves it as
@@ -170,17 +166,7 @@ void Sale::saveBill(QJsonObject result)
     // From here on the sale is saved. A step that fails is reported as what it is; the
     // sale is never reported as failed and the bill never stays for a second settlement.
     auto afterSave = [this](const QString &what, const std::function<void()> &step) {
-        QString reason;
-        try {
-            step();
-            return;
-        } catch (const QString &e) {
-            reason = e;
-        } catch (const std::exception &e) {
-            reason = QString::fromLocal8Bit(e.what());
-        }
-        qWarning().noquote() << "销售已保存，" << what << "失败:" << reason;
-        Common::banner(3, QStringLiteral("销售已保存，%1失败：%2").arg(what, reason), this);
+        SavedBill::afterSave(QStringLiteral("销售已保存"), what, this, step);
     };
 
     activityPriceMap.clear();

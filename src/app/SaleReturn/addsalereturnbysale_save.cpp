@@ -15,6 +15,7 @@
 #include "Client/addclient.h"
 #include "Print/print.h"
 #include "Sale/checkoutrules.h"
+#include "Sale/savedbill.h"
 
 #include "APPConstants.h"
 #include "ActionURL.h"
@@ -28,20 +29,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QUuid>
 #include <QtDebug>
 
-#include <exception>
 #include <functional>
 
 namespace {
 
 constexpr double kMaxRefund = 1000000000.0;
-
-QString compact(const QJsonObject &o)
-{
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
 
 double number(const QString &text)
 {
@@ -164,7 +158,7 @@ QJsonObject AddSaleReturnBySale::getNeedSaveData()
 
 void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
 {
-    qDebug().noquote() << "obj" << compact(refund);
+    qDebug().noquote() << "obj" << StringUtil::QJsonToQString(refund);
     refundFractionAmt = Json::number(refund, QStringLiteral("FractionAmt"));
     const double rule = number(Common::getSysConfigValueByCode(QStringLiteral("PointRule")));
     if (rule != pointRule) {
@@ -179,8 +173,13 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
     }
     // What is paid out is what the bill says is refunded.
     if (!ReturnSave::settlementMatches(number(ui->fareceAmt->text()), refund)) {
-        qWarning().noquote() << "结算金额与单据不符" << compact(refund);
+        qWarning().noquote() << "结算金额与单据不符" << StringUtil::QJsonToQString(refund);
         Common::banner(3, QStringLiteral("结算金额与单据不符，请重新结算"), this);
+        return;
+    }
+    if (ReturnSave::storedValueWithoutMember(refund, clientId)) {
+        qWarning().noquote() << "储值卡退款没有会员" << StringUtil::QJsonToQString(refund);
+        Common::banner(3, QStringLiteral("退款到储值卡须先选择会员"), this);
         return;
     }
     ReturnSave::addRefund(bill, refund, refundFractionAmt,
@@ -189,12 +188,9 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
     // Changed goods make another return: under the old id the server would answer with
     // the first one and store nothing.
     const QString goods = ReturnSave::sameReturnKey(bill);
-    if (tillBillId.isEmpty() || goods != tillBillGoods) {
-        tillBillId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        tillBillGoods = goods;
-    }
+    SavedBill::tillBillIdFor(tillBillId, tillBillGoods, goods);
     bill.insert(QStringLiteral("TillBillId"), tillBillId);
-    qDebug().noquote() << "productInfo" << compact(bill);
+    qDebug().noquote() << "productInfo" << StringUtil::QJsonToQString(bill);
     APPConstants::isOrdering = false;
 
     const HttpRequestResult r =
@@ -221,17 +217,7 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
 
     // From here on the return is saved: a step that fails is reported as what it is.
     auto afterSave = [this](const QString &what, const std::function<void()> &step) {
-        QString reason;
-        try {
-            step();
-            return;
-        } catch (const QString &e) {
-            reason = e;
-        } catch (const std::exception &e) {
-            reason = QString::fromLocal8Bit(e.what());
-        }
-        qWarning().noquote() << "退货已保存，" << what << "失败:" << reason;
-        Common::banner(3, QStringLiteral("退货已保存，%1失败：%2").arg(what, reason), this);
+        SavedBill::afterSave(QStringLiteral("退货已保存"), what, this, step);
     };
 
     emit signal_returnProInfo(bill.value(QStringLiteral("ProductList")).toArray());
@@ -270,7 +256,7 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
             const QJsonObject job = ReturnSave::receiptJob(
                 bill, printSet, AppProperty::IsManyStores == QLatin1String("1"),
                 CheckoutRules::configInt(QStringLiteral("IsMemberStore")));
-            qDebug().noquote() << "return print:" << compact(job);
+            qDebug().noquote() << "return print:" << StringUtil::QJsonToQString(job);
             printer->setPrintMode(1);
             printer->setPrintJobs(QJsonArray{job});
         } else {

@@ -22,12 +22,7 @@ class QWidget;
 class RefundTender
 {
 public:
-    struct Row
-    {
-        QString title;
-        QString text;
-        bool shown = true;
-    };
+    using Row = CheckoutRules::TenderRow;
     enum class Settle
     {
         Busy,    // a settlement is being built: "正在结算..."

@@ -217,6 +217,14 @@ bool settlementMatches(double refundShown, const QJsonObject &refund)
     return cents(due - fraction) == cents(refundShown);
 }
 
+bool storedValueWithoutMember(const QJsonObject &refund, const QString &clientId)
+{
+    if (!clientId.trimmed().isEmpty())
+        return false;
+    return Json::text(refund, QStringLiteral("payType")).contains(QLatin1Char('3')) ||
+           cents(Json::number(refund, QStringLiteral("PreAmt"))) != 0;
+}
+
 void addSaved(QJsonObject &bill, const QJsonObject &refund, const QJsonObject &saved,
               const Member &m)
 {

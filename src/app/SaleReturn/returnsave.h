@@ -68,6 +68,9 @@ QString sameReturnKey(const QJsonObject &bill);
 
 // Whether the RefundResult settles the refund shown (its due less the rounding).
 bool settlementMatches(double refundShown, const QJsonObject &refund);
+// Whether the RefundResult puts money onto a stored-value card while no member is bound
+// to the return: such money would belong to nobody.
+bool storedValueWithoutMember(const QJsonObject &refund, const QString &clientId);
 
 // ---- after the save
 

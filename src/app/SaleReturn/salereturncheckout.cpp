@@ -1,75 +1,19 @@
 #include "SaleReturn/salereturncheckout.h"
 
-#include "Client/selectclientcheckout.h"
 #include "Sale/checkout_form.h"
+#include "Sale/checkoutpad.h"
 
 #include "AppProperty.h"
 #include "Common.h"
 #include "JsonRead.h"
-#include "os/KeyInjector.h"
 
-#include <QApplication>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalMapper>
-#include <QVBoxLayout>
 #include <QtDebug>
 
-namespace {
-
-bool isChain()
-{
-    return AppProperty::IsManyStores == QLatin1String("1");
-}
-
-QString checkoutPicture(const char *name)
-{
-    return QStringLiteral(":/images/resource/images/checkout/") + QLatin1String(name);
-}
-
-// A tender button: its mark at the left, the caption's leading blanks leave it room.
-QString tenderButtonLook(bool chosen, int paddingLeft)
-{
-    const QString accent =
-        isChain() ? QStringLiteral("rgba(91,213,242,1)") : QStringLiteral("rgba(35,142,224,1)");
-    const QString hover =
-        isChain() ? QStringLiteral("rgba(91,213,242,0.8)") : QStringLiteral("rgba(35,142,224,0.8)");
-    const QString base = chosen ? accent : QStringLiteral("#ffffff");
-    const QString text = chosen ? QStringLiteral("#ffffff") : QStringLiteral("#42434e");
-    const QString mark = checkoutPicture(chosen ? "checkgou.png" : "nochosecircle.png");
-    return QStringLiteral("QPushButton{background-color:%1;color:%2;font-family:\"微软雅黑\","
-                          "\"宋体\";font-size:16px;border:none;border-radius:6px;"
-                          "border-bottom:2px solid rgb(183,183,183);background-image:url(%3);"
-                          "background-repeat:no-repeat;background-position:left center;"
-                          "background-origin:content;padding-left:%4px;padding-right:10px;}"
-                          "QPushButton:hover{background-color:%5;color:#ffffff;"
-                          "background-image:url(%6);}")
-        .arg(base, text, mark)
-        .arg(paddingLeft)
-        .arg(chosen ? hover : accent, checkoutPicture("checkgou.png"));
-}
-
-// The single-store edition's combined-payment tab beside the block.
-QString groupTabLook(bool on)
-{
-    return QStringLiteral("QPushButton{background-color:#C4DBEC;color:#42434e;font-family:"
-                          "\"微软雅黑\",\"宋体\";font-size:14px;border:none;"
-                          "border-top-left-radius:6px;border-bottom-left-radius:6px;"
-                          "background-image:url(%1);background-repeat:no-repeat;"
-                          "background-position:center top;background-origin:content;"
-                          "padding-top:22px;padding-bottom:14px;}")
-        .arg(checkoutPicture(on ? "chose.png" : "nochose.png"));
-}
-
-const QString kGreyValueCard =
-    QStringLiteral("QPushButton{background-color:#d7d7d7;color:#ffffff;font-size:16px;font-family:"
-                   "\"微软雅黑\",\"宋体\";border:none;border-bottom-left-radius:6px;"
-                   "border-bottom-right-radius:6px;}");
-
-} // namespace
+using CheckoutPad::isChainEdition;
 
 // ---------------------------------------------------------------- construction
 
@@ -113,7 +57,7 @@ SaleReturnCheckOut::SaleReturnCheckOut(QJsonObject input, QWidget *parent)
     initPageData(input);
     if (m_tender.memberStore != 1)
         ui->pb_ValueCard->setText(QStringLiteral("储值卡"));
-    if (isChain())
+    if (isChainEdition())
         rebuildChainColumn();
     syncView();
 }
@@ -125,117 +69,25 @@ SaleReturnCheckOut::~SaleReturnCheckOut()
 
 void SaleReturnCheckOut::resizeToParent(QWidget *parent)
 {
-    const int W = parent ? parent->width() : width();
-    const int H = parent ? parent->height() : height();
-    resize(W, H);
-    ui->MainWidget->resize(W, H);
-    ui->TitleWidget->setFixedSize(W, 100);
-    ui->panel->setFixedSize(W, H - 100);
-    QWidget *block = ui->constWidget01;
-    const int x = (W - block->width()) / 2;
-    const int y = std::max((H - 100 - block->height()) / 2, 0);
-    block->move(x, y);
-    const int groupX = W - x;
-    ui->groupWidget->setGeometry(groupX, y + 20, std::max(W - groupX, 0),
-                                 ui->groupWidget->height());
+    CheckoutPad::fitToParent(ui, this, parent);
 }
 
 void SaleReturnCheckOut::initButtonStyles()
 {
-    const int pad = isChain() ? 40 : 10;
-    cashStyle = tenderButtonLook(false, pad);
-    cashChosenStyle = tenderButtonLook(true, pad);
-    bankStyle = cashStyle;
-    bankChosenStyle = cashChosenStyle;
-    valueCardStyle = tenderButtonLook(false, 10);
-    valueCardChosenStyle = tenderButtonLook(true, 10);
-    if (isChain()) {
-        groupStyle = cashStyle;
-        groupChosenStyle = cashChosenStyle;
-    } else {
-        groupStyle = groupTabLook(false);
-        groupChosenStyle = groupTabLook(true);
-    }
+    looks = CheckoutPad::tenderLooks(ui);
 }
 
 void SaleReturnCheckOut::loadStyleSheet()
 {
-    const QString path = isChain() ? QStringLiteral(":/chainres/resource/chainres/C_Checkout.qss")
-                                   : QStringLiteral(":/free/resource/freeres/F_Checkout.qss");
-    QFile file(path);
-    QString form;
-    if (file.open(QIODevice::ReadOnly))
-        form = QString::fromUtf8(file.readAll());
-    else // a return is open behind the dialog: it stays usable, only unstyled
-        qWarning().noquote() << "style sheet missing:" << path;
-    for (QWidget *w :
-         {static_cast<QWidget *>(ui->exit_checkout), static_cast<QWidget *>(ui->TitleWidget),
-          static_cast<QWidget *>(ui->TitleText), static_cast<QWidget *>(ui->FAReceAmt),
-          static_cast<QWidget *>(ui->txPayType1), static_cast<QWidget *>(ui->txPayType2),
-          static_cast<QWidget *>(ui->ReceAmt), static_cast<QWidget *>(ui->GivechangeAmt)})
-        w->setStyleSheet(form);
-
-    QFile keys(QStringLiteral(":/qss/resource/qss/keyboard/key.qss"));
-    const QString keyStyle =
-        keys.open(QIODevice::ReadOnly) ? QString::fromUtf8(keys.readAll()) : QString();
-    for (QPushButton *b :
-         {ui->pushButton_cash_0, ui->pushButton_cash_1, ui->pushButton_cash_2,
-          ui->pushButton_cash_3, ui->pushButton_cash_4, ui->pushButton_cash_5,
-          ui->pushButton_cash_6, ui->pushButton_cash_7, ui->pushButton_cash_8,
-          ui->pushButton_cash_9, ui->pushButton_cash_00, ui->pushButton_cash_point})
-        b->setStyleSheet(keyStyle);
-
-    // The page, the amount box, the row titles and the keys beside the digits.
-    ui->MainWidget->setStyleSheet(QStringLiteral("#MainWidget{background-color:#eef1f5;}"));
-    ui->panel->setStyleSheet(QStringLiteral("#panel{background-color:#eef1f5;}"));
-    if (auto *box = ui->NumShowWidget->findChild<QWidget *>(QStringLiteral("AmountWidget")))
-        box->setStyleSheet(QStringLiteral("#AmountWidget{background-color:#ffffff;"
-                                          "border:1px solid #dde1e6;border-radius:6px;}"));
-    for (QLabel *l : {ui->FAReceAmtTitle, ui->txPayType1Title, ui->txPayType2Title,
-                      ui->ReceAmtTitle, ui->GivechangeAmtTitle})
-        l->setStyleSheet(QStringLiteral("font-family:\"微软雅黑\",\"宋体\";font-size:18px;"
-                                        "color:#42434e;background:transparent;"));
-    for (QPushButton *b : {ui->pushButton_cash_50, ui->pushButton_cash_100, ui->pushButton_cash_200,
-                           ui->pushButton_cash_300})
-        b->setStyleSheet(QStringLiteral(
-            "QPushButton{background-color:#ffffff;border:none;border-bottom:2px solid #b4b4b4;"
-            "border-radius:6px;color:#f08300;font-size:24px;font-family:\"微软雅黑\",\"宋体\";}"
-            "QPushButton:pressed{background-color:#ffe6c7;}"));
-    ui->pushButton_cash_delete->setStyleSheet(
-        QStringLiteral("QPushButton{background:#ffffff url(%1) no-repeat center;border:none;"
-                       "border-bottom:2px solid #b4b4b4;border-radius:6px;}"
-                       "QPushButton:pressed{background-color:#dddddd;}")
-            .arg(checkoutPicture("delete.png")));
-    ui->pushButton_cash_checkout->setStyleSheet(QStringLiteral(
-        "QPushButton{background-color:#ff6666;color:#ffffff;border:none;border-radius:6px;"
-        "border-bottom:2px solid #d94c4c;font-size:30px;font-family:\"微软雅黑\",\"宋体\";}"
-        "QPushButton:pressed{background-color:#e85555;}"));
-    ui->cashShortCut->setStyleSheet(cashStyle);
-    ui->bankShortCut->setStyleSheet(bankStyle);
-    ui->pb_ValueCard->setStyleSheet(valueCardStyle);
+    CheckoutPad::styleForm(ui);
+    ui->cashShortCut->setStyleSheet(looks.cash);
+    ui->bankShortCut->setStyleSheet(looks.bank);
+    ui->pb_ValueCard->setStyleSheet(looks.valueCard);
 }
 
 void SaleReturnCheckOut::initKeyboard()
 {
-    pressedMapper = new QSignalMapper(this);
-    releasedMapper = new QSignalMapper(this);
-    keypadButtons = {
-        ui->pushButton_cash_0,   ui->pushButton_cash_1,      ui->pushButton_cash_2,
-        ui->pushButton_cash_3,   ui->pushButton_cash_4,      ui->pushButton_cash_5,
-        ui->pushButton_cash_6,   ui->pushButton_cash_7,      ui->pushButton_cash_8,
-        ui->pushButton_cash_9,   ui->pushButton_cash_point,  ui->pushButton_cash_00,
-        ui->pushButton_cash_50,  ui->pushButton_cash_100,    ui->pushButton_cash_200,
-        ui->pushButton_cash_300, ui->pushButton_cash_delete, ui->pushButton_cash_checkout};
-    for (QWidget *w : qAsConst(keypadButtons)) {
-        auto *b = static_cast<QPushButton *>(w);
-        pressedMapper->setMapping(b, w);
-        releasedMapper->setMapping(b, w);
-        connect(b, &QPushButton::pressed, pressedMapper, qOverload<>(&QSignalMapper::map));
-        connect(b, &QPushButton::released, releasedMapper, qOverload<>(&QSignalMapper::map));
-    }
-    connect(pressedMapper, &QSignalMapper::mappedWidget, this, &SaleReturnCheckOut::buttonPressed);
-    connect(releasedMapper, &QSignalMapper::mappedWidget, this,
-            &SaleReturnCheckOut::buttonReleased);
+    CheckoutPad::wireKeypad(ui, this);
     // The confirm key takes the focus; the other keys leave it in the amount.
     ui->pushButton_cash_checkout->setFocusPolicy(Qt::StrongFocus);
 
@@ -249,32 +101,10 @@ void SaleReturnCheckOut::initKeyboard()
 
 void SaleReturnCheckOut::rebuildChainColumn()
 {
-    auto *column = new QWidget(ui->PayWayWidget);
-    column->setObjectName(QStringLiteral("chainPayColumn"));
-    column->setGeometry(0, 15, 229, 281);
-    column->setAttribute(Qt::WA_StyledBackground, true);
-    column->setStyleSheet(QStringLiteral("#chainPayColumn{border-radius:6px;background:#C4DBEC;}"));
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(9, 12, 9, 12);
-    layout->setSpacing(12);
-    for (QPushButton *b :
-         {ui->cashShortCut, ui->bankShortCut, ui->openGroupPay, ui->pb_ValueCard}) {
-        b->setParent(column);
-        b->setMinimumHeight(60);
-        layout->addWidget(b);
-    }
-    layout->addStretch(1);
+    CheckoutPad::chainColumn(ui, QSize(229, 281), 9);
+    ui->cashShortCut->setFixedHeight(75);
     ui->bankShortCut->setFixedSize(211, 75);
     ui->openGroupPay->setFixedSize(211, 75);
-    ui->cashShortCut->setFixedHeight(75);
-    ui->pb_ValueCard->hide();
-    ui->openGroupPay->show();
-    delete ui->constWidget07;
-    ui->constWidget07 = nullptr;
-    ui->PayLayout = nullptr;
-    ui->bankShortCut->setText(QString(15, QLatin1Char(' ')) + QStringLiteral("银联卡"));
-    ui->openGroupPay->setText(QString(18, QLatin1Char(' ')) + QStringLiteral("组合支付"));
-    column->show();
 }
 
 void SaleReturnCheckOut::initPageData(const QJsonObject &input)
@@ -291,38 +121,22 @@ void SaleReturnCheckOut::syncView()
 {
     const RefundTender &t = m_tender;
     m_syncing = true;
-    ui->txPayType1Title->setText(t.row1.title);
-    ui->txPayType2Title->setText(t.row2.title);
-    if (ui->txPayType1->text() != t.row1.text)
-        ui->txPayType1->setText(t.row1.text);
-    if (ui->txPayType2->text() != t.row2.text)
-        ui->txPayType2->setText(t.row2.text);
-    ui->txPayType1Title->setHidden(!t.row1.shown);
-    ui->txPayType1->setHidden(!t.row1.shown);
-    ui->txPayType2Title->setHidden(!t.row2.shown);
-    ui->txPayType2->setHidden(!t.row2.shown);
-    ui->FAReceAmt->setText(t.faReceAmt);
-    ui->ReceAmt->setText(t.receAmt);
-    ui->GivechangeAmt->setText(t.givechangeAmt);
+    CheckoutPad::showRows(ui, t.row1, t.row2, t.faReceAmt, t.receAmt, t.givechangeAmt);
     m_syncing = false;
 
-    auto look = [](QPushButton *b, const QString &style) {
-        if (b && b->styleSheet() != style)
-            b->setStyleSheet(style);
-    };
-    look(ui->cashShortCut, t.cash ? cashChosenStyle : cashStyle);
-    look(ui->bankShortCut, t.bank ? bankChosenStyle : bankStyle);
+    using CheckoutPad::applyLook;
+    applyLook(ui->cashShortCut, t.cash ? looks.cashChosen : looks.cash);
+    applyLook(ui->bankShortCut, t.bank ? looks.bankChosen : looks.bank);
     if (t.memberStore == 1 || t.stored)
-        look(ui->pb_ValueCard, t.stored ? valueCardChosenStyle : valueCardStyle);
+        applyLook(ui->pb_ValueCard, t.stored ? looks.valueCardChosen : looks.valueCard);
     else
-        look(ui->pb_ValueCard, kGreyValueCard);
-    look(ui->openGroupPay, t.group ? groupChosenStyle : groupStyle);
+        applyLook(ui->pb_ValueCard, CheckoutPad::closedValueCardLook());
+    applyLook(ui->openGroupPay, t.group ? looks.groupChosen : looks.group);
 
     if (m_tender.focusRequest) {
         QLineEdit *e = m_tender.focusRequest == 1 ? ui->txPayType1 : ui->txPayType2;
         m_tender.focusRequest = 0;
-        e->setFocus(Qt::OtherFocusReason);
-        e->selectAll();
+        CheckoutPad::focusAmount(e);
     }
 }
 
@@ -330,7 +144,7 @@ void SaleReturnCheckOut::rowTyped(int row, const QString &text)
 {
     if (m_syncing)
         return;
-    m_tender.focusedRow = ui->txPayType1->hasFocus() ? 1 : ui->txPayType2->hasFocus() ? 2 : 0;
+    m_tender.focusedRow = CheckoutPad::focusedRow(ui);
     m_tender.rowEdited(row, text);
     syncView();
 }
@@ -355,38 +169,31 @@ void SaleReturnCheckOut::calTotalAndChangeAmt(const QString &)
 
 void SaleReturnCheckOut::on_cashShortCut_clicked()
 {
-    m_tender.focusedRow = ui->txPayType1->hasFocus() ? 1 : ui->txPayType2->hasFocus() ? 2 : 0;
+    m_tender.focusedRow = CheckoutPad::focusedRow(ui);
     m_tender.cashClicked();
     syncView();
 }
 
 void SaleReturnCheckOut::on_bankShortCut_clicked()
 {
-    m_tender.focusedRow = ui->txPayType1->hasFocus() ? 1 : ui->txPayType2->hasFocus() ? 2 : 0;
+    m_tender.focusedRow = CheckoutPad::focusedRow(ui);
     m_tender.bankClicked();
     syncView();
 }
 
 void SaleReturnCheckOut::on_openGroupPay_clicked()
 {
-    m_tender.focusedRow = ui->txPayType1->hasFocus() ? 1 : ui->txPayType2->hasFocus() ? 2 : 0;
+    m_tender.focusedRow = CheckoutPad::focusedRow(ui);
     m_tender.groupClicked();
     syncView();
 }
 
 void SaleReturnCheckOut::on_pb_ValueCard_clicked()
 {
-    m_tender.focusedRow = ui->txPayType1->hasFocus() ? 1 : ui->txPayType2->hasFocus() ? 2 : 0;
+    m_tender.focusedRow = CheckoutPad::focusedRow(ui);
     if (m_tender.valueCardClicked() == RefundTender::ValueCard::PickMember) {
-        ui->pb_ValueCard->setStyleSheet(valueCardChosenStyle);
-        auto *picker = new SelectClientCheckOut(this);
-        connect(picker, &SelectClientCheckOut::sendClientInfo, this,
-                &SaleReturnCheckOut::chooseClientSlot);
-        connect(picker, &SelectClientCheckOut::cancelSelectClient, this,
-                &SaleReturnCheckOut::chooseClientCancelSlot);
-        picker->show();
-        picker->raise();
-        picker->setFocus(Qt::OtherFocusReason);
+        ui->pb_ValueCard->setStyleSheet(looks.valueCardChosen);
+        CheckoutPad::openMemberPicker(this);
         return;
     }
     syncView();
@@ -423,7 +230,8 @@ void SaleReturnCheckOut::chooseClientSlot(QJsonObject *member)
 
 void SaleReturnCheckOut::chooseClientCancelSlot()
 {
-    ui->pb_ValueCard->setStyleSheet(m_tender.memberStore == 1 ? valueCardStyle : kGreyValueCard);
+    ui->pb_ValueCard->setStyleSheet(m_tender.memberStore == 1 ? looks.valueCard
+                                                              : CheckoutPad::closedValueCardLook());
     m_tender.focusRequest = m_tender.rowFor(QString());
     syncView();
 }
@@ -432,13 +240,7 @@ void SaleReturnCheckOut::chooseClientCancelSlot()
 
 void SaleReturnCheckOut::setPrintLook()
 {
-    ui->openPrint->setStyleSheet(
-        QStringLiteral("QPushButton{background-color:#ffffff;color:#42434e;font-family:"
-                       "\"微软雅黑\",\"宋体\";font-size:16px;border:none;border-bottom:2px "
-                       "solid #b4b4b4;border-radius:6px;background-image:url(%1);"
-                       "background-repeat:no-repeat;background-position:left center;"
-                       "background-origin:content;padding-left:14px;text-align:left;}")
-            .arg(checkoutPicture(isPrint ? "chose.png" : "nochose.png")));
+    ui->openPrint->setStyleSheet(CheckoutPad::printLook(isPrint));
 }
 
 void SaleReturnCheckOut::on_openPrint_clicked()
@@ -449,10 +251,7 @@ void SaleReturnCheckOut::on_openPrint_clicked()
 
 void SaleReturnCheckOut::focusScanInput()
 {
-    if (!parentWidget())
-        return;
-    if (auto *scan = parentWidget()->findChild<QLineEdit *>(QStringLiteral("scanBarcodeOrBillNo")))
-        scan->setFocus(Qt::OtherFocusReason);
+    CheckoutPad::focusOpenerInput(this, "scanBarcodeOrBillNo");
 }
 
 void SaleReturnCheckOut::on_exit_checkout_clicked()
@@ -507,56 +306,25 @@ void SaleReturnCheckOut::keyPressEvent(QKeyEvent *event)
 
 bool SaleReturnCheckOut::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress ||
-        (watched != ui->txPayType1 && watched != ui->txPayType2))
-        return QWidget::eventFilter(watched, event);
-    auto *key = static_cast<QKeyEvent *>(event);
-    if (key->key() == Qt::Key_Space) {
+    const bool taken = CheckoutPad::amountRowKey(ui, watched, event, [this](const QKeyEvent &key) {
+        if (key.key() != Qt::Key_Space)
+            return false;
         if (!m_tender.settling)
             checkOut();
-        // One press settles once: the refused blank would reach the dialog's own Space.
         return true;
-    }
-    if (key->key() == Qt::Key_Tab) {
-        QLineEdit *other = watched == ui->txPayType1 ? ui->txPayType2 : ui->txPayType1;
-        other->setFocus(Qt::TabFocusReason);
-        other->selectAll();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    });
+    return taken || QWidget::eventFilter(watched, event);
 }
 
 void SaleReturnCheckOut::buttonPressed(QWidget *) {}
 
 void SaleReturnCheckOut::buttonReleased(QWidget *button)
 {
-    const int code = button ? button->property("keyboardCode").toInt() : 0;
-    switch (code) {
-    case 32:
-        checkOut(); // a press during a settlement meets its refusal
-        break;
-    case 1001:
-        KeyInjector::strokeVirtualKey(96);
-        KeyInjector::strokeVirtualKey(96);
-        break;
-    case 1002:
-    case 1003:
-    case 1004:
-    case 1005: {
-        static const int amounts[] = {50, 100, 200, 300};
-        keyBoardAmt(amounts[code - 1002]);
-        break;
-    }
-    default:
-        KeyInjector::strokeVirtualKey(code);
-        break;
-    }
+    CheckoutPad::releaseKey(
+        button, [this] { checkOut(); }, [this](int amount) { keyBoardAmt(amount); });
 }
 
 void SaleReturnCheckOut::keyBoardAmt(int amount)
 {
-    auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    if (!edit)
-        return;
-    edit->setText(CheckoutRules::quickAmount(edit->text(), amount));
+    CheckoutPad::addQuickAmount(amount);
 }

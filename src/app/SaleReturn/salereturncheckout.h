@@ -8,6 +8,7 @@
 // the return and deletes the dialog once the save went through; after a failed save the
 // dialog stays for another try.
 
+#include "Sale/checkoutpad.h"
 #include "SaleReturn/refundtender.h"
 
 #include <QJsonObject>
@@ -18,7 +19,6 @@
 
 class QLineEdit;
 class QPushButton;
-class QSignalMapper;
 
 namespace Ui {
 class Checkout;
@@ -83,13 +83,7 @@ private:
     Ui::Checkout *ui = nullptr;
     RefundTender m_tender;
     bool m_syncing = false;
-    QSignalMapper *pressedMapper = nullptr;
-    QSignalMapper *releasedMapper = nullptr;
-    QList<QWidget *> keypadButtons;
 
-    // the unselected and selected looks of the four tender buttons
-    QString cashStyle, cashChosenStyle;
-    QString bankStyle, bankChosenStyle;
-    QString valueCardStyle, valueCardChosenStyle;
-    QString groupStyle, groupChosenStyle;
+    // the unchosen and chosen looks of the four tender buttons
+    CheckoutPad::TenderLooks looks;
 };
