@@ -1,7 +1,7 @@
 #pragma once
 
 // Where a login hands over to the windows that follow it. Each step lives here once, so
-// that the windows still to come replace the stand-ins by changing one line.
+// that every road into the main window goes the same way.
 
 class QJsonObject;
 class QWidget;
