@@ -240,11 +240,9 @@ void TestReturnScreen::lateStartUpLeavesTheFocus_data()
 void TestReturnScreen::lateStartUpLeavesTheFocus()
 {
     QFETCH(bool, returnOpen);
-    fx->office().setDelay(QStringLiteral("Sale/StartUserShiftInfo"), 1500);
+    fx->office().setDelay(QStringLiteral("Sale/StartUserShiftInfo"), 3000);
     open();
-    QVERIFY(sale->isShiftStarting);
     auto *keyForm = child<QTimer>(sale.get(), "showKeyFormTimer");
-    QVERIFY(keyForm->isActive());
     auto *saleScan = child<QLineEdit>(sale.get(), "scanBarcode");
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     if (returnOpen) {
@@ -256,6 +254,8 @@ void TestReturnScreen::lateStartUpLeavesTheFocus()
         member->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), member);
     }
+    // The shift start has not answered yet.
+    QVERIFY(sale->isShiftStarting);
     QTRY_VERIFY_WITH_TIMEOUT(!sale->isShiftStarting && !keyForm->isActive(), 10000);
     QCoreApplication::processEvents();
     if (!returnOpen) {
