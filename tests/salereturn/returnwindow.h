@@ -55,15 +55,10 @@ struct ReturnWindow : Window
         ScreenInfo::setFake({});
     }
 
-    // The sale screen once its start-up is over (the shift start answered, the first key
-    // check done: both put the focus back into its scan input), then its "退货" button.
+    // The sale screen, then its "退货" button.
     AddSaleReturnBySale *openReturn()
     {
         open();
-        auto *keyForm = sale->findChild<QTimer *>(QStringLiteral("showKeyFormTimer"));
-        if (!QTest::qWaitFor(
-                [&] { return !sale->isShiftStarting && !(keyForm && keyForm->isActive()); }, 10000))
-            qWarning("the sale screen's start-up did not end");
         QTest::mouseClick(child<QPushButton>(sale.get(), "saleReturn"), Qt::LeftButton);
         screen = sale->findChild<AddSaleReturnBySale *>();
         if (!screen)

@@ -602,34 +602,32 @@ void TestRefundRoad::freeReturnPicksAMemberForStoredValue()
     openReturn();
     key(Qt::Key_F1); // a return without a sale
     QVERIFY(!screen->isRelate);
-    // The screen refunds 25.00 to a guest.
-    child<QLabel>(screen, "fareceAmt")->setText(QStringLiteral("25.00"));
-    const QJsonObject input{{QStringLiteral("BillType"), 2},
-                            {QStringLiteral("FAReceAmt"), QStringLiteral("25.00")},
-                            {QStringLiteral("ClientId"), QString()},
-                            {QStringLiteral("AllBillReturn"), false},
-                            {QStringLiteral("isRelate"), false},
-                            {QStringLiteral("Balance"), QString()}};
-    auto *d = new SaleReturnCheckOut(input, screen);
-    QJsonObject picked;
-    connect(d, &SaleReturnCheckOut::chooseClientSig, this,
-            [&picked](QJsonObject *member) { picked = *member; });
-    QSignalSpy settled(d, &SaleReturnCheckOut::checkoutAmt);
-    d->show();
-    row(1)->setFocus();
-    QVERIFY(d->tender().cash);
+    scan()->setText(QStringLiteral("6903160001013")); // 青岛啤酒 4.00
+    QTest::keyClick(scan(), Qt::Key_Return);
+    QCOMPARE(screen->lineCount, 1);
+    QCOMPARE(text("fareceAmt"), QStringLiteral("4.00"));
+    QTRY_COMPARE(scan()->text(), QString());
 
-    // Stored value without a member: the picker, and giving up leaves cash.
-    QTest::keyClick(row(1), Qt::Key_F3);
+    // Space in the scan input: a guest's refund is offered in cash.
+    QTest::keyClick(scan(), Qt::Key_Space);
+    QPointer<SaleReturnCheckOut> d = dialog();
+    QVERIFY(d && d->isVisible());
+    QCOMPARE(dlg("txPayType1Title"), QStringLiteral("现金"));
+    QCOMPARE(row(1)->text(), QStringLiteral("4.00"));
+    QVERIFY(d->tender().cash && !d->tender().hasMember);
+
+    // Stored value without a member: the picker, and giving up leaves cash and no member.
+    QTest::mouseClick(child<QPushButton>(d, "pb_ValueCard"), Qt::LeftButton);
     QPointer<SelectClientCheckOut> picker = d->findChild<SelectClientCheckOut *>();
     QVERIFY(picker && picker->isVisible());
     QVERIFY(!d->tender().stored);
     QTest::mouseClick(child<QPushButton>(picker, "cancle_btn"), Qt::LeftButton);
     QTRY_VERIFY(!picker);
     QVERIFY(d->tender().cash && !d->tender().stored);
-    QVERIFY(picked.isEmpty());
+    QVERIFY(screen->clientId.isEmpty());
+    QCOMPARE(text("clientName"), QStringLiteral("来宾"));
 
-    // Again: the card number, then the member found.
+    // Again, by F3: the card number, then the member found.
     QTest::keyClick(row(1), Qt::Key_F3);
     picker = d->findChild<SelectClientCheckOut *>();
     QVERIFY(picker);
@@ -642,22 +640,48 @@ void TestRefundRoad::freeReturnPicksAMemberForStoredValue()
     QVERIFY(shot(QStringLiteral("refund_memberpicker")));
     QTest::keyClick(table, Qt::Key_Return);
     QTRY_VERIFY(!picker);
-    // The member is handed to the screen first; the stored value takes the whole due.
-    QCOMPARE(picked.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0001"));
+
+    // The member is bound on the return screen at once, its rate (95) on the line, and
+    // the stored value takes the whole due.
+    QCOMPARE(screen->clientId, QStringLiteral("C0001"));
+    QCOMPARE(text("clientName"), QStringLiteral("张伟"));
+    QCOMPARE(text("scanClient"), QStringLiteral("8001"));
+    QCOMPARE(text("lbl_balance"), QStringLiteral("500.00"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("3.80"));
+    QVERIFY(d);
     QCOMPARE(d->tender().memberId, QStringLiteral("C0001"));
     QVERIFY(d->tender().hasMember && d->tender().stored && !d->tender().cash);
+    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("3.80"));
     QCOMPARE(dlg("txPayType1Title"), QStringLiteral("储值卡"));
-    QCOMPARE(row(1)->text(), QStringLiteral("25.00"));
+    QCOMPARE(row(1)->text(), QStringLiteral("3.80"));
     QVERIFY(row(2)->isHidden());
     QTRY_VERIFY(row(1)->hasFocus());
+    QVERIFY(shot(QStringLiteral("refund_storedvalue")));
+
+    // Settled: one return posted with the member and the stored value, which the back
+    // office adds to the member's card.
     QTest::keyClick(row(1), Qt::Key_Space);
-    QCOMPARE(settled.size(), 1);
-    const QJsonObject result = settled.first().first().toJsonObject();
-    QCOMPARE(result.value(QStringLiteral("payType")).toString(), QStringLiteral("3"));
-    QCOMPARE(result.value(QStringLiteral("PreAmt")).toDouble(), 25.0);
-    QCOMPARE(result.value(QStringLiteral("CashAmt")).toDouble(), 0.0);
-    QCOMPARE(result.value(QStringLiteral("FAReceAmt")).toDouble(), 25.0);
-    delete d;
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    QCOMPARE(seen(QStringLiteral("退款到储值卡须先选择会员")), 0);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 1);
+    const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
+    QCOMPARE(bill.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0001"));
+    QCOMPARE(bill.value(QStringLiteral("ClientName")).toString(), QStringLiteral("张伟"));
+    QCOMPARE(bill.value(QStringLiteral("SaleId")).toString(), QString());
+    QCOMPARE(bill.value(QStringLiteral("payType")).toString(), QStringLiteral("3"));
+    QCOMPARE(bill.value(QStringLiteral("PreAmt")).toDouble(), 3.8);
+    QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 0.0);
+    QCOMPARE(bill.value(QStringLiteral("BankAmt")).toDouble(), 0.0);
+    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 3.8);
+    QCOMPARE(bill.value(QStringLiteral("RemainPreAmt")).toDouble(), 500.0);
+    QCOMPARE(bill.value(QStringLiteral("SaleReturnRemainPreAmt")).toDouble(), 503.8);
+    QCOMPARE(storedBalance(*fx, QStringLiteral("C0001")), 503.8);
+    // The member's message names no original sale.
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/PushMessage")).size(), 1);
+    const QJsonObject push = fx->office().lastRequest(QStringLiteral("Common/PushMessage")).json;
+    QCOMPARE(push.value(QStringLiteral("BusinessNo")).toString(), QStringLiteral("未关联"));
+    QCOMPARE(push.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0001"));
+    QCOMPARE(push.value(QStringLiteral("Amt")).toDouble(), 3.8);
 }
 
 void TestRefundRoad::missingStyleSheet()

@@ -30,6 +30,8 @@ private slots:
     void openedForOneSaleLoadsItFirst();
     void fillerRowsWhenMaximised_data();
     void fillerRowsWhenMaximised();
+    void lateStartUpLeavesTheFocus_data();
+    void lateStartUpLeavesTheFocus();
 };
 
 void TestReturnScreen::opensFromTheSaleScreen_data()
@@ -225,3 +227,45 @@ void TestReturnScreen::fillerRowsWhenMaximised()
 
 QTEST_MAIN(TestReturnScreen)
 #include "tst_returnscreen.moc"
+
+void TestReturnScreen::lateStartUpLeavesTheFocus_data()
+{
+    QTest::addColumn<bool>("returnOpen");
+    QTest::newRow("return screen open over the sale") << true;
+    QTest::newRow("nothing over the sale") << false;
+}
+
+// The shift start and the first key check answer after the cashier has moved on: the sale
+// screen takes the focus back into its scan input only when nothing lies over it.
+void TestReturnScreen::lateStartUpLeavesTheFocus()
+{
+    QFETCH(bool, returnOpen);
+    fx->office().setDelay(QStringLiteral("Sale/StartUserShiftInfo"), 3000);
+    open();
+    auto *keyForm = child<QTimer>(sale.get(), "showKeyFormTimer");
+    auto *saleScan = child<QLineEdit>(sale.get(), "scanBarcode");
+    auto *member = child<QLineEdit>(sale.get(), "scanClient");
+    if (returnOpen) {
+        QTest::mouseClick(child<QPushButton>(sale.get(), "saleReturn"), Qt::LeftButton);
+        screen = sale->findChild<AddSaleReturnBySale *>();
+        QVERIFY(screen);
+        QTRY_COMPARE(QApplication::focusWidget(), scan());
+    } else {
+        member->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), member);
+    }
+    // The shift start has not answered yet.
+    QVERIFY(sale->isShiftStarting);
+    QTRY_VERIFY_WITH_TIMEOUT(!sale->isShiftStarting && !keyForm->isActive(), 10000);
+    QCoreApplication::processEvents();
+    if (!returnOpen) {
+        QCOMPARE(QApplication::focusWidget(), saleScan);
+        return;
+    }
+    QCOMPARE(QApplication::focusWidget(), scan());
+    // A bill number scanned now reaches the return screen, not the sale.
+    QTest::keyClicks(QApplication::focusWidget(), kAmountOff);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(screen->lineCount, 1);
+    QCOMPARE(saleScan->text(), QString());
+}

@@ -118,6 +118,11 @@ public:
     void startTimers();
     void startCheckTimers();
     void checkMachineDate();
+    // Whether a window of the screen's own lies over it (the return screen, a checkout, a
+    // picker, the keypad, a dialog, the lock): keys then belong to that window.
+    bool isCovered() const;
+    // The scan input takes the focus back, unless a window lies over the screen.
+    void focusScanUnlessCovered();
     // The account-book check's answer, applied on the GUI thread.
     void applySobState(const ServerReply &reply);
     void showStockTakingLock();

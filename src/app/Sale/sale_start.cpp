@@ -236,7 +236,7 @@ void Sale::timerShowKeyForm()
             showKeyFormTimer->stop();
         return;
     }
-    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+    focusScanUnlessCovered();
 }
 
 void Sale::slot_FunCheckNocash()

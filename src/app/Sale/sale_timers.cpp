@@ -6,6 +6,8 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 
+#include "GoodsNotice/goodsnoticetip.h"
+#include "LockScreen.h"
 #include "LoginForm.h"
 #include "SobStateAlert.h"
 #include "systemdatabase.h"
@@ -17,6 +19,7 @@
 #include "SynchronousData.h"
 #include "os/Restart.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFutureWatcher>
@@ -106,7 +109,34 @@ void Sale::checkMachineDate()
     } else {
         qDebug() << "no server date to compare the machine date with";
     }
-    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+    // The answer can come late, when the cashier already works in a window over the
+    // screen: a scan meant for that window must not land in the sale.
+    focusScanUnlessCovered();
+}
+
+bool Sale::isCovered() const
+{
+    if (LockScreen::isLocked(this) || QApplication::activePopupWidget())
+        return true;
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal != window())
+        return true;
+    // The screen's own parts and the small goods-notice tip in its corner cover nothing.
+    const QList<QWidget *> children =
+        findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (const QWidget *w : children) {
+        if (w == ui->layoutWidget || w == ui->dropDownMenu || w == goodsNoticeTip.data())
+            continue;
+        if (w->isVisible())
+            return true;
+    }
+    return false;
+}
+
+void Sale::focusScanUnlessCovered()
+{
+    if (!isCovered())
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }
 
 void Sale::doCheckUpdateDate()
