@@ -127,6 +127,11 @@ void TestDisplayText::countText_data()
     QTest::newRow("none") << 0.0 << "0";
     QTest::newRow("weighed") << 1.236 << "1.236";
     QTest::newRow("seven digits stay whole") << 1234567.0 << "1234567";
+    // Past six digits in all, every decimal of the count still shows.
+    QTest::newRow("weighed, thousands") << 1000.125 << "1000.125";
+    QTest::newRow("half, six whole digits") << 123456.5 << "123456.5";
+    // A total added up from lines keeps no binary noise.
+    QTest::newRow("sum of tenths") << 0.1 + 0.2 << "0.3";
 }
 
 void TestDisplayText::countText()

@@ -116,6 +116,8 @@ private slots:
     void scrollingWithManyCards_data();
     void scrollingWithManyCards();
     void emptyListShowsTheTips();
+    void failedMatchIsNotAnEmptyList_data();
+    void failedMatchIsNotAnEmptyList();
     void keysAndWaysOut();
     void choosingASecondCouponOfAnActivity();
     void confirmingReportsChanges();
@@ -544,6 +546,37 @@ void TestCoupon::emptyListShowsTheTips()
     QVERIFY(!child<QScrollBar>(dlg, "ScrollBar")->isVisible());
     QVERIFY(child<QWidget>(dlg, "TicketUI")->isVisible());
     QVERIFY(!child<QWidget>(dlg, "CodeUI")->isVisible());
+}
+
+void TestCoupon::failedMatchIsNotAnEmptyList_data()
+{
+    QTest::addColumn<int>("how"); // 0 no answer, 1 not JSON, 2 refused with a message
+    QTest::newRow("no answer") << 0;
+    QTest::newRow("not json") << 1;
+    QTest::newRow("refused") << 2;
+}
+
+void TestCoupon::failedMatchIsNotAnEmptyList()
+{
+    // The member has coupons: a match that failed must not read as "none".
+    QFETCH(int, how);
+    const QString mate = QStringLiteral("Coupon/TicketMate");
+    if (how == 0)
+        fx->office().setRefusal(mate);
+    else if (how == 1)
+        fx->office().setGarbage(mate);
+    else
+        fx->office().setReply(
+            mate, QJsonObject{{QStringLiteral("IsSuccess"), false},
+                              {QStringLiteral("Message"), QStringLiteral("会员不存在")}});
+    coupon *dlg = open({kNuts, kOreo}, QStringLiteral("C0002"));
+    QTRY_COMPARE(prompter->texts(Prompter::Alert).size(), 1);
+    const QString text = prompter->texts(Prompter::Alert).first();
+    QVERIFY2(text.startsWith(QStringLiteral("会员活动券查询失败")), qPrintable(text));
+    if (how == 2)
+        QVERIFY2(text.contains(QStringLiteral("会员不存在")), qPrintable(text));
+    QCOMPARE(dlg->cards().size(), 0);
+    QCOMPARE(dlg->page(), 2);
 }
 
 void TestCoupon::keysAndWaysOut()

@@ -79,6 +79,8 @@ private slots:
     void passwordChangeReachesTheLockScreen();
     void passwordRefusedKeepsTheEntries();
     void passwordTransportFailureOnlyAlerts();
+    void passwordUnreadableAnswerExplained_data();
+    void passwordUnreadableAnswerExplained();
     void enterOnCancelSendsNothing();
     void noPasswordOrTokenLogged_data();
     void noPasswordOrTokenLogged();
@@ -556,6 +558,35 @@ void TestAccountPage::passwordTransportFailureOnlyAlerts()
     QCOMPARE(prompter->last().kind, Prompter::Alert);
     QCOMPARE(prompter->last().text,
              QStringLiteral("网络异常！无法执行密码修改操作，请确认联网状态稍后重试！"));
+    QVERIFY(dialog->isVisible());
+    QVERIFY(AppProperty::checkPassword(QStringLiteral("907180")));
+}
+
+void TestAccountPage::passwordUnreadableAnswerExplained_data()
+{
+    QTest::addColumn<int>("how"); // 0 not JSON, 1 refused without a message
+    QTest::newRow("not json") << 0;
+    QTest::newRow("refused, no message") << 1;
+}
+
+void TestAccountPage::passwordUnreadableAnswerExplained()
+{
+    QFETCH(int, how);
+    AppProperty::setPassword(QStringLiteral("907180"));
+    UpdatePasswordForm *dialog = openPasswordDialog();
+    QVERIFY(dialog);
+    if (how == 0)
+        fx->office().setGarbage(QStringLiteral("Common/EditPassword"));
+    else
+        fx->office().setReply(QStringLiteral("Common/EditPassword"),
+                              QJsonObject{{QStringLiteral("IsSuccess"), false}});
+    typePasswords(dialog, QStringLiteral("907180"), QStringLiteral("abc123"));
+    prompter->clear();
+    QTest::mouseClick(child<QPushButton>(dialog, "pb_OK"), Qt::LeftButton);
+    QCOMPARE(prompter->records().size(), 1);
+    QCOMPARE(prompter->last().kind, Prompter::Banner);
+    QCOMPARE(prompter->last().severity, 3);
+    QCOMPARE(prompter->last().text, QStringLiteral("密码修改失败，请稍后重试"));
     QVERIFY(dialog->isVisible());
     QVERIFY(AppProperty::checkPassword(QStringLiteral("907180")));
 }

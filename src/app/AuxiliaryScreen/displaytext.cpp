@@ -2,6 +2,7 @@
 
 #include "Sale/checkoutrules.h"
 
+#include "AppProperty.h"
 #include "Common.h"
 #include "JsonRead.h"
 
@@ -45,10 +46,9 @@ QString topUpCardNumber(const QString &card)
 
 QString countText(double count)
 {
-    // A count past six digits keeps every digit rather than turn into an exponent.
-    if (qAbs(count) >= 1e6)
-        return Json::text(QJsonValue(count));
-    return QString::number(count, 'g', 6);
+    // Every digit of the count at the till's quantity decimals, whatever its size (a
+    // count cut to six digits shows 1000.125 kg as 1000.13), without trailing zeros.
+    return Common::complexRound(Common::formatNumberByDigit(count, AppProperty::CountPlace));
 }
 
 int roundingMode()

@@ -441,6 +441,13 @@ void coupon::slot_MATE(QJsonObject reply)
         return;
     qInfo().noquote() << "mate start no=" << tickets.size();
     qInfo().noquote() << "活动券匹配结果：" << StringUtil::QJsonToQString(reply);
+    if (!Json::succeeded(reply)) {
+        // Without a match the list below would read as "the member has no coupons".
+        const QString why = Json::text(reply, QStringLiteral("Message")).trimmed();
+        Common::alert(why.isEmpty() ? QStringLiteral("会员活动券查询失败，请重试")
+                                    : QStringLiteral("会员活动券查询失败：") + why,
+                      this);
+    }
     const QList<Ticket *> before = tickets;
     const QJsonArray found = reply.value(QStringLiteral("Data"))
                                  .toObject()

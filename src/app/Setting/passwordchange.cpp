@@ -62,6 +62,10 @@ Outcome send(const QString &oldTyped, const QString &newTyped)
     const QJsonObject reply = StringUtil::QStringToQJson(result.message);
     out.ok = Json::succeeded(reply);
     out.message = Json::text(reply, QStringLiteral("Message"));
+    // An answer that is no envelope, or a refusal without its reason, still tells the
+    // cashier that nothing changed.
+    if (!out.ok && out.message.trimmed().isEmpty())
+        out.message = QStringLiteral("密码修改失败，请稍后重试");
     return out;
 }
 
