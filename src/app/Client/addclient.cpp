@@ -335,6 +335,15 @@ void AddClient::on_save_btn_clicked()
                     ClientRules::newMemberSms(
                         clientId, ClientPayRules::dateTimeText(QDateTime::currentDateTime())));
     Common::banner(1, QStringLiteral("新增会员成功！"), parentWidget());
+    if (clientId.trimmed().isEmpty()) {
+        // A top-up names its member by this id: without it the money would go to nobody.
+        qWarning().noquote() << "新增会员应答缺少ClientId:"
+                             << StringUtil::QJsonToQString(reply.raw);
+        Common::banner(2, QStringLiteral("未取得新会员的编号，请稍后在会员中查找后再充值"),
+                       parentWidget());
+        on_btnback_clicked();
+        return;
+    }
     if (ClientRules::offersTopUp()) {
         const QString question =
             QStringLiteral("会员 ") + in.name + QStringLiteral(" 保存成功,是否进行充值?");
