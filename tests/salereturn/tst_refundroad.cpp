@@ -103,6 +103,7 @@ private slots:
     void settleButtonRefusals_data();
     void settleButtonRefusals();
     void rateOfZeroRefundsTheWhole();
+    void keyAgainAfterTheSaveStoresNothingMore();
     void fromTheSalesQuery();
     void receiptOffOpensTheDrawer();
     void roundedRefund();
@@ -501,6 +502,23 @@ void TestRefundRoad::rateOfZeroRefundsTheWhole()
     QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 18.7);
     QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 18.7);
     QVERIFY(!bill.contains(QStringLiteral("FavAmt")));
+}
+
+// A second Space that reaches the settlement before it has gone (pressed while the save
+// was on its way) posts nothing more: the return is stored once.
+void TestRefundRoad::keyAgainAfterTheSaveStoresNothingMore()
+{
+    openReturn();
+    enterBill(kMemberCashSale);
+    QVERIFY(settleKey());
+    const int before = storedReturns();
+    QLineEdit *first = row(1);
+    // Both keys are handled before the event loop runs again.
+    QTest::keyClick(first, Qt::Key_Space);
+    QTest::keyClick(first, Qt::Key_Space);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 1);
+    QCOMPARE(storedReturns(), before + 1);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
 }
 
 void TestRefundRoad::fromTheSalesQuery()
