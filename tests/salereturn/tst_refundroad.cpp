@@ -104,6 +104,7 @@ private slots:
     void settleButtonRefusals();
     void rateOfZeroRefundsTheWhole();
     void keyAgainAfterTheSaveStoresNothingMore();
+    void refundOfThreeDecimalsSettles();
     void fromTheSalesQuery();
     void receiptOffOpensTheDrawer();
     void roundedRefund();
@@ -519,6 +520,27 @@ void TestRefundRoad::keyAgainAfterTheSaveStoresNothingMore()
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 1);
     QCOMPARE(storedReturns(), before + 1);
     QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+}
+
+// A shop that shows prices with three decimals: a refund of 8.415 is paid out as 8.42,
+// and that settlement is the refund shown.
+void TestRefundRoad::refundOfThreeDecimalsSettles()
+{
+    openReturn();
+    AppProperty::PriceDecimalDigits = 3;
+    const auto restore = qScopeGuard([] { AppProperty::PriceDecimalDigits = 2; });
+    enterBill(kMemberCashSale);
+    reduction()->setText(QStringLiteral("45"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("8.415"));
+    QVERIFY(settleKey());
+    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("8.42"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QVERIFY(!prompter->saw(QStringLiteral("结算金额与单据不符，请重新结算")));
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
+    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 8.42);
+    // The member's stored value takes it.
+    QCOMPARE(bill.value(QStringLiteral("PreAmt")).toDouble(), 8.42);
 }
 
 void TestRefundRoad::fromTheSalesQuery()
