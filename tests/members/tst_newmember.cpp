@@ -270,6 +270,15 @@ void TestNewMember::refusedSaveKeepsTheInput()
     QTest::qWait(50); // no text message is on its way
     QVERIFY(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).isEmpty());
 
+    // A refusal without a message still says what failed.
+    prompter->clear();
+    fx->office().setReply(kAdd, QJsonObject{{QStringLiteral("IsSuccess"), false}});
+    save(form);
+    QCOMPARE(prompter->last().text, QStringLiteral("新增会员失败"));
+    QCOMPARE(prompter->last().severity, 3);
+    QCOMPARE(sale->findChild<AddClient *>(), form);
+    fx->office().clearOverrides();
+
     auto *card = child<QLineEdit>(form, "cardNo");
     card->setText(QStringLiteral("9011"));
     prompter->answer(0); // no top-up now

@@ -325,7 +325,8 @@ void AddClient::on_save_btn_clicked()
     const ServerReply reply = HttpClient::post(QStringLiteral("ClientInfo/AddClientInfo"),
                                                ClientRules::newMemberBody(in, m_birthType));
     if (!reply.ok) {
-        Common::banner(3, reply.message, this);
+        Common::banner(3, reply.message.isEmpty() ? QStringLiteral("新增会员失败") : reply.message,
+                       this);
         qWarning().noquote() << "新增会员失败:" << reply.message;
         return;
     }
