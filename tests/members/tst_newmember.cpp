@@ -40,6 +40,7 @@ private slots:
     void declinedQuestionCloses();
     void refusedSaveKeepsTheInput();
     void refusedTopUpKeepsBothForms();
+    void savedWithoutIdOffersNoTopUp();
     void closedTopUpLeavesTheForm();
     void typingAndKeys();
     void escapeAndThePicker();
@@ -269,6 +270,15 @@ void TestNewMember::refusedSaveKeepsTheInput()
     QTest::qWait(50); // no text message is on its way
     QVERIFY(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).isEmpty());
 
+    // A refusal without a message still says what failed.
+    prompter->clear();
+    fx->office().setReply(kAdd, QJsonObject{{QStringLiteral("IsSuccess"), false}});
+    save(form);
+    QCOMPARE(prompter->last().text, QStringLiteral("新增会员失败"));
+    QCOMPARE(prompter->last().severity, 3);
+    QCOMPARE(sale->findChild<AddClient *>(), form);
+    fx->office().clearOverrides();
+
     auto *card = child<QLineEdit>(form, "cardNo");
     card->setText(QStringLiteral("9011"));
     prompter->answer(0); // no top-up now
@@ -296,6 +306,24 @@ void TestNewMember::refusedTopUpKeepsBothForms()
 
     fx->office().clearOverrides();
     QTest::keyClick(child<QLineEdit>(topUp, "tx_balance"), Qt::Key_Return);
+    QTRY_VERIFY(!sale->findChild<AddClient *>());
+}
+
+// A success that names no member: money put on a card of nobody would be lost, so no
+// top-up is offered and the cashier is told why.
+void TestNewMember::savedWithoutIdOffersNoTopUp()
+{
+    AddClient *form = openForm();
+    QVERIFY(form);
+    fill(form, QStringLiteral("9012"), QStringLiteral("冯十二"));
+    fx->office().setReply(kAdd, QJsonObject{{QStringLiteral("IsSuccess"), true},
+                                            {QStringLiteral("Message"), QString()},
+                                            {QStringLiteral("Data"), QJsonObject()}});
+    save(form);
+    QVERIFY(prompter->saw(QStringLiteral("新增会员成功！")));
+    QVERIFY(prompter->saw(QStringLiteral("未取得新会员的编号，请稍后在会员中查找后再充值")));
+    QVERIFY(prompter->texts(Prompter::Confirm).isEmpty());
+    QVERIFY(!form->findChild<ClientPayForm *>());
     QTRY_VERIFY(!sale->findChild<AddClient *>());
 }
 

@@ -103,6 +103,8 @@ private slots:
     void settleButtonRefusals_data();
     void settleButtonRefusals();
     void rateOfZeroRefundsTheWhole();
+    void keyAgainAfterTheSaveStoresNothingMore();
+    void refundOfThreeDecimalsSettles();
     void fromTheSalesQuery();
     void receiptOffOpensTheDrawer();
     void roundedRefund();
@@ -501,6 +503,44 @@ void TestRefundRoad::rateOfZeroRefundsTheWhole()
     QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 18.7);
     QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 18.7);
     QVERIFY(!bill.contains(QStringLiteral("FavAmt")));
+}
+
+// A second Space that reaches the settlement before it has gone (pressed while the save
+// was on its way) posts nothing more: the return is stored once.
+void TestRefundRoad::keyAgainAfterTheSaveStoresNothingMore()
+{
+    openReturn();
+    enterBill(kMemberCashSale);
+    QVERIFY(settleKey());
+    const int before = storedReturns();
+    QLineEdit *first = row(1);
+    // Both keys are handled before the event loop runs again.
+    QTest::keyClick(first, Qt::Key_Space);
+    QTest::keyClick(first, Qt::Key_Space);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 1);
+    QCOMPARE(storedReturns(), before + 1);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+}
+
+// A shop that shows prices with three decimals: a refund of 8.415 is paid out as 8.42,
+// and that settlement is the refund shown.
+void TestRefundRoad::refundOfThreeDecimalsSettles()
+{
+    openReturn();
+    AppProperty::PriceDecimalDigits = 3;
+    const auto restore = qScopeGuard([] { AppProperty::PriceDecimalDigits = 2; });
+    enterBill(kMemberCashSale);
+    reduction()->setText(QStringLiteral("45"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("8.415"));
+    QVERIFY(settleKey());
+    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("8.42"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QVERIFY(!prompter->saw(QStringLiteral("结算金额与单据不符，请重新结算")));
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
+    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 8.42);
+    // The member's stored value takes it.
+    QCOMPARE(bill.value(QStringLiteral("PreAmt")).toDouble(), 8.42);
 }
 
 void TestRefundRoad::fromTheSalesQuery()

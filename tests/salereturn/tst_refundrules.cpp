@@ -511,6 +511,25 @@ void TestRefundRules::storedValueRefusals()
         QCOMPARE(t.row1.text, QStringLiteral("10.00"));
         QCOMPARE(t.memberBalance, -50.0);
     }
+    // A bank amount typed before the member was picked goes with the bank card: the
+    // stored value alone pays out, with no change and nothing more received.
+    {
+        Tender t(1, 0, input(QStringLiteral("30")));
+        t.groupClicked();
+        t.bankClicked();
+        t.type(2, QStringLiteral("10"));
+        QCOMPARE(t.row1.text, QStringLiteral("20.00"));
+        QCOMPARE(t.valueCardClicked(), RefundTender::ValueCard::PickMember);
+        t.memberPicked(input(QStringLiteral("30"), QStringLiteral("C0001"), QStringLiteral("8")));
+        QVERIFY(t.stored && !t.cash && !t.bank && !t.row2.shown);
+        QCOMPARE(t.receAmt, QStringLiteral("30.00"));
+        QCOMPARE(t.givechangeAmt, QStringLiteral("0.00"));
+        const QJsonObject r = t.settle();
+        QCOMPARE(r.value(QStringLiteral("PreAmt")).toDouble(), 30.0);
+        QCOMPARE(r.value(QStringLiteral("GivechangeAmt")).toDouble(), 0.0);
+        QCOMPARE(r.value(QStringLiteral("ReceAmt")).toDouble(), 30.0);
+        QCOMPARE(seen(QStringLiteral("【提醒内容】退款金额超出总金额过多，请检查后继续退款")), 0);
+    }
 }
 
 // ---------------------------------------------------------------- the saved return

@@ -219,6 +219,22 @@ void TestReturnLoad::failedRepliesKeepTheScreen()
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
     fx->office().clearOverrides();
 
+    // A success that carries no member record is no record either: said, never a blank
+    // member with a balance of 0.00.
+    for (const QByteArray &reply :
+         {QByteArray(R"({"IsSuccess":true,"Message":"","Data":{"ClientInfoList":[]}})"),
+          QByteArray(R"({"IsSuccess":true,"Message":"","Data":{}})")}) {
+        prompter->clear();
+        fx->office().setReply(QStringLiteral("ClientInfo/QueryClientInfo"), reply);
+        enterBill(kFullReduction);
+        QCOMPARE(prompter->last().text, QStringLiteral("获取会员信息失败"));
+        QCOMPARE(prompter->last().severity, 3);
+        QCOMPARE(screen->lineCount, 2);
+        QCOMPARE(text("clientName"), QStringLiteral("来宾"));
+        QCOMPARE(text("lbl_balance"), QString());
+        fx->office().clearOverrides();
+    }
+
     // A detail refused, or a success without a sale: said, the table cleared for it, the
     // requested sale remembered.
     const QByteArray noSale = R"({"IsSuccess":true,"Message":"","Data":{"SaleDetail":"x"}})";

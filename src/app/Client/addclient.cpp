@@ -325,7 +325,8 @@ void AddClient::on_save_btn_clicked()
     const ServerReply reply = HttpClient::post(QStringLiteral("ClientInfo/AddClientInfo"),
                                                ClientRules::newMemberBody(in, m_birthType));
     if (!reply.ok) {
-        Common::banner(3, reply.message, this);
+        Common::banner(3, reply.message.isEmpty() ? QStringLiteral("新增会员失败") : reply.message,
+                       this);
         qWarning().noquote() << "新增会员失败:" << reply.message;
         return;
     }
@@ -335,6 +336,15 @@ void AddClient::on_save_btn_clicked()
                     ClientRules::newMemberSms(
                         clientId, ClientPayRules::dateTimeText(QDateTime::currentDateTime())));
     Common::banner(1, QStringLiteral("新增会员成功！"), parentWidget());
+    if (clientId.trimmed().isEmpty()) {
+        // A top-up names its member by this id: without it the money would go to nobody.
+        qWarning().noquote() << "新增会员应答缺少ClientId:"
+                             << StringUtil::QJsonToQString(reply.raw);
+        Common::banner(2, QStringLiteral("未取得新会员的编号，请稍后在会员中查找后再充值"),
+                       parentWidget());
+        on_btnback_clicked();
+        return;
+    }
     if (ClientRules::offersTopUp()) {
         const QString question =
             QStringLiteral("会员 ") + in.name + QStringLiteral(" 保存成功,是否进行充值?");

@@ -80,6 +80,9 @@ public:
     // save, and the goods it was made for.
     QString tillBillId;
     QString tillBillGoods;
+    // The server has stored this return: the screen is on its way out and a key that
+    // still reaches it settles nothing more.
+    bool returnSaved = false;
 
     // ---- operations the other parts of the screen share
     void clearLines();

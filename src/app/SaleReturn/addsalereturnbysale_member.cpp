@@ -64,15 +64,20 @@ void AddSaleReturnBySale::queryClientInfo()
                             ServerRequest::WithAppId | ServerRequest::WithSobState);
     const ServerReply reply =
         HttpClient::post(QStringLiteral("ClientInfo/QueryClientInfo"), request);
-    if (!reply.transport || !reply.ok) {
+    // A success without the member's record is no record either.
+    const QJsonValue found =
+        reply.dataObject().value(QStringLiteral("ClientInfoList")).toArray().at(0);
+    if (!reply.transport || !reply.ok || !found.isObject()) {
         qDebug() << "查询客户信息失败，原因：" << reply.message;
-        Common::banner(3, reply.message, this);
+        Common::banner(3,
+                       reply.ok || reply.message.isEmpty() ? QStringLiteral("获取会员信息失败")
+                                                           : reply.message,
+                       this);
         // No record of the member: no other member's record may stand in for it.
         restoreBoundMember();
         return;
     }
-    QJsonObject record = SelectClientCheckOut::clientRecord(
-        reply.dataObject().value(QStringLiteral("ClientInfoList")).toArray().at(0).toObject());
+    QJsonObject record = SelectClientCheckOut::clientRecord(found.toObject());
     record.remove(QStringLiteral("BalanceAmt"));
     isOpenMicro = int(Json::number(record, QStringLiteral("IsOpenMicro")));
     boundClient = record;

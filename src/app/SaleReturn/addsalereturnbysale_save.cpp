@@ -46,6 +46,8 @@ double number(const QString &text)
 
 void AddSaleReturnBySale::on_checkoutButton_clicked()
 {
+    if (returnSaved)
+        return;
     if (!HttpClient::getNetIsConnection(1))
         return;
     const QString sobState = AppProperty::userLoginInfo.SOBState;
@@ -158,6 +160,8 @@ QJsonObject AddSaleReturnBySale::getNeedSaveData()
 
 void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
 {
+    if (returnSaved)
+        return;
     qDebug().noquote() << "obj" << StringUtil::QJsonToQString(refund);
     refundFractionAmt = Json::number(refund, QStringLiteral("FractionAmt"));
     const double rule = number(Common::getSysConfigValueByCode(QStringLiteral("PointRule")));
@@ -212,6 +216,7 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
         Common::banner(3, message.isEmpty() ? QStringLiteral("保存退货单失败") : message, this);
         return;
     }
+    returnSaved = true;
     tillBillId.clear();
     const QJsonObject saved = reply.value(QStringLiteral("Data")).toObject();
 

@@ -218,6 +218,8 @@ void RefundTender::memberPicked(const QJsonObject &refill)
 {
     cash = false;
     bank = false;
+    // What row 2 held goes with its tender: hidden, it would still count as received.
+    setRow(2, 0);
     row1.shown = true;
     row2.shown = true;
     initPageData(refill);

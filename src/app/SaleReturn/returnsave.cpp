@@ -214,7 +214,9 @@ bool settlementMatches(double refundShown, const QJsonObject &refund)
 {
     const double due = Json::number(refund, QStringLiteral("FAReceAmt"));
     const double fraction = Json::number(refund, QStringLiteral("FractionAmt"));
-    return cents(due - fraction) == cents(refundShown);
+    // Compared as amount texts: a refund shown with more decimals (8.415) is settled as
+    // it is written to the cent (8.42), which a binary product by 100 may miss.
+    return Common::formatNumber(due - fraction) == Common::formatNumber(refundShown);
 }
 
 bool storedValueWithoutMember(const QJsonObject &refund, const QString &clientId)
