@@ -3,6 +3,7 @@
 #include "Client/clientrules.h"
 #include "Client/clientstyle.h"
 #include "KeyBoard/tablemodelfactory.h"
+#include "listpicker.h"
 
 #include "Common.h"
 #include "JsonRead.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -118,26 +118,7 @@ Form build(QWidget *picker)
 
 void setUpTable(QTableView *t)
 {
-    t->setFont(QFont(QStringLiteral("微软雅黑"), 9));
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setAlternatingRowColors(true);
-    t->verticalHeader()->setDefaultSectionSize(30);
-    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    t->horizontalHeader()->setStretchLastSection(true);
-    t->horizontalHeader()->setHighlightSections(false);
-    t->setStyleSheet(
-        QStringLiteral("QTableView{background-color: #fff;alternate-background-color: #eee;}"));
-    t->verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical{background:#ffffff;width:12px;padding-top:20px;"
-        "padding-bottom:20px;border:none;}"
-        "QScrollBar::handle:vertical{background:#c8c8c8;border-radius:6px;min-height:80px;}"
-        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:none;}"
-        "QScrollBar::sub-line:vertical{height:20px;subcontrol-position:top;"
-        "subcontrol-origin:margin;image:url(:/images/resource/images/arrowUp.png);}"
-        "QScrollBar::add-line:vertical{height:20px;subcontrol-position:bottom;"
-        "subcontrol-origin:margin;image:url(:/images/resource/images/arrowDown.png);}"));
+    ListPicker::setUpTable(t, 30);
 }
 
 void writeMember(QStandardItemModel *model, int r, const QJsonObject &m, bool plainTexts)
