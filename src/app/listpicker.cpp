@@ -37,6 +37,7 @@ void ListPicker::takeParts(const Parts &p)
     m_mainForm = p.mainForm;
     m_content = p.content;
     m_search = p.search;
+    m_searchButton = p.searchButton;
     m_table = p.table;
     m_count = p.count;
     m_add = p.add;
@@ -60,6 +61,13 @@ void ListPicker::watchKeys(int rules)
     for (QWidget *w : {static_cast<QWidget *>(m_table), static_cast<QWidget *>(m_add),
                        static_cast<QWidget *>(m_cancel), static_cast<QWidget *>(m_search)})
         w->installEventFilter(this);
+}
+
+void ListPicker::wireButtons()
+{
+    connect(m_add, &QPushButton::clicked, this, [this] { chooseCurrent(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { giveUp(); });
+    connect(m_searchButton, &QPushButton::clicked, this, [this] { searchAgain(); });
 }
 
 void ListPicker::keyPressEvent(QKeyEvent *event)

@@ -24,6 +24,7 @@ public:
         QWidget *mainForm = nullptr; // the dark layer
         QWidget *content = nullptr;  // the panel in its middle
         QLineEdit *search = nullptr;
+        QPushButton *searchButton = nullptr;
         QTableView *table = nullptr;
         QLabel *count = nullptr;
         QPushButton *add = nullptr;
@@ -52,6 +53,8 @@ protected:
 
     // Once the form is built: the keys move between its parts.
     void watchKeys(int rules = 0);
+    // "加入", "取消" and "搜索" call chooseCurrent, giveUp and searchAgain.
+    void wireButtons();
 
     // Return on the table or "加入".
     virtual void chooseCurrent() = 0;
@@ -67,6 +70,7 @@ protected:
     QWidget *m_mainForm = nullptr;
     QWidget *m_content = nullptr;
     QLineEdit *m_search = nullptr;
+    QPushButton *m_searchButton = nullptr;
     QTableView *m_table = nullptr;
     QLabel *m_count = nullptr;
     QPushButton *m_add = nullptr;

@@ -2,6 +2,7 @@
 // local back office: the opening list, blank rows, the chosen member's record, signed
 // balances, cancelling once, and a missing style sheet that leaves it unstyled.
 
+#include "LogLines.h"
 #include "memberwindow.h"
 
 #include "Client/clientstyle.h"
@@ -78,6 +79,8 @@ private:
 
 void TestSettlementPicker::init()
 {
+    // The spies on sendClientInfo keep its pointer.
+    qRegisterMetaType<QJsonObject *>("QJsonObject*");
     fx = std::make_unique<BackOfficeFixture>();
     prompter = std::make_unique<ScriptedPrompter>();
     HttpClient::setForcedConnection(1);
@@ -213,6 +216,7 @@ void TestSettlementPicker::cancelOnce()
 {
     QFETCH(int, how);
     fx->office().setReply(kQuery, listReply(members(2)));
+    LogLines log;
     QPointer<SelectClientCheckOut> p = openPicker();
     QSignalSpy cancelled(p.data(), &SelectClientCheckOut::cancelSelectClient);
     QSignalSpy chosen(p.data(), &SelectClientCheckOut::sendClientInfo);
@@ -231,6 +235,8 @@ void TestSettlementPicker::cancelOnce()
     QVERIFY(chosen.isEmpty());
     QCOMPARE(QApplication::focusWidget(), dialog.get());
     QTRY_VERIFY(!p);
+    // Opened and closed without a word in the log.
+    QVERIFY2(log.warnings().isEmpty(), qPrintable(log.warnings().join(QLatin1Char('\n'))));
 }
 
 void TestSettlementPicker::searchAndKeys()

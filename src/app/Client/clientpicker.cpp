@@ -76,11 +76,11 @@ Form build(QWidget *picker)
     f.search->setPlaceholderText(QStringLiteral("请输入会员卡号、电话、姓名"));
     f.search->setStyleSheet(QStringLiteral("#tx_search\n{\nborder:1px solid rgba(0,0,0,0.2);\n"
                                            "font:14px \"微软雅黑\",\"宋体\";\n}"));
-    auto *searchButton = named<QPushButton>(searchBar, "pb_Search");
-    searchButton->setText(QStringLiteral("搜索"));
-    searchButton->setGeometry(24 + kTableWidth - 64, 17, 64, 36);
-    searchButton->setFocusPolicy(Qt::NoFocus);
-    searchButton->setCursor(Qt::PointingHandCursor);
+    f.searchButton = named<QPushButton>(searchBar, "pb_Search");
+    f.searchButton->setText(QStringLiteral("搜索"));
+    f.searchButton->setGeometry(24 + kTableWidth - 64, 17, 64, 36);
+    f.searchButton->setFocusPolicy(Qt::NoFocus);
+    f.searchButton->setCursor(Qt::PointingHandCursor);
 
     f.table = named<QTableView>(body, "clientTableView");
     f.table->setGeometry(24, 70, kTableWidth, 252);

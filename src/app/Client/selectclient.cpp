@@ -47,7 +47,8 @@ SelectClient::SelectClient(const QJsonArray &members, const QString &text, QWidg
     setUpTable();
     fill(members);
     m_search->setText(text);
-    QMetaObject::connectSlotsByName(this);
+    // Wired by hand: the picker has no close cross for on_close_clicked to find by name.
+    wireButtons();
 }
 
 // ---- the form

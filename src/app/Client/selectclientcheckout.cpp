@@ -59,10 +59,7 @@ SelectClientCheckOut::SelectClientCheckOut(QWidget *parent) : ListPicker(parent)
     m_table->setColumnWidth(Col::Balance, static_cast<int>(w * 0.12));
 
     // Wired by hand: the picker has no close cross for on_close_clicked to find by name.
-    connect(m_add, &QPushButton::clicked, this, &SelectClientCheckOut::on_addClient_clicked);
-    connect(m_cancel, &QPushButton::clicked, this, &SelectClientCheckOut::on_cancle_btn_clicked);
-    if (auto *search = findChild<QPushButton *>(QStringLiteral("pb_Search")))
-        connect(search, &QPushButton::clicked, this, &SelectClientCheckOut::on_pb_Search_clicked);
+    wireButtons();
     queryClient(QString());
 }
 
