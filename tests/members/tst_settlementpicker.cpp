@@ -8,6 +8,8 @@
 #include "Client/clientstyle.h"
 #include "Client/selectclientcheckout.h"
 
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -122,9 +124,22 @@ void TestSettlementPicker::emptyOpeningList()
              QString());
     auto *search = child<QLineEdit>(p, "tx_search");
     QCOMPARE(search->text(), QStringLiteral("未找到匹配会员;"));
-    QCOMPARE(model(p)->rowCount(), 8);
+    // As many blank rows as after a short list: they fit without a scroll bar, and the
+    // last title keeps the room for its text.
+    QCOMPARE(model(p)->rowCount(), 7);
     QCOMPARE(textOf(p, "clientNumber"), QString());
+    auto *table = child<QTableView>(p, "clientTableView");
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QCoreApplication::processEvents();
     QVERIFY(memberwindow::shot(dialog.get(), QStringLiteral("settlementpicker-empty")));
+    QVERIFY(!table->verticalScrollBar()->isVisible());
+    QHeaderView *header = table->horizontalHeader();
+    QCOMPARE(model(p)->headerData(MCol::RankName, Qt::Horizontal).toString(),
+             QStringLiteral("卡类型"));
+    QVERIFY(header->sectionViewportPosition(MCol::RankName) + header->sectionSize(MCol::RankName) <=
+            table->viewport()->width());
+    QVERIFY(header->sectionSize(MCol::RankName) >
+            header->fontMetrics().horizontalAdvance(QStringLiteral("卡类型")) + 12);
     QSignalSpy chosen(p.data(), &SelectClientCheckOut::sendClientInfo);
     QTest::keyClick(child<QTableView>(p, "clientTableView"), Qt::Key_Return);
     QVERIFY(chosen.isEmpty());

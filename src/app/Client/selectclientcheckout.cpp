@@ -47,7 +47,9 @@ SelectClientCheckOut::SelectClientCheckOut(QWidget *parent) : ListPicker(parent)
     watchKeys(DownFromSearch);
     m_search->setFocus(Qt::OtherFocusReason);
 
-    m_model = m_factory.createClientCheckOutModel(8, 5, this);
+    // Until the opening list is in, the blank rows of a short list: they fit the table
+    // without a scroll bar taking the room of the last title.
+    m_model = m_factory.createClientCheckOutModel(kLastBlankRow + 1, 5, this);
     m_table->setModel(m_model);
     m_table->setColumnHidden(Col::Points, true);
     for (int c = Col::ClientId; c < Col::CheckOutColumnCount; ++c)
@@ -57,6 +59,7 @@ SelectClientCheckOut::SelectClientCheckOut(QWidget *parent) : ListPicker(parent)
     m_table->setColumnWidth(Col::Name, static_cast<int>(w * 0.14));
     m_table->setColumnWidth(Col::Tel, static_cast<int>(w * 0.21));
     m_table->setColumnWidth(Col::Balance, static_cast<int>(w * 0.12));
+    m_table->setColumnWidth(Col::Arrears, static_cast<int>(w * 0.12));
 
     // Wired by hand: the picker has no close cross for on_close_clicked to find by name.
     wireButtons();
