@@ -3,6 +3,8 @@
 #include "KeyBoard/keyshadow.h"
 #include "os/KeyInjector.h"
 
+#include "AppProperty.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QHBoxLayout>
@@ -405,4 +407,16 @@ void KeyBoard::slot_getCaseState()
         capsOn = false;
         switchCaptionCase();
     }
+}
+
+QWidget *KeyBoard::showOver(QWidget *host, QWidget *opener)
+{
+    QWidget *kb = AppProperty::KeyBoard;
+    if (!kb)
+        return nullptr;
+    kb->setParent(host);
+    kb->show();
+    kb->raise();
+    opener->hide();
+    return kb;
 }

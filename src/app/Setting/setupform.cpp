@@ -426,13 +426,9 @@ void SetUpForm::on_btnback_clicked()
 
 void SetUpForm::on_showKeyBoard_clicked()
 {
-    QWidget *kb = AppProperty::KeyBoard;
+    QWidget *kb = KeyBoard::showOver(parentWidget() ? parentWidget() : this, showKeyBoard);
     if (!kb)
         return;
-    kb->setParent(parentWidget() ? parentWidget() : this);
-    kb->show();
-    kb->raise();
-    showKeyBoard->hide();
     if (auto *keyboard = qobject_cast<KeyBoard *>(kb))
         connect(keyboard, &KeyBoard::packUpKeyBoard, this, &SetUpForm::packUpKeyBoardEvent,
                 Qt::UniqueConnection);
