@@ -606,8 +606,20 @@ void TestCustomerDisplay::everyFaceWhileTheCashierScans()
     w->makeInfo(5, {{QStringLiteral("save"), 50},
                     {QStringLiteral("gift"), 0},
                     {QStringLiteral("state"), false}});
-    QVERIFY(view->findChild<topupfailed *>());
+    auto *failed = view->findChild<topupfailed *>();
+    QVERIFY(failed);
     shoot(display, QStringLiteral("topup_failed"));
+    // The top-up form closes; with no bill behind it the welcome is back once the
+    // customer has read the result.
+    w->makeInfo(5, {{QStringLiteral("Balance"), QStringLiteral("0")},
+                    {QStringLiteral("ps"), QStringLiteral("close")}});
+    QPointer<SaleInfo> topUpView = view;
+    QVERIFY(topUpView);
+    tick(failed->findChild<QTimer *>(QStringLiteral("failedTimer")));
+    QTRY_VERIFY(topUpView.isNull());
+    QVERIFY(!display->isSaleInfoShown);
+    QVERIFY(!billView());
+    shoot(display, QStringLiteral("welcome_after_topup"));
     QVERIFY(scansReachTheSaleScreen(w));
 }
 
