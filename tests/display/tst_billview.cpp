@@ -9,6 +9,7 @@
 #include "AuxiliaryScreen/settlement.h"
 #include "AuxiliaryScreen/topup.h"
 #include "AuxiliaryScreen/topupfailed.h"
+#include "CustomerDisplayParts.h"
 
 #include "AppResources.h"
 #include "Common.h"
@@ -25,6 +26,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using customerdisplay::tick;
 
 namespace {
 
@@ -89,12 +92,6 @@ void shoot(QWidget *display, const QString &name)
     const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
     if (!shots.isEmpty())
         QVERIFY(display->grab().save(shots + QStringLiteral("/billview_%1.png").arg(name)));
-}
-
-void tick(QTimer *timer)
-{
-    QVERIFY(timer);
-    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
 }
 
 const Line kChips{QStringLiteral("乐事薯片原味70g"), QStringLiteral("袋"), 2, 7.5, 6.75};
