@@ -136,10 +136,7 @@ void TestAdvertRoad::init()
 void TestAdvertRoad::cleanup()
 {
     tearDown();
-    ScreenInfo::setFake({});
-    AppProperty::ADtype = 1;
-    AppProperty::QStr_picURL.clear();
-    AppProperty::QStr_movURL.clear();
+    customerdisplay::resetDisplaySettings();
 }
 
 adpic *TestAdvertRoad::advertAfterWelcome(OtherScreenForm *display)

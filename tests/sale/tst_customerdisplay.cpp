@@ -144,9 +144,7 @@ void TestCustomerDisplay::init()
 void TestCustomerDisplay::cleanup()
 {
     tearDown();
-    ScreenInfo::setFake({});
-    AppProperty::ADtype = 1;
-    AppProperty::QStr_movURL.clear();
+    customerdisplay::resetDisplaySettings();
     AppProperty::IsManyStores = QStringLiteral("0");
 }
 

@@ -2,6 +2,9 @@
 
 #include "AuxiliaryScreen/otherscreenform.h"
 
+#include "AppProperty.h"
+#include "os/ScreenInfo.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QtTest>
@@ -21,6 +24,14 @@ void tick(QTimer *timer)
 {
     QVERIFY(timer);
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+}
+
+void resetDisplaySettings()
+{
+    ScreenInfo::setFake({});
+    AppProperty::ADtype = 1;
+    AppProperty::QStr_picURL.clear();
+    AppProperty::QStr_movURL.clear();
 }
 
 } // namespace customerdisplay

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the customer-display tests share: the two screens they lay out, the display
-// window among the top-level windows, and a timer's time-out fired at once.
+// window among the top-level windows, a timer's time-out fired at once, and the display
+// settings put back after a test.
 
 #include <QRect>
 
@@ -19,5 +20,8 @@ OtherScreenForm *displayWindow();
 
 // Fires `timer`'s time-out now (a failed check when there is no timer).
 void tick(QTimer *timer);
+
+// Back to one real screen and the default picture advert from no folder.
+void resetDisplaySettings();
 
 } // namespace customerdisplay

@@ -117,13 +117,7 @@ void AddClient::buildForm()
     rows->addWidget(formRow(box, "pointsRow", QStringLiteral("初始积分"), false, {initCount}));
     m_page.finish(QStringLiteral("保存会员"));
 
-    showKeyBoard = named<QPushButton>(this, "showKeyBoard");
-    showKeyBoard->setFixedSize(65, 65);
-    showKeyBoard->setFocusPolicy(Qt::NoFocus);
-    showKeyBoard->setCursor(Qt::PointingHandCursor);
-    showKeyBoard->setStyleSheet(QStringLiteral(
-        "#showKeyBoard{border:none;border-image:url(:/images/resource/images/retractNormal.png);}"
-        "#showKeyBoard:hover{border-image:url(:/images/resource/images/retractTouch.png);}"));
+    showKeyBoard = KeyBoard::makeOpener(this);
 }
 
 void AddClient::loadDefaultRank()

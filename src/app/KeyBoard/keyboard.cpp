@@ -420,3 +420,16 @@ QWidget *KeyBoard::showOver(QWidget *host, QWidget *opener)
     opener->hide();
     return kb;
 }
+
+QPushButton *KeyBoard::makeOpener(QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QStringLiteral("showKeyBoard"));
+    button->setFixedSize(65, 65);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral(
+        "#showKeyBoard{border:none;border-image:url(:/images/resource/images/retractNormal.png);}"
+        "#showKeyBoard:hover{border-image:url(:/images/resource/images/retractTouch.png);}"));
+    return button;
+}
