@@ -1,5 +1,7 @@
 #include "LockScreen.h"
 
+#include "KeyBoard/keyboard.h"
+
 #include "AppProperty.h"
 #include "Common.h"
 
@@ -164,13 +166,7 @@ void LockScreen::on_unlock_clicked()
 
 void LockScreen::on_showKeyBoard_clicked()
 {
-    QWidget *kb = AppProperty::KeyBoard;
-    if (!kb)
-        return;
-    kb->setParent(this);
-    kb->show();
-    kb->raise();
-    showKeyBoard->hide();
+    KeyBoard::showOver(this, showKeyBoard);
 }
 
 bool LockScreen::eventFilter(QObject *watched, QEvent *event)

@@ -2,6 +2,7 @@
 // three transitions driven frame by frame, and folders without pictures.
 
 #include "AuxiliaryScreen/adpic.h"
+#include "CustomerDisplayParts.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QImage>
@@ -13,6 +14,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using customerdisplay::tick;
 
 namespace {
 
@@ -29,11 +32,6 @@ QString writePicture(const QString &dir, const QString &name, const QSize &size,
 }
 
 // One tick of a timer, now.
-void tick(QTimer *timer)
-{
-    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
-}
-
 } // namespace
 
 class TestAdPictures : public QObject

@@ -9,6 +9,7 @@
 #include "AuxiliaryScreen/settlement.h"
 #include "AuxiliaryScreen/topup.h"
 #include "AuxiliaryScreen/topupfailed.h"
+#include "CustomerDisplayParts.h"
 
 #include "AppResources.h"
 #include "Common.h"
@@ -25,6 +26,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using customerdisplay::tick;
 
 namespace {
 
@@ -91,12 +94,6 @@ void shoot(QWidget *display, const QString &name)
         QVERIFY(display->grab().save(shots + QStringLiteral("/billview_%1.png").arg(name)));
 }
 
-void tick(QTimer *timer)
-{
-    QVERIFY(timer);
-    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
-}
-
 const Line kChips{QStringLiteral("乐事薯片原味70g"), QStringLiteral("袋"), 2, 7.5, 6.75};
 const Line kSoap{QStringLiteral("舒肤佳香皂115g"), QStringLiteral("块"), 1, 4.9, 4.9};
 
@@ -125,7 +122,10 @@ private slots:
     void clearing();
     void memberBoundAndHeldBill();
     void topUpBandAndResults();
+    void bandClosedWithoutResult_data();
     void bandClosedWithoutResult();
+    void topUpAloneEndsWithItsFarewell_data();
+    void topUpAloneEndsWithItsFarewell();
     void failureKeepsItsFullTime();
     void finishedSale();
     void unknownTypesRefresh();
@@ -533,7 +533,8 @@ void TestBillView::topUpBandAndResults()
     QCOMPARE(timer->interval(), 3000);
     tick(timer);
     QTRY_VERIFY(farewell.isNull());
-    QCOMPARE(returned->count(), 0);
+    // No bill behind the top-up: the display goes back to its welcome.
+    QCOMPARE(returned->count(), 1);
 
     // Failed: "未能成功充值" over everything for 3 s.
     view->loadData(msg(5, {{QStringLiteral("save"), 50}, {QStringLiteral("gift"), 0}}));
@@ -552,17 +553,70 @@ void TestBillView::topUpBandAndResults()
     QTRY_VERIFY(failed.isNull());
 }
 
+void TestBillView::bandClosedWithoutResult_data()
+{
+    QTest::addColumn<QString>("before"); // what the display showed when the top-up began
+    QTest::addColumn<int>("returns");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("nothing: back to the welcome") << "" << 1 << 0;
+    QTest::newRow("a guest's lines stay") << "guest" << 0 << 1;
+    QTest::newRow("a member's lines stay") << "member" << 0 << 1;
+    QTest::newRow("a member without lines stays") << "member, no lines" << 0 << 0;
+}
+
 void TestBillView::bandClosedWithoutResult()
 {
-    view->loadData(msg(5, {{QStringLiteral("ps"), QStringLiteral("close")}}));
-    QVERIFY(!view->findChild<topup *>());
+    QFETCH(QString, before);
+    QFETCH(int, returns);
+    QFETCH(int, rows);
+    if (before == QLatin1String("guest"))
+        view->loadData(bill(1, QStringLiteral("来宾"), {kChips}));
+    else if (before == QLatin1String("member"))
+        view->loadData(bill(3, QStringLiteral("李娜"), {kChips}, QStringLiteral("8002")));
+    else if (before == QLatin1String("member, no lines"))
+        view->loadData(bill(3, QStringLiteral("李娜"), {}, QStringLiteral("8002")));
+    QCOMPARE(returned->count(), 0);
+
     view->loadData(msg(5, {{QStringLiteral("save"), 30}}));
     QPointer<topup> band = view->findChild<topup *>();
     QVERIFY(band);
+    QCOMPARE(returned->count(), 0);
     view->loadData(
         msg(5, {{QStringLiteral("save"), 30}, {QStringLiteral("ps"), QStringLiteral("close")}}));
     QTRY_VERIFY(band.isNull());
+    QCOMPARE(returned->count(), returns);
+    QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), rows);
+}
+
+void TestBillView::topUpAloneEndsWithItsFarewell_data()
+{
+    QTest::addColumn<bool>("succeeded");
+    QTest::newRow("topped up") << true;
+    QTest::newRow("failed") << false;
+}
+
+void TestBillView::topUpAloneEndsWithItsFarewell()
+{
+    // The top-up form closes (its band with it) while the farewell is still up: the
+    // customer reads it to the end, then the display goes back to its welcome.
+    QFETCH(bool, succeeded);
+    view->loadData(msg(5, {{QStringLiteral("save"), 30}}));
+    view->loadData(msg(5, {{QStringLiteral("save"), 30}, {QStringLiteral("state"), succeeded}}));
+    view->loadData(
+        msg(5, {{QStringLiteral("Balance"), 30}, {QStringLiteral("ps"), QStringLiteral("close")}}));
     QCOMPARE(returned->count(), 0);
+    QTimer *timer = nullptr;
+    if (succeeded) {
+        auto *farewell = view->findChild<goodbye *>();
+        QVERIFY(farewell);
+        timer = farewell->findChild<QTimer *>(QStringLiteral("farewellTimer"));
+    } else {
+        auto *failed = view->findChild<topupfailed *>();
+        QVERIFY(failed);
+        timer = failed->findChild<QTimer *>(QStringLiteral("failedTimer"));
+    }
+    tick(timer);
+    QCOMPARE(returned->count(), 1);
 }
 
 void TestBillView::failureKeepsItsFullTime()

@@ -5,6 +5,7 @@
 #include "AuxiliaryScreen/admov.h"
 #include "AuxiliaryScreen/adpic.h"
 #include "AuxiliaryScreen/otherscreenform.h"
+#include "CustomerDisplayParts.h"
 
 #include "AppProperty.h"
 #include "AppResources.h"
@@ -20,13 +21,9 @@
 
 #include <memory>
 
-namespace {
+using customerdisplay::tick;
 
-void tick(QTimer *timer)
-{
-    QVERIFY(timer);
-    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
-}
+namespace {
 
 } // namespace
 

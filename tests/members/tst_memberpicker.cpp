@@ -5,6 +5,7 @@
 
 #include "Client/clientstyle.h"
 #include "Client/selectclient.h"
+#include "LogLines.h"
 #include "memberwindow.h"
 
 #include <QHeaderView>
@@ -55,6 +56,7 @@ private slots:
     void choosingByKeyAndMouse();
     void cancelGivesTheScanLineBack_data();
     void cancelGivesTheScanLineBack();
+    void opensAndClosesQuietly();
     void focusMoves();
     void missingStyleSheet();
     void look_data();
@@ -372,6 +374,19 @@ void TestMemberPicker::cancelGivesTheScanLineBack()
     QCOMPARE(emitted, 0);
     QVERIFY(sale->clientId.isEmpty());
     QVERIFY(child<QLineEdit>(sale.get(), "scanBarcode")->hasFocus());
+}
+
+void TestMemberPicker::opensAndClosesQuietly()
+{
+    salewindow::logIn();
+    openSale();
+    LogLines log;
+    SelectClient *picker = openBySharedPhone();
+    QVERIFY(picker);
+    QTest::mouseClick(child<QPushButton>(picker, "pb_Search"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(picker, "cancle_btn"), Qt::LeftButton);
+    QTRY_VERIFY(!sale->findChild<SelectClient *>());
+    QVERIFY2(log.warnings().isEmpty(), qPrintable(log.warnings().join(QLatin1Char('\n'))));
 }
 
 void TestMemberPicker::focusMoves()

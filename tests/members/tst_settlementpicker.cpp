@@ -2,11 +2,14 @@
 // local back office: the opening list, blank rows, the chosen member's record, signed
 // balances, cancelling once, and a missing style sheet that leaves it unstyled.
 
+#include "LogLines.h"
 #include "memberwindow.h"
 
 #include "Client/clientstyle.h"
 #include "Client/selectclientcheckout.h"
 
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -78,6 +81,8 @@ private:
 
 void TestSettlementPicker::init()
 {
+    // The spies on sendClientInfo keep its pointer.
+    qRegisterMetaType<QJsonObject *>("QJsonObject*");
     fx = std::make_unique<BackOfficeFixture>();
     prompter = std::make_unique<ScriptedPrompter>();
     HttpClient::setForcedConnection(1);
@@ -119,9 +124,22 @@ void TestSettlementPicker::emptyOpeningList()
              QString());
     auto *search = child<QLineEdit>(p, "tx_search");
     QCOMPARE(search->text(), QStringLiteral("未找到匹配会员;"));
-    QCOMPARE(model(p)->rowCount(), 8);
+    // As many blank rows as after a short list: they fit without a scroll bar, and the
+    // last title keeps the room for its text.
+    QCOMPARE(model(p)->rowCount(), 7);
     QCOMPARE(textOf(p, "clientNumber"), QString());
+    auto *table = child<QTableView>(p, "clientTableView");
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QCoreApplication::processEvents();
     QVERIFY(memberwindow::shot(dialog.get(), QStringLiteral("settlementpicker-empty")));
+    QVERIFY(!table->verticalScrollBar()->isVisible());
+    QHeaderView *header = table->horizontalHeader();
+    QCOMPARE(model(p)->headerData(MCol::RankName, Qt::Horizontal).toString(),
+             QStringLiteral("卡类型"));
+    QVERIFY(header->sectionViewportPosition(MCol::RankName) + header->sectionSize(MCol::RankName) <=
+            table->viewport()->width());
+    QVERIFY(header->sectionSize(MCol::RankName) >
+            header->fontMetrics().horizontalAdvance(QStringLiteral("卡类型")) + 12);
     QSignalSpy chosen(p.data(), &SelectClientCheckOut::sendClientInfo);
     QTest::keyClick(child<QTableView>(p, "clientTableView"), Qt::Key_Return);
     QVERIFY(chosen.isEmpty());
@@ -213,6 +231,7 @@ void TestSettlementPicker::cancelOnce()
 {
     QFETCH(int, how);
     fx->office().setReply(kQuery, listReply(members(2)));
+    LogLines log;
     QPointer<SelectClientCheckOut> p = openPicker();
     QSignalSpy cancelled(p.data(), &SelectClientCheckOut::cancelSelectClient);
     QSignalSpy chosen(p.data(), &SelectClientCheckOut::sendClientInfo);
@@ -231,6 +250,8 @@ void TestSettlementPicker::cancelOnce()
     QVERIFY(chosen.isEmpty());
     QCOMPARE(QApplication::focusWidget(), dialog.get());
     QTRY_VERIFY(!p);
+    // Opened and closed without a word in the log.
+    QVERIFY2(log.warnings().isEmpty(), qPrintable(log.warnings().join(QLatin1Char('\n'))));
 }
 
 void TestSettlementPicker::searchAndKeys()

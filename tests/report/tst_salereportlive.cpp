@@ -50,12 +50,7 @@ private slots:
     {
         Restart::setHandler([](const QStringList &) {});
     }
-    void init()
-    {
-        setUp();
-        Print::setPrinterPresent(true);
-        logIn();
-    }
+    void init() { setUpLoggedInWithPrinter(); }
     void cleanup() { tearDown(); }
 
     void salesOfTheDayFromTheTillToTheQuery();

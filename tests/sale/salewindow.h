@@ -11,6 +11,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "KeyBoard/tablemodelfactory.h"
+#include "Print/print.h"
 #include "Sale/sale.h"
 #include "Sale/salepricing.h"
 #include "ScriptedPrompter.h"
@@ -118,6 +119,13 @@ struct Window
         fx = std::make_unique<BackOfficeFixture>();
         prompter = std::make_unique<ScriptedPrompter>();
         HttpClient::setForcedConnection(1);
+    }
+    // A fresh back office, the demo account logged in, a printer at hand.
+    void setUpLoggedInWithPrinter()
+    {
+        setUp();
+        Print::setPrinterPresent(true);
+        logIn();
     }
     void tearDown()
     {

@@ -3,6 +3,7 @@
 // settings page and previewed on the display at once, then the shop's own pictures,
 // still chosen after the till starts again.
 
+#include "CustomerDisplayParts.h"
 #include "salewindow.h"
 
 #include "AuxiliaryScreen/admov.h"
@@ -26,25 +27,12 @@
 
 using namespace salewindow;
 
+using customerdisplay::displayWindow;
+using customerdisplay::kFirstScreen;
+using customerdisplay::kSecondScreen;
+using customerdisplay::tick;
+
 namespace {
-
-const QRect kFirst(0, 0, 1024, 768);
-const QRect kSecond(1024, 0, 800, 600);
-
-OtherScreenForm *displayWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *d = qobject_cast<OtherScreenForm *>(w))
-            return d;
-    }
-    return nullptr;
-}
-
-void tick(QTimer *timer)
-{
-    QVERIFY(timer);
-    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
-}
 
 QStringList names(const QFileInfoList &files)
 {
@@ -148,10 +136,7 @@ void TestAdvertRoad::init()
 void TestAdvertRoad::cleanup()
 {
     tearDown();
-    ScreenInfo::setFake({});
-    AppProperty::ADtype = 1;
-    AppProperty::QStr_picURL.clear();
-    AppProperty::QStr_movURL.clear();
+    customerdisplay::resetDisplaySettings();
 }
 
 adpic *TestAdvertRoad::advertAfterWelcome(OtherScreenForm *display)
@@ -178,7 +163,7 @@ void TestAdvertRoad::presetsGoBesideTheHome()
 void TestAdvertRoad::picturesVideoAndBackAcrossARestart()
 {
     Advert::installPresets(QStringLiteral(AD_PRESETS_DIR));
-    ScreenInfo::setFake({kFirst, kSecond});
+    ScreenInfo::setFake({kFirstScreen, kSecondScreen});
     logIn();
     Sale *w = open();
 

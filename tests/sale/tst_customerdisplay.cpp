@@ -2,6 +2,7 @@
 // goes, the messages the bill sends it as the cashier works, when the bill view opens and
 // closes, the adverts, and the message built for each kind of request.
 
+#include "CustomerDisplayParts.h"
 #include "salewindow.h"
 
 #include "AuxiliaryScreen/admov.h"
@@ -35,19 +36,12 @@
 
 using namespace salewindow;
 
+using customerdisplay::displayWindow;
+using customerdisplay::kFirstScreen;
+using customerdisplay::kSecondScreen;
+using customerdisplay::tick;
+
 namespace {
-
-const QRect kFirst(0, 0, 1024, 768);
-const QRect kSecond(1024, 0, 800, 600);
-
-OtherScreenForm *displayWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *d = qobject_cast<OtherScreenForm *>(w))
-            return d;
-    }
-    return nullptr;
-}
 
 // The open bill view: the one not on its way out.
 SaleInfo *billView()
@@ -68,12 +62,6 @@ QList<int> typesOf(const SaleInfo *view)
     for (const QJsonObject &m : view->messages())
         types << m.value(QStringLiteral("type")).toInt();
     return types;
-}
-
-void tick(QTimer *timer)
-{
-    QVERIFY(timer);
-    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
 }
 
 // The scan box of the sale screen holds the keyboard, whatever the display shows.
@@ -156,9 +144,7 @@ void TestCustomerDisplay::init()
 void TestCustomerDisplay::cleanup()
 {
     tearDown();
-    ScreenInfo::setFake({});
-    AppProperty::ADtype = 1;
-    AppProperty::QStr_movURL.clear();
+    customerdisplay::resetDisplaySettings();
     AppProperty::IsManyStores = QStringLiteral("0");
 }
 
@@ -202,7 +188,7 @@ void TestCustomerDisplay::noDisplayInTheChainOrOnOneScreen()
 {
     QFETCH(QString, edition);
     QFETCH(int, screens);
-    const QList<QRect> all{kFirst, kSecond};
+    const QList<QRect> all{kFirstScreen, kSecondScreen};
     Sale *w = openWith(all.mid(0, screens), edition);
     QVERIFY(!displayWindow());
     QVERIFY(!w->isOtherScreenShown);
@@ -216,11 +202,11 @@ void TestCustomerDisplay::noDisplayInTheChainOrOnOneScreen()
 
 void TestCustomerDisplay::theBillOnTheDisplayFromScanToSave()
 {
-    Sale *w = openWith({kFirst, kSecond});
+    Sale *w = openWith({kFirstScreen, kSecondScreen});
     OtherScreenForm *display = displayWindow();
     QVERIFY(display);
     QVERIFY(w->isOtherScreenShown);
-    QCOMPARE(display->geometry(), kSecond);
+    QCOMPARE(display->geometry(), kSecondScreen);
     QVERIFY(display->isVisible());
     QVERIFY(display->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(display->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -338,17 +324,17 @@ void TestCustomerDisplay::theBillOnTheDisplayFromScanToSave()
 
 void TestCustomerDisplay::monitorConnectedMidBill()
 {
-    Sale *w = openWith({kFirst});
+    Sale *w = openWith({kFirstScreen});
     QVERIFY(!w->isDisplayInStep);
     putLines(w, {{QStringLiteral("P0009"), QStringLiteral("6901273020013"),
                   QStringLiteral("白猫洗洁精1.5kg"), 12.8, 2}});
 
     // Connected in the middle of a bill: the display comes within the 5-second check ...
-    ScreenInfo::setFake({kFirst, kSecond});
+    ScreenInfo::setFake({kFirstScreen, kSecondScreen});
     runScreenCheck();
     OtherScreenForm *display = displayWindow();
     QVERIFY(display);
-    QCOMPARE(display->geometry(), kSecond);
+    QCOMPARE(display->geometry(), kSecondScreen);
     QVERIFY(w->isOtherScreenShown);
     // ... but shows nothing of the bill it did not see from its start.
     scan(QStringLiteral("6901353600036"));
@@ -373,13 +359,13 @@ void TestCustomerDisplay::monitorConnectedMidBill()
 
 void TestCustomerDisplay::monitorRemoved()
 {
-    Sale *w = openWith({kFirst, kSecond});
+    Sale *w = openWith({kFirstScreen, kSecondScreen});
     scan(QStringLiteral("6901273020013"));
     QPointer<OtherScreenForm> display = displayWindow();
     QPointer<SaleInfo> view = billView();
     QVERIFY(display && view);
 
-    ScreenInfo::setFake({kFirst});
+    ScreenInfo::setFake({kFirstScreen});
     runScreenCheck();
     QVERIFY(display.isNull());
     QVERIFY(view.isNull());
@@ -395,7 +381,7 @@ void TestCustomerDisplay::monitorRemoved()
     QVERIFY(!displayWindow());
 
     // Connected again: the display window is back, and waits for a bill at rest.
-    ScreenInfo::setFake({kFirst, kSecond});
+    ScreenInfo::setFake({kFirstScreen, kSecondScreen});
     runScreenCheck();
     QVERIFY(displayWindow());
     scan(QStringLiteral("6901273020013"));
@@ -404,7 +390,7 @@ void TestCustomerDisplay::monitorRemoved()
 
 void TestCustomerDisplay::emptyGuestBillClosesTheView()
 {
-    Sale *w = openWith({kFirst, kSecond});
+    Sale *w = openWith({kFirstScreen, kSecondScreen});
     scan(QStringLiteral("6901273020013"));
     QPointer<SaleInfo> view = billView();
     QVERIFY(view);
@@ -428,7 +414,7 @@ void TestCustomerDisplay::emptyGuestBillClosesTheView()
 
 void TestCustomerDisplay::amountChangeOpensNoClosedView()
 {
-    Sale *w = openWith({kFirst, kSecond});
+    Sale *w = openWith({kFirstScreen, kSecondScreen});
     // Lines put in without their display messages: only the amount due changed.
     putLines(w, {{QStringLiteral("P0009"), QStringLiteral("6901273020013"),
                   QStringLiteral("白猫洗洁精1.5kg"), 12.8, 2}});
@@ -452,7 +438,7 @@ void TestCustomerDisplay::amountChangeOpensNoClosedView()
 
 void TestCustomerDisplay::advertisingSourceChanged()
 {
-    Sale *w = openWith({kFirst, kSecond});
+    Sale *w = openWith({kFirstScreen, kSecondScreen});
     OtherScreenForm *display = displayWindow();
     tick(display->adTimer);
     QVERIFY(display->isPlayingAD);
@@ -489,7 +475,7 @@ void TestCustomerDisplay::advertisingSourceChanged()
 
 void TestCustomerDisplay::displayGoesWithTheSaleWindow()
 {
-    openWith({kFirst, kSecond});
+    openWith({kFirstScreen, kSecondScreen});
     scan(QStringLiteral("6901273020013"));
     QPointer<OtherScreenForm> display = displayWindow();
     QPointer<SaleInfo> view = billView();
@@ -501,7 +487,7 @@ void TestCustomerDisplay::displayGoesWithTheSaleWindow()
 
 void TestCustomerDisplay::everyFaceWhileTheCashierScans()
 {
-    Sale *w = openWith({kFirst, QRect(1024, 0, 1024, 768)});
+    Sale *w = openWith({kFirstScreen, QRect(1024, 0, 1024, 768)});
     // An X server without a window manager activates nothing by itself.
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
@@ -606,8 +592,20 @@ void TestCustomerDisplay::everyFaceWhileTheCashierScans()
     w->makeInfo(5, {{QStringLiteral("save"), 50},
                     {QStringLiteral("gift"), 0},
                     {QStringLiteral("state"), false}});
-    QVERIFY(view->findChild<topupfailed *>());
+    auto *failed = view->findChild<topupfailed *>();
+    QVERIFY(failed);
     shoot(display, QStringLiteral("topup_failed"));
+    // The top-up form closes; with no bill behind it the welcome is back once the
+    // customer has read the result.
+    w->makeInfo(5, {{QStringLiteral("Balance"), QStringLiteral("0")},
+                    {QStringLiteral("ps"), QStringLiteral("close")}});
+    QPointer<SaleInfo> topUpView = view;
+    QVERIFY(topUpView);
+    tick(failed->findChild<QTimer *>(QStringLiteral("failedTimer")));
+    QTRY_VERIFY(topUpView.isNull());
+    QVERIFY(!display->isSaleInfoShown);
+    QVERIFY(!billView());
+    shoot(display, QStringLiteral("welcome_after_topup"));
     QVERIFY(scansReachTheSaleScreen(w));
 }
 

@@ -111,9 +111,7 @@ void TestFunctionButtons::initTestCase()
 
 void TestFunctionButtons::init()
 {
-    setUp();
-    Print::setPrinterPresent(true);
-    logIn();
+    setUpLoggedInWithPrinter();
     AppProperty::setPassword(kPassword);
 }
 

@@ -313,17 +313,23 @@ void SaleInfo::card(const QJsonObject &message)
             auto *farewell = new goodbye(this, QStringLiteral("topup"));
             goodbyeView = farewell;
             showOverlay(farewell);
-            startFarewell(farewell, topUpFarewellMs);
+            QTimer *timer = startFarewell(farewell, topUpFarewellMs);
+            connect(timer, &QTimer::timeout, this, [this, farewell] { returnIfAtRest(farewell); });
         } else {
             closeTopUp();
             auto *failed = new topupfailed(this);
             topupFailedView = failed;
             showOverlay(failed);
             connect(failed, &topupfailed::signal_timeout, failed, &QObject::deleteLater);
+            connect(failed, &topupfailed::signal_timeout, this,
+                    [this, failed] { returnIfAtRest(failed); });
         }
     }
-    if (closing)
+    if (closing) {
         closeTopUp();
+        // A top-up without a bill behind it leaves nothing to show.
+        returnIfAtRest();
+    }
 }
 
 void SaleInfo::mobilePay(const QJsonObject &message)
@@ -396,6 +402,27 @@ void SaleInfo::closeTopUp()
     topupView->close();
     topupView->deleteLater();
     topupView.clear();
+}
+
+bool SaleInfo::atRest(const QWidget *leaving) const
+{
+    if (isMemberBound || totalAmount != 0 || totalCount != 0 || tableWidget->rowCount() > 0)
+        return false;
+    if (up(settlementView) || up(topupView) || up(qrView) || up(payCodeView))
+        return false;
+    for (const QWidget *farewell : findChildren<goodbye *>(QString(), Qt::FindDirectChildrenOnly))
+        if (farewell != leaving && !farewell->isHidden())
+            return false;
+    for (const QWidget *failed : findChildren<topupfailed *>(QString(), Qt::FindDirectChildrenOnly))
+        if (failed != leaving && !failed->isHidden())
+            return false;
+    return true;
+}
+
+void SaleInfo::returnIfAtRest(const QWidget *leaving)
+{
+    if (atRest(leaving))
+        emit signal_return();
 }
 
 void SaleInfo::checkoutquit()

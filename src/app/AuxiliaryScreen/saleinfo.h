@@ -60,6 +60,10 @@ private:
     void closeSettlement();
     void closePayViews();
     void closeTopUp();
+    // A guest's bill without lines and nothing over it (`leaving`, a farewell on its way
+    // out, counts as gone): the display goes back to its welcome.
+    bool atRest(const QWidget *leaving = nullptr) const;
+    void returnIfAtRest(const QWidget *leaving = nullptr);
     // The farewell `view` goes after `ms`, by its own single-shot timer.
     QTimer *startFarewell(QWidget *view, int ms);
     void showOverlay(QWidget *overlay);

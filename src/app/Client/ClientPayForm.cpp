@@ -327,6 +327,14 @@ void ClientPayForm::choose(int way)
         b.first->setStyleSheet(b.second == way ? chosenStyle : unchosenStyle);
 }
 
+void ClientPayForm::showOnTop()
+{
+    show();
+    raise();
+    setFocus(Qt::OtherFocusReason);
+    focusAmount();
+}
+
 void ClientPayForm::focusAmount()
 {
     tx_balance->setFocus(Qt::OtherFocusReason);

@@ -36,6 +36,9 @@ public:
     ClientPayForm(QJsonObject info, QWidget *parent);
     ~ClientPayForm() override;
 
+    // Shows the form on top of its opener, the amount input focused and selected.
+    void showOnTop();
+
     // The state tests read.
     int currentPayWay() const { return payWay; }
     bool printOn() const { return isOpenPrint; }

@@ -5,6 +5,7 @@
 #include "Client/clientpayrules.h"
 #include "Client/clientrules.h"
 #include "Client/clientstyle.h"
+#include "KeyBoard/keyboard.h"
 #include "Product/openerinput.h"
 
 #include "ActionURL.h"
@@ -48,11 +49,8 @@ void deleteSenders()
 AddClient::AddClient(QWidget *parent) : QWidget(parent)
 {
     buildForm();
-    const QSize area = parent ? parent->size() : QSize(1024, 768);
-    setFixedSize(area);
-    m_panel->setFixedSize(area);
-    m_top->setFixedWidth(area.width());
-    showKeyBoard->move(40, area.height() - 100);
+    m_page.fit(this);
+    showKeyBoard->move(40, height() - 100);
 
     for (QLineEdit *e : {cardNo, Name, Tel, month, day, discount, initCount})
         e->installEventFilter(this);
@@ -76,37 +74,9 @@ AddClient::AddClient(QWidget *parent) : QWidget(parent)
 void AddClient::buildForm()
 {
     setObjectName(QStringLiteral("AddClient"));
-    resize(1024, 768);
     setFocusPolicy(Qt::StrongFocus);
-    m_panel = named<QWidget>(this, "panel");
-    m_panel->setAttribute(Qt::WA_StyledBackground, true);
-    m_panel->setStyleSheet(QStringLiteral("#panel{background:#eeeeee;}"));
-    auto *page = new QVBoxLayout(m_panel);
-    page->setObjectName(QStringLiteral("main_layout"));
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-
-    m_top = named<QWidget>(m_panel, "widget_2");
-    m_top->setAttribute(Qt::WA_StyledBackground, true);
-    m_top->setFixedHeight(60);
-    auto *topLayout = new QHBoxLayout(m_top);
-    topLayout->setContentsMargins(12, 0, 12, 0);
-    auto *back = named<QPushButton>(m_top, "btnback");
-    back->setFixedSize(48, 48);
-    back->setFocusPolicy(Qt::NoFocus);
-    back->setCursor(Qt::PointingHandCursor);
-    topLayout->addWidget(back);
-    topLayout->addWidget(ClientStyle::label(m_top, "title", QStringLiteral("新增会员")));
-    topLayout->addStretch(1);
-    page->addWidget(m_top);
-
-    auto *box = named<QWidget>(m_panel, "widget_3");
-    box->setAttribute(Qt::WA_StyledBackground, true);
-    box->setStyleSheet(QStringLiteral("#widget_3{background:#fff;border-radius:8px;}"));
-    box->setFixedWidth(600);
-    auto *rows = new QVBoxLayout(box);
-    rows->setContentsMargins(40, 24, 40, 24);
-    rows->setSpacing(14);
+    m_page = ClientStyle::FormPage::build(this, QStringLiteral("新增会员"));
+    QWidget *box = m_page.box;
 
     cardNo = formInput(box, "cardNo", 300);
     cardNo->setMaxLength(30);
@@ -117,24 +87,16 @@ void AddClient::buildForm()
     Tel = formInput(box, "Tel", 300);
     Tel->setMaxLength(20);
     Tel->setPlaceholderText(QStringLiteral("请输入电话"));
-    month = formInput(box, "month", 64);
-    month->setMaxLength(2);
-    day = formInput(box, "day", 64);
-    day->setMaxLength(2);
-    birthTypeButton = named<QPushButton>(box, "birthType");
-    birthTypeButton->setFixedSize(32, 32);
-    birthTypeButton->setFocusPolicy(Qt::NoFocus);
-    birthTypeButton->setCursor(Qt::PointingHandCursor);
+    const ClientStyle::Birthday birthday = ClientStyle::Birthday::make(box);
+    month = birthday.month;
+    day = birthday.day;
+    birthTypeButton = birthday.type;
     birthTypeButton->setStyleSheet(ClientStyle::birthTypeLook(0));
     rankName = named<QLabel>(box, "rankName");
     rankName->setText(QStringLiteral("请选择会员等级"));
     rankName->setFixedWidth(200);
     rankName->setStyleSheet(QStringLiteral("color:#434350;font-size:18px;"));
-    auto *selectRank = named<QPushButton>(box, "selectRank");
-    selectRank->setText(QStringLiteral("选择等级"));
-    selectRank->setFixedSize(92, 36);
-    selectRank->setFocusPolicy(Qt::NoFocus);
-    selectRank->setCursor(Qt::PointingHandCursor);
+    QPushButton *selectRank = ClientStyle::selectRankButton(box);
     discount = formInput(box, "discount", 300);
     discount->setMaxLength(5);
     discount->setText(QStringLiteral("100"));
@@ -143,42 +105,19 @@ void AddClient::buildForm()
     initCount->setMaxLength(12);
     initCount->setText(QStringLiteral("0"));
     initCount->setPlaceholderText(QStringLiteral("请输入初始积分"));
-    const auto unit = [box](const char *name, const QString &shown) {
-        QLabel *l = ClientStyle::label(box, name, shown);
-        l->setStyleSheet(QStringLiteral("color:#434350;font-size:16px;"));
-        return l;
-    };
 
+    QVBoxLayout *rows = m_page.rows;
     rows->addWidget(formRow(box, "widget", QStringLiteral("会员卡号"), true, {cardNo}));
     rows->addWidget(formRow(box, "nameRow", QStringLiteral("会员姓名"), true, {Name}));
     rows->addWidget(formRow(box, "telRow", QStringLiteral("联系电话"), false, {Tel}));
-    rows->addWidget(formRow(box, "birthRow", QStringLiteral("会员生日"), false,
-                            {month, unit("label_month", QStringLiteral("月")), day,
-                             unit("label_day", QStringLiteral("日")), birthTypeButton}));
+    rows->addWidget(birthday.row(box, "birthRow"));
     rows->addWidget(
         formRow(box, "widget_4", QStringLiteral("会员等级"), true, {rankName, selectRank}));
     rows->addWidget(formRow(box, "discountRow", QStringLiteral("折扣（%）"), true, {discount}));
     rows->addWidget(formRow(box, "pointsRow", QStringLiteral("初始积分"), false, {initCount}));
+    m_page.finish(QStringLiteral("保存会员"));
 
-    auto *save = named<QPushButton>(box, "save_btn");
-    save->setText(QStringLiteral("保存会员"));
-    save->setFixedSize(200, 44);
-    save->setCursor(Qt::PointingHandCursor);
-    save->setFocusPolicy(Qt::NoFocus);
-    rows->addSpacing(8);
-    rows->addWidget(save, 0, Qt::AlignHCenter);
-
-    page->addStretch(1);
-    page->addWidget(box, 0, Qt::AlignHCenter);
-    page->addStretch(2);
-
-    showKeyBoard = named<QPushButton>(this, "showKeyBoard");
-    showKeyBoard->setFixedSize(65, 65);
-    showKeyBoard->setFocusPolicy(Qt::NoFocus);
-    showKeyBoard->setCursor(Qt::PointingHandCursor);
-    showKeyBoard->setStyleSheet(QStringLiteral(
-        "#showKeyBoard{border:none;border-image:url(:/images/resource/images/retractNormal.png);}"
-        "#showKeyBoard:hover{border-image:url(:/images/resource/images/retractTouch.png);}"));
+    showKeyBoard = KeyBoard::makeOpener(this);
 }
 
 void AddClient::loadDefaultRank()
@@ -258,13 +197,7 @@ void AddClient::on_birthType_clicked()
 
 void AddClient::on_showKeyBoard_clicked()
 {
-    QWidget *kb = AppProperty::KeyBoard;
-    if (!kb)
-        return;
-    kb->setParent(this);
-    kb->show();
-    kb->raise();
-    showKeyBoard->hide();
+    KeyBoard::showOver(this, showKeyBoard);
 }
 
 // ---- the level
@@ -372,13 +305,7 @@ void AddClient::openTopUp(const QString &clientId)
     connect(form, &ClientPayForm::SaveOver, this, &AddClient::slot_PayOver);
     connect(form, &ClientPayForm::signal_send, this, &AddClient::slot_toScreen);
     slot_toScreen(5, QJsonObject{{QStringLiteral("save"), 0}, {QStringLiteral("gift"), 0}});
-    form->show();
-    form->raise();
-    form->setFocus(Qt::OtherFocusReason);
-    if (auto *amount = form->findChild<QLineEdit *>(QStringLiteral("tx_balance"))) {
-        amount->setFocus(Qt::OtherFocusReason);
-        amount->selectAll();
-    }
+    form->showOnTop();
 }
 
 void AddClient::slot_toScreen(int type, QJsonObject data)

@@ -10,6 +10,8 @@
 // It also carries the one sender of member notifications, which the sale screen, the
 // return screen and the top-up form call as well.
 
+#include "Client/clientstyle.h"
+
 #include <QJsonObject>
 #include <QPointer>
 #include <QString>
@@ -76,8 +78,7 @@ private:
     QPointer<ChooseClientRank> m_picker;
     bool m_leaving = false;
 
-    QWidget *m_panel = nullptr;
-    QWidget *m_top = nullptr;
+    ClientStyle::FormPage m_page;
     QLineEdit *cardNo = nullptr;
     QLineEdit *Name = nullptr;
     QLineEdit *Tel = nullptr;

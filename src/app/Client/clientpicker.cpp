@@ -3,6 +3,7 @@
 #include "Client/clientrules.h"
 #include "Client/clientstyle.h"
 #include "KeyBoard/tablemodelfactory.h"
+#include "listpicker.h"
 
 #include "Common.h"
 #include "JsonRead.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -76,11 +76,11 @@ Form build(QWidget *picker)
     f.search->setPlaceholderText(QStringLiteral("请输入会员卡号、电话、姓名"));
     f.search->setStyleSheet(QStringLiteral("#tx_search\n{\nborder:1px solid rgba(0,0,0,0.2);\n"
                                            "font:14px \"微软雅黑\",\"宋体\";\n}"));
-    auto *searchButton = named<QPushButton>(searchBar, "pb_Search");
-    searchButton->setText(QStringLiteral("搜索"));
-    searchButton->setGeometry(24 + kTableWidth - 64, 17, 64, 36);
-    searchButton->setFocusPolicy(Qt::NoFocus);
-    searchButton->setCursor(Qt::PointingHandCursor);
+    f.searchButton = named<QPushButton>(searchBar, "pb_Search");
+    f.searchButton->setText(QStringLiteral("搜索"));
+    f.searchButton->setGeometry(24 + kTableWidth - 64, 17, 64, 36);
+    f.searchButton->setFocusPolicy(Qt::NoFocus);
+    f.searchButton->setCursor(Qt::PointingHandCursor);
 
     f.table = named<QTableView>(body, "clientTableView");
     f.table->setGeometry(24, 70, kTableWidth, 252);
@@ -118,26 +118,7 @@ Form build(QWidget *picker)
 
 void setUpTable(QTableView *t)
 {
-    t->setFont(QFont(QStringLiteral("微软雅黑"), 9));
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setAlternatingRowColors(true);
-    t->verticalHeader()->setDefaultSectionSize(30);
-    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    t->horizontalHeader()->setStretchLastSection(true);
-    t->horizontalHeader()->setHighlightSections(false);
-    t->setStyleSheet(
-        QStringLiteral("QTableView{background-color: #fff;alternate-background-color: #eee;}"));
-    t->verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical{background:#ffffff;width:12px;padding-top:20px;"
-        "padding-bottom:20px;border:none;}"
-        "QScrollBar::handle:vertical{background:#c8c8c8;border-radius:6px;min-height:80px;}"
-        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:none;}"
-        "QScrollBar::sub-line:vertical{height:20px;subcontrol-position:top;"
-        "subcontrol-origin:margin;image:url(:/images/resource/images/arrowUp.png);}"
-        "QScrollBar::add-line:vertical{height:20px;subcontrol-position:bottom;"
-        "subcontrol-origin:margin;image:url(:/images/resource/images/arrowDown.png);}"));
+    ListPicker::setUpTable(t, 30);
 }
 
 void writeMember(QStandardItemModel *model, int r, const QJsonObject &m, bool plainTexts)

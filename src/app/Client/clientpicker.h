@@ -4,28 +4,17 @@
 // its title, the search line and button, the member table, the count line and the
 // buttons "加入" and "取消", under the object names the style sheets and tests use.
 
+#include "listpicker.h"
+
 class QJsonObject;
-class QLabel;
 class QStandardItemModel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QWidget;
 
 namespace ClientPicker {
 
 constexpr int kTableWidth = 552;
 
-struct Form
-{
-    QWidget *mainForm = nullptr;
-    QWidget *content = nullptr; // "content_area", 602 x 431
-    QLineEdit *search = nullptr;
-    QTableView *table = nullptr;
-    QLabel *count = nullptr;
-    QPushButton *add = nullptr;
-    QPushButton *cancel = nullptr;
-};
+// The form's parts; "content_area" is 602 x 431.
+using Form = ListPicker::Parts;
 
 // Builds the frame into `picker`, which gets a grid layout holding the dark layer.
 Form build(QWidget *picker);

@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QtDebug>
 
 namespace ClientStyle {
@@ -53,6 +55,102 @@ QWidget *formRow(QWidget *parent, const char *name, const QString &caption, bool
     }
     layout->addStretch(1);
     return row;
+}
+
+FormPage FormPage::build(QWidget *form, const QString &title)
+{
+    FormPage f;
+    form->resize(1024, 768);
+    f.panel = named<QWidget>(form, "panel");
+    f.panel->setAttribute(Qt::WA_StyledBackground, true);
+    f.panel->setStyleSheet(QStringLiteral("#panel{background:#eeeeee;}"));
+    f.page = new QVBoxLayout(f.panel);
+    f.page->setObjectName(QStringLiteral("main_layout"));
+    f.page->setContentsMargins(0, 0, 0, 0);
+    f.page->setSpacing(0);
+
+    f.top = named<QWidget>(f.panel, "widget_2");
+    f.top->setAttribute(Qt::WA_StyledBackground, true);
+    f.top->setFixedHeight(60);
+    auto *topLayout = new QHBoxLayout(f.top);
+    topLayout->setContentsMargins(12, 0, 12, 0);
+    auto *back = named<QPushButton>(f.top, "btnback");
+    back->setFixedSize(48, 48);
+    back->setFocusPolicy(Qt::NoFocus);
+    back->setCursor(Qt::PointingHandCursor);
+    topLayout->addWidget(back);
+    topLayout->addWidget(label(f.top, "title", title));
+    topLayout->addStretch(1);
+    f.page->addWidget(f.top);
+
+    f.box = named<QWidget>(f.panel, "widget_3");
+    f.box->setAttribute(Qt::WA_StyledBackground, true);
+    f.box->setStyleSheet(QStringLiteral("#widget_3{background:#fff;border-radius:8px;}"));
+    f.box->setFixedWidth(600);
+    f.rows = new QVBoxLayout(f.box);
+    f.rows->setContentsMargins(40, 24, 40, 24);
+    f.rows->setSpacing(14);
+    return f;
+}
+
+QPushButton *FormPage::finish(const QString &saveText) const
+{
+    auto *save = named<QPushButton>(box, "save_btn");
+    save->setText(saveText);
+    save->setFixedSize(200, 44);
+    save->setCursor(Qt::PointingHandCursor);
+    save->setFocusPolicy(Qt::NoFocus);
+    rows->addSpacing(8);
+    rows->addWidget(save, 0, Qt::AlignHCenter);
+
+    page->addStretch(1);
+    page->addWidget(box, 0, Qt::AlignHCenter);
+    page->addStretch(2);
+    return save;
+}
+
+void FormPage::fit(QWidget *form) const
+{
+    const QSize area = form->parentWidget() ? form->parentWidget()->size() : QSize(1024, 768);
+    form->setFixedSize(area);
+    panel->setFixedSize(area);
+    top->setFixedWidth(area.width());
+}
+
+Birthday Birthday::make(QWidget *box)
+{
+    Birthday b;
+    b.month = formInput(box, "month", 64);
+    b.month->setMaxLength(2);
+    b.day = formInput(box, "day", 64);
+    b.day->setMaxLength(2);
+    b.type = named<QPushButton>(box, "birthType");
+    b.type->setFixedSize(32, 32);
+    b.type->setFocusPolicy(Qt::NoFocus);
+    b.type->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QWidget *Birthday::row(QWidget *box, const char *name) const
+{
+    const auto unit = [box](const char *unitName, const QString &shown) {
+        QLabel *l = label(box, unitName, shown);
+        l->setStyleSheet(QStringLiteral("color:#434350;font-size:16px;"));
+        return l;
+    };
+    return formRow(box, name, QStringLiteral("会员生日"), false,
+                   {month, unit("label_month", QStringLiteral("月")), day,
+                    unit("label_day", QStringLiteral("日")), type});
+}
+
+QPushButton *selectRankButton(QWidget *box)
+{
+    auto *selectRank = named<QPushButton>(box, "selectRank");
+    selectRank->setText(QStringLiteral("选择等级"));
+    selectRank->setFixedSize(92, 36);
+    selectRank->setFocusPolicy(Qt::NoFocus);
+    selectRank->setCursor(Qt::PointingHandCursor);
+    return selectRank;
 }
 
 bool isChain()

@@ -26,11 +26,6 @@ using ClientStyle::named;
 using ClientStyle::formRow;
 using ClientStyle::kInputStyle;
 
-QLabel *text(QWidget *parent, const char *name, const QString &shown)
-{
-    return ClientStyle::label(parent, name, shown);
-}
-
 QLineEdit *input(QWidget *parent, const char *name, int width)
 {
     return ClientStyle::formInput(parent, name, width);
@@ -42,10 +37,7 @@ editclientinfo::editclientinfo(QWidget *parent, const QJsonObject &member)
     : QWidget(parent), m_member(member)
 {
     buildForm();
-    const QSize area = parent ? parent->size() : QSize(1024, 768);
-    setFixedSize(area);
-    m_panel->setFixedSize(area);
-    m_top->setFixedWidth(area.width());
+    m_page.fit(this);
     setFocusPolicy(Qt::StrongFocus);
     setFocus(Qt::OtherFocusReason);
     m_inUse = true;
@@ -68,36 +60,8 @@ editclientinfo::editclientinfo(QWidget *parent, const QJsonObject &member)
 void editclientinfo::buildForm()
 {
     setObjectName(QStringLiteral("editclientinfo"));
-    resize(1024, 768);
-    m_panel = named<QWidget>(this, "panel");
-    m_panel->setAttribute(Qt::WA_StyledBackground, true);
-    m_panel->setStyleSheet(QStringLiteral("#panel{background:#eeeeee;}"));
-    auto *page = new QVBoxLayout(m_panel);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-
-    m_top = named<QWidget>(m_panel, "widget_2");
-    m_top->setAttribute(Qt::WA_StyledBackground, true);
-    m_top->setFixedHeight(60);
-    auto *topLayout = new QHBoxLayout(m_top);
-    topLayout->setContentsMargins(12, 0, 12, 0);
-    auto *back = named<QPushButton>(m_top, "btnback");
-    back->setFixedSize(48, 48);
-    back->setFocusPolicy(Qt::NoFocus);
-    back->setCursor(Qt::PointingHandCursor);
-    auto *title = text(m_top, "title", QStringLiteral("编辑会员"));
-    topLayout->addWidget(back);
-    topLayout->addWidget(title);
-    topLayout->addStretch(1);
-    page->addWidget(m_top);
-
-    auto *box = named<QWidget>(m_panel, "widget_3");
-    box->setAttribute(Qt::WA_StyledBackground, true);
-    box->setStyleSheet(QStringLiteral("#widget_3{background:#fff;border-radius:8px;}"));
-    box->setFixedWidth(600);
-    auto *rows = new QVBoxLayout(box);
-    rows->setContentsMargins(40, 24, 40, 24);
-    rows->setSpacing(14);
+    m_page = ClientStyle::FormPage::build(this, QStringLiteral("编辑会员"));
+    QWidget *box = m_page.box;
 
     m_id = input(box, "id", 300);
     m_id->setMaxLength(30);
@@ -109,41 +73,27 @@ void editclientinfo::buildForm()
     m_wechatLabel->setToolTip(QStringLiteral("微信会员"));
     m_tel = input(box, "telephone", 300);
     m_tel->setMaxLength(20);
-    m_month = input(box, "month", 64);
-    m_month->setMaxLength(2);
-    m_day = input(box, "day", 64);
-    m_day->setMaxLength(2);
-    m_birthTypeButton = named<QPushButton>(box, "birthType");
-    m_birthTypeButton->setFixedSize(32, 32);
-    m_birthTypeButton->setFocusPolicy(Qt::NoFocus);
-    m_birthTypeButton->setCursor(Qt::PointingHandCursor);
+    const ClientStyle::Birthday birthday = ClientStyle::Birthday::make(box);
+    m_month = birthday.month;
+    m_day = birthday.day;
+    m_birthTypeButton = birthday.type;
     m_level = named<QLabel>(box, "level");
     m_level->setFixedWidth(200);
     m_level->setStyleSheet(QStringLiteral("color:#434350;font-size:18px;"));
-    auto *selectRank = named<QPushButton>(box, "selectRank");
-    selectRank->setText(QStringLiteral("选择等级"));
-    selectRank->setFixedSize(92, 36);
-    selectRank->setFocusPolicy(Qt::NoFocus);
-    selectRank->setCursor(Qt::PointingHandCursor);
+    QPushButton *selectRank = ClientStyle::selectRankButton(box);
     m_disRate = input(box, "disRate", 300);
     m_disRate->setMaxLength(6);
     m_balanceEdit = input(box, "txbalance", 300);
     m_balanceEdit->setEnabled(false);
     m_pointEdit = input(box, "txpoint", 300);
     Common::setLineEditInputNumber(m_pointEdit, 9);
-    const auto unit = [box](const char *name, const QString &shown) {
-        QLabel *l = text(box, name, shown);
-        l->setStyleSheet(QStringLiteral("color:#434350;font-size:16px;"));
-        return l;
-    };
 
+    QVBoxLayout *rows = m_page.rows;
     rows->addWidget(formRow(box, "constWidget01", QStringLiteral("会员卡号："), true, {m_id}));
     rows->addWidget(
         formRow(box, "constWidget02", QStringLiteral("姓名"), true, {m_name, m_wechatLabel}));
     rows->addWidget(formRow(box, "constWidget03", QStringLiteral("电话"), false, {m_tel}));
-    rows->addWidget(formRow(box, "constWidget04", QStringLiteral("会员生日"), false,
-                            {m_month, unit("label_month", QStringLiteral("月")), m_day,
-                             unit("label_day", QStringLiteral("日")), m_birthTypeButton}));
+    rows->addWidget(birthday.row(box, "constWidget04"));
     rows->addWidget(
         formRow(box, "constWidget05", QStringLiteral("会员等级"), true, {m_level, selectRank}));
     rows->addWidget(formRow(box, "constWidget06", QStringLiteral("折扣（%）"), true, {m_disRate}));
@@ -153,18 +103,7 @@ void editclientinfo::buildForm()
     m_balanceTitle = m_balanceRow->findChild<QLabel *>(QStringLiteral("constLabel01_7"));
     rows->addWidget(m_balanceRow);
     rows->addWidget(formRow(box, "constWidget08", QStringLiteral("积分"), false, {m_pointEdit}));
-
-    auto *save = named<QPushButton>(box, "save_btn");
-    save->setText(QStringLiteral("保存"));
-    save->setFixedSize(200, 44);
-    save->setCursor(Qt::PointingHandCursor);
-    save->setFocusPolicy(Qt::NoFocus);
-    rows->addSpacing(8);
-    rows->addWidget(save, 0, Qt::AlignHCenter);
-
-    page->addStretch(1);
-    page->addWidget(box, 0, Qt::AlignHCenter);
-    page->addStretch(2);
+    m_page.finish(QStringLiteral("保存"));
 }
 
 void editclientinfo::init()

@@ -6,6 +6,7 @@
 // fields on; the card's connections delete the editor (and after a save the card too).
 
 #include "Client/clientrules.h"
+#include "Client/clientstyle.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -63,8 +64,7 @@ private:
     bool m_inUse = true;
     QPointer<ChooseClientRank> m_rankPicker;
 
-    QWidget *m_panel = nullptr;
-    QWidget *m_top = nullptr;
+    ClientStyle::FormPage m_page;
     QLineEdit *m_id = nullptr;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_tel = nullptr;

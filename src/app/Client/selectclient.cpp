@@ -13,14 +13,9 @@
 #include "StringUtil.h"
 
 #include <QGraphicsDropShadowEffect>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
@@ -41,21 +36,19 @@ QStandardItem *item(const QString &text)
 } // namespace
 
 SelectClient::SelectClient(const QJsonArray &members, const QString &text, QWidget *parent)
-    : QWidget(parent), m_searchText(text)
+    : ListPicker(parent), m_searchText(text)
 {
     buildForm();
-    const QSize area = parent ? parent->size() : QSize(1024, 768);
-    setFixedSize(area);
+    coverOpener(true);
     setStyleSheet(ClientStyle::read(ClientStyle::Sheet::Popup));
     m_mainForm->setGraphicsEffect(StringUtil::createQGDSE(8, QStringLiteral("#7d7d7d"), 8));
-    m_mainForm->resize(area);
-    m_content->move((area.width() - 602) / 2, (area.height() - 421) / 2);
 
     m_memberStore = Common::getSysConfigValueByCode(QStringLiteral("IsMemberStore")).toInt();
     setUpTable();
     fill(members);
     m_search->setText(text);
-    QMetaObject::connectSlotsByName(this);
+    // Wired by hand: the picker has no close cross for on_close_clicked to find by name.
+    wireButtons();
 }
 
 // ---- the form
@@ -63,14 +56,7 @@ SelectClient::SelectClient(const QJsonArray &members, const QString &text, QWidg
 void SelectClient::buildForm()
 {
     setObjectName(QStringLiteral("SelectClient"));
-    const ClientPicker::Form f = ClientPicker::build(this);
-    m_mainForm = f.mainForm;
-    m_content = f.content;
-    m_search = f.search;
-    m_table = f.table;
-    m_count = f.count;
-    m_add = f.add;
-    m_cancel = f.cancel;
+    takeParts(ClientPicker::build(this));
 }
 
 void SelectClient::setUpTable()
@@ -78,9 +64,7 @@ void SelectClient::setUpTable()
     QTableView *t = m_table;
     ClientPicker::setUpTable(t);
     connect(t, &QAbstractItemView::doubleClicked, this, &SelectClient::tableDoubleClick);
-    for (QWidget *w : {static_cast<QWidget *>(t), static_cast<QWidget *>(m_add),
-                       static_cast<QWidget *>(m_cancel), static_cast<QWidget *>(m_search)})
-        w->installEventFilter(this);
+    watchKeys(TabStopsAtAdd);
     t->setFocus(Qt::OtherFocusReason);
 
     m_model = m_factory.createClientModel(8, 5, this);
@@ -208,56 +192,4 @@ void SelectClient::on_pb_Search_clicked()
 void SelectClient::noClientTip()
 {
     m_search->clear();
-}
-
-// ---- keys
-
-void SelectClient::keyPressEvent(QKeyEvent *event)
-{
-    const int key = event->key();
-    if (key == Qt::Key_Escape) {
-        on_cancle_btn_clicked();
-    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (m_cancel->hasFocus())
-            on_cancle_btn_clicked();
-        else if (m_search->hasFocus())
-            on_pb_Search_clicked();
-        else
-            on_addClient_clicked();
-    }
-    // The window below never sees the picker's keys.
-    event->accept();
-}
-
-bool SelectClient::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    // Each move is complete here: passed on, the key would move the focus a second time
-    // (or the table's cursor with it).
-    if (key == Qt::Key_Tab) {
-        if (watched == m_cancel)
-            m_table->setFocus(Qt::TabFocusReason);
-        else
-            m_add->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-    if (key == Qt::Key_Up && watched == m_cancel) {
-        m_table->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-    if (key == Qt::Key_Down && (watched == m_add || watched == m_cancel)) {
-        m_table->setFocus(Qt::TabFocusReason);
-        const int next = m_table->currentIndex().row() + 1;
-        if (next < m_model->rowCount())
-            m_table->setCurrentIndex(m_model->index(next, Col::CardNumber));
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void SelectClient::mousePressEvent(QMouseEvent *)
-{
-    // Clicks on the dark layer stay here.
 }

@@ -6,20 +6,16 @@
 // with sendClientInfo, read back from the row's cells, and goes.
 
 #include "KeyBoard/tablemodelfactory.h"
+#include "listpicker.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QModelIndex>
 #include <QString>
-#include <QWidget>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QStandardItemModel;
-class QTableView;
 
-class SelectClient : public QWidget
+class SelectClient : public ListPicker
 {
     Q_OBJECT
 public:
@@ -45,9 +41,9 @@ public slots:
     void noClientTip();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
+    void chooseCurrent() override { on_addClient_clicked(); }
+    void giveUp() override { on_cancle_btn_clicked(); }
+    void searchAgain() override { on_pb_Search_clicked(); }
 
 private:
     void buildForm();
@@ -59,12 +55,4 @@ private:
     bool m_done = false;   // a member was handed over or the picker was closed
     TableModelFactory m_factory;
     QStandardItemModel *m_model = nullptr;
-
-    QWidget *m_mainForm = nullptr;
-    QWidget *m_content = nullptr;
-    QLineEdit *m_search = nullptr;
-    QTableView *m_table = nullptr;
-    QLabel *m_count = nullptr;
-    QPushButton *m_add = nullptr;
-    QPushButton *m_cancel = nullptr;
 };

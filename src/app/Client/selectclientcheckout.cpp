@@ -11,7 +11,6 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,23 +28,12 @@ constexpr int kLastBlankRow = 6;
 
 } // namespace
 
-SelectClientCheckOut::SelectClientCheckOut(QWidget *parent) : QWidget(parent)
+SelectClientCheckOut::SelectClientCheckOut(QWidget *parent) : ListPicker(parent)
 {
     setObjectName(QStringLiteral("SelectClientCheckOut"));
-    const ClientPicker::Form f = ClientPicker::build(this);
-    m_mainForm = f.mainForm;
-    m_content = f.content;
-    m_search = f.search;
-    m_table = f.table;
-    m_count = f.count;
-    m_add = f.add;
-    m_cancel = f.cancel;
-
-    const QSize area = parent ? parent->size() : QSize(1024, 768);
-    setFixedSize(area);
-    m_mainForm->resize(area);
+    takeParts(ClientPicker::build(this));
+    coverOpener(true);
     m_mainForm->setGraphicsEffect(StringUtil::createQGDSE(8, QStringLiteral("#7d7d7d"), 8));
-    m_content->move((area.width() - 602) / 2, (area.height() - 421) / 2);
 
     // A sheet that cannot be read is logged and the picker goes on unstyled: a bill is
     // open behind it.
@@ -56,12 +44,12 @@ SelectClientCheckOut::SelectClientCheckOut(QWidget *parent) : QWidget(parent)
     m_table->verticalHeader()->hide();
     connect(m_table, &QAbstractItemView::doubleClicked, this,
             &SelectClientCheckOut::tableDoubleClick);
-    for (QWidget *w : {static_cast<QWidget *>(m_table), static_cast<QWidget *>(m_add),
-                       static_cast<QWidget *>(m_cancel)})
-        w->installEventFilter(this);
+    watchKeys(DownFromSearch);
     m_search->setFocus(Qt::OtherFocusReason);
 
-    m_model = m_factory.createClientCheckOutModel(8, 5, this);
+    // Until the opening list is in, the blank rows of a short list: they fit the table
+    // without a scroll bar taking the room of the last title.
+    m_model = m_factory.createClientCheckOutModel(kLastBlankRow + 1, 5, this);
     m_table->setModel(m_model);
     m_table->setColumnHidden(Col::Points, true);
     for (int c = Col::ClientId; c < Col::CheckOutColumnCount; ++c)
@@ -71,12 +59,10 @@ SelectClientCheckOut::SelectClientCheckOut(QWidget *parent) : QWidget(parent)
     m_table->setColumnWidth(Col::Name, static_cast<int>(w * 0.14));
     m_table->setColumnWidth(Col::Tel, static_cast<int>(w * 0.21));
     m_table->setColumnWidth(Col::Balance, static_cast<int>(w * 0.12));
+    m_table->setColumnWidth(Col::Arrears, static_cast<int>(w * 0.12));
 
     // Wired by hand: the picker has no close cross for on_close_clicked to find by name.
-    connect(m_add, &QPushButton::clicked, this, &SelectClientCheckOut::on_addClient_clicked);
-    connect(m_cancel, &QPushButton::clicked, this, &SelectClientCheckOut::on_cancle_btn_clicked);
-    if (auto *search = findChild<QPushButton *>(QStringLiteral("pb_Search")))
-        connect(search, &QPushButton::clicked, this, &SelectClientCheckOut::on_pb_Search_clicked);
+    wireButtons();
     queryClient(QString());
 }
 
@@ -190,59 +176,4 @@ void SelectClientCheckOut::on_cancle_btn_clicked()
 void SelectClientCheckOut::on_close_clicked()
 {
     on_cancle_btn_clicked();
-}
-
-// ---- keys and mouse
-
-void SelectClientCheckOut::keyPressEvent(QKeyEvent *event)
-{
-    const int key = event->key();
-    if (key == Qt::Key_Escape) {
-        on_cancle_btn_clicked();
-    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (m_cancel->hasFocus())
-            on_cancle_btn_clicked();
-        else if (m_search->hasFocus())
-            queryClient(m_search->text());
-        else
-            tableDoubleClick(m_table->currentIndex());
-    } else if (key == Qt::Key_Down && m_search->hasFocus()) {
-        m_table->setFocus(Qt::TabFocusReason);
-    }
-    // The dialog behind never sees the picker's keys.
-    event->accept();
-}
-
-bool SelectClientCheckOut::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    // Each move is complete here: passed on, the key would move the focus a second time
-    // (or the table's cursor with it).
-    if (key == Qt::Key_Tab) {
-        if (m_table->hasFocus()) {
-            m_add->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        if (m_cancel->hasFocus()) {
-            m_table->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    } else if (key == Qt::Key_Down && (m_add->hasFocus() || m_cancel->hasFocus())) {
-        m_table->setFocus(Qt::TabFocusReason);
-        const int next = m_table->currentIndex().row() + 1;
-        if (next < m_model->rowCount())
-            m_table->setCurrentIndex(m_model->index(next, Col::CardNumber));
-        return true;
-    } else if (key == Qt::Key_Up && m_cancel->hasFocus()) {
-        m_table->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void SelectClientCheckOut::mousePressEvent(QMouseEvent *)
-{
-    // Clicks on the dark layer stay here.
 }

@@ -8,19 +8,15 @@
 // itself. Stopped members are never listed.
 
 #include "KeyBoard/tablemodelfactory.h"
+#include "listpicker.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QModelIndex>
-#include <QWidget>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QStandardItemModel;
-class QTableView;
 
-class SelectClientCheckOut : public QWidget
+class SelectClientCheckOut : public ListPicker
 {
     Q_OBJECT
 public:
@@ -49,20 +45,12 @@ public slots:
     void noClientTip();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void chooseCurrent() override { on_addClient_clicked(); }
+    void giveUp() override { on_cancle_btn_clicked(); }
+    void searchAgain() override { on_pb_Search_clicked(); }
 
 private:
     bool m_done = false; // a member was handed over or the picker was cancelled
     TableModelFactory m_factory;
     QStandardItemModel *m_model = nullptr;
-
-    QWidget *m_mainForm = nullptr;
-    QWidget *m_content = nullptr;
-    QLineEdit *m_search = nullptr;
-    QTableView *m_table = nullptr;
-    QLabel *m_count = nullptr;
-    QPushButton *m_add = nullptr;
-    QPushButton *m_cancel = nullptr;
 };

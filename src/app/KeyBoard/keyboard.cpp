@@ -3,6 +3,8 @@
 #include "KeyBoard/keyshadow.h"
 #include "os/KeyInjector.h"
 
+#include "AppProperty.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QHBoxLayout>
@@ -405,4 +407,29 @@ void KeyBoard::slot_getCaseState()
         capsOn = false;
         switchCaptionCase();
     }
+}
+
+QWidget *KeyBoard::showOver(QWidget *host, QWidget *opener)
+{
+    QWidget *kb = AppProperty::KeyBoard;
+    if (!kb)
+        return nullptr;
+    kb->setParent(host);
+    kb->show();
+    kb->raise();
+    opener->hide();
+    return kb;
+}
+
+QPushButton *KeyBoard::makeOpener(QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QStringLiteral("showKeyBoard"));
+    button->setFixedSize(65, 65);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral(
+        "#showKeyBoard{border:none;border-image:url(:/images/resource/images/retractNormal.png);}"
+        "#showKeyBoard:hover{border-image:url(:/images/resource/images/retractTouch.png);}"));
+    return button;
 }

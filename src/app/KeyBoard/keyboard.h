@@ -29,6 +29,12 @@ public:
     // Lock. False when the code types nothing or there is nowhere to type.
     static bool typeVirtualKey(int code, QWidget *target = nullptr);
 
+    // Lays the process's keyboard over `host`, on top, and hides `opener` (the button that
+    // asked for it). The keyboard, or nullptr when the process has none.
+    static QWidget *showOver(QWidget *host, QWidget *opener);
+    // The round "showKeyBoard" button, 65 x 65, that asks for the keyboard.
+    static QPushButton *makeOpener(QWidget *parent);
+
 signals:
     // The hide key folded the keyboard away.
     void packUpKeyBoard();

@@ -14,11 +14,9 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
@@ -64,13 +62,10 @@ QString SelectProduct::popupSheetOverride;
 
 SelectProduct::SelectProduct(const QJsonArray &products, const QString &clientId,
                              const QString &searchText, const QString &kind, QWidget *parent)
-    : QWidget(parent), m_clientId(clientId), m_searchText(searchText), m_mode(kind)
+    : ListPicker(parent), m_clientId(clientId), m_searchText(searchText), m_mode(kind)
 {
     buildForm();
-    const QSize area = parent ? parent->size() : QSize(1024, 768);
-    resize(area);
-    m_mainForm->resize(area);
-    m_content->move((area.width() - 602) / 2, (area.height() - 421) / 2);
+    coverOpener(false);
 
     m_negativeAllowed = Common::getSysConfigValueByCode(QStringLiteral("IsAllowNegativeInventory"))
                             .trimmed()
@@ -181,15 +176,10 @@ void SelectProduct::loadStyleSheet()
 void SelectProduct::setUpTable()
 {
     QTableView *t = m_table;
-    t->setFont(QFont(QStringLiteral("微软雅黑"), 9));
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListPicker::setUpTable(t, 34);
     connect(t, &QAbstractItemView::doubleClicked, this, &SelectProduct::tableDoubleClick);
-    for (QWidget *w : {static_cast<QWidget *>(t), static_cast<QWidget *>(m_add),
-                       static_cast<QWidget *>(m_cancel), static_cast<QWidget *>(m_search)})
-        w->installEventFilter(this);
+    watchKeys();
     t->setFocus(Qt::OtherFocusReason);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
 
     m_model = m_factory.createProductModel(9, 5, this);
     t->setModel(m_model);
@@ -197,22 +187,6 @@ void SelectProduct::setUpTable()
         t->setColumnHidden(c, true);
     t->setColumnHidden(Col::Unit, isChain());
     t->verticalHeader()->hide();
-    t->verticalHeader()->setDefaultSectionSize(34);
-    t->setAlternatingRowColors(true);
-    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    t->horizontalHeader()->setStretchLastSection(true);
-    t->horizontalHeader()->setHighlightSections(false);
-    t->setStyleSheet(
-        QStringLiteral("QTableView{background-color: #fff;alternate-background-color: #eee;}"));
-    t->verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical{background:#ffffff;width:12px;padding-top:20px;"
-        "padding-bottom:20px;border:none;}"
-        "QScrollBar::handle:vertical{background:#c8c8c8;border-radius:6px;min-height:80px;}"
-        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:none;}"
-        "QScrollBar::sub-line:vertical{height:20px;subcontrol-position:top;"
-        "subcontrol-origin:margin;image:url(:/images/resource/images/arrowUp.png);}"
-        "QScrollBar::add-line:vertical{height:20px;subcontrol-position:bottom;"
-        "subcontrol-origin:margin;image:url(:/images/resource/images/arrowDown.png);}"));
     const int w = kTableWidth;
     t->setColumnWidth(Col::BarCode, static_cast<int>(w * 0.2));
     t->setColumnWidth(Col::Name, static_cast<int>(w * (isChain() ? 0.3 : 0.25)));
@@ -363,53 +337,4 @@ void SelectProduct::on_pb_Search_clicked()
 void SelectProduct::noProductTip()
 {
     m_search->clear();
-}
-
-// ---- keys
-
-void SelectProduct::keyPressEvent(QKeyEvent *event)
-{
-    const int key = event->key();
-    if (key == Qt::Key_Escape) {
-        on_cancle_btn_clicked();
-    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (m_cancel->hasFocus())
-            on_cancle_btn_clicked();
-        else if (m_search->hasFocus())
-            on_pb_Search_clicked();
-        else
-            on_addProduct_clicked();
-    }
-    // The window below never sees the picker's keys.
-    event->accept();
-}
-
-bool SelectProduct::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    // Each move is complete here: passed on, the key would move the focus a second time
-    // (or the table's cursor with it).
-    if (key == Qt::Key_Tab && watched == m_table) {
-        m_add->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-    if ((key == Qt::Key_Tab || key == Qt::Key_Up) && watched == m_cancel) {
-        m_table->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-    if (key == Qt::Key_Down && (watched == m_add || watched == m_cancel)) {
-        m_table->setFocus(Qt::TabFocusReason);
-        const int next = m_table->currentIndex().row() + 1;
-        if (next < m_model->rowCount())
-            m_table->setCurrentIndex(m_model->index(next, Col::BarCode));
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void SelectProduct::mousePressEvent(QMouseEvent *)
-{
-    // Clicks on the dark layer stay here.
 }

@@ -7,20 +7,16 @@
 // its opener with sendProductInfo and goes.
 
 #include "KeyBoard/tablemodelfactory.h"
+#include "listpicker.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QModelIndex>
 #include <QString>
-#include <QWidget>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QStandardItemModel;
-class QTableView;
 
-class SelectProduct : public QWidget
+class SelectProduct : public ListPicker
 {
     Q_OBJECT
 
@@ -56,9 +52,9 @@ public:
     void queryProduct(const QString &key);
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
+    void chooseCurrent() override { on_addProduct_clicked(); }
+    void giveUp() override { on_cancle_btn_clicked(); }
+    void searchAgain() override { on_pb_Search_clicked(); }
 
 private:
     void buildForm();
@@ -74,12 +70,4 @@ private:
     bool m_done = false; // a product was handed over or the picker was closed
     TableModelFactory m_factory;
     QStandardItemModel *m_model = nullptr;
-
-    QWidget *m_mainForm = nullptr;
-    QWidget *m_content = nullptr;
-    QLineEdit *m_search = nullptr;
-    QTableView *m_table = nullptr;
-    QLabel *m_count = nullptr;
-    QPushButton *m_add = nullptr;
-    QPushButton *m_cancel = nullptr;
 };

@@ -431,13 +431,7 @@ void Sale::on_pb_topup_clicked()
     connect(form, &ClientPayForm::signal_send, this, &Sale::makeInfo);
     connect(form, &ClientPayForm::SaveOver, this, &Sale::slot_PayOver);
     makeInfo(5, QJsonObject{{QStringLiteral("save"), 0}, {QStringLiteral("gift"), 0}});
-    form->show();
-    form->raise();
-    form->setFocus(Qt::OtherFocusReason);
-    if (auto *amount = form->findChild<QLineEdit *>(QStringLiteral("tx_balance"))) {
-        amount->setFocus(Qt::OtherFocusReason);
-        amount->selectAll();
-    }
+    form->showOnTop();
 }
 
 void Sale::slot_PayOver(QJsonObject result)

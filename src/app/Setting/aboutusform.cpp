@@ -29,23 +29,9 @@ AboutUsForm::~AboutUsForm()
 void AboutUsForm::buildForm()
 {
     setObjectName(QStringLiteral("AboutUsForm"));
-    auto *back = new QWidget(this);
-    back->setObjectName(QStringLiteral("aboutWidget"));
-    back->setGeometry(0, 0, 675, 350);
-    back->setAttribute(Qt::WA_StyledBackground);
-    back->setStyleSheet(QStringLiteral("#aboutWidget{background:#ffffff;}"));
-
-    auto *logo = new QLabel(back);
-    logo->setObjectName(QStringLiteral("lbllogo"));
-    logo->setGeometry(284, 30, 107, 107);
-    logo->setStyleSheet(QStringLiteral("border-image:url(:/images/resource/images/default.png);"));
-
-    auto *title = new QLabel(AppProperty::AppTitle, back);
-    title->setObjectName(QStringLiteral("lbl1"));
-    title->setGeometry(92, 140, 491, 40);
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(
-        QStringLiteral("font-size:30px;font-family:\"微软雅黑\";color:rgb(100,100,100);"));
+    QWidget *back = settingsInfoGround(this, QRect(284, 30, 107, 107),
+                                       QStringLiteral(":/images/resource/images/default.png"),
+                                       AppProperty::AppTitle, QRect(92, 140, 491, 40), 30);
 
     auto *current = new QLabel(back);
     current->setObjectName(QStringLiteral("label_3"));

@@ -1,5 +1,7 @@
 #include "Setting/cleardataform.h"
 
+#include "Setting/settingpages.h"
+
 #include "APPConstants.h"
 
 #include <QDir>
@@ -11,24 +13,10 @@
 ClearDataForm::ClearDataForm(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ClearDataForm"));
-    auto *back = new QWidget(this);
-    back->setObjectName(QStringLiteral("aboutWidget"));
-    back->setGeometry(0, 0, 675, 350);
-    back->setAttribute(Qt::WA_StyledBackground);
-    back->setStyleSheet(QStringLiteral("#aboutWidget{background:#ffffff;}"));
-
-    auto *logo = new QLabel(back);
-    logo->setObjectName(QStringLiteral("lbllogo"));
-    logo->setGeometry(260, 30, 129, 115);
-    logo->setStyleSheet(
-        QStringLiteral("border-image:url(:/images/resource/images/cleardataicon.png);"));
-
-    auto *title = new QLabel(QStringLiteral("清空本地数据缓存"), back);
-    title->setObjectName(QStringLiteral("lbl1"));
-    title->setGeometry(90, 180, 491, 40);
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(
-        QStringLiteral("font-size:22px;font-family:\"微软雅黑\";color:rgb(100,100,100);"));
+    QWidget *back =
+        settingsInfoGround(this, QRect(260, 30, 129, 115),
+                           QStringLiteral(":/images/resource/images/cleardataicon.png"),
+                           QStringLiteral("清空本地数据缓存"), QRect(90, 180, 491, 40), 22);
 
     auto *note =
         new QLabel(QStringLiteral("当您同步数据存在问题时，可尝试此操作。清空本地缓存将会导致\n"

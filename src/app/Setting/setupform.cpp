@@ -194,14 +194,7 @@ void SetUpForm::buildForm()
     pushButton->setStyleSheet(bottomButtonLook(QStringLiteral("#2d9aed")));
     connect(pushButton, &QPushButton::clicked, this, &SetUpForm::on_pushButton_clicked);
 
-    showKeyBoard = new QPushButton(setWidget);
-    showKeyBoard->setObjectName(QStringLiteral("showKeyBoard"));
-    showKeyBoard->setFixedSize(65, 65);
-    showKeyBoard->setFocusPolicy(Qt::NoFocus);
-    showKeyBoard->setCursor(Qt::PointingHandCursor);
-    showKeyBoard->setStyleSheet(QStringLiteral(
-        "#showKeyBoard{border:none;border-image:url(:/images/resource/images/retractNormal.png);}"
-        "#showKeyBoard:hover{border-image:url(:/images/resource/images/retractTouch.png);}"));
+    showKeyBoard = KeyBoard::makeOpener(setWidget);
     connect(showKeyBoard, &QPushButton::clicked, this, &SetUpForm::on_showKeyBoard_clicked);
 }
 
@@ -426,13 +419,9 @@ void SetUpForm::on_btnback_clicked()
 
 void SetUpForm::on_showKeyBoard_clicked()
 {
-    QWidget *kb = AppProperty::KeyBoard;
+    QWidget *kb = KeyBoard::showOver(parentWidget() ? parentWidget() : this, showKeyBoard);
     if (!kb)
         return;
-    kb->setParent(parentWidget() ? parentWidget() : this);
-    kb->show();
-    kb->raise();
-    showKeyBoard->hide();
     if (auto *keyboard = qobject_cast<KeyBoard *>(kb))
         connect(keyboard, &KeyBoard::packUpKeyBoard, this, &SetUpForm::packUpKeyBoardEvent,
                 Qt::UniqueConnection);

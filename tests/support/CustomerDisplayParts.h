@@ -1,0 +1,27 @@
+#pragma once
+
+// What the customer-display tests share: the two screens they lay out, the display
+// window among the top-level windows, a timer's time-out fired at once, and the display
+// settings put back after a test.
+
+#include <QRect>
+
+class OtherScreenForm;
+class QTimer;
+
+namespace customerdisplay {
+
+// The cashier's screen and the customer's, side by side.
+const QRect kFirstScreen(0, 0, 1024, 768);
+const QRect kSecondScreen(1024, 0, 800, 600);
+
+// The customer display window, or nullptr while there is none.
+OtherScreenForm *displayWindow();
+
+// Fires `timer`'s time-out now (a failed check when there is no timer).
+void tick(QTimer *timer);
+
+// Back to one real screen and the default picture advert from no folder.
+void resetDisplaySettings();
+
+} // namespace customerdisplay

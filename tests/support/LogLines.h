@@ -1,0 +1,29 @@
+#pragma once
+
+// Keeps what the program logs (debug, warnings, errors) while it lives, for a test that
+// looks at the lines; the lines still go on to the handler that was there before.
+
+#include <QStringList>
+#include <QtGlobal>
+
+class LogLines
+{
+public:
+    LogLines();
+    ~LogLines();
+    LogLines(const LogLines &) = delete;
+    LogLines &operator=(const LogLines &) = delete;
+
+    // Every line so far, in order.
+    QStringList all() const { return m_lines; }
+    // The warnings, criticals and fatals so far.
+    QStringList warnings() const { return m_warnings; }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext &context, const QString &text);
+
+    QStringList m_lines;
+    QStringList m_warnings;
+    QtMessageHandler m_previous = nullptr;
+    LogLines *m_outer = nullptr;
+};
