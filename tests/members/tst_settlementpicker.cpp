@@ -124,9 +124,9 @@ void TestSettlementPicker::emptyOpeningList()
              QString());
     auto *search = child<QLineEdit>(p, "tx_search");
     QCOMPARE(search->text(), QStringLiteral("未找到匹配会员;"));
-    // As many blank rows as after a short list: they fit without a scroll bar, and the
-    // last title keeps the room for its text.
-    QCOMPARE(model(p)->rowCount(), 7);
+    // The eight blank rows show without a scroll bar, and the last title keeps the room
+    // for its text.
+    QCOMPARE(model(p)->rowCount(), 8);
     QCOMPARE(textOf(p, "clientNumber"), QString());
     auto *table = child<QTableView>(p, "clientTableView");
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));

@@ -47,10 +47,11 @@ SelectClientCheckOut::SelectClientCheckOut(QWidget *parent) : ListPicker(parent)
     watchKeys(DownFromSearch);
     m_search->setFocus(Qt::OtherFocusReason);
 
-    // Until the opening list is in, the blank rows of a short list: they fit the table
-    // without a scroll bar taking the room of the last title.
-    m_model = m_factory.createClientCheckOutModel(kLastBlankRow + 1, 5, this);
+    m_model = m_factory.createClientCheckOutModel(8, 5, this);
     m_table->setModel(m_model);
+    // The eight blank rows before the opening list is in reach just past the table: no
+    // scroll bar for them, it would take the room of the last title.
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setColumnHidden(Col::Points, true);
     for (int c = Col::ClientId; c < Col::CheckOutColumnCount; ++c)
         m_table->setColumnHidden(c, true);
@@ -109,6 +110,7 @@ void SelectClientCheckOut::queryClient(const QString &key)
 void SelectClientCheckOut::fillClientTable(QJsonArray &members)
 {
     m_model->removeRows(0, m_model->rowCount());
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     for (int i = 0; i < members.size();) {
         if (ClientRecord::isStopped(members.at(i).toObject())) {
             members.removeAt(i);
