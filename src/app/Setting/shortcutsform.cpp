@@ -3,13 +3,12 @@
 #include "Sale/shortcutkeys.h"
 
 #include "AppProperty.h"
-#include "StringUtil.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -26,6 +25,8 @@ const char *const kLabels[ShortcutKeys::ActionCount] = {
     "打印上一单",   "交班",     "锁屏",     "开钱箱"};
 const int kRowsPerTable = 11;
 const int kHelpAction = 10;
+const int kShadowBlur = 9;
+const int kShadowOffset = 10;
 
 } // namespace
 
@@ -57,7 +58,6 @@ ShortCutsForm::ShortCutsForm(QWidget *parent)
         resize(parent->size());
     verticalWidget->move((width() - verticalWidget->width()) / 2,
                          (height() - verticalWidget->height()) / 2);
-    setGraphicsEffect(StringUtil::createQGDSE(9, QStringLiteral("#7d7d7d"), 10));
 
     setUpTable(tbkey1, m_model1.get(), 0);
     setUpTable(tbkey2, m_model2.get(), kRowsPerTable);
@@ -108,7 +108,7 @@ void ShortCutsForm::buildForm()
     connect(pbclose, &QPushButton::clicked, this, &ShortCutsForm::on_pbclose_clicked);
     verticalLayout->addWidget(TitleWidget1, 0, Qt::AlignHCenter);
 
-    auto *widget_2 = new QWidget(verticalWidget);
+    auto *widget_2 = m_body = new QWidget(verticalWidget);
     widget_2->setObjectName(QStringLiteral("widget_2"));
     widget_2->setFixedWidth(531);
     widget_2->setAttribute(Qt::WA_StyledBackground);
@@ -214,6 +214,25 @@ void ShortCutsForm::keyPressEvent(QKeyEvent *event)
     // The key that closes the list does nothing more on the sale screen.
     event->accept();
     closeList();
+}
+
+void ShortCutsForm::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event)
+    // The panel's shadow is painted here rather than made by a graphics effect: an
+    // effect on this overlay (or on its panel) repaints part of the list over the windows
+    // opened above it, such as the beginner wizard of the first login.
+    const QRect title(TitleWidget1->mapTo(this, QPoint(0, 0)), TitleWidget1->size());
+    const QRect body(m_body->mapTo(this, QPoint(0, 0)), m_body->size());
+    const QRect panel = title.united(body).translated(kShadowOffset, kShadowOffset);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    // Rings of faint grey, widest first, add up to a soft edge darkest under the panel.
+    for (int ring = kShadowBlur; ring >= 0; --ring) {
+        painter.setBrush(QColor(0x7d, 0x7d, 0x7d, 14));
+        painter.drawRoundedRect(panel.adjusted(-ring, -ring, ring, ring), 6 + ring, 6 + ring);
+    }
 }
 
 bool ShortCutsForm::focusNextPrevChild(bool next)

@@ -35,6 +35,7 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void buildForm();
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<QStandardItemModel> m_model2;
     QWidget *verticalWidget = nullptr;
     QWidget *TitleWidget1 = nullptr;
+    QWidget *m_body = nullptr;
     QPushButton *pbclose = nullptr;
     QTableView *tbkey1 = nullptr;
     QTableView *tbkey2 = nullptr;
