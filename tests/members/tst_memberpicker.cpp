@@ -468,6 +468,22 @@ void TestMemberPicker::look()
             ? QStringLiteral("SelectClient #TitleWidget3\n{\n    background-color: #3e4852")
             : QStringLiteral("SelectClient #TitleWidget3\n{\n    background-color: #337cc9"),
         Qt::CaseInsensitive));
+    // The marked card number, name and phone are written in the table's size and fit
+    // their columns whole.
+    auto *table = child<QTableView>(picker, "clientTableView");
+    for (int row = 0; row < 2; ++row) {
+        for (int column : {int(CCol::CardNumber), int(CCol::Name), int(CCol::Tel)}) {
+            auto *cell =
+                qobject_cast<QLabel *>(table->indexWidget(table->model()->index(row, column)));
+            QVERIFY(cell);
+            QCOMPARE(cell->font().pointSizeF(), table->font().pointSizeF());
+            QVERIFY2(cell->sizeHint().width() <= table->columnWidth(column),
+                     qPrintable(QStringLiteral("%1 needs %2 px of %3")
+                                    .arg(cell->text())
+                                    .arg(cell->sizeHint().width())
+                                    .arg(table->columnWidth(column))));
+        }
+    }
     QVERIFY(memberwindow::shot(
         w, QStringLiteral("memberpicker_%1%2")
                .arg(edition == QLatin1String("1") ? "chain" : "single", maximised ? "_max" : "")));

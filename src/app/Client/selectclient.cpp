@@ -102,6 +102,9 @@ void SelectClient::fill(const QJsonArray &members)
         int column = Col::CardNumber;
         for (const QString &shown : {code, name, tel}) {
             auto *label = new QLabel;
+            // The table's own size: made without a parent, the label would keep the larger
+            // default font under the picker's sheet, and a phone number outgrew its column.
+            label->setFont(m_table->font());
             label->setTextFormat(Qt::RichText);
             label->setStyleSheet(QStringLiteral("QLabel {background: transparent;}"));
             label->setText(Common::HighLightWord(shown, m_searchText));
