@@ -468,6 +468,11 @@ void TestMemberPicker::look()
             ? QStringLiteral("SelectClient #TitleWidget3\n{\n    background-color: #3e4852")
             : QStringLiteral("SelectClient #TitleWidget3\n{\n    background-color: #337cc9"),
         Qt::CaseInsensitive));
+    // The dark layer is one shade up to the opener's edges: no band along the top or left.
+    const QImage seen = picker->grab().toImage();
+    const int middle = picker->height() / 2;
+    QCOMPARE(seen.pixelColor(2, middle), seen.pixelColor(40, middle));
+    QCOMPARE(seen.pixelColor(picker->width() / 2, 2), seen.pixelColor(picker->width() / 2, 40));
     // The marked card number, name and phone are written in the table's size and fit
     // their columns whole.
     auto *table = child<QTableView>(picker, "clientTableView");

@@ -179,8 +179,13 @@ void TestSettlementPicker::rowsAndBlankRows()
     auto *table = child<QTableView>(p, "clientTableView");
     QCOMPARE(QApplication::focusWidget(), table);
     QCOMPARE(table->currentIndex().row(), 0);
-    if (count == 3)
+    if (count == 3) {
+        // One shade of the dark layer up to the window's top and left edges.
+        const QImage seen = p->grab().toImage();
+        QCOMPARE(seen.pixelColor(2, p->height() / 2), seen.pixelColor(40, p->height() / 2));
+        QCOMPARE(seen.pixelColor(p->width() / 2, 2), seen.pixelColor(p->width() / 2, 40));
         QVERIFY(memberwindow::shot(dialog.get(), QStringLiteral("settlementpicker-") + edition));
+    }
     delete p;
 }
 
