@@ -265,6 +265,10 @@ void TestReturnLoad::pickerListsSeveralSales()
     QVERIFY(picker);
     QVERIFY(picker->isVisible());
     QCOMPARE(picker->geometry(), screen->rect());
+    // One shade of the dark layer up to the screen's top and left edges.
+    const QImage seen = picker->grab().toImage();
+    QCOMPARE(seen.pixelColor(2, picker->height() / 2), seen.pixelColor(40, picker->height() / 2));
+    QCOMPARE(seen.pixelColor(picker->width() / 2, 2), seen.pixelColor(picker->width() / 2, 40));
     QStandardItemModel *m = picker->saleModel();
     QCOMPARE(m->rowCount(), 9);
     QCOMPARE(textOf(picker, "saleListNumber"), QStringLiteral("2"));

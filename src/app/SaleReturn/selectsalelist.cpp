@@ -48,7 +48,9 @@ SelectSaleList::SelectSaleList(const QJsonArray &sales, QJsonObject *member, QWi
     const QSize area = parent ? parent->size() : QSize(1024, 768);
     resize(area);
     mainForm->setGeometry(0, 0, area.width(), area.height());
-    mainForm->setGraphicsEffect(StringUtil::createQGDSE(8, QStringLiteral("#7d7d7d"), 8));
+    // The panel casts the shadow: cast by the dark layer, it left a lighter band along the
+    // top and left edges.
+    content_area->setGraphicsEffect(StringUtil::createQGDSE(8, QStringLiteral("#7d7d7d"), 8));
     content_area->move((area.width() - 1 - 602) / 2, (area.height() - 1 - 420) / 2);
 
     const bool chain = AppProperty::IsManyStores == QLatin1String("1");
