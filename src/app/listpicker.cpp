@@ -1,6 +1,9 @@
 #include "listpicker.h"
 
+#include "StringUtil.h"
+
 #include <QAbstractItemModel>
+#include <QGraphicsDropShadowEffect>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -53,6 +56,11 @@ void ListPicker::coverOpener(bool fixed)
         resize(area);
     m_mainForm->resize(area);
     m_content->move((area.width() - 602) / 2, (area.height() - 421) / 2);
+}
+
+void ListPicker::castPanelShadow()
+{
+    m_content->setGraphicsEffect(StringUtil::createQGDSE(8, QStringLiteral("#7d7d7d"), 8));
 }
 
 void ListPicker::watchKeys(int rules)

@@ -50,6 +50,9 @@ protected:
     // Lays the dark layer over the whole opener (1024 x 768 without one) and the panel in
     // its middle; `fixed`: the picker keeps that size.
     void coverOpener(bool fixed);
+    // The panel casts the drop shadow: cast by the dark layer over the whole opener, it
+    // left a lighter band along the top and left edges.
+    void castPanelShadow();
 
     // Once the form is built: the keys move between its parts.
     void watchKeys(int rules = 0);

@@ -10,7 +10,6 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
-#include "StringUtil.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -41,9 +40,7 @@ SelectClient::SelectClient(const QJsonArray &members, const QString &text, QWidg
     buildForm();
     coverOpener(true);
     setStyleSheet(ClientStyle::read(ClientStyle::Sheet::Popup));
-    // The panel casts the shadow: cast by the dark layer over the whole opener, it left a
-    // lighter band along the top and left edges.
-    m_content->setGraphicsEffect(StringUtil::createQGDSE(8, QStringLiteral("#7d7d7d"), 8));
+    castPanelShadow();
 
     m_memberStore = Common::getSysConfigValueByCode(QStringLiteral("IsMemberStore")).toInt();
     setUpTable();

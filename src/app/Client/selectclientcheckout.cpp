@@ -7,7 +7,6 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
-#include "StringUtil.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHeaderView>
@@ -33,9 +32,7 @@ SelectClientCheckOut::SelectClientCheckOut(QWidget *parent) : ListPicker(parent)
     setObjectName(QStringLiteral("SelectClientCheckOut"));
     takeParts(ClientPicker::build(this));
     coverOpener(true);
-    // The panel casts the shadow: cast by the dark layer over the whole opener, it left a
-    // lighter band along the top and left edges.
-    m_content->setGraphicsEffect(StringUtil::createQGDSE(8, QStringLiteral("#7d7d7d"), 8));
+    castPanelShadow();
 
     // A sheet that cannot be read is logged and the picker goes on unstyled: a bill is
     // open behind it.
