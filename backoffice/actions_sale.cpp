@@ -149,6 +149,18 @@ double returnedOf(const QJsonObject &line)
     return number(line, QStringLiteral("_returned"));
 }
 
+// What of a sale line's amount its returns have refunded; a line returned before this was
+// kept refunded the returned units' share.
+double refundedOf(const QJsonObject &line)
+{
+    const QJsonValue kept = line.value(QStringLiteral("_refunded"));
+    if (kept.isDouble())
+        return kept.toDouble();
+    const double sold = number(line, QStringLiteral("SaleCount"));
+    return sold > 0 ? round2(number(line, QStringLiteral("SaleAmt")) * returnedOf(line) / sold)
+                    : 0.0;
+}
+
 QString billState(const QJsonObject &sale)
 {
     bool any = false;
@@ -185,8 +197,12 @@ QJsonObject saleForTill(const Store &store, const QJsonObject &sale)
     for (const QJsonValue &v : sale.value(QStringLiteral("ProductList")).toArray()) {
         QJsonObject line = v.toObject();
         const double left = number(line, QStringLiteral("SaleCount")) - returnedOf(line);
+        const double unrefunded =
+            round2(number(line, QStringLiteral("SaleAmt")) - refundedOf(line));
         line = withoutBookkeeping(line);
         line.insert(QStringLiteral("NoReturnCount"), left > 1e-9 ? left : 0.0);
+        if (line.contains(QStringLiteral("SaleAmt")))
+            line.insert(QStringLiteral("NoReturnAmt"), unrefunded > 0 ? unrefunded : 0.0);
         lines.append(line);
     }
     out.insert(QStringLiteral("ProductList"), lines);
@@ -356,16 +372,26 @@ void fileBill(Store &store, const QString &list, QJsonObject &bill, const QJsonA
     const QJsonObject member = memberOf(store, clientId);
     if (!member.isEmpty())
         bill.insert(QStringLiteral("ClientCode"), text(member, QStringLiteral("clientcode")));
-    changeMember(store, clientId, -direction * number(bill, QStringLiteral("PreAmt")),
+    // Money not paid out (a negative change) goes on the member's account: a return's
+    // pays off debt, a sale's is owed.
+    const double shortfall = qMax(0.0, -number(bill, QStringLiteral("GivechangeAmt")));
+    changeMember(store, clientId, -direction * (number(bill, QStringLiteral("PreAmt")) + shortfall),
                  direction * number(bill, QStringLiteral("TotalPoints")));
     store.append(list, bill);
 }
 
 // What a sale or return record holds that cannot be below zero; the rounding amount
-// (FractionAmt) and the discount can.
-bool billAmountsValid(const QJsonObject &bill, QString *error)
+// (FractionAmt) and the discount can, and so can the change of a bound member: on a
+// return no more than the member owes, on a sale as a debt.
+bool billAmountsValid(const Store &store, const QJsonObject &bill, double direction, QString *error)
 {
-    return checkAmounts(bill,
+    const QJsonObject member = memberOf(store, text(bill, QStringLiteral("ClientId")));
+    const double shortfall = -number(bill, QStringLiteral("GivechangeAmt"));
+    QJsonObject checked = bill;
+    if (shortfall > 0 && !member.isEmpty() &&
+        (direction > 0 || shortfall <= -number(member, QStringLiteral("preamt")) + 1e-9))
+        checked.remove(QStringLiteral("GivechangeAmt"));
+    return checkAmounts(checked,
                         {"FAReceAmt", "ReceAmt", "SaleAmt", "CashAmt", "BankAmt", "PreAmt",
                          "AlipayAmt", "WeChatAmt", "GivechangeAmt", "FavAmt", "TotalPoints"},
                         error);
@@ -377,7 +403,7 @@ QJsonObject addSale(Context &c)
     if (!isArrayOfObjects(list))
         return fail(QStringLiteral("销售单没有商品明细"));
     QString error;
-    if (!billAmountsValid(c.body, &error))
+    if (!billAmountsValid(c.store, c.body, 1, &error))
         return fail(error);
     for (const QJsonValue &v : list.toArray()) {
         const QJsonObject line = v.toObject();
@@ -428,7 +454,7 @@ QJsonObject addSaleReturn(Context &c)
     if (!isArrayOfObjects(list))
         return fail(QStringLiteral("退货单没有商品明细"));
     QString error;
-    if (!billAmountsValid(c.body, &error))
+    if (!billAmountsValid(c.store, c.body, -1, &error))
         return fail(error);
     if (std::fabs(number(c.body, QStringLiteral("FAReceAmt"))) > kMaxAmount)
         return fail(QStringLiteral("金额超出系统支持最大值10亿"));
@@ -444,6 +470,7 @@ QJsonObject addSaleReturn(Context &c)
     // Every line is checked against what is still returnable before anything is
     // taken, so a refused return changes nothing.
     QHash<QString, double> wanted;
+    QHash<QString, double> refunded;
     for (const QJsonValue &v : list.toArray()) {
         const QJsonObject line = v.toObject();
         if (!checkAmounts(line, {"ReturnCount", "ReturnPrice", "ReturnAmt"}, &error))
@@ -456,6 +483,7 @@ QJsonObject addSaleReturn(Context &c)
             lineId == QLatin1String("false"))
             continue;
         wanted[lineId] += count;
+        refunded[lineId] += number(line, QStringLiteral("ReturnAmt"));
     }
     QJsonArray saleLines = sale.value(QStringLiteral("ProductList")).toArray();
     for (auto it = wanted.constBegin(); it != wanted.constEnd(); ++it) {
@@ -479,6 +507,7 @@ QJsonObject addSaleReturn(Context &c)
             const QString id = text(line, QStringLiteral("Id"));
             if (!wanted.contains(id))
                 continue;
+            line.insert(QStringLiteral("_refunded"), round2(refundedOf(line) + refunded.value(id)));
             line.insert(QStringLiteral("_returned"), returnedOf(line) + wanted.value(id));
             saleLines.replace(i, line);
         }
