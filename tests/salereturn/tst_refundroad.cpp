@@ -22,9 +22,6 @@ using namespace returnwindow;
 
 namespace {
 
-// Member 张伟 (8001, 1280 points, messages on), 2 x 2.00 and 3 x 4.90 paid 18.70 cash.
-const QString kMemberCashSale = QStringLiteral("XS202405200001");
-
 struct SoldLine
 {
     QString productId;
@@ -592,10 +589,11 @@ void TestRefundRoad::roundedRefund()
     enterBill(kMemberCashSale);
     SaleReturnCheckOut *d = settleKey();
     QVERIFY(d);
-    // The sale's own cash comes back; what the rounding cuts off is change.
+    // The sale's own cash comes back, less what the rounding cuts off: no change on a
+    // refund.
     QCOMPARE(dlg("FAReceAmt"), QStringLiteral("18.00"));
-    QCOMPARE(row(1)->text(), QStringLiteral("18.70"));
-    QCOMPARE(dlg("GivechangeAmt"), QStringLiteral("0.70"));
+    QCOMPARE(row(1)->text(), QStringLiteral("18.00"));
+    QCOMPARE(dlg("GivechangeAmt"), QStringLiteral("0.00"));
     QTest::keyClick(row(1), Qt::Key_Space);
     QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
     const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
@@ -603,7 +601,7 @@ void TestRefundRoad::roundedRefund()
     QCOMPARE(bill.value(QStringLiteral("FractionAmt")).toDouble(), -0.7);
     QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 18.0);
     QCOMPARE(bill.value(QStringLiteral("ReceAmt")).toDouble(), 18.0);
-    QCOMPARE(bill.value(QStringLiteral("GivechangeAmt")).toDouble(), 0.7);
+    QCOMPARE(bill.value(QStringLiteral("GivechangeAmt")).toDouble(), 0.0);
     QCOMPARE(bill.value(QStringLiteral("ReturnAmt")).toDouble(), 18.7);
 }
 
@@ -774,8 +772,11 @@ void TestRefundRoad::refundDialogLooks()
     const bool two = kind == QLatin1String("cashandbank");
     QCOMPARE(row(2)->isVisible(), two);
     QVERIFY(row(1)->isVisible());
-    QCOMPARE(dlg("txPayType1Title"), kind == QLatin1String("storedvalue") ? QStringLiteral("储值卡")
-                                                                          : QStringLiteral("现金"));
+    // A member's part return starts on stored value only where its button shows.
+    QCOMPARE(dlg("txPayType1Title"),
+             kind == QLatin1String("storedvalue") && edition == QLatin1String("0")
+                 ? QStringLiteral("储值卡")
+                 : QStringLiteral("现金"));
     // The chain edition stacks its tenders in one column and shows no stored-value button.
     auto *column = d->findChild<QWidget *>(QStringLiteral("chainPayColumn"));
     QCOMPARE(column != nullptr, edition == QLatin1String("1"));

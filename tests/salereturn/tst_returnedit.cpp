@@ -85,21 +85,26 @@ private slots:
 void TestReturnEdit::editorAnswerAndItsTips_data()
 {
     QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("discount");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("total");
     QTest::addColumn<QString>("tip"); // empty: no tip
     QTest::addColumn<QString>("amount");
     const QString head = QStringLiteral("原单存在整单优惠 5.00 元，");
     QTest::newRow("unchanged") << "2"
+                               << "100.00"
                                << "9.90"
                                << "19.80" << QString() << "19.80";
     QTest::newRow("another count")
         << "1"
+        << "100.00"
         << "9.90"
         << "9.90" << head + QStringLiteral("部分退货时系统无法自动分配，请手动修改整单减退金额。")
         << "9.90";
+    // A price typed as 9.00 comes with the rate it gives, 9.00 / 9.90 = 90.91 %.
     QTest::newRow("another price")
         << "2"
+        << "90.91"
         << "9.00"
         << "18.00"
         << head + QStringLiteral("更改退货价格后系统无法自动分配，请手动修改整单减退金额。")
@@ -109,6 +114,7 @@ void TestReturnEdit::editorAnswerAndItsTips_data()
 void TestReturnEdit::editorAnswerAndItsTips()
 {
     QFETCH(QString, count);
+    QFETCH(QString, discount);
     QFETCH(QString, after);
     QFETCH(QString, total);
     QFETCH(QString, tip);
@@ -126,13 +132,13 @@ void TestReturnEdit::editorAnswerAndItsTips()
     emit editor->sendEditProductInfo({{QStringLiteral("SelectRow"), QStringLiteral("0")},
                                       {QStringLiteral("Count"), count},
                                       {QStringLiteral("ProductSalePrice"), QStringLiteral("9.90")},
-                                      {QStringLiteral("Discount"), QStringLiteral("100")},
+                                      {QStringLiteral("Discount"), discount},
                                       {QStringLiteral("AfterDiscountAmt"), after},
                                       {QStringLiteral("TotalAmt"), total}});
     QCOMPARE(cell(0, RCol::ReturnQuantity), QString::number(count.toInt()) + ".000");
     QCOMPARE(cell(0, RCol::AfterDiscountPrice), after);
     QCOMPARE(cell(0, RCol::Amount), amount);
-    QCOMPARE(cell(0, RCol::DiscountRate), QStringLiteral("100.00"));
+    QCOMPARE(cell(0, RCol::DiscountRate), discount);
     if (tip.isEmpty()) {
         QVERIFY(prompter->records().isEmpty());
         QCOMPARE(reduction()->text(), QStringLiteral("5.00"));

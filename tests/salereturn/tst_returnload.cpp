@@ -500,8 +500,8 @@ void TestReturnLoad::refundFollowsTheReduction()
     QCOMPARE(text("integral"), QStringLiteral("4"));
 
     reduction()->setText(QStringLiteral("80"));
-    QCOMPARE(text("fareceAmt"), QStringLiteral("37.00"));
-    // (50 - 3) x 80 % = 37.60
+    // (50 - 3) x 80 % = 37.60, refunded as the sale took it; the points alike.
+    QCOMPARE(text("fareceAmt"), QStringLiteral("37.60"));
     QCOMPARE(text("integral"), QStringLiteral("3"));
 
     QTest::mouseClick(child<QPushButton>(screen, "billDiscount"), Qt::LeftButton);

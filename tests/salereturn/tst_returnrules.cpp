@@ -282,7 +282,8 @@ void TestReturnRules::refund_data()
     QTest::addColumn<bool>("tooLarge");
     QTest::newRow("rate 80") << 50.0 << "80" << 0 << 0.0 << "40.00" << false;
     QTest::newRow("amount 5") << 50.0 << "5" << 1 << 0.0 << "45.00" << false;
-    QTest::newRow("rate 80, full 3") << 50.0 << "80" << 0 << 3.0 << "37.00" << false;
+    // The rate is taken of what the full reduction leaves: 47 x 80 %.
+    QTest::newRow("rate 80, full 3") << 50.0 << "80" << 0 << 3.0 << "37.60" << false;
     QTest::newRow("amount 5, full 3") << 50.0 << "5" << 1 << 3.0 << "42.00" << false;
     QTest::newRow("empty rate") << 50.0 << "" << 0 << 3.0 << "47.00" << false;
     QTest::newRow("empty amount") << 50.0 << "" << 1 << 0.0 << "50.00" << false;

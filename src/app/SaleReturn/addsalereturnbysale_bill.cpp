@@ -76,7 +76,18 @@ void AddSaleReturnBySale::fillDataBySale(const QString &reply, int kind, QJsonOb
         return;
     }
     if (sales.size() == 1) {
-        confirmSelectSaleBill(ReturnRules::ReturnableSale::read(sales.at(0).toObject()).saleId);
+        const ReturnRules::ReturnableSale only =
+            ReturnRules::ReturnableSale::read(sales.at(0).toObject());
+        // Nothing of it is left to return: said, as the bill picker says it, and the
+        // screen stays as it is.
+        if (only.billState == QLatin1String("2")) {
+            Common::banner(2, QStringLiteral("该单据已全部退货"), this);
+            if (kind == 2)
+                restoreBoundMember();
+            focusScan();
+            return;
+        }
+        confirmSelectSaleBill(only.saleId);
         return;
     }
     auto *picker = new SelectSaleList(sales, member, this);

@@ -124,6 +124,8 @@ bool AddSaleReturnBySale::eventFilter(QObject *watched, QEvent *event)
         switch (key->key()) {
         case Qt::Key_Delete:
             if (ctrl) {
+                // An empty table keeps no reduction, as when its last line is removed.
+                resetReductionWhenEmpty();
                 clearLines();
                 if (isRelate)
                     clearMember();

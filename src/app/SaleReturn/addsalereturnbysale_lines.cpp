@@ -66,18 +66,14 @@ void AddSaleReturnBySale::tableDataChanged(const QModelIndex &topLeft, const QMo
     // Its own writes below must not start it again.
     disconnect(returnModel, &QAbstractItemModel::dataChanged, this,
                &AddSaleReturnBySale::tableDataChanged);
-    const double count = cellNumber(returnModel, row, Col::ReturnQuantity);
-    const double price = cellNumber(returnModel, row, Col::Price);
-    double after = cellNumber(returnModel, row, Col::AfterDiscountPrice);
-    const double rate = cellNumber(returnModel, row, Col::DiscountRate);
     if (validateNumber(row)) {
-        if (column == Col::DiscountRate) {
-            after = rate * price / 100;
-            if (row < lineCount)
-                ReturnRules::setCell(returnModel, row, Col::AfterDiscountPrice,
-                                     ReturnRules::amountText(after));
-        }
-        ReturnRules::setCell(returnModel, row, Col::Amount, ReturnRules::amountText(after * count));
+        if (column == Col::DiscountRate && row < lineCount)
+            ReturnRules::setCell(
+                returnModel, row, Col::AfterDiscountPrice,
+                ReturnRules::amountText(cellNumber(returnModel, row, Col::DiscountRate) *
+                                        cellNumber(returnModel, row, Col::Price) / 100));
+        ReturnRules::setCell(returnModel, row, Col::Amount,
+                             ReturnRules::lineAmountText(returnModel, row));
         calTotalAmt();
     }
     connect(returnModel, &QAbstractItemModel::dataChanged, this,

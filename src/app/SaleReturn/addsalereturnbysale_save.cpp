@@ -142,6 +142,7 @@ QJsonObject AddSaleReturnBySale::getNeedSaveData()
     s.reductionText = ui->discountRateOrAmt->text();
     s.reductionByAmount = reductionByAmount;
     s.refund = number(ui->fareceAmt->text());
+    s.fullReduAmt = fullReduAmt;
     s.points = number(ui->integral->text());
     s.pointRule = pointRule;
     s.clientId = clientId;

@@ -150,13 +150,13 @@ void RefundTender::setDefaultPayType(const QJsonObject &input)
     const QString cashId = Json::text(input, QStringLiteral("CashAccountId"));
     const QString bankId = Json::text(input, QStringLiteral("BankAccountId"));
     const QString preId = Json::text(input, QStringLiteral("PreAccountId"));
-    const double cashAmt = Json::number(input, QStringLiteral("CashAmt"));
     const double bankAmt = Json::number(input, QStringLiteral("BankAmt"));
     const double preAmt = Json::number(input, QStringLiteral("PreAmt"));
 
     if (related && wholeBill) {
         // One tender or several: told by the accounts the sale used, whatever an account
-        // id's length.
+        // id's length. The rows hold the refund due after the rounding: what the rounding
+        // takes off the sale's own amounts comes off the cash, else off the second row.
         const int used = int(!cashId.trimmed().isEmpty()) + int(!bankId.trimmed().isEmpty()) +
                          int(!preId.trimmed().isEmpty());
         if (used <= 1) {
@@ -164,18 +164,18 @@ void RefundTender::setDefaultPayType(const QJsonObject &input)
             if (!preId.isEmpty()) {
                 row2.shown = false;
                 row1.title = kStored;
-                setRow(1, preAmt);
+                setRow(1, due);
                 stored = true;
             } else if (!bankId.isEmpty()) {
                 row1.shown = false;
                 row2.shown = true;
                 row2.title = kBank;
-                setRow(2, bankAmt);
+                setRow(2, due);
                 bank = true;
             } else {
                 row2.shown = false;
                 row1.title = kCash;
-                setRow(1, cashAmt);
+                setRow(1, due);
                 cash = true;
             }
             return;
@@ -184,26 +184,26 @@ void RefundTender::setDefaultPayType(const QJsonObject &input)
         if (!cashId.isEmpty() && !bankId.isEmpty()) {
             row1.title = kCash;
             row2.title = kBank;
-            setRow(1, cashAmt);
+            setRow(1, due - bankAmt);
             setRow(2, bankAmt);
             cash = bank = true;
         } else if (!cashId.isEmpty() && !preId.isEmpty()) {
             row1.title = kStored;
             row2.title = kCash;
             setRow(1, preAmt);
-            setRow(2, cashAmt);
+            setRow(2, due - preAmt);
             cash = stored = true;
         } else {
             row1.title = kStored;
             row2.title = kBank;
             setRow(1, preAmt);
-            setRow(2, bankAmt);
+            setRow(2, due - preAmt);
             bank = stored = true;
         }
         return;
     }
     row2.shown = false;
-    if (hasMember && memberStore == 1) {
+    if (hasMember && memberStore == 1 && storedValueShown) {
         row1.title = kStored;
         setRow(1, due);
         stored = true;

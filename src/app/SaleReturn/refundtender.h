@@ -41,6 +41,9 @@ public:
     int fraction = 0;
     int memberStore = 0;
     int allowMemberOW = 0;
+    // The stored-value button shows (not in the chain edition): a refund defaults to no
+    // tender the cashier cannot see.
+    bool storedValueShown = true;
     QPointer<QWidget> promptParent; // banners and questions stand over it
 
     // ---- the input (the RefundInput of the return screen)

@@ -150,6 +150,41 @@ void setCell(QStandardItemModel *model, int row, int column, const QString &text
         model->setItem(row, column, new QStandardItem(text));
 }
 
+qint64 fen(double amount)
+{
+    return qRound64(amount * 100);
+}
+
+qint64 shareOfLine(qint64 chargedFen, qint64 unrefundedFen, double sold, double left, double count)
+{
+    // Counts in whole units of their last decimal, so that the share is exact.
+    const double scale = std::pow(10.0, AppProperty::CountPlace);
+    const qint64 n = std::llround(count * scale);
+    const qint64 of = std::llround(sold * scale);
+    if (n >= std::llround(left * scale) || of <= 0)
+        return qMax<qint64>(unrefundedFen, 0);
+    // Rounded half up, in integers.
+    const qint64 share = (2 * n * chargedFen + of) / (2 * of);
+    return qBound<qint64>(0, share, unrefundedFen);
+}
+
+QString lineAmountText(const QAbstractItemModel *model, int row)
+{
+    const double count = cellNumber(model, row, Col::ReturnQuantity);
+    const double price = cellNumber(model, row, Col::Price);
+    const double after = cellNumber(model, row, Col::AfterDiscountPrice);
+    const QModelIndex sold = model->index(row, Col::SaleCount);
+    const QVariant charged = sold.data(ChargedFenRole);
+    if (charged.isValid() && fen(price) == fen(cellNumber(model, row, Col::AfterPrice)) &&
+        fen(after) == fen(cellNumber(model, row, Col::OriginalSalePrice)))
+        return amountText(shareOfLine(charged.toLongLong(),
+                                      sold.data(UnrefundedFenRole).toLongLong(),
+                                      cellNumber(model, row, Col::SaleCount),
+                                      cellNumber(model, row, Col::NoReturnCount), count) /
+                          100.0);
+    return SalePricing::lineAmount(count, price, cellNumber(model, row, Col::DiscountRate), after);
+}
+
 void writeLine(QStandardItemModel *model, const ReturnState &state, const QJsonObject &product,
                bool memberBound, double freePointRule)
 {
@@ -158,21 +193,32 @@ void writeLine(QStandardItemModel *model, const ReturnState &state, const QJsonO
 
     if (state.isRelate) {
         const double left = num(product, "NoReturnCount");
+        const double sold = num(product, "SaleCount");
         const double paid = num(product, "DiscountPrice");
+        // What the line was charged, and what of it is not refunded yet; a server that
+        // does not say is taken to have refunded the returned units' share.
+        const qint64 charged = product.contains(QStringLiteral("SaleAmt"))
+                                   ? fen(num(product, "SaleAmt"))
+                                   : fen(paid * sold);
+        const qint64 unrefunded = product.contains(QStringLiteral("NoReturnAmt"))
+                                      ? fen(num(product, "NoReturnAmt"))
+                                      : shareOfLine(charged, charged, sold, sold, left);
         auto *box = new QStandardItem(QIcon(kBox), QString());
         model->setItem(r, Col::Ordinal, box);
         set(Col::ReturnQuantity, countText(left));
         set(Col::Price, amountText(num(product, "SalePrice")));
         set(Col::DiscountRate, rateText(num(product, "DiscountRate")));
         set(Col::AfterDiscountPrice, amountText(paid));
-        set(Col::Amount, amountText(paid * left));
+        set(Col::Amount, amountText(shareOfLine(charged, unrefunded, sold, left, left) / 100.0));
         set(Col::PointRule, numberText(num(product, "PointRule")));
         set(Col::OriginalSalePrice, amountText(paid));
         // Counts keep their own decimals: with three, 1.235 left must not read 1.24.
         set(Col::NoReturnCount, countText(left));
         set(Col::AfterPrice, amountText(num(product, "SalePrice")));
         set(Col::DiscountAmt, amountText(num(product, "DiscountAmt")));
-        set(Col::SaleCount, countText(num(product, "SaleCount")));
+        set(Col::SaleCount, countText(sold));
+        model->item(r, Col::SaleCount)->setData(charged, ChargedFenRole);
+        model->item(r, Col::SaleCount)->setData(unrefunded, UnrefundedFenRole);
         set(Col::FavType, QString::number(product.value(QStringLiteral("FavType")).toInt()));
         set(Col::Unit, str(product, "UnitName"));
         set(Col::UnitRatio, numberText(num(product, "UnitRatio")));
@@ -192,30 +238,45 @@ void writeLine(QStandardItemModel *model, const ReturnState &state, const QJsonO
         const double listPrice = num(product, "ProductSalePrice");
         const QJsonObject d = product.value(QStringLiteral("DiscountObj")).toObject();
         const int type = d.value(QStringLiteral("Type")).toInt();
-        QString after = amountText(listPrice * num(product, "DiscountRate") / 100);
-        if (memberBound && type == 6)
+        // The rate the price is taken at, or none for a price of its own.
+        double rate = num(product, "DiscountRate");
+        bool byRate = true;
+        QString after = amountText(listPrice * rate / 100);
+        if (memberBound && type == 6) {
             after = amountText(num(d, "ProductPrice"));
+            byRate = false;
+        }
         const QJsonValue fixed = product.value(QStringLiteral("AfterDicountPrice"));
-        if (!fixed.isUndefined() && !fixed.isNull())
+        if (!fixed.isUndefined() && !fixed.isNull()) {
             after = amountText(fixed.toDouble());
-        if (memberBound && type == 7 && d.value(QStringLiteral("IsAllowDiscount")).toBool())
-            after = amountText(num(d, "DiscountRate") * listPrice / 100);
+            byRate = false;
+        }
+        if (memberBound && type == 7 && d.value(QStringLiteral("IsAllowDiscount")).toBool()) {
+            rate = num(d, "DiscountRate");
+            after = amountText(rate * listPrice / 100);
+            byRate = true;
+        }
+        // A product priced 0 is given away whole: its discount reads 100 %, not a
+        // division by zero. A rate shows as it is (the member's 88, not the 87.97 its
+        // rounded price gives), and the line is priced as the sale screen prices it.
+        if (listPrice == 0)
+            rate = 100;
+        else if (!byRate)
+            rate = after.toDouble() / listPrice * 100;
         const double count = num(product, "Count");
         const bool canPoint = product.value(QStringLiteral("CanPoint")).toBool();
 
         set(Col::Ordinal, QString::number(r + 1));
         set(Col::ReturnQuantity, countText(count));
         set(Col::Price, amountText(listPrice));
-        set(Col::Amount, amountText(after.toDouble() * count));
+        set(Col::Amount, SalePricing::lineAmount(count, listPrice, rate, after.toDouble()));
         set(Col::PointRule, numberText(canPoint ? freePointRule : 0));
         set(Col::OriginalSalePrice, amountText(listPrice));
         set(Col::NoReturnCount, countText(-1));
         set(Col::CanPoint, canPoint ? QStringLiteral("1") : QStringLiteral("0"));
         set(Col::DiscountAmt, QStringLiteral("0"));
         set(Col::SaleCount, countText(count));
-        // A product priced 0 is given away whole: its discount reads 100 %, not a
-        // division by zero.
-        set(Col::DiscountRate, rateText(listPrice != 0 ? after.toDouble() / listPrice * 100 : 100));
+        set(Col::DiscountRate, rateText(rate));
         model->item(r, Col::DiscountRate)->setTextAlignment(Qt::AlignCenter);
         set(Col::AfterDiscountPrice, after);
     }
@@ -300,9 +361,9 @@ double afterReduction(double total, const QString &text, int reductionByAmount)
 
 QString refundText(double total, const QString &text, const ReturnState &state)
 {
-    return Common::formatNumberByDigit(afterReduction(total, text, state.reductionByAmount) -
-                                           state.fullReduAmt,
-                                       AppProperty::PriceDecimalDigits);
+    return Common::formatNumberByDigit(
+        afterReduction(total - state.fullReduAmt, text, state.reductionByAmount),
+        AppProperty::PriceDecimalDigits);
 }
 
 bool reductionTooLarge(double total, const QString &text, int reductionByAmount)

@@ -94,6 +94,28 @@ QString cellText(const QAbstractItemModel *model, int row, int column);
 double cellNumber(const QAbstractItemModel *model, int row, int column);
 void setCell(QStandardItemModel *model, int row, int column, const QString &text);
 
+// A line of an original sale keeps, on its sold-count cell, what the line was charged and
+// what of that is not refunded yet, in fen.
+enum LineRole
+{
+    ChargedFenRole = Qt::UserRole + 1,
+    UnrefundedFenRole,
+};
+
+// An amount in whole fen.
+qint64 fen(double amount);
+
+// What `count` units of a sold line refund, in fen: their share of what the line was
+// charged (count / sold of it, to the fen), and the last units (`count` reaching `left`,
+// what is still returnable) take what is left unrefunded, so that the returns of one line
+// never add up to more than the line took.
+qint64 shareOfLine(qint64 chargedFen, qint64 unrefundedFen, double sold, double left, double count);
+
+// The amount text of line `row`, the one rule every writer of a line's amount follows: a
+// line of an original sale at the price it was sold for refunds its share of what it was
+// charged; any other line is priced as the sale screen prices a line.
+QString lineAmountText(const QAbstractItemModel *model, int row);
+
 // Writes one line at row state.lineCount, in the form of the mode: from a line of the
 // original sale (isRelate) or from a product record. The product id (column 10) is
 // written after the count, prices and amount, so that a change handler that skips rows
@@ -118,11 +140,12 @@ struct LineTotals
 };
 LineTotals lineTotals(const QAbstractItemModel *model, int lineCount);
 
-// What is left of the line total after the bill reduction typed in `text` (a rate in
-// percent, or an amount); an empty text reduces nothing.
+// What is left of `total` after the bill reduction typed in `text` (a rate in percent, or
+// an amount); an empty text reduces nothing.
 double afterReduction(double total, const QString &text, int reductionByAmount);
-// The refund shown: after the reduction and less the full reduction, with
-// AppProperty::PriceDecimalDigits decimals.
+// The refund shown, with AppProperty::PriceDecimalDigits decimals: the line total less the
+// full reduction, then less the bill reduction. A rate is taken of what the full
+// reduction leaves, as the sale took it, so a whole return refunds what the sale took.
 QString refundText(double total, const QString &text, const ReturnState &state);
 // The amount reduction is more than the line total.
 bool reductionTooLarge(double total, const QString &text, int reductionByAmount);

@@ -103,11 +103,13 @@ QJsonObject buildBill(const QAbstractItemModel *model, int lineCount, const Scre
     bill.insert(QStringLiteral("RavAmt"), value);
     double favAmt = 0;
     if (s.reductionByAmount == 0) {
-        // An empty or zero rate is no reduction.
+        // An empty or zero rate is no reduction. The rate is taken of what the full
+        // reduction leaves, as the refund is.
         const double rate = value == 0 ? 100.0 : value;
         bill.insert(QStringLiteral("DiscountRate"), rate);
-        favAmt = rounded(s.total * (100 - rate) / 100);
-        bill.insert(QStringLiteral("DiscountAmt"), rounded(s.total * rate / 100));
+        favAmt = rounded((s.total - s.fullReduAmt) * (100 - rate) / 100);
+        bill.insert(QStringLiteral("DiscountAmt"),
+                    rounded((s.total - s.fullReduAmt) * rate / 100 + s.fullReduAmt));
     } else {
         favAmt = rounded(value);
         bill.insert(QStringLiteral("DiscountAmt"), rounded(s.total - value));

@@ -46,6 +46,7 @@ struct Screen
     QString reductionText; // the reduction input: a rate, or an amount
     int reductionByAmount = 0;
     double refund = 0; // the refund shown, after the reductions
+    double fullReduAmt = 0; // the full reduction taken off the refund
     double points = 0; // the points taken back
     double pointRule = 0;
     QString clientId;

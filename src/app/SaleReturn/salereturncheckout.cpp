@@ -47,6 +47,7 @@ SaleReturnCheckOut::SaleReturnCheckOut(QJsonObject input, QWidget *parent)
         CheckoutRules::fractionMode(Common::getSysConfigValueByCode(QStringLiteral("Fraction"))),
         CheckoutRules::configInt(QStringLiteral("IsMemberStore")),
         CheckoutRules::configInt(QStringLiteral("IsAllowMemberOW")));
+    m_tender.storedValueShown = !ui->pb_ValueCard->isHidden();
 
     if (AppProperty::maxMinValue == 1 && parent)
         resize(parent->size());

@@ -1,0 +1,530 @@
+// A return refunds what was paid, through the return screen and its refund settlement
+// against the back office: a bill rate is taken of what the full reduction left, as the
+// sale took it; a line refunds its share of what it was charged, and its last units what
+// is left; free lines are priced as the sale screen prices them; the refund starts on a
+// tender the cashier can see, filled with the rounded refund; a member who owes may take
+// less; an emptied table keeps no reduction; a bill returned in full says so.
+
+#include "returnwindow.h"
+
+#include "AccountData.h"
+#include "Sale/saleeditproduct.h"
+#include "SaleReturn/salereturncheckout.h"
+
+#include <QtTest>
+
+using namespace returnwindow;
+
+namespace {
+
+struct SoldLine
+{
+    QString productId;
+    double price;
+    double count;
+    double rate;     // the line's discount rate
+    double after;    // its after-discount price as shown
+    double amount;   // what the line was charged
+    int favType = 0; // 5: the line met a full reduction
+};
+
+struct SoldBill
+{
+    QString clientId;
+    QList<SoldLine> lines;
+    double fullReduction = 0;
+    double rate = 100; // the bill rate
+    double due = 0;
+    double cash = 0;
+    double bank = 0;
+};
+
+// A sale of today stored by the back office: its number.
+QString postSale(const SoldBill &b)
+{
+    QJsonArray list;
+    double total = 0;
+    for (const SoldLine &l : b.lines) {
+        const QString n = l.productId.mid(1);
+        list.append(QJsonObject{{QStringLiteral("ProductId"), l.productId},
+                                {QStringLiteral("UnitId"), QStringLiteral("U") + n},
+                                {QStringLiteral("SalePrice"), l.price},
+                                {QStringLiteral("SaleCount"), l.count},
+                                {QStringLiteral("DiscountPrice"), l.after},
+                                {QStringLiteral("DiscountRate"), l.rate},
+                                {QStringLiteral("SaleAmt"), l.amount},
+                                {QStringLiteral("AfterPrice"), l.after},
+                                {QStringLiteral("AfterAmt"), l.amount},
+                                {QStringLiteral("DiscountAmt"), 0},
+                                {QStringLiteral("FavType"), l.favType},
+                                {QStringLiteral("PointRule"), 10},
+                                {QStringLiteral("ProductName"), QStringLiteral("商品") + n},
+                                {QStringLiteral("BarCode"), QStringLiteral("69000") + n},
+                                {QStringLiteral("UnitName"), QStringLiteral("个")},
+                                {QStringLiteral("UnitRatio"), 1}});
+        total += l.amount;
+    }
+    const QString payType = QString(b.cash > 0 ? QStringLiteral("1") : QString()) +
+                            QString(b.bank > 0 ? QStringLiteral("2") : QString());
+    const ServerReply r =
+        HttpClient::post(QStringLiteral("Sale/AddSale"),
+                         ServerRequest::make({{QStringLiteral("ClientId"), b.clientId},
+                                              {QStringLiteral("DiscountRate"), b.rate},
+                                              {QStringLiteral("FullReduAmt"), b.fullReduction},
+                                              {QStringLiteral("SaleAmt"), total},
+                                              {QStringLiteral("FAReceAmt"), b.due},
+                                              {QStringLiteral("ReceAmt"), b.due},
+                                              {QStringLiteral("CashAmt"), b.cash},
+                                              {QStringLiteral("BankAmt"), b.bank},
+                                              {QStringLiteral("payType"), payType},
+                                              {QStringLiteral("ProductList"), list}}));
+    return r.dataObject().value(QStringLiteral("SaleNo")).toString();
+}
+
+} // namespace
+
+class TestReturnRefunds : public QObject, public ReturnWindow
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        start();
+        jobs.clear();
+        Print::startHook = [this](int mode, const QJsonArray &j) { jobs.append({mode, j}); };
+    }
+    void cleanup()
+    {
+        Print::startHook = nullptr;
+        finish();
+    }
+
+    void rateIsTakenAfterTheFullReduction();
+    void lineRefundsItsShareOfWhatItWasCharged_data();
+    void lineRefundsItsShareOfWhatItWasCharged();
+    void freeLinePricedAsTheSaleScreen_data();
+    void freeLinePricedAsTheSaleScreen();
+    void refundStartsOnATenderThatShows_data();
+    void refundStartsOnATenderThatShows();
+    void roundedRefundFillsTheRows();
+    void memberWhoOwesTakesLess();
+    void shortfallRulesOfTheBackOffice_data();
+    void shortfallRulesOfTheBackOffice();
+    void emptiedTableKeepsNoReduction_data();
+    void emptiedTableKeepsNoReduction();
+    void billReturnedInFullSaysSo();
+
+private:
+    SaleReturnCheckOut *dialog() const { return screen->findChild<SaleReturnCheckOut *>(); }
+    QLineEdit *row(int n) const
+    {
+        return child<QLineEdit>(dialog(), n == 1 ? "txPayType1" : "txPayType2");
+    }
+    QString dlg(const char *name) const { return textOf(dialog(), name); }
+    SaleReturnCheckOut *settleKey()
+    {
+        QTest::keyClick(screen, Qt::Key_Space);
+        return dialog();
+    }
+    // Space in the settlement: the return is saved and the screen closes.
+    void settleAndSave()
+    {
+        QVERIFY(settleKey());
+        QTest::keyClick(row(1)->isHidden() ? row(2) : row(1), Qt::Key_Space);
+        QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    }
+    QJsonObject savedReturn() const
+    {
+        return fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
+    }
+    // The count of line `r` typed into the line editor (Ctrl+S), confirmed.
+    void typeCount(int r, const QString &count)
+    {
+        table()->setCurrentIndex(screen->lineModel()->index(r, 0));
+        key(Qt::Key_S, Qt::ControlModifier);
+        auto *editor = screen->findChild<SaleEditProduct *>();
+        QVERIFY(editor);
+        auto *field = child<QLineEdit>(editor, "count");
+        QCOMPARE(editor->focusWidget(), field);
+        QTest::keyClicks(field, count);
+        QTest::mouseClick(child<QPushButton>(editor, "Number_confirm"), Qt::LeftButton);
+        QTRY_VERIFY(!screen->findChild<SaleEditProduct *>());
+    }
+    double memberBalance(const QString &clientId)
+    {
+        double balance = 0;
+        fx->office().withStore([&](backoffice::Store &s) {
+            balance = s.find(QStringLiteral("members"), QStringLiteral("clientid"), clientId)
+                          .value(QStringLiteral("preamt"))
+                          .toDouble();
+        });
+        return balance;
+    }
+
+    QList<QPair<int, QJsonArray>> jobs;
+};
+
+void TestReturnRefunds::rateIsTakenAfterTheFullReduction()
+{
+    // 29.90 + 12.80 = 42.70; 满30减5 leaves 37.70; the bill rate 90 takes 33.93, paid as
+    // 20.00 cash and 13.93 by card.
+    SoldBill b;
+    b.lines = {{QStringLiteral("P0002"), 29.90, 1, 100, 29.90, 29.90, 5},
+               {QStringLiteral("P0003"), 12.80, 1, 100, 12.80, 12.80, 5}};
+    b.fullReduction = 5;
+    b.rate = 90;
+    b.due = 33.93;
+    b.cash = 20;
+    b.bank = 13.93;
+    const QString no = postSale(b);
+    QVERIFY(!no.isEmpty());
+
+    openReturn();
+    enterBill(no);
+    QCOMPARE(screen->lineCount, 2);
+    QCOMPARE(text("totalAmt"), QStringLiteral("42.70"));
+    QCOMPARE(reduction()->text(), QStringLiteral("90.00"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("33.93"));
+
+    // The whole bill: its own two tenders are offered.
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("33.93"));
+    QVERIFY(d->tender().group && d->tender().cash && d->tender().bank);
+    QCOMPARE(row(1)->text(), QStringLiteral("20.00"));
+    QCOMPARE(row(2)->text(), QStringLiteral("13.93"));
+    QCOMPARE(dlg("GivechangeAmt"), QStringLiteral("0.00"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+
+    // The bill adds up: 42.70 less 5 is 37.70, whose 10 % is 3.77; 42.70 − 3.77 = 38.93
+    // after the bill rate, 33.93 refunded after the full reduction; 8.77 off in all.
+    const QJsonObject bill = savedReturn();
+    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 33.93);
+    QCOMPARE(bill.value(QStringLiteral("ReturnAmt")).toDouble(), 42.7);
+    QCOMPARE(bill.value(QStringLiteral("FullReduAmt")).toDouble(), 5.0);
+    QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), 90.0);
+    QCOMPARE(bill.value(QStringLiteral("DiscountAmt")).toDouble(), 38.93);
+    QCOMPARE(bill.value(QStringLiteral("DisAmt")).toDouble(), 8.77);
+    QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 20.0);
+    QCOMPARE(bill.value(QStringLiteral("BankAmt")).toDouble(), 13.93);
+    double after = 0;
+    for (const QJsonValue &l : bill.value(QStringLiteral("ProductList")).toArray())
+        after += l[QStringLiteral("AfterAmt")].toDouble();
+    QCOMPARE(Common::formatNumber(after), QStringLiteral("38.93"));
+    QCOMPARE(jobs.size(), 1);
+    const QJsonObject job = jobs.first().second.first().toObject();
+    QCOMPARE(job.value(QStringLiteral("FAReceAmt")).toDouble(), 33.93);
+    QCOMPARE(job.value(QStringLiteral("FullReduAmt")).toDouble(), 5.0);
+}
+
+void TestReturnRefunds::lineRefundsItsShareOfWhatItWasCharged_data()
+{
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("sold");
+    QTest::addColumn<double>("after");
+    QTest::addColumn<double>("charged");
+    QTest::addColumn<QList<int>>("counts"); // one return after the other
+    QTest::addColumn<QStringList>("refunds");
+    // A member at 95 %: 2 x 4.90 shows 4.66 each and was charged 2 x 4.655 = 9.31.
+    QTest::newRow("whole") << 4.90 << 2.0 << 4.66 << 9.31 << QList<int>{2}
+                           << QStringList{QStringLiteral("9.31")};
+    // Half of 9.31 is 4.655: 4.66; the last one takes the 4.65 left.
+    QTest::newRow("one, then the last")
+        << 4.90 << 2.0 << 4.66 << 9.31 << QList<int>{1, 1}
+        << QStringList{QStringLiteral("4.66"), QStringLiteral("4.65")};
+    // 3 x 3.50 at 95 %: 3 x 3.325 = 9.98 charged, 3.33 shown. A third is 3.3267: 3.33,
+    // 3.33, and the last 9.98 − 6.66 = 3.32.
+    QTest::newRow("thirds") << 3.50 << 3.0 << 3.33 << 9.98 << QList<int>{1, 1, 1}
+                            << QStringList{QStringLiteral("3.33"), QStringLiteral("3.33"),
+                                           QStringLiteral("3.32")};
+    // Two thirds: 6.6533, 6.65; the last 3.33.
+    QTest::newRow("two, then the last")
+        << 3.50 << 3.0 << 3.33 << 9.98 << QList<int>{2, 1}
+        << QStringList{QStringLiteral("6.65"), QStringLiteral("3.33")};
+}
+
+void TestReturnRefunds::lineRefundsItsShareOfWhatItWasCharged()
+{
+    QFETCH(double, price);
+    QFETCH(double, sold);
+    QFETCH(double, after);
+    QFETCH(double, charged);
+    QFETCH(QList<int>, counts);
+    QFETCH(QStringList, refunds);
+    SoldBill b;
+    b.clientId = QStringLiteral("C0001");
+    b.lines = {{QStringLiteral("P0012"), price, sold, 95, after, charged}};
+    b.due = charged;
+    b.cash = charged;
+    const QString no = postSale(b);
+    QVERIFY(!no.isEmpty());
+
+    double left = sold;
+    for (int i = 0; i < counts.size(); ++i) {
+        openReturn();
+        enterBill(no);
+        QCOMPARE(screen->lineCount, 1);
+        QCOMPARE(cell(0, RCol::AfterDiscountPrice), Common::formatNumber(after));
+        if (counts.at(i) < left)
+            typeCount(0, QString::number(counts.at(i)));
+        QCOMPARE(cell(0, RCol::Amount), refunds.at(i));
+        QCOMPARE(text("fareceAmt"), refunds.at(i));
+        if (counts.size() == 1) {
+            // The whole bill refunds what it took, back onto the cash it was paid with.
+            QVERIFY(settleKey());
+            QCOMPARE(dlg("txPayType1Title"), QStringLiteral("现金"));
+            QCOMPARE(row(1)->text(), refunds.at(i));
+            QTest::keyClick(row(1), Qt::Key_Space);
+            QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+        } else {
+            settleAndSave();
+        }
+        const QJsonObject line =
+            savedReturn().value(QStringLiteral("ProductList")).toArray().first().toObject();
+        QCOMPARE(line.value(QStringLiteral("ReturnAmt")).toDouble(), refunds.at(i).toDouble());
+        QCOMPARE(savedReturn().value(QStringLiteral("FAReceAmt")).toDouble(),
+                 refunds.at(i).toDouble());
+        left -= counts.at(i);
+    }
+}
+
+void TestReturnRefunds::freeLinePricedAsTheSaleScreen_data()
+{
+    QTest::addColumn<bool>("memberFirst");
+    QTest::newRow("member, then the goods") << true;
+    QTest::newRow("goods, then the member") << false;
+}
+
+void TestReturnRefunds::freeLinePricedAsTheSaleScreen()
+{
+    QFETCH(bool, memberFirst);
+    openReturn();
+    key(Qt::Key_F1);
+    QVERIFY(!screen->isRelate);
+    auto bindMember = [this] {
+        auto *member = child<QLineEdit>(screen, "scanClient");
+        member->setFocus();
+        member->setText(QStringLiteral("8003"));
+        QTest::keyClick(member, Qt::Key_Return);
+        QCOMPARE(screen->clientId, QStringLiteral("C0003"));
+    };
+    auto scanBanana = [this] {
+        scan()->setFocus();
+        scan()->setText(QStringLiteral("10002"));
+        QTest::keyClick(scan(), Qt::Key_Return);
+    };
+    if (memberFirst)
+        bindMember();
+    for (int i = 0; i < 3; ++i)
+        scanBanana();
+    if (!memberFirst)
+        bindMember();
+    QCOMPARE(screen->lineCount, 1);
+    // Member 8003 at 88 %: 6.98 x 88 % = 6.1424, shown 6.14; three are 18.4272: 18.43.
+    QCOMPARE(cell(0, RCol::ReturnQuantity), QStringLiteral("3.000"));
+    QCOMPARE(cell(0, RCol::DiscountRate), QStringLiteral("88.00"));
+    QCOMPARE(cell(0, RCol::AfterDiscountPrice), QStringLiteral("6.14"));
+    QCOMPARE(cell(0, RCol::Amount), QStringLiteral("18.43"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("18.43"));
+
+    // The member's own 88 typed into the line editor changes nothing.
+    table()->setCurrentIndex(screen->lineModel()->index(0, 0));
+    key(Qt::Key_S, Qt::ControlModifier);
+    auto *editor = screen->findChild<SaleEditProduct *>();
+    QVERIFY(editor);
+    auto *discount = child<QLineEdit>(editor, "discount");
+    discount->setFocus();
+    discount->selectAll();
+    QTest::keyClicks(discount, QStringLiteral("88"));
+    QCOMPARE(child<QLineEdit>(editor, "totalAmt")->text(), QStringLiteral("18.43"));
+    QTest::mouseClick(child<QPushButton>(editor, "Number_confirm"), Qt::LeftButton);
+    QTRY_VERIFY(!screen->findChild<SaleEditProduct *>());
+    QCOMPARE(cell(0, RCol::DiscountRate), QStringLiteral("88.00"));
+    QCOMPARE(cell(0, RCol::Amount), QStringLiteral("18.43"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("18.43"));
+}
+
+void TestReturnRefunds::refundStartsOnATenderThatShows_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("single store: the member's stored value")
+        << QStringLiteral("0") << QStringLiteral("储值卡");
+    QTest::newRow("chain, no stored-value button: cash")
+        << QStringLiteral("1") << QStringLiteral("现金");
+}
+
+void TestReturnRefunds::refundStartsOnATenderThatShows()
+{
+    QFETCH(QString, edition);
+    QFETCH(QString, title);
+    const double before = memberBalance(QStringLiteral("C0001"));
+    AppProperty::IsManyStores = edition;
+    openReturn();
+    // Member 张伟's cash sale, 2 x 2.00 and 3 x 4.90; the first line stays: 14.70 back.
+    enterBill(kMemberCashSale);
+    QCOMPARE(screen->lineCount, 2);
+    table()->setCurrentIndex(screen->lineModel()->index(0, 0));
+    key(Qt::Key_Delete);
+    QCOMPARE(screen->lineCount, 1);
+    QCOMPARE(text("fareceAmt"), QStringLiteral("14.70"));
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    QCOMPARE(child<QPushButton>(d, "pb_ValueCard")->isHidden(), edition == QLatin1String("1"));
+    QCOMPARE(dlg("txPayType1Title"), title);
+    QCOMPARE(row(1)->text(), QStringLiteral("14.70"));
+    QVERIFY(row(2)->isHidden());
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    const bool stored = edition == QLatin1String("0");
+    QCOMPARE(savedReturn().value(QStringLiteral("payType")).toString(),
+             stored ? QStringLiteral("3") : QStringLiteral("1"));
+    // 14.70 goes onto the card only where the card shows.
+    QCOMPARE(memberBalance(QStringLiteral("C0001")), before + (stored ? 14.7 : 0.0));
+}
+
+void TestReturnRefunds::roundedRefundFillsTheRows()
+{
+    // 33.25 by cash and card under whole-yuan-tenths rounding: 33.20 is refunded, the
+    // 0.05 the rounding takes comes off the cash.
+    SoldBill b;
+    b.lines = {{QStringLiteral("P0002"), 33.25, 1, 100, 33.25, 33.25}};
+    b.due = 33.25;
+    b.cash = 20.25;
+    b.bank = 13;
+    const QString no = postSale(b);
+    openReturn();
+    AccountData::setConfig(QStringLiteral("Fraction"), QStringLiteral("3")); // tenths, cut
+    enterBill(no);
+    QCOMPARE(text("fareceAmt"), QStringLiteral("33.25"));
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("33.20"));
+    QVERIFY(d->tender().group);
+    QCOMPARE(row(1)->text(), QStringLiteral("20.20"));
+    QCOMPARE(row(2)->text(), QStringLiteral("13.00"));
+    QCOMPARE(dlg("ReceAmt"), QStringLiteral("33.20"));
+    QCOMPARE(dlg("GivechangeAmt"), QStringLiteral("0.00"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    const QJsonObject bill = savedReturn();
+    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 33.2);
+    QCOMPARE(bill.value(QStringLiteral("FractionAmt")).toDouble(), -0.05);
+    QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 20.2);
+    QCOMPARE(bill.value(QStringLiteral("BankAmt")).toDouble(), 13.0);
+    QCOMPARE(bill.value(QStringLiteral("GivechangeAmt")).toDouble(), 0.0);
+}
+
+void TestReturnRefunds::memberWhoOwesTakesLess()
+{
+    // Member 8003 owes 50.00; of a 10.00 refund 5.00 is paid out, 5.00 pays off debt.
+    SoldBill b;
+    b.clientId = QStringLiteral("C0003");
+    b.lines = {{QStringLiteral("P0002"), 10, 1, 100, 10, 10}};
+    b.due = 10;
+    b.cash = 10;
+    const QString no = postSale(b);
+    QCOMPARE(memberBalance(QStringLiteral("C0003")), -50.0);
+    openReturn();
+    enterBill(no);
+    QCOMPARE(text("fareceAmt"), QStringLiteral("10.00"));
+    QVERIFY(settleKey());
+    row(1)->selectAll();
+    QTest::keyClicks(row(1), QStringLiteral("5"));
+    QCOMPARE(dlg("GivechangeAmt"), QStringLiteral("-5.00"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    const QJsonObject bill = savedReturn();
+    QCOMPARE(bill.value(QStringLiteral("GivechangeAmt")).toDouble(), -5.0);
+    QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 5.0);
+    QCOMPARE(memberBalance(QStringLiteral("C0003")), -45.0);
+}
+
+void TestReturnRefunds::shortfallRulesOfTheBackOffice_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("clientId");
+    QTest::addColumn<double>("change");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<double>("balance"); // of C0003 afterwards; it owes 50
+    const QString ret = QStringLiteral("Sale/AddSaleReturn");
+    const QString sale = QStringLiteral("Sale/AddSale");
+    QTest::newRow("return, all of the debt") << ret << "C0003" << -50.0 << true << 0.0;
+    QTest::newRow("return, more than the debt") << ret << "C0003" << -50.01 << false << -50.0;
+    QTest::newRow("return, a guest") << ret << "" << -1.0 << false << -50.0;
+    QTest::newRow("return, a member who owes nothing") << ret << "C0001" << -1.0 << false << -50.0;
+    QTest::newRow("sale, on account") << sale << "C0003" << -5.0 << true << -55.0;
+    QTest::newRow("sale, a guest") << sale << "" << -5.0 << false << -50.0;
+}
+
+void TestReturnRefunds::shortfallRulesOfTheBackOffice()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, clientId);
+    QFETCH(double, change);
+    QFETCH(bool, stored);
+    QFETCH(double, balance);
+    const QJsonArray lines{QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("P0002")},
+                                       {QStringLiteral("UnitId"), QStringLiteral("U0002")},
+                                       {QStringLiteral("SalePrice"), 60},
+                                       {QStringLiteral("SaleCount"), 1},
+                                       {QStringLiteral("ReturnPrice"), 60},
+                                       {QStringLiteral("ReturnCount"), 1},
+                                       {QStringLiteral("ReturnAmt"), 60}}};
+    const ServerReply r = HttpClient::post(
+        action, ServerRequest::make({{QStringLiteral("ClientId"), clientId},
+                                     {QStringLiteral("FAReceAmt"), 60},
+                                     {QStringLiteral("ReceAmt"), 60 + change},
+                                     {QStringLiteral("CashAmt"), 60 + change},
+                                     {QStringLiteral("GivechangeAmt"), change},
+                                     {QStringLiteral("payType"), QStringLiteral("1")},
+                                     {QStringLiteral("ProductList"), lines}}));
+    QCOMPARE(r.ok, stored);
+    if (!stored)
+        QCOMPARE(r.message, QStringLiteral("参数GivechangeAmt不能为负数"));
+    QCOMPARE(memberBalance(QStringLiteral("C0003")), balance);
+}
+
+void TestReturnRefunds::emptiedTableKeepsNoReduction_data()
+{
+    QTest::addColumn<QString>("saleNo");
+    QTest::newRow("a full reduction of 3") << kFullReduction;
+    QTest::newRow("5.00 off by amount") << kAmountOff;
+}
+
+void TestReturnRefunds::emptiedTableKeepsNoReduction()
+{
+    QFETCH(QString, saleNo);
+    openReturn();
+    enterBill(saleNo);
+    QVERIFY(screen->lineCount > 0);
+    prompter->clear();
+    key(Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(screen->lineCount, 0);
+    QCOMPARE(text("totalAmt"), QStringLiteral("0.00"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
+    QCOMPARE(screen->fullReduAmt, 0.0);
+    QVERIFY(child<QWidget>(screen, "lblfcrshow")->isHidden());
+    QCOMPARE(screen->reductionByAmount, 0);
+    QCOMPARE(reduction()->text(), QString());
+    QCOMPARE(reduction()->placeholderText(), QStringLiteral("100"));
+    QVERIFY(prompter->records().isEmpty());
+}
+
+void TestReturnRefunds::billReturnedInFullSaysSo()
+{
+    openReturn();
+    // XS202406040001 has nothing left to return.
+    enterBill(QStringLiteral("XS202406040001"));
+    QCOMPARE(seen(QStringLiteral("该单据已全部退货")), 1);
+    QCOMPARE(prompter->records().last().severity, 2);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/QuerySaleDetail")).size(), 0);
+    QCOMPARE(screen->lineCount, 0);
+    QCOMPARE(screen->originalSaleNo, QString());
+    QTRY_COMPARE(QApplication::focusWidget(), scan());
+}
+
+QTEST_MAIN(TestReturnRefunds)
+#include "tst_returnrefunds.moc"
