@@ -584,12 +584,13 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
         return;
     }
 
-    const bool afterHandling =
-        hasOverride && (ov.kind == Override::LostReply || ov.kind == Override::LateReply);
+    const bool afterHandling = hasOverride && (ov.kind == Override::LostReply ||
+                                               ov.kind == Override::LateReply || ov.afterAction);
     if (hasOverride && !afterHandling && ov.delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(ov.delayMs));
 
-    if (hasOverride && !afterHandling && ov.kind != Override::Delay) {
+    // The answer an override puts in place of the action's.
+    const auto replaceAnswer = [&res, &ov] {
         switch (ov.kind) {
         case Override::FixedReply:
             res.status = ov.status;
@@ -613,6 +614,9 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
         default:
             break;
         }
+    };
+    if (hasOverride && !afterHandling && ov.kind != Override::Delay) {
+        replaceAnswer();
         record(std::move(rec));
         return;
     }
@@ -637,6 +641,12 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
         res.status = 200;
         res.set_content_provider(1024, "application/json",
                                  [](size_t, size_t, httplib::DataSink &) { return false; });
+        record(std::move(rec));
+        return;
+    }
+    if (afterHandling && ov.afterAction) {
+        // The work is done and stored; the answer is not the server's.
+        replaceAnswer();
         record(std::move(rec));
         return;
     }

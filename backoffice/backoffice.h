@@ -84,6 +84,9 @@ struct Override
     QByteArray body;
     int status = 200;
     int delayMs = 0;
+    // For FixedReply, Refusal and Garbage: the action runs first and stores what it
+    // stores, and only its answer is replaced (a proxy's error page after the work).
+    bool afterAction = false;
 };
 
 // In-memory data of the demo shop: named lists of JSON objects, seeded from the

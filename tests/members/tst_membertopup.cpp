@@ -47,6 +47,8 @@ private slots:
     void owedMemberIsAskedAboutTheOffset();
     void refusedTopUpKeepsTheForm();
     void unansweredTopUpIsStoredOnce();
+    void unsureTopUpIsLocked_data();
+    void unsureTopUpIsLocked();
     void drawerOnlyWithoutReceipt_data();
     void drawerOnlyWithoutReceipt();
     void inputRefusals_data();
@@ -320,6 +322,77 @@ void TestMemberTopUp::unansweredTopUpIsStoredOnce()
     const auto sent = fx->office().requests(kTopUp);
     QCOMPARE(sent.at(1).json.value(QStringLiteral("TillBillId")),
              sent.at(0).json.value(QStringLiteral("TillBillId")));
+    QCOMPARE(storedBalance(QStringLiteral("C0001")), 550.0);
+    QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("550.00"));
+}
+
+void TestMemberTopUp::unsureTopUpIsLocked_data()
+{
+    // How the answer to a cash top-up of 50 on a balance of 500 goes astray after the
+    // store, and what the cashier then tries on the form.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("attempt");
+    using backoffice::Override;
+    QTest::newRow("lost, bank card key") << int(Override::LostReply) << QStringLiteral("F2");
+    QTest::newRow("error page, bank card clicked")
+        << int(Override::Garbage) << QStringLiteral("bank");
+    QTest::newRow("HTTP 500, amount typed") << int(Override::Refusal) << QStringLiteral("amount");
+    QTest::newRow("lost, gift typed") << int(Override::LostReply) << QStringLiteral("gift");
+    QTest::newRow("lost, keypad digit") << int(Override::LostReply) << QStringLiteral("keypad");
+}
+
+// A top-up that may be stored keeps its pay way and amounts until it is settled again:
+// sent again as it was, it is stored once and the balance is 500 + 50 = 550.
+void TestMemberTopUp::unsureTopUpIsLocked()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, attempt);
+    openSale();
+    ClientPayForm *form = openTopUp(QStringLiteral("8001")); // 张伟, 500
+    QVERIFY(form);
+    backoffice::Override o;
+    o.kind = static_cast<backoffice::Override::Kind>(kind);
+    o.afterAction = true;
+    fx->office().setOverride(kTopUp, o);
+    settle(form, QStringLiteral("50"), QStringLiteral("0"));
+    QVERIFY(prompter->saw(QStringLiteral("确认为会员 张伟    现金充值50元，赠送0元？")));
+    QCOMPARE(prompter->last().text,
+             QStringLiteral("网络异常，充值可能已成功，再次充值不会重复充值"));
+    QVERIFY(!prompter->saw(QStringLiteral("充值失败，请重试")));
+    QCOMPARE(storedBalance(QStringLiteral("C0001")), 550.0); // it did go through
+    fx->office().clearOverrides();
+    prompter->clear();
+
+    auto *amount = child<QLineEdit>(form, "tx_balance");
+    auto *giving = child<QLineEdit>(form, "tx_giving");
+    if (attempt == QLatin1String("F2")) {
+        QTest::keyClick(amount, Qt::Key_F2);
+    } else if (attempt == QLatin1String("bank")) {
+        QTest::mouseClick(child<QPushButton>(form, "chose_bank"), Qt::LeftButton);
+    } else if (attempt == QLatin1String("amount")) {
+        QTest::keyClicks(amount, QStringLiteral("100"));
+    } else if (attempt == QLatin1String("gift")) {
+        giving->setFocus();
+        QTest::keyClicks(giving, QStringLiteral("20"));
+    } else {
+        QTRY_COMPARE(QApplication::focusWidget(), amount);
+        QTest::mouseClick(child<QPushButton>(form, "Number_1"), Qt::LeftButton);
+    }
+    QTRY_VERIFY(prompter->saw(QStringLiteral("上一次结算结果未知，请先再次结算确认")));
+    QCOMPARE(form->currentPayWay(), 1);
+    QCOMPARE(amount->text(), QStringLiteral("50"));
+    QCOMPARE(giving->text(), QStringLiteral("0"));
+
+    // Settled again: the first result, nothing more stored.
+    QTest::keyClick(amount, Qt::Key_Return);
+    QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
+    QVERIFY(prompter->saw(QStringLiteral("充值成功!")));
+    const auto sent = fx->office().requests(kTopUp);
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.at(1).json.value(QStringLiteral("TillBillId")),
+             sent.at(0).json.value(QStringLiteral("TillBillId")));
+    QCOMPARE(sent.at(1).json.value(QStringLiteral("TopUpType")).toInt(), 1);
+    QCOMPARE(sent.at(1).json.value(QStringLiteral("AmtCurReceive")).toDouble(), 50.0);
     QCOMPARE(storedBalance(QStringLiteral("C0001")), 550.0);
     QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("550.00"));
 }

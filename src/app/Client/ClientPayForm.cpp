@@ -16,6 +16,7 @@
 #include "JsonRead.h"
 #include "StringUtil.h"
 #include "SysDataDBHelper.h"
+#include "Validator.h"
 #include "os/KeyInjector.h"
 
 #include <QApplication>
@@ -343,6 +344,10 @@ void ClientPayForm::focusAmount()
 
 void ClientPayForm::choosePayWay(int way)
 {
+    if (refuseWhileSaveUnsure()) {
+        focusAmount();
+        return;
+    }
     // After the money was taken online the way stays the one that took it.
     if (paidOnline) {
         focusAmount();
@@ -432,8 +437,9 @@ void ClientPayForm::on_Number_confirm_clicked()
             this);
         return;
     }
-    // The money is taken already: only the save is still owed.
-    if (paidOnline) {
+    // The money is taken already, or the top-up may be stored: only the save is still
+    // owed, sent again as it was.
+    if (paidOnline || saveUnsure) {
         SaveData();
         return;
     }
@@ -545,9 +551,10 @@ TopUp ClientPayForm::topUp()
     t.gift = giftAmt;
     t.balance = balance;
     t.payWay = payWay;
-    // The same top-up sent again keeps its id, so that the server stores it once.
-    if (tillBillId.isEmpty() || saveAmt != sentAmount || giftAmt != sentGift ||
-        payWay != sentPayWay) {
+    // The same top-up sent again keeps its id, so that the server stores it once; one
+    // that may be stored always does.
+    if (tillBillId.isEmpty() ||
+        (!saveUnsure && (saveAmt != sentAmount || giftAmt != sentGift || payWay != sentPayWay))) {
         tillBillId = QUuid::createUuid().toString(QUuid::WithoutBraces);
         sentAmount = saveAmt;
         sentGift = giftAmt;
@@ -567,19 +574,24 @@ void ClientPayForm::SaveData()
         HttpClient::post(QStringLiteral("ClientInfo/AddClientReceive"), ClientPayRules::request(t));
     QWidget *opener = parentWidget();
     if (!reply.ok) {
-        if (reply.transport) {
-            qDebug().noquote() << "会员充值失敗:" << reply.message;
+        qDebug().noquote() << "会员充值失敗:" << reply.status << reply.message;
+        // Sent without an answer, or answered with something that is not the server's,
+        // the top-up may be stored: it stays as it was sent until it is settled again
+        // (the same one sent again is not stored twice). A refusal proves it unstored;
+        // a request that never went out tells nothing new.
+        const bool unknown = reply.outcomeUnknown();
+        if (unknown)
+            saveUnsure = true;
+        else if (reply.status != 0)
+            saveUnsure = false;
+        if (reply.transport && !unknown)
             Common::banner(3, reply.message, opener);
-        } else {
-            qDebug().noquote() << "会员充值失敗:" << reply.message;
-        }
-        // Sent and unanswered: the top-up may be stored; the same one sent again is not
-        // stored twice.
         Common::banner(3,
-                       reply.unanswered
-                           ? QStringLiteral("网络异常，充值可能已成功，再次充值不会重复充值")
-                           : QStringLiteral("充值失败，请重试"),
+                       unknown ? QStringLiteral("网络异常，充值可能已成功，再次充值不会重复充值")
+                               : QStringLiteral("充值失败，请重试"),
                        opener);
+        tx_balance->setReadOnly(paidOnline || saveUnsure);
+        tx_giving->setReadOnly(paidOnline || saveUnsure);
         emit SaveOver(failedRecord(balance));
         focusAmount();
         return;
@@ -626,6 +638,14 @@ void ClientPayForm::SaveData()
     deleteLater();
 }
 
+bool ClientPayForm::refuseWhileSaveUnsure()
+{
+    if (!saveUnsure)
+        return false;
+    Common::banner(2, QStringLiteral("上一次结算结果未知，请先再次结算确认"), this);
+    return true;
+}
+
 // ---- closing and keys
 
 void ClientPayForm::on_pb_close_clicked()
@@ -658,7 +678,11 @@ void ClientPayForm::on_pb_close_clicked()
 bool ClientPayForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
-        switch (static_cast<QKeyEvent *>(event)->key()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // The amounts of a top-up that may be stored take no typing.
+        if (Validator::editsText(key) && refuseWhileSaveUnsure())
+            return true;
+        switch (key->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Left:
         case Qt::Key_Up:

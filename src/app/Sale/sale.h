@@ -81,6 +81,14 @@ public:
     // once; a stored sale, a cleared bill and other goods get a new one.
     QString tillBillId;
     QString tillBillGoods; // SaleBill::sameSaleKey of the record sent under tillBillId
+    // The last save went out and its outcome is unknown (no answer, or one that is not
+    // the server's): the sale may be stored. Until settling again tells, the bill stays
+    // as it was sent, under the same tillBillId.
+    bool saveUnsure = false;
+    // While the outcome of a save is unknown, says so on the screen and answers true:
+    // whatever would change the bill (goods, member, amounts) is refused; settling again
+    // is not.
+    bool refuseWhileSaveUnsure();
 
     // ---- flags and small state
     bool isResetPending = false;     // the server announced a reset of the account

@@ -21,6 +21,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "KeyBoard/tablemodelfactory.h"
+#include "Validator.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -33,6 +34,22 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QtDebug>
+
+namespace {
+
+// A key that would change the text of one of the screen's inputs (a shortcut key does
+// its own action instead).
+bool typesIntoInput(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !qobject_cast<QLineEdit *>(watched))
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (!ShortcutKeys::matching(AppProperty::mykey, key->key(), key->modifiers()).isEmpty())
+        return false;
+    return Validator::editsText(key);
+}
+
+} // namespace
 
 bool Sale::eventFilter(QObject *watched, QEvent *event)
 {
@@ -52,6 +69,9 @@ bool Sale::eventFilter(QObject *watched, QEvent *event)
     // The shortcut keys and the keypad on a click. Every event reaches the watched
     // widget too, but for a Tab with which the screen moved the focus itself.
     if (handleShortcutKey(watched, event))
+        return true;
+    // After a save of unknown outcome the bill's inputs take no typing either.
+    if (typesIntoInput(watched, event) && refuseWhileSaveUnsure())
         return true;
     handleKeypadOpeners(watched, event);
     return QWidget::eventFilter(watched, event);
@@ -135,6 +155,8 @@ void Sale::runShortcutAction(int action)
         break;
     }
     case 6:
+        if (refuseWhileSaveUnsure())
+            break;
         clearSaleBill();
         makeInfo(4, QJsonObject{{QStringLiteral("type"), 4}, {QStringLiteral("force"), true}});
         if (!clientId.isEmpty())
@@ -142,6 +164,8 @@ void Sale::runShortcutAction(int action)
         break;
     case 7:
     case 8:
+        if (refuseWhileSaveUnsure())
+            break;
         // The button switches the mode over: from amount to rate for 7, the other way
         // for 8.
         billDiscountType = action == 7 ? 1 : 0;

@@ -141,6 +141,8 @@ QString Sale::queryClient(const QString &clientKey, const QString &clientId)
 
 void Sale::on_scanClient_returnPressed()
 {
+    if (refuseWhileSaveUnsure())
+        return;
     if (!HttpClient::getNetIsConnection(1))
         return;
     const QString key = ui->scanClient->text().trimmed();
@@ -191,7 +193,7 @@ void Sale::on_scanClient_returnPressed()
 
 void Sale::fillClientInfo(QJsonObject *member)
 {
-    if (!member)
+    if (!member || refuseWhileSaveUnsure())
         return;
     const QJsonObject &m = *member;
     isAllowMemberFold = configInt(QStringLiteral("IsAllowMemberFold"));
@@ -370,6 +372,8 @@ void Sale::on_clientName_clicked()
 
 void Sale::slot_choseClientFromClientinfo()
 {
+    if (refuseWhileSaveUnsure())
+        return;
     on_scanClient_textEdited(QString());
     ui->scanClient->clear();
     const QJsonObject answer =
