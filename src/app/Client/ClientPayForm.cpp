@@ -517,6 +517,9 @@ void ClientPayForm::slot_OnlinePayOver(QJsonObject result)
     }
     // From here on the money is the customer's top-up: way and amounts stay as paid.
     paidOnline = true;
+    // The record names the order that paid it; the shop's fixed picture makes none.
+    if (auto *form = qobject_cast<ScanCodePayForm *>(sender()))
+        paidOrderId = form->currentOrderId();
     tx_balance->setReadOnly(true);
     tx_giving->setReadOnly(true);
     qInfo().noquote() << "会员充值移动支付已收款" << tx_balance->text() << "支付方式" << payWay;
@@ -545,6 +548,7 @@ TopUp ClientPayForm::topUp()
     t.gift = giftAmt;
     t.balance = balance;
     t.payWay = payWay;
+    t.payOrderId = paidOrderId;
     // The same top-up sent again keeps its id, so that the server stores it once.
     if (tillBillId.isEmpty() || saveAmt != sentAmount || giftAmt != sentGift ||
         payWay != sentPayWay) {

@@ -108,6 +108,7 @@ private:
     int sentPayWay = 0;
     // A payment window reported the money taken: nothing may change any more.
     bool paidOnline = false;
+    QString paidOrderId; // the online order that paid the top-up, named in its record
     bool closed = false;
 
     QWidget *BG = nullptr;
