@@ -351,8 +351,9 @@ private slots:
         QTest::newRow("2 no effect, member 8005")
             << QStringLiteral("6923020233019") << o({{"Type", "2"}, {"DiscountRate", "100"}})
             << QStringLiteral("C0005");
-        QTest::newRow("3 limited-time discount, member 8005") << QStringLiteral("6970902010336")
-            << o({{"Type", "3"}, {"DiscountRate", "80"}}) << QStringLiteral("C0005");
+        QTest::newRow("3 limited-time discount, member 8005")
+            << QStringLiteral("6970902010336") << o({{"Type", "3"}, {"DiscountRate", "80"}})
+            << QStringLiteral("C0005");
         QTest::newRow("not discountable, member 8005")
             << QStringLiteral("6920273129014") << o({{"Type", "0"}, {"DiscountRate", "100"}})
             << QStringLiteral("C0005");
@@ -424,8 +425,10 @@ private slots:
     {
         QTest::addColumn<QJsonValue>("stored");
         QTest::addColumn<QJsonValue>("answered");
-        QTest::newRow("NaN") << QJsonValue(QStringLiteral("NaN")) << QJsonValue(QStringLiteral("NaN"));
-        QTest::newRow("abc") << QJsonValue(QStringLiteral("abc")) << QJsonValue(QStringLiteral("abc"));
+        QTest::newRow("NaN") << QJsonValue(QStringLiteral("NaN"))
+                             << QJsonValue(QStringLiteral("NaN"));
+        QTest::newRow("abc") << QJsonValue(QStringLiteral("abc"))
+                             << QJsonValue(QStringLiteral("abc"));
         QTest::newRow("a number as text") << QJsonValue(QStringLiteral("3.5")) << QJsonValue(3.5);
     }
     void priceThatIsNoNumberIsAnsweredAsStored()
@@ -436,18 +439,20 @@ private slots:
             QJsonObject p = s.find(QStringLiteral("products"), QStringLiteral("ProductId"),
                                    QStringLiteral("P0003"));
             p.insert(QStringLiteral("ProductSalePrice"), stored);
-            s.update(QStringLiteral("products"), QStringLiteral("ProductId"), QStringLiteral("P0003"), p);
+            s.update(QStringLiteral("products"), QStringLiteral("ProductId"),
+                     QStringLiteral("P0003"), p);
         });
         const QJsonObject p = products(QStringLiteral("6901939621288")).first().toObject();
         QCOMPARE(p.value(QStringLiteral("ProductSalePrice")), answered);
-        const QJsonObject listed = data(QStringLiteral("Product/QueryProductList"),
-                                        {{QStringLiteral("SearchKey"), QStringLiteral("6901939621288")},
-                                         {QStringLiteral("NowPage"), 1},
-                                         {QStringLiteral("PageSize"), 10}})
-                                       .value(QStringLiteral("ProductList"))
-                                       .toArray()
-                                       .first()
-                                       .toObject();
+        const QJsonObject listed =
+            data(QStringLiteral("Product/QueryProductList"),
+                 {{QStringLiteral("SearchKey"), QStringLiteral("6901939621288")},
+                  {QStringLiteral("NowPage"), 1},
+                  {QStringLiteral("PageSize"), 10}})
+                .value(QStringLiteral("ProductList"))
+                .toArray()
+                .first()
+                .toObject();
         QCOMPARE(listed.value(QStringLiteral("productsaleprice")), answered);
     }
 

@@ -487,13 +487,14 @@ private slots:
                                {QStringLiteral("ReturnAmt"), 3.0},
                                {QStringLiteral("Id"), soldLine.value(QStringLiteral("Id"))},
                                {QStringLiteral("ProductName"), QStringLiteral("百事可乐")}};
-        QVERIFY(succeeded(call(QStringLiteral("Sale/AddSaleReturn"),
-                               with(session(), {{QStringLiteral("SaleId"), saleId},
-                                                {QStringLiteral("ReturnAmt"), 3.0},
-                                                {QStringLiteral("FAReceAmt"), 3.0},
-                                                {QStringLiteral("CashAmt"), 3.0},
-                                                {QStringLiteral("payType"), QStringLiteral("1")},
-                                                {QStringLiteral("ProductList"), QJsonArray{line}}}))));
+        QVERIFY(
+            succeeded(call(QStringLiteral("Sale/AddSaleReturn"),
+                           with(session(), {{QStringLiteral("SaleId"), saleId},
+                                            {QStringLiteral("ReturnAmt"), 3.0},
+                                            {QStringLiteral("FAReceAmt"), 3.0},
+                                            {QStringLiteral("CashAmt"), 3.0},
+                                            {QStringLiteral("payType"), QStringLiteral("1")},
+                                            {QStringLiteral("ProductList"), QJsonArray{line}}}))));
         QCOMPARE(queried(QStringLiteral("6901939621288")), 79.0);
 
         // A refused sale takes nothing.
@@ -510,15 +511,16 @@ private slots:
     {
         QTest::addColumn<QJsonObject>("change"); // keys replaced in the bill of 6.00 cash
         QTest::addColumn<QString>("productId");
-        QTest::addColumn<QString>("config");     // IsAllowMemberOW
-        QTest::addColumn<QString>("message");    // empty: stored
+        QTest::addColumn<QString>("config");      // IsAllowMemberOW
+        QTest::addColumn<QString>("message");     // empty: stored
         QTest::addColumn<double>("balanceAfter"); // of member C0005 (88.50), when it pays
         const QJsonObject cash{{QStringLiteral("CashAmt"), 6.0}};
         QTest::newRow("paid in full") << cash << "P0003"
                                       << "1"
                                       << "" << 88.5;
         QTest::newRow("tenders short, a guest")
-            << QJsonObject{{QStringLiteral("CashAmt"), 5.0}, {QStringLiteral("ClientId"), QString()}}
+            << QJsonObject{{QStringLiteral("CashAmt"), 5.0},
+                           {QStringLiteral("ClientId"), QString()}}
             << "P0003"
             << "1"
             << "收款金额5.00不足应收金额6.00" << 88.5;
@@ -570,14 +572,13 @@ private slots:
             << "" << 82.5;
         // Debts allowed: 88.50 from stored value, 0.00 more; 6.00 - 88.50 is no shortfall,
         // so take a dearer bill by the rounding: due 100.00, stored 88.50, owed 11.50.
-        QTest::newRow("short, the rest owed")
-            << QJsonObject{{QStringLiteral("CashAmt"), 0.0},
-                           {QStringLiteral("PreAmt"), 88.5},
-                           {QStringLiteral("FAReceAmt"), 100.0},
-                           {QStringLiteral("FractionAmt"), 94.0}}
-            << "P0003"
-            << "1"
-            << "" << -11.5;
+        QTest::newRow("short, the rest owed") << QJsonObject{{QStringLiteral("CashAmt"), 0.0},
+                                                             {QStringLiteral("PreAmt"), 88.5},
+                                                             {QStringLiteral("FAReceAmt"), 100.0},
+                                                             {QStringLiteral("FractionAmt"), 94.0}}
+                                              << "P0003"
+                                              << "1"
+                                              << "" << -11.5;
     }
     void saleMustAddUp()
     {
@@ -593,18 +594,20 @@ private slots:
             s.update(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
                      QStringLiteral("IsAllowMemberOW"), row);
         });
-        QJsonObject bill = saleBill({saleLine(productId, QStringLiteral("U0003"),
-                                              QStringLiteral("百事可乐"), 3.0, 2)},
-                                    QStringLiteral("C0005"), QStringLiteral("1"),
-                                    QStringLiteral("CashAmt"));
+        QJsonObject bill = saleBill(
+            {saleLine(productId, QStringLiteral("U0003"), QStringLiteral("百事可乐"), 3.0, 2)},
+            QStringLiteral("C0005"), QStringLiteral("1"), QStringLiteral("CashAmt"));
         bill = with(bill, change);
         int before = 0;
-        m_office.withStore([&](backoffice::Store &s) { before = s.list(QStringLiteral("sales")).size(); });
+        m_office.withStore(
+            [&](backoffice::Store &s) { before = s.list(QStringLiteral("sales")).size(); });
         const QJsonObject reply = call(QStringLiteral("Sale/AddSale"), bill);
         int after = 0;
-        m_office.withStore([&](backoffice::Store &s) { after = s.list(QStringLiteral("sales")).size(); });
+        m_office.withStore(
+            [&](backoffice::Store &s) { after = s.list(QStringLiteral("sales")).size(); });
         if (message.isEmpty()) {
-            QVERIFY2(succeeded(reply), qPrintable(reply.value(QStringLiteral("Message")).toString()));
+            QVERIFY2(succeeded(reply),
+                     qPrintable(reply.value(QStringLiteral("Message")).toString()));
             QCOMPARE(after, before + 1);
         } else {
             QVERIFY(!succeeded(reply));
@@ -630,9 +633,12 @@ private slots:
                 .value(QStringLiteral("orderid"))
                 .toString();
         };
-        const QString paid = order(QStringLiteral("wxpayBarcode"), 80, QStringLiteral("134567890123456789"));
-        const QString waiting = order(QStringLiteral("wxpayBarcode"), 80, QStringLiteral("534567890123456789"));
-        const QString alipay = order(QStringLiteral("alipayBarcode"), 80, QStringLiteral("134567890123456789"));
+        const QString paid =
+            order(QStringLiteral("wxpayBarcode"), 80, QStringLiteral("134567890123456789"));
+        const QString waiting =
+            order(QStringLiteral("wxpayBarcode"), 80, QStringLiteral("534567890123456789"));
+        const QString alipay =
+            order(QStringLiteral("alipayBarcode"), 80, QStringLiteral("134567890123456789"));
         QVERIFY(!paid.isEmpty() && !waiting.isEmpty() && !alipay.isEmpty());
 
         const auto topUp = [&](double amount, double gift, int way, const QString &orderId) {
@@ -669,7 +675,8 @@ private slots:
         for (const auto &c : cases) {
             const QJsonObject reply = topUp(c.amount, c.gift, c.way, c.orderId);
             if (c.message.isEmpty())
-                QVERIFY2(succeeded(reply), qPrintable(reply.value(QStringLiteral("Message")).toString()));
+                QVERIFY2(succeeded(reply),
+                         qPrintable(reply.value(QStringLiteral("Message")).toString()));
             else
                 QCOMPARE(reply.value(QStringLiteral("Message")).toString(), c.message);
             QCOMPARE(memberBalance(QStringLiteral("C0001")), c.balance);
@@ -1028,7 +1035,8 @@ private slots:
             << "Sale/QueryBillList" << QByteArray(R"({"Type":"x"})");
         QTest::newRow("totals, no type")
             << "Sale/QueryTotalSaleDetail" << QByteArray(R"({"UserId":"u"})");
-        QTest::newRow("shift, no cash total") << "Sale/UserShift" << QByteArray(R"({"UserId":"u"})");
+        QTest::newRow("shift, no cash total")
+            << "Sale/UserShift" << QByteArray(R"({"UserId":"u"})");
         QTest::newRow("login, empty") << "Common/UserLogin" << QByteArray("{}");
         QTest::newRow("login, bad type")
             << "Common/UserLogin"

@@ -4,14 +4,14 @@
 #include "backoffice.h"
 
 #include <QElapsedTimer>
+#include <QFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QFuture>
 #include <QProcess>
-#include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
 #include <memory>
@@ -752,9 +752,10 @@ private slots:
         const QString manager = QStringLiteral("A1B2C3D4-0001-4E5F-8A9B-0C1D2E3F4A51");
         const QString cashier = QStringLiteral("A1B2C3D4-0002-4E5F-8A9B-0C1D2E3F4A52");
         const QString device = QStringLiteral("F24E89E0-ECBA-4251-AE31-84914E2C6095");
-        QVERIFY(shop.post(QStringLiteral("Sale/StartUserShiftInfo"),
-                          {{QStringLiteral("UserId"), manager}, {QStringLiteral("DeviceId"), device}})
-                    .succeeded());
+        QVERIFY(
+            shop.post(QStringLiteral("Sale/StartUserShiftInfo"),
+                      {{QStringLiteral("UserId"), manager}, {QStringLiteral("DeviceId"), device}})
+                .succeeded());
         const QString cashierToken = logIn(shop.office.port(), QStringLiteral("0002"));
         const auto asCashier = [&](const QString &action, const QJsonObject &body) {
             return rawPost(shop.office.port(), "/api/" + action.toUtf8(), json(body),
@@ -769,10 +770,9 @@ private slots:
                            {QStringLiteral("UserId"), manager},
                            {QStringLiteral("TopTitle"), QStringLiteral("别人的标题")}})
                     .succeeded());
-        QVERIFY(asCashier(QStringLiteral("Sale/UserShift"),
-                          {{QStringLiteral("UserId"), manager},
-                           {QStringLiteral("DeviceId"), device},
-                           {QStringLiteral("TotalCashAmt"), 0}})
+        QVERIFY(asCashier(QStringLiteral("Sale/UserShift"), {{QStringLiteral("UserId"), manager},
+                                                             {QStringLiteral("DeviceId"), device},
+                                                             {QStringLiteral("TotalCashAmt"), 0}})
                     .succeeded());
         shop.office.withStore([&](backoffice::Store &s) {
             const QJsonObject stored = s.list(QStringLiteral("sales")).last().toObject();
@@ -909,8 +909,9 @@ private slots:
         t.restart();
         QList<QFuture<bool>> guesses;
         for (int i = 0; i < 3; ++i)
-            guesses.append(QtConcurrent::run(
-                [&] { return login(QStringLiteral("0002"), QStringLiteral("111111")).succeeded(); }));
+            guesses.append(QtConcurrent::run([&] {
+                return login(QStringLiteral("0002"), QStringLiteral("111111")).succeeded();
+            }));
         // Another account meanwhile is answered at once.
         QElapsedTimer other;
         other.start();
