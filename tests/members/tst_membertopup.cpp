@@ -555,8 +555,16 @@ void TestMemberTopUp::rememberedWayAndFixedQr()
     QVERIFY(!form->onlinePaid());
     QVERIFY(!child<QLineEdit>(form, "tx_balance")->isReadOnly());
 
-    // The shop's own Alipay picture: the fixed window, whatever was remembered.
+    // The shop's own Alipay picture: the fixed window, whatever was remembered. It is the
+    // shop's setting on the server too, which then takes an Alipay top-up without an order.
     Common::setSysConfigValue(QStringLiteral("AlipayType"), QStringLiteral("3"));
+    fx->office().withStore([](backoffice::Store &s) {
+        QJsonObject row = s.find(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
+                                 QStringLiteral("AlipayType"));
+        row.insert(QStringLiteral("ConfigValue"), QStringLiteral("3"));
+        s.update(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
+                 QStringLiteral("AlipayType"), row);
+    });
     QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_Escape);
     QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
     QTest::mouseClick(child<QPushButton>(sale.get(), "pb_topup"), Qt::LeftButton);

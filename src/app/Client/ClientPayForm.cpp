@@ -523,6 +523,9 @@ void ClientPayForm::slot_OnlinePayOver(QJsonObject result)
     }
     // From here on the money is the customer's top-up: way and amounts stay as paid.
     paidOnline = true;
+    // The record names the order that paid it; the shop's fixed picture makes none.
+    if (auto *form = qobject_cast<ScanCodePayForm *>(sender()))
+        paidOrderId = form->currentOrderId();
     tx_balance->setReadOnly(true);
     tx_giving->setReadOnly(true);
     qInfo().noquote() << "会员充值移动支付已收款" << tx_balance->text() << "支付方式" << payWay;
@@ -551,6 +554,7 @@ TopUp ClientPayForm::topUp()
     t.gift = giftAmt;
     t.balance = balance;
     t.payWay = payWay;
+    t.payOrderId = paidOrderId;
     // The same top-up sent again keeps its id, so that the server stores it once; one
     // that may be stored always does.
     if (tillBillId.isEmpty() ||

@@ -115,6 +115,7 @@ private:
     // The last save went out and its outcome is unknown (no answer, or one that is not
     // the server's): the top-up may be stored, and goes again as it was under its id.
     bool saveUnsure = false;
+    QString paidOrderId; // the online order that paid the top-up, named in its record
     bool closed = false;
 
     QWidget *BG = nullptr;
