@@ -219,17 +219,13 @@ void SaleInfo::refresh(const QJsonObject &message)
     totalLabel->setText(QStringLiteral("￥") + Common::formatNumber(totalAmount));
 
     tableWidget->setRowCount(rows);
-    discountTotal = 0;
+    discountTotal = DisplayText::billSaving(message);
     const QJsonArray lines = message.value(QStringLiteral("sale")).toArray();
     for (int i = 0; i < rows && i < lines.size(); ++i) {
         const QJsonObject line = lines.at(i).toObject();
         qDebug().noquote() << "saleinfo::refresh :" << logText(line);
         const int row = int(Json::number(line, QStringLiteral("Row")));
         const double count = Json::number(line, QStringLiteral("Count"));
-        // What the customer saves on the line: the saving of one unit times the count.
-        discountTotal += (Json::number(line, QStringLiteral("Price")) -
-                          Json::number(line, QStringLiteral("AfterPrice"))) *
-                         count;
         if (row < 0 || row >= rows)
             continue;
         const QStringList cells{
@@ -259,7 +255,9 @@ void SaleInfo::clear(const QJsonObject &message)
         tableWidget->setRowCount(0);
         totalCount = 0;
         totalAmount = 0;
-        countLabel->setText(QStringLiteral("数量"));
+        discountTotal = 0;
+        // Figures, never the captions the view starts with: the customer reads "0".
+        countLabel->setText(DisplayText::countText(0));
         totalLabel->setText(QStringLiteral("￥") + Common::formatNumber(0));
         return;
     }
