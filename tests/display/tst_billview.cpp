@@ -114,6 +114,8 @@ private slots:
     void savingIsTheBillsSaving_data();
     void savingIsTheBillsSaving();
     void amountDueOverlayStaysOneAndFollowsTheBill();
+    void amountDueFooterKeepsItsRoom_data();
+    void amountDueFooterKeepsItsRoom();
     void amountDueByRoundingRule_data();
     void amountDueByRoundingRule();
     void qrCodeFromLoadingToPicture();
@@ -300,6 +302,35 @@ void TestBillView::amountDueOverlayStaysOneAndFollowsTheBill()
     QVERIFY(gone.isNull());
     QCOMPARE(text(view, "totalLabel"), QStringLiteral("￥18.40"));
     QCOMPARE(returned->count(), 0);
+}
+
+void TestBillView::amountDueFooterKeepsItsRoom_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("800 × 480") << QSize(800, 480);
+    QTest::newRow("1024 × 768") << QSize(1024, 768);
+    QTest::newRow("1920 × 1080") << QSize(1920, 1080);
+}
+
+void TestBillView::amountDueFooterKeepsItsRoom()
+{
+    QFETCH(QSize, screen);
+    // The room between a footer's bottom edge and its card's bottom edge.
+    auto roomUnder = [](QWidget *face, const char *footer, const char *card) {
+        auto *f = face->findChild<QLabel *>(QLatin1String(footer));
+        auto *c = face->findChild<QWidget *>(QLatin1String(card));
+        return f && c ? c->height() - f->mapTo(c, QPoint(0, f->height())).y() : -1;
+    };
+    makeView(screen);
+    view->loadData(bill(1, QStringLiteral("来宾"), {kSoap}));
+    view->loadData(msg(7));
+    view->loadData(qr(2, 2, 4.9));
+    auto *due = view->findChild<settlement *>();
+    auto *pay = view->findChild<PayCode *>();
+    QVERIFY(due && pay);
+    // The payment card: 420 high, its footer ending at 60 + 240 + 41.
+    QTRY_COMPARE(roomUnder(pay, "label", "content"), 79);
+    QTRY_COMPARE(roomUnder(due, "constLabel01", "constWidget01"), 79);
 }
 
 void TestBillView::amountDueByRoundingRule_data()

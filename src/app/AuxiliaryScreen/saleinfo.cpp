@@ -65,9 +65,9 @@ SaleInfo::SaleInfo(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SaleInfo"));
     setFocusPolicy(Qt::NoFocus);
-    setStyleSheet(QStringLiteral(
+    const QString sheet = QStringLiteral(
         "*{font-family:\"微软雅黑\",\"宋体\";}"
-        "#SaleInfo,#BG{background:#eeeeee;}"
+        "#BG{background:#eeeeee;}"
         "#constWidget01{background:#eeeeee;}"
         "#nameWidget,#countWidget,#totalWidget{background:#ffffff;}"
         "#constLabel01,#constLabel02,#constLabel03{font-size:16px;font-weight:400;"
@@ -78,12 +78,16 @@ SaleInfo::SaleInfo(QWidget *parent) : QWidget(parent)
         "QTableWidget{background:#ffffff;border:none;font-size:25px;color:rgba(0,0,0,0.6);"
         "selection-background-color:#FA7E5D;selection-color:#ffffff;}"
         "QHeaderView::section{background:#ffffff;border:none;font-size:25px;"
-        "color:rgba(0,0,0,0.6);}"));
+        "color:rgba(0,0,0,0.6);}");
+    setStyleSheet(QStringLiteral("#SaleInfo{background:#eeeeee;}"));
     setAttribute(Qt::WA_StyledBackground, true);
 
     auto *BG = new QWidget(this);
     BG->setObjectName(QStringLiteral("BG"));
     BG->setAttribute(Qt::WA_StyledBackground, true);
+    // The bill's sheet reaches the bill's own widgets only: the overlays laid over it
+    // have widgets of the same names and looks of their own.
+    BG->setStyleSheet(sheet);
     auto *column = new QVBoxLayout(BG);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(10);
