@@ -336,6 +336,12 @@ void ClientPayForm::showOnTop()
     focusAmount();
 }
 
+QJsonObject ClientPayForm::displayAmounts() const
+{
+    return QJsonObject{{QStringLiteral("save"), tx_balance->text().trimmed().toDouble()},
+                       {QStringLiteral("gift"), tx_giving->text().trimmed().toDouble()}};
+}
+
 void ClientPayForm::focusAmount()
 {
     tx_balance->setFocus(Qt::OtherFocusReason);

@@ -39,6 +39,10 @@ public:
     // Shows the form on top of its opener, the amount input focused and selected.
     void showOnTop();
 
+    // The amounts the form shows now (`save` and `gift`), for the customer display's
+    // top-up band.
+    QJsonObject displayAmounts() const;
+
     // The state tests read.
     int currentPayWay() const { return payWay; }
     bool printOn() const { return isOpenPrint; }

@@ -434,7 +434,8 @@ void Sale::on_pb_topup_clicked()
     auto *form = new ClientPayForm(request, this);
     connect(form, &ClientPayForm::signal_send, this, &Sale::makeInfo);
     connect(form, &ClientPayForm::SaveOver, this, &Sale::slot_PayOver);
-    makeInfo(5, QJsonObject{{QStringLiteral("save"), 0}, {QStringLiteral("gift"), 0}});
+    // The band shows what the form opens with.
+    makeInfo(5, form->displayAmounts());
     form->showOnTop();
 }
 
