@@ -59,6 +59,8 @@ private slots:
     void chainEditionHasNoMobileWays();
     void mobilePayNotSwitchedOn();
     void closingReportsTheBalance();
+    void unpaidWindowGivesTheKeysBack_data();
+    void unpaidWindowGivesTheKeysBack();
 
 private:
     Sale *openSale();
@@ -707,3 +709,55 @@ void TestMemberTopUp::closingReportsTheBalance()
 
 QTEST_MAIN(TestMemberTopUp)
 #include "tst_membertopup.moc"
+
+void TestMemberTopUp::unpaidWindowGivesTheKeysBack_data()
+{
+    QTest::addColumn<int>("remembered"); // the pay way remembered: 0 asks with the chooser
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("chooser closed with Esc") << 0 << true;
+    QTest::newRow("chooser closed by its button") << 0 << false;
+    QTest::newRow("payment window closed with Esc") << 2 << true;
+    QTest::newRow("payment window closed by its button") << 2 << false;
+}
+
+// The pay-way chooser or the payment window goes without a payment: the form takes the
+// keys back, so the amount a scanner or the keyboard types next lands in it and Return
+// settles again.
+void TestMemberTopUp::unpaidWindowGivesTheKeysBack()
+{
+    QFETCH(int, remembered);
+    QFETCH(bool, byEscape);
+    if (remembered)
+        remember(remembered);
+    openSale();
+    ClientPayForm *form = openTopUp(QStringLiteral("8002")); // 李娜
+    QVERIFY(form);
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_F4);
+    settle(form, QStringLiteral("200"), QStringLiteral("0"));
+    QPointer<QWidget> window;
+    if (remembered)
+        window = form->findChild<ScanCodePayForm *>();
+    else
+        window = form->findChild<ChoosePayTypeForm *>();
+    QVERIFY(window);
+    QTRY_VERIFY(window->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == window);
+    if (byEscape)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else
+        QTest::mouseClick(child<QPushButton>(window, "pb_close"), Qt::LeftButton);
+    QTRY_VERIFY(!window);
+    QCOMPARE(sale->findChild<ClientPayForm *>(), form);
+
+    prompter->clear();
+    prompter->answer(0);
+    for (const QChar c : QStringLiteral("150")) {
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+    QVERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(child<QLineEdit>(form, "tx_balance")->text(), QStringLiteral("150"));
+    QVERIFY(prompter->saw(QStringLiteral("确认为会员 李娜    微信充值150元，赠送0元？")));
+    QVERIFY(fx->office().requests(kTopUp).isEmpty());
+}

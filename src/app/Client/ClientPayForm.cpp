@@ -375,9 +375,7 @@ void ClientPayForm::askForMobilePay()
                 "移动支付包括支付宝支付和微信支付，为您的顾客带来更快捷、新潮的支付体验。"),
             QStringLiteral("了解更多"), QStringLiteral("取消"), this) != 1)
         return;
-    Common::OpenWeb(QUrl(ActionURL::BS_URL));
-    if (parentWidget())
-        parentWidget()->showMinimized();
+    Common::OpenWebAside(QUrl(ActionURL::BS_URL), this);
 }
 
 void ClientPayForm::on_chose_cash_clicked()
@@ -514,8 +512,11 @@ void ClientPayForm::openScanCodePayForm(int way)
 
 void ClientPayForm::slot_ChooseOnlinePayOver(int way)
 {
-    if (way == 0)
+    // The chooser that goes had the keys: without a way chosen they come back to the amount.
+    if (way == 0) {
+        focusAmount();
         return;
+    }
     openScanCodePayForm(way);
 }
 
@@ -525,6 +526,8 @@ void ClientPayForm::slot_OnlinePayOver(QJsonObject result)
         const QString message = Json::text(result, QStringLiteral("Message"));
         if (!message.isEmpty())
             Common::banner(3, message, this);
+        // The payment window that goes had the keys: the form takes them back.
+        focusAmount();
         return;
     }
     // From here on the money is the customer's top-up: way and amounts stay as paid.

@@ -88,11 +88,8 @@ Checkout::Checkout(const QJsonObject &input, QWidget *parent)
     connect(m_tender, &CheckoutTender::topUpRequested, this, &Checkout::openTopUp);
     connect(m_tender, &CheckoutTender::shortfallQuestionRequested, this, &Checkout::askShortfall);
     connect(m_tender, &CheckoutTender::memberPickerRequested, this, &Checkout::openMemberPicker);
-    connect(m_tender, &CheckoutTender::backOfficeRequested, this, [this] {
-        Common::OpenWeb(QUrl(ActionURL::BS_URL));
-        if (parentWidget())
-            parentWidget()->window()->showMinimized();
-    });
+    connect(m_tender, &CheckoutTender::backOfficeRequested, this,
+            [this] { Common::OpenWebAside(QUrl(ActionURL::BS_URL), this); });
 
     InitValuePb();
     initOnlinePayButtons();

@@ -380,6 +380,7 @@ void Sale::on_querySale_clicked()
     if (!mayOpen(AppProperty::QuerySale))
         return;
     auto *report = new SaleReportForm(this);
+    connect(report, &SaleReportForm::closed, this, &Sale::focusScanUnlessCovered);
     report->setFocus(Qt::OtherFocusReason);
     report->show();
     report->raise();
@@ -397,6 +398,7 @@ void Sale::on_saleReturn_clicked()
         return;
     auto *screen = new AddSaleReturnBySale(QString(), this);
     connect(screen, &AddSaleReturnBySale::signal_returnProInfo, this, &Sale::slot_update_return);
+    connect(screen, &AddSaleReturnBySale::closed, this, &Sale::focusScanUnlessCovered);
     screen->setFocus(Qt::OtherFocusReason);
     screen->show();
     screen->raise();
@@ -443,6 +445,7 @@ void Sale::on_userShift_clicked()
     if (!shift) {
         shift = new UserShift(QStringLiteral("0"), this);
         connect(shift, &UserShift::shiftSuccess, this, &Sale::slot_ShiftSuccess);
+        connect(shift, &UserShift::sign_closeEvent, this, &Sale::focusScanUnlessCovered);
     }
     shift->show();
     shift->raise();
@@ -454,6 +457,7 @@ void Sale::on_pb_newwizard_clicked()
     if (!mayOpen(QString()))
         return;
     auto *wizard = new NewWizardForm(this);
+    connect(wizard, &NewWizardForm::closed, this, &Sale::focusScanUnlessCovered);
     wizard->show();
     wizard->setFocus(Qt::OtherFocusReason);
 }
@@ -476,8 +480,7 @@ SetUpForm *Sale::openSettings(int page)
     auto *settings = new SetUpForm(page, this);
     connect(settings, &SetUpForm::signal_adchange2sale, this, &Sale::makeInfo);
     connect(settings, &SetUpForm::signal_close, this, &Sale::slot_checkoutKeyChange);
-    connect(settings, &SetUpForm::signal_close, ui->scanBarcode,
-            [this] { ui->scanBarcode->setFocus(Qt::OtherFocusReason); });
+    connect(settings, &SetUpForm::signal_close, this, &Sale::focusScanUnlessCovered);
     connect(settings, &SetUpForm::signal_closeSaleTimer, this, &Sale::slot_closeTimer);
     settings->setFocus(Qt::OtherFocusReason);
     settings->show();
