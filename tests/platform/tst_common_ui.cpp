@@ -692,16 +692,36 @@ void TestCommonUi::bannerOverWindowGoesAway()
 
     Common::banner(2, QStringLiteral("请输入数量"), input);
     Common::banner(3, QStringLiteral("保存失败"), input);
-    // Shown over the anchor's window at once; a newer banner replaces the older one.
+    // Shown over the anchor's window at once. One right after another (a failure and its
+    // reason) goes beneath it, so that both can be read.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(ScriptedPrompter::shownBanners(window),
+             (QStringList{QStringLiteral("请输入数量"), QStringLiteral("保存失败")}));
+    const auto top = window.findChild<BannerWidget *>();
+    const int topY = top->y();
+    // A third one right after: the second stays, on top, the first goes; never a pile.
+    Common::banner(1, QStringLiteral("已保存"), input);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(ScriptedPrompter::shownBanners(window),
+             (QStringList{QStringLiteral("保存失败"), QStringLiteral("已保存")}));
     const auto banners = window.findChildren<BannerWidget *>();
-    QCOMPARE(banners.size(), 1);
-    QCOMPARE(banners.first()->text(), QStringLiteral("保存失败"));
-    QCOMPARE(banners.first()->severity(), 3);
-    QVERIFY(banners.first()->isVisible());
-    QVERIFY(banners.first()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QCOMPARE(banners.size(), 2);
+    QCOMPARE(banners.first()->y(), topY);
+    QVERIFY(banners.last()->y() > banners.first()->geometry().bottom());
+    QCOMPARE(banners.last()->above(), banners.first());
+    // Once the latest has been up long enough to be read, a newer banner replaces it.
+    QTRY_VERIFY(banners.last()->shownForMs() >= BannerWidget::PairMs);
+    Common::banner(3, QStringLiteral("保存失败"), input);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto alone = window.findChildren<BannerWidget *>();
+    QCOMPARE(alone.size(), 1);
+    QCOMPARE(alone.first()->text(), QStringLiteral("保存失败"));
+    QCOMPARE(alone.first()->severity(), 3);
+    QCOMPARE(alone.first()->y(), topY);
+    QVERIFY(alone.first()->isVisible());
+    QVERIFY(alone.first()->testAttribute(Qt::WA_TransparentForMouseEvents));
 
-    QPointer<BannerWidget> guard(banners.first());
+    QPointer<BannerWidget> guard(alone.first());
     QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), BannerWidget::LifetimeMs + 2000);
 }
 
