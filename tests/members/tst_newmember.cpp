@@ -45,6 +45,8 @@ private slots:
     void typingAndKeys();
     void discountWithAPoint_data();
     void discountWithAPoint();
+    void placeholdersLighterThanTypedText_data();
+    void placeholdersLighterThanTypedText();
     void escapeAndThePicker();
     void topUpCardOnTheCustomerDisplay();
 
@@ -426,6 +428,37 @@ void TestNewMember::discountWithAPoint()
         QCOMPARE(QApplication::focusWidget(), rate);
         QVERIFY(fx->office().requests(kAdd).isEmpty());
     }
+}
+
+void TestNewMember::placeholdersLighterThanTypedText_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::newRow("single store") << "0";
+    QTest::newRow("chain") << "1";
+}
+
+// A hint never reads as a value typed in: the darkest dot of a placeholder is far lighter
+// than the darkest dot of typed text (80 % black, about 51 of 255).
+void TestNewMember::placeholdersLighterThanTypedText()
+{
+    QFETCH(QString, edition);
+    logIn(edition);
+    AddClient *form = openForm();
+    QVERIFY(form);
+    const auto darkest = [form](const char *name) {
+        const QImage shot = child<QLineEdit>(form, name)->grab().toImage();
+        int least = 255;
+        // Inside the border.
+        for (int y = 4; y < shot.height() - 4; ++y) {
+            for (int x = 4; x < shot.width() - 4; ++x)
+                least = qMin(least, qGray(shot.pixel(x, y)));
+        }
+        return least;
+    };
+    child<QLineEdit>(form, "Name")->setText(QStringLiteral("请输入电话"));
+    QVERIFY(child<QLineEdit>(form, "Tel")->text().isEmpty()); // its placeholder, the same words
+    QVERIFY2(darkest("Name") < 90, qPrintable(QString::number(darkest("Name"))));
+    QVERIFY2(darkest("Tel") > 140, qPrintable(QString::number(darkest("Tel"))));
 }
 
 void TestNewMember::escapeAndThePicker()
