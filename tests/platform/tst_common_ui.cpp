@@ -87,6 +87,8 @@ private slots:
     void confirmCaptions();
     void dialogRendersInEditionColour_data();
     void dialogRendersInEditionColour();
+    void messageLinesOfEvenLength_data();
+    void messageLinesOfEvenLength();
     void bannerRendersSeverity_data();
     void bannerRendersSeverity();
     void bannerOverWindowGoesAway();
@@ -647,6 +649,62 @@ void TestCommonUi::dialogRendersInEditionColour()
     auto *label = dlg->findChild<QLabel *>(QStringLiteral("msgLabel"));
     QVERIFY(label->height() >= label->heightForWidth(label->width()));
     QVERIFY(countColour(shot, band) > shot.width() * 20);
+}
+
+void TestCommonUi::messageLinesOfEvenLength_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("widened");
+    QTest::newRow("short: the usual width") << QStringLiteral("删除吗？") << 1 << false;
+    // The top-up's question with the form's first amounts, a little wider than the usual
+    // width: the dialog widens rather than leave "元？" alone on a line.
+    QTest::newRow("top-up confirmation")
+        << QStringLiteral("确认为会员 张伟    现金充值100.00元，赠送0.00元？") << 1 << true;
+    // Two lines at the usual width, the second well filled: as it is.
+    QTest::newRow("debt offset question")
+        << QStringLiteral(
+               "会员 张伟   欠款150元，本次充值将做抵消，抵消后该会员剩余欠款为30元，是否确认？")
+        << 2 << false;
+    // Two full lines and a tail at the usual width: wider, in two halves.
+    QTest::newRow("two lines and a tail")
+        << QStringLiteral(
+               "会员 张伟   欠款150元，本次充值将做抵消，抵消后该会员剩余欠款为30元，是否确认？"
+               "确认后不能撤销。")
+        << 2 << true;
+}
+
+void TestCommonUi::messageLinesOfEvenLength()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    QFETCH(bool, widened);
+    QScopedPointer<TamberlyConfirm> dlg(new TamberlyConfirm(text));
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.data()));
+    auto *label = dlg->findChild<QLabel *>(QStringLiteral("msgLabel"));
+    const QFontMetrics fm(label->font());
+    const int textWidth = fm.horizontalAdvance(text);
+    const int glyph = fm.horizontalAdvance(QStringLiteral("欠"));
+    QCOMPARE(dlg->width() > 360, widened);
+    QVERIFY(dlg->width() <= 480);
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    if (lines == 1) {
+        QVERIFY2(textWidth <= label->width(), qPrintable(QString::number(label->width())));
+    } else {
+        const QString widths = QStringLiteral("%1 of %2").arg(label->width()).arg(textWidth);
+        QVERIFY2(textWidth > label->width() && textWidth <= 2 * label->width(), qPrintable(widths));
+        // The second line at least a third of the first: never a word alone.
+        QVERIFY2(textWidth - label->width() >= label->width() / 3, qPrintable(widths));
+        if (widened) // only to even the lines: each about half the text
+            QVERIFY2(label->width() <= textWidth / 2 + 2 * glyph, qPrintable(widths));
+    }
+    if (!qEnvironmentVariableIsEmpty("CASHIER_SHOTS"))
+        dlg->grab().save(qEnvironmentVariable("CASHIER_SHOTS") + QStringLiteral("/confirm_") +
+                         QString::fromLatin1(QTest::currentDataTag())
+                             .replace(QLatin1Char(' '), QLatin1Char('_'))
+                             .remove(QLatin1Char(':')) +
+                         QStringLiteral(".png"));
 }
 
 void TestCommonUi::bannerRendersSeverity_data()
