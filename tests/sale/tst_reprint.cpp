@@ -71,6 +71,20 @@ QJsonObject serverSale(const QJsonObject &over = QJsonObject())
     return s;
 }
 
+// The number of the sale the back office stored last.
+QString lastSaleNo(BackOfficeFixture &fx)
+{
+    QString saleNo;
+    fx.office().withStore([&saleNo](backoffice::Store &s) {
+        saleNo = s.list(QStringLiteral("sales"))
+                     .last()
+                     .toObject()
+                     .value(QStringLiteral("SaleNo"))
+                     .toString();
+    });
+    return saleNo;
+}
+
 // The first printed line where two byte streams differ, for a failure to show; empty when
 // they are the same.
 QString firstDifference(const QByteArray &a, const QByteArray &b)
@@ -192,14 +206,7 @@ void TestReprint::theSaleJustMadeComesBack()
                                {QStringLiteral("ReceAmt"), 27.8},
                                {QStringLiteral("IsPrint"), false}});
     QVERIFY(prompter->saw(QStringLiteral("销售成功")));
-    QString saleNo;
-    fx->office().withStore([&saleNo](backoffice::Store &s) {
-        saleNo = s.list(QStringLiteral("sales"))
-                     .last()
-                     .toObject()
-                     .value(QStringLiteral("SaleNo"))
-                     .toString();
-    });
+    const QString saleNo = lastSaleNo(*fx);
     QVERIFY(!saleNo.isEmpty());
     const int before = runs().size();
     prompter->clear();
@@ -483,14 +490,7 @@ void TestReprint::bothReprintsPrintTheSalesReceipt()
     QTest::keyClick(scan, Qt::Key_F5);
     auto *report = sale->findChild<SaleReportForm *>();
     QVERIFY(report);
-    QString saleNo;
-    fx->office().withStore([&saleNo](backoffice::Store &s) {
-        saleNo = s.list(QStringLiteral("sales"))
-                     .last()
-                     .toObject()
-                     .value(QStringLiteral("SaleNo"))
-                     .toString();
-    });
+    const QString saleNo = lastSaleNo(*fx);
     QTRY_COMPARE(textOf(report, "lblSaleNo"), saleNo);
     QTest::keyClick(report, Qt::Key_F12);
     const QByteArray fromQuery = receiptOf(nextRun(soldRun.size() + lastSaleRun.size()));
