@@ -312,6 +312,7 @@ void TestMemberTopUp::refusalShowsTheReasonAndTheRetry()
     QVERIFY(prompter->saw(QStringLiteral("确认为会员 张伟    现金充值50元，赠送0元？")));
     QCOMPARE(ScriptedPrompter::shownBanners(*sale),
              (QStringList{QStringLiteral("会员不存在"), QStringLiteral("充值失败，请重试")}));
+    QVERIFY(memberwindow::shot(sale.get(), QStringLiteral("topup-refused")));
     QCOMPARE(sale->findChild<ClientPayForm *>(), form);
     QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(form, "tx_balance"));
 }
