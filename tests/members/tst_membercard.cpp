@@ -320,6 +320,13 @@ void TestMemberCard::failedLoadKeepsTheDashes()
     QCOMPARE(value(card, "preamt"), QStringLiteral("-"));
     QVERIFY(card->record().isEmpty());
     QVERIFY(prompter->records().isEmpty()); // logged only
+    // Nothing to edit: "编辑" stays off, and no empty editor opens.
+    auto *edit = child<QPushButton>(card, "btn_edit");
+    QVERIFY(!edit->isEnabled());
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QVERIFY(!card->findChild<editclientinfo *>());
+    QVERIFY(prompter->records().isEmpty());
+    QVERIFY(memberwindow::shot(sale.get(), QStringLiteral("membercard_failed")));
     QTest::mouseClick(child<QPushButton>(card, "pushButton"), Qt::LeftButton);
     QTRY_VERIFY(!sale->findChild<ClientInfo *>());
     QCOMPARE(sale->clientId, QStringLiteral("C0001"));
@@ -395,6 +402,7 @@ void TestMemberCard::editWithoutTheRight()
     AppProperty::UserPerm = QStringList{AppProperty::Sale};
     ClientInfo *card = openCard(QStringLiteral("8001"));
     QVERIFY(card);
+    QVERIFY(child<QPushButton>(card, "btn_edit")->isEnabled());
     QTest::mouseClick(child<QPushButton>(card, "btn_edit"), Qt::LeftButton);
     QVERIFY(prompter->saw(QStringLiteral("对不起，您无权进行该操作")));
     QCOMPARE(prompter->last().severity, 2);

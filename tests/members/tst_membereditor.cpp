@@ -90,6 +90,8 @@ private slots:
     void levelPickerRates();
     void levelPickerCloseAndFailure();
 
+    void readOnlyFieldsLookReadOnly_data();
+    void readOnlyFieldsLookReadOnly();
     void look_data();
     void look();
 
@@ -678,6 +680,48 @@ void TestMemberEditor::levelPickerCloseAndFailure()
     chosen.watch(picker, this);
     QTest::keyClick(picker, Qt::Key_Return);
     QCOMPARE(chosen.texts, (QStringList{QString(), QString(), QString()}));
+}
+
+void TestMemberEditor::readOnlyFieldsLookReadOnly_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("inUse");
+    QTest::newRow("single store, in use") << "0"
+                                          << "8005" << true;
+    QTest::newRow("chain, in use") << "1"
+                                   << "8005" << true;
+    QTest::newRow("single store, never used") << "0"
+                                              << "8002" << false;
+}
+
+// A field the cashier cannot change is grey (#f2f2f2) where an input is white.
+void TestMemberEditor::readOnlyFieldsLookReadOnly()
+{
+    QFETCH(QString, edition);
+    QFETCH(QString, key);
+    QFETCH(bool, inUse);
+    salewindow::logIn(edition);
+    Common::setSysConfigValue(QStringLiteral("IsMemberStore"), QStringLiteral("1"));
+    openSale();
+    editclientinfo *e = openEditor(key);
+    QVERIFY(e);
+    if (!inUse)
+        QTRY_VERIFY(field(e, "id")->isEnabled()); // a moment later
+    const auto ground = [e, this](const char *name) {
+        QLineEdit *f = field(e, name);
+        return f->grab().toImage().pixelColor(f->width() - 12, f->height() / 2);
+    };
+    const QColor editable(255, 255, 255);
+    const QColor readOnly(0xf2, 0xf2, 0xf2);
+    QCOMPARE(ground("name"), editable);
+    QCOMPARE(ground("disRate"), editable);
+    QVERIFY(!field(e, "txbalance")->isEnabled());
+    QCOMPARE(ground("txbalance"), readOnly);
+    QCOMPARE(field(e, "id")->isEnabled(), !inUse);
+    QCOMPARE(ground("id"), inUse ? readOnly : editable);
+    QCOMPARE(field(e, "txpoint")->isEnabled(), !inUse);
+    QCOMPARE(ground("txpoint"), inUse ? readOnly : editable);
 }
 
 void TestMemberEditor::look_data()

@@ -46,6 +46,7 @@ private slots:
     void cashTopUpRoad();
     void owedMemberIsAskedAboutTheOffset();
     void refusedTopUpKeepsTheForm();
+    void refusalShowsTheReasonAndTheRetry();
     void unansweredTopUpIsStoredOnce();
     void unsureTopUpIsLocked_data();
     void unsureTopUpIsLocked();
@@ -293,6 +294,31 @@ void TestMemberTopUp::refusedTopUpKeepsTheForm()
     QCOMPARE(fx->office().lastRequest(kTopUp).json.value(QStringLiteral("TopUpType")).toInt(), 2);
     QCOMPARE(starts.at(0).jobs.at(0).toObject().value(QStringLiteral("AccountName")).toString(),
              QStringLiteral("银联卡"));
+}
+
+// The member went from the back office since the card was read: the server's reason and
+// the request to try again are both on the screen, the reason first.
+void TestMemberTopUp::refusalShowsTheReasonAndTheRetry()
+{
+    openSale();
+    ClientPayForm *form = openTopUp(QStringLiteral("8001")); // 张伟, 500
+    QVERIFY(form);
+    fx->office().withStore([](backoffice::Store &s) {
+        QJsonArray kept;
+        for (const QJsonValue &m : s.list(QStringLiteral("members"))) {
+            if (m.toObject().value(QStringLiteral("clientid")).toString() != QLatin1String("C0001"))
+                kept.append(m);
+        }
+        s.setList(QStringLiteral("members"), kept);
+    });
+    prompter->showBanners(true);
+    settle(form, QStringLiteral("50"), QStringLiteral("0"));
+    QVERIFY(prompter->saw(QStringLiteral("确认为会员 张伟    现金充值50元，赠送0元？")));
+    QCOMPARE(ScriptedPrompter::shownBanners(*sale),
+             (QStringList{QStringLiteral("会员不存在"), QStringLiteral("充值失败，请重试")}));
+    QVERIFY(memberwindow::shot(sale.get(), QStringLiteral("topup-refused")));
+    QCOMPARE(sale->findChild<ClientPayForm *>(), form);
+    QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(form, "tx_balance"));
 }
 
 // The save went out and no answer came in time: the cashier is told it may have gone

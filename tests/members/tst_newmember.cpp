@@ -43,6 +43,10 @@ private slots:
     void savedWithoutIdOffersNoTopUp();
     void closedTopUpLeavesTheForm();
     void typingAndKeys();
+    void discountWithAPoint_data();
+    void discountWithAPoint();
+    void placeholdersLighterThanTypedText_data();
+    void placeholdersLighterThanTypedText();
     void escapeAndThePicker();
     void topUpCardOnTheCustomerDisplay();
 
@@ -379,6 +383,84 @@ void TestNewMember::typingAndKeys()
     // Enter saves.
     QTest::keyClick(child<QLineEdit>(form, "day"), Qt::Key_Return);
     QCOMPARE(prompter->last().text, QStringLiteral("请输入会员姓名"));
+}
+
+void TestNewMember::discountWithAPoint_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("refusal"); // empty: saved with the rate shown
+    const QString notARate = QStringLiteral("请输入合法的会员折扣，0~100");
+    QTest::newRow("92.5") << "92.5"
+                          << "92.5" << QString();
+    QTest::newRow("9.5") << "9.5"
+                         << "9.5" << QString();
+    QTest::newRow("a second point is not taken") << "9..5"
+                                                 << "9.5" << QString();
+    QTest::newRow("a letter is not taken") << "8a"
+                                           << "8" << QString();
+    QTest::newRow("a point with nothing after it") << "92."
+                                                   << "92." << notARate;
+    QTest::newRow("above 100") << "100.5"
+                               << "100.5" << notARate;
+}
+
+// Typed as the level picker hands it back (白金会员 92.5).
+void TestNewMember::discountWithAPoint()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, refusal);
+    AddClient *form = openForm();
+    QVERIFY(form);
+    fill(form, QStringLiteral("9021"), QStringLiteral("陈二十一"));
+    auto *rate = child<QLineEdit>(form, "discount");
+    rate->setFocus();
+    rate->selectAll();
+    QTest::keyClicks(rate, typed);
+    QCOMPARE(rate->text(), shown);
+    prompter->answer(0); // no top-up now
+    save(form);
+    if (refusal.isEmpty()) {
+        QCOMPARE(fx->office().lastRequest(kAdd).json.value(QStringLiteral("DiscountRate")),
+                 QJsonValue(shown));
+        QTRY_VERIFY(!sale->findChild<AddClient *>());
+    } else {
+        QCOMPARE(prompter->last().text, refusal);
+        QCOMPARE(QApplication::focusWidget(), rate);
+        QVERIFY(fx->office().requests(kAdd).isEmpty());
+    }
+}
+
+void TestNewMember::placeholdersLighterThanTypedText_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::newRow("single store") << "0";
+    QTest::newRow("chain") << "1";
+}
+
+// A hint never reads as a value typed in: the darkest dot of a placeholder is far lighter
+// than the darkest dot of typed text (80 % black, about 51 of 255).
+void TestNewMember::placeholdersLighterThanTypedText()
+{
+    QFETCH(QString, edition);
+    logIn(edition);
+    AddClient *form = openForm();
+    QVERIFY(form);
+    const auto darkest = [form](const char *name) {
+        const QImage shot = child<QLineEdit>(form, name)->grab().toImage();
+        int least = 255;
+        // Inside the border.
+        for (int y = 4; y < shot.height() - 4; ++y) {
+            for (int x = 4; x < shot.width() - 4; ++x)
+                least = qMin(least, qGray(shot.pixel(x, y)));
+        }
+        return least;
+    };
+    child<QLineEdit>(form, "Name")->setText(QStringLiteral("请输入电话"));
+    QVERIFY(child<QLineEdit>(form, "Tel")->text().isEmpty()); // its placeholder, the same words
+    QVERIFY2(darkest("Name") < 90, qPrintable(QString::number(darkest("Name"))));
+    QVERIFY2(darkest("Tel") > 140, qPrintable(QString::number(darkest("Tel"))));
 }
 
 void TestNewMember::escapeAndThePicker()

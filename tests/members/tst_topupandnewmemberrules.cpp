@@ -344,6 +344,21 @@ void TestTopUpAndNewMemberRules::newMemberChecks_data()
                                 << "0"
                                 << ""
                                 << "" << QString() << NewMemberField::None;
+    QTest::newRow("discount 92.5") << "discount"
+                                   << "92.5"
+                                   << ""
+                                   << "" << QString() << NewMemberField::None;
+    QTest::newRow("discount 92.") << "discount"
+                                  << "92."
+                                  << ""
+                                  << ""
+                                  << "请输入合法的会员折扣，0~100" << NewMemberField::Discount;
+    QTest::newRow("discount not a number")
+        << "discount"
+        << "九五"
+        << ""
+        << ""
+        << "请输入合法的会员折扣，0~100" << NewMemberField::Discount;
     QTest::newRow("points with a fraction") << "points"
                                             << "1.5"
                                             << ""

@@ -87,6 +87,8 @@ private slots:
     void confirmCaptions();
     void dialogRendersInEditionColour_data();
     void dialogRendersInEditionColour();
+    void messageLinesOfEvenLength_data();
+    void messageLinesOfEvenLength();
     void bannerRendersSeverity_data();
     void bannerRendersSeverity();
     void bannerOverWindowGoesAway();
@@ -649,6 +651,62 @@ void TestCommonUi::dialogRendersInEditionColour()
     QVERIFY(countColour(shot, band) > shot.width() * 20);
 }
 
+void TestCommonUi::messageLinesOfEvenLength_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("widened");
+    QTest::newRow("short: the usual width") << QStringLiteral("删除吗？") << 1 << false;
+    // The top-up's question with the form's first amounts, a little wider than the usual
+    // width: the dialog widens rather than leave "元？" alone on a line.
+    QTest::newRow("top-up confirmation")
+        << QStringLiteral("确认为会员 张伟    现金充值100.00元，赠送0.00元？") << 1 << true;
+    // Two lines at the usual width, the second well filled: as it is.
+    QTest::newRow("debt offset question")
+        << QStringLiteral(
+               "会员 张伟   欠款150元，本次充值将做抵消，抵消后该会员剩余欠款为30元，是否确认？")
+        << 2 << false;
+    // Two full lines and a tail at the usual width: wider, in two halves.
+    QTest::newRow("two lines and a tail")
+        << QStringLiteral(
+               "会员 张伟   欠款150元，本次充值将做抵消，抵消后该会员剩余欠款为30元，是否确认？"
+               "确认后不能撤销。")
+        << 2 << true;
+}
+
+void TestCommonUi::messageLinesOfEvenLength()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    QFETCH(bool, widened);
+    QScopedPointer<TamberlyConfirm> dlg(new TamberlyConfirm(text));
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.data()));
+    auto *label = dlg->findChild<QLabel *>(QStringLiteral("msgLabel"));
+    const QFontMetrics fm(label->font());
+    const int textWidth = fm.horizontalAdvance(text);
+    const int glyph = fm.horizontalAdvance(QStringLiteral("欠"));
+    QCOMPARE(dlg->width() > 360, widened);
+    QVERIFY(dlg->width() <= 480);
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    if (lines == 1) {
+        QVERIFY2(textWidth <= label->width(), qPrintable(QString::number(label->width())));
+    } else {
+        const QString widths = QStringLiteral("%1 of %2").arg(label->width()).arg(textWidth);
+        QVERIFY2(textWidth > label->width() && textWidth <= 2 * label->width(), qPrintable(widths));
+        // The second line at least a third of the first: never a word alone.
+        QVERIFY2(textWidth - label->width() >= label->width() / 3, qPrintable(widths));
+        if (widened) // only to even the lines: each about half the text
+            QVERIFY2(label->width() <= textWidth / 2 + 2 * glyph, qPrintable(widths));
+    }
+    if (!qEnvironmentVariableIsEmpty("CASHIER_SHOTS"))
+        dlg->grab().save(qEnvironmentVariable("CASHIER_SHOTS") + QStringLiteral("/confirm_") +
+                         QString::fromLatin1(QTest::currentDataTag())
+                             .replace(QLatin1Char(' '), QLatin1Char('_'))
+                             .remove(QLatin1Char(':')) +
+                         QStringLiteral(".png"));
+}
+
 void TestCommonUi::bannerRendersSeverity_data()
 {
     QTest::addColumn<int>("severity");
@@ -692,16 +750,36 @@ void TestCommonUi::bannerOverWindowGoesAway()
 
     Common::banner(2, QStringLiteral("请输入数量"), input);
     Common::banner(3, QStringLiteral("保存失败"), input);
-    // Shown over the anchor's window at once; a newer banner replaces the older one.
+    // Shown over the anchor's window at once. One right after another (a failure and its
+    // reason) goes beneath it, so that both can be read.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(ScriptedPrompter::shownBanners(window),
+             (QStringList{QStringLiteral("请输入数量"), QStringLiteral("保存失败")}));
+    const auto top = window.findChild<BannerWidget *>();
+    const int topY = top->y();
+    // A third one right after: the second stays, on top, the first goes; never a pile.
+    Common::banner(1, QStringLiteral("已保存"), input);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(ScriptedPrompter::shownBanners(window),
+             (QStringList{QStringLiteral("保存失败"), QStringLiteral("已保存")}));
     const auto banners = window.findChildren<BannerWidget *>();
-    QCOMPARE(banners.size(), 1);
-    QCOMPARE(banners.first()->text(), QStringLiteral("保存失败"));
-    QCOMPARE(banners.first()->severity(), 3);
-    QVERIFY(banners.first()->isVisible());
-    QVERIFY(banners.first()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QCOMPARE(banners.size(), 2);
+    QCOMPARE(banners.first()->y(), topY);
+    QVERIFY(banners.last()->y() > banners.first()->geometry().bottom());
+    QCOMPARE(banners.last()->above(), banners.first());
+    // Once the latest has been up long enough to be read, a newer banner replaces it.
+    QTRY_VERIFY(banners.last()->shownForMs() >= BannerWidget::PairMs);
+    Common::banner(3, QStringLiteral("保存失败"), input);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto alone = window.findChildren<BannerWidget *>();
+    QCOMPARE(alone.size(), 1);
+    QCOMPARE(alone.first()->text(), QStringLiteral("保存失败"));
+    QCOMPARE(alone.first()->severity(), 3);
+    QCOMPARE(alone.first()->y(), topY);
+    QVERIFY(alone.first()->isVisible());
+    QVERIFY(alone.first()->testAttribute(Qt::WA_TransparentForMouseEvents));
 
-    QPointer<BannerWidget> guard(banners.first());
+    QPointer<BannerWidget> guard(alone.first());
     QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), BannerWidget::LifetimeMs + 2000);
 }
 

@@ -6,6 +6,8 @@
 #include "salewindow.h"
 
 #include "Print/print.h"
+#include "Report/salereportform.h"
+#include "Sale/checkout.h"
 #include "Sale/lastsalereceipt.h"
 
 #include "os/Restart.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTextCodec>
 #include <QtTest>
 
 using namespace salewindow;
@@ -68,6 +71,34 @@ QJsonObject serverSale(const QJsonObject &over = QJsonObject())
     return s;
 }
 
+// The number of the sale the back office stored last.
+QString lastSaleNo(BackOfficeFixture &fx)
+{
+    QString saleNo;
+    fx.office().withStore([&saleNo](backoffice::Store &s) {
+        saleNo = s.list(QStringLiteral("sales"))
+                     .last()
+                     .toObject()
+                     .value(QStringLiteral("SaleNo"))
+                     .toString();
+    });
+    return saleNo;
+}
+
+// The first printed line where two byte streams differ, for a failure to show; empty when
+// they are the same.
+QString firstDifference(const QByteArray &a, const QByteArray &b)
+{
+    QTextCodec *gbk = QTextCodec::codecForName("GBK");
+    const QStringList as = gbk->toUnicode(a).split(QStringLiteral("\r\n"));
+    const QStringList bs = gbk->toUnicode(b).split(QStringLiteral("\r\n"));
+    for (int i = 0; i < qMax(as.size(), bs.size()); ++i) {
+        if (as.value(i) != bs.value(i))
+            return QStringLiteral("line %1: \"%2\" / \"%3\"").arg(i).arg(as.value(i), bs.value(i));
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestReprint : public QObject, public Window
@@ -88,6 +119,8 @@ private slots:
     void offlineNothingHappens();
     void failures_data();
     void failures();
+    void bothReprintsPrintTheSalesReceipt_data();
+    void bothReprintsPrintTheSalesReceipt();
 
 private:
     void pressF12();
@@ -173,14 +206,7 @@ void TestReprint::theSaleJustMadeComesBack()
                                {QStringLiteral("ReceAmt"), 27.8},
                                {QStringLiteral("IsPrint"), false}});
     QVERIFY(prompter->saw(QStringLiteral("销售成功")));
-    QString saleNo;
-    fx->office().withStore([&saleNo](backoffice::Store &s) {
-        saleNo = s.list(QStringLiteral("sales"))
-                     .last()
-                     .toObject()
-                     .value(QStringLiteral("SaleNo"))
-                     .toString();
-    });
+    const QString saleNo = lastSaleNo(*fx);
     QVERIFY(!saleNo.isEmpty());
     const int before = runs().size();
     prompter->clear();
@@ -366,6 +392,110 @@ void TestReprint::failures()
     QVERIFY(runs().isEmpty());
     if (kind != QLatin1String("array"))
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("scanBarcode"));
+}
+
+void TestReprint::bothReprintsPrintTheSalesReceipt_data()
+{
+    QTest::addColumn<int>("mode"); // the bill discount: 0 a rate, 1 an amount
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("discountLine");
+    // A soap at 4.90 and three at 39.90 make 124.60, of which the shop's "满100减10"
+    // takes 10.00.
+    QTest::newRow("3.00 off the bill") << 1 << "3"
+                                       << "111.60"
+                                       << "优惠：3.00";
+    // 90 % of 114.60.
+    QTest::newRow("a rate of 90") << 0 << "90"
+                                  << "103.14"
+                                  << "折扣：90.00%";
+}
+
+void TestReprint::bothReprintsPrintTheSalesReceipt()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, discount);
+    QFETCH(QString, due);
+    QFETCH(QString, discountLine);
+    QTextCodec *gbk = QTextCodec::codecForName("GBK");
+    // Each run of the print thread ends with the drawer: what came after `from`, once
+    // that run is through. Its first receipt ends with the first cut (coupons the sale
+    // gave may follow).
+    const QByteArray drawer = QByteArray::fromHex("0d1b401b401b70003cff");
+    const QByteArray cut = QByteArray::fromHex("0d1b401b401d564100");
+    const auto nextRun = [this, &drawer](int from) {
+        QByteArray run;
+        const bool done = QTest::qWaitFor([&] {
+            run = fx->printers().usbBytes().mid(from);
+            return run.endsWith(drawer);
+        });
+        return done ? run : QByteArray();
+    };
+    const auto receiptOf = [&cut](const QByteArray &run) {
+        const int at = run.indexOf(cut);
+        return at < 0 ? QByteArray() : run.left(at + cut.size());
+    };
+
+    open();
+    sale->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(sale.get()));
+    QVERIFY(QTest::qWaitFor([this] { return !sale->noCodeProductId.isEmpty(); }));
+    auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
+    for (const char *code : {"6901353600036", "6902888005006", "6902888005006", "6902888005006"}) {
+        scan->setFocus();
+        QTest::keyClicks(scan, QLatin1String(code));
+        QTest::keyClick(scan, Qt::Key_Return);
+    }
+    QCOMPARE(textOf(sale.get(), "totalAmt"), QStringLiteral("124.60"));
+    QCOMPARE(sale->fullReduAmt, 10.0);
+    if (sale->billDiscountType != mode) {
+        scan->setFocus();
+        QTest::keyClick(scan, Qt::Key_Y, Qt::ControlModifier);
+    }
+    QCOMPARE(sale->billDiscountType, mode);
+    auto *input = child<QLineEdit>(sale.get(), "discountRateOrAmt");
+    input->setFocus();
+    input->selectAll();
+    QTest::keyClicks(input, discount);
+    QCOMPARE(textOf(sale.get(), "fareceAmt"), due);
+
+    // Settled in cash, 200 handed over; the receipt prints.
+    scan->setFocus();
+    QTest::keyClick(scan, Qt::Key_Space);
+    auto *checkout = sale->findChild<Checkout *>();
+    QVERIFY(checkout);
+    auto *tender = child<QLineEdit>(checkout, "txPayType1");
+    tender->setText(QStringLiteral("200"));
+    QTest::keyClick(tender, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
+    const QByteArray soldRun = nextRun(0);
+    const QByteArray sold = receiptOf(soldRun);
+    QVERIFY(!sold.isEmpty());
+    for (const QString &line : {QStringLiteral("合计：124.60"), QStringLiteral("满减：10.00"),
+                                discountLine, QStringLiteral("应收：") + due})
+        QVERIFY2(sold.contains(gbk->fromUnicode(line)), qPrintable(line));
+
+    // "打印上一单" (F12 on the sale screen): the same bytes.
+    QTRY_VERIFY(!sale->findChild<Checkout *>());
+    scan->setFocus();
+    QTest::keyClick(scan, Qt::Key_F12);
+    QVERIFY(prompter->saw(QStringLiteral("已提交打印")));
+    const QByteArray lastSaleRun = nextRun(soldRun.size());
+    const QByteArray lastSale = receiptOf(lastSaleRun);
+    QCOMPARE(firstDifference(lastSale, sold), QString());
+    QCOMPARE(lastSale, sold);
+
+    // The sales query (F5) opens on this sale; F12 there: the same bytes again.
+    scan->setFocus();
+    QTest::keyClick(scan, Qt::Key_F5);
+    auto *report = sale->findChild<SaleReportForm *>();
+    QVERIFY(report);
+    const QString saleNo = lastSaleNo(*fx);
+    QTRY_COMPARE(textOf(report, "lblSaleNo"), saleNo);
+    QTest::keyClick(report, Qt::Key_F12);
+    const QByteArray fromQuery = receiptOf(nextRun(soldRun.size() + lastSaleRun.size()));
+    QCOMPARE(firstDifference(fromQuery, sold), QString());
+    QCOMPARE(fromQuery, sold);
 }
 
 QTEST_MAIN(TestReprint)

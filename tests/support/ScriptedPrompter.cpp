@@ -1,10 +1,16 @@
 #include "ScriptedPrompter.h"
 
+#include "BannerWidget.h"
+
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QtDebug>
+
+#include <algorithm>
 
 ScriptedPrompter::ScriptedPrompter() : m_previous(Prompter::instance())
 {
@@ -63,9 +69,26 @@ int ScriptedPrompter::confirm(const QString &text, const QString &, const QStrin
     return m_answers.isEmpty() ? m_defaultConfirm : m_answers.dequeue();
 }
 
-void ScriptedPrompter::banner(int severity, const QString &text, QWidget *)
+void ScriptedPrompter::banner(int severity, const QString &text, QWidget *parent)
 {
     m_records.append({Banner, severity, text});
+    if (m_showBanners && QThread::currentThread() == qApp->thread())
+        BannerWidget::popup(severity, text, parent);
+}
+
+QStringList ScriptedPrompter::shownBanners(const QWidget &window)
+{
+    QList<BannerWidget *> shown;
+    for (BannerWidget *b : window.findChildren<BannerWidget *>()) {
+        if (!b->isHidden())
+            shown.append(b);
+    }
+    std::sort(shown.begin(), shown.end(),
+              [](const BannerWidget *a, const BannerWidget *b) { return a->y() < b->y(); });
+    QStringList texts;
+    for (const BannerWidget *b : shown)
+        texts << b->text();
+    return texts;
 }
 
 void ScriptedPrompter::nonModal(Kind kind, const QString &text, QObject *dialog)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 // Answers every prompt from a script and records it; never blocks. Installs itself for
 // its lifetime and puts back the prompter it found.
 class ScriptedPrompter : public Prompter
@@ -38,6 +40,11 @@ public:
     // "cancel_sig" or "close_sig") and close it. Unscripted dialogs are left alone.
     void answerNonModal(const char *signal) { m_nonModal.enqueue(QByteArray(signal)); }
     void setDefaultConfirm(int value) { m_defaultConfirm = value; }
+    // Banners are recorded and also shown, as the till shows them, for a test that looks
+    // at them.
+    void showBanners(bool on) { m_showBanners = on; }
+    // The texts of the banners showing over `window`, top to bottom.
+    static QStringList shownBanners(const QWidget &window);
 
     const QList<Record> &records() const { return m_records; }
     const QList<TipRecord> &tips() const { return m_tips; }
@@ -69,6 +76,7 @@ private:
     QQueue<QString> m_texts;
     QQueue<QByteArray> m_nonModal;
     int m_defaultConfirm = 1;
+    bool m_showBanners = false;
     QList<Record> m_records;
     QList<TipRecord> m_tips;
 };

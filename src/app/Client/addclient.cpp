@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -42,6 +43,14 @@ void deleteSenders()
 {
     qDeleteAll(senders());
     senders().clear();
+}
+
+// A rate on its way: digits, then perhaps a point and the digits after it typed so far
+// ("92." on the way to "92.5").
+bool rateBeingTyped(const QString &text)
+{
+    static const QRegularExpression partial(QStringLiteral("^[0-9]+(\\.[0-9]*)?$"));
+    return partial.match(text).hasMatch();
 }
 
 } // namespace
@@ -181,7 +190,7 @@ void AddClient::on_day_textChanged(const QString &text)
 
 void AddClient::on_discount_textChanged(const QString &text)
 {
-    filterTyping(discount, text, &Common::validatorNum1);
+    filterTyping(discount, text, &rateBeingTyped);
 }
 
 void AddClient::on_initCount_textChanged(const QString &text)

@@ -136,6 +136,8 @@ void ClientInfo::buildForm()
         b->setCursor(Qt::PointingHandCursor);
         b->setFocusPolicy(Qt::NoFocus);
     }
+    // Nothing to edit until a member is loaded.
+    edit->setEnabled(false);
 }
 
 void ClientInfo::applyEditionColours()
@@ -157,7 +159,9 @@ void ClientInfo::applyEditionColours()
                        "#widget_5{background:%1;}"
                        "#btn_edit,#btn_rechose{background:#fff;color:%1;border:1px solid %1;"
                        "border-radius:4px;font-size:16px;}"
-                       "#btn_edit:hover,#btn_rechose:hover{background:%1;color:#fff;}")
+                       "#btn_edit:hover,#btn_rechose:hover{background:%1;color:#fff;}"
+                       "#btn_edit:disabled{background:#f5f5f5;color:#b8b8b8;"
+                       "border-color:#dcdcdc;}")
             .arg(bar));
     m_close->setStyleSheet(
         chain ? QStringLiteral("#pushButton{border:0px;background:url(%1Cexit1.png) center "
@@ -226,6 +230,7 @@ void ClientInfo::InitUI(const QString &clientId)
     }
 
     m_loaded = true;
+    findChild<QPushButton *>(QStringLiteral("btn_edit"))->setEnabled(true);
     m_close->installEventFilter(this);
     m_close->setFocus(Qt::OtherFocusReason);
 }
@@ -249,6 +254,8 @@ void ClientInfo::on_btn_rechose_clicked()
 
 void ClientInfo::on_btn_edit_clicked()
 {
+    if (!m_loaded)
+        return;
     if (!Common::isPermByCode(AppProperty::AddClient)) {
         Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
         return;

@@ -128,8 +128,9 @@ NewMemberRefusal checkNewMember(const NewMemberInput &in)
         return no(QStringLiteral("请选择会员等级"), F::Discount);
     if (in.discount.isEmpty())
         return no(QStringLiteral("请输入会员折扣"), F::Discount);
+    // A rate is a number: "92." or a text would be posted as it stands.
     const double rate = in.discount.toDouble();
-    if (rate > 100 || rate < 0)
+    if (!Common::validatorNum1(in.discount) || rate > 100 || rate < 0)
         return no(QStringLiteral("请输入合法的会员折扣，0~100"), F::Discount);
     if (!Common::validatorNum(in.points))
         return no(QStringLiteral("请输入正确初始积分"), F::Points);

@@ -14,9 +14,15 @@ namespace ClientStyle {
 
 QString sheetOverride;
 
-const QString kInputStyle =
+namespace {
+
+const QString kInputBox =
     QStringLiteral("font:18px \"微软雅黑\",\"宋体\";border:1px solid rgba(0,0,0,0.2);"
-                   "border-radius:6px;padding-left:8px;color:rgba(0,0,0,%1);");
+                   "border-radius:6px;padding-left:8px;");
+
+} // namespace
+
+const QString kInputStyle = kInputBox + QStringLiteral("color:rgba(0,0,0,%1);");
 
 QLabel *label(QWidget *parent, const char *name, const QString &shown)
 {
@@ -29,7 +35,13 @@ QLineEdit *formInput(QWidget *parent, const char *name, int width)
 {
     auto *e = named<QLineEdit>(parent, name);
     e->setFixedSize(width, 40);
-    e->setStyleSheet(kInputStyle.arg(QStringLiteral("0.8")));
+    e->setStyleSheet(kInputBox);
+    // The colours go by the palette: a colour in the sheet would paint the placeholder as
+    // dark as typed text, and it would read as a value already entered.
+    QPalette colours = e->palette();
+    colours.setColor(QPalette::Text, QColor(0, 0, 0, 204));
+    colours.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 77));
+    e->setPalette(colours);
     return e;
 }
 

@@ -25,7 +25,8 @@ template <class T> T *named(QWidget *parent, const char *name)
 // The member forms' inputs: "%1" is the text's opacity.
 extern const QString kInputStyle;
 QLabel *label(QWidget *parent, const char *name, const QString &shown);
-// A line edit of the member forms, 40 pixels high.
+// A line edit of the member forms, 40 pixels high, its placeholder lighter than its text.
+// A field the cashier cannot change takes the read-only look of the edition's sheet.
 QLineEdit *formInput(QWidget *parent, const char *name, int width);
 // One row of a member form: a star for a required input, the caption, then the inputs.
 QWidget *formRow(QWidget *parent, const char *name, const QString &caption, bool required,

@@ -44,8 +44,14 @@ editclientinfo::editclientinfo(QWidget *parent, const QJsonObject &member)
     m_id->setEnabled(false);
     init();
     const QString sheet = ClientStyle::read(ClientStyle::Sheet::AddClient);
-    for (const char *name : {"btnback", "title", "widget_2", "save_btn", "selectRank"})
-        findChild<QWidget *>(QLatin1String(name))->setStyleSheet(sheet);
+    // The box too, for the look of the fields that cannot be changed. A sheet that changes
+    // on a widget not yet polished would not reach the fields already inside it.
+    for (const char *name :
+         {"btnback", "title", "widget_2", "widget_3", "save_btn", "selectRank"}) {
+        auto *w = findChild<QWidget *>(QLatin1String(name));
+        w->ensurePolished();
+        w->setStyleSheet(w->styleSheet() + sheet);
+    }
     connect(findChild<QPushButton *>(QStringLiteral("btnback")), &QPushButton::clicked, this,
             &editclientinfo::slot_back);
     connect(m_birthTypeButton, &QPushButton::clicked, this, &editclientinfo::slot_calendar);

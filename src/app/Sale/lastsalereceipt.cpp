@@ -41,8 +41,8 @@ QJsonObject job(const QJsonObject &sale, const Session &session)
     job.insert(QStringLiteral("AllIntegral"), Json::number(sale, QStringLiteral("TotalPoints")));
     job.insert(QStringLiteral("CreateDate"), Json::text(sale, QStringLiteral("CreateDate")));
     for (const char *key :
-         {"SaleAmt", "DiscountRate", "FAReceAmt", "FractionAmt", "CashAmt", "BankAmt", "PreAmt",
-          "AlipayAmt", "WeChatAmt", "GivechangeAmt", "ProductCount"})
+         {"SaleAmt", "DiscountRate", "FavAmt", "FullReduAmt", "FAReceAmt", "FractionAmt", "CashAmt",
+          "BankAmt", "PreAmt", "AlipayAmt", "WeChatAmt", "GivechangeAmt", "ProductCount"})
         job.insert(QLatin1String(key), Json::number(sale, QLatin1String(key)));
     job.insert(QStringLiteral("payType"), payType(sale));
     job.insert(QStringLiteral("ProductList"), sale.value(QStringLiteral("ProductList")));

@@ -24,7 +24,8 @@ bool hasSale(const QJsonObject &data);
 // "4" Alipay, "5" WeChat Pay, then "1" for cash, or for a sale that names none.
 QString payType(const QJsonObject &sale);
 
-// The print job (BillType 1). Amounts, points and counts go as the server sent them.
+// The print job (BillType 1). Amounts, points and counts go as the server sent them,
+// the bill reduction and the whole-bill offer among them: the receipt again, as it was.
 QJsonObject job(const QJsonObject &sale, const Session &session);
 
 } // namespace LastSaleReceipt

@@ -17,6 +17,7 @@ constexpr int PadRight = 20;
 constexpr int Gap = 10;
 constexpr int PadVertical = 11;
 constexpr int MinHeight = 42;
+constexpr int StackGap = 8; // between a banner and the one that came right after it
 
 } // namespace
 
@@ -34,6 +35,9 @@ BannerWidget::BannerWidget(int severity, const QString &text, QWidget *parent)
     QFont f(QStringLiteral("微软雅黑"));
     f.setPixelSize(14);
     setFont(f);
+    static quint64 made = 0;
+    m_order = ++made;
+    m_age.start();
     layoutStrip();
 }
 
@@ -52,15 +56,29 @@ QColor BannerWidget::severityColour(int severity)
 BannerWidget *BannerWidget::popup(int severity, const QString &text, QWidget *anchor)
 {
     QWidget *host = anchor ? anchor->window() : QApplication::activeWindow();
+    BannerWidget *kept = nullptr;
     if (host) {
-        // A newer message replaces the older one rather than piling on top of it.
+        // A newer message replaces the older ones rather than piling on top of them, but
+        // not one shown a moment ago, which could not have been read yet: it stays on top.
         const auto old = host->findChildren<BannerWidget *>(QString(), Qt::FindDirectChildrenOnly);
         for (BannerWidget *b : old) {
+            if (!b->isHidden() && b->shownForMs() < PairMs && (!kept || b->m_order > kept->m_order))
+                kept = b;
+        }
+        for (BannerWidget *b : old) {
+            if (b == kept)
+                continue;
             b->hide();
             b->deleteLater();
         }
+        if (kept) {
+            kept->m_above.clear();
+            kept->layoutStrip();
+        }
     }
     auto *banner = new BannerWidget(severity, text, host);
+    banner->m_above = kept;
+    banner->layoutStrip();
     banner->show();
     banner->raise();
     return banner;
@@ -82,7 +100,9 @@ void BannerWidget::layoutStrip()
     m_textRect = QRect(PadLeft + IconSize + Gap, (h - textBox.height()) / 2,
                        w - PadLeft - IconSize - Gap - PadRight, textBox.height());
 
-    if (host) {
+    if (m_above) {
+        move((host->width() - w) / 2, m_above->geometry().bottom() + 1 + StackGap);
+    } else if (host) {
         move((host->width() - w) / 2, qBound(10, host->height() / 8, 80));
     } else if (QScreen *s = QGuiApplication::primaryScreen()) {
         const QRect area = s->availableGeometry();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
 
 // The transient message of Common::banner: a rounded strip at the top centre of a
@@ -15,7 +17,8 @@ public:
     BannerWidget(int severity, const QString &text, QWidget *parent = nullptr);
 
     // Shows a banner over the window of `anchor` (or the active window), replacing the
-    // one still showing there.
+    // ones still showing there; only the one shown just before it, within PairMs, stays,
+    // above the new one, so that a failure and its reason are read together.
     static BannerWidget *popup(int severity, const QString &text, QWidget *anchor);
 
     static QColor severityColour(int severity);
@@ -23,7 +26,12 @@ public:
     int severity() const { return m_severity; }
     QString text() const { return m_text; }
 
+    // The strip it lies under, when it came right after that one.
+    BannerWidget *above() const { return m_above; }
+    qint64 shownForMs() const { return m_age.elapsed(); }
+
     static constexpr int LifetimeMs = 2500;
+    static constexpr int PairMs = 1000;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -37,4 +45,7 @@ private:
     QString m_text;
     QRect m_textRect;
     bool m_started = false;
+    QPointer<BannerWidget> m_above;
+    QElapsedTimer m_age;
+    quint64 m_order = 0; // later banners have higher numbers
 };

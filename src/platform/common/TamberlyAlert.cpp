@@ -13,6 +13,10 @@
 namespace {
 
 constexpr int DialogWidth = 360;
+// A message a little longer than the usual width widens the dialog up to this.
+constexpr int DialogMaxWidth = 480;
+// The message's share of the dialog's width: the border and the body's margins take the rest.
+constexpr int MessageInset = 2 + 24 + 24;
 constexpr int DialogMinHeight = 200;
 constexpr int TitleHeight = 36;
 
@@ -229,12 +233,43 @@ bool TamberlyDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+int TamberlyDialog::fittingWidth() const
+{
+    // Chinese wraps after any character, so a message just too long for the usual width
+    // would leave its last word alone on a line ("元？"). The dialog takes the narrowest
+    // width up to its widest that still needs no more lines than the widest does: the
+    // message stays on one line when it can, and its lines come out of even length.
+    m_msgLabel->ensurePolished();
+    const QFontMetrics fm(m_msgLabel->font());
+    const QString text = m_msgLabel->text();
+    const auto heightAt = [&fm, &text](int dialogWidth) {
+        return fm
+            .boundingRect(QRect(0, 0, dialogWidth - MessageInset, 1 << 20),
+                          Qt::TextWordWrap | Qt::AlignCenter, text)
+            .height();
+    };
+    const int fewest = heightAt(DialogMaxWidth);
+    if (heightAt(DialogWidth) <= fewest)
+        return DialogWidth;
+    int narrow = DialogWidth;  // needs more lines
+    int wide = DialogMaxWidth; // needs the fewest
+    while (wide - narrow > 1) {
+        const int mid = (narrow + wide) / 2;
+        if (heightAt(mid) <= fewest)
+            wide = mid;
+        else
+            narrow = mid;
+    }
+    return wide;
+}
+
 void TamberlyDialog::fitHeight()
 {
     // A long message grows the dialog downwards instead of being cut.
-    const int wanted = m_root->hasHeightForWidth() ? m_root->totalHeightForWidth(DialogWidth)
+    const int width = fittingWidth();
+    const int wanted = m_root->hasHeightForWidth() ? m_root->totalHeightForWidth(width)
                                                    : m_root->totalSizeHint().height();
-    setFixedSize(DialogWidth, qMax(DialogMinHeight, wanted));
+    setFixedSize(width, qMax(DialogMinHeight, wanted));
 }
 
 TamberlyAlert::TamberlyAlert(const QString &text, QWidget *parent)

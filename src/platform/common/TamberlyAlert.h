@@ -48,6 +48,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    int fittingWidth() const;
     void fitHeight();
 
     QWidget *m_titleBand = nullptr;
