@@ -423,14 +423,15 @@ void TestFunctionButtons::topUpUpdatesTheMemberPanel()
     QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("20.00"));
     QCOMPARE(textOf(sale.get(), "lblBalanceType"), QStringLiteral("2"));
     QCOMPARE(sale->balanceType, 2);
-    // The display showed the card with nothing paid, then the amount, then the result.
+    // The display showed the card at the form's opening 100.00, then the amount typed,
+    // then the result.
     QList<QJsonObject> cards;
     for (const QJsonObject &m : view->messages()) {
         if (m.value(QStringLiteral("type")).toInt() == 5)
             cards << m;
     }
     QCOMPARE(cards.size(), 3);
-    QCOMPARE(cards.at(0).value(QStringLiteral("save")).toDouble(), 0.0);
+    QCOMPARE(cards.at(0).value(QStringLiteral("save")).toDouble(), 100.0);
     QVERIFY(!cards.at(0).contains(QStringLiteral("state")));
     QCOMPARE(cards.at(1).value(QStringLiteral("save")).toDouble(), 30.0);
     QCOMPARE(cards.at(2).value(QStringLiteral("state")), QJsonValue(true));
