@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryFile>
 #include <QtTest>
@@ -205,11 +206,12 @@ void TestDamagedFiles::damagedAccountData()
         rememberMerchant();
     const QByteArray damaged = spoilAccountData(accountDb(), how);
 
-    LoginForm *first = openLogin();
+    // The login window deletes itself once the load takes over: follow it by a guard.
+    QPointer<LoginForm> first = openLogin();
     QCOMPARE(first->loginType(), employee ? 2 : 1);
     fillIn(first, employee ? QStringLiteral("0001") : Merchant);
     first->login();
-    QTRY_VERIFY_WITH_TIMEOUT(!first->isLoginPending() || AppProperty::MainWin, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!first || !first->isLoginPending() || AppProperty::MainWin, kWait);
 
     const QStringList kept = QDir(backupDir())
                                  .entryList({QStringLiteral("ALL_DB_%1%2_damaged_*.db")
