@@ -35,10 +35,10 @@ void TestGoldenReceipts::sampleSale_data()
     QTest::addColumn<QString>("golden");
     QTest::addColumn<int>("size");
     QTest::newRow("58 mm") << QJsonValue(1) << QStringLiteral("golden/sale_58.txt") << 607;
-    QTest::newRow("80 mm") << QJsonValue(2) << QStringLiteral("golden/sale_80.txt") << 671;
+    QTest::newRow("80 mm") << QJsonValue(2) << QStringLiteral("golden/sale_80.txt") << 697;
     // The settings page saves the width as text: an 80 mm shop still gets 80 mm.
     QTest::newRow("80 mm saved as text")
-        << QJsonValue(QStringLiteral("2")) << QStringLiteral("golden/sale_80.txt") << 671;
+        << QJsonValue(QStringLiteral("2")) << QStringLiteral("golden/sale_80.txt") << 697;
     QTest::newRow("width unset") << QJsonValue() << QStringLiteral("golden/sale_58.txt") << 607;
 }
 

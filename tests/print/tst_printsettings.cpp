@@ -272,12 +272,15 @@ void TestPrintSettings::loadShowsTheRecord_data()
                            << "1";
     QTest::newRow("not a number") << rec(QStringLiteral("x"), 2) << kGou << "0"
                                   << "2";
+    // Only 2 is 80 mm paper, as every receipt reads it: anything else prints 58 mm.
     QTest::newRow("width absent") << rec(1, QJsonValue::Undefined) << kGou << "1"
-                                  << "2";
+                                  << "1";
     QTest::newRow("width 0") << rec(1, 0) << kGou << "1"
-                             << "2";
+                             << "1";
     QTest::newRow("width 3") << rec(1, 3) << kGou << "1"
-                             << "2";
+                             << "1";
+    QTest::newRow("width text 2") << rec(1, QStringLiteral("2")) << kGou << "1"
+                                  << "2";
 }
 
 void TestPrintSettings::loadShowsTheRecord()
@@ -295,6 +298,13 @@ void TestPrintSettings::loadShowsTheRecord()
     const bool narrow = width == QLatin1String("1");
     QCOMPARE(picture(page, "radio58"), narrow ? kGou : kNoChoose);
     QCOMPARE(picture(page, "radio80"), narrow ? kNoChoose : kGou);
+    // A sale receipt of these settings prints on the paper the page marks: its rule is
+    // 31 "=" on 58 mm, 48 on 80 mm.
+    QJsonObject job = ReceiptSamples::sale();
+    job.insert(QStringLiteral("PrintSet"), PrintSettingRules::fromServer(record));
+    const QStringList lines =
+        ReceiptEngine::renderJob(ReceiptSamples::session(), job).text.split(QLatin1Char('\n'));
+    QVERIFY(lines.contains(QString(narrow ? 31 : 48, QLatin1Char('=')) + QLatin1Char('\r')));
     QCOMPARE(textOf(page, "txPrintName"), QStringLiteral("RCPT"));
     QCOMPARE(textOf(page, "lblPrintServiceName"), QStringLiteral("10.0.0.9"));
     QCOMPARE(textOf(page, "letitle"), QStringLiteral("测试店"));
@@ -727,7 +737,7 @@ void TestPrintSettings::testPageUnsaved()
     QTRY_COMPARE_WITH_TIMEOUT(listener->jobs().size(), 3, 20000);
     const QList<QByteArray> jobs = listener->jobs();
     const QByteArray receipt = golden80();
-    QCOMPARE(receipt.size(), 671);
+    QCOMPARE(receipt.size(), 697);
     QCOMPARE(jobs.at(0), receipt + hex("0a0a"));
     QCOMPARE(jobs.at(1), hex("1d564100"));
     QCOMPARE(jobs.at(2), hex("1b70003cff"));

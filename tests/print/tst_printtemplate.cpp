@@ -6,10 +6,15 @@
 #include "HttpClient.h"
 #include "Print/print.h"
 #include "Print/receiptengine.h"
+#include "PrinterSandbox.h"
 #include "receiptsamples.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
@@ -29,6 +34,8 @@ private slots:
     void fallsBackToTheBuiltInFile();
     void askedFromAnotherThread();
     void printThreadRendersEveryJob();
+    void bigPictureScaledToThePaper_data();
+    void bigPictureScaledToThePaper();
 
 private:
     ReceiptSession session() const;
@@ -213,6 +220,63 @@ void TestPrintTemplate::printThreadRendersEveryJob()
     QTRY_VERIFY(print.runs().last().rendered);
     QVERIFY(print.runs().last().receipts.isEmpty());
     QCOMPARE(fx->office().requests(QStringLiteral("Print/GetPrintTemplate")).size(), 1);
+}
+
+void TestPrintTemplate::bigPictureScaledToThePaper_data()
+{
+    QTest::addColumn<int>("widthType");
+    QTest::addColumn<int>("dots");
+    QTest::addColumn<int>("bands");
+    // 3000 x 2400 dots scaled to 384: 307 dots high, 307 / 24 + 1 = 13 bands of 24; to
+    // 576: 461 high, 20 bands.
+    QTest::newRow("58 mm") << 1 << 384 << 13;
+    QTest::newRow("80 mm") << 2 << 576 << 20;
+}
+
+void TestPrintTemplate::bigPictureScaledToThePaper()
+{
+    QFETCH(int, widthType);
+    QFETCH(int, dots);
+    QFETCH(int, bands);
+    QTemporaryDir dir;
+    QImage picture(3000, 2400, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter(&picture).fillRect(0, 0, 3000, 600, Qt::black);
+    const QString path = dir.filePath(QStringLiteral("logo.png"));
+    QVERIFY(picture.save(path));
+    // The shop's sale template prints its logo above the cashier's name.
+    const QJsonObject setting{
+        {QStringLiteral("tempcontent"),
+         QStringLiteral("<img>") + path + QStringLiteral("</img>\r\n收银员：#{收银员姓名}")}};
+    fx->office().setReply(QStringLiteral("Print/GetPrintTemplate"),
+                          QJsonObject{{QStringLiteral("IsSuccess"), true},
+                                      {QStringLiteral("Data"),
+                                       QJsonObject{{QStringLiteral("HasData"), true},
+                                                   {QStringLiteral("SettingData"), setting}}}});
+
+    PrinterSandbox printers;
+    Print print;
+    print.useSession(session());
+    print.setPrintMode(1);
+    print.setPrintJobs(QJsonArray{ReceiptSamples::sale(widthType)});
+    print.start();
+    QTRY_VERIFY_WITH_TIMEOUT(print.isFinished() && print.runs().last().rendered, 10000);
+
+    // The bands of the picture: 1B 2A 21 nL nH, 3 bytes a column, 0A.
+    const QByteArray stream = printers.usbBytes();
+    int at = stream.indexOf(QByteArray::fromHex("1b33001b6131"));
+    QVERIFY(at >= 0);
+    at += 6;
+    int found = 0;
+    while (stream.mid(at, 3) == QByteArray::fromHex("1b2a21")) {
+        const int width = uchar(stream.at(at + 3)) + 256 * uchar(stream.at(at + 4));
+        QCOMPARE(width, dots);
+        at += 5 + 3 * width + 1;
+        ++found;
+    }
+    QCOMPARE(found, bands);
+    QVERIFY(stream.mid(at).contains(
+        QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("收银员：张三"))));
 }
 
 QTEST_MAIN(TestPrintTemplate)

@@ -3,12 +3,17 @@
 // each other, and "no printer" once per run.
 
 #include "AppResources.h"
+#include "LogLines.h"
 #include "Print/print.h"
+#include "PrinterDevices.h"
 #include "PrinterSandbox.h"
+#include "PrivateCups.h"
 #include "printerstreams.h"
 #include "receiptsamples.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -115,6 +120,8 @@ private slots:
     void noPrinterOncePerRun();
     void usbPrinterHeldByAnotherWriter();
     void ownerGoingAwayWaitsForItsRuns();
+    void keepsOnlyTheLatestRuns();
+    void releaseLeavesAThreadHeldByASilentPrintSystem();
 
 private:
     Print *newPrint();
@@ -142,6 +149,8 @@ void TestPrintThread::cleanup()
 {
     print.reset();
     printers.reset();
+    PrinterDevices::setTimeoutMs(3000);
+    Print::setCloseWaitMs(3000);
 }
 
 Print *TestPrintThread::newPrint()
@@ -391,6 +400,56 @@ void TestPrintThread::ownerGoingAwayWaitsForItsRuns()
     p->start();
     print.reset();
     QCOMPARE(kinds(actionsOf(PrinterSandbox::bytes(usb))), QStringLiteral("TITCDD"));
+}
+
+void TestPrintThread::keepsOnlyTheLatestRuns()
+{
+    const QString usb = printers->addUsb(0);
+    Print *p = newPrint();
+    p->setPrintMode(2);
+    for (int n = 1; n <= 40; ++n) {
+        p->setPrintJobs(QJsonArray{QJsonObject{{QStringLiteral("n"), n}}});
+        p->start();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(p->isFinished() && p->runs().last().rendered, 10000);
+    // Sixteen kept: runs 25 to 40. Every one of the forty opened the drawer.
+    QCOMPARE(p->runs().size(), 16);
+    QCOMPARE(p->runs().first().jobs.first().toObject().value(QStringLiteral("n")).toInt(), 25);
+    QCOMPARE(p->runs().last().jobs.first().toObject().value(QStringLiteral("n")).toInt(), 40);
+    QCOMPARE(PrinterSandbox::bytes(usb), (kUsbAction + kDrawer).repeated(40));
+}
+
+void TestPrintThread::releaseLeavesAThreadHeldByASilentPrintSystem()
+{
+    // No printer device: the drawer pulse goes to the print system, which takes the
+    // connection and never answers. Each of its calls gives up after 2 s; the owner
+    // going away waits 100 ms.
+    SilentPrintSystem silent;
+    PrinterDevices::setTimeoutMs(2000);
+    Print::setCloseWaitMs(100);
+    LogLines log;
+    QPointer<Print> p = samplePrint(home.path()).release();
+    QSignalSpy noPrinter(p.data(), &Print::noPrinter);
+    p->setPrintMode(2);
+    p->start();
+
+    QElapsedTimer closing;
+    closing.start();
+    Print::release(p);
+    QVERIFY2(closing.elapsed() < 1500, qPrintable(QString::number(closing.elapsed())));
+    QVERIFY(!p.isNull());
+    QVERIFY(log.warnings().filter(QStringLiteral("print thread is still busy")).size() == 1);
+
+    // The thread fails on its own, says why, and goes.
+    QTRY_VERIFY_WITH_TIMEOUT(p.isNull(), 20000);
+    QCOMPARE(noPrinter.size(), 1);
+    const QStringList why =
+        log.warnings().filter(QStringLiteral("no printer took the drawer pulse"));
+    QCOMPARE(why.size(), 1);
+    QVERIFY2(why.first().contains(QStringLiteral("no USB, parallel or serial printer under ") +
+                                  printers->root()),
+             qPrintable(why.first()));
+    QVERIFY2(why.first().contains(QStringLiteral("no print queue")), qPrintable(why.first()));
 }
 
 QTEST_MAIN(TestPrintThread)

@@ -3,6 +3,7 @@
 // bytes to a listener here.
 
 #include "AppResources.h"
+#include "LogLines.h"
 #include "Print/escpos.h"
 #include "Print/print.h"
 #include "Print/printtransports.h"
@@ -12,7 +13,10 @@
 #include "receiptsamples.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
@@ -22,6 +26,12 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace PrinterStreams;
 
@@ -79,6 +89,40 @@ private:
     QString m_out;
 };
 
+// A serial printer that has stopped reading: a pseudo-terminal whose output is suspended
+// (as by XOFF), so that it takes no byte at all; its name is `link`.
+class StoppedSerialPrinter
+{
+public:
+    bool start(const QString &link, QString *error)
+    {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) {
+            *error = QStringLiteral("no pseudo-terminal here");
+            return false;
+        }
+        const QByteArray path = ::ptsname(m_master);
+        m_slave = ::open(path.constData(), O_RDWR | O_NOCTTY);
+        if (m_slave < 0 || ::tcflow(m_slave, TCOOFF) != 0 ||
+            ::symlink(path.constData(), QFile::encodeName(link).constData()) != 0) {
+            *error = QStringLiteral("cannot stop the pseudo-terminal ") + QString::fromLatin1(path);
+            return false;
+        }
+        return true;
+    }
+    ~StoppedSerialPrinter()
+    {
+        if (m_slave >= 0)
+            ::close(m_slave);
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+};
+
 #define START_PTY(pty, link)                                                                       \
     do {                                                                                           \
         QString why;                                                                               \
@@ -109,6 +153,8 @@ private slots:
     void serialCutsLongTexts_data();
     void serialCutsLongTexts();
     void serialPrintersOnlyFromTheSetting();
+    void noPrinterSaysWhichAndWhy_data();
+    void noPrinterSaysWhichAndWhy();
 
     void queueGetsEveryAction_data();
     void queueGetsEveryAction();
@@ -290,6 +336,62 @@ void TestPrintTransports::serialPrintersOnlyFromTheSetting()
     PrinterSandbox::setSerialPrinters(QString());
     SerialPortPrint none;
     QVERIFY(!none.toSerialPortPrint(QStringLiteral("x")));
+}
+
+void TestPrintTransports::noPrinterSaysWhichAndWhy_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("device"); // under the device root; "" for none
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("missing") << QStringLiteral("missing") << QString()
+                             << QStringLiteral("no USB, parallel or serial printer under ");
+    QTest::newRow("read-only") << QStringLiteral("read-only") << QStringLiteral("usb/lp0")
+                               << QStringLiteral(": Permission denied");
+    // A serial printer that stops reading is given up after the time-out (300 ms here),
+    // not after the length of the receipt at 2400 baud.
+    QTest::newRow("stalled serial") << QStringLiteral("stalled") << QStringLiteral("ttyPRN")
+                                    << QStringLiteral(": took no data for 300 ms");
+}
+
+void TestPrintTransports::noPrinterSaysWhichAndWhy()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, device);
+    QFETCH(QString, cause);
+    const QString path =
+        device.isEmpty() ? QString() : printers->root() + QLatin1Char('/') + device;
+    StoppedSerialPrinter stopped;
+    if (kind == QLatin1String("read-only")) {
+        // A device file this user may not write (a read-only attribute of the kernel).
+        const QString readOnly = QStringLiteral("/sys/kernel/uevent_seqnum");
+        if (!QFileInfo::exists(readOnly))
+            QSKIP("no read-only device file here");
+        QDir(printers->root()).mkpath(QStringLiteral("usb"));
+        QVERIFY(QFile::link(readOnly, path));
+    } else if (kind == QLatin1String("stalled")) {
+        QString why;
+        if (!stopped.start(path, &why))
+            QSKIP(qPrintable(why));
+        PrinterSandbox::setSerialPrinters(device);
+    }
+    PrinterDevices::setTimeoutMs(300);
+    LogLines log;
+    Print *p = newPrint();
+    QSignalSpy noPrinter(p, &Print::noPrinter);
+    p->setPrintMode(1);
+    p->setPrintJobs(QJsonArray{ReceiptSamples::sale(1)});
+    QElapsedTimer run;
+    run.start();
+    p->start();
+    QTRY_VERIFY_WITH_TIMEOUT(p->isFinished() && p->runs().last().rendered, 20000);
+    PrinterDevices::setTimeoutMs(3000);
+    QVERIFY2(run.elapsed() < 10000, qPrintable(QString::number(run.elapsed())));
+    // The cashier hears "未找到打印机" once; the log says which printer failed and why.
+    QCOMPARE(noPrinter.size(), 1);
+    const QStringList lines = log.warnings().filter(QStringLiteral("no printer took the text:"));
+    QVERIFY2(!lines.isEmpty(), qPrintable(log.warnings().join(QLatin1Char('\n'))));
+    const QString expected = path.isEmpty() ? cause + printers->root() : path + cause;
+    QVERIFY2(lines.first().contains(expected), qPrintable(lines.first()));
 }
 
 // ---------------------------------------------------------------- print queues

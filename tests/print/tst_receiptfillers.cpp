@@ -149,15 +149,15 @@ void TestReceiptFillers::fields_data()
         setLine(j, QStringLiteral("SaleCount"), 2.5);
         setLine(j, QStringLiteral("SaleAmt"), 2.14);
     })
-                                 << QStringList{QStringLiteral("        \t1.01    85.00%   2.5 "),
+                                 << QStringList{QStringLiteral("        1.01    85.00%   2.5 "),
                                                 QStringLiteral("小计金额") +
-                                                    QString(14, QLatin1Char(' ')) +
+                                                    QString(15, QLatin1Char(' ')) +
                                                     QStringLiteral("2.14    ")}
                                  << none;
     QTest::newRow("80 mm item line")
         << sale80 << false
         << Change([](QJsonObject &j) { setLine(j, QStringLiteral("DiscountPrice"), 1899.05); })
-        << QStringList{"1999.00 100.00%  1   1999.00 "} << none;
+        << QStringList{"       1999.00  100.00%  1        1999.00 "} << none;
     QTest::newRow("no product lines")
         << sale << false
         << Change([](QJsonObject &j) { j.insert(QStringLiteral("ProductList"), QJsonArray()); })
@@ -223,23 +223,15 @@ void TestReceiptFillers::fields_data()
                             << QStringList{"凭此券到店消费可参与促销活动",
                                            "有效期：2015-06-11至2015-07-11", "单笔满100元可用"}
                             << QStringList{"#{", "<barcode>"};
-    QTest::newRow("shift 58") << ReceiptSamples::shift(1) << false << Change(keep)
-                              << QStringList{"交班时间：11-21 08:05至11-21 17:30",
-                                             "收银员工号：0007(张三)",
-                                             "现金：800.00",
-                                             "银联卡：300.00",
-                                             "储值卡：120.50",
-                                             "支付宝：200.00",
-                                             "微信支付：100.00",
-                                             "收银合计：1520.50",
-                                             "储值金额：1000.00",
-                                             "储值赠送：100.00",
-                                             "现金(储)：600.00",
-                                             "银联卡(储)：200.00",
-                                             "支付宝(储)：100.00",
-                                             "微信(储)：100.00",
-                                             "总现金：1400.00"}
-                              << QStringList{"#{"};
+    QTest::newRow("shift 58")
+        << ReceiptSamples::shift(1) << false << Change(keep)
+        << QStringList{"交班时间：",         "11-21 08:05至11-21 17:30", "收银员工号：0007(张三)",
+                       "现金：800.00",       "银联卡：300.00",           "储值卡：120.50",
+                       "支付宝：200.00",     "微信支付：100.00",         "收银合计：1520.50",
+                       "储值金额：1000.00",  "储值赠送：100.00",         "现金(储)：600.00",
+                       "银联卡(储)：200.00", "支付宝(储)：100.00",       "微信(储)：100.00",
+                       "总现金：1400.00"}
+        << QStringList{"#{"};
     QTest::newRow("shift 80 pairs")
         << ReceiptSamples::shift(2) << false << Change(keep)
         << QStringList{"现金：800.00     银联卡：300.00", "储值卡：120.50     支付宝：200.00",
@@ -250,7 +242,7 @@ void TestReceiptFillers::fields_data()
     QTest::newRow("shift with an unreadable end")
         << ReceiptSamples::shift(1) << false
         << Change([](QJsonObject &j) { j.insert(QStringLiteral("End"), QString()); })
-        << QStringList{"交班时间：11-21 08:05至"} << none;
+        << QStringList{"11-21 08:05至"} << none;
 }
 
 void TestReceiptFillers::fields()
@@ -272,8 +264,7 @@ void TestReceiptFillers::fields()
         QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + shown));
     for (const QString &text : absent)
         QVERIFY2(!shown.contains(text), qPrintable(text + QStringLiteral(" in:\n") + shown));
-    // The sale and return layouts keep every line on the paper (the 58 mm shift sheet's
-    // time line is wider as the shop's template writes it).
+    // The sale and return layouts keep every line on the paper.
     const int billType = job.value(QStringLiteral("BillType")).toInt();
     const int width =
         ReceiptEngine::paperWidth(job.value(QStringLiteral("PrintSet")).toObject()) == 80 ? 48 : 31;

@@ -80,13 +80,16 @@ void TestReceiptMarkup::builtInFiles_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("lines");
-    QTest::newRow("sale 58") << "sale_58" << 1322 << 33;
-    QTest::newRow("sale 80") << "sale_80" << 1342 << 31;
-    QTest::newRow("saleReturn 58") << "saleReturn_58" << 1132 << 29;
-    QTest::newRow("saleReturn 80") << "saleReturn_80" << 1158 << 27;
+    // The 58 mm item lines hold no tab; the 80 mm item lines keep their blanks with a
+    // "<&nbsp>" and stand under their headings.
+    QTest::newRow("sale 58") << "sale_58" << 1321 << 33;
+    QTest::newRow("sale 80") << "sale_80" << 1345 << 31;
+    QTest::newRow("saleReturn 58") << "saleReturn_58" << 1128 << 29;
+    QTest::newRow("saleReturn 80") << "saleReturn_80" << 1150 << 27;
     QTest::newRow("clientpay 58") << "clientpay_58" << 596 << 15;
     QTest::newRow("clientpay 80") << "clientpay_80" << 590 << 15;
-    QTest::newRow("shift 58") << "shift_58" << 916 << 21;
+    // The shift's times on a line of their own.
+    QTest::newRow("shift 58") << "shift_58" << 918 << 22;
     QTest::newRow("shift 80") << "shift_80" << 1100 << 16;
     QTest::newRow("coupon 58") << "coupon_58" << 341 << 16;
     QTest::newRow("coupon 80") << "coupon_80" << 348 << 12;
@@ -161,14 +164,21 @@ void TestReceiptMarkup::centring_data()
     QTest::newRow("title 80") << QStringLiteral("<center>测试小店</center>") << 2
                               << (QByteArray(20, ' ') + bytes("B2E2CAD4D0A1B5EA") +
                                   QByteArray(20, ' ') + '\n');
-    // The twelve printer bytes of the tags count as columns.
-    const QByteArray coupon = bytes("1C210C1B2130") + bytes("BBEEB6AFC8AF") + bytes("1C21011B2101");
+    // The printer bytes of the tags take no room; the larger bold style prints twice as
+    // wide: "活动券" takes 12 columns, 8 blanks on each side in 29, 18 in 48. After the
+    // block the text is back in the first font (1C 21 00 1B 21 00).
+    const QByteArray coupon = bytes("1C210C1B2130") + bytes("BBEEB6AFC8AF") + bytes("1C21001B2100");
     QTest::newRow("bolder 58") << QStringLiteral("<center><bolder>活动券</bolder></center>") << 1
-                               << (QByteArray(5, ' ') + coupon + QByteArray(5, ' ') + '\n');
+                               << (QByteArray(8, ' ') + coupon + QByteArray(8, ' ') + '\n');
     QTest::newRow("bolder 80") << QStringLiteral("<center><bolder>活动券</bolder></center>") << 2
-                               << (QByteArray(15, ' ') + coupon + QByteArray(15, ' ') + '\n');
+                               << (QByteArray(18, ' ') + coupon + QByteArray(18, ' ') + '\n');
+    // Bold is taller, not wider: centred as the plain title.
+    QTest::newRow("bold title 58")
+        << QStringLiteral("<center><bold>测试小店</bold></center>") << 1
+        << (QByteArray(10, ' ') + bytes("1C21081B2110") + bytes("B2E2CAD4D0A1B5EA") +
+            bytes("1C21001B2100") + QByteArray(10, ' ') + '\n');
     QTest::newRow("bold") << QStringLiteral("<bold>A</bold>") << 1
-                          << (bytes("1C21081B2110") + "A" + bytes("1C21011B2101") + '\n');
+                          << (bytes("1C21081B2110") + "A" + bytes("1C21001B2100") + '\n');
     QTest::newRow("blank-only centre keeps its blanks")
         << QStringLiteral("<center>   </center>x") << 1 << QByteArray("   x\n");
     QTest::newRow("one column short stays")
@@ -205,6 +215,18 @@ void TestReceiptMarkup::overWideLines_data()
     // 80 mm lines may be 48 wide.
     QTest::newRow("80 mm keeps 35") << QStringLiteral("aaaaaa  bbb  ccc  ddd  eee  ffff  g") << 2
                                     << QStringLiteral("aaaaaa  bbb  ccc  ddd  eee  ffff  g");
+    // The 58 mm item line as the printer prints it: eight blanks, then the tab goes on to
+    // column 16, and 21 columns of values make 37. One double blank less and the tab
+    // stops at 8: 29 columns.
+    QTest::newRow("a tab goes to its stop")
+        << QStringLiteral("        \t1999.00 100.00%  1   ") << 1
+        << QStringLiteral("       \t1999.00 100.00%  1   ");
+    // 28 columns of bold text: its 12 printer bytes take no room, nothing is squeezed.
+    QTest::newRow("style bytes take no room")
+        << QStringLiteral("<bold>aaaaaaaaaa  bbbbbbbbbb  cccc</bold>") << 1
+        << QString::fromLatin1("\x1c!\x08\x1b!\x10", 6) +
+               QStringLiteral("aaaaaaaaaa  bbbbbbbbbb  cccc") +
+               QString::fromLatin1("\x1c!\0\x1b!\0", 6);
     // Leading blanks count and are squeezed first; the line stops at 33 columns when
     // its text holds no double blank any more.
     QTest::newRow("leading blanks")
@@ -384,8 +406,10 @@ void TestReceiptMarkup::nameColumns_data()
     QTest::newRow("sale 58 ten") << 1 << 1 << ten << ten + QStringLiteral(" ");
     QTest::newRow("sale 80 twelve") << 1 << 2 << twelve << twelve + QStringLiteral("    ");
     QTest::newRow("sale 80 sixteen") << 1 << 2 << sixteen << sixteen + QStringLiteral(" ");
-    // The 80 mm return keeps name and values on one line up to 15 columns.
-    QTest::newRow("return 80 twelve") << 2 << 2 << twelve << twelve + QStringLiteral(" 2.50    ");
+    // The 80 mm return keeps name and values on one line up to 15 columns, the price at
+    // column 16 under its heading.
+    QTest::newRow("return 80 twelve")
+        << 2 << 2 << twelve << twelve + QStringLiteral("    2.50    ");
     QTest::newRow("return 80 sixteen") << 2 << 2 << sixteen << sixteen + QStringLiteral(" ");
 }
 

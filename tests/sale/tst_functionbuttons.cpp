@@ -12,6 +12,9 @@
 #include "Client/addclient.h"
 #include "LockScreen.h"
 #include "Print/print.h"
+#include "PrinterDevices.h"
+#include "PrinterSandbox.h"
+#include "PrivateCups.h"
 #include "Report/salereportform.h"
 #include "SaleReturn/addsalereturnbysale.h"
 #include "Setting/setupform.h"
@@ -21,6 +24,7 @@
 #include "os/ScreenInfo.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QMenu>
 #include <QPointer>
@@ -96,6 +100,7 @@ private slots:
     void topUpUpdatesTheMemberPanel();
     void returnRaisesTheStock_data();
     void returnRaisesTheStock();
+    void closingWhileThePrintSystemIsSilent();
 
 private:
     void click(const char *button);
@@ -502,6 +507,31 @@ void TestFunctionButtons::returnRaisesTheStock()
     QCOMPARE(after, expected);
     // The blank rows below the lines stay blank.
     QCOMPARE(cell(3, Col::CurStoreCount), QString());
+}
+
+void TestFunctionButtons::closingWhileThePrintSystemIsSilent()
+{
+    // No printer device; the print system takes the drawer pulse's connection and never
+    // answers. Its calls give up after 2 s; the closing screen waits 100 ms for them.
+    PrinterSandbox printers(false);
+    SilentPrintSystem silent;
+    PrinterDevices::setTimeoutMs(2000);
+    Print::setCloseWaitMs(100);
+    open();
+    click("openCash");
+    QPointer<Print> printer = sale->findChild<Print *>();
+    QVERIFY(printer);
+    QVERIFY(printer->isRunning());
+
+    QElapsedTimer closing;
+    closing.start();
+    sale.reset();
+    const qint64 took = closing.elapsed();
+    // The thread finishes on its own and goes.
+    QTRY_VERIFY_WITH_TIMEOUT(printer.isNull(), 20000);
+    PrinterDevices::setTimeoutMs(3000);
+    Print::setCloseWaitMs(3000);
+    QVERIFY2(took < 1500, qPrintable(QString::number(took)));
 }
 
 QTEST_MAIN(TestFunctionButtons)

@@ -1,7 +1,8 @@
 #pragma once
 
 // Keeps what the program logs (debug, warnings, errors) while it lives, for a test that
-// looks at the lines; the lines still go on to the handler that was there before.
+// looks at the lines; the lines still go on to the handler that was there before. Lines
+// may come from any thread.
 
 #include <QStringList>
 #include <QtGlobal>
@@ -15,9 +16,9 @@ public:
     LogLines &operator=(const LogLines &) = delete;
 
     // Every line so far, in order.
-    QStringList all() const { return m_lines; }
+    QStringList all() const;
     // The warnings, criticals and fatals so far.
-    QStringList warnings() const { return m_warnings; }
+    QStringList warnings() const;
 
 private:
     static void keep(QtMsgType type, const QMessageLogContext &context, const QString &text);

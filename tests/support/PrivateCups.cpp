@@ -42,6 +42,23 @@ quint16 freePort()
 
 // ---------------------------------------------------------------- listener
 
+SilentPrintSystem::SilentPrintSystem()
+    : m_server(std::make_unique<QTcpServer>()), m_oldServer(qgetenv("CUPS_SERVER"))
+{
+    // Connections wait in the listen queue unanswered; nothing is ever read or sent.
+    m_server->listen(QHostAddress::LocalHost, 0);
+    m_server->pauseAccepting();
+    qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(m_server->serverPort()));
+}
+
+SilentPrintSystem::~SilentPrintSystem()
+{
+    if (m_oldServer.isNull())
+        qunsetenv("CUPS_SERVER");
+    else
+        qputenv("CUPS_SERVER", m_oldServer);
+}
+
 RawPrinterListener::RawPrinterListener() : m_server(new QTcpServer(this))
 {
     m_server->listen(QHostAddress::LocalHost, 0);

@@ -35,6 +35,21 @@ private:
     QList<QByteArray> m_jobs;
 };
 
+// A print system that takes connections and never answers, as a stuck server does.
+// CUPS_SERVER points at it while it lives.
+class SilentPrintSystem
+{
+public:
+    SilentPrintSystem();
+    ~SilentPrintSystem();
+    SilentPrintSystem(const SilentPrintSystem &) = delete;
+    SilentPrintSystem &operator=(const SilentPrintSystem &) = delete;
+
+private:
+    std::unique_ptr<QTcpServer> m_server;
+    QByteArray m_oldServer;
+};
+
 class PrivateCups
 {
 public:

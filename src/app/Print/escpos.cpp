@@ -88,23 +88,33 @@ QByteArray EscPos::raster(const QImage &picture)
     return out;
 }
 
-QByteArray EscPos::rasterFile(const QString &path)
+QByteArray EscPos::rasterFile(const QString &path, int maxDots)
 {
     const QImage image(path);
     if (image.isNull()) {
         qWarning().noquote() << "picture cannot be read:" << path;
         return bandHeader(0) + '\n';
     }
+    if (maxDots > 0 && image.width() > maxDots) {
+        qDebug().noquote() << "picture" << path << image.width() << "dots wide, scaled to"
+                           << maxDots;
+        return raster(image.scaledToWidth(maxDots, Qt::SmoothTransformation));
+    }
     return raster(image);
 }
 
-QByteArray EscPos::actionBytes(int action, const QString &argument)
+int EscPos::paperDots(int paper)
+{
+    return paper == 80 ? 576 : 384;
+}
+
+QByteArray EscPos::actionBytes(int action, const QString &argument, int maxDots)
 {
     switch (action) {
     case Text:
         return text(argument);
     case Image:
-        return rasterFile(argument);
+        return rasterFile(argument, maxDots);
     case Cut:
         return cut();
     default:

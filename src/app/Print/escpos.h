@@ -32,11 +32,15 @@ QByteArray text(const QString &text);
 // grey level is 200 or less.
 QByteArray raster(const QImage &image);
 // The same for a picture file; a file that is missing or unreadable gives one empty band.
-QByteArray rasterFile(const QString &path);
+// A picture wider than `maxDots` (when given) is scaled down to that width first: the
+// printer would cut it off or feed it out line by line.
+QByteArray rasterFile(const QString &path, int maxDots = 0);
+// The dots of a printed line: 384 on 58 mm paper, 576 on 80 mm.
+int paperDots(int paper);
 
 // What follows the initialise command for one action on a USB or parallel printer, and
 // all a print queue gets: the text, the picture of the file the argument names, the cut
 // or the drawer pulse (any other action).
-QByteArray actionBytes(int action, const QString &argument);
+QByteArray actionBytes(int action, const QString &argument, int maxDots = 0);
 
 } // namespace EscPos

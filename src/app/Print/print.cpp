@@ -3,6 +3,9 @@
 #include "Print/escpos.h"
 #include "Print/printtransports.h"
 
+#include "LayerSettings.h"
+
+#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QMetaObject>
 #include <QMutexLocker>
@@ -13,6 +16,21 @@
 namespace {
 std::atomic<bool> g_printerPresent{true};
 std::atomic<int> g_imageWaitMs{2000};
+int g_closeWaitMs = 3000;
+
+QString actionName(int action)
+{
+    switch (action) {
+    case EscPos::Text:
+        return QStringLiteral("text");
+    case EscPos::Image:
+        return QStringLiteral("picture");
+    case EscPos::Cut:
+        return QStringLiteral("cut");
+    default:
+        return QStringLiteral("drawer pulse");
+    }
+}
 } // namespace
 
 std::function<void(int, const QJsonArray &)> Print::startHook;
@@ -23,6 +41,28 @@ Print::~Print()
 {
     // The queue drains first: what was asked before the owner went is printed.
     wait();
+}
+
+void Print::release(Print *print)
+{
+    if (!print)
+        return;
+    if (print->wait(QDeadlineTimer(g_closeWaitMs))) {
+        delete print;
+        return;
+    }
+    qWarning().noquote() << "the print thread is still busy after" << g_closeWaitMs
+                         << "ms; it finishes on its own";
+    print->setParent(nullptr);
+    connect(print, &QThread::finished, print, &QObject::deleteLater);
+    // It may have ended between the wait and the connection.
+    if (print->isFinished())
+        delete print;
+}
+
+void Print::setCloseWaitMs(int ms)
+{
+    g_closeWaitMs = ms;
 }
 
 void Print::setPrintMode(int mode)
@@ -62,7 +102,12 @@ void Print::start(QThread::Priority priority)
     // The session is copied here: the worker reads nothing else of the program.
     request.session = m_ownSession ? m_fixedSession : ReceiptSession::current();
     m_runs.append(Run{request.mode, request.jobs, false, {}});
-    request.index = m_runs.size() - 1;
+    request.index = m_firstRun + m_runs.size() - 1;
+    // A till prints all day: only the latest runs stay.
+    while (m_runs.size() > kKeptRuns) {
+        m_runs.removeFirst();
+        ++m_firstRun;
+    }
     qDebug().noquote() << "print mode" << request.mode << "jobs" << request.jobs.size();
 
     bool launch = false;
@@ -128,10 +173,13 @@ void Print::run()
 
 void Print::runDone(int index, const QList<RenderedReceipt> &receipts)
 {
-    Run &run = m_runs[index];
+    const int at = index - m_firstRun;
+    if (at < 0)
+        return; // no longer kept
+    Run &run = m_runs[at];
     run.receipts = receipts;
     run.rendered = true;
-    emit rendered(index);
+    emit rendered(at);
 }
 
 QList<RenderedReceipt> Print::doPrint()
@@ -142,6 +190,7 @@ QList<RenderedReceipt> Print::doPrint()
         engine.render(value.toObject());
         printJob = engine.printJob;
         billType = engine.billType;
+        m_maxDots = EscPos::paperDots(engine.paper());
         printSet = engine.printSet;
         printContent = engine.printContent;
         imageLines = engine.imageLines;
@@ -188,9 +237,10 @@ void Print::sendText()
 // One action to every direct printer; the print queue only when none of them took it.
 void Print::beginPrint(const QString &text, int action)
 {
+    m_failures.clear();
     if (!printerPresent()) {
-        qDebug() << "no printer";
-        reportNoPrinter();
+        m_failures << QStringLiteral("printers switched off");
+        reportNoPrinter(action);
         return;
     }
     const bool serial = toSerialPortPrint(action == EscPos::Text ? text : QString());
@@ -204,19 +254,25 @@ void Print::beginPrint(const QString &text, int action)
 bool Print::toUSBPrint(const QString &text, int action)
 {
     USBPrint usb;
-    return usb.USBPrinter(text, action);
+    const bool printed = usb.USBPrinter(text, action, m_maxDots);
+    m_failures << usb.failures;
+    return printed;
 }
 
 bool Print::toParallelPortPrint(const QString &text, int action)
 {
     ParallelPortPrint parallel;
-    return parallel.toParallelPortPrint(text, action);
+    const bool printed = parallel.toParallelPortPrint(text, action, m_maxDots);
+    m_failures << parallel.failures;
+    return printed;
 }
 
 bool Print::toSerialPortPrint(const QString &text)
 {
     SerialPortPrint serial;
-    return serial.toSerialPortPrint(text);
+    const bool printed = serial.toSerialPortPrint(text);
+    m_failures << serial.failures;
+    return printed;
 }
 
 void Print::toDriverPrint(const QString &text, int action)
@@ -230,19 +286,27 @@ void Print::toDriverPrint(const QString &text, int action)
     else
         name = getDefaultPrinter();
     if (name.isEmpty()) {
-        qDebug() << "no printer";
-        reportNoPrinter();
+        m_failures << QStringLiteral("no print queue: ") + PrintQueue::lastError();
+        reportNoPrinter(action);
         return;
     }
     // The queue gets the action's bytes: a cut, a picture and the drawer pulse too.
     DriverPrint driver;
-    if (!driver.toDriverPrint(name, EscPos::actionBytes(action, text)))
-        reportNoPrinter();
+    if (!driver.toDriverPrint(name, EscPos::actionBytes(action, text, m_maxDots))) {
+        m_failures << QStringLiteral("print queue %1: %2").arg(name, driver.error);
+        reportNoPrinter(action);
+    }
     qDebug() << "Driver end";
 }
 
-void Print::reportNoPrinter()
+void Print::reportNoPrinter(int action)
 {
+    if (PrinterDevices::usbPrinters().isEmpty() && PrinterDevices::parallelPorts().isEmpty() &&
+        PrinterDevices::serialPrinters().isEmpty())
+        m_failures.prepend(QStringLiteral("no USB, parallel or serial printer under ") +
+                           LayerSettings::deviceRoot());
+    qWarning().noquote() << "no printer took the" << actionName(action) + QLatin1Char(':')
+                         << m_failures.join(QStringLiteral("; "));
     if (m_noPrinterReported)
         return;
     m_noPrinterReported = true;

@@ -7,8 +7,9 @@
 // A start while a run is in progress is queued: runs happen one after the other, in the
 // order asked, and jobs handed over during a run wait for the next start. Only the
 // staged jobs and mode and the queue are shared with the GUI thread, under one mutex.
-// `finished` comes after the last queued run. The object waits for its runs when it is
-// destroyed, so an owner that goes away loses no receipt.
+// `finished` comes after the last queued run. An owner that goes away hands its thread to
+// release(): what was asked is still printed, but the owner waits a few seconds at most
+// for a printer or print system that does not answer.
 //
 // QThread::start is not virtual: start a Print through a Print pointer.
 
@@ -37,8 +38,19 @@ public:
         QList<RenderedReceipt> receipts;
     };
 
+    // The runs runs() keeps, the latest ones.
+    static constexpr int kKeptRuns = 16;
+
     explicit Print(QObject *parent = nullptr);
+    // Waits for the runs asked: an owner that may go while one is stuck uses release().
     ~Print() override;
+
+    // For an owner that goes away: waits for the thread's runs up to the close wait, then
+    // deletes it; a thread still busy is logged and left to finish or fail on its own,
+    // and goes when it is done. Signals to the owner's objects end with them as usual.
+    static void release(Print *print);
+    // How long release() waits (3 s); tests make it short.
+    static void setCloseWaitMs(int ms);
 
     // 1 prints the jobs handed over, 2 only opens the cash drawer.
     void setPrintMode(int mode);
@@ -48,7 +60,7 @@ public:
     void start(QThread::Priority priority = QThread::InheritPriority);
 
     int printMode() const;
-    // Every start of this object, in order (GUI thread).
+    // The latest starts of this object (kKeptRuns at most), in order (GUI thread).
     const QList<Run> &runs() const { return m_runs; }
 
     // Receipts print this session instead of the logged-in one (the test page).
@@ -66,7 +78,7 @@ public:
 signals:
     // No printer took an action of a run; once per run at most.
     void noPrinter();
-    // runs().at(run) is done.
+    // runs().at(run) is done (the list as it stands when the signal comes).
     void rendered(int run);
 
 protected:
@@ -89,7 +101,8 @@ private:
     bool toParallelPortPrint(const QString &text, int action);
     bool toSerialPortPrint(const QString &text);
     void toDriverPrint(const QString &text, int action);
-    void reportNoPrinter();
+    // Nothing took the action: the devices tried and why each failed go to the log.
+    void reportNoPrinter(int action);
     // GUI thread.
     void runDone(int index, const QList<RenderedReceipt> &receipts);
 
@@ -104,6 +117,10 @@ private:
     QJsonObject printSet;
     ReceiptSession m_session;
     bool m_noPrinterReported = false;
+    // The dots of the job's paper: wider pictures are scaled down to it.
+    int m_maxDots = 0;
+    // Why the printers tried for the action at hand failed ("device: cause").
+    QStringList m_failures;
 
     // Shared with the GUI thread.
     mutable QMutex m_mutex;
@@ -112,8 +129,9 @@ private:
     QList<Request> m_queue;
     bool m_active = false;
 
-    // GUI thread.
+    // GUI thread. m_runs.first() is start number m_firstRun.
     QList<Run> m_runs;
+    int m_firstRun = 0;
     bool m_ownSession = false;
     ReceiptSession m_fixedSession;
 };

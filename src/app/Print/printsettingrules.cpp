@@ -1,5 +1,7 @@
 #include "Print/printsettingrules.h"
 
+#include "Print/receiptengine.h"
+
 #include "JsonRead.h"
 #include "UserLoginInfo.h"
 
@@ -69,8 +71,8 @@ QString nowPrintText(const QJsonObject &printSet)
 
 QString widthText(const QJsonObject &printSet)
 {
-    return switchValue(printSet, QStringLiteral("WidthType")) == 1 ? QStringLiteral("1")
-                                                                   : QStringLiteral("2");
+    // Read as every receipt reads it, so the page marks the paper the receipts print on.
+    return ReceiptEngine::paperWidth(printSet) == 80 ? QStringLiteral("2") : QStringLiteral("1");
 }
 
 QJsonObject saveRequest(const QJsonObject &values, const UserLoginInfo &session)

@@ -23,7 +23,7 @@ QJsonObject fromServer(const QJsonObject &settingData);
 int switchValue(const QJsonObject &printSet, const QString &key);
 // NowPrint as the page keeps it: the number in decimal ("2" off, anything else on).
 QString nowPrintText(const QJsonObject &printSet);
-// WidthType as the page keeps it: "1" for 58 mm paper, "2" for anything else.
+// WidthType as the page keeps it: "2" for 80 mm paper (2 or "2"), "1" for anything else.
 QString widthText(const QJsonObject &printSet);
 
 // What a save posts: the page's values, then the account's keys, which win.

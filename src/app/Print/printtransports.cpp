@@ -18,18 +18,18 @@ constexpr int kSerialCutAfter = 30;
 
 // 1B 40, then the action's bytes. False when the printer took no byte of 1B 40; a printer
 // that stops taking data later is logged, the action counts as printed.
-bool writeAction(PrinterDeviceFile &device, int action, const QString &text, int perByteMs,
-                 int constantMs)
+bool writeAction(PrinterDeviceFile &device, int action, const QString &text, int maxDots,
+                 int perByteMs, int constantMs)
 {
     if (device.write(EscPos::initialize(), perByteMs, constantMs) <= 0) {
-        qDebug() << "WARING: CAN'T FIND PRINTER";
+        qDebug() << "WARING: CAN'T FIND PRINTER" << device.errorString();
         return false;
     }
     if (action == EscPos::Cut)
         qDebug() << "Cut paper";
     else if (action != EscPos::Text && action != EscPos::Image)
         qDebug() << "openCashBox";
-    const QByteArray data = EscPos::actionBytes(action, text);
+    const QByteArray data = EscPos::actionBytes(action, text, maxDots);
     if (device.write(data, perByteMs, constantMs) != data.size())
         qWarning().noquote() << "the printer took part of the data:" << device.errorString();
     return true;
@@ -39,15 +39,23 @@ bool writeAction(PrinterDeviceFile &device, int action, const QString &text, int
 
 // ---------------------------------------------------------------- USB
 
-bool USBPrint::USBPrinter(const QString &text, int action)
+bool USBPrint::USBPrinter(const QString &text, int action, int maxDots)
 {
     qDebug() << "USBPrint begin";
     m_action = action;
+    m_maxDots = maxDots;
     bool printed = false;
     for (const QString &path : PrinterDevices::usbPrinters()) {
         if (InitPort(DataInfo{path})) {
             qDebug() << "begin print";
-            printed = OnWriteData(text) || printed;
+            if (OnWriteData(text))
+                printed = true;
+            else
+                failures << path + QStringLiteral(": ") + m_device.errorString();
+        } else {
+            failures << path + QStringLiteral(": ") +
+                            (m_device.errorString().isEmpty() ? QStringLiteral("took no data")
+                                                              : m_device.errorString());
         }
         m_device.close();
     }
@@ -68,7 +76,8 @@ int USBPrint::InitPort(const DataInfo &info)
 
 bool USBPrint::OnWriteData(const QString &text)
 {
-    const bool printed = writeAction(m_device, m_action, text, kUsbPerByteMs, kUsbConstantMs);
+    const bool printed =
+        writeAction(m_device, m_action, text, m_maxDots, kUsbPerByteMs, kUsbConstantMs);
     if (printed)
         qDebug() << "print return";
     return printed;
@@ -87,9 +96,10 @@ void ParallelPortPrint::getAllParallelPort()
     qDebug() << "parallel ports" << m_ports;
 }
 
-bool ParallelPortPrint::toParallelPortPrint(const QString &text, int action)
+bool ParallelPortPrint::toParallelPortPrint(const QString &text, int action, int maxDots)
 {
     m_action = action;
+    m_maxDots = maxDots;
     bool printed = false;
     for (const QString &port : qAsConst(m_ports)) {
         if (!port.isEmpty())
@@ -103,9 +113,13 @@ bool ParallelPortPrint::writePrint(const QString &port, const QString &text)
     PrinterDeviceFile device;
     if (!device.open(port, false)) {
         qDebug().noquote() << "open port:" << port << "faild" << device.errorString();
+        failures << port + QStringLiteral(": ") + device.errorString();
         return false;
     }
-    return writeAction(device, m_action, text, kParallelPerByteMs, kParallelConstantMs);
+    if (writeAction(device, m_action, text, m_maxDots, kParallelPerByteMs, kParallelConstantMs))
+        return true;
+    failures << port + QStringLiteral(": ") + device.errorString();
+    return false;
 }
 
 // ---------------------------------------------------------------- serial ports
@@ -136,6 +150,7 @@ void SerialPortPrint::initSerialPortPrint()
             m_ports.push_back(std::move(port));
         } else {
             qDebug().noquote() << "Can not open serialt" << name << port->errorString();
+            failures << name + QStringLiteral(": ") + port->errorString();
         }
     }
 }
@@ -151,11 +166,13 @@ bool SerialPortPrint::toSerialPortPrint(const QString &text)
     bool printed = false;
     for (const auto &port : m_ports) {
         qDebug() << "comprint";
-        if (port->write(data))
+        if (port->write(data)) {
             printed = true;
-        else
+        } else {
             qWarning().noquote() << "serial printer" << port->name()
                                  << "did not take the text:" << port->errorString();
+            failures << port->name() + QStringLiteral(": ") + port->errorString();
+        }
         port->close();
     }
     m_ports.clear();
@@ -176,7 +193,6 @@ bool DriverPrint::toDriverPrint(const QString &printerName, const QByteArray &da
 
 bool DriverPrint::Print(const QString &printerName, const QByteArray &data)
 {
-    QString error;
     if (!PrintQueue::printRaw(printerName, data, QStringLiteral("My PrintJob"), &error)) {
         qWarning().noquote() << "print queue" << printerName << "refused the job:" << error;
         return false;

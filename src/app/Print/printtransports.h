@@ -28,16 +28,20 @@ public:
     };
 
     // Writes the action to every USB printer; true when at least one took it, false when
-    // there is none.
-    bool USBPrinter(const QString &text, int action);
+    // there is none. A picture is scaled down to `maxDots` when given.
+    bool USBPrinter(const QString &text, int action, int maxDots = 0);
     // Opens the device and sends it 0D 1B 40; nonzero when both worked.
     int InitPort(const DataInfo &info);
     // 1B 40, then the action's bytes; false when the printer took no byte of 1B 40.
     bool OnWriteData(const QString &text);
 
+    // The printers that failed the action: "device: cause".
+    QStringList failures;
+
 private:
     PrinterDeviceFile m_device;
     int m_action = 0;
+    int m_maxDots = 0;
 };
 
 // Parallel-port printers (the device files lp*).
@@ -45,14 +49,19 @@ class ParallelPortPrint
 {
 public:
     ParallelPortPrint();
-    // Writes the action to every port; true when at least one took it.
-    bool toParallelPortPrint(const QString &text, int action);
+    // Writes the action to every port; true when at least one took it. A picture is
+    // scaled down to `maxDots` when given.
+    bool toParallelPortPrint(const QString &text, int action, int maxDots = 0);
     bool writePrint(const QString &port, const QString &text);
     void getAllParallelPort();
+
+    // The ports that failed the action: "device: cause".
+    QStringList failures;
 
 private:
     QStringList m_ports;
     int m_action = 0;
+    int m_maxDots = 0;
 };
 
 // Serial receipt printers: only the ports the settings name, never any other serial
@@ -68,6 +77,9 @@ public:
     void getAllSerialPortPrint();
     void initSerialPortPrint();
 
+    // The printers that failed the text: "device: cause".
+    QStringList failures;
+
 private:
     QStringList m_names;
     std::vector<std::unique_ptr<SerialPrinterPort>> m_ports;
@@ -81,6 +93,9 @@ public:
     // refused it. Nothing to print makes no job.
     bool toDriverPrint(const QString &printerName, const QByteArray &data);
     bool Print(const QString &printerName, const QByteArray &data);
+
+    // Why the queue did not take the job.
+    QString error;
 };
 
 // The print system's default queue, or "".

@@ -45,9 +45,10 @@ const QString &bolderOn()
     return s;
 }
 
+// Back to the style of the template's text: the first font, neither tall nor wide.
 const QString &styleOff()
 {
-    static const QString s = printerCommand("\x1c\x21\x01\x1b\x21\x01");
+    static const QString s = printerCommand("\x1c\x21\x00\x1b\x21\x00");
     return s;
 }
 
@@ -353,15 +354,45 @@ QStringList ReceiptEngine::getMatchList(const QString &text, const QString &patt
 
 int ReceiptEngine::columns(const QString &text)
 {
-    QString plain = text;
-    plain.replace(kLt, QLatin1Char('<'));
-    plain.replace(kHash, QLatin1Char('#'));
-    if (QTextCodec *codec = gbk())
-        return codec->fromUnicode(plain).size();
-    int n = 0;
-    for (const QChar c : qAsConst(plain))
-        n += c.unicode() < 0x80 ? 1 : 2;
-    return n;
+    // What the printer prints from the line's start: a tab moves to the next stop of 8,
+    // the style commands and other control characters take no room, and text in the
+    // larger bold style is twice as wide.
+    QTextCodec *codec = gbk();
+    int column = 0;
+    bool wide = false;
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        QChar c = text.at(i);
+        if (c == QChar(0x1c)) {
+            const QStringRef rest = text.midRef(i);
+            if (rest.startsWith(bolderOn()) || rest.startsWith(boldOn()) ||
+                rest.startsWith(styleOff())) {
+                wide = rest.startsWith(bolderOn());
+                i += boldOn().size() - 1;
+                continue;
+            }
+        }
+        if (c == kLt)
+            c = QLatin1Char('<');
+        else if (c == kHash)
+            c = QLatin1Char('#');
+        const ushort u = c.unicode();
+        if (u == '\t') {
+            column = (column / 8 + 1) * 8;
+            continue;
+        }
+        if (isControl(u))
+            continue;
+        int cells = 1;
+        if (u >= 0x80) {
+            const bool pair = c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate();
+            cells = codec ? codec->fromUnicode(text.mid(i, pair ? 2 : 1)).size() : 2;
+            if (pair)
+                ++i;
+        }
+        column += wide ? 2 * cells : cells;
+    }
+    return column;
 }
 
 QString ReceiptEngine::padColumn8(const QString &text)

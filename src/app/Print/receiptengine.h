@@ -88,7 +88,8 @@ public:
     // themselves.
     static QString fieldText(const QString &value);
 
-    // ---- columns, counted in printer columns (GBK bytes: a Chinese character is two)
+    // ---- columns, counted as the printer prints them from a line's start (GBK bytes: a
+    // Chinese character is two; a tab goes on to the next stop of 8; style bytes take none)
     static int columns(const QString &text);
     static QString padColumn8(const QString &text);
     static QString padColumn(const QString &text, int width);

@@ -11,8 +11,9 @@ void SaleReturnReceipt::orgSaleReturnData()
         // Only a line that is a gift as a whole; ProductRemark is not the return's.
         if (p.value(QStringLiteral("SaleRemark")).toString() == QStringLiteral("【赠品】"))
             name += QStringLiteral("(赠品)");
-        // The name column is 10 wide on both papers, as the return's heading.
-        return itemLine(p, e.wide() ? nameColumn(name, 10, 16, 16) : nameColumn(name, 10, 10, 10),
+        // The name column is as wide as the return's heading puts the price: 10 columns on
+        // 58 mm, 16 on 80 mm, where the values follow on the name's line.
+        return itemLine(p, e.wide() ? nameColumn(name, 16, 16, 16) : nameColumn(name, 10, 10, 10),
                         QStringLiteral("ReturnPrice"), QStringLiteral("ReturnCount"),
                         QStringLiteral("ReturnAmt"));
     });

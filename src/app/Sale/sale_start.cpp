@@ -10,6 +10,7 @@
 #include "KeyBoard/numberkeyboard.h"
 #include "KeyBoard/tablemodelfactory.h"
 #include "LockScreen.h"
+#include "Print/print.h"
 
 #include "APPConstants.h"
 #include "AccountData.h"
@@ -79,6 +80,10 @@ Sale::Sale(QWidget *parent) : QWidget(parent), ui(new Ui::Sale)
 
 Sale::~Sale()
 {
+    // A printer or print system that does not answer must not hold the closing till: the
+    // print thread gets a few seconds, then finishes on its own.
+    Print::release(print);
+    print = nullptr;
     // A lock screen still open goes with the window; its notice must not reach a
     // window that is no longer there.
     for (QObject *lock : findChildren<LockScreen *>())

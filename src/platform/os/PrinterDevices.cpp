@@ -10,6 +10,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -60,6 +61,20 @@ QStringList PrinterDevices::usbPrinters()
 QStringList PrinterDevices::parallelPorts()
 {
     return numberedDevices(LayerSettings::deviceRoot());
+}
+
+namespace {
+std::atomic<int> g_timeoutMs{3000};
+} // namespace
+
+void PrinterDevices::setTimeoutMs(int ms)
+{
+    g_timeoutMs = ms;
+}
+
+int PrinterDevices::timeoutMs()
+{
+    return g_timeoutMs;
 }
 
 QStringList PrinterDevices::serialPrinters()
@@ -158,6 +173,7 @@ bool SerialPrinterPort::open(const QString &path)
 {
     close();
     m_name = path;
+    m_error.clear();
     m_port = std::make_unique<QSerialPort>();
     m_port->setPortName(path);
     if (!m_port->open(QIODevice::ReadWrite))
@@ -178,11 +194,17 @@ bool SerialPrinterPort::write(const QByteArray &data)
         return true;
     if (m_port->write(data) != data.size())
         return false;
-    // 2400 baud takes about 4 ms a byte; a printer that stops taking data is given up.
-    QDeadlineTimer deadline(qint64(data.size()) * 10 + 2000);
+    // A long receipt takes its time at 2400 baud; a printer that takes nothing for a
+    // while has stopped reading and is given up.
+    const int silence = PrinterDevices::timeoutMs();
     while (m_port->bytesToWrite() > 0) {
-        if (deadline.hasExpired() || !m_port->waitForBytesWritten(int(deadline.remainingTime())))
+        if (!m_port->waitForBytesWritten(silence)) {
+            m_error = QStringLiteral("took no data for %1 ms (%2 of %3 bytes not sent)")
+                          .arg(silence)
+                          .arg(m_port->bytesToWrite())
+                          .arg(data.size());
             return false;
+        }
     }
     return true;
 }
@@ -196,6 +218,8 @@ void SerialPrinterPort::close()
 
 QString SerialPrinterPort::errorString() const
 {
+    if (!m_error.isEmpty())
+        return m_error;
     return m_port ? m_port->errorString() : QString();
 }
 
@@ -203,13 +227,33 @@ QString SerialPrinterPort::errorString() const
 
 namespace {
 
+thread_local QString t_lastError;
+
+// The server as the log names it: a socket path, or host and port.
+QString printSystem()
+{
+    const QString server = QString::fromUtf8(cupsServer());
+    return server.startsWith(QLatin1Char('/'))
+               ? server
+               : server + QLatin1Char(':') + QString::number(ippPort());
+}
+
 // A connection of this call to the print system; closed by the caller. CUPS keeps the
 // server it found per thread: it is looked up again, as a setting may have changed.
+// Every call on it gives up when the print system stays silent for the time-out: one that
+// accepts connections but never answers must not hold a till.
 http_t *connectPrintSystem()
 {
     cupsSetServer(nullptr);
-    return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000,
-                        nullptr);
+    const int timeout = PrinterDevices::timeoutMs();
+    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                timeout, nullptr);
+    if (!http) {
+        t_lastError = QStringLiteral("no print system answers at %1").arg(printSystem());
+        return nullptr;
+    }
+    httpSetTimeout(http, timeout / 1000.0, nullptr, nullptr);
+    return http;
 }
 
 } // namespace
@@ -224,9 +268,17 @@ QString PrintQueue::defaultPrinter()
     if (cups_dest_t *dest = cupsGetNamedDest(http, nullptr, nullptr)) {
         name = QString::fromUtf8(dest->name);
         cupsFreeDests(1, dest);
+    } else {
+        t_lastError = QStringLiteral("no default queue at %1: %2")
+                          .arg(printSystem(), QString::fromUtf8(cupsLastErrorString()));
     }
     httpClose(http);
     return name;
+}
+
+QString PrintQueue::lastError()
+{
+    return t_lastError;
 }
 
 QStringList PrintQueue::printers()

@@ -20,6 +20,11 @@ QStringList usbPrinters();
 QStringList parallelPorts();
 // The serial printers of the settings as device paths.
 QStringList serialPrinters();
+// How long a printer or the print system may stay silent before the action is given up:
+// a serial write that makes no progress, a print-system call without an answer (3 s).
+// Tests make it short.
+void setTimeoutMs(int ms);
+int timeoutMs();
 } // namespace PrinterDevices
 
 // One printer device file, opened for one write. A plain file in its place collects the
@@ -59,7 +64,8 @@ public:
     SerialPrinterPort &operator=(const SerialPrinterPort &) = delete;
 
     bool open(const QString &path);
-    // True when every byte went out in time (at once when there is nothing to write).
+    // True when every byte went out (at once when there is nothing to write); false when
+    // the printer took nothing for PrinterDevices::timeoutMs().
     bool write(const QByteArray &data);
     void close();
     QString name() const { return m_name; }
@@ -68,14 +74,17 @@ public:
 private:
     std::unique_ptr<QSerialPort> m_port;
     QString m_name;
+    QString m_error;
 };
 
 // The print system's queues (CUPS, found through CUPS_SERVER or its own configuration).
 // Queue names are UTF-8.
 namespace PrintQueue {
 // The default queue as the print system gives it to this user; "" when there is none or
-// no print system answers.
+// no print system answers (the reason in lastError()).
 QString defaultPrinter();
+// Why the last defaultPrinter() of this thread found none.
+QString lastError();
 // Every queue, in the order the print system lists them; empty when there is none or no
 // print system answers. Instances (a queue with saved options) are not queues of their
 // own and are left out.
