@@ -57,7 +57,8 @@ void makeAccountDb()
     QVERIFY(Sqlite::exec(path, QStringLiteral("create table if not exists account_config "
                                               "(code TEXT PRIMARY KEY, value TEXT)")));
     QVERIFY(Sqlite::exec(
-        path, QStringLiteral("insert or replace into account_config values ('IsMemberStore', '1')")));
+        path,
+        QStringLiteral("insert or replace into account_config values ('IsMemberStore', '1')")));
     Sqlite::close(path);
     QVERIFY(QFile::exists(path));
 }
