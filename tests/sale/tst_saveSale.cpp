@@ -586,11 +586,12 @@ void TestSaveSale::answerThatIsNotTheServersIsUnsure()
         o.body = QByteArrayLiteral(R"({"IsSuccess":false,"Message":"库存不足"})");
     fx->office().setOverride(action, o);
 
-    sale->on_checkoutButton_clicked();
-    auto *checkout = sale->findChild<Checkout *>();
-    QVERIFY(checkout);
-    auto *tender = child<QLineEdit>(checkout, "txPayType1");
-    tender->setText(QStringLiteral("50"));
+    // Settled by cash, 50.00 given for 35.50.
+    auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
+    QTest::keyClick(scan, Qt::Key_Space);
+    QVERIFY(sale->findChild<Checkout *>());
+    auto *tender = child<QLineEdit>(sale->findChild<Checkout *>(), "txPayType1");
+    QTest::keyClicks(tender, QStringLiteral("50"));
     QTest::keyClick(tender, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(!prompter->texts(Prompter::Banner).isEmpty(), 5000);
     QCOMPARE(prompter->last().text, unsure ? kUnsureSave : QStringLiteral("库存不足"));
@@ -599,7 +600,6 @@ void TestSaveSale::answerThatIsNotTheServersIsUnsure()
 
     // Locked only while the outcome is unknown.
     prompter->clear();
-    auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
     QTest::keyClick(scan, Qt::Key_1);
     QCOMPARE(prompter->saw(kBillLocked), unsure);
     scan->clear();

@@ -53,6 +53,12 @@ void makeAccountDb()
 {
     const QString path = LoginRoadFixture::accountDb();
     QVERIFY(Sqlite::exec(path, QStringLiteral("create table if not exists marker (x)")));
+    // Such data hold the shop's settings: without them they would be no account data.
+    QVERIFY(Sqlite::exec(path, QStringLiteral("create table if not exists account_config "
+                                              "(code TEXT PRIMARY KEY, value TEXT)")));
+    QVERIFY(Sqlite::exec(
+        path,
+        QStringLiteral("insert or replace into account_config values ('IsMemberStore', '1')")));
     Sqlite::close(path);
     QVERIFY(QFile::exists(path));
 }
