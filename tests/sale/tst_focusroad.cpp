@@ -8,6 +8,7 @@
 
 #include "../salereturn/returnwindow.h"
 
+#include "BannerWidget.h"
 #include "GoodsNotice/goodsnotices.h"
 #include "GoodsNotice/goodsnoticetip.h"
 #include "OnlinePay/ScanCodePayForm.h"
@@ -99,6 +100,8 @@ void TestFocusRoad::closedWindowHandsTheKeysBack_data()
     QTest::newRow("goods notices closed") << QStringLiteral("goods notices");
     QTest::newRow("goods-notice tip dismissed with Esc") << QStringLiteral("tip");
     QTest::newRow("wizard closed with Esc") << QStringLiteral("wizard");
+    QTest::newRow("return deleted with the keys, a message shown, told a turn later")
+        << QStringLiteral("deleted return");
 }
 
 void TestFocusRoad::closedWindowHandsTheKeysBack()
@@ -136,6 +139,24 @@ void TestFocusRoad::closedWindowHandsTheKeysBack()
         gone = notices;
         QTRY_COMPARE(focusName(), QStringLiteral("noticelist"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    } else if (road == QLatin1String("deleted return")) {
+        // A window gone with the focus inside it, without a word: the screen's one function,
+        // called a turn later, still brings the keys back.
+        openReturn();
+        QTRY_COMPARE(focusName(), QStringLiteral("scanBarcodeOrBillNo"));
+        delete screen;
+        screen = nullptr;
+        // The message strip that says so covers nothing.
+        BannerWidget::popup(1, QStringLiteral("退货成功"), sale.get());
+        bool told = false;
+        QMetaObject::invokeMethod(
+            sale.get(),
+            [this, &told] {
+                sale->focusScanUnlessCovered();
+                told = true;
+            },
+            Qt::QueuedConnection);
+        QTRY_VERIFY(told);
     } else if (road == QLatin1String("wizard")) {
         QTest::mouseClick(child<QPushButton>(sale.get(), "pb_newwizard"), Qt::LeftButton);
         auto *wizard = sale->findChild<NewWizardForm *>();

@@ -155,9 +155,9 @@ void Sale::focusScanUnlessCovered()
             top->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // A window deleted with the focus inside it can take the activation with it; the scan
-    // input takes keys only in the active window. Another program the cashier went to
-    // keeps the keys.
+    // A window deleted with the focus inside it can leave the till without an active
+    // window, and the scan input takes keys only in the active window. A till put aside
+    // (minimised for the browser) stays aside.
     QWidget *main = window();
     if (!QApplication::activeWindow() && main->isVisible() && !main->isMinimized())
         main->activateWindow();
