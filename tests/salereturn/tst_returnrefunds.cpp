@@ -15,74 +15,6 @@
 
 using namespace returnwindow;
 
-namespace {
-
-struct SoldLine
-{
-    QString productId;
-    double price;
-    double count;
-    double rate;     // the line's discount rate
-    double after;    // its after-discount price as shown
-    double amount;   // what the line was charged
-    int favType = 0; // 5: the line met a full reduction
-};
-
-struct SoldBill
-{
-    QString clientId;
-    QList<SoldLine> lines;
-    double fullReduction = 0;
-    double rate = 100; // the bill rate
-    double due = 0;
-    double cash = 0;
-    double bank = 0;
-};
-
-// A sale of today stored by the back office: its number.
-QString postSale(const SoldBill &b)
-{
-    QJsonArray list;
-    double total = 0;
-    for (const SoldLine &l : b.lines) {
-        const QString n = l.productId.mid(1);
-        list.append(QJsonObject{{QStringLiteral("ProductId"), l.productId},
-                                {QStringLiteral("UnitId"), QStringLiteral("U") + n},
-                                {QStringLiteral("SalePrice"), l.price},
-                                {QStringLiteral("SaleCount"), l.count},
-                                {QStringLiteral("DiscountPrice"), l.after},
-                                {QStringLiteral("DiscountRate"), l.rate},
-                                {QStringLiteral("SaleAmt"), l.amount},
-                                {QStringLiteral("AfterPrice"), l.after},
-                                {QStringLiteral("AfterAmt"), l.amount},
-                                {QStringLiteral("DiscountAmt"), 0},
-                                {QStringLiteral("FavType"), l.favType},
-                                {QStringLiteral("PointRule"), 10},
-                                {QStringLiteral("ProductName"), QStringLiteral("商品") + n},
-                                {QStringLiteral("BarCode"), QStringLiteral("69000") + n},
-                                {QStringLiteral("UnitName"), QStringLiteral("个")},
-                                {QStringLiteral("UnitRatio"), 1}});
-        total += l.amount;
-    }
-    const QString payType = QString(b.cash > 0 ? QStringLiteral("1") : QString()) +
-                            QString(b.bank > 0 ? QStringLiteral("2") : QString());
-    const ServerReply r =
-        HttpClient::post(QStringLiteral("Sale/AddSale"),
-                         ServerRequest::make({{QStringLiteral("ClientId"), b.clientId},
-                                              {QStringLiteral("DiscountRate"), b.rate},
-                                              {QStringLiteral("FullReduAmt"), b.fullReduction},
-                                              {QStringLiteral("SaleAmt"), total},
-                                              {QStringLiteral("FAReceAmt"), b.due},
-                                              {QStringLiteral("ReceAmt"), b.due},
-                                              {QStringLiteral("CashAmt"), b.cash},
-                                              {QStringLiteral("BankAmt"), b.bank},
-                                              {QStringLiteral("payType"), payType},
-                                              {QStringLiteral("ProductList"), list}}));
-    return r.dataObject().value(QStringLiteral("SaleNo")).toString();
-}
-
-} // namespace
-
 class TestReturnRefunds : public QObject, public ReturnWindow
 {
     Q_OBJECT
@@ -91,14 +23,9 @@ private slots:
     void init()
     {
         start();
-        jobs.clear();
-        Print::startHook = [this](int mode, const QJsonArray &j) { jobs.append({mode, j}); };
+        recordPrints();
     }
-    void cleanup()
-    {
-        Print::startHook = nullptr;
-        finish();
-    }
+    void cleanup() { finish(); }
 
     void rateIsTakenAfterTheFullReduction();
     void lineRefundsItsShareOfWhatItWasCharged_data();
@@ -116,17 +43,6 @@ private slots:
     void billReturnedInFullSaysSo();
 
 private:
-    SaleReturnCheckOut *dialog() const { return screen->findChild<SaleReturnCheckOut *>(); }
-    QLineEdit *row(int n) const
-    {
-        return child<QLineEdit>(dialog(), n == 1 ? "txPayType1" : "txPayType2");
-    }
-    QString dlg(const char *name) const { return textOf(dialog(), name); }
-    SaleReturnCheckOut *settleKey()
-    {
-        QTest::keyClick(screen, Qt::Key_Space);
-        return dialog();
-    }
     // Space in the settlement: the return is saved and the screen closes.
     void settleAndSave()
     {
@@ -161,8 +77,6 @@ private:
         });
         return balance;
     }
-
-    QList<QPair<int, QJsonArray>> jobs;
 };
 
 void TestReturnRefunds::rateIsTakenAfterTheFullReduction()
@@ -390,8 +304,7 @@ void TestReturnRefunds::roundedRefundFillsTheRows()
     // 33.25 by cash and card under whole-yuan-tenths rounding: 33.20 is refunded, the
     // 0.05 the rounding takes comes off the cash.
     SoldBill b;
-    b.lines = {{QStringLiteral("P0002"), 33.25, 1, 100, 33.25, 33.25}};
-    b.due = 33.25;
+    b.lines = {{QStringLiteral("P0002"), 33.25, 1}};
     b.cash = 20.25;
     b.bank = 13;
     const QString no = postSale(b);
@@ -422,8 +335,7 @@ void TestReturnRefunds::memberWhoOwesTakesLess()
     // Member 8003 owes 50.00; of a 10.00 refund 5.00 is paid out, 5.00 pays off debt.
     SoldBill b;
     b.clientId = QStringLiteral("C0003");
-    b.lines = {{QStringLiteral("P0002"), 10, 1, 100, 10, 10}};
-    b.due = 10;
+    b.lines = {{QStringLiteral("P0002"), 10, 1}};
     b.cash = 10;
     const QString no = postSale(b);
     QCOMPARE(memberBalance(QStringLiteral("C0003")), -50.0);
@@ -440,6 +352,15 @@ void TestReturnRefunds::memberWhoOwesTakesLess()
     QCOMPARE(bill.value(QStringLiteral("GivechangeAmt")).toDouble(), -5.0);
     QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 5.0);
     QCOMPARE(memberBalance(QStringLiteral("C0003")), -45.0);
+    // The receipt and the member's message say what is still owed.
+    QCOMPARE(jobs.size(), 1);
+    QCOMPARE(jobs.first().second.first()[QStringLiteral("ClientArrears")].toDouble(), 45.0);
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/PushMessage")).size(), 1);
+    QCOMPARE(fx->office()
+                 .lastRequest(QStringLiteral("Common/PushMessage"))
+                 .json.value(QStringLiteral("RemainArrears"))
+                 .toDouble(),
+             45.0);
 }
 
 void TestReturnRefunds::shortfallRulesOfTheBackOffice_data()
