@@ -58,6 +58,7 @@ struct SoldBill
     double due = -1;   // what the sale took; -1: the lines' amounts
     double cash = 0;
     double bank = 0;
+    double pre = 0; // onto the member's stored value
 };
 
 // A sale of today stored by the back office, paid in cash and by bank card: its number.
@@ -88,7 +89,8 @@ inline QString postSale(const SoldBill &b)
         total += amount;
     }
     const double due = b.due < 0 ? total : b.due;
-    const QString payType = QString(b.cash > 0 ? QStringLiteral("1") : QString()) +
+    const QString payType = QString(b.pre > 0 ? QStringLiteral("3") : QString()) +
+                            QString(b.cash > 0 ? QStringLiteral("1") : QString()) +
                             QString(b.bank > 0 ? QStringLiteral("2") : QString());
     const ServerReply r =
         HttpClient::post(QStringLiteral("Sale/AddSale"),
@@ -100,6 +102,7 @@ inline QString postSale(const SoldBill &b)
                                               {QStringLiteral("ReceAmt"), due},
                                               {QStringLiteral("CashAmt"), b.cash},
                                               {QStringLiteral("BankAmt"), b.bank},
+                                              {QStringLiteral("PreAmt"), b.pre},
                                               {QStringLiteral("payType"), payType},
                                               {QStringLiteral("ProductList"), list}}));
     return r.dataObject().value(QStringLiteral("SaleNo")).toString();

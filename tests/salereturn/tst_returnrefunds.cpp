@@ -263,40 +263,58 @@ void TestReturnRefunds::freeLinePricedAsTheSaleScreen()
 void TestReturnRefunds::refundStartsOnATenderThatShows_data()
 {
     QTest::addColumn<QString>("edition");
+    QTest::addColumn<bool>("whole");
     QTest::addColumn<QString>("title");
-    QTest::newRow("single store: the member's stored value")
-        << QStringLiteral("0") << QStringLiteral("储值卡");
-    QTest::newRow("chain, no stored-value button: cash")
-        << QStringLiteral("1") << QStringLiteral("现金");
+    QTest::addColumn<QString>("refund");
+    // A part of member 张伟's cash sale: 3 x 4.90 of it.
+    QTest::newRow("single store, a part: the member's stored value") << "0" << false << "储值卡"
+                                                                     << "14.70";
+    QTest::newRow("chain, a part: cash") << "1" << false << "现金"
+                                         << "14.70";
+    // The whole of a sale of 10.00 paid from 张伟's stored value.
+    QTest::newRow("single store, the whole: its stored value") << "0" << true << "储值卡"
+                                                               << "10.00";
+    QTest::newRow("chain, the whole: cash") << "1" << true << "现金"
+                                            << "10.00";
 }
 
 void TestReturnRefunds::refundStartsOnATenderThatShows()
 {
     QFETCH(QString, edition);
+    QFETCH(bool, whole);
     QFETCH(QString, title);
+    QFETCH(QString, refund);
+    QString no = kMemberCashSale;
+    if (whole) {
+        SoldBill b;
+        b.clientId = QStringLiteral("C0001");
+        b.lines = {{QStringLiteral("P0002"), 10, 1}};
+        b.pre = 10;
+        no = postSale(b);
+    }
     const double before = memberBalance(QStringLiteral("C0001"));
     AppProperty::IsManyStores = edition;
     openReturn();
-    // Member 张伟's cash sale, 2 x 2.00 and 3 x 4.90; the first line stays: 14.70 back.
-    enterBill(kMemberCashSale);
-    QCOMPARE(screen->lineCount, 2);
-    table()->setCurrentIndex(screen->lineModel()->index(0, 0));
-    key(Qt::Key_Delete);
+    enterBill(no);
+    if (!whole) {
+        table()->setCurrentIndex(screen->lineModel()->index(0, 0));
+        key(Qt::Key_Delete);
+    }
     QCOMPARE(screen->lineCount, 1);
-    QCOMPARE(text("fareceAmt"), QStringLiteral("14.70"));
+    QCOMPARE(text("fareceAmt"), refund);
     SaleReturnCheckOut *d = settleKey();
     QVERIFY(d);
     QCOMPARE(child<QPushButton>(d, "pb_ValueCard")->isHidden(), edition == QLatin1String("1"));
     QCOMPARE(dlg("txPayType1Title"), title);
-    QCOMPARE(row(1)->text(), QStringLiteral("14.70"));
+    QCOMPARE(row(1)->text(), refund);
     QVERIFY(row(2)->isHidden());
     QTest::keyClick(row(1), Qt::Key_Space);
     QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
     const bool stored = edition == QLatin1String("0");
     QCOMPARE(savedReturn().value(QStringLiteral("payType")).toString(),
              stored ? QStringLiteral("3") : QStringLiteral("1"));
-    // 14.70 goes onto the card only where the card shows.
-    QCOMPARE(memberBalance(QStringLiteral("C0001")), before + (stored ? 14.7 : 0.0));
+    // The refund goes onto the card only where the card shows.
+    QCOMPARE(memberBalance(QStringLiteral("C0001")), before + (stored ? refund.toDouble() : 0.0));
 }
 
 void TestReturnRefunds::roundedRefundFillsTheRows()
