@@ -137,7 +137,4 @@ void Common::insertLogo(const QString &type, const QString &operation, const QSt
     });
 }
 
-void Common::OpenWeb(const QUrl &url)
-{
-    BrowserOpener::open(url);
-}
+void Common::OpenWeb(const QUrl &url) { BrowserOpener::open(url); }
