@@ -18,6 +18,7 @@
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 
+#include <cmath>
 #include <memory>
 
 namespace backoffice {
@@ -351,6 +352,49 @@ QJsonObject isUseOfClientId(Context &c)
     return ok(QJsonObject{{QStringLiteral("IsUse"), inUse}});
 }
 
+// The online payment order a top-up names, whatever key of the order holds the number it
+// is named by (the service's order id or the till's own number); empty when none.
+QJsonObject orderNamed(const Store &store, const QString &number)
+{
+    for (const QJsonValue &v : onlinePayOrders(store)) {
+        const QJsonObject order = v.toObject();
+        for (auto it = order.begin(); it != order.end(); ++it) {
+            if (it.key() != QLatin1String("dynamic_id") && it.value().isString() &&
+                it.value().toString() == number)
+                return order;
+        }
+    }
+    return QJsonObject();
+}
+
+// Money that came in online stands behind a top-up only as an order the service reports
+// paid, of the same brand and amount, that no other top-up took. Alipay to the shop's
+// fixed picture ("AlipayType" 3) makes no order.
+bool onlinePaymentBehind(const Context &c, int way, double amount, QString *order, QString *error)
+{
+    const QString alipayType =
+        text(c.store.find(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
+                          QStringLiteral("AlipayType")),
+             QStringLiteral("ConfigValue"));
+    if (way == 3 && alipayType == QLatin1String("3"))
+        return true;
+    *order = fieldText(c.body, {QStringLiteral("PayOrderId")}).trimmed();
+    const QJsonObject paid = order->isEmpty() ? QJsonObject() : orderNamed(c.store, *order);
+    const QString brand = text(paid, QStringLiteral("brand"));
+    if (paid.isEmpty() || text(paid, QStringLiteral("paystatus")) != QLatin1String("1") ||
+        (!brand.isEmpty() && brand != (way == 3 ? QLatin1String("ALI") : QLatin1String("WX"))) ||
+        std::llround(number(paid, QStringLiteral("money")) * 100) != std::llround(amount * 100)) {
+        *error = QStringLiteral("充值未收到%1付款，请先完成支付")
+                     .arg(way == 3 ? QStringLiteral("支付宝") : QStringLiteral("微信"));
+        return false;
+    }
+    if (!c.store.filter(kReceives, QStringLiteral("PayOrderId"), *order).isEmpty()) {
+        *error = QStringLiteral("该支付订单已用于充值");
+        return false;
+    }
+    return true;
+}
+
 QJsonObject addClientReceive(Context &c)
 {
     QString error;
@@ -371,13 +415,20 @@ QJsonObject addClientReceive(Context &c)
             QStringLiteral("会员%1已停用，不能充值").arg(text(m, QStringLiteral("clientcode"))));
     if (amount < 0 || gift < 0)
         return fail(QStringLiteral("充值金额不能为负数"));
-    if (amount + gift <= 0)
+    // The bounds of the till's top-up form: a top-up is paid, and neither it nor its gift
+    // reaches a million.
+    if (amount <= 0)
         return fail(QStringLiteral("充值金额必须大于0"));
-    if (amount >= 1e9 || gift >= 1e9)
-        return fail(QStringLiteral("充值金额不能超过10亿"));
+    if (amount >= 1000000)
+        return fail(QStringLiteral("充值金额必须小于1000000"));
+    if (gift >= 1000000)
+        return fail(QStringLiteral("赠送金额必须小于1000000"));
     const int way = static_cast<int>(payWay);
     if (way < 1 || way > 4)
         return fail(QStringLiteral("不支持的充值方式"));
+    QString order;
+    if ((way == 3 || way == 4) && !onlinePaymentBehind(c, way, amount, &order, &error))
+        return fail(error);
 
     const double before = number(m, QStringLiteral("preamt"));
     const double after = round2(before + amount + gift);
@@ -406,6 +457,7 @@ QJsonObject addClientReceive(Context &c)
             {QStringLiteral("CreateUserId"), text(c.body, QStringLiteral("CreateUserId"))},
             {QStringLiteral("DeviceId"), text(c.body, QStringLiteral("DeviceId"))},
             {QStringLiteral("CreateDate"), localStamp(local)},
+            {QStringLiteral("PayOrderId"), order},
         });
     return ok(QJsonObject{{QStringLiteral("ReceiveNo"), receiveNo},
                           {QStringLiteral("ReceiveId"), receiveId},

@@ -46,11 +46,24 @@ struct Unit
     QString barCode;
     double ratio = 1;
     double price = 0;
+    QJsonValue priceAnswer; // the price as answered
     bool second = false;
     bool allowDiscount = true;
     bool allowPoints = true;
     QJsonObject promotion;
 };
+
+// A stored price as it is answered: its number, or the stored value itself when that is
+// no number ("NaN", "abc"), so that the till refuses the product rather than sell it at
+// 0.00. A price never stored is 0.
+QJsonValue storedPrice(const QJsonObject &o)
+{
+    const QJsonValue v = o.value(QStringLiteral("ProductSalePrice"));
+    double d = 0;
+    if (v.isUndefined() || v.isNull() || asNumber(v, &d))
+        return d;
+    return v;
+}
 
 Unit mainUnit(const QJsonObject &p)
 {
@@ -59,6 +72,7 @@ Unit mainUnit(const QJsonObject &p)
     u.unitName = text(p, QStringLiteral("UnitName"));
     u.barCode = text(p, QStringLiteral("BarCode"));
     u.price = number(p, QStringLiteral("ProductSalePrice"));
+    u.priceAnswer = storedPrice(p);
     u.allowDiscount = p.value(QStringLiteral("IsAllowDiscount")).toBool(true);
     u.allowPoints = p.value(QStringLiteral("IsAllowPoints")).toBool(true);
     u.promotion = p.value(QStringLiteral("Promotion")).toObject();
@@ -79,6 +93,7 @@ Unit secondUnit(const QJsonObject &p)
     u.barCode = text(s, QStringLiteral("BarCode"));
     u.ratio = number(s, QStringLiteral("UnitRatio"), 1);
     u.price = number(s, QStringLiteral("ProductSalePrice"));
+    u.priceAnswer = storedPrice(s);
     u.second = true;
     u.allowDiscount = s.contains(QStringLiteral("IsAllowDiscount"))
                           ? s.value(QStringLiteral("IsAllowDiscount")).toBool()
@@ -134,15 +149,30 @@ struct Promotion
     QJsonObject discountObj;
 };
 
-// Whether a look-up is made for a member: the till names the bound member by its id and
-// sends an empty one for a guest.
-bool forMember(const QJsonObject &body)
+// Whom a look-up is made for: the till names the bound member by its id and sends an
+// empty one for a guest. A member of the shop brings its own discount rate.
+struct Buyer
 {
-    return !fieldText(body, {QStringLiteral("ClientId")}).trimmed().isEmpty();
+    bool member = false;
+    bool known = false;
+    double rate = 100;
+};
+
+Buyer buyerOf(const Store &store, const QJsonObject &body)
+{
+    Buyer b;
+    const QString id = fieldText(body, {QStringLiteral("ClientId")}).trimmed();
+    b.member = !id.isEmpty();
+    const QJsonObject m = b.member ? store.find(QStringLiteral("members"), QStringLiteral("clientid"), id)
+                                   : QJsonObject();
+    b.known = !m.isEmpty();
+    b.rate = number(m, QStringLiteral("discountrate"), 100);
+    return b;
 }
 
-Promotion promotionOf(const Store &store, const Unit &unit, const QString &now, bool member)
+Promotion promotionOf(const Store &store, const Unit &unit, const QString &now, const Buyer &buyer)
 {
+    const bool member = buyer.member;
     const QJsonObject src = unit.promotion;
     Promotion pr;
     pr.type = static_cast<int>(number(src, QStringLiteral("Type"), 0));
@@ -199,6 +229,15 @@ Promotion promotionOf(const Store &store, const Unit &unit, const QString &now, 
     default:
         break;
     }
+    // A member's discount is the member's own rate, on every discountable product that has
+    // no other promotion: the same rate the till gives such a line when the member is
+    // bound after the scan, so one member pays one price whatever the order. A member
+    // the shop does not know has no rate: the product's own terms stand.
+    const bool otherPromotion = pr.type >= 1 && pr.type <= 6;
+    if (buyer.known && unit.allowDiscount && !otherPromotion) {
+        pr.type = buyer.rate != 100 ? 7 : 0;
+        rate = buyer.rate;
+    }
     // Only activities that need no coupon are in effect before the till binds one.
     const int effect = needsActivity && pr.type != 0 && !pr.bindCoupon ? 1 : 0;
 
@@ -224,7 +263,7 @@ Promotion promotionOf(const Store &store, const Unit &unit, const QString &now, 
 
 // The product record of the barcode query (the till's ProductInfo) for one unit.
 QJsonObject productInfo(const Store &store, const QJsonObject &p, const Unit &u, const QString &now,
-                        bool member)
+                        const Buyer &member)
 {
     const Unit main = mainUnit(p);
     const bool twoUnits = hasSecondUnit(p);
@@ -248,7 +287,7 @@ QJsonObject productInfo(const Store &store, const QJsonObject &p, const Unit &u,
         {QStringLiteral("MainUnitId"), main.unitId},
         {QStringLiteral("MainUnitName"), mainName},
         {QStringLiteral("UnitMainName"), mainName},
-        {QStringLiteral("ProductSalePrice"), u.price},
+        {QStringLiteral("ProductSalePrice"), u.priceAnswer},
         {QStringLiteral("CurStoreCount"), number(p, QStringLiteral("CurStoreCount"))},
         {QStringLiteral("ProductState"),
          static_cast<int>(number(p, QStringLiteral("ProductState"), 1))},
@@ -278,7 +317,8 @@ QJsonObject findProduct(const Store &store, const QString &productId)
 // A scanned code names exactly the units whose barcode or product code it is; only
 // when nothing matches exactly does it become a search (barcode prefix, name or code
 // containing it), so one scan of a full barcode gives one product.
-QJsonArray searchProducts(const Store &store, const QString &key, const QString &now, bool member)
+QJsonArray searchProducts(const Store &store, const QString &key, const QString &now,
+                          const Buyer &member)
 {
     QJsonArray exact;
     QJsonArray loose;
@@ -357,7 +397,8 @@ QJsonObject queryByBarCode(Context &c)
         !readInt(c.body, QStringLiteral("NowPage"), 1, &nowPage, &error))
         return fail(error);
     const QString key = (searchKey.trimmed().isEmpty() ? barCode : searchKey).trimmed();
-    const QJsonArray found = searchProducts(c.store, key, localStamp(c.now), forMember(c.body));
+    const QJsonArray found =
+        searchProducts(c.store, key, localStamp(c.now), buyerOf(c.store, c.body));
     return ok(QJsonObject{{QStringLiteral("ProductList"), pageOf(found, nowPage, pageSize)},
                           {QStringLiteral("CountObj"), found.size()}});
 }
@@ -378,7 +419,7 @@ QJsonObject queryListDiscount(Context &c)
         return fail(QStringLiteral("缺少参数ProductList"));
     }
     const QString now = localStamp(c.now);
-    const bool member = forMember(c.body);
+    const Buyer member = buyerOf(c.store, c.body);
     QJsonArray out;
     for (const QJsonValue &v : asked) {
         if (!v.isObject())
@@ -436,7 +477,7 @@ QJsonObject canPointAndDiscount(const QJsonObject &p, const Unit &u)
         {QStringLiteral("BarCode"), u.barCode},
         {QStringLiteral("ProductState"),
          static_cast<int>(number(p, QStringLiteral("ProductState"), 1))},
-        {QStringLiteral("ProductSalePrice"), u.price},
+        {QStringLiteral("ProductSalePrice"), u.priceAnswer},
         {QStringLiteral("IsAllowDiscount"), u.allowDiscount},
         {QStringLiteral("IsAllowPoints"), u.allowPoints},
         {QStringLiteral("UnitId"), u.unitId},
@@ -525,7 +566,7 @@ QJsonObject productList(Context &c)
             {QStringLiteral("isallowpoints"), tick(main.allowPoints)},
             {QStringLiteral("productid"), text(p, QStringLiteral("ProductId"))},
             {QStringLiteral("productname"), text(p, QStringLiteral("ProductName"))},
-            {QStringLiteral("productsaleprice"), main.price},
+            {QStringLiteral("productsaleprice"), main.priceAnswer},
             {QStringLiteral("productstate"), isActive(p) ? 1 : 0},
             {QStringLiteral("unitid"), main.unitId},
             {QStringLiteral("unitid1"), second.unitId},

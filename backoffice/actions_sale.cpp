@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace backoffice {
 
@@ -106,6 +107,35 @@ void addUnitFacts(const Store &store, QJsonObject &line)
                         : true);
     if (!p.isEmpty() && !line.contains(QStringLiteral("CurStoreCount")))
         line.insert(QStringLiteral("CurStoreCount"), p.value(QStringLiteral("CurStoreCount")));
+}
+
+// Stock is kept in main units: a line of the second unit moves its count times the
+// unit's ratio. A sale takes it (`direction` 1), a return puts it back (-1); the no-code
+// product keeps none.
+void moveStock(Store &store, const QJsonArray &lines, const QString &countKey, double direction)
+{
+    for (const QJsonValue &v : lines) {
+        const QJsonObject line = v.toObject();
+        const QString productId = text(line, QStringLiteral("ProductId"));
+        QJsonObject p = store.find(QStringLiteral("products"), QStringLiteral("ProductId"), productId);
+        if (p.isEmpty() || p.value(QStringLiteral("IsNoCode")).toBool())
+            continue;
+        const QJsonObject second = p.value(QStringLiteral("SecondUnit")).toObject();
+        const QString unitId = text(line, QStringLiteral("UnitId"));
+        const double ratio = !unitId.isEmpty() && unitId == text(second, QStringLiteral("UnitId"))
+                                 ? number(second, QStringLiteral("UnitRatio"), 1)
+                                 : 1;
+        const double after = number(p, QStringLiteral("CurStoreCount")) -
+                             direction * number(line, countKey) * ratio;
+        p.insert(QStringLiteral("CurStoreCount"), std::round(after * 10000) / 10000);
+        store.update(QStringLiteral("products"), QStringLiteral("ProductId"), productId, p);
+    }
+}
+
+QString configValue(const Store &store, const QString &code)
+{
+    return text(store.find(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"), code),
+                QStringLiteral("ConfigValue"));
 }
 
 // The shop's tender accounts; a bill names the account of every tender it used.
@@ -377,7 +407,63 @@ void fileBill(Store &store, const QString &list, QJsonObject &bill, const QJsonA
     const double shortfall = qMax(0.0, -number(bill, QStringLiteral("GivechangeAmt")));
     changeMember(store, clientId, -direction * (number(bill, QStringLiteral("PreAmt")) + shortfall),
                  direction * number(bill, QStringLiteral("TotalPoints")));
+    moveStock(store, lines,
+              direction > 0 ? QStringLiteral("SaleCount") : QStringLiteral("ReturnCount"),
+              direction);
     store.append(list, bill);
+}
+
+// What a sale collects adds up: its lines, each at what it was charged after every
+// discount, with the rounding make the amount due, and the tenders pay it. Less may be
+// paid only by a member whom the shop lets owe; the rest becomes the member's debt
+// (`shortfall`). Stored value is a member's, and where members may not owe, no more than
+// the member holds.
+bool saleAddsUp(const Store &store, const QJsonObject &bill, double *shortfall, QString *error)
+{
+    double lines = 0;
+    for (const QJsonValue &v : bill.value(QStringLiteral("ProductList")).toArray()) {
+        const QJsonObject line = v.toObject();
+        if (line.contains(QStringLiteral("AfterAmt")))
+            lines += number(line, QStringLiteral("AfterAmt"));
+        else if (line.contains(QStringLiteral("SaleAmt")))
+            lines += number(line, QStringLiteral("SaleAmt"));
+        else
+            lines += number(line, QStringLiteral("SalePrice")) *
+                     number(line, QStringLiteral("SaleCount"));
+    }
+    const auto fen = [](double yuan) { return std::llround(yuan * 100); };
+    const double due = number(bill, QStringLiteral("FAReceAmt"));
+    if (std::llabs(fen(lines + number(bill, QStringLiteral("FractionAmt"))) - fen(due)) > 1) {
+        *error = QStringLiteral("应收金额%1与商品金额%2不符").arg(moneyText(due), moneyText(lines));
+        return false;
+    }
+    const double paid = tenderTotal(bill);
+    const QJsonObject member = memberOf(store, text(bill, QStringLiteral("ClientId")));
+    const bool mayOwe = !member.isEmpty() &&
+                        configValue(store, QStringLiteral("IsAllowMemberOW")) != QLatin1String("0");
+    *shortfall = 0;
+    if (fen(paid) > fen(due) + 1) {
+        *error = QStringLiteral("收款金额%1超过应收金额%2").arg(moneyText(paid), moneyText(due));
+        return false;
+    }
+    if (fen(paid) < fen(due) - 1) {
+        if (!mayOwe) {
+            *error = QStringLiteral("收款金额%1不足应收金额%2").arg(moneyText(paid), moneyText(due));
+            return false;
+        }
+        *shortfall = round2(due - paid);
+    }
+    const double stored = number(bill, QStringLiteral("PreAmt"));
+    if (stored > 0 && member.isEmpty()) {
+        *error = QStringLiteral("储值卡支付必须选择会员");
+        return false;
+    }
+    const double balance = std::max(0.0, number(member, QStringLiteral("preamt")));
+    if (stored > 0 && !mayOwe && fen(stored) > fen(balance)) {
+        *error = QStringLiteral("会员储值余额%1不足，不允许欠款").arg(moneyText(balance));
+        return false;
+    }
+    return true;
 }
 
 // What a sale or return record holds that cannot be below zero; the rounding amount
@@ -415,9 +501,16 @@ QJsonObject addSale(Context &c)
         const double count = number(line, QStringLiteral("SaleCount"));
         if (!(count > 0) || count >= kMaxAmount)
             return fail(QStringLiteral("商品【%1】数量必须大于0小于10亿").arg(lineName(line)));
+        if (c.store.find(QStringLiteral("products"), QStringLiteral("ProductId"),
+                         text(line, QStringLiteral("ProductId")))
+                .isEmpty())
+            return fail(QStringLiteral("商品【%1】不存在").arg(lineName(line)));
     }
     if (std::fabs(number(c.body, QStringLiteral("FAReceAmt"))) > kMaxAmount)
         return fail(QStringLiteral("金额超出系统支持最大值10亿"));
+    double shortfall = 0;
+    if (!saleAddsUp(c.store, c.body, &shortfall, &error))
+        return fail(error);
 
     QJsonObject sale = c.body;
     sale.insert(QStringLiteral("SaleId"), newGuid());
@@ -441,6 +534,8 @@ QJsonObject addSale(Context &c)
         lines.append(line);
     }
     fileBill(c.store, kSales, sale, lines, count, 1);
+    if (shortfall > 0)
+        changeMember(c.store, text(sale, QStringLiteral("ClientId")), -shortfall, 0);
 
     return ok(QJsonObject{{QStringLiteral("SaleId"), sale.value(QStringLiteral("SaleId"))},
                           {QStringLiteral("SaleNo"), sale.value(QStringLiteral("SaleNo"))},

@@ -1,4 +1,5 @@
 #include "backoffice.h"
+#include "request.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,6 +27,7 @@
 #include <deque>
 #include <shared_mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 static void initSeedResources()
@@ -187,6 +190,20 @@ constexpr size_t kMaxBody = 4 * 1024 * 1024;
 // The requests kept for tests to read: the latest ones, so that a long run (a load test,
 // a till left running for days) does not grow the log without end.
 constexpr int kLogSize = 5000;
+// A recorded body up to this length is kept whole (every ordinary request of the till);
+// a longer one is kept as its first kLogBodyCut bytes, so that a stream of large posts
+// cannot grow the log by their size.
+constexpr int kLogBodyWhole = 64 * 1024;
+constexpr int kLogBodyCut = 4 * 1024;
+// Connections one client address may hold open, and the time a request has to send its
+// request line and headers: a client that trickles them holds a thread for no longer.
+constexpr int kConnectionsPerAddress = 128;
+constexpr int kHeaderMs = 10000;
+// Failed logins of one account answered at once; later answers for it come one per delay.
+constexpr int kFreeLoginFailures = 5;
+constexpr int kLoginDelayMs = 1000;
+// Failed logins older than this are forgotten.
+constexpr qint64 kLoginMemoryMs = 15 * 60 * 1000;
 // A connection waits this long for the next request, and a request for its next bytes.
 constexpr time_t kKeepAliveSeconds = 5;
 constexpr time_t kReadSeconds = 5;
@@ -277,11 +294,285 @@ private:
     bool m_shutdown = false;
 };
 
+// The connections each client address holds open.
+class AddressCount
+{
+public:
+    bool admit(const std::string &address, int cap)
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        int &n = m_open[address];
+        if (n >= cap)
+            return false;
+        ++n;
+        return true;
+    }
+    void release(const std::string &address)
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        auto it = m_open.find(address);
+        if (it != m_open.end() && --it->second <= 0)
+            m_open.erase(it);
+    }
+
+private:
+    std::mutex m_lock;
+    std::unordered_map<std::string, int> m_open;
+};
+
+using Clock = std::chrono::steady_clock;
+
+// Set while a connection's thread answers a request whose reply closes the connection
+// (a body that cannot be read is left unread): the next bytes are no request.
+thread_local bool t_closeAfterReply = false;
+
+int msUntil(Clock::time_point t)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now());
+    return left.count() < 0 ? 0 : static_cast<int>(std::min<long long>(left.count(), INT32_MAX));
+}
+
+// One connection's socket as the library reads a request from it, with a limit on the
+// whole of the request line and headers besides the limit on each read.
+class GuardedStream : public httplib::Stream
+{
+public:
+    GuardedStream(socket_t sock, int readMs, int writeMs)
+        : m_sock(sock), m_readMs(readMs), m_writeMs(writeMs)
+    {
+    }
+
+    // The request's line and headers must be in by `deadline`.
+    void startHeaders(Clock::time_point deadline)
+    {
+        m_deadline = deadline;
+        m_inHeaders = true;
+    }
+    void headersDone() { m_inHeaders = false; }
+    bool deadlinePassed() const { return m_deadlinePassed; }
+    bool hasBuffered() const { return m_off < m_len; }
+
+    bool is_readable() const override
+    {
+        int wait = m_readMs;
+        if (m_inHeaders) {
+            wait = std::min(wait, msUntil(m_deadline));
+            if (wait == 0) {
+                m_deadlinePassed = true;
+                return false;
+            }
+        }
+        if (waitFor(POLLIN, wait))
+            return true;
+        if (m_inHeaders && msUntil(m_deadline) == 0)
+            m_deadlinePassed = true;
+        return false;
+    }
+    bool is_writable() const override { return waitFor(POLLOUT, m_writeMs); }
+
+    ssize_t read(char *ptr, size_t size) override
+    {
+        if (m_off < m_len) {
+            const size_t n = std::min(size, m_len - m_off);
+            std::memcpy(ptr, m_buffer + m_off, n);
+            m_off += n;
+            return static_cast<ssize_t>(n);
+        }
+        if (!is_readable())
+            return -1;
+        if (size >= sizeof(m_buffer))
+            return receive(ptr, size);
+        // The library reads a request line by the byte: one call of the system fills
+        // the buffer for many of them.
+        const ssize_t got = receive(m_buffer, sizeof(m_buffer));
+        if (got <= 0)
+            return got;
+        m_len = static_cast<size_t>(got);
+        m_off = std::min(size, m_len);
+        std::memcpy(ptr, m_buffer, m_off);
+        return static_cast<ssize_t>(m_off);
+    }
+
+    ssize_t write(const char *ptr, size_t size) override
+    {
+        if (!is_writable())
+            return -1;
+        ssize_t sent;
+        do {
+            sent = ::send(m_sock, ptr, size, MSG_NOSIGNAL);
+        } while (sent < 0 && errno == EINTR);
+        return sent;
+    }
+
+    void get_remote_ip_and_port(std::string &ip, int &port) const override
+    {
+        sockaddr_storage addr{};
+        socklen_t len = sizeof(addr);
+        if (::getpeername(m_sock, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
+            addressOf(addr, ip, port);
+    }
+    void get_local_ip_and_port(std::string &ip, int &port) const override
+    {
+        sockaddr_storage addr{};
+        socklen_t len = sizeof(addr);
+        if (::getsockname(m_sock, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
+            addressOf(addr, ip, port);
+    }
+    socket_t socket() const override { return m_sock; }
+
+    static void addressOf(const sockaddr_storage &addr, std::string &ip, int &port)
+    {
+        char text[INET6_ADDRSTRLEN] = {};
+        if (addr.ss_family == AF_INET) {
+            const auto *a = reinterpret_cast<const sockaddr_in *>(&addr);
+            ::inet_ntop(AF_INET, &a->sin_addr, text, sizeof(text));
+            port = ntohs(a->sin_port);
+        } else if (addr.ss_family == AF_INET6) {
+            const auto *a = reinterpret_cast<const sockaddr_in6 *>(&addr);
+            ::inet_ntop(AF_INET6, &a->sin6_addr, text, sizeof(text));
+            port = ntohs(a->sin6_port);
+        }
+        ip = text;
+    }
+
+private:
+    bool waitFor(short events, int ms) const
+    {
+        pollfd p{m_sock, events, 0};
+        int r;
+        do {
+            r = ::poll(&p, 1, ms);
+        } while (r < 0 && errno == EINTR);
+        return r > 0;
+    }
+    ssize_t receive(char *ptr, size_t size)
+    {
+        ssize_t got;
+        do {
+            got = ::recv(m_sock, ptr, size, 0);
+        } while (got < 0 && errno == EINTR);
+        return got;
+    }
+
+    socket_t m_sock;
+    int m_readMs;
+    int m_writeMs;
+    Clock::time_point m_deadline;
+    bool m_inHeaders = false;
+    mutable bool m_deadlinePassed = false;
+    char m_buffer[4096];
+    size_t m_off = 0;
+    size_t m_len = 0;
+};
+
+// The library's server with two bounds of its own on every connection: how many one
+// client address may hold, and how long a request may take to send its line and headers.
+// Without them a client that opens many connections and trickles a header line now and
+// then (each within the read time-out) holds every thread and no one else is answered.
+class GuardedServer : public httplib::Server
+{
+public:
+    std::atomic<int> perAddress{kConnectionsPerAddress};
+    std::atomic<int> headerMs{kHeaderMs};
+
+private:
+    bool process_and_close_socket(socket_t sock) override
+    {
+        std::string address;
+        {
+            sockaddr_storage addr{};
+            socklen_t len = sizeof(addr);
+            int port = 0;
+            if (::getpeername(sock, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
+                GuardedStream::addressOf(addr, address, port);
+        }
+        if (!m_open.admit(address, perAddress)) {
+            refuse(sock);
+            return false;
+        }
+        const auto ms = [](time_t sec, time_t usec) {
+            return static_cast<int>(sec * 1000 + usec / 1000);
+        };
+        GuardedStream strm(sock, ms(read_timeout_sec_, read_timeout_usec_),
+                           ms(write_timeout_sec_, write_timeout_usec_));
+        bool ret = false;
+        size_t left = keep_alive_max_count_;
+        while (left > 0 && nextRequest(strm)) {
+            strm.startHeaders(Clock::now() + std::chrono::milliseconds(headerMs.load()));
+            bool closed = false;
+            t_closeAfterReply = false;
+            ret = process_request(strm, left == 1, closed,
+                                  [&strm](httplib::Request &) { strm.headersDone(); });
+            if (!ret || closed || strm.deadlinePassed() || t_closeAfterReply)
+                break;
+            --left;
+        }
+        m_open.release(address);
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+        return ret;
+    }
+
+    // Waits for the first byte of the next request while the server runs, at most the
+    // keep-alive time.
+    bool nextRequest(GuardedStream &strm) const
+    {
+        if (strm.hasBuffered())
+            return true;
+        const Clock::time_point until =
+            Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
+        while (svr_sock_ != INVALID_SOCKET) {
+            const int wait = std::min(50, msUntil(until));
+            pollfd p{strm.socket(), POLLIN, 0};
+            const int r = ::poll(&p, 1, wait);
+            if (r > 0)
+                return true;
+            if (r < 0 && errno != EINTR)
+                return false;
+            if (wait == 0)
+                return false;
+        }
+        return false;
+    }
+
+    // A connection over its address's bound is told so and closed at once.
+    static void refuse(socket_t sock)
+    {
+        static const std::string body =
+            QJsonDocument(fail(QStringLiteral("连接过多，请稍后再试")))
+                .toJson(QJsonDocument::Compact)
+                .toStdString();
+        const std::string reply = "HTTP/1.1 503 Service Unavailable\r\n"
+                                  "Content-Type: application/json; charset=utf-8\r\n"
+                                  "Connection: close\r\nContent-Length: " +
+                                  std::to_string(body.size()) + "\r\n\r\n" + body;
+        ::send(sock, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::shutdown(sock, SHUT_WR);
+        // What the client sent already is read away, so that closing does not reset the
+        // connection before the answer is read.
+        char drain[1024];
+        while (::recv(sock, drain, sizeof(drain), MSG_DONTWAIT) > 0) {
+        }
+        ::close(sock);
+    }
+
+    AddressCount m_open;
+};
+
+// Failed logins of one account: how many, and when its next answer may leave.
+struct LoginFailures
+{
+    int failures = 0;
+    Clock::time_point last;
+    Clock::time_point nextAnswer;
+};
+
+
 } // namespace
 
 struct BackOffice::Impl
 {
-    httplib::Server server;
+    GuardedServer server;
     std::thread thread;
     std::atomic<int> port{0};
     std::atomic<bool> running{false};
@@ -309,15 +600,82 @@ struct BackOffice::Impl
     mutable std::mutex sessionLock;
     QHash<QString, Session> sessions;
 
+    // Failed logins by account, and the bounds of their throttle.
+    std::mutex loginLock;
+    std::unordered_map<std::string, LoginFailures> loginFailures;
+    std::atomic<int> freeLoginFailures{kFreeLoginFailures};
+    std::atomic<int> loginDelayMs{kLoginDelayMs};
+
     void handle(const std::string &action, const httplib::Request &req, httplib::Response &res);
     QJsonObject dispatch(const QString &action, const Handler &h, bool reader, Context &ctx);
     QDateTime now() const;
     Session sessionOf(const httplib::Request &req) const;
     void keepSession(const QJsonObject &loginReply, httplib::Response &res);
     void record(RecordedRequest &&rec);
+    std::string loginKey(const QJsonObject &body) const;
+    void awaitLoginTurn(const std::string &key);
+    void countLogin(const std::string &key, bool succeeded);
 };
 
 const char *const kSessionCookie = "Token";
+const char *const kAdminRight = "Admin";
+
+bool Session::mayDo(const QString &right) const
+{
+    return loginType == 1 || isAdmin || (right != QLatin1String(kAdminRight) && rights.contains(right));
+}
+
+// What a login's reply says the employee may do.
+static void takeRights(Session &s, const QJsonObject &user)
+{
+    s.isAdmin = user.value(QStringLiteral("IsAdmin")).toBool();
+    s.rights.clear();
+    for (const QJsonValue &v : user.value(QStringLiteral("UserPerm")).toArray())
+        s.rights.append(v.toString());
+}
+
+// The right each action needs, the one the till checks before it offers the action;
+// actions not named need a session only. The keypad switch is the one setting of the
+// shop that the till lets every employee save.
+static QString rightFor(const QString &action, const QJsonObject &body)
+{
+    static const QHash<QString, QString> rights{
+        {QStringLiteral("Sale/AddSale"), QStringLiteral("Sale")},
+        {QStringLiteral("Sale/AddSaleHangUp"), QStringLiteral("Sale")},
+        {QStringLiteral("Sale/QuerySaleHangUpDetail"), QStringLiteral("Sale")},
+        {QStringLiteral("Sale/UserShift"), QStringLiteral("Sale")},
+        {QStringLiteral("Coupon/TicketUsed"), QStringLiteral("Sale")},
+        {QStringLiteral("Sale/AddSaleReturn"), QStringLiteral("SaleReturn")},
+        {QStringLiteral("ClientInfo/AddClientInfo"), QStringLiteral("AddClient")},
+        {QStringLiteral("ClientInfo/EditClientInfo"), QStringLiteral("AddClient")},
+        {QStringLiteral("GoodsNotice/ConfirmGoods"), QStringLiteral("GoodsConfirm")},
+        {QStringLiteral("GoodsNotice/EditNoticeState"), QStringLiteral("GoodsConfirm")},
+    };
+    if (action == QLatin1String("Common/SaveSysConfig"))
+        return text(body, QStringLiteral("ConfigCode")) == QLatin1String("OpenKeyboard")
+                   ? QString()
+                   : QString::fromLatin1(kAdminRight);
+    return rights.value(action);
+}
+
+// The employee of a request is the session's, whatever the body names: the keys that
+// name the employee are set from the session. The records below always carry it.
+static void employeeFromSession(const QString &action, const Session &session, QJsonObject &body)
+{
+    static const QStringList records{
+        QStringLiteral("Sale/AddSale"),          QStringLiteral("Sale/AddSaleReturn"),
+        QStringLiteral("Sale/AddSaleHangUp"),    QStringLiteral("Sale/UserShift"),
+        QStringLiteral("Sale/StartUserShiftInfo"), QStringLiteral("Print/SavePrintSetting"),
+        QStringLiteral("ClientInfo/AddClientInfo"), QStringLiteral("ClientInfo/AddClientReceive")};
+    // The password change refuses another employee's id with its own words.
+    if (action == QLatin1String("Common/EditPassword"))
+        return;
+    const bool record = records.contains(action);
+    for (const QString &key : {QStringLiteral("UserId"), QStringLiteral("CreateUserId")}) {
+        if (record || body.contains(key))
+            body.insert(key, session.userId);
+    }
+}
 
 QStringList BackOffice::openActions()
 {
@@ -411,6 +769,7 @@ void BackOffice::Impl::keepSession(const QJsonObject &loginReply, httplib::Respo
     s.contactId = text(data, QStringLiteral("ContactId"));
     s.sobId = text(data, QStringLiteral("SOBId"));
     s.loginType = text(data, QStringLiteral("IsRoot")) == QLatin1String("1") ? 1 : 2;
+    takeRights(s, data);
     if (s.token.isEmpty())
         return;
     {
@@ -426,10 +785,79 @@ void BackOffice::Impl::record(RecordedRequest &&rec)
     rec.finishedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
+    rec.bodySize = rec.body.size();
+    if (rec.body.size() > kLogBodyWhole) {
+        rec.body.truncate(kLogBodyCut);
+        rec.body.squeeze();
+        QJsonObject summary;
+        for (auto it = rec.json.begin(); it != rec.json.end(); ++it) {
+            const QJsonValue v = it.value();
+            if (v.isString() && v.toString().size() > 256)
+                summary.insert(it.key(), v.toString().left(256));
+            else if (!v.isArray() && !v.isObject())
+                summary.insert(it.key(), v);
+        }
+        rec.json = summary;
+    }
     std::lock_guard<std::mutex> g(logLock);
     log.push_back(std::move(rec));
     while (log.size() > size_t(kLogSize))
         log.pop_front();
+}
+
+// Logins are throttled per account and kind of login.
+std::string BackOffice::Impl::loginKey(const QJsonObject &body) const
+{
+    const QString account =
+        fieldText(body, {QStringLiteral("Account"), QStringLiteral("UserAccount")}).trimmed();
+    return (fieldText(body, {QStringLiteral("LoginType")}) + QLatin1Char('|') +
+            fieldText(body, {QStringLiteral("ContactId")}).trimmed() + QLatin1Char('|') +
+            account.toLower())
+        .toStdString();
+}
+
+// Once an account has failed too often, each answer for it waits for its turn, one per
+// delay, however many are asked at once.
+void BackOffice::Impl::awaitLoginTurn(const std::string &key)
+{
+    Clock::time_point turn;
+    {
+        std::lock_guard<std::mutex> g(loginLock);
+        auto it = loginFailures.find(key);
+        if (it == loginFailures.end() || it->second.failures < freeLoginFailures)
+            return;
+        turn = std::max(Clock::now(), it->second.nextAnswer);
+        it->second.nextAnswer = turn + std::chrono::milliseconds(loginDelayMs.load());
+    }
+    std::this_thread::sleep_until(turn);
+}
+
+void BackOffice::Impl::countLogin(const std::string &key, bool succeeded)
+{
+    std::lock_guard<std::mutex> g(loginLock);
+    const Clock::time_point now = Clock::now();
+    if (succeeded) {
+        loginFailures.erase(key);
+        return;
+    }
+    // Guesses at many accounts cannot grow the record without end.
+    if (loginFailures.size() > 10000) {
+        for (auto it = loginFailures.begin(); it != loginFailures.end();) {
+            if (now - it->second.last > std::chrono::milliseconds(kLoginMemoryMs))
+                it = loginFailures.erase(it);
+            else
+                ++it;
+        }
+        if (loginFailures.size() > 10000)
+            loginFailures.clear();
+    }
+    LoginFailures &f = loginFailures[key];
+    if (f.failures > 0 && now - f.last > std::chrono::milliseconds(kLoginMemoryMs))
+        f = LoginFailures();
+    ++f.failures;
+    f.last = now;
+    if (f.failures == freeLoginFailures)
+        f.nextAnswer = now + std::chrono::milliseconds(loginDelayMs.load());
 }
 
 static qint64 nowMs()
@@ -584,12 +1012,13 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
         return;
     }
 
-    const bool afterHandling =
-        hasOverride && (ov.kind == Override::LostReply || ov.kind == Override::LateReply);
+    const bool afterHandling = hasOverride && (ov.kind == Override::LostReply ||
+                                               ov.kind == Override::LateReply || ov.afterAction);
     if (hasOverride && !afterHandling && ov.delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(ov.delayMs));
 
-    if (hasOverride && !afterHandling && ov.kind != Override::Delay) {
+    // The answer an override puts in place of the action's.
+    const auto replaceAnswer = [&res, &ov] {
         switch (ov.kind) {
         case Override::FixedReply:
             res.status = ov.status;
@@ -613,21 +1042,35 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
         default:
             break;
         }
+    };
+    if (hasOverride && !afterHandling && ov.kind != Override::Delay) {
+        replaceAnswer();
         record(std::move(rec));
         return;
     }
 
     QJsonObject reply;
     const Session session = sessionOf(req);
+    const QString right = rightFor(action, rec.json);
     if (!h) {
         res.status = 404;
         reply = fail(QStringLiteral("未知的接口: ") + action);
     } else if (session.token.isEmpty() && !openActions().contains(action)) {
         // Ids in a body prove nothing: only a login made here opens the shop's data.
         reply = fail(QStringLiteral("登录已失效，请重新登录"));
+    } else if (!right.isEmpty() && !session.mayDo(right)) {
+        reply = fail(QStringLiteral("对不起，您无权进行该操作"));
     } else {
+        const bool login = action == QLatin1String("Common/UserLogin");
+        const std::string loginAccount = login ? loginKey(rec.json) : std::string();
+        if (login)
+            awaitLoginTurn(loginAccount);
         Context ctx{action, rec.json, rec.body, rec.headers, store, stamp, session};
+        if (!session.token.isEmpty())
+            employeeFromSession(action, session, ctx.body);
         reply = dispatch(action, h, reader, ctx);
+        if (login)
+            countLogin(loginAccount, reply.value(QStringLiteral("IsSuccess")) == QJsonValue(true));
     }
     if (action == QLatin1String("Common/UserLogin"))
         keepSession(reply, res);
@@ -637,6 +1080,12 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
         res.status = 200;
         res.set_content_provider(1024, "application/json",
                                  [](size_t, size_t, httplib::DataSink &) { return false; });
+        record(std::move(rec));
+        return;
+    }
+    if (afterHandling && ov.afterAction) {
+        // The work is done and stored; the answer is not the server's.
+        replaceAnswer();
         record(std::move(rec));
         return;
     }
@@ -669,6 +1118,7 @@ BackOffice::BackOffice() : d(new Impl)
         s.contactId = text(shop, QStringLiteral("ContactId"));
         s.sobId = text(shop, QStringLiteral("SOBId"));
         s.loginType = static_cast<int>(number(row, QStringLiteral("LoginType"), 2));
+        takeRights(s, d->store.find(QStringLiteral("users"), QStringLiteral("UserId"), s.userId));
         if (!s.token.isEmpty())
             d->sessions.insert(s.token, s);
     }
@@ -718,15 +1168,19 @@ BackOffice::BackOffice() : d(new Impl)
         if (req.method == "POST" && req.has_header("Transfer-Encoding")) {
             sendEnvelope(res, 411, fail(QStringLiteral("请求必须注明内容长度")));
             res.set_header("Connection", "close");
+            t_closeAfterReply = true;
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
     d->server.set_error_handler([](const httplib::Request &, httplib::Response &res) {
-        if (res.status == 413)
+        if (res.status == 413) {
             sendEnvelope(
                 res, 413,
                 fail(QStringLiteral("请求内容过大，最多%1MB").arg(kMaxBody / (1024 * 1024))));
+            res.set_header("Connection", "close");
+            t_closeAfterReply = true;
+        }
     });
     d->server.new_task_queue = [] { return new ConnectionThreads(kFirstThreads, kMaxThreads); };
     // Only one server may listen on a port: without SO_REUSEPORT a second back office
@@ -917,6 +1371,28 @@ QList<RecordedRequest> BackOffice::requests(const QString &action) const
 int BackOffice::logCapacity()
 {
     return kLogSize;
+}
+
+int BackOffice::logBodyLimit()
+{
+    return kLogBodyWhole;
+}
+
+void BackOffice::setConnectionLimits(int perAddress, int headerMs)
+{
+    d->server.perAddress = perAddress;
+    d->server.headerMs = headerMs;
+}
+
+int BackOffice::defaultConnectionsPerAddress()
+{
+    return kConnectionsPerAddress;
+}
+
+void BackOffice::setLoginThrottle(int freeFailures, int delayMs)
+{
+    d->freeLoginFailures = freeFailures;
+    d->loginDelayMs = delayMs;
 }
 
 RecordedRequest BackOffice::lastRequest(const QString &action) const

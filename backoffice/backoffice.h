@@ -12,6 +12,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -30,7 +31,16 @@ struct Session
     QString contactId;
     QString sobId;
     int loginType = 0; // 1 merchant, 2 employee
+    bool isAdmin = false;
+    QStringList rights; // the permission codes the login handed out ("Sale", ...)
+
+    // Whether the employee holds `right`; kAdminRight is held by the merchant and by an
+    // employee with every right.
+    bool mayDo(const QString &right) const;
 };
+
+// The right of the shop's own settings, beyond the permission codes.
+extern const char *const kAdminRight;
 
 // The cookie (and header) that carries a session's token.
 extern const char *const kSessionCookie;
@@ -58,8 +68,9 @@ QJsonObject fail(const QString &message, const QJsonValue &data = QJsonValue());
 struct RecordedRequest
 {
     QString action;
-    QByteArray body;
-    QJsonObject json;
+    QByteArray body;  // as sent; only its first bytes when it was longer than logBodyLimit()
+    QJsonObject json; // the parsed body; of a cut body only its short top-level values
+    qint64 bodySize = 0; // the length of the body as sent
     QHash<QString, QString> headers; // names in lower case
     qint64 startedMs = 0;            // ms since the epoch when the handler began
     qint64 finishedMs = 0;           // ms since the epoch when the reply was ready
@@ -84,6 +95,9 @@ struct Override
     QByteArray body;
     int status = 200;
     int delayMs = 0;
+    // For FixedReply, Refusal and Garbage: the action runs first and stores what it
+    // stores, and only its answer is replaced (a proxy's error page after the work).
+    bool afterAction = false;
 };
 
 // In-memory data of the demo shop: named lists of JSON objects, seeded from the
@@ -162,12 +176,23 @@ public:
     void clearOverride(const QString &action);
     void clearOverrides();
 
+    // How many connections one client address may hold open (more are answered 503 and
+    // closed), and the time a request has to send its request line and headers once its
+    // first byte arrived (a connection past it is closed). Tests lower both.
+    void setConnectionLimits(int perAddress, int headerMs);
+    static int defaultConnectionsPerAddress();
+    // After `freeFailures` failed logins of one account every answer for that account,
+    // right or wrong, waits its turn: one every `delayMs`, until a login succeeds.
+    void setLoginThrottle(int freeFailures, int delayMs);
+
     // The server clock sent in the Date header; invalid means the real clock.
     void setServerTime(const QDateTime &utc);
 
-    // The latest requests (logCapacity() of them), oldest first.
+    // The latest requests (logCapacity() of them), oldest first. A body longer than
+    // logBodyLimit() is kept as a summary: its first bytes and its short top-level values.
     QList<RecordedRequest> requests(const QString &action = QString()) const;
     static int logCapacity();
+    static int logBodyLimit();
     RecordedRequest lastRequest(const QString &action = QString()) const;
     void clearLog();
 

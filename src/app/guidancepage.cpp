@@ -78,8 +78,7 @@ QPushButton *GuidancePage::addBackOfficeBar()
 
 void GuidancePage::openInBrowser(const QUrl &address)
 {
-    Common::OpenWeb(address);
-    window()->showMinimized();
+    Common::OpenWebAside(address, this);
 }
 
 void GuidancePage::openBackOffice()

@@ -5,6 +5,7 @@
 #include "mainhandover.h"
 
 #include "APPConstants.h"
+#include "AccountData.h"
 #include "ActionURL.h"
 #include "AppProperty.h"
 #include "Common.h"
@@ -163,10 +164,14 @@ void LoginForm::goMainWin(QJsonObject data)
         resetLoginButton();
         return;
     }
-    // Account data that no longer read would leave the session without the shop's
-    // settings: they are kept aside and loaded again, as at a first login.
+    // Account data that no longer read, or that were never written whole, would leave
+    // the session without the shop's settings: they are kept aside and loaded again,
+    // as at a first login.
     QString damagedKeptAs;
-    if (QFileInfo::exists(dbPath) && Sqlite::health(dbPath) == Sqlite::Health::Damaged) {
+    const Sqlite::Health health =
+        QFileInfo::exists(dbPath) ? Sqlite::health(dbPath) : Sqlite::Health::Unreadable;
+    if (health == Sqlite::Health::Damaged ||
+        (health == Sqlite::Health::Sound && !AccountData::holdsData(dbPath))) {
         damagedKeptAs =
             Sqlite::setAside(dbPath, AppProperty::HomeDir + QStringLiteral("/dbBackup"));
         if (damagedKeptAs.isEmpty()) {

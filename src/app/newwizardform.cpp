@@ -283,13 +283,8 @@ void NewWizardForm::setNavIndex(int index)
 
 void NewWizardForm::on_pbclose_clicked()
 {
-    if (QWidget *host = parentWidget()) {
-        // The shortcut list, when it is open, keeps the keys; otherwise the barcode input.
-        if (auto *shortcuts = host->findChild<QWidget *>(QStringLiteral("ShortCutsForm")))
-            shortcuts->setFocus();
-        else if (auto *scan = host->findChild<QLineEdit *>(QStringLiteral("scanBarcode")))
-            scan->setFocus();
-    }
+    hide();
+    emit closed();
     deleteLater();
 }
 

@@ -26,6 +26,11 @@ public:
     // The edition's style file of the wizard's title and navigation.
     static QString styleSheetPath();
 
+signals:
+    // The wizard has left the screen: the window beneath (the shortcut list at the first
+    // login, else the sale screen) takes the keys back.
+    void closed();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -171,7 +171,6 @@ void QLDetialForm::buildForm()
 
 void QLDetialForm::on_pb_toWeb_clicked()
 {
-    Common::OpenWeb(QUrl(ActionURL::BS_URL));
     // The browser comes to the front over the sale window; the wizard stays open on it.
-    window()->showMinimized();
+    Common::OpenWebAside(QUrl(ActionURL::BS_URL), this);
 }

@@ -328,9 +328,35 @@ private slots:
         QTest::newRow("7 member discount, guest")
             << QStringLiteral("6902018070409") << o({{"Type", "0"}, {"DiscountRate", "100"}})
             << QString();
+        // For a member of the shop the discount is the member's own rate (8001: 95 %),
+        // the rate the till gives the line when the member is bound after the scan.
         QTest::newRow("7 member discount, member")
-            << QStringLiteral("6902018070409") << o({{"Type", "7"}, {"DiscountRate", "90"}})
+            << QStringLiteral("6902018070409") << o({{"Type", "7"}, {"DiscountRate", "95"}})
             << QStringLiteral("C0001");
+        QTest::newRow("7 member discount, a member the shop does not know")
+            << QStringLiteral("6902018070409") << o({{"Type", "7"}, {"DiscountRate", "90"}})
+            << QStringLiteral("M-UNKNOWN");
+        QTest::newRow("0 none, member 8005 at 95 %")
+            << QStringLiteral("6901939621288") << o({{"Type", "7"}, {"DiscountRate", "95"}})
+            << QStringLiteral("C0005");
+        QTest::newRow("0 none, member 8007 at 92.5 %")
+            << QStringLiteral("6902538004045") << o({{"Type", "7"}, {"DiscountRate", "92.5"}})
+            << QStringLiteral("C0007");
+        QTest::newRow("0 none, member at 100 %")
+            << QStringLiteral("6901939621288") << o({{"Type", "0"}, {"DiscountRate", "100"}})
+            << QStringLiteral("C0002");
+        QTest::newRow("unknown kind, member 8005")
+            << QStringLiteral("6920000000128") << o({{"Type", "7"}, {"DiscountRate", "95"}})
+            << QStringLiteral("C0005");
+        QTest::newRow("2 no effect, member 8005")
+            << QStringLiteral("6923020233019") << o({{"Type", "2"}, {"DiscountRate", "100"}})
+            << QStringLiteral("C0005");
+        QTest::newRow("3 limited-time discount, member 8005")
+            << QStringLiteral("6970902010336") << o({{"Type", "3"}, {"DiscountRate", "80"}})
+            << QStringLiteral("C0005");
+        QTest::newRow("not discountable, member 8005")
+            << QStringLiteral("6920273129014") << o({{"Type", "0"}, {"DiscountRate", "100"}})
+            << QStringLiteral("C0005");
         QTest::newRow("6 member price, member")
             << QStringLiteral("6902888005006") << o({{"Type", "6"}, {"ProductPrice", "35.00"}})
             << QStringLiteral("C0002");
@@ -374,6 +400,60 @@ private slots:
                         .toString()
                         .contains(barCode));
         }
+    }
+
+    // The scale road asks the discount query: it answers a member as the barcode query does.
+    void discountQueryGivesTheMembersRate()
+    {
+        const QJsonObject item{{QStringLiteral("BarCode"), QStringLiteral("6901939621288")},
+                               {QStringLiteral("ProductId"), QStringLiteral("P0003")},
+                               {QStringLiteral("UnitId"), QStringLiteral("U0003")}};
+        QJsonObject req = item;
+        req.insert(QStringLiteral("ClientId"), QStringLiteral("C0005"));
+        req.insert(QStringLiteral("ProductList"), QJsonArray{item});
+        const QJsonObject row = data(QStringLiteral("Product/QueryProductListDiscount"), req)
+                                    .value(QStringLiteral("ProductList"))
+                                    .toArray()
+                                    .first()
+                                    .toObject();
+        QCOMPARE(row.value(QStringLiteral("Type")).toString(), QStringLiteral("7"));
+        QCOMPARE(row.value(QStringLiteral("DiscountRate")).toString(), QStringLiteral("95"));
+    }
+
+    // A stored price that is no number is answered as it is stored, never as 0.
+    void priceThatIsNoNumberIsAnsweredAsStored_data()
+    {
+        QTest::addColumn<QJsonValue>("stored");
+        QTest::addColumn<QJsonValue>("answered");
+        QTest::newRow("NaN") << QJsonValue(QStringLiteral("NaN"))
+                             << QJsonValue(QStringLiteral("NaN"));
+        QTest::newRow("abc") << QJsonValue(QStringLiteral("abc"))
+                             << QJsonValue(QStringLiteral("abc"));
+        QTest::newRow("a number as text") << QJsonValue(QStringLiteral("3.5")) << QJsonValue(3.5);
+    }
+    void priceThatIsNoNumberIsAnsweredAsStored()
+    {
+        QFETCH(QJsonValue, stored);
+        QFETCH(QJsonValue, answered);
+        m_bo.withStore([&](backoffice::Store &s) {
+            QJsonObject p = s.find(QStringLiteral("products"), QStringLiteral("ProductId"),
+                                   QStringLiteral("P0003"));
+            p.insert(QStringLiteral("ProductSalePrice"), stored);
+            s.update(QStringLiteral("products"), QStringLiteral("ProductId"),
+                     QStringLiteral("P0003"), p);
+        });
+        const QJsonObject p = products(QStringLiteral("6901939621288")).first().toObject();
+        QCOMPARE(p.value(QStringLiteral("ProductSalePrice")), answered);
+        const QJsonObject listed =
+            data(QStringLiteral("Product/QueryProductList"),
+                 {{QStringLiteral("SearchKey"), QStringLiteral("6901939621288")},
+                  {QStringLiteral("NowPage"), 1},
+                  {QStringLiteral("PageSize"), 10}})
+                .value(QStringLiteral("ProductList"))
+                .toArray()
+                .first()
+                .toObject();
+        QCOMPARE(listed.value(QStringLiteral("productsaleprice")), answered);
     }
 
     void discountQueryAgreesWithBarcodeQuery_data()

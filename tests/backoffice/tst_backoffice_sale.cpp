@@ -163,6 +163,18 @@ private:
         return balance;
     }
 
+    // An employee's login; its session cookie replaces the one in the client's jar. The
+    // back office takes the employee of a record from the session.
+    bool logInAs(const QString &account)
+    {
+        forgetCookies();
+        return succeeded(call(QStringLiteral("Common/UserLogin"),
+                              QJsonObject{{QStringLiteral("Account"), account},
+                                          {QStringLiteral("Password"), QStringLiteral("123456")},
+                                          {QStringLiteral("LoginType"), 2},
+                                          {QStringLiteral("ContactId"), kContact}}));
+    }
+
 private slots:
     void initTestCase() { QVERIFY(m_office.start(0)); }
 
@@ -171,12 +183,7 @@ private slots:
         m_office.withStore([](backoffice::Store &s) { s.reset(); });
         m_office.clearOverrides();
         // The shop manager's login: its session cookie stays in the client's jar.
-        forgetCookies();
-        QVERIFY(succeeded(call(QStringLiteral("Common/UserLogin"),
-                               QJsonObject{{QStringLiteral("Account"), QStringLiteral("0001")},
-                                           {QStringLiteral("Password"), QStringLiteral("123456")},
-                                           {QStringLiteral("LoginType"), 2},
-                                           {QStringLiteral("ContactId"), kContact}})));
+        QVERIFY(logInAs(QStringLiteral("0001")));
     }
 
     void cleanupTestCase()
@@ -435,6 +442,247 @@ private slots:
         QCOMPARE(totals.value(QStringLiteral("TotalAmt")).toDouble(), 0.0);
     }
 
+    // Stock in main units: 百事可乐 starts at 80; two sold leave 78, one brought back 79; a
+    // box of 24 农夫山泉 (200 bottles) leaves 176. A goods notice moves it as before.
+    void stockFollowsSalesAndReturns()
+    {
+        const auto stock = [&](const QString &productId) {
+            double n = 0;
+            m_office.withStore([&](backoffice::Store &s) {
+                n = s.find(QStringLiteral("products"), QStringLiteral("ProductId"), productId)
+                        .value(QStringLiteral("CurStoreCount"))
+                        .toDouble();
+            });
+            return n;
+        };
+        const auto queried = [&](const QString &barCode) {
+            return data(call(QStringLiteral("Product/QueryProductByBarCode"),
+                             with(session(), {{QStringLiteral("BarCode"), barCode}})))
+                .value(QStringLiteral("ProductList"))
+                .toArray()
+                .first()
+                .toObject()
+                .value(QStringLiteral("CurStoreCount"))
+                .toDouble();
+        };
+        QCOMPARE(queried(QStringLiteral("6901939621288")), 80.0);
+        const QJsonObject saved =
+            call(QStringLiteral("Sale/AddSale"),
+                 saleBill({saleLine(QStringLiteral("P0003"), QStringLiteral("U0003"),
+                                    QStringLiteral("百事可乐"), 3.0, 2),
+                           saleLine(QStringLiteral("P0001"), QStringLiteral("U0001B"),
+                                    QStringLiteral("农夫山泉(箱)"), 45.0, 1)},
+                          QString(), QStringLiteral("1"), QStringLiteral("CashAmt")));
+        QVERIFY2(succeeded(saved), qPrintable(saved.value(QStringLiteral("Message")).toString()));
+        QCOMPARE(queried(QStringLiteral("6901939621288")), 78.0);
+        QCOMPARE(stock(QStringLiteral("P0001")), 176.0);
+
+        const QString saleId = data(saved).value(QStringLiteral("SaleId")).toString();
+        const QJsonObject soldLine =
+            saleDetail(saleId).value(QStringLiteral("ProductList")).toArray().at(0).toObject();
+        const QJsonObject line{{QStringLiteral("ProductId"), QStringLiteral("P0003")},
+                               {QStringLiteral("UnitId"), QStringLiteral("U0003")},
+                               {QStringLiteral("ReturnPrice"), 3.0},
+                               {QStringLiteral("ReturnCount"), 1},
+                               {QStringLiteral("ReturnAmt"), 3.0},
+                               {QStringLiteral("Id"), soldLine.value(QStringLiteral("Id"))},
+                               {QStringLiteral("ProductName"), QStringLiteral("百事可乐")}};
+        QVERIFY(
+            succeeded(call(QStringLiteral("Sale/AddSaleReturn"),
+                           with(session(), {{QStringLiteral("SaleId"), saleId},
+                                            {QStringLiteral("ReturnAmt"), 3.0},
+                                            {QStringLiteral("FAReceAmt"), 3.0},
+                                            {QStringLiteral("CashAmt"), 3.0},
+                                            {QStringLiteral("payType"), QStringLiteral("1")},
+                                            {QStringLiteral("ProductList"), QJsonArray{line}}}))));
+        QCOMPARE(queried(QStringLiteral("6901939621288")), 79.0);
+
+        // A refused sale takes nothing.
+        QJsonObject refused = saleBill({saleLine(QStringLiteral("P0003"), QStringLiteral("U0003"),
+                                                 QStringLiteral("百事可乐"), 3.0, 5)},
+                                       QString(), QStringLiteral("1"), QStringLiteral("CashAmt"));
+        refused.insert(QStringLiteral("CashAmt"), 1.0);
+        QVERIFY(!succeeded(call(QStringLiteral("Sale/AddSale"), refused)));
+        QCOMPARE(stock(QStringLiteral("P0003")), 79.0);
+    }
+
+    // What a sale collects must add up. Figures by hand: 百事可乐 3.00 x 2 = 6.00.
+    void saleMustAddUp_data()
+    {
+        QTest::addColumn<QJsonObject>("change"); // keys replaced in the bill of 6.00 cash
+        QTest::addColumn<QString>("productId");
+        QTest::addColumn<QString>("config");      // IsAllowMemberOW
+        QTest::addColumn<QString>("message");     // empty: stored
+        QTest::addColumn<double>("balanceAfter"); // of member C0005 (88.50), when it pays
+        const QJsonObject cash{{QStringLiteral("CashAmt"), 6.0}};
+        QTest::newRow("paid in full") << cash << "P0003"
+                                      << "1"
+                                      << "" << 88.5;
+        QTest::newRow("tenders short, a guest")
+            << QJsonObject{{QStringLiteral("CashAmt"), 5.0},
+                           {QStringLiteral("ClientId"), QString()}}
+            << "P0003"
+            << "1"
+            << "收款金额5.00不足应收金额6.00" << 88.5;
+        QTest::newRow("tenders over")
+            << QJsonObject{{QStringLiteral("CashAmt"), 4.0}, {QStringLiteral("BankAmt"), 4.0}}
+            << "P0003"
+            << "1"
+            << "收款金额8.00超过应收金额6.00" << 88.5;
+        QTest::newRow("due below the lines")
+            << QJsonObject{{QStringLiteral("CashAmt"), 0.01}, {QStringLiteral("FAReceAmt"), 0.01}}
+            << "P0003"
+            << "1"
+            << "应收金额0.01与商品金额6.00不符" << 88.5;
+        QTest::newRow("rounding makes up the difference")
+            << QJsonObject{{QStringLiteral("CashAmt"), 5.0},
+                           {QStringLiteral("FAReceAmt"), 5.0},
+                           {QStringLiteral("FractionAmt"), -1.0}}
+            << "P0003"
+            << "1"
+            << "" << 88.5;
+        QTest::newRow("unknown product") << cash << "P9999"
+                                         << "1"
+                                         << "商品【百事可乐】不存在" << 88.5;
+        QTest::newRow("stored value of no member")
+            << QJsonObject{{QStringLiteral("ClientId"), QString()},
+                           {QStringLiteral("CashAmt"), 0.0},
+                           {QStringLiteral("PreAmt"), 6.0}}
+            << "P0003"
+            << "1"
+            << "储值卡支付必须选择会员" << 88.5;
+        // 100 000 from a balance of 88.50 where members may not owe.
+        QTest::newRow("beyond the balance, no debts")
+            << QJsonObject{{QStringLiteral("CashAmt"), 0.0},
+                           {QStringLiteral("PreAmt"), 100000.0},
+                           {QStringLiteral("FAReceAmt"), 100000.0},
+                           {QStringLiteral("FractionAmt"), 99994.0}}
+            << "P0003"
+            << "0"
+            << "会员储值余额88.50不足，不允许欠款" << 88.5;
+        QTest::newRow("short, no debts")
+            << QJsonObject{{QStringLiteral("CashAmt"), 0.0}, {QStringLiteral("PreAmt"), 5.0}}
+            << "P0003"
+            << "0"
+            << "收款金额5.00不足应收金额6.00" << 88.5;
+        QTest::newRow("within the balance, no debts")
+            << QJsonObject{{QStringLiteral("CashAmt"), 0.0}, {QStringLiteral("PreAmt"), 6.0}}
+            << "P0003"
+            << "0"
+            << "" << 82.5;
+        // Debts allowed: 88.50 from stored value, 0.00 more; 6.00 - 88.50 is no shortfall,
+        // so take a dearer bill by the rounding: due 100.00, stored 88.50, owed 11.50.
+        QTest::newRow("short, the rest owed") << QJsonObject{{QStringLiteral("CashAmt"), 0.0},
+                                                             {QStringLiteral("PreAmt"), 88.5},
+                                                             {QStringLiteral("FAReceAmt"), 100.0},
+                                                             {QStringLiteral("FractionAmt"), 94.0}}
+                                              << "P0003"
+                                              << "1"
+                                              << "" << -11.5;
+    }
+    void saleMustAddUp()
+    {
+        QFETCH(QJsonObject, change);
+        QFETCH(QString, productId);
+        QFETCH(QString, config);
+        QFETCH(QString, message);
+        QFETCH(double, balanceAfter);
+        m_office.withStore([&](backoffice::Store &s) {
+            QJsonObject row = s.find(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
+                                     QStringLiteral("IsAllowMemberOW"));
+            row.insert(QStringLiteral("ConfigValue"), config);
+            s.update(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
+                     QStringLiteral("IsAllowMemberOW"), row);
+        });
+        QJsonObject bill = saleBill(
+            {saleLine(productId, QStringLiteral("U0003"), QStringLiteral("百事可乐"), 3.0, 2)},
+            QStringLiteral("C0005"), QStringLiteral("1"), QStringLiteral("CashAmt"));
+        bill = with(bill, change);
+        int before = 0;
+        m_office.withStore(
+            [&](backoffice::Store &s) { before = s.list(QStringLiteral("sales")).size(); });
+        const QJsonObject reply = call(QStringLiteral("Sale/AddSale"), bill);
+        int after = 0;
+        m_office.withStore(
+            [&](backoffice::Store &s) { after = s.list(QStringLiteral("sales")).size(); });
+        if (message.isEmpty()) {
+            QVERIFY2(succeeded(reply),
+                     qPrintable(reply.value(QStringLiteral("Message")).toString()));
+            QCOMPARE(after, before + 1);
+        } else {
+            QVERIFY(!succeeded(reply));
+            QCOMPARE(reply.value(QStringLiteral("Message")).toString(), message);
+            QCOMPARE(after, before);
+        }
+        QCOMPARE(memberBalance(QStringLiteral("C0005")), balanceAfter);
+    }
+
+    // A top-up is paid: by the till's bounds, and online by an order the service reports
+    // paid. Member C0001 holds 500.00.
+    void topUpNeedsItsPayment()
+    {
+        QString key;
+        m_office.withStore([&](backoffice::Store &s) {
+            key = backoffice::text(s.object(QStringLiteral("shop")), QStringLiteral("PayKey"));
+        });
+        const auto order = [&](const QString &action, double money, const QString &code) {
+            return data(call(QStringLiteral("OnlinePay/") + action,
+                             QJsonObject{{QStringLiteral("key"), key},
+                                         {QStringLiteral("money"), money},
+                                         {QStringLiteral("dynamic_id"), code}}))
+                .value(QStringLiteral("orderid"))
+                .toString();
+        };
+        const QString paid =
+            order(QStringLiteral("wxpayBarcode"), 80, QStringLiteral("134567890123456789"));
+        const QString waiting =
+            order(QStringLiteral("wxpayBarcode"), 80, QStringLiteral("534567890123456789"));
+        const QString alipay =
+            order(QStringLiteral("alipayBarcode"), 80, QStringLiteral("134567890123456789"));
+        QVERIFY(!paid.isEmpty() && !waiting.isEmpty() && !alipay.isEmpty());
+
+        const auto topUp = [&](double amount, double gift, int way, const QString &orderId) {
+            QJsonObject r{{QStringLiteral("ContactId"), kContact},
+                          {QStringLiteral("ClientId"), QStringLiteral("C0001")},
+                          {QStringLiteral("AmtCurReceive"), amount},
+                          {QStringLiteral("FavAmt"), gift},
+                          {QStringLiteral("TopUpType"), way}};
+            if (!orderId.isEmpty())
+                r.insert(QStringLiteral("PayOrderId"), orderId);
+            return call(QStringLiteral("ClientInfo/AddClientReceive"), r);
+        };
+        const struct
+        {
+            double amount;
+            double gift;
+            int way;
+            QString orderId;
+            QString message; // empty: taken
+            double balance;
+        } cases[] = {
+            {0, 999999999, 1, {}, QStringLiteral("充值金额必须大于0"), 500},
+            {100, 1000000, 1, {}, QStringLiteral("赠送金额必须小于1000000"), 500},
+            {1000000, 0, 2, {}, QStringLiteral("充值金额必须小于1000000"), 500},
+            {80, 0, 4, {}, QStringLiteral("充值未收到微信付款，请先完成支付"), 500},
+            {80, 0, 4, waiting, QStringLiteral("充值未收到微信付款，请先完成支付"), 500},
+            {50, 0, 4, paid, QStringLiteral("充值未收到微信付款，请先完成支付"), 500},
+            {80, 0, 4, alipay, QStringLiteral("充值未收到微信付款，请先完成支付"), 500},
+            {80, 20, 4, paid, {}, 600},
+            {80, 0, 4, paid, QStringLiteral("该支付订单已用于充值"), 600},
+            {80, 0, 3, alipay, {}, 680},
+            {100, 999999.99, 1, {}, {}, 1000779.99},
+        };
+        for (const auto &c : cases) {
+            const QJsonObject reply = topUp(c.amount, c.gift, c.way, c.orderId);
+            if (c.message.isEmpty())
+                QVERIFY2(succeeded(reply),
+                         qPrintable(reply.value(QStringLiteral("Message")).toString()));
+            else
+                QCOMPARE(reply.value(QStringLiteral("Message")).toString(), c.message);
+            QCOMPARE(memberBalance(QStringLiteral("C0001")), c.balance);
+        }
+    }
+
     void savedSettingsAreWhatTheNextSyncReturns()
     {
         const QJsonObject account{{QStringLiteral("ContactId"), kContact},
@@ -485,12 +733,14 @@ private slots:
             QJsonValue(2));
 
         // Another cashier of the shop keeps the shop's settings.
+        QVERIFY(logInAs(QStringLiteral("0002")));
         const QJsonObject other =
             data(call(QStringLiteral("Common/GetSyncData"),
                       with(account, {{QStringLiteral("UserId"), QStringLiteral("someone-else")}})));
         QCOMPARE(
             other.value(QStringLiteral("PrintSet")).toObject().value(QStringLiteral("WidthType")),
             QJsonValue(1));
+        QVERIFY(logInAs(QStringLiteral("0001")));
 
         // What the page sends is kept and loaded again under lower-case keys; a switch
         // read as 0 (printing on) is taken, the row's own id is not replaced.
@@ -785,7 +1035,8 @@ private slots:
             << "Sale/QueryBillList" << QByteArray(R"({"Type":"x"})");
         QTest::newRow("totals, no type")
             << "Sale/QueryTotalSaleDetail" << QByteArray(R"({"UserId":"u"})");
-        QTest::newRow("shift, no user") << "Sale/UserShift" << QByteArray(R"({"TotalCashAmt":1})");
+        QTest::newRow("shift, no cash total")
+            << "Sale/UserShift" << QByteArray(R"({"UserId":"u"})");
         QTest::newRow("login, empty") << "Common/UserLogin" << QByteArray("{}");
         QTest::newRow("login, bad type")
             << "Common/UserLogin"
@@ -835,7 +1086,9 @@ private slots:
         const QString saleId = sell(kManager, kDevice, QStringLiteral("CashAmt"));
         QVERIFY(!saleId.isEmpty());
         sell(kManager, kDevice, QStringLiteral("BankAmt"));
-        sell(other, kDevice, QStringLiteral("CashAmt"));                       // another cashier
+        QVERIFY(logInAs(QStringLiteral("0002"))); // another cashier
+        sell(other, kDevice, QStringLiteral("CashAmt"));
+        QVERIFY(logInAs(QStringLiteral("0001")));
         sell(kManager, QStringLiteral("DEVICE-2"), QStringLiteral("CashAmt")); // another till
         QJsonObject ret =
             saleBill(water, QString(), QStringLiteral("1"), QStringLiteral("CashAmt"));

@@ -4,11 +4,14 @@
 #include "backoffice.h"
 
 #include <QElapsedTimer>
+#include <QFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
 #include <memory>
@@ -68,11 +71,11 @@ QByteArray cookie(const QString &token)
     return "Cookie: Token=" + token.toUtf8() + "\r\n";
 }
 
-// A login of the demo shop's manager; the token its cookie carries.
-QString logIn(quint16 port)
+// A login of the demo shop's manager (or another employee); the token its cookie carries.
+QString logIn(quint16 port, const QString &account = QStringLiteral("0001"))
 {
     const RawReply r = rawPost(port, "/api/Common/UserLogin",
-                               json({{QStringLiteral("Account"), QStringLiteral("0001")},
+                               json({{QStringLiteral("Account"), account},
                                      {QStringLiteral("Password"), QStringLiteral("123456")},
                                      {QStringLiteral("LoginType"), 2},
                                      {QStringLiteral("ContactId"), kContact}}));
@@ -673,6 +676,259 @@ private slots:
         QCOMPARE(log.size(), capacity);
         QCOMPARE(log.first().json.value(QStringLiteral("n")).toInt(), 100);
         QCOMPARE(log.last().json.value(QStringLiteral("n")).toInt(), total - 1);
+    }
+
+    // A cashier (0002: Sale and QuerySale) may do what those rights allow and nothing the
+    // till offers only with another right; the manager may.
+    void eachActionNeedsItsRight_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<bool>("cashierMay");
+        QJsonObject ret = storedValueSale();
+        QJsonObject line = saleLine(1);
+        line.insert(QStringLiteral("ReturnCount"), 1);
+        ret.insert(QStringLiteral("ProductList"), QJsonArray{line});
+        ret.insert(QStringLiteral("PreAmt"), 2);
+        ret.insert(QStringLiteral("FAReceAmt"), 2);
+        QTest::newRow("return") << "Sale/AddSaleReturn" << ret << false;
+        QTest::newRow("new member")
+            << "ClientInfo/AddClientInfo"
+            << QJsonObject{{QStringLiteral("ClientCode"), QStringLiteral("9901")},
+                           {QStringLiteral("ClientName"), QStringLiteral("新会员")},
+                           {QStringLiteral("RankId"), QStringLiteral("R01")},
+                           {QStringLiteral("DiscountRate"), 100}}
+            << false;
+        QTest::newRow("member's rate to 1 %")
+            << "ClientInfo/EditClientInfo"
+            << QJsonObject{{QStringLiteral("ClientId"), QStringLiteral("C0001")},
+                           {QStringLiteral("ClientName"), QStringLiteral("张伟")},
+                           {QStringLiteral("Rate"), 1}}
+            << false;
+        QTest::newRow("shop setting")
+            << "Common/SaveSysConfig"
+            << QJsonObject{{QStringLiteral("ConfigCode"), QStringLiteral("IsAllowMemberOW")},
+                           {QStringLiteral("ConfigValue"), QStringLiteral("1")}}
+            << false;
+        QTest::newRow("the keypad switch")
+            << "Common/SaveSysConfig"
+            << QJsonObject{{QStringLiteral("ConfigCode"), QStringLiteral("OpenKeyboard")},
+                           {QStringLiteral("ConfigValue"), 1}}
+            << true;
+        QTest::newRow("goods confirmed")
+            << "GoodsNotice/ConfirmGoods"
+            << QJsonObject{{QStringLiteral("BusiId"), QStringLiteral("GN0001")},
+                           {QStringLiteral("BusiType"), QStringLiteral("1")}}
+            << false;
+        QTest::newRow("sale") << "Sale/AddSale" << storedValueSale() << true;
+    }
+    void eachActionNeedsItsRight()
+    {
+        QFETCH(QString, action);
+        QFETCH(QJsonObject, body);
+        QFETCH(bool, cashierMay);
+        for (const QString &account : {QStringLiteral("0002"), QStringLiteral("0001")}) {
+            BackOffice office;
+            QVERIFY(office.start(0));
+            const QString token = logIn(office.port(), account);
+            QVERIFY(!token.isEmpty());
+            body.insert(QStringLiteral("ContactId"), kContact);
+            body.insert(QStringLiteral("SOBId"), kSob);
+            const RawReply r = rawPost(office.port(), "/api/" + action.toUtf8(), json(body),
+                                       "application/json", cookie(token));
+            const bool may = account == QLatin1String("0001") || cashierMay;
+            QVERIFY2(may || r.message() == QStringLiteral("对不起，您无权进行该操作"),
+                     qPrintable(account + QLatin1Char(' ') + r.message()));
+            QVERIFY2(!may || r.message() != QStringLiteral("对不起，您无权进行该操作"),
+                     qPrintable(account));
+        }
+    }
+
+    // Whatever ids of an employee a body names, the record is the logged-in employee's.
+    void employeeIdsComeFromTheSession()
+    {
+        Shop shop; // the manager, for his own shift and print settings first
+        QVERIFY(shop.ready());
+        const QString manager = QStringLiteral("A1B2C3D4-0001-4E5F-8A9B-0C1D2E3F4A51");
+        const QString cashier = QStringLiteral("A1B2C3D4-0002-4E5F-8A9B-0C1D2E3F4A52");
+        const QString device = QStringLiteral("F24E89E0-ECBA-4251-AE31-84914E2C6095");
+        QVERIFY(
+            shop.post(QStringLiteral("Sale/StartUserShiftInfo"),
+                      {{QStringLiteral("UserId"), manager}, {QStringLiteral("DeviceId"), device}})
+                .succeeded());
+        const QString cashierToken = logIn(shop.office.port(), QStringLiteral("0002"));
+        const auto asCashier = [&](const QString &action, const QJsonObject &body) {
+            return rawPost(shop.office.port(), "/api/" + action.toUtf8(), json(body),
+                           "application/json", cookie(cashierToken));
+        };
+        QJsonObject sale = storedValueSale();
+        sale.insert(QStringLiteral("UserId"), manager);
+        sale.insert(QStringLiteral("CreateUserId"), manager);
+        QVERIFY(asCashier(QStringLiteral("Sale/AddSale"), sale).succeeded());
+        QVERIFY(asCashier(QStringLiteral("Print/SavePrintSetting"),
+                          {{QStringLiteral("ContactId"), kContact},
+                           {QStringLiteral("UserId"), manager},
+                           {QStringLiteral("TopTitle"), QStringLiteral("别人的标题")}})
+                    .succeeded());
+        QVERIFY(asCashier(QStringLiteral("Sale/UserShift"), {{QStringLiteral("UserId"), manager},
+                                                             {QStringLiteral("DeviceId"), device},
+                                                             {QStringLiteral("TotalCashAmt"), 0}})
+                    .succeeded());
+        shop.office.withStore([&](backoffice::Store &s) {
+            const QJsonObject stored = s.list(QStringLiteral("sales")).last().toObject();
+            QCOMPARE(stored.value(QStringLiteral("UserId")).toString(), cashier);
+            QCOMPARE(stored.value(QStringLiteral("CreateUserId")).toString(), cashier);
+            for (const QJsonValue &v : s.list(QStringLiteral("printsettings"))) {
+                if (v.toObject().value(QStringLiteral("toptitle")).toString() ==
+                    QStringLiteral("别人的标题"))
+                    QCOMPARE(v.toObject().value(QStringLiteral("userid")).toString(), cashier);
+            }
+            // The manager's shift is still open; the hand-over was the cashier's.
+            for (const QJsonValue &v : s.list(QStringLiteral("shifts"))) {
+                const QJsonObject shift = v.toObject();
+                if (shift.value(QStringLiteral("UserId")).toString() == manager)
+                    QVERIFY(shift.value(QStringLiteral("EndDate")).toString().isEmpty());
+                else
+                    QCOMPARE(shift.value(QStringLiteral("UserId")).toString(), cashier);
+            }
+        });
+    }
+
+    // A large body is kept as a summary: its first bytes, its size and its short values;
+    // an ordinary one whole.
+    void logKeepsASummaryOfLargeBodies()
+    {
+        BackOffice office;
+        QVERIFY(office.start(0));
+        const QByteArray big(3 * 1024 * 1024, 'x');
+        const QByteArray ordinary(40 * 1024, 'y');
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(rawPost(office.port(), "/api/Common/GetVersion",
+                             "{\"n\":" + QByteArray::number(i) + ",\"Pad\":\"" + big + "\"}")
+                         .status,
+                     200);
+        }
+        QCOMPARE(rawPost(office.port(), "/api/Common/GetVersion",
+                         "{\"n\":9,\"Pad\":\"" + ordinary + "\"}")
+                     .status,
+                 200);
+        const QList<backoffice::RecordedRequest> log = office.requests();
+        QCOMPARE(log.size(), 4);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(log.at(i).bodySize, qint64(big.size() + 16));
+            QVERIFY(log.at(i).body.size() <= 4096);
+            QVERIFY(log.at(i).body.startsWith("{\"n\":" + QByteArray::number(i)));
+            QCOMPARE(log.at(i).json.value(QStringLiteral("n")).toInt(), i);
+            QVERIFY(log.at(i).json.value(QStringLiteral("Pad")).toString().size() <= 256);
+        }
+        QCOMPARE(log.last().body.size(), ordinary.size() + 16);
+        QCOMPARE(log.last().json.value(QStringLiteral("Pad")).toString().size(), ordinary.size());
+    }
+
+    // Many connections of one client that trickle their headers: only a few are let in,
+    // the rest are told at once; those let in are cut off when their header time is up;
+    // a client from another address is answered at once all the while.
+    void tricklingConnectionsAreBounded()
+    {
+        BackOffice office;
+        office.setConnectionLimits(6, 1500);
+        QVERIFY(office.start(0));
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        for (int i = 0; i < 30; ++i) {
+            auto s = std::make_unique<QTcpSocket>();
+            s->connectToHost(QStringLiteral("127.0.0.1"), office.port());
+            QVERIFY(s->waitForConnected(3000));
+            held.push_back(std::move(s));
+        }
+        // Beyond the bound each one is answered 503 and closed.
+        const auto refused = [&] {
+            int n = 0;
+            for (auto &s : held)
+                n += s->peek(12) == "HTTP/1.1 503" ? 1 : 0;
+            return n;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(refused(), 24, 3000);
+        // The six let in trickle a header line, one every 200 ms, within each read's
+        // time-out but never done.
+        QTimer trickle;
+        int lines = 0;
+        QObject::connect(&trickle, &QTimer::timeout, [&] {
+            for (auto &s : held) {
+                if (s->state() == QAbstractSocket::ConnectedState)
+                    s->write(lines == 0 ? QByteArray("POST /api/Common/GetVersion HTTP/1.1\r\n")
+                                        : "X-Slow-" + QByteArray::number(lines) + ": 1\r\n");
+            }
+            ++lines;
+        });
+        trickle.start(200);
+        QElapsedTimer t;
+        t.start();
+        // Another client is answered at once.
+        QTcpSocket other;
+        other.bind(QHostAddress(QStringLiteral("127.0.0.2")));
+        other.connectToHost(QStringLiteral("127.0.0.1"), office.port());
+        QVERIFY(other.waitForConnected(3000));
+        other.write("POST /api/Common/GetVersion HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: "
+                    "close\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+        QTRY_VERIFY_WITH_TIMEOUT(other.bytesAvailable() > 0, 1000);
+        QVERIFY(other.readAll().startsWith("HTTP/1.1 200"));
+        // The tricklers are cut off when their header time is up, not later.
+        const auto open = [&] {
+            int n = 0;
+            for (auto &s : held)
+                n += s->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+            return n;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(open(), 0, 4000);
+        QVERIFY2(t.elapsed() >= 1000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(lines >= 5);
+        trickle.stop();
+        // Their places are free again for the same address.
+        QCOMPARE(rawPost(office.port(), "/api/Common/GetVersion", "{}").status, 200);
+    }
+
+    // After a few failures for one account its answers come one per delay, right or
+    // wrong, also when asked at once; other accounts are not slowed.
+    void failedLoginsSlowTheAccountDown()
+    {
+        BackOffice office;
+        office.setLoginThrottle(3, 1000);
+        QVERIFY(office.start(0));
+        const auto login = [&](const QString &account, const QString &password) {
+            return rawPost(office.port(), "/api/Common/UserLogin",
+                           json({{QStringLiteral("Account"), account},
+                                 {QStringLiteral("Password"), password},
+                                 {QStringLiteral("LoginType"), 2},
+                                 {QStringLiteral("ContactId"), kContact}}));
+        };
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!login(QStringLiteral("0002"), QStringLiteral("000000")).succeeded());
+        // Three more guesses at once: one answer per second, the last after three.
+        t.restart();
+        QList<QFuture<bool>> guesses;
+        for (int i = 0; i < 3; ++i)
+            guesses.append(QtConcurrent::run([&] {
+                return login(QStringLiteral("0002"), QStringLiteral("111111")).succeeded();
+            }));
+        // Another account meanwhile is answered at once.
+        QElapsedTimer other;
+        other.start();
+        QVERIFY(login(QStringLiteral("0001"), QStringLiteral("123456")).succeeded());
+        QVERIFY2(other.elapsed() < 1000, qPrintable(QString::number(other.elapsed())));
+        for (QFuture<bool> &g : guesses) {
+            g.waitForFinished();
+            QVERIFY(!g.result());
+        }
+        QVERIFY2(t.elapsed() >= 2900, qPrintable(QString::number(t.elapsed())));
+        // The right password waits its turn too, and then starts the account afresh.
+        t.restart();
+        QVERIFY(login(QStringLiteral("0002"), QStringLiteral("123456")).succeeded());
+        QVERIFY2(t.elapsed() >= 500, qPrintable(QString::number(t.elapsed())));
+        t.restart();
+        QVERIFY(!login(QStringLiteral("0002"), QStringLiteral("000000")).succeeded());
+        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
     }
 
     void stoppedServersPortCanBeTakenAgain()

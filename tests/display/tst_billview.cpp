@@ -111,7 +111,11 @@ private slots:
     void billLinesAndLabels();
     void restingGuestBillEndsTheView();
     void savingCountsEveryUnit();
+    void savingIsTheBillsSaving_data();
+    void savingIsTheBillsSaving();
     void amountDueOverlayStaysOneAndFollowsTheBill();
+    void amountDueFooterKeepsItsRoom_data();
+    void amountDueFooterKeepsItsRoom();
     void amountDueByRoundingRule_data();
     void amountDueByRoundingRule();
     void qrCodeFromLoadingToPicture();
@@ -232,6 +236,48 @@ void TestBillView::savingCountsEveryUnit()
     QCOMPARE(text(overlay, "countLabel"), QStringLiteral("5件"));
 }
 
+void TestBillView::savingIsTheBillsSaving_data()
+{
+    // One line, and the amount due the sale screen shows after every discount of the bill.
+    QTest::addColumn<double>("count");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("afterPrice");
+    QTest::addColumn<double>("due");
+    QTest::addColumn<QString>("saving");
+    // 3 × 10.00 = 30.00 listed, 24.00 due.
+    QTest::newRow("line discount only") << 3.0 << 10.0 << 8.0 << 24.0 << "￥6.00";
+    // 2 × 50.00 = 100.00 listed; the line takes 2.00 off, the full reduction 10 more: 88.00.
+    QTest::newRow("full reduction takes 10 more") << 2.0 << 50.0 << 49.0 << 88.0 << "￥12.00";
+    // 12.90 listed; the line takes 0.50 off, 90 % of 12.40 is 11.16 (1.24 more).
+    QTest::newRow("bill rate 90 takes 1.24 more") << 1.0 << 12.9 << 12.4 << 11.16 << "￥1.74";
+    // 2 × 4.90 = 9.80 listed; 95 % of it is 9.31 due, while the unit price shows 4.66.
+    QTest::newRow("member rate kept to the cent") << 2.0 << 4.9 << 4.66 << 9.31 << "￥0.49";
+    QTest::newRow("nothing off") << 2.0 << 7.5 << 7.5 << 15.0 << "￥0.00";
+}
+
+void TestBillView::savingIsTheBillsSaving()
+{
+    QFETCH(double, count);
+    QFETCH(double, price);
+    QFETCH(double, afterPrice);
+    QFETCH(double, due);
+    QFETCH(QString, saving);
+    QJsonObject summary =
+        bill(12, QStringLiteral("来宾"),
+             {{QStringLiteral("可乐"), QStringLiteral("瓶"), count, price, afterPrice}});
+    summary.insert(QStringLiteral("TotalAmt"), due);
+    view->loadData(summary);
+    view->loadData(msg(7));
+    auto *overlay = view->findChild<settlement *>();
+    QVERIFY(overlay);
+    QCOMPARE(text(overlay, "discountLabel"), saving);
+    // Both payment overlays of the sale show the same figure.
+    view->loadData(qr(1, 2, due));
+    QCOMPARE(text(view->findChild<Code2D *>(), "dis"), saving);
+    view->loadData(qr(2, 2, due));
+    QCOMPARE(text(view->findChild<PayCode *>(), "dis"), saving);
+}
+
 void TestBillView::amountDueOverlayStaysOneAndFollowsTheBill()
 {
     view->loadData(bill(1, QStringLiteral("来宾"), {kSoap}));
@@ -256,6 +302,35 @@ void TestBillView::amountDueOverlayStaysOneAndFollowsTheBill()
     QVERIFY(gone.isNull());
     QCOMPARE(text(view, "totalLabel"), QStringLiteral("￥18.40"));
     QCOMPARE(returned->count(), 0);
+}
+
+void TestBillView::amountDueFooterKeepsItsRoom_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("800 × 480") << QSize(800, 480);
+    QTest::newRow("1024 × 768") << QSize(1024, 768);
+    QTest::newRow("1920 × 1080") << QSize(1920, 1080);
+}
+
+void TestBillView::amountDueFooterKeepsItsRoom()
+{
+    QFETCH(QSize, screen);
+    // The room between a footer's bottom edge and its card's bottom edge.
+    auto roomUnder = [](QWidget *face, const char *footer, const char *card) {
+        auto *f = face->findChild<QLabel *>(QLatin1String(footer));
+        auto *c = face->findChild<QWidget *>(QLatin1String(card));
+        return f && c ? c->height() - f->mapTo(c, QPoint(0, f->height())).y() : -1;
+    };
+    makeView(screen);
+    view->loadData(bill(1, QStringLiteral("来宾"), {kSoap}));
+    view->loadData(msg(7));
+    view->loadData(qr(2, 2, 4.9));
+    auto *due = view->findChild<settlement *>();
+    auto *pay = view->findChild<PayCode *>();
+    QVERIFY(due && pay);
+    // The payment card: 420 high, its footer ending at 60 + 240 + 41.
+    QTRY_COMPARE(roomUnder(pay, "label", "content"), 79);
+    QTRY_COMPARE(roomUnder(due, "constLabel01", "constWidget01"), 79);
 }
 
 void TestBillView::amountDueByRoundingRule_data()
@@ -443,7 +518,7 @@ void TestBillView::clearing()
     view->loadData(msg(4, {{QStringLiteral("force"), true}}));
     auto *table = view->findChild<QTableWidget *>();
     QCOMPARE(table->rowCount(), 0);
-    QCOMPARE(text(view, "countLabel"), QStringLiteral("数量"));
+    QCOMPARE(text(view, "countLabel"), QStringLiteral("0"));
     QCOMPARE(text(view, "totalLabel"), QStringLiteral("￥0.00"));
     QCOMPARE(text(view, "nameLabel"), QStringLiteral("***娜"));
     QCOMPARE(returned->count(), 0);

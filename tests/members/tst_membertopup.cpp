@@ -47,6 +47,8 @@ private slots:
     void owedMemberIsAskedAboutTheOffset();
     void refusedTopUpKeepsTheForm();
     void unansweredTopUpIsStoredOnce();
+    void unsureTopUpIsLocked_data();
+    void unsureTopUpIsLocked();
     void drawerOnlyWithoutReceipt_data();
     void drawerOnlyWithoutReceipt();
     void inputRefusals_data();
@@ -57,6 +59,8 @@ private slots:
     void chainEditionHasNoMobileWays();
     void mobilePayNotSwitchedOn();
     void closingReportsTheBalance();
+    void unpaidWindowGivesTheKeysBack_data();
+    void unpaidWindowGivesTheKeysBack();
 
 private:
     Sale *openSale();
@@ -324,6 +328,77 @@ void TestMemberTopUp::unansweredTopUpIsStoredOnce()
     QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("550.00"));
 }
 
+void TestMemberTopUp::unsureTopUpIsLocked_data()
+{
+    // How the answer to a cash top-up of 50 on a balance of 500 goes astray after the
+    // store, and what the cashier then tries on the form.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("attempt");
+    using backoffice::Override;
+    QTest::newRow("lost, bank card key") << int(Override::LostReply) << QStringLiteral("F2");
+    QTest::newRow("error page, bank card clicked")
+        << int(Override::Garbage) << QStringLiteral("bank");
+    QTest::newRow("HTTP 500, amount typed") << int(Override::Refusal) << QStringLiteral("amount");
+    QTest::newRow("lost, gift typed") << int(Override::LostReply) << QStringLiteral("gift");
+    QTest::newRow("lost, keypad digit") << int(Override::LostReply) << QStringLiteral("keypad");
+}
+
+// A top-up that may be stored keeps its pay way and amounts until it is settled again:
+// sent again as it was, it is stored once and the balance is 500 + 50 = 550.
+void TestMemberTopUp::unsureTopUpIsLocked()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, attempt);
+    openSale();
+    ClientPayForm *form = openTopUp(QStringLiteral("8001")); // 张伟, 500
+    QVERIFY(form);
+    backoffice::Override o;
+    o.kind = static_cast<backoffice::Override::Kind>(kind);
+    o.afterAction = true;
+    fx->office().setOverride(kTopUp, o);
+    settle(form, QStringLiteral("50"), QStringLiteral("0"));
+    QVERIFY(prompter->saw(QStringLiteral("确认为会员 张伟    现金充值50元，赠送0元？")));
+    QCOMPARE(prompter->last().text,
+             QStringLiteral("网络异常，充值可能已成功，再次充值不会重复充值"));
+    QVERIFY(!prompter->saw(QStringLiteral("充值失败，请重试")));
+    QCOMPARE(storedBalance(QStringLiteral("C0001")), 550.0); // it did go through
+    fx->office().clearOverrides();
+    prompter->clear();
+
+    auto *amount = child<QLineEdit>(form, "tx_balance");
+    auto *giving = child<QLineEdit>(form, "tx_giving");
+    if (attempt == QLatin1String("F2")) {
+        QTest::keyClick(amount, Qt::Key_F2);
+    } else if (attempt == QLatin1String("bank")) {
+        QTest::mouseClick(child<QPushButton>(form, "chose_bank"), Qt::LeftButton);
+    } else if (attempt == QLatin1String("amount")) {
+        QTest::keyClicks(amount, QStringLiteral("100"));
+    } else if (attempt == QLatin1String("gift")) {
+        giving->setFocus();
+        QTest::keyClicks(giving, QStringLiteral("20"));
+    } else {
+        QTRY_COMPARE(QApplication::focusWidget(), amount);
+        QTest::mouseClick(child<QPushButton>(form, "Number_1"), Qt::LeftButton);
+    }
+    QTRY_VERIFY(prompter->saw(QStringLiteral("上一次结算结果未知，请先再次结算确认")));
+    QCOMPARE(form->currentPayWay(), 1);
+    QCOMPARE(amount->text(), QStringLiteral("50"));
+    QCOMPARE(giving->text(), QStringLiteral("0"));
+
+    // Settled again: the first result, nothing more stored.
+    QTest::keyClick(amount, Qt::Key_Return);
+    QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
+    QVERIFY(prompter->saw(QStringLiteral("充值成功!")));
+    const auto sent = fx->office().requests(kTopUp);
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.at(1).json.value(QStringLiteral("TillBillId")),
+             sent.at(0).json.value(QStringLiteral("TillBillId")));
+    QCOMPARE(sent.at(1).json.value(QStringLiteral("TopUpType")).toInt(), 1);
+    QCOMPARE(sent.at(1).json.value(QStringLiteral("AmtCurReceive")).toDouble(), 50.0);
+    QCOMPARE(storedBalance(QStringLiteral("C0001")), 550.0);
+    QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("550.00"));
+}
+
 void TestMemberTopUp::drawerOnlyWithoutReceipt_data()
 {
     QTest::addColumn<bool>("noSettings");
@@ -482,8 +557,16 @@ void TestMemberTopUp::rememberedWayAndFixedQr()
     QVERIFY(!form->onlinePaid());
     QVERIFY(!child<QLineEdit>(form, "tx_balance")->isReadOnly());
 
-    // The shop's own Alipay picture: the fixed window, whatever was remembered.
+    // The shop's own Alipay picture: the fixed window, whatever was remembered. It is the
+    // shop's setting on the server too, which then takes an Alipay top-up without an order.
     Common::setSysConfigValue(QStringLiteral("AlipayType"), QStringLiteral("3"));
+    fx->office().withStore([](backoffice::Store &s) {
+        QJsonObject row = s.find(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
+                                 QStringLiteral("AlipayType"));
+        row.insert(QStringLiteral("ConfigValue"), QStringLiteral("3"));
+        s.update(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
+                 QStringLiteral("AlipayType"), row);
+    });
     QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_Escape);
     QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
     QTest::mouseClick(child<QPushButton>(sale.get(), "pb_topup"), Qt::LeftButton);
@@ -626,3 +709,55 @@ void TestMemberTopUp::closingReportsTheBalance()
 
 QTEST_MAIN(TestMemberTopUp)
 #include "tst_membertopup.moc"
+
+void TestMemberTopUp::unpaidWindowGivesTheKeysBack_data()
+{
+    QTest::addColumn<int>("remembered"); // the pay way remembered: 0 asks with the chooser
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("chooser closed with Esc") << 0 << true;
+    QTest::newRow("chooser closed by its button") << 0 << false;
+    QTest::newRow("payment window closed with Esc") << 2 << true;
+    QTest::newRow("payment window closed by its button") << 2 << false;
+}
+
+// The pay-way chooser or the payment window goes without a payment: the form takes the
+// keys back, so the amount a scanner or the keyboard types next lands in it and Return
+// settles again.
+void TestMemberTopUp::unpaidWindowGivesTheKeysBack()
+{
+    QFETCH(int, remembered);
+    QFETCH(bool, byEscape);
+    if (remembered)
+        remember(remembered);
+    openSale();
+    ClientPayForm *form = openTopUp(QStringLiteral("8002")); // 李娜
+    QVERIFY(form);
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_F4);
+    settle(form, QStringLiteral("200"), QStringLiteral("0"));
+    QPointer<QWidget> window;
+    if (remembered)
+        window = form->findChild<ScanCodePayForm *>();
+    else
+        window = form->findChild<ChoosePayTypeForm *>();
+    QVERIFY(window);
+    QTRY_VERIFY(window->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == window);
+    if (byEscape)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else
+        QTest::mouseClick(child<QPushButton>(window, "pb_close"), Qt::LeftButton);
+    QTRY_VERIFY(!window);
+    QCOMPARE(sale->findChild<ClientPayForm *>(), form);
+
+    prompter->clear();
+    prompter->answer(0);
+    for (const QChar c : QStringLiteral("150")) {
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+    QVERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(child<QLineEdit>(form, "tx_balance")->text(), QStringLiteral("150"));
+    QVERIFY(prompter->saw(QStringLiteral("确认为会员 李娜    微信充值150元，赠送0元？")));
+    QVERIFY(fx->office().requests(kTopUp).isEmpty());
+}

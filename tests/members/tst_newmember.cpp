@@ -165,7 +165,9 @@ void TestNewMember::checksInOrderThenTopUp()
     QCOMPARE(first.value(QStringLiteral("ps")).toString(), QStringLiteral("newclient"));
     QCOMPARE(first.value(QStringLiteral("ClientName")).toString(), QStringLiteral("赵六"));
     QCOMPARE(first.value(QStringLiteral("ClientCode")).toString(), QStringLiteral("9001"));
-    QCOMPARE(first.value(QStringLiteral("save")).toDouble(), 0.0);
+    // The band opens at the form's own amount, 100.00.
+    QCOMPARE(first.value(QStringLiteral("save")).toDouble(), 100.0);
+    QCOMPARE(first.value(QStringLiteral("gift")).toDouble(), 0.0);
 
     auto *amount = child<QLineEdit>(topUp, "tx_balance");
     QTRY_COMPARE(QApplication::focusWidget(), amount);

@@ -115,6 +115,7 @@ private slots:
     void cleanup();
 
     void presetsGoBesideTheHome();
+    void presetsLeftOutAreCopiedLater();
     void picturesVideoAndBackAcrossARestart();
 
 private:
@@ -158,6 +159,29 @@ void TestAdvertRoad::presetsGoBesideTheHome()
     QVERIFY(QFile::remove(folder + QLatin1Char('/') + presetNames().first()));
     Advert::installPresets(QStringLiteral(AD_PRESETS_DIR));
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), presetNames().size() - 1);
+}
+
+void TestAdvertRoad::presetsLeftOutAreCopiedLater()
+{
+    // An earlier start made the folder and copied the first preset only: the disk was
+    // full. The next start copies the rest, each as it is beside the program.
+    const QString folder = fx->home() + QStringLiteral("/AD/pic");
+    const QStringList presets = presetNames();
+    QVERIFY(QDir().mkpath(folder));
+    const QString source = QStringLiteral(AD_PRESETS_DIR "/");
+    QVERIFY(QFile::copy(source + presets.first(), folder + QLatin1Char('/') + presets.first()));
+    Advert::installPresets(QStringLiteral(AD_PRESETS_DIR));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), presets);
+    for (const QString &name : presets) {
+        QFile copy(folder + QLatin1Char('/') + name);
+        QFile original(source + name);
+        QVERIFY(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), original.readAll());
+    }
+    // Once there, a picture the shop removes stays removed.
+    QVERIFY(QFile::remove(folder + QLatin1Char('/') + presets.last()));
+    Advert::installPresets(QStringLiteral(AD_PRESETS_DIR));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), presets.mid(0, presets.size() - 1));
 }
 
 void TestAdvertRoad::picturesVideoAndBackAcrossARestart()

@@ -753,6 +753,9 @@ void TestCheckout::shortfallTopUpOverTheCheckout()
     // The question opened it: its display message went ahead of it.
     QCOMPARE(sale.display.size(), 1);
     QCOMPARE(sale.display.at(0).first, 5);
+    // The band opens at the form's own amount.
+    QCOMPARE(sale.display.at(0).second.value(QStringLiteral("save")).toDouble(), 100.0);
+    QCOMPARE(sale.display.at(0).second.value(QStringLiteral("gift")).toDouble(), 0.0);
     auto *amount = child<QLineEdit>(form, "tx_balance");
     QCOMPARE(amount->selectedText(), QStringLiteral("100.00"));
     amount->clear();

@@ -15,6 +15,7 @@
 #include "AuxiliaryScreen/settlement.h"
 #include "AuxiliaryScreen/topup.h"
 #include "AuxiliaryScreen/topupfailed.h"
+#include "Client/ClientPayForm.h"
 #include "Sale/checkout.h"
 #include "Sale/displaymessage.h"
 #include "Setting/setupform.h"
@@ -120,6 +121,9 @@ private slots:
     void advertisingSourceChanged();
     void displayGoesWithTheSaleWindow();
     void everyFaceWhileTheCashierScans();
+    void savingIsTheBillsSaving();
+    void topUpBandOpensAtTheFormsAmount();
+    void emptiedBillOfAMemberCountsNothing();
     void messages_data();
     void messages();
     void summaryReadsOnlyTheLines();
@@ -607,6 +611,97 @@ void TestCustomerDisplay::everyFaceWhileTheCashierScans()
     QVERIFY(!billView());
     shoot(display, QStringLiteral("welcome_after_topup"));
     QVERIFY(scansReachTheSaleScreen(w));
+}
+
+void TestCustomerDisplay::savingIsTheBillsSaving()
+{
+    Sale *w = openWith({kFirstScreen, kSecondScreen});
+    // 白猫洗洁精 3 × 12.80 = 38.40 under 满30减5; 乐事薯片 7.50 at 80 % = 6.00.
+    for (int i = 0; i < 3; ++i)
+        scan(QStringLiteral("6901273020013"));
+    scan(QStringLiteral("6970902010336"));
+    // Listed 45.90; due 38.40 + 6.00 - 5 = 39.40.
+    QCOMPARE(textOf(w, "fareceAmt").toDouble(), 39.4);
+    SaleInfo *view = billView();
+    QVERIFY(view);
+    auto *box = child<QLineEdit>(w, "scanBarcode");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    auto *checkout = w->findChild<Checkout *>();
+    QVERIFY(checkout);
+    auto *due = view->findChild<settlement *>();
+    QVERIFY(due);
+    // 45.90 - 39.40: the line's 1.50 and the reduction's 5.
+    QCOMPARE(textOf(due, "discountLabel"), QStringLiteral("￥6.50"));
+    QPointer<Checkout> leaving = checkout;
+    QTest::mouseClick(child<QPushButton>(checkout, "exit_checkout"), Qt::LeftButton);
+    QTRY_VERIFY(leaving.isNull());
+
+    // A bill rate of 90 % on what the reduction leaves: 39.40 × 0.9 = 35.46 due.
+    giveDiscount(w, 0, QStringLiteral("90"), 35.46);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    QVERIFY(w->findChild<Checkout *>());
+    due = view->findChild<settlement *>();
+    QVERIFY(due);
+    // 45.90 - 35.46.
+    QCOMPARE(textOf(due, "discountLabel"), QStringLiteral("￥10.44"));
+    w->makeInfo(9, {{QStringLiteral("Payway"), 1},
+                    {QStringLiteral("Paytype"), 2},
+                    {QStringLiteral("amt"), 35.46}});
+    QCOMPARE(textOf(view->findChild<Code2D *>(), "dis"), QStringLiteral("￥10.44"));
+    w->makeInfo(9, {{QStringLiteral("Payway"), 2},
+                    {QStringLiteral("Paytype"), 1},
+                    {QStringLiteral("amt"), 35.46}});
+    QCOMPARE(textOf(view->findChild<PayCode *>(), "dis"), QStringLiteral("￥10.44"));
+}
+
+void TestCustomerDisplay::topUpBandOpensAtTheFormsAmount()
+{
+    Sale *w = openWith({kFirstScreen, kSecondScreen});
+    auto *member = child<QLineEdit>(w, "scanClient");
+    member->setText(QStringLiteral("8002"));
+    w->on_scanClient_returnPressed();
+    QCOMPARE(w->clientId, QStringLiteral("C0002"));
+    QTest::mouseClick(child<QPushButton>(w, "pb_topup"), Qt::LeftButton);
+    auto *form = w->findChild<ClientPayForm *>();
+    QVERIFY(form);
+    QCOMPARE(textOf(form, "tx_balance"), QStringLiteral("100.00"));
+    SaleInfo *view = billView();
+    QVERIFY(view);
+    auto *band = view->findChild<topup *>();
+    QVERIFY(band);
+    QCOMPARE(textOf(band, "cash"), QStringLiteral("￥100.00"));
+    QCOMPARE(textOf(band, "giftLabel"), QStringLiteral("￥0.00"));
+    QCOMPARE(textOf(band, "nameLabel"), QStringLiteral("*娜"));
+}
+
+void TestCustomerDisplay::emptiedBillOfAMemberCountsNothing()
+{
+    Sale *w = openWith({kFirstScreen, kSecondScreen});
+    scan(QStringLiteral("6901273020013"));
+    scan(QStringLiteral("6901353600036"));
+    auto *member = child<QLineEdit>(w, "scanClient");
+    member->setText(QStringLiteral("8002"));
+    w->on_scanClient_returnPressed();
+    QCOMPARE(w->clientId, QStringLiteral("C0002"));
+    SaleInfo *view = billView();
+    QVERIFY(view);
+    QCOMPARE(textOf(view, "countLabel"), QStringLiteral("2"));
+
+    // Ctrl+Delete, and the member stays for more shopping.
+    prompter->answer(0);
+    auto *box = child<QLineEdit>(w, "scanBarcode");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Delete, Qt::ControlModifier);
+    QVERIFY(prompter->saw(QStringLiteral("您清空了商品列表，是否退出会员")));
+    QCOMPARE(w->saleRowCount, 0);
+    QCOMPARE(w->clientId, QStringLiteral("C0002"));
+    QCOMPARE(billView(), view);
+    QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), 0);
+    QCOMPARE(textOf(view, "countLabel"), QStringLiteral("0"));
+    QCOMPARE(textOf(view, "totalLabel"), QStringLiteral("￥0.00"));
+    QCOMPARE(textOf(view, "nameLabel"), QStringLiteral("***娜"));
 }
 
 void TestCustomerDisplay::messages_data()

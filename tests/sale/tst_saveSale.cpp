@@ -8,6 +8,7 @@
 
 #include "Print/print.h"
 #include "Sale/checkout.h"
+#include "Sale/saleeditproduct.h"
 #include "ScriptedPrompter.h"
 
 #include "APPConstants.h"
@@ -26,6 +27,9 @@
 using namespace salewindow;
 
 namespace {
+
+const QString kUnsureSave = QStringLiteral("网络异常，销售可能已保存，再次结算不会重复保存");
+const QString kBillLocked = QStringLiteral("上一次结算结果未知，请先再次结算确认");
 
 const QList<Line> kBill{{QStringLiteral("P0004"), QStringLiteral("6970902010336"),
                          QStringLiteral("乐事薯片原味70g"), 12.5, 2},
@@ -87,7 +91,11 @@ private slots:
     void refusedSaveKeepsBillAndDialog();
     void unsureSaveSettledAgainStoresOnce_data();
     void unsureSaveSettledAgainStoresOnce();
-    void changedGoodsAfterAnUnsureSaveAreAnotherSale();
+    void billLockedAfterAnUnsureSave_data();
+    void billLockedAfterAnUnsureSave();
+    void answerThatIsNotTheServersIsUnsure_data();
+    void answerThatIsNotTheServersIsUnsure();
+    void anotherTenderAfterAnUnsureSaveIsTheSameSale();
     void errorsAfterTheSaveAreOnlyReported();
     void noPrinterLeavesTheSaleSaved();
     void couponsUsedOnlyOnceStored();
@@ -430,35 +438,184 @@ void TestSaveSale::unsureSaveSettledAgainStoresOnce()
     QVERIFY(next != id);
 }
 
-void TestSaveSale::changedGoodsAfterAnUnsureSaveAreAnotherSale()
+void TestSaveSale::billLockedAfterAnUnsureSave_data()
 {
-    // The answer to the first save is lost after the store; the cashier then adds a
-    // line. Under the first id the server would answer with the stored 35.50 sale and
-    // the added line would never be stored.
+    // What the cashier tries on the sale screen after the answer to the save was lost.
+    QTest::addColumn<QString>("attempt");
+    for (const char *way :
+         {"scan a product", "no-code amount", "delete button", "Delete key", "Ctrl+Delete",
+          "edit the line", "another member", "member field emptied", "bill rate typed",
+          "reduction mode button", "hold key", "hold button"})
+        QTest::newRow(way) << QString::fromLatin1(way);
+}
+
+void TestSaveSale::billLockedAfterAnUnsureSave()
+{
+    // The member pays 35.50 (2 x 12.50 + 10.50) from a balance of 500.00; the save is
+    // stored and its answer lost. Whatever would change the bill before the outcome is
+    // known is refused: settled again under the same id it is the one sale it was, and
+    // the balance is 500.00 - 35.50 = 464.50, charged once.
+    QFETCH(QString, attempt);
+    const QString action = QStringLiteral("Sale/AddSale");
+    open();
+    const int seeded = storedSales(*fx);
+    auto *member = child<QLineEdit>(sale.get(), "scanClient");
+    member->setText(QStringLiteral("8001"));
+    sale->on_scanClient_returnPressed();
+    QCOMPARE(sale->clientId, QStringLiteral("C0001"));
+    putLines(sale.get(), kBill);
+    sale->setDeleteButtonEnabled(true); // as a scanned line leaves it
+    QCOMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("35.50"));
+
+    fx->office().setLostReply(action);
+    auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
+    scan->setFocus();
+    QTest::keyClick(scan, Qt::Key_Space); // settle
+    auto *checkout = sale->findChild<Checkout *>();
+    QVERIFY(checkout);
+    QTest::keyClick(child<QLineEdit>(checkout, "txPayType1"), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(kUnsureSave), 5000);
+    QCOMPARE(storedSales(*fx), seeded + 1);
+    QCOMPARE(storedBalance(*fx, QStringLiteral("C0001")), 464.5);
+    fx->office().clearOverrides();
+    // The cashier leaves the checkout and goes back to the bill.
+    QTest::keyClick(child<QLineEdit>(checkout, "txPayType1"), Qt::Key_Escape);
+    QTRY_VERIFY(!sale->findChild<Checkout *>());
+    prompter->clear();
+
+    auto *table = child<QTableView>(sale.get(), "selectedProduct");
+    table->setCurrentIndex(sale->saleModel->index(0, 0));
+    auto *noCode = child<QLineEdit>(sale.get(), "noCodeCash");
+    auto *discount = child<QLineEdit>(sale.get(), "discountRateOrAmt");
+    if (attempt == QLatin1String("scan a product")) {
+        QTest::keyClicks(scan, QStringLiteral("6901273020013"));
+        QTest::keyClick(scan, Qt::Key_Return);
+    } else if (attempt == QLatin1String("no-code amount")) {
+        QTest::keyClicks(noCode, QStringLiteral("5"));
+        QTest::keyClick(noCode, Qt::Key_Return);
+    } else if (attempt == QLatin1String("delete button")) {
+        QTest::mouseClick(child<QPushButton>(sale.get(), "deleteSelectBtn"), Qt::LeftButton);
+    } else if (attempt == QLatin1String("Delete key")) {
+        QTest::keyClick(scan, Qt::Key_Delete);
+    } else if (attempt == QLatin1String("Ctrl+Delete")) {
+        QTest::keyClick(scan, Qt::Key_Delete, Qt::ControlModifier);
+    } else if (attempt == QLatin1String("edit the line")) {
+        QTest::keyClick(scan, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!sale->findChild<SaleEditProduct *>());
+    } else if (attempt == QLatin1String("another member")) {
+        QTest::keyClick(member, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(member, QStringLiteral("8002"));
+        QTest::keyClick(member, Qt::Key_Return);
+    } else if (attempt == QLatin1String("member field emptied")) {
+        QTest::keyClick(member, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(member, Qt::Key_Backspace);
+    } else if (attempt == QLatin1String("bill rate typed")) {
+        QTest::keyClicks(discount, QStringLiteral("90"));
+    } else if (attempt == QLatin1String("reduction mode button")) {
+        QTest::mouseClick(child<QPushButton>(sale.get(), "billDiscount"), Qt::LeftButton);
+        QCOMPARE(sale->billDiscountType, 0);
+    } else if (attempt == QLatin1String("hold key")) {
+        QTest::keyClick(scan, Qt::Key_F8);
+    } else if (attempt == QLatin1String("hold button")) {
+        QTest::mouseClick(child<QPushButton>(sale.get(), "guaDan"), Qt::LeftButton);
+    }
+    QTRY_VERIFY(prompter->saw(kBillLocked));
+    QVERIFY(prompter->texts(Prompter::Confirm).isEmpty());
+    QCOMPARE(linesOf(sale.get()),
+             (QStringList{QStringLiteral("P0004x2"), QStringLiteral("P0009x1")}));
+    QCOMPARE(sale->clientId, QStringLiteral("C0001"));
+    QCOMPARE(member->text(), QStringLiteral("8001"));
+    QCOMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("35.50"));
+    QCOMPARE(discount->text(), QStringLiteral("100")); // as the checkout left it
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleHangUp")).size(), 0);
+
+    // Settling again stays open and resolves it: the first result, nothing more stored.
+    scan->setFocus();
+    QTest::keyClick(scan, Qt::Key_Space);
+    checkout = sale->findChild<Checkout *>();
+    QVERIFY(checkout);
+    QTest::keyClick(child<QLineEdit>(checkout, "txPayType1"), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
+    QCOMPARE(storedSales(*fx), seeded + 1);
+    QCOMPARE(storedBalance(*fx, QStringLiteral("C0001")), 464.5);
+    const auto sent = fx->office().requests(action);
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.at(1).json.value(QStringLiteral("TillBillId")),
+             sent.at(0).json.value(QStringLiteral("TillBillId")));
+    QCOMPARE(sale->saleRowCount, 0);
+
+    // The lock has lifted with the outcome: the next bill takes goods again.
+    prompter->clear();
+    QTest::keyClicks(scan, QStringLiteral("6901273020013"));
+    QTest::keyClick(scan, Qt::Key_Return);
+    QTRY_COMPARE(linesOf(sale.get()), QStringList{QStringLiteral("P0009x1")});
+    QVERIFY(!prompter->saw(kBillLocked));
+}
+
+void TestSaveSale::answerThatIsNotTheServersIsUnsure_data()
+{
+    // How the first save is answered, whether it was stored, and what the cashier is
+    // told: an answer that is not the server's says nothing about the store.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("afterStore");
+    QTest::addColumn<bool>("unsure");
+    QTest::newRow("error page after the store")
+        << int(backoffice::Override::Garbage) << true << true;
+    QTest::newRow("HTTP 500 after the store") << int(backoffice::Override::Refusal) << true << true;
+    QTest::newRow("HTTP 502 before the store")
+        << int(backoffice::Override::Refusal) << false << true;
+    QTest::newRow("refused by the server")
+        << int(backoffice::Override::FixedReply) << false << false;
+}
+
+void TestSaveSale::answerThatIsNotTheServersIsUnsure()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, afterStore);
+    QFETCH(bool, unsure);
     const QString action = QStringLiteral("Sale/AddSale");
     open();
     const int seeded = storedSales(*fx);
     putLines(sale.get(), kBill);
-    fx->office().setLostReply(action);
-    sale->saveBill(cashResult(35.5, 50));
-    QCOMPARE(prompter->last().text,
-             QStringLiteral("网络异常，销售可能已保存，再次结算不会重复保存"));
-    QCOMPARE(storedSales(*fx), seeded + 1);
+    backoffice::Override o;
+    o.kind = static_cast<backoffice::Override::Kind>(kind);
+    o.afterAction = afterStore;
+    if (kind == backoffice::Override::Refusal)
+        o.status = afterStore ? 500 : 502;
+    if (kind == backoffice::Override::FixedReply)
+        o.body = QByteArrayLiteral(R"({"IsSuccess":false,"Message":"库存不足"})");
+    fx->office().setOverride(action, o);
+
+    sale->on_checkoutButton_clicked();
+    auto *checkout = sale->findChild<Checkout *>();
+    QVERIFY(checkout);
+    auto *tender = child<QLineEdit>(checkout, "txPayType1");
+    tender->setText(QStringLiteral("50"));
+    QTest::keyClick(tender, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!prompter->texts(Prompter::Banner).isEmpty(), 5000);
+    QCOMPARE(prompter->last().text, unsure ? kUnsureSave : QStringLiteral("库存不足"));
+    QVERIFY(!prompter->saw(QStringLiteral("保存销售单失败")));
+    QCOMPARE(storedSales(*fx), seeded + (afterStore ? 1 : 0));
+
+    // Locked only while the outcome is unknown.
+    prompter->clear();
+    auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
+    QTest::keyClick(scan, Qt::Key_1);
+    QCOMPARE(prompter->saw(kBillLocked), unsure);
+    scan->clear();
 
     fx->office().clearOverrides();
-    // 2 x 12.50 + 2 x 10.50 = 46.00
-    putLines(sale.get(), {kBill.at(0),
-                          {QStringLiteral("P0009"), QStringLiteral("6901273020013"),
-                           QStringLiteral("白猫洗洁精1.5kg"), 10.5, 2}});
-    sale->saveBill(cashResult(46, 50));
-    QVERIFY(prompter->saw(QStringLiteral("销售成功")));
-    QCOMPARE(storedSales(*fx), seeded + 2);
-    QCOMPARE(lastStoredSale(*fx).value(QStringLiteral("FAReceAmt")).toDouble(), 46.0);
-    const auto sent = fx->office().requests(action);
-    QCOMPARE(sent.size(), 2);
-    QVERIFY(sent.at(0).json.value(QStringLiteral("TillBillId")).toString() !=
-            sent.at(1).json.value(QStringLiteral("TillBillId")).toString());
+    QTest::keyClick(tender, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
+    QCOMPARE(storedSales(*fx), seeded + 1);
+    QCOMPARE(lastStoredSale(*fx).value(QStringLiteral("FAReceAmt")).toDouble(), 35.5);
+}
 
+void TestSaveSale::anotherTenderAfterAnUnsureSaveIsTheSameSale()
+{
+    const QString action = QStringLiteral("Sale/AddSale");
+    open();
+    const int seeded = storedSales(*fx);
     // Paid another way, the same goods stay one sale.
     putLines(sale.get(), {kBill.at(1)});
     fx->office().setLostReply(action);
@@ -469,11 +626,12 @@ void TestSaveSale::changedGoodsAfterAnUnsureSaveAreAnotherSale()
     byCard.insert(QStringLiteral("BankAmt"), 10.5);
     byCard.insert(QStringLiteral("payType"), QStringLiteral("2"));
     sale->saveBill(byCard);
-    QCOMPARE(storedSales(*fx), seeded + 3);
+    QVERIFY(prompter->saw(QStringLiteral("销售成功")));
+    QCOMPARE(storedSales(*fx), seeded + 1);
     const auto again = fx->office().requests(action);
-    QCOMPARE(again.size(), 4);
-    QCOMPARE(again.at(3).json.value(QStringLiteral("TillBillId")).toString(),
-             again.at(2).json.value(QStringLiteral("TillBillId")).toString());
+    QCOMPARE(again.size(), 2);
+    QCOMPARE(again.at(1).json.value(QStringLiteral("TillBillId")).toString(),
+             again.at(0).json.value(QStringLiteral("TillBillId")).toString());
 }
 
 void TestSaveSale::errorsAfterTheSaveAreOnlyReported()

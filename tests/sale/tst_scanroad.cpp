@@ -164,6 +164,9 @@ private slots:
     void noHitAndFailedQuery();
     void priceThatIsNoNumberRefused_data();
     void priceThatIsNoNumberRefused();
+    void storedPriceThatIsNoNumberRefused_data();
+    void storedPriceThatIsNoNumberRefused();
+    void memberPaysOnePriceWhateverTheOrder();
     void offlineScanEmptiesTheField();
     void stalledServerOneRequestOneMessage_data();
     void stalledServerOneRequestOneMessage();
@@ -816,6 +819,54 @@ void TestScanRoad::priceThatIsNoNumberRefused()
         QCOMPARE(cell(0, Col::Price), shown);
         QVERIFY(banners().isEmpty());
     }
+}
+
+// The back office answers a price it cannot read as it is stored: the screen refuses the
+// goods rather than sell them at 0.00.
+void TestScanRoad::storedPriceThatIsNoNumberRefused_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("NaN") << "NaN";
+    QTest::newRow("abc") << "abc";
+}
+
+void TestScanRoad::storedPriceThatIsNoNumberRefused()
+{
+    QFETCH(QString, stored);
+    open();
+    fx->office().withStore([&](backoffice::Store &s) {
+        QJsonObject p = s.find(QStringLiteral("products"), QStringLiteral("ProductId"),
+                               QStringLiteral("P0003"));
+        p.insert(QStringLiteral("ProductSalePrice"), stored);
+        s.update(QStringLiteral("products"), QStringLiteral("ProductId"), QStringLiteral("P0003"),
+                 p);
+    });
+    scan(QStringLiteral("6901939621288"));
+    QCOMPARE(sale->saleRowCount, 0);
+    QCOMPARE(banners(), QStringList{QStringLiteral(
+                            "商品“百事可乐330ml”的售价有误，无法销售，请在后台检查该商品的售价")});
+    QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
+}
+
+// Member 8005 takes 95 %: 脉动 (5.00) scanned before the member is bound and 百事可乐 (3.00)
+// scanned after both get the member's rate, 4.75 and 2.85.
+void TestScanRoad::memberPaysOnePriceWhateverTheOrder()
+{
+    open();
+    scan(QStringLiteral("6902538004045"));
+    QCOMPARE(line(0).amount, QStringLiteral("5.00"));
+    child<QLineEdit>(sale.get(), "scanClient")->setText(QStringLiteral("8005"));
+    sale->on_scanClient_returnPressed();
+    QTRY_COMPARE(sale->clientId, QStringLiteral("C0005"));
+    QCOMPARE(line(0).rate, QStringLiteral("95.00"));
+    QCOMPARE(line(0).amount, QStringLiteral("4.75"));
+    scan(QStringLiteral("6901939621288"));
+    QCOMPARE(sale->saleRowCount, 2);
+    QCOMPARE(line(1).rate, QStringLiteral("95.00"));
+    QCOMPARE(line(1).after, QStringLiteral("2.85"));
+    QCOMPARE(line(1).amount, QStringLiteral("2.85"));
+    QCOMPARE(line(1).remark, QStringLiteral("【会员折扣】"));
+    QCOMPARE(text("totalAmt"), QStringLiteral("7.60"));
 }
 
 void TestScanRoad::offlineScanEmptiesTheField()

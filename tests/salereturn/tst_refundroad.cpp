@@ -9,6 +9,7 @@
 
 #include "AccountData.h"
 #include "Client/selectclientcheckout.h"
+#include "Print/receiptengine.h"
 #include "Report/salereportform.h"
 #include "Sale/checkoutpad.h"
 #include "SaleReturn/salereturncheckout.h"
@@ -47,6 +48,7 @@ private slots:
     void fromTheSalesQuery();
     void receiptOffOpensTheDrawer();
     void roundedRefund();
+    void changeOnTheShopsReturnReceipt();
     void refundAtTheBound_data();
     void refundAtTheBound();
     void freeReturnPicksAMemberForStoredValue();
@@ -531,6 +533,36 @@ void TestRefundRoad::roundedRefund()
     QCOMPARE(bill.value(QStringLiteral("ReceAmt")).toDouble(), 18.0);
     QCOMPARE(bill.value(QStringLiteral("GivechangeAmt")).toDouble(), 0.0);
     QCOMPARE(bill.value(QStringLiteral("ReturnAmt")).toDouble(), 18.7);
+}
+
+// A refund of 9.00 typed as "￥50": the shop's own return receipts (58 and 80 mm) show
+// the cash handed over, 59.00, and the change, 50.00.
+void TestRefundRoad::changeOnTheShopsReturnReceipt()
+{
+    const QString no = postSale({{QStringLiteral("P0003"), 3.0, 3}}, 9.0, 0);
+    QVERIFY(!no.isEmpty());
+    openReturn();
+    enterBill(no);
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    QCOMPARE(row(1)->text(), QStringLiteral("9.00"));
+    row(1)->setFocus();
+    QTest::mouseClick(child<QPushButton>(d, "pushButton_cash_50"), Qt::LeftButton);
+    QCOMPARE(row(1)->text(), QStringLiteral("59"));
+    QCOMPARE(dlg("GivechangeAmt"), QStringLiteral("50.00"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    QCOMPARE(jobs.size(), 1);
+    for (const int width : {1, 2}) {
+        QJsonObject job = jobs.first().second.first().toObject();
+        QJsonObject printSet = job.value(QStringLiteral("PrintSet")).toObject();
+        printSet.insert(QStringLiteral("WidthType"), width);
+        job.insert(QStringLiteral("PrintSet"), printSet);
+        const RenderedReceipt r = ReceiptEngine::renderJob(ReceiptSession::current(), job);
+        QVERIFY2(r.text.contains(QStringLiteral("退货小票")), qPrintable(r.text));
+        QVERIFY2(r.text.contains(QStringLiteral("现金：59.00")), qPrintable(r.text));
+        QVERIFY2(r.text.contains(QStringLiteral("找零：50.00")), qPrintable(r.text));
+    }
 }
 
 void TestRefundRoad::refundAtTheBound_data()

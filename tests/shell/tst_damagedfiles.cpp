@@ -58,6 +58,35 @@ QByteArray damage(const QString &path, bool cutShort)
     return bytes;
 }
 
+// Account data spoilt as a till leaves them: "garbage" and "cut short" (a file that is
+// no database, or cut after its first page) over data of an earlier load; "empty file"
+// and "no rows" (the tables made, the first save of the data cut short by a kill or a
+// full disk), which read as a sound database. Returns the bytes left in the file.
+QByteArray spoilAccountData(const QString &path, const QString &how)
+{
+    if (how == QLatin1String("empty file")) {
+        Sqlite::close(path);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot empty %s", qPrintable(path));
+        return QByteArray();
+    }
+    if (how == QLatin1String("no rows")) {
+        for (const char *table : {"account_config (code TEXT PRIMARY KEY, value TEXT)",
+                                  "account_object (name TEXT PRIMARY KEY, json TEXT)"})
+            if (!Sqlite::exec(path, QStringLiteral("CREATE TABLE ") + QLatin1String(table)))
+                qFatal("cannot make the tables of %s", qPrintable(path));
+        Sqlite::close(path);
+        return bytesOf(path);
+    }
+    if (!Sqlite::exec(path, QStringLiteral("create table filler (x)")))
+        qFatal("cannot fill %s", qPrintable(path));
+    for (int i = 0; i < 40; ++i)
+        Sqlite::exec(path, QStringLiteral("insert into filler values (?)"),
+                     {QString(200, QLatin1Char('x'))});
+    return damage(path, how == QLatin1String("cut short"));
+}
+
 // The merchant of an earlier session, remembered for the employee login.
 void rememberMerchant()
 {
@@ -79,6 +108,7 @@ private slots:
     void damagedSystemDatabase();
     void damagedAccountData_data();
     void damagedAccountData();
+    void damagedAccountDataOffline_data();
     void damagedAccountDataOffline();
     void homeThatTakesNoFiles();
     void systemDatabaseCannotBeMade();
@@ -158,24 +188,22 @@ void TestDamagedFiles::damagedSystemDatabase()
 void TestDamagedFiles::damagedAccountData_data()
 {
     QTest::addColumn<bool>("employee");
-    QTest::addColumn<bool>("cutShort");
-    QTest::newRow("merchant login, garbage") << false << false;
-    QTest::newRow("employee login, garbage") << true << false;
-    QTest::newRow("employee login, cut short") << true << true;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("merchant login, garbage") << false << QStringLiteral("garbage");
+    QTest::newRow("employee login, garbage") << true << QStringLiteral("garbage");
+    QTest::newRow("employee login, cut short") << true << QStringLiteral("cut short");
+    QTest::newRow("employee login, empty file") << true << QStringLiteral("empty file");
+    QTest::newRow("employee login, no rows") << true << QStringLiteral("no rows");
+    QTest::newRow("merchant login, no rows") << false << QStringLiteral("no rows");
 }
 
 void TestDamagedFiles::damagedAccountData()
 {
     QFETCH(bool, employee);
-    QFETCH(bool, cutShort);
+    QFETCH(QString, how);
     if (employee)
         rememberMerchant();
-    // Account data from an earlier load, then damaged.
-    QVERIFY(Sqlite::exec(accountDb(), QStringLiteral("create table filler (x)")));
-    for (int i = 0; i < 40; ++i)
-        QVERIFY(Sqlite::exec(accountDb(), QStringLiteral("insert into filler values (?)"),
-                             {QString(200, QLatin1Char('x'))}));
-    const QByteArray damaged = damage(accountDb(), cutShort);
+    const QByteArray damaged = spoilAccountData(accountDb(), how);
 
     LoginForm *first = openLogin();
     QCOMPARE(first->loginType(), employee ? 2 : 1);
@@ -210,11 +238,19 @@ void TestDamagedFiles::damagedAccountData()
     QVERIFY(!m_prompter->saw(kNetworkFailure));
 }
 
+void TestDamagedFiles::damagedAccountDataOffline_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("garbage") << QStringLiteral("garbage");
+    QTest::newRow("empty file") << QStringLiteral("empty file");
+    QTest::newRow("no rows") << QStringLiteral("no rows");
+}
+
 void TestDamagedFiles::damagedAccountDataOffline()
 {
+    QFETCH(QString, how);
     rememberMerchant();
-    QVERIFY(Sqlite::exec(accountDb(), QStringLiteral("create table filler (x)")));
-    damage(accountDb(), false);
+    spoilAccountData(accountDb(), how);
 
     LoginForm *w = openLogin();
     fillIn(w, QStringLiteral("0001"));

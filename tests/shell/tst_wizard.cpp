@@ -334,6 +334,14 @@ void TestWizard::closing()
         list->setObjectName(QStringLiteral("ShortCutsForm"));
     }
     QPointer<NewWizardForm> wizard = new NewWizardForm(&sale.window);
+    // The wizard says when it has gone off the screen; the window beneath takes the keys
+    // back then, as the sale screen does.
+    int closed = 0;
+    QObject::connect(wizard, &NewWizardForm::closed, &sale.window, [&] {
+        ++closed;
+        QVERIFY(wizard->isHidden());
+        (shortcutList ? list : static_cast<QWidget *>(sale.scanBarcode))->setFocus();
+    });
     sale.window.show();
     QVERIFY(activate(&sale.window));
     wizard->setFocus();
@@ -347,6 +355,7 @@ void TestWizard::closing()
     flushDeletions();
     QVERIFY(wizard.isNull());
     QVERIFY(page.isNull());
+    QCOMPARE(closed, 1);
     QCOMPARE(sale.window.focusWidget(), shortcutList ? list : sale.scanBarcode);
 }
 

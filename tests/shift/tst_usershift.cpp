@@ -125,6 +125,11 @@ UserShift *TestUserShift::open()
     if (!QTest::qWaitForWindowActive(&host->window))
         qWarning("the covered window did not become active");
     shift = new UserShift(QStringLiteral("0"), &host->window);
+    // The window beneath takes the keys back when the hand-over window says it went, as the
+    // sale screen does.
+    QLineEdit *scan = host->scan;
+    connect(shift, &UserShift::sign_closeEvent, scan,
+            [scan] { scan->setFocus(Qt::OtherFocusReason); });
     shift->show();
     shift->setFocus(Qt::OtherFocusReason);
     return shift;

@@ -97,8 +97,10 @@ void adpic::buildForm()
     BG = new QWidget(container);
     BG->setObjectName(QStringLiteral("BG"));
     BG->setAttribute(Qt::WA_StyledBackground);
-    // Only the backdrop: the stage and the picture over it stay clear.
-    BG->setStyleSheet(QStringLiteral("#BG{background:rgba(0,0,0,0.8);}"));
+    // Only the backdrop: the stage and the picture over it stay clear. It is opaque (the
+    // dark of 80 % black over the display's grey), so that nothing of the welcome shows
+    // through the margins of a picture or while a picture fades in.
+    BG->setStyleSheet(QStringLiteral("#BG{background:#303030;}"));
     bglayout->addWidget(BG, 0, 0);
 }
 

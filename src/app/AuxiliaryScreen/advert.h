@@ -12,8 +12,9 @@ namespace Advert {
 QString presetFolder();
 
 // Puts the preset pictures installed beside the program (or those of `from`) into
-// HomeDir/AD/pic when HomeDir has no such folder yet. A folder that exists is left as
-// the shop made it.
+// HomeDir/AD/pic. Each preset is copied until one copy has succeeded, which the folder
+// records: a copy that failed (a full disk) is tried again at the next start, while a
+// picture the shop removed after it was copied stays removed.
 void installPresets(const QString &from = QString());
 
 // A new advert over the whole of `display`, made from AppProperty::ADtype (1 the

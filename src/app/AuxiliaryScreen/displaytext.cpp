@@ -6,6 +6,7 @@
 #include "Common.h"
 #include "JsonRead.h"
 
+#include <QJsonArray>
 #include <QtMath>
 
 namespace DisplayText {
@@ -42,6 +43,19 @@ QString topUpCardNumber(const QString &card)
     if (card.size() <= 4)
         return card;
     return QString(card.size() - 4, QLatin1Char('*')) + card.right(4);
+}
+
+double billSaving(const QJsonObject &summary)
+{
+    const int rows = int(Json::number(summary, QStringLiteral("Row")));
+    const QJsonArray lines = summary.value(QStringLiteral("sale")).toArray();
+    double listTotal = 0;
+    for (int i = 0; i < rows && i < lines.size(); ++i) {
+        const QJsonObject line = lines.at(i).toObject();
+        listTotal += Json::number(line, QStringLiteral("Price")) *
+                     Json::number(line, QStringLiteral("Count"));
+    }
+    return Common::roundTo(listTotal - Json::number(summary, QStringLiteral("TotalAmt")), 2);
 }
 
 QString countText(double count)

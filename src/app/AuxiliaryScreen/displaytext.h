@@ -4,6 +4,7 @@
 // widths, the masked member name and card, the item count and the amount due under the
 // shop's rounding rule.
 
+#include <QJsonObject>
 #include <QString>
 #include <QVector>
 
@@ -28,6 +29,12 @@ QString topUpMemberName(const QString &name);
 // The card on the top-up band: a star for every character before the last four; four
 // characters or fewer show whole.
 QString topUpCardNumber(const QString &card);
+
+// What the customer saves on the bill `summary` (a bill message: its `sale` lines and
+// `TotalAmt`): the lines at their list prices less the amount due, to the cent. Line
+// discounts, member prices, a full reduction and the bill discount all count, as on the
+// receipt; the bill view and every overlay show this one figure.
+double billSaving(const QJsonObject &summary);
 
 // An item count: at most six significant digits, no trailing zeros ("3", "2.5", "0").
 QString countText(double count);

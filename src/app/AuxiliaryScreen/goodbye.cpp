@@ -19,7 +19,7 @@ void goodbye::build()
 {
     setObjectName(QStringLiteral("goodbye"));
     setFocusPolicy(Qt::NoFocus);
-    setStyleSheet(
+    const QString sheet =
         QStringLiteral("*{font-family:\"微软雅黑\",\"宋体\";}"
                        "#BG{background:#454545;}"
                        "#constWidget{background:#ffffff;border-radius:6px;}"
@@ -27,11 +27,13 @@ void goodbye::build()
                        "#LOGO{background-image:url(:/images/resource/images/free/pay.png);"
                        "background-repeat:no-repeat;background-position:center;}"
                        "#constLabel01{font-size:45px;color:rgba(0,0,0,0.6);}"
-                       "#constLabel02{font-size:20px;color:rgba(0,0,0,0.6);}"));
+                       "#constLabel02{font-size:20px;color:rgba(0,0,0,0.6);}");
 
     auto *BG = new QWidget(this);
     BG->setObjectName(QStringLiteral("BG"));
     BG->setAttribute(Qt::WA_StyledBackground, true);
+    // Only this face's own widgets follow its sheet.
+    BG->setStyleSheet(sheet);
     auto *card = new QWidget(BG);
     card->setObjectName(QStringLiteral("constWidget"));
     card->setAttribute(Qt::WA_StyledBackground, true);

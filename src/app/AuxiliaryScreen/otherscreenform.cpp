@@ -44,15 +44,7 @@ OtherScreenForm::OtherScreenForm(QWidget *parent) : QWidget(parent)
     // Shown beside the sale screen, never in front of its keyboard.
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     setFocusPolicy(Qt::NoFocus);
-    setStyleSheet(
-        QStringLiteral("#OtherScreenForm{background:#eeeeee;}"
-                       "#panel{background:#eeeeee;}"
-                       "#shopName{font-family:\"微软雅黑\",\"宋体\";font-size:20px;"
-                       "color:rgba(0,0,0,0.6);}"
-                       "#constWidget01{background-image:"
-                       "url(:/images/resource/images/free/auxLOGO.png);"
-                       "background-repeat:no-repeat;background-position:center;}"
-                       "#constLabel01,#constLabel02{font-family:\"微软雅黑\",\"宋体\";}"));
+    setStyleSheet(QStringLiteral("#OtherScreenForm{background:#eeeeee;}"));
     setWindowTitle(AppProperty::AppTitle);
 
     const QRect screen = ScreenInfo::availableGeometry(1);
@@ -61,6 +53,16 @@ OtherScreenForm::OtherScreenForm(QWidget *parent) : QWidget(parent)
     panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("panel"));
     panel->setAttribute(Qt::WA_StyledBackground, true);
+    // The welcome's sheet stays on the welcome: the bill view and its overlays, children
+    // of this window too, have widgets of the same names.
+    panel->setStyleSheet(
+        QStringLiteral("#panel{background:#eeeeee;}"
+                       "#shopName{font-family:\"微软雅黑\",\"宋体\";font-size:20px;"
+                       "color:rgba(0,0,0,0.6);}"
+                       "#constWidget01{background-image:"
+                       "url(:/images/resource/images/free/auxLOGO.png);"
+                       "background-repeat:no-repeat;background-position:center;}"
+                       "#constLabel01,#constLabel02{font-family:\"微软雅黑\",\"宋体\";}"));
     panel->setMinimumSize(600, 400);
     panel->setMaximumSize(600, 400);
     panel->move((width() - 600) / 2, (height() - 400) / 2);

@@ -24,7 +24,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, const QRec
 PayCard PayCard::build(QWidget *view, const char *pictureName)
 {
     view->setFocusPolicy(Qt::NoFocus);
-    view->setStyleSheet(QStringLiteral(
+    const QString sheet = QStringLiteral(
         "*{font-family:\"微软雅黑\",\"宋体\";}"
         "#BG{background:rgba(0,0,0,0.6);}"
         "#content{background:#ffffff;border-radius:6px;}"
@@ -38,12 +38,14 @@ PayCard PayCard::build(QWidget *view, const char *pictureName)
         "#constLabel02{font-size:24px;color:#23c499;}"
         "#constLabel03,#constLabel04{font-size:18px;color:rgba(0,0,0,0.5);}"
         "#count{font-size:18px;color:#000000;}"
-        "#dis{font-size:18px;color:rgb(255,130,47);}"));
+        "#dis{font-size:18px;color:rgb(255,130,47);}");
 
     PayCard card;
     card.BG = new QWidget(view);
     card.BG->setObjectName(QStringLiteral("BG"));
     card.BG->setAttribute(Qt::WA_StyledBackground, true);
+    // Only the card's own widgets follow its sheet.
+    card.BG->setStyleSheet(sheet);
     auto *content = new QWidget(card.BG);
     content->setObjectName(QStringLiteral("content"));
     content->setAttribute(Qt::WA_StyledBackground, true);

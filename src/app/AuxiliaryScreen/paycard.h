@@ -17,6 +17,10 @@ struct PayCard
     QLabel *count = nullptr;
     QLabel *dis = nullptr;
 
+    // The room under the footer line, to the card's bottom edge: the card is 420 high and
+    // the footer ends at 60 + 240 + 41. The amount-due overlay keeps the same room.
+    static constexpr int footerMargin = 420 - (60 + 240 + 41);
+
     // Builds the card into `view`, sized to `view`'s parent, with the picture label named
     // `pictureName`.
     static PayCard build(QWidget *view, const char *pictureName);

@@ -65,9 +65,9 @@ SaleInfo::SaleInfo(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SaleInfo"));
     setFocusPolicy(Qt::NoFocus);
-    setStyleSheet(QStringLiteral(
+    const QString sheet = QStringLiteral(
         "*{font-family:\"微软雅黑\",\"宋体\";}"
-        "#SaleInfo,#BG{background:#eeeeee;}"
+        "#BG{background:#eeeeee;}"
         "#constWidget01{background:#eeeeee;}"
         "#nameWidget,#countWidget,#totalWidget{background:#ffffff;}"
         "#constLabel01,#constLabel02,#constLabel03{font-size:16px;font-weight:400;"
@@ -78,12 +78,16 @@ SaleInfo::SaleInfo(QWidget *parent) : QWidget(parent)
         "QTableWidget{background:#ffffff;border:none;font-size:25px;color:rgba(0,0,0,0.6);"
         "selection-background-color:#FA7E5D;selection-color:#ffffff;}"
         "QHeaderView::section{background:#ffffff;border:none;font-size:25px;"
-        "color:rgba(0,0,0,0.6);}"));
+        "color:rgba(0,0,0,0.6);}");
+    setStyleSheet(QStringLiteral("#SaleInfo{background:#eeeeee;}"));
     setAttribute(Qt::WA_StyledBackground, true);
 
     auto *BG = new QWidget(this);
     BG->setObjectName(QStringLiteral("BG"));
     BG->setAttribute(Qt::WA_StyledBackground, true);
+    // The bill's sheet reaches the bill's own widgets only: the overlays laid over it
+    // have widgets of the same names and looks of their own.
+    BG->setStyleSheet(sheet);
     auto *column = new QVBoxLayout(BG);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(10);
@@ -219,17 +223,13 @@ void SaleInfo::refresh(const QJsonObject &message)
     totalLabel->setText(QStringLiteral("￥") + Common::formatNumber(totalAmount));
 
     tableWidget->setRowCount(rows);
-    discountTotal = 0;
+    discountTotal = DisplayText::billSaving(message);
     const QJsonArray lines = message.value(QStringLiteral("sale")).toArray();
     for (int i = 0; i < rows && i < lines.size(); ++i) {
         const QJsonObject line = lines.at(i).toObject();
         qDebug().noquote() << "saleinfo::refresh :" << logText(line);
         const int row = int(Json::number(line, QStringLiteral("Row")));
         const double count = Json::number(line, QStringLiteral("Count"));
-        // What the customer saves on the line: the saving of one unit times the count.
-        discountTotal += (Json::number(line, QStringLiteral("Price")) -
-                          Json::number(line, QStringLiteral("AfterPrice"))) *
-                         count;
         if (row < 0 || row >= rows)
             continue;
         const QStringList cells{
@@ -259,7 +259,9 @@ void SaleInfo::clear(const QJsonObject &message)
         tableWidget->setRowCount(0);
         totalCount = 0;
         totalAmount = 0;
-        countLabel->setText(QStringLiteral("数量"));
+        discountTotal = 0;
+        // Figures, never the captions the view starts with: the customer reads "0".
+        countLabel->setText(DisplayText::countText(0));
         totalLabel->setText(QStringLiteral("￥") + Common::formatNumber(0));
         return;
     }

@@ -1,6 +1,7 @@
 #include "AuxiliaryScreen/settlement.h"
 
 #include "AuxiliaryScreen/displaytext.h"
+#include "AuxiliaryScreen/paycard.h"
 
 #include "Common.h"
 
@@ -26,7 +27,7 @@ settlement::settlement(QWidget *parent, double total, double count, double disco
 {
     setObjectName(QStringLiteral("settlement"));
     setFocusPolicy(Qt::NoFocus);
-    setStyleSheet(
+    const QString sheet =
         QStringLiteral("*{font-family:\"微软雅黑\",\"宋体\";}"
                        "#BG{background:#454545;}"
                        "#constWidget01{background:#ffffff;border-radius:6px;}"
@@ -37,11 +38,13 @@ settlement::settlement(QWidget *parent, double total, double count, double disco
                        "#discountLabel{font-size:18px;color:#f97e5d;}"
                        "#constLabel01{font-size:18px;font-weight:400;color:rgba(0,0,0,0.6);}"
                        "#LOGO{background-image:url(:/images/resource/images/free/rmb.png);"
-                       "background-repeat:no-repeat;background-position:center;}"));
+                       "background-repeat:no-repeat;background-position:center;}");
 
     BG = new QWidget(this);
     BG->setObjectName(QStringLiteral("BG"));
     BG->setAttribute(Qt::WA_StyledBackground, true);
+    // Only this face's own widgets follow its sheet, never a payment overlay made over it.
+    BG->setStyleSheet(sheet);
 
     auto *card = new QWidget(BG);
     card->setObjectName(QStringLiteral("constWidget01"));
@@ -51,7 +54,8 @@ settlement::settlement(QWidget *parent, double total, double count, double disco
     bgGrid->addWidget(card, 0, 0);
 
     auto *cardLayout = new QVBoxLayout(card);
-    cardLayout->setContentsMargins(0, 0, 0, 0);
+    // The footer stands as far above the card's edge as on the payment overlays.
+    cardLayout->setContentsMargins(0, 0, 0, PayCard::footerMargin);
     auto *upper = new QWidget(card);
     upper->setObjectName(QStringLiteral("widget"));
     cardLayout->addWidget(upper, 1);

@@ -43,7 +43,7 @@ topup::topup(QWidget *parent, double amount, double gift, const QString &name, c
 {
     setObjectName(QStringLiteral("topup"));
     setFocusPolicy(Qt::NoFocus);
-    setStyleSheet(
+    const QString sheet =
         QStringLiteral("*{font-family:\"微软雅黑\",\"宋体\";}"
                        "#BG{background:#EEEEEE;}"
                        "#constWidget01{background:#ffffff;border-radius:6px;}"
@@ -55,11 +55,13 @@ topup::topup(QWidget *parent, double amount, double gift, const QString &name, c
                        "{font-size:20px;color:rgba(0,0,0,0.6);}"
                        "#cash{font-size:50px;font-weight:600;color:#23c499;}"
                        "#giftLabel{font-size:24px;color:#f97e5d;}"
-                       "#nameLabel,#noLabel{font-size:24px;color:rgba(0,0,0,0.6);}"));
+                       "#nameLabel,#noLabel{font-size:24px;color:rgba(0,0,0,0.6);}");
 
     auto *BG = new QWidget(this);
     BG->setObjectName(QStringLiteral("BG"));
     BG->setAttribute(Qt::WA_StyledBackground, true);
+    // Only this face's own widgets follow its sheet, never a payment overlay made over it.
+    BG->setStyleSheet(sheet);
     auto *bgLayout = new QVBoxLayout(BG);
     bgLayout->setContentsMargins(20, 20, 20, 20);
 

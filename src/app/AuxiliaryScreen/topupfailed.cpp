@@ -8,7 +8,7 @@ topupfailed::topupfailed(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("topupfailed"));
     setFocusPolicy(Qt::NoFocus);
-    setStyleSheet(QStringLiteral(
+    const QString sheet = QStringLiteral(
         "*{font-family:\"微软雅黑\",\"宋体\";}"
         "#BG{background:rgba(0,0,0,0.6);}"
         "#constWidget01{background:#ffffff;border-radius:6px;}"
@@ -16,11 +16,13 @@ topupfailed::topupfailed(QWidget *parent) : QWidget(parent)
         "#constLabel01{background-image:url(:/images/resource/images/free/error.png);"
         "background-repeat:no-repeat;background-position:center;}"
         "#constLabel02{font-size:56px;color:rgba(0,0,0,0.7);}"
-        "#constLabel03{font-size:23px;color:rgba(0,0,0,0.5);}"));
+        "#constLabel03{font-size:23px;color:rgba(0,0,0,0.5);}");
 
     auto *BG = new QWidget(this);
     BG->setObjectName(QStringLiteral("BG"));
     BG->setAttribute(Qt::WA_StyledBackground, true);
+    // Only this face's own widgets follow its sheet.
+    BG->setStyleSheet(sheet);
     auto *card = new QWidget(BG);
     card->setObjectName(QStringLiteral("constWidget01"));
     card->setAttribute(Qt::WA_StyledBackground, true);

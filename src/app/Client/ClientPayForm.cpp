@@ -16,6 +16,7 @@
 #include "JsonRead.h"
 #include "StringUtil.h"
 #include "SysDataDBHelper.h"
+#include "Validator.h"
 #include "os/KeyInjector.h"
 
 #include <QApplication>
@@ -335,6 +336,12 @@ void ClientPayForm::showOnTop()
     focusAmount();
 }
 
+QJsonObject ClientPayForm::displayAmounts() const
+{
+    return QJsonObject{{QStringLiteral("save"), tx_balance->text().trimmed().toDouble()},
+                       {QStringLiteral("gift"), tx_giving->text().trimmed().toDouble()}};
+}
+
 void ClientPayForm::focusAmount()
 {
     tx_balance->setFocus(Qt::OtherFocusReason);
@@ -343,6 +350,10 @@ void ClientPayForm::focusAmount()
 
 void ClientPayForm::choosePayWay(int way)
 {
+    if (refuseWhileSaveUnsure()) {
+        focusAmount();
+        return;
+    }
     // After the money was taken online the way stays the one that took it.
     if (paidOnline) {
         focusAmount();
@@ -364,9 +375,7 @@ void ClientPayForm::askForMobilePay()
                 "移动支付包括支付宝支付和微信支付，为您的顾客带来更快捷、新潮的支付体验。"),
             QStringLiteral("了解更多"), QStringLiteral("取消"), this) != 1)
         return;
-    Common::OpenWeb(QUrl(ActionURL::BS_URL));
-    if (parentWidget())
-        parentWidget()->showMinimized();
+    Common::OpenWebAside(QUrl(ActionURL::BS_URL), this);
 }
 
 void ClientPayForm::on_chose_cash_clicked()
@@ -432,8 +441,9 @@ void ClientPayForm::on_Number_confirm_clicked()
             this);
         return;
     }
-    // The money is taken already: only the save is still owed.
-    if (paidOnline) {
+    // The money is taken already, or the top-up may be stored: only the save is still
+    // owed, sent again as it was.
+    if (paidOnline || saveUnsure) {
         SaveData();
         return;
     }
@@ -502,8 +512,11 @@ void ClientPayForm::openScanCodePayForm(int way)
 
 void ClientPayForm::slot_ChooseOnlinePayOver(int way)
 {
-    if (way == 0)
+    // The chooser that goes had the keys: without a way chosen they come back to the amount.
+    if (way == 0) {
+        focusAmount();
         return;
+    }
     openScanCodePayForm(way);
 }
 
@@ -513,10 +526,15 @@ void ClientPayForm::slot_OnlinePayOver(QJsonObject result)
         const QString message = Json::text(result, QStringLiteral("Message"));
         if (!message.isEmpty())
             Common::banner(3, message, this);
+        // The payment window that goes had the keys: the form takes them back.
+        focusAmount();
         return;
     }
     // From here on the money is the customer's top-up: way and amounts stay as paid.
     paidOnline = true;
+    // The record names the order that paid it; the shop's fixed picture makes none.
+    if (auto *form = qobject_cast<ScanCodePayForm *>(sender()))
+        paidOrderId = form->currentOrderId();
     tx_balance->setReadOnly(true);
     tx_giving->setReadOnly(true);
     qInfo().noquote() << "会员充值移动支付已收款" << tx_balance->text() << "支付方式" << payWay;
@@ -545,9 +563,11 @@ TopUp ClientPayForm::topUp()
     t.gift = giftAmt;
     t.balance = balance;
     t.payWay = payWay;
-    // The same top-up sent again keeps its id, so that the server stores it once.
-    if (tillBillId.isEmpty() || saveAmt != sentAmount || giftAmt != sentGift ||
-        payWay != sentPayWay) {
+    t.payOrderId = paidOrderId;
+    // The same top-up sent again keeps its id, so that the server stores it once; one
+    // that may be stored always does.
+    if (tillBillId.isEmpty() ||
+        (!saveUnsure && (saveAmt != sentAmount || giftAmt != sentGift || payWay != sentPayWay))) {
         tillBillId = QUuid::createUuid().toString(QUuid::WithoutBraces);
         sentAmount = saveAmt;
         sentGift = giftAmt;
@@ -567,19 +587,24 @@ void ClientPayForm::SaveData()
         HttpClient::post(QStringLiteral("ClientInfo/AddClientReceive"), ClientPayRules::request(t));
     QWidget *opener = parentWidget();
     if (!reply.ok) {
-        if (reply.transport) {
-            qDebug().noquote() << "会员充值失敗:" << reply.message;
+        qDebug().noquote() << "会员充值失敗:" << reply.status << reply.message;
+        // Sent without an answer, or answered with something that is not the server's,
+        // the top-up may be stored: it stays as it was sent until it is settled again
+        // (the same one sent again is not stored twice). A refusal proves it unstored;
+        // a request that never went out tells nothing new.
+        const bool unknown = reply.outcomeUnknown();
+        if (unknown)
+            saveUnsure = true;
+        else if (reply.status != 0)
+            saveUnsure = false;
+        if (reply.transport && !unknown)
             Common::banner(3, reply.message, opener);
-        } else {
-            qDebug().noquote() << "会员充值失敗:" << reply.message;
-        }
-        // Sent and unanswered: the top-up may be stored; the same one sent again is not
-        // stored twice.
         Common::banner(3,
-                       reply.unanswered
-                           ? QStringLiteral("网络异常，充值可能已成功，再次充值不会重复充值")
-                           : QStringLiteral("充值失败，请重试"),
+                       unknown ? QStringLiteral("网络异常，充值可能已成功，再次充值不会重复充值")
+                               : QStringLiteral("充值失败，请重试"),
                        opener);
+        tx_balance->setReadOnly(paidOnline || saveUnsure);
+        tx_giving->setReadOnly(paidOnline || saveUnsure);
         emit SaveOver(failedRecord(balance));
         focusAmount();
         return;
@@ -626,6 +651,14 @@ void ClientPayForm::SaveData()
     deleteLater();
 }
 
+bool ClientPayForm::refuseWhileSaveUnsure()
+{
+    if (!saveUnsure)
+        return false;
+    Common::banner(2, QStringLiteral("上一次结算结果未知，请先再次结算确认"), this);
+    return true;
+}
+
 // ---- closing and keys
 
 void ClientPayForm::on_pb_close_clicked()
@@ -658,7 +691,11 @@ void ClientPayForm::on_pb_close_clicked()
 bool ClientPayForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
-        switch (static_cast<QKeyEvent *>(event)->key()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // The amounts of a top-up that may be stored take no typing.
+        if (Validator::editsText(key) && refuseWhileSaveUnsure())
+            return true;
+        switch (key->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Left:
         case Qt::Key_Up:

@@ -39,10 +39,15 @@ public:
     // Shows the form on top of its opener, the amount input focused and selected.
     void showOnTop();
 
+    // The amounts the form shows now (`save` and `gift`), for the customer display's
+    // top-up band.
+    QJsonObject displayAmounts() const;
+
     // The state tests read.
     int currentPayWay() const { return payWay; }
     bool printOn() const { return isOpenPrint; }
     bool onlinePaid() const { return paidOnline; }
+    bool saveOutcomeUnknown() const { return saveUnsure; }
     Print *printer() const { return printThread; }
 
 signals:
@@ -82,6 +87,9 @@ private:
     void focusAmount();
     int onlinePayType() const;
     ClientPayRules::TopUp topUp();
+    // While the outcome of the last save is unknown, says so and answers true: the
+    // amount, the gift and the pay way stay as they were sent; settling again does not.
+    bool refuseWhileSaveUnsure();
 
     QString clientId;
     QString clientCode;
@@ -108,6 +116,10 @@ private:
     int sentPayWay = 0;
     // A payment window reported the money taken: nothing may change any more.
     bool paidOnline = false;
+    // The last save went out and its outcome is unknown (no answer, or one that is not
+    // the server's): the top-up may be stored, and goes again as it was under its id.
+    bool saveUnsure = false;
+    QString paidOrderId; // the online order that paid the top-up, named in its record
     bool closed = false;
 
     QWidget *BG = nullptr;

@@ -304,7 +304,7 @@ void AddClient::openTopUp(const QString &clientId)
     auto *form = new ClientPayForm(info, this);
     connect(form, &ClientPayForm::SaveOver, this, &AddClient::slot_PayOver);
     connect(form, &ClientPayForm::signal_send, this, &AddClient::slot_toScreen);
-    slot_toScreen(5, QJsonObject{{QStringLiteral("save"), 0}, {QStringLiteral("gift"), 0}});
+    slot_toScreen(5, form->displayAmounts());
     form->showOnTop();
 }
 

@@ -127,6 +127,8 @@ QJsonObject request(const TopUp &t)
         ServerRequest::Session);
     if (!t.tillBillId.isEmpty())
         r.insert(QStringLiteral("TillBillId"), t.tillBillId);
+    if (!t.payOrderId.isEmpty())
+        r.insert(QStringLiteral("PayOrderId"), t.payOrderId);
     return r;
 }
 

@@ -87,6 +87,7 @@ struct TopUp
     double balance = 0;
     int payWay = Cash;
     QString tillBillId; // the record's id for the back office, kept over repeats
+    QString payOrderId; // the online order that paid it (Alipay, WeChat Pay)
 };
 
 // The body of "ClientInfo/AddClientReceive".

@@ -455,13 +455,10 @@ void GoodsNotices::updataNoticeList()
 
 void GoodsNotices::btnback_clicked()
 {
-    if (QWidget *owner = parentWidget()) {
-        if (auto *scan = owner->findChild<QLineEdit *>(QStringLiteral("scanBarcode")))
-            scan->setFocus(Qt::OtherFocusReason);
-    }
     if (AppProperty::GoodsNotice == this)
         AppProperty::GoodsNotice = nullptr;
     hide();
+    emit closed();
     deleteLater();
 }
 

@@ -38,6 +38,8 @@ public:
 signals:
     // A fetch found no notice waiting.
     void overBuyNotice();
+    // The window has left the screen: the window beneath takes the keys back.
+    void closed();
 
 public slots:
     void getNoticeDetail(QListWidgetItem *current, QListWidgetItem *previous);

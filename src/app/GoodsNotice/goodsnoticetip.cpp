@@ -117,11 +117,6 @@ GoodsNoticeTip::~GoodsNoticeTip()
 
 void GoodsNoticeTip::on_pbclose_clicked()
 {
-    QWidget *owner = parentWidget();
-    if (owner && owner == AppProperty::MainWin) {
-        if (auto *scan = owner->findChild<QLineEdit *>(QStringLiteral("scanBarcode")))
-            scan->setFocus(Qt::OtherFocusReason);
-    }
     dismiss();
 }
 
@@ -154,6 +149,7 @@ void GoodsNoticeTip::dismiss()
     if (flaggedTip == this)
         flaggedTip = nullptr;
     hide();
+    emit closed();
     deleteLater();
 }
 

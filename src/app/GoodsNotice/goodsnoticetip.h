@@ -24,6 +24,8 @@ public:
 signals:
     // The sale screen is to open the goods-notice window.
     void createGoodsNoticesWig();
+    // The tip has left the screen: the window beneath takes the keys back.
+    void closed();
 
 public slots:
     void on_pbclose_clicked();

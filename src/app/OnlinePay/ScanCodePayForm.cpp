@@ -622,10 +622,8 @@ void ScanCodePayForm::keyPressEvent(QKeyEvent *event)
 
 void ScanCodePayForm::on_pb_openwebquest_clicked()
 {
-    Common::OpenWeb(ActionURL::PRODUCT_ACTION + QStringLiteral("payproblem.html"));
     // The browser comes to the front: the till steps aside, the payment stays open.
-    if (QWidget *main = window())
-        main->showMinimized();
+    Common::OpenWebAside(QUrl(ActionURL::PRODUCT_ACTION + QStringLiteral("payproblem.html")), this);
 }
 
 // ---------------------------------------------------------------- local files

@@ -634,11 +634,8 @@ void SaleReportForm::on_listwidSaleList_clicked(const QModelIndex &)
 
 void SaleReportForm::on_btnback_clicked()
 {
-    if (parentWidget()) {
-        if (auto *scan = parentWidget()->findChild<QLineEdit *>(QStringLiteral("scanBarcode")))
-            scan->setFocus(Qt::OtherFocusReason);
-    }
     hide();
+    emit closed();
     deleteLater();
 }
 

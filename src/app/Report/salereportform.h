@@ -49,6 +49,10 @@ public:
     QPointer<SaleStatisticForm> saleStatisticForm;
     nosaledataform *noSaleDataForm = nullptr;
 
+signals:
+    // The query has left the screen: the window beneath takes the keys back.
+    void closed();
+
 public slots:
     void getSaleDetailList(QListWidgetItem *current, QListWidgetItem *previous);
     void showSaleStatisticForm();

@@ -88,11 +88,8 @@ Checkout::Checkout(const QJsonObject &input, QWidget *parent)
     connect(m_tender, &CheckoutTender::topUpRequested, this, &Checkout::openTopUp);
     connect(m_tender, &CheckoutTender::shortfallQuestionRequested, this, &Checkout::askShortfall);
     connect(m_tender, &CheckoutTender::memberPickerRequested, this, &Checkout::openMemberPicker);
-    connect(m_tender, &CheckoutTender::backOfficeRequested, this, [this] {
-        Common::OpenWeb(QUrl(ActionURL::BS_URL));
-        if (parentWidget())
-            parentWidget()->window()->showMinimized();
-    });
+    connect(m_tender, &CheckoutTender::backOfficeRequested, this,
+            [this] { Common::OpenWebAside(QUrl(ActionURL::BS_URL), this); });
 
     InitValuePb();
     initOnlinePayButtons();
@@ -533,10 +530,6 @@ void Checkout::chooseClientCancelSlot()
 
 void Checkout::openTopUp(bool relayDisplay)
 {
-    if (relayDisplay)
-        slot_recieve(5, QJsonObject{{QStringLiteral("type"), 5},
-                                    {QStringLiteral("save"), 0},
-                                    {QStringLiteral("gift"), 0}});
     const QJsonObject request{
         {QStringLiteral("ClientId"), m_tender->clientId},
         {QStringLiteral("ClientCode"), m_tender->clientCode},
@@ -544,6 +537,12 @@ void Checkout::openTopUp(bool relayDisplay)
         {QStringLiteral("Balance"), Common::formatNumber(m_tender->clientBalanceRaw)},
         {QStringLiteral("IsOpenWeChat"), isOpenWeChat}};
     auto *form = new ClientPayForm(request, this);
+    if (relayDisplay) {
+        // The band shows what the form opens with.
+        QJsonObject amounts = form->displayAmounts();
+        amounts.insert(QStringLiteral("type"), 5);
+        slot_recieve(5, amounts);
+    }
     topUpSaved = false;
     connect(form, SIGNAL(signal_send(int, QJsonObject)), this,
             SLOT(slot_recieve(int, QJsonObject)));

@@ -81,6 +81,14 @@ public:
     // once; a stored sale, a cleared bill and other goods get a new one.
     QString tillBillId;
     QString tillBillGoods; // SaleBill::sameSaleKey of the record sent under tillBillId
+    // The last save went out and its outcome is unknown (no answer, or one that is not
+    // the server's): the sale may be stored. Until settling again tells, the bill stays
+    // as it was sent, under the same tillBillId.
+    bool saveUnsure = false;
+    // While the outcome of a save is unknown, says so on the screen and answers true:
+    // whatever would change the bill (goods, member, amounts) is refused; settling again
+    // is not.
+    bool refuseWhileSaveUnsure();
 
     // ---- flags and small state
     bool isResetPending = false;     // the server announced a reset of the account
@@ -121,7 +129,12 @@ public:
     // Whether a window of the screen's own lies over it (the return screen, a checkout, a
     // picker, the keypad, a dialog, the lock): keys then belong to that window.
     bool isCovered() const;
-    // The scan input takes the focus back, unless a window lies over the screen.
+    // The topmost of the screen's own windows that lies over it, if any.
+    QWidget *topCover() const;
+    // Where every window over the screen hands the keys back when it closes, also after it
+    // was deleted with the focus inside it: the scan input, in the active window, unless a
+    // window still lies over the screen. The shortcut list of the first login, left under
+    // the closed wizard, takes them back when nothing over it holds them.
     void focusScanUnlessCovered();
     // The account-book check's answer, applied on the GUI thread.
     void applySobState(const ServerReply &reply);

@@ -37,6 +37,7 @@
 namespace {
 
 const QString UnsureSaveText = QStringLiteral("网络异常，销售可能已保存，再次结算不会重复保存");
+const QString SaveUnsureLockText = QStringLiteral("上一次结算结果未知，请先再次结算确认");
 
 QString compact(const QJsonObject &o)
 {
@@ -127,34 +128,37 @@ void Sale::saveBill(QJsonObject result)
         sale.insert(QStringLiteral("payType"), Json::text(result, QStringLiteral("payType")));
         sale.insert(QStringLiteral("ProductCount"), SaleBill::number(ui->totalCount->text()));
         sale.insert(QStringLiteral("FullReduAmt"), fullReduAmt);
-        // Goods changed since an unanswered save make another sale: under the old id the
-        // server would answer with the first record and never store the change.
-        const QString goods = SaleBill::sameSaleKey(sale);
-        SavedBill::tillBillIdFor(tillBillId, tillBillGoods, goods);
+        // A bill whose last save may be stored goes again under the same id, whatever
+        // the settlement: the server answers a repeat with the first result. Otherwise
+        // goods changed since a refused save make another sale.
+        if (!saveUnsure)
+            SavedBill::tillBillIdFor(tillBillId, tillBillGoods, SaleBill::sameSaleKey(sale));
         sale.insert(QStringLiteral("TillBillId"), tillBillId);
 
         // The bill is still open until the server has it: a refused save leaves it as
         // it was, ready to settle again.
-        const HttpRequestResult r =
+        const ServerReply reply = ServerReply::from(
             HttpClient::HttpRequest(ActionURL::api(QStringLiteral("Sale/AddSale")), QString(),
-                                    QJsonDocument(sale).toJson(QJsonDocument::Compact));
-        if (!r.state) {
-            // Sent without an answer, the sale may be stored already: the same bill goes
-            // again under the same id, which the server stores once.
-            Common::banner(3, r.unanswered ? UnsureSaveText : r.message, this);
+                                    QJsonDocument(sale).toJson(QJsonDocument::Compact)));
+        if (!reply.ok) {
+            // Sent without an answer, or answered with something that is not the
+            // server's, the sale may be stored already: the bill stays as it was sent
+            // until it is settled again. A refusal proves the bill unstored; a request
+            // that never went out tells nothing new.
+            if (reply.outcomeUnknown())
+                saveUnsure = true;
+            else if (reply.status != 0)
+                saveUnsure = false;
+            QString message = reply.outcomeUnknown() ? UnsureSaveText : reply.message;
+            if (message.isEmpty())
+                message = QStringLiteral("保存销售单失败");
+            Common::banner(3, message, this);
             ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-            qWarning().noquote() << "新增销售单失败" << r.message;
+            qWarning().noquote() << "新增销售单失败" << reply.status << reply.message;
             return;
         }
-        const QJsonObject reply = StringUtil::QStringToQJson(r.message);
-        if (!Json::succeeded(reply)) {
-            const QString message = reply.value(QStringLiteral("Message")).toString();
-            Common::banner(3, message.isEmpty() ? QStringLiteral("保存销售单失败") : message, this);
-            ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-            qWarning().noquote() << "新增销售单失败" << message;
-            return;
-        }
-        saved = reply.value(QStringLiteral("Data")).toObject();
+        saved = reply.dataObject();
+        saveUnsure = false;
         tillBillId.clear(); // stored: whatever is settled next is another sale
     } catch (const QString &e) {
         Common::banner(3, QStringLiteral("保存销售单失败"), this);
@@ -310,6 +314,14 @@ void Sale::saveBill(QJsonObject result)
 
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
     Common::banner(1, QStringLiteral("销售成功"), this);
+}
+
+bool Sale::refuseWhileSaveUnsure()
+{
+    if (!saveUnsure)
+        return false;
+    Common::banner(2, SaveUnsureLockText, this);
+    return true;
 }
 
 void Sale::clearSaleBill()

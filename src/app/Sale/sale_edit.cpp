@@ -81,6 +81,8 @@ void Sale::tableClick(QModelIndex index)
 
 void Sale::tableDoubleClick(QModelIndex index)
 {
+    if (refuseWhileSaveUnsure())
+        return;
     const int row = index.row();
     const QString productId = cell(saleModel, row, Col::ProductId);
     if (!index.isValid() || productId.isEmpty() || row >= saleRowCount)
@@ -137,6 +139,8 @@ void Sale::confirmEditProductSaleInfo(QJsonObject edit)
 
 void Sale::removeSelectedRow(QString row)
 {
+    if (refuseWhileSaveUnsure())
+        return;
     bool ok = false;
     const int r = row.trimmed().toInt(&ok);
     if (!ok || r < 0 || r >= saleRowCount) {

@@ -64,6 +64,8 @@ void keepHeldBill(SysDataDBHelper &db, QJsonObject &kept, const QJsonObject &rep
 
 void Sale::on_guaDan_clicked()
 {
+    if (refuseWhileSaveUnsure())
+        return;
     if (!HttpClient::getNetIsConnection(1))
         return;
     if (!Common::isPermByCode(AppProperty::Sale)) {
@@ -213,6 +215,8 @@ void Sale::restoreHeldBillMark()
 
 void Sale::on_quDan_clicked()
 {
+    if (refuseWhileSaveUnsure())
+        return;
     if (!HttpClient::getNetIsConnection(1))
         return;
     if (!hasHeldBill) {

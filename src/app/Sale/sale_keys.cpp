@@ -21,6 +21,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "KeyBoard/tablemodelfactory.h"
+#include "Validator.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -33,6 +34,22 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QtDebug>
+
+namespace {
+
+// A key that would change the text of one of the screen's inputs (a shortcut key does
+// its own action instead).
+bool typesIntoInput(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !qobject_cast<QLineEdit *>(watched))
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (!ShortcutKeys::matching(AppProperty::mykey, key->key(), key->modifiers()).isEmpty())
+        return false;
+    return Validator::editsText(key);
+}
+
+} // namespace
 
 bool Sale::eventFilter(QObject *watched, QEvent *event)
 {
@@ -52,6 +69,9 @@ bool Sale::eventFilter(QObject *watched, QEvent *event)
     // The shortcut keys and the keypad on a click. Every event reaches the watched
     // widget too, but for a Tab with which the screen moved the focus itself.
     if (handleShortcutKey(watched, event))
+        return true;
+    // After a save of unknown outcome the bill's inputs take no typing either.
+    if (typesIntoInput(watched, event) && refuseWhileSaveUnsure())
         return true;
     handleKeypadOpeners(watched, event);
     return QWidget::eventFilter(watched, event);
@@ -135,6 +155,8 @@ void Sale::runShortcutAction(int action)
         break;
     }
     case 6:
+        if (refuseWhileSaveUnsure())
+            break;
         clearSaleBill();
         makeInfo(4, QJsonObject{{QStringLiteral("type"), 4}, {QStringLiteral("force"), true}});
         if (!clientId.isEmpty())
@@ -142,6 +164,8 @@ void Sale::runShortcutAction(int action)
         break;
     case 7:
     case 8:
+        if (refuseWhileSaveUnsure())
+            break;
         // The button switches the mode over: from amount to rate for 7, the other way
         // for 8.
         billDiscountType = action == 7 ? 1 : 0;
@@ -356,6 +380,7 @@ void Sale::on_querySale_clicked()
     if (!mayOpen(AppProperty::QuerySale))
         return;
     auto *report = new SaleReportForm(this);
+    connect(report, &SaleReportForm::closed, this, &Sale::focusScanUnlessCovered);
     report->setFocus(Qt::OtherFocusReason);
     report->show();
     report->raise();
@@ -373,6 +398,7 @@ void Sale::on_saleReturn_clicked()
         return;
     auto *screen = new AddSaleReturnBySale(QString(), this);
     connect(screen, &AddSaleReturnBySale::signal_returnProInfo, this, &Sale::slot_update_return);
+    connect(screen, &AddSaleReturnBySale::closed, this, &Sale::focusScanUnlessCovered);
     screen->setFocus(Qt::OtherFocusReason);
     screen->show();
     screen->raise();
@@ -419,6 +445,7 @@ void Sale::on_userShift_clicked()
     if (!shift) {
         shift = new UserShift(QStringLiteral("0"), this);
         connect(shift, &UserShift::shiftSuccess, this, &Sale::slot_ShiftSuccess);
+        connect(shift, &UserShift::sign_closeEvent, this, &Sale::focusScanUnlessCovered);
     }
     shift->show();
     shift->raise();
@@ -430,6 +457,7 @@ void Sale::on_pb_newwizard_clicked()
     if (!mayOpen(QString()))
         return;
     auto *wizard = new NewWizardForm(this);
+    connect(wizard, &NewWizardForm::closed, this, &Sale::focusScanUnlessCovered);
     wizard->show();
     wizard->setFocus(Qt::OtherFocusReason);
 }
@@ -452,8 +480,7 @@ SetUpForm *Sale::openSettings(int page)
     auto *settings = new SetUpForm(page, this);
     connect(settings, &SetUpForm::signal_adchange2sale, this, &Sale::makeInfo);
     connect(settings, &SetUpForm::signal_close, this, &Sale::slot_checkoutKeyChange);
-    connect(settings, &SetUpForm::signal_close, ui->scanBarcode,
-            [this] { ui->scanBarcode->setFocus(Qt::OtherFocusReason); });
+    connect(settings, &SetUpForm::signal_close, this, &Sale::focusScanUnlessCovered);
     connect(settings, &SetUpForm::signal_closeSaleTimer, this, &Sale::slot_closeTimer);
     settings->setFocus(Qt::OtherFocusReason);
     settings->show();

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
@@ -175,6 +176,10 @@ void Sale::noProductTip()
 
 void Sale::on_scanBarcode_returnPressed()
 {
+    if (refuseWhileSaveUnsure()) {
+        ui->scanBarcode->clear();
+        return;
+    }
     const QString typed = ui->scanBarcode->text();
     const QString code = typed.trimmed();
     if (!HttpClient::getNetIsConnection(1)) {
@@ -326,6 +331,8 @@ QStandardItemModel *Sale::lineModel() const
 
 void Sale::confirmSelectProduct(QJsonObject product)
 {
+    if (refuseWhileSaveUnsure())
+        return;
     QStandardItemModel *model = lineModel();
     if (!model)
         return;
@@ -368,6 +375,10 @@ void Sale::organizeData(QJsonObject product)
 
 void Sale::on_noCodeCash_returnPressed()
 {
+    if (refuseWhileSaveUnsure()) {
+        ui->noCodeCash->clear();
+        return;
+    }
     if (!HttpClient::getNetIsConnection(1))
         return;
     const QString typed = ui->noCodeCash->text();
@@ -485,6 +496,8 @@ void Sale::unbindActivityCoupons(const QString &activityId)
 
 void Sale::slot_bindCoupon(QJsonArray coupons)
 {
+    if (refuseWhileSaveUnsure())
+        return;
     QStandardItemModel *model = lineModel();
     if (!model)
         return;
@@ -506,6 +519,12 @@ void Sale::calTotalAmt()
 
 void Sale::discountChange(QString text)
 {
+    // The reduction stays the one the unsure save carried.
+    if (text != billDiscountText && refuseWhileSaveUnsure()) {
+        const QSignalBlocker quiet(ui->discountRateOrAmt);
+        ui->discountRateOrAmt->setText(billDiscountText);
+        return;
+    }
     // A rate above 100 would raise the price: it is refused and the bill goes back to no
     // discount (emptying the field comes back here with the empty text).
     if (billDiscountType == 0 && !text.trimmed().isEmpty() &&
@@ -540,6 +559,8 @@ void Sale::calBillPoints()
 
 void Sale::on_billDiscount_clicked()
 {
+    if (refuseWhileSaveUnsure())
+        return;
     if (!HttpClient::getNetIsConnection(1))
         return;
     const bool chain = AppProperty::IsManyStores == QLatin1String("1");
@@ -720,7 +741,7 @@ void Sale::handleKeypadOpeners(QObject *watched, QEvent *event)
 void Sale::dealNumberBoardInput(QString text)
 {
     QLineEdit *target = numberKeyboardTarget;
-    if (!target)
+    if (!target || refuseWhileSaveUnsure())
         return;
     if (target == ui->discountRateOrAmt && target->isReadOnly())
         return;

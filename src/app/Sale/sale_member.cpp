@@ -141,6 +141,8 @@ QString Sale::queryClient(const QString &clientKey, const QString &clientId)
 
 void Sale::on_scanClient_returnPressed()
 {
+    if (refuseWhileSaveUnsure())
+        return;
     if (!HttpClient::getNetIsConnection(1))
         return;
     const QString key = ui->scanClient->text().trimmed();
@@ -191,7 +193,7 @@ void Sale::on_scanClient_returnPressed()
 
 void Sale::fillClientInfo(QJsonObject *member)
 {
-    if (!member)
+    if (!member || refuseWhileSaveUnsure())
         return;
     const QJsonObject &m = *member;
     isAllowMemberFold = configInt(QStringLiteral("IsAllowMemberFold"));
@@ -370,6 +372,8 @@ void Sale::on_clientName_clicked()
 
 void Sale::slot_choseClientFromClientinfo()
 {
+    if (refuseWhileSaveUnsure())
+        return;
     on_scanClient_textEdited(QString());
     ui->scanClient->clear();
     const QJsonObject answer =
@@ -430,7 +434,8 @@ void Sale::on_pb_topup_clicked()
     auto *form = new ClientPayForm(request, this);
     connect(form, &ClientPayForm::signal_send, this, &Sale::makeInfo);
     connect(form, &ClientPayForm::SaveOver, this, &Sale::slot_PayOver);
-    makeInfo(5, QJsonObject{{QStringLiteral("save"), 0}, {QStringLiteral("gift"), 0}});
+    // The band shows what the form opens with.
+    makeInfo(5, form->displayAmounts());
     form->showOnTop();
 }
 

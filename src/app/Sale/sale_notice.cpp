@@ -83,6 +83,7 @@ void Sale::showGoodsNoticeTip(int count, const QString &billNo, const QString &a
     auto *tip = new GoodsNoticeTip(count, billNo, auditDate, busiType, this);
     goodsNoticeTip = tip;
     connect(tip, &GoodsNoticeTip::createGoodsNoticesWig, this, &Sale::on_goodsNotice_clicked);
+    connect(tip, &GoodsNoticeTip::closed, this, &Sale::focusScanUnlessCovered);
     tip->show();
     tip->move(width() - tip->width() - 10, height() - tip->height() - 10);
     tip->raise();
@@ -104,6 +105,7 @@ void Sale::openGoodsNotices()
     auto *window = new GoodsNotices(this);
     AppProperty::GoodsNotice = window;
     connect(window, &GoodsNotices::overBuyNotice, this, &Sale::hidNoticeCountMark);
+    connect(window, &GoodsNotices::closed, this, &Sale::focusScanUnlessCovered);
     connect(this, &Sale::sig_SendGoodsNotice, window, &GoodsNotices::updataNoticeList);
     window->show();
     window->setFocus(Qt::OtherFocusReason);

@@ -9,6 +9,7 @@
 #include "GoodsNotice/goodsnoticetip.h"
 #include "LockScreen.h"
 #include "LoginForm.h"
+#include "Setting/shortcutsform.h"
 #include "SobStateAlert.h"
 #include "systemdatabase.h"
 
@@ -121,22 +122,46 @@ bool Sale::isCovered() const
     const QWidget *modal = QApplication::activeModalWidget();
     if (modal && modal != window())
         return true;
-    // The screen's own parts and the small goods-notice tip in its corner cover nothing.
+    return topCover() != nullptr;
+}
+
+QWidget *Sale::topCover() const
+{
+    // The screen's own parts, the small goods-notice tip in its corner and a message strip
+    // (which takes neither keys nor clicks) cover nothing. The children stand in stacking
+    // order: the last shown one lies on top.
     const QList<QWidget *> children =
         findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    for (const QWidget *w : children) {
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        QWidget *w = *it;
         if (w == ui->layoutWidget || w == ui->dropDownMenu || w == goodsNoticeTip.data())
             continue;
+        if (w->testAttribute(Qt::WA_TransparentForMouseEvents) && w->focusPolicy() == Qt::NoFocus)
+            continue;
         if (w->isVisible())
-            return true;
+            return w;
     }
-    return false;
+    return nullptr;
 }
 
 void Sale::focusScanUnlessCovered()
 {
-    if (!isCovered())
-        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+    if (isCovered()) {
+        QWidget *top = topCover();
+        const QWidget *focus = QApplication::focusWidget();
+        const bool held = focus && (focus == top || (top && top->isAncestorOf(focus)));
+        if (top && top == shortCutsForm.data() && !held && !LockScreen::isLocked(this) &&
+            !QApplication::activePopupWidget() && !QApplication::activeModalWidget())
+            top->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A window deleted with the focus inside it can take the activation with it; the scan
+    // input takes keys only in the active window. Another program the cashier went to
+    // keeps the keys.
+    QWidget *main = window();
+    if (!QApplication::activeWindow() && main->isVisible() && !main->isMinimized())
+        main->activateWindow();
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }
 
 void Sale::doCheckUpdateDate()

@@ -443,12 +443,10 @@ void AddSaleReturnBySale::on_exit_checkout_clicked()
         focusScan();
         return;
     }
-    if (lineCount == 0 && openedSaleId.isEmpty() && parentWidget()) {
-        if (auto *scan = parentWidget()->findChild<QLineEdit *>(QStringLiteral("scanBarcode")))
-            scan->setFocus(Qt::OtherFocusReason);
-    }
     emit addSaleReturnOver();
     APPConstants::isOrdering = false;
+    hide();
+    emit closed();
     deleteLater();
 }
 

@@ -120,6 +120,8 @@ public:
 
 signals:
     void addSaleReturnOver();
+    // The screen has left the screen: the window beneath takes the keys back.
+    void closed();
     void signal_returnProInfo(QJsonArray returned);
 
 public slots:

@@ -254,6 +254,9 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
     if (originalSaleNo.isEmpty())
         originalSaleNo = QStringLiteral("未关联");
 
+    // The focus was in the screen that goes: the window beneath takes it back.
+    hide();
+    emit closed();
     deleteLater();
 
     afterSave(QStringLiteral("小票打印"), [&] {

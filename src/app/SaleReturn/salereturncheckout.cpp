@@ -268,10 +268,20 @@ void SaleReturnCheckOut::checkOut()
     syncView();
     if (s != RefundTender::Settle::Go)
         return;
-    focusScanInput();
+    const int row = CheckoutPad::focusedRow(ui);
     // The save runs inside this emit; the dialog may then be on its way out.
+    QPointer<SaleReturnCheckOut> self(this);
     emit checkoutAmt(result);
+    if (!self)
+        return;
     m_tender.settling = false;
+    // A saved return takes the dialog and its screen off the screen, and the window beneath
+    // takes the keys. A refused or unanswered save leaves the dialog open for another try:
+    // its keys act on it again, never on the return screen hidden behind it.
+    if (!isVisible())
+        return;
+    m_tender.focusRequest = row ? row : m_tender.rowFor(QString());
+    syncView();
 }
 
 void SaleReturnCheckOut::keyPressEvent(QKeyEvent *event)

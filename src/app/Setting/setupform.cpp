@@ -393,9 +393,7 @@ void SetUpForm::on_pushButton_clicked()
         startClear();
         return;
     }
-    Common::OpenWeb(ActionURL::BS_URL);
-    if (parentWidget())
-        parentWidget()->showMinimized();
+    Common::OpenWebAside(QUrl(ActionURL::BS_URL), this);
 }
 
 void SetUpForm::on_btnback_clicked()
@@ -408,12 +406,9 @@ void SetUpForm::on_btnback_clicked()
             kb->setParent(nullptr);
         }
     }
-    if (parentWidget() && parentWidget() == AppProperty::MainWin) {
-        if (auto *scan = parentWidget()->findChild<QLineEdit *>(QStringLiteral("scanBarcode")))
-            scan->setFocus(Qt::OtherFocusReason);
-    }
-    emit signal_close();
+    // Off the screen first, so that the window beneath takes the keys back when told.
     hide();
+    emit signal_close();
     deleteLater();
 }
 

@@ -576,10 +576,8 @@ void UserShift::on_btnback_clicked()
     // Handed over, the program is about to start again: there is nothing to go back to.
     if (handedOver)
         return;
-    if (QWidget *p = parentWidget()) {
-        if (auto *scan = p->findChild<QLineEdit *>(QStringLiteral("scanBarcode")))
-            scan->setFocus(Qt::OtherFocusReason);
-    }
+    // Off the screen first, so that the window beneath takes the keys back when told.
+    hide();
     emit sign_closeEvent();
     deleteLater();
 }

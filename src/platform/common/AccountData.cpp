@@ -91,6 +91,17 @@ bool AccountData::loadFromDatabase(const QString &path)
     return true;
 }
 
+bool AccountData::holdsData(const QString &path)
+{
+    for (const char *table : {"account_config", "account_object"}) {
+        if (!Sqlite::query(path,
+                           QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(QLatin1String(table)))
+                 .isEmpty())
+            return true;
+    }
+    return false;
+}
+
 bool AccountData::fetchIntoMemory()
 {
     const ServerReply r = HttpClient::post(QStringLiteral("Common/GetSyncData"),

@@ -20,6 +20,10 @@ public:
     static bool loadForSession();
     // Reads the per-account database at `path`.
     static bool loadFromDatabase(const QString &path);
+    // Whether the per-account database at `path` holds the account's data: an empty
+    // file, or one whose tables have no rows (a first save cut short, a full disk),
+    // holds none and is no more use than a damaged one.
+    static bool holdsData(const QString &path);
     // Fetches Common/GetSyncData into memory.
     static bool fetchIntoMemory();
     // Takes the Data of a Common/GetSyncData reply.

@@ -79,8 +79,12 @@ public:
     // An operation-log row, sent in the background; failures are only logged.
     static void insertLogo(const QString &type, const QString &operation, const QString &contactId,
                            const QString &contactName, const QString &remark);
-    static void OpenWeb(const QUrl &url);
-    static void OpenWeb(const QString &url) { OpenWeb(QUrl(url)); }
+    // True when the browser took the page.
+    static bool OpenWeb(const QUrl &url);
+    static bool OpenWeb(const QString &url) { return OpenWeb(QUrl(url)); }
+    // Opens the page and steps the till aside (minimises the window of `from`) for the
+    // browser; when no browser took the page the till stays and says so over `from`.
+    static bool OpenWebAside(const QUrl &url, QWidget *from);
     // Writes a barcode picture of `content` to `path`; `type` "128" is Code 128.
     static bool BarCodeBMP(const QString &content, const QString &path,
                            const QString &type = QStringLiteral("128"));

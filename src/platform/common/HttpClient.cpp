@@ -158,6 +158,7 @@ ServerReply ServerReply::from(const HttpRequestResult &r)
     ServerReply s;
     s.transport = r.state;
     s.unanswered = r.unanswered;
+    s.status = r.status;
     if (!r.state) {
         s.message = r.message;
         return s;
@@ -171,6 +172,15 @@ ServerReply ServerReply::from(const HttpRequestResult &r)
     s.data = s.raw.value(QStringLiteral("Data"));
     s.ok = Json::succeeded(s.raw);
     return s;
+}
+
+bool ServerReply::outcomeUnknown() const
+{
+    if (ok)
+        return false;
+    if (unanswered || status >= 500)
+        return true;
+    return transport && !raw.value(QStringLiteral("IsSuccess")).isBool();
 }
 
 QJsonArray ServerReply::dataArray() const { return data.toArray(); }
@@ -284,6 +294,7 @@ HttpRequestResult HttpClient::HttpRequest(const QString &url, const QString &hea
         AppProperty::CookieJar->setCookiesFromUrl(got, u);
     }
 
+    result.status = res->status;
     if (res->status != 200) {
         result.message = QStringLiteral("服务器错误 (HTTP %1)").arg(res->status);
         setError(result.message);

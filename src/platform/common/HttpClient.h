@@ -16,6 +16,7 @@ struct HttpRequestResult
     // lost after sending): the server may have acted on it. False when nothing was sent
     // (no connection) and whenever an answer arrived.
     bool unanswered = false;
+    int status = 0; // the HTTP status of the reply that arrived; 0 when none did
 };
 
 // The server's envelope {IsSuccess, Message, Data}. A call succeeded only when the
@@ -29,8 +30,14 @@ struct ServerReply
     QString message;         // the reply's Message, or the transport error
     QJsonValue data;         // the reply's Data
     QJsonObject raw;         // the whole parsed reply (empty when it was not JSON)
+    int status = 0;          // the HTTP status; 0 when no reply arrived
 
     static ServerReply from(const HttpRequestResult &r);
+    // Whether a request that changes something may have been carried out although it
+    // did not succeed: sent without an answer, or answered with something other than
+    // the server's envelope (a proxy's error page, an HTTP 5xx). Only an envelope that
+    // says IsSuccess false, or a request that never went out, proves nothing was done.
+    bool outcomeUnknown() const;
     QJsonObject dataObject() const { return data.toObject(); }
     QJsonArray dataArray() const;
     // Ext1/Ext2 ride inside Data.

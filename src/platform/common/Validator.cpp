@@ -2,6 +2,8 @@
 
 #include "Prompter.h"
 
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QRegularExpression>
 #include <QtDebug>
 
@@ -18,4 +20,13 @@ bool Validator::Validating(const QString &text, const QString &pattern)
 void Validator::ShowTips(QWidget *widget, const QString &text)
 {
     Prompter::instance()->tip(text, widget);
+}
+
+bool Validator::editsText(const QKeyEvent *key)
+{
+    const QString text = key->text();
+    return key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+           key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut) ||
+           key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+           (!text.isEmpty() && text.at(0).isPrint());
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QKeyEvent;
 class QWidget;
 
 class Validator
@@ -11,4 +12,7 @@ public:
     static bool Validating(const QString &text, const QString &pattern);
     // A short tip beside `widget` about its wrong entry; returns at once.
     static void ShowTips(QWidget *widget, const QString &text);
+    // Whether the key would change the text of a line input (a character, erasing,
+    // pasting, cutting, undoing), as opposed to moving or confirming.
+    static bool editsText(const QKeyEvent *key);
 };

@@ -137,4 +137,7 @@ void Common::insertLogo(const QString &type, const QString &operation, const QSt
     });
 }
 
-void Common::OpenWeb(const QUrl &url) { BrowserOpener::open(url); }
+bool Common::OpenWeb(const QUrl &url)
+{
+    return BrowserOpener::open(url);
+}

@@ -53,6 +53,18 @@ void Common::banner(int severity, const QString &text, QWidget *parent)
     Prompter::instance()->banner(severity, text, parent);
 }
 
+bool Common::OpenWebAside(const QUrl &url, QWidget *from)
+{
+    if (!OpenWeb(url)) {
+        // Minimised with nothing in front, the cashier would be left on the desktop.
+        banner(2, QStringLiteral("无法打开网页，请检查本机浏览器"), from);
+        return false;
+    }
+    if (from)
+        from->window()->showMinimized();
+    return true;
+}
+
 LoadingForm *Common::loadding(const QString &text, QWidget *parent)
 {
     auto *form = new LoadingForm(text, parent);

@@ -5,6 +5,7 @@
 
 namespace {
 bool recording = false;
+bool failing = false;
 QList<QUrl> &log()
 {
     static QList<QUrl> l;
@@ -21,12 +22,25 @@ bool BrowserOpener::open(const QUrl &url)
         return false;
     }
     log().append(url);
+    if (failing) {
+        qWarning().noquote() << "no browser took the page:" << url.toString();
+        return false;
+    }
     if (recording)
         return true;
-    return QDesktopServices::openUrl(url);
+    if (!QDesktopServices::openUrl(url)) {
+        qWarning().noquote() << "no browser took the page:" << url.toString();
+        return false;
+    }
+    return true;
 }
 
 void BrowserOpener::setRecording(bool on) { recording = on; }
+
+void BrowserOpener::setFailing(bool on)
+{
+    failing = on;
+}
 
 QList<QUrl> BrowserOpener::opened() { return log(); }
 
