@@ -88,7 +88,16 @@ inline QString postSale(const SoldBill &b)
                                 {QStringLiteral("UnitRatio"), 1}});
         total += amount;
     }
+    // What the bill's reductions took off the lines rides on the last line's amount after
+    // them, so that the lines add up to what the sale took.
     const double due = b.due < 0 ? total : b.due;
+    if (!list.isEmpty()) {
+        QJsonObject last = list.last().toObject();
+        last.insert(
+            QStringLiteral("AfterAmt"),
+            Common::roundTo(last.value(QStringLiteral("AfterAmt")).toDouble() + due - total, 2));
+        list.replace(list.size() - 1, last);
+    }
     const QString payType = QString(b.pre > 0 ? QStringLiteral("3") : QString()) +
                             QString(b.cash > 0 ? QStringLiteral("1") : QString()) +
                             QString(b.bank > 0 ? QStringLiteral("2") : QString());
