@@ -34,8 +34,6 @@ const QString kTwoOfADay = QStringLiteral("XS20240604");
 const QString kFullReductionPartly = QStringLiteral("XS202406060001");
 // A guest, 5.00 off by amount on 2 x 9.90, nothing returned.
 const QString kAmountOff = QStringLiteral("XS202406070001");
-// Member 张伟 (8001, 1280 points, messages on), 2 x 2.00 and 3 x 4.90 paid 18.70 cash.
-const QString kMemberCashSale = QStringLiteral("XS202405200001");
 
 // A line of a sale posted for a test: at its price unless said otherwise.
 struct SoldLine
