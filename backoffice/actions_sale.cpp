@@ -402,9 +402,10 @@ void fileBill(Store &store, const QString &list, QJsonObject &bill, const QJsonA
     const QJsonObject member = memberOf(store, clientId);
     if (!member.isEmpty())
         bill.insert(QStringLiteral("ClientCode"), text(member, QStringLiteral("clientcode")));
-    // Money not paid out (a negative change) goes on the member's account: a return's
-    // pays off debt, a sale's is owed.
-    const double shortfall = qMax(0.0, -number(bill, QStringLiteral("GivechangeAmt")));
+    // Money a return does not pay out (a negative change) pays off the member's debt; a
+    // sale's debt is what its tenders leave unpaid (addSale).
+    const double shortfall =
+        direction < 0 ? qMax(0.0, -number(bill, QStringLiteral("GivechangeAmt"))) : 0.0;
     changeMember(store, clientId, -direction * (number(bill, QStringLiteral("PreAmt")) + shortfall),
                  direction * number(bill, QStringLiteral("TotalPoints")));
     moveStock(store, lines,

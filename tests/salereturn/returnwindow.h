@@ -9,6 +9,7 @@
 #include "Print/print.h"
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/returnrules.h"
+#include "SaleReturn/salereturncheckout.h"
 #include "os/ScreenInfo.h"
 
 #include <QStandardItemModel>
@@ -33,8 +34,96 @@ const QString kTwoOfADay = QStringLiteral("XS20240604");
 const QString kFullReductionPartly = QStringLiteral("XS202406060001");
 // A guest, 5.00 off by amount on 2 x 9.90, nothing returned.
 const QString kAmountOff = QStringLiteral("XS202406070001");
-// Member 张伟 (8001, 1280 points, messages on), 2 x 2.00 and 3 x 4.90 paid 18.70 cash.
-const QString kMemberCashSale = QStringLiteral("XS202405200001");
+
+// A line of a sale posted for a test: at its price unless said otherwise.
+struct SoldLine
+{
+    QString productId;
+    double price = 0;
+    double count = 0;
+    double rate = 100;  // the line's discount rate
+    double after = -1;  // its after-discount price as shown; -1: the price
+    double amount = -1; // what the line was charged; -1: price x count
+    int favType = 0;    // 5: the line met a full reduction
+};
+
+struct SoldBill
+{
+    QString clientId;
+    QList<SoldLine> lines;
+    double fullReduction = 0;
+    double rate = 100; // the bill rate
+    double due = -1;   // what the sale took; -1: the lines' amounts
+    double cash = 0;
+    double bank = 0;
+    double pre = 0; // onto the member's stored value
+};
+
+// A sale of today stored by the back office, paid in cash and by bank card: its number.
+inline QString postSale(const SoldBill &b)
+{
+    QJsonArray list;
+    double total = 0;
+    for (const SoldLine &l : b.lines) {
+        const QString n = l.productId.mid(1);
+        const double after = l.after < 0 ? l.price : l.after;
+        const double amount = l.amount < 0 ? l.price * l.count : l.amount;
+        list.append(QJsonObject{{QStringLiteral("ProductId"), l.productId},
+                                {QStringLiteral("UnitId"), QStringLiteral("U") + n},
+                                {QStringLiteral("SalePrice"), l.price},
+                                {QStringLiteral("SaleCount"), l.count},
+                                {QStringLiteral("DiscountPrice"), after},
+                                {QStringLiteral("DiscountRate"), l.rate},
+                                {QStringLiteral("SaleAmt"), amount},
+                                {QStringLiteral("AfterPrice"), after},
+                                {QStringLiteral("AfterAmt"), amount},
+                                {QStringLiteral("DiscountAmt"), 0},
+                                {QStringLiteral("FavType"), l.favType},
+                                {QStringLiteral("PointRule"), 10},
+                                {QStringLiteral("ProductName"), QStringLiteral("商品") + n},
+                                {QStringLiteral("BarCode"), QStringLiteral("69000") + n},
+                                {QStringLiteral("UnitName"), QStringLiteral("个")},
+                                {QStringLiteral("UnitRatio"), 1}});
+        total += amount;
+    }
+    // What the bill's reductions took off the lines rides on the last line's amount after
+    // them, so that the lines add up to what the sale took.
+    const double due = b.due < 0 ? total : b.due;
+    if (!list.isEmpty()) {
+        QJsonObject last = list.last().toObject();
+        last.insert(
+            QStringLiteral("AfterAmt"),
+            Common::roundTo(last.value(QStringLiteral("AfterAmt")).toDouble() + due - total, 2));
+        list.replace(list.size() - 1, last);
+    }
+    const QString payType = QString(b.pre > 0 ? QStringLiteral("3") : QString()) +
+                            QString(b.cash > 0 ? QStringLiteral("1") : QString()) +
+                            QString(b.bank > 0 ? QStringLiteral("2") : QString());
+    const ServerReply r =
+        HttpClient::post(QStringLiteral("Sale/AddSale"),
+                         ServerRequest::make({{QStringLiteral("ClientId"), b.clientId},
+                                              {QStringLiteral("DiscountRate"), b.rate},
+                                              {QStringLiteral("FullReduAmt"), b.fullReduction},
+                                              {QStringLiteral("SaleAmt"), total},
+                                              {QStringLiteral("FAReceAmt"), due},
+                                              {QStringLiteral("ReceAmt"), due},
+                                              {QStringLiteral("CashAmt"), b.cash},
+                                              {QStringLiteral("BankAmt"), b.bank},
+                                              {QStringLiteral("PreAmt"), b.pre},
+                                              {QStringLiteral("payType"), payType},
+                                              {QStringLiteral("ProductList"), list}}));
+    return r.dataObject().value(QStringLiteral("SaleNo")).toString();
+}
+
+// A guest's sale at list prices.
+inline QString postSale(const QList<SoldLine> &lines, double cash, double bank)
+{
+    SoldBill b;
+    b.lines = lines;
+    b.cash = cash;
+    b.bank = bank;
+    return postSale(b);
+}
 
 struct ReturnWindow : Window
 {
@@ -47,9 +136,18 @@ struct ReturnWindow : Window
         Print::setPrinterPresent(true);
         logIn();
     }
+    // The print jobs the screen hands its print thread (mode and jobs), kept instead of
+    // printed.
+    QList<QPair<int, QJsonArray>> jobs;
+    void recordPrints()
+    {
+        jobs.clear();
+        Print::startHook = [this](int mode, const QJsonArray &j) { jobs.append({mode, j}); };
+    }
     // A test's end: the window and the server go, the shared settings come back.
     void finish()
     {
+        Print::startHook = nullptr;
         tearDown();
         AppProperty::IsManyStores = QStringLiteral("0");
         AppProperty::CountPlace = 3;
@@ -91,6 +189,19 @@ struct ReturnWindow : Window
     void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
         QTest::keyClick(scan(), Qt::Key(k), m);
+    }
+    // The refund settlement, its two amount rows and its texts.
+    SaleReturnCheckOut *dialog() const { return screen->findChild<SaleReturnCheckOut *>(); }
+    QLineEdit *row(int n) const
+    {
+        return child<QLineEdit>(dialog(), n == 1 ? "txPayType1" : "txPayType2");
+    }
+    QString dlg(const char *name) const { return textOf(dialog(), name); }
+    // Space on the return screen.
+    SaleReturnCheckOut *settleKey()
+    {
+        QTest::keyClick(screen, Qt::Key_Space);
+        return dialog();
     }
     int seen(const QString &t) const
     {

@@ -23,54 +23,8 @@ using namespace returnwindow;
 
 namespace {
 
-struct SoldLine
-{
-    QString productId;
-    double price;
-    double count;
-};
-
-// A sale of today saved through the back office, paid in cash and by bank card: its
-// number.
-QString postSale(const QList<SoldLine> &lines, double cash, double bank)
-{
-    QJsonArray list;
-    double total = 0;
-    for (const SoldLine &l : lines) {
-        const QString n = l.productId.mid(1);
-        list.append(QJsonObject{{QStringLiteral("ProductId"), l.productId},
-                                {QStringLiteral("UnitId"), QStringLiteral("U") + n},
-                                {QStringLiteral("SalePrice"), l.price},
-                                {QStringLiteral("SaleCount"), l.count},
-                                {QStringLiteral("DiscountPrice"), l.price},
-                                {QStringLiteral("DiscountRate"), 100},
-                                {QStringLiteral("SaleAmt"), l.price * l.count},
-                                {QStringLiteral("AfterPrice"), l.price},
-                                {QStringLiteral("AfterAmt"), l.price * l.count},
-                                {QStringLiteral("DiscountAmt"), 0},
-                                {QStringLiteral("FavType"), 0},
-                                {QStringLiteral("PointRule"), 10},
-                                {QStringLiteral("ProductName"), QStringLiteral("商品") + n},
-                                {QStringLiteral("BarCode"), QStringLiteral("69000") + n},
-                                {QStringLiteral("UnitName"), QStringLiteral("个")},
-                                {QStringLiteral("UnitRatio"), 1}});
-        total += l.price * l.count;
-    }
-    const QString payType = QString(cash > 0 ? QStringLiteral("1") : QString()) +
-                            QString(bank > 0 ? QStringLiteral("2") : QString());
-    const ServerReply r =
-        HttpClient::post(QStringLiteral("Sale/AddSale"),
-                         ServerRequest::make({{QStringLiteral("ClientId"), QString()},
-                                              {QStringLiteral("DiscountRate"), 100},
-                                              {QStringLiteral("SaleAmt"), total},
-                                              {QStringLiteral("FAReceAmt"), total},
-                                              {QStringLiteral("ReceAmt"), total},
-                                              {QStringLiteral("CashAmt"), cash},
-                                              {QStringLiteral("BankAmt"), bank},
-                                              {QStringLiteral("payType"), payType},
-                                              {QStringLiteral("ProductList"), list}}));
-    return r.dataObject().value(QStringLiteral("SaleNo")).toString();
-}
+// Member 张伟 (8001, 1280 points, messages on), 2 x 2.00 and 3 x 4.90 paid 18.70 cash.
+const QString kMemberCashSale = QStringLiteral("XS202405200001");
 
 } // namespace
 
@@ -82,14 +36,9 @@ private slots:
     void init()
     {
         start();
-        jobs.clear();
-        Print::startHook = [this](int mode, const QJsonArray &j) { jobs.append({mode, j}); };
+        recordPrints();
     }
-    void cleanup()
-    {
-        Print::startHook = nullptr;
-        finish();
-    }
+    void cleanup() { finish(); }
 
     void wholeSaleSettlesWithItsTenders();
     void twoTendersComeCombined();
@@ -125,18 +74,6 @@ private:
         QDir().mkpath(shots);
         return sale->grab().save(QStringLiteral("%1/%2.png").arg(shots, name));
     }
-    SaleReturnCheckOut *dialog() const { return screen->findChild<SaleReturnCheckOut *>(); }
-    QLineEdit *row(int n) const
-    {
-        return child<QLineEdit>(dialog(), n == 1 ? "txPayType1" : "txPayType2");
-    }
-    QString dlg(const char *name) const { return textOf(dialog(), name); }
-    // Space on the return screen.
-    SaleReturnCheckOut *settleKey()
-    {
-        QTest::keyClick(screen, Qt::Key_Space);
-        return dialog();
-    }
     // The returns the back office keeps.
     int storedReturns()
     {
@@ -157,8 +94,6 @@ private:
                                 ServerRequest::Session));
         return r.dataObject().value(QStringLiteral("SaleDetail")).toObject();
     }
-
-    QList<QPair<int, QJsonArray>> jobs;
 };
 
 void TestRefundRoad::wholeSaleSettlesWithItsTenders()

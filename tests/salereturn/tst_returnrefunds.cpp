@@ -17,69 +17,8 @@ using namespace returnwindow;
 
 namespace {
 
-struct SoldLine
-{
-    QString productId;
-    double price;
-    double count;
-    double rate;     // the line's discount rate
-    double after;    // its after-discount price as shown
-    double amount;   // what the line was charged
-    int favType = 0; // 5: the line met a full reduction
-};
-
-struct SoldBill
-{
-    QString clientId;
-    QList<SoldLine> lines;
-    double fullReduction = 0;
-    double rate = 100; // the bill rate
-    double due = 0;
-    double cash = 0;
-    double bank = 0;
-};
-
-// A sale of today stored by the back office: its number.
-QString postSale(const SoldBill &b)
-{
-    QJsonArray list;
-    double total = 0;
-    for (const SoldLine &l : b.lines) {
-        const QString n = l.productId.mid(1);
-        list.append(QJsonObject{{QStringLiteral("ProductId"), l.productId},
-                                {QStringLiteral("UnitId"), QStringLiteral("U") + n},
-                                {QStringLiteral("SalePrice"), l.price},
-                                {QStringLiteral("SaleCount"), l.count},
-                                {QStringLiteral("DiscountPrice"), l.after},
-                                {QStringLiteral("DiscountRate"), l.rate},
-                                {QStringLiteral("SaleAmt"), l.amount},
-                                {QStringLiteral("AfterPrice"), l.after},
-                                {QStringLiteral("AfterAmt"), l.amount},
-                                {QStringLiteral("DiscountAmt"), 0},
-                                {QStringLiteral("FavType"), l.favType},
-                                {QStringLiteral("PointRule"), 10},
-                                {QStringLiteral("ProductName"), QStringLiteral("商品") + n},
-                                {QStringLiteral("BarCode"), QStringLiteral("69000") + n},
-                                {QStringLiteral("UnitName"), QStringLiteral("个")},
-                                {QStringLiteral("UnitRatio"), 1}});
-        total += l.amount;
-    }
-    const QString payType = QString(b.cash > 0 ? QStringLiteral("1") : QString()) +
-                            QString(b.bank > 0 ? QStringLiteral("2") : QString());
-    const ServerReply r =
-        HttpClient::post(QStringLiteral("Sale/AddSale"),
-                         ServerRequest::make({{QStringLiteral("ClientId"), b.clientId},
-                                              {QStringLiteral("DiscountRate"), b.rate},
-                                              {QStringLiteral("FullReduAmt"), b.fullReduction},
-                                              {QStringLiteral("SaleAmt"), total},
-                                              {QStringLiteral("FAReceAmt"), b.due},
-                                              {QStringLiteral("ReceAmt"), b.due},
-                                              {QStringLiteral("CashAmt"), b.cash},
-                                              {QStringLiteral("BankAmt"), b.bank},
-                                              {QStringLiteral("payType"), payType},
-                                              {QStringLiteral("ProductList"), list}}));
-    return r.dataObject().value(QStringLiteral("SaleNo")).toString();
-}
+// Member 张伟's sale: 2 x 2.00 and 3 x 4.90 paid 18.70 cash.
+const QString kMemberCashSale = QStringLiteral("XS202405200001");
 
 } // namespace
 
@@ -91,14 +30,9 @@ private slots:
     void init()
     {
         start();
-        jobs.clear();
-        Print::startHook = [this](int mode, const QJsonArray &j) { jobs.append({mode, j}); };
+        recordPrints();
     }
-    void cleanup()
-    {
-        Print::startHook = nullptr;
-        finish();
-    }
+    void cleanup() { finish(); }
 
     void rateIsTakenAfterTheFullReduction();
     void lineRefundsItsShareOfWhatItWasCharged_data();
@@ -116,17 +50,6 @@ private slots:
     void billReturnedInFullSaysSo();
 
 private:
-    SaleReturnCheckOut *dialog() const { return screen->findChild<SaleReturnCheckOut *>(); }
-    QLineEdit *row(int n) const
-    {
-        return child<QLineEdit>(dialog(), n == 1 ? "txPayType1" : "txPayType2");
-    }
-    QString dlg(const char *name) const { return textOf(dialog(), name); }
-    SaleReturnCheckOut *settleKey()
-    {
-        QTest::keyClick(screen, Qt::Key_Space);
-        return dialog();
-    }
     // Space in the settlement: the return is saved and the screen closes.
     void settleAndSave()
     {
@@ -161,8 +84,6 @@ private:
         });
         return balance;
     }
-
-    QList<QPair<int, QJsonArray>> jobs;
 };
 
 void TestReturnRefunds::rateIsTakenAfterTheFullReduction()
@@ -349,40 +270,58 @@ void TestReturnRefunds::freeLinePricedAsTheSaleScreen()
 void TestReturnRefunds::refundStartsOnATenderThatShows_data()
 {
     QTest::addColumn<QString>("edition");
+    QTest::addColumn<bool>("whole");
     QTest::addColumn<QString>("title");
-    QTest::newRow("single store: the member's stored value")
-        << QStringLiteral("0") << QStringLiteral("储值卡");
-    QTest::newRow("chain, no stored-value button: cash")
-        << QStringLiteral("1") << QStringLiteral("现金");
+    QTest::addColumn<QString>("refund");
+    // A part of member 张伟's cash sale: 3 x 4.90 of it.
+    QTest::newRow("single store, a part: the member's stored value") << "0" << false << "储值卡"
+                                                                     << "14.70";
+    QTest::newRow("chain, a part: cash") << "1" << false << "现金"
+                                         << "14.70";
+    // The whole of a sale of 10.00 paid from 张伟's stored value.
+    QTest::newRow("single store, the whole: its stored value") << "0" << true << "储值卡"
+                                                               << "10.00";
+    QTest::newRow("chain, the whole: cash") << "1" << true << "现金"
+                                            << "10.00";
 }
 
 void TestReturnRefunds::refundStartsOnATenderThatShows()
 {
     QFETCH(QString, edition);
+    QFETCH(bool, whole);
     QFETCH(QString, title);
+    QFETCH(QString, refund);
+    QString no = kMemberCashSale;
+    if (whole) {
+        SoldBill b;
+        b.clientId = QStringLiteral("C0001");
+        b.lines = {{QStringLiteral("P0002"), 10, 1}};
+        b.pre = 10;
+        no = postSale(b);
+    }
     const double before = memberBalance(QStringLiteral("C0001"));
     AppProperty::IsManyStores = edition;
     openReturn();
-    // Member 张伟's cash sale, 2 x 2.00 and 3 x 4.90; the first line stays: 14.70 back.
-    enterBill(kMemberCashSale);
-    QCOMPARE(screen->lineCount, 2);
-    table()->setCurrentIndex(screen->lineModel()->index(0, 0));
-    key(Qt::Key_Delete);
+    enterBill(no);
+    if (!whole) {
+        table()->setCurrentIndex(screen->lineModel()->index(0, 0));
+        key(Qt::Key_Delete);
+    }
     QCOMPARE(screen->lineCount, 1);
-    QCOMPARE(text("fareceAmt"), QStringLiteral("14.70"));
+    QCOMPARE(text("fareceAmt"), refund);
     SaleReturnCheckOut *d = settleKey();
     QVERIFY(d);
     QCOMPARE(child<QPushButton>(d, "pb_ValueCard")->isHidden(), edition == QLatin1String("1"));
     QCOMPARE(dlg("txPayType1Title"), title);
-    QCOMPARE(row(1)->text(), QStringLiteral("14.70"));
+    QCOMPARE(row(1)->text(), refund);
     QVERIFY(row(2)->isHidden());
     QTest::keyClick(row(1), Qt::Key_Space);
     QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
     const bool stored = edition == QLatin1String("0");
     QCOMPARE(savedReturn().value(QStringLiteral("payType")).toString(),
              stored ? QStringLiteral("3") : QStringLiteral("1"));
-    // 14.70 goes onto the card only where the card shows.
-    QCOMPARE(memberBalance(QStringLiteral("C0001")), before + (stored ? 14.7 : 0.0));
+    // The refund goes onto the card only where the card shows.
+    QCOMPARE(memberBalance(QStringLiteral("C0001")), before + (stored ? refund.toDouble() : 0.0));
 }
 
 void TestReturnRefunds::roundedRefundFillsTheRows()
@@ -390,8 +329,7 @@ void TestReturnRefunds::roundedRefundFillsTheRows()
     // 33.25 by cash and card under whole-yuan-tenths rounding: 33.20 is refunded, the
     // 0.05 the rounding takes comes off the cash.
     SoldBill b;
-    b.lines = {{QStringLiteral("P0002"), 33.25, 1, 100, 33.25, 33.25}};
-    b.due = 33.25;
+    b.lines = {{QStringLiteral("P0002"), 33.25, 1}};
     b.cash = 20.25;
     b.bank = 13;
     const QString no = postSale(b);
@@ -422,8 +360,7 @@ void TestReturnRefunds::memberWhoOwesTakesLess()
     // Member 8003 owes 50.00; of a 10.00 refund 5.00 is paid out, 5.00 pays off debt.
     SoldBill b;
     b.clientId = QStringLiteral("C0003");
-    b.lines = {{QStringLiteral("P0002"), 10, 1, 100, 10, 10}};
-    b.due = 10;
+    b.lines = {{QStringLiteral("P0002"), 10, 1}};
     b.cash = 10;
     const QString no = postSale(b);
     QCOMPARE(memberBalance(QStringLiteral("C0003")), -50.0);
@@ -440,6 +377,15 @@ void TestReturnRefunds::memberWhoOwesTakesLess()
     QCOMPARE(bill.value(QStringLiteral("GivechangeAmt")).toDouble(), -5.0);
     QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 5.0);
     QCOMPARE(memberBalance(QStringLiteral("C0003")), -45.0);
+    // The receipt and the member's message say what is still owed.
+    QCOMPARE(jobs.size(), 1);
+    QCOMPARE(jobs.first().second.first()[QStringLiteral("ClientArrears")].toDouble(), 45.0);
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/PushMessage")).size(), 1);
+    QCOMPARE(fx->office()
+                 .lastRequest(QStringLiteral("Common/PushMessage"))
+                 .json.value(QStringLiteral("RemainArrears"))
+                 .toDouble(),
+             45.0);
 }
 
 void TestReturnRefunds::shortfallRulesOfTheBackOffice_data()

@@ -147,11 +147,19 @@ void RefundTender::initPageData(const QJsonObject &input)
 
 void RefundTender::setDefaultPayType(const QJsonObject &input)
 {
-    const QString cashId = Json::text(input, QStringLiteral("CashAccountId"));
+    QString cashId = Json::text(input, QStringLiteral("CashAccountId"));
     const QString bankId = Json::text(input, QStringLiteral("BankAccountId"));
-    const QString preId = Json::text(input, QStringLiteral("PreAccountId"));
+    QString preId = Json::text(input, QStringLiteral("PreAccountId"));
     const double bankAmt = Json::number(input, QStringLiteral("BankAmt"));
-    const double preAmt = Json::number(input, QStringLiteral("PreAmt"));
+    double preAmt = Json::number(input, QStringLiteral("PreAmt"));
+    // Where the stored-value button does not show, what the sale took onto a card comes
+    // back as cash.
+    if (!storedValueShown && !preId.trimmed().isEmpty()) {
+        if (cashId.trimmed().isEmpty())
+            cashId = preId;
+        preId.clear();
+        preAmt = 0;
+    }
 
     if (related && wholeBill) {
         // One tender or several: told by the accounts the sale used, whatever an account

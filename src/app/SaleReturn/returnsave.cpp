@@ -237,8 +237,10 @@ void addSaved(QJsonObject &bill, const QJsonObject &refund, const QJsonObject &s
     bill.insert(QStringLiteral("ClientCode"), m.clientCode);
     bill.insert(QStringLiteral("ReturnNo"), Json::text(saved, QStringLiteral("ReturnNo")));
     bill.insert(QStringLiteral("CreateDate"), Json::text(saved, QStringLiteral("CreateDate")));
+    // What is not paid out of the refund (a negative change) pays off the member's debt.
     const double after = Json::number(refund, QStringLiteral("ClientRemainAmt")) +
-                         Json::number(refund, QStringLiteral("PreAmt"));
+                         Json::number(refund, QStringLiteral("PreAmt")) +
+                         qMax(0.0, -Json::number(refund, QStringLiteral("GivechangeAmt")));
     if (after > 0) {
         bill.insert(QStringLiteral("ClientBalance"), Common::roundTo(after, 2));
         bill.insert(QStringLiteral("ClientArrears"), 0);
