@@ -585,7 +585,8 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
     }
 
     const bool afterHandling =
-        hasOverride && (ov.kind == Override::LostReply || ov.kind == Override::LateReply);
+        hasOverride && (ov.kind == Override::LostReply || ov.kind == Override::LateReply ||
+                        ov.kind == Override::GarbageAfterWork);
     if (hasOverride && !afterHandling && ov.delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(ov.delayMs));
 
@@ -637,6 +638,12 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
         res.status = 200;
         res.set_content_provider(1024, "application/json",
                                  [](size_t, size_t, httplib::DataSink &) { return false; });
+        record(std::move(rec));
+        return;
+    }
+    if (afterHandling && ov.kind == Override::GarbageAfterWork) {
+        res.status = 200;
+        res.set_content("<html>502 bad gateway</html>", "text/html");
         record(std::move(rec));
         return;
     }
@@ -882,6 +889,13 @@ void BackOffice::setLateReply(const QString &action, int ms)
     Override o;
     o.kind = Override::LateReply;
     o.delayMs = ms;
+    setOverride(action, o);
+}
+
+void BackOffice::setGarbageAfterWork(const QString &action)
+{
+    Override o;
+    o.kind = Override::GarbageAfterWork;
     setOverride(action, o);
 }
 

@@ -517,6 +517,7 @@ void ClientPayForm::slot_OnlinePayOver(QJsonObject result)
     }
     // From here on the money is the customer's top-up: way and amounts stay as paid.
     paidOnline = true;
+    paidOrderId = Json::text(result, QStringLiteral("orderid"));
     tx_balance->setReadOnly(true);
     tx_giving->setReadOnly(true);
     qInfo().noquote() << "会员充值移动支付已收款" << tx_balance->text() << "支付方式" << payWay;
@@ -642,7 +643,10 @@ void ClientPayForm::on_pb_close_clicked()
             return;
         }
         qWarning().noquote() << "会员充值在移动支付收款" << tx_balance->text()
-                             << "后未保存即关闭, 会员" << clientCode;
+                             << "后未保存即关闭, 会员" << clientCode << "订单" << paidOrderId;
+        // The money goes back: the order is cancelled and followed until the outcome is known.
+        OrderFollower::follow(onlinePayType(), paidOrderId, tx_balance->text().toDouble(),
+                              parentWidget(), OrderFollower::Tell::Outcome);
     }
     closed = true;
     const QJsonObject record = closedRecord(balance);

@@ -108,6 +108,7 @@ private:
     int sentPayWay = 0;
     // A payment window reported the money taken: nothing may change any more.
     bool paidOnline = false;
+    QString paidOrderId; // the order the top-up was paid by
     bool closed = false;
 
     QWidget *BG = nullptr;
