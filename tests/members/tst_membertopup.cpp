@@ -66,14 +66,9 @@ private:
     void settle(ClientPayForm *form, const QString &amount, const QString &gift);
     QString remembered() const;
     void remember(int way);
-    // The alert that holds `part`; empty when none did.
     QString alertWith(const QString &part) const
     {
-        for (const QString &t : prompter->texts(Prompter::Alert)) {
-            if (t.contains(part))
-                return t;
-        }
-        return QString();
+        return prompter->textWith(Prompter::Alert, part);
     }
     double storedBalance(const QString &clientId) const;
 

@@ -62,6 +62,9 @@ private slots:
 private:
     Sale *open();
     Checkout *settleWith(const char *tender, const QList<Line> &bill = kBill);
+    // A sale of 12.99 settled by a QR order (never paid by the queries alone), shown and
+    // polled, no query outstanding; null when it did not come to that.
+    Checkout *qrOrderOf1299();
     void space(QWidget *w) { QTest::keyClick(w, Qt::Key_Space); }
     int sales() const;
     QJsonObject lastSale() const
@@ -74,14 +77,9 @@ private:
     }
     QString remembered() const;
     void remember(int way);
-    // The alert that holds `part`; empty when none did.
     QString alertWith(const QString &part) const
     {
-        for (const QString &t : prompter->texts(Prompter::Alert)) {
-            if (t.contains(part))
-                return t;
-        }
-        return QString();
+        return prompter->textWith(Prompter::Alert, part);
     }
     QJsonObject order(const QString &id) const;
     int onlineRequests() const
@@ -155,6 +153,21 @@ Checkout *TestOnlinePayRoad::settleWith(const char *tender, const QList<Line> &b
     auto *entry = child<QLineEdit>(checkout, "txPayType1");
     entry->setFocus();
     space(entry);
+    return checkout;
+}
+
+Checkout *TestOnlinePayRoad::qrOrderOf1299()
+{
+    remember(1);
+    open();
+    const QList<Line> bill{{QStringLiteral("P0004"), QStringLiteral("6970902010336"),
+                            QStringLiteral("乐事薯片原味70g"), 12.99, 1}};
+    Checkout *checkout = settleWith("pb_alipay", bill);
+    auto *form = checkout ? checkout->findChild<ScanCodePayForm *>() : nullptr;
+    if (!form || !QTest::qWaitFor([form] {
+            return !form->currentOrderId().isEmpty() && !form->queryOutstanding();
+        }))
+        return nullptr;
     return checkout;
 }
 
@@ -498,16 +511,9 @@ void TestOnlinePayRoad::givenUpOrderIsFollowed()
     QFETCH(bool, paidMeanwhile);
     fx->office().withStore(
         [](backoffice::Store &s) { backoffice::setCancelFailsWhenPaid(s, true); });
-    remember(1);
-    open();
-    const QList<Line> bill{{QStringLiteral("P0004"), QStringLiteral("6970902010336"),
-                            QStringLiteral("乐事薯片原味70g"), 12.99, 1}};
-    Checkout *checkout = settleWith("pb_alipay", bill);
+    Checkout *checkout = qrOrderOf1299();
     QVERIFY(checkout);
     QPointer<ScanCodePayForm> form = checkout->findChild<ScanCodePayForm *>();
-    QVERIFY(form);
-    QTRY_VERIFY(!form->currentOrderId().isEmpty());
-    QTRY_VERIFY(!form->queryOutstanding());
     const QString id = form->currentOrderId();
     fx->office().setRefusal(QStringLiteral("OnlinePay/alipayGetOrderDetails"));
     if (cancelsFail)
@@ -700,16 +706,9 @@ void TestOnlinePayRoad::leavingAfterARefusedSaveCancelsThePayment()
 // The program ends while an order is still followed: the log names it with its amount.
 void TestOnlinePayRoad::orderStillOpenAtTheEndIsLogged()
 {
-    remember(1);
-    open();
-    const QList<Line> bill{{QStringLiteral("P0004"), QStringLiteral("6970902010336"),
-                            QStringLiteral("乐事薯片原味70g"), 12.99, 1}};
-    Checkout *checkout = settleWith("pb_alipay", bill);
+    Checkout *checkout = qrOrderOf1299();
     QVERIFY(checkout);
     QPointer<ScanCodePayForm> form = checkout->findChild<ScanCodePayForm *>();
-    QVERIFY(form);
-    QTRY_VERIFY(!form->currentOrderId().isEmpty());
-    QTRY_VERIFY(!form->queryOutstanding());
     const QString id = form->currentOrderId();
     fx->office().setRefusal(QStringLiteral("OnlinePay/alipayGetOrderDetails"));
     fx->office().setRefusal(QStringLiteral("OnlinePay/alipayCancel"));

@@ -567,6 +567,7 @@ void ClientPayForm::SaveData()
     const ServerReply reply =
         HttpClient::post(QStringLiteral("ClientInfo/AddClientReceive"), ClientPayRules::request(t));
     QWidget *opener = parentWidget();
+    saveUnsure = !reply.ok && reply.unanswered;
     if (!reply.ok) {
         if (reply.transport) {
             qDebug().noquote() << "会员充值失敗:" << reply.message;
@@ -644,9 +645,11 @@ void ClientPayForm::on_pb_close_clicked()
         }
         qWarning().noquote() << "会员充值在移动支付收款" << tx_balance->text()
                              << "后未保存即关闭, 会员" << clientCode << "订单" << paidOrderId;
-        // The money goes back: the order is cancelled and followed until the outcome is known.
-        OrderFollower::follow(onlinePayType(), paidOrderId, tx_balance->text().toDouble(),
-                              parentWidget(), OrderFollower::Tell::Outcome);
+        // The money goes back: the order is cancelled and followed until the outcome is
+        // known. Not after a save whose answer was lost: that top-up may be stored.
+        if (!saveUnsure)
+            OrderFollower::follow(onlinePayType(), paidOrderId, tx_balance->text().toDouble(),
+                                  parentWidget(), OrderFollower::Tell::Outcome);
     }
     closed = true;
     const QJsonObject record = closedRecord(balance);

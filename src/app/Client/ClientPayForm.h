@@ -109,6 +109,7 @@ private:
     // A payment window reported the money taken: nothing may change any more.
     bool paidOnline = false;
     QString paidOrderId; // the order the top-up was paid by
+    bool saveUnsure = false; // the last save was sent and not answered
     bool closed = false;
 
     QWidget *BG = nullptr;

@@ -348,6 +348,7 @@ void ScanCodePayForm::slot_PayResult(QJsonObject reply)
             // the payment, and the order shown instead goes.
             const QString replaced = orderId;
             orderId = stray;
+            orderUnconfirmed = false;
             dropReplacedOrder(replaced);
             send(OnlinePay::orderRequest(payType, Operation::GetOrderDetails, orderId));
             paidByService(OnlinePay::PayCode);
@@ -392,6 +393,7 @@ void ScanCodePayForm::qrCodeResultLogic(const QJsonObject &reply)
     if (OnlinePay::replySucceeded(reply)) {
         const QString replaced = orderId;
         orderId = OnlinePay::dataText(reply, QStringLiteral("orderid"));
+        orderUnconfirmed = false;
         dropReplacedOrder(replaced);
         auto *downloader = new FileDownlader;
         downloader->setUrl(OnlinePay::dataText(reply, QStringLiteral("pic_url")));
@@ -488,6 +490,7 @@ void ScanCodePayForm::barCodeResultLogic(const QJsonObject &reply)
     }
     const QString replaced = orderId;
     orderId = OnlinePay::dataText(reply, QStringLiteral("orderid"));
+    orderUnconfirmed = false;
     dropReplacedOrder(replaced);
     const QString status = OnlinePay::dataText(reply, QStringLiteral("paystatus"));
     if (status == QLatin1String("1")) {
