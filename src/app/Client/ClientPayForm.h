@@ -108,7 +108,7 @@ private:
     int sentPayWay = 0;
     // A payment window reported the money taken: nothing may change any more.
     bool paidOnline = false;
-    QString paidOrderId; // the order the top-up was paid by
+    QString paidOrderId;     // the order the top-up was paid by
     bool saveUnsure = false; // the last save was sent and not answered
     bool closed = false;
 
