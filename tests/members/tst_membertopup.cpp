@@ -66,6 +66,9 @@ private:
     void settle(ClientPayForm *form, const QString &amount, const QString &gift);
     QString remembered() const;
     void remember(int way);
+    // Member 8002's top-up of 80 + 8 paid by WeChat Pay with a code paid at once, the save
+    // refused ("系统繁忙"); null when the form or the payment window did not come.
+    ClientPayForm *paidTopUpRefused();
     QString alertWith(const QString &part) const
     {
         return prompter->textWith(Prompter::Alert, part);
@@ -151,6 +154,27 @@ void TestMemberTopUp::remember(int way)
                                      "values (?, ?, ?, ?)"),
                       {AppProperty::userLoginInfo.getUserId(),
                        QStringLiteral("isrememberonlinepaytype"), way, QString()}));
+}
+
+ClientPayForm *TestMemberTopUp::paidTopUpRefused()
+{
+    remember(2);
+    openSale();
+    ClientPayForm *form = openTopUp(QStringLiteral("8002"));
+    if (!form)
+        return nullptr;
+    fx->office().setReply(kTopUp,
+                          QJsonObject{{QStringLiteral("IsSuccess"), false},
+                                      {QStringLiteral("Message"), QStringLiteral("系统繁忙")}});
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_F4);
+    settle(form, QStringLiteral("80"), QStringLiteral("8"));
+    auto *pay = form->findChild<ScanCodePayForm *>();
+    if (!pay)
+        return nullptr;
+    auto *input = child<QLineEdit>(pay, "le_scanbarcode");
+    QTest::keyClicks(input, kPaidAtOnce);
+    QTest::keyClick(input, Qt::Key_Return);
+    return form;
 }
 
 double TestMemberTopUp::storedBalance(const QString &clientId) const
@@ -517,20 +541,8 @@ void TestMemberTopUp::rememberedWayAndFixedQr()
 
 void TestMemberTopUp::paidOrderIsNeverPaidTwice()
 {
-    remember(2);
-    openSale();
-    ClientPayForm *form = openTopUp(QStringLiteral("8002"));
+    ClientPayForm *form = paidTopUpRefused();
     QVERIFY(form);
-    fx->office().setReply(kTopUp,
-                          QJsonObject{{QStringLiteral("IsSuccess"), false},
-                                      {QStringLiteral("Message"), QStringLiteral("系统繁忙")}});
-    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_F4);
-    settle(form, QStringLiteral("80"), QStringLiteral("8"));
-    auto *pay = form->findChild<ScanCodePayForm *>();
-    QVERIFY(pay);
-    auto *input = child<QLineEdit>(pay, "le_scanbarcode");
-    QTest::keyClicks(input, kPaidAtOnce);
-    QTest::keyClick(input, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(fx->office().requests(kTopUp).size(), 1, 5000);
     QTRY_VERIFY(prompter->saw(QStringLiteral("充值失败，请重试")));
     QCOMPARE(sale->findChild<ClientPayForm *>(), form);
@@ -589,20 +601,8 @@ void TestMemberTopUp::closingAfterARefusedTopUpCancelsThePayment()
     fx->office().withStore([cancelFails](backoffice::Store &s) {
         backoffice::setCancelFailsWhenPaid(s, cancelFails);
     });
-    remember(2);
-    openSale();
-    ClientPayForm *form = openTopUp(QStringLiteral("8002"));
+    ClientPayForm *form = paidTopUpRefused();
     QVERIFY(form);
-    fx->office().setReply(kTopUp,
-                          QJsonObject{{QStringLiteral("IsSuccess"), false},
-                                      {QStringLiteral("Message"), QStringLiteral("系统繁忙")}});
-    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_F4);
-    settle(form, QStringLiteral("80"), QStringLiteral("8"));
-    auto *pay = form->findChild<ScanCodePayForm *>();
-    QVERIFY(pay);
-    auto *input = child<QLineEdit>(pay, "le_scanbarcode");
-    QTest::keyClicks(input, kPaidAtOnce);
-    QTest::keyClick(input, Qt::Key_Return);
     QTRY_VERIFY(prompter->saw(QStringLiteral("充值失败，请重试")));
     QVERIFY(form->onlinePaid());
     QTRY_COMPARE(fx->office().requests(QStringLiteral("OnlinePay/wxpayBarcode")).size(), 1);
