@@ -7,9 +7,11 @@
 // deletes itself; meanwhile it tells the customer display what it shows (types 9, 10, 11).
 // After a payment the service confirmed, the way is remembered for the cashier.
 //
-// Money is never lost in silence: a cancel that did not stop an order is followed by one
+// Money is never lost in silence: a cancel that did not stop an order is followed by an
 // order query, so an order that was paid after all is settled (the window's own order)
-// or reported for a refund (an order a newer one replaced, also after the window closed).
+// or reported for a refund (an order replaced, or given up on after the network failed:
+// followed until its outcome is known, also after the window closed). Every order asked
+// for carries the till's own number, so one whose answer never came can still be found.
 
 #include "payframe.h"
 
