@@ -26,12 +26,21 @@
 //   can be tried.
 //
 //   Every order request needs "money" above 0 and below 100000 (the single-payment
-//   limit). Order queries and cancels name an order of the same brand (alipay/wxpay);
-//   any other order id is refused with "订单不存在".
+//   limit). Order queries and cancels name an order of the same brand (alipay/wxpay) by
+//   the service's orderid or by the till's own number for it; any other order id is
+//   refused with "订单不存在".
+//
+//   Till's number: a QR or pay-code request may carry "TillOrderId", the till's number for
+//   the order, so that it can query and cancel an order whose answer it never read. The
+//   same number sent again is answered with the order it made (a code is not charged
+//   twice); a number whose order was closed is refused with "订单已关闭".
 //
 //   Cancel: a waiting order is cancelled (is_refund "1"), a paid one refunded (is_refund
-//   "2"). After setCancelFailsWhenPaid(store, true) the cancel of a paid order fails
-//   instead: IsSuccess true, paystatus "2" and no is_refund, and the order stays paid.
+//   "2"). The cancel of a till's number the service has no order for closes that number
+//   (is_refund "1"): an order request that reaches the service later under it is refused.
+//   An unknown id of the service's own form (beginning with "ALI" or "WX") is refused. After
+//   setCancelFailsWhenPaid(store, true) the cancel of a paid order fails instead: IsSuccess true,
+//   paystatus "2" and no is_refund, and the order stays paid.
 //
 //   Tests steer orders directly: payOnlineOrder() pays a waiting order, failOnlineOrder()
 //   makes its queries answer failed ("2"); onlinePayOrders() lists them.
@@ -163,6 +172,7 @@ QJsonObject newOrder(Context &c, Brand b, const QString &kind, double money, con
 {
     QJsonObject order{
         {QStringLiteral("orderid"), newOrderId(c, b)},
+        {QStringLiteral("tillorderid"), text(c.body, QStringLiteral("TillOrderId")).trimmed()},
         {QStringLiteral("brand"), brandPrefix(b)},
         {QStringLiteral("kind"), kind},
         {QStringLiteral("money"), money},
@@ -178,12 +188,36 @@ QJsonObject newOrder(Context &c, Brand b, const QString &kind, double money, con
     return order;
 }
 
+// The order an earlier request under the same till's number made; empty when none.
+QJsonObject orderOfTillNumber(Context &c, Brand b)
+{
+    const QString till = text(c.body, QStringLiteral("TillOrderId")).trimmed();
+    if (till.isEmpty())
+        return QJsonObject();
+    for (const QJsonValue &v : c.store.filter(kOrders, QStringLiteral("tillorderid"), till)) {
+        if (text(v.toObject(), QStringLiteral("brand")) == brandPrefix(b))
+            return v.toObject();
+    }
+    return QJsonObject();
+}
+
 QJsonObject qrCode(Context &c, Brand b)
 {
     double money = 0;
     QString error;
     if (!readMoney(c.body, &money, &error))
         return fail(error);
+    const QJsonObject earlier = orderOfTillNumber(c, b);
+    if (!earlier.isEmpty()) {
+        if (earlier.value(QStringLiteral("cancelled")).toBool())
+            return fail(QStringLiteral("订单已关闭"));
+        const QString orderId = text(earlier, QStringLiteral("orderid"));
+        return ok(QJsonObject{
+            {QStringLiteral("orderid"), orderId},
+            {QStringLiteral("pic_url"),
+             ownAddress(c) + QStringLiteral("/pay/qr-") + orderId + QStringLiteral(".png")},
+        });
+    }
     const qint64 fen = std::llround(money * 100);
     const QString onQuery = fen % 100 == 99 ? kOnQueryWait : kOnQueryThird;
     const QJsonObject order =
@@ -208,6 +242,15 @@ QJsonObject payCode(Context &c, Brand b)
     const QString code = v.toString().trimmed();
     if (code.isEmpty())
         return fail(QStringLiteral("付款码不能为空"));
+    const QJsonObject earlier = orderOfTillNumber(c, b);
+    if (!earlier.isEmpty()) {
+        if (earlier.value(QStringLiteral("cancelled")).toBool())
+            return fail(QStringLiteral("订单已关闭"));
+        return ok(QJsonObject{
+            {QStringLiteral("orderid"), text(earlier, QStringLiteral("orderid"))},
+            {QStringLiteral("paystatus"), text(earlier, QStringLiteral("paystatus"))},
+        });
+    }
     for (const QChar ch : code) {
         if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
             return fail(QStringLiteral("付款码格式不正确"));
@@ -254,6 +297,8 @@ bool findOrder(Context &c, Brand b, QJsonObject *order, QString *error)
         return false;
     }
     *order = c.store.find(kOrders, QStringLiteral("orderid"), v.toString().trimmed());
+    if (order->isEmpty())
+        *order = c.store.find(kOrders, QStringLiteral("tillorderid"), v.toString().trimmed());
     if (order->isEmpty() || text(*order, QStringLiteral("brand")) != brandPrefix(b)) {
         *error = QStringLiteral("订单不存在");
         return false;
@@ -296,8 +341,33 @@ QJsonObject cancelOrder(Context &c, Brand b)
 {
     QJsonObject order;
     QString error;
-    if (!findOrder(c, b, &order, &error))
-        return fail(error);
+    if (!findOrder(c, b, &order, &error)) {
+        const QString id = text(c.body, QStringLiteral("orderid")).trimmed();
+        // An id of the service's own form ("ALI…", "WX…") that it never gave out stays
+        // unknown; so does one of the other brand.
+        if (id.isEmpty() || id.startsWith(brandPrefix(Brand::Alipay)) ||
+            id.startsWith(brandPrefix(Brand::WeChat)) ||
+            !c.store.find(kOrders, QStringLiteral("orderid"), id).isEmpty() ||
+            !c.store.find(kOrders, QStringLiteral("tillorderid"), id).isEmpty())
+            return fail(error);
+        // No order under this number yet: the number is closed, so that a request still
+        // on its way cannot make one that nobody follows.
+        c.store.append(kOrders, QJsonObject{
+                                    {QStringLiteral("orderid"), id},
+                                    {QStringLiteral("tillorderid"), id},
+                                    {QStringLiteral("brand"), brandPrefix(b)},
+                                    {QStringLiteral("kind"), QStringLiteral("closed")},
+                                    {QStringLiteral("money"), 0},
+                                    {QStringLiteral("paystatus"), QStringLiteral("3")},
+                                    {QStringLiteral("cancelled"), true},
+                                    {QStringLiteral("cancelTime"), localStamp(c.now)},
+                                });
+        return ok(QJsonObject{
+            {QStringLiteral("orderid"), id},
+            {QStringLiteral("is_refund"), QStringLiteral("1")},
+            {QStringLiteral("paystatus"), QStringLiteral("3")},
+        });
+    }
     const bool paid = text(order, QStringLiteral("paystatus")) == QStringLiteral("1");
     if (paid && c.store.object(kPaySettings).value(kCancelFailsWhenPaid).toBool()) {
         // The service refuses to take the money back: the order stays paid.

@@ -1012,8 +1012,9 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
         return;
     }
 
-    const bool afterHandling = hasOverride && (ov.kind == Override::LostReply ||
-                                               ov.kind == Override::LateReply || ov.afterAction);
+    const bool afterHandling =
+        hasOverride && (ov.kind == Override::LostReply || ov.kind == Override::LateReply ||
+                        ov.kind == Override::GarbageAfterWork || ov.afterAction);
     if (hasOverride && !afterHandling && ov.delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(ov.delayMs));
 
@@ -1086,6 +1087,12 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
     if (afterHandling && ov.afterAction) {
         // The work is done and stored; the answer is not the server's.
         replaceAnswer();
+        record(std::move(rec));
+        return;
+    }
+    if (afterHandling && ov.kind == Override::GarbageAfterWork) {
+        res.status = 200;
+        res.set_content("<html>502 bad gateway</html>", "text/html");
         record(std::move(rec));
         return;
     }
@@ -1336,6 +1343,13 @@ void BackOffice::setLateReply(const QString &action, int ms)
     Override o;
     o.kind = Override::LateReply;
     o.delayMs = ms;
+    setOverride(action, o);
+}
+
+void BackOffice::setGarbageAfterWork(const QString &action)
+{
+    Override o;
+    o.kind = Override::GarbageAfterWork;
     setOverride(action, o);
 }
 

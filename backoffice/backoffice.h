@@ -89,7 +89,10 @@ struct Override
         Drop,       // start the reply, then close the connection mid-body
         LostReply,  // do the action (store what it stores), then close the connection
                     // mid-reply: the answer is lost after the work is done
-        LateReply   // do the action, then answer after `delayMs` (past a client's time-out)
+        LateReply,  // do the action, then answer after `delayMs` (past a client's time-out)
+        // Do the action, then answer 200 with a page that is not JSON: a proxy's error
+        // page over work that was done.
+        GarbageAfterWork
     };
     Kind kind = FixedReply;
     QByteArray body;
@@ -173,6 +176,7 @@ public:
     // store the record twice when it sends it again.
     void setLostReply(const QString &action);
     void setLateReply(const QString &action, int ms);
+    void setGarbageAfterWork(const QString &action);
     void clearOverride(const QString &action);
     void clearOverrides();
 

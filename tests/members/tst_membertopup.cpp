@@ -57,6 +57,8 @@ private slots:
     void wechatPayChooserThenWindow();
     void rememberedWayAndFixedQr();
     void paidOrderIsNeverPaidTwice();
+    void closingAfterARefusedTopUpCancelsThePayment_data();
+    void closingAfterARefusedTopUpCancelsThePayment();
     void chainEditionHasNoMobileWays();
     void mobilePayNotSwitchedOn();
     void closingReportsTheBalance();
@@ -69,6 +71,13 @@ private:
     void settle(ClientPayForm *form, const QString &amount, const QString &gift);
     QString remembered() const;
     void remember(int way);
+    // Member 8002's top-up of 80 + 8 paid by WeChat Pay with a code paid at once, the save
+    // refused ("系统繁忙"); null when the form or the payment window did not come.
+    ClientPayForm *paidTopUpRefused();
+    QString alertWith(const QString &part) const
+    {
+        return prompter->textWith(Prompter::Alert, part);
+    }
     double storedBalance(const QString &clientId) const;
 
     QList<Start> starts;
@@ -92,6 +101,7 @@ void TestMemberTopUp::init()
 
 void TestMemberTopUp::cleanup()
 {
+    OrderFollower::dropAll(); // nothing of this test follows its server into the next one
     Print::startHook = nullptr;
     HttpClient::setTimeoutMs(15000);
     memberwindow::restoreScreen();
@@ -149,6 +159,27 @@ void TestMemberTopUp::remember(int way)
                                      "values (?, ?, ?, ?)"),
                       {AppProperty::userLoginInfo.getUserId(),
                        QStringLiteral("isrememberonlinepaytype"), way, QString()}));
+}
+
+ClientPayForm *TestMemberTopUp::paidTopUpRefused()
+{
+    remember(2);
+    openSale();
+    ClientPayForm *form = openTopUp(QStringLiteral("8002"));
+    if (!form)
+        return nullptr;
+    fx->office().setReply(kTopUp,
+                          QJsonObject{{QStringLiteral("IsSuccess"), false},
+                                      {QStringLiteral("Message"), QStringLiteral("系统繁忙")}});
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_F4);
+    settle(form, QStringLiteral("80"), QStringLiteral("8"));
+    auto *pay = form->findChild<ScanCodePayForm *>();
+    if (!pay)
+        return nullptr;
+    auto *input = child<QLineEdit>(pay, "le_scanbarcode");
+    QTest::keyClicks(input, kPaidAtOnce);
+    QTest::keyClick(input, Qt::Key_Return);
+    return form;
 }
 
 double TestMemberTopUp::storedBalance(const QString &clientId) const
@@ -619,20 +650,8 @@ void TestMemberTopUp::rememberedWayAndFixedQr()
 
 void TestMemberTopUp::paidOrderIsNeverPaidTwice()
 {
-    remember(2);
-    openSale();
-    ClientPayForm *form = openTopUp(QStringLiteral("8002"));
+    ClientPayForm *form = paidTopUpRefused();
     QVERIFY(form);
-    fx->office().setReply(kTopUp,
-                          QJsonObject{{QStringLiteral("IsSuccess"), false},
-                                      {QStringLiteral("Message"), QStringLiteral("系统繁忙")}});
-    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_F4);
-    settle(form, QStringLiteral("80"), QStringLiteral("8"));
-    auto *pay = form->findChild<ScanCodePayForm *>();
-    QVERIFY(pay);
-    auto *input = child<QLineEdit>(pay, "le_scanbarcode");
-    QTest::keyClicks(input, kPaidAtOnce);
-    QTest::keyClick(input, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(fx->office().requests(kTopUp).size(), 1, 5000);
     QTRY_VERIFY(prompter->saw(QStringLiteral("充值失败，请重试")));
     QCOMPARE(sale->findChild<ClientPayForm *>(), form);
@@ -672,6 +691,54 @@ void TestMemberTopUp::paidOrderIsNeverPaidTwice()
     QCOMPARE(sent.at(1).json.value(QStringLiteral("TillBillId")),
              sent.at(0).json.value(QStringLiteral("TillBillId")));
     QCOMPARE(storedBalance(QStringLiteral("C0002")), 88.0);
+}
+
+void TestMemberTopUp::closingAfterARefusedTopUpCancelsThePayment_data()
+{
+    QTest::addColumn<bool>("cancelFails");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("refunded") << false << QStringLiteral("支付订单已撤销");
+    QTest::newRow("refund refused") << true << QStringLiteral("顾客已支付该订单，请为顾客退款。");
+}
+
+// 80.00 paid by WeChat Pay, the top-up refused, the cashier closes: the payment is
+// cancelled and the cashier hears how it ended, with the amount and the order number.
+void TestMemberTopUp::closingAfterARefusedTopUpCancelsThePayment()
+{
+    QFETCH(bool, cancelFails);
+    QFETCH(QString, told);
+    fx->office().withStore([cancelFails](backoffice::Store &s) {
+        backoffice::setCancelFailsWhenPaid(s, cancelFails);
+    });
+    ClientPayForm *form = paidTopUpRefused();
+    QVERIFY(form);
+    QTRY_VERIFY(prompter->saw(QStringLiteral("充值失败，请重试")));
+    QVERIFY(form->onlinePaid());
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("OnlinePay/wxpayBarcode")).size(), 1);
+    const QString orderId = fx->office()
+                                .lastRequest(QStringLiteral("OnlinePay/wxpayBarcode"))
+                                .json.value(QStringLiteral("TillOrderId"))
+                                .toString();
+    QVERIFY(!orderId.isEmpty());
+
+    prompter->answer(1); // "关闭"
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_Escape);
+    QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
+    QTRY_VERIFY(!alertWith(told).isEmpty());
+    const QString alert = alertWith(told);
+    QVERIFY2(alert.contains(QStringLiteral("￥80.00")), qPrintable(alert));
+    const QJsonObject cancel =
+        fx->office().lastRequest(QStringLiteral("OnlinePay/wxpayCancel")).json;
+    QVERIFY(alert.contains(cancel.value(QStringLiteral("orderid")).toString()));
+    QString status;
+    fx->office().withStore([&](backoffice::Store &s) {
+        for (const QJsonValue &v : backoffice::onlinePayOrders(s)) {
+            if (v.toObject().value(QStringLiteral("tillorderid")).toString() == orderId)
+                status = v.toObject().value(QStringLiteral("paystatus")).toString();
+        }
+    });
+    QCOMPARE(status, cancelFails ? QStringLiteral("1") : QStringLiteral("4"));
+    QCOMPARE(storedBalance(QStringLiteral("C0002")), 0.0); // no top-up stored
 }
 
 void TestMemberTopUp::chainEditionHasNoMobileWays()

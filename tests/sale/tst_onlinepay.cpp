@@ -133,6 +133,7 @@ void TestOnlinePay::init()
 
 void TestOnlinePay::cleanup()
 {
+    OrderFollower::dropAll(); // nothing of this test follows its server into the next one
     overSpy.reset();
     sendSpy.reset();
     opener.reset();
@@ -594,8 +595,8 @@ void TestOnlinePay::networkFailureQuestion()
     QCOMPARE(overSpy->first().first().toJsonObject().value(QStringLiteral("IsSuccess")).toBool(),
              answer == 1);
     Q_UNUSED(form);
-    // Nothing cancelled, nothing remembered.
-    QCOMPARE(count(QStringLiteral("alipayCancel")), 0);
+    // "取消订单" cancels the order the customer saw; "顾客已支付" keeps it. Nothing remembered.
+    QTRY_COMPARE(count(QStringLiteral("alipayCancel")), answer == 1 ? 0 : 1);
     QCOMPARE(remembered(), QStringLiteral("none"));
 }
 
@@ -731,31 +732,42 @@ void TestOnlinePay::keysAndHelpPage()
 
 void TestOnlinePay::payCodeAnswerLost_data()
 {
-    QTest::addColumn<int>("answer");
-    QTest::newRow("customer paid") << 1;
-    QTest::newRow("cancel order") << 0;
+    QTest::addColumn<bool>("queryLost"); // the order query fails too
+    QTest::addColumn<int>("answer");     // the cashier's answer when asked
+    QTest::addColumn<bool>("success");
+    QTest::addColumn<QString>("status"); // the order afterwards
+    QTest::newRow("the query finds it paid") << false << -1 << true << QStringLiteral("1");
+    QTest::newRow("query lost, customer paid") << true << 1 << true << QStringLiteral("1");
+    QTest::newRow("query lost, cancel order") << true << 0 << false << QStringLiteral("4");
 }
 
-// The code was charged but the answer never came: the cashier is asked, never told that
-// mobile payment failed.
+// The code was charged but the answer never came: the order is asked for by the till's
+// number; when that fails too the cashier is asked, never told that mobile payment failed,
+// and "取消订单" gives the money back by the same number.
 void TestOnlinePay::payCodeAnswerLost()
 {
+    QFETCH(bool, queryLost);
     QFETCH(int, answer);
+    QFETCH(bool, success);
+    QFETCH(QString, status);
     fx->office().setLostReply(QStringLiteral("OnlinePay/alipayBarcode"));
-    prompter->answer(answer);
+    if (queryLost)
+        fx->office().setRefusal(QStringLiteral("OnlinePay/alipayGetOrderDetails"));
+    if (answer >= 0)
+        prompter->answer(answer);
     ScanCodePayForm *form = openScan(1, 20, 2);
     auto *input = child<QLineEdit>(form, "le_scanbarcode");
     QTest::keyClicks(input, kPaidAtOnce);
     QTest::keyClick(input, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(overSpy->size(), 1, 20000);
-    QVERIFY(prompter->saw(
-        QStringLiteral("网络出现异常，系统无法知晓顾客是否已支付该订单，请确认后手动选择。")));
+    QCOMPARE(prompter->saw(QStringLiteral(
+                 "网络出现异常，系统无法知晓顾客是否已支付该订单，请确认后手动选择。")),
+             queryLost);
     QVERIFY(!prompter->saw(
         QStringLiteral("网络出现异常，无法使用移动支付，请使用其他支付方式或检查网络。")));
     QCOMPARE(overSpy->first().first().toJsonObject().value(QStringLiteral("IsSuccess")).toBool(),
-             answer == 1);
-    QCOMPARE(orders().last().toObject().value(QStringLiteral("paystatus")).toString(),
-             QStringLiteral("1"));
+             success);
+    QTRY_COMPARE(orders().last().toObject().value(QStringLiteral("paystatus")).toString(), status);
 }
 
 // Closed while a pay code is out: its answer is awaited and the order it made cancelled

@@ -13,6 +13,8 @@
 
 #include "os/Restart.h"
 
+#include "LogLines.h"
+
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QtTest>
@@ -46,12 +48,23 @@ private slots:
     void alipayOfZeroNeedsNoWindow();
     void refusedSaveAfterPaymentNeverPaysTwice();
     void cancelFailingOnAPaidOrderSavesTheSale();
+    void givenUpOrderIsFollowed_data();
+    void givenUpOrderIsFollowed();
+    void unreadablePayCodeAnswerIsQueried_data();
+    void unreadablePayCodeAnswerIsQueried();
+    void lateChargeIsCancelledByTheTillsNumber();
+    void leavingAfterARefusedSaveCancelsThePayment_data();
+    void leavingAfterARefusedSaveCancelsThePayment();
+    void orderStillOpenAtTheEndIsLogged();
     void lookOfTheWindows_data();
     void lookOfTheWindows();
 
 private:
     Sale *open();
     Checkout *settleWith(const char *tender, const QList<Line> &bill = kBill);
+    // A sale of 12.99 settled by a QR order (never paid by the queries alone), shown and
+    // polled, no query outstanding; null when it did not come to that.
+    Checkout *qrOrderOf1299();
     void space(QWidget *w) { QTest::keyClick(w, Qt::Key_Space); }
     int sales() const;
     QJsonObject lastSale() const
@@ -63,6 +76,12 @@ private:
         return fx->office().requests(QStringLiteral("OnlinePay/") + tran).size();
     }
     QString remembered() const;
+    void remember(int way);
+    QString alertWith(const QString &part) const
+    {
+        return prompter->textWith(Prompter::Alert, part);
+    }
+    QJsonObject order(const QString &id) const;
     int onlineRequests() const
     {
         int n = 0;
@@ -80,6 +99,8 @@ private:
 void TestOnlinePayRoad::initTestCase()
 {
     Restart::setHandler([](const QStringList &) {});
+    // Orders let go are tried again quickly here: a test waits for the server to come back.
+    OrderFollower::setRetryPauses(100, 400);
 }
 
 void TestOnlinePayRoad::init()
@@ -95,6 +116,7 @@ void TestOnlinePayRoad::init()
 
 void TestOnlinePayRoad::cleanup()
 {
+    OrderFollower::dropAll(); // nothing of this test follows its server into the next one
     sale.reset();
     prompter.reset();
     fx.reset();
@@ -134,6 +156,21 @@ Checkout *TestOnlinePayRoad::settleWith(const char *tender, const QList<Line> &b
     return checkout;
 }
 
+Checkout *TestOnlinePayRoad::qrOrderOf1299()
+{
+    remember(1);
+    open();
+    const QList<Line> bill{{QStringLiteral("P0004"), QStringLiteral("6970902010336"),
+                            QStringLiteral("乐事薯片原味70g"), 12.99, 1}};
+    Checkout *checkout = settleWith("pb_alipay", bill);
+    auto *form = checkout ? checkout->findChild<ScanCodePayForm *>() : nullptr;
+    if (!form || !QTest::qWaitFor([form] {
+            return !form->currentOrderId().isEmpty() && !form->queryOutstanding();
+        }))
+        return nullptr;
+    return checkout;
+}
+
 int TestOnlinePayRoad::sales() const
 {
     int n = 0;
@@ -149,6 +186,30 @@ QString TestOnlinePayRoad::remembered() const
         QStringLiteral("select value from z_ProductState where ID = ? and name = ?"),
         {AppProperty::userLoginInfo.getUserId(), QStringLiteral("isrememberonlinepaytype")});
     return rows.isEmpty() ? QStringLiteral("none") : rows.first().value(QStringLiteral("value"));
+}
+
+void TestOnlinePayRoad::remember(int way)
+{
+    SysDataDBHelper db;
+    QVERIFY(db.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
+                                     "values (?, ?, ?, ?)"),
+                      {AppProperty::userLoginInfo.getUserId(),
+                       QStringLiteral("isrememberonlinepaytype"), way, QString()}));
+}
+
+// The order as the back office holds it, by the service's id or the till's number.
+QJsonObject TestOnlinePayRoad::order(const QString &id) const
+{
+    QJsonObject found;
+    fx->office().withStore([&](backoffice::Store &s) {
+        for (const QJsonValue &v : backoffice::onlinePayOrders(s)) {
+            const QJsonObject o = v.toObject();
+            if (o.value(QStringLiteral("orderid")).toString() == id ||
+                o.value(QStringLiteral("tillorderid")).toString() == id)
+                found = o;
+        }
+    });
+    return found;
 }
 
 void TestOnlinePayRoad::firstPaymentAsksThenRemembers()
@@ -426,6 +487,243 @@ void TestOnlinePayRoad::cancelFailingOnAPaidOrderSavesTheSale()
     QTRY_COMPARE_WITH_TIMEOUT(sales(), 1, 5000);
     QVERIFY(prompter->saw(QStringLiteral("撤销订单失败")));
     QCOMPARE(lastSale().value(QStringLiteral("AlipayAmt")).toDouble(), 12.99);
+}
+
+void TestOnlinePayRoad::givenUpOrderIsFollowed_data()
+{
+    QTest::addColumn<bool>("closing");       // the cashier closes; else a poll fails
+    QTest::addColumn<bool>("cancelsFail");   // cancels fail too while the server is down
+    QTest::addColumn<bool>("paidMeanwhile"); // the customer pays the picture meanwhile
+    QTest::newRow("poll answered 500, 取消订单") << false << false << false;
+    QTest::newRow("server down, customer pays, server back") << false << true << true;
+    QTest::newRow("closing: cancel 500, its query lost") << true << true << false;
+    QTest::newRow("closing: cancel 500, customer pays, server back") << true << true << true;
+}
+
+// A QR order of 12.99 (never paid by the queries alone) the till gave up on after the
+// network failed and the cashier answered "取消订单": it is cancelled, also once the
+// window has gone and the server comes back, so the customer can no longer pay it while
+// the cashier takes cash; paid meanwhile, the cashier is told to refund it.
+void TestOnlinePayRoad::givenUpOrderIsFollowed()
+{
+    QFETCH(bool, closing);
+    QFETCH(bool, cancelsFail);
+    QFETCH(bool, paidMeanwhile);
+    fx->office().withStore(
+        [](backoffice::Store &s) { backoffice::setCancelFailsWhenPaid(s, true); });
+    Checkout *checkout = qrOrderOf1299();
+    QVERIFY(checkout);
+    QPointer<ScanCodePayForm> form = checkout->findChild<ScanCodePayForm *>();
+    const QString id = form->currentOrderId();
+    fx->office().setRefusal(QStringLiteral("OnlinePay/alipayGetOrderDetails"));
+    if (cancelsFail)
+        fx->office().setRefusal(QStringLiteral("OnlinePay/alipayCancel"));
+    prompter->answer(0); // "取消订单"
+    if (closing)
+        QTest::mouseClick(child<QPushButton>(form, "pb_close"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form, 8000);
+    QVERIFY(prompter->saw(
+        QStringLiteral("网络出现异常，系统无法知晓顾客是否已支付该订单，请确认后手动选择。")));
+    QVERIFY(!checkout->isOnlinePaid());
+    if (paidMeanwhile)
+        fx->office().withStore(
+            [&id](backoffice::Store &s) { QVERIFY(backoffice::payOnlineOrder(s, id)); });
+    // Still followed while the server is away.
+    if (cancelsFail)
+        QTRY_VERIFY(count(QStringLiteral("alipayCancel")) >= 2);
+    fx->office().clearOverrides();
+
+    if (paidMeanwhile) {
+        QTRY_VERIFY_WITH_TIMEOUT(!alertWith(QStringLiteral("撤销订单失败")).isEmpty(), 8000);
+        const QString alert = alertWith(QStringLiteral("撤销订单失败"));
+        QVERIFY2(alert.contains(id) && alert.contains(QStringLiteral("￥12.99")) &&
+                     alert.contains(QStringLiteral("顾客已支付该订单，请为顾客退款。")),
+                 qPrintable(alert));
+        QCOMPARE(order(id).value(QStringLiteral("paystatus")).toString(), QStringLiteral("1"));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(order(id).value(QStringLiteral("paystatus")).toString(),
+                                  QStringLiteral("3"), 8000);
+        // The customer's wallet can no longer pay it.
+        fx->office().withStore(
+            [&id](backoffice::Store &s) { QVERIFY(!backoffice::payOnlineOrder(s, id)); });
+    }
+    QCOMPARE(OrderFollower::openOrders(), QStringList());
+
+    // The cashier takes cash instead: one sale, paid in cash.
+    QTest::mouseClick(child<QPushButton>(checkout, "cashShortCut"), Qt::LeftButton);
+    space(child<QLineEdit>(checkout, "txPayType1"));
+    QTRY_COMPARE_WITH_TIMEOUT(sales(), 1, 5000);
+    QCOMPARE(lastSale().value(QStringLiteral("CashAmt")).toDouble(), 12.99);
+    QCOMPARE(lastSale().value(QStringLiteral("AlipayAmt")).toDouble(), 0.0);
+}
+
+void TestOnlinePayRoad::unreadablePayCodeAnswerIsQueried_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("charged");
+    QTest::newRow("charged at once") << QStringLiteral("134567890123456789") << true;
+    QTest::newRow("charged after confirming") << QStringLiteral("334567890123456789") << true;
+    QTest::newRow("code refused") << QStringLiteral("934567890123456789") << false;
+}
+
+// The service answered the pay code with a proxy's error page: the till asks for the order
+// by its own number before it takes another code, so a charged code is the payment and
+// the customer never scans twice; a code that made no order may be scanned again.
+void TestOnlinePayRoad::unreadablePayCodeAnswerIsQueried()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, charged);
+    remember(2);
+    open();
+    fx->office().setGarbageAfterWork(QStringLiteral("OnlinePay/alipayBarcode"));
+    Checkout *checkout = settleWith("pb_alipay");
+    QVERIFY(checkout);
+    auto *form = checkout->findChild<ScanCodePayForm *>();
+    QVERIFY(form);
+    auto *input = child<QLineEdit>(form, "le_scanbarcode");
+    QTest::keyClicks(input, code);
+    QTest::keyClick(input, Qt::Key_Return);
+    QTRY_COMPARE(count(QStringLiteral("alipayBarcode")), 1);
+    const QString till = fx->office()
+                             .lastRequest(QStringLiteral("OnlinePay/alipayBarcode"))
+                             .json.value(QStringLiteral("TillOrderId"))
+                             .toString();
+    QVERIFY(!till.isEmpty());
+    if (!charged) {
+        QTRY_VERIFY(prompter->saw(QStringLiteral("付款码未扣款，请重新扫码。")));
+        QCOMPARE(sales(), 0);
+        // The customer scans again, and this code is charged.
+        fx->office().clearOverrides();
+        QTest::keyClicks(input, kPaidAtOnce);
+        QTest::keyClick(input, Qt::Key_Return);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(sales(), 1, 8000);
+    QCOMPARE(lastSale().value(QStringLiteral("AlipayAmt")).toDouble(), 35.5);
+    QVERIFY(!prompter->saw(QStringLiteral("服务器应答无法识别")));
+    QVERIFY(!prompter->saw(
+        QStringLiteral("网络出现异常，系统无法知晓顾客是否已支付该订单，请确认后手动选择。")));
+    // Charged once: 35.50 in all.
+    double taken = 0;
+    fx->office().withStore([&taken](backoffice::Store &s) {
+        for (const QJsonValue &v : backoffice::onlinePayOrders(s)) {
+            if (v.toObject().value(QStringLiteral("paystatus")).toString() == QLatin1String("1"))
+                taken += v.toObject().value(QStringLiteral("money")).toDouble();
+        }
+    });
+    QCOMPARE(taken, 35.5);
+    QCOMPARE(count(QStringLiteral("alipayBarcode")), charged ? 1 : 2);
+}
+
+// The charge completes after the till's time-out and the server cannot be asked: the
+// cashier answers "取消订单", and the cancel names the order by the till's number, so the
+// customer's money goes back.
+void TestOnlinePayRoad::lateChargeIsCancelledByTheTillsNumber()
+{
+    remember(2);
+    open();
+    HttpClient::setTimeoutMs(500);
+    fx->office().setLateReply(QStringLiteral("OnlinePay/alipayBarcode"), 1500);
+    fx->office().setRefusal(QStringLiteral("OnlinePay/alipayGetOrderDetails"));
+    Checkout *checkout = settleWith("pb_alipay");
+    QVERIFY(checkout);
+    QPointer<ScanCodePayForm> form = checkout->findChild<ScanCodePayForm *>();
+    QVERIFY(form);
+    auto *input = child<QLineEdit>(form, "le_scanbarcode");
+    prompter->answer(0); // "取消订单"
+    QTest::keyClicks(input, kPaidAtOnce);
+    QTest::keyClick(input, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!form, 8000);
+    QVERIFY(prompter->saw(
+        QStringLiteral("网络出现异常，系统无法知晓顾客是否已支付该订单，请确认后手动选择。")));
+    QTRY_COMPARE(count(QStringLiteral("alipayBarcode")), 1);
+    const QString till = fx->office()
+                             .lastRequest(QStringLiteral("OnlinePay/alipayBarcode"))
+                             .json.value(QStringLiteral("TillOrderId"))
+                             .toString();
+    QVERIFY(!till.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(order(till).value(QStringLiteral("paystatus")).toString(),
+                              QStringLiteral("4"), 5000); // refunded
+    QCOMPARE(fx->office()
+                 .lastRequest(QStringLiteral("OnlinePay/alipayCancel"))
+                 .json.value(QStringLiteral("orderid"))
+                 .toString(),
+             till);
+    QCOMPARE(sales(), 0);
+    HttpClient::setTimeoutMs(5000);
+}
+
+void TestOnlinePayRoad::leavingAfterARefusedSaveCancelsThePayment_data()
+{
+    QTest::addColumn<bool>("cancelFails");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("refunded") << false << QStringLiteral("支付订单已撤销");
+    QTest::newRow("refund refused") << true << QStringLiteral("顾客已支付该订单，请为顾客退款。");
+}
+
+// Paid 35.50 online, the save refused, the cashier leaves: the payment is cancelled and
+// the cashier hears how it ended, with the amount and the order number.
+void TestOnlinePayRoad::leavingAfterARefusedSaveCancelsThePayment()
+{
+    QFETCH(bool, cancelFails);
+    QFETCH(QString, told);
+    fx->office().withStore([cancelFails](backoffice::Store &s) {
+        backoffice::setCancelFailsWhenPaid(s, cancelFails);
+    });
+    remember(2);
+    fx->office().setReply(QStringLiteral("Sale/AddSale"),
+                          QJsonObject{{QStringLiteral("IsSuccess"), false},
+                                      {QStringLiteral("Message"), QStringLiteral("系统繁忙")}});
+    open();
+    Checkout *checkout = settleWith("pb_alipay");
+    QVERIFY(checkout);
+    auto *form = checkout->findChild<ScanCodePayForm *>();
+    QVERIFY(form);
+    auto *input = child<QLineEdit>(form, "le_scanbarcode");
+    QTest::keyClicks(input, kPaidAtOnce);
+    QTest::keyClick(input, Qt::Key_Return);
+    QTRY_VERIFY(prompter->saw(QStringLiteral("系统繁忙")));
+    QVERIFY(checkout->isOnlinePaid());
+    const QString orderId = fx->office()
+                                .lastRequest(QStringLiteral("OnlinePay/alipayGetOrderDetails"))
+                                .json.value(QStringLiteral("orderid"))
+                                .toString();
+    QVERIFY(!orderId.isEmpty());
+    QCOMPARE(count(QStringLiteral("alipayCancel")), 0);
+
+    prompter->answer(1); // "退出"
+    QTest::keyClick(child<QLineEdit>(checkout, "txPayType1"), Qt::Key_Escape);
+    QTRY_VERIFY(!sale->findChild<Checkout *>());
+    QTRY_VERIFY(!alertWith(told).isEmpty());
+    const QString alert = alertWith(told);
+    QVERIFY2(alert.contains(orderId) && alert.contains(QStringLiteral("￥35.50")),
+             qPrintable(alert));
+    QCOMPARE(count(QStringLiteral("alipayCancel")), 1);
+    QCOMPARE(order(orderId).value(QStringLiteral("paystatus")).toString(),
+             cancelFails ? QStringLiteral("1") : QStringLiteral("4"));
+    QCOMPARE(sales(), 0);
+}
+
+// The program ends while an order is still followed: the log names it with its amount.
+void TestOnlinePayRoad::orderStillOpenAtTheEndIsLogged()
+{
+    Checkout *checkout = qrOrderOf1299();
+    QVERIFY(checkout);
+    QPointer<ScanCodePayForm> form = checkout->findChild<ScanCodePayForm *>();
+    const QString id = form->currentOrderId();
+    fx->office().setRefusal(QStringLiteral("OnlinePay/alipayGetOrderDetails"));
+    fx->office().setRefusal(QStringLiteral("OnlinePay/alipayCancel"));
+    prompter->answer(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!form, 8000);
+    QTRY_COMPARE(OrderFollower::openOrders(), QStringList{id + QStringLiteral(" 12.99")});
+    LogLines log;
+    // What the program's end does.
+    QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit",
+                                      Qt::DirectConnection));
+    QCOMPARE(OrderFollower::openOrders(), QStringList());
+    bool named = false;
+    for (const QString &line : log.warnings())
+        named |= line.contains(id) && line.contains(QStringLiteral("12.99"));
+    QVERIFY2(named, qPrintable(log.warnings().join(QLatin1Char('\n'))));
 }
 
 void TestOnlinePayRoad::lookOfTheWindows_data()

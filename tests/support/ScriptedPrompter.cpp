@@ -46,6 +46,15 @@ QStringList ScriptedPrompter::texts(Kind kind) const
     return out;
 }
 
+QString ScriptedPrompter::textWith(Kind kind, const QString &part) const
+{
+    for (const Record &r : m_records) {
+        if (r.kind == kind && r.text.contains(part))
+            return r.text;
+    }
+    return QString();
+}
+
 ScriptedPrompter::Record ScriptedPrompter::last() const
 {
     return m_records.isEmpty() ? Record{Alert, 0, QString()} : m_records.last();

@@ -51,6 +51,8 @@ public:
     // Whether any prompt or tip showed exactly `text`.
     bool saw(const QString &text) const;
     QStringList texts(Kind kind) const;
+    // The first prompt of `kind` whose text holds `part`; empty when none did.
+    QString textWith(Kind kind, const QString &part) const;
     // The latest prompt; a record with an empty text when there was none.
     Record last() const;
     void clear();

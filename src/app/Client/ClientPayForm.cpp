@@ -533,7 +533,8 @@ void ClientPayForm::slot_OnlinePayOver(QJsonObject result)
     // From here on the money is the customer's top-up: way and amounts stay as paid.
     paidOnline = true;
     // The record names the order that paid it; the shop's fixed picture makes none.
-    if (auto *form = qobject_cast<ScanCodePayForm *>(sender()))
+    paidOrderId = Json::text(result, QStringLiteral("orderid"));
+    if (auto *form = qobject_cast<ScanCodePayForm *>(sender()); form && paidOrderId.isEmpty())
         paidOrderId = form->currentOrderId();
     tx_balance->setReadOnly(true);
     tx_giving->setReadOnly(true);
@@ -675,7 +676,12 @@ void ClientPayForm::on_pb_close_clicked()
             return;
         }
         qWarning().noquote() << "会员充值在移动支付收款" << tx_balance->text()
-                             << "后未保存即关闭, 会员" << clientCode;
+                             << "后未保存即关闭, 会员" << clientCode << "订单" << paidOrderId;
+        // The money goes back: the order is cancelled and followed until the outcome is
+        // known. Not after a save whose answer was lost: that top-up may be stored.
+        if (!saveUnsure)
+            OrderFollower::follow(onlinePayType(), paidOrderId, tx_balance->text().toDouble(),
+                                  parentWidget(), OrderFollower::Tell::Outcome);
     }
     closed = true;
     const QJsonObject record = closedRecord(balance);

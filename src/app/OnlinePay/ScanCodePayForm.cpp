@@ -174,6 +174,7 @@ void ScanCodePayForm::initForm()
     isClosing = false;
     isBarcodePaying = false;
     isQuerying = false;
+    orderUnconfirmed = false;
 }
 
 bool ScanCodePayForm::pollRunning() const
@@ -264,7 +265,7 @@ void ScanCodePayForm::requestQrCode()
     }
     requestState = 1;
     showWaitingForPicture();
-    send(OnlinePay::qrCodeRequest(payType, money));
+    send(OnlinePay::qrCodeRequest(payType, money, OnlinePay::newTillOrderId()));
 }
 
 void ScanCodePayForm::startPolling()
@@ -299,7 +300,7 @@ void ScanCodePayForm::dropReplacedOrder(const QString &replacedId)
         return;
     // The old order may have been paid meanwhile; its cancel is followed on its own, also
     // once this window has gone. Its picture is not shown any more.
-    ReplacedOrderFollower::follow(payType, replacedId, money, parentWidget());
+    OrderFollower::follow(payType, replacedId, money, parentWidget());
     if (!qrCodePath.isEmpty()) {
         removeQrCode();
         qrCodePath.clear();
@@ -347,25 +348,39 @@ void ScanCodePayForm::slot_PayResult(QJsonObject reply)
             // the payment, and the order shown instead goes.
             const QString replaced = orderId;
             orderId = stray;
+            orderUnconfirmed = false;
             dropReplacedOrder(replaced);
             send(OnlinePay::orderRequest(payType, Operation::GetOrderDetails, orderId));
             paidByService(OnlinePay::PayCode);
             return;
         }
-        ReplacedOrderFollower::follow(payType, stray, money, parentWidget());
+        OrderFollower::follow(payType, stray, money, parentWidget());
         return;
     }
     isQuerying = false;
     if (isClosing)
         return; // the closing cancel decides now
     if (OnlinePay::replySucceeded(reply)) {
+        orderUnconfirmed = false;
         queryResultLogic(reply);
         return;
     }
     if (!OnlinePay::replyReachedService(reply)) {
         stopPolling();
-        const bool paid = askCustomerPaid();
-        finish(paid);
+        settleByCashier();
+        return;
+    }
+    if (orderUnconfirmed) {
+        // The service made no order of the code whose answer was lost: the number is
+        // closed for good, and the customer's code may be scanned again.
+        stopPolling();
+        hideBusyTip();
+        orderUnconfirmed = false;
+        requestState = 0;
+        OrderFollower::follow(payType, orderId, money, parentWidget());
+        orderId.clear();
+        le_scanbarcode->setFocus();
+        Common::alert(QStringLiteral("付款码未扣款，请重新扫码。"), this);
         return;
     }
     const QString message = reply.value(QStringLiteral("Message")).toString();
@@ -378,6 +393,7 @@ void ScanCodePayForm::qrCodeResultLogic(const QJsonObject &reply)
     if (OnlinePay::replySucceeded(reply)) {
         const QString replaced = orderId;
         orderId = OnlinePay::dataText(reply, QStringLiteral("orderid"));
+        orderUnconfirmed = false;
         dropReplacedOrder(replaced);
         auto *downloader = new FileDownlader;
         downloader->setUrl(OnlinePay::dataText(reply, QStringLiteral("pic_url")));
@@ -422,7 +438,8 @@ void ScanCodePayForm::on_le_scanbarcode_returnPressed()
         return;
     }
     isBarcodePaying = true;
-    send(OnlinePay::payCodeRequest(payType, money, le_scanbarcode->text()));
+    codeTillOrderId = OnlinePay::newTillOrderId();
+    send(OnlinePay::payCodeRequest(payType, money, le_scanbarcode->text(), codeTillOrderId));
     // The code is on its way; the next scan starts afresh.
     le_scanbarcode->clear();
     requestState = 2;
@@ -432,11 +449,12 @@ void ScanCodePayForm::on_le_scanbarcode_returnPressed()
 void ScanCodePayForm::barCodeResultLogic(const QJsonObject &reply)
 {
     if (isClosing) {
-        // Closed while the code was out: whatever order it made is cancelled now.
+        // Closed while the code was out: whatever order it made is cancelled now, by the
+        // till's number when the answer was lost.
         if (!OnlinePay::replySucceeded(reply) && !OnlinePay::replyReachedService(reply)) {
             dropReplacedOrder(orderId);
-            const bool paid = askCustomerPaid();
-            finish(paid);
+            orderId = codeTillOrderId;
+            cancelOrder();
             return;
         }
         if (OnlinePay::replySucceeded(reply)) {
@@ -454,11 +472,17 @@ void ScanCodePayForm::barCodeResultLogic(const QJsonObject &reply)
         hideBusyTip();
         le_scanbarcode->clear();
         if (!OnlinePay::replyReachedService(reply)) {
+            // The code may have been charged although no answer came back (or none the
+            // till could read): the order is asked for by the till's number before another
+            // code is taken.
             stopPolling();
-            // The code may have been charged although no answer came back: the cashier
-            // checks the customer's wallet rather than being told nothing was paid.
-            const bool paid = askCustomerPaid();
-            finish(paid);
+            const QString replaced = orderId;
+            orderId = codeTillOrderId;
+            dropReplacedOrder(replaced);
+            orderUnconfirmed = true;
+            requestState = 3;
+            showBusyTip();
+            startPolling();
             return;
         }
         Common::alert(reply.value(QStringLiteral("Message")).toString(), this);
@@ -466,6 +490,7 @@ void ScanCodePayForm::barCodeResultLogic(const QJsonObject &reply)
     }
     const QString replaced = orderId;
     orderId = OnlinePay::dataText(reply, QStringLiteral("orderid"));
+    orderUnconfirmed = false;
     dropReplacedOrder(replaced);
     const QString status = OnlinePay::dataText(reply, QStringLiteral("paystatus"));
     if (status == QLatin1String("1")) {
@@ -526,18 +551,17 @@ void ScanCodePayForm::confirmAfterCancel()
         logReply(reply);
         if (isFinished)
             return;
-        if (OnlinePay::replySucceeded(reply)) {
-            if (OnlinePay::dataText(reply, QStringLiteral("paystatus")) == QLatin1String("1"))
-                paidByService(payWay);
-            else
-                finish(false);
+        if (OnlinePay::replySucceeded(reply) &&
+            OnlinePay::dataText(reply, QStringLiteral("paystatus")) == QLatin1String("1")) {
+            paidByService(payWay);
             return;
         }
         if (!OnlinePay::replyReachedService(reply)) {
-            const bool paid = askCustomerPaid();
-            finish(paid);
+            settleByCashier();
             return;
         }
+        // Not stopped and not paid: the customer could still pay it.
+        dropReplacedOrder(orderId);
         finish(false);
     });
     query->getOnlinePay(OnlinePay::orderRequest(payType, Operation::GetOrderDetails, orderId));
@@ -547,6 +571,14 @@ bool ScanCodePayForm::askCustomerPaid()
 {
     return Common::confirm(kPaidUnknown, QStringLiteral("顾客已支付"), QStringLiteral("取消订单"),
                            this) == 1;
+}
+
+void ScanCodePayForm::settleByCashier()
+{
+    const bool paid = askCustomerPaid();
+    if (!paid)
+        dropReplacedOrder(orderId); // "取消订单": cancelled and followed until known
+    finish(paid);
 }
 
 void ScanCodePayForm::paidByService(int way)
@@ -567,7 +599,7 @@ void ScanCodePayForm::finish(bool success)
     if (loadingForm)
         loadingForm->deleteLater();
     deleteLater();
-    emit payOver(OnlinePay::payOverResult(success));
+    emit payOver(OnlinePay::payOverResult(success, QString(), orderId));
 }
 
 // ---------------------------------------------------------------- switching and closing
@@ -641,61 +673,162 @@ void ScanCodePayForm::removeQrCode()
     QFile::remove(qrCodePath);
 }
 
-// ---------------------------------------------------------------- replaced orders
+// ---------------------------------------------------------------- orders let go
 
-void ReplacedOrderFollower::follow(int payType, const QString &orderId, double money,
-                                   QWidget *promptOver)
+namespace {
+
+QList<OrderFollower *> &followed()
 {
-    new ReplacedOrderFollower(payType, orderId, money, promptOver);
+    static QList<OrderFollower *> list;
+    return list;
 }
 
-ReplacedOrderFollower::ReplacedOrderFollower(int payType_, const QString &orderId_, double money_,
-                                             QWidget *promptOver_)
-    : QObject(QCoreApplication::instance()), payType(payType_), orderId(orderId_), money(money_),
-      promptOver(promptOver_)
+int firstPauseMs = 1000;
+int maxPauseMs = 30000;
+
+} // namespace
+
+void OrderFollower::follow(int payType, const QString &orderId, double money, QWidget *promptOver,
+                           Tell tell)
 {
+    if (orderId.isEmpty())
+        return;
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        // What is still open when the program ends is written down before the log closes.
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                QCoreApplication::instance(), [] { OrderFollower::dropAll(); });
+    }
+    for (OrderFollower *f : followed()) {
+        if (f->orderId == orderId && f->payType == payType) {
+            // Already followed: the stronger promise to the cashier holds.
+            if (tell == Tell::Outcome)
+                f->tell = tell;
+            return;
+        }
+    }
+    new OrderFollower(payType, orderId, money, promptOver, tell);
+}
+
+QStringList OrderFollower::openOrders()
+{
+    QStringList out;
+    for (const OrderFollower *f : followed())
+        out << f->orderId + QLatin1Char(' ') + Common::formatNumber(f->money);
+    return out;
+}
+
+void OrderFollower::dropAll()
+{
+    const QList<OrderFollower *> all = followed();
+    for (OrderFollower *f : all)
+        delete f;
+}
+
+void OrderFollower::setRetryPauses(int firstMs, int maxMs)
+{
+    firstPauseMs = firstMs;
+    maxPauseMs = maxMs;
+}
+
+OrderFollower::OrderFollower(int payType_, const QString &orderId_, double money_,
+                             QWidget *promptOver_, Tell tell_)
+    : QObject(QCoreApplication::instance()), payType(payType_), orderId(orderId_), money(money_),
+      promptOver(promptOver_), tell(tell_), pauseMs(firstPauseMs)
+{
+    followed().append(this);
+    qInfo().noquote() << "online pay: following order" << orderId << Common::formatNumber(money);
     logic = new OnlinePayLogic(this);
     connect(logic, &OnlinePayLogic::getOnlinePayResult, this, [this](QJsonObject reply) {
         logReply(reply);
+        if (known)
+            return;
         if (querying)
             queryAnswered(reply);
         else
             cancelAnswered(reply);
     });
+    retry = new QTimer(this);
+    retry->setSingleShot(true);
+    connect(retry, &QTimer::timeout, this, &OrderFollower::sendCancel);
+    sendCancel();
+}
+
+OrderFollower::~OrderFollower()
+{
+    followed().removeAll(this);
+    if (!known)
+        qWarning().noquote() << "online pay: order still open, outcome unknown:" << orderId
+                             << "amount" << Common::formatNumber(money);
+}
+
+void OrderFollower::sendCancel()
+{
+    querying = false;
     logic->getOnlinePay(OnlinePay::orderRequest(payType, Operation::Cancel, orderId));
 }
 
-void ReplacedOrderFollower::cancelAnswered(const QJsonObject &reply)
+void OrderFollower::cancelAnswered(const QJsonObject &reply)
 {
     if (OnlinePay::cancelReturnedMoney(reply)) {
         QFile::remove(OnlinePay::qrPicturePath(AppProperty::HomeDir, orderId));
-        deleteLater();
+        if (tell == Tell::Outcome)
+            Common::alert(
+                QStringLiteral("支付订单已撤销\n订单号：%1\n金额：￥%2\n款项将原路退回顾客。")
+                    .arg(orderId, Common::formatNumber(money)),
+                promptOver ? promptOver.data() : nullptr);
+        done();
         return;
     }
     querying = true;
     logic->getOnlinePay(OnlinePay::orderRequest(payType, Operation::GetOrderDetails, orderId));
 }
 
-void ReplacedOrderFollower::queryAnswered(const QJsonObject &reply)
+void OrderFollower::queryAnswered(const QJsonObject &reply)
 {
-    deleteLater();
     if (OnlinePay::replySucceeded(reply)) {
-        if (OnlinePay::dataText(reply, QStringLiteral("paystatus")) == QLatin1String("1"))
+        if (OnlinePay::dataText(reply, QStringLiteral("paystatus")) == QLatin1String("1")) {
             report(true);
+            done();
+            return;
+        }
+        retryLater(); // still open: the customer could pay it yet
         return;
     }
-    if (!OnlinePay::replyReachedService(reply))
+    if (OnlinePay::replyReachedService(reply)) {
+        // The service answers for no such order any more: the cashier checks by hand.
         report(false);
+        done();
+        return;
+    }
+    retryLater();
 }
 
-void ReplacedOrderFollower::report(bool paidForSure)
+void OrderFollower::retryLater()
 {
+    qInfo().noquote() << "online pay: order" << orderId << "still open, tried again in" << pauseMs
+                      << "ms";
+    retry->start(pauseMs);
+    pauseMs = qMin(pauseMs * 2, maxPauseMs);
+}
+
+void OrderFollower::done()
+{
+    known = true;
+    followed().removeAll(this);
+    deleteLater();
+}
+
+void OrderFollower::report(bool paidForSure)
+{
+    known = true; // nothing more is taken while the cashier reads
     const QString text =
         QStringLiteral("撤销订单失败\n订单号：%1\n金额：￥%2\n")
             .arg(orderId, Common::formatNumber(money)) +
         (paidForSure ? QStringLiteral("顾客已支付该订单，请为顾客退款。")
                      : QStringLiteral("无法确认顾客是否已支付该订单，请核实后为顾客退款。"));
-    qWarning().noquote() << "online pay: replaced order not cancelled" << orderId
+    qWarning().noquote() << "online pay: order not cancelled" << orderId
                          << Common::formatNumber(money);
     Common::alert(text, promptOver ? promptOver.data() : nullptr);
 }

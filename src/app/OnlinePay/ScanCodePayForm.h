@@ -7,9 +7,11 @@
 // deletes itself; meanwhile it tells the customer display what it shows (types 9, 10, 11).
 // After a payment the service confirmed, the way is remembered for the cashier.
 //
-// Money is never lost in silence: a cancel that did not stop an order is followed by one
+// Money is never lost in silence: a cancel that did not stop an order is followed by an
 // order query, so an order that was paid after all is settled (the window's own order)
-// or reported for a refund (an order a newer one replaced, also after the window closed).
+// or reported for a refund (an order replaced, or given up on after the network failed:
+// followed until its outcome is known, also after the window closed). Every order asked
+// for carries the till's own number, so one whose answer never came can still be found.
 
 #include "payframe.h"
 
@@ -91,6 +93,9 @@ private:
     bool askCustomerPaid();
     // After the closing cancel did not stop the order: one query decides.
     void confirmAfterCancel();
+    // The network failed while the order was open: the cashier answers; "取消订单" lets the
+    // order go to the follower.
+    void settleByCashier();
     void finish(bool success);
 
     PayFrame frame;
@@ -109,6 +114,10 @@ private:
     bool isClosing = false;
     QPointer<LoadingForm> loadingForm;
     bool isFinished = false;
+    // The till's number of the order the pay code out makes.
+    QString codeTillOrderId;
+    // orderId is the till's number of an order whose making was never confirmed.
+    bool orderUnconfirmed = false;
 
     QPushButton *pb_qrcode = nullptr;
     QPushButton *pb_barcode = nullptr;
@@ -124,26 +133,51 @@ private:
     QPushButton *pb_openwebquest = nullptr;
 };
 
-// Follows the cancel of an order no window waits for any more: when the cancel did not
-// stop it, one order query tells whether the customer paid, and a paid (or unknown)
-// order is shown to the cashier with its id and amount, for a refund. Lives on its own
-// and deletes itself when done.
-class ReplacedOrderFollower : public QObject
+// Follows an order that no window waits for any more (replaced by a newer one, given up
+// on after the network failed, or paid but not kept) until its outcome is known: it is
+// cancelled, and when the cancel did not stop it, queried; an order the service still
+// holds open, or that could not be reached, is tried again after a growing pause. An
+// order that turns out paid (or that the service no longer answers for) is shown to the
+// cashier with its id and amount, for a refund. Its requests never block the GUI thread.
+// Orders still open when the program ends are named in the log.
+class OrderFollower : public QObject
 {
     Q_OBJECT
 public:
-    static void follow(int payType, const QString &orderId, double money, QWidget *promptOver);
+    enum class Tell
+    {
+        OnlyRefunds, // silent when the order was stopped
+        Outcome,     // the cashier also hears that the order was cancelled
+    };
+    static void follow(int payType, const QString &orderId, double money, QWidget *promptOver,
+                       Tell tell = Tell::OnlyRefunds);
+    // The orders still followed, "<id> <amount>" each.
+    static QStringList openOrders();
+    // Ends every follow-up, each logged as still open (the program's end; tests).
+    static void dropAll();
+    // The first pause before a retry and its ceiling, in ms.
+    static void setRetryPauses(int firstMs, int maxMs);
+
+    ~OrderFollower() override;
 
 private:
-    ReplacedOrderFollower(int payType, const QString &orderId, double money, QWidget *promptOver);
+    OrderFollower(int payType, const QString &orderId, double money, QWidget *promptOver,
+                  Tell tell);
+    void sendCancel();
     void cancelAnswered(const QJsonObject &reply);
     void queryAnswered(const QJsonObject &reply);
+    void retryLater();
     void report(bool paidForSure);
+    void done();
 
     OnlinePayLogic *logic = nullptr;
+    QTimer *retry = nullptr;
     int payType = 1;
     QString orderId;
     double money = 0;
     QPointer<QWidget> promptOver;
+    Tell tell = Tell::OnlyRefunds;
     bool querying = false;
+    bool known = false;
+    int pauseMs = 0;
 };

@@ -5,6 +5,7 @@
 #include "SysDataDBHelper.h"
 
 #include <QCryptographicHash>
+#include <QUuid>
 
 namespace OnlinePay {
 
@@ -71,17 +72,26 @@ bool operationOf(const QString &name, Operation *op)
     return false;
 }
 
-QJsonObject qrCodeRequest(int payType, double money)
+QString newTillOrderId()
 {
-    return withKey({{QStringLiteral("TranName"), tranName(payType, Operation::Qrcode)},
-                    {QStringLiteral("money"), money}});
+    // Letters and digits only, as payment services take them for a merchant's number.
+    return QStringLiteral("T") + QUuid::createUuid().toString(QUuid::Id128);
 }
 
-QJsonObject payCodeRequest(int payType, double money, const QString &payCode)
+QJsonObject qrCodeRequest(int payType, double money, const QString &tillOrderId)
+{
+    return withKey({{QStringLiteral("TranName"), tranName(payType, Operation::Qrcode)},
+                    {QStringLiteral("money"), money},
+                    {QStringLiteral("TillOrderId"), tillOrderId}});
+}
+
+QJsonObject payCodeRequest(int payType, double money, const QString &payCode,
+                           const QString &tillOrderId)
 {
     return withKey({{QStringLiteral("TranName"), tranName(payType, Operation::Barcode)},
                     {QStringLiteral("money"), money},
-                    {QStringLiteral("dynamic_id"), payCode}});
+                    {QStringLiteral("dynamic_id"), payCode},
+                    {QStringLiteral("TillOrderId"), tillOrderId}});
 }
 
 QJsonObject orderRequest(int payType, Operation op, const QString &orderId)
@@ -143,9 +153,13 @@ QJsonObject closedMessage()
     return {{QStringLiteral("type"), 11}};
 }
 
-QJsonObject payOverResult(bool success, const QString &message)
+QJsonObject payOverResult(bool success, const QString &message, const QString &orderId)
 {
-    return {{QStringLiteral("IsSuccess"), success}, {QStringLiteral("Message"), message}};
+    QJsonObject result{{QStringLiteral("IsSuccess"), success},
+                       {QStringLiteral("Message"), message}};
+    if (success && !orderId.isEmpty())
+        result.insert(QStringLiteral("orderid"), orderId);
+    return result;
 }
 
 QString qrPicturePath(const QString &homeDir, const QString &orderId)

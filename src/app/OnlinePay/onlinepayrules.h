@@ -37,9 +37,15 @@ QString tranName(int payType, Operation op);
 // The operation a reply's TranName names, whatever the brand; false for none.
 bool operationOf(const QString &tranName, Operation *op);
 
-// The requests, each with the shop's payment key.
-QJsonObject qrCodeRequest(int payType, double money);
-QJsonObject payCodeRequest(int payType, double money, const QString &payCode);
+// The order number the till gives an order it asks for, before the service answers: a
+// query or a cancel may name the order by it when the service's answer never came.
+QString newTillOrderId();
+
+// The requests, each with the shop's payment key; the two that make an order carry the
+// till's number for it as "TillOrderId".
+QJsonObject qrCodeRequest(int payType, double money, const QString &tillOrderId);
+QJsonObject payCodeRequest(int payType, double money, const QString &payCode,
+                           const QString &tillOrderId);
 QJsonObject orderRequest(int payType, Operation op, const QString &orderId);
 
 // What the window's request state makes of a reply.
@@ -68,8 +74,10 @@ QJsonObject payWayMessage(int payType, int payWay, double money);
 QJsonObject pictureMessage(const QString &path);
 QJsonObject closedMessage();
 
-// What a payment window reports: {IsSuccess, Message}.
-QJsonObject payOverResult(bool success, const QString &message = QString());
+// What a payment window reports: {IsSuccess, Message}, and with a payment the order it
+// was taken by ("orderid"), which the opener cancels if the payment is not kept.
+QJsonObject payOverResult(bool success, const QString &message = QString(),
+                          const QString &orderId = QString());
 
 // The picture of a QR order: "<home>/temp/<orderid>.png", or, when the order id would
 // not name a file directly in that folder (a path separator, "." or "..", nothing at

@@ -420,9 +420,14 @@ void Checkout::leaveCheckout()
                             QStringLiteral("，退出将不保存本单，确定退出吗？"),
                         QStringLiteral("退出"), QStringLiteral("继续结算"), this) != 1)
         return;
-    if (onlinePaid)
+    if (onlinePaid) {
         qWarning().noquote() << "Checkout left after an online payment of"
-                             << Common::formatNumber(onlinePaidAmount);
+                             << Common::formatNumber(onlinePaidAmount) << "order" << paidOrderId;
+        // The money goes back: the order is cancelled and followed until the cashier
+        // knows it was returned or has to refund it by hand.
+        OrderFollower::follow(paidPayType, paidOrderId, onlinePaidAmount, parentWidget(),
+                              OrderFollower::Tell::Outcome);
+    }
     focusSaleScanBarcode();
     deleteLater();
     emit signal_toSale(13, QJsonObject());
@@ -828,6 +833,8 @@ void Checkout::slot_OnlinePayOver(QJsonObject result)
     // saved, and settling again never takes it a second time.
     onlinePaid = true;
     onlinePaidAmount = onlinePayAmount();
+    paidOrderId = Json::text(result, QStringLiteral("orderid"));
+    paidPayType = onlinePayType();
     m_tender->locked = true;
     m_tender->isChecking = true; // until the result is built (after the chooser it was clear)
     syncView();

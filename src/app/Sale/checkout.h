@@ -174,6 +174,8 @@ private:
     // hands on `paidResult` (empty until the result was built) without a new payment.
     bool onlinePaid = false;
     double onlinePaidAmount = 0;
+    QString paidOrderId; // the order the payment was taken by (none from the fixed QR code)
+    int paidPayType = 0;
     QJsonObject paidResult;
 
     bool shortfallFromValueButton = false;

@@ -125,8 +125,10 @@ void OnlinePayLogic::getOnlinePay(const QJsonObject &request)
     postAsync(QStringLiteral("OnlinePay/") + tran, ServerRequest::make(request),
               [this, tran](const ServerReply &r) {
                   QJsonObject o = replyObject(r);
-                  // Tells a refusal (the server answered) from a network failure.
-                  o.insert(QStringLiteral("state"), r.transport);
+                  // Tells a refusal (the server answered) from a network failure. An
+                  // answer that is not the service's envelope (a proxy's error page) says
+                  // nothing of what the service did: it counts as no answer.
+                  o.insert(QStringLiteral("state"), r.transport && !r.raw.isEmpty());
                   if (!o.contains(QStringLiteral("TranName")))
                       o.insert(QStringLiteral("TranName"), tran);
                   emit getOnlinePayResult(o);
