@@ -487,7 +487,8 @@ void TestMemberTopUp::rememberedWayAndFixedQr()
     Common::setSysConfigValue(QStringLiteral("AlipayType"), QStringLiteral("3"));
     fx->office().withStore([](backoffice::Store &s) {
         s.setField(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
-                   QStringLiteral("AlipayType"), QStringLiteral("ConfigValue"), QStringLiteral("3"));
+                   QStringLiteral("AlipayType"), QStringLiteral("ConfigValue"),
+                   QStringLiteral("3"));
     });
     QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_Escape);
     QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
