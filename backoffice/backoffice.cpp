@@ -129,6 +129,16 @@ bool Store::update(const QString &name, const QString &key, const QString &value
     return false;
 }
 
+bool Store::setField(const QString &name, const QString &key, const QString &value,
+                     const QString &field, const QJsonValue &v)
+{
+    QJsonObject row = find(name, key, value);
+    if (row.isEmpty())
+        return false;
+    row.insert(field, v);
+    return update(name, key, value, row);
+}
+
 QJsonObject Store::object(const QString &name) const { return m_objects.value(name); }
 
 void Store::setObject(const QString &name, const QJsonObject &value)

@@ -121,6 +121,9 @@ public:
     // Replace the first row whose `key` equals `value`; false when none matched.
     bool update(const QString &name, const QString &key, const QString &value,
                 const QJsonObject &row);
+    // Set one field of the first row whose `key` equals `value`; false when none matched.
+    bool setField(const QString &name, const QString &key, const QString &value,
+                  const QString &field, const QJsonValue &v);
     // Single objects (shop settings, sync data) kept by name.
     QJsonObject object(const QString &name) const;
     void setObject(const QString &name, const QJsonObject &value);

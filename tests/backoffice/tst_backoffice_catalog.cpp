@@ -436,11 +436,8 @@ private slots:
         QFETCH(QJsonValue, stored);
         QFETCH(QJsonValue, answered);
         m_bo.withStore([&](backoffice::Store &s) {
-            QJsonObject p = s.find(QStringLiteral("products"), QStringLiteral("ProductId"),
-                                   QStringLiteral("P0003"));
-            p.insert(QStringLiteral("ProductSalePrice"), stored);
-            s.update(QStringLiteral("products"), QStringLiteral("ProductId"),
-                     QStringLiteral("P0003"), p);
+            s.setField(QStringLiteral("products"), QStringLiteral("ProductId"),
+                       QStringLiteral("P0003"), QStringLiteral("ProductSalePrice"), stored);
         });
         const QJsonObject p = products(QStringLiteral("6901939621288")).first().toObject();
         QCOMPARE(p.value(QStringLiteral("ProductSalePrice")), answered);

@@ -588,11 +588,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(double, balanceAfter);
         m_office.withStore([&](backoffice::Store &s) {
-            QJsonObject row = s.find(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
-                                     QStringLiteral("IsAllowMemberOW"));
-            row.insert(QStringLiteral("ConfigValue"), config);
-            s.update(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
-                     QStringLiteral("IsAllowMemberOW"), row);
+            s.setField(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
+                       QStringLiteral("IsAllowMemberOW"), QStringLiteral("ConfigValue"), config);
         });
         QJsonObject bill = saleBill(
             {saleLine(productId, QStringLiteral("U0003"), QStringLiteral("百事可乐"), 3.0, 2)},

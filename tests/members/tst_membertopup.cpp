@@ -618,11 +618,9 @@ void TestMemberTopUp::rememberedWayAndFixedQr()
     // shop's setting on the server too, which then takes an Alipay top-up without an order.
     Common::setSysConfigValue(QStringLiteral("AlipayType"), QStringLiteral("3"));
     fx->office().withStore([](backoffice::Store &s) {
-        QJsonObject row = s.find(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
-                                 QStringLiteral("AlipayType"));
-        row.insert(QStringLiteral("ConfigValue"), QStringLiteral("3"));
-        s.update(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
-                 QStringLiteral("AlipayType"), row);
+        s.setField(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
+                   QStringLiteral("AlipayType"), QStringLiteral("ConfigValue"),
+                   QStringLiteral("3"));
     });
     QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_Escape);
     QTRY_VERIFY(!sale->findChild<ClientPayForm *>());

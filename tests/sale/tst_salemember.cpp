@@ -565,6 +565,11 @@ void TestSaleMember::pointsGoWithTheEmptiedBill()
     QCOMPARE(child<QLabel>(w, "integral")->text(), QStringLiteral("2"));
 
     if (road.startsWith(QLatin1String("saved"))) {
+        // The back office sells only goods it knows.
+        fx->office().withStore([](backoffice::Store &s) {
+            for (const QString &id : {QStringLiteral("A"), QStringLiteral("B")})
+                s.append(QStringLiteral("products"), product(id));
+        });
         // The link check may fail just after the server stored the sale.
         if (road.endsWith(QLatin1String("offline")))
             HttpClient::setForcedConnection(0);

@@ -835,11 +835,8 @@ void TestScanRoad::storedPriceThatIsNoNumberRefused()
     QFETCH(QString, stored);
     open();
     fx->office().withStore([&](backoffice::Store &s) {
-        QJsonObject p = s.find(QStringLiteral("products"), QStringLiteral("ProductId"),
-                               QStringLiteral("P0003"));
-        p.insert(QStringLiteral("ProductSalePrice"), stored);
-        s.update(QStringLiteral("products"), QStringLiteral("ProductId"), QStringLiteral("P0003"),
-                 p);
+        s.setField(QStringLiteral("products"), QStringLiteral("ProductId"), QStringLiteral("P0003"),
+                   QStringLiteral("ProductSalePrice"), stored);
     });
     scan(QStringLiteral("6901939621288"));
     QCOMPARE(sale->saleRowCount, 0);
