@@ -55,6 +55,7 @@ private slots:
     void lateChargeIsCancelledByTheTillsNumber();
     void leavingAfterARefusedSaveCancelsThePayment_data();
     void leavingAfterARefusedSaveCancelsThePayment();
+    void leavingAfterAnUnsureSaveKeepsThePayment();
     void orderStillOpenAtTheEndIsLogged();
     void lookOfTheWindows_data();
     void lookOfTheWindows();
@@ -701,6 +702,41 @@ void TestOnlinePayRoad::leavingAfterARefusedSaveCancelsThePayment()
     QCOMPARE(order(orderId).value(QStringLiteral("paystatus")).toString(),
              cancelFails ? QStringLiteral("1") : QStringLiteral("4"));
     QCOMPARE(sales(), 0);
+}
+
+// Paid 35.50 online, the save stored but its answer lost: the sale may be on the books, so
+// leaving neither refunds the payment nor drops it; settling again stores the sale once.
+void TestOnlinePayRoad::leavingAfterAnUnsureSaveKeepsThePayment()
+{
+    remember(2);
+    fx->office().setLostReply(QStringLiteral("Sale/AddSale"));
+    open();
+    Checkout *checkout = settleWith("pb_alipay");
+    QVERIFY(checkout);
+    auto *form = checkout->findChild<ScanCodePayForm *>();
+    QVERIFY(form);
+    auto *input = child<QLineEdit>(form, "le_scanbarcode");
+    QTest::keyClicks(input, kPaidAtOnce);
+    QTest::keyClick(input, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 1,
+                              20000);
+    QTRY_VERIFY(prompter->saw(QStringLiteral("网络异常，销售可能已保存，再次结算不会重复保存")));
+    QVERIFY(checkout->isOnlinePaid());
+
+    // Esc: the checkout stays, says why, and nothing goes back to the customer.
+    QTest::keyClick(child<QLineEdit>(checkout, "txPayType1"), Qt::Key_Escape);
+    QVERIFY(prompter->saw(QStringLiteral("上一次结算结果未知，请先再次结算确认")));
+    QCOMPARE(sale->findChild<Checkout *>(), checkout);
+    QCOMPARE(count(QStringLiteral("alipayCancel")), 0);
+
+    // Settling again finds the first sale: one sale of 35.50 in the books, no refund.
+    fx->office().clearOverride(QStringLiteral("Sale/AddSale"));
+    space(child<QLineEdit>(checkout, "txPayType1"));
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 2);
+    QTRY_VERIFY(!sale->findChild<Checkout *>());
+    QCOMPARE(sales(), 1);
+    QCOMPARE(lastSale().value(QStringLiteral("AlipayAmt")).toDouble(), 35.5);
+    QCOMPARE(count(QStringLiteral("alipayCancel")), 0);
 }
 
 // The program ends while an order is still followed: the log names it with its amount.

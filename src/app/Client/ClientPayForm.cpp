@@ -8,6 +8,7 @@
 #include "OnlinePay/onlinepayrules.h"
 #include "Print/print.h"
 #include "Product/openerinput.h"
+#include "Sale/savedbill.h"
 
 #include "ActionURL.h"
 #include "AppProperty.h"
@@ -656,7 +657,7 @@ bool ClientPayForm::refuseWhileSaveUnsure()
 {
     if (!saveUnsure)
         return false;
-    Common::banner(2, QStringLiteral("上一次结算结果未知，请先再次结算确认"), this);
+    Common::banner(2, SavedBill::unsureLockText(), this);
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "checkout_form.h"
 #include "checkoutpad.h"
 #include "coupon.h"
+#include "savedbill.h"
 
 #include <QJsonDocument>
 #include <QKeyEvent>
@@ -414,6 +415,12 @@ void Checkout::on_exit_checkout_clicked()
 
 void Checkout::leaveCheckout()
 {
+    // Leaving would either refund a sale that may be stored or drop a payment whose sale
+    // may not be: only settling again tells which.
+    if (onlinePaid && saleMayBeStored) {
+        Common::banner(2, SavedBill::unsureLockText(), this);
+        return;
+    }
     if (onlinePaid &&
         Common::confirm(QStringLiteral("移动支付已收款￥") +
                             Common::formatNumber(onlinePaidAmount) +

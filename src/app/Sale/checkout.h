@@ -50,6 +50,9 @@ public:
     CheckoutTender *tender() const { return m_tender; }
     // An online payment of this bill went through (its amount).
     bool isOnlinePaid() const { return onlinePaid; }
+    // The sale screen's last save of this bill went out without a known outcome: the sale
+    // may be stored with the payment taken here, so the payment is not given back.
+    void setSaleMayBeStored(bool mayBe) { saleMayBeStored = mayBe; }
     double paidOnline() const { return onlinePaidAmount; }
     QStringList activityIdList;
     QString isOpenWeChat;
@@ -177,6 +180,7 @@ private:
     QString paidOrderId; // the order the payment was taken by (none from the fixed QR code)
     int paidPayType = 0;
     QJsonObject paidResult;
+    bool saleMayBeStored = false;
 
     bool shortfallFromValueButton = false;
     bool topUpSaved = false;

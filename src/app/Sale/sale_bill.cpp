@@ -37,7 +37,6 @@
 namespace {
 
 const QString UnsureSaveText = QStringLiteral("网络异常，销售可能已保存，再次结算不会重复保存");
-const QString SaveUnsureLockText = QStringLiteral("上一次结算结果未知，请先再次结算确认");
 
 QString compact(const QJsonObject &o)
 {
@@ -149,6 +148,8 @@ void Sale::saveBill(QJsonObject result)
                 saveUnsure = true;
             else if (reply.status != 0)
                 saveUnsure = false;
+            if (checkoutWin)
+                checkoutWin->setSaleMayBeStored(saveUnsure);
             QString message = reply.outcomeUnknown() ? UnsureSaveText : reply.message;
             if (message.isEmpty())
                 message = QStringLiteral("保存销售单失败");
@@ -320,7 +321,7 @@ bool Sale::refuseWhileSaveUnsure()
 {
     if (!saveUnsure)
         return false;
-    Common::banner(2, SaveUnsureLockText, this);
+    Common::banner(2, SavedBill::unsureLockText(), this);
     return true;
 }
 

@@ -34,4 +34,9 @@ void afterSave(const QString &saved, const QString &what, QWidget *bannerParent,
     Common::banner(3, QStringLiteral("%1，%2失败：%3").arg(saved, what, reason), bannerParent);
 }
 
+QString unsureLockText()
+{
+    return QStringLiteral("上一次结算结果未知，请先再次结算确认");
+}
+
 } // namespace SavedBill

@@ -22,4 +22,7 @@ QString tillBillIdFor(QString &id, QString &goodsKey, const QString &goods);
 void afterSave(const QString &saved, const QString &what, QWidget *bannerParent,
                const std::function<void()> &step);
 
+// Why a bill (or a top-up) whose last save has no known outcome cannot change yet.
+QString unsureLockText();
+
 } // namespace SavedBill
