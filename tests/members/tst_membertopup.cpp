@@ -398,6 +398,9 @@ void TestMemberTopUp::unsureTopUpIsLocked_data()
     QTest::newRow("HTTP 500, amount typed") << int(Override::Refusal) << QStringLiteral("amount");
     QTest::newRow("lost, gift typed") << int(Override::LostReply) << QStringLiteral("gift");
     QTest::newRow("lost, keypad digit") << int(Override::LostReply) << QStringLiteral("keypad");
+    // Closed, a form opened anew would send the top-up under a new id: stored twice.
+    QTest::newRow("lost, Esc") << int(Override::LostReply) << QStringLiteral("Esc");
+    QTest::newRow("error page, close button") << int(Override::Garbage) << QStringLiteral("close");
 }
 
 // A top-up that may be stored keeps its pay way and amounts until it is settled again:
@@ -430,6 +433,10 @@ void TestMemberTopUp::unsureTopUpIsLocked()
         QTest::mouseClick(child<QPushButton>(form, "chose_bank"), Qt::LeftButton);
     } else if (attempt == QLatin1String("amount")) {
         QTest::keyClicks(amount, QStringLiteral("100"));
+    } else if (attempt == QLatin1String("Esc")) {
+        QTest::keyClick(amount, Qt::Key_Escape);
+    } else if (attempt == QLatin1String("close")) {
+        QTest::mouseClick(child<QPushButton>(form, "pb_close"), Qt::LeftButton);
     } else if (attempt == QLatin1String("gift")) {
         giving->setFocus();
         QTest::keyClicks(giving, QStringLiteral("20"));
@@ -438,6 +445,7 @@ void TestMemberTopUp::unsureTopUpIsLocked()
         QTest::mouseClick(child<QPushButton>(form, "Number_1"), Qt::LeftButton);
     }
     QTRY_VERIFY(prompter->saw(QStringLiteral("上一次结算结果未知，请先再次结算确认")));
+    QVERIFY(form->isVisible());
     QCOMPARE(form->currentPayWay(), 1);
     QCOMPARE(amount->text(), QStringLiteral("50"));
     QCOMPARE(giving->text(), QStringLiteral("0"));

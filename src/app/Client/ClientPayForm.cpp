@@ -667,6 +667,12 @@ void ClientPayForm::on_pb_close_clicked()
 {
     if (closed)
         return;
+    // A form opened anew would send the top-up under another id and store it twice; the
+    // paid order, if any, belongs to a top-up that may be stored.
+    if (refuseWhileSaveUnsure()) {
+        focusAmount();
+        return;
+    }
     if (paidOnline) {
         const QString question = QStringLiteral("移动支付已收款￥") +
                                  Common::formatNumber(tx_balance->text().toDouble()) +
@@ -679,10 +685,9 @@ void ClientPayForm::on_pb_close_clicked()
         qWarning().noquote() << "会员充值在移动支付收款" << tx_balance->text()
                              << "后未保存即关闭, 会员" << clientCode << "订单" << paidOrderId;
         // The money goes back: the order is cancelled and followed until the outcome is
-        // known. Not after a save whose answer was lost: that top-up may be stored.
-        if (!saveUnsure)
-            OrderFollower::follow(onlinePayType(), paidOrderId, tx_balance->text().toDouble(),
-                                  parentWidget(), OrderFollower::Tell::Outcome);
+        // known.
+        OrderFollower::follow(onlinePayType(), paidOrderId, tx_balance->text().toDouble(),
+                              parentWidget(), OrderFollower::Tell::Outcome);
     }
     closed = true;
     const QJsonObject record = closedRecord(balance);
