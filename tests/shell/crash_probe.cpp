@@ -30,7 +30,8 @@ QByteArray statusLine(const QByteArray &name)
     return QByteArray();
 }
 
-[[noreturn]] void crash(const QString &how)
+// The crash must reach the handler as the signal it is, not as a sanitizer's report of it.
+[[noreturn]] __attribute__((no_sanitize("address", "undefined"))) void crash(const QString &how)
 {
     using Code = void (*)();
     volatile std::uintptr_t address = 0;

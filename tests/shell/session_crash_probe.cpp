@@ -94,7 +94,8 @@ bool drive(const QString &road, LoginForm *first, ScriptedPrompter &prompter)
     return QTest::qWaitFor([] { return mainWindowIs("Sale"); }, kWait) || fail("no sale screen");
 }
 
-[[noreturn]] void crash()
+// The crash must reach the handler as the signal it is, not as a sanitizer's report of it.
+[[noreturn]] __attribute__((no_sanitize("address", "undefined"))) void crash()
 {
     volatile int *nowhere = nullptr;
     *nowhere = 1;
