@@ -548,7 +548,8 @@ void TestOnlinePayRoad::givenUpOrderIsFollowed()
         fx->office().withStore(
             [&id](backoffice::Store &s) { QVERIFY(!backoffice::payOnlineOrder(s, id)); });
     }
-    QCOMPARE(OrderFollower::openOrders(), QStringList());
+    // The server changes the order before the follower has read the answer to its cancel.
+    QTRY_COMPARE(OrderFollower::openOrders(), QStringList());
 
     // The cashier takes cash instead: one sale, paid in cash.
     QTest::mouseClick(child<QPushButton>(checkout, "cashShortCut"), Qt::LeftButton);
