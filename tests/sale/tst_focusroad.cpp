@@ -29,8 +29,6 @@ using namespace returnwindow;
 
 namespace {
 
-// Member 张伟 (8001), 2 x 2.00 and 3 x 4.90 paid 18.70 cash.
-const QString kMemberCashSale = QStringLiteral("XS202405200001");
 // 可口可乐330ml of the demo shop.
 const QString kCola = QStringLiteral("6901939621271");
 

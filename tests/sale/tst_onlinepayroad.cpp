@@ -66,6 +66,9 @@ private:
     // A sale of 12.99 settled by a QR order (never paid by the queries alone), shown and
     // polled, no query outstanding; null when it did not come to that.
     Checkout *qrOrderOf1299();
+    // The demo bill (35.50) settled by Alipay with a code paid at once, the sale's save
+    // then answered as the test set it; null when the payment window did not come.
+    Checkout *paidByCodeAtOnce();
     void space(QWidget *w) { QTest::keyClick(w, Qt::Key_Space); }
     int sales() const;
     QJsonObject lastSale() const
@@ -169,6 +172,20 @@ Checkout *TestOnlinePayRoad::qrOrderOf1299()
             return !form->currentOrderId().isEmpty() && !form->queryOutstanding();
         }))
         return nullptr;
+    return checkout;
+}
+
+Checkout *TestOnlinePayRoad::paidByCodeAtOnce()
+{
+    remember(2);
+    open();
+    Checkout *checkout = settleWith("pb_alipay");
+    auto *form = checkout ? checkout->findChild<ScanCodePayForm *>() : nullptr;
+    if (!form)
+        return nullptr;
+    auto *input = child<QLineEdit>(form, "le_scanbarcode");
+    QTest::keyClicks(input, kPaidAtOnce);
+    QTest::keyClick(input, Qt::Key_Return);
     return checkout;
 }
 
@@ -671,18 +688,11 @@ void TestOnlinePayRoad::leavingAfterARefusedSaveCancelsThePayment()
     fx->office().withStore([cancelFails](backoffice::Store &s) {
         backoffice::setCancelFailsWhenPaid(s, cancelFails);
     });
-    remember(2);
     fx->office().setReply(QStringLiteral("Sale/AddSale"),
                           QJsonObject{{QStringLiteral("IsSuccess"), false},
                                       {QStringLiteral("Message"), QStringLiteral("系统繁忙")}});
-    open();
-    Checkout *checkout = settleWith("pb_alipay");
+    Checkout *checkout = paidByCodeAtOnce();
     QVERIFY(checkout);
-    auto *form = checkout->findChild<ScanCodePayForm *>();
-    QVERIFY(form);
-    auto *input = child<QLineEdit>(form, "le_scanbarcode");
-    QTest::keyClicks(input, kPaidAtOnce);
-    QTest::keyClick(input, Qt::Key_Return);
     QTRY_VERIFY(prompter->saw(QStringLiteral("系统繁忙")));
     QVERIFY(checkout->isOnlinePaid());
     const QString orderId = fx->office()
@@ -709,16 +719,9 @@ void TestOnlinePayRoad::leavingAfterARefusedSaveCancelsThePayment()
 // leaving neither refunds the payment nor drops it; settling again stores the sale once.
 void TestOnlinePayRoad::leavingAfterAnUnsureSaveKeepsThePayment()
 {
-    remember(2);
     fx->office().setLostReply(QStringLiteral("Sale/AddSale"));
-    open();
-    Checkout *checkout = settleWith("pb_alipay");
+    Checkout *checkout = paidByCodeAtOnce();
     QVERIFY(checkout);
-    auto *form = checkout->findChild<ScanCodePayForm *>();
-    QVERIFY(form);
-    auto *input = child<QLineEdit>(form, "le_scanbarcode");
-    QTest::keyClicks(input, kPaidAtOnce);
-    QTest::keyClick(input, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 1,
                               20000);
     QTRY_VERIFY(prompter->saw(QStringLiteral("网络异常，销售可能已保存，再次结算不会重复保存")));

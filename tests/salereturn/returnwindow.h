@@ -22,6 +22,8 @@ using namespace salewindow;
 using RCol = TableModelFactory::ReturnCol;
 
 // Seeded sales of the local back office.
+// Member 张伟 (8001, 1280 points, messages on), 2 x 2.00 and 3 x 4.90 paid 18.70 cash.
+const QString kMemberCashSale = QStringLiteral("XS202405200001");
 // A guest, bill rate 95, paid cash 18.25, Alipay 10 and WeChat Pay 5, no cash account.
 const QString kOnlineGuestSale = QStringLiteral("XS202406010001");
 // Member 张敏, 5.00 off by amount, one line partly returned, stored value 10 + WeChat 3.70.

@@ -21,13 +21,6 @@
 
 using namespace returnwindow;
 
-namespace {
-
-// Member 张伟 (8001, 1280 points, messages on), 2 x 2.00 and 3 x 4.90 paid 18.70 cash.
-const QString kMemberCashSale = QStringLiteral("XS202405200001");
-
-} // namespace
-
 class TestRefundRoad : public QObject, public ReturnWindow
 {
     Q_OBJECT
