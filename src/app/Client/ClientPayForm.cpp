@@ -535,8 +535,6 @@ void ClientPayForm::slot_OnlinePayOver(QJsonObject result)
     paidOnline = true;
     // The record names the order that paid it; the shop's fixed picture makes none.
     paidOrderId = Json::text(result, QStringLiteral("orderid"));
-    if (auto *form = qobject_cast<ScanCodePayForm *>(sender()); form && paidOrderId.isEmpty())
-        paidOrderId = form->currentOrderId();
     tx_balance->setReadOnly(true);
     tx_giving->setReadOnly(true);
     qInfo().noquote() << "会员充值移动支付已收款" << tx_balance->text() << "支付方式" << payWay;
