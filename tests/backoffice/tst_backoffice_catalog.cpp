@@ -3,7 +3,7 @@
 
 #include "backoffice.h"
 
-#include "KeyBoard/solartolunar.h"
+#include "solartolunar.h"
 
 #include <QDate>
 #include <QHostAddress>

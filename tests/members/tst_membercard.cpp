@@ -6,7 +6,7 @@
 #include "Client/clientinfo.h"
 #include "Client/editclientinfo.h"
 #include "Client/selectclient.h"
-#include "KeyBoard/solartolunar.h"
+#include "solartolunar.h"
 #include "memberwindow.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "Client/clientrecord.h"
 
-#include "KeyBoard/solartolunar.h"
+#include "solartolunar.h"
 #include "KeyBoard/tablemodelfactory.h"
 
 #include "HttpClient.h"

@@ -7,7 +7,7 @@
 #include "Client/clientinfo.h"
 #include "Client/selectclient.h"
 #include "Client/selectclientcheckout.h"
-#include "KeyBoard/solartolunar.h"
+#include "solartolunar.h"
 
 #include "ActionURL.h"
 #include "AppProperty.h"

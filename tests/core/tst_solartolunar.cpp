@@ -1,4 +1,4 @@
-#include "KeyBoard/solartolunar.h"
+#include "solartolunar.h"
 
 #include <QtTest>
 

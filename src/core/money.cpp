@@ -1,0 +1,177 @@
+#include "money.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Decimal {
+
+QString round(double x, int digits)
+{
+    if (digits < 0)
+        digits = 0;
+    if (!std::isfinite(x))
+        x = 0;
+    const bool negative = x < 0;
+    QString s = QString::number(std::fabs(x), 'f', QLocale::FloatingPointShortest);
+    const int dot = s.indexOf(QLatin1Char('.'));
+    QString intPart = dot < 0 ? s : s.left(dot);
+    QString frac = dot < 0 ? QString() : s.mid(dot + 1);
+    const bool roundUp = frac.size() > digits && frac.at(digits) >= QLatin1Char('5');
+    frac = frac.left(digits).leftJustified(digits, QLatin1Char('0'));
+    QString digitsAll = intPart + frac;
+    if (roundUp) {
+        int i = digitsAll.size() - 1;
+        for (; i >= 0; --i) {
+            if (digitsAll[i] == QLatin1Char('9')) {
+                digitsAll[i] = QLatin1Char('0');
+            } else {
+                digitsAll[i] = QChar(digitsAll[i].unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0)
+            digitsAll.prepend(QLatin1Char('1'));
+    }
+    intPart = digitsAll.left(digitsAll.size() - digits);
+    frac = digitsAll.right(digits);
+    while (intPart.size() > 1 && intPart.startsWith(QLatin1Char('0')))
+        intPart.remove(0, 1);
+    if (intPart.isEmpty())
+        intPart = QStringLiteral("0");
+    QString out = digits > 0 ? intPart + QLatin1Char('.') + frac : intPart;
+    const bool zero = std::none_of(out.begin(), out.end(), [](QChar c) {
+        return c >= QLatin1Char('1') && c <= QLatin1Char('9');
+    });
+    if (negative && !zero)
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
+
+QString trimZeros(const QString &text)
+{
+    QString s = text.trimmed();
+    if (!s.contains(QLatin1Char('.')))
+        return s;
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    return s;
+}
+
+double read(const QString &text, bool *ok)
+{
+    bool good = false;
+    const double v = text.trimmed().toDouble(&good);
+    good = good && std::isfinite(v);
+    if (ok)
+        *ok = good;
+    return good ? v : 0.0;
+}
+
+} // namespace Decimal
+
+namespace {
+
+// Whole units of 10^-digits of a rounded decimal text ("-12.35" at 2 gives -1235).
+qint64 scaled(const QString &rounded)
+{
+    QString digits = rounded;
+    digits.remove(QLatin1Char('.'));
+    return digits.toLongLong();
+}
+
+} // namespace
+
+Quantity Quantity::fromDouble(double count)
+{
+    return Quantity(scaled(Decimal::round(count, 3)));
+}
+
+Quantity Quantity::fromText(const QString &text, bool *ok)
+{
+    return fromDouble(Decimal::read(text, ok));
+}
+
+QString Quantity::text(int digits) const
+{
+    return Decimal::round(toDouble(), std::min(std::max(digits, 0), 3));
+}
+
+Rate Rate::fromPercent(double percent)
+{
+    return Rate(scaled(Decimal::round(percent, 2)));
+}
+
+Rate Rate::fromText(const QString &text, bool *ok)
+{
+    return fromPercent(Decimal::read(text, ok));
+}
+
+QString Rate::text() const
+{
+    return Decimal::round(percent(), 2);
+}
+
+Money Money::fromYuan(double yuan)
+{
+    return Money(scaled(Decimal::round(yuan, 2)));
+}
+
+Money Money::fromText(const QString &text, bool *ok)
+{
+    return fromYuan(Decimal::read(text, ok));
+}
+
+Money Money::atRate(Rate rate) const
+{
+    // Whole numbers all the way: fen times basis points, halves away from zero.
+    const qint64 product = m_fen * rate.basisPoints();
+    const qint64 whole = product / 10000;
+    const qint64 rest = product % 10000;
+    if (rest >= 5000)
+        return Money(whole + 1);
+    if (rest <= -5000)
+        return Money(whole - 1);
+    return Money(whole);
+}
+
+QString Money::text() const
+{
+    const qint64 a = m_fen < 0 ? -m_fen : m_fen;
+    QString s = QString::number(a / 100) + QLatin1Char('.') +
+                QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+    if (m_fen < 0)
+        s.prepend(QLatin1Char('-'));
+    return s;
+}
+
+QString Money::shortText() const
+{
+    return Decimal::trimZeros(text());
+}
+
+Money Money::roundedBy(int fractionMode) const
+{
+    const qint64 a = m_fen < 0 ? -m_fen : m_fen;
+    const qint64 sign = m_fen < 0 ? -1 : 1;
+    switch (fractionMode) {
+    case DropJiao: // toward zero, to the yuan
+        return Money(sign * (a / 100 * 100));
+    case DropFen: // toward zero, to the jiao
+        return Money(sign * (a / 10 * 10));
+    case RoundYuan: { // halves up, also below zero: -12.50 gives -12
+        const qint64 up = m_fen + 50;
+        const qint64 floorDiv = up >= 0 ? up / 100 : -((-up + 99) / 100);
+        return Money(floorDiv * 100);
+    }
+    case RoundJiao: // halves away from zero, to the jiao
+        return Money(sign * ((a + 5) / 10 * 10));
+    default:
+        return *this;
+    }
+}

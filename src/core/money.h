@@ -1,0 +1,152 @@
+#pragma once
+
+// Amounts of money, quantities and rates as the till counts them. An amount is a whole
+// number of fen from the moment a reply or a record is read until it is posted again;
+// every place that turns a price times a quantity, or an amount at a rate, into fen goes
+// through the one rounding rule below, so that the sale, the return, the checkout and the
+// receipt can never part by a cent.
+
+#include <QString>
+#include <QtGlobal>
+
+namespace Decimal {
+
+// The decimal text of `x` rounded half away from zero at `digits` decimals. The rounding
+// works on the shortest text that reads back as `x` (1.005 is "1.005", not
+// 1.00499999...), so a figure rounds as the cashier reads it. Not finite reads 0; a
+// result that is zero carries no sign.
+QString round(double x, int digits);
+
+// Drops trailing zeros after the point and a trailing point: "2.50" gives "2.5",
+// "3.00" gives "3", "-0.0" gives "0". Text without a point is kept as it is.
+QString trimZeros(const QString &text);
+
+// Text read as a number: blanks around it allowed; anything that is not a finite
+// number reads 0 (and `ok` false).
+double read(const QString &text, bool *ok = nullptr);
+
+} // namespace Decimal
+
+// A quantity: a count of a sale unit or a weight, in thousandths (the till shows at
+// most three decimals of a quantity).
+class Quantity
+{
+public:
+    constexpr Quantity() = default;
+    static constexpr Quantity fromMilli(qint64 milli) { return Quantity(milli); }
+    static constexpr Quantity units(qint64 n) { return Quantity(n * 1000); }
+    // Rounded half away from zero to the thousandth, as Decimal::round reads it.
+    static Quantity fromDouble(double count);
+    static Quantity fromText(const QString &text, bool *ok = nullptr);
+
+    constexpr qint64 milli() const { return m_milli; }
+    double toDouble() const { return m_milli / 1000.0; }
+    bool isZero() const { return m_milli == 0; }
+    // With `digits` decimals (at most three), as the tables show a count.
+    QString text(int digits) const;
+
+    friend constexpr bool operator==(Quantity a, Quantity b) { return a.m_milli == b.m_milli; }
+    friend constexpr bool operator!=(Quantity a, Quantity b) { return a.m_milli != b.m_milli; }
+    friend constexpr bool operator<(Quantity a, Quantity b) { return a.m_milli < b.m_milli; }
+    friend constexpr bool operator<=(Quantity a, Quantity b) { return a.m_milli <= b.m_milli; }
+    friend constexpr bool operator>(Quantity a, Quantity b) { return a.m_milli > b.m_milli; }
+    friend constexpr bool operator>=(Quantity a, Quantity b) { return a.m_milli >= b.m_milli; }
+    friend constexpr Quantity operator+(Quantity a, Quantity b) { return Quantity(a.m_milli + b.m_milli); }
+    friend constexpr Quantity operator-(Quantity a, Quantity b) { return Quantity(a.m_milli - b.m_milli); }
+    Quantity &operator+=(Quantity o) { m_milli += o.m_milli; return *this; }
+    Quantity &operator-=(Quantity o) { m_milli -= o.m_milli; return *this; }
+
+private:
+    constexpr explicit Quantity(qint64 milli) : m_milli(milli) {}
+    qint64 m_milli = 0;
+};
+
+// A discount rate in percent, kept to the hundredth of a percent (90.91 % is 9091): a
+// rate of 100 is the full price, 0 a gift.
+class Rate
+{
+public:
+    constexpr Rate() = default;
+    static constexpr Rate fromBasisPoints(qint64 bp) { return Rate(bp); }
+    static constexpr Rate full() { return Rate(10000); }
+    // Rounded half away from zero to the hundredth of a percent.
+    static Rate fromPercent(double percent);
+    static Rate fromText(const QString &text, bool *ok = nullptr);
+
+    constexpr qint64 basisPoints() const { return m_bp; }
+    double percent() const { return m_bp / 100.0; }
+    bool isFull() const { return m_bp == 10000; }
+    // "90.00", as the tables show a rate.
+    QString text() const;
+
+    friend constexpr bool operator==(Rate a, Rate b) { return a.m_bp == b.m_bp; }
+    friend constexpr bool operator!=(Rate a, Rate b) { return a.m_bp != b.m_bp; }
+    friend constexpr bool operator<(Rate a, Rate b) { return a.m_bp < b.m_bp; }
+    friend constexpr bool operator>(Rate a, Rate b) { return a.m_bp > b.m_bp; }
+
+private:
+    constexpr explicit Rate(qint64 bp) : m_bp(bp) {}
+    qint64 m_bp = 0;
+};
+
+// An amount in whole fen.
+class Money
+{
+public:
+    constexpr Money() = default;
+    static constexpr Money fromFen(qint64 fen) { return Money(fen); }
+
+    // The one rounding rule: an amount in yuan, worked out in any way, to the fen, half
+    // away from zero on its decimal value (Decimal::round). Not finite reads 0.
+    static Money fromYuan(double yuan);
+    // Amount text as the server, a record or an entry gives it ("12.5", " 3 ",
+    // "1234567.89"): rounded as fromYuan; text that is no finite number reads 0 and
+    // `ok` false.
+    static Money fromText(const QString &text, bool *ok = nullptr);
+    // A unit price times a quantity, rounded once.
+    static Money times(double unitPrice, double count) { return fromYuan(unitPrice * count); }
+    static Money times(double unitPrice, Quantity count) { return times(unitPrice, count.toDouble()); }
+    // An amount at a rate, rounded once.
+    Money atRate(Rate rate) const;
+
+    constexpr qint64 fen() const { return m_fen; }
+    // For a JSON record, where the peer reads a number of yuan; zero has no sign.
+    double yuan() const { return m_fen == 0 ? 0.0 : m_fen / 100.0; }
+    bool isZero() const { return m_fen == 0; }
+    bool isNegative() const { return m_fen < 0; }
+
+    // "12.50": two decimals, "." as separator, no grouping, every digit.
+    QString text() const;
+    // "12.5", "12": text() without trailing zeros.
+    QString shortText() const;
+
+    // The shop's rule for the fraction of the amount due ("Fraction"): mode 1 keeps the
+    // amount, 2 drops the fen and jiao, 3 drops the fen, 4 rounds to whole yuan with
+    // halves going up (-12.50 gives -12), 5 rounds to the jiao half away from zero. Any
+    // other mode rounds nothing: money never loses digits to an unknown setting.
+    enum Fraction : int
+    {
+        KeepAll = 1,
+        DropJiao = 2,
+        DropFen = 3,
+        RoundYuan = 4,
+        RoundJiao = 5,
+    };
+    Money roundedBy(int fractionMode) const;
+
+    friend constexpr bool operator==(Money a, Money b) { return a.m_fen == b.m_fen; }
+    friend constexpr bool operator!=(Money a, Money b) { return a.m_fen != b.m_fen; }
+    friend constexpr bool operator<(Money a, Money b) { return a.m_fen < b.m_fen; }
+    friend constexpr bool operator<=(Money a, Money b) { return a.m_fen <= b.m_fen; }
+    friend constexpr bool operator>(Money a, Money b) { return a.m_fen > b.m_fen; }
+    friend constexpr bool operator>=(Money a, Money b) { return a.m_fen >= b.m_fen; }
+    friend constexpr Money operator+(Money a, Money b) { return Money(a.m_fen + b.m_fen); }
+    friend constexpr Money operator-(Money a, Money b) { return Money(a.m_fen - b.m_fen); }
+    constexpr Money operator-() const { return Money(-m_fen); }
+    Money &operator+=(Money o) { m_fen += o.m_fen; return *this; }
+    Money &operator-=(Money o) { m_fen -= o.m_fen; return *this; }
+
+private:
+    constexpr explicit Money(qint64 fen) : m_fen(fen) {}
+    qint64 m_fen = 0;
+};

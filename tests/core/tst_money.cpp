@@ -1,0 +1,202 @@
+#include "money.h"
+
+#include <QtTest>
+
+// Money, quantities and rates: the one rounding rule and the shop's fraction modes, with
+// figures worked out by hand.
+class TstMoney : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundsAsTheCashierReads_data();
+    void roundsAsTheCashierReads();
+    void readsText_data();
+    void readsText();
+    void formats_data();
+    void formats();
+    void priceTimesCount_data();
+    void priceTimesCount();
+    void atRate_data();
+    void atRate();
+    void fractionModes_data();
+    void fractionModes();
+    void quantitiesAndRates();
+    void decimalText_data();
+    void decimalText();
+};
+
+void TstMoney::roundsAsTheCashierReads_data()
+{
+    QTest::addColumn<double>("yuan");
+    QTest::addColumn<qint64>("fen");
+    QTest::newRow("1.005 is read as written") << 1.005 << qint64(101);
+    QTest::newRow("2.675 likewise") << 2.675 << qint64(268);
+    QTest::newRow("1.004 down") << 1.004 << qint64(100);
+    QTest::newRow("negative half away from zero") << -1.005 << qint64(-101);
+    QTest::newRow("below half a fen is no money") << -0.004 << qint64(0);
+    QTest::newRow("a million keeps every digit") << 1234567.891 << qint64(123456789);
+    QTest::newRow("binary noise of 0.1 + 0.2") << 0.1 + 0.2 << qint64(30);
+    QTest::newRow("not finite") << std::nan("") << qint64(0);
+}
+
+void TstMoney::roundsAsTheCashierReads()
+{
+    QFETCH(double, yuan);
+    QFETCH(qint64, fen);
+    QCOMPARE(Money::fromYuan(yuan).fen(), fen);
+}
+
+void TstMoney::readsText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("fen");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("plain") << "12.5" << qint64(1250) << true;
+    QTest::newRow("blanks") << " 3 " << qint64(300) << true;
+    QTest::newRow("three decimals") << "9.315" << qint64(932) << true;
+    QTest::newRow("negative") << "-18.43" << qint64(-1843) << true;
+    QTest::newRow("empty") << "" << qint64(0) << false;
+    QTest::newRow("letters") << "12元" << qint64(0) << false;
+    QTest::newRow("infinite") << "inf" << qint64(0) << false;
+}
+
+void TstMoney::readsText()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, fen);
+    QFETCH(bool, ok);
+    bool good = !ok;
+    QCOMPARE(Money::fromText(text, &good).fen(), fen);
+    QCOMPARE(good, ok);
+}
+
+void TstMoney::formats_data()
+{
+    QTest::addColumn<qint64>("fen");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shortText");
+    QTest::addColumn<double>("yuan");
+    QTest::newRow("zero") << qint64(0) << "0.00" << "0" << 0.0;
+    QTest::newRow("one fen") << qint64(1) << "0.01" << "0.01" << 0.01;
+    QTest::newRow("half yuan") << qint64(1250) << "12.50" << "12.5" << 12.5;
+    QTest::newRow("below zero") << qint64(-5) << "-0.05" << "-0.05" << -0.05;
+    QTest::newRow("whole below zero") << qint64(-1200) << "-12.00" << "-12" << -12.0;
+    QTest::newRow("millions") << qint64(234567850) << "2345678.50" << "2345678.5" << 2345678.5;
+}
+
+void TstMoney::formats()
+{
+    QFETCH(qint64, fen);
+    QFETCH(QString, text);
+    QFETCH(QString, shortText);
+    QFETCH(double, yuan);
+    const Money m = Money::fromFen(fen);
+    QCOMPARE(m.text(), text);
+    QCOMPARE(m.shortText(), shortText);
+    QCOMPARE(m.yuan(), yuan);
+    QVERIFY(!std::signbit(Money().yuan()));
+}
+
+void TstMoney::priceTimesCount_data()
+{
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("count");
+    QTest::addColumn<qint64>("fen");
+    QTest::newRow("6.98 x 3") << 6.98 << 3.0 << qint64(2094);
+    QTest::newRow("weighed 19.98 x 0.466") << 19.98 << 0.466 << qint64(931); // 9.31068
+    QTest::newRow("half a fen up") << 0.335 << 3.0 << qint64(101);       // 1.005
+    QTest::newRow("a gift") << 0.0 << 2.0 << qint64(0);
+    QTest::newRow("a returned count") << 4.5 << -2.0 << qint64(-900);
+}
+
+void TstMoney::priceTimesCount()
+{
+    QFETCH(double, price);
+    QFETCH(double, count);
+    QFETCH(qint64, fen);
+    QCOMPARE(Money::times(price, count).fen(), fen);
+    QCOMPARE(Money::times(price, Quantity::fromDouble(count)).fen(), fen);
+}
+
+void TstMoney::atRate_data()
+{
+    QTest::addColumn<qint64>("fen");
+    QTest::addColumn<double>("percent");
+    QTest::addColumn<qint64>("result");
+    QTest::newRow("90 % of 33.70") << qint64(3370) << 90.0 << qint64(3033);
+    QTest::newRow("88 % of 6.98 is 6.1424") << qint64(698) << 88.0 << qint64(614);
+    QTest::newRow("95 % of 9.90 is 9.405") << qint64(990) << 95.0 << qint64(941);
+    QTest::newRow("90.91 % of 11.00 is 10.0001") << qint64(1100) << 90.91 << qint64(1000);
+    QTest::newRow("half away from zero below zero") << qint64(-990) << 95.0 << qint64(-941);
+    QTest::newRow("full") << qint64(1234) << 100.0 << qint64(1234);
+    QTest::newRow("gift") << qint64(1234) << 0.0 << qint64(0);
+}
+
+void TstMoney::atRate()
+{
+    QFETCH(qint64, fen);
+    QFETCH(double, percent);
+    QFETCH(qint64, result);
+    QCOMPARE(Money::fromFen(fen).atRate(Rate::fromPercent(percent)).fen(), result);
+}
+
+void TstMoney::fractionModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<qint64>("fen");
+    QTest::addColumn<qint64>("rounded");
+    QTest::newRow("1 keeps") << 1 << qint64(1299) << qint64(1299);
+    QTest::newRow("2 drops jiao and fen") << 2 << qint64(1299) << qint64(1200);
+    QTest::newRow("2 toward zero below zero") << 2 << qint64(-1299) << qint64(-1200);
+    QTest::newRow("3 drops the fen") << 3 << qint64(1299) << qint64(1290);
+    QTest::newRow("4 half up") << 4 << qint64(1250) << qint64(1300);
+    QTest::newRow("4 below half") << 4 << qint64(1249) << qint64(1200);
+    QTest::newRow("4 -12.50 goes up to -12") << 4 << qint64(-1250) << qint64(-1200);
+    QTest::newRow("4 -12.51 goes to -13") << 4 << qint64(-1251) << qint64(-1300);
+    QTest::newRow("5 half away") << 5 << qint64(1295) << qint64(1300);
+    QTest::newRow("5 below half") << 5 << qint64(1294) << qint64(1290);
+    QTest::newRow("5 below zero") << 5 << qint64(-1295) << qint64(-1300);
+    QTest::newRow("unknown mode keeps") << 7 << qint64(1299) << qint64(1299);
+    QTest::newRow("no mode keeps") << 0 << qint64(1299) << qint64(1299);
+}
+
+void TstMoney::fractionModes()
+{
+    QFETCH(int, mode);
+    QFETCH(qint64, fen);
+    QFETCH(qint64, rounded);
+    QCOMPARE(Money::fromFen(fen).roundedBy(mode).fen(), rounded);
+}
+
+void TstMoney::quantitiesAndRates()
+{
+    QCOMPARE(Quantity::fromDouble(0.4665).milli(), qint64(467));
+    QCOMPARE(Quantity::fromText(QStringLiteral("2")).milli(), qint64(2000));
+    QCOMPARE(Quantity::fromMilli(1500).text(3), QStringLiteral("1.500"));
+    QCOMPARE(Quantity::fromMilli(1500).text(0), QStringLiteral("2"));
+    QCOMPARE(Rate::fromText(QStringLiteral("90.905")).basisPoints(), qint64(9091));
+    QCOMPARE(Rate::fromBasisPoints(8800).text(), QStringLiteral("88.00"));
+    QVERIFY(Rate::full().isFull());
+    QVERIFY(Quantity::units(2) + Quantity::fromMilli(500) == Quantity::fromMilli(2500));
+}
+
+void TstMoney::decimalText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("trimmed");
+    QTest::newRow("trailing zero") << "2.50" << "2.5";
+    QTest::newRow("whole") << "3.00" << "3";
+    QTest::newRow("no point") << "300" << "300";
+    QTest::newRow("negative zero") << "-0.0" << "0";
+}
+
+void TstMoney::decimalText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, trimmed);
+    QCOMPARE(Decimal::trimZeros(text), trimmed);
+}
+
+QTEST_GUILESS_MAIN(TstMoney)
+#include "tst_money.moc"
