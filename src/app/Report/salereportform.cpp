@@ -7,7 +7,7 @@
 #include "Report/salereportrules.h"
 #include "Report/salestatisticform.h"
 #include "SaleReturn/addsalereturnbysale.h"
-#include "Shift/shiftfigures.h"
+#include "Shift/shiftsettings.h"
 
 #include "AppProperty.h"
 #include "Common.h"
