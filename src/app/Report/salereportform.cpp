@@ -495,7 +495,8 @@ void SaleReportForm::getTotalSaleAmt()
         qDebug().noquote() << "获取销售统计总额失败" << reply.message;
         return;
     }
-    const QString text = totalText(Json::number(reply.dataObject(), QStringLiteral("FAReceAmt")));
+    const QString text =
+        totalText(Money::fromYuan(Json::number(reply.dataObject(), QStringLiteral("FAReceAmt"))));
     lblsaleamount->setText(text);
     if (text.size() > 5)
         lblsaleamount->setGeometry(totalGeometry(text));
@@ -799,14 +800,14 @@ void SaleReportForm::showDetail(const QJsonObject &d, bool isReturn, const QStri
         ->setText(Common::formatNumberByDigit(Json::number(d, QStringLiteral("TotalPoints")), 0));
     L("lblmembername")->setText(Json::text(d, QStringLiteral("ClientName")));
     if (!code.isEmpty()) {
-        const double b = balanceOf(d);
+        const Money b = balanceOf(d);
         bool shown = true;
-        if (b < 0) {
+        if (b.isNegative()) {
             balanceTitle->setText(QStringLiteral("实时欠款："));
-            balance->setText(QStringLiteral("￥") + Common::formatNumber(-b));
+            balance->setText(QStringLiteral("￥") + (-b).text());
         } else if (!isChain() && isMemberStore == 1) {
             balanceTitle->setText(QStringLiteral("实时余额"));
-            balance->setText(QStringLiteral("￥") + Common::formatNumber(b));
+            balance->setText(QStringLiteral("￥") + b.text());
         } else {
             // Nothing of this bill to show there: the row stays hidden rather than
             // showing an earlier bill's balance.
@@ -815,7 +816,7 @@ void SaleReportForm::showDetail(const QJsonObject &d, bool isReturn, const QStri
         balanceTitle->setVisible(shown);
         balance->setVisible(shown);
         balance->setStyleSheet(QStringLiteral("border:0px;font-size:%1px;color:#878784;")
-                                   .arg(Common::formatNumber(b).size() > 8 ? 13 : 14));
+                                   .arg(b.text().size() > 8 ? 13 : 14));
         balance->setAlignment(Qt::AlignCenter);
     }
 
