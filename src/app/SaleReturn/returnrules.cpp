@@ -55,66 +55,6 @@ QString numberText(double x)
     return QString::number(x, 'g', 6);
 }
 
-ReturnableSale ReturnableSale::read(const QJsonObject &o)
-{
-    ReturnableSale s;
-    s.saleId = str(o, "SaleId");
-    s.saleNo = str(o, "SaleNo");
-    s.saleDate = str(o, "SaleDate");
-    s.strProductName = str(o, "StrProductName");
-    s.faReceAmt = num(o, "FAReceAmt");
-    s.billState = str(o, "BillState");
-    return s;
-}
-
-SaleDetail SaleDetail::read(const QJsonObject &o)
-{
-    SaleDetail d;
-    d.saleNo = str(o, "SaleNo");
-    d.clientId = str(o, "ClientId");
-    d.fullReduAmt = num(o, "FullReduAmt");
-    d.favAmt = num(o, "FavAmt");
-    d.discountRate = num(o, "DiscountRate");
-    d.cashAmt = num(o, "CashAmt");
-    d.bankAmt = num(o, "BankAmt");
-    d.preAmt = num(o, "PreAmt");
-    d.fractionAmt = num(o, "FractionAmt");
-    d.alipayAmt = num(o, "AlipayAmt");
-    d.weChatAmt = num(o, "WeChatAmt");
-    d.cashAccountId = str(o, "CashAccountId");
-    d.bankAccountId = str(o, "BankAccountId");
-    d.preAccountId = str(o, "PreAccountId");
-    d.alipayAccountId = str(o, "AlipayAccountId");
-    d.weChatAccountId = str(o, "WeChatAccountId");
-    d.productList = o.value(QStringLiteral("ProductList")).toArray();
-    return d;
-}
-
-Tenders foldTenders(const SaleDetail &sale)
-{
-    Tenders t;
-    t.cashAmt = sale.cashAmt;
-    t.bankAmt = sale.bankAmt;
-    t.preAmt = sale.preAmt;
-    t.fractionAmt = sale.fractionAmt;
-    t.cashAccountId = sale.cashAccountId;
-    t.bankAccountId = sale.bankAccountId;
-    t.preAccountId = sale.preAccountId;
-    const double online = sale.alipayAmt + sale.weChatAmt;
-    const QString onlineAccount =
-        !sale.alipayAccountId.isEmpty() ? sale.alipayAccountId : sale.weChatAccountId;
-    if (!sale.clientId.isEmpty()) {
-        t.preAmt += online;
-        if (t.preAccountId.isEmpty())
-            t.preAccountId = onlineAccount;
-    } else {
-        t.cashAmt += online;
-        if (t.cashAccountId.isEmpty())
-            t.cashAccountId = onlineAccount;
-    }
-    return t;
-}
-
 QJsonObject discountObject(const QJsonObject &server)
 {
     static const char *const kept[] = {
@@ -150,11 +90,6 @@ void setCell(QStandardItemModel *model, int row, int column, const QString &text
         model->setItem(row, column, new QStandardItem(text));
 }
 
-qint64 fen(double amount)
-{
-    return qRound64(amount * 100);
-}
-
 qint64 shareOfLine(qint64 chargedFen, qint64 unrefundedFen, double sold, double left, double count)
 {
     // Counts in whole units of their last decimal, so that the share is exact.
@@ -175,13 +110,14 @@ QString lineAmountText(const QAbstractItemModel *model, int row)
     const double after = cellNumber(model, row, Col::AfterDiscountPrice);
     const QModelIndex sold = model->index(row, Col::SaleCount);
     const QVariant charged = sold.data(ChargedFenRole);
-    if (charged.isValid() && fen(price) == fen(cellNumber(model, row, Col::AfterPrice)) &&
-        fen(after) == fen(cellNumber(model, row, Col::OriginalSalePrice)))
-        return amountText(shareOfLine(charged.toLongLong(),
-                                      sold.data(UnrefundedFenRole).toLongLong(),
-                                      cellNumber(model, row, Col::SaleCount),
-                                      cellNumber(model, row, Col::NoReturnCount), count) /
-                          100.0);
+    if (charged.isValid() &&
+        Money::fromYuan(price) == Money::fromYuan(cellNumber(model, row, Col::AfterPrice)) &&
+        Money::fromYuan(after) == Money::fromYuan(cellNumber(model, row, Col::OriginalSalePrice)))
+        return Money::fromFen(shareOfLine(charged.toLongLong(),
+                                          sold.data(UnrefundedFenRole).toLongLong(),
+                                          cellNumber(model, row, Col::SaleCount),
+                                          cellNumber(model, row, Col::NoReturnCount), count))
+            .text();
     return SalePricing::lineAmount(count, price, cellNumber(model, row, Col::DiscountRate), after);
 }
 
@@ -198,10 +134,10 @@ void writeLine(QStandardItemModel *model, const ReturnState &state, const QJsonO
         // What the line was charged, and what of it is not refunded yet; a server that
         // does not say is taken to have refunded the returned units' share.
         const qint64 charged = product.contains(QStringLiteral("SaleAmt"))
-                                   ? fen(num(product, "SaleAmt"))
-                                   : fen(paid * sold);
+                                   ? Money::fromYuan(num(product, "SaleAmt")).fen()
+                                   : Money::times(paid, sold).fen();
         const qint64 unrefunded = product.contains(QStringLiteral("NoReturnAmt"))
-                                      ? fen(num(product, "NoReturnAmt"))
+                                      ? Money::fromYuan(num(product, "NoReturnAmt")).fen()
                                       : shareOfLine(charged, charged, sold, sold, left);
         auto *box = new QStandardItem(QIcon(kBox), QString());
         model->setItem(r, Col::Ordinal, box);
@@ -209,7 +145,7 @@ void writeLine(QStandardItemModel *model, const ReturnState &state, const QJsonO
         set(Col::Price, amountText(num(product, "SalePrice")));
         set(Col::DiscountRate, rateText(num(product, "DiscountRate")));
         set(Col::AfterDiscountPrice, amountText(paid));
-        set(Col::Amount, amountText(shareOfLine(charged, unrefunded, sold, left, left) / 100.0));
+        set(Col::Amount, Money::fromFen(shareOfLine(charged, unrefunded, sold, left, left)).text());
         set(Col::PointRule, numberText(num(product, "PointRule")));
         set(Col::OriginalSalePrice, amountText(paid));
         // Counts keep their own decimals: with three, 1.235 left must not read 1.24.
@@ -341,12 +277,10 @@ bool allTicked(const QAbstractItemModel *model, int lineCount)
 LineTotals lineTotals(const QAbstractItemModel *model, int lineCount)
 {
     LineTotals t;
-    qint64 cents = 0;
     for (int row = 0; row < lineCount; ++row) {
-        cents += std::llround(cellNumber(model, row, Col::Amount) * 100);
+        t.amount += Money::fromYuan(cellNumber(model, row, Col::Amount));
         t.count += cellNumber(model, row, Col::ReturnQuantity);
     }
-    t.amount = cents / 100.0;
     t.count = Common::roundTo(t.count, AppProperty::CountPlace);
     return t;
 }
@@ -368,8 +302,7 @@ QString refundText(double total, const QString &text, const ReturnState &state)
 
 bool reductionTooLarge(double total, const QString &text, int reductionByAmount)
 {
-    return reductionByAmount == 1 &&
-           std::llround(total * 100) < std::llround(text.toDouble() * 100);
+    return reductionByAmount == 1 && Money::fromYuan(total) < Money::fromYuan(text.toDouble());
 }
 
 QString pointsText(const QAbstractItemModel *model, const ReturnState &state, double total,
