@@ -18,6 +18,8 @@ private slots:
     void refundOfTheWholeSale();
     void memberPurse();
     void settlement();
+    void shareOfALine_data();
+    void shareOfALine();
 };
 
 void TestReturnBill::settleButtonChecks_data()
@@ -109,6 +111,47 @@ void TestReturnBill::settlement()
     f.refundText = QStringLiteral("8.415");
     QVERIFY(settlementMatches(
         f.refund(), {{QStringLiteral("FAReceAmt"), 8.42}, {QStringLiteral("FractionAmt"), 0}}));
+}
+
+void TestReturnBill::shareOfALine_data()
+{
+    QTest::addColumn<qint64>("chargedFen");
+    QTest::addColumn<qint64>("unrefundedFen");
+    QTest::addColumn<double>("sold");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("count");
+    QTest::addColumn<qint64>("shareFen");
+    // 18.43 for three: one is 6.1433, 6.14; two are 12.2867, 12.29.
+    QTest::newRow("one of three") << qint64(1843) << qint64(1843) << 3.0 << 3.0 << 1.0
+                                  << qint64(614);
+    QTest::newRow("two of three") << qint64(1843) << qint64(1843) << 3.0 << 3.0 << 2.0
+                                  << qint64(1229);
+    // The last two, after the one refunded, take the 12.30 left, not their 12.29 share.
+    QTest::newRow("the last units")
+        << qint64(1843) << qint64(1230) << 3.0 << 2.0 << 2.0 << qint64(1230);
+    QTest::newRow("all at once") << qint64(1843) << qint64(1843) << 3.0 << 3.0 << 3.0
+                                 << qint64(1843);
+    // 0.931 kg for 9.31: half a kilo is 5.0, 500.4995 fen, 5.00.
+    QTest::newRow("half a kilo") << qint64(931) << qint64(931) << 0.931 << 0.931 << 0.5
+                                 << qint64(500);
+    // A share never exceeds what is left unrefunded.
+    QTest::newRow("bounded") << qint64(1000) << qint64(300) << 2.0 << 2.0 << 1.0 << qint64(300);
+    // Nothing sold: what is left, never below 0.
+    QTest::newRow("nothing sold") << qint64(1000) << qint64(-5) << 0.0 << 1.0 << 0.5 << qint64(0);
+}
+
+void TestReturnBill::shareOfALine()
+{
+    QFETCH(qint64, chargedFen);
+    QFETCH(qint64, unrefundedFen);
+    QFETCH(double, sold);
+    QFETCH(double, left);
+    QFETCH(double, count);
+    QFETCH(qint64, shareFen);
+    QCOMPARE(
+        shareOfLine(Money::fromFen(chargedFen), Money::fromFen(unrefundedFen), sold, left, count, 3)
+            .fen(),
+        shareFen);
 }
 
 QTEST_MAIN(TestReturnBill)

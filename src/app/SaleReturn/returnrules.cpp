@@ -90,19 +90,6 @@ void setCell(QStandardItemModel *model, int row, int column, const QString &text
         model->setItem(row, column, new QStandardItem(text));
 }
 
-qint64 shareOfLine(qint64 chargedFen, qint64 unrefundedFen, double sold, double left, double count)
-{
-    // Counts in whole units of their last decimal, so that the share is exact.
-    const double scale = std::pow(10.0, AppProperty::CountPlace);
-    const qint64 n = std::llround(count * scale);
-    const qint64 of = std::llround(sold * scale);
-    if (n >= std::llround(left * scale) || of <= 0)
-        return qMax<qint64>(unrefundedFen, 0);
-    // Rounded half up, in integers.
-    const qint64 share = (2 * n * chargedFen + of) / (2 * of);
-    return qBound<qint64>(0, share, unrefundedFen);
-}
-
 QString lineAmountText(const QAbstractItemModel *model, int row)
 {
     const double count = cellNumber(model, row, Col::ReturnQuantity);
@@ -113,10 +100,11 @@ QString lineAmountText(const QAbstractItemModel *model, int row)
     if (charged.isValid() &&
         Money::fromYuan(price) == Money::fromYuan(cellNumber(model, row, Col::AfterPrice)) &&
         Money::fromYuan(after) == Money::fromYuan(cellNumber(model, row, Col::OriginalSalePrice)))
-        return Money::fromFen(shareOfLine(charged.toLongLong(),
-                                          sold.data(UnrefundedFenRole).toLongLong(),
-                                          cellNumber(model, row, Col::SaleCount),
-                                          cellNumber(model, row, Col::NoReturnCount), count))
+        return Returns::shareOfLine(Money::fromFen(charged.toLongLong()),
+                                    Money::fromFen(sold.data(UnrefundedFenRole).toLongLong()),
+                                    cellNumber(model, row, Col::SaleCount),
+                                    cellNumber(model, row, Col::NoReturnCount), count,
+                                    AppProperty::CountPlace)
             .text();
     return SalePricing::lineAmount(count, price, cellNumber(model, row, Col::DiscountRate), after);
 }
@@ -133,19 +121,22 @@ void writeLine(QStandardItemModel *model, const ReturnState &state, const QJsonO
         const double paid = num(product, "DiscountPrice");
         // What the line was charged, and what of it is not refunded yet; a server that
         // does not say is taken to have refunded the returned units' share.
-        const qint64 charged = product.contains(QStringLiteral("SaleAmt"))
-                                   ? Money::fromYuan(num(product, "SaleAmt")).fen()
-                                   : Money::times(paid, sold).fen();
-        const qint64 unrefunded = product.contains(QStringLiteral("NoReturnAmt"))
-                                      ? Money::fromYuan(num(product, "NoReturnAmt")).fen()
-                                      : shareOfLine(charged, charged, sold, sold, left);
+        const Money charged = product.contains(QStringLiteral("SaleAmt"))
+                                  ? Money::fromYuan(num(product, "SaleAmt"))
+                                  : Money::times(paid, sold);
+        const Money unrefunded =
+            product.contains(QStringLiteral("NoReturnAmt"))
+                ? Money::fromYuan(num(product, "NoReturnAmt"))
+                : Returns::shareOfLine(charged, charged, sold, sold, left, AppProperty::CountPlace);
         auto *box = new QStandardItem(QIcon(kBox), QString());
         model->setItem(r, Col::Ordinal, box);
         set(Col::ReturnQuantity, countText(left));
         set(Col::Price, amountText(num(product, "SalePrice")));
         set(Col::DiscountRate, rateText(num(product, "DiscountRate")));
         set(Col::AfterDiscountPrice, amountText(paid));
-        set(Col::Amount, Money::fromFen(shareOfLine(charged, unrefunded, sold, left, left)).text());
+        set(Col::Amount,
+            Returns::shareOfLine(charged, unrefunded, sold, left, left, AppProperty::CountPlace)
+                .text());
         set(Col::PointRule, numberText(num(product, "PointRule")));
         set(Col::OriginalSalePrice, amountText(paid));
         // Counts keep their own decimals: with three, 1.235 left must not read 1.24.
@@ -153,8 +144,8 @@ void writeLine(QStandardItemModel *model, const ReturnState &state, const QJsonO
         set(Col::AfterPrice, amountText(num(product, "SalePrice")));
         set(Col::DiscountAmt, amountText(num(product, "DiscountAmt")));
         set(Col::SaleCount, countText(sold));
-        model->item(r, Col::SaleCount)->setData(charged, ChargedFenRole);
-        model->item(r, Col::SaleCount)->setData(unrefunded, UnrefundedFenRole);
+        model->item(r, Col::SaleCount)->setData(charged.fen(), ChargedFenRole);
+        model->item(r, Col::SaleCount)->setData(unrefunded.fen(), UnrefundedFenRole);
         set(Col::FavType, QString::number(product.value(QStringLiteral("FavType")).toInt()));
         set(Col::Unit, str(product, "UnitName"));
         set(Col::UnitRatio, numberText(num(product, "UnitRatio")));

@@ -69,12 +69,6 @@ enum LineRole
     UnrefundedFenRole,
 };
 
-// What `count` units of a sold line refund, in fen: their share of what the line was
-// charged (count / sold of it, to the fen), and the last units (`count` reaching `left`,
-// what is still returnable) take what is left unrefunded, so that the returns of one line
-// never add up to more than the line took.
-qint64 shareOfLine(qint64 chargedFen, qint64 unrefundedFen, double sold, double left, double count);
-
 // The amount text of line `row`, the one rule every writer of a line's amount follows: a
 // line of an original sale at the price it was sold for refunds its share of what it was
 // charged; any other line is priced as the sale screen prices a line.

@@ -2,6 +2,8 @@
 
 #include "JsonRead.h"
 
+#include <cmath>
+
 namespace Returns {
 
 MemberPurse MemberPurse::of(const QJsonObject &member)
@@ -9,6 +11,19 @@ MemberPurse MemberPurse::of(const QJsonObject &member)
     MemberPurse p;
     p.balance = Money::fromYuan(Json::number(member, QStringLiteral("PreAmt")));
     return p;
+}
+
+Money shareOfLine(Money charged, Money unrefunded, double sold, double left, double count,
+                  int countDecimals)
+{
+    const double scale = std::pow(10.0, countDecimals);
+    const qint64 n = std::llround(count * scale);
+    const qint64 of = std::llround(sold * scale);
+    if (n >= std::llround(left * scale) || of <= 0)
+        return qMax(unrefunded, Money());
+    // Rounded half up, in integers.
+    const qint64 share = (2 * n * charged.fen() + of) / (2 * of);
+    return Money::fromFen(qBound<qint64>(0, share, unrefunded.fen()));
 }
 
 QString reductionProblem(Money total, const QString &reductionText, int reductionByAmount,

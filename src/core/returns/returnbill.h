@@ -48,6 +48,14 @@ struct ReturnFigures
     double points() const { return Decimal::read(pointsText); }
 };
 
+// What `count` units of a sold line refund: their share of what the line was charged
+// (count / sold of it, to the fen, halves up), and the last units (`count` reaching
+// `left`, what is still returnable) take what is left unrefunded, so that the returns of
+// one line never add up to more than the line took. Counts are compared in whole units
+// of their last decimal (`countDecimals`), so that the share is exact.
+Money shareOfLine(Money charged, Money unrefunded, double sold, double left, double count,
+                  int countDecimals);
+
 // What the refund settlement is handed by the return screen: the refund shown and the
 // bound member's purse.
 struct RefundParty
