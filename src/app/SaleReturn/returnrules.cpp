@@ -4,7 +4,9 @@
 #include "Common.h"
 #include "JsonRead.h"
 #include "Sale/salepricing.h"
+#include "SaleReturn/returntablemodel.h"
 
+#include <QIcon>
 #include <QStandardItemModel>
 
 #include <cmath>
@@ -12,8 +14,6 @@
 namespace ReturnRules {
 
 namespace {
-
-const QString kBox = QStringLiteral(":/images/resource/images/checkBoxNormal.png");
 
 // The limits of a count: above 0 and below a thousand million.
 constexpr double kMaxCount = 1000000000.0;
@@ -109,58 +109,50 @@ QString lineAmountText(const QAbstractItemModel *model, int row)
     return SalePricing::lineAmount(count, price, cellNumber(model, row, Col::DiscountRate), after);
 }
 
-void writeLine(QStandardItemModel *model, const ReturnState &state, const QJsonObject &product,
-               bool memberBound, double freePointRule)
+Returns::ReturnLine lineOf(const ReturnState &state, const QJsonObject &product, bool memberBound,
+                           double freePointRule)
 {
-    const int r = state.lineCount;
-    auto set = [&](int column, const QString &text) { setCell(model, r, column, text); };
-
+    Returns::ReturnLine l;
+    l.ofSale = state.isRelate;
     if (state.isRelate) {
         const double left = num(product, "NoReturnCount");
         const double sold = num(product, "SaleCount");
         const double paid = num(product, "DiscountPrice");
         // What the line was charged, and what of it is not refunded yet; a server that
         // does not say is taken to have refunded the returned units' share.
-        const Money charged = product.contains(QStringLiteral("SaleAmt"))
-                                  ? Money::fromYuan(num(product, "SaleAmt"))
-                                  : Money::times(paid, sold);
-        const Money unrefunded =
-            product.contains(QStringLiteral("NoReturnAmt"))
-                ? Money::fromYuan(num(product, "NoReturnAmt"))
-                : Returns::shareOfLine(charged, charged, sold, sold, left, AppProperty::CountPlace);
-        auto *box = new QStandardItem(QIcon(kBox), QString());
-        model->setItem(r, Col::Ordinal, box);
-        set(Col::ReturnQuantity, countText(left));
-        set(Col::Price, amountText(num(product, "SalePrice")));
-        set(Col::DiscountRate, rateText(num(product, "DiscountRate")));
-        set(Col::AfterDiscountPrice, amountText(paid));
-        set(Col::Amount,
-            Returns::shareOfLine(charged, unrefunded, sold, left, left, AppProperty::CountPlace)
-                .text());
-        set(Col::PointRule, numberText(num(product, "PointRule")));
-        set(Col::OriginalSalePrice, amountText(paid));
+        l.charged = product.contains(QStringLiteral("SaleAmt"))
+                        ? Money::fromYuan(num(product, "SaleAmt"))
+                        : Money::times(paid, sold);
+        l.unrefunded = product.contains(QStringLiteral("NoReturnAmt"))
+                           ? Money::fromYuan(num(product, "NoReturnAmt"))
+                           : Returns::shareOfLine(l.charged, l.charged, sold, sold, left,
+                                                  AppProperty::CountPlace);
+        l.count = Quantity::fromDouble(left);
+        l.price = Money::fromYuan(num(product, "SalePrice"));
+        l.discountRate = Rate::fromPercent(num(product, "DiscountRate"));
+        l.afterDiscountPrice = Money::fromYuan(paid);
+        l.amount = Returns::shareOfLine(l.charged, l.unrefunded, sold, left, left,
+                                        AppProperty::CountPlace);
+        l.pointRule = num(product, "PointRule");
+        l.originalSalePrice = Money::fromYuan(paid);
         // Counts keep their own decimals: with three, 1.235 left must not read 1.24.
-        set(Col::NoReturnCount, countText(left));
-        set(Col::AfterPrice, amountText(num(product, "SalePrice")));
-        set(Col::DiscountAmt, amountText(num(product, "DiscountAmt")));
-        set(Col::SaleCount, countText(sold));
-        model->item(r, Col::SaleCount)->setData(charged.fen(), ChargedFenRole);
-        model->item(r, Col::SaleCount)->setData(unrefunded.fen(), UnrefundedFenRole);
-        set(Col::FavType, QString::number(product.value(QStringLiteral("FavType")).toInt()));
-        set(Col::Unit, str(product, "UnitName"));
-        set(Col::UnitRatio, numberText(num(product, "UnitRatio")));
-        set(Col::MainUnitName, str(product, "MainName"));
-        set(Col::UnitName, str(product, "UnitName"));
+        l.left = Quantity::fromDouble(left);
+        l.afterPrice = Money::fromYuan(num(product, "SalePrice"));
+        l.discountAmt = Money::fromYuan(num(product, "DiscountAmt"));
+        l.sold = Quantity::fromDouble(sold);
+        l.favType = product.value(QStringLiteral("FavType")).toInt();
+        l.unit = str(product, "UnitName");
+        l.unitRatio = num(product, "UnitRatio");
+        l.mainUnitName = str(product, "MainName");
+        l.unitName = str(product, "UnitName");
     } else {
         const double ratio = num(product, "UnitRatio");
         if (ratio > 0) {
-            set(Col::UnitRatio, numberText(ratio));
-            set(Col::MainUnitName, str(product, "UnitMainName"));
-            set(Col::UnitName, str(product, "UnitName"));
-        } else {
-            set(Col::UnitRatio, QString());
+            l.unitRatio = ratio;
+            l.mainUnitName = str(product, "UnitMainName");
+            l.unitName = str(product, "UnitName");
         }
-        set(Col::Unit, str(product, "UnitName"));
+        l.unit = str(product, "UnitName");
 
         const double listPrice = num(product, "ProductSalePrice");
         const QJsonObject d = product.value(QStringLiteral("DiscountObj")).toObject();
@@ -168,19 +160,19 @@ void writeLine(QStandardItemModel *model, const ReturnState &state, const QJsonO
         // The rate the price is taken at, or none for a price of its own.
         double rate = num(product, "DiscountRate");
         bool byRate = true;
-        QString after = amountText(listPrice * rate / 100);
+        Money after = Money::fromYuan(listPrice * rate / 100);
         if (memberBound && type == 6) {
-            after = amountText(num(d, "ProductPrice"));
+            after = Money::fromYuan(num(d, "ProductPrice"));
             byRate = false;
         }
         const QJsonValue fixed = product.value(QStringLiteral("AfterDicountPrice"));
         if (!fixed.isUndefined() && !fixed.isNull()) {
-            after = amountText(fixed.toDouble());
+            after = Money::fromYuan(fixed.toDouble());
             byRate = false;
         }
         if (memberBound && type == 7 && d.value(QStringLiteral("IsAllowDiscount")).toBool()) {
             rate = num(d, "DiscountRate");
-            after = amountText(rate * listPrice / 100);
+            after = Money::fromYuan(rate * listPrice / 100);
             byRate = true;
         }
         // A product priced 0 is given away whole: its discount reads 100 %, not a
@@ -189,37 +181,75 @@ void writeLine(QStandardItemModel *model, const ReturnState &state, const QJsonO
         if (listPrice == 0)
             rate = 100;
         else if (!byRate)
-            rate = after.toDouble() / listPrice * 100;
+            rate = after.yuan() / listPrice * 100;
         const double count = num(product, "Count");
-        const bool canPoint = product.value(QStringLiteral("CanPoint")).toBool();
+        l.canPoint = product.value(QStringLiteral("CanPoint")).toBool();
 
-        set(Col::Ordinal, QString::number(r + 1));
-        set(Col::ReturnQuantity, countText(count));
-        set(Col::Price, amountText(listPrice));
-        set(Col::Amount, SalePricing::lineAmount(count, listPrice, rate, after.toDouble()));
-        set(Col::PointRule, numberText(canPoint ? freePointRule : 0));
-        set(Col::OriginalSalePrice, amountText(listPrice));
-        set(Col::NoReturnCount, countText(-1));
-        set(Col::CanPoint, canPoint ? QStringLiteral("1") : QStringLiteral("0"));
-        set(Col::DiscountAmt, QStringLiteral("0"));
-        set(Col::SaleCount, countText(count));
-        set(Col::DiscountRate, rateText(rate));
-        model->item(r, Col::DiscountRate)->setTextAlignment(Qt::AlignCenter);
-        set(Col::AfterDiscountPrice, after);
+        l.count = Quantity::fromDouble(count);
+        l.price = Money::fromYuan(listPrice);
+        l.amount = Money::fromText(SalePricing::lineAmount(count, listPrice, rate, after.yuan()));
+        l.pointRule = l.canPoint ? freePointRule : 0;
+        l.originalSalePrice = Money::fromYuan(listPrice);
+        l.sold = Quantity::fromDouble(count);
+        l.discountRate = Rate::fromPercent(rate);
+        l.afterDiscountPrice = after;
     }
+    l.barCode = str(product, "BarCode");
+    l.productName = str(product, "ProductName");
+    l.productId = str(product, "ProductId");
+    l.unitId = str(product, "UnitId");
+    l.saleDetailId = str(product, "Id");
+    l.allowDiscount = product.value(QStringLiteral("IsAllowDiscount")).toBool();
+    return l;
+}
 
-    model->item(r, Col::Ordinal)->setTextAlignment(Qt::AlignCenter);
-    set(Col::BarCode, str(product, "BarCode"));
-    set(Col::ProductName, str(product, "ProductName"));
-    model->item(r, Col::Price)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    model->item(r, Col::Amount)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    set(Col::ProductId, str(product, "ProductId"));
-    set(Col::UnitId, str(product, "UnitId"));
-    set(Col::SaleDetailId, str(product, "Id"));
-    set(Col::IsSelect, QStringLiteral("0"));
-    set(Col::IsAllowDiscount, product.value(QStringLiteral("IsAllowDiscount")).toBool()
-                                  ? QStringLiteral("1")
-                                  : QStringLiteral("0"));
+namespace {
+
+// Whether a line of its kind has a cell in `column`: the columns it leaves empty get none.
+bool writes(const Returns::ReturnLine &l, int column)
+{
+    switch (column) {
+    case Col::Remark:
+    case Col::DistCountRate:
+        return false;
+    case Col::CanPoint:
+        return !l.ofSale;
+    case Col::AfterPrice:
+    case Col::FavType:
+        return l.ofSale;
+    case Col::MainUnitName:
+    case Col::UnitName:
+        return l.ofSale || l.unitRatio > 0;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+void writeLine(QStandardItemModel *model, const ReturnState &state, const QJsonObject &product,
+               bool memberBound, double freePointRule)
+{
+    const int r = state.lineCount;
+    const Returns::ReturnLine l = lineOf(state, product, memberBound, freePointRule);
+    // The product id last, so that a change handler that skips rows without one stays out
+    // while the line is filled.
+    for (int c = 0; c < Col::ColumnCount; ++c) {
+        if (c == Col::ProductId)
+            continue;
+        if (!writes(l, c))
+            continue;
+        setCell(model, r, c, ReturnTableModel::cellText(l, r, c));
+        const QVariant align = ReturnTableModel::cellAlignment(l, c);
+        if (align.isValid())
+            model->item(r, c)->setTextAlignment(Qt::Alignment(align.toInt()));
+    }
+    if (l.ofSale) {
+        model->item(r, Col::Ordinal)->setIcon(QIcon(ReturnTableModel::checkBoxIcon(false)));
+        model->item(r, Col::SaleCount)->setData(l.charged.fen(), ChargedFenRole);
+        model->item(r, Col::SaleCount)->setData(l.unrefunded.fen(), UnrefundedFenRole);
+    }
+    setCell(model, r, Col::ProductId, l.productId);
 }
 
 bool validateNumber(const QAbstractItemModel *model, int row, QString *failure)

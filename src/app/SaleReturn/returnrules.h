@@ -13,6 +13,7 @@
 #include "KeyBoard/tablemodelfactory.h"
 
 #include "money.h"
+#include "returns/returnlines.h"
 #include "returns/returnrecords.h"
 
 #include <QJsonArray>
@@ -73,6 +74,12 @@ enum LineRole
 // line of an original sale at the price it was sold for refunds its share of what it was
 // charged; any other line is priced as the sale screen prices a line.
 QString lineAmountText(const QAbstractItemModel *model, int row);
+
+// One line in the form of the mode: from a line of the original sale (isRelate) or from
+// a product record. `memberBound`: a member is shown on the screen (member prices apply
+// to free lines).
+Returns::ReturnLine lineOf(const ReturnState &state, const QJsonObject &product, bool memberBound,
+                           double freePointRule);
 
 // Writes one line at row state.lineCount, in the form of the mode: from a line of the
 // original sale (isRelate) or from a product record. The product id (column 10) is

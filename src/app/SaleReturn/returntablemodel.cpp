@@ -1,0 +1,244 @@
+#include "SaleReturn/returntablemodel.h"
+
+#include "AppProperty.h"
+#include "SaleReturn/returnrules.h"
+
+#include <QIcon>
+#include <QStandardItemModel>
+
+using Returns::ReturnLine;
+
+namespace {
+
+QString flagText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString countText(Quantity q)
+{
+    return q.text(AppProperty::CountPlace);
+}
+
+} // namespace
+
+ReturnTableModel::ReturnTableModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    // The header texts are the layout's, as the factory gives them to every return table.
+    TableModelFactory factory;
+    QStandardItemModel headers;
+    QStandardItemModel *layout = factory.createSaleReturnModel(0, Col::ColumnCount, &headers);
+    for (int c = 0; c < Col::ColumnCount; ++c)
+        m_headers << layout->headerData(c, Qt::Horizontal).toString();
+}
+
+QString ReturnTableModel::checkBoxIcon(bool ticked)
+{
+    return ticked ? QStringLiteral(":/images/resource/images/duigou.png")
+                  : QStringLiteral(":/images/resource/images/checkBoxNormal.png");
+}
+
+QString ReturnTableModel::cellText(const ReturnLine &l, int row, int column)
+{
+    switch (column) {
+    case Col::Ordinal:
+        return l.ofSale ? QString() : QString::number(row + 1);
+    case Col::BarCode:
+        return l.barCode;
+    case Col::ProductName:
+        return l.productName;
+    case Col::Unit:
+        return l.unit;
+    case Col::ReturnQuantity:
+        return countText(l.count);
+    case Col::Price:
+        return l.price.text();
+    case Col::DiscountRate:
+        return l.discountRate.text();
+    case Col::AfterDiscountPrice:
+        return l.afterDiscountPrice.text();
+    case Col::Amount:
+        return l.amount.text();
+    case Col::Remark:
+        return l.remark;
+    case Col::ProductId:
+        return l.productId;
+    case Col::UnitId:
+        return l.unitId;
+    case Col::SaleDetailId:
+        return l.saleDetailId;
+    case Col::PointRule:
+        return ReturnRules::numberText(l.pointRule);
+    case Col::OriginalSalePrice:
+        return l.originalSalePrice.text();
+    case Col::IsSelect:
+        return flagText(l.ticked);
+    case Col::NoReturnCount:
+        return countText(l.left);
+    case Col::IsAllowDiscount:
+        return flagText(l.allowDiscount);
+    case Col::CanPoint:
+        // A sold line earns by its rule; only a free line says whether it earns.
+        return l.ofSale ? QString() : flagText(l.canPoint);
+    case Col::AfterPrice:
+        return l.ofSale ? l.afterPrice.text() : QString();
+    case Col::DiscountAmt:
+        return l.ofSale ? l.discountAmt.text() : QStringLiteral("0");
+    case Col::SaleCount:
+        return countText(l.sold);
+    case Col::DistCountRate:
+        return QString();
+    case Col::FavType:
+        return l.ofSale ? QString::number(l.favType) : QString();
+    case Col::UnitRatio:
+        // A free product without a second unit has no ratio at all.
+        return l.ofSale || l.unitRatio > 0 ? ReturnRules::numberText(l.unitRatio) : QString();
+    case Col::MainUnitName:
+        return l.mainUnitName;
+    case Col::UnitName:
+        return l.unitName;
+    default:
+        return QString();
+    }
+}
+
+QVariant ReturnTableModel::cellAlignment(const ReturnLine &l, int column)
+{
+    switch (column) {
+    case Col::Ordinal:
+        return int(Qt::AlignCenter);
+    case Col::DiscountRate:
+        return l.ofSale ? QVariant() : QVariant(int(Qt::AlignCenter));
+    case Col::Price:
+    case Col::Amount:
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
+int ReturnTableModel::addLine(const ReturnLine &line)
+{
+    const int row = m_bill.size();
+    if (row < shownRows(row)) {
+        m_bill.add(line);
+        emit dataChanged(index(row, 0), index(row, Col::ColumnCount - 1));
+    } else {
+        beginInsertRows(QModelIndex(), row, row);
+        m_bill.add(line);
+        endInsertRows();
+    }
+    return row;
+}
+
+void ReturnTableModel::replaceLine(int row, const ReturnLine &line)
+{
+    if (row < 0 || row >= m_bill.size())
+        return;
+    m_bill.replace(row, line);
+    emit dataChanged(index(row, 0), index(row, Col::ColumnCount - 1));
+}
+
+void ReturnTableModel::removeLine(int row)
+{
+    if (row < 0 || row >= m_bill.size())
+        return;
+    const int before = shownRows(m_bill.size());
+    if (before > kFillerRows) {
+        beginRemoveRows(QModelIndex(), row, row);
+        m_bill.remove(row);
+        endRemoveRows();
+    } else {
+        // The grid keeps its rows: the lines below move up and the last one empties.
+        m_bill.remove(row);
+        emit dataChanged(index(row, 0), index(before - 1, Col::ColumnCount - 1));
+    }
+}
+
+void ReturnTableModel::setTicked(int row, bool ticked)
+{
+    if (row < 0 || row >= m_bill.size())
+        return;
+    m_bill.setTicked(row, ticked);
+    emit dataChanged(index(row, Col::Ordinal), index(row, Col::IsSelect));
+}
+
+void ReturnTableModel::clearLines()
+{
+    beginResetModel();
+    m_bill.clear();
+    endResetModel();
+}
+
+int ReturnTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : shownRows(m_bill.size());
+}
+
+int ReturnTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(Col::ColumnCount);
+}
+
+QVariant ReturnTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_bill.size())
+        return QVariant();
+    const ReturnLine &l = m_bill.line(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return cellText(l, index.row(), index.column());
+    case Qt::DecorationRole:
+        if (l.ofSale && index.column() == Col::Ordinal)
+            return QIcon(checkBoxIcon(l.ticked));
+        return QVariant();
+    case Qt::TextAlignmentRole:
+        return cellAlignment(l, index.column());
+    default:
+        return QVariant();
+    }
+}
+
+QVariant ReturnTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < m_headers.size())
+        return m_headers.at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool ReturnTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= m_bill.size())
+        return false;
+    ReturnLine l = m_bill.line(index.row());
+    const QString text = value.toString();
+    bool ok = true;
+    switch (index.column()) {
+    case Col::ReturnQuantity:
+        l.count = Quantity::fromText(text, &ok);
+        break;
+    case Col::Price:
+        l.price = Money::fromText(text, &ok);
+        break;
+    case Col::DiscountRate:
+        l.discountRate = Rate::fromText(text, &ok);
+        break;
+    case Col::Remark:
+        l.remark = text;
+        break;
+    default:
+        return false;
+    }
+    if (!ok || (index.column() != Col::Remark && text.trimmed().isEmpty()))
+        return false;
+    m_bill.replace(index.row(), l);
+    emit dataChanged(index, index);
+    return true;
+}
+
+Qt::ItemFlags ReturnTableModel::flags(const QModelIndex &index) const
+{
+    return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
+}

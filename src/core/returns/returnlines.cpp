@@ -1,0 +1,96 @@
+#include "returns/returnlines.h"
+
+#include <algorithm>
+
+namespace Returns {
+
+QString ReturnLine::keyOf(const QString &productId, const QString &barCode)
+{
+    return productId + QChar(0x1f) + barCode;
+}
+
+int ReturnBill::add(const ReturnLine &line)
+{
+    const int row = m_lines.size();
+    m_lines.append(line);
+    m_index[line.key()].append(row);
+    tally(line, 1);
+    return row;
+}
+
+void ReturnBill::replace(int row, const ReturnLine &line)
+{
+    if (row < 0 || row >= m_lines.size())
+        return;
+    ReturnLine &old = m_lines[row];
+    tally(old, -1);
+    if (old.key() != line.key()) {
+        QVector<int> &rows = m_index[old.key()];
+        rows.removeOne(row);
+        if (rows.isEmpty())
+            m_index.remove(old.key());
+        QVector<int> &to = m_index[line.key()];
+        to.insert(std::lower_bound(to.begin(), to.end(), row), row);
+    }
+    old = line;
+    tally(old, 1);
+}
+
+void ReturnBill::remove(int row)
+{
+    if (row < 0 || row >= m_lines.size())
+        return;
+    tally(m_lines.at(row), -1);
+    m_lines.remove(row);
+    // The rows below moved up: only their numbers change, which is a pass anyway.
+    reindex();
+}
+
+void ReturnBill::clear()
+{
+    *this = ReturnBill();
+}
+
+void ReturnBill::setTicked(int row, bool ticked)
+{
+    if (row < 0 || row >= m_lines.size() || m_lines.at(row).ticked == ticked)
+        return;
+    m_lines[row].ticked = ticked;
+    m_ticked += ticked ? 1 : -1;
+}
+
+int ReturnBill::find(const QString &productId, const QString &barCode) const
+{
+    const auto it = m_index.constFind(ReturnLine::keyOf(productId, barCode));
+    return it == m_index.constEnd() || it->isEmpty() ? -1 : it->first();
+}
+
+double ReturnBill::lastPointRule() const
+{
+    for (int row = m_lines.size() - 1; row >= 0; --row) {
+        if (m_lines.at(row).pointRule > 0)
+            return m_lines.at(row).pointRule;
+    }
+    return 0;
+}
+
+void ReturnBill::tally(const ReturnLine &line, int sign)
+{
+    m_total += sign < 0 ? -line.amount : line.amount;
+    m_count += Quantity::fromMilli(sign * line.count.milli());
+    if (line.ofSale && line.pointRule > 0)
+        m_salePointsBase += sign * line.afterDiscountPrice.fen() * line.count.milli();
+    if (!line.ofSale && line.canPoint)
+        m_freePointsBase += sign < 0 ? -line.amount : line.amount;
+    if (line.ticked)
+        m_ticked += sign;
+}
+
+void ReturnBill::reindex()
+{
+    m_index.clear();
+    for (int row = 0; row < m_lines.size(); ++row)
+        m_index[m_lines.at(row).key()].append(row);
+}
+
+} // namespace Returns

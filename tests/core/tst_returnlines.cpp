@@ -1,0 +1,192 @@
+// The lines of a return and what they add up to: the line total, the count and the base
+// of the member's points follow every added, changed and removed line, and a product
+// scanned again finds its line by the index.
+
+#include "returns/returnlines.h"
+
+#include <QtTest>
+
+using namespace Returns;
+
+namespace {
+
+ReturnLine soldLine(const QString &productId, qint64 afterFen, qint64 countMilli, qint64 amountFen,
+                    double rule)
+{
+    ReturnLine l;
+    l.ofSale = true;
+    l.productId = productId;
+    l.afterDiscountPrice = Money::fromFen(afterFen);
+    l.count = Quantity::fromMilli(countMilli);
+    l.amount = Money::fromFen(amountFen);
+    l.pointRule = rule;
+    return l;
+}
+
+ReturnLine freeLine(const QString &productId, const QString &barCode, qint64 amountFen,
+                    bool canPoint)
+{
+    ReturnLine l;
+    l.productId = productId;
+    l.barCode = barCode;
+    l.count = Quantity::units(1);
+    l.amount = Money::fromFen(amountFen);
+    l.canPoint = canPoint;
+    return l;
+}
+
+} // namespace
+
+class TestReturnLines : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sumsFollowTheLines();
+    void pointsBaseIsNotRounded();
+    void freeLinesThatEarn();
+    void indexFindsTheLine();
+    void ticks();
+    void aNewLineHasNoLimitUntilItIsSold();
+};
+
+void TestReturnLines::sumsFollowTheLines()
+{
+    ReturnBill bill;
+    QCOMPARE(bill.total(), Money());
+    // 2 x 12.50 = 25.00 at rule 10; 1.5 refunding 5.00 without points; 3 x 0.99 = 2.97
+    // at rule 5.
+    QCOMPARE(bill.add(soldLine(QStringLiteral("A"), 1250, 2000, 2500, 10)), 0);
+    QCOMPARE(bill.add(soldLine(QStringLiteral("B"), 333, 1500, 500, 0)), 1);
+    QCOMPARE(bill.add(soldLine(QStringLiteral("C"), 99, 3000, 297, 5)), 2);
+    QCOMPARE(bill.size(), 3);
+    QCOMPARE(bill.total(), Money::fromFen(3297));
+    QCOMPARE(bill.count(), Quantity::fromMilli(6500));
+    QCOMPARE(bill.salePointsBase(), 27.97); // 25.00 + 2.97
+    QCOMPARE(bill.lastPointRule(), 5.0);
+
+    // One of A's two back: 12.50.
+    bill.replace(0, soldLine(QStringLiteral("A"), 1250, 1000, 1250, 10));
+    QCOMPARE(bill.total(), Money::fromFen(2047));
+    QCOMPARE(bill.count(), Quantity::fromMilli(5500));
+    QCOMPARE(bill.salePointsBase(), 15.47);
+
+    bill.remove(2);
+    QCOMPARE(bill.size(), 2);
+    QCOMPARE(bill.total(), Money::fromFen(1750));
+    QCOMPARE(bill.count(), Quantity::fromMilli(2500));
+    QCOMPARE(bill.salePointsBase(), 12.5);
+    QCOMPARE(bill.lastPointRule(), 10.0);
+    QCOMPARE(bill.line(1).productId, QStringLiteral("B"));
+
+    // Rows out of the bill change nothing.
+    bill.replace(7, soldLine(QStringLiteral("X"), 100, 1000, 100, 1));
+    bill.remove(-1);
+    QCOMPARE(bill.total(), Money::fromFen(1750));
+
+    bill.clear();
+    QVERIFY(bill.isEmpty());
+    QCOMPARE(bill.total(), Money());
+    QCOMPARE(bill.count(), Quantity());
+    QCOMPARE(bill.salePointsBase(), 0.0);
+    QCOMPARE(bill.lastPointRule(), 0.0);
+}
+
+void TestReturnLines::pointsBaseIsNotRounded()
+{
+    ReturnBill bill;
+    // 3.33 x 0.333 = 1.10889: the fen would make it 1.11.
+    bill.add(soldLine(QStringLiteral("A"), 333, 333, 111, 2));
+    QCOMPARE(bill.salePointsBase(), 1.10889);
+    // 9.99 x 1.001 = 9.99999, one short of a point at rule 10.
+    bill.replace(0, soldLine(QStringLiteral("A"), 999, 1001, 1000, 10));
+    QCOMPARE(bill.salePointsBase(), 9.99999);
+}
+
+void TestReturnLines::freeLinesThatEarn()
+{
+    ReturnBill bill;
+    bill.add(freeLine(QStringLiteral("P1"), QStringLiteral("690"), 990, true));
+    bill.add(freeLine(QStringLiteral("P2"), QStringLiteral("691"), 110, false));
+    QCOMPARE(bill.total(), Money::fromFen(1100));
+    QCOMPARE(bill.count(), Quantity::units(2));
+    QCOMPARE(bill.freePointsBase(), Money::fromFen(990));
+    // A free line's rule is not a sold line's: the sold base stays 0.
+    QCOMPARE(bill.salePointsBase(), 0.0);
+    bill.remove(0);
+    QCOMPARE(bill.freePointsBase(), Money());
+    QCOMPARE(bill.total(), Money::fromFen(110));
+}
+
+void TestReturnLines::indexFindsTheLine()
+{
+    ReturnBill bill;
+    bill.add(freeLine(QStringLiteral("P1"), QStringLiteral("690"), 100, false));
+    bill.add(freeLine(QStringLiteral("P2"), QStringLiteral("691"), 100, false));
+    bill.add(freeLine(QStringLiteral("P1"), QStringLiteral("692"), 100, false));
+    QCOMPARE(bill.find(QStringLiteral("P1"), QStringLiteral("690")), 0);
+    QCOMPARE(bill.find(QStringLiteral("P1"), QStringLiteral("692")), 2);
+    // Same product, another barcode; the same barcode of another product.
+    QCOMPARE(bill.find(QStringLiteral("P1"), QStringLiteral("691")), -1);
+    QCOMPARE(bill.find(QStringLiteral("P3"), QStringLiteral("690")), -1);
+
+    bill.remove(0);
+    QCOMPARE(bill.find(QStringLiteral("P1"), QStringLiteral("690")), -1);
+    QCOMPARE(bill.find(QStringLiteral("P2"), QStringLiteral("691")), 0);
+    QCOMPARE(bill.find(QStringLiteral("P1"), QStringLiteral("692")), 1);
+
+    // A second line of one product: the first is found.
+    QCOMPARE(bill.add(freeLine(QStringLiteral("P2"), QStringLiteral("691"), 100, false)), 2);
+    QCOMPARE(bill.find(QStringLiteral("P2"), QStringLiteral("691")), 0);
+    // The first changes product: the second is found.
+    bill.replace(0, freeLine(QStringLiteral("P3"), QStringLiteral("700"), 100, false));
+    QCOMPARE(bill.find(QStringLiteral("P2"), QStringLiteral("691")), 2);
+    QCOMPARE(bill.find(QStringLiteral("P3"), QStringLiteral("700")), 0);
+    // ...and back: row 0 comes first again.
+    bill.replace(0, freeLine(QStringLiteral("P2"), QStringLiteral("691"), 100, false));
+    QCOMPARE(bill.find(QStringLiteral("P2"), QStringLiteral("691")), 0);
+    QCOMPARE(bill.find(QStringLiteral("P3"), QStringLiteral("700")), -1);
+
+    bill.clear();
+    QCOMPARE(bill.find(QStringLiteral("P1"), QStringLiteral("692")), -1);
+}
+
+void TestReturnLines::ticks()
+{
+    ReturnBill bill;
+    // No line: none ticked, and every one of none.
+    QVERIFY(!bill.anyTicked());
+    QVERIFY(bill.allTicked());
+    bill.add(freeLine(QStringLiteral("P1"), QStringLiteral("690"), 100, false));
+    bill.add(freeLine(QStringLiteral("P2"), QStringLiteral("691"), 100, false));
+    QVERIFY(!bill.anyTicked());
+    QVERIFY(!bill.allTicked());
+    bill.setTicked(1, true);
+    bill.setTicked(1, true); // twice is once
+    QVERIFY(bill.anyTicked());
+    QVERIFY(!bill.allTicked());
+    bill.setTicked(0, true);
+    QVERIFY(bill.allTicked());
+    bill.remove(1);
+    QVERIFY(bill.allTicked());
+    bill.setTicked(0, false);
+    QVERIFY(!bill.anyTicked());
+    // A ticked line put in place keeps its tick.
+    ReturnLine ticked = bill.line(0);
+    ticked.ticked = true;
+    bill.replace(0, ticked);
+    QVERIFY(bill.allTicked());
+}
+
+void TestReturnLines::aNewLineHasNoLimitUntilItIsSold()
+{
+    ReturnLine l;
+    QVERIFY(!l.hasLimit());
+    l.left = Quantity::fromMilli(1235);
+    QVERIFY(l.hasLimit());
+    l.left = Quantity();
+    QVERIFY(l.hasLimit());
+}
+
+QTEST_GUILESS_MAIN(TestReturnLines)
+#include "tst_returnlines.moc"
