@@ -1,6 +1,6 @@
 #include "AuxiliaryScreen/displaytext.h"
 
-#include "Sale/checkoutrules.h"
+#include "Sale/checkoutrulesapp.h"
 
 #include "AppProperty.h"
 #include "Common.h"

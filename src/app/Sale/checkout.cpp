@@ -56,8 +56,9 @@ QString compact(const QJsonObject &o)
 
 // ---------------------------------------------------------------- construction
 
-Checkout::Checkout(const QJsonObject &input, QWidget *parent)
-    : QWidget(parent), ui(new Ui::Checkout), m_tender(new CheckoutTender(this)), m_input(input)
+Checkout::Checkout(const CheckoutInput &input, QWidget *parent, SaleFigures saleFigures)
+    : QWidget(parent), ui(new Ui::Checkout), m_tender(new CheckoutTender(this)), m_input(input),
+      m_saleFigures(std::move(saleFigures))
 {
     ui->setupUi(this);
     // No click focus: a click on a keypad key must leave the focus in the entry it types
@@ -67,14 +68,14 @@ Checkout::Checkout(const QJsonObject &input, QWidget *parent)
 
     ui->pushButton_cash_checkout->setText(settleKeyCaption(
         AppProperty::mykey.size() > 9 ? AppProperty::mykey.at(9).name : QStringLiteral("空格键")));
-    activityIdList = splitActivityIds(Json::text(input.value(QStringLiteral("activityIds"))));
+    activityIdList = splitActivityIds(input.activityIds);
 
     couponForm = nullptr;
     fitToParent(parent);
     initButtonStyles();
     loadStyleSheets();
 
-    isOpenWeChat = Json::text(input.value(QStringLiteral("IsOpenWeChat")));
+    isOpenWeChat = input.weChatOpen ? QStringLiteral("1") : QStringLiteral("0");
     AppProperty::isOpenAlipay = configInt(QStringLiteral("IsAlipay"));
     AppProperty::isOpenWeChatPay = configInt(QStringLiteral("IsWXpay"));
     AppProperty::contactAlipayType = configInt(QStringLiteral("AlipayType"));
@@ -115,9 +116,10 @@ Checkout::~Checkout()
     delete couponPrintLogic;
 }
 
-Checkout *Checkout::openOver(const QJsonObject &input, QWidget *saleWindow)
+Checkout *Checkout::openOver(const CheckoutInput &input, QWidget *saleWindow,
+                             SaleFigures saleFigures)
 {
-    auto *dlg = new Checkout(input, saleWindow);
+    auto *dlg = new Checkout(input, saleWindow, std::move(saleFigures));
     if (saleWindow) {
         connect(dlg, SIGNAL(checkoutAmt(QJsonObject)), saleWindow, SLOT(saveBill(QJsonObject)));
         connect(dlg, SIGNAL(chooseClientSig(QJsonObject *)), saleWindow,
@@ -480,37 +482,30 @@ void Checkout::on_pb_ValueCard_clicked()
 
 // ---------------------------------------------------------------- member and stored value
 
-void Checkout::loadCheckoutInput(const QJsonObject &input)
+void Checkout::loadCheckoutInput(const CheckoutInput &input)
 {
     m_tender->loadCheckoutInput(input);
     syncView();
 }
 
-QString Checkout::saleWidgetText(const char *objectName, bool *found) const
+CheckoutInput Checkout::refillInput(const QString &id, const QString &code, const QString &name,
+                                    Money fallbackBalance) const
 {
-    QObject *w =
-        parentWidget() ? parentWidget()->findChild<QObject *>(QLatin1String(objectName)) : nullptr;
-    if (found)
-        *found = w != nullptr;
-    return w ? w->property("text").toString() : QString();
-}
-
-QJsonObject Checkout::refillInput(const QString &id, const QString &code, const QString &name,
-                                  const QString &fallbackBalance) const
-{
-    bool haveAmount = false;
-    QString due = saleWidgetText("fareceAmt", &haveAmount);
-    if (!haveAmount) // not over a sale screen: the amount handed in stays
-        due = Json::text(m_input.value(QStringLiteral("FAReceAmt")));
-    bool haveBalance = false;
-    QString balance = saleWidgetText("lbl_balance", &haveBalance);
-    if (!haveBalance)
-        balance = fallbackBalance;
-    else if (saleWidgetText("lblBalanceType").trimmed() == QLatin1String("2"))
-        balance.prepend(QLatin1Char('-'));
-    return QJsonObject{{QStringLiteral("BillType"), 1},      {QStringLiteral("FAReceAmt"), due},
-                       {QStringLiteral("ClientId"), id},     {QStringLiteral("ClientCode"), code},
-                       {QStringLiteral("ClientName"), name}, {QStringLiteral("Balance"), balance}};
+    CheckoutInput in;
+    in.memberId = id;
+    in.memberCode = code;
+    in.memberName = name;
+    if (m_saleFigures) {
+        const CheckoutInput now = m_saleFigures();
+        in.amountDue = now.amountDue;
+        in.memberBalance = now.memberBalance;
+        in.memberOwes = now.memberOwes;
+    } else {
+        in.amountDue = m_input.amountDue;
+        in.memberOwes = fallbackBalance.isNegative();
+        in.memberBalance = in.memberOwes ? -fallbackBalance : fallbackBalance;
+    }
+    return in;
 }
 
 void Checkout::openMemberPicker()
@@ -524,9 +519,10 @@ void Checkout::chooseClientSlot(QJsonObject *member)
         return;
     const QJsonObject record = *member; // the picker goes away after this call
     emit chooseClientSig(member);
-    const QString fallback = Json::text(record.value(QStringLiteral("BalanceAmt")).isUndefined()
-                                            ? record.value(QStringLiteral("PreAmt"))
-                                            : record.value(QStringLiteral("BalanceAmt")));
+    const Money fallback =
+        Money::fromText(Json::text(record.value(QStringLiteral("BalanceAmt")).isUndefined()
+                                       ? record.value(QStringLiteral("PreAmt"))
+                                       : record.value(QStringLiteral("BalanceAmt"))));
     m_tender->refillForMember(refillInput(Json::text(record.value(QStringLiteral("ClientId"))),
                                           Json::text(record.value(QStringLiteral("ClientCode"))),
                                           Json::text(record.value(QStringLiteral("ClientName"))),
@@ -673,9 +669,9 @@ void Checkout::on_coupon_clicked()
 void Checkout::slot_coupon2checkout(QJsonArray changes)
 {
     emit signal_bindCoupon(changes); // the sale screen prices the bill again meanwhile
-    const QJsonObject refill =
+    const CheckoutInput refill =
         refillInput(m_tender->clientId, m_tender->clientCode, m_tender->clientName,
-                    Common::formatNumber(m_tender->clientBalanceRaw));
+                    Money::fromYuan(m_tender->clientBalanceRaw));
     m_tender->refillAfterCoupons(refill);
     syncView();
 }

@@ -20,6 +20,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class CouponOnline;
 class QLineEdit;
 class SysDataDBHelper;
@@ -35,16 +37,22 @@ class Checkout : public QWidget
     Q_OBJECT
 
 public:
-    // `input` is the CheckoutInput of the sale screen (BillType, FAReceAmt, ClientId,
-    // ClientCode, ClientName, activityIds, Balance, IsOpenWeChat).
-    Checkout(const QJsonObject &input, QWidget *parent);
+    // The sale screen's amount due and member balance as they stand now: after a member
+    // was picked inside the dialog or coupons changed the bill, the sale screen has priced
+    // the bill again and the dialog refills itself from these. Without it the amount
+    // handed in stays and the picked member's own balance is taken.
+    using SaleFigures = std::function<CheckoutInput()>;
+
+    // `input` is what the sale screen hands over when the bill is to be paid.
+    Checkout(const CheckoutInput &input, QWidget *parent, SaleFigures saleFigures = {});
     ~Checkout() override;
 
     // The hand-off's last steps: builds the dialog over the sale window, connects its
     // five signals to the sale window's slots (saveBill, fillClientInfo, slot_PayOver,
     // makeInfo, slot_bindCoupon), shows it and puts the focus into "txPayType1" with its
     // text selected.
-    static Checkout *openOver(const QJsonObject &input, QWidget *saleWindow);
+    static Checkout *openOver(const CheckoutInput &input, QWidget *saleWindow,
+                              SaleFigures saleFigures = {});
 
     // The state the dialog shows (tests read it).
     CheckoutTender *tender() const { return m_tender; }
@@ -59,7 +67,7 @@ public:
     bool isPrint = false;
     QJsonObject printSet;
 
-    void loadCheckoutInput(const QJsonObject &input);
+    void loadCheckoutInput(const CheckoutInput &input);
     void checkOut();
     void CheckOutByNet();
     void CheckOutByNoNet(const QJsonArray &couponJobs);
@@ -135,9 +143,8 @@ private:
     QJsonObject buildResult(CheckoutRules::Builder builder, const QJsonArray &couponJobs) const;
     // The refill input after a member was picked or coupons changed the bill, from the
     // sale screen's amount and balance.
-    QJsonObject refillInput(const QString &id, const QString &code, const QString &name,
-                            const QString &fallbackBalance) const;
-    QString saleWidgetText(const char *objectName, bool *found = nullptr) const;
+    CheckoutInput refillInput(const QString &id, const QString &code, const QString &name,
+                              Money fallbackBalance) const;
     void openTopUp(bool relayDisplay);
     void askShortfall(bool fromValueButton);
     void openMemberPicker();
@@ -151,7 +158,8 @@ private:
 
     Ui::Checkout *ui = nullptr;
     CheckoutTender *m_tender = nullptr;
-    QJsonObject m_input;
+    CheckoutInput m_input;
+    SaleFigures m_saleFigures;
     bool m_syncing = false;
     bool m_destroying = false;
     int m_pendingFocus = 0;

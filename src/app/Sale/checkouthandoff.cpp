@@ -4,7 +4,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "KeyBoard/tablemodelfactory.h"
-#include "checkoutrules.h"
+#include "checkoutrulesapp.h"
 
 #include <QAbstractItemModel>
 #include <QLineEdit>
@@ -111,20 +111,19 @@ Outcome check(const SaleScreenState &s)
     return o;
 }
 
-QJsonObject buildInput(const SaleScreenState &s, const QString &activityIds)
+CheckoutInput buildInput(const SaleScreenState &s, const QString &activityIds)
 {
-    QString balance = s.balanceText;
-    if (s.balanceType == 2)
-        balance.prepend(QLatin1Char('-'));
-    return QJsonObject{{QStringLiteral("BillType"), 1},
-                       {QStringLiteral("FAReceAmt"), s.fareceAmtText},
-                       {QStringLiteral("ClientId"), s.clientId},
-                       {QStringLiteral("ClientCode"), s.clientCode},
-                       {QStringLiteral("ClientName"), s.clientName},
-                       {QStringLiteral("activityIds"), activityIds},
-                       {QStringLiteral("Balance"), balance},
-                       {QStringLiteral("IsOpenWeChat"),
-                        s.weChatMarkShown ? QStringLiteral("1") : QStringLiteral("0")}};
+    CheckoutInput in;
+    in.billType = 1;
+    in.amountDue = s.amountDue;
+    in.memberId = s.clientId;
+    in.memberCode = s.clientCode;
+    in.memberName = s.clientName;
+    in.memberBalance = s.memberBalance;
+    in.memberOwes = s.memberOwes;
+    in.activityIds = activityIds;
+    in.weChatOpen = s.weChatMarkShown;
+    return in;
 }
 
 SaleScreenState readSaleScreen(const QWidget *sale)
@@ -138,10 +137,8 @@ SaleScreenState readSaleScreen(const QWidget *sale)
     };
     s.totalAmtText = text("totalAmt");
     s.discountText = text("discountRateOrAmt");
-    s.fareceAmtText = text("fareceAmt");
     s.clientCode = text("scanClient");
     s.clientName = text("clientName");
-    s.balanceText = text("lbl_balance");
     const QWidget *weixin = sale->findChild<QWidget *>(QStringLiteral("lbl_weixin"));
     s.weChatMarkShown = weixin && !weixin->isHidden();
     return s;

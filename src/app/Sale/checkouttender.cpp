@@ -652,23 +652,21 @@ void CheckoutTender::groupPayClicked()
 
 // ---------------------------------------------------------------- member and stored value
 
-void CheckoutTender::loadCheckoutInput(const QJsonObject &input)
+void CheckoutTender::loadCheckoutInput(const CheckoutInput &input)
 {
-    const QString id = Json::text(input.value(QStringLiteral("ClientId")));
-    if (!id.trimmed().isEmpty()) {
-        clientBalanceRaw = readAmount(Json::text(input.value(QStringLiteral("Balance"))));
+    if (input.hasMember()) {
+        clientBalanceRaw = input.signedBalance().yuan();
         clientBalance = std::max(clientBalanceRaw, 0.0);
     }
-    const RoundedDue due =
-        roundDueAmt(Json::text(input.value(QStringLiteral("FAReceAmt"))), fraction);
-    faReceAmt = fmt(due.amount);
-    fractionAmt = due.fractionAmt;
-    billType = Json::text(input.value(QStringLiteral("BillType"))).toInt();
-    totalAmt = readAmount(faReceAmt);
-    clientId = id;
-    clientCode = Json::text(input.value(QStringLiteral("ClientCode")));
-    clientName = Json::text(input.value(QStringLiteral("ClientName")));
-    if (!clientId.trimmed().isEmpty())
+    const DueRounding due = roundDue(input.amountDue, fraction);
+    faReceAmt = due.amount.text();
+    fractionAmt = due.fraction;
+    billType = input.billType;
+    totalAmt = due.amount.yuan();
+    clientId = input.memberId;
+    clientCode = input.memberCode;
+    clientName = input.memberName;
+    if (input.hasMember())
         isMember = true;
     holdRules();
     initDefaultPayType();
@@ -815,7 +813,7 @@ void CheckoutTender::valueCardClicked()
     finishButton();
 }
 
-void CheckoutTender::refillForMember(const QJsonObject &refill)
+void CheckoutTender::refillForMember(const CheckoutInput &refill)
 {
     unchoose(Cash);
     unchoose(BankCard);
@@ -826,7 +824,7 @@ void CheckoutTender::refillForMember(const QJsonObject &refill)
                    promptParent);
 }
 
-void CheckoutTender::refillAfterCoupons(const QJsonObject &refill)
+void CheckoutTender::refillAfterCoupons(const CheckoutInput &refill)
 {
     holdRules();
     unchoose(Cash);
@@ -991,8 +989,8 @@ CheckoutTender::Settle CheckoutTender::checkOut()
 CheckoutRules::SettlementState CheckoutTender::settlementState() const
 {
     SettlementState s;
-    s.entry1 = entryAmount(1);
-    s.entry2 = entryAmount(2);
+    s.entry1 = Money::fromYuan(entryAmount(1));
+    s.entry2 = Money::fromYuan(entryAmount(2));
     s.title1 = row1.title;
     s.title2 = row2.title;
     s.isCash = m_chosen[Cash];
@@ -1000,11 +998,11 @@ CheckoutRules::SettlementState CheckoutTender::settlementState() const
     s.isValueCard = m_chosen[StoredValue];
     s.isAlipay = m_chosen[Alipay];
     s.isWechatPay = m_chosen[WeChatPay];
-    s.total = readAmount(faReceAmt);
-    s.received = readAmount(receAmt);
-    s.change = readAmount(givechangeAmt);
-    s.clientBalance = clientBalance;
-    s.clientBalanceRaw = clientBalanceRaw;
+    s.total = Money::fromText(faReceAmt);
+    s.received = Money::fromText(receAmt);
+    s.change = Money::fromText(givechangeAmt);
+    s.clientBalance = Money::fromYuan(clientBalance);
+    s.clientBalanceRaw = Money::fromYuan(clientBalanceRaw);
     s.fractionAmt = fractionAmt;
     return s;
 }

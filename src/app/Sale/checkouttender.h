@@ -12,7 +12,8 @@
 // write with both rules held off, an entry's rule holds off the other entry's rule while
 // it runs, and leaving a combination writes with both rules live.
 
-#include "checkoutrules.h"
+#include "checkout/checkoutinput.h"
+#include "checkoutrulesapp.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -69,7 +70,7 @@ public:
 
     // ---- amounts and member
     double totalAmt = 0;
-    double fractionAmt = 0;
+    Money fractionAmt; // the rounded amount due less the amount handed in
     double cashInputAmt = 0;
     double clientBalance = 0;    // never below 0
     double clientBalanceRaw = 0; // as handed in; negative for arrears
@@ -94,12 +95,12 @@ public:
     void valueCardClicked();
 
     // ---- loading the bill
-    void loadCheckoutInput(const QJsonObject &input);
+    void loadCheckoutInput(const CheckoutInput &input);
     void initDefaultPayType();
     // A member was picked inside the checkout: `refill` is the input built afresh.
-    void refillForMember(const QJsonObject &refill);
+    void refillForMember(const CheckoutInput &refill);
     // Coupons changed the bill: `refill` is the input built afresh.
-    void refillAfterCoupons(const QJsonObject &refill);
+    void refillAfterCoupons(const CheckoutInput &refill);
 
     // ---- answers of the windows asked for
     void shortfallTopUp();                       // "储值"

@@ -15,6 +15,7 @@
 
 #include "Sale/salepricing.h"
 #include "SysDataDBHelper.h"
+#include "money.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -29,6 +30,7 @@
 #include <functional>
 
 class Checkout;
+struct CheckoutInput;
 template <typename T> class QFutureWatcher;
 struct ServerReply;
 class GoodsNoticeTip;
@@ -74,6 +76,15 @@ public:
     // The same model as the pricing writes it; null before the table exists.
     QStandardItemModel *lineModel() const;
     int balanceType = 1; // 1 balance ("余额"), 2 arrears ("欠款")
+    // The figures the screen shows, kept typed where it shows them (sale_figures.cpp):
+    // the checkout is handed these, never the labels' text.
+    SalePricing::BillTotals shownTotals; // the totals last shown
+    Money shownBalance;                  // the member's balance last shown, below 0 for an arrears
+    Money amountDue() const;
+    Money memberBalance() const; // as the member panel shows it: never below 0
+    bool memberOwes() const;     // the balance shown is an arrears
+    // The amount due and the member's balance, as the checkout refills itself from them.
+    CheckoutInput checkoutFigures() const;
     bool noCodeAllowDiscount = true;
     double fractionAmt = 0; // rounding of the last settled bill
     // The id the bill's record carries to the server, made at its first settlement and

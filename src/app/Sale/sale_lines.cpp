@@ -597,6 +597,7 @@ void Sale::slot_amtchange()
 
 void Sale::showTotals(const SalePricing::BillTotals &totals)
 {
+    shownTotals = totals;
     ui->totalAmt->setText(totals.totalAmt);
     ui->totalCount->setText(totals.totalCount);
     ui->fareceAmt->setText(totals.fareceAmt);

@@ -11,7 +11,7 @@
 // would, and a row is written only when its text changes, so the two rules stop calling
 // each other.
 
-#include "Sale/checkoutrules.h"
+#include "Sale/checkoutrulesapp.h"
 
 #include <QJsonObject>
 #include <QPointer>
