@@ -664,8 +664,8 @@ void TestCheckout::memberInArrearsPickedInside()
                        {QStringLiteral("PreAmt"), -15.0}};
     dlg->chooseClientSlot(&member);
     // The sale screen shows 15.00 as an arrears: the member comes in with -15.
-    QCOMPARE(dlg->tender()->clientBalanceRaw, -15.0);
-    QCOMPARE(dlg->tender()->clientBalance, 0.0);
+    QCOMPARE(dlg->tender()->clientBalanceRaw, Money::fromFen(-1500));
+    QCOMPARE(dlg->tender()->clientBalance, Money());
     QCOMPARE(child<QLabel>(dlg, "txPayType1Title")->text(), QStringLiteral("现金"));
     // Built already: the empty balance offers a top-up.
     QCOMPARE(prompter.texts(Prompter::Confirm), QStringList{QStringLiteral("当前会员没有余额")});

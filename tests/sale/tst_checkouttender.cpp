@@ -160,7 +160,7 @@ void TestCheckoutTender::rounding()
     o.fraction = mode;
     const auto t = open(o);
     QCOMPARE(t->faReceAmt, Common::formatNumber(rounded));
-    QCOMPARE(t->totalAmt, rounded);
+    QCOMPARE(t->totalAmt.yuan(), rounded);
 }
 void TestCheckoutTender::workedExampleResult()
 {
@@ -414,8 +414,8 @@ void TestCheckoutTender::defaultChoiceForMembers()
     QTEST(!question.isEmpty(), "question");
     // Being built, the dialog offers no top-up.
     QVERIFY(prompter.records().isEmpty());
-    QCOMPARE(t->clientBalanceRaw, balance.toDouble());
-    QVERIFY(t->clientBalance >= 0);
+    QCOMPARE(t->clientBalanceRaw.yuan(), balance.toDouble());
+    QVERIFY(!t->clientBalance.isNegative());
     if (balance == QLatin1String("30") && !chain) {
         QCOMPARE(t->row2.title, QStringLiteral("现金"));
         QCOMPARE(t->row2.text, QStringLiteral("50.00"));
@@ -486,7 +486,7 @@ void TestCheckoutTender::topUpRaisesBalance()
 {
     ScriptedPrompter prompter;
     auto t = member(QStringLiteral("80"), QStringLiteral("-20"));
-    QCOMPARE(t->clientBalance, 0.0);
+    QCOMPARE(t->clientBalance, Money());
     // An empty balance: the stored-value button offers a top-up.
     QSignalSpy topUp(t.get(), &Model::topUpRequested);
     prompter.answer(1);
@@ -496,7 +496,7 @@ void TestCheckoutTender::topUpRaisesBalance()
     QCOMPARE(topUp.at(0).at(0).toBool(), false);
 
     t->topUpSaved({{QStringLiteral("Balance"), 120}});
-    QCOMPARE(t->clientBalanceRaw, 120.0);
+    QCOMPARE(t->clientBalanceRaw, Money::fromFen(12000));
     prompter.clear();
     t->valueCardClicked();
     QVERIFY(prompter.records().isEmpty());

@@ -424,17 +424,16 @@ void Checkout::leaveCheckout()
         return;
     }
     if (onlinePaid &&
-        Common::confirm(QStringLiteral("移动支付已收款￥") +
-                            Common::formatNumber(onlinePaidAmount) +
+        Common::confirm(QStringLiteral("移动支付已收款￥") + onlinePaidAmount.text() +
                             QStringLiteral("，退出将不保存本单，确定退出吗？"),
                         QStringLiteral("退出"), QStringLiteral("继续结算"), this) != 1)
         return;
     if (onlinePaid) {
         qWarning().noquote() << "Checkout left after an online payment of"
-                             << Common::formatNumber(onlinePaidAmount) << "order" << paidOrderId;
+                             << onlinePaidAmount.text() << "order" << paidOrderId;
         // The money goes back: the order is cancelled and followed until the cashier
         // knows it was returned or has to refund it by hand.
-        OrderFollower::follow(paidPayType, paidOrderId, onlinePaidAmount, parentWidget(),
+        OrderFollower::follow(paidPayType, paidOrderId, onlinePaidAmount.yuan(), parentWidget(),
                               OrderFollower::Tell::Outcome);
     }
     focusSaleScanBarcode();
@@ -538,12 +537,11 @@ void Checkout::chooseClientCancelSlot()
 
 void Checkout::openTopUp(bool relayDisplay)
 {
-    const QJsonObject request{
-        {QStringLiteral("ClientId"), m_tender->clientId},
-        {QStringLiteral("ClientCode"), m_tender->clientCode},
-        {QStringLiteral("ClientName"), m_tender->clientName},
-        {QStringLiteral("Balance"), Common::formatNumber(m_tender->clientBalanceRaw)},
-        {QStringLiteral("IsOpenWeChat"), isOpenWeChat}};
+    const QJsonObject request{{QStringLiteral("ClientId"), m_tender->clientId},
+                              {QStringLiteral("ClientCode"), m_tender->clientCode},
+                              {QStringLiteral("ClientName"), m_tender->clientName},
+                              {QStringLiteral("Balance"), m_tender->clientBalanceRaw.text()},
+                              {QStringLiteral("IsOpenWeChat"), isOpenWeChat}};
     auto *form = new ClientPayForm(request, this);
     if (relayDisplay) {
         // The band shows what the form opens with.
@@ -669,9 +667,8 @@ void Checkout::on_coupon_clicked()
 void Checkout::slot_coupon2checkout(QJsonArray changes)
 {
     emit signal_bindCoupon(changes); // the sale screen prices the bill again meanwhile
-    const CheckoutInput refill =
-        refillInput(m_tender->clientId, m_tender->clientCode, m_tender->clientName,
-                    Money::fromYuan(m_tender->clientBalanceRaw));
+    const CheckoutInput refill = refillInput(m_tender->clientId, m_tender->clientCode,
+                                             m_tender->clientName, m_tender->clientBalanceRaw);
     m_tender->refillAfterCoupons(refill);
     syncView();
 }
@@ -757,15 +754,16 @@ int Checkout::onlinePayType() const
     return m_tender->chosen(WeChatPay) ? OnlinePay::WeChatPay : OnlinePay::Alipay;
 }
 
-double Checkout::onlinePayAmount() const
+Money Checkout::onlinePayAmount() const
 {
     // With two tenders the online one stands in entry 2.
-    return readAmount(m_tender->row2.shown ? m_tender->row2.text : m_tender->row1.text);
+    return Money::fromText(m_tender->row2.shown ? m_tender->row2.text : m_tender->row1.text);
 }
 
 void Checkout::showOnlinePayForm()
 {
-    const double amount = onlinePayAmount();
+    // The payment windows take the amount in yuan.
+    const double amount = onlinePayAmount().yuan();
     const int payType = onlinePayType();
     if (payType == OnlinePay::Alipay && AppProperty::contactAlipayType == 3) {
         auto *form = new NoBindScanCodePayForm(amount, this);
@@ -797,7 +795,7 @@ void Checkout::showOnlinePayForm()
 
 void Checkout::openScanCodePayForm(int payWay)
 {
-    auto *form = new ScanCodePayForm(onlinePayType(), onlinePayAmount(), payWay, this);
+    auto *form = new ScanCodePayForm(onlinePayType(), onlinePayAmount().yuan(), payWay, this);
     connect(form, SIGNAL(signal_send(QJsonObject)), this, SLOT(slot_recieve(QJsonObject)));
     connect(form, SIGNAL(payOver(QJsonObject)), this, SLOT(slot_OnlinePayOver(QJsonObject)));
     form->show();
@@ -872,11 +870,12 @@ void Checkout::CheckOutByNet()
         // The chosen coupons travel in the result and are reported used once the sale is
         // saved; here only the coupons this sale earns are asked for.
         const UserLoginInfo &login = AppProperty::userLoginInfo;
-        const QJsonObject request{{QStringLiteral("ContactId"), login.ContactId},
-                                  {QStringLiteral("SOBId"), login.SOBId},
-                                  {QStringLiteral("UserId"), login.UserId},
-                                  {QStringLiteral("ClientId"), m_tender->clientId},
-                                  {QStringLiteral("SaleAmt"), readAmount(m_tender->faReceAmt)}};
+        const QJsonObject request{
+            {QStringLiteral("ContactId"), login.ContactId},
+            {QStringLiteral("SOBId"), login.SOBId},
+            {QStringLiteral("UserId"), login.UserId},
+            {QStringLiteral("ClientId"), m_tender->clientId},
+            {QStringLiteral("SaleAmt"), Money::fromText(m_tender->faReceAmt).yuan()}};
         waitingCouponPrint = true;
         couponPrintTimer->start(std::max(HttpClient::timeoutMs(), 1));
         couponPrintLogic->ticketPrint(request);

@@ -61,7 +61,7 @@ public:
     // The sale screen's last save of this bill went out without a known outcome: the sale
     // may be stored with the payment taken here, so the payment is not given back.
     void setSaleMayBeStored(bool mayBe) { saleMayBeStored = mayBe; }
-    double paidOnline() const { return onlinePaidAmount; }
+    Money paidOnline() const { return onlinePaidAmount; }
     QStringList activityIdList;
     QString isOpenWeChat;
     bool isPrint = false;
@@ -132,7 +132,7 @@ private:
     void setPrintLook();
     // The pay type (1 Alipay, 2 WeChat Pay) and the amount the payment windows take.
     int onlinePayType() const;
-    double onlinePayAmount() const;
+    Money onlinePayAmount() const;
     void openScanCodePayForm(int payWay);
     // Leaving with Esc or the exit button; after a payment taken online only when the
     // cashier confirms that the bill is not to be saved.
@@ -184,7 +184,7 @@ private:
     // An online payment went through: the tenders stay as they were and settling again
     // hands on `paidResult` (empty until the result was built) without a new payment.
     bool onlinePaid = false;
-    double onlinePaidAmount = 0;
+    Money onlinePaidAmount;
     QString paidOrderId; // the order the payment was taken by (none from the fixed QR code)
     int paidPayType = 0;
     QJsonObject paidResult;
