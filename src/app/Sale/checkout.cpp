@@ -15,6 +15,7 @@
 #include "TamberlyConfirm.h"
 #include "checkout_form.h"
 #include "checkoutpad.h"
+#include "checkoutrulesapp.h"
 #include "coupon.h"
 #include "savedbill.h"
 

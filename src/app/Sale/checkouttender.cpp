@@ -811,9 +811,8 @@ void CheckoutTender::refillForMember(const CheckoutInput &refill)
     unchoose(BankCard);
     row1.shown = row2.shown = true;
     loadCheckoutInput(refill);
-    Common::banner(1,
-                   QStringLiteral("选中会员") + clientName + QStringLiteral("，已按会员折扣调整"),
-                   promptParent);
+    ask(Question::banner(
+        QStringLiteral("选中会员") + clientName + QStringLiteral("，已按会员折扣调整"), 1));
 }
 
 void CheckoutTender::refillAfterCoupons(const CheckoutInput &refill)

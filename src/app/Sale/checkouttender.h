@@ -13,8 +13,8 @@
 // it runs, and leaving a combination writes with both rules live.
 
 #include "checkout/checkoutinput.h"
+#include "checkout/checkoutrules.h"
 #include "checkout/tenderrules.h"
-#include "checkoutrulesapp.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
