@@ -11,6 +11,7 @@
 #include "Client/selectclientcheckout.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "Sale/billcoupons.h"
 #include "Sale/checkout.h"
 #include "ScriptedPrompter.h"
 
@@ -27,9 +28,10 @@
 namespace {
 
 // The sale window as the checkout sees it: the scan input the focus goes back to, the
-// figures it hands the checkout and the five slots its signals reach. Binding a member
-// keeps the member's balance, as the sale screen does before the signal returns.
-class FakeSale : public QWidget
+// figures it hands the checkout, its coupon list and the five slots its signals reach.
+// Binding a member keeps the member's balance, as the sale screen does before the signal
+// returns.
+class FakeSale : public QWidget, public BillCoupons
 {
     Q_OBJECT
 public:
@@ -57,6 +59,10 @@ public:
     QList<QJsonObject> topUps;
     QList<QPair<int, QJsonObject>> display;
     QList<QJsonArray> coupons;
+    QList<ChosenCoupon> listed; // the bill's coupon list
+
+    QList<ChosenCoupon> billCoupons() const override { return listed; }
+    void setBillCoupons(const QList<ChosenCoupon> &l) override { listed = l; }
 
 public slots:
     void saveBill(QJsonObject result) { saved << result; }
@@ -183,7 +189,6 @@ void TestCheckout::init()
     BackOfficeFixture::useDemoSession(false);
     AppProperty::IsManyStores = QStringLiteral("0");
     AppProperty::resetKeys();
-    AppProperty::TICKETLIST.clear();
     HttpClient::setForcedConnection(1);
     shop();
 }
@@ -191,7 +196,6 @@ void TestCheckout::init()
 void TestCheckout::cleanup()
 {
     HttpClient::setForcedConnection(-1);
-    AppProperty::TICKETLIST.clear();
     AppProperty::resetKeys();
 }
 
@@ -467,10 +471,6 @@ void TestCheckout::onlineSettlementAsksForEarnedCoupons()
     BackOfficeFixture office;
     BackOfficeFixture::useDemoSession(false);
     ScriptedPrompter prompter;
-    AppProperty::TICKETLIST = {QJsonObject{{QStringLiteral("CouponId"), QStringLiteral("CPN7")},
-                                           {QStringLiteral("chose"), true}},
-                               QJsonObject{{QStringLiteral("CouponId"), QStringLiteral("CPN8")},
-                                           {QStringLiteral("chose"), false}}};
     const QJsonObject record{{QStringLiteral("activityname"), QStringLiteral("满额送券")},
                              {QStringLiteral("startdate"), 1483200000000.0},
                              {QStringLiteral("enddate"), 1485878399000.0},
@@ -484,6 +484,11 @@ void TestCheckout::onlineSettlementAsksForEarnedCoupons()
     });
     shop({}, {{QStringLiteral("NowPrint"), QStringLiteral("1")}});
     FakeSale sale;
+    sale.listed = ChosenCoupon::fromJson(
+        QList<QJsonObject>{QJsonObject{{QStringLiteral("CouponId"), QStringLiteral("CPN7")},
+                                       {QStringLiteral("chose"), true}},
+                           QJsonObject{{QStringLiteral("CouponId"), QStringLiteral("CPN8")},
+                                       {QStringLiteral("chose"), false}}});
     Checkout *dlg = openOver(sale, input(QStringLiteral("150")));
     press(dlg, "pushButton_cash_checkout");
     QVERIFY(sale.saved.isEmpty()); // waiting for the coupon service

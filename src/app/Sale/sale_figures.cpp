@@ -7,7 +7,7 @@
 
 Money Sale::amountDue() const
 {
-    return Money::fromText(shownTotals.fareceAmt);
+    return shown.due;
 }
 
 Money Sale::memberBalance() const
