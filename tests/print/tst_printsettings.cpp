@@ -15,8 +15,8 @@
 #include "Print/printsettingrules.h"
 #include "PrinterDevices.h"
 #include "PrivateCups.h"
-#include "Sale/checkoutrules.h"
 #include "ScriptedPrompter.h"
+#include "checkout/checkoutrules.h"
 #include "receiptsamples.h"
 
 #include <QHeaderView>

@@ -27,9 +27,10 @@
 
 namespace {
 
-// The sale window as the checkout sees it: the widgets it reads by name and the five
-// slots its signals reach. Binding a member shows the member's balance, as the sale
-// screen does before the signal returns.
+// The sale window as the checkout sees it: the scan input the focus goes back to, the
+// figures it hands the checkout, its coupon list and the five slots its signals reach.
+// Binding a member keeps the member's balance, as the sale screen does before the signal
+// returns.
 class FakeSale : public QWidget, public BillCoupons
 {
     Q_OBJECT
@@ -38,16 +39,21 @@ public:
     {
         resize(1024, 768);
         scanBarcode = named<QLineEdit>("scanBarcode");
-        fareceAmt = named<QLineEdit>("fareceAmt");
-        lblBalance = named<QLabel>("lbl_balance");
-        lblBalanceType = named<QLabel>("lblBalanceType");
-        lblBalanceType->setText(QStringLiteral("1"));
+    }
+
+    // What the sale screen's figures read now.
+    CheckoutInput figures() const
+    {
+        CheckoutInput in;
+        in.amountDue = amountDue;
+        in.memberBalance = balance.isNegative() ? -balance : balance;
+        in.memberOwes = balance.isNegative();
+        return in;
     }
 
     QLineEdit *scanBarcode;
-    QLineEdit *fareceAmt;
-    QLabel *lblBalance;
-    QLabel *lblBalanceType;
+    Money amountDue;
+    Money balance; // below 0 for an arrears
     QList<QJsonObject> saved;
     QList<QJsonObject> members;
     QList<QJsonObject> topUps;
@@ -63,9 +69,7 @@ public slots:
     void fillClientInfo(QJsonObject *member)
     {
         members << *member;
-        const double balance = member->value(QStringLiteral("PreAmt")).toDouble();
-        lblBalance->setText(Common::formatNumber(std::abs(balance)));
-        lblBalanceType->setText(balance < 0 ? QStringLiteral("2") : QStringLiteral("1"));
+        balance = Money::fromYuan(member->value(QStringLiteral("PreAmt")).toDouble());
     }
     void slot_PayOver(QJsonObject result) { topUps << result; }
     void makeInfo(int type, QJsonObject data) { display << qMakePair(type, data); }
@@ -80,18 +84,18 @@ private:
     }
 };
 
-QJsonObject input(const QString &due, const QString &clientId = QString(),
-                  const QString &balance = QString())
+CheckoutInput input(const QString &due, const QString &clientId = QString(),
+                    const QString &balance = QString())
 {
-    return {{QStringLiteral("BillType"), 1},
-            {QStringLiteral("FAReceAmt"), due},
-            {QStringLiteral("ClientId"), clientId},
-            {QStringLiteral("ClientCode"), clientId.isEmpty() ? QString() : QStringLiteral("8002")},
-            {QStringLiteral("ClientName"),
-             clientId.isEmpty() ? QStringLiteral("来宾") : QStringLiteral("李娜")},
-            {QStringLiteral("activityIds"), QString()},
-            {QStringLiteral("Balance"), balance},
-            {QStringLiteral("IsOpenWeChat"), QStringLiteral("0")}};
+    CheckoutInput in;
+    in.amountDue = Money::fromText(due);
+    in.memberId = clientId;
+    in.memberCode = clientId.isEmpty() ? QString() : QStringLiteral("8002");
+    in.memberName = clientId.isEmpty() ? QStringLiteral("来宾") : QStringLiteral("李娜");
+    const Money b = Money::fromText(balance);
+    in.memberOwes = b.isNegative();
+    in.memberBalance = in.memberOwes ? -b : b;
+    return in;
 }
 
 template <class T> T *child(QWidget *w, const char *name)
@@ -170,7 +174,7 @@ private slots:
     void couponChangesRefillTheDialog();
 
 private:
-    Checkout *openOver(FakeSale &sale, const QJsonObject &in);
+    Checkout *openOver(FakeSale &sale, const CheckoutInput &in);
     void shop(const QJsonObject &extra = QJsonObject(),
               const QJsonObject &printSet = QJsonObject());
 };
@@ -209,13 +213,13 @@ void TestCheckout::shop(const QJsonObject &extra, const QJsonObject &printSet)
         {{QStringLiteral("SysConfig"), config}, {QStringLiteral("PrintSet"), printSet}});
 }
 
-Checkout *TestCheckout::openOver(FakeSale &sale, const QJsonObject &in)
+Checkout *TestCheckout::openOver(FakeSale &sale, const CheckoutInput &in)
 {
     sale.show();
     sale.activateWindow();
     if (!QTest::qWaitForWindowActive(&sale))
         qWarning("the sale window is not active");
-    Checkout *dlg = Checkout::openOver(in, &sale);
+    Checkout *dlg = Checkout::openOver(in, &sale, [&sale] { return sale.figures(); });
     QCoreApplication::processEvents();
     return dlg;
 }
@@ -622,7 +626,7 @@ void TestCheckout::memberPickedInsideTheDialog()
     BackOfficeFixture::useDemoSession(false);
     ScriptedPrompter prompter;
     FakeSale sale;
-    sale.fareceAmt->setText(QStringLiteral("72.00")); // priced again with the member's rate
+    sale.amountDue = Money::fromFen(7200); // priced again with the member's rate
     Checkout *dlg = openOver(sale, input(QStringLiteral("80")));
     QTest::mouseClick(child<QPushButton>(dlg, "pb_ValueCard"), Qt::LeftButton);
     auto *picker = dlg->findChild<SelectClientCheckOut *>();
@@ -657,7 +661,7 @@ void TestCheckout::memberInArrearsPickedInside()
     ScriptedPrompter prompter;
     FakeSale sale;
     Checkout *dlg = openOver(sale, input(QStringLiteral("30")));
-    sale.fareceAmt->setText(QStringLiteral("30.00"));
+    sale.amountDue = Money::fromFen(3000);
     prompter.answer(0);
     QJsonObject member{{QStringLiteral("ClientId"), QStringLiteral("C0003")},
                        {QStringLiteral("ClientCode"), QStringLiteral("8003")},
@@ -665,8 +669,8 @@ void TestCheckout::memberInArrearsPickedInside()
                        {QStringLiteral("PreAmt"), -15.0}};
     dlg->chooseClientSlot(&member);
     // The sale screen shows 15.00 as an arrears: the member comes in with -15.
-    QCOMPARE(dlg->tender()->clientBalanceRaw, -15.0);
-    QCOMPARE(dlg->tender()->clientBalance, 0.0);
+    QCOMPARE(dlg->tender()->clientBalanceRaw, Money::fromFen(-1500));
+    QCOMPARE(dlg->tender()->clientBalance, Money());
     QCOMPARE(child<QLabel>(dlg, "txPayType1Title")->text(), QStringLiteral("现金"));
     // Built already: the empty balance offers a top-up.
     QCOMPARE(prompter.texts(Prompter::Confirm), QStringList{QStringLiteral("当前会员没有余额")});
@@ -812,7 +816,7 @@ void TestCheckout::couponChangesRefillTheDialog()
     entry1->setText(QStringLiteral("100"));
     QCOMPARE(child<QLabel>(dlg, "GivechangeAmt")->text(), QStringLiteral("40.00"));
     // The sale screen prices the bill again while the signal runs.
-    sale.fareceAmt->setText(QStringLiteral("50.00"));
+    sale.amountDue = Money::fromFen(5000);
     const QJsonArray changes{QJsonObject{{QStringLiteral("activityId"), QStringLiteral("A1")},
                                          {QStringLiteral("type"), 1}}};
     dlg->slot_coupon2checkout(changes);

@@ -60,7 +60,7 @@ public:
         s.saleRowCount = m_rows;
         s.noCodeProductId = QStringLiteral("NC-1");
         s.totalAmtText = total;
-        s.fareceAmtText = total;
+        s.amountDue = Money::fromText(total);
         return s;
     }
 
@@ -328,30 +328,29 @@ void TestCheckoutHandoff::discountLargerThanTotal()
 void TestCheckoutHandoff::checkoutInput()
 {
     SaleScreenState s;
-    s.fareceAmtText = QStringLiteral("88.50");
+    s.amountDue = Money::fromFen(8850);
     s.clientId = QStringLiteral("M-7");
     s.clientCode = QStringLiteral("13800000000");
     s.clientName = QStringLiteral("王五");
-    s.balanceText = QStringLiteral("15.00");
-    s.balanceType = 2;
+    s.memberBalance = Money::fromFen(1500);
+    s.memberOwes = true;
     s.weChatMarkShown = true;
-    const QJsonObject in = buildInput(s, QStringLiteral("A1,"));
-    QCOMPARE(in.value(QStringLiteral("BillType")).toInt(), 1);
-    QVERIFY(in.value(QStringLiteral("BillType")).isDouble());
-    QCOMPARE(in.value(QStringLiteral("FAReceAmt")).toString(), QStringLiteral("88.50"));
-    QCOMPARE(in.value(QStringLiteral("ClientId")).toString(), QStringLiteral("M-7"));
-    QCOMPARE(in.value(QStringLiteral("ClientCode")).toString(), QStringLiteral("13800000000"));
-    QCOMPARE(in.value(QStringLiteral("ClientName")).toString(), QStringLiteral("王五"));
-    QCOMPARE(in.value(QStringLiteral("activityIds")).toString(), QStringLiteral("A1,"));
-    QCOMPARE(in.value(QStringLiteral("Balance")).toString(), QStringLiteral("-15.00"));
-    QCOMPARE(in.value(QStringLiteral("IsOpenWeChat")).toString(), QStringLiteral("1"));
+    const CheckoutInput in = buildInput(s, QStringLiteral("A1,"));
+    QCOMPARE(in.billType, 1);
+    QCOMPARE(in.amountDue.text(), QStringLiteral("88.50"));
+    QCOMPARE(in.memberId, QStringLiteral("M-7"));
+    QCOMPARE(in.memberCode, QStringLiteral("13800000000"));
+    QCOMPARE(in.memberName, QStringLiteral("王五"));
+    QCOMPARE(in.activityIds, QStringLiteral("A1,"));
+    QCOMPARE(in.signedBalance().text(), QStringLiteral("-15.00"));
+    QVERIFY(in.weChatOpen);
 
-    s.balanceType = 1;
+    s.memberOwes = false;
     s.weChatMarkShown = false;
-    const QJsonObject plain = buildInput(s, QString());
-    QCOMPARE(plain.value(QStringLiteral("Balance")).toString(), QStringLiteral("15.00"));
-    QCOMPARE(plain.value(QStringLiteral("IsOpenWeChat")).toString(), QStringLiteral("0"));
-    QCOMPARE(plain.value(QStringLiteral("activityIds")).toString(), QString());
+    const CheckoutInput plain = buildInput(s, QString());
+    QCOMPARE(plain.signedBalance().text(), QStringLiteral("15.00"));
+    QVERIFY(!plain.weChatOpen);
+    QCOMPARE(plain.activityIds, QString());
 }
 
 void TestCheckoutHandoff::stateReadFromTheSaleWindow()
@@ -363,19 +362,15 @@ void TestCheckoutHandoff::stateReadFromTheSaleWindow()
     };
     named(new QLabel(QStringLiteral("120.00")), "totalAmt");
     named(new QLineEdit(QStringLiteral("20")), "discountRateOrAmt");
-    named(new QLineEdit(QStringLiteral("100.00")), "fareceAmt");
     named(new QLineEdit(QStringLiteral("8001")), "scanClient");
     named(new QPushButton(QStringLiteral("张三")), "clientName");
-    named(new QLabel(QStringLiteral("30.00")), "lbl_balance");
     auto *weixin = new QLabel;
     named(weixin, "lbl_weixin");
     SaleScreenState s = readSaleScreen(&sale);
     QCOMPARE(s.totalAmtText, QStringLiteral("120.00"));
     QCOMPARE(s.discountText, QStringLiteral("20"));
-    QCOMPARE(s.fareceAmtText, QStringLiteral("100.00"));
     QCOMPARE(s.clientCode, QStringLiteral("8001"));
     QCOMPARE(s.clientName, QStringLiteral("张三"));
-    QCOMPARE(s.balanceText, QStringLiteral("30.00"));
     QVERIFY(s.weChatMarkShown); // not hidden, though the window is not on screen
     weixin->hide();
     QVERIFY(!readSaleScreen(&sale).weChatMarkShown);

@@ -255,6 +255,9 @@ void TestSaleMember::bindPricesTheLinesAndUnbindRestores()
     QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QStringLiteral("35.50"));
     QCOMPARE(child<QLabel>(w, "lblBalanceType")->text(), QStringLiteral("2"));
     QCOMPARE(w->balanceType, 2);
+    // What the checkout is handed: the figures, not the labels.
+    QCOMPARE(w->memberBalance(), Money::fromFen(3550));
+    QVERIFY(w->memberOwes());
 
     // For the member: the rate on ordinary lines, the member price, the rest as it was.
     QCOMPARE(cell(Ordinary, Col::DiscountRate), rateText);
@@ -270,6 +273,7 @@ void TestSaleMember::bindPricesTheLinesAndUnbindRestores()
     QCOMPARE(cell(TimeLimited, Col::DiscountRate), QStringLiteral("80.00"));
     QCOMPARE(cell(TimeLimited, Col::Remark), QStringLiteral("【限时折扣】"));
     QCOMPARE(child<QLabel>(w, "totalAmt")->text(), memberTotal);
+    QCOMPARE(w->amountDue(), Money::fromText(child<QLineEdit>(w, "fareceAmt")->text()));
 
     // Emptying the field lets the member go: guest prices in every case.
     auto *scan = child<QLineEdit>(w, "scanClient");
@@ -282,6 +286,8 @@ void TestSaleMember::bindPricesTheLinesAndUnbindRestores()
     QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QString());
     QCOMPARE(child<QLabel>(w, "lblBalanceType")->text(), QStringLiteral("1"));
     QVERIFY(!child<QPushButton>(w, "pb_topup")->isEnabled());
+    QCOMPARE(w->memberBalance(), Money());
+    QVERIFY(!w->memberOwes());
     for (int row : {Ordinary, NoDiscount, MemberPrice}) {
         QCOMPARE(cell(row, Col::DiscountRate), QStringLiteral("100.00"));
         QCOMPARE(cell(row, Col::AfterDiscountPrice), QStringLiteral("10.00"));
@@ -650,6 +656,8 @@ void TestSaleMember::topUpResult()
     QCOMPARE(child<QLabel>(w, "lbl_balance_title")->text(), QStringLiteral("余额"));
     QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QStringLiteral("150.00"));
     QCOMPARE(w->balanceType, 1);
+    QCOMPARE(w->memberBalance(), Money::fromFen(15000));
+    QVERIFY(!w->memberOwes());
     // A form closed without a balance leaves the panel alone.
     w->slot_PayOver({{QStringLiteral("ps"), QStringLiteral("close")}});
     QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QStringLiteral("150.00"));
@@ -657,6 +665,8 @@ void TestSaleMember::topUpResult()
     QCOMPARE(child<QLabel>(w, "lbl_balance_title")->text(), QStringLiteral("欠款"));
     QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QStringLiteral("20.00"));
     QCOMPARE(child<QLabel>(w, "lblBalanceType")->text(), QStringLiteral("2"));
+    QCOMPARE(w->memberBalance(), Money::fromFen(2000));
+    QVERIFY(w->memberOwes());
 }
 
 void TestSaleMember::unsureTopUpSentAgainStoresOnce()

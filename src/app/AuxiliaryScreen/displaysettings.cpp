@@ -1,6 +1,6 @@
 #include "AuxiliaryScreen/displaysettings.h"
 
-#include "Sale/checkoutrules.h"
+#include "checkout/checkoutrules.h"
 
 #include "AppProperty.h"
 #include "Common.h"

@@ -16,6 +16,7 @@
 #include "billcoupons.h"
 #include "checkout_form.h"
 #include "checkoutpad.h"
+#include "checkoutrulesapp.h"
 #include "coupon.h"
 #include "savedbill.h"
 
@@ -57,8 +58,9 @@ QString compact(const QJsonObject &o)
 
 // ---------------------------------------------------------------- construction
 
-Checkout::Checkout(const QJsonObject &input, QWidget *parent)
-    : QWidget(parent), ui(new Ui::Checkout), m_tender(new CheckoutTender(this)), m_input(input)
+Checkout::Checkout(const CheckoutInput &input, QWidget *parent, SaleFigures saleFigures)
+    : QWidget(parent), ui(new Ui::Checkout), m_tender(new CheckoutTender(this)), m_input(input),
+      m_saleFigures(std::move(saleFigures))
 {
     ui->setupUi(this);
     // No click focus: a click on a keypad key must leave the focus in the entry it types
@@ -68,14 +70,14 @@ Checkout::Checkout(const QJsonObject &input, QWidget *parent)
 
     ui->pushButton_cash_checkout->setText(settleKeyCaption(
         AppProperty::mykey.size() > 9 ? AppProperty::mykey.at(9).name : QStringLiteral("空格键")));
-    activityIdList = splitActivityIds(Json::text(input.value(QStringLiteral("activityIds"))));
+    activityIdList = splitActivityIds(input.activityIds);
 
     couponForm = nullptr;
     fitToParent(parent);
     initButtonStyles();
     loadStyleSheets();
 
-    isOpenWeChat = Json::text(input.value(QStringLiteral("IsOpenWeChat")));
+    isOpenWeChat = input.weChatOpen ? QStringLiteral("1") : QStringLiteral("0");
     AppProperty::isOpenAlipay = configInt(QStringLiteral("IsAlipay"));
     AppProperty::isOpenWeChatPay = configInt(QStringLiteral("IsWXpay"));
     AppProperty::contactAlipayType = configInt(QStringLiteral("AlipayType"));
@@ -116,9 +118,10 @@ Checkout::~Checkout()
     delete couponPrintLogic;
 }
 
-Checkout *Checkout::openOver(const QJsonObject &input, QWidget *saleWindow)
+Checkout *Checkout::openOver(const CheckoutInput &input, QWidget *saleWindow,
+                             SaleFigures saleFigures)
 {
-    auto *dlg = new Checkout(input, saleWindow);
+    auto *dlg = new Checkout(input, saleWindow, std::move(saleFigures));
     if (saleWindow) {
         connect(dlg, SIGNAL(checkoutAmt(QJsonObject)), saleWindow, SLOT(saveBill(QJsonObject)));
         connect(dlg, SIGNAL(chooseClientSig(QJsonObject *)), saleWindow,
@@ -423,17 +426,16 @@ void Checkout::leaveCheckout()
         return;
     }
     if (onlinePaid &&
-        Common::confirm(QStringLiteral("移动支付已收款￥") +
-                            Common::formatNumber(onlinePaidAmount) +
+        Common::confirm(QStringLiteral("移动支付已收款￥") + onlinePaidAmount.text() +
                             QStringLiteral("，退出将不保存本单，确定退出吗？"),
                         QStringLiteral("退出"), QStringLiteral("继续结算"), this) != 1)
         return;
     if (onlinePaid) {
         qWarning().noquote() << "Checkout left after an online payment of"
-                             << Common::formatNumber(onlinePaidAmount) << "order" << paidOrderId;
+                             << onlinePaidAmount.text() << "order" << paidOrderId;
         // The money goes back: the order is cancelled and followed until the cashier
         // knows it was returned or has to refund it by hand.
-        OrderFollower::follow(paidPayType, paidOrderId, onlinePaidAmount, parentWidget(),
+        OrderFollower::follow(paidPayType, paidOrderId, onlinePaidAmount.yuan(), parentWidget(),
                               OrderFollower::Tell::Outcome);
     }
     focusSaleScanBarcode();
@@ -481,37 +483,30 @@ void Checkout::on_pb_ValueCard_clicked()
 
 // ---------------------------------------------------------------- member and stored value
 
-void Checkout::loadCheckoutInput(const QJsonObject &input)
+void Checkout::loadCheckoutInput(const CheckoutInput &input)
 {
     m_tender->loadCheckoutInput(input);
     syncView();
 }
 
-QString Checkout::saleWidgetText(const char *objectName, bool *found) const
+CheckoutInput Checkout::refillInput(const QString &id, const QString &code, const QString &name,
+                                    Money fallbackBalance) const
 {
-    QObject *w =
-        parentWidget() ? parentWidget()->findChild<QObject *>(QLatin1String(objectName)) : nullptr;
-    if (found)
-        *found = w != nullptr;
-    return w ? w->property("text").toString() : QString();
-}
-
-QJsonObject Checkout::refillInput(const QString &id, const QString &code, const QString &name,
-                                  const QString &fallbackBalance) const
-{
-    bool haveAmount = false;
-    QString due = saleWidgetText("fareceAmt", &haveAmount);
-    if (!haveAmount) // not over a sale screen: the amount handed in stays
-        due = Json::text(m_input.value(QStringLiteral("FAReceAmt")));
-    bool haveBalance = false;
-    QString balance = saleWidgetText("lbl_balance", &haveBalance);
-    if (!haveBalance)
-        balance = fallbackBalance;
-    else if (saleWidgetText("lblBalanceType").trimmed() == QLatin1String("2"))
-        balance.prepend(QLatin1Char('-'));
-    return QJsonObject{{QStringLiteral("BillType"), 1},      {QStringLiteral("FAReceAmt"), due},
-                       {QStringLiteral("ClientId"), id},     {QStringLiteral("ClientCode"), code},
-                       {QStringLiteral("ClientName"), name}, {QStringLiteral("Balance"), balance}};
+    CheckoutInput in;
+    in.memberId = id;
+    in.memberCode = code;
+    in.memberName = name;
+    if (m_saleFigures) {
+        const CheckoutInput now = m_saleFigures();
+        in.amountDue = now.amountDue;
+        in.memberBalance = now.memberBalance;
+        in.memberOwes = now.memberOwes;
+    } else {
+        in.amountDue = m_input.amountDue;
+        in.memberOwes = fallbackBalance.isNegative();
+        in.memberBalance = in.memberOwes ? -fallbackBalance : fallbackBalance;
+    }
+    return in;
 }
 
 void Checkout::openMemberPicker()
@@ -525,9 +520,10 @@ void Checkout::chooseClientSlot(QJsonObject *member)
         return;
     const QJsonObject record = *member; // the picker goes away after this call
     emit chooseClientSig(member);
-    const QString fallback = Json::text(record.value(QStringLiteral("BalanceAmt")).isUndefined()
-                                            ? record.value(QStringLiteral("PreAmt"))
-                                            : record.value(QStringLiteral("BalanceAmt")));
+    const Money fallback =
+        Money::fromText(Json::text(record.value(QStringLiteral("BalanceAmt")).isUndefined()
+                                       ? record.value(QStringLiteral("PreAmt"))
+                                       : record.value(QStringLiteral("BalanceAmt"))));
     m_tender->refillForMember(refillInput(Json::text(record.value(QStringLiteral("ClientId"))),
                                           Json::text(record.value(QStringLiteral("ClientCode"))),
                                           Json::text(record.value(QStringLiteral("ClientName"))),
@@ -543,12 +539,11 @@ void Checkout::chooseClientCancelSlot()
 
 void Checkout::openTopUp(bool relayDisplay)
 {
-    const QJsonObject request{
-        {QStringLiteral("ClientId"), m_tender->clientId},
-        {QStringLiteral("ClientCode"), m_tender->clientCode},
-        {QStringLiteral("ClientName"), m_tender->clientName},
-        {QStringLiteral("Balance"), Common::formatNumber(m_tender->clientBalanceRaw)},
-        {QStringLiteral("IsOpenWeChat"), isOpenWeChat}};
+    const QJsonObject request{{QStringLiteral("ClientId"), m_tender->clientId},
+                              {QStringLiteral("ClientCode"), m_tender->clientCode},
+                              {QStringLiteral("ClientName"), m_tender->clientName},
+                              {QStringLiteral("Balance"), m_tender->clientBalanceRaw.text()},
+                              {QStringLiteral("IsOpenWeChat"), isOpenWeChat}};
     auto *form = new ClientPayForm(request, this);
     if (relayDisplay) {
         // The band shows what the form opens with.
@@ -680,9 +675,8 @@ void Checkout::on_coupon_clicked()
 void Checkout::slot_coupon2checkout(QJsonArray changes)
 {
     emit signal_bindCoupon(changes); // the sale screen prices the bill again meanwhile
-    const QJsonObject refill =
-        refillInput(m_tender->clientId, m_tender->clientCode, m_tender->clientName,
-                    Common::formatNumber(m_tender->clientBalanceRaw));
+    const CheckoutInput refill = refillInput(m_tender->clientId, m_tender->clientCode,
+                                             m_tender->clientName, m_tender->clientBalanceRaw);
     m_tender->refillAfterCoupons(refill);
     syncView();
 }
@@ -764,15 +758,16 @@ int Checkout::onlinePayType() const
     return m_tender->chosen(WeChatPay) ? OnlinePay::WeChatPay : OnlinePay::Alipay;
 }
 
-double Checkout::onlinePayAmount() const
+Money Checkout::onlinePayAmount() const
 {
     // With two tenders the online one stands in entry 2.
-    return readAmount(m_tender->row2.shown ? m_tender->row2.text : m_tender->row1.text);
+    return Money::fromText(m_tender->row2.shown ? m_tender->row2.text : m_tender->row1.text);
 }
 
 void Checkout::showOnlinePayForm()
 {
-    const double amount = onlinePayAmount();
+    // The payment windows take the amount in yuan.
+    const double amount = onlinePayAmount().yuan();
     const int payType = onlinePayType();
     if (payType == OnlinePay::Alipay && AppProperty::contactAlipayType == 3) {
         auto *form = new NoBindScanCodePayForm(amount, this);
@@ -804,7 +799,7 @@ void Checkout::showOnlinePayForm()
 
 void Checkout::openScanCodePayForm(int payWay)
 {
-    auto *form = new ScanCodePayForm(onlinePayType(), onlinePayAmount(), payWay, this);
+    auto *form = new ScanCodePayForm(onlinePayType(), onlinePayAmount().yuan(), payWay, this);
     connect(form, SIGNAL(signal_send(QJsonObject)), this, SLOT(slot_recieve(QJsonObject)));
     connect(form, SIGNAL(payOver(QJsonObject)), this, SLOT(slot_OnlinePayOver(QJsonObject)));
     form->show();
@@ -879,11 +874,12 @@ void Checkout::CheckOutByNet()
         // The chosen coupons travel in the result and are reported used once the sale is
         // saved; here only the coupons this sale earns are asked for.
         const UserLoginInfo &login = AppProperty::userLoginInfo;
-        const QJsonObject request{{QStringLiteral("ContactId"), login.ContactId},
-                                  {QStringLiteral("SOBId"), login.SOBId},
-                                  {QStringLiteral("UserId"), login.UserId},
-                                  {QStringLiteral("ClientId"), m_tender->clientId},
-                                  {QStringLiteral("SaleAmt"), readAmount(m_tender->faReceAmt)}};
+        const QJsonObject request{
+            {QStringLiteral("ContactId"), login.ContactId},
+            {QStringLiteral("SOBId"), login.SOBId},
+            {QStringLiteral("UserId"), login.UserId},
+            {QStringLiteral("ClientId"), m_tender->clientId},
+            {QStringLiteral("SaleAmt"), Money::fromText(m_tender->faReceAmt).yuan()}};
         waitingCouponPrint = true;
         couponPrintTimer->start(std::max(HttpClient::timeoutMs(), 1));
         couponPrintLogic->ticketPrint(request);

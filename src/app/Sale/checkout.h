@@ -20,6 +20,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class CouponOnline;
 class QLineEdit;
 class SysDataDBHelper;
@@ -35,16 +37,22 @@ class Checkout : public QWidget
     Q_OBJECT
 
 public:
-    // `input` is the CheckoutInput of the sale screen (BillType, FAReceAmt, ClientId,
-    // ClientCode, ClientName, activityIds, Balance, IsOpenWeChat).
-    Checkout(const QJsonObject &input, QWidget *parent);
+    // The sale screen's amount due and member balance as they stand now: after a member
+    // was picked inside the dialog or coupons changed the bill, the sale screen has priced
+    // the bill again and the dialog refills itself from these. Without it the amount
+    // handed in stays and the picked member's own balance is taken.
+    using SaleFigures = std::function<CheckoutInput()>;
+
+    // `input` is what the sale screen hands over when the bill is to be paid.
+    Checkout(const CheckoutInput &input, QWidget *parent, SaleFigures saleFigures = {});
     ~Checkout() override;
 
     // The hand-off's last steps: builds the dialog over the sale window, connects its
     // five signals to the sale window's slots (saveBill, fillClientInfo, slot_PayOver,
     // makeInfo, slot_bindCoupon), shows it and puts the focus into "txPayType1" with its
     // text selected.
-    static Checkout *openOver(const QJsonObject &input, QWidget *saleWindow);
+    static Checkout *openOver(const CheckoutInput &input, QWidget *saleWindow,
+                              SaleFigures saleFigures = {});
 
     // The state the dialog shows (tests read it).
     CheckoutTender *tender() const { return m_tender; }
@@ -53,13 +61,13 @@ public:
     // The sale screen's last save of this bill went out without a known outcome: the sale
     // may be stored with the payment taken here, so the payment is not given back.
     void setSaleMayBeStored(bool mayBe) { saleMayBeStored = mayBe; }
-    double paidOnline() const { return onlinePaidAmount; }
+    Money paidOnline() const { return onlinePaidAmount; }
     QStringList activityIdList;
     QString isOpenWeChat;
     bool isPrint = false;
     QJsonObject printSet;
 
-    void loadCheckoutInput(const QJsonObject &input);
+    void loadCheckoutInput(const CheckoutInput &input);
     void checkOut();
     void CheckOutByNet();
     void CheckOutByNoNet(const QJsonArray &couponJobs);
@@ -124,7 +132,7 @@ private:
     void setPrintLook();
     // The pay type (1 Alipay, 2 WeChat Pay) and the amount the payment windows take.
     int onlinePayType() const;
-    double onlinePayAmount() const;
+    Money onlinePayAmount() const;
     void openScanCodePayForm(int payWay);
     // Leaving with Esc or the exit button; after a payment taken online only when the
     // cashier confirms that the bill is not to be saved.
@@ -135,9 +143,8 @@ private:
     QJsonObject buildResult(CheckoutRules::Builder builder, const QJsonArray &couponJobs) const;
     // The refill input after a member was picked or coupons changed the bill, from the
     // sale screen's amount and balance.
-    QJsonObject refillInput(const QString &id, const QString &code, const QString &name,
-                            const QString &fallbackBalance) const;
-    QString saleWidgetText(const char *objectName, bool *found = nullptr) const;
+    CheckoutInput refillInput(const QString &id, const QString &code, const QString &name,
+                              Money fallbackBalance) const;
     void openTopUp(bool relayDisplay);
     void askShortfall(bool fromValueButton);
     void openMemberPicker();
@@ -151,7 +158,8 @@ private:
 
     Ui::Checkout *ui = nullptr;
     CheckoutTender *m_tender = nullptr;
-    QJsonObject m_input;
+    CheckoutInput m_input;
+    SaleFigures m_saleFigures;
     bool m_syncing = false;
     bool m_destroying = false;
     int m_pendingFocus = 0;
@@ -176,7 +184,7 @@ private:
     // An online payment went through: the tenders stay as they were and settling again
     // hands on `paidResult` (empty until the result was built) without a new payment.
     bool onlinePaid = false;
-    double onlinePaidAmount = 0;
+    Money onlinePaidAmount;
     QString paidOrderId; // the order the payment was taken by (none from the fixed QR code)
     int paidPayType = 0;
     QJsonObject paidResult;

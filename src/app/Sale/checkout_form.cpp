@@ -1,6 +1,6 @@
 #include "checkout_form.h"
 
-#include "checkoutrules.h"
+#include "checkout/checkoutrules.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "KeyBoard/tablemodelfactory.h"
-#include "checkoutrules.h"
+#include "checkoutrulesapp.h"
 
 #include <QAbstractItemModel>
 #include <QLineEdit>
@@ -46,7 +46,7 @@ QString checkRowInput(const QAbstractItemModel *model, int row)
         return QStringLiteral("折扣不能为空");
     if (cell(model, row, Col::AfterDiscountPrice).trimmed().isEmpty())
         return QStringLiteral("折后单价不能为空");
-    const double quantity = CheckoutRules::readAmount(count);
+    const double quantity = Decimal::read(count);
     if (!(quantity > 0) || quantity >= 1000000000.0)
         return QStringLiteral("数量必须大于0小于10亿");
     return QString();
@@ -70,8 +70,8 @@ Outcome check(const SaleScreenState &s)
         const QString lineError = checkRowInput(s.model, row);
         if (!lineError.isEmpty())
             return refuse(lineError, kScan, negative);
-        const double stock = CheckoutRules::readAmount(cell(s.model, row, Col::CurStoreCount));
-        const double quantity = CheckoutRules::readAmount(cell(s.model, row, Col::Quantity));
+        const double stock = Decimal::read(cell(s.model, row, Col::CurStoreCount));
+        const double quantity = Decimal::read(cell(s.model, row, Col::Quantity));
         if (stock < quantity && cell(s.model, row, Col::ProductId) != s.noCodeProductId) {
             negative = CheckoutRules::configInt(QStringLiteral("IsAllowNegativeInventory"));
             if (negative == 0)
@@ -94,12 +94,12 @@ Outcome check(const SaleScreenState &s)
         }
     }
 
-    const double total = CheckoutRules::readAmount(s.totalAmtText);
-    if (total > 1000000000.0)
+    const Money total = Money::fromText(s.totalAmtText);
+    if (total > Money::fromFen(100000000000))
         return refuse(QStringLiteral("金额超出系统支持最大值10亿"), kScan, negative);
-    // Counted in cents: a discount equal to the total after the full reduction passes.
+    // A discount equal to the total after the full reduction passes.
     if (s.billDiscountType == 1 &&
-        Common::roundTo(total - s.fullReduAmt - CheckoutRules::readAmount(s.discountText), 2) < 0)
+        (total - Money::fromYuan(s.fullReduAmt) - Money::fromText(s.discountText)).isNegative())
         return refuse(QStringLiteral("优惠金额不能大于总计金额"),
                       QStringLiteral("discountRateOrAmt"), negative);
 
@@ -111,20 +111,19 @@ Outcome check(const SaleScreenState &s)
     return o;
 }
 
-QJsonObject buildInput(const SaleScreenState &s, const QString &activityIds)
+CheckoutInput buildInput(const SaleScreenState &s, const QString &activityIds)
 {
-    QString balance = s.balanceText;
-    if (s.balanceType == 2)
-        balance.prepend(QLatin1Char('-'));
-    return QJsonObject{{QStringLiteral("BillType"), 1},
-                       {QStringLiteral("FAReceAmt"), s.fareceAmtText},
-                       {QStringLiteral("ClientId"), s.clientId},
-                       {QStringLiteral("ClientCode"), s.clientCode},
-                       {QStringLiteral("ClientName"), s.clientName},
-                       {QStringLiteral("activityIds"), activityIds},
-                       {QStringLiteral("Balance"), balance},
-                       {QStringLiteral("IsOpenWeChat"),
-                        s.weChatMarkShown ? QStringLiteral("1") : QStringLiteral("0")}};
+    CheckoutInput in;
+    in.billType = 1;
+    in.amountDue = s.amountDue;
+    in.memberId = s.clientId;
+    in.memberCode = s.clientCode;
+    in.memberName = s.clientName;
+    in.memberBalance = s.memberBalance;
+    in.memberOwes = s.memberOwes;
+    in.activityIds = activityIds;
+    in.weChatOpen = s.weChatMarkShown;
+    return in;
 }
 
 SaleScreenState readSaleScreen(const QWidget *sale)
@@ -138,10 +137,8 @@ SaleScreenState readSaleScreen(const QWidget *sale)
     };
     s.totalAmtText = text("totalAmt");
     s.discountText = text("discountRateOrAmt");
-    s.fareceAmtText = text("fareceAmt");
     s.clientCode = text("scanClient");
     s.clientName = text("clientName");
-    s.balanceText = text("lbl_balance");
     const QWidget *weixin = sale->findChild<QWidget *>(QStringLiteral("lbl_weixin"));
     s.weChatMarkShown = weixin && !weixin->isHidden();
     return s;

@@ -5,7 +5,8 @@
 // checkout dialog is opened with. The sale screen reads its widgets into a
 // SaleScreenState, asks check(), shows the refusal or opens the dialog.
 
-#include <QJsonObject>
+#include "checkout/checkoutinput.h"
+
 #include <QString>
 
 class QAbstractItemModel;
@@ -23,12 +24,12 @@ struct SaleScreenState
     double fullReduAmt = 0;
     QString discountText; // "discountRateOrAmt"
     // for the CheckoutInput
-    QString fareceAmtText; // "fareceAmt"
+    Money amountDue; // Sale::amountDue()
     QString clientId;
     QString clientCode;           // "scanClient"
     QString clientName;           // "clientName"
-    QString balanceText;          // "lbl_balance"
-    int balanceType = 1;          // 2: the balance shown is an arrears
+    Money memberBalance;          // Sale::memberBalance()
+    bool memberOwes = false;      // Sale::memberOwes()
     bool weChatMarkShown = false; // "lbl_weixin" is not hidden
 };
 
@@ -52,11 +53,11 @@ QString checkRowInput(const QAbstractItemModel *model, int row);
 Outcome check(const SaleScreenState &state);
 
 // The CheckoutInput for the dialog.
-QJsonObject buildInput(const SaleScreenState &state, const QString &activityIds);
+CheckoutInput buildInput(const SaleScreenState &state, const QString &activityIds);
 
 // The state read from the sale window's widgets by their object names ("totalAmt",
-// "discountRateOrAmt", "fareceAmt", "scanClient", "clientName", "lbl_balance",
-// "lbl_weixin"); the caller adds the window's members.
+// "discountRateOrAmt", "scanClient", "clientName", "lbl_weixin"); the caller adds the
+// window's members and figures.
 SaleScreenState readSaleScreen(const QWidget *saleWindow);
 
 } // namespace CheckoutHandoff

@@ -6,7 +6,7 @@
 // wiring and keys, the chain edition's tender column and the mirroring of the two rows;
 // each dialog keeps only what is its own.
 
-#include "Sale/checkoutrules.h"
+#include "checkout/checkoutrules.h"
 
 #include <QList>
 #include <QPoint>

@@ -10,25 +10,19 @@
 #include <algorithm>
 
 using namespace CheckoutRules;
+using TenderRules::Question;
 
 namespace {
 
-const QString kOneTender = QStringLiteral("【提醒内容】必须选择一种支付方式！");
-const QString kShortfall =
-    QStringLiteral("【提醒内容】储值卡金额不足，请选择其他组合支付方式或取消操作");
-
-QString fmt(double x)
-{
-    return Common::formatNumber(x);
-}
+const Money kZero;
 
 } // namespace
 
 CheckoutTender::CheckoutTender(QObject *parent) : QObject(parent)
 {
-    row1 = {tenderName(Cash), fmt(0), true};
-    row2 = {tenderName(BankCard), fmt(0), true};
-    faReceAmt = receAmt = givechangeAmt = fmt(0);
+    row1 = {tenderName(Cash), kZero.text(), true};
+    row2 = {tenderName(BankCard), kZero.text(), true};
+    faReceAmt = receAmt = givechangeAmt = kZero.text();
     payTypeName = tenderName(Cash);
     for (Look &l : m_look)
         l = Look::Plain;
@@ -107,9 +101,9 @@ void CheckoutTender::setKept(int code)
     payTypeName = tenderName(code);
 }
 
-double CheckoutTender::entryAmount(int entry) const
+Money CheckoutTender::entryAmount(int entry) const
 {
-    return readAmount(entry == 1 ? row1.text : row2.text);
+    return Money::fromText(entry == 1 ? row1.text : row2.text);
 }
 
 void CheckoutTender::setEntryText(int entry, const QString &text)
@@ -126,14 +120,14 @@ void CheckoutTender::setEntryText(int entry, const QString &text)
     }
 }
 
-void CheckoutTender::setEntry(int entry, double amount)
+void CheckoutTender::setEntry(int entry, Money amount)
 {
-    setEntryText(entry, fmt(amount));
+    setEntryText(entry, amount.text());
 }
 
-void CheckoutTender::setEntryIfDiffers(int entry, double amount)
+void CheckoutTender::setEntryIfDiffers(int entry, Money amount)
 {
-    if (fmt(entryAmount(entry)) != fmt(amount))
+    if (entryAmount(entry) != amount)
         setEntry(entry, amount);
 }
 
@@ -151,7 +145,7 @@ void CheckoutTender::focusShown()
 
 void CheckoutTender::oneTenderRefusal()
 {
-    Common::banner(2, kOneTender, promptParent);
+    ask(TenderRules::oneTenderRefusal());
     focusShown();
 }
 
@@ -163,20 +157,31 @@ void CheckoutTender::finishButton()
     emit stateChanged();
 }
 
-int CheckoutTender::confirm(const QString &text, const QString &ok, const QString &cancel)
+int CheckoutTender::ask(const Question &q)
 {
-    emit stateChanged(); // the cashier sees what the question is about
-    return Common::confirm(text, ok, cancel, promptParent);
+    switch (q.kind) {
+    case Question::Banner:
+        Common::banner(q.severity, q.text, promptParent);
+        return 0;
+    case Question::Alert:
+        Common::alert(q.text, promptParent);
+        return 0;
+    case Question::Confirm:
+        emit stateChanged(); // the cashier sees what the question is about
+        return Common::confirm(q.text, q.ok, q.cancel, promptParent);
+    case Question::None:
+        break;
+    }
+    return 1;
 }
 
 // ---------------------------------------------------------------- rows and amounts
 
 void CheckoutTender::calTotalAndChangeAmt()
 {
-    const double received = entryAmount(1) + entryAmount(2);
-    const double change = readAmount(fmt(received - readAmount(faReceAmt)));
-    givechangeAmt = fmt(change);
-    receAmt = fmt(received);
+    const Money received = entryAmount(1) + entryAmount(2);
+    givechangeAmt = TenderRules::change(received, Money::fromText(faReceAmt)).text();
+    receAmt = received.text();
 }
 
 void CheckoutTender::updateReceAmtRow()
@@ -216,22 +221,10 @@ void CheckoutTender::orderAndFill()
         (t1 == tenderName(BankCard) && t2 == tenderName(Cash)))
         swapPayTypeRows();
 
-    const double T = totalAmt;
-    const double B = clientBalance;
-    const double C = cashInputAmt;
-    if (m_chosen[StoredValue] && m_chosen[Cash] && C > 0) {
-        setEntry(1, std::min(std::max(T - C, 0.0), B));
-        setEntry(2, C);
-    } else if (m_chosen[StoredValue]) {
-        setEntry(1, T <= B ? T : B);
-        setEntry(2, T <= B ? 0 : T - B);
-    } else if (m_chosen[Cash] && C > 0) {
-        setEntry(1, C);
-        setEntry(2, std::max(T - C, 0.0));
-    } else {
-        setEntry(1, T);
-        setEntry(2, 0);
-    }
+    const TenderRules::Split split = TenderRules::fillCombination(
+        m_chosen[StoredValue], m_chosen[Cash], totalAmt, clientBalance, cashInputAmt);
+    setEntry(1, split.entry1);
+    setEntry(2, split.entry2);
 }
 
 void CheckoutTender::addPayTypeRow(int code)
@@ -257,11 +250,11 @@ void CheckoutTender::removePayTypeRow(int code)
     unchoose(code);
     (row1.title == tenderName(code) ? row1 : row2).shown = false;
     if (!row1.shown) {
-        setEntry(1, 0);
+        setEntry(1, kZero);
         setEntry(2, totalAmt);
     } else {
         setEntry(1, totalAmt);
-        setEntry(2, 0);
+        setEntry(2, kZero);
     }
     if (m_chosen[Cash])
         setKept(Cash);
@@ -285,12 +278,12 @@ void CheckoutTender::switchOnlinePayType(int code)
 
 void CheckoutTender::leaveGroupPay()
 {
-    const double T = totalAmt;
+    const Money T = totalAmt;
     if (m_chosen[StoredValue] && T > clientBalance) {
         // Stored value cannot pay alone: the other tender pays everything.
         unchoose(StoredValue);
         setEntry(2, T);
-        setEntry(1, 0);
+        setEntry(1, kZero);
         row1.shown = false;
         const int code = tenderCode(row2.title);
         switch (code) {
@@ -313,7 +306,7 @@ void CheckoutTender::leaveGroupPay()
         resetPayButtons();
         choose(tenderCode(row1.title));
         setEntry(1, T);
-        setEntry(2, 0);
+        setEntry(2, kZero);
     }
 }
 
@@ -324,7 +317,7 @@ void CheckoutTender::backToCash()
     row1.shown = true;
     row2.shown = false;
     setEntry(1, totalAmt);
-    setEntry(2, 0);
+    setEntry(2, kZero);
     resetPayButtons();
     choose(Cash);
     setKept(Cash);
@@ -363,26 +356,26 @@ void CheckoutTender::entryEdited(int entry, const QString &text)
 void CheckoutTender::onEntry1Edited()
 {
     ++m_held[2];
-    const double v = entryAmount(1);
-    const double T = totalAmt;
-    const double B = clientBalance;
+    const Money v = entryAmount(1);
+    const Money T = totalAmt;
+    const Money B = clientBalance;
     if (row1.title == tenderName(StoredValue)) {
         if (v > B)
             setEntry(1, B);
         else if (v > T)
             setEntry(1, T);
-        else if ((m_chosen[Cash] && cashInputAmt <= 0) || (!m_chosen[Cash] && isGroupPay))
+        else if ((m_chosen[Cash] && cashInputAmt <= kZero) || (!m_chosen[Cash] && isGroupPay))
             setEntryIfDiffers(2, T - v);
     } else if (row1.title == tenderName(Cash)) {
         cashInputAmt = v;
         if (v <= T && row2.shown)
             setEntryIfDiffers(2, T - v);
         else if (row2.text != QLatin1String("0"))
-            setEntry(2, 0);
+            setEntry(2, kZero);
     } else {
         if (v > T) {
             setEntry(1, T);
-            setEntry(2, 0);
+            setEntry(2, kZero);
         } else if (row2.shown) {
             setEntryIfDiffers(2, T - v);
         }
@@ -394,37 +387,37 @@ void CheckoutTender::onEntry1Edited()
 void CheckoutTender::onEntry2Edited()
 {
     ++m_held[1];
-    const double v = entryAmount(2);
-    const double T = totalAmt;
-    const double B = clientBalance;
+    const Money v = entryAmount(2);
+    const Money T = totalAmt;
+    const Money B = clientBalance;
     if (row1.shown && !row2.shown) {
         if (m_chosen[StoredValue]) {
-            setEntry(1, std::max(std::min(T - v, B), 0.0));
+            setEntry(1, std::max(std::min(T - v, B), kZero));
             if (row2.title == tenderName(Cash))
                 cashInputAmt = v;
             else if (v > T)
                 setEntry(2, T);
         } else if (row2.title == tenderName(Cash)) {
             cashInputAmt = v;
-            setEntry(1, std::max(T - v, 0.0));
+            setEntry(1, std::max(T - v, kZero));
         } else if (row1.title == tenderName(Cash)) {
-            if (cashInputAmt <= 0)
-                setEntry(1, std::max(T - v, 0.0));
+            if (cashInputAmt <= kZero)
+                setEntry(1, std::max(T - v, kZero));
             if (v > T)
                 setEntry(2, T);
         } else if (v > T) {
             setEntry(2, T);
-            setEntry(1, 0);
+            setEntry(1, kZero);
         } else {
             setEntry(1, T - v);
         }
     } else if (row2.title == tenderName(Cash)) {
         cashInputAmt = v;
         if (row1.text != QLatin1String("0"))
-            setEntry(1, 0);
+            setEntry(1, kZero);
     } else if (v > T) {
         setEntry(2, T);
-        setEntry(1, 0);
+        setEntry(1, kZero);
     }
     calTotalAndChangeAmt();
     --m_held[1];
@@ -436,8 +429,8 @@ void CheckoutTender::cashClicked()
 {
     if (locked)
         return;
-    const double T = totalAmt;
-    const double B = clientBalance;
+    const Money T = totalAmt;
+    const Money B = clientBalance;
     const QString cash = tenderName(Cash);
     if (!isGroupPay) {
         if (m_chosen[Cash])
@@ -449,8 +442,8 @@ void CheckoutTender::cashClicked()
         setKept(Cash);
         row1.shown = true;
         row2.shown = false;
-        setEntry(1, cashInputAmt > 0 ? cashInputAmt : T);
-        setEntry(2, 0);
+        setEntry(1, cashInputAmt > kZero ? cashInputAmt : T);
+        setEntry(2, kZero);
         emit focusEntry(entryOf(cash));
     } else if (!m_chosen[Cash]) {
         holdRules();
@@ -468,11 +461,11 @@ void CheckoutTender::cashClicked()
         holdRules();
         unchoose(Cash);
         if (m_chosen[StoredValue] && T > B) {
-            const int answer =
-                confirm(kShortfall, QStringLiteral("银联卡支付"), QStringLiteral("取消"));
+            const int answer = ask(TenderRules::shortfallQuestion(QStringLiteral("银联卡支付")));
             emit focusEntry(1);
-            setEntry(1, B);
-            setEntry(2, T - B);
+            const TenderRules::Split split = TenderRules::storedValueShortfall(T, B);
+            setEntry(1, split.entry1);
+            setEntry(2, split.entry2);
             if (answer == 1) {
                 row2.title = tenderName(BankCard);
                 choose(BankCard);
@@ -492,8 +485,8 @@ void CheckoutTender::bankClicked()
 {
     if (locked)
         return;
-    const double T = totalAmt;
-    const double B = clientBalance;
+    const Money T = totalAmt;
+    const Money B = clientBalance;
     const QString bank = tenderName(BankCard);
     if (!isGroupPay) {
         if (m_chosen[BankCard])
@@ -502,7 +495,7 @@ void CheckoutTender::bankClicked()
         resetPayButtons();
         row1.shown = false;
         row2.shown = true;
-        setEntry(1, 0);
+        setEntry(1, kZero);
         setEntry(2, T);
         row2.title = bank;
         choose(BankCard);
@@ -523,15 +516,16 @@ void CheckoutTender::bankClicked()
     } else {
         holdRules();
         if (m_chosen[StoredValue] && T > B) {
-            if (confirm(kShortfall, QStringLiteral("现金支付"), QStringLiteral("取消")) != 1) {
+            if (ask(TenderRules::shortfallQuestion(QStringLiteral("现金支付"))) != 1) {
                 releaseRules();
                 emit focusEntry(1);
                 emit stateChanged();
                 return;
             }
             emit focusEntry(1);
-            setEntry(1, B);
-            setEntry(2, T - B);
+            const TenderRules::Split split = TenderRules::storedValueShortfall(T, B);
+            setEntry(1, split.entry1);
+            setEntry(2, split.entry2);
             row2.title = tenderName(Cash);
             choose(Cash);
             payTypeNo = Cash;
@@ -552,12 +546,10 @@ void CheckoutTender::onlineClicked(int code)
     const bool opened =
         (code == Alipay ? AppProperty::isOpenAlipay : AppProperty::isOpenWeChatPay) == 1;
     const QString name = tenderName(code);
-    const double T = totalAmt;
-    const double B = clientBalance;
+    const Money T = totalAmt;
+    const Money B = clientBalance;
     if (!opened) {
-        if (confirm(QStringLiteral(
-                        "移动支付包括支付宝支付和微信支付，为您的顾客带来更快捷、新潮的支付体验。"),
-                    QStringLiteral("了解更多"), QStringLiteral("取消")) == 1)
+        if (ask(TenderRules::mobilePaymentIntroduction()) == 1)
             emit backOfficeRequested();
         focusShown();
         emit stateChanged();
@@ -576,7 +568,7 @@ void CheckoutTender::onlineClicked(int code)
         row2.shown = false;
         row1.shown = true;
         setEntry(1, T);
-        setEntry(2, 0);
+        setEntry(2, kZero);
         row1.title = name;
         choose(code);
         setKept(code);
@@ -596,15 +588,16 @@ void CheckoutTender::onlineClicked(int code)
     } else {
         holdRules();
         if (m_chosen[StoredValue] && T > B) {
-            if (confirm(kShortfall, QStringLiteral("现金支付"), QStringLiteral("取消")) != 1) {
+            if (ask(TenderRules::shortfallQuestion(QStringLiteral("现金支付"))) != 1) {
                 releaseRules();
                 emit focusEntry(1);
                 emit stateChanged();
                 return;
             }
             emit focusEntry(1);
-            setEntry(1, B);
-            setEntry(2, T - B);
+            const TenderRules::Split split = TenderRules::storedValueShortfall(T, B);
+            setEntry(1, split.entry1);
+            setEntry(2, split.entry2);
             row2.title = tenderName(Cash);
             choose(Cash);
             payTypeNo = Cash;
@@ -642,33 +635,31 @@ void CheckoutTender::groupPayClicked()
         row1.shown = row2.shown = true;
         row1.title = tenderName(Cash);
         row2.title = tenderName(BankCard);
-        const double T = totalAmt;
-        const double C = cashInputAmt;
-        setEntry(1, C > 0 ? C : T);
-        setEntry(2, C > 0 ? std::max(T - C, 0.0) : 0.0);
+        const Money T = totalAmt;
+        const Money C = cashInputAmt;
+        setEntry(1, C > kZero ? C : T);
+        setEntry(2, C > kZero ? std::max(T - C, kZero) : kZero);
     }
     finishButton();
 }
 
 // ---------------------------------------------------------------- member and stored value
 
-void CheckoutTender::loadCheckoutInput(const QJsonObject &input)
+void CheckoutTender::loadCheckoutInput(const CheckoutInput &input)
 {
-    const QString id = Json::text(input.value(QStringLiteral("ClientId")));
-    if (!id.trimmed().isEmpty()) {
-        clientBalanceRaw = readAmount(Json::text(input.value(QStringLiteral("Balance"))));
-        clientBalance = std::max(clientBalanceRaw, 0.0);
+    if (input.hasMember()) {
+        clientBalanceRaw = input.signedBalance();
+        clientBalance = std::max(clientBalanceRaw, kZero);
     }
-    const RoundedDue due =
-        roundDueAmt(Json::text(input.value(QStringLiteral("FAReceAmt"))), fraction);
-    faReceAmt = fmt(due.amount);
-    fractionAmt = due.fractionAmt;
-    billType = Json::text(input.value(QStringLiteral("BillType"))).toInt();
-    totalAmt = readAmount(faReceAmt);
-    clientId = id;
-    clientCode = Json::text(input.value(QStringLiteral("ClientCode")));
-    clientName = Json::text(input.value(QStringLiteral("ClientName")));
-    if (!clientId.trimmed().isEmpty())
+    const DueRounding due = roundDue(input.amountDue, fraction);
+    faReceAmt = due.amount.text();
+    fractionAmt = due.fraction;
+    billType = input.billType;
+    totalAmt = due.amount;
+    clientId = input.memberId;
+    clientCode = input.memberCode;
+    clientName = input.memberName;
+    if (input.hasMember())
         isMember = true;
     holdRules();
     initDefaultPayType();
@@ -683,15 +674,16 @@ void CheckoutTender::initDefaultPayType()
     for (int code = Cash; code <= WeChatPay; ++code)
         unchoose(code);
 
-    const double T = totalAmt;
-    const double B = clientBalance;
+    const Money T = totalAmt;
+    const Money B = clientBalance;
     const QString cash = tenderName(Cash);
     const QString stored = tenderName(StoredValue);
-    if (isMember && isMemberStore != 0) {
-        if (B == 0) {
+    const TenderRules::DefaultTender plan =
+        TenderRules::defaultTender(isMember, isMemberStore, T, B);
+    if (plan != TenderRules::DefaultTender::Cash) {
+        if (plan == TenderRules::DefaultTender::EmptyBalance) {
             bool toppingUp = false;
-            if (isInitialised && confirm(QStringLiteral("当前会员没有余额"), QStringLiteral("储值"),
-                                         QStringLiteral("取消")) == 1) {
+            if (isInitialised && ask(TenderRules::noBalanceQuestion()) == 1) {
                 toppingUp = true;
                 emit topUpRequested(true);
             }
@@ -701,16 +693,16 @@ void CheckoutTender::initDefaultPayType()
             if (!toppingUp) // the top-up form keeps the focus
                 emit focusEntry(1);
             row2.shown = false;
-            setEntry(2, 0);
+            setEntry(2, kZero);
             choose(Cash);
             setKept(Cash);
-        } else if (B >= T) {
+        } else if (plan == TenderRules::DefaultTender::StoredValue) {
             row1.shown = true;
             setEntry(1, T);
             emit focusEntry(1);
             row1.title = stored;
             row2.shown = false;
-            setEntry(2, 0);
+            setEntry(2, kZero);
             choose(StoredValue);
             setKept(StoredValue);
         } else {
@@ -720,7 +712,7 @@ void CheckoutTender::initDefaultPayType()
             emit focusEntry(1);
             row1.title = stored;
             row2.title = cash;
-            setEntry(2, T - B);
+            setEntry(2, TenderRules::storedValueShortfall(T, B).entry2);
             row2.shown = true;
             groupLook = Look::Chosen;
             lookRef(Cash) = Look::Chosen;
@@ -741,7 +733,7 @@ void CheckoutTender::initDefaultPayType()
         setEntry(1, T);
         emit focusEntry(1);
         row2.shown = false;
-        setEntry(2, 0);
+        setEntry(2, kZero);
         choose(Cash);
         setKept(Cash);
     }
@@ -753,12 +745,11 @@ void CheckoutTender::valueCardClicked()
 {
     if (locked)
         return;
-    const double T = totalAmt;
-    const double B = clientBalance;
+    const Money T = totalAmt;
+    const Money B = clientBalance;
     const QString stored = tenderName(StoredValue);
     if (isMemberStore == 0) {
-        Common::alert(QStringLiteral("您可至后台系统设置-业务设置菜单下开启会员储值功能"),
-                      promptParent);
+        ask(TenderRules::storedValueSwitchedOff());
         emit focusEntry(row2.shown ? 2 : 1);
         emit stateChanged();
         return;
@@ -773,10 +764,10 @@ void CheckoutTender::valueCardClicked()
             unchoose(StoredValue);
             removePayTypeRow(StoredValue);
         } else if (isGroupPay) {
-            Common::banner(2, kOneTender, promptParent);
+            ask(TenderRules::oneTenderRefusal());
             emit focusEntry(row2.shown ? 2 : 1);
         }
-    } else if (B > 0 && B < T) {
+    } else if (B > kZero && B < T) {
         if (!skipShortfallQuestion) {
             releaseRules();
             emit stateChanged();
@@ -794,20 +785,19 @@ void CheckoutTender::valueCardClicked()
         row1.title = stored;
         setKept(StoredValue);
         emit focusEntry(entryOf(stored));
-    } else if (B >= T && B > 0) {
+    } else if (B >= T && B > kZero) {
         row2.shown = false;
         row1.shown = true;
         resetPayButtons();
         setEntry(1, T);
-        setEntry(2, 0);
+        setEntry(2, kZero);
         row1.title = stored;
         choose(StoredValue);
         setKept(StoredValue);
         emit focusEntry(entryOf(stored));
     } else {
         // An empty balance (arrears count as empty).
-        if (confirm(QStringLiteral("当前会员没有余额"), QStringLiteral("储值"),
-                    QStringLiteral("取消")) == 1)
+        if (ask(TenderRules::noBalanceQuestion()) == 1)
             emit topUpRequested(false);
         else
             emit focusEntry(1);
@@ -815,25 +805,24 @@ void CheckoutTender::valueCardClicked()
     finishButton();
 }
 
-void CheckoutTender::refillForMember(const QJsonObject &refill)
+void CheckoutTender::refillForMember(const CheckoutInput &refill)
 {
     unchoose(Cash);
     unchoose(BankCard);
     row1.shown = row2.shown = true;
     loadCheckoutInput(refill);
-    Common::banner(1,
-                   QStringLiteral("选中会员") + clientName + QStringLiteral("，已按会员折扣调整"),
-                   promptParent);
+    ask(Question::banner(
+        QStringLiteral("选中会员") + clientName + QStringLiteral("，已按会员折扣调整"), 1));
 }
 
-void CheckoutTender::refillAfterCoupons(const QJsonObject &refill)
+void CheckoutTender::refillAfterCoupons(const CheckoutInput &refill)
 {
     holdRules();
     unchoose(Cash);
     unchoose(BankCard);
-    setEntry(1, 0);
-    setEntry(2, 0);
-    givechangeAmt = receAmt = fmt(0);
+    setEntry(1, kZero);
+    setEntry(2, kZero);
+    givechangeAmt = receAmt = kZero.text();
     row1.shown = row2.shown = true;
     isInitialised = false; // no top-up offer from here on
     loadCheckoutInput(refill);
@@ -877,8 +866,8 @@ void CheckoutTender::shortfallClosed(bool fromValueButton)
 void CheckoutTender::topUpSaved(const QJsonObject &result)
 {
     const QJsonValue balance = result.value(QStringLiteral("Balance"));
-    clientBalanceRaw = balance.isUndefined() ? 0.0 : readAmount(Json::text(balance));
-    clientBalance = std::max(clientBalanceRaw, 0.0);
+    clientBalanceRaw = balance.isUndefined() ? kZero : Money::fromText(Json::text(balance));
+    clientBalance = std::max(clientBalanceRaw, kZero);
     emit stateChanged();
 }
 
@@ -892,39 +881,30 @@ void CheckoutTender::topUpGone()
 
 bool CheckoutTender::confirmLargeChange()
 {
-    if (!isLargeChange(entryAmount(2) + entryAmount(1), readAmount(faReceAmt)))
-        return true;
-    if (confirm(QStringLiteral("【提醒内容】收款金额超出总金额过多，请检查后继续收银"),
-                QStringLiteral("直接收银"), QStringLiteral("我要检查")) == 1)
+    const Question q = TenderRules::largeChangeQuestion(entryAmount(2) + entryAmount(1),
+                                                        Money::fromText(faReceAmt));
+    if (!q.asks() || ask(q) == 1)
         return true;
     emit focusEntry(1);
     return false;
 }
 
-double CheckoutTender::onlineAmount(int code) const
+Money CheckoutTender::onlineAmount(int code) const
 {
     if (!chosen(code))
-        return 0;
+        return kZero;
     return row1.title == tenderName(code) ? entryAmount(1) : entryAmount(2);
 }
 
 CheckoutTender::Settle CheckoutTender::checkOut()
 {
-    const double total = readAmount(faReceAmt);
+    const Money total = Money::fromText(faReceAmt);
     const int settleEntry = row2.shown ? 2 : 1;
-    if (total < 0) {
-        Common::banner(2, QStringLiteral("【提醒内容】总额小于0，不允许结算。"), promptParent);
-        return Settle::Refused;
-    }
-    if (isChecking) {
-        Common::banner(2, QStringLiteral("正在结算..."), promptParent);
-        emit focusEntry(settleEntry);
-        return Settle::Refused;
-    }
-    if (!anyTenderChosen()) {
-        // The balance-shortfall split waits for an answer: nothing is chosen yet.
-        Common::banner(2, kOneTender, promptParent);
-        emit focusEntry(settleEntry);
+    const Question refusal = TenderRules::settlementRefusal(total, isChecking, anyTenderChosen());
+    if (refusal.asks()) {
+        ask(refusal);
+        if (!total.isNegative()) // the running settlement, or the split awaiting an answer
+            emit focusEntry(settleEntry);
         return Settle::Refused;
     }
     isChecking = true;
@@ -933,11 +913,7 @@ CheckoutTender::Settle CheckoutTender::checkOut()
                           (m_chosen[Alipay] && AppProperty::contactAlipayType != 3) ||
                           m_chosen[WeChatPay];
     if (needsNet && !HttpClient::getNetIsConnection()) {
-        Common::alert(
-            m_chosen[StoredValue]
-                ? QStringLiteral("为保证储值卡内余额的准确性，使用储值卡结算必须在联网环境下操作。")
-                : QStringLiteral("使用移动支付结算必须在联网环境下操作。"),
-            promptParent);
+        ask(TenderRules::networkRefusal(m_chosen[StoredValue]));
         emit focusEntry(1);
         isChecking = false;
         return Settle::Refused;
@@ -955,27 +931,18 @@ CheckoutTender::Settle CheckoutTender::checkOut()
     releaseRules();
     emit stateChanged();
 
-    const double received = readAmount(receAmt);
-    if (Common::roundTo(total - received, 2) > 0) {
-        if (clientId.trimmed().isEmpty() || isAllowMemberOW == 0) {
-            Common::banner(2, QStringLiteral("【提醒内容】实付金额小于应付金额，不允许结算。"),
-                           promptParent);
-            emit focusEntry(settleEntry);
-            isChecking = false;
-            return Settle::Refused;
-        }
-        const double debt = total - received;
-        const double left = m_chosen[StoredValue] ? clientBalance - entryAmount(1) : clientBalance;
-        if (Common::roundTo(left, 2) > 0) {
-            Common::banner(2, QStringLiteral("【提醒内容】储值卡有余额，不允许欠款结算"),
-                           promptParent);
-            emit focusEntry(settleEntry);
-            isChecking = false;
-            return Settle::Refused;
-        }
-        const int answer =
-            confirm(QStringLiteral("欠款￥") + fmt(debt) + QStringLiteral("，确认结算吗？"),
-                    QStringLiteral("继续结算"), QStringLiteral("取消"));
+    const Money received = Money::fromText(receAmt);
+    const Money left = m_chosen[StoredValue] ? clientBalance - entryAmount(1) : clientBalance;
+    const Question underpaid = TenderRules::underpaidQuestion(
+        total, received, !clientId.trimmed().isEmpty(), isAllowMemberOW != 0, left);
+    if (underpaid.kind == Question::Banner) {
+        ask(underpaid);
+        emit focusEntry(settleEntry);
+        isChecking = false;
+        return Settle::Refused;
+    }
+    if (underpaid.kind == Question::Confirm) {
+        const int answer = ask(underpaid);
         if (answer == 0)
             emit focusEntry(settleEntry);
         if (answer != 1) {
@@ -983,7 +950,7 @@ CheckoutTender::Settle CheckoutTender::checkOut()
             return Settle::Refused;
         }
     }
-    if (onlineAmount(Alipay) > 0 || onlineAmount(WeChatPay) > 0)
+    if (onlineAmount(Alipay) > kZero || onlineAmount(WeChatPay) > kZero)
         return Settle::OnlinePayment; // the payment window releases isChecking
     return Settle::Go;
 }
@@ -1000,9 +967,9 @@ CheckoutRules::SettlementState CheckoutTender::settlementState() const
     s.isValueCard = m_chosen[StoredValue];
     s.isAlipay = m_chosen[Alipay];
     s.isWechatPay = m_chosen[WeChatPay];
-    s.total = readAmount(faReceAmt);
-    s.received = readAmount(receAmt);
-    s.change = readAmount(givechangeAmt);
+    s.total = Money::fromText(faReceAmt);
+    s.received = Money::fromText(receAmt);
+    s.change = Money::fromText(givechangeAmt);
     s.clientBalance = clientBalance;
     s.clientBalanceRaw = clientBalanceRaw;
     s.fractionAmt = fractionAmt;

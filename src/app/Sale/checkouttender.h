@@ -12,7 +12,9 @@
 // write with both rules held off, an entry's rule holds off the other entry's rule while
 // it runs, and leaving a combination writes with both rules live.
 
-#include "checkoutrules.h"
+#include "checkout/checkoutinput.h"
+#include "checkout/checkoutrules.h"
+#include "checkout/tenderrules.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -68,11 +70,11 @@ public:
     bool anyTenderChosen() const;
 
     // ---- amounts and member
-    double totalAmt = 0;
-    double fractionAmt = 0;
-    double cashInputAmt = 0;
-    double clientBalance = 0;    // never below 0
-    double clientBalanceRaw = 0; // as handed in; negative for arrears
+    Money totalAmt;    // the amount due after rounding
+    Money fractionAmt; // the rounded amount due less the amount handed in
+    Money cashInputAmt;
+    Money clientBalance;    // never below 0
+    Money clientBalanceRaw; // as handed in; negative for arrears
     QString clientId;
     QString clientCode;
     QString clientName;
@@ -94,12 +96,12 @@ public:
     void valueCardClicked();
 
     // ---- loading the bill
-    void loadCheckoutInput(const QJsonObject &input);
+    void loadCheckoutInput(const CheckoutInput &input);
     void initDefaultPayType();
     // A member was picked inside the checkout: `refill` is the input built afresh.
-    void refillForMember(const QJsonObject &refill);
+    void refillForMember(const CheckoutInput &refill);
     // Coupons changed the bill: `refill` is the input built afresh.
-    void refillAfterCoupons(const QJsonObject &refill);
+    void refillAfterCoupons(const CheckoutInput &refill);
 
     // ---- answers of the windows asked for
     void shortfallTopUp();                       // "储值"
@@ -113,7 +115,7 @@ public:
     Settle checkOut();
     bool confirmLargeChange();
     // The Alipay or WeChat Pay amount of the rows (0 unless that tender is chosen).
-    double onlineAmount(int code) const;
+    Money onlineAmount(int code) const;
     CheckoutRules::SettlementState settlementState() const;
 
     // ---- row operations (also used by the dialog's tests)
@@ -152,12 +154,12 @@ private:
     void setKept(int code);
     // An entry written as Common::formatNumber writes it; the entry's rule runs when the
     // text changed and the rule is live.
-    void setEntry(int entry, double amount);
+    void setEntry(int entry, Money amount);
     void setEntryText(int entry, const QString &text);
     // Written only when the amount's text differs from the entry's amount's text.
-    void setEntryIfDiffers(int entry, double amount);
+    void setEntryIfDiffers(int entry, Money amount);
     Row &row(int entry) { return entry == 1 ? row1 : row2; }
-    double entryAmount(int entry) const;
+    Money entryAmount(int entry) const;
     void onEntry1Edited();
     void onEntry2Edited();
     void orderAndFill();
@@ -167,7 +169,9 @@ private:
     void oneTenderRefusal();
     // The frame's end of a tender button.
     void finishButton();
-    int confirm(const QString &text, const QString &ok, const QString &cancel);
+    // Puts the question to the cashier over `promptParent`: the answer of a confirm, 0 for
+    // a message, 1 when there is nothing to ask.
+    int ask(const TenderRules::Question &q);
 
     bool m_chosen[6] = {};
     Look m_look[6] = {};

@@ -31,6 +31,7 @@
 #include <functional>
 
 class Checkout;
+struct CheckoutInput;
 template <typename T> class QFutureWatcher;
 struct ServerReply;
 class GoodsNoticeTip;
@@ -89,6 +90,14 @@ public:
     // The bill's coupon list (BillCoupons), kept in chosenCoupons.
     QList<ChosenCoupon> billCoupons() const override { return chosenCoupons; }
     void setBillCoupons(const QList<ChosenCoupon> &listed) override { chosenCoupons = listed; }
+    Money shownBalance; // the member's balance as the panel last showed it, below 0 for an arrears
+    // The figures the checkout is handed (sale_figures.cpp): the amount due as last shown,
+    // the member's balance as the panel shows it.
+    Money amountDue() const;
+    Money memberBalance() const; // never below 0
+    bool memberOwes() const;     // the balance shown is an arrears
+    // The amount due and the member's balance, as the checkout refills itself from them.
+    CheckoutInput checkoutFigures() const;
     bool noCodeAllowDiscount = true;
     double fractionAmt = 0; // rounding of the last settled bill
     // The id the bill's record carries to the server, made at its first settlement and

@@ -366,7 +366,8 @@ void Sale::on_checkoutButton_clicked()
     state.billDiscountType = billDiscountType;
     state.fullReduAmt = fullReduAmt;
     state.clientId = clientId;
-    state.balanceType = balanceType;
+    state.memberBalance = memberBalance();
+    state.memberOwes = memberOwes();
     const CheckoutHandoff::Outcome outcome = CheckoutHandoff::check(state);
     if (outcome.isAllowNegativeInventory >= 0)
         isAllowNegativeInventory = outcome.isAllowNegativeInventory;
@@ -384,10 +385,10 @@ void Sale::on_checkoutButton_clicked()
     // as. The checkout then opens at the amount due that the saved record will carry.
     getNeedSaveData();
     const CheckoutHandoff::SaleScreenState shown = CheckoutHandoff::readSaleScreen(this);
-    state.fareceAmtText = shown.fareceAmtText;
+    state.amountDue = amountDue();
     state.discountText = shown.discountText;
-    const QJsonObject input = CheckoutHandoff::buildInput(state, outcome.activityIds);
-    checkoutWin = Checkout::openOver(input, this);
+    const CheckoutInput input = CheckoutHandoff::buildInput(state, outcome.activityIds);
+    checkoutWin = Checkout::openOver(input, this, [this] { return checkoutFigures(); });
 }
 
 void Sale::openCash_slot()

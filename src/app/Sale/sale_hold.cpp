@@ -425,6 +425,7 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
                         ui->lbl_balance->setText(Common::formatNumber(preAmt));
                     }
                     ui->lblBalanceType->setText(QString::number(balanceType));
+                    shownBalance = Money::fromYuan(preAmt);
                 }
             } else {
                 qWarning().noquote() << "查询会员信息失败，原因："

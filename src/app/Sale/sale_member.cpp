@@ -240,8 +240,9 @@ void Sale::fillClientInfo(QJsonObject *record)
         ui->lbl_balance_title->setText(QStringLiteral("余额"));
         ui->lbl_balance->setText(Common::formatNumber(preAmt));
     }
-    // The checkout still reads the kind of balance from this hidden label.
+    // The hidden label keeps the kind of balance shown; the checkout is handed it typed.
     ui->lblBalanceType->setText(QString::number(balanceType));
+    shownBalance = Money::fromYuan(preAmt);
     pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
 
     qDebug().noquote() << "bind member" << clientId << "rate" << clientDiscountRate
@@ -280,6 +281,7 @@ void Sale::on_scanClient_textEdited(QString text)
         ui->lbl_balance_title->setText(QStringLiteral("余额"));
         balanceType = 1;
         ui->lblBalanceType->setText(QStringLiteral("1"));
+        shownBalance = Money();
     }
 
     // The guest pays guest prices whatever the member's rate was: member prices and
@@ -322,6 +324,7 @@ void Sale::resetClientInfo()
         ui->lbl_balance_title->setText(QStringLiteral("余额"));
         balanceType = 1;
         ui->lblBalanceType->setText(QStringLiteral("1"));
+        shownBalance = Money();
     }
 }
 
@@ -457,4 +460,5 @@ void Sale::slot_PayOver(QJsonObject result)
     ui->lbl_balance_title->setText(balance < 0 ? QStringLiteral("欠款") : QStringLiteral("余额"));
     ui->lbl_balance->setText(Common::formatNumber(balance < 0 ? -balance : balance));
     ui->lblBalanceType->setText(QString::number(balanceType));
+    shownBalance = Money::fromYuan(balance);
 }

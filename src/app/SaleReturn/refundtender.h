@@ -15,7 +15,7 @@
 // `prompt`, and the dialog shows it. The connection test of a short refund is an input
 // too (`online`), so that the rules are a plain function of what they are given.
 
-#include "Sale/checkoutrules.h"
+#include "Sale/checkoutrulesapp.h"
 
 #include "money.h"
 

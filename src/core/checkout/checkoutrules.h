@@ -4,6 +4,8 @@
 // reading amount texts, the quick-amount keys, the overpay threshold, the activity ids
 // handed in by the sale screen, the coupon print jobs and the settlement result.
 
+#include "money.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -36,27 +38,26 @@ struct TenderRow
     bool shown = true;
 };
 
-// An amount text as the entries and labels hold it; anything that is not a finite
-// number reads as 0.
-double readAmount(const QString &text);
-// An integer configuration value; text that is no integer gives 0.
-int configInt(const QString &code);
+// An integer configuration value as the account data gives it; text that is no integer
+// gives 0.
+int intSetting(const QString &value);
 
 // The shop's rounding rule ("Fraction") as the checkout keeps it: -1 means 1.
 int fractionMode(const QString &configValue);
 
-struct RoundedDue
+struct DueRounding
 {
-    double amount = 0;      // the amount due after rounding
-    double fractionAmt = 0; // rounded minus unrounded
+    Money amount;   // the amount due after rounding
+    Money fraction; // rounded minus unrounded
 };
-// Mode 1 keeps the amount, 2 drops the fraction, 3 keeps one decimal (cut), 4 rounds
-// to whole yuan with halves going up, 5 rounds to one decimal. Any other mode rounds
-// nothing: money never loses digits to a missing or unknown setting.
-RoundedDue roundDueAmt(const QString &text, int fraction);
+// The amount due by the shop's rule (Money::roundedBy): mode 1 keeps the amount, 2 drops
+// the fraction, 3 keeps one decimal (cut), 4 rounds to whole yuan with halves going up,
+// 5 rounds to one decimal. Any other mode rounds nothing: money never loses digits to a
+// missing or unknown setting.
+DueRounding roundDue(Money due, int fraction);
 
-// Whether the received amount exceeds the amount due by 100 or more, counted in cents.
-bool isLargeChange(double received, double due);
+// Whether the received amount exceeds the amount due by 100 or more.
+bool isLargeChange(Money received, Money due);
 
 // A quick-amount key on an entry: a whole amount in the entry ("100", "100.00") is
 // raised by `amount`; a fraction ("12.50"), an empty or a non-numeric text counts as 0.
@@ -80,8 +81,8 @@ QJsonArray couponPrintJobs(const QJsonObject &answer, const QJsonObject &printSe
 // What the settlement reads of the dialog.
 struct SettlementState
 {
-    double entry1 = 0;
-    double entry2 = 0;
+    Money entry1;
+    Money entry2;
     QString title1; // name of the tender in row 1
     QString title2;
     bool isCash = false;
@@ -89,12 +90,12 @@ struct SettlementState
     bool isValueCard = false;
     bool isAlipay = false;
     bool isWechatPay = false;
-    double total = 0;    // the FAReceAmt label
-    double received = 0; // the ReceAmt label
-    double change = 0;   // the GivechangeAmt label
-    double clientBalance = 0;
-    double clientBalanceRaw = 0;
-    double fractionAmt = 0;
+    Money total;    // the amount due after rounding
+    Money received; // the received total
+    Money change;   // the change; negative while underpaid
+    Money clientBalance;
+    Money clientBalanceRaw;
+    Money fractionAmt;
     bool isPrint = false;
     QJsonObject printSet;
     QJsonArray chosenCouponIds; // [{CouponId}] of the coupons chosen for the bill
@@ -106,14 +107,14 @@ QString payTypeDigits(const SettlementState &s);
 
 // The amount a chosen tender pays: the entry of the row whose title names it (0 when
 // the tender is not chosen). Cash is given less the change.
-double tenderAmount(const SettlementState &s, int code);
+Money tenderAmount(const SettlementState &s, int code);
 
 enum class Builder
 {
     Online,  // settled online: the remaining stored value only with stored value, no Coupon
     Offline, // settled with the coupon print jobs given (none without a network)
 };
-// The CheckoutResult. Money is rounded to cents. `CouponIdList` carries the chosen
+// The CheckoutResult, its amounts in yuan. `CouponIdList` carries the chosen
 // coupons, which the sale screen reports as used once the sale is saved.
 QJsonObject buildResult(const SettlementState &s, Builder builder,
                         const QJsonArray &couponJobs = QJsonArray());

@@ -1,10 +1,8 @@
-#include "checkoutrules.h"
+#include "checkout/checkoutrules.h"
 
-#include "Common.h"
 #include "JsonRead.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include <cmath>
 
@@ -12,16 +10,10 @@ namespace CheckoutRules {
 
 namespace {
 
-double cents(double x)
+// A number of the result, in yuan; zero has no sign.
+QJsonValue money(Money m)
 {
-    return Common::roundTo(x, 2);
-}
-
-// A number of the result; -0 would read oddly in the saved bill.
-QJsonValue money(double x)
-{
-    const double c = cents(x);
-    return QJsonValue(c == 0 ? 0.0 : c);
+    return QJsonValue(m.yuan());
 }
 
 } // namespace
@@ -53,17 +45,10 @@ int tenderCode(const QString &name)
     return NoTender;
 }
 
-double readAmount(const QString &text)
+int intSetting(const QString &value)
 {
     bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
-}
-
-int configInt(const QString &code)
-{
-    bool ok = false;
-    const int v = Common::getSysConfigValueByCode(code).trimmed().toInt(&ok);
+    const int v = value.trimmed().toInt(&ok);
     return ok ? v : 0;
 }
 
@@ -76,50 +61,25 @@ int fractionMode(const QString &configValue)
     return v == -1 ? 1 : v;
 }
 
-RoundedDue roundDueAmt(const QString &text, int fraction)
+DueRounding roundDue(Money due, int fraction)
 {
-    const QString t = text.trimmed();
-    const double v = readAmount(t);
-    const int point = t.indexOf(QLatin1Char('.'));
-    double rounded = v;
-    switch (fraction) {
-    case 2: // whole yuan, the fraction dropped
-        rounded = point < 0 ? v : readAmount(t.left(point));
-        break;
-    case 3: // one decimal, the rest dropped
-        rounded = point < 0 ? v : readAmount(t.left(point + 2));
-        break;
-    case 4: // whole yuan, halves up (-12.5 gives -12)
-        rounded = std::floor(v + 0.5);
-        break;
-    case 5: // one decimal, on the decimal value
-        rounded = Common::roundTo(v, 1);
-        break;
-    default: // 1, and every value that names no rule: the amount as it is
-        rounded = v;
-        break;
-    }
-    if (rounded == 0)
-        rounded = 0; // no "-0.00" on screen
-    RoundedDue r;
-    r.amount = rounded;
-    // Four decimals keep a price of three decimals and drop the binary noise.
-    r.fractionAmt = Common::roundTo(rounded - v, 4);
-    if (r.fractionAmt == 0)
-        r.fractionAmt = 0;
+    DueRounding r;
+    r.amount = due.roundedBy(fraction);
+    r.fraction = r.amount - due;
     return r;
 }
 
-bool isLargeChange(double received, double due)
+bool isLargeChange(Money received, Money due)
 {
-    return cents(received - due) >= 100;
+    return received - due >= Money::fromFen(10000);
 }
 
 QString quickAmount(const QString &entryText, int amount)
 {
-    const double v = readAmount(entryText);
-    const double whole = (v == std::floor(v) && std::fabs(v) < 1e15) ? v : 0.0;
-    return QString::number(static_cast<qint64>(whole) + amount);
+    bool ok = false;
+    const Money v = Money::fromText(entryText, &ok);
+    const qint64 whole = ok && v.fen() % 100 == 0 ? v.fen() / 100 : 0;
+    return QString::number(whole + amount);
 }
 
 QStringList splitActivityIds(const QString &text)
@@ -195,7 +155,7 @@ QString payTypeDigits(const SettlementState &s)
     return digits;
 }
 
-double tenderAmount(const SettlementState &s, int code)
+Money tenderAmount(const SettlementState &s, int code)
 {
     bool chosen = false;
     switch (code) {
@@ -218,25 +178,25 @@ double tenderAmount(const SettlementState &s, int code)
         break;
     }
     if (!chosen)
-        return 0;
+        return Money();
     // The row is found by its title: after a combination is reduced to one tender, that
     // tender may stand in either row.
-    const double entry = s.title1 == tenderName(code) ? s.entry1 : s.entry2;
-    if (code == Cash && s.change > 0)
+    const Money entry = s.title1 == tenderName(code) ? s.entry1 : s.entry2;
+    if (code == Cash && s.change > Money())
         return entry - s.change;
     return entry;
 }
 
 QJsonObject buildResult(const SettlementState &s, Builder builder, const QJsonArray &couponJobs)
 {
-    const double cash = cents(tenderAmount(s, Cash));
-    const double bank = cents(tenderAmount(s, BankCard));
-    const double alipay = cents(tenderAmount(s, Alipay));
-    const double wechat = cents(tenderAmount(s, WeChatPay));
-    const double stored = cents(tenderAmount(s, StoredValue));
-    const double receAmt = cents(s.change > 0 ? s.received - s.change : s.received);
-    const double debt = s.total - s.received;
-    const double arrears = s.clientBalanceRaw < 0 ? debt - s.clientBalanceRaw : debt;
+    const Money cash = tenderAmount(s, Cash);
+    const Money bank = tenderAmount(s, BankCard);
+    const Money alipay = tenderAmount(s, Alipay);
+    const Money wechat = tenderAmount(s, WeChatPay);
+    const Money stored = tenderAmount(s, StoredValue);
+    const Money receAmt = s.change > Money() ? s.received - s.change : s.received;
+    const Money debt = s.total - s.received;
+    const Money arrears = s.clientBalanceRaw.isNegative() ? debt - s.clientBalanceRaw : debt;
 
     QJsonObject r;
     if (s.isValueCard)
@@ -255,7 +215,7 @@ QJsonObject buildResult(const SettlementState &s, Builder builder, const QJsonAr
     r.insert(QStringLiteral("WeChatPayAmt"), money(wechat));
     r.insert(QStringLiteral("payType"), payTypeDigits(s));
     r.insert(QStringLiteral("GivechangeAmt"), money(s.change));
-    r.insert(QStringLiteral("FractionAmt"), QJsonValue(Common::roundTo(s.fractionAmt, 4)));
+    r.insert(QStringLiteral("FractionAmt"), money(s.fractionAmt));
     r.insert(QStringLiteral("FAReceAmt"), money(s.total));
     r.insert(QStringLiteral("IsPrint"), s.isPrint);
     r.insert(QStringLiteral("PrintSet"), s.printSet);

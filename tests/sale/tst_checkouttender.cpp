@@ -1,20 +1,17 @@
-// The checkout without its window: rounding of the amount due, the quick amounts, the
-// settlement result, and the tender rows with their edit rules, the stored value and
-// the settlement checks as the cashier meets them.
+// The checkout's tender state without its window: the amount due as the dialog shows it,
+// the settlement result of what was typed, and the tender rows with their edit rules, the
+// stored value and the settlement checks as the cashier meets them. The rules alone are
+// tests/core/tst_checkoutrules.
 
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "Sale/checkoutrules.h"
 #include "Sale/checkouttender.h"
 #include "ScriptedPrompter.h"
 
-#include <QDateTime>
 #include <QSignalSpy>
-#include <QTimeZone>
 #include <QtTest>
 
-#include <ctime>
 #include <memory>
 
 using namespace CheckoutRules;
@@ -33,16 +30,27 @@ struct Open
     int fraction = 1;
 };
 
+// The sale screen's figures for a member: `balance` below 0 is an arrears.
+CheckoutInput memberInput(const QString &due, const QString &id, const QString &name,
+                          const QString &balance)
+{
+    CheckoutInput in;
+    in.amountDue = Money::fromText(due);
+    in.memberId = id;
+    in.memberName = name;
+    const Money b = Money::fromText(balance);
+    in.memberOwes = b.isNegative();
+    in.memberBalance = in.memberOwes ? -b : b;
+    return in;
+}
+
 std::unique_ptr<Model> open(const Open &o)
 {
     auto t = std::make_unique<Model>();
     t->configure(o.chain, o.memberStore, o.owe, o.fraction);
-    t->loadCheckoutInput({{QStringLiteral("BillType"), 1},
-                          {QStringLiteral("FAReceAmt"), o.due},
-                          {QStringLiteral("ClientId"), o.clientId},
-                          {QStringLiteral("ClientCode"), QStringLiteral("8001")},
-                          {QStringLiteral("ClientName"), QStringLiteral("张三")},
-                          {QStringLiteral("Balance"), o.balance}});
+    CheckoutInput in = memberInput(o.due, o.clientId, QStringLiteral("张三"), o.balance);
+    in.memberCode = QStringLiteral("8001");
+    t->loadCheckoutInput(in);
     t->isInitialised = true;
     return t;
 }
@@ -72,31 +80,17 @@ QString tenders(const Model &t)
 
 } // namespace
 
-class TestCheckoutRules : public QObject
+class TestCheckoutTender : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
 
     void rounding_data();
     void rounding();
-    void fractionSetting_data();
-    void fractionSetting();
-    void quickAmounts_data();
-    void quickAmounts();
-    void activityIds_data();
-    void activityIds();
-    void largeChange_data();
-    void largeChange();
-    void printChoice();
-    void couponJobs();
 
     void workedExampleResult();
-    void resultOfCombinations_data();
-    void resultOfCombinations();
-    void arrearsAndStoredValueInResult();
 
     void cashAloneChangeAndOverpay();
     void bankCardCappedAtTotal();
@@ -121,14 +115,7 @@ private slots:
     void zeroTotalSettles();
 };
 
-void TestCheckoutRules::initTestCase()
-{
-    // A till in UTC+8 for the coupon dates.
-    qputenv("TZ", "CST-8");
-    tzset();
-}
-
-void TestCheckoutRules::init()
+void TestCheckoutTender::init()
 {
     AppProperty::IsManyStores = QStringLiteral("0");
     AppProperty::isOpenAlipay = 1;
@@ -139,12 +126,12 @@ void TestCheckoutRules::init()
 
 // ---------------------------------------------------------------- pure rules
 
-void TestCheckoutRules::rounding_data()
+void TestCheckoutTender::rounding_data()
 {
     QTest::addColumn<QString>("due");
     QTest::addColumn<int>("mode");
     QTest::addColumn<double>("rounded");
-    QTest::addColumn<double>("fraction");
+    QTest::addColumn<double>("fraction"); // the rule itself: tests/core/tst_checkoutrules
     QTest::newRow("1 keeps") << "12.56" << 1 << 12.56 << 0.0;
     QTest::newRow("2 whole yuan") << "12.56" << 2 << 12.0 << -0.56;
     QTest::newRow("3 one decimal cut") << "12.56" << 3 << 12.5 << -0.06;
@@ -161,15 +148,11 @@ void TestCheckoutRules::rounding_data()
     QTest::newRow("millions kept") << "2345678.50" << 7 << 2345678.5 << 0.0;
 }
 
-void TestCheckoutRules::rounding()
+void TestCheckoutTender::rounding()
 {
     QFETCH(QString, due);
     QFETCH(int, mode);
     QFETCH(double, rounded);
-    QFETCH(double, fraction);
-    const RoundedDue r = roundDueAmt(due, mode);
-    QCOMPARE(r.amount, rounded);
-    QCOMPARE(r.fractionAmt + 1.0, fraction + 1.0);
 
     // The dialog's state shows the rounded amount as a money text.
     Open o;
@@ -177,139 +160,9 @@ void TestCheckoutRules::rounding()
     o.fraction = mode;
     const auto t = open(o);
     QCOMPARE(t->faReceAmt, Common::formatNumber(rounded));
-    QCOMPARE(t->totalAmt, rounded);
+    QCOMPARE(t->totalAmt.yuan(), rounded);
 }
-
-void TestCheckoutRules::fractionSetting_data()
-{
-    QTest::addColumn<QString>("config");
-    QTest::addColumn<int>("mode");
-    QTest::newRow("missing") << "" << 0;
-    QTest::newRow("minus one is one") << "-1" << 1;
-    QTest::newRow("four") << "4" << 4;
-    QTest::newRow("not a number") << "x" << 0;
-}
-
-void TestCheckoutRules::fractionSetting()
-{
-    QFETCH(QString, config);
-    QFETCH(int, mode);
-    QCOMPARE(fractionMode(config), mode);
-    // A missing setting rounds nothing.
-    QCOMPARE(roundDueAmt(QStringLiteral("123456.78"), fractionMode(config)).amount,
-             mode == 4 ? 123457.0 : 123456.78);
-}
-
-void TestCheckoutRules::quickAmounts_data()
-{
-    QTest::addColumn<QString>("entry");
-    QTest::addColumn<int>("amount");
-    QTest::addColumn<QString>("result");
-    QTest::newRow("fraction counts 0") << "12.50" << 50 << "50";
-    QTest::newRow("whole") << "100" << 50 << "150";
-    QTest::newRow("whole written as money") << "100.00" << 50 << "150";
-    QTest::newRow("empty") << "" << 300 << "300";
-    QTest::newRow("not a number") << "abc" << 100 << "100";
-    QTest::newRow("adds up") << "150" << 200 << "350";
-}
-
-void TestCheckoutRules::quickAmounts()
-{
-    QFETCH(QString, entry);
-    QFETCH(int, amount);
-    QFETCH(QString, result);
-    QCOMPARE(quickAmount(entry, amount), result);
-}
-
-void TestCheckoutRules::activityIds_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("ids");
-    QTest::newRow("two ids") << "A1,A2," << QStringList{"A1", "A2"};
-    QTest::newRow("last comma missing") << "A1,A2" << QStringList{"A1"};
-    QTest::newRow("two commas") << ",," << QStringList{"", ""};
-    QTest::newRow("empty") << "" << QStringList{};
-}
-
-void TestCheckoutRules::activityIds()
-{
-    QFETCH(QString, text);
-    QFETCH(QStringList, ids);
-    QCOMPARE(splitActivityIds(text), ids);
-}
-
-void TestCheckoutRules::largeChange_data()
-{
-    QTest::addColumn<double>("received");
-    QTest::addColumn<double>("due");
-    QTest::addColumn<bool>("large");
-    QTest::newRow("exactly 100 over") << 200.0 << 100.0 << true;
-    QTest::newRow("99.99 over") << 199.99 << 100.0 << false;
-    QTest::newRow("100 over a fraction") << 112.3 << 12.3 << true;
-    QTest::newRow("50 over") << 150.0 << 100.0 << false;
-}
-
-void TestCheckoutRules::largeChange()
-{
-    QFETCH(double, received);
-    QFETCH(double, due);
-    QFETCH(bool, large);
-    QCOMPARE(isLargeChange(received, due), large);
-}
-
-void TestCheckoutRules::printChoice()
-{
-    QVERIFY(!initialPrintChoice(QJsonObject()));
-    QVERIFY(!initialPrintChoice({{QStringLiteral("NowPrint"), 2}}));
-    QVERIFY(!initialPrintChoice({{QStringLiteral("NowPrint"), QStringLiteral("2")}}));
-    QVERIFY(initialPrintChoice({{QStringLiteral("NowPrint"), QStringLiteral("1")}}));
-    QVERIFY(initialPrintChoice({{QStringLiteral("PrintNum"), 1}}));
-}
-
-void TestCheckoutRules::couponJobs()
-{
-    const qint64 start =
-        QDateTime(QDate(2017, 1, 1), QTime(0, 0), Qt::LocalTime).toMSecsSinceEpoch();
-    const qint64 end =
-        QDateTime(QDate(2017, 1, 31), QTime(23, 59, 59), Qt::LocalTime).toMSecsSinceEpoch();
-    QCOMPARE(start,
-             QDateTime(QDate(2017, 1, 1), QTime(0, 0), QTimeZone(8 * 3600)).toMSecsSinceEpoch());
-    auto record = [&](const char *code, double from) {
-        return QJsonObject{{QStringLiteral("activityname"), QStringLiteral("满100送券")},
-                           {QStringLiteral("startdate"), from},
-                           {QStringLiteral("enddate"), double(end)},
-                           {QStringLiteral("couponcode"), QLatin1String(code)},
-                           {QStringLiteral("coupondesc"), QStringLiteral("满50减5")}};
-    };
-    const QJsonObject printSet{{QStringLiteral("NowPrint"), 1}};
-    const QJsonObject answer{
-        {QStringLiteral("IsSuccess"), true},
-        {QStringLiteral("Data"),
-         QJsonObject{{QStringLiteral("cpCouponRecords"),
-                      QJsonArray{record("201", double(start)), record("202", double(start) + 0.75),
-                                 record("203", double(start))}}}}};
-    const QJsonArray jobs = couponPrintJobs(answer, printSet);
-    QCOMPARE(jobs.size(), 3);
-    QStringList codes;
-    for (const QJsonValue &v : jobs) {
-        const QJsonObject j = v.toObject();
-        QCOMPARE(j.value(QStringLiteral("BillType")).toInt(), 4);
-        QCOMPARE(j.value(QStringLiteral("BeginDate")).toString(), QStringLiteral("2017-01-01"));
-        QCOMPARE(j.value(QStringLiteral("EndDate")).toString(), QStringLiteral("2017-01-31"));
-        QCOMPARE(j.value(QStringLiteral("PrintSet")).toObject(), printSet);
-        QCOMPARE(j.value(QStringLiteral("ActivityName")).toString(), QStringLiteral("满100送券"));
-        codes << j.value(QStringLiteral("CouponCode")).toString();
-    }
-    QCOMPARE(codes, (QStringList{"201", "202", "203"}));
-
-    QVERIFY(couponPrintJobs({{QStringLiteral("IsSuccess"), false}}, printSet).isEmpty());
-    QVERIFY(couponPrintJobs({{QStringLiteral("IsSuccess"), QStringLiteral("true")}}, printSet)
-                .isEmpty());
-}
-
-// ---------------------------------------------------------------- the settlement result
-
-void TestCheckoutRules::workedExampleResult()
+void TestCheckoutTender::workedExampleResult()
 {
     auto t = guest(QStringLiteral("88.50"));
     t->entryEdited(1, QStringLiteral("100"));
@@ -337,119 +190,7 @@ void TestCheckoutRules::workedExampleResult()
     QCOMPARE(online.value(QStringLiteral("CashAmt")).toDouble(), 88.5);
 }
 
-void TestCheckoutRules::resultOfCombinations_data()
-{
-    QTest::addColumn<QString>("title1");
-    QTest::addColumn<QString>("title2");
-    QTest::addColumn<QString>("chosen"); // tender codes
-    QTest::addColumn<QString>("payType");
-    QTest::addColumn<double>("cash");
-    QTest::addColumn<double>("bank");
-    QTest::addColumn<double>("alipay");
-    // entry 1 = 30, entry 2 = 70 on a total of 100
-    QTest::newRow("cash and bank") << "现金"
-                                   << "银联卡"
-                                   << "12"
-                                   << "12" << 30.0 << 70.0 << 0.0;
-    QTest::newRow("bank and Alipay") << "银联卡"
-                                     << "支付宝"
-                                     << "24"
-                                     << "24" << 0.0 << 30.0 << 70.0;
-    QTest::newRow("stored value and cash") << "储值卡"
-                                           << "现金"
-                                           << "31"
-                                           << "31" << 70.0 << 0.0 << 0.0;
-    QTest::newRow("stored value and bank") << "储值卡"
-                                           << "银联卡"
-                                           << "32"
-                                           << "32" << 0.0 << 70.0 << 0.0;
-    QTest::newRow("cash and WeChat") << "现金"
-                                     << "微信"
-                                     << "15"
-                                     << "15" << 30.0 << 0.0 << 0.0;
-    // After a combination was reduced, cash may stand in the second row.
-    QTest::newRow("cash in row 2") << "储值卡"
-                                   << "现金"
-                                   << "1"
-                                   << "1" << 70.0 << 0.0 << 0.0;
-    QTest::newRow("nothing chosen") << "现金"
-                                    << "银联卡"
-                                    << ""
-                                    << "" << 0.0 << 0.0 << 0.0;
-}
-
-void TestCheckoutRules::resultOfCombinations()
-{
-    QFETCH(QString, title1);
-    QFETCH(QString, title2);
-    QFETCH(QString, chosen);
-    SettlementState s;
-    s.entry1 = 30;
-    s.entry2 = 70;
-    s.title1 = title1;
-    s.title2 = title2;
-    s.isCash = chosen.contains(QLatin1Char('1'));
-    s.isBank = chosen.contains(QLatin1Char('2'));
-    s.isValueCard = chosen.contains(QLatin1Char('3'));
-    s.isAlipay = chosen.contains(QLatin1Char('4'));
-    s.isWechatPay = chosen.contains(QLatin1Char('5'));
-    s.total = 100;
-    s.received = 100;
-    s.clientBalance = 30;
-    const QJsonObject r = buildResult(s, Builder::Offline);
-    QTEST(r.value(QStringLiteral("payType")).toString(), "payType");
-    QTEST(r.value(QStringLiteral("CashAmt")).toDouble(), "cash");
-    QTEST(r.value(QStringLiteral("BankAmt")).toDouble(), "bank");
-    QTEST(r.value(QStringLiteral("AlipayAmt")).toDouble(), "alipay");
-}
-
-void TestCheckoutRules::arrearsAndStoredValueInResult()
-{
-    // Stored value 30 and cash 80 on 100: change 10 comes off the cash.
-    SettlementState s;
-    s.entry1 = 30;
-    s.entry2 = 80;
-    s.title1 = QStringLiteral("储值卡");
-    s.title2 = QStringLiteral("现金");
-    s.isValueCard = s.isCash = true;
-    s.total = 100;
-    s.received = 110;
-    s.change = 10;
-    s.clientBalance = 30;
-    s.clientBalanceRaw = 30;
-    for (Builder b : {Builder::Online, Builder::Offline}) {
-        const QJsonObject r = buildResult(s, b);
-        QCOMPARE(r.value(QStringLiteral("payType")).toString(), QStringLiteral("31"));
-        QCOMPARE(r.value(QStringLiteral("PreAmt")).toDouble(), 30.0);
-        QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), 70.0);
-        QCOMPARE(r.value(QStringLiteral("RemainPreAmt")).toDouble(), 0.0);
-        QCOMPARE(r.value(QStringLiteral("ReceAmt")).toDouble(), 100.0);
-    }
-
-    // A member handed in with arrears of 20 who now owes 10 more.
-    SettlementState owe;
-    owe.entry1 = 70;
-    owe.title1 = QStringLiteral("现金");
-    owe.isCash = true;
-    owe.total = 80;
-    owe.received = 70;
-    owe.change = -10;
-    owe.clientBalanceRaw = -20;
-    const QJsonObject r = buildResult(owe, Builder::Offline);
-    QCOMPARE(r.value(QStringLiteral("RemainArrears")).toDouble(), 30.0);
-    QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), 70.0);
-    QCOMPARE(r.value(QStringLiteral("ReceAmt")).toDouble(), 70.0);
-
-    // Chosen coupons travel in the result.
-    owe.chosenCouponIds =
-        QJsonArray{QJsonObject{{QStringLiteral("CouponId"), QStringLiteral("CPN1")}}};
-    QCOMPARE(buildResult(owe, Builder::Online).value(QStringLiteral("CouponIdList")).toArray(),
-             owe.chosenCouponIds);
-}
-
-// ---------------------------------------------------------------- tender rows
-
-void TestCheckoutRules::cashAloneChangeAndOverpay()
+void TestCheckoutTender::cashAloneChangeAndOverpay()
 {
     ScriptedPrompter prompter;
     auto t = guest(QStringLiteral("100"));
@@ -479,7 +220,7 @@ void TestCheckoutRules::cashAloneChangeAndOverpay()
     QCOMPARE(t->checkOut(), Model::Settle::Go);
 }
 
-void TestCheckoutRules::bankCardCappedAtTotal()
+void TestCheckoutTender::bankCardCappedAtTotal()
 {
     auto t = guest(QStringLiteral("100"));
     t->bankClicked();
@@ -493,7 +234,7 @@ void TestCheckoutRules::bankCardCappedAtTotal()
     QCOMPARE(tenders(*t), QStringLiteral("2"));
 }
 
-void TestCheckoutRules::storedValueWithCash()
+void TestCheckoutTender::storedValueWithCash()
 {
     ScriptedPrompter prompter;
     auto t = member(QStringLiteral("100"), QStringLiteral("30"));
@@ -527,7 +268,7 @@ void TestCheckoutRules::storedValueWithCash()
     QCOMPARE(tenders(*t), QStringLiteral("32"));
 }
 
-void TestCheckoutRules::cashAndBankComplementEachOther()
+void TestCheckoutTender::cashAndBankComplementEachOther()
 {
     auto t = guest(QStringLiteral("100"));
     t->entryEdited(1, QStringLiteral("30"));
@@ -547,7 +288,7 @@ void TestCheckoutRules::cashAndBankComplementEachOther()
     QCOMPARE(t->givechangeAmt, QStringLiteral("20.00"));
 }
 
-void TestCheckoutRules::thirdTenderReplacesTheOlder()
+void TestCheckoutTender::thirdTenderReplacesTheOlder()
 {
     auto t = guest(QStringLiteral("100"));
     t->groupPayClicked();
@@ -565,7 +306,7 @@ void TestCheckoutRules::thirdTenderReplacesTheOlder()
     QCOMPARE(t->row2.text, amount);
 }
 
-void TestCheckoutRules::onlyTenderCannotBeTakenAway()
+void TestCheckoutTender::onlyTenderCannotBeTakenAway()
 {
     ScriptedPrompter prompter;
     auto t = guest(QStringLiteral("100"));
@@ -577,7 +318,7 @@ void TestCheckoutRules::onlyTenderCannotBeTakenAway()
     QCOMPARE(t->row1.text, QStringLiteral("100.00"));
 }
 
-void TestCheckoutRules::leavingCombinationDropsShortStoredValue()
+void TestCheckoutTender::leavingCombinationDropsShortStoredValue()
 {
     auto t = member(QStringLiteral("100"), QStringLiteral("30"));
     t->shortfallCombine(false);
@@ -593,7 +334,7 @@ void TestCheckoutRules::leavingCombinationDropsShortStoredValue()
     QCOMPARE(r.value(QStringLiteral("RemainArrears")).toDouble(), 0.0);
 }
 
-void TestCheckoutRules::chainCombination()
+void TestCheckoutTender::chainCombination()
 {
     auto t = guest(QStringLiteral("100"), true);
     QVERIFY(t->look(Alipay) == Model::Look::Closed);
@@ -606,7 +347,7 @@ void TestCheckoutRules::chainCombination()
     QCOMPARE(tenders(*t), QStringLiteral("12"));
 }
 
-void TestCheckoutRules::closedMobilePaymentOnlyAsks()
+void TestCheckoutTender::closedMobilePaymentOnlyAsks()
 {
     ScriptedPrompter prompter;
     AppProperty::isOpenAlipay = 0;
@@ -628,7 +369,7 @@ void TestCheckoutRules::closedMobilePaymentOnlyAsks()
 
 // ---------------------------------------------------------------- members
 
-void TestCheckoutRules::defaultChoiceForMembers_data()
+void TestCheckoutTender::defaultChoiceForMembers_data()
 {
     QTest::addColumn<QString>("balance");
     QTest::addColumn<int>("memberStore");
@@ -655,7 +396,7 @@ void TestCheckoutRules::defaultChoiceForMembers_data()
                                                   << "80.00" << false << "1" << false << true;
 }
 
-void TestCheckoutRules::defaultChoiceForMembers()
+void TestCheckoutTender::defaultChoiceForMembers()
 {
     QFETCH(QString, balance);
     QFETCH(int, memberStore);
@@ -664,9 +405,8 @@ void TestCheckoutRules::defaultChoiceForMembers()
     auto t = std::make_unique<Model>();
     QSignalSpy question(t.get(), &Model::shortfallQuestionRequested);
     t->configure(chain, memberStore, 0, 1);
-    t->loadCheckoutInput({{QStringLiteral("FAReceAmt"), QStringLiteral("80")},
-                          {QStringLiteral("ClientId"), QStringLiteral("M-1")},
-                          {QStringLiteral("Balance"), balance}});
+    t->loadCheckoutInput(
+        memberInput(QStringLiteral("80"), QStringLiteral("M-1"), QString(), balance));
     QTEST(t->row1.title, "title1");
     QTEST(t->row1.text, "entry1");
     QTEST(t->row2.shown, "row2Shown");
@@ -674,8 +414,8 @@ void TestCheckoutRules::defaultChoiceForMembers()
     QTEST(!question.isEmpty(), "question");
     // Being built, the dialog offers no top-up.
     QVERIFY(prompter.records().isEmpty());
-    QCOMPARE(t->clientBalanceRaw, balance.toDouble());
-    QVERIFY(t->clientBalance >= 0);
+    QCOMPARE(t->clientBalanceRaw.yuan(), balance.toDouble());
+    QVERIFY(!t->clientBalance.isNegative());
     if (balance == QLatin1String("30") && !chain) {
         QCOMPARE(t->row2.title, QStringLiteral("现金"));
         QCOMPARE(t->row2.text, QStringLiteral("50.00"));
@@ -686,7 +426,7 @@ void TestCheckoutRules::defaultChoiceForMembers()
                                  : QStringLiteral("现金"));
 }
 
-void TestCheckoutRules::shortfallQuestionAnswers()
+void TestCheckoutTender::shortfallQuestionAnswers()
 {
     ScriptedPrompter prompter;
     {
@@ -742,11 +482,11 @@ void TestCheckoutRules::shortfallQuestionAnswers()
     }
 }
 
-void TestCheckoutRules::topUpRaisesBalance()
+void TestCheckoutTender::topUpRaisesBalance()
 {
     ScriptedPrompter prompter;
     auto t = member(QStringLiteral("80"), QStringLiteral("-20"));
-    QCOMPARE(t->clientBalance, 0.0);
+    QCOMPARE(t->clientBalance, Money());
     // An empty balance: the stored-value button offers a top-up.
     QSignalSpy topUp(t.get(), &Model::topUpRequested);
     prompter.answer(1);
@@ -756,7 +496,7 @@ void TestCheckoutRules::topUpRaisesBalance()
     QCOMPARE(topUp.at(0).at(0).toBool(), false);
 
     t->topUpSaved({{QStringLiteral("Balance"), 120}});
-    QCOMPARE(t->clientBalanceRaw, 120.0);
+    QCOMPARE(t->clientBalanceRaw, Money::fromFen(12000));
     prompter.clear();
     t->valueCardClicked();
     QVERIFY(prompter.records().isEmpty());
@@ -765,7 +505,7 @@ void TestCheckoutRules::topUpRaisesBalance()
     QCOMPARE(t->payTypeName, QStringLiteral("储值卡"));
 }
 
-void TestCheckoutRules::refillDoesNotKeepStaleTenders()
+void TestCheckoutTender::refillDoesNotKeepStaleTenders()
 {
     ScriptedPrompter prompter;
     // Cash and bank combined, then a member with enough stored value is picked.
@@ -773,10 +513,8 @@ void TestCheckoutRules::refillDoesNotKeepStaleTenders()
     t->entryEdited(1, QStringLiteral("30"));
     t->groupPayClicked();
     t->bankClicked();
-    t->refillForMember({{QStringLiteral("FAReceAmt"), QStringLiteral("90")},
-                        {QStringLiteral("ClientId"), QStringLiteral("M-2")},
-                        {QStringLiteral("ClientName"), QStringLiteral("李四")},
-                        {QStringLiteral("Balance"), QStringLiteral("200")}});
+    t->refillForMember(memberInput(QStringLiteral("90"), QStringLiteral("M-2"),
+                                   QStringLiteral("李四"), QStringLiteral("200")));
     QCOMPARE(tenders(*t), QStringLiteral("3"));
     QCOMPARE(t->row1.text, QStringLiteral("90.00"));
     QVERIFY(!t->row2.shown);
@@ -787,7 +525,7 @@ void TestCheckoutRules::refillDoesNotKeepStaleTenders()
 
 // ---------------------------------------------------------------- settlement checks
 
-void TestCheckoutRules::settlementRefusals()
+void TestCheckoutTender::settlementRefusals()
 {
     ScriptedPrompter prompter;
     {
@@ -814,7 +552,7 @@ void TestCheckoutRules::settlementRefusals()
     }
 }
 
-void TestCheckoutRules::debtQuestion()
+void TestCheckoutTender::debtQuestion()
 {
     ScriptedPrompter prompter;
     auto t = member(QStringLiteral("100"), QStringLiteral("0"), 1);
@@ -844,7 +582,7 @@ void TestCheckoutRules::debtQuestion()
              30.0);
 }
 
-void TestCheckoutRules::storedValueLeftForbidsDebt()
+void TestCheckoutTender::storedValueLeftForbidsDebt()
 {
     ScriptedPrompter prompter;
     // Balance 50 on 80: stored value with bank card, the bank card then emptied.
@@ -879,7 +617,7 @@ void TestCheckoutRules::storedValueLeftForbidsDebt()
     QCOMPARE(prompter.last().text, QStringLiteral("【提醒内容】储值卡有余额，不允许欠款结算"));
 }
 
-void TestCheckoutRules::networkNeededForStoredValue()
+void TestCheckoutTender::networkNeededForStoredValue()
 {
     ScriptedPrompter prompter;
     auto t = member(QStringLiteral("80"), QStringLiteral("100"));
@@ -908,7 +646,7 @@ void TestCheckoutRules::networkNeededForStoredValue()
     QVERIFY(b->isChecking);
 }
 
-void TestCheckoutRules::zeroTotalSettles()
+void TestCheckoutTender::zeroTotalSettles()
 {
     auto t = guest(QStringLiteral("0"));
     t->row1.text.clear();
@@ -922,5 +660,5 @@ void TestCheckoutRules::zeroTotalSettles()
     QCOMPARE(r.value(QStringLiteral("payType")).toString(), QStringLiteral("1"));
 }
 
-QTEST_MAIN(TestCheckoutRules)
-#include "tst_checkoutrules.moc"
+QTEST_MAIN(TestCheckoutTender)
+#include "tst_checkouttender.moc"

@@ -1,0 +1,335 @@
+// The checkout's rules without a window: rounding of the amount due, the quick amounts,
+// the activity ids, the overpay threshold, the coupon print jobs and the settlement
+// result, in Money.
+
+#include "checkout/checkoutrules.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <QtTest>
+
+#include <ctime>
+
+using namespace CheckoutRules;
+
+class TestCheckoutRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void rounding_data();
+    void rounding();
+    void fractionSetting_data();
+    void fractionSetting();
+    void intSettings();
+    void quickAmounts_data();
+    void quickAmounts();
+    void activityIds_data();
+    void activityIds();
+    void largeChange_data();
+    void largeChange();
+    void printChoice();
+    void couponJobs();
+
+    void resultOfCombinations_data();
+    void resultOfCombinations();
+    void arrearsAndStoredValueInResult();
+};
+
+void TestCheckoutRules::initTestCase()
+{
+    // A till in UTC+8 for the coupon dates.
+    qputenv("TZ", "CST-8");
+    tzset();
+}
+
+// ---------------------------------------------------------------- pure rules
+
+void TestCheckoutRules::rounding_data()
+{
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<qint64>("rounded");  // fen
+    QTest::addColumn<qint64>("fraction"); // fen
+    QTest::newRow("1 keeps") << "12.56" << 1 << qint64(1256) << qint64(0);
+    QTest::newRow("2 whole yuan") << "12.56" << 2 << qint64(1200) << qint64(-56);
+    QTest::newRow("3 one decimal cut") << "12.56" << 3 << qint64(1250) << qint64(-6);
+    QTest::newRow("4 halves up") << "12.56" << 4 << qint64(1300) << qint64(44);
+    QTest::newRow("5 one decimal") << "12.56" << 5 << qint64(1260) << qint64(4);
+    QTest::newRow("4 on 12.5") << "12.5" << 4 << qint64(1300) << qint64(50);
+    QTest::newRow("4 on -12.5") << "-12.5" << 4 << qint64(-1200) << qint64(50);
+    QTest::newRow("2 negative") << "-12.56" << 2 << qint64(-1200) << qint64(56);
+    QTest::newRow("2 without point") << "100" << 2 << qint64(10000) << qint64(0);
+    QTest::newRow("3 without point") << "100" << 3 << qint64(10000) << qint64(0);
+    // No rule configured, or an unknown one: every digit stays.
+    QTest::newRow("0 keeps all digits") << "123456.78" << 0 << qint64(12345678) << qint64(0);
+    QTest::newRow("6 keeps all digits") << "123456.78" << 6 << qint64(12345678) << qint64(0);
+    QTest::newRow("millions kept") << "2345678.50" << 7 << qint64(234567850) << qint64(0);
+}
+
+void TestCheckoutRules::rounding()
+{
+    QFETCH(QString, due);
+    QFETCH(int, mode);
+    QFETCH(qint64, rounded);
+    QFETCH(qint64, fraction);
+    const DueRounding r = roundDue(Money::fromText(due), mode);
+    QCOMPARE(r.amount.fen(), rounded);
+    QCOMPARE(r.fraction.fen(), fraction);
+}
+
+void TestCheckoutRules::fractionSetting_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("missing") << "" << 0;
+    QTest::newRow("minus one is one") << "-1" << 1;
+    QTest::newRow("four") << "4" << 4;
+    QTest::newRow("not a number") << "x" << 0;
+}
+
+void TestCheckoutRules::fractionSetting()
+{
+    QFETCH(QString, config);
+    QFETCH(int, mode);
+    QCOMPARE(fractionMode(config), mode);
+    // A missing setting rounds nothing.
+    QCOMPARE(roundDue(Money::fromFen(12345678), fractionMode(config)).amount.fen(),
+             mode == 4 ? qint64(12345700) : qint64(12345678));
+}
+
+void TestCheckoutRules::intSettings()
+{
+    QCOMPARE(intSetting(QStringLiteral("1")), 1);
+    QCOMPARE(intSetting(QStringLiteral(" 2 ")), 2);
+    QCOMPARE(intSetting(QString()), 0);
+    QCOMPARE(intSetting(QStringLiteral("yes")), 0);
+}
+
+void TestCheckoutRules::quickAmounts_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("amount");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("fraction counts 0") << "12.50" << 50 << "50";
+    QTest::newRow("whole") << "100" << 50 << "150";
+    QTest::newRow("whole written as money") << "100.00" << 50 << "150";
+    QTest::newRow("empty") << "" << 300 << "300";
+    QTest::newRow("not a number") << "abc" << 100 << "100";
+    QTest::newRow("adds up") << "150" << 200 << "350";
+}
+
+void TestCheckoutRules::quickAmounts()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, amount);
+    QFETCH(QString, result);
+    QCOMPARE(quickAmount(entry, amount), result);
+}
+
+void TestCheckoutRules::activityIds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("two ids") << "A1,A2," << QStringList{"A1", "A2"};
+    QTest::newRow("last comma missing") << "A1,A2" << QStringList{"A1"};
+    QTest::newRow("two commas") << ",," << QStringList{"", ""};
+    QTest::newRow("empty") << "" << QStringList{};
+}
+
+void TestCheckoutRules::activityIds()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, ids);
+    QCOMPARE(splitActivityIds(text), ids);
+}
+
+void TestCheckoutRules::largeChange_data()
+{
+    QTest::addColumn<qint64>("received"); // fen
+    QTest::addColumn<qint64>("due");      // fen
+    QTest::addColumn<bool>("large");
+    QTest::newRow("exactly 100 over") << qint64(20000) << qint64(10000) << true;
+    QTest::newRow("99.99 over") << qint64(19999) << qint64(10000) << false;
+    QTest::newRow("100 over a fraction") << qint64(11230) << qint64(1230) << true;
+    QTest::newRow("50 over") << qint64(15000) << qint64(10000) << false;
+}
+
+void TestCheckoutRules::largeChange()
+{
+    QFETCH(qint64, received);
+    QFETCH(qint64, due);
+    QFETCH(bool, large);
+    QCOMPARE(isLargeChange(Money::fromFen(received), Money::fromFen(due)), large);
+}
+
+void TestCheckoutRules::printChoice()
+{
+    QVERIFY(!initialPrintChoice(QJsonObject()));
+    QVERIFY(!initialPrintChoice({{QStringLiteral("NowPrint"), 2}}));
+    QVERIFY(!initialPrintChoice({{QStringLiteral("NowPrint"), QStringLiteral("2")}}));
+    QVERIFY(initialPrintChoice({{QStringLiteral("NowPrint"), QStringLiteral("1")}}));
+    QVERIFY(initialPrintChoice({{QStringLiteral("PrintNum"), 1}}));
+}
+
+void TestCheckoutRules::couponJobs()
+{
+    const qint64 start =
+        QDateTime(QDate(2017, 1, 1), QTime(0, 0), Qt::LocalTime).toMSecsSinceEpoch();
+    const qint64 end =
+        QDateTime(QDate(2017, 1, 31), QTime(23, 59, 59), Qt::LocalTime).toMSecsSinceEpoch();
+    QCOMPARE(start,
+             QDateTime(QDate(2017, 1, 1), QTime(0, 0), QTimeZone(8 * 3600)).toMSecsSinceEpoch());
+    auto record = [&](const char *code, double from) {
+        return QJsonObject{{QStringLiteral("activityname"), QStringLiteral("满100送券")},
+                           {QStringLiteral("startdate"), from},
+                           {QStringLiteral("enddate"), double(end)},
+                           {QStringLiteral("couponcode"), QLatin1String(code)},
+                           {QStringLiteral("coupondesc"), QStringLiteral("满50减5")}};
+    };
+    const QJsonObject printSet{{QStringLiteral("NowPrint"), 1}};
+    const QJsonObject answer{
+        {QStringLiteral("IsSuccess"), true},
+        {QStringLiteral("Data"),
+         QJsonObject{{QStringLiteral("cpCouponRecords"),
+                      QJsonArray{record("201", double(start)), record("202", double(start) + 0.75),
+                                 record("203", double(start))}}}}};
+    const QJsonArray jobs = couponPrintJobs(answer, printSet);
+    QCOMPARE(jobs.size(), 3);
+    QStringList codes;
+    for (const QJsonValue &v : jobs) {
+        const QJsonObject j = v.toObject();
+        QCOMPARE(j.value(QStringLiteral("BillType")).toInt(), 4);
+        QCOMPARE(j.value(QStringLiteral("BeginDate")).toString(), QStringLiteral("2017-01-01"));
+        QCOMPARE(j.value(QStringLiteral("EndDate")).toString(), QStringLiteral("2017-01-31"));
+        QCOMPARE(j.value(QStringLiteral("PrintSet")).toObject(), printSet);
+        QCOMPARE(j.value(QStringLiteral("ActivityName")).toString(), QStringLiteral("满100送券"));
+        codes << j.value(QStringLiteral("CouponCode")).toString();
+    }
+    QCOMPARE(codes, (QStringList{"201", "202", "203"}));
+
+    QVERIFY(couponPrintJobs({{QStringLiteral("IsSuccess"), false}}, printSet).isEmpty());
+    QVERIFY(couponPrintJobs({{QStringLiteral("IsSuccess"), QStringLiteral("true")}}, printSet)
+                .isEmpty());
+}
+
+// ---------------------------------------------------------------- the settlement result
+
+// ---------------------------------------------------------------- the settlement result
+
+void TestCheckoutRules::resultOfCombinations_data()
+{
+    QTest::addColumn<QString>("title1");
+    QTest::addColumn<QString>("title2");
+    QTest::addColumn<QString>("chosen"); // tender codes
+    QTest::addColumn<QString>("payType");
+    QTest::addColumn<double>("cash");
+    QTest::addColumn<double>("bank");
+    QTest::addColumn<double>("alipay");
+    // entry 1 = 30, entry 2 = 70 on a total of 100
+    QTest::newRow("cash and bank") << "现金"
+                                   << "银联卡"
+                                   << "12"
+                                   << "12" << 30.0 << 70.0 << 0.0;
+    QTest::newRow("bank and Alipay") << "银联卡"
+                                     << "支付宝"
+                                     << "24"
+                                     << "24" << 0.0 << 30.0 << 70.0;
+    QTest::newRow("stored value and cash") << "储值卡"
+                                           << "现金"
+                                           << "31"
+                                           << "31" << 70.0 << 0.0 << 0.0;
+    QTest::newRow("stored value and bank") << "储值卡"
+                                           << "银联卡"
+                                           << "32"
+                                           << "32" << 0.0 << 70.0 << 0.0;
+    QTest::newRow("cash and WeChat") << "现金"
+                                     << "微信"
+                                     << "15"
+                                     << "15" << 30.0 << 0.0 << 0.0;
+    // After a combination was reduced, cash may stand in the second row.
+    QTest::newRow("cash in row 2") << "储值卡"
+                                   << "现金"
+                                   << "1"
+                                   << "1" << 70.0 << 0.0 << 0.0;
+    QTest::newRow("nothing chosen") << "现金"
+                                    << "银联卡"
+                                    << ""
+                                    << "" << 0.0 << 0.0 << 0.0;
+}
+
+void TestCheckoutRules::resultOfCombinations()
+{
+    QFETCH(QString, title1);
+    QFETCH(QString, title2);
+    QFETCH(QString, chosen);
+    SettlementState s;
+    s.entry1 = Money::fromFen(3000);
+    s.entry2 = Money::fromFen(7000);
+    s.title1 = title1;
+    s.title2 = title2;
+    s.isCash = chosen.contains(QLatin1Char('1'));
+    s.isBank = chosen.contains(QLatin1Char('2'));
+    s.isValueCard = chosen.contains(QLatin1Char('3'));
+    s.isAlipay = chosen.contains(QLatin1Char('4'));
+    s.isWechatPay = chosen.contains(QLatin1Char('5'));
+    s.total = Money::fromFen(10000);
+    s.received = Money::fromFen(10000);
+    s.clientBalance = Money::fromFen(3000);
+    const QJsonObject r = buildResult(s, Builder::Offline);
+    QTEST(r.value(QStringLiteral("payType")).toString(), "payType");
+    QTEST(r.value(QStringLiteral("CashAmt")).toDouble(), "cash");
+    QTEST(r.value(QStringLiteral("BankAmt")).toDouble(), "bank");
+    QTEST(r.value(QStringLiteral("AlipayAmt")).toDouble(), "alipay");
+}
+
+void TestCheckoutRules::arrearsAndStoredValueInResult()
+{
+    // Stored value 30 and cash 80 on 100: change 10 comes off the cash.
+    SettlementState s;
+    s.entry1 = Money::fromFen(3000);
+    s.entry2 = Money::fromFen(8000);
+    s.title1 = QStringLiteral("储值卡");
+    s.title2 = QStringLiteral("现金");
+    s.isValueCard = s.isCash = true;
+    s.total = Money::fromFen(10000);
+    s.received = Money::fromFen(11000);
+    s.change = Money::fromFen(1000);
+    s.clientBalance = Money::fromFen(3000);
+    s.clientBalanceRaw = Money::fromFen(3000);
+    for (Builder b : {Builder::Online, Builder::Offline}) {
+        const QJsonObject r = buildResult(s, b);
+        QCOMPARE(r.value(QStringLiteral("payType")).toString(), QStringLiteral("31"));
+        QCOMPARE(r.value(QStringLiteral("PreAmt")).toDouble(), 30.0);
+        QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), 70.0);
+        QCOMPARE(r.value(QStringLiteral("RemainPreAmt")).toDouble(), 0.0);
+        QCOMPARE(r.value(QStringLiteral("ReceAmt")).toDouble(), 100.0);
+    }
+
+    // A member handed in with arrears of 20 who now owes 10 more.
+    SettlementState owe;
+    owe.entry1 = Money::fromFen(7000);
+    owe.title1 = QStringLiteral("现金");
+    owe.isCash = true;
+    owe.total = Money::fromFen(8000);
+    owe.received = Money::fromFen(7000);
+    owe.change = Money::fromFen(-1000);
+    owe.clientBalanceRaw = Money::fromFen(-2000);
+    const QJsonObject r = buildResult(owe, Builder::Offline);
+    QCOMPARE(r.value(QStringLiteral("RemainArrears")).toDouble(), 30.0);
+    QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), 70.0);
+    QCOMPARE(r.value(QStringLiteral("ReceAmt")).toDouble(), 70.0);
+
+    // Chosen coupons travel in the result.
+    owe.chosenCouponIds =
+        QJsonArray{QJsonObject{{QStringLiteral("CouponId"), QStringLiteral("CPN1")}}};
+    QCOMPARE(buildResult(owe, Builder::Online).value(QStringLiteral("CouponIdList")).toArray(),
+             owe.chosenCouponIds);
+}
+
+// ---------------------------------------------------------------- tender rows
+
+QTEST_MAIN(TestCheckoutRules)
+#include "tst_checkoutrules.moc"
