@@ -36,7 +36,7 @@ class NumberKeyboard;
 class OtherScreenForm;
 class Print;
 class QAbstractItemModel;
-class QStandardItemModel;
+class SaleTableModel;
 class QCloseEvent;
 class QDesktopWidget;
 class QKeyEvent;
@@ -72,7 +72,7 @@ public:
     TableModelFactory *tableModelFactory = nullptr; // its saleModel is the table's model
     QAbstractItemModel *saleModel = nullptr;
     // The same model as the pricing writes it; null before the table exists.
-    QStandardItemModel *lineModel() const;
+    SaleTableModel *lineModel() const;
     int balanceType = 1; // 1 balance ("余额"), 2 arrears ("欠款")
     bool noCodeAllowDiscount = true;
     double fractionAmt = 0; // rounding of the last settled bill
