@@ -2,6 +2,7 @@
 // keeps its sums as lines come, change and go, over the bill's lines only.
 
 #include "sale/bill.h"
+#include "sale/lineprice.h"
 
 #include <QtTest>
 
@@ -31,6 +32,8 @@ private slots:
     void sumsFollowTheLines();
     void mainUnitsPerProduct();
     void changedLinesUntilDone();
+    void linePrice_data();
+    void linePrice();
 };
 
 void TestBill::fieldsAreTyped()
@@ -159,6 +162,39 @@ void TestBill::changedLinesUntilDone()
     bill.set(1, BillField::DiscountRate, QStringLiteral("90.00"));
     QCOMPARE(bill.changedLines(2), (std::vector<int>{1}));
     QVERIFY(bill.changedLines(1).empty());
+}
+
+// The one line-price rule, worked out by hand.
+void TestBill::linePrice_data()
+{
+    QTest::addColumn<double>("count");
+    QTest::addColumn<double>("list");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<double>("after");
+    QTest::addColumn<double>("unit");
+    QTest::addColumn<qint64>("fen");
+    // 9.99 at 33 % is 3.2967 (shown 3.30): the rate sets the price; 3 x 3.2967 = 9.8901.
+    QTest::newRow("rate sets it") << 3.0 << 9.99 << 33.0 << 3.30 << 9.99 * 33 / 100 << qint64(989);
+    // 5.00 typed on 9.99: the rate shown (50.05) is the one it gives, the price stands.
+    QTest::newRow("price typed") << 2.0 << 9.99 << 50.05 << 5.00 << 5.00 << qint64(1000);
+    // A gift: rate 0, price 0.
+    QTest::newRow("gift") << 4.0 << 2.50 << 0.0 << 0.0 << 0.0 << qint64(0);
+    // No list price: the after-discount price is the price.
+    QTest::newRow("no list price") << 1.5 << 0.0 << 100.0 << 3.00 << 3.00 << qint64(450);
+    // Half a cent rounds away from zero: 3 x 0.335 = 1.005 gives 1.01.
+    QTest::newRow("half a cent") << 3.0 << 0.335 << 100.0 << 0.34 << 0.335 << qint64(101);
+}
+
+void TestBill::linePrice()
+{
+    QFETCH(double, count);
+    QFETCH(double, list);
+    QFETCH(double, rate);
+    QFETCH(double, after);
+    QFETCH(double, unit);
+    QFETCH(qint64, fen);
+    QCOMPARE(LinePrice::unitPrice(list, rate, after), unit);
+    QCOMPARE(LinePrice::amount(count, list, rate, after), Money::fromFen(fen));
 }
 
 QTEST_GUILESS_MAIN(TestBill)

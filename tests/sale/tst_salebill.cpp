@@ -67,7 +67,7 @@ public:
 
     QJsonObject build(QJsonObject *balance = nullptr) const
     {
-        return SaleBill::build(model, rows, screen, balance);
+        return SaleBill::build(&model->bill(), rows, screen, balance);
     }
 
     QObject owner;

@@ -3,6 +3,7 @@
 
 #include "Sale/salecells.h"
 #include "Sale/saletablemodel.h"
+#include "sale/lineprice.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -53,15 +54,12 @@ void SaleState::clearBill()
 
 double lineUnitPrice(double listPrice, double rate, double afterPrice)
 {
-    if (listPrice == 0 ||
-        Common::formatNumber(afterPrice / listPrice * 100) == Common::formatNumberByDigit(rate, 2))
-        return afterPrice;
-    return listPrice * rate / 100;
+    return LinePrice::unitPrice(listPrice, rate, afterPrice);
 }
 
 QString lineAmount(double count, double listPrice, double rate, double afterPrice)
 {
-    return Common::formatNumber(count * lineUnitPrice(listPrice, rate, afterPrice));
+    return LinePrice::amount(count, listPrice, rate, afterPrice).text();
 }
 
 bool isBusy(const QAbstractItemModel *model)
