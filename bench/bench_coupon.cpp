@@ -6,7 +6,6 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_coupon [seconds]
 
-#include "AppProperty.h"
 #include "Sale/coupon.h"
 
 #include <QApplication>
@@ -31,9 +30,9 @@ double cpuMs()
 // Processor milliseconds per second of an idle event loop with `cards` cards open.
 double idleCost(QWidget *host, int cards, int seconds)
 {
-    AppProperty::TICKETLIST.clear();
+    QList<QJsonObject> listed;
     for (int i = 0; i < cards; ++i)
-        AppProperty::TICKETLIST << QJsonObject{
+        listed << QJsonObject{
             {QStringLiteral("ActivityId"), QStringLiteral("A1")},
             {QStringLiteral("ActivityName"), QStringLiteral("活动")},
             {QStringLiteral("CouponCode"), QStringLiteral("4%1").arg(i, 10, 10, QLatin1Char('0'))},
@@ -44,7 +43,8 @@ double idleCost(QWidget *host, int cards, int seconds)
             {QStringLiteral("chose"), false}};
     coupon *dlg = nullptr;
     if (cards > 0) {
-        dlg = new coupon({QStringLiteral("A1")}, QStringLiteral("M1"), host);
+        dlg = new coupon({QStringLiteral("A1")}, QStringLiteral("M1"),
+                         ChosenCoupon::fromJson(listed), host);
         dlg->show();
     }
     // Laid out and painted once before the clock starts: only the idle time is measured.

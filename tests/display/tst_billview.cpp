@@ -484,7 +484,7 @@ void TestBillView::payCodeOverlay()
 
     // Made on its own: the amount due comes first.
     Common::setSysConfigValue(QStringLiteral("Fraction"), QStringLiteral("4"));
-    PayCode alone(display.get(), 30, 1, 5);
+    PayCode alone(display.get(), Money::fromFen(3000), 1, Money::fromFen(500));
     QCOMPARE(text(&alone, "total"), QStringLiteral("￥30"));
     QCOMPARE(text(&alone, "count"), QStringLiteral("1.00件"));
     QCOMPARE(text(&alone, "dis"), QStringLiteral("￥5.00"));

@@ -325,23 +325,34 @@ void TestDisplayWindow::eachFaceLooksAsOnItsOwn()
         {"amount due",
          {bill, msg(7)},
          [](SaleInfo *v) { return v->findChild<settlement *>(); },
-         [](QWidget *host) { return new settlement(host, 13.5, 2, 1.5); }},
+         [](QWidget *host) {
+             return new settlement(host, Money::fromFen(1350), 2, Money::fromFen(150));
+         }},
         {"QR code of a top-up",
          {band, picture, topUpPaid(1)},
          [](SaleInfo *v) { return v->findChild<Code2D *>(); },
-         [&code](QWidget *host) { return new Code2D(host, code, 2, 1, 100, 10); }},
+         [&code](QWidget *host) {
+             return new Code2D(host, code, 2, 1, Money::fromFen(10000), Money::fromFen(1000));
+         }},
         {"pay code of a top-up",
          {band, topUpPaid(2)},
          [](SaleInfo *v) { return v->findChild<PayCode *>(); },
-         [](QWidget *host) { return new PayCode(host, 100, 1, 10); }},
+         [](QWidget *host) {
+             return new PayCode(host, Money::fromFen(10000), 1, Money::fromFen(1000));
+         }},
         {"QR code of a sale",
          {bill, msg(7), picture, salePaid},
          [](SaleInfo *v) { return v->findChild<Code2D *>(); },
-         [&code](QWidget *host) { return new Code2D(host, code, 2, 2, 13.5, 1.5); }},
+         [&code](QWidget *host) {
+             return new Code2D(host, code, 2, 2, Money::fromFen(1350), Money::fromFen(150));
+         }},
         {"top-up band",
          {band},
          [](SaleInfo *v) { return v->findChild<topup *>(); },
-         [](QWidget *host) { return new topup(host, 100, 10, QString(), QString()); }},
+         [](QWidget *host) {
+             return new topup(host, Money::fromFen(10000), Money::fromFen(1000), QString(),
+                              QString());
+         }},
         {"top-up done",
          {band, msg(5, {{QStringLiteral("state"), true}})},
          [](SaleInfo *v) { return v->findChild<goodbye *>(); },

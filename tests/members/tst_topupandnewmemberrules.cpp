@@ -89,9 +89,9 @@ void TestTopUpAndNewMemberRules::workedRows()
     TopUp t;
     t.clientId = QStringLiteral("C0003");
     t.clientCode = QStringLiteral("8003");
-    t.amount = amount;
-    t.gift = gift;
-    t.balance = balance;
+    t.amount = Money::fromYuan(amount);
+    t.gift = Money::fromYuan(gift);
+    t.balance = Money::fromYuan(balance);
     t.payWay = Bank;
     t.tillBillId = QStringLiteral("6f1c1a52-3a3b-4a51-9a53-2a0c5ad0b1e1");
 
@@ -112,8 +112,8 @@ void TestTopUpAndNewMemberRules::workedRows()
     QCOMPARE(r.value(QStringLiteral("SOBId")), QJsonValue(QStringLiteral("SOB1")));
     QCOMPARE(r.value(QStringLiteral("TillBillId")).toString(), t.tillBillId);
 
-    const QJsonObject job = receiptJob(t, QStringLiteral("8003  "), QStringLiteral("王芳  "),
-                                       QStringLiteral("CZ1"), QStringLiteral("2026-3-5 09:04:01"),
+    const QJsonObject job = receiptJob(t, QStringLiteral("王芳"), QStringLiteral("CZ1"),
+                                       QStringLiteral("2026-3-5 09:04:01"),
                                        QJsonObject{{QStringLiteral("NowPrint"), 1}});
     QCOMPARE(job.value(QStringLiteral("BillType")), QJsonValue(3));
     QTEST(job.value(QStringLiteral("RemainAmt")).toDouble(), "remainAmt");
@@ -143,7 +143,7 @@ void TestTopUpAndNewMemberRules::workedRows()
     QTEST(saved.value(QStringLiteral("Balance")).toDouble(), "savedBalance");
     QCOMPARE(saved.value(QStringLiteral("state")), QJsonValue(true));
     QCOMPARE(saved.value(QStringLiteral("id")), QJsonValue(QStringLiteral("C0003")));
-    QCOMPARE(failedRecord(balance),
+    QCOMPARE(failedRecord(Money::fromYuan(balance)),
              (QJsonObject{{QStringLiteral("state"), false}, {QStringLiteral("Balance"), balance}}));
 }
 
@@ -194,9 +194,9 @@ void TestTopUpAndNewMemberRules::confirmation()
     QFETCH(double, balance);
     QFETCH(QString, amount);
     QFETCH(QString, gift);
-    const Confirmation c =
-        ClientPayRules::confirmation(QStringLiteral("张三  "), payWay, amount, gift,
-                                     amount.toDouble(), gift.toDouble(), balance);
+    const Confirmation c = ClientPayRules::confirmation(
+        QStringLiteral("张三"), payWay, amount, gift, Money::fromText(amount),
+        Money::fromText(gift), Money::fromYuan(balance));
     QTEST(c.text, "text");
     QTEST(c.showAmounts, "showAmounts");
 }

@@ -44,6 +44,12 @@ template <class T> T *child(QObject *w, const char *name)
     return c;
 }
 
+// What the page would save under `key`.
+QString saved(const PrintSettingForm *page, const char *key)
+{
+    return page->values().value(QLatin1String(key)).toString();
+}
+
 QString textOf(QObject *w, const char *name)
 {
     return child<QObject>(w, name)->property("text").toString();
@@ -293,8 +299,8 @@ void TestPrintSettings::loadShowsTheRecord()
     PrintSettingForm *page = openPage();
     QVERIFY(page->isLoaded());
     QCOMPARE(picture(page, "pbIsPrint"), mark);
-    QCOMPARE(textOf(page, "lblisprint"), isPrint);
-    QCOMPARE(textOf(page, "lblwidtype"), width);
+    QCOMPARE(saved(page, "NowPrint"), isPrint);
+    QCOMPARE(saved(page, "WidthType"), width);
     const bool narrow = width == QLatin1String("1");
     QCOMPARE(picture(page, "radio58"), narrow ? kGou : kNoChoose);
     QCOMPARE(picture(page, "radio80"), narrow ? kNoChoose : kGou);
@@ -306,12 +312,11 @@ void TestPrintSettings::loadShowsTheRecord()
         ReceiptEngine::renderJob(ReceiptSamples::session(), job).text.split(QLatin1Char('\n'));
     QVERIFY(lines.contains(QString(narrow ? 31 : 48, QLatin1Char('=')) + QLatin1Char('\r')));
     QCOMPARE(textOf(page, "txPrintName"), QStringLiteral("RCPT"));
-    QCOMPARE(textOf(page, "lblPrintServiceName"), QStringLiteral("10.0.0.9"));
+    QCOMPARE(saved(page, "PrintIP"), QStringLiteral("10.0.0.9"));
     QCOMPARE(textOf(page, "letitle"), QStringLiteral("测试店"));
     QCOMPARE(textOf(page, "lewelcomeword"), QStringLiteral("再见"));
-    // The values the page carries stay out of sight.
-    for (const char *name :
-         {"lblisprint", "lblwidtype", "lblPrintServiceName", "constWidget01", "constWidget02"})
+    // The boxes the page carries stay out of sight.
+    for (const char *name : {"constWidget01", "constWidget02"})
         QVERIFY2(!child<QWidget>(page, name)->isVisible(), name);
     // Loading saves nothing.
     QCOMPARE(fx->office().requests(QStringLiteral("Print/SavePrintSetting")).size(), 0);
@@ -322,17 +327,17 @@ void TestPrintSettings::markClickAfterAZeroRecord()
 {
     loadWith({{QStringLiteral("nowprint"), 0}, {QStringLiteral("widthtype"), 1}});
     PrintSettingForm *page = openPage();
-    QCOMPARE(textOf(page, "lblisprint"), QStringLiteral("0"));
+    QCOMPARE(saved(page, "NowPrint"), QStringLiteral("0"));
     auto *mark = child<QPushButton>(page, "pbIsPrint");
     // Printing was on already: the click makes it explicit, the picture stays.
     QTest::mouseClick(mark, Qt::LeftButton);
-    QCOMPARE(textOf(page, "lblisprint"), QStringLiteral("1"));
+    QCOMPARE(saved(page, "NowPrint"), QStringLiteral("1"));
     QCOMPARE(picture(page, "pbIsPrint"), kGou);
     QTest::mouseClick(mark, Qt::LeftButton);
-    QCOMPARE(textOf(page, "lblisprint"), QStringLiteral("2"));
+    QCOMPARE(saved(page, "NowPrint"), QStringLiteral("2"));
     QCOMPARE(picture(page, "pbIsPrint"), kNoChoose);
     QTest::mouseClick(mark, Qt::LeftButton);
-    QCOMPARE(textOf(page, "lblisprint"), QStringLiteral("1"));
+    QCOMPARE(saved(page, "NowPrint"), QStringLiteral("1"));
     QCOMPARE(picture(page, "pbIsPrint"), kGou);
 }
 
@@ -358,9 +363,9 @@ void TestPrintSettings::failedLoadRefusesTheSave()
     PrintSettingForm *page = openPage();
     QVERIFY(!page->isLoaded());
     // The first values, and nothing told.
-    QCOMPARE(textOf(page, "lblisprint"), QStringLiteral("1"));
-    QCOMPARE(textOf(page, "lblwidtype"), QStringLiteral("1"));
-    QCOMPARE(textOf(page, "lblPrintServiceName"), QStringLiteral("1"));
+    QCOMPARE(saved(page, "NowPrint"), QStringLiteral("1"));
+    QCOMPARE(saved(page, "WidthType"), QStringLiteral("1"));
+    QCOMPARE(saved(page, "PrintIP"), QStringLiteral("1"));
     QCOMPARE(textOf(page, "txPrintName"), QString());
     QCOMPARE(picture(page, "pbIsPrint"), kGou);
     QCOMPARE(picture(page, "radio58"), kNoChoose);
@@ -394,9 +399,9 @@ void TestPrintSettings::accountWithoutSettings()
     QVERIFY(page->isLoaded());
     QCOMPARE(picture(page, "radio58"), kGou);
     QCOMPARE(picture(page, "radio80"), kNoChoose);
-    QCOMPARE(textOf(page, "lblwidtype"), QStringLiteral("1"));
+    QCOMPARE(saved(page, "WidthType"), QStringLiteral("1"));
     QCOMPARE(picture(page, "pbIsPrint"), kGou);
-    QCOMPARE(textOf(page, "lblisprint"), QStringLiteral("1"));
+    QCOMPARE(saved(page, "NowPrint"), QStringLiteral("1"));
     const QString shop = AppProperty::userLoginInfo.ContactName;
     QVERIFY(!shop.isEmpty());
     QCOMPARE(textOf(page, "letitle"), shop);
@@ -437,7 +442,7 @@ void TestPrintSettings::saveSendsTheChoices()
     });
     PrintSettingForm *page = openPage();
     QCOMPARE(textOf(page, "letitle"), QStringLiteral("旧店名"));
-    QCOMPARE(textOf(page, "lblisprint"), QStringLiteral("1"));
+    QCOMPARE(saved(page, "NowPrint"), QStringLiteral("1"));
     QTest::mouseClick(child<QPushButton>(page, "pbIsPrint"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(page, "chose80"), Qt::LeftButton);
     QString name = QStringLiteral("小票机");
@@ -475,9 +480,9 @@ void TestPrintSettings::saveSendsTheChoices()
     // The next page loads what was saved.
     host.reset();
     PrintSettingForm *again = openPage();
-    QCOMPARE(textOf(again, "lblisprint"), QStringLiteral("2"));
+    QCOMPARE(saved(again, "NowPrint"), QStringLiteral("2"));
     QCOMPARE(picture(again, "pbIsPrint"), kNoChoose);
-    QCOMPARE(textOf(again, "lblwidtype"), QStringLiteral("2"));
+    QCOMPARE(saved(again, "WidthType"), QStringLiteral("2"));
     QCOMPARE(textOf(again, "txPrintName"), QStringLiteral("小票机"));
     QCOMPARE(textOf(again, "letitle"), u.ContactName);
 }
@@ -516,7 +521,7 @@ void TestPrintSettings::failedSave()
 void TestPrintSettings::oneMarkAtATime()
 {
     PrintSettingForm *page = openPage();
-    QCOMPARE(textOf(page, "lblwidtype"), QStringLiteral("1"));
+    QCOMPARE(saved(page, "WidthType"), QStringLiteral("1"));
     const struct
     {
         const char *button;
@@ -525,7 +530,7 @@ void TestPrintSettings::oneMarkAtATime()
     for (const auto &step : steps) {
         QTest::mouseClick(child<QPushButton>(page, step.button), Qt::LeftButton);
         const bool narrow = qstrcmp(step.width, "1") == 0;
-        QCOMPARE(textOf(page, "lblwidtype"), QLatin1String(step.width));
+        QCOMPARE(saved(page, "WidthType"), QLatin1String(step.width));
         QCOMPARE(picture(page, "radio58"), narrow ? kGou : kNoChoose);
         QCOMPARE(picture(page, "radio80"), narrow ? kNoChoose : kGou);
         // Only the choice not taken lights up under the mouse.

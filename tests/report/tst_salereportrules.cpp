@@ -108,7 +108,7 @@ private slots:
         QFETCH(double, amount);
         QFETCH(QString, text);
         QFETCH(QRect, geometry);
-        QCOMPARE(totalText(amount), text);
+        QCOMPARE(totalText(Money::fromYuan(amount)), text);
         QCOMPARE(totalGeometry(text), geometry);
         QCOMPARE(totalGeometry(text).right() + 1, 255);
     }

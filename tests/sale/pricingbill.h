@@ -123,7 +123,6 @@ inline void defaultFormats()
     AppProperty::CountPlace = 3;
     AppProperty::PriceDecimalDigits = 2;
     AppProperty::IsManyStores = QStringLiteral("0");
-    AppProperty::TICKETLIST.clear();
 }
 
 } // namespace pricingtest

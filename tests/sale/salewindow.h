@@ -54,7 +54,6 @@ inline void logIn(const QString &edition = QStringLiteral("0"))
     AppProperty::sobVersion = 1;
     AppProperty::isFirstLogin = false;
     AppProperty::mykey = AppProperty::defaultKeys();
-    AppProperty::TICKETLIST.clear();
     QVERIFY(AccountData::fetchIntoMemory());
     QVERIFY(SystemDatabase::ensureFile());
     SystemDatabase::upgradeSchema();

@@ -11,6 +11,7 @@
 #include "Client/selectclientcheckout.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "Sale/billcoupons.h"
 #include "Sale/checkout.h"
 #include "ScriptedPrompter.h"
 
@@ -29,7 +30,7 @@ namespace {
 // The sale window as the checkout sees it: the widgets it reads by name and the five
 // slots its signals reach. Binding a member shows the member's balance, as the sale
 // screen does before the signal returns.
-class FakeSale : public QWidget
+class FakeSale : public QWidget, public BillCoupons
 {
     Q_OBJECT
 public:
@@ -52,6 +53,10 @@ public:
     QList<QJsonObject> topUps;
     QList<QPair<int, QJsonObject>> display;
     QList<QJsonArray> coupons;
+    QList<ChosenCoupon> listed; // the bill's coupon list
+
+    QList<ChosenCoupon> billCoupons() const override { return listed; }
+    void setBillCoupons(const QList<ChosenCoupon> &l) override { listed = l; }
 
 public slots:
     void saveBill(QJsonObject result) { saved << result; }
@@ -180,7 +185,6 @@ void TestCheckout::init()
     BackOfficeFixture::useDemoSession(false);
     AppProperty::IsManyStores = QStringLiteral("0");
     AppProperty::resetKeys();
-    AppProperty::TICKETLIST.clear();
     HttpClient::setForcedConnection(1);
     shop();
 }
@@ -188,7 +192,6 @@ void TestCheckout::init()
 void TestCheckout::cleanup()
 {
     HttpClient::setForcedConnection(-1);
-    AppProperty::TICKETLIST.clear();
     AppProperty::resetKeys();
 }
 
@@ -464,10 +467,6 @@ void TestCheckout::onlineSettlementAsksForEarnedCoupons()
     BackOfficeFixture office;
     BackOfficeFixture::useDemoSession(false);
     ScriptedPrompter prompter;
-    AppProperty::TICKETLIST = {QJsonObject{{QStringLiteral("CouponId"), QStringLiteral("CPN7")},
-                                           {QStringLiteral("chose"), true}},
-                               QJsonObject{{QStringLiteral("CouponId"), QStringLiteral("CPN8")},
-                                           {QStringLiteral("chose"), false}}};
     const QJsonObject record{{QStringLiteral("activityname"), QStringLiteral("满额送券")},
                              {QStringLiteral("startdate"), 1483200000000.0},
                              {QStringLiteral("enddate"), 1485878399000.0},
@@ -481,6 +480,11 @@ void TestCheckout::onlineSettlementAsksForEarnedCoupons()
     });
     shop({}, {{QStringLiteral("NowPrint"), QStringLiteral("1")}});
     FakeSale sale;
+    sale.listed = ChosenCoupon::fromJson(
+        QList<QJsonObject>{QJsonObject{{QStringLiteral("CouponId"), QStringLiteral("CPN7")},
+                                       {QStringLiteral("chose"), true}},
+                           QJsonObject{{QStringLiteral("CouponId"), QStringLiteral("CPN8")},
+                                       {QStringLiteral("chose"), false}}});
     Checkout *dlg = openOver(sale, input(QStringLiteral("150")));
     press(dlg, "pushButton_cash_checkout");
     QVERIFY(sale.saved.isEmpty()); // waiting for the coupon service

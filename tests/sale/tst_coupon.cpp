@@ -25,6 +25,10 @@ const QString kNuts = QStringLiteral("HD0306");  // 每日坚果凭券八折
 const QString kOreo = QStringLiteral("HD0302");  // 奥利奥凭券七折
 const QString kOther = QStringLiteral("HD0301"); // not a coupon activity
 
+// The bill's coupon list, as records: what the next dialog opens from and what the last
+// one closed with.
+QList<QJsonObject> billCoupons;
+
 // One stored coupon as the dialog leaves it in the list.
 QJsonObject entry(const QString &code, const QString &activity, int fromWay,
                   const QString &clientId, bool chose)
@@ -58,7 +62,7 @@ QStringList codesOf(const coupon *dlg)
 QStringList storedChoices()
 {
     QStringList out;
-    for (const QJsonObject &e : qAsConst(AppProperty::TICKETLIST))
+    for (const QJsonObject &e : qAsConst(billCoupons))
         out << e.value(QStringLiteral("CouponCode")).toString() + QLatin1Char(':') +
                    (e.value(QStringLiteral("chose")).toBool() ? QLatin1Char('1')
                                                               : QLatin1Char('0'));
@@ -67,7 +71,7 @@ QStringList storedChoices()
 
 QJsonObject storedEntry(const QString &code)
 {
-    for (const QJsonObject &e : qAsConst(AppProperty::TICKETLIST)) {
+    for (const QJsonObject &e : qAsConst(billCoupons)) {
         if (e.value(QStringLiteral("CouponCode")).toString() == code)
             return e;
     }
@@ -165,12 +169,17 @@ void TestCoupon::cleanup()
     host.reset();
     prompter.reset();
     fx.reset();
-    AppProperty::TICKETLIST.clear();
+    billCoupons.clear();
 }
 
 coupon *TestCoupon::open(const QList<QString> &activities, const QString &clientId)
 {
-    auto *dlg = new coupon(activities, clientId, host.get());
+    auto *dlg = new coupon(activities, clientId, ChosenCoupon::fromJson(billCoupons), host.get());
+    QObject::connect(dlg, &coupon::couponsListed, [](const QList<ChosenCoupon> &listed) {
+        billCoupons.clear();
+        for (const ChosenCoupon &c : listed)
+            billCoupons << c.toJson();
+    });
     dlg->show();
     return dlg;
 }
@@ -344,8 +353,8 @@ void TestCoupon::usableCodeAddsAChosenCard()
              AppProperty::userLoginInfo.ContactId);
     QCOMPARE(request.value(QStringLiteral("SOBId")).toString(), AppProperty::userLoginInfo.SOBId);
 
-    QCOMPARE(AppProperty::TICKETLIST.size(), 1);
-    const QJsonObject e = AppProperty::TICKETLIST.first();
+    QCOMPARE(billCoupons.size(), 1);
+    const QJsonObject e = billCoupons.first();
     QCOMPARE(e.value(QStringLiteral("CouponId")).toString(), QStringLiteral("CP0013"));
     QCOMPARE(e.value(QStringLiteral("ActivityId")).toString(), kOreo);
     QCOMPARE(e.value(QStringLiteral("ActivityName")).toString(), QStringLiteral("奥利奥凭券七折"));
@@ -360,7 +369,7 @@ void TestCoupon::usableCodeAddsAChosenCard()
 
 void TestCoupon::secondCouponOfAChosenActivity()
 {
-    AppProperty::TICKETLIST = {entry(QStringLiteral("10000000003"), kOreo, 1, QString(), true)};
+    billCoupons = {entry(QStringLiteral("10000000003"), kOreo, 1, QString(), true)};
     coupon *dlg = open({kOreo}, QString());
     QCOMPARE(dlg->page(), 1);
     QSignalSpy changes(dlg, &coupon::signal_coupon2checkout);
@@ -374,7 +383,7 @@ void TestCoupon::secondCouponOfAChosenActivity()
 
 void TestCoupon::codeOfAChosenCouponClosesWithoutQuery()
 {
-    AppProperty::TICKETLIST = {entry(QStringLiteral("10000000003"), kOreo, 1, QString(), true)};
+    billCoupons = {entry(QStringLiteral("10000000003"), kOreo, 1, QString(), true)};
     coupon *dlg = open({kOreo}, QString());
     QSignalSpy closed(dlg, &coupon::signal_close);
     typeCode(dlg, QStringLiteral("10000000003"));
@@ -407,11 +416,10 @@ void TestCoupon::codeOfAListedMemberCoupon()
 void TestCoupon::codeChoiceLeavesTheOtherCardsAsSaved()
 {
     // Saved: the nuts coupon ...10 in use; ...11 and the Oreo coupon ...12 listed.
-    AppProperty::TICKETLIST = {
-        entry(QStringLiteral("10000000012"), kOreo, 2, QStringLiteral("C0002"), false),
-        entry(QStringLiteral("10000000011"), kNuts, 2, QStringLiteral("C0002"), false),
-        entry(QStringLiteral("10000000010"), kNuts, 2, QStringLiteral("C0002"), true),
-        entry(QStringLiteral("10000000099"), kOther, 2, QStringLiteral("C0002"), true)};
+    billCoupons = {entry(QStringLiteral("10000000012"), kOreo, 2, QStringLiteral("C0002"), false),
+                   entry(QStringLiteral("10000000011"), kNuts, 2, QStringLiteral("C0002"), false),
+                   entry(QStringLiteral("10000000010"), kNuts, 2, QStringLiteral("C0002"), true),
+                   entry(QStringLiteral("10000000099"), kOther, 2, QStringLiteral("C0002"), true)};
     coupon *dlg = open({kNuts, kOreo, kOther}, QStringLiteral("C0002"));
     QCOMPARE(dlg->page(), 2);
     QCOMPARE(dlg->cards().size(), 4);
@@ -467,10 +475,9 @@ void TestCoupon::memberCouponsMatchedGreatestFirst()
 
 void TestCoupon::orderIsByNumericCode()
 {
-    AppProperty::TICKETLIST = {
-        entry(QStringLiteral("01234567890"), kNuts, 2, QStringLiteral("C0002"), false),
-        entry(QStringLiteral("91234567890"), kNuts, 2, QStringLiteral("C0002"), false),
-        entry(QStringLiteral("10000000000"), kOreo, 1, QString(), true)};
+    billCoupons = {entry(QStringLiteral("01234567890"), kNuts, 2, QStringLiteral("C0002"), false),
+                   entry(QStringLiteral("91234567890"), kNuts, 2, QStringLiteral("C0002"), false),
+                   entry(QStringLiteral("10000000000"), kOreo, 1, QString(), true)};
     coupon *dlg = open({kNuts, kOreo}, QStringLiteral("C0002"));
     QCOMPARE(dlg->page(), 2);
     QCOMPARE(codesOf(dlg),
@@ -498,7 +505,7 @@ void TestCoupon::scrollingWithManyCards()
     QFETCH(bool, bar);
     QFETCH(int, step);
     QFETCH(int, yAfterANotch);
-    AppProperty::TICKETLIST = memberCards(cards, QStringLiteral("C0002"));
+    billCoupons = memberCards(cards, QStringLiteral("C0002"));
     coupon *dlg = open({kNuts}, QStringLiteral("C0002"));
     QCOMPARE(dlg->cards().size(), cards);
     auto *scroll = child<QScrollBar>(dlg, "ScrollBar");
@@ -581,7 +588,7 @@ void TestCoupon::failedMatchIsNotAnEmptyList()
 
 void TestCoupon::keysAndWaysOut()
 {
-    AppProperty::TICKETLIST = memberCards(2, QStringLiteral("C0002"));
+    billCoupons = memberCards(2, QStringLiteral("C0002"));
     // Return on the list page does nothing; Escape closes.
     {
         coupon *dlg = open({kNuts}, QStringLiteral("C0002"));
@@ -624,7 +631,7 @@ void TestCoupon::keysAndWaysOut()
 
 void TestCoupon::choosingASecondCouponOfAnActivity()
 {
-    AppProperty::TICKETLIST = memberCards(2, QStringLiteral("C0002"));
+    billCoupons = memberCards(2, QStringLiteral("C0002"));
     coupon *dlg = open({kNuts}, QStringLiteral("C0002"));
     QSignalSpy changes(dlg, &coupon::signal_coupon2checkout);
     Ticket *first = dlg->cards().at(0);
@@ -646,9 +653,8 @@ void TestCoupon::choosingASecondCouponOfAnActivity()
 void TestCoupon::confirmingReportsChanges()
 {
     // Nothing changed: an empty report and no banner.
-    AppProperty::TICKETLIST = {
-        entry(QStringLiteral("10000000011"), kNuts, 2, QStringLiteral("C0002"), true),
-        entry(QStringLiteral("10000000012"), kOreo, 2, QStringLiteral("C0002"), false)};
+    billCoupons = {entry(QStringLiteral("10000000011"), kNuts, 2, QStringLiteral("C0002"), true),
+                   entry(QStringLiteral("10000000012"), kOreo, 2, QStringLiteral("C0002"), false)};
     {
         coupon *dlg = open({kNuts, kOreo}, QStringLiteral("C0002"));
         QSignalSpy changes(dlg, &coupon::signal_coupon2checkout);
@@ -675,25 +681,23 @@ void TestCoupon::confirmingReportsChanges()
 
 void TestCoupon::closingWithoutConfirmKeepsSavedChoices()
 {
-    AppProperty::TICKETLIST = {
-        entry(QStringLiteral("10000000011"), kNuts, 2, QStringLiteral("C0002"), true),
-        entry(QStringLiteral("10000000012"), kOreo, 2, QStringLiteral("C0002"), false)};
+    billCoupons = {entry(QStringLiteral("10000000011"), kNuts, 2, QStringLiteral("C0002"), true),
+                   entry(QStringLiteral("10000000012"), kOreo, 2, QStringLiteral("C0002"), false)};
     coupon *dlg = open({kNuts, kOreo}, QStringLiteral("C0002"));
     QTest::mouseClick(useButton(dlg->cards().at(0)), Qt::LeftButton);
     QTest::mouseClick(useButton(dlg->cards().at(1)), Qt::LeftButton);
     QTest::keyClick(child<QWidget>(dlg, "TicketUI"), Qt::Key_Escape);
     QCOMPARE(storedChoices(),
              (QStringList{QStringLiteral("10000000012:0"), QStringLiteral("10000000011:1")}));
-    QCOMPARE(AppProperty::TICKETLIST.at(1).value(QStringLiteral("NO")).toInt(), 1);
+    QCOMPARE(billCoupons.at(1).value(QStringLiteral("NO")).toInt(), 1);
 }
 
 // ---------------------------------------------------------------- reopening
 
 void TestCoupon::reopenAfterALineLeft()
 {
-    AppProperty::TICKETLIST = {
-        entry(QStringLiteral("10000000011"), kNuts, 2, QStringLiteral("C0002"), true),
-        entry(QStringLiteral("10000000012"), kOreo, 2, QStringLiteral("C0002"), false)};
+    billCoupons = {entry(QStringLiteral("10000000011"), kNuts, 2, QStringLiteral("C0002"), true),
+                   entry(QStringLiteral("10000000012"), kOreo, 2, QStringLiteral("C0002"), false)};
     coupon *dlg = open({kOreo}, QStringLiteral("C0002"));
     QCOMPARE(codesOf(dlg), QStringList{QStringLiteral("10000000012")});
     QTest::keyClick(child<QWidget>(dlg, "TicketUI"), Qt::Key_Escape);
@@ -702,10 +706,9 @@ void TestCoupon::reopenAfterALineLeft()
 
 void TestCoupon::reopenWithoutTheMember()
 {
-    AppProperty::TICKETLIST = {
-        entry(QStringLiteral("10000000011"), kNuts, 2, QStringLiteral("C0002"), true),
-        entry(QStringLiteral("10000000010"), kNuts, 2, QStringLiteral("C0002"), false),
-        entry(QStringLiteral("30000000001"), kOreo, 1, QString(), true)};
+    billCoupons = {entry(QStringLiteral("10000000011"), kNuts, 2, QStringLiteral("C0002"), true),
+                   entry(QStringLiteral("10000000010"), kNuts, 2, QStringLiteral("C0002"), false),
+                   entry(QStringLiteral("30000000001"), kOreo, 1, QString(), true)};
     // The Oreo line came meanwhile too: without a member nothing is matched.
     coupon *dlg = open({kNuts, kOreo, kOther}, QString());
     QCOMPARE(dlg->page(), 1);
@@ -721,9 +724,8 @@ void TestCoupon::reopenWithoutTheMember()
 
 void TestCoupon::reopenWithAnotherMember()
 {
-    AppProperty::TICKETLIST = {
-        entry(QStringLiteral("10000000001"), kOreo, 2, QStringLiteral("C0001"), false),
-        entry(QStringLiteral("10000000002"), kOreo, 2, QStringLiteral("C0001"), true)};
+    billCoupons = {entry(QStringLiteral("10000000001"), kOreo, 2, QStringLiteral("C0001"), false),
+                   entry(QStringLiteral("10000000002"), kOreo, 2, QStringLiteral("C0001"), true)};
     coupon *dlg = open({kNuts, kOreo}, QStringLiteral("C0002"));
     QTRY_COMPARE(dlg->cards().size(), 4);
     QCOMPARE(dlg->page(), 2);
@@ -813,8 +815,8 @@ void TestCoupon::lookOfThePages()
         dlg->grab().save(shots + QStringLiteral("/coupon_code.png"));
     QTest::keyClick(codeLine(dlg), Qt::Key_Escape);
 
-    AppProperty::TICKETLIST = memberCards(4, QStringLiteral("C0002"));
-    AppProperty::TICKETLIST[1].insert(QStringLiteral("chose"), true);
+    billCoupons = memberCards(4, QStringLiteral("C0002"));
+    billCoupons[1].insert(QStringLiteral("chose"), true);
     dlg = open({kNuts}, QStringLiteral("C0002"));
     QVERIFY(child<QWidget>(dlg, "ScrollBar")->isVisible());
     QVERIFY(dlg->cards().first()->styleSheet().contains(QLatin1String("background:none")));
@@ -822,7 +824,7 @@ void TestCoupon::lookOfThePages()
         dlg->grab().save(shots + QStringLiteral("/coupon_cards.png"));
     QTest::keyClick(child<QWidget>(dlg, "TicketUI"), Qt::Key_Escape);
 
-    AppProperty::TICKETLIST.clear();
+    billCoupons.clear();
     dlg = open({kNuts}, QStringLiteral("C0005"));
     QTRY_VERIFY(child<QWidget>(dlg, "Tips")->isVisible());
     if (!shots.isEmpty())

@@ -98,7 +98,6 @@ void TestCouponRoad::cleanup()
     sale.reset();
     prompter.reset();
     fx.reset();
-    AppProperty::TICKETLIST.clear();
 }
 
 void TestCouponRoad::openSale()

@@ -432,7 +432,7 @@ void TestCustomerDisplay::amountChangeOpensNoClosedView()
     QVERIFY(view);
     const QJsonObject opening = view->messages().first();
     QCOMPARE(opening.value(QStringLiteral("type")).toInt(), 12);
-    child<QLineEdit>(w, "fareceAmt")->setText(QStringLiteral("20"));
+    giveDiscount(w, 1, QStringLiteral("5.6"), 20.0);
     const QJsonObject last = view->messages().last();
     QCOMPARE(last.value(QStringLiteral("type")).toInt(), 12);
     QCOMPARE(last.value(QStringLiteral("mark")).toString(), QStringLiteral("结算金额改变"));

@@ -34,7 +34,7 @@ const QStringList kLinesB{QStringLiteral("P0014x3")};
 QJsonObject coupon(const QString &id, const QString &name)
 {
     return QJsonObject{{QStringLiteral("CouponId"), id},
-                       {QStringLiteral("CouponName"), name},
+                       {QStringLiteral("ActivityName"), name},
                        {QStringLiteral("chose"), true},
                        {QStringLiteral("NO"), 7}};
 }
@@ -46,6 +46,14 @@ QStringList couponIds(const QList<QJsonObject> &list)
         ids << c.value(QStringLiteral("CouponId")).toString() + QLatin1Char('#') +
                    QString::number(c.value(QStringLiteral("NO")).toInt());
     return ids;
+}
+
+QStringList couponIds(const QList<ChosenCoupon> &list)
+{
+    QList<QJsonObject> records;
+    for (const ChosenCoupon &c : list)
+        records << c.toJson();
+    return couponIds(records);
 }
 
 QList<QJsonObject> couponRows()
@@ -139,7 +147,6 @@ void TestHold::init()
 void TestHold::cleanup()
 {
     sale.reset();
-    AppProperty::TICKETLIST.clear();
     prompter.reset();
     fx.reset();
 }
@@ -170,7 +177,7 @@ void TestHold::press(int key)
 void TestHold::hold(const QList<Line> &lines, const QList<QJsonObject> &coupons)
 {
     putLines(sale.get(), lines);
-    AppProperty::TICKETLIST = coupons;
+    sale->chosenCoupons = ChosenCoupon::fromJson(coupons);
     prompter->answer(1);
     press(Qt::Key_F8);
 }
@@ -194,14 +201,14 @@ void TestHold::holdThenTakeBackIntoAnEmptyScreen()
     QCOMPARE(sale->saleRowCount, 0);
     QVERIFY(sale->hasHeldBill);
     QVERIFY(!child<QWidget>(sale.get(), "quDanRemind")->isHidden());
-    QVERIFY(AppProperty::TICKETLIST.isEmpty());
+    QVERIFY(sale->chosenCoupons.isEmpty());
     QCOMPARE(couponRows().size(), 2);
     QVERIFY(!heldIdRow().isEmpty());
     QCOMPARE(heldIdRow(), child<QWidget>(sale.get(), "quDan")->property("SaleId").toString());
 
     press(Qt::Key_F9);
     QCOMPARE(linesOf(sale.get()), kLinesA);
-    QCOMPARE(couponIds(AppProperty::TICKETLIST),
+    QCOMPARE(couponIds(sale->chosenCoupons),
              (QStringList{QStringLiteral("CP0001#0"), QStringLiteral("CP0002#1")}));
     QVERIFY(couponRows().isEmpty());
     QVERIFY(!sale->hasHeldBill);
@@ -282,7 +289,8 @@ void TestHold::holdingAgainAsksFirst()
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleHangUp")).size(), 1);
     QCOMPARE(linesOf(sale.get()), kLinesB);
 
-    AppProperty::TICKETLIST = {coupon(QStringLiteral("CP0009"), QStringLiteral("新券"))};
+    sale->chosenCoupons = ChosenCoupon::fromJson(
+        QList<QJsonObject>{coupon(QStringLiteral("CP0009"), QStringLiteral("新券"))});
     prompter->answer(1);
     press(Qt::Key_F8);
     QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0014")});
@@ -317,14 +325,14 @@ void TestHold::takeBackOverABill()
     b1.insert(QStringLiteral("NO"), 0);
     QJsonObject b2 = coupon(QStringLiteral("B2"), QStringLiteral("丙"));
     b2.insert(QStringLiteral("NO"), 1);
-    AppProperty::TICKETLIST = {b1, b2};
+    sale->chosenCoupons = ChosenCoupon::fromJson(QList<QJsonObject>{b1, b2});
 
     prompter->answerNonModal(answer.constData());
     press(Qt::Key_F9);
     QVERIFY(prompter->saw(QStringLiteral("当前单据还未结算，确定取单吗？")));
     QTRY_COMPARE(linesOf(sale.get()), onScreen);
     QCOMPARE(heldOnServer(*fx), held);
-    QCOMPARE(couponIds(AppProperty::TICKETLIST), coupons);
+    QCOMPARE(couponIds(sale->chosenCoupons), coupons);
     QCOMPARE(couponIds(couponRows()), rows);
     QCOMPARE(sale->hasHeldBill, !held.isEmpty());
     QCOMPARE(child<QWidget>(sale.get(), "quDanRemind")->isHidden(), held.isEmpty());
@@ -335,7 +343,7 @@ void TestHold::takeBackOverABill()
     if (!held.isEmpty()) {
         sale->directQuDan();
         QCOMPARE(linesOf(sale.get()), kLinesB);
-        QCOMPARE(couponIds(AppProperty::TICKETLIST),
+        QCOMPARE(couponIds(sale->chosenCoupons),
                  (QStringList{QStringLiteral("B1#0"), QStringLiteral("B2#1")}));
         QVERIFY(!sale->hasHeldBill);
     }
@@ -364,7 +372,8 @@ void TestHold::swapWhenHoldingFails()
     open();
     hold(kBillA, {coupon(QStringLiteral("A1"), QStringLiteral("甲"))});
     putLines(sale.get(), kBillB);
-    AppProperty::TICKETLIST = {coupon(QStringLiteral("B1"), QStringLiteral("乙"))};
+    sale->chosenCoupons = ChosenCoupon::fromJson(
+        QList<QJsonObject>{coupon(QStringLiteral("B1"), QStringLiteral("乙"))});
     // The server takes no bill while it is down: neither the one on screen nor the
     // held one it just gave out.
     fx->office().setReply(QStringLiteral("Sale/AddSaleHangUp"),
@@ -373,7 +382,7 @@ void TestHold::swapWhenHoldingFails()
     sale->swapQuDan();
     QVERIFY(prompter->saw(QStringLiteral("服务维护中")));
     QCOMPARE(linesOf(sale.get()), kLinesB);
-    QCOMPARE(couponIds(AppProperty::TICKETLIST), QStringList{QStringLiteral("B1#7")});
+    QCOMPARE(couponIds(sale->chosenCoupons), QStringList{QStringLiteral("B1#7")});
     QCOMPARE(couponIds(couponRows()), QStringList{QStringLiteral("A1#0")});
     QVERIFY(sale->hasHeldBill);
 
@@ -384,13 +393,14 @@ void TestHold::swapWhenHoldingFails()
     open();
     QVERIFY(sale->hasHeldBill);
     putLines(sale.get(), kBillB);
-    AppProperty::TICKETLIST = {coupon(QStringLiteral("B1"), QStringLiteral("乙"))};
+    sale->chosenCoupons = ChosenCoupon::fromJson(
+        QList<QJsonObject>{coupon(QStringLiteral("B1"), QStringLiteral("乙"))});
     prompter->answerNonModal("ok_sig");
     press(Qt::Key_F9);
     QTRY_COMPARE(linesOf(sale.get()), kLinesA);
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/QuerySaleHangUpDetail")).size(), 0);
     QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0014")});
-    QCOMPARE(couponIds(AppProperty::TICKETLIST), QStringList{QStringLiteral("A1#0")});
+    QCOMPARE(couponIds(sale->chosenCoupons), QStringList{QStringLiteral("A1#0")});
     QCOMPARE(couponIds(couponRows()), QStringList{QStringLiteral("B1#7")});
 
     // The copy went with it: the bill held now is B, on the server.
@@ -557,9 +567,9 @@ void TestHold::couponTextsUnchanged()
     const QJsonObject odd = coupon(QStringLiteral("Q1"), QStringLiteral("满\"100\"减'20'; drop"));
     hold(kBillA, {odd});
     press(Qt::Key_F9);
-    QCOMPARE(AppProperty::TICKETLIST.size(), 1);
-    QCOMPARE(AppProperty::TICKETLIST.first().value(QStringLiteral("CouponName")),
-             odd.value(QStringLiteral("CouponName")));
+    QCOMPARE(sale->chosenCoupons.size(), 1);
+    QCOMPARE(sale->chosenCoupons.first().activityName,
+             odd.value(QStringLiteral("ActivityName")).toString());
 }
 
 QTEST_MAIN(TestHold)

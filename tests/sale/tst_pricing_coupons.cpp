@@ -182,17 +182,18 @@ void TestPricingCoupons::unbindingDropsChosenTickets()
     TestBill bill;
     bill.add(couponLine("P1", "690001", "HD2"));
     SalePricing::bindCoupons(bill.model, bill.state, coupons("HD2", 1));
-    AppProperty::TICKETLIST = {
+    bill.state.chosenCoupons = ChosenCoupon::fromJson(QList<QJsonObject>{
         QJsonObject{{"ActivityId", "HD7"}, {"chose", true}, {"NO", 0}},
         QJsonObject{{"ActivityId", "HD2"}, {"chose", true}, {"NO", 1}},
         QJsonObject{{"ActivityId", "HD2"}, {"chose", false}, {"NO", 2}},
         QJsonObject{{"ActivityId", "HD8"}, {"chose", false}, {"NO", 3}},
-    };
+    });
     // Removing the line of the activity drops its coupons and their effect.
     SalePricing::removeLine(bill.model, bill.state, 0);
-    QCOMPARE(AppProperty::TICKETLIST.size(), 2);
-    QCOMPARE(AppProperty::TICKETLIST.at(0).value("ActivityId").toString(), QStringLiteral("HD7"));
-    QCOMPARE(AppProperty::TICKETLIST.at(1).value("NO").toInt(), 1);
+    QCOMPARE(bill.state.chosenCoupons.size(), 2);
+    QCOMPARE(bill.state.chosenCoupons.at(0).activityId, QStringLiteral("HD7"));
+    QCOMPARE(bill.state.chosenCoupons.at(1).activityId, QStringLiteral("HD8"));
+    QCOMPARE(bill.state.chosenCoupons.at(1).no, 1);
 }
 
 QTEST_MAIN(TestPricingCoupons)

@@ -87,6 +87,7 @@ private slots:
 
     void cashSaleFromScreenToBackOffice();
     void memberSaleWithTheMembersTender();
+    void memberFiguresComeFromTheBoundMember();
     void refusedSaveKeepsBillAndDialog_data();
     void refusedSaveKeepsBillAndDialog();
     void unsureSaveSettledAgainStoresOnce_data();
@@ -311,6 +312,39 @@ void TestSaveSale::memberSaleWithTheMembersTender()
     QCOMPARE(sale->clientId, QString());
     QCOMPARE(textOf(sale.get(), "clientName"), QStringLiteral("来宾"));
     QCOMPARE(textOf(sale.get(), "scanClient"), QString());
+}
+
+void TestSaveSale::memberFiguresComeFromTheBoundMember()
+{
+    open();
+    putLines(sale.get(), kBill);
+    auto *member = child<QLineEdit>(sale.get(), "scanClient");
+    member->setText(QStringLiteral("8002")); // 李娜: rate 100, 35 points, no WeChat
+    sale->on_scanClient_returnPressed();
+    QCOMPARE(sale->clientId, QStringLiteral("C0002"));
+    // The cashier starts on another member's number and settles without looking it up:
+    // the bill is still 李娜's.
+    member->setText(QStringLiteral("80"));
+
+    sale->saveBill(cashResult(35.5, 50));
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
+
+    const QJsonObject body = fx->office().lastRequest(QStringLiteral("Sale/AddSale")).json;
+    QCOMPARE(body.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0002"));
+    QCOMPARE(body.value(QStringLiteral("ClientName")).toString(), QStringLiteral("李娜"));
+    QCOMPARE(body.value(QStringLiteral("ProductCount")).toDouble(), 3.0);
+    // A point for every 10 yuan: 35.50 earns 3, on top of the member's 35.
+    QCOMPARE(body.value(QStringLiteral("TotalPoints")).toDouble(), 3.0);
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).size(), 1);
+    const QJsonObject sms = fx->office().lastRequest(QStringLiteral("Common/SmsPushMessage")).json;
+    QCOMPARE(sms.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0002"));
+    QCOMPARE(sms.value(QStringLiteral("Points")).toDouble(), 3.0);
+    QCOMPARE(sms.value(QStringLiteral("TotalPoints")).toDouble(), 38.0);
+    QCOMPARE(fx->office().requests(QStringLiteral("Common/PushMessage")).size(), 0);
+    const QJsonObject receipt = printer()->runs().last().jobs.first().toObject();
+    QCOMPARE(receipt.value(QStringLiteral("ClientCode")).toString(), QStringLiteral("8002"));
+    QCOMPARE(receipt.value(QStringLiteral("ClientName")).toString(), QStringLiteral("李娜"));
+    QCOMPARE(receipt.value(QStringLiteral("AllIntegral")).toDouble(), 38.0);
 }
 
 void TestSaveSale::refusedSaveKeepsBillAndDialog_data()

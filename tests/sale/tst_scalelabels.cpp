@@ -1,5 +1,5 @@
-// Barcode-scale labels: reading a label under weight-only, amount-only and mixed rules,
-// codes that are no labels, and the quantity a label puts on the bill.
+// Barcode-scale labels on the bill: the quantity and the amount a label puts on a line
+// through the pricing (reading labels is tested in tests/core/tst_scalelabels.cpp).
 
 #include "pricingbill.h"
 
@@ -21,125 +21,9 @@ private slots:
         AppProperty::AmtPlace = 2;
     }
 
-    void getWEN_data();
-    void getWEN();
-    void quantity_data();
-    void quantity();
     void amountOnlyLabelOnTheBill();
     void labelAmountIsWhatTheLineCharges();
 };
-
-void TestScaleLabels::getWEN_data()
-{
-    QTest::addColumn<QString>("rule");
-    QTest::addColumn<int>("amtPlace");
-    QTest::addColumn<int>("countPlace");
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<bool>("isLabel");
-    QTest::addColumn<QString>("productCode");
-    QTest::addColumn<double>("amount");
-    QTest::addColumn<double>("weight");
-
-    QTest::newRow("amount only") << "EEEEE" << 2 << 3 << "2012345001234" << true << "12345" << 1.23
-                                 << 0.0;
-    QTest::newRow("weight only") << "NNNNN" << 2 << 3 << "2012345012505" << true << "12345" << 0.0
-                                 << 1.25;
-    QTest::newRow("amount then weight")
-        << "EEEENNNNN" << 2 << 3 << "20123450123012507" << true << "12345" << 1.23 << 1.25;
-    QTest::newRow("split amount run reads its first part")
-        << "EEXEE" << 2 << 3 << "2012345123459" << true << "12345" << 0.12 << 0.0;
-    QTest::newRow("amount places 0")
-        << "EEEEE" << 0 << 3 << "2012345001234" << true << "12345" << 123.0 << 0.0;
-    QTest::newRow("amount places beyond the digits")
-        << "EEEEE" << 6 << 3 << "2012345001234" << true << "12345" << 123.0 << 0.0;
-    QTest::newRow("rule with neither")
-        << "XXXXX" << 2 << 3 << "2012345001234" << true << "12345" << 0.0 << 0.0;
-    QTest::newRow("a 13-character code under a 12-character rule")
-        << "EEEEEENNNNNN" << 2 << 3 << "2012345001234" << false << "" << 0.0 << 0.0;
-    QTest::newRow("exactly 20 under a 12-character rule")
-        << "EEEEEENNNNNN" << 2 << 3 << "20123450012340012509" << true << "12345" << 12.34 << 1.25;
-    QTest::newRow("another flag") << "EEEEE" << 2 << 3 << "2112345001234" << false << "" << 0.0
-                                  << 0.0;
-    QTest::newRow("plain barcode")
-        << "EEEEE" << 2 << 3 << "6921168509256" << false << "" << 0.0 << 0.0;
-    QTest::newRow("empty code") << "EEEEE" << 2 << 3 << "" << false << "" << 0.0 << 0.0;
-}
-
-void TestScaleLabels::getWEN()
-{
-    QFETCH(QString, rule);
-    QFETCH(int, amtPlace);
-    QFETCH(int, countPlace);
-    QFETCH(QString, code);
-    QFETCH(bool, isLabel);
-    QFETCH(QString, productCode);
-    QFETCH(double, amount);
-    QFETCH(double, weight);
-    AppProperty::RuleCode = rule;
-    AppProperty::AmtPlace = amtPlace;
-    AppProperty::CountPlace = countPlace;
-
-    const QJsonObject label = ScaleLabels::getWEN(code);
-    QCOMPARE(label.value("isScaleProduct").toBool(), isLabel);
-    QCOMPARE(label.value("ProductCode").toString(), productCode);
-    QCOMPARE(label.value("ProductAmt").toDouble(), amount);
-    QCOMPARE(label.value("ProductWeight").toDouble(), weight);
-
-    // A shop without a flag has no labels at all.
-    AppProperty::ScaleNO.clear();
-    QVERIFY(!ScaleLabels::getWEN(code).value("isScaleProduct").toBool());
-}
-
-void TestScaleLabels::quantity_data()
-{
-    QTest::addColumn<QString>("rule");
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<int>("countPlace");
-    QTest::addColumn<double>("price");
-    QTest::addColumn<double>("count");
-    QTest::addColumn<double>("linePrice");
-
-    QTest::newRow("weight") << "NNNNN"
-                            << "2010001012505" << 3 << 12.8 << 1.25 << 12.8;
-    QTest::newRow("amount of exactly one kg") << "EEEEE"
-                                              << "2010001012809" << 3 << 12.8 << 1.0 << 12.8;
-    QTest::newRow("amount over the price") << "EEEEE"
-                                           << "2010002005003" << 3 << 6.98 << 0.716 << 6.98;
-    QTest::newRow("two count places") << "EEEEE"
-                                      << "2010002005003" << 2 << 6.98 << 0.72 << 6.98;
-    QTest::newRow("never below the smallest step") << "EEEEE"
-                                                   << "2010003000012" << 3 << 28.0 << 0.001 << 28.0;
-    QTest::newRow("price 0: one at the label's amount")
-        << "EEEEE"
-        << "2010003012805" << 3 << 0.0 << 1.0 << 12.8;
-    QTest::newRow("weight 0 beside an amount") << "EEEEENNNNN"
-                                               << "201000101280000007" << 3 << 12.8 << 1.0 << 12.8;
-    QTest::newRow("weight 0 and no amount") << "NNNNN"
-                                            << "2010001000005" << 3 << 12.8 << 0.0 << 12.8;
-}
-
-void TestScaleLabels::quantity()
-{
-    QFETCH(QString, rule);
-    QFETCH(QString, code);
-    QFETCH(int, countPlace);
-    QFETCH(double, price);
-    QFETCH(double, count);
-    QFETCH(double, linePrice);
-    AppProperty::RuleCode = rule;
-    AppProperty::CountPlace = countPlace;
-    const ScaleLabel label = ScaleLabels::parse(code);
-    QVERIFY(label.isScaleProduct);
-    QCOMPARE(ScaleLabels::quantity(label, price, countPlace), count);
-    QCOMPARE(ScaleLabels::scaleUnitPrice(label, price), linePrice);
-
-    const QJsonObject completed =
-        ScaleLabels::completeProduct(product("P1", "10001", price), label);
-    QCOMPARE(completed.value("isScaleProduct").toBool(), true);
-    QCOMPARE(completed.value("ProductWeight").toDouble(), count);
-    QCOMPARE(completed.value("ProductSalePrice").toDouble(), linePrice);
-    QCOMPARE(completed.value("ProductPrice").toDouble(), label.productAmt);
-}
 
 void TestScaleLabels::amountOnlyLabelOnTheBill()
 {
@@ -168,7 +52,7 @@ void TestScaleLabels::labelAmountIsWhatTheLineCharges()
     AppProperty::RuleCode = QStringLiteral("EEEEE");
     AppProperty::CountPlace = 2;
     const ScaleLabel label = ScaleLabels::parse(QStringLiteral("2010002123443"));
-    QCOMPARE(label.productAmt, 123.44);
+    QCOMPARE(label.productAmt.fen(), 12344);
     TestBill bill;
     QJsonObject goods = ScaleLabels::completeProduct(product("P23", "10002", 10, {}, 600), label);
     SalePricing::Outcome out = bill.add(goods);

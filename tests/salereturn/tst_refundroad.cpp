@@ -579,8 +579,8 @@ void TestRefundRoad::refundAtTheBound()
     QFETCH(bool, opens);
     openReturn();
     enterBill(kMemberCashSale);
-    // The return screen showing a refund of that size.
-    child<QLabel>(screen, "fareceAmt")->setText(refund);
+    // The return's refund at that size.
+    screen->figures.refundText = refund;
     SaleReturnCheckOut *d = settleKey();
     QCOMPARE(d != nullptr, opens);
     if (opens) {

@@ -33,18 +33,73 @@ QJsonObject input(const QString &due, const QString &clientId = QString(),
         {QStringLiteral("isRelate"), false},    {QStringLiteral("Balance"), balance}};
 }
 
+// The rules as the dialog drives them: what they have to tell is noted after each
+// operation, and a question is answered from `answers` (0, "check", when none is left).
 struct Tender : RefundTender
 {
     Tender(int memberStore, int allowOW, const QJsonObject &in, int fraction = 1)
     {
         configure(fraction, memberStore, allowOW);
+        online = [] { return HttpClient::getNetIsConnection(); };
         initPageData(in);
+    }
+    QList<Prompt> told;
+    QList<int> answers;
+    int seen(const QString &text) const
+    {
+        int n = 0;
+        for (const Prompt &p : told)
+            n += p.text == text ? 1 : 0;
+        return n;
+    }
+    void note()
+    {
+        if (prompt.kind != Prompt::None)
+            told << prompt;
+        prompt = Prompt();
+    }
+    void cashClicked()
+    {
+        RefundTender::cashClicked();
+        note();
+    }
+    void bankClicked()
+    {
+        RefundTender::bankClicked();
+        note();
+    }
+    void groupClicked()
+    {
+        RefundTender::groupClicked();
+        note();
+    }
+    ValueCard valueCardClicked()
+    {
+        const ValueCard v = RefundTender::valueCardClicked();
+        note();
+        return v;
+    }
+    Settle checkOut(bool isPrint, const QJsonObject &printSet, QJsonObject *result)
+    {
+        Settle s = RefundTender::checkOut(isPrint, printSet, result);
+        if (s == Settle::Ask) {
+            note();
+            if (!answers.isEmpty() && answers.takeFirst() == 1) {
+                s = RefundTender::checkOut(isPrint, printSet, result, true);
+            } else {
+                overRefundDeclined();
+                s = Settle::Refused;
+            }
+        }
+        note();
+        return s;
     }
     // Typed into a row that has the focus.
     void type(int row, const QString &text)
     {
         focusedRow = row;
         rowEdited(row, text);
+        note();
     }
     QJsonObject settle(Settle expected = Settle::Go)
     {
@@ -110,21 +165,12 @@ private slots:
     void combinedWithoutStoredValue();
     void storedValueRefusals();
 
-    void settleButtonChecks_data();
-    void settleButtonChecks();
     void reductionSharedOverLines();
     void rateAndEmptyReductions();
     void wholeBillAndInput();
     void messagesAndReceipt();
 
 private:
-    int seen(const QString &text) const
-    {
-        int n = 0;
-        for (const auto &r : prompter->records())
-            n += r.text == text ? 1 : 0;
-        return n;
-    }
     std::unique_ptr<ScriptedPrompter> prompter;
 };
 
@@ -302,15 +348,15 @@ void TestRefundRules::shortfalls()
     if (!refusal.isEmpty()) {
         t.focusRequest = 0;
         QVERIFY(t.settle(RefundTender::Settle::Refused).isEmpty());
-        QCOMPARE(seen(refusal), 1);
-        QCOMPARE(prompter->records().last().severity, 2);
+        QCOMPARE(t.seen(refusal), 1);
+        QCOMPARE(t.told.last().severity, 2);
         QCOMPARE(t.focusRequest, 1);
         QVERIFY(!t.settling);
         QCOMPARE(t.row1.text, paid); // the amounts stay
         return;
     }
     const QJsonObject r = t.settle();
-    QCOMPARE(prompter->records().size(), 0);
+    QCOMPARE(t.told.size(), 0);
     QCOMPARE(r.value(QStringLiteral("GivechangeAmt")).toDouble(), paid.toDouble() - 100);
     QCOMPARE(r.value(QStringLiteral("ReceAmt")).toDouble(), paid.toDouble());
     QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), paid.toDouble());
@@ -323,15 +369,15 @@ void TestRefundRules::overRefundAsks()
     Tender t(0, 0, input(QStringLiteral("95.5")));
     t.type(1, QStringLiteral("195.49"));
     QVERIFY(!t.settle().contains(QStringLiteral("unexpected")));
-    QCOMPARE(seen(question), 0);
+    QCOMPARE(t.seen(question), 0);
 
     t.type(1, QStringLiteral("195.5")); // exactly 100 over
-    prompter->answer(0);                // "我要检查"
+    t.answers << 0;                     // "我要检查"
     t.settle(RefundTender::Settle::Refused);
-    QCOMPARE(seen(question), 1);
-    prompter->answer(1); // "直接退货"
+    QCOMPARE(t.seen(question), 1);
+    t.answers << 1; // "直接退货"
     const QJsonObject r = t.settle();
-    QCOMPARE(seen(question), 2);
+    QCOMPARE(t.seen(question), 2);
     QCOMPARE(r.value(QStringLiteral("GivechangeAmt")).toDouble(), 100.0);
     QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), 95.5);
 }
@@ -356,7 +402,7 @@ void TestRefundRules::results()
         QCOMPARE(r.value(QStringLiteral("PrintSet")).toObject().value("NowPrint").toInt(), 1);
         // A second settle request while this one is being saved is turned away.
         QCOMPARE(t.checkOut(true, QJsonObject(), &r), RefundTender::Settle::Busy);
-        QCOMPARE(seen(QStringLiteral("正在结算...")), 1);
+        QCOMPARE(t.seen(QStringLiteral("正在结算...")), 1);
     }
     // Stored value with cash: "31", the stored value from row 1, cash from row 2.
     {
@@ -459,8 +505,8 @@ void TestRefundRules::lastTenderStays()
     t.groupClicked(); // on, only cash chosen
     QVERIFY(t.group && t.cash && !t.bank);
     t.cashClicked();
-    QCOMPARE(seen(QStringLiteral("【提醒内容】必须选择一种结算方式！")), 1);
-    QCOMPARE(prompter->records().last().severity, 2);
+    QCOMPARE(t.seen(QStringLiteral("【提醒内容】必须选择一种结算方式！")), 1);
+    QCOMPARE(t.told.last().severity, 2);
     QVERIFY(t.cash);
     t.bankClicked(); // add the bank card, then take it away and back
     QVERIFY(t.cash && t.bank && t.row2.shown);
@@ -485,7 +531,8 @@ void TestRefundRules::storedValueRefusals()
     {
         Tender t(0, 0, input(QStringLiteral("10"), QStringLiteral("C0001")));
         QCOMPARE(t.valueCardClicked(), RefundTender::ValueCard::Done);
-        QCOMPARE(seen(QStringLiteral("您可至后台系统设置-业务设置菜单下开启会员储值功能")), 1);
+        QCOMPARE(t.seen(QStringLiteral("您可至后台系统设置-业务设置菜单下开启会员储值功能")), 1);
+        QCOMPARE(t.told.last().kind, RefundTender::Prompt::Alert);
         QVERIFY(t.cash && !t.stored);
     }
     {
@@ -493,7 +540,7 @@ void TestRefundRules::storedValueRefusals()
         in.insert(QStringLiteral("isRelate"), true);
         Tender t(1, 0, in);
         QCOMPARE(t.valueCardClicked(), RefundTender::ValueCard::Done);
-        QCOMPARE(seen(QStringLiteral("原单中无会员，不可退款到储值卡.")), 1);
+        QCOMPARE(t.seen(QStringLiteral("原单中无会员，不可退款到储值卡.")), 1);
         QVERIFY(!t.stored);
     }
     // A free return without a member asks for one; the picked member takes the due on
@@ -509,7 +556,7 @@ void TestRefundRules::storedValueRefusals()
         QVERIFY(t.hasMember && t.stored && !t.cash);
         QCOMPARE(t.row1.title, QStringLiteral("储值卡"));
         QCOMPARE(t.row1.text, QStringLiteral("10.00"));
-        QCOMPARE(t.memberBalance, -50.0);
+        QCOMPARE(t.memberBalance, Money::fromFen(-5000));
     }
     // A bank amount typed before the member was picked goes with the bank card: the
     // stored value alone pays out, with no change and nothing more received.
@@ -528,50 +575,21 @@ void TestRefundRules::storedValueRefusals()
         QCOMPARE(r.value(QStringLiteral("PreAmt")).toDouble(), 30.0);
         QCOMPARE(r.value(QStringLiteral("GivechangeAmt")).toDouble(), 0.0);
         QCOMPARE(r.value(QStringLiteral("ReceAmt")).toDouble(), 30.0);
-        QCOMPARE(seen(QStringLiteral("【提醒内容】退款金额超出总金额过多，请检查后继续退款")), 0);
+        QCOMPARE(t.seen(QStringLiteral("【提醒内容】退款金额超出总金额过多，请检查后继续退款")), 0);
     }
 }
 
 // ---------------------------------------------------------------- the saved return
-
-void TestRefundRules::settleButtonChecks_data()
-{
-    QTest::addColumn<double>("total");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("byAmount");
-    QTest::addColumn<double>("refund");
-    QTest::addColumn<QString>("problem");
-    const QString badRate = QStringLiteral("折扣格式不合法");
-    const QString tooMuch = QStringLiteral("折扣金额不能大于总计金额");
-    QTest::newRow("rate 100") << 50.0 << "100" << 0 << 50.0 << QString();
-    QTest::newRow("rate 100.01") << 50.0 << "100.01" << 0 << 50.01 << badRate;
-    QTest::newRow("rate 150") << 50.0 << "150" << 0 << 75.0 << badRate;
-    QTest::newRow("amount = total") << 50.0 << "50" << 1 << 0.0 << QString();
-    QTest::newRow("amount > total") << 50.0 << "50.01" << 1 << -0.01 << tooMuch;
-    // A full reduction above what the reduction leaves.
-    QTest::newRow("full reduction above") << 50.0 << "48" << 1 << -1.0 << tooMuch;
-    QTest::newRow("rate, full above") << 10.0 << "10" << 0 << -2.0 << tooMuch;
-}
-
-void TestRefundRules::settleButtonChecks()
-{
-    QFETCH(double, total);
-    QFETCH(QString, text);
-    QFETCH(int, byAmount);
-    QFETCH(double, refund);
-    QFETCH(QString, problem);
-    QCOMPARE(ReturnSave::reductionProblem(total, text, byAmount, refund), problem);
-}
 
 void TestRefundRules::reductionSharedOverLines()
 {
     QObject owner;
     QStandardItemModel *m = lines({{10, 1}, {10, 1}, {10, 1}}, &owner);
     ReturnSave::Screen s;
-    s.total = 30;
+    s.total = Money::fromFen(3000);
     s.reductionText = QStringLiteral("10");
     s.reductionByAmount = 1;
-    s.refund = 20;
+    s.refundText = QStringLiteral("20");
     s.pointRule = 10;
     s.clientId = QStringLiteral("C0001");
     s.clientName = QStringLiteral("张伟");
@@ -605,22 +623,22 @@ void TestRefundRules::reductionSharedOverLines()
 
     // The smallest line takes what is left, not the first.
     QStandardItemModel *m2 = lines({{10, 1}, {5, 1}, {10, 1}}, &owner);
-    s.total = 25;
+    s.total = Money::fromFen(2500);
     s.reductionText = QStringLiteral("3");
-    s.refund = 22;
+    s.refundText = QStringLiteral("22");
     const QJsonArray list2 = ReturnSave::buildBill(m2, 3, s).value("ProductList").toArray();
     // Shares 1.2, 0.6, 1.2: 8.80, 4.40, 8.80 add up to 22 with nothing left.
     QCOMPARE(list2.at(1)[QStringLiteral("AfterAmt")].toDouble(), 4.4);
     s.reductionText = QStringLiteral("1");
-    s.refund = 24;
+    s.refundText = QStringLiteral("24");
     // Shares 0.4, 0.2, 0.4: 9.60, 4.80, 9.60.
     const QJsonArray list3 = ReturnSave::buildBill(m2, 3, s).value("ProductList").toArray();
     QCOMPARE(list3.at(0)[QStringLiteral("AfterAmt")].toDouble(), 9.6);
     QCOMPARE(list3.at(1)[QStringLiteral("AfterAmt")].toDouble(), 4.8);
     QStandardItemModel *m3 = lines({{10, 3}, {1, 3}}, &owner);
-    s.total = 33;
+    s.total = Money::fromFen(3300);
     s.reductionText = QStringLiteral("1");
-    s.refund = 32;
+    s.refundText = QStringLiteral("32");
     // 30 - 0.909 = 29.09 / 3 = 9.70 (29.10); 3 - 0.0909 = 2.909 / 3 = 0.97 (2.91): 32.01,
     // so the smaller line gives back 0.01: 2.90, at 0.97 (2.90 / 3 = 0.9667).
     const QJsonArray list4 = ReturnSave::buildBill(m3, 2, s).value("ProductList").toArray();
@@ -635,8 +653,8 @@ void TestRefundRules::rateAndEmptyReductions()
     QObject owner;
     QStandardItemModel *m = lines({{10, 1}, {10, 1}, {10, 1}}, &owner);
     ReturnSave::Screen s;
-    s.total = 30;
-    s.refund = 30;
+    s.total = Money::fromFen(3000);
+    s.refundText = QStringLiteral("30");
     for (const QString &text : {QStringLiteral("0"), QString(), QStringLiteral("100")}) {
         s.reductionText = text;
         const QJsonObject bill = ReturnSave::buildBill(m, 3, s);
@@ -647,7 +665,7 @@ void TestRefundRules::rateAndEmptyReductions()
         QCOMPARE(bill.value("ProductList").toArray().at(0)["AfterAmt"].toDouble(), 10.0);
     }
     s.reductionText = QStringLiteral("90");
-    s.refund = 27;
+    s.refundText = QStringLiteral("27");
     QJsonObject bill = ReturnSave::buildBill(m, 3, s);
     QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), 90.0);
     QCOMPARE(bill.value(QStringLiteral("DiscountAmt")).toDouble(), 27.0);
@@ -656,7 +674,7 @@ void TestRefundRules::rateAndEmptyReductions()
     s.reductionByAmount = 1;
     for (const QString &text : {QStringLiteral("0"), QString()}) {
         s.reductionText = text;
-        s.refund = 30;
+        s.refundText = QStringLiteral("30");
         bill = ReturnSave::buildBill(m, 3, s);
         QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toInt(), 100);
         QVERIFY(!bill.contains(QStringLiteral("FavAmt")));
@@ -674,24 +692,22 @@ void TestRefundRules::wholeBillAndInput()
     m->setItem(0, Col::AfterPrice, new QStandardItem(QStringLiteral("1.90")));
     QVERIFY(!ReturnSave::linesUnchanged(m, 2));
 
-    ReturnSave::Original o;
-    o.cashAmt = 18.7;
+    Returns::OriginalTenders o;
+    o.cash = Money::fromFen(1870);
     o.cashAccountId = kCashId;
-    QVERIFY(ReturnSave::refundMatchesOriginal(o, 18.7));
-    QVERIFY(!ReturnSave::refundMatchesOriginal(o, 18.69));
-    o.fractionAmt = -0.7;
-    QVERIFY(ReturnSave::refundMatchesOriginal(o, 19.4));
-
+    Returns::RefundParty owing;
+    owing.refundText = QStringLiteral("18.70");
+    owing.purse.balance = Money::fromFen(-5000);
     const QJsonObject whole =
-        ReturnSave::refundInput(QStringLiteral("18.70"), QStringLiteral("C0003"), true, true, o,
-                                QStringLiteral("50.00"), true);
+        ReturnSave::refundInput(owing, QStringLiteral("C0003"), true, true, o);
     QCOMPARE(whole.value(QStringLiteral("Balance")).toString(), QStringLiteral("-50.00"));
     QCOMPARE(whole.value(QStringLiteral("FAReceAmt")).toString(), QStringLiteral("18.70"));
     QCOMPARE(whole.value(QStringLiteral("CashAmt")).toDouble(), 18.7);
     QCOMPARE(whole.value(QStringLiteral("CashAccountId")).toString(), kCashId);
     QCOMPARE(whole.value(QStringLiteral("AllBillReturn")).toBool(), true);
-    const QJsonObject part = ReturnSave::refundInput(QStringLiteral("10.00"), QString(), false,
-                                                     true, o, QString(), false);
+    Returns::RefundParty guest;
+    guest.refundText = QStringLiteral("10.00");
+    const QJsonObject part = ReturnSave::refundInput(guest, QString(), false, true, o);
     QVERIFY(!part.contains(QStringLiteral("CashAmt")));
     QVERIFY(!part.contains(QStringLiteral("CashAccountId")));
     QCOMPARE(part.value(QStringLiteral("BillType")).toInt(), 2);
@@ -759,22 +775,6 @@ void TestRefundRules::messagesAndReceipt()
     QCOMPARE(job.value(QStringLiteral("ReturnNo")).toString(), QStringLiteral("XT202601010001"));
     job = ReturnSave::receiptJob(bill, printSet, true, 1);
     QCOMPARE(job.value(QStringLiteral("isOpenClientPayVal")).toInt(), 0);
-
-    // Stored value goes only onto a bound member's card.
-    const QJsonObject onCard{{QStringLiteral("payType"), QStringLiteral("3")},
-                             {QStringLiteral("PreAmt"), 20.0}};
-    QVERIFY(ReturnSave::storedValueWithoutMember(onCard, QString()));
-    QVERIFY(ReturnSave::storedValueWithoutMember(onCard, QStringLiteral(" ")));
-    QVERIFY(!ReturnSave::storedValueWithoutMember(onCard, QStringLiteral("C0003")));
-    QVERIFY(!ReturnSave::storedValueWithoutMember(
-        {{QStringLiteral("payType"), QStringLiteral("12")}, {QStringLiteral("PreAmt"), 0}},
-        QString()));
-
-    // A settlement of another refund than the one shown is not saved.
-    QVERIFY(ReturnSave::settlementMatches(
-        12.56, {{QStringLiteral("FAReceAmt"), 13.0}, {QStringLiteral("FractionAmt"), 0.44}}));
-    QVERIFY(!ReturnSave::settlementMatches(
-        12.0, {{QStringLiteral("FAReceAmt"), 13.0}, {QStringLiteral("FractionAmt"), 0.44}}));
 }
 
 QTEST_MAIN(TestRefundRules)

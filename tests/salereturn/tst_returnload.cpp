@@ -113,8 +113,8 @@ void TestReturnLoad::oneSaleLoadsWithoutThePicker()
     QCOMPARE(reduction()->placeholderText(), placeholder);
     QCOMPARE(text("discountChar"), unit);
     QCOMPARE(text("fareceAmt"), refund);
-    QCOMPARE(screen->originalCashAmt, cash);
-    QCOMPARE(screen->cashAccountId, cashAccount);
+    QCOMPARE(screen->original.cash, Money::fromYuan(cash));
+    QCOMPARE(screen->original.cashAccountId, cashAccount);
     QVERIFY(screen->wholeBillReturn);
     QVERIFY(screen->lastLineLoaded);
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
@@ -140,9 +140,9 @@ void TestReturnLoad::aMemberSaleShowsItsMember()
     QCOMPARE(text("lbl_balance"), QStringLiteral("88.50"));
     // Stored value 10 and WeChat Pay 3.70 go back as stored value; the empty stored-value
     // account takes the WeChat one (there is no Alipay account).
-    QCOMPARE(screen->originalPreAmt, 13.7);
-    QCOMPARE(screen->originalCashAmt, 0.0);
-    QCOMPARE(screen->preAccountId, QStringLiteral("ACC-WECHAT-0001"));
+    QCOMPARE(screen->original.pre, Money::fromFen(1370));
+    QCOMPARE(screen->original.cash, Money());
+    QCOMPARE(screen->original.preAccountId, QStringLiteral("ACC-WECHAT-0001"));
     // Counts still returnable: 3 soaps sold, 1 returned; 2 bottles.
     QCOMPARE(screen->lineCount, 2);
     QCOMPARE(cell(0, RCol::ReturnQuantity), QStringLiteral("2.000"));

@@ -1,5 +1,5 @@
 // The return screen's rules without a window: the line writer's columns and formats, the
-// count check, the tender fold of a loaded sale, the refund and the points to take back.
+// count check, the refund and the points to take back.
 
 #include "AppProperty.h"
 #include "KeyBoard/tablemodelfactory.h"
@@ -63,13 +63,10 @@ private slots:
     void aFreeLineTakesItsPrice();
     void countCheck_data();
     void countCheck();
-    void onlineTendersAreFolded_data();
-    void onlineTendersAreFolded();
     void refund_data();
     void refund();
     void points_data();
     void points();
-    void recordsReadWithDefaultConversions();
 };
 
 void TestReturnRules::aSaleLineTakesEveryColumn()
@@ -225,53 +222,6 @@ void TestReturnRules::countCheck()
     QCOMPARE(why, failure);
 }
 
-void TestReturnRules::onlineTendersAreFolded_data()
-{
-    QTest::addColumn<QString>("clientId");
-    QTest::addColumn<QString>("alipayAccount");
-    QTest::addColumn<double>("cash");
-    QTest::addColumn<double>("pre");
-    QTest::addColumn<QString>("cashAccount");
-    QTest::addColumn<QString>("preAccount");
-    // Cash 20, stored value 7, Alipay 10, WeChat Pay 5, no cash nor stored-value account.
-    QTest::newRow("guest") << ""
-                           << "ALI" << 35.0 << 7.0 << "ALI"
-                           << "";
-    QTest::newRow("guest, no Alipay account") << ""
-                                              << "" << 35.0 << 7.0 << "WX"
-                                              << "";
-    QTest::newRow("member") << "C1"
-                            << "ALI" << 20.0 << 22.0 << ""
-                            << "ALI";
-}
-
-void TestReturnRules::onlineTendersAreFolded()
-{
-    QFETCH(QString, clientId);
-    QFETCH(QString, alipayAccount);
-    QFETCH(double, cash);
-    QFETCH(double, pre);
-    QFETCH(QString, cashAccount);
-    QFETCH(QString, preAccount);
-    const SaleDetail sale =
-        SaleDetail::read({{QStringLiteral("ClientId"), clientId},
-                          {QStringLiteral("CashAmt"), 20},
-                          {QStringLiteral("BankAmt"), 3},
-                          {QStringLiteral("PreAmt"), 7},
-                          {QStringLiteral("AlipayAmt"), 10},
-                          {QStringLiteral("WeChatAmt"), 5},
-                          {QStringLiteral("BankAccountId"), QStringLiteral("B")},
-                          {QStringLiteral("AlipayAccountId"), alipayAccount},
-                          {QStringLiteral("WeChatAccountId"), QStringLiteral("WX")}});
-    const Tenders t = foldTenders(sale);
-    QCOMPARE(t.cashAmt, cash);
-    QCOMPARE(t.preAmt, pre);
-    QCOMPARE(t.bankAmt, 3.0);
-    QCOMPARE(t.cashAccountId, cashAccount);
-    QCOMPARE(t.preAccountId, preAccount);
-    QCOMPARE(t.bankAccountId, QStringLiteral("B"));
-}
-
 void TestReturnRules::refund_data()
 {
     QTest::addColumn<double>("total");
@@ -339,31 +289,11 @@ void TestReturnRules::points()
     l.state.reductionByAmount = byAmount;
     l.state.fullReduAmt = fullReduction;
     const LineTotals totals = lineTotals(l.model, l.state.lineCount);
-    QCOMPARE(totals.amount, 35.0);
+    QCOMPARE(totals.amount, Money::fromFen(3500));
     QCOMPARE(totals.count, 3.0);
-    const QString got = pointsText(l.model, l.state, totals.amount, text);
+    const QString got = pointsText(l.model, l.state, totals.amount.yuan(), text);
     QCOMPARE(got.isNull(), points.isNull());
     QCOMPARE(got, points);
-}
-
-void TestReturnRules::recordsReadWithDefaultConversions()
-{
-    // A number where a text belongs reads as empty, a text where a number belongs as 0.
-    const ReturnableSale s =
-        ReturnableSale::read({{QStringLiteral("SaleId"), 12},
-                              {QStringLiteral("SaleNo"), QStringLiteral("XS1")},
-                              {QStringLiteral("FAReceAmt"), QStringLiteral("9")},
-                              {QStringLiteral("BillState"), 2}});
-    QCOMPARE(s.saleId, QString());
-    QCOMPARE(s.saleNo, QStringLiteral("XS1"));
-    QCOMPARE(s.faReceAmt, 0.0);
-    QCOMPARE(s.billState, QString());
-    const SaleDetail d = SaleDetail::read({{QStringLiteral("FavAmt"), QStringLiteral("5")},
-                                           {QStringLiteral("DiscountRate"), 95},
-                                           {QStringLiteral("ProductList"), QStringLiteral("x")}});
-    QCOMPARE(d.favAmt, 0.0);
-    QCOMPARE(d.discountRate, 95.0);
-    QVERIFY(d.productList.isEmpty());
 }
 
 QTEST_MAIN(TestReturnRules)

@@ -6,7 +6,7 @@
 
 #include "HttpClient.h"
 #include "ScriptedPrompter.h"
-#include "Shift/shiftfigures.h"
+#include "Shift/shiftsettings.h"
 #include "Shift/todaysale.h"
 
 #include <QGridLayout>

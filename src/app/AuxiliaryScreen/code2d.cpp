@@ -5,8 +5,8 @@
 #include <QPixmap>
 #include <QtDebug>
 
-Code2D::Code2D(QWidget *parent, const QString &path, int payKind, double count, double amountDue,
-               double discount)
+Code2D::Code2D(QWidget *parent, const QString &path, int payKind, double count, Money amountDue,
+               Money discount)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("Code2D"));
@@ -20,7 +20,7 @@ QString Code2D::greetingFor(int payKind)
                         : QStringLiteral("您好，请使用微信扫描");
 }
 
-void Code2D::init(const QString &path, int payKind, double count, double amountDue, double discount)
+void Code2D::init(const QString &path, int payKind, double count, Money amountDue, Money discount)
 {
     qDebug().noquote() << "副屏二维码初始化" << payKind;
     card.greeting->setText(greetingFor(payKind));

@@ -18,10 +18,10 @@ class Code2D : public QWidget
 public:
     // Covers `parent` (which must be given). An empty `path` shows the loading animation.
     // `payKind` 1 is Alipay, any other WeChat Pay.
-    Code2D(QWidget *parent, const QString &path, int payKind, double count, double amountDue,
-           double discount);
+    Code2D(QWidget *parent, const QString &path, int payKind, double count, Money amountDue,
+           Money discount);
 
-    void init(const QString &path, int payKind, double count, double amountDue, double discount);
+    void init(const QString &path, int payKind, double count, Money amountDue, Money discount);
     // Shows the picture at `path` in place of the animation or an earlier picture.
     void codePath(const QString &path);
 

@@ -1,6 +1,6 @@
 #include "AuxiliaryScreen/paycard.h"
 
-#include "AuxiliaryScreen/displaytext.h"
+#include "AuxiliaryScreen/displaysettings.h"
 
 #include "Common.h"
 
@@ -92,9 +92,9 @@ PayCard PayCard::build(QWidget *view, const char *pictureName)
     return card;
 }
 
-void PayCard::setFigures(double amountDue, double count, double discount) const
+void PayCard::setFigures(Money amountDue, double count, Money discount) const
 {
     total->setText(DisplayText::payAmount(amountDue, DisplayText::roundingMode()));
     this->count->setText(Common::formatNumber(count) + QStringLiteral("件"));
-    dis->setText(QStringLiteral("￥") + Common::formatNumber(discount));
+    dis->setText(QStringLiteral("￥") + discount.text());
 }

@@ -3,6 +3,8 @@
 // The card that both payment overlays of the customer display show over a dim backdrop:
 // a picture on the left, the greeting, the amount due, the item count and the saving.
 
+#include "money.h"
+
 #include <QString>
 
 class QLabel;
@@ -25,5 +27,5 @@ struct PayCard
     // `pictureName`.
     static PayCard build(QWidget *view, const char *pictureName);
     // Fills the amount due (under the shop's rounding rule), the count and the saving.
-    void setFigures(double amountDue, double count, double discount) const;
+    void setFigures(Money amountDue, double count, Money discount) const;
 };

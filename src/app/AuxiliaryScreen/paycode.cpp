@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-PayCode::PayCode(QWidget *parent, double amountDue, double count, double discount) : QWidget(parent)
+PayCode::PayCode(QWidget *parent, Money amountDue, double count, Money discount) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PayCode"));
     card = PayCard::build(this, "constLabel05");

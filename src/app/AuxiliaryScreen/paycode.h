@@ -13,7 +13,7 @@ class PayCode : public QWidget
 
 public:
     // Covers `parent` (which must be given).
-    PayCode(QWidget *parent, double amountDue, double count, double discount);
+    PayCode(QWidget *parent, Money amountDue, double count, Money discount);
 
 private:
     PayCard card;

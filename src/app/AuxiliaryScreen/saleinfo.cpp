@@ -1,7 +1,7 @@
 #include "AuxiliaryScreen/saleinfo.h"
 
 #include "AuxiliaryScreen/code2d.h"
-#include "AuxiliaryScreen/displaytext.h"
+#include "AuxiliaryScreen/displaysettings.h"
 #include "AuxiliaryScreen/goodbye.h"
 #include "AuxiliaryScreen/paycode.h"
 #include "AuxiliaryScreen/settlement.h"
@@ -206,13 +206,13 @@ void SaleInfo::refresh(const QJsonObject &message)
     qDebug().noquote() << "副屏refresh:" << logText(message);
     const int rows = qMax(0, int(Json::number(message, QStringLiteral("Row"))));
     const QString clientName = Json::text(message, QStringLiteral("ClientName"));
-    totalAmount = Json::number(message, QStringLiteral("TotalAmt"));
+    totalAmount = Money::fromYuan(Json::number(message, QStringLiteral("TotalAmt")));
     totalCount = Json::number(message, QStringLiteral("TotalCount"));
     memberName = clientName;
     memberCode = Json::text(message, QStringLiteral("ClientCode"));
     isMemberBound = clientName != DisplayText::guest();
 
-    if (!isMemberBound && totalAmount == 0 && totalCount == 0 && !up(settlementView) &&
+    if (!isMemberBound && totalAmount.isZero() && totalCount == 0 && !up(settlementView) &&
         !up(topupView) && !up(qrView) && !up(payCodeView)) {
         emit signal_return();
         return;
@@ -220,7 +220,7 @@ void SaleInfo::refresh(const QJsonObject &message)
 
     nameLabel->setText(DisplayText::billMemberName(clientName));
     countLabel->setText(DisplayText::countText(totalCount));
-    totalLabel->setText(QStringLiteral("￥") + Common::formatNumber(totalAmount));
+    totalLabel->setText(QStringLiteral("￥") + totalAmount.text());
 
     tableWidget->setRowCount(rows);
     discountTotal = DisplayText::billSaving(message);
@@ -236,7 +236,7 @@ void SaleInfo::refresh(const QJsonObject &message)
             Json::text(line, QStringLiteral("ProductName")),
             Json::text(line, QStringLiteral("UnitName")), Common::formatNumber(count),
             Common::formatNumber(Json::number(line, QStringLiteral("AfterPrice"))),
-            Common::formatNumber(Json::number(line, QStringLiteral("Amt")))};
+            Money::fromYuan(Json::number(line, QStringLiteral("Amt"))).text()};
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells.at(c));
             if (c > 0)
@@ -258,8 +258,8 @@ void SaleInfo::clear(const QJsonObject &message)
         qDebug().noquote() << "副屏：清空列表（针对Ctrl+Delete强制清空）";
         tableWidget->setRowCount(0);
         totalCount = 0;
-        totalAmount = 0;
-        discountTotal = 0;
+        totalAmount = Money();
+        discountTotal = Money();
         // Figures, never the captions the view starts with: the customer reads "0".
         countLabel->setText(DisplayText::countText(0));
         totalLabel->setText(QStringLiteral("￥") + Common::formatNumber(0));
@@ -284,8 +284,8 @@ void SaleInfo::clear(const QJsonObject &message)
 void SaleInfo::card(const QJsonObject &message)
 {
     qDebug().noquote() << "储值界面具体处理：" << logText(message);
-    const double save = Json::number(message, QStringLiteral("save"));
-    const double gift = Json::number(message, QStringLiteral("gift"));
+    const Money save = Money::fromYuan(Json::number(message, QStringLiteral("save")));
+    const Money gift = Money::fromYuan(Json::number(message, QStringLiteral("gift")));
     const QJsonValue state = message.value(QStringLiteral("state"));
     const bool closing = message.value(QStringLiteral("ps")).toString() == QLatin1String("close");
 
@@ -337,12 +337,14 @@ void SaleInfo::card(const QJsonObject &message)
 void SaleInfo::mobilePay(const QJsonObject &message)
 {
     qDebug().noquote() << "移动支付副屏数据" << logText(message);
-    const double save = Json::number(message, QStringLiteral("save"));
-    const bool topUpPayment = save > 0;
+    const Money save = Money::fromYuan(Json::number(message, QStringLiteral("save")));
+    const bool topUpPayment = save > Money();
     const double count = topUpPayment ? 1 : totalCount;
-    const double due = topUpPayment ? save : Json::number(message, QStringLiteral("amt"));
-    const double discount =
-        topUpPayment ? Json::number(message, QStringLiteral("gift")) : discountTotal;
+    const Money due =
+        topUpPayment ? save : Money::fromYuan(Json::number(message, QStringLiteral("amt")));
+    const Money discount = topUpPayment
+                               ? Money::fromYuan(Json::number(message, QStringLiteral("gift")))
+                               : discountTotal;
 
     QWidget *parent = this;
     if (up(settlementView)) {
@@ -408,7 +410,7 @@ void SaleInfo::closeTopUp()
 
 bool SaleInfo::atRest(const QWidget *leaving) const
 {
-    if (isMemberBound || totalAmount != 0 || totalCount != 0 || tableWidget->rowCount() > 0)
+    if (isMemberBound || !totalAmount.isZero() || totalCount != 0 || tableWidget->rowCount() > 0)
         return false;
     if (up(settlementView) || up(topupView) || up(qrView) || up(payCodeView))
         return false;

@@ -6,6 +6,8 @@
 // loadData; it asks to be closed (signal_return) when the bill is at rest with nothing
 // over it, and one second after the farewell of a saved sale.
 
+#include "money.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -72,9 +74,9 @@ private:
     int viewHeight = 0;
     QJsonObject lastMessage;
     QList<QJsonObject> m_messages;
-    double totalAmount = 0;
+    Money totalAmount;
     double totalCount = 0;
-    double discountTotal = 0;
+    Money discountTotal;
     QString memberName;
     QString memberCode;
     bool isMemberBound = false;

@@ -1,6 +1,6 @@
 #include "AuxiliaryScreen/settlement.h"
 
-#include "AuxiliaryScreen/displaytext.h"
+#include "AuxiliaryScreen/displaysettings.h"
 #include "AuxiliaryScreen/paycard.h"
 
 #include "Common.h"
@@ -22,8 +22,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &text)
 
 } // namespace
 
-settlement::settlement(QWidget *parent, double total, double count, double discount)
-    : QWidget(parent)
+settlement::settlement(QWidget *parent, Money total, double count, Money discount) : QWidget(parent)
 {
     setObjectName(QStringLiteral("settlement"));
     setFocusPolicy(Qt::NoFocus);
@@ -100,7 +99,7 @@ settlement::settlement(QWidget *parent, double total, double count, double disco
     upperLayout->addWidget(right);
     upperLayout->addStretch(1);
 
-    qDebug().noquote() << "副屏结算界面初始化：" << total << count << discount;
+    qDebug().noquote() << "副屏结算界面初始化：" << total.text() << count << discount.text();
     bglayout = new QGridLayout(this);
     bglayout->setObjectName(QStringLiteral("bglayout"));
     bglayout->setContentsMargins(0, 0, 0, 0);
@@ -112,11 +111,11 @@ settlement::settlement(QWidget *parent, double total, double count, double disco
     setAmounts(total, count, discount);
 }
 
-void settlement::setAmounts(double total, double count, double discount)
+void settlement::setAmounts(Money total, double count, Money discount)
 {
     totalLabel->setText(DisplayText::settlementAmount(total, DisplayText::roundingMode()));
     countLabel->setText(DisplayText::countText(count) + QStringLiteral("件"));
-    discountLabel->setText(QStringLiteral("￥") + Common::formatNumber(discount));
+    discountLabel->setText(QStringLiteral("￥") + discount.text());
     countLabel->setAlignment(Qt::AlignCenter);
     discountLabel->setAlignment(Qt::AlignCenter);
 }

@@ -3,6 +3,8 @@
 // The amount-due overlay of the customer display while the checkout is open: a white card
 // on a dark backdrop with the amount to pay, the item count and the bill's saving.
 
+#include "money.h"
+
 #include <QWidget>
 
 class QGridLayout;
@@ -14,10 +16,10 @@ class settlement : public QWidget
 
 public:
     // Covers `parent` (which must be given) from its corner with the figures filled in.
-    settlement(QWidget *parent, double total, double count, double discount);
+    settlement(QWidget *parent, Money total, double count, Money discount);
 
     // New figures: the total rounded by the shop's rule, the count, the saving unrounded.
-    void setAmounts(double total, double count, double discount);
+    void setAmounts(Money total, double count, Money discount);
 
 private:
     QGridLayout *bglayout = nullptr;

@@ -1,6 +1,6 @@
 #include "AuxiliaryScreen/topup.h"
 
-#include "AuxiliaryScreen/displaytext.h"
+#include "AuxiliaryScreen/displaysettings.h"
 
 #include "Common.h"
 
@@ -38,7 +38,7 @@ QWidget *column(QWidget *parent, const char *name, const char *captionName, cons
 
 } // namespace
 
-topup::topup(QWidget *parent, double amount, double gift, const QString &name, const QString &card)
+topup::topup(QWidget *parent, Money amount, Money gift, const QString &name, const QString &card)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("topup"));
@@ -121,11 +121,11 @@ topup::topup(QWidget *parent, double amount, double gift, const QString &name, c
     timer->start(5000);
 }
 
-void topup::setInfo(double amount, double gift, const QString &name, const QString &card)
+void topup::setInfo(Money amount, Money gift, const QString &name, const QString &card)
 {
     nameLabel->setText(DisplayText::topUpMemberName(name));
-    giftLabel->setText(QStringLiteral("￥") + Common::formatNumber(gift));
-    cash->setText(QStringLiteral("￥") + Common::formatNumber(amount));
+    giftLabel->setText(QStringLiteral("￥") + gift.text());
+    cash->setText(QStringLiteral("￥") + amount.text());
     noLabel->setText(DisplayText::topUpCardNumber(card));
     for (QLabel *l : {nameLabel, giftLabel, cash, noLabel})
         l->setAlignment(Qt::AlignCenter);

@@ -3,6 +3,8 @@
 // The top-up band of the customer display: what is being topped up, the gift with it,
 // and the member's name and card, both partly masked.
 
+#include "money.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -14,9 +16,9 @@ class topup : public QWidget
 
 public:
     // A band of `parent`'s width and 480 px at its top (`parent` must be given).
-    topup(QWidget *parent, double amount, double gift, const QString &name, const QString &card);
+    topup(QWidget *parent, Money amount, Money gift, const QString &name, const QString &card);
 
-    void setInfo(double amount, double gift, const QString &name, const QString &card);
+    void setInfo(Money amount, Money gift, const QString &name, const QString &card);
 
 signals:
     // Once, 5 s after the band was made.

@@ -86,16 +86,17 @@ ClientPayForm::ClientPayForm(QJsonObject info, QWidget *parent) : QWidget(parent
 
     for (QLineEdit *field : {tx_balance, tx_giving}) {
         Common::setLineEditInputNumber(field, 6);
-        field->setText(Common::formatNumber(field->text().toDouble()));
+        field->setText(Money::fromText(field->text()).text());
     }
 
-    lbl_membername->setText(Json::text(info, QStringLiteral("ClientName")) + QStringLiteral("  "));
-    lbl_memberno->setText(Json::text(info, QStringLiteral("ClientCode")) + QStringLiteral("  "));
-    balance = Json::text(info, QStringLiteral("Balance")).toDouble();
-    lbl_balance->setText(balance >= 0 ? Common::formatNumber(balance) + QStringLiteral("元  ")
-                                      : QStringLiteral("0.00元  "));
     clientId = Json::text(info, QStringLiteral("ClientId"));
     clientCode = Json::text(info, QStringLiteral("ClientCode"));
+    clientName = Json::text(info, QStringLiteral("ClientName"));
+    lbl_membername->setText(ClientPayRules::memberLabel(clientName));
+    lbl_memberno->setText(ClientPayRules::memberLabel(clientCode));
+    balance = Money::fromText(Json::text(info, QStringLiteral("Balance")));
+    lbl_balance->setText(balance.isNegative() ? QStringLiteral("0.00元  ")
+                                              : balance.text() + QStringLiteral("元  "));
     totalPoints = Json::number(info, QStringLiteral("TotalPoints"));
     isOpenWeChat = Json::text(info, QStringLiteral("IsOpenWeChat"));
 
@@ -117,7 +118,7 @@ ClientPayForm::ClientPayForm(QJsonObject info, QWidget *parent) : QWidget(parent
     isOpenPrint = true;
     if (printSettings.isEmpty() || Json::number(printSettings, QStringLiteral("NowPrint")) == 2)
         QTimer::singleShot(100, this, &ClientPayForm::on_openPrint_clicked);
-    saveAmt = giftAmt = 0;
+    saveAmt = giftAmt = Money();
     dbHelper = new SysDataDBHelper(this);
     QMetaObject::connectSlotsByName(this);
 }
@@ -339,8 +340,18 @@ void ClientPayForm::showOnTop()
 
 QJsonObject ClientPayForm::displayAmounts() const
 {
-    return QJsonObject{{QStringLiteral("save"), tx_balance->text().trimmed().toDouble()},
-                       {QStringLiteral("gift"), tx_giving->text().trimmed().toDouble()}};
+    return QJsonObject{{QStringLiteral("save"), enteredAmount().yuan()},
+                       {QStringLiteral("gift"), enteredGift().yuan()}};
+}
+
+Money ClientPayForm::enteredAmount() const
+{
+    return Money::fromText(tx_balance->text());
+}
+
+Money ClientPayForm::enteredGift() const
+{
+    return Money::fromText(tx_giving->text());
 }
 
 void ClientPayForm::focusAmount()
@@ -450,13 +461,13 @@ void ClientPayForm::on_Number_confirm_clicked()
     }
     if (!checkData())
         return;
-    const double amount = tx_balance->text().trimmed().toDouble();
-    const double gift = tx_giving->text().trimmed().toDouble();
-    const Confirmation question = confirmation(lbl_membername->text(), payWay, tx_balance->text(),
+    const Money amount = enteredAmount();
+    const Money gift = enteredGift();
+    const Confirmation question = confirmation(clientName, payWay, tx_balance->text(),
                                                tx_giving->text(), amount, gift, balance);
     if (question.showAmounts)
-        emit signal_send(
-            5, QJsonObject{{QStringLiteral("save"), amount}, {QStringLiteral("gift"), gift}});
+        emit signal_send(5, QJsonObject{{QStringLiteral("save"), amount.yuan()},
+                                        {QStringLiteral("gift"), gift.yuan()}});
     if (Common::confirm(question.text, this) != 1) {
         focusAmount();
         return;
@@ -474,7 +485,8 @@ int ClientPayForm::onlinePayType() const
 
 void ClientPayForm::startOnlinePay()
 {
-    const double amount = tx_balance->text().toDouble();
+    // The payment windows take the amount in yuan.
+    const double amount = enteredAmount().yuan();
     const int payType = onlinePayType();
     if (payWay == Alipay && AppProperty::contactAlipayType == 3) {
         auto *form = new NoBindScanCodePayForm(amount, this);
@@ -501,7 +513,7 @@ void ClientPayForm::startOnlinePay()
 
 void ClientPayForm::openScanCodePayForm(int way)
 {
-    auto *form = new ScanCodePayForm(onlinePayType(), tx_balance->text().toDouble(), way, this);
+    auto *form = new ScanCodePayForm(onlinePayType(), enteredAmount().yuan(), way, this);
     connect(form, &ScanCodePayForm::payOver, this, &ClientPayForm::slot_OnlinePayOver);
     connect(form, &ScanCodePayForm::signal_send, this, &ClientPayForm::slot_recieve);
     form->show();
@@ -545,8 +557,8 @@ void ClientPayForm::slot_recieve(QJsonObject message)
 {
     const int type = static_cast<int>(Json::number(message, QStringLiteral("type")));
     if (type == 9) {
-        message.insert(QStringLiteral("save"), tx_balance->text().toDouble());
-        message.insert(QStringLiteral("gift"), tx_giving->text().toDouble());
+        message.insert(QStringLiteral("save"), enteredAmount().yuan());
+        message.insert(QStringLiteral("gift"), enteredGift().yuan());
     }
     if (type != 9 && type != 10 && type != 11)
         return;
@@ -579,8 +591,8 @@ TopUp ClientPayForm::topUp()
 
 void ClientPayForm::SaveData()
 {
-    saveAmt = tx_balance->text().toDouble();
-    giftAmt = tx_giving->text().toDouble();
+    saveAmt = enteredAmount();
+    giftAmt = enteredGift();
     const TopUp t = topUp();
     const QString when = dateTimeText(QDateTime::currentDateTime());
     const ServerReply reply =
@@ -624,8 +636,8 @@ void ClientPayForm::SaveData()
         printThread->setPrintMode(2);
     } else {
         printThread->setPrintMode(1);
-        printThread->setPrintJobs(QJsonArray{receiptJob(
-            t, lbl_memberno->text(), lbl_membername->text(), receiveNo, when, printSettings)});
+        printThread->setPrintJobs(
+            QJsonArray{receiptJob(t, clientName, receiveNo, when, printSettings)});
     }
     printStarted = true;
     printThread->start(QThread::InheritPriority);
@@ -672,8 +684,8 @@ void ClientPayForm::on_pb_close_clicked()
         return;
     }
     if (paidOnline) {
-        const QString question = QStringLiteral("移动支付已收款￥") +
-                                 Common::formatNumber(tx_balance->text().toDouble()) +
+        const Money paid = enteredAmount();
+        const QString question = QStringLiteral("移动支付已收款￥") + paid.text() +
                                  QStringLiteral("，关闭后本次充值不会保存，确定关闭吗？");
         if (Common::confirm(question, QStringLiteral("关闭"), QStringLiteral("继续充值"), this) !=
             1) {
@@ -684,8 +696,8 @@ void ClientPayForm::on_pb_close_clicked()
                              << "后未保存即关闭, 会员" << clientCode << "订单" << paidOrderId;
         // The money goes back: the order is cancelled and followed until the outcome is
         // known.
-        OrderFollower::follow(onlinePayType(), paidOrderId, tx_balance->text().toDouble(),
-                              parentWidget(), OrderFollower::Tell::Outcome);
+        OrderFollower::follow(onlinePayType(), paidOrderId, paid.yuan(), parentWidget(),
+                              OrderFollower::Tell::Outcome);
     }
     closed = true;
     const QJsonObject record = closedRecord(balance);

@@ -87,20 +87,24 @@ private:
     void focusAmount();
     int onlinePayType() const;
     ClientPayRules::TopUp topUp();
+    // The cashier's entries, read as amounts.
+    Money enteredAmount() const;
+    Money enteredGift() const;
     // While the outcome of the last save is unknown, says so and answers true: the
     // amount, the gift and the pay way stay as they were sent; settling again does not.
     bool refuseWhileSaveUnsure();
 
     QString clientId;
     QString clientCode;
+    QString clientName;
     SysDataDBHelper *dbHelper = nullptr;
     QString chosenStyle;
     QString unchosenStyle;
     double totalPoints = 0;
     int payWay = ClientPayRules::Cash;
-    double balance = 0;
-    double saveAmt = 0;
-    double giftAmt = 0;
+    Money balance;
+    Money saveAmt;
+    Money giftAmt;
     bool parentIsClient = false;
     QList<QPushButton *> keypadButtons;
     QJsonObject printSettings;
@@ -111,8 +115,8 @@ private:
 
     // The record's id for the back office: kept while the same top-up is sent again.
     QString tillBillId;
-    double sentAmount = -1;
-    double sentGift = -1;
+    Money sentAmount;
+    Money sentGift;
     int sentPayWay = 0;
     // A payment window reported the money taken: nothing may change any more.
     bool paidOnline = false;

@@ -27,9 +27,9 @@ InputRefusal checkInput(const QString &amountText, const QString &giftText)
         return refuse(QStringLiteral("请输入正确的充值金额！"), Field::Amount);
     if (!Common::validatorNum1(gift))
         return refuse(QStringLiteral("请输入正确的赠送金额！"), Field::Gift);
-    // Compared in cents, as the amounts are saved.
-    const qint64 amountCents = qRound64(amount.toDouble() * 100);
-    const qint64 giftCents = qRound64(gift.toDouble() * 100);
+    // Compared in fen, as the amounts are saved.
+    const qint64 amountCents = Money::fromText(amount).fen();
+    const qint64 giftCents = Money::fromText(gift).fen();
     if (amountCents <= 0)
         return refuse(QStringLiteral("充值金额必须大于0！"), Field::Amount);
     if (amountCents >= 100000000)
@@ -39,9 +39,14 @@ InputRefusal checkInput(const QString &amountText, const QString &giftText)
     return InputRefusal{};
 }
 
-QString amountText(double amount)
+QString amountText(Money amount)
 {
-    return Common::complexRound(Common::formatNumber(amount));
+    return amount.shortText();
+}
+
+QString memberLabel(const QString &text)
+{
+    return text + QStringLiteral("  ");
 }
 
 QString payName(int payWay)
@@ -64,16 +69,17 @@ QString accountName(int payWay)
 }
 
 Confirmation confirmation(const QString &name, int payWay, const QString &amountShown,
-                          const QString &giftShown, double amount, double gift, double balance)
+                          const QString &giftShown, Money amount, Money gift, Money balance)
 {
-    const double total = Common::roundTo(amount + gift + balance, 2);
-    if (balance >= 0)
-        return {QStringLiteral("确认为会员 ") + name + payName(payWay) + QStringLiteral("充值") +
-                    amountShown + QStringLiteral("元，赠送") + giftShown + QStringLiteral("元？"),
+    const Money total = amount + gift + balance;
+    if (!balance.isNegative())
+        return {QStringLiteral("确认为会员 ") + memberLabel(name) + payName(payWay) +
+                    QStringLiteral("充值") + amountShown + QStringLiteral("元，赠送") + giftShown +
+                    QStringLiteral("元？"),
                 true};
-    const QString owed = QStringLiteral("会员 ") + name + QStringLiteral(" 欠款") +
+    const QString owed = QStringLiteral("会员 ") + memberLabel(name) + QStringLiteral(" 欠款") +
                          amountText(-balance) + QStringLiteral("元，本次充值将做抵消，");
-    if (total < 0)
+    if (total.isNegative())
         return {owed + QStringLiteral("抵消后该会员剩余欠款为") + amountText(-total) +
                     QStringLiteral("元，是否确认？"),
                 true};
@@ -82,19 +88,19 @@ Confirmation confirmation(const QString &name, int payWay, const QString &amount
             false};
 }
 
-Figures figures(double amount, double gift, double balance)
+Figures figures(Money amount, Money gift, Money balance)
 {
     Figures f;
-    const double remaining = Common::roundTo(amount + balance + gift, 2);
-    if (balance < 0) {
+    const Money remaining = amount + balance + gift;
+    if (balance.isNegative()) {
         f.arrears = -balance;
-        f.remainPreAmt = Common::roundTo(amount + gift, 2);
-        f.arrearsRemainPreAmt = remaining > 0 ? remaining : 0;
+        f.remainPreAmt = amount + gift;
+        f.arrearsRemainPreAmt = remaining > Money() ? remaining : Money();
     } else {
         f.remainPreAmt = remaining;
     }
-    f.remainAmt = remaining >= 0 ? remaining : 0;
-    f.remainArrears = remaining >= 0 ? 0 : -remaining;
+    f.remainAmt = remaining.isNegative() ? Money() : remaining;
+    f.remainArrears = remaining.isNegative() ? -remaining : Money();
     f.savedBalance = remaining;
     return f;
 }
@@ -114,11 +120,11 @@ QJsonObject request(const TopUp &t)
             {QStringLiteral("Type"), QStringLiteral("2")},
             {QStringLiteral("ClientType"), QStringLiteral("2")},
             {QStringLiteral("ClientId"), t.clientId},
-            {QStringLiteral("AmtCurReceive"), t.amount},
-            {QStringLiteral("FavAmt"), t.gift},
-            {QStringLiteral("Arrears"), f.arrears},
-            {QStringLiteral("RemainPreAmt"), f.remainPreAmt},
-            {QStringLiteral("arrearsRemainPreAmt"), f.arrearsRemainPreAmt},
+            {QStringLiteral("AmtCurReceive"), t.amount.yuan()},
+            {QStringLiteral("FavAmt"), t.gift.yuan()},
+            {QStringLiteral("Arrears"), f.arrears.yuan()},
+            {QStringLiteral("RemainPreAmt"), f.remainPreAmt.yuan()},
+            {QStringLiteral("arrearsRemainPreAmt"), f.arrearsRemainPreAmt.yuan()},
             {QStringLiteral("CreateUserId"), u.getUserId()},
             {QStringLiteral("TopUpType"), t.payWay},
             {QStringLiteral("DeviceId"), u.DeviceId},
@@ -132,21 +138,20 @@ QJsonObject request(const TopUp &t)
     return r;
 }
 
-QJsonObject receiptJob(const TopUp &t, const QString &codeLabel, const QString &nameLabel,
-                       const QString &receiveNo, const QString &createDate,
-                       const QJsonObject &printSet)
+QJsonObject receiptJob(const TopUp &t, const QString &name, const QString &receiveNo,
+                       const QString &createDate, const QJsonObject &printSet)
 {
     const Figures f = figures(t.amount, t.gift, t.balance);
     QJsonObject job = request(t);
-    job.insert(QStringLiteral("ClientCode"), codeLabel);
-    job.insert(QStringLiteral("ClientName"), nameLabel);
+    job.insert(QStringLiteral("ClientCode"), memberLabel(t.clientCode));
+    job.insert(QStringLiteral("ClientName"), memberLabel(name));
     job.insert(QStringLiteral("ReceiveNo"), receiveNo);
     job.insert(QStringLiteral("CreateDate"), createDate);
     job.insert(QStringLiteral("AccountName"), accountName(t.payWay));
     job.insert(QStringLiteral("PrintSet"), printSet);
     job.insert(QStringLiteral("BillType"), 3);
-    job.insert(QStringLiteral("RemainAmt"), f.remainAmt);
-    job.insert(QStringLiteral("RemainArrears"), f.remainArrears);
+    job.insert(QStringLiteral("RemainAmt"), f.remainAmt.yuan());
+    job.insert(QStringLiteral("RemainArrears"), f.remainArrears.yuan());
     return job;
 }
 
@@ -162,8 +167,8 @@ QJsonObject wechatBody(const TopUp &t, const QString &receiveId, const QString &
         {QStringLiteral("TotalPoints"), totalPoints},
         {QStringLiteral("Amt"), amountShown},
         {QStringLiteral("GivingAmt"), giftShown},
-        {QStringLiteral("RemainAmt"), f.remainAmt},
-        {QStringLiteral("RemainArrears"), f.remainArrears},
+        {QStringLiteral("RemainAmt"), f.remainAmt.yuan()},
+        {QStringLiteral("RemainArrears"), f.remainArrears.yuan()},
         {QStringLiteral("RemainTotalPoints"), totalPoints},
     };
 }
@@ -182,7 +187,7 @@ QJsonObject smsBody(const TopUp &t, const QString &busiDate, const QString &amou
         {QStringLiteral("Points"), 0},
         {QStringLiteral("Amt"), amountShown},
         {QStringLiteral("GivingAmt"), giftShown},
-        {QStringLiteral("Balance"), figures(t.amount, t.gift, t.balance).remainAmt},
+        {QStringLiteral("Balance"), figures(t.amount, t.gift, t.balance).remainAmt.yuan()},
         {QStringLiteral("ReturnCount"), 0},
     };
 }
@@ -190,22 +195,24 @@ QJsonObject smsBody(const TopUp &t, const QString &busiDate, const QString &amou
 QJsonObject savedRecord(const TopUp &t)
 {
     return QJsonObject{
-        {QStringLiteral("save"), t.amount},
-        {QStringLiteral("gift"), t.gift},
+        {QStringLiteral("save"), t.amount.yuan()},
+        {QStringLiteral("gift"), t.gift.yuan()},
         {QStringLiteral("id"), t.clientId},
         {QStringLiteral("state"), true},
-        {QStringLiteral("Balance"), figures(t.amount, t.gift, t.balance).savedBalance},
+        {QStringLiteral("Balance"), figures(t.amount, t.gift, t.balance).savedBalance.yuan()},
     };
 }
 
-QJsonObject failedRecord(double balance)
+QJsonObject failedRecord(Money balance)
 {
-    return QJsonObject{{QStringLiteral("state"), false}, {QStringLiteral("Balance"), balance}};
+    return QJsonObject{{QStringLiteral("state"), false},
+                       {QStringLiteral("Balance"), balance.yuan()}};
 }
 
-QJsonObject closedRecord(double balance)
+QJsonObject closedRecord(Money balance)
 {
-    return QJsonObject{{QStringLiteral("Balance"), balance}, {QStringLiteral("ps"), "close"}};
+    return QJsonObject{{QStringLiteral("Balance"), balance.yuan()},
+                       {QStringLiteral("ps"), "close"}};
 }
 
 } // namespace ClientPayRules

@@ -3,6 +3,8 @@
 // The rules of the member top-up that need no screen: the input check, the confirmation
 // the cashier answers, and what a saved top-up posts, prints, pushes and reports.
 
+#include "money.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -40,7 +42,7 @@ InputRefusal checkInput(const QString &amountText, const QString &giftText);
 
 // An amount in a sentence: every digit, no trailing zeros (12.5 -> "12.5", 2500000 ->
 // "2500000", 20 -> "20").
-QString amountText(double amount);
+QString amountText(Money amount);
 
 // "  现金", "  银联卡", "  支付宝", "  微信": the pay way as the confirmation names it.
 QString payName(int payWay);
@@ -55,25 +57,26 @@ struct Confirmation
     bool showAmounts = true;
 };
 
-// `name` is the member's label ("张三  "), `amountShown` and `giftShown` the fields'
+// `name` is the member's name as the form was given it (the question writes it with two
+// blanks after it, as the form shows it), `amountShown` and `giftShown` the fields'
 // texts; amount and gift their values, `balance` the member's balance when the form
 // opened (negative: owed).
 Confirmation confirmation(const QString &name, int payWay, const QString &amountShown,
-                          const QString &giftShown, double amount, double gift, double balance);
+                          const QString &giftShown, Money amount, Money gift, Money balance);
 
 // ---- saving
 
 // The figures of a top-up of `amount` and `gift` on `balance`.
 struct Figures
 {
-    double arrears = 0;             // "Arrears": what was owed before
-    double remainPreAmt = 0;        // "RemainPreAmt"
-    double arrearsRemainPreAmt = 0; // "arrearsRemainPreAmt"
-    double remainAmt = 0;           // stored value left ("RemainAmt", the SMS "Balance")
-    double remainArrears = 0;       // debt left ("RemainArrears")
-    double savedBalance = 0;        // the balance reported to the opener
+    Money arrears;             // "Arrears": what was owed before
+    Money remainPreAmt;        // "RemainPreAmt"
+    Money arrearsRemainPreAmt; // "arrearsRemainPreAmt"
+    Money remainAmt;           // stored value left ("RemainAmt", the SMS "Balance")
+    Money remainArrears;       // debt left ("RemainArrears")
+    Money savedBalance;        // the balance reported to the opener
 };
-Figures figures(double amount, double gift, double balance);
+Figures figures(Money amount, Money gift, Money balance);
 
 // "2026-3-5 09:04:01": the date and time pushed and printed with a top-up.
 QString dateTimeText(const QDateTime &when);
@@ -82,9 +85,9 @@ struct TopUp
 {
     QString clientId;
     QString clientCode;
-    double amount = 0;
-    double gift = 0;
-    double balance = 0;
+    Money amount;
+    Money gift;
+    Money balance;
     int payWay = Cash;
     QString tillBillId; // the record's id for the back office, kept over repeats
     QString payOrderId; // the online order that paid it (Alipay, WeChat Pay)
@@ -93,11 +96,11 @@ struct TopUp
 // The body of "ClientInfo/AddClientReceive".
 QJsonObject request(const TopUp &t);
 
-// The receipt job (BillType 3) of a saved top-up. `codeLabel` and `nameLabel` are the
-// form's labels (with their two trailing blanks), `receiveNo` the saved number.
-QJsonObject receiptJob(const TopUp &t, const QString &codeLabel, const QString &nameLabel,
-                       const QString &receiveNo, const QString &createDate,
-                       const QJsonObject &printSet);
+// The receipt job (BillType 3) of a saved top-up for the member `name`; the receipt
+// prints the member's code and name with two blanks after each, as the form shows them.
+// `receiveNo` is the saved number.
+QJsonObject receiptJob(const TopUp &t, const QString &name, const QString &receiveNo,
+                       const QString &createDate, const QJsonObject &printSet);
 
 // The member's WeChat notice and text message. `amountShown` and `giftShown` are the
 // fields' texts.
@@ -108,7 +111,10 @@ QJsonObject smsBody(const TopUp &t, const QString &busiDate, const QString &amou
 
 // What the opener is told: a saved top-up, a failed one, the form closed.
 QJsonObject savedRecord(const TopUp &t);
-QJsonObject failedRecord(double balance);
-QJsonObject closedRecord(double balance);
+QJsonObject failedRecord(Money balance);
+QJsonObject closedRecord(Money balance);
+
+// The member's code or name as the form shows it: two blanks after it.
+QString memberLabel(const QString &text);
 
 } // namespace ClientPayRules

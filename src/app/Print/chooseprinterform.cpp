@@ -7,7 +7,6 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -47,7 +46,7 @@ public:
 
 } // namespace
 
-ChoosePrinterForm::ChoosePrinterForm(QWidget *parent) : QWidget(parent)
+ChoosePrinterForm::ChoosePrinterForm(const QString &current, QWidget *parent) : QWidget(parent)
 {
     buildForm();
     const QSize size = parent ? parent->size() : kPanel;
@@ -55,7 +54,7 @@ ChoosePrinterForm::ChoosePrinterForm(QWidget *parent) : QWidget(parent)
     mainForm->resize(size);
     mainForm->setGraphicsEffect(StringUtil::createQGDSE(8, QStringLiteral("#7d7d7d"), 8));
     content_area->move((size.width() - kPanel.width()) / 2, (size.height() - kPanel.height()) / 2);
-    initTable();
+    initTable(current);
     connect(tbprinter, &QTableWidget::cellClicked, this, &ChoosePrinterForm::chooseItem);
     QMetaObject::connectSlotsByName(this);
 }
@@ -116,13 +115,8 @@ QStringList ChoosePrinterForm::getPrinterList()
     return PrintQueue::printers();
 }
 
-void ChoosePrinterForm::initTable()
+void ChoosePrinterForm::initTable(const QString &current)
 {
-    QString current;
-    if (QWidget *page = parentWidget()) {
-        if (auto *field = page->findChild<QLineEdit *>(QStringLiteral("txPrintName")))
-            current = field->text();
-    }
     const QStringList printers = getPrinterList();
     qDebug().noquote() << "printers" << printers.join(QStringLiteral(", ")) << "current" << current;
 

@@ -18,7 +18,8 @@ class ChoosePrinterForm : public QWidget
 
 public:
     // Takes the parent's size now; later resizes of the parent are not followed.
-    explicit ChoosePrinterForm(QWidget *parent);
+    // `current` is the printer chosen so far, marked in the list.
+    ChoosePrinterForm(const QString &current, QWidget *parent);
 
     // The queues in the order the print system lists them.
     static QStringList getPrinterList();
@@ -37,7 +38,7 @@ protected:
 
 private:
     void buildForm();
-    void initTable();
+    void initTable(const QString &current);
 
     QWidget *mainForm = nullptr;
     QWidget *content_area = nullptr;

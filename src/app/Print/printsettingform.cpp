@@ -107,9 +107,6 @@ PrintSettingForm::PrintSettingForm(QWidget *parent) : QWidget(parent)
     for (QPushButton *b : {radio80, chose80})
         b->setStyleSheet(style80Unchecked);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    lblisprint->hide();
-    lblPrintServiceName->hide();
-    lblwidtype->hide();
 
     initConnect();
     InitData();
@@ -253,14 +250,6 @@ void PrintSettingForm::buildForm()
     widget_2->setMinimumHeight(100);
     auto *hidden = new QVBoxLayout(widget_2);
     hidden->setContentsMargins(0, 0, 0, 0);
-    lblisprint = new QLabel(QStringLiteral("1"), widget_2);
-    lblisprint->setObjectName(QStringLiteral("lblisprint"));
-    lblwidtype = new QLabel(QStringLiteral("1"), widget_2);
-    lblwidtype->setObjectName(QStringLiteral("lblwidtype"));
-    lblPrintServiceName = new QLabel(QStringLiteral("1"), widget_2);
-    lblPrintServiceName->setObjectName(QStringLiteral("lblPrintServiceName"));
-    for (QLabel *l : {lblisprint, lblwidtype, lblPrintServiceName})
-        hidden->addWidget(l);
     auto titleRow = [&](const QString &name, const QString &text, const QString &editName) {
         auto *w = new QWidget(widget_2);
         QHBoxLayout *r = row(w, name);
@@ -308,13 +297,13 @@ void PrintSettingForm::InitData()
     if (Json::flag(data, QStringLiteral("HasData"))) {
         const QJsonObject set =
             PrintSettingRules::fromServer(data.value(QStringLiteral("SettingData")).toObject());
-        lblisprint->setText(PrintSettingRules::nowPrintText(set));
-        if (lblisprint->text() == QLatin1String("2"))
+        nowPrint = PrintSettingRules::nowPrintText(set);
+        if (nowPrint == QLatin1String("2"))
             setMark(false);
-        txPrintName->setText(Json::text(set, QStringLiteral("PrintName")));
-        lblPrintServiceName->setText(Json::text(set, QStringLiteral("PrintIP")));
+        setPrinter(Json::text(set, QStringLiteral("PrintName")));
+        printIp = Json::text(set, QStringLiteral("PrintIP"));
         const QString width = PrintSettingRules::widthText(set);
-        lblwidtype->setText(width);
+        widthType = width;
         if (width == QLatin1String("1")) {
             for (QPushButton *b : {radio58, chose58})
                 b->setStyleSheet(style58Checked);
@@ -333,7 +322,7 @@ void PrintSettingForm::InitData()
     letitle->setText(session.ContactName);
     lewelcomeword->setText(PrintSettingRules::defaultBottomTitle());
     const QString defaultPrinter = getDefaultPrinter();
-    txPrintName->setText(defaultPrinter);
+    setPrinter(defaultPrinter);
     SaveData(PrintSettingRules::firstSettings(defaultPrinter, session));
 }
 
@@ -356,12 +345,12 @@ void PrintSettingForm::setMark(bool on)
 void PrintSettingForm::saveIsprint()
 {
     BG1->setStyleSheet(greyBox(QStringLiteral("BG1"), kRest));
-    if (lblisprint->text() != QLatin1String("1")) {
+    if (nowPrint != QLatin1String("1")) {
         setMark(true);
-        lblisprint->setText(QStringLiteral("1"));
+        nowPrint = QStringLiteral("1");
     } else {
         setMark(false);
-        lblisprint->setText(QStringLiteral("2"));
+        nowPrint = QStringLiteral("2");
     }
 }
 
@@ -371,7 +360,7 @@ void PrintSettingForm::setPaper(bool wide)
         b->setStyleSheet(wide ? style58Unchecked : style58Checked);
     for (QPushButton *b : {radio80, chose80})
         b->setStyleSheet(wide ? style80Checked : style80Unchecked);
-    lblwidtype->setText(wide ? QStringLiteral("2") : QStringLiteral("1"));
+    widthType = wide ? QStringLiteral("2") : QStringLiteral("1");
 }
 
 void PrintSettingForm::savePaperForm1()
@@ -387,7 +376,7 @@ void PrintSettingForm::savePaperForm2()
 void PrintSettingForm::showPrinter()
 {
     qDebug() << "showprinter";
-    auto *chooser = new ChoosePrinterForm(this);
+    auto *chooser = new ChoosePrinterForm(printName, this);
     connect(chooser, &ChoosePrinterForm::choosePrinter, this, &PrintSettingForm::choosePrinterName);
     chooser->show();
     chooser->raise();
@@ -398,7 +387,21 @@ void PrintSettingForm::choosePrinterName(QString *name)
     if (!name)
         return;
     qDebug().noquote() << "printer chosen" << *name;
-    txPrintName->setText(*name);
+    setPrinter(*name);
+}
+
+void PrintSettingForm::setPrinter(const QString &name)
+{
+    printName = name;
+    txPrintName->setText(name);
+}
+
+QJsonObject PrintSettingForm::values() const
+{
+    return QJsonObject{{QStringLiteral("NowPrint"), nowPrint},
+                       {QStringLiteral("PrintName"), printName},
+                       {QStringLiteral("PrintIP"), printIp},
+                       {QStringLiteral("WidthType"), widthType}};
 }
 
 QWidget *PrintSettingForm::bannerParent() const
@@ -414,11 +417,7 @@ void PrintSettingForm::on_pbSave_clicked()
         Common::banner(3, QStringLiteral("获取打印设置失败"), bannerParent());
         return;
     }
-    const QJsonObject values{{QStringLiteral("NowPrint"), lblisprint->text()},
-                             {QStringLiteral("PrintName"), txPrintName->text()},
-                             {QStringLiteral("PrintIP"), lblPrintServiceName->text()},
-                             {QStringLiteral("WidthType"), lblwidtype->text()}};
-    const ServerReply reply = SaveData(values);
+    const ServerReply reply = SaveData(values());
     if (reply.ok)
         Common::banner(1, QStringLiteral("打印设置保存成功"), bannerParent());
     else
@@ -436,8 +435,8 @@ void PrintSettingForm::initTestData()
     PrintSettingRules::TestPage page;
     page.topTitle = letitle->text();
     page.bottomTitle = lewelcomeword->text();
-    page.printName = txPrintName->text();
-    page.widthText = lblwidtype->text();
+    page.printName = printName;
+    page.widthText = widthType;
     testPrintData = PrintSettingRules::testPrintJob(
         page, AppProperty::userLoginInfo, AppProperty::IsManyStores == QLatin1String("1"),
         CheckoutRules::configInt(QStringLiteral("IsMemberStore")));

@@ -31,6 +31,8 @@ public:
     // Completes `values` with the account's keys and posts them; the outcome is logged
     // and returned.
     ServerReply SaveData(const QJsonObject &values);
+    // What the page would save now: NowPrint, PrintName, PrintIP and WidthType.
+    QJsonObject values() const;
     // Whether a load has succeeded, so that a save keeps the shop's other settings.
     bool isLoaded() const { return m_loaded; }
     // The Print of the latest test page, until it has finished.
@@ -55,6 +57,7 @@ private:
     void initTestData();
     void setPaper(bool wide);
     void setMark(bool on);
+    void setPrinter(const QString &name);
     // Where banners and the focus go: the page's host as far as it exists.
     QWidget *bannerParent() const;
 
@@ -65,6 +68,13 @@ private:
     QJsonObject testPrintData;
     QPointer<Print> testPrinter;
     bool m_loaded = false;
+    // The settings the page carries: "NowPrint" ("2": no receipt after a sale),
+    // "WidthType" ("1" 58 mm, "2" 80 mm), "PrintIP" as loaded, and the printer, which
+    // txPrintName shows.
+    QString nowPrint = QStringLiteral("1");
+    QString widthType = QStringLiteral("1");
+    QString printIp = QStringLiteral("1");
+    QString printName;
 
     QWidget *BG1 = nullptr;
     QPushButton *pbIsPrint = nullptr;
@@ -77,9 +87,6 @@ private:
     QPushButton *pbshowprinter = nullptr;
     QPushButton *pbSave = nullptr;
     QPushButton *printTEST = nullptr;
-    QLabel *lblisprint = nullptr;
-    QLabel *lblwidtype = nullptr;
-    QLabel *lblPrintServiceName = nullptr;
     QWidget *constWidget01 = nullptr;
     QWidget *constWidget02 = nullptr;
     QLineEdit *letitle = nullptr;

@@ -8,6 +8,8 @@
 // Everything the engine prints of the session comes in a ReceiptSession copied in the
 // GUI thread, so rendering may happen on any thread.
 
+#include "money.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -98,6 +100,7 @@ public:
     // ---- numbers
     // A price with the shop's price decimals, rounded as the sale screen rounds.
     QString formatPrice(double value) const;
+    QString formatPrice(Money amount) const { return formatPrice(amount.yuan()); }
     // Counts and points: shortest form, 15 significant digits (3, 2.5, 1234567).
     static QString formatPlain(double value);
     // A rate in percent: "85.00%".

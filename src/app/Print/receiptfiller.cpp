@@ -71,11 +71,11 @@ void ReceiptFiller::setBalancePair()
     if (e.session().chainEdition) {
         set(balance, QString());
         set(arrears, QString());
-    } else if (number(QStringLiteral("ClientArrears")) > 0) {
+    } else if (amount(QStringLiteral("ClientArrears")) > Money()) {
         set(balance, QString());
-        set(arrears, e.formatPrice(number(QStringLiteral("ClientArrears"))));
+        set(arrears, e.formatPrice(amount(QStringLiteral("ClientArrears"))));
     } else {
-        set(balance, e.formatPrice(number(QStringLiteral("ClientBalance"))));
+        set(balance, e.formatPrice(amount(QStringLiteral("ClientBalance"))));
         set(arrears, QString());
     }
 }
@@ -102,23 +102,24 @@ void ReceiptFiller::setBillTotals(const QString &amountKey, const QString &reduc
 {
     set(QStringLiteral("#{总数}"),
         ReceiptEngine::formatPlain(number(QStringLiteral("ProductCount"))));
-    set(QStringLiteral("#{总额}"), e.formatPrice(number(amountKey)));
-    const double fullReduction = number(QStringLiteral("FullReduAmt"));
-    set(QStringLiteral("#{满额减}"), fullReduction > 0 ? e.formatPrice(fullReduction) : QString());
+    set(QStringLiteral("#{总额}"), e.formatPrice(amount(amountKey)));
+    const Money fullReduction = amount(QStringLiteral("FullReduAmt"));
+    set(QStringLiteral("#{满额减}"),
+        fullReduction > Money() ? e.formatPrice(fullReduction) : QString());
     setReductionPair(reductionField);
     const bool fraction = e.printJob.value(QStringLiteral("IsFraction")).toInt() == 1;
     set(QStringLiteral("#{零头处理}"),
-        fraction ? e.formatPrice(number(QStringLiteral("FractionAmt"))) : QString());
+        fraction ? e.formatPrice(amount(QStringLiteral("FractionAmt"))) : QString());
 }
 
 void ReceiptFiller::setReductionPair(const QString &amountPlaceholder)
 {
     const QString rate = QStringLiteral("#{整单折扣}");
     const QJsonValue fav = e.printJob.value(QStringLiteral("FavAmt"));
-    const double asNumber = fav.toDouble();
-    const double fromText = fav.toString().toDouble();
-    if (asNumber != 0 || fromText > 0) {
-        set(amountPlaceholder, e.formatPrice(fromText > 0 ? fromText : asNumber));
+    const Money asNumber = Money::fromYuan(fav.toDouble());
+    const Money fromText = Money::fromYuan(fav.toString().toDouble());
+    if (!asNumber.isZero() || fromText > Money()) {
+        set(amountPlaceholder, e.formatPrice(fromText > Money() ? fromText : asNumber));
         set(rate, QString());
     } else {
         set(rate, ReceiptEngine::formatRate(number(QStringLiteral("DiscountRate"))));
@@ -126,19 +127,19 @@ void ReceiptFiller::setReductionPair(const QString &amountPlaceholder)
     }
 }
 
-double ReceiptFiller::setTenders(const QString &verb)
+Money ReceiptFiller::setTenders(const QString &verb)
 {
-    const double change = qMax(0.0, number(QStringLiteral("GivechangeAmt")));
+    const Money change = qMax(Money(), amount(QStringLiteral("GivechangeAmt")));
     const QString payType = text(QStringLiteral("payType"));
-    auto tender = [&](const char *name, QChar digit, double amount, bool also = false) {
+    auto tender = [&](const char *name, QChar digit, Money paid, bool also = false) {
         set(QStringLiteral("#{%1(%2)}").arg(verb, QString::fromUtf8(name)),
-            payType.contains(digit) || also ? e.formatPrice(amount) : QString());
+            payType.contains(digit) || also ? e.formatPrice(paid) : QString());
     };
-    tender("现金", QLatin1Char('1'), number(QStringLiteral("CashAmt")) + change, payType.isEmpty());
-    tender("银联卡", QLatin1Char('2'), number(QStringLiteral("BankAmt")));
-    tender("储值卡", QLatin1Char('3'), number(QStringLiteral("PreAmt")));
-    tender("支付宝", QLatin1Char('4'), number(QStringLiteral("AlipayAmt")));
-    tender("微信", QLatin1Char('5'), number(QStringLiteral("WeChatAmt")));
+    tender("现金", QLatin1Char('1'), amount(QStringLiteral("CashAmt")) + change, payType.isEmpty());
+    tender("银联卡", QLatin1Char('2'), amount(QStringLiteral("BankAmt")));
+    tender("储值卡", QLatin1Char('3'), amount(QStringLiteral("PreAmt")));
+    tender("支付宝", QLatin1Char('4'), amount(QStringLiteral("AlipayAmt")));
+    tender("微信", QLatin1Char('5'), amount(QStringLiteral("WeChatAmt")));
     return change;
 }
 

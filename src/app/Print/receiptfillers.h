@@ -22,6 +22,8 @@ protected:
 
     QString text(const QString &key) const;
     double number(const QString &key) const;
+    // An amount key, read as number() is, in fen.
+    Money amount(const QString &key) const { return Money::fromYuan(number(key)); }
 
     void set(const QString &placeholder, const QString &value)
     {
@@ -52,7 +54,7 @@ protected:
     void setReductionPair(const QString &amountPlaceholder);
     // The five tender lines "#{<verb>(现金)}" ... "#{<verb>(微信)}" by payType; cash shows
     // what was tendered (CashAmt is net of change). Returns the change (never negative).
-    double setTenders(const QString &verb);
+    Money setTenders(const QString &verb);
 
     // One product line's printed values.
     struct ItemLine

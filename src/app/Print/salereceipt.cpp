@@ -29,7 +29,7 @@ void SaleReceipt::tempFieldSettingBySale()
     setMember(QStringLiteral("#{本次积分}"), number(QStringLiteral("TotalPoints")),
               number(QStringLiteral("AllIntegral")));
     setBillTotals(QStringLiteral("SaleAmt"), QStringLiteral("#{整单优惠}"));
-    set(QStringLiteral("#{应收}"), e.formatPrice(number(QStringLiteral("FAReceAmt"))));
-    const double change = setTenders(QStringLiteral("实收"));
+    set(QStringLiteral("#{应收}"), e.formatPrice(amount(QStringLiteral("FAReceAmt"))));
+    const Money change = setTenders(QStringLiteral("实收"));
     set(QStringLiteral("#{找零}"), e.formatPrice(change));
 }

@@ -31,11 +31,11 @@ void SaleReturnReceipt::tempFieldSettingBySaleReturn()
     setMember(QStringLiteral("#{扣除积分}"), points,
               number(QStringLiteral("AllIntegral")) - points);
     setBillTotals(QStringLiteral("ReturnAmt"), QStringLiteral("#{整单减退}"));
-    set(QStringLiteral("#{应退}"), e.formatPrice(number(QStringLiteral("FAReceAmt"))));
-    const double change = setTenders(QStringLiteral("实退"));
+    set(QStringLiteral("#{应退}"), e.formatPrice(amount(QStringLiteral("FAReceAmt"))));
+    const Money change = setTenders(QStringLiteral("实退"));
     // A return template that borrows the sale's cash line shows the cash refunded.
     if (text(QStringLiteral("payType")).isEmpty())
         set(QStringLiteral("#{实收(现金)}"),
-            e.formatPrice(number(QStringLiteral("CashAmt")) + change));
+            e.formatPrice(amount(QStringLiteral("CashAmt")) + change));
     set(QStringLiteral("#{找零}"), e.formatPrice(change));
 }

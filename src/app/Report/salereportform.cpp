@@ -7,7 +7,7 @@
 #include "Report/salereportrules.h"
 #include "Report/salestatisticform.h"
 #include "SaleReturn/addsalereturnbysale.h"
-#include "Shift/shiftfigures.h"
+#include "Shift/shiftsettings.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -96,8 +96,6 @@ SaleReportForm::SaleReportForm(QWidget *parent) : QWidget(parent)
     pbThisWorkSale->installEventFilter(this);
     listwidSaleList->installEventFilter(this);
     pbsalelist->setFocus();
-    lblSaleId->hide();
-    lblBillState->hide();
     if (AppProperty::maxMinValue == 1 && parent)
         resize(parent->size());
 
@@ -179,8 +177,6 @@ void SaleReportForm::buildForm()
     body->addWidget(buildLeftColumn());
     body->addWidget(buildRightPart(), 1);
     outer->addLayout(body, 1);
-    lblSaleId = label(this, QStringLiteral("lblSaleId"), QString(), QRect(0, 0, 1, 1));
-    lblBillState = label(this, QStringLiteral("lblBillState"), QString(), QRect(0, 0, 1, 1));
 }
 
 QWidget *SaleReportForm::buildTopBar()
@@ -495,7 +491,8 @@ void SaleReportForm::getTotalSaleAmt()
         qDebug().noquote() << "获取销售统计总额失败" << reply.message;
         return;
     }
-    const QString text = totalText(Json::number(reply.dataObject(), QStringLiteral("FAReceAmt")));
+    const QString text =
+        totalText(Money::fromYuan(Json::number(reply.dataObject(), QStringLiteral("FAReceAmt"))));
     lblsaleamount->setText(text);
     if (text.size() > 5)
         lblsaleamount->setGeometry(totalGeometry(text));
@@ -720,11 +717,11 @@ void SaleReportForm::getSaleDetailList(QListWidgetItem *current, QListWidgetItem
     } else {
         lblBusiName->setText(QStringLiteral("销售单："));
         fitWidth(lblBusiName, 59);
-        lblSaleId->setText(keys.billId);
+        shownSaleId = keys.billId;
         pbSaleReturn->setVisible(keys.writeBack != QLatin1String("1"));
     }
     lblSaleNo->setText(keys.billNo);
-    lblBillState->setText(keys.billState);
+    shownBillState = keys.billState;
 
     const QJsonObject result = QuerySaleOrReturnDetail(detailRequest(keys), keys.billType);
     if (!Json::answerSucceeded(result)) {
@@ -739,7 +736,7 @@ void SaleReportForm::showDetail(const QJsonObject &d, bool isReturn, const QStri
 {
     auto L = [this](const char *name) { return detailLabel(name); };
     auto money = [&](const char *key) {
-        return QStringLiteral("￥") + Common::formatNumber(Json::number(d, QLatin1String(key)));
+        return QStringLiteral("￥") + Money::fromYuan(Json::number(d, QLatin1String(key))).text();
     };
     if (isReturn) {
         L("lblAmount")->setText(money("ReturnAmt"));
@@ -799,14 +796,14 @@ void SaleReportForm::showDetail(const QJsonObject &d, bool isReturn, const QStri
         ->setText(Common::formatNumberByDigit(Json::number(d, QStringLiteral("TotalPoints")), 0));
     L("lblmembername")->setText(Json::text(d, QStringLiteral("ClientName")));
     if (!code.isEmpty()) {
-        const double b = balanceOf(d);
+        const Money b = balanceOf(d);
         bool shown = true;
-        if (b < 0) {
+        if (b.isNegative()) {
             balanceTitle->setText(QStringLiteral("实时欠款："));
-            balance->setText(QStringLiteral("￥") + Common::formatNumber(-b));
+            balance->setText(QStringLiteral("￥") + (-b).text());
         } else if (!isChain() && isMemberStore == 1) {
             balanceTitle->setText(QStringLiteral("实时余额"));
-            balance->setText(QStringLiteral("￥") + Common::formatNumber(b));
+            balance->setText(QStringLiteral("￥") + b.text());
         } else {
             // Nothing of this bill to show there: the row stays hidden rather than
             // showing an earlier bill's balance.
@@ -815,7 +812,7 @@ void SaleReportForm::showDetail(const QJsonObject &d, bool isReturn, const QStri
         balanceTitle->setVisible(shown);
         balance->setVisible(shown);
         balance->setStyleSheet(QStringLiteral("border:0px;font-size:%1px;color:#878784;")
-                                   .arg(Common::formatNumber(b).size() > 8 ? 13 : 14));
+                                   .arg(b.text().size() > 8 ? 13 : 14));
         balance->setAlignment(Qt::AlignCenter);
     }
 
@@ -901,11 +898,11 @@ void SaleReportForm::toSaleReturn()
         Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
         return;
     }
-    if (lblBillState->text() == QLatin1String("2")) {
+    if (shownBillState == QLatin1String("2")) {
         Common::banner(2, QStringLiteral("该单据已全部退货，不能继续退货。"), this);
         return;
     }
-    auto *screen = new AddSaleReturnBySale(lblSaleId->text(), this);
+    auto *screen = new AddSaleReturnBySale(shownSaleId, this);
     // The return screen says when it is left, and when it has saved a return of this bill.
     connect(screen, &AddSaleReturnBySale::addSaleReturnOver, this,
             &SaleReportForm::refreshSaleList);

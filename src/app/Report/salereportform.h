@@ -109,8 +109,10 @@ private:
     QPushButton *pbSaleReturn = nullptr;
     QPushButton *pbPrint = nullptr;
     QListWidget *listwidSaleDetail = nullptr;
-    QLabel *lblSaleId = nullptr;
-    QLabel *lblBillState = nullptr;
+    // The sale whose detail shows: the id a return starts from (kept from the last sale
+    // shown) and the bill's state ("2" all returned).
+    QString shownSaleId;
+    QString shownBillState;
     bool listConnected = false;
     // The detail's labels: looked up here only, since the row widgets reuse their names.
     QLabel *detailLabel(const char *name) const;

@@ -88,9 +88,9 @@ RowKeys RowKeys::from(const QStringList &keys)
     return k;
 }
 
-QString totalText(double amount)
+QString totalText(Money amount)
 {
-    return QStringLiteral("￥") + Common::formatNumber(amount);
+    return QStringLiteral("￥") + amount.text();
 }
 
 QRect totalGeometry(const QString &text)
@@ -139,10 +139,10 @@ QStringList productTexts(const QJsonObject &product, const QString &billType, in
 
 Discount discount(const QJsonObject &detail, bool isReturn)
 {
-    const double fav = Json::number(detail, QStringLiteral("FavAmt"));
-    if (fav > 0)
+    const Money fav = Money::fromYuan(Json::number(detail, QStringLiteral("FavAmt")));
+    if (fav > Money())
         return {isReturn ? QStringLiteral("整单减退：") : QStringLiteral("整单优惠："),
-                QStringLiteral("￥") + Common::formatNumber(fav)};
+                QStringLiteral("￥") + fav.text()};
     // A rate is a percentage, shown without trailing zeros.
     return {QStringLiteral("整单折扣："),
             Common::complexRound(Common::formatNumberByDigit(
@@ -155,9 +155,9 @@ QString cardNoText(const QString &clientCode)
     return clientCode.size() > 10 ? clientCode.left(7) + QStringLiteral("...") : clientCode;
 }
 
-double balanceOf(const QJsonObject &detail)
+Money balanceOf(const QJsonObject &detail)
 {
-    return Common::formatNumber(Json::number(detail, QStringLiteral("Balance"))).toDouble();
+    return Money::fromYuan(Json::number(detail, QStringLiteral("Balance")));
 }
 
 QString payType(const QJsonObject &detail)
@@ -173,9 +173,9 @@ QJsonObject reprintJob(const QJsonObject &detail, const QJsonObject &printSet,
     job.insert(QStringLiteral("payType"), payType(detail));
     job.insert(QStringLiteral("isOpenClientPayVal"), isOpenClientPayVal);
     job.insert(QStringLiteral("IsFraction"), 1);
-    const double b = balanceOf(detail);
-    job.insert(QStringLiteral("ClientBalance"), b < 0 ? 0.0 : b);
-    job.insert(QStringLiteral("ClientArrears"), b < 0 ? -b : 0.0);
+    const Money b = balanceOf(detail);
+    job.insert(QStringLiteral("ClientBalance"), b.isNegative() ? 0.0 : b.yuan());
+    job.insert(QStringLiteral("ClientArrears"), b.isNegative() ? (-b).yuan() : 0.0);
     return job;
 }
 

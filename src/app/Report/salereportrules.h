@@ -4,6 +4,8 @@
 // and keys of a bill row, the texts of a product row, the detail's figures, the reprint
 // job and the statistics panel's figures.
 
+#include "money.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRect>
@@ -51,7 +53,7 @@ struct RowKeys
 
 // The period total's button: "￥" and the amount, widened to the left past five
 // characters so that its right edge stays put.
-QString totalText(double amount);
+QString totalText(Money amount);
 QRect totalGeometry(const QString &text);
 
 // The detail request of a bill ("SaleId" or "ReturnId") and its action.
@@ -71,7 +73,7 @@ Discount discount(const QJsonObject &detail, bool isReturn);
 // A card number of more than ten characters is cut to seven and "...".
 QString cardNoText(const QString &clientCode);
 // The member's balance as the detail shows it: b < 0 is a debt.
-double balanceOf(const QJsonObject &detail);
+Money balanceOf(const QJsonObject &detail);
 
 // The tenders the bill used, in the order bank card, stored value, Alipay, WeChat Pay,
 // then cash (also when none other was used).

@@ -2,7 +2,7 @@
 
 #include "KeyBoard/proportionring.h"
 #include "Report/salereportrules.h"
-#include "Shift/shiftfigures.h"
+#include "Shift/shiftsettings.h"
 
 #include "AppProperty.h"
 #include "HttpClient.h"
@@ -196,14 +196,14 @@ bool SaleStatisticForm::loadData(int type)
     lblsaleamt->setText(money(t.faReceAmt));
     lblsalecount->setText(
         SaleReport::countText(Json::number(reply.dataObject(), QStringLiteral("SaleCount"))));
-    auto fill = [this](const QString &name, double value, const QString &colour) {
+    auto fill = [this](const QString &name, Money value, const QString &colour) {
         auto *l = findChild<QLabel *>(name);
         l->setText(money(value));
         l->setStyleSheet(amountStyle(colour, SaleReport::tenderFontPx(l->text())));
     };
     fill(QStringLiteral("lblcaseamt"), t.cashAmt, QStringLiteral("#50a4ec"));
     fill(QStringLiteral("lblcardamt"), t.bankAmt, QStringLiteral("#f5e0a7"));
-    if (t.totalAmt > 0) {
+    if (t.totalAmt > Money()) {
         lbltotalamt->setText(money(t.totalAmt));
         lbltotalamt->setStyleSheet(QStringLiteral("font-size:%1px;color:rgba(0,0,0,0.6);")
                                        .arg(SaleReport::totalFontPx(lbltotalamt->text())));
@@ -217,16 +217,18 @@ bool SaleStatisticForm::loadData(int type)
     fill(QStringLiteral("lblalipayamt"), t.alipayAmt, QStringLiteral("#ec9950"));
     fill(QStringLiteral("lblwechatamt"), t.weChatAmt, QStringLiteral("#5acaa4"));
     // A tender shows, in its box and in the ring, when switched on or when it took money.
-    const bool alipay = pay.alipay || t.alipayAmt > 0;
-    const bool weChat = pay.weChat || t.weChatAmt > 0;
+    const bool alipay = pay.alipay || t.alipayAmt > Money();
+    const bool weChat = pay.weChat || t.weChatAmt > Money();
     findChild<QWidget *>(QStringLiteral("constWidget09"))->setVisible(alipay);
     findChild<QWidget *>(QStringLiteral("constWidget10"))->setVisible(weChat);
     time->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
     ring->resize(ring->sizeHint().expandedTo(QSize(400, 400)));
     qDebug() << "比例环托盘控件大小" << ring->size();
     delete ringChart;
-    ringChart = new ProportionRing(ring, 1, t.cashAmt, t.bankAmt, t.preAmt,
-                                   alipay ? t.alipayAmt : 0, weChat ? t.weChatAmt : 0);
+    // The ring only draws the amounts' proportions.
+    ringChart =
+        new ProportionRing(ring, 1, t.cashAmt.yuan(), t.bankAmt.yuan(), t.preAmt.yuan(),
+                           alipay ? t.alipayAmt.yuan() : 0, weChat ? t.weChatAmt.yuan() : 0);
     ringChart->setObjectName(QStringLiteral("proportionRing"));
     ringChart->show();
     totalWidget->setParent(ringChart);

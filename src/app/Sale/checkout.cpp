@@ -13,6 +13,7 @@
 #include "OnlinePay/onlinepayrules.h"
 #include "SysDataDBHelper.h"
 #include "TamberlyConfirm.h"
+#include "billcoupons.h"
 #include "checkout_form.h"
 #include "checkoutpad.h"
 #include "coupon.h"
@@ -660,8 +661,14 @@ void Checkout::on_coupon_clicked()
         couponForm->raise();
         return;
     }
-    auto *dlg = new coupon(activityIdList, m_tender->clientId, this);
+    // The dialog opens from the bill's coupon list and gives the new one back to the bill.
+    auto *bill = dynamic_cast<BillCoupons *>(parentWidget());
+    auto *dlg = new coupon(activityIdList, m_tender->clientId,
+                           bill ? bill->billCoupons() : QList<ChosenCoupon>(), this);
     couponForm = dlg;
+    if (bill)
+        connect(dlg, &coupon::couponsListed, this,
+                [bill](const QList<ChosenCoupon> &listed) { bill->setBillCoupons(listed); });
     connect(dlg, SIGNAL(signal_close()), this, SLOT(setFocus()));
     connect(dlg, SIGNAL(signal_close()), dlg, SLOT(deleteLater()));
     connect(dlg, SIGNAL(signal_coupon2checkout(QJsonArray)), this,
@@ -683,14 +690,10 @@ void Checkout::slot_coupon2checkout(QJsonArray changes)
 QList<QJsonObject> Checkout::getChosenCouponList() const
 {
     QList<QJsonObject> list;
-    for (const QJsonObject &ticket : AppProperty::TICKETLIST) {
-        const QJsonValue chose = ticket.value(QStringLiteral("chose"));
-        const bool isChosen = chose.isBool() ? chose.toBool()
-                                             : (Json::text(chose) == QLatin1String("1") ||
-                                                Json::text(chose) == QLatin1String("true"));
-        if (isChosen)
-            list << QJsonObject{
-                {QStringLiteral("CouponId"), Json::text(ticket.value(QStringLiteral("CouponId")))}};
+    const auto *bill = dynamic_cast<const BillCoupons *>(parentWidget());
+    for (const ChosenCoupon &ticket : bill ? bill->billCoupons() : QList<ChosenCoupon>()) {
+        if (ticket.chosen)
+            list << QJsonObject{{QStringLiteral("CouponId"), ticket.couponId}};
     }
     return list;
 }

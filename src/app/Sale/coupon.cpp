@@ -3,7 +3,6 @@
 #include "coupon_form.h"
 #include "ticket.h"
 
-#include "AppProperty.h"
 #include "Common.h"
 #include "CouponOnline.h"
 #include "JsonRead.h"
@@ -34,11 +33,11 @@ const QString kClientId = QStringLiteral("ClientId");
 const QString kApplied = QStringLiteral("活动券已生效");
 const QString kNotOnBill = QStringLiteral("所购商品未参加该活动或未达到使用条件");
 
-QString listText(const QList<QJsonObject> &list)
+QString listText(const QList<ChosenCoupon> &list)
 {
     QJsonArray a;
-    for (const QJsonObject &o : list)
-        a.append(o);
+    for (const ChosenCoupon &c : list)
+        a.append(c.toJson());
     return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
 }
 
@@ -88,8 +87,9 @@ qulonglong codeValue(const QString &code)
 
 } // namespace
 
-coupon::coupon(const QList<QString> &activityIds, const QString &clientId_, QWidget *parent)
-    : QWidget(parent), ui(new Ui::coupon)
+coupon::coupon(const QList<QString> &activityIds, const QString &clientId_,
+               const QList<ChosenCoupon> &listed, QWidget *parent)
+    : QWidget(parent), ui(new Ui::coupon), billCoupons(listed)
 {
     qInfo().noquote() << "活动券界面：活动" << QStringList(activityIds).join(QLatin1Char(','))
                       << "会员" << clientId_;
@@ -145,7 +145,7 @@ void coupon::init()
     listLayout = new QVBoxLayout(ui->CouponList);
     listLayout->setContentsMargins(0, 0, 0, 0);
     choiceConfirmed = false;
-    if (AppProperty::TICKETLIST.isEmpty()) {
+    if (billCoupons.isEmpty()) {
         qInfo().noquote() << "活动券界面首次进入，绝对初始化";
         AbsoluteInit();
     } else {
@@ -306,20 +306,22 @@ void coupon::slot_close()
     if (closing)
         return;
     closing = true;
-    QList<QJsonObject> list;
+    QList<ChosenCoupon> list;
     for (const Ticket *t : qAsConst(tickets)) {
-        list << QJsonObject{{QStringLiteral("ActivityType"), t->activityType},
-                            {QStringLiteral("EndDate"), t->endDate},
-                            {kActivityId, t->activityId},
-                            {QStringLiteral("ActivityName"), t->activityName},
-                            {kCouponCode, t->couponCode},
-                            {QStringLiteral("CouponId"), t->couponId},
-                            {QStringLiteral("NO"), t->index},
-                            {kClientId, t->clientId},
-                            {kFromWay, t->fromWay},
-                            {kChose, choiceConfirmed ? t->chose : t->savedChose}};
+        ChosenCoupon c;
+        c.activityType = t->activityType;
+        c.endDate = t->endDate;
+        c.activityId = t->activityId;
+        c.activityName = t->activityName;
+        c.couponCode = t->couponCode;
+        c.couponId = t->couponId;
+        c.no = t->index;
+        c.clientId = t->clientId;
+        c.fromWay = t->fromWay;
+        c.chosen = choiceConfirmed ? t->chose : t->savedChose;
+        list << c;
     }
-    AppProperty::TICKETLIST = list;
+    emit couponsListed(list);
     emit signal_close();
     close();
     deleteLater();
@@ -359,18 +361,18 @@ void coupon::AbsoluteInit()
 
 void coupon::RelativeInit()
 {
-    QList<QJsonObject> list = AppProperty::TICKETLIST;
+    QList<ChosenCoupon> list = billCoupons;
     QString previous;
-    for (const QJsonObject &e : qAsConst(list)) {
-        if (Json::number(e, kFromWay) == 2)
-            previous = Json::text(e, kClientId);
+    for (const ChosenCoupon &e : qAsConst(list)) {
+        if (e.fromWay == 2)
+            previous = e.clientId;
     }
     const int memberCase = clientId.isEmpty() ? 0 : (clientId == previous ? 1 : 2);
 
     // Coupons of activities that left the bill go.
     QList<QString> listed;
     for (auto it = list.begin(); it != list.end();) {
-        const QString id = Json::text(*it, kActivityId);
+        const QString id = it->activityId;
         if (!billActivityIds.contains(id)) {
             it = list.erase(it);
         } else {
@@ -390,22 +392,20 @@ void coupon::RelativeInit()
     }
 
     const auto dropUnchosenMemberCoupons = [&list] {
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [](const QJsonObject &e) {
-                                      return Json::number(e, kFromWay) == 2 &&
-                                             !Json::flag(e, kChose);
-                                  }),
-                   list.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(),
+                           [](const ChosenCoupon &e) { return e.fromWay == 2 && !e.chosen; }),
+            list.end());
     };
     const auto addCards = [this, &list](int clientIdMode) {
         for (int i = 0; i < list.size(); ++i) {
-            QJsonObject e = list.at(i);
-            e.insert(QStringLiteral("NO"), i);
+            ChosenCoupon e = list.at(i);
+            e.no = i;
             if (clientIdMode == 1)
-                e.insert(kClientId, clientId);
+                e.clientId = clientId;
             else if (clientIdMode == 0)
-                e.insert(kClientId, QString());
-            addCard(e, Json::flag(e, kChose));
+                e.clientId.clear();
+            addCard(e.toJson(), e.chosen);
         }
     };
 

@@ -3,9 +3,12 @@
 // The activity-coupon dialog of the checkout: a child widget that dims the whole checkout
 // and shows a panel with two pages, the coupon code with its keypad ("活动券码") and the
 // coupons matched for the bill's member ("匹配到的活动券"). It tells the checkout which
-// coupon activities start (type 1) or stop (type 2) applying to the bill, and when it
-// closes it leaves one entry per listed coupon in AppProperty::TICKETLIST, from which the
-// next opening for the same bill starts and the settlement reads the coupons used.
+// coupon activities start (type 1) or stop (type 2) applying to the bill. It opens from
+// the bill's coupon list (empty the first time) and, when it closes, gives back the new
+// list, one entry per listed coupon: the next opening for the same bill starts from it
+// and the settlement reads the coupons used from it.
+
+#include "sale/coupons.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -29,8 +32,9 @@ class coupon : public QWidget
 
 public:
     // `activityIds` are the bill's coupon activities, `clientId` the bound member (empty
-    // for a guest).
-    coupon(const QList<QString> &activityIds, const QString &clientId, QWidget *parent);
+    // for a guest), `listed` the bill's coupon list as the last closing left it.
+    coupon(const QList<QString> &activityIds, const QString &clientId,
+           const QList<ChosenCoupon> &listed, QWidget *parent);
     ~coupon() override;
 
     // The page shown: 0 none yet, 1 the code page, 2 the card list.
@@ -39,6 +43,8 @@ public:
     int scrollStep() const { return wheelStep; }
 
 signals:
+    // The bill's coupon list as the dialog leaves it; sent once, just before signal_close.
+    void couponsListed(const QList<ChosenCoupon> &listed);
     void signal_close();
     void signal_coupon2checkout(QJsonArray changes);
 
@@ -84,6 +90,7 @@ private:
     CouponOnline *mateLogic = nullptr;
     QList<Ticket *> tickets;
     QList<QString> billActivityIds;
+    QList<ChosenCoupon> billCoupons; // the list the dialog opened from
     QVBoxLayout *listLayout = nullptr;
     int wheelStep = 0;
     bool choiceConfirmed = false;

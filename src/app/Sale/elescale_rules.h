@@ -1,65 +1,27 @@
 #pragma once
 
-// Barcode-scale labels. A scale at the counter prints a label whose barcode carries the
-// shop's two-character flag, a 5-character product code, the positions described by the
-// shop's rule ("E" an amount digit, "N" a weight digit, anything else not read) and a
-// check character. These functions read such a label and turn it into the quantity of a
-// sale line; the chooser window `EleScale` and the return screen call them.
+// The scale-label rules (scale/scalelabels.h) under the shop's settings in AppProperty
+// (ScaleNO, RuleCode, AmtPlace, CountPlace): the chooser window `EleScale`, the scan road
+// and the return screen call these.
+
+#include "scale/scalelabels.h"
 
 #include <QJsonObject>
 #include <QString>
 
-struct ScaleLabel
-{
-    bool isScaleProduct = false;
-    QString productCode;
-    double productAmt = 0;    // the amount printed on the label
-    double productWeight = 0; // the weight printed on the label
-    bool hasAmount = false;   // the rule has amount positions
-    bool hasWeight = false;   // the rule has weight positions
-
-    // {isScaleProduct, ProductCode, ProductAmt, ProductWeight}: the record the scan road
-    // and the return screen pass around.
-    QJsonObject toJson() const;
-    static ScaleLabel fromJson(const QJsonObject &record);
-};
-
 namespace ScaleLabels {
 
-// Reads `code` under the given rule. It is a label when its first two characters equal
-// `scaleNo` and it is exactly as long as the flag, the 5-character product code, the rule
-// and the check character together; anything else comes back with isScaleProduct false.
-// An empty flag makes nothing a label.
-ScaleLabel parse(const QString &code, const QString &scaleNo, const QString &ruleCode, int amtPlace,
-                 int countPlace);
-
-// The same under the shop's rule in AppProperty (ScaleNO, RuleCode, AmtPlace, CountPlace).
+// parse() under the shop's rule.
 ScaleLabel parse(const QString &code);
 
 // What EleScale::getWEN returns: parse(code).toJson().
 QJsonObject getWEN(const QString &code);
 
-// The quantity a label puts on the bill for a product sold at `unitPrice` a unit. A label
-// with a weight gives that weight. One whose rule carries only an amount (or whose weight
-// reads 0 beside a printed amount) gives amount ÷ price, rounded to `countPlace` decimals
-// and never below the smallest step of that many decimals; with a price of 0 the quantity
-// is 1 and the line is priced at the label's amount (scaleUnitPrice). A label that gives
-// neither reads 0, which the line check refuses, so the cashier sees it.
-double quantity(const ScaleLabel &label, double unitPrice, int countPlace);
-
-// The unit price of the line a label makes: the product's own price, or the label's
-// amount when the product has no price and the label gives no weight.
-double scaleUnitPrice(const ScaleLabel &label, double unitPrice);
-
-// The product of an exact label match, completed for the bill: isScaleProduct, the
-// label's amount as ProductPrice, and as ProductWeight the quantity above (with
-// ProductSalePrice taken from the label when the product has no price). A quantity worked
-// out from the label's amount comes with ScaleAmt, the amount the line charges.
-QJsonObject completeProduct(QJsonObject product, const ScaleLabel &label, int countPlace);
+// completeProduct() with the shop's count places.
 QJsonObject completeProduct(const QJsonObject &product, const ScaleLabel &label);
 
-// A product query answer (JSON text, its "Data" the products) narrowed to the first
-// product whose barcode is exactly the label's product code, completed as above; "Data"
-// holds that one product or none. A code that is no label matches nothing.
+// A product query answer as JSON text narrowed to the label record's product, with the
+// shop's count places; JSON text again.
 QString narrowToLabel(const QString &answer, const QJsonObject &labelRecord);
+
 } // namespace ScaleLabels

@@ -13,8 +13,10 @@
 // sale_bill (checkout and saving), sale_hold, sale_keys (shortcut keys and function
 // buttons), sale_display (customer display), sale_notice (goods-notice tip).
 
+#include "Sale/billcoupons.h"
 #include "Sale/salepricing.h"
 #include "SysDataDBHelper.h"
+#include "money.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -58,7 +60,7 @@ namespace Ui {
 class Sale;
 }
 
-class Sale : public QWidget, public SalePricing::SaleState
+class Sale : public QWidget, public SalePricing::SaleState, public BillCoupons
 {
     Q_OBJECT
 
@@ -74,6 +76,19 @@ public:
     // The same model as the pricing writes it; null before the table exists.
     SaleTableModel *lineModel() const;
     int balanceType = 1; // 1 balance ("余额"), 2 arrears ("欠款")
+    // The bill's figures as last shown: the record, the messages after a sale, the
+    // display and the receipt read these, never the labels.
+    struct ShownFigures
+    {
+        Money total;       // "totalAmt": the sum of the line subtotals
+        Quantity count;    // "totalCount": the sum of the quantities
+        Money due;         // "fareceAmt": the amount due
+        double points = 0; // "integral": the points this sale earns the member
+    };
+    ShownFigures shown;
+    // The bill's coupon list (BillCoupons), kept in chosenCoupons.
+    QList<ChosenCoupon> billCoupons() const override { return chosenCoupons; }
+    void setBillCoupons(const QList<ChosenCoupon> &listed) override { chosenCoupons = listed; }
     bool noCodeAllowDiscount = true;
     double fractionAmt = 0; // rounding of the last settled bill
     // The id the bill's record carries to the server, made at its first settlement and
@@ -165,6 +180,8 @@ public:
     // The screen after a pricing step: messages, totals, the current line and the focus.
     void showPricingOutcome(const SalePricing::Outcome &outcome);
     void showTotals(const SalePricing::BillTotals &totals);
+    // The points of the bill, shown and kept; empty text for none.
+    void showBillPoints(const QString &text);
     // Completes a product's promotion from Product/QueryProductListDiscount; false (with
     // the reason shown) when the server refused or did not answer.
     bool fetchPromotion(QJsonObject &product);
@@ -196,9 +213,9 @@ public:
     bool holdCurrentBill();
     // Builds the bill from a retrieve reply with the coupons given (a swap's set-aside
     // coupons) or, when `tickets` is null, with those of the coupon rows.
-    void fillHeldBill(const QJsonObject &reply, const QList<QJsonObject> *tickets);
-    QList<QJsonObject> takeTicketRows();
-    void storeTicketRows(const QList<QJsonObject> &tickets);
+    void fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tickets);
+    QList<ChosenCoupon> takeTicketRows();
+    void storeTicketRows(const QList<ChosenCoupon> &tickets);
     // A held bill taken from the server while the swap could not hold the bill on screen
     // goes back to the server, or stays here for the next retrieval.
     void putBackHeldBill(const QJsonObject &reply);

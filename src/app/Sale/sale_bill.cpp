@@ -63,15 +63,15 @@ QJsonObject Sale::getNeedSaveData()
 
     const UserLoginInfo &user = AppProperty::userLoginInfo;
     SaleBill::Screen s;
-    s.total = SaleBill::number(ui->totalAmt->text());
-    s.points = SaleBill::number(ui->integral->text());
-    s.receivable = SaleBill::number(ui->fareceAmt->text());
+    s.total = shown.total.yuan();
+    s.points = shown.points;
+    s.receivable = shown.due.yuan();
     s.billDiscountType = billDiscountType;
     s.discountInput = SaleBill::number(ui->discountRateOrAmt->text());
     s.fullReduAmt = fullReduAmt;
     s.pointRule = pointRule;
     s.clientId = clientId;
-    s.clientName = ui->clientName->text();
+    s.clientName = member.caption();
     s.contactId = user.getContactId();
     s.sobId = user.getSobId();
     s.userId = user.getUserId();
@@ -126,7 +126,7 @@ void Sale::saveBill(QJsonObject result)
                     SaleBill::number(Common::formatNumberByDigit(fractionAmt, 8)));
         sale.insert(QStringLiteral("ContactId"), AppProperty::userLoginInfo.getContactId());
         sale.insert(QStringLiteral("payType"), Json::text(result, QStringLiteral("payType")));
-        sale.insert(QStringLiteral("ProductCount"), SaleBill::number(ui->totalCount->text()));
+        sale.insert(QStringLiteral("ProductCount"), shown.count.toDouble());
         sale.insert(QStringLiteral("FullReduAmt"), fullReduAmt);
         // A bill whose last save may be stored goes again under the same id, whatever
         // the settlement: the server answers a repeat with the first result. Otherwise
@@ -181,8 +181,8 @@ void Sale::saveBill(QJsonObject result)
     couponEffectIds.clear();
     giftActivityIds.clear();
 
-    const double points = SaleBill::number(ui->integral->text());
-    const double pointsAfter = SaleBill::number(ui->allIntegral->text()) + points;
+    const double points = shown.points;
+    const double pointsAfter = member.totalPoints + points;
     const double remainPre = Json::number(result, QStringLiteral("RemainPreAmt"));
     // With change given the result's arrears are negative: a receipt and a message show
     // no arrears then, never a negative debt.
@@ -190,7 +190,7 @@ void Sale::saveBill(QJsonObject result)
     QJsonObject receipt = sale;
     receipt.insert(QStringLiteral("TotalPoints"), points);
     receipt.insert(QStringLiteral("AllIntegral"), pointsAfter);
-    receipt.insert(QStringLiteral("ClientCode"), ui->scanClient->text());
+    receipt.insert(QStringLiteral("ClientCode"), member.code);
     receipt.insert(QStringLiteral("SaleNo"), Json::text(saved, QStringLiteral("SaleNo")));
     receipt.insert(QStringLiteral("CreateDate"), Json::text(saved, QStringLiteral("CreateDate")));
     if (remainPre > 0)
@@ -206,10 +206,9 @@ void Sale::saveBill(QJsonObject result)
     afterSave(QStringLiteral("活动券核销"), [this, &result] {
         QJsonArray ids = result.value(QStringLiteral("CouponIdList")).toArray();
         if (!result.contains(QStringLiteral("CouponIdList"))) {
-            for (const QJsonObject &ticket : qAsConst(AppProperty::TICKETLIST)) {
-                if (Json::flag(ticket.value(QStringLiteral("chose"))))
-                    ids.append(QJsonObject{{QStringLiteral("CouponId"),
-                                            Json::text(ticket, QStringLiteral("CouponId"))}});
+            for (const ChosenCoupon &ticket : qAsConst(chosenCoupons)) {
+                if (ticket.chosen)
+                    ids.append(QJsonObject{{QStringLiteral("CouponId"), ticket.couponId}});
             }
         }
         if (ids.isEmpty())
@@ -230,7 +229,7 @@ void Sale::saveBill(QJsonObject result)
         const auto send = &AddClient::sendMsgToServer;
         const UserLoginInfo &user = AppProperty::userLoginInfo;
         const double faReceAmt = Json::number(result, QStringLiteral("FAReceAmt"));
-        if (!ui->lbl_weixin->isHidden()) {
+        if (member.wechat) {
             qDebug() << "send wechat message";
             send(ActionURL::PUSHMESSAGE_ACTION,
                  QJsonObject{
@@ -330,7 +329,7 @@ void Sale::clearSaleBill()
 {
     tillBillId.clear();
     makeInfo(4, QJsonObject());
-    AppProperty::TICKETLIST.clear();
+    chosenCoupons.clear();
     ui->discountRateOrAmt->clear();
 
     // The table keeps its height: the lines give way to as many blank rows.

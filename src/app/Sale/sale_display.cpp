@@ -76,8 +76,7 @@ void Sale::makeInfo(int type, QJsonObject data)
     qDebug().noquote() << "SaleInfo::makeInfo " << type << StringUtil::QJsonToQString(data);
     // The display joins a bill only from its start: after the second screen came, nothing
     // is sent until a request finds the bill at rest.
-    if (DisplayMessage::atRest(ui->clientName->text(), ui->discountRateOrAmt->text(),
-                               ui->fareceAmt->text()))
+    if (DisplayMessage::atRest(member.caption(), ui->discountRateOrAmt->text(), shown.due.text()))
         isDisplayInStep = true;
     if (!isDisplayInStep)
         return;
@@ -103,10 +102,10 @@ DisplayMessage::BillScreen Sale::makeBillScreen() const
     DisplayMessage::BillScreen screen;
     screen.bill = lineModel() ? &lineModel()->bill() : nullptr;
     screen.rowCount = saleRowCount;
-    screen.clientName = ui->clientName->text();
-    screen.clientCode = ui->scanClient->text();
-    screen.amountDue = ui->fareceAmt->text();
-    screen.itemCount = ui->totalCount->text();
+    screen.clientName = member.caption();
+    screen.clientCode = member.code;
+    screen.amountDue = Decimal::round(shown.due.yuan(), AppProperty::PriceDecimalDigits);
+    screen.itemCount = shown.count.text(AppProperty::CountPlace);
     return screen;
 }
 

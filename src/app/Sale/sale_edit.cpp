@@ -175,6 +175,6 @@ void Sale::on_deleteSelectBtn_clicked()
     const int row = ui->selectedProduct->currentIndex().row();
     if (row >= 0 && row < saleRowCount && !cell(saleModel, row, Col::ProductId).isEmpty())
         removeSelectedRow(QString::number(row));
-    if (ui->totalCount->text().trimmed().toDouble() == 0)
-        AppProperty::TICKETLIST.clear();
+    if (shown.count.isZero())
+        chosenCoupons.clear();
 }

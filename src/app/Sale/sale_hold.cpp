@@ -140,8 +140,8 @@ bool Sale::holdCurrentBill()
 
     clearSaleBill();
     resetClientInfo();
-    AppProperty::TICKETLIST.clear();
-    ui->integral->clear();
+    chosenCoupons.clear();
+    showBillPoints(QString());
     hasHeldBill = true;
     ui->quDanRemind->show();
     return true;
@@ -149,31 +149,31 @@ bool Sale::holdCurrentBill()
 
 void Sale::hangupTicketList()
 {
-    qDebug().noquote() << "挂单活动券" << AppProperty::TICKETLIST.size();
-    storeTicketRows(AppProperty::TICKETLIST);
+    qDebug().noquote() << "挂单活动券" << chosenCoupons.size();
+    storeTicketRows(chosenCoupons);
 }
 
-void Sale::storeTicketRows(const QList<QJsonObject> &tickets)
+void Sale::storeTicketRows(const QList<ChosenCoupon> &tickets)
 {
-    for (const QJsonObject &ticket : tickets)
-        sysDb.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
-                                    "values (?, ?, ?, ?)"),
-                     {userId(), kTicketRow,
-                      qRound(Json::number(ticket.value(QStringLiteral("NO")))),
-                      StringUtil::QJsonToQString(ticket)});
+    for (const ChosenCoupon &ticket : tickets)
+        sysDb.exeSQL(
+            QStringLiteral("insert into z_ProductState (ID, name, value, content) "
+                           "values (?, ?, ?, ?)"),
+            {userId(), kTicketRow, ticket.no, StringUtil::QJsonToQString(ticket.toJson())});
 }
 
-QList<QJsonObject> Sale::takeTicketRows()
+QList<ChosenCoupon> Sale::takeTicketRows()
 {
     const auto rows = sysDb.query(QStringLiteral("select content from z_ProductState "
                                                  "where ID = ? and name = ? order by rowid"),
                                   {userId(), kTicketRow});
     sysDb.exeSQL(QStringLiteral("delete from z_ProductState where ID = ? and name = ?"),
                  {userId(), kTicketRow});
-    QList<QJsonObject> tickets;
+    QList<ChosenCoupon> tickets;
     for (const auto &row : rows) {
-        QJsonObject ticket = StringUtil::QStringToQJson(row.value(QStringLiteral("content")));
-        ticket.insert(QStringLiteral("NO"), tickets.size());
+        ChosenCoupon ticket = ChosenCoupon::fromJson(
+            StringUtil::QStringToQJson(row.value(QStringLiteral("content"))));
+        ticket.no = tickets.size();
         tickets.append(ticket);
     }
     return tickets;
@@ -181,7 +181,7 @@ QList<QJsonObject> Sale::takeTicketRows()
 
 void Sale::restoreTicketList()
 {
-    AppProperty::TICKETLIST.append(takeTicketRows());
+    chosenCoupons.append(takeTicketRows());
 }
 
 void Sale::rememberHeldBill(const QString &saleId)
@@ -281,7 +281,7 @@ void Sale::swapQuDan()
         return;
     }
     // The coupons of the held bill make room for those of the bill about to be held.
-    const QList<QJsonObject> heldTickets = takeTicketRows();
+    const QList<ChosenCoupon> heldTickets = takeTicketRows();
     if (!holdCurrentBill()) {
         storeTicketRows(heldTickets);
         if (!kept)
@@ -333,7 +333,7 @@ void Sale::quDanFillData(const QJsonObject &reply)
     fillHeldBill(reply, nullptr);
 }
 
-void Sale::fillHeldBill(const QJsonObject &reply, const QList<QJsonObject> *tickets)
+void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tickets)
 {
     if (Json::succeeded(reply)) {
         const QJsonObject data = reply.value(QStringLiteral("Data")).toObject();
@@ -386,24 +386,26 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<QJsonObject> *tick
         const double heldPoints = Json::number(data.value(QStringLiteral("TotalPoints")));
         clientId = Json::text(data.value(QStringLiteral("ClientId")));
         if (!clientId.isEmpty()) {
-            ui->integral->setText(pointsText(heldPoints));
+            showBillPoints(pointsText(heldPoints));
             const QJsonObject answer =
                 lookupUnanswered ? QJsonObject()
                                  : StringUtil::QStringToQJson(queryClient(QString(), clientId));
             const QJsonArray members = answer.value(QStringLiteral("Data")).toArray();
             if (Json::answerSucceeded(answer) && !members.isEmpty()) {
-                const QJsonObject member = members.first().toObject();
-                ui->clientName->setText(Json::text(member.value(QStringLiteral("ClientName"))));
-                ui->allIntegral->setText(
-                    pointsText(Json::number(member.value(QStringLiteral("TotalPoints")))));
-                ui->scanClient->setText(Json::text(member.value(QStringLiteral("ClientCode"))));
+                const QJsonObject record = members.first().toObject();
+                member = BoundMember::fromRecord(record);
+                member.id = clientId;
+                ui->clientName->setText(member.name);
+                ui->allIntegral->setText(pointsText(member.totalPoints));
+                ui->scanClient->setText(member.code);
                 // The member's rate and WeChat mark go with the member, so that lines added
                 // later and the messages after the sale treat the bill as a member's.
-                if (member.contains(QStringLiteral("DiscountRate")))
-                    clientDiscountRate = Json::number(member.value(QStringLiteral("DiscountRate")));
-                ui->lbl_weixin->setVisible(
-                    AppProperty::isOpenMicro &&
-                    Json::number(member.value(QStringLiteral("IsOpenMicro"))) == 1);
+                if (record.contains(QStringLiteral("DiscountRate")))
+                    clientDiscountRate = Json::number(record.value(QStringLiteral("DiscountRate")));
+                member.rate = Rate::fromPercent(clientDiscountRate);
+                member.wechat = AppProperty::isOpenMicro &&
+                                Json::number(record.value(QStringLiteral("IsOpenMicro"))) == 1;
+                ui->lbl_weixin->setVisible(member.wechat);
                 applyMemberStoreLayout();
                 if (isMemberStoreMode) {
                     ui->pb_topup->show();
@@ -412,7 +414,7 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<QJsonObject> *tick
                         QStringLiteral("border:0px;                                                "
                                        "background-color:#FF9900;                            "
                                        "color:#fff;"));
-                    const double preAmt = Json::number(member.value(QStringLiteral("PreAmt")));
+                    const double preAmt = Json::number(record.value(QStringLiteral("PreAmt")));
                     if (preAmt < 0) {
                         balanceType = 2;
                         ui->lbl_balance_title->setText(QStringLiteral("欠款"));
@@ -443,7 +445,7 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<QJsonObject> *tick
 
         calTotalAmt();
         if (heldPoints != 0 && !clientId.isEmpty())
-            ui->integral->setText(pointsText(heldPoints));
+            showBillPoints(pointsText(heldPoints));
 
         // After a swap the bill just held is the held one.
         hasHeldBill = isSwapQuDan;
@@ -453,9 +455,9 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<QJsonObject> *tick
             keepHeldBill(sysDb, heldBillReply, QJsonObject());
         }
 
-        AppProperty::TICKETLIST.clear();
+        chosenCoupons.clear();
         if (tickets)
-            AppProperty::TICKETLIST.append(*tickets);
+            chosenCoupons.append(*tickets);
         else
             restoreTicketList();
         makeInfo(15, QJsonObject{{QStringLiteral("type"), 15},

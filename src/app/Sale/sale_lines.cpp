@@ -553,7 +553,13 @@ void Sale::calBillPoints()
 {
     if (clientId.isEmpty() || !saleModel)
         return;
-    ui->integral->setText(SalePricing::calBillPoints(saleModel, *this));
+    showBillPoints(SalePricing::calBillPoints(saleModel, *this));
+}
+
+void Sale::showBillPoints(const QString &text)
+{
+    shown.points = Decimal::read(text);
+    ui->integral->setText(text);
 }
 
 void Sale::on_billDiscount_clicked()
@@ -596,11 +602,16 @@ void Sale::slot_amtchange()
 
 void Sale::showTotals(const SalePricing::BillTotals &totals)
 {
+    // Kept before anything is shown: a change of the amount due tells the display, which
+    // reads them.
+    shown.total = Money::fromText(totals.totalAmt);
+    shown.count = Quantity::fromText(totals.totalCount);
+    shown.due = Money::fromText(totals.fareceAmt);
     ui->totalAmt->setText(totals.totalAmt);
     ui->totalCount->setText(totals.totalCount);
     ui->fareceAmt->setText(totals.fareceAmt);
     if (totals.pointsChanged)
-        ui->integral->setText(totals.integral);
+        showBillPoints(totals.integral);
     // The full-reduction badge over the amount due. A style sheet is set only when it
     // changes: setting one lays the button out again, on every scan of a long bill.
     const bool badge = !totals.reductionBadge.isEmpty();

@@ -191,14 +191,16 @@ void Sale::on_scanClient_returnPressed()
         table->setFocus(Qt::OtherFocusReason);
 }
 
-void Sale::fillClientInfo(QJsonObject *member)
+void Sale::fillClientInfo(QJsonObject *record)
 {
-    if (!member || refuseWhileSaveUnsure())
+    if (!record || refuseWhileSaveUnsure())
         return;
-    const QJsonObject &m = *member;
+    const QJsonObject &m = *record;
     isAllowMemberFold = configInt(QStringLiteral("IsAllowMemberFold"));
     makeInfo(3, m);
 
+    member = BoundMember::fromRecord(m);
+    member.wechat = AppProperty::isOpenMicro && Json::number(m, QStringLiteral("IsOpenMicro")) == 1;
     ui->clientName->setText(QString());
     ui->clientWarn->hide();
     ui->lbl_weixin->hide();
@@ -211,7 +213,7 @@ void Sale::fillClientInfo(QJsonObject *member)
     if (!birth.isEmpty() && birth == ClientRecord::todayBirthText(static_cast<int>(
                                          Json::number(m, QStringLiteral("BirthType")))))
         ui->clientWarn->show();
-    if (AppProperty::isOpenMicro && Json::number(m, QStringLiteral("IsOpenMicro")) == 1)
+    if (member.wechat)
         ui->lbl_weixin->show();
 
     const QString previousMember = clientId;
@@ -238,6 +240,7 @@ void Sale::fillClientInfo(QJsonObject *member)
         ui->lbl_balance_title->setText(QStringLiteral("余额"));
         ui->lbl_balance->setText(Common::formatNumber(preAmt));
     }
+    // The checkout still reads the kind of balance from this hidden label.
     ui->lblBalanceType->setText(QString::number(balanceType));
     pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
 
@@ -263,8 +266,9 @@ void Sale::on_scanClient_textEdited(QString text)
     if (!HttpClient::getNetIsConnection(1) || !text.trimmed().isEmpty())
         return;
     clientId.clear();
+    member = BoundMember();
     ui->clientName->setText(QStringLiteral("来宾"));
-    ui->integral->clear();
+    showBillPoints(QString());
     ui->allIntegral->clear();
     couponEffectIds.clear();
     applyMemberStoreLayout();
@@ -300,6 +304,7 @@ void Sale::resetClientInfo()
         showPricingOutcome(out);
     }
     clientId.clear();
+    member = BoundMember();
     ui->clientName->setText(QStringLiteral("来宾"));
     ui->allIntegral->clear();
     clientDiscountRate = 100;
@@ -330,7 +335,7 @@ void Sale::confirmEmptyClient()
         qDebug() << "继续消费，保留会员";
     }
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-    ui->integral->clear();
+    showBillPoints(QString());
 }
 
 void Sale::noClientTip()
@@ -393,13 +398,15 @@ void Sale::slot_choseClientFromClientinfo()
         table->setFocus(Qt::OtherFocusReason);
 }
 
-void Sale::slot_editClient(QJsonObject member)
+void Sale::slot_editClient(QJsonObject edited)
 {
     qDebug() << "into 重新遍历商品，查询折扣";
-    ui->clientName->setText(Json::text(member, QStringLiteral("ClientName")));
-    ui->scanClient->setText(Json::text(member, QStringLiteral("ClientCode")));
-    const bool rated = Json::isNumber(member.value(QStringLiteral("Rate")));
-    const double rate = Json::number(member, QStringLiteral("Rate"));
+    member.name = Json::text(edited, QStringLiteral("ClientName"));
+    member.code = Json::text(edited, QStringLiteral("ClientCode"));
+    ui->clientName->setText(member.name);
+    ui->scanClient->setText(member.code);
+    const bool rated = Json::isNumber(edited.value(QStringLiteral("Rate")));
+    const double rate = Json::number(edited, QStringLiteral("Rate"));
     // An edit that names no rate leaves the rate alone rather than setting it to 0.
     if (!rated || rate == clientDiscountRate)
         return;
@@ -409,6 +416,7 @@ void Sale::slot_editClient(QJsonObject member)
     SaleTableModel *model = lineModel();
     const SalePricing::Outcome out = SalePricing::memberRateChanged(model, *this, rate);
     clientDiscountRate = rate;
+    member.rate = Rate::fromPercent(rate);
     showPricingOutcome(out);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }
@@ -420,16 +428,13 @@ void Sale::on_pb_topup_clicked()
     if (!HttpClient::getNetIsConnection(1) || clientId.isEmpty())
         return;
     qDebug() << "Client save";
-    const QString balance =
-        balanceType == 1 ? ui->lbl_balance->text() : QStringLiteral("-") + ui->lbl_balance->text();
     const QJsonObject request{
-        {QStringLiteral("ClientCode"), ui->scanClient->text()},
-        {QStringLiteral("ClientName"), ui->clientName->text()},
+        {QStringLiteral("ClientCode"), member.code},
+        {QStringLiteral("ClientName"), member.name},
         {QStringLiteral("ClientId"), clientId},
-        {QStringLiteral("TotalPoints"), ui->allIntegral->text().toDouble()},
-        {QStringLiteral("IsOpenWeChat"),
-         ui->lbl_weixin->isHidden() ? QStringLiteral("0") : QStringLiteral("1")},
-        {QStringLiteral("Balance"), balance},
+        {QStringLiteral("TotalPoints"), member.totalPoints},
+        {QStringLiteral("IsOpenWeChat"), member.wechat ? QStringLiteral("1") : QStringLiteral("0")},
+        {QStringLiteral("Balance"), member.balanceText()},
     };
     auto *form = new ClientPayForm(request, this);
     connect(form, &ClientPayForm::signal_send, this, &Sale::makeInfo);
@@ -447,6 +452,7 @@ void Sale::slot_PayOver(QJsonObject result)
     if (!result.contains(QStringLiteral("Balance")))
         return;
     const double balance = Json::number(result, QStringLiteral("Balance"));
+    member.setBalance(balance);
     balanceType = balance < 0 ? 2 : 1;
     ui->lbl_balance_title->setText(balance < 0 ? QStringLiteral("欠款") : QStringLiteral("余额"));
     ui->lbl_balance->setText(Common::formatNumber(balance < 0 ? -balance : balance));

@@ -8,7 +8,6 @@
 #include "Sale/commaids.h"
 #include "Sale/salecells.h"
 
-#include "AppProperty.h"
 #include "Common.h"
 #include "StringUtil.h"
 
@@ -460,20 +459,20 @@ void unbindActivityCoupons(SaleTableModel *model, SaleState &state, const QStrin
 {
     BusyScope busy(model);
     QJsonArray unbind;
-    QList<QJsonObject> kept;
-    for (const QJsonObject &ticket : qAsConst(AppProperty::TICKETLIST)) {
-        if (Json::text(ticket, QStringLiteral("ActivityId")) != activityId) {
+    QList<ChosenCoupon> kept;
+    for (const ChosenCoupon &ticket : qAsConst(state.chosenCoupons)) {
+        if (ticket.activityId != activityId) {
             kept.append(ticket);
             continue;
         }
-        if (Json::flag(ticket, QStringLiteral("chose")))
+        if (ticket.chosen)
             unbind.append(QJsonObject{{QStringLiteral("activityId"), activityId},
                                       {QStringLiteral("type"), 2}});
     }
-    AppProperty::TICKETLIST = kept;
+    state.chosenCoupons = kept;
     bindCoupons(model, state, unbind);
-    for (int i = 0; i < AppProperty::TICKETLIST.size(); ++i)
-        AppProperty::TICKETLIST[i].insert(QStringLiteral("NO"), i);
+    for (int i = 0; i < state.chosenCoupons.size(); ++i)
+        state.chosenCoupons[i].no = i;
     for (int row = 0; row < state.saleRowCount; ++row) {
         if (text(model, row, Col::CouponId) == activityId && !activityId.isEmpty())
             set(model, row, Col::ActivityIsEffect, QStringLiteral("0"));

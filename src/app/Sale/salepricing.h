@@ -27,6 +27,8 @@
 // run that recalculation themselves, exactly as the handler would.
 
 #include "KeyBoard/tablemodelfactory.h"
+#include "sale/coupons.h"
+#include "sale/member.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -74,8 +76,11 @@ struct Notice
 struct SaleState
 {
     int saleRowCount = 0; // lines are rows 0 .. saleRowCount - 1
-    QString clientId;     // empty for a guest
+    QString clientId;     // empty for a guest; the bound member's id
     double clientDiscountRate = 100;
+    // The bound member as the member query gave it (a guest's is empty): what the record,
+    // the messages, the receipt and the display say about the member.
+    BoundMember member;
     int isAllowMemberFold = 0;
     int isAllowNegativeInventory = 0;
     double pointRule = 0;
@@ -99,6 +104,8 @@ struct SaleState
     QString noCodeProductId;
     QMap<QString, double> activityPriceMap; // after-discount price per barcode
     QMap<QString, QJsonObject> giftLineMap; // product record per barcode
+    // The coupons the coupon dialog listed for the bill, chosen or not.
+    QList<ChosenCoupon> chosenCoupons;
 
     bool memberBound() const { return !clientId.isEmpty(); }
     // Forgets the bill (a sale saved, a bill held or cleared); the member stays.
@@ -245,7 +252,7 @@ void calFullReduAmt(SaleTableModel *model, SaleState &state);
 // Works out the complete sets of every gift activity on the bill, turns the gift
 // quantities into gift lines at 0 and gives the rest the member's price or discount.
 void judgeGiftProduct(SaleTableModel *model, SaleState &state);
-// Drops the chosen coupons of an activity (AppProperty::TICKETLIST) and their effect.
+// Drops the chosen coupons of an activity (state.chosenCoupons) and their effect.
 void unbindActivityCoupons(SaleTableModel *model, SaleState &state, const QString &activityId);
 
 // ---- coupons

@@ -178,7 +178,7 @@ void AddSaleReturnBySale::initWindow()
     restoreHighlight = false;
     wholeBillReturn = true;
     ui->selectedProduct->setSelectionMode(QAbstractItemView::SingleSelection);
-    ui->fareceAmt->setText(Common::formatNumberByDigit(0, AppProperty::PriceDecimalDigits));
+    showRefund(Common::formatNumberByDigit(0, AppProperty::PriceDecimalDigits));
 
     styleModeButtons();
     ui->billDiscount->setStyleSheet(currentEditionRateStyle());

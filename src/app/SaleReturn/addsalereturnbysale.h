@@ -15,6 +15,8 @@
 
 #include "SaleReturn/returnrules.h"
 
+#include "returns/returnbill.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QModelIndex>
@@ -61,13 +63,10 @@ public:
     QString noCodeProductId;
     int editSelect = 0;
     bool wholeBillReturn = true;
-    double originalCashAmt = 0;
-    double originalBankAmt = 0;
-    double originalPreAmt = 0;
-    double originalFractionAmt = 0;
-    QString cashAccountId;
-    QString bankAccountId;
-    QString preAccountId;
+    Returns::OriginalTenders original; // what the loaded sale took
+    // The return's figures as the last change left them: the settlement and the record
+    // read them here, the labels show them.
+    Returns::ReturnFigures figures;
     bool memberStoreLayout = true;
     double clientDiscountRate = 100;
     int isOpenMicro = 0;
@@ -117,6 +116,8 @@ public:
     // settlement
     void checkWholeBillReturn();
     QJsonObject getNeedSaveData();
+    // What the refund settlement is told: the refund and the bound member's purse.
+    Returns::RefundParty refundParty() const;
 
 signals:
     void addSaleReturnOver();
@@ -208,6 +209,8 @@ private:
     QString currentEditionRateStyle() const;
     QString currentEditionAmountStyle() const;
     void focusScan();
+    void showRefund(const QString &text);
+    void showPoints(const QString &text);
 
     Ui::AddSaleReturnBySale *ui = nullptr;
     QString tableSheet; // the table's sheet before a check box changes its selection colour

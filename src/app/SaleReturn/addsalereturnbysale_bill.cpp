@@ -139,22 +139,22 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
     else
         queryClientInfo();
 
-    fullReduAmt = sale.fullReduAmt;
+    fullReduAmt = sale.fullReduAmt.yuan();
     if (fullReduAmt > 0)
         showFullReductionBadge(fullReduAmt);
 
-    if (sale.favAmt > 0) {
+    if (sale.favAmt > Money()) {
         showAmountEntry();
         // The sale's own amount is shown without counting as the cashier's change.
         disconnect(ui->discountRateOrAmt, &QLineEdit::textChanged, this,
                    &AddSaleReturnBySale::discountChange);
-        ui->discountRateOrAmt->setText(Common::formatNumber(sale.favAmt));
-        originalReductionText = ui->discountRateOrAmt->text();
+        originalReductionText = sale.favAmt.text();
+        ui->discountRateOrAmt->setText(originalReductionText);
         connect(ui->discountRateOrAmt, &QLineEdit::textChanged, this,
                 &AddSaleReturnBySale::discountChange);
     } else {
         showRateEntry(false);
-        const QString rate = Common::formatNumberByDigit(sale.discountRate, 2);
+        const QString rate = sale.discountRate.text();
         if (ui->discountRateOrAmt->text() == rate)
             discountChange(rate);
         else
@@ -192,14 +192,7 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
         calTotalAmt();
     }
 
-    const ReturnRules::Tenders tenders = ReturnRules::foldTenders(sale);
-    cashAccountId = tenders.cashAccountId;
-    bankAccountId = tenders.bankAccountId;
-    preAccountId = tenders.preAccountId;
-    originalCashAmt = tenders.cashAmt;
-    originalBankAmt = tenders.bankAmt;
-    originalPreAmt = tenders.preAmt;
-    originalFractionAmt = tenders.fractionAmt;
+    original = Returns::foldTenders(sale);
 
     isShowAllBillDiscountTip = true;
     isShowFullReductionTip = true;

@@ -38,8 +38,9 @@ void AddSaleReturnBySale::organizeSaleReturnData(QJsonObject product)
     if (!isRelate && product.value(QStringLiteral("CanPoint")).toBool())
         pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
     const int r = lineCount;
+    // Member prices go with a member whose record is bound to the return.
     ReturnRules::writeLine(returnModel, *this, product,
-                           ui->clientName->text() != QStringLiteral("来宾"), pointRule);
+                           !clientId.isEmpty() && !boundClient.isEmpty(), pointRule);
     setLineButton(isRelate ? ui->allSelect : ui->deleteSelectBtn, true);
     ui->selectedProduct->setCurrentIndex(returnModel->index(r, 0));
     lineCount = r + 1;
@@ -150,8 +151,10 @@ void AddSaleReturnBySale::on_allSelect_clicked()
 
 void AddSaleReturnBySale::showAllBillUpdateTip(int mode)
 {
-    const QString amount = ui->discountRateOrAmt->text();
-    if (!isRelate || !isShowAllBillDiscountTip || amount.isEmpty() || reductionByAmount != 1)
+    // The tip stands only while the reduction is still the sale's own amount.
+    const QString amount = originalReductionText;
+    if (!isRelate || !isShowAllBillDiscountTip || ui->discountRateOrAmt->text().isEmpty() ||
+        reductionByAmount != 1)
         return;
     const QString text =
         mode == 1

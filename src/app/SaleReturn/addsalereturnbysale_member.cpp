@@ -106,7 +106,7 @@ void AddSaleReturnBySale::clearMember()
 {
     ui->clientName->setText(QStringLiteral("来宾"));
     clientDiscountRate = 100;
-    ui->integral->clear();
+    showPoints(QString());
     ui->allIntegral->clear();
     clientId.clear();
     boundClient = QJsonObject();
@@ -151,7 +151,7 @@ void AddSaleReturnBySale::on_scanClient_textEdited(const QString &text)
     boundClient = QJsonObject();
     isOpenMicro = 0;
     ui->clientName->setText(QStringLiteral("来宾"));
-    ui->integral->clear();
+    showPoints(QString());
     ui->allIntegral->clear();
     ui->clientWarn->hide();
     ui->lbl_balance->clear();

@@ -71,40 +71,32 @@ void AddSaleReturnBySale::on_checkoutButton_clicked()
     // A rate of 0 is no reduction: the refund shown, settled and saved is the whole total.
     if (reductionByAmount == 0 && number(ui->discountRateOrAmt->text()) == 0)
         ui->discountRateOrAmt->setText(QStringLiteral("100"));
-    const double refund = number(ui->fareceAmt->text());
-    if (refund > kMaxRefund) {
+    const Money refund = figures.refund();
+    if (Decimal::read(figures.refundText) > kMaxRefund) {
         Common::banner(2, QStringLiteral("金额超出系统支持最大值10亿"), this);
         focusScan();
         return;
     }
     // A rate above 100, an amount above the lines or a full reduction above what is left
     // would pay out more than the goods are worth.
-    const QString problem = ReturnSave::reductionProblem(
-        number(ui->totalAmt->text()), ui->discountRateOrAmt->text(), reductionByAmount, refund);
+    const QString problem = Returns::reductionProblem(figures.total, ui->discountRateOrAmt->text(),
+                                                      reductionByAmount, refund);
     if (!problem.isEmpty()) {
         Common::banner(2, problem, this);
         ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
         return;
     }
 
-    ReturnSave::Original original;
-    original.cashAmt = originalCashAmt;
-    original.bankAmt = originalBankAmt;
-    original.preAmt = originalPreAmt;
-    original.fractionAmt = originalFractionAmt;
-    original.cashAccountId = cashAccountId;
-    original.bankAccountId = bankAccountId;
-    original.preAccountId = preAccountId;
     checkWholeBillReturn();
-    if (isRelate && !ReturnSave::refundMatchesOriginal(original, refund))
+    if (isRelate && !original.refundsAll(refund))
         wholeBillReturn = false;
-    const QJsonObject input = ReturnSave::refundInput(
-        ui->fareceAmt->text(), clientId, wholeBillReturn, isRelate, original,
-        ui->lbl_balance->text(), ui->lblBalanceType->text().trimmed() == QLatin1String("2"));
+    const QJsonObject input =
+        ReturnSave::refundInput(refundParty(), clientId, wholeBillReturn, isRelate, original);
 
     if (refundDialog)
         refundDialog->deleteLater();
-    auto *dialog = new SaleReturnCheckOut(input, this);
+    auto *dialog = new SaleReturnCheckOut(
+        input, [this] { return refundParty(); }, this);
     refundDialog = dialog;
     connect(dialog, &SaleReturnCheckOut::checkoutAmt, this, &AddSaleReturnBySale::saveBill);
     connect(dialog, &SaleReturnCheckOut::chooseClientSig, this,
@@ -130,6 +122,15 @@ void AddSaleReturnBySale::checkWholeBillReturn()
         showAllBillUpdateTip(1);
 }
 
+Returns::RefundParty AddSaleReturnBySale::refundParty() const
+{
+    Returns::RefundParty party;
+    party.refundText = figures.refundText;
+    if (!clientId.isEmpty())
+        party.purse = Returns::MemberPurse::of(boundClient);
+    return party;
+}
+
 QJsonObject AddSaleReturnBySale::getNeedSaveData()
 {
     if (reductionByAmount == 0 && number(ui->discountRateOrAmt->text()) == 0)
@@ -138,12 +139,12 @@ QJsonObject AddSaleReturnBySale::getNeedSaveData()
 
     const UserLoginInfo &user = AppProperty::userLoginInfo;
     ReturnSave::Screen s;
-    s.total = number(ui->totalAmt->text());
+    s.total = figures.total;
     s.reductionText = ui->discountRateOrAmt->text();
     s.reductionByAmount = reductionByAmount;
-    s.refund = number(ui->fareceAmt->text());
+    s.refundText = figures.refundText;
     s.fullReduAmt = fullReduAmt;
-    s.points = number(ui->integral->text());
+    s.points = figures.points();
     s.pointRule = pointRule;
     s.clientId = clientId;
     // The member's own record, not what a widget happens to show.
@@ -177,12 +178,12 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
         return;
     }
     // What is paid out is what the bill says is refunded.
-    if (!ReturnSave::settlementMatches(number(ui->fareceAmt->text()), refund)) {
+    if (!Returns::settlementMatches(figures.refund(), refund)) {
         qWarning().noquote() << "结算金额与单据不符" << StringUtil::QJsonToQString(refund);
         Common::banner(3, QStringLiteral("结算金额与单据不符，请重新结算"), this);
         return;
     }
-    if (ReturnSave::storedValueWithoutMember(refund, clientId)) {
+    if (Returns::storedValueWithoutMember(refund, clientId)) {
         qWarning().noquote() << "储值卡退款没有会员" << StringUtil::QJsonToQString(refund);
         Common::banner(3, QStringLiteral("退款到储值卡须先选择会员"), this);
         return;
@@ -231,7 +232,7 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
     member.clientId = clientId;
     member.clientCode = Json::text(boundClient, QStringLiteral("ClientCode"));
     member.allPoints = Json::number(boundClient, QStringLiteral("TotalPoints"));
-    member.points = number(ui->integral->text());
+    member.points = figures.points();
     ReturnSave::addSaved(bill, refund, saved, member);
     if (!openedSaleId.isEmpty())
         emit addSaleReturnOver();

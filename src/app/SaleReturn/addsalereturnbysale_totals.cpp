@@ -18,24 +18,25 @@ void AddSaleReturnBySale::calTotalAmt()
     if (!lastLineLoaded)
         return;
     const ReturnRules::LineTotals totals = ReturnRules::lineTotals(returnModel, lineCount);
-    ui->totalAmt->setText(Common::formatNumber(totals.amount));
+    figures.total = totals.amount;
+    figures.count = Quantity::fromDouble(totals.count);
+    ui->totalAmt->setText(figures.total.text());
     ui->totalCount->setText(Common::formatNumberByDigit(totals.count, AppProperty::CountPlace));
-    qDebug() << "fullreduamt" << fullReduAmt << "productTotalAmt" << totals.amount;
-    if (!ui->totalAmt->text().isEmpty())
-        calPoint();
+    qDebug() << "fullreduamt" << fullReduAmt << "productTotalAmt" << figures.total.text();
+    calPoint();
     discountChange(ui->discountRateOrAmt->text());
 }
 
 void AddSaleReturnBySale::discountChange(const QString &text)
 {
-    const double total = ui->totalAmt->text().toDouble();
+    const double total = figures.total.yuan();
     if (ReturnRules::reductionTooLarge(total, ui->discountRateOrAmt->text(), reductionByAmount)) {
         Common::banner(2, QStringLiteral("折扣金额不能大于总计金额"), this);
         ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
     }
     if (isRelate && reductionByAmount == 1 && text != originalReductionText)
         isShowAllBillDiscountTip = false;
-    ui->fareceAmt->setText(ReturnRules::refundText(total, text, *this));
+    showRefund(ReturnRules::refundText(total, text, *this));
     if (lineCount > 0)
         calPoint();
 }
@@ -59,6 +60,18 @@ void AddSaleReturnBySale::calPoint()
         return;
     if (!isRelate)
         pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
-    ui->integral->setText(ReturnRules::pointsText(
-        returnModel, *this, ui->totalAmt->text().toDouble(), ui->discountRateOrAmt->text()));
+    showPoints(ReturnRules::pointsText(returnModel, *this, figures.total.yuan(),
+                                       ui->discountRateOrAmt->text()));
+}
+
+void AddSaleReturnBySale::showRefund(const QString &text)
+{
+    figures.refundText = text;
+    ui->fareceAmt->setText(text);
+}
+
+void AddSaleReturnBySale::showPoints(const QString &text)
+{
+    figures.pointsText = text;
+    ui->integral->setText(text);
 }

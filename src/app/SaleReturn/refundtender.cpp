@@ -1,10 +1,6 @@
 #include "SaleReturn/refundtender.h"
 
-#include "Common.h"
-#include "HttpClient.h"
 #include "JsonRead.h"
-
-#include <QWidget>
 
 using CheckoutRules::readAmount;
 
@@ -16,16 +12,10 @@ const QString kStored = QStringLiteral("储值卡");
 const QString kOneSettleWay = QStringLiteral("【提醒内容】必须选择一种结算方式！");
 const QString kOnePayWay = QStringLiteral("【提醒内容】必须选择一种支付方式！");
 
-qint64 cents(double x)
-{
-    return qRound64(x * 100);
-}
-
-// A number of the result, in cents; -0 would read oddly in the saved bill.
+// A number of the result, to the fen; -0 would read oddly in the saved bill.
 QJsonValue money(double x)
 {
-    const double c = Common::roundTo(x, 2);
-    return QJsonValue(c == 0 ? 0.0 : c);
+    return QJsonValue(Money::fromYuan(x).yuan());
 }
 
 } // namespace
@@ -62,12 +52,12 @@ void RefundTender::setRowText(int r, const QString &text)
 
 void RefundTender::setRow(int r, double v)
 {
-    setRowText(r, Common::formatNumber(v));
+    setRowText(r, Money::fromYuan(v).text());
 }
 
 void RefundTender::setRowIfDiffers(int r, double v)
 {
-    if (Common::formatNumber(amount(r)) != Common::formatNumber(v))
+    if (Money::fromYuan(amount(r)) != Money::fromYuan(v))
         setRow(r, v);
 }
 
@@ -84,7 +74,7 @@ void RefundTender::rowEdited(int r, const QString &text)
 void RefundTender::fill(int changed)
 {
     const double x = amount(changed);
-    const bool aboveDue = cents(x) > cents(due);
+    const bool aboveDue = Money::fromYuan(x) > Money::fromYuan(due);
     if (changed == 1) {
         if (stored) {
             if (aboveDue) {
@@ -118,8 +108,8 @@ void RefundTender::fill(int changed)
 void RefundTender::calTotalAndChangeAmt()
 {
     const double entered = amount(1) + amount(2);
-    receAmt = Common::formatNumber(entered);
-    givechangeAmt = Common::formatNumber(entered - readAmount(faReceAmt));
+    receAmt = Money::fromYuan(entered).text();
+    givechangeAmt = Money::fromYuan(entered - readAmount(faReceAmt)).text();
 }
 
 // ---------------------------------------------------------------- the input
@@ -130,11 +120,11 @@ void RefundTender::initPageData(const QJsonObject &input)
     wholeBill = Json::flag(input, QStringLiteral("AllBillReturn"));
     memberId = Json::text(input, QStringLiteral("ClientId"));
     if (!memberId.trimmed().isEmpty())
-        memberBalance = readAmount(Json::text(input, QStringLiteral("Balance")));
+        memberBalance = Money::fromText(Json::text(input, QStringLiteral("Balance")));
 
     const CheckoutRules::RoundedDue r =
         CheckoutRules::roundDueAmt(Json::text(input, QStringLiteral("FAReceAmt")), fraction);
-    faReceAmt = Common::formatNumber(r.amount);
+    faReceAmt = Money::fromYuan(r.amount).text();
     due = readAmount(faReceAmt);
     fractionAmt = r.fractionAmt;
 
@@ -254,7 +244,7 @@ void RefundTender::cashClicked()
     }
     if (cash) {
         if (!row2.shown) {
-            Common::banner(2, kOneSettleWay, promptParent);
+            tell(Prompt::Banner, kOneSettleWay);
             focusRequest = 1;
             return;
         }
@@ -314,7 +304,7 @@ void RefundTender::bankClicked()
     }
     if (bank) {
         if (!row1.shown) {
-            Common::banner(2, kOnePayWay, promptParent);
+            tell(Prompt::Banner, kOnePayWay);
             focusRequest = 2;
             return;
         }
@@ -341,14 +331,13 @@ void RefundTender::bankClicked()
 RefundTender::ValueCard RefundTender::valueCardClicked()
 {
     if (memberStore == 0) {
-        Common::alert(QStringLiteral("您可至后台系统设置-业务设置菜单下开启会员储值功能"),
-                      promptParent);
+        tell(Prompt::Alert, QStringLiteral("您可至后台系统设置-业务设置菜单下开启会员储值功能"));
         focusFirst();
         return ValueCard::Done;
     }
     if (!hasMember) {
         if (related) {
-            Common::alert(QStringLiteral("原单中无会员，不可退款到储值卡."), promptParent);
+            tell(Prompt::Alert, QStringLiteral("原单中无会员，不可退款到储值卡."));
             return ValueCard::Done;
         }
         return ValueCard::PickMember;
@@ -368,7 +357,7 @@ RefundTender::ValueCard RefundTender::valueCardClicked()
     }
     if (!row2.shown) {
         if (group) {
-            Common::banner(2, kOnePayWay, promptParent);
+            tell(Prompt::Banner, kOnePayWay);
             focusRequest = 1;
         }
         return ValueCard::Done;
@@ -435,23 +424,31 @@ void RefundTender::groupClicked()
 
 // ---------------------------------------------------------------- settling
 
-int RefundTender::confirm(const QString &text, const QString &ok, const QString &cancel) const
+void RefundTender::tell(Prompt::Kind kind, const QString &text, int severity)
 {
-    return Common::confirm(text, ok, cancel, promptParent);
+    prompt = Prompt();
+    prompt.kind = kind;
+    prompt.text = text;
+    prompt.severity = severity;
+}
+
+void RefundTender::overRefundDeclined()
+{
+    focusRequest = 1;
 }
 
 void RefundTender::refuse(const QString &text)
 {
-    Common::banner(2, text, promptParent);
+    tell(Prompt::Banner, text);
     focusFirst();
     settling = false;
 }
 
 RefundTender::Settle RefundTender::checkOut(bool isPrint, const QJsonObject &printSet,
-                                            QJsonObject *result)
+                                            QJsonObject *result, bool overRefundAccepted)
 {
     if (settling) {
-        Common::banner(2, QStringLiteral("正在结算..."), promptParent);
+        tell(Prompt::Banner, QStringLiteral("正在结算..."));
         return Settle::Busy;
     }
     settling = true;
@@ -466,15 +463,15 @@ RefundTender::Settle RefundTender::checkOut(bool isPrint, const QJsonObject &pri
         return Settle::Refused;
     }
     const double entered = amount(1) + amount(2);
-    const qint64 shortfall = cents(readAmount(faReceAmt)) - cents(entered);
-    if (shortfall > 0) {
+    const Money shortfall = Money::fromText(faReceAmt) - Money::fromYuan(entered);
+    if (shortfall > Money()) {
         // What is not paid out settles the member's debt, never more than the debt.
-        const qint64 owed = memberBalance < 0 ? cents(-memberBalance) : 0;
+        const Money owed = memberBalance.isNegative() ? -memberBalance : Money();
         if (allowMemberOW == 0 || memberId.isEmpty()) {
             refuse(QStringLiteral("【提醒内容】实退金额小于应退金额，不允许结算。"));
             return Settle::Refused;
         }
-        if (!HttpClient::getNetIsConnection()) {
+        if (!online || !online()) {
             refuse(QStringLiteral("【提醒内容】网络异常时，实退金额不能小于应退金额。"));
             return Settle::Refused;
         }
@@ -483,12 +480,13 @@ RefundTender::Settle RefundTender::checkOut(bool isPrint, const QJsonObject &pri
             return Settle::Refused;
         }
     }
-    if (CheckoutRules::isLargeChange(entered, due) &&
-        confirm(QStringLiteral("【提醒内容】退款金额超出总金额过多，请检查后继续退款"),
-                QStringLiteral("直接退货"), QStringLiteral("我要检查")) != 1) {
-        focusRequest = 1;
+    if (CheckoutRules::isLargeChange(entered, due) && !overRefundAccepted) {
+        tell(Prompt::Confirm,
+             QStringLiteral("【提醒内容】退款金额超出总金额过多，请检查后继续退款"));
+        prompt.ok = QStringLiteral("直接退货");
+        prompt.cancel = QStringLiteral("我要检查");
         settling = false;
-        return Settle::Refused;
+        return Settle::Ask;
     }
 
     const double change = readAmount(givechangeAmt);
@@ -496,9 +494,9 @@ RefundTender::Settle RefundTender::checkOut(bool isPrint, const QJsonObject &pri
     QJsonObject r;
     if (stored) {
         r.insert(QStringLiteral("PreAmt"), money(amount(1)));
-        r.insert(QStringLiteral("RemainPreAmt"), money(memberBalance));
+        r.insert(QStringLiteral("RemainPreAmt"), memberBalance.yuan());
     }
-    r.insert(QStringLiteral("ClientRemainAmt"), money(memberBalance));
+    r.insert(QStringLiteral("ClientRemainAmt"), memberBalance.yuan());
     r.insert(QStringLiteral("CashAmt"),
              cash ? money(amount(stored ? 2 : 1) - kept) : QJsonValue(0));
     r.insert(QStringLiteral("BankAmt"), bank ? money(amount(2)) : QJsonValue(0));

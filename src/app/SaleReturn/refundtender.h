@@ -10,14 +10,19 @@
 // cash. Every write into a row runs that row's filling rule, as a textChanged handler
 // would, and a row is written only when its text changes, so the two rules stop calling
 // each other.
+//
+// It asks nothing itself: an operation that has something to tell or to ask leaves it in
+// `prompt`, and the dialog shows it. The connection test of a short refund is an input
+// too (`online`), so that the rules are a plain function of what they are given.
 
 #include "Sale/checkoutrules.h"
 
+#include "money.h"
+
 #include <QJsonObject>
-#include <QPointer>
 #include <QString>
 
-class QWidget;
+#include <functional>
 
 class RefundTender
 {
@@ -27,8 +32,27 @@ public:
     {
         Busy,    // a settlement is being built: "正在结算..."
         Refused, // a check failed; the rows stay as they are
+        Ask,     // `prompt` asks whether to refund far more than is due: settle again
+                 // with `overRefundAccepted` when the cashier says so
         Go,      // `result` holds the RefundResult
     };
+    // What the dialog is to show after an operation: a banner of a severity, a message
+    // that waits for its OK, or a question with two answers (1 is `ok`).
+    struct Prompt
+    {
+        enum Kind
+        {
+            None,
+            Banner,
+            Alert,
+            Confirm,
+        };
+        Kind kind = None;
+        QString text;
+        int severity = 0;
+        QString ok, cancel;
+    };
+    Prompt prompt; // the last operation's; the dialog clears it once shown
     enum class ValueCard
     {
         Done,
@@ -44,7 +68,8 @@ public:
     // The stored-value button shows (not in the chain edition): a refund defaults to no
     // tender the cashier cannot see.
     bool storedValueShown = true;
-    QPointer<QWidget> promptParent; // banners and questions stand over it
+    // Whether the till reaches the server: asked only when less than the due is paid out.
+    std::function<bool()> online;
 
     // ---- the input (the RefundInput of the return screen)
     void initPageData(const QJsonObject &input);
@@ -53,8 +78,8 @@ public:
     bool wholeBill = false;
     QString memberId;
     bool hasMember = false; // once set it stays set
-    double memberBalance = 0;
-    double due = 0; // the refund due after rounding
+    Money memberBalance;    // below 0 the member owes
+    double due = 0;         // the refund due after rounding
     double fractionAmt = 0;
     int billType = 2;
 
@@ -90,8 +115,11 @@ public:
     void memberPicked(const QJsonObject &refill);
 
     // ---- settling
-    // The connection is tested only when less than the due is paid out.
-    Settle checkOut(bool isPrint, const QJsonObject &printSet, QJsonObject *result);
+    // `overRefundAccepted`: the cashier has answered the question of Settle::Ask.
+    Settle checkOut(bool isPrint, const QJsonObject &printSet, QJsonObject *result,
+                    bool overRefundAccepted = false);
+    // The cashier wants to check the amounts after Settle::Ask: row 1 takes the focus.
+    void overRefundDeclined();
 
     // "focus first row": row 1, or row 2 when row 1 is hidden. A title picks the row
     // that shows it (row 2 when row 1 shows another).
@@ -105,7 +133,7 @@ private:
     void setRowIfDiffers(int r, double v);
     void fill(int changed);
     void refuse(const QString &text);
+    void tell(Prompt::Kind kind, const QString &text, int severity = 2);
     void focusFirst() { focusRequest = rowFor(QString()); }
     void focusTitle(const QString &title) { focusRequest = rowFor(title); }
-    int confirm(const QString &text, const QString &ok, const QString &cancel) const;
 };

@@ -55,66 +55,6 @@ QString numberText(double x)
     return QString::number(x, 'g', 6);
 }
 
-ReturnableSale ReturnableSale::read(const QJsonObject &o)
-{
-    ReturnableSale s;
-    s.saleId = str(o, "SaleId");
-    s.saleNo = str(o, "SaleNo");
-    s.saleDate = str(o, "SaleDate");
-    s.strProductName = str(o, "StrProductName");
-    s.faReceAmt = num(o, "FAReceAmt");
-    s.billState = str(o, "BillState");
-    return s;
-}
-
-SaleDetail SaleDetail::read(const QJsonObject &o)
-{
-    SaleDetail d;
-    d.saleNo = str(o, "SaleNo");
-    d.clientId = str(o, "ClientId");
-    d.fullReduAmt = num(o, "FullReduAmt");
-    d.favAmt = num(o, "FavAmt");
-    d.discountRate = num(o, "DiscountRate");
-    d.cashAmt = num(o, "CashAmt");
-    d.bankAmt = num(o, "BankAmt");
-    d.preAmt = num(o, "PreAmt");
-    d.fractionAmt = num(o, "FractionAmt");
-    d.alipayAmt = num(o, "AlipayAmt");
-    d.weChatAmt = num(o, "WeChatAmt");
-    d.cashAccountId = str(o, "CashAccountId");
-    d.bankAccountId = str(o, "BankAccountId");
-    d.preAccountId = str(o, "PreAccountId");
-    d.alipayAccountId = str(o, "AlipayAccountId");
-    d.weChatAccountId = str(o, "WeChatAccountId");
-    d.productList = o.value(QStringLiteral("ProductList")).toArray();
-    return d;
-}
-
-Tenders foldTenders(const SaleDetail &sale)
-{
-    Tenders t;
-    t.cashAmt = sale.cashAmt;
-    t.bankAmt = sale.bankAmt;
-    t.preAmt = sale.preAmt;
-    t.fractionAmt = sale.fractionAmt;
-    t.cashAccountId = sale.cashAccountId;
-    t.bankAccountId = sale.bankAccountId;
-    t.preAccountId = sale.preAccountId;
-    const double online = sale.alipayAmt + sale.weChatAmt;
-    const QString onlineAccount =
-        !sale.alipayAccountId.isEmpty() ? sale.alipayAccountId : sale.weChatAccountId;
-    if (!sale.clientId.isEmpty()) {
-        t.preAmt += online;
-        if (t.preAccountId.isEmpty())
-            t.preAccountId = onlineAccount;
-    } else {
-        t.cashAmt += online;
-        if (t.cashAccountId.isEmpty())
-            t.cashAccountId = onlineAccount;
-    }
-    return t;
-}
-
 QJsonObject discountObject(const QJsonObject &server)
 {
     static const char *const kept[] = {
@@ -150,24 +90,6 @@ void setCell(QStandardItemModel *model, int row, int column, const QString &text
         model->setItem(row, column, new QStandardItem(text));
 }
 
-qint64 fen(double amount)
-{
-    return qRound64(amount * 100);
-}
-
-qint64 shareOfLine(qint64 chargedFen, qint64 unrefundedFen, double sold, double left, double count)
-{
-    // Counts in whole units of their last decimal, so that the share is exact.
-    const double scale = std::pow(10.0, AppProperty::CountPlace);
-    const qint64 n = std::llround(count * scale);
-    const qint64 of = std::llround(sold * scale);
-    if (n >= std::llround(left * scale) || of <= 0)
-        return qMax<qint64>(unrefundedFen, 0);
-    // Rounded half up, in integers.
-    const qint64 share = (2 * n * chargedFen + of) / (2 * of);
-    return qBound<qint64>(0, share, unrefundedFen);
-}
-
 QString lineAmountText(const QAbstractItemModel *model, int row)
 {
     const double count = cellNumber(model, row, Col::ReturnQuantity);
@@ -175,13 +97,15 @@ QString lineAmountText(const QAbstractItemModel *model, int row)
     const double after = cellNumber(model, row, Col::AfterDiscountPrice);
     const QModelIndex sold = model->index(row, Col::SaleCount);
     const QVariant charged = sold.data(ChargedFenRole);
-    if (charged.isValid() && fen(price) == fen(cellNumber(model, row, Col::AfterPrice)) &&
-        fen(after) == fen(cellNumber(model, row, Col::OriginalSalePrice)))
-        return amountText(shareOfLine(charged.toLongLong(),
-                                      sold.data(UnrefundedFenRole).toLongLong(),
-                                      cellNumber(model, row, Col::SaleCount),
-                                      cellNumber(model, row, Col::NoReturnCount), count) /
-                          100.0);
+    if (charged.isValid() &&
+        Money::fromYuan(price) == Money::fromYuan(cellNumber(model, row, Col::AfterPrice)) &&
+        Money::fromYuan(after) == Money::fromYuan(cellNumber(model, row, Col::OriginalSalePrice)))
+        return Returns::shareOfLine(Money::fromFen(charged.toLongLong()),
+                                    Money::fromFen(sold.data(UnrefundedFenRole).toLongLong()),
+                                    cellNumber(model, row, Col::SaleCount),
+                                    cellNumber(model, row, Col::NoReturnCount), count,
+                                    AppProperty::CountPlace)
+            .text();
     return SalePricing::lineAmount(count, price, cellNumber(model, row, Col::DiscountRate), after);
 }
 
@@ -197,19 +121,22 @@ void writeLine(QStandardItemModel *model, const ReturnState &state, const QJsonO
         const double paid = num(product, "DiscountPrice");
         // What the line was charged, and what of it is not refunded yet; a server that
         // does not say is taken to have refunded the returned units' share.
-        const qint64 charged = product.contains(QStringLiteral("SaleAmt"))
-                                   ? fen(num(product, "SaleAmt"))
-                                   : fen(paid * sold);
-        const qint64 unrefunded = product.contains(QStringLiteral("NoReturnAmt"))
-                                      ? fen(num(product, "NoReturnAmt"))
-                                      : shareOfLine(charged, charged, sold, sold, left);
+        const Money charged = product.contains(QStringLiteral("SaleAmt"))
+                                  ? Money::fromYuan(num(product, "SaleAmt"))
+                                  : Money::times(paid, sold);
+        const Money unrefunded =
+            product.contains(QStringLiteral("NoReturnAmt"))
+                ? Money::fromYuan(num(product, "NoReturnAmt"))
+                : Returns::shareOfLine(charged, charged, sold, sold, left, AppProperty::CountPlace);
         auto *box = new QStandardItem(QIcon(kBox), QString());
         model->setItem(r, Col::Ordinal, box);
         set(Col::ReturnQuantity, countText(left));
         set(Col::Price, amountText(num(product, "SalePrice")));
         set(Col::DiscountRate, rateText(num(product, "DiscountRate")));
         set(Col::AfterDiscountPrice, amountText(paid));
-        set(Col::Amount, amountText(shareOfLine(charged, unrefunded, sold, left, left) / 100.0));
+        set(Col::Amount,
+            Returns::shareOfLine(charged, unrefunded, sold, left, left, AppProperty::CountPlace)
+                .text());
         set(Col::PointRule, numberText(num(product, "PointRule")));
         set(Col::OriginalSalePrice, amountText(paid));
         // Counts keep their own decimals: with three, 1.235 left must not read 1.24.
@@ -217,8 +144,8 @@ void writeLine(QStandardItemModel *model, const ReturnState &state, const QJsonO
         set(Col::AfterPrice, amountText(num(product, "SalePrice")));
         set(Col::DiscountAmt, amountText(num(product, "DiscountAmt")));
         set(Col::SaleCount, countText(sold));
-        model->item(r, Col::SaleCount)->setData(charged, ChargedFenRole);
-        model->item(r, Col::SaleCount)->setData(unrefunded, UnrefundedFenRole);
+        model->item(r, Col::SaleCount)->setData(charged.fen(), ChargedFenRole);
+        model->item(r, Col::SaleCount)->setData(unrefunded.fen(), UnrefundedFenRole);
         set(Col::FavType, QString::number(product.value(QStringLiteral("FavType")).toInt()));
         set(Col::Unit, str(product, "UnitName"));
         set(Col::UnitRatio, numberText(num(product, "UnitRatio")));
@@ -341,12 +268,10 @@ bool allTicked(const QAbstractItemModel *model, int lineCount)
 LineTotals lineTotals(const QAbstractItemModel *model, int lineCount)
 {
     LineTotals t;
-    qint64 cents = 0;
     for (int row = 0; row < lineCount; ++row) {
-        cents += std::llround(cellNumber(model, row, Col::Amount) * 100);
+        t.amount += Money::fromYuan(cellNumber(model, row, Col::Amount));
         t.count += cellNumber(model, row, Col::ReturnQuantity);
     }
-    t.amount = cents / 100.0;
     t.count = Common::roundTo(t.count, AppProperty::CountPlace);
     return t;
 }
@@ -368,8 +293,7 @@ QString refundText(double total, const QString &text, const ReturnState &state)
 
 bool reductionTooLarge(double total, const QString &text, int reductionByAmount)
 {
-    return reductionByAmount == 1 &&
-           std::llround(total * 100) < std::llround(text.toDouble() * 100);
+    return reductionByAmount == 1 && Money::fromYuan(total) < Money::fromYuan(text.toDouble());
 }
 
 QString pointsText(const QAbstractItemModel *model, const ReturnState &state, double total,

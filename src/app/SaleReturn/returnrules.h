@@ -12,6 +12,9 @@
 
 #include "KeyBoard/tablemodelfactory.h"
 
+#include "money.h"
+#include "returns/returnrecords.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -42,45 +45,9 @@ QString rateText(double x);   // two decimals
 // A rule or ratio: at most six significant digits, no trailing zeros ("10", "0.5").
 QString numberText(double x);
 
-// ---- the server's records
-
-// One sale that can still be returned (an element of Data.SaleList of
-// "Sale/QuerySaleListForMobileReturn").
-struct ReturnableSale
-{
-    QString saleId;
-    QString saleNo;
-    QString saleDate;
-    QString strProductName;
-    double faReceAmt = 0;
-    QString billState; // "2": returned in full
-    static ReturnableSale read(const QJsonObject &o);
-};
-
-// The loaded original sale (Data.SaleDetail of "Sale/QuerySaleDetail").
-struct SaleDetail
-{
-    QString saleNo;
-    QString clientId;
-    double fullReduAmt = 0;
-    double favAmt = 0;
-    double discountRate = 0;
-    double cashAmt = 0, bankAmt = 0, preAmt = 0, fractionAmt = 0;
-    double alipayAmt = 0, weChatAmt = 0;
-    QString cashAccountId, bankAccountId, preAccountId, alipayAccountId, weChatAccountId;
-    QJsonArray productList;
-    static SaleDetail read(const QJsonObject &o);
-};
-
-// The tenders a refund can go back through. Online payments are refunded as stored
-// value when the sale had a member and as cash otherwise; an empty account of that
-// tender takes the Alipay account, or the WeChat Pay one.
-struct Tenders
-{
-    double cashAmt = 0, bankAmt = 0, preAmt = 0, fractionAmt = 0;
-    QString cashAccountId, bankAccountId, preAccountId;
-};
-Tenders foldTenders(const SaleDetail &sale);
+// ---- the server's records (read in the core)
+using Returns::ReturnableSale;
+using Returns::SaleDetail;
 
 // A product's discount object as the return screen keeps it: of the server's keys only
 // Type (integer), IsAllowDiscount (flag), DiscountRate, ProductPrice, ActivityIsEffect,
@@ -101,15 +68,6 @@ enum LineRole
     ChargedFenRole = Qt::UserRole + 1,
     UnrefundedFenRole,
 };
-
-// An amount in whole fen.
-qint64 fen(double amount);
-
-// What `count` units of a sold line refund, in fen: their share of what the line was
-// charged (count / sold of it, to the fen), and the last units (`count` reaching `left`,
-// what is still returnable) take what is left unrefunded, so that the returns of one line
-// never add up to more than the line took.
-qint64 shareOfLine(qint64 chargedFen, qint64 unrefundedFen, double sold, double left, double count);
 
 // The amount text of line `row`, the one rule every writer of a line's amount follows: a
 // line of an original sale at the price it was sold for refunds its share of what it was
@@ -135,7 +93,7 @@ bool allTicked(const QAbstractItemModel *model, int lineCount);
 
 struct LineTotals
 {
-    double amount = 0; // the sum of "小计(元)"
+    Money amount;      // the sum of "小计(元)"
     double count = 0;  // the sum of "退货数量"
 };
 LineTotals lineTotals(const QAbstractItemModel *model, int lineCount);

@@ -2,7 +2,6 @@
 
 #include "SaleReturn/returnrules.h"
 
-#include "Common.h"
 #include "JsonRead.h"
 
 #include <QAbstractItemModel>
@@ -14,16 +13,10 @@ namespace {
 
 using Col = ReturnRules::Col;
 
-// Rounded as the amount texts are written, and read back.
+// Rounded to the fen, as the amounts of the record are written.
 double rounded(double x)
 {
-    const double r = Common::formatNumber(x).toDouble();
-    return r == 0 ? 0.0 : r;
-}
-
-qint64 cents(double x)
-{
-    return qRound64(x * 100);
+    return Money::fromYuan(x).yuan();
 }
 
 double reductionValue(const QString &text)
@@ -32,19 +25,6 @@ double reductionValue(const QString &text)
 }
 
 } // namespace
-
-QString reductionProblem(double total, const QString &reductionText, int reductionByAmount,
-                         double refund)
-{
-    const double value = reductionValue(reductionText);
-    if (reductionByAmount == 0 && cents(value) > 10000)
-        return QStringLiteral("折扣格式不合法");
-    if (reductionByAmount == 1 && cents(total) < cents(value))
-        return QStringLiteral("折扣金额不能大于总计金额");
-    if (cents(refund) < 0)
-        return QStringLiteral("折扣金额不能大于总计金额");
-    return QString();
-}
 
 bool linesUnchanged(const QAbstractItemModel *model, int lineCount)
 {
@@ -58,28 +38,19 @@ bool linesUnchanged(const QAbstractItemModel *model, int lineCount)
     return true;
 }
 
-bool refundMatchesOriginal(const Original &o, double refund)
-{
-    return Common::formatNumber(o.cashAmt + o.bankAmt + o.preAmt - o.fractionAmt) ==
-           Common::formatNumber(refund);
-}
-
-QJsonObject refundInput(const QString &refundText, const QString &clientId, bool wholeBill,
-                        bool isRelate, const Original &o, const QString &balanceText, bool owes)
+QJsonObject refundInput(const Returns::RefundParty &party, const QString &clientId, bool wholeBill,
+                        bool isRelate, const Returns::OriginalTenders &o)
 {
     QJsonObject in{
-        {QStringLiteral("BillType"), 2},
-        {QStringLiteral("FAReceAmt"), refundText},
-        {QStringLiteral("ClientId"), clientId},
-        {QStringLiteral("AllBillReturn"), wholeBill},
-        {QStringLiteral("isRelate"), isRelate},
-        {QStringLiteral("Balance"), owes ? QStringLiteral("-") + balanceText : balanceText}};
+        {QStringLiteral("BillType"), 2},        {QStringLiteral("FAReceAmt"), party.refundText},
+        {QStringLiteral("ClientId"), clientId}, {QStringLiteral("AllBillReturn"), wholeBill},
+        {QStringLiteral("isRelate"), isRelate}, {QStringLiteral("Balance"), party.purse.text()}};
     if (wholeBill) {
-        in.insert(QStringLiteral("BankAmt"), o.bankAmt);
+        in.insert(QStringLiteral("BankAmt"), o.bank.yuan());
         in.insert(QStringLiteral("BankAccountId"), o.bankAccountId);
-        in.insert(QStringLiteral("CashAmt"), o.cashAmt);
+        in.insert(QStringLiteral("CashAmt"), o.cash.yuan());
         in.insert(QStringLiteral("CashAccountId"), o.cashAccountId);
-        in.insert(QStringLiteral("PreAmt"), o.preAmt);
+        in.insert(QStringLiteral("PreAmt"), o.pre.yuan());
         in.insert(QStringLiteral("PreAccountId"), o.preAccountId);
     }
     return in;
@@ -95,11 +66,12 @@ QJsonObject buildBill(const QAbstractItemModel *model, int lineCount, const Scre
                      {QStringLiteral("OtherFee"), 0},
                      {QStringLiteral("ReturnRemark"), QString()},
                      {QStringLiteral("CreateUserId"), s.userId},
-                     {QStringLiteral("ReturnAmt"), s.total},
+                     {QStringLiteral("ReturnAmt"), s.total.yuan()},
                      {QStringLiteral("TotalPoints"), s.points},
                      {QStringLiteral("DeviceId"), s.deviceId},
                      {QStringLiteral("UserId"), s.userId}};
     const double value = reductionValue(s.reductionText);
+    const double total = s.total.yuan();
     bill.insert(QStringLiteral("RavAmt"), value);
     double favAmt = 0;
     if (s.reductionByAmount == 0) {
@@ -107,12 +79,12 @@ QJsonObject buildBill(const QAbstractItemModel *model, int lineCount, const Scre
         // reduction leaves, as the refund is.
         const double rate = value == 0 ? 100.0 : value;
         bill.insert(QStringLiteral("DiscountRate"), rate);
-        favAmt = rounded((s.total - s.fullReduAmt) * (100 - rate) / 100);
+        favAmt = rounded((total - s.fullReduAmt) * (100 - rate) / 100);
         bill.insert(QStringLiteral("DiscountAmt"),
-                    rounded((s.total - s.fullReduAmt) * rate / 100 + s.fullReduAmt));
+                    rounded((total - s.fullReduAmt) * rate / 100 + s.fullReduAmt));
     } else {
         favAmt = rounded(value);
-        bill.insert(QStringLiteral("DiscountAmt"), rounded(s.total - value));
+        bill.insert(QStringLiteral("DiscountAmt"), rounded(total - value));
     }
 
     QJsonArray lines;
@@ -129,7 +101,7 @@ QJsonObject buildBill(const QAbstractItemModel *model, int lineCount, const Scre
         const QString detailId = text(Col::SaleDetailId).trimmed();
         const bool fromSale = !detailId.isEmpty() && detailId != QLatin1String("0") &&
                               detailId != QLatin1String("false");
-        const double share = s.total == 0 ? 0.0 : amount / s.total * favAmt;
+        const double share = total == 0 ? 0.0 : amount / total * favAmt;
         const double afterPrice = n == 0 ? 0.0 : rounded((amount - share) / n);
         const double afterAmt = rounded(afterPrice * n);
         const QString barCode = text(Col::BarCode).trimmed();
@@ -158,7 +130,7 @@ QJsonObject buildBill(const QAbstractItemModel *model, int lineCount, const Scre
         count += n;
         afterSum += afterAmt;
     }
-    bill.insert(QStringLiteral("DisAmt"), rounded(sold - s.refund));
+    bill.insert(QStringLiteral("DisAmt"), rounded(sold - Decimal::read(s.refundText)));
 
     // What the rounding of the shares left over goes to the smallest line.
     if (smallest >= 0) {
@@ -180,7 +152,7 @@ QJsonObject buildBill(const QAbstractItemModel *model, int lineCount, const Scre
         if (favAmt == 0)
             bill.insert(QStringLiteral("DiscountRate"), 100);
         else
-            bill.insert(QStringLiteral("FavAmt"), Common::formatNumber(favAmt));
+            bill.insert(QStringLiteral("FavAmt"), Money::fromYuan(favAmt).text());
     }
     bill.insert(QStringLiteral("returnTotalCount"), count);
     bill.insert(QStringLiteral("ProductCount"), count);
@@ -212,23 +184,6 @@ QString sameReturnKey(const QJsonObject &bill)
     return QString::fromUtf8(QJsonDocument(key).toJson(QJsonDocument::Compact));
 }
 
-bool settlementMatches(double refundShown, const QJsonObject &refund)
-{
-    const double due = Json::number(refund, QStringLiteral("FAReceAmt"));
-    const double fraction = Json::number(refund, QStringLiteral("FractionAmt"));
-    // Compared as amount texts: a refund shown with more decimals (8.415) is settled as
-    // it is written to the cent (8.42), which a binary product by 100 may miss.
-    return Common::formatNumber(due - fraction) == Common::formatNumber(refundShown);
-}
-
-bool storedValueWithoutMember(const QJsonObject &refund, const QString &clientId)
-{
-    if (!clientId.trimmed().isEmpty())
-        return false;
-    return Json::text(refund, QStringLiteral("payType")).contains(QLatin1Char('3')) ||
-           cents(Json::number(refund, QStringLiteral("PreAmt"))) != 0;
-}
-
 void addSaved(QJsonObject &bill, const QJsonObject &refund, const QJsonObject &saved,
               const Member &m)
 {
@@ -242,11 +197,11 @@ void addSaved(QJsonObject &bill, const QJsonObject &refund, const QJsonObject &s
                          Json::number(refund, QStringLiteral("PreAmt")) +
                          qMax(0.0, -Json::number(refund, QStringLiteral("GivechangeAmt")));
     if (after > 0) {
-        bill.insert(QStringLiteral("ClientBalance"), Common::roundTo(after, 2));
+        bill.insert(QStringLiteral("ClientBalance"), rounded(after));
         bill.insert(QStringLiteral("ClientArrears"), 0);
     } else {
         bill.insert(QStringLiteral("ClientBalance"), 0);
-        bill.insert(QStringLiteral("ClientArrears"), after == 0 ? 0.0 : Common::roundTo(-after, 2));
+        bill.insert(QStringLiteral("ClientArrears"), rounded(-after));
     }
 }
 

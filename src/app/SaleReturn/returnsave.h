@@ -4,7 +4,9 @@
 // figures the return screen shows: the checks of the settle button, the RefundInput that
 // opens the refund settlement, the ReturnBill with the bill reduction shared over its
 // lines, its completion with the RefundResult, the two push messages and the receipt job.
-// Money is rounded as Common::formatNumber writes it.
+// Money is rounded by the one rule of Money.
+
+#include "returns/returnbill.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -14,38 +16,25 @@ class QAbstractItemModel;
 
 namespace ReturnSave {
 
-// ---- the settle button
-
-// What is wrong with the bill reduction and the refund before the settlement opens, or
-// an empty text. `reductionText` is the input; in rate mode a rate above 100 refunds more
-// than the lines are worth, and in either mode the refund may not fall below 0.
-QString reductionProblem(double total, const QString &reductionText, int reductionByAmount,
-                         double refund);
+// ---- the settle button (the checks of the figures are Returns::reductionProblem and
+// OriginalTenders::refundsAll)
 
 // Every line returns what was sold at the price it was sold for.
 bool linesUnchanged(const QAbstractItemModel *model, int lineCount);
 
-struct Original
-{
-    double cashAmt = 0, bankAmt = 0, preAmt = 0, fractionAmt = 0;
-    QString cashAccountId, bankAccountId, preAccountId;
-};
-// Whether the refund equals what the original sale took, compared as amount texts.
-bool refundMatchesOriginal(const Original &o, double refund);
-
-// The RefundInput. The original tenders go only with a whole-bill return. `balanceText`
-// is the member's balance as shown; `owes` puts a "-" before it.
-QJsonObject refundInput(const QString &refundText, const QString &clientId, bool wholeBill,
-                        bool isRelate, const Original &o, const QString &balanceText, bool owes);
+// The RefundInput. The original tenders go only with a whole-bill return; the member's
+// purse goes as "Balance", with a "-" for a debt.
+QJsonObject refundInput(const Returns::RefundParty &party, const QString &clientId, bool wholeBill,
+                        bool isRelate, const Returns::OriginalTenders &o);
 
 // ---- the bill
 
 struct Screen
 {
-    double total = 0;      // the line total
+    Money total;           // the line total
     QString reductionText; // the reduction input: a rate, or an amount
     int reductionByAmount = 0;
-    double refund = 0; // the refund shown, after the reductions
+    QString refundText;     // the refund shown, after the reductions (ReturnFigures)
     double fullReduAmt = 0; // the full reduction taken off the refund
     double points = 0; // the points taken back
     double pointRule = 0;
@@ -66,12 +55,6 @@ void addRefund(QJsonObject &bill, const QJsonObject &refund, double fractionAmt,
 // A key of what the return gives back: a bill settled again with the same goods keeps
 // its TillBillId.
 QString sameReturnKey(const QJsonObject &bill);
-
-// Whether the RefundResult settles the refund shown (its due less the rounding).
-bool settlementMatches(double refundShown, const QJsonObject &refund);
-// Whether the RefundResult puts money onto a stored-value card while no member is bound
-// to the return: such money would belong to nobody.
-bool storedValueWithoutMember(const QJsonObject &refund, const QString &clientId);
 
 // ---- after the save
 

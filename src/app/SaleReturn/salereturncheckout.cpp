@@ -5,6 +5,7 @@
 
 #include "AppProperty.h"
 #include "Common.h"
+#include "HttpClient.h"
 #include "JsonRead.h"
 
 #include <QKeyEvent>
@@ -17,8 +18,8 @@ using CheckoutPad::isChainEdition;
 
 // ---------------------------------------------------------------- construction
 
-SaleReturnCheckOut::SaleReturnCheckOut(QJsonObject input, QWidget *parent)
-    : QWidget(parent), ui(new Ui::Checkout)
+SaleReturnCheckOut::SaleReturnCheckOut(QJsonObject input, Party party, QWidget *parent)
+    : QWidget(parent), ui(new Ui::Checkout), m_party(std::move(party))
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("SaleReturnCheckOut"));
@@ -42,7 +43,7 @@ SaleReturnCheckOut::SaleReturnCheckOut(QJsonObject input, QWidget *parent)
         ui->pb_ValueCard->hide();
     initButtonStyles();
 
-    m_tender.promptParent = this;
+    m_tender.online = [] { return HttpClient::getNetIsConnection(); };
     m_tender.configure(
         CheckoutRules::fractionMode(Common::getSysConfigValueByCode(QStringLiteral("Fraction"))),
         CheckoutRules::configInt(QStringLiteral("IsMemberStore")),
@@ -118,8 +119,35 @@ void SaleReturnCheckOut::initPageData(const QJsonObject &input)
 
 // ---------------------------------------------------------------- the view
 
+int SaleReturnCheckOut::tell(const RefundTender::Prompt &prompt, QWidget *parent)
+{
+    using P = RefundTender::Prompt;
+    switch (prompt.kind) {
+    case P::Banner:
+        Common::banner(prompt.severity, prompt.text, parent);
+        return 0;
+    case P::Alert:
+        Common::alert(prompt.text, parent);
+        return 0;
+    case P::Confirm:
+        return Common::confirm(prompt.text, prompt.ok, prompt.cancel, parent);
+    case P::None:
+        break;
+    }
+    return 0;
+}
+
+void SaleReturnCheckOut::showPrompt()
+{
+    const RefundTender::Prompt prompt = m_tender.prompt;
+    m_tender.prompt = RefundTender::Prompt();
+    tell(prompt, this);
+}
+
 void SaleReturnCheckOut::syncView()
 {
+    // What the last operation has to tell comes before the view follows it.
+    showPrompt();
     const RefundTender &t = m_tender;
     m_syncing = true;
     CheckoutPad::showRows(ui, t.row1, t.row2, t.faReceAmt, t.receAmt, t.givechangeAmt);
@@ -193,6 +221,7 @@ void SaleReturnCheckOut::on_pb_ValueCard_clicked()
 {
     m_tender.focusedRow = CheckoutPad::focusedRow(ui);
     if (m_tender.valueCardClicked() == RefundTender::ValueCard::PickMember) {
+        showPrompt();
         ui->pb_ValueCard->setStyleSheet(looks.valueCardChosen);
         CheckoutPad::openMemberPicker(this);
         return;
@@ -200,28 +229,21 @@ void SaleReturnCheckOut::on_pb_ValueCard_clicked()
     syncView();
 }
 
-QString SaleReturnCheckOut::parentText(const char *objectName) const
-{
-    QWidget *p = parentWidget();
-    QObject *w = p ? p->findChild<QObject *>(QLatin1String(objectName)) : nullptr;
-    return w ? w->property("text").toString() : QString();
-}
-
 void SaleReturnCheckOut::chooseClientSlot(QJsonObject *member)
 {
     if (!member)
         return;
-    // The return screen binds the member first and shows its balance, read back here.
+    // The return screen binds the member first; its refund and the member's purse then
+    // come from the screen's figures.
     emit chooseClientSig(member);
-    const QString balance = parentText("lbl_balance");
-    const bool owes = CheckoutRules::readAmount(parentText("lblBalanceType")) == 2;
+    const Returns::RefundParty party = m_party ? m_party() : Returns::RefundParty();
     const QJsonObject refill{
         {QStringLiteral("BillType"), 2},
-        {QStringLiteral("FAReceAmt"), parentText("fareceAmt")},
+        {QStringLiteral("FAReceAmt"), party.refundText},
         {QStringLiteral("ClientId"), Json::text(*member, QStringLiteral("ClientId"))},
         {QStringLiteral("AllBillReturn"), true},
         {QStringLiteral("isRelate"), false},
-        {QStringLiteral("Balance"), owes ? QStringLiteral("-") + balance : balance}};
+        {QStringLiteral("Balance"), party.purse.text()}};
     m_tender.memberPicked(refill);
     printSet = Common::getPrintSet();
     isPrint = CheckoutRules::initialPrintChoice(printSet);
@@ -264,7 +286,17 @@ void SaleReturnCheckOut::on_exit_checkout_clicked()
 void SaleReturnCheckOut::checkOut()
 {
     QJsonObject result;
-    const RefundTender::Settle s = m_tender.checkOut(isPrint, printSet, &result);
+    RefundTender::Settle s = m_tender.checkOut(isPrint, printSet, &result);
+    if (s == RefundTender::Settle::Ask) {
+        const RefundTender::Prompt question = m_tender.prompt;
+        m_tender.prompt = RefundTender::Prompt();
+        if (tell(question, this) == 1) {
+            s = m_tender.checkOut(isPrint, printSet, &result, true);
+        } else {
+            m_tender.overRefundDeclined();
+            s = RefundTender::Settle::Refused;
+        }
+    }
     syncView();
     if (s != RefundTender::Settle::Go)
         return;

@@ -11,11 +11,15 @@
 #include "Sale/checkoutpad.h"
 #include "SaleReturn/refundtender.h"
 
+#include "returns/returnbill.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -29,10 +33,12 @@ class SaleReturnCheckOut : public QWidget
     Q_OBJECT
 
 public:
+    // What the return screen tells of itself once it has bound a member picked here: the
+    // refund it now shows and the member's purse.
+    using Party = std::function<Returns::RefundParty()>;
     // `input` is the RefundInput; the parent is the return screen, which must hold the
-    // line edit "scanBarcodeOrBillNo" and the labels "fareceAmt", "lblBalanceType" and
-    // "lbl_balance".
-    SaleReturnCheckOut(QJsonObject input, QWidget *parent);
+    // line edit "scanBarcodeOrBillNo".
+    SaleReturnCheckOut(QJsonObject input, Party party, QWidget *parent);
     ~SaleReturnCheckOut() override;
 
     // The state the dialog shows (tests read it).
@@ -41,6 +47,10 @@ public:
     QJsonObject printSet;
 
     void checkOut();
+
+    // Shows what the refund rules have to tell or ask, over `parent`; the answer of a
+    // question (1 is its first button), else 0.
+    static int tell(const RefundTender::Prompt &prompt, QWidget *parent);
 
 signals:
     void checkoutAmt(QJsonObject result);
@@ -75,13 +85,14 @@ private:
     void keyBoardAmt(int amount);
     void focusScanInput();
     void setPrintLook();
-    QString parentText(const char *objectName) const;
+    void showPrompt();
     // Mirrors the tender state onto the widgets and carries out a focus it asked for.
     void syncView();
     void rowTyped(int row, const QString &text);
 
     Ui::Checkout *ui = nullptr;
     RefundTender m_tender;
+    Party m_party;
     bool m_syncing = false;
 
     // the unchosen and chosen looks of the four tender buttons

@@ -189,7 +189,7 @@ void SelectSaleList::fill(const QJsonArray &sales)
         m_model->setItem(i, Col::SaleNo, new QStandardItem(s.saleNo));
         m_model->setItem(i, Col::SaleDate, new QStandardItem(s.saleDate));
         m_model->setItem(i, Col::StrProductName, new QStandardItem(s.strProductName));
-        m_model->setItem(i, Col::FAReceAmt, new QStandardItem(Common::formatNumber(s.faReceAmt)));
+        m_model->setItem(i, Col::FAReceAmt, new QStandardItem(s.faReceAmt.text()));
         m_model->setItem(i, Col::SaleId, new QStandardItem(s.saleId));
         m_model->setItem(i, Col::BillState, new QStandardItem(s.billState));
     }

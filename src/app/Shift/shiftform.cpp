@@ -2,7 +2,7 @@
 
 #include "Common.h"
 #include "HttpClient.h"
-#include "Shift/shiftfigures.h"
+#include "Shift/shiftsettings.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -3,8 +3,8 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "Shift/shiftfigures.h"
 #include "Shift/shiftform.h"
+#include "Shift/shiftsettings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -210,24 +210,24 @@ bool TodaySale::load()
     alltotalamt->setText(money(todayTotalCash(data)));
     totalCount->setText(QString::number(t.saleCount));
     totalSaleAmt->setText(money(t.faReceAmt));
-    const QList<QPair<QLabel *, double>> cells{{cashAmt, t.cashAmt},
-                                               {bankAmt, t.bankAmt},
-                                               {valuecardamt, t.preAmt},
-                                               {alipayAmt, t.alipayAmt},
-                                               {wechatAmt, t.weChatAmt},
-                                               {totalAmt, t.totalAmt},
-                                               {membertopupamt, t.clientTopUpAmt},
-                                               {membergivingamt, t.clientGivingAmt}};
+    const QList<QPair<QLabel *, Money>> cells{{cashAmt, t.cashAmt},
+                                              {bankAmt, t.bankAmt},
+                                              {valuecardamt, t.preAmt},
+                                              {alipayAmt, t.alipayAmt},
+                                              {wechatAmt, t.weChatAmt},
+                                              {totalAmt, t.totalAmt},
+                                              {membertopupamt, t.clientTopUpAmt},
+                                              {membergivingamt, t.clientGivingAmt}};
     for (const auto &c : cells)
         c.first->setText(money(c.second));
     arrangeGrid(t.alipayAmt, t.weChatAmt);
     return true;
 }
 
-void TodaySale::arrangeGrid(double alipay, double weChat)
+void TodaySale::arrangeGrid(Money alipay, Money weChat)
 {
-    const bool alipayShown = AppProperty::isOpenAlipay == 1 || alipay > 0;
-    const bool weChatShown = AppProperty::isOpenWeChatPay == 1 || weChat > 0;
+    const bool alipayShown = AppProperty::isOpenAlipay == 1 || alipay > Money();
+    const bool weChatShown = AppProperty::isOpenWeChatPay == 1 || weChat > Money();
     for (const GridPlace &place : todayGrid(alipayShown, weChatShown, isMemberStore())) {
         auto *box = findChild<QWidget *>(place.box);
         gridLayout->removeWidget(box);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "money.h"
+
 #include <QWidget>
 
 class QGridLayout;
@@ -25,7 +27,7 @@ public:
     void fontCheck();
     // Hides the Alipay, WeChat Pay and stored-value cells the shop does not use and closes
     // up the grid.
-    void arrangeGrid(double alipayAmt, double weChatAmt);
+    void arrangeGrid(Money alipayAmt, Money weChatAmt);
 
 signals:
     void closeChildEvent();

@@ -411,7 +411,7 @@ void UserShift::fill()
     alipayAmt->setText(money(t.alipayAmt));
     wechatAmt->setText(money(t.weChatAmt));
     valuecardamt->setText(money(t.preAmt));
-    if (t.totalAmt > 0) {
+    if (t.totalAmt > Money()) {
         totalSaleAmt->setText(money(t.totalAmt));
     } else {
         label_6->setText(QStringLiteral("统计值为0或负数"));
@@ -476,10 +476,12 @@ void UserShift::showShares()
 void UserShift::drawChart()
 {
     const Totals &t = totals;
-    const double alipay = switches.alipay || t.alipayAmt > 0 ? t.alipayAmt : 0;
-    const double weChat = switches.weChat || t.weChatAmt > 0 ? t.weChatAmt : 0;
+    const Money alipay = switches.alipay || t.alipayAmt > Money() ? t.alipayAmt : Money();
+    const Money weChat = switches.weChat || t.weChatAmt > Money() ? t.weChatAmt : Money();
     delete chart;
-    chart = new ProportionRing(ring, 2, t.cashAmt, t.bankAmt, t.preAmt, alipay, weChat);
+    // The ring only draws the amounts' proportions.
+    chart = new ProportionRing(ring, 2, t.cashAmt.yuan(), t.bankAmt.yuan(), t.preAmt.yuan(),
+                               alipay.yuan(), weChat.yuan());
     chart->setObjectName(QStringLiteral("tenderChart"));
     totalWidget->move((chart->width() - totalWidget->width()) / 2,
                       chart->height() - totalWidget->height());

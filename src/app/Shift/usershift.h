@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shift/shiftfigures.h"
+#include "Shift/shiftsettings.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -30,12 +30,6 @@ public:
     // `origin` is "0" from the sale screen and "1" from the account page.
     UserShift(const QString &origin, QWidget *parent);
     ~UserShift() override;
-
-    static double topUpShare(double part, double total)
-    {
-        return ShiftFigures::topUpShare(part, total);
-    }
-    static QString shareText(double share) { return ShiftFigures::shareText(share); }
 
     // What the window keeps of the totals: empty until a load succeeded.
     const QJsonObject &shiftSummary() const { return summary; }

@@ -75,8 +75,6 @@ int AppProperty::ADtype = 1;
 QString AppProperty::QStr_picURL;
 QString AppProperty::QStr_movURL;
 
-QList<QJsonObject> AppProperty::TICKETLIST;
-
 QVector<AppProperty::ShortCutKey> AppProperty::mykey = AppProperty::defaultKeys();
 
 std::atomic<int> AppProperty::synchDataProcess{0};
@@ -247,6 +245,5 @@ void AppProperty::clearSession()
     setPassword(QString());
     isAlreadySys = false;
     payKey.clear();
-    TICKETLIST.clear();
     mykey = defaultKeys();
 }

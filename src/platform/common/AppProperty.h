@@ -117,9 +117,6 @@ public:
     static QString QStr_picURL;
     static QString QStr_movURL;
 
-    // ---- coupons chosen for the bill (JSON objects)
-    static QList<QJsonObject> TICKETLIST;
-
     // ---- shortcut table: exactly 22 entries, position = action number
     static QVector<ShortCutKey> mykey;
     static QVector<ShortCutKey> defaultKeys();

@@ -1,21 +1,19 @@
-#include "Shift/shiftfigures.h"
+#include "shift/shiftfigures.h"
 
-#include "AppProperty.h"
-#include "Common.h"
-#include "HttpClient.h"
 #include "JsonRead.h"
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ShiftFigures {
 
 namespace {
 
-qint64 cents(double x)
+Money amount(const QJsonObject &o, const QString &key)
 {
-    return std::llround(x * 100);
+    return Money::fromYuan(Json::number(o, key));
 }
 
 } // namespace
@@ -30,54 +28,38 @@ QString fontStyle(int px, const QString &colour, int weight)
     return s;
 }
 
-QString money(double x)
+QString money(Money x)
 {
-    return QStringLiteral("￥") + Common::formatNumber(x);
-}
-
-int configInt(const QString &code)
-{
-    return Common::getSysConfigValueByCode(code).trimmed().toInt();
-}
-
-bool isMemberStore()
-{
-    return configInt(QStringLiteral("IsMemberStore")) == 1;
+    return QStringLiteral("￥") + x.text();
 }
 
 Totals Totals::fromData(const QJsonObject &d)
 {
     Totals t;
-    t.cashAmt = Json::number(d, QStringLiteral("CashAmt"));
-    t.bankAmt = Json::number(d, QStringLiteral("BankAmt"));
-    t.preAmt = Json::number(d, QStringLiteral("PreAmt"));
-    t.alipayAmt = Json::number(d, QStringLiteral("AlipayAmt"));
-    t.weChatAmt = Json::number(d, QStringLiteral("WeChatAmt"));
-    t.totalAmt = Json::number(d, QStringLiteral("TotalAmt"));
-    t.faReceAmt = Json::number(d, QStringLiteral("FAReceAmt"));
+    t.cashAmt = amount(d, QStringLiteral("CashAmt"));
+    t.bankAmt = amount(d, QStringLiteral("BankAmt"));
+    t.preAmt = amount(d, QStringLiteral("PreAmt"));
+    t.alipayAmt = amount(d, QStringLiteral("AlipayAmt"));
+    t.weChatAmt = amount(d, QStringLiteral("WeChatAmt"));
+    t.totalAmt = amount(d, QStringLiteral("TotalAmt"));
+    t.faReceAmt = amount(d, QStringLiteral("FAReceAmt"));
     t.saleCount = static_cast<int>(std::trunc(Json::number(d, QStringLiteral("SaleCount"))));
     t.returnCount = static_cast<int>(std::trunc(Json::number(d, QStringLiteral("ReturnCount"))));
-    t.returnTotalAmt = Json::number(d, QStringLiteral("ReturnTotalAmt"));
-    t.clientTopUpAmt = Json::number(d, QStringLiteral("ClientTopUpAmt"));
-    t.clientGivingAmt = Json::number(d, QStringLiteral("ClientGivingAmt"));
-    t.preCashAmt = Json::number(d, QStringLiteral("PreCashAmt"));
-    t.preBankAmt = Json::number(d, QStringLiteral("PreBankAmt"));
-    t.preAlipayAmt = Json::number(d, QStringLiteral("PreAlipayAmt"));
-    t.preWeChatAmt = Json::number(d, QStringLiteral("PreWeChatAmt"));
+    t.returnTotalAmt = amount(d, QStringLiteral("ReturnTotalAmt"));
+    t.clientTopUpAmt = amount(d, QStringLiteral("ClientTopUpAmt"));
+    t.clientGivingAmt = amount(d, QStringLiteral("ClientGivingAmt"));
+    t.preCashAmt = amount(d, QStringLiteral("PreCashAmt"));
+    t.preBankAmt = amount(d, QStringLiteral("PreBankAmt"));
+    t.preAlipayAmt = amount(d, QStringLiteral("PreAlipayAmt"));
+    t.preWeChatAmt = amount(d, QStringLiteral("PreWeChatAmt"));
     t.startDate = d.value(QStringLiteral("StartDate")).toString();
     t.endDate = d.value(QStringLiteral("EndDate")).toString();
     return t;
 }
 
-double Totals::totalCash() const
+Money Totals::totalCash() const
 {
-    return Common::roundTo(cashAmt + preCashAmt, 2);
-}
-
-QJsonObject totalsRequest(const QString &type)
-{
-    return ServerRequest::make({{QStringLiteral("Type"), type}},
-                               ServerRequest::WithUser | ServerRequest::WithDevice);
+    return cashAmt + preCashAmt;
 }
 
 QString jobNumber(const QString &loginName)
@@ -91,26 +73,13 @@ QString cashierText(const QString &loginName, const QString &userName)
     return QStringLiteral("收银员：%1(%2)").arg(jobNumber(loginName), userName);
 }
 
-PaySwitches refreshPaySwitches()
-{
-    AppProperty::isOpenAlipay = configInt(QStringLiteral("IsAlipay"));
-    AppProperty::isOpenWeChatPay = configInt(QStringLiteral("IsWXpay"));
-    AppProperty::contactAlipayType = configInt(QStringLiteral("AlipayType"));
-    return currentPaySwitches();
-}
-
-PaySwitches currentPaySwitches()
-{
-    return PaySwitches{AppProperty::isOpenAlipay == 1, AppProperty::isOpenWeChatPay == 1};
-}
-
 CellPlan planTenderCells(const Totals &t, const PaySwitches &s)
 {
     CellPlan p;
-    const bool alipaySales = s.alipay || t.alipayAmt > 0;
-    const bool alipayTopUps = s.alipay || t.preAlipayAmt > 0;
-    const bool weChatSales = s.weChat || t.weChatAmt > 0;
-    const bool weChatTopUps = s.weChat || t.preWeChatAmt > 0;
+    const bool alipaySales = s.alipay || t.alipayAmt > Money();
+    const bool alipayTopUps = s.alipay || t.preAlipayAmt > Money();
+    const bool weChatSales = s.weChat || t.weChatAmt > Money();
+    const bool weChatTopUps = s.weChat || t.preWeChatAmt > Money();
     p.hideAlipay = !alipaySales;
     p.hideAlipayTopUp = !alipayTopUps;
     p.weChatToAlipayPlace = !alipaySales && weChatSales;
@@ -120,13 +89,13 @@ CellPlan planTenderCells(const Totals &t, const PaySwitches &s)
     return p;
 }
 
-double topUpShare(double part, double total)
+double topUpShare(Money part, Money total)
 {
-    if (part == 0 || !(total > 0))
+    if (part.isZero() || total <= Money())
         return 0;
     if (part == total)
         return 100;
-    return Common::formatNumberByDigit(part / total * 100, 2).toDouble();
+    return Decimal::round(double(part.fen()) / double(total.fen()) * 100, 2).toDouble();
 }
 
 QString shareText(double share)
@@ -141,22 +110,21 @@ QString shareText(double share)
 TopUpShares topUpShares(const Totals &t)
 {
     TopUpShares s;
-    const double total = t.clientTopUpAmt;
+    const Money total = t.clientTopUpAmt;
     s.cash = topUpShare(t.preCashAmt, total);
     s.bank = topUpShare(t.preBankAmt, total);
     s.alipay = topUpShare(t.preAlipayAmt, total);
     s.weChat = topUpShare(t.preWeChatAmt, total);
-    if (t.preCashAmt < 0 || t.preBankAmt < 0 || t.preAlipayAmt < 0 || t.preWeChatAmt < 0) {
+    if (t.preCashAmt.isNegative() || t.preBankAmt.isNegative() || t.preAlipayAmt.isNegative() ||
+        t.preWeChatAmt.isNegative()) {
         s.shown = false;
         return s;
     }
     // The rounded shares may miss 100 by a hundredth; the bank card share takes up the
     // difference, but only when the parts are the whole and the bank card had a part.
-    const bool partsAddUp =
-        cents(t.preCashAmt) + cents(t.preBankAmt) + cents(t.preAlipayAmt) + cents(t.preWeChatAmt) ==
-        cents(total);
-    if (partsAddUp && t.preBankAmt > 0)
-        s.bank = std::max(0.0, Common::roundTo(100 - s.cash - s.alipay - s.weChat, 2));
+    const bool partsAddUp = t.preCashAmt + t.preBankAmt + t.preAlipayAmt + t.preWeChatAmt == total;
+    if (partsAddUp && t.preBankAmt > Money())
+        s.bank = std::max(0.0, Decimal::round(100 - s.cash - s.alipay - s.weChat, 2).toDouble());
     return s;
 }
 
@@ -175,38 +143,37 @@ QString shiftFigureStyle(ShiftFigure kind, const QString &text)
     return QString();
 }
 
-QJsonObject handOverRequest(const Totals &t)
+QJsonObject handOverRequest(const Totals &t, const ShiftIds &ids)
 {
-    const UserLoginInfo &u = AppProperty::userLoginInfo;
-    return QJsonObject{{QStringLiteral("DeviceId"), u.getDeviceId()},
+    return QJsonObject{{QStringLiteral("DeviceId"), ids.deviceId},
                        {QStringLiteral("Type"), QStringLiteral("2")},
                        {QStringLiteral("ClientType"), QStringLiteral("2")},
-                       {QStringLiteral("UserId"), u.getUserId()},
-                       {QStringLiteral("TotalCashAmt"), t.totalCash()},
-                       {QStringLiteral("RechargeAmt"), t.clientTopUpAmt},
-                       {QStringLiteral("SOBId"), u.getSobId()}};
+                       {QStringLiteral("UserId"), ids.userId},
+                       {QStringLiteral("TotalCashAmt"), t.totalCash().yuan()},
+                       {QStringLiteral("RechargeAmt"), t.clientTopUpAmt.yuan()},
+                       {QStringLiteral("SOBId"), ids.sobId}};
 }
 
 QJsonObject slipJob(const Totals &t, const PaySwitches &s, bool memberStore)
 {
-    auto amount = [](bool shown, double x) { return shown ? Common::formatNumber(x) : QString(); };
+    auto figure = [](bool shown, Money x) { return shown ? x.text() : QString(); };
     return QJsonObject{
         {QStringLiteral("BillType"), 5},
         {QStringLiteral("Begin"), t.startDate},
         {QStringLiteral("End"), t.endDate},
-        {QStringLiteral("Cash"), amount(true, t.cashAmt)},
-        {QStringLiteral("Bank"), amount(true, t.bankAmt)},
-        {QStringLiteral("Value"), amount(memberStore, t.preAmt)},
-        {QStringLiteral("Alipay"), amount(s.alipay, t.alipayAmt)},
-        {QStringLiteral("Wechat"), amount(s.weChat, t.weChatAmt)},
-        {QStringLiteral("TotalAmt"), amount(true, t.totalAmt)},
-        {QStringLiteral("Save"), amount(memberStore, t.clientTopUpAmt)},
-        {QStringLiteral("Gift"), amount(memberStore, t.clientGivingAmt)},
-        {QStringLiteral("CashSave"), amount(memberStore, t.preCashAmt)},
-        {QStringLiteral("BankSave"), amount(memberStore, t.preBankAmt)},
-        {QStringLiteral("AlipaySave"), amount(memberStore && s.alipay, t.preAlipayAmt)},
-        {QStringLiteral("WechatSave"), amount(memberStore && s.weChat, t.preWeChatAmt)},
-        {QStringLiteral("TotalCash"), amount(true, t.totalCash())},
+        {QStringLiteral("Cash"), figure(true, t.cashAmt)},
+        {QStringLiteral("Bank"), figure(true, t.bankAmt)},
+        {QStringLiteral("Value"), figure(memberStore, t.preAmt)},
+        {QStringLiteral("Alipay"), figure(s.alipay, t.alipayAmt)},
+        {QStringLiteral("Wechat"), figure(s.weChat, t.weChatAmt)},
+        {QStringLiteral("TotalAmt"), figure(true, t.totalAmt)},
+        {QStringLiteral("Save"), figure(memberStore, t.clientTopUpAmt)},
+        {QStringLiteral("Gift"), figure(memberStore, t.clientGivingAmt)},
+        {QStringLiteral("CashSave"), figure(memberStore, t.preCashAmt)},
+        {QStringLiteral("BankSave"), figure(memberStore, t.preBankAmt)},
+        {QStringLiteral("AlipaySave"), figure(memberStore && s.alipay, t.preAlipayAmt)},
+        {QStringLiteral("WechatSave"), figure(memberStore && s.weChat, t.preWeChatAmt)},
+        {QStringLiteral("TotalCash"), figure(true, t.totalCash())},
     };
 }
 
@@ -215,15 +182,15 @@ bool printsAfterHandOver(const QJsonObject &printSet)
     return static_cast<int>(Json::number(printSet, QStringLiteral("NowPrint"))) != 2;
 }
 
-double todayTotalCash(const QJsonObject &data)
+Money todayTotalCash(const QJsonObject &data)
 {
-    double sum = Json::number(data, QStringLiteral("CashAmt"));
+    Money sum = amount(data, QStringLiteral("CashAmt"));
     for (const QJsonValue &v : data.value(QStringLiteral("PreDetail")).toArray()) {
         const QJsonObject entry = v.toObject();
         if (static_cast<int>(Json::number(entry, QStringLiteral("AccountType"))) == 1)
-            sum += Json::number(entry, QStringLiteral("AmtCurReceive"));
+            sum += amount(entry, QStringLiteral("AmtCurReceive"));
     }
-    return Common::roundTo(sum, 2);
+    return sum;
 }
 
 QList<GridPlace> todayGrid(bool alipayShown, bool weChatShown, bool memberStore)

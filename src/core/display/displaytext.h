@@ -2,7 +2,10 @@
 
 // What the customer display writes, worked out without a window: the bill table's column
 // widths, the masked member name and card, the item count and the amount due under the
-// shop's rounding rule.
+// shop's rounding rule. The shop's settings come in as arguments; the display reads them
+// (AuxiliaryScreen/displaysettings.h).
+
+#include "money.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -31,24 +34,21 @@ QString topUpMemberName(const QString &name);
 QString topUpCardNumber(const QString &card);
 
 // What the customer saves on the bill `summary` (a bill message: its `sale` lines and
-// `TotalAmt`): the lines at their list prices less the amount due, to the cent. Line
-// discounts, member prices, a full reduction and the bill discount all count, as on the
-// receipt; the bill view and every overlay show this one figure.
-double billSaving(const QJsonObject &summary);
+// `TotalAmt`): the lines at their list prices less the amount due. Line discounts, member
+// prices, a full reduction and the bill discount all count, as on the receipt; the bill
+// view and every overlay show this one figure.
+Money billSaving(const QJsonObject &summary);
 
-// An item count: at most six significant digits, no trailing zeros ("3", "2.5", "0").
-QString countText(double count);
+// An item count: every digit at `countPlaces` decimals (the till's quantity decimals),
+// no trailing zeros ("3", "2.5", "0").
+QString countText(double count, int countPlaces);
 
-// The shop's rounding rule ("Fraction") as the display applies it.
-int roundingMode();
-
-// The amount due on the amount-due overlay: "￥" and the amount, rounded by the shop's
-// rule `mode` as the checkout rounds it, in the formatter's own style ("￥8.00").
-QString settlementAmount(double amountDue, int mode);
+// The amount due on the amount-due overlay: "￥" and the amount rounded by the shop's
+// rule `fractionMode` (Money::roundedBy), with two decimals ("￥8.00").
+QString settlementAmount(Money amountDue, int fractionMode);
 
 // The amount due on the payment overlays: "￥" and the rounded amount as the rule writes
-// it ("￥8", "￥8.4", "￥8.5"). A rule the checkout does not know leaves the amount as
-// the formatter writes it.
-QString payAmount(double amountDue, int mode);
+// it ("￥8", "￥8.4", "￥8.5"). A rule that rounds nothing leaves two decimals.
+QString payAmount(Money amountDue, int fractionMode);
 
 } // namespace DisplayText

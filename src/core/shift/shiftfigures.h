@@ -1,8 +1,11 @@
 #pragma once
 
 // What the shift hand-over and today's sales work out without a window: the figures of
-// the totals reply, the request bodies, the arrangement of the tender cells, the top-up
-// shares, the font of a figure by its length and the shift slip.
+// the totals reply, the request body, the arrangement of the tender cells, the top-up
+// shares, the font of a figure by its length and the shift slip. The shop's switches and
+// the login's ids come in as arguments; the app side reads them (Shift/shiftsettings.h).
+
+#include "money.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -10,45 +13,38 @@
 
 namespace ShiftFigures {
 
-// An amount as the report windows show it: "￥" and Common::formatNumber.
-QString money(double x);
+// An amount as the report windows show it: "￥" and two decimals.
+QString money(Money x);
 // A label's font as the report windows write it: 微软雅黑 (宋体 as fall-back), the size in
 // px, the colour and, when above 0, the weight.
 QString fontStyle(int px, const QString &colour, int weight = 0);
-// A configuration code read as an integer (a text that is no integer gives 0).
-int configInt(const QString &code);
-// Whether the shop keeps stored value ("IsMemberStore" is 1); read anew at every call.
-bool isMemberStore();
 
 // The figures of "Sale/QueryTotalSaleDetail".
 struct Totals
 {
-    double cashAmt = 0;
-    double bankAmt = 0;
-    double preAmt = 0;
-    double alipayAmt = 0;
-    double weChatAmt = 0;
-    double totalAmt = 0;
-    double faReceAmt = 0;
+    Money cashAmt;
+    Money bankAmt;
+    Money preAmt;
+    Money alipayAmt;
+    Money weChatAmt;
+    Money totalAmt;
+    Money faReceAmt;
     int saleCount = 0;
     int returnCount = 0;
-    double returnTotalAmt = 0;
-    double clientTopUpAmt = 0;
-    double clientGivingAmt = 0;
-    double preCashAmt = 0;
-    double preBankAmt = 0;
-    double preAlipayAmt = 0;
-    double preWeChatAmt = 0;
+    Money returnTotalAmt;
+    Money clientTopUpAmt;
+    Money clientGivingAmt;
+    Money preCashAmt;
+    Money preBankAmt;
+    Money preAlipayAmt;
+    Money preWeChatAmt;
     QString startDate;
     QString endDate;
 
     static Totals fromData(const QJsonObject &data);
-    // Cash of the shift, sales and top-ups together, to the fen.
-    double totalCash() const;
+    // Cash of the shift, sales and top-ups together.
+    Money totalCash() const;
 };
-
-// The totals request of this user and till: `type` "2" the current shift, "1" today.
-QJsonObject totalsRequest(const QString &type);
 
 // The cashier's job number: the login name after its first ":", or the whole name.
 QString jobNumber(const QString &loginName);
@@ -61,10 +57,6 @@ struct PaySwitches
     bool alipay = false;
     bool weChat = false;
 };
-// Reads "IsAlipay", "IsWXpay" and "AlipayType" into AppProperty and returns the switches.
-PaySwitches refreshPaySwitches();
-// The switches as AppProperty holds them.
-PaySwitches currentPaySwitches();
 
 // The hand-over window's tender cells: which to hide and which to move up, worked out
 // from the switches and the amounts.
@@ -81,7 +73,7 @@ CellPlan planTenderCells(const Totals &t, const PaySwitches &s);
 
 // Per cent of `total` that `part` is, to two decimals; 0 when the part is 0 or the total
 // is not above 0, 100 when the part is the whole.
-double topUpShare(double part, double total);
+double topUpShare(Money part, Money total);
 // A share as its badge shows it: at most one digit behind the point, cut, then "%".
 QString shareText(double share);
 
@@ -107,9 +99,16 @@ enum class ShiftFigure
 };
 QString shiftFigureStyle(ShiftFigure kind, const QString &text);
 
+// Who hands the shift over: the ids of the login.
+struct ShiftIds
+{
+    QString deviceId;
+    QString userId;
+    QString sobId;
+};
 // The body of "Sale/UserShift".
-QJsonObject handOverRequest(const Totals &t);
-// The shift slip, a print job of BillType 5 (amounts as formatNumber texts; a tender
+QJsonObject handOverRequest(const Totals &t, const ShiftIds &ids);
+// The shift slip, a print job of BillType 5 (amounts as two-decimal texts; a tender
 // switched off or a shop without stored value leaves its keys empty); the print
 // settings are added by the printing.
 QJsonObject slipJob(const Totals &t, const PaySwitches &s, bool memberStore);
@@ -119,7 +118,7 @@ bool printsAfterHandOver(const QJsonObject &printSet);
 // ---- today's sales
 
 // Cash of today: cash sales and the cash top-ups (PreDetail entries of AccountType 1).
-double todayTotalCash(const QJsonObject &data);
+Money todayTotalCash(const QJsonObject &data);
 
 // Where a cell of today's sales grid goes: row -1 is hidden.
 struct GridPlace

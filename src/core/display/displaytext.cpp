@@ -1,13 +1,8 @@
-#include "AuxiliaryScreen/displaytext.h"
+#include "display/displaytext.h"
 
-#include "Sale/checkoutrules.h"
-
-#include "AppProperty.h"
-#include "Common.h"
 #include "JsonRead.h"
 
 #include <QJsonArray>
-#include <QtMath>
 
 namespace DisplayText {
 
@@ -45,64 +40,46 @@ QString topUpCardNumber(const QString &card)
     return QString(card.size() - 4, QLatin1Char('*')) + card.right(4);
 }
 
-double billSaving(const QJsonObject &summary)
+Money billSaving(const QJsonObject &summary)
 {
     const int rows = int(Json::number(summary, QStringLiteral("Row")));
     const QJsonArray lines = summary.value(QStringLiteral("sale")).toArray();
-    double listTotal = 0;
+    Money listTotal;
     for (int i = 0; i < rows && i < lines.size(); ++i) {
         const QJsonObject line = lines.at(i).toObject();
-        listTotal += Json::number(line, QStringLiteral("Price")) *
-                     Json::number(line, QStringLiteral("Count"));
+        listTotal += Money::times(Json::number(line, QStringLiteral("Price")),
+                                  Json::number(line, QStringLiteral("Count")));
     }
-    return Common::roundTo(listTotal - Json::number(summary, QStringLiteral("TotalAmt")), 2);
+    return listTotal - Money::fromYuan(Json::number(summary, QStringLiteral("TotalAmt")));
 }
 
-QString countText(double count)
+QString countText(double count, int countPlaces)
 {
     // Every digit of the count at the till's quantity decimals, whatever its size (a
     // count cut to six digits shows 1000.125 kg as 1000.13), without trailing zeros.
-    return Common::complexRound(Common::formatNumberByDigit(count, AppProperty::CountPlace));
+    return Decimal::trimZeros(Decimal::round(count, countPlaces));
 }
 
-int roundingMode()
+QString settlementAmount(Money amountDue, int fractionMode)
 {
-    return CheckoutRules::fractionMode(Common::getSysConfigValueByCode(QStringLiteral("Fraction")));
+    return QStringLiteral("￥") + amountDue.roundedBy(fractionMode).text();
 }
 
-namespace {
-
-double rounded(const QString &base, int mode)
+QString payAmount(Money amountDue, int fractionMode)
 {
-    return CheckoutRules::roundDueAmt(base, mode).amount;
-}
-
-} // namespace
-
-QString settlementAmount(double amountDue, int mode)
-{
-    return QStringLiteral("￥") +
-           Common::formatNumber(rounded(Common::formatNumber(amountDue), mode));
-}
-
-QString payAmount(double amountDue, int mode)
-{
-    const QString base = Common::formatNumber(amountDue);
-    const double r = rounded(base, mode);
+    const Money r = amountDue.roundedBy(fractionMode);
     QString text;
-    switch (mode) {
-    case 2: // whole yuan
-    case 4:
-        text = QString::number(r, 'f', 0);
+    switch (fractionMode) {
+    case Money::DropJiao: // whole yuan
+    case Money::RoundYuan:
+    case Money::DropFen: // one decimal, cut: a whole amount stays whole
+        text = r.shortText();
         break;
-    case 3: // one decimal, cut: a whole amount stays whole
-        text = Common::complexRound(Common::formatNumberByDigit(r, 1));
-        break;
-    case 5: // exactly one decimal
-        text = Common::formatNumberByDigit(r, 1);
+    case Money::RoundJiao: // exactly one decimal: the fen are 0
+        text = r.text().chopped(1);
         break;
     default: // 1, and a rule that rounds nothing
-        text = base;
+        text = r.text();
         break;
     }
     return QStringLiteral("￥") + text;

@@ -2,27 +2,24 @@
 // their badges, which tender cells show, fonts by length, the hand-over request, the
 // shift slip, today's cash and the arrangement of today's grid.
 
-#include "shiftwindow.h"
-
-#include "AppProperty.h"
-#include "Shift/shiftfigures.h"
-#include "Shift/usershift.h"
+#include "shift/shiftfigures.h"
+#include "shifttotals.h"
 
 #include <QtTest>
 
 using namespace ShiftFigures;
-using shiftwindow::sampleTotals;
+using shifttotals::sampleTotals;
 
 namespace {
 
 Totals topUps(double cash, double bank, double alipay, double weChat, double total)
 {
     Totals t;
-    t.preCashAmt = cash;
-    t.preBankAmt = bank;
-    t.preAlipayAmt = alipay;
-    t.preWeChatAmt = weChat;
-    t.clientTopUpAmt = total;
+    t.preCashAmt = Money::fromYuan(cash);
+    t.preBankAmt = Money::fromYuan(bank);
+    t.preAlipayAmt = Money::fromYuan(alipay);
+    t.preWeChatAmt = Money::fromYuan(weChat);
+    t.clientTopUpAmt = Money::fromYuan(total);
     return t;
 }
 
@@ -40,14 +37,14 @@ private slots:
         d.remove(QStringLiteral("PreAmt"));
         d.insert(QStringLiteral("AlipayAmt"), QJsonValue()); // null
         const Totals t = Totals::fromData(d);
-        QCOMPARE(t.cashAmt, 120.0);
-        QCOMPARE(t.bankAmt, 50.5);
-        QCOMPARE(t.preAmt, 0.0);
-        QCOMPARE(t.alipayAmt, 0.0);
+        QCOMPARE(t.cashAmt.fen(), 12000);
+        QCOMPARE(t.bankAmt.fen(), 5050);
+        QCOMPARE(t.preAmt.fen(), 0);
+        QCOMPARE(t.alipayAmt.fen(), 0);
         QCOMPARE(t.saleCount, 12);
         QCOMPARE(t.returnCount, 1);
         QCOMPARE(t.startDate, QStringLiteral("2024-05-20 08:00:00"));
-        QCOMPARE(t.totalCash(), 220.0);
+        QCOMPARE(t.totalCash().fen(), 22000);
     }
 
     void shares_data()
@@ -119,7 +116,7 @@ private slots:
         QFETCH(double, part);
         QFETCH(double, total);
         QFETCH(double, share);
-        QCOMPARE(UserShift::topUpShare(part, total), share);
+        QCOMPARE(topUpShare(Money::fromYuan(part), Money::fromYuan(total)), share);
     }
 
     void shareTexts_data()
@@ -140,7 +137,7 @@ private slots:
     {
         QFETCH(double, share);
         QFETCH(QString, text);
-        QCOMPARE(UserShift::shareText(share), text);
+        QCOMPARE(shareText(share), text);
     }
 
     void tenderCells_data()
@@ -176,10 +173,10 @@ private slots:
         QFETCH(QList<double>, amounts);
         QFETCH(QList<bool>, plan);
         Totals t;
-        t.alipayAmt = amounts[0];
-        t.weChatAmt = amounts[1];
-        t.preAlipayAmt = amounts[2];
-        t.preWeChatAmt = amounts[3];
+        t.alipayAmt = Money::fromYuan(amounts[0]);
+        t.weChatAmt = Money::fromYuan(amounts[1]);
+        t.preAlipayAmt = Money::fromYuan(amounts[2]);
+        t.preWeChatAmt = Money::fromYuan(amounts[3]);
         const CellPlan p = planTenderCells(t, PaySwitches{alipayOn, weChatOn});
         QCOMPARE((QList<bool>{p.hideAlipay, p.hideAlipayTopUp, p.weChatToAlipayPlace, p.hideWeChat,
                               p.hideWeChatTopUp, p.weChatTopUpUp}),
@@ -231,11 +228,8 @@ private slots:
 
     void handOverRequestCarriesTheShiftsCash()
     {
-        AppProperty::userLoginInfo.DeviceId = QStringLiteral("DEV");
-        AppProperty::userLoginInfo.UserId = QStringLiteral("USR");
-        AppProperty::userLoginInfo.SOBId = QStringLiteral("SOB");
-        AppProperty::userLoginInfo.ContactId = QStringLiteral("CON");
-        const QJsonObject r = handOverRequest(Totals::fromData(sampleTotals()));
+        const ShiftIds ids{QStringLiteral("DEV"), QStringLiteral("USR"), QStringLiteral("SOB")};
+        const QJsonObject r = handOverRequest(Totals::fromData(sampleTotals()), ids);
         QCOMPARE(r, (QJsonObject{{QStringLiteral("DeviceId"), QStringLiteral("DEV")},
                                  {QStringLiteral("Type"), QStringLiteral("2")},
                                  {QStringLiteral("ClientType"), QStringLiteral("2")},
@@ -246,16 +240,16 @@ private slots:
 
         // Sales cash of 120 and cash top-ups of 30.
         Totals t;
-        t.cashAmt = 120;
-        t.preCashAmt = 30;
-        t.clientTopUpAmt = 30;
-        QCOMPARE(handOverRequest(t).value(QStringLiteral("TotalCashAmt")).toDouble(), 150.0);
+        t.cashAmt = Money::fromFen(12000);
+        t.preCashAmt = Money::fromFen(3000);
+        t.clientTopUpAmt = Money::fromFen(3000);
+        QCOMPARE(handOverRequest(t, ids).value(QStringLiteral("TotalCashAmt")).toDouble(), 150.0);
         QCOMPARE(slipJob(t, PaySwitches{}, true).value(QStringLiteral("TotalCash")).toString(),
                  QStringLiteral("150.00"));
         // Cents that do not add up in binary still post to the fen.
-        t.cashAmt = 0.1;
-        t.preCashAmt = 0.2;
-        QCOMPARE(handOverRequest(t).value(QStringLiteral("TotalCashAmt")).toDouble(), 0.3);
+        t.cashAmt = Money::fromYuan(0.1);
+        t.preCashAmt = Money::fromYuan(0.2);
+        QCOMPARE(handOverRequest(t, ids).value(QStringLiteral("TotalCashAmt")).toDouble(), 0.3);
     }
 
     void slip_data()
@@ -354,7 +348,7 @@ private slots:
         QJsonObject data{{QStringLiteral("CashAmt"), 100}};
         if (!preDetail.isUndefined())
             data.insert(QStringLiteral("PreDetail"), preDetail);
-        QCOMPARE(todayTotalCash(data), cash);
+        QCOMPARE(todayTotalCash(data).yuan(), cash);
     }
 
     void todaysGrid_data()
@@ -426,7 +420,7 @@ private slots:
         QFETCH(QString, head);
         QFETCH(QString, cell);
         QFETCH(QString, total);
-        QCOMPARE(money(amount), text);
+        QCOMPARE(money(Money::fromYuan(amount)), text);
         QVERIFY(todayFigureStyle(TodayFigure::Head, text).contains(head));
         QVERIFY(todayFigureStyle(TodayFigure::Cell, text).contains(cell));
         QVERIFY(todayFigureStyle(TodayFigure::Total, text).contains(total));

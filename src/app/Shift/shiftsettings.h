@@ -1,0 +1,28 @@
+#pragma once
+
+// The shift figures' app side: what they read of the shop's settings and the login, and
+// the totals request, handed to the rules in shift/shiftfigures.h.
+
+#include "shift/shiftfigures.h"
+
+#include <QJsonObject>
+#include <QString>
+
+namespace ShiftFigures {
+
+// A configuration code read as an integer (a text that is no integer gives 0).
+int configInt(const QString &code);
+// Whether the shop keeps stored value ("IsMemberStore" is 1); read anew at every call.
+bool isMemberStore();
+
+// Reads "IsAlipay", "IsWXpay" and "AlipayType" into AppProperty and returns the switches.
+PaySwitches refreshPaySwitches();
+// The switches as AppProperty holds them.
+PaySwitches currentPaySwitches();
+
+// The totals request of this user and till: `type` "2" the current shift, "1" today.
+QJsonObject totalsRequest(const QString &type);
+// The body of "Sale/UserShift" for the logged-in user on this till.
+QJsonObject handOverRequest(const Totals &t);
+
+} // namespace ShiftFigures

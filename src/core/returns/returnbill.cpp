@@ -1,0 +1,58 @@
+#include "returns/returnbill.h"
+
+#include "JsonRead.h"
+
+#include <cmath>
+
+namespace Returns {
+
+MemberPurse MemberPurse::of(const QJsonObject &member)
+{
+    MemberPurse p;
+    p.balance = Money::fromYuan(Json::number(member, QStringLiteral("PreAmt")));
+    return p;
+}
+
+Money shareOfLine(Money charged, Money unrefunded, double sold, double left, double count,
+                  int countDecimals)
+{
+    const double scale = std::pow(10.0, countDecimals);
+    const qint64 n = std::llround(count * scale);
+    const qint64 of = std::llround(sold * scale);
+    if (n >= std::llround(left * scale) || of <= 0)
+        return qMax(unrefunded, Money());
+    // Rounded half up, in integers.
+    const qint64 share = (2 * n * charged.fen() + of) / (2 * of);
+    return Money::fromFen(qBound<qint64>(0, share, unrefunded.fen()));
+}
+
+QString reductionProblem(Money total, const QString &reductionText, int reductionByAmount,
+                         Money refund)
+{
+    const Money value = Money::fromYuan(Json::number(QJsonValue(reductionText)));
+    if (reductionByAmount == 0 && value > Money::fromFen(10000))
+        return QStringLiteral("折扣格式不合法");
+    if (reductionByAmount == 1 && total < value)
+        return QStringLiteral("折扣金额不能大于总计金额");
+    if (refund.isNegative())
+        return QStringLiteral("折扣金额不能大于总计金额");
+    return QString();
+}
+
+bool settlementMatches(Money refundShown, const QJsonObject &refund)
+{
+    const double due = Json::number(refund, QStringLiteral("FAReceAmt"));
+    const double fraction = Json::number(refund, QStringLiteral("FractionAmt"));
+    // A refund shown with more decimals (8.415) is settled as it rounds to the fen (8.42).
+    return Money::fromYuan(due - fraction) == refundShown;
+}
+
+bool storedValueWithoutMember(const QJsonObject &refund, const QString &clientId)
+{
+    if (!clientId.trimmed().isEmpty())
+        return false;
+    return Json::text(refund, QStringLiteral("payType")).contains(QLatin1Char('3')) ||
+           !Money::fromYuan(Json::number(refund, QStringLiteral("PreAmt"))).isZero();
+}
+
+} // namespace Returns

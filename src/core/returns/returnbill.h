@@ -1,0 +1,79 @@
+#pragma once
+
+// The return as data: the figures the return screen shows and posts, the member it
+// refunds to, the tenders of the original sale, and the checks that read only them.
+// The return screen keeps these current as its lines, its reduction and its member
+// change; the settle button, the refund settlement and the record read them here, never
+// from what a label shows.
+
+#include "money.h"
+
+#include <QJsonObject>
+#include <QString>
+
+namespace Returns {
+
+// What the original sale took, by tender, with the rounding it had taken off.
+struct OriginalTenders
+{
+    Money cash, bank, pre, fraction;
+    QString cashAccountId, bankAccountId, preAccountId;
+    // Whether `refund` is exactly what the sale took.
+    bool refundsAll(Money refund) const { return cash + bank + pre - fraction == refund; }
+};
+
+// The bound member's purse: a balance, or a debt when below 0.
+struct MemberPurse
+{
+    Money balance;
+    bool owes() const { return balance.isNegative(); }
+    // As the refund settlement reads it: "500.00", or "-12.50" for a debt.
+    QString text() const { return balance.text(); }
+    // The member's record ("PreAmt" is the balance, below 0 a debt); no record, no money.
+    static MemberPurse of(const QJsonObject &member);
+};
+
+// The figures of the return after its last change.
+struct ReturnFigures
+{
+    Money total;    // the sum of the lines' amounts
+    Quantity count; // the sum of the counts returned
+    // The refund after the full reduction and the bill reduction, as the shop's price
+    // decimals show it ("8.415" with three): the settlement rounds it by its own rule.
+    QString refundText = QStringLiteral("0.00");
+    // The points taken back from the member; empty for a guest.
+    QString pointsText;
+
+    Money refund() const { return Money::fromText(refundText); }
+    double points() const { return Decimal::read(pointsText); }
+};
+
+// What `count` units of a sold line refund: their share of what the line was charged
+// (count / sold of it, to the fen, halves up), and the last units (`count` reaching
+// `left`, what is still returnable) take what is left unrefunded, so that the returns of
+// one line never add up to more than the line took. Counts are compared in whole units
+// of their last decimal (`countDecimals`), so that the share is exact.
+Money shareOfLine(Money charged, Money unrefunded, double sold, double left, double count,
+                  int countDecimals);
+
+// What the refund settlement is handed by the return screen: the refund shown and the
+// bound member's purse.
+struct RefundParty
+{
+    QString refundText;
+    MemberPurse purse;
+};
+
+// What is wrong with the bill reduction and the refund before the settlement opens, or
+// an empty text. `reductionText` is the input; in rate mode a rate above 100 refunds more
+// than the lines are worth, and in either mode the refund may not fall below 0.
+QString reductionProblem(Money total, const QString &reductionText, int reductionByAmount,
+                         Money refund);
+
+// Whether the RefundResult settles the refund shown (its due less the rounding).
+bool settlementMatches(Money refundShown, const QJsonObject &refund);
+// Whether the RefundResult puts money onto a stored-value card while no member is bound
+// to the return: such money would belong to nobody.
+bool storedValueWithoutMember(const QJsonObject &refund, const QString &clientId);
+
+} // namespace Returns

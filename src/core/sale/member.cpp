@@ -1,0 +1,34 @@
+#include "sale/member.h"
+
+#include "JsonRead.h"
+
+BoundMember BoundMember::fromRecord(const QJsonObject &record)
+{
+    BoundMember m;
+    m.id = Json::text(record, QStringLiteral("ClientId"));
+    m.code = Json::text(record, QStringLiteral("ClientCode"));
+    m.name = Json::text(record, QStringLiteral("ClientName"));
+    const bool rated = Json::isNumber(record.value(QStringLiteral("DiscountRate")));
+    m.rate = rated ? Rate::fromPercent(Json::number(record, QStringLiteral("DiscountRate")))
+                   : Rate::full();
+    m.setBalance(Json::number(record, QStringLiteral("PreAmt")));
+    m.totalPoints =
+        Decimal::read(Decimal::round(Json::number(record, QStringLiteral("TotalPoints")), 0));
+    return m;
+}
+
+QString BoundMember::balanceText() const
+{
+    return owes ? QStringLiteral("-") + (-balance).text() : balance.text();
+}
+
+QString BoundMember::caption() const
+{
+    return isBound() ? name : QStringLiteral("来宾");
+}
+
+void BoundMember::setBalance(double yuan)
+{
+    balance = Money::fromYuan(yuan);
+    owes = yuan < 0;
+}

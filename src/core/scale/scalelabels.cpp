@@ -1,0 +1,167 @@
+#include "scale/scalelabels.h"
+
+#include "JsonRead.h"
+
+#include <QJsonArray>
+
+#include <QtMath>
+
+namespace {
+
+// The characters of `rest` at the positions of the first run of `mark` in `rule`. The
+// run starts at the rule's first `mark` and ends at its first other character.
+QString runDigits(const QString &rule, const QString &rest, QChar mark, bool *found)
+{
+    const int start = rule.indexOf(mark);
+    *found = start >= 0;
+    QString digits;
+    if (start < 0)
+        return digits;
+    for (int i = start; i < rule.size() && rule.at(i) == mark; ++i) {
+        if (i < rest.size())
+            digits += rest.at(i);
+    }
+    return digits;
+}
+
+// The digits as a number with `places` of them after the point; a point that would stand
+// before the first digit is left out, so the digits read as a whole number.
+QString placeText(const QString &digits, int places)
+{
+    QString text = digits;
+    if (places > 0 && places <= digits.size())
+        text.insert(digits.size() - places, QLatin1Char('.'));
+    return text;
+}
+
+double placeNumber(const QString &digits, int places)
+{
+    if (digits.isEmpty())
+        return 0;
+    bool ok = false;
+    const double value = placeText(digits, places).toDouble(&ok);
+    return ok ? value : 0;
+}
+
+Money placeAmount(const QString &digits, int places)
+{
+    return digits.isEmpty() ? Money() : Money::fromText(placeText(digits, places));
+}
+
+} // namespace
+
+QJsonObject ScaleLabel::toJson() const
+{
+    return QJsonObject{
+        {QStringLiteral("isScaleProduct"), isScaleProduct},
+        {QStringLiteral("ProductCode"), productCode},
+        {QStringLiteral("ProductAmt"), productAmt.yuan()},
+        {QStringLiteral("ProductWeight"), productWeight},
+        {QStringLiteral("hasAmount"), hasAmount},
+        {QStringLiteral("hasWeight"), hasWeight},
+    };
+}
+
+ScaleLabel ScaleLabel::fromJson(const QJsonObject &record)
+{
+    ScaleLabel label;
+    label.isScaleProduct = record.value(QStringLiteral("isScaleProduct")).toBool();
+    label.productCode = record.value(QStringLiteral("ProductCode")).toString();
+    label.productAmt = Money::fromYuan(Json::number(record.value(QStringLiteral("ProductAmt"))));
+    label.productWeight = Json::number(record.value(QStringLiteral("ProductWeight")));
+    // A record from elsewhere that does not say which parts its rule has: whatever it
+    // carries counts as given.
+    label.hasAmount = record.contains(QStringLiteral("hasAmount"))
+                          ? record.value(QStringLiteral("hasAmount")).toBool()
+                          : !label.productAmt.isZero();
+    label.hasWeight = record.contains(QStringLiteral("hasWeight"))
+                          ? record.value(QStringLiteral("hasWeight")).toBool()
+                          : label.productWeight != 0;
+    return label;
+}
+
+namespace ScaleLabels {
+
+ScaleLabel parse(const QString &code, const QString &scaleNo, const QString &ruleCode, int amtPlace,
+                 int countPlace)
+{
+    ScaleLabel label;
+    if (scaleNo.isEmpty() || code.left(2) != scaleNo)
+        return label;
+    if (code.size() != scaleNo.size() + ruleCode.size() + 6)
+        return label;
+
+    QString rest = code.mid(scaleNo.size());
+    label.productCode = rest.left(5);
+    rest = rest.mid(5);
+    const QString amount = runDigits(ruleCode, rest, QLatin1Char('E'), &label.hasAmount);
+    const QString weight = runDigits(ruleCode, rest, QLatin1Char('N'), &label.hasWeight);
+    label.productAmt = placeAmount(amount, amtPlace);
+    label.productWeight = placeNumber(weight, countPlace);
+    label.isScaleProduct = true;
+    return label;
+}
+
+// Whether the line's quantity comes from the label's amount: the rule has no weight
+// positions, or they read 0 while an amount was printed.
+static bool countsByAmount(const ScaleLabel &label)
+{
+    if (label.hasWeight && label.productWeight > 0)
+        return false;
+    return label.hasAmount && (!label.hasWeight || label.productAmt > Money());
+}
+
+double quantity(const ScaleLabel &label, double unitPrice, int countPlace)
+{
+    if (!countsByAmount(label))
+        return label.productWeight;
+    if (!(unitPrice > 0))
+        return 1;
+    const int places = qMax(0, countPlace);
+    const double step = qPow(10.0, -places);
+    const double count = Decimal::round(label.productAmt.yuan() / unitPrice, places).toDouble();
+    return count < step ? step : count;
+}
+
+double scaleUnitPrice(const ScaleLabel &label, double unitPrice)
+{
+    if (countsByAmount(label) && !(unitPrice > 0))
+        return label.productAmt.yuan();
+    return unitPrice;
+}
+
+QJsonObject completeProduct(QJsonObject product, const ScaleLabel &label, int countPlace)
+{
+    const double price = Json::number(product.value(QStringLiteral("ProductSalePrice")));
+    product.insert(QStringLiteral("isScaleProduct"), label.isScaleProduct);
+    product.insert(QStringLiteral("ProductPrice"), label.productAmt.yuan());
+    product.insert(QStringLiteral("ProductWeight"), quantity(label, price, countPlace));
+    // A count worked out from the label's amount is rounded; the line charges the
+    // amount the label says all the same.
+    if (countsByAmount(label) && price > 0)
+        product.insert(QStringLiteral("ScaleAmt"), label.productAmt.yuan());
+    const double linePrice = scaleUnitPrice(label, price);
+    if (linePrice != price)
+        product.insert(QStringLiteral("ProductSalePrice"), linePrice);
+    return product;
+}
+
+QJsonObject narrowToLabel(QJsonObject reply, const ScaleLabel &label, int countPlace)
+{
+    QJsonArray narrowed;
+    // A code that is no label names no product code: nothing can match it, not even a
+    // product without a barcode.
+    if (!label.productCode.isEmpty()) {
+        for (const QJsonValue &v : reply.value(QStringLiteral("Data")).toArray()) {
+            const QJsonObject product = v.toObject();
+            if (Json::text(product, QStringLiteral("BarCode")) != label.productCode)
+                continue;
+            narrowed.append(completeProduct(product, label, countPlace));
+            break;
+        }
+    }
+    reply.insert(QStringLiteral("Data"), narrowed);
+    return reply;
+}
+
+} // namespace ScaleLabels

@@ -1,0 +1,62 @@
+#pragma once
+
+// Barcode-scale labels. A scale at the counter prints a label whose barcode carries the
+// shop's two-character flag, a 5-character product code, the positions described by the
+// shop's rule ("E" an amount digit, "N" a weight digit, anything else not read) and a
+// check character. These functions read such a label and turn it into the quantity of a
+// sale line; the shop's settings come in as arguments (Sale/elescale_rules.h reads them).
+
+#include "money.h"
+
+#include <QJsonObject>
+#include <QString>
+
+struct ScaleLabel
+{
+    bool isScaleProduct = false;
+    QString productCode;
+    Money productAmt;         // the amount printed on the label
+    double productWeight = 0; // the weight printed on the label
+    bool hasAmount = false;   // the rule has amount positions
+    bool hasWeight = false;   // the rule has weight positions
+
+    // {isScaleProduct, ProductCode, ProductAmt, ProductWeight}: the record the scan road
+    // and the return screen pass around.
+    QJsonObject toJson() const;
+    static ScaleLabel fromJson(const QJsonObject &record);
+};
+
+namespace ScaleLabels {
+
+// Reads `code` under the given rule. It is a label when its first two characters equal
+// `scaleNo` and it is exactly as long as the flag, the 5-character product code, the rule
+// and the check character together; anything else comes back with isScaleProduct false.
+// An empty flag makes nothing a label. The amount is read with `amtPlace` decimals and
+// kept to the fen.
+ScaleLabel parse(const QString &code, const QString &scaleNo, const QString &ruleCode, int amtPlace,
+                 int countPlace);
+
+// The quantity a label puts on the bill for a product sold at `unitPrice` a unit. A label
+// with a weight gives that weight. One whose rule carries only an amount (or whose weight
+// reads 0 beside a printed amount) gives amount ÷ price, rounded to `countPlace` decimals
+// and never below the smallest step of that many decimals; with a price of 0 the quantity
+// is 1 and the line is priced at the label's amount (scaleUnitPrice). A label that gives
+// neither reads 0, which the line check refuses, so the cashier sees it.
+double quantity(const ScaleLabel &label, double unitPrice, int countPlace);
+
+// The unit price of the line a label makes: the product's own price, or the label's
+// amount when the product has no price and the label gives no weight.
+double scaleUnitPrice(const ScaleLabel &label, double unitPrice);
+
+// The product of an exact label match, completed for the bill: isScaleProduct, the
+// label's amount as ProductPrice, and as ProductWeight the quantity above (with
+// ProductSalePrice taken from the label when the product has no price). A quantity worked
+// out from the label's amount comes with ScaleAmt, the amount the line charges.
+QJsonObject completeProduct(QJsonObject product, const ScaleLabel &label, int countPlace);
+
+// A product query answer (its "Data" the products) narrowed to the first product whose
+// barcode is exactly the label's product code, completed as above; "Data" holds that one
+// product or none. A code that is no label matches nothing.
+QJsonObject narrowToLabel(QJsonObject answer, const ScaleLabel &label, int countPlace);
+
+} // namespace ScaleLabels
