@@ -11,16 +11,15 @@
 
 #include <QJsonObject>
 #include <QObject>
-#include <QStandardItemModel>
 #include <QStringList>
 
 namespace pricingtest {
 
 using Col = TableModelFactory::SaleCol;
 
-struct Bill
+struct TestBill
 {
-    explicit Bill(int blankRows = 12)
+    explicit TestBill(int blankRows = 12)
     {
         model = factory.createSaleModel(blankRows, Col::ColumnCount, &owner);
         state.noCodeProductId = QStringLiteral("P0000");
@@ -56,7 +55,7 @@ struct Bill
     // Writes a cell as the cashier would and runs the screen's change handler.
     SalePricing::Outcome type(int row, int column, const QString &value)
     {
-        model->item(row, column)->setText(value);
+        model->setData(model->index(row, column), value);
         return SalePricing::onCellEdited(model, state, row, column);
     }
     void bindMember(double rate, int fold = 0)
@@ -68,7 +67,7 @@ struct Bill
 
     QObject owner;
     TableModelFactory factory;
-    QStandardItemModel *model = nullptr;
+    SaleTableModel *model = nullptr;
     SalePricing::SaleState state;
 };
 

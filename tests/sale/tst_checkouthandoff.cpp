@@ -31,18 +31,16 @@ struct Line
     QString met = QStringLiteral("0");
 };
 
-class Bill
+class LinesOnScreen
 {
 public:
-    Bill() : m_model(m_factory.createSaleModel(10, 37, nullptr)) {}
-    ~Bill() { delete m_model; }
+    LinesOnScreen() : m_model(m_factory.createSaleModel(10, 37, nullptr)) {}
+    ~LinesOnScreen() { delete m_model; }
 
     void add(const Line &l)
     {
         const int row = m_rows++;
-        auto set = [&](int col, const QString &v) {
-            m_model->setItem(row, col, new QStandardItem(v));
-        };
+        auto set = [&](int col, const QString &v) { m_model->setCell(row, col, v); };
         set(Col::ProductName, l.name);
         set(Col::Quantity, l.quantity);
         set(Col::DiscountRate, l.discount);
@@ -66,7 +64,7 @@ public:
 
 private:
     TableModelFactory m_factory;
-    QStandardItemModel *m_model;
+    SaleTableModel *m_model;
     int m_rows = 0;
 };
 
@@ -118,7 +116,7 @@ void TestCheckoutHandoff::cleanupTestCase()
 
 void TestCheckoutHandoff::gatesBeforeTheLines()
 {
-    Bill bill;
+    LinesOnScreen bill;
     bill.add(Line());
     QVERIFY(check(bill.state()).passed);
 
@@ -141,7 +139,7 @@ void TestCheckoutHandoff::gatesBeforeTheLines()
     AppProperty::UserPerm = QStringList{AppProperty::Sale};
     QVERIFY(check(bill.state()).passed);
 
-    Bill empty;
+    LinesOnScreen empty;
     o = check(empty.state());
     QVERIFY(!o.passed);
     QCOMPARE(o.message, QStringLiteral("请选择商品"));
@@ -199,7 +197,7 @@ void TestCheckoutHandoff::lineChecks()
     QFETCH(QString, afterPrice);
     QFETCH(QString, message);
     shopAllowsNegativeStock(QStringLiteral("1"));
-    Bill bill;
+    LinesOnScreen bill;
     bill.add(Line());
     Line l;
     l.quantity = quantity;
@@ -220,7 +218,7 @@ void TestCheckoutHandoff::stockShortfall()
     shortLine.quantity = QStringLiteral("5");
     shortLine.stock = QStringLiteral("2");
     {
-        Bill bill;
+        LinesOnScreen bill;
         bill.add(Line());
         bill.add(shortLine);
         const Outcome o = check(bill.state());
@@ -232,7 +230,7 @@ void TestCheckoutHandoff::stockShortfall()
         // The same shortfall on the no-code product passes.
         Line noCode = shortLine;
         noCode.productId = QStringLiteral("NC-1");
-        Bill bill;
+        LinesOnScreen bill;
         bill.add(noCode);
         const Outcome o = check(bill.state());
         QVERIFY(o.passed);
@@ -240,7 +238,7 @@ void TestCheckoutHandoff::stockShortfall()
     }
     {
         shopAllowsNegativeStock(QStringLiteral("1"));
-        Bill bill;
+        LinesOnScreen bill;
         bill.add(shortLine);
         const Outcome o = check(bill.state());
         QVERIFY(o.passed);
@@ -250,7 +248,7 @@ void TestCheckoutHandoff::stockShortfall()
 
 void TestCheckoutHandoff::activitiesMetOnce()
 {
-    Bill bill;
+    LinesOnScreen bill;
     Line a;
     a.activity = QStringLiteral("11");
     a.met = QStringLiteral("1");
@@ -285,7 +283,7 @@ void TestCheckoutHandoff::billCeiling()
 {
     QFETCH(QString, total);
     QFETCH(bool, passes);
-    Bill bill;
+    LinesOnScreen bill;
     bill.add(Line());
     const Outcome o = check(bill.state(total));
     QCOMPARE(o.passed, passes);
@@ -311,7 +309,7 @@ void TestCheckoutHandoff::discountLargerThanTotal()
     QFETCH(int, mode);
     QFETCH(QString, discount);
     QFETCH(bool, passes);
-    Bill bill;
+    LinesOnScreen bill;
     bill.add(Line());
     SaleScreenState s = bill.state(QStringLiteral("100.00"));
     s.billDiscountType = mode;

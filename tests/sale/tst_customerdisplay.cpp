@@ -29,7 +29,6 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QScreen>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
@@ -762,15 +761,19 @@ void TestCustomerDisplay::messages()
     QFETCH(QString, data);
     QFETCH(QString, expected);
     // A bill of two lines, 2 × 7.50 at 90 % and 1 × 4.90, a guest, 18.40 due.
-    QStandardItemModel model(8, 37);
+    Bill lines;
     const QStringList rows[] = {
         {"1", "6970902010336", "乐事薯片原味70g", "袋", "2", "7.50", "90.00", "6.75", "13.50"},
         {"2", "6901353600036", "舒肤佳香皂115g", "块", "1", "4.90", "100.00", "4.90", "4.90"}};
-    for (int r = 0; r < 2; ++r)
+    for (int r = 0; r < 2; ++r) {
+        BillLine line;
         for (int c = 0; c < rows[r].size(); ++c)
-            model.setItem(r, c, new QStandardItem(rows[r].at(c)));
+            line.set(c, rows[r].at(c));
+        lines.insertLine(r, line);
+    }
+    lines.insertBlank(2, 6);
     DisplayMessage::BillScreen screen;
-    screen.model = &model;
+    screen.bill = &lines;
     screen.rowCount = 2;
     screen.clientName = QStringLiteral("来宾");
     screen.clientCode = QString();
@@ -817,14 +820,15 @@ void TestCustomerDisplay::summaryReadsOnlyTheLines()
 {
     // The table's blank rows below the lines are never read; a cell that is no number
     // counts 0.
-    QStandardItemModel model(10, 37);
-    model.setItem(0, 2, new QStandardItem(QStringLiteral("无码收银")));
-    model.setItem(0, 4, new QStandardItem(QStringLiteral("1")));
-    model.setItem(0, 5, new QStandardItem(QStringLiteral("abc")));
-    model.setItem(0, 8, new QStandardItem(QStringLiteral("2345678.50")));
-    model.setItem(1, 2, new QStandardItem(QStringLiteral("left over")));
+    Bill bill;
+    bill.insertBlank(0, 10);
+    bill.set(0, BillField::ProductName, QStringLiteral("无码收银"));
+    bill.set(0, BillField::Quantity, QStringLiteral("1"));
+    bill.set(0, BillField::Price, QStringLiteral("abc"));
+    bill.set(0, BillField::Amount, QStringLiteral("2345678.50"));
+    bill.set(1, BillField::ProductName, QStringLiteral("left over"));
     DisplayMessage::BillScreen screen;
-    screen.model = &model;
+    screen.bill = &bill;
     screen.rowCount = 1;
     screen.clientName = QStringLiteral("张伟");
     screen.clientCode = QStringLiteral("8001");

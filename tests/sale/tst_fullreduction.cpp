@@ -15,7 +15,7 @@ Q_DECLARE_METATYPE(QList<double>)
 namespace {
 
 // One line per price, each a product of its own under the offer.
-SalePricing::Outcome addLines(Bill &bill, const QList<double> &prices, const QJsonObject &deal,
+SalePricing::Outcome addLines(TestBill &bill, const QList<double> &prices, const QJsonObject &deal,
                               int firstId = 1)
 {
     SalePricing::Outcome out;
@@ -95,7 +95,7 @@ void TestFullReduction::bills()
     QFETCH(QString, due);
     QFETCH(QStringList, shares);
 
-    Bill bill;
+    TestBill bill;
     const SalePricing::Outcome out = addLines(bill, prices, deal);
     QCOMPARE(Common::formatNumber(out.totals.fullReduAmt), reduction);
     QCOMPARE(out.totals.fareceAmt, due);
@@ -112,7 +112,7 @@ void TestFullReduction::bills()
 
 void TestFullReduction::twoActivitiesApart()
 {
-    Bill bill;
+    TestBill bill;
     addLines(bill, {20, 15}, offer(QStringLiteral("HD1"), 30, 5));
     const SalePricing::Outcome out =
         addLines(bill, {40, 20}, offer(QStringLiteral("HD2"), 50, 10, 1), 3);
@@ -123,7 +123,7 @@ void TestFullReduction::twoActivitiesApart()
 
 void TestFullReduction::lineWithoutActivityFormsNoGroup()
 {
-    Bill bill;
+    TestBill bill;
     QJsonObject deal = offer(QString(), 10, 5);
     const SalePricing::Outcome out = addLines(bill, {60, 60}, deal);
     QCOMPARE(out.totals.fullReduAmt, 0.0);
@@ -132,7 +132,7 @@ void TestFullReduction::lineWithoutActivityFormsNoGroup()
 
 void TestFullReduction::removingALineTakesTheReductionAway()
 {
-    Bill bill;
+    TestBill bill;
     addLines(bill, {60, 50}, offer(QStringLiteral("HD1"), 100, 20));
     QCOMPARE(bill.state.fullReduAmt, 20.0);
     const SalePricing::Outcome out = SalePricing::removeLine(bill.model, bill.state, 0);
@@ -143,9 +143,9 @@ void TestFullReduction::removingALineTakesTheReductionAway()
     QCOMPARE(bill.cell(0, Col::isMeetActivity), QStringLiteral("0"));
 
     // A count edit that breaks the offer does the same.
-    Bill other;
+    TestBill other;
     addLines(other, {60, 50}, offer(QStringLiteral("HD1"), 100, 20));
-    other.model->item(0, Col::Quantity)->setText(QStringLiteral("0.5"));
+    other.model->setCell(0, Col::Quantity, QStringLiteral("0.5"));
     const SalePricing::Outcome edited =
         SalePricing::onCellEdited(other.model, other.state, 0, Col::Quantity);
     QCOMPARE(edited.totals.fullReduAmt, 0.0);
@@ -154,7 +154,7 @@ void TestFullReduction::removingALineTakesTheReductionAway()
 
 void TestFullReduction::wholeBillOfferStopsApplying()
 {
-    Bill bill;
+    TestBill bill;
     addLines(bill, {60, 50}, offer(QStringLiteral("HD9"), 100, 10, 0, 2));
     QCOMPARE(bill.column(Col::fullProporAmt), (QStringList{"5.45", "4.55"}));
     const SalePricing::Outcome out = SalePricing::removeLine(bill.model, bill.state, 0);
@@ -165,7 +165,7 @@ void TestFullReduction::wholeBillOfferStopsApplying()
 
 void TestFullReduction::lineOutsideTheWholeBillOffer()
 {
-    Bill bill;
+    TestBill bill;
     bill.bindMember(90);
     addLines(bill, {80}, offer(QStringLiteral("HD9"), 100, 10, 0, 2));
     const QStringList before = bill.column(Col::DiscountRate);
@@ -180,7 +180,7 @@ void TestFullReduction::bothPassesTestTheBillTotal()
 {
     // With a member and a bill discount in force, the amount due is below the threshold
     // while the bill total is above it: the lines and the reduction must agree.
-    Bill bill;
+    TestBill bill;
     bill.bindMember(90);
     bill.state.billDiscountText = QStringLiteral("80");
     const SalePricing::Outcome out =
@@ -191,7 +191,7 @@ void TestFullReduction::bothPassesTestTheBillTotal()
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("88.00"));
 
     // Below the threshold the member's discount applies and nothing is taken off.
-    Bill small;
+    TestBill small;
     small.bindMember(90);
     const SalePricing::Outcome low =
         addLines(small, {95}, offer(QStringLiteral("HD9"), 100, 10, 0, 2));
@@ -205,7 +205,7 @@ void TestFullReduction::memberCountsAtListPriceWithoutFolding()
 {
     // Member 90, stacking forbidden: an unedited line counts at its list price, so 105
     // meets "100 off 10" and the line loses the member's discount to the offer.
-    Bill bill;
+    TestBill bill;
     bill.bindMember(90);
     SalePricing::Outcome out = addLines(bill, {105}, offer(QStringLiteral("HD1"), 100, 10));
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("100.00"));
@@ -213,7 +213,7 @@ void TestFullReduction::memberCountsAtListPriceWithoutFolding()
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("95.00"));
 
     // Below the threshold the line keeps the member's discount.
-    Bill low;
+    TestBill low;
     low.bindMember(90);
     out = addLines(low, {95}, offer(QStringLiteral("HD1"), 100, 10));
     QCOMPARE(low.cell(0, Col::DiscountRate), QStringLiteral("90.00"));
@@ -221,12 +221,12 @@ void TestFullReduction::memberCountsAtListPriceWithoutFolding()
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("85.50"));
 
     // A line edited by hand counts at its discounted price: 105 at 90 % is 94.50.
-    Bill edited;
+    TestBill edited;
     edited.bindMember(90);
     addLines(edited, {105}, offer(QStringLiteral("HD1"), 100, 10));
-    edited.model->item(0, Col::DiscountRate)->setText(QStringLiteral("90"));
+    edited.model->setCell(0, Col::DiscountRate, QStringLiteral("90"));
     SalePricing::onCellEdited(edited.model, edited.state, 0, Col::DiscountRate);
-    edited.model->item(0, Col::Remark)->setText(QStringLiteral("【有改动】"));
+    edited.model->setCell(0, Col::Remark, QStringLiteral("【有改动】"));
     out = SalePricing::calTotalAmt(edited.model, edited.state);
     QCOMPARE(out.totals.fullReduAmt, 0.0);
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("94.50"));
@@ -236,7 +236,7 @@ void TestFullReduction::memberPriceKeptToTheCent()
 {
     // A member price whose rate rounds (888 of 999 is 88.888 %) stays 888.00 through
     // every evaluation of the offers.
-    Bill bill;
+    TestBill bill;
     bill.bindMember(100);
     QJsonObject d = offer(QStringLiteral("HD1"), 5000, 10);
     d.insert("isHaveClientPrice", 1);

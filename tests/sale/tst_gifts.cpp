@@ -59,7 +59,7 @@ QJsonObject sameProductDeal(const QJsonObject &more = QJsonObject())
     return giftProduct("PB", "6900B", 5, "HD4", group, 2, more);
 }
 
-void scan(Bill &bill, const QJsonObject &p, int times)
+void scan(TestBill &bill, const QJsonObject &p, int times)
 {
     for (int i = 0; i < times; ++i)
         QVERIFY(bill.add(p).applied);
@@ -104,7 +104,7 @@ void TestGifts::buyTwoGetOne()
     QFETCH(int, scans);
     QFETCH(QStringList, counts);
     QFETCH(QString, total);
-    Bill bill;
+    TestBill bill;
     scan(bill, sameProductDeal(), scans);
 
     QCOMPARE(bill.column(Col::Quantity), counts);
@@ -126,7 +126,7 @@ void TestGifts::buyTwoGetOne()
 
 void TestGifts::removingTheBoughtPartEndsTheGift()
 {
-    Bill bill;
+    TestBill bill;
     scan(bill, sameProductDeal(), 7);
     const SalePricing::Outcome out = SalePricing::removeLine(bill.model, bill.state, 0);
     // Two left: no set, so no gift; the line is an ordinary line again.
@@ -140,7 +140,7 @@ void TestGifts::separateGiftProduct()
 {
     // Buy 2 noodles, get 1 tea: 5 noodles and 3 teas give 2 sets.
     const QString group = activityGroup("G1", {{"6900A", 2, 1}, {"6900G", 1, 2}});
-    Bill bill;
+    TestBill bill;
     scan(bill, giftProduct("PA", "6900A", 4.5, "HD1", group, 1), 5);
     scan(bill, giftProduct("PG", "6900G", 3.5, "HD1", group, 2), 3);
 
@@ -161,7 +161,7 @@ void TestGifts::unknownBarcodeTouchesNoOtherLine()
 {
     // The group's first item is a gift the bill does not hold.
     const QString group = activityGroup("G1", {{"6900X", 1, 2}, {"6900A", 2, 1}, {"6900G", 1, 2}});
-    Bill bill;
+    TestBill bill;
     bill.add(product("P0", "690000", 10)); // row 0, no activity
     scan(bill, giftProduct("PA", "6900A", 4.5, "HD1", group, 1), 2);
     scan(bill, giftProduct("PG", "6900G", 3.5, "HD1", group, 2), 1);
@@ -176,7 +176,7 @@ void TestGifts::restAtMemberDiscount()
 {
     // Member 90, stacking forbidden: 7 make 2 sets of 3; the one left over gets the
     // member's discount on a line of its own, the sets stay at the list price.
-    Bill bill;
+    TestBill bill;
     bill.bindMember(90);
     scan(bill, sameProductDeal(), 7);
     QCOMPARE(bill.column(Col::Quantity), (QStringList{"4.000", "1.000", "2.000"}));
@@ -194,7 +194,7 @@ void TestGifts::restAtMemberDiscount()
 
 void TestGifts::memberPriceWithEveryDigit()
 {
-    Bill bill;
+    TestBill bill;
     bill.bindMember(100);
     const QString group = activityGroup("G1", {{"6900M", 3, 1}, {"6900M", 1, 2}});
     scan(bill,
@@ -212,7 +212,7 @@ void TestGifts::couponBoundActivity()
 {
     QJsonObject p = sameProductDeal({{"isBindCoupon", true}, {"ActivityIsEffect", 0}});
     p.insert("CouponId", "HD4");
-    Bill bill;
+    TestBill bill;
     scan(bill, p, 3);
     // Met, but its coupon is not bound: no gift yet.
     QCOMPARE(bill.column(Col::Quantity), QStringList{"3.000"});
@@ -236,7 +236,7 @@ void TestGifts::couponBoundActivity()
 
 void TestGifts::billWithoutGifts()
 {
-    Bill bill;
+    TestBill bill;
     bill.add(product("P0", "690000", 10));
     bill.state.giftActivityIds = QStringLiteral("HD4,");
     const QStringList before = bill.snapshot();

@@ -89,7 +89,7 @@ void TestPricing::commaIds()
 
 void TestPricing::scanTwiceRaisesOneLine()
 {
-    Bill bill;
+    TestBill bill;
     const QJsonObject p = product(QStringLiteral("P1"), QStringLiteral("690001"), 10,
                                   promo(3, {{QStringLiteral("DiscountRate"), 80},
                                             {QStringLiteral("ActivityId"), QStringLiteral("HD1")},
@@ -150,7 +150,7 @@ void TestPricing::stockRefusalLeavesBillUnchanged()
 {
     QFETCH(QJsonObject, first);
     QFETCH(QJsonObject, second);
-    Bill bill;
+    TestBill bill;
     QVERIFY(bill.add(first).applied);
     const QStringList before = bill.snapshot();
     const int lines = bill.lines();
@@ -165,7 +165,7 @@ void TestPricing::stockRefusalLeavesBillUnchanged()
 
 void TestPricing::stockAllowedWhenNegativeStockIsOn()
 {
-    Bill bill;
+    TestBill bill;
     bill.state.isAllowNegativeInventory = 1;
     const QJsonObject one = product(QStringLiteral("P1"), QStringLiteral("690001"), 10, {}, 1);
     bill.add(one);
@@ -206,7 +206,7 @@ void TestPricing::countEditChecked()
     QFETCH(QString, count);
     QFETCH(QString, refusal);
     QFETCH(QString, amount);
-    Bill bill;
+    TestBill bill;
     bill.state.isAllowNegativeInventory = 1;
     bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 10,
                      promo(7, {{QStringLiteral("DiscountRate"), 80}})));
@@ -227,7 +227,7 @@ void TestPricing::countEditChecked()
 
 void TestPricing::priceEditsKeepTheChangeMark()
 {
-    Bill bill;
+    TestBill bill;
     bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 10));
 
     bill.type(0, Col::AfterDiscountPrice, QStringLiteral("9"));
@@ -249,7 +249,7 @@ void TestPricing::priceEditsKeepTheChangeMark()
     QCOMPARE(bill.cell(0, Col::Remark), QString());
 
     // A gift line is never marked.
-    bill.model->item(0, Col::Remark)->setText(QStringLiteral("【赠品】"));
+    bill.model->setCell(0, Col::Remark, QStringLiteral("【赠品】"));
     bill.type(0, Col::AfterDiscountPrice, QStringLiteral("7"));
     QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【赠品】"));
 
@@ -276,7 +276,7 @@ void TestPricing::countEditBeyondStockWarns()
     QFETCH(int, allowNegative);
     QFETCH(bool, noCode);
     QFETCH(bool, warned);
-    Bill bill;
+    TestBill bill;
     bill.state.isAllowNegativeInventory = allowNegative;
     if (noCode)
         SalePricing::addNoCodeLine(bill.model, bill.state, 5, false);
@@ -319,7 +319,7 @@ void TestPricing::billDiscount()
     QFETCH(QString, input);
     QFETCH(QString, due);
     QFETCH(bool, tooMuch);
-    Bill bill;
+    TestBill bill;
     bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 60));
     bill.add(product(QStringLiteral("P2"), QStringLiteral("690002"), 50));
     bill.state.billDiscountType = mode;
@@ -358,7 +358,7 @@ void TestPricing::points()
     QFETCH(double, earning);
     QFETCH(double, other);
     QFETCH(QString, points);
-    Bill bill;
+    TestBill bill;
     bill.bindMember(100);
     bill.state.pointRule = pointRule;
     bill.state.billDiscountType = mode;
@@ -377,7 +377,7 @@ void TestPricing::points()
 
 void TestPricing::noCodeLineTakesMemberRate()
 {
-    Bill bill;
+    TestBill bill;
     bill.bindMember(85);
     SalePricing::Outcome out = SalePricing::addNoCodeLine(bill.model, bill.state, 20, true);
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("85.00"));
@@ -399,7 +399,7 @@ void TestPricing::noCodeLineTakesMemberRate()
 
 void TestPricing::lineFormatsKeepEveryDigit()
 {
-    Bill bill;
+    TestBill bill;
     QJsonObject p = product(QStringLiteral("P1"), QStringLiteral("690001"), 1000000, {}, 2345678);
     bill.state.isAllowNegativeInventory = 1;
     const SalePricing::Outcome out = bill.add(p);
@@ -414,7 +414,7 @@ void TestPricing::lineFormatsKeepEveryDigit()
 
 void TestPricing::removeLineKeepsTableAndForgetsOffer()
 {
-    Bill bill(6);
+    TestBill bill(6);
     bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 60,
                      offer(QStringLiteral("HD9"), 100, 20, 0, 2)));
     bill.add(product(QStringLiteral("P2"), QStringLiteral("690002"), 50));
@@ -444,7 +444,7 @@ void TestPricing::removeLineKeepsTableAndForgetsOffer()
 
 void TestPricing::clearLinesForgetsTheBill()
 {
-    Bill bill(5);
+    TestBill bill(5);
     bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 60,
                      offer(QStringLiteral("HD9"), 50, 10, 0, 2)));
     bill.add(product(QStringLiteral("P2"), QStringLiteral("690002"), 50));
@@ -468,7 +468,7 @@ void TestPricing::clearLinesForgetsTheBill()
 
 void TestPricing::lineEditorMark()
 {
-    Bill bill;
+    TestBill bill;
     bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 10));
     const auto editorSends = [&](double count, double discount) {
         return SalePricing::applyLineEdit(
@@ -559,7 +559,7 @@ void TestPricing::linePricedAlikeOnEveryRoad()
     QCOMPARE(editor.text(Field::TotalAmt), amount);
 
     // The same typed into the table's cell.
-    Bill cells;
+    TestBill cells;
     cells.add(product(QStringLiteral("P1"), QStringLiteral("691"), price));
     cells.type(0, Col::Quantity, countText);
     cells.type(0, column, typed);
@@ -572,7 +572,7 @@ void TestPricing::linePricedAlikeOnEveryRoad()
     QCOMPARE(totals.totals.fareceAmt, amount);
 
     // The editor's values confirmed into the line, then the passes the confirmation runs.
-    Bill edited;
+    TestBill edited;
     edited.add(product(QStringLiteral("P1"), QStringLiteral("691"), price));
     const SalePricing::Outcome out = SalePricing::applyLineEdit(
         edited.model, edited.state,

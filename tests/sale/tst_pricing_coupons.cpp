@@ -44,7 +44,7 @@ private slots:
 
 void TestPricingCoupons::bindAndUnbindSwap()
 {
-    Bill bill;
+    TestBill bill;
     bill.add(couponLine("P1", "690001", "HD2"));
     bill.add(couponLine("P1", "690001", "HD2")); // count 2
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("100.00"));
@@ -78,7 +78,7 @@ void TestPricingCoupons::bindAndUnbindSwap()
 
 void TestPricingCoupons::memberFoldedOnBind()
 {
-    Bill bill;
+    TestBill bill;
     bill.bindMember(90, 1);
     bill.add(couponLine("P1", "690001", "HD2"));
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("90.00"));
@@ -131,7 +131,7 @@ void TestPricingCoupons::wholeIdsOnly()
     QFETCH(QString, rate);
     QFETCH(QString, laterActivity);
     QFETCH(QString, laterRate);
-    Bill bill;
+    TestBill bill;
     bill.add(couponLine("P1", "690001", lineActivity));
     SalePricing::bindCoupons(bill.model, bill.state, coupons(bound, 1));
     QCOMPARE(bill.cell(0, Col::DiscountRate), rate);
@@ -143,10 +143,10 @@ void TestPricingCoupons::wholeIdsOnly()
 
 void TestPricingCoupons::emptyIdTouchesNothing()
 {
-    Bill bill;
+    TestBill bill;
     // A line without an activity whose hidden columns hold something.
     bill.add(product("P1", "690001", 10));
-    bill.model->item(0, Col::hideDiscountRate)->setText(QStringLiteral("50.00"));
+    bill.model->setCell(0, Col::hideDiscountRate, QStringLiteral("50.00"));
     const QStringList before = bill.snapshot();
     SalePricing::bindCoupons(
         bill.model, bill.state,
@@ -163,7 +163,7 @@ void TestPricingCoupons::emptyIdTouchesNothing()
 
 void TestPricingCoupons::laterLineOfBoundActivity()
 {
-    Bill bill;
+    TestBill bill;
     bill.add(couponLine("P1", "690001", "HD2"));
     SalePricing::bindCoupons(bill.model, bill.state, coupons("HD2", 1));
     bill.add(couponLine("P2", "690002", "HD2", 70));
@@ -179,7 +179,7 @@ void TestPricingCoupons::laterLineOfBoundActivity()
 
 void TestPricingCoupons::unbindingDropsChosenTickets()
 {
-    Bill bill;
+    TestBill bill;
     bill.add(couponLine("P1", "690001", "HD2"));
     SalePricing::bindCoupons(bill.model, bill.state, coupons("HD2", 1));
     bill.state.chosenCoupons = ChosenCoupon::fromJson(QList<QJsonObject>{

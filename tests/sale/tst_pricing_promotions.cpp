@@ -137,7 +137,7 @@ void TestPricingPromotions::eachPromotion()
     QFETCH(QString, remark);
     QFETCH(QString, activityRate);
 
-    Bill bill;
+    TestBill bill;
     double price = 10;
     if (memberRate < 0) {
         price = 0; // the special price of a product listed at 0
@@ -177,7 +177,7 @@ void TestPricingPromotions::promotionObjectAsSent()
     QCOMPARE(SalePricing::typedDiscountObj({}), QJsonObject());
 
     // An empty fetched list is no promotion; the product's own discount flag stands.
-    Bill bill;
+    TestBill bill;
     QJsonObject p = product(QStringLiteral("P1"), QStringLiteral("690001"), 10);
     p.insert(QStringLiteral("DiscountObj"), SalePricing::discountObjFromListElement({}));
     const QJsonObject record = SalePricing::resolvePromotion(p, bill.state);
@@ -188,7 +188,7 @@ void TestPricingPromotions::promotionObjectAsSent()
 
 void TestPricingPromotions::wholeBillOfferKeptOnTheScreen()
 {
-    Bill bill;
+    TestBill bill;
     SalePricing::resolvePromotion(product(QStringLiteral("P1"), QStringLiteral("690001"), 10,
                                           offer(QStringLiteral("HD1"), 100, 10, 1, 2)),
                                   bill.state);
@@ -211,7 +211,7 @@ void TestPricingPromotions::wholeBillOfferKeptOnTheScreen()
 void TestPricingPromotions::chainEditionIsAlwaysInEffect()
 {
     AppProperty::IsManyStores = QStringLiteral("1");
-    Bill bill;
+    TestBill bill;
     const QJsonObject record =
         SalePricing::resolvePromotion(product(QStringLiteral("P1"), QStringLiteral("690001"), 10,
                                               promo(3, {{"DiscountRate", 70},
@@ -257,7 +257,7 @@ void TestPricingPromotions::couponBoundLineShowsMemberPrices()
     QFETCH(QString, rate);
     QFETCH(QString, after);
     QFETCH(QString, remark);
-    Bill bill;
+    TestBill bill;
     if (memberRate > 0)
         bill.bindMember(memberRate);
     QJsonObject d = promo(3, {{"DiscountRate", 70},
@@ -280,7 +280,7 @@ void TestPricingPromotions::couponBoundLineShowsMemberPrices()
 
 void TestPricingPromotions::memberBoundAndCleared()
 {
-    Bill bill;
+    TestBill bill;
     bill.add(product("P0", "690000", 10));                                  // plain
     bill.add(product("P1", "690001", 10, promo(6, {{"ProductPrice", 8}}))); // member price
     bill.add(product("P2", "690002", 10, promo(1, {{"ProductPrice", 7}}))); // special price
@@ -313,7 +313,7 @@ void TestPricingPromotions::memberBoundAndCleared()
 
 void TestPricingPromotions::memberOfRate100LeavesNoMemberPrice()
 {
-    Bill bill;
+    TestBill bill;
     bill.bindMember(100);
     bill.add(product("P1", "690001", 10, promo(6, {{"ProductPrice", 8}})));
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("8.00"));
@@ -325,7 +325,7 @@ void TestPricingPromotions::memberOfRate100LeavesNoMemberPrice()
 
 void TestPricingPromotions::memberRateEditedInTheCard()
 {
-    Bill bill;
+    TestBill bill;
     bill.bindMember(90, 1);
     bill.add(product("P0", "690000", 10));
     bill.add(

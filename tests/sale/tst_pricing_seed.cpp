@@ -144,7 +144,7 @@ void TestPricingSeed::everyPromotionKind()
     QFETCH(QString, rate);
     QFETCH(QString, after);
     QFETCH(QString, remark);
-    Bill bill;
+    TestBill bill;
     if (member)
         bill.bindMember(90);
     const QJsonObject p = scanned(barCode, bill.state.clientId);
@@ -158,7 +158,7 @@ void TestPricingSeed::everyPromotionKind()
 void TestPricingSeed::noodlesAndTea()
 {
     // "买2袋红烧牛肉面送1瓶冰红茶": the tea on the bill becomes a gift once two noodles are.
-    Bill bill;
+    TestBill bill;
     const QJsonObject noodles = scanned("6923452000098");
     const QJsonObject tea = scanned("6901817000426");
     bill.add(noodles);
@@ -172,7 +172,7 @@ void TestPricingSeed::noodlesAndTea()
 void TestPricingSeed::detergentsAndSoap()
 {
     // "洗护用品满30减5" per activity, "全场满100减10" on the whole bill.
-    Bill bill;
+    TestBill bill;
     const QJsonObject detergent = scanned("6901273020013");
     SalePricing::Outcome out = bill.add(detergent);
     out = bill.add(detergent);
@@ -180,7 +180,7 @@ void TestPricingSeed::detergentsAndSoap()
     QCOMPARE(out.totals.fullReduAmt, 5.0);
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("33.40"));
 
-    Bill whole;
+    TestBill whole;
     const QJsonObject soap = scanned("6901353600036");
     const QJsonObject rice = scanned("6902888005006");
     whole.add(soap);
@@ -207,7 +207,7 @@ void TestPricingSeed::weighedTomatoesFromALabel()
     tomatoes = ScaleLabels::completeProduct(tomatoes, label);
     tomatoes.insert("QueryType", 2);
 
-    Bill bill;
+    TestBill bill;
     const SalePricing::Outcome out =
         SalePricing::addProduct(bill.model, bill.state, tomatoes, fetchPromotion);
     QVERIFY(out.applied);

@@ -26,10 +26,10 @@ struct Line
 };
 
 // The sale table with `lines` written as the sale screen writes them.
-class Bill
+class LinesOnScreen
 {
 public:
-    explicit Bill(const QList<Line> &lines)
+    explicit LinesOnScreen(const QList<Line> &lines)
     {
         model = factory.createSaleModel(10, Col::ColumnCount, &owner);
         int row = 0;
@@ -67,12 +67,12 @@ public:
 
     QJsonObject build(QJsonObject *balance = nullptr) const
     {
-        return SaleBill::build(model, rows, screen, balance);
+        return SaleBill::build(&model->bill(), rows, screen, balance);
     }
 
     QObject owner;
     TableModelFactory factory;
-    QStandardItemModel *model = nullptr;
+    SaleTableModel *model = nullptr;
     int rows = 0;
     double total = 0;
     SaleBill::Screen screen;
@@ -199,7 +199,7 @@ void TestSaleBill::discountSpreadOverTheLines()
     QFETCH(QList<double>, afterAmts);
     QFETCH(QList<double>, lineDiscounts);
 
-    Bill b(lineList);
+    LinesOnScreen b(lineList);
     b.screen.billDiscountType = mode;
     b.screen.discountInput = input;
     b.screen.fullReduAmt = reduction;
@@ -265,7 +265,7 @@ void TestSaleBill::remainderLandsOnTheLargestLine()
     QFETCH(QList<double>, afterPrices);
     QFETCH(QList<double>, lineDiscounts);
 
-    Bill b(lineList);
+    LinesOnScreen b(lineList);
     b.screen.billDiscountType = 1;
     b.screen.discountInput = 1;
     QJsonObject balance;
@@ -289,7 +289,7 @@ void TestSaleBill::remainderLandsOnTheLargestLine()
 
 void TestSaleBill::lineFieldsFromTheCells()
 {
-    Bill b({{5, 2, 0}, {3, 1, 0}, {4, 1, 0}});
+    LinesOnScreen b({{5, 2, 0}, {3, 1, 0}, {4, 1, 0}});
     b.set(0, Col::UnitRatio, QStringLiteral("12"));
     b.set(0, Col::UnitName, QStringLiteral("箱"));
     b.set(1, Col::UnitRatio, QStringLiteral("0"));
@@ -329,7 +329,7 @@ void TestSaleBill::lineFieldsFromTheCells()
 
 void TestSaleBill::activitiesInForceListedOnce()
 {
-    Bill b({{1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}});
+    LinesOnScreen b({{1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}});
     const QStringList ids{QStringLiteral("123"), QStringLiteral("123"), QStringLiteral("12"),
                           QStringLiteral("77"), QStringLiteral("123")};
     for (int row = 0; row < ids.size(); ++row) {
@@ -343,7 +343,7 @@ void TestSaleBill::activitiesInForceListedOnce()
 
 void TestSaleBill::totalDiscountAgainstListPrices()
 {
-    Bill b({{10, 2, 0}, {5, 1, 0}});
+    LinesOnScreen b({{10, 2, 0}, {5, 1, 0}});
     b.set(0, Col::Amount, QStringLiteral("18.00")); // a line at 90 percent
     b.screen.total = 23;
     b.screen.receivable = 20;
@@ -352,7 +352,7 @@ void TestSaleBill::totalDiscountAgainstListPrices()
 
 void TestSaleBill::noDivisionByZero()
 {
-    Bill b({{0, 2, 0}, {0, 0, 0}});
+    LinesOnScreen b({{0, 2, 0}, {0, 0, 0}});
     b.screen.billDiscountType = 1;
     b.screen.discountInput = 0;
     const QJsonObject bill = b.build();

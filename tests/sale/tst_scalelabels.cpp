@@ -29,7 +29,7 @@ void TestScaleLabels::amountOnlyLabelOnTheBill()
 {
     AppProperty::RuleCode = QStringLiteral("EEEEE");
     const ScaleLabel label = ScaleLabels::parse(QStringLiteral("2010002005003"));
-    Bill bill;
+    TestBill bill;
     QJsonObject banana = ScaleLabels::completeProduct(product("P23", "10002", 6.98, {}, 60), label);
     banana.insert("QueryType", 2);
     const SalePricing::Outcome out = bill.add(banana);
@@ -53,7 +53,7 @@ void TestScaleLabels::labelAmountIsWhatTheLineCharges()
     AppProperty::CountPlace = 2;
     const ScaleLabel label = ScaleLabels::parse(QStringLiteral("2010002123443"));
     QCOMPARE(label.productAmt.fen(), 12344);
-    Bill bill;
+    TestBill bill;
     QJsonObject goods = ScaleLabels::completeProduct(product("P23", "10002", 10, {}, 600), label);
     SalePricing::Outcome out = bill.add(goods);
     QVERIFY(out.applied);

@@ -19,7 +19,7 @@ enum Kind
     SaleList
 };
 
-QStandardItemModel *build(TableModelFactory &f, int kind, int rows, int columns, QObject *parent)
+QAbstractItemModel *build(TableModelFactory &f, int kind, int rows, int columns, QObject *parent)
 {
     switch (kind) {
     case Sale:
@@ -37,7 +37,7 @@ QStandardItemModel *build(TableModelFactory &f, int kind, int rows, int columns,
     }
 }
 
-QStandardItemModel *member(const TableModelFactory &f, int kind)
+QAbstractItemModel *member(const TableModelFactory &f, int kind)
 {
     switch (kind) {
     case Sale:
@@ -140,7 +140,7 @@ QMetaEnum columnNames(int kind)
     }
 }
 
-QStringList headersOf(const QStandardItemModel *m)
+QStringList headersOf(const QAbstractItemModel *m)
 {
     QStringList out;
     for (int c = 0; c < m->columnCount(); ++c)
@@ -187,7 +187,7 @@ void TestTableModels::layout()
     QFETCH(int, columns);
     QObject owner;
     TableModelFactory factory;
-    QStandardItemModel *m = build(factory, kind, rows, columns, &owner);
+    QAbstractItemModel *m = build(factory, kind, rows, columns, &owner);
 
     QVERIFY(m);
     QCOMPARE(m->parent(), &owner);
@@ -198,14 +198,17 @@ void TestTableModels::layout()
     // The rows are there but empty: the windows fill them.
     for (int r = 0; r < m->rowCount(); ++r)
         for (int c = 0; c < m->columnCount(); ++c)
-            QVERIFY2(!m->item(r, c), qPrintable(QStringLiteral("cell %1,%2").arg(r).arg(c)));
-    // Header items are bare: no icon, alignment or extra flags for a view to pick up.
+            QVERIFY2(!m->index(r, c).data().isValid(),
+                     qPrintable(QStringLiteral("cell %1,%2").arg(r).arg(c)));
+    // Headers are bare: no icon, alignment or extra flags for a view to pick up.
     for (int c = 0; c < m->columnCount(); ++c) {
-        const QStandardItem *h = m->horizontalHeaderItem(c);
-        QVERIFY(h);
-        QVERIFY(!h->data(Qt::DecorationRole).isValid());
-        QVERIFY(!h->data(Qt::TextAlignmentRole).isValid());
-        QCOMPARE(h->flags(), QStandardItem().flags());
+        QVERIFY(!m->headerData(c, Qt::Horizontal, Qt::DecorationRole).isValid());
+        QVERIFY(!m->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).isValid());
+        if (auto *items = qobject_cast<QStandardItemModel *>(m)) {
+            const QStandardItem *h = items->horizontalHeaderItem(c);
+            QVERIFY(h);
+            QCOMPARE(h->flags(), QStandardItem().flags());
+        }
     }
 }
 
@@ -235,7 +238,7 @@ void TestTableModels::widthWhateverTheCallerAsks()
     QFETCH(int, wantColumns);
     QObject owner;
     TableModelFactory factory;
-    QStandardItemModel *m = build(factory, kind, rows, columns, &owner);
+    QAbstractItemModel *m = build(factory, kind, rows, columns, &owner);
     QCOMPARE(m->rowCount(), wantRows);
     QCOMPARE(m->columnCount(), wantColumns);
     QCOMPARE(headersOf(m), expectedHeaders(kind));
@@ -300,8 +303,8 @@ void TestTableModels::rebuildingLeavesTheOldModelToItsOwner()
 {
     auto owner = std::make_unique<QObject>();
     TableModelFactory factory;
-    QPointer<QStandardItemModel> first = factory.createSaleModel(10, 8, owner.get());
-    QStandardItemModel *second = factory.createSaleModel(2, 8, owner.get());
+    QPointer<SaleTableModel> first = factory.createSaleModel(10, 8, owner.get());
+    SaleTableModel *second = factory.createSaleModel(2, 8, owner.get());
     QVERIFY(first);
     QVERIFY(first != second);
     QCOMPARE(first->parent(), owner.get());

@@ -1,7 +1,5 @@
 #include "tablemodelfactory.h"
 
-#include "Sale/billledger.h"
-
 #include <QStandardItem>
 #include <QStringList>
 
@@ -139,6 +137,11 @@ QStandardItemModel *buildModel(const QStringList &headers, int width, int rows, 
 } // namespace
 
 static_assert(TableModelFactory::SaleCol::ColumnCount == 37, "the sale line has 37 columns");
+static_assert(TableModelFactory::SaleCol::ColumnCount == BillField::Count &&
+                  int(TableModelFactory::SaleCol::Amount) == int(BillField::Amount) &&
+                  int(TableModelFactory::SaleCol::fullProporAmt) == int(BillField::FullProporAmt) &&
+                  int(TableModelFactory::SaleCol::hidePrice) == int(BillField::HidePrice),
+              "the sale table's columns are the bill line's fields, in order");
 static_assert(TableModelFactory::ClientCol::ColumnCount == 18, "the member list has 18 columns");
 static_assert(TableModelFactory::ClientCol::CheckOutColumnCount == 15,
               "the checkout member list has 15 columns");
@@ -146,12 +149,11 @@ static_assert(TableModelFactory::ProductCol::ColumnCount == 13, "the product lis
 static_assert(TableModelFactory::ReturnCol::ColumnCount == 27, "the return line has 27 columns");
 static_assert(TableModelFactory::SaleListCol::ColumnCount == 7, "the bill list has 7 columns");
 
-QStandardItemModel *TableModelFactory::createSaleModel(int rows, int columns, QObject *parent)
+SaleTableModel *TableModelFactory::createSaleModel(int rows, int columns, QObject *parent)
 {
-    saleModel = buildModel(saleHeaders(), SaleCol::ColumnCount, rows, columns, parent);
-    // The bill's numbers beside the lines; made with the model, so that it has heard of
-    // every change before any other listener reads the lines through it.
-    SalePricing::BillLedger::attach(saleModel);
+    // As wide as the layout whatever `columns` says, as the other tables.
+    Q_UNUSED(columns)
+    saleModel = new SaleTableModel(saleHeaders(), rows, parent);
     return saleModel;
 }
 

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QStandardItemModel>
 
+#include "Sale/saletablemodel.h"
+
 // The column numbers live in gadgets of their own so that tests can read the key names
 // back; windows reach them as TableModelFactory::SaleCol and so on.
 namespace tablecolumns {
@@ -205,14 +207,15 @@ public:
     // whatever `columns` says. The new model replaces the one the factory pointed to
     // before (which stays with its own parent). The pointers below turn null when
     // their model's owner deletes it.
-    QStandardItemModel *createSaleModel(int rows, int columns, QObject *parent);
+    // The sale table is a view of its bill (SaleTableModel); the others hold their texts.
+    SaleTableModel *createSaleModel(int rows, int columns, QObject *parent);
     QStandardItemModel *createClientModel(int rows, int columns, QObject *parent);
     QStandardItemModel *createClientCheckOutModel(int rows, int columns, QObject *parent);
     QStandardItemModel *createProductModel(int rows, int columns, QObject *parent);
     QStandardItemModel *createSaleReturnModel(int rows, int columns, QObject *parent);
     QStandardItemModel *createSaleListModel(int rows, int columns, QObject *parent);
 
-    QPointer<QStandardItemModel> saleModel;
+    QPointer<SaleTableModel> saleModel;
     QPointer<QStandardItemModel> clientModel; // the member picker's or the checkout one's
     QPointer<QStandardItemModel> productModel;
     QPointer<QStandardItemModel> saleReturnModel;

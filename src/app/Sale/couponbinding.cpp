@@ -7,13 +7,11 @@
 
 #include "Common.h"
 
-#include <QStandardItemModel>
-
 namespace SalePricing {
 
 using namespace detail;
 
-Outcome bindCoupons(QStandardItemModel *model, SaleState &state, const QJsonArray &coupons)
+Outcome bindCoupons(SaleTableModel *model, SaleState &state, const QJsonArray &coupons)
 {
     BusyScope busy(model);
     const bool member = state.memberBound();

@@ -1,26 +1,17 @@
 #include "Sale/displaymessage.h"
 
-#include "KeyBoard/tablemodelfactory.h"
-
 #include "JsonRead.h"
+#include "sale/bill.h"
 
-#include <QAbstractItemModel>
 #include <QJsonArray>
 
 namespace DisplayMessage {
 
 namespace {
 
-using Col = TableModelFactory::SaleCol;
-
 double numberIn(const QString &text)
 {
     return Json::number(QJsonValue(text));
-}
-
-QString cell(const QAbstractItemModel *model, int row, int column)
-{
-    return model->index(row, column).data(Qt::DisplayRole).toString();
 }
 
 int integer(const QJsonObject &data, const QString &key)
@@ -33,18 +24,18 @@ int integer(const QJsonObject &data, const QString &key)
 QJsonObject billSummary(const BillScreen &screen, const QString &mark)
 {
     QJsonArray lines;
-    const int rows = screen.model ? qMin(screen.rowCount, screen.model->rowCount()) : 0;
+    const int rows = screen.bill ? qMin(screen.rowCount, screen.bill->rows()) : 0;
     for (int row = 0; row < rows; ++row) {
-        const QAbstractItemModel *m = screen.model;
+        const BillLine &line = screen.bill->line(row);
         lines.append(QJsonObject{
             {QStringLiteral("Row"), row},
-            {QStringLiteral("ProductName"), cell(m, row, Col::ProductName)},
-            {QStringLiteral("UnitName"), cell(m, row, Col::Unit)},
-            {QStringLiteral("Count"), numberIn(cell(m, row, Col::Quantity))},
-            {QStringLiteral("Price"), numberIn(cell(m, row, Col::Price))},
-            {QStringLiteral("Discount"), numberIn(cell(m, row, Col::DiscountRate))},
-            {QStringLiteral("AfterPrice"), numberIn(cell(m, row, Col::AfterDiscountPrice))},
-            {QStringLiteral("Amt"), numberIn(cell(m, row, Col::Amount))},
+            {QStringLiteral("ProductName"), line.productName},
+            {QStringLiteral("UnitName"), line.unit},
+            {QStringLiteral("Count"), line.quantity.toDouble()},
+            {QStringLiteral("Price"), line.price.yuan()},
+            {QStringLiteral("Discount"), line.discountRate.percent()},
+            {QStringLiteral("AfterPrice"), line.afterDiscountPrice.yuan()},
+            {QStringLiteral("Amt"), line.amount.yuan()},
         });
     }
     return QJsonObject{

@@ -8,24 +8,25 @@
 #include <QJsonObject>
 #include <QString>
 
-class QAbstractItemModel;
+class Bill;
 
 namespace DisplayMessage {
 
 // What the sale screen shows at the moment of a request.
 struct BillScreen
 {
-    const QAbstractItemModel *model = nullptr; // the sale table
-    int rowCount = 0;                          // its lines; the blank rows below are not read
-    QString clientName;                        // the member button: a name or "来宾"
-    QString clientCode;                        // the member input
-    QString amountDue;                         // the amount-due field
-    QString itemCount;                         // the item count label
+    const Bill *bill = nullptr; // the sale table's bill
+    int rowCount = 0;           // its lines; the blank rows below are not read
+    QString clientName;         // the member button: a name or "来宾"
+    QString clientCode;         // the member input
+    QString amountDue;          // the amount-due field
+    QString itemCount;          // the item count label
 };
 
 // Row, ClientName, ClientCode, TotalAmt, TotalCount, one `sale` object per line (Row,
-// ProductName, UnitName, Count, Price, Discount, AfterPrice, Amt) and `mark`. Numbers are
-// read from the texts on screen; a text that is no number counts 0.
+// ProductName, UnitName, Count, Price, Discount, AfterPrice, Amt) and `mark`. The lines'
+// figures are the bill's; the totals are read from the texts on screen, where a text
+// that is no number counts 0.
 QJsonObject billSummary(const BillScreen &screen, const QString &mark);
 
 // The message for a request of `type` with the sender's `data`.

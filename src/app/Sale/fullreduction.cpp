@@ -7,13 +7,10 @@
 
 #include "Sale/salecells.h"
 
-#include "Sale/billledger.h"
-
 #include "Common.h"
 
 #include <QHash>
 #include <QSet>
-#include <QStandardItemModel>
 
 #include <cmath>
 
@@ -36,8 +33,8 @@ struct Group
 double billTotal(const QAbstractItemModel *model, const SaleState &state)
 {
     double total = 0;
-    if (const BillLedger *ledger = BillLedger::of(model)) {
-        total = ledger->amountSum(state.saleRowCount);
+    if (const Bill *bill = billOf(model)) {
+        total = bill->amountSum(state.saleRowCount).yuan();
     } else {
         for (int row = 0; row < state.saleRowCount; ++row)
             total += num(model, row, Col::Amount);
@@ -100,9 +97,9 @@ QList<Group> buildGroups(const QAbstractItemModel *model, const SaleState &state
 // passes over the offers have nothing to do.
 bool offerOrShare(const QAbstractItemModel *model, const SaleState &state)
 {
-    const BillLedger *ledger = BillLedger::of(model);
-    return !ledger || ledger->offerLines(state.saleRowCount) > 0 ||
-           ledger->shareLines(state.saleRowCount) > 0;
+    const Bill *bill = billOf(model);
+    return !bill || bill->offerLines(state.saleRowCount) > 0 ||
+           bill->shareLines(state.saleRowCount) > 0;
 }
 
 // An offer without a threshold is no offer: it would grant its amount on any bill.
@@ -127,7 +124,7 @@ bool wholeBillMet(const SaleState &state, double total)
 
 // Each row's share of `granted`, in proportion to its subtotal over `base`; the last row
 // takes what rounding left, so the shares add up to the reduction exactly.
-void writeShares(QStandardItemModel *model, const QList<int> &rows, double base, double granted)
+void writeShares(SaleTableModel *model, const QList<int> &rows, double base, double granted)
 {
     double given = 0;
     for (int i = 0; i < rows.size(); ++i) {
@@ -143,13 +140,13 @@ void writeShares(QStandardItemModel *model, const QList<int> &rows, double base,
     }
 }
 
-void memberDiscount(QStandardItemModel *model, const SaleState &state, int row)
+void memberDiscount(SaleTableModel *model, const SaleState &state, int row)
 {
     edit(model, state, row, Col::DiscountRate, twoPlaces(state.clientDiscountRate));
     set(model, row, Col::Remark, Mark::MemberRate);
 }
 
-void memberPrice(QStandardItemModel *model, const SaleState &state, int row)
+void memberPrice(SaleTableModel *model, const SaleState &state, int row)
 {
     giveMemberPrice(model, state, row);
     set(model, row, Col::Remark, Mark::MemberPrice);
@@ -163,14 +160,14 @@ bool hasClientPrice(const QAbstractItemModel *model, int row)
 // The prices of every line from its rate. A line whose after-discount price already goes
 // with its rate (a member price, a special price) keeps it: deriving it back from a
 // rounded rate would move it by a cent.
-void repriceLines(QStandardItemModel *model, const SaleState &state)
+void repriceLines(SaleTableModel *model, const SaleState &state)
 {
     // The pass changes nothing on a line that it has already seen unchanged: with the
-    // ledger, only the lines changed since then are gone through.
-    BillLedger *ledger = BillLedger::of(model);
+    // bill, only the lines changed since then are gone through.
+    const Bill *bill = billOf(model);
     std::vector<int> rows;
-    if (ledger) {
-        rows = ledger->takeChanged(state.saleRowCount);
+    if (bill) {
+        rows = bill->changedLines(state.saleRowCount);
     } else {
         for (int row = 0; row < state.saleRowCount; ++row)
             rows.push_back(row);
@@ -190,14 +187,14 @@ void repriceLines(QStandardItemModel *model, const SaleState &state)
         const bool twoDecimals = shown.size() > 3 && shown.at(shown.size() - 3) == QLatin1Char('.');
         if (!twoDecimals || std::fabs(shown.toDouble() - subtotal) >= 0.005 - 1e-9)
             set(model, row, Col::Amount, amount(subtotal));
-        if (ledger)
-            ledger->markDone(row);
+        if (model)
+            model->markDone(row);
     }
 }
 
 } // namespace
 
-void calFullReduAmt(QStandardItemModel *model, SaleState &state)
+void calFullReduAmt(SaleTableModel *model, SaleState &state)
 {
     BusyScope busy(model);
     double granted = 0;
@@ -234,7 +231,7 @@ void calFullReduAmt(QStandardItemModel *model, SaleState &state)
     state.fullReduAmt = granted > 0 ? Common::roundTo(granted, 2) : 0;
 }
 
-void judgeFullReduProduct(QStandardItemModel *model, SaleState &state)
+void judgeFullReduProduct(SaleTableModel *model, SaleState &state)
 {
     BusyScope busy(model);
     const bool member = state.memberBound();

@@ -39,7 +39,7 @@ class NumberKeyboard;
 class OtherScreenForm;
 class Print;
 class QAbstractItemModel;
-class QStandardItemModel;
+class SaleTableModel;
 class QCloseEvent;
 class QDesktopWidget;
 class QKeyEvent;
@@ -75,7 +75,7 @@ public:
     TableModelFactory *tableModelFactory = nullptr; // its saleModel is the table's model
     QAbstractItemModel *saleModel = nullptr;
     // The same model as the pricing writes it; null before the table exists.
-    QStandardItemModel *lineModel() const;
+    SaleTableModel *lineModel() const;
     int balanceType = 1; // 1 balance ("余额"), 2 arrears ("欠款")
     // The bill's figures as last shown: the record, the messages after a sale, the
     // display and the receipt read these, never the labels.

@@ -78,7 +78,8 @@ QJsonObject Sale::getNeedSaveData()
     s.deviceId = user.getDeviceId();
 
     QJsonObject balance;
-    const QJsonObject bill = SaleBill::build(saleModel, saleRowCount, s, &balance);
+    const QJsonObject bill =
+        SaleBill::build(lineModel() ? &lineModel()->bill() : nullptr, saleRowCount, s, &balance);
     if (!balance.isEmpty())
         qDebug().noquote() << "distributObj" << compact(balance);
     return bill;

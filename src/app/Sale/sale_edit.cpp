@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QtDebug>
 
@@ -128,7 +127,7 @@ void Sale::tableDoubleClick(QModelIndex index)
 void Sale::confirmEditProductSaleInfo(QJsonObject edit)
 {
     makeInfo(6, edit);
-    QStandardItemModel *model = lineModel();
+    SaleTableModel *model = lineModel();
     const SalePricing::Outcome out = SalePricing::applyLineEdit(model, *this, edit);
     if (!out.applied)
         qWarning().noquote() << "line edit not applied, row:"
@@ -148,7 +147,7 @@ void Sale::removeSelectedRow(QString row)
         return;
     }
 
-    QStandardItemModel *model = lineModel();
+    SaleTableModel *model = lineModel();
     const SalePricing::Outcome out = SalePricing::removeLine(model, *this, r);
     showPricingOutcome(out);
 

@@ -22,7 +22,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
@@ -106,7 +105,7 @@ void Sale::loadStyleSheet()
 void Sale::initSaleTable()
 {
     QTableView *view = ui->selectedProduct;
-    QStandardItemModel *model = tableModelFactory->createSaleModel(10, 8, this);
+    SaleTableModel *model = tableModelFactory->createSaleModel(10, 8, this);
     view->setModel(model);
     for (int row = 0; row <= 10; ++row)
         view->setRowHeight(row, 41);

@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QtDebug>
@@ -324,7 +323,7 @@ void Sale::fillData(const QString &answer)
 
 // ---- lines
 
-QStandardItemModel *Sale::lineModel() const
+SaleTableModel *Sale::lineModel() const
 {
     return tableModelFactory ? tableModelFactory->saleModel.data() : nullptr;
 }
@@ -333,7 +332,7 @@ void Sale::confirmSelectProduct(QJsonObject product)
 {
     if (refuseWhileSaveUnsure())
         return;
-    QStandardItemModel *model = lineModel();
+    SaleTableModel *model = lineModel();
     if (!model)
         return;
     // A price that is no number would sell the goods at 0.00.
@@ -362,7 +361,7 @@ void Sale::confirmSelectProduct(QJsonObject product)
 
 void Sale::organizeData(QJsonObject product)
 {
-    QStandardItemModel *model = lineModel();
+    SaleTableModel *model = lineModel();
     if (!model)
         return;
     qDebug().noquote() << "销售界面，表格插入数据：" << StringUtil::QJsonToQString(product);
@@ -384,7 +383,7 @@ void Sale::on_noCodeCash_returnPressed()
     const QString typed = ui->noCodeCash->text();
     if (typed.isEmpty())
         return;
-    QStandardItemModel *model = lineModel();
+    SaleTableModel *model = lineModel();
     if (!model)
         return;
     // The product's id comes a moment after the window opened; a price typed before
@@ -420,7 +419,7 @@ double Sale::getProductCountInBill(const QString &productId)
 
 void Sale::renumberRows()
 {
-    if (QStandardItemModel *model = lineModel())
+    if (SaleTableModel *model = lineModel())
         SalePricing::renumberRows(model, *this);
 }
 
@@ -443,7 +442,7 @@ bool Sale::checkLineData(int row)
 
 void Sale::tableDataChanged(QModelIndex topLeft, QModelIndex)
 {
-    QStandardItemModel *model = lineModel();
+    SaleTableModel *model = lineModel();
     // The pricing's own writes recalculate as they go.
     if (!model || SalePricing::isBusy(model) || !topLeft.isValid())
         return;
@@ -461,7 +460,7 @@ void Sale::tableDataChanged(QModelIndex topLeft, QModelIndex)
 
 void Sale::calFullReduAmt()
 {
-    QStandardItemModel *model = lineModel();
+    SaleTableModel *model = lineModel();
     if (!model)
         return;
     SalePricing::calFullReduAmt(model, *this);
@@ -469,7 +468,7 @@ void Sale::calFullReduAmt()
 
 void Sale::judgeFullReduProduct()
 {
-    QStandardItemModel *model = lineModel();
+    SaleTableModel *model = lineModel();
     if (!model)
         return;
     SalePricing::judgeFullReduProduct(model, *this);
@@ -478,7 +477,7 @@ void Sale::judgeFullReduProduct()
 
 void Sale::judgeGiftProduct()
 {
-    QStandardItemModel *model = lineModel();
+    SaleTableModel *model = lineModel();
     if (!model)
         return;
     SalePricing::judgeGiftProduct(model, *this);
@@ -487,7 +486,7 @@ void Sale::judgeGiftProduct()
 
 void Sale::unbindActivityCoupons(const QString &activityId)
 {
-    QStandardItemModel *model = lineModel();
+    SaleTableModel *model = lineModel();
     if (!model)
         return;
     SalePricing::unbindActivityCoupons(model, *this, activityId);
@@ -498,7 +497,7 @@ void Sale::slot_bindCoupon(QJsonArray coupons)
 {
     if (refuseWhileSaveUnsure())
         return;
-    QStandardItemModel *model = lineModel();
+    SaleTableModel *model = lineModel();
     if (!model)
         return;
     const SalePricing::Outcome outcome = SalePricing::bindCoupons(model, *this, coupons);
@@ -509,7 +508,7 @@ void Sale::slot_bindCoupon(QJsonArray coupons)
 
 void Sale::calTotalAmt()
 {
-    QStandardItemModel *model = lineModel();
+    SaleTableModel *model = lineModel();
     if (!model)
         return;
     qDebug() << "into 计算总金额/总数量";
@@ -536,7 +535,7 @@ void Sale::discountChange(QString text)
     }
     // The input's text is the bill discount the pricing reads, from this change on.
     billDiscountText = text;
-    QStandardItemModel *model = lineModel();
+    SaleTableModel *model = lineModel();
     if (!model)
         return;
     qDebug().noquote() << "into 折扣改变时的处理" << text;

@@ -249,7 +249,7 @@ void Sale::fillClientInfo(QJsonObject *record)
                        << (previousMember.isEmpty()
                                ? QString()
                                : QStringLiteral("replacing ") + previousMember);
-    QStandardItemModel *model = lineModel();
+    SaleTableModel *model = lineModel();
     const SalePricing::Outcome out = SalePricing::memberBound(model, *this);
     showPricingOutcome(out);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
@@ -286,7 +286,7 @@ void Sale::on_scanClient_textEdited(QString text)
 
     // The guest pays guest prices whatever the member's rate was: member prices and
     // member discounts go, limited-time lines take their own rate back.
-    QStandardItemModel *model = lineModel();
+    SaleTableModel *model = lineModel();
     SalePricing::Outcome out = SalePricing::memberCleared(model, *this);
     clientDiscountRate = 100;
     out.focusScan = false; // the cashier may be typing the next member's number
@@ -301,7 +301,7 @@ void Sale::resetClientInfo()
 {
     if (saleRowCount > 0) {
         // Lines left on the bill lose the member's prices with the member.
-        QStandardItemModel *model = lineModel();
+        SaleTableModel *model = lineModel();
         const SalePricing::Outcome out = SalePricing::memberCleared(model, *this);
         showPricingOutcome(out);
     }
@@ -416,7 +416,7 @@ void Sale::slot_editClient(QJsonObject edited)
     pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
 
     // Goods that may not be discounted keep their prices under the new rate too.
-    QStandardItemModel *model = lineModel();
+    SaleTableModel *model = lineModel();
     const SalePricing::Outcome out = SalePricing::memberRateChanged(model, *this, rate);
     clientDiscountRate = rate;
     member.rate = Rate::fromPercent(rate);

@@ -1,12 +1,12 @@
 #include "Sale/salebill.h"
 
 #include "KeyBoard/tablemodelfactory.h"
+#include "sale/bill.h"
 
 #include "AppProperty.h"
 #include "Common.h"
 #include "JsonRead.h"
 
-#include <QAbstractItemModel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
@@ -49,11 +49,10 @@ double rounded(double x)
     return number(Common::formatNumber(x));
 }
 
-QJsonObject build(const QAbstractItemModel *model, int rowCount, const Screen &s,
-                  QJsonObject *balance)
+QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObject *balance)
 {
-    auto cell = [model](int row, int col) {
-        return model ? model->index(row, col).data().toString() : QString();
+    auto cell = [saleLines](int row, int col) {
+        return saleLines ? saleLines->text(row, col) : QString();
     };
     const bool rateMode = s.billDiscountType == 0;
     const double total = s.total;

@@ -10,7 +10,7 @@
 #include <QJsonObject>
 #include <QString>
 
-class QAbstractItemModel;
+class Bill;
 
 namespace SaleBill {
 
@@ -33,15 +33,15 @@ struct Screen
     QString deviceId;
 };
 
-// The record of the first `rowCount` rows of the sale model (the sale table's column
-// layout). In rate mode a rate of 0 counts as 100 (no discount); the caller shows it.
+// The record of the first `rowCount` lines of the sale screen's bill. In rate mode a rate
+// of 0 counts as 100 (no discount); the caller shows it.
 //
 // The rate applies to the amount left after the full reduction, so that the lines add
 // up to what the cashier collects: with a total of 100, a reduction of 10 and a rate of
 // 90, FavAmt is 9 and DiscountAmt 91, and the lines come to 81. The lines' AfterAmt plus
 // FullReduAmt always add up exactly to DiscountAmt. `balance`, when given, receives the
 // largest line after the rounding balance and the remainder it took.
-QJsonObject build(const QAbstractItemModel *model, int rowCount, const Screen &screen,
+QJsonObject build(const Bill *saleLines, int rowCount, const Screen &screen,
                   QJsonObject *balance = nullptr);
 
 // Whether a settlement agrees with the record: what the checkout collected before its

@@ -13,7 +13,6 @@
 
 #include <QJsonArray>
 #include <QSet>
-#include <QStandardItemModel>
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +63,7 @@ double ceilOf(double x)
 class GiftEvaluation
 {
 public:
-    GiftEvaluation(QStandardItemModel *model, SaleState &state) : m(model), s(state) {}
+    GiftEvaluation(SaleTableModel *model, SaleState &state) : m(model), s(state) {}
     void run();
 
 private:
@@ -77,7 +76,7 @@ private:
     int rowOf(const QString &barCode) const { return rows.value(barCode, -1); }
     void renumber() { renumberRows(m, s); }
 
-    QStandardItemModel *m;
+    SaleTableModel *m;
     SaleState &s;
 
     QMap<QString, double> memberSplitPrice;
@@ -450,13 +449,13 @@ void GiftEvaluation::run()
 
 } // namespace
 
-void judgeGiftProduct(QStandardItemModel *model, SaleState &state)
+void judgeGiftProduct(SaleTableModel *model, SaleState &state)
 {
     BusyScope busy(model);
     GiftEvaluation(model, state).run();
 }
 
-void unbindActivityCoupons(QStandardItemModel *model, SaleState &state, const QString &activityId)
+void unbindActivityCoupons(SaleTableModel *model, SaleState &state, const QString &activityId)
 {
     BusyScope busy(model);
     QJsonArray unbind;

@@ -5,13 +5,10 @@
 #include "Sale/commaids.h"
 #include "Sale/salecells.h"
 
-#include "Sale/billledger.h"
-
 #include "AppProperty.h"
 #include "Common.h"
 
 #include <QJsonDocument>
-#include <QStandardItemModel>
 
 namespace SalePricing {
 
@@ -39,9 +36,7 @@ QString groupText(const QJsonObject &product)
 
 double mainUnits(double count, double unitRatio, const QString &mainUnitName)
 {
-    if (mainUnitName.trimmed().isEmpty())
-        return count;
-    return count * (unitRatio > 0 ? unitRatio : 1);
+    return BillLine::mainUnits(count, unitRatio, mainUnitName);
 }
 
 double getProductCountInBill(const QAbstractItemModel *model, const SaleState &state,
@@ -50,8 +45,8 @@ double getProductCountInBill(const QAbstractItemModel *model, const SaleState &s
     double sum = 0;
     if (productId.isEmpty())
         return sum;
-    if (const BillLedger *ledger = BillLedger::of(model))
-        return ledger->mainUnitsOf(productId, state.saleRowCount);
+    if (const Bill *bill = billOf(model))
+        return bill->mainUnitsOf(productId, state.saleRowCount);
     for (int row = 0; row < state.saleRowCount; ++row) {
         if (text(model, row, Col::ProductId) != productId)
             continue;
@@ -83,7 +78,7 @@ bool isStockShort(const QAbstractItemModel *model, const SaleState &state, const
 
 // ---- lines
 
-int organizeData(QStandardItemModel *model, SaleState &state, QJsonObject product)
+int organizeData(SaleTableModel *model, SaleState &state, QJsonObject product)
 {
     BusyScope busy(model);
     const int row = product.contains(QStringLiteral("InsertRow"))
@@ -188,7 +183,7 @@ int organizeData(QStandardItemModel *model, SaleState &state, QJsonObject produc
     return row;
 }
 
-Outcome addProduct(QStandardItemModel *model, SaleState &state, QJsonObject product,
+Outcome addProduct(SaleTableModel *model, SaleState &state, QJsonObject product,
                    const PromotionFetch &fetch)
 {
     BusyScope busy(model);
@@ -210,9 +205,9 @@ Outcome addProduct(QStandardItemModel *model, SaleState &state, QJsonObject prod
 
     int row = -1;
     // A product not on the bill has no line to raise: a long bill is not searched.
-    const BillLedger *ledger = BillLedger::of(model);
+    const Bill *bill = billOf(model);
     const int searched =
-        ledger && ledger->linesOf(productId, state.saleRowCount) == 0 ? 0 : state.saleRowCount;
+        bill && bill->linesOf(productId, state.saleRowCount) == 0 ? 0 : state.saleRowCount;
     for (int r = 0; r < searched; ++r) {
         if (text(model, r, Col::ProductId) == productId &&
             text(model, r, Col::BarCode) == barCode) {
@@ -278,7 +273,7 @@ QJsonObject noCodeProduct(const SaleState &state, double price, bool canPoint, b
     };
 }
 
-Outcome addNoCodeLine(QStandardItemModel *model, SaleState &state, double price, bool canPoint,
+Outcome addNoCodeLine(SaleTableModel *model, SaleState &state, double price, bool canPoint,
                       bool allowDiscount)
 {
     BusyScope busy(model);
@@ -292,7 +287,7 @@ Outcome addNoCodeLine(QStandardItemModel *model, SaleState &state, double price,
 
 // ---- edits
 
-Outcome onCellEdited(QStandardItemModel *model, SaleState &state, int row, int column)
+Outcome onCellEdited(SaleTableModel *model, SaleState &state, int row, int column)
 {
     BusyScope busy(model);
     Outcome out;
@@ -339,7 +334,7 @@ Outcome onCellEdited(QStandardItemModel *model, SaleState &state, int row, int c
     return out;
 }
 
-Outcome applyLineEdit(QStandardItemModel *model, SaleState &state, const QJsonObject &edit)
+Outcome applyLineEdit(SaleTableModel *model, SaleState &state, const QJsonObject &edit)
 {
     BusyScope busy(model);
     Outcome out;
@@ -402,7 +397,7 @@ Outcome applyLineEdit(QStandardItemModel *model, SaleState &state, const QJsonOb
     return out;
 }
 
-Outcome removeLine(QStandardItemModel *model, SaleState &state, int row)
+Outcome removeLine(SaleTableModel *model, SaleState &state, int row)
 {
     BusyScope busy(model);
     Outcome out;

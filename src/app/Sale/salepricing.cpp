@@ -2,15 +2,13 @@
 // and points.
 
 #include "Sale/salecells.h"
-
-#include "Sale/billledger.h"
+#include "Sale/saletablemodel.h"
+#include "sale/lineprice.h"
 
 #include "AppProperty.h"
 #include "Common.h"
 
 #include <QLocale>
-#include <QStandardItem>
-#include <QStandardItemModel>
 #include <QVariant>
 
 #include <cmath>
@@ -56,15 +54,12 @@ void SaleState::clearBill()
 
 double lineUnitPrice(double listPrice, double rate, double afterPrice)
 {
-    if (listPrice == 0 ||
-        Common::formatNumber(afterPrice / listPrice * 100) == Common::formatNumberByDigit(rate, 2))
-        return afterPrice;
-    return listPrice * rate / 100;
+    return LinePrice::unitPrice(listPrice, rate, afterPrice);
 }
 
 QString lineAmount(double count, double listPrice, double rate, double afterPrice)
 {
-    return Common::formatNumber(count * lineUnitPrice(listPrice, rate, afterPrice));
+    return LinePrice::amount(count, listPrice, rate, afterPrice).text();
 }
 
 bool isBusy(const QAbstractItemModel *model)
@@ -89,7 +84,7 @@ double lineListPrice(const QAbstractItemModel *model, int row)
 
 namespace detail {
 
-BusyScope::BusyScope(QStandardItemModel *model) : m_model(model)
+BusyScope::BusyScope(SaleTableModel *model) : m_model(model)
 {
     if (m_model)
         m_model->setProperty(kBusyProperty, m_model->property(kBusyProperty).toInt() + 1);
@@ -101,10 +96,17 @@ BusyScope::~BusyScope()
         m_model->setProperty(kBusyProperty, m_model->property(kBusyProperty).toInt() - 1);
 }
 
+const Bill *billOf(const QAbstractItemModel *model)
+{
+    return model && model->metaObject() == &SaleTableModel::staticMetaObject
+               ? &static_cast<const SaleTableModel *>(model)->bill()
+               : nullptr;
+}
+
 QString text(const QAbstractItemModel *model, int row, int column)
 {
-    if (const BillLedger *ledger = BillLedger::of(model))
-        return ledger->text(row, column);
+    if (const Bill *bill = billOf(model))
+        return bill->text(row, column);
     if (!model || row < 0 || row >= model->rowCount() || column < 0 ||
         column >= model->columnCount())
         return QString();
@@ -113,31 +115,20 @@ QString text(const QAbstractItemModel *model, int row, int column)
 
 double number(const QString &text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
+    return Decimal::read(text);
 }
 
 double num(const QAbstractItemModel *model, int row, int column)
 {
-    if (const BillLedger *ledger = BillLedger::of(model))
-        return ledger->number(row, column);
+    if (const Bill *bill = billOf(model))
+        return bill->number(row, column);
     return number(text(model, row, column));
 }
 
 double listPrice(const QAbstractItemModel *model, int row)
 {
-    if (const BillLedger *ledger = BillLedger::of(model)) {
-        double exact = 0;
-        return ledger->exactPrice(row, &exact) ? exact : ledger->number(row, Col::Price);
-    }
-    const QString shown = text(model, row, Col::Price);
-    const QModelIndex cell = model ? model->index(row, Col::Price) : QModelIndex();
-    // Kept only while the price shown is the one it was kept with: a price written
-    // since then is the line's price.
-    const QVariant exact = cell.data(ExactPriceRole);
-    if (exact.isValid() && !shown.isEmpty() && cell.data(ExactPriceRole + 1).toString() == shown)
-        return exact.toDouble();
+    if (const Bill *bill = billOf(model))
+        return bill->line(row).listPrice();
     return num(model, row, Col::Price);
 }
 
@@ -147,125 +138,48 @@ bool flag(const QAbstractItemModel *model, int row, int column)
     return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
-namespace {
-
-QStandardItem *newCell(int column, const QString &value)
+void set(SaleTableModel *model, int row, int column, const QString &value)
 {
-    auto *item = new QStandardItem(value);
-    switch (column) {
-    case Col::Ordinal:
-    case Col::BarCode:
-    case Col::Unit:
-    case Col::Quantity:
-    case Col::Price:
-    case Col::DiscountRate:
-    case Col::AfterDiscountPrice:
-    case Col::Amount:
-        item->setTextAlignment(Qt::AlignCenter);
-        break;
-    default:
-        break;
-    }
-    return item;
+    if (model)
+        model->setCell(row, column, value);
 }
 
-void keepExact(QStandardItem *item, double price)
-{
-    const QString shown = item->text();
-    item->setData(price, ExactPriceRole);
-    item->setData(shown, ExactPriceRole + 1);
-}
-
-} // namespace
-
-void set(QStandardItemModel *model, int row, int column, const QString &value)
-{
-    if (!model || row < 0 || column < 0 || column >= model->columnCount())
-        return;
-    if (QStandardItem *item = model->item(row, column)) {
-        if (item->text() != value)
-            item->setText(value);
-        return;
-    }
-    model->setItem(row, column, newCell(column, value));
-}
-
-void setExactPrice(QStandardItemModel *model, int row, double shownPrice, double price)
+void setExactPrice(SaleTableModel *model, int row, double shownPrice, double price)
 {
     set(model, row, Col::Price, amount(shownPrice));
-    if (QStandardItem *item = model->item(row, Col::Price))
-        keepExact(item, price);
-}
-
-NewLine::NewLine()
-{
-    for (int c = 0; c < Col::ColumnCount; ++c)
-        m_cells.append(nullptr);
-}
-
-NewLine::~NewLine()
-{
-    qDeleteAll(m_cells);
+    if (model)
+        model->keepExactPrice(row, price);
 }
 
 void NewLine::put(int column, const QString &value)
 {
-    if (column < 0 || column >= m_cells.size())
-        return;
-    delete m_cells.at(column);
-    m_cells[column] = newCell(column, value);
+    m_line.set(column, value);
 }
 
 QString NewLine::text(int column) const
 {
-    const QStandardItem *item = m_cells.value(column);
-    return item ? item->text() : QString();
+    return m_line.text(column);
 }
 
 void NewLine::setExact(double price)
 {
-    if (QStandardItem *item = m_cells.value(Col::Price))
-        keepExact(item, price);
+    if (m_line.isWritten(Col::Price))
+        m_line.keepExactPrice(price);
 }
 
-void NewLine::place(QStandardItemModel *model, int row)
+void NewLine::place(SaleTableModel *model, int row)
 {
     if (!model || row < 0)
         return;
-    const int columns = model->columnCount();
-    // The model is as wide as the layout; a narrower one takes the cells it has room for.
-    while (m_cells.size() > columns)
-        delete m_cells.takeLast();
-    while (m_cells.size() < columns)
-        m_cells.append(nullptr);
-    for (int c = 0; c < m_cells.size(); ++c) {
-        if (!m_cells.at(c))
-            m_cells[c] = newCell(c, QString());
+    // Every field of a line is there, empty where nothing was put.
+    for (int c = 0; c < Col::ColumnCount; ++c) {
+        if (!m_line.isWritten(c))
+            m_line.set(c, QString());
     }
-    if (row < model->rowCount()) {
-        bool blank = true;
-        for (int c = 0; c < columns && blank; ++c)
-            blank = model->item(row, c) == nullptr;
-        if (!blank) {
-            for (int c = 0; c < columns; ++c) {
-                const QStandardItem *cell = m_cells.at(c);
-                set(model, row, c, cell->text());
-                if (c == Col::Price && cell->data(ExactPriceRole).isValid())
-                    keepExact(model->item(row, c), cell->data(ExactPriceRole).toDouble());
-            }
-            return;
-        }
-        model->removeRow(row);
-    } else if (row > model->rowCount()) {
-        model->insertRows(model->rowCount(), row - model->rowCount());
-    }
-    model->insertRow(row, m_cells);
-    for (QStandardItem *&cell : m_cells)
-        cell = nullptr; // the model's now
+    model->placeLine(row, m_line);
 }
 
-void edit(QStandardItemModel *model, const SaleState &state, int row, int column,
-          const QString &value)
+void edit(SaleTableModel *model, const SaleState &state, int row, int column, const QString &value)
 {
     const bool changed = text(model, row, column) != value;
     set(model, row, column, value);
@@ -311,8 +225,7 @@ int jInt(const QJsonObject &o, const QString &key)
     return static_cast<int>(std::trunc(Json::number(o, key)));
 }
 
-bool recalcLine(QStandardItemModel *model, const SaleState &state, int row, int column,
-                Notice *failure)
+bool recalcLine(SaleTableModel *model, const SaleState &state, int row, int column, Notice *failure)
 {
     if (text(model, row, Col::Amount).isEmpty() || row > state.saleRowCount)
         return false;
@@ -366,7 +279,7 @@ QString foldedMark(double memberRate, double activityRate)
            QStringLiteral("【限时折扣") + twoPlaces(activityRate) + QStringLiteral("%】");
 }
 
-void giveMemberPrice(QStandardItemModel *model, const SaleState &state, int row)
+void giveMemberPrice(SaleTableModel *model, const SaleState &state, int row)
 {
     const double clientPrice = num(model, row, Col::ClientPrice);
     const double price = listPrice(model, row);
@@ -375,7 +288,7 @@ void giveMemberPrice(QStandardItemModel *model, const SaleState &state, int row)
         edit(model, state, row, Col::DiscountRate, amount(clientPrice / price * 100));
 }
 
-void insertLineRow(QStandardItemModel *model, const SaleState &state, int row)
+void insertLineRow(SaleTableModel *model, const SaleState &state, int row)
 {
     model->insertRow(row);
     const int last = model->rowCount() - 1;
@@ -385,7 +298,7 @@ void insertLineRow(QStandardItemModel *model, const SaleState &state, int row)
         model->removeRow(last);
 }
 
-void removeLineRow(QStandardItemModel *model, SaleState &state, int row)
+void removeLineRow(SaleTableModel *model, SaleState &state, int row)
 {
     if (row < 0 || row >= model->rowCount())
         return;
@@ -395,7 +308,7 @@ void removeLineRow(QStandardItemModel *model, SaleState &state, int row)
     model->insertRow(model->rowCount());
 }
 
-void finish(QStandardItemModel *model, SaleState &state, Outcome *out)
+void finish(SaleTableModel *model, SaleState &state, Outcome *out)
 {
     const Outcome totals = calTotalAmt(model, state);
     out->totals = totals.totals;
@@ -409,14 +322,14 @@ void finish(QStandardItemModel *model, SaleState &state, Outcome *out)
 
 using namespace detail;
 
-void renumberRows(QStandardItemModel *model, const SaleState &state)
+void renumberRows(SaleTableModel *model, const SaleState &state)
 {
     BusyScope busy(model);
     for (int row = 0; row < state.saleRowCount && row < model->rowCount(); ++row)
         set(model, row, Col::Ordinal, QString::number(row + 1));
 }
 
-void clearLines(QStandardItemModel *model, SaleState &state)
+void clearLines(SaleTableModel *model, SaleState &state)
 {
     BusyScope busy(model);
     const int rows = model->rowCount();
@@ -451,10 +364,10 @@ QString calBillPoints(const QAbstractItemModel *model, const SaleState &state)
     double earning = 0;
     double shares = 0;
     double total = 0;
-    if (const BillLedger *ledger = BillLedger::of(model)) {
-        total = ledger->amountSum(state.saleRowCount);
-        earning = ledger->pointAmountSum(state.saleRowCount);
-        shares = ledger->pointShareSum(state.saleRowCount);
+    if (const Bill *bill = billOf(model)) {
+        total = bill->amountSum(state.saleRowCount).yuan();
+        earning = bill->pointAmountSum(state.saleRowCount).yuan();
+        shares = bill->pointShareSum(state.saleRowCount).yuan();
     } else {
         for (int row = 0; row < state.saleRowCount; ++row) {
             total += num(model, row, Col::Amount);
@@ -487,15 +400,15 @@ QString calBillPoints(const QAbstractItemModel *model, const SaleState &state)
     return Common::formatNumberByDigit(points, 0);
 }
 
-Outcome discountChange(QStandardItemModel *model, SaleState &state, const QString &text)
+Outcome discountChange(SaleTableModel *model, SaleState &state, const QString &text)
 {
     Outcome out;
     state.billDiscountText = text;
     double total = 0;
     double count = 0;
-    if (const BillLedger *ledger = BillLedger::of(model)) {
-        total = ledger->amountSum(state.saleRowCount);
-        count = ledger->quantitySum(state.saleRowCount);
+    if (const Bill *bill = billOf(model)) {
+        total = bill->amountSum(state.saleRowCount).yuan();
+        count = bill->quantitySum(state.saleRowCount).toDouble();
     } else {
         for (int row = 0; row < state.saleRowCount; ++row) {
             total += num(model, row, Col::Amount);
@@ -531,7 +444,7 @@ Outcome discountChange(QStandardItemModel *model, SaleState &state, const QStrin
     return out;
 }
 
-Outcome calTotalAmt(QStandardItemModel *model, SaleState &state)
+Outcome calTotalAmt(SaleTableModel *model, SaleState &state)
 {
     BusyScope busy(model);
     calFullReduAmt(model, state);

@@ -1,11 +1,12 @@
 #pragma once
 
-// The arithmetic of the sale screen, as plain functions over the sale-table model (the
-// QStandardItemModel of TableModelFactory::createSaleModel: 37 columns, every value an
-// item text) and the bill state beside it. The window keeps the widgets, the server
-// requests, the focus and the customer display; everything it shows about money comes
-// from here: line prices and marks, promotions, member prices, full-reduction offers,
-// gift lines, coupon-bound activities, stock tests, totals, the amount due and points.
+// The arithmetic of the sale screen, as plain functions over the sale table (the
+// SaleTableModel of TableModelFactory::createSaleModel: a view of the bill's lines, 37
+// columns, each a field of a line) and the bill state beside it. The window keeps the
+// widgets, the server requests, the focus and the customer display; everything it shows
+// about money comes from here: line prices and marks, promotions, member prices,
+// full-reduction offers, gift lines, coupon-bound activities, stock tests, totals, the
+// amount due and points.
 //
 // Each event of the screen has one entry point that changes the model and the state and
 // returns what the screen must show (totals, banners, the row to make current):
@@ -38,7 +39,7 @@
 #include <functional>
 
 class QAbstractItemModel;
-class QStandardItemModel;
+class SaleTableModel;
 
 namespace SalePricing {
 
@@ -136,12 +137,10 @@ struct Outcome
 // ---- one line's price: the one rule the lines, the cell edits, every pass and the line
 // editor price a line by, so that they agree to the cent.
 
-// The unit price a line charges. The after-discount price shown sets it when the rate
-// shown is the one that price gives against the list price (a price typed by hand, a
-// member or special price); otherwise the shown price is only the rounding of the list
-// price at the rate, and the rate sets it: 9.99 at 33 % is 3.2967, shown as 3.30.
+// The line-price rule of the core (sale/lineprice.h), in the texts of the tables: the
+// return screen prices its lines by it too.
 double lineUnitPrice(double listPrice, double rate, double afterPrice);
-// A line's subtotal in the amount format: the count times lineUnitPrice, rounded once.
+// A line's subtotal in the amount format (LinePrice::amount).
 QString lineAmount(double count, double listPrice, double rate, double afterPrice);
 
 // ---- the model
@@ -156,11 +155,11 @@ double cellNumber(const QAbstractItemModel *model, int row, int column);
 double lineListPrice(const QAbstractItemModel *model, int row);
 
 // Rewrites the "序号" column: 1 .. saleRowCount.
-void renumberRows(QStandardItemModel *model, const SaleState &state);
+void renumberRows(SaleTableModel *model, const SaleState &state);
 
 // Empties the bill (a sale saved, a bill held, the clear key): every line goes, the table
 // keeps its number of rows, and the state forgets the bill (SaleState::clearBill).
-void clearLines(QStandardItemModel *model, SaleState &state);
+void clearLines(SaleTableModel *model, SaleState &state);
 
 // ---- stock: one rule everywhere. A line counts its quantity in main units (the count
 // times UnitRatio when the line names a main unit, the count alone otherwise); the bill
@@ -189,7 +188,7 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state);
 
 // Writes one line from a product record at its InsertRow or after the last line; returns
 // the row. Keeps activityPriceMap and giftLineMap and counts the line.
-int organizeData(QStandardItemModel *model, SaleState &state, QJsonObject product);
+int organizeData(SaleTableModel *model, SaleState &state, QJsonObject product);
 
 // Completes a product's DiscountObj from the server when the record asks for it
 // (QueryType 2). Returns false when that failed; the screen has then said why.
@@ -199,12 +198,12 @@ using PromotionFetch = std::function<bool(QJsonObject &product)>;
 // the line with the same product and barcode is raised, or the product is priced and
 // becomes a new line (coupons already bound to its activity cover it); offers and gifts
 // follow. `fetch` may be empty when no record needs fetching.
-Outcome addProduct(QStandardItemModel *model, SaleState &state, QJsonObject product,
+Outcome addProduct(SaleTableModel *model, SaleState &state, QJsonObject product,
                    const PromotionFetch &fetch = PromotionFetch());
 
 // The no-code product record for a typed price.
 QJsonObject noCodeProduct(const SaleState &state, double price, bool canPoint, bool allowDiscount);
-Outcome addNoCodeLine(QStandardItemModel *model, SaleState &state, double price, bool canPoint,
+Outcome addNoCodeLine(SaleTableModel *model, SaleState &state, double price, bool canPoint,
                       bool allowDiscount = true);
 
 // The line check before a line is recalculated or settled; `failure` gets the reason.
@@ -213,30 +212,30 @@ bool checkLineData(const QAbstractItemModel *model, int row, Notice *failure = n
 // The cashier changed cell (row, column): the line follows (rate from the after-discount
 // price, or the other way round, the subtotal, the "【有改动】" mark), the totals follow,
 // and a count beyond the stock is warned about.
-Outcome onCellEdited(QStandardItemModel *model, SaleState &state, int row, int column);
+Outcome onCellEdited(SaleTableModel *model, SaleState &state, int row, int column);
 
 // The line editor's confirmed values ("SelectRow", "Count", "ProductSalePrice",
 // "Discount", "AfterDiscountAmt", "TotalAmt").
-Outcome applyLineEdit(QStandardItemModel *model, SaleState &state, const QJsonObject &edit);
+Outcome applyLineEdit(SaleTableModel *model, SaleState &state, const QJsonObject &edit);
 
 // Removes line `row`; the table keeps its number of rows.
-Outcome removeLine(QStandardItemModel *model, SaleState &state, int row);
+Outcome removeLine(SaleTableModel *model, SaleState &state, int row);
 
 // ---- member
 
 // A member was bound: call with clientId, clientDiscountRate, isAllowMemberFold and
 // pointRule already set. The lines take the member's prices and discount.
-Outcome memberBound(QStandardItemModel *model, SaleState &state);
+Outcome memberBound(SaleTableModel *model, SaleState &state);
 // The member was cleared: the lines lose the member's prices and discount.
-Outcome memberCleared(QStandardItemModel *model, SaleState &state);
+Outcome memberCleared(SaleTableModel *model, SaleState &state);
 // The bound member's rate was edited in the member card.
-Outcome memberRateChanged(QStandardItemModel *model, SaleState &state, double rate);
+Outcome memberRateChanged(SaleTableModel *model, SaleState &state, double rate);
 
 // ---- totals
 
-Outcome calTotalAmt(QStandardItemModel *model, SaleState &state);
+Outcome calTotalAmt(SaleTableModel *model, SaleState &state);
 // The bill discount text changed (also run by calTotalAmt).
-Outcome discountChange(QStandardItemModel *model, SaleState &state, const QString &text);
+Outcome discountChange(SaleTableModel *model, SaleState &state, const QString &text);
 // Points of the bill for the bound member.
 QString calBillPoints(const QAbstractItemModel *model, const SaleState &state);
 
@@ -244,21 +243,21 @@ QString calBillPoints(const QAbstractItemModel *model, const SaleState &state);
 
 // Decides which lines meet their offer, resets or restores their rates and marks, and
 // recomputes every line's prices.
-void judgeFullReduProduct(QStandardItemModel *model, SaleState &state);
+void judgeFullReduProduct(SaleTableModel *model, SaleState &state);
 // The bill's reduction (state.fullReduAmt) and each line's share of it (fullProporAmt).
-void calFullReduAmt(QStandardItemModel *model, SaleState &state);
+void calFullReduAmt(SaleTableModel *model, SaleState &state);
 
 // ---- gift activities
 
 // Works out the complete sets of every gift activity on the bill, turns the gift
 // quantities into gift lines at 0 and gives the rest the member's price or discount.
-void judgeGiftProduct(QStandardItemModel *model, SaleState &state);
+void judgeGiftProduct(SaleTableModel *model, SaleState &state);
 // Drops the chosen coupons of an activity (state.chosenCoupons) and their effect.
-void unbindActivityCoupons(QStandardItemModel *model, SaleState &state, const QString &activityId);
+void unbindActivityCoupons(SaleTableModel *model, SaleState &state, const QString &activityId);
 
 // ---- coupons
 
 // Activities to bind (type 1) or unbind (any other type): [{activityId, type}].
-Outcome bindCoupons(QStandardItemModel *model, SaleState &state, const QJsonArray &coupons);
+Outcome bindCoupons(SaleTableModel *model, SaleState &state, const QJsonArray &coupons);
 
 } // namespace SalePricing

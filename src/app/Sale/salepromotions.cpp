@@ -5,8 +5,6 @@
 #include "AppProperty.h"
 #include "Common.h"
 
-#include <QStandardItemModel>
-
 namespace SalePricing {
 
 using namespace detail;
@@ -200,7 +198,7 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
 
 // ---- the member on the lines
 
-Outcome memberBound(QStandardItemModel *model, SaleState &state)
+Outcome memberBound(SaleTableModel *model, SaleState &state)
 {
     BusyScope busy(model);
     const double memberRate = state.clientDiscountRate;
@@ -260,7 +258,7 @@ Outcome memberBound(QStandardItemModel *model, SaleState &state)
     return out;
 }
 
-Outcome memberCleared(QStandardItemModel *model, SaleState &state)
+Outcome memberCleared(SaleTableModel *model, SaleState &state)
 {
     BusyScope busy(model);
     state.clientId.clear();
@@ -294,7 +292,7 @@ Outcome memberCleared(QStandardItemModel *model, SaleState &state)
     return out;
 }
 
-Outcome memberRateChanged(QStandardItemModel *model, SaleState &state, double rate)
+Outcome memberRateChanged(SaleTableModel *model, SaleState &state, double rate)
 {
     BusyScope busy(model);
     Outcome out;

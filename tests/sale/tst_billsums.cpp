@@ -1,18 +1,14 @@
-// The bill's numbers kept beside the sale table: they follow every write to the table,
-// whoever makes it, and a new line enters the table in one insert.
+// The bill's sums kept by the bill under the sale table: they follow every write to the
+// table, whoever makes it, and a new line enters the table in one insert.
 
 #include "pricingbill.h"
 
-#include "Sale/billledger.h"
-
 #include <QSignalSpy>
-#include <QStandardItem>
 #include <QtTest>
 
 using namespace pricingtest;
-using SalePricing::BillLedger;
 
-class TestBillLedger : public QObject
+class TestBillSums : public QObject
 {
     Q_OBJECT
 
@@ -25,33 +21,32 @@ private slots:
     void aNewLineIsOneInsert();
 };
 
-void TestBillLedger::sumsFollowEveryWrite()
+void TestBillSums::sumsFollowEveryWrite()
 {
-    Bill bill;
-    const BillLedger *ledger = BillLedger::of(bill.model);
-    QVERIFY(ledger);
+    TestBill bill;
+    const Bill *sums = &bill.model->bill();
     bill.add(product(QStringLiteral("A"), QStringLiteral("690001"), 1.10));
     bill.add(product(QStringLiteral("B"), QStringLiteral("690002"), 2.20));
     bill.add(product(QStringLiteral("C"), QStringLiteral("690003"), 3.30));
     QCOMPARE(bill.lines(), 3);
-    QCOMPARE(ledger->amountSum(3), 6.60);
-    QCOMPARE(ledger->quantitySum(3), 3.0);
+    QCOMPARE(sums->amountSum(3), Money::fromFen(660));
+    QCOMPARE(sums->quantitySum(3), Quantity::units(3));
     // Only the lines count: the first two lines alone.
-    QCOMPARE(ledger->amountSum(2), 3.30);
+    QCOMPARE(sums->amountSum(2), Money::fromFen(330));
 
     // A count typed into the cell: the quantity follows at once, the subtotal once the
     // line is recalculated (4 x 2.20 = 8.80).
-    bill.model->item(1, Col::Quantity)->setText(QStringLiteral("4"));
-    QCOMPARE(ledger->quantitySum(3), 6.0);
-    QCOMPARE(ledger->amountSum(3), 6.60);
+    bill.model->setData(bill.model->index(1, Col::Quantity), QStringLiteral("4"));
+    QCOMPARE(sums->quantitySum(3), Quantity::units(6));
+    QCOMPARE(sums->amountSum(3), Money::fromFen(660));
     SalePricing::onCellEdited(bill.model, bill.state, 1, Col::Quantity);
     QCOMPARE(bill.cell(1, Col::Amount), QStringLiteral("8.80"));
-    QCOMPARE(ledger->amountSum(3), 13.20);
+    QCOMPARE(sums->amountSum(3), Money::fromFen(1320));
 
-    // A cell replaced by a new item (the model lays itself out again): 5.00 + 8.80 + 3.30.
-    bill.model->setItem(0, Col::Amount, new QStandardItem(QStringLiteral("5.00")));
-    QCOMPARE(ledger->amountSum(3), 17.10);
-    QCOMPARE(ledger->text(0, Col::Amount), QStringLiteral("5.00"));
+    // A subtotal written over by hand: 5.00 + 8.80 + 3.30.
+    bill.model->setData(bill.model->index(0, Col::Amount), QStringLiteral("5.00"));
+    QCOMPARE(sums->amountSum(3), Money::fromFen(1710));
+    QCOMPARE(sums->text(0, Col::Amount), QStringLiteral("5.00"));
 
     // A line removed by the pricing: the subtotal written by hand is brought back in
     // step with the line's count and price on the way (1.10 + 3.30), the table as high.
@@ -60,24 +55,24 @@ void TestBillLedger::sumsFollowEveryWrite()
     QCOMPARE(bill.lines(), 2);
     QCOMPARE(bill.model->rowCount(), rows);
     QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("1.10"));
-    QCOMPARE(ledger->amountSum(2), 4.40);
-    QCOMPARE(ledger->quantitySum(2), 2.0);
-    QCOMPARE(ledger->text(1, Col::ProductId), QStringLiteral("C"));
+    QCOMPARE(sums->amountSum(2), Money::fromFen(440));
+    QCOMPARE(sums->quantitySum(2), Quantity::units(2));
+    QCOMPARE(sums->text(1, Col::ProductId), QStringLiteral("C"));
 
     // Points: only lines that earn them; line C stops earning.
-    bill.model->item(1, Col::CanPoint)->setText(QStringLiteral("0"));
-    QCOMPARE(ledger->pointAmountSum(2), 1.10);
+    bill.model->setData(bill.model->index(1, Col::CanPoint), QStringLiteral("0"));
+    QCOMPARE(sums->pointAmountSum(2), Money::fromFen(110));
 
     // The bill emptied.
     SalePricing::clearLines(bill.model, bill.state);
-    QCOMPARE(ledger->amountSum(0), 0.0);
-    QCOMPARE(ledger->amountSum(bill.model->rowCount()), 0.0);
-    QCOMPARE(ledger->linesOf(QStringLiteral("A"), bill.model->rowCount()), 0);
+    QCOMPARE(sums->amountSum(0), Money::fromFen(0));
+    QCOMPARE(sums->amountSum(bill.model->rowCount()), Money());
+    QCOMPARE(sums->linesOf(QStringLiteral("A"), bill.model->rowCount()), 0);
 }
 
-void TestBillLedger::stockCountsMainUnitsPerProduct()
+void TestBillSums::stockCountsMainUnitsPerProduct()
 {
-    Bill bill;
+    TestBill bill;
     // A case of 12 and a single piece of the same product, and another product.
     QJsonObject box = product(QStringLiteral("A"), QStringLiteral("690001"), 24.00);
     box.insert(QStringLiteral("MainUnitName"), QStringLiteral("个"));
@@ -88,18 +83,18 @@ void TestBillLedger::stockCountsMainUnitsPerProduct()
     bill.add(product(QStringLiteral("B"), QStringLiteral("690002"), 1.00));
     bill.add(product(QStringLiteral("A"), QStringLiteral("690011"), 2.50)); // raises line 2
     QCOMPARE(bill.lines(), 3);
-    const BillLedger *ledger = BillLedger::of(bill.model);
-    QCOMPARE(ledger->mainUnitsOf(QStringLiteral("A"), 3), 14.0); // 12 + 2
-    QCOMPARE(ledger->linesOf(QStringLiteral("A"), 3), 2);
+    const Bill *sums = &bill.model->bill();
+    QCOMPARE(sums->mainUnitsOf(QStringLiteral("A"), 3), 14.0); // 12 + 2
+    QCOMPARE(sums->linesOf(QStringLiteral("A"), 3), 2);
     QCOMPARE(SalePricing::getProductCountInBill(bill.model, bill.state, QStringLiteral("A")), 14.0);
-    QCOMPARE(ledger->mainUnitsOf(QStringLiteral("B"), 3), 1.0);
-    QCOMPARE(ledger->mainUnitsOf(QStringLiteral("Z"), 3), 0.0);
+    QCOMPARE(sums->mainUnitsOf(QStringLiteral("B"), 3), 1.0);
+    QCOMPARE(sums->mainUnitsOf(QStringLiteral("Z"), 3), 0.0);
     // Stock 14 holds the bill; one more piece is short.
     QVERIFY(!SalePricing::isStockShort(bill.model, bill.state, QStringLiteral("A"), 14, 0));
     QVERIFY(SalePricing::isStockShort(bill.model, bill.state, QStringLiteral("A"), 14, 1));
 }
 
-void TestBillLedger::aNewLineIsOneInsert_data()
+void TestBillSums::aNewLineIsOneInsert_data()
 {
     QTest::addColumn<int>("blankRows");
     QTest::addColumn<int>("removed");
@@ -108,11 +103,11 @@ void TestBillLedger::aNewLineIsOneInsert_data()
     QTest::newRow("no blank rows") << 0 << 0;
 }
 
-void TestBillLedger::aNewLineIsOneInsert()
+void TestBillSums::aNewLineIsOneInsert()
 {
     QFETCH(int, blankRows);
     QFETCH(int, removed);
-    Bill bill(blankRows);
+    TestBill bill(blankRows);
     for (int i = 0; i < 20; ++i)
         bill.add(product(QStringLiteral("P%1").arg(i),
                          QStringLiteral("6900%1").arg(i, 2, 10, QLatin1Char('0')), 1.50));
@@ -132,9 +127,10 @@ void TestBillLedger::aNewLineIsOneInsert()
     QCOMPARE(bill.model->rowCount(), std::max(rows, 21));
     QCOMPARE(bill.cell(20, Col::Ordinal), QStringLiteral("21"));
     QCOMPARE(bill.cell(20, Col::Amount), QStringLiteral("9.99"));
-    QCOMPARE(bill.model->item(20, Col::Amount)->textAlignment(), int(Qt::AlignCenter));
+    QCOMPARE(bill.model->index(20, Col::Amount).data(Qt::TextAlignmentRole).toInt(),
+             int(Qt::AlignCenter));
     QCOMPARE(out.totals.totalAmt, QStringLiteral("39.99")); // 20 x 1.50 + 9.99
 }
 
-QTEST_MAIN(TestBillLedger)
-#include "tst_billledger.moc"
+QTEST_MAIN(TestBillSums)
+#include "tst_billsums.moc"

@@ -1,0 +1,215 @@
+#pragma once
+
+// The sale screen's bill as data: its lines, typed, and the sums the pricing asks for on
+// every scan (amount, quantity, points, stock per product, offer lines), kept up to date
+// line by line as lines change, so that a total costs the same at 2000 lines as at one.
+//
+// A line still carries the text of each of its fields as the pricing wrote it (the
+// pricing and the table speak in those texts for now); every write goes through
+// BillLine::set, which reads the text into the line's typed field at once.
+
+#include "money.h"
+
+#include <QHash>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+// The fields of a line, in the order of the sale table's columns.
+namespace BillField {
+enum : int
+{
+    Ordinal = 0,
+    BarCode,
+    ProductName,
+    Unit,
+    Quantity,
+    Price,
+    DiscountRate,
+    AfterDiscountPrice,
+    Amount,
+    Remark,
+    ProductId,
+    UnitId,
+    CanPoint,
+    CurStoreCount,
+    IsAllowDiscount,
+    InitDiscount,
+    ActivityGroup,
+    ActivityId,
+    ActivityPriceType,
+    HidePrice,
+    HideDiscountRate,
+    HideRemark,
+    FullAmt,
+    DisAmt,
+    FavType,
+    ActivityDiscountRate,
+    ClientPrice,
+    CouponId,
+    RelateActivityId,
+    FcrIsDouble,
+    IsHaveClientPrice,
+    ActivityIsEffect,
+    IsMeetActivity,
+    FullProporAmt,
+    MainUnitName,
+    UnitName,
+    UnitRatio,
+    Count
+};
+} // namespace BillField
+
+class BillLine
+{
+public:
+    // ---- what the line means
+    int ordinal = 0;
+    QString barCode;
+    QString productName;
+    QString unit; // the sale unit's name
+    ::Quantity quantity;
+    Money price; // the list price shown
+    Rate discountRate;
+    Money afterDiscountPrice;
+    Money amount;
+    QString remark;
+    QString productId;
+    QString unitId;
+    bool canPoint = false;
+    double curStoreCount = 0; // the product's stock in main units, -1 when not tracked
+    bool isAllowDiscount = false;
+    Rate initDiscount;
+    QString activityGroup;
+    QString activityId;
+    QString activityPriceType;
+    Money hidePrice;
+    Rate hideDiscountRate;
+    QString hideRemark;
+    Money fullAmt;
+    Money disAmt;
+    int favType = 0;
+    Rate activityDiscountRate;
+    Money clientPrice;
+    QString couponId;
+    QString relateActivityId;
+    int fcrIsDouble = 0;
+    bool isHaveClientPrice = false;
+    bool activityIsEffect = false;
+    bool isMeetActivity = false;
+    Money fullProporAmt;
+    bool hasShare = false; // holds a share of a full reduction (fullProporAmt written)
+    QString mainUnitName;
+    QString unitName;
+    double unitRatio = 0; // sale units to main units
+    // The exact list price behind the one shown (a scale label's amount over its count: a
+    // unit price to the fraction of a cent), valid while the price shown is still the
+    // one it was kept with.
+    bool hasExactPrice = false;
+    double exactPrice = 0;
+
+    // ---- the line as written
+
+    // True once any field was written: a blank row of the table has none.
+    bool isBlank() const { return m_written == 0; }
+    bool isWritten(int field) const;
+    // The field's text; empty for a field never written.
+    const QString &text(int field) const;
+    // The field's text read as a number (Decimal::read): not a number reads 0.
+    double number(int field) const;
+    // Writes a field's text and its typed value; false when the text was already that.
+    bool set(int field, const QString &text);
+    // Keeps `price` behind the list price shown now.
+    void keepExactPrice(double price);
+    // The list price to the fraction of a cent: the one kept, else the one shown.
+    double listPrice() const;
+
+    // The quantity in main units (the count times the unit ratio when a main unit is
+    // named, the count alone otherwise): the unit of stock.
+    double mainUnits() const;
+    static double mainUnits(double count, double unitRatio, const QString &mainUnitName);
+
+private:
+    std::array<QString, BillField::Count> m_texts;
+    std::array<double, BillField::Count> m_numbers{};
+    QString m_exactShown;
+    quint64 m_written = 0;
+};
+
+class Bill
+{
+public:
+    Bill() = default;
+
+    int rows() const { return static_cast<int>(m_lines.size()); }
+    // The line at `row`; a blank line past the end.
+    const BillLine &line(int row) const;
+    const QString &text(int row, int field) const { return line(row).text(field); }
+    double number(int row, int field) const { return line(row).number(field); }
+
+    // Writes one field of the line at `row`; false when nothing changed (or no such row).
+    bool set(int row, int field, const QString &text);
+    void keepExactPrice(int row, double price);
+    // Puts `line` at `row` in place of the one there.
+    void replace(int row, const BillLine &line);
+    // Blank lines at `row` (the lines from there move down), or removed ones.
+    void insertBlank(int row, int count);
+    void insertLine(int row, const BillLine &line);
+    void remove(int row, int count);
+
+    // ---- sums over the lines 0 .. lines - 1 (the bill's lines; blank rows add nothing)
+    Money amountSum(int lines) const;
+    ::Quantity quantitySum(int lines) const;
+    // The amounts and full-reduction shares of the lines that earn points.
+    Money pointAmountSum(int lines) const;
+    Money pointShareSum(int lines) const;
+    // The product's quantity on the bill in main units, and its number of lines.
+    double mainUnitsOf(const QString &productId, int lines) const;
+    int linesOf(const QString &productId, int lines) const;
+    // Lines of a full-reduction offer (favourable type 5), and lines holding a share of
+    // a reduction.
+    int offerLines(int lines) const;
+    int shareLines(int lines) const;
+
+    // Lines whose prices, rate, count or subtotal changed since they were last marked
+    // done, among the first `lines`.
+    std::vector<int> changedLines(int lines) const;
+    void markDone(int row);
+
+private:
+    struct Contribution
+    {
+        Money amount;
+        ::Quantity quantity;
+        Money pointAmount;
+        Money pointShare;
+        qint64 mainUnits = 0; // millionths
+        QString productId;
+        bool offer = false;
+        bool share = false;
+    };
+    struct Row
+    {
+        BillLine line;
+        Contribution sums;
+        bool changed = true;
+    };
+    struct ProductSums
+    {
+        qint64 mainUnits = 0;
+        int lines = 0;
+    };
+
+    static Contribution contributionOf(const BillLine &line);
+    void add(const Contribution &c, int sign);
+    void recount(Row &row);
+    // What rows lines .. rows() - 1 add (normally blank rows, nothing).
+    template <typename F> qint64 tail(int lines, F field) const;
+
+    std::vector<Row> m_lines;
+    Contribution m_total;
+    QHash<QString, ProductSums> m_products;
+    int m_offerLines = 0;
+    int m_shareLines = 0;
+};
