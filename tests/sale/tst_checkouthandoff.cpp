@@ -95,7 +95,6 @@ private slots:
     void discountLargerThanTotal_data();
     void discountLargerThanTotal();
     void checkoutInput();
-    void stateReadFromTheSaleWindow();
 };
 
 void TestCheckoutHandoff::init()
@@ -349,29 +348,6 @@ void TestCheckoutHandoff::checkoutInput()
     QCOMPARE(plain.signedBalance().text(), QStringLiteral("15.00"));
     QVERIFY(!plain.weChatOpen);
     QCOMPARE(plain.activityIds, QString());
-}
-
-void TestCheckoutHandoff::stateReadFromTheSaleWindow()
-{
-    QWidget sale;
-    auto named = [&sale](QWidget *w, const char *name) {
-        w->setParent(&sale);
-        w->setObjectName(QLatin1String(name));
-    };
-    named(new QLabel(QStringLiteral("120.00")), "totalAmt");
-    named(new QLineEdit(QStringLiteral("20")), "discountRateOrAmt");
-    named(new QLineEdit(QStringLiteral("8001")), "scanClient");
-    named(new QPushButton(QStringLiteral("张三")), "clientName");
-    auto *weixin = new QLabel;
-    named(weixin, "lbl_weixin");
-    SaleScreenState s = readSaleScreen(&sale);
-    QCOMPARE(s.totalAmtText, QStringLiteral("120.00"));
-    QCOMPARE(s.discountText, QStringLiteral("20"));
-    QCOMPARE(s.clientCode, QStringLiteral("8001"));
-    QCOMPARE(s.clientName, QStringLiteral("张三"));
-    QVERIFY(s.weChatMarkShown); // not hidden, though the window is not on screen
-    weixin->hide();
-    QVERIFY(!readSaleScreen(&sale).weChatMarkShown);
 }
 
 QTEST_MAIN(TestCheckoutHandoff)

@@ -88,6 +88,7 @@ private slots:
     void cashSaleFromScreenToBackOffice();
     void memberSaleWithTheMembersTender();
     void memberFiguresComeFromTheBoundMember();
+    void checkoutIsHandedTheBoundMember();
     void refusedSaveKeepsBillAndDialog_data();
     void refusedSaveKeepsBillAndDialog();
     void unsureSaveSettledAgainStoresOnce_data();
@@ -345,6 +346,26 @@ void TestSaveSale::memberFiguresComeFromTheBoundMember()
     QCOMPARE(receipt.value(QStringLiteral("ClientCode")).toString(), QStringLiteral("8002"));
     QCOMPARE(receipt.value(QStringLiteral("ClientName")).toString(), QStringLiteral("李娜"));
     QCOMPARE(receipt.value(QStringLiteral("AllIntegral")).toDouble(), 38.0);
+}
+
+// The checkout is handed the bill's member and total from the screen's data: a number
+// typed over the member input without a look-up does not become the member's card.
+void TestSaveSale::checkoutIsHandedTheBoundMember()
+{
+    open();
+    putLines(sale.get(), kBill);
+    auto *member = child<QLineEdit>(sale.get(), "scanClient");
+    member->setText(QStringLiteral("8002")); // 李娜
+    sale->on_scanClient_returnPressed();
+    QCOMPARE(sale->clientId, QStringLiteral("C0002"));
+    member->setText(QStringLiteral("80"));
+
+    QTest::mouseClick(child<QPushButton>(sale.get(), "checkoutButton"), Qt::LeftButton);
+    auto *checkout = sale->findChild<Checkout *>();
+    QVERIFY(checkout);
+    QCOMPARE(checkout->tender()->clientId, QStringLiteral("C0002"));
+    QCOMPARE(checkout->tender()->clientCode, QStringLiteral("8002"));
+    QCOMPARE(checkout->tender()->clientName, QStringLiteral("李娜"));
 }
 
 void TestSaveSale::refusedSaveKeepsBillAndDialog_data()

@@ -7,9 +7,6 @@
 #include "checkoutrulesapp.h"
 
 #include <QAbstractItemModel>
-#include <QLineEdit>
-#include <QVariant>
-#include <QWidget>
 
 namespace CheckoutHandoff {
 
@@ -124,24 +121,6 @@ CheckoutInput buildInput(const SaleScreenState &s, const QString &activityIds)
     in.activityIds = activityIds;
     in.weChatOpen = s.weChatMarkShown;
     return in;
-}
-
-SaleScreenState readSaleScreen(const QWidget *sale)
-{
-    SaleScreenState s;
-    if (!sale)
-        return s;
-    auto text = [sale](const char *name) {
-        const QObject *w = sale->findChild<QObject *>(QLatin1String(name));
-        return w ? w->property("text").toString() : QString();
-    };
-    s.totalAmtText = text("totalAmt");
-    s.discountText = text("discountRateOrAmt");
-    s.clientCode = text("scanClient");
-    s.clientName = text("clientName");
-    const QWidget *weixin = sale->findChild<QWidget *>(QStringLiteral("lbl_weixin"));
-    s.weChatMarkShown = weixin && !weixin->isHidden();
-    return s;
 }
 
 } // namespace CheckoutHandoff

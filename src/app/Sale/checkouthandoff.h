@@ -2,8 +2,9 @@
 
 // The step from ringing up to paying, as plain functions over the sale screen's state:
 // the checks that decide whether the bill may be settled, and the CheckoutInput that the
-// checkout dialog is opened with. The sale screen reads its widgets into a
-// SaleScreenState, asks check(), shows the refusal or opens the dialog.
+// checkout dialog is opened with. The sale screen fills a SaleScreenState from its bill,
+// its member and the figures it shows (Sale::handoffState), asks check(), shows the
+// refusal or opens the dialog.
 
 #include "checkout/checkoutinput.h"
 
@@ -19,18 +20,18 @@ struct SaleScreenState
     const QAbstractItemModel *model = nullptr; // the sale-line model (SaleCol columns)
     int saleRowCount = 0;
     QString noCodeProductId;
-    QString totalAmtText;     // "totalAmt"
+    QString totalAmtText;     // the sum of the line subtotals, as shown
     int billDiscountType = 0; // 0 a rate, 1 an amount
     double fullReduAmt = 0;
-    QString discountText; // "discountRateOrAmt"
+    QString discountText; // the bill discount as the cashier typed it
     // for the CheckoutInput
     Money amountDue; // Sale::amountDue()
     QString clientId;
-    QString clientCode;           // "scanClient"
-    QString clientName;           // "clientName"
+    QString clientCode;           // the bound member's card code
+    QString clientName;           // the member's name, "来宾" for a guest
     Money memberBalance;          // Sale::memberBalance()
     bool memberOwes = false;      // Sale::memberOwes()
-    bool weChatMarkShown = false; // "lbl_weixin" is not hidden
+    bool weChatMarkShown = false; // the member follows the shop's WeChat account
 };
 
 struct Outcome
@@ -54,10 +55,5 @@ Outcome check(const SaleScreenState &state);
 
 // The CheckoutInput for the dialog.
 CheckoutInput buildInput(const SaleScreenState &state, const QString &activityIds);
-
-// The state read from the sale window's widgets by their object names ("totalAmt",
-// "discountRateOrAmt", "scanClient", "clientName", "lbl_weixin"); the caller adds the
-// window's members and figures.
-SaleScreenState readSaleScreen(const QWidget *saleWindow);
 
 } // namespace CheckoutHandoff

@@ -32,6 +32,9 @@
 
 class Checkout;
 struct CheckoutInput;
+namespace CheckoutHandoff {
+struct SaleScreenState;
+}
 template <typename T> class QFutureWatcher;
 struct ServerReply;
 class GoodsNoticeTip;
@@ -98,6 +101,8 @@ public:
     bool memberOwes() const;     // the balance shown is an arrears
     // The amount due and the member's balance, as the checkout refills itself from them.
     CheckoutInput checkoutFigures() const;
+    // The bill, the member and the typed discount as the step to the checkout checks them.
+    CheckoutHandoff::SaleScreenState handoffState() const;
     bool noCodeAllowDiscount = true;
     double fractionAmt = 0; // rounding of the last settled bill
     // The id the bill's record carries to the server, made at its first settlement and

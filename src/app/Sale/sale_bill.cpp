@@ -360,15 +360,7 @@ void Sale::on_checkoutButton_clicked()
         checkoutWin->raise();
         return;
     }
-    CheckoutHandoff::SaleScreenState state = CheckoutHandoff::readSaleScreen(this);
-    state.model = saleModel;
-    state.saleRowCount = saleRowCount;
-    state.noCodeProductId = noCodeProductId;
-    state.billDiscountType = billDiscountType;
-    state.fullReduAmt = fullReduAmt;
-    state.clientId = clientId;
-    state.memberBalance = memberBalance();
-    state.memberOwes = memberOwes();
+    CheckoutHandoff::SaleScreenState state = handoffState();
     const CheckoutHandoff::Outcome outcome = CheckoutHandoff::check(state);
     if (outcome.isAllowNegativeInventory >= 0)
         isAllowNegativeInventory = outcome.isAllowNegativeInventory;
@@ -385,9 +377,8 @@ void Sale::on_checkoutButton_clicked()
     // the point rule read again, and an empty or zero rate shown as the 100 it is saved
     // as. The checkout then opens at the amount due that the saved record will carry.
     getNeedSaveData();
-    const CheckoutHandoff::SaleScreenState shown = CheckoutHandoff::readSaleScreen(this);
     state.amountDue = amountDue();
-    state.discountText = shown.discountText;
+    state.discountText = ui->discountRateOrAmt->text();
     const CheckoutInput input = CheckoutHandoff::buildInput(state, outcome.activityIds);
     checkoutWin = Checkout::openOver(input, this, [this] { return checkoutFigures(); });
 }

@@ -3,7 +3,12 @@
 
 #include "Sale/sale.h"
 
+#include "Sale/checkouthandoff.h"
+#include "Sale/sale_form.h"
+
 #include "checkout/checkoutinput.h"
+
+#include <QLineEdit>
 
 Money Sale::amountDue() const
 {
@@ -27,4 +32,25 @@ CheckoutInput Sale::checkoutFigures() const
     figures.memberBalance = memberBalance();
     figures.memberOwes = memberOwes();
     return figures;
+}
+
+CheckoutHandoff::SaleScreenState Sale::handoffState() const
+{
+    CheckoutHandoff::SaleScreenState s;
+    s.model = saleModel;
+    s.saleRowCount = saleRowCount;
+    s.noCodeProductId = noCodeProductId;
+    s.totalAmtText = shown.total.text();
+    s.billDiscountType = billDiscountType;
+    s.fullReduAmt = fullReduAmt;
+    // What the cashier typed as the bill's discount is input, read as typed.
+    s.discountText = ui->discountRateOrAmt->text();
+    s.amountDue = amountDue();
+    s.clientId = clientId;
+    s.clientCode = member.code;
+    s.clientName = member.caption();
+    s.memberBalance = memberBalance();
+    s.memberOwes = memberOwes();
+    s.weChatMarkShown = member.wechat;
+    return s;
 }
