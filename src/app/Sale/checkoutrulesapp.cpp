@@ -14,15 +14,22 @@ double readAmount(const QString &text)
     return Decimal::read(text);
 }
 
-RoundedDue roundDueAmt(const QString &text, int fraction)
+int askCashier(const TenderRules::Question &q, QWidget *parent)
 {
-    const DueRounding r = roundDue(Money::fromText(text), fraction);
-    return RoundedDue{r.amount.yuan(), r.fraction.yuan()};
-}
-
-bool isLargeChange(double received, double due)
-{
-    return CheckoutRules::isLargeChange(Money::fromYuan(received), Money::fromYuan(due));
+    using TenderRules::Question;
+    switch (q.kind) {
+    case Question::Banner:
+        Common::banner(q.severity, q.text, parent);
+        return 0;
+    case Question::Alert:
+        Common::alert(q.text, parent);
+        return 0;
+    case Question::Confirm:
+        return Common::confirm(q.text, q.ok, q.cancel, parent);
+    case Question::None:
+        break;
+    }
+    return 0;
 }
 
 } // namespace CheckoutRules

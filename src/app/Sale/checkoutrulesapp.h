@@ -1,13 +1,16 @@
 #pragma once
 
 // The checkout rules as the program's windows reach them: a configuration code read
-// through the account data, which the core cannot read, and the figures in yuan for the
-// screens that still count in yuan (the refund settlement, the customer display). All of
-// it goes through the core's rules in Money.
+// through the account data, which the core cannot read, an amount text read in yuan for
+// the return screen that still counts in yuan, and the rules' questions put to the
+// cashier. All of it goes through the core's rules.
 
 #include "checkout/checkoutrules.h"
+#include "checkout/tenderrules.h"
 
 #include <QString>
+
+class QWidget;
 
 namespace CheckoutRules {
 
@@ -19,15 +22,8 @@ int configInt(const QString &code);
 // number reads as 0.
 double readAmount(const QString &text);
 
-struct RoundedDue
-{
-    double amount = 0;      // the amount due after rounding
-    double fractionAmt = 0; // rounded minus unrounded
-};
-// roundDue() for an amount text.
-RoundedDue roundDueAmt(const QString &text, int fraction);
-
-// isLargeChange() for amounts in yuan.
-bool isLargeChange(double received, double due);
+// Puts `q` to the cashier through the prompter over `parent`: the answer of a confirm
+// (1 for `ok`), 0 for a banner, a message or nothing to ask.
+int askCashier(const TenderRules::Question &q, QWidget *parent);
 
 } // namespace CheckoutRules

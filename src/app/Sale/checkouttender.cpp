@@ -1,7 +1,8 @@
 #include "checkouttender.h"
 
+#include "checkoutrulesapp.h"
+
 #include "AppProperty.h"
-#include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
 
@@ -159,20 +160,11 @@ void CheckoutTender::finishButton()
 
 int CheckoutTender::ask(const Question &q)
 {
-    switch (q.kind) {
-    case Question::Banner:
-        Common::banner(q.severity, q.text, promptParent);
-        return 0;
-    case Question::Alert:
-        Common::alert(q.text, promptParent);
-        return 0;
-    case Question::Confirm:
+    if (!q.asks())
+        return 1;
+    if (q.kind == Question::Confirm)
         emit stateChanged(); // the cashier sees what the question is about
-        return Common::confirm(q.text, q.ok, q.cancel, promptParent);
-    case Question::None:
-        break;
-    }
-    return 1;
+    return askCashier(q, promptParent);
 }
 
 // ---------------------------------------------------------------- rows and amounts

@@ -2,6 +2,7 @@
 
 #include "Sale/checkout_form.h"
 #include "Sale/checkoutpad.h"
+#include "Sale/checkoutrulesapp.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -119,29 +120,11 @@ void SaleReturnCheckOut::initPageData(const QJsonObject &input)
 
 // ---------------------------------------------------------------- the view
 
-int SaleReturnCheckOut::tell(const RefundTender::Prompt &prompt, QWidget *parent)
-{
-    using P = RefundTender::Prompt;
-    switch (prompt.kind) {
-    case P::Banner:
-        Common::banner(prompt.severity, prompt.text, parent);
-        return 0;
-    case P::Alert:
-        Common::alert(prompt.text, parent);
-        return 0;
-    case P::Confirm:
-        return Common::confirm(prompt.text, prompt.ok, prompt.cancel, parent);
-    case P::None:
-        break;
-    }
-    return 0;
-}
-
 void SaleReturnCheckOut::showPrompt()
 {
     const RefundTender::Prompt prompt = m_tender.prompt;
     m_tender.prompt = RefundTender::Prompt();
-    tell(prompt, this);
+    CheckoutRules::askCashier(prompt, this);
 }
 
 void SaleReturnCheckOut::syncView()
@@ -290,7 +273,7 @@ void SaleReturnCheckOut::checkOut()
     if (s == RefundTender::Settle::Ask) {
         const RefundTender::Prompt question = m_tender.prompt;
         m_tender.prompt = RefundTender::Prompt();
-        if (tell(question, this) == 1) {
+        if (CheckoutRules::askCashier(question, this) == 1) {
             s = m_tender.checkOut(isPrint, printSet, &result, true);
         } else {
             m_tender.overRefundDeclined();

@@ -9,8 +9,8 @@
 // dialog stays for another try.
 
 #include "Sale/checkoutpad.h"
-#include "SaleReturn/refundtender.h"
 
+#include "returns/refundtender.h"
 #include "returns/returnbill.h"
 
 #include <QJsonObject>
@@ -47,10 +47,6 @@ public:
     QJsonObject printSet;
 
     void checkOut();
-
-    // Shows what the refund rules have to tell or ask, over `parent`; the answer of a
-    // question (1 is its first button), else 0.
-    static int tell(const RefundTender::Prompt &prompt, QWidget *parent);
 
 signals:
     void checkoutAmt(QJsonObject result);

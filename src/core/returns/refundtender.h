@@ -15,8 +15,8 @@
 // `prompt`, and the dialog shows it. The connection test of a short refund is an input
 // too (`online`), so that the rules are a plain function of what they are given.
 
-#include "Sale/checkoutrulesapp.h"
-
+#include "checkout/checkoutrules.h"
+#include "checkout/tenderrules.h"
 #include "money.h"
 
 #include <QJsonObject>
@@ -38,20 +38,7 @@ public:
     };
     // What the dialog is to show after an operation: a banner of a severity, a message
     // that waits for its OK, or a question with two answers (1 is `ok`).
-    struct Prompt
-    {
-        enum Kind
-        {
-            None,
-            Banner,
-            Alert,
-            Confirm,
-        };
-        Kind kind = None;
-        QString text;
-        int severity = 0;
-        QString ok, cancel;
-    };
+    using Prompt = TenderRules::Question;
     Prompt prompt; // the last operation's; the dialog clears it once shown
     enum class ValueCard
     {
@@ -79,8 +66,8 @@ public:
     QString memberId;
     bool hasMember = false; // once set it stays set
     Money memberBalance;    // below 0 the member owes
-    double due = 0;         // the refund due after rounding
-    double fractionAmt = 0;
+    Money due;              // the refund due after rounding
+    Money fractionAmt;      // rounded minus unrounded
     int billType = 2;
 
     // ---- rows and labels
@@ -96,7 +83,7 @@ public:
     bool bank = false;
     bool stored = false;
     bool group = false;
-    double remembered = 0; // the cash amount the cashier typed last
+    Money remembered; // the cash amount the cashier typed last
     bool settling = false;
 
     // The row that has the keyboard focus (0 none); the dialog keeps it current.
@@ -127,13 +114,12 @@ public:
 
 private:
     Row &row(int r) { return r == 1 ? row1 : row2; }
-    double amount(int r) const;
-    void setRow(int r, double v);
+    Money amount(int r) const;
+    void setRow(int r, Money v);
     void setRowText(int r, const QString &text);
-    void setRowIfDiffers(int r, double v);
+    void setRowIfDiffers(int r, Money v);
     void fill(int changed);
     void refuse(const QString &text);
-    void tell(Prompt::Kind kind, const QString &text, int severity = 2);
     void focusFirst() { focusRequest = rowFor(QString()); }
     void focusTitle(const QString &title) { focusRequest = rowFor(title); }
 };

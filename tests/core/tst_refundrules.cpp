@@ -1,21 +1,9 @@
 // The refund settlement's rules without a window: the rounding of the refund due, the
-// default tenders, the settlement checks and the result, the filling of the two rows;
-// and the records of a saved return: the checks of the settle button, the bill with the
-// reduction shared over its lines, the push messages and the receipt job.
+// default tenders, the settlement checks and the result, the filling of the two rows.
 
-#include "SaleReturn/refundtender.h"
-#include "SaleReturn/returnsave.h"
+#include "returns/refundtender.h"
 
-#include "HttpClient.h"
-#include "KeyBoard/tablemodelfactory.h"
-#include "ScriptedPrompter.h"
-
-#include <QStandardItemModel>
 #include <QtTest>
-
-#include <memory>
-
-using Col = TableModelFactory::ReturnCol;
 
 namespace {
 
@@ -35,14 +23,16 @@ QJsonObject input(const QString &due, const QString &clientId = QString(),
 
 // The rules as the dialog drives them: what they have to tell is noted after each
 // operation, and a question is answered from `answers` (0, "check", when none is left).
+// The till reaches the server while `reachable` says so.
 struct Tender : RefundTender
 {
     Tender(int memberStore, int allowOW, const QJsonObject &in, int fraction = 1)
     {
         configure(fraction, memberStore, allowOW);
-        online = [] { return HttpClient::getNetIsConnection(); };
+        online = [this] { return reachable; };
         initPageData(in);
     }
+    bool reachable = true;
     QList<Prompt> told;
     QList<int> answers;
     int seen(const QString &text) const
@@ -112,28 +102,6 @@ struct Tender : RefundTender
     }
 };
 
-QStandardItemModel *lines(const QList<QList<double>> &rows, QObject *parent)
-{
-    auto *m = new QStandardItemModel(rows.size(), Col::ColumnCount, parent);
-    for (int r = 0; r < rows.size(); ++r) {
-        const double price = rows[r][0], count = rows[r][1];
-        auto set = [&](int c, const QString &t) { m->setItem(r, c, new QStandardItem(t)); };
-        set(Col::ProductId, QStringLiteral("P%1").arg(r + 1));
-        set(Col::UnitId, QStringLiteral("U%1").arg(r + 1));
-        set(Col::ProductName, QStringLiteral("商品%1").arg(r + 1));
-        set(Col::BarCode, r == 2 ? QStringLiteral(" ") : QStringLiteral("690000%1").arg(r));
-        set(Col::Price, QString::number(price, 'f', 2));
-        set(Col::ReturnQuantity, QString::number(count));
-        set(Col::AfterDiscountPrice, QString::number(price, 'f', 2));
-        set(Col::DiscountRate, QStringLiteral("100.00"));
-        set(Col::Amount, QString::number(price * count, 'f', 2));
-        set(Col::SaleDetailId, r == 0 ? QStringLiteral("D1") : QString());
-        set(Col::SaleCount, QString::number(count));
-        set(Col::AfterPrice, QString::number(price, 'f', 2));
-    }
-    return m;
-}
-
 } // namespace
 
 class TestRefundRules : public QObject
@@ -141,17 +109,6 @@ class TestRefundRules : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        prompter = std::make_unique<ScriptedPrompter>();
-        HttpClient::setForcedConnection(1);
-    }
-    void cleanup()
-    {
-        prompter.reset();
-        HttpClient::setForcedConnection(-1);
-    }
-
     void rounding_data();
     void rounding();
     void defaultTenders();
@@ -164,14 +121,6 @@ private slots:
     void lastTenderStays();
     void combinedWithoutStoredValue();
     void storedValueRefusals();
-
-    void reductionSharedOverLines();
-    void rateAndEmptyReductions();
-    void wholeBillAndInput();
-    void messagesAndReceipt();
-
-private:
-    std::unique_ptr<ScriptedPrompter> prompter;
 };
 
 void TestRefundRules::rounding_data()
@@ -224,7 +173,7 @@ void TestRefundRules::rounding()
     QFETCH(double, difference);
     Tender t(1, 0, input(due), CheckoutRules::fractionMode(fraction));
     QCOMPARE(t.faReceAmt, shown);
-    QCOMPARE(qRound64(t.fractionAmt * 100), qRound64(difference * 100));
+    QCOMPARE(t.fractionAmt.fen(), qRound64(difference * 100));
     // The due goes to cash in row 1 alone.
     QCOMPARE(t.row1.text, shown);
     QVERIFY(t.cash && !t.row2.shown);
@@ -342,8 +291,8 @@ void TestRefundRules::shortfalls()
     QFETCH(bool, online);
     QFETCH(QString, paid);
     QFETCH(QString, refusal);
-    HttpClient::setForcedConnection(online ? 1 : 0);
     Tender t(0, allowOW, input(QStringLiteral("100"), clientId, balance));
+    t.reachable = online;
     t.type(1, paid);
     if (!refusal.isEmpty()) {
         t.focusRequest = 0;
@@ -519,7 +468,7 @@ void TestRefundRules::combinedWithoutStoredValue()
 {
     Tender t(0, 0, input(QStringLiteral("95.5")));
     t.type(1, QStringLiteral("60"));
-    QCOMPARE(t.remembered, 60.0);
+    QCOMPARE(t.remembered, Money::fromFen(6000));
     t.groupClicked();
     QCOMPARE(t.row1.text, QStringLiteral("60.00"));
     QCOMPARE(t.row2.text, QStringLiteral("35.50"));
@@ -577,204 +526,6 @@ void TestRefundRules::storedValueRefusals()
         QCOMPARE(r.value(QStringLiteral("ReceAmt")).toDouble(), 30.0);
         QCOMPARE(t.seen(QStringLiteral("【提醒内容】退款金额超出总金额过多，请检查后继续退款")), 0);
     }
-}
-
-// ---------------------------------------------------------------- the saved return
-
-void TestRefundRules::reductionSharedOverLines()
-{
-    QObject owner;
-    QStandardItemModel *m = lines({{10, 1}, {10, 1}, {10, 1}}, &owner);
-    ReturnSave::Screen s;
-    s.total = Money::fromFen(3000);
-    s.reductionText = QStringLiteral("10");
-    s.reductionByAmount = 1;
-    s.refundText = QStringLiteral("20");
-    s.pointRule = 10;
-    s.clientId = QStringLiteral("C0001");
-    s.clientName = QStringLiteral("张伟");
-    const QJsonObject bill = ReturnSave::buildBill(m, 3, s);
-    const QJsonArray list = bill.value(QStringLiteral("ProductList")).toArray();
-    QCOMPARE(list.size(), 3);
-    const double after[] = {6.66, 6.67, 6.67};
-    const double off[] = {3.34, 3.33, 3.33};
-    for (int i = 0; i < 3; ++i) {
-        const QJsonObject l = list.at(i).toObject();
-        QCOMPARE(l.value(QStringLiteral("AfterPrice")).toDouble(), after[i]);
-        QCOMPARE(l.value(QStringLiteral("AfterAmt")).toDouble(), after[i]);
-        QCOMPARE(l.value(QStringLiteral("DiscountAmt")).toDouble(), off[i]);
-        QCOMPARE(l.value(QStringLiteral("ReturnPrice")).toDouble(), 10.0);
-        QCOMPARE(l.value(QStringLiteral("ReturnCount")).toDouble(), 1.0);
-    }
-    QCOMPARE(bill.value(QStringLiteral("DiscountAmt")).toDouble(), 20.0);
-    QCOMPARE(bill.value(QStringLiteral("DisAmt")).toDouble(), 10.0);
-    QCOMPARE(bill.value(QStringLiteral("FavAmt")).toString(), QStringLiteral("10.00"));
-    QVERIFY(!bill.contains(QStringLiteral("DiscountRate")));
-    QCOMPARE(bill.value(QStringLiteral("RavAmt")).toDouble(), 10.0);
-    QCOMPARE(bill.value(QStringLiteral("ReturnAmt")).toDouble(), 30.0);
-    QCOMPARE(bill.value(QStringLiteral("returnTotalCount")).toDouble(), 3.0);
-    QCOMPARE(bill.value(QStringLiteral("Type")).toInt(), 2);
-    QCOMPARE(bill.value(QStringLiteral("ClientName")).toString(), QStringLiteral("张伟"));
-    // Lines of a sale carry the rule, free lines 0; a blank bar code is a no-code sale.
-    QCOMPARE(list.at(0)[QStringLiteral("PointRule")].toDouble(), 10.0);
-    QCOMPARE(list.at(1)[QStringLiteral("PointRule")].toDouble(), 0.0);
-    QCOMPARE(list.at(0)[QStringLiteral("Id")].toString(), QStringLiteral("D1"));
-    QCOMPARE(list.at(2)[QStringLiteral("BarCode")].toString(), QStringLiteral("无码收银"));
-
-    // The smallest line takes what is left, not the first.
-    QStandardItemModel *m2 = lines({{10, 1}, {5, 1}, {10, 1}}, &owner);
-    s.total = Money::fromFen(2500);
-    s.reductionText = QStringLiteral("3");
-    s.refundText = QStringLiteral("22");
-    const QJsonArray list2 = ReturnSave::buildBill(m2, 3, s).value("ProductList").toArray();
-    // Shares 1.2, 0.6, 1.2: 8.80, 4.40, 8.80 add up to 22 with nothing left.
-    QCOMPARE(list2.at(1)[QStringLiteral("AfterAmt")].toDouble(), 4.4);
-    s.reductionText = QStringLiteral("1");
-    s.refundText = QStringLiteral("24");
-    // Shares 0.4, 0.2, 0.4: 9.60, 4.80, 9.60.
-    const QJsonArray list3 = ReturnSave::buildBill(m2, 3, s).value("ProductList").toArray();
-    QCOMPARE(list3.at(0)[QStringLiteral("AfterAmt")].toDouble(), 9.6);
-    QCOMPARE(list3.at(1)[QStringLiteral("AfterAmt")].toDouble(), 4.8);
-    QStandardItemModel *m3 = lines({{10, 3}, {1, 3}}, &owner);
-    s.total = Money::fromFen(3300);
-    s.reductionText = QStringLiteral("1");
-    s.refundText = QStringLiteral("32");
-    // 30 - 0.909 = 29.09 / 3 = 9.70 (29.10); 3 - 0.0909 = 2.909 / 3 = 0.97 (2.91): 32.01,
-    // so the smaller line gives back 0.01: 2.90, at 0.97 (2.90 / 3 = 0.9667).
-    const QJsonArray list4 = ReturnSave::buildBill(m3, 2, s).value("ProductList").toArray();
-    QCOMPARE(list4.at(0)[QStringLiteral("AfterAmt")].toDouble(), 29.1);
-    QCOMPARE(list4.at(1)[QStringLiteral("AfterAmt")].toDouble(), 2.9);
-    QCOMPARE(list4.at(1)[QStringLiteral("AfterPrice")].toDouble(), 0.97);
-    QCOMPARE(list4.at(1)[QStringLiteral("DiscountAmt")].toDouble(), 0.09);
-}
-
-void TestRefundRules::rateAndEmptyReductions()
-{
-    QObject owner;
-    QStandardItemModel *m = lines({{10, 1}, {10, 1}, {10, 1}}, &owner);
-    ReturnSave::Screen s;
-    s.total = Money::fromFen(3000);
-    s.refundText = QStringLiteral("30");
-    for (const QString &text : {QStringLiteral("0"), QString(), QStringLiteral("100")}) {
-        s.reductionText = text;
-        const QJsonObject bill = ReturnSave::buildBill(m, 3, s);
-        QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), 100.0);
-        QVERIFY(!bill.contains(QStringLiteral("FavAmt")));
-        QCOMPARE(bill.value(QStringLiteral("DiscountAmt")).toDouble(), 30.0);
-        QCOMPARE(bill.value(QStringLiteral("DisAmt")).toDouble(), 0.0);
-        QCOMPARE(bill.value("ProductList").toArray().at(0)["AfterAmt"].toDouble(), 10.0);
-    }
-    s.reductionText = QStringLiteral("90");
-    s.refundText = QStringLiteral("27");
-    QJsonObject bill = ReturnSave::buildBill(m, 3, s);
-    QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), 90.0);
-    QCOMPARE(bill.value(QStringLiteral("DiscountAmt")).toDouble(), 27.0);
-    QVERIFY(!bill.contains(QStringLiteral("FavAmt")));
-    QCOMPARE(bill.value("ProductList").toArray().at(2)["AfterPrice"].toDouble(), 9.0);
-    s.reductionByAmount = 1;
-    for (const QString &text : {QStringLiteral("0"), QString()}) {
-        s.reductionText = text;
-        s.refundText = QStringLiteral("30");
-        bill = ReturnSave::buildBill(m, 3, s);
-        QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toInt(), 100);
-        QVERIFY(!bill.contains(QStringLiteral("FavAmt")));
-    }
-}
-
-void TestRefundRules::wholeBillAndInput()
-{
-    QObject owner;
-    QStandardItemModel *m = lines({{2, 2}, {4.9, 3}}, &owner);
-    QVERIFY(ReturnSave::linesUnchanged(m, 2));
-    m->setItem(1, Col::ReturnQuantity, new QStandardItem(QStringLiteral("2")));
-    QVERIFY(!ReturnSave::linesUnchanged(m, 2));
-    m->setItem(1, Col::ReturnQuantity, new QStandardItem(QStringLiteral("3")));
-    m->setItem(0, Col::AfterPrice, new QStandardItem(QStringLiteral("1.90")));
-    QVERIFY(!ReturnSave::linesUnchanged(m, 2));
-
-    Returns::OriginalTenders o;
-    o.cash = Money::fromFen(1870);
-    o.cashAccountId = kCashId;
-    Returns::RefundParty owing;
-    owing.refundText = QStringLiteral("18.70");
-    owing.purse.balance = Money::fromFen(-5000);
-    const QJsonObject whole =
-        ReturnSave::refundInput(owing, QStringLiteral("C0003"), true, true, o);
-    QCOMPARE(whole.value(QStringLiteral("Balance")).toString(), QStringLiteral("-50.00"));
-    QCOMPARE(whole.value(QStringLiteral("FAReceAmt")).toString(), QStringLiteral("18.70"));
-    QCOMPARE(whole.value(QStringLiteral("CashAmt")).toDouble(), 18.7);
-    QCOMPARE(whole.value(QStringLiteral("CashAccountId")).toString(), kCashId);
-    QCOMPARE(whole.value(QStringLiteral("AllBillReturn")).toBool(), true);
-    Returns::RefundParty guest;
-    guest.refundText = QStringLiteral("10.00");
-    const QJsonObject part = ReturnSave::refundInput(guest, QString(), false, true, o);
-    QVERIFY(!part.contains(QStringLiteral("CashAmt")));
-    QVERIFY(!part.contains(QStringLiteral("CashAccountId")));
-    QCOMPARE(part.value(QStringLiteral("BillType")).toInt(), 2);
-}
-
-void TestRefundRules::messagesAndReceipt()
-{
-    QJsonObject bill{{QStringLiteral("returnTotalCount"), 3}};
-    const QJsonObject refund{{QStringLiteral("FAReceAmt"), 20.0},
-                             {QStringLiteral("PreAmt"), 20.0},
-                             {QStringLiteral("RemainPreAmt"), -30.0},
-                             {QStringLiteral("ClientRemainAmt"), -30.0},
-                             {QStringLiteral("payType"), QStringLiteral("3")}};
-    const QJsonObject saved{{QStringLiteral("ReturnId"), QStringLiteral("R-1")},
-                            {QStringLiteral("ReturnNo"), QStringLiteral("XT202601010001")},
-                            {QStringLiteral("CreateDate"), QStringLiteral("2026-01-01 10:00:00")},
-                            {QStringLiteral("ReturnDate"), QStringLiteral("2026-01-01T10:00:00")}};
-    ReturnSave::Member m;
-    m.clientId = QStringLiteral("C0003");
-    m.clientCode = QStringLiteral("8003");
-    m.allPoints = 600;
-    m.points = 2;
-    ReturnSave::addRefund(bill, refund, 0, -1, QString());
-    QVERIFY(!bill.contains(QStringLiteral("FullReduAmt")));
-    QCOMPARE(bill.value(QStringLiteral("SaleId")).toString(), QString());
-    QCOMPARE(bill.value(QStringLiteral("SaleReturnRemainPreAmt")).toDouble(), 20.0);
-    ReturnSave::addRefund(bill, refund, 0.04, 3, QStringLiteral("S1"));
-    QCOMPARE(bill.value(QStringLiteral("FullReduAmt")).toDouble(), 3.0);
-    QCOMPARE(bill.value(QStringLiteral("FractionAmt")).toDouble(), 0.04);
-    ReturnSave::addSaved(bill, refund, saved, m);
-    // Owing 30 and 20 refunded onto the card: 10 still owed.
-    QCOMPARE(bill.value(QStringLiteral("ClientBalance")).toDouble(), 0.0);
-    QCOMPARE(bill.value(QStringLiteral("ClientArrears")).toDouble(), 10.0);
-    QCOMPARE(bill.value(QStringLiteral("ReturnNo")).toString(), QStringLiteral("XT202601010001"));
-    QCOMPARE(bill.value(QStringLiteral("ClientCode")).toString(), QStringLiteral("8003"));
-    QCOMPARE(bill.value(QStringLiteral("AllIntegral")).toDouble(), 600.0);
-
-    const QJsonObject push = ReturnSave::memberPush(bill, refund, saved, QString(), m);
-    QCOMPARE(push.value(QStringLiteral("Type")).toInt(), 2);
-    QCOMPARE(push.value(QStringLiteral("BusinessId")).toString(), QStringLiteral("R-1"));
-    QCOMPARE(push.value(QStringLiteral("BusinessNo")).toString(), QStringLiteral("未关联"));
-    QCOMPARE(push.value(QStringLiteral("Amt")).toDouble(), 20.0);
-    QCOMPARE(push.value(QStringLiteral("RemainArrears")).toDouble(), 10.0);
-    QCOMPARE(push.value(QStringLiteral("RemainTotalPoints")).toDouble(), 598.0);
-    QCOMPARE(ReturnSave::memberPush(bill, refund, saved, QStringLiteral("XS1"), m)
-                 .value(QStringLiteral("BusinessNo"))
-                 .toString(),
-             QStringLiteral("XS1"));
-    const QJsonObject sms = ReturnSave::smsPush(bill, refund, saved, m, QStringLiteral("CT"),
-                                                QStringLiteral("SOB"), QStringLiteral("U1"));
-    QCOMPARE(sms.value(QStringLiteral("Type")).toInt(), 5);
-    QCOMPARE(sms.value(QStringLiteral("BusiDate")).toString(),
-             QStringLiteral("2026-01-01 10:00:00"));
-    QCOMPARE(sms.value(QStringLiteral("Points")).toDouble(), 2.0);
-    QCOMPARE(sms.value(QStringLiteral("TotalPoints")).toDouble(), 598.0);
-    QCOMPARE(sms.value(QStringLiteral("ReturnCount")).toDouble(), 3.0);
-    QCOMPARE(sms.value(QStringLiteral("SOBId")).toString(), QStringLiteral("SOB"));
-
-    const QJsonObject printSet{{QStringLiteral("NowPrint"), 1}};
-    QJsonObject job = ReturnSave::receiptJob(bill, printSet, false, 1);
-    QCOMPARE(job.value(QStringLiteral("BillType")).toInt(), 2);
-    QCOMPARE(job.value(QStringLiteral("IsFraction")).toInt(), 1);
-    QCOMPARE(job.value(QStringLiteral("isOpenClientPayVal")).toInt(), 1);
-    QCOMPARE(job.value(QStringLiteral("PrintSet")).toObject(), printSet);
-    QCOMPARE(job.value(QStringLiteral("ReturnNo")).toString(), QStringLiteral("XT202601010001"));
-    job = ReturnSave::receiptJob(bill, printSet, true, 1);
-    QCOMPARE(job.value(QStringLiteral("isOpenClientPayVal")).toInt(), 0);
 }
 
 QTEST_MAIN(TestRefundRules)

@@ -1,8 +1,6 @@
-#include "SaleReturn/refundtender.h"
+#include "returns/refundtender.h"
 
 #include "JsonRead.h"
-
-using CheckoutRules::readAmount;
 
 namespace {
 
@@ -11,12 +9,7 @@ const QString kBank = QStringLiteral("银联卡");
 const QString kStored = QStringLiteral("储值卡");
 const QString kOneSettleWay = QStringLiteral("【提醒内容】必须选择一种结算方式！");
 const QString kOnePayWay = QStringLiteral("【提醒内容】必须选择一种支付方式！");
-
-// A number of the result, to the fen; -0 would read oddly in the saved bill.
-QJsonValue money(double x)
-{
-    return QJsonValue(Money::fromYuan(x).yuan());
-}
+const Money kZero;
 
 } // namespace
 
@@ -29,9 +22,9 @@ void RefundTender::configure(int fractionRule, int store, int allowOW)
 
 // ---------------------------------------------------------------- rows
 
-double RefundTender::amount(int r) const
+Money RefundTender::amount(int r) const
 {
-    return readAmount(r == 1 ? row1.text : row2.text);
+    return Money::fromText(r == 1 ? row1.text : row2.text);
 }
 
 int RefundTender::rowFor(const QString &title) const
@@ -50,14 +43,14 @@ void RefundTender::setRowText(int r, const QString &text)
     calTotalAndChangeAmt();
 }
 
-void RefundTender::setRow(int r, double v)
+void RefundTender::setRow(int r, Money v)
 {
-    setRowText(r, Money::fromYuan(v).text());
+    setRowText(r, v.text());
 }
 
-void RefundTender::setRowIfDiffers(int r, double v)
+void RefundTender::setRowIfDiffers(int r, Money v)
 {
-    if (Money::fromYuan(amount(r)) != Money::fromYuan(v))
+    if (amount(r) != v)
         setRow(r, v);
 }
 
@@ -73,21 +66,21 @@ void RefundTender::rowEdited(int r, const QString &text)
 // A stored-value or bank amount never exceeds the due; cash may (the excess is change).
 void RefundTender::fill(int changed)
 {
-    const double x = amount(changed);
-    const bool aboveDue = Money::fromYuan(x) > Money::fromYuan(due);
+    const Money x = amount(changed);
+    const bool aboveDue = x > due;
     if (changed == 1) {
         if (stored) {
             if (aboveDue) {
                 setRow(1, due);
                 return;
             }
-            if (bank || (cash && !(remembered > 0)))
+            if (bank || (cash && !(remembered > kZero)))
                 setRowIfDiffers(2, due - x);
         } else {
             if (cash && focusedRow == 1)
                 remembered = x;
             if (bank)
-                setRowIfDiffers(2, aboveDue ? 0.0 : due - x);
+                setRowIfDiffers(2, aboveDue ? kZero : due - x);
         }
         return;
     }
@@ -96,20 +89,20 @@ void RefundTender::fill(int changed)
             setRow(2, due);
             return;
         }
-        if (stored || (cash && !(remembered > 0)))
+        if (stored || (cash && !(remembered > kZero)))
             setRowIfDiffers(1, due - x);
     } else if (stored && cash) {
         if (focusedRow == 2)
             remembered = x;
-        setRowIfDiffers(1, aboveDue ? 0.0 : due - x);
+        setRowIfDiffers(1, aboveDue ? kZero : due - x);
     }
 }
 
 void RefundTender::calTotalAndChangeAmt()
 {
-    const double entered = amount(1) + amount(2);
-    receAmt = Money::fromYuan(entered).text();
-    givechangeAmt = Money::fromYuan(entered - readAmount(faReceAmt)).text();
+    const Money entered = amount(1) + amount(2);
+    receAmt = entered.text();
+    givechangeAmt = (entered - Money::fromText(faReceAmt)).text();
 }
 
 // ---------------------------------------------------------------- the input
@@ -122,11 +115,11 @@ void RefundTender::initPageData(const QJsonObject &input)
     if (!memberId.trimmed().isEmpty())
         memberBalance = Money::fromText(Json::text(input, QStringLiteral("Balance")));
 
-    const CheckoutRules::RoundedDue r =
-        CheckoutRules::roundDueAmt(Json::text(input, QStringLiteral("FAReceAmt")), fraction);
-    faReceAmt = Money::fromYuan(r.amount).text();
-    due = readAmount(faReceAmt);
-    fractionAmt = r.fractionAmt;
+    const CheckoutRules::DueRounding r = CheckoutRules::roundDue(
+        Money::fromText(Json::text(input, QStringLiteral("FAReceAmt"))), fraction);
+    faReceAmt = r.amount.text();
+    due = r.amount;
+    fractionAmt = r.fraction;
 
     billType = int(Json::number(input, QStringLiteral("BillType")));
     if (!memberId.trimmed().isEmpty())
@@ -140,15 +133,15 @@ void RefundTender::setDefaultPayType(const QJsonObject &input)
     QString cashId = Json::text(input, QStringLiteral("CashAccountId"));
     const QString bankId = Json::text(input, QStringLiteral("BankAccountId"));
     QString preId = Json::text(input, QStringLiteral("PreAccountId"));
-    const double bankAmt = Json::number(input, QStringLiteral("BankAmt"));
-    double preAmt = Json::number(input, QStringLiteral("PreAmt"));
+    const Money bankAmt = Money::fromYuan(Json::number(input, QStringLiteral("BankAmt")));
+    Money preAmt = Money::fromYuan(Json::number(input, QStringLiteral("PreAmt")));
     // Where the stored-value button does not show, what the sale took onto a card comes
     // back as cash.
     if (!storedValueShown && !preId.trimmed().isEmpty()) {
         if (cashId.trimmed().isEmpty())
             cashId = preId;
         preId.clear();
-        preAmt = 0;
+        preAmt = kZero;
     }
 
     if (related && wholeBill) {
@@ -217,7 +210,7 @@ void RefundTender::memberPicked(const QJsonObject &refill)
     cash = false;
     bank = false;
     // What row 2 held goes with its tender: hidden, it would still count as received.
-    setRow(2, 0);
+    setRow(2, kZero);
     row1.shown = true;
     row2.shown = true;
     initPageData(refill);
@@ -236,15 +229,15 @@ void RefundTender::cashClicked()
         bank = false;
         stored = false;
         row1.title = kCash;
-        setRow(1, remembered > 0 ? remembered : due);
-        setRow(2, 0);
+        setRow(1, remembered > kZero ? remembered : due);
+        setRow(2, kZero);
         cash = true;
         focusFirst();
         return;
     }
     if (cash) {
         if (!row2.shown) {
-            tell(Prompt::Banner, kOneSettleWay);
+            prompt = Prompt::banner(kOneSettleWay);
             focusRequest = 1;
             return;
         }
@@ -252,10 +245,10 @@ void RefundTender::cashClicked()
         if (stored) {
             row2.shown = false;
             setRow(1, due);
-            setRow(2, 0);
+            setRow(2, kZero);
         } else {
             row1.shown = false;
-            setRow(1, 0);
+            setRow(1, kZero);
             setRow(2, due);
         }
         focusFirst();
@@ -264,23 +257,23 @@ void RefundTender::cashClicked()
     if (stored && bank) {
         stored = false;
         row1.title = kCash;
-        if (remembered > 0) {
+        if (remembered > kZero) {
             setRow(1, remembered);
-            setRow(2, remembered > due ? 0.0 : due - remembered);
+            setRow(2, remembered > due ? kZero : due - remembered);
         } else {
             setRow(1, due);
-            setRow(2, 0);
+            setRow(2, kZero);
         }
     } else if (stored) {
         row2.shown = true;
         row2.title = kCash;
         setRow(1, due);
-        setRow(2, 0);
+        setRow(2, kZero);
     } else {
         row1.shown = true;
         row1.title = kCash;
         setRow(1, due);
-        setRow(2, 0);
+        setRow(2, kZero);
     }
     cash = true;
     focusTitle(kCash);
@@ -295,7 +288,7 @@ void RefundTender::bankClicked()
         cash = false;
         row1.shown = false;
         row2.shown = true;
-        setRow(1, 0);
+        setRow(1, kZero);
         row2.title = kBank;
         setRow(2, due);
         bank = true;
@@ -304,11 +297,11 @@ void RefundTender::bankClicked()
     }
     if (bank) {
         if (!row1.shown) {
-            tell(Prompt::Banner, kOnePayWay);
+            prompt = Prompt::banner(kOnePayWay);
             focusRequest = 2;
             return;
         }
-        setRow(2, 0);
+        setRow(2, kZero);
         bank = false;
         row2.shown = false;
         setRow(1, due);
@@ -322,7 +315,7 @@ void RefundTender::bankClicked()
     } else {
         row2.shown = true;
         row2.title = kBank;
-        setRow(2, 0);
+        setRow(2, kZero);
     }
     bank = true;
     focusTitle(kCash);
@@ -331,13 +324,13 @@ void RefundTender::bankClicked()
 RefundTender::ValueCard RefundTender::valueCardClicked()
 {
     if (memberStore == 0) {
-        tell(Prompt::Alert, QStringLiteral("您可至后台系统设置-业务设置菜单下开启会员储值功能"));
+        prompt = Prompt::alert(QStringLiteral("您可至后台系统设置-业务设置菜单下开启会员储值功能"));
         focusFirst();
         return ValueCard::Done;
     }
     if (!hasMember) {
         if (related) {
-            tell(Prompt::Alert, QStringLiteral("原单中无会员，不可退款到储值卡."));
+            prompt = Prompt::alert(QStringLiteral("原单中无会员，不可退款到储值卡."));
             return ValueCard::Done;
         }
         return ValueCard::PickMember;
@@ -350,14 +343,14 @@ RefundTender::ValueCard RefundTender::valueCardClicked()
         row1.shown = true;
         row1.title = kStored;
         setRow(1, due);
-        setRow(2, 0);
+        setRow(2, kZero);
         stored = true;
         focusTitle(kStored);
         return ValueCard::Done;
     }
     if (!row2.shown) {
         if (group) {
-            tell(Prompt::Banner, kOnePayWay);
+            prompt = Prompt::banner(kOnePayWay);
             focusRequest = 1;
         }
         return ValueCard::Done;
@@ -367,11 +360,11 @@ RefundTender::ValueCard RefundTender::valueCardClicked()
         row2.shown = false;
         row1.title = kCash;
         setRow(1, due);
-        setRow(2, 0);
+        setRow(2, kZero);
     } else {
         row1.shown = false;
         setRow(2, due);
-        setRow(1, 0);
+        setRow(1, kZero);
     }
     focusFirst();
     return ValueCard::Done;
@@ -389,13 +382,13 @@ void RefundTender::groupClicked()
         row2.shown = true;
         row1.title = kCash;
         row2.title = kBank;
-        if (remembered > 0) {
-            const double x = remembered;
+        if (remembered > kZero) {
+            const Money x = remembered;
             setRow(1, x);
-            setRow(2, x > due ? 0.0 : due - x);
+            setRow(2, x > due ? kZero : due - x);
         } else {
             setRow(1, due);
-            setRow(2, 0);
+            setRow(2, kZero);
         }
         return;
     }
@@ -419,18 +412,10 @@ void RefundTender::groupClicked()
     }
     row1.shown = true;
     setRow(1, due);
-    setRow(2, 0);
+    setRow(2, kZero);
 }
 
 // ---------------------------------------------------------------- settling
-
-void RefundTender::tell(Prompt::Kind kind, const QString &text, int severity)
-{
-    prompt = Prompt();
-    prompt.kind = kind;
-    prompt.text = text;
-    prompt.severity = severity;
-}
 
 void RefundTender::overRefundDeclined()
 {
@@ -439,7 +424,7 @@ void RefundTender::overRefundDeclined()
 
 void RefundTender::refuse(const QString &text)
 {
-    tell(Prompt::Banner, text);
+    prompt = Prompt::banner(text);
     focusFirst();
     settling = false;
 }
@@ -448,7 +433,7 @@ RefundTender::Settle RefundTender::checkOut(bool isPrint, const QJsonObject &pri
                                             QJsonObject *result, bool overRefundAccepted)
 {
     if (settling) {
-        tell(Prompt::Banner, QStringLiteral("正在结算..."));
+        prompt = Prompt::banner(QStringLiteral("正在结算..."));
         return Settle::Busy;
     }
     settling = true;
@@ -462,11 +447,11 @@ RefundTender::Settle RefundTender::checkOut(bool isPrint, const QJsonObject &pri
         refuse(kOneSettleWay);
         return Settle::Refused;
     }
-    const double entered = amount(1) + amount(2);
-    const Money shortfall = Money::fromText(faReceAmt) - Money::fromYuan(entered);
-    if (shortfall > Money()) {
+    const Money entered = amount(1) + amount(2);
+    const Money shortfall = Money::fromText(faReceAmt) - entered;
+    if (shortfall > kZero) {
         // What is not paid out settles the member's debt, never more than the debt.
-        const Money owed = memberBalance.isNegative() ? -memberBalance : Money();
+        const Money owed = memberBalance.isNegative() ? -memberBalance : kZero;
         if (allowMemberOW == 0 || memberId.isEmpty()) {
             refuse(QStringLiteral("【提醒内容】实退金额小于应退金额，不允许结算。"));
             return Settle::Refused;
@@ -481,25 +466,24 @@ RefundTender::Settle RefundTender::checkOut(bool isPrint, const QJsonObject &pri
         }
     }
     if (CheckoutRules::isLargeChange(entered, due) && !overRefundAccepted) {
-        tell(Prompt::Confirm,
-             QStringLiteral("【提醒内容】退款金额超出总金额过多，请检查后继续退款"));
-        prompt.ok = QStringLiteral("直接退货");
-        prompt.cancel = QStringLiteral("我要检查");
+        prompt =
+            Prompt::confirm(QStringLiteral("【提醒内容】退款金额超出总金额过多，请检查后继续退款"),
+                            QStringLiteral("直接退货"), QStringLiteral("我要检查"));
         settling = false;
         return Settle::Ask;
     }
 
-    const double change = readAmount(givechangeAmt);
-    const double kept = change > 0 ? change : 0;
+    const Money change = Money::fromText(givechangeAmt);
+    const Money kept = change > kZero ? change : kZero;
     QJsonObject r;
     if (stored) {
-        r.insert(QStringLiteral("PreAmt"), money(amount(1)));
+        r.insert(QStringLiteral("PreAmt"), amount(1).yuan());
         r.insert(QStringLiteral("RemainPreAmt"), memberBalance.yuan());
     }
     r.insert(QStringLiteral("ClientRemainAmt"), memberBalance.yuan());
     r.insert(QStringLiteral("CashAmt"),
-             cash ? money(amount(stored ? 2 : 1) - kept) : QJsonValue(0));
-    r.insert(QStringLiteral("BankAmt"), bank ? money(amount(2)) : QJsonValue(0));
+             cash ? (amount(stored ? 2 : 1) - kept).yuan() : QJsonValue(0));
+    r.insert(QStringLiteral("BankAmt"), bank ? amount(2).yuan() : QJsonValue(0));
     QString payType;
     if (stored)
         payType += QLatin1Char('3');
@@ -508,12 +492,12 @@ RefundTender::Settle RefundTender::checkOut(bool isPrint, const QJsonObject &pri
     if (bank)
         payType += QLatin1Char('2');
     r.insert(QStringLiteral("payType"), payType);
-    r.insert(QStringLiteral("GivechangeAmt"), money(change));
-    r.insert(QStringLiteral("FractionAmt"), fractionAmt);
-    r.insert(QStringLiteral("FAReceAmt"), money(readAmount(faReceAmt)));
+    r.insert(QStringLiteral("GivechangeAmt"), change.yuan());
+    r.insert(QStringLiteral("FractionAmt"), fractionAmt.yuan());
+    r.insert(QStringLiteral("FAReceAmt"), Money::fromText(faReceAmt).yuan());
     r.insert(QStringLiteral("IsPrint"), isPrint);
     r.insert(QStringLiteral("PrintSet"), printSet);
-    r.insert(QStringLiteral("ReceAmt"), money(readAmount(receAmt) - kept));
+    r.insert(QStringLiteral("ReceAmt"), (Money::fromText(receAmt) - kept).yuan());
     *result = r;
     return Settle::Go;
 }
