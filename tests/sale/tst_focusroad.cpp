@@ -281,7 +281,8 @@ void TestFocusRoad::pageThatDidNotOpenKeepsTheTill()
     QPointer<QWidget> window;
     QPushButton *link = nullptr;
     if (button == QStringLiteral("支付遇到问题？")) {
-        auto *pay = new ScanCodePayForm(OnlinePay::WeChatPay, 10, OnlinePay::PayCode, sale.get());
+        auto *pay = new ScanCodePayForm(OnlinePay::WeChatPay, Money::fromFen(1000),
+                                        OnlinePay::PayCode, sale.get());
         pay->show();
         window = pay;
         link = child<QPushButton>(pay, "pb_openwebquest");

@@ -92,7 +92,7 @@ private slots:
     void fixedButtons();
 
 private:
-    ScanCodePayForm *openScan(int payType, double money, int way);
+    ScanCodePayForm *openScan(int payType, Money money, int way);
     int count(const QString &tran) const
     {
         return fx->office().requests(QStringLiteral("OnlinePay/") + tran).size();
@@ -141,7 +141,7 @@ void TestOnlinePay::cleanup()
     fx.reset();
 }
 
-ScanCodePayForm *TestOnlinePay::openScan(int payType, double money, int way)
+ScanCodePayForm *TestOnlinePay::openScan(int payType, Money money, int way)
 {
     auto *form = new ScanCodePayForm(payType, money, way, opener.get());
     overSpy = std::make_unique<QSignalSpy>(form, &ScanCodePayForm::payOver);
@@ -193,7 +193,8 @@ void TestOnlinePay::chooserClickAnywhereOnATile()
 {
     QFETCH(QString, button);
     QFETCH(int, way);
-    QPointer<ChoosePayTypeForm> chooser = new ChoosePayTypeForm(1, 36.5, opener.get());
+    QPointer<ChoosePayTypeForm> chooser =
+        new ChoosePayTypeForm(1, Money::fromFen(3650), opener.get());
     QStringList order;
     QJsonObject message;
     connect(chooser, &ChoosePayTypeForm::choosePayOver, this,
@@ -215,7 +216,8 @@ void TestOnlinePay::chooserClickAnywhereOnATile()
 
 void TestOnlinePay::chooserEscapeAndTexts()
 {
-    QPointer<ChoosePayTypeForm> alipay = new ChoosePayTypeForm(1, 10, opener.get());
+    QPointer<ChoosePayTypeForm> alipay =
+        new ChoosePayTypeForm(1, Money::fromFen(1000), opener.get());
     QCOMPARE(textOf(alipay, "label_712111"), QStringLiteral("请选择支付宝支付方式"));
     QVERIFY(textOf(alipay, "pb_barcodepay4").contains(QStringLiteral("支付宝")));
     QVERIFY(textOf(alipay, "pb_qrcodepay4").contains(QStringLiteral("支付宝")));
@@ -223,7 +225,8 @@ void TestOnlinePay::chooserEscapeAndTexts()
              QPoint((1024 - 684) / 2, (768 - 461) / 2));
     delete alipay;
 
-    QPointer<ChoosePayTypeForm> wechat = new ChoosePayTypeForm(2, 10, opener.get());
+    QPointer<ChoosePayTypeForm> wechat =
+        new ChoosePayTypeForm(2, Money::fromFen(1000), opener.get());
     QCOMPARE(textOf(wechat, "label_712111"), QStringLiteral("请选择微信支付方式"));
     QCOMPARE(textOf(wechat, "pb_barcodepay4"),
              QStringLiteral("用户打开微信钱包的刷卡界面\n商户扫码后提交完成支付"));
@@ -247,7 +250,7 @@ void TestOnlinePay::chooserEscapeAndTexts()
 
 void TestOnlinePay::emptyPayCodeIsSentAndRefused()
 {
-    ScanCodePayForm *form = openScan(1, 20, 2);
+    ScanCodePayForm *form = openScan(1, Money::fromFen(2000), 2);
     QCOMPARE(onlineRequests(), 0); // the pay-code way sends nothing by itself
     QTest::keyClick(child<QLineEdit>(form, "le_scanbarcode"), Qt::Key_Return);
     QTRY_VERIFY(prompter->saw(QStringLiteral("付款码不能为空")));
@@ -262,7 +265,7 @@ void TestOnlinePay::emptyPayCodeIsSentAndRefused()
 
 void TestOnlinePay::closingWithNoOrderFailsAtOnce()
 {
-    ScanCodePayForm *form = openScan(2, 20, 2);
+    ScanCodePayForm *form = openScan(2, Money::fromFen(2000), 2);
     child<QPushButton>(form, "pb_close")->click();
     QCOMPARE(overSpy->size(), 1);
     QCOMPARE(overSpy->first().first().toJsonObject(),
@@ -274,7 +277,7 @@ void TestOnlinePay::closingWithNoOrderFailsAtOnce()
 
 void TestOnlinePay::payCodePaidAtOnce()
 {
-    QPointer<ScanCodePayForm> form = openScan(1, 18.8, 2);
+    QPointer<ScanCodePayForm> form = openScan(1, Money::fromFen(1880), 2);
     auto *input = child<QLineEdit>(form, "le_scanbarcode");
     QTest::keyClicks(input, kPaidAtOnce);
     QTest::keyClick(input, Qt::Key_Return);
@@ -306,7 +309,7 @@ void TestOnlinePay::keyInEveryRequestNeverInTheLog()
     QStringList lines;
     logLines = &lines;
     const QtMessageHandler previous = qInstallMessageHandler(keepLog);
-    ScanCodePayForm *form = openScan(2, 12.5, 1);
+    ScanCodePayForm *form = openScan(2, Money::fromFen(1250), 1);
     QTRY_VERIFY(!form->currentOrderId().isEmpty());
     QTRY_VERIFY(!form->queryOutstanding());
     child<QPushButton>(form, "pb_close")->click();
@@ -339,7 +342,7 @@ void TestOnlinePay::keyInEveryRequestNeverInTheLog()
 void TestOnlinePay::secondEnterWhileACodeIsOut()
 {
     fx->office().setDelay(QStringLiteral("OnlinePay/wxpayBarcode"), 600);
-    ScanCodePayForm *form = openScan(2, 9.9, 2);
+    ScanCodePayForm *form = openScan(2, Money::fromFen(990), 2);
     auto *input = child<QLineEdit>(form, "le_scanbarcode");
     QTest::keyClicks(input, kWaiting);
     QTest::keyClick(input, Qt::Key_Return);
@@ -362,7 +365,7 @@ void TestOnlinePay::secondEnterWhileACodeIsOut()
 
 void TestOnlinePay::waitingPayCodePolledUntilPaid()
 {
-    ScanCodePayForm *form = openScan(1, 30, 2);
+    ScanCodePayForm *form = openScan(1, Money::fromFen(3000), 2);
     auto *input = child<QLineEdit>(form, "le_scanbarcode");
     QTest::keyClicks(input, kPaidAtFirstQuery);
     QTest::keyClick(input, Qt::Key_Return);
@@ -375,7 +378,7 @@ void TestOnlinePay::waitingPayCodePolledUntilPaid()
 
 void TestOnlinePay::failedOrderKeepsPolling()
 {
-    QPointer<ScanCodePayForm> form = openScan(1, 30, 2);
+    QPointer<ScanCodePayForm> form = openScan(1, Money::fromFen(3000), 2);
     auto *input = child<QLineEdit>(form, "le_scanbarcode");
     QTest::keyClicks(input, kFailing);
     QTest::keyClick(input, Qt::Key_Return);
@@ -396,7 +399,7 @@ void TestOnlinePay::failedOrderKeepsPolling()
 
 void TestOnlinePay::qrOrderShownPolledAndPaid()
 {
-    QPointer<ScanCodePayForm> form = openScan(1, 12.5, 1);
+    QPointer<ScanCodePayForm> form = openScan(1, Money::fromFen(1250), 1);
     QCOMPARE(textOf(form, "lblPayAmt"), QStringLiteral("￥12.50"));
     QCOMPARE(textOf(form, "lbl_src"), QStringLiteral("正在查询二维码"));
     QTRY_COMPARE(count(QStringLiteral("alipayQrcode")), 1);
@@ -458,7 +461,7 @@ void TestOnlinePay::qrReplyFailures()
                                              {QStringLiteral("pic_url"),
                                               fx->office().fileUrl(QStringLiteral("none.png"))}}}});
     prompter->answer(alertAnswer);
-    QPointer<ScanCodePayForm> form = openScan(1, 8, 1);
+    QPointer<ScanCodePayForm> form = openScan(1, Money::fromFen(800), 1);
     if (kind == 2) {
         // No picture: the grey text and the animation stay, the order is polled.
         QTRY_COMPARE(count(QStringLiteral("alipayGetOrderDetails")), 1);
@@ -482,7 +485,7 @@ void TestOnlinePay::qrReplyFailures()
 
 void TestOnlinePay::payCodeAfterQrOrderCancelsIt()
 {
-    ScanCodePayForm *form = openScan(1, 12.99, 1);
+    ScanCodePayForm *form = openScan(1, Money::fromFen(1299), 1);
     QTRY_VERIFY(!form->currentQrCodePath().isEmpty());
     const QString qrOrder = form->currentOrderId();
     sendSpy->clear();
@@ -506,7 +509,7 @@ void TestOnlinePay::payCodeAfterQrOrderCancelsIt()
 void TestOnlinePay::lateQrReplyIsNotTaken()
 {
     fx->office().setDelay(QStringLiteral("OnlinePay/alipayQrcode"), 800);
-    ScanCodePayForm *form = openScan(1, 12.5, 1);
+    ScanCodePayForm *form = openScan(1, Money::fromFen(1250), 1);
     child<QPushButton>(form, "pb_barcode")->click();
     auto *input = child<QLineEdit>(form, "le_scanbarcode");
     QTest::keyClicks(input, kWaiting);
@@ -532,7 +535,7 @@ void TestOnlinePay::lateQrReplyIsNotTaken()
 void TestOnlinePay::codeChargedAfterSwitchingAway()
 {
     fx->office().setDelay(QStringLiteral("OnlinePay/alipayBarcode"), 800);
-    QPointer<ScanCodePayForm> form = openScan(1, 12.5, 2);
+    QPointer<ScanCodePayForm> form = openScan(1, Money::fromFen(1250), 2);
     auto *input = child<QLineEdit>(form, "le_scanbarcode");
     QTest::keyClicks(input, kPaidAtOnce);
     QTest::keyClick(input, Qt::Key_Return);
@@ -567,7 +570,7 @@ void TestOnlinePay::queryRefusals()
         QJsonObject{{QStringLiteral("IsSuccess"), false},
                     {QStringLiteral("Message"), message},
                     {QStringLiteral("TranName"), QStringLiteral("wxpayGetOrderDetails")}});
-    ScanCodePayForm *form = openScan(2, 5, 1);
+    ScanCodePayForm *form = openScan(2, Money::fromFen(500), 1);
     QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("wxpayGetOrderDetails")), 2, 5000);
     QTRY_VERIFY(!form->queryOutstanding());
     QCOMPARE(prompter->saw(message), shown);
@@ -588,7 +591,7 @@ void TestOnlinePay::networkFailureQuestion()
     fx->office().setRefusal(QStringLiteral("OnlinePay/alipayGetOrderDetails"));
     prompter->answer(answer);
     QCOMPARE(remembered(), QStringLiteral("none"));
-    ScanCodePayForm *form = openScan(1, 12.5, 1);
+    ScanCodePayForm *form = openScan(1, Money::fromFen(1250), 1);
     QTRY_COMPARE(overSpy->size(), 1);
     QVERIFY(prompter->saw(
         QStringLiteral("网络出现异常，系统无法知晓顾客是否已支付该订单，请确认后手动选择。")));
@@ -604,7 +607,7 @@ void TestOnlinePay::delayedQueryIsNeverDoubled()
 {
     HttpClient::setTimeoutMs(15000); // the layer's own time-out, past the delay
     fx->office().setDelay(QStringLiteral("OnlinePay/alipayGetOrderDetails"), 5000);
-    ScanCodePayForm *form = openScan(1, 12.99, 1);
+    ScanCodePayForm *form = openScan(1, Money::fromFen(1299), 1);
     QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("alipayGetOrderDetails")), 2, 12000);
     const QList<backoffice::RecordedRequest> queries =
         fx->office().requests(QStringLiteral("OnlinePay/alipayGetOrderDetails"));
@@ -630,7 +633,7 @@ void TestOnlinePay::orderIdNeverLeavesTemp()
                      QJsonObject{{QStringLiteral("orderid"), QStringLiteral("../x")},
                                  {QStringLiteral("pic_url"),
                                   fx->office().fileUrl(QStringLiteral("qr.png"))}}}});
-    ScanCodePayForm *form = openScan(1, 3, 1);
+    ScanCodePayForm *form = openScan(1, Money::fromFen(300), 1);
     QTRY_VERIFY(!form->currentQrCodePath().isEmpty());
     const QFileInfo picture(form->currentQrCodePath());
     QCOMPARE(picture.absolutePath(), QFileInfo(temp()).absoluteFilePath());
@@ -666,7 +669,7 @@ void TestOnlinePay::closingCancels()
             QJsonObject{{QStringLiteral("IsSuccess"), false},
                         {QStringLiteral("Message"), QStringLiteral("撤销失败")},
                         {QStringLiteral("TranName"), QStringLiteral("alipayCancel")}});
-    ScanCodePayForm *form = openScan(1, 12.99, 1);
+    ScanCodePayForm *form = openScan(1, Money::fromFen(1299), 1);
     QTRY_VERIFY(!form->currentOrderId().isEmpty());
     QTRY_VERIFY(!form->queryOutstanding());
     const QString id = form->currentOrderId();
@@ -692,7 +695,7 @@ void TestOnlinePay::replacedOrderPaidIsReportedForRefund()
 {
     fx->office().withStore(
         [](backoffice::Store &s) { backoffice::setCancelFailsWhenPaid(s, true); });
-    QPointer<ScanCodePayForm> form = openScan(1, 12.5, 1);
+    QPointer<ScanCodePayForm> form = openScan(1, Money::fromFen(1250), 1);
     QTRY_VERIFY(!form->currentOrderId().isEmpty());
     QTRY_VERIFY(!form->queryOutstanding());
     const QString qrOrder = form->currentOrderId();
@@ -716,7 +719,7 @@ void TestOnlinePay::replacedOrderPaidIsReportedForRefund()
 
 void TestOnlinePay::keysAndHelpPage()
 {
-    ScanCodePayForm *form = openScan(1, 8, 2);
+    ScanCodePayForm *form = openScan(1, Money::fromFen(800), 2);
     form->setFocus();
     QTest::keyClick(form, Qt::Key_Space);
     QTest::keyClick(form, Qt::Key_F1);
@@ -755,7 +758,7 @@ void TestOnlinePay::payCodeAnswerLost()
         fx->office().setRefusal(QStringLiteral("OnlinePay/alipayGetOrderDetails"));
     if (answer >= 0)
         prompter->answer(answer);
-    ScanCodePayForm *form = openScan(1, 20, 2);
+    ScanCodePayForm *form = openScan(1, Money::fromFen(2000), 2);
     auto *input = child<QLineEdit>(form, "le_scanbarcode");
     QTest::keyClicks(input, kPaidAtOnce);
     QTest::keyClick(input, Qt::Key_Return);
@@ -775,7 +778,7 @@ void TestOnlinePay::payCodeAnswerLost()
 void TestOnlinePay::closingWhileACodeIsOut()
 {
     fx->office().setDelay(QStringLiteral("OnlinePay/alipayBarcode"), 600);
-    ScanCodePayForm *form = openScan(1, 20, 2);
+    ScanCodePayForm *form = openScan(1, Money::fromFen(2000), 2);
     auto *input = child<QLineEdit>(form, "le_scanbarcode");
     QTest::keyClicks(input, kPaidAtOnce);
     QTest::keyClick(input, Qt::Key_Return);
@@ -820,7 +823,7 @@ void TestOnlinePay::fixedOfflineShowsStoredPicture()
     writeFile(stored, pngOf(Qt::red, 20));
     HttpClient::setForcedConnection(0);
     QVERIFY(!AppProperty::userLoginInfo.getQRCodeUrl().isEmpty());
-    auto *form = new NoBindScanCodePayForm(36.5, opener.get());
+    auto *form = new NoBindScanCodePayForm(Money::fromFen(3650), opener.get());
     form->show();
     QCOMPARE(textOf(form, "lblPayAmt"), QStringLiteral("36.50"));
     QTRY_VERIFY(child<QLabel>(form, "lbl_src")->styleSheet().contains(stored));
@@ -835,7 +838,7 @@ void TestOnlinePay::fixedOnlineDownloadsAnew()
     const QString stored = temp() + QLatin1Char('/') + AppProperty::userLoginInfo.getContactId() +
                            QStringLiteral("_defaultpay.png");
     writeFile(stored, pngOf(Qt::red, 20));
-    auto *form = new NoBindScanCodePayForm(7, opener.get());
+    auto *form = new NoBindScanCodePayForm(Money::fromFen(700), opener.get());
     form->show();
     QTRY_VERIFY(child<QLabel>(form, "lbl_src")->styleSheet().contains(stored));
     QTRY_VERIFY(QImage(stored).width() > 20); // the shop's picture from the back office
@@ -847,7 +850,7 @@ void TestOnlinePay::fixedOnlineDownloadsAnew()
 void TestOnlinePay::fixedWithoutAnyPictureFails()
 {
     HttpClient::setForcedConnection(0);
-    auto *form = new NoBindScanCodePayForm(7, opener.get());
+    auto *form = new NoBindScanCodePayForm(Money::fromFen(700), opener.get());
     // Connected after construction, as the openers do: the failure still reaches them.
     QSignalSpy over(form, &NoBindScanCodePayForm::payOver);
     QTRY_COMPARE(over.size(), 1);
@@ -870,7 +873,8 @@ void TestOnlinePay::fixedButtons()
 {
     QFETCH(QString, button);
     QFETCH(bool, success);
-    QPointer<NoBindScanCodePayForm> form = new NoBindScanCodePayForm(7, opener.get());
+    QPointer<NoBindScanCodePayForm> form =
+        new NoBindScanCodePayForm(Money::fromFen(700), opener.get());
     QSignalSpy over(form.data(), &NoBindScanCodePayForm::payOver);
     form->show();
     form->setFocus();

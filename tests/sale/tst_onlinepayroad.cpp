@@ -788,7 +788,7 @@ void TestOnlinePayRoad::lookOfTheWindows()
     };
     QWidget *host = sale.get();
     for (int payType : {1, 2}) {
-        auto *chooser = new ChoosePayTypeForm(payType, 35.5, host);
+        auto *chooser = new ChoosePayTypeForm(payType, Money::fromFen(3550), host);
         chooser->show();
         QCOMPARE(child<QWidget>(chooser, "top_widget")
                      ->styleSheet()
@@ -798,16 +798,16 @@ void TestOnlinePayRoad::lookOfTheWindows()
         shoot(QStringLiteral("chooser%1").arg(payType));
         delete chooser;
     }
-    auto *qr = new ScanCodePayForm(1, 35.5, 1, host);
+    auto *qr = new ScanCodePayForm(1, Money::fromFen(3550), 1, host);
     qr->show();
     QTRY_VERIFY(!qr->currentQrCodePath().isEmpty());
     shoot(QStringLiteral("scan_qr"));
     delete qr;
-    auto *code = new ScanCodePayForm(2, 35.5, 2, host);
+    auto *code = new ScanCodePayForm(2, Money::fromFen(3550), 2, host);
     code->show();
     shoot(QStringLiteral("scan_code"));
     delete code;
-    auto *fixed = new NoBindScanCodePayForm(35.5, host);
+    auto *fixed = new NoBindScanCodePayForm(Money::fromFen(3550), host);
     fixed->show();
     QTRY_VERIFY(
         child<QLabel>(fixed, "lbl_src")->styleSheet().contains(QStringLiteral("_defaultpay.png")));

@@ -485,8 +485,7 @@ int ClientPayForm::onlinePayType() const
 
 void ClientPayForm::startOnlinePay()
 {
-    // The payment windows take the amount in yuan.
-    const double amount = enteredAmount().yuan();
+    const Money amount = enteredAmount();
     const int payType = onlinePayType();
     if (payWay == Alipay && AppProperty::contactAlipayType == 3) {
         auto *form = new NoBindScanCodePayForm(amount, this);
@@ -513,7 +512,7 @@ void ClientPayForm::startOnlinePay()
 
 void ClientPayForm::openScanCodePayForm(int way)
 {
-    auto *form = new ScanCodePayForm(onlinePayType(), enteredAmount().yuan(), way, this);
+    auto *form = new ScanCodePayForm(onlinePayType(), enteredAmount(), way, this);
     connect(form, &ScanCodePayForm::payOver, this, &ClientPayForm::slot_OnlinePayOver);
     connect(form, &ScanCodePayForm::signal_send, this, &ClientPayForm::slot_recieve);
     form->show();
@@ -696,7 +695,7 @@ void ClientPayForm::on_pb_close_clicked()
                              << "后未保存即关闭, 会员" << clientCode << "订单" << paidOrderId;
         // The money goes back: the order is cancelled and followed until the outcome is
         // known.
-        OrderFollower::follow(onlinePayType(), paidOrderId, paid.yuan(), parentWidget(),
+        OrderFollower::follow(onlinePayType(), paidOrderId, paid, parentWidget(),
                               OrderFollower::Tell::Outcome);
     }
     closed = true;

@@ -33,12 +33,12 @@ QString storedPicture()
 
 } // namespace
 
-NoBindScanCodePayForm::NoBindScanCodePayForm(double money, QWidget *parent) : QWidget(parent)
+NoBindScanCodePayForm::NoBindScanCodePayForm(Money money, QWidget *parent) : QWidget(parent)
 {
     buildForm();
     frame.fitTo(this, parent);
     initForm();
-    lblPayAmt->setText(Common::formatNumber(money));
+    lblPayAmt->setText(money.text());
 }
 
 void NoBindScanCodePayForm::buildForm()

@@ -6,6 +6,7 @@
 // covers its opener, reports once with payOver ({IsSuccess, Message}) and deletes itself.
 // Keys go on to the opener.
 
+#include "money.h"
 #include "payframe.h"
 
 #include <QJsonObject>
@@ -19,7 +20,7 @@ class NoBindScanCodePayForm : public QWidget
 {
     Q_OBJECT
 public:
-    NoBindScanCodePayForm(double money, QWidget *parent);
+    NoBindScanCodePayForm(Money money, QWidget *parent);
 
 signals:
     void payOver(QJsonObject result);

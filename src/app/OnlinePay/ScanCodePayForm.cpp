@@ -60,13 +60,13 @@ QString tabStyle(bool selected, bool left)
 
 } // namespace
 
-ScanCodePayForm::ScanCodePayForm(int payType_, double money_, int payWay_, QWidget *parent)
+ScanCodePayForm::ScanCodePayForm(int payType_, Money money_, int payWay_, QWidget *parent)
     : QWidget(parent)
 {
     buildForm();
     frame.fitTo(this, parent);
     initForm();
-    lblPayAmt->setText(QStringLiteral("￥") + Common::formatNumber(money_));
+    lblPayAmt->setText(QStringLiteral("￥") + money_.text());
     payType = payType_;
     money = money_;
     pollTimer = new QTimer(this);
@@ -226,7 +226,7 @@ void ScanCodePayForm::exChangePayWay()
 {
     const QJsonObject message = OnlinePay::payWayMessage(payType, payWay, money);
     qInfo().noquote() << "online pay: type" << payType << "way" << payWay << "amount"
-                      << Common::formatNumber(money);
+                      << money.text();
     qInfo().noquote() << "data=" << StringUtil::QJsonToQString(message);
     emit signal_send(message);
     if (payWay == OnlinePay::QrCode) {
@@ -688,7 +688,7 @@ int maxPauseMs = 30000;
 
 } // namespace
 
-void OrderFollower::follow(int payType, const QString &orderId, double money, QWidget *promptOver,
+void OrderFollower::follow(int payType, const QString &orderId, Money money, QWidget *promptOver,
                            Tell tell)
 {
     if (orderId.isEmpty())
@@ -715,7 +715,7 @@ QStringList OrderFollower::openOrders()
 {
     QStringList out;
     for (const OrderFollower *f : followed())
-        out << f->orderId + QLatin1Char(' ') + Common::formatNumber(f->money);
+        out << f->orderId + QLatin1Char(' ') + f->money.text();
     return out;
 }
 
@@ -732,13 +732,13 @@ void OrderFollower::setRetryPauses(int firstMs, int maxMs)
     maxPauseMs = maxMs;
 }
 
-OrderFollower::OrderFollower(int payType_, const QString &orderId_, double money_,
+OrderFollower::OrderFollower(int payType_, const QString &orderId_, Money money_,
                              QWidget *promptOver_, Tell tell_)
     : QObject(QCoreApplication::instance()), payType(payType_), orderId(orderId_), money(money_),
       promptOver(promptOver_), tell(tell_), pauseMs(firstPauseMs)
 {
     followed().append(this);
-    qInfo().noquote() << "online pay: following order" << orderId << Common::formatNumber(money);
+    qInfo().noquote() << "online pay: following order" << orderId << money.text();
     logic = new OnlinePayLogic(this);
     connect(logic, &OnlinePayLogic::getOnlinePayResult, this, [this](QJsonObject reply) {
         logReply(reply);
@@ -760,7 +760,7 @@ OrderFollower::~OrderFollower()
     followed().removeAll(this);
     if (!known)
         qWarning().noquote() << "online pay: order still open, outcome unknown:" << orderId
-                             << "amount" << Common::formatNumber(money);
+                             << "amount" << money.text();
 }
 
 void OrderFollower::sendCancel()
@@ -776,7 +776,7 @@ void OrderFollower::cancelAnswered(const QJsonObject &reply)
         if (tell == Tell::Outcome)
             Common::alert(
                 QStringLiteral("支付订单已撤销\n订单号：%1\n金额：￥%2\n款项将原路退回顾客。")
-                    .arg(orderId, Common::formatNumber(money)),
+                    .arg(orderId, money.text()),
                 promptOver ? promptOver.data() : nullptr);
         done();
         return;
@@ -824,11 +824,9 @@ void OrderFollower::report(bool paidForSure)
 {
     known = true; // nothing more is taken while the cashier reads
     const QString text =
-        QStringLiteral("撤销订单失败\n订单号：%1\n金额：￥%2\n")
-            .arg(orderId, Common::formatNumber(money)) +
+        QStringLiteral("撤销订单失败\n订单号：%1\n金额：￥%2\n").arg(orderId, money.text()) +
         (paidForSure ? QStringLiteral("顾客已支付该订单，请为顾客退款。")
                      : QStringLiteral("无法确认顾客是否已支付该订单，请核实后为顾客退款。"));
-    qWarning().noquote() << "online pay: order not cancelled" << orderId
-                         << Common::formatNumber(money);
+    qWarning().noquote() << "online pay: order not cancelled" << orderId << money.text();
     Common::alert(text, promptOver ? promptOver.data() : nullptr);
 }

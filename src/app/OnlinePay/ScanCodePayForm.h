@@ -13,6 +13,7 @@
 // followed until its outcome is known, also after the window closed). Every order asked
 // for carries the till's own number, so one whose answer never came can still be found.
 
+#include "money.h"
 #include "payframe.h"
 
 #include <QJsonObject>
@@ -35,7 +36,7 @@ class ScanCodePayForm : public QWidget
 public:
     // payType 1 Alipay, any other value WeChat Pay; payWay 1 starts with the QR code, any
     // other value with the pay code.
-    ScanCodePayForm(int payType, double money, int payWay, QWidget *parent);
+    ScanCodePayForm(int payType, Money money, int payWay, QWidget *parent);
     ~ScanCodePayForm() override;
 
     // The state tests read.
@@ -105,7 +106,7 @@ private:
     bool isBarcodePaying = false;
     int payType = 1;
     int payWay = 1;
-    double money = 0;
+    Money money;
     int requestState = 0;
     QString orderId;
     QString qrCodePath;
@@ -149,7 +150,7 @@ public:
         OnlyRefunds, // silent when the order was stopped
         Outcome,     // the cashier also hears that the order was cancelled
     };
-    static void follow(int payType, const QString &orderId, double money, QWidget *promptOver,
+    static void follow(int payType, const QString &orderId, Money money, QWidget *promptOver,
                        Tell tell = Tell::OnlyRefunds);
     // The orders still followed, "<id> <amount>" each.
     static QStringList openOrders();
@@ -161,8 +162,7 @@ public:
     ~OrderFollower() override;
 
 private:
-    OrderFollower(int payType, const QString &orderId, double money, QWidget *promptOver,
-                  Tell tell);
+    OrderFollower(int payType, const QString &orderId, Money money, QWidget *promptOver, Tell tell);
     void sendCancel();
     void cancelAnswered(const QJsonObject &reply);
     void queryAnswered(const QJsonObject &reply);
@@ -174,7 +174,7 @@ private:
     QTimer *retry = nullptr;
     int payType = 1;
     QString orderId;
-    double money = 0;
+    Money money;
     QPointer<QWidget> promptOver;
     Tell tell = Tell::OnlyRefunds;
     bool querying = false;

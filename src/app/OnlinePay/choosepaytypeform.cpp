@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-ChoosePayTypeForm::ChoosePayTypeForm(int payType_, double money_, QWidget *parent)
+ChoosePayTypeForm::ChoosePayTypeForm(int payType_, Money money_, QWidget *parent)
     : QWidget(parent), payType(payType_), money(money_)
 {
     buildForm();

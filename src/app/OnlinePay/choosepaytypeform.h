@@ -6,6 +6,7 @@
 // opener, reports once with choosePayOver (0 closed, 1 QR code, 2 pay code) and deletes
 // itself; a choice also tells the customer display (type 9). It remembers nothing.
 
+#include "money.h"
 #include "payframe.h"
 
 #include <QJsonObject>
@@ -20,7 +21,7 @@ class ChoosePayTypeForm : public QWidget
 public:
     // payType 2 WeChat Pay, any other value Alipay; money only travels in the display
     // message.
-    ChoosePayTypeForm(int payType, double money, QWidget *parent);
+    ChoosePayTypeForm(int payType, Money money, QWidget *parent);
 
 signals:
     void choosePayOver(int way);
@@ -48,6 +49,6 @@ private:
     QWidget *wid_barcode = nullptr;
     QWidget *widget_3 = nullptr;
     int payType = 1;
-    double money = 0;
+    Money money;
     bool answered = false;
 };

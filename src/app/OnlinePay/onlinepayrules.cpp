@@ -78,18 +78,18 @@ QString newTillOrderId()
     return QStringLiteral("T") + QUuid::createUuid().toString(QUuid::Id128);
 }
 
-QJsonObject qrCodeRequest(int payType, double money, const QString &tillOrderId)
+QJsonObject qrCodeRequest(int payType, Money money, const QString &tillOrderId)
 {
     return withKey({{QStringLiteral("TranName"), tranName(payType, Operation::Qrcode)},
-                    {QStringLiteral("money"), money},
+                    {QStringLiteral("money"), money.yuan()},
                     {QStringLiteral("TillOrderId"), tillOrderId}});
 }
 
-QJsonObject payCodeRequest(int payType, double money, const QString &payCode,
+QJsonObject payCodeRequest(int payType, Money money, const QString &payCode,
                            const QString &tillOrderId)
 {
     return withKey({{QStringLiteral("TranName"), tranName(payType, Operation::Barcode)},
-                    {QStringLiteral("money"), money},
+                    {QStringLiteral("money"), money.yuan()},
                     {QStringLiteral("dynamic_id"), payCode},
                     {QStringLiteral("TillOrderId"), tillOrderId}});
 }
@@ -135,12 +135,12 @@ bool cancelReturnedMoney(const QJsonObject &reply)
     return replySucceeded(reply) && (refund == QLatin1String("1") || refund == QLatin1String("2"));
 }
 
-QJsonObject payWayMessage(int payType, int payWay, double money)
+QJsonObject payWayMessage(int payType, int payWay, Money money)
 {
     return {{QStringLiteral("type"), 9},
             {QStringLiteral("Paytype"), payType},
             {QStringLiteral("Payway"), payWay},
-            {QStringLiteral("amt"), money}};
+            {QStringLiteral("amt"), money.yuan()}};
 }
 
 QJsonObject pictureMessage(const QString &path)

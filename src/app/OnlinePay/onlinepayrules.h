@@ -4,6 +4,8 @@
 // payment service, how a reply is sorted to its handler, the customer-display messages,
 // the result a window reports, where the pictures lie and the cashier's remembered way.
 
+#include "money.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -43,8 +45,8 @@ QString newTillOrderId();
 
 // The requests, each with the shop's payment key; the two that make an order carry the
 // till's number for it as "TillOrderId".
-QJsonObject qrCodeRequest(int payType, double money, const QString &tillOrderId);
-QJsonObject payCodeRequest(int payType, double money, const QString &payCode,
+QJsonObject qrCodeRequest(int payType, Money money, const QString &tillOrderId);
+QJsonObject payCodeRequest(int payType, Money money, const QString &payCode,
                            const QString &tillOrderId);
 QJsonObject orderRequest(int payType, Operation op, const QString &orderId);
 
@@ -70,7 +72,7 @@ bool cancelReturnedMoney(const QJsonObject &reply);
 
 // Customer-display messages: 9 the pay way applied, 10 the QR picture downloaded, 11 the
 // payment window closed.
-QJsonObject payWayMessage(int payType, int payWay, double money);
+QJsonObject payWayMessage(int payType, int payWay, Money money);
 QJsonObject pictureMessage(const QString &path);
 QJsonObject closedMessage();
 

@@ -435,7 +435,7 @@ void Checkout::leaveCheckout()
                              << onlinePaidAmount.text() << "order" << paidOrderId;
         // The money goes back: the order is cancelled and followed until the cashier
         // knows it was returned or has to refund it by hand.
-        OrderFollower::follow(paidPayType, paidOrderId, onlinePaidAmount.yuan(), parentWidget(),
+        OrderFollower::follow(paidPayType, paidOrderId, onlinePaidAmount, parentWidget(),
                               OrderFollower::Tell::Outcome);
     }
     focusSaleScanBarcode();
@@ -766,8 +766,7 @@ Money Checkout::onlinePayAmount() const
 
 void Checkout::showOnlinePayForm()
 {
-    // The payment windows take the amount in yuan.
-    const double amount = onlinePayAmount().yuan();
+    const Money amount = onlinePayAmount();
     const int payType = onlinePayType();
     if (payType == OnlinePay::Alipay && AppProperty::contactAlipayType == 3) {
         auto *form = new NoBindScanCodePayForm(amount, this);
@@ -799,7 +798,7 @@ void Checkout::showOnlinePayForm()
 
 void Checkout::openScanCodePayForm(int payWay)
 {
-    auto *form = new ScanCodePayForm(onlinePayType(), onlinePayAmount().yuan(), payWay, this);
+    auto *form = new ScanCodePayForm(onlinePayType(), onlinePayAmount(), payWay, this);
     connect(form, SIGNAL(signal_send(QJsonObject)), this, SLOT(slot_recieve(QJsonObject)));
     connect(form, SIGNAL(payOver(QJsonObject)), this, SLOT(slot_OnlinePayOver(QJsonObject)));
     form->show();
