@@ -9,11 +9,6 @@ int configInt(const QString &code)
     return intSetting(Common::getSysConfigValueByCode(code));
 }
 
-double readAmount(const QString &text)
-{
-    return Decimal::read(text);
-}
-
 int askCashier(const TenderRules::Question &q, QWidget *parent)
 {
     using TenderRules::Question;

@@ -1,9 +1,8 @@
 #pragma once
 
 // The checkout rules as the program's windows reach them: a configuration code read
-// through the account data, which the core cannot read, an amount text read in yuan for
-// the return screen that still counts in yuan, and the rules' questions put to the
-// cashier. All of it goes through the core's rules.
+// through the account data, which the core cannot read, and the rules' questions put to
+// the cashier. All of it goes through the core's rules.
 
 #include "checkout/checkoutrules.h"
 #include "checkout/tenderrules.h"
@@ -17,10 +16,6 @@ namespace CheckoutRules {
 // An integer configuration code of the account; a missing code or text that is no
 // integer gives 0.
 int configInt(const QString &code);
-
-// An amount text as the entries and labels hold it; anything that is not a finite
-// number reads as 0.
-double readAmount(const QString &text);
 
 // Puts `q` to the cashier through the prompter over `parent`: the answer of a confirm
 // (1 for `ok`), 0 for a banner, a message or nothing to ask.

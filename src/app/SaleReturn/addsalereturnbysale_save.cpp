@@ -24,6 +24,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "StringUtil.h"
+#include "money.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -39,7 +40,7 @@ constexpr double kMaxRefund = 1000000000.0;
 
 double number(const QString &text)
 {
-    return CheckoutRules::readAmount(text);
+    return Decimal::read(text);
 }
 
 } // namespace
