@@ -48,6 +48,11 @@ double number(const QJsonObject &o, const QString &key)
     return number(o.value(key));
 }
 
+Money money(const QJsonObject &o, const QString &key)
+{
+    return Money::fromYuan(number(o, key));
+}
+
 bool isNumber(const QJsonValue &v)
 {
     if (v.isDouble())

@@ -5,6 +5,8 @@
 // number or a text; these readers take each as what it says, and a missing key or a
 // value of another kind reads as "", 0 or false. Every window reads through them.
 
+#include "money.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -23,6 +25,8 @@ double number(const QJsonObject &o, const QString &key);
 // Whether the value gives a number at all (a number, or text that reads as one): a
 // record that names no rate is told apart from one that names a rate of 0.
 bool isNumber(const QJsonValue &v);
+// An amount: number() of the key, to the fen by Money's rounding.
+Money money(const QJsonObject &o, const QString &key);
 
 // A boolean as it is; a number other than 0; the text "true" (any case) or a text that
 // reads as a number other than 0.

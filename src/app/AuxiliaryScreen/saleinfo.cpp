@@ -206,7 +206,7 @@ void SaleInfo::refresh(const QJsonObject &message)
     qDebug().noquote() << "副屏refresh:" << logText(message);
     const int rows = qMax(0, int(Json::number(message, QStringLiteral("Row"))));
     const QString clientName = Json::text(message, QStringLiteral("ClientName"));
-    totalAmount = Money::fromYuan(Json::number(message, QStringLiteral("TotalAmt")));
+    totalAmount = Json::money(message, QStringLiteral("TotalAmt"));
     totalCount = Json::number(message, QStringLiteral("TotalCount"));
     memberName = clientName;
     memberCode = Json::text(message, QStringLiteral("ClientCode"));
@@ -236,7 +236,7 @@ void SaleInfo::refresh(const QJsonObject &message)
             Json::text(line, QStringLiteral("ProductName")),
             Json::text(line, QStringLiteral("UnitName")), Common::formatNumber(count),
             Common::formatNumber(Json::number(line, QStringLiteral("AfterPrice"))),
-            Money::fromYuan(Json::number(line, QStringLiteral("Amt"))).text()};
+            Json::money(line, QStringLiteral("Amt")).text()};
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells.at(c));
             if (c > 0)
@@ -284,8 +284,8 @@ void SaleInfo::clear(const QJsonObject &message)
 void SaleInfo::card(const QJsonObject &message)
 {
     qDebug().noquote() << "储值界面具体处理：" << logText(message);
-    const Money save = Money::fromYuan(Json::number(message, QStringLiteral("save")));
-    const Money gift = Money::fromYuan(Json::number(message, QStringLiteral("gift")));
+    const Money save = Json::money(message, QStringLiteral("save"));
+    const Money gift = Json::money(message, QStringLiteral("gift"));
     const QJsonValue state = message.value(QStringLiteral("state"));
     const bool closing = message.value(QStringLiteral("ps")).toString() == QLatin1String("close");
 
@@ -337,13 +337,13 @@ void SaleInfo::card(const QJsonObject &message)
 void SaleInfo::mobilePay(const QJsonObject &message)
 {
     qDebug().noquote() << "移动支付副屏数据" << logText(message);
-    const Money save = Money::fromYuan(Json::number(message, QStringLiteral("save")));
+    const Money save = Json::money(message, QStringLiteral("save"));
     const bool topUpPayment = save > Money();
     const double count = topUpPayment ? 1 : totalCount;
     const Money due =
-        topUpPayment ? save : Money::fromYuan(Json::number(message, QStringLiteral("amt")));
+        topUpPayment ? save : Json::money(message, QStringLiteral("amt"));
     const Money discount = topUpPayment
-                               ? Money::fromYuan(Json::number(message, QStringLiteral("gift")))
+                               ? Json::money(message, QStringLiteral("gift"))
                                : discountTotal;
 
     QWidget *parent = this;

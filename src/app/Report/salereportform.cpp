@@ -492,7 +492,7 @@ void SaleReportForm::getTotalSaleAmt()
         return;
     }
     const QString text =
-        totalText(Money::fromYuan(Json::number(reply.dataObject(), QStringLiteral("FAReceAmt"))));
+        totalText(Json::money(reply.dataObject(), QStringLiteral("FAReceAmt")));
     lblsaleamount->setText(text);
     if (text.size() > 5)
         lblsaleamount->setGeometry(totalGeometry(text));
@@ -736,7 +736,7 @@ void SaleReportForm::showDetail(const QJsonObject &d, bool isReturn, const QStri
 {
     auto L = [this](const char *name) { return detailLabel(name); };
     auto money = [&](const char *key) {
-        return QStringLiteral("￥") + Money::fromYuan(Json::number(d, QLatin1String(key))).text();
+        return QStringLiteral("￥") + Json::money(d, QLatin1String(key)).text();
     };
     if (isReturn) {
         L("lblAmount")->setText(money("ReturnAmt"));

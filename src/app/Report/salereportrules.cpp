@@ -139,7 +139,7 @@ QStringList productTexts(const QJsonObject &product, const QString &billType, in
 
 Discount discount(const QJsonObject &detail, bool isReturn)
 {
-    const Money fav = Money::fromYuan(Json::number(detail, QStringLiteral("FavAmt")));
+    const Money fav = Json::money(detail, QStringLiteral("FavAmt"));
     if (fav > Money())
         return {isReturn ? QStringLiteral("整单减退：") : QStringLiteral("整单优惠："),
                 QStringLiteral("￥") + fav.text()};
@@ -157,7 +157,7 @@ QString cardNoText(const QString &clientCode)
 
 Money balanceOf(const QJsonObject &detail)
 {
-    return Money::fromYuan(Json::number(detail, QStringLiteral("Balance")));
+    return Json::money(detail, QStringLiteral("Balance"));
 }
 
 QString payType(const QJsonObject &detail)

@@ -50,7 +50,7 @@ Money billSaving(const QJsonObject &summary)
         listTotal += Money::times(Json::number(line, QStringLiteral("Price")),
                                   Json::number(line, QStringLiteral("Count")));
     }
-    return listTotal - Money::fromYuan(Json::number(summary, QStringLiteral("TotalAmt")));
+    return listTotal - Json::money(summary, QStringLiteral("TotalAmt"));
 }
 
 QString countText(double count, int countPlaces)

@@ -133,8 +133,8 @@ void RefundTender::setDefaultPayType(const QJsonObject &input)
     QString cashId = Json::text(input, QStringLiteral("CashAccountId"));
     const QString bankId = Json::text(input, QStringLiteral("BankAccountId"));
     QString preId = Json::text(input, QStringLiteral("PreAccountId"));
-    const Money bankAmt = Money::fromYuan(Json::number(input, QStringLiteral("BankAmt")));
-    Money preAmt = Money::fromYuan(Json::number(input, QStringLiteral("PreAmt")));
+    const Money bankAmt = Json::money(input, QStringLiteral("BankAmt"));
+    Money preAmt = Json::money(input, QStringLiteral("PreAmt"));
     // Where the stored-value button does not show, what the sale took onto a card comes
     // back as cash.
     if (!storedValueShown && !preId.trimmed().isEmpty()) {

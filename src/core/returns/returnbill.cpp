@@ -9,7 +9,7 @@ namespace Returns {
 MemberPurse MemberPurse::of(const QJsonObject &member)
 {
     MemberPurse p;
-    p.balance = Money::fromYuan(Json::number(member, QStringLiteral("PreAmt")));
+    p.balance = Json::money(member, QStringLiteral("PreAmt"));
     return p;
 }
 
@@ -52,7 +52,7 @@ bool storedValueWithoutMember(const QJsonObject &refund, const QString &clientId
     if (!clientId.trimmed().isEmpty())
         return false;
     return Json::text(refund, QStringLiteral("payType")).contains(QLatin1Char('3')) ||
-           !Money::fromYuan(Json::number(refund, QStringLiteral("PreAmt"))).isZero();
+           !Json::money(refund, QStringLiteral("PreAmt")).isZero();
 }
 
 } // namespace Returns

@@ -9,15 +9,6 @@
 
 namespace ShiftFigures {
 
-namespace {
-
-Money amount(const QJsonObject &o, const QString &key)
-{
-    return Money::fromYuan(Json::number(o, key));
-}
-
-} // namespace
-
 QString fontStyle(int px, const QString &colour, int weight)
 {
     QString s = QStringLiteral("font-family:\"微软雅黑\",\"宋体\";font-size:%1px;color:%2;")
@@ -36,22 +27,22 @@ QString money(Money x)
 Totals Totals::fromData(const QJsonObject &d)
 {
     Totals t;
-    t.cashAmt = amount(d, QStringLiteral("CashAmt"));
-    t.bankAmt = amount(d, QStringLiteral("BankAmt"));
-    t.preAmt = amount(d, QStringLiteral("PreAmt"));
-    t.alipayAmt = amount(d, QStringLiteral("AlipayAmt"));
-    t.weChatAmt = amount(d, QStringLiteral("WeChatAmt"));
-    t.totalAmt = amount(d, QStringLiteral("TotalAmt"));
-    t.faReceAmt = amount(d, QStringLiteral("FAReceAmt"));
+    t.cashAmt = Json::money(d, QStringLiteral("CashAmt"));
+    t.bankAmt = Json::money(d, QStringLiteral("BankAmt"));
+    t.preAmt = Json::money(d, QStringLiteral("PreAmt"));
+    t.alipayAmt = Json::money(d, QStringLiteral("AlipayAmt"));
+    t.weChatAmt = Json::money(d, QStringLiteral("WeChatAmt"));
+    t.totalAmt = Json::money(d, QStringLiteral("TotalAmt"));
+    t.faReceAmt = Json::money(d, QStringLiteral("FAReceAmt"));
     t.saleCount = static_cast<int>(std::trunc(Json::number(d, QStringLiteral("SaleCount"))));
     t.returnCount = static_cast<int>(std::trunc(Json::number(d, QStringLiteral("ReturnCount"))));
-    t.returnTotalAmt = amount(d, QStringLiteral("ReturnTotalAmt"));
-    t.clientTopUpAmt = amount(d, QStringLiteral("ClientTopUpAmt"));
-    t.clientGivingAmt = amount(d, QStringLiteral("ClientGivingAmt"));
-    t.preCashAmt = amount(d, QStringLiteral("PreCashAmt"));
-    t.preBankAmt = amount(d, QStringLiteral("PreBankAmt"));
-    t.preAlipayAmt = amount(d, QStringLiteral("PreAlipayAmt"));
-    t.preWeChatAmt = amount(d, QStringLiteral("PreWeChatAmt"));
+    t.returnTotalAmt = Json::money(d, QStringLiteral("ReturnTotalAmt"));
+    t.clientTopUpAmt = Json::money(d, QStringLiteral("ClientTopUpAmt"));
+    t.clientGivingAmt = Json::money(d, QStringLiteral("ClientGivingAmt"));
+    t.preCashAmt = Json::money(d, QStringLiteral("PreCashAmt"));
+    t.preBankAmt = Json::money(d, QStringLiteral("PreBankAmt"));
+    t.preAlipayAmt = Json::money(d, QStringLiteral("PreAlipayAmt"));
+    t.preWeChatAmt = Json::money(d, QStringLiteral("PreWeChatAmt"));
     t.startDate = d.value(QStringLiteral("StartDate")).toString();
     t.endDate = d.value(QStringLiteral("EndDate")).toString();
     return t;
@@ -184,11 +175,11 @@ bool printsAfterHandOver(const QJsonObject &printSet)
 
 Money todayTotalCash(const QJsonObject &data)
 {
-    Money sum = amount(data, QStringLiteral("CashAmt"));
+    Money sum = Json::money(data, QStringLiteral("CashAmt"));
     for (const QJsonValue &v : data.value(QStringLiteral("PreDetail")).toArray()) {
         const QJsonObject entry = v.toObject();
         if (static_cast<int>(Json::number(entry, QStringLiteral("AccountType"))) == 1)
-            sum += amount(entry, QStringLiteral("AmtCurReceive"));
+            sum += Json::money(entry, QStringLiteral("AmtCurReceive"));
     }
     return sum;
 }
