@@ -3,21 +3,13 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "KeyBoard/tablemodelfactory.h"
+#include "Sale/salepricing.h"
+#include "Sale/saletablemodel.h"
 #include "checkoutrulesapp.h"
-
-#include <QAbstractItemModel>
 
 namespace CheckoutHandoff {
 
 namespace {
-
-using Col = TableModelFactory::SaleCol;
-
-QString cell(const QAbstractItemModel *model, int row, int column)
-{
-    return model->index(row, column).data().toString();
-}
 
 Outcome refuse(const QString &message, const QString &focus, int negative)
 {
@@ -32,23 +24,6 @@ const QString kScan = QStringLiteral("scanBarcode");
 
 } // namespace
 
-QString checkRowInput(const QAbstractItemModel *model, int row)
-{
-    if (!model)
-        return QString();
-    const QString count = cell(model, row, Col::Quantity).trimmed();
-    if (count.isEmpty())
-        return QStringLiteral("数量不能为空");
-    if (cell(model, row, Col::DiscountRate).trimmed().isEmpty())
-        return QStringLiteral("折扣不能为空");
-    if (cell(model, row, Col::AfterDiscountPrice).trimmed().isEmpty())
-        return QStringLiteral("折后单价不能为空");
-    const double quantity = Decimal::read(count);
-    if (!(quantity > 0) || quantity >= 1000000000.0)
-        return QStringLiteral("数量必须大于0小于10亿");
-    return QString();
-}
-
 Outcome check(const SaleScreenState &s)
 {
     if (!HttpClient::getNetIsConnection(1))
@@ -62,24 +37,23 @@ Outcome check(const SaleScreenState &s)
 
     int negative = -1;
     QStringList met;
-    const int rows = std::min(s.saleRowCount, s.model->rowCount());
+    const Bill &bill = s.model->bill();
+    const int rows = std::min(s.saleRowCount, bill.rows());
     for (int row = 0; row < rows; ++row) {
-        const QString lineError = checkRowInput(s.model, row);
-        if (!lineError.isEmpty())
-            return refuse(lineError, kScan, negative);
-        const double stock = Decimal::read(cell(s.model, row, Col::CurStoreCount));
-        const double quantity = Decimal::read(cell(s.model, row, Col::Quantity));
-        if (stock < quantity && cell(s.model, row, Col::ProductId) != s.noCodeProductId) {
+        // The same line check as on every edit of a line.
+        SalePricing::Notice lineError;
+        if (!SalePricing::checkLineData(s.model, row, &lineError))
+            return refuse(lineError.text, kScan, negative);
+        const BillLine &line = bill.line(row);
+        if (line.curStoreCount < line.quantity.toDouble() && line.productId != s.noCodeProductId) {
             negative = CheckoutRules::configInt(QStringLiteral("IsAllowNegativeInventory"));
             if (negative == 0)
-                return refuse(QStringLiteral("商品【") + cell(s.model, row, Col::ProductName) +
+                return refuse(QStringLiteral("商品【") + line.productName +
                                   QStringLiteral("】库存不足无法继续销售"),
                               kScan, negative);
         }
-        const QString activity = cell(s.model, row, Col::RelateActivityId);
-        if (!activity.trimmed().isEmpty() &&
-            cell(s.model, row, Col::isMeetActivity).trimmed().toInt() == 1)
-            met << activity;
+        if (!line.relateActivityId.trimmed().isEmpty() && line.isMeetActivity)
+            met << line.relateActivityId;
     }
     // Each activity once; ids are compared whole, so "1" is not taken for part of "11".
     QString activityIds;

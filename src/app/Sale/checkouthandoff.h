@@ -4,20 +4,20 @@
 // the checks that decide whether the bill may be settled, and the CheckoutInput that the
 // checkout dialog is opened with. The sale screen fills a SaleScreenState from its bill,
 // its member and the figures it shows (Sale::handoffState), asks check(), shows the
-// refusal or opens the dialog.
+// refusal or opens the dialog. The lines are read from the typed bill, never from the
+// table's cells.
 
 #include "checkout/checkoutinput.h"
 
 #include <QString>
 
-class QAbstractItemModel;
-class QWidget;
+class SaleTableModel;
 
 namespace CheckoutHandoff {
 
 struct SaleScreenState
 {
-    const QAbstractItemModel *model = nullptr; // the sale-line model (SaleCol columns)
+    const SaleTableModel *model = nullptr; // the sale table; its bill() is what is read
     int saleRowCount = 0;
     QString noCodeProductId;
     QString totalAmtText;     // the sum of the line subtotals, as shown
@@ -43,10 +43,6 @@ struct Outcome
     // "IsAllowNegativeInventory" when a stock shortfall made the check read it; -1 otherwise.
     int isAllowNegativeInventory = -1;
 };
-
-// The line check: "" when the line's quantity, discount and discounted price may be
-// settled, else the refusal text.
-QString checkRowInput(const QAbstractItemModel *model, int row);
 
 // The gates in order: network, open account book, the "Sale" permission, an empty bill,
 // each line (input, stock, met activities), the 10亿 bill ceiling, a bill discount larger

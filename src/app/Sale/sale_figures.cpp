@@ -37,7 +37,7 @@ CheckoutInput Sale::checkoutFigures() const
 CheckoutHandoff::SaleScreenState Sale::handoffState() const
 {
     CheckoutHandoff::SaleScreenState s;
-    s.model = saleModel;
+    s.model = lineModel();
     s.saleRowCount = saleRowCount;
     s.noCodeProductId = noCodeProductId;
     s.totalAmtText = shown.total.text();
