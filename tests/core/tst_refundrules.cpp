@@ -30,7 +30,7 @@ struct Tender : RefundTender
     {
         configure(fraction, memberStore, allowOW);
         online = [this] { return reachable; };
-        initPageData(in);
+        initPageData(RefundInput::read(in));
     }
     bool reachable = true;
     QList<Prompt> told;
@@ -121,6 +121,9 @@ private slots:
     void lastTenderStays();
     void combinedWithoutStoredValue();
     void storedValueRefusals();
+    void inputRead_data();
+    void inputRead();
+    void memberPickedTyped();
 };
 
 void TestRefundRules::rounding_data()
@@ -501,7 +504,7 @@ void TestRefundRules::storedValueRefusals()
         QJsonObject refill =
             input(QStringLiteral("10"), QStringLiteral("C0003"), QStringLiteral("-50"));
         refill.insert(QStringLiteral("AllBillReturn"), true);
-        t.memberPicked(refill);
+        t.memberPicked(RefundInput::read(refill));
         QVERIFY(t.hasMember && t.stored && !t.cash);
         QCOMPARE(t.row1.title, QStringLiteral("储值卡"));
         QCOMPARE(t.row1.text, QStringLiteral("10.00"));
@@ -516,7 +519,8 @@ void TestRefundRules::storedValueRefusals()
         t.type(2, QStringLiteral("10"));
         QCOMPARE(t.row1.text, QStringLiteral("20.00"));
         QCOMPARE(t.valueCardClicked(), RefundTender::ValueCard::PickMember);
-        t.memberPicked(input(QStringLiteral("30"), QStringLiteral("C0001"), QStringLiteral("8")));
+        t.memberPicked(RefundInput::read(
+            input(QStringLiteral("30"), QStringLiteral("C0001"), QStringLiteral("8"))));
         QVERIFY(t.stored && !t.cash && !t.bank && !t.row2.shown);
         QCOMPARE(t.receAmt, QStringLiteral("30.00"));
         QCOMPARE(t.givechangeAmt, QStringLiteral("0.00"));
@@ -526,6 +530,72 @@ void TestRefundRules::storedValueRefusals()
         QCOMPARE(r.value(QStringLiteral("ReceAmt")).toDouble(), 30.0);
         QCOMPARE(t.seen(QStringLiteral("【提醒内容】退款金额超出总金额过多，请检查后继续退款")), 0);
     }
+}
+
+void TestRefundRules::inputRead_data()
+{
+    QTest::addColumn<QJsonValue>("due");
+    QTest::addColumn<QJsonValue>("balance");
+    QTest::addColumn<qint64>("dueFen");
+    QTest::addColumn<qint64>("balanceFen");
+    QTest::newRow("texts") << QJsonValue(QStringLiteral("18.7"))
+                           << QJsonValue(QStringLiteral("-12.5")) << 1870ll << -1250ll;
+    QTest::newRow("numbers") << QJsonValue(18.705) << QJsonValue(500) << 1871ll << 50000ll;
+    QTest::newRow("blanks around")
+        << QJsonValue(QStringLiteral(" 3 ")) << QJsonValue(QStringLiteral("0")) << 300ll << 0ll;
+    QTest::newRow("not amounts") << QJsonValue(QStringLiteral("abc")) << QJsonValue(true) << 0ll
+                                 << 100ll;
+    QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined)
+                             << QJsonValue(QJsonValue::Undefined) << 0ll << 0ll;
+}
+
+void TestRefundRules::inputRead()
+{
+    QFETCH(QJsonValue, due);
+    QFETCH(QJsonValue, balance);
+    QJsonObject json{{QStringLiteral("BillType"), 2},
+                     {QStringLiteral("ClientId"), QStringLiteral("C0001")},
+                     {QStringLiteral("isRelate"), true},
+                     {QStringLiteral("AllBillReturn"), QStringLiteral("1")},
+                     {QStringLiteral("BankAccountId"), kBankId},
+                     {QStringLiteral("BankAmt"), QStringLiteral("8.70")},
+                     {QStringLiteral("PreAccountId"), kPreId},
+                     {QStringLiteral("PreAmt"), 10}};
+    if (!due.isUndefined())
+        json.insert(QStringLiteral("FAReceAmt"), due);
+    if (!balance.isUndefined())
+        json.insert(QStringLiteral("Balance"), balance);
+    const RefundInput in = RefundInput::read(json);
+    QTEST(in.due.fen(), "dueFen");
+    QTEST(in.balance.fen(), "balanceFen");
+    QCOMPARE(in.billType, 2);
+    QCOMPARE(in.memberId, QStringLiteral("C0001"));
+    QVERIFY(in.related && in.wholeBill);
+    QCOMPARE(in.cashAccountId, QString());
+    QCOMPARE(in.bankAccountId, kBankId);
+    QCOMPARE(in.preAccountId, kPreId);
+    QCOMPARE(in.bankAmt.fen(), 870);
+    QCOMPARE(in.preAmt.fen(), 1000);
+}
+
+// The return screen hands a picked member's purse as Money, never through a text.
+void TestRefundRules::memberPickedTyped()
+{
+    Tender t(1, 1, input(QStringLiteral("25")), CheckoutRules::fractionMode(QStringLiteral("5")));
+    QCOMPARE(t.valueCardClicked(), RefundTender::ValueCard::PickMember);
+    RefundInput refill;
+    refill.due = Money::fromFen(2536);
+    refill.memberId = QStringLiteral("C0003");
+    refill.wholeBill = true;
+    refill.balance = Money::fromFen(-1234567890);
+    t.memberPicked(refill);
+    QVERIFY(t.hasMember && t.stored && !t.cash);
+    // 25.36 to the jiao, half away from zero: 25.40, 0.04 more.
+    QCOMPARE(t.faReceAmt, QStringLiteral("25.40"));
+    QCOMPARE(t.fractionAmt.fen(), 4);
+    QCOMPARE(t.row1.text, QStringLiteral("25.40"));
+    QCOMPARE(t.memberBalance.text(), QStringLiteral("-12345678.90"));
+    QCOMPARE(t.billType, 2);
 }
 
 QTEST_MAIN(TestRefundRules)

@@ -14,6 +14,48 @@ Money fen(qint64 f)
     return Money::fromFen(f);
 }
 
+// The rows around an entry, as words: "1:stored" / "1:cash" (row 1's tender, another
+// one when not named), "2:cash", "hide1", "hide2", "cash" and "stored" (the tenders
+// chosen), "group" (a combination).
+Entries around(const QString &words, qint64 typed, qint64 total, qint64 balance, qint64 cashTyped)
+{
+    const QStringList w = words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    Entries e;
+    e.typed = fen(typed);
+    e.total = fen(total);
+    e.balance = fen(balance);
+    e.cashTyped = fen(cashTyped);
+    e.row1StoredValue = w.contains(QStringLiteral("1:stored"));
+    e.row1Cash = w.contains(QStringLiteral("1:cash"));
+    e.row2Cash = w.contains(QStringLiteral("2:cash"));
+    e.row1Shown = !w.contains(QStringLiteral("hide1"));
+    e.row2Shown = !w.contains(QStringLiteral("hide2"));
+    e.cashChosen = w.contains(QStringLiteral("cash"));
+    e.storedValueChosen = w.contains(QStringLiteral("stored"));
+    e.combination = w.contains(QStringLiteral("group"));
+    return e;
+}
+
+// The writes as "2~80.00 1=0.00": "=" always, "~" when the entry reads another amount,
+// "2:clear" a zero unless the entry shows a bare 0; "cash " first when the typed amount
+// becomes the cash typed.
+QString written(const EntryRule &r)
+{
+    QStringList out;
+    if (r.keepsCash)
+        out << QStringLiteral("cash");
+    for (const EntryWrite &w : r.writes) {
+        const QString entry = QString::number(w.entry);
+        if (w.when == EntryWrite::Clear)
+            out << entry + QStringLiteral(":clear");
+        else
+            out << entry +
+                       (w.when == EntryWrite::Always ? QStringLiteral("=") : QStringLiteral("~")) +
+                       w.amount.text();
+    }
+    return out.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class TestTenderRules : public QObject
@@ -30,6 +72,8 @@ private slots:
     void underpaid_data();
     void underpaid();
     void buttonQuestions();
+    void entryRules_data();
+    void entryRules();
 };
 
 void TestTenderRules::combinationRows_data()
@@ -176,6 +220,84 @@ void TestTenderRules::buttonQuestions()
     QCOMPARE(storedValueSwitchedOff().kind, Question::Alert);
     QCOMPARE(change(fen(10000), fen(8850)), fen(1150));
     QCOMPARE(change(fen(9999), fen(10000)), fen(-1));
+}
+
+void TestTenderRules::entryRules_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<qint64>("typed");
+    QTest::addColumn<qint64>("balance");
+    QTest::addColumn<qint64>("cashTyped");
+    QTest::addColumn<QString>("writes");
+    // 100.00 due throughout.
+
+    // Row 1 is the stored value: 30 stored.
+    QTest::newRow("1: stored value above the balance")
+        << 1 << "1:stored stored group" << 5000ll << 3000ll << 0ll << "1=30.00";
+    QTest::newRow("1: stored value above the bill")
+        << 1 << "1:stored stored group" << 15000ll << 20000ll << 0ll << "1=100.00";
+    QTest::newRow("1: stored value beside cash not typed")
+        << 1 << "1:stored 2:cash stored cash group" << 2000ll << 3000ll << 0ll << "2~80.00";
+    QTest::newRow("1: stored value beside cash typed")
+        << 1 << "1:stored 2:cash stored cash group" << 2000ll << 3000ll << 5000ll << "";
+    QTest::newRow("1: stored value beside the card")
+        << 1 << "1:stored stored group" << 2000ll << 3000ll << 0ll << "2~80.00";
+    QTest::newRow("1: stored value alone")
+        << 1 << "1:stored stored hide2" << 2000ll << 3000ll << 0ll << "";
+    // Row 1 is cash: what is typed is the cash typed.
+    QTest::newRow("1: cash part") << 1 << "1:cash cash group" << 3550ll << 0ll << 0ll
+                                  << "cash 2~64.50";
+    QTest::newRow("1: cash above the bill")
+        << 1 << "1:cash cash group" << 12000ll << 0ll << 0ll << "cash 2:clear";
+    QTest::newRow("1: cash exactly the bill")
+        << 1 << "1:cash cash group" << 10000ll << 0ll << 0ll << "cash 2~0.00";
+    QTest::newRow("1: cash alone")
+        << 1 << "1:cash cash hide2" << 4000ll << 0ll << 0ll << "cash 2:clear";
+    // Row 1 is the card or a mobile payment.
+    QTest::newRow("1: card above the bill")
+        << 1 << "group" << 12000ll << 0ll << 0ll << "1=100.00 2=0.00";
+    QTest::newRow("1: card part") << 1 << "group" << 4555ll << 0ll << 0ll << "2~54.45";
+    QTest::newRow("1: card alone") << 1 << "hide2" << 4555ll << 0ll << 0ll << "";
+
+    // Entry 2 while row 2 is hidden.
+    QTest::newRow("2: cash beside stored value")
+        << 2 << "1:stored 2:cash stored hide2" << 2000ll << 3000ll << 0ll << "cash 1=30.00";
+    QTest::newRow("2: card above the bill beside stored value")
+        << 2 << "1:stored stored hide2" << 12000ll << 3000ll << 0ll << "1=0.00 2=100.00";
+    QTest::newRow("2: card beside stored value")
+        << 2 << "1:stored stored hide2" << 9000ll << 3000ll << 0ll << "1=10.00";
+    QTest::newRow("2: cash above the bill")
+        << 2 << "2:cash hide2" << 13000ll << 0ll << 0ll << "cash 1=0.00";
+    QTest::newRow("2: cash part") << 2 << "2:cash hide2" << 2525ll << 0ll << 0ll << "cash 1=74.75";
+    QTest::newRow("2: beside cash not typed")
+        << 2 << "1:cash cash hide2" << 3000ll << 0ll << 0ll << "1=70.00";
+    QTest::newRow("2: beside cash typed")
+        << 2 << "1:cash cash hide2" << 3000ll << 0ll << 5000ll << "";
+    QTest::newRow("2: above the bill beside cash typed")
+        << 2 << "1:cash cash hide2" << 13000ll << 0ll << 5000ll << "2=100.00";
+    QTest::newRow("2: above the bill beside cash not typed")
+        << 2 << "1:cash cash hide2" << 13000ll << 0ll << 0ll << "1=0.00 2=100.00";
+    QTest::newRow("2: above the bill beside the card")
+        << 2 << "hide2" << 13000ll << 0ll << 0ll << "2=100.00 1=0.00";
+    QTest::newRow("2: part beside the card") << 2 << "hide2" << 1234ll << 0ll << 0ll << "1=87.66";
+    // Entry 2 while both rows show.
+    QTest::newRow("2: cash in row 2")
+        << 2 << "1:stored 2:cash stored cash group" << 1000ll << 3000ll << 0ll << "cash 1:clear";
+    QTest::newRow("2: card above the bill")
+        << 2 << "group" << 15000ll << 0ll << 0ll << "2=100.00 1=0.00";
+    QTest::newRow("2: card part") << 2 << "group" << 5000ll << 0ll << 0ll << "";
+}
+
+void TestTenderRules::entryRules()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, rows);
+    QFETCH(qint64, typed);
+    QFETCH(qint64, balance);
+    QFETCH(qint64, cashTyped);
+    const Entries e = around(rows, typed, 10000, balance, cashTyped);
+    QTEST(written(entry == 1 ? entry1Edited(e) : entry2Edited(e)), "writes");
 }
 
 QTEST_MAIN(TestTenderRules)

@@ -345,33 +345,50 @@ void CheckoutTender::entryEdited(int entry, const QString &text)
     emit stateChanged();
 }
 
+TenderRules::Entries CheckoutTender::entries(int entry) const
+{
+    TenderRules::Entries e;
+    e.typed = entryAmount(entry);
+    e.total = totalAmt;
+    e.balance = clientBalance;
+    e.cashTyped = cashInputAmt;
+    e.row1StoredValue = row1.title == tenderName(StoredValue);
+    e.row1Cash = row1.title == tenderName(Cash);
+    e.row2Cash = row2.title == tenderName(Cash);
+    e.row1Shown = row1.shown;
+    e.row2Shown = row2.shown;
+    e.cashChosen = m_chosen[Cash];
+    e.storedValueChosen = m_chosen[StoredValue];
+    e.combination = isGroupPay;
+    return e;
+}
+
+void CheckoutTender::apply(const TenderRules::EntryRule &rule, Money typed)
+{
+    using W = TenderRules::EntryWrite;
+    if (rule.keepsCash)
+        cashInputAmt = typed;
+    for (const W &w : rule.writes) {
+        switch (w.when) {
+        case W::Always:
+            setEntry(w.entry, w.amount);
+            break;
+        case W::IfOtherAmount:
+            setEntryIfDiffers(w.entry, w.amount);
+            break;
+        case W::Clear:
+            if (row(w.entry).text != QLatin1String("0"))
+                setEntry(w.entry, w.amount);
+            break;
+        }
+    }
+}
+
 void CheckoutTender::onEntry1Edited()
 {
     ++m_held[2];
-    const Money v = entryAmount(1);
-    const Money T = totalAmt;
-    const Money B = clientBalance;
-    if (row1.title == tenderName(StoredValue)) {
-        if (v > B)
-            setEntry(1, B);
-        else if (v > T)
-            setEntry(1, T);
-        else if ((m_chosen[Cash] && cashInputAmt <= kZero) || (!m_chosen[Cash] && isGroupPay))
-            setEntryIfDiffers(2, T - v);
-    } else if (row1.title == tenderName(Cash)) {
-        cashInputAmt = v;
-        if (v <= T && row2.shown)
-            setEntryIfDiffers(2, T - v);
-        else if (row2.text != QLatin1String("0"))
-            setEntry(2, kZero);
-    } else {
-        if (v > T) {
-            setEntry(1, T);
-            setEntry(2, kZero);
-        } else if (row2.shown) {
-            setEntryIfDiffers(2, T - v);
-        }
-    }
+    const TenderRules::Entries e = entries(1);
+    apply(TenderRules::entry1Edited(e), e.typed);
     calTotalAndChangeAmt();
     --m_held[2];
 }
@@ -379,38 +396,8 @@ void CheckoutTender::onEntry1Edited()
 void CheckoutTender::onEntry2Edited()
 {
     ++m_held[1];
-    const Money v = entryAmount(2);
-    const Money T = totalAmt;
-    const Money B = clientBalance;
-    if (row1.shown && !row2.shown) {
-        if (m_chosen[StoredValue]) {
-            setEntry(1, std::max(std::min(T - v, B), kZero));
-            if (row2.title == tenderName(Cash))
-                cashInputAmt = v;
-            else if (v > T)
-                setEntry(2, T);
-        } else if (row2.title == tenderName(Cash)) {
-            cashInputAmt = v;
-            setEntry(1, std::max(T - v, kZero));
-        } else if (row1.title == tenderName(Cash)) {
-            if (cashInputAmt <= kZero)
-                setEntry(1, std::max(T - v, kZero));
-            if (v > T)
-                setEntry(2, T);
-        } else if (v > T) {
-            setEntry(2, T);
-            setEntry(1, kZero);
-        } else {
-            setEntry(1, T - v);
-        }
-    } else if (row2.title == tenderName(Cash)) {
-        cashInputAmt = v;
-        if (row1.text != QLatin1String("0"))
-            setEntry(1, kZero);
-    } else if (v > T) {
-        setEntry(2, T);
-        setEntry(1, kZero);
-    }
+    const TenderRules::Entries e = entries(2);
+    apply(TenderRules::entry2Edited(e), e.typed);
     calTotalAndChangeAmt();
     --m_held[1];
 }

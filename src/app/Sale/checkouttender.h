@@ -160,6 +160,10 @@ private:
     void setEntryIfDiffers(int entry, Money amount);
     Row &row(int entry) { return entry == 1 ? row1 : row2; }
     Money entryAmount(int entry) const;
+    // What the entries' rules look at, `entry` being the one typed into.
+    TenderRules::Entries entries(int entry) const;
+    // Writes what an entry's rule asks for.
+    void apply(const TenderRules::EntryRule &rule, Money typed);
     void onEntry1Edited();
     void onEntry2Edited();
     void orderAndFill();

@@ -112,7 +112,7 @@ void SaleReturnCheckOut::rebuildChainColumn()
 
 void SaleReturnCheckOut::initPageData(const QJsonObject &input)
 {
-    m_tender.initPageData(input);
+    m_tender.initPageData(RefundInput::read(input));
     printSet = Common::getPrintSet();
     isPrint = CheckoutRules::initialPrintChoice(printSet);
     setPrintLook();
@@ -220,13 +220,11 @@ void SaleReturnCheckOut::chooseClientSlot(QJsonObject *member)
     // come from the screen's figures.
     emit chooseClientSig(member);
     const Returns::RefundParty party = m_party ? m_party() : Returns::RefundParty();
-    const QJsonObject refill{
-        {QStringLiteral("BillType"), 2},
-        {QStringLiteral("FAReceAmt"), party.refundText},
-        {QStringLiteral("ClientId"), Json::text(*member, QStringLiteral("ClientId"))},
-        {QStringLiteral("AllBillReturn"), true},
-        {QStringLiteral("isRelate"), false},
-        {QStringLiteral("Balance"), party.purse.text()}};
+    RefundInput refill;
+    refill.due = Money::fromText(party.refundText);
+    refill.memberId = Json::text(*member, QStringLiteral("ClientId"));
+    refill.wholeBill = true;
+    refill.balance = party.purse.balance;
     m_tender.memberPicked(refill);
     printSet = Common::getPrintSet();
     isPrint = CheckoutRules::initialPrintChoice(printSet);

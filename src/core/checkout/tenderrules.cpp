@@ -61,6 +61,73 @@ DefaultTender defaultTender(bool member, int memberStore, Money total, Money bal
     return DefaultTender::Shortfall;
 }
 
+EntryRule entry1Edited(const Entries &e)
+{
+    using W = EntryWrite;
+    const Money zero;
+    const Money v = e.typed;
+    const Money T = e.total;
+    EntryRule r;
+    if (e.row1StoredValue) {
+        // Never more than the balance, never more than the bill; the rest to row 2 while
+        // the other tender is one the cashier has not typed an amount for.
+        if (v > e.balance)
+            r.writes = {{1, e.balance, W::Always}};
+        else if (v > T)
+            r.writes = {{1, T, W::Always}};
+        else if ((e.cashChosen && e.cashTyped <= zero) || (!e.cashChosen && e.combination))
+            r.writes = {{2, T - v, W::IfOtherAmount}};
+    } else if (e.row1Cash) {
+        // Cash may be more than the bill (the rest is change): row 2 then takes nothing.
+        r.keepsCash = true;
+        if (v <= T && e.row2Shown)
+            r.writes = {{2, T - v, W::IfOtherAmount}};
+        else
+            r.writes = {{2, zero, W::Clear}};
+    } else if (v > T) {
+        r.writes = {{1, T, W::Always}, {2, zero, W::Always}};
+    } else if (e.row2Shown) {
+        r.writes = {{2, T - v, W::IfOtherAmount}};
+    }
+    return r;
+}
+
+EntryRule entry2Edited(const Entries &e)
+{
+    using W = EntryWrite;
+    const Money zero;
+    const Money v = e.typed;
+    const Money T = e.total;
+    EntryRule r;
+    if (e.row1Shown && !e.row2Shown) {
+        if (e.storedValueChosen) {
+            r.writes = {{1, std::max(std::min(T - v, e.balance), zero), W::Always}};
+            if (e.row2Cash)
+                r.keepsCash = true;
+            else if (v > T)
+                r.writes.push_back({2, T, W::Always});
+        } else if (e.row2Cash) {
+            r.keepsCash = true;
+            r.writes = {{1, std::max(T - v, zero), W::Always}};
+        } else if (e.row1Cash) {
+            if (e.cashTyped <= zero)
+                r.writes = {{1, std::max(T - v, zero), W::Always}};
+            if (v > T)
+                r.writes.push_back({2, T, W::Always});
+        } else if (v > T) {
+            r.writes = {{2, T, W::Always}, {1, zero, W::Always}};
+        } else {
+            r.writes = {{1, T - v, W::Always}};
+        }
+    } else if (e.row2Cash) {
+        r.keepsCash = true;
+        r.writes = {{1, zero, W::Clear}};
+    } else if (v > T) {
+        r.writes = {{2, T, W::Always}, {1, zero, W::Always}};
+    }
+    return r;
+}
+
 Money change(Money received, Money due)
 {
     return received - due;

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace TenderRules {
 
 // What to put to the cashier: nothing, a refusal banner, a message, or a question with
@@ -60,6 +62,59 @@ enum class DefaultTender
     Shortfall,    // the balance pays part: the split is shown and the cashier asked
 };
 DefaultTender defaultTender(bool member, int memberStore, Money total, Money balance);
+
+// ---- the two entries of the checkout
+// When the cashier types into an entry, its rule fills the other one (or takes back what
+// went past the amount due or the balance). The rule says what to write; the checkout
+// writes it, and a write into the entry being typed runs that entry's rule again with
+// what was written.
+
+// What an entry's rule looks at.
+struct Entries
+{
+    Money typed;                  // what the edited entry reads now
+    Money total;                  // the amount due
+    Money balance;                // the member's stored value, never below 0
+    Money cashTyped;              // the cash the cashier typed earlier, 0 when none
+    bool row1StoredValue = false; // row 1 is the stored value
+    bool row1Cash = false;        // row 1 is cash
+    bool row2Cash = false;        // row 2 is cash
+    bool row1Shown = true;
+    bool row2Shown = true;
+    bool cashChosen = false;
+    bool storedValueChosen = false;
+    bool combination = false;
+};
+
+// One write into an entry.
+struct EntryWrite
+{
+    enum When
+    {
+        Always,
+        IfOtherAmount, // only when the entry reads another amount
+        Clear,         // 0, unless the entry shows a bare "0" already
+    };
+    int entry = 1;
+    Money amount;
+    When when = Always;
+
+    bool operator==(const EntryWrite &o) const
+    {
+        return entry == o.entry && amount == o.amount && when == o.when;
+    }
+};
+
+struct EntryRule
+{
+    bool keepsCash = false;         // the typed amount becomes the cash typed
+    std::vector<EntryWrite> writes; // in this order
+};
+
+// Entry 1 was typed into (row 1's tender).
+EntryRule entry1Edited(const Entries &e);
+// Entry 2 was typed into.
+EntryRule entry2Edited(const Entries &e);
 
 // The received total less the amount due; negative while underpaid.
 Money change(Money received, Money due);

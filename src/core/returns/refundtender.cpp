@@ -13,6 +13,23 @@ const Money kZero;
 
 } // namespace
 
+RefundInput RefundInput::read(const QJsonObject &input)
+{
+    RefundInput in;
+    in.billType = int(Json::number(input, QStringLiteral("BillType")));
+    in.related = Json::flag(input, QStringLiteral("isRelate"));
+    in.wholeBill = Json::flag(input, QStringLiteral("AllBillReturn"));
+    in.memberId = Json::text(input, QStringLiteral("ClientId"));
+    in.balance = Json::money(input, QStringLiteral("Balance"));
+    in.due = Json::money(input, QStringLiteral("FAReceAmt"));
+    in.cashAccountId = Json::text(input, QStringLiteral("CashAccountId"));
+    in.bankAccountId = Json::text(input, QStringLiteral("BankAccountId"));
+    in.preAccountId = Json::text(input, QStringLiteral("PreAccountId"));
+    in.bankAmt = Json::money(input, QStringLiteral("BankAmt"));
+    in.preAmt = Json::money(input, QStringLiteral("PreAmt"));
+    return in;
+}
+
 void RefundTender::configure(int fractionRule, int store, int allowOW)
 {
     fraction = fractionRule;
@@ -102,39 +119,38 @@ void RefundTender::calTotalAndChangeAmt()
 {
     const Money entered = amount(1) + amount(2);
     receAmt = entered.text();
-    givechangeAmt = (entered - Money::fromText(faReceAmt)).text();
+    givechangeAmt = (entered - due).text();
 }
 
 // ---------------------------------------------------------------- the input
 
-void RefundTender::initPageData(const QJsonObject &input)
+void RefundTender::initPageData(const RefundInput &input)
 {
-    related = Json::flag(input, QStringLiteral("isRelate"));
-    wholeBill = Json::flag(input, QStringLiteral("AllBillReturn"));
-    memberId = Json::text(input, QStringLiteral("ClientId"));
+    related = input.related;
+    wholeBill = input.wholeBill;
+    memberId = input.memberId;
     if (!memberId.trimmed().isEmpty())
-        memberBalance = Money::fromText(Json::text(input, QStringLiteral("Balance")));
+        memberBalance = input.balance;
 
-    const CheckoutRules::DueRounding r = CheckoutRules::roundDue(
-        Money::fromText(Json::text(input, QStringLiteral("FAReceAmt"))), fraction);
+    const CheckoutRules::DueRounding r = CheckoutRules::roundDue(input.due, fraction);
     faReceAmt = r.amount.text();
     due = r.amount;
     fractionAmt = r.fraction;
 
-    billType = int(Json::number(input, QStringLiteral("BillType")));
+    billType = input.billType;
     if (!memberId.trimmed().isEmpty())
         hasMember = true;
     setDefaultPayType(input);
     calTotalAndChangeAmt();
 }
 
-void RefundTender::setDefaultPayType(const QJsonObject &input)
+void RefundTender::setDefaultPayType(const RefundInput &input)
 {
-    QString cashId = Json::text(input, QStringLiteral("CashAccountId"));
-    const QString bankId = Json::text(input, QStringLiteral("BankAccountId"));
-    QString preId = Json::text(input, QStringLiteral("PreAccountId"));
-    const Money bankAmt = Json::money(input, QStringLiteral("BankAmt"));
-    Money preAmt = Json::money(input, QStringLiteral("PreAmt"));
+    QString cashId = input.cashAccountId;
+    const QString bankId = input.bankAccountId;
+    QString preId = input.preAccountId;
+    const Money bankAmt = input.bankAmt;
+    Money preAmt = input.preAmt;
     // Where the stored-value button does not show, what the sale took onto a card comes
     // back as cash.
     if (!storedValueShown && !preId.trimmed().isEmpty()) {
@@ -205,7 +221,7 @@ void RefundTender::setDefaultPayType(const QJsonObject &input)
     }
 }
 
-void RefundTender::memberPicked(const QJsonObject &refill)
+void RefundTender::memberPicked(const RefundInput &refill)
 {
     cash = false;
     bank = false;
@@ -448,7 +464,7 @@ RefundTender::Settle RefundTender::checkOut(bool isPrint, const QJsonObject &pri
         return Settle::Refused;
     }
     const Money entered = amount(1) + amount(2);
-    const Money shortfall = Money::fromText(faReceAmt) - entered;
+    const Money shortfall = due - entered;
     if (shortfall > kZero) {
         // What is not paid out settles the member's debt, never more than the debt.
         const Money owed = memberBalance.isNegative() ? -memberBalance : kZero;
@@ -473,7 +489,7 @@ RefundTender::Settle RefundTender::checkOut(bool isPrint, const QJsonObject &pri
         return Settle::Ask;
     }
 
-    const Money change = Money::fromText(givechangeAmt);
+    const Money change = entered - due;
     const Money kept = change > kZero ? change : kZero;
     QJsonObject r;
     if (stored) {
@@ -494,10 +510,10 @@ RefundTender::Settle RefundTender::checkOut(bool isPrint, const QJsonObject &pri
     r.insert(QStringLiteral("payType"), payType);
     r.insert(QStringLiteral("GivechangeAmt"), change.yuan());
     r.insert(QStringLiteral("FractionAmt"), fractionAmt.yuan());
-    r.insert(QStringLiteral("FAReceAmt"), Money::fromText(faReceAmt).yuan());
+    r.insert(QStringLiteral("FAReceAmt"), due.yuan());
     r.insert(QStringLiteral("IsPrint"), isPrint);
     r.insert(QStringLiteral("PrintSet"), printSet);
-    r.insert(QStringLiteral("ReceAmt"), (Money::fromText(receAmt) - kept).yuan());
+    r.insert(QStringLiteral("ReceAmt"), (entered - kept).yuan());
     *result = r;
     return Settle::Go;
 }

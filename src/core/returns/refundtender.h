@@ -24,6 +24,26 @@
 
 #include <functional>
 
+// What the return screen hands the refund settlement (its RefundInput).
+struct RefundInput
+{
+    int billType = 2;
+    bool related = false;   // a return of a sale ("isRelate")
+    bool wholeBill = false; // the whole sale comes back ("AllBillReturn")
+    QString memberId;       // "ClientId", empty for none
+    Money balance;          // the member's purse ("Balance"): below 0 a debt
+    Money due;              // the refund before the shop's rounding ("FAReceAmt")
+    // The tenders of the sale, for a whole return.
+    QString cashAccountId;
+    QString bankAccountId;
+    QString preAccountId;
+    Money bankAmt;
+    Money preAmt;
+
+    // The RefundInput as JSON, amounts as numbers or texts: the one reader of it.
+    static RefundInput read(const QJsonObject &input);
+};
+
 class RefundTender
 {
 public:
@@ -59,8 +79,8 @@ public:
     std::function<bool()> online;
 
     // ---- the input (the RefundInput of the return screen)
-    void initPageData(const QJsonObject &input);
-    void setDefaultPayType(const QJsonObject &input);
+    void initPageData(const RefundInput &input);
+    void setDefaultPayType(const RefundInput &input);
     bool related = false;
     bool wholeBill = false;
     QString memberId;
@@ -99,7 +119,7 @@ public:
     // A row's text changed (typing, the keypad).
     void rowEdited(int row, const QString &text);
     // A member was picked for a free return: `refill` is the new RefundInput.
-    void memberPicked(const QJsonObject &refill);
+    void memberPicked(const RefundInput &refill);
 
     // ---- settling
     // `overRefundAccepted`: the cashier has answered the question of Settle::Ask.
