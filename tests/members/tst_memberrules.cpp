@@ -134,13 +134,13 @@ void TestMemberRules::shortened()
 
 void TestMemberRules::balanceAndBirthday()
 {
-    ClientRules::BalanceText b = ClientRules::balanceText(-12.5);
+    ClientRules::BalanceText b = ClientRules::balanceText(Money::fromFen(-1250));
     QCOMPARE(b.title, QStringLiteral("欠款"));
     QCOMPARE(b.amount, QStringLiteral("￥12.50"));
-    b = ClientRules::balanceText(0);
+    b = ClientRules::balanceText(Money());
     QCOMPARE(b.title, QStringLiteral("储值余额"));
     QCOMPARE(b.amount, QStringLiteral("￥0.00"));
-    b = ClientRules::balanceText(2345678.5);
+    b = ClientRules::balanceText(Money::fromFen(234567850));
     QCOMPARE(b.amount, QStringLiteral("￥2345678.50"));
 
     QCOMPARE(ClientRules::birthdayShown(QStringLiteral("3-15")), QStringLiteral("3月15日"));

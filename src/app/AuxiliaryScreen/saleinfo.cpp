@@ -235,7 +235,7 @@ void SaleInfo::refresh(const QJsonObject &message)
         const QStringList cells{
             Json::text(line, QStringLiteral("ProductName")),
             Json::text(line, QStringLiteral("UnitName")), Common::formatNumber(count),
-            Common::formatNumber(Json::number(line, QStringLiteral("AfterPrice"))),
+            Json::money(line, QStringLiteral("AfterPrice")).text(),
             Json::money(line, QStringLiteral("Amt")).text()};
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells.at(c));
@@ -262,7 +262,7 @@ void SaleInfo::clear(const QJsonObject &message)
         discountTotal = Money();
         // Figures, never the captions the view starts with: the customer reads "0".
         countLabel->setText(DisplayText::countText(0));
-        totalLabel->setText(QStringLiteral("￥") + Common::formatNumber(0));
+        totalLabel->setText(QStringLiteral("￥") + Money().text());
         return;
     }
     if (isMemberBound && !up(settlementView)) {

@@ -205,9 +205,8 @@ void ClientInfo::InitUI(const QString &clientId)
     show("clientTel", ClientRules::shortened(text("ClientTel"), 13));
     show("clientRemark", QStringLiteral("备注:") + text("ClientRemark"));
 
-    const double preAmt =
-        Common::formatNumber(Json::number(m, QStringLiteral("PreAmt"))).toDouble();
-    m_record.insert(QStringLiteral("PreAmt"), preAmt);
+    const Money preAmt = Json::money(m, QStringLiteral("PreAmt"));
+    m_record.insert(QStringLiteral("PreAmt"), preAmt.yuan());
     const ClientRules::BalanceText balance = ClientRules::balanceText(preAmt);
     show("label_20", balance.title);
     show("preamt", balance.amount);

@@ -20,11 +20,11 @@ QString birthdayShown(const QString &birth)
     return shown.replace(QLatin1Char('-'), QStringLiteral("月")) + QStringLiteral("日");
 }
 
-BalanceText balanceText(double preAmt)
+BalanceText balanceText(Money preAmt)
 {
-    if (preAmt < 0)
-        return {QStringLiteral("欠款"), QStringLiteral("￥") + Common::formatNumber(-preAmt)};
-    return {QStringLiteral("储值余额"), QStringLiteral("￥") + Common::formatNumber(preAmt)};
+    if (preAmt.isNegative())
+        return {QStringLiteral("欠款"), QStringLiteral("￥") + (-preAmt).text()};
+    return {QStringLiteral("储值余额"), QStringLiteral("￥") + preAmt.text()};
 }
 
 QString rateCellText(const QJsonValue &rate)

@@ -3,6 +3,8 @@
 // The rules of the member windows that need no screen: what the member card shows, the
 // member editor's checks and the body it saves, and what the level picker hands back.
 
+#include "money.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -23,7 +25,7 @@ struct BalanceText
     QString title;
     QString amount;
 };
-BalanceText balanceText(double preAmt);
+BalanceText balanceText(Money preAmt);
 
 // ---- the member picker
 

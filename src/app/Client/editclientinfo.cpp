@@ -118,7 +118,7 @@ void editclientinfo::init()
     m_clientId = Json::text(m, QStringLiteral("ClientId"));
     m_code = Json::text(m, QStringLiteral("ClientCode"));
     m_rankName = Json::text(m, QStringLiteral("RankName"));
-    m_balance = Json::number(m, QStringLiteral("PreAmt"));
+    m_balance = Json::money(m, QStringLiteral("PreAmt"));
     m_points = Json::number(m, QStringLiteral("TotalPoints"));
     m_rate = Json::number(m, QStringLiteral("DiscountRate"));
     m_birthType = static_cast<int>(Json::number(m, QStringLiteral("BirthType")));
@@ -145,11 +145,11 @@ void editclientinfo::init()
 
     m_level->setText(m_rankName);
     m_disRate->setText(Common::formatNumber(m_rate));
-    if (m_balance < 0) {
+    if (m_balance.isNegative()) {
         m_balanceTitle->setText(QStringLiteral("欠款"));
-        m_balanceEdit->setText(Common::formatNumber(-m_balance));
+        m_balanceEdit->setText((-m_balance).text());
     } else {
-        m_balanceEdit->setText(Common::formatNumber(m_balance));
+        m_balanceEdit->setText(m_balance.text());
     }
     m_pointEdit->setText(Common::formatNumber(m_points));
     m_wechatLabel->setVisible(m_wechat != 0);
@@ -269,7 +269,8 @@ void editclientinfo::slot_save()
         ClientRules::editBody(in, m_clientId, m_code, m_birthType, m_pointEdit->text());
     qDebug().noquote() << "即将保存的会员数据:" << in.name << in.tel
                        << body.value(QStringLiteral("ClientBirth")).toString() << m_birthType
-                       << m_rankName << m_rankId << in.discount << m_balance << m_pointEdit->text();
+                       << m_rankName << m_rankId << in.discount << m_balance.yuan()
+                       << m_pointEdit->text();
 
     const ServerReply reply = HttpClient::post(QStringLiteral("ClientInfo/EditClientInfo"), body);
     if (reply.ok) {

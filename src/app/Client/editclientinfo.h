@@ -56,7 +56,7 @@ private:
     QString m_code;
     QString m_rankId;
     QString m_rankName;
-    double m_balance = 0;
+    Money m_balance;
     double m_points = 0;
     double m_rate = 100;
     int m_birthType = 0;

@@ -202,6 +202,8 @@ ReceiptFiller::ItemLine ReceiptFiller::itemLine(const QJsonObject &product,
                                                 const QString &countKey,
                                                 const QString &amountKey) const
 {
+    // Unit prices carry the shop's price decimals, which may go below the fen; the line's
+    // amount is money.
     auto price = [&](const QString &key) {
         return ReceiptEngine::padColumn8(e.formatPrice(product.value(key).toDouble()));
     };
@@ -213,7 +215,8 @@ ReceiptFiller::ItemLine ReceiptFiller::itemLine(const QJsonObject &product,
         ReceiptEngine::formatRate(product.value(QStringLiteral("DiscountRate")).toDouble()), 9);
     line.count =
         ReceiptEngine::padColumn(ReceiptEngine::formatPlain(product.value(countKey).toDouble()), 4);
-    line.amount = price(amountKey);
+    line.amount = ReceiptEngine::padColumn8(
+        e.formatPrice(Money::fromYuan(product.value(amountKey).toDouble())));
     line.discountPrice = price(QStringLiteral("DiscountPrice"));
     return line;
 }

@@ -218,7 +218,7 @@ void SelectProduct::fill(const QJsonArray &products)
         m_model->setItem(r, Col::Stock, item(pickerStockText(hit)));
         m_model->setItem(
             r, Col::Price,
-            item(Common::formatNumber(Json::number(hit, QStringLiteral("ProductSalePrice"))),
+            item(Json::money(hit, QStringLiteral("ProductSalePrice")).text(),
                  Qt::AlignRight | Qt::AlignVCenter));
         m_model->setItem(r, Col::ProductId, item(Json::text(hit, QStringLiteral("ProductId"))));
         m_model->setItem(r, Col::UnitId, item(Json::text(hit, QStringLiteral("UnitId"))));

@@ -490,8 +490,8 @@ void queryproduct::buildRow(int seq, const QJsonObject &record)
     setUnitCell(row, record, active);
     t->setItem(row, StockCol, cell(stockText, true, grey));
     t->setItem(row, PriceCol,
-               cell(Common::formatNumber(
-                        record.value(QStringLiteral("ProductSalePrice")).toString().toDouble()),
+               cell(Money::fromText(record.value(QStringLiteral("ProductSalePrice")).toString())
+                        .text(),
                     true, grey));
     t->setItem(row, DiscountCol,
                cell(ProductRules::markText(record.value(QStringLiteral("IsAllowDiscount"))), true,
@@ -605,8 +605,7 @@ void queryproduct::slot_mapChage(const QString &mapping)
                cell(Json::text(record.value(QStringLiteral("BarCode"))), true, grey));
     t->setItem(
         row, PriceCol,
-        cell(Common::formatNumber(record.value(QStringLiteral("ProductSalePrice")).toDouble()),
-             true, grey));
+        cell(Json::money(record, QStringLiteral("ProductSalePrice")).text(), true, grey));
     const QColor markColour = state == 1 ? kGreen : kGrey;
     const auto mark = [&](int column, const char *key) {
         if (record.value(QLatin1String(key)).toBool())

@@ -40,9 +40,10 @@ QJsonObject job(const QJsonObject &sale, const Session &session)
     job.insert(QStringLiteral("TotalPoints"), Json::number(sale, QStringLiteral("Points")));
     job.insert(QStringLiteral("AllIntegral"), Json::number(sale, QStringLiteral("TotalPoints")));
     job.insert(QStringLiteral("CreateDate"), Json::text(sale, QStringLiteral("CreateDate")));
-    for (const char *key :
-         {"SaleAmt", "DiscountRate", "FavAmt", "FullReduAmt", "FAReceAmt", "FractionAmt", "CashAmt",
-          "BankAmt", "PreAmt", "AlipayAmt", "WeChatAmt", "GivechangeAmt", "ProductCount"})
+    for (const char *key : {"SaleAmt", "FavAmt", "FullReduAmt", "FAReceAmt", "FractionAmt", "CashAmt",
+                            "BankAmt", "PreAmt", "AlipayAmt", "WeChatAmt", "GivechangeAmt"})
+        job.insert(QLatin1String(key), Json::money(sale, QLatin1String(key)).yuan());
+    for (const char *key : {"DiscountRate", "ProductCount"})
         job.insert(QLatin1String(key), Json::number(sale, QLatin1String(key)));
     job.insert(QStringLiteral("payType"), payType(sale));
     job.insert(QStringLiteral("ProductList"), sale.value(QStringLiteral("ProductList")));
@@ -53,13 +54,12 @@ QJsonObject job(const QJsonObject &sale, const Session &session)
     job.insert(QStringLiteral("isOpenClientPayVal"), session.isOpenClientPayVal);
     job.insert(QStringLiteral("IsFraction"), 1);
     // A negative balance is the member's debt.
-    const double balance =
-        Common::formatNumber(Json::number(sale, QStringLiteral("Balance"))).toDouble();
-    if (balance < 0) {
+    const Money balance = Json::money(sale, QStringLiteral("Balance"));
+    if (balance.isNegative()) {
         job.insert(QStringLiteral("ClientBalance"), 0);
-        job.insert(QStringLiteral("ClientArrears"), -balance);
+        job.insert(QStringLiteral("ClientArrears"), (-balance).yuan());
     } else {
-        job.insert(QStringLiteral("ClientBalance"), balance);
+        job.insert(QStringLiteral("ClientBalance"), balance.yuan());
         job.insert(QStringLiteral("ClientArrears"), 0);
     }
     return job;
