@@ -57,7 +57,7 @@ public:
         s.model = m_model;
         s.saleRowCount = m_rows;
         s.noCodeProductId = QStringLiteral("NC-1");
-        s.totalAmtText = total;
+        s.total = Money::fromText(total);
         s.amountDue = Money::fromText(total);
         return s;
     }

@@ -232,11 +232,11 @@ void SaleInfo::refresh(const QJsonObject &message)
         const double count = Json::number(line, QStringLiteral("Count"));
         if (row < 0 || row >= rows)
             continue;
-        const QStringList cells{
-            Json::text(line, QStringLiteral("ProductName")),
-            Json::text(line, QStringLiteral("UnitName")), Common::formatNumber(count),
-            Json::money(line, QStringLiteral("AfterPrice")).text(),
-            Json::money(line, QStringLiteral("Amt")).text()};
+        const QStringList cells{Json::text(line, QStringLiteral("ProductName")),
+                                Json::text(line, QStringLiteral("UnitName")),
+                                Common::formatNumber(count),
+                                Json::money(line, QStringLiteral("AfterPrice")).text(),
+                                Json::money(line, QStringLiteral("Amt")).text()};
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells.at(c));
             if (c > 0)

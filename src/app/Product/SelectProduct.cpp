@@ -216,10 +216,9 @@ void SelectProduct::fill(const QJsonArray &products)
         m_model->setItem(r, Col::Unit,
                          item(Json::text(hit, QStringLiteral("UnitName")), Qt::AlignCenter));
         m_model->setItem(r, Col::Stock, item(pickerStockText(hit)));
-        m_model->setItem(
-            r, Col::Price,
-            item(Json::money(hit, QStringLiteral("ProductSalePrice")).text(),
-                 Qt::AlignRight | Qt::AlignVCenter));
+        m_model->setItem(r, Col::Price,
+                         item(Json::money(hit, QStringLiteral("ProductSalePrice")).text(),
+                              Qt::AlignRight | Qt::AlignVCenter));
         m_model->setItem(r, Col::ProductId, item(Json::text(hit, QStringLiteral("ProductId"))));
         m_model->setItem(r, Col::UnitId, item(Json::text(hit, QStringLiteral("UnitId"))));
         m_model->setItem(r, Col::CanPoint,

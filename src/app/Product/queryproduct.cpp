@@ -489,10 +489,10 @@ void queryproduct::buildRow(int seq, const QJsonObject &record)
                cell(Json::text(record.value(QStringLiteral("ProductName"))), true, grey));
     setUnitCell(row, record, active);
     t->setItem(row, StockCol, cell(stockText, true, grey));
-    t->setItem(row, PriceCol,
-               cell(Money::fromText(record.value(QStringLiteral("ProductSalePrice")).toString())
-                        .text(),
-                    true, grey));
+    t->setItem(
+        row, PriceCol,
+        cell(Money::fromText(record.value(QStringLiteral("ProductSalePrice")).toString()).text(),
+             true, grey));
     t->setItem(row, DiscountCol,
                cell(ProductRules::markText(record.value(QStringLiteral("IsAllowDiscount"))), true,
                     markColour));
@@ -603,9 +603,8 @@ void queryproduct::slot_mapChage(const QString &mapping)
     const QColor grey = state == 0 ? kGrey : QColor();
     t->setItem(row, BarCodeCol,
                cell(Json::text(record.value(QStringLiteral("BarCode"))), true, grey));
-    t->setItem(
-        row, PriceCol,
-        cell(Json::money(record, QStringLiteral("ProductSalePrice")).text(), true, grey));
+    t->setItem(row, PriceCol,
+               cell(Json::money(record, QStringLiteral("ProductSalePrice")).text(), true, grey));
     const QColor markColour = state == 1 ? kGreen : kGrey;
     const auto mark = [&](int column, const char *key) {
         if (record.value(QLatin1String(key)).toBool())

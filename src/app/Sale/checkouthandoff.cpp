@@ -65,7 +65,7 @@ Outcome check(const SaleScreenState &s)
         }
     }
 
-    const Money total = Money::fromText(s.totalAmtText);
+    const Money total = s.total;
     if (total > Money::fromFen(100000000000))
         return refuse(QStringLiteral("金额超出系统支持最大值10亿"), kScan, negative);
     // A discount equal to the total after the full reduction passes.

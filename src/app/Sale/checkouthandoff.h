@@ -20,7 +20,7 @@ struct SaleScreenState
     const SaleTableModel *model = nullptr; // the sale table; its bill() is what is read
     int saleRowCount = 0;
     QString noCodeProductId;
-    QString totalAmtText;     // the sum of the line subtotals, as shown
+    Money total;              // the sum of the line subtotals, as shown
     int billDiscountType = 0; // 0 a rate, 1 an amount
     double fullReduAmt = 0;
     QString discountText; // the bill discount as the cashier typed it

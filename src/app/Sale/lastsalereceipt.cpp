@@ -40,8 +40,9 @@ QJsonObject job(const QJsonObject &sale, const Session &session)
     job.insert(QStringLiteral("TotalPoints"), Json::number(sale, QStringLiteral("Points")));
     job.insert(QStringLiteral("AllIntegral"), Json::number(sale, QStringLiteral("TotalPoints")));
     job.insert(QStringLiteral("CreateDate"), Json::text(sale, QStringLiteral("CreateDate")));
-    for (const char *key : {"SaleAmt", "FavAmt", "FullReduAmt", "FAReceAmt", "FractionAmt", "CashAmt",
-                            "BankAmt", "PreAmt", "AlipayAmt", "WeChatAmt", "GivechangeAmt"})
+    for (const char *key :
+         {"SaleAmt", "FavAmt", "FullReduAmt", "FAReceAmt", "FractionAmt", "CashAmt", "BankAmt",
+          "PreAmt", "AlipayAmt", "WeChatAmt", "GivechangeAmt"})
         job.insert(QLatin1String(key), Json::money(sale, QLatin1String(key)).yuan());
     for (const char *key : {"DiscountRate", "ProductCount"})
         job.insert(QLatin1String(key), Json::number(sale, QLatin1String(key)));

@@ -40,7 +40,7 @@ CheckoutHandoff::SaleScreenState Sale::handoffState() const
     s.model = lineModel();
     s.saleRowCount = saleRowCount;
     s.noCodeProductId = noCodeProductId;
-    s.totalAmtText = shown.total.text();
+    s.total = shown.total;
     s.billDiscountType = billDiscountType;
     s.fullReduAmt = fullReduAmt;
     // What the cashier typed as the bill's discount is input, read as typed.
