@@ -312,7 +312,7 @@ void TestCheckoutHandoff::discountLargerThanTotal()
     bill.add(Line());
     SaleScreenState s = bill.state(QStringLiteral("100.00"));
     s.billDiscountType = mode;
-    s.fullReduAmt = 10.1;
+    s.fullReduAmt = Money::fromFen(1010);
     s.discountText = discount;
     const Outcome o = check(s);
     QCOMPARE(o.passed, passes);

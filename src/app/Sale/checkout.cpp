@@ -873,12 +873,11 @@ void Checkout::CheckOutByNet()
         // The chosen coupons travel in the result and are reported used once the sale is
         // saved; here only the coupons this sale earns are asked for.
         const UserLoginInfo &login = AppProperty::userLoginInfo;
-        const QJsonObject request{
-            {QStringLiteral("ContactId"), login.ContactId},
-            {QStringLiteral("SOBId"), login.SOBId},
-            {QStringLiteral("UserId"), login.UserId},
-            {QStringLiteral("ClientId"), m_tender->clientId},
-            {QStringLiteral("SaleAmt"), Money::fromText(m_tender->faReceAmt).yuan()}};
+        const QJsonObject request{{QStringLiteral("ContactId"), login.ContactId},
+                                  {QStringLiteral("SOBId"), login.SOBId},
+                                  {QStringLiteral("UserId"), login.UserId},
+                                  {QStringLiteral("ClientId"), m_tender->clientId},
+                                  {QStringLiteral("SaleAmt"), m_tender->totalAmt.yuan()}};
         waitingCouponPrint = true;
         couponPrintTimer->start(std::max(HttpClient::timeoutMs(), 1));
         couponPrintLogic->ticketPrint(request);

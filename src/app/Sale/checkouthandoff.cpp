@@ -70,7 +70,7 @@ Outcome check(const SaleScreenState &s)
         return refuse(QStringLiteral("金额超出系统支持最大值10亿"), kScan, negative);
     // A discount equal to the total after the full reduction passes.
     if (s.billDiscountType == 1 &&
-        (total - Money::fromYuan(s.fullReduAmt) - Money::fromText(s.discountText)).isNegative())
+        (total - s.fullReduAmt - Money::fromText(s.discountText)).isNegative())
         return refuse(QStringLiteral("优惠金额不能大于总计金额"),
                       QStringLiteral("discountRateOrAmt"), negative);
 

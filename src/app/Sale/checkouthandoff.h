@@ -22,7 +22,7 @@ struct SaleScreenState
     QString noCodeProductId;
     Money total;              // the sum of the line subtotals, as shown
     int billDiscountType = 0; // 0 a rate, 1 an amount
-    double fullReduAmt = 0;
+    Money fullReduAmt;        // the full reduction taken off the total
     QString discountText; // the bill discount as the cashier typed it
     // for the CheckoutInput
     Money amountDue; // Sale::amountDue()

@@ -172,7 +172,7 @@ int CheckoutTender::ask(const Question &q)
 void CheckoutTender::calTotalAndChangeAmt()
 {
     const Money received = entryAmount(1) + entryAmount(2);
-    givechangeAmt = TenderRules::change(received, Money::fromText(faReceAmt)).text();
+    givechangeAmt = TenderRules::change(received, totalAmt).text();
     receAmt = received.text();
 }
 
@@ -860,8 +860,7 @@ void CheckoutTender::topUpGone()
 
 bool CheckoutTender::confirmLargeChange()
 {
-    const Question q = TenderRules::largeChangeQuestion(entryAmount(2) + entryAmount(1),
-                                                        Money::fromText(faReceAmt));
+    const Question q = TenderRules::largeChangeQuestion(entryAmount(2) + entryAmount(1), totalAmt);
     if (!q.asks() || ask(q) == 1)
         return true;
     emit focusEntry(1);
@@ -877,7 +876,7 @@ Money CheckoutTender::onlineAmount(int code) const
 
 CheckoutTender::Settle CheckoutTender::checkOut()
 {
-    const Money total = Money::fromText(faReceAmt);
+    const Money total = totalAmt;
     const int settleEntry = row2.shown ? 2 : 1;
     const Question refusal = TenderRules::settlementRefusal(total, isChecking, anyTenderChosen());
     if (refusal.asks()) {
@@ -946,7 +945,7 @@ CheckoutRules::SettlementState CheckoutTender::settlementState() const
     s.isValueCard = m_chosen[StoredValue];
     s.isAlipay = m_chosen[Alipay];
     s.isWechatPay = m_chosen[WeChatPay];
-    s.total = Money::fromText(faReceAmt);
+    s.total = totalAmt;
     s.received = Money::fromText(receAmt);
     s.change = Money::fromText(givechangeAmt);
     s.clientBalance = clientBalance;
