@@ -7,6 +7,8 @@
 #include "Sale/saletablemodel.h"
 #include "checkoutrulesapp.h"
 
+#include <algorithm>
+
 namespace CheckoutHandoff {
 
 namespace {
