@@ -1,4 +1,5 @@
 #include "backoffice.h"
+#include "indexes.h"
 #include "request.h"
 
 #include <QDir>
@@ -87,16 +88,64 @@ double number(const QJsonObject &o, const QString &key, double fallback)
 
 // ---------------------------------------------------------------- Store
 
-Store::Store() { reset(); }
+Store::Store()
+    : m_salesIndex(new BillIndex(QStringLiteral("SaleId"))),
+      m_returnsIndex(new BillIndex(QStringLiteral("ReturnId"))), m_productIndex(new ProductIndex)
+{
+    reset();
+}
+
+Store::~Store() = default;
+
+ListIndex *Store::indexOf(const QString &name) const
+{
+    if (name == QLatin1String("sales"))
+        return m_salesIndex.get();
+    if (name == QLatin1String("salereturns"))
+        return m_returnsIndex.get();
+    if (name == QLatin1String("products"))
+        return m_productIndex.get();
+    return nullptr;
+}
+
+const BillIndex &Store::billIndex(const QString &name) const
+{
+    return name == QLatin1String("salereturns") ? *m_returnsIndex : *m_salesIndex;
+}
+
+const ProductIndex &Store::productIndex() const
+{
+    return *m_productIndex;
+}
+
+int Store::indexedRow(const QString &name, const QString &key, const QString &value) const
+{
+    const ListIndex *index = indexOf(name);
+    return index ? index->firstWhere(key, value) : ListIndex::kNotKept;
+}
 
 QJsonArray Store::list(const QString &name) const { return m_lists.value(name); }
 
-void Store::setList(const QString &name, const QJsonArray &rows) { m_lists.insert(name, rows); }
+void Store::setList(const QString &name, const QJsonArray &rows)
+{
+    m_lists.insert(name, rows);
+    if (ListIndex *index = indexOf(name))
+        index->rebuild(rows);
+}
 
-void Store::append(const QString &name, const QJsonObject &row) { m_lists[name].append(row); }
+void Store::append(const QString &name, const QJsonObject &row)
+{
+    QJsonArray &rows = m_lists[name];
+    rows.append(row);
+    if (ListIndex *index = indexOf(name))
+        index->added(rows.size() - 1, row);
+}
 
 QJsonObject Store::find(const QString &name, const QString &key, const QString &value) const
 {
+    const int at = indexedRow(name, key, value);
+    if (at != ListIndex::kNotKept)
+        return at < 0 ? QJsonObject() : m_lists.value(name).at(at).toObject();
     for (const QJsonValue &v : m_lists.value(name)) {
         const QJsonObject o = v.toObject();
         if (text(o, key) == value)
@@ -120,9 +169,20 @@ bool Store::update(const QString &name, const QString &key, const QString &value
                    const QJsonObject &row)
 {
     QJsonArray &rows = m_lists[name];
+    ListIndex *index = indexOf(name);
+    const int at = indexedRow(name, key, value);
+    if (at != ListIndex::kNotKept) {
+        if (at < 0)
+            return false;
+        rows.replace(at, row);
+        index->replaced(at, row);
+        return true;
+    }
     for (int i = 0; i < rows.size(); ++i) {
         if (text(rows.at(i).toObject(), key) == value) {
             rows.replace(i, row);
+            if (index)
+                index->replaced(i, row);
             return true;
         }
     }
@@ -188,6 +248,9 @@ void Store::reset()
             m_objects.insert(name, doc.object());
         }
     }
+    for (const QString &name :
+         {QStringLiteral("sales"), QStringLiteral("salereturns"), QStringLiteral("products")})
+        indexOf(name)->rebuild(m_lists.value(name));
 }
 
 // ---------------------------------------------------------------- server
@@ -606,8 +669,8 @@ struct BackOffice::Impl
     std::deque<RecordedRequest> log;
 
     // Logins survive a reset of the store: a test that starts its data afresh keeps the
-    // session it logged in with.
-    mutable std::mutex sessionLock;
+    // session it logged in with. Every request reads them; only a login writes.
+    mutable std::shared_mutex sessionLock;
     QHash<QString, Session> sessions;
 
     // Failed logins by account, and the bounds of their throttle.
@@ -703,6 +766,11 @@ QStringList BackOffice::onceActions()
     return once;
 }
 
+// The lists above as every request reads them: without a copy of a list shared by all
+// threads (whose count of users each copy would change).
+static const QStringList kOpenActions = BackOffice::openActions();
+static const QStringList kOnceActions = BackOffice::onceActions();
+
 // The actions that never change the store.
 static QStringList readingActions()
 {
@@ -763,7 +831,7 @@ Session BackOffice::Impl::sessionOf(const httplib::Request &req) const
     const QString token = requestToken(req);
     if (token.isEmpty())
         return Session();
-    std::lock_guard<std::mutex> g(sessionLock);
+    std::shared_lock<std::shared_mutex> g(sessionLock);
     return sessions.value(token);
 }
 
@@ -783,7 +851,7 @@ void BackOffice::Impl::keepSession(const QJsonObject &loginReply, httplib::Respo
     if (s.token.isEmpty())
         return;
     {
-        std::lock_guard<std::mutex> g(sessionLock);
+        std::unique_lock<std::shared_mutex> g(sessionLock);
         sessions.insert(s.token, s);
     }
     res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + s.token.toStdString() +
@@ -809,10 +877,18 @@ void BackOffice::Impl::record(RecordedRequest &&rec)
         }
         rec.json = summary;
     }
-    std::lock_guard<std::mutex> g(logLock);
-    log.push_back(std::move(rec));
-    while (log.size() > size_t(kLogSize))
-        log.pop_front();
+    // The request the log lets go of is freed after the lock is left: freeing its headers,
+    // body and JSON (made by another thread) under the lock kept every other request
+    // waiting to be recorded.
+    RecordedRequest dropped;
+    {
+        std::lock_guard<std::mutex> g(logLock);
+        log.push_back(std::move(rec));
+        if (log.size() > size_t(kLogSize)) {
+            dropped = std::move(log.front());
+            log.pop_front();
+        }
+    }
 }
 
 // Logins are throttled per account and kind of login.
@@ -908,9 +984,10 @@ static void sendEnvelope(httplib::Response &res, int status, const QJsonObject &
 }
 
 // Whether a request's body can be read at all: JSON, sent as JSON. An empty body is an
-// empty request. On refusal `status` and `message` say why.
-static bool acceptBody(const httplib::Request &req, const QByteArray &body, int *status,
-                       QString *message)
+// empty request. The body read goes to `json` (empty when it is no object); on refusal
+// `status` and `message` say why.
+static bool acceptBody(const httplib::Request &req, const QByteArray &body, QJsonObject *json,
+                       int *status, QString *message)
 {
     if (body.isEmpty())
         return true;
@@ -930,6 +1007,7 @@ static bool acceptBody(const httplib::Request &req, const QByteArray &body, int 
         *message = QStringLiteral("请求内容不是有效的JSON");
         return false;
     }
+    *json = doc.object();
     return true;
 }
 
@@ -959,7 +1037,7 @@ QJsonObject BackOffice::Impl::dispatch(const QString &action, const Handler &h, 
         return h(ctx);
     }
     QString once;
-    if (onceActions().contains(action)) {
+    if (kOnceActions.contains(action)) {
         QString error;
         if (!tillBillId(ctx.body, &once, &error))
             return fail(error);
@@ -994,9 +1072,7 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
 
     int refusedStatus = 0;
     QString refusal;
-    const bool readable = acceptBody(req, rec.body, &refusedStatus, &refusal);
-    if (readable)
-        rec.json = QJsonDocument::fromJson(rec.body).object();
+    const bool readable = acceptBody(req, rec.body, &rec.json, &refusedStatus, &refusal);
 
     Override ov;
     bool hasOverride = false;
@@ -1066,7 +1142,7 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
     if (!h) {
         res.status = 404;
         reply = fail(QStringLiteral("未知的接口: ") + action);
-    } else if (session.token.isEmpty() && !openActions().contains(action)) {
+    } else if (session.token.isEmpty() && !kOpenActions.contains(action)) {
         // Ids in a body prove nothing: only a login made here opens the shop's data.
         reply = fail(QStringLiteral("登录已失效，请重新登录"));
     } else if (!right.isEmpty() && !session.mayDo(right)) {
