@@ -2,6 +2,7 @@
 #include "indexes.h"
 #include "request.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -640,6 +641,37 @@ struct LoginFailures
     Clock::time_point nextAnswer;
 };
 
+// One request as the log keeps it. The request that pushes it out of the log is mostly
+// served by another thread, and each block of memory freed by another thread than the
+// one that made it waits for that thread's allocator: so a logged request holds few
+// blocks (its headers in one), and becomes a RecordedRequest again when a test reads it.
+struct LoggedRequest
+{
+    QString action;
+    QByteArray body;
+    QByteArray headers;      // the headers' hash, written by QDataStream
+    QJsonObject summary;     // the JSON of a cut body
+    bool bodyIsJson = false; // the request's JSON is its (whole) body read again
+    qint64 bodySize = 0;
+    qint64 startedMs = 0;
+    qint64 finishedMs = 0;
+    int remotePort = 0;
+
+    RecordedRequest recorded() const
+    {
+        RecordedRequest r;
+        r.action = action;
+        r.body = body;
+        r.json = bodyIsJson ? QJsonDocument::fromJson(body).object() : summary;
+        r.bodySize = bodySize;
+        QDataStream in(headers);
+        in >> r.headers;
+        r.startedMs = startedMs;
+        r.finishedMs = finishedMs;
+        r.remotePort = remotePort;
+        return r;
+    }
+};
 
 } // namespace
 
@@ -666,7 +698,7 @@ struct BackOffice::Impl
     QHash<QString, QByteArray> files;
 
     mutable std::mutex logLock;
-    std::deque<RecordedRequest> log;
+    std::deque<LoggedRequest> log;
 
     // Logins survive a reset of the store: a test that starts its data afresh keeps the
     // session it logged in with. Every request reads them; only a login writes.
@@ -863,27 +895,36 @@ void BackOffice::Impl::record(RecordedRequest &&rec)
     rec.finishedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
-    rec.bodySize = rec.body.size();
+    LoggedRequest kept;
+    kept.action = rec.action;
+    kept.bodySize = rec.body.size();
+    kept.startedMs = rec.startedMs;
+    kept.finishedMs = rec.finishedMs;
+    kept.remotePort = rec.remotePort;
+    {
+        QDataStream out(&kept.headers, QIODevice::WriteOnly);
+        out << rec.headers;
+    }
     if (rec.body.size() > kLogBodyWhole) {
-        rec.body.truncate(kLogBodyCut);
-        rec.body.squeeze();
-        QJsonObject summary;
+        kept.body = rec.body.left(kLogBodyCut);
         for (auto it = rec.json.begin(); it != rec.json.end(); ++it) {
             const QJsonValue v = it.value();
             if (v.isString() && v.toString().size() > 256)
-                summary.insert(it.key(), v.toString().left(256));
+                kept.summary.insert(it.key(), v.toString().left(256));
             else if (!v.isArray() && !v.isObject())
-                summary.insert(it.key(), v);
+                kept.summary.insert(it.key(), v);
         }
-        rec.json = summary;
+    } else {
+        kept.body = rec.body;
+        // The JSON is the body's, unless the body could not be read (then it is empty).
+        kept.bodyIsJson = !rec.json.isEmpty();
     }
-    // The request the log lets go of is freed after the lock is left: freeing its headers,
-    // body and JSON (made by another thread) under the lock kept every other request
-    // waiting to be recorded.
-    RecordedRequest dropped;
+    // The request the log lets go of is freed after the lock is left, so that no request
+    // waits to be recorded while another frees what it let go of.
+    LoggedRequest dropped;
     {
         std::lock_guard<std::mutex> g(logLock);
-        log.push_back(std::move(rec));
+        log.push_back(std::move(kept));
         if (log.size() > size_t(kLogSize)) {
             dropped = std::move(log.front());
             log.pop_front();
@@ -1460,11 +1501,16 @@ void BackOffice::setServerTime(const QDateTime &utc)
 
 QList<RecordedRequest> BackOffice::requests(const QString &action) const
 {
-    std::lock_guard<std::mutex> g(d->logLock);
+    std::vector<LoggedRequest> kept;
+    {
+        std::lock_guard<std::mutex> g(d->logLock);
+        for (const LoggedRequest &r : d->log)
+            if (action.isEmpty() || r.action == action)
+                kept.push_back(r);
+    }
     QList<RecordedRequest> out;
-    for (const RecordedRequest &r : d->log)
-        if (action.isEmpty() || r.action == action)
-            out.append(r);
+    for (const LoggedRequest &r : kept)
+        out.append(r.recorded());
     return out;
 }
 
@@ -1497,8 +1543,17 @@ void BackOffice::setLoginThrottle(int freeFailures, int delayMs)
 
 RecordedRequest BackOffice::lastRequest(const QString &action) const
 {
-    const QList<RecordedRequest> all = requests(action);
-    return all.isEmpty() ? RecordedRequest() : all.last();
+    LoggedRequest last;
+    {
+        std::lock_guard<std::mutex> g(d->logLock);
+        for (auto it = d->log.rbegin(); it != d->log.rend(); ++it) {
+            if (action.isEmpty() || it->action == action) {
+                last = *it;
+                break;
+            }
+        }
+    }
+    return last.action.isEmpty() ? RecordedRequest() : last.recorded();
 }
 
 void BackOffice::clearLog()
