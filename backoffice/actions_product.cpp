@@ -403,11 +403,10 @@ QJsonObject queryByBarCode(Context &c)
     // Only the products of the page are made up.
     const QString now = localStamp(c.now);
     const Buyer buyer = buyerOf(c.store, c.body);
-    const QJsonArray products = c.store.list(kProducts);
     const PageSpan span = pageSpan(found.size(), nowPage, pageSize);
     QJsonArray page;
     for (int i = span.first; i < span.end; ++i) {
-        const QJsonObject p = products.at(found.at(i).pos).toObject();
+        const QJsonObject p = c.store.row(kProducts, found.at(i).pos);
         page.append(
             productInfo(c.store, p, found.at(i).second ? secondUnit(p) : mainUnit(p), now, buyer));
     }
@@ -571,11 +570,10 @@ QJsonObject productList(Context &c)
             continue;
         matched.append(pos);
     }
-    const QJsonArray products = c.store.list(kProducts);
     const PageSpan span = pageSpan(matched.size(), pageNo, pageSize);
     QJsonArray rows;
     for (int i = span.first; i < span.end; ++i) {
-        const QJsonObject p = products.at(matched.at(i)).toObject();
+        const QJsonObject p = c.store.row(kProducts, matched.at(i));
         const Unit main = mainUnit(p);
         const Unit second = hasSecondUnit(p) ? secondUnit(p) : Unit();
         const auto tick = [](bool b) { return b ? QStringLiteral("√") : QString(); };

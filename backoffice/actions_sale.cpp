@@ -375,10 +375,9 @@ QVector<int> billsInPeriod(const Store &store, const QString &list, const Period
 
 QList<QJsonObject> billsIn(const Store &store, const QString &list, const Period &p)
 {
-    const QJsonArray rows = store.list(list);
     QList<QJsonObject> out;
     for (int pos : billsInPeriod(store, list, p))
-        out.append(rows.at(pos).toObject());
+        out.append(store.row(list, pos));
     return out;
 }
 
@@ -785,7 +784,7 @@ QJsonObject queryLastSaleDetail(Context &c)
     }
     if (lastPos < 0)
         return ok(QJsonObject(), QStringLiteral("登录后您还没有销售"));
-    const QJsonObject last = c.store.list(kSales).at(lastPos).toObject();
+    const QJsonObject last = c.store.row(kSales, lastPos);
 
     QJsonObject out = saleForTill(c.store, last);
     // Here "TotalPoints" is the member's point total and "Points" this sale's.
@@ -897,18 +896,16 @@ QJsonObject queryBillList(Context &c)
             return a.ms > b.ms;
         return a.kind != b.kind ? a.kind < b.kind : a.pos < b.pos;
     });
-    const QJsonArray sales = c.store.list(kSales);
-    const QJsonArray returns = c.store.list(kReturns);
     const PageSpan span = pageSpan(int(found.size()), page, size);
     QJsonArray rows;
     for (int i = span.first; i < span.end; ++i) {
         const Found &f = found[size_t(i)];
         if (f.kind == 0) {
-            const QJsonObject s = sales.at(f.pos).toObject();
+            const QJsonObject s = c.store.row(kSales, f.pos);
             rows.append(billRow(c.store, s, QStringLiteral("SaleId"), QStringLiteral("SaleNo"), 1,
                                 billState(s)));
         } else {
-            rows.append(billRow(c.store, returns.at(f.pos).toObject(), QStringLiteral("ReturnId"),
+            rows.append(billRow(c.store, c.store.row(kReturns, f.pos), QStringLiteral("ReturnId"),
                                 QStringLiteral("ReturnNo"), 2, QStringLiteral("0")));
         }
     }

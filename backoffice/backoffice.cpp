@@ -127,6 +127,14 @@ int Store::indexedRow(const QString &name, const QString &key, const QString &va
 
 QJsonArray Store::list(const QString &name) const { return m_lists.value(name); }
 
+QJsonObject Store::row(const QString &name, int pos) const
+{
+    // Read in place: a copy of the list would change its count of users, which every
+    // reader shares.
+    const auto it = m_lists.constFind(name);
+    return it == m_lists.constEnd() ? QJsonObject() : it->at(pos).toObject();
+}
+
 void Store::setList(const QString &name, const QJsonArray &rows)
 {
     m_lists.insert(name, rows);
@@ -146,8 +154,11 @@ QJsonObject Store::find(const QString &name, const QString &key, const QString &
 {
     const int at = indexedRow(name, key, value);
     if (at != ListIndex::kNotKept)
-        return at < 0 ? QJsonObject() : m_lists.value(name).at(at).toObject();
-    for (const QJsonValue &v : m_lists.value(name)) {
+        return at < 0 ? QJsonObject() : row(name, at);
+    const auto rows = m_lists.constFind(name);
+    if (rows == m_lists.constEnd())
+        return QJsonObject();
+    for (const QJsonValue &v : *rows) {
         const QJsonObject o = v.toObject();
         if (text(o, key) == value)
             return o;
@@ -158,7 +169,10 @@ QJsonObject Store::find(const QString &name, const QString &key, const QString &
 QJsonArray Store::filter(const QString &name, const QString &key, const QString &value) const
 {
     QJsonArray out;
-    for (const QJsonValue &v : m_lists.value(name)) {
+    const auto rows = m_lists.constFind(name);
+    if (rows == m_lists.constEnd())
+        return out;
+    for (const QJsonValue &v : *rows) {
         const QJsonObject o = v.toObject();
         if (text(o, key) == value)
             out.append(o);

@@ -118,6 +118,8 @@ public:
     Store &operator=(const Store &) = delete;
 
     QJsonArray list(const QString &name) const;
+    // The row at `pos` of `name` (a position an index hands out).
+    QJsonObject row(const QString &name, int pos) const;
     void setList(const QString &name, const QJsonArray &rows);
     void append(const QString &name, const QJsonObject &row);
     // First row of `name` whose `key` equals `value` (compared as text); empty when none.
