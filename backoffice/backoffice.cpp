@@ -2,7 +2,6 @@
 #include "indexes.h"
 #include "request.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -655,15 +654,15 @@ struct LoginFailures
     Clock::time_point nextAnswer;
 };
 
-// One request as the log keeps it. The request that pushes it out of the log is mostly
-// served by another thread, and each block of memory freed by another thread than the
-// one that made it waits for that thread's allocator: so a logged request holds few
-// blocks (its headers in one), and becomes a RecordedRequest again when a test reads it.
-struct LoggedRequest
+// One request as the log keeps it, in a slot of the log's ring that is written over by a
+// later request. A request is mostly served by another thread than the one whose request
+// it replaces, and a block of memory freed by another thread than the one that made it
+// waits for that thread's allocator: so a slot keeps the request in one buffer of its own
+// (its action, body and headers, each after its length), which the next request written
+// there fills again without freeing it; it becomes a RecordedRequest when a test reads it.
+struct LogSlot
 {
-    QString action;
-    QByteArray body;
-    QByteArray headers;      // the headers' hash, written by QDataStream
+    std::string bytes;
     QJsonObject summary;     // the JSON of a cut body
     bool bodyIsJson = false; // the request's JSON is its (whole) body read again
     qint64 bodySize = 0;
@@ -671,15 +670,44 @@ struct LoggedRequest
     qint64 finishedMs = 0;
     int remotePort = 0;
 
+    static void put(std::string &to, const char *data, size_t size)
+    {
+        const quint32 n = quint32(size);
+        to.append(reinterpret_cast<const char *>(&n), sizeof n);
+        to.append(data, size);
+    }
+    static void put(std::string &to, const QByteArray &b)
+    {
+        put(to, b.constData(), size_t(b.size()));
+    }
+    // The field at `at`, which moves past it.
+    QByteArray take(size_t &at) const
+    {
+        quint32 n = 0;
+        std::memcpy(&n, bytes.data() + at, sizeof n);
+        at += sizeof n;
+        const QByteArray out(bytes.data() + at, int(n));
+        at += n;
+        return out;
+    }
+    bool isOf(const QByteArray &action) const
+    {
+        size_t at = 0;
+        return action.isEmpty() || take(at) == action;
+    }
+
     RecordedRequest recorded() const
     {
         RecordedRequest r;
-        r.action = action;
-        r.body = body;
-        r.json = bodyIsJson ? QJsonDocument::fromJson(body).object() : summary;
+        size_t at = 0;
+        r.action = QString::fromUtf8(take(at));
+        r.body = take(at);
+        while (at < bytes.size()) {
+            const QString name = QString::fromUtf8(take(at));
+            r.headers.insert(name, QString::fromUtf8(take(at)));
+        }
+        r.json = bodyIsJson ? QJsonDocument::fromJson(r.body).object() : summary;
         r.bodySize = bodySize;
-        QDataStream in(headers);
-        in >> r.headers;
         r.startedMs = startedMs;
         r.finishedMs = finishedMs;
         r.remotePort = remotePort;
@@ -711,8 +739,17 @@ struct BackOffice::Impl
     qint64 clockSetAt = 0;
     QHash<QString, QByteArray> files;
 
+    // The latest kLogSize requests: `logCount` of them, the next one written at `logNext`.
     mutable std::mutex logLock;
-    std::deque<LoggedRequest> log;
+    std::vector<LogSlot> log = std::vector<LogSlot>(size_t(kLogSize));
+    size_t logNext = 0;
+    size_t logCount = 0;
+    // The slots of the log from the oldest request on, as `fn(slot)`; under logLock.
+    template <typename Fn> void eachLogged(Fn fn) const
+    {
+        for (size_t i = 0; i < logCount; ++i)
+            fn(log[(logNext + log.size() - logCount + i) % log.size()]);
+    }
 
     // Logins survive a reset of the store: a test that starts its data afresh keeps the
     // session it logged in with. Every request reads them; only a login writes.
@@ -909,40 +946,45 @@ void BackOffice::Impl::record(RecordedRequest &&rec)
     rec.finishedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
-    LoggedRequest kept;
-    kept.action = rec.action;
-    kept.bodySize = rec.body.size();
-    kept.startedMs = rec.startedMs;
-    kept.finishedMs = rec.finishedMs;
-    kept.remotePort = rec.remotePort;
-    {
-        QDataStream out(&kept.headers, QIODevice::WriteOnly);
-        out << rec.headers;
+    // The request is written into this thread's buffer first, so that the lock is held
+    // only while it is copied into its slot (whose buffer is mostly large enough already).
+    thread_local std::string bytes;
+    bytes.clear();
+    LogSlot::put(bytes, rec.action.toUtf8());
+    const bool cut = rec.body.size() > kLogBodyWhole;
+    LogSlot::put(bytes, cut ? rec.body.left(kLogBodyCut) : rec.body);
+    for (auto it = rec.headers.constBegin(); it != rec.headers.constEnd(); ++it) {
+        LogSlot::put(bytes, it.key().toUtf8());
+        LogSlot::put(bytes, it.value().toUtf8());
     }
-    if (rec.body.size() > kLogBodyWhole) {
-        kept.body = rec.body.left(kLogBodyCut);
+    QJsonObject summary;
+    if (cut) {
         for (auto it = rec.json.begin(); it != rec.json.end(); ++it) {
             const QJsonValue v = it.value();
             if (v.isString() && v.toString().size() > 256)
-                kept.summary.insert(it.key(), v.toString().left(256));
+                summary.insert(it.key(), v.toString().left(256));
             else if (!v.isArray() && !v.isObject())
-                kept.summary.insert(it.key(), v);
+                summary.insert(it.key(), v);
         }
-    } else {
-        kept.body = rec.body;
-        // The JSON is the body's, unless the body could not be read (then it is empty).
-        kept.bodyIsJson = !rec.json.isEmpty();
     }
-    // The request the log lets go of is freed after the lock is left, so that no request
-    // waits to be recorded while another frees what it let go of.
-    LoggedRequest dropped;
+    // A slot's buffer grown by a large request is let go of (outside the lock) once it is
+    // far larger than what it holds.
+    std::string dropped;
     {
         std::lock_guard<std::mutex> g(logLock);
-        log.push_back(std::move(kept));
-        if (log.size() > size_t(kLogSize)) {
-            dropped = std::move(log.front());
-            log.pop_front();
-        }
+        LogSlot &slot = log[logNext];
+        logNext = (logNext + 1) % log.size();
+        logCount = std::min(logCount + 1, log.size());
+        if (slot.bytes.capacity() > 64 * 1024 && slot.bytes.capacity() > 4 * bytes.size())
+            dropped.swap(slot.bytes);
+        slot.bytes.assign(bytes);
+        slot.summary = summary;
+        // The JSON is the body's, unless the body could not be read (then it is empty).
+        slot.bodyIsJson = !cut && !rec.json.isEmpty();
+        slot.bodySize = rec.body.size();
+        slot.startedMs = rec.startedMs;
+        slot.finishedMs = rec.finishedMs;
+        slot.remotePort = rec.remotePort;
     }
 }
 
@@ -1515,16 +1557,18 @@ void BackOffice::setServerTime(const QDateTime &utc)
 
 QList<RecordedRequest> BackOffice::requests(const QString &action) const
 {
-    std::vector<LoggedRequest> kept;
+    const QByteArray name = action.toUtf8();
+    std::vector<LogSlot> kept;
     {
         std::lock_guard<std::mutex> g(d->logLock);
-        for (const LoggedRequest &r : d->log)
-            if (action.isEmpty() || r.action == action)
-                kept.push_back(r);
+        d->eachLogged([&](const LogSlot &slot) {
+            if (slot.isOf(name))
+                kept.push_back(slot);
+        });
     }
     QList<RecordedRequest> out;
-    for (const LoggedRequest &r : kept)
-        out.append(r.recorded());
+    for (const LogSlot &slot : kept)
+        out.append(slot.recorded());
     return out;
 }
 
@@ -1557,23 +1601,25 @@ void BackOffice::setLoginThrottle(int freeFailures, int delayMs)
 
 RecordedRequest BackOffice::lastRequest(const QString &action) const
 {
-    LoggedRequest last;
+    const QByteArray name = action.toUtf8();
+    LogSlot last;
+    bool found = false;
     {
         std::lock_guard<std::mutex> g(d->logLock);
-        for (auto it = d->log.rbegin(); it != d->log.rend(); ++it) {
-            if (action.isEmpty() || it->action == action) {
-                last = *it;
-                break;
+        d->eachLogged([&](const LogSlot &slot) {
+            if (slot.isOf(name)) {
+                last = slot;
+                found = true;
             }
-        }
+        });
     }
-    return last.action.isEmpty() ? RecordedRequest() : last.recorded();
+    return found ? last.recorded() : RecordedRequest();
 }
 
 void BackOffice::clearLog()
 {
     std::lock_guard<std::mutex> g(d->logLock);
-    d->log.clear();
+    d->logCount = 0;
 }
 
 void BackOffice::withStore(const std::function<void(Store &)> &fn)
