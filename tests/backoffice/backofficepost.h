@@ -1,17 +1,20 @@
 #pragma once
 
-// One blocking POST to the local back office, sent in a single write on a fresh
-// connection: the back office's answers are what the back-office suites test, and a
-// single write keeps each exchange free of the small-packet delays of a kept-alive
-// connection.
+// What the back-office suites share to ask the back office and read its answers.
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 #include <QTcpSocket>
 
 namespace backofficetest {
+
+// One blocking POST, sent in a single write on a fresh connection: the back office's
+// answers are what the suites test, and a single write keeps each exchange free of the
+// small-packet delays of a kept-alive connection.
 
 // The reply body of `action` parsed as an object; empty (and a warning) when the answer
 // is not 200, empty when it is not an object. `cookie` is a whole header line or nothing.
@@ -41,6 +44,15 @@ inline QJsonObject post(quint16 port, const QByteArray &cookie, const QString &a
         return QJsonObject();
     }
     return QJsonDocument::fromJson(reply.mid(split + 4)).object();
+}
+
+// The text of `key` of every row.
+inline QStringList ids(const QJsonArray &rows, const QString &key)
+{
+    QStringList out;
+    for (const QJsonValue &v : rows)
+        out.append(v.toObject().value(key).toString());
+    return out;
 }
 
 } // namespace backofficetest

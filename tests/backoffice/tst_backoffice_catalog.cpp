@@ -28,13 +28,7 @@ QJsonObject session(QJsonObject body)
     return body;
 }
 
-QStringList ids(const QJsonArray &rows, const QString &key)
-{
-    QStringList out;
-    for (const QJsonValue &v : rows)
-        out.append(v.toObject().value(key).toString());
-    return out;
-}
+using backofficetest::ids;
 
 } // namespace
 

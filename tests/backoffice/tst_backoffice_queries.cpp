@@ -63,13 +63,7 @@ QJsonObject seededSale(const QString &id, const QString &createDate, double amou
     return b;
 }
 
-QStringList column(const QJsonArray &rows, const QString &key)
-{
-    QStringList out;
-    for (const QJsonValue &v : rows)
-        out.append(v.toObject().value(key).toString());
-    return out;
-}
+using backofficetest::ids;
 
 // A product of the fixtures: active, in category CL0101, one unit.
 QJsonObject product(const QString &id, const QString &name, const QString &barCode,
@@ -239,7 +233,7 @@ private slots:
     {
         QTest::addColumn<int>("page");
         QTest::addColumn<int>("size");
-        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QStringList>("billIds");
 
         QTest::newRow("first page") << 1 << 4
                                     << QStringList{QStringLiteral("S5"), QStringLiteral("S6"),
@@ -259,12 +253,11 @@ private slots:
     {
         QFETCH(int, page);
         QFETCH(int, size);
-        QFETCH(QStringList, ids);
+        QFETCH(QStringList, billIds);
         seedDay();
         const QJsonObject reply = billPage(1, page, size);
-        QCOMPARE(
-            column(reply.value(QStringLiteral("SaleList")).toArray(), QStringLiteral("BillId")),
-            ids);
+        QCOMPARE(ids(reply.value(QStringLiteral("SaleList")).toArray(), QStringLiteral("BillId")),
+                 billIds);
         QCOMPARE(reply.value(QStringLiteral("CountObj")).toInt(), 6);
     }
 
@@ -307,9 +300,9 @@ private slots:
         m_bo.setServerTime(QDateTime(kDay, QTime(0, 0)).addMSecs(-1).toUTC().addSecs(-30));
         const QJsonObject reply = billPage(1, 1, 50);
         QCOMPARE(reply.value(QStringLiteral("CountObj")).toInt(), 9);
-        QCOMPARE(column(reply.value(QStringLiteral("SaleList")).toArray(), QStringLiteral("BillId"))
-                     .mid(6),
-                 (QStringList{QStringLiteral("S1"), QStringLiteral("S4"), QStringLiteral("R0")}));
+        QCOMPARE(
+            ids(reply.value(QStringLiteral("SaleList")).toArray(), QStringLiteral("BillId")).mid(6),
+            (QStringList{QStringLiteral("S1"), QStringLiteral("S4"), QStringLiteral("R0")}));
     }
 
     // A shift that began at 03:00:00.500: a bill the till posted at 03:00:00.000 without
@@ -344,9 +337,8 @@ private slots:
             s.setList(QStringLiteral("salereturns"), QJsonArray());
         });
         const QJsonObject reply = billPage(2, 1, 10);
-        QCOMPARE(
-            column(reply.value(QStringLiteral("SaleList")).toArray(), QStringLiteral("BillId")),
-            (QStringList{QStringLiteral("B2"), QStringLiteral("B3"), QStringLiteral("B6")}));
+        QCOMPARE(ids(reply.value(QStringLiteral("SaleList")).toArray(), QStringLiteral("BillId")),
+                 (QStringList{QStringLiteral("B2"), QStringLiteral("B3"), QStringLiteral("B6")}));
         QCOMPARE(reply.value(QStringLiteral("CountObj")).toInt(), 3);
         // The last sale of the shift: of B3 and B6 (the same ms) the one kept last.
         QCOMPARE(data(QStringLiteral("Sale/QueryLastSaleDetail"),
@@ -404,10 +396,9 @@ private slots:
                  100.0);
         // S5 23:59:59, the new sale at 15:00, S8 now of this till at 12:00, then 10:00.
         QJsonObject reply = billPage(1, 1, 4);
-        QCOMPARE(
-            column(reply.value(QStringLiteral("SaleList")).toArray(), QStringLiteral("BillId")),
-            (QStringList{QStringLiteral("S5"), saleId, QStringLiteral("S8"),
-                         QStringLiteral("S6")}));
+        QCOMPARE(ids(reply.value(QStringLiteral("SaleList")).toArray(), QStringLiteral("BillId")),
+                 (QStringList{QStringLiteral("S5"), saleId, QStringLiteral("S8"),
+                              QStringLiteral("S6")}));
         QCOMPARE(reply.value(QStringLiteral("CountObj")).toInt(), 8);
         QCOMPARE(data(QStringLiteral("Sale/QuerySaleDetail"),
                       QJsonObject{{QStringLiteral("SaleId"), saleId}})
@@ -434,9 +425,8 @@ private slots:
         const QString returnId = returned.value(QStringLiteral("ReturnId")).toString();
         QVERIFY(!returnId.isEmpty());
         reply = billPage(1, 1, 3);
-        QCOMPARE(
-            column(reply.value(QStringLiteral("SaleList")).toArray(), QStringLiteral("BillId")),
-            (QStringList{QStringLiteral("S5"), returnId, saleId}));
+        QCOMPARE(ids(reply.value(QStringLiteral("SaleList")).toArray(), QStringLiteral("BillId")),
+                 (QStringList{QStringLiteral("S5"), returnId, saleId}));
         QCOMPARE(reply.value(QStringLiteral("CountObj")).toInt(), 9);
     }
 
@@ -447,7 +437,7 @@ private slots:
     void manyBills_data()
     {
         QTest::addColumn<int>("page");
-        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QStringList>("billIds");
         // Latest first: bill 4138, 4136, ...; page p of 6 starts at 4138 - 12 (p - 1).
         QTest::newRow("first page")
             << 1 << QStringList{QStringLiteral("S4138"), QStringLiteral("S4136"),
@@ -467,7 +457,7 @@ private slots:
     void manyBills()
     {
         QFETCH(int, page);
-        QFETCH(QStringList, ids);
+        QFETCH(QStringList, billIds);
         const QString me = m_userId;
         m_bo.setServerTime(QDateTime(kDay, QTime(21, 0)).toUTC());
         m_bo.withStore([me](Store &s) {
@@ -488,9 +478,8 @@ private slots:
             s.setList(QStringLiteral("shifts"), QJsonArray());
         });
         const QJsonObject reply = billPage(1, page, 6);
-        QCOMPARE(
-            column(reply.value(QStringLiteral("SaleList")).toArray(), QStringLiteral("BillId")),
-            ids);
+        QCOMPARE(ids(reply.value(QStringLiteral("SaleList")).toArray(), QStringLiteral("BillId")),
+                 billIds);
         QCOMPARE(reply.value(QStringLiteral("CountObj")).toInt(), 630);
     }
 
@@ -535,8 +524,8 @@ private slots:
         m_bo.withStore([](Store &s) { s.setList(QStringLiteral("products"), productFixture()); });
         const QJsonObject reply = scan(key);
         const QJsonArray found = reply.value(QStringLiteral("ProductList")).toArray();
-        QCOMPARE(column(found, QStringLiteral("ProductId")), productIds);
-        QCOMPARE(column(found, QStringLiteral("UnitName")), units);
+        QCOMPARE(ids(found, QStringLiteral("ProductId")), productIds);
+        QCOMPARE(ids(found, QStringLiteral("UnitName")), units);
         QCOMPARE(reply.value(QStringLiteral("CountObj")).toInt(), productIds.size());
     }
 
@@ -559,9 +548,9 @@ private slots:
         QFETCH(QStringList, productIds);
         m_bo.withStore([](Store &s) { s.setList(QStringLiteral("products"), productFixture()); });
         const QJsonObject reply = scan(QString(), page, size);
-        QCOMPARE(column(reply.value(QStringLiteral("ProductList")).toArray(),
-                        QStringLiteral("ProductId")),
-                 productIds);
+        QCOMPARE(
+            ids(reply.value(QStringLiteral("ProductList")).toArray(), QStringLiteral("ProductId")),
+            productIds);
         QCOMPARE(reply.value(QStringLiteral("CountObj")).toInt(), 4);
     }
 
@@ -610,9 +599,9 @@ private slots:
         QFETCH(int, count);
         m_bo.withStore([](Store &s) { s.setList(QStringLiteral("products"), productFixture()); });
         const QJsonObject reply = browse(key, classId, state, page, 3);
-        QCOMPARE(column(reply.value(QStringLiteral("ProductList")).toArray(),
-                        QStringLiteral("productid")),
-                 productIds);
+        QCOMPARE(
+            ids(reply.value(QStringLiteral("ProductList")).toArray(), QStringLiteral("productid")),
+            productIds);
         QCOMPARE(reply.value(QStringLiteral("CountObj")).toInt(), count);
     }
 
@@ -637,17 +626,17 @@ private slots:
                                QStringLiteral("P6"), QStringLiteral("ProductId"),
                                QStringLiteral("P6B")));
         });
-        const auto ids = [this](const QString &key) {
-            return column(scan(key).value(QStringLiteral("ProductList")).toArray(),
-                          QStringLiteral("ProductId"));
+        const auto scanned = [this](const QString &key) {
+            return ids(scan(key).value(QStringLiteral("ProductList")).toArray(),
+                       QStringLiteral("ProductId"));
         };
-        QCOMPARE(ids(QStringLiteral("999")), QStringList{QStringLiteral("P2")});
+        QCOMPARE(scanned(QStringLiteral("999")), QStringList{QStringLiteral("P2")});
         // P2's old barcode now names the product added after it.
-        QCOMPARE(ids(QStringLiteral("221")), QStringList{QStringLiteral("P7")});
+        QCOMPARE(scanned(QStringLiteral("221")), QStringList{QStringLiteral("P7")});
         // P1 disabled: its barcode names only P3 (by code), its box nothing.
-        QCOMPARE(ids(QStringLiteral("111")), QStringList{QStringLiteral("P3")});
-        QCOMPARE(ids(QStringLiteral("112")), QStringList{});
-        QCOMPARE(ids(QStringLiteral("cola")),
+        QCOMPARE(scanned(QStringLiteral("111")), QStringList{QStringLiteral("P3")});
+        QCOMPARE(scanned(QStringLiteral("112")), QStringList{});
+        QCOMPARE(scanned(QStringLiteral("cola")),
                  (QStringList{QStringLiteral("P2"), QStringLiteral("P6B")}));
         // A product is found by its id as it is now.
         const auto discount = [this](const QString &productId) {
@@ -672,9 +661,9 @@ private slots:
                       QJsonArray{product(QStringLiteral("P9"), QStringLiteral("Soda"),
                                          QStringLiteral("999"), QStringLiteral("C9"))});
         });
-        QCOMPARE(ids(QStringLiteral("999")), QStringList{QStringLiteral("P9")});
-        QCOMPARE(ids(QStringLiteral("221")), QStringList{});
-        QCOMPARE(ids(QString()), QStringList{QStringLiteral("P9")});
+        QCOMPARE(scanned(QStringLiteral("999")), QStringList{QStringLiteral("P9")});
+        QCOMPARE(scanned(QStringLiteral("221")), QStringList{});
+        QCOMPARE(scanned(QString()), QStringList{QStringLiteral("P9")});
     }
 
     // A shop of 3,000 products: product i (from 1) has barcode 69 and i in five digits,
@@ -717,9 +706,9 @@ private slots:
             s.setList(QStringLiteral("products"), rows);
         });
         const QJsonObject reply = scan(key, page, 30);
-        QCOMPARE(column(reply.value(QStringLiteral("ProductList")).toArray(),
-                        QStringLiteral("ProductId")),
-                 productIds);
+        QCOMPARE(
+            ids(reply.value(QStringLiteral("ProductList")).toArray(), QStringLiteral("ProductId")),
+            productIds);
         QCOMPARE(reply.value(QStringLiteral("CountObj")).toInt(), count);
     }
 };
