@@ -16,6 +16,7 @@
 // types.
 
 #include "backoffice.h"
+#include "indexes.h"
 #include "request.h"
 
 #include <QJsonDocument>
@@ -127,15 +128,6 @@ Unit unitById(const QJsonObject &p, const QString &unitId)
 Unit unitByBarCode(const QJsonObject &p, const QString &barCode)
 {
     return unitWhere(p, &Unit::barCode, barCode);
-}
-
-bool isActive(const QJsonObject &p)
-{
-    return number(p, QStringLiteral("ProductState"), 1) == 1;
-}
-bool isNoCode(const QJsonObject &p)
-{
-    return p.value(QStringLiteral("IsNoCode")).toBool();
 }
 
 // What the till needs to price a unit: one promotion kind with its terms, all as the
@@ -314,44 +306,54 @@ QJsonObject findProduct(const Store &store, const QString &productId)
     return store.find(kProducts, QStringLiteral("ProductId"), productId);
 }
 
+// A unit a product search found: the product's place in the list and which unit.
+struct Hit
+{
+    int pos;
+    bool second;
+};
+
+bool sellable(const ProductFacts &f)
+{
+    return f.active && !f.noCode;
+}
+
 // A scanned code names exactly the units whose barcode or product code it is; only
 // when nothing matches exactly does it become a search (barcode prefix, name or code
-// containing it), so one scan of a full barcode gives one product.
-QJsonArray searchProducts(const Store &store, const QString &key, const QString &now,
-                          const Buyer &member)
+// containing it), so one scan of a full barcode gives one product. The units are in the
+// order of the products, the main unit first. A scan is answered from the index of codes;
+// only a search goes through the facts of every product.
+QVector<Hit> searchProducts(const ProductIndex &index, const QString &key)
 {
-    QJsonArray exact;
-    QJsonArray loose;
-    for (const QJsonValue &v : store.list(kProducts)) {
-        const QJsonObject p = v.toObject();
-        if (!isActive(p) || isNoCode(p))
-            continue;
-        QList<Unit> units{mainUnit(p)};
-        if (hasSecondUnit(p))
-            units.append(secondUnit(p));
-        if (key.isEmpty()) {
-            loose.append(productInfo(store, p, units.first(), now, member));
-            continue;
+    QVector<Hit> found;
+    if (!key.isEmpty()) {
+        for (int pos : index.withCode(key)) {
+            const ProductFacts &f = index.facts(pos);
+            if (!sellable(f))
+                continue;
+            if (f.barCode == key || f.code == key)
+                found.append(Hit{pos, false});
+            if (f.twoUnits && f.secondBarCode == key)
+                found.append(Hit{pos, true});
         }
-        const bool codeHit = text(p, QStringLiteral("ProductCode")) == key;
-        bool exactHit = false;
-        for (const Unit &u : units) {
-            if (u.barCode == key || (codeHit && !u.second)) {
-                exact.append(productInfo(store, p, u, now, member));
-                exactHit = true;
-            }
-        }
-        if (exactHit || !exact.isEmpty())
-            continue;
-        const bool nameHit =
-            text(p, QStringLiteral("ProductName")).contains(key, Qt::CaseInsensitive) ||
-            text(p, QStringLiteral("ProductCode")).startsWith(key);
-        for (const Unit &u : units) {
-            if (u.barCode.startsWith(key) || (nameHit && !u.second))
-                loose.append(productInfo(store, p, u, now, member));
-        }
+        if (!found.isEmpty())
+            return found;
     }
-    return exact.isEmpty() ? loose : exact;
+    for (int pos = 0; pos < index.size(); ++pos) {
+        const ProductFacts &f = index.facts(pos);
+        if (!sellable(f))
+            continue;
+        if (key.isEmpty()) {
+            found.append(Hit{pos, false});
+            continue;
+        }
+        if (f.barCode.startsWith(key) || f.name.contains(key, Qt::CaseInsensitive) ||
+            f.code.startsWith(key))
+            found.append(Hit{pos, false});
+        if (f.twoUnits && f.secondBarCode.startsWith(key))
+            found.append(Hit{pos, true});
+    }
+    return found;
 }
 
 // Category ids under a category, itself included.
@@ -397,9 +399,18 @@ QJsonObject queryByBarCode(Context &c)
         !readInt(c.body, QStringLiteral("NowPage"), 1, &nowPage, &error))
         return fail(error);
     const QString key = (searchKey.trimmed().isEmpty() ? barCode : searchKey).trimmed();
-    const QJsonArray found =
-        searchProducts(c.store, key, localStamp(c.now), buyerOf(c.store, c.body));
-    return ok(QJsonObject{{QStringLiteral("ProductList"), pageOf(found, nowPage, pageSize)},
+    const QVector<Hit> found = searchProducts(c.store.productIndex(), key);
+    // Only the products of the page are made up.
+    const QString now = localStamp(c.now);
+    const Buyer buyer = buyerOf(c.store, c.body);
+    const PageSpan span = pageSpan(found.size(), nowPage, pageSize);
+    QJsonArray page;
+    for (int i = span.first; i < span.end; ++i) {
+        const QJsonObject p = c.store.row(kProducts, found.at(i).pos);
+        page.append(
+            productInfo(c.store, p, found.at(i).second ? secondUnit(p) : mainUnit(p), now, buyer));
+    }
+    return ok(QJsonObject{{QStringLiteral("ProductList"), page},
                           {QStringLiteral("CountObj"), found.size()}});
 }
 
@@ -543,20 +554,28 @@ QJsonObject productList(Context &c)
     const bool withDisabled = stateText == QStringLiteral("1");
     key = key.trimmed();
 
+    // The products are chosen on the facts the index keeps; only the rows of the page
+    // are made.
+    const ProductIndex &index = c.store.productIndex();
+    QVector<int> matched;
+    for (int pos = 0; pos < index.size(); ++pos) {
+        const ProductFacts &f = index.facts(pos);
+        if (f.noCode || (!withDisabled && !f.active))
+            continue;
+        if (!classes.isEmpty() && !classes.contains(f.classId))
+            continue;
+        if (!key.isEmpty() && !f.barCode.contains(key) &&
+            !(f.twoUnits && f.secondBarCode.contains(key)) &&
+            !f.name.contains(key, Qt::CaseInsensitive) && !f.code.contains(key))
+            continue;
+        matched.append(pos);
+    }
+    const PageSpan span = pageSpan(matched.size(), pageNo, pageSize);
     QJsonArray rows;
-    for (const QJsonValue &v : c.store.list(kProducts)) {
-        const QJsonObject p = v.toObject();
-        if (isNoCode(p) || (!withDisabled && !isActive(p)))
-            continue;
-        if (!classes.isEmpty() && !classes.contains(text(p, QStringLiteral("ClassId"))))
-            continue;
+    for (int i = span.first; i < span.end; ++i) {
+        const QJsonObject p = c.store.row(kProducts, matched.at(i));
         const Unit main = mainUnit(p);
         const Unit second = hasSecondUnit(p) ? secondUnit(p) : Unit();
-        if (!key.isEmpty() && !main.barCode.contains(key) &&
-            !(hasSecondUnit(p) && second.barCode.contains(key)) &&
-            !text(p, QStringLiteral("ProductName")).contains(key, Qt::CaseInsensitive) &&
-            !text(p, QStringLiteral("ProductCode")).contains(key))
-            continue;
         const auto tick = [](bool b) { return b ? QStringLiteral("√") : QString(); };
         rows.append(QJsonObject{
             {QStringLiteral("barcode"), main.barCode},
@@ -567,7 +586,7 @@ QJsonObject productList(Context &c)
             {QStringLiteral("productid"), text(p, QStringLiteral("ProductId"))},
             {QStringLiteral("productname"), text(p, QStringLiteral("ProductName"))},
             {QStringLiteral("productsaleprice"), main.priceAnswer},
-            {QStringLiteral("productstate"), isActive(p) ? 1 : 0},
+            {QStringLiteral("productstate"), index.facts(matched.at(i)).active ? 1 : 0},
             {QStringLiteral("unitid"), main.unitId},
             {QStringLiteral("unitid1"), second.unitId},
             {QStringLiteral("unitname"), main.unitName},
@@ -575,8 +594,8 @@ QJsonObject productList(Context &c)
             {QStringLiteral("unitratio"), hasSecondUnit(p) ? second.ratio : 1.0},
         });
     }
-    return ok(QJsonObject{{QStringLiteral("ProductList"), pageOf(rows, pageNo, pageSize)},
-                          {QStringLiteral("CountObj"), rows.size()}});
+    return ok(QJsonObject{{QStringLiteral("ProductList"), rows},
+                          {QStringLiteral("CountObj"), matched.size()}});
 }
 
 } // namespace

@@ -7,11 +7,13 @@
 // leave the server.
 
 #include "backoffice.h"
+#include "indexes.h"
 #include "request.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace backoffice {
 
@@ -23,18 +25,6 @@ const QString kHeld = QStringLiteral("heldbills");
 const QString kShifts = QStringLiteral("shifts");
 const QString kTopUps = QStringLiteral("clientreceives");
 const double kMaxAmount = 1000000000.0;
-
-// The time of a bill: kept in ms when the till posted it, read from its date for
-// bills that came with the seed.
-qint64 billMs(const QJsonObject &bill)
-{
-    const QJsonValue ms = bill.value(QStringLiteral("_ms"));
-    if (ms.isDouble())
-        return qint64(ms.toDouble());
-    const QDateTime d =
-        QDateTime::fromString(text(bill, QStringLiteral("CreateDate")), stampFormat());
-    return d.isValid() ? d.toMSecsSinceEpoch() : 0;
-}
 
 bool isArrayOfObjects(const QJsonValue &v)
 {
@@ -346,25 +336,48 @@ bool periodOf(Context &c, Period *p, QString *error)
 
 // A bill saved during a shift carries the shift's id; records of others (member
 // top-ups) are placed in a shift by their time.
+bool inPeriod(const BillFacts &b, const Period &p)
+{
+    // Records dated to the second count from the second the period began.
+    const qint64 from = b.postedMs ? p.fromMs : p.fromMs / 1000 * 1000;
+    const bool inTime =
+        !p.shiftId.isEmpty() && !b.shift.isEmpty() ? b.shift == p.shiftId : b.ms >= from;
+    return inTime && (p.deviceId.isEmpty() || b.deviceId == p.deviceId) &&
+           (p.userId.isEmpty() || b.userId == p.userId);
+}
+
 bool inPeriod(const QJsonObject &b, const Period &p, const QString &userKey)
 {
-    const QString shift = text(b, QStringLiteral("_shift"));
-    // Records dated to the second count from the second the period began.
-    const qint64 from = b.contains(QStringLiteral("_ms")) ? p.fromMs : p.fromMs / 1000 * 1000;
-    const bool inTime =
-        !p.shiftId.isEmpty() && !shift.isEmpty() ? shift == p.shiftId : billMs(b) >= from;
-    return inTime && (p.deviceId.isEmpty() || text(b, QStringLiteral("DeviceId")) == p.deviceId) &&
-           (p.userId.isEmpty() || text(b, userKey) == p.userId);
+    return inPeriod(billFacts(b, userKey), p);
+}
+
+// Places in `list` of the bills of the period, in the order of the list. Only bills from
+// the period's start on can be in it, and those saved during its shift whatever their
+// time (a clock set back): the index hands out just these.
+QVector<int> billsInPeriod(const Store &store, const QString &list, const Period &p)
+{
+    const BillIndex &index = store.billIndex(list);
+    const qint64 earliest = std::min(p.fromMs, p.fromMs / 1000 * 1000);
+    QVector<int> out;
+    index.since(earliest, [&](int pos) {
+        if (inPeriod(index.facts(pos), p))
+            out.append(pos);
+    });
+    if (!p.shiftId.isEmpty()) {
+        for (int pos : index.ofShift(p.shiftId)) {
+            if (index.facts(pos).ms < earliest && inPeriod(index.facts(pos), p))
+                out.append(pos);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 QList<QJsonObject> billsIn(const Store &store, const QString &list, const Period &p)
 {
     QList<QJsonObject> out;
-    for (const QJsonValue &v : store.list(list)) {
-        const QJsonObject b = v.toObject();
-        if (inPeriod(b, p, QStringLiteral("UserId")))
-            out.append(b);
-    }
+    for (int pos : billsInPeriod(store, list, p))
+        out.append(store.row(list, pos));
     return out;
 }
 
@@ -750,19 +763,28 @@ QJsonObject queryLastSaleDetail(Context &c)
              c.store.filter(QStringLiteral("sessions"), QStringLiteral("UserId"), userId))
             since = qMax(since, qint64(number(v.toObject(), QStringLiteral("LoginMs"))));
     }
-    QJsonObject last;
-    for (const QJsonValue &v : c.store.list(kSales)) {
-        const QJsonObject s = v.toObject();
-        if (text(s, QStringLiteral("UserId")) != userId ||
-            (!deviceId.isEmpty() && text(s, QStringLiteral("DeviceId")) != deviceId))
-            continue;
-        if (shiftId.isEmpty() ? billMs(s) < since : text(s, QStringLiteral("_shift")) != shiftId)
-            continue;
-        if (last.isEmpty() || billMs(s) >= billMs(last))
-            last = s;
+    // The latest of them; of sales of the same ms the one saved last.
+    const BillIndex &index = c.store.billIndex(kSales);
+    int lastPos = -1;
+    const auto consider = [&](int pos) {
+        const BillFacts &f = index.facts(pos);
+        if (f.userId != userId || (!deviceId.isEmpty() && f.deviceId != deviceId))
+            return;
+        if (shiftId.isEmpty() ? f.ms < since : f.shift != shiftId)
+            return;
+        if (lastPos < 0 || f.ms > index.facts(lastPos).ms ||
+            (f.ms == index.facts(lastPos).ms && pos > lastPos))
+            lastPos = pos;
+    };
+    if (shiftId.isEmpty()) {
+        index.since(since, consider);
+    } else {
+        for (int pos : index.ofShift(shiftId))
+            consider(pos);
     }
-    if (last.isEmpty())
+    if (lastPos < 0)
         return ok(QJsonObject(), QStringLiteral("登录后您还没有销售"));
+    const QJsonObject last = c.store.row(kSales, lastPos);
 
     QJsonObject out = saleForTill(c.store, last);
     // Here "TotalPoints" is the member's point total and "Points" this sale's.
@@ -825,7 +847,7 @@ QString memberName(const Store &store, const QJsonObject &bill)
     return name.isEmpty() ? text(bill, QStringLiteral("ClientName")) : name;
 }
 
-// One row of the bill list; "_ms" orders the list and is dropped before it leaves.
+// One row of the bill list.
 QJsonObject billRow(const Store &store, const QJsonObject &b, const QString &idKey,
                     const QString &noKey, int type, const QString &state)
 {
@@ -837,8 +859,7 @@ QJsonObject billRow(const Store &store, const QJsonObject &b, const QString &idK
                        {QStringLiteral("FAReceAmt"), number(b, QStringLiteral("FAReceAmt"))},
                        {QStringLiteral("ReceAmt"), number(b, QStringLiteral("ReceAmt"))},
                        {QStringLiteral("WriteBack"), 0},
-                       {QStringLiteral("BillState"), state},
-                       {QStringLiteral("_ms"), double(billMs(b))}};
+                       {QStringLiteral("BillState"), state}};
 }
 
 QJsonObject queryBillList(Context &c)
@@ -855,21 +876,41 @@ QJsonObject queryBillList(Context &c)
     if (size < 1)
         size = 6;
 
-    QList<QJsonObject> bills;
-    for (const QJsonObject &s : billsIn(c.store, kSales, p))
-        bills.append(billRow(c.store, s, QStringLiteral("SaleId"), QStringLiteral("SaleNo"), 1,
-                             billState(s)));
-    for (const QJsonObject &r : billsIn(c.store, kReturns, p))
-        bills.append(billRow(c.store, r, QStringLiteral("ReturnId"), QStringLiteral("ReturnNo"), 2,
-                             QStringLiteral("0")));
-    std::stable_sort(bills.begin(), bills.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return number(a, QStringLiteral("_ms")) > number(b, QStringLiteral("_ms"));
+    // Sales and returns, the latest first; of bills of the same ms the sales first, each
+    // list in its order. Only the rows of the page are made.
+    struct Found
+    {
+        qint64 ms;
+        int kind; // 0 sale, 1 return
+        int pos;
+    };
+    std::vector<Found> found;
+    const QStringList lists{kSales, kReturns};
+    for (int kind = 0; kind < lists.size(); ++kind) {
+        const BillIndex &index = c.store.billIndex(lists.at(kind));
+        for (int pos : billsInPeriod(c.store, lists.at(kind), p))
+            found.push_back(Found{index.facts(pos).ms, kind, pos});
+    }
+    std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
+        if (a.ms != b.ms)
+            return a.ms > b.ms;
+        return a.kind != b.kind ? a.kind < b.kind : a.pos < b.pos;
     });
+    const PageSpan span = pageSpan(int(found.size()), page, size);
     QJsonArray rows;
-    for (const QJsonObject &b : bills)
-        rows.append(withoutBookkeeping(b));
-    return ok(QJsonObject{{QStringLiteral("SaleList"), pageOf(rows, page, size)},
-                          {QStringLiteral("CountObj"), bills.size()}});
+    for (int i = span.first; i < span.end; ++i) {
+        const Found &f = found[size_t(i)];
+        if (f.kind == 0) {
+            const QJsonObject s = c.store.row(kSales, f.pos);
+            rows.append(billRow(c.store, s, QStringLiteral("SaleId"), QStringLiteral("SaleNo"), 1,
+                                billState(s)));
+        } else {
+            rows.append(billRow(c.store, c.store.row(kReturns, f.pos), QStringLiteral("ReturnId"),
+                                QStringLiteral("ReturnNo"), 2, QStringLiteral("0")));
+        }
+    }
+    return ok(QJsonObject{{QStringLiteral("SaleList"), rows},
+                          {QStringLiteral("CountObj"), int(found.size())}});
 }
 
 QJsonObject queryTotalSaleAmt(Context &c)

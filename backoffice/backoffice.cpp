@@ -1,4 +1,5 @@
 #include "backoffice.h"
+#include "indexes.h"
 #include "request.h"
 
 #include <QDir>
@@ -87,17 +88,76 @@ double number(const QJsonObject &o, const QString &key, double fallback)
 
 // ---------------------------------------------------------------- Store
 
-Store::Store() { reset(); }
+Store::Store()
+    : m_salesIndex(new BillIndex(QStringLiteral("SaleId"))),
+      m_returnsIndex(new BillIndex(QStringLiteral("ReturnId"))), m_productIndex(new ProductIndex)
+{
+    reset();
+}
+
+Store::~Store() = default;
+
+ListIndex *Store::indexOf(const QString &name) const
+{
+    if (name == QLatin1String("sales"))
+        return m_salesIndex.get();
+    if (name == QLatin1String("salereturns"))
+        return m_returnsIndex.get();
+    if (name == QLatin1String("products"))
+        return m_productIndex.get();
+    return nullptr;
+}
+
+const BillIndex &Store::billIndex(const QString &name) const
+{
+    return name == QLatin1String("salereturns") ? *m_returnsIndex : *m_salesIndex;
+}
+
+const ProductIndex &Store::productIndex() const
+{
+    return *m_productIndex;
+}
+
+int Store::indexedRow(const QString &name, const QString &key, const QString &value) const
+{
+    const ListIndex *index = indexOf(name);
+    return index ? index->firstWhere(key, value) : ListIndex::kNotKept;
+}
 
 QJsonArray Store::list(const QString &name) const { return m_lists.value(name); }
 
-void Store::setList(const QString &name, const QJsonArray &rows) { m_lists.insert(name, rows); }
+QJsonObject Store::row(const QString &name, int pos) const
+{
+    // Read in place: a copy of the list would change its count of users, which every
+    // reader shares.
+    const auto it = m_lists.constFind(name);
+    return it == m_lists.constEnd() ? QJsonObject() : it->at(pos).toObject();
+}
 
-void Store::append(const QString &name, const QJsonObject &row) { m_lists[name].append(row); }
+void Store::setList(const QString &name, const QJsonArray &rows)
+{
+    m_lists.insert(name, rows);
+    if (ListIndex *index = indexOf(name))
+        index->rebuild(rows);
+}
+
+void Store::append(const QString &name, const QJsonObject &row)
+{
+    QJsonArray &rows = m_lists[name];
+    rows.append(row);
+    if (ListIndex *index = indexOf(name))
+        index->added(rows.size() - 1, row);
+}
 
 QJsonObject Store::find(const QString &name, const QString &key, const QString &value) const
 {
-    for (const QJsonValue &v : m_lists.value(name)) {
+    const int at = indexedRow(name, key, value);
+    if (at != ListIndex::kNotKept)
+        return at < 0 ? QJsonObject() : row(name, at);
+    const auto rows = m_lists.constFind(name);
+    if (rows == m_lists.constEnd())
+        return QJsonObject();
+    for (const QJsonValue &v : *rows) {
         const QJsonObject o = v.toObject();
         if (text(o, key) == value)
             return o;
@@ -108,7 +168,10 @@ QJsonObject Store::find(const QString &name, const QString &key, const QString &
 QJsonArray Store::filter(const QString &name, const QString &key, const QString &value) const
 {
     QJsonArray out;
-    for (const QJsonValue &v : m_lists.value(name)) {
+    const auto rows = m_lists.constFind(name);
+    if (rows == m_lists.constEnd())
+        return out;
+    for (const QJsonValue &v : *rows) {
         const QJsonObject o = v.toObject();
         if (text(o, key) == value)
             out.append(o);
@@ -120,9 +183,20 @@ bool Store::update(const QString &name, const QString &key, const QString &value
                    const QJsonObject &row)
 {
     QJsonArray &rows = m_lists[name];
+    ListIndex *index = indexOf(name);
+    const int at = indexedRow(name, key, value);
+    if (at != ListIndex::kNotKept) {
+        if (at < 0)
+            return false;
+        rows.replace(at, row);
+        index->replaced(at, row);
+        return true;
+    }
     for (int i = 0; i < rows.size(); ++i) {
         if (text(rows.at(i).toObject(), key) == value) {
             rows.replace(i, row);
+            if (index)
+                index->replaced(i, row);
             return true;
         }
     }
@@ -188,6 +262,9 @@ void Store::reset()
             m_objects.insert(name, doc.object());
         }
     }
+    for (const QString &name :
+         {QStringLiteral("sales"), QStringLiteral("salereturns"), QStringLiteral("products")})
+        indexOf(name)->rebuild(m_lists.value(name));
 }
 
 // ---------------------------------------------------------------- server
@@ -577,6 +654,66 @@ struct LoginFailures
     Clock::time_point nextAnswer;
 };
 
+// One request as the log keeps it, in a slot of the log's ring that is written over by a
+// later request. A request is mostly served by another thread than the one whose request
+// it replaces, and a block of memory freed by another thread than the one that made it
+// waits for that thread's allocator: so a slot keeps the request in one buffer of its own
+// (its action, body and headers, each after its length), which the next request written
+// there fills again without freeing it; it becomes a RecordedRequest when a test reads it.
+struct LogSlot
+{
+    std::string bytes;
+    QJsonObject summary;     // the JSON of a cut body
+    bool bodyIsJson = false; // the request's JSON is its (whole) body read again
+    qint64 bodySize = 0;
+    qint64 startedMs = 0;
+    qint64 finishedMs = 0;
+    int remotePort = 0;
+
+    static void put(std::string &to, const char *data, size_t size)
+    {
+        const quint32 n = quint32(size);
+        to.append(reinterpret_cast<const char *>(&n), sizeof n);
+        to.append(data, size);
+    }
+    static void put(std::string &to, const QByteArray &b)
+    {
+        put(to, b.constData(), size_t(b.size()));
+    }
+    // The field at `at`, which moves past it.
+    QByteArray take(size_t &at) const
+    {
+        quint32 n = 0;
+        std::memcpy(&n, bytes.data() + at, sizeof n);
+        at += sizeof n;
+        const QByteArray out(bytes.data() + at, int(n));
+        at += n;
+        return out;
+    }
+    bool isOf(const QByteArray &action) const
+    {
+        size_t at = 0;
+        return action.isEmpty() || take(at) == action;
+    }
+
+    RecordedRequest recorded() const
+    {
+        RecordedRequest r;
+        size_t at = 0;
+        r.action = QString::fromUtf8(take(at));
+        r.body = take(at);
+        while (at < bytes.size()) {
+            const QString name = QString::fromUtf8(take(at));
+            r.headers.insert(name, QString::fromUtf8(take(at)));
+        }
+        r.json = bodyIsJson ? QJsonDocument::fromJson(r.body).object() : summary;
+        r.bodySize = bodySize;
+        r.startedMs = startedMs;
+        r.finishedMs = finishedMs;
+        r.remotePort = remotePort;
+        return r;
+    }
+};
 
 } // namespace
 
@@ -602,12 +739,21 @@ struct BackOffice::Impl
     qint64 clockSetAt = 0;
     QHash<QString, QByteArray> files;
 
+    // The latest kLogSize requests: `logCount` of them, the next one written at `logNext`.
     mutable std::mutex logLock;
-    std::deque<RecordedRequest> log;
+    std::vector<LogSlot> log = std::vector<LogSlot>(size_t(kLogSize));
+    size_t logNext = 0;
+    size_t logCount = 0;
+    // The slots of the log from the oldest request on, as `fn(slot)`; under logLock.
+    template <typename Fn> void eachLogged(Fn fn) const
+    {
+        for (size_t i = 0; i < logCount; ++i)
+            fn(log[(logNext + log.size() - logCount + i) % log.size()]);
+    }
 
     // Logins survive a reset of the store: a test that starts its data afresh keeps the
-    // session it logged in with.
-    mutable std::mutex sessionLock;
+    // session it logged in with. Every request reads them; only a login writes.
+    mutable std::shared_mutex sessionLock;
     QHash<QString, Session> sessions;
 
     // Failed logins by account, and the bounds of their throttle.
@@ -703,6 +849,11 @@ QStringList BackOffice::onceActions()
     return once;
 }
 
+// The lists above as every request reads them: without a copy of a list shared by all
+// threads (whose count of users each copy would change).
+static const QStringList kOpenActions = BackOffice::openActions();
+static const QStringList kOnceActions = BackOffice::onceActions();
+
 // The actions that never change the store.
 static QStringList readingActions()
 {
@@ -763,7 +914,7 @@ Session BackOffice::Impl::sessionOf(const httplib::Request &req) const
     const QString token = requestToken(req);
     if (token.isEmpty())
         return Session();
-    std::lock_guard<std::mutex> g(sessionLock);
+    std::shared_lock<std::shared_mutex> g(sessionLock);
     return sessions.value(token);
 }
 
@@ -783,7 +934,7 @@ void BackOffice::Impl::keepSession(const QJsonObject &loginReply, httplib::Respo
     if (s.token.isEmpty())
         return;
     {
-        std::lock_guard<std::mutex> g(sessionLock);
+        std::unique_lock<std::shared_mutex> g(sessionLock);
         sessions.insert(s.token, s);
     }
     res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + s.token.toStdString() +
@@ -795,11 +946,19 @@ void BackOffice::Impl::record(RecordedRequest &&rec)
     rec.finishedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
-    rec.bodySize = rec.body.size();
-    if (rec.body.size() > kLogBodyWhole) {
-        rec.body.truncate(kLogBodyCut);
-        rec.body.squeeze();
-        QJsonObject summary;
+    // The request is written into this thread's buffer first, so that the lock is held
+    // only while it is copied into its slot (whose buffer is mostly large enough already).
+    thread_local std::string bytes;
+    bytes.clear();
+    LogSlot::put(bytes, rec.action.toUtf8());
+    const bool cut = rec.body.size() > kLogBodyWhole;
+    LogSlot::put(bytes, cut ? rec.body.left(kLogBodyCut) : rec.body);
+    for (auto it = rec.headers.constBegin(); it != rec.headers.constEnd(); ++it) {
+        LogSlot::put(bytes, it.key().toUtf8());
+        LogSlot::put(bytes, it.value().toUtf8());
+    }
+    QJsonObject summary;
+    if (cut) {
         for (auto it = rec.json.begin(); it != rec.json.end(); ++it) {
             const QJsonValue v = it.value();
             if (v.isString() && v.toString().size() > 256)
@@ -807,12 +966,26 @@ void BackOffice::Impl::record(RecordedRequest &&rec)
             else if (!v.isArray() && !v.isObject())
                 summary.insert(it.key(), v);
         }
-        rec.json = summary;
     }
-    std::lock_guard<std::mutex> g(logLock);
-    log.push_back(std::move(rec));
-    while (log.size() > size_t(kLogSize))
-        log.pop_front();
+    // A slot's buffer grown by a large request is let go of (outside the lock) once it is
+    // far larger than what it holds.
+    std::string dropped;
+    {
+        std::lock_guard<std::mutex> g(logLock);
+        LogSlot &slot = log[logNext];
+        logNext = (logNext + 1) % log.size();
+        logCount = std::min(logCount + 1, log.size());
+        if (slot.bytes.capacity() > 64 * 1024 && slot.bytes.capacity() > 4 * bytes.size())
+            dropped.swap(slot.bytes);
+        slot.bytes.assign(bytes);
+        slot.summary = summary;
+        // The JSON is the body's, unless the body could not be read (then it is empty).
+        slot.bodyIsJson = !cut && !rec.json.isEmpty();
+        slot.bodySize = rec.body.size();
+        slot.startedMs = rec.startedMs;
+        slot.finishedMs = rec.finishedMs;
+        slot.remotePort = rec.remotePort;
+    }
 }
 
 // Logins are throttled per account and kind of login.
@@ -908,9 +1081,10 @@ static void sendEnvelope(httplib::Response &res, int status, const QJsonObject &
 }
 
 // Whether a request's body can be read at all: JSON, sent as JSON. An empty body is an
-// empty request. On refusal `status` and `message` say why.
-static bool acceptBody(const httplib::Request &req, const QByteArray &body, int *status,
-                       QString *message)
+// empty request. The body read goes to `json` (empty when it is no object); on refusal
+// `status` and `message` say why.
+static bool acceptBody(const httplib::Request &req, const QByteArray &body, QJsonObject *json,
+                       int *status, QString *message)
 {
     if (body.isEmpty())
         return true;
@@ -930,6 +1104,7 @@ static bool acceptBody(const httplib::Request &req, const QByteArray &body, int 
         *message = QStringLiteral("请求内容不是有效的JSON");
         return false;
     }
+    *json = doc.object();
     return true;
 }
 
@@ -959,7 +1134,7 @@ QJsonObject BackOffice::Impl::dispatch(const QString &action, const Handler &h, 
         return h(ctx);
     }
     QString once;
-    if (onceActions().contains(action)) {
+    if (kOnceActions.contains(action)) {
         QString error;
         if (!tillBillId(ctx.body, &once, &error))
             return fail(error);
@@ -994,9 +1169,7 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
 
     int refusedStatus = 0;
     QString refusal;
-    const bool readable = acceptBody(req, rec.body, &refusedStatus, &refusal);
-    if (readable)
-        rec.json = QJsonDocument::fromJson(rec.body).object();
+    const bool readable = acceptBody(req, rec.body, &rec.json, &refusedStatus, &refusal);
 
     Override ov;
     bool hasOverride = false;
@@ -1066,7 +1239,7 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
     if (!h) {
         res.status = 404;
         reply = fail(QStringLiteral("未知的接口: ") + action);
-    } else if (session.token.isEmpty() && !openActions().contains(action)) {
+    } else if (session.token.isEmpty() && !kOpenActions.contains(action)) {
         // Ids in a body prove nothing: only a login made here opens the shop's data.
         reply = fail(QStringLiteral("登录已失效，请重新登录"));
     } else if (!right.isEmpty() && !session.mayDo(right)) {
@@ -1384,11 +1557,18 @@ void BackOffice::setServerTime(const QDateTime &utc)
 
 QList<RecordedRequest> BackOffice::requests(const QString &action) const
 {
-    std::lock_guard<std::mutex> g(d->logLock);
+    const QByteArray name = action.toUtf8();
+    std::vector<LogSlot> kept;
+    {
+        std::lock_guard<std::mutex> g(d->logLock);
+        d->eachLogged([&](const LogSlot &slot) {
+            if (slot.isOf(name))
+                kept.push_back(slot);
+        });
+    }
     QList<RecordedRequest> out;
-    for (const RecordedRequest &r : d->log)
-        if (action.isEmpty() || r.action == action)
-            out.append(r);
+    for (const LogSlot &slot : kept)
+        out.append(slot.recorded());
     return out;
 }
 
@@ -1421,14 +1601,25 @@ void BackOffice::setLoginThrottle(int freeFailures, int delayMs)
 
 RecordedRequest BackOffice::lastRequest(const QString &action) const
 {
-    const QList<RecordedRequest> all = requests(action);
-    return all.isEmpty() ? RecordedRequest() : all.last();
+    const QByteArray name = action.toUtf8();
+    LogSlot last;
+    bool found = false;
+    {
+        std::lock_guard<std::mutex> g(d->logLock);
+        d->eachLogged([&](const LogSlot &slot) {
+            if (slot.isOf(name)) {
+                last = slot;
+                found = true;
+            }
+        });
+    }
+    return found ? last.recorded() : RecordedRequest();
 }
 
 void BackOffice::clearLog()
 {
     std::lock_guard<std::mutex> g(d->logLock);
-    d->log.clear();
+    d->logCount = 0;
 }
 
 void BackOffice::withStore(const std::function<void(Store &)> &fn)

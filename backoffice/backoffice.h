@@ -21,6 +21,9 @@
 namespace backoffice {
 
 class Store;
+class ListIndex;
+class BillIndex;
+class ProductIndex;
 
 // A login the back office made: Common/UserLogin hands out the token, as the session
 // cookie "Token" and in its reply.
@@ -110,8 +113,13 @@ class Store
 {
 public:
     Store();
+    ~Store();
+    Store(const Store &) = delete;
+    Store &operator=(const Store &) = delete;
 
     QJsonArray list(const QString &name) const;
+    // The row at `pos` of `name` (a position an index hands out).
+    QJsonObject row(const QString &name, int pos) const;
     void setList(const QString &name, const QJsonArray &rows);
     void append(const QString &name, const QJsonObject &row);
     // First row of `name` whose `key` equals `value` (compared as text); empty when none.
@@ -138,7 +146,20 @@ public:
     // Reload every seed file, dropping what the till posted.
     void reset();
 
+    // The indexes kept beside the bills ("sales", "salereturns") and the products
+    // (indexes.h), in step with every change made through the calls above.
+    const BillIndex &billIndex(const QString &name) const;
+    const ProductIndex &productIndex() const;
+
 private:
+    ListIndex *indexOf(const QString &name) const;
+    // The position in `name` of the first row whose `key` reads `value`, found by the
+    // list's index; -1 when there is none, ListIndex::kNotKept when no index keeps it.
+    int indexedRow(const QString &name, const QString &key, const QString &value) const;
+
+    std::unique_ptr<BillIndex> m_salesIndex;
+    std::unique_ptr<BillIndex> m_returnsIndex;
+    std::unique_ptr<ProductIndex> m_productIndex;
     QHash<QString, QJsonObject> m_replies;
     QHash<QString, QJsonArray> m_lists;
     QHash<QString, QJsonObject> m_objects;

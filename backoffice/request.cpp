@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace backoffice {
 
@@ -211,11 +212,21 @@ QJsonArray pageOf(const QJsonArray &rows, int pageNo, int pageSize)
 {
     if (pageSize <= 0)
         return rows;
-    const int first = std::max(0, pageNo - 1) * pageSize;
+    const PageSpan span = pageSpan(rows.size(), pageNo, pageSize);
     QJsonArray out;
-    for (int i = first; i < rows.size() && i < first + pageSize; ++i)
+    for (int i = span.first; i < span.end; ++i)
         out.append(rows.at(i));
     return out;
+}
+
+PageSpan pageSpan(int count, int pageNo, int pageSize)
+{
+    if (pageSize <= 0)
+        return PageSpan{0, count};
+    const qint64 first = qint64(std::max(0, pageNo - 1)) * pageSize;
+    if (first >= count)
+        return PageSpan{count, count};
+    return PageSpan{int(first), int(std::min<qint64>(count, first + pageSize))};
 }
 
 // ---------------------------------------------------------------- dates and ids
@@ -228,7 +239,21 @@ const QString &stampFormat()
 
 QString localStamp(const QDateTime &t)
 {
-    return t.toLocalTime().toString(stampFormat());
+    // Turning a moment into local time goes through the time-zone lock of Qt and of the C
+    // library (and a look at the zone file) that every thread of the process shares, and
+    // nearly every request asks for the stamp of its "now". The stamp only changes with the
+    // second, so each thread keeps the last one it made.
+    if (t.timeSpec() != Qt::UTC)
+        return t.toLocalTime().toString(stampFormat());
+    const qint64 ms = t.toMSecsSinceEpoch();
+    const qint64 second = ms >= 0 ? ms / 1000 : -((999 - ms) / 1000);
+    thread_local qint64 keptSecond = std::numeric_limits<qint64>::min();
+    thread_local QString keptStamp;
+    if (second != keptSecond) {
+        keptStamp = t.toLocalTime().toString(stampFormat());
+        keptSecond = second;
+    }
+    return keptStamp;
 }
 
 QString newGuid()

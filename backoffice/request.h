@@ -70,6 +70,14 @@ QJsonObject withoutBookkeeping(QJsonObject o);
 // Rows of one page, pages counted from 1 (anything below counts as 1); all rows when
 // `pageSize` is not positive.
 QJsonArray pageOf(const QJsonArray &rows, int pageNo, int pageSize);
+// The places [first, end) of that page among `count` rows, for a query that makes only
+// the rows of its page.
+struct PageSpan
+{
+    int first = 0;
+    int end = 0;
+};
+PageSpan pageSpan(int count, int pageNo, int pageSize);
 
 // ---------------------------------------------------------------- dates and ids
 

@@ -2,6 +2,7 @@
 // asked over real HTTP the way the till asks them.
 
 #include "backoffice.h"
+#include "backofficepost.h"
 
 #include "solartolunar.h"
 
@@ -27,13 +28,7 @@ QJsonObject session(QJsonObject body)
     return body;
 }
 
-QStringList ids(const QJsonArray &rows, const QString &key)
-{
-    QStringList out;
-    for (const QJsonValue &v : rows)
-        out.append(v.toObject().value(key).toString());
-    return out;
-}
+using backofficetest::ids;
 
 } // namespace
 
@@ -42,36 +37,10 @@ class TstBackofficeCatalog : public QObject
     Q_OBJECT
 
 public:
-    // One blocking POST, sent in a single write on a fresh connection: the back office's
-    // answers are what is tested here, and a single write keeps each exchange free of
-    // the small-packet delays of a kept-alive connection. Returns the reply body parsed
-    // as an object (empty when it is not one).
+    // One blocking POST (backofficepost.h); the reply body parsed as an object.
     QJsonObject post(const QString &action, const QByteArray &body)
     {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, m_bo.port());
-        if (!socket.waitForConnected(5000))
-            return QJsonObject();
-        socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        const QByteArray head = "POST /api/" + action.toUtf8() +
-                                " HTTP/1.1\r\n"
-                                "Host: 127.0.0.1\r\n"
-                                "Content-Type: application/json; charset=utf-8\r\n"
-                                "Connection: close\r\n" +
-                                m_cookie + "Content-Length: " + QByteArray::number(body.size()) +
-                                "\r\n\r\n";
-        socket.write(head + body);
-        QByteArray reply;
-        while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10000))
-            reply += socket.readAll();
-        reply += socket.readAll();
-        const int split = reply.indexOf("\r\n\r\n");
-        if (!reply.startsWith("HTTP/1.1 200") || split < 0) {
-            qWarning("%s answered %s", qPrintable(action),
-                     reply.left(reply.indexOf('\r')).constData());
-            return QJsonObject();
-        }
-        return QJsonDocument::fromJson(reply.mid(split + 4)).object();
+        return backofficetest::post(m_bo.port(), m_cookie, action, body);
     }
 
     // The body of one GET of `path` ("/pay/..."); empty unless it answered 200.

@@ -1,0 +1,58 @@
+#pragma once
+
+// What the back-office suites share to ask the back office and read its answers.
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <QTcpSocket>
+
+namespace backofficetest {
+
+// One blocking POST, sent in a single write on a fresh connection: the back office's
+// answers are what the suites test, and a single write keeps each exchange free of the
+// small-packet delays of a kept-alive connection.
+
+// The reply body of `action` parsed as an object; empty (and a warning) when the answer
+// is not 200, empty when it is not an object. `cookie` is a whole header line or nothing.
+inline QJsonObject post(quint16 port, const QByteArray &cookie, const QString &action,
+                        const QByteArray &body)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return QJsonObject();
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    const QByteArray head = "POST /api/" + action.toUtf8() +
+                            " HTTP/1.1\r\n"
+                            "Host: 127.0.0.1\r\n"
+                            "Content-Type: application/json; charset=utf-8\r\n"
+                            "Connection: close\r\n" +
+                            cookie + "Content-Length: " + QByteArray::number(body.size()) +
+                            "\r\n\r\n";
+    socket.write(head + body);
+    QByteArray reply;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10000))
+        reply += socket.readAll();
+    reply += socket.readAll();
+    const int split = reply.indexOf("\r\n\r\n");
+    if (!reply.startsWith("HTTP/1.1 200") || split < 0) {
+        qWarning("%s answered %s", qPrintable(action), reply.left(reply.indexOf('\r')).constData());
+        return QJsonObject();
+    }
+    return QJsonDocument::fromJson(reply.mid(split + 4)).object();
+}
+
+// The text of `key` of every row.
+inline QStringList ids(const QJsonArray &rows, const QString &key)
+{
+    QStringList out;
+    for (const QJsonValue &v : rows)
+        out.append(v.toObject().value(key).toString());
+    return out;
+}
+
+} // namespace backofficetest
