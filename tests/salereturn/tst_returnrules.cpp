@@ -4,28 +4,28 @@
 #include "AppProperty.h"
 #include "KeyBoard/tablemodelfactory.h"
 #include "SaleReturn/returnrules.h"
+#include "SaleReturn/returntablemodel.h"
 #include "soldline.h"
 
-#include <QStandardItemModel>
+#include <QIcon>
 #include <QtTest>
 
 using namespace ReturnRules;
 
 namespace {
 
+// Lines as the return screen shows them.
 struct Lines
 {
-    QObject owner;
-    TableModelFactory factory;
-    QStandardItemModel *model = factory.createSaleReturnModel(10, 8, &owner);
+    ReturnTableModel model;
     ReturnState state;
 
     void add(const QJsonObject &product, bool member = false, double freeRule = 0)
     {
-        writeLine(model, state, product, member, freeRule);
-        ++state.lineCount;
+        model.addLine(lineOf(state, product, member, freeRule));
     }
-    QString at(int row, int column) const { return cellText(model, row, column); }
+    QString at(int row, int column) const { return model.index(row, column).data().toString(); }
+    const Returns::ReturnBill &bill() const { return model.bill(); }
 };
 
 } // namespace
@@ -75,11 +75,11 @@ void TestReturnRules::aSaleLineTakesEveryColumn()
     QCOMPARE(l.at(0, C::IsAllowDiscount), QStringLiteral("1"));
     QCOMPARE(l.at(0, C::CanPoint), QString());
     QCOMPARE(l.at(0, C::Ordinal), QString());
-    QVERIFY(!l.model->item(0, C::Ordinal)->icon().isNull());
+    QVERIFY(!l.model.index(0, C::Ordinal).data(Qt::DecorationRole).value<QIcon>().isNull());
     // The eleventh line widens the model.
     for (int i = 1; i <= 10; ++i)
         l.add(saleLine(1, 1, 2, 2));
-    QCOMPARE(l.model->rowCount(), 11);
+    QCOMPARE(l.model.rowCount(), 11);
 }
 
 void TestReturnRules::aFreeLineTakesItsPrice_data()
@@ -168,8 +168,8 @@ void TestReturnRules::countCheck_data()
     QTest::newRow("a thousand million") << 3 << -1.0 << "1000000000" << range;
     QTest::newRow("no limit") << 3 << -1.0 << "999999999"
                               << "";
-    QTest::newRow("empty") << 3 << 3.0 << ""
-                           << "数量不能为空";
+    // A count that is no number reads 0: a line's count cannot be empty.
+    QTest::newRow("empty") << 3 << 3.0 << "" << range;
     // Three decimals: 1.235 left lets 1.235 through and refuses 1.236.
     QTest::newRow("1.235 of 1.235") << 3 << 1.235 << "1.235"
                                     << "";
@@ -195,9 +195,10 @@ void TestReturnRules::countCheck()
     } else {
         l.add(saleLine(left, left, 2, 2));
     }
-    setCell(l.model, 0, TableModelFactory::ReturnCol::ReturnQuantity, count);
+    Returns::ReturnLine line = l.bill().line(0);
+    line.count = Quantity::fromText(count);
     QString why;
-    QCOMPARE(validateNumber(l.model, 0, &why), failure.isEmpty());
+    QCOMPARE(validateNumber(line, &why), failure.isEmpty());
     QCOMPARE(why, failure);
 }
 
@@ -267,10 +268,9 @@ void TestReturnRules::points()
     l.state.clientId = member ? QStringLiteral("C1") : QString();
     l.state.reductionByAmount = byAmount;
     l.state.fullReduAmt = fullReduction;
-    const LineTotals totals = lineTotals(l.model, l.state.lineCount);
-    QCOMPARE(totals.amount, Money::fromFen(3500));
-    QCOMPARE(totals.count, 3.0);
-    const QString got = pointsText(l.model, l.state, totals.amount.yuan(), text);
+    QCOMPARE(l.bill().total(), Money::fromFen(3500));
+    QCOMPARE(l.bill().count(), Quantity::units(3));
+    const QString got = pointsText(l.bill(), l.state, l.bill().total().yuan(), text);
     QCOMPARE(got.isNull(), points.isNull());
     QCOMPARE(got, points);
 }

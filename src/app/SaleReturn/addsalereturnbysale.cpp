@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -113,7 +112,6 @@ AddSaleReturnBySale::~AddSaleReturnBySale()
             delete printer;
         }
     }
-    delete modelFactory;
     delete ui;
 }
 
@@ -131,7 +129,6 @@ void AddSaleReturnBySale::initWindow()
     connect(printer, &Print::noPrinter, this, &AddSaleReturnBySale::slot_noprint);
 
     isRelate = true;
-    lineCount = 0;
     if (AppProperty::maxMinValue == 1 && parentWidget()) {
         resize(parentWidget()->size());
         ui->layoutWidget->setGeometry(rect());
@@ -149,8 +146,6 @@ void AddSaleReturnBySale::initWindow()
     numberKeyboard->hide();
     connect(numberKeyboard, &NumberKeyboard::inputMessage, this,
             &AddSaleReturnBySale::dealNumberBoardInput);
-    connect(returnModel, &QAbstractItemModel::dataChanged, this,
-            &AddSaleReturnBySale::tableDataChanged);
     connect(ui->selectedProduct, &QTableView::clicked, this, &AddSaleReturnBySale::tableClick);
     connect(ui->discountRateOrAmt, &QLineEdit::textChanged, this,
             &AddSaleReturnBySale::discountChange);
@@ -203,8 +198,7 @@ void AddSaleReturnBySale::setUpTable()
     view->verticalHeader()->setHidden(true);
     view->verticalHeader()->setDefaultSectionSize(41);
     ui->scanBarcodeOrBillNo->setFocus(Qt::OtherFocusReason);
-    modelFactory = new TableModelFactory;
-    returnModel = modelFactory->createSaleReturnModel(10, 8, this);
+    returnModel = new ReturnTableModel(this);
     view->setModel(returnModel);
     for (int row = 0; row < 10; ++row)
         view->setRowHeight(row, 39);
@@ -242,7 +236,7 @@ void AddSaleReturnBySale::addFillerRows()
     const QRect table = ui->selectedProduct->geometry();
     const int n = (desktop.bottom() - desktop.top() + table.bottom() - table.top() - 766) / 41;
     if (n - 10 > 0)
-        returnModel->insertRows(returnModel->rowCount(), n - 10);
+        returnModel->setFillerRows(n);
 }
 
 void AddSaleReturnBySale::styleModeButtons()
@@ -339,7 +333,7 @@ void AddSaleReturnBySale::on_relateBill_clicked()
 {
     if (!HttpClient::getNetIsConnection(1) || isRelate)
         return;
-    if (lineCount > 0 &&
+    if (lineCount() > 0 &&
         Common::confirm(QStringLiteral("当前交易未结束，是否切换为关联单据退货？"), this) != 1) {
         focusScan();
         return;
@@ -369,7 +363,7 @@ void AddSaleReturnBySale::on_noRelateBill_clicked()
 {
     if (!HttpClient::getNetIsConnection(1) || !isRelate)
         return;
-    if (lineCount > 0 &&
+    if (lineCount() > 0 &&
         Common::confirm(QStringLiteral("当前交易未结束，是否切换为不关联单据退货？"), this) != 1) {
         focusScan();
         return;
@@ -406,12 +400,7 @@ void AddSaleReturnBySale::on_noRelateBill_clicked()
 
 void AddSaleReturnBySale::clearLines()
 {
-    const int n = lineCount;
-    if (n > 0) {
-        returnModel->removeRows(0, n);
-        returnModel->insertRows(0, n);
-    }
-    lineCount = 0;
+    returnModel->clearLines();
     calTotalAmt();
     for (QPushButton *b : {ui->deleteSelectBtn, ui->allSelect, ui->batchRemove})
         setLineButton(b, false);
@@ -437,7 +426,7 @@ void AddSaleReturnBySale::on_exit_checkout_clicked()
         Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
         return;
     }
-    if (lineCount > 0 &&
+    if (lineCount() > 0 &&
         Common::confirm(QStringLiteral("当前交易未结束，是否退出当前页面？"), this) != 1) {
         setFocus(Qt::OtherFocusReason);
         focusScan();

@@ -101,7 +101,7 @@ void AddSaleReturnBySale::fillDataBySale(const QString &reply, int kind, QJsonOb
 
 void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
 {
-    if (lineCount > 0) {
+    if (lineCount() > 0) {
         // The old sale's full reduction goes before the totals of the emptied table are
         // worked out: an empty table refunds 0, not minus that reduction.
         fullReduAmt = 0;

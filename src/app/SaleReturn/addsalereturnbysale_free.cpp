@@ -16,7 +16,6 @@
 #include "StringUtil.h"
 
 #include <QLineEdit>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QtDebug>
@@ -177,16 +176,13 @@ void AddSaleReturnBySale::confirmSelectProduct(QJsonObject product)
                              : 1;
     const QString productId = Json::text(product, QStringLiteral("ProductId"));
     const QString barCode = Json::text(product, QStringLiteral("BarCode"));
-    for (int r = 0; r < lineCount; ++r) {
-        if (ReturnRules::cellText(returnModel, r, Col::ProductId) != productId ||
-            ReturnRules::cellText(returnModel, r, Col::BarCode) != barCode)
-            continue;
-        // The same product again: its count grows, the change handler reprices the line.
-        ReturnRules::setCell(
-            returnModel, r, Col::ReturnQuantity,
-            Common::formatNumberByDigit(
-                ReturnRules::cellNumber(returnModel, r, Col::ReturnQuantity) + count,
-                AppProperty::CountPlace));
+    const int r = lines().find(productId, barCode);
+    if (r >= 0) {
+        // The same product again: its count grows and the line is priced again.
+        Returns::ReturnLine l = lines().line(r);
+        l.count = Quantity::fromText(Common::formatNumberByDigit(
+            Decimal::read(l.count.text(AppProperty::CountPlace)) + count, AppProperty::CountPlace));
+        changeLine(r, Col::ReturnQuantity, l);
         ui->selectedProduct->setCurrentIndex(returnModel->index(r, 0));
         focusScan();
         return;

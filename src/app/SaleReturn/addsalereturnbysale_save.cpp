@@ -59,13 +59,13 @@ void AddSaleReturnBySale::on_checkoutButton_clicked()
                        this);
         return;
     }
-    if (lineCount == 0) {
+    if (lineCount() == 0) {
         Common::banner(2, QStringLiteral("请选择商品"), this);
         focusScan();
         return;
     }
     focusScan();
-    for (int row = 0; row < lineCount; ++row) {
+    for (int row = 0; row < lineCount(); ++row) {
         if (!validateNumber(row))
             return;
     }
@@ -117,7 +117,7 @@ void AddSaleReturnBySale::checkWholeBillReturn()
         wholeBillReturn = false;
         return;
     }
-    if (!ReturnSave::linesUnchanged(returnModel, lineCount))
+    if (!ReturnSave::linesUnchanged(lines()))
         wholeBillReturn = false;
     if (!wholeBillReturn)
         showAllBillUpdateTip(1);
@@ -155,7 +155,7 @@ QJsonObject AddSaleReturnBySale::getNeedSaveData()
     s.sobId = user.getSobId();
     s.userId = user.getUserId();
     s.deviceId = user.getDeviceId();
-    const QJsonObject bill = ReturnSave::buildBill(returnModel, lineCount, s);
+    const QJsonObject bill = ReturnSave::buildBill(lines(), s);
     qDebug() << "discountType:" << reductionByAmount;
     qDebug() << "productInfo['FavAmt']:" << bill.value(QStringLiteral("FavAmt")).toString();
     return bill;

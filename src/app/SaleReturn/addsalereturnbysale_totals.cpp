@@ -17,11 +17,11 @@ void AddSaleReturnBySale::calTotalAmt()
 {
     if (!lastLineLoaded)
         return;
-    const ReturnRules::LineTotals totals = ReturnRules::lineTotals(returnModel, lineCount);
-    figures.total = totals.amount;
-    figures.count = Quantity::fromDouble(totals.count);
+    // The bill's running sums.
+    figures.total = lines().total();
+    figures.count = lines().count();
     ui->totalAmt->setText(figures.total.text());
-    ui->totalCount->setText(Common::formatNumberByDigit(totals.count, AppProperty::CountPlace));
+    ui->totalCount->setText(figures.count.text(AppProperty::CountPlace));
     qDebug() << "fullreduamt" << fullReduAmt << "productTotalAmt" << figures.total.text();
     calPoint();
     discountChange(ui->discountRateOrAmt->text());
@@ -37,7 +37,7 @@ void AddSaleReturnBySale::discountChange(const QString &text)
     if (isRelate && reductionByAmount == 1 && text != originalReductionText)
         isShowAllBillDiscountTip = false;
     showRefund(ReturnRules::refundText(total, text, *this));
-    if (lineCount > 0)
+    if (lineCount() > 0)
         calPoint();
 }
 
@@ -60,7 +60,7 @@ void AddSaleReturnBySale::calPoint()
         return;
     if (!isRelate)
         pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
-    showPoints(ReturnRules::pointsText(returnModel, *this, figures.total.yuan(),
+    showPoints(ReturnRules::pointsText(lines(), *this, figures.total.yuan(),
                                        ui->discountRateOrAmt->text()));
 }
 

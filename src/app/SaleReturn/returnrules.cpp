@@ -4,10 +4,7 @@
 #include "Common.h"
 #include "JsonRead.h"
 #include "Sale/salepricing.h"
-#include "SaleReturn/returntablemodel.h"
-
-#include <QIcon>
-#include <QStandardItemModel>
+#include "sale/lineprice.h"
 
 #include <cmath>
 
@@ -28,9 +25,10 @@ double num(const QJsonObject &o, const char *key)
     return o.value(QLatin1String(key)).toDouble();
 }
 
-bool isTicked(const QAbstractItemModel *model, int row)
+// A count as the table shows it, with the count decimals.
+double shownCount(Quantity q)
 {
-    return cellText(model, row, Col::IsSelect) == QLatin1String("1");
+    return Decimal::read(q.text(AppProperty::CountPlace));
 }
 
 } // namespace
@@ -70,43 +68,13 @@ QJsonObject discountObject(const QJsonObject &server)
     return out;
 }
 
-QString cellText(const QAbstractItemModel *model, int row, int column)
+Money lineAmount(const Returns::ReturnLine &l)
 {
-    if (!model || row < 0 || row >= model->rowCount())
-        return QString();
-    return model->index(row, column).data().toString();
-}
-
-double cellNumber(const QAbstractItemModel *model, int row, int column)
-{
-    return cellText(model, row, column).toDouble();
-}
-
-void setCell(QStandardItemModel *model, int row, int column, const QString &text)
-{
-    if (QStandardItem *item = model->item(row, column))
-        item->setText(text);
-    else
-        model->setItem(row, column, new QStandardItem(text));
-}
-
-QString lineAmountText(const QAbstractItemModel *model, int row)
-{
-    const double count = cellNumber(model, row, Col::ReturnQuantity);
-    const double price = cellNumber(model, row, Col::Price);
-    const double after = cellNumber(model, row, Col::AfterDiscountPrice);
-    const QModelIndex sold = model->index(row, Col::SaleCount);
-    const QVariant charged = sold.data(ChargedFenRole);
-    if (charged.isValid() &&
-        Money::fromYuan(price) == Money::fromYuan(cellNumber(model, row, Col::AfterPrice)) &&
-        Money::fromYuan(after) == Money::fromYuan(cellNumber(model, row, Col::OriginalSalePrice)))
-        return Returns::shareOfLine(Money::fromFen(charged.toLongLong()),
-                                    Money::fromFen(sold.data(UnrefundedFenRole).toLongLong()),
-                                    cellNumber(model, row, Col::SaleCount),
-                                    cellNumber(model, row, Col::NoReturnCount), count,
-                                    AppProperty::CountPlace)
-            .text();
-    return SalePricing::lineAmount(count, price, cellNumber(model, row, Col::DiscountRate), after);
+    if (l.ofSale && l.price == l.afterPrice && l.afterDiscountPrice == l.originalSalePrice)
+        return Returns::shareOfLine(l.charged, l.unrefunded, shownCount(l.sold), shownCount(l.left),
+                                    shownCount(l.count), AppProperty::CountPlace);
+    return LinePrice::amount(shownCount(l.count), l.price.yuan(), l.discountRate.percent(),
+                             l.afterDiscountPrice.yuan());
 }
 
 Returns::ReturnLine lineOf(const ReturnState &state, const QJsonObject &product, bool memberBound,
@@ -187,7 +155,7 @@ Returns::ReturnLine lineOf(const ReturnState &state, const QJsonObject &product,
 
         l.count = Quantity::fromDouble(count);
         l.price = Money::fromYuan(listPrice);
-        l.amount = Money::fromText(SalePricing::lineAmount(count, listPrice, rate, after.yuan()));
+        l.amount = LinePrice::amount(count, listPrice, rate, after.yuan());
         l.pointRule = l.canPoint ? freePointRule : 0;
         l.originalSalePrice = Money::fromYuan(listPrice);
         l.sold = Quantity::fromDouble(count);
@@ -203,107 +171,21 @@ Returns::ReturnLine lineOf(const ReturnState &state, const QJsonObject &product,
     return l;
 }
 
-namespace {
-
-// Whether a line of its kind has a cell in `column`: the columns it leaves empty get none.
-bool writes(const Returns::ReturnLine &l, int column)
-{
-    switch (column) {
-    case Col::Remark:
-    case Col::DistCountRate:
-        return false;
-    case Col::CanPoint:
-        return !l.ofSale;
-    case Col::AfterPrice:
-    case Col::FavType:
-        return l.ofSale;
-    case Col::MainUnitName:
-    case Col::UnitName:
-        return l.ofSale || l.unitRatio > 0;
-    default:
-        return true;
-    }
-}
-
-} // namespace
-
-void writeLine(QStandardItemModel *model, const ReturnState &state, const QJsonObject &product,
-               bool memberBound, double freePointRule)
-{
-    const int r = state.lineCount;
-    const Returns::ReturnLine l = lineOf(state, product, memberBound, freePointRule);
-    // The product id last, so that a change handler that skips rows without one stays out
-    // while the line is filled.
-    for (int c = 0; c < Col::ColumnCount; ++c) {
-        if (c == Col::ProductId)
-            continue;
-        if (!writes(l, c))
-            continue;
-        setCell(model, r, c, ReturnTableModel::cellText(l, r, c));
-        const QVariant align = ReturnTableModel::cellAlignment(l, c);
-        if (align.isValid())
-            model->item(r, c)->setTextAlignment(Qt::Alignment(align.toInt()));
-    }
-    if (l.ofSale) {
-        model->item(r, Col::Ordinal)->setIcon(QIcon(ReturnTableModel::checkBoxIcon(false)));
-        model->item(r, Col::SaleCount)->setData(l.charged.fen(), ChargedFenRole);
-        model->item(r, Col::SaleCount)->setData(l.unrefunded.fen(), UnrefundedFenRole);
-    }
-    setCell(model, r, Col::ProductId, l.productId);
-}
-
-bool validateNumber(const QAbstractItemModel *model, int row, QString *failure)
+bool validateNumber(const Returns::ReturnLine &l, QString *failure)
 {
     auto fail = [failure](const char *text) {
         if (failure)
             *failure = QString::fromUtf8(text);
         return false;
     };
-    const QString count = cellText(model, row, Col::ReturnQuantity);
-    if (count.isEmpty())
-        return fail("数量不能为空");
-    if (cellText(model, row, Col::Amount).isEmpty())
-        return fail("金额不能为空");
-    if (cellText(model, row, Col::Price).isEmpty())
-        return fail("单价不能为空");
-    const double n = count.toDouble();
+    const double n = shownCount(l.count);
     if (n <= 0 || n >= kMaxCount)
         return fail("数量必须大于0小于10亿");
-    const double left = cellNumber(model, row, Col::NoReturnCount);
     // Both counts carry the same decimals; compared at those decimals, not past them.
     const double scale = std::pow(10.0, AppProperty::CountPlace);
-    if (left != -1 && std::llround(n * scale) > std::llround(left * scale))
+    if (l.hasLimit() && std::llround(n * scale) > std::llround(shownCount(l.left) * scale))
         return fail("退货数量大于未退货数量");
     return true;
-}
-
-bool anyTicked(const QAbstractItemModel *model, int lineCount)
-{
-    for (int row = 0; row < lineCount; ++row) {
-        if (isTicked(model, row))
-            return true;
-    }
-    return false;
-}
-
-bool allTicked(const QAbstractItemModel *model, int lineCount)
-{
-    for (int row = 0; row < lineCount; ++row) {
-        if (!isTicked(model, row))
-            return false;
-    }
-    return true;
-}
-
-LineTotals lineTotals(const QAbstractItemModel *model, int lineCount)
-{
-    LineTotals t;
-    for (int row = 0; row < lineCount; ++row) {
-        t.amount += Money::fromYuan(cellNumber(model, row, Col::Amount));
-        t.count += cellNumber(model, row, Col::ReturnQuantity);
-    }
-    t.count = Common::roundTo(t.count, AppProperty::CountPlace);
-    return t;
 }
 
 double afterReduction(double total, const QString &text, int reductionByAmount)
@@ -326,7 +208,7 @@ bool reductionTooLarge(double total, const QString &text, int reductionByAmount)
     return reductionByAmount == 1 && Money::fromYuan(total) < Money::fromYuan(text.toDouble());
 }
 
-QString pointsText(const QAbstractItemModel *model, const ReturnState &state, double total,
+QString pointsText(const Returns::ReturnBill &bill, const ReturnState &state, double total,
                    const QString &reductionText)
 {
     if (state.clientId.isEmpty())
@@ -334,21 +216,13 @@ QString pointsText(const QAbstractItemModel *model, const ReturnState &state, do
     double base = 0;
     double rule = 0;
     if (state.isRelate) {
-        for (int row = 0; row < state.lineCount; ++row) {
-            const double lineRule = cellNumber(model, row, Col::PointRule);
-            if (lineRule <= 0)
-                continue;
-            base += cellNumber(model, row, Col::AfterDiscountPrice) *
-                    cellNumber(model, row, Col::ReturnQuantity);
-            rule = lineRule;
-        }
+        // The sold lines that earn, at the price they were charged; the last one's rule.
+        base = bill.salePointsBase();
+        rule = bill.lastPointRule();
         if (state.fullReduAmt > 0)
             base -= state.fullReduAmt;
     } else {
-        for (int row = 0; row < state.lineCount; ++row) {
-            if (Json::flag(QJsonValue(cellText(model, row, Col::CanPoint))))
-                base += cellNumber(model, row, Col::Amount);
-        }
+        base = bill.freePointsBase().yuan();
         rule = state.pointRule;
     }
 

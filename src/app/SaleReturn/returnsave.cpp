@@ -1,17 +1,12 @@
 #include "SaleReturn/returnsave.h"
 
-#include "SaleReturn/returnrules.h"
-
 #include "JsonRead.h"
 
-#include <QAbstractItemModel>
 #include <QJsonDocument>
 
 namespace ReturnSave {
 
 namespace {
-
-using Col = ReturnRules::Col;
 
 // Rounded to the fen, as the amounts of the record are written.
 double rounded(double x)
@@ -26,13 +21,10 @@ double reductionValue(const QString &text)
 
 } // namespace
 
-bool linesUnchanged(const QAbstractItemModel *model, int lineCount)
+bool linesUnchanged(const Returns::ReturnBill &lines)
 {
-    for (int row = 0; row < lineCount; ++row) {
-        if (ReturnRules::cellNumber(model, row, Col::ReturnQuantity) !=
-                ReturnRules::cellNumber(model, row, Col::SaleCount) ||
-            ReturnRules::cellNumber(model, row, Col::AfterPrice) !=
-                ReturnRules::cellNumber(model, row, Col::Price))
+    for (const Returns::ReturnLine &l : lines.lines()) {
+        if (l.count != l.sold || l.afterPrice != l.price)
             return false;
     }
     return true;
@@ -56,7 +48,7 @@ QJsonObject refundInput(const Returns::RefundParty &party, const QString &client
     return in;
 }
 
-QJsonObject buildBill(const QAbstractItemModel *model, int lineCount, const Screen &s)
+QJsonObject buildBill(const Returns::ReturnBill &lines, const Screen &s)
 {
     QJsonObject bill{{QStringLiteral("Type"), 2},
                      {QStringLiteral("ContactId"), s.contactId},
@@ -87,44 +79,42 @@ QJsonObject buildBill(const QAbstractItemModel *model, int lineCount, const Scre
         bill.insert(QStringLiteral("DiscountAmt"), rounded(total - value));
     }
 
-    QJsonArray lines;
+    QJsonArray list;
     double sold = 0;
     double count = 0;
     double afterSum = 0;
     int smallest = -1;
-    for (int row = 0; row < lineCount; ++row) {
-        const auto text = [&](int col) { return ReturnRules::cellText(model, row, col); };
-        const auto num = [&](int col) { return ReturnRules::cellNumber(model, row, col); };
-        const double price = num(Col::Price);
-        const double n = num(Col::ReturnQuantity);
-        const double amount = num(Col::Amount);
-        const QString detailId = text(Col::SaleDetailId).trimmed();
+    for (int row = 0; row < lines.size(); ++row) {
+        const Returns::ReturnLine &l = lines.line(row);
+        const double price = l.price.yuan();
+        const double n = l.count.toDouble();
+        const double amount = l.amount.yuan();
+        const QString detailId = l.saleDetailId.trimmed();
         const bool fromSale = !detailId.isEmpty() && detailId != QLatin1String("0") &&
                               detailId != QLatin1String("false");
         const double share = total == 0 ? 0.0 : amount / total * favAmt;
         const double afterPrice = n == 0 ? 0.0 : rounded((amount - share) / n);
         const double afterAmt = rounded(afterPrice * n);
-        const QString barCode = text(Col::BarCode).trimmed();
-        lines.append(QJsonObject{
-            {QStringLiteral("ProductId"), text(Col::ProductId)},
-            {QStringLiteral("UnitId"), text(Col::UnitId)},
+        const QString barCode = l.barCode.trimmed();
+        list.append(QJsonObject{
+            {QStringLiteral("ProductId"), l.productId},
+            {QStringLiteral("UnitId"), l.unitId},
             {QStringLiteral("ReturnPrice"), price},
             {QStringLiteral("ReturnCount"), n},
-            {QStringLiteral("DiscountPrice"), num(Col::AfterDiscountPrice)},
-            {QStringLiteral("DiscountRate"), num(Col::DiscountRate)},
+            {QStringLiteral("DiscountPrice"), l.afterDiscountPrice.yuan()},
+            {QStringLiteral("DiscountRate"), l.discountRate.percent()},
             {QStringLiteral("ReturnAmt"), amount},
-            {QStringLiteral("Id"), text(Col::SaleDetailId)},
-            {QStringLiteral("UnitName1"),
-             num(Col::UnitRatio) > 0 ? text(Col::UnitName) : QString()},
+            {QStringLiteral("Id"), l.saleDetailId},
+            {QStringLiteral("UnitName1"), l.unitRatio > 0 ? l.unitName : QString()},
             {QStringLiteral("PointRule"), fromSale ? QJsonValue(s.pointRule) : QJsonValue(0)},
             {QStringLiteral("AfterPrice"), afterPrice},
             {QStringLiteral("AfterAmt"), afterAmt},
             {QStringLiteral("DiscountAmt"), rounded((price - afterPrice) * n)},
-            {QStringLiteral("ProductName"), text(Col::ProductName)},
+            {QStringLiteral("ProductName"), l.productName},
             {QStringLiteral("BarCode"),
-             barCode.isEmpty() ? QStringLiteral("无码收银") : text(Col::BarCode)}});
+             barCode.isEmpty() ? QStringLiteral("无码收银") : l.barCode}});
         if (smallest < 0 ||
-            afterAmt < lines.at(smallest).toObject().value(QStringLiteral("AfterAmt")).toDouble())
+            afterAmt < list.at(smallest).toObject().value(QStringLiteral("AfterAmt")).toDouble())
             smallest = row;
         sold += price * n;
         count += n;
@@ -134,7 +124,7 @@ QJsonObject buildBill(const QAbstractItemModel *model, int lineCount, const Scre
 
     // What the rounding of the shares left over goes to the smallest line.
     if (smallest >= 0) {
-        QJsonObject line = lines.at(smallest).toObject();
+        QJsonObject line = list.at(smallest).toObject();
         const double left = bill.value(QStringLiteral("DiscountAmt")).toDouble() - afterSum;
         const double n = line.value(QStringLiteral("ReturnCount")).toDouble();
         const double afterAmt = rounded(line.value(QStringLiteral("AfterAmt")).toDouble() + left);
@@ -144,9 +134,9 @@ QJsonObject buildBill(const QAbstractItemModel *model, int lineCount, const Scre
         line.insert(
             QStringLiteral("DiscountAmt"),
             rounded((line.value(QStringLiteral("ReturnPrice")).toDouble() - afterPrice) * n));
-        lines.replace(smallest, line);
+        list.replace(smallest, line);
     }
-    bill.insert(QStringLiteral("ProductList"), lines);
+    bill.insert(QStringLiteral("ProductList"), list);
 
     if (s.reductionByAmount == 1) {
         if (favAmt == 0)
