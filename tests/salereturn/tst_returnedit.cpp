@@ -177,7 +177,7 @@ void TestReturnEdit::removingLinesOneByOne()
     QCOMPARE(cell(0, RCol::ProductId), QString());
     QCOMPARE(screen->lineModel()->rowCount(), 10);
     QVERIFY(!child<QWidget>(screen, "lblfcrshow")->isVisible());
-    QCOMPARE(screen->fullReduAmt, 0.0);
+    QCOMPARE(screen->fullReduAmt, Money());
     QCOMPARE(screen->reductionByAmount, 0);
     QCOMPARE(reduction()->placeholderText(), QStringLiteral("100"));
     QCOMPARE(reduction()->text(), QString());

@@ -167,7 +167,7 @@ void TestReturnLoad::aSecondLoadReplacesTheFirst()
     QCOMPARE(screen->clientId, QStringLiteral("C0001"));
     QVERIFY(child<QWidget>(screen, "lblfcrshow")->isVisible());
     QCOMPARE(text("lblfcrshow"), QStringLiteral("已减3.00元"));
-    QCOMPARE(screen->fullReduAmt, 3.0);
+    QCOMPARE(screen->fullReduAmt, Money::fromFen(300));
     reduction()->setText(QStringLiteral("80"));
 
     enterBill(kOnlineGuestSale);
@@ -177,7 +177,7 @@ void TestReturnLoad::aSecondLoadReplacesTheFirst()
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
     QCOMPARE(child<QLineEdit>(screen, "scanClient")->text(), QString());
     QVERIFY(!child<QWidget>(screen, "lblfcrshow")->isVisible());
-    QCOMPARE(screen->fullReduAmt, 0.0);
+    QCOMPARE(screen->fullReduAmt, Money());
     QCOMPARE(reduction()->text(), QStringLiteral("95.00"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("33.25"));
 }
@@ -481,7 +481,7 @@ void TestReturnLoad::tipsShowOncePerSale()
     enterBill(kFullReductionPartly);
     QCOMPARE(seen(kFullTip), 1);
     QVERIFY(!child<QWidget>(screen, "lblfcrshow")->isVisible());
-    QCOMPARE(screen->fullReduAmt, 0.0);
+    QCOMPARE(screen->fullReduAmt, Money());
     // 2 x 3.00 + 2 x 5.50, the full reduction no longer taken off.
     QCOMPARE(text("fareceAmt"), QStringLiteral("17.00"));
 }

@@ -34,7 +34,7 @@ struct Lines
         Returns::ReturnLine l = model.bill().line(row);
         l.count = Quantity::fromText(count);
         model.replaceLine(row, l);
-        return lineAmount(l).text();
+        return Returns::lineAmount(l, AppProperty::CountPlace).text();
     }
 };
 
@@ -166,9 +166,10 @@ void TestReturnPricing::rateBesideFullReduction()
                           {QStringLiteral("DiscountRate"), 100},
                           {QStringLiteral("SaleAmt"), 10}},
               false);
-    l.state.fullReduAmt = 5;
+    l.state.fullReduAmt = Money::fromFen(500);
     QCOMPARE(l.model.bill().total(), Money::fromFen(3000));
-    const QString refund = refundText(l.model.bill().total().yuan(), QStringLiteral("90"), l.state);
+    const QString refund =
+        Returns::refundText(l.model.bill().total(), QStringLiteral("90"), l.state, 2);
     QCOMPARE(refund, QStringLiteral("22.50"));
     Returns::OriginalTenders sale;
     sale.cash = Money::fromFen(2250);

@@ -444,7 +444,7 @@ void TestReturnRefunds::emptiedTableKeepsNoReduction()
     QCOMPARE(screen->lineCount(), 0);
     QCOMPARE(text("totalAmt"), QStringLiteral("0.00"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
-    QCOMPARE(screen->fullReduAmt, 0.0);
+    QCOMPARE(screen->fullReduAmt, Money());
     QVERIFY(child<QWidget>(screen, "lblfcrshow")->isHidden());
     QCOMPARE(screen->reductionByAmount, 0);
     QCOMPARE(reduction()->text(), QString());

@@ -131,7 +131,7 @@ void TestReturnScreen::switchWithLinesAsksFirst()
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
     QCOMPARE(reduction()->text(), QString());
     QVERIFY(!child<QWidget>(screen, "lblfcrshow")->isVisible());
-    QCOMPARE(screen->fullReduAmt, 0.0);
+    QCOMPARE(screen->fullReduAmt, Money());
     QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
 }
 

@@ -90,7 +90,7 @@ AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
 {
     ui->setupUi(this);
     QMetaObject::connectSlotsByName(this);
-    fullReduAmt = 0;
+    fullReduAmt = Money();
     memberStoreLayout = true;
     reductionByAmount = 0;
     isOpenMicro = 0;
@@ -312,14 +312,13 @@ void AddSaleReturnBySale::hideFullReductionBadge()
     ui->lblfcrshow->hide();
 }
 
-void AddSaleReturnBySale::showFullReductionBadge(double amount)
+void AddSaleReturnBySale::showFullReductionBadge(Money amount)
 {
     ui->checkoutButton->setGeometry(0, -2, ui->checkOutAmtArea->width() + 2, 145);
     ui->checkoutButton->setStyleSheet(
         QStringLiteral("background:transparent url(:/images/resource/images/fullreduamticon.png) "
                        "no-repeat right right;"));
-    ui->lblfcrshow->setText(QStringLiteral("已减") + Common::formatNumber(amount) +
-                            QStringLiteral("元"));
+    ui->lblfcrshow->setText(QStringLiteral("已减") + amount.text() + QStringLiteral("元"));
     ui->lblfcrshow->adjustSize();
     ui->lblfcrshow->show();
 }
@@ -377,7 +376,7 @@ void AddSaleReturnBySale::on_noRelateBill_clicked()
     focusScan();
     // The full reduction goes with the sale, before the emptied table's totals.
     hideFullReductionBadge();
-    fullReduAmt = 0;
+    fullReduAmt = Money();
     clearLines();
     ui->noCodeArea->show();
     placeReductionRow();

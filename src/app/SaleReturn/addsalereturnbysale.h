@@ -71,7 +71,7 @@ public:
     bool memberStoreLayout = true;
     double clientDiscountRate = 100;
     int isOpenMicro = 0;
-    double refundFractionAmt = 0;
+    Money refundFractionAmt;
     bool isShowAllBillDiscountTip = true;
     bool isShowFullReductionTip = true;
     QString originalReductionText = QStringLiteral("0");
@@ -203,7 +203,7 @@ private:
     void showRateEntry(bool emptyText);
     void showAmountEntry();
     void hideFullReductionBadge();
-    void showFullReductionBadge(double amount);
+    void showFullReductionBadge(Money amount);
     void showMember(const QJsonObject &member, bool birthday);
     void restoreBoundMember();
     void openMemberPicker(const QJsonArray &members, const QString &text, bool focusList);

@@ -69,7 +69,7 @@ void AddSaleReturnBySale::confirmEditProductSaleInfo(const QJsonObject &edit)
 // bill reduction, which returns to a rate.
 void AddSaleReturnBySale::resetReductionWhenEmpty()
 {
-    fullReduAmt = 0;
+    fullReduAmt = Money();
     hideFullReductionBadge();
     ui->scanBarcodeOrBillNo->clear();
     showRateEntry(true);

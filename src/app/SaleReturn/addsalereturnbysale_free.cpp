@@ -22,6 +22,20 @@
 
 using Col = TableModelFactory::ReturnCol;
 
+namespace {
+
+// The rate a member price ("ProductPrice" of `offer`) gives against the product's own
+// price, to the hundredth of a percent.
+double memberPriceRate(const QJsonObject &product, const QJsonObject &offer)
+{
+    return Decimal::read(
+        Decimal::round(Returns::priceRate(Json::money(offer, QStringLiteral("ProductPrice")),
+                                          Json::money(product, QStringLiteral("ProductSalePrice"))),
+                       2));
+}
+
+} // namespace
+
 QJsonObject AddSaleReturnBySale::queryDicountObj(QJsonObject product)
 {
     if (product.value(QStringLiteral("QueryType")).toInt() == 2) {
@@ -59,13 +73,7 @@ QJsonObject AddSaleReturnBySale::queryDicountObj(QJsonObject product)
     if (!isRelate) {
         if (!clientId.isEmpty()) {
             if (allow) {
-                const double salePrice =
-                    product.value(QStringLiteral("ProductSalePrice")).toDouble();
-                rate = 100;
-                if (type == 6 && salePrice != 0)
-                    rate = Common::formatNumber(d.value(QStringLiteral("ProductPrice")).toDouble() /
-                                                salePrice * 100)
-                               .toDouble();
+                rate = type == 6 ? memberPriceRate(product, d) : 100;
             } else {
                 rate = clientDiscountRate;
             }
@@ -194,11 +202,8 @@ void AddSaleReturnBySale::confirmSelectProduct(QJsonObject product)
     if (!isRelate && product.value(QStringLiteral("IsAllowDiscount")).toBool()) {
         if (int(Json::number(product, QStringLiteral("Type"))) == 6) {
             // A member price is a member's: a guest gets the product's own price.
-            const double salePrice = Json::number(product, QStringLiteral("ProductSalePrice"));
-            if (salePrice != 0 && !clientId.isEmpty())
-                rate = Common::formatNumber(Json::number(product, QStringLiteral("ProductPrice")) /
-                                            salePrice * 100)
-                           .toDouble();
+            if (!clientId.isEmpty())
+                rate = memberPriceRate(product, product);
         } else {
             rate = clientDiscountRate;
         }

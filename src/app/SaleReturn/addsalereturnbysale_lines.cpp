@@ -36,8 +36,8 @@ void AddSaleReturnBySale::organizeSaleReturnData(QJsonObject product)
 
 bool AddSaleReturnBySale::validateNumber(int row)
 {
-    QString failure;
-    if (ReturnRules::validateNumber(lines().line(row), &failure))
+    const QString failure = Returns::countProblem(lines().line(row), AppProperty::CountPlace);
+    if (failure.isEmpty())
         return true;
     Common::banner(2, failure, this);
     return false;
@@ -57,7 +57,7 @@ void AddSaleReturnBySale::changeLine(int row, int column, const Returns::ReturnL
         return;
     if (column == Col::DiscountRate)
         l.afterDiscountPrice = l.price.atRate(l.discountRate);
-    l.amount = ReturnRules::lineAmount(l);
+    l.amount = Returns::lineAmount(l, AppProperty::CountPlace);
     returnModel->replaceLine(row, l);
     calTotalAmt();
 }
@@ -145,9 +145,9 @@ void AddSaleReturnBySale::showAllBillUpdateTip(int mode)
 
 void AddSaleReturnBySale::showFullReductionTip(int mode)
 {
-    if (!isRelate || !isShowFullReductionTip || !(fullReduAmt > 0))
+    if (!isRelate || !isShowFullReductionTip || !(fullReduAmt > Money()))
         return;
-    const QString amount = Common::formatNumber(fullReduAmt);
+    const QString amount = fullReduAmt.text();
     const QString text =
         mode == 1
             ? QStringLiteral("原单销售时触发满额减活动，并减免了 ") + amount +
@@ -156,7 +156,7 @@ void AddSaleReturnBySale::showFullReductionTip(int mode)
             : QStringLiteral("原单销售时触发满额减活动，并减免了 ") + amount +
                   QStringLiteral(
                       " 元，更改退货价格后，系统无法计入该部分金额，请退货时注意减退该部分金额。");
-    fullReduAmt = 0;
+    fullReduAmt = Money();
     if (TamberlyAlert *tip = Common::alert4class(text, this))
         tip->show();
     isShowFullReductionTip = false;

@@ -31,14 +31,14 @@ void AddSaleReturnBySale::showMember(const QJsonObject &member, bool birthday)
     ui->allIntegral->setText(
         Common::formatNumberByDigit(member.value(QStringLiteral("TotalPoints")).toDouble(), 0));
     ui->scanClient->setText(Json::text(member, QStringLiteral("ClientCode")));
-    const double pre = Json::number(member, QStringLiteral("PreAmt"));
-    if (pre < 0) {
+    const Money pre = Json::money(member, QStringLiteral("PreAmt"));
+    if (pre.isNegative()) {
         ui->lbl_balance_title->setText(QStringLiteral("欠款"));
-        ui->lbl_balance->setText(Common::formatNumber(-pre));
+        ui->lbl_balance->setText((-pre).text());
         ui->lblBalanceType->setText(QStringLiteral("2"));
     } else {
         ui->lbl_balance_title->setText(QStringLiteral("余额"));
-        ui->lbl_balance->setText(Common::formatNumber(pre));
+        ui->lbl_balance->setText(pre.text());
         ui->lblBalanceType->setText(QStringLiteral("1"));
     }
     if (birthday) {
@@ -142,7 +142,7 @@ void AddSaleReturnBySale::on_scanClient_textEdited(const QString &text)
         return;
     ui->scanBarcodeOrBillNo->clear();
     hideFullReductionBadge();
-    fullReduAmt = 0;
+    fullReduAmt = Money();
     showRateEntry(true);
     if (isRelate)
         clearLines();
@@ -323,10 +323,9 @@ void AddSaleReturnBySale::fillClientInfo(QJsonObject *member)
         const QJsonObject d = priced.value(QStringLiteral("DiscountObj")).toObject();
         QString lineRate = memberRate;
         if (d.value(QStringLiteral("Type")).toInt() == 6) {
-            const double salePrice = Json::number(priced, QStringLiteral("ProductSalePrice"));
             lineRate = Common::formatNumberByDigit(
-                salePrice != 0 ? Json::number(d, QStringLiteral("ProductPrice")) / salePrice * 100
-                               : 100,
+                Returns::priceRate(Json::money(d, QStringLiteral("ProductPrice")),
+                                   Json::money(priced, QStringLiteral("ProductSalePrice"))),
                 AppProperty::PriceDecimalDigits);
         } else if (d.value(QStringLiteral("IsAllowDiscount")) != QJsonValue(true)) {
             lineRate = Common::formatNumberByDigit(100, 2);

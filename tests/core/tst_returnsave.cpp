@@ -2,14 +2,9 @@
 // bill with the reduction shared over its lines, the refund input, the push messages and
 // the receipt job.
 
-#include "SaleReturn/returnsave.h"
-
-#include "HttpClient.h"
-#include "ScriptedPrompter.h"
+#include "returns/returnsave.h"
 
 #include <QtTest>
-
-#include <memory>
 
 namespace {
 
@@ -46,24 +41,10 @@ class TestReturnSave : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        prompter = std::make_unique<ScriptedPrompter>();
-        HttpClient::setForcedConnection(1);
-    }
-    void cleanup()
-    {
-        prompter.reset();
-        HttpClient::setForcedConnection(-1);
-    }
-
     void reductionSharedOverLines();
     void rateAndEmptyReductions();
     void wholeBillAndInput();
     void messagesAndReceipt();
-
-private:
-    std::unique_ptr<ScriptedPrompter> prompter;
 };
 
 void TestReturnSave::reductionSharedOverLines()
@@ -217,11 +198,12 @@ void TestReturnSave::messagesAndReceipt()
     m.clientCode = QStringLiteral("8003");
     m.allPoints = 600;
     m.points = 2;
-    ReturnSave::addRefund(bill, refund, 0, -1, QString());
+    ReturnSave::addRefund(bill, refund, Money(), nullptr, QString());
     QVERIFY(!bill.contains(QStringLiteral("FullReduAmt")));
     QCOMPARE(bill.value(QStringLiteral("SaleId")).toString(), QString());
     QCOMPARE(bill.value(QStringLiteral("SaleReturnRemainPreAmt")).toDouble(), 20.0);
-    ReturnSave::addRefund(bill, refund, 0.04, 3, QStringLiteral("S1"));
+    const Money fullReduction = Money::fromFen(300);
+    ReturnSave::addRefund(bill, refund, Money::fromFen(4), &fullReduction, QStringLiteral("S1"));
     QCOMPARE(bill.value(QStringLiteral("FullReduAmt")).toDouble(), 3.0);
     QCOMPARE(bill.value(QStringLiteral("FractionAmt")).toDouble(), 0.04);
     ReturnSave::addSaved(bill, refund, saved, m);

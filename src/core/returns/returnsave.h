@@ -33,9 +33,9 @@ struct Screen
     Money total;           // the line total
     QString reductionText; // the reduction input: a rate, or an amount
     int reductionByAmount = 0;
-    QString refundText;     // the refund shown, after the reductions (ReturnFigures)
-    double fullReduAmt = 0; // the full reduction taken off the refund
-    double points = 0; // the points taken back
+    QString refundText; // the refund shown, after the reductions (ReturnFigures)
+    Money fullReduAmt;  // the full reduction taken off the refund
+    double points = 0;  // the points taken back
     double pointRule = 0;
     QString clientId;
     QString clientName;
@@ -47,9 +47,9 @@ struct Screen
 // rounding leaves goes to the line with the smallest amount (the first of equals).
 QJsonObject buildBill(const Returns::ReturnBill &lines, const Screen &s);
 
-// The ReturnBill with the RefundResult's keys. `fullReduAmt` < 0 sends no "FullReduAmt".
-void addRefund(QJsonObject &bill, const QJsonObject &refund, double fractionAmt, double fullReduAmt,
-               const QString &saleId);
+// The ReturnBill with the RefundResult's keys; without `fullReduAmt` no "FullReduAmt" goes.
+void addRefund(QJsonObject &bill, const QJsonObject &refund, Money fractionAmt,
+               const Money *fullReduAmt, const QString &saleId);
 
 // A key of what the return gives back: a bill settled again with the same goods keeps
 // its TillBillId.
