@@ -25,7 +25,7 @@ struct Lines
 
     void add(const QJsonObject &product, bool member)
     {
-        model.addLine(lineOf(state, product, member, 0));
+        model.addLine(Returns::lineOf(state, product, member, 0, AppProperty::CountPlace));
     }
     QString at(int row, int column) const { return model.index(row, column).data().toString(); }
     // The cashier changes the count returned; the line is priced again.

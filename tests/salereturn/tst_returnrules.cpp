@@ -23,7 +23,7 @@ struct Lines
 
     void add(const QJsonObject &product, bool member = false, double freeRule = 0)
     {
-        model.addLine(lineOf(state, product, member, freeRule));
+        model.addLine(Returns::lineOf(state, product, member, freeRule, AppProperty::CountPlace));
     }
     QString at(int row, int column) const { return model.index(row, column).data().toString(); }
     const Returns::ReturnBill &bill() const { return model.bill(); }

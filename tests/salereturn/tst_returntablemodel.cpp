@@ -83,52 +83,23 @@ void TestReturnTableModel::cellsOfALine_data()
     QTest::addColumn<bool>("ofSale");
     QTest::addColumn<QJsonObject>("product");
     QTest::addColumn<QStringList>("texts"); // the 27 cells of the line on the second row
+    const auto cells = [](const char *texts) {
+        return QString::fromUtf8(texts).split(QLatin1Char('|'));
+    };
     // 1.235 of 2.5 left of a line charged 8.00 x 2.5 = 20.00: 20.00 x 1.235 / 2.5 = 9.88;
     // 2.5 x (10.00 - 8.00) = 5.00 off when sold.
-    QTest::newRow("sold line") << true << soldLine() << QStringList{"",       "6900000000011",
-                                                                    "商品一", "个",
-                                                                    "1.235",  "10.00",
-                                                                    "80.00",  "8.00",
-                                                                    "9.88",   "",
-                                                                    "P1",     "U1",
-                                                                    "L1",     "2.5",
-                                                                    "8.00",   "0",
-                                                                    "1.235",  "1",
-                                                                    "",       "10.00",
-                                                                    "5.00",   "2.500",
-                                                                    "",       "5",
-                                                                    "1",      "",
-                                                                    "个"};
+    QTest::newRow("sold line") << true << soldLine()
+                               << cells("|6900000000011|商品一|个|1.235|10.00|80.00|8.00|9.88||"
+                                        "P1|U1|L1|2.5|8.00|0|1.235|1||10.00|5.00|2.500||5|1||个");
     // 2 at 10.00, 90 %: 9.00 each, 18.00; no sale, so no limit (-1) and no sale columns.
-    QTest::newRow("free line") << false << freeLine(0) << QStringList{"2",      "6900000000028",
-                                                                      "商品二", "瓶",
-                                                                      "2.000",  "10.00",
-                                                                      "90.00",  "9.00",
-                                                                      "18.00",  "",
-                                                                      "P2",     "U2",
-                                                                      "",       "10",
-                                                                      "10.00",  "0",
-                                                                      "-1.000", "1",
-                                                                      "1",      "",
-                                                                      "0",      "2.000",
-                                                                      "",       "",
-                                                                      "",       "",
-                                                                      ""};
+    QTest::newRow("free line") << false << freeLine(0)
+                               << cells("2|6900000000028|商品二|瓶|2.000|10.00|90.00|9.00|18.00||"
+                                        "P2|U2||10|10.00|0|-1.000|1|1||0|2.000|||||");
+    // The same with 12 to the case: the ratio and both unit names.
     QTest::newRow("free line of a second unit")
-        << false << freeLine(12) << QStringList{"2",      "6900000000028",
-                                                "商品二", "瓶",
-                                                "2.000",  "10.00",
-                                                "90.00",  "9.00",
-                                                "18.00",  "",
-                                                "P2",     "U2",
-                                                "",       "10",
-                                                "10.00",  "0",
-                                                "-1.000", "1",
-                                                "1",      "",
-                                                "0",      "2.000",
-                                                "",       "",
-                                                "12",     "箱",
-                                                "瓶"};
+        << false << freeLine(12)
+        << cells("2|6900000000028|商品二|瓶|2.000|10.00|90.00|9.00|18.00||"
+                 "P2|U2||10|10.00|0|-1.000|1|1||0|2.000|||12|箱|瓶");
 }
 
 void TestReturnTableModel::cellsOfALine()
@@ -141,7 +112,7 @@ void TestReturnTableModel::cellsOfALine()
     ReturnTableModel model;
     // The line on the second row, where a free line's ordinal reads 2.
     for (int r = 0; r < 2; ++r)
-        model.addLine(ReturnRules::lineOf(state, product, false, 10));
+        model.addLine(Returns::lineOf(state, product, false, 10, AppProperty::CountPlace));
     QCOMPARE(texts.size(), 27);
     for (int c = 0; c < 27; ++c)
         QCOMPARE(model.index(1, c).data().toString(), texts.at(c));
@@ -177,7 +148,7 @@ void TestReturnTableModel::fillerRowsAndNumbers()
     QCOMPARE(model.rowCount(), 14);
     QCOMPARE(inserted.count(), 1);
     for (int i = 0; i < 3; ++i)
-        model.addLine(ReturnRules::lineOf(state, soldLine(), false, 0));
+        model.addLine(Returns::lineOf(state, soldLine(), false, 0, AppProperty::CountPlace));
     QCOMPARE(model.rowCount(), 14);
     QCOMPARE(model.index(1, C::Ordinal).data().toString(), QString());
     // Once a line is taken out, the sale's lines show their numbers too.
@@ -189,7 +160,7 @@ void TestReturnTableModel::fillerRowsAndNumbers()
     QCOMPARE(model.index(2, C::Ordinal).data().toString(), QString());
     // An emptied table starts unnumbered.
     model.clearLines();
-    model.addLine(ReturnRules::lineOf(state, soldLine(), false, 0));
+    model.addLine(Returns::lineOf(state, soldLine(), false, 0, AppProperty::CountPlace));
     QCOMPARE(model.index(0, C::Ordinal).data().toString(), QString());
     QCOMPARE(model.rowCount(), 14);
 }
@@ -202,7 +173,7 @@ void TestReturnTableModel::rowsGrowPastTheGrid()
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     for (int i = 0; i < 11; ++i)
-        model.addLine(ReturnRules::lineOf(state, freeLine(0), false, 0));
+        model.addLine(Returns::lineOf(state, freeLine(0), false, 0, AppProperty::CountPlace));
     QCOMPARE(model.rowCount(), 11);
     QCOMPARE(inserted.count(), 1); // the eleventh only
     model.removeLine(0);
@@ -224,7 +195,7 @@ void TestReturnTableModel::editsGoIntoTheLine()
 {
     ReturnTableModel model;
     ReturnRules::ReturnState state;
-    model.addLine(ReturnRules::lineOf(state, soldLine(), false, 0));
+    model.addLine(Returns::lineOf(state, soldLine(), false, 0, AppProperty::CountPlace));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QVERIFY(model.setData(model.index(0, C::ReturnQuantity), QStringLiteral("1")));
     QCOMPARE(changed.count(), 1);
@@ -248,7 +219,7 @@ void TestReturnTableModel::ticks()
 {
     ReturnTableModel model;
     ReturnRules::ReturnState state;
-    model.addLine(ReturnRules::lineOf(state, soldLine(), false, 0));
+    model.addLine(Returns::lineOf(state, soldLine(), false, 0, AppProperty::CountPlace));
     const QIcon box = model.index(0, C::Ordinal).data(Qt::DecorationRole).value<QIcon>();
     QVERIFY(!box.isNull());
     QCOMPARE(model.index(0, C::IsSelect).data().toString(), QStringLiteral("0"));

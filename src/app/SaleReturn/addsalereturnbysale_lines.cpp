@@ -27,8 +27,9 @@ void AddSaleReturnBySale::organizeSaleReturnData(QJsonObject product)
     if (!isRelate && product.value(QStringLiteral("CanPoint")).toBool())
         pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
     // Member prices go with a member whose record is bound to the return.
-    const int r = returnModel->addLine(ReturnRules::lineOf(
-        *this, product, !clientId.isEmpty() && !boundClient.isEmpty(), pointRule));
+    const int r = returnModel->addLine(
+        Returns::lineOf(*this, product, !clientId.isEmpty() && !boundClient.isEmpty(), pointRule,
+                        AppProperty::CountPlace));
     setLineButton(isRelate ? ui->allSelect : ui->deleteSelectBtn, true);
     ui->selectedProduct->setCurrentIndex(returnModel->index(r, 0));
     calTotalAmt();

@@ -1,10 +1,10 @@
 #pragma once
 
-// The return screen's lines as it makes them from the server's records: a typed line
-// (Returns::ReturnLine, shown by ReturnTableModel) from a line of the original sale or a
-// product, with the shop's count decimals and the sale screen's discount object. The
-// arithmetic over the lines (amounts, counts, refund, points) is the core's
-// (returns/returnfigures.h); the screen keeps the widgets, the requests and the focus.
+// What the return screen needs of the sale screen and the table layout beside the core's
+// return rules: the columns, the texts of a rule or ratio, and the discount object of a
+// product. A line is made by Returns::lineOf (returns/lineofrecord.h); the arithmetic over
+// the lines (amounts, counts, refund, points) is the core's (returns/returnfigures.h);
+// the screen keeps the widgets, the requests and the focus.
 //
 // The two records the server sends for a return are read with the default conversions
 // of a JSON value: a missing key, or a value of another type than expected, reads as "",
@@ -13,6 +13,7 @@
 #include "KeyBoard/tablemodelfactory.h"
 
 #include "money.h"
+#include "returns/lineofrecord.h"
 #include "returns/returnfigures.h"
 #include "returns/returnlines.h"
 #include "returns/returnrecords.h"
@@ -41,14 +42,5 @@ using Returns::SaleDetail;
 // isHaveClientPrice (numbers), ActivityId (text) and isBindCoupon (flag), each only
 // when the server sent it.
 QJsonObject discountObject(const QJsonObject &server);
-
-// ---- the lines (what a line refunds and whether its count may go back are
-// Returns::lineAmount and Returns::countProblem)
-
-// One line in the form of the mode: from a line of the original sale (isRelate) or from
-// a product record. `memberBound`: a member is shown on the screen (member prices apply
-// to free lines).
-Returns::ReturnLine lineOf(const ReturnState &state, const QJsonObject &product, bool memberBound,
-                           double freePointRule);
 
 } // namespace ReturnRules
