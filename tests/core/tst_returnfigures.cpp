@@ -36,6 +36,8 @@ private slots:
     void refund();
     void points_data();
     void points();
+    void repricing_data();
+    void repricing();
     void priceRates_data();
     void priceRates();
 };
@@ -154,6 +156,46 @@ void TestReturnFigures::points()
     const QString got = pointsText(bill, state, bill.total(), text);
     QCOMPARE(got.isNull(), points.isNull());
     QCOMPARE(got, points);
+}
+
+void TestReturnFigures::repricing_data()
+{
+    QTest::addColumn<qint64>("countMilli");
+    QTest::addColumn<qint64>("rateBp"); // the line's rate, in hundredths of a percent
+    QTest::addColumn<bool>("newRate");
+    QTest::addColumn<qint64>("afterFen");
+    QTest::addColumn<qint64>("amountFen");
+    // A free line of 6.98, shown at 6.14 (88 %): 6.98 x 88 % = 6.1424 a unit.
+    // Three: 18.4272, 18.43.
+    QTest::newRow("a new count") << qint64(3000) << qint64(8800) << false << qint64(614)
+                                 << qint64(1843);
+    // 50 %: 3.49 a unit, two 6.98.
+    QTest::newRow("a new rate") << qint64(2000) << qint64(5000) << true << qint64(349)
+                                << qint64(698);
+    // 33 %: 2.3034 a unit, shown 2.30; one is 2.30.
+    QTest::newRow("a rate of 33") << qint64(1000) << qint64(3300) << true << qint64(230)
+                                  << qint64(230);
+    // 0.5 kg at 6.1424: 3.0712, 3.07.
+    QTest::newRow("half a unit") << qint64(500) << qint64(8800) << false << qint64(614)
+                                 << qint64(307);
+}
+
+void TestReturnFigures::repricing()
+{
+    QFETCH(qint64, countMilli);
+    QFETCH(qint64, rateBp);
+    QFETCH(bool, newRate);
+    QFETCH(qint64, afterFen);
+    QFETCH(qint64, amountFen);
+    ReturnLine l;
+    l.price = l.originalSalePrice = Money::fromFen(698);
+    l.afterDiscountPrice = Money::fromFen(614);
+    l.discountRate = Rate::fromBasisPoints(rateBp);
+    l.count = Quantity::fromMilli(countMilli);
+    const ReturnLine r = repriced(l, newRate, 3);
+    QCOMPARE(r.afterDiscountPrice, Money::fromFen(afterFen));
+    QCOMPARE(r.amount, Money::fromFen(amountFen));
+    QCOMPARE(r.count, l.count);
 }
 
 void TestReturnFigures::priceRates_data()

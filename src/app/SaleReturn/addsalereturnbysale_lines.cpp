@@ -51,15 +51,12 @@ void AddSaleReturnBySale::changeLine(int row, int column, const Returns::ReturnL
     if (ReturnTableModel::cellText(lines().line(row), row, column) ==
         ReturnTableModel::cellText(changed, row, column))
         return;
-    Returns::ReturnLine l = changed;
-    returnModel->replaceLine(row, l);
+    returnModel->replaceLine(row, changed);
     // A line without a product (no no-code product in the shop) is not priced.
-    if (l.productId.isEmpty() || !validateNumber(row))
+    if (changed.productId.isEmpty() || !validateNumber(row))
         return;
-    if (column == Col::DiscountRate)
-        l.afterDiscountPrice = l.price.atRate(l.discountRate);
-    l.amount = Returns::lineAmount(l, AppProperty::CountPlace);
-    returnModel->replaceLine(row, l);
+    returnModel->replaceLine(
+        row, Returns::repriced(changed, column == Col::DiscountRate, AppProperty::CountPlace));
     calTotalAmt();
 }
 

@@ -30,6 +30,14 @@ Money lineAmount(const ReturnLine &l, int countPlaces)
                              l.afterDiscountPrice.yuan());
 }
 
+ReturnLine repriced(ReturnLine line, bool newRate, int countPlaces)
+{
+    if (newRate)
+        line.afterDiscountPrice = line.price.atRate(line.discountRate);
+    line.amount = lineAmount(line, countPlaces);
+    return line;
+}
+
 double priceRate(Money price, Money listPrice)
 {
     return listPrice.isZero() ? 100.0 : price.yuan() / listPrice.yuan() * 100;

@@ -29,6 +29,10 @@ struct ReturnState
 // shown, with `countPlaces` decimals.
 Money lineAmount(const ReturnLine &line, int countPlaces);
 
+// A line the cashier changed, priced again: a new rate (`newRate`) first sets its
+// after-discount price to its price at that rate, then its amount follows (lineAmount).
+ReturnLine repriced(ReturnLine line, bool newRate, int countPlaces);
+
 // The rate in percent that `price` is of `listPrice` (a member price against the product's
 // own); a product priced 0 is taken at 100.
 double priceRate(Money price, Money listPrice);
