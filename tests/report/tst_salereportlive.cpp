@@ -316,7 +316,7 @@ void TestSaleReportLive::salesOfTheDayFromTheTillToTheQuery()
     QVERIFY(screen);
     QVERIFY(screen->isVisible());
     QCOMPARE(screen->openedSaleId, stored(memberSaleNo).value(QStringLiteral("SaleId")).toString());
-    QCOMPARE(screen->lineCount, 1);
+    QCOMPARE(screen->lineCount(), 1);
 
     // One bottle goes back, as the return screen's settlement posts it.
     const QJsonObject soldLine =

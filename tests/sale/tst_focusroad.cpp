@@ -233,7 +233,7 @@ void TestFocusRoad::failedSaveKeepsTheRefundKeys()
     QTRY_VERIFY(!d);
     QVERIFY(prompter->records().isEmpty());
     QCOMPARE(sale->findChild<AddSaleReturnBySale *>(), screen);
-    QCOMPARE(screen->lineCount, 2);
+    QCOMPARE(screen->lineCount(), 2);
     QCOMPARE(screen->clientId, QStringLiteral("C0001"));
 }
 

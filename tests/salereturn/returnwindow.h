@@ -12,7 +12,6 @@
 #include "SaleReturn/salereturncheckout.h"
 #include "os/ScreenInfo.h"
 
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 
@@ -173,7 +172,20 @@ struct ReturnWindow : Window
     QString text(const char *name) const { return textOf(screen, name); }
     QString cell(int row, int column) const
     {
-        return ReturnRules::cellText(screen->lineModel(), row, column);
+        return screen->lineModel()->index(row, column).data().toString();
+    }
+    // The cashier's change of line `row`'s count or rate, as the screen takes it.
+    void returnCount(int row, const QString &count)
+    {
+        Returns::ReturnLine l = screen->lines().line(row);
+        l.count = Quantity::fromText(count);
+        screen->changeLine(row, RCol::ReturnQuantity, l);
+    }
+    void lineRate(int row, const QString &rate)
+    {
+        Returns::ReturnLine l = screen->lines().line(row);
+        l.discountRate = Rate::fromText(rate);
+        screen->changeLine(row, RCol::DiscountRate, l);
     }
     // A bill number typed into the scan input and confirmed with Enter.
     void enterBill(const QString &number)

@@ -94,7 +94,7 @@ void TestRefundRoad::wholeSaleSettlesWithItsTenders()
     openReturn();
     QSignalSpy returned(screen, &AddSaleReturnBySale::signal_returnProInfo);
     enterBill(kMemberCashSale);
-    QCOMPARE(screen->lineCount, 2);
+    QCOMPARE(screen->lineCount(), 2);
     QCOMPARE(text("fareceAmt"), QStringLiteral("18.70"));
     // What the bill says of the member comes from the member's record, whatever the
     // labels happen to show.
@@ -250,7 +250,7 @@ void TestRefundRoad::storedValueNeedsAMember()
     QCOMPARE(seen(QStringLiteral("退款到储值卡须先选择会员")), 1);
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 0);
     QVERIFY(sale->findChild<AddSaleReturnBySale *>());
-    QCOMPARE(screen->lineCount, 1);
+    QCOMPARE(screen->lineCount(), 1);
 }
 
 void TestRefundRoad::reductionSharedOverTheLines()
@@ -295,7 +295,7 @@ void TestRefundRoad::partlyReturnedSaleOffersWhatIsLeft()
     openReturn();
     enterBill(no);
     // One of the three goes back.
-    ReturnRules::setCell(screen->returnModel, 0, RCol::ReturnQuantity, QStringLiteral("1"));
+    returnCount(0, QStringLiteral("1"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("3.00"));
     QVERIFY(settleKey());
     QCOMPARE(row(1)->text(), QStringLiteral("3.00"));
@@ -307,7 +307,7 @@ void TestRefundRoad::partlyReturnedSaleOffersWhatIsLeft()
     // The sale again: two are left to return.
     openReturn();
     enterBill(no);
-    QCOMPARE(screen->lineCount, 1);
+    QCOMPARE(screen->lineCount(), 1);
     QCOMPARE(cell(0, RCol::ReturnQuantity).toDouble(), 2.0);
     QCOMPARE(text("fareceAmt"), QStringLiteral("6.00"));
     QVERIFY(settleKey());
@@ -346,7 +346,7 @@ void TestRefundRoad::refusedAndUnansweredSaves()
     QCOMPARE(prompter->records().last().severity, 3);
     // Dialog, lines and member stay; nothing went to the sale screen or the printer.
     QVERIFY(dialog() && dialog()->isVisible());
-    QCOMPARE(screen->lineCount, 2);
+    QCOMPARE(screen->lineCount(), 2);
     QCOMPARE(screen->clientId, QStringLiteral("C0001"));
     QCOMPARE(text("clientName"), QStringLiteral("张伟"));
     QCOMPARE(returned.size(), 0);
@@ -483,7 +483,7 @@ void TestRefundRoad::fromTheSalesQuery()
     QTest::keyClick(report, Qt::Key_F7);
     screen = report->findChild<AddSaleReturnBySale *>();
     QVERIFY(screen);
-    QCOMPARE(screen->lineCount, 1);
+    QCOMPARE(screen->lineCount(), 1);
     const int lists = fx->office().requests(QStringLiteral("Sale/QueryBillList")).size();
     QVERIFY(settleKey());
     QTest::keyClick(row(1), Qt::Key_Space);
@@ -602,7 +602,7 @@ void TestRefundRoad::freeReturnPicksAMemberForStoredValue()
     QVERIFY(!screen->isRelate);
     scan()->setText(QStringLiteral("6903160001013")); // 青岛啤酒 4.00
     QTest::keyClick(scan(), Qt::Key_Return);
-    QCOMPARE(screen->lineCount, 1);
+    QCOMPARE(screen->lineCount(), 1);
     QCOMPARE(text("fareceAmt"), QStringLiteral("4.00"));
     QTRY_COMPARE(scan()->text(), QString());
 
@@ -725,7 +725,7 @@ void TestRefundRoad::refundDialogLooks()
     openReturn();
     enterBill(twoTenders.isEmpty() ? kMemberCashSale : twoTenders);
     if (kind == QLatin1String("storedvalue")) // a part of the member's sale
-        ReturnRules::setCell(screen->returnModel, 0, RCol::ReturnQuantity, QStringLiteral("1"));
+        returnCount(0, QStringLiteral("1"));
     SaleReturnCheckOut *d = settleKey();
     QVERIFY(d);
     QCOMPARE(d->geometry(), screen->rect());

@@ -154,12 +154,12 @@ void TestReturnEdit::removingLinesOneByOne()
 {
     openReturn();
     enterBill(kFullReduction); // member 张伟, 10 x 3.00 and 4 x 5.00, full reduction 3
-    QCOMPARE(screen->lineCount, 2);
+    QCOMPARE(screen->lineCount(), 2);
     QVERIFY(child<QWidget>(screen, "lblfcrshow")->isVisible());
     // The last of two lines goes: the one above it is the current line.
     table()->setCurrentIndex(screen->lineModel()->index(1, 0));
     key(Qt::Key_Delete);
-    QCOMPARE(screen->lineCount, 1);
+    QCOMPARE(screen->lineCount(), 1);
     QCOMPARE(table()->currentIndex().row(), 0);
     QCOMPARE(cell(0, RCol::ProductId), QStringLiteral("P0002"));
     QCOMPARE(screen->lineModel()->rowCount(), 10);
@@ -173,11 +173,11 @@ void TestReturnEdit::removingLinesOneByOne()
     auto *editor = screen->findChild<SaleEditProduct *>();
     QVERIFY(editor);
     emit editor->removeProductRow(QStringLiteral("0"));
-    QCOMPARE(screen->lineCount, 0);
+    QCOMPARE(screen->lineCount(), 0);
     QCOMPARE(cell(0, RCol::ProductId), QString());
     QCOMPARE(screen->lineModel()->rowCount(), 10);
     QVERIFY(!child<QWidget>(screen, "lblfcrshow")->isVisible());
-    QCOMPARE(screen->fullReduAmt, 0.0);
+    QCOMPARE(screen->fullReduAmt, Money());
     QCOMPARE(screen->reductionByAmount, 0);
     QCOMPARE(reduction()->placeholderText(), QStringLiteral("100"));
     QCOMPARE(reduction()->text(), QString());
@@ -211,10 +211,10 @@ void TestReturnEdit::removingTheOnlyFreeLineAsksAboutTheMember()
     QCOMPARE(screen->clientId, QStringLiteral("C0001"));
     scan()->setText(QStringLiteral("6903160001013"));
     QTest::keyClick(scan(), Qt::Key_Return);
-    QCOMPARE(screen->lineCount, 1);
+    QCOMPARE(screen->lineCount(), 1);
     prompter->answer(answer);
     QTest::mouseClick(child<QPushButton>(screen, "deleteSelectBtn"), Qt::LeftButton);
-    QCOMPARE(screen->lineCount, 0);
+    QCOMPARE(screen->lineCount(), 0);
     QCOMPARE(seen(kKeepMember), 1);
     QCOMPARE(text("clientName"), name);
     QCOMPARE(screen->clientId.isEmpty(), answer == 0);
@@ -226,19 +226,19 @@ void TestReturnEdit::batchRemoval()
     openReturn();
     fx->office().setReply(QStringLiteral("Sale/QuerySaleDetail"), threeLineSale());
     enterBill(kAmountOff);
-    QCOMPARE(screen->lineCount, 3);
+    QCOMPARE(screen->lineCount(), 3);
     auto *batch = child<QPushButton>(screen, "batchRemove");
     // Nothing ticked: said, nothing removed.
     batch->setEnabled(true);
     QTest::mouseClick(batch, Qt::LeftButton);
     QCOMPARE(prompter->last().text, QStringLiteral("请至少选择一个商品"));
     QCOMPARE(prompter->last().severity, 2);
-    QCOMPARE(screen->lineCount, 3);
+    QCOMPARE(screen->lineCount(), 3);
 
     clickCell(0, 0);
     clickCell(1, 0);
     QTest::mouseClick(batch, Qt::LeftButton);
-    QCOMPARE(screen->lineCount, 1);
+    QCOMPARE(screen->lineCount(), 1);
     QCOMPARE(cell(0, RCol::ProductId), QStringLiteral("C"));
     QCOMPARE(cell(1, RCol::ProductId), QString());
     QCOMPARE(screen->lineModel()->rowCount(), 10);
@@ -248,7 +248,7 @@ void TestReturnEdit::batchRemoval()
     // All of them: the member and the reduction go with the lines.
     clickCell(0, 0);
     QTest::mouseClick(batch, Qt::LeftButton);
-    QCOMPARE(screen->lineCount, 0);
+    QCOMPARE(screen->lineCount(), 0);
     QCOMPARE(screen->lineModel()->rowCount(), 10);
     QCOMPARE(reduction()->placeholderText(), QStringLiteral("100"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
@@ -285,11 +285,11 @@ void TestReturnEdit::deleteKeys()
     // Delete on a blank row removes nothing.
     table()->setCurrentIndex(screen->lineModel()->index(5, 0));
     key(Qt::Key_Delete);
-    QCOMPARE(screen->lineCount, 2);
+    QCOMPARE(screen->lineCount(), 2);
     // Ctrl+Delete against a sale: the lines and the member go without a question.
     prompter->clear();
     key(Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(screen->lineCount, 0);
+    QCOMPARE(screen->lineCount(), 0);
     QCOMPARE(screen->clientId, QString());
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
     QVERIFY(prompter->records().isEmpty());
@@ -298,9 +298,9 @@ void TestReturnEdit::deleteKeys()
     key(Qt::Key_F1);
     scan()->setText(QStringLiteral("6903160001013"));
     QTest::keyClick(scan(), Qt::Key_Return);
-    QCOMPARE(screen->lineCount, 1);
+    QCOMPARE(screen->lineCount(), 1);
     key(Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(screen->lineCount, 0);
+    QCOMPARE(screen->lineCount(), 0);
     QCOMPARE(seen(kKeepMember), 0);
 }
 
@@ -334,14 +334,14 @@ void TestReturnEdit::keypadTargets()
     QVERIFY(keypad->isVisible());
     QCOMPARE(title(), QStringLiteral("无码退货"));
     emit keypad->inputMessage(QStringLiteral("12.5"));
-    QCOMPARE(screen->lineCount, 1);
+    QCOMPARE(screen->lineCount(), 1);
     QCOMPARE(cell(0, RCol::ProductName), QStringLiteral("无码退货"));
     QCOMPARE(cell(0, RCol::Amount), QStringLiteral("12.50"));
 
     QTest::mouseClick(child<QPushButton>(screen, "ScanProductOrBill_Key"), Qt::LeftButton);
     QCOMPARE(title(), QStringLiteral("扫描商品"));
     emit keypad->inputMessage(QStringLiteral("6903160001013"));
-    QCOMPARE(screen->lineCount, 2);
+    QCOMPARE(screen->lineCount(), 2);
     QCOMPARE(cell(1, RCol::ProductId), QStringLiteral("P0017"));
 
     QTest::mouseClick(child<QPushButton>(screen, "Client_Key"), Qt::LeftButton);
@@ -365,7 +365,7 @@ void TestReturnEdit::keypadTargets()
     QVERIFY(!screen->keypadTarget);
     const QString refund = text("fareceAmt");
     emit keypad->inputMessage(QStringLiteral("7"));
-    QCOMPARE(screen->lineCount, 2);
+    QCOMPARE(screen->lineCount(), 2);
     QCOMPARE(reduction()->text(), QStringLiteral("50"));
     QCOMPARE(text("fareceAmt"), refund);
 
@@ -432,7 +432,7 @@ void TestReturnEdit::lookOfTheScreen()
     noCode->setText(QStringLiteral("12"));
     QTest::keyClick(noCode, Qt::Key_Return);
     QTRY_COMPARE(scan()->text(), QString());
-    QCOMPARE(screen->lineCount, 3);
+    QCOMPARE(screen->lineCount(), 3);
     QVERIFY(child<QWidget>(screen, "noCodeArea")->isVisible());
     QVERIFY(child<QWidget>(screen, "deleteSelectBtn")->isVisible());
     QVERIFY(!child<QWidget>(screen, "batchRemove")->isVisible());

@@ -109,7 +109,7 @@ void TestReturnFree::sameProductMergesIntoOneLine()
     openReturn();
     toFree();
     scanCode(kBeer);
-    QCOMPARE(screen->lineCount, 1);
+    QCOMPARE(screen->lineCount(), 1);
     QCOMPARE(cell(0, RCol::ProductName), QStringLiteral("青岛啤酒500ml"));
     QCOMPARE(cell(0, RCol::ReturnQuantity), QStringLiteral("1.000"));
     QCOMPARE(cell(0, RCol::NoReturnCount), QStringLiteral("-1.000"));
@@ -118,7 +118,7 @@ void TestReturnFree::sameProductMergesIntoOneLine()
     // The input empties half a second after each scan, whatever was found.
     QTRY_COMPARE(scan()->text(), QString());
     scanCode(kBeer);
-    QCOMPARE(screen->lineCount, 1);
+    QCOMPARE(screen->lineCount(), 1);
     QCOMPARE(cell(0, RCol::ReturnQuantity), QStringLiteral("2.000"));
     QCOMPARE(cell(0, RCol::Amount), QStringLiteral("8.00"));
     QCOMPARE(text("totalAmt"), QStringLiteral("8.00"));
@@ -128,7 +128,7 @@ void TestReturnFree::sameProductMergesIntoOneLine()
     // The same product by another barcode (a box instead of a bottle) is another line.
     scanCode(kWater);
     scanCode(kWaterBox);
-    QCOMPARE(screen->lineCount, 3);
+    QCOMPARE(screen->lineCount(), 3);
     QCOMPARE(cell(1, RCol::ProductId), QStringLiteral("P0001"));
     QCOMPARE(cell(2, RCol::ProductId), QStringLiteral("P0001"));
     QCOMPARE(cell(2, RCol::Price), QStringLiteral("45.00"));
@@ -147,14 +147,14 @@ void TestReturnFree::severalProductsGoToThePicker()
     auto *picker = screen->findChild<SelectProduct *>();
     QVERIFY(picker);
     QVERIFY(picker->isVisible());
-    QCOMPARE(screen->lineCount, 0);
+    QCOMPARE(screen->lineCount(), 0);
     // A product from the picker has its discount asked for anew; a refused query still
     // leaves the line.
     fx->office().setRefusal(QStringLiteral("Product/QueryProductListDiscount"));
     auto *view = child<QTableView>(picker, "productTableView");
     view->setCurrentIndex(view->model()->index(1, 0));
     QTest::mouseClick(child<QPushButton>(picker, "addProduct"), Qt::LeftButton);
-    QCOMPARE(screen->lineCount, 1);
+    QCOMPARE(screen->lineCount(), 1);
     QCOMPARE(cell(0, RCol::ProductId), QStringLiteral("P0032"));
     QCOMPARE(cell(0, RCol::DiscountRate), QStringLiteral("100.00"));
     QCOMPARE(prompter->last().severity, 3);
@@ -169,13 +169,13 @@ void TestReturnFree::noProductAndFailures()
     scanCode(QStringLiteral("0000000000000"));
     QCOMPARE(scan()->text(), QStringLiteral("未找到匹配商品;"));
     QTRY_COMPARE(scan()->text(), QString());
-    QCOMPARE(screen->lineCount, 0);
+    QCOMPARE(screen->lineCount(), 0);
 
     fx->office().setRefusal(QStringLiteral("Product/QueryProductByBarCode"));
     scanCode(kBeer);
     QCOMPARE(prompter->last().text, QStringLiteral("获取商品信息失败"));
     QCOMPARE(prompter->last().severity, 3);
-    QCOMPARE(screen->lineCount, 0);
+    QCOMPARE(screen->lineCount(), 0);
     QTRY_COMPARE(scan()->text(), QString());
 }
 
@@ -197,7 +197,7 @@ void TestReturnFree::noCodeLine()
     openReturn();
     toFree();
     noCode(QStringLiteral("12.5"));
-    QCOMPARE(screen->lineCount, 1);
+    QCOMPARE(screen->lineCount(), 1);
     QCOMPARE(cell(0, RCol::ProductName), QStringLiteral("无码退货"));
     QCOMPARE(cell(0, RCol::BarCode), QString());
     QCOMPARE(cell(0, RCol::ProductId), QStringLiteral("P0000"));
@@ -210,7 +210,7 @@ void TestReturnFree::noCodeLine()
     QCOMPARE(QApplication::focusWidget(), scan());
     // An empty price makes nothing and sends the cashier to the scan input.
     noCode(QString());
-    QCOMPARE(screen->lineCount, 1);
+    QCOMPARE(screen->lineCount(), 1);
     QCOMPARE(QApplication::focusWidget(), scan());
 }
 
@@ -220,7 +220,7 @@ void TestReturnFree::scaleLabels()
     toFree();
     // "20", product 10001 (富士苹果 12.80 a kilo), an amount of 25.60: 2 kilos.
     scanCode(QStringLiteral("2010001025605"));
-    QCOMPARE(screen->lineCount, 1);
+    QCOMPARE(screen->lineCount(), 1);
     QCOMPARE(cell(0, RCol::ProductId), QStringLiteral("P0022"));
     QCOMPARE(cell(0, RCol::ReturnQuantity), QStringLiteral("2.000"));
     QCOMPARE(cell(0, RCol::Amount), QStringLiteral("25.60"));
@@ -228,7 +228,7 @@ void TestReturnFree::scaleLabels()
     QCOMPARE(cell(0, RCol::CanPoint), QStringLiteral("1"));
     // The same label again adds its weight.
     scanCode(QStringLiteral("2010001012805"));
-    QCOMPARE(screen->lineCount, 1);
+    QCOMPARE(screen->lineCount(), 1);
     QCOMPARE(cell(0, RCol::ReturnQuantity), QStringLiteral("3.000"));
     QCOMPARE(cell(0, RCol::Amount), QStringLiteral("38.40"));
 
@@ -239,7 +239,7 @@ void TestReturnFree::scaleLabels()
     QVERIFY(chooser->isVisible());
     chooser->slot_rowClick(1, 0);
     chooser->slot_confirm();
-    QCOMPARE(screen->lineCount, 2);
+    QCOMPARE(screen->lineCount(), 2);
     QCOMPARE(cell(1, RCol::ProductId), QStringLiteral("P0024"));
     // 12.80 of 五花肉 at 28.00 a kilo.
     QCOMPARE(cell(1, RCol::ReturnQuantity), QStringLiteral("0.457"));
@@ -253,7 +253,7 @@ void TestReturnFree::scaleLabelsAreBarcodesInTheChain()
     toFree();
     scanCode(QStringLiteral("2010001025605"));
     QCOMPARE(scan()->text(), QStringLiteral("未找到匹配商品;"));
-    QCOMPARE(screen->lineCount, 0);
+    QCOMPARE(screen->lineCount(), 0);
 }
 
 void TestReturnFree::memberRateOnEveryLine()
@@ -396,7 +396,7 @@ void TestReturnFree::memberSalesAgainstASale()
                  .toString(),
              QString());
     QCOMPARE(screen->originalSaleNo, kPartlyReturned);
-    QCOMPARE(screen->lineCount, 2);
+    QCOMPARE(screen->lineCount(), 2);
     QCOMPARE(screen->clientId, QStringLiteral("C0005"));
     fx->office().clearOverrides();
 
@@ -404,7 +404,7 @@ void TestReturnFree::memberSalesAgainstASale()
     member()->setFocus();
     member()->selectAll();
     QTest::keyClick(member(), Qt::Key_Backspace);
-    QCOMPARE(screen->lineCount, 0);
+    QCOMPARE(screen->lineCount(), 0);
     QCOMPARE(screen->clientId, QString());
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
 
@@ -452,13 +452,13 @@ void TestReturnFree::shownMemberIsTheBoundMember()
     QCOMPARE(member()->text(), QStringLiteral("8005"));
     QCOMPARE(text("allIntegral"), QStringLiteral("210"));
     QCOMPARE(text("lbl_balance"), QStringLiteral("88.50"));
-    QCOMPARE(screen->lineCount, 2);
+    QCOMPARE(screen->lineCount(), 2);
     fx->office().clearOverrides();
 
     // Looking at 张伟 over an emptied table, then loading a guest's sale by its number:
     // the guest shows, not the member looked at.
     key(Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(screen->lineCount, 0);
+    QCOMPARE(screen->lineCount(), 0);
     memberKey(QStringLiteral("8001"));
     QVERIFY(screen->findChild<SelectSaleList *>());
     delete screen->findChild<SelectSaleList *>();

@@ -144,7 +144,7 @@ void TestReturnLoad::aMemberSaleShowsItsMember()
     QCOMPARE(screen->original.cash, Money());
     QCOMPARE(screen->original.preAccountId, QStringLiteral("ACC-WECHAT-0001"));
     // Counts still returnable: 3 soaps sold, 1 returned; 2 bottles.
-    QCOMPARE(screen->lineCount, 2);
+    QCOMPARE(screen->lineCount(), 2);
     QCOMPARE(cell(0, RCol::ReturnQuantity), QStringLiteral("2.000"));
     QCOMPARE(cell(0, RCol::NoReturnCount), QStringLiteral("2.000"));
     QCOMPARE(cell(0, RCol::SaleCount), QStringLiteral("3.000"));
@@ -167,17 +167,17 @@ void TestReturnLoad::aSecondLoadReplacesTheFirst()
     QCOMPARE(screen->clientId, QStringLiteral("C0001"));
     QVERIFY(child<QWidget>(screen, "lblfcrshow")->isVisible());
     QCOMPARE(text("lblfcrshow"), QStringLiteral("已减3.00元"));
-    QCOMPARE(screen->fullReduAmt, 3.0);
+    QCOMPARE(screen->fullReduAmt, Money::fromFen(300));
     reduction()->setText(QStringLiteral("80"));
 
     enterBill(kOnlineGuestSale);
-    QCOMPARE(screen->lineCount, 2);
+    QCOMPARE(screen->lineCount(), 2);
     QCOMPARE(cell(0, RCol::ProductId), QStringLiteral("P0004"));
     QCOMPARE(screen->clientId, QString());
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
     QCOMPARE(child<QLineEdit>(screen, "scanClient")->text(), QString());
     QVERIFY(!child<QWidget>(screen, "lblfcrshow")->isVisible());
-    QCOMPARE(screen->fullReduAmt, 0.0);
+    QCOMPARE(screen->fullReduAmt, Money());
     QCOMPARE(reduction()->text(), QStringLiteral("95.00"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("33.25"));
 }
@@ -204,7 +204,7 @@ void TestReturnLoad::emptyInputSendsNothing()
     enterBill(kAmountOff);
     QCOMPARE(prompter->last().text, QStringLiteral("查询销售单列表失败"));
     QCOMPARE(prompter->last().severity, 3);
-    QCOMPARE(screen->lineCount, 0);
+    QCOMPARE(screen->lineCount(), 0);
 }
 
 void TestReturnLoad::failedRepliesKeepTheScreen()
@@ -214,7 +214,7 @@ void TestReturnLoad::failedRepliesKeepTheScreen()
     fx->office().setRefusal(QStringLiteral("ClientInfo/QueryClientInfo"));
     enterBill(kFullReduction);
     QCOMPARE(prompter->last().severity, 3);
-    QCOMPARE(screen->lineCount, 2);
+    QCOMPARE(screen->lineCount(), 2);
     QCOMPARE(screen->clientId, QStringLiteral("C0001"));
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
     fx->office().clearOverrides();
@@ -229,7 +229,7 @@ void TestReturnLoad::failedRepliesKeepTheScreen()
         enterBill(kFullReduction);
         QCOMPARE(prompter->last().text, QStringLiteral("获取会员信息失败"));
         QCOMPARE(prompter->last().severity, 3);
-        QCOMPARE(screen->lineCount, 2);
+        QCOMPARE(screen->lineCount(), 2);
         QCOMPARE(text("clientName"), QStringLiteral("来宾"));
         QCOMPARE(text("lbl_balance"), QString());
         fx->office().clearOverrides();
@@ -241,7 +241,7 @@ void TestReturnLoad::failedRepliesKeepTheScreen()
     for (const QByteArray &reply : {QByteArray(), noSale}) {
         prompter->clear();
         enterBill(kFullReduction);
-        QCOMPARE(screen->lineCount, 2);
+        QCOMPARE(screen->lineCount(), 2);
         if (reply.isEmpty())
             fx->office().setRefusal(QStringLiteral("Sale/QuerySaleDetail"));
         else
@@ -249,7 +249,7 @@ void TestReturnLoad::failedRepliesKeepTheScreen()
         screen->confirmSelectSaleBill(QStringLiteral("5E3A9B20-1C4D-4F6E-8A7B-9C0D1E2F3B01"));
         QCOMPARE(prompter->last().text, QStringLiteral("查询销售单详情失败"));
         QCOMPARE(prompter->last().severity, 3);
-        QCOMPARE(screen->lineCount, 0);
+        QCOMPARE(screen->lineCount(), 0);
         QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
         QCOMPARE(child<QPushButton>(screen, "relateBill")->property("SaleId").toString(),
                  QStringLiteral("5E3A9B20-1C4D-4F6E-8A7B-9C0D1E2F3B01"));
@@ -300,7 +300,7 @@ void TestReturnLoad::pickerListsSeveralSales()
     QTest::mouseClick(child<QPushButton>(picker, "addSaleBill"), Qt::LeftButton);
     QTRY_VERIFY(!screen->findChild<SelectSaleList *>());
     QCOMPARE(screen->originalSaleNo, QStringLiteral("XS202406040002"));
-    QCOMPARE(screen->lineCount, 2);
+    QCOMPARE(screen->lineCount(), 2);
     QCOMPARE(cell(0, RCol::ReturnQuantity), QStringLiteral("2.000"));
     QVERIFY(!screen->wholeBillReturn);
 }
@@ -333,7 +333,7 @@ void TestReturnLoad::pickerCancels()
     QCOMPARE(cancelled.count(), 1);
     QCOMPARE(QApplication::focusWidget(), scan());
     QTRY_VERIFY(!screen->findChild<SelectSaleList *>());
-    QCOMPARE(screen->lineCount, 0);
+    QCOMPARE(screen->lineCount(), 0);
 }
 
 void TestReturnLoad::pickerWidthsAndMember()
@@ -366,32 +366,31 @@ void TestReturnLoad::countsAreCheckedOnEveryChange()
 {
     openReturn();
     enterBill(QStringLiteral("XS202406040002"));
-    QStandardItemModel *m = screen->lineModel();
     // 3 sold, 1 returned: 2 left, proposed.
     QCOMPARE(cell(0, RCol::ReturnQuantity), QStringLiteral("2.000"));
     prompter->clear();
-    m->item(0, RCol::ReturnQuantity)->setText(QStringLiteral("1"));
+    returnCount(0, QStringLiteral("1"));
     QVERIFY(prompter->records().isEmpty());
     QCOMPARE(cell(0, RCol::Amount), QStringLiteral("3.00"));
     // 3.00 + 6.00
     QCOMPARE(text("totalAmt"), QStringLiteral("9.00"));
     QCOMPARE(text("totalCount"), QStringLiteral("2.000"));
-    m->item(0, RCol::ReturnQuantity)->setText(QStringLiteral("2"));
+    returnCount(0, QStringLiteral("2"));
     QVERIFY(prompter->records().isEmpty());
     QCOMPARE(cell(0, RCol::Amount), QStringLiteral("6.00"));
 
-    m->item(0, RCol::ReturnQuantity)->setText(QStringLiteral("3"));
+    returnCount(0, QStringLiteral("3"));
     QCOMPARE(prompter->last().text, QStringLiteral("退货数量大于未退货数量"));
     QCOMPARE(prompter->last().severity, 2);
     // Nothing recomputed for a count that failed.
     QCOMPARE(cell(0, RCol::Amount), QStringLiteral("6.00"));
     for (const QString &bad : {QStringLiteral("0"), QStringLiteral("1000000000")}) {
-        m->item(1, RCol::ReturnQuantity)->setText(bad);
+        returnCount(1, bad);
         QCOMPARE(prompter->last().text, QStringLiteral("数量必须大于0小于10亿"));
     }
     // A new rate recomputes the after-discount price and the amount.
-    m->item(1, RCol::ReturnQuantity)->setText(QStringLiteral("1"));
-    m->item(1, RCol::DiscountRate)->setText(QStringLiteral("50"));
+    returnCount(1, QStringLiteral("1"));
+    lineRate(1, QStringLiteral("50"));
     QCOMPARE(cell(1, RCol::AfterDiscountPrice), QStringLiteral("3.00"));
     QCOMPARE(cell(1, RCol::Amount), QStringLiteral("3.00"));
 }
@@ -482,7 +481,7 @@ void TestReturnLoad::tipsShowOncePerSale()
     enterBill(kFullReductionPartly);
     QCOMPARE(seen(kFullTip), 1);
     QVERIFY(!child<QWidget>(screen, "lblfcrshow")->isVisible());
-    QCOMPARE(screen->fullReduAmt, 0.0);
+    QCOMPARE(screen->fullReduAmt, Money());
     // 2 x 3.00 + 2 x 5.50, the full reduction no longer taken off.
     QCOMPARE(text("fareceAmt"), QStringLiteral("17.00"));
 }

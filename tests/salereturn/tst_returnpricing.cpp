@@ -5,12 +5,12 @@
 
 #include "AppProperty.h"
 #include "KeyBoard/tablemodelfactory.h"
-#include "Sale/salepricing.h"
 #include "SaleReturn/returnrules.h"
+#include "SaleReturn/returntablemodel.h"
 
 #include "returns/returnbill.h"
+#include "sale/lineprice.h"
 
-#include <QStandardItemModel>
 #include <QtTest>
 
 using namespace ReturnRules;
@@ -20,22 +20,21 @@ namespace {
 
 struct Lines
 {
-    QObject owner;
-    TableModelFactory factory;
-    QStandardItemModel *model = factory.createSaleReturnModel(10, 8, &owner);
+    ReturnTableModel model;
     ReturnState state;
 
     void add(const QJsonObject &product, bool member)
     {
-        writeLine(model, state, product, member, 0);
-        ++state.lineCount;
+        model.addLine(Returns::lineOf(state, product, member, 0, AppProperty::CountPlace));
     }
-    QString at(int row, int column) const { return cellText(model, row, column); }
+    QString at(int row, int column) const { return model.index(row, column).data().toString(); }
     // The cashier changes the count returned; the line is priced again.
     QString returning(int row, const QString &count)
     {
-        setCell(model, row, C::ReturnQuantity, count);
-        return lineAmountText(model, row);
+        Returns::ReturnLine l = model.bill().line(row);
+        l.count = Quantity::fromText(count);
+        model.replaceLine(row, l);
+        return Returns::lineAmount(l, AppProperty::CountPlace).text();
     }
 };
 
@@ -104,8 +103,8 @@ void TestReturnPricing::sameLineBothRoads()
     const double shownRate = memberPrice > 0 ? 93.12 : rate;
 
     // The sale road.
-    QCOMPARE(SalePricing::lineAmount(count, listPrice, shownRate, after.toDouble()), amount);
-    QCOMPARE(SalePricing::lineAmount(part.toDouble(), listPrice, shownRate, after.toDouble()),
+    QCOMPARE(LinePrice::amount(count, listPrice, shownRate, after.toDouble()).text(), amount);
+    QCOMPARE(LinePrice::amount(part.toDouble(), listPrice, shownRate, after.toDouble()).text(),
              partAmount);
 
     // A free line of the return: the product at its rate, or the member's price.
@@ -167,10 +166,10 @@ void TestReturnPricing::rateBesideFullReduction()
                           {QStringLiteral("DiscountRate"), 100},
                           {QStringLiteral("SaleAmt"), 10}},
               false);
-    l.state.fullReduAmt = 5;
-    const LineTotals totals = lineTotals(l.model, l.state.lineCount);
-    QCOMPARE(totals.amount, Money::fromFen(3000));
-    const QString refund = refundText(totals.amount.yuan(), QStringLiteral("90"), l.state);
+    l.state.fullReduAmt = Money::fromFen(500);
+    QCOMPARE(l.model.bill().total(), Money::fromFen(3000));
+    const QString refund =
+        Returns::refundText(l.model.bill().total(), QStringLiteral("90"), l.state, 2);
     QCOMPARE(refund, QStringLiteral("22.50"));
     Returns::OriginalTenders sale;
     sale.cash = Money::fromFen(2250);

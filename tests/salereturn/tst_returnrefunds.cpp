@@ -96,7 +96,7 @@ void TestReturnRefunds::rateIsTakenAfterTheFullReduction()
 
     openReturn();
     enterBill(no);
-    QCOMPARE(screen->lineCount, 2);
+    QCOMPARE(screen->lineCount(), 2);
     QCOMPARE(text("totalAmt"), QStringLiteral("42.70"));
     QCOMPARE(reduction()->text(), QStringLiteral("90.00"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("33.93"));
@@ -179,7 +179,7 @@ void TestReturnRefunds::lineRefundsItsShareOfWhatItWasCharged()
     for (int i = 0; i < counts.size(); ++i) {
         openReturn();
         enterBill(no);
-        QCOMPARE(screen->lineCount, 1);
+        QCOMPARE(screen->lineCount(), 1);
         QCOMPARE(cell(0, RCol::AfterDiscountPrice), Common::formatNumber(after));
         if (counts.at(i) < left)
             typeCount(0, QString::number(counts.at(i)));
@@ -235,7 +235,7 @@ void TestReturnRefunds::freeLinePricedAsTheSaleScreen()
         scanBanana();
     if (!memberFirst)
         bindMember();
-    QCOMPARE(screen->lineCount, 1);
+    QCOMPARE(screen->lineCount(), 1);
     // Member 8003 at 88 %: 6.98 x 88 % = 6.1424, shown 6.14; three are 18.4272: 18.43.
     QCOMPARE(cell(0, RCol::ReturnQuantity), QStringLiteral("3.000"));
     QCOMPARE(cell(0, RCol::DiscountRate), QStringLiteral("88.00"));
@@ -300,7 +300,7 @@ void TestReturnRefunds::refundStartsOnATenderThatShows()
         table()->setCurrentIndex(screen->lineModel()->index(0, 0));
         key(Qt::Key_Delete);
     }
-    QCOMPARE(screen->lineCount, 1);
+    QCOMPARE(screen->lineCount(), 1);
     QCOMPARE(text("fareceAmt"), refund);
     SaleReturnCheckOut *d = settleKey();
     QVERIFY(d);
@@ -438,13 +438,13 @@ void TestReturnRefunds::emptiedTableKeepsNoReduction()
     QFETCH(QString, saleNo);
     openReturn();
     enterBill(saleNo);
-    QVERIFY(screen->lineCount > 0);
+    QVERIFY(screen->lineCount() > 0);
     prompter->clear();
     key(Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(screen->lineCount, 0);
+    QCOMPARE(screen->lineCount(), 0);
     QCOMPARE(text("totalAmt"), QStringLiteral("0.00"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
-    QCOMPARE(screen->fullReduAmt, 0.0);
+    QCOMPARE(screen->fullReduAmt, Money());
     QVERIFY(child<QWidget>(screen, "lblfcrshow")->isHidden());
     QCOMPARE(screen->reductionByAmount, 0);
     QCOMPARE(reduction()->text(), QString());
@@ -460,7 +460,7 @@ void TestReturnRefunds::billReturnedInFullSaysSo()
     QCOMPARE(seen(QStringLiteral("该单据已全部退货")), 1);
     QCOMPARE(prompter->records().last().severity, 2);
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/QuerySaleDetail")).size(), 0);
-    QCOMPARE(screen->lineCount, 0);
+    QCOMPARE(screen->lineCount(), 0);
     QCOMPARE(screen->originalSaleNo, QString());
     QTRY_COMPARE(QApplication::focusWidget(), scan());
 }

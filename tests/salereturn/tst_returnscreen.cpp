@@ -51,7 +51,7 @@ void TestReturnScreen::opensFromTheSaleScreen()
     QVERIFY(screen->isVisible());
     QCOMPARE(screen->size(), QSize(1024, 768));
     QVERIFY(screen->isRelate);
-    QCOMPARE(screen->lineCount, 0);
+    QCOMPARE(screen->lineCount(), 0);
     QCOMPARE(screen->lineModel()->rowCount(), 10);
     QCOMPARE(screen->lineModel()->columnCount(), 27);
     QVERIFY(!screen->findChild<NumberKeyboard *>()->isVisible());
@@ -106,14 +106,14 @@ void TestReturnScreen::switchWithLinesAsksFirst()
 {
     openReturn();
     enterBill(kFullReduction);
-    QCOMPARE(screen->lineCount, 2);
+    QCOMPARE(screen->lineCount(), 2);
     reduction()->setText(QStringLiteral("80"));
 
     prompter->answer(0);
     key(Qt::Key_F1);
     QCOMPARE(prompter->last().text, QStringLiteral("当前交易未结束，是否切换为不关联单据退货？"));
     QVERIFY(screen->isRelate);
-    QCOMPARE(screen->lineCount, 2);
+    QCOMPARE(screen->lineCount(), 2);
     QCOMPARE(screen->clientId, QStringLiteral("C0001"));
     QCOMPARE(reduction()->text(), QStringLiteral("80"));
     QCOMPARE(QApplication::focusWidget(), scan());
@@ -124,14 +124,14 @@ void TestReturnScreen::switchWithLinesAsksFirst()
     prompter->answer(1);
     QTest::mouseClick(child<QPushButton>(screen, "noRelateBill"), Qt::LeftButton);
     QVERIFY(!screen->isRelate);
-    QCOMPARE(screen->lineCount, 0);
+    QCOMPARE(screen->lineCount(), 0);
     QCOMPARE(screen->lineModel()->rowCount(), 10);
     QCOMPARE(cell(0, RCol::ProductId), QString());
     QCOMPARE(screen->clientId, QString());
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
     QCOMPARE(reduction()->text(), QString());
     QVERIFY(!child<QWidget>(screen, "lblfcrshow")->isVisible());
-    QCOMPARE(screen->fullReduAmt, 0.0);
+    QCOMPARE(screen->fullReduAmt, Money());
     QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
 }
 
@@ -139,7 +139,7 @@ void TestReturnScreen::escapeWithLinesAsks()
 {
     openReturn();
     enterBill(kOnlineGuestSale);
-    QCOMPARE(screen->lineCount, 2);
+    QCOMPARE(screen->lineCount(), 2);
     prompter->answer(0);
     key(Qt::Key_Escape);
     QCOMPARE(prompter->last().text, QStringLiteral("当前交易未结束，是否退出当前页面？"));
@@ -176,7 +176,7 @@ void TestReturnScreen::openedForOneSaleLoadsItFirst()
     screen = opened;
     // Loaded before it is shown.
     QVERIFY(!opened->isVisible());
-    QCOMPARE(opened->lineCount, 2);
+    QCOMPARE(opened->lineCount(), 2);
     QCOMPARE(opened->openedSaleId, saleId);
     QCOMPARE(scan()->text(), kFullReduction);
     QCOMPARE(opened->findChild<QPushButton *>(QStringLiteral("relateBill"))
@@ -266,6 +266,6 @@ void TestReturnScreen::lateStartUpLeavesTheFocus()
     // A bill number scanned now reaches the return screen, not the sale.
     QTest::keyClicks(QApplication::focusWidget(), kAmountOff);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTRY_COMPARE(screen->lineCount, 1);
+    QTRY_COMPARE(screen->lineCount(), 1);
     QCOMPARE(saleScan->text(), QString());
 }

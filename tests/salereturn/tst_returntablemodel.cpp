@@ -1,6 +1,6 @@
-// The return table as a view of the typed lines: the same headers, rows and cell texts
-// as the table the line writer fills, cell for cell, and the cashier's edits going into
-// the lines and their sums.
+// The return table as a view of the typed lines: the headers, rows and cell texts the
+// return table has always shown, cell for cell, and the cashier's edits going into the
+// lines and their sums.
 
 #include "AppProperty.h"
 #include "KeyBoard/tablemodelfactory.h"
@@ -52,8 +52,9 @@ class TestReturnTableModel : public QObject
 private slots:
     void init() { AppProperty::CountPlace = 3; }
     void layout();
-    void sameCellsAsTheWriter_data();
-    void sameCellsAsTheWriter();
+    void cellsOfALine_data();
+    void cellsOfALine();
+    void fillerRowsAndNumbers();
     void rowsGrowPastTheGrid();
     void editsGoIntoTheLine();
     void ticks();
@@ -77,55 +78,91 @@ void TestReturnTableModel::layout()
     QCOMPARE(model.index(9, C::ProductName).data().toString(), QString());
 }
 
-void TestReturnTableModel::sameCellsAsTheWriter_data()
+void TestReturnTableModel::cellsOfALine_data()
 {
     QTest::addColumn<bool>("ofSale");
     QTest::addColumn<QJsonObject>("product");
-    QTest::newRow("sold line") << true << soldLine();
-    QTest::newRow("free line") << false << freeLine(0);
-    QTest::newRow("free line of a second unit") << false << freeLine(12);
+    QTest::addColumn<QStringList>("texts"); // the 27 cells of the line on the second row
+    const auto cells = [](const char *texts) {
+        return QString::fromUtf8(texts).split(QLatin1Char('|'));
+    };
+    // 1.235 of 2.5 left of a line charged 8.00 x 2.5 = 20.00: 20.00 x 1.235 / 2.5 = 9.88;
+    // 2.5 x (10.00 - 8.00) = 5.00 off when sold.
+    QTest::newRow("sold line") << true << soldLine()
+                               << cells("|6900000000011|商品一|个|1.235|10.00|80.00|8.00|9.88||"
+                                        "P1|U1|L1|2.5|8.00|0|1.235|1||10.00|5.00|2.500||5|1||个");
+    // 2 at 10.00, 90 %: 9.00 each, 18.00; no sale, so no limit (-1) and no sale columns.
+    QTest::newRow("free line") << false << freeLine(0)
+                               << cells("2|6900000000028|商品二|瓶|2.000|10.00|90.00|9.00|18.00||"
+                                        "P2|U2||10|10.00|0|-1.000|1|1||0|2.000|||||");
+    // The same with 12 to the case: the ratio and both unit names.
+    QTest::newRow("free line of a second unit")
+        << false << freeLine(12)
+        << cells("2|6900000000028|商品二|瓶|2.000|10.00|90.00|9.00|18.00||"
+                 "P2|U2||10|10.00|0|-1.000|1|1||0|2.000|||12|箱|瓶");
 }
 
-void TestReturnTableModel::sameCellsAsTheWriter()
+void TestReturnTableModel::cellsOfALine()
 {
     QFETCH(bool, ofSale);
     QFETCH(QJsonObject, product);
-    QObject owner;
-    TableModelFactory factory;
-    QStandardItemModel *old = factory.createSaleReturnModel(10, 8, &owner);
+    QFETCH(QStringList, texts);
     ReturnRules::ReturnState state;
     state.isRelate = ofSale;
     ReturnTableModel model;
     // The line on the second row, where a free line's ordinal reads 2.
-    for (int r = 0; r < 2; ++r) {
-        ReturnRules::writeLine(old, state, product, false, 10);
-        model.addLine(ReturnRules::lineOf(state, product, false, 10));
-        ++state.lineCount;
-    }
-    for (int c = 0; c < 27; ++c) {
-        const QModelIndex was = old->index(1, c);
-        const QModelIndex is = model.index(1, c);
-        QCOMPARE(is.data().toString(), was.data().toString());
-        QCOMPARE(is.data(Qt::TextAlignmentRole), was.data(Qt::TextAlignmentRole));
-        QCOMPARE(is.data(Qt::DecorationRole).isValid(), was.data(Qt::DecorationRole).isValid());
-    }
+    for (int r = 0; r < 2; ++r)
+        model.addLine(Returns::lineOf(state, product, false, 10, AppProperty::CountPlace));
+    QCOMPARE(texts.size(), 27);
+    for (int c = 0; c < 27; ++c)
+        QCOMPARE(model.index(1, c).data().toString(), texts.at(c));
+    // The ordinal is centred, the price and the amount right; a free line centres its rate.
+    const int right = int(Qt::AlignRight | Qt::AlignVCenter);
+    QCOMPARE(model.index(1, C::Ordinal).data(Qt::TextAlignmentRole),
+             QVariant(int(Qt::AlignCenter)));
+    QCOMPARE(model.index(1, C::Price).data(Qt::TextAlignmentRole), QVariant(right));
+    QCOMPARE(model.index(1, C::Amount).data(Qt::TextAlignmentRole), QVariant(right));
+    QCOMPARE(model.index(1, C::DiscountRate).data(Qt::TextAlignmentRole),
+             ofSale ? QVariant() : QVariant(int(Qt::AlignCenter)));
+    QCOMPARE(model.index(1, C::ProductName).data(Qt::TextAlignmentRole), QVariant());
+    // Only a sold line has a check box.
+    QCOMPARE(model.index(1, C::Ordinal).data(Qt::DecorationRole).isValid(), ofSale);
+    QVERIFY(!model.index(1, C::Amount).data(Qt::DecorationRole).isValid());
     if (ofSale) {
-        QCOMPARE(model.index(1, C::Ordinal).data().toString(), QString());
-        // 8.00 x 1.235 = 9.88
-        QCOMPARE(model.index(1, C::Amount).data().toString(), QStringLiteral("9.88"));
-        QCOMPARE(model.index(1, C::NoReturnCount).data().toString(), QStringLiteral("1.235"));
-        QCOMPARE(model.index(1, C::CanPoint).data().toString(), QString());
         // 2 x 9.88
         QCOMPARE(model.bill().total(), Money::fromFen(1976));
     } else {
-        QCOMPARE(model.index(1, C::Ordinal).data().toString(), QStringLiteral("2"));
-        // 2 x 9.00
-        QCOMPARE(model.index(1, C::Amount).data().toString(), QStringLiteral("18.00"));
-        QCOMPARE(model.index(1, C::NoReturnCount).data().toString(), QStringLiteral("-1.000"));
-        QCOMPARE(model.index(1, C::DiscountAmt).data().toString(), QStringLiteral("0"));
+        // 2 x 18.00
         QCOMPARE(model.bill().total(), Money::fromFen(3600));
         QCOMPARE(model.bill().freePointsBase(), Money::fromFen(3600));
     }
+}
+
+void TestReturnTableModel::fillerRowsAndNumbers()
+{
+    ReturnTableModel model;
+    ReturnRules::ReturnState state;
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    // A taller screen shows more empty rows.
+    model.setFillerRows(14);
+    QCOMPARE(model.rowCount(), 14);
+    QCOMPARE(inserted.count(), 1);
+    for (int i = 0; i < 3; ++i)
+        model.addLine(Returns::lineOf(state, soldLine(), false, 0, AppProperty::CountPlace));
+    QCOMPARE(model.rowCount(), 14);
+    QCOMPARE(model.index(1, C::Ordinal).data().toString(), QString());
+    // Once a line is taken out, the sale's lines show their numbers too.
+    model.removeLine(0);
+    model.numberLines();
+    QCOMPARE(model.rowCount(), 14);
+    QCOMPARE(model.index(0, C::Ordinal).data().toString(), QStringLiteral("1"));
+    QCOMPARE(model.index(1, C::Ordinal).data().toString(), QStringLiteral("2"));
+    QCOMPARE(model.index(2, C::Ordinal).data().toString(), QString());
+    // An emptied table starts unnumbered.
+    model.clearLines();
+    model.addLine(Returns::lineOf(state, soldLine(), false, 0, AppProperty::CountPlace));
+    QCOMPARE(model.index(0, C::Ordinal).data().toString(), QString());
+    QCOMPARE(model.rowCount(), 14);
 }
 
 void TestReturnTableModel::rowsGrowPastTheGrid()
@@ -136,7 +173,7 @@ void TestReturnTableModel::rowsGrowPastTheGrid()
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     for (int i = 0; i < 11; ++i)
-        model.addLine(ReturnRules::lineOf(state, freeLine(0), false, 0));
+        model.addLine(Returns::lineOf(state, freeLine(0), false, 0, AppProperty::CountPlace));
     QCOMPARE(model.rowCount(), 11);
     QCOMPARE(inserted.count(), 1); // the eleventh only
     model.removeLine(0);
@@ -158,7 +195,7 @@ void TestReturnTableModel::editsGoIntoTheLine()
 {
     ReturnTableModel model;
     ReturnRules::ReturnState state;
-    model.addLine(ReturnRules::lineOf(state, soldLine(), false, 0));
+    model.addLine(Returns::lineOf(state, soldLine(), false, 0, AppProperty::CountPlace));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QVERIFY(model.setData(model.index(0, C::ReturnQuantity), QStringLiteral("1")));
     QCOMPARE(changed.count(), 1);
@@ -182,7 +219,7 @@ void TestReturnTableModel::ticks()
 {
     ReturnTableModel model;
     ReturnRules::ReturnState state;
-    model.addLine(ReturnRules::lineOf(state, soldLine(), false, 0));
+    model.addLine(Returns::lineOf(state, soldLine(), false, 0, AppProperty::CountPlace));
     const QIcon box = model.index(0, C::Ordinal).data(Qt::DecorationRole).value<QIcon>();
     QVERIFY(!box.isNull());
     QCOMPARE(model.index(0, C::IsSelect).data().toString(), QStringLiteral("0"));

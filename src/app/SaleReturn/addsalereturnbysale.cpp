@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -91,7 +90,7 @@ AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
 {
     ui->setupUi(this);
     QMetaObject::connectSlotsByName(this);
-    fullReduAmt = 0;
+    fullReduAmt = Money();
     memberStoreLayout = true;
     reductionByAmount = 0;
     isOpenMicro = 0;
@@ -113,7 +112,6 @@ AddSaleReturnBySale::~AddSaleReturnBySale()
             delete printer;
         }
     }
-    delete modelFactory;
     delete ui;
 }
 
@@ -131,7 +129,6 @@ void AddSaleReturnBySale::initWindow()
     connect(printer, &Print::noPrinter, this, &AddSaleReturnBySale::slot_noprint);
 
     isRelate = true;
-    lineCount = 0;
     if (AppProperty::maxMinValue == 1 && parentWidget()) {
         resize(parentWidget()->size());
         ui->layoutWidget->setGeometry(rect());
@@ -149,8 +146,6 @@ void AddSaleReturnBySale::initWindow()
     numberKeyboard->hide();
     connect(numberKeyboard, &NumberKeyboard::inputMessage, this,
             &AddSaleReturnBySale::dealNumberBoardInput);
-    connect(returnModel, &QAbstractItemModel::dataChanged, this,
-            &AddSaleReturnBySale::tableDataChanged);
     connect(ui->selectedProduct, &QTableView::clicked, this, &AddSaleReturnBySale::tableClick);
     connect(ui->discountRateOrAmt, &QLineEdit::textChanged, this,
             &AddSaleReturnBySale::discountChange);
@@ -203,8 +198,7 @@ void AddSaleReturnBySale::setUpTable()
     view->verticalHeader()->setHidden(true);
     view->verticalHeader()->setDefaultSectionSize(41);
     ui->scanBarcodeOrBillNo->setFocus(Qt::OtherFocusReason);
-    modelFactory = new TableModelFactory;
-    returnModel = modelFactory->createSaleReturnModel(10, 8, this);
+    returnModel = new ReturnTableModel(this);
     view->setModel(returnModel);
     for (int row = 0; row < 10; ++row)
         view->setRowHeight(row, 39);
@@ -242,7 +236,7 @@ void AddSaleReturnBySale::addFillerRows()
     const QRect table = ui->selectedProduct->geometry();
     const int n = (desktop.bottom() - desktop.top() + table.bottom() - table.top() - 766) / 41;
     if (n - 10 > 0)
-        returnModel->insertRows(returnModel->rowCount(), n - 10);
+        returnModel->setFillerRows(n);
 }
 
 void AddSaleReturnBySale::styleModeButtons()
@@ -318,14 +312,13 @@ void AddSaleReturnBySale::hideFullReductionBadge()
     ui->lblfcrshow->hide();
 }
 
-void AddSaleReturnBySale::showFullReductionBadge(double amount)
+void AddSaleReturnBySale::showFullReductionBadge(Money amount)
 {
     ui->checkoutButton->setGeometry(0, -2, ui->checkOutAmtArea->width() + 2, 145);
     ui->checkoutButton->setStyleSheet(
         QStringLiteral("background:transparent url(:/images/resource/images/fullreduamticon.png) "
                        "no-repeat right right;"));
-    ui->lblfcrshow->setText(QStringLiteral("已减") + Common::formatNumber(amount) +
-                            QStringLiteral("元"));
+    ui->lblfcrshow->setText(QStringLiteral("已减") + amount.text() + QStringLiteral("元"));
     ui->lblfcrshow->adjustSize();
     ui->lblfcrshow->show();
 }
@@ -339,7 +332,7 @@ void AddSaleReturnBySale::on_relateBill_clicked()
 {
     if (!HttpClient::getNetIsConnection(1) || isRelate)
         return;
-    if (lineCount > 0 &&
+    if (lineCount() > 0 &&
         Common::confirm(QStringLiteral("当前交易未结束，是否切换为关联单据退货？"), this) != 1) {
         focusScan();
         return;
@@ -369,7 +362,7 @@ void AddSaleReturnBySale::on_noRelateBill_clicked()
 {
     if (!HttpClient::getNetIsConnection(1) || !isRelate)
         return;
-    if (lineCount > 0 &&
+    if (lineCount() > 0 &&
         Common::confirm(QStringLiteral("当前交易未结束，是否切换为不关联单据退货？"), this) != 1) {
         focusScan();
         return;
@@ -383,7 +376,7 @@ void AddSaleReturnBySale::on_noRelateBill_clicked()
     focusScan();
     // The full reduction goes with the sale, before the emptied table's totals.
     hideFullReductionBadge();
-    fullReduAmt = 0;
+    fullReduAmt = Money();
     clearLines();
     ui->noCodeArea->show();
     placeReductionRow();
@@ -406,12 +399,7 @@ void AddSaleReturnBySale::on_noRelateBill_clicked()
 
 void AddSaleReturnBySale::clearLines()
 {
-    const int n = lineCount;
-    if (n > 0) {
-        returnModel->removeRows(0, n);
-        returnModel->insertRows(0, n);
-    }
-    lineCount = 0;
+    returnModel->clearLines();
     calTotalAmt();
     for (QPushButton *b : {ui->deleteSelectBtn, ui->allSelect, ui->batchRemove})
         setLineButton(b, false);
@@ -437,7 +425,7 @@ void AddSaleReturnBySale::on_exit_checkout_clicked()
         Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
         return;
     }
-    if (lineCount > 0 &&
+    if (lineCount() > 0 &&
         Common::confirm(QStringLiteral("当前交易未结束，是否退出当前页面？"), this) != 1) {
         setFocus(Qt::OtherFocusReason);
         focusScan();

@@ -10,10 +10,11 @@
 // (addsalereturnbysale.cpp), finding and loading the original sale (_bill), the lines
 // (_lines), editing and removing them (_edit), the lines without a sale (_free), the
 // member (_member), the totals (_totals), the keys and keypad (_keys) and the settlement
-// (_settle). The arithmetic lives in returnrules.h; the screen holds the return state
-// itself.
+// (_settle). The lines are a Returns::ReturnBill shown by a ReturnTableModel; the
+// arithmetic lives in returnrules.h; the screen holds the return state itself.
 
 #include "SaleReturn/returnrules.h"
+#include "SaleReturn/returntablemodel.h"
 
 #include "returns/returnbill.h"
 
@@ -27,8 +28,6 @@
 class NumberKeyboard;
 class Print;
 class QLineEdit;
-class QStandardItemModel;
-class TableModelFactory;
 
 namespace Ui {
 class AddSaleReturnBySale;
@@ -44,15 +43,17 @@ public:
     AddSaleReturnBySale(const QString &saleId, QWidget *parent = nullptr);
     ~AddSaleReturnBySale() override;
 
-    QStandardItemModel *lineModel() const { return returnModel; }
+    ReturnTableModel *lineModel() const { return returnModel; }
+    // The lines of the return.
+    const Returns::ReturnBill &lines() const { return returnModel->bill(); }
+    int lineCount() const { return returnModel->bill().size(); }
 
-    // ---- the screen's working state (lineCount, isRelate, clientId, pointRule,
-    // reductionByAmount and fullReduAmt come from ReturnState)
+    // ---- the screen's working state (isRelate, clientId, pointRule, reductionByAmount and
+    // fullReduAmt come from ReturnState)
     QString openedSaleId;
     QString originalSaleNo;
-    TableModelFactory *modelFactory = nullptr;
     bool restoreHighlight = false;
-    QStandardItemModel *returnModel = nullptr;
+    ReturnTableModel *returnModel = nullptr;
     bool lastLineLoaded = true;
     NumberKeyboard *numberKeyboard = nullptr;
     QPointer<QLineEdit> keypadTarget;
@@ -70,7 +71,7 @@ public:
     bool memberStoreLayout = true;
     double clientDiscountRate = 100;
     int isOpenMicro = 0;
-    double refundFractionAmt = 0;
+    Money refundFractionAmt;
     bool isShowAllBillDiscountTip = true;
     bool isShowFullReductionTip = true;
     QString originalReductionText = QStringLiteral("0");
@@ -95,9 +96,14 @@ public:
     // the lines
     void organizeSaleReturnData(QJsonObject product);
     bool validateNumber(int row);
+    // The cashier's change of one column (count, price, rate or amount) of line `row`:
+    // `changed` is the line with the new value. A value the table already shows changes
+    // nothing; a line that passes the count check is priced again (a new rate sets its
+    // after-discount price first) and the totals follow; one that fails keeps the value
+    // and its old amount, and the reason is shown.
+    void changeLine(int row, int column, const Returns::ReturnLine &changed);
     void showAllBillUpdateTip(int mode);
     void showFullReductionTip(int mode);
-    void renumberLines();
 
     // lines without an original sale
     QString queryProductByObj(QJsonObject request);
@@ -146,7 +152,6 @@ public slots:
     void confirmSelectSaleBill(const QString &saleId);
 
     // the lines
-    void tableDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void tableClick(const QModelIndex &index);
     void on_allSelect_clicked();
     void tableDoubleClick(const QModelIndex &index);
@@ -198,7 +203,7 @@ private:
     void showRateEntry(bool emptyText);
     void showAmountEntry();
     void hideFullReductionBadge();
-    void showFullReductionBadge(double amount);
+    void showFullReductionBadge(Money amount);
     void showMember(const QJsonObject &member, bool birthday);
     void restoreBoundMember();
     void openMemberPicker(const QJsonArray &members, const QString &text, bool focusList);

@@ -101,10 +101,10 @@ void AddSaleReturnBySale::fillDataBySale(const QString &reply, int kind, QJsonOb
 
 void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
 {
-    if (lineCount > 0) {
+    if (lineCount() > 0) {
         // The old sale's full reduction goes before the totals of the emptied table are
         // worked out: an empty table refunds 0, not minus that reduction.
-        fullReduAmt = 0;
+        fullReduAmt = Money();
         hideFullReductionBadge();
         ui->discountRateOrAmt->clear();
         clearLines();
@@ -139,8 +139,8 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
     else
         queryClientInfo();
 
-    fullReduAmt = sale.fullReduAmt.yuan();
-    if (fullReduAmt > 0)
+    fullReduAmt = sale.fullReduAmt;
+    if (fullReduAmt > Money())
         showFullReductionBadge(fullReduAmt);
 
     if (sale.favAmt > Money()) {

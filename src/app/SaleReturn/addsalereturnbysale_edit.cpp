@@ -14,41 +14,45 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 
 using Col = TableModelFactory::ReturnCol;
-using ReturnRules::cellNumber;
-using ReturnRules::cellText;
 
 void AddSaleReturnBySale::confirmEditProductSaleInfo(const QJsonObject &edit)
 {
     bool ok = false;
     const int r = Json::text(edit, QStringLiteral("SelectRow")).toInt(&ok);
     // An answer for a row that is no line any more changes nothing.
-    if (!ok || r < 0 || r >= lineCount) {
+    if (!ok || r < 0 || r >= lineCount()) {
         focusScan();
         return;
     }
     const auto number = [&edit](const char *key) { return Json::number(edit, QLatin1String(key)); };
-    ReturnRules::setCell(returnModel, r, Col::ReturnQuantity,
-                         Common::formatNumberByDigit(number("Count"), AppProperty::CountPlace));
-    ReturnRules::setCell(returnModel, r, Col::Price,
-                         Json::text(edit, QStringLiteral("ProductSalePrice")));
-    ReturnRules::setCell(returnModel, r, Col::DiscountRate,
-                         Common::formatNumberByDigit(number("Discount"), 2));
-    ReturnRules::setCell(returnModel, r, Col::AfterDiscountPrice,
-                         ReturnRules::amountText(number("AfterDiscountAmt")));
-    ReturnRules::setCell(returnModel, r, Col::Amount, ReturnRules::amountText(number("TotalAmt")));
+    // Column by column, as the cashier's changes: each one that changes what the line
+    // shows prices the line again.
+    Returns::ReturnLine l = lines().line(r);
+    l.count =
+        Quantity::fromText(Common::formatNumberByDigit(number("Count"), AppProperty::CountPlace));
+    changeLine(r, Col::ReturnQuantity, l);
+    l = lines().line(r);
+    l.price = Money::fromText(Json::text(edit, QStringLiteral("ProductSalePrice")));
+    changeLine(r, Col::Price, l);
+    l = lines().line(r);
+    l.discountRate = Rate::fromPercent(number("Discount"));
+    changeLine(r, Col::DiscountRate, l);
+    l = lines().line(r);
+    l.afterDiscountPrice = Money::fromYuan(number("AfterDiscountAmt"));
+    returnModel->replaceLine(r, l);
+    l.amount = Money::fromYuan(number("TotalAmt"));
+    changeLine(r, Col::Amount, l);
 
     if (wholeBillReturn) {
-        const bool fullReduction = cellText(returnModel, r, Col::FavType) == QLatin1String("5");
+        const Returns::ReturnLine &now = lines().line(r);
+        const bool fullReduction = now.ofSale && now.favType == 5;
         int mode = 0;
-        if (cellNumber(returnModel, r, Col::ReturnQuantity) !=
-            cellNumber(returnModel, r, Col::SaleCount))
+        if (now.count != now.sold)
             mode = 1; // a count other than the sold one
-        else if (cellNumber(returnModel, r, Col::AfterDiscountPrice) !=
-                 cellNumber(returnModel, r, Col::AfterPrice))
+        else if (now.afterDiscountPrice != now.afterPrice)
             mode = 2; // a changed price
         if (mode != 0) {
             showAllBillUpdateTip(mode);
@@ -65,7 +69,7 @@ void AddSaleReturnBySale::confirmEditProductSaleInfo(const QJsonObject &edit)
 // bill reduction, which returns to a rate.
 void AddSaleReturnBySale::resetReductionWhenEmpty()
 {
-    fullReduAmt = 0;
+    fullReduAmt = Money();
     hideFullReductionBadge();
     ui->scanBarcodeOrBillNo->clear();
     showRateEntry(true);
@@ -84,11 +88,11 @@ void AddSaleReturnBySale::removeSelectedRow(const QString &row)
 {
     bool ok = false;
     const int r = row.toInt(&ok);
-    const int n = lineCount;
+    const int n = lineCount();
     if (!ok || r < 0 || r >= n)
         return;
     wholeBillReturn = false;
-    if (n > 1 && cellText(returnModel, r, Col::FavType) == QLatin1String("5"))
+    if (n > 1 && lines().line(r).ofSale && lines().line(r).favType == 5)
         showFullReductionTip(1);
     showAllBillUpdateTip(1);
     if (n == 1)
@@ -96,13 +100,11 @@ void AddSaleReturnBySale::removeSelectedRow(const QString &row)
     else
         ui->selectedProduct->setCurrentIndex(returnModel->index(r == n - 1 ? n - 2 : r + 1, 0));
 
-    returnModel->removeRow(r);
-    lineCount = n - 1;
-    returnModel->insertRow(returnModel->rowCount());
+    returnModel->removeLine(r);
     calTotalAmt();
-    renumberLines();
+    returnModel->numberLines();
 
-    if (lineCount == 0) {
+    if (lineCount() == 0) {
         for (QPushButton *b : {ui->deleteSelectBtn, ui->allSelect, ui->batchRemove})
             setLineButton(b, false);
         APPConstants::isOrdering = false;
@@ -120,7 +122,7 @@ void AddSaleReturnBySale::on_deleteSelectBtn_clicked()
     if (!HttpClient::getNetIsConnection(1))
         return;
     const int row = ui->selectedProduct->currentIndex().row();
-    if (!cellText(returnModel, row, Col::ProductId).isEmpty())
+    if (row >= 0 && row < lineCount() && !lines().line(row).productId.isEmpty())
         removeSelectedRow(QString::number(row));
 }
 
@@ -129,16 +131,16 @@ void AddSaleReturnBySale::on_batchRemove_clicked()
     if (!HttpClient::getNetIsConnection(1))
         return;
     int removed = 0;
-    for (int i = 0; i < lineCount;) {
-        if (cellText(returnModel, i, Col::IsSelect) != QLatin1String("1")) {
+    for (int i = 0; i < lineCount();) {
+        const Returns::ReturnLine &l = lines().line(i);
+        if (!l.ticked) {
             ++i;
             continue;
         }
         wholeBillReturn = false;
-        if (lineCount > 1 && cellText(returnModel, i, Col::FavType) == QLatin1String("5"))
+        if (lineCount() > 1 && l.ofSale && l.favType == 5)
             showFullReductionTip(1);
-        returnModel->removeRow(i);
-        --lineCount;
+        returnModel->removeLine(i);
         ++removed;
     }
     if (!wholeBillReturn)
@@ -147,11 +149,9 @@ void AddSaleReturnBySale::on_batchRemove_clicked()
         Common::banner(2, QStringLiteral("请至少选择一个商品"), this);
         focusScan();
     }
-    if (lineCount == 0) {
+    if (lineCount() == 0) {
         clearMember();
         resetReductionWhenEmpty();
     }
-    for (int k = 0; k < removed; ++k)
-        returnModel->insertRow(returnModel->rowCount());
     calTotalAmt();
 }

@@ -16,12 +16,25 @@
 #include "StringUtil.h"
 
 #include <QLineEdit>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QtDebug>
 
 using Col = TableModelFactory::ReturnCol;
+
+namespace {
+
+// The rate a member price ("ProductPrice" of `offer`) gives against the product's own
+// price, to the hundredth of a percent.
+double memberPriceRate(const QJsonObject &product, const QJsonObject &offer)
+{
+    return Decimal::read(
+        Decimal::round(Returns::priceRate(Json::money(offer, QStringLiteral("ProductPrice")),
+                                          Json::money(product, QStringLiteral("ProductSalePrice"))),
+                       2));
+}
+
+} // namespace
 
 QJsonObject AddSaleReturnBySale::queryDicountObj(QJsonObject product)
 {
@@ -60,13 +73,7 @@ QJsonObject AddSaleReturnBySale::queryDicountObj(QJsonObject product)
     if (!isRelate) {
         if (!clientId.isEmpty()) {
             if (allow) {
-                const double salePrice =
-                    product.value(QStringLiteral("ProductSalePrice")).toDouble();
-                rate = 100;
-                if (type == 6 && salePrice != 0)
-                    rate = Common::formatNumber(d.value(QStringLiteral("ProductPrice")).toDouble() /
-                                                salePrice * 100)
-                               .toDouble();
+                rate = type == 6 ? memberPriceRate(product, d) : 100;
             } else {
                 rate = clientDiscountRate;
             }
@@ -177,16 +184,13 @@ void AddSaleReturnBySale::confirmSelectProduct(QJsonObject product)
                              : 1;
     const QString productId = Json::text(product, QStringLiteral("ProductId"));
     const QString barCode = Json::text(product, QStringLiteral("BarCode"));
-    for (int r = 0; r < lineCount; ++r) {
-        if (ReturnRules::cellText(returnModel, r, Col::ProductId) != productId ||
-            ReturnRules::cellText(returnModel, r, Col::BarCode) != barCode)
-            continue;
-        // The same product again: its count grows, the change handler reprices the line.
-        ReturnRules::setCell(
-            returnModel, r, Col::ReturnQuantity,
-            Common::formatNumberByDigit(
-                ReturnRules::cellNumber(returnModel, r, Col::ReturnQuantity) + count,
-                AppProperty::CountPlace));
+    const int r = lines().find(productId, barCode);
+    if (r >= 0) {
+        // The same product again: its count grows and the line is priced again.
+        Returns::ReturnLine l = lines().line(r);
+        l.count = Quantity::fromText(Common::formatNumberByDigit(
+            Decimal::read(l.count.text(AppProperty::CountPlace)) + count, AppProperty::CountPlace));
+        changeLine(r, Col::ReturnQuantity, l);
         ui->selectedProduct->setCurrentIndex(returnModel->index(r, 0));
         focusScan();
         return;
@@ -198,11 +202,8 @@ void AddSaleReturnBySale::confirmSelectProduct(QJsonObject product)
     if (!isRelate && product.value(QStringLiteral("IsAllowDiscount")).toBool()) {
         if (int(Json::number(product, QStringLiteral("Type"))) == 6) {
             // A member price is a member's: a guest gets the product's own price.
-            const double salePrice = Json::number(product, QStringLiteral("ProductSalePrice"));
-            if (salePrice != 0 && !clientId.isEmpty())
-                rate = Common::formatNumber(Json::number(product, QStringLiteral("ProductPrice")) /
-                                            salePrice * 100)
-                           .toDouble();
+            if (!clientId.isEmpty())
+                rate = memberPriceRate(product, product);
         } else {
             rate = clientDiscountRate;
         }

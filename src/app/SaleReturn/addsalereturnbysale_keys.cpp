@@ -12,10 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
-
-using Col = TableModelFactory::ReturnCol;
 
 void AddSaleReturnBySale::keyPressEvent(QKeyEvent *event)
 {
@@ -131,7 +128,7 @@ bool AddSaleReturnBySale::eventFilter(QObject *watched, QEvent *event)
                     clearMember();
                 else if (!clientId.isEmpty())
                     askToKeepMember();
-            } else if (!ReturnRules::cellText(returnModel, row, Col::ProductId).isEmpty()) {
+            } else if (row >= 0 && row < lineCount() && !lines().line(row).productId.isEmpty()) {
                 removeSelectedRow(QString::number(row));
             }
             break;
@@ -141,15 +138,15 @@ bool AddSaleReturnBySale::eventFilter(QObject *watched, QEvent *event)
             on_checkoutButton_clicked();
             return true;
         case Qt::Key_Up:
-            if (lineCount >= 1 && !table->hasFocus()) {
+            if (lineCount() >= 1 && !table->hasFocus()) {
                 // From the first line, from no line or from a blank row: the last line.
-                const int to = row <= 0 || row >= lineCount ? lineCount - 1 : row - 1;
+                const int to = row <= 0 || row >= lineCount() ? lineCount() - 1 : row - 1;
                 table->setCurrentIndex(returnModel->index(to, 0));
             }
             break;
         case Qt::Key_Down:
-            if (lineCount >= 1 && !table->hasFocus()) {
-                const int to = row < 0 || row >= lineCount - 1 ? 0 : row + 1;
+            if (lineCount() >= 1 && !table->hasFocus()) {
+                const int to = row < 0 || row >= lineCount() - 1 ? 0 : row + 1;
                 table->setCurrentIndex(returnModel->index(to, 0));
             }
             break;

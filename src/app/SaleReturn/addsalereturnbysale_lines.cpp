@@ -14,71 +14,50 @@
 #include "HttpClient.h"
 #include "TamberlyAlert.h"
 
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 
 using Col = TableModelFactory::ReturnCol;
-using ReturnRules::cellNumber;
-using ReturnRules::cellText;
-
-namespace {
-
-const QString kBox = QStringLiteral(":/images/resource/images/checkBoxNormal.png");
-const QString kTicked = QStringLiteral(":/images/resource/images/duigou.png");
-
-} // namespace
 
 void AddSaleReturnBySale::organizeSaleReturnData(QJsonObject product)
 {
     APPConstants::isOrdering = true;
     if (!isRelate && product.value(QStringLiteral("CanPoint")).toBool())
         pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
-    const int r = lineCount;
     // Member prices go with a member whose record is bound to the return.
-    ReturnRules::writeLine(returnModel, *this, product,
-                           !clientId.isEmpty() && !boundClient.isEmpty(), pointRule);
+    const int r = returnModel->addLine(
+        Returns::lineOf(*this, product, !clientId.isEmpty() && !boundClient.isEmpty(), pointRule,
+                        AppProperty::CountPlace));
     setLineButton(isRelate ? ui->allSelect : ui->deleteSelectBtn, true);
     ui->selectedProduct->setCurrentIndex(returnModel->index(r, 0));
-    lineCount = r + 1;
     calTotalAmt();
 }
 
 bool AddSaleReturnBySale::validateNumber(int row)
 {
-    QString failure;
-    if (ReturnRules::validateNumber(returnModel, row, &failure))
+    const QString failure = Returns::countProblem(lines().line(row), AppProperty::CountPlace);
+    if (failure.isEmpty())
         return true;
     Common::banner(2, failure, this);
     return false;
 }
 
-void AddSaleReturnBySale::tableDataChanged(const QModelIndex &topLeft, const QModelIndex &)
+void AddSaleReturnBySale::changeLine(int row, int column, const Returns::ReturnLine &changed)
 {
-    const int row = topLeft.row();
-    const int column = topLeft.column();
-    if (cellText(returnModel, row, Col::ProductId).isEmpty() || row > lineCount ||
-        (column != Col::ReturnQuantity && column != Col::Price && column != Col::DiscountRate &&
-         column != Col::Amount))
+    if (row < 0 || row >= lineCount())
         return;
-    // Its own writes below must not start it again.
-    disconnect(returnModel, &QAbstractItemModel::dataChanged, this,
-               &AddSaleReturnBySale::tableDataChanged);
-    if (validateNumber(row)) {
-        if (column == Col::DiscountRate && row < lineCount)
-            ReturnRules::setCell(
-                returnModel, row, Col::AfterDiscountPrice,
-                ReturnRules::amountText(cellNumber(returnModel, row, Col::DiscountRate) *
-                                        cellNumber(returnModel, row, Col::Price) / 100));
-        ReturnRules::setCell(returnModel, row, Col::Amount,
-                             ReturnRules::lineAmountText(returnModel, row));
-        calTotalAmt();
-    }
-    connect(returnModel, &QAbstractItemModel::dataChanged, this,
-            &AddSaleReturnBySale::tableDataChanged);
+    if (ReturnTableModel::cellText(lines().line(row), row, column) ==
+        ReturnTableModel::cellText(changed, row, column))
+        return;
+    returnModel->replaceLine(row, changed);
+    // A line without a product (no no-code product in the shop) is not priced.
+    if (changed.productId.isEmpty() || !validateNumber(row))
+        return;
+    returnModel->replaceLine(
+        row, Returns::repriced(changed, column == Col::DiscountRate, AppProperty::CountPlace));
+    calTotalAmt();
 }
 
 void AddSaleReturnBySale::tableClick(const QModelIndex &index)
@@ -92,12 +71,9 @@ void AddSaleReturnBySale::tableClick(const QModelIndex &index)
                                            "{background-color:#0086EF; border:none;}"));
         restoreHighlight = false;
     }
-    if (isRelate && row < lineCount && column == Col::Ordinal) {
+    if (isRelate && row < lineCount() && column == Col::Ordinal) {
         view->setCurrentIndex(returnModel->index(row, Col::IsSelect));
-        const bool ticked = cellText(returnModel, row, Col::IsSelect) == QLatin1String("1");
-        returnModel->item(row, Col::Ordinal)->setIcon(QIcon(ticked ? kBox : kTicked));
-        ReturnRules::setCell(returnModel, row, Col::IsSelect,
-                             ticked ? QStringLiteral("0") : QStringLiteral("1"));
+        returnModel->setTicked(row, !lines().line(row).ticked);
         // A ticked row keeps its own colour rather than the selection's.
         view->setStyleSheet(
             tableSheet +
@@ -107,10 +83,10 @@ void AddSaleReturnBySale::tableClick(const QModelIndex &index)
                  : QStringLiteral(" QTableView::item:selected:active {background-color:#eee; "
                                   "border:none;color:#000}")));
         restoreHighlight = true;
-        setLineButton(ui->batchRemove, ReturnRules::anyTicked(returnModel, lineCount));
+        setLineButton(ui->batchRemove, lines().anyTicked());
     }
     if (!isRelate)
-        setLineButton(ui->deleteSelectBtn, row < lineCount);
+        setLineButton(ui->deleteSelectBtn, row < lineCount());
 
     // The rows of the last two clicks: the very first click only starts the memory, so a
     // single click never opens the editor.
@@ -122,9 +98,8 @@ void AddSaleReturnBySale::tableClick(const QModelIndex &index)
         lastClickedRow = row;
     }
 
-    const bool mayChangePrice =
-        Common::isPermByCode(AppProperty::ModProductPrice) &&
-        cellText(returnModel, row, Col::IsAllowDiscount) == QLatin1String("1");
+    const bool mayChangePrice = Common::isPermByCode(AppProperty::ModProductPrice) && row >= 0 &&
+                                row < lineCount() && lines().line(row).allowDiscount;
     if (mayChangePrice) {
         if (isRelate && column == Col::Ordinal)
             return;
@@ -132,7 +107,7 @@ void AddSaleReturnBySale::tableClick(const QModelIndex &index)
     } else {
         editSelect = 1;
     }
-    if (row < lineCount && lastClickedRow != -1 && prevClickedRow == lastClickedRow)
+    if (row < lineCount() && lastClickedRow != -1 && prevClickedRow == lastClickedRow)
         tableDoubleClick(index);
 }
 
@@ -140,13 +115,10 @@ void AddSaleReturnBySale::on_allSelect_clicked()
 {
     if (!HttpClient::getNetIsConnection(1))
         return;
-    const bool tickAll = !ReturnRules::allTicked(returnModel, lineCount);
-    for (int row = 0; row < lineCount; ++row) {
-        returnModel->item(row, Col::Ordinal)->setIcon(QIcon(tickAll ? kTicked : kBox));
-        ReturnRules::setCell(returnModel, row, Col::IsSelect,
-                             tickAll ? QStringLiteral("1") : QStringLiteral("0"));
-    }
-    setLineButton(ui->batchRemove, tickAll && lineCount > 0);
+    const bool tickAll = !lines().allTicked();
+    for (int row = 0; row < lineCount(); ++row)
+        returnModel->setTicked(row, tickAll);
+    setLineButton(ui->batchRemove, tickAll && lineCount() > 0);
 }
 
 void AddSaleReturnBySale::showAllBillUpdateTip(int mode)
@@ -171,9 +143,9 @@ void AddSaleReturnBySale::showAllBillUpdateTip(int mode)
 
 void AddSaleReturnBySale::showFullReductionTip(int mode)
 {
-    if (!isRelate || !isShowFullReductionTip || !(fullReduAmt > 0))
+    if (!isRelate || !isShowFullReductionTip || !(fullReduAmt > Money()))
         return;
-    const QString amount = Common::formatNumber(fullReduAmt);
+    const QString amount = fullReduAmt.text();
     const QString text =
         mode == 1
             ? QStringLiteral("原单销售时触发满额减活动，并减免了 ") + amount +
@@ -182,7 +154,7 @@ void AddSaleReturnBySale::showFullReductionTip(int mode)
             : QStringLiteral("原单销售时触发满额减活动，并减免了 ") + amount +
                   QStringLiteral(
                       " 元，更改退货价格后，系统无法计入该部分金额，请退货时注意减退该部分金额。");
-    fullReduAmt = 0;
+    fullReduAmt = Money();
     if (TamberlyAlert *tip = Common::alert4class(text, this))
         tip->show();
     isShowFullReductionTip = false;
@@ -190,38 +162,32 @@ void AddSaleReturnBySale::showFullReductionTip(int mode)
     focusScan();
 }
 
-void AddSaleReturnBySale::renumberLines()
-{
-    for (int row = 0; row < lineCount; ++row)
-        ReturnRules::setCell(returnModel, row, Col::Ordinal, QString::number(row + 1));
-}
-
 void AddSaleReturnBySale::tableDoubleClick(const QModelIndex &index)
 {
     const int r = index.row();
-    if (cellText(returnModel, r, Col::ProductId).isEmpty())
+    if (r < 0 || r >= lineCount() || lines().line(r).productId.isEmpty())
         return;
+    const Returns::ReturnLine &l = lines().line(r);
     QJsonObject record{
-        {QStringLiteral("ProductName"), cellText(returnModel, r, Col::ProductName)},
-        {QStringLiteral("Count"), cellText(returnModel, r, Col::ReturnQuantity)},
-        {QStringLiteral("ProductSalePrice"), cellNumber(returnModel, r, Col::Price)},
-        {QStringLiteral("Discount"), cellText(returnModel, r, Col::DiscountRate)},
-        {QStringLiteral("AfterDiscountAmt"), cellText(returnModel, r, Col::AfterDiscountPrice)},
-        {QStringLiteral("TotalAmt"), cellText(returnModel, r, Col::Amount)},
+        {QStringLiteral("ProductName"), l.productName},
+        {QStringLiteral("Count"), l.count.text(AppProperty::CountPlace)},
+        {QStringLiteral("ProductSalePrice"), l.price.yuan()},
+        {QStringLiteral("Discount"), l.discountRate.text()},
+        {QStringLiteral("AfterDiscountAmt"), l.afterDiscountPrice.text()},
+        {QStringLiteral("TotalAmt"), l.amount.text()},
         {QStringLiteral("SelectRow"), QString::number(r)},
-        {QStringLiteral("NoReturnCount"), cellNumber(returnModel, r, Col::NoReturnCount)},
-        {QStringLiteral("IsAllowDiscount"),
-         cellText(returnModel, r, Col::IsAllowDiscount) == QLatin1String("1")},
+        {QStringLiteral("NoReturnCount"), Decimal::read(l.left.text(AppProperty::CountPlace))},
+        {QStringLiteral("IsAllowDiscount"), l.allowDiscount},
         {QStringLiteral("BillType"), 2},
-        {QStringLiteral("OriginalSalePrice"), cellNumber(returnModel, r, Col::OriginalSalePrice)},
+        {QStringLiteral("OriginalSalePrice"), l.originalSalePrice.yuan()},
         {QStringLiteral("isRelate"), isRelate},
         {QStringLiteral("DefaultProductEditSelect"), editSelect},
-        {QStringLiteral("UnitRatio"), cellNumber(returnModel, r, Col::UnitRatio)},
-        {QStringLiteral("UnitMainName"), cellText(returnModel, r, Col::MainUnitName)},
-        {QStringLiteral("UnitName"), cellText(returnModel, r, Col::UnitName)},
+        {QStringLiteral("UnitRatio"), Decimal::read(ReturnRules::numberText(l.unitRatio))},
+        {QStringLiteral("UnitMainName"), l.mainUnitName},
+        {QStringLiteral("UnitName"), l.unitName},
     };
-    if (cellNumber(returnModel, r, Col::UnitRatio) > 0)
-        record.insert(QStringLiteral("Unit"), cellText(returnModel, r, Col::Unit));
+    if (l.unitRatio > 0)
+        record.insert(QStringLiteral("Unit"), l.unit);
     auto *editor = new SaleEditProduct(record, this);
     connect(editor, &SaleEditProduct::sendEditProductInfo, this,
             &AddSaleReturnBySale::confirmEditProductSaleInfo);

@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTimer>
 #include <QtDebug>
 
@@ -32,14 +31,14 @@ void AddSaleReturnBySale::showMember(const QJsonObject &member, bool birthday)
     ui->allIntegral->setText(
         Common::formatNumberByDigit(member.value(QStringLiteral("TotalPoints")).toDouble(), 0));
     ui->scanClient->setText(Json::text(member, QStringLiteral("ClientCode")));
-    const double pre = Json::number(member, QStringLiteral("PreAmt"));
-    if (pre < 0) {
+    const Money pre = Json::money(member, QStringLiteral("PreAmt"));
+    if (pre.isNegative()) {
         ui->lbl_balance_title->setText(QStringLiteral("欠款"));
-        ui->lbl_balance->setText(Common::formatNumber(-pre));
+        ui->lbl_balance->setText((-pre).text());
         ui->lblBalanceType->setText(QStringLiteral("2"));
     } else {
         ui->lbl_balance_title->setText(QStringLiteral("余额"));
-        ui->lbl_balance->setText(Common::formatNumber(pre));
+        ui->lbl_balance->setText(pre.text());
         ui->lblBalanceType->setText(QStringLiteral("1"));
     }
     if (birthday) {
@@ -143,7 +142,7 @@ void AddSaleReturnBySale::on_scanClient_textEdited(const QString &text)
         return;
     ui->scanBarcodeOrBillNo->clear();
     hideFullReductionBadge();
-    fullReduAmt = 0;
+    fullReduAmt = Money();
     showRateEntry(true);
     if (isRelate)
         clearLines();
@@ -160,9 +159,12 @@ void AddSaleReturnBySale::on_scanClient_textEdited(const QString &text)
     refreshMemberLayout();
     // Every product line goes back to the guest's price, whatever rate the member had:
     // a member price may stand on a line even under a member rate of 100.
-    for (int row = 0; row < lineCount; ++row) {
-        if (!ReturnRules::cellText(returnModel, row, Col::ProductId).isEmpty())
-            ReturnRules::setCell(returnModel, row, Col::DiscountRate, Common::formatNumber(100));
+    for (int row = 0; row < lineCount(); ++row) {
+        Returns::ReturnLine l = lines().line(row);
+        if (l.productId.isEmpty())
+            continue;
+        l.discountRate = Rate::full();
+        changeLine(row, Col::DiscountRate, l);
     }
     clientDiscountRate = 100;
 }
@@ -304,31 +306,32 @@ void AddSaleReturnBySale::fillClientInfo(QJsonObject *member)
     // keeps 100 without taking the member's rate from the lines after it.
     // Lines of an original sale keep the sale's own prices.
     const QString memberRate = Common::formatNumberByDigit(clientDiscountRate, 2);
-    for (int row = 0; !isRelate && row < lineCount; ++row) {
-        const QString name = ReturnRules::cellText(returnModel, row, Col::ProductName);
-        if (name == QStringLiteral("无码退货") || name == QStringLiteral("无码商品")) {
-            ReturnRules::setCell(returnModel, row, Col::DiscountRate, memberRate);
+    for (int row = 0; !isRelate && row < lineCount(); ++row) {
+        Returns::ReturnLine l = lines().line(row);
+        if (l.productName == QStringLiteral("无码退货") ||
+            l.productName == QStringLiteral("无码商品")) {
+            l.discountRate = Rate::fromText(memberRate);
+            changeLine(row, Col::DiscountRate, l);
             continue;
         }
-        const QJsonObject priced = queryDicountObj(
-            {{QStringLiteral("ProductId"), ReturnRules::cellText(returnModel, row, Col::ProductId)},
-             {QStringLiteral("QueryType"), 2},
-             {QStringLiteral("ProductSalePrice"),
-              ReturnRules::cellNumber(returnModel, row, Col::Price)},
-             {QStringLiteral("BarCode"), ReturnRules::cellText(returnModel, row, Col::BarCode)},
-             {QStringLiteral("UnitId"), ReturnRules::cellText(returnModel, row, Col::UnitId)}});
+        const QJsonObject priced =
+            queryDicountObj({{QStringLiteral("ProductId"), l.productId},
+                             {QStringLiteral("QueryType"), 2},
+                             {QStringLiteral("ProductSalePrice"), l.price.yuan()},
+                             {QStringLiteral("BarCode"), l.barCode},
+                             {QStringLiteral("UnitId"), l.unitId}});
         const QJsonObject d = priced.value(QStringLiteral("DiscountObj")).toObject();
         QString lineRate = memberRate;
         if (d.value(QStringLiteral("Type")).toInt() == 6) {
-            const double salePrice = Json::number(priced, QStringLiteral("ProductSalePrice"));
             lineRate = Common::formatNumberByDigit(
-                salePrice != 0 ? Json::number(d, QStringLiteral("ProductPrice")) / salePrice * 100
-                               : 100,
+                Returns::priceRate(Json::money(d, QStringLiteral("ProductPrice")),
+                                   Json::money(priced, QStringLiteral("ProductSalePrice"))),
                 AppProperty::PriceDecimalDigits);
         } else if (d.value(QStringLiteral("IsAllowDiscount")) != QJsonValue(true)) {
             lineRate = Common::formatNumberByDigit(100, 2);
         }
-        ReturnRules::setCell(returnModel, row, Col::DiscountRate, lineRate);
+        l.discountRate = Rate::fromText(lineRate);
+        changeLine(row, Col::DiscountRate, l);
     }
     calTotalAmt();
     focusScan();

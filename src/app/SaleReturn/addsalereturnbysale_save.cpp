@@ -9,8 +9,8 @@
 
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
-#include "SaleReturn/returnsave.h"
 #include "SaleReturn/salereturncheckout.h"
+#include "returns/returnsave.h"
 
 #include "Client/addclient.h"
 #include "Print/print.h"
@@ -36,7 +36,8 @@
 
 namespace {
 
-constexpr double kMaxRefund = 1000000000.0;
+// A thousand million yuan.
+constexpr Money kMaxRefund = Money::fromFen(100000000000);
 
 double number(const QString &text)
 {
@@ -59,13 +60,13 @@ void AddSaleReturnBySale::on_checkoutButton_clicked()
                        this);
         return;
     }
-    if (lineCount == 0) {
+    if (lineCount() == 0) {
         Common::banner(2, QStringLiteral("请选择商品"), this);
         focusScan();
         return;
     }
     focusScan();
-    for (int row = 0; row < lineCount; ++row) {
+    for (int row = 0; row < lineCount(); ++row) {
         if (!validateNumber(row))
             return;
     }
@@ -73,7 +74,7 @@ void AddSaleReturnBySale::on_checkoutButton_clicked()
     if (reductionByAmount == 0 && number(ui->discountRateOrAmt->text()) == 0)
         ui->discountRateOrAmt->setText(QStringLiteral("100"));
     const Money refund = figures.refund();
-    if (Decimal::read(figures.refundText) > kMaxRefund) {
+    if (refund > kMaxRefund) {
         Common::banner(2, QStringLiteral("金额超出系统支持最大值10亿"), this);
         focusScan();
         return;
@@ -117,7 +118,7 @@ void AddSaleReturnBySale::checkWholeBillReturn()
         wholeBillReturn = false;
         return;
     }
-    if (!ReturnSave::linesUnchanged(returnModel, lineCount))
+    if (!ReturnSave::linesUnchanged(lines()))
         wholeBillReturn = false;
     if (!wholeBillReturn)
         showAllBillUpdateTip(1);
@@ -155,7 +156,7 @@ QJsonObject AddSaleReturnBySale::getNeedSaveData()
     s.sobId = user.getSobId();
     s.userId = user.getUserId();
     s.deviceId = user.getDeviceId();
-    const QJsonObject bill = ReturnSave::buildBill(returnModel, lineCount, s);
+    const QJsonObject bill = ReturnSave::buildBill(lines(), s);
     qDebug() << "discountType:" << reductionByAmount;
     qDebug() << "productInfo['FavAmt']:" << bill.value(QStringLiteral("FavAmt")).toString();
     return bill;
@@ -166,7 +167,7 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
     if (returnSaved)
         return;
     qDebug().noquote() << "obj" << StringUtil::QJsonToQString(refund);
-    refundFractionAmt = Json::number(refund, QStringLiteral("FractionAmt"));
+    refundFractionAmt = Json::money(refund, QStringLiteral("FractionAmt"));
     const double rule = number(Common::getSysConfigValueByCode(QStringLiteral("PointRule")));
     if (rule != pointRule) {
         pointRule = rule;
@@ -190,7 +191,7 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
         return;
     }
     ReturnSave::addRefund(bill, refund, refundFractionAmt,
-                          isShowFullReductionTip ? fullReduAmt : -1,
+                          isShowFullReductionTip ? &fullReduAmt : nullptr,
                           isRelate ? ui->relateBill->property("SaleId").toString() : QString());
     // Changed goods make another return: under the old id the server would answer with
     // the first one and store nothing.
@@ -277,6 +278,6 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
     });
 
     hideFullReductionBadge();
-    fullReduAmt = 0;
+    fullReduAmt = Money();
     Common::banner(1, QStringLiteral("退货成功"), parentWidget() ? parentWidget() : this);
 }

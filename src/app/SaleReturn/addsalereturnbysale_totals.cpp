@@ -17,27 +17,27 @@ void AddSaleReturnBySale::calTotalAmt()
 {
     if (!lastLineLoaded)
         return;
-    const ReturnRules::LineTotals totals = ReturnRules::lineTotals(returnModel, lineCount);
-    figures.total = totals.amount;
-    figures.count = Quantity::fromDouble(totals.count);
+    // The bill's running sums.
+    figures.total = lines().total();
+    figures.count = lines().count();
     ui->totalAmt->setText(figures.total.text());
-    ui->totalCount->setText(Common::formatNumberByDigit(totals.count, AppProperty::CountPlace));
-    qDebug() << "fullreduamt" << fullReduAmt << "productTotalAmt" << figures.total.text();
+    ui->totalCount->setText(figures.count.text(AppProperty::CountPlace));
+    qDebug() << "fullreduamt" << fullReduAmt.text() << "productTotalAmt" << figures.total.text();
     calPoint();
     discountChange(ui->discountRateOrAmt->text());
 }
 
 void AddSaleReturnBySale::discountChange(const QString &text)
 {
-    const double total = figures.total.yuan();
-    if (ReturnRules::reductionTooLarge(total, ui->discountRateOrAmt->text(), reductionByAmount)) {
+    const Money total = figures.total;
+    if (Returns::reductionTooLarge(total, ui->discountRateOrAmt->text(), reductionByAmount)) {
         Common::banner(2, QStringLiteral("折扣金额不能大于总计金额"), this);
         ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
     }
     if (isRelate && reductionByAmount == 1 && text != originalReductionText)
         isShowAllBillDiscountTip = false;
-    showRefund(ReturnRules::refundText(total, text, *this));
-    if (lineCount > 0)
+    showRefund(Returns::refundText(total, text, *this, AppProperty::PriceDecimalDigits));
+    if (lineCount() > 0)
         calPoint();
 }
 
@@ -60,8 +60,7 @@ void AddSaleReturnBySale::calPoint()
         return;
     if (!isRelate)
         pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
-    showPoints(ReturnRules::pointsText(returnModel, *this, figures.total.yuan(),
-                                       ui->discountRateOrAmt->text()));
+    showPoints(Returns::pointsText(lines(), *this, figures.total, ui->discountRateOrAmt->text()));
 }
 
 void AddSaleReturnBySale::showRefund(const QString &text)

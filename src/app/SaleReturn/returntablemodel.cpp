@@ -144,7 +144,7 @@ void ReturnTableModel::removeLine(int row)
     if (row < 0 || row >= m_bill.size())
         return;
     const int before = shownRows(m_bill.size());
-    if (before > kFillerRows) {
+    if (before > m_fillerRows) {
         beginRemoveRows(QModelIndex(), row, row);
         m_bill.remove(row);
         endRemoveRows();
@@ -153,6 +153,33 @@ void ReturnTableModel::removeLine(int row)
         m_bill.remove(row);
         emit dataChanged(index(row, 0), index(before - 1, Col::ColumnCount - 1));
     }
+    if (m_bill.isEmpty())
+        m_numbered = false;
+}
+
+void ReturnTableModel::setFillerRows(int rows)
+{
+    const int before = shownRows(m_bill.size());
+    const int after = qMax(m_bill.size(), rows);
+    if (after > before) {
+        beginInsertRows(QModelIndex(), before, after - 1);
+        m_fillerRows = rows;
+        endInsertRows();
+    } else if (after < before) {
+        beginRemoveRows(QModelIndex(), after, before - 1);
+        m_fillerRows = rows;
+        endRemoveRows();
+    } else {
+        m_fillerRows = rows;
+    }
+}
+
+void ReturnTableModel::numberLines()
+{
+    if (m_bill.isEmpty())
+        return;
+    m_numbered = true;
+    emit dataChanged(index(0, Col::Ordinal), index(m_bill.size() - 1, Col::Ordinal));
 }
 
 void ReturnTableModel::setTicked(int row, bool ticked)
@@ -167,6 +194,7 @@ void ReturnTableModel::clearLines()
 {
     beginResetModel();
     m_bill.clear();
+    m_numbered = false;
     endResetModel();
 }
 
@@ -188,6 +216,8 @@ QVariant ReturnTableModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
+        if (m_numbered && index.column() == Col::Ordinal)
+            return QString::number(index.row() + 1);
         return cellText(l, index.row(), index.column());
     case Qt::DecorationRole:
         if (l.ofSale && index.column() == Col::Ordinal)

@@ -3,8 +3,8 @@
 // The return table as a view of the return's typed lines: a Returns::ReturnBill shown in
 // the 27 columns of the return layout (TableModelFactory::ReturnCol), each cell formatted
 // when it is read, with the texts, icons and alignments the return screen has always
-// shown. The table keeps at least `fillerRows` rows, the ones past the lines empty, so
-// that the grid looks the same with no line.
+// shown. The table keeps at least its filler rows (ten, or as many as the screen's height
+// holds), the ones past the lines empty, so that the grid looks the same with no line.
 
 #include "KeyBoard/tablemodelfactory.h"
 
@@ -30,6 +30,13 @@ public:
     static QString checkBoxIcon(bool ticked);
 
     const Returns::ReturnBill &bill() const { return m_bill; }
+    const Returns::ReturnLine &line(int row) const { return m_bill.line(row); }
+
+    // The empty rows the grid shows at least.
+    void setFillerRows(int rows);
+    // Every line shows its number, a line of the sale too (after a line was taken out),
+    // until the table is emptied.
+    void numberLines();
 
     // The bill's changes, told to the views.
     int addLine(const Returns::ReturnLine &line);
@@ -49,9 +56,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    int shownRows(int lines) const { return qMax(lines, kFillerRows); }
+    int shownRows(int lines) const { return qMax(lines, m_fillerRows); }
 
-    static constexpr int kFillerRows = 10;
+    int m_fillerRows = 10;
+    bool m_numbered = false;
     Returns::ReturnBill m_bill;
     QStringList m_headers;
 };

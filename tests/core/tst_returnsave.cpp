@@ -2,43 +2,36 @@
 // bill with the reduction shared over its lines, the refund input, the push messages and
 // the receipt job.
 
-#include "SaleReturn/returnsave.h"
+#include "returns/returnsave.h"
 
-#include "HttpClient.h"
-#include "KeyBoard/tablemodelfactory.h"
-#include "ScriptedPrompter.h"
-
-#include <QStandardItemModel>
 #include <QtTest>
-
-#include <memory>
-
-using Col = TableModelFactory::ReturnCol;
 
 namespace {
 
 const QString kCashId = QStringLiteral("ACC-CASH-0001");
 
-QStandardItemModel *lines(const QList<QList<double>> &rows, QObject *parent)
+// Lines at their prices, returned whole: row 0 of a sale, row 2 without a bar code.
+Returns::ReturnBill lines(const QList<QList<double>> &rows)
 {
-    auto *m = new QStandardItemModel(rows.size(), Col::ColumnCount, parent);
+    Returns::ReturnBill bill;
     for (int r = 0; r < rows.size(); ++r) {
         const double price = rows[r][0], count = rows[r][1];
-        auto set = [&](int c, const QString &t) { m->setItem(r, c, new QStandardItem(t)); };
-        set(Col::ProductId, QStringLiteral("P%1").arg(r + 1));
-        set(Col::UnitId, QStringLiteral("U%1").arg(r + 1));
-        set(Col::ProductName, QStringLiteral("商品%1").arg(r + 1));
-        set(Col::BarCode, r == 2 ? QStringLiteral(" ") : QStringLiteral("690000%1").arg(r));
-        set(Col::Price, QString::number(price, 'f', 2));
-        set(Col::ReturnQuantity, QString::number(count));
-        set(Col::AfterDiscountPrice, QString::number(price, 'f', 2));
-        set(Col::DiscountRate, QStringLiteral("100.00"));
-        set(Col::Amount, QString::number(price * count, 'f', 2));
-        set(Col::SaleDetailId, r == 0 ? QStringLiteral("D1") : QString());
-        set(Col::SaleCount, QString::number(count));
-        set(Col::AfterPrice, QString::number(price, 'f', 2));
+        Returns::ReturnLine l;
+        l.productId = QStringLiteral("P%1").arg(r + 1);
+        l.unitId = QStringLiteral("U%1").arg(r + 1);
+        l.productName = QStringLiteral("商品%1").arg(r + 1);
+        l.barCode = r == 2 ? QStringLiteral(" ") : QStringLiteral("690000%1").arg(r);
+        l.price = Money::fromYuan(price);
+        l.count = Quantity::fromDouble(count);
+        l.afterDiscountPrice = l.price;
+        l.discountRate = Rate::full();
+        l.amount = Money::times(price, count);
+        l.saleDetailId = r == 0 ? QStringLiteral("D1") : QString();
+        l.sold = l.count;
+        l.afterPrice = l.price;
+        bill.add(l);
     }
-    return m;
+    return bill;
 }
 
 } // namespace
@@ -48,30 +41,15 @@ class TestReturnSave : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        prompter = std::make_unique<ScriptedPrompter>();
-        HttpClient::setForcedConnection(1);
-    }
-    void cleanup()
-    {
-        prompter.reset();
-        HttpClient::setForcedConnection(-1);
-    }
-
     void reductionSharedOverLines();
     void rateAndEmptyReductions();
     void wholeBillAndInput();
     void messagesAndReceipt();
-
-private:
-    std::unique_ptr<ScriptedPrompter> prompter;
 };
 
 void TestReturnSave::reductionSharedOverLines()
 {
-    QObject owner;
-    QStandardItemModel *m = lines({{10, 1}, {10, 1}, {10, 1}}, &owner);
+    const Returns::ReturnBill m = lines({{10, 1}, {10, 1}, {10, 1}});
     ReturnSave::Screen s;
     s.total = Money::fromFen(3000);
     s.reductionText = QStringLiteral("10");
@@ -80,7 +58,7 @@ void TestReturnSave::reductionSharedOverLines()
     s.pointRule = 10;
     s.clientId = QStringLiteral("C0001");
     s.clientName = QStringLiteral("张伟");
-    const QJsonObject bill = ReturnSave::buildBill(m, 3, s);
+    const QJsonObject bill = ReturnSave::buildBill(m, s);
     const QJsonArray list = bill.value(QStringLiteral("ProductList")).toArray();
     QCOMPARE(list.size(), 3);
     const double after[] = {6.66, 6.67, 6.67};
@@ -109,26 +87,26 @@ void TestReturnSave::reductionSharedOverLines()
     QCOMPARE(list.at(2)[QStringLiteral("BarCode")].toString(), QStringLiteral("无码收银"));
 
     // The smallest line takes what is left, not the first.
-    QStandardItemModel *m2 = lines({{10, 1}, {5, 1}, {10, 1}}, &owner);
+    const Returns::ReturnBill m2 = lines({{10, 1}, {5, 1}, {10, 1}});
     s.total = Money::fromFen(2500);
     s.reductionText = QStringLiteral("3");
     s.refundText = QStringLiteral("22");
-    const QJsonArray list2 = ReturnSave::buildBill(m2, 3, s).value("ProductList").toArray();
+    const QJsonArray list2 = ReturnSave::buildBill(m2, s).value("ProductList").toArray();
     // Shares 1.2, 0.6, 1.2: 8.80, 4.40, 8.80 add up to 22 with nothing left.
     QCOMPARE(list2.at(1)[QStringLiteral("AfterAmt")].toDouble(), 4.4);
     s.reductionText = QStringLiteral("1");
     s.refundText = QStringLiteral("24");
     // Shares 0.4, 0.2, 0.4: 9.60, 4.80, 9.60.
-    const QJsonArray list3 = ReturnSave::buildBill(m2, 3, s).value("ProductList").toArray();
+    const QJsonArray list3 = ReturnSave::buildBill(m2, s).value("ProductList").toArray();
     QCOMPARE(list3.at(0)[QStringLiteral("AfterAmt")].toDouble(), 9.6);
     QCOMPARE(list3.at(1)[QStringLiteral("AfterAmt")].toDouble(), 4.8);
-    QStandardItemModel *m3 = lines({{10, 3}, {1, 3}}, &owner);
+    const Returns::ReturnBill m3 = lines({{10, 3}, {1, 3}});
     s.total = Money::fromFen(3300);
     s.reductionText = QStringLiteral("1");
     s.refundText = QStringLiteral("32");
     // 30 - 0.909 = 29.09 / 3 = 9.70 (29.10); 3 - 0.0909 = 2.909 / 3 = 0.97 (2.91): 32.01,
     // so the smaller line gives back 0.01: 2.90, at 0.97 (2.90 / 3 = 0.9667).
-    const QJsonArray list4 = ReturnSave::buildBill(m3, 2, s).value("ProductList").toArray();
+    const QJsonArray list4 = ReturnSave::buildBill(m3, s).value("ProductList").toArray();
     QCOMPARE(list4.at(0)[QStringLiteral("AfterAmt")].toDouble(), 29.1);
     QCOMPARE(list4.at(1)[QStringLiteral("AfterAmt")].toDouble(), 2.9);
     QCOMPARE(list4.at(1)[QStringLiteral("AfterPrice")].toDouble(), 0.97);
@@ -137,14 +115,13 @@ void TestReturnSave::reductionSharedOverLines()
 
 void TestReturnSave::rateAndEmptyReductions()
 {
-    QObject owner;
-    QStandardItemModel *m = lines({{10, 1}, {10, 1}, {10, 1}}, &owner);
+    const Returns::ReturnBill m = lines({{10, 1}, {10, 1}, {10, 1}});
     ReturnSave::Screen s;
     s.total = Money::fromFen(3000);
     s.refundText = QStringLiteral("30");
     for (const QString &text : {QStringLiteral("0"), QString(), QStringLiteral("100")}) {
         s.reductionText = text;
-        const QJsonObject bill = ReturnSave::buildBill(m, 3, s);
+        const QJsonObject bill = ReturnSave::buildBill(m, s);
         QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), 100.0);
         QVERIFY(!bill.contains(QStringLiteral("FavAmt")));
         QCOMPARE(bill.value(QStringLiteral("DiscountAmt")).toDouble(), 30.0);
@@ -153,7 +130,7 @@ void TestReturnSave::rateAndEmptyReductions()
     }
     s.reductionText = QStringLiteral("90");
     s.refundText = QStringLiteral("27");
-    QJsonObject bill = ReturnSave::buildBill(m, 3, s);
+    QJsonObject bill = ReturnSave::buildBill(m, s);
     QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), 90.0);
     QCOMPARE(bill.value(QStringLiteral("DiscountAmt")).toDouble(), 27.0);
     QVERIFY(!bill.contains(QStringLiteral("FavAmt")));
@@ -162,7 +139,7 @@ void TestReturnSave::rateAndEmptyReductions()
     for (const QString &text : {QStringLiteral("0"), QString()}) {
         s.reductionText = text;
         s.refundText = QStringLiteral("30");
-        bill = ReturnSave::buildBill(m, 3, s);
+        bill = ReturnSave::buildBill(m, s);
         QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toInt(), 100);
         QVERIFY(!bill.contains(QStringLiteral("FavAmt")));
     }
@@ -170,14 +147,18 @@ void TestReturnSave::rateAndEmptyReductions()
 
 void TestReturnSave::wholeBillAndInput()
 {
-    QObject owner;
-    QStandardItemModel *m = lines({{2, 2}, {4.9, 3}}, &owner);
-    QVERIFY(ReturnSave::linesUnchanged(m, 2));
-    m->setItem(1, Col::ReturnQuantity, new QStandardItem(QStringLiteral("2")));
-    QVERIFY(!ReturnSave::linesUnchanged(m, 2));
-    m->setItem(1, Col::ReturnQuantity, new QStandardItem(QStringLiteral("3")));
-    m->setItem(0, Col::AfterPrice, new QStandardItem(QStringLiteral("1.90")));
-    QVERIFY(!ReturnSave::linesUnchanged(m, 2));
+    Returns::ReturnBill m = lines({{2, 2}, {4.9, 3}});
+    QVERIFY(ReturnSave::linesUnchanged(m));
+    Returns::ReturnLine second = m.line(1);
+    second.count = Quantity::units(2);
+    m.replace(1, second);
+    QVERIFY(!ReturnSave::linesUnchanged(m));
+    second.count = Quantity::units(3);
+    m.replace(1, second);
+    Returns::ReturnLine first = m.line(0);
+    first.afterPrice = Money::fromFen(190);
+    m.replace(0, first);
+    QVERIFY(!ReturnSave::linesUnchanged(m));
 
     Returns::OriginalTenders o;
     o.cash = Money::fromFen(1870);
@@ -217,11 +198,12 @@ void TestReturnSave::messagesAndReceipt()
     m.clientCode = QStringLiteral("8003");
     m.allPoints = 600;
     m.points = 2;
-    ReturnSave::addRefund(bill, refund, 0, -1, QString());
+    ReturnSave::addRefund(bill, refund, Money(), nullptr, QString());
     QVERIFY(!bill.contains(QStringLiteral("FullReduAmt")));
     QCOMPARE(bill.value(QStringLiteral("SaleId")).toString(), QString());
     QCOMPARE(bill.value(QStringLiteral("SaleReturnRemainPreAmt")).toDouble(), 20.0);
-    ReturnSave::addRefund(bill, refund, 0.04, 3, QStringLiteral("S1"));
+    const Money fullReduction = Money::fromFen(300);
+    ReturnSave::addRefund(bill, refund, Money::fromFen(4), &fullReduction, QStringLiteral("S1"));
     QCOMPARE(bill.value(QStringLiteral("FullReduAmt")).toDouble(), 3.0);
     QCOMPARE(bill.value(QStringLiteral("FractionAmt")).toDouble(), 0.04);
     ReturnSave::addSaved(bill, refund, saved, m);

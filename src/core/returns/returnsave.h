@@ -1,18 +1,17 @@
 #pragma once
 
-// The records of a saved return, as plain functions over the return table and the
-// figures the return screen shows: the checks of the settle button, the RefundInput that
+// The records of a saved return, as plain functions over the return's typed lines and
+// the figures the return screen shows: the checks of the settle button, the RefundInput that
 // opens the refund settlement, the ReturnBill with the bill reduction shared over its
 // lines, its completion with the RefundResult, the two push messages and the receipt job.
 // Money is rounded by the one rule of Money.
 
 #include "returns/returnbill.h"
+#include "returns/returnlines.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
-
-class QAbstractItemModel;
 
 namespace ReturnSave {
 
@@ -20,7 +19,7 @@ namespace ReturnSave {
 // OriginalTenders::refundsAll)
 
 // Every line returns what was sold at the price it was sold for.
-bool linesUnchanged(const QAbstractItemModel *model, int lineCount);
+bool linesUnchanged(const Returns::ReturnBill &lines);
 
 // The RefundInput. The original tenders go only with a whole-bill return; the member's
 // purse goes as "Balance", with a "-" for a debt.
@@ -34,23 +33,23 @@ struct Screen
     Money total;           // the line total
     QString reductionText; // the reduction input: a rate, or an amount
     int reductionByAmount = 0;
-    QString refundText;     // the refund shown, after the reductions (ReturnFigures)
-    double fullReduAmt = 0; // the full reduction taken off the refund
-    double points = 0; // the points taken back
+    QString refundText; // the refund shown, after the reductions (ReturnFigures)
+    Money fullReduAmt;  // the full reduction taken off the refund
+    double points = 0;  // the points taken back
     double pointRule = 0;
     QString clientId;
     QString clientName;
     QString contactId, sobId, userId, deviceId;
 };
 
-// The ReturnBill of the lines 0 .. lineCount - 1 (without the keys of the settlement).
+// The ReturnBill of the lines (without the keys of the settlement).
 // The bill reduction is shared over the lines in proportion to their amounts; what the
 // rounding leaves goes to the line with the smallest amount (the first of equals).
-QJsonObject buildBill(const QAbstractItemModel *model, int lineCount, const Screen &s);
+QJsonObject buildBill(const Returns::ReturnBill &lines, const Screen &s);
 
-// The ReturnBill with the RefundResult's keys. `fullReduAmt` < 0 sends no "FullReduAmt".
-void addRefund(QJsonObject &bill, const QJsonObject &refund, double fractionAmt, double fullReduAmt,
-               const QString &saleId);
+// The ReturnBill with the RefundResult's keys; without `fullReduAmt` no "FullReduAmt" goes.
+void addRefund(QJsonObject &bill, const QJsonObject &refund, Money fractionAmt,
+               const Money *fullReduAmt, const QString &saleId);
 
 // A key of what the return gives back: a bill settled again with the same goods keeps
 // its TillBillId.

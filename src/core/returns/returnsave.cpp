@@ -1,38 +1,50 @@
-#include "SaleReturn/returnsave.h"
-
-#include "SaleReturn/returnrules.h"
+#include "returns/returnsave.h"
 
 #include "JsonRead.h"
 
-#include <QAbstractItemModel>
 #include <QJsonDocument>
+#include <QVector>
 
 namespace ReturnSave {
 
 namespace {
-
-using Col = ReturnRules::Col;
-
-// Rounded to the fen, as the amounts of the record are written.
-double rounded(double x)
-{
-    return Money::fromYuan(x).yuan();
-}
 
 double reductionValue(const QString &text)
 {
     return Json::number(QJsonValue(text));
 }
 
+// What one line of the record says about its price after the bill reduction.
+struct LineAfter
+{
+    Money afterPrice, afterAmt, discountAmt;
+};
+
+// A line at `afterPrice`.
+LineAfter atPrice(Money price, double count, Money afterPrice)
+{
+    LineAfter a;
+    a.afterPrice = afterPrice;
+    a.afterAmt = Money::times(afterPrice.yuan(), count);
+    a.discountAmt = Money::times((price - afterPrice).yuan(), count);
+    return a;
+}
+
+// A line that comes to `afterAmt`: its price is what that gives a unit.
+LineAfter atAmount(Money price, double count, Money afterAmt)
+{
+    LineAfter a =
+        atPrice(price, count, count == 0 ? Money() : Money::fromYuan(afterAmt.yuan() / count));
+    a.afterAmt = afterAmt;
+    return a;
+}
+
 } // namespace
 
-bool linesUnchanged(const QAbstractItemModel *model, int lineCount)
+bool linesUnchanged(const Returns::ReturnBill &lines)
 {
-    for (int row = 0; row < lineCount; ++row) {
-        if (ReturnRules::cellNumber(model, row, Col::ReturnQuantity) !=
-                ReturnRules::cellNumber(model, row, Col::SaleCount) ||
-            ReturnRules::cellNumber(model, row, Col::AfterPrice) !=
-                ReturnRules::cellNumber(model, row, Col::Price))
+    for (const Returns::ReturnLine &l : lines.lines()) {
+        if (l.count != l.sold || l.afterPrice != l.price)
             return false;
     }
     return true;
@@ -56,7 +68,7 @@ QJsonObject refundInput(const Returns::RefundParty &party, const QString &client
     return in;
 }
 
-QJsonObject buildBill(const QAbstractItemModel *model, int lineCount, const Screen &s)
+QJsonObject buildBill(const Returns::ReturnBill &lines, const Screen &s)
 {
     QJsonObject bill{{QStringLiteral("Type"), 2},
                      {QStringLiteral("ContactId"), s.contactId},
@@ -71,109 +83,106 @@ QJsonObject buildBill(const QAbstractItemModel *model, int lineCount, const Scre
                      {QStringLiteral("DeviceId"), s.deviceId},
                      {QStringLiteral("UserId"), s.userId}};
     const double value = reductionValue(s.reductionText);
-    const double total = s.total.yuan();
     bill.insert(QStringLiteral("RavAmt"), value);
-    double favAmt = 0;
+    Money favAmt;
+    Money discountAmt;
     if (s.reductionByAmount == 0) {
         // An empty or zero rate is no reduction. The rate is taken of what the full
         // reduction leaves, as the refund is.
         const double rate = value == 0 ? 100.0 : value;
+        const double left = (s.total - s.fullReduAmt).yuan();
         bill.insert(QStringLiteral("DiscountRate"), rate);
-        favAmt = rounded((total - s.fullReduAmt) * (100 - rate) / 100);
-        bill.insert(QStringLiteral("DiscountAmt"),
-                    rounded((total - s.fullReduAmt) * rate / 100 + s.fullReduAmt));
+        favAmt = Money::fromYuan(left * (100 - rate) / 100);
+        discountAmt = Money::fromYuan(left * rate / 100) + s.fullReduAmt;
     } else {
-        favAmt = rounded(value);
-        bill.insert(QStringLiteral("DiscountAmt"), rounded(total - value));
+        favAmt = Money::fromText(s.reductionText);
+        discountAmt = s.total - favAmt;
     }
+    bill.insert(QStringLiteral("DiscountAmt"), discountAmt.yuan());
 
-    QJsonArray lines;
-    double sold = 0;
-    double count = 0;
-    double afterSum = 0;
+    // Each line's share of the reduction, in proportion to its amount.
+    QVector<LineAfter> afters;
+    qint64 sold = 0; // price times count, in 1/100000 yuan
+    Quantity count;
+    Money afterSum;
     int smallest = -1;
-    for (int row = 0; row < lineCount; ++row) {
-        const auto text = [&](int col) { return ReturnRules::cellText(model, row, col); };
-        const auto num = [&](int col) { return ReturnRules::cellNumber(model, row, col); };
-        const double price = num(Col::Price);
-        const double n = num(Col::ReturnQuantity);
-        const double amount = num(Col::Amount);
-        const QString detailId = text(Col::SaleDetailId).trimmed();
-        const bool fromSale = !detailId.isEmpty() && detailId != QLatin1String("0") &&
-                              detailId != QLatin1String("false");
-        const double share = total == 0 ? 0.0 : amount / total * favAmt;
-        const double afterPrice = n == 0 ? 0.0 : rounded((amount - share) / n);
-        const double afterAmt = rounded(afterPrice * n);
-        const QString barCode = text(Col::BarCode).trimmed();
-        lines.append(QJsonObject{
-            {QStringLiteral("ProductId"), text(Col::ProductId)},
-            {QStringLiteral("UnitId"), text(Col::UnitId)},
-            {QStringLiteral("ReturnPrice"), price},
-            {QStringLiteral("ReturnCount"), n},
-            {QStringLiteral("DiscountPrice"), num(Col::AfterDiscountPrice)},
-            {QStringLiteral("DiscountRate"), num(Col::DiscountRate)},
-            {QStringLiteral("ReturnAmt"), amount},
-            {QStringLiteral("Id"), text(Col::SaleDetailId)},
-            {QStringLiteral("UnitName1"),
-             num(Col::UnitRatio) > 0 ? text(Col::UnitName) : QString()},
-            {QStringLiteral("PointRule"), fromSale ? QJsonValue(s.pointRule) : QJsonValue(0)},
-            {QStringLiteral("AfterPrice"), afterPrice},
-            {QStringLiteral("AfterAmt"), afterAmt},
-            {QStringLiteral("DiscountAmt"), rounded((price - afterPrice) * n)},
-            {QStringLiteral("ProductName"), text(Col::ProductName)},
-            {QStringLiteral("BarCode"),
-             barCode.isEmpty() ? QStringLiteral("无码收银") : text(Col::BarCode)}});
-        if (smallest < 0 ||
-            afterAmt < lines.at(smallest).toObject().value(QStringLiteral("AfterAmt")).toDouble())
+    for (int row = 0; row < lines.size(); ++row) {
+        const Returns::ReturnLine &l = lines.line(row);
+        const double n = l.count.toDouble();
+        const double share =
+            s.total.isZero() ? 0.0 : l.amount.yuan() / s.total.yuan() * favAmt.yuan();
+        const Money afterPrice = n == 0 ? Money() : Money::fromYuan((l.amount.yuan() - share) / n);
+        afters.append(atPrice(l.price, n, afterPrice));
+        if (smallest < 0 || afters.last().afterAmt < afters.at(smallest).afterAmt)
             smallest = row;
-        sold += price * n;
-        count += n;
-        afterSum += afterAmt;
+        sold += l.price.fen() * l.count.milli();
+        count += l.count;
+        afterSum += afters.last().afterAmt;
     }
-    bill.insert(QStringLiteral("DisAmt"), rounded(sold - Decimal::read(s.refundText)));
-
+    bill.insert(QStringLiteral("DisAmt"),
+                Money::fromYuan(sold / 100000.0 - Decimal::read(s.refundText)).yuan());
     // What the rounding of the shares left over goes to the smallest line.
     if (smallest >= 0) {
-        QJsonObject line = lines.at(smallest).toObject();
-        const double left = bill.value(QStringLiteral("DiscountAmt")).toDouble() - afterSum;
-        const double n = line.value(QStringLiteral("ReturnCount")).toDouble();
-        const double afterAmt = rounded(line.value(QStringLiteral("AfterAmt")).toDouble() + left);
-        const double afterPrice = n == 0 ? 0.0 : rounded(afterAmt / n);
-        line.insert(QStringLiteral("AfterAmt"), afterAmt);
-        line.insert(QStringLiteral("AfterPrice"), afterPrice);
-        line.insert(
-            QStringLiteral("DiscountAmt"),
-            rounded((line.value(QStringLiteral("ReturnPrice")).toDouble() - afterPrice) * n));
-        lines.replace(smallest, line);
+        const Returns::ReturnLine &l = lines.line(smallest);
+        afters[smallest] = atAmount(l.price, l.count.toDouble(),
+                                    afters.at(smallest).afterAmt + discountAmt - afterSum);
     }
-    bill.insert(QStringLiteral("ProductList"), lines);
+
+    QJsonArray list;
+    for (int row = 0; row < lines.size(); ++row) {
+        const Returns::ReturnLine &l = lines.line(row);
+        const LineAfter &a = afters.at(row);
+        const QString detailId = l.saleDetailId.trimmed();
+        const bool fromSale = !detailId.isEmpty() && detailId != QLatin1String("0") &&
+                              detailId != QLatin1String("false");
+        const QString barCode = l.barCode.trimmed();
+        list.append(QJsonObject{
+            {QStringLiteral("ProductId"), l.productId},
+            {QStringLiteral("UnitId"), l.unitId},
+            {QStringLiteral("ReturnPrice"), l.price.yuan()},
+            {QStringLiteral("ReturnCount"), l.count.toDouble()},
+            {QStringLiteral("DiscountPrice"), l.afterDiscountPrice.yuan()},
+            {QStringLiteral("DiscountRate"), l.discountRate.percent()},
+            {QStringLiteral("ReturnAmt"), l.amount.yuan()},
+            {QStringLiteral("Id"), l.saleDetailId},
+            {QStringLiteral("UnitName1"), l.unitRatio > 0 ? l.unitName : QString()},
+            {QStringLiteral("PointRule"), fromSale ? QJsonValue(s.pointRule) : QJsonValue(0)},
+            {QStringLiteral("AfterPrice"), a.afterPrice.yuan()},
+            {QStringLiteral("AfterAmt"), a.afterAmt.yuan()},
+            {QStringLiteral("DiscountAmt"), a.discountAmt.yuan()},
+            {QStringLiteral("ProductName"), l.productName},
+            {QStringLiteral("BarCode"),
+             barCode.isEmpty() ? QStringLiteral("无码收银") : l.barCode}});
+    }
+    bill.insert(QStringLiteral("ProductList"), list);
 
     if (s.reductionByAmount == 1) {
-        if (favAmt == 0)
+        if (favAmt.isZero())
             bill.insert(QStringLiteral("DiscountRate"), 100);
         else
-            bill.insert(QStringLiteral("FavAmt"), Money::fromYuan(favAmt).text());
+            bill.insert(QStringLiteral("FavAmt"), favAmt.text());
     }
-    bill.insert(QStringLiteral("returnTotalCount"), count);
-    bill.insert(QStringLiteral("ProductCount"), count);
+    bill.insert(QStringLiteral("returnTotalCount"), count.toDouble());
+    bill.insert(QStringLiteral("ProductCount"), count.toDouble());
     return bill;
 }
 
-void addRefund(QJsonObject &bill, const QJsonObject &refund, double fractionAmt, double fullReduAmt,
-               const QString &saleId)
+void addRefund(QJsonObject &bill, const QJsonObject &refund, Money fractionAmt,
+               const Money *fullReduAmt, const QString &saleId)
 {
-    if (fullReduAmt >= 0)
-        bill.insert(QStringLiteral("FullReduAmt"), fullReduAmt);
+    if (fullReduAmt)
+        bill.insert(QStringLiteral("FullReduAmt"), fullReduAmt->yuan());
     for (const char *key :
          {"FAReceAmt", "ReceAmt", "CashAmt", "BankAmt", "PreAmt", "RemainPreAmt", "GivechangeAmt"})
         bill.insert(QLatin1String(key), Json::number(refund, QLatin1String(key)));
-    bill.insert(QStringLiteral("FractionAmt"), fractionAmt);
+    bill.insert(QStringLiteral("FractionAmt"), fractionAmt.yuan());
     bill.insert(QStringLiteral("payType"), Json::text(refund, QStringLiteral("payType")));
     bill.insert(QStringLiteral("ClientType"), QStringLiteral("2"));
     bill.insert(QStringLiteral("SaleId"), saleId);
-    const double pre = Json::number(refund, QStringLiteral("PreAmt"));
-    const double remain = Json::number(refund, QStringLiteral("RemainPreAmt"));
-    bill.insert(QStringLiteral("SaleReturnRemainPreAmt"), remain > 0 ? pre + remain : pre);
+    const Money pre = Json::money(refund, QStringLiteral("PreAmt"));
+    const Money remain = Json::money(refund, QStringLiteral("RemainPreAmt"));
+    bill.insert(QStringLiteral("SaleReturnRemainPreAmt"),
+                (remain > Money() ? pre + remain : pre).yuan());
 }
 
 QString sameReturnKey(const QJsonObject &bill)
@@ -193,15 +202,15 @@ void addSaved(QJsonObject &bill, const QJsonObject &refund, const QJsonObject &s
     bill.insert(QStringLiteral("ReturnNo"), Json::text(saved, QStringLiteral("ReturnNo")));
     bill.insert(QStringLiteral("CreateDate"), Json::text(saved, QStringLiteral("CreateDate")));
     // What is not paid out of the refund (a negative change) pays off the member's debt.
-    const double after = Json::number(refund, QStringLiteral("ClientRemainAmt")) +
-                         Json::number(refund, QStringLiteral("PreAmt")) +
-                         qMax(0.0, -Json::number(refund, QStringLiteral("GivechangeAmt")));
-    if (after > 0) {
-        bill.insert(QStringLiteral("ClientBalance"), rounded(after));
+    const Money after = Json::money(refund, QStringLiteral("ClientRemainAmt")) +
+                        Json::money(refund, QStringLiteral("PreAmt")) +
+                        qMax(Money(), -Json::money(refund, QStringLiteral("GivechangeAmt")));
+    if (after > Money()) {
+        bill.insert(QStringLiteral("ClientBalance"), after.yuan());
         bill.insert(QStringLiteral("ClientArrears"), 0);
     } else {
         bill.insert(QStringLiteral("ClientBalance"), 0);
-        bill.insert(QStringLiteral("ClientArrears"), rounded(-after));
+        bill.insert(QStringLiteral("ClientArrears"), (-after).yuan());
     }
 }
 
