@@ -22,10 +22,8 @@
 int main(int argc, char *argv[])
 {
     try {
-        const bool glOff = Startup::turnOffGlIntegration();
+        Startup::turnOffGlIntegration();
         QApplication app(argc, argv);
-        if (glOff)
-            qunsetenv("QT_XCB_GL_INTEGRATION");
         QApplication::setApplicationName(QStringLiteral("cashier"));
         initAppResources();
         // The process keeps the UTF-8 locale; GBK is used explicitly where bytes leave in it.

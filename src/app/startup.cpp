@@ -68,11 +68,21 @@ bool turnOffGlIntegration()
 {
     // The settings set the same folder again once the application object exists.
     AppProperty::HomeDir = homeBeforeApplication();
-    if (qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+    static const char kVariable[] = "QT_XCB_GL_INTEGRATION";
+    static const char kMark[] = "CASHIER_GL_INTEGRATION_OFF";
+    // The variable stays set for the whole run (Qt reads it when the first window is
+    // made), so a till started from this one (a restart) inherits it: marked, it is this
+    // program's own choice and made again.
+    const bool inherited = qgetenv(kMark) == "1" && qgetenv(kVariable) == "none";
+    if (qEnvironmentVariableIsSet(kVariable) && !inherited)
         return false;
-    if (videoAdvertChosen())
+    if (videoAdvertChosen()) {
+        qunsetenv(kVariable);
+        qunsetenv(kMark);
         return false;
-    qputenv("QT_XCB_GL_INTEGRATION", "none");
+    }
+    qputenv(kVariable, "none");
+    qputenv(kMark, "1");
     return true;
 }
 

@@ -26,11 +26,10 @@ QString homeBeforeApplication();
 bool videoAdvertChosen();
 
 // Called before the application object is built: turns X11's OpenGL integration off for
-// this process (QT_XCB_GL_INTEGRATION=none), as loading it is a good part of the start and
+// this run (QT_XCB_GL_INTEGRATION=none), as loading it is a good part of the start and
 // only a video advert might draw through it. Left alone when the user set the variable or
-// a shop chose a video. True when it set the variable; the caller unsets it once the
-// application object is built, so that a program started from here (a restart) decides
-// afresh.
+// a shop chose a video. True when it turned it off. A till started from this one decides
+// afresh: the variable it inherits carries a mark (CASHIER_GL_INTEGRATION_OFF=1).
 bool turnOffGlIntegration();
 
 } // namespace Startup

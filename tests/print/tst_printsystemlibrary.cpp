@@ -22,8 +22,8 @@ int child()
     out << "why=" << PrintQueue::lastError() << '\n';
     out << "queues=" << PrintQueue::printers().size() << '\n';
     QString error;
-    const bool sent = PrintQueue::printRaw(QStringLiteral("RCPT"), "\x1b@", QStringLiteral("job"),
-                                           &error);
+    const bool sent =
+        PrintQueue::printRaw(QStringLiteral("RCPT"), "\x1b@", QStringLiteral("job"), &error);
     out << "sent=" << sent << " error=" << error << '\n';
     return 0;
 }

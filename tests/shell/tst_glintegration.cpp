@@ -3,8 +3,8 @@
 // which it reads from the system database without building any window.
 
 #include "AppProperty.h"
-#include "SysDataDBHelper.h"
 #include "Sqlite.h"
+#include "SysDataDBHelper.h"
 #include "startup.h"
 #include "systemdatabase.h"
 
@@ -14,6 +14,7 @@
 namespace {
 
 const char kVariable[] = "QT_XCB_GL_INTEGRATION";
+const char kMark[] = "CASHIER_GL_INTEGRATION_OFF";
 
 // Rows of z_ProductState's "adpath" as "merchant=value", written into a fresh system
 // database; "none" leaves the file out altogether.
@@ -64,6 +65,7 @@ void TestGlIntegration::init()
     hadVariable = qEnvironmentVariableIsSet(kVariable);
     savedVariable = qgetenv(kVariable);
     qunsetenv(kVariable);
+    qunsetenv(kMark);
     qputenv("CASHIER_HOME", home->path().toUtf8());
 }
 
@@ -74,6 +76,7 @@ void TestGlIntegration::cleanup()
         qputenv(kVariable, savedVariable);
     else
         qunsetenv(kVariable);
+    qunsetenv(kMark);
     qunsetenv("CASHIER_HOME");
     home.reset();
 }
@@ -114,13 +117,22 @@ void TestGlIntegration::variableBeforeTheApplication_data()
                                  << QStringLiteral("none");
     QTest::newRow("pictures") << unset << QStringList{QStringLiteral("C1=1")} << true
                               << QStringLiteral("none");
-    QTest::newRow("a video keeps it") << unset << QStringList{QStringLiteral("C1=2")} << false
-                                      << unset;
+    QTest::newRow("a video keeps it")
+        << unset << QStringList{QStringLiteral("C1=2")} << false << unset;
     QTest::newRow("the user's choice stays")
         << QStringLiteral("xcb_glx") << QStringList{QStringLiteral("C1=1")} << false
         << QStringLiteral("xcb_glx");
-    QTest::newRow("even an empty one") << QString() << QStringList{QStringLiteral("none")}
-                                       << false << QString();
+    QTest::newRow("even an empty one")
+        << QString() << QStringList{QStringLiteral("none")} << false << QString();
+    // A till started from one that turned it off inherits the variable with its mark.
+    QTest::newRow("inherited, still pictures")
+        << QStringLiteral("none (marked)") << QStringList{QStringLiteral("C1=1")} << true
+        << QStringLiteral("none");
+    QTest::newRow("inherited, a video since")
+        << QStringLiteral("none (marked)") << QStringList{QStringLiteral("C1=2")} << false << unset;
+    QTest::newRow("the user's none without the mark")
+        << QStringLiteral("none") << QStringList{QStringLiteral("C1=2")} << false
+        << QStringLiteral("none");
 }
 
 void TestGlIntegration::variableBeforeTheApplication()
@@ -131,13 +143,18 @@ void TestGlIntegration::variableBeforeTheApplication()
     QFETCH(QString, after);
     const QString unset = QStringLiteral("(unset)");
     writeAdverts(adverts);
-    if (userSetting != unset)
+    if (userSetting == QLatin1String("none (marked)")) {
+        qputenv(kVariable, "none");
+        qputenv(kMark, "1");
+    } else if (userSetting != unset) {
         qputenv(kVariable, userSetting.toUtf8());
+    }
     AppProperty::HomeDir.clear();
 
     QCOMPARE(Startup::turnOffGlIntegration(), turnedOff);
-    QCOMPARE(qEnvironmentVariableIsSet(kVariable) ? qEnvironmentVariable(kVariable) : unset,
-             after);
+    QCOMPARE(qEnvironmentVariableIsSet(kVariable) ? qEnvironmentVariable(kVariable) : unset, after);
+    // Marked exactly when the till turned it off itself.
+    QCOMPARE(qgetenv(kMark) == "1", turnedOff);
     // The folder the settings will name, known already.
     QCOMPARE(AppProperty::HomeDir, home->path());
 }

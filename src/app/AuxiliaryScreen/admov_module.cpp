@@ -25,8 +25,8 @@ public:
         m_player->setObjectName(QStringLiteral("mediaPlayer"));
         m_player->setVideoOutput(m_view);
         QMediaPlayer *player = m_player;
-        QObject::connect(m_player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error),
-                         advert, [player, path](QMediaPlayer::Error) {
+        QObject::connect(m_player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), advert,
+                         [player, path](QMediaPlayer::Error) {
                              qDebug().noquote()
                                  << "广告视频无法播放：" << path << player->errorString();
                          });
@@ -66,7 +66,7 @@ private:
 } // namespace
 
 extern "C" Q_DECL_EXPORT AdvertVideoPlayer *cashierMakeAdvertVideoPlayer(QWidget *advert,
-                                                                        const QString &path)
+                                                                         const QString &path)
 {
     return new Player(advert, path);
 }

@@ -255,8 +255,7 @@ struct Cups
     QString error;
 };
 
-template <typename F>
-bool resolve(QLibrary &lib, const char *name, F &f, QString &missing)
+template <typename F> bool resolve(QLibrary &lib, const char *name, F &f, QString &missing)
 {
     f = reinterpret_cast<F>(lib.resolve(name));
     if (!f)
@@ -408,8 +407,8 @@ bool PrintQueue::printRaw(const QString &name, const QByteArray &data, const QSt
         return fail(why);
     }
     bool sent = false;
-    if (c->startDocument(http, queue.constData(), job, jobTitle.constData(), CUPS_FORMAT_RAW,
-                         1) == HTTP_STATUS_CONTINUE) {
+    if (c->startDocument(http, queue.constData(), job, jobTitle.constData(), CUPS_FORMAT_RAW, 1) ==
+        HTTP_STATUS_CONTINUE) {
         const bool written = c->writeRequestData(http, data.constData(), size_t(data.size())) ==
                              HTTP_STATUS_CONTINUE;
         // The answer is read in any case, so the connection is left clean.
