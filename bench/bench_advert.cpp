@@ -6,8 +6,11 @@
 // also counted under its transition. Not a test: numbers vary by machine.
 //
 //   bench_advert [seconds of the advert, default 30] [slide|fade|squeeze]
+//   bench_advert --grab DIR
 //   (QT_QPA_PLATFORM=offscreen unless set; run it under xvfb-run for X11)
-// With a transition named, every picture comes in with that one.
+// With a transition named, every picture comes in with that one. --grab saves pictures of
+// the display into DIR instead, halfway through each transition and at its end, for
+// comparing by eye what the advert shows.
 
 #include "AppProperty.h"
 #include "AppResources.h"
@@ -16,7 +19,9 @@
 #include "os/ScreenInfo.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QPropertyAnimation>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -58,6 +63,43 @@ QString transitionOf(const adpic *advert)
     return QStringLiteral("none");
 }
 
+// Pictures of `display` while `advert` brings in its first picture with each transition:
+// halfway and at the end.
+int grab(QWidget *display, adpic *advert, const QString &dir)
+{
+    QDir().mkpath(dir);
+    const QString path = advert->pictures().first().filePath();
+    auto save = [&](const QString &name) {
+        QApplication::processEvents();
+        return display->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    };
+    bool saved = true;
+    advert->animation01(path, 2);
+    auto *slide = advert->findChild<QPropertyAnimation *>(QStringLiteral("slideAnimation"));
+    slide->pause();
+    slide->setCurrentTime(1000);
+    saved &= save(QStringLiteral("slide_half"));
+    slide->setCurrentTime(2000);
+    saved &= save(QStringLiteral("slide_end"));
+    advert->animation02(path);
+    auto *fade = advert->findChild<QTimer *>(QStringLiteral("opacityTimer"));
+    fade->stop();
+    for (int i = 0; i < 5; ++i)
+        QMetaObject::invokeMethod(fade, "timeout");
+    saved &= save(QStringLiteral("fade_half"));
+    for (int i = 0; i < 5; ++i)
+        QMetaObject::invokeMethod(fade, "timeout");
+    saved &= save(QStringLiteral("fade_end"));
+    advert->animation03(path);
+    auto *squeeze = advert->findChild<QPropertyAnimation *>(QStringLiteral("squeezeAnimation"));
+    squeeze->pause();
+    squeeze->setCurrentTime(500);
+    saved &= save(QStringLiteral("squeeze_quarter"));
+    squeeze->setCurrentTime(2000);
+    saved &= save(QStringLiteral("squeeze_end"));
+    return saved ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -65,8 +107,9 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int seconds = argc > 1 ? qMax(5, atoi(argv[1])) : 30;
-    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const bool grabbing = argc > 2 && qstrcmp(argv[1], "--grab") == 0;
+    const int seconds = argc > 1 && !grabbing ? qMax(5, atoi(argv[1])) : 30;
+    const QString only = argc > 2 && !grabbing ? QString::fromLocal8Bit(argv[2]) : QString();
     QTextStream out(stdout);
     if (!only.isEmpty() && only != QLatin1String("slide") && only != QLatin1String("fade") &&
         only != QLatin1String("squeeze")) {
@@ -86,7 +129,7 @@ int main(int argc, char **argv)
     display.show();
     // Shown and painted before anything is counted.
     costOf(500);
-    const double welcome = costOf(5000);
+    const double welcome = grabbing ? 0 : costOf(5000);
 
     AppProperty::ADtype = 1;
     AppProperty::QStr_picURL = QStringLiteral(AD_PRESETS_DIR);
@@ -96,6 +139,10 @@ int main(int argc, char **argv)
     if (!clock || advert->pictures().isEmpty()) {
         out << "no picture advert came up from " << AD_PRESETS_DIR << Qt::endl;
         return 1;
+    }
+    if (grabbing) {
+        clock->stop();
+        return grab(&display, advert, QString::fromLocal8Bit(argv[2]));
     }
     // Each picture's time, under the transition it came in with.
     struct Tally

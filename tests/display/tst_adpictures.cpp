@@ -390,16 +390,31 @@ void TestAdPictures::marginsShowTheBackdrop()
     display->show();
     adpic ad(display.get(), dir->path());
     ad.show();
-    // Each transition at its end.
+    const QColor backdrop(0x30, 0x30, 0x30);
+    // Half way through a slide from the left the right half of the view is still the
+    // backdrop; at the end the picture sits in its place.
     ad.animation01(path, 2);
-    ad.findChild<QPropertyAnimation *>(QStringLiteral("slideAnimation"))->setCurrentTime(2000);
+    auto *slide = ad.findChild<QPropertyAnimation *>(QStringLiteral("slideAnimation"));
+    slide->pause();
+    slide->setCurrentTime(1000);
     QImage shown = ad.grab().toImage();
-    QCOMPARE(shown.pixelColor(margin), QColor(0x30, 0x30, 0x30));
-    QCOMPARE(shown.pixelColor(inside), QColor(0x33, 0x7c, 0xc9));
-    ad.animation03(path);
-    ad.findChild<QPropertyAnimation *>(QStringLiteral("squeezeAnimation"))->setCurrentTime(2000);
+    QCOMPARE(shown.pixelColor(600, 300), backdrop);
+    slide->setCurrentTime(2000);
     shown = ad.grab().toImage();
-    QCOMPARE(shown.pixelColor(margin), QColor(0x30, 0x30, 0x30));
+    QCOMPARE(shown.pixelColor(margin), backdrop);
+    QCOMPARE(shown.pixelColor(inside), QColor(0x33, 0x7c, 0xc9));
+    // A quarter into the squeeze the picture is half as wide, about the middle: the
+    // backdrop shows at x 100.
+    ad.animation03(path);
+    auto *squeeze = ad.findChild<QPropertyAnimation *>(QStringLiteral("squeezeAnimation"));
+    squeeze->pause();
+    squeeze->setCurrentTime(500);
+    shown = ad.grab().toImage();
+    QCOMPARE(shown.pixelColor(100, 300), backdrop);
+    QCOMPARE(shown.pixelColor(400, 300), QColor(0x33, 0x7c, 0xc9));
+    squeeze->setCurrentTime(2000);
+    shown = ad.grab().toImage();
+    QCOMPARE(shown.pixelColor(margin), backdrop);
     QCOMPARE(shown.pixelColor(inside), QColor(0x33, 0x7c, 0xc9));
 }
 

@@ -153,9 +153,8 @@ void adpic::buildForm()
     // dark of 80 % black over the display's grey), so that nothing of the welcome shows
     // through the margins of a picture or while a picture fades in.
     BG->setStyleSheet(QStringLiteral("#BG{background:%1;}").arg(QColor(kBackdrop).name()));
-    // The backdrop covers all of the advert: what lies under the advert (the welcome
-    // panel) is not drawn again for each frame of a transition.
-    BG->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The backdrop covers all of the advert, which therefore counts as opaque: what lies
+    // under it (the welcome panel) is not drawn again for each frame of a transition.
     setAttribute(Qt::WA_OpaquePaintEvent);
     bglayout->addWidget(BG, 0, 0);
 }
