@@ -17,6 +17,7 @@
 #include "AuxiliaryScreen/adpic.h"
 #include "AuxiliaryScreen/otherscreenform.h"
 #include "os/ScreenInfo.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -106,6 +107,8 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The graphics integration as the till chooses it for a shop that shows pictures.
+    Startup::turnOffGlIntegration();
     QApplication app(argc, argv);
     const bool grabbing = argc > 2 && qstrcmp(argv[1], "--grab") == 0;
     const int seconds = argc > 1 && !grabbing ? qMax(5, atoi(argv[1])) : 30;
