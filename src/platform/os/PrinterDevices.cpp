@@ -303,7 +303,7 @@ const Cups *cups()
     static const Cups c = [] {
         Cups loaded = loadCups();
         if (!loaded.error.isEmpty())
-            qWarning().noquote() << "print system library not usable:" << loaded.error;
+            qWarning().noquote() << "print system library (libcups.so.2) not usable:" << loaded.error;
         return loaded;
     }();
     return c.error.isEmpty() ? &c : nullptr;
