@@ -29,6 +29,7 @@
 #include "os/Restart.h"
 #include "peakmemory.h"
 #include "rawhttp.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -53,6 +54,8 @@ namespace {
 
 constexpr int kSizes[] = {1, 100, 500, 1000, 2000};
 constexpr int kMostLines = 2000;
+// The peak memory a till showing the longest bill may reach on X11.
+constexpr int kPeakAimMiB = 100;
 constexpr int kScanned = 120; // products kept off the bill for the measured scans
 
 double median(std::vector<double> v)
@@ -352,6 +355,9 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The memory figure's till chooses its graphics integration as the till does.
+    if (argc > 2 && qstrcmp(argv[1], "--memory") == 0)
+        Startup::turnOffGlIntegration();
     QApplication app(argc, argv);
     // The screen writes a diagnostic line at every step; the bench keeps them out of the
     // way of its numbers.
@@ -451,9 +457,10 @@ int main(int argc, char **argv)
         {QStringLiteral("--memory"), fx.office().apiBase(), QString::number(kMostLines)}, false);
     const double barePeak = childPeak(QStringLiteral(BARE_WINDOW_EXE), {}, true);
     out << QStringLiteral("peak memory (VmHWM): sale window with %1 lines %2 MiB, bare window "
-                          "%3 MiB\n")
+                          "%3 MiB; aim on X11 <= %4 MiB\n")
                .arg(kMostLines)
                .arg(tillPeak, 0, 'f', 1)
-               .arg(barePeak, 0, 'f', 1);
+               .arg(barePeak, 0, 'f', 1)
+               .arg(kPeakAimMiB);
     return 0;
 }

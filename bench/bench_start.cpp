@@ -3,7 +3,9 @@
 // window of the same size (bare_window, built in the same tree). Both run with the same
 // first-paint probe preloaded (firstpaint.cpp), which also reports their peak memory.
 // The till talks to a local back office started here. Medians, and the ratio of the
-// till's to the bare window's; not a test: the figures depend on the machine.
+// till's to the bare window's beside the aim; not a test: the figures depend on the machine.
+// Offscreen unless QT_QPA_PLATFORM says otherwise; under `xvfb-run -a` with
+// QT_QPA_PLATFORM=xcb for X11.
 //
 //   bench_start [runs]
 
@@ -20,6 +22,9 @@
 #include <vector>
 
 namespace {
+
+// The till may take this many times the bare window's start.
+constexpr double kAimRatio = 1.3;
 
 double median(std::vector<double> v)
 {
@@ -114,7 +119,10 @@ int main(int argc, char **argv)
     const double t = median(tillMs);
     const double b = median(bareMs);
     const double l = median(libsMs);
-    out << "start to the first paint, " << runs << " runs each (median)\n"
+    const double ratio = b > 0 ? t / b : 0;
+    const QString platform = env.value(QStringLiteral("QT_QPA_PLATFORM"));
+    out << "start to the first paint, " << runs << " runs each (median), platform "
+        << (platform.isEmpty() ? QStringLiteral("(default)") : platform) << "\n"
         << QStringLiteral("  till, login window:  %1 ms   peak %2 MiB\n")
                .arg(t, 7, 'f', 1)
                .arg(median(tillMiB), 6, 'f', 1)
@@ -122,7 +130,11 @@ int main(int argc, char **argv)
                .arg(b, 7, 'f', 1)
                .arg(median(bareMiB), 6, 'f', 1)
         << QStringLiteral("  bare, till's libs:   %1 ms\n").arg(l, 7, 'f', 1)
-        << QStringLiteral("  till / bare:         %1 x\n").arg(b > 0 ? t / b : 0, 7, 'f', 2)
+        << QStringLiteral("  till / bare:         %1 x   aim <= %2 x: %3\n")
+               .arg(ratio, 7, 'f', 2)
+               .arg(kAimRatio, 0, 'f', 2)
+               .arg(ratio > 0 && ratio <= kAimRatio ? QStringLiteral("met")
+                                                    : QStringLiteral("NOT met"))
         << QStringLiteral("  till / bare-with-the-till's-libraries: %1 x\n")
                .arg(l > 0 ? t / l : 0, 7, 'f', 2);
     return 0;

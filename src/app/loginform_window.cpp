@@ -74,8 +74,6 @@ LoginForm::LoginForm(int syncFailed, QWidget *parent) : QWidget(parent)
     AppProperty::isDemoUser = false;
     m_syncFailed = syncFailed;
 
-    cleanOldFiles();
-
     m_versionLogic = new GetVersionLogic(this);
 
     m_loginType = login_type_detect();
@@ -84,7 +82,12 @@ LoginForm::LoginForm(int syncFailed, QWidget *parent) : QWidget(parent)
 
     setupWindow();
     connectSignals();
-    requestHostInfo();
+    // Nothing of the first picture of the window waits for these: old files are tidied
+    // and the start is recorded once the window is up.
+    QTimer::singleShot(0, this, [this] {
+        cleanOldFiles();
+        requestHostInfo();
+    });
 
     QTimer::singleShot(300, this, &LoginForm::loadVersion);
     QTimer::singleShot(300, this, &LoginForm::loadLoginMsg);

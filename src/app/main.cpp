@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QNetworkCookieJar>
 #include <QTextStream>
+#include <QTimer>
 #include <QTranslator>
 #include <QtDebug>
 
@@ -21,6 +22,7 @@
 int main(int argc, char *argv[])
 {
     try {
+        Startup::turnOffGlIntegration();
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("cashier"));
         initAppResources();
@@ -43,7 +45,6 @@ int main(int argc, char *argv[])
         Startup::installCrashHandler();
         AppProperty::CookieJar = new QNetworkCookieJar();
         installFontSubstitutions();
-        Advert::installPresets();
 
         if (!Startup::recordCrashAndAsk(CrashHandler::parseArguments(QApplication::arguments())))
             return 0;
@@ -56,7 +57,13 @@ int main(int argc, char *argv[])
         keyboard->resize(1024, 315);
         keyboard->move(3, 450);
         login->show();
-        SystemTray::install();
+        // Neither is part of the login window's first picture: the customer display's
+        // pictures are first wanted after a login, and the tray icon may wait for the
+        // desktop's answer.
+        QTimer::singleShot(0, [] {
+            SystemTray::install();
+            Advert::installPresets();
+        });
 
         return app.exec();
     } catch (const std::bad_alloc &) {

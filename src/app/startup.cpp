@@ -2,9 +2,12 @@
 
 #include "AppProperty.h"
 #include "Common.h"
+#include "Sqlite.h"
 #include "systemdatabase.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QtDebug>
 
 namespace Startup {
@@ -33,6 +36,54 @@ void installCrashHandler()
     CrashHandler::install(AppProperty::HomeDir + QStringLiteral("/Dump"),
                           QCoreApplication::applicationFilePath(), QStringList());
     CrashHandler::setSession(QString(), QString(), QString());
+}
+
+QString homeBeforeApplication()
+{
+    const QByteArray home = qgetenv("CASHIER_HOME");
+    if (!home.isEmpty())
+        return QDir::cleanPath(QString::fromUtf8(home));
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+
+bool videoAdvertChosen()
+{
+    // It is not made here when it is missing.
+    const QString file = SystemDatabase::path();
+    if (AppProperty::HomeDir.isEmpty() || !QFileInfo(file).isFile())
+        return false;
+    // Any merchant's choice counts: which one logs in is not known yet. The value is
+    // read as the sale screen reads it (1 pictures, anything else a video).
+    const auto rows = Sqlite::query(
+        file, QStringLiteral("select value from z_ProductState where name = 'adpath'"));
+    Sqlite::close(file);
+    for (const auto &row : rows) {
+        if (row.value(QStringLiteral("value")) != QLatin1String("1"))
+            return true;
+    }
+    return false;
+}
+
+bool turnOffGlIntegration()
+{
+    // The settings set the same folder again once the application object exists.
+    AppProperty::HomeDir = homeBeforeApplication();
+    static const char kVariable[] = "QT_XCB_GL_INTEGRATION";
+    static const char kMark[] = "CASHIER_GL_INTEGRATION_OFF";
+    // The variable stays set for the whole run (Qt reads it when the first window is
+    // made), so a till started from this one (a restart) inherits it: marked, it is this
+    // program's own choice and made again.
+    const bool inherited = qgetenv(kMark) == "1" && qgetenv(kVariable) == "none";
+    if (qEnvironmentVariableIsSet(kVariable) && !inherited)
+        return false;
+    if (videoAdvertChosen()) {
+        qunsetenv(kVariable);
+        qunsetenv(kMark);
+        return false;
+    }
+    qputenv(kVariable, "none");
+    qputenv(kMark, "1");
+    return true;
 }
 
 } // namespace Startup

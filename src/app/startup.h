@@ -2,6 +2,8 @@
 
 #include "os/CrashHandler.h"
 
+#include <QString>
+
 // Start-up steps of the program that need no event loop of their own.
 namespace Startup {
 
@@ -13,5 +15,21 @@ bool recordCrashAndAsk(const CrashHandler::AfterCrash &crash);
 // Installs the crash handler for this process: dumps under HomeDir/Dump, the program
 // itself started again after a crash.
 void installCrashHandler();
+
+// The folder of local files as the settings will name it, known before the application
+// object exists: CASHIER_HOME, else the program's folder.
+QString homeBeforeApplication();
+
+// Whether a shop on this till chose a video for its customer display: an "adpath" row of
+// the system database (under AppProperty::HomeDir) that is not the pictures' value 1.
+// False without a system database (a first start) or when it cannot be read.
+bool videoAdvertChosen();
+
+// Called before the application object is built: turns X11's OpenGL integration off for
+// this run (QT_XCB_GL_INTEGRATION=none), as loading it is a good part of the start and
+// only a video advert might draw through it. Left alone when the user set the variable or
+// a shop chose a video. True when it turned it off. A till started from this one decides
+// afresh: the variable it inherits carries a mark (CASHIER_GL_INTEGRATION_OFF=1).
+bool turnOffGlIntegration();
 
 } // namespace Startup

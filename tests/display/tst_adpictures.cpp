@@ -55,6 +55,10 @@ private slots:
     void noPicturesShowsTheBackdrop_data();
     void noPicturesShowsTheBackdrop();
     void unreadablePictureShowsTheBackdrop();
+    void eachPictureIsReadAndScaledOnce();
+    void squeezeDrawsTheKeptPictureNarrower();
+    void marginsShowTheBackdrop_data();
+    void marginsShowTheBackdrop();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -314,6 +318,104 @@ void TestAdPictures::unreadablePictureShowsTheBackdrop()
     QVERIFY(label->pixmap(Qt::ReturnByValue).isNull());
     tick(ad.findChild<QTimer *>(QStringLiteral("showTimer")));
     QVERIFY(ad.findChild<QLabel *>(QStringLiteral("picLabel")));
+}
+
+void TestAdPictures::eachPictureIsReadAndScaledOnce()
+{
+    const QString path =
+        writePicture(dir->path(), QStringLiteral("a.png"), QSize(1600, 1200), Qt::red);
+    adpic ad(display.get(), dir->path());
+    ad.animation01(path, 0);
+    auto *label = ad.findChild<QLabel *>(QStringLiteral("picLabel"));
+    QCOMPARE(label->geometry(), QRect(0, 0, 800, 600));
+    const qint64 first = label->pixmap(Qt::ReturnByValue).cacheKey();
+
+    // The same picture again, with each transition: the picture kept the first time.
+    ad.animation03(path);
+    label = ad.findChild<QLabel *>(QStringLiteral("picLabel"));
+    QCOMPARE(label->geometry(), QRect(0, 0, 800, 600));
+    QCOMPARE(label->pixmap(Qt::ReturnByValue).cacheKey(), first);
+    ad.animation02(path);
+    label = ad.findChild<QLabel *>(QStringLiteral("picLabel"));
+    QCOMPARE(label->pixmap(Qt::ReturnByValue).cacheKey(), first);
+
+    // Another picture under the same name is read afresh: 400 × 200 fills the width.
+    writePicture(dir->path(), QStringLiteral("a.png"), QSize(400, 200), Qt::green);
+    ad.animation01(path, 1);
+    label = ad.findChild<QLabel *>(QStringLiteral("picLabel"));
+    QCOMPARE(label->geometry(), QRect(0, 100, 800, 400));
+    const QPixmap second = label->pixmap(Qt::ReturnByValue);
+    QVERIFY(second.cacheKey() != first);
+    QCOMPARE(second.size(), QSize(800, 400));
+    QCOMPARE(second.toImage().pixelColor(400, 200), QColor(Qt::green));
+}
+
+void TestAdPictures::squeezeDrawsTheKeptPictureNarrower()
+{
+    const QString path =
+        writePicture(dir->path(), QStringLiteral("a.png"), QSize(800, 600), Qt::blue);
+    adpic ad(display.get(), dir->path());
+    ad.animation03(path);
+    auto *label = ad.findChild<QLabel *>(QStringLiteral("picLabel"));
+    const qint64 kept = label->pixmap(Qt::ReturnByValue).cacheKey();
+    auto *squeeze = ad.findChild<QPropertyAnimation *>(QStringLiteral("squeezeAnimation"));
+    squeeze->pause();
+    // A quarter of the way the label is half as wide: 400 wide, from x 200.
+    squeeze->setCurrentTime(500);
+    QCOMPARE(label->geometry(), QRect(200, 0, 400, 600));
+    QCOMPARE(label->pixmap(Qt::ReturnByValue).cacheKey(), kept);
+    const QImage shown = label->grab().toImage();
+    QCOMPARE(shown.size(), QSize(400, 600));
+    for (const QPoint &at : {QPoint(0, 0), QPoint(200, 300), QPoint(399, 599)})
+        QCOMPARE(shown.pixelColor(at), QColor(Qt::blue));
+}
+
+void TestAdPictures::marginsShowTheBackdrop_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QPoint>("margin");
+    QTest::addColumn<QPoint>("inside");
+    // 800 × 300 on 800 × 600: 150 above and below; 300 × 600: 250 on either side.
+    QTest::newRow("wide") << QSize(800, 300) << QPoint(400, 70) << QPoint(400, 300);
+    QTest::newRow("tall") << QSize(300, 600) << QPoint(120, 300) << QPoint(400, 300);
+}
+
+void TestAdPictures::marginsShowTheBackdrop()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QPoint, margin);
+    QFETCH(QPoint, inside);
+    const QString path =
+        writePicture(dir->path(), QStringLiteral("a.png"), picture, QColor(0x33, 0x7c, 0xc9));
+    display->show();
+    adpic ad(display.get(), dir->path());
+    ad.show();
+    const QColor backdrop(0x30, 0x30, 0x30);
+    // Half way through a slide from the left the right half of the view is still the
+    // backdrop; at the end the picture sits in its place.
+    ad.animation01(path, 2);
+    auto *slide = ad.findChild<QPropertyAnimation *>(QStringLiteral("slideAnimation"));
+    slide->pause();
+    slide->setCurrentTime(1000);
+    QImage shown = ad.grab().toImage();
+    QCOMPARE(shown.pixelColor(600, 300), backdrop);
+    slide->setCurrentTime(2000);
+    shown = ad.grab().toImage();
+    QCOMPARE(shown.pixelColor(margin), backdrop);
+    QCOMPARE(shown.pixelColor(inside), QColor(0x33, 0x7c, 0xc9));
+    // A quarter into the squeeze the picture is half as wide, about the middle: the
+    // backdrop shows at x 100.
+    ad.animation03(path);
+    auto *squeeze = ad.findChild<QPropertyAnimation *>(QStringLiteral("squeezeAnimation"));
+    squeeze->pause();
+    squeeze->setCurrentTime(500);
+    shown = ad.grab().toImage();
+    QCOMPARE(shown.pixelColor(100, 300), backdrop);
+    QCOMPARE(shown.pixelColor(400, 300), QColor(0x33, 0x7c, 0xc9));
+    squeeze->setCurrentTime(2000);
+    shown = ad.grab().toImage();
+    QCOMPARE(shown.pixelColor(margin), backdrop);
+    QCOMPARE(shown.pixelColor(inside), QColor(0x33, 0x7c, 0xc9));
 }
 
 QTEST_MAIN(TestAdPictures)

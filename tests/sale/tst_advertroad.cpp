@@ -248,6 +248,10 @@ void TestAdvertRoad::picturesVideoAndBackAcrossARestart()
     QCOMPARE(video->path(), film);
     QCOMPARE(video->size(), display->size());
     QVERIFY(video->findChild<QTimer *>(QStringLiteral("pollTimer"))->isActive());
+    // The player reached the video: the module that holds it was found and made its
+    // picture and its media player inside the advert.
+    QVERIFY(video->findChild<QWidget *>(QStringLiteral("player")));
+    QVERIFY(video->findChild<QObject *>(QStringLiteral("mediaPlayer")));
     shootPage(w, page, QStringLiteral("settings_display_video"));
 
     // Back to pictures, the shop's own: the preview box runs them.

@@ -1,16 +1,54 @@
 #include "AuxiliaryScreen/admov.h"
 
-#include <QMediaContent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
 #include <QTimer>
-#include <QUrl>
-#include <QVideoWidget>
 #include <QtDebug>
 
 namespace {
 
 constexpr int kPollMs = 3000;
 
+// The module's entry, loaded once and kept for the rest of the run (its players may live
+// as long); null when it cannot be loaded, with the reason in `why`.
+MakeAdvertVideoPlayer videoModule(QString *why)
+{
+    static QString error;
+    static const MakeAdvertVideoPlayer entry = [] {
+        QStringList tried;
+        for (const QString &file : admov::moduleCandidates()) {
+            auto *lib = new QLibrary(file);
+            if (lib->load()) {
+                if (auto f = reinterpret_cast<MakeAdvertVideoPlayer>(
+                        lib->resolve(CASHIER_ADVERT_VIDEO_ENTRY)))
+                    return f;
+            }
+            tried << lib->errorString();
+            delete lib;
+        }
+        error = tried.join(QStringLiteral("; "));
+        return MakeAdvertVideoPlayer(nullptr);
+    }();
+    if (why)
+        *why = error;
+    return entry;
+}
+
 } // namespace
+
+QStringList admov::moduleCandidates()
+{
+    const QString name = QStringLiteral("libcashier_advertvideo.so");
+    QStringList files;
+    if (QCoreApplication::instance())
+        files << QDir(QCoreApplication::applicationDirPath()).filePath(name);
+#ifdef CASHIER_ADVERT_VIDEO_MODULE
+    files << QStringLiteral(CASHIER_ADVERT_VIDEO_MODULE);
+#endif
+    files.removeDuplicates();
+    return files;
+}
 
 admov::admov(QWidget *parent, const QString &path) : QWidget(parent), m_path(path)
 {
@@ -28,51 +66,28 @@ admov::admov(QWidget *parent, const QString &path) : QWidget(parent), m_path(pat
 admov::~admov()
 {
     // The sound stops with the advert, not when the event loop gets round to it.
-    player->stop();
+    if (player)
+        player->stop();
 }
 
 void admov::initPlayer()
 {
-    videoWidget = new QVideoWidget(this);
-    videoWidget->setObjectName(QStringLiteral("player"));
-    videoWidget->resize(size());
-    videoWidget->setAspectRatioMode(Qt::IgnoreAspectRatio);
-    videoWidget->setStyleSheet(QStringLiteral("background:#000000;"));
-    player = new QMediaPlayer(this, QMediaPlayer::VideoSurface);
-    player->setObjectName(QStringLiteral("mediaPlayer"));
-    player->setVideoOutput(videoWidget);
-    connect(player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this,
-            [this](QMediaPlayer::Error) {
-                qDebug().noquote() << "广告视频无法播放：" << m_path << player->errorString();
-            });
-    play();
-    videoWidget->show();
+    QString why;
+    if (MakeAdvertVideoPlayer make = videoModule(&why))
+        player.reset(make(this, m_path));
+    else
+        qDebug().noquote() << "广告视频无法播放：" << m_path << why;
 }
 
 void admov::play()
 {
-    // The media is set again each time, so a file put in place later is found too.
-    player->setMedia(QMediaContent());
-    player->setMedia(QUrl::fromLocalFile(m_path));
-    player->play();
-}
-
-int admov::playStateOf(QMediaPlayer::State state)
-{
-    switch (state) {
-    case QMediaPlayer::PlayingState:
-        return 3;
-    case QMediaPlayer::PausedState:
-        return 2;
-    case QMediaPlayer::StoppedState:
-    default:
-        return 1;
-    }
+    if (player)
+        player->play();
 }
 
 int admov::playState() const
 {
-    return playStateOf(player->state());
+    return player ? player->playState() : 1;
 }
 
 void admov::slot_timeout()

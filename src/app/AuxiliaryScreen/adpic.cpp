@@ -1,10 +1,14 @@
 #include "AuxiliaryScreen/adpic.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPropertyAnimation>
 #include <QTimer>
@@ -19,6 +23,54 @@ constexpr int kShowMs = 5000;
 constexpr int kTransitionMs = 2000;
 constexpr int kFadeStepMs = 200;
 constexpr int kFadeSteps = 10;
+// The backdrop: 80 % black over the display's grey.
+constexpr QRgb kBackdrop = 0x303030;
+// The fitted pictures kept, in KiB: seven 1024 × 576 pictures (the presets on a 1024 × 768
+// display take four); beyond it the least recently shown are read again when they come.
+constexpr int kFittedCacheKiB = 16 * 1024;
+
+// The picture label. Its picture is held at the fitted size; while the squeeze narrows
+// the label the painter draws it into the narrower rectangle, where a label with scaled
+// contents would make a new smoothly scaled copy of the picture for every frame.
+class PictureLabel : public QLabel
+{
+public:
+    explicit PictureLabel(QWidget *parent) : QLabel(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        drawFrame(&painter);
+        const QPixmap picture = pixmap(Qt::ReturnByValue);
+        if (picture.isNull())
+            return;
+        // At rest the rectangle is the picture's size: drawn as it is. The narrowed frames
+        // of the squeeze, two seconds in motion, are drawn without smoothing, which costs a
+        // good deal less for each of them.
+        painter.drawPixmap(contentsRect(), picture);
+    }
+};
+
+// The stage the picture sits on, in the backdrop's colour and opaque: a slide then moves
+// what is drawn already and paints only the strip that comes into view, instead of
+// drawing the whole display again for each frame.
+class Stage : public QWidget
+{
+public:
+    explicit Stage(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("stage"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), QColor(kBackdrop));
+    }
+};
 
 } // namespace
 
@@ -67,7 +119,7 @@ QFileInfoList advertPictures(const QString &folder)
     return dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
 }
 
-adpic::adpic(QWidget *parent, const QString &folder) : QWidget(parent)
+adpic::adpic(QWidget *parent, const QString &folder) : QWidget(parent), fitted(kFittedCacheKiB)
 {
     Q_ASSERT(parent);
     buildForm();
@@ -100,7 +152,10 @@ void adpic::buildForm()
     // Only the backdrop: the stage and the picture over it stay clear. It is opaque (the
     // dark of 80 % black over the display's grey), so that nothing of the welcome shows
     // through the margins of a picture or while a picture fades in.
-    BG->setStyleSheet(QStringLiteral("#BG{background:#303030;}"));
+    BG->setStyleSheet(QStringLiteral("#BG{background:%1;}").arg(QColor(kBackdrop).name()));
+    // The backdrop covers all of the advert, which therefore counts as opaque: what lies
+    // under it (the welcome panel) is not drawn again for each frame of a transition.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     bglayout->addWidget(BG, 0, 0);
 }
 
@@ -131,8 +186,7 @@ void adpic::slot_start()
     const int transition = std::rand() % 3;
     const int picture = std::rand() % picList.size();
     const QString path = picList.at(picture).filePath();
-    stage = new QWidget(BG);
-    stage->setObjectName(QStringLiteral("stage"));
+    stage = new Stage(BG);
     stage->setGeometry(0, 0, BG->width(), BG->height());
     switch (transition) {
     case 0:
@@ -150,13 +204,11 @@ void adpic::slot_start()
 void adpic::newPicLabel()
 {
     delete picLabel.data();
-    if (!stage) {
-        stage = new QWidget(BG);
-        stage->setObjectName(QStringLiteral("stage"));
-    }
+    if (!stage)
+        stage = new Stage(BG);
     // Where the last slide left it is of no concern to the next transition.
     stage->setGeometry(0, 0, BG->width(), BG->height());
-    picLabel = new QLabel(stage);
+    picLabel = new PictureLabel(stage);
     picLabel->setObjectName(QStringLiteral("picLabel"));
     picLabel->show();
 }
@@ -164,6 +216,17 @@ void adpic::newPicLabel()
 void adpic::fitPicture(QLabel *label, const QString &path)
 {
     const QSize view(viewWidth, viewHeight);
+    // A picture replaced under the same name is read again.
+    const QFileInfo file(path);
+    const QString key = QStringLiteral("%1|%2|%3")
+                            .arg(path, QString::number(file.lastModified().toMSecsSinceEpoch()),
+                                 QString::number(file.size()));
+    if (const Fitted *kept = fitted.object(key)) {
+        label->setPixmap(kept->picture);
+        label->setScaledContents(true);
+        label->setGeometry(kept->place);
+        return;
+    }
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     // A large photo is decoded straight at the size it is shown: this runs on the
@@ -172,7 +235,7 @@ void adpic::fitPicture(QLabel *label, const QString &path)
     QRect place = natural.isValid() ? ::fitPicture(natural, view) : QRect();
     if (!place.isEmpty() && place.width() < natural.width())
         reader.setScaledSize(place.size());
-    image = reader.read();
+    const QImage image = reader.read();
     if (image.isNull()) {
         // The dark backdrop shows until the next picture.
         qDebug().noquote() << "广告图片无法读取：" << path << reader.errorString();
@@ -183,12 +246,17 @@ void adpic::fitPicture(QLabel *label, const QString &path)
     if (place.isEmpty())
         place = ::fitPicture(image.size(), view);
     // Scaled once here; the squeeze then only narrows the label.
-    label->setPixmap(QPixmap::fromImage(
-        image.size() == place.size()
-            ? image
-            : image.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    auto *kept =
+        new Fitted{QPixmap::fromImage(image.size() == place.size()
+                                          ? image
+                                          : image.scaled(place.size(), Qt::IgnoreAspectRatio,
+                                                         Qt::SmoothTransformation)),
+                   place};
+    label->setPixmap(kept->picture);
     label->setScaledContents(true);
     label->setGeometry(place);
+    const qint64 kib = qint64(place.width()) * place.height() * 4 / 1024;
+    fitted.insert(key, kept, int(qMax<qint64>(1, kib)));
 }
 
 void adpic::animation01(const QString &path, int side)

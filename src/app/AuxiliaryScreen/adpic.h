@@ -4,8 +4,9 @@
 // drawn at random, fitted to the view and brought in by a slide from a side, a fade or a
 // squeeze through a line. The settings page runs a small one as its preview.
 
+#include <QCache>
 #include <QFileInfoList>
-#include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -43,6 +44,8 @@ public:
     void animation02(const QString &path);
     void animation03(const QString &path);
     // Loads the picture into `label` and gives the label its fitted place in the view.
+    // Each picture is read and scaled to its place once; it is kept for the next time it
+    // comes round.
     void fitPicture(QLabel *label, const QString &path);
     // Reads the folder's pictures, shows the first and starts the 5-second clock.
     void loadPictures(const QString &folder);
@@ -66,7 +69,14 @@ private:
     QTimer *showTimer = nullptr;
     QPointer<QWidget> stage;
     QPointer<QLabel> picLabel;
-    QImage image;
+    // The pictures at their fitted size and place, by file (path, time and size): the
+    // view's size is fixed for the advert's life.
+    struct Fitted
+    {
+        QPixmap picture;
+        QRect place;
+    };
+    QCache<QString, Fitted> fitted;
     QPointer<QPropertyAnimation> slideAnimation;
     QPointer<QGraphicsOpacityEffect> opacityEffect;
     QPointer<QTimer> opacityTimer;

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLibrary>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QtDebug>
@@ -229,30 +230,115 @@ namespace {
 
 thread_local QString t_lastError;
 
-// The server as the log names it: a socket path, or host and port.
-QString printSystem()
+// The print system's library, loaded when a queue is first asked for: most tills print
+// to a device file and never need it, and loading it costs every start. The types come
+// from its own header, so a call cannot disagree with the library.
+struct Cups
 {
-    const QString server = QString::fromUtf8(cupsServer());
+    decltype(&::cupsServer) server = nullptr;
+    decltype(&::cupsSetServer) setServer = nullptr;
+    decltype(&::cupsEncryption) encryption = nullptr;
+    decltype(&::cupsLastErrorString) lastErrorString = nullptr;
+    decltype(&::cupsGetNamedDest) getNamedDest = nullptr;
+    decltype(&::cupsGetDests2) getDests2 = nullptr;
+    decltype(&::cupsFreeDests) freeDests = nullptr;
+    decltype(&::cupsCreateJob) createJob = nullptr;
+    decltype(&::cupsStartDocument) startDocument = nullptr;
+    decltype(&::cupsWriteRequestData) writeRequestData = nullptr;
+    decltype(&::cupsFinishDocument) finishDocument = nullptr;
+    decltype(&::cupsCancelJob2) cancelJob2 = nullptr;
+    decltype(&::ippPort) port = nullptr;
+    decltype(&::httpConnect2) connect2 = nullptr;
+    decltype(&::httpSetTimeout) setTimeout = nullptr;
+    decltype(&::httpClose) close = nullptr;
+    // Why the library is not usable; empty when it is.
+    QString error;
+};
+
+template <typename F> bool resolve(QLibrary &lib, const char *name, F &f, QString &missing)
+{
+    f = reinterpret_cast<F>(lib.resolve(name));
+    if (!f)
+        missing += (missing.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(name);
+    return f != nullptr;
+}
+
+Cups loadCups()
+{
+    Cups c;
+    // Kept loaded for the rest of the run: the print thread may call it at any time.
+    auto *lib = new QLibrary(QStringLiteral("cups"), 2);
+    if (!lib->load()) {
+        c.error = lib->errorString();
+        delete lib;
+        return c;
+    }
+    QString missing;
+    resolve(*lib, "cupsServer", c.server, missing);
+    resolve(*lib, "cupsSetServer", c.setServer, missing);
+    resolve(*lib, "cupsEncryption", c.encryption, missing);
+    resolve(*lib, "cupsLastErrorString", c.lastErrorString, missing);
+    resolve(*lib, "cupsGetNamedDest", c.getNamedDest, missing);
+    resolve(*lib, "cupsGetDests2", c.getDests2, missing);
+    resolve(*lib, "cupsFreeDests", c.freeDests, missing);
+    resolve(*lib, "cupsCreateJob", c.createJob, missing);
+    resolve(*lib, "cupsStartDocument", c.startDocument, missing);
+    resolve(*lib, "cupsWriteRequestData", c.writeRequestData, missing);
+    resolve(*lib, "cupsFinishDocument", c.finishDocument, missing);
+    resolve(*lib, "cupsCancelJob2", c.cancelJob2, missing);
+    resolve(*lib, "ippPort", c.port, missing);
+    resolve(*lib, "httpConnect2", c.connect2, missing);
+    resolve(*lib, "httpSetTimeout", c.setTimeout, missing);
+    resolve(*lib, "httpClose", c.close, missing);
+    if (!missing.isEmpty())
+        c.error = QStringLiteral("%1 lacks %2").arg(lib->fileName(), missing);
+    return c;
+}
+
+// The library, loaded once by whichever thread asks first; null (and logged once) when
+// it is missing or too old, which the callers report as a print system that does not
+// answer.
+const Cups *cups()
+{
+    static const Cups c = [] {
+        Cups loaded = loadCups();
+        if (!loaded.error.isEmpty())
+            qWarning().noquote() << "print system library (libcups.so.2) not usable:" << loaded.error;
+        return loaded;
+    }();
+    return c.error.isEmpty() ? &c : nullptr;
+}
+
+// The server as the log names it: a socket path, or host and port.
+QString printSystem(const Cups &c)
+{
+    const QString server = QString::fromUtf8(c.server());
     return server.startsWith(QLatin1Char('/'))
                ? server
-               : server + QLatin1Char(':') + QString::number(ippPort());
+               : server + QLatin1Char(':') + QString::number(c.port());
 }
 
 // A connection of this call to the print system; closed by the caller. CUPS keeps the
 // server it found per thread: it is looked up again, as a setting may have changed.
 // Every call on it gives up when the print system stays silent for the time-out: one that
 // accepts connections but never answers must not hold a till.
-http_t *connectPrintSystem()
+http_t *connectPrintSystem(const Cups *c)
 {
-    cupsSetServer(nullptr);
-    const int timeout = PrinterDevices::timeoutMs();
-    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                timeout, nullptr);
-    if (!http) {
-        t_lastError = QStringLiteral("no print system answers at %1").arg(printSystem());
+    if (!c) {
+        const QString server = qEnvironmentVariable("CUPS_SERVER");
+        t_lastError = QStringLiteral("no print system answers at %1")
+                          .arg(server.isEmpty() ? QStringLiteral("the print system") : server);
         return nullptr;
     }
-    httpSetTimeout(http, timeout / 1000.0, nullptr, nullptr);
+    c->setServer(nullptr);
+    const int timeout = PrinterDevices::timeoutMs();
+    http_t *http = c->connect2(c->server(), c->port(), nullptr, AF_UNSPEC, c->encryption(), 1,
+                               timeout, nullptr);
+    if (!http) {
+        t_lastError = QStringLiteral("no print system answers at %1").arg(printSystem(*c));
+        return nullptr;
+    }
+    c->setTimeout(http, timeout / 1000.0, nullptr, nullptr);
     return http;
 }
 
@@ -260,19 +346,20 @@ http_t *connectPrintSystem()
 
 QString PrintQueue::defaultPrinter()
 {
-    http_t *http = connectPrintSystem();
+    const Cups *c = cups();
+    http_t *http = connectPrintSystem(c);
     if (!http)
         return QString();
     QString name;
     // The user's own default (lpoptions, LPDEST, PRINTER) first, then the server's.
-    if (cups_dest_t *dest = cupsGetNamedDest(http, nullptr, nullptr)) {
+    if (cups_dest_t *dest = c->getNamedDest(http, nullptr, nullptr)) {
         name = QString::fromUtf8(dest->name);
-        cupsFreeDests(1, dest);
+        c->freeDests(1, dest);
     } else {
         t_lastError = QStringLiteral("no default queue at %1: %2")
-                          .arg(printSystem(), QString::fromUtf8(cupsLastErrorString()));
+                          .arg(printSystem(*c), QString::fromUtf8(c->lastErrorString()));
     }
-    httpClose(http);
+    c->close(http);
     return name;
 }
 
@@ -283,18 +370,19 @@ QString PrintQueue::lastError()
 
 QStringList PrintQueue::printers()
 {
-    http_t *http = connectPrintSystem();
+    const Cups *c = cups();
+    http_t *http = connectPrintSystem(c);
     if (!http)
         return {};
     cups_dest_t *dests = nullptr;
-    const int count = cupsGetDests2(http, &dests);
+    const int count = c->getDests2(http, &dests);
     QStringList names;
     for (int i = 0; i < count; ++i) {
         if (!dests[i].instance)
             names.append(QString::fromUtf8(dests[i].name));
     }
-    cupsFreeDests(count, dests);
-    httpClose(http);
+    c->freeDests(count, dests);
+    c->close(http);
     return names;
 }
 
@@ -306,30 +394,31 @@ bool PrintQueue::printRaw(const QString &name, const QByteArray &data, const QSt
             *error = why;
         return false;
     };
-    http_t *http = connectPrintSystem();
+    const Cups *c = cups();
+    http_t *http = connectPrintSystem(c);
     if (!http)
         return fail(QStringLiteral("no print system answers"));
     const QByteArray queue = name.toUtf8();
     const QByteArray jobTitle = title.toUtf8();
-    const int job = cupsCreateJob(http, queue.constData(), jobTitle.constData(), 0, nullptr);
+    const int job = c->createJob(http, queue.constData(), jobTitle.constData(), 0, nullptr);
     if (job == 0) {
-        const QString why = QString::fromUtf8(cupsLastErrorString());
-        httpClose(http);
+        const QString why = QString::fromUtf8(c->lastErrorString());
+        c->close(http);
         return fail(why);
     }
     bool sent = false;
-    if (cupsStartDocument(http, queue.constData(), job, jobTitle.constData(), CUPS_FORMAT_RAW, 1) ==
+    if (c->startDocument(http, queue.constData(), job, jobTitle.constData(), CUPS_FORMAT_RAW, 1) ==
         HTTP_STATUS_CONTINUE) {
-        const bool written = cupsWriteRequestData(http, data.constData(), size_t(data.size())) ==
+        const bool written = c->writeRequestData(http, data.constData(), size_t(data.size())) ==
                              HTTP_STATUS_CONTINUE;
         // The answer is read in any case, so the connection is left clean.
-        sent = cupsFinishDocument(http, queue.constData()) == IPP_STATUS_OK && written;
+        sent = c->finishDocument(http, queue.constData()) == IPP_STATUS_OK && written;
     }
     QString why;
     if (!sent) {
-        why = QString::fromUtf8(cupsLastErrorString());
-        cupsCancelJob2(http, queue.constData(), job, 0);
+        why = QString::fromUtf8(c->lastErrorString());
+        c->cancelJob2(http, queue.constData(), job, 0);
     }
-    httpClose(http);
+    c->close(http);
     return sent ? true : fail(why);
 }
