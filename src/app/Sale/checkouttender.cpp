@@ -394,7 +394,9 @@ void CheckoutTender::cashClicked()
     if (locked)
         return;
     // Cash alone pays what was typed into it before, else the total.
-    tenderClicked({Cash, 1, cashInputAmt > kZero ? cashInputAmt : totalAmt, BankCard});
+    // Taken out of a combination short of stored value it lets go before the question and
+    // takes the rest back on a cancel.
+    tenderClicked({Cash, 1, cashInputAmt > kZero ? cashInputAmt : totalAmt, BankCard, true});
 }
 
 void CheckoutTender::bankClicked()
@@ -402,7 +404,7 @@ void CheckoutTender::bankClicked()
     if (locked)
         return;
     // The bank card alone stands in the second row.
-    tenderClicked({BankCard, 2, totalAmt, Cash});
+    tenderClicked({BankCard, 2, totalAmt, Cash, false});
 }
 
 void CheckoutTender::onlineClicked(int code)
@@ -424,7 +426,7 @@ void CheckoutTender::onlineClicked(int code)
         emit stateChanged();
         return;
     }
-    tenderClicked({code, 1, totalAmt, Cash});
+    tenderClicked({code, 1, totalAmt, Cash, false});
 }
 
 void CheckoutTender::tenderClicked(const Button &b)
@@ -463,12 +465,11 @@ void CheckoutTender::tenderClicked(const Button &b)
 
 bool CheckoutTender::takeOutOfCombination(const Button &b)
 {
-    // Cash lets go of its button before the question, so the cashier sees it go while
-    // asked; a cancel then gives cash the rest back. The other tenders stay as they are
-    // until the stand-in is taken, and a cancel leaves the combination untouched.
-    const bool cash = b.code == Cash;
-    if (cash)
-        unchoose(Cash);
+    // A tender that lets go first shows unchosen while the question is asked and takes the
+    // rest back on a cancel; the others stay chosen until the stand-in is taken, and a
+    // cancel leaves the combination untouched.
+    if (b.letsGoFirst)
+        unchoose(b.code);
     const Money T = totalAmt;
     const Money B = clientBalance;
     if (!m_chosen[StoredValue] || T <= B) {
@@ -477,13 +478,13 @@ bool CheckoutTender::takeOutOfCombination(const Button &b)
     }
     const int answer =
         ask(TenderRules::shortfallQuestion(tenderName(b.standIn) + QStringLiteral("支付")));
-    if (answer != 1 && !cash)
+    if (answer != 1 && !b.letsGoFirst)
         return false;
     emit focusEntry(1);
     const TenderRules::Split split = TenderRules::storedValueShortfall(T, B);
     setEntry(1, split.entry1);
     setEntry(2, split.entry2);
-    const int taker = answer == 1 ? b.standIn : Cash;
+    const int taker = answer == 1 ? b.standIn : b.code;
     row2.title = tenderName(taker);
     choose(taker);
     if (answer == 1) {

@@ -155,6 +155,9 @@ private:
         // Taken out of a combination whose stored value cannot pay the rest: the tender
         // the question offers for it.
         int standIn;
+        // It lets go of its button before that question and takes the rest back when the
+        // question is cancelled, rather than staying chosen and untouched.
+        bool letsGoFirst;
     };
     // The road every tender button but stored value shares: alone, into a combination,
     // refused as the combination's only tender, or taken out of it.
