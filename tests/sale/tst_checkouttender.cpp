@@ -98,6 +98,8 @@ private slots:
     void cashAndBankComplementEachOther();
     void thirdTenderReplacesTheOlder();
     void onlyTenderCannotBeTakenAway();
+    void tenderButtons_data();
+    void tenderButtons();
     void leavingCombinationDropsShortStoredValue();
     void chainCombination();
     void closedMobilePaymentOnlyAsks();
@@ -316,6 +318,185 @@ void TestCheckoutTender::onlyTenderCannotBeTakenAway()
     QCOMPARE(prompter.last().severity, 2);
     QCOMPARE(tenders(*t), QStringLiteral("1"));
     QCOMPARE(t->row1.text, QStringLiteral("100.00"));
+}
+
+namespace {
+
+// One cashier step by name: a tender button, the combination button, the stored-value
+// button, an answer to the balance-shortfall question, the next confirm's answer, or
+// "type:N", N typed into the first entry.
+void press(Model &t, ScriptedPrompter &prompter, const QString &step)
+{
+    if (step == QLatin1String("cash"))
+        t.cashClicked();
+    else if (step == QLatin1String("bank"))
+        t.bankClicked();
+    else if (step == QLatin1String("alipay"))
+        t.onlineClicked(Alipay);
+    else if (step == QLatin1String("wechat"))
+        t.onlineClicked(WeChatPay);
+    else if (step == QLatin1String("group"))
+        t.groupPayClicked();
+    else if (step == QLatin1String("value"))
+        t.valueCardClicked();
+    else if (step == QLatin1String("combine"))
+        t.shortfallCombine(false);
+    else if (step == QLatin1String("combineValue"))
+        t.shortfallCombine(true);
+    else if (step == QLatin1String("close"))
+        t.shortfallClosed(false);
+    else if (step.startsWith(QLatin1String("type:")))
+        t.entryEdited(1, step.mid(5));
+    else if (step == QLatin1String("yes"))
+        prompter.answer(1);
+    else
+        QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+}
+
+} // namespace
+
+void TestCheckoutTender::tenderButtons_data()
+{
+    // Due 100; a member has 30 of stored value. `steps` build the combination, then
+    // `button` is clicked once more with `answer` to a question (-1: none is expected).
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("payType");
+    QTest::addColumn<QString>("title1");
+    QTest::addColumn<QString>("entry1");
+    QTest::addColumn<bool>("shown1");
+    QTest::addColumn<QString>("title2");
+    QTest::addColumn<QString>("entry2");
+    QTest::addColumn<bool>("shown2");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("stillChosen");
+    QTest::addColumn<QString>("signals");
+
+    const QString cash = QStringLiteral("现金");
+    const QString bank = QStringLiteral("银联卡");
+    const QString stored = QStringLiteral("储值卡");
+    const QString alipay = QStringLiteral("支付宝");
+    const QString wechat = QStringLiteral("微信");
+    const QString none;
+    const QString shortfall =
+        QStringLiteral("【提醒内容】储值卡金额不足，请选择其他组合支付方式或取消操作");
+    const QString oneTender = QStringLiteral("【提醒内容】必须选择一种支付方式！");
+    const QString asked = QStringLiteral("state,focus 1,state");
+
+    // Out of a combination a tender takes the whole 100 alone: bank card in the second
+    // row, the others in the first, cash with the amount typed into it before.
+    QTest::newRow("bank card alone")
+        << none << "" << int(BankCard) << -1 << none << "2" << cash << "0.00" << false << bank
+        << "100.00" << true << bank << true << "focus 2,state";
+    QTest::newRow("Alipay alone") << none << "" << int(Alipay) << -1 << none << "4" << alipay
+                                  << "100.00" << true << bank << "0.00" << false << alipay << true
+                                  << "focus 1,state";
+    QTest::newRow("cash again after WeChat Pay")
+        << none << "wechat" << int(Cash) << -1 << none << "1" << cash << "100.00" << true << bank
+        << "0.00" << false << cash << true << "focus 1,state";
+    QTest::newRow("cash again keeps the 30 typed")
+        << none << "type:30 bank" << int(Cash) << -1 << none << "1" << cash << "30.00" << true
+        << bank << "0.00" << false << cash << true << "focus 1,state";
+
+    // Without stored value the other tender pays the whole 100 alone; its row stays.
+    QTest::newRow("cash out of cash and bank")
+        << none << "group bank" << int(Cash) << -1 << none << "2" << cash << "0.00" << false << bank
+        << "100.00" << true << bank << false << "state";
+    QTest::newRow("bank out of cash and bank")
+        << none << "group bank" << int(BankCard) << -1 << none << "1" << cash << "100.00" << true
+        << bank << "0.00" << false << cash << false << "state";
+    QTest::newRow("Alipay out of cash and Alipay")
+        << none << "group alipay" << int(Alipay) << -1 << none << "1" << cash << "100.00" << true
+        << alipay << "0.00" << false << cash << false << "state";
+    QTest::newRow("WeChat Pay out of cash and WeChat Pay")
+        << none << "group wechat" << int(WeChatPay) << -1 << none << "1" << cash << "100.00" << true
+        << wechat << "0.00" << false << cash << false << "state";
+    QTest::newRow("cash out of cash and Alipay")
+        << none << "group alipay" << int(Cash) << -1 << none << "4" << cash << "0.00" << false
+        << alipay << "100.00" << true << alipay << false << "state";
+    QTest::newRow("cash out of cash and WeChat Pay")
+        << none << "group wechat" << int(Cash) << -1 << none << "5" << cash << "0.00" << false
+        << wechat << "100.00" << true << wechat << false << "state";
+
+    // Stored value 30 cannot pay 100 alone: the question offers another tender for the 70.
+    QTest::newRow("cash out of stored value, bank card taken")
+        << "30"
+        << "combine" << int(Cash) << 1 << shortfall << "32" << stored << "30.00" << true << bank
+        << "70.00" << true << cash << false << asked;
+    QTest::newRow("cash out of stored value, cancelled")
+        << "30"
+        << "combine" << int(Cash) << 0 << shortfall << "31" << stored << "30.00" << true << cash
+        << "70.00" << true << cash << true << asked;
+    QTest::newRow("bank out of stored value, cash taken")
+        << "30"
+        << "combine yes cash" << int(BankCard) << 1 << shortfall << "31" << stored << "30.00"
+        << true << cash << "70.00" << true << cash << false << asked;
+    QTest::newRow("bank out of stored value, cancelled")
+        << "30"
+        << "combine yes cash" << int(BankCard) << 0 << shortfall << "32" << stored << "30.00"
+        << true << bank << "70.00" << true << cash << true << asked;
+    // The kept name stays the online tender's when cash takes its row.
+    QTest::newRow("Alipay out of stored value, cash taken")
+        << "30"
+        << "close group value combineValue alipay" << int(Alipay) << 1 << shortfall << "31"
+        << stored << "30.00" << true << cash << "70.00" << true << alipay << false << asked;
+    QTest::newRow("Alipay out of stored value, cancelled")
+        << "30"
+        << "close group value combineValue alipay" << int(Alipay) << 0 << shortfall << "34"
+        << stored << "30.00" << true << alipay << "70.00" << true << alipay << true << asked;
+    QTest::newRow("WeChat Pay out of stored value, cash taken")
+        << "30"
+        << "close group value combineValue wechat" << int(WeChatPay) << 1 << shortfall << "31"
+        << stored << "30.00" << true << cash << "70.00" << true << wechat << false << asked;
+
+    // The only tender of a combination stays; the focus goes to the row shown.
+    QTest::newRow("bank card alone in a combination")
+        << none << "bank group" << int(BankCard) << -1 << oneTender << "2" << cash << "0.00"
+        << false << bank << "100.00" << true << bank << true << "focus 2,state";
+    QTest::newRow("Alipay alone in a combination")
+        << none << "alipay group" << int(Alipay) << -1 << oneTender << "4" << alipay << "100.00"
+        << true << bank << "0.00" << false << alipay << true << "focus 1,state";
+}
+
+void TestCheckoutTender::tenderButtons()
+{
+    QFETCH(QString, balance);
+    QFETCH(QString, steps);
+    QFETCH(int, button);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    ScriptedPrompter prompter;
+    auto t =
+        balance.isEmpty() ? guest(QStringLiteral("100")) : member(QStringLiteral("100"), balance);
+    for (const QString &step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        press(*t, prompter, step);
+    prompter.clear();
+
+    QStringList seen;
+    connect(t.get(), &Model::focusEntry, this,
+            [&seen](int entry) { seen << QStringLiteral("focus %1").arg(entry); });
+    connect(t.get(), &Model::stateChanged, this, [&seen] { seen << QStringLiteral("state"); });
+    if (answer >= 0)
+        prompter.answer(answer);
+    const QStringList buttonSteps{QString(), QStringLiteral("cash"),   QStringLiteral("bank"),
+                                  QString(), QStringLiteral("alipay"), QStringLiteral("wechat")};
+    press(*t, prompter, buttonSteps.value(button));
+
+    QCOMPARE(prompter.last().text, question);
+    QTEST(tenders(*t), "payType");
+    QTEST(t->row1.title, "title1");
+    QTEST(t->row1.text, "entry1");
+    QTEST(t->row1.shown, "shown1");
+    QTEST(t->row2.title, "title2");
+    QTEST(t->row2.text, "entry2");
+    QTEST(t->row2.shown, "shown2");
+    QTEST(t->payTypeName, "kept");
+    QTEST(t->chosen(button), "stillChosen");
+    QTEST(t->look(button) == Model::Look::Chosen, "stillChosen");
+    QTEST(seen.join(QLatin1Char(',')), "signals");
 }
 
 void TestCheckoutTender::leavingCombinationDropsShortStoredValue()

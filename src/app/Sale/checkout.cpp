@@ -702,10 +702,7 @@ void Checkout::slot_print(QJsonObject answer)
     couponPrintTimer->stop();
     const QJsonArray jobs = couponPrintJobs(answer, printSet);
     qInfo().noquote() << "Checkout coupon print:" << jobs.size() << "coupons";
-    QPointer<Checkout> self(this);
-    CheckOutByNoNet(jobs);
-    if (self)
-        m_tender->isChecking = false;
+    settleAfterCoupons(jobs);
 }
 
 void Checkout::couponPrintTimedOut()
@@ -715,8 +712,13 @@ void Checkout::couponPrintTimedOut()
     // No answer in the layer's time: settle as after a failed answer, without coupons.
     qWarning().noquote() << "Checkout coupon print: no answer, settling without coupons";
     waitingCouponPrint = false;
+    settleAfterCoupons(QJsonArray());
+}
+
+void Checkout::settleAfterCoupons(const QJsonArray &couponJobs)
+{
     QPointer<Checkout> self(this);
-    CheckOutByNoNet(QJsonArray());
+    CheckOutByNoNet(couponJobs);
     if (self)
         m_tender->isChecking = false;
 }
@@ -785,22 +787,19 @@ void Checkout::showOnlinePayForm()
         chooser->setFocus();
         return;
     }
-    auto *form = new ScanCodePayForm(payType, amount, way, this);
-    connect(form, SIGNAL(payOver(QJsonObject)), this, SLOT(slot_OnlinePayOver(QJsonObject)));
-    // The window's first display message went out before it was connected: sent here.
-    slot_recieve(OnlinePay::payWayMessage(payType, way, amount));
-    connect(form, SIGNAL(signal_send(QJsonObject)), this, SLOT(slot_recieve(QJsonObject)));
-    form->show();
-    form->setFocus();
-    if (auto *input = form->findChild<QLineEdit *>(QStringLiteral("le_scanbarcode")))
-        input->setFocus();
+    openScanCodePayForm(way, true);
 }
 
-void Checkout::openScanCodePayForm(int payWay)
+void Checkout::openScanCodePayForm(int payWay, bool tellDisplay)
 {
-    auto *form = new ScanCodePayForm(onlinePayType(), onlinePayAmount(), payWay, this);
-    connect(form, SIGNAL(signal_send(QJsonObject)), this, SLOT(slot_recieve(QJsonObject)));
+    const int payType = onlinePayType();
+    const Money amount = onlinePayAmount();
+    auto *form = new ScanCodePayForm(payType, amount, payWay, this);
     connect(form, SIGNAL(payOver(QJsonObject)), this, SLOT(slot_OnlinePayOver(QJsonObject)));
+    // The window's first display message went out before it was connected: sent here.
+    if (tellDisplay)
+        slot_recieve(OnlinePay::payWayMessage(payType, payWay, amount));
+    connect(form, SIGNAL(signal_send(QJsonObject)), this, SLOT(slot_recieve(QJsonObject)));
     form->show();
     form->setFocus();
     if (auto *input = form->findChild<QLineEdit *>(QStringLiteral("le_scanbarcode")))
@@ -810,7 +809,7 @@ void Checkout::openScanCodePayForm(int payWay)
 void Checkout::slot_ChooseOnlinePayOver(int way)
 {
     if (way != 0) {
-        openScanCodePayForm(way); // the chooser told the customer display itself
+        openScanCodePayForm(way, false); // the chooser told the customer display itself
     } else {
         Common::banner(1, QStringLiteral("取消移动支付"), this);
         requestFocus(m_tender->row2.shown ? 2 : 1);

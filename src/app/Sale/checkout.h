@@ -133,7 +133,9 @@ private:
     // The pay type (1 Alipay, 2 WeChat Pay) and the amount the payment windows take.
     int onlinePayType() const;
     Money onlinePayAmount() const;
-    void openScanCodePayForm(int payWay);
+    // `tellDisplay`: send the customer display the window's first message, which it sent
+    // before it could be connected.
+    void openScanCodePayForm(int payWay, bool tellDisplay);
     // Leaving with Esc or the exit button; after a payment taken online only when the
     // cashier confirms that the bill is not to be saved.
     void leaveCheckout();
@@ -149,6 +151,9 @@ private:
     void askShortfall(bool fromValueButton);
     void openMemberPicker();
     void couponPrintTimedOut();
+    // Settles with the coupons earned (none after a failed or missing answer); the
+    // settlement is over unless the result closed the dialog.
+    void settleAfterCoupons(const QJsonArray &couponJobs);
 
     // Mirrors the tender state onto the widgets.
     void syncView();

@@ -113,12 +113,8 @@ void CheckoutTender::setEntryText(int entry, const QString &text)
     if (r.text == text)
         return; // an unchanged text starts no rule, as with a line edit
     r.text = text;
-    if (m_held[entry] == 0) {
-        if (entry == 1)
-            onEntry1Edited();
-        else
-            onEntry2Edited();
-    }
+    if (m_held[entry] == 0)
+        onEntryEdited(entry);
 }
 
 void CheckoutTender::setEntry(int entry, Money amount)
@@ -302,17 +298,22 @@ void CheckoutTender::leaveGroupPay()
     }
 }
 
+void CheckoutTender::takeAlone(int code, int entry, Money amount)
+{
+    row(entry).title = tenderName(code);
+    row(entry).shown = true;
+    row(3 - entry).shown = false;
+    setEntry(1, entry == 1 ? amount : kZero);
+    setEntry(2, entry == 2 ? amount : kZero);
+    choose(code);
+    setKept(code);
+}
+
 void CheckoutTender::backToCash()
 {
     holdRules();
-    row1.title = tenderName(Cash);
-    row1.shown = true;
-    row2.shown = false;
-    setEntry(1, totalAmt);
-    setEntry(2, kZero);
     resetPayButtons();
-    choose(Cash);
-    setKept(Cash);
+    takeAlone(Cash, 1, totalAmt);
     isGroupPay = false;
     groupLook = Look::Plain;
     releaseRules();
@@ -332,16 +333,7 @@ void CheckoutTender::entryEdited(int entry, const QString &text)
         emit stateChanged(); // the entry shows the amount taken again
         return;
     }
-    Row &r = row(entry);
-    if (r.text != text) {
-        r.text = text;
-        if (m_held[entry] == 0) {
-            if (entry == 1)
-                onEntry1Edited();
-            else
-                onEntry2Edited();
-        }
-    }
+    setEntryText(entry, text);
     emit stateChanged();
 }
 
@@ -384,22 +376,15 @@ void CheckoutTender::apply(const TenderRules::EntryRule &rule, Money typed)
     }
 }
 
-void CheckoutTender::onEntry1Edited()
+void CheckoutTender::onEntryEdited(int entry)
 {
-    ++m_held[2];
-    const TenderRules::Entries e = entries(1);
-    apply(TenderRules::entry1Edited(e), e.typed);
+    // The other entry's rule is held off while this one writes into it.
+    const int other = 3 - entry;
+    ++m_held[other];
+    const TenderRules::Entries e = entries(entry);
+    apply(entry == 1 ? TenderRules::entry1Edited(e) : TenderRules::entry2Edited(e), e.typed);
     calTotalAndChangeAmt();
-    --m_held[2];
-}
-
-void CheckoutTender::onEntry2Edited()
-{
-    ++m_held[1];
-    const TenderRules::Entries e = entries(2);
-    apply(TenderRules::entry2Edited(e), e.typed);
-    calTotalAndChangeAmt();
-    --m_held[1];
+    --m_held[other];
 }
 
 // ---------------------------------------------------------------- tender buttons
@@ -408,113 +393,18 @@ void CheckoutTender::cashClicked()
 {
     if (locked)
         return;
-    const Money T = totalAmt;
-    const Money B = clientBalance;
-    const QString cash = tenderName(Cash);
-    if (!isGroupPay) {
-        if (m_chosen[Cash])
-            return;
-        holdRules();
-        resetPayButtons();
-        choose(Cash);
-        row1.title = cash;
-        setKept(Cash);
-        row1.shown = true;
-        row2.shown = false;
-        setEntry(1, cashInputAmt > kZero ? cashInputAmt : T);
-        setEntry(2, kZero);
-        emit focusEntry(entryOf(cash));
-    } else if (!m_chosen[Cash]) {
-        holdRules();
-        if (!row1.shown || !row2.shown)
-            addPayTypeRow(Cash);
-        else
-            replacePayTypeRow(Cash);
-        choose(Cash);
-        setKept(Cash);
-        emit focusEntry(entryOf(cash));
-    } else if (!row1.shown || !row2.shown) {
-        holdRules();
-        oneTenderRefusal();
-    } else {
-        holdRules();
-        unchoose(Cash);
-        if (m_chosen[StoredValue] && T > B) {
-            const int answer = ask(TenderRules::shortfallQuestion(QStringLiteral("银联卡支付")));
-            emit focusEntry(1);
-            const TenderRules::Split split = TenderRules::storedValueShortfall(T, B);
-            setEntry(1, split.entry1);
-            setEntry(2, split.entry2);
-            if (answer == 1) {
-                row2.title = tenderName(BankCard);
-                choose(BankCard);
-                payTypeNo = BankCard; // the name stays: the stored value is kept
-            } else {
-                row2.title = cash;
-                choose(Cash);
-            }
-        } else {
-            removePayTypeRow(Cash);
-        }
-    }
-    finishButton();
+    // Cash alone pays what was typed into it before, else the total.
+    // Taken out of a combination short of stored value it lets go before the question and
+    // takes the rest back on a cancel.
+    tenderClicked({Cash, 1, cashInputAmt > kZero ? cashInputAmt : totalAmt, BankCard, true});
 }
 
 void CheckoutTender::bankClicked()
 {
     if (locked)
         return;
-    const Money T = totalAmt;
-    const Money B = clientBalance;
-    const QString bank = tenderName(BankCard);
-    if (!isGroupPay) {
-        if (m_chosen[BankCard])
-            return;
-        holdRules();
-        resetPayButtons();
-        row1.shown = false;
-        row2.shown = true;
-        setEntry(1, kZero);
-        setEntry(2, T);
-        row2.title = bank;
-        choose(BankCard);
-        setKept(BankCard);
-        emit focusEntry(entryOf(bank));
-    } else if (!m_chosen[BankCard]) {
-        holdRules();
-        if (!row1.shown || !row2.shown)
-            addPayTypeRow(BankCard);
-        else
-            replacePayTypeRow(BankCard);
-        choose(BankCard);
-        setKept(BankCard);
-        emit focusEntry(entryOf(bank));
-    } else if (!row1.shown || !row2.shown) {
-        holdRules();
-        oneTenderRefusal();
-    } else {
-        holdRules();
-        if (m_chosen[StoredValue] && T > B) {
-            if (ask(TenderRules::shortfallQuestion(QStringLiteral("现金支付"))) != 1) {
-                releaseRules();
-                emit focusEntry(1);
-                emit stateChanged();
-                return;
-            }
-            emit focusEntry(1);
-            const TenderRules::Split split = TenderRules::storedValueShortfall(T, B);
-            setEntry(1, split.entry1);
-            setEntry(2, split.entry2);
-            row2.title = tenderName(Cash);
-            choose(Cash);
-            payTypeNo = Cash;
-            unchoose(BankCard);
-        } else {
-            removePayTypeRow(BankCard);
-            unchoose(BankCard);
-        }
-    }
-    finishButton();
+    // The bank card alone stands in the second row.
+    tenderClicked({BankCard, 2, totalAmt, Cash, false});
 }
 
 void CheckoutTender::onlineClicked(int code)
@@ -524,9 +414,6 @@ void CheckoutTender::onlineClicked(int code)
     const int other = code == Alipay ? WeChatPay : Alipay;
     const bool opened =
         (code == Alipay ? AppProperty::isOpenAlipay : AppProperty::isOpenWeChatPay) == 1;
-    const QString name = tenderName(code);
-    const Money T = totalAmt;
-    const Money B = clientBalance;
     if (!opened) {
         if (ask(TenderRules::mobilePaymentIntroduction()) == 1)
             emit backOfficeRequested();
@@ -539,53 +426,72 @@ void CheckoutTender::onlineClicked(int code)
         emit stateChanged();
         return;
     }
+    tenderClicked({code, 1, totalAmt, Cash, false});
+}
+
+void CheckoutTender::tenderClicked(const Button &b)
+{
+    const QString name = tenderName(b.code);
     if (!isGroupPay) {
-        if (m_chosen[code])
+        if (m_chosen[b.code])
             return;
         holdRules();
         resetPayButtons();
-        row2.shown = false;
-        row1.shown = true;
-        setEntry(1, T);
-        setEntry(2, kZero);
-        row1.title = name;
-        choose(code);
-        setKept(code);
+        takeAlone(b.code, b.aloneEntry, b.aloneAmount);
         emit focusEntry(entryOf(name));
-    } else if (!m_chosen[code]) {
+    } else if (!m_chosen[b.code]) {
         holdRules();
         if (!row1.shown || !row2.shown)
-            addPayTypeRow(code);
+            addPayTypeRow(b.code);
         else
-            replacePayTypeRow(code);
-        choose(code);
-        setKept(code);
+            replacePayTypeRow(b.code);
+        choose(b.code);
+        setKept(b.code);
         emit focusEntry(entryOf(name));
     } else if (!row1.shown || !row2.shown) {
         holdRules();
         oneTenderRefusal();
     } else {
         holdRules();
-        if (m_chosen[StoredValue] && T > B) {
-            if (ask(TenderRules::shortfallQuestion(QStringLiteral("现金支付"))) != 1) {
-                releaseRules();
-                emit focusEntry(1);
-                emit stateChanged();
-                return;
-            }
+        if (!takeOutOfCombination(b)) {
+            releaseRules();
             emit focusEntry(1);
-            const TenderRules::Split split = TenderRules::storedValueShortfall(T, B);
-            setEntry(1, split.entry1);
-            setEntry(2, split.entry2);
-            row2.title = tenderName(Cash);
-            choose(Cash);
-            payTypeNo = Cash;
-            unchoose(code);
-        } else {
-            removePayTypeRow(code);
+            emit stateChanged();
+            return;
         }
     }
     finishButton();
+}
+
+bool CheckoutTender::takeOutOfCombination(const Button &b)
+{
+    // A tender that lets go first shows unchosen while the question is asked and takes the
+    // rest back on a cancel; the others stay chosen until the stand-in is taken, and a
+    // cancel leaves the combination untouched.
+    if (b.letsGoFirst)
+        unchoose(b.code);
+    const Money T = totalAmt;
+    const Money B = clientBalance;
+    if (!m_chosen[StoredValue] || T <= B) {
+        removePayTypeRow(b.code);
+        return true;
+    }
+    const int answer =
+        ask(TenderRules::shortfallQuestion(tenderName(b.standIn) + QStringLiteral("支付")));
+    if (answer != 1 && !b.letsGoFirst)
+        return false;
+    emit focusEntry(1);
+    const TenderRules::Split split = TenderRules::storedValueShortfall(T, B);
+    setEntry(1, split.entry1);
+    setEntry(2, split.entry2);
+    const int taker = answer == 1 ? b.standIn : b.code;
+    row2.title = tenderName(taker);
+    choose(taker);
+    if (answer == 1) {
+        payTypeNo = taker; // the name stays the kept tender's
+        unchoose(b.code);
+    }
+    return true;
 }
 
 void CheckoutTender::groupPayClicked()
@@ -659,62 +565,37 @@ void CheckoutTender::initDefaultPayType()
     const QString stored = tenderName(StoredValue);
     const TenderRules::DefaultTender plan =
         TenderRules::defaultTender(isMember, isMemberStore, T, B);
-    if (plan != TenderRules::DefaultTender::Cash) {
-        if (plan == TenderRules::DefaultTender::EmptyBalance) {
-            bool toppingUp = false;
-            if (isInitialised && ask(TenderRules::noBalanceQuestion()) == 1) {
-                toppingUp = true;
-                emit topUpRequested(true);
-            }
-            row1.shown = true;
-            row1.title = cash;
-            setEntry(1, T);
-            if (!toppingUp) // the top-up form keeps the focus
-                emit focusEntry(1);
-            row2.shown = false;
-            setEntry(2, kZero);
-            choose(Cash);
-            setKept(Cash);
-        } else if (plan == TenderRules::DefaultTender::StoredValue) {
-            row1.shown = true;
-            setEntry(1, T);
-            emit focusEntry(1);
-            row1.title = stored;
-            row2.shown = false;
-            setEntry(2, kZero);
-            choose(StoredValue);
-            setKept(StoredValue);
-        } else {
-            // The split is shown; no tender is chosen until the cashier answers.
-            row1.shown = true;
-            setEntry(1, B);
-            emit focusEntry(1);
-            row1.title = stored;
-            row2.title = cash;
-            setEntry(2, TenderRules::storedValueShortfall(T, B).entry2);
-            row2.shown = true;
-            groupLook = Look::Chosen;
-            lookRef(Cash) = Look::Chosen;
-            lookRef(StoredValue) = Look::Chosen;
-            isGroupPay = true;
-            setKept(Cash);
-            if (!skipShortfallQuestion) {
-                emit stateChanged();
-                emit shortfallQuestionRequested(false);
-                return;
-            }
-            flag(Cash) = true;
-            flag(StoredValue) = true;
-        }
-    } else {
+    if (plan == TenderRules::DefaultTender::Shortfall) {
+        // The split is shown; no tender is chosen until the cashier answers.
         row1.shown = true;
-        row1.title = cash;
-        setEntry(1, T);
+        setEntry(1, B);
         emit focusEntry(1);
-        row2.shown = false;
-        setEntry(2, kZero);
-        choose(Cash);
+        row1.title = stored;
+        row2.title = cash;
+        setEntry(2, TenderRules::storedValueShortfall(T, B).entry2);
+        row2.shown = true;
+        groupLook = Look::Chosen;
+        lookRef(Cash) = Look::Chosen;
+        lookRef(StoredValue) = Look::Chosen;
+        isGroupPay = true;
         setKept(Cash);
+        if (!skipShortfallQuestion) {
+            emit stateChanged();
+            emit shortfallQuestionRequested(false);
+            return;
+        }
+        flag(Cash) = true;
+        flag(StoredValue) = true;
+    } else {
+        bool toppingUp = false;
+        if (plan == TenderRules::DefaultTender::EmptyBalance && isInitialised &&
+            ask(TenderRules::noBalanceQuestion()) == 1) {
+            toppingUp = true;
+            emit topUpRequested(true);
+        }
+        takeAlone(plan == TenderRules::DefaultTender::StoredValue ? StoredValue : Cash, 1, T);
+        if (!toppingUp) // the top-up form keeps the focus
+            emit focusEntry(1);
     }
     updateReceAmtRow();
     calTotalAndChangeAmt();
@@ -765,14 +646,8 @@ void CheckoutTender::valueCardClicked()
         setKept(StoredValue);
         emit focusEntry(entryOf(stored));
     } else if (B >= T && B > kZero) {
-        row2.shown = false;
-        row1.shown = true;
         resetPayButtons();
-        setEntry(1, T);
-        setEntry(2, kZero);
-        row1.title = stored;
-        choose(StoredValue);
-        setKept(StoredValue);
+        takeAlone(StoredValue, 1, T);
         emit focusEntry(entryOf(stored));
     } else {
         // An empty balance (arrears count as empty).

@@ -146,6 +146,27 @@ signals:
     void stateChanged();
 
 private:
+    // What one tender button does differently from the others.
+    struct Button
+    {
+        int code;
+        int aloneEntry;    // the row the tender takes when it pays alone
+        Money aloneAmount; // what it pays alone
+        // Taken out of a combination whose stored value cannot pay the rest: the tender
+        // the question offers for it.
+        int standIn;
+        // It lets go of its button before that question and takes the rest back when the
+        // question is cancelled, rather than staying chosen and untouched.
+        bool letsGoFirst;
+    };
+    // The road every tender button but stored value shares: alone, into a combination,
+    // refused as the combination's only tender, or taken out of it.
+    void tenderClicked(const Button &b);
+    // False when the cashier cancelled and nothing changed.
+    bool takeOutOfCombination(const Button &b);
+    // `code` pays `amount` alone in row `entry`, the other row hidden and emptied; with the
+    // entries' rules held.
+    void takeAlone(int code, int entry, Money amount);
     bool &flag(int code);
     Look &lookRef(int code);
     bool hasButton(int code) const;
@@ -164,8 +185,7 @@ private:
     TenderRules::Entries entries(int entry) const;
     // Writes what an entry's rule asks for.
     void apply(const TenderRules::EntryRule &rule, Money typed);
-    void onEntry1Edited();
-    void onEntry2Edited();
+    void onEntryEdited(int entry);
     void orderAndFill();
     void holdRules() { ++m_held[1], ++m_held[2]; }
     void releaseRules() { --m_held[1], --m_held[2]; }
