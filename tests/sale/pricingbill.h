@@ -6,6 +6,7 @@
 
 #include "KeyBoard/tablemodelfactory.h"
 #include "Sale/salepricing.h"
+#include "Sale/saletablemodel.h"
 
 #include "AppProperty.h"
 
@@ -20,13 +21,13 @@ using Col = TableModelFactory::SaleCol;
 struct TestBill
 {
     explicit TestBill(int blankRows = 12)
+        : model(factory.createSaleModel(blankRows, Col::ColumnCount, &owner)), bill(model->bill())
     {
-        model = factory.createSaleModel(blankRows, Col::ColumnCount, &owner);
         state.noCodeProductId = QStringLiteral("P0000");
     }
 
-    QString cell(int row, int column) const { return SalePricing::cellText(model, row, column); }
-    double num(int row, int column) const { return SalePricing::cellNumber(model, row, column); }
+    QString cell(int row, int column) const { return bill.text(row, column); }
+    double num(int row, int column) const { return bill.number(row, column); }
     int lines() const { return state.saleRowCount; }
 
     // Every cell of the table, to tell that nothing changed.
@@ -50,13 +51,13 @@ struct TestBill
 
     SalePricing::Outcome add(const QJsonObject &product)
     {
-        return SalePricing::addProduct(model, state, product);
+        return SalePricing::addProduct(bill, state, product);
     }
     // Writes a cell as the cashier would and runs the screen's change handler.
     SalePricing::Outcome type(int row, int column, const QString &value)
     {
         model->setData(model->index(row, column), value);
-        return SalePricing::onCellEdited(model, state, row, column);
+        return SalePricing::onCellEdited(bill, state, row, column);
     }
     void bindMember(double rate, int fold = 0)
     {
@@ -68,6 +69,7 @@ struct TestBill
     QObject owner;
     TableModelFactory factory;
     SaleTableModel *model = nullptr;
+    Bill &bill; // the model's bill, which the pricing works on
     SalePricing::SaleState state;
 };
 

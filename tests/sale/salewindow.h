@@ -141,11 +141,8 @@ struct Window
         return sale.get();
     }
     // A line written by the pricing from a product record, as a scan leaves it.
-    void addLine(const QJsonObject &p) { SalePricing::organizeData(sale->lineModel(), *sale, p); }
-    QString cell(int row, int column) const
-    {
-        return SalePricing::cellText(sale->saleModel, row, column);
-    }
+    void addLine(const QJsonObject &p) { SalePricing::organizeData(sale->saleBill(), *sale, p); }
+    QString cell(int row, int column) const { return sale->saleBill().text(row, column); }
 
     std::unique_ptr<BackOfficeFixture> fx;
     std::unique_ptr<ScriptedPrompter> prompter;

@@ -39,7 +39,7 @@ void TestBillSums::sumsFollowEveryWrite()
     bill.model->setData(bill.model->index(1, Col::Quantity), QStringLiteral("4"));
     QCOMPARE(sums->quantitySum(3), Quantity::units(6));
     QCOMPARE(sums->amountSum(3), Money::fromFen(660));
-    SalePricing::onCellEdited(bill.model, bill.state, 1, Col::Quantity);
+    SalePricing::onCellEdited(bill.bill, bill.state, 1, Col::Quantity);
     QCOMPARE(bill.cell(1, Col::Amount), QStringLiteral("8.80"));
     QCOMPARE(sums->amountSum(3), Money::fromFen(1320));
 
@@ -51,7 +51,7 @@ void TestBillSums::sumsFollowEveryWrite()
     // A line removed by the pricing: the subtotal written by hand is brought back in
     // step with the line's count and price on the way (1.10 + 3.30), the table as high.
     const int rows = bill.model->rowCount();
-    SalePricing::removeLine(bill.model, bill.state, 1);
+    SalePricing::removeLine(bill.bill, bill.state, 1);
     QCOMPARE(bill.lines(), 2);
     QCOMPARE(bill.model->rowCount(), rows);
     QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("1.10"));
@@ -64,7 +64,7 @@ void TestBillSums::sumsFollowEveryWrite()
     QCOMPARE(sums->pointAmountSum(2), Money::fromFen(110));
 
     // The bill emptied.
-    SalePricing::clearLines(bill.model, bill.state);
+    SalePricing::clearLines(bill.bill, bill.state);
     QCOMPARE(sums->amountSum(0), Money::fromFen(0));
     QCOMPARE(sums->amountSum(bill.model->rowCount()), Money());
     QCOMPARE(sums->linesOf(QStringLiteral("A"), bill.model->rowCount()), 0);
@@ -86,12 +86,12 @@ void TestBillSums::stockCountsMainUnitsPerProduct()
     const Bill *sums = &bill.model->bill();
     QCOMPARE(sums->mainUnitsOf(QStringLiteral("A"), 3), 14.0); // 12 + 2
     QCOMPARE(sums->linesOf(QStringLiteral("A"), 3), 2);
-    QCOMPARE(SalePricing::getProductCountInBill(bill.model, bill.state, QStringLiteral("A")), 14.0);
+    QCOMPARE(SalePricing::getProductCountInBill(bill.bill, bill.state, QStringLiteral("A")), 14.0);
     QCOMPARE(sums->mainUnitsOf(QStringLiteral("B"), 3), 1.0);
     QCOMPARE(sums->mainUnitsOf(QStringLiteral("Z"), 3), 0.0);
     // Stock 14 holds the bill; one more piece is short.
-    QVERIFY(!SalePricing::isStockShort(bill.model, bill.state, QStringLiteral("A"), 14, 0));
-    QVERIFY(SalePricing::isStockShort(bill.model, bill.state, QStringLiteral("A"), 14, 1));
+    QVERIFY(!SalePricing::isStockShort(bill.bill, bill.state, QStringLiteral("A"), 14, 0));
+    QVERIFY(SalePricing::isStockShort(bill.bill, bill.state, QStringLiteral("A"), 14, 1));
 }
 
 void TestBillSums::aNewLineIsOneInsert_data()

@@ -135,7 +135,7 @@ void TestFullReduction::removingALineTakesTheReductionAway()
     TestBill bill;
     addLines(bill, {60, 50}, offer(QStringLiteral("HD1"), 100, 20));
     QCOMPARE(bill.state.fullReduAmt, 20.0);
-    const SalePricing::Outcome out = SalePricing::removeLine(bill.model, bill.state, 0);
+    const SalePricing::Outcome out = SalePricing::removeLine(bill.bill, bill.state, 0);
     QCOMPARE(out.totals.fullReduAmt, 0.0);
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("50.00"));
     QVERIFY(out.totals.reductionBadge.isEmpty());
@@ -145,9 +145,9 @@ void TestFullReduction::removingALineTakesTheReductionAway()
     // A count edit that breaks the offer does the same.
     TestBill other;
     addLines(other, {60, 50}, offer(QStringLiteral("HD1"), 100, 20));
-    other.model->setCell(0, Col::Quantity, QStringLiteral("0.5"));
+    other.bill.set(0, Col::Quantity, QStringLiteral("0.5"));
     const SalePricing::Outcome edited =
-        SalePricing::onCellEdited(other.model, other.state, 0, Col::Quantity);
+        SalePricing::onCellEdited(other.bill, other.state, 0, Col::Quantity);
     QCOMPARE(edited.totals.fullReduAmt, 0.0);
     QCOMPARE(edited.totals.fareceAmt, QStringLiteral("80.00"));
 }
@@ -157,7 +157,7 @@ void TestFullReduction::wholeBillOfferStopsApplying()
     TestBill bill;
     addLines(bill, {60, 50}, offer(QStringLiteral("HD9"), 100, 10, 0, 2));
     QCOMPARE(bill.column(Col::fullProporAmt), (QStringList{"5.45", "4.55"}));
-    const SalePricing::Outcome out = SalePricing::removeLine(bill.model, bill.state, 0);
+    const SalePricing::Outcome out = SalePricing::removeLine(bill.bill, bill.state, 0);
     QCOMPARE(bill.column(Col::fullProporAmt), QStringList{"0.00"});
     QVERIFY(out.totals.reductionBadge.isEmpty());
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("50.00"));
@@ -224,10 +224,10 @@ void TestFullReduction::memberCountsAtListPriceWithoutFolding()
     TestBill edited;
     edited.bindMember(90);
     addLines(edited, {105}, offer(QStringLiteral("HD1"), 100, 10));
-    edited.model->setCell(0, Col::DiscountRate, QStringLiteral("90"));
-    SalePricing::onCellEdited(edited.model, edited.state, 0, Col::DiscountRate);
-    edited.model->setCell(0, Col::Remark, QStringLiteral("【有改动】"));
-    out = SalePricing::calTotalAmt(edited.model, edited.state);
+    edited.bill.set(0, Col::DiscountRate, QStringLiteral("90"));
+    SalePricing::onCellEdited(edited.bill, edited.state, 0, Col::DiscountRate);
+    edited.bill.set(0, Col::Remark, QStringLiteral("【有改动】"));
+    out = SalePricing::calTotalAmt(edited.bill, edited.state);
     QCOMPARE(out.totals.fullReduAmt, 0.0);
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("94.50"));
 }
@@ -242,7 +242,7 @@ void TestFullReduction::memberPriceKeptToTheCent()
     d.insert("isHaveClientPrice", 1);
     d.insert("ClientPrice", 888);
     bill.add(product("P1", "690001", 999, d));
-    SalePricing::memberBound(bill.model, bill.state);
+    SalePricing::memberBound(bill.bill, bill.state);
     bill.add(product("P2", "690002", 1));
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("888.00"));
     QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("888.00"));

@@ -249,7 +249,7 @@ void TestPricing::priceEditsKeepTheChangeMark()
     QCOMPARE(bill.cell(0, Col::Remark), QString());
 
     // A gift line is never marked.
-    bill.model->setCell(0, Col::Remark, QStringLiteral("【赠品】"));
+    bill.bill.set(0, Col::Remark, QStringLiteral("【赠品】"));
     bill.type(0, Col::AfterDiscountPrice, QStringLiteral("7"));
     QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【赠品】"));
 
@@ -279,7 +279,7 @@ void TestPricing::countEditBeyondStockWarns()
     TestBill bill;
     bill.state.isAllowNegativeInventory = allowNegative;
     if (noCode)
-        SalePricing::addNoCodeLine(bill.model, bill.state, 5, false);
+        SalePricing::addNoCodeLine(bill.bill, bill.state, 5, false);
     else
         bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 10, {}, 5));
 
@@ -324,12 +324,12 @@ void TestPricing::billDiscount()
     bill.add(product(QStringLiteral("P2"), QStringLiteral("690002"), 50));
     bill.state.billDiscountType = mode;
 
-    const SalePricing::Outcome out = SalePricing::discountChange(bill.model, bill.state, input);
+    const SalePricing::Outcome out = SalePricing::discountChange(bill.bill, bill.state, input);
     QCOMPARE(out.totals.totalAmt, QStringLiteral("110.00"));
     QCOMPARE(out.totals.fareceAmt, due);
     QCOMPARE(out.notices.contains(Notice{2, QStringLiteral("优惠金额不能大于总计金额")}), tooMuch);
     // Every later total keeps applying it.
-    QCOMPARE(SalePricing::calTotalAmt(bill.model, bill.state).totals.fareceAmt, due);
+    QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.fareceAmt, due);
 }
 
 void TestPricing::points_data()
@@ -372,14 +372,14 @@ void TestPricing::points()
 
     // A guest's bill leaves the points alone.
     bill.state.clientId.clear();
-    QVERIFY(!SalePricing::calTotalAmt(bill.model, bill.state).totals.pointsChanged);
+    QVERIFY(!SalePricing::calTotalAmt(bill.bill, bill.state).totals.pointsChanged);
 }
 
 void TestPricing::noCodeLineTakesMemberRate()
 {
     TestBill bill;
     bill.bindMember(85);
-    SalePricing::Outcome out = SalePricing::addNoCodeLine(bill.model, bill.state, 20, true);
+    SalePricing::Outcome out = SalePricing::addNoCodeLine(bill.bill, bill.state, 20, true);
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("85.00"));
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("17.00"));
     QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【会员折扣】"));
@@ -390,7 +390,7 @@ void TestPricing::noCodeLineTakesMemberRate()
     // The same price again is a second line; a guest's line has no discount.
     bill.state.clientId.clear();
     bill.state.clientDiscountRate = 100;
-    out = SalePricing::addNoCodeLine(bill.model, bill.state, 20, true);
+    out = SalePricing::addNoCodeLine(bill.bill, bill.state, 20, true);
     QCOMPARE(bill.lines(), 2);
     QCOMPARE(bill.cell(1, Col::DiscountRate), QStringLiteral("100.00"));
     QCOMPARE(bill.cell(1, Col::Remark), QString());
@@ -420,21 +420,21 @@ void TestPricing::removeLineKeepsTableAndForgetsOffer()
     bill.add(product(QStringLiteral("P2"), QStringLiteral("690002"), 50));
     bill.add(product(QStringLiteral("P3"), QStringLiteral("690003"), 5));
     QCOMPARE(bill.state.fullReduDisType, 2);
-    const int rows = bill.model->rowCount();
+    const int rows = bill.bill.rows();
 
-    SalePricing::Outcome out = SalePricing::removeLine(bill.model, bill.state, 1);
-    QCOMPARE(bill.model->rowCount(), rows);
+    SalePricing::Outcome out = SalePricing::removeLine(bill.bill, bill.state, 1);
+    QCOMPARE(bill.bill.rows(), rows);
     QCOMPARE(bill.lines(), 2);
     QCOMPARE(bill.column(Col::Ordinal), (QStringList{"1", "2"}));
     QCOMPARE(bill.column(Col::BarCode), (QStringList{"690001", "690003"}));
     QCOMPARE(out.currentRow, 1); // the former third line
     QCOMPARE(out.totals.totalAmt, QStringLiteral("65.00"));
 
-    out = SalePricing::removeLine(bill.model, bill.state, 1);
+    out = SalePricing::removeLine(bill.bill, bill.state, 1);
     QCOMPARE(out.currentRow, 0); // the last line went: the one above
-    out = SalePricing::removeLine(bill.model, bill.state, 0);
+    out = SalePricing::removeLine(bill.bill, bill.state, 0);
     QVERIFY(out.billEmptied);
-    QCOMPARE(bill.model->rowCount(), rows);
+    QCOMPARE(bill.bill.rows(), rows);
     QCOMPARE(bill.state.fullReduDisType, 0);
     QCOMPARE(bill.state.fullReduFullAmt, 0.0);
     QCOMPARE(out.totals.totalAmt, QStringLiteral("0.00"));
@@ -449,10 +449,10 @@ void TestPricing::clearLinesForgetsTheBill()
                      offer(QStringLiteral("HD9"), 50, 10, 0, 2)));
     bill.add(product(QStringLiteral("P2"), QStringLiteral("690002"), 50));
     bill.state.couponEffectIds = QStringLiteral("HD2,");
-    const int rows = bill.model->rowCount();
+    const int rows = bill.bill.rows();
 
-    SalePricing::clearLines(bill.model, bill.state);
-    QCOMPARE(bill.model->rowCount(), rows);
+    SalePricing::clearLines(bill.bill, bill.state);
+    QCOMPARE(bill.bill.rows(), rows);
     QCOMPARE(bill.lines(), 0);
     QCOMPARE(bill.cell(0, Col::ProductId), QString());
     QCOMPARE(bill.state.fullReduDisType, 0);
@@ -472,7 +472,7 @@ void TestPricing::lineEditorMark()
     bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 10));
     const auto editorSends = [&](double count, double discount) {
         return SalePricing::applyLineEdit(
-            bill.model, bill.state,
+            bill.bill, bill.state,
             QJsonObject{{QStringLiteral("SelectRow"), 0},
                         {QStringLiteral("Count"), count},
                         {QStringLiteral("ProductSalePrice"), 10},
@@ -566,8 +566,8 @@ void TestPricing::linePricedAlikeOnEveryRoad()
     QCOMPARE(cells.num(0, Col::AfterDiscountPrice), after.toDouble());
     QCOMPARE(cells.cell(0, Col::Amount), amount);
     // Every later pass over the bill keeps it.
-    SalePricing::judgeFullReduProduct(cells.model, cells.state);
-    const SalePricing::Outcome totals = SalePricing::calTotalAmt(cells.model, cells.state);
+    SalePricing::judgeFullReduProduct(cells.bill, cells.state);
+    const SalePricing::Outcome totals = SalePricing::calTotalAmt(cells.bill, cells.state);
     QCOMPARE(cells.cell(0, Col::Amount), amount);
     QCOMPARE(totals.totals.fareceAmt, amount);
 
@@ -575,7 +575,7 @@ void TestPricing::linePricedAlikeOnEveryRoad()
     TestBill edited;
     edited.add(product(QStringLiteral("P1"), QStringLiteral("691"), price));
     const SalePricing::Outcome out = SalePricing::applyLineEdit(
-        edited.model, edited.state,
+        edited.bill, edited.state,
         QJsonObject{{QStringLiteral("SelectRow"), QStringLiteral("0")},
                     {QStringLiteral("Count"), editor.text(Field::Count)},
                     {QStringLiteral("ProductSalePrice"), editor.text(Field::SalePrice)},

@@ -209,7 +209,7 @@ void TestPricingSeed::weighedTomatoesFromALabel()
 
     TestBill bill;
     const SalePricing::Outcome out =
-        SalePricing::addProduct(bill.model, bill.state, tomatoes, fetchPromotion);
+        SalePricing::addProduct(bill.bill, bill.state, tomatoes, fetchPromotion);
     QVERIFY(out.applied);
     QCOMPARE(bill.cell(0, Col::Quantity), QStringLiteral("2.000"));
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("85.00"));

@@ -62,8 +62,8 @@ void TestScaleLabels::labelAmountIsWhatTheLineCharges()
     QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("123.44"));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("123.44"));
 
-    SalePricing::judgeFullReduProduct(bill.model, bill.state);
-    out = SalePricing::calTotalAmt(bill.model, bill.state);
+    SalePricing::judgeFullReduProduct(bill.bill, bill.state);
+    out = SalePricing::calTotalAmt(bill.bill, bill.state);
     QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("123.44"));
     QCOMPARE(out.totals.totalAmt, QStringLiteral("123.44"));
 

@@ -11,9 +11,9 @@ namespace SalePricing {
 
 using namespace detail;
 
-Outcome bindCoupons(SaleTableModel *model, SaleState &state, const QJsonArray &coupons)
+Outcome bindCoupons(Bill &bill, SaleState &state, const QJsonArray &coupons)
 {
-    BusyScope busy(model);
+    BusyScope busy(bill);
     const bool member = state.memberBound();
     bool giftTouched = false;
 
@@ -24,27 +24,27 @@ Outcome bindCoupons(SaleTableModel *model, SaleState &state, const QJsonArray &c
             continue; // it would touch every line without an activity
         const bool bind = jInt(coupon, QStringLiteral("type")) == 1;
         for (int row = 0; row < state.saleRowCount; ++row) {
-            if (bind && static_cast<int>(num(model, row, Col::ActivityIsEffect)) == 1)
+            if (bind && static_cast<int>(num(bill, row, Col::ActivityIsEffect)) == 1)
                 continue;
-            if (text(model, row, Col::RelateActivityId).trimmed() != id)
+            if (text(bill, row, Col::RelateActivityId).trimmed() != id)
                 continue;
-            const int favType = static_cast<int>(num(model, row, Col::FavType));
+            const int favType = static_cast<int>(num(bill, row, Col::FavType));
             if (favType == 4) {
                 giftTouched = true;
                 state.couponActivityIds = bind ? CommaIds::append(state.couponActivityIds, id)
                                                : CommaIds::remove(state.couponActivityIds, id);
             }
-            const double price = num(model, row, Col::Price);
-            const double shownRate = num(model, row, Col::DiscountRate);
-            const QString shownRemark = text(model, row, Col::Remark);
+            const double price = num(bill, row, Col::Price);
+            const double shownRate = num(bill, row, Col::DiscountRate);
+            const QString shownRemark = text(bill, row, Col::Remark);
 
             double rate = 0;
             QString remark;
             if (member && state.clientDiscountRate < 100 && state.isAllowMemberFold != 0 &&
-                flag(model, row, Col::IsAllowDiscount) &&
+                flag(bill, row, Col::IsAllowDiscount) &&
                 (favType == 3 || favType == 4 || favType == 5)) {
                 if (favType == 3 && bind) {
-                    const double activityRate = num(model, row, Col::ActivityDiscountRate);
+                    const double activityRate = num(bill, row, Col::ActivityDiscountRate);
                     rate = activityRate * state.clientDiscountRate / 100;
                     remark = foldedMark(state.clientDiscountRate, activityRate);
                 } else {
@@ -52,8 +52,8 @@ Outcome bindCoupons(SaleTableModel *model, SaleState &state, const QJsonArray &c
                     remark = Mark::MemberRate;
                 }
             } else {
-                rate = num(model, row, Col::hideDiscountRate);
-                remark = text(model, row, Col::hideRemark);
+                rate = num(bill, row, Col::hideDiscountRate);
+                remark = text(bill, row, Col::hideRemark);
                 if (rate == 0 && remark.isEmpty()) {
                     rate = shownRate;
                     remark = shownRemark;
@@ -64,32 +64,32 @@ Outcome bindCoupons(SaleTableModel *model, SaleState &state, const QJsonArray &c
                 }
             }
             const double after = Common::roundTo(price * rate / 100, 2);
-            set(model, row, Col::Remark, remark);
-            set(model, row, Col::Price, amount(price));
-            set(model, row, Col::DiscountRate, twoPlaces(rate));
-            set(model, row, Col::AfterDiscountPrice, amount(after));
-            set(model, row, Col::Amount,
-                lineAmount(num(model, row, Col::Quantity), price,
-                           num(model, row, Col::DiscountRate), after));
-            set(model, row, Col::hidePrice, amount(price));
-            set(model, row, Col::hideDiscountRate, amount(shownRate));
-            set(model, row, Col::hideRemark, shownRemark);
+            set(bill, row, Col::Remark, remark);
+            set(bill, row, Col::Price, amount(price));
+            set(bill, row, Col::DiscountRate, twoPlaces(rate));
+            set(bill, row, Col::AfterDiscountPrice, amount(after));
+            set(bill, row, Col::Amount,
+                lineAmount(num(bill, row, Col::Quantity), price, num(bill, row, Col::DiscountRate),
+                           after));
+            set(bill, row, Col::hidePrice, amount(price));
+            set(bill, row, Col::hideDiscountRate, amount(shownRate));
+            set(bill, row, Col::hideRemark, shownRemark);
             if (bind) {
-                set(model, row, Col::ActivityIsEffect, QStringLiteral("1"));
+                set(bill, row, Col::ActivityIsEffect, QStringLiteral("1"));
                 state.couponEffectIds = CommaIds::append(state.couponEffectIds, id);
             } else {
-                set(model, row, Col::ActivityIsEffect, QStringLiteral("0"));
+                set(bill, row, Col::ActivityIsEffect, QStringLiteral("0"));
                 state.couponEffectIds = CommaIds::remove(state.couponEffectIds, id);
             }
         }
     }
 
-    judgeFullReduProduct(model, state);
+    judgeFullReduProduct(bill, state);
     if (giftTouched)
-        judgeGiftProduct(model, state);
+        judgeGiftProduct(bill, state);
     Outcome out;
     out.applied = true;
-    finish(model, state, &out);
+    finish(bill, state, &out);
     return out;
 }
 

@@ -42,6 +42,7 @@ class NumberKeyboard;
 class OtherScreenForm;
 class Print;
 class QAbstractItemModel;
+class Bill;
 class SaleTableModel;
 class QCloseEvent;
 class QDesktopWidget;
@@ -79,6 +80,9 @@ public:
     QAbstractItemModel *saleModel = nullptr;
     // The same model as the pricing writes it; null before the table exists.
     SaleTableModel *lineModel() const;
+    // The table's bill, which the pricing reads and writes; an empty one (that nothing
+    // writes) before the table exists.
+    Bill &saleBill() const;
     int balanceType = 1; // 1 balance ("余额"), 2 arrears ("欠款")
     // The bill's figures as last shown: the record, the messages after a sale, the
     // display and the receipt read these, never the labels.

@@ -328,6 +328,14 @@ SaleTableModel *Sale::lineModel() const
     return tableModelFactory ? tableModelFactory->saleModel.data() : nullptr;
 }
 
+Bill &Sale::saleBill() const
+{
+    if (SaleTableModel *model = lineModel())
+        return model->bill();
+    static Bill none;
+    return none;
+}
+
 void Sale::confirmSelectProduct(QJsonObject product)
 {
     if (refuseWhileSaveUnsure())
@@ -348,7 +356,7 @@ void Sale::confirmSelectProduct(QJsonObject product)
     // Whether stock may go negative is read afresh: the shop may have changed it.
     isAllowNegativeInventory = configInt(QStringLiteral("IsAllowNegativeInventory"));
     const SalePricing::Outcome outcome = SalePricing::addProduct(
-        model, *this, product, [this](QJsonObject &p) { return fetchPromotion(p); });
+        model->bill(), *this, product, [this](QJsonObject &p) { return fetchPromotion(p); });
     showPricingOutcome(outcome);
     if (outcome.applied) {
         if (!ui->deleteSelectBtn->isEnabled())
@@ -365,7 +373,7 @@ void Sale::organizeData(QJsonObject product)
     if (!model)
         return;
     qDebug().noquote() << "销售界面，表格插入数据：" << StringUtil::QJsonToQString(product);
-    const int row = SalePricing::organizeData(model, *this, product);
+    const int row = SalePricing::organizeData(model->bill(), *this, product);
     ui->selectedProduct->setCurrentIndex(model->index(row, 0));
     if (!ui->deleteSelectBtn->isEnabled())
         setDeleteButtonEnabled(true);
@@ -397,7 +405,7 @@ void Sale::on_noCodeCash_returnPressed()
 
     makeInfo(1, SalePricing::noCodeProduct(*this, price, canPoint, noCodeAllowDiscount));
     const SalePricing::Outcome outcome =
-        SalePricing::addNoCodeLine(model, *this, price, canPoint, noCodeAllowDiscount);
+        SalePricing::addNoCodeLine(model->bill(), *this, price, canPoint, noCodeAllowDiscount);
     showPricingOutcome(outcome);
     if (!ui->deleteSelectBtn->isEnabled())
         setDeleteButtonEnabled(true);
@@ -407,20 +415,20 @@ void Sale::on_noCodeCash_returnPressed()
 
 QMap<QString, double> Sale::getUnitCount()
 {
-    const QMap<QString, double> counts = SalePricing::getUnitCount(lineModel(), *this);
+    const QMap<QString, double> counts = SalePricing::getUnitCount(saleBill(), *this);
     qDebug() << "Sale::getUnitCount=" << saleRowCount << counts;
     return counts;
 }
 
 double Sale::getProductCountInBill(const QString &productId)
 {
-    return SalePricing::getProductCountInBill(lineModel(), *this, productId);
+    return SalePricing::getProductCountInBill(saleBill(), *this, productId);
 }
 
 void Sale::renumberRows()
 {
     if (SaleTableModel *model = lineModel())
-        SalePricing::renumberRows(model, *this);
+        SalePricing::renumberRows(model->bill(), *this);
 }
 
 void Sale::moveCurrentRow(int removedRow, int currentRow, int delta)
@@ -433,7 +441,7 @@ void Sale::moveCurrentRow(int removedRow, int currentRow, int delta)
 bool Sale::checkLineData(int row)
 {
     SalePricing::Notice failure;
-    if (SalePricing::checkLineData(saleModel, row, &failure))
+    if (SalePricing::checkLineData(saleBill(), row, &failure))
         return true;
     Common::banner(failure.severity, failure.text, this);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
@@ -444,7 +452,7 @@ void Sale::tableDataChanged(QModelIndex topLeft, QModelIndex)
 {
     SaleTableModel *model = lineModel();
     // The pricing's own writes recalculate as they go.
-    if (!model || SalePricing::isBusy(model) || !topLeft.isValid())
+    if (!model || model->bill().isBusy() || !topLeft.isValid())
         return;
     using Col = TableModelFactory::SaleCol;
     const int column = topLeft.column();
@@ -452,7 +460,7 @@ void Sale::tableDataChanged(QModelIndex topLeft, QModelIndex)
         return;
     qDebug() << "into 数据变化时计算金额";
     const SalePricing::Outcome outcome =
-        SalePricing::onCellEdited(model, *this, topLeft.row(), column);
+        SalePricing::onCellEdited(model->bill(), *this, topLeft.row(), column);
     showPricingOutcome(outcome);
 }
 
@@ -463,7 +471,7 @@ void Sale::calFullReduAmt()
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::calFullReduAmt(model, *this);
+    SalePricing::calFullReduAmt(model->bill(), *this);
 }
 
 void Sale::judgeFullReduProduct()
@@ -471,7 +479,7 @@ void Sale::judgeFullReduProduct()
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::judgeFullReduProduct(model, *this);
+    SalePricing::judgeFullReduProduct(model->bill(), *this);
     calTotalAmt();
 }
 
@@ -480,7 +488,7 @@ void Sale::judgeGiftProduct()
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::judgeGiftProduct(model, *this);
+    SalePricing::judgeGiftProduct(model->bill(), *this);
     calTotalAmt();
 }
 
@@ -489,7 +497,7 @@ void Sale::unbindActivityCoupons(const QString &activityId)
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::unbindActivityCoupons(model, *this, activityId);
+    SalePricing::unbindActivityCoupons(model->bill(), *this, activityId);
     calTotalAmt();
 }
 
@@ -500,7 +508,7 @@ void Sale::slot_bindCoupon(QJsonArray coupons)
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    const SalePricing::Outcome outcome = SalePricing::bindCoupons(model, *this, coupons);
+    const SalePricing::Outcome outcome = SalePricing::bindCoupons(model->bill(), *this, coupons);
     showPricingOutcome(outcome);
 }
 
@@ -512,7 +520,7 @@ void Sale::calTotalAmt()
     if (!model)
         return;
     qDebug() << "into 计算总金额/总数量";
-    const SalePricing::Outcome outcome = SalePricing::calTotalAmt(model, *this);
+    const SalePricing::Outcome outcome = SalePricing::calTotalAmt(model->bill(), *this);
     showPricingOutcome(outcome);
 }
 
@@ -539,7 +547,7 @@ void Sale::discountChange(QString text)
     if (!model)
         return;
     qDebug().noquote() << "into 折扣改变时的处理" << text;
-    const SalePricing::Outcome outcome = SalePricing::discountChange(model, *this, text);
+    const SalePricing::Outcome outcome = SalePricing::discountChange(model->bill(), *this, text);
     for (const SalePricing::Notice &n : outcome.notices)
         Common::banner(n.severity, n.text, this);
     if (!outcome.notices.isEmpty())
@@ -553,7 +561,7 @@ void Sale::calBillPoints()
 {
     if (clientId.isEmpty() || !saleModel)
         return;
-    showBillPoints(SalePricing::calBillPoints(saleModel, *this));
+    showBillPoints(SalePricing::calBillPoints(saleBill(), *this));
 }
 
 void Sale::showBillPoints(const QString &text)

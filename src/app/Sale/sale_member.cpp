@@ -249,8 +249,7 @@ void Sale::fillClientInfo(QJsonObject *record)
                        << (previousMember.isEmpty()
                                ? QString()
                                : QStringLiteral("replacing ") + previousMember);
-    SaleTableModel *model = lineModel();
-    const SalePricing::Outcome out = SalePricing::memberBound(model, *this);
+    const SalePricing::Outcome out = SalePricing::memberBound(saleBill(), *this);
     showPricingOutcome(out);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }
@@ -286,8 +285,7 @@ void Sale::on_scanClient_textEdited(QString text)
 
     // The guest pays guest prices whatever the member's rate was: member prices and
     // member discounts go, limited-time lines take their own rate back.
-    SaleTableModel *model = lineModel();
-    SalePricing::Outcome out = SalePricing::memberCleared(model, *this);
+    SalePricing::Outcome out = SalePricing::memberCleared(saleBill(), *this);
     clientDiscountRate = 100;
     out.focusScan = false; // the cashier may be typing the next member's number
     showPricingOutcome(out);
@@ -301,8 +299,7 @@ void Sale::resetClientInfo()
 {
     if (saleRowCount > 0) {
         // Lines left on the bill lose the member's prices with the member.
-        SaleTableModel *model = lineModel();
-        const SalePricing::Outcome out = SalePricing::memberCleared(model, *this);
+        const SalePricing::Outcome out = SalePricing::memberCleared(saleBill(), *this);
         showPricingOutcome(out);
     }
     clientId.clear();
@@ -416,8 +413,7 @@ void Sale::slot_editClient(QJsonObject edited)
     pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
 
     // Goods that may not be discounted keep their prices under the new rate too.
-    SaleTableModel *model = lineModel();
-    const SalePricing::Outcome out = SalePricing::memberRateChanged(model, *this, rate);
+    const SalePricing::Outcome out = SalePricing::memberRateChanged(saleBill(), *this, rate);
     clientDiscountRate = rate;
     member.rate = Rate::fromPercent(rate);
     showPricingOutcome(out);

@@ -7,47 +7,31 @@
 #include "Sale/salepricing.h"
 
 #include "JsonRead.h"
-#include "Sale/saletablemodel.h"
+#include "sale/bill.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 
-class SaleTableModel;
-
 namespace SalePricing {
 namespace detail {
 
-// Marks the model as being written by the pricing for its lifetime (nests).
-class BusyScope
-{
-public:
-    explicit BusyScope(SaleTableModel *model);
-    ~BusyScope();
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
+// Marks the bill as being written by the pricing for its lifetime (nests).
+using BusyScope = Bill::BusyScope;
 
-private:
-    SaleTableModel *m_model;
-};
-
-// The sale table's bill, read directly (the pricing reads cells by the thousand on a long
-// bill); null for any other model (a test's, a copy), which is read through its items.
-const Bill *billOf(const QAbstractItemModel *model);
-
-QString text(const QAbstractItemModel *model, int row, int column);
-double num(const QAbstractItemModel *model, int row, int column);
-bool flag(const QAbstractItemModel *model, int row, int column); // "1" or "true"
+QString text(const Bill &bill, int row, int column);
+double num(const Bill &bill, int row, int column);
+bool flag(const Bill &bill, int row, int column); // "1" or "true"
 
 // The list price behind the one a line shows: a scale label's amount over its count
 // (kept by the line while the price shown is the one it was kept with), else the price
 // shown.
-double listPrice(const QAbstractItemModel *model, int row);
+double listPrice(const Bill &bill, int row);
 // Shows `shownPrice` and keeps `price` behind it, to the fraction of a cent.
-void setExactPrice(SaleTableModel *model, int row, double shownPrice, double price);
+void setExactPrice(Bill &bill, int row, double shownPrice, double price);
 
 // A plain write of a cell (no recalculation).
-void set(SaleTableModel *model, int row, int column, const QString &value);
+void set(Bill &bill, int row, int column, const QString &value);
 
 // Text read as a number as a cell is: text that is not a finite number reads 0.
 double number(const QString &text);
@@ -67,7 +51,7 @@ public:
     void setExact(double price);
     // The line at `row`: a blank row there is replaced, a row past the end is added; a
     // line already there is written over field by field.
-    void place(SaleTableModel *model, int row);
+    void place(Bill &bill, int row);
 
 private:
     BillLine m_line;
@@ -75,13 +59,12 @@ private:
 
 // A write as the screen's change handler sees it: a count, rate or after-discount price
 // recalculates the line, quietly (no banners; the totals come at the end of the caller).
-void edit(SaleTableModel *model, const SaleState &state, int row, int column, const QString &value);
+void edit(Bill &bill, const SaleState &state, int row, int column, const QString &value);
 
 // The change handler's work on line `row` after `column` changed, without the totals:
 // false when the change is not one that recalculates (or the line check refuses it, in
 // which case `failure` tells why).
-bool recalcLine(SaleTableModel *model, const SaleState &state, int row, int column,
-                Notice *failure = nullptr);
+bool recalcLine(Bill &bill, const SaleState &state, int row, int column, Notice *failure = nullptr);
 
 // Equal as amounts of two decimals.
 bool sameAmount(double a, double b);
@@ -100,17 +83,17 @@ int jInt(const QJsonObject &o, const QString &key);
 QString foldedMark(double memberRate, double activityRate);
 
 // Gives line `row` its member price (column ClientPrice) and the rate derived from it.
-void giveMemberPrice(SaleTableModel *model, const SaleState &state, int row);
+void giveMemberPrice(Bill &bill, const SaleState &state, int row);
 
 // Inserts an empty line row at `row` (the rows below move down); a blank row at the end
 // of the table is dropped so that the table keeps its height.
-void insertLineRow(SaleTableModel *model, const SaleState &state, int row);
+void insertLineRow(Bill &bill, const SaleState &state, int row);
 // Removes line `row`, counts it off and appends a blank row so that the table keeps its
 // number of rows.
-void removeLineRow(SaleTableModel *model, SaleState &state, int row);
+void removeLineRow(Bill &bill, SaleState &state, int row);
 
 // The totals of the bill after the caller's changes, merged into `out`.
-void finish(SaleTableModel *model, SaleState &state, Outcome *out);
+void finish(Bill &bill, SaleState &state, Outcome *out);
 
 } // namespace detail
 } // namespace SalePricing

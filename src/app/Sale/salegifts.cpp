@@ -33,10 +33,10 @@ struct Item
     bool ordinaryAndGift = false;
 };
 
-QList<Item> groupItems(const QAbstractItemModel *model, int row, const QString &groupId)
+QList<Item> groupItems(const Bill &bill, int row, const QString &groupId)
 {
     QList<Item> items;
-    const QJsonObject group = StringUtil::QStringToQJson(text(model, row, Col::ActivityGroup));
+    const QJsonObject group = StringUtil::QStringToQJson(text(bill, row, Col::ActivityGroup));
     const QJsonArray list =
         group.value(QStringLiteral("ProductList")).toObject().value(groupId).toArray();
     for (const QJsonValue &v : list) {
@@ -63,7 +63,7 @@ double ceilOf(double x)
 class GiftEvaluation
 {
 public:
-    GiftEvaluation(SaleTableModel *model, SaleState &state) : m(model), s(state) {}
+    GiftEvaluation(Bill &bill, SaleState &state) : m(bill), s(state) {}
     void run();
 
 private:
@@ -76,7 +76,7 @@ private:
     int rowOf(const QString &barCode) const { return rows.value(barCode, -1); }
     void renumber() { renumberRows(m, s); }
 
-    SaleTableModel *m;
+    Bill &m;
     SaleState &s;
 
     QMap<QString, double> memberSplitPrice;
@@ -449,15 +449,15 @@ void GiftEvaluation::run()
 
 } // namespace
 
-void judgeGiftProduct(SaleTableModel *model, SaleState &state)
+void judgeGiftProduct(Bill &bill, SaleState &state)
 {
-    BusyScope busy(model);
-    GiftEvaluation(model, state).run();
+    BusyScope busy(bill);
+    GiftEvaluation(bill, state).run();
 }
 
-void unbindActivityCoupons(SaleTableModel *model, SaleState &state, const QString &activityId)
+void unbindActivityCoupons(Bill &bill, SaleState &state, const QString &activityId)
 {
-    BusyScope busy(model);
+    BusyScope busy(bill);
     QJsonArray unbind;
     QList<ChosenCoupon> kept;
     for (const ChosenCoupon &ticket : qAsConst(state.chosenCoupons)) {
@@ -470,12 +470,12 @@ void unbindActivityCoupons(SaleTableModel *model, SaleState &state, const QStrin
                                       {QStringLiteral("type"), 2}});
     }
     state.chosenCoupons = kept;
-    bindCoupons(model, state, unbind);
+    bindCoupons(bill, state, unbind);
     for (int i = 0; i < state.chosenCoupons.size(); ++i)
         state.chosenCoupons[i].no = i;
     for (int row = 0; row < state.saleRowCount; ++row) {
-        if (text(model, row, Col::CouponId) == activityId && !activityId.isEmpty())
-            set(model, row, Col::ActivityIsEffect, QStringLiteral("0"));
+        if (text(bill, row, Col::CouponId) == activityId && !activityId.isEmpty())
+            set(bill, row, Col::ActivityIsEffect, QStringLiteral("0"));
     }
 }
 

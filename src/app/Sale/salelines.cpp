@@ -39,48 +39,36 @@ double mainUnits(double count, double unitRatio, const QString &mainUnitName)
     return BillLine::mainUnits(count, unitRatio, mainUnitName);
 }
 
-double getProductCountInBill(const QAbstractItemModel *model, const SaleState &state,
-                             const QString &productId)
+double getProductCountInBill(const Bill &bill, const SaleState &state, const QString &productId)
 {
-    double sum = 0;
-    if (productId.isEmpty())
-        return sum;
-    if (const Bill *bill = billOf(model))
-        return bill->mainUnitsOf(productId, state.saleRowCount);
-    for (int row = 0; row < state.saleRowCount; ++row) {
-        if (text(model, row, Col::ProductId) != productId)
-            continue;
-        sum += mainUnits(num(model, row, Col::Quantity), num(model, row, Col::UnitRatio),
-                         text(model, row, Col::MainUnitName));
-    }
-    return sum;
+    return bill.mainUnitsOf(productId, state.saleRowCount);
 }
 
-QMap<QString, double> getUnitCount(const QAbstractItemModel *model, const SaleState &state)
+QMap<QString, double> getUnitCount(const Bill &bill, const SaleState &state)
 {
     QMap<QString, double> counts;
     for (int row = 0; row < state.saleRowCount; ++row) {
-        const QString id = text(model, row, Col::ProductId);
+        const QString id = text(bill, row, Col::ProductId);
         if (!id.isEmpty() && !counts.contains(id))
-            counts.insert(id, getProductCountInBill(model, state, id));
+            counts.insert(id, getProductCountInBill(bill, state, id));
     }
     return counts;
 }
 
-bool isStockShort(const QAbstractItemModel *model, const SaleState &state, const QString &productId,
-                  double stock, double addingMainUnits)
+bool isStockShort(const Bill &bill, const SaleState &state, const QString &productId, double stock,
+                  double addingMainUnits)
 {
     if (stock == -1)
         return false; // not tracked
-    const double wanted = getProductCountInBill(model, state, productId) + addingMainUnits;
+    const double wanted = getProductCountInBill(bill, state, productId) + addingMainUnits;
     return Common::roundTo(wanted - stock, 6) > 0;
 }
 
 // ---- lines
 
-int organizeData(SaleTableModel *model, SaleState &state, QJsonObject product)
+int organizeData(Bill &bill, SaleState &state, QJsonObject product)
 {
-    BusyScope busy(model);
+    BusyScope busy(bill);
     const int row = product.contains(QStringLiteral("InsertRow"))
                         ? jInt(product, QStringLiteral("InsertRow"))
                         : state.saleRowCount;
@@ -175,7 +163,7 @@ int organizeData(SaleTableModel *model, SaleState &state, QJsonObject product)
               QString::number(jInt(product, QStringLiteral("isMeetActivity"))));
     cells.put(Col::fullProporAmt, QString());
 
-    cells.place(model, row);
+    cells.place(bill, row);
 
     state.activityPriceMap.insert(barCode, after);
     state.giftLineMap.insert(barCode, product);
@@ -183,10 +171,9 @@ int organizeData(SaleTableModel *model, SaleState &state, QJsonObject product)
     return row;
 }
 
-Outcome addProduct(SaleTableModel *model, SaleState &state, QJsonObject product,
-                   const PromotionFetch &fetch)
+Outcome addProduct(Bill &bill, SaleState &state, QJsonObject product, const PromotionFetch &fetch)
 {
-    BusyScope busy(model);
+    BusyScope busy(bill);
     Outcome out;
     out.focusScan = true;
 
@@ -197,35 +184,32 @@ Outcome addProduct(SaleTableModel *model, SaleState &state, QJsonObject product,
     const double addingMain = mainUnits(adding, Json::number(product, QStringLiteral("UnitRatio")),
                                         Json::text(product, QStringLiteral("MainUnitName")));
     if (state.isAllowNegativeInventory == 0 &&
-        isStockShort(model, state, productId,
-                     Json::number(product, QStringLiteral("CurStoreCount")), addingMain)) {
+        isStockShort(bill, state, productId, Json::number(product, QStringLiteral("CurStoreCount")),
+                     addingMain)) {
         out.notices.append(Notice{2, StockShortText});
         return out;
     }
 
     int row = -1;
     // A product not on the bill has no line to raise: a long bill is not searched.
-    const Bill *bill = billOf(model);
-    const int searched =
-        bill && bill->linesOf(productId, state.saleRowCount) == 0 ? 0 : state.saleRowCount;
+    const int searched = bill.linesOf(productId, state.saleRowCount) == 0 ? 0 : state.saleRowCount;
     for (int r = 0; r < searched; ++r) {
-        if (text(model, r, Col::ProductId) == productId &&
-            text(model, r, Col::BarCode) == barCode) {
+        if (text(bill, r, Col::ProductId) == productId && text(bill, r, Col::BarCode) == barCode) {
             row = r;
             break;
         }
     }
 
     if (row >= 0) {
-        product.insert(QStringLiteral("FavType"), static_cast<int>(num(model, row, Col::FavType)));
-        const double before = num(model, row, Col::Quantity);
+        product.insert(QStringLiteral("FavType"), static_cast<int>(num(bill, row, Col::FavType)));
+        const double before = num(bill, row, Col::Quantity);
         const double scaleAmt = Json::number(product, QStringLiteral("ScaleAmt"));
         // Another label of the product: the line charges what the labels say together.
         if (scaleAmt > 0 && before + adding > 0)
-            setExactPrice(model, row, num(model, row, Col::Price),
-                          (before * listPrice(model, row) + scaleAmt) / (before + adding));
-        edit(model, state, row, Col::Quantity, countText(before + adding));
-        judgeFullReduProduct(model, state);
+            setExactPrice(bill, row, num(bill, row, Col::Price),
+                          (before * listPrice(bill, row) + scaleAmt) / (before + adding));
+        edit(bill, state, row, Col::Quantity, countText(before + adding));
+        judgeFullReduProduct(bill, state);
         out.currentRow = row;
     } else {
         if (jInt(product, QStringLiteral("QueryType")) == 2 && fetch && !fetch(product))
@@ -234,7 +218,7 @@ Outcome addProduct(SaleTableModel *model, SaleState &state, QJsonObject product,
         if (jInt(product, QStringLiteral("QueryClientIsSuccess")) == 1)
             return out;
         product.insert(QStringLiteral("Count"), adding);
-        row = organizeData(model, state, product);
+        row = organizeData(bill, state, product);
         out.currentRow = row;
         // Coupons already bound to the bill cover a new line of their activity too.
         if (CommaIds::contains(state.couponEffectIds,
@@ -243,14 +227,14 @@ Outcome addProduct(SaleTableModel *model, SaleState &state, QJsonObject product,
             for (const QString &id : CommaIds::split(state.couponEffectIds))
                 coupons.append(
                     QJsonObject{{QStringLiteral("activityId"), id}, {QStringLiteral("type"), 1}});
-            bindCoupons(model, state, coupons);
+            bindCoupons(bill, state, coupons);
         }
-        judgeFullReduProduct(model, state);
+        judgeFullReduProduct(bill, state);
     }
     if (jInt(product, QStringLiteral("FavType")) == 4)
-        judgeGiftProduct(model, state);
+        judgeGiftProduct(bill, state);
     out.applied = true;
-    finish(model, state, &out);
+    finish(bill, state, &out);
     return out;
 }
 
@@ -273,38 +257,37 @@ QJsonObject noCodeProduct(const SaleState &state, double price, bool canPoint, b
     };
 }
 
-Outcome addNoCodeLine(SaleTableModel *model, SaleState &state, double price, bool canPoint,
-                      bool allowDiscount)
+Outcome addNoCodeLine(Bill &bill, SaleState &state, double price, bool canPoint, bool allowDiscount)
 {
-    BusyScope busy(model);
+    BusyScope busy(bill);
     Outcome out;
     out.currentRow =
-        organizeData(model, state, noCodeProduct(state, price, canPoint, allowDiscount));
+        organizeData(bill, state, noCodeProduct(state, price, canPoint, allowDiscount));
     out.applied = true;
-    finish(model, state, &out);
+    finish(bill, state, &out);
     return out;
 }
 
 // ---- edits
 
-Outcome onCellEdited(SaleTableModel *model, SaleState &state, int row, int column)
+Outcome onCellEdited(Bill &bill, SaleState &state, int row, int column)
 {
-    BusyScope busy(model);
+    BusyScope busy(bill);
     Outcome out;
     // A rate above 100, typed or given by an after-discount price above the list price,
     // would raise the price: the cell goes back to what the other one still says.
     if (row < state.saleRowCount &&
         (column == Col::DiscountRate || column == Col::AfterDiscountPrice)) {
-        const double price = listPrice(model, row);
-        const double rate = num(model, row, Col::DiscountRate);
-        const double after = num(model, row, Col::AfterDiscountPrice);
+        const double price = listPrice(bill, row);
+        const double rate = num(bill, row, Col::DiscountRate);
+        const double after = num(bill, row, Col::AfterDiscountPrice);
         bool refused = false;
         if (column == Col::DiscountRate && !rateAllowed(rate)) {
-            set(model, row, Col::DiscountRate, amount(price != 0 ? after / price * 100 : 100));
+            set(bill, row, Col::DiscountRate, amount(price != 0 ? after / price * 100 : 100));
             refused = true;
         } else if (column == Col::AfterDiscountPrice && price > 0 &&
                    !rateAllowed(after / price * 100)) {
-            set(model, row, Col::AfterDiscountPrice, amount(price * rate / 100));
+            set(bill, row, Col::AfterDiscountPrice, amount(price * rate / 100));
             refused = true;
         }
         if (refused) {
@@ -314,7 +297,7 @@ Outcome onCellEdited(SaleTableModel *model, SaleState &state, int row, int colum
         }
     }
     Notice failure;
-    if (!recalcLine(model, state, row, column, &failure)) {
+    if (!recalcLine(bill, state, row, column, &failure)) {
         if (!failure.text.isEmpty()) {
             out.notices.append(failure);
             out.focusScan = true;
@@ -322,10 +305,10 @@ Outcome onCellEdited(SaleTableModel *model, SaleState &state, int row, int colum
         return out;
     }
     out.applied = true;
-    finish(model, state, &out);
+    finish(bill, state, &out);
     if (column == Col::Quantity && row != state.saleRowCount) {
-        const double stock = num(model, row, Col::CurStoreCount);
-        if (isStockShort(model, state, text(model, row, Col::ProductId), stock, 0)) {
+        const double stock = num(bill, row, Col::CurStoreCount);
+        if (isStockShort(bill, state, text(bill, row, Col::ProductId), stock, 0)) {
             if (state.isAllowNegativeInventory == 0)
                 out.notices.append(Notice{2, StockShortText});
             out.focusScan = true;
@@ -334,23 +317,23 @@ Outcome onCellEdited(SaleTableModel *model, SaleState &state, int row, int colum
     return out;
 }
 
-Outcome applyLineEdit(SaleTableModel *model, SaleState &state, const QJsonObject &edit)
+Outcome applyLineEdit(Bill &bill, SaleState &state, const QJsonObject &edit)
 {
-    BusyScope busy(model);
+    BusyScope busy(bill);
     Outcome out;
     const int row = jInt(edit, QStringLiteral("SelectRow"));
     if (row < 0 || row >= state.saleRowCount)
         return out;
 
-    const double oldCount = num(model, row, Col::Quantity);
-    const double oldRate = num(model, row, Col::DiscountRate);
+    const double oldCount = num(bill, row, Col::Quantity);
+    const double oldRate = num(bill, row, Col::DiscountRate);
     const double newCount = edit.contains(QStringLiteral("Count"))
                                 ? Json::number(edit, QStringLiteral("Count"))
                                 : oldCount;
     // A value the editor did not send stays as the line has it.
     const auto write = [&](int column, const QString &key, const QString &value) {
         if (edit.contains(key))
-            set(model, row, column, value);
+            set(bill, row, column, value);
     };
     write(Col::Quantity, QStringLiteral("Count"), countText(newCount));
     write(Col::Price, QStringLiteral("ProductSalePrice"),
@@ -363,53 +346,53 @@ Outcome applyLineEdit(SaleTableModel *model, SaleState &state, const QJsonObject
           amount(Json::number(edit, QStringLiteral("TotalAmt"))));
 
     // The mark tells that the last edit changed the line's discount.
-    QString remark = text(model, row, Col::Remark);
-    if (sameAmount(num(model, row, Col::DiscountRate), oldRate))
+    QString remark = text(bill, row, Col::Remark);
+    if (sameAmount(num(bill, row, Col::DiscountRate), oldRate))
         remark.remove(Mark::Changed);
     else if (!remark.contains(Mark::Changed))
         remark += Mark::Changed;
-    set(model, row, Col::Remark, remark);
+    set(bill, row, Col::Remark, remark);
 
-    if (static_cast<int>(num(model, row, Col::FavType)) == 5)
-        set(model, row, Col::isMeetActivity, QStringLiteral("0"));
-    judgeFullReduProduct(model, state);
+    if (static_cast<int>(num(bill, row, Col::FavType)) == 5)
+        set(bill, row, Col::isMeetActivity, QStringLiteral("0"));
+    judgeFullReduProduct(bill, state);
 
-    const QString activityId = text(model, row, Col::RelateActivityId).trimmed();
-    const int favType = static_cast<int>(num(model, row, Col::FavType));
-    const bool met = static_cast<int>(num(model, row, Col::isMeetActivity)) != 0;
+    const QString activityId = text(bill, row, Col::RelateActivityId).trimmed();
+    const int favType = static_cast<int>(num(bill, row, Col::FavType));
+    const bool met = static_cast<int>(num(bill, row, Col::isMeetActivity)) != 0;
     if (favType == 4 && !sameAmount(newCount, oldCount))
-        judgeGiftProduct(model, state);
+        judgeGiftProduct(bill, state);
 
     if (!activityId.isEmpty()) {
         if (favType == 4) {
             if (!CommaIds::contains(state.giftActivityIds, activityId)) {
                 state.couponActivityIds = CommaIds::remove(state.couponActivityIds, activityId);
-                unbindActivityCoupons(model, state, activityId);
+                unbindActivityCoupons(bill, state, activityId);
             }
         } else if (!met) {
-            unbindActivityCoupons(model, state, activityId);
+            unbindActivityCoupons(bill, state, activityId);
         }
     }
     out.applied = true;
     out.currentRow = row;
     out.focusScan = true;
-    finish(model, state, &out);
+    finish(bill, state, &out);
     return out;
 }
 
-Outcome removeLine(SaleTableModel *model, SaleState &state, int row)
+Outcome removeLine(Bill &bill, SaleState &state, int row)
 {
-    BusyScope busy(model);
+    BusyScope busy(bill);
     Outcome out;
     if (row < 0 || row >= state.saleRowCount)
         return out;
 
-    const int favType = static_cast<int>(num(model, row, Col::FavType));
-    const QString activityId = text(model, row, Col::RelateActivityId).trimmed();
+    const int favType = static_cast<int>(num(bill, row, Col::FavType));
+    const QString activityId = text(bill, row, Col::RelateActivityId).trimmed();
     if (state.saleRowCount > 1)
         out.currentRow = row == state.saleRowCount - 1 ? row - 1 : row;
 
-    removeLineRow(model, state, row);
+    removeLineRow(bill, state, row);
     if (state.saleRowCount == 0) {
         state.billDiscountText.clear();
         state.fullReduDisType = 0;
@@ -418,19 +401,19 @@ Outcome removeLine(SaleTableModel *model, SaleState &state, int row)
         out.billEmptied = true;
     }
     if (favType == 4)
-        judgeGiftProduct(model, state);
+        judgeGiftProduct(bill, state);
     if (!activityId.isEmpty()) {
         if (favType != 4 || !CommaIds::contains(state.giftActivityIds, activityId)) {
             if (favType == 4)
                 state.couponActivityIds = CommaIds::remove(state.couponActivityIds, activityId);
-            unbindActivityCoupons(model, state, activityId);
+            unbindActivityCoupons(bill, state, activityId);
         }
     }
-    renumberRows(model, state);
-    judgeFullReduProduct(model, state);
+    renumberRows(bill, state);
+    judgeFullReduProduct(bill, state);
     out.applied = true;
     out.focusScan = true;
-    finish(model, state, &out);
+    finish(bill, state, &out);
     return out;
 }
 

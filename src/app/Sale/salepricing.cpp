@@ -2,7 +2,6 @@
 // and points.
 
 #include "Sale/salecells.h"
-#include "Sale/saletablemodel.h"
 #include "sale/lineprice.h"
 
 #include "AppProperty.h"
@@ -33,10 +32,6 @@ bool rateAllowed(double rate)
     return Common::roundTo(rate, 2) <= 100;
 }
 
-namespace {
-const char *const kBusyProperty = "salePricingBusy";
-} // namespace
-
 void SaleState::clearBill()
 {
     saleRowCount = 0;
@@ -62,55 +57,11 @@ QString lineAmount(double count, double listPrice, double rate, double afterPric
     return LinePrice::amount(count, listPrice, rate, afterPrice).text();
 }
 
-bool isBusy(const QAbstractItemModel *model)
-{
-    return model && model->property(kBusyProperty).toInt() > 0;
-}
-
-QString cellText(const QAbstractItemModel *model, int row, int column)
-{
-    return detail::text(model, row, column);
-}
-
-double cellNumber(const QAbstractItemModel *model, int row, int column)
-{
-    return detail::num(model, row, column);
-}
-
-double lineListPrice(const QAbstractItemModel *model, int row)
-{
-    return detail::listPrice(model, row);
-}
-
 namespace detail {
 
-BusyScope::BusyScope(SaleTableModel *model) : m_model(model)
+QString text(const Bill &bill, int row, int column)
 {
-    if (m_model)
-        m_model->setProperty(kBusyProperty, m_model->property(kBusyProperty).toInt() + 1);
-}
-
-BusyScope::~BusyScope()
-{
-    if (m_model)
-        m_model->setProperty(kBusyProperty, m_model->property(kBusyProperty).toInt() - 1);
-}
-
-const Bill *billOf(const QAbstractItemModel *model)
-{
-    return model && model->metaObject() == &SaleTableModel::staticMetaObject
-               ? &static_cast<const SaleTableModel *>(model)->bill()
-               : nullptr;
-}
-
-QString text(const QAbstractItemModel *model, int row, int column)
-{
-    if (const Bill *bill = billOf(model))
-        return bill->text(row, column);
-    if (!model || row < 0 || row >= model->rowCount() || column < 0 ||
-        column >= model->columnCount())
-        return QString();
-    return model->index(row, column).data(Qt::DisplayRole).toString();
+    return bill.text(row, column);
 }
 
 double number(const QString &text)
@@ -118,37 +69,31 @@ double number(const QString &text)
     return Decimal::read(text);
 }
 
-double num(const QAbstractItemModel *model, int row, int column)
+double num(const Bill &bill, int row, int column)
 {
-    if (const Bill *bill = billOf(model))
-        return bill->number(row, column);
-    return number(text(model, row, column));
+    return bill.number(row, column);
 }
 
-double listPrice(const QAbstractItemModel *model, int row)
+double listPrice(const Bill &bill, int row)
 {
-    if (const Bill *bill = billOf(model))
-        return bill->line(row).listPrice();
-    return num(model, row, Col::Price);
+    return bill.line(row).listPrice();
 }
 
-bool flag(const QAbstractItemModel *model, int row, int column)
+bool flag(const Bill &bill, int row, int column)
 {
-    const QString t = text(model, row, column).trimmed();
+    const QString t = text(bill, row, column).trimmed();
     return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
-void set(SaleTableModel *model, int row, int column, const QString &value)
+void set(Bill &bill, int row, int column, const QString &value)
 {
-    if (model)
-        model->setCell(row, column, value);
+    bill.set(row, column, value);
 }
 
-void setExactPrice(SaleTableModel *model, int row, double shownPrice, double price)
+void setExactPrice(Bill &bill, int row, double shownPrice, double price)
 {
-    set(model, row, Col::Price, amount(shownPrice));
-    if (model)
-        model->keepExactPrice(row, price);
+    set(bill, row, Col::Price, amount(shownPrice));
+    bill.keepExactPrice(row, price);
 }
 
 void NewLine::put(int column, const QString &value)
@@ -167,24 +112,24 @@ void NewLine::setExact(double price)
         m_line.keepExactPrice(price);
 }
 
-void NewLine::place(SaleTableModel *model, int row)
+void NewLine::place(Bill &bill, int row)
 {
-    if (!model || row < 0)
+    if (row < 0)
         return;
     // Every field of a line is there, empty where nothing was put.
     for (int c = 0; c < Col::ColumnCount; ++c) {
         if (!m_line.isWritten(c))
             m_line.set(c, QString());
     }
-    model->placeLine(row, m_line);
+    bill.placeLine(row, m_line);
 }
 
-void edit(SaleTableModel *model, const SaleState &state, int row, int column, const QString &value)
+void edit(Bill &bill, const SaleState &state, int row, int column, const QString &value)
 {
-    const bool changed = text(model, row, column) != value;
-    set(model, row, column, value);
+    const bool changed = text(bill, row, column) != value;
+    set(bill, row, column, value);
     if (changed)
-        recalcLine(model, state, row, column);
+        recalcLine(bill, state, row, column);
 }
 
 bool sameAmount(double a, double b)
@@ -225,40 +170,39 @@ int jInt(const QJsonObject &o, const QString &key)
     return static_cast<int>(std::trunc(Json::number(o, key)));
 }
 
-bool recalcLine(SaleTableModel *model, const SaleState &state, int row, int column, Notice *failure)
+bool recalcLine(Bill &bill, const SaleState &state, int row, int column, Notice *failure)
 {
-    if (text(model, row, Col::Amount).isEmpty() || row > state.saleRowCount)
+    if (text(bill, row, Col::Amount).isEmpty() || row > state.saleRowCount)
         return false;
     if (column != Col::Quantity && column != Col::DiscountRate && column != Col::AfterDiscountPrice)
         return false;
-    if (!checkLineData(model, row, failure))
+    if (!checkLineData(bill, row, failure))
         return false;
 
-    const double count = num(model, row, Col::Quantity);
-    const double price = listPrice(model, row);
-    double after = num(model, row, Col::AfterDiscountPrice);
+    const double count = num(bill, row, Col::Quantity);
+    const double price = listPrice(bill, row);
+    double after = num(bill, row, Col::AfterDiscountPrice);
     if (column == Col::AfterDiscountPrice) {
         if (price != 0)
-            set(model, row, Col::DiscountRate, amount(after / price * 100));
+            set(bill, row, Col::DiscountRate, amount(after / price * 100));
     } else if (column == Col::DiscountRate) {
-        after = Common::roundTo(num(model, row, Col::DiscountRate) * price / 100, 2);
+        after = Common::roundTo(num(bill, row, Col::DiscountRate) * price / 100, 2);
         if (row < state.saleRowCount)
-            set(model, row, Col::AfterDiscountPrice, amount(after));
+            set(bill, row, Col::AfterDiscountPrice, amount(after));
     }
-    set(model, row, Col::Amount,
-        lineAmount(count, price, num(model, row, Col::DiscountRate), after));
+    set(bill, row, Col::Amount, lineAmount(count, price, num(bill, row, Col::DiscountRate), after));
 
     // The mark tells a price changed by hand; a new count changes no price.
     if (column == Col::Quantity || row == state.saleRowCount)
         return true;
-    const double rate = num(model, row, Col::DiscountRate);
+    const double rate = num(bill, row, Col::DiscountRate);
     if (rate == 0)
         return true; // a gift line keeps its remark
-    QString remark = text(model, row, Col::Remark);
-    const double shownAfter = num(model, row, Col::AfterDiscountPrice);
-    if (sameAmount(num(model, row, Col::Price), shownAfter)) {
+    QString remark = text(bill, row, Col::Remark);
+    const double shownAfter = num(bill, row, Col::AfterDiscountPrice);
+    if (sameAmount(num(bill, row, Col::Price), shownAfter)) {
         if (remark.contains(Mark::Changed))
-            set(model, row, Col::Remark, remark.remove(Mark::Changed));
+            set(bill, row, Col::Remark, remark.remove(Mark::Changed));
         return true;
     }
     if (remark.contains(Mark::Changed) || remark.contains(Mark::Gift))
@@ -266,10 +210,10 @@ bool recalcLine(SaleTableModel *model, const SaleState &state, int row, int colu
     if (state.clientDiscountRate > 0) {
         if (sameAmount(rate, state.clientDiscountRate))
             return true; // the member's discount
-        if (sameAmount(num(model, row, Col::ClientPrice), shownAfter))
+        if (sameAmount(num(bill, row, Col::ClientPrice), shownAfter))
             return true; // the member's price
     }
-    set(model, row, Col::Remark, remark + Mark::Changed);
+    set(bill, row, Col::Remark, remark + Mark::Changed);
     return true;
 }
 
@@ -279,38 +223,38 @@ QString foldedMark(double memberRate, double activityRate)
            QStringLiteral("【限时折扣") + twoPlaces(activityRate) + QStringLiteral("%】");
 }
 
-void giveMemberPrice(SaleTableModel *model, const SaleState &state, int row)
+void giveMemberPrice(Bill &bill, const SaleState &state, int row)
 {
-    const double clientPrice = num(model, row, Col::ClientPrice);
-    const double price = listPrice(model, row);
-    edit(model, state, row, Col::AfterDiscountPrice, amount(clientPrice));
+    const double clientPrice = num(bill, row, Col::ClientPrice);
+    const double price = listPrice(bill, row);
+    edit(bill, state, row, Col::AfterDiscountPrice, amount(clientPrice));
     if (price != 0)
-        edit(model, state, row, Col::DiscountRate, amount(clientPrice / price * 100));
+        edit(bill, state, row, Col::DiscountRate, amount(clientPrice / price * 100));
 }
 
-void insertLineRow(SaleTableModel *model, const SaleState &state, int row)
+void insertLineRow(Bill &bill, const SaleState &state, int row)
 {
-    model->insertRow(row);
-    const int last = model->rowCount() - 1;
+    bill.insertBlank(row, 1);
+    const int last = bill.rows() - 1;
     // Lines now reach row saleRowCount (one is being made); a blank row below that may go.
-    if (last > state.saleRowCount && text(model, last, Col::ProductId).isEmpty() &&
-        text(model, last, Col::Amount).isEmpty())
-        model->removeRow(last);
+    if (last > state.saleRowCount && text(bill, last, Col::ProductId).isEmpty() &&
+        text(bill, last, Col::Amount).isEmpty())
+        bill.remove(last, 1);
 }
 
-void removeLineRow(SaleTableModel *model, SaleState &state, int row)
+void removeLineRow(Bill &bill, SaleState &state, int row)
 {
-    if (row < 0 || row >= model->rowCount())
+    if (row < 0 || row >= bill.rows())
         return;
-    model->removeRow(row);
+    bill.remove(row, 1);
     if (row < state.saleRowCount)
         --state.saleRowCount;
-    model->insertRow(model->rowCount());
+    bill.insertBlank(bill.rows(), 1);
 }
 
-void finish(SaleTableModel *model, SaleState &state, Outcome *out)
+void finish(Bill &bill, SaleState &state, Outcome *out)
 {
-    const Outcome totals = calTotalAmt(model, state);
+    const Outcome totals = calTotalAmt(bill, state);
     out->totals = totals.totals;
     for (const Notice &n : totals.notices) {
         if (!out->notices.contains(n))
@@ -322,33 +266,33 @@ void finish(SaleTableModel *model, SaleState &state, Outcome *out)
 
 using namespace detail;
 
-void renumberRows(SaleTableModel *model, const SaleState &state)
+void renumberRows(Bill &bill, const SaleState &state)
 {
-    BusyScope busy(model);
-    for (int row = 0; row < state.saleRowCount && row < model->rowCount(); ++row)
-        set(model, row, Col::Ordinal, QString::number(row + 1));
+    BusyScope busy(bill);
+    for (int row = 0; row < state.saleRowCount && row < bill.rows(); ++row)
+        set(bill, row, Col::Ordinal, QString::number(row + 1));
 }
 
-void clearLines(SaleTableModel *model, SaleState &state)
+void clearLines(Bill &bill, SaleState &state)
 {
-    BusyScope busy(model);
-    const int rows = model->rowCount();
-    model->removeRows(0, rows);
-    model->insertRows(0, rows);
+    BusyScope busy(bill);
+    const int rows = bill.rows();
+    bill.remove(0, rows);
+    bill.insertBlank(0, rows);
     state.clearBill();
 }
 
-bool checkLineData(const QAbstractItemModel *model, int row, Notice *failure)
+bool checkLineData(const Bill &bill, int row, Notice *failure)
 {
     QString reason;
-    if (text(model, row, Col::Quantity).trimmed().isEmpty()) {
+    if (text(bill, row, Col::Quantity).trimmed().isEmpty()) {
         reason = QStringLiteral("数量不能为空");
-    } else if (text(model, row, Col::DiscountRate).trimmed().isEmpty()) {
+    } else if (text(bill, row, Col::DiscountRate).trimmed().isEmpty()) {
         reason = QStringLiteral("折扣不能为空");
-    } else if (text(model, row, Col::AfterDiscountPrice).trimmed().isEmpty()) {
+    } else if (text(bill, row, Col::AfterDiscountPrice).trimmed().isEmpty()) {
         reason = QStringLiteral("折后单价不能为空");
     } else {
-        const double count = num(model, row, Col::Quantity);
+        const double count = num(bill, row, Col::Quantity);
         if (!(count > 0) || !(count < 1000000000.0))
             reason = QStringLiteral("数量必须大于0小于10亿");
     }
@@ -359,24 +303,14 @@ bool checkLineData(const QAbstractItemModel *model, int row, Notice *failure)
     return false;
 }
 
-QString calBillPoints(const QAbstractItemModel *model, const SaleState &state)
+QString calBillPoints(const Bill &bill, const SaleState &state)
 {
     double earning = 0;
     double shares = 0;
     double total = 0;
-    if (const Bill *bill = billOf(model)) {
-        total = bill->amountSum(state.saleRowCount).yuan();
-        earning = bill->pointAmountSum(state.saleRowCount).yuan();
-        shares = bill->pointShareSum(state.saleRowCount).yuan();
-    } else {
-        for (int row = 0; row < state.saleRowCount; ++row) {
-            total += num(model, row, Col::Amount);
-            if (!flag(model, row, Col::CanPoint))
-                continue;
-            earning += num(model, row, Col::Amount);
-            shares += num(model, row, Col::fullProporAmt);
-        }
-    }
+    total = bill.amountSum(state.saleRowCount).yuan();
+    earning = bill.pointAmountSum(state.saleRowCount).yuan();
+    shares = bill.pointShareSum(state.saleRowCount).yuan();
     if (shares > 0)
         earning -= shares;
 
@@ -400,21 +334,14 @@ QString calBillPoints(const QAbstractItemModel *model, const SaleState &state)
     return Common::formatNumberByDigit(points, 0);
 }
 
-Outcome discountChange(SaleTableModel *model, SaleState &state, const QString &text)
+Outcome discountChange(Bill &bill, SaleState &state, const QString &text)
 {
     Outcome out;
     state.billDiscountText = text;
     double total = 0;
     double count = 0;
-    if (const Bill *bill = billOf(model)) {
-        total = bill->amountSum(state.saleRowCount).yuan();
-        count = bill->quantitySum(state.saleRowCount).toDouble();
-    } else {
-        for (int row = 0; row < state.saleRowCount; ++row) {
-            total += num(model, row, Col::Amount);
-            count += num(model, row, Col::Quantity);
-        }
-    }
+    total = bill.amountSum(state.saleRowCount).yuan();
+    count = bill.quantitySum(state.saleRowCount).toDouble();
     out.totals.totalAmt = amount(total);
     out.totals.totalCount = countText(count);
     out.totals.fullReduAmt = state.fullReduAmt;
@@ -434,7 +361,7 @@ Outcome discountChange(SaleTableModel *model, SaleState &state, const QString &t
     out.totals.fareceAmt = Common::formatNumberByDigit(due, AppProperty::PriceDecimalDigits);
     if (state.saleRowCount > 0 && state.memberBound()) {
         out.totals.pointsChanged = true;
-        out.totals.integral = calBillPoints(model, state);
+        out.totals.integral = calBillPoints(bill, state);
     } else if (state.saleRowCount == 0) {
         // An empty bill earns nothing: the last bill's points do not stay behind.
         out.totals.pointsChanged = true;
@@ -444,11 +371,11 @@ Outcome discountChange(SaleTableModel *model, SaleState &state, const QString &t
     return out;
 }
 
-Outcome calTotalAmt(SaleTableModel *model, SaleState &state)
+Outcome calTotalAmt(Bill &bill, SaleState &state)
 {
-    BusyScope busy(model);
-    calFullReduAmt(model, state);
-    return discountChange(model, state, state.billDiscountText);
+    BusyScope busy(bill);
+    calFullReduAmt(bill, state);
+    return discountChange(bill, state, state.billDiscountText);
 }
 
 } // namespace SalePricing

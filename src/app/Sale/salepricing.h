@@ -1,19 +1,19 @@
 #pragma once
 
-// The arithmetic of the sale screen, as plain functions over the sale table (the
-// SaleTableModel of TableModelFactory::createSaleModel: a view of the bill's lines, 37
-// columns, each a field of a line) and the bill state beside it. The window keeps the
+// The arithmetic of the sale screen, as plain functions over the bill (sale/bill.h: its
+// lines, a field per column of the sale table, which is a view of it) and the bill state
+// beside it. The window keeps the
 // widgets, the server requests, the focus and the customer display; everything it shows
 // about money comes from here: line prices and marks, promotions, member prices,
 // full-reduction offers, gift lines, coupon-bound activities, stock tests, totals, the
 // amount due and points.
 //
-// Each event of the screen has one entry point that changes the model and the state and
+// Each event of the screen has one entry point that changes the bill and the state and
 // returns what the screen must show (totals, banners, the row to make current):
 //
 //   a product was chosen            addProduct
 //   a no-code price was entered     addNoCodeLine
-//   the cashier edited a cell       onCellEdited (from the model's change handler)
+//   the cashier edited a cell       onCellEdited (from the table's change handler)
 //   the line editor confirmed       applyLineEdit
 //   a line is removed               removeLine
 //   a member was bound / cleared    memberBound / memberCleared / memberRateChanged
@@ -21,7 +21,7 @@
 //   coupons bound or unbound        bindCoupons
 //   anything else changed the lines calTotalAmt
 //
-// While one of these writes the model, isBusy(model) is true: the screen's change
+// While one of these writes the bill, Bill::isBusy is true: the screen's change
 // handler must then return at once. Where the bill relies on a line being recalculated
 // after a write (a count raised, a rate reset, a gift line priced at 0), the functions
 // run that recalculation themselves, exactly as the handler would.
@@ -38,8 +38,7 @@
 
 #include <functional>
 
-class QAbstractItemModel;
-class SaleTableModel;
+class Bill;
 
 namespace SalePricing {
 
@@ -143,34 +142,24 @@ double lineUnitPrice(double listPrice, double rate, double afterPrice);
 // A line's subtotal in the amount format (LinePrice::amount).
 QString lineAmount(double count, double listPrice, double rate, double afterPrice);
 
-// ---- the model
-
-// True while one of the functions here writes `model`.
-bool isBusy(const QAbstractItemModel *model);
-
-QString cellText(const QAbstractItemModel *model, int row, int column);
-// A cell read as a number; text that is not a number reads 0.
-double cellNumber(const QAbstractItemModel *model, int row, int column);
-// A line's list price to the fraction of a cent (a scale label's), else the one shown.
-double lineListPrice(const QAbstractItemModel *model, int row);
+// ---- the bill
 
 // Rewrites the "序号" column: 1 .. saleRowCount.
-void renumberRows(SaleTableModel *model, const SaleState &state);
+void renumberRows(Bill &bill, const SaleState &state);
 
 // Empties the bill (a sale saved, a bill held, the clear key): every line goes, the table
 // keeps its number of rows, and the state forgets the bill (SaleState::clearBill).
-void clearLines(SaleTableModel *model, SaleState &state);
+void clearLines(Bill &bill, SaleState &state);
 
 // ---- stock: one rule everywhere. A line counts its quantity in main units (the count
 // times UnitRatio when the line names a main unit, the count alone otherwise); the bill
 // holds the sum over all lines of the product; a product is short when that sum plus the
 // quantity being added exceeds its stock. Stock -1 is not tracked.
 double mainUnits(double count, double unitRatio, const QString &mainUnitName);
-double getProductCountInBill(const QAbstractItemModel *model, const SaleState &state,
-                             const QString &productId);
-QMap<QString, double> getUnitCount(const QAbstractItemModel *model, const SaleState &state);
-bool isStockShort(const QAbstractItemModel *model, const SaleState &state, const QString &productId,
-                  double stock, double addingMainUnits);
+double getProductCountInBill(const Bill &bill, const SaleState &state, const QString &productId);
+QMap<QString, double> getUnitCount(const Bill &bill, const SaleState &state);
+bool isStockShort(const Bill &bill, const SaleState &state, const QString &productId, double stock,
+                  double addingMainUnits);
 
 // ---- promotions of a product record
 
@@ -188,7 +177,7 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state);
 
 // Writes one line from a product record at its InsertRow or after the last line; returns
 // the row. Keeps activityPriceMap and giftLineMap and counts the line.
-int organizeData(SaleTableModel *model, SaleState &state, QJsonObject product);
+int organizeData(Bill &bill, SaleState &state, QJsonObject product);
 
 // Completes a product's DiscountObj from the server when the record asks for it
 // (QueryType 2). Returns false when that failed; the screen has then said why.
@@ -198,66 +187,66 @@ using PromotionFetch = std::function<bool(QJsonObject &product)>;
 // the line with the same product and barcode is raised, or the product is priced and
 // becomes a new line (coupons already bound to its activity cover it); offers and gifts
 // follow. `fetch` may be empty when no record needs fetching.
-Outcome addProduct(SaleTableModel *model, SaleState &state, QJsonObject product,
+Outcome addProduct(Bill &bill, SaleState &state, QJsonObject product,
                    const PromotionFetch &fetch = PromotionFetch());
 
 // The no-code product record for a typed price.
 QJsonObject noCodeProduct(const SaleState &state, double price, bool canPoint, bool allowDiscount);
-Outcome addNoCodeLine(SaleTableModel *model, SaleState &state, double price, bool canPoint,
+Outcome addNoCodeLine(Bill &bill, SaleState &state, double price, bool canPoint,
                       bool allowDiscount = true);
 
 // The line check before a line is recalculated or settled; `failure` gets the reason.
-bool checkLineData(const QAbstractItemModel *model, int row, Notice *failure = nullptr);
+bool checkLineData(const Bill &bill, int row, Notice *failure = nullptr);
 
 // The cashier changed cell (row, column): the line follows (rate from the after-discount
 // price, or the other way round, the subtotal, the "【有改动】" mark), the totals follow,
 // and a count beyond the stock is warned about.
-Outcome onCellEdited(SaleTableModel *model, SaleState &state, int row, int column);
+Outcome onCellEdited(Bill &bill, SaleState &state, int row, int column);
 
 // The line editor's confirmed values ("SelectRow", "Count", "ProductSalePrice",
 // "Discount", "AfterDiscountAmt", "TotalAmt").
-Outcome applyLineEdit(SaleTableModel *model, SaleState &state, const QJsonObject &edit);
+Outcome applyLineEdit(Bill &bill, SaleState &state, const QJsonObject &edit);
 
 // Removes line `row`; the table keeps its number of rows.
-Outcome removeLine(SaleTableModel *model, SaleState &state, int row);
+Outcome removeLine(Bill &bill, SaleState &state, int row);
 
 // ---- member
 
 // A member was bound: call with clientId, clientDiscountRate, isAllowMemberFold and
 // pointRule already set. The lines take the member's prices and discount.
-Outcome memberBound(SaleTableModel *model, SaleState &state);
+Outcome memberBound(Bill &bill, SaleState &state);
 // The member was cleared: the lines lose the member's prices and discount.
-Outcome memberCleared(SaleTableModel *model, SaleState &state);
+Outcome memberCleared(Bill &bill, SaleState &state);
 // The bound member's rate was edited in the member card.
-Outcome memberRateChanged(SaleTableModel *model, SaleState &state, double rate);
+Outcome memberRateChanged(Bill &bill, SaleState &state, double rate);
 
 // ---- totals
 
-Outcome calTotalAmt(SaleTableModel *model, SaleState &state);
+Outcome calTotalAmt(Bill &bill, SaleState &state);
 // The bill discount text changed (also run by calTotalAmt).
-Outcome discountChange(SaleTableModel *model, SaleState &state, const QString &text);
+Outcome discountChange(Bill &bill, SaleState &state, const QString &text);
 // Points of the bill for the bound member.
-QString calBillPoints(const QAbstractItemModel *model, const SaleState &state);
+QString calBillPoints(const Bill &bill, const SaleState &state);
 
 // ---- full-reduction offers
 
 // Decides which lines meet their offer, resets or restores their rates and marks, and
 // recomputes every line's prices.
-void judgeFullReduProduct(SaleTableModel *model, SaleState &state);
+void judgeFullReduProduct(Bill &bill, SaleState &state);
 // The bill's reduction (state.fullReduAmt) and each line's share of it (fullProporAmt).
-void calFullReduAmt(SaleTableModel *model, SaleState &state);
+void calFullReduAmt(Bill &bill, SaleState &state);
 
 // ---- gift activities
 
 // Works out the complete sets of every gift activity on the bill, turns the gift
 // quantities into gift lines at 0 and gives the rest the member's price or discount.
-void judgeGiftProduct(SaleTableModel *model, SaleState &state);
+void judgeGiftProduct(Bill &bill, SaleState &state);
 // Drops the chosen coupons of an activity (state.chosenCoupons) and their effect.
-void unbindActivityCoupons(SaleTableModel *model, SaleState &state, const QString &activityId);
+void unbindActivityCoupons(Bill &bill, SaleState &state, const QString &activityId);
 
 // ---- coupons
 
 // Activities to bind (type 1) or unbind (any other type): [{activityId, type}].
-Outcome bindCoupons(SaleTableModel *model, SaleState &state, const QJsonArray &coupons);
+Outcome bindCoupons(Bill &bill, SaleState &state, const QJsonArray &coupons);
 
 } // namespace SalePricing

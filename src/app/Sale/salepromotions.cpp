@@ -198,29 +198,29 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
 
 // ---- the member on the lines
 
-Outcome memberBound(SaleTableModel *model, SaleState &state)
+Outcome memberBound(Bill &bill, SaleState &state)
 {
-    BusyScope busy(model);
+    BusyScope busy(bill);
     const double memberRate = state.clientDiscountRate;
     const auto memberDiscount = [&](int row) {
-        edit(model, state, row, Col::DiscountRate, twoPlaces(memberRate));
-        set(model, row, Col::Remark, memberRate == 100 ? QString() : Mark::MemberRate);
+        edit(bill, state, row, Col::DiscountRate, twoPlaces(memberRate));
+        set(bill, row, Col::Remark, memberRate == 100 ? QString() : Mark::MemberRate);
     };
     const auto memberPrice = [&](int row) {
-        edit(model, state, row, Col::AfterDiscountPrice, text(model, row, Col::ClientPrice));
-        set(model, row, Col::Remark, Mark::MemberPrice);
+        edit(bill, state, row, Col::AfterDiscountPrice, text(bill, row, Col::ClientPrice));
+        set(bill, row, Col::Remark, Mark::MemberPrice);
     };
 
     bool giftLines = false;
     for (int row = 0; row < state.saleRowCount; ++row) {
         const bool hasClientPrice =
-            text(model, row, Col::isHaveClientPrice).trimmed() == QLatin1String("1");
-        const bool effective = num(model, row, Col::ActivityIsEffect) != 0;
+            text(bill, row, Col::isHaveClientPrice).trimmed() == QLatin1String("1");
+        const bool effective = num(bill, row, Col::ActivityIsEffect) != 0;
         if (hasClientPrice && !effective)
             memberPrice(row);
-        if (!flag(model, row, Col::IsAllowDiscount))
+        if (!flag(bill, row, Col::IsAllowDiscount))
             continue;
-        const QString fav = text(model, row, Col::FavType).trimmed();
+        const QString fav = text(bill, row, Col::FavType).trimmed();
         if (fav == QLatin1String("0") || fav == QLatin1String("7")) {
             memberDiscount(row);
         } else if (fav == QLatin1String("6")) {
@@ -238,90 +238,90 @@ Outcome memberBound(SaleTableModel *model, SaleState &state)
             } else if (!effective) {
                 memberDiscount(row);
             } else if (state.isAllowMemberFold == 0) {
-                set(model, row, Col::Remark, Mark::TimeDiscount);
+                set(bill, row, Col::Remark, Mark::TimeDiscount);
             } else {
-                const double activityRate = num(model, row, Col::ActivityDiscountRate);
-                edit(model, state, row, Col::DiscountRate,
+                const double activityRate = num(bill, row, Col::ActivityDiscountRate);
+                edit(bill, state, row, Col::DiscountRate,
                      twoPlaces(activityRate * memberRate / 100));
-                set(model, row, Col::Remark,
+                set(bill, row, Col::Remark,
                     memberRate == 100 ? Mark::TimeDiscount : foldedMark(memberRate, activityRate));
             }
         }
     }
-    judgeFullReduProduct(model, state);
+    judgeFullReduProduct(bill, state);
     if (giftLines)
-        judgeGiftProduct(model, state);
+        judgeGiftProduct(bill, state);
     Outcome out;
     out.applied = true;
     out.focusScan = true;
-    finish(model, state, &out);
+    finish(bill, state, &out);
     return out;
 }
 
-Outcome memberCleared(SaleTableModel *model, SaleState &state)
+Outcome memberCleared(Bill &bill, SaleState &state)
 {
-    BusyScope busy(model);
+    BusyScope busy(bill);
     state.clientId.clear();
     state.couponEffectIds.clear();
     // A member of rate 100 may still have left member prices on the lines.
     bool reprice = state.clientDiscountRate != 100;
     for (int row = 0; row < state.saleRowCount && !reprice; ++row)
-        reprice = text(model, row, Col::Remark).contains(QStringLiteral("会员"));
+        reprice = text(bill, row, Col::Remark).contains(QStringLiteral("会员"));
     if (reprice) {
         for (int row = 0; row < state.saleRowCount; ++row) {
-            if (text(model, row, Col::ProductId).isEmpty())
+            if (text(bill, row, Col::ProductId).isEmpty())
                 continue;
-            const QString remark = text(model, row, Col::Remark);
+            const QString remark = text(bill, row, Col::Remark);
             if (remark.contains(QStringLiteral("限时折扣"))) {
-                edit(model, state, row, Col::DiscountRate,
-                     twoPlaces(num(model, row, Col::ActivityDiscountRate)));
-                set(model, row, Col::Remark,
-                    num(model, row, Col::DiscountRate) != 100 ? Mark::TimeDiscount : QString());
+                edit(bill, state, row, Col::DiscountRate,
+                     twoPlaces(num(bill, row, Col::ActivityDiscountRate)));
+                set(bill, row, Col::Remark,
+                    num(bill, row, Col::DiscountRate) != 100 ? Mark::TimeDiscount : QString());
             } else if (!remark.contains(Mark::SpecialPrice) && !remark.contains(Mark::Gift)) {
-                edit(model, state, row, Col::DiscountRate, amount(100));
-                set(model, row, Col::Remark, QString());
+                edit(bill, state, row, Col::DiscountRate, amount(100));
+                set(bill, row, Col::Remark, QString());
             }
         }
     }
     state.clientDiscountRate = 100;
-    judgeGiftProduct(model, state);
+    judgeGiftProduct(bill, state);
     Outcome out;
     out.applied = true;
     out.focusScan = true;
-    finish(model, state, &out);
+    finish(bill, state, &out);
     return out;
 }
 
-Outcome memberRateChanged(SaleTableModel *model, SaleState &state, double rate)
+Outcome memberRateChanged(Bill &bill, SaleState &state, double rate)
 {
-    BusyScope busy(model);
+    BusyScope busy(bill);
     Outcome out;
     if (rate == state.clientDiscountRate)
         return out;
     state.clientDiscountRate = rate;
     for (int row = 0; row < state.saleRowCount; ++row) {
         // Goods that may not be discounted and gifts keep their prices.
-        if (!flag(model, row, Col::IsAllowDiscount) ||
-            text(model, row, Col::Remark).contains(Mark::Gift))
+        if (!flag(bill, row, Col::IsAllowDiscount) ||
+            text(bill, row, Col::Remark).contains(Mark::Gift))
             continue;
-        const int fav = static_cast<int>(num(model, row, Col::FavType));
+        const int fav = static_cast<int>(num(bill, row, Col::FavType));
         if (fav == 0 || fav == 7) {
-            edit(model, state, row, Col::DiscountRate, twoPlaces(rate));
-            set(model, row, Col::Remark, rate != 100 ? Mark::MemberRate : QString());
+            edit(bill, state, row, Col::DiscountRate, twoPlaces(rate));
+            set(bill, row, Col::Remark, rate != 100 ? Mark::MemberRate : QString());
         } else if (state.isAllowMemberFold != 0 && favIsActivity(fav)) {
-            const double activityRate = num(model, row, Col::ActivityDiscountRate);
-            const QString remark = text(model, row, Col::Remark);
-            edit(model, state, row, Col::DiscountRate, twoPlaces(activityRate * rate / 100));
+            const double activityRate = num(bill, row, Col::ActivityDiscountRate);
+            const QString remark = text(bill, row, Col::Remark);
+            edit(bill, state, row, Col::DiscountRate, twoPlaces(activityRate * rate / 100));
             if (activityRate != 100)
-                set(model, row, Col::Remark,
+                set(bill, row, Col::Remark,
                     remark.size() > 4 ? foldedMark(rate, activityRate) : Mark::MemberRate);
             else
-                set(model, row, Col::Remark, QString());
+                set(bill, row, Col::Remark, QString());
         }
     }
     out.applied = true;
     out.focusScan = true;
-    finish(model, state, &out);
+    finish(bill, state, &out);
     return out;
 }
 
