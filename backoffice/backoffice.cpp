@@ -87,13 +87,22 @@ double number(const QJsonObject &o, const QString &key, double fallback)
 
 // ---------------------------------------------------------------- Store
 
-Store::Store() { reset(); }
+Store::Store()
+{
+    reset();
+}
 
 QJsonArray Store::list(const QString &name) const { return m_lists.value(name); }
 
-void Store::setList(const QString &name, const QJsonArray &rows) { m_lists.insert(name, rows); }
+void Store::setList(const QString &name, const QJsonArray &rows)
+{
+    m_lists.insert(name, rows);
+}
 
-void Store::append(const QString &name, const QJsonObject &row) { m_lists[name].append(row); }
+void Store::append(const QString &name, const QJsonObject &row)
+{
+    m_lists[name].append(row);
+}
 
 QJsonObject Store::find(const QString &name, const QString &key, const QString &value) const
 {
@@ -576,7 +585,6 @@ struct LoginFailures
     Clock::time_point last;
     Clock::time_point nextAnswer;
 };
-
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // What a bill tells its observer (the sale table follows it): every written field, and
-// rows inserted or removed, announced before and after; and the busy mark of the pricing.
+// rows inserted or removed, announced before and after; the busy mark of the pricing; and
+// the typed writes with the text each leaves for the table.
 
 #include "sale/bill.h"
 
@@ -46,6 +47,8 @@ private slots:
     void writesAreAnnounced_data();
     void writesAreAnnounced();
     void busyNests();
+    void typedWrites_data();
+    void typedWrites();
 };
 
 void TestBillObserver::writesAreAnnounced_data()
@@ -132,6 +135,64 @@ void TestBillObserver::busyNests()
         QVERIFY(bill.isBusy());
     }
     QVERIFY(!bill.isBusy());
+}
+
+void TestBillObserver::typedWrites_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<int>("places");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("an amount in fen")
+        << 0 << int(BillField::Amount) << qint64(1250) << 0 << "12.50";
+    QTest::newRow("a negative price") << 0 << int(BillField::Price) << qint64(-5) << 0 << "-0.05";
+    QTest::newRow("a million, every digit")
+        << 0 << int(BillField::AfterDiscountPrice) << qint64(100000000) << 0 << "1000000.00";
+    QTest::newRow("a rate in hundredths of a percent")
+        << 1 << int(BillField::DiscountRate) << qint64(9091) << 0 << "90.91";
+    QTest::newRow("the full rate")
+        << 1 << int(BillField::HideDiscountRate) << qint64(10000) << 0 << "100.00";
+    QTest::newRow("a count, three places")
+        << 2 << int(BillField::Quantity) << qint64(2500) << 3 << "2.500";
+    QTest::newRow("a count, two places, half up")
+        << 2 << int(BillField::Quantity) << qint64(1235) << 2 << "1.24";
+    QTest::newRow("a count, no places")
+        << 2 << int(BillField::Quantity) << qint64(3000) << 0 << "3";
+    QTest::newRow("a flag on") << 3 << int(BillField::CanPoint) << qint64(1) << 0 << "1";
+    QTest::newRow("a flag off") << 3 << int(BillField::IsMeetActivity) << qint64(0) << 0 << "0";
+}
+
+void TestBillObserver::typedWrites()
+{
+    QFETCH(int, kind);
+    QFETCH(int, field);
+    QFETCH(qint64, value);
+    QFETCH(int, places);
+    QFETCH(QString, text);
+
+    Bill bill;
+    bill.insertBlank(0, 1);
+    bool changed = false;
+    switch (kind) {
+    case 0:
+        changed = bill.setMoney(0, field, Money::fromFen(value));
+        QCOMPARE(bill.setMoney(0, field, Money::fromFen(value)), false);
+        break;
+    case 1:
+        changed = bill.setRate(0, field, Rate::fromBasisPoints(value));
+        break;
+    case 2:
+        changed = bill.setQuantity(0, Quantity::fromMilli(value), places);
+        break;
+    case 3:
+        changed = bill.setFlag(0, field, value != 0);
+        break;
+    }
+    QVERIFY(changed);
+    QCOMPARE(bill.text(0, field), text);
+    QVERIFY(!bill.line(0).isBlank());
 }
 
 QTEST_MAIN(TestBillObserver)

@@ -62,7 +62,7 @@ struct TestBill
     void bindMember(double rate, int fold = 0)
     {
         state.clientId = QStringLiteral("M001");
-        state.clientDiscountRate = rate;
+        state.clientDiscountRate = Rate::fromPercent(rate);
         state.isAllowMemberFold = fold;
     }
 

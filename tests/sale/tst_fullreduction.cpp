@@ -97,7 +97,7 @@ void TestFullReduction::bills()
 
     TestBill bill;
     const SalePricing::Outcome out = addLines(bill, prices, deal);
-    QCOMPARE(Common::formatNumber(out.totals.fullReduAmt), reduction);
+    QCOMPARE(out.totals.fullReduAmt.text(), reduction);
     QCOMPARE(out.totals.fareceAmt, due);
     QCOMPARE(bill.column(Col::fullProporAmt), shares);
     QCOMPARE(out.totals.reductionBadge,
@@ -116,7 +116,7 @@ void TestFullReduction::twoActivitiesApart()
     addLines(bill, {20, 15}, offer(QStringLiteral("HD1"), 30, 5));
     const SalePricing::Outcome out =
         addLines(bill, {40, 20}, offer(QStringLiteral("HD2"), 50, 10, 1), 3);
-    QCOMPARE(out.totals.fullReduAmt, 15.0);
+    QCOMPARE(out.totals.fullReduAmt, Money::fromFen(1500));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("80.00"));
     QCOMPARE(bill.column(Col::fullProporAmt), (QStringList{"2.86", "2.14", "6.67", "3.33"}));
 }
@@ -126,7 +126,7 @@ void TestFullReduction::lineWithoutActivityFormsNoGroup()
     TestBill bill;
     QJsonObject deal = offer(QString(), 10, 5);
     const SalePricing::Outcome out = addLines(bill, {60, 60}, deal);
-    QCOMPARE(out.totals.fullReduAmt, 0.0);
+    QCOMPARE(out.totals.fullReduAmt, Money::fromFen(0));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("120.00"));
 }
 
@@ -134,9 +134,9 @@ void TestFullReduction::removingALineTakesTheReductionAway()
 {
     TestBill bill;
     addLines(bill, {60, 50}, offer(QStringLiteral("HD1"), 100, 20));
-    QCOMPARE(bill.state.fullReduAmt, 20.0);
+    QCOMPARE(bill.state.fullReduAmt, Money::fromFen(2000));
     const SalePricing::Outcome out = SalePricing::removeLine(bill.bill, bill.state, 0);
-    QCOMPARE(out.totals.fullReduAmt, 0.0);
+    QCOMPARE(out.totals.fullReduAmt, Money::fromFen(0));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("50.00"));
     QVERIFY(out.totals.reductionBadge.isEmpty());
     QCOMPARE(bill.column(Col::fullProporAmt), QStringList{"0.00"});
@@ -148,7 +148,7 @@ void TestFullReduction::removingALineTakesTheReductionAway()
     other.bill.set(0, Col::Quantity, QStringLiteral("0.5"));
     const SalePricing::Outcome edited =
         SalePricing::onCellEdited(other.bill, other.state, 0, Col::Quantity);
-    QCOMPARE(edited.totals.fullReduAmt, 0.0);
+    QCOMPARE(edited.totals.fullReduAmt, Money::fromFen(0));
     QCOMPARE(edited.totals.fareceAmt, QStringLiteral("80.00"));
 }
 
@@ -173,7 +173,7 @@ void TestFullReduction::lineOutsideTheWholeBillOffer()
     const SalePricing::Outcome out = bill.add(product("P7", "690007", 50));
     QCOMPARE(bill.column(Col::isMeetActivity), (QStringList{"1", "1"}));
     QCOMPARE(bill.column(Col::DiscountRate).first(), before.first());
-    QCOMPARE(out.totals.fullReduAmt, 10.0);
+    QCOMPARE(out.totals.fullReduAmt, Money::fromFen(1000));
 }
 
 void TestFullReduction::bothPassesTestTheBillTotal()
@@ -187,7 +187,7 @@ void TestFullReduction::bothPassesTestTheBillTotal()
         addLines(bill, {120}, offer(QStringLiteral("HD9"), 100, 10, 0, 2));
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("100.00"));
     QCOMPARE(bill.cell(0, Col::Remark), QString());
-    QCOMPARE(out.totals.fullReduAmt, 10.0);
+    QCOMPARE(out.totals.fullReduAmt, Money::fromFen(1000));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("88.00"));
 
     // Below the threshold the member's discount applies and nothing is taken off.
@@ -197,7 +197,7 @@ void TestFullReduction::bothPassesTestTheBillTotal()
         addLines(small, {95}, offer(QStringLiteral("HD9"), 100, 10, 0, 2));
     QCOMPARE(small.cell(0, Col::DiscountRate), QStringLiteral("90.00"));
     QCOMPARE(small.cell(0, Col::Remark), QStringLiteral("【会员折扣】"));
-    QCOMPARE(low.totals.fullReduAmt, 0.0);
+    QCOMPARE(low.totals.fullReduAmt, Money::fromFen(0));
     QCOMPARE(low.totals.fareceAmt, QStringLiteral("85.50"));
 }
 
@@ -209,7 +209,7 @@ void TestFullReduction::memberCountsAtListPriceWithoutFolding()
     bill.bindMember(90);
     SalePricing::Outcome out = addLines(bill, {105}, offer(QStringLiteral("HD1"), 100, 10));
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("100.00"));
-    QCOMPARE(out.totals.fullReduAmt, 10.0);
+    QCOMPARE(out.totals.fullReduAmt, Money::fromFen(1000));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("95.00"));
 
     // Below the threshold the line keeps the member's discount.
@@ -228,7 +228,7 @@ void TestFullReduction::memberCountsAtListPriceWithoutFolding()
     SalePricing::onCellEdited(edited.bill, edited.state, 0, Col::DiscountRate);
     edited.bill.set(0, Col::Remark, QStringLiteral("【有改动】"));
     out = SalePricing::calTotalAmt(edited.bill, edited.state);
-    QCOMPARE(out.totals.fullReduAmt, 0.0);
+    QCOMPARE(out.totals.fullReduAmt, Money::fromFen(0));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("94.50"));
 }
 

@@ -279,7 +279,7 @@ void TestPricing::countEditBeyondStockWarns()
     TestBill bill;
     bill.state.isAllowNegativeInventory = allowNegative;
     if (noCode)
-        SalePricing::addNoCodeLine(bill.bill, bill.state, 5, false);
+        SalePricing::addNoCodeLine(bill.bill, bill.state, Money::fromFen(500), false);
     else
         bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 10, {}, 5));
 
@@ -379,7 +379,8 @@ void TestPricing::noCodeLineTakesMemberRate()
 {
     TestBill bill;
     bill.bindMember(85);
-    SalePricing::Outcome out = SalePricing::addNoCodeLine(bill.bill, bill.state, 20, true);
+    SalePricing::Outcome out =
+        SalePricing::addNoCodeLine(bill.bill, bill.state, Money::fromFen(2000), true);
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("85.00"));
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("17.00"));
     QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【会员折扣】"));
@@ -389,8 +390,8 @@ void TestPricing::noCodeLineTakesMemberRate()
 
     // The same price again is a second line; a guest's line has no discount.
     bill.state.clientId.clear();
-    bill.state.clientDiscountRate = 100;
-    out = SalePricing::addNoCodeLine(bill.bill, bill.state, 20, true);
+    bill.state.clientDiscountRate = Rate::fromPercent(100);
+    out = SalePricing::addNoCodeLine(bill.bill, bill.state, Money::fromFen(2000), true);
     QCOMPARE(bill.lines(), 2);
     QCOMPARE(bill.cell(1, Col::DiscountRate), QStringLiteral("100.00"));
     QCOMPARE(bill.cell(1, Col::Remark), QString());
@@ -436,7 +437,7 @@ void TestPricing::removeLineKeepsTableAndForgetsOffer()
     QVERIFY(out.billEmptied);
     QCOMPARE(bill.bill.rows(), rows);
     QCOMPARE(bill.state.fullReduDisType, 0);
-    QCOMPARE(bill.state.fullReduFullAmt, 0.0);
+    QCOMPARE(bill.state.fullReduFullAmt, Money::fromFen(0));
     QCOMPARE(out.totals.totalAmt, QStringLiteral("0.00"));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("0.00"));
     QVERIFY(out.totals.reductionBadge.isEmpty());
@@ -463,7 +464,7 @@ void TestPricing::clearLinesForgetsTheBill()
         bill.add(product(QStringLiteral("P3"), QStringLiteral("690003"), 7));
     QCOMPARE(bill.column(Col::Ordinal), QStringList{"1"});
     QCOMPARE(out.totals.totalAmt, QStringLiteral("7.00"));
-    QCOMPARE(out.totals.fullReduAmt, 0.0);
+    QCOMPARE(out.totals.fullReduAmt, Money::fromFen(0));
 }
 
 void TestPricing::lineEditorMark()

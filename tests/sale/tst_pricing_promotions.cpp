@@ -193,9 +193,9 @@ void TestPricingPromotions::wholeBillOfferKeptOnTheScreen()
                                           offer(QStringLiteral("HD1"), 100, 10, 1, 2)),
                                   bill.state);
     QCOMPARE(bill.state.fullReduDisType, 2);
-    QCOMPARE(bill.state.fullReduFullAmt, 100.0);
-    QCOMPARE(bill.state.fullReduDisAmt, 10.0);
-    QCOMPARE(bill.state.fullReduIsDouble, 1.0);
+    QCOMPARE(bill.state.fullReduFullAmt, Money::fromFen(10000));
+    QCOMPARE(bill.state.fullReduDisAmt, Money::fromFen(1000));
+    QCOMPARE(bill.state.fullReduIsDouble, 1);
 
     // A later offer per activity changes the kind, not the amounts.
     const QJsonObject record =
@@ -203,7 +203,7 @@ void TestPricingPromotions::wholeBillOfferKeptOnTheScreen()
                                               offer(QStringLiteral("HD2"), 30, 5)),
                                       bill.state);
     QCOMPARE(bill.state.fullReduDisType, 1);
-    QCOMPARE(bill.state.fullReduFullAmt, 100.0);
+    QCOMPARE(bill.state.fullReduFullAmt, Money::fromFen(10000));
     QCOMPARE(record.value("FullAmt").toDouble(), 30.0);
     QCOMPARE(record.value("isMeetActivity").toInt(), 0);
 }
@@ -304,7 +304,7 @@ void TestPricingPromotions::memberBoundAndCleared()
 
     out = SalePricing::memberCleared(bill.bill, bill.state);
     QVERIFY(!bill.state.memberBound());
-    QCOMPARE(bill.state.clientDiscountRate, 100.0);
+    QCOMPARE(bill.state.clientDiscountRate, Rate::fromPercent(100.0));
     QCOMPARE(bill.column(Col::DiscountRate),
              (QStringList{"100.00", "100.00", "70.00", "80.00", "100.00"}));
     QCOMPARE(bill.column(Col::Remark), (QStringList{"", "", "【特价】", "【限时折扣】", ""}));
@@ -335,9 +335,10 @@ void TestPricingPromotions::memberRateEditedInTheCard()
     SalePricing::memberBound(bill.bill, bill.state);
 
     // The same rate changes nothing.
-    QVERIFY(!SalePricing::memberRateChanged(bill.bill, bill.state, 90).applied);
+    QVERIFY(!SalePricing::memberRateChanged(bill.bill, bill.state, Rate::fromPercent(90)).applied);
 
-    const SalePricing::Outcome out = SalePricing::memberRateChanged(bill.bill, bill.state, 80);
+    const SalePricing::Outcome out =
+        SalePricing::memberRateChanged(bill.bill, bill.state, Rate::fromPercent(80));
     QCOMPARE(bill.column(Col::DiscountRate), (QStringList{"80.00", "72.00", "100.00"}));
     QCOMPARE(bill.column(Col::Remark),
              (QStringList{"【会员折扣】", "【会员折扣80.00%】【限时折扣90.00%】", ""}));

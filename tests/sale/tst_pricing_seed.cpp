@@ -177,7 +177,7 @@ void TestPricingSeed::detergentsAndSoap()
     SalePricing::Outcome out = bill.add(detergent);
     out = bill.add(detergent);
     out = bill.add(detergent); // 38.40 of 30
-    QCOMPARE(out.totals.fullReduAmt, 5.0);
+    QCOMPARE(out.totals.fullReduAmt, Money::fromFen(500));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("33.40"));
 
     TestBill whole;
@@ -188,7 +188,7 @@ void TestPricingSeed::detergentsAndSoap()
     out = whole.add(rice);
     out = whole.add(rice); // 4.90 + 119.70 of 100
     QCOMPARE(whole.state.fullReduDisType, 2);
-    QCOMPARE(out.totals.fullReduAmt, 10.0);
+    QCOMPARE(out.totals.fullReduAmt, Money::fromFen(1000));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("114.60"));
     QCOMPARE(out.totals.reductionBadge, QStringLiteral("已减10.00元"));
 }

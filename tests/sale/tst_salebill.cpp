@@ -202,7 +202,7 @@ void TestSaleBill::discountSpreadOverTheLines()
     LinesOnScreen b(lineList);
     b.screen.billDiscountType = mode;
     b.screen.discountInput = input;
-    b.screen.fullReduAmt = reduction;
+    b.screen.fullReduAmt = Money::fromYuan(reduction);
     const QJsonObject bill = b.build();
 
     QCOMPARE(bill.value(QStringLiteral("SaleAmt")).toDouble(), b.screen.total);

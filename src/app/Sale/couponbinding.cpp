@@ -4,8 +4,7 @@
 
 #include "Sale/commaids.h"
 #include "Sale/salecells.h"
-
-#include "Common.h"
+#include "sale/lineprice.h"
 
 namespace SalePricing {
 
@@ -24,38 +23,39 @@ Outcome bindCoupons(Bill &bill, SaleState &state, const QJsonArray &coupons)
             continue; // it would touch every line without an activity
         const bool bind = jInt(coupon, QStringLiteral("type")) == 1;
         for (int row = 0; row < state.saleRowCount; ++row) {
-            if (bind && static_cast<int>(num(bill, row, Col::ActivityIsEffect)) == 1)
+            if (bind && bill.line(row).activityIsEffect)
                 continue;
-            if (text(bill, row, Col::RelateActivityId).trimmed() != id)
+            if (bill.line(row).relateActivityId.trimmed() != id)
                 continue;
-            const int favType = static_cast<int>(num(bill, row, Col::FavType));
+            const int favType = bill.line(row).favType;
             if (favType == 4) {
                 giftTouched = true;
                 state.couponActivityIds = bind ? CommaIds::append(state.couponActivityIds, id)
                                                : CommaIds::remove(state.couponActivityIds, id);
             }
-            const double price = num(bill, row, Col::Price);
-            const double shownRate = num(bill, row, Col::DiscountRate);
-            const QString shownRemark = text(bill, row, Col::Remark);
+            const Money price = bill.line(row).price;
+            const Rate shownRate = bill.line(row).discountRate;
+            const QString shownRemark = bill.line(row).remark;
 
+            // The rate as worked out (a folded rate runs to more decimals than the line
+            // shows): the after-discount price is taken at it.
             double rate = 0;
             QString remark;
-            if (member && state.clientDiscountRate < 100 && state.isAllowMemberFold != 0 &&
-                flag(bill, row, Col::IsAllowDiscount) &&
-                (favType == 3 || favType == 4 || favType == 5)) {
+            if (member && state.clientDiscountRate < Rate::full() && state.isAllowMemberFold != 0 &&
+                bill.line(row).isAllowDiscount && (favType == 3 || favType == 4 || favType == 5)) {
                 if (favType == 3 && bind) {
-                    const double activityRate = num(bill, row, Col::ActivityDiscountRate);
-                    rate = activityRate * state.clientDiscountRate / 100;
+                    const Rate activityRate = bill.line(row).activityDiscountRate;
+                    rate = activityRate.percent() * state.clientDiscountRate.percent() / 100;
                     remark = foldedMark(state.clientDiscountRate, activityRate);
                 } else {
-                    rate = state.clientDiscountRate;
+                    rate = state.clientDiscountRate.percent();
                     remark = Mark::MemberRate;
                 }
             } else {
-                rate = num(bill, row, Col::hideDiscountRate);
-                remark = text(bill, row, Col::hideRemark);
+                rate = bill.line(row).hideDiscountRate.percent();
+                remark = bill.line(row).hideRemark;
                 if (rate == 0 && remark.isEmpty()) {
-                    rate = shownRate;
+                    rate = shownRate.percent();
                     remark = shownRemark;
                 }
                 if (remark.contains(QStringLiteral("会员")) && !member) {
@@ -63,22 +63,22 @@ Outcome bindCoupons(Bill &bill, SaleState &state, const QJsonArray &coupons)
                     rate = 100;
                 }
             }
-            const double after = Common::roundTo(price * rate / 100, 2);
+            const Money after = Money::fromYuan(price.yuan() * rate / 100);
             set(bill, row, Col::Remark, remark);
-            set(bill, row, Col::Price, amount(price));
-            set(bill, row, Col::DiscountRate, twoPlaces(rate));
-            set(bill, row, Col::AfterDiscountPrice, amount(after));
-            set(bill, row, Col::Amount,
-                lineAmount(num(bill, row, Col::Quantity), price, num(bill, row, Col::DiscountRate),
-                           after));
-            set(bill, row, Col::hidePrice, amount(price));
-            set(bill, row, Col::hideDiscountRate, amount(shownRate));
+            bill.setMoney(row, Col::Price, price);
+            bill.setRate(row, Col::DiscountRate, Rate::fromPercent(rate));
+            bill.setMoney(row, Col::AfterDiscountPrice, after);
+            bill.setMoney(row, Col::Amount,
+                          LinePrice::amount(bill.line(row).quantity.toDouble(), price.yuan(),
+                                            bill.line(row).discountRate.percent(), after.yuan()));
+            bill.setMoney(row, Col::hidePrice, price);
+            bill.setRate(row, Col::hideDiscountRate, shownRate);
             set(bill, row, Col::hideRemark, shownRemark);
             if (bind) {
-                set(bill, row, Col::ActivityIsEffect, QStringLiteral("1"));
+                bill.setFlag(row, Col::ActivityIsEffect, true);
                 state.couponEffectIds = CommaIds::append(state.couponEffectIds, id);
             } else {
-                set(bill, row, Col::ActivityIsEffect, QStringLiteral("0"));
+                bill.setFlag(row, Col::ActivityIsEffect, false);
                 state.couponEffectIds = CommaIds::remove(state.couponEffectIds, id);
             }
         }

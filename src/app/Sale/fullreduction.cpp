@@ -23,29 +23,32 @@ namespace {
 struct Group
 {
     QString activityId;
-    double saleAmt = 0;
-    double fullAmt = 0;
-    double disAmt = 0;
+    double counted = 0; // what the lines count towards the offer, to fractions of a cent
+    Money saleAmt;
+    Money fullAmt;
+    Money disAmt;
     int isDouble = 0;
     QList<int> rows;
 };
 
-double billTotal(const Bill &bill, const SaleState &state)
+Money billTotal(const Bill &bill, const SaleState &state)
 {
-    return Common::roundTo(bill.amountSum(state.saleRowCount).yuan(), 2);
+    return bill.amountSum(state.saleRowCount);
 }
 
 // What a line counts towards its offer: its discounted amount, except that with a member
 // bound and stacking forbidden an unedited line counts at its list price.
 double countedAmount(const Bill &bill, const SaleState &state, int row)
 {
+    const BillLine &line = bill.line(row);
     const bool discounted = !state.memberBound() || state.isAllowMemberFold != 0 ||
-                            text(bill, row, Col::Remark).contains(QStringLiteral("有改动"));
-    const double price = listPrice(bill, row);
+                            line.remark.contains(QStringLiteral("有改动"));
+    const double price = line.listPrice();
+    const double count = line.quantity.toDouble();
     if (!discounted)
-        return num(bill, row, Col::Quantity) * price;
-    return num(bill, row, Col::Quantity) * lineUnitPrice(price, num(bill, row, Col::DiscountRate),
-                                                         num(bill, row, Col::AfterDiscountPrice));
+        return count * price;
+    return count *
+           lineUnitPrice(price, line.discountRate.percent(), line.afterDiscountPrice.yuan());
 }
 
 // Full-reduction lines grouped by activity, in order of first appearance. Lines without
@@ -55,33 +58,34 @@ QList<Group> buildGroups(const Bill &bill, const SaleState &state, bool effectiv
     QList<Group> groups;
     QHash<QString, int> grouped; // activity id -> its group
     for (int row = 0; row < state.saleRowCount; ++row) {
-        if (static_cast<int>(num(bill, row, Col::FavType)) != 5)
+        const BillLine &line = bill.line(row);
+        if (line.favType != 5)
             continue;
-        if (effectiveOnly && static_cast<int>(num(bill, row, Col::ActivityIsEffect)) != 1)
+        if (effectiveOnly && !line.activityIsEffect)
             continue;
-        const QString id = text(bill, row, Col::RelateActivityId).trimmed();
+        const QString id = line.relateActivityId.trimmed();
         if (id.isEmpty())
             continue;
         const double counted = countedAmount(bill, state, row);
         const auto found = grouped.constFind(id);
         if (found != grouped.constEnd()) {
             Group &g = groups[found.value()];
-            g.saleAmt += counted;
+            g.counted += counted;
             g.rows.append(row);
             continue;
         }
         Group g;
         g.activityId = id;
-        g.saleAmt = counted;
-        g.fullAmt = num(bill, row, Col::fullamt);
-        g.disAmt = num(bill, row, Col::disAmt);
-        g.isDouble = static_cast<int>(num(bill, row, Col::fcrIsDouble));
+        g.counted = counted;
+        g.fullAmt = line.fullAmt;
+        g.disAmt = line.disAmt;
+        g.isDouble = line.fcrIsDouble;
         g.rows.append(row);
         grouped.insert(id, groups.size());
         groups.append(g);
     }
     for (Group &g : groups)
-        g.saleAmt = Common::roundTo(g.saleAmt, 2);
+        g.saleAmt = Money::fromYuan(g.counted);
     return groups;
 }
 
@@ -93,46 +97,50 @@ bool offerOrShare(const Bill &bill, const SaleState &state)
 }
 
 // An offer without a threshold is no offer: it would grant its amount on any bill.
-bool offerMet(double fullAmt, double amount)
+bool offerMet(Money fullAmt, Money amount)
 {
-    return fullAmt > 0 && fullAmt <= amount;
+    return fullAmt > Money() && fullAmt <= amount;
 }
 
-double reduction(double fullAmt, double disAmt, int isDouble, double amount)
+Money reduction(Money fullAmt, Money disAmt, int isDouble, Money amount)
 {
     if (!offerMet(fullAmt, amount))
-        return 0;
-    if (isDouble == 1)
-        return std::trunc(Common::roundTo(amount / fullAmt, 6)) * disAmt;
+        return Money();
+    if (isDouble == 1) {
+        // Once for every whole multiple of the threshold reached.
+        const qint64 times = amount.fen() / fullAmt.fen();
+        return Money::fromFen(times * disAmt.fen());
+    }
     return disAmt;
 }
 
-bool wholeBillMet(const SaleState &state, double total)
+bool wholeBillMet(const SaleState &state, Money total)
 {
     return state.fullReduDisType == 2 && offerMet(state.fullReduFullAmt, total);
 }
 
 // Each row's share of `granted`, in proportion to its subtotal over `base`; the last row
 // takes what rounding left, so the shares add up to the reduction exactly.
-void writeShares(Bill &bill, const QList<int> &rows, double base, double granted)
+void writeShares(Bill &bill, const QList<int> &rows, Money base, Money granted)
 {
-    double given = 0;
+    Money given;
     for (int i = 0; i < rows.size(); ++i) {
         const int row = rows.at(i);
-        double share = 0;
-        if (base != 0 && granted != 0) {
-            share = i + 1 < rows.size()
-                        ? Common::roundTo(num(bill, row, Col::Amount) / base * granted, 2)
-                        : Common::roundTo(granted - given, 2);
+        Money share;
+        if (!base.isZero() && !granted.isZero()) {
+            share =
+                i + 1 < rows.size()
+                    ? Money::fromYuan(bill.line(row).amount.yuan() / base.yuan() * granted.yuan())
+                    : granted - given;
         }
         given += share;
-        set(bill, row, Col::fullProporAmt, amount(share));
+        bill.setMoney(row, Col::fullProporAmt, share);
     }
 }
 
 void memberDiscount(Bill &bill, const SaleState &state, int row)
 {
-    edit(bill, state, row, Col::DiscountRate, twoPlaces(state.clientDiscountRate));
+    editRate(bill, state, row, state.clientDiscountRate);
     set(bill, row, Col::Remark, Mark::MemberRate);
 }
 
@@ -144,7 +152,7 @@ void memberPrice(Bill &bill, const SaleState &state, int row)
 
 bool hasClientPrice(const Bill &bill, int row)
 {
-    return text(bill, row, Col::isHaveClientPrice).trimmed() == QLatin1String("1");
+    return bill.line(row).isHaveClientPrice;
 }
 
 // The prices of every line from its rate. A line whose after-discount price already goes
@@ -156,19 +164,20 @@ void repriceLines(Bill &bill, const SaleState &state)
     // bill, only the lines changed since then are gone through.
     for (const int row : bill.changedLines(state.saleRowCount)) {
         const double price = listPrice(bill, row);
-        const double rate = num(bill, row, Col::DiscountRate);
-        double after = num(bill, row, Col::AfterDiscountPrice);
-        if (lineUnitPrice(price, rate, after) != after) {
-            after = Common::roundTo(rate * price / 100, 2);
-            set(bill, row, Col::AfterDiscountPrice, amount(after));
+        const Rate rate = bill.line(row).discountRate;
+        Money after = bill.line(row).afterDiscountPrice;
+        if (lineUnitPrice(price, rate.percent(), after.yuan()) != after.yuan()) {
+            after = priceAt(price, rate);
+            bill.setMoney(row, Col::AfterDiscountPrice, after);
         }
-        const double subtotal = lineUnitPrice(price, rate, after) * num(bill, row, Col::Quantity);
+        const double subtotal =
+            lineUnitPrice(price, rate.percent(), after.yuan()) * bill.line(row).quantity.toDouble();
         // An amount of two decimals within half a cent of the subtotal is its rounding:
         // most lines are unchanged, and formatting is the dearest step of a long bill.
         const QString shown = text(bill, row, Col::Amount);
         const bool twoDecimals = shown.size() > 3 && shown.at(shown.size() - 3) == QLatin1Char('.');
         if (!twoDecimals || std::fabs(shown.toDouble() - subtotal) >= 0.005 - 1e-9)
-            set(bill, row, Col::Amount, amount(subtotal));
+            bill.setMoney(row, Col::Amount, Money::fromYuan(subtotal));
         bill.markDone(row);
     }
 }
@@ -178,16 +187,15 @@ void repriceLines(Bill &bill, const SaleState &state)
 void calFullReduAmt(Bill &bill, SaleState &state)
 {
     BusyScope busy(bill);
-    double granted = 0;
+    Money granted;
     if (state.fullReduDisType == 2) {
-        const double total = billTotal(bill, state);
+        const Money total = billTotal(bill, state);
         bool inEffect = false;
         for (int row = 0; row < state.saleRowCount && !inEffect; ++row)
-            inEffect = !text(bill, row, Col::BarCode).isEmpty() &&
-                       static_cast<int>(num(bill, row, Col::ActivityIsEffect)) == 1;
+            inEffect = !bill.line(row).barCode.isEmpty() && bill.line(row).activityIsEffect;
         if (inEffect)
-            granted = reduction(state.fullReduFullAmt, state.fullReduDisAmt,
-                                static_cast<int>(state.fullReduIsDouble), total);
+            granted = reduction(state.fullReduFullAmt, state.fullReduDisAmt, state.fullReduIsDouble,
+                                total);
         QList<int> rows;
         for (int row = 0; row < state.saleRowCount; ++row)
             rows.append(row);
@@ -197,7 +205,7 @@ void calFullReduAmt(Bill &bill, SaleState &state)
         for (int row = 0; row < state.saleRowCount; ++row)
             inGroup.append(false);
         for (const Group &g : buildGroups(bill, state, true)) {
-            const double e = reduction(g.fullAmt, g.disAmt, g.isDouble, g.saleAmt);
+            const Money e = reduction(g.fullAmt, g.disAmt, g.isDouble, g.saleAmt);
             granted += e;
             writeShares(bill, g.rows, g.saleAmt, e);
             for (int row : g.rows)
@@ -209,7 +217,7 @@ void calFullReduAmt(Bill &bill, SaleState &state)
                 set(bill, row, Col::fullProporAmt, QString());
         }
     }
-    state.fullReduAmt = granted > 0 ? Common::roundTo(granted, 2) : 0;
+    state.fullReduAmt = granted > Money() ? granted : Money();
 }
 
 void judgeFullReduProduct(Bill &bill, SaleState &state)
@@ -219,24 +227,22 @@ void judgeFullReduProduct(Bill &bill, SaleState &state)
     const bool fold = state.isAllowMemberFold != 0;
 
     if (state.fullReduDisType == 2) {
-        const double total = billTotal(bill, state);
+        const Money total = billTotal(bill, state);
         if (wholeBillMet(state, total)) {
             for (int row = 0; row < state.saleRowCount; ++row)
-                set(bill, row, Col::isMeetActivity, QStringLiteral("1"));
+                bill.setFlag(row, Col::isMeetActivity, true);
             for (int row = 0; row < state.saleRowCount; ++row) {
-                if (!text(bill, row, Col::BarCode).isEmpty() &&
-                    static_cast<int>(num(bill, row, Col::ActivityIsEffect)) == 0)
+                if (!bill.line(row).barCode.isEmpty() && !bill.line(row).activityIsEffect)
                     return; // a line outside the offer: nothing is repriced
             }
             for (int row = 0; row < state.saleRowCount; ++row) {
                 if (text(bill, row, Col::Remark).contains(Mark::Gift))
                     continue; // a gift stays a gift
                 if (fold) {
-                    if (member && hasClientPrice(bill, row) &&
-                        flag(bill, row, Col::IsAllowDiscount))
+                    if (member && hasClientPrice(bill, row) && bill.line(row).isAllowDiscount)
                         memberDiscount(bill, state, row);
                 } else {
-                    edit(bill, state, row, Col::DiscountRate, twoPlaces(100));
+                    editRate(bill, state, row, Rate::full());
                     set(bill, row, Col::Remark, QString());
                 }
             }
@@ -246,7 +252,7 @@ void judgeFullReduProduct(Bill &bill, SaleState &state)
                     continue;
                 if (hasClientPrice(bill, row))
                     memberPrice(bill, state, row);
-                else if (flag(bill, row, Col::IsAllowDiscount) && state.clientDiscountRate != 100)
+                else if (bill.line(row).isAllowDiscount && state.clientDiscountRate != Rate::full())
                     memberDiscount(bill, state, row);
             }
         }
@@ -259,12 +265,12 @@ void judgeFullReduProduct(Bill &bill, SaleState &state)
             }
             for (int row : g.rows) {
                 // The checkout lists the activities of the lines marked as meeting.
-                set(bill, row, Col::isMeetActivity, QStringLiteral("0"));
+                bill.setFlag(row, Col::isMeetActivity, false);
                 if (!member || text(bill, row, Col::Remark).contains(QStringLiteral("有改动")))
                     continue;
                 if (hasClientPrice(bill, row))
                     memberPrice(bill, state, row);
-                else if (state.clientDiscountRate != 100 && flag(bill, row, Col::IsAllowDiscount))
+                else if (state.clientDiscountRate != Rate::full() && bill.line(row).isAllowDiscount)
                     memberDiscount(bill, state, row);
             }
         }
@@ -272,17 +278,17 @@ void judgeFullReduProduct(Bill &bill, SaleState &state)
             const QString id = text(bill, row, Col::RelateActivityId).trimmed();
             if (id.isEmpty() || !met.contains(id))
                 continue;
-            set(bill, row, Col::isMeetActivity, QStringLiteral("1"));
-            if (static_cast<int>(num(bill, row, Col::ActivityIsEffect)) != 1)
+            bill.setFlag(row, Col::isMeetActivity, true);
+            if (!bill.line(row).activityIsEffect)
                 continue;
             const QString remark = text(bill, row, Col::Remark);
             if (!fold) {
                 if (!remark.contains(QStringLiteral("有改动"))) {
-                    edit(bill, state, row, Col::DiscountRate, twoPlaces(100));
+                    editRate(bill, state, row, Rate::full());
                     set(bill, row, Col::Remark, QString());
                 }
-            } else if (member && flag(bill, row, Col::IsAllowDiscount) &&
-                       state.clientDiscountRate != 100 && hasClientPrice(bill, row) &&
+            } else if (member && bill.line(row).isAllowDiscount &&
+                       state.clientDiscountRate != Rate::full() && hasClientPrice(bill, row) &&
                        remark.contains(Mark::MemberPrice)) {
                 memberDiscount(bill, state, row);
             }

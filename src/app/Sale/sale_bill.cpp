@@ -127,7 +127,7 @@ void Sale::saveBill(QJsonObject result)
         sale.insert(QStringLiteral("ContactId"), AppProperty::userLoginInfo.getContactId());
         sale.insert(QStringLiteral("payType"), Json::text(result, QStringLiteral("payType")));
         sale.insert(QStringLiteral("ProductCount"), shown.count.toDouble());
-        sale.insert(QStringLiteral("FullReduAmt"), fullReduAmt);
+        sale.insert(QStringLiteral("FullReduAmt"), fullReduAmt.yuan());
         // A bill whose last save may be stored goes again under the same id, whatever
         // the settlement: the server answers a repeat with the first result. Otherwise
         // goods changed since a refused save make another sale.
@@ -297,9 +297,9 @@ void Sale::saveBill(QJsonObject result)
 
     ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
     ui->lblfcrshow->hide();
-    fullReduFullAmt = 0;
-    fullReduDisAmt = 0;
-    fullReduAmt = 0;
+    fullReduFullAmt = Money();
+    fullReduDisAmt = Money();
+    fullReduAmt = Money();
     fullReduDisType = 0;
 
     afterSave(QStringLiteral("退出会员"), [this] {

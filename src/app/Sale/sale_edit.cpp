@@ -155,8 +155,8 @@ void Sale::removeSelectedRow(QString row)
         ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
         ui->lblfcrshow->hide();
         fullReduDisType = 0;
-        fullReduFullAmt = 0;
-        fullReduDisAmt = 0;
+        fullReduFullAmt = Money();
+        fullReduDisAmt = Money();
         APPConstants::isOrdering = false;
         setDeleteButtonEnabled(false);
     }

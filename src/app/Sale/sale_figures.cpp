@@ -42,7 +42,7 @@ CheckoutHandoff::SaleScreenState Sale::handoffState() const
     s.noCodeProductId = noCodeProductId;
     s.totalAmtText = shown.total.text();
     s.billDiscountType = billDiscountType;
-    s.fullReduAmt = fullReduAmt;
+    s.fullReduAmt = fullReduAmt.yuan();
     // What the cashier typed as the bill's discount is input, read as typed.
     s.discountText = ui->discountRateOrAmt->text();
     s.amountDue = amountDue();

@@ -401,7 +401,7 @@ void Sale::on_noCodeCash_returnPressed()
     const bool canPoint = configInt(QStringLiteral("IsAllowPointNoCode")) == 1;
     if (canPoint)
         pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
-    const double price = typed.trimmed().toDouble();
+    const Money price = Money::fromText(typed);
 
     makeInfo(1, SalePricing::noCodeProduct(*this, price, canPoint, noCodeAllowDiscount));
     const SalePricing::Outcome outcome =

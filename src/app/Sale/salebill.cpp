@@ -70,7 +70,7 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
     // The bill discount in yuan. A rate is taken of what the full reduction leaves, as
     // the amount due on the screen is.
     const QString favText =
-        rateMode ? Common::formatNumber((total - s.fullReduAmt) * (100.0 - rate) / 100.0)
+        rateMode ? Common::formatNumber((total - s.fullReduAmt.yuan()) * (100.0 - rate) / 100.0)
                  : Common::formatNumber(s.discountInput);
     const double favAmt = number(favText);
     const double discountAmt = rounded(total - favAmt);
@@ -94,7 +94,7 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
     // What each line's share of the bill discount is taken in proportion to: in rate
     // mode the line's amount after its share of the full reduction, so that every line
     // is charged exactly the rate of what it costs after the reduction.
-    const double shareBase = rateMode ? total - s.fullReduAmt : total;
+    const double shareBase = rateMode ? total - s.fullReduAmt.yuan() : total;
 
     double listSum = 0;
     double afterSum = 0;
@@ -166,7 +166,7 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
     bill.insert(QStringLiteral("DisAmt"), rounded(listSum - s.receivable));
 
     if (!lines.isEmpty()) {
-        const double remainder = discountAmt - (afterSum + s.fullReduAmt);
+        const double remainder = discountAmt - (afterSum + s.fullReduAmt.yuan());
         QJsonObject line = lines.at(largest).toObject();
         const double count = line.value(QStringLiteral("SaleCount")).toDouble();
         const double afterAmt =

@@ -7,6 +7,8 @@
 // line carries the price and amount actually charged, and what rounding leaves over
 // lands on the largest line.
 
+#include "money.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -23,7 +25,7 @@ struct Screen
     double receivable = 0;    // "fareceAmt": the amount due
     int billDiscountType = 0; // 0 a rate in percent, 1 an amount
     double discountInput = 0; // the number typed in "discountRateOrAmt"
-    double fullReduAmt = 0;   // the whole-bill full reduction in force
+    Money fullReduAmt;        // the whole-bill full reduction in force
     double pointRule = 0;     // the amount that earns one point
     QString clientId;         // the bound member; empty for a guest
     QString clientName;       // the member button's caption

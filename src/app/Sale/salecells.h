@@ -19,25 +19,24 @@ namespace detail {
 // Marks the bill as being written by the pricing for its lifetime (nests).
 using BusyScope = Bill::BusyScope;
 
-QString text(const Bill &bill, int row, int column);
-double num(const Bill &bill, int row, int column);
-bool flag(const Bill &bill, int row, int column); // "1" or "true"
+const QString &text(const Bill &bill, int row, int column);
 
 // The list price behind the one a line shows: a scale label's amount over its count
 // (kept by the line while the price shown is the one it was kept with), else the price
 // shown.
 double listPrice(const Bill &bill, int row);
 // Shows `shownPrice` and keeps `price` behind it, to the fraction of a cent.
-void setExactPrice(Bill &bill, int row, double shownPrice, double price);
+void setExactPrice(Bill &bill, int row, Money shownPrice, double price);
 
-// A plain write of a cell (no recalculation).
+// Plain writes of a field (no recalculation).
 void set(Bill &bill, int row, int column, const QString &value);
+void setCount(Bill &bill, int row, Quantity count);
 
-// Text read as a number as a cell is: text that is not a finite number reads 0.
-double number(const QString &text);
+// The decimals of a count (AppProperty::CountPlace).
+int countPlaces();
 
-// A line's cells made before it enters the table, so that it enters in one insert (one
-// change of the table's rows, one paint) rather than cell by cell.
+// A line's fields made before it enters the table, so that it enters in one insert (one
+// change of the table's rows, one paint) rather than field by field.
 class NewLine
 {
 public:
@@ -46,7 +45,11 @@ public:
     NewLine &operator=(const NewLine &) = delete;
 
     void put(int column, const QString &value);
-    QString text(int column) const;
+    void put(int column, Money value) { put(column, value.text()); }
+    void put(int column, Rate value) { put(column, value.text()); }
+    void putCount(Quantity count) { put(BillField::Quantity, count.text(countPlaces())); }
+    void putFlag(int column, bool value);
+    const BillLine &line() const { return m_line; }
     // Keeps `price` behind the price shown, to the fraction of a cent (setExactPrice).
     void setExact(double price);
     // The line at `row`: a blank row there is replaced, a row past the end is added; a
@@ -57,30 +60,34 @@ private:
     BillLine m_line;
 };
 
-// A write as the screen's change handler sees it: a count, rate or after-discount price
+// Writes as the screen's change handler sees them: a count, rate or after-discount price
 // recalculates the line, quietly (no banners; the totals come at the end of the caller).
-void edit(Bill &bill, const SaleState &state, int row, int column, const QString &value);
+void editCount(Bill &bill, const SaleState &state, int row, Quantity count);
+void editRate(Bill &bill, const SaleState &state, int row, Rate rate);
+void editAfterPrice(Bill &bill, const SaleState &state, int row, Money price);
 
 // The change handler's work on line `row` after `column` changed, without the totals:
 // false when the change is not one that recalculates (or the line check refuses it, in
 // which case `failure` tells why).
 bool recalcLine(Bill &bill, const SaleState &state, int row, int column, Notice *failure = nullptr);
 
-// Equal as amounts of two decimals.
-bool sameAmount(double a, double b);
+// The rate that `price` is of `listPrice`, as a line shows it; no list price is no
+// discount.
+Rate rateOf(Money price, double listPrice);
+// The unit price at `rate` of `listPrice`, to the cent.
+Money priceAt(double listPrice, Rate rate);
 
-// Number formats of the table.
-QString amount(double x);    // Common::formatNumber
-QString twoPlaces(double x); // Common::formatNumberByDigit(x, 2)
-QString countText(double x); // Common::formatNumberByDigit(x, AppProperty::CountPlace)
-QString general(double x);   // shortest text that reads back as the same number
-QString flagText(bool b);    // "1" / "0"
+// A number as the shortest text that reads back as the same number (a unit ratio, a
+// stock).
+QString general(double x);
 
 // A number of a product record cut to a whole number (Json::number otherwise).
 int jInt(const QJsonObject &o, const QString &key);
 
 // "【会员折扣90.00%】【限时折扣80.00%】": the member's rate folded into an activity's.
-QString foldedMark(double memberRate, double activityRate);
+QString foldedMark(Rate memberRate, Rate activityRate);
+// A rate on top of another: the member's on an activity's.
+Rate folded(Rate a, Rate b);
 
 // Gives line `row` its member price (column ClientPrice) and the rate derived from it.
 void giveMemberPrice(Bill &bill, const SaleState &state, int row);

@@ -4,6 +4,7 @@
 
 #include "Sale/commaids.h"
 #include "Sale/salecells.h"
+#include "sale/lineprice.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -75,37 +76,38 @@ int organizeData(Bill &bill, SaleState &state, QJsonObject product)
 
     const double price = Json::number(product, QStringLiteral("ProductSalePrice"));
     const bool bindCoupon = Json::flag(product, QStringLiteral("isBindCoupon"));
+    // The record's rate as it came (a folded rate runs to more decimals than the line
+    // shows): the after-discount price is taken at it.
     double rate = Json::number(product, QStringLiteral("DiscountRate"));
     QString remark = Json::text(product, QStringLiteral("ProductRemark"));
-    QString hidePrice;
-    QString hideRate;
-    QString hideRemark;
+    NewLine cells;
+    // The parked activity's fields are empty unless a coupon is awaited.
+    cells.put(Col::hidePrice, QString());
+    cells.put(Col::hideDiscountRate, QString());
     if (bindCoupon) {
         // The activity waits for its coupon: park it and show the plain price, or the
         // member's price or discount.
-        hidePrice = amount(price);
-        hideRate = amount(rate);
-        hideRemark = remark;
+        cells.put(Col::hidePrice, Money::fromYuan(price));
+        cells.put(Col::hideDiscountRate, Rate::fromPercent(rate));
+        cells.put(Col::hideRemark, remark);
         rate = 100;
         remark.clear();
         if (state.memberBound()) {
             if (jInt(product, QStringLiteral("isHaveClientPrice")) == 1) {
-                const double clientPrice = Json::number(product, QStringLiteral("ClientPrice"));
-                product.insert(QStringLiteral("AfterDicountPrice"), clientPrice);
+                const Money clientPrice = Json::money(product, QStringLiteral("ClientPrice"));
+                product.insert(QStringLiteral("AfterDicountPrice"), clientPrice.yuan());
                 remark = Mark::MemberPrice;
-                rate = price != 0 ? amount(clientPrice / price * 100).toDouble() : 100;
-            } else if (state.clientDiscountRate != 100 &&
+                rate = rateOf(clientPrice, price).percent();
+            } else if (state.clientDiscountRate != Rate::full() &&
                        Json::flag(product, QStringLiteral("IsAllowDiscount"))) {
                 remark = Mark::MemberRate;
-                rate = state.clientDiscountRate;
+                rate = state.clientDiscountRate.percent();
             }
         }
     }
-    const QString afterText =
-        hasKey(product, QStringLiteral("AfterDicountPrice"))
-            ? amount(Json::number(product, QStringLiteral("AfterDicountPrice")))
-            : amount(price * rate / 100);
-    const double after = afterText.toDouble();
+    const Money after = hasKey(product, QStringLiteral("AfterDicountPrice"))
+                            ? Json::money(product, QStringLiteral("AfterDicountPrice"))
+                            : Money::fromYuan(price * rate / 100);
     const double count = Json::number(product, QStringLiteral("Count"));
     // A scale label's line charges the label's amount: its list price runs to fractions
     // of a cent behind the one shown.
@@ -115,7 +117,6 @@ int organizeData(Bill &bill, SaleState &state, QJsonObject product)
     const int favType = jInt(product, QStringLiteral("FavType"));
     const QString activityId = Json::text(product, QStringLiteral("ActivityId"));
 
-    NewLine cells;
     cells.put(Col::MainUnitName, Json::text(product, QStringLiteral("MainUnitName")));
     cells.put(Col::UnitName, Json::text(product, QStringLiteral("UnitName")));
     cells.put(Col::UnitRatio, general(Json::number(product, QStringLiteral("UnitRatio"))));
@@ -123,35 +124,33 @@ int organizeData(Bill &bill, SaleState &state, QJsonObject product)
     cells.put(Col::BarCode, barCode);
     cells.put(Col::ProductName, Json::text(product, QStringLiteral("ProductName")));
     cells.put(Col::Unit, Json::text(product, QStringLiteral("UnitName")));
-    cells.put(Col::Quantity, countText(count));
-    cells.put(Col::Price, amount(price));
+    cells.putCount(Quantity::fromDouble(count));
+    cells.put(Col::Price, Money::fromYuan(price));
     if (list != price)
         cells.setExact(list);
-    cells.put(Col::hidePrice, hidePrice);
-    cells.put(Col::hideDiscountRate, hideRate);
-    cells.put(Col::hideRemark, hideRemark);
-    cells.put(Col::DiscountRate, twoPlaces(rate));
-    cells.put(Col::AfterDiscountPrice, afterText);
-    cells.put(Col::Amount, lineAmount(count, list, number(cells.text(Col::DiscountRate)), after));
+    cells.put(Col::DiscountRate, Rate::fromPercent(rate));
+    cells.put(Col::AfterDiscountPrice, after);
+    cells.put(Col::Amount,
+              LinePrice::amount(count, list, cells.line().discountRate.percent(), after.yuan()));
     cells.put(Col::Remark, remark);
     cells.put(Col::ProductId, Json::text(product, QStringLiteral("ProductId")));
     cells.put(Col::UnitId, Json::text(product, QStringLiteral("UnitId")));
-    cells.put(Col::CanPoint, flagText(Json::flag(product, QStringLiteral("CanPoint"))));
+    cells.putFlag(Col::CanPoint, Json::flag(product, QStringLiteral("CanPoint")));
     cells.put(Col::CurStoreCount, general(Json::number(product, QStringLiteral("CurStoreCount"))));
-    cells.put(Col::IsAllowDiscount,
-              flagText(Json::flag(product, QStringLiteral("IsAllowDiscount"))));
-    cells.put(Col::InitDiscount, twoPlaces(Json::number(product, QStringLiteral("DiscountRate"))));
+    cells.putFlag(Col::IsAllowDiscount, Json::flag(product, QStringLiteral("IsAllowDiscount")));
+    cells.put(Col::InitDiscount,
+              Rate::fromPercent(Json::number(product, QStringLiteral("DiscountRate"))));
     cells.put(Col::ActivityGroup, groupText(product));
     cells.put(Col::ActivityId,
               jInt(product, QStringLiteral("ProductType")) == 2 ? activityId : QString());
     cells.put(Col::ActivityPriceType,
               QString::number(jInt(product, QStringLiteral("ActivityPriceType"))));
-    cells.put(Col::fullamt, amount(Json::number(product, QStringLiteral("FullAmt"))));
-    cells.put(Col::disAmt, amount(Json::number(product, QStringLiteral("DisAmt"))));
+    cells.put(Col::fullamt, Json::money(product, QStringLiteral("FullAmt")));
+    cells.put(Col::disAmt, Json::money(product, QStringLiteral("DisAmt")));
     cells.put(Col::FavType, QString::number(favType));
     cells.put(Col::ActivityDiscountRate,
-              twoPlaces(Json::number(product, QStringLiteral("ActivityDiscountRate"))));
-    cells.put(Col::ClientPrice, amount(Json::number(product, QStringLiteral("ClientPrice"))));
+              Rate::fromPercent(Json::number(product, QStringLiteral("ActivityDiscountRate"))));
+    cells.put(Col::ClientPrice, Json::money(product, QStringLiteral("ClientPrice")));
     cells.put(Col::CouponId, Json::text(product, QStringLiteral("CouponId")));
     cells.put(Col::RelateActivityId, favType == 4 ? QString() : activityId);
     cells.put(Col::fcrIsDouble, QString::number(jInt(product, QStringLiteral("IsDouble"))));
@@ -201,14 +200,15 @@ Outcome addProduct(Bill &bill, SaleState &state, QJsonObject product, const Prom
     }
 
     if (row >= 0) {
-        product.insert(QStringLiteral("FavType"), static_cast<int>(num(bill, row, Col::FavType)));
-        const double before = num(bill, row, Col::Quantity);
+        const BillLine &line = bill.line(row);
+        product.insert(QStringLiteral("FavType"), line.favType);
+        const double before = line.quantity.toDouble();
         const double scaleAmt = Json::number(product, QStringLiteral("ScaleAmt"));
         // Another label of the product: the line charges what the labels say together.
         if (scaleAmt > 0 && before + adding > 0)
-            setExactPrice(bill, row, num(bill, row, Col::Price),
-                          (before * listPrice(bill, row) + scaleAmt) / (before + adding));
-        edit(bill, state, row, Col::Quantity, countText(before + adding));
+            setExactPrice(bill, row, line.price,
+                          (before * line.listPrice() + scaleAmt) / (before + adding));
+        editCount(bill, state, row, Quantity::fromDouble(before + adding));
         judgeFullReduProduct(bill, state);
         out.currentRow = row;
     } else {
@@ -238,16 +238,16 @@ Outcome addProduct(Bill &bill, SaleState &state, QJsonObject product, const Prom
     return out;
 }
 
-QJsonObject noCodeProduct(const SaleState &state, double price, bool canPoint, bool allowDiscount)
+QJsonObject noCodeProduct(const SaleState &state, Money price, bool canPoint, bool allowDiscount)
 {
-    const double rate = allowDiscount ? state.clientDiscountRate : 100;
+    const Rate rate = allowDiscount ? state.clientDiscountRate : Rate::full();
     return QJsonObject{
         {QStringLiteral("BarCode"), QString()},
         {QStringLiteral("ProductName"), QStringLiteral("无码收银")},
         {QStringLiteral("Count"), 1},
-        {QStringLiteral("ProductSalePrice"), price},
-        {QStringLiteral("ProductRemark"), rate != 100 ? Mark::MemberRate : QString()},
-        {QStringLiteral("DiscountRate"), rate},
+        {QStringLiteral("ProductSalePrice"), price.yuan()},
+        {QStringLiteral("ProductRemark"), rate != Rate::full() ? Mark::MemberRate : QString()},
+        {QStringLiteral("DiscountRate"), rate.percent()},
         {QStringLiteral("ProductId"), state.noCodeProductId},
         {QStringLiteral("UnitId"), QStringLiteral("00000000-0000-0000-0000-000000000000")},
         {QStringLiteral("CanPoint"), canPoint},
@@ -257,7 +257,7 @@ QJsonObject noCodeProduct(const SaleState &state, double price, bool canPoint, b
     };
 }
 
-Outcome addNoCodeLine(Bill &bill, SaleState &state, double price, bool canPoint, bool allowDiscount)
+Outcome addNoCodeLine(Bill &bill, SaleState &state, Money price, bool canPoint, bool allowDiscount)
 {
     BusyScope busy(bill);
     Outcome out;
@@ -279,15 +279,15 @@ Outcome onCellEdited(Bill &bill, SaleState &state, int row, int column)
     if (row < state.saleRowCount &&
         (column == Col::DiscountRate || column == Col::AfterDiscountPrice)) {
         const double price = listPrice(bill, row);
-        const double rate = num(bill, row, Col::DiscountRate);
-        const double after = num(bill, row, Col::AfterDiscountPrice);
+        const Rate rate = bill.line(row).discountRate;
+        const Money after = bill.line(row).afterDiscountPrice;
         bool refused = false;
         if (column == Col::DiscountRate && !rateAllowed(rate)) {
-            set(bill, row, Col::DiscountRate, amount(price != 0 ? after / price * 100 : 100));
+            bill.setRate(row, Col::DiscountRate, rateOf(after, price));
             refused = true;
         } else if (column == Col::AfterDiscountPrice && price > 0 &&
-                   !rateAllowed(after / price * 100)) {
-            set(bill, row, Col::AfterDiscountPrice, amount(price * rate / 100));
+                   !rateAllowed(after.yuan() / price * 100)) {
+            bill.setMoney(row, Col::AfterDiscountPrice, priceAt(price, rate));
             refused = true;
         }
         if (refused) {
@@ -307,7 +307,7 @@ Outcome onCellEdited(Bill &bill, SaleState &state, int row, int column)
     out.applied = true;
     finish(bill, state, &out);
     if (column == Col::Quantity && row != state.saleRowCount) {
-        const double stock = num(bill, row, Col::CurStoreCount);
+        const double stock = bill.line(row).curStoreCount;
         if (isStockShort(bill, state, text(bill, row, Col::ProductId), stock, 0)) {
             if (state.isAllowNegativeInventory == 0)
                 out.notices.append(Notice{2, StockShortText});
@@ -325,42 +325,45 @@ Outcome applyLineEdit(Bill &bill, SaleState &state, const QJsonObject &edit)
     if (row < 0 || row >= state.saleRowCount)
         return out;
 
-    const double oldCount = num(bill, row, Col::Quantity);
-    const double oldRate = num(bill, row, Col::DiscountRate);
-    const double newCount = edit.contains(QStringLiteral("Count"))
-                                ? Json::number(edit, QStringLiteral("Count"))
-                                : oldCount;
+    const Quantity oldCount = bill.line(row).quantity;
+    const Rate oldRate = bill.line(row).discountRate;
+    const Quantity newCount =
+        edit.contains(QStringLiteral("Count"))
+            ? Quantity::fromDouble(Json::number(edit, QStringLiteral("Count")))
+            : oldCount;
     // A value the editor did not send stays as the line has it.
-    const auto write = [&](int column, const QString &key, const QString &value) {
-        if (edit.contains(key))
-            set(bill, row, column, value);
+    const auto has = [&edit](const char *key) { return edit.contains(QLatin1String(key)); };
+    const auto money = [&edit](const char *key) {
+        return Json::money(edit, QString::fromLatin1(key));
     };
-    write(Col::Quantity, QStringLiteral("Count"), countText(newCount));
-    write(Col::Price, QStringLiteral("ProductSalePrice"),
-          amount(Json::number(edit, QStringLiteral("ProductSalePrice"))));
-    write(Col::DiscountRate, QStringLiteral("Discount"),
-          amount(Json::number(edit, QStringLiteral("Discount"))));
-    write(Col::AfterDiscountPrice, QStringLiteral("AfterDiscountAmt"),
-          amount(Json::number(edit, QStringLiteral("AfterDiscountAmt"))));
-    write(Col::Amount, QStringLiteral("TotalAmt"),
-          amount(Json::number(edit, QStringLiteral("TotalAmt"))));
+    if (has("Count"))
+        setCount(bill, row, newCount);
+    if (has("ProductSalePrice"))
+        bill.setMoney(row, Col::Price, money("ProductSalePrice"));
+    if (has("Discount"))
+        bill.setRate(row, Col::DiscountRate,
+                     Rate::fromPercent(Json::number(edit, QStringLiteral("Discount"))));
+    if (has("AfterDiscountAmt"))
+        bill.setMoney(row, Col::AfterDiscountPrice, money("AfterDiscountAmt"));
+    if (has("TotalAmt"))
+        bill.setMoney(row, Col::Amount, money("TotalAmt"));
 
     // The mark tells that the last edit changed the line's discount.
-    QString remark = text(bill, row, Col::Remark);
-    if (sameAmount(num(bill, row, Col::DiscountRate), oldRate))
+    QString remark = bill.line(row).remark;
+    if (bill.line(row).discountRate == oldRate)
         remark.remove(Mark::Changed);
     else if (!remark.contains(Mark::Changed))
         remark += Mark::Changed;
     set(bill, row, Col::Remark, remark);
 
-    if (static_cast<int>(num(bill, row, Col::FavType)) == 5)
-        set(bill, row, Col::isMeetActivity, QStringLiteral("0"));
+    if (bill.line(row).favType == 5)
+        bill.setFlag(row, Col::isMeetActivity, false);
     judgeFullReduProduct(bill, state);
 
-    const QString activityId = text(bill, row, Col::RelateActivityId).trimmed();
-    const int favType = static_cast<int>(num(bill, row, Col::FavType));
-    const bool met = static_cast<int>(num(bill, row, Col::isMeetActivity)) != 0;
-    if (favType == 4 && !sameAmount(newCount, oldCount))
+    const QString activityId = bill.line(row).relateActivityId.trimmed();
+    const int favType = bill.line(row).favType;
+    const bool met = bill.line(row).isMeetActivity;
+    if (favType == 4 && newCount != oldCount)
         judgeGiftProduct(bill, state);
 
     if (!activityId.isEmpty()) {
@@ -387,8 +390,8 @@ Outcome removeLine(Bill &bill, SaleState &state, int row)
     if (row < 0 || row >= state.saleRowCount)
         return out;
 
-    const int favType = static_cast<int>(num(bill, row, Col::FavType));
-    const QString activityId = text(bill, row, Col::RelateActivityId).trimmed();
+    const int favType = bill.line(row).favType;
+    const QString activityId = bill.line(row).relateActivityId.trimmed();
     if (state.saleRowCount > 1)
         out.currentRow = row == state.saleRowCount - 1 ? row - 1 : row;
 
@@ -396,8 +399,8 @@ Outcome removeLine(Bill &bill, SaleState &state, int row)
     if (state.saleRowCount == 0) {
         state.billDiscountText.clear();
         state.fullReduDisType = 0;
-        state.fullReduFullAmt = 0;
-        state.fullReduDisAmt = 0;
+        state.fullReduFullAmt = Money();
+        state.fullReduDisAmt = Money();
         out.billEmptied = true;
     }
     if (favType == 4)

@@ -29,7 +29,12 @@ const QString RateFormatText = QStringLiteral("折扣格式不合法");
 
 bool rateAllowed(double rate)
 {
-    return Common::roundTo(rate, 2) <= 100;
+    return rateAllowed(Rate::fromPercent(rate));
+}
+
+bool rateAllowed(Rate rate)
+{
+    return !(rate > Rate::full());
 }
 
 void SaleState::clearBill()
@@ -37,9 +42,9 @@ void SaleState::clearBill()
     saleRowCount = 0;
     billDiscountText.clear();
     fullReduDisType = 0;
-    fullReduFullAmt = 0;
-    fullReduDisAmt = 0;
-    fullReduAmt = 0;
+    fullReduFullAmt = Money();
+    fullReduDisAmt = Money();
+    fullReduAmt = Money();
     couponEffectIds.clear();
     couponActivityIds.clear();
     giftActivityIds.clear();
@@ -59,19 +64,9 @@ QString lineAmount(double count, double listPrice, double rate, double afterPric
 
 namespace detail {
 
-QString text(const Bill &bill, int row, int column)
+const QString &text(const Bill &bill, int row, int column)
 {
     return bill.text(row, column);
-}
-
-double number(const QString &text)
-{
-    return Decimal::read(text);
-}
-
-double num(const Bill &bill, int row, int column)
-{
-    return bill.number(row, column);
 }
 
 double listPrice(const Bill &bill, int row)
@@ -79,20 +74,24 @@ double listPrice(const Bill &bill, int row)
     return bill.line(row).listPrice();
 }
 
-bool flag(const Bill &bill, int row, int column)
-{
-    const QString t = text(bill, row, column).trimmed();
-    return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
-
 void set(Bill &bill, int row, int column, const QString &value)
 {
     bill.set(row, column, value);
 }
 
-void setExactPrice(Bill &bill, int row, double shownPrice, double price)
+int countPlaces()
 {
-    set(bill, row, Col::Price, amount(shownPrice));
+    return AppProperty::CountPlace;
+}
+
+void setCount(Bill &bill, int row, Quantity count)
+{
+    bill.setQuantity(row, count, countPlaces());
+}
+
+void setExactPrice(Bill &bill, int row, Money shownPrice, double price)
+{
+    bill.setMoney(row, Col::Price, shownPrice);
     bill.keepExactPrice(row, price);
 }
 
@@ -101,9 +100,9 @@ void NewLine::put(int column, const QString &value)
     m_line.set(column, value);
 }
 
-QString NewLine::text(int column) const
+void NewLine::putFlag(int column, bool value)
 {
-    return m_line.text(column);
+    put(column, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void NewLine::setExact(double price)
@@ -124,30 +123,32 @@ void NewLine::place(Bill &bill, int row)
     bill.placeLine(row, m_line);
 }
 
-void edit(Bill &bill, const SaleState &state, int row, int column, const QString &value)
+void editCount(Bill &bill, const SaleState &state, int row, Quantity count)
 {
-    const bool changed = text(bill, row, column) != value;
-    set(bill, row, column, value);
-    if (changed)
-        recalcLine(bill, state, row, column);
+    if (bill.setQuantity(row, count, countPlaces()))
+        recalcLine(bill, state, row, Col::Quantity);
 }
 
-bool sameAmount(double a, double b)
+void editRate(Bill &bill, const SaleState &state, int row, Rate rate)
 {
-    return Common::formatNumber(a) == Common::formatNumber(b);
+    if (bill.setRate(row, Col::DiscountRate, rate))
+        recalcLine(bill, state, row, Col::DiscountRate);
 }
 
-QString amount(double x)
+void editAfterPrice(Bill &bill, const SaleState &state, int row, Money price)
 {
-    return Common::formatNumber(x);
+    if (bill.setMoney(row, Col::AfterDiscountPrice, price))
+        recalcLine(bill, state, row, Col::AfterDiscountPrice);
 }
-QString twoPlaces(double x)
+
+Rate rateOf(Money price, double listPrice)
 {
-    return Common::formatNumberByDigit(x, 2);
+    return listPrice != 0 ? Rate::fromPercent(price.yuan() / listPrice * 100) : Rate::full();
 }
-QString countText(double x)
+
+Money priceAt(double listPrice, Rate rate)
 {
-    return Common::formatNumberByDigit(x, AppProperty::CountPlace);
+    return Money::fromYuan(rate.percent() * listPrice / 100);
 }
 
 QString general(double x)
@@ -158,11 +159,6 @@ QString general(double x)
     if (s == QLatin1String("-0"))
         s = QStringLiteral("0");
     return s;
-}
-
-QString flagText(bool b)
-{
-    return b ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 int jInt(const QJsonObject &o, const QString &key)
@@ -179,57 +175,65 @@ bool recalcLine(Bill &bill, const SaleState &state, int row, int column, Notice 
     if (!checkLineData(bill, row, failure))
         return false;
 
-    const double count = num(bill, row, Col::Quantity);
+    const Quantity count = bill.line(row).quantity;
     const double price = listPrice(bill, row);
-    double after = num(bill, row, Col::AfterDiscountPrice);
+    Money after = bill.line(row).afterDiscountPrice;
     if (column == Col::AfterDiscountPrice) {
         if (price != 0)
-            set(bill, row, Col::DiscountRate, amount(after / price * 100));
+            bill.setRate(row, Col::DiscountRate, rateOf(after, price));
     } else if (column == Col::DiscountRate) {
-        after = Common::roundTo(num(bill, row, Col::DiscountRate) * price / 100, 2);
+        after = priceAt(price, bill.line(row).discountRate);
         if (row < state.saleRowCount)
-            set(bill, row, Col::AfterDiscountPrice, amount(after));
+            bill.setMoney(row, Col::AfterDiscountPrice, after);
     }
-    set(bill, row, Col::Amount, lineAmount(count, price, num(bill, row, Col::DiscountRate), after));
+    bill.setMoney(row, Col::Amount,
+                  LinePrice::amount(count.toDouble(), price, bill.line(row).discountRate.percent(),
+                                    after.yuan()));
 
     // The mark tells a price changed by hand; a new count changes no price.
     if (column == Col::Quantity || row == state.saleRowCount)
         return true;
-    const double rate = num(bill, row, Col::DiscountRate);
-    if (rate == 0)
+    const BillLine &line = bill.line(row);
+    const Rate rate = line.discountRate;
+    if (rate == Rate())
         return true; // a gift line keeps its remark
-    QString remark = text(bill, row, Col::Remark);
-    const double shownAfter = num(bill, row, Col::AfterDiscountPrice);
-    if (sameAmount(num(bill, row, Col::Price), shownAfter)) {
+    QString remark = line.remark;
+    const Money shownAfter = line.afterDiscountPrice;
+    if (line.price == shownAfter) {
         if (remark.contains(Mark::Changed))
             set(bill, row, Col::Remark, remark.remove(Mark::Changed));
         return true;
     }
     if (remark.contains(Mark::Changed) || remark.contains(Mark::Gift))
         return true;
-    if (state.clientDiscountRate > 0) {
-        if (sameAmount(rate, state.clientDiscountRate))
+    if (state.clientDiscountRate > Rate()) {
+        if (rate == state.clientDiscountRate)
             return true; // the member's discount
-        if (sameAmount(num(bill, row, Col::ClientPrice), shownAfter))
+        if (line.clientPrice == shownAfter)
             return true; // the member's price
     }
     set(bill, row, Col::Remark, remark + Mark::Changed);
     return true;
 }
 
-QString foldedMark(double memberRate, double activityRate)
+QString foldedMark(Rate memberRate, Rate activityRate)
 {
-    return QStringLiteral("【会员折扣") + twoPlaces(memberRate) + QStringLiteral("%】") +
-           QStringLiteral("【限时折扣") + twoPlaces(activityRate) + QStringLiteral("%】");
+    return QStringLiteral("【会员折扣") + memberRate.text() + QStringLiteral("%】") +
+           QStringLiteral("【限时折扣") + activityRate.text() + QStringLiteral("%】");
+}
+
+Rate folded(Rate a, Rate b)
+{
+    return Rate::fromPercent(a.percent() * b.percent() / 100);
 }
 
 void giveMemberPrice(Bill &bill, const SaleState &state, int row)
 {
-    const double clientPrice = num(bill, row, Col::ClientPrice);
+    const Money clientPrice = bill.line(row).clientPrice;
     const double price = listPrice(bill, row);
-    edit(bill, state, row, Col::AfterDiscountPrice, amount(clientPrice));
+    editAfterPrice(bill, state, row, clientPrice);
     if (price != 0)
-        edit(bill, state, row, Col::DiscountRate, amount(clientPrice / price * 100));
+        editRate(bill, state, row, rateOf(clientPrice, price));
 }
 
 void insertLineRow(Bill &bill, const SaleState &state, int row)
@@ -292,8 +296,8 @@ bool checkLineData(const Bill &bill, int row, Notice *failure)
     } else if (text(bill, row, Col::AfterDiscountPrice).trimmed().isEmpty()) {
         reason = QStringLiteral("折后单价不能为空");
     } else {
-        const double count = num(bill, row, Col::Quantity);
-        if (!(count > 0) || !(count < 1000000000.0))
+        const Quantity count = bill.line(row).quantity;
+        if (!(count > Quantity()) || !(count < Quantity::units(1000000000)))
             reason = QStringLiteral("数量必须大于0小于10亿");
     }
     if (reason.isEmpty())
@@ -338,18 +342,16 @@ Outcome discountChange(Bill &bill, SaleState &state, const QString &text)
 {
     Outcome out;
     state.billDiscountText = text;
-    double total = 0;
-    double count = 0;
-    total = bill.amountSum(state.saleRowCount).yuan();
-    count = bill.quantitySum(state.saleRowCount).toDouble();
-    out.totals.totalAmt = amount(total);
-    out.totals.totalCount = countText(count);
+    const Money total = bill.amountSum(state.saleRowCount);
+    out.totals.totalAmt = total.text();
+    out.totals.totalCount = bill.quantitySum(state.saleRowCount).text(countPlaces());
     out.totals.fullReduAmt = state.fullReduAmt;
-    if (state.fullReduAmt > 0)
+    if (state.fullReduAmt > Money())
         out.totals.reductionBadge =
-            QStringLiteral("已减") + amount(state.fullReduAmt) + QStringLiteral("元");
+            QStringLiteral("已减") + state.fullReduAmt.text() + QStringLiteral("元");
 
-    const double t = out.totals.totalAmt.toDouble() - state.fullReduAmt;
+    // What is due before the bill discount; the discount is what the cashier typed.
+    const double t = (total - state.fullReduAmt).yuan();
     const QString input = text.trimmed();
     const double d = input.toDouble();
     const bool amountMode = state.billDiscountType == 1;

@@ -27,6 +27,7 @@
 // run that recalculation themselves, exactly as the handler would.
 
 #include "KeyBoard/tablemodelfactory.h"
+#include "money.h"
 #include "sale/coupons.h"
 #include "sale/member.h"
 
@@ -61,6 +62,7 @@ extern const QString RateFormatText;   // "折扣格式不合法"
 // A rate the cashier types (the bill's, a line's) is a discount: above 100 it would
 // raise the price. Judged as shown, to two decimals.
 bool rateAllowed(double rate);
+bool rateAllowed(Rate rate);
 
 // A message for the cashier: severity 1 success, 2 refusal, 3 failed request.
 struct Notice
@@ -76,7 +78,7 @@ struct SaleState
 {
     int saleRowCount = 0; // lines are rows 0 .. saleRowCount - 1
     QString clientId;     // empty for a guest; the bound member's id
-    double clientDiscountRate = 100;
+    Rate clientDiscountRate = Rate::full();
     // The bound member as the member query gave it (a guest's is empty): what the record,
     // the messages, the receipt and the display say about the member.
     BoundMember member;
@@ -91,17 +93,17 @@ struct SaleState
 
     // The whole-bill offer (fullReduDisType 2) and the reduction now in force.
     int fullReduDisType = 0;
-    double fullReduFullAmt = 0;
-    double fullReduDisAmt = 0;
-    double fullReduIsDouble = 0;
-    double fullReduAmt = 0;
+    Money fullReduFullAmt;
+    Money fullReduDisAmt;
+    int fullReduIsDouble = 0;
+    Money fullReduAmt;
 
     QString couponEffectIds;   // activities made effective by a coupon, "id," per line
     QString couponActivityIds; // gift activities whose coupon is bound, "id," per line
     QString giftActivityIds;   // coupon-bound gift activities met at the last evaluation
 
     QString noCodeProductId;
-    QMap<QString, double> activityPriceMap; // after-discount price per barcode
+    QMap<QString, Money> activityPriceMap;  // after-discount price per barcode
     QMap<QString, QJsonObject> giftLineMap; // product record per barcode
     // The coupons the coupon dialog listed for the bill, chosen or not.
     QList<ChosenCoupon> chosenCoupons;
@@ -119,7 +121,7 @@ struct BillTotals
     QString fareceAmt;          // the amount due: total less the reduction and the bill discount
     bool pointsChanged = false; // false: leave `integral` as it is (a guest's lines)
     QString integral;
-    double fullReduAmt = 0;
+    Money fullReduAmt;
     QString reductionBadge; // "已减20.00元" while a reduction is in force, else empty
 };
 
@@ -191,8 +193,8 @@ Outcome addProduct(Bill &bill, SaleState &state, QJsonObject product,
                    const PromotionFetch &fetch = PromotionFetch());
 
 // The no-code product record for a typed price.
-QJsonObject noCodeProduct(const SaleState &state, double price, bool canPoint, bool allowDiscount);
-Outcome addNoCodeLine(Bill &bill, SaleState &state, double price, bool canPoint,
+QJsonObject noCodeProduct(const SaleState &state, Money price, bool canPoint, bool allowDiscount);
+Outcome addNoCodeLine(Bill &bill, SaleState &state, Money price, bool canPoint,
                       bool allowDiscount = true);
 
 // The line check before a line is recalculated or settled; `failure` gets the reason.
@@ -218,7 +220,7 @@ Outcome memberBound(Bill &bill, SaleState &state);
 // The member was cleared: the lines lose the member's prices and discount.
 Outcome memberCleared(Bill &bill, SaleState &state);
 // The bound member's rate was edited in the member card.
-Outcome memberRateChanged(Bill &bill, SaleState &state, double rate);
+Outcome memberRateChanged(Bill &bill, SaleState &state, Rate rate);
 
 // ---- totals
 

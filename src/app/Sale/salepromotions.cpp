@@ -118,8 +118,7 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
         copyInt(kActivityIsEffect);
     };
     const auto derivedRate = [&](double fixedPrice) {
-        return salePrice != 0 ? Common::formatNumber(fixedPrice / salePrice * 100).toDouble()
-                              : 100.0;
+        return rateOf(Money::fromYuan(fixedPrice), salePrice).percent();
     };
 
     double rate = 100;
@@ -146,8 +145,8 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
         const int disType = jInt(p, kDisType);
         state.fullReduDisType = disType;
         if (disType == 2) {
-            state.fullReduFullAmt = Json::number(p, kFullAmt);
-            state.fullReduDisAmt = Json::number(p, kDisAmt);
+            state.fullReduFullAmt = Json::money(p, kFullAmt);
+            state.fullReduDisAmt = Json::money(p, kDisAmt);
             state.fullReduIsDouble = jInt(p, kIsDouble);
         }
         copyNumber(kFullAmt);
@@ -179,12 +178,12 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
     if (state.isAllowMemberFold != 0 && member && favIsActivity(type) &&
         Json::flag(product, kIsAllowDiscount)) {
         const double activityRate = rate;
-        rate = state.clientDiscountRate * rate / 100;
-        if (state.clientDiscountRate != 100) {
+        rate = state.clientDiscountRate.percent() * rate / 100;
+        if (state.clientDiscountRate != Rate::full()) {
             const QString remark = Json::text(product, kRemark);
-            product.insert(kRemark, remark.size() > 4
-                                        ? foldedMark(state.clientDiscountRate, activityRate)
-                                        : Mark::MemberRate);
+            product.insert(kRemark, remark.size() > 4 ? foldedMark(state.clientDiscountRate,
+                                                                   Rate::fromPercent(activityRate))
+                                                      : Mark::MemberRate);
         }
     }
     product.insert(kDiscountRate, rate);
@@ -201,38 +200,37 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
 Outcome memberBound(Bill &bill, SaleState &state)
 {
     BusyScope busy(bill);
-    const double memberRate = state.clientDiscountRate;
+    const Rate memberRate = state.clientDiscountRate;
     const auto memberDiscount = [&](int row) {
-        edit(bill, state, row, Col::DiscountRate, twoPlaces(memberRate));
-        set(bill, row, Col::Remark, memberRate == 100 ? QString() : Mark::MemberRate);
+        editRate(bill, state, row, memberRate);
+        set(bill, row, Col::Remark, memberRate == Rate::full() ? QString() : Mark::MemberRate);
     };
     const auto memberPrice = [&](int row) {
-        edit(bill, state, row, Col::AfterDiscountPrice, text(bill, row, Col::ClientPrice));
+        editAfterPrice(bill, state, row, bill.line(row).clientPrice);
         set(bill, row, Col::Remark, Mark::MemberPrice);
     };
 
     bool giftLines = false;
     for (int row = 0; row < state.saleRowCount; ++row) {
-        const bool hasClientPrice =
-            text(bill, row, Col::isHaveClientPrice).trimmed() == QLatin1String("1");
-        const bool effective = num(bill, row, Col::ActivityIsEffect) != 0;
+        const bool hasClientPrice = bill.line(row).isHaveClientPrice;
+        const bool effective = bill.line(row).activityIsEffect;
         if (hasClientPrice && !effective)
             memberPrice(row);
-        if (!flag(bill, row, Col::IsAllowDiscount))
+        if (!bill.line(row).isAllowDiscount)
             continue;
-        const QString fav = text(bill, row, Col::FavType).trimmed();
-        if (fav == QLatin1String("0") || fav == QLatin1String("7")) {
+        const int fav = bill.line(row).favType;
+        if (fav == 0 || fav == 7) {
             memberDiscount(row);
-        } else if (fav == QLatin1String("6")) {
+        } else if (fav == 6) {
             memberPrice(row);
-        } else if (fav == QLatin1String("4")) {
+        } else if (fav == 4) {
             giftLines = true;
-        } else if (fav == QLatin1String("5")) {
+        } else if (fav == 5) {
             if (hasClientPrice)
                 memberPrice(row);
             else
                 memberDiscount(row);
-        } else if (fav == QLatin1String("3") || fav.isEmpty()) {
+        } else if (fav == 3) {
             if (!effective && hasClientPrice) {
                 memberPrice(row);
             } else if (!effective) {
@@ -240,11 +238,11 @@ Outcome memberBound(Bill &bill, SaleState &state)
             } else if (state.isAllowMemberFold == 0) {
                 set(bill, row, Col::Remark, Mark::TimeDiscount);
             } else {
-                const double activityRate = num(bill, row, Col::ActivityDiscountRate);
-                edit(bill, state, row, Col::DiscountRate,
-                     twoPlaces(activityRate * memberRate / 100));
+                const Rate activityRate = bill.line(row).activityDiscountRate;
+                editRate(bill, state, row, folded(activityRate, memberRate));
                 set(bill, row, Col::Remark,
-                    memberRate == 100 ? Mark::TimeDiscount : foldedMark(memberRate, activityRate));
+                    memberRate == Rate::full() ? Mark::TimeDiscount
+                                               : foldedMark(memberRate, activityRate));
             }
         }
     }
@@ -264,26 +262,25 @@ Outcome memberCleared(Bill &bill, SaleState &state)
     state.clientId.clear();
     state.couponEffectIds.clear();
     // A member of rate 100 may still have left member prices on the lines.
-    bool reprice = state.clientDiscountRate != 100;
+    bool reprice = state.clientDiscountRate != Rate::full();
     for (int row = 0; row < state.saleRowCount && !reprice; ++row)
-        reprice = text(bill, row, Col::Remark).contains(QStringLiteral("会员"));
+        reprice = bill.line(row).remark.contains(QStringLiteral("会员"));
     if (reprice) {
         for (int row = 0; row < state.saleRowCount; ++row) {
-            if (text(bill, row, Col::ProductId).isEmpty())
+            if (bill.line(row).productId.isEmpty())
                 continue;
-            const QString remark = text(bill, row, Col::Remark);
+            const QString remark = bill.line(row).remark;
             if (remark.contains(QStringLiteral("限时折扣"))) {
-                edit(bill, state, row, Col::DiscountRate,
-                     twoPlaces(num(bill, row, Col::ActivityDiscountRate)));
+                editRate(bill, state, row, bill.line(row).activityDiscountRate);
                 set(bill, row, Col::Remark,
-                    num(bill, row, Col::DiscountRate) != 100 ? Mark::TimeDiscount : QString());
+                    bill.line(row).discountRate != Rate::full() ? Mark::TimeDiscount : QString());
             } else if (!remark.contains(Mark::SpecialPrice) && !remark.contains(Mark::Gift)) {
-                edit(bill, state, row, Col::DiscountRate, amount(100));
+                editRate(bill, state, row, Rate::full());
                 set(bill, row, Col::Remark, QString());
             }
         }
     }
-    state.clientDiscountRate = 100;
+    state.clientDiscountRate = Rate::full();
     judgeGiftProduct(bill, state);
     Outcome out;
     out.applied = true;
@@ -292,7 +289,7 @@ Outcome memberCleared(Bill &bill, SaleState &state)
     return out;
 }
 
-Outcome memberRateChanged(Bill &bill, SaleState &state, double rate)
+Outcome memberRateChanged(Bill &bill, SaleState &state, Rate rate)
 {
     BusyScope busy(bill);
     Outcome out;
@@ -301,18 +298,17 @@ Outcome memberRateChanged(Bill &bill, SaleState &state, double rate)
     state.clientDiscountRate = rate;
     for (int row = 0; row < state.saleRowCount; ++row) {
         // Goods that may not be discounted and gifts keep their prices.
-        if (!flag(bill, row, Col::IsAllowDiscount) ||
-            text(bill, row, Col::Remark).contains(Mark::Gift))
+        if (!bill.line(row).isAllowDiscount || bill.line(row).remark.contains(Mark::Gift))
             continue;
-        const int fav = static_cast<int>(num(bill, row, Col::FavType));
+        const int fav = bill.line(row).favType;
         if (fav == 0 || fav == 7) {
-            edit(bill, state, row, Col::DiscountRate, twoPlaces(rate));
-            set(bill, row, Col::Remark, rate != 100 ? Mark::MemberRate : QString());
+            editRate(bill, state, row, rate);
+            set(bill, row, Col::Remark, rate != Rate::full() ? Mark::MemberRate : QString());
         } else if (state.isAllowMemberFold != 0 && favIsActivity(fav)) {
-            const double activityRate = num(bill, row, Col::ActivityDiscountRate);
-            const QString remark = text(bill, row, Col::Remark);
-            edit(bill, state, row, Col::DiscountRate, twoPlaces(activityRate * rate / 100));
-            if (activityRate != 100)
+            const Rate activityRate = bill.line(row).activityDiscountRate;
+            const QString remark = bill.line(row).remark;
+            editRate(bill, state, row, folded(activityRate, rate));
+            if (activityRate != Rate::full())
                 set(bill, row, Col::Remark,
                     remark.size() > 4 ? foldedMark(rate, activityRate) : Mark::MemberRate);
             else

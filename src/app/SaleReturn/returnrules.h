@@ -100,8 +100,8 @@ bool allTicked(const QAbstractItemModel *model, int lineCount);
 
 struct LineTotals
 {
-    Money amount;      // the sum of "小计(元)"
-    double count = 0;  // the sum of "退货数量"
+    Money amount;     // the sum of "小计(元)"
+    double count = 0; // the sum of "退货数量"
 };
 LineTotals lineTotals(const QAbstractItemModel *model, int lineCount);
 

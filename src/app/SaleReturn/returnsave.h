@@ -36,7 +36,7 @@ struct Screen
     int reductionByAmount = 0;
     QString refundText;     // the refund shown, after the reductions (ReturnFigures)
     double fullReduAmt = 0; // the full reduction taken off the refund
-    double points = 0; // the points taken back
+    double points = 0;      // the points taken back
     double pointRule = 0;
     QString clientId;
     QString clientName;

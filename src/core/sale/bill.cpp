@@ -240,6 +240,26 @@ bool Bill::set(int row, int field, const QString &text)
     return true;
 }
 
+bool Bill::setMoney(int row, int field, Money value)
+{
+    return set(row, field, value.text());
+}
+
+bool Bill::setRate(int row, int field, Rate value)
+{
+    return set(row, field, value.text());
+}
+
+bool Bill::setQuantity(int row, ::Quantity value, int places)
+{
+    return set(row, BillField::Quantity, value.text(places));
+}
+
+bool Bill::setFlag(int row, int field, bool value)
+{
+    return set(row, field, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 void Bill::keepExactPrice(int row, double price)
 {
     if (row >= 0 && row < rows())

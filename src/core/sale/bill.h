@@ -185,6 +185,13 @@ public:
     // Writes one field of the line at `row` (a row past the end is added blank first);
     // false when nothing changed (or a negative row).
     bool set(int row, int field, const QString &text);
+    // Typed writes: the field takes the value and the text the table shows for it (an
+    // amount or a price "12.50", a rate "90.00", a count with `places` decimals, a flag
+    // "1" or "0"); false when nothing changed.
+    bool setMoney(int row, int field, Money value);
+    bool setRate(int row, int field, Rate value);
+    bool setQuantity(int row, ::Quantity value, int places);
+    bool setFlag(int row, int field, bool value);
     void keepExactPrice(int row, double price);
     // Puts `line` at `row` in place of the one there.
     void replace(int row, const BillLine &line);
