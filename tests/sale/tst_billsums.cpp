@@ -1,12 +1,44 @@
 // The bill's sums kept by the bill under the sale table: they follow every write to the
 // table, whoever makes it, and a new line enters the table in one insert.
 
-#include "pricingbill.h"
+#include "../core/pricingbill.h"
+#include "shopformats.h"
+
+#include "KeyBoard/tablemodelfactory.h"
+#include "Sale/saletablemodel.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 using namespace pricingtest;
+
+namespace {
+
+// The sale table's model over its bill, with the state beside it, as the sale screen has
+// them.
+struct TableBill
+{
+    explicit TableBill(int blankRows = 12)
+        : model(factory.createSaleModel(blankRows, Col::Count, &owner)), bill(model->bill())
+    {
+        state.noCodeProductId = QStringLiteral("P0000");
+    }
+
+    QString cell(int row, int column) const { return bill.text(row, column); }
+    int lines() const { return state.saleRowCount; }
+    SalePricing::Outcome add(const QJsonObject &product)
+    {
+        return SalePricing::addProduct(bill, state, product);
+    }
+
+    QObject owner;
+    TableModelFactory factory;
+    SaleTableModel *model = nullptr;
+    Bill &bill;
+    SalePricing::SaleState state;
+};
+
+} // namespace
 
 class TestBillSums : public QObject
 {
@@ -23,7 +55,7 @@ private slots:
 
 void TestBillSums::sumsFollowEveryWrite()
 {
-    TestBill bill;
+    TableBill bill;
     const Bill *sums = &bill.model->bill();
     bill.add(product(QStringLiteral("A"), QStringLiteral("690001"), 1.10));
     bill.add(product(QStringLiteral("B"), QStringLiteral("690002"), 2.20));
@@ -72,7 +104,7 @@ void TestBillSums::sumsFollowEveryWrite()
 
 void TestBillSums::stockCountsMainUnitsPerProduct()
 {
-    TestBill bill;
+    TableBill bill;
     // A case of 12 and a single piece of the same product, and another product.
     QJsonObject box = product(QStringLiteral("A"), QStringLiteral("690001"), 24.00);
     box.insert(QStringLiteral("MainUnitName"), QStringLiteral("个"));
@@ -107,7 +139,7 @@ void TestBillSums::aNewLineIsOneInsert()
 {
     QFETCH(int, blankRows);
     QFETCH(int, removed);
-    TestBill bill(blankRows);
+    TableBill bill(blankRows);
     for (int i = 0; i < 20; ++i)
         bill.add(product(QStringLiteral("P%1").arg(i),
                          QStringLiteral("6900%1").arg(i, 2, 10, QLatin1Char('0')), 1.50));

@@ -10,9 +10,9 @@
 #include "KeyBoard/tablemodelfactory.h"
 #include "Sale/sale.h"
 #include "Sale/saleeditproduct.h"
-#include "Sale/salepricing.h"
 #include "ScriptedPrompter.h"
 #include "os/Restart.h"
+#include "sale/salepricing.h"
 #include "salewindow.h"
 
 #include <QLabel>

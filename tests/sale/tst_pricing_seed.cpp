@@ -2,7 +2,8 @@
 // product of every promotion kind, a gift activity, offers per activity and for the
 // whole bill, and a weighed product from a scale label whose promotion is fetched.
 
-#include "pricingbill.h"
+#include "../core/pricingbill.h"
+#include "shopformats.h"
 
 #include "BackOfficeFixture.h"
 #include "HttpClient.h"

@@ -13,10 +13,10 @@
 #include "HttpClient.h"
 #include "KeyBoard/tablemodelfactory.h"
 #include "Sale/sale.h"
-#include "Sale/salepricing.h"
 #include "ScriptedPrompter.h"
 #include "StringUtil.h"
 #include "os/Restart.h"
+#include "sale/salepricing.h"
 #include "salewindow.h"
 
 #include <QDate>

@@ -6,7 +6,7 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 #include "Sale/saleeditproduct.h"
-#include "Sale/salepricing.h"
+#include "sale/salepricing.h"
 
 #include "KeyBoard/tablemodelfactory.h"
 
@@ -91,7 +91,7 @@ void Sale::tableDoubleClick(QModelIndex index)
     const double unitRatio = cellNumber(saleBill(), row, Col::UnitRatio);
     // The bill's quantity of the product in main units, over all its lines: the same
     // rule as every other stock test of the bill.
-    const double billed = SalePricing::getProductCountInBill(saleBill(), *this, productId);
+    const double billed = SalePricing::getProductCountInBill(saleBill(), pricingState(), productId);
     const QString allowDiscount = cell(saleBill(), row, Col::IsAllowDiscount);
     const QJsonObject record{
         {QStringLiteral("ProductId"), productId},
@@ -127,7 +127,7 @@ void Sale::tableDoubleClick(QModelIndex index)
 void Sale::confirmEditProductSaleInfo(QJsonObject edit)
 {
     makeInfo(6, edit);
-    const SalePricing::Outcome out = SalePricing::applyLineEdit(saleBill(), *this, edit);
+    const SalePricing::Outcome out = SalePricing::applyLineEdit(saleBill(), pricingState(), edit);
     if (!out.applied)
         qWarning().noquote() << "line edit not applied, row:"
                              << edit.value(QStringLiteral("SelectRow")).toString();
@@ -146,7 +146,7 @@ void Sale::removeSelectedRow(QString row)
         return;
     }
 
-    const SalePricing::Outcome out = SalePricing::removeLine(saleBill(), *this, r);
+    const SalePricing::Outcome out = SalePricing::removeLine(saleBill(), pricingState(), r);
     showPricingOutcome(out);
 
     if (out.billEmptied) {

@@ -9,7 +9,7 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 
-#include "Sale/salebill.h"
+#include "sale/salebill.h"
 
 #include "ActionURL.h"
 #include "AppProperty.h"

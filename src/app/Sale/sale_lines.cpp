@@ -13,7 +13,7 @@
 #include "Product/productlookup.h"
 #include "Sale/elescale.h"
 #include "Sale/elescale_rules.h"
-#include "Sale/salepricing.h"
+#include "sale/salepricing.h"
 
 #include "APPConstants.h"
 #include "AppProperty.h"
@@ -155,7 +155,7 @@ QJsonObject Sale::queryDicountObj(QJsonObject product)
 {
     if (Json::number(product, QStringLiteral("QueryType")) == 2 && !fetchPromotion(product))
         return product;
-    product = SalePricing::resolvePromotion(product, *this);
+    product = SalePricing::resolvePromotion(product, pricingState());
     return product;
 }
 
@@ -336,6 +336,14 @@ Bill &Sale::saleBill() const
     return none;
 }
 
+SalePricing::SaleState &Sale::pricingState()
+{
+    countPlaces = AppProperty::CountPlace;
+    priceDigits = AppProperty::PriceDecimalDigits;
+    manyStores = AppProperty::IsManyStores == QLatin1String("1");
+    return *this;
+}
+
 void Sale::confirmSelectProduct(QJsonObject product)
 {
     if (refuseWhileSaveUnsure())
@@ -373,7 +381,7 @@ void Sale::organizeData(QJsonObject product)
     if (!model)
         return;
     qDebug().noquote() << "销售界面，表格插入数据：" << StringUtil::QJsonToQString(product);
-    const int row = SalePricing::organizeData(model->bill(), *this, product);
+    const int row = SalePricing::organizeData(model->bill(), pricingState(), product);
     ui->selectedProduct->setCurrentIndex(model->index(row, 0));
     if (!ui->deleteSelectBtn->isEnabled())
         setDeleteButtonEnabled(true);
@@ -403,9 +411,9 @@ void Sale::on_noCodeCash_returnPressed()
         pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
     const Money price = Money::fromText(typed);
 
-    makeInfo(1, SalePricing::noCodeProduct(*this, price, canPoint, noCodeAllowDiscount));
-    const SalePricing::Outcome outcome =
-        SalePricing::addNoCodeLine(model->bill(), *this, price, canPoint, noCodeAllowDiscount);
+    makeInfo(1, SalePricing::noCodeProduct(pricingState(), price, canPoint, noCodeAllowDiscount));
+    const SalePricing::Outcome outcome = SalePricing::addNoCodeLine(
+        model->bill(), pricingState(), price, canPoint, noCodeAllowDiscount);
     showPricingOutcome(outcome);
     if (!ui->deleteSelectBtn->isEnabled())
         setDeleteButtonEnabled(true);
@@ -415,20 +423,20 @@ void Sale::on_noCodeCash_returnPressed()
 
 QMap<QString, double> Sale::getUnitCount()
 {
-    const QMap<QString, double> counts = SalePricing::getUnitCount(saleBill(), *this);
+    const QMap<QString, double> counts = SalePricing::getUnitCount(saleBill(), pricingState());
     qDebug() << "Sale::getUnitCount=" << saleRowCount << counts;
     return counts;
 }
 
 double Sale::getProductCountInBill(const QString &productId)
 {
-    return SalePricing::getProductCountInBill(saleBill(), *this, productId);
+    return SalePricing::getProductCountInBill(saleBill(), pricingState(), productId);
 }
 
 void Sale::renumberRows()
 {
     if (SaleTableModel *model = lineModel())
-        SalePricing::renumberRows(model->bill(), *this);
+        SalePricing::renumberRows(model->bill(), pricingState());
 }
 
 void Sale::moveCurrentRow(int removedRow, int currentRow, int delta)
@@ -460,7 +468,7 @@ void Sale::tableDataChanged(QModelIndex topLeft, QModelIndex)
         return;
     qDebug() << "into 数据变化时计算金额";
     const SalePricing::Outcome outcome =
-        SalePricing::onCellEdited(model->bill(), *this, topLeft.row(), column);
+        SalePricing::onCellEdited(model->bill(), pricingState(), topLeft.row(), column);
     showPricingOutcome(outcome);
 }
 
@@ -471,7 +479,7 @@ void Sale::calFullReduAmt()
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::calFullReduAmt(model->bill(), *this);
+    SalePricing::calFullReduAmt(model->bill(), pricingState());
 }
 
 void Sale::judgeFullReduProduct()
@@ -479,7 +487,7 @@ void Sale::judgeFullReduProduct()
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::judgeFullReduProduct(model->bill(), *this);
+    SalePricing::judgeFullReduProduct(model->bill(), pricingState());
     calTotalAmt();
 }
 
@@ -488,7 +496,7 @@ void Sale::judgeGiftProduct()
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::judgeGiftProduct(model->bill(), *this);
+    SalePricing::judgeGiftProduct(model->bill(), pricingState());
     calTotalAmt();
 }
 
@@ -497,7 +505,7 @@ void Sale::unbindActivityCoupons(const QString &activityId)
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::unbindActivityCoupons(model->bill(), *this, activityId);
+    SalePricing::unbindActivityCoupons(model->bill(), pricingState(), activityId);
     calTotalAmt();
 }
 
@@ -508,7 +516,8 @@ void Sale::slot_bindCoupon(QJsonArray coupons)
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    const SalePricing::Outcome outcome = SalePricing::bindCoupons(model->bill(), *this, coupons);
+    const SalePricing::Outcome outcome =
+        SalePricing::bindCoupons(model->bill(), pricingState(), coupons);
     showPricingOutcome(outcome);
 }
 
@@ -520,7 +529,7 @@ void Sale::calTotalAmt()
     if (!model)
         return;
     qDebug() << "into 计算总金额/总数量";
-    const SalePricing::Outcome outcome = SalePricing::calTotalAmt(model->bill(), *this);
+    const SalePricing::Outcome outcome = SalePricing::calTotalAmt(model->bill(), pricingState());
     showPricingOutcome(outcome);
 }
 
@@ -547,7 +556,8 @@ void Sale::discountChange(QString text)
     if (!model)
         return;
     qDebug().noquote() << "into 折扣改变时的处理" << text;
-    const SalePricing::Outcome outcome = SalePricing::discountChange(model->bill(), *this, text);
+    const SalePricing::Outcome outcome =
+        SalePricing::discountChange(model->bill(), pricingState(), text);
     for (const SalePricing::Notice &n : outcome.notices)
         Common::banner(n.severity, n.text, this);
     if (!outcome.notices.isEmpty())
@@ -561,7 +571,7 @@ void Sale::calBillPoints()
 {
     if (clientId.isEmpty() || !saleModel)
         return;
-    showBillPoints(SalePricing::calBillPoints(saleBill(), *this));
+    showBillPoints(SalePricing::calBillPoints(saleBill(), pricingState()));
 }
 
 void Sale::showBillPoints(const QString &text)

@@ -4,7 +4,7 @@
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
-#include "Sale/salepricing.h"
+#include "sale/salepricing.h"
 
 #include "Client/ClientPayForm.h"
 #include "Client/clientinfo.h"
@@ -249,7 +249,7 @@ void Sale::fillClientInfo(QJsonObject *record)
                        << (previousMember.isEmpty()
                                ? QString()
                                : QStringLiteral("replacing ") + previousMember);
-    const SalePricing::Outcome out = SalePricing::memberBound(saleBill(), *this);
+    const SalePricing::Outcome out = SalePricing::memberBound(saleBill(), pricingState());
     showPricingOutcome(out);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }
@@ -285,7 +285,7 @@ void Sale::on_scanClient_textEdited(QString text)
 
     // The guest pays guest prices whatever the member's rate was: member prices and
     // member discounts go, limited-time lines take their own rate back.
-    SalePricing::Outcome out = SalePricing::memberCleared(saleBill(), *this);
+    SalePricing::Outcome out = SalePricing::memberCleared(saleBill(), pricingState());
     clientDiscountRate = Rate::full();
     out.focusScan = false; // the cashier may be typing the next member's number
     showPricingOutcome(out);
@@ -299,7 +299,7 @@ void Sale::resetClientInfo()
 {
     if (saleRowCount > 0) {
         // Lines left on the bill lose the member's prices with the member.
-        const SalePricing::Outcome out = SalePricing::memberCleared(saleBill(), *this);
+        const SalePricing::Outcome out = SalePricing::memberCleared(saleBill(), pricingState());
         showPricingOutcome(out);
     }
     clientId.clear();
@@ -414,7 +414,7 @@ void Sale::slot_editClient(QJsonObject edited)
 
     // Goods that may not be discounted keep their prices under the new rate too.
     const SalePricing::Outcome out =
-        SalePricing::memberRateChanged(saleBill(), *this, Rate::fromPercent(rate));
+        SalePricing::memberRateChanged(saleBill(), pricingState(), Rate::fromPercent(rate));
     clientDiscountRate = Rate::fromPercent(rate);
     member.rate = clientDiscountRate;
     showPricingOutcome(out);

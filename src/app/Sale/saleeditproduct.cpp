@@ -1,5 +1,5 @@
 #include "Sale/saleeditproduct.h"
-#include "Sale/salepricing.h"
+#include "sale/salepricing.h"
 
 #include "KeyBoard/keyboard.h"
 

@@ -5,9 +5,7 @@
 // that grants the reduction test the same amounts, so the prices on the lines and the
 // reduction never disagree.
 
-#include "Sale/salecells.h"
-
-#include "Common.h"
+#include "sale/salecells.h"
 
 #include <QHash>
 #include <QSet>
@@ -134,7 +132,7 @@ void writeShares(Bill &bill, const QList<int> &rows, Money base, Money granted)
                     : granted - given;
         }
         given += share;
-        bill.setMoney(row, Col::fullProporAmt, share);
+        bill.setMoney(row, Col::FullProporAmt, share);
     }
 }
 
@@ -214,7 +212,7 @@ void calFullReduAmt(Bill &bill, SaleState &state)
         // A line that left its offer keeps no share of it.
         for (int row = 0; row < state.saleRowCount; ++row) {
             if (!inGroup.at(row))
-                set(bill, row, Col::fullProporAmt, QString());
+                set(bill, row, Col::FullProporAmt, QString());
         }
     }
     state.fullReduAmt = granted > Money() ? granted : Money();
@@ -230,7 +228,7 @@ void judgeFullReduProduct(Bill &bill, SaleState &state)
         const Money total = billTotal(bill, state);
         if (wholeBillMet(state, total)) {
             for (int row = 0; row < state.saleRowCount; ++row)
-                bill.setFlag(row, Col::isMeetActivity, true);
+                bill.setFlag(row, Col::IsMeetActivity, true);
             for (int row = 0; row < state.saleRowCount; ++row) {
                 if (!bill.line(row).barCode.isEmpty() && !bill.line(row).activityIsEffect)
                     return; // a line outside the offer: nothing is repriced
@@ -265,7 +263,7 @@ void judgeFullReduProduct(Bill &bill, SaleState &state)
             }
             for (int row : g.rows) {
                 // The checkout lists the activities of the lines marked as meeting.
-                bill.setFlag(row, Col::isMeetActivity, false);
+                bill.setFlag(row, Col::IsMeetActivity, false);
                 if (!member || text(bill, row, Col::Remark).contains(QStringLiteral("有改动")))
                     continue;
                 if (hasClientPrice(bill, row))
@@ -278,7 +276,7 @@ void judgeFullReduProduct(Bill &bill, SaleState &state)
             const QString id = text(bill, row, Col::RelateActivityId).trimmed();
             if (id.isEmpty() || !met.contains(id))
                 continue;
-            bill.setFlag(row, Col::isMeetActivity, true);
+            bill.setFlag(row, Col::IsMeetActivity, true);
             if (!bill.line(row).activityIsEffect)
                 continue;
             const QString remark = text(bill, row, Col::Remark);

@@ -1,11 +1,8 @@
 // The cells of the sale table, the line recalculation, and the bill's totals, amount due
 // and points.
 
-#include "Sale/salecells.h"
 #include "sale/lineprice.h"
-
-#include "AppProperty.h"
-#include "Common.h"
+#include "sale/salecells.h"
 
 #include <QLocale>
 #include <QVariant>
@@ -79,14 +76,9 @@ void set(Bill &bill, int row, int column, const QString &value)
     bill.set(row, column, value);
 }
 
-int countPlaces()
+void setCount(Bill &bill, const SaleState &state, int row, Quantity count)
 {
-    return AppProperty::CountPlace;
-}
-
-void setCount(Bill &bill, int row, Quantity count)
-{
-    bill.setQuantity(row, count, countPlaces());
+    bill.setQuantity(row, count, state.countPlaces);
 }
 
 void setExactPrice(Bill &bill, int row, Money shownPrice, double price)
@@ -116,7 +108,7 @@ void NewLine::place(Bill &bill, int row)
     if (row < 0)
         return;
     // Every field of a line is there, empty where nothing was put.
-    for (int c = 0; c < Col::ColumnCount; ++c) {
+    for (int c = 0; c < Col::Count; ++c) {
         if (!m_line.isWritten(c))
             m_line.set(c, QString());
     }
@@ -125,7 +117,7 @@ void NewLine::place(Bill &bill, int row)
 
 void editCount(Bill &bill, const SaleState &state, int row, Quantity count)
 {
-    if (bill.setQuantity(row, count, countPlaces()))
+    if (bill.setQuantity(row, count, state.countPlaces))
         recalcLine(bill, state, row, Col::Quantity);
 }
 
@@ -325,7 +317,7 @@ QString calBillPoints(const Bill &bill, const SaleState &state)
     if (!amountMode) {
         base = d * earning / 100;
     } else {
-        double t = Common::roundTo(total, 2);
+        double t = total;
         if (shares > 0)
             t -= shares;
         // The discount amount is shared out in proportion to the earning part.
@@ -334,8 +326,8 @@ QString calBillPoints(const Bill &bill, const SaleState &state)
     if (!(state.pointRule > 0))
         return QStringLiteral("0");
     // A hair over a whole point after floating arithmetic is still that point.
-    const double points = std::floor(Common::roundTo(base / state.pointRule, 6));
-    return Common::formatNumberByDigit(points, 0);
+    const double points = std::floor(Decimal::round(base / state.pointRule, 6).toDouble());
+    return Decimal::round(points, 0);
 }
 
 Outcome discountChange(Bill &bill, SaleState &state, const QString &text)
@@ -344,7 +336,7 @@ Outcome discountChange(Bill &bill, SaleState &state, const QString &text)
     state.billDiscountText = text;
     const Money total = bill.amountSum(state.saleRowCount);
     out.totals.totalAmt = total.text();
-    out.totals.totalCount = bill.quantitySum(state.saleRowCount).text(countPlaces());
+    out.totals.totalCount = bill.quantitySum(state.saleRowCount).text(state.countPlaces);
     out.totals.fullReduAmt = state.fullReduAmt;
     if (state.fullReduAmt > Money())
         out.totals.reductionBadge =
@@ -360,7 +352,7 @@ Outcome discountChange(Bill &bill, SaleState &state, const QString &text)
     double due = t;
     if (!input.isEmpty())
         due = amountMode ? t - d : d * t / 100;
-    out.totals.fareceAmt = Common::formatNumberByDigit(due, AppProperty::PriceDecimalDigits);
+    out.totals.fareceAmt = Decimal::round(due, state.priceDigits);
     if (state.saleRowCount > 0 && state.memberBound()) {
         out.totals.pointsChanged = true;
         out.totals.integral = calBillPoints(bill, state);

@@ -4,7 +4,7 @@
 // sale table, the line recalculation that the screen's change handler performs, and the
 // readers of product records. Not for the window itself.
 
-#include "Sale/salepricing.h"
+#include "sale/salepricing.h"
 
 #include "JsonRead.h"
 #include "sale/bill.h"
@@ -30,10 +30,7 @@ void setExactPrice(Bill &bill, int row, Money shownPrice, double price);
 
 // Plain writes of a field (no recalculation).
 void set(Bill &bill, int row, int column, const QString &value);
-void setCount(Bill &bill, int row, Quantity count);
-
-// The decimals of a count (AppProperty::CountPlace).
-int countPlaces();
+void setCount(Bill &bill, const SaleState &state, int row, Quantity count);
 
 // A line's fields made before it enters the table, so that it enters in one insert (one
 // change of the table's rows, one paint) rather than field by field.
@@ -47,7 +44,7 @@ public:
     void put(int column, const QString &value);
     void put(int column, Money value) { put(column, value.text()); }
     void put(int column, Rate value) { put(column, value.text()); }
-    void putCount(Quantity count) { put(BillField::Quantity, count.text(countPlaces())); }
+    void putCount(Quantity count, int places) { put(BillField::Quantity, count.text(places)); }
     void putFlag(int column, bool value);
     const BillLine &line() const { return m_line; }
     // Keeps `price` behind the price shown, to the fraction of a cent (setExactPrice).

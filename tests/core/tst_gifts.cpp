@@ -4,7 +4,7 @@
 
 #include "pricingbill.h"
 
-#include "Sale/commaids.h"
+#include "sale/commaids.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,8 +72,6 @@ class TestGifts : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { defaultFormats(); }
-
     void buyTwoGetOne_data();
     void buyTwoGetOne();
     void removingTheBoughtPartEndsTheGift();
@@ -120,7 +118,7 @@ void TestGifts::buyTwoGetOne()
         QCOMPARE(bill.cell(1, Col::DiscountRate), QStringLiteral("0.00"));
         QCOMPARE(bill.cell(1, Col::ActivityPriceType), QStringLiteral("3"));
         QCOMPARE(bill.column(Col::Ordinal), (QStringList{"1", "2"}));
-        QCOMPARE(bill.column(Col::isMeetActivity), (QStringList{"1", "1"}));
+        QCOMPARE(bill.column(Col::IsMeetActivity), (QStringList{"1", "1"}));
     }
 }
 
@@ -167,7 +165,7 @@ void TestGifts::unknownBarcodeTouchesNoOtherLine()
     scan(bill, giftProduct("PG", "6900G", 3.5, "HD1", group, 2), 1);
 
     QCOMPARE(bill.cell(0, Col::RelateActivityId), QString());
-    QCOMPARE(bill.cell(0, Col::isHaveClientPrice), QStringLiteral("0"));
+    QCOMPARE(bill.cell(0, Col::IsHaveClientPrice), QStringLiteral("0"));
     QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("10.00"));
     QCOMPARE(bill.column(Col::Remark), (QStringList{"", "", "【赠品】"}));
 }
@@ -217,7 +215,7 @@ void TestGifts::couponBoundActivity()
     // Met, but its coupon is not bound: no gift yet.
     QCOMPARE(bill.column(Col::Quantity), QStringList{"3.000"});
     QVERIFY(CommaIds::contains(bill.state.giftActivityIds, "HD4"));
-    QCOMPARE(bill.cell(0, Col::isMeetActivity), QStringLiteral("1"));
+    QCOMPARE(bill.cell(0, Col::IsMeetActivity), QStringLiteral("1"));
 
     SalePricing::bindCoupons(bill.bill, bill.state,
                              QJsonArray{QJsonObject{{"activityId", "HD4"}, {"type", 1}}});

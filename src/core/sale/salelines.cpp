@@ -2,12 +2,9 @@
 // becoming or raising a line, the no-code line, the cashier's edits and the removal of a
 // line.
 
-#include "Sale/commaids.h"
-#include "Sale/salecells.h"
+#include "sale/commaids.h"
 #include "sale/lineprice.h"
-
-#include "AppProperty.h"
-#include "Common.h"
+#include "sale/salecells.h"
 
 #include <QJsonDocument>
 
@@ -62,7 +59,7 @@ bool isStockShort(const Bill &bill, const SaleState &state, const QString &produ
     if (stock == -1)
         return false; // not tracked
     const double wanted = getProductCountInBill(bill, state, productId) + addingMainUnits;
-    return Common::roundTo(wanted - stock, 6) > 0;
+    return Decimal::round(wanted - stock, 6).toDouble() > 0;
 }
 
 // ---- lines
@@ -82,14 +79,14 @@ int organizeData(Bill &bill, SaleState &state, QJsonObject product)
     QString remark = Json::text(product, QStringLiteral("ProductRemark"));
     NewLine cells;
     // The parked activity's fields are empty unless a coupon is awaited.
-    cells.put(Col::hidePrice, QString());
-    cells.put(Col::hideDiscountRate, QString());
+    cells.put(Col::HidePrice, QString());
+    cells.put(Col::HideDiscountRate, QString());
     if (bindCoupon) {
         // The activity waits for its coupon: park it and show the plain price, or the
         // member's price or discount.
-        cells.put(Col::hidePrice, Money::fromYuan(price));
-        cells.put(Col::hideDiscountRate, Rate::fromPercent(rate));
-        cells.put(Col::hideRemark, remark);
+        cells.put(Col::HidePrice, Money::fromYuan(price));
+        cells.put(Col::HideDiscountRate, Rate::fromPercent(rate));
+        cells.put(Col::HideRemark, remark);
         rate = 100;
         remark.clear();
         if (state.memberBound()) {
@@ -124,7 +121,7 @@ int organizeData(Bill &bill, SaleState &state, QJsonObject product)
     cells.put(Col::BarCode, barCode);
     cells.put(Col::ProductName, Json::text(product, QStringLiteral("ProductName")));
     cells.put(Col::Unit, Json::text(product, QStringLiteral("UnitName")));
-    cells.putCount(Quantity::fromDouble(count));
+    cells.putCount(Quantity::fromDouble(count), state.countPlaces);
     cells.put(Col::Price, Money::fromYuan(price));
     if (list != price)
         cells.setExact(list);
@@ -145,22 +142,22 @@ int organizeData(Bill &bill, SaleState &state, QJsonObject product)
               jInt(product, QStringLiteral("ProductType")) == 2 ? activityId : QString());
     cells.put(Col::ActivityPriceType,
               QString::number(jInt(product, QStringLiteral("ActivityPriceType"))));
-    cells.put(Col::fullamt, Json::money(product, QStringLiteral("FullAmt")));
-    cells.put(Col::disAmt, Json::money(product, QStringLiteral("DisAmt")));
+    cells.put(Col::FullAmt, Json::money(product, QStringLiteral("FullAmt")));
+    cells.put(Col::DisAmt, Json::money(product, QStringLiteral("DisAmt")));
     cells.put(Col::FavType, QString::number(favType));
     cells.put(Col::ActivityDiscountRate,
               Rate::fromPercent(Json::number(product, QStringLiteral("ActivityDiscountRate"))));
     cells.put(Col::ClientPrice, Json::money(product, QStringLiteral("ClientPrice")));
     cells.put(Col::CouponId, Json::text(product, QStringLiteral("CouponId")));
     cells.put(Col::RelateActivityId, favType == 4 ? QString() : activityId);
-    cells.put(Col::fcrIsDouble, QString::number(jInt(product, QStringLiteral("IsDouble"))));
-    cells.put(Col::isHaveClientPrice,
+    cells.put(Col::FcrIsDouble, QString::number(jInt(product, QStringLiteral("IsDouble"))));
+    cells.put(Col::IsHaveClientPrice,
               QString::number(jInt(product, QStringLiteral("isHaveClientPrice"))));
     cells.put(Col::ActivityIsEffect,
               QString::number(jInt(product, QStringLiteral("ActivityIsEffect"))));
-    cells.put(Col::isMeetActivity,
+    cells.put(Col::IsMeetActivity,
               QString::number(jInt(product, QStringLiteral("isMeetActivity"))));
-    cells.put(Col::fullProporAmt, QString());
+    cells.put(Col::FullProporAmt, QString());
 
     cells.place(bill, row);
 
@@ -337,7 +334,7 @@ Outcome applyLineEdit(Bill &bill, SaleState &state, const QJsonObject &edit)
         return Json::money(edit, QString::fromLatin1(key));
     };
     if (has("Count"))
-        setCount(bill, row, newCount);
+        setCount(bill, state, row, newCount);
     if (has("ProductSalePrice"))
         bill.setMoney(row, Col::Price, money("ProductSalePrice"));
     if (has("Discount"))
@@ -357,7 +354,7 @@ Outcome applyLineEdit(Bill &bill, SaleState &state, const QJsonObject &edit)
     set(bill, row, Col::Remark, remark);
 
     if (bill.line(row).favType == 5)
-        bill.setFlag(row, Col::isMeetActivity, false);
+        bill.setFlag(row, Col::IsMeetActivity, false);
     judgeFullReduProduct(bill, state);
 
     const QString activityId = bill.line(row).relateActivityId.trimmed();

@@ -1,9 +1,6 @@
 // Promotions of a product record and the member's prices and discounts on the lines.
 
-#include "Sale/salecells.h"
-
-#include "AppProperty.h"
-#include "Common.h"
+#include "sale/salecells.h"
 
 namespace SalePricing {
 
@@ -188,7 +185,7 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
     }
     product.insert(kDiscountRate, rate);
 
-    if (AppProperty::IsManyStores == QLatin1String("1")) {
+    if (state.manyStores) {
         product.insert(kActivityIsEffect, 1);
         product.insert(kIsBindCoupon, false);
     }

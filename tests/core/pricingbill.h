@@ -1,14 +1,11 @@
 #pragma once
 
-// A bill for the pricing tests: the sale model as the sale screen has it (37 columns,
-// blank rows below the lines) with the state beside it, and product records shaped like
-// the back office's barcode answer.
+// A bill for the pricing tests: the bill as the sale screen has it (blank rows below the
+// lines) with the state beside it (the shop's default formats: counts of three decimals,
+// amounts due of two, the single-store edition), and product records shaped like the
+// back office's barcode answer.
 
-#include "KeyBoard/tablemodelfactory.h"
-#include "Sale/salepricing.h"
-#include "Sale/saletablemodel.h"
-
-#include "AppProperty.h"
+#include "sale/salepricing.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -16,13 +13,13 @@
 
 namespace pricingtest {
 
-using Col = TableModelFactory::SaleCol;
+namespace Col = BillField;
 
 struct TestBill
 {
     explicit TestBill(int blankRows = 12)
-        : model(factory.createSaleModel(blankRows, Col::ColumnCount, &owner)), bill(model->bill())
     {
+        bill.insertBlank(0, blankRows);
         state.noCodeProductId = QStringLiteral("P0000");
     }
 
@@ -34,8 +31,8 @@ struct TestBill
     QStringList snapshot() const
     {
         QStringList all;
-        for (int r = 0; r < model->rowCount(); ++r)
-            for (int c = 0; c < model->columnCount(); ++c)
+        for (int r = 0; r < bill.rows(); ++r)
+            for (int c = 0; c < BillField::Count; ++c)
                 all.append(cell(r, c));
         return all;
     }
@@ -56,7 +53,7 @@ struct TestBill
     // Writes a cell as the cashier would and runs the screen's change handler.
     SalePricing::Outcome type(int row, int column, const QString &value)
     {
-        model->setData(model->index(row, column), value);
+        bill.set(row, column, value);
         return SalePricing::onCellEdited(bill, state, row, column);
     }
     void bindMember(double rate, int fold = 0)
@@ -66,10 +63,7 @@ struct TestBill
         state.isAllowMemberFold = fold;
     }
 
-    QObject owner;
-    TableModelFactory factory;
-    SaleTableModel *model = nullptr;
-    Bill &bill; // the model's bill, which the pricing works on
+    Bill bill;
     SalePricing::SaleState state;
 };
 
@@ -117,14 +111,6 @@ inline QJsonObject offer(const QString &activityId, double full, double dis, int
                                 {QStringLiteral("FullAmt"), full},
                                 {QStringLiteral("DisAmt"), dis},
                                 {QStringLiteral("IsDouble"), isDouble}});
-}
-
-// Puts the process-wide formats back to the shop defaults the tests assume.
-inline void defaultFormats()
-{
-    AppProperty::CountPlace = 3;
-    AppProperty::PriceDecimalDigits = 2;
-    AppProperty::IsManyStores = QStringLiteral("0");
 }
 
 } // namespace pricingtest

@@ -4,8 +4,6 @@
 
 #include "pricingbill.h"
 
-#include "Common.h"
-
 #include <QtTest>
 
 using namespace pricingtest;
@@ -34,8 +32,6 @@ class TestFullReduction : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { defaultFormats(); }
-
     void bills_data();
     void bills();
     void twoActivitiesApart();
@@ -99,7 +95,7 @@ void TestFullReduction::bills()
     const SalePricing::Outcome out = addLines(bill, prices, deal);
     QCOMPARE(out.totals.fullReduAmt.text(), reduction);
     QCOMPARE(out.totals.fareceAmt, due);
-    QCOMPARE(bill.column(Col::fullProporAmt), shares);
+    QCOMPARE(bill.column(Col::FullProporAmt), shares);
     QCOMPARE(out.totals.reductionBadge,
              reduction == QLatin1String("0.00")
                  ? QString()
@@ -118,7 +114,7 @@ void TestFullReduction::twoActivitiesApart()
         addLines(bill, {40, 20}, offer(QStringLiteral("HD2"), 50, 10, 1), 3);
     QCOMPARE(out.totals.fullReduAmt, Money::fromFen(1500));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("80.00"));
-    QCOMPARE(bill.column(Col::fullProporAmt), (QStringList{"2.86", "2.14", "6.67", "3.33"}));
+    QCOMPARE(bill.column(Col::FullProporAmt), (QStringList{"2.86", "2.14", "6.67", "3.33"}));
 }
 
 void TestFullReduction::lineWithoutActivityFormsNoGroup()
@@ -139,8 +135,8 @@ void TestFullReduction::removingALineTakesTheReductionAway()
     QCOMPARE(out.totals.fullReduAmt, Money::fromFen(0));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("50.00"));
     QVERIFY(out.totals.reductionBadge.isEmpty());
-    QCOMPARE(bill.column(Col::fullProporAmt), QStringList{"0.00"});
-    QCOMPARE(bill.cell(0, Col::isMeetActivity), QStringLiteral("0"));
+    QCOMPARE(bill.column(Col::FullProporAmt), QStringList{"0.00"});
+    QCOMPARE(bill.cell(0, Col::IsMeetActivity), QStringLiteral("0"));
 
     // A count edit that breaks the offer does the same.
     TestBill other;
@@ -156,9 +152,9 @@ void TestFullReduction::wholeBillOfferStopsApplying()
 {
     TestBill bill;
     addLines(bill, {60, 50}, offer(QStringLiteral("HD9"), 100, 10, 0, 2));
-    QCOMPARE(bill.column(Col::fullProporAmt), (QStringList{"5.45", "4.55"}));
+    QCOMPARE(bill.column(Col::FullProporAmt), (QStringList{"5.45", "4.55"}));
     const SalePricing::Outcome out = SalePricing::removeLine(bill.bill, bill.state, 0);
-    QCOMPARE(bill.column(Col::fullProporAmt), QStringList{"0.00"});
+    QCOMPARE(bill.column(Col::FullProporAmt), QStringList{"0.00"});
     QVERIFY(out.totals.reductionBadge.isEmpty());
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("50.00"));
 }
@@ -171,7 +167,7 @@ void TestFullReduction::lineOutsideTheWholeBillOffer()
     const QStringList before = bill.column(Col::DiscountRate);
     // A plain product beside it: the bill is met, every line marked, none repriced.
     const SalePricing::Outcome out = bill.add(product("P7", "690007", 50));
-    QCOMPARE(bill.column(Col::isMeetActivity), (QStringList{"1", "1"}));
+    QCOMPARE(bill.column(Col::IsMeetActivity), (QStringList{"1", "1"}));
     QCOMPARE(bill.column(Col::DiscountRate).first(), before.first());
     QCOMPARE(out.totals.fullReduAmt, Money::fromFen(1000));
 }
@@ -217,7 +213,7 @@ void TestFullReduction::memberCountsAtListPriceWithoutFolding()
     low.bindMember(90);
     out = addLines(low, {95}, offer(QStringLiteral("HD1"), 100, 10));
     QCOMPARE(low.cell(0, Col::DiscountRate), QStringLiteral("90.00"));
-    QCOMPARE(low.cell(0, Col::isMeetActivity), QStringLiteral("0"));
+    QCOMPARE(low.cell(0, Col::IsMeetActivity), QStringLiteral("0"));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("85.50"));
 
     // A line edited by hand counts at its discounted price: 105 at 90 % is 94.50.

@@ -31,8 +31,6 @@ class TestPricingCoupons : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { defaultFormats(); }
-
     void bindAndUnbindSwap();
     void memberFoldedOnBind();
     void wholeIdsOnly_data();
@@ -56,8 +54,8 @@ void TestPricingCoupons::bindAndUnbindSwap()
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("8.00"));
     QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("16.00"));
     QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【限时折扣】"));
-    QCOMPARE(bill.cell(0, Col::hideDiscountRate), QStringLiteral("100.00"));
-    QCOMPARE(bill.cell(0, Col::hideRemark), QString());
+    QCOMPARE(bill.cell(0, Col::HideDiscountRate), QStringLiteral("100.00"));
+    QCOMPARE(bill.cell(0, Col::HideRemark), QString());
     QCOMPARE(bill.cell(0, Col::ActivityIsEffect), QStringLiteral("1"));
     QCOMPARE(bill.state.couponEffectIds, QStringLiteral("HD2,"));
     QCOMPARE(out.totals.totalAmt, QStringLiteral("16.00"));
@@ -69,8 +67,8 @@ void TestPricingCoupons::bindAndUnbindSwap()
     out = SalePricing::bindCoupons(bill.bill, bill.state, coupons("HD2", 2));
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("100.00"));
     QCOMPARE(bill.cell(0, Col::Remark), QString());
-    QCOMPARE(bill.cell(0, Col::hideDiscountRate), QStringLiteral("80.00"));
-    QCOMPARE(bill.cell(0, Col::hideRemark), QStringLiteral("【限时折扣】"));
+    QCOMPARE(bill.cell(0, Col::HideDiscountRate), QStringLiteral("80.00"));
+    QCOMPARE(bill.cell(0, Col::HideRemark), QStringLiteral("【限时折扣】"));
     QCOMPARE(bill.state.couponEffectIds, QString());
     QCOMPARE(out.totals.totalAmt, QStringLiteral("20.00"));
     QCOMPARE(bill.snapshot(), before);
@@ -146,7 +144,7 @@ void TestPricingCoupons::emptyIdTouchesNothing()
     TestBill bill;
     // A line without an activity whose hidden columns hold something.
     bill.add(product("P1", "690001", 10));
-    bill.bill.set(0, Col::hideDiscountRate, QStringLiteral("50.00"));
+    bill.bill.set(0, Col::HideDiscountRate, QStringLiteral("50.00"));
     const QStringList before = bill.snapshot();
     SalePricing::bindCoupons(
         bill.bill, bill.state,

@@ -13,8 +13,6 @@ class TestPricingPromotions : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { defaultFormats(); }
-
     void eachPromotion_data();
     void eachPromotion();
     void promotionObjectAsSent();
@@ -210,8 +208,8 @@ void TestPricingPromotions::wholeBillOfferKeptOnTheScreen()
 
 void TestPricingPromotions::chainEditionIsAlwaysInEffect()
 {
-    AppProperty::IsManyStores = QStringLiteral("1");
     TestBill bill;
+    bill.state.manyStores = true;
     const QJsonObject record =
         SalePricing::resolvePromotion(product(QStringLiteral("P1"), QStringLiteral("690001"), 10,
                                               promo(3, {{"DiscountRate", 70},
@@ -223,7 +221,7 @@ void TestPricingPromotions::chainEditionIsAlwaysInEffect()
     QCOMPARE(record.value("isBindCoupon").toBool(), false);
     SalePricing::organizeData(bill.bill, bill.state, record);
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("70.00"));
-    QCOMPARE(bill.cell(0, Col::hideDiscountRate), QString());
+    QCOMPARE(bill.cell(0, Col::HideDiscountRate), QString());
 }
 
 void TestPricingPromotions::couponBoundLineShowsMemberPrices_data()
@@ -273,9 +271,9 @@ void TestPricingPromotions::couponBoundLineShowsMemberPrices()
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), after);
     QCOMPARE(bill.cell(0, Col::Remark), remark);
     // The activity waits in the hidden columns for its coupon.
-    QCOMPARE(bill.cell(0, Col::hidePrice), QStringLiteral("10.00"));
-    QCOMPARE(bill.cell(0, Col::hideDiscountRate), QStringLiteral("70.00"));
-    QCOMPARE(bill.cell(0, Col::hideRemark), QStringLiteral("【限时折扣】"));
+    QCOMPARE(bill.cell(0, Col::HidePrice), QStringLiteral("10.00"));
+    QCOMPARE(bill.cell(0, Col::HideDiscountRate), QStringLiteral("70.00"));
+    QCOMPARE(bill.cell(0, Col::HideRemark), QStringLiteral("【限时折扣】"));
 }
 
 void TestPricingPromotions::memberBoundAndCleared()

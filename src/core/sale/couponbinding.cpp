@@ -2,9 +2,9 @@
 // activity's discount and remark parked in its hidden columns; binding the activity swaps
 // them with the shown ones, unbinding swaps them back.
 
-#include "Sale/commaids.h"
-#include "Sale/salecells.h"
+#include "sale/commaids.h"
 #include "sale/lineprice.h"
+#include "sale/salecells.h"
 
 namespace SalePricing {
 
@@ -71,9 +71,9 @@ Outcome bindCoupons(Bill &bill, SaleState &state, const QJsonArray &coupons)
             bill.setMoney(row, Col::Amount,
                           LinePrice::amount(bill.line(row).quantity.toDouble(), price.yuan(),
                                             bill.line(row).discountRate.percent(), after.yuan()));
-            bill.setMoney(row, Col::hidePrice, price);
-            bill.setRate(row, Col::hideDiscountRate, shownRate);
-            set(bill, row, Col::hideRemark, shownRemark);
+            bill.setMoney(row, Col::HidePrice, price);
+            bill.setRate(row, Col::HideDiscountRate, shownRate);
+            set(bill, row, Col::HideRemark, shownRemark);
             if (bind) {
                 bill.setFlag(row, Col::ActivityIsEffect, true);
                 state.couponEffectIds = CommaIds::append(state.couponEffectIds, id);

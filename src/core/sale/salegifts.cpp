@@ -5,13 +5,11 @@
 // gift lines at 0 (a line is split where only part of it is a gift), and the quantities
 // outside the sets get the member's price or discount.
 
-#include "Sale/commaids.h"
-#include "Sale/salecells.h"
-
-#include "Common.h"
-#include "StringUtil.h"
+#include "sale/commaids.h"
+#include "sale/salecells.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 #include <algorithm>
@@ -33,10 +31,17 @@ struct Item
     bool ordinaryAndGift = false;
 };
 
+// A line's gift groups, kept as the JSON text of its product record; other text reads as
+// no groups.
+QJsonObject groupOf(const Bill &bill, int row)
+{
+    return QJsonDocument::fromJson(text(bill, row, Col::ActivityGroup).toUtf8()).object();
+}
+
 QList<Item> groupItems(const Bill &bill, int row, const QString &groupId)
 {
     QList<Item> items;
-    const QJsonObject group = StringUtil::QStringToQJson(text(bill, row, Col::ActivityGroup));
+    const QJsonObject group = groupOf(bill, row);
     const QJsonArray list =
         group.value(QStringLiteral("ProductList")).toObject().value(groupId).toArray();
     for (const QJsonValue &v : list) {
@@ -138,7 +143,7 @@ void GiftEvaluation::firstPass()
             // The parts of a line that the last evaluation split are one line again.
             v = previousRow;
             const double sum = countOf(v) + countOf(i);
-            setCount(m, v, Quantity::fromDouble(sum));
+            setCount(m, s, v, Quantity::fromDouble(sum));
             set(m, v, Col::Amount, QStringLiteral("0"));
             m.setMoney(v, Col::AfterDiscountPrice, priceOf(b, v));
             recalcLine(m, s, v, Col::AfterDiscountPrice);
@@ -149,7 +154,7 @@ void GiftEvaluation::firstPass()
         } else {
             m.setFlag(i, Col::ActivityIsEffect, false);
             set(m, i, Col::RelateActivityId, QString());
-            m.setFlag(i, Col::isMeetActivity, false);
+            m.setFlag(i, Col::IsMeetActivity, false);
             if (!activityId.isEmpty()) {
                 editAfterPrice(m, s, i, priceOf(b, i));
                 set(m, i, Col::Remark, QString());
@@ -239,12 +244,12 @@ void GiftEvaluation::applyGroup(const QString &activityId, QList<Item> &items, i
         if (!CommaIds::contains(s.giftActivityIds, activityId))
             s.giftActivityIds = CommaIds::append(s.giftActivityIds, activityId);
         if (first >= 0)
-            m.setFlag(first, Col::isMeetActivity, true);
+            m.setFlag(first, Col::IsMeetActivity, true);
         if (!CommaIds::contains(s.couponActivityIds, activityId))
             return; // met, but its coupon is not bound yet
     }
     if (first >= 0)
-        m.setFlag(first, Col::isHaveClientPrice, true);
+        m.setFlag(first, Col::IsHaveClientPrice, true);
 
     for (const Item &item : items) {
         const QString d = item.barCode;
@@ -252,7 +257,7 @@ void GiftEvaluation::applyGroup(const QString &activityId, QList<Item> &items, i
         if (row < 0)
             continue; // a barcode the bill does not hold
         set(m, row, Col::RelateActivityId, activityId);
-        m.setFlag(row, Col::isMeetActivity, true);
+        m.setFlag(row, Col::IsMeetActivity, true);
         const double q = quantity.value(d);
         if (!(q > 0))
             continue;
@@ -408,8 +413,7 @@ void GiftEvaluation::run()
     // the group names, in row order.
     QMap<QString, QList<QStringList>> arrays;
     for (auto it = activityRows.cbegin(); it != activityRows.cend(); ++it) {
-        const QJsonObject group =
-            StringUtil::QStringToQJson(text(m, it.value().first(), Col::ActivityGroup));
+        const QJsonObject group = groupOf(m, it.value().first());
         for (const QJsonValue &v : group.value(QStringLiteral("GiftList")).toArray()) {
             const QJsonObject entry = v.toObject();
             const QString members = Json::text(entry, QStringLiteral("ProductList"));

@@ -48,8 +48,9 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &screen,
 
 // Whether a settlement agrees with the record: what the checkout collected before its
 // rounding (`faReceAmt` less `fractionAmt`) is the sum of the lines' AfterAmt, as far as
-// the shop's price decimals show it.
-bool settlementMatches(const QJsonObject &bill, double faReceAmt, double fractionAmt);
+// the shop's price decimals (`priceDigits`) show it.
+bool settlementMatches(const QJsonObject &bill, double faReceAmt, double fractionAmt,
+                       int priceDigits);
 
 // What makes two records one sale for the server: the same goods (product, unit, count
 // and amount charged of each line, in order) for the same member. How it is paid may
