@@ -1,8 +1,8 @@
 #pragma once
 
-// Shared pieces of the sale pricing (salepricing.h): reading and writing the cells of the
-// sale table, the line recalculation that the screen's change handler performs, and the
-// readers of product records. Not for the window itself.
+// What the files of the sale pricing (salepricing.h) share: reading and writing the
+// fields of the bill's lines, the line recalculation that the screen's change handler
+// performs, and the readers of product records. Not for the window itself.
 
 #include "sale/salepricing.h"
 

@@ -1,4 +1,4 @@
-// The cells of the sale table, the line recalculation, and the bill's totals, amount due
+// The fields of the bill's lines, the line recalculation, and the bill's totals, amount due
 // and points.
 
 #include "sale/lineprice.h"
