@@ -236,7 +236,7 @@ void TestMemberPicker::chosenRecordHasTwelveKeys()
 
     // The sale screen bound that member at its rate, and the picker is gone.
     QCOMPARE(sale->clientId, QStringLiteral("B1"));
-    QCOMPARE(sale->clientDiscountRate, 92.5);
+    QCOMPARE(sale->clientDiscountRate, Rate::fromPercent(92.5));
     QTRY_VERIFY(!sale->findChild<SelectClient *>());
     QVERIFY(child<QLineEdit>(sale.get(), "scanBarcode")->hasFocus());
 }

@@ -13,9 +13,9 @@
 #include "KeyBoard/tablemodelfactory.h"
 #include "Print/print.h"
 #include "Sale/sale.h"
-#include "Sale/salepricing.h"
 #include "ScriptedPrompter.h"
 #include "SysDataDBHelper.h"
+#include "sale/salepricing.h"
 #include "systemdatabase.h"
 
 #include <QAbstractItemModel>
@@ -141,11 +141,11 @@ struct Window
         return sale.get();
     }
     // A line written by the pricing from a product record, as a scan leaves it.
-    void addLine(const QJsonObject &p) { SalePricing::organizeData(sale->lineModel(), *sale, p); }
-    QString cell(int row, int column) const
+    void addLine(const QJsonObject &p)
     {
-        return SalePricing::cellText(sale->saleModel, row, column);
+        SalePricing::organizeData(sale->saleBill(), sale->pricingState(), p);
     }
+    QString cell(int row, int column) const { return sale->saleBill().text(row, column); }
 
     std::unique_ptr<BackOfficeFixture> fx;
     std::unique_ptr<ScriptedPrompter> prompter;

@@ -1,12 +1,44 @@
 // The bill's sums kept by the bill under the sale table: they follow every write to the
 // table, whoever makes it, and a new line enters the table in one insert.
 
-#include "pricingbill.h"
+#include "../core/pricingbill.h"
+#include "shopformats.h"
+
+#include "KeyBoard/tablemodelfactory.h"
+#include "Sale/saletablemodel.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 using namespace pricingtest;
+
+namespace {
+
+// The sale table's model over its bill, with the state beside it, as the sale screen has
+// them.
+struct TableBill
+{
+    explicit TableBill(int blankRows = 12)
+        : model(factory.createSaleModel(blankRows, Col::Count, &owner)), bill(model->bill())
+    {
+        state.noCodeProductId = QStringLiteral("P0000");
+    }
+
+    QString cell(int row, int column) const { return bill.text(row, column); }
+    int lines() const { return state.saleRowCount; }
+    SalePricing::Outcome add(const QJsonObject &product)
+    {
+        return SalePricing::addProduct(bill, state, product);
+    }
+
+    QObject owner;
+    TableModelFactory factory;
+    SaleTableModel *model = nullptr;
+    Bill &bill;
+    SalePricing::SaleState state;
+};
+
+} // namespace
 
 class TestBillSums : public QObject
 {
@@ -23,7 +55,7 @@ private slots:
 
 void TestBillSums::sumsFollowEveryWrite()
 {
-    TestBill bill;
+    TableBill bill;
     const Bill *sums = &bill.model->bill();
     bill.add(product(QStringLiteral("A"), QStringLiteral("690001"), 1.10));
     bill.add(product(QStringLiteral("B"), QStringLiteral("690002"), 2.20));
@@ -39,7 +71,7 @@ void TestBillSums::sumsFollowEveryWrite()
     bill.model->setData(bill.model->index(1, Col::Quantity), QStringLiteral("4"));
     QCOMPARE(sums->quantitySum(3), Quantity::units(6));
     QCOMPARE(sums->amountSum(3), Money::fromFen(660));
-    SalePricing::onCellEdited(bill.model, bill.state, 1, Col::Quantity);
+    SalePricing::onCellEdited(bill.bill, bill.state, 1, Col::Quantity);
     QCOMPARE(bill.cell(1, Col::Amount), QStringLiteral("8.80"));
     QCOMPARE(sums->amountSum(3), Money::fromFen(1320));
 
@@ -51,7 +83,7 @@ void TestBillSums::sumsFollowEveryWrite()
     // A line removed by the pricing: the subtotal written by hand is brought back in
     // step with the line's count and price on the way (1.10 + 3.30), the table as high.
     const int rows = bill.model->rowCount();
-    SalePricing::removeLine(bill.model, bill.state, 1);
+    SalePricing::removeLine(bill.bill, bill.state, 1);
     QCOMPARE(bill.lines(), 2);
     QCOMPARE(bill.model->rowCount(), rows);
     QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("1.10"));
@@ -64,7 +96,7 @@ void TestBillSums::sumsFollowEveryWrite()
     QCOMPARE(sums->pointAmountSum(2), Money::fromFen(110));
 
     // The bill emptied.
-    SalePricing::clearLines(bill.model, bill.state);
+    SalePricing::clearLines(bill.bill, bill.state);
     QCOMPARE(sums->amountSum(0), Money::fromFen(0));
     QCOMPARE(sums->amountSum(bill.model->rowCount()), Money());
     QCOMPARE(sums->linesOf(QStringLiteral("A"), bill.model->rowCount()), 0);
@@ -72,7 +104,7 @@ void TestBillSums::sumsFollowEveryWrite()
 
 void TestBillSums::stockCountsMainUnitsPerProduct()
 {
-    TestBill bill;
+    TableBill bill;
     // A case of 12 and a single piece of the same product, and another product.
     QJsonObject box = product(QStringLiteral("A"), QStringLiteral("690001"), 24.00);
     box.insert(QStringLiteral("MainUnitName"), QStringLiteral("个"));
@@ -86,12 +118,12 @@ void TestBillSums::stockCountsMainUnitsPerProduct()
     const Bill *sums = &bill.model->bill();
     QCOMPARE(sums->mainUnitsOf(QStringLiteral("A"), 3), 14.0); // 12 + 2
     QCOMPARE(sums->linesOf(QStringLiteral("A"), 3), 2);
-    QCOMPARE(SalePricing::getProductCountInBill(bill.model, bill.state, QStringLiteral("A")), 14.0);
+    QCOMPARE(SalePricing::getProductCountInBill(bill.bill, bill.state, QStringLiteral("A")), 14.0);
     QCOMPARE(sums->mainUnitsOf(QStringLiteral("B"), 3), 1.0);
     QCOMPARE(sums->mainUnitsOf(QStringLiteral("Z"), 3), 0.0);
     // Stock 14 holds the bill; one more piece is short.
-    QVERIFY(!SalePricing::isStockShort(bill.model, bill.state, QStringLiteral("A"), 14, 0));
-    QVERIFY(SalePricing::isStockShort(bill.model, bill.state, QStringLiteral("A"), 14, 1));
+    QVERIFY(!SalePricing::isStockShort(bill.bill, bill.state, QStringLiteral("A"), 14, 0));
+    QVERIFY(SalePricing::isStockShort(bill.bill, bill.state, QStringLiteral("A"), 14, 1));
 }
 
 void TestBillSums::aNewLineIsOneInsert_data()
@@ -107,7 +139,7 @@ void TestBillSums::aNewLineIsOneInsert()
 {
     QFETCH(int, blankRows);
     QFETCH(int, removed);
-    TestBill bill(blankRows);
+    TableBill bill(blankRows);
     for (int i = 0; i < 20; ++i)
         bill.add(product(QStringLiteral("P%1").arg(i),
                          QStringLiteral("6900%1").arg(i, 2, 10, QLatin1Char('0')), 1.50));

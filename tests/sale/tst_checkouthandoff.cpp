@@ -40,7 +40,7 @@ public:
     void add(const Line &l)
     {
         const int row = m_rows++;
-        auto set = [&](int col, const QString &v) { m_model->setCell(row, col, v); };
+        auto set = [&](int col, const QString &v) { m_model->bill().set(row, col, v); };
         set(Col::ProductName, l.name);
         set(Col::Quantity, l.quantity);
         set(Col::DiscountRate, l.discount);

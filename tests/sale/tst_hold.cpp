@@ -271,7 +271,7 @@ void TestHold::memberComesBack()
     QCOMPARE(sale->clientId, QStringLiteral("C0003"));
     QCOMPARE(textOf(sale.get(), "clientName"), QStringLiteral("王芳"));
     QCOMPARE(textOf(sale.get(), "scanClient"), QStringLiteral("8003"));
-    QCOMPARE(sale->clientDiscountRate, 88.0);
+    QCOMPARE(sale->clientDiscountRate, Rate::fromPercent(88.0));
     QCOMPARE(sale->balanceType, 2);
     QCOMPARE(textOf(sale.get(), "lbl_balance_title"), QStringLiteral("欠款"));
     QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("50.00"));

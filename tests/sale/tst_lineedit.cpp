@@ -10,9 +10,9 @@
 #include "KeyBoard/tablemodelfactory.h"
 #include "Sale/sale.h"
 #include "Sale/saleeditproduct.h"
-#include "Sale/salepricing.h"
 #include "ScriptedPrompter.h"
 #include "os/Restart.h"
+#include "sale/salepricing.h"
 #include "salewindow.h"
 
 #include <QLabel>
@@ -323,7 +323,7 @@ void TestLineEdit::removingTheLastLine()
     child<QLineEdit>(w, "discountRateOrAmt")->setText(QStringLiteral("90"));
     if (member) {
         w->clientId = QStringLiteral("C0001");
-        w->clientDiscountRate = 95;
+        w->clientDiscountRate = Rate::fromPercent(95);
     }
     const int rows = w->saleModel->rowCount();
     prompter->answer(0); // "继续消费"

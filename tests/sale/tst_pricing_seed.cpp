@@ -2,7 +2,8 @@
 // product of every promotion kind, a gift activity, offers per activity and for the
 // whole bill, and a weighed product from a scale label whose promotion is fetched.
 
-#include "pricingbill.h"
+#include "../core/pricingbill.h"
+#include "shopformats.h"
 
 #include "BackOfficeFixture.h"
 #include "HttpClient.h"
@@ -177,7 +178,7 @@ void TestPricingSeed::detergentsAndSoap()
     SalePricing::Outcome out = bill.add(detergent);
     out = bill.add(detergent);
     out = bill.add(detergent); // 38.40 of 30
-    QCOMPARE(out.totals.fullReduAmt, 5.0);
+    QCOMPARE(out.totals.fullReduAmt, Money::fromFen(500));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("33.40"));
 
     TestBill whole;
@@ -188,7 +189,7 @@ void TestPricingSeed::detergentsAndSoap()
     out = whole.add(rice);
     out = whole.add(rice); // 4.90 + 119.70 of 100
     QCOMPARE(whole.state.fullReduDisType, 2);
-    QCOMPARE(out.totals.fullReduAmt, 10.0);
+    QCOMPARE(out.totals.fullReduAmt, Money::fromFen(1000));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("114.60"));
     QCOMPARE(out.totals.reductionBadge, QStringLiteral("已减10.00元"));
 }
@@ -209,7 +210,7 @@ void TestPricingSeed::weighedTomatoesFromALabel()
 
     TestBill bill;
     const SalePricing::Outcome out =
-        SalePricing::addProduct(bill.model, bill.state, tomatoes, fetchPromotion);
+        SalePricing::addProduct(bill.bill, bill.state, tomatoes, fetchPromotion);
     QVERIFY(out.applied);
     QCOMPARE(bill.cell(0, Col::Quantity), QStringLiteral("2.000"));
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("85.00"));

@@ -447,7 +447,7 @@ void TestReprint::bothReprintsPrintTheSalesReceipt()
         QTest::keyClick(scan, Qt::Key_Return);
     }
     QCOMPARE(textOf(sale.get(), "totalAmt"), QStringLiteral("124.60"));
-    QCOMPARE(sale->fullReduAmt, 10.0);
+    QCOMPARE(sale->fullReduAmt, Money::fromFen(1000));
     if (sale->billDiscountType != mode) {
         scan->setFocus();
         QTest::keyClick(scan, Qt::Key_Y, Qt::ControlModifier);

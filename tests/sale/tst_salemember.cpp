@@ -13,10 +13,10 @@
 #include "HttpClient.h"
 #include "KeyBoard/tablemodelfactory.h"
 #include "Sale/sale.h"
-#include "Sale/salepricing.h"
 #include "ScriptedPrompter.h"
 #include "StringUtil.h"
 #include "os/Restart.h"
+#include "sale/salepricing.h"
 #include "salewindow.h"
 
 #include <QDate>
@@ -247,7 +247,7 @@ void TestSaleMember::bindPricesTheLinesAndUnbindRestores()
     bindByEnter(QStringLiteral("9001"));
 
     QCOMPARE(w->clientId, QStringLiteral("T9001"));
-    QCOMPARE(w->clientDiscountRate, rate);
+    QCOMPARE(w->clientDiscountRate, Rate::fromPercent(rate));
     QCOMPARE(child<QPushButton>(w, "clientName")->text(), QStringLiteral("测试会员"));
     QCOMPARE(child<QLineEdit>(w, "scanClient")->text(), QStringLiteral("9001"));
     QCOMPARE(child<QLabel>(w, "allIntegral")->text(), QStringLiteral("42"));
@@ -280,7 +280,7 @@ void TestSaleMember::bindPricesTheLinesAndUnbindRestores()
     scan->selectAll();
     QTest::keyClick(scan, Qt::Key_Backspace);
     QVERIFY(w->clientId.isEmpty());
-    QCOMPARE(w->clientDiscountRate, 100.0);
+    QCOMPARE(w->clientDiscountRate, Rate::fromPercent(100.0));
     QCOMPARE(child<QPushButton>(w, "clientName")->text(), QStringLiteral("来宾"));
     QCOMPARE(child<QLabel>(w, "lbl_balance_title")->text(), QStringLiteral("余额"));
     QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QString());
@@ -343,7 +343,7 @@ void TestSaleMember::stoppedMemberIsRefused()
     QVERIFY(prompter->saw(QStringLiteral("会员8004已停用")));
     QCOMPARE(prompter->last().severity, 2);
     QVERIFY(w->clientId.isEmpty());
-    QCOMPARE(w->clientDiscountRate, 100.0);
+    QCOMPARE(w->clientDiscountRate, Rate::fromPercent(100.0));
     QCOMPARE(child<QPushButton>(w, "clientName")->text(), QStringLiteral("来宾"));
     QCOMPARE(cell(Ordinary, Col::DiscountRate), QStringLiteral("100.00"));
 
@@ -503,7 +503,7 @@ void TestSaleMember::rateEditedInTheCard()
     w->slot_editClient({{QStringLiteral("ClientName"), QStringLiteral("张敏敏")},
                         {QStringLiteral("ClientCode"), QStringLiteral("8005A")},
                         {QStringLiteral("Rate"), 80}});
-    QCOMPARE(w->clientDiscountRate, 80.0);
+    QCOMPARE(w->clientDiscountRate, Rate::fromPercent(80.0));
     QCOMPARE(cell(Ordinary, Col::DiscountRate), QStringLiteral("80.00"));
     QCOMPARE(cell(Ordinary, Col::AfterDiscountPrice), QStringLiteral("8.00"));
     QCOMPARE(cell(Ordinary, Col::Remark), QStringLiteral("【会员折扣】"));
@@ -513,7 +513,7 @@ void TestSaleMember::rateEditedInTheCard()
     // An edit without a rate changes no price.
     w->slot_editClient({{QStringLiteral("ClientName"), QStringLiteral("张敏")},
                         {QStringLiteral("ClientCode"), QStringLiteral("8005")}});
-    QCOMPARE(w->clientDiscountRate, 80.0);
+    QCOMPARE(w->clientDiscountRate, Rate::fromPercent(80.0));
     QCOMPARE(cell(Ordinary, Col::DiscountRate), QStringLiteral("80.00"));
 }
 

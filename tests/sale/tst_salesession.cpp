@@ -336,7 +336,7 @@ void TestSaleSession::otherConfigurationCodes()
     QCOMPARE(AppProperty::isOpenAlipay, 1);
     QCOMPARE(AppProperty::isOpenWeChatPay, 0);
     QCOMPARE(AppProperty::contactAlipayType, 2);
-    QCOMPARE(w->clientDiscountRate, 100.0);
+    QCOMPARE(w->clientDiscountRate, Rate::fromPercent(100.0));
     QCOMPARE(w->billDiscountType, 0);
     QCOMPARE(w->saleRowCount, 0);
 }

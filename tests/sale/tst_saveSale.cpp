@@ -968,7 +968,7 @@ void TestSaveSale::rateAfterAWholeBillReduction()
         QTest::keyClick(scan, Qt::Key_Return);
     }
     QCOMPARE(textOf(sale.get(), "totalAmt").toDouble(), 124.6);
-    QCOMPARE(sale->fullReduAmt, 10.0);
+    QCOMPARE(sale->fullReduAmt, Money::fromFen(1000));
     // 90 percent of 114.6
     giveDiscount(sale.get(), 0, QStringLiteral("90"), 103.14);
 

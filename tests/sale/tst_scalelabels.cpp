@@ -1,7 +1,8 @@
 // Barcode-scale labels on the bill: the quantity and the amount a label puts on a line
 // through the pricing (reading labels is tested in tests/core/tst_scalelabels.cpp).
 
-#include "pricingbill.h"
+#include "../core/pricingbill.h"
+#include "shopformats.h"
 
 #include "Sale/elescale_rules.h"
 
@@ -54,6 +55,7 @@ void TestScaleLabels::labelAmountIsWhatTheLineCharges()
     const ScaleLabel label = ScaleLabels::parse(QStringLiteral("2010002123443"));
     QCOMPARE(label.productAmt.fen(), 12344);
     TestBill bill;
+    bill.state.countPlaces = 2;
     QJsonObject goods = ScaleLabels::completeProduct(product("P23", "10002", 10, {}, 600), label);
     SalePricing::Outcome out = bill.add(goods);
     QVERIFY(out.applied);
@@ -62,8 +64,8 @@ void TestScaleLabels::labelAmountIsWhatTheLineCharges()
     QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("123.44"));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("123.44"));
 
-    SalePricing::judgeFullReduProduct(bill.model, bill.state);
-    out = SalePricing::calTotalAmt(bill.model, bill.state);
+    SalePricing::judgeFullReduProduct(bill.bill, bill.state);
+    out = SalePricing::calTotalAmt(bill.bill, bill.state);
     QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("123.44"));
     QCOMPARE(out.totals.totalAmt, QStringLiteral("123.44"));
 

@@ -515,7 +515,7 @@ void TestScanRoad::promotions()
     if (memberRate > 0) {
         // Binding a member is another road; its state is what the pricing reads.
         sale->clientId = QStringLiteral("M-TEST");
-        sale->clientDiscountRate = memberRate;
+        sale->clientDiscountRate = Rate::fromPercent(memberRate);
     }
     sale->isAllowMemberFold = fold;
 
@@ -1366,7 +1366,7 @@ void TestScanRoad::noCodeLines()
     open();
     if (memberRate > 0) {
         sale->clientId = QStringLiteral("M-TEST");
-        sale->clientDiscountRate = memberRate;
+        sale->clientDiscountRate = Rate::fromPercent(memberRate);
     }
     sale->noCodeAllowDiscount = allowDiscount;
     auto *field = child<QLineEdit>(sale.get(), "noCodeCash");
@@ -1563,7 +1563,7 @@ void TestScanRoad::screenshots()
     for (const QString &edition : {QStringLiteral("0"), QStringLiteral("1")}) {
         open(edition);
         sale->clientId = QStringLiteral("M-TEST");
-        sale->clientDiscountRate = 90;
+        sale->clientDiscountRate = Rate::fromPercent(90);
         sale->isAllowMemberFold = 1;
         for (const char *code : {"6970902010336", "6970902010336", "6901939621271", "6902888005006",
                                  "6901273020013", "6901939621288"})

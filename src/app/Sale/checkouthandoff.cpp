@@ -44,7 +44,7 @@ Outcome check(const SaleScreenState &s)
     for (int row = 0; row < rows; ++row) {
         // The same line check as on every edit of a line.
         SalePricing::Notice lineError;
-        if (!SalePricing::checkLineData(s.model, row, &lineError))
+        if (!SalePricing::checkLineData(bill, row, &lineError))
             return refuse(lineError.text, kScan, negative);
         const BillLine &line = bill.line(row);
         if (line.curStoreCount < line.quantity.toDouble() && line.productId != s.noCodeProductId) {

@@ -14,9 +14,9 @@
 // buttons), sale_display (customer display), sale_notice (goods-notice tip).
 
 #include "Sale/billcoupons.h"
-#include "Sale/salepricing.h"
 #include "SysDataDBHelper.h"
 #include "money.h"
+#include "sale/salepricing.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -42,6 +42,7 @@ class NumberKeyboard;
 class OtherScreenForm;
 class Print;
 class QAbstractItemModel;
+class Bill;
 class SaleTableModel;
 class QCloseEvent;
 class QDesktopWidget;
@@ -79,6 +80,12 @@ public:
     QAbstractItemModel *saleModel = nullptr;
     // The same model as the pricing writes it; null before the table exists.
     SaleTableModel *lineModel() const;
+    // The table's bill, which the pricing reads and writes; an empty one (that nothing
+    // writes) before the table exists.
+    Bill &saleBill() const;
+    // The bill state as the pricing takes it, with the shop's formats and edition as they
+    // are now (a login or a sync of the settings changes them).
+    SalePricing::SaleState &pricingState();
     int balanceType = 1; // 1 balance ("余额"), 2 arrears ("欠款")
     // The bill's figures as last shown: the record, the messages after a sale, the
     // display and the receipt read these, never the labels.

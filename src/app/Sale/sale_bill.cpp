@@ -12,8 +12,8 @@
 #include "Print/print.h"
 #include "Sale/checkout.h"
 #include "Sale/checkouthandoff.h"
-#include "Sale/salebill.h"
 #include "Sale/savedbill.h"
+#include "sale/salebill.h"
 
 #include "APPConstants.h"
 #include "ActionURL.h"
@@ -78,8 +78,7 @@ QJsonObject Sale::getNeedSaveData()
     s.deviceId = user.getDeviceId();
 
     QJsonObject balance;
-    const QJsonObject bill =
-        SaleBill::build(lineModel() ? &lineModel()->bill() : nullptr, saleRowCount, s, &balance);
+    const QJsonObject bill = SaleBill::build(&saleBill(), saleRowCount, s, &balance);
     if (!balance.isEmpty())
         qDebug().noquote() << "distributObj" << compact(balance);
     return bill;
@@ -106,7 +105,7 @@ void Sale::saveBill(QJsonObject result)
         // What was collected is what the record says is due (before the checkout's
         // rounding): a settlement of another amount is never saved.
         if (!SaleBill::settlementMatches(sale, Json::number(result, QStringLiteral("FAReceAmt")),
-                                         fractionAmt)) {
+                                         fractionAmt, AppProperty::PriceDecimalDigits)) {
             qWarning().noquote() << "结算金额与单据不符" << compact(result);
             Common::banner(3, QStringLiteral("结算金额与单据不符，请重新结算"), this);
             ui->scanBarcode->setFocus(Qt::OtherFocusReason);
@@ -127,7 +126,7 @@ void Sale::saveBill(QJsonObject result)
         sale.insert(QStringLiteral("ContactId"), AppProperty::userLoginInfo.getContactId());
         sale.insert(QStringLiteral("payType"), Json::text(result, QStringLiteral("payType")));
         sale.insert(QStringLiteral("ProductCount"), shown.count.toDouble());
-        sale.insert(QStringLiteral("FullReduAmt"), fullReduAmt);
+        sale.insert(QStringLiteral("FullReduAmt"), fullReduAmt.yuan());
         // A bill whose last save may be stored goes again under the same id, whatever
         // the settlement: the server answers a repeat with the first result. Otherwise
         // goods changed since a refused save make another sale.
@@ -297,9 +296,9 @@ void Sale::saveBill(QJsonObject result)
 
     ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
     ui->lblfcrshow->hide();
-    fullReduFullAmt = 0;
-    fullReduDisAmt = 0;
-    fullReduAmt = 0;
+    fullReduFullAmt = Money();
+    fullReduDisAmt = Money();
+    fullReduAmt = Money();
     fullReduDisType = 0;
 
     afterSave(QStringLiteral("退出会员"), [this] {

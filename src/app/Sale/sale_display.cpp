@@ -100,7 +100,7 @@ void Sale::makeInfo(int type, QJsonObject data)
 DisplayMessage::BillScreen Sale::makeBillScreen() const
 {
     DisplayMessage::BillScreen screen;
-    screen.bill = lineModel() ? &lineModel()->bill() : nullptr;
+    screen.bill = &saleBill();
     screen.rowCount = saleRowCount;
     screen.clientName = member.caption();
     screen.clientCode = member.code;

@@ -6,7 +6,7 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 #include "Sale/saleeditproduct.h"
-#include "Sale/salepricing.h"
+#include "sale/salepricing.h"
 
 #include "KeyBoard/tablemodelfactory.h"
 
@@ -25,14 +25,14 @@ namespace {
 
 using Col = TableModelFactory::SaleCol;
 
-QString cell(const QAbstractItemModel *model, int row, int column)
+QString cell(const Bill &bill, int row, int column)
 {
-    return SalePricing::cellText(model, row, column);
+    return bill.text(row, column);
 }
 
-double cellNumber(const QAbstractItemModel *model, int row, int column)
+double cellNumber(const Bill &bill, int row, int column)
 {
-    return SalePricing::cellNumber(model, row, column);
+    return bill.number(row, column);
 }
 
 } // namespace
@@ -55,8 +55,8 @@ void Sale::tableClick(QModelIndex index)
     }
     const bool repeated = clickedRow != -1 && clickedRow == prevClickedRow;
 
-    const bool allowDiscount = cell(saleModel, row, Col::IsAllowDiscount) == QLatin1String("1") ||
-                               cell(saleModel, row, Col::IsAllowDiscount) == QLatin1String("true");
+    const bool allowDiscount = cell(saleBill(), row, Col::IsAllowDiscount) == QLatin1String("1") ||
+                               cell(saleBill(), row, Col::IsAllowDiscount) == QLatin1String("true");
     if (Common::isPermByCode(AppProperty::ModProductPrice) && allowDiscount) {
         if (index.column() == Col::DiscountRate)
             editSelectMode = 2;
@@ -83,29 +83,29 @@ void Sale::tableDoubleClick(QModelIndex index)
     if (refuseWhileSaveUnsure())
         return;
     const int row = index.row();
-    const QString productId = cell(saleModel, row, Col::ProductId);
+    const QString productId = cell(saleBill(), row, Col::ProductId);
     if (!index.isValid() || productId.isEmpty() || row >= saleRowCount)
         return;
     isAllowNegativeInventory = configInt(QStringLiteral("IsAllowNegativeInventory"));
 
-    const double unitRatio = cellNumber(saleModel, row, Col::UnitRatio);
+    const double unitRatio = cellNumber(saleBill(), row, Col::UnitRatio);
     // The bill's quantity of the product in main units, over all its lines: the same
     // rule as every other stock test of the bill.
-    const double billed = SalePricing::getProductCountInBill(saleModel, *this, productId);
-    const QString allowDiscount = cell(saleModel, row, Col::IsAllowDiscount);
+    const double billed = SalePricing::getProductCountInBill(saleBill(), pricingState(), productId);
+    const QString allowDiscount = cell(saleBill(), row, Col::IsAllowDiscount);
     const QJsonObject record{
         {QStringLiteral("ProductId"), productId},
-        {QStringLiteral("ProductName"), cell(saleModel, row, Col::ProductName)},
-        {QStringLiteral("Unit"), cell(saleModel, row, Col::Unit)},
+        {QStringLiteral("ProductName"), cell(saleBill(), row, Col::ProductName)},
+        {QStringLiteral("Unit"), cell(saleBill(), row, Col::Unit)},
         {QStringLiteral("UnitRatio"), unitRatio},
-        {QStringLiteral("MainUnitName"), cell(saleModel, row, Col::MainUnitName)},
-        {QStringLiteral("UnitName"), cell(saleModel, row, Col::UnitName)},
-        {QStringLiteral("Count"), cell(saleModel, row, Col::Quantity)},
-        {QStringLiteral("ProductSalePrice"), SalePricing::lineListPrice(saleModel, row)},
-        {QStringLiteral("Discount"), cell(saleModel, row, Col::DiscountRate)},
-        {QStringLiteral("AfterDiscountAmt"), cell(saleModel, row, Col::AfterDiscountPrice)},
-        {QStringLiteral("TotalAmt"), cell(saleModel, row, Col::Amount)},
-        {QStringLiteral("CurStoreCount"), cellNumber(saleModel, row, Col::CurStoreCount)},
+        {QStringLiteral("MainUnitName"), cell(saleBill(), row, Col::MainUnitName)},
+        {QStringLiteral("UnitName"), cell(saleBill(), row, Col::UnitName)},
+        {QStringLiteral("Count"), cell(saleBill(), row, Col::Quantity)},
+        {QStringLiteral("ProductSalePrice"), saleBill().line(row).listPrice()},
+        {QStringLiteral("Discount"), cell(saleBill(), row, Col::DiscountRate)},
+        {QStringLiteral("AfterDiscountAmt"), cell(saleBill(), row, Col::AfterDiscountPrice)},
+        {QStringLiteral("TotalAmt"), cell(saleBill(), row, Col::Amount)},
+        {QStringLiteral("CurStoreCount"), cellNumber(saleBill(), row, Col::CurStoreCount)},
         {QStringLiteral("UnitCount"), billed},
         {QStringLiteral("IsAllowNegativeInventory"), isAllowNegativeInventory},
         {QStringLiteral("IsAllowDiscount"),
@@ -127,8 +127,7 @@ void Sale::tableDoubleClick(QModelIndex index)
 void Sale::confirmEditProductSaleInfo(QJsonObject edit)
 {
     makeInfo(6, edit);
-    SaleTableModel *model = lineModel();
-    const SalePricing::Outcome out = SalePricing::applyLineEdit(model, *this, edit);
+    const SalePricing::Outcome out = SalePricing::applyLineEdit(saleBill(), pricingState(), edit);
     if (!out.applied)
         qWarning().noquote() << "line edit not applied, row:"
                              << edit.value(QStringLiteral("SelectRow")).toString();
@@ -147,8 +146,7 @@ void Sale::removeSelectedRow(QString row)
         return;
     }
 
-    SaleTableModel *model = lineModel();
-    const SalePricing::Outcome out = SalePricing::removeLine(model, *this, r);
+    const SalePricing::Outcome out = SalePricing::removeLine(saleBill(), pricingState(), r);
     showPricingOutcome(out);
 
     if (out.billEmptied) {
@@ -157,8 +155,8 @@ void Sale::removeSelectedRow(QString row)
         ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
         ui->lblfcrshow->hide();
         fullReduDisType = 0;
-        fullReduFullAmt = 0;
-        fullReduDisAmt = 0;
+        fullReduFullAmt = Money();
+        fullReduDisAmt = Money();
         APPConstants::isOrdering = false;
         setDeleteButtonEnabled(false);
     }
@@ -173,7 +171,7 @@ void Sale::on_deleteSelectBtn_clicked()
     if (!HttpClient::getNetIsConnection(1))
         return;
     const int row = ui->selectedProduct->currentIndex().row();
-    if (row >= 0 && row < saleRowCount && !cell(saleModel, row, Col::ProductId).isEmpty())
+    if (row >= 0 && row < saleRowCount && !cell(saleBill(), row, Col::ProductId).isEmpty())
         removeSelectedRow(QString::number(row));
     if (shown.count.isZero())
         chosenCoupons.clear();

@@ -42,7 +42,7 @@ CheckoutHandoff::SaleScreenState Sale::handoffState() const
     s.noCodeProductId = noCodeProductId;
     s.total = shown.total;
     s.billDiscountType = billDiscountType;
-    s.fullReduAmt = Money::fromYuan(fullReduAmt);
+    s.fullReduAmt = fullReduAmt;
     // What the cashier typed as the bill's discount is input, read as typed.
     s.discountText = ui->discountRateOrAmt->text();
     s.amountDue = amountDue();

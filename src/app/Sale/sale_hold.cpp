@@ -9,7 +9,7 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 
-#include "Sale/salebill.h"
+#include "sale/salebill.h"
 
 #include "ActionURL.h"
 #include "AppProperty.h"
@@ -401,8 +401,9 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
                 // The member's rate and WeChat mark go with the member, so that lines added
                 // later and the messages after the sale treat the bill as a member's.
                 if (record.contains(QStringLiteral("DiscountRate")))
-                    clientDiscountRate = Json::number(record.value(QStringLiteral("DiscountRate")));
-                member.rate = Rate::fromPercent(clientDiscountRate);
+                    clientDiscountRate = Rate::fromPercent(
+                        Json::number(record.value(QStringLiteral("DiscountRate"))));
+                member.rate = clientDiscountRate;
                 member.wechat = AppProperty::isOpenMicro &&
                                 Json::number(record.value(QStringLiteral("IsOpenMicro"))) == 1;
                 ui->lbl_weixin->setVisible(member.wechat);

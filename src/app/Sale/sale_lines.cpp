@@ -13,7 +13,7 @@
 #include "Product/productlookup.h"
 #include "Sale/elescale.h"
 #include "Sale/elescale_rules.h"
-#include "Sale/salepricing.h"
+#include "sale/salepricing.h"
 
 #include "APPConstants.h"
 #include "AppProperty.h"
@@ -155,7 +155,7 @@ QJsonObject Sale::queryDicountObj(QJsonObject product)
 {
     if (Json::number(product, QStringLiteral("QueryType")) == 2 && !fetchPromotion(product))
         return product;
-    product = SalePricing::resolvePromotion(product, *this);
+    product = SalePricing::resolvePromotion(product, pricingState());
     return product;
 }
 
@@ -328,6 +328,22 @@ SaleTableModel *Sale::lineModel() const
     return tableModelFactory ? tableModelFactory->saleModel.data() : nullptr;
 }
 
+Bill &Sale::saleBill() const
+{
+    if (SaleTableModel *model = lineModel())
+        return model->bill();
+    static Bill none;
+    return none;
+}
+
+SalePricing::SaleState &Sale::pricingState()
+{
+    countPlaces = AppProperty::CountPlace;
+    priceDigits = AppProperty::PriceDecimalDigits;
+    manyStores = AppProperty::IsManyStores == QLatin1String("1");
+    return *this;
+}
+
 void Sale::confirmSelectProduct(QJsonObject product)
 {
     if (refuseWhileSaveUnsure())
@@ -348,7 +364,7 @@ void Sale::confirmSelectProduct(QJsonObject product)
     // Whether stock may go negative is read afresh: the shop may have changed it.
     isAllowNegativeInventory = configInt(QStringLiteral("IsAllowNegativeInventory"));
     const SalePricing::Outcome outcome = SalePricing::addProduct(
-        model, *this, product, [this](QJsonObject &p) { return fetchPromotion(p); });
+        model->bill(), *this, product, [this](QJsonObject &p) { return fetchPromotion(p); });
     showPricingOutcome(outcome);
     if (outcome.applied) {
         if (!ui->deleteSelectBtn->isEnabled())
@@ -365,7 +381,7 @@ void Sale::organizeData(QJsonObject product)
     if (!model)
         return;
     qDebug().noquote() << "销售界面，表格插入数据：" << StringUtil::QJsonToQString(product);
-    const int row = SalePricing::organizeData(model, *this, product);
+    const int row = SalePricing::organizeData(model->bill(), pricingState(), product);
     ui->selectedProduct->setCurrentIndex(model->index(row, 0));
     if (!ui->deleteSelectBtn->isEnabled())
         setDeleteButtonEnabled(true);
@@ -393,11 +409,11 @@ void Sale::on_noCodeCash_returnPressed()
     const bool canPoint = configInt(QStringLiteral("IsAllowPointNoCode")) == 1;
     if (canPoint)
         pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
-    const double price = typed.trimmed().toDouble();
+    const Money price = Money::fromText(typed);
 
-    makeInfo(1, SalePricing::noCodeProduct(*this, price, canPoint, noCodeAllowDiscount));
-    const SalePricing::Outcome outcome =
-        SalePricing::addNoCodeLine(model, *this, price, canPoint, noCodeAllowDiscount);
+    makeInfo(1, SalePricing::noCodeProduct(pricingState(), price, canPoint, noCodeAllowDiscount));
+    const SalePricing::Outcome outcome = SalePricing::addNoCodeLine(
+        model->bill(), pricingState(), price, canPoint, noCodeAllowDiscount);
     showPricingOutcome(outcome);
     if (!ui->deleteSelectBtn->isEnabled())
         setDeleteButtonEnabled(true);
@@ -407,20 +423,20 @@ void Sale::on_noCodeCash_returnPressed()
 
 QMap<QString, double> Sale::getUnitCount()
 {
-    const QMap<QString, double> counts = SalePricing::getUnitCount(lineModel(), *this);
+    const QMap<QString, double> counts = SalePricing::getUnitCount(saleBill(), pricingState());
     qDebug() << "Sale::getUnitCount=" << saleRowCount << counts;
     return counts;
 }
 
 double Sale::getProductCountInBill(const QString &productId)
 {
-    return SalePricing::getProductCountInBill(lineModel(), *this, productId);
+    return SalePricing::getProductCountInBill(saleBill(), pricingState(), productId);
 }
 
 void Sale::renumberRows()
 {
     if (SaleTableModel *model = lineModel())
-        SalePricing::renumberRows(model, *this);
+        SalePricing::renumberRows(model->bill(), pricingState());
 }
 
 void Sale::moveCurrentRow(int removedRow, int currentRow, int delta)
@@ -433,7 +449,7 @@ void Sale::moveCurrentRow(int removedRow, int currentRow, int delta)
 bool Sale::checkLineData(int row)
 {
     SalePricing::Notice failure;
-    if (SalePricing::checkLineData(saleModel, row, &failure))
+    if (SalePricing::checkLineData(saleBill(), row, &failure))
         return true;
     Common::banner(failure.severity, failure.text, this);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
@@ -444,7 +460,7 @@ void Sale::tableDataChanged(QModelIndex topLeft, QModelIndex)
 {
     SaleTableModel *model = lineModel();
     // The pricing's own writes recalculate as they go.
-    if (!model || SalePricing::isBusy(model) || !topLeft.isValid())
+    if (!model || model->bill().isBusy() || !topLeft.isValid())
         return;
     using Col = TableModelFactory::SaleCol;
     const int column = topLeft.column();
@@ -452,7 +468,7 @@ void Sale::tableDataChanged(QModelIndex topLeft, QModelIndex)
         return;
     qDebug() << "into 数据变化时计算金额";
     const SalePricing::Outcome outcome =
-        SalePricing::onCellEdited(model, *this, topLeft.row(), column);
+        SalePricing::onCellEdited(model->bill(), pricingState(), topLeft.row(), column);
     showPricingOutcome(outcome);
 }
 
@@ -463,7 +479,7 @@ void Sale::calFullReduAmt()
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::calFullReduAmt(model, *this);
+    SalePricing::calFullReduAmt(model->bill(), pricingState());
 }
 
 void Sale::judgeFullReduProduct()
@@ -471,7 +487,7 @@ void Sale::judgeFullReduProduct()
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::judgeFullReduProduct(model, *this);
+    SalePricing::judgeFullReduProduct(model->bill(), pricingState());
     calTotalAmt();
 }
 
@@ -480,7 +496,7 @@ void Sale::judgeGiftProduct()
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::judgeGiftProduct(model, *this);
+    SalePricing::judgeGiftProduct(model->bill(), pricingState());
     calTotalAmt();
 }
 
@@ -489,7 +505,7 @@ void Sale::unbindActivityCoupons(const QString &activityId)
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::unbindActivityCoupons(model, *this, activityId);
+    SalePricing::unbindActivityCoupons(model->bill(), pricingState(), activityId);
     calTotalAmt();
 }
 
@@ -500,7 +516,8 @@ void Sale::slot_bindCoupon(QJsonArray coupons)
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    const SalePricing::Outcome outcome = SalePricing::bindCoupons(model, *this, coupons);
+    const SalePricing::Outcome outcome =
+        SalePricing::bindCoupons(model->bill(), pricingState(), coupons);
     showPricingOutcome(outcome);
 }
 
@@ -512,7 +529,7 @@ void Sale::calTotalAmt()
     if (!model)
         return;
     qDebug() << "into 计算总金额/总数量";
-    const SalePricing::Outcome outcome = SalePricing::calTotalAmt(model, *this);
+    const SalePricing::Outcome outcome = SalePricing::calTotalAmt(model->bill(), pricingState());
     showPricingOutcome(outcome);
 }
 
@@ -539,7 +556,8 @@ void Sale::discountChange(QString text)
     if (!model)
         return;
     qDebug().noquote() << "into 折扣改变时的处理" << text;
-    const SalePricing::Outcome outcome = SalePricing::discountChange(model, *this, text);
+    const SalePricing::Outcome outcome =
+        SalePricing::discountChange(model->bill(), pricingState(), text);
     for (const SalePricing::Notice &n : outcome.notices)
         Common::banner(n.severity, n.text, this);
     if (!outcome.notices.isEmpty())
@@ -553,7 +571,7 @@ void Sale::calBillPoints()
 {
     if (clientId.isEmpty() || !saleModel)
         return;
-    showBillPoints(SalePricing::calBillPoints(saleModel, *this));
+    showBillPoints(SalePricing::calBillPoints(saleBill(), pricingState()));
 }
 
 void Sale::showBillPoints(const QString &text)

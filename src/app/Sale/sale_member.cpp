@@ -4,7 +4,7 @@
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
-#include "Sale/salepricing.h"
+#include "sale/salepricing.h"
 
 #include "Client/ClientPayForm.h"
 #include "Client/clientinfo.h"
@@ -221,7 +221,7 @@ void Sale::fillClientInfo(QJsonObject *record)
     const bool rated = Json::isNumber(m.value(QStringLiteral("DiscountRate")));
     const double rate = Json::number(m, QStringLiteral("DiscountRate"));
     // A record without a rate gives no discount rather than everything for nothing.
-    clientDiscountRate = rated ? rate : 100;
+    clientDiscountRate = rated ? Rate::fromPercent(rate) : Rate::full();
     applyMemberStoreLayout();
 
     if (isMemberStoreMode) {
@@ -245,12 +245,11 @@ void Sale::fillClientInfo(QJsonObject *record)
     shownBalance = Money::fromYuan(preAmt);
     pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
 
-    qDebug().noquote() << "bind member" << clientId << "rate" << clientDiscountRate
+    qDebug().noquote() << "bind member" << clientId << "rate" << clientDiscountRate.text()
                        << (previousMember.isEmpty()
                                ? QString()
                                : QStringLiteral("replacing ") + previousMember);
-    SaleTableModel *model = lineModel();
-    const SalePricing::Outcome out = SalePricing::memberBound(model, *this);
+    const SalePricing::Outcome out = SalePricing::memberBound(saleBill(), pricingState());
     showPricingOutcome(out);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }
@@ -286,9 +285,8 @@ void Sale::on_scanClient_textEdited(QString text)
 
     // The guest pays guest prices whatever the member's rate was: member prices and
     // member discounts go, limited-time lines take their own rate back.
-    SaleTableModel *model = lineModel();
-    SalePricing::Outcome out = SalePricing::memberCleared(model, *this);
-    clientDiscountRate = 100;
+    SalePricing::Outcome out = SalePricing::memberCleared(saleBill(), pricingState());
+    clientDiscountRate = Rate::full();
     out.focusScan = false; // the cashier may be typing the next member's number
     showPricingOutcome(out);
     ui->clientWarn->hide();
@@ -301,15 +299,14 @@ void Sale::resetClientInfo()
 {
     if (saleRowCount > 0) {
         // Lines left on the bill lose the member's prices with the member.
-        SaleTableModel *model = lineModel();
-        const SalePricing::Outcome out = SalePricing::memberCleared(model, *this);
+        const SalePricing::Outcome out = SalePricing::memberCleared(saleBill(), pricingState());
         showPricingOutcome(out);
     }
     clientId.clear();
     member = BoundMember();
     ui->clientName->setText(QStringLiteral("来宾"));
     ui->allIntegral->clear();
-    clientDiscountRate = 100;
+    clientDiscountRate = Rate::full();
     ui->scanClient->clear();
     ui->clientWarn->hide();
     ui->lbl_weixin->hide();
@@ -411,15 +408,15 @@ void Sale::slot_editClient(QJsonObject edited)
     const bool rated = Json::isNumber(edited.value(QStringLiteral("Rate")));
     const double rate = Json::number(edited, QStringLiteral("Rate"));
     // An edit that names no rate leaves the rate alone rather than setting it to 0.
-    if (!rated || rate == clientDiscountRate)
+    if (!rated || Rate::fromPercent(rate) == clientDiscountRate)
         return;
     pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
 
     // Goods that may not be discounted keep their prices under the new rate too.
-    SaleTableModel *model = lineModel();
-    const SalePricing::Outcome out = SalePricing::memberRateChanged(model, *this, rate);
-    clientDiscountRate = rate;
-    member.rate = Rate::fromPercent(rate);
+    const SalePricing::Outcome out =
+        SalePricing::memberRateChanged(saleBill(), pricingState(), Rate::fromPercent(rate));
+    clientDiscountRate = Rate::fromPercent(rate);
+    member.rate = clientDiscountRate;
     showPricingOutcome(out);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }

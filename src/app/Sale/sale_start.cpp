@@ -158,13 +158,13 @@ void Sale::initSettings()
 
     saleRowCount = 0;
     clientId.clear();
-    clientDiscountRate = 100;
+    clientDiscountRate = Rate::full();
     billDiscountType = 0;
     fullReduDisType = 0;
-    fullReduFullAmt = 0;
-    fullReduDisAmt = 0;
+    fullReduFullAmt = Money();
+    fullReduDisAmt = Money();
     fullReduIsDouble = 0;
-    fullReduAmt = 0;
+    fullReduAmt = Money();
     noCodeAllowDiscount = true;
     clickedRow = -1;
     prevClickedRow = -1;

@@ -1,5 +1,5 @@
 #include "Sale/saleeditproduct.h"
-#include "Sale/salepricing.h"
+#include "sale/salepricing.h"
 
 #include "KeyBoard/keyboard.h"
 
@@ -57,10 +57,8 @@ SaleEditRules::SaleEditRules(const QJsonObject &record) : m_record(record)
     m_billType = static_cast<int>(Json::number(record, QStringLiteral("BillType")));
     m_isRelate = Json::flag(record, QStringLiteral("isRelate"));
 
-    m_texts[SalePrice] =
-        Common::formatNumber(Json::number(record, QStringLiteral("ProductSalePrice")));
-    m_texts[Discount] =
-        Common::formatNumberByDigit(Json::number(record, QStringLiteral("Discount")), 2);
+    m_texts[SalePrice] = Json::money(record, QStringLiteral("ProductSalePrice")).text();
+    m_texts[Discount] = Rate::fromPercent(Json::number(record, QStringLiteral("Discount"))).text();
     m_texts[Count] = Common::formatNumberByDigit(Json::number(record, QStringLiteral("Count")),
                                                  AppProperty::CountPlace);
     m_texts[AfterDiscountPrice] = Json::text(record, QStringLiteral("AfterDiscountAmt"));
@@ -115,7 +113,7 @@ void SaleEditRules::calAmt(Field focus)
     // The line's own list price when the field shows it (a scale label's price runs to
     // fractions of a cent); the price field cannot be typed into.
     const double recordPrice = Json::number(m_record, QStringLiteral("ProductSalePrice"));
-    const double p = Common::formatNumber(recordPrice) == m_texts[SalePrice].trimmed()
+    const double p = Money::fromYuan(recordPrice).text() == m_texts[SalePrice].trimmed()
                          ? recordPrice
                          : number(m_texts[SalePrice]);
     const double d = number(m_texts[Discount]);
@@ -128,22 +126,22 @@ void SaleEditRules::calAmt(Field focus)
     double unit = a;
     if (focus == AfterDiscountPrice) {
         if (capped && original < a) {
-            setText(AfterDiscountPrice, Common::formatNumber(original), focus);
+            setText(AfterDiscountPrice, Money::fromYuan(original).text(), focus);
             return;
         }
         if (p != 0)
-            setText(Discount, Common::formatNumber(a / p * 100), focus);
+            setText(Discount, Rate::fromPercent(a / p * 100).text(), focus);
     } else if (p != 0 && focus == Discount) {
         unit = p * d / 100;
     }
     if (focus != AfterDiscountPrice) {
         if (capped && original < unit) {
-            setText(AfterDiscountPrice, Common::formatNumber(original), focus);
+            setText(AfterDiscountPrice, Money::fromYuan(original).text(), focus);
             if (p != 0)
-                setText(Discount, Common::formatNumber(original / p * 100), focus);
+                setText(Discount, Rate::fromPercent(original / p * 100).text(), focus);
             return;
         }
-        setText(AfterDiscountPrice, Common::formatNumber(unit), focus);
+        setText(AfterDiscountPrice, Money::fromYuan(unit).text(), focus);
     }
     // Priced as the line will price itself, from what the fields now show.
     setText(TotalAmt,
@@ -213,8 +211,8 @@ SaleEditRules::Verdict SaleEditRules::confirm() const
         // changes.
         const double rate = number(m_texts[Discount]);
         if (!SalePricing::rateAllowed(rate) &&
-            Common::roundTo(rate, 2) !=
-                Common::roundTo(Json::number(m_record, QStringLiteral("Discount")), 2))
+            Rate::fromPercent(rate) !=
+                Rate::fromPercent(Json::number(m_record, QStringLiteral("Discount"))))
             return refuse(SalePricing::RateFormatText, Discount);
         // A line of nothing is no sale: a held bill would carry it and the line checks
         // of the screen refuse it later anyway.

@@ -25,6 +25,12 @@ SaleTableModel::SaleTableModel(const QStringList &headers, int rows, QObject *pa
     : QAbstractTableModel(parent), m_headers(headers)
 {
     m_bill.insertBlank(0, qMax(0, rows));
+    m_bill.setObserver(this);
+}
+
+SaleTableModel::~SaleTableModel()
+{
+    m_bill.setObserver(nullptr);
 }
 
 int SaleTableModel::rowCount(const QModelIndex &parent) const
@@ -60,7 +66,7 @@ bool SaleTableModel::setData(const QModelIndex &index, const QVariant &value, in
     if (!index.isValid() || index.row() >= m_bill.rows() ||
         (role != Qt::EditRole && role != Qt::DisplayRole))
         return false;
-    setCell(index.row(), index.column(), value.toString());
+    m_bill.set(index.row(), index.column(), value.toString());
     return true;
 }
 
@@ -86,9 +92,7 @@ bool SaleTableModel::insertRows(int row, int count, const QModelIndex &parent)
 {
     if (parent.isValid() || count < 1 || row < 0 || row > m_bill.rows())
         return false;
-    beginInsertRows(QModelIndex(), row, row + count - 1);
     m_bill.insertBlank(row, count);
-    endInsertRows();
     return true;
 }
 
@@ -96,46 +100,32 @@ bool SaleTableModel::removeRows(int row, int count, const QModelIndex &parent)
 {
     if (parent.isValid() || count < 1 || row < 0 || row + count > m_bill.rows())
         return false;
-    beginRemoveRows(QModelIndex(), row, row + count - 1);
     m_bill.remove(row, count);
-    endRemoveRows();
     return true;
 }
 
-void SaleTableModel::setCell(int row, int column, const QString &text)
+void SaleTableModel::fieldChanged(int row, int field)
 {
-    if (row < 0 || column < 0 || column >= BillField::Count)
-        return;
-    if (row >= m_bill.rows())
-        insertRows(m_bill.rows(), row + 1 - m_bill.rows());
-    if (m_bill.set(row, column, text)) {
-        const QModelIndex cell = index(row, column);
-        emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole});
-    }
+    const QModelIndex cell = index(row, field);
+    emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole});
 }
 
-void SaleTableModel::keepExactPrice(int row, double price)
+void SaleTableModel::rowsAboutToBeInserted(int row, int count)
 {
-    m_bill.keepExactPrice(row, price);
+    beginInsertRows(QModelIndex(), row, row + count - 1);
 }
 
-void SaleTableModel::placeLine(int row, const BillLine &line)
+void SaleTableModel::rowsInserted()
 {
-    if (row < 0)
-        return;
-    if (row < m_bill.rows()) {
-        if (!m_bill.line(row).isBlank()) {
-            for (int c = 0; c < BillField::Count; ++c)
-                setCell(row, c, line.text(c));
-            if (line.hasExactPrice)
-                m_bill.keepExactPrice(row, line.exactPrice);
-            return;
-        }
-        removeRows(row, 1);
-    } else if (row > m_bill.rows()) {
-        insertRows(m_bill.rows(), row - m_bill.rows());
-    }
-    beginInsertRows(QModelIndex(), row, row);
-    m_bill.insertLine(row, line);
     endInsertRows();
+}
+
+void SaleTableModel::rowsAboutToBeRemoved(int row, int count)
+{
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+}
+
+void SaleTableModel::rowsRemoved()
+{
+    endRemoveRows();
 }

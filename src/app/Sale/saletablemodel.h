@@ -2,21 +2,24 @@
 
 // The sale table: a view of the bill (sale/bill.h). Its 37 columns are the fields of a
 // line in the order of TableModelFactory::SaleCol; a cell shows the field's text, a blank
-// row below the lines shows nothing. A cashier's edit (setData) writes the line's field
-// and is announced by dataChanged, which the sale screen's change handler answers.
+// row below the lines shows nothing. The model observes its bill: every write to the
+// bill, the pricing's or a cashier's edit (setData), is announced by dataChanged (or by
+// the row signals), which the view and the sale screen's change handler answer.
 
 #include "sale/bill.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
 
-class SaleTableModel : public QAbstractTableModel
+class SaleTableModel : public QAbstractTableModel, private BillObserver
 {
     Q_OBJECT
 
 public:
     SaleTableModel(const QStringList &headers, int rows, QObject *parent = nullptr);
+    ~SaleTableModel() override;
 
+    Bill &bill() { return m_bill; }
     const Bill &bill() const { return m_bill; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -29,18 +32,13 @@ public:
     bool insertRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
-    // A plain write of one field of line `row` (a row past the end is added blank first);
-    // announced when the text changed.
-    void setCell(int row, int column, const QString &text);
-    // Keeps `price` behind the list price line `row` shows now.
-    void keepExactPrice(int row, double price);
-    // Puts a finished line at `row`: a blank row there is replaced in one insert, a row
-    // past the end is added, a line already there is written over field by field.
-    void placeLine(int row, const BillLine &line);
-    // The pricing has brought line `row`'s prices in step (Bill::changedLines).
-    void markDone(int row) { m_bill.markDone(row); }
-
 private:
+    void fieldChanged(int row, int field) override;
+    void rowsAboutToBeInserted(int row, int count) override;
+    void rowsInserted() override;
+    void rowsAboutToBeRemoved(int row, int count) override;
+    void rowsRemoved() override;
+
     QStringList m_headers;
     Bill m_bill;
 };

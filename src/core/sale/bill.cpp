@@ -219,8 +219,10 @@ const BillLine &Bill::line(int row) const
 
 bool Bill::set(int row, int field, const QString &text)
 {
-    if (row < 0 || row >= rows())
+    if (row < 0 || field < 0 || field >= BillField::Count)
         return false;
+    if (row >= rows())
+        insertBlank(rows(), row + 1 - rows());
     Row &r = m_lines[static_cast<size_t>(row)];
     if (!r.line.set(field, text))
         return false;
@@ -233,7 +235,29 @@ bool Bill::set(int row, int field, const QString &text)
         field == BillField::ProductId || field == BillField::UnitRatio ||
         field == BillField::MainUnitName || field == BillField::FavType)
         recount(r);
+    if (m_observer)
+        m_observer->fieldChanged(row, field);
     return true;
+}
+
+bool Bill::setMoney(int row, int field, Money value)
+{
+    return set(row, field, value.text());
+}
+
+bool Bill::setRate(int row, int field, Rate value)
+{
+    return set(row, field, value.text());
+}
+
+bool Bill::setQuantity(int row, ::Quantity value, int places)
+{
+    return set(row, BillField::Quantity, value.text(places));
+}
+
+bool Bill::setFlag(int row, int field, bool value)
+{
+    return set(row, field, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void Bill::keepExactPrice(int row, double price)
@@ -250,24 +274,38 @@ void Bill::replace(int row, const BillLine &line)
     r.line = line;
     r.changed = true;
     recount(r);
+    if (m_observer) {
+        for (int field = 0; field < BillField::Count; ++field)
+            m_observer->fieldChanged(row, field);
+    }
+}
+
+void Bill::insertRows(int row, std::vector<Row> &&rows)
+{
+    const int count = static_cast<int>(rows.size());
+    if (m_observer)
+        m_observer->rowsAboutToBeInserted(row, count);
+    for (const Row &r : rows)
+        add(r.sums, 1);
+    m_lines.insert(m_lines.begin() + row, std::make_move_iterator(rows.begin()),
+                   std::make_move_iterator(rows.end()));
+    if (m_observer)
+        m_observer->rowsInserted();
 }
 
 void Bill::insertBlank(int row, int count)
 {
     if (count <= 0)
         return;
-    row = qBound(0, row, rows());
-    m_lines.insert(m_lines.begin() + row, static_cast<size_t>(count), Row());
+    insertRows(qBound(0, row, rows()), std::vector<Row>(static_cast<size_t>(count)));
 }
 
 void Bill::insertLine(int row, const BillLine &line)
 {
-    row = qBound(0, row, rows());
-    Row r;
-    r.line = line;
-    r.sums = contributionOf(line);
-    add(r.sums, 1);
-    m_lines.insert(m_lines.begin() + row, std::move(r));
+    std::vector<Row> one(1);
+    one.front().line = line;
+    one.front().sums = contributionOf(line);
+    insertRows(qBound(0, row, rows()), std::move(one));
 }
 
 void Bill::remove(int row, int count)
@@ -275,9 +313,32 @@ void Bill::remove(int row, int count)
     if (row < 0 || count <= 0 || row >= rows())
         return;
     const int end = qMin(row + count, rows());
+    if (m_observer)
+        m_observer->rowsAboutToBeRemoved(row, end - row);
     for (int i = row; i < end; ++i)
         add(m_lines[static_cast<size_t>(i)].sums, -1);
     m_lines.erase(m_lines.begin() + row, m_lines.begin() + end);
+    if (m_observer)
+        m_observer->rowsRemoved();
+}
+
+void Bill::placeLine(int row, const BillLine &line)
+{
+    if (row < 0)
+        return;
+    if (row < rows()) {
+        if (!this->line(row).isBlank()) {
+            for (int c = 0; c < BillField::Count; ++c)
+                set(row, c, line.text(c));
+            if (line.hasExactPrice)
+                keepExactPrice(row, line.exactPrice);
+            return;
+        }
+        remove(row, 1);
+    } else if (row > rows()) {
+        insertBlank(rows(), row - rows());
+    }
+    insertLine(row, line);
 }
 
 Bill::Contribution Bill::contributionOf(const BillLine &line)

@@ -137,10 +137,44 @@ private:
     quint64 m_written = 0;
 };
 
+// Told of every change of a bill, in the order a table model announces its own: a view
+// of the bill (the sale table) follows every write, whoever makes it.
+class BillObserver
+{
+public:
+    virtual ~BillObserver() = default;
+    virtual void fieldChanged(int row, int field) = 0;
+    virtual void rowsAboutToBeInserted(int row, int count) = 0;
+    virtual void rowsInserted() = 0;
+    virtual void rowsAboutToBeRemoved(int row, int count) = 0;
+    virtual void rowsRemoved() = 0;
+};
+
 class Bill
 {
 public:
     Bill() = default;
+    Bill(const Bill &) = delete;
+    Bill &operator=(const Bill &) = delete;
+
+    // The one observer of the bill (null for none).
+    void setObserver(BillObserver *observer) { m_observer = observer; }
+
+    // True while the pricing writes the bill: a handler of its changes then leaves them
+    // to the pricing.
+    bool isBusy() const { return m_busy > 0; }
+    // Marks the bill busy for its lifetime (nests).
+    class BusyScope
+    {
+    public:
+        explicit BusyScope(Bill &bill) : m_bill(bill) { ++m_bill.m_busy; }
+        ~BusyScope() { --m_bill.m_busy; }
+        BusyScope(const BusyScope &) = delete;
+        BusyScope &operator=(const BusyScope &) = delete;
+
+    private:
+        Bill &m_bill;
+    };
 
     int rows() const { return static_cast<int>(m_lines.size()); }
     // The line at `row`; a blank line past the end.
@@ -148,8 +182,16 @@ public:
     const QString &text(int row, int field) const { return line(row).text(field); }
     double number(int row, int field) const { return line(row).number(field); }
 
-    // Writes one field of the line at `row`; false when nothing changed (or no such row).
+    // Writes one field of the line at `row` (a row past the end is added blank first);
+    // false when nothing changed (or a negative row).
     bool set(int row, int field, const QString &text);
+    // Typed writes: the field takes the value and the text the table shows for it (an
+    // amount or a price "12.50", a rate "90.00", a count with `places` decimals, a flag
+    // "1" or "0"); false when nothing changed.
+    bool setMoney(int row, int field, Money value);
+    bool setRate(int row, int field, Rate value);
+    bool setQuantity(int row, ::Quantity value, int places);
+    bool setFlag(int row, int field, bool value);
     void keepExactPrice(int row, double price);
     // Puts `line` at `row` in place of the one there.
     void replace(int row, const BillLine &line);
@@ -157,6 +199,9 @@ public:
     void insertBlank(int row, int count);
     void insertLine(int row, const BillLine &line);
     void remove(int row, int count);
+    // Puts a finished line at `row`: a blank row there is replaced in one insert, a row
+    // past the end is added, a line already there is written over field by field.
+    void placeLine(int row, const BillLine &line);
 
     // ---- sums over the lines 0 .. lines - 1 (the bill's lines; blank rows add nothing)
     Money amountSum(int lines) const;
@@ -207,6 +252,10 @@ private:
     // What rows lines .. rows() - 1 add (normally blank rows, nothing).
     template <typename F> qint64 tail(int lines, F field) const;
 
+    void insertRows(int row, std::vector<Row> &&rows);
+
+    BillObserver *m_observer = nullptr;
+    int m_busy = 0;
     std::vector<Row> m_lines;
     Contribution m_total;
     QHash<QString, ProductSums> m_products;

@@ -4,9 +4,7 @@
 
 #include "pricingbill.h"
 
-#include "Common.h"
-#include "Sale/commaids.h"
-#include "Sale/saleeditproduct.h"
+#include "sale/commaids.h"
 
 #include <QtTest>
 
@@ -18,13 +16,8 @@ class TestPricing : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { defaultFormats(); }
-
     void commaIds_data();
     void commaIds();
-
-    void linePricedAlikeOnEveryRoad_data();
-    void linePricedAlikeOnEveryRoad();
 
     void scanTwiceRaisesOneLine();
     void stockRefusalLeavesBillUnchanged_data();
@@ -249,7 +242,7 @@ void TestPricing::priceEditsKeepTheChangeMark()
     QCOMPARE(bill.cell(0, Col::Remark), QString());
 
     // A gift line is never marked.
-    bill.model->setCell(0, Col::Remark, QStringLiteral("【赠品】"));
+    bill.bill.set(0, Col::Remark, QStringLiteral("【赠品】"));
     bill.type(0, Col::AfterDiscountPrice, QStringLiteral("7"));
     QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【赠品】"));
 
@@ -279,7 +272,7 @@ void TestPricing::countEditBeyondStockWarns()
     TestBill bill;
     bill.state.isAllowNegativeInventory = allowNegative;
     if (noCode)
-        SalePricing::addNoCodeLine(bill.model, bill.state, 5, false);
+        SalePricing::addNoCodeLine(bill.bill, bill.state, Money::fromFen(500), false);
     else
         bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 10, {}, 5));
 
@@ -324,12 +317,12 @@ void TestPricing::billDiscount()
     bill.add(product(QStringLiteral("P2"), QStringLiteral("690002"), 50));
     bill.state.billDiscountType = mode;
 
-    const SalePricing::Outcome out = SalePricing::discountChange(bill.model, bill.state, input);
+    const SalePricing::Outcome out = SalePricing::discountChange(bill.bill, bill.state, input);
     QCOMPARE(out.totals.totalAmt, QStringLiteral("110.00"));
     QCOMPARE(out.totals.fareceAmt, due);
     QCOMPARE(out.notices.contains(Notice{2, QStringLiteral("优惠金额不能大于总计金额")}), tooMuch);
     // Every later total keeps applying it.
-    QCOMPARE(SalePricing::calTotalAmt(bill.model, bill.state).totals.fareceAmt, due);
+    QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.fareceAmt, due);
 }
 
 void TestPricing::points_data()
@@ -372,14 +365,15 @@ void TestPricing::points()
 
     // A guest's bill leaves the points alone.
     bill.state.clientId.clear();
-    QVERIFY(!SalePricing::calTotalAmt(bill.model, bill.state).totals.pointsChanged);
+    QVERIFY(!SalePricing::calTotalAmt(bill.bill, bill.state).totals.pointsChanged);
 }
 
 void TestPricing::noCodeLineTakesMemberRate()
 {
     TestBill bill;
     bill.bindMember(85);
-    SalePricing::Outcome out = SalePricing::addNoCodeLine(bill.model, bill.state, 20, true);
+    SalePricing::Outcome out =
+        SalePricing::addNoCodeLine(bill.bill, bill.state, Money::fromFen(2000), true);
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("85.00"));
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("17.00"));
     QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【会员折扣】"));
@@ -389,8 +383,8 @@ void TestPricing::noCodeLineTakesMemberRate()
 
     // The same price again is a second line; a guest's line has no discount.
     bill.state.clientId.clear();
-    bill.state.clientDiscountRate = 100;
-    out = SalePricing::addNoCodeLine(bill.model, bill.state, 20, true);
+    bill.state.clientDiscountRate = Rate::fromPercent(100);
+    out = SalePricing::addNoCodeLine(bill.bill, bill.state, Money::fromFen(2000), true);
     QCOMPARE(bill.lines(), 2);
     QCOMPARE(bill.cell(1, Col::DiscountRate), QStringLiteral("100.00"));
     QCOMPARE(bill.cell(1, Col::Remark), QString());
@@ -409,7 +403,7 @@ void TestPricing::lineFormatsKeepEveryDigit()
     QCOMPARE(out.totals.totalAmt, QStringLiteral("1000000.00"));
     QCOMPARE(bill.cell(0, Col::Ordinal), QStringLiteral("1"));
     QCOMPARE(bill.cell(0, Col::CanPoint), QStringLiteral("1"));
-    QCOMPARE(bill.cell(0, Col::fullProporAmt), QString());
+    QCOMPARE(bill.cell(0, Col::FullProporAmt), QString());
 }
 
 void TestPricing::removeLineKeepsTableAndForgetsOffer()
@@ -420,23 +414,23 @@ void TestPricing::removeLineKeepsTableAndForgetsOffer()
     bill.add(product(QStringLiteral("P2"), QStringLiteral("690002"), 50));
     bill.add(product(QStringLiteral("P3"), QStringLiteral("690003"), 5));
     QCOMPARE(bill.state.fullReduDisType, 2);
-    const int rows = bill.model->rowCount();
+    const int rows = bill.bill.rows();
 
-    SalePricing::Outcome out = SalePricing::removeLine(bill.model, bill.state, 1);
-    QCOMPARE(bill.model->rowCount(), rows);
+    SalePricing::Outcome out = SalePricing::removeLine(bill.bill, bill.state, 1);
+    QCOMPARE(bill.bill.rows(), rows);
     QCOMPARE(bill.lines(), 2);
     QCOMPARE(bill.column(Col::Ordinal), (QStringList{"1", "2"}));
     QCOMPARE(bill.column(Col::BarCode), (QStringList{"690001", "690003"}));
     QCOMPARE(out.currentRow, 1); // the former third line
     QCOMPARE(out.totals.totalAmt, QStringLiteral("65.00"));
 
-    out = SalePricing::removeLine(bill.model, bill.state, 1);
+    out = SalePricing::removeLine(bill.bill, bill.state, 1);
     QCOMPARE(out.currentRow, 0); // the last line went: the one above
-    out = SalePricing::removeLine(bill.model, bill.state, 0);
+    out = SalePricing::removeLine(bill.bill, bill.state, 0);
     QVERIFY(out.billEmptied);
-    QCOMPARE(bill.model->rowCount(), rows);
+    QCOMPARE(bill.bill.rows(), rows);
     QCOMPARE(bill.state.fullReduDisType, 0);
-    QCOMPARE(bill.state.fullReduFullAmt, 0.0);
+    QCOMPARE(bill.state.fullReduFullAmt, Money::fromFen(0));
     QCOMPARE(out.totals.totalAmt, QStringLiteral("0.00"));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("0.00"));
     QVERIFY(out.totals.reductionBadge.isEmpty());
@@ -449,10 +443,10 @@ void TestPricing::clearLinesForgetsTheBill()
                      offer(QStringLiteral("HD9"), 50, 10, 0, 2)));
     bill.add(product(QStringLiteral("P2"), QStringLiteral("690002"), 50));
     bill.state.couponEffectIds = QStringLiteral("HD2,");
-    const int rows = bill.model->rowCount();
+    const int rows = bill.bill.rows();
 
-    SalePricing::clearLines(bill.model, bill.state);
-    QCOMPARE(bill.model->rowCount(), rows);
+    SalePricing::clearLines(bill.bill, bill.state);
+    QCOMPARE(bill.bill.rows(), rows);
     QCOMPARE(bill.lines(), 0);
     QCOMPARE(bill.cell(0, Col::ProductId), QString());
     QCOMPARE(bill.state.fullReduDisType, 0);
@@ -463,7 +457,7 @@ void TestPricing::clearLinesForgetsTheBill()
         bill.add(product(QStringLiteral("P3"), QStringLiteral("690003"), 7));
     QCOMPARE(bill.column(Col::Ordinal), QStringList{"1"});
     QCOMPARE(out.totals.totalAmt, QStringLiteral("7.00"));
-    QCOMPARE(out.totals.fullReduAmt, 0.0);
+    QCOMPARE(out.totals.fullReduAmt, Money::fromFen(0));
 }
 
 void TestPricing::lineEditorMark()
@@ -472,7 +466,7 @@ void TestPricing::lineEditorMark()
     bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 10));
     const auto editorSends = [&](double count, double discount) {
         return SalePricing::applyLineEdit(
-            bill.model, bill.state,
+            bill.bill, bill.state,
             QJsonObject{{QStringLiteral("SelectRow"), 0},
                         {QStringLiteral("Count"), count},
                         {QStringLiteral("ProductSalePrice"), 10},
@@ -492,99 +486,4 @@ void TestPricing::lineEditorMark()
 }
 
 QTEST_MAIN(TestPricing)
-void TestPricing::linePricedAlikeOnEveryRoad_data()
-{
-    QTest::addColumn<double>("price");
-    QTest::addColumn<double>("count");
-    QTest::addColumn<bool>("byRate"); // typed into the rate, else into the after price
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("after");  // the after-discount price shown
-    QTest::addColumn<QString>("rate");   // the rate shown
-    QTest::addColumn<QString>("amount"); // the subtotal charged
-
-    // 9.99 x 0.33 = 3.2967 a piece, 9.8901 for three; the shown 3.30 x 3 would be 9.90.
-    QTest::newRow("9.99 x 3 at 33%") << 9.99 << 3.0 << true << "33"
-                                     << "3.30"
-                                     << "33.00"
-                                     << "9.89";
-    // 19.99 x 0.85 = 16.9915 a piece, 118.9405 for seven (16.99 x 7 = 118.93).
-    QTest::newRow("19.99 x 7 at 85%") << 19.99 << 7.0 << true << "85"
-                                      << "16.99"
-                                      << "85.00"
-                                      << "118.94";
-    QTest::newRow("12.50 x 4 at 90%") << 12.5 << 4.0 << true << "90"
-                                      << "11.25"
-                                      << "90.00"
-                                      << "45.00";
-    // A price typed by hand is charged as typed: 3.30 x 100; the rate only reports it.
-    QTest::newRow("9.99 x 100 typed 3.30") << 9.99 << 100.0 << false << "3.30"
-                                           << "3.30"
-                                           << "33.03"
-                                           << "330.00";
-    QTest::newRow("10 x 3 typed 9") << 10.0 << 3.0 << false << "9"
-                                    << "9.00"
-                                    << "90.00"
-                                    << "27.00";
-}
-
-// The line editor, a cell edit and the passes over the bill price one line alike.
-void TestPricing::linePricedAlikeOnEveryRoad()
-{
-    QFETCH(double, price);
-    QFETCH(double, count);
-    QFETCH(bool, byRate);
-    QFETCH(QString, typed);
-    QFETCH(QString, after);
-    QFETCH(QString, rate);
-    QFETCH(QString, amount);
-    AppProperty::CountPlace = 2;
-    const QString countText = Common::formatNumberByDigit(count, 2);
-    using Field = SaleEditRules::Field;
-    const Field field = byRate ? Field::Discount : Field::AfterDiscountPrice;
-    const int column = byRate ? Col::DiscountRate : Col::AfterDiscountPrice;
-
-    // The editor, opened on the line and typed into.
-    SaleEditRules editor(
-        QJsonObject{{QStringLiteral("ProductSalePrice"), price},
-                    {QStringLiteral("Discount"), QStringLiteral("100.00")},
-                    {QStringLiteral("AfterDiscountAmt"), Common::formatNumber(price)},
-                    {QStringLiteral("Count"), countText},
-                    {QStringLiteral("TotalAmt"), QString()},
-                    {QStringLiteral("SelectRow"), QStringLiteral("0")},
-                    {QStringLiteral("BillType"), 1}});
-    editor.setText(field, typed, field);
-    // The field typed into keeps the cashier's text.
-    QCOMPARE(editor.text(Field::AfterDiscountPrice).toDouble(), after.toDouble());
-    QCOMPARE(editor.text(Field::Discount).toDouble(), rate.toDouble());
-    QCOMPARE(editor.text(Field::TotalAmt), amount);
-
-    // The same typed into the table's cell.
-    TestBill cells;
-    cells.add(product(QStringLiteral("P1"), QStringLiteral("691"), price));
-    cells.type(0, Col::Quantity, countText);
-    cells.type(0, column, typed);
-    QCOMPARE(cells.num(0, Col::AfterDiscountPrice), after.toDouble());
-    QCOMPARE(cells.cell(0, Col::Amount), amount);
-    // Every later pass over the bill keeps it.
-    SalePricing::judgeFullReduProduct(cells.model, cells.state);
-    const SalePricing::Outcome totals = SalePricing::calTotalAmt(cells.model, cells.state);
-    QCOMPARE(cells.cell(0, Col::Amount), amount);
-    QCOMPARE(totals.totals.fareceAmt, amount);
-
-    // The editor's values confirmed into the line, then the passes the confirmation runs.
-    TestBill edited;
-    edited.add(product(QStringLiteral("P1"), QStringLiteral("691"), price));
-    const SalePricing::Outcome out = SalePricing::applyLineEdit(
-        edited.model, edited.state,
-        QJsonObject{{QStringLiteral("SelectRow"), QStringLiteral("0")},
-                    {QStringLiteral("Count"), editor.text(Field::Count)},
-                    {QStringLiteral("ProductSalePrice"), editor.text(Field::SalePrice)},
-                    {QStringLiteral("Discount"), editor.text(Field::Discount)},
-                    {QStringLiteral("AfterDiscountAmt"), editor.text(Field::AfterDiscountPrice)},
-                    {QStringLiteral("TotalAmt"), editor.text(Field::TotalAmt)}});
-    QCOMPARE(edited.cell(0, Col::Amount), amount);
-    QCOMPARE(out.totals.totalAmt, amount);
-    QCOMPARE(out.totals.fareceAmt, amount);
-}
-
 #include "tst_pricing.moc"

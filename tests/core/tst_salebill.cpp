@@ -3,20 +3,17 @@
 // cashier collects; the rounding remainder on the largest line; the fields each line
 // takes from its cells.
 
-#include "KeyBoard/tablemodelfactory.h"
-#include "Sale/salebill.h"
-
-#include "Common.h"
+#include "sale/bill.h"
+#include "sale/salebill.h"
 
 #include <QJsonArray>
-#include <QStandardItemModel>
 #include <QtTest>
 
 #include <cmath>
 
 namespace {
 
-using Col = TableModelFactory::SaleCol;
+namespace Col = BillField;
 
 struct Line
 {
@@ -25,13 +22,13 @@ struct Line
     double reductionShare; // the line's part of the whole-bill full reduction
 };
 
-// The sale table with `lines` written as the sale screen writes them.
+// The sale bill with `lines` written as the sale screen writes them.
 class LinesOnScreen
 {
 public:
     explicit LinesOnScreen(const QList<Line> &lines)
     {
-        model = factory.createSaleModel(10, Col::ColumnCount, &owner);
+        bill.insertBlank(0, 10);
         int row = 0;
         for (const Line &l : lines) {
             // The prices are chosen so that each subtotal is a whole number of cents.
@@ -40,16 +37,16 @@ public:
             set(row, Col::BarCode, QStringLiteral("69000000%1").arg(row));
             set(row, Col::ProductName, QStringLiteral("商品%1").arg(row));
             set(row, Col::Quantity, QString::number(l.count));
-            set(row, Col::Price, Common::formatNumber(l.price));
+            set(row, Col::Price, Money::fromYuan(l.price).text());
             set(row, Col::DiscountRate, QStringLiteral("100.00"));
-            set(row, Col::AfterDiscountPrice, Common::formatNumber(l.price));
-            set(row, Col::Amount, Common::formatNumber(amount));
+            set(row, Col::AfterDiscountPrice, Money::fromYuan(l.price).text());
+            set(row, Col::Amount, Money::fromYuan(amount).text());
             set(row, Col::ProductId, QStringLiteral("P%1").arg(row));
             set(row, Col::UnitId, QStringLiteral("U%1").arg(row));
             set(row, Col::CanPoint, QStringLiteral("1"));
             set(row, Col::FavType, QStringLiteral("0"));
             if (l.reductionShare != 0)
-                set(row, Col::fullProporAmt, Common::formatNumber(l.reductionShare));
+                set(row, Col::FullProporAmt, Money::fromYuan(l.reductionShare).text());
             total += amount;
             ++row;
         }
@@ -60,19 +57,14 @@ public:
         screen.userId = QStringLiteral("U1");
     }
 
-    void set(int row, int column, const QString &text)
-    {
-        model->setData(model->index(row, column), text);
-    }
+    void set(int row, int column, const QString &text) { bill.set(row, column, text); }
 
     QJsonObject build(QJsonObject *balance = nullptr) const
     {
-        return SaleBill::build(&model->bill(), rows, screen, balance);
+        return SaleBill::build(&bill, rows, screen, balance);
     }
 
-    QObject owner;
-    TableModelFactory factory;
-    SaleTableModel *model = nullptr;
+    Bill bill;
     int rows = 0;
     double total = 0;
     SaleBill::Screen screen;
@@ -202,7 +194,7 @@ void TestSaleBill::discountSpreadOverTheLines()
     LinesOnScreen b(lineList);
     b.screen.billDiscountType = mode;
     b.screen.discountInput = input;
-    b.screen.fullReduAmt = reduction;
+    b.screen.fullReduAmt = Money::fromYuan(reduction);
     const QJsonObject bill = b.build();
 
     QCOMPARE(bill.value(QStringLiteral("SaleAmt")).toDouble(), b.screen.total);

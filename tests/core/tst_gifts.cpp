@@ -4,7 +4,7 @@
 
 #include "pricingbill.h"
 
-#include "Sale/commaids.h"
+#include "sale/commaids.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,8 +72,6 @@ class TestGifts : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { defaultFormats(); }
-
     void buyTwoGetOne_data();
     void buyTwoGetOne();
     void removingTheBoughtPartEndsTheGift();
@@ -109,7 +107,7 @@ void TestGifts::buyTwoGetOne()
 
     QCOMPARE(bill.column(Col::Quantity), counts);
     QCOMPARE(bill.column(Col::Ordinal).size(), counts.size());
-    const SalePricing::Outcome out = SalePricing::calTotalAmt(bill.model, bill.state);
+    const SalePricing::Outcome out = SalePricing::calTotalAmt(bill.bill, bill.state);
     QCOMPARE(out.totals.totalAmt, total);
     QCOMPARE(bill.cell(0, Col::Remark), QString());
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("5.00"));
@@ -120,7 +118,7 @@ void TestGifts::buyTwoGetOne()
         QCOMPARE(bill.cell(1, Col::DiscountRate), QStringLiteral("0.00"));
         QCOMPARE(bill.cell(1, Col::ActivityPriceType), QStringLiteral("3"));
         QCOMPARE(bill.column(Col::Ordinal), (QStringList{"1", "2"}));
-        QCOMPARE(bill.column(Col::isMeetActivity), (QStringList{"1", "1"}));
+        QCOMPARE(bill.column(Col::IsMeetActivity), (QStringList{"1", "1"}));
     }
 }
 
@@ -128,7 +126,7 @@ void TestGifts::removingTheBoughtPartEndsTheGift()
 {
     TestBill bill;
     scan(bill, sameProductDeal(), 7);
-    const SalePricing::Outcome out = SalePricing::removeLine(bill.model, bill.state, 0);
+    const SalePricing::Outcome out = SalePricing::removeLine(bill.bill, bill.state, 0);
     // Two left: no set, so no gift; the line is an ordinary line again.
     QCOMPARE(bill.column(Col::Quantity), QStringList{"2.000"});
     QCOMPARE(bill.cell(0, Col::Remark), QString());
@@ -148,11 +146,11 @@ void TestGifts::separateGiftProduct()
     QCOMPARE(bill.column(Col::Quantity), (QStringList{"5.000", "1.000", "2.000"}));
     QCOMPARE(bill.column(Col::Remark), (QStringList{"", "", "【赠品】"}));
     QCOMPARE(bill.column(Col::Amount), (QStringList{"22.50", "3.50", "0.00"}));
-    QCOMPARE(SalePricing::calTotalAmt(bill.model, bill.state).totals.totalAmt,
+    QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.totalAmt,
              QStringLiteral("26.00"));
 
     // One tea less: 2 teas, still 2 sets, no ordinary tea left.
-    SalePricing::removeLine(bill.model, bill.state, 1);
+    SalePricing::removeLine(bill.bill, bill.state, 1);
     QCOMPARE(bill.column(Col::Quantity), (QStringList{"5.000", "2.000"}));
     QCOMPARE(bill.column(Col::Remark), (QStringList{"", "【赠品】"}));
 }
@@ -167,7 +165,7 @@ void TestGifts::unknownBarcodeTouchesNoOtherLine()
     scan(bill, giftProduct("PG", "6900G", 3.5, "HD1", group, 2), 1);
 
     QCOMPARE(bill.cell(0, Col::RelateActivityId), QString());
-    QCOMPARE(bill.cell(0, Col::isHaveClientPrice), QStringLiteral("0"));
+    QCOMPARE(bill.cell(0, Col::IsHaveClientPrice), QStringLiteral("0"));
     QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("10.00"));
     QCOMPARE(bill.column(Col::Remark), (QStringList{"", "", "【赠品】"}));
 }
@@ -182,13 +180,13 @@ void TestGifts::restAtMemberDiscount()
     QCOMPARE(bill.column(Col::Quantity), (QStringList{"4.000", "1.000", "2.000"}));
     QCOMPARE(bill.column(Col::DiscountRate), (QStringList{"100.00", "90.00", "0.00"}));
     QCOMPARE(bill.column(Col::Remark), (QStringList{"", "【会员折扣】", "【赠品】"}));
-    QCOMPARE(SalePricing::calTotalAmt(bill.model, bill.state).totals.totalAmt,
+    QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.totalAmt,
              QStringLiteral("24.50"));
 
     // One more: 8 is still 2 sets, now with 2 at the member's discount.
     scan(bill, sameProductDeal(), 1);
     QCOMPARE(bill.column(Col::Quantity), (QStringList{"4.000", "2.000", "2.000"}));
-    QCOMPARE(SalePricing::calTotalAmt(bill.model, bill.state).totals.totalAmt,
+    QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.totalAmt,
              QStringLiteral("29.00"));
 }
 
@@ -201,10 +199,10 @@ void TestGifts::memberPriceWithEveryDigit()
          giftProduct("PM", "6900M", 1300000, "HD2", group, 2,
                      {{"ClientPrice", 1234567.5}, {"isHaveClientPrice", 1}}),
          1);
-    SalePricing::judgeGiftProduct(bill.model, bill.state);
+    SalePricing::judgeGiftProduct(bill.bill, bill.state);
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("1234567.50"));
     QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【会员价】"));
-    QCOMPARE(SalePricing::calTotalAmt(bill.model, bill.state).totals.totalAmt,
+    QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.totalAmt,
              QStringLiteral("1234567.50"));
 }
 
@@ -217,20 +215,20 @@ void TestGifts::couponBoundActivity()
     // Met, but its coupon is not bound: no gift yet.
     QCOMPARE(bill.column(Col::Quantity), QStringList{"3.000"});
     QVERIFY(CommaIds::contains(bill.state.giftActivityIds, "HD4"));
-    QCOMPARE(bill.cell(0, Col::isMeetActivity), QStringLiteral("1"));
+    QCOMPARE(bill.cell(0, Col::IsMeetActivity), QStringLiteral("1"));
 
-    SalePricing::bindCoupons(bill.model, bill.state,
+    SalePricing::bindCoupons(bill.bill, bill.state,
                              QJsonArray{QJsonObject{{"activityId", "HD4"}, {"type", 1}}});
     QCOMPARE(bill.column(Col::Quantity), (QStringList{"2.000", "1.000"}));
     QCOMPARE(bill.cell(1, Col::Remark), QStringLiteral("【赠品】"));
-    QCOMPARE(SalePricing::calTotalAmt(bill.model, bill.state).totals.totalAmt,
+    QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.totalAmt,
              QStringLiteral("10.00"));
 
-    SalePricing::bindCoupons(bill.model, bill.state,
+    SalePricing::bindCoupons(bill.bill, bill.state,
                              QJsonArray{QJsonObject{{"activityId", "HD4"}, {"type", 2}}});
     QCOMPARE(bill.column(Col::Quantity), QStringList{"3.000"});
     QCOMPARE(bill.cell(0, Col::Remark), QString());
-    QCOMPARE(SalePricing::calTotalAmt(bill.model, bill.state).totals.totalAmt,
+    QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.totalAmt,
              QStringLiteral("15.00"));
 }
 
@@ -240,7 +238,7 @@ void TestGifts::billWithoutGifts()
     bill.add(product("P0", "690000", 10));
     bill.state.giftActivityIds = QStringLiteral("HD4,");
     const QStringList before = bill.snapshot();
-    SalePricing::judgeGiftProduct(bill.model, bill.state);
+    SalePricing::judgeGiftProduct(bill.bill, bill.state);
     QCOMPARE(bill.snapshot(), before);
     QVERIFY(bill.state.giftActivityIds.isEmpty());
 }

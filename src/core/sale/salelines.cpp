@@ -2,11 +2,9 @@
 // becoming or raising a line, the no-code line, the cashier's edits and the removal of a
 // line.
 
-#include "Sale/commaids.h"
-#include "Sale/salecells.h"
-
-#include "AppProperty.h"
-#include "Common.h"
+#include "sale/commaids.h"
+#include "sale/lineprice.h"
+#include "sale/salecells.h"
 
 #include <QJsonDocument>
 
@@ -39,85 +37,74 @@ double mainUnits(double count, double unitRatio, const QString &mainUnitName)
     return BillLine::mainUnits(count, unitRatio, mainUnitName);
 }
 
-double getProductCountInBill(const QAbstractItemModel *model, const SaleState &state,
-                             const QString &productId)
+double getProductCountInBill(const Bill &bill, const SaleState &state, const QString &productId)
 {
-    double sum = 0;
-    if (productId.isEmpty())
-        return sum;
-    if (const Bill *bill = billOf(model))
-        return bill->mainUnitsOf(productId, state.saleRowCount);
-    for (int row = 0; row < state.saleRowCount; ++row) {
-        if (text(model, row, Col::ProductId) != productId)
-            continue;
-        sum += mainUnits(num(model, row, Col::Quantity), num(model, row, Col::UnitRatio),
-                         text(model, row, Col::MainUnitName));
-    }
-    return sum;
+    return bill.mainUnitsOf(productId, state.saleRowCount);
 }
 
-QMap<QString, double> getUnitCount(const QAbstractItemModel *model, const SaleState &state)
+QMap<QString, double> getUnitCount(const Bill &bill, const SaleState &state)
 {
     QMap<QString, double> counts;
     for (int row = 0; row < state.saleRowCount; ++row) {
-        const QString id = text(model, row, Col::ProductId);
+        const QString id = text(bill, row, Col::ProductId);
         if (!id.isEmpty() && !counts.contains(id))
-            counts.insert(id, getProductCountInBill(model, state, id));
+            counts.insert(id, getProductCountInBill(bill, state, id));
     }
     return counts;
 }
 
-bool isStockShort(const QAbstractItemModel *model, const SaleState &state, const QString &productId,
-                  double stock, double addingMainUnits)
+bool isStockShort(const Bill &bill, const SaleState &state, const QString &productId, double stock,
+                  double addingMainUnits)
 {
     if (stock == -1)
         return false; // not tracked
-    const double wanted = getProductCountInBill(model, state, productId) + addingMainUnits;
-    return Common::roundTo(wanted - stock, 6) > 0;
+    const double wanted = getProductCountInBill(bill, state, productId) + addingMainUnits;
+    return Decimal::round(wanted - stock, 6).toDouble() > 0;
 }
 
 // ---- lines
 
-int organizeData(SaleTableModel *model, SaleState &state, QJsonObject product)
+int organizeData(Bill &bill, SaleState &state, QJsonObject product)
 {
-    BusyScope busy(model);
+    BusyScope busy(bill);
     const int row = product.contains(QStringLiteral("InsertRow"))
                         ? jInt(product, QStringLiteral("InsertRow"))
                         : state.saleRowCount;
 
     const double price = Json::number(product, QStringLiteral("ProductSalePrice"));
     const bool bindCoupon = Json::flag(product, QStringLiteral("isBindCoupon"));
+    // The record's rate as it came (a folded rate runs to more decimals than the line
+    // shows): the after-discount price is taken at it.
     double rate = Json::number(product, QStringLiteral("DiscountRate"));
     QString remark = Json::text(product, QStringLiteral("ProductRemark"));
-    QString hidePrice;
-    QString hideRate;
-    QString hideRemark;
+    NewLine cells;
+    // The parked activity's fields are empty unless a coupon is awaited.
+    cells.put(Col::HidePrice, QString());
+    cells.put(Col::HideDiscountRate, QString());
     if (bindCoupon) {
         // The activity waits for its coupon: park it and show the plain price, or the
         // member's price or discount.
-        hidePrice = amount(price);
-        hideRate = amount(rate);
-        hideRemark = remark;
+        cells.put(Col::HidePrice, Money::fromYuan(price));
+        cells.put(Col::HideDiscountRate, Rate::fromPercent(rate));
+        cells.put(Col::HideRemark, remark);
         rate = 100;
         remark.clear();
         if (state.memberBound()) {
             if (jInt(product, QStringLiteral("isHaveClientPrice")) == 1) {
-                const double clientPrice = Json::number(product, QStringLiteral("ClientPrice"));
-                product.insert(QStringLiteral("AfterDicountPrice"), clientPrice);
+                const Money clientPrice = Json::money(product, QStringLiteral("ClientPrice"));
+                product.insert(QStringLiteral("AfterDicountPrice"), clientPrice.yuan());
                 remark = Mark::MemberPrice;
-                rate = price != 0 ? amount(clientPrice / price * 100).toDouble() : 100;
-            } else if (state.clientDiscountRate != 100 &&
+                rate = rateOf(clientPrice, price).percent();
+            } else if (state.clientDiscountRate != Rate::full() &&
                        Json::flag(product, QStringLiteral("IsAllowDiscount"))) {
                 remark = Mark::MemberRate;
-                rate = state.clientDiscountRate;
+                rate = state.clientDiscountRate.percent();
             }
         }
     }
-    const QString afterText =
-        hasKey(product, QStringLiteral("AfterDicountPrice"))
-            ? amount(Json::number(product, QStringLiteral("AfterDicountPrice")))
-            : amount(price * rate / 100);
-    const double after = afterText.toDouble();
+    const Money after = hasKey(product, QStringLiteral("AfterDicountPrice"))
+                            ? Json::money(product, QStringLiteral("AfterDicountPrice"))
+                            : Money::fromYuan(price * rate / 100);
     const double count = Json::number(product, QStringLiteral("Count"));
     // A scale label's line charges the label's amount: its list price runs to fractions
     // of a cent behind the one shown.
@@ -127,7 +114,6 @@ int organizeData(SaleTableModel *model, SaleState &state, QJsonObject product)
     const int favType = jInt(product, QStringLiteral("FavType"));
     const QString activityId = Json::text(product, QStringLiteral("ActivityId"));
 
-    NewLine cells;
     cells.put(Col::MainUnitName, Json::text(product, QStringLiteral("MainUnitName")));
     cells.put(Col::UnitName, Json::text(product, QStringLiteral("UnitName")));
     cells.put(Col::UnitRatio, general(Json::number(product, QStringLiteral("UnitRatio"))));
@@ -135,47 +121,45 @@ int organizeData(SaleTableModel *model, SaleState &state, QJsonObject product)
     cells.put(Col::BarCode, barCode);
     cells.put(Col::ProductName, Json::text(product, QStringLiteral("ProductName")));
     cells.put(Col::Unit, Json::text(product, QStringLiteral("UnitName")));
-    cells.put(Col::Quantity, countText(count));
-    cells.put(Col::Price, amount(price));
+    cells.putCount(Quantity::fromDouble(count), state.countPlaces);
+    cells.put(Col::Price, Money::fromYuan(price));
     if (list != price)
         cells.setExact(list);
-    cells.put(Col::hidePrice, hidePrice);
-    cells.put(Col::hideDiscountRate, hideRate);
-    cells.put(Col::hideRemark, hideRemark);
-    cells.put(Col::DiscountRate, twoPlaces(rate));
-    cells.put(Col::AfterDiscountPrice, afterText);
-    cells.put(Col::Amount, lineAmount(count, list, number(cells.text(Col::DiscountRate)), after));
+    cells.put(Col::DiscountRate, Rate::fromPercent(rate));
+    cells.put(Col::AfterDiscountPrice, after);
+    cells.put(Col::Amount,
+              LinePrice::amount(count, list, cells.line().discountRate.percent(), after.yuan()));
     cells.put(Col::Remark, remark);
     cells.put(Col::ProductId, Json::text(product, QStringLiteral("ProductId")));
     cells.put(Col::UnitId, Json::text(product, QStringLiteral("UnitId")));
-    cells.put(Col::CanPoint, flagText(Json::flag(product, QStringLiteral("CanPoint"))));
+    cells.putFlag(Col::CanPoint, Json::flag(product, QStringLiteral("CanPoint")));
     cells.put(Col::CurStoreCount, general(Json::number(product, QStringLiteral("CurStoreCount"))));
-    cells.put(Col::IsAllowDiscount,
-              flagText(Json::flag(product, QStringLiteral("IsAllowDiscount"))));
-    cells.put(Col::InitDiscount, twoPlaces(Json::number(product, QStringLiteral("DiscountRate"))));
+    cells.putFlag(Col::IsAllowDiscount, Json::flag(product, QStringLiteral("IsAllowDiscount")));
+    cells.put(Col::InitDiscount,
+              Rate::fromPercent(Json::number(product, QStringLiteral("DiscountRate"))));
     cells.put(Col::ActivityGroup, groupText(product));
     cells.put(Col::ActivityId,
               jInt(product, QStringLiteral("ProductType")) == 2 ? activityId : QString());
     cells.put(Col::ActivityPriceType,
               QString::number(jInt(product, QStringLiteral("ActivityPriceType"))));
-    cells.put(Col::fullamt, amount(Json::number(product, QStringLiteral("FullAmt"))));
-    cells.put(Col::disAmt, amount(Json::number(product, QStringLiteral("DisAmt"))));
+    cells.put(Col::FullAmt, Json::money(product, QStringLiteral("FullAmt")));
+    cells.put(Col::DisAmt, Json::money(product, QStringLiteral("DisAmt")));
     cells.put(Col::FavType, QString::number(favType));
     cells.put(Col::ActivityDiscountRate,
-              twoPlaces(Json::number(product, QStringLiteral("ActivityDiscountRate"))));
-    cells.put(Col::ClientPrice, amount(Json::number(product, QStringLiteral("ClientPrice"))));
+              Rate::fromPercent(Json::number(product, QStringLiteral("ActivityDiscountRate"))));
+    cells.put(Col::ClientPrice, Json::money(product, QStringLiteral("ClientPrice")));
     cells.put(Col::CouponId, Json::text(product, QStringLiteral("CouponId")));
     cells.put(Col::RelateActivityId, favType == 4 ? QString() : activityId);
-    cells.put(Col::fcrIsDouble, QString::number(jInt(product, QStringLiteral("IsDouble"))));
-    cells.put(Col::isHaveClientPrice,
+    cells.put(Col::FcrIsDouble, QString::number(jInt(product, QStringLiteral("IsDouble"))));
+    cells.put(Col::IsHaveClientPrice,
               QString::number(jInt(product, QStringLiteral("isHaveClientPrice"))));
     cells.put(Col::ActivityIsEffect,
               QString::number(jInt(product, QStringLiteral("ActivityIsEffect"))));
-    cells.put(Col::isMeetActivity,
+    cells.put(Col::IsMeetActivity,
               QString::number(jInt(product, QStringLiteral("isMeetActivity"))));
-    cells.put(Col::fullProporAmt, QString());
+    cells.put(Col::FullProporAmt, QString());
 
-    cells.place(model, row);
+    cells.place(bill, row);
 
     state.activityPriceMap.insert(barCode, after);
     state.giftLineMap.insert(barCode, product);
@@ -183,10 +167,9 @@ int organizeData(SaleTableModel *model, SaleState &state, QJsonObject product)
     return row;
 }
 
-Outcome addProduct(SaleTableModel *model, SaleState &state, QJsonObject product,
-                   const PromotionFetch &fetch)
+Outcome addProduct(Bill &bill, SaleState &state, QJsonObject product, const PromotionFetch &fetch)
 {
-    BusyScope busy(model);
+    BusyScope busy(bill);
     Outcome out;
     out.focusScan = true;
 
@@ -197,35 +180,33 @@ Outcome addProduct(SaleTableModel *model, SaleState &state, QJsonObject product,
     const double addingMain = mainUnits(adding, Json::number(product, QStringLiteral("UnitRatio")),
                                         Json::text(product, QStringLiteral("MainUnitName")));
     if (state.isAllowNegativeInventory == 0 &&
-        isStockShort(model, state, productId,
-                     Json::number(product, QStringLiteral("CurStoreCount")), addingMain)) {
+        isStockShort(bill, state, productId, Json::number(product, QStringLiteral("CurStoreCount")),
+                     addingMain)) {
         out.notices.append(Notice{2, StockShortText});
         return out;
     }
 
     int row = -1;
     // A product not on the bill has no line to raise: a long bill is not searched.
-    const Bill *bill = billOf(model);
-    const int searched =
-        bill && bill->linesOf(productId, state.saleRowCount) == 0 ? 0 : state.saleRowCount;
+    const int searched = bill.linesOf(productId, state.saleRowCount) == 0 ? 0 : state.saleRowCount;
     for (int r = 0; r < searched; ++r) {
-        if (text(model, r, Col::ProductId) == productId &&
-            text(model, r, Col::BarCode) == barCode) {
+        if (text(bill, r, Col::ProductId) == productId && text(bill, r, Col::BarCode) == barCode) {
             row = r;
             break;
         }
     }
 
     if (row >= 0) {
-        product.insert(QStringLiteral("FavType"), static_cast<int>(num(model, row, Col::FavType)));
-        const double before = num(model, row, Col::Quantity);
+        const BillLine &line = bill.line(row);
+        product.insert(QStringLiteral("FavType"), line.favType);
+        const double before = line.quantity.toDouble();
         const double scaleAmt = Json::number(product, QStringLiteral("ScaleAmt"));
         // Another label of the product: the line charges what the labels say together.
         if (scaleAmt > 0 && before + adding > 0)
-            setExactPrice(model, row, num(model, row, Col::Price),
-                          (before * listPrice(model, row) + scaleAmt) / (before + adding));
-        edit(model, state, row, Col::Quantity, countText(before + adding));
-        judgeFullReduProduct(model, state);
+            setExactPrice(bill, row, line.price,
+                          (before * line.listPrice() + scaleAmt) / (before + adding));
+        editCount(bill, state, row, Quantity::fromDouble(before + adding));
+        judgeFullReduProduct(bill, state);
         out.currentRow = row;
     } else {
         if (jInt(product, QStringLiteral("QueryType")) == 2 && fetch && !fetch(product))
@@ -234,7 +215,7 @@ Outcome addProduct(SaleTableModel *model, SaleState &state, QJsonObject product,
         if (jInt(product, QStringLiteral("QueryClientIsSuccess")) == 1)
             return out;
         product.insert(QStringLiteral("Count"), adding);
-        row = organizeData(model, state, product);
+        row = organizeData(bill, state, product);
         out.currentRow = row;
         // Coupons already bound to the bill cover a new line of their activity too.
         if (CommaIds::contains(state.couponEffectIds,
@@ -243,27 +224,27 @@ Outcome addProduct(SaleTableModel *model, SaleState &state, QJsonObject product,
             for (const QString &id : CommaIds::split(state.couponEffectIds))
                 coupons.append(
                     QJsonObject{{QStringLiteral("activityId"), id}, {QStringLiteral("type"), 1}});
-            bindCoupons(model, state, coupons);
+            bindCoupons(bill, state, coupons);
         }
-        judgeFullReduProduct(model, state);
+        judgeFullReduProduct(bill, state);
     }
     if (jInt(product, QStringLiteral("FavType")) == 4)
-        judgeGiftProduct(model, state);
+        judgeGiftProduct(bill, state);
     out.applied = true;
-    finish(model, state, &out);
+    finish(bill, state, &out);
     return out;
 }
 
-QJsonObject noCodeProduct(const SaleState &state, double price, bool canPoint, bool allowDiscount)
+QJsonObject noCodeProduct(const SaleState &state, Money price, bool canPoint, bool allowDiscount)
 {
-    const double rate = allowDiscount ? state.clientDiscountRate : 100;
+    const Rate rate = allowDiscount ? state.clientDiscountRate : Rate::full();
     return QJsonObject{
         {QStringLiteral("BarCode"), QString()},
         {QStringLiteral("ProductName"), QStringLiteral("无码收银")},
         {QStringLiteral("Count"), 1},
-        {QStringLiteral("ProductSalePrice"), price},
-        {QStringLiteral("ProductRemark"), rate != 100 ? Mark::MemberRate : QString()},
-        {QStringLiteral("DiscountRate"), rate},
+        {QStringLiteral("ProductSalePrice"), price.yuan()},
+        {QStringLiteral("ProductRemark"), rate != Rate::full() ? Mark::MemberRate : QString()},
+        {QStringLiteral("DiscountRate"), rate.percent()},
         {QStringLiteral("ProductId"), state.noCodeProductId},
         {QStringLiteral("UnitId"), QStringLiteral("00000000-0000-0000-0000-000000000000")},
         {QStringLiteral("CanPoint"), canPoint},
@@ -273,38 +254,37 @@ QJsonObject noCodeProduct(const SaleState &state, double price, bool canPoint, b
     };
 }
 
-Outcome addNoCodeLine(SaleTableModel *model, SaleState &state, double price, bool canPoint,
-                      bool allowDiscount)
+Outcome addNoCodeLine(Bill &bill, SaleState &state, Money price, bool canPoint, bool allowDiscount)
 {
-    BusyScope busy(model);
+    BusyScope busy(bill);
     Outcome out;
     out.currentRow =
-        organizeData(model, state, noCodeProduct(state, price, canPoint, allowDiscount));
+        organizeData(bill, state, noCodeProduct(state, price, canPoint, allowDiscount));
     out.applied = true;
-    finish(model, state, &out);
+    finish(bill, state, &out);
     return out;
 }
 
 // ---- edits
 
-Outcome onCellEdited(SaleTableModel *model, SaleState &state, int row, int column)
+Outcome onCellEdited(Bill &bill, SaleState &state, int row, int column)
 {
-    BusyScope busy(model);
+    BusyScope busy(bill);
     Outcome out;
     // A rate above 100, typed or given by an after-discount price above the list price,
     // would raise the price: the cell goes back to what the other one still says.
     if (row < state.saleRowCount &&
         (column == Col::DiscountRate || column == Col::AfterDiscountPrice)) {
-        const double price = listPrice(model, row);
-        const double rate = num(model, row, Col::DiscountRate);
-        const double after = num(model, row, Col::AfterDiscountPrice);
+        const double price = listPrice(bill, row);
+        const Rate rate = bill.line(row).discountRate;
+        const Money after = bill.line(row).afterDiscountPrice;
         bool refused = false;
         if (column == Col::DiscountRate && !rateAllowed(rate)) {
-            set(model, row, Col::DiscountRate, amount(price != 0 ? after / price * 100 : 100));
+            bill.setRate(row, Col::DiscountRate, rateOf(after, price));
             refused = true;
         } else if (column == Col::AfterDiscountPrice && price > 0 &&
-                   !rateAllowed(after / price * 100)) {
-            set(model, row, Col::AfterDiscountPrice, amount(price * rate / 100));
+                   !rateAllowed(after.yuan() / price * 100)) {
+            bill.setMoney(row, Col::AfterDiscountPrice, priceAt(price, rate));
             refused = true;
         }
         if (refused) {
@@ -314,7 +294,7 @@ Outcome onCellEdited(SaleTableModel *model, SaleState &state, int row, int colum
         }
     }
     Notice failure;
-    if (!recalcLine(model, state, row, column, &failure)) {
+    if (!recalcLine(bill, state, row, column, &failure)) {
         if (!failure.text.isEmpty()) {
             out.notices.append(failure);
             out.focusScan = true;
@@ -322,10 +302,10 @@ Outcome onCellEdited(SaleTableModel *model, SaleState &state, int row, int colum
         return out;
     }
     out.applied = true;
-    finish(model, state, &out);
+    finish(bill, state, &out);
     if (column == Col::Quantity && row != state.saleRowCount) {
-        const double stock = num(model, row, Col::CurStoreCount);
-        if (isStockShort(model, state, text(model, row, Col::ProductId), stock, 0)) {
+        const double stock = bill.line(row).curStoreCount;
+        if (isStockShort(bill, state, text(bill, row, Col::ProductId), stock, 0)) {
             if (state.isAllowNegativeInventory == 0)
                 out.notices.append(Notice{2, StockShortText});
             out.focusScan = true;
@@ -334,103 +314,106 @@ Outcome onCellEdited(SaleTableModel *model, SaleState &state, int row, int colum
     return out;
 }
 
-Outcome applyLineEdit(SaleTableModel *model, SaleState &state, const QJsonObject &edit)
+Outcome applyLineEdit(Bill &bill, SaleState &state, const QJsonObject &edit)
 {
-    BusyScope busy(model);
+    BusyScope busy(bill);
     Outcome out;
     const int row = jInt(edit, QStringLiteral("SelectRow"));
     if (row < 0 || row >= state.saleRowCount)
         return out;
 
-    const double oldCount = num(model, row, Col::Quantity);
-    const double oldRate = num(model, row, Col::DiscountRate);
-    const double newCount = edit.contains(QStringLiteral("Count"))
-                                ? Json::number(edit, QStringLiteral("Count"))
-                                : oldCount;
+    const Quantity oldCount = bill.line(row).quantity;
+    const Rate oldRate = bill.line(row).discountRate;
+    const Quantity newCount =
+        edit.contains(QStringLiteral("Count"))
+            ? Quantity::fromDouble(Json::number(edit, QStringLiteral("Count")))
+            : oldCount;
     // A value the editor did not send stays as the line has it.
-    const auto write = [&](int column, const QString &key, const QString &value) {
-        if (edit.contains(key))
-            set(model, row, column, value);
+    const auto has = [&edit](const char *key) { return edit.contains(QLatin1String(key)); };
+    const auto money = [&edit](const char *key) {
+        return Json::money(edit, QString::fromLatin1(key));
     };
-    write(Col::Quantity, QStringLiteral("Count"), countText(newCount));
-    write(Col::Price, QStringLiteral("ProductSalePrice"),
-          amount(Json::number(edit, QStringLiteral("ProductSalePrice"))));
-    write(Col::DiscountRate, QStringLiteral("Discount"),
-          amount(Json::number(edit, QStringLiteral("Discount"))));
-    write(Col::AfterDiscountPrice, QStringLiteral("AfterDiscountAmt"),
-          amount(Json::number(edit, QStringLiteral("AfterDiscountAmt"))));
-    write(Col::Amount, QStringLiteral("TotalAmt"),
-          amount(Json::number(edit, QStringLiteral("TotalAmt"))));
+    if (has("Count"))
+        setCount(bill, state, row, newCount);
+    if (has("ProductSalePrice"))
+        bill.setMoney(row, Col::Price, money("ProductSalePrice"));
+    if (has("Discount"))
+        bill.setRate(row, Col::DiscountRate,
+                     Rate::fromPercent(Json::number(edit, QStringLiteral("Discount"))));
+    if (has("AfterDiscountAmt"))
+        bill.setMoney(row, Col::AfterDiscountPrice, money("AfterDiscountAmt"));
+    if (has("TotalAmt"))
+        bill.setMoney(row, Col::Amount, money("TotalAmt"));
 
     // The mark tells that the last edit changed the line's discount.
-    QString remark = text(model, row, Col::Remark);
-    if (sameAmount(num(model, row, Col::DiscountRate), oldRate))
+    QString remark = bill.line(row).remark;
+    if (bill.line(row).discountRate == oldRate)
         remark.remove(Mark::Changed);
     else if (!remark.contains(Mark::Changed))
         remark += Mark::Changed;
-    set(model, row, Col::Remark, remark);
+    set(bill, row, Col::Remark, remark);
 
-    if (static_cast<int>(num(model, row, Col::FavType)) == 5)
-        set(model, row, Col::isMeetActivity, QStringLiteral("0"));
-    judgeFullReduProduct(model, state);
+    if (bill.line(row).favType == 5)
+        bill.setFlag(row, Col::IsMeetActivity, false);
+    judgeFullReduProduct(bill, state);
 
-    const QString activityId = text(model, row, Col::RelateActivityId).trimmed();
-    const int favType = static_cast<int>(num(model, row, Col::FavType));
-    const bool met = static_cast<int>(num(model, row, Col::isMeetActivity)) != 0;
-    if (favType == 4 && !sameAmount(newCount, oldCount))
-        judgeGiftProduct(model, state);
+    const QString activityId = bill.line(row).relateActivityId.trimmed();
+    const int favType = bill.line(row).favType;
+    const bool met = bill.line(row).isMeetActivity;
+    if (favType == 4 && newCount != oldCount)
+        judgeGiftProduct(bill, state);
 
     if (!activityId.isEmpty()) {
         if (favType == 4) {
             if (!CommaIds::contains(state.giftActivityIds, activityId)) {
                 state.couponActivityIds = CommaIds::remove(state.couponActivityIds, activityId);
-                unbindActivityCoupons(model, state, activityId);
+                unbindActivityCoupons(bill, state, activityId);
             }
         } else if (!met) {
-            unbindActivityCoupons(model, state, activityId);
+            unbindActivityCoupons(bill, state, activityId);
         }
     }
     out.applied = true;
     out.currentRow = row;
     out.focusScan = true;
-    finish(model, state, &out);
+    finish(bill, state, &out);
     return out;
 }
 
-Outcome removeLine(SaleTableModel *model, SaleState &state, int row)
+Outcome removeLine(Bill &bill, SaleState &state, int row)
 {
-    BusyScope busy(model);
+    BusyScope busy(bill);
     Outcome out;
     if (row < 0 || row >= state.saleRowCount)
         return out;
 
-    const int favType = static_cast<int>(num(model, row, Col::FavType));
-    const QString activityId = text(model, row, Col::RelateActivityId).trimmed();
+    const int favType = bill.line(row).favType;
+    const QString activityId = bill.line(row).relateActivityId.trimmed();
     if (state.saleRowCount > 1)
         out.currentRow = row == state.saleRowCount - 1 ? row - 1 : row;
 
-    removeLineRow(model, state, row);
+    removeLineRow(bill, state, row);
     if (state.saleRowCount == 0) {
         state.billDiscountText.clear();
         state.fullReduDisType = 0;
-        state.fullReduFullAmt = 0;
-        state.fullReduDisAmt = 0;
+        state.fullReduFullAmt = Money();
+        state.fullReduDisAmt = Money();
         out.billEmptied = true;
     }
     if (favType == 4)
-        judgeGiftProduct(model, state);
+        judgeGiftProduct(bill, state);
     if (!activityId.isEmpty()) {
         if (favType != 4 || !CommaIds::contains(state.giftActivityIds, activityId)) {
             if (favType == 4)
                 state.couponActivityIds = CommaIds::remove(state.couponActivityIds, activityId);
-            unbindActivityCoupons(model, state, activityId);
+            unbindActivityCoupons(bill, state, activityId);
         }
     }
-    renumberRows(model, state);
-    judgeFullReduProduct(model, state);
+    renumberRows(bill, state);
+    judgeFullReduProduct(bill, state);
     out.applied = true;
     out.focusScan = true;
-    finish(model, state, &out);
+    finish(bill, state, &out);
     return out;
 }
 

@@ -1,9 +1,6 @@
 // Promotions of a product record and the member's prices and discounts on the lines.
 
-#include "Sale/salecells.h"
-
-#include "AppProperty.h"
-#include "Common.h"
+#include "sale/salecells.h"
 
 namespace SalePricing {
 
@@ -118,8 +115,7 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
         copyInt(kActivityIsEffect);
     };
     const auto derivedRate = [&](double fixedPrice) {
-        return salePrice != 0 ? Common::formatNumber(fixedPrice / salePrice * 100).toDouble()
-                              : 100.0;
+        return rateOf(Money::fromYuan(fixedPrice), salePrice).percent();
     };
 
     double rate = 100;
@@ -146,8 +142,8 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
         const int disType = jInt(p, kDisType);
         state.fullReduDisType = disType;
         if (disType == 2) {
-            state.fullReduFullAmt = Json::number(p, kFullAmt);
-            state.fullReduDisAmt = Json::number(p, kDisAmt);
+            state.fullReduFullAmt = Json::money(p, kFullAmt);
+            state.fullReduDisAmt = Json::money(p, kDisAmt);
             state.fullReduIsDouble = jInt(p, kIsDouble);
         }
         copyNumber(kFullAmt);
@@ -179,17 +175,17 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
     if (state.isAllowMemberFold != 0 && member && favIsActivity(type) &&
         Json::flag(product, kIsAllowDiscount)) {
         const double activityRate = rate;
-        rate = state.clientDiscountRate * rate / 100;
-        if (state.clientDiscountRate != 100) {
+        rate = state.clientDiscountRate.percent() * rate / 100;
+        if (state.clientDiscountRate != Rate::full()) {
             const QString remark = Json::text(product, kRemark);
-            product.insert(kRemark, remark.size() > 4
-                                        ? foldedMark(state.clientDiscountRate, activityRate)
-                                        : Mark::MemberRate);
+            product.insert(kRemark, remark.size() > 4 ? foldedMark(state.clientDiscountRate,
+                                                                   Rate::fromPercent(activityRate))
+                                                      : Mark::MemberRate);
         }
     }
     product.insert(kDiscountRate, rate);
 
-    if (AppProperty::IsManyStores == QLatin1String("1")) {
+    if (state.manyStores) {
         product.insert(kActivityIsEffect, 1);
         product.insert(kIsBindCoupon, false);
     }
@@ -198,130 +194,127 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
 
 // ---- the member on the lines
 
-Outcome memberBound(SaleTableModel *model, SaleState &state)
+Outcome memberBound(Bill &bill, SaleState &state)
 {
-    BusyScope busy(model);
-    const double memberRate = state.clientDiscountRate;
+    BusyScope busy(bill);
+    const Rate memberRate = state.clientDiscountRate;
     const auto memberDiscount = [&](int row) {
-        edit(model, state, row, Col::DiscountRate, twoPlaces(memberRate));
-        set(model, row, Col::Remark, memberRate == 100 ? QString() : Mark::MemberRate);
+        editRate(bill, state, row, memberRate);
+        set(bill, row, Col::Remark, memberRate == Rate::full() ? QString() : Mark::MemberRate);
     };
     const auto memberPrice = [&](int row) {
-        edit(model, state, row, Col::AfterDiscountPrice, text(model, row, Col::ClientPrice));
-        set(model, row, Col::Remark, Mark::MemberPrice);
+        editAfterPrice(bill, state, row, bill.line(row).clientPrice);
+        set(bill, row, Col::Remark, Mark::MemberPrice);
     };
 
     bool giftLines = false;
     for (int row = 0; row < state.saleRowCount; ++row) {
-        const bool hasClientPrice =
-            text(model, row, Col::isHaveClientPrice).trimmed() == QLatin1String("1");
-        const bool effective = num(model, row, Col::ActivityIsEffect) != 0;
+        const bool hasClientPrice = bill.line(row).isHaveClientPrice;
+        const bool effective = bill.line(row).activityIsEffect;
         if (hasClientPrice && !effective)
             memberPrice(row);
-        if (!flag(model, row, Col::IsAllowDiscount))
+        if (!bill.line(row).isAllowDiscount)
             continue;
-        const QString fav = text(model, row, Col::FavType).trimmed();
-        if (fav == QLatin1String("0") || fav == QLatin1String("7")) {
+        const int fav = bill.line(row).favType;
+        if (fav == 0 || fav == 7) {
             memberDiscount(row);
-        } else if (fav == QLatin1String("6")) {
+        } else if (fav == 6) {
             memberPrice(row);
-        } else if (fav == QLatin1String("4")) {
+        } else if (fav == 4) {
             giftLines = true;
-        } else if (fav == QLatin1String("5")) {
+        } else if (fav == 5) {
             if (hasClientPrice)
                 memberPrice(row);
             else
                 memberDiscount(row);
-        } else if (fav == QLatin1String("3") || fav.isEmpty()) {
+        } else if (fav == 3) {
             if (!effective && hasClientPrice) {
                 memberPrice(row);
             } else if (!effective) {
                 memberDiscount(row);
             } else if (state.isAllowMemberFold == 0) {
-                set(model, row, Col::Remark, Mark::TimeDiscount);
+                set(bill, row, Col::Remark, Mark::TimeDiscount);
             } else {
-                const double activityRate = num(model, row, Col::ActivityDiscountRate);
-                edit(model, state, row, Col::DiscountRate,
-                     twoPlaces(activityRate * memberRate / 100));
-                set(model, row, Col::Remark,
-                    memberRate == 100 ? Mark::TimeDiscount : foldedMark(memberRate, activityRate));
+                const Rate activityRate = bill.line(row).activityDiscountRate;
+                editRate(bill, state, row, folded(activityRate, memberRate));
+                set(bill, row, Col::Remark,
+                    memberRate == Rate::full() ? Mark::TimeDiscount
+                                               : foldedMark(memberRate, activityRate));
             }
         }
     }
-    judgeFullReduProduct(model, state);
+    judgeFullReduProduct(bill, state);
     if (giftLines)
-        judgeGiftProduct(model, state);
+        judgeGiftProduct(bill, state);
     Outcome out;
     out.applied = true;
     out.focusScan = true;
-    finish(model, state, &out);
+    finish(bill, state, &out);
     return out;
 }
 
-Outcome memberCleared(SaleTableModel *model, SaleState &state)
+Outcome memberCleared(Bill &bill, SaleState &state)
 {
-    BusyScope busy(model);
+    BusyScope busy(bill);
     state.clientId.clear();
     state.couponEffectIds.clear();
     // A member of rate 100 may still have left member prices on the lines.
-    bool reprice = state.clientDiscountRate != 100;
+    bool reprice = state.clientDiscountRate != Rate::full();
     for (int row = 0; row < state.saleRowCount && !reprice; ++row)
-        reprice = text(model, row, Col::Remark).contains(QStringLiteral("会员"));
+        reprice = bill.line(row).remark.contains(QStringLiteral("会员"));
     if (reprice) {
         for (int row = 0; row < state.saleRowCount; ++row) {
-            if (text(model, row, Col::ProductId).isEmpty())
+            if (bill.line(row).productId.isEmpty())
                 continue;
-            const QString remark = text(model, row, Col::Remark);
+            const QString remark = bill.line(row).remark;
             if (remark.contains(QStringLiteral("限时折扣"))) {
-                edit(model, state, row, Col::DiscountRate,
-                     twoPlaces(num(model, row, Col::ActivityDiscountRate)));
-                set(model, row, Col::Remark,
-                    num(model, row, Col::DiscountRate) != 100 ? Mark::TimeDiscount : QString());
+                editRate(bill, state, row, bill.line(row).activityDiscountRate);
+                set(bill, row, Col::Remark,
+                    bill.line(row).discountRate != Rate::full() ? Mark::TimeDiscount : QString());
             } else if (!remark.contains(Mark::SpecialPrice) && !remark.contains(Mark::Gift)) {
-                edit(model, state, row, Col::DiscountRate, amount(100));
-                set(model, row, Col::Remark, QString());
+                editRate(bill, state, row, Rate::full());
+                set(bill, row, Col::Remark, QString());
             }
         }
     }
-    state.clientDiscountRate = 100;
-    judgeGiftProduct(model, state);
+    state.clientDiscountRate = Rate::full();
+    judgeGiftProduct(bill, state);
     Outcome out;
     out.applied = true;
     out.focusScan = true;
-    finish(model, state, &out);
+    finish(bill, state, &out);
     return out;
 }
 
-Outcome memberRateChanged(SaleTableModel *model, SaleState &state, double rate)
+Outcome memberRateChanged(Bill &bill, SaleState &state, Rate rate)
 {
-    BusyScope busy(model);
+    BusyScope busy(bill);
     Outcome out;
     if (rate == state.clientDiscountRate)
         return out;
     state.clientDiscountRate = rate;
     for (int row = 0; row < state.saleRowCount; ++row) {
         // Goods that may not be discounted and gifts keep their prices.
-        if (!flag(model, row, Col::IsAllowDiscount) ||
-            text(model, row, Col::Remark).contains(Mark::Gift))
+        if (!bill.line(row).isAllowDiscount || bill.line(row).remark.contains(Mark::Gift))
             continue;
-        const int fav = static_cast<int>(num(model, row, Col::FavType));
+        const int fav = bill.line(row).favType;
         if (fav == 0 || fav == 7) {
-            edit(model, state, row, Col::DiscountRate, twoPlaces(rate));
-            set(model, row, Col::Remark, rate != 100 ? Mark::MemberRate : QString());
+            editRate(bill, state, row, rate);
+            set(bill, row, Col::Remark, rate != Rate::full() ? Mark::MemberRate : QString());
         } else if (state.isAllowMemberFold != 0 && favIsActivity(fav)) {
-            const double activityRate = num(model, row, Col::ActivityDiscountRate);
-            const QString remark = text(model, row, Col::Remark);
-            edit(model, state, row, Col::DiscountRate, twoPlaces(activityRate * rate / 100));
-            if (activityRate != 100)
-                set(model, row, Col::Remark,
+            const Rate activityRate = bill.line(row).activityDiscountRate;
+            const QString remark = bill.line(row).remark;
+            editRate(bill, state, row, folded(activityRate, rate));
+            if (activityRate != Rate::full())
+                set(bill, row, Col::Remark,
                     remark.size() > 4 ? foldedMark(rate, activityRate) : Mark::MemberRate);
             else
-                set(model, row, Col::Remark, QString());
+                set(bill, row, Col::Remark, QString());
         }
     }
     out.applied = true;
     out.focusScan = true;
-    finish(model, state, &out);
+    finish(bill, state, &out);
     return out;
 }
 

@@ -1,13 +1,11 @@
 #pragma once
 
-// A bill for the pricing tests: the sale model as the sale screen has it (37 columns,
-// blank rows below the lines) with the state beside it, and product records shaped like
-// the back office's barcode answer.
+// A bill for the pricing tests: the bill as the sale screen has it (blank rows below the
+// lines) with the state beside it (the shop's default formats: counts of three decimals,
+// amounts due of two, the single-store edition), and product records shaped like the
+// back office's barcode answer.
 
-#include "KeyBoard/tablemodelfactory.h"
-#include "Sale/salepricing.h"
-
-#include "AppProperty.h"
+#include "sale/salepricing.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -15,26 +13,26 @@
 
 namespace pricingtest {
 
-using Col = TableModelFactory::SaleCol;
+namespace Col = BillField;
 
 struct TestBill
 {
     explicit TestBill(int blankRows = 12)
     {
-        model = factory.createSaleModel(blankRows, Col::ColumnCount, &owner);
+        bill.insertBlank(0, blankRows);
         state.noCodeProductId = QStringLiteral("P0000");
     }
 
-    QString cell(int row, int column) const { return SalePricing::cellText(model, row, column); }
-    double num(int row, int column) const { return SalePricing::cellNumber(model, row, column); }
+    QString cell(int row, int column) const { return bill.text(row, column); }
+    double num(int row, int column) const { return bill.number(row, column); }
     int lines() const { return state.saleRowCount; }
 
     // Every cell of the table, to tell that nothing changed.
     QStringList snapshot() const
     {
         QStringList all;
-        for (int r = 0; r < model->rowCount(); ++r)
-            for (int c = 0; c < model->columnCount(); ++c)
+        for (int r = 0; r < bill.rows(); ++r)
+            for (int c = 0; c < BillField::Count; ++c)
                 all.append(cell(r, c));
         return all;
     }
@@ -50,24 +48,22 @@ struct TestBill
 
     SalePricing::Outcome add(const QJsonObject &product)
     {
-        return SalePricing::addProduct(model, state, product);
+        return SalePricing::addProduct(bill, state, product);
     }
     // Writes a cell as the cashier would and runs the screen's change handler.
     SalePricing::Outcome type(int row, int column, const QString &value)
     {
-        model->setData(model->index(row, column), value);
-        return SalePricing::onCellEdited(model, state, row, column);
+        bill.set(row, column, value);
+        return SalePricing::onCellEdited(bill, state, row, column);
     }
     void bindMember(double rate, int fold = 0)
     {
         state.clientId = QStringLiteral("M001");
-        state.clientDiscountRate = rate;
+        state.clientDiscountRate = Rate::fromPercent(rate);
         state.isAllowMemberFold = fold;
     }
 
-    QObject owner;
-    TableModelFactory factory;
-    SaleTableModel *model = nullptr;
+    Bill bill;
     SalePricing::SaleState state;
 };
 
@@ -115,14 +111,6 @@ inline QJsonObject offer(const QString &activityId, double full, double dis, int
                                 {QStringLiteral("FullAmt"), full},
                                 {QStringLiteral("DisAmt"), dis},
                                 {QStringLiteral("IsDouble"), isDouble}});
-}
-
-// Puts the process-wide formats back to the shop defaults the tests assume.
-inline void defaultFormats()
-{
-    AppProperty::CountPlace = 3;
-    AppProperty::PriceDecimalDigits = 2;
-    AppProperty::IsManyStores = QStringLiteral("0");
 }
 
 } // namespace pricingtest

@@ -1,4 +1,4 @@
-#include "Sale/commaids.h"
+#include "sale/commaids.h"
 
 namespace CommaIds {
 

@@ -4,8 +4,6 @@
 
 #include "pricingbill.h"
 
-#include "Common.h"
-
 #include <QtTest>
 
 using namespace pricingtest;
@@ -34,8 +32,6 @@ class TestFullReduction : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { defaultFormats(); }
-
     void bills_data();
     void bills();
     void twoActivitiesApart();
@@ -97,9 +93,9 @@ void TestFullReduction::bills()
 
     TestBill bill;
     const SalePricing::Outcome out = addLines(bill, prices, deal);
-    QCOMPARE(Common::formatNumber(out.totals.fullReduAmt), reduction);
+    QCOMPARE(out.totals.fullReduAmt.text(), reduction);
     QCOMPARE(out.totals.fareceAmt, due);
-    QCOMPARE(bill.column(Col::fullProporAmt), shares);
+    QCOMPARE(bill.column(Col::FullProporAmt), shares);
     QCOMPARE(out.totals.reductionBadge,
              reduction == QLatin1String("0.00")
                  ? QString()
@@ -116,9 +112,9 @@ void TestFullReduction::twoActivitiesApart()
     addLines(bill, {20, 15}, offer(QStringLiteral("HD1"), 30, 5));
     const SalePricing::Outcome out =
         addLines(bill, {40, 20}, offer(QStringLiteral("HD2"), 50, 10, 1), 3);
-    QCOMPARE(out.totals.fullReduAmt, 15.0);
+    QCOMPARE(out.totals.fullReduAmt, Money::fromFen(1500));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("80.00"));
-    QCOMPARE(bill.column(Col::fullProporAmt), (QStringList{"2.86", "2.14", "6.67", "3.33"}));
+    QCOMPARE(bill.column(Col::FullProporAmt), (QStringList{"2.86", "2.14", "6.67", "3.33"}));
 }
 
 void TestFullReduction::lineWithoutActivityFormsNoGroup()
@@ -126,7 +122,7 @@ void TestFullReduction::lineWithoutActivityFormsNoGroup()
     TestBill bill;
     QJsonObject deal = offer(QString(), 10, 5);
     const SalePricing::Outcome out = addLines(bill, {60, 60}, deal);
-    QCOMPARE(out.totals.fullReduAmt, 0.0);
+    QCOMPARE(out.totals.fullReduAmt, Money::fromFen(0));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("120.00"));
 }
 
@@ -134,21 +130,21 @@ void TestFullReduction::removingALineTakesTheReductionAway()
 {
     TestBill bill;
     addLines(bill, {60, 50}, offer(QStringLiteral("HD1"), 100, 20));
-    QCOMPARE(bill.state.fullReduAmt, 20.0);
-    const SalePricing::Outcome out = SalePricing::removeLine(bill.model, bill.state, 0);
-    QCOMPARE(out.totals.fullReduAmt, 0.0);
+    QCOMPARE(bill.state.fullReduAmt, Money::fromFen(2000));
+    const SalePricing::Outcome out = SalePricing::removeLine(bill.bill, bill.state, 0);
+    QCOMPARE(out.totals.fullReduAmt, Money::fromFen(0));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("50.00"));
     QVERIFY(out.totals.reductionBadge.isEmpty());
-    QCOMPARE(bill.column(Col::fullProporAmt), QStringList{"0.00"});
-    QCOMPARE(bill.cell(0, Col::isMeetActivity), QStringLiteral("0"));
+    QCOMPARE(bill.column(Col::FullProporAmt), QStringList{"0.00"});
+    QCOMPARE(bill.cell(0, Col::IsMeetActivity), QStringLiteral("0"));
 
     // A count edit that breaks the offer does the same.
     TestBill other;
     addLines(other, {60, 50}, offer(QStringLiteral("HD1"), 100, 20));
-    other.model->setCell(0, Col::Quantity, QStringLiteral("0.5"));
+    other.bill.set(0, Col::Quantity, QStringLiteral("0.5"));
     const SalePricing::Outcome edited =
-        SalePricing::onCellEdited(other.model, other.state, 0, Col::Quantity);
-    QCOMPARE(edited.totals.fullReduAmt, 0.0);
+        SalePricing::onCellEdited(other.bill, other.state, 0, Col::Quantity);
+    QCOMPARE(edited.totals.fullReduAmt, Money::fromFen(0));
     QCOMPARE(edited.totals.fareceAmt, QStringLiteral("80.00"));
 }
 
@@ -156,9 +152,9 @@ void TestFullReduction::wholeBillOfferStopsApplying()
 {
     TestBill bill;
     addLines(bill, {60, 50}, offer(QStringLiteral("HD9"), 100, 10, 0, 2));
-    QCOMPARE(bill.column(Col::fullProporAmt), (QStringList{"5.45", "4.55"}));
-    const SalePricing::Outcome out = SalePricing::removeLine(bill.model, bill.state, 0);
-    QCOMPARE(bill.column(Col::fullProporAmt), QStringList{"0.00"});
+    QCOMPARE(bill.column(Col::FullProporAmt), (QStringList{"5.45", "4.55"}));
+    const SalePricing::Outcome out = SalePricing::removeLine(bill.bill, bill.state, 0);
+    QCOMPARE(bill.column(Col::FullProporAmt), QStringList{"0.00"});
     QVERIFY(out.totals.reductionBadge.isEmpty());
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("50.00"));
 }
@@ -171,9 +167,9 @@ void TestFullReduction::lineOutsideTheWholeBillOffer()
     const QStringList before = bill.column(Col::DiscountRate);
     // A plain product beside it: the bill is met, every line marked, none repriced.
     const SalePricing::Outcome out = bill.add(product("P7", "690007", 50));
-    QCOMPARE(bill.column(Col::isMeetActivity), (QStringList{"1", "1"}));
+    QCOMPARE(bill.column(Col::IsMeetActivity), (QStringList{"1", "1"}));
     QCOMPARE(bill.column(Col::DiscountRate).first(), before.first());
-    QCOMPARE(out.totals.fullReduAmt, 10.0);
+    QCOMPARE(out.totals.fullReduAmt, Money::fromFen(1000));
 }
 
 void TestFullReduction::bothPassesTestTheBillTotal()
@@ -187,7 +183,7 @@ void TestFullReduction::bothPassesTestTheBillTotal()
         addLines(bill, {120}, offer(QStringLiteral("HD9"), 100, 10, 0, 2));
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("100.00"));
     QCOMPARE(bill.cell(0, Col::Remark), QString());
-    QCOMPARE(out.totals.fullReduAmt, 10.0);
+    QCOMPARE(out.totals.fullReduAmt, Money::fromFen(1000));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("88.00"));
 
     // Below the threshold the member's discount applies and nothing is taken off.
@@ -197,7 +193,7 @@ void TestFullReduction::bothPassesTestTheBillTotal()
         addLines(small, {95}, offer(QStringLiteral("HD9"), 100, 10, 0, 2));
     QCOMPARE(small.cell(0, Col::DiscountRate), QStringLiteral("90.00"));
     QCOMPARE(small.cell(0, Col::Remark), QStringLiteral("【会员折扣】"));
-    QCOMPARE(low.totals.fullReduAmt, 0.0);
+    QCOMPARE(low.totals.fullReduAmt, Money::fromFen(0));
     QCOMPARE(low.totals.fareceAmt, QStringLiteral("85.50"));
 }
 
@@ -209,7 +205,7 @@ void TestFullReduction::memberCountsAtListPriceWithoutFolding()
     bill.bindMember(90);
     SalePricing::Outcome out = addLines(bill, {105}, offer(QStringLiteral("HD1"), 100, 10));
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("100.00"));
-    QCOMPARE(out.totals.fullReduAmt, 10.0);
+    QCOMPARE(out.totals.fullReduAmt, Money::fromFen(1000));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("95.00"));
 
     // Below the threshold the line keeps the member's discount.
@@ -217,18 +213,18 @@ void TestFullReduction::memberCountsAtListPriceWithoutFolding()
     low.bindMember(90);
     out = addLines(low, {95}, offer(QStringLiteral("HD1"), 100, 10));
     QCOMPARE(low.cell(0, Col::DiscountRate), QStringLiteral("90.00"));
-    QCOMPARE(low.cell(0, Col::isMeetActivity), QStringLiteral("0"));
+    QCOMPARE(low.cell(0, Col::IsMeetActivity), QStringLiteral("0"));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("85.50"));
 
     // A line edited by hand counts at its discounted price: 105 at 90 % is 94.50.
     TestBill edited;
     edited.bindMember(90);
     addLines(edited, {105}, offer(QStringLiteral("HD1"), 100, 10));
-    edited.model->setCell(0, Col::DiscountRate, QStringLiteral("90"));
-    SalePricing::onCellEdited(edited.model, edited.state, 0, Col::DiscountRate);
-    edited.model->setCell(0, Col::Remark, QStringLiteral("【有改动】"));
-    out = SalePricing::calTotalAmt(edited.model, edited.state);
-    QCOMPARE(out.totals.fullReduAmt, 0.0);
+    edited.bill.set(0, Col::DiscountRate, QStringLiteral("90"));
+    SalePricing::onCellEdited(edited.bill, edited.state, 0, Col::DiscountRate);
+    edited.bill.set(0, Col::Remark, QStringLiteral("【有改动】"));
+    out = SalePricing::calTotalAmt(edited.bill, edited.state);
+    QCOMPARE(out.totals.fullReduAmt, Money::fromFen(0));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("94.50"));
 }
 
@@ -242,7 +238,7 @@ void TestFullReduction::memberPriceKeptToTheCent()
     d.insert("isHaveClientPrice", 1);
     d.insert("ClientPrice", 888);
     bill.add(product("P1", "690001", 999, d));
-    SalePricing::memberBound(bill.model, bill.state);
+    SalePricing::memberBound(bill.bill, bill.state);
     bill.add(product("P2", "690002", 1));
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("888.00"));
     QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("888.00"));

@@ -31,8 +31,6 @@ class TestPricingCoupons : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { defaultFormats(); }
-
     void bindAndUnbindSwap();
     void memberFoldedOnBind();
     void wholeIdsOnly_data();
@@ -51,26 +49,26 @@ void TestPricingCoupons::bindAndUnbindSwap()
     QCOMPARE(bill.cell(0, Col::Remark), QString());
     const QStringList before = bill.snapshot();
 
-    SalePricing::Outcome out = SalePricing::bindCoupons(bill.model, bill.state, coupons("HD2", 1));
+    SalePricing::Outcome out = SalePricing::bindCoupons(bill.bill, bill.state, coupons("HD2", 1));
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("80.00"));
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("8.00"));
     QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("16.00"));
     QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【限时折扣】"));
-    QCOMPARE(bill.cell(0, Col::hideDiscountRate), QStringLiteral("100.00"));
-    QCOMPARE(bill.cell(0, Col::hideRemark), QString());
+    QCOMPARE(bill.cell(0, Col::HideDiscountRate), QStringLiteral("100.00"));
+    QCOMPARE(bill.cell(0, Col::HideRemark), QString());
     QCOMPARE(bill.cell(0, Col::ActivityIsEffect), QStringLiteral("1"));
     QCOMPARE(bill.state.couponEffectIds, QStringLiteral("HD2,"));
     QCOMPARE(out.totals.totalAmt, QStringLiteral("16.00"));
 
     // Binding again leaves an effective line alone.
-    SalePricing::bindCoupons(bill.model, bill.state, coupons("HD2", 1));
+    SalePricing::bindCoupons(bill.bill, bill.state, coupons("HD2", 1));
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("80.00"));
 
-    out = SalePricing::bindCoupons(bill.model, bill.state, coupons("HD2", 2));
+    out = SalePricing::bindCoupons(bill.bill, bill.state, coupons("HD2", 2));
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("100.00"));
     QCOMPARE(bill.cell(0, Col::Remark), QString());
-    QCOMPARE(bill.cell(0, Col::hideDiscountRate), QStringLiteral("80.00"));
-    QCOMPARE(bill.cell(0, Col::hideRemark), QStringLiteral("【限时折扣】"));
+    QCOMPARE(bill.cell(0, Col::HideDiscountRate), QStringLiteral("80.00"));
+    QCOMPARE(bill.cell(0, Col::HideRemark), QStringLiteral("【限时折扣】"));
     QCOMPARE(bill.state.couponEffectIds, QString());
     QCOMPARE(out.totals.totalAmt, QStringLiteral("20.00"));
     QCOMPARE(bill.snapshot(), before);
@@ -83,13 +81,13 @@ void TestPricingCoupons::memberFoldedOnBind()
     bill.add(couponLine("P1", "690001", "HD2"));
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("90.00"));
 
-    SalePricing::bindCoupons(bill.model, bill.state, coupons("HD2", 1));
+    SalePricing::bindCoupons(bill.bill, bill.state, coupons("HD2", 1));
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("72.00"));
     QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【会员折扣90.00%】【限时折扣80.00%】"));
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("7.20"));
 
     // Unbinding under the member gives the member's own discount.
-    SalePricing::bindCoupons(bill.model, bill.state, coupons("HD2", 2));
+    SalePricing::bindCoupons(bill.bill, bill.state, coupons("HD2", 2));
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("90.00"));
     QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【会员折扣】"));
 }
@@ -133,7 +131,7 @@ void TestPricingCoupons::wholeIdsOnly()
     QFETCH(QString, laterRate);
     TestBill bill;
     bill.add(couponLine("P1", "690001", lineActivity));
-    SalePricing::bindCoupons(bill.model, bill.state, coupons(bound, 1));
+    SalePricing::bindCoupons(bill.bill, bill.state, coupons(bound, 1));
     QCOMPARE(bill.cell(0, Col::DiscountRate), rate);
 
     // A line added later is covered only by a coupon of its own activity.
@@ -146,10 +144,10 @@ void TestPricingCoupons::emptyIdTouchesNothing()
     TestBill bill;
     // A line without an activity whose hidden columns hold something.
     bill.add(product("P1", "690001", 10));
-    bill.model->setCell(0, Col::hideDiscountRate, QStringLiteral("50.00"));
+    bill.bill.set(0, Col::HideDiscountRate, QStringLiteral("50.00"));
     const QStringList before = bill.snapshot();
     SalePricing::bindCoupons(
-        bill.model, bill.state,
+        bill.bill, bill.state,
         QJsonArray{QJsonObject{{"activityId", ""}, {"type", 1}}, QJsonObject{{"type", 1}}});
     QCOMPARE(bill.snapshot(), before);
     QCOMPARE(bill.state.couponEffectIds, QString());
@@ -165,14 +163,14 @@ void TestPricingCoupons::laterLineOfBoundActivity()
 {
     TestBill bill;
     bill.add(couponLine("P1", "690001", "HD2"));
-    SalePricing::bindCoupons(bill.model, bill.state, coupons("HD2", 1));
+    SalePricing::bindCoupons(bill.bill, bill.state, coupons("HD2", 1));
     bill.add(couponLine("P2", "690002", "HD2", 70));
     QCOMPARE(bill.cell(1, Col::DiscountRate), QStringLiteral("70.00"));
     QCOMPARE(bill.cell(1, Col::ActivityIsEffect), QStringLiteral("1"));
     QCOMPARE(bill.state.couponEffectIds, QStringLiteral("HD2,HD2,"));
 
     // One unbind takes the id off for every line.
-    SalePricing::bindCoupons(bill.model, bill.state, coupons("HD2", 2));
+    SalePricing::bindCoupons(bill.bill, bill.state, coupons("HD2", 2));
     QCOMPARE(bill.column(Col::DiscountRate), (QStringList{"100.00", "100.00"}));
     QCOMPARE(bill.state.couponEffectIds, QString());
 }
@@ -181,7 +179,7 @@ void TestPricingCoupons::unbindingDropsChosenTickets()
 {
     TestBill bill;
     bill.add(couponLine("P1", "690001", "HD2"));
-    SalePricing::bindCoupons(bill.model, bill.state, coupons("HD2", 1));
+    SalePricing::bindCoupons(bill.bill, bill.state, coupons("HD2", 1));
     bill.state.chosenCoupons = ChosenCoupon::fromJson(QList<QJsonObject>{
         QJsonObject{{"ActivityId", "HD7"}, {"chose", true}, {"NO", 0}},
         QJsonObject{{"ActivityId", "HD2"}, {"chose", true}, {"NO", 1}},
@@ -189,7 +187,7 @@ void TestPricingCoupons::unbindingDropsChosenTickets()
         QJsonObject{{"ActivityId", "HD8"}, {"chose", false}, {"NO", 3}},
     });
     // Removing the line of the activity drops its coupons and their effect.
-    SalePricing::removeLine(bill.model, bill.state, 0);
+    SalePricing::removeLine(bill.bill, bill.state, 0);
     QCOMPARE(bill.state.chosenCoupons.size(), 2);
     QCOMPARE(bill.state.chosenCoupons.at(0).activityId, QStringLiteral("HD7"));
     QCOMPARE(bill.state.chosenCoupons.at(1).activityId, QStringLiteral("HD8"));

@@ -1,10 +1,7 @@
-#include "Sale/salebill.h"
+#include "sale/salebill.h"
 
-#include "KeyBoard/tablemodelfactory.h"
 #include "sale/bill.h"
 
-#include "AppProperty.h"
-#include "Common.h"
 #include "JsonRead.h"
 
 #include <QJsonArray>
@@ -17,7 +14,7 @@ namespace SaleBill {
 
 namespace {
 
-using Col = TableModelFactory::SaleCol;
+namespace Col = BillField;
 
 // "1", "true" or any other non-zero number.
 bool readsTrue(const QString &text)
@@ -46,7 +43,7 @@ double number(const QString &text)
 
 double rounded(double x)
 {
-    return number(Common::formatNumber(x));
+    return number(Decimal::round(x, 2));
 }
 
 QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObject *balance)
@@ -70,8 +67,8 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
     // The bill discount in yuan. A rate is taken of what the full reduction leaves, as
     // the amount due on the screen is.
     const QString favText =
-        rateMode ? Common::formatNumber((total - s.fullReduAmt) * (100.0 - rate) / 100.0)
-                 : Common::formatNumber(s.discountInput);
+        rateMode ? Decimal::round((total - s.fullReduAmt.yuan()) * (100.0 - rate) / 100.0, 2)
+                 : Decimal::round(s.discountInput, 2);
     const double favAmt = number(favText);
     const double discountAmt = rounded(total - favAmt);
     if (rateMode)
@@ -94,7 +91,7 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
     // What each line's share of the bill discount is taken in proportion to: in rate
     // mode the line's amount after its share of the full reduction, so that every line
     // is charged exactly the rate of what it costs after the reduction.
-    const double shareBase = rateMode ? total - s.fullReduAmt : total;
+    const double shareBase = rateMode ? total - s.fullReduAmt.yuan() : total;
 
     double listSum = 0;
     double afterSum = 0;
@@ -127,7 +124,7 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
         else
             line.insert(QStringLiteral("PointRule"), 0);
 
-        const QString reductionCell = cell(row, Col::fullProporAmt);
+        const QString reductionCell = cell(row, Col::FullProporAmt);
         const double reductionShare = reductionCell.isEmpty() ? 0 : number(reductionCell);
         double share = 0;
         if (shareBase != 0)
@@ -166,7 +163,7 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
     bill.insert(QStringLiteral("DisAmt"), rounded(listSum - s.receivable));
 
     if (!lines.isEmpty()) {
-        const double remainder = discountAmt - (afterSum + s.fullReduAmt);
+        const double remainder = discountAmt - (afterSum + s.fullReduAmt.yuan());
         QJsonObject line = lines.at(largest).toObject();
         const double count = line.value(QStringLiteral("SaleCount")).toDouble();
         const double afterAmt =
@@ -185,14 +182,14 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
     return bill;
 }
 
-bool settlementMatches(const QJsonObject &bill, double faReceAmt, double fractionAmt)
+bool settlementMatches(const QJsonObject &bill, double faReceAmt, double fractionAmt,
+                       int priceDigits)
 {
     double due = 0;
     for (const QJsonValue &v : bill.value(QStringLiteral("ProductList")).toArray())
         due += v.toObject().value(QStringLiteral("AfterAmt")).toDouble();
-    const int digits = qMax(0, AppProperty::PriceDecimalDigits);
-    return Common::formatNumberByDigit(due, digits) ==
-           Common::formatNumberByDigit(faReceAmt - fractionAmt, digits);
+    const int digits = qMax(0, priceDigits);
+    return Decimal::round(due, digits) == Decimal::round(faReceAmt - fractionAmt, digits);
 }
 
 QString sameSaleKey(const QJsonObject &bill)
@@ -200,11 +197,10 @@ QString sameSaleKey(const QJsonObject &bill)
     QJsonArray goods;
     for (const QJsonValue &v : bill.value(QStringLiteral("ProductList")).toArray()) {
         const QJsonObject line = v.toObject();
-        goods.append(
-            QJsonArray{Json::text(line, QStringLiteral("ProductId")),
-                       Json::text(line, QStringLiteral("UnitId")),
-                       Json::text(line, QStringLiteral("SaleCount")),
-                       Common::formatNumber(Json::number(line, QStringLiteral("AfterAmt")))});
+        goods.append(QJsonArray{Json::text(line, QStringLiteral("ProductId")),
+                                Json::text(line, QStringLiteral("UnitId")),
+                                Json::text(line, QStringLiteral("SaleCount")),
+                                Json::money(line, QStringLiteral("AfterAmt")).text()});
     }
     goods.prepend(Json::text(bill, QStringLiteral("ClientId")));
     return QString::fromUtf8(QJsonDocument(goods).toJson(QJsonDocument::Compact));

@@ -13,8 +13,6 @@ class TestPricingPromotions : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { defaultFormats(); }
-
     void eachPromotion_data();
     void eachPromotion();
     void promotionObjectAsSent();
@@ -148,7 +146,7 @@ void TestPricingPromotions::eachPromotion()
         product(QStringLiteral("P1"), QStringLiteral("690001"), price, discountObj), bill.state);
     QCOMPARE(record.value(QStringLiteral("FavType")).toInt(), favType);
 
-    SalePricing::organizeData(bill.model, bill.state, record);
+    SalePricing::organizeData(bill.bill, bill.state, record);
     QCOMPARE(bill.cell(0, Col::FavType), QString::number(favType));
     QCOMPARE(bill.cell(0, Col::DiscountRate), rate);
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), after);
@@ -193,9 +191,9 @@ void TestPricingPromotions::wholeBillOfferKeptOnTheScreen()
                                           offer(QStringLiteral("HD1"), 100, 10, 1, 2)),
                                   bill.state);
     QCOMPARE(bill.state.fullReduDisType, 2);
-    QCOMPARE(bill.state.fullReduFullAmt, 100.0);
-    QCOMPARE(bill.state.fullReduDisAmt, 10.0);
-    QCOMPARE(bill.state.fullReduIsDouble, 1.0);
+    QCOMPARE(bill.state.fullReduFullAmt, Money::fromFen(10000));
+    QCOMPARE(bill.state.fullReduDisAmt, Money::fromFen(1000));
+    QCOMPARE(bill.state.fullReduIsDouble, 1);
 
     // A later offer per activity changes the kind, not the amounts.
     const QJsonObject record =
@@ -203,15 +201,15 @@ void TestPricingPromotions::wholeBillOfferKeptOnTheScreen()
                                               offer(QStringLiteral("HD2"), 30, 5)),
                                       bill.state);
     QCOMPARE(bill.state.fullReduDisType, 1);
-    QCOMPARE(bill.state.fullReduFullAmt, 100.0);
+    QCOMPARE(bill.state.fullReduFullAmt, Money::fromFen(10000));
     QCOMPARE(record.value("FullAmt").toDouble(), 30.0);
     QCOMPARE(record.value("isMeetActivity").toInt(), 0);
 }
 
 void TestPricingPromotions::chainEditionIsAlwaysInEffect()
 {
-    AppProperty::IsManyStores = QStringLiteral("1");
     TestBill bill;
+    bill.state.manyStores = true;
     const QJsonObject record =
         SalePricing::resolvePromotion(product(QStringLiteral("P1"), QStringLiteral("690001"), 10,
                                               promo(3, {{"DiscountRate", 70},
@@ -221,9 +219,9 @@ void TestPricingPromotions::chainEditionIsAlwaysInEffect()
                                       bill.state);
     QCOMPARE(record.value("ActivityIsEffect").toInt(), 1);
     QCOMPARE(record.value("isBindCoupon").toBool(), false);
-    SalePricing::organizeData(bill.model, bill.state, record);
+    SalePricing::organizeData(bill.bill, bill.state, record);
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("70.00"));
-    QCOMPARE(bill.cell(0, Col::hideDiscountRate), QString());
+    QCOMPARE(bill.cell(0, Col::HideDiscountRate), QString());
 }
 
 void TestPricingPromotions::couponBoundLineShowsMemberPrices_data()
@@ -273,9 +271,9 @@ void TestPricingPromotions::couponBoundLineShowsMemberPrices()
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), after);
     QCOMPARE(bill.cell(0, Col::Remark), remark);
     // The activity waits in the hidden columns for its coupon.
-    QCOMPARE(bill.cell(0, Col::hidePrice), QStringLiteral("10.00"));
-    QCOMPARE(bill.cell(0, Col::hideDiscountRate), QStringLiteral("70.00"));
-    QCOMPARE(bill.cell(0, Col::hideRemark), QStringLiteral("【限时折扣】"));
+    QCOMPARE(bill.cell(0, Col::HidePrice), QStringLiteral("10.00"));
+    QCOMPARE(bill.cell(0, Col::HideDiscountRate), QStringLiteral("70.00"));
+    QCOMPARE(bill.cell(0, Col::HideRemark), QStringLiteral("【限时折扣】"));
 }
 
 void TestPricingPromotions::memberBoundAndCleared()
@@ -293,7 +291,7 @@ void TestPricingPromotions::memberBoundAndCleared()
              (QStringList{"10.00", "10.00", "7.00", "8.00", "10.00"}));
 
     bill.bindMember(90);
-    SalePricing::Outcome out = SalePricing::memberBound(bill.model, bill.state);
+    SalePricing::Outcome out = SalePricing::memberBound(bill.bill, bill.state);
     QCOMPARE(bill.column(Col::DiscountRate),
              (QStringList{"90.00", "80.00", "70.00", "80.00", "100.00"}));
     QCOMPARE(bill.column(Col::AfterDiscountPrice),
@@ -302,9 +300,9 @@ void TestPricingPromotions::memberBoundAndCleared()
              (QStringList{"【会员折扣】", "【会员价】", "【特价】", "【限时折扣】", ""}));
     QCOMPARE(out.totals.totalAmt, QStringLiteral("42.00"));
 
-    out = SalePricing::memberCleared(bill.model, bill.state);
+    out = SalePricing::memberCleared(bill.bill, bill.state);
     QVERIFY(!bill.state.memberBound());
-    QCOMPARE(bill.state.clientDiscountRate, 100.0);
+    QCOMPARE(bill.state.clientDiscountRate, Rate::fromPercent(100.0));
     QCOMPARE(bill.column(Col::DiscountRate),
              (QStringList{"100.00", "100.00", "70.00", "80.00", "100.00"}));
     QCOMPARE(bill.column(Col::Remark), (QStringList{"", "", "【特价】", "【限时折扣】", ""}));
@@ -317,7 +315,7 @@ void TestPricingPromotions::memberOfRate100LeavesNoMemberPrice()
     bill.bindMember(100);
     bill.add(product("P1", "690001", 10, promo(6, {{"ProductPrice", 8}})));
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("8.00"));
-    const SalePricing::Outcome out = SalePricing::memberCleared(bill.model, bill.state);
+    const SalePricing::Outcome out = SalePricing::memberCleared(bill.bill, bill.state);
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("10.00"));
     QCOMPARE(bill.cell(0, Col::Remark), QString());
     QCOMPARE(out.totals.totalAmt, QStringLiteral("10.00"));
@@ -332,12 +330,13 @@ void TestPricingPromotions::memberRateEditedInTheCard()
         product("P3", "690003", 10,
                 promo(3, {{"DiscountRate", 90}, {"ActivityId", "HD3"}, {"ActivityIsEffect", 1}})));
     bill.add(product("P4", "690004", 10, promo(0, {{"IsAllowDiscount", false}})));
-    SalePricing::memberBound(bill.model, bill.state);
+    SalePricing::memberBound(bill.bill, bill.state);
 
     // The same rate changes nothing.
-    QVERIFY(!SalePricing::memberRateChanged(bill.model, bill.state, 90).applied);
+    QVERIFY(!SalePricing::memberRateChanged(bill.bill, bill.state, Rate::fromPercent(90)).applied);
 
-    const SalePricing::Outcome out = SalePricing::memberRateChanged(bill.model, bill.state, 80);
+    const SalePricing::Outcome out =
+        SalePricing::memberRateChanged(bill.bill, bill.state, Rate::fromPercent(80));
     QCOMPARE(bill.column(Col::DiscountRate), (QStringList{"80.00", "72.00", "100.00"}));
     QCOMPARE(bill.column(Col::Remark),
              (QStringList{"【会员折扣】", "【会员折扣80.00%】【限时折扣90.00%】", ""}));

@@ -5,13 +5,11 @@
 // gift lines at 0 (a line is split where only part of it is a gift), and the quantities
 // outside the sets get the member's price or discount.
 
-#include "Sale/commaids.h"
-#include "Sale/salecells.h"
-
-#include "Common.h"
-#include "StringUtil.h"
+#include "sale/commaids.h"
+#include "sale/salecells.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 #include <algorithm>
@@ -33,10 +31,17 @@ struct Item
     bool ordinaryAndGift = false;
 };
 
-QList<Item> groupItems(const QAbstractItemModel *model, int row, const QString &groupId)
+// A line's gift groups, kept as the JSON text of its product record; other text reads as
+// no groups.
+QJsonObject groupOf(const Bill &bill, int row)
+{
+    return QJsonDocument::fromJson(text(bill, row, Col::ActivityGroup).toUtf8()).object();
+}
+
+QList<Item> groupItems(const Bill &bill, int row, const QString &groupId)
 {
     QList<Item> items;
-    const QJsonObject group = StringUtil::QStringToQJson(text(model, row, Col::ActivityGroup));
+    const QJsonObject group = groupOf(bill, row);
     const QJsonArray list =
         group.value(QStringLiteral("ProductList")).toObject().value(groupId).toArray();
     for (const QJsonValue &v : list) {
@@ -63,7 +68,7 @@ double ceilOf(double x)
 class GiftEvaluation
 {
 public:
-    GiftEvaluation(SaleTableModel *model, SaleState &state) : m(model), s(state) {}
+    GiftEvaluation(Bill &bill, SaleState &state) : m(bill), s(state) {}
     void run();
 
 private:
@@ -72,15 +77,16 @@ private:
     void applyGroup(const QString &activityId, QList<Item> &items, int sets);
     void memberRest(const QString &activityId);
     void shiftRows(int from, int delta);
-    double priceOf(const QString &barCode, int row) const;
+    Money priceOf(const QString &barCode, int row) const;
+    double countOf(int row) const { return m.line(row).quantity.toDouble(); }
     int rowOf(const QString &barCode) const { return rows.value(barCode, -1); }
     void renumber() { renumberRows(m, s); }
 
-    SaleTableModel *m;
+    Bill &m;
     SaleState &s;
 
-    QMap<QString, double> memberSplitPrice;
-    QMap<QString, double> ordinarySplitPrice;
+    QMap<QString, Money> memberSplitPrice;
+    QMap<QString, Money> ordinarySplitPrice;
     QMap<QString, int> rows;         // barcode -> its (first) line
     QMap<QString, double> quantity;  // barcode -> quantity not yet in a set
     QMap<QString, QString> couponOf; // activity -> coupon it needs
@@ -94,11 +100,11 @@ private:
     QStringList purchaseBarCodes;
 };
 
-double GiftEvaluation::priceOf(const QString &barCode, int row) const
+Money GiftEvaluation::priceOf(const QString &barCode, int row) const
 {
     if (s.activityPriceMap.contains(barCode))
         return s.activityPriceMap.value(barCode);
-    return Common::roundTo(num(m, row, Col::Price) * num(m, row, Col::InitDiscount) / 100, 2);
+    return priceAt(m.line(row).price.yuan(), m.line(row).initDiscount);
 }
 
 void GiftEvaluation::shiftRows(int from, int delta)
@@ -121,13 +127,13 @@ void GiftEvaluation::firstPass()
     int previousRow = -1;
     for (int i = 0; i < s.saleRowCount; ++i) {
         const QString b = text(m, i, Col::BarCode);
-        if (b.isEmpty() || b == s.noCodeProductId || static_cast<int>(num(m, i, Col::FavType)) != 4)
+        if (b.isEmpty() || b == s.noCodeProductId || m.line(i).favType != 4)
             continue;
         const QString priceType = text(m, i, Col::ActivityPriceType).trimmed();
         if (priceType == QLatin1String("2"))
-            memberSplitPrice.insert(b, num(m, i, Col::AfterDiscountPrice));
+            memberSplitPrice.insert(b, m.line(i).afterDiscountPrice);
         else if (priceType == QLatin1String("1"))
-            ordinarySplitPrice.insert(b, num(m, i, Col::AfterDiscountPrice));
+            ordinarySplitPrice.insert(b, m.line(i).afterDiscountPrice);
         const QString activityId = text(m, i, Col::ActivityId).trimmed();
         set(m, i, Col::ActivityPriceType, QString());
 
@@ -136,33 +142,33 @@ void GiftEvaluation::firstPass()
         if (!firstOfRun) {
             // The parts of a line that the last evaluation split are one line again.
             v = previousRow;
-            const double sum = num(m, v, Col::Quantity) + num(m, i, Col::Quantity);
-            set(m, v, Col::Quantity, countText(sum));
+            const double sum = countOf(v) + countOf(i);
+            setCount(m, s, v, Quantity::fromDouble(sum));
             set(m, v, Col::Amount, QStringLiteral("0"));
-            set(m, v, Col::AfterDiscountPrice, amount(priceOf(b, v)));
+            m.setMoney(v, Col::AfterDiscountPrice, priceOf(b, v));
             recalcLine(m, s, v, Col::AfterDiscountPrice);
             removeLineRow(m, s, i);
             renumber();
             quantity.insert(b, sum);
             --i;
         } else {
-            set(m, i, Col::ActivityIsEffect, QStringLiteral("0"));
+            m.setFlag(i, Col::ActivityIsEffect, false);
             set(m, i, Col::RelateActivityId, QString());
-            set(m, i, Col::isMeetActivity, QStringLiteral("0"));
+            m.setFlag(i, Col::IsMeetActivity, false);
             if (!activityId.isEmpty()) {
-                edit(m, s, i, Col::AfterDiscountPrice, amount(priceOf(b, i)));
+                editAfterPrice(m, s, i, priceOf(b, i));
                 set(m, i, Col::Remark, QString());
             }
         }
 
         if (s.memberBound()) {
-            const double clientPrice = num(m, v, Col::ClientPrice);
-            if (clientPrice > 0) {
-                edit(m, s, v, Col::AfterDiscountPrice, amount(clientPrice));
+            const Money clientPrice = m.line(v).clientPrice;
+            if (clientPrice > Money()) {
+                editAfterPrice(m, s, v, clientPrice);
                 set(m, v, Col::Remark, Mark::MemberPrice);
-            } else if (flag(m, v, Col::IsAllowDiscount)) {
-                edit(m, s, v, Col::DiscountRate, amount(s.clientDiscountRate));
-                if (s.clientDiscountRate != 100)
+            } else if (m.line(v).isAllowDiscount) {
+                editRate(m, s, v, s.clientDiscountRate);
+                if (s.clientDiscountRate != Rate::full())
                     set(m, v, Col::Remark, Mark::MemberRate);
             }
         }
@@ -174,7 +180,7 @@ void GiftEvaluation::firstPass()
                 activityRows[activityId].append(i);
             }
             rows.insert(b, i);
-            quantity.insert(b, num(m, i, Col::Quantity));
+            quantity.insert(b, countOf(i));
         }
         previousBarCode = b;
         previousRow = v;
@@ -238,12 +244,12 @@ void GiftEvaluation::applyGroup(const QString &activityId, QList<Item> &items, i
         if (!CommaIds::contains(s.giftActivityIds, activityId))
             s.giftActivityIds = CommaIds::append(s.giftActivityIds, activityId);
         if (first >= 0)
-            set(m, first, Col::isMeetActivity, QStringLiteral("1"));
+            m.setFlag(first, Col::IsMeetActivity, true);
         if (!CommaIds::contains(s.couponActivityIds, activityId))
             return; // met, but its coupon is not bound yet
     }
     if (first >= 0)
-        set(m, first, Col::isHaveClientPrice, QStringLiteral("1"));
+        m.setFlag(first, Col::IsHaveClientPrice, true);
 
     for (const Item &item : items) {
         const QString d = item.barCode;
@@ -251,7 +257,7 @@ void GiftEvaluation::applyGroup(const QString &activityId, QList<Item> &items, i
         if (row < 0)
             continue; // a barcode the bill does not hold
         set(m, row, Col::RelateActivityId, activityId);
-        set(m, row, Col::isMeetActivity, QStringLiteral("1"));
+        m.setFlag(row, Col::IsMeetActivity, true);
         const double q = quantity.value(d);
         if (!(q > 0))
             continue;
@@ -267,23 +273,23 @@ void GiftEvaluation::applyGroup(const QString &activityId, QList<Item> &items, i
             if (!purchaseBarCodes.contains(d))
                 purchaseBarCodes.append(d);
             if (!text(m, row, Col::Remark).contains(QStringLiteral("赠品"))) {
-                edit(m, s, row, Col::DiscountRate, amount(100));
+                editRate(m, s, row, Rate::full());
                 set(m, row, Col::Remark, QString());
             }
-            set(m, row, Col::ActivityIsEffect, QStringLiteral("1"));
+            m.setFlag(row, Col::ActivityIsEffect, true);
             continue;
         }
 
         if (text(m, row, Col::ActivityPriceType).trimmed() == QLatin1String("3")) {
             // Already a gift line of this evaluation: it grows, the ordinary part above
             // it shrinks or goes.
-            edit(m, s, row, Col::Quantity, countText(num(m, row, Col::Quantity) + take));
-            set(m, row, Col::ActivityIsEffect, QStringLiteral("1"));
+            editCount(m, s, row, Quantity::fromDouble(countOf(row) + take));
+            m.setFlag(row, Col::ActivityIsEffect, true);
             const int above = row - 1;
             if (above < 0 || text(m, above, Col::BarCode) != d)
                 continue;
             if (rest > 0 || item.ordinaryAndGift) {
-                edit(m, s, above, Col::Quantity, countText(num(m, above, Col::Quantity) - take));
+                editCount(m, s, above, Quantity::fromDouble(countOf(above) - take));
             } else {
                 removeLineRow(m, s, above);
                 renumber();
@@ -294,18 +300,18 @@ void GiftEvaluation::applyGroup(const QString &activityId, QList<Item> &items, i
 
         bool keepOrdinary = false;
         if (item.ordinaryAndGift && rest + take > 0) {
-            rest = num(m, row, Col::Quantity) - take;
+            rest = countOf(row) - take;
             keepOrdinary = true;
         }
         if (rest > 0 && !s.giftLineMap.contains(d))
             continue; // no record to make the ordinary part from: no gift either
-        set(m, row, Col::ActivityIsEffect, QStringLiteral("1"));
-        edit(m, s, row, Col::AfterDiscountPrice, amount(0));
-        set(m, row, Col::Amount, amount(0));
+        m.setFlag(row, Col::ActivityIsEffect, true);
+        editAfterPrice(m, s, row, Money());
+        m.setMoney(row, Col::Amount, Money());
         set(m, row, Col::Remark, Mark::Gift);
         set(m, row, Col::ActivityPriceType, QStringLiteral("3"));
         if (rest > 0) {
-            edit(m, s, row, Col::Quantity, countText(take));
+            editCount(m, s, row, Quantity::fromDouble(take));
             insertLineRow(m, s, row);
             shiftRows(row, 1);
             QJsonObject ordinary = s.giftLineMap.value(d);
@@ -314,10 +320,11 @@ void GiftEvaluation::applyGroup(const QString &activityId, QList<Item> &items, i
             ordinary.insert(QStringLiteral("ActivityPriceType"), 1);
             ordinary.insert(QStringLiteral("ActivityIsEffect"), 1);
             if (ordinarySplitPrice.contains(d))
-                ordinary.insert(QStringLiteral("AfterDicountPrice"), ordinarySplitPrice.value(d));
+                ordinary.insert(QStringLiteral("AfterDicountPrice"),
+                                ordinarySplitPrice.value(d).yuan());
             organizeData(m, s, ordinary);
             if (keepOrdinary) {
-                edit(m, s, row, Col::DiscountRate, amount(100));
+                editRate(m, s, row, Rate::full());
                 set(m, row, Col::Remark, QString());
             }
             renumber();
@@ -345,13 +352,14 @@ void GiftEvaluation::memberRest(const QString &activityId)
         const bool inGift = giftBarCodes.contains(r);
         const bool inPurchase = purchaseBarCodes.contains(r);
         const double rest = quantity.value(r);
-        const bool allow = flag(m, w, Col::IsAllowDiscount);
-        const double clientPrice = num(m, w, Col::ClientPrice);
+        const bool allow = m.line(w).isAllowDiscount;
+        const Money clientPrice = m.line(w).clientPrice;
+        const bool hasClientPrice = clientPrice > Money();
 
-        if (rest > 0 && (clientPrice > 0 || (allow && !fold && inPurchase))) {
-            if (inGift && !inPurchase && clientPrice > 0) {
+        if (rest > 0 && (hasClientPrice || (allow && !fold && inPurchase))) {
+            if (inGift && !inPurchase && hasClientPrice) {
                 if (w > 0 && text(m, w - 1, Col::BarCode) == r) {
-                    edit(m, s, w - 1, Col::AfterDiscountPrice, amount(clientPrice));
+                    editAfterPrice(m, s, w - 1, clientPrice);
                     set(m, w - 1, Col::Remark, Mark::MemberPrice);
                 }
                 continue;
@@ -366,29 +374,28 @@ void GiftEvaluation::memberRest(const QString &activityId)
             QJsonObject split = s.giftLineMap.value(r);
             split.insert(QStringLiteral("Count"), rest);
             split.insert(QStringLiteral("InsertRow"), w);
-            if (clientPrice > 0)
+            if (hasClientPrice)
                 split.insert(QStringLiteral("ProductRemark"), Mark::MemberPrice);
             split.insert(QStringLiteral("ActivityPriceType"), 2);
             if (memberSplitPrice.contains(r))
-                split.insert(QStringLiteral("AfterDicountPrice"), memberSplitPrice.value(r));
+                split.insert(QStringLiteral("AfterDicountPrice"), memberSplitPrice.value(r).yuan());
             split.insert(QStringLiteral("ActivityIsEffect"), 1);
             organizeData(m, s, split);
-            if (clientPrice > 0) {
-                edit(m, s, w, Col::AfterDiscountPrice, amount(clientPrice));
+            if (hasClientPrice) {
+                editAfterPrice(m, s, w, clientPrice);
                 set(m, w, Col::Remark, Mark::MemberPrice);
             } else {
-                edit(m, s, w, Col::DiscountRate, amount(s.clientDiscountRate));
+                editRate(m, s, w, s.clientDiscountRate);
                 set(m, w, Col::Remark, Mark::MemberRate);
             }
             const int neighbour = inGift && inPurchase ? w - 1 : w + 1;
-            edit(m, s, neighbour, Col::Quantity,
-                 countText(num(m, neighbour, Col::Quantity) - rest));
+            editCount(m, s, neighbour, Quantity::fromDouble(countOf(neighbour) - rest));
             renumber();
         } else if (allow) {
             const int b = w > 0 && text(m, w - 1, Col::BarCode) == r ? w - 1 : w;
             if (!text(m, b, Col::Remark).contains(QStringLiteral("赠品")) &&
                 (fold || (inGift && !inPurchase))) {
-                edit(m, s, b, Col::DiscountRate, amount(s.clientDiscountRate));
+                editRate(m, s, b, s.clientDiscountRate);
                 set(m, b, Col::Remark, Mark::MemberRate);
             }
         }
@@ -406,8 +413,7 @@ void GiftEvaluation::run()
     // the group names, in row order.
     QMap<QString, QList<QStringList>> arrays;
     for (auto it = activityRows.cbegin(); it != activityRows.cend(); ++it) {
-        const QJsonObject group =
-            StringUtil::QStringToQJson(text(m, it.value().first(), Col::ActivityGroup));
+        const QJsonObject group = groupOf(m, it.value().first());
         for (const QJsonValue &v : group.value(QStringLiteral("GiftList")).toArray()) {
             const QJsonObject entry = v.toObject();
             const QString members = Json::text(entry, QStringLiteral("ProductList"));
@@ -449,15 +455,15 @@ void GiftEvaluation::run()
 
 } // namespace
 
-void judgeGiftProduct(SaleTableModel *model, SaleState &state)
+void judgeGiftProduct(Bill &bill, SaleState &state)
 {
-    BusyScope busy(model);
-    GiftEvaluation(model, state).run();
+    BusyScope busy(bill);
+    GiftEvaluation(bill, state).run();
 }
 
-void unbindActivityCoupons(SaleTableModel *model, SaleState &state, const QString &activityId)
+void unbindActivityCoupons(Bill &bill, SaleState &state, const QString &activityId)
 {
-    BusyScope busy(model);
+    BusyScope busy(bill);
     QJsonArray unbind;
     QList<ChosenCoupon> kept;
     for (const ChosenCoupon &ticket : qAsConst(state.chosenCoupons)) {
@@ -470,12 +476,12 @@ void unbindActivityCoupons(SaleTableModel *model, SaleState &state, const QStrin
                                       {QStringLiteral("type"), 2}});
     }
     state.chosenCoupons = kept;
-    bindCoupons(model, state, unbind);
+    bindCoupons(bill, state, unbind);
     for (int i = 0; i < state.chosenCoupons.size(); ++i)
         state.chosenCoupons[i].no = i;
     for (int row = 0; row < state.saleRowCount; ++row) {
-        if (text(model, row, Col::CouponId) == activityId && !activityId.isEmpty())
-            set(model, row, Col::ActivityIsEffect, QStringLiteral("0"));
+        if (text(bill, row, Col::CouponId) == activityId && !activityId.isEmpty())
+            bill.setFlag(row, Col::ActivityIsEffect, false);
     }
 }
 

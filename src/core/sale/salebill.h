@@ -7,6 +7,8 @@
 // line carries the price and amount actually charged, and what rounding leaves over
 // lands on the largest line.
 
+#include "money.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -23,7 +25,7 @@ struct Screen
     double receivable = 0;    // "fareceAmt": the amount due
     int billDiscountType = 0; // 0 a rate in percent, 1 an amount
     double discountInput = 0; // the number typed in "discountRateOrAmt"
-    double fullReduAmt = 0;   // the whole-bill full reduction in force
+    Money fullReduAmt;        // the whole-bill full reduction in force
     double pointRule = 0;     // the amount that earns one point
     QString clientId;         // the bound member; empty for a guest
     QString clientName;       // the member button's caption
@@ -46,8 +48,9 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &screen,
 
 // Whether a settlement agrees with the record: what the checkout collected before its
 // rounding (`faReceAmt` less `fractionAmt`) is the sum of the lines' AfterAmt, as far as
-// the shop's price decimals show it.
-bool settlementMatches(const QJsonObject &bill, double faReceAmt, double fractionAmt);
+// the shop's price decimals (`priceDigits`) show it.
+bool settlementMatches(const QJsonObject &bill, double faReceAmt, double fractionAmt,
+                       int priceDigits);
 
 // What makes two records one sale for the server: the same goods (product, unit, count
 // and amount charged of each line, in order) for the same member. How it is paid may

@@ -1,0 +1,103 @@
+#pragma once
+
+// What the files of the sale pricing (salepricing.h) share: reading and writing the
+// fields of the bill's lines, the line recalculation that the screen's change handler
+// performs, and the readers of product records. Not for the window itself.
+
+#include "sale/salepricing.h"
+
+#include "JsonRead.h"
+#include "sale/bill.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+namespace SalePricing {
+namespace detail {
+
+// Marks the bill as being written by the pricing for its lifetime (nests).
+using BusyScope = Bill::BusyScope;
+
+const QString &text(const Bill &bill, int row, int column);
+
+// The list price behind the one a line shows: a scale label's amount over its count
+// (kept by the line while the price shown is the one it was kept with), else the price
+// shown.
+double listPrice(const Bill &bill, int row);
+// Shows `shownPrice` and keeps `price` behind it, to the fraction of a cent.
+void setExactPrice(Bill &bill, int row, Money shownPrice, double price);
+
+// Plain writes of a field (no recalculation).
+void set(Bill &bill, int row, int column, const QString &value);
+void setCount(Bill &bill, const SaleState &state, int row, Quantity count);
+
+// A line's fields made before it enters the table, so that it enters in one insert (one
+// change of the table's rows, one paint) rather than field by field.
+class NewLine
+{
+public:
+    NewLine() = default;
+    NewLine(const NewLine &) = delete;
+    NewLine &operator=(const NewLine &) = delete;
+
+    void put(int column, const QString &value);
+    void put(int column, Money value) { put(column, value.text()); }
+    void put(int column, Rate value) { put(column, value.text()); }
+    void putCount(Quantity count, int places) { put(BillField::Quantity, count.text(places)); }
+    void putFlag(int column, bool value);
+    const BillLine &line() const { return m_line; }
+    // Keeps `price` behind the price shown, to the fraction of a cent (setExactPrice).
+    void setExact(double price);
+    // The line at `row`: a blank row there is replaced, a row past the end is added; a
+    // line already there is written over field by field.
+    void place(Bill &bill, int row);
+
+private:
+    BillLine m_line;
+};
+
+// Writes as the screen's change handler sees them: a count, rate or after-discount price
+// recalculates the line, quietly (no banners; the totals come at the end of the caller).
+void editCount(Bill &bill, const SaleState &state, int row, Quantity count);
+void editRate(Bill &bill, const SaleState &state, int row, Rate rate);
+void editAfterPrice(Bill &bill, const SaleState &state, int row, Money price);
+
+// The change handler's work on line `row` after `column` changed, without the totals:
+// false when the change is not one that recalculates (or the line check refuses it, in
+// which case `failure` tells why).
+bool recalcLine(Bill &bill, const SaleState &state, int row, int column, Notice *failure = nullptr);
+
+// The rate that `price` is of `listPrice`, as a line shows it; no list price is no
+// discount.
+Rate rateOf(Money price, double listPrice);
+// The unit price at `rate` of `listPrice`, to the cent.
+Money priceAt(double listPrice, Rate rate);
+
+// A number as the shortest text that reads back as the same number (a unit ratio, a
+// stock).
+QString general(double x);
+
+// A number of a product record cut to a whole number (Json::number otherwise).
+int jInt(const QJsonObject &o, const QString &key);
+
+// "【会员折扣90.00%】【限时折扣80.00%】": the member's rate folded into an activity's.
+QString foldedMark(Rate memberRate, Rate activityRate);
+// A rate on top of another: the member's on an activity's.
+Rate folded(Rate a, Rate b);
+
+// Gives line `row` its member price (column ClientPrice) and the rate derived from it.
+void giveMemberPrice(Bill &bill, const SaleState &state, int row);
+
+// Inserts an empty line row at `row` (the rows below move down); a blank row at the end
+// of the table is dropped so that the table keeps its height.
+void insertLineRow(Bill &bill, const SaleState &state, int row);
+// Removes line `row`, counts it off and appends a blank row so that the table keeps its
+// number of rows.
+void removeLineRow(Bill &bill, SaleState &state, int row);
+
+// The totals of the bill after the caller's changes, merged into `out`.
+void finish(Bill &bill, SaleState &state, Outcome *out);
+
+} // namespace detail
+} // namespace SalePricing

@@ -1,0 +1,375 @@
+// The fields of the bill's lines, the line recalculation, and the bill's totals, amount due
+// and points.
+
+#include "sale/lineprice.h"
+#include "sale/salecells.h"
+
+#include <QLocale>
+#include <QVariant>
+
+#include <cmath>
+
+namespace SalePricing {
+
+namespace Mark {
+const QString SpecialPrice = QStringLiteral("【特价】");
+const QString TimeDiscount = QStringLiteral("【限时折扣】");
+const QString MemberPrice = QStringLiteral("【会员价】");
+const QString MemberRate = QStringLiteral("【会员折扣】");
+const QString Gift = QStringLiteral("【赠品】");
+const QString Changed = QStringLiteral("【有改动】");
+} // namespace Mark
+
+const QString StockShortText = QStringLiteral("库存不足，您可至后台开启负库存销售");
+const QString DiscountOverText = QStringLiteral("优惠金额不能大于总计金额");
+const QString RateFormatText = QStringLiteral("折扣格式不合法");
+
+bool rateAllowed(double rate)
+{
+    return rateAllowed(Rate::fromPercent(rate));
+}
+
+bool rateAllowed(Rate rate)
+{
+    return !(rate > Rate::full());
+}
+
+void SaleState::clearBill()
+{
+    saleRowCount = 0;
+    billDiscountText.clear();
+    fullReduDisType = 0;
+    fullReduFullAmt = Money();
+    fullReduDisAmt = Money();
+    fullReduAmt = Money();
+    couponEffectIds.clear();
+    couponActivityIds.clear();
+    giftActivityIds.clear();
+    activityPriceMap.clear();
+    giftLineMap.clear();
+}
+
+double lineUnitPrice(double listPrice, double rate, double afterPrice)
+{
+    return LinePrice::unitPrice(listPrice, rate, afterPrice);
+}
+
+QString lineAmount(double count, double listPrice, double rate, double afterPrice)
+{
+    return LinePrice::amount(count, listPrice, rate, afterPrice).text();
+}
+
+namespace detail {
+
+const QString &text(const Bill &bill, int row, int column)
+{
+    return bill.text(row, column);
+}
+
+double listPrice(const Bill &bill, int row)
+{
+    return bill.line(row).listPrice();
+}
+
+void set(Bill &bill, int row, int column, const QString &value)
+{
+    bill.set(row, column, value);
+}
+
+void setCount(Bill &bill, const SaleState &state, int row, Quantity count)
+{
+    bill.setQuantity(row, count, state.countPlaces);
+}
+
+void setExactPrice(Bill &bill, int row, Money shownPrice, double price)
+{
+    bill.setMoney(row, Col::Price, shownPrice);
+    bill.keepExactPrice(row, price);
+}
+
+void NewLine::put(int column, const QString &value)
+{
+    m_line.set(column, value);
+}
+
+void NewLine::putFlag(int column, bool value)
+{
+    put(column, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void NewLine::setExact(double price)
+{
+    if (m_line.isWritten(Col::Price))
+        m_line.keepExactPrice(price);
+}
+
+void NewLine::place(Bill &bill, int row)
+{
+    if (row < 0)
+        return;
+    // Every field of a line is there, empty where nothing was put.
+    for (int c = 0; c < Col::Count; ++c) {
+        if (!m_line.isWritten(c))
+            m_line.set(c, QString());
+    }
+    bill.placeLine(row, m_line);
+}
+
+void editCount(Bill &bill, const SaleState &state, int row, Quantity count)
+{
+    if (bill.setQuantity(row, count, state.countPlaces))
+        recalcLine(bill, state, row, Col::Quantity);
+}
+
+void editRate(Bill &bill, const SaleState &state, int row, Rate rate)
+{
+    if (bill.setRate(row, Col::DiscountRate, rate))
+        recalcLine(bill, state, row, Col::DiscountRate);
+}
+
+void editAfterPrice(Bill &bill, const SaleState &state, int row, Money price)
+{
+    if (bill.setMoney(row, Col::AfterDiscountPrice, price))
+        recalcLine(bill, state, row, Col::AfterDiscountPrice);
+}
+
+Rate rateOf(Money price, double listPrice)
+{
+    return listPrice != 0 ? Rate::fromPercent(price.yuan() / listPrice * 100) : Rate::full();
+}
+
+Money priceAt(double listPrice, Rate rate)
+{
+    return Money::fromYuan(rate.percent() * listPrice / 100);
+}
+
+QString general(double x)
+{
+    if (!std::isfinite(x))
+        return QStringLiteral("0");
+    QString s = QString::number(x, 'f', QLocale::FloatingPointShortest);
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    return s;
+}
+
+int jInt(const QJsonObject &o, const QString &key)
+{
+    return static_cast<int>(std::trunc(Json::number(o, key)));
+}
+
+bool recalcLine(Bill &bill, const SaleState &state, int row, int column, Notice *failure)
+{
+    if (text(bill, row, Col::Amount).isEmpty() || row > state.saleRowCount)
+        return false;
+    if (column != Col::Quantity && column != Col::DiscountRate && column != Col::AfterDiscountPrice)
+        return false;
+    if (!checkLineData(bill, row, failure))
+        return false;
+
+    const Quantity count = bill.line(row).quantity;
+    const double price = listPrice(bill, row);
+    Money after = bill.line(row).afterDiscountPrice;
+    if (column == Col::AfterDiscountPrice) {
+        if (price != 0)
+            bill.setRate(row, Col::DiscountRate, rateOf(after, price));
+    } else if (column == Col::DiscountRate) {
+        after = priceAt(price, bill.line(row).discountRate);
+        if (row < state.saleRowCount)
+            bill.setMoney(row, Col::AfterDiscountPrice, after);
+    }
+    bill.setMoney(row, Col::Amount,
+                  LinePrice::amount(count.toDouble(), price, bill.line(row).discountRate.percent(),
+                                    after.yuan()));
+
+    // The mark tells a price changed by hand; a new count changes no price.
+    if (column == Col::Quantity || row == state.saleRowCount)
+        return true;
+    const BillLine &line = bill.line(row);
+    const Rate rate = line.discountRate;
+    if (rate == Rate())
+        return true; // a gift line keeps its remark
+    QString remark = line.remark;
+    const Money shownAfter = line.afterDiscountPrice;
+    if (line.price == shownAfter) {
+        if (remark.contains(Mark::Changed))
+            set(bill, row, Col::Remark, remark.remove(Mark::Changed));
+        return true;
+    }
+    if (remark.contains(Mark::Changed) || remark.contains(Mark::Gift))
+        return true;
+    if (state.clientDiscountRate > Rate()) {
+        if (rate == state.clientDiscountRate)
+            return true; // the member's discount
+        if (line.clientPrice == shownAfter)
+            return true; // the member's price
+    }
+    set(bill, row, Col::Remark, remark + Mark::Changed);
+    return true;
+}
+
+QString foldedMark(Rate memberRate, Rate activityRate)
+{
+    return QStringLiteral("【会员折扣") + memberRate.text() + QStringLiteral("%】") +
+           QStringLiteral("【限时折扣") + activityRate.text() + QStringLiteral("%】");
+}
+
+Rate folded(Rate a, Rate b)
+{
+    return Rate::fromPercent(a.percent() * b.percent() / 100);
+}
+
+void giveMemberPrice(Bill &bill, const SaleState &state, int row)
+{
+    const Money clientPrice = bill.line(row).clientPrice;
+    const double price = listPrice(bill, row);
+    editAfterPrice(bill, state, row, clientPrice);
+    if (price != 0)
+        editRate(bill, state, row, rateOf(clientPrice, price));
+}
+
+void insertLineRow(Bill &bill, const SaleState &state, int row)
+{
+    bill.insertBlank(row, 1);
+    const int last = bill.rows() - 1;
+    // Lines now reach row saleRowCount (one is being made); a blank row below that may go.
+    if (last > state.saleRowCount && text(bill, last, Col::ProductId).isEmpty() &&
+        text(bill, last, Col::Amount).isEmpty())
+        bill.remove(last, 1);
+}
+
+void removeLineRow(Bill &bill, SaleState &state, int row)
+{
+    if (row < 0 || row >= bill.rows())
+        return;
+    bill.remove(row, 1);
+    if (row < state.saleRowCount)
+        --state.saleRowCount;
+    bill.insertBlank(bill.rows(), 1);
+}
+
+void finish(Bill &bill, SaleState &state, Outcome *out)
+{
+    const Outcome totals = calTotalAmt(bill, state);
+    out->totals = totals.totals;
+    for (const Notice &n : totals.notices) {
+        if (!out->notices.contains(n))
+            out->notices.append(n);
+    }
+}
+
+} // namespace detail
+
+using namespace detail;
+
+void renumberRows(Bill &bill, const SaleState &state)
+{
+    BusyScope busy(bill);
+    for (int row = 0; row < state.saleRowCount && row < bill.rows(); ++row)
+        set(bill, row, Col::Ordinal, QString::number(row + 1));
+}
+
+void clearLines(Bill &bill, SaleState &state)
+{
+    BusyScope busy(bill);
+    const int rows = bill.rows();
+    bill.remove(0, rows);
+    bill.insertBlank(0, rows);
+    state.clearBill();
+}
+
+bool checkLineData(const Bill &bill, int row, Notice *failure)
+{
+    QString reason;
+    if (text(bill, row, Col::Quantity).trimmed().isEmpty()) {
+        reason = QStringLiteral("数量不能为空");
+    } else if (text(bill, row, Col::DiscountRate).trimmed().isEmpty()) {
+        reason = QStringLiteral("折扣不能为空");
+    } else if (text(bill, row, Col::AfterDiscountPrice).trimmed().isEmpty()) {
+        reason = QStringLiteral("折后单价不能为空");
+    } else {
+        const Quantity count = bill.line(row).quantity;
+        if (!(count > Quantity()) || !(count < Quantity::units(1000000000)))
+            reason = QStringLiteral("数量必须大于0小于10亿");
+    }
+    if (reason.isEmpty())
+        return true;
+    if (failure)
+        *failure = Notice{2, reason};
+    return false;
+}
+
+QString calBillPoints(const Bill &bill, const SaleState &state)
+{
+    double earning = 0;
+    double shares = 0;
+    double total = 0;
+    total = bill.amountSum(state.saleRowCount).yuan();
+    earning = bill.pointAmountSum(state.saleRowCount).yuan();
+    shares = bill.pointShareSum(state.saleRowCount).yuan();
+    if (shares > 0)
+        earning -= shares;
+
+    const QString input = state.billDiscountText.trimmed();
+    const bool amountMode = state.billDiscountType == 1;
+    const double d = input.isEmpty() ? (amountMode ? 0 : 100) : input.toDouble();
+    double base = 0;
+    if (!amountMode) {
+        base = d * earning / 100;
+    } else {
+        double t = total;
+        if (shares > 0)
+            t -= shares;
+        // The discount amount is shared out in proportion to the earning part.
+        base = t > 0 ? earning - earning * d / t : 0;
+    }
+    if (!(state.pointRule > 0))
+        return QStringLiteral("0");
+    // A hair over a whole point after floating arithmetic is still that point.
+    const double points = std::floor(Decimal::round(base / state.pointRule, 6).toDouble());
+    return Decimal::round(points, 0);
+}
+
+Outcome discountChange(Bill &bill, SaleState &state, const QString &text)
+{
+    Outcome out;
+    state.billDiscountText = text;
+    const Money total = bill.amountSum(state.saleRowCount);
+    out.totals.totalAmt = total.text();
+    out.totals.totalCount = bill.quantitySum(state.saleRowCount).text(state.countPlaces);
+    out.totals.fullReduAmt = state.fullReduAmt;
+    if (state.fullReduAmt > Money())
+        out.totals.reductionBadge =
+            QStringLiteral("已减") + state.fullReduAmt.text() + QStringLiteral("元");
+
+    // What is due before the bill discount; the discount is what the cashier typed.
+    const double t = (total - state.fullReduAmt).yuan();
+    const QString input = text.trimmed();
+    const double d = input.toDouble();
+    const bool amountMode = state.billDiscountType == 1;
+    if (amountMode && t < d)
+        out.notices.append(Notice{2, DiscountOverText});
+    double due = t;
+    if (!input.isEmpty())
+        due = amountMode ? t - d : d * t / 100;
+    out.totals.fareceAmt = Decimal::round(due, state.priceDigits);
+    if (state.saleRowCount > 0 && state.memberBound()) {
+        out.totals.pointsChanged = true;
+        out.totals.integral = calBillPoints(bill, state);
+    } else if (state.saleRowCount == 0) {
+        // An empty bill earns nothing: the last bill's points do not stay behind.
+        out.totals.pointsChanged = true;
+        out.totals.integral.clear();
+    }
+    out.applied = true;
+    return out;
+}
+
+Outcome calTotalAmt(Bill &bill, SaleState &state)
+{
+    BusyScope busy(bill);
+    calFullReduAmt(bill, state);
+    return discountChange(bill, state, state.billDiscountText);
+}
+
+} // namespace SalePricing

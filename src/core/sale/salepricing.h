@@ -1,0 +1,258 @@
+#pragma once
+
+// The arithmetic of the sale screen, as plain functions over the bill (sale/bill.h: its
+// lines, a field per column of the sale table, which is a view of it) and the bill state
+// beside it. The window keeps the
+// widgets, the server requests, the focus and the customer display; everything it shows
+// about money comes from here: line prices and marks, promotions, member prices,
+// full-reduction offers, gift lines, coupon-bound activities, stock tests, totals, the
+// amount due and points.
+//
+// Each event of the screen has one entry point that changes the bill and the state and
+// returns what the screen must show (totals, banners, the row to make current):
+//
+//   a product was chosen            addProduct
+//   a no-code price was entered     addNoCodeLine
+//   the cashier edited a cell       onCellEdited (from the table's change handler)
+//   the line editor confirmed       applyLineEdit
+//   a line is removed               removeLine
+//   a member was bound / cleared    memberBound / memberCleared / memberRateChanged
+//   the bill discount text changed  discountChange
+//   coupons bound or unbound        bindCoupons
+//   anything else changed the lines calTotalAmt
+//
+// While one of these writes the bill, Bill::isBusy is true: the screen's change
+// handler must then return at once. Where the bill relies on a line being recalculated
+// after a write (a count raised, a rate reset, a gift line priced at 0), the functions
+// run that recalculation themselves, exactly as the handler would.
+
+#include "money.h"
+#include "sale/bill.h"
+#include "sale/coupons.h"
+#include "sale/member.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+
+namespace SalePricing {
+
+namespace Col = BillField;
+
+// The texts the pricing puts in a remark.
+namespace Mark {
+extern const QString SpecialPrice; // "【特价】"
+extern const QString TimeDiscount; // "【限时折扣】"
+extern const QString MemberPrice;  // "【会员价】"
+extern const QString MemberRate;   // "【会员折扣】"
+extern const QString Gift;         // "【赠品】"
+extern const QString Changed;      // "【有改动】"
+} // namespace Mark
+
+extern const QString StockShortText;   // "库存不足，您可至后台开启负库存销售"
+extern const QString DiscountOverText; // "优惠金额不能大于总计金额"
+extern const QString RateFormatText;   // "折扣格式不合法"
+
+// A rate the cashier types (the bill's, a line's) is a discount: above 100 it would
+// raise the price. Judged as shown, to two decimals.
+bool rateAllowed(double rate);
+bool rateAllowed(Rate rate);
+
+// A message for the cashier: severity 1 success, 2 refusal, 3 failed request.
+struct Notice
+{
+    int severity = 2;
+    QString text;
+    bool operator==(const Notice &o) const { return severity == o.severity && text == o.text; }
+};
+
+// The bill state beside the table that the rules read and write. The sale screen is one
+// (it derives from it) and hands itself to every call; names are the screen's own.
+struct SaleState
+{
+    int saleRowCount = 0; // lines are rows 0 .. saleRowCount - 1
+    // The shop's formats and edition as the screen hands them: the decimals of a count
+    // and of the amount due, and whether this is the chain edition (whose activities
+    // need no coupon).
+    int countPlaces = 3;
+    int priceDigits = 2;
+    bool manyStores = false;
+    QString clientId; // empty for a guest; the bound member's id
+    Rate clientDiscountRate = Rate::full();
+    // The bound member as the member query gave it (a guest's is empty): what the record,
+    // the messages, the receipt and the display say about the member.
+    BoundMember member;
+    int isAllowMemberFold = 0;
+    int isAllowNegativeInventory = 0;
+    double pointRule = 0;
+
+    int billDiscountType = 0; // 0 a rate in percent, 1 an amount
+    // The text of discountRateOrAmt: the screen writes it here on every change of the
+    // input, before anything is priced with it.
+    QString billDiscountText;
+
+    // The whole-bill offer (fullReduDisType 2) and the reduction now in force.
+    int fullReduDisType = 0;
+    Money fullReduFullAmt;
+    Money fullReduDisAmt;
+    int fullReduIsDouble = 0;
+    Money fullReduAmt;
+
+    QString couponEffectIds;   // activities made effective by a coupon, "id," per line
+    QString couponActivityIds; // gift activities whose coupon is bound, "id," per line
+    QString giftActivityIds;   // coupon-bound gift activities met at the last evaluation
+
+    QString noCodeProductId;
+    QMap<QString, Money> activityPriceMap;  // after-discount price per barcode
+    QMap<QString, QJsonObject> giftLineMap; // product record per barcode
+    // The coupons the coupon dialog listed for the bill, chosen or not.
+    QList<ChosenCoupon> chosenCoupons;
+
+    bool memberBound() const { return !clientId.isEmpty(); }
+    // Forgets the bill (a sale saved, a bill held or cleared); the member stays.
+    void clearBill();
+};
+
+// What the screen shows after a change.
+struct BillTotals
+{
+    QString totalAmt;           // the sum of the subtotals
+    QString totalCount;         // the sum of the quantities, with SaleState::countPlaces decimals
+    QString fareceAmt;          // the amount due: total less the reduction and the bill discount
+    bool pointsChanged = false; // false: leave `integral` as it is (a guest's lines)
+    QString integral;
+    Money fullReduAmt;
+    QString reductionBadge; // "已减20.00元" while a reduction is in force, else empty
+};
+
+struct Outcome
+{
+    bool applied = false; // the bill changed
+    QList<Notice> notices;
+    BillTotals totals;
+    int currentRow = -1; // the line to make current, -1 to leave the cursor alone
+    bool focusScan = false;
+    bool billEmptied = false; // the last line went (removeLine)
+};
+
+// ---- one line's price: the one rule the lines, the cell edits, every pass and the line
+// editor price a line by, so that they agree to the cent.
+
+// The line-price rule of the core (sale/lineprice.h), in the texts of the tables: the
+// return screen prices its lines by it too.
+double lineUnitPrice(double listPrice, double rate, double afterPrice);
+// A line's subtotal in the amount format (LinePrice::amount).
+QString lineAmount(double count, double listPrice, double rate, double afterPrice);
+
+// ---- the bill
+
+// Rewrites the "序号" column: 1 .. saleRowCount.
+void renumberRows(Bill &bill, const SaleState &state);
+
+// Empties the bill (a sale saved, a bill held, the clear key): every line goes, the table
+// keeps its number of rows, and the state forgets the bill (SaleState::clearBill).
+void clearLines(Bill &bill, SaleState &state);
+
+// ---- stock: one rule everywhere. A line counts its quantity in main units (the count
+// times UnitRatio when the line names a main unit, the count alone otherwise); the bill
+// holds the sum over all lines of the product; a product is short when that sum plus the
+// quantity being added exceeds its stock. Stock -1 is not tracked.
+double mainUnits(double count, double unitRatio, const QString &mainUnitName);
+double getProductCountInBill(const Bill &bill, const SaleState &state, const QString &productId);
+QMap<QString, double> getUnitCount(const Bill &bill, const SaleState &state);
+bool isStockShort(const Bill &bill, const SaleState &state, const QString &productId, double stock,
+                  double addingMainUnits);
+
+// ---- promotions of a product record
+
+// The promotion object of a single barcode hit, as the line builder reads it: the
+// fourteen known keys, texts turned into numbers, integers and flags.
+QJsonObject typedDiscountObj(const QJsonObject &serverObj);
+// The promotion object built from the first element of Product/QueryProductListDiscount.
+QJsonObject discountObjFromListElement(const QJsonObject &element);
+// Writes the promotion keys into the record (FavType, DiscountRate, ActivityDiscountRate,
+// AfterDicountPrice, ProductRemark, the activity keys) and, for a whole-bill offer, the
+// offer into the state. The record's DiscountObj must already be there.
+QJsonObject resolvePromotion(QJsonObject product, SaleState &state);
+
+// ---- lines
+
+// Writes one line from a product record at its InsertRow or after the last line; returns
+// the row. Keeps activityPriceMap and giftLineMap and counts the line.
+int organizeData(Bill &bill, SaleState &state, QJsonObject product);
+
+// Completes a product's DiscountObj from the server when the record asks for it
+// (QueryType 2). Returns false when that failed; the screen has then said why.
+using PromotionFetch = std::function<bool(QJsonObject &product)>;
+
+// A product chosen from a query or a picker: the stock test, then either the count of
+// the line with the same product and barcode is raised, or the product is priced and
+// becomes a new line (coupons already bound to its activity cover it); offers and gifts
+// follow. `fetch` may be empty when no record needs fetching.
+Outcome addProduct(Bill &bill, SaleState &state, QJsonObject product,
+                   const PromotionFetch &fetch = PromotionFetch());
+
+// The no-code product record for a typed price.
+QJsonObject noCodeProduct(const SaleState &state, Money price, bool canPoint, bool allowDiscount);
+Outcome addNoCodeLine(Bill &bill, SaleState &state, Money price, bool canPoint,
+                      bool allowDiscount = true);
+
+// The line check before a line is recalculated or settled; `failure` gets the reason.
+bool checkLineData(const Bill &bill, int row, Notice *failure = nullptr);
+
+// The cashier changed cell (row, column): the line follows (rate from the after-discount
+// price, or the other way round, the subtotal, the "【有改动】" mark), the totals follow,
+// and a count beyond the stock is warned about.
+Outcome onCellEdited(Bill &bill, SaleState &state, int row, int column);
+
+// The line editor's confirmed values ("SelectRow", "Count", "ProductSalePrice",
+// "Discount", "AfterDiscountAmt", "TotalAmt").
+Outcome applyLineEdit(Bill &bill, SaleState &state, const QJsonObject &edit);
+
+// Removes line `row`; the table keeps its number of rows.
+Outcome removeLine(Bill &bill, SaleState &state, int row);
+
+// ---- member
+
+// A member was bound: call with clientId, clientDiscountRate, isAllowMemberFold and
+// pointRule already set. The lines take the member's prices and discount.
+Outcome memberBound(Bill &bill, SaleState &state);
+// The member was cleared: the lines lose the member's prices and discount.
+Outcome memberCleared(Bill &bill, SaleState &state);
+// The bound member's rate was edited in the member card.
+Outcome memberRateChanged(Bill &bill, SaleState &state, Rate rate);
+
+// ---- totals
+
+Outcome calTotalAmt(Bill &bill, SaleState &state);
+// The bill discount text changed (also run by calTotalAmt).
+Outcome discountChange(Bill &bill, SaleState &state, const QString &text);
+// Points of the bill for the bound member.
+QString calBillPoints(const Bill &bill, const SaleState &state);
+
+// ---- full-reduction offers
+
+// Decides which lines meet their offer, resets or restores their rates and marks, and
+// recomputes every line's prices.
+void judgeFullReduProduct(Bill &bill, SaleState &state);
+// The bill's reduction (state.fullReduAmt) and each line's share of it (fullProporAmt).
+void calFullReduAmt(Bill &bill, SaleState &state);
+
+// ---- gift activities
+
+// Works out the complete sets of every gift activity on the bill, turns the gift
+// quantities into gift lines at 0 and gives the rest the member's price or discount.
+void judgeGiftProduct(Bill &bill, SaleState &state);
+// Drops the chosen coupons of an activity (state.chosenCoupons) and their effect.
+void unbindActivityCoupons(Bill &bill, SaleState &state, const QString &activityId);
+
+// ---- coupons
+
+// Activities to bind (type 1) or unbind (any other type): [{activityId, type}].
+Outcome bindCoupons(Bill &bill, SaleState &state, const QJsonArray &coupons);
+
+} // namespace SalePricing

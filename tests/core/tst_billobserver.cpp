@@ -1,0 +1,199 @@
+// What a bill tells its observer (the sale table follows it): every written field, and
+// rows inserted or removed, announced before and after; the busy mark of the pricing; and
+// the typed writes with the text each leaves for the table.
+
+#include "sale/bill.h"
+
+#include <QStringList>
+#include <QtTest>
+
+namespace {
+
+class Recorder : public BillObserver
+{
+public:
+    QStringList events;
+    void fieldChanged(int row, int field) override
+    {
+        events.append(QStringLiteral("field %1,%2").arg(row).arg(field));
+    }
+    void rowsAboutToBeInserted(int row, int count) override
+    {
+        events.append(QStringLiteral("insert %1+%2").arg(row).arg(count));
+    }
+    void rowsInserted() override { events.append(QStringLiteral("inserted")); }
+    void rowsAboutToBeRemoved(int row, int count) override
+    {
+        events.append(QStringLiteral("remove %1+%2").arg(row).arg(count));
+    }
+    void rowsRemoved() override { events.append(QStringLiteral("removed")); }
+};
+
+BillLine lineOf(const QString &productId, const QString &amount)
+{
+    BillLine l;
+    l.set(BillField::ProductId, productId);
+    l.set(BillField::Amount, amount);
+    return l;
+}
+
+} // namespace
+
+class TestBillObserver : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesAreAnnounced_data();
+    void writesAreAnnounced();
+    void busyNests();
+    void typedWrites_data();
+    void typedWrites();
+};
+
+void TestBillObserver::writesAreAnnounced_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("rows");
+
+    // Each step starts from two blank rows.
+    QTest::newRow("a field written") << 0 << QStringList{QStringLiteral("field 1,8")} << 2;
+    QTest::newRow("the same text again: nothing")
+        << 1 << QStringList{QStringLiteral("field 1,8")} << 2;
+    QTest::newRow("a row past the end: blank rows first")
+        << 2
+        << QStringList{QStringLiteral("insert 2+2"), QStringLiteral("inserted"),
+                       QStringLiteral("field 3,9")}
+        << 4;
+    QTest::newRow("blank rows inserted")
+        << 3 << QStringList{QStringLiteral("insert 1+3"), QStringLiteral("inserted")} << 5;
+    QTest::newRow("rows removed, as many as there are")
+        << 4 << QStringList{QStringLiteral("remove 1+1"), QStringLiteral("removed")} << 1;
+    QTest::newRow("a line over a blank row: one insert")
+        << 5
+        << QStringList{QStringLiteral("remove 0+1"), QStringLiteral("removed"),
+                       QStringLiteral("insert 0+1"), QStringLiteral("inserted")}
+        << 2;
+    QTest::newRow("a line past the end")
+        << 6
+        << QStringList{QStringLiteral("insert 2+1"), QStringLiteral("inserted"),
+                       QStringLiteral("insert 3+1"), QStringLiteral("inserted")}
+        << 4;
+}
+
+void TestBillObserver::writesAreAnnounced()
+{
+    QFETCH(int, step);
+    QFETCH(QStringList, events);
+    QFETCH(int, rows);
+
+    Bill bill;
+    bill.insertBlank(0, 2);
+    Recorder recorder;
+    bill.setObserver(&recorder);
+    switch (step) {
+    case 0:
+        QVERIFY(bill.set(1, BillField::Amount, QStringLiteral("3.30")));
+        break;
+    case 1:
+        QVERIFY(bill.set(1, BillField::Amount, QStringLiteral("3.30")));
+        QVERIFY(!bill.set(1, BillField::Amount, QStringLiteral("3.30")));
+        break;
+    case 2:
+        QVERIFY(bill.set(3, BillField::Remark, QStringLiteral("【赠品】")));
+        break;
+    case 3:
+        bill.insertBlank(1, 3);
+        break;
+    case 4:
+        bill.remove(1, 5);
+        break;
+    case 5:
+        bill.placeLine(0, lineOf(QStringLiteral("A"), QStringLiteral("1.10")));
+        break;
+    case 6:
+        bill.placeLine(3, lineOf(QStringLiteral("A"), QStringLiteral("1.10")));
+        break;
+    }
+    QCOMPARE(recorder.events, events);
+    QCOMPARE(bill.rows(), rows);
+    bill.setObserver(nullptr);
+}
+
+void TestBillObserver::busyNests()
+{
+    Bill bill;
+    QVERIFY(!bill.isBusy());
+    {
+        Bill::BusyScope outer(bill);
+        QVERIFY(bill.isBusy());
+        {
+            Bill::BusyScope inner(bill);
+            QVERIFY(bill.isBusy());
+        }
+        QVERIFY(bill.isBusy());
+    }
+    QVERIFY(!bill.isBusy());
+}
+
+void TestBillObserver::typedWrites_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<int>("places");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("an amount in fen")
+        << 0 << int(BillField::Amount) << qint64(1250) << 0 << "12.50";
+    QTest::newRow("a negative price") << 0 << int(BillField::Price) << qint64(-5) << 0 << "-0.05";
+    QTest::newRow("a million, every digit")
+        << 0 << int(BillField::AfterDiscountPrice) << qint64(100000000) << 0 << "1000000.00";
+    QTest::newRow("a rate in hundredths of a percent")
+        << 1 << int(BillField::DiscountRate) << qint64(9091) << 0 << "90.91";
+    QTest::newRow("the full rate")
+        << 1 << int(BillField::HideDiscountRate) << qint64(10000) << 0 << "100.00";
+    QTest::newRow("a count, three places")
+        << 2 << int(BillField::Quantity) << qint64(2500) << 3 << "2.500";
+    QTest::newRow("a count, two places, half up")
+        << 2 << int(BillField::Quantity) << qint64(1235) << 2 << "1.24";
+    QTest::newRow("a count, no places")
+        << 2 << int(BillField::Quantity) << qint64(3000) << 0 << "3";
+    QTest::newRow("a flag on") << 3 << int(BillField::CanPoint) << qint64(1) << 0 << "1";
+    QTest::newRow("a flag off") << 3 << int(BillField::IsMeetActivity) << qint64(0) << 0 << "0";
+}
+
+void TestBillObserver::typedWrites()
+{
+    QFETCH(int, kind);
+    QFETCH(int, field);
+    QFETCH(qint64, value);
+    QFETCH(int, places);
+    QFETCH(QString, text);
+
+    Bill bill;
+    bill.insertBlank(0, 1);
+    bool changed = false;
+    switch (kind) {
+    case 0:
+        changed = bill.setMoney(0, field, Money::fromFen(value));
+        QCOMPARE(bill.setMoney(0, field, Money::fromFen(value)), false);
+        break;
+    case 1:
+        changed = bill.setRate(0, field, Rate::fromBasisPoints(value));
+        break;
+    case 2:
+        changed = bill.setQuantity(0, Quantity::fromMilli(value), places);
+        break;
+    case 3:
+        changed = bill.setFlag(0, field, value != 0);
+        break;
+    }
+    QVERIFY(changed);
+    QCOMPARE(bill.text(0, field), text);
+    QVERIFY(!bill.line(0).isBlank());
+}
+
+QTEST_MAIN(TestBillObserver)
+#include "tst_billobserver.moc"
