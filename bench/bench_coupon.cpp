@@ -8,6 +8,8 @@
 // coupon list. Not a test: numbers vary by machine.
 //
 //   QT_QPA_PLATFORM=offscreen bench_coupon [seconds]
+//   xvfb-run -a bench_coupon --grab DIR   (the dialog with 20 and 200 cards as PNG files,
+//                                          to compare its look before and after a change)
 
 #include "Sale/coupon.h"
 
@@ -111,6 +113,18 @@ int main(int argc, char **argv)
     QWidget host;
     host.resize(1024, 768);
     host.show();
+    if (argc > 2 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--grab")) {
+        const QString dir = QString::fromLocal8Bit(argv[2]);
+        for (int cards : {20, 200}) {
+            auto *dlg = new coupon({QStringLiteral("A1")}, QStringLiteral("M1"),
+                                   storedList(cards), &host);
+            dlg->show();
+            QApplication::processEvents();
+            host.grab().save(dir + QStringLiteral("/coupon_%1.png").arg(cards));
+            delete dlg;
+        }
+        return 0;
+    }
     QTextStream out(stdout);
     // The first opening of the process loads fonts and pictures once: not counted.
     openingTime(&host, 20, 1);
