@@ -116,8 +116,8 @@ int main(int argc, char **argv)
     if (argc > 2 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--grab")) {
         const QString dir = QString::fromLocal8Bit(argv[2]);
         for (int cards : {20, 200}) {
-            auto *dlg = new coupon({QStringLiteral("A1")}, QStringLiteral("M1"),
-                                   storedList(cards), &host);
+            auto *dlg =
+                new coupon({QStringLiteral("A1")}, QStringLiteral("M1"), storedList(cards), &host);
             dlg->show();
             QApplication::processEvents();
             host.grab().save(dir + QStringLiteral("/coupon_%1.png").arg(cards));
@@ -141,8 +141,8 @@ int main(int argc, char **argv)
     line("  no cards (code page):        ", bare);
     line("  20 cards:                    ", twenty);
     line("  200 cards:                   ", many);
-    out << "  aim: 200 cards within " << aim << " ms: "
-        << (many.median <= aim ? "met" : "MISSED") << "\n";
+    out << "  aim: 200 cards within " << aim << " ms: " << (many.median <= aim ? "met" : "MISSED")
+        << "\n";
     out.flush();
     const double none = idleCost(&host, 0, seconds);
     const double idleTwenty = idleCost(&host, 20, seconds);

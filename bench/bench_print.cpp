@@ -18,6 +18,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -50,29 +51,51 @@ QJsonObject saleOf(int lines, int widthType)
     return job;
 }
 
-// Milliseconds from the job to the printer's bytes.
-double renderOnce(const ReceiptSession &session, const QJsonObject &job, int *bytes)
+double threadCpuMs()
 {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Milliseconds from the job to the printer's bytes; `cpu` gets the processor time this
+// thread spent meanwhile, which tells work from waiting for a processor on a busy machine.
+double renderOnce(const ReceiptSession &session, const QJsonObject &job, int *bytes,
+                  double *cpu = nullptr)
+{
+    const double cpuBefore = threadCpuMs();
     QElapsedTimer t;
     t.start();
     const RenderedReceipt r = ReceiptEngine::renderJob(session, job);
     *bytes = r.bytes().size();
-    return t.nsecsElapsed() / 1e6;
+    const double wall = t.nsecsElapsed() / 1e6;
+    if (cpu)
+        *cpu = threadCpuMs() - cpuBefore;
+    return wall;
 }
 
 struct Times
 {
     double median = 0;
     double worst = 0;
+    double worstCpu = 0; // processor time of the worst run
 };
 
 Times timeRender(const ReceiptSession &session, const QJsonObject &job, int rounds, int *bytes)
 {
     std::vector<double> ms;
     ms.reserve(rounds);
-    for (int i = 0; i < rounds; ++i)
-        ms.push_back(renderOnce(session, job, bytes));
-    return {median(ms), *std::max_element(ms.begin(), ms.end())};
+    Times times;
+    for (int i = 0; i < rounds; ++i) {
+        double cpu = 0;
+        ms.push_back(renderOnce(session, job, bytes, &cpu));
+        if (ms.back() >= times.worst) {
+            times.worst = ms.back();
+            times.worstCpu = cpu;
+        }
+    }
+    times.median = median(ms);
+    return times;
 }
 
 QString fixed(double ms)
@@ -107,9 +130,10 @@ int main(int argc, char **argv)
         met = met && hundred.worst <= aim;
         out << (width == 2 ? "80 mm" : "58 mm") << ": 1 line median " << fixed(one.median)
             << " worst " << fixed(one.worst) << " ms (" << bytes1 << " bytes); 100 lines median "
-            << fixed(hundred.median) << " worst " << fixed(hundred.worst) << " ms (" << bytes100
-            << " bytes, aim: every run within " << fixed(aim) << " ms: "
-            << (hundred.worst <= aim ? "met" : "MISSED") << "); ratio of the medians "
+            << fixed(hundred.median) << " worst " << fixed(hundred.worst)
+            << " ms (on the processor " << fixed(hundred.worstCpu) << " ms of it; " << bytes100
+            << " bytes, aim: every run within " << fixed(aim)
+            << " ms: " << (hundred.worst <= aim ? "met" : "MISSED") << "); ratio of the medians "
             << QString::number(hundred.median / one.median, 'f', 1) << "\n";
     }
     out << "aim " << (met ? "met" : "MISSED") << "\n";
