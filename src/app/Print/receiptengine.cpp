@@ -87,10 +87,10 @@ QRegularExpression compiled(const QString &pattern)
     const QMutexLocker lock(&mutex);
     auto it = patterns.find(pattern);
     if (it == patterns.end())
-        it = patterns.insert(pattern,
-                             QRegularExpression(pattern,
-                                                QRegularExpression::InvertedGreedinessOption |
-                                                    QRegularExpression::DotMatchesEverythingOption));
+        it = patterns.insert(
+            pattern,
+            QRegularExpression(pattern, QRegularExpression::InvertedGreedinessOption |
+                                            QRegularExpression::DotMatchesEverythingOption));
     return *it;
 }
 
