@@ -1,8 +1,10 @@
-// Times the rendering of a sale receipt from the built-in template: the fill of the head,
-// foot and product lines and the three markup passes, on 58 and 80 mm paper. Prints the
-// median time of a 100-line sale and, as the baseline measured in the same run, of a
-// one-line sale, with their ratio. No server: the template request is not timed. Not a
-// test: numbers vary by machine.
+// Times the rendering of a sale receipt from the built-in template to the printer's bytes:
+// the fill of the head, foot and product lines, the three markup passes and the encoding,
+// on 58 and 80 mm paper. Prints the median and the worst time of a 100-line sale beside
+// the aim (every run of a 100-line receipt within 2 ms) and, as the baseline measured in
+// the same run, of a one-line sale, with the ratio of the medians; and the very first
+// receipt of the process, which pays for what is made once. No server: the template
+// request is not timed. Not a test: numbers vary by machine.
 //
 //   bench_print [rounds]
 
@@ -16,6 +18,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -48,18 +51,56 @@ QJsonObject saleOf(int lines, int widthType)
     return job;
 }
 
-double timeRender(const ReceiptSession &session, const QJsonObject &job, int rounds, int *bytes)
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Milliseconds from the job to the printer's bytes; `cpu` gets the processor time this
+// thread spent meanwhile, which tells work from waiting for a processor on a busy machine.
+double renderOnce(const ReceiptSession &session, const QJsonObject &job, int *bytes,
+                  double *cpu = nullptr)
+{
+    const double cpuBefore = threadCpuMs();
+    QElapsedTimer t;
+    t.start();
+    const RenderedReceipt r = ReceiptEngine::renderJob(session, job);
+    *bytes = r.bytes().size();
+    const double wall = t.nsecsElapsed() / 1e6;
+    if (cpu)
+        *cpu = threadCpuMs() - cpuBefore;
+    return wall;
+}
+
+struct Times
+{
+    double median = 0;
+    double worst = 0;
+    double worstCpu = 0; // processor time of the worst run
+};
+
+Times timeRender(const ReceiptSession &session, const QJsonObject &job, int rounds, int *bytes)
 {
     std::vector<double> ms;
     ms.reserve(rounds);
+    Times times;
     for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer t;
-        t.start();
-        const RenderedReceipt r = ReceiptEngine::renderJob(session, job);
-        *bytes = r.bytes().size();
-        ms.push_back(t.nsecsElapsed() / 1e6);
+        double cpu = 0;
+        ms.push_back(renderOnce(session, job, bytes, &cpu));
+        if (ms.back() >= times.worst) {
+            times.worst = ms.back();
+            times.worstCpu = cpu;
+        }
     }
-    return median(ms);
+    times.median = median(ms);
+    return times;
+}
+
+QString fixed(double ms)
+{
+    return QString::number(ms, 'f', 3);
 }
 
 } // namespace
@@ -74,16 +115,27 @@ int main(int argc, char **argv)
     session.homeDir = home.path();
 
     QTextStream out(stdout);
-    out << "rendering a sale receipt, median of " << rounds << " rounds\n";
+    const double aim = 2.0;
+    int firstBytes = 0;
+    const double first = renderOnce(session, saleOf(100, 1), &firstBytes);
+    out << "first receipt of the process, 100 lines on 58 mm: " << fixed(first) << " ms (aim "
+        << fixed(aim) << " ms: " << (first <= aim ? "met" : "MISSED") << ")\n";
+    out << "rendering a sale receipt to bytes, " << rounds << " rounds each\n";
+    bool met = first <= aim;
     for (int width : {1, 2}) {
         int bytes1 = 0;
         int bytes100 = 0;
-        const double one = timeRender(session, saleOf(1, width), rounds, &bytes1);
-        const double hundred = timeRender(session, saleOf(100, width), rounds, &bytes100);
-        out << (width == 2 ? "80 mm" : "58 mm") << ": 1 line " << QString::number(one, 'f', 3)
-            << " ms (" << bytes1 << " bytes), 100 lines " << QString::number(hundred, 'f', 3)
-            << " ms (" << bytes100 << " bytes), ratio " << QString::number(hundred / one, 'f', 1)
-            << "\n";
+        const Times one = timeRender(session, saleOf(1, width), rounds, &bytes1);
+        const Times hundred = timeRender(session, saleOf(100, width), rounds, &bytes100);
+        met = met && hundred.worst <= aim;
+        out << (width == 2 ? "80 mm" : "58 mm") << ": 1 line median " << fixed(one.median)
+            << " worst " << fixed(one.worst) << " ms (" << bytes1 << " bytes); 100 lines median "
+            << fixed(hundred.median) << " worst " << fixed(hundred.worst)
+            << " ms (on the processor " << fixed(hundred.worstCpu) << " ms of it; " << bytes100
+            << " bytes, aim: every run within " << fixed(aim)
+            << " ms: " << (hundred.worst <= aim ? "met" : "MISSED") << "); ratio of the medians "
+            << QString::number(hundred.median / one.median, 'f', 1) << "\n";
     }
+    out << "aim " << (met ? "met" : "MISSED") << "\n";
     return 0;
 }

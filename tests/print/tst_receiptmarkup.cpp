@@ -14,6 +14,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
+#include <thread>
+
 namespace {
 
 QJsonObject widthSet(const QJsonValue &widthType)
@@ -61,6 +63,9 @@ private slots:
     void valuesArePlainText_data();
     void valuesArePlainText();
     void numberForms();
+    void columnsOfCharacters_data();
+    void columnsOfCharacters();
+    void columnsOnTwoThreads();
     void barcodesGetPicturesOfTheirOwn();
     void nameColumns_data();
     void nameColumns();
@@ -353,6 +358,47 @@ void TestReceiptMarkup::numberForms()
     QCOMPARE(ReceiptEngine::padColumn(QStringLiteral("小米"), 10), QStringLiteral("小米      "));
     QCOMPARE(ReceiptEngine::centerText(QStringLiteral("ab"), 5), QStringLiteral(" ab "));
     QCOMPARE(ReceiptEngine::centerText(QStringLiteral("abcd"), 5), QStringLiteral("abcd"));
+}
+
+void TestReceiptMarkup::columnsOfCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("columns");
+    // A Chinese character takes two columns however often it comes back, in one text
+    // or in the next; a tab goes on to the next stop of 8.
+    QTest::newRow("one character") << QStringLiteral("面") << 2;
+    QTest::newRow("the same again") << QStringLiteral("面面面") << 6;
+    QTest::newRow("between letters") << QStringLiteral("a面b面") << 6;
+    QTest::newRow("tab after one") << QStringLiteral("面\t") << 8;
+    QTest::newRow("one after a tab") << QStringLiteral("\t面") << 10;
+    QTest::newRow("full-width brackets") << QStringLiteral("（1）") << 5;
+    QTest::newRow("middle dot") << QStringLiteral("A·B") << 4;
+    QTest::newRow("control character") << QStringLiteral("面\x01面") << 4;
+}
+
+void TestReceiptMarkup::columnsOfCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(int, columns);
+    QCOMPARE(ReceiptEngine::columns(text), columns);
+    QCOMPARE(ReceiptEngine::columns(text), columns);
+}
+
+void TestReceiptMarkup::columnsOnTwoThreads()
+{
+    // Two print threads measure characters neither has measured before at the same
+    // time: 300 characters of two columns each, from U+5000 on, in both.
+    QString text;
+    for (int i = 0; i < 300; ++i)
+        text += QChar(0x5000 + i);
+    int first = 0;
+    int second = 0;
+    std::thread a([&] { first = ReceiptEngine::columns(text); });
+    std::thread b([&] { second = ReceiptEngine::columns(text); });
+    a.join();
+    b.join();
+    QCOMPARE(first, 600);
+    QCOMPARE(second, 600);
 }
 
 void TestReceiptMarkup::barcodesGetPicturesOfTheirOwn()

@@ -11,7 +11,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QJsonValue>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QTextCodec>
 #include <QtDebug>
@@ -56,6 +58,40 @@ QTextCodec *gbk()
 {
     static QTextCodec *const codec = QTextCodec::codecForName("GBK");
     return codec;
+}
+
+// The printer columns (GBK bytes) of one character of the basic plane, asked of the codec
+// once per character and kept: the codec makes a converter of its own for every call,
+// which on a receipt of a hundred lines cost more than all the rest. Entries are 0 until
+// known; two threads that find the same one unknown both write the same value.
+int cellsOf(QChar c)
+{
+    static std::atomic<quint8> known[0x10000];
+    std::atomic<quint8> &entry = known[c.unicode()];
+    int cells = entry.load(std::memory_order_relaxed);
+    if (cells == 0) {
+        QTextCodec *codec = gbk();
+        cells = codec ? codec->fromUnicode(QString(c)).size() : 2;
+        entry.store(static_cast<quint8>(cells), std::memory_order_relaxed);
+    }
+    return cells;
+}
+
+// A pattern compiled once for the process: compiling (and readying the matcher) costs
+// more than matching a whole receipt, and the print thread is a new thread every run.
+// Copies share the compiled pattern, and a compiled pattern may match on any thread.
+QRegularExpression compiled(const QString &pattern)
+{
+    static QMutex mutex;
+    static QHash<QString, QRegularExpression> patterns;
+    const QMutexLocker lock(&mutex);
+    auto it = patterns.find(pattern);
+    if (it == patterns.end())
+        it = patterns.insert(
+            pattern,
+            QRegularExpression(pattern, QRegularExpression::InvertedGreedinessOption |
+                                            QRegularExpression::DotMatchesEverythingOption));
+    return *it;
 }
 
 QString unescaped(QString text)
@@ -342,8 +378,7 @@ void ReceiptEngine::ifNotNullCheck(const QString &placeholder, const QString &va
 QStringList ReceiptEngine::getMatchList(const QString &text, const QString &pattern)
 {
     QStringList out;
-    const QRegularExpression re(pattern, QRegularExpression::InvertedGreedinessOption |
-                                             QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression re = compiled(pattern);
     auto it = re.globalMatch(text);
     while (it.hasNext())
         out.append(it.next().captured(0));
@@ -357,7 +392,6 @@ int ReceiptEngine::columns(const QString &text)
     // What the printer prints from the line's start: a tab moves to the next stop of 8,
     // the style commands and other control characters take no room, and text in the
     // larger bold style is twice as wide.
-    QTextCodec *codec = gbk();
     int column = 0;
     bool wide = false;
     const int n = text.size();
@@ -385,10 +419,13 @@ int ReceiptEngine::columns(const QString &text)
             continue;
         int cells = 1;
         if (u >= 0x80) {
-            const bool pair = c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate();
-            cells = codec ? codec->fromUnicode(text.mid(i, pair ? 2 : 1)).size() : 2;
-            if (pair)
+            if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+                QTextCodec *codec = gbk();
+                cells = codec ? codec->fromUnicode(text.mid(i, 2)).size() : 2;
                 ++i;
+            } else {
+                cells = cellsOf(c);
+            }
         }
         column += wide ? 2 * cells : cells;
     }

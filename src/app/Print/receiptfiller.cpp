@@ -6,10 +6,25 @@
 #include <QJsonArray>
 #include <QJsonValue>
 
+#include <array>
+
 namespace {
 
 const char *const kItemPlaceholders[] = {"#{商品名称}", "#{条形码}", "#{空格}", "#{单价}",
                                          "#{折扣}",     "#{数量}",   "#{小计}", "#{折后价}"};
+constexpr int kItemFields = sizeof(kItemPlaceholders) / sizeof(kItemPlaceholders[0]);
+
+// The item placeholders as text, made once: every line of a receipt replaces all of them.
+const QString *itemPlaceholders()
+{
+    static const auto texts = [] {
+        std::array<QString, kItemFields> t;
+        for (int i = 0; i < kItemFields; ++i)
+            t[i] = QString::fromUtf8(kItemPlaceholders[i]);
+        return t;
+    }();
+    return texts.data();
+}
 
 } // namespace
 
@@ -154,25 +169,29 @@ void ReceiptFiller::expandItems(const std::function<ItemLine(const QJsonObject &
 
     // A template line that holds only item fields lays its columns out by the widths of
     // the values: its own blanks go.
+    const QString *placeholders = itemPlaceholders();
     QStringList parts = itemTemplate.split(QStringLiteral("\r\n"));
     for (QString &part : parts) {
         QString probe = part;
-        for (const char *placeholder : kItemPlaceholders)
-            probe.replace(QString::fromUtf8(placeholder), QStringLiteral(" "));
+        for (int i = 0; i < kItemFields; ++i)
+            probe.replace(placeholders[i], QStringLiteral(" "));
         if (probe.trimmed().isEmpty())
             part.remove(QLatin1Char(' '));
     }
     const QString prepared = parts.join(QStringLiteral("\r\n"));
 
     QString out;
+    // Room for every line at once: the text is not moved again and again as it grows.
+    out.reserve(lines.size() * (prepared.size() + 64));
     for (const QJsonValue &value : lines) {
         const ItemLine line = lineOf(value.toObject());
-        const QString values[] = {line.name,   line.barCode,      QString(8, QLatin1Char(' ')),
-                                  line.price,  line.rate,         line.count,
-                                  line.amount, line.discountPrice};
+        const QString values[kItemFields] = {
+            line.name,   line.barCode,      QString(8, QLatin1Char(' ')),
+            line.price,  line.rate,         line.count,
+            line.amount, line.discountPrice};
         QString copy = prepared;
-        for (int i = 0; i < 8; ++i)
-            copy.replace(QString::fromUtf8(kItemPlaceholders[i]), values[i]);
+        for (int i = 0; i < kItemFields; ++i)
+            copy.replace(placeholders[i], values[i]);
         out += copy;
     }
     out.remove(QStringLiteral("<item>"));

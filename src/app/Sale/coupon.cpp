@@ -331,7 +331,9 @@ void coupon::slot_close()
 
 Ticket *coupon::addCard(const QJsonObject &data, bool saved)
 {
-    auto *card = new Ticket(data);
+    // Made inside the list: a card is styled once where it is shown, not again when a
+    // layout takes it in from the top level.
+    auto *card = new Ticket(data, ui->CouponList);
     card->savedChose = saved;
     connect(card, &Ticket::signal_clicked, this, &coupon::slot_CheckTicketState);
     tickets.append(card);

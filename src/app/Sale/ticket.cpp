@@ -121,12 +121,23 @@ void Ticket::slot_emitSIGNAL()
 
 void Ticket::ReloadDetail()
 {
+    const QString paragraphs[] = {
+        QStringLiteral("NO:%1\n").arg(index),
+        QStringLiteral("chose:%1\n").arg(chose ? 1 : 0),
+        QStringLiteral("FromWay:%1\n").arg(fromWay),
+        QStringLiteral("ActivityId:%1\n").arg(activityId),
+        QStringLiteral("ClientId:%1\n").arg(clientId),
+        QStringLiteral("CouponCode=%1\n").arg(couponCode),
+        QStringLiteral("TEST Detail Show From void Ticket::ReloadDetail()")};
+    // A card is made and placed with several calls: the document is laid out again only
+    // when what it shows changed.
+    QString key;
+    for (const QString &p : paragraphs)
+        key += p + QChar(0);
+    if (key == detailShown)
+        return;
+    detailShown = key;
     TestShow->clear();
-    TestShow->append(QStringLiteral("NO:%1\n").arg(index));
-    TestShow->append(QStringLiteral("chose:%1\n").arg(chose ? 1 : 0));
-    TestShow->append(QStringLiteral("FromWay:%1\n").arg(fromWay));
-    TestShow->append(QStringLiteral("ActivityId:%1\n").arg(activityId));
-    TestShow->append(QStringLiteral("ClientId:%1\n").arg(clientId));
-    TestShow->append(QStringLiteral("CouponCode=%1\n").arg(couponCode));
-    TestShow->append(QStringLiteral("TEST Detail Show From void Ticket::ReloadDetail()"));
+    for (const QString &p : paragraphs)
+        TestShow->append(p);
 }

@@ -60,4 +60,5 @@ private:
     QLabel *EndDate = nullptr;
     QPushButton *choseTicket = nullptr;
     QTextBrowser *TestShow = nullptr;
+    QString detailShown; // what TestShow holds, paragraph by paragraph
 };
