@@ -95,7 +95,8 @@ void KeyShadow::draw(QPainter *painter)
     painter->setWorldTransform(QTransform());
     const QImage shadow = blurredShadow(source);
     // The keys of one size share one outline (rounded alike), so one shadow serves them
-    // all; a key the device cuts at its edge has a shadow of its own, not kept.
+    // all; a picture of another extent than the key's (a turned or scaled painter) is
+    // used once and not kept.
     if (at == whole.topLeft() && source.size() == whole.size() * ratio) {
         if (cache.size() >= kMostShadows)
             cache.clear();
