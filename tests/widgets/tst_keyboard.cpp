@@ -322,6 +322,66 @@ private slots:
         QVERIFY(shaded > 0);
     }
 
+    // The colours of the keys, as the login window and (with its area look) the sale
+    // screen show them: read inside each key, left of its caption and clear of its
+    // rounded corners, and between the keys.
+    void keysAndAreasKeepTheirColours_data()
+    {
+        QTest::addColumn<bool>("saleLook");
+        QTest::addColumn<QString>("keyName");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QColor>("colour");
+        const QColor white(QStringLiteral("#ffffff"));
+        const QColor dark(QStringLiteral("#647bae"));
+        for (bool sale : {false, true}) {
+            const QByteArray look = sale ? "sale look, " : "login look, ";
+            QTest::newRow(look + "letter")
+                << sale << QStringLiteral("pushButton_q") << false << white;
+            QTest::newRow(look + "symbol")
+                << sale << QStringLiteral("pushButton_at") << false << white;
+            QTest::newRow(look + "digit")
+                << sale << QStringLiteral("pushButton_7") << false << white;
+            QTest::newRow(look + "held letter") << sale << QStringLiteral("pushButton_q") << true
+                                                << QColor(QStringLiteral("#3d8fd6"));
+            QTest::newRow(look + "tab")
+                << sale << QStringLiteral("pushButton_tab") << false << dark;
+            QTest::newRow(look + "held tab") << sale << QStringLiteral("pushButton_tab") << true
+                                             << QColor(QStringLiteral("#4fa4ea"));
+            QTest::newRow(look + "confirm")
+                << sale << QStringLiteral("pushButton_confirm") << false << dark;
+            QTest::newRow(look + "backspace")
+                << sale << QStringLiteral("pushButton_delete") << false << dark;
+            QTest::newRow(look + "input method")
+                << sale << QStringLiteral("pushButton_zh_cn") << false << white;
+        }
+    }
+
+    void keysAndAreasKeepTheirColours()
+    {
+        QFETCH(bool, saleLook);
+        QFETCH(QString, keyName);
+        QFETCH(bool, held);
+        QFETCH(QColor, colour);
+        Host host;
+        auto *kb = new KeyBoard;
+        host.adopt(kb);
+        if (saleLook)
+            kb->setAreaStyle();
+        QPushButton *b = key(kb, keyName);
+        QVERIFY(b);
+        if (held)
+            b->setDown(true);
+        const QImage shot = kb->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint inKey = b->mapTo(kb, QPoint(4, b->height() / 2));
+        QCOMPARE(QColor(shot.pixel(inKey)), colour);
+        if (saleLook) {
+            // The area between the number keys 1 and 2.
+            QPushButton *one = key(kb, QStringLiteral("pushButton_1"));
+            const QPoint between = one->mapTo(kb, QPoint(one->width() + 2, 2));
+            QCOMPARE(QColor(shot.pixel(between)), QColor(QStringLiteral("#bed8ed")));
+        }
+    }
+
     void aHeldKeyTypesOnlyOnRelease()
     {
         Host host;
