@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class GetVersionLogic;
 class QLabel;
@@ -58,6 +59,11 @@ public:
     // The server's account-book version delivered with the login.
     static QString serverSobVersion();
 
+    // Runs `work` once the window's first picture is painted (or, should it never be,
+    // two seconds after the window was made): what the start does beside showing the
+    // window waits for that picture instead of delaying it.
+    void afterFirstPicture(std::function<void()> work);
+
 public slots:
     void login();
     void openGetPwd();
@@ -101,6 +107,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void setupForm();
@@ -113,6 +120,7 @@ private:
     void resetLoginButton();
     void showKeyboard();
     void showMerchantLogo(const QString &picture);
+    void runAfterFirstPicture();
 
     // Form, as the style sheets and the keyboard address it.
     QPushButton *switch_list = nullptr;
@@ -144,4 +152,7 @@ private:
     QString m_loginName;
     QString m_contactName;
     GetVersionLogic *m_versionLogic = nullptr;
+    // Work waiting for the first picture; once it has run, later work runs at once.
+    std::vector<std::function<void()>> m_afterFirstPicture;
+    bool m_pictureShown = false;
 };

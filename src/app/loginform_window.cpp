@@ -84,10 +84,11 @@ LoginForm::LoginForm(int syncFailed, QWidget *parent) : QWidget(parent)
     connectSignals();
     // Nothing of the first picture of the window waits for these: old files are tidied
     // and the start is recorded once the window is up.
-    QTimer::singleShot(0, this, [this] {
+    afterFirstPicture([this] {
         cleanOldFiles();
         requestHostInfo();
     });
+    QTimer::singleShot(2000, this, &LoginForm::runAfterFirstPicture);
 
     QTimer::singleShot(300, this, &LoginForm::loadVersion);
     QTimer::singleShot(300, this, &LoginForm::loadLoginMsg);
@@ -101,6 +102,30 @@ LoginForm::~LoginForm()
         AppProperty::KeyBoard->hide();
         AppProperty::KeyBoard->setParent(nullptr);
     }
+}
+
+void LoginForm::afterFirstPicture(std::function<void()> work)
+{
+    m_afterFirstPicture.push_back(std::move(work));
+    if (m_pictureShown)
+        QTimer::singleShot(0, this, &LoginForm::runAfterFirstPicture);
+}
+
+void LoginForm::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // Queued: the work starts once this picture is on the screen.
+    if (!m_pictureShown)
+        QTimer::singleShot(0, this, &LoginForm::runAfterFirstPicture);
+}
+
+void LoginForm::runAfterFirstPicture()
+{
+    m_pictureShown = true;
+    std::vector<std::function<void()>> work;
+    work.swap(m_afterFirstPicture);
+    for (const std::function<void()> &w : work)
+        w();
 }
 
 void LoginForm::setupForm()

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QNetworkCookieJar>
 #include <QTextStream>
-#include <QTimer>
 #include <QTranslator>
 #include <QtDebug>
 
@@ -60,7 +59,7 @@ int main(int argc, char *argv[])
         // Neither is part of the login window's first picture: the customer display's
         // pictures are first wanted after a login, and the tray icon may wait for the
         // desktop's answer.
-        QTimer::singleShot(0, [] {
+        login->afterFirstPicture([] {
             SystemTray::install();
             Advert::installPresets();
         });

@@ -96,6 +96,8 @@ private slots:
     void statisticsAtStart();
     void versionCheckAtStart_data();
     void versionCheckAtStart();
+    void workWaitsForTheFirstPicture();
+    void workOfAWindowNeverShownStillRuns();
 
 private:
     LoginForm *makeWindow(int syncFailed = 0);
@@ -607,6 +609,58 @@ void TestLoginForm::versionCheckAtStart()
     QVERIFY(QDir(AppProperty::HomeDir + QStringLiteral("/temp")).exists());
     // Declining an optional update leaves the login usable.
     QVERIFY(w->isVisible());
+}
+
+// What the start does beside the window runs after its first picture, each piece once;
+// work asked for later runs at once.
+void TestLoginForm::workWaitsForTheFirstPicture()
+{
+    auto *w = new LoginForm(0);
+    m_windows << w;
+    AppProperty::LoginWin = w;
+    QStringList done;
+    bool painted = false;
+    w->afterFirstPicture(
+        [&] { done << (painted ? QStringLiteral("tidy") : QStringLiteral("early")); });
+    QCoreApplication::processEvents();
+    QCOMPARE(done, QStringList());
+
+    struct PaintSeen : QObject
+    {
+        bool *seen;
+        explicit PaintSeen(bool *s) : seen(s) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                *seen = true;
+            return false;
+        }
+    } watch(&painted);
+    w->installEventFilter(&watch);
+    w->show();
+    QTRY_COMPARE(done, QStringList{QStringLiteral("tidy")});
+    w->update();
+    QTRY_VERIFY(painted);
+    w->afterFirstPicture([&] { done << QStringLiteral("tray"); });
+    QTRY_COMPARE(done, (QStringList{QStringLiteral("tidy"), QStringLiteral("tray")}));
+    w->repaint();
+    QCoreApplication::processEvents();
+    QCOMPARE(done, (QStringList{QStringLiteral("tidy"), QStringLiteral("tray")}));
+    w->removeEventFilter(&watch);
+}
+
+// A login window that is never painted (hidden, minimised) does not hold the work back
+// for good: it runs two seconds after the window was made.
+void TestLoginForm::workOfAWindowNeverShownStillRuns()
+{
+    auto *w = new LoginForm(0);
+    m_windows << w;
+    AppProperty::LoginWin = w;
+    int runs = 0;
+    w->afterFirstPicture([&runs] { ++runs; });
+    QCoreApplication::processEvents();
+    QCOMPARE(runs, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 10000);
 }
 
 QTEST_MAIN(TestLoginForm)

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -241,6 +242,144 @@ private slots:
         QVERIFY2(made <= 12, qPrintable(QString::number(made))); // 60 keys, a few shapes
         host.window.grab();
         QCOMPARE(KeyShadow::cachedShadows(), made);
+    }
+
+    // Keys of one size share a kept shadow and then paint straight onto the window; every
+    // one still looks as Qt's drop shadow, also where the window's edge cuts it: two
+    // windows of 300 x 140, one with the keys' shadows, one with Qt's, compared pixel by
+    // pixel.
+    void keyShadowOfEveryKeyLooksAsTheDropShadow_data()
+    {
+        QTest::addColumn<QList<QRect>>("keys");
+        QTest::newRow("one key") << QList<QRect>{{20, 20, 70, 50}};
+        QTest::newRow("three keys of one size")
+            << QList<QRect>{{20, 20, 70, 50}, {110, 20, 70, 50}, {200, 20, 70, 50}};
+        QTest::newRow("keys of two sizes")
+            << QList<QRect>{{20, 20, 52, 50}, {90, 20, 70, 50}, {20, 80, 52, 50}};
+        // A size first met on a key the window's edge cuts, then on whole keys:
+        // 236 + 64 + 8 + 3 passes the right edge at 300, 90 + 44 + 11 the bottom at 140.
+        // The suite's kept shadows outlive a row: these rows have sizes of their own.
+        QTest::newRow("cut by the right edge") << QList<QRect>{{236, 20, 64, 50}, {20, 20, 64, 50}};
+        QTest::newRow("cut by the bottom edge")
+            << QList<QRect>{{110, 90, 70, 44}, {20, 20, 70, 44}, {200, 20, 70, 44}};
+    }
+
+    void keyShadowOfEveryKeyLooksAsTheDropShadow()
+    {
+        QFETCH(QList<QRect>, keys);
+        const auto shoot = [&keys](bool qtShadow) {
+            QWidget w;
+            w.resize(300, 140);
+            w.setStyleSheet(QStringLiteral("QWidget{background:white;}"));
+            for (const QRect &r : keys) {
+                auto *b = new QPushButton(QStringLiteral("K"), &w);
+                b->setGeometry(r);
+                b->setStyleSheet(QStringLiteral("QPushButton{background-color:#647bae;border:0px;"
+                                                "border-radius:6px;color:#EEE;}"));
+                if (qtShadow) {
+                    auto *shadow = new QGraphicsDropShadowEffect;
+                    shadow->setBlurRadius(3);
+                    shadow->setColor(QColor(QStringLiteral("#6775a7")));
+                    shadow->setOffset(8, 8);
+                    b->setGraphicsEffect(shadow);
+                } else {
+                    b->setGraphicsEffect(
+                        new KeyShadow(3, QColor(QStringLiteral("#6775a7")), QPoint(8, 8)));
+                }
+            }
+            // Painted on the window as shown (a picture of the widget is not cut at its
+            // edges), the second time with the shadows kept by the first.
+            w.setWindowFlags(Qt::FramelessWindowHint);
+            w.show();
+            if (!QTest::qWaitForWindowExposed(&w))
+                return QImage();
+            w.repaint();
+            return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(
+                QImage::Format_RGB32);
+        };
+        const QImage mine = shoot(false);
+        const QImage qt = shoot(true);
+        QCOMPARE(mine.size(), QSize(300, 140));
+        QCOMPARE(qt.size(), QSize(300, 140));
+        int worst = 0;
+        int shaded = 0;
+        for (int y = 0; y < mine.height(); ++y) {
+            for (int x = 0; x < mine.width(); ++x) {
+                const QRgb a = mine.pixel(x, y);
+                const QRgb b = qt.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        // Under the lower right corner of each key, where only its shadow falls.
+        for (const QRect &r : keys) {
+            const QPoint p = r.bottomRight() + QPoint(4, 4);
+            if (p.x() < mine.width() && p.y() < mine.height() &&
+                mine.pixel(p) != qRgb(255, 255, 255))
+                ++shaded;
+        }
+        QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
+        QVERIFY(shaded > 0);
+    }
+
+    // The colours of the keys, as the login window and (with its area look) the sale
+    // screen show them: read inside each key, left of its caption and clear of its
+    // rounded corners, and between the keys.
+    void keysAndAreasKeepTheirColours_data()
+    {
+        QTest::addColumn<bool>("saleLook");
+        QTest::addColumn<QString>("keyName");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QColor>("colour");
+        const QColor white(QStringLiteral("#ffffff"));
+        const QColor dark(QStringLiteral("#647bae"));
+        for (bool sale : {false, true}) {
+            const QByteArray look = sale ? "sale look, " : "login look, ";
+            QTest::newRow(look + "letter")
+                << sale << QStringLiteral("pushButton_q") << false << white;
+            QTest::newRow(look + "symbol")
+                << sale << QStringLiteral("pushButton_at") << false << white;
+            QTest::newRow(look + "digit")
+                << sale << QStringLiteral("pushButton_7") << false << white;
+            QTest::newRow(look + "held letter") << sale << QStringLiteral("pushButton_q") << true
+                                                << QColor(QStringLiteral("#3d8fd6"));
+            QTest::newRow(look + "tab")
+                << sale << QStringLiteral("pushButton_tab") << false << dark;
+            QTest::newRow(look + "held tab") << sale << QStringLiteral("pushButton_tab") << true
+                                             << QColor(QStringLiteral("#4fa4ea"));
+            QTest::newRow(look + "confirm")
+                << sale << QStringLiteral("pushButton_confirm") << false << dark;
+            QTest::newRow(look + "backspace")
+                << sale << QStringLiteral("pushButton_delete") << false << dark;
+            QTest::newRow(look + "input method")
+                << sale << QStringLiteral("pushButton_zh_cn") << false << white;
+        }
+    }
+
+    void keysAndAreasKeepTheirColours()
+    {
+        QFETCH(bool, saleLook);
+        QFETCH(QString, keyName);
+        QFETCH(bool, held);
+        QFETCH(QColor, colour);
+        Host host;
+        auto *kb = new KeyBoard;
+        host.adopt(kb);
+        if (saleLook)
+            kb->setAreaStyle();
+        QPushButton *b = key(kb, keyName);
+        QVERIFY(b);
+        if (held)
+            b->setDown(true);
+        const QImage shot = kb->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint inKey = b->mapTo(kb, QPoint(4, b->height() / 2));
+        QCOMPARE(QColor(shot.pixel(inKey)), colour);
+        if (saleLook) {
+            // The area between the number keys 1 and 2.
+            QPushButton *one = key(kb, QStringLiteral("pushButton_1"));
+            const QPoint between = one->mapTo(kb, QPoint(one->width() + 2, 2));
+            QCOMPARE(QColor(shot.pixel(between)), QColor(QStringLiteral("#bed8ed")));
+        }
     }
 
     void aHeldKeyTypesOnlyOnRelease()

@@ -103,6 +103,25 @@ const QString kDarkKeyStyle =
                    "font-size:21px;font-family:'微软雅黑','宋体';}"
                    "QPushButton:hover,QPushButton:pressed{background-color:#4fa4ea;}");
 
+// The character keys' look. It names the keys it styles, so that each key area carries it
+// once for all its keys instead of every key parsing a sheet of its own. Without it the
+// character keys keep the look of their areas.
+QString characterKeySheet()
+{
+    static const QString sheet = [] {
+        QFile file(QStringLiteral(":/qss/resource/qss/keyboard/keyboard.qss"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }();
+    return sheet;
+}
+
+// A key area's sheet: its own look (which, unnamed, reaches its keys as well) and the
+// character keys'.
+QString areaSheet(const QString &look)
+{
+    return QStringLiteral("*{") + look + QStringLiteral("}\n") + characterKeySheet();
+}
+
 QString pictureKeyStyle(const QString &picture)
 {
     return QStringLiteral("QPushButton{background-color:#647bae;background-image:url(%1);"
@@ -127,16 +146,6 @@ KeyBoard::KeyBoard(QWidget *parent) : QWidget(parent)
     }
     connect(&pressedMapper, &QSignalMapper::mappedWidget, this, &KeyBoard::buttonPressed);
     connect(&releasedMapper, &QSignalMapper::mappedWidget, this, &KeyBoard::buttonReleased);
-
-    // Without the sheet the character keys keep the look of their areas.
-    QFile sheet(QStringLiteral(":/qss/resource/qss/keyboard/keyboard.qss"));
-    if (sheet.open(QIODevice::ReadOnly)) {
-        const QString style = QString::fromUtf8(sheet.readAll());
-        for (QPushButton *key : qAsConst(keyButtons)) {
-            if (key->property("characterKey").toBool())
-                key->setStyleSheet(style);
-        }
-    }
 
     capsOn = false;
     caseTimer = new QTimer(this);
@@ -170,13 +179,13 @@ void KeyBoard::buildForm()
     charArea = new QWidget(this);
     charArea->setObjectName(QStringLiteral("charArea"));
     charArea->setMinimumSize(777, 288);
-    charArea->setStyleSheet(QStringLiteral(
-        "border:0px;\nbackground-color:rgba(255,255,255,.3);\nborder-radius:6px;\n"));
+    charArea->setStyleSheet(areaSheet(QStringLiteral(
+        "border:0px;\nbackground-color:rgba(255,255,255,.3);\nborder-radius:6px;\n")));
     numberArea = new QWidget(this);
     numberArea->setObjectName(QStringLiteral("numberArea"));
     numberArea->setFixedWidth(212);
-    numberArea->setStyleSheet(QStringLiteral(
-        "border : 0px;\nbackground-color:rgba(255,255,255,.3);\nborder-radius:6px;\n"));
+    numberArea->setStyleSheet(areaSheet(QStringLiteral(
+        "border : 0px;\nbackground-color:rgba(255,255,255,.3);\nborder-radius:6px;\n")));
 
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(9, 9, 9, 9);
@@ -307,8 +316,8 @@ void KeyBoard::buildForm()
 
 void KeyBoard::setAreaStyle()
 {
-    charArea->setStyleSheet(QStringLiteral("background:#bed8ed;border:0px;"));
-    numberArea->setStyleSheet(QStringLiteral("background:#bed8ed;border:0px;"));
+    charArea->setStyleSheet(areaSheet(QStringLiteral("background:#bed8ed;border:0px;")));
+    numberArea->setStyleSheet(areaSheet(QStringLiteral("background:#bed8ed;border:0px;")));
 }
 
 void KeyBoard::buttonPressed(QWidget *key)

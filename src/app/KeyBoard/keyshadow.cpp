@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPixmap>
 
@@ -11,7 +12,7 @@ Q_DECL_IMPORT void qt_blurImage(QPainter *p, QImage &blurImage, qreal radius, bo
 
 namespace {
 
-// The shadows by shape, radius, colour and offset; a few keys sizes in practice.
+// The shadows by key size, radius, colour and offset; a few key sizes in practice.
 QHash<QByteArray, QImage> &shadows()
 {
     static QHash<QByteArray, QImage> cache;
@@ -37,56 +38,71 @@ int KeyShadow::cachedShadows()
     return shadows().size();
 }
 
+QImage KeyShadow::blurredShadow(const QPixmap &source) const
+{
+    // As Qt's drop-shadow filter makes it: the key moved by the offset, its alpha
+    // blurred, filled with the colour.
+    QImage moved(source.size(), QImage::Format_ARGB32_Premultiplied);
+    moved.setDevicePixelRatio(source.devicePixelRatioF());
+    moved.fill(0);
+    QPainter p(&moved);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawPixmap(m_offset, source);
+    p.end();
+    QImage blurred(moved.size(), QImage::Format_ARGB32_Premultiplied);
+    blurred.setDevicePixelRatio(source.devicePixelRatioF());
+    blurred.fill(0);
+    p.begin(&blurred);
+    qt_blurImage(&p, moved, m_blur, false, true);
+    p.end();
+    p.begin(&blurred);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(blurred.rect(), m_color);
+    p.end();
+    return blurred;
+}
+
 void KeyShadow::draw(QPainter *painter)
 {
+    // Where the key and its shadow fall on the device, as the source pixmap would cover it
+    // when the device does not cut it.
+    const QRect whole = boundingRectFor(sourceBoundingRect(Qt::DeviceCoordinates)).toAlignedRect();
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QByteArray key =
+        QByteArray::number(whole.width()) + 'x' + QByteArray::number(whole.height()) + ' ' +
+        QByteArray::number(ratio) + ' ' + QByteArray::number(m_blur) + ' ' +
+        QByteArray::number(m_color.rgba()) + ' ' + QByteArray::number(m_offset.x()) + ',' +
+        QByteArray::number(m_offset.y());
+
+    QHash<QByteArray, QImage> &cache = shadows();
+    auto found = cache.constFind(key);
+    if (found != cache.constEnd()) {
+        // The key paints itself straight onto the device: no picture of it is made, only
+        // its shadow is laid under it.
+        const QTransform restore = painter->worldTransform();
+        painter->setWorldTransform(QTransform());
+        painter->drawImage(whole.topLeft(), found.value());
+        painter->setWorldTransform(restore);
+        drawSource(painter);
+        return;
+    }
+
     QPoint at;
     const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &at, PadToEffectiveBoundingRect);
     if (source.isNull())
         return;
     const QTransform restore = painter->worldTransform();
     painter->setWorldTransform(QTransform());
-
-    // The shadow depends only on the key's outline (its alpha), not on its caption.
-    const QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QByteArray key;
-    key.reserve(image.width() * image.height() + 64);
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            key.append(static_cast<char>(qAlpha(line[x])));
-    }
-    key += QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) + ' ' +
-           QByteArray::number(m_blur) + ' ' + QByteArray::number(m_color.rgba()) + ' ' +
-           QByteArray::number(m_offset.x()) + ',' + QByteArray::number(m_offset.y()) + ' ' +
-           QByteArray::number(source.devicePixelRatioF());
-
-    QHash<QByteArray, QImage> &cache = shadows();
-    auto found = cache.constFind(key);
-    if (found == cache.constEnd()) {
-        // As Qt's drop-shadow filter makes it: the key moved by the offset, its alpha
-        // blurred, filled with the colour.
-        QImage moved(source.size(), QImage::Format_ARGB32_Premultiplied);
-        moved.setDevicePixelRatio(source.devicePixelRatioF());
-        moved.fill(0);
-        QPainter p(&moved);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawPixmap(m_offset, source);
-        p.end();
-        QImage blurred(moved.size(), QImage::Format_ARGB32_Premultiplied);
-        blurred.setDevicePixelRatio(source.devicePixelRatioF());
-        blurred.fill(0);
-        p.begin(&blurred);
-        qt_blurImage(&p, moved, m_blur, false, true);
-        p.end();
-        p.begin(&blurred);
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(blurred.rect(), m_color);
-        p.end();
+    const QImage shadow = blurredShadow(source);
+    // The keys of one size share one outline (rounded alike), so one shadow serves them
+    // all; a picture of another extent than the key's (a turned or scaled painter) is
+    // used once and not kept.
+    if (at == whole.topLeft() && source.size() == whole.size() * ratio) {
         if (cache.size() >= kMostShadows)
             cache.clear();
-        found = cache.insert(key, blurred);
+        cache.insert(key, shadow);
     }
-    painter->drawImage(at, found.value());
+    painter->drawImage(at, shadow);
     painter->drawPixmap(at, source);
     painter->setWorldTransform(restore);
 }

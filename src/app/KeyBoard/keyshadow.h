@@ -2,12 +2,14 @@
 
 // The drop shadow under each key of the on-screen keyboard. It looks exactly as a
 // QGraphicsDropShadowEffect with the same radius, colour and offset, but the blurred
-// shadow is made once for each key shape (the keys share a handful of sizes) and kept:
-// a drop-shadow effect blurs again at every paint of every key, which was a good part of
-// showing the login window with its keyboard.
+// shadow is made once for each key size (the keys share a handful of sizes and one
+// rounded outline) and kept, and the key then paints itself straight onto the window: a
+// drop-shadow effect draws every key into a picture of its own and blurs it again at
+// every paint, which was a good part of showing the login window with its keyboard.
 
 #include <QColor>
 #include <QGraphicsEffect>
+#include <QImage>
 #include <QPoint>
 
 class KeyShadow : public QGraphicsEffect
@@ -25,6 +27,8 @@ protected:
     void draw(QPainter *painter) override;
 
 private:
+    QImage blurredShadow(const QPixmap &source) const;
+
     qreal m_blur;
     QColor m_color;
     QPoint m_offset;
