@@ -376,18 +376,19 @@ void TestSaleBill::numbersWrittenAsBefore_data()
     QTest::addColumn<QString>("billFigures");
 
     // 0.1 three times is 0.3, not 0.30000000000000004.
-    QTest::newRow("0.1 three times") << QList<Line>{{0.1, 3, 0}} << 1 << 0.0 << 0.3
-                                     << "[0.1,3,0.1,0.3,0.1,0.3,0]" << "[0.3,0.3,0]";
+    QTest::newRow("0.1 three times")
+        << QList<Line>{{0.1, 3, 0}} << 1 << 0.0 << 0.3 << "[0.1,3,0.1,0.3,0.1,0.3,0]"
+        << "[0.3,0.3,0]";
     // 12.34 * 1.235 = 15.2399, 15.24; 15.24 / 1.235 = 12.3401, 12.34 a piece, 15.24 again.
     // The list prices come to 15.2399, 0.0001 under the 15.24 due: no discount, and no
     // sign on it.
-    QTest::newRow("a count of three decimals")
-        << QList<Line>{{12.34, 1.235, 0}} << 1 << 0.0 << 15.24
-        << "[12.34,1.235,12.34,15.24,12.34,15.24,0]" << "[15.24,15.24,0]";
+    QTest::newRow("a count of three decimals") << QList<Line>{{12.34, 1.235, 0}} << 1 << 0.0
+                                               << 15.24 << "[12.34,1.235,12.34,15.24,12.34,15.24,0]"
+                                               << "[15.24,15.24,0]";
     // 0.1 + 0.2 = 0.3 at rate 50: 0.15 off, 0.05 of the 0.1 line, 0.1 of the 0.2 line.
-    QTest::newRow("rate 50 on 0.1 and 0.2")
-        << QList<Line>{{0.1, 1, 0}, {0.2, 1, 0}} << 0 << 50.0 << 0.15
-        << "[0.1,1,0.1,0.1,0.05,0.05,0.05]" << "[0.3,0.15,0.15]";
+    QTest::newRow("rate 50 on 0.1 and 0.2") << QList<Line>{{0.1, 1, 0}, {0.2, 1, 0}} << 0 << 50.0
+                                            << 0.15 << "[0.1,1,0.1,0.1,0.05,0.05,0.05]"
+                                            << "[0.3,0.15,0.15]";
     // Half of 1.01 is 0.505: the discount takes the half cent, 0.51 off, 0.50 due.
     QTest::newRow("rate 50 on a half cent")
         << QList<Line>{{1.01, 1, 0}} << 0 << 50.0 << 0.5 << "[1.01,1,1.01,1.01,0.5,0.5,0.51]"

@@ -102,12 +102,11 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
         // in fen times the share base (exact); a line without a share base takes none.
         const Money left = l.amount - l.fullProporAmt;
         const Money lineBase = rateMode ? left : l.amount;
-        const double leftYuan =
-            shareBase.isZero()
-                ? left.yuan()
-                : static_cast<double>(left.fen() * shareBase.fen() -
-                                      favAmt.fen() * lineBase.fen()) /
-                      static_cast<double>(shareBase.fen()) / 100.0;
+        const double leftYuan = shareBase.isZero()
+                                    ? left.yuan()
+                                    : static_cast<double>(left.fen() * shareBase.fen() -
+                                                          favAmt.fen() * lineBase.fen()) /
+                                          static_cast<double>(shareBase.fen()) / 100.0;
 
         // A line without a count never reaches a record (the line checks refuse it);
         // should one slip through it is charged nothing rather than a division by 0.
@@ -123,9 +122,8 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
         line.insert(QStringLiteral("DiscountAmt"),
                     Money::times((l.price - afterPrice).yuan(), count).yuan());
         line.insert(QStringLiteral("ProductName"), l.productName);
-        line.insert(QStringLiteral("BarCode"), l.barCode.trimmed().isEmpty()
-                                                   ? QStringLiteral("无码收银")
-                                                   : l.barCode);
+        line.insert(QStringLiteral("BarCode"),
+                    l.barCode.trimmed().isEmpty() ? QStringLiteral("无码收银") : l.barCode);
         lines.append(line);
     }
 
