@@ -379,7 +379,7 @@ void TestSaleBill::numbersWrittenAsBefore_data()
     QTest::newRow("0.1 three times")
         << QList<Line>{{0.1, 3, 0}} << 1 << 0.0 << 0.3 << "[0.1,3,0.1,0.3,0.1,0.3,0]"
         << "[0.3,0.3,0]";
-    // 12.34 * 1.235 = 15.2399, 15.24; 15.24 / 1.235 = 12.3401, 12.34 a piece, 15.24 again.
+    // 12.34 * 1.235 = 15.2399, 15.24; 15.24 / 1.235 = 12.3401, 12.34 each, 15.24 again.
     // The list prices come to 15.2399, 0.0001 under the 15.24 due: no discount, and no
     // sign on it.
     QTest::newRow("a count of three decimals") << QList<Line>{{12.34, 1.235, 0}} << 1 << 0.0
