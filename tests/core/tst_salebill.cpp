@@ -7,6 +7,7 @@
 #include "sale/salebill.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QtTest>
 
 #include <cmath>
@@ -105,6 +106,8 @@ private slots:
     void activitiesInForceListedOnce();
     void totalDiscountAgainstListPrices();
     void noDivisionByZero();
+    void numbersWrittenAsBefore_data();
+    void numbersWrittenAsBefore();
 };
 
 void TestSaleBill::discountSpreadOverTheLines_data()
@@ -356,6 +359,71 @@ void TestSaleBill::noDivisionByZero()
             QCOMPARE(n.toDouble(), 0.0);
         }
     }
+}
+
+// The figures of the record as the server receives them, byte for byte: the number forms
+// of sums that doubles do not hold exactly and of counts with three decimals.
+void TestSaleBill::numbersWrittenAsBefore_data()
+{
+    QTest::addColumn<QList<Line>>("lineList");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("input");
+    QTest::addColumn<double>("receivable");
+    // SalePrice, SaleCount, DiscountPrice, SaleAmt, AfterPrice, AfterAmt, DiscountAmt of
+    // the first line.
+    QTest::addColumn<QString>("firstLine");
+    // SaleAmt, DiscountAmt, DisAmt of the bill.
+    QTest::addColumn<QString>("billFigures");
+
+    // 0.1 three times is 0.3, not 0.30000000000000004.
+    QTest::newRow("0.1 three times")
+        << QList<Line>{{0.1, 3, 0}} << 1 << 0.0 << 0.3 << "[0.1,3,0.1,0.3,0.1,0.3,0]"
+        << "[0.3,0.3,0]";
+    // 12.34 * 1.235 = 15.2399, 15.24; 15.24 / 1.235 = 12.3401, 12.34 each, 15.24 again.
+    // The list prices come to 15.2399, 0.0001 under the 15.24 due: no discount, and no
+    // sign on it.
+    QTest::newRow("a count of three decimals") << QList<Line>{{12.34, 1.235, 0}} << 1 << 0.0
+                                               << 15.24 << "[12.34,1.235,12.34,15.24,12.34,15.24,0]"
+                                               << "[15.24,15.24,0]";
+    // 0.1 + 0.2 = 0.3 at rate 50: 0.15 off, 0.05 of the 0.1 line, 0.1 of the 0.2 line.
+    QTest::newRow("rate 50 on 0.1 and 0.2") << QList<Line>{{0.1, 1, 0}, {0.2, 1, 0}} << 0 << 50.0
+                                            << 0.15 << "[0.1,1,0.1,0.1,0.05,0.05,0.05]"
+                                            << "[0.3,0.15,0.15]";
+    // Half of 1.01 is 0.505: the discount takes the half cent, 0.51 off, 0.50 due.
+    QTest::newRow("rate 50 on a half cent")
+        << QList<Line>{{1.01, 1, 0}} << 0 << 50.0 << 0.5 << "[1.01,1,1.01,1.01,0.5,0.5,0.51]"
+        << "[1.01,0.5,0.51]";
+}
+
+void TestSaleBill::numbersWrittenAsBefore()
+{
+    QFETCH(QList<Line>, lineList);
+    QFETCH(int, mode);
+    QFETCH(double, input);
+    QFETCH(double, receivable);
+    QFETCH(QString, firstLine);
+    QFETCH(QString, billFigures);
+
+    LinesOnScreen b(lineList);
+    b.screen.billDiscountType = mode;
+    b.screen.discountInput = input;
+    b.screen.receivable = receivable;
+    const QJsonObject bill = b.build();
+    auto written = [](const QJsonObject &o, const QStringList &keys) {
+        QJsonArray values;
+        for (const QString &key : keys)
+            values.append(o.value(key));
+        return QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
+    };
+    QCOMPARE(written(lines(bill).at(0).toObject(),
+                     {QStringLiteral("SalePrice"), QStringLiteral("SaleCount"),
+                      QStringLiteral("DiscountPrice"), QStringLiteral("SaleAmt"),
+                      QStringLiteral("AfterPrice"), QStringLiteral("AfterAmt"),
+                      QStringLiteral("DiscountAmt")}),
+             firstLine);
+    QCOMPARE(written(bill, {QStringLiteral("SaleAmt"), QStringLiteral("DiscountAmt"),
+                            QStringLiteral("DisAmt")}),
+             billFigures);
 }
 
 QTEST_MAIN(TestSaleBill)

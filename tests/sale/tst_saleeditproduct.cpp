@@ -299,6 +299,10 @@ void TestSaleEditProduct::confirmRefusals_data()
     QTest::newRow("sub unit refuses a fractional count")
         << boxWith({}) << SaleEditRules::Count << "1.5"
         << "当为副单位时，数量必须为整数" << SaleEditRules::Count << QStringLiteral("1") << true;
+    // A thousandth of a box is still a part of one: 2.001 is cut to 2.
+    QTest::newRow("sub unit refuses a thousandth over a whole count")
+        << boxWith({}) << SaleEditRules::Count << "2.001"
+        << "当为副单位时，数量必须为整数" << SaleEditRules::Count << QStringLiteral("2") << true;
 
     // Stock 10, the bill holding 9 (8 on another line, 1 here); raising this line to 4
     // needs 12: the 2 the other line leaves are offered.
@@ -350,6 +354,11 @@ void TestSaleEditProduct::confirmRefusals_data()
         << "数量必须大于0" << SaleEditRules::Count << QString() << false;
     QTest::newRow("return: more than not yet returned")
         << returnWith({}) << SaleEditRules::Count << "4"
+        << "退货数量大于未退货数量" << SaleEditRules::Count << QString() << false;
+    // 0.3 not yet returned (as 0.1 + 0.2 reaches the record); a thousandth more is too much.
+    QTest::newRow("return: a thousandth more than not yet returned")
+        << returnWith({{QStringLiteral("NoReturnCount"), 0.1 + 0.2}}) << SaleEditRules::Count
+        << "0.301"
         << "退货数量大于未退货数量" << SaleEditRules::Count << QString() << false;
 }
 

@@ -26,11 +26,6 @@ constexpr int kPanelHeight = 450;
 constexpr double kMillion = 1000000.0;
 constexpr double kEpsilon = 1e-9;
 
-bool isWhole(double x)
-{
-    return std::fabs(x - std::trunc(x)) < kEpsilon;
-}
-
 QString readFile(const QString &path, bool *ok)
 {
     QFile f(path);
@@ -116,37 +111,37 @@ void SaleEditRules::calAmt(Field focus)
     const double p = Money::fromYuan(recordPrice).text() == m_texts[SalePrice].trimmed()
                          ? recordPrice
                          : number(m_texts[SalePrice]);
+    // The rate as typed: it may carry the count's decimals, finer than a Rate keeps.
     const double d = number(m_texts[Discount]);
-    const double a = number(m_texts[AfterDiscountPrice]);
-    const double n = number(m_texts[Count]);
+    const Money a = Money::fromText(m_texts[AfterDiscountPrice]);
+    const Quantity n = Quantity::fromText(m_texts[Count]);
     // Against a sale bill a return never pays back more than the line was sold for.
     const bool capped = m_billType == 2 && m_isRelate;
-    const double original = Json::number(m_record, QStringLiteral("OriginalSalePrice"));
+    const Money original = Json::money(m_record, QStringLiteral("OriginalSalePrice"));
 
-    double unit = a;
     if (focus == AfterDiscountPrice) {
         if (capped && original < a) {
-            setText(AfterDiscountPrice, Money::fromYuan(original).text(), focus);
+            setText(AfterDiscountPrice, original.text(), focus);
             return;
         }
         if (p != 0)
-            setText(Discount, Rate::fromPercent(a / p * 100).text(), focus);
-    } else if (p != 0 && focus == Discount) {
-        unit = p * d / 100;
-    }
-    if (focus != AfterDiscountPrice) {
-        if (capped && original < unit) {
-            setText(AfterDiscountPrice, Money::fromYuan(original).text(), focus);
+            setText(Discount, Rate::fromPercent(a.yuan() / p * 100).text(), focus);
+    } else {
+        // The price at the typed rate before its rounding to the fen: a return is capped
+        // when that is over the price sold for, even by a fraction of a fen.
+        const double unit = p != 0 && focus == Discount ? p * d / 100 : a.yuan();
+        if (capped && original.yuan() < unit) {
+            setText(AfterDiscountPrice, original.text(), focus);
             if (p != 0)
-                setText(Discount, Rate::fromPercent(original / p * 100).text(), focus);
+                setText(Discount, Rate::fromPercent(original.yuan() / p * 100).text(), focus);
             return;
         }
         setText(AfterDiscountPrice, Money::fromYuan(unit).text(), focus);
     }
     // Priced as the line will price itself, from what the fields now show.
     setText(TotalAmt,
-            SalePricing::lineAmount(n, p, number(m_texts[Discount]),
-                                    number(m_texts[AfterDiscountPrice])),
+            SalePricing::lineAmount(n.toDouble(), p, number(m_texts[Discount]),
+                                    Money::fromText(m_texts[AfterDiscountPrice]).yuan()),
             focus);
 }
 
@@ -162,17 +157,18 @@ QString SaleEditRules::cappedText(Field f, const QString &text)
 
 double SaleEditRules::billQuantityWith(double n) const
 {
-    const double before = Json::number(m_record, QStringLiteral("Count"));
+    const Quantity before = Quantity::fromDouble(Json::number(m_record, QStringLiteral("Count")));
+    // Main units: a count times a ratio, finer than a Quantity keeps.
     const double billed = Json::number(m_record, QStringLiteral("UnitCount"));
-    return (n - before) * m_unitRatio + billed;
+    return (n - before.toDouble()) * m_unitRatio + billed;
 }
 
 QString SaleEditRules::stockLeftText() const
 {
     // The other lines of the product keep what they hold; this line may have the rest.
-    const double before = Json::number(m_record, QStringLiteral("Count"));
+    const Quantity before = Quantity::fromDouble(Json::number(m_record, QStringLiteral("Count")));
     const double others =
-        Json::number(m_record, QStringLiteral("UnitCount")) - before * m_unitRatio;
+        Json::number(m_record, QStringLiteral("UnitCount")) - before.toDouble() * m_unitRatio;
     const double stock = Json::number(m_record, QStringLiteral("CurStoreCount"));
     double left = (stock - others) / m_unitRatio;
     if (left < 0)
@@ -194,7 +190,7 @@ SaleEditRules::Verdict SaleEditRules::confirm() const
         v.focus = focus;
         return v;
     };
-    const double n = number(m_texts[Count]);
+    const Quantity n = Quantity::fromText(m_texts[Count]);
     const bool empty[5] = {
         m_texts[SalePrice].trimmed().isEmpty(), m_texts[Discount].trimmed().isEmpty(),
         m_texts[AfterDiscountPrice].trimmed().isEmpty(), m_texts[Count].trimmed().isEmpty(), false};
@@ -216,23 +212,25 @@ SaleEditRules::Verdict SaleEditRules::confirm() const
             return refuse(SalePricing::RateFormatText, Discount);
         // A line of nothing is no sale: a held bill would carry it and the line checks
         // of the screen refuse it later anyway.
-        if (n <= 0)
+        if (n <= Quantity())
             return refuse(QStringLiteral("数量必须大于0"), Count);
     } else {
         if (empty[SalePrice])
             return refuse(QStringLiteral("单价不能为空"), SalePrice);
         if (empty[AfterDiscountPrice])
             return refuse(QStringLiteral("金额不能为空"), AfterDiscountPrice);
-        if (n <= 0)
+        if (n <= Quantity())
             return refuse(QStringLiteral("数量必须大于0"), Count);
-        const double notReturned = Json::number(m_record, QStringLiteral("NoReturnCount"));
-        if (notReturned != -1 && n > notReturned + kEpsilon)
+        // -1: no limit.
+        const Quantity notReturned =
+            Quantity::fromDouble(Json::number(m_record, QStringLiteral("NoReturnCount")));
+        if (notReturned != Quantity::units(-1) && n > notReturned)
             return refuse(QStringLiteral("退货数量大于未退货数量"), Count);
     }
 
-    if (m_isSubUnit && !isWhole(n)) {
+    if (m_isSubUnit && n.milli() % 1000 != 0) {
         v.onParent = true;
-        v.countText = QStringLiteral("%1").arg(static_cast<qlonglong>(std::trunc(n)));
+        v.countText = QStringLiteral("%1").arg(n.milli() / 1000);
         return refuse(QStringLiteral("当为副单位时，数量必须为整数"), Count);
     }
 
@@ -244,7 +242,7 @@ SaleEditRules::Verdict SaleEditRules::confirm() const
             static_cast<int>(Json::number(m_record, QStringLiteral("IsAllowNegativeInventory")));
         // Stock -1 is not tracked (as for the no-code product).
         if (!noCode && stock != -1 && allowNegative == 0 &&
-            billQuantityWith(n) > stock + kEpsilon) {
+            billQuantityWith(n.toDouble()) > stock + kEpsilon) {
             v.countText = stockLeftText();
             return refuse(QStringLiteral("销售数量大于库存量，请重新输入"), NoField);
         }
@@ -252,7 +250,8 @@ SaleEditRules::Verdict SaleEditRules::confirm() const
 
     v.accepted = true;
     v.answer = QJsonObject{
-        {QStringLiteral("Count"), Common::formatNumberByDigit(n, AppProperty::CountPlace)},
+        {QStringLiteral("Count"),
+         Common::formatNumberByDigit(n.toDouble(), AppProperty::CountPlace)},
         {QStringLiteral("ProductSalePrice"), m_texts[SalePrice]},
         {QStringLiteral("Discount"), m_texts[Discount]},
         {QStringLiteral("AfterDiscountAmt"), m_texts[AfterDiscountPrice]},
@@ -415,8 +414,6 @@ SaleEditProduct::SaleEditProduct(const QJsonObject &record, QWidget *parent)
 
     lineRecord = record;
     ui->productName->setText(m_rules.caption());
-    isSubUnit = m_rules.isSubUnit();
-    unitRatio = m_rules.unitRatio();
 
     ui->removeRow->setProperty("rowValue", Json::text(record, QStringLiteral("SelectRow")));
     billType = m_rules.billType();
@@ -432,7 +429,6 @@ SaleEditProduct::SaleEditProduct(const QJsonObject &record, QWidget *parent)
     Common::setCountLineEditNumber(ui->discount, 9);
     Common::setCountLineEditNumber(ui->count, 9);
 
-    curStoreCount = Json::number(record, QStringLiteral("CurStoreCount"));
     allowNegativeInventory =
         static_cast<int>(Json::number(record, QStringLiteral("IsAllowNegativeInventory")));
     productId = Json::text(record, QStringLiteral("ProductId"));

@@ -148,12 +148,9 @@ private:
 
     QJsonObject lineRecord;
     SaleEditRules m_rules;
-    double unitRatio = 1.0;
-    bool isSubUnit = false;
     int billType = 0;
     bool isRelate = false;
     int allowNegativeInventory = 0;
-    double curStoreCount = 0;
     QString productId;
     QString noCodeProductId;
     bool isCapping = false; // re-entry guard of the million cap

@@ -9,30 +9,11 @@
 #include <QStringList>
 
 #include <cmath>
+#include <vector>
 
 namespace SaleBill {
 
-namespace {
-
 namespace Col = BillField;
-
-// "1", "true" or any other non-zero number.
-bool readsTrue(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    return number(t) != 0;
-}
-
-bool isIntegerOne(const QString &text)
-{
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok && v == 1;
-}
-
-} // namespace
 
 double number(const QString &text)
 {
@@ -41,18 +22,14 @@ double number(const QString &text)
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
-double rounded(double x)
-{
-    return number(Decimal::round(x, 2));
-}
-
 QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObject *balance)
 {
-    auto cell = [saleLines](int row, int col) {
-        return saleLines ? saleLines->text(row, col) : QString();
+    static const BillLine kBlank;
+    auto lineAt = [saleLines](int row) -> const BillLine & {
+        return saleLines ? saleLines->line(row) : kBlank;
     };
     const bool rateMode = s.billDiscountType == 0;
-    const double total = s.total;
+    const Money total = Money::fromYuan(s.total);
     // An empty or zero rate is no discount.
     const double rate = rateMode && s.discountInput == 0 ? 100.0 : s.discountInput;
 
@@ -64,26 +41,27 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
     bill.insert(QStringLiteral("ClientId"), s.clientId);
     bill.insert(QStringLiteral("ClientName"), s.clientName);
 
-    // The bill discount in yuan. A rate is taken of what the full reduction leaves, as
-    // the amount due on the screen is.
-    const QString favText =
-        rateMode ? Decimal::round((total - s.fullReduAmt.yuan()) * (100.0 - rate) / 100.0, 2)
-                 : Decimal::round(s.discountInput, 2);
-    const double favAmt = number(favText);
-    const double discountAmt = rounded(total - favAmt);
+    // The bill discount. A rate is taken of what the full reduction leaves, as the amount
+    // due on the screen is: what it takes off is that amount at the rest of the rate.
+    const Money afterReduction = total - s.fullReduAmt;
+    const Money favAmt =
+        rateMode ? afterReduction.atRate(Rate::fromBasisPoints(
+                       Rate::full().basisPoints() - Rate::fromPercent(rate).basisPoints()))
+                 : Money::fromYuan(s.discountInput);
+    const Money discountAmt = total - favAmt;
     if (rateMode)
         bill.insert(QStringLiteral("DiscountRate"), rate);
-    else if (favAmt != 0)
-        bill.insert(QStringLiteral("FavAmt"), favText);
+    else if (!favAmt.isZero())
+        bill.insert(QStringLiteral("FavAmt"), favAmt.text());
     else
         bill.insert(QStringLiteral("DiscountRate"), 100);
-    bill.insert(QStringLiteral("DiscountAmt"), discountAmt);
+    bill.insert(QStringLiteral("DiscountAmt"), discountAmt.yuan());
 
     bill.insert(QStringLiteral("OtherFee"), 0);
     bill.insert(QStringLiteral("SaleRemark"), QString());
     bill.insert(QStringLiteral("CreateUserId"), s.userId);
     bill.insert(QStringLiteral("RavAmt"), rateMode ? rate : s.discountInput);
-    bill.insert(QStringLiteral("SaleAmt"), total);
+    bill.insert(QStringLiteral("SaleAmt"), s.total);
     bill.insert(QStringLiteral("TotalPoints"), s.points);
     bill.insert(QStringLiteral("DeviceId"), s.deviceId);
     bill.insert(QStringLiteral("UserId"), s.userId);
@@ -91,61 +69,61 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
     // What each line's share of the bill discount is taken in proportion to: in rate
     // mode the line's amount after its share of the full reduction, so that every line
     // is charged exactly the rate of what it costs after the reduction.
-    const double shareBase = rateMode ? total - s.fullReduAmt.yuan() : total;
+    const Money shareBase = rateMode ? afterReduction : total;
 
-    double listSum = 0;
-    double afterSum = 0;
+    // The list prices times the counts, unrounded: fen times thousandths.
+    qint64 listSum = 0;
+    Money afterSum;
     int largest = 0;
+    std::vector<Money> afterAmts;
     QStringList activityIds;
     QJsonArray lines;
     for (int row = 0; row < rowCount; ++row) {
+        const BillLine &l = lineAt(row);
         QJsonObject line;
-        const QString activity = cell(row, Col::RelateActivityId);
-        if (isIntegerOne(cell(row, Col::ActivityIsEffect)) && !activity.isEmpty())
-            activityIds.append(activity);
+        if (l.activityIsEffect && !l.relateActivityId.isEmpty())
+            activityIds.append(l.relateActivityId);
 
-        const double count = number(cell(row, Col::Quantity));
-        const double price = number(cell(row, Col::Price));
-        const double subtotal = number(cell(row, Col::Amount));
-        line.insert(QStringLiteral("UnitName1"),
-                    number(cell(row, Col::UnitRatio)) > 0 ? cell(row, Col::UnitName) : QString());
-        line.insert(QStringLiteral("ProductId"), cell(row, Col::ProductId));
-        line.insert(QStringLiteral("UnitId"), cell(row, Col::UnitId));
-        line.insert(QStringLiteral("SalePrice"), price);
-        line.insert(QStringLiteral("SaleCount"), count);
-        line.insert(QStringLiteral("DiscountPrice"), number(cell(row, Col::AfterDiscountPrice)));
-        line.insert(QStringLiteral("DiscountRate"), number(cell(row, Col::DiscountRate)));
-        line.insert(QStringLiteral("SaleAmt"), subtotal);
-        line.insert(QStringLiteral("SaleRemark"), cell(row, Col::Remark));
-        line.insert(QStringLiteral("FavType"), cell(row, Col::FavType));
-        listSum += price * count;
-        if (readsTrue(cell(row, Col::CanPoint)))
-            line.insert(QStringLiteral("PointRule"), s.pointRule);
-        else
-            line.insert(QStringLiteral("PointRule"), 0);
+        const Quantity count = l.quantity;
+        line.insert(QStringLiteral("UnitName1"), l.unitRatio > 0 ? l.unitName : QString());
+        line.insert(QStringLiteral("ProductId"), l.productId);
+        line.insert(QStringLiteral("UnitId"), l.unitId);
+        line.insert(QStringLiteral("SalePrice"), l.price.yuan());
+        line.insert(QStringLiteral("SaleCount"), count.toDouble());
+        line.insert(QStringLiteral("DiscountPrice"), l.afterDiscountPrice.yuan());
+        line.insert(QStringLiteral("DiscountRate"), l.discountRate.percent());
+        line.insert(QStringLiteral("SaleAmt"), l.amount.yuan());
+        line.insert(QStringLiteral("SaleRemark"), l.remark);
+        line.insert(QStringLiteral("FavType"), l.text(Col::FavType));
+        listSum += l.price.fen() * count.milli();
+        line.insert(QStringLiteral("PointRule"), l.canPoint ? s.pointRule : 0);
 
-        const QString reductionCell = cell(row, Col::FullProporAmt);
-        const double reductionShare = reductionCell.isEmpty() ? 0 : number(reductionCell);
-        double share = 0;
-        if (shareBase != 0)
-            share = favAmt * (rateMode ? subtotal - reductionShare : subtotal) / shareBase;
+        // What the line costs after its shares of the reduction and of the bill discount,
+        // in fen times the share base (exact); a line without a share base takes none.
+        const Money left = l.amount - l.fullProporAmt;
+        const Money lineBase = rateMode ? left : l.amount;
+        const double leftYuan = shareBase.isZero()
+                                    ? left.yuan()
+                                    : static_cast<double>(left.fen() * shareBase.fen() -
+                                                          favAmt.fen() * lineBase.fen()) /
+                                          static_cast<double>(shareBase.fen()) / 100.0;
 
         // A line without a count never reaches a record (the line checks refuse it);
         // should one slip through it is charged nothing rather than a division by 0.
-        const double afterPrice =
-            count != 0 ? rounded((subtotal - share - reductionShare) / count) : 0;
-        const double afterAmt = rounded(afterPrice * count);
-        line.insert(QStringLiteral("AfterPrice"), afterPrice);
-        line.insert(QStringLiteral("AfterAmt"), afterAmt);
+        const Money afterPrice =
+            count.isZero() ? Money() : Money::fromYuan(leftYuan / count.toDouble());
+        const Money afterAmt = Money::times(afterPrice.yuan(), count);
+        line.insert(QStringLiteral("AfterPrice"), afterPrice.yuan());
+        line.insert(QStringLiteral("AfterAmt"), afterAmt.yuan());
         afterSum += afterAmt;
-        if (row > 0 &&
-            afterAmt > lines.at(largest).toObject().value(QStringLiteral("AfterAmt")).toDouble())
+        if (row > 0 && afterAmt > afterAmts.at(static_cast<size_t>(largest)))
             largest = row;
-        line.insert(QStringLiteral("DiscountAmt"), rounded((price - afterPrice) * count));
-        line.insert(QStringLiteral("ProductName"), cell(row, Col::ProductName));
-        const QString barCode = cell(row, Col::BarCode);
+        afterAmts.push_back(afterAmt);
+        line.insert(QStringLiteral("DiscountAmt"),
+                    Money::times((l.price - afterPrice).yuan(), count).yuan());
+        line.insert(QStringLiteral("ProductName"), l.productName);
         line.insert(QStringLiteral("BarCode"),
-                    barCode.trimmed().isEmpty() ? QStringLiteral("无码收银") : barCode);
+                    l.barCode.trimmed().isEmpty() ? QStringLiteral("无码收银") : l.barCode);
         lines.append(line);
     }
 
@@ -160,23 +138,25 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
         effectIds += id + QLatin1Char(',');
     }
     bill.insert(QStringLiteral("EffectActivityIdList"), effectIds);
-    bill.insert(QStringLiteral("DisAmt"), rounded(listSum - s.receivable));
+    bill.insert(QStringLiteral("DisAmt"),
+                Money::fromYuan(static_cast<double>(listSum) / 100000.0 - s.receivable).yuan());
 
     if (!lines.isEmpty()) {
-        const double remainder = discountAmt - (afterSum + s.fullReduAmt.yuan());
+        const Money remainder = discountAmt - (afterSum + s.fullReduAmt);
+        const BillLine &l = lineAt(largest);
+        const Quantity count = l.quantity;
+        const Money afterAmt = afterAmts.at(static_cast<size_t>(largest)) + remainder;
+        const Money afterPrice =
+            count.isZero() ? Money() : Money::fromYuan(afterAmt.yuan() / count.toDouble());
         QJsonObject line = lines.at(largest).toObject();
-        const double count = line.value(QStringLiteral("SaleCount")).toDouble();
-        const double afterAmt =
-            rounded(line.value(QStringLiteral("AfterAmt")).toDouble() + remainder);
-        const double afterPrice = count != 0 ? rounded(afterAmt / count) : 0;
-        line.insert(QStringLiteral("AfterAmt"), afterAmt);
-        line.insert(QStringLiteral("AfterPrice"), afterPrice);
+        line.insert(QStringLiteral("AfterAmt"), afterAmt.yuan());
+        line.insert(QStringLiteral("AfterPrice"), afterPrice.yuan());
         line.insert(QStringLiteral("DiscountAmt"),
-                    rounded((number(cell(largest, Col::Price)) - afterPrice) * count));
+                    Money::times((l.price - afterPrice).yuan(), count).yuan());
         lines.replace(largest, line);
         if (balance)
             *balance = QJsonObject{{QStringLiteral("line"), line},
-                                   {QStringLiteral("remainder"), remainder}};
+                                   {QStringLiteral("remainder"), remainder.yuan()}};
     }
     bill.insert(QStringLiteral("ProductList"), lines);
     return bill;
@@ -185,11 +165,11 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
 bool settlementMatches(const QJsonObject &bill, double faReceAmt, double fractionAmt,
                        int priceDigits)
 {
-    double due = 0;
+    Money due;
     for (const QJsonValue &v : bill.value(QStringLiteral("ProductList")).toArray())
-        due += v.toObject().value(QStringLiteral("AfterAmt")).toDouble();
+        due += Json::money(v.toObject(), QStringLiteral("AfterAmt"));
     const int digits = qMax(0, priceDigits);
-    return Decimal::round(due, digits) == Decimal::round(faReceAmt - fractionAmt, digits);
+    return Decimal::round(due.yuan(), digits) == Decimal::round(faReceAmt - fractionAmt, digits);
 }
 
 QString sameSaleKey(const QJsonObject &bill)

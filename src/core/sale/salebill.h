@@ -60,7 +60,5 @@ QString sameSaleKey(const QJsonObject &bill);
 
 // A cell's text read as a number; anything that is not a number reads as 0.
 double number(const QString &text);
-// A money figure as the program shows it: formatted with two decimals and read back.
-double rounded(double x);
 
 } // namespace SaleBill
