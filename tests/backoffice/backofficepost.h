@@ -46,6 +46,24 @@ inline QJsonObject post(quint16 port, const QByteArray &cookie, const QString &a
     return QJsonDocument::fromJson(reply.mid(split + 4)).object();
 }
 
+// The demo merchant's login: the reply's Data (Token, UserId, ...); empty when refused.
+inline QJsonObject demoLogin(quint16 port)
+{
+    const QJsonObject body{{QStringLiteral("Account"), QStringLiteral("demo@shop.local")},
+                           {QStringLiteral("Password"), QStringLiteral("123456")},
+                           {QStringLiteral("LoginType"), 1}};
+    return post(port, QByteArray(), QStringLiteral("Common/UserLogin"),
+                QJsonDocument(body).toJson(QJsonDocument::Compact))
+        .value(QStringLiteral("Data"))
+        .toObject();
+}
+
+// The header line that carries a login's session token.
+inline QByteArray cookieOf(const QJsonObject &login)
+{
+    return "Cookie: Token=" + login.value(QStringLiteral("Token")).toString().toUtf8() + "\r\n";
+}
+
 // The text of `key` of every row.
 inline QStringList ids(const QJsonArray &rows, const QString &key)
 {

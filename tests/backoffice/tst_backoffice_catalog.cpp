@@ -134,13 +134,9 @@ private slots:
     {
         QVERIFY(m_bo.start(0));
         // Every action but the login needs the session the login hands out.
-        const QJsonObject in = data(QStringLiteral("Common/UserLogin"),
-                                    {{QStringLiteral("Account"), QStringLiteral("demo@shop.local")},
-                                     {QStringLiteral("Password"), QStringLiteral("123456")},
-                                     {QStringLiteral("LoginType"), 1}});
-        const QByteArray token = in.value(QStringLiteral("Token")).toString().toUtf8();
-        QVERIFY(!token.isEmpty());
-        m_cookie = "Cookie: Token=" + token + "\r\n";
+        const QJsonObject in = backofficetest::demoLogin(m_bo.port());
+        QVERIFY(!in.value(QStringLiteral("Token")).toString().isEmpty());
+        m_cookie = backofficetest::cookieOf(in);
     }
     void init()
     {

@@ -207,12 +207,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_bo.start(0));
-        const QJsonObject in = data(QStringLiteral("Common/UserLogin"),
-                                    {{QStringLiteral("Account"), QStringLiteral("demo@shop.local")},
-                                     {QStringLiteral("Password"), QStringLiteral("123456")},
-                                     {QStringLiteral("LoginType"), 1}});
-        m_cookie =
-            "Cookie: Token=" + in.value(QStringLiteral("Token")).toString().toUtf8() + "\r\n";
+        const QJsonObject in = backofficetest::demoLogin(m_bo.port());
+        m_cookie = backofficetest::cookieOf(in);
         m_userId = in.value(QStringLiteral("UserId")).toString();
         QVERIFY(!m_userId.isEmpty());
     }
