@@ -371,16 +371,16 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
         }
 
         // The bill discount as it was held, written as amounts are.
-        const double favAmt = Json::number(data.value(QStringLiteral("FavAmt")));
-        if (favAmt > 0) {
+        const Money favAmt = Json::money(data, QStringLiteral("FavAmt"));
+        if (favAmt > Money()) {
             if (billDiscountType == 0)
                 on_billDiscount_clicked();
-            ui->discountRateOrAmt->setText(Common::formatNumber(favAmt));
+            ui->discountRateOrAmt->setText(favAmt.text());
         } else {
             if (billDiscountType == 1)
                 on_billDiscount_clicked();
             ui->discountRateOrAmt->setText(
-                Common::formatNumber(Json::number(data.value(QStringLiteral("DiscountRate")))));
+                Rate::fromPercent(Json::number(data, QStringLiteral("DiscountRate"))).text());
         }
 
         const double heldPoints = Json::number(data.value(QStringLiteral("TotalPoints")));
@@ -415,18 +415,7 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
                         QStringLiteral("border:0px;                                                "
                                        "background-color:#FF9900;                            "
                                        "color:#fff;"));
-                    const double preAmt = Json::number(record.value(QStringLiteral("PreAmt")));
-                    if (preAmt < 0) {
-                        balanceType = 2;
-                        ui->lbl_balance_title->setText(QStringLiteral("欠款"));
-                        ui->lbl_balance->setText(Common::formatNumber(-preAmt));
-                    } else {
-                        balanceType = 1;
-                        ui->lbl_balance_title->setText(QStringLiteral("余额"));
-                        ui->lbl_balance->setText(Common::formatNumber(preAmt));
-                    }
-                    ui->lblBalanceType->setText(QString::number(balanceType));
-                    shownBalance = Money::fromYuan(preAmt);
+                    showMemberBalance();
                 }
             } else {
                 qWarning().noquote() << "查询会员信息失败，原因："
