@@ -133,6 +133,7 @@ public:
     bool isOtherScreenShown = false; // the customer-display window exists
     bool isDisplayInStep = false;    // customer-display messages may be sent
     bool hasHeldBill = false;
+    QString heldSaleId; // the held bill's id on the server, which taking it back names
     bool isSwapQuDan = false;
     bool isLockScreen = false;
     bool isShortCutsFormOpen = false;

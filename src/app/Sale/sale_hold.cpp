@@ -130,7 +130,7 @@ bool Sale::holdCurrentBill()
 
     const QString saleId =
         Json::text(reply.value(QStringLiteral("Data")).toObject().value(QStringLiteral("saleId")));
-    ui->quDan->setProperty("SaleId", saleId);
+    heldSaleId = saleId;
     // The earlier held bill and its coupons are gone: the server keeps one.
     sysDb.exeSQL(QStringLiteral("delete from z_ProductState where ID = ? and name = ?"),
                  {userId(), kTicketRow});
@@ -208,7 +208,7 @@ void Sale::restoreHeldBillMark()
                     {userId(), kHeldBillCopyRow});
     if (!kept.isEmpty())
         heldBillReply = StringUtil::QStringToQJson(kept.first().value(QStringLiteral("content")));
-    ui->quDan->setProperty("SaleId", saleId);
+    heldSaleId = saleId;
     hasHeldBill = true;
     ui->quDanRemind->show();
 }
@@ -229,7 +229,7 @@ void Sale::on_quDan_clicked()
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (ui->quDan->property("SaleId").toString().isEmpty())
+    if (heldSaleId.isEmpty())
         return;
     if (saleRowCount == 0) {
         directQuDan();
@@ -248,7 +248,7 @@ void Sale::on_quDan_clicked()
 QJsonObject Sale::quDanQueryData()
 {
     const UserLoginInfo &user = AppProperty::userLoginInfo;
-    const QJsonObject request{{QStringLiteral("SaleId"), ui->quDan->property("SaleId").toString()},
+    const QJsonObject request{{QStringLiteral("SaleId"), heldSaleId},
                               {QStringLiteral("ContactId"), user.getContactId()},
                               {QStringLiteral("SOBId"), user.getSobId()}};
     const HttpRequestResult r = HttpClient::HttpRequest(
@@ -315,7 +315,7 @@ void Sale::putBackHeldBill(const QJsonObject &reply)
     if (r.state && Json::succeeded(answer)) {
         const QString saleId = Json::text(
             answer.value(QStringLiteral("Data")).toObject().value(QStringLiteral("saleId")));
-        ui->quDan->setProperty("SaleId", saleId);
+        heldSaleId = saleId;
         rememberHeldBill(saleId);
         keepHeldBill(sysDb, heldBillReply, QJsonObject());
         return;
