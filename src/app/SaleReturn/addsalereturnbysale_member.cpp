@@ -329,7 +329,7 @@ void AddSaleReturnBySale::fillClientInfo(QJsonObject *member)
                                    Json::money(priced, QStringLiteral("ProductSalePrice"))),
                 AppProperty::PriceDecimalDigits);
         } else if (d.value(QStringLiteral("IsAllowDiscount")) != QJsonValue(true)) {
-            lineRate = Common::formatNumberByDigit(100, 2);
+            lineRate = Rate::full().text();
         }
         l.discountRate = Rate::fromText(lineRate);
         changeLine(row, Col::DiscountRate, l);
