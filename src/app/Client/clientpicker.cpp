@@ -22,17 +22,6 @@ namespace ClientPicker {
 using formparts::make;
 using Col = TableModelFactory::ClientCol;
 
-namespace {
-
-// Amounts shown in the list and read back from it: the formatted text, read and
-// formatted once more, so that what is read back is what was shown.
-QString amountText(double amount)
-{
-    return Common::formatNumber(Common::formatNumber(amount).toDouble());
-}
-
-} // namespace
-
 Form build(QWidget *picker)
 {
     Form f;
@@ -134,8 +123,8 @@ void writeMember(QStandardItemModel *model, int r, const QJsonObject &m, bool pl
     put(Col::Tel, plainTexts ? Json::text(m, QStringLiteral("ClientTel")) : QString());
     put(Col::Points,
         Common::formatNumberByDigit(Json::number(m, QStringLiteral("TotalPoints")), 0));
-    put(Col::Balance, amountText(Json::number(m, QStringLiteral("BalanceAmt"))));
-    put(Col::Arrears, amountText(Json::number(m, QStringLiteral("ReceivablesAmt"))));
+    put(Col::Balance, Json::money(m, QStringLiteral("BalanceAmt")).text());
+    put(Col::Arrears, Json::money(m, QStringLiteral("ReceivablesAmt")).text());
     put(Col::RankName, Json::text(m, QStringLiteral("RankName")));
     put(Col::ClientId, Json::text(m, QStringLiteral("ClientId")));
     put(Col::Discount, ClientRules::rateCellText(m.value(QStringLiteral("DiscountRate"))));
@@ -143,7 +132,7 @@ void writeMember(QStandardItemModel *model, int r, const QJsonObject &m, bool pl
     put(Col::ClientBirth, Json::text(m, QStringLiteral("ClientBirth")));
     put(Col::BirthType, whole("BirthType"));
     put(Col::ClientState, whole("ClientState"));
-    put(Col::PreAmt, amountText(Json::number(m, QStringLiteral("PreAmt"))));
+    put(Col::PreAmt, Json::money(m, QStringLiteral("PreAmt")).text());
     put(Col::IsOpenMicro, whole("IsOpenMicro"));
 }
 

@@ -120,7 +120,7 @@ void editclientinfo::init()
     m_rankName = Json::text(m, QStringLiteral("RankName"));
     m_balance = Json::money(m, QStringLiteral("PreAmt"));
     m_points = Json::number(m, QStringLiteral("TotalPoints"));
-    m_rate = Json::number(m, QStringLiteral("DiscountRate"));
+    m_rate = Rate::fromPercent(Json::number(m, QStringLiteral("DiscountRate")));
     m_birthType = static_cast<int>(Json::number(m, QStringLiteral("BirthType")));
     m_wechat = static_cast<int>(Json::number(m, QStringLiteral("IsOpenMicro")));
     const QString birth = Json::text(m, QStringLiteral("ClientBirth"));
@@ -144,7 +144,7 @@ void editclientinfo::init()
     m_day->setText(dash < 0 ? birth : birth.mid(dash + 1));
 
     m_level->setText(m_rankName);
-    m_disRate->setText(Common::formatNumber(m_rate));
+    m_disRate->setText(m_rate.text());
     if (m_balance.isNegative()) {
         m_balanceTitle->setText(QStringLiteral("欠款"));
         m_balanceEdit->setText((-m_balance).text());
@@ -228,8 +228,8 @@ void editclientinfo::slot_updatalevel(QString *rankId, QString *rankName, QStrin
     if (rate->isEmpty()) {
         m_disRate->clear();
     } else {
-        m_rate = rate->toDouble();
-        m_disRate->setText(Common::formatNumber(m_rate));
+        m_rate = Rate::fromText(*rate);
+        m_disRate->setText(m_rate.text());
     }
     m_disRate->setFocus(Qt::OtherFocusReason);
 }

@@ -138,7 +138,6 @@ void Ui::Sale::setupUi(QWidget *Sale)
     pb_newwizard = functionButton(top3, "pb_newwizard", 584);
     pb_newwizard->setCursor(Qt::PointingHandCursor);
     goodsNotice->setProperty("SaleId", QString());
-    quDan->setProperty("SaleId", QString());
     shortcutLayout->addWidget(top3);
     horizontalLayout_2->addWidget(shortcutArea);
 

@@ -87,7 +87,6 @@ void Ui::AddSaleReturnBySale::setupUi(QWidget *screen)
     modeLayout->addStretch();
     relateBill = button(modeBar, "relateBill", QStringLiteral("关联单据"));
     relateBill->setFixedSize(150, 32);
-    relateBill->setProperty("SaleId", QString());
     modeLayout->addWidget(relateBill);
     noRelateBill = button(modeBar, "noRelateBill", QStringLiteral("不关联单据 F1"));
     noRelateBill->setFixedSize(150, 32);
