@@ -9,7 +9,7 @@ namespace GoodsNoticeStyle {
 
 bool isChain()
 {
-    return AppProperty::IsManyStores == QLatin1String("1");
+    return AppProperty::shop().isChain();
 }
 
 QString path(Sheet which)

@@ -32,7 +32,7 @@ constexpr int kTableWidth = 550;
 
 bool isChain()
 {
-    return AppProperty::IsManyStores == QLatin1String("1");
+    return AppProperty::shop().isChain();
 }
 
 QStandardItem *item(const QString &text, Qt::Alignment align = Qt::Alignment())
@@ -67,9 +67,7 @@ SelectProduct::SelectProduct(const QJsonArray &products, const QString &clientId
     buildForm();
     coverOpener(false);
 
-    m_negativeAllowed = Common::getSysConfigValueByCode(QStringLiteral("IsAllowNegativeInventory"))
-                            .trimmed()
-                            .toInt();
+    m_negativeAllowed = AppProperty::shop().configInt(QStringLiteral("IsAllowNegativeInventory"));
     loadStyleSheet();
     setUpTable();
     fill(products);

@@ -9,6 +9,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "StringUtil.h"
+#include "Theme.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -43,7 +44,7 @@ constexpr int kRowHeight = 40;
 
 bool isChain()
 {
-    return AppProperty::IsManyStores == QLatin1String("1");
+    return AppProperty::shop().isChain();
 }
 
 // A style sheet of the resources; "" when it cannot be read, which leaves that look
@@ -206,7 +207,7 @@ void queryproduct::buildForm()
             "outline:0px;}"
             "QTreeWidget::item{height:40px;color:#434350;}"
             "QTreeWidget::item:selected{background-color:#ffffff;color:%1;}")
-            .arg(isChain() ? QStringLiteral("#3e4852") : QStringLiteral("#337cc9")));
+            .arg(Theme::current().primary));
     treeWidget->verticalScrollBar()->setStyleSheet(QStringLiteral(
         "QScrollBar:vertical{background:#eeeeee;width:8px;border:none;}"
         "QScrollBar::handle:vertical{background:#c8c8c8;border-radius:4px;min-height:60px;}"

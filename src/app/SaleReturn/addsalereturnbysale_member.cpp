@@ -300,7 +300,7 @@ void AddSaleReturnBySale::fillClientInfo(QJsonObject *member)
     const QJsonValue rate = m.value(QStringLiteral("DiscountRate"));
     clientDiscountRate = Json::isNumber(rate) ? Json::number(rate) : 100;
     qDebug() << "clientDiscountRate" << clientDiscountRate;
-    pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
+    pointRule = AppProperty::shop().pointRule();
 
     // Each line is priced for the member on its own: a product that allows no discount
     // keeps 100 without taking the member's rate from the lines after it.
