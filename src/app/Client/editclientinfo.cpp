@@ -21,7 +21,7 @@
 
 namespace {
 
-using ClientStyle::named;
+using formparts::make;
 
 using ClientStyle::formRow;
 using ClientStyle::kInputStyle;
@@ -73,7 +73,7 @@ void editclientinfo::buildForm()
     m_id->setMaxLength(30);
     m_name = input(box, "name", 300);
     m_name->setMaxLength(50);
-    m_wechatLabel = named<QLabel>(box, "wechatLabel");
+    m_wechatLabel = make<QLabel>(box, "wechatLabel");
     m_wechatLabel->setPixmap(
         Common::picture(QStringLiteral(":/images/resource/images/weixinicon.png")));
     m_wechatLabel->setToolTip(QStringLiteral("微信会员"));
@@ -83,7 +83,7 @@ void editclientinfo::buildForm()
     m_month = birthday.month;
     m_day = birthday.day;
     m_birthTypeButton = birthday.type;
-    m_level = named<QLabel>(box, "level");
+    m_level = make<QLabel>(box, "level");
     m_level->setFixedWidth(200);
     m_level->setStyleSheet(QStringLiteral("color:#434350;font-size:18px;"));
     QPushButton *selectRank = ClientStyle::selectRankButton(box);
