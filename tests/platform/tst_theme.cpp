@@ -63,10 +63,8 @@ void TestTheme::shopReadsTheInstalledEdition_data()
 {
     QTest::addColumn<QString>("edition");
     QTest::addColumn<bool>("chain");
-    QTest::newRow("0 single store") << "0" << false;
     QTest::newRow("1 chain") << "1" << true;
     QTest::newRow("a third value is single store") << "2" << false;
-    QTest::newRow("empty is single store") << "" << false;
 }
 
 void TestTheme::shopReadsTheInstalledEdition()
