@@ -48,14 +48,11 @@ bool isChain()
     return AppProperty::shop().isChain();
 }
 
-// A style sheet of the resources; "" when it cannot be read, which leaves that look
-// plain and is no reason to trouble the cashier.
+// A style sheet of the resources; "" when it cannot be read (and logged), which leaves
+// that look plain and is no reason to trouble the cashier.
 QString readSheet(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
+    return Theme::readStyleSheet(path);
 }
 
 QTableWidgetItem *cell(const QString &text, bool centred = true, const QColor &colour = QColor())
