@@ -4,6 +4,7 @@
 #include "Common.h"
 #include "LayerSettings.h"
 #include "StringUtil.h"
+#include "Theme.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -89,10 +90,7 @@ void FirstLoginTipForm::buildForm()
     pushButton->setGeometry(560, 7, 31, 31);
     pushButton->setCursor(Qt::PointingHandCursor);
     pushButton->setFocusPolicy(Qt::NoFocus);
-    pushButton->setStyleSheet(QStringLiteral(
-        "QPushButton{border:none;"
-        "background:#0087ef url(:/images/resource/images/popCloseNormal.png) center no-repeat;}\n"
-        "QPushButton:hover{background-image:url(:/images/resource/images/popCloseTouch.png);}"));
+    pushButton->setStyleSheet(Theme::current().closeButtonSheet(QStringLiteral("#0087ef")));
 
     bottom_widget = new QWidget(content_area);
     bottom_widget->setObjectName(QStringLiteral("bottom_widget"));

@@ -1,6 +1,7 @@
 #include "SobStateAlert.h"
 
 #include "AppProperty.h"
+#include "Theme.h"
 #include "os/Restart.h"
 
 #include <QCloseEvent>
@@ -112,22 +113,14 @@ void SobStateAlert::buildForm()
 
 void SobStateAlert::applyEditionLook()
 {
-    const bool chain = AppProperty::IsManyStores == QLatin1String("1");
+    const bool chain = AppProperty::shop().isChain();
     const QString colour = chain ? QStringLiteral("#23c499") : QStringLiteral("rgb(51, 124, 201)");
-    const QString closeNormal = chain
-                                    ? QStringLiteral(":/images/resource/images/Cexit1.png")
-                                    : QStringLiteral(":/images/resource/images/popCloseNormal.png");
-    const QString closeHover = chain ? QStringLiteral(":/images/resource/images/Cexit2.png")
-                                     : QStringLiteral(":/images/resource/images/popCloseTouch.png");
     const QString logo = chain ? QStringLiteral(":/Tamberly/resource/images/chain/LOGOI.png")
                                : QStringLiteral(":/Tamberly/resource/images/LOGOI.png");
 
     tipArea->setStyleSheet(
         QStringLiteral("#tipArea{background-color:%1;border-radius:5px;}").arg(colour));
-    close_dialog->setStyleSheet(
-        QStringLiteral("QPushButton{border:none;background:%1 url(%2) center no-repeat;}\n"
-                       "QPushButton:hover{background-image:url(%3);}")
-            .arg(colour, closeNormal, closeHover));
+    close_dialog->setStyleSheet(Theme::current().closeButtonSheet(colour));
     widget_2->setStyleSheet(
         QStringLiteral("#widget_2{background:url(%1) center no-repeat;}").arg(logo));
 }

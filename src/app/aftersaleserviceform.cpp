@@ -22,7 +22,7 @@ AfterSaleServiceForm::AfterSaleServiceForm(QWidget *parent)
 {
     buildForm();
     // The single-store edition offers no telephone line.
-    if (AppProperty::IsManyStores == QLatin1String("0")) {
+    if (!AppProperty::shop().isChain()) {
         lbl_tel_name->hide();
         lbl_tel->hide();
         widget_2->setGeometry(20, 150, 221, 91);

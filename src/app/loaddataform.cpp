@@ -172,7 +172,7 @@ void LoadDataForm::buildForm()
 
 void LoadDataForm::setBanner()
 {
-    const bool chain = AppProperty::IsManyStores == QLatin1String("1");
+    const bool chain = AppProperty::shop().isChain();
     widget_pic->setStyleSheet(
         chain ? QStringLiteral(
                     "background-image: url(:/images/resource/images/banner/chain_loadbg3.png);")

@@ -104,7 +104,7 @@ void LoginForm::login_handler1(QJsonObject *reply)
             Common::confirm(QStringLiteral("啊哦~您的账号与软件不匹配，请重新下载安装后登录。"),
                             QStringLiteral("下载"), QStringLiteral("取消"), this);
         if (choice == 1) {
-            const QString page = AppProperty::IsManyStores == QLatin1String("0")
+            const QString page = !AppProperty::shop().isChain()
                                      ? QStringLiteral("download.html?ver=chain")
                                      : QStringLiteral("download.html?ver=free");
             Common::OpenWeb(ActionURL::PRODUCT_ACTION + page);

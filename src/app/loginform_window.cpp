@@ -11,6 +11,7 @@
 #include "HttpClient.h"
 #include "Logics.h"
 #include "Sqlite.h"
+#include "Theme.h"
 #include "Validator.h"
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
@@ -205,10 +206,11 @@ void LoginForm::setupForm()
 
 void LoginForm::setupWindow()
 {
-    const bool chain = AppProperty::IsManyStores.toInt() == 1;
+    const bool chain = AppProperty::shop().isChain();
     const QString img = QStringLiteral(":/images/resource/images/");
     if (chain) {
-        topwidget->setStyleSheet(QStringLiteral("#topwidget{background:#3e4852}"));
+        topwidget->setStyleSheet(
+            QStringLiteral("#topwidget{background:%1}").arg(Theme::current().primary));
         titlelabel->setPixmap(Common::picture(img + QStringLiteral("chain/chainLOGO.png")));
         switch_list->setStyleSheet(QStringLiteral("#switch_list{border:none;border-image:url(") +
                                    img + QStringLiteral("chain/loginAccount.jpg);}"));
@@ -288,21 +290,21 @@ void LoginForm::setupWindow()
 
 QString LoginForm::styleSheetPath()
 {
-    return AppProperty::IsManyStores.toInt() == 1
+    return AppProperty::shop().isChain()
                ? QStringLiteral(":/chainres/resource/chainres/C_login.qss")
                : QStringLiteral(":/free/resource/freeres/F_login.qss");
 }
 
 bool LoginForm::loadStyleSheet(const QString &resourcePath)
 {
-    QFile file(resourcePath);
-    if (!file.open(QFile::ReadOnly)) {
-        qCritical().noquote() << "login style sheet missing:" << resourcePath;
+    bool ok = false;
+    const QString sheet = Theme::readStyleSheet(resourcePath, &ok);
+    if (!ok) {
         Common::alert(QStringLiteral("登录界面样式表载入失败，软件关闭"), this);
         quitProgram();
         return false;
     }
-    setStyleSheet(QString::fromUtf8(file.readAll()));
+    setStyleSheet(sheet);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "newwizardform.h"
 
 #include "AppProperty.h"
+#include "Theme.h"
 #include "aftersaleserviceform.h"
 #include "helpcenterform.h"
 #include "initaccountform.h"
@@ -21,7 +22,7 @@ namespace {
 
 bool isChain()
 {
-    return AppProperty::IsManyStores == QLatin1String("1");
+    return AppProperty::shop().isChain();
 }
 
 // One rule of a navigation look: the step picture and the text colour. The first button
@@ -59,16 +60,14 @@ NewWizardForm::NewWizardForm(QWidget *parent) : QWidget(parent)
     buildForm();
 
     // A missing file only leaves the default look: the wizard is help, never in the way.
-    QFile file(styleSheetPath());
-    if (file.open(QFile::ReadOnly)) {
-        const QString sheet = QString::fromUtf8(file.readAll());
+    bool ok = false;
+    const QString sheet = Theme::readStyleSheet(styleSheetPath(), &ok);
+    if (ok) {
         pbclose->setStyleSheet(sheet);
         TitleWidget1->setStyleSheet(sheet);
         TitleWidget2->setStyleSheet(sheet);
         for (QPushButton *nav : {pb_nav_01, pb_nav_02, pb_nav_03, pb_nav_04, pb_nav_05, pb_nav_06})
             nav->setStyleSheet(sheet);
-    } else {
-        qWarning().noquote() << "wizard style sheet missing:" << styleSheetPath();
     }
 
     fitToParent();

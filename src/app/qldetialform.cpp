@@ -53,7 +53,7 @@ QWidget *makePage(QWidget *strip, int index, const QString &title)
 QLDetialForm::QLDetialForm(QWidget *parent) : QWidget(parent)
 {
     buildForm();
-    if (AppProperty::IsManyStores == QLatin1String("1")) {
+    if (AppProperty::shop().isChain()) {
         findChild<QLabel *>(QStringLiteral("help1"))
             ->setStyleSheet(
                 QStringLiteral("background-image: url(:/images/resource/images/chain/help1.png);"));

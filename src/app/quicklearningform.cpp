@@ -62,7 +62,7 @@ const QString imageDir = QStringLiteral(":/images/resource/images/");
 
 bool isChain()
 {
-    return AppProperty::IsManyStores == QLatin1String("1");
+    return AppProperty::shop().isChain();
 }
 
 QString dotLook(bool chosen)

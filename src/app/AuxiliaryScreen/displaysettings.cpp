@@ -9,7 +9,7 @@ namespace DisplayText {
 
 int roundingMode()
 {
-    return CheckoutRules::fractionMode(Common::getSysConfigValueByCode(QStringLiteral("Fraction")));
+    return AppProperty::shop().fractionMode();
 }
 
 QString countText(double count)

@@ -17,6 +17,7 @@
 #include "JsonRead.h"
 #include "StringUtil.h"
 #include "SysDataDBHelper.h"
+#include "Theme.h"
 #include "Validator.h"
 #include "os/KeyInjector.h"
 
@@ -75,9 +76,8 @@ ClientPayForm::ClientPayForm(QJsonObject info, QWidget *parent) : QWidget(parent
 
     connect(printThread, &Print::noPrinter, this, &ClientPayForm::slot_noprint);
 
-    QFile keys(QStringLiteral(":/qss/resource/qss/keyboard/numberKeyboard.qss"));
     const QString keySheet =
-        keys.open(QIODevice::ReadOnly) ? QString::fromUtf8(keys.readAll()) : QString();
+        Theme::readStyleSheet(QStringLiteral(":/qss/resource/qss/keyboard/numberKeyboard.qss"));
     for (QPushButton *key : keypadButtons) {
         const QString name = key->objectName();
         if (name != QLatin1String("Number_del") && name != QLatin1String("Number_confirm"))
@@ -108,11 +108,7 @@ ClientPayForm::ClientPayForm(QJsonObject info, QWidget *parent) : QWidget(parent
     for (QLineEdit *field : {tx_balance, tx_giving})
         field->setAlignment(aligned);
 
-    AppProperty::isOpenAlipay = Common::getSysConfigValueByCode(QStringLiteral("IsAlipay")).toInt();
-    AppProperty::isOpenWeChatPay =
-        Common::getSysConfigValueByCode(QStringLiteral("IsWXpay")).toInt();
-    AppProperty::contactAlipayType =
-        Common::getSysConfigValueByCode(QStringLiteral("AlipayType")).toInt();
+    AppProperty::shop().readPaySwitches();
 
     printSettings = Common::getPrintSet();
     isOpenPrint = true;
@@ -153,9 +149,12 @@ void ClientPayForm::buildForm()
     auto *titleBar = make<QWidget>(panel, "TitleWidget01");
     titleBar->setAttribute(Qt::WA_StyledBackground, true);
     titleBar->setGeometry(0, 0, 700, 40);
-    titleBar->setStyleSheet(QStringLiteral("#TitleWidget01{background:#337cc9;"
+    // The top-up keeps the single store's colours in both editions.
+    const QString blue = Theme::forEdition(false).primary;
+    titleBar->setStyleSheet(QStringLiteral("#TitleWidget01{background:%1;"
                                            "border-top-left-radius:6px;"
-                                           "border-top-right-radius:6px;}"));
+                                           "border-top-right-radius:6px;}")
+                                .arg(blue));
     auto *title = make<QLabel>(titleBar, "label");
     title->setText(QStringLiteral("会员充值"));
     title->setGeometry(20, 0, 300, 40);
@@ -219,10 +218,12 @@ void ClientPayForm::buildForm()
             "center;border:0px;"));
 
     // The amounts.
-    const QString fieldStyle = QStringLiteral(
-        "QLineEdit{border:1px solid #d7d7d7;border-radius:4px;font-size:22px;color:#434350;"
-        "padding-right:10px;selection-background-color:#337cc9;}"
-        "QLineEdit:focus{border:1px solid #337cc9;}");
+    const QString fieldStyle =
+        QStringLiteral(
+            "QLineEdit{border:1px solid #d7d7d7;border-radius:4px;font-size:22px;color:#434350;"
+            "padding-right:10px;selection-background-color:%1;}"
+            "QLineEdit:focus{border:1px solid %1;}")
+            .arg(blue);
     y = 222;
     caption(panel, QStringLiteral("充值（元）"), QRect(24, y, 100, 44));
     tx_balance = make<QLineEdit>(panel, "tx_balance");
@@ -256,10 +257,13 @@ void ClientPayForm::buildKeypad(QWidget *parent)
     auto *keyboard = make<QWidget>(parent, "keyboard");
     keyboard->setAttribute(Qt::WA_StyledBackground, true);
     keyboard->setGeometry(392, 70, 288, 335);
-    keyboard->setStyleSheet(QStringLiteral("#keyboard{background:#337cc9;border-radius:6px;}"));
+    const QString blue = Theme::forEdition(false).primary;
+    keyboard->setStyleSheet(
+        QStringLiteral("#keyboard{background:%1;border-radius:6px;}").arg(blue));
     const QString keyLook =
-        QStringLiteral("QPushButton{background:#ffffff;border:0px;border-radius:4px;color:#337cc9;"
-                       "font-size:24px;}QPushButton:pressed{background:#d5e5f4;}");
+        QStringLiteral("QPushButton{background:#ffffff;border:0px;border-radius:4px;color:%1;"
+                       "font-size:24px;}QPushButton:pressed{background:#d5e5f4;}")
+            .arg(blue);
     const auto key = [&](const char *name, const QString &text, int code, const QRect &at) {
         auto *b = make<QPushButton>(keyboard, name);
         b->setText(text);

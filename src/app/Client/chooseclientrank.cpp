@@ -6,6 +6,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "Theme.h"
 
 #include <QHeaderView>
 #include <QJsonObject>
@@ -111,10 +112,13 @@ void ChooseClientRank::setUpTable()
     t->setFocusPolicy(Qt::NoFocus);
     t->setIconSize(QSize(28, 28));
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    t->setStyleSheet(QStringLiteral(
-        "QTableWidget{font:14px \"微软雅黑\";color:#7d7d7d;background:#fff;border:0px;}"
-        "QTableWidget::item{border-bottom:1px solid #d7d7d7;}"
-        "QTableWidget::item:selected{color:#337CC9;background:#D5E5F4;}"));
+    // The chosen level is written in the single store's blue in both editions.
+    t->setStyleSheet(
+        QStringLiteral(
+            "QTableWidget{font:14px \"微软雅黑\";color:#7d7d7d;background:#fff;border:0px;}"
+            "QTableWidget::item{border-bottom:1px solid #d7d7d7;}"
+            "QTableWidget::item:selected{color:%1;background:#D5E5F4;}")
+            .arg(Theme::forEdition(false).primary));
     t->verticalScrollBar()->setStyleSheet(QStringLiteral(
         "QScrollBar:vertical{background:#ffffff;width:8px;border:none;}"
         "QScrollBar::handle:vertical{background:#c8c8c8;border-radius:4px;min-height:40px;}"

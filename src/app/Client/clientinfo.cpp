@@ -10,6 +10,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "Theme.h"
 
 #include <QJsonArray>
 #include <QKeyEvent>
@@ -143,7 +144,6 @@ void ClientInfo::buildForm()
 void ClientInfo::applyEditionColours()
 {
     const QString bar = ClientStyle::barColour();
-    const bool chain = ClientStyle::isChain();
     m_content->setStyleSheet(
         QStringLiteral("#content_area{background:#fff;border-radius:5px;}"
                        "QLabel{color:#434350;font-size:16px;}"
@@ -163,22 +163,14 @@ void ClientInfo::applyEditionColours()
                        "#btn_edit:disabled{background:#f5f5f5;color:#b8b8b8;"
                        "border-color:#dcdcdc;}")
             .arg(bar));
-    m_close->setStyleSheet(
-        chain ? QStringLiteral("#pushButton{border:0px;background:url(%1Cexit1.png) center "
-                               "no-repeat;}#pushButton:hover{background:url(%1Cexit2.png) "
-                               "center no-repeat;}")
-                    .arg(kImages)
-              : QStringLiteral("#pushButton{border:0px;background:url(%1popCloseNormal.png) "
-                               "center no-repeat;}#pushButton:hover{background:url("
-                               "%1popCloseTouch.png) center no-repeat;}")
-                    .arg(kImages));
+    m_close->setStyleSheet(Theme::current().closeButtonSheet());
 }
 
 // ---- loading
 
 void ClientInfo::InitUI(const QString &clientId)
 {
-    if (Common::getSysConfigValueByCode(QStringLiteral("IsMemberStore")).toInt() == 0)
+    if (AppProperty::shop().configInt(QStringLiteral("IsMemberStore")) == 0)
         findChild<QWidget *>(QStringLiteral("widget_7"))->hide();
 
     const QJsonObject answer = ClientRecord::queryAnswer(HttpClient::post(

@@ -180,8 +180,7 @@ QJsonObject newMemberSms(const QString &clientId, const QString &busiDate)
 bool offersTopUp()
 {
     return AppProperty::userLoginInfo.SOBState.toInt() != 0 &&
-           Common::getSysConfigValueByCode(QStringLiteral("IsMemberStore")).toInt() == 1 &&
-           AppProperty::IsManyStores == QLatin1String("0");
+           AppProperty::shop().isMemberStore() && !AppProperty::shop().isChain();
 }
 
 QString birthText(const QString &month, const QString &day)

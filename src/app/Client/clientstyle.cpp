@@ -1,6 +1,7 @@
 #include "Client/clientstyle.h"
 
 #include "AppProperty.h"
+#include "Theme.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -167,7 +168,7 @@ QPushButton *selectRankButton(QWidget *box)
 
 bool isChain()
 {
-    return AppProperty::IsManyStores == QLatin1String("1");
+    return AppProperty::shop().isChain();
 }
 
 QString birthTypeLook(int birthType)
@@ -186,7 +187,7 @@ QString birthTypeLook(int birthType)
 
 QString barColour()
 {
-    return isChain() ? QStringLiteral("#23c499") : QStringLiteral("#0087ef");
+    return Theme::current().bar;
 }
 
 QString read(Sheet sheet)

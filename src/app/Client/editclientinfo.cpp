@@ -153,7 +153,7 @@ void editclientinfo::init()
     }
     m_pointEdit->setText(Common::formatNumber(m_points));
     m_wechatLabel->setVisible(m_wechat != 0);
-    if (Common::getSysConfigValueByCode(QStringLiteral("IsMemberStore")).toInt() != 1)
+    if (!AppProperty::shop().isMemberStore())
         m_balanceRow->hide();
     if (!m_inUse)
         QTimer::singleShot(100, this, &editclientinfo::setDisabledIdText);

@@ -42,7 +42,7 @@ SelectClient::SelectClient(const QJsonArray &members, const QString &text, QWidg
     setStyleSheet(ClientStyle::read(ClientStyle::Sheet::Popup));
     castPanelShadow();
 
-    m_memberStore = Common::getSysConfigValueByCode(QStringLiteral("IsMemberStore")).toInt();
+    m_memberStore = AppProperty::shop().configInt(QStringLiteral("IsMemberStore"));
     setUpTable();
     fill(members);
     m_search->setText(text);

@@ -1,6 +1,7 @@
 #include "GoodsNotice/goodsnoticestyle.h"
 
 #include "AppProperty.h"
+#include "Theme.h"
 
 #include <QFile>
 #include <QtDebug>
@@ -9,7 +10,7 @@ namespace GoodsNoticeStyle {
 
 bool isChain()
 {
-    return AppProperty::IsManyStores == QLatin1String("1");
+    return AppProperty::shop().isChain();
 }
 
 QString path(Sheet which)
@@ -23,12 +24,7 @@ QString path(Sheet which)
 
 QString read(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "style sheet missing:" << path;
-        return QString();
-    }
-    return QString::fromUtf8(file.readAll());
+    return Theme::readStyleSheet(path);
 }
 
 QString sheet(Sheet which)

@@ -5,6 +5,7 @@
 
 #include "AppProperty.h"
 #include "HttpClient.h"
+#include "Theme.h"
 #include "os/ScreenInfo.h"
 
 #include <QKeyEvent>
@@ -15,8 +16,6 @@
 #include <QtDebug>
 
 namespace {
-
-const QString kImages = QStringLiteral(":/images/resource/images/");
 
 // The tip that AppProperty::HasGoodsNoticeTip speaks of; none once it was dismissed or
 // replaced.
@@ -43,8 +42,7 @@ GoodsNoticeTip::GoodsNoticeTip(int count, const QString &billNo, const QString &
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_StyledBackground, true);
 
-    const bool chain = GoodsNoticeStyle::isChain();
-    const QString edition = chain ? QStringLiteral("#23c499") : QStringLiteral("#0087ef");
+    const QString edition = Theme::current().bar;
     setStyleSheet(
         QStringLiteral("#GoodsNoticeTip{background:transparent;}"
                        "QLabel{font-family:\"微软雅黑\",\"宋体\";background:transparent;}"));
@@ -66,14 +64,7 @@ GoodsNoticeTip::GoodsNoticeTip(int count, const QString &billNo, const QString &
     close->setObjectName(QStringLiteral("pbclose"));
     close->setGeometry(235, 7, 31, 31);
     close->setCursor(Qt::PointingHandCursor);
-    const QString normal =
-        chain ? QStringLiteral("Cexit1.png") : QStringLiteral("popCloseNormal.png");
-    const QString hover =
-        chain ? QStringLiteral("Cexit2.png") : QStringLiteral("popCloseTouch.png");
-    close->setStyleSheet(QStringLiteral("#pbclose{border:none;background:%1 url(%2%3) no-repeat "
-                                        "center;}"
-                                        "#pbclose:hover{background:%1 url(%2%4) no-repeat center;}")
-                             .arg(edition, kImages, normal, hover));
+    close->setStyleSheet(Theme::current().closeButtonSheet(edition));
 
     auto *body = new QWidget(this);
     body->setObjectName(QStringLiteral("widget_2"));

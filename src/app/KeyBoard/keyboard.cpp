@@ -4,6 +4,7 @@
 #include "os/KeyInjector.h"
 
 #include "AppProperty.h"
+#include "Theme.h"
 
 #include <QDebug>
 #include <QFile>
@@ -109,8 +110,7 @@ const QString kDarkKeyStyle =
 QString characterKeySheet()
 {
     static const QString sheet = [] {
-        QFile file(QStringLiteral(":/qss/resource/qss/keyboard/keyboard.qss"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        return Theme::readStyleSheet(QStringLiteral(":/qss/resource/qss/keyboard/keyboard.qss"));
     }();
     return sheet;
 }

@@ -5,6 +5,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "KeyBoard/keyboard.h"
+#include "Theme.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -32,9 +33,7 @@ const QString kSwitchOff = QStringLiteral(
 
 QString readFile(const QString &path, bool *ok)
 {
-    QFile f(path);
-    *ok = f.open(QIODevice::ReadOnly);
-    return *ok ? QString::fromUtf8(f.readAll()) : QString();
+    return Theme::readStyleSheet(path, ok);
 }
 
 } // namespace
@@ -195,7 +194,7 @@ void NumberKeyboard::buildForm()
 
 QString NumberKeyboard::editionStyleSheetPath()
 {
-    return AppProperty::IsManyStores == QLatin1String("1")
+    return AppProperty::shop().isChain()
                ? QStringLiteral(":/chainres/resource/chainres/C_keyboard.qss")
                : QStringLiteral(":/free/resource/freeres/F_keyboard.qss");
 }
@@ -206,7 +205,6 @@ QString NumberKeyboard::loadEditionStyleSheet(const QString &path)
     const QString sheet = readFile(path, &ok);
     if (ok)
         return sheet;
-    qCritical().noquote() << "style sheet missing:" << path;
     Common::alert(QStringLiteral("打开样式表失败，软件将关闭"));
     if (endProgram)
         endProgram();

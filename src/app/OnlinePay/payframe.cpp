@@ -1,20 +1,12 @@
 #include "payframe.h"
 
 #include "AppProperty.h"
+#include "Theme.h"
 
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
 #include <QWidget>
-
-namespace {
-
-bool isChainEdition()
-{
-    return AppProperty::IsManyStores == QLatin1String("1");
-}
-
-} // namespace
 
 void PayFrame::build(QWidget *window, QSize panelSize)
 {
@@ -31,8 +23,7 @@ void PayFrame::build(QWidget *window, QSize panelSize)
     content_area->setStyleSheet(
         QStringLiteral("#content_area{background:#ffffff;border-radius:6px;}"));
 
-    const bool chain = isChainEdition();
-    const QString barColour = chain ? QStringLiteral("#23c499") : QStringLiteral("#0087ef");
+    const QString barColour = Theme::current().bar;
     top_widget = new QWidget(content_area);
     top_widget->setObjectName(QStringLiteral("top_widget"));
     top_widget->setAttribute(Qt::WA_StyledBackground, true);
@@ -46,15 +37,7 @@ void PayFrame::build(QWidget *window, QSize panelSize)
     pb_close->setGeometry(panel.width() - 41, 7, 31, 31);
     pb_close->setFocusPolicy(Qt::NoFocus);
     pb_close->setCursor(Qt::PointingHandCursor);
-    const QString normal =
-        chain ? QStringLiteral("Cexit1.png") : QStringLiteral("popCloseNormal.png");
-    const QString hover =
-        chain ? QStringLiteral("Cexit2.png") : QStringLiteral("popCloseTouch.png");
-    pb_close->setStyleSheet(
-        QStringLiteral("QPushButton{border:none;background:%1 "
-                       "url(:/images/resource/images/%2) center no-repeat;}"
-                       "QPushButton:hover{background-image:url(:/images/resource/images/%3);}")
-            .arg(barColour, normal, hover));
+    pb_close->setStyleSheet(Theme::current().closeButtonSheet(barColour));
 }
 
 void PayFrame::fitTo(QWidget *window, const QWidget *opener)

@@ -2,6 +2,7 @@
 
 #include "PrinterDevices.h"
 #include "StringUtil.h"
+#include "Theme.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
@@ -92,11 +93,7 @@ void ChoosePrinterForm::buildForm()
     pbclose->setGeometry(559, 7, 31, 31);
     pbclose->setFocusPolicy(Qt::NoFocus);
     pbclose->setCursor(Qt::PointingHandCursor);
-    pbclose->setStyleSheet(QStringLiteral(
-        "QPushButton{border:none;"
-        "background:transparent url(:/images/resource/images/popCloseNormal.png) center "
-        "no-repeat;}"
-        "QPushButton:hover{background-image:url(:/images/resource/images/popCloseTouch.png);}"));
+    pbclose->setStyleSheet(Theme::current().closeButtonSheet(QStringLiteral("transparent")));
 
     widget_2 = new QWidget(content_area);
     widget_2->setObjectName(QStringLiteral("widget_2"));

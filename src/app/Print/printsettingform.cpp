@@ -438,7 +438,7 @@ void PrintSettingForm::initTestData()
     page.printName = printName;
     page.widthText = widthType;
     testPrintData = PrintSettingRules::testPrintJob(
-        page, AppProperty::userLoginInfo, AppProperty::IsManyStores == QLatin1String("1"),
+        page, AppProperty::userLoginInfo, AppProperty::shop().isChain(),
         CheckoutRules::configInt(QStringLiteral("IsMemberStore")));
 }
 

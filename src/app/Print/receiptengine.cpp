@@ -146,7 +146,7 @@ ReceiptSession ReceiptSession::current()
     s.contactId = u.getContactId();
     s.userId = u.getUserId();
     s.sobId = u.getSobId();
-    s.chainEdition = AppProperty::IsManyStores == QLatin1String("1");
+    s.chainEdition = AppProperty::shop().isChain();
     s.priceDigits = AppProperty::PriceDecimalDigits;
     s.apiHost = ActionURL::URL_API_HOST;
     s.homeDir = AppProperty::HomeDir;
@@ -165,13 +165,7 @@ ReceiptEngine::ReceiptEngine(const ReceiptSession &session) : m_session(session)
 
 int ReceiptEngine::paperWidth(const QJsonObject &printSet)
 {
-    const QJsonValue v = printSet.value(QStringLiteral("WidthType"));
-    double n = 0;
-    if (v.isDouble())
-        n = v.toDouble();
-    else if (v.isString())
-        n = v.toString().trimmed().toDouble();
-    return n == 2 ? 80 : 58;
+    return ShopSettings::paperWidthOf(printSet);
 }
 
 ServerTemplate ReceiptEngine::requestPrintTemplate(const ReceiptSession &session, int billType,

@@ -9,6 +9,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "StringUtil.h"
+#include "Theme.h"
 #include "formparts.h"
 
 #include <QApplication>
@@ -33,7 +34,7 @@ constexpr int kTableWidth = 550;
 
 bool isChain()
 {
-    return AppProperty::IsManyStores == QLatin1String("1");
+    return AppProperty::shop().isChain();
 }
 
 QStandardItem *item(const QString &text, Qt::Alignment align = Qt::Alignment())
@@ -63,9 +64,7 @@ SelectProduct::SelectProduct(const QJsonArray &products, const QString &clientId
     buildForm();
     coverOpener(false);
 
-    m_negativeAllowed = Common::getSysConfigValueByCode(QStringLiteral("IsAllowNegativeInventory"))
-                            .trimmed()
-                            .toInt();
+    m_negativeAllowed = AppProperty::shop().configInt(QStringLiteral("IsAllowNegativeInventory"));
     loadStyleSheet();
     setUpTable();
     fill(products);
@@ -160,13 +159,12 @@ void SelectProduct::buildForm()
 void SelectProduct::loadStyleSheet()
 {
     const QString path = popupSheetOverride.isEmpty() ? popupSheetPath() : popupSheetOverride;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        // A bill may be open under the picker: it goes on unstyled rather than end the till.
-        qWarning().noquote() << "打开样式表失败:" << path;
-        return;
-    }
-    setStyleSheet(QString::fromUtf8(f.readAll()));
+    // A bill may be open under the picker: without its sheet it goes on unstyled rather
+    // than end the till.
+    bool ok = false;
+    const QString sheet = Theme::readStyleSheet(path, &ok);
+    if (ok)
+        setStyleSheet(sheet);
 }
 
 void SelectProduct::setUpTable()

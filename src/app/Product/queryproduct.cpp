@@ -9,6 +9,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "StringUtil.h"
+#include "Theme.h"
 #include "formparts.h"
 
 #include <QComboBox>
@@ -44,17 +45,14 @@ constexpr int kRowHeight = 40;
 
 bool isChain()
 {
-    return AppProperty::IsManyStores == QLatin1String("1");
+    return AppProperty::shop().isChain();
 }
 
-// A style sheet of the resources; "" when it cannot be read, which leaves that look
-// plain and is no reason to trouble the cashier.
+// A style sheet of the resources; "" when it cannot be read (and logged), which leaves
+// that look plain and is no reason to trouble the cashier.
 QString readSheet(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
+    return Theme::readStyleSheet(path);
 }
 
 QTableWidgetItem *cell(const QString &text, bool centred = true, const QColor &colour = QColor())
@@ -202,7 +200,7 @@ void queryproduct::buildForm()
             "outline:0px;}"
             "QTreeWidget::item{height:40px;color:#434350;}"
             "QTreeWidget::item:selected{background-color:#ffffff;color:%1;}")
-            .arg(isChain() ? QStringLiteral("#3e4852") : QStringLiteral("#337cc9")));
+            .arg(Theme::current().primary));
     treeWidget->verticalScrollBar()->setStyleSheet(QStringLiteral(
         "QScrollBar:vertical{background:#eeeeee;width:8px;border:none;}"
         "QScrollBar::handle:vertical{background:#c8c8c8;border-radius:4px;min-height:60px;}"

@@ -29,7 +29,7 @@ saleDetailItemControl::saleDetailItemControl(const QStringList *texts, QWidget *
     setStyleSheet(QStringLiteral("QWidget{font-family:'微软雅黑','宋体';}"
                                  "#widget,#widget_2{border-bottom:1px solid #dfdfdf;}"));
     auto at = [texts](int i) { return texts && i < texts->size() ? texts->at(i) : QString(); };
-    const bool chain = AppProperty::IsManyStores == QLatin1String("1");
+    const bool chain = AppProperty::shop().isChain();
 
     auto *row = new QHBoxLayout;
     row->setSpacing(0);

@@ -136,6 +136,6 @@ SaleListItemControl::SaleListItemControl(const QStringList *texts, QWidget *pare
     busiNo->setText(
         busiNo->fontMetrics().elidedText(busiNo->text(), Qt::ElideRight, busiNo->width()));
     busiNo->setToolTip(at(0));
-    if (AppProperty::IsManyStores == QLatin1String("1"))
+    if (AppProperty::shop().isChain())
         time->setStyleSheet(QStringLiteral("color:#6ed9f4;font-size:12px;") + kFont);
 }

@@ -14,6 +14,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "MainControl.h"
+#include "Theme.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -32,7 +33,7 @@ namespace {
 
 bool isChain()
 {
-    return AppProperty::IsManyStores == QLatin1String("1");
+    return AppProperty::shop().isChain();
 }
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
@@ -412,17 +413,15 @@ QString SaleReportForm::styleSheetPath()
 
 bool SaleReportForm::loadStyleSheet(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    bool ok = false;
+    const QString sheet = Theme::readStyleSheet(path, &ok);
+    if (!ok) {
         // A bill may be open under this window: go on unstyled rather than end, with the
         // top bar in the edition's colour so that its white title stays readable.
-        qWarning().noquote() << "sales query style sheet missing:" << path;
         topBar->setStyleSheet(
-            QStringLiteral("#widget_2{background:%1;}")
-                .arg(isChain() ? QStringLiteral("#3e4852") : QStringLiteral("#0087ef")));
+            QStringLiteral("#widget_2{background:%1;}").arg(Theme::current().head));
         return false;
     }
-    const QString sheet = QString::fromUtf8(file.readAll());
     // The window's own widgets by pointer: the row widgets inside the lists reuse some of
     // these names.
     const QList<QWidget *> styled{btnback,

@@ -78,15 +78,13 @@ Checkout::Checkout(const CheckoutInput &input, QWidget *parent, SaleFigures sale
     loadStyleSheets();
 
     isOpenWeChat = input.weChatOpen ? QStringLiteral("1") : QStringLiteral("0");
-    AppProperty::isOpenAlipay = configInt(QStringLiteral("IsAlipay"));
-    AppProperty::isOpenWeChatPay = configInt(QStringLiteral("IsWXpay"));
-    AppProperty::contactAlipayType = configInt(QStringLiteral("AlipayType"));
+    AppProperty::shop().readPaySwitches();
 
     sysDb = new SysDataDBHelper(this);
     m_tender->promptParent = this;
     m_tender->configure(isChainEdition(), configInt(QStringLiteral("IsMemberStore")),
                         configInt(QStringLiteral("IsAllowMemberOW")),
-                        fractionMode(Common::getSysConfigValueByCode(QStringLiteral("Fraction"))));
+                        AppProperty::shop().fractionMode());
     connect(m_tender, &CheckoutTender::stateChanged, this, &Checkout::syncView);
     connect(m_tender, &CheckoutTender::focusEntry, this, &Checkout::requestFocus);
     connect(m_tender, &CheckoutTender::topUpRequested, this, &Checkout::openTopUp);
@@ -198,7 +196,7 @@ void Checkout::loadStyleSheets()
 
 void Checkout::InitValuePb()
 {
-    if (AppProperty::IsManyStores != QLatin1String("0")) {
+    if (AppProperty::shop().isChain()) {
         ui->pb_ValueCard->hide();
         qInfo().noquote() << "连锁版，支付按钮布局重制";
     }
@@ -349,7 +347,7 @@ void Checkout::keyPressEvent(QKeyEvent *event)
         on_bankShortCut_clicked();
         break;
     case Qt::Key_F3:
-        if (m_tender->isMemberStore != 0 && AppProperty::IsManyStores == QLatin1String("0"))
+        if (m_tender->isMemberStore != 0 && !AppProperty::shop().isChain())
             on_pb_ValueCard_clicked();
         else
             on_openGroupPay_clicked();

@@ -4,6 +4,7 @@
 #include "Sale/checkout_form.h"
 
 #include "AppProperty.h"
+#include "Theme.h"
 #include "os/KeyInjector.h"
 
 #include <QApplication>
@@ -43,7 +44,7 @@ QString sheetOverride;
 
 bool isChainEdition()
 {
-    return AppProperty::IsManyStores == QLatin1String("1");
+    return AppProperty::shop().isChain();
 }
 
 QString accent(bool hover)
@@ -156,9 +157,8 @@ QPoint fitToParent(Ui::Checkout *ui, QWidget *dialog, QWidget *parent)
 
 void styleForm(Ui::Checkout *ui)
 {
-    QFile keys(QStringLiteral(":/qss/resource/qss/keyboard/key.qss"));
     const QString keyStyle =
-        keys.open(QIODevice::ReadOnly) ? QString::fromUtf8(keys.readAll()) : QString();
+        Theme::readStyleSheet(QStringLiteral(":/qss/resource/qss/keyboard/key.qss"));
     for (QPushButton *b :
          {ui->pushButton_cash_0, ui->pushButton_cash_1, ui->pushButton_cash_2,
           ui->pushButton_cash_3, ui->pushButton_cash_4, ui->pushButton_cash_5,
@@ -170,12 +170,8 @@ void styleForm(Ui::Checkout *ui)
                          : isChainEdition()
                              ? QStringLiteral(":/chainres/resource/chainres/C_Checkout.qss")
                              : QStringLiteral(":/free/resource/freeres/F_Checkout.qss");
-    QFile file(path);
-    QString form;
-    if (file.open(QIODevice::ReadOnly))
-        form = QString::fromUtf8(file.readAll());
-    else // a bill is open behind the dialog: it stays usable, only unstyled
-        qWarning().noquote() << "style sheet missing:" << path;
+    // A bill is open behind the dialog: without its sheet it stays usable, only unstyled.
+    const QString form = Theme::readStyleSheet(path);
     for (QWidget *w :
          {static_cast<QWidget *>(ui->exit_checkout), static_cast<QWidget *>(ui->TitleWidget),
           static_cast<QWidget *>(ui->TitleText), static_cast<QWidget *>(ui->FAReceAmt),

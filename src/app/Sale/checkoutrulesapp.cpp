@@ -1,12 +1,13 @@
 #include "checkoutrulesapp.h"
 
+#include "AppProperty.h"
 #include "Common.h"
 
 namespace CheckoutRules {
 
 int configInt(const QString &code)
 {
-    return intSetting(Common::getSysConfigValueByCode(code));
+    return AppProperty::shop().configInt(code);
 }
 
 int askCashier(const TenderRules::Question &q, QWidget *parent)

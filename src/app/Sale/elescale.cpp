@@ -7,6 +7,7 @@
 #include "JsonRead.h"
 #include "StringUtil.h"
 #include "TamberlyAlert.h"
+#include "Theme.h"
 
 #include <QHeaderView>
 #include <QJsonArray>
@@ -31,11 +32,6 @@ const int kColumnWidths[] = {190, 175, 55, 55, 65, 60};
 
 const QString kChosen = QStringLiteral(":/images/resource/images/clientrankchoose.png");
 const QString kNotChosen = QStringLiteral(":/images/resource/images/clientranknochoose.png");
-
-bool isChain()
-{
-    return AppProperty::IsManyStores == QLatin1String("1");
-}
 
 QTableWidgetItem *centred(const QString &value)
 {
@@ -126,20 +122,12 @@ void EleScale::buildForm()
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("window"));
     m_panel->setAttribute(Qt::WA_StyledBackground, true);
-    const QString closePicture = isChain() ? QStringLiteral("chain/CpopCloseNormal.png")
-                                           : QStringLiteral("popCloseNormal.png");
-    const QString closeHover = isChain() ? QStringLiteral("chain/CpopCloseTouch.png")
-                                         : QStringLiteral("popCloseTouch.png");
     m_panel->setStyleSheet(
         QStringLiteral(
             "#window{background:#ffffff;border-radius:6px;}"
             "#titleBar{background:%1;border-top-left-radius:6px;border-top-right-radius:6px;}"
             "QLabel#label{color:#ffffff;font-size:18px;font-family:'微软雅黑';"
             "background:transparent;}"
-            "QPushButton#close{border:none;background:url(:/images/resource/images/%2) center "
-            "no-repeat;}"
-            "QPushButton#close:hover{background:url(:/images/resource/images/%3) center "
-            "no-repeat;}"
             "#captions{background:#f2f2f2;border-bottom:1px solid #d7d7d7;}"
             "#captions QLabel{color:#66656d;font-size:14px;font-family:'微软雅黑';"
             "background:transparent;}"
@@ -149,7 +137,7 @@ void EleScale::buildForm()
             "QTableWidget#tableWidget::item{border-bottom:1px solid #eeeeee;}"
             "QPushButton#confirm{background:%1;color:#ffffff;border:none;border-radius:4px;"
             "font-size:16px;font-family:'微软雅黑';}")
-            .arg(colour, closePicture, closeHover));
+            .arg(colour));
 
     auto *titleBar = new QWidget(m_panel);
     titleBar->setObjectName(QStringLiteral("titleBar"));
@@ -163,6 +151,7 @@ void EleScale::buildForm()
     m_close->setGeometry(kPanelWidth - 45, 9, 32, 32);
     m_close->setFocusPolicy(Qt::NoFocus);
     m_close->setCursor(Qt::PointingHandCursor);
+    m_close->setStyleSheet(Theme::current().closeButtonSheet());
 
     auto *captions = new QWidget(m_panel);
     captions->setObjectName(QStringLiteral("captions"));

@@ -59,7 +59,7 @@ QJsonObject Sale::getNeedSaveData()
     // An empty or zero rate is no discount, and the input says so.
     if (billDiscountType == 0 && Rate::fromText(billDiscountText).basisPoints() == 0)
         ui->discountRateOrAmt->setText(QStringLiteral("100"));
-    pointRule = Decimal::read(Common::getSysConfigValueByCode(QStringLiteral("PointRule")));
+    pointRule = AppProperty::shop().pointRule();
 
     const UserLoginInfo &user = AppProperty::userLoginInfo;
     SaleBill::Screen s;
@@ -95,8 +95,7 @@ void Sale::saveBill(QJsonObject result)
     QJsonObject saved; // the reply's Data: SaleId, SaleNo, CreateDate
     try {
         fractionAmt = Json::money(result, QStringLiteral("FractionAmt"));
-        const double rule =
-            Decimal::read(Common::getSysConfigValueByCode(QStringLiteral("PointRule")));
+        const double rule = AppProperty::shop().pointRule();
         if (rule != pointRule) {
             pointRule = rule;
             calBillPoints();
@@ -272,10 +271,9 @@ void Sale::saveBill(QJsonObject result)
         const QJsonArray coupons = result.value(QStringLiteral("Coupon")).toArray();
         Print *p = printer();
         if (!printSet.isEmpty() && Json::flag(result.value(QStringLiteral("IsPrint")))) {
-            receipt.insert(QStringLiteral("isOpenClientPayVal"),
-                           AppProperty::IsManyStores == QLatin1String("1")
-                               ? 0
-                               : configInt(QStringLiteral("IsMemberStore")));
+            receipt.insert(
+                QStringLiteral("isOpenClientPayVal"),
+                AppProperty::shop().isChain() ? 0 : configInt(QStringLiteral("IsMemberStore")));
             receipt.insert(QStringLiteral("IsFraction"), 1);
             receipt.insert(QStringLiteral("PrintSet"), printSet);
             receipt.insert(QStringLiteral("BillType"), 1);

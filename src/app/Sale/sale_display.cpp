@@ -22,7 +22,7 @@ namespace {
 
 bool singleStore()
 {
-    return AppProperty::IsManyStores != QLatin1String("1");
+    return !AppProperty::shop().isChain();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "KeyBoard/tablemodelfactory.h"
 
 #include "AppProperty.h"
+#include "Theme.h"
 #include "os/ScreenInfo.h"
 
 #include <QFile>
@@ -35,7 +36,7 @@ namespace {
 
 bool isChain()
 {
-    return AppProperty::IsManyStores == QLatin1String("1");
+    return AppProperty::shop().isChain();
 }
 
 const QString kImages = QStringLiteral(":/images/resource/images/");
@@ -89,14 +90,9 @@ void Sale::loadStyleSheet()
 {
     const QString path = isChain() ? QStringLiteral(":/chainres/resource/chainres/C_saleStyle.qss")
                                    : QStringLiteral(":/free/resource/freeres/F_saleStyle.qss");
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        setStyleSheet(QString::fromUtf8(file.readAll()));
-    } else {
-        // A bill may be open later on this window: it stays usable, only unstyled.
-        qWarning().noquote() << "style sheet missing:" << path;
-        setStyleSheet(QString());
-    }
+    // A bill may be open later on this window: without its sheet it stays usable, only
+    // unstyled.
+    setStyleSheet(Theme::readStyleSheet(path));
     ui->integral->setStyleSheet(
         QStringLiteral("border:none;qproperty-alignment:AlignCenter;color:#f1495b;"));
     ui->integral->setAlignment(Qt::AlignCenter);
@@ -213,22 +209,22 @@ void Sale::on_maximun_clicked()
         if (isChain())
             ui->maximun->setStyleSheet(
                 QStringLiteral(
-                    "#maximun{border:none;background:#3e4852 url(%1Cnormal1.png) no-repeat center;}"
+                    "#maximun{border:none;background:%2 url(%1Cnormal1.png) no-repeat center;}"
                     "#maximun:hover{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,"
                     "stop:0 rgba(52,62,72,255),stop:1 rgba(120,140,160,255));"
                     "background-image:url(%1Cnormal2.png);background-repeat:no-repeat;"
                     "background-position:center;}")
-                    .arg(kImages));
+                    .arg(kImages, Theme::current().primary));
         else
             ui->maximun->setStyleSheet(
                 QStringLiteral(
-                    "#maximun{border:none;background:#337cc9 url(%1reductNormal.png) no-repeat "
+                    "#maximun{border:none;background:%2 url(%1reductNormal.png) no-repeat "
                     "center;}"
                     "#maximun:hover{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,"
-                    "stop:0 rgba(51,124,201,255),stop:1 rgba(10,108,206,255));"
+                    "stop:0 %2,stop:1 rgba(10,108,206,255));"
                     "background-image:url(%1reductTouch.png);background-repeat:no-repeat;"
                     "background-position:center;}")
-                    .arg(kImages));
+                    .arg(kImages, Theme::current().primary));
         if (keyboard)
             keyboard->move((desk.width() - keyboard->width()) / 2,
                            desk.height() - keyboard->height() - 15);
@@ -245,21 +241,21 @@ void Sale::on_maximun_clicked()
         if (isChain())
             ui->maximun->setStyleSheet(
                 QStringLiteral(
-                    "#maximun{border:none;background:#3e4852 url(%1Cmax1.png) no-repeat center;}"
+                    "#maximun{border:none;background:%2 url(%1Cmax1.png) no-repeat center;}"
                     "#maximun:hover{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,"
                     "stop:0 rgba(52,62,72,255),stop:1 rgba(120,140,160,255));"
                     "background-image:url(%1Cmax2.png);background-repeat:no-repeat;"
                     "background-position:center;}")
-                    .arg(kImages));
+                    .arg(kImages, Theme::current().primary));
         else
             ui->maximun->setStyleSheet(
                 QStringLiteral(
-                    "#maximun{border:none;background:#337cc9 url(%1maximum.png) no-repeat center;}"
+                    "#maximun{border:none;background:%2 url(%1maximum.png) no-repeat center;}"
                     "#maximun:hover{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,"
                     "stop:0 rgba(0,135,239,255),stop:1 rgba(10,108,206,255));"
                     "background-image:url(%1maximumTouch.png);background-repeat:no-repeat;"
                     "background-position:center;}")
-                    .arg(kImages));
+                    .arg(kImages, Theme::current().primary));
         if (keyboard)
             keyboard->move(3, 440);
     }
@@ -342,10 +338,10 @@ void Sale::disableSaleFunctions()
         button->setEnabled(false);
         button->setStyleSheet(
             chainEdition ? functionButtonStyle(QLatin1String(b.name), QLatin1String(b.picture),
-                                               QStringLiteral("#d7d7d7"), QStringLiteral("#3e4852"),
+                                               QStringLiteral("#d7d7d7"), Theme::current().primary,
                                                QString())
                          : functionButtonStyle(QLatin1String(b.name), QLatin1String(b.grey),
-                                               QStringLiteral("#337cc9"), QStringLiteral("#73b1f3"),
+                                               Theme::current().primary, QStringLiteral("#73b1f3"),
                                                QString()));
     }
     for (QWidget *w :
@@ -372,12 +368,13 @@ void Sale::enableSaleFunctions()
         button->setEnabled(true);
         button->setStyleSheet(
             chainEdition ? functionButtonStyle(QLatin1String(b.name), QLatin1String(b.picture),
-                                               QStringLiteral("#3e4852"), QStringLiteral("#FFFFFF"),
+                                               Theme::current().primary, QStringLiteral("#FFFFFF"),
                                                QStringLiteral("qlineargradient(x1:0,y1:0,x2:0,y2:1,"
                                                               "stop:0 rgba(120,140,160,255),"
-                                                              "stop:0.5 rgba(62,72,82,255))"))
+                                                              "stop:0.5 %1)")
+                                                   .arg(Theme::current().primary))
                          : functionButtonStyle(QLatin1String(b.name), QLatin1String(b.picture),
-                                               QStringLiteral("#337cc9"), QStringLiteral("#FFFFFF"),
+                                               Theme::current().primary, QStringLiteral("#FFFFFF"),
                                                QStringLiteral("qlineargradient(x1:0,y1:0,x2:0,y2:1,"
                                                               "stop:0 rgba(10,108,206,255),"
                                                               "stop:1 rgba(0,135,239,255))")));

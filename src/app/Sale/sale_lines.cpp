@@ -208,7 +208,7 @@ void Sale::on_scanBarcode_returnPressed()
         {QStringLiteral("PageSize"), 30},
         {QStringLiteral("NowPage"), 1},
     };
-    if (AppProperty::IsManyStores != QLatin1String("0") || !AppProperty::isOpenScale) {
+    if (AppProperty::shop().isChain() || !AppProperty::isOpenScale) {
         fillData(queryProductByObj(request));
         return;
     }
@@ -223,7 +223,7 @@ void Sale::on_scanBarcode_returnPressed()
         return;
     }
     QJsonObject whole = StringUtil::QStringToQJson(wholeAnswer);
-    pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
+    pointRule = AppProperty::shop().pointRule();
     if (label.isScaleProduct) {
         request.insert(QStringLiteral("BarCode"), label.productCode);
         request.insert(QStringLiteral("SearchKey"), label.productCode);
@@ -340,7 +340,7 @@ SalePricing::SaleState &Sale::pricingState()
 {
     countPlaces = AppProperty::CountPlace;
     priceDigits = AppProperty::PriceDecimalDigits;
-    manyStores = AppProperty::IsManyStores == QLatin1String("1");
+    manyStores = AppProperty::shop().isChain();
     return *this;
 }
 
@@ -408,7 +408,7 @@ void Sale::on_noCodeCash_returnPressed()
         noCodeProductId = Json::text(Common::queryNoCodeProduct(), QStringLiteral("ProductId"));
     const bool canPoint = configInt(QStringLiteral("IsAllowPointNoCode")) == 1;
     if (canPoint)
-        pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
+        pointRule = AppProperty::shop().pointRule();
     const Money price = Money::fromText(typed);
 
     makeInfo(1, SalePricing::noCodeProduct(pricingState(), price, canPoint, noCodeAllowDiscount));
@@ -586,7 +586,7 @@ void Sale::on_billDiscount_clicked()
         return;
     if (!HttpClient::getNetIsConnection(1))
         return;
-    const bool chain = AppProperty::IsManyStores == QLatin1String("1");
+    const bool chain = AppProperty::shop().isChain();
     const QString look =
         chain ? QStringLiteral("border: 1px solid #dbdbdb;border-right:0px;border-top-left-radius: "
                                "5px; border-bottom-left-radius: 5px; background: "

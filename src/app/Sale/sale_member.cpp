@@ -46,8 +46,8 @@ const QString kTopUpSingle = QStringLiteral(
 void Sale::applyMemberStoreLayout()
 {
     // Stored value is a single-store feature, switched on by the shop.
-    const bool memberStore = AppProperty::IsManyStores != QLatin1String("1") &&
-                             configInt(QStringLiteral("IsMemberStore")) == 1;
+    const bool memberStore =
+        !AppProperty::shop().isChain() && configInt(QStringLiteral("IsMemberStore")) == 1;
     setMemberPanelMode(memberStore ? 1 : 2);
 }
 
@@ -225,11 +225,10 @@ void Sale::fillClientInfo(QJsonObject *record)
     if (isMemberStoreMode) {
         ui->pb_topup->show();
         ui->pb_topup->setEnabled(true);
-        ui->pb_topup->setStyleSheet(AppProperty::IsManyStores == QLatin1String("1") ? kTopUpChain
-                                                                                    : kTopUpSingle);
+        ui->pb_topup->setStyleSheet(AppProperty::shop().isChain() ? kTopUpChain : kTopUpSingle);
     }
     showMemberBalance();
-    pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
+    pointRule = AppProperty::shop().pointRule();
 
     qDebug().noquote() << "bind member" << clientId << "rate" << clientDiscountRate.text()
                        << (previousMember.isEmpty()
@@ -396,7 +395,7 @@ void Sale::slot_editClient(QJsonObject edited)
     // An edit that names no rate leaves the rate alone rather than setting it to 0.
     if (!rated || rate == clientDiscountRate)
         return;
-    pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
+    pointRule = AppProperty::shop().pointRule();
 
     // Goods that may not be discounted keep their prices under the new rate too.
     const SalePricing::Outcome out =

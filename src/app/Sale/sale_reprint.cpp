@@ -39,9 +39,8 @@ void Sale::on_printLast_clicked()
     session.deviceId = user.getDeviceId();
     session.userId = user.getUserId();
     session.printSet = Common::getPrintSet();
-    session.isOpenClientPayVal = AppProperty::IsManyStores == QLatin1String("1")
-                                     ? 0
-                                     : configInt(QStringLiteral("IsMemberStore"));
+    session.isOpenClientPayVal =
+        AppProperty::shop().isChain() ? 0 : configInt(QStringLiteral("IsMemberStore"));
     Print *p = printer();
     p->setPrintMode(1);
     p->setPrintJobs(QJsonArray{LastSaleReceipt::job(sale, session)});

@@ -103,24 +103,12 @@ Sale::~Sale()
 
 int Sale::configInt(const QString &code, bool *present)
 {
-    bool ok = false;
-    const int value = Common::getSysConfigValueByCode(code).trimmed().toInt(&ok);
-    if (present)
-        *present = ok;
-    return ok ? value : 0;
+    return AppProperty::shop().configInt(code, present);
 }
 
 int Sale::configuredPriceDigits()
 {
-    bool present = false;
-    const int digits = configInt(QStringLiteral("PriceDecimalDigits"), &present);
-    if (!present)
-        return 2;
-    if (digits < 0 || digits > 6) {
-        qWarning() << "price decimals out of range, 2 kept:" << digits;
-        return 2;
-    }
-    return digits;
+    return AppProperty::shop().configuredPriceDigits();
 }
 
 void Sale::InitDevice()
@@ -174,7 +162,7 @@ void Sale::initSettings()
     isLockScreen = false;
     desktop = QApplication::desktop();
 
-    pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
+    pointRule = AppProperty::shop().pointRule();
     isAllowMemberFold = configInt(QStringLiteral("IsAllowMemberFold"));
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
 
@@ -203,7 +191,7 @@ void Sale::initSettings()
     isAllowNegativeInventory = configInt(QStringLiteral("IsAllowNegativeInventory"));
 
     setWindowTitle(AppProperty::AppTitle);
-    if (AppProperty::IsManyStores.toInt() == 1)
+    if (AppProperty::shop().isChain())
         ui->vertionName->setText(AppProperty::AppTitle);
     setDeleteButtonEnabled(false);
     isMousePressed = false;
@@ -215,9 +203,7 @@ void Sale::initSettings()
 
     ui->fareceAmt->setText(QString::number(0.0, 'f', AppProperty::PriceDecimalDigits));
 
-    AppProperty::isOpenAlipay = configInt(QStringLiteral("IsAlipay"));
-    AppProperty::isOpenWeChatPay = configInt(QStringLiteral("IsWXpay"));
-    AppProperty::contactAlipayType = configInt(QStringLiteral("AlipayType"));
+    AppProperty::shop().readPaySwitches();
     Common::updateScaleConfig();
 }
 

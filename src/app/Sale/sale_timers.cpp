@@ -62,7 +62,7 @@ void Sale::startTimers()
         connect(resetCheckTimer, &QTimer::timeout, this, &Sale::slot_checkIsReset);
         resetCheckTimer->start(2000);
     }
-    if (AppProperty::IsManyStores != QLatin1String("1")) {
+    if (!AppProperty::shop().isChain()) {
         otherScreenTimer = makeTimer("otherScreenTimer");
         connect(otherScreenTimer, &QTimer::timeout, this, &Sale::slot_checkOtherScreec);
         otherScreenTimer->start(5000);

@@ -6,6 +6,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "JsonRead.h"
+#include "Theme.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -28,9 +29,7 @@ constexpr double kEpsilon = 1e-9;
 
 QString readFile(const QString &path, bool *ok)
 {
-    QFile f(path);
-    *ok = f.open(QIODevice::ReadOnly);
-    return *ok ? QString::fromUtf8(f.readAll()) : QString();
+    return Theme::readStyleSheet(path, ok);
 }
 
 } // namespace
@@ -475,7 +474,7 @@ QString SaleEditProduct::popupStyleSheetPath()
 {
     if (!popupSheetOverride.isEmpty())
         return popupSheetOverride;
-    return AppProperty::IsManyStores == QLatin1String("1")
+    return AppProperty::shop().isChain()
                ? QStringLiteral(":/chainres/resource/chainres/C_popup.qss")
                : QStringLiteral(":/free/resource/freeres/F_popup.qss");
 }
@@ -489,18 +488,13 @@ void SaleEditProduct::loadStyleSheets()
              {"Number_0", "Number_1", "Number_2", "Number_3", "Number_4", "Number_5", "Number_6",
               "Number_7", "Number_8", "Number_9", "Number_point"})
             findChild<QPushButton *>(QLatin1String(name))->setStyleSheet(keySheet);
-    } else {
-        qWarning() << "style sheet missing: :/qss/resource/qss/keyboard/key.qss";
     }
     const QString path = popupStyleSheetPath();
     const QString sheet = readFile(path, &ok);
-    if (ok) {
+    // A bill is open underneath: without its sheet the panel works unstyled rather than
+    // ending the program with the sale.
+    if (ok)
         setStyleSheet(sheet);
-    } else {
-        // A bill is open underneath: the panel works unstyled rather than ending the
-        // program with the sale.
-        qWarning().noquote() << "style sheet missing:" << path;
-    }
 }
 
 SaleEditRules::Field SaleEditProduct::fieldOf(const QObject *o) const

@@ -14,6 +14,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "Theme.h"
 #include "os/ScreenInfo.h"
 
 #include <QFile>
@@ -42,17 +43,13 @@ const QString kTransparent = QStringLiteral("background-color:transparent;");
 
 bool isChain()
 {
-    return AppProperty::IsManyStores == QLatin1String("1");
+    return AppProperty::shop().isChain();
 }
 
+// A return may be open on this screen: without its sheet it stays usable, only unstyled.
 QString readSheet(const QString &path)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        return QString::fromUtf8(file.readAll());
-    // A return may be open on this screen: it stays usable, only unstyled.
-    qWarning().noquote() << "style sheet missing:" << path;
-    return QString();
+    return Theme::readStyleSheet(path);
 }
 
 QString editionSheetPath()
@@ -73,12 +70,12 @@ QString modeButtonStyle(bool active, bool isRelateButton)
         s += active ? QStringLiteral("border:1px solid #456f7e;background:#4a99ab;color:#ffffff;")
                     : QStringLiteral("border:1px solid #456f7e;color:#d7d7d7;");
         if (!active && isRelateButton)
-            s += QStringLiteral("background:#3e4852;");
+            s += QStringLiteral("background:%1;").arg(Theme::current().primary);
     } else {
         s += active ? QStringLiteral("border:1px solid #279AF2;background:#BBE0FD;color:black;")
                     : QStringLiteral("border:1px solid #279AF2;color:#85BAF5;");
         if (!active && isRelateButton)
-            s += QStringLiteral("background:#337cc9;");
+            s += QStringLiteral("background:%1;").arg(Theme::current().primary);
     }
     return s;
 }
@@ -138,7 +135,7 @@ void AddSaleReturnBySale::initWindow()
 
     setUpTable();
 
-    pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
+    pointRule = AppProperty::shop().pointRule();
     lastLineLoaded = true;
     ui->noCodeArea->hide();
 
@@ -440,8 +437,7 @@ void AddSaleReturnBySale::on_exit_checkout_clicked()
 
 void AddSaleReturnBySale::refreshMemberLayout()
 {
-    const bool wanted =
-        Common::getSysConfigValueByCode(QStringLiteral("IsMemberStore")).toInt() == 1;
+    const bool wanted = AppProperty::shop().isMemberStore();
     if (wanted != memberStoreLayout)
         applyMemberLayout(wanted ? 1 : 2);
 }

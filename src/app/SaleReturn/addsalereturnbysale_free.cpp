@@ -110,7 +110,7 @@ void AddSaleReturnBySale::scanProduct(const QString &text)
                         {QStringLiteral("ContactId"), AppProperty::userLoginInfo.ContactId},
                         {QStringLiteral("Type"), QStringLiteral("1")},
                         {QStringLiteral("SearchKey"), text}};
-    if (AppProperty::IsManyStores != QLatin1String("0") || !AppProperty::isOpenScale) {
+    if (AppProperty::shop().isChain() || !AppProperty::isOpenScale) {
         fillData(queryProductByObj(request));
         return;
     }
@@ -236,7 +236,7 @@ void AddSaleReturnBySale::on_noCodeCash_returnPressed()
         {QStringLiteral("Id"), QString()},
         {QStringLiteral("IsAllowDiscount"), true},
         {QStringLiteral("CanPoint"),
-         Common::getSysConfigValueByCode(QStringLiteral("IsAllowPointNoCode")).toInt() == 1},
+         AppProperty::shop().configInt(QStringLiteral("IsAllowPointNoCode")) == 1},
     };
     organizeSaleReturnData(line);
     ui->noCodeCash->clear();

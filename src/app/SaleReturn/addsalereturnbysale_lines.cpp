@@ -25,7 +25,7 @@ void AddSaleReturnBySale::organizeSaleReturnData(QJsonObject product)
 {
     APPConstants::isOrdering = true;
     if (!isRelate && product.value(QStringLiteral("CanPoint")).toBool())
-        pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
+        pointRule = AppProperty::shop().pointRule();
     // Member prices go with a member whose record is bound to the return.
     const int r = returnModel->addLine(
         Returns::lineOf(*this, product, !clientId.isEmpty() && !boundClient.isEmpty(), pointRule,

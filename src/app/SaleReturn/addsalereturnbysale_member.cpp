@@ -301,7 +301,7 @@ void AddSaleReturnBySale::fillClientInfo(QJsonObject *member)
     clientDiscountRate =
         Json::isNumber(rate) ? Rate::fromPercent(Json::number(rate)) : Rate::full();
     qDebug().noquote() << "clientDiscountRate" << clientDiscountRate.text();
-    pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
+    pointRule = AppProperty::shop().pointRule();
 
     // Each line is priced for the member on its own: a product that allows no discount
     // keeps 100 without taking the member's rate from the lines after it.

@@ -137,7 +137,7 @@ QJsonObject AddSaleReturnBySale::getNeedSaveData()
 {
     if (reductionByAmount == 0 && number(ui->discountRateOrAmt->text()) == 0)
         ui->discountRateOrAmt->setText(QStringLiteral("100"));
-    pointRule = number(Common::getSysConfigValueByCode(QStringLiteral("PointRule")));
+    pointRule = AppProperty::shop().pointRule();
 
     const UserLoginInfo &user = AppProperty::userLoginInfo;
     ReturnSave::Screen s;
@@ -168,7 +168,7 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
         return;
     qDebug().noquote() << "obj" << StringUtil::QJsonToQString(refund);
     refundFractionAmt = Json::money(refund, QStringLiteral("FractionAmt"));
-    const double rule = number(Common::getSysConfigValueByCode(QStringLiteral("PointRule")));
+    const double rule = AppProperty::shop().pointRule();
     if (rule != pointRule) {
         pointRule = rule;
         calPoint();
@@ -265,9 +265,9 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
     afterSave(QStringLiteral("小票打印"), [&] {
         const QJsonObject printSet = refund.value(QStringLiteral("PrintSet")).toObject();
         if (!printSet.isEmpty() && Json::flag(refund, QStringLiteral("IsPrint"))) {
-            const QJsonObject job = ReturnSave::receiptJob(
-                bill, printSet, AppProperty::IsManyStores == QLatin1String("1"),
-                CheckoutRules::configInt(QStringLiteral("IsMemberStore")));
+            const QJsonObject job =
+                ReturnSave::receiptJob(bill, printSet, AppProperty::shop().isChain(),
+                                       CheckoutRules::configInt(QStringLiteral("IsMemberStore")));
             qDebug().noquote() << "return print:" << StringUtil::QJsonToQString(job);
             printer->setPrintMode(1);
             printer->setPrintJobs(QJsonArray{job});

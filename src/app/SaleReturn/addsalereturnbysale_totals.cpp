@@ -59,7 +59,7 @@ void AddSaleReturnBySale::calPoint()
     if (clientId.isEmpty())
         return;
     if (!isRelate)
-        pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
+        pointRule = AppProperty::shop().pointRule();
     showPoints(Returns::pointsText(lines(), *this, figures.total, ui->discountRateOrAmt->text()));
 }
 

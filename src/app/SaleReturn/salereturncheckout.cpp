@@ -40,15 +40,14 @@ SaleReturnCheckOut::SaleReturnCheckOut(QJsonObject input, Party party, QWidget *
     QMetaObject::connectSlotsByName(this);
 
     resizeToParent(parent);
-    if (AppProperty::IsManyStores != QLatin1String("0"))
+    if (AppProperty::shop().isChain())
         ui->pb_ValueCard->hide();
     initButtonStyles();
 
     m_tender.online = [] { return HttpClient::getNetIsConnection(); };
-    m_tender.configure(
-        CheckoutRules::fractionMode(Common::getSysConfigValueByCode(QStringLiteral("Fraction"))),
-        CheckoutRules::configInt(QStringLiteral("IsMemberStore")),
-        CheckoutRules::configInt(QStringLiteral("IsAllowMemberOW")));
+    m_tender.configure(AppProperty::shop().fractionMode(),
+                       CheckoutRules::configInt(QStringLiteral("IsMemberStore")),
+                       CheckoutRules::configInt(QStringLiteral("IsAllowMemberOW")));
     m_tender.storedValueShown = !ui->pb_ValueCard->isHidden();
 
     if (AppProperty::maxMinValue == 1 && parent)

@@ -7,6 +7,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "StringUtil.h"
+#include "Theme.h"
 #include "formparts.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -53,17 +54,11 @@ SelectSaleList::SelectSaleList(const QJsonArray &sales, QJsonObject *member, QWi
     content_area->setGraphicsEffect(StringUtil::createQGDSE(8, QStringLiteral("#7d7d7d"), 8));
     content_area->move((area.width() - 1 - 602) / 2, (area.height() - 1 - 420) / 2);
 
-    const bool chain = AppProperty::IsManyStores == QLatin1String("1");
-    const QString colour = chain ? QStringLiteral("#23c499") : QStringLiteral("#337cc9");
+    const QString colour = Theme::current().band;
     widget->setStyleSheet(QStringLiteral("#widget{background:%1;border-top-left-radius:5px;"
                                          "border-top-right-radius:5px;}")
                               .arg(colour));
-    close->setStyleSheet(
-        QStringLiteral("QPushButton{border:none;background:%1 "
-                       "url(:/images/resource/images/popCloseNormal.png) center no-repeat;}"
-                       "QPushButton:hover{background:%1 "
-                       "url(:/images/resource/images/popCloseTouch.png) center no-repeat;}")
-            .arg(colour));
+    close->setStyleSheet(Theme::current().closeButtonSheet(colour));
 
     m_factory = new TableModelFactory;
     saleListTableView->setItemDelegate(new BillStateIconDelegate(this));

@@ -16,6 +16,7 @@
 #include "LoadingForm.h"
 #include "LogicDataDBHelper.h"
 #include "MainControl.h"
+#include "Theme.h"
 #include "os/Restart.h"
 
 #include <QFile>
@@ -33,7 +34,7 @@ namespace {
 
 bool isChain()
 {
-    return AppProperty::IsManyStores == QLatin1String("1");
+    return AppProperty::shop().isChain();
 }
 
 QString styleSheetPath()
@@ -73,14 +74,12 @@ SetUpForm::SetUpForm(int page, QWidget *parent) : QWidget(parent)
 
     // The edition's look of the bars, the back button and the tabs; without it the
     // window still works, unstyled.
-    QFile file(styleSheetPath());
-    if (file.open(QFile::ReadOnly)) {
-        const QString sheet = QString::fromUtf8(file.readAll());
+    bool ok = false;
+    const QString sheet = Theme::readStyleSheet(styleSheetPath(), &ok);
+    if (ok) {
         btnback->setStyleSheet(sheet);
         TitleWidget1->setStyleSheet(sheet);
         TitleWidget2->setStyleSheet(sheet);
-    } else {
-        qWarning().noquote() << "settings style sheet missing:" << styleSheetPath();
     }
 
     // Chain shops have no customer display.

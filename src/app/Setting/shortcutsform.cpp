@@ -3,6 +3,7 @@
 #include "Sale/shortcutkeys.h"
 
 #include "AppProperty.h"
+#include "Theme.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -37,22 +38,12 @@ ShortCutsForm::ShortCutsForm(QWidget *parent)
     buildForm();
     SCF_tips->setText(tipText());
 
-    const bool chain = AppProperty::IsManyStores == QLatin1String("1");
-    const QString colour = chain ? QStringLiteral("#23c499") : QStringLiteral("#337cc9");
-    const QString normal =
-        chain ? QStringLiteral("Cexit1.png") : QStringLiteral("popCloseNormal.png");
-    const QString touch =
-        chain ? QStringLiteral("Cexit2.png") : QStringLiteral("popCloseTouch.png");
+    const QString colour = Theme::current().band;
     TitleWidget1->setStyleSheet(QStringLiteral("#TitleWidget1{background:%1;"
                                                "border-top-right-radius:6px;"
                                                "border-top-left-radius:6px;}")
                                     .arg(colour));
-    pbclose->setStyleSheet(
-        QStringLiteral("#pbclose{background:%1 url(:/images/resource/images/%2) center "
-                       "no-repeat;border:none;}"
-                       "#pbclose:hover{background:%1 url(:/images/resource/images/%3) center "
-                       "no-repeat;}")
-            .arg(colour, normal, touch));
+    pbclose->setStyleSheet(Theme::current().closeButtonSheet(colour));
 
     if (parent)
         resize(parent->size());

@@ -7,6 +7,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "StringUtil.h"
+#include "Theme.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
@@ -72,10 +73,7 @@ void UpdatePasswordForm::buildForm()
     pbclose->setGeometry(332, 7, 31, 31);
     pbclose->setFocusPolicy(Qt::NoFocus);
     pbclose->setCursor(Qt::PointingHandCursor);
-    pbclose->setStyleSheet(
-        QStringLiteral("#pbclose{border:none;background:#0087ef;"
-                       "image:url(:/images/resource/images/popCloseNormal.png);}"
-                       "#pbclose:hover{image:url(:/images/resource/images/popCloseTouch.png);}"));
+    pbclose->setStyleSheet(Theme::current().closeButtonSheet(QStringLiteral("#0087ef")));
     connect(pbclose, &QPushButton::clicked, this, &UpdatePasswordForm::on_pbclose_clicked);
 
     auto *body = new QWidget(content_area);

@@ -88,7 +88,7 @@ UserInfoForm::UserInfoForm(QWidget *parent) : QWidget(parent)
     }
     lblContactName->setText(user.ContactName);
 
-    const bool chain = AppProperty::IsManyStores == QLatin1String("1");
+    const bool chain = AppProperty::shop().isChain();
     const QString colour = chain ? QStringLiteral("#5bd5f2") : QStringLiteral("#2d9aed");
     for (QPushButton *b : {pbLoginOut, pbjiaoban, pb_updatepwd})
         b->setStyleSheet(buttonLook(colour));

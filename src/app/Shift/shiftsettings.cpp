@@ -8,19 +8,17 @@ namespace ShiftFigures {
 
 int configInt(const QString &code)
 {
-    return Common::getSysConfigValueByCode(code).trimmed().toInt();
+    return AppProperty::shop().configInt(code);
 }
 
 bool isMemberStore()
 {
-    return configInt(QStringLiteral("IsMemberStore")) == 1;
+    return AppProperty::shop().isMemberStore();
 }
 
 PaySwitches refreshPaySwitches()
 {
-    AppProperty::isOpenAlipay = configInt(QStringLiteral("IsAlipay"));
-    AppProperty::isOpenWeChatPay = configInt(QStringLiteral("IsWXpay"));
-    AppProperty::contactAlipayType = configInt(QStringLiteral("AlipayType"));
+    AppProperty::shop().readPaySwitches();
     return currentPaySwitches();
 }
 

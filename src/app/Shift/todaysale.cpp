@@ -5,6 +5,7 @@
 #include "HttpClient.h"
 #include "Shift/shiftform.h"
 #include "Shift/shiftsettings.h"
+#include "Theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ TodaySale::TodaySale(QWidget *parent) : QWidget(parent)
                        (BG->height() - content_area->height()) / 2);
 
     const int memberStore = configInt(QStringLiteral("IsMemberStore"));
-    green = AppProperty::IsManyStores == QLatin1String("1") || memberStore == 0;
+    green = AppProperty::shop().isChain() || memberStore == 0;
     if (green) {
         findChild<QWidget *>(QStringLiteral("widget_11"))->hide();
         findChild<QWidget *>(QStringLiteral("widget_13"))->hide();
@@ -80,10 +81,12 @@ void TodaySale::buildForm()
     ok_btn->setCursor(Qt::PointingHandCursor);
     ok_btn->setFocusPolicy(Qt::NoFocus);
     ok_btn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    ok_btn->setStyleSheet(QStringLiteral(
-        "QPushButton{border:none;background:transparent;color:#337cc9;font-size:14px;"
-        "font-family:\"微软雅黑\",\"宋体\";border-bottom-left-radius:6px;"
-        "border-bottom-right-radius:6px;}QPushButton:hover{background:rgba(0,0,0,0.2);}"));
+    ok_btn->setStyleSheet(
+        QStringLiteral(
+            "QPushButton{border:none;background:transparent;color:%1;font-size:14px;"
+            "font-family:\"微软雅黑\",\"宋体\";border-bottom-left-radius:6px;"
+            "border-bottom-right-radius:6px;}QPushButton:hover{background:rgba(0,0,0,0.2);}")
+            .arg(Theme::forEdition(false).primary));
     row->addWidget(ok_btn);
     column->addWidget(bottom);
 }
@@ -181,7 +184,8 @@ QWidget *TodaySale::buildGrid()
 
 void TodaySale::applyLook()
 {
-    const QString band = green ? QStringLiteral("#23c499") : QStringLiteral("#337cc9");
+    // Without stored value the single store wears the chain's band too.
+    const QString band = Theme::forEdition(green).band;
     TitleWidget01->setStyleSheet(QStringLiteral("#TitleWidget01{background:%1;"
                                                 "border-top-left-radius:6px;"
                                                 "border-top-right-radius:6px;}")
@@ -191,14 +195,7 @@ void TodaySale::applyLook()
                                                 "border-bottom:1px solid rgba(255,255,255,0.2);}")
                                      .arg(band));
     TitleWidget03->setStyleSheet(QStringLiteral("#TitleWidget03{background:%1;}").arg(band));
-    const QString normal = green ? QStringLiteral(":/images/resource/images/Cexit1.png")
-                                 : QStringLiteral(":/images/resource/images/popCloseNormal.png");
-    const QString touch = green ? QStringLiteral(":/images/resource/images/Cexit2.png")
-                                : QStringLiteral(":/images/resource/images/popCloseTouch.png");
-    pbclose->setStyleSheet(
-        QStringLiteral("QPushButton{background:%1 url(%2) center no-repeat;border:none;}"
-                       "QPushButton:hover{background:%1 url(%3) center no-repeat;}")
-            .arg(band, normal, touch));
+    pbclose->setStyleSheet(Theme::forEdition(green).closeButtonSheet(band));
 }
 
 bool TodaySale::load()

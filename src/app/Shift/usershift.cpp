@@ -7,6 +7,7 @@
 #include "Print/print.h"
 #include "Shift/shiftform.h"
 #include "Shift/todaysale.h"
+#include "Theme.h"
 #include "os/Restart.h"
 
 #include <QEvent>
@@ -535,15 +536,13 @@ void UserShift::fitFigureFonts()
 
 void UserShift::loadStyleSheet()
 {
-    const QString path = AppProperty::IsManyStores == QLatin1String("1")
+    const QString path = AppProperty::shop().isChain()
                              ? QStringLiteral(":/chainres/resource/chainres/C_shiftStyle.qss")
                              : QStringLiteral(":/free/resource/freeres/F_shiftStyle.qss");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "style sheet missing:" << path;
+    bool ok = false;
+    const QString sheet = Theme::readStyleSheet(path, &ok);
+    if (!ok)
         return;
-    }
-    const QString sheet = QString::fromUtf8(file.readAll());
     const QStringList names{QStringLiteral("TitleWidget1"), QStringLiteral("TitleWidget2"),
                             QStringLiteral("TitleWidget3"), QStringLiteral("TitleWidget4"),
                             QStringLiteral("TitleWidget5")};

@@ -1,6 +1,7 @@
 #include "checkout/checkoutrules.h"
 
 #include "JsonRead.h"
+#include "settings/shopsettings.h"
 
 #include <QDateTime>
 
@@ -47,9 +48,7 @@ int tenderCode(const QString &name)
 
 int intSetting(const QString &value)
 {
-    bool ok = false;
-    const int v = value.trimmed().toInt(&ok);
-    return ok ? v : 0;
+    return ShopSettings::intValue(value);
 }
 
 int fractionMode(const QString &configValue)

@@ -1,6 +1,7 @@
 #include "AppProperty.h"
 
 #include "APPConstants.h"
+#include "AccountData.h"
 #include "ActionURL.h"
 #include "HttpClient.h"
 #include "MainControl.h"
@@ -199,6 +200,23 @@ QVector<AppProperty::ShortCutKey> AppProperty::defaultKeys()
     };
 }
 
+const ShopSettings &AppProperty::shop()
+{
+    static const ShopSettings settings([] {
+        ShopSettings::Source s;
+        s.edition = [] { return IsManyStores; };
+        s.config = [](const QString &code) { return AccountData::config(code); };
+        s.printSet = [] { return AccountData::printSet(); };
+        s.countPlaces = &CountPlace;
+        s.priceDigits = &PriceDecimalDigits;
+        s.alipay = &isOpenAlipay;
+        s.weChatPay = &isOpenWeChatPay;
+        s.alipayType = &contactAlipayType;
+        return s;
+    }());
+    return settings;
+}
+
 void AppProperty::loadSettings()
 {
     const QByteArray api = qgetenv("CASHIER_API_HOST");
@@ -209,9 +227,9 @@ void AppProperty::loadSettings()
         ActionURL::EDITPWD_ACTION = QString::fromUtf8(pwd);
 
     const QByteArray edition = qgetenv("CASHIER_EDITION");
-    // Callers test both "1" and "0": anything but "1" is the single-store edition.
-    IsManyStores = QString::fromUtf8(edition).trimmed() == QLatin1String("1") ? QStringLiteral("1")
-                                                                               : QStringLiteral("0");
+    // Anything but "1" is the single-store edition.
+    IsManyStores = ShopSettings::chainEdition(QString::fromUtf8(edition)) ? QStringLiteral("1")
+                                                                          : QStringLiteral("0");
 
     const QByteArray home = qgetenv("CASHIER_HOME");
     if (!home.isEmpty())

@@ -5,6 +5,7 @@
 // synchronisation progress, which the sync thread writes and a timer polls.
 
 #include "UserLoginInfo.h"
+#include "settings/shopsettings.h"
 
 #include <QIcon>
 #include <QList>
@@ -50,7 +51,7 @@ public:
 
     // ---- installation
     static QString HomeDir;         // every local file lies below it
-    static QString IsManyStores;    // "1" chain edition, anything else single store
+    static QString IsManyStores;    // "1" chain edition, anything else single store: ask shop()
     static QString SharedMemoryKey; // single-instance key
     static QString AppTitle;
     static QString AppIcon; // resource path of the window and tray icon
@@ -132,6 +133,12 @@ public:
     // could not be saved), naming the file or folder and the cause; empty otherwise.
     static QString syncLocalFailure();
     static void setSyncLocalFailure(const QString &s);
+
+    // The shop's settings, typed: the edition, the configuration codes of the account data,
+    // and the formats and payment switches kept above (IsManyStores, CountPlace,
+    // PriceDecimalDigits, isOpenAlipay, isOpenWeChatPay, contactAlipayType), read where
+    // they are kept at the moment they are asked for.
+    static const ShopSettings &shop();
 
     // Reads the CASHIER_* settings; called once by main and by the test fixture.
     static void loadSettings();

@@ -1,6 +1,7 @@
 #include "LoadingForm.h"
 
 #include "AppProperty.h"
+#include "Theme.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -19,8 +20,7 @@ constexpr int StepMs = 80;
 
 QColor spinnerColour()
 {
-    return AppProperty::IsManyStores == QLatin1String("1") ? QColor(0x3e, 0x48, 0x52)
-                                                           : QColor(0x33, 0x7c, 0xc9);
+    return Theme::current().primaryColour();
 }
 
 } // namespace

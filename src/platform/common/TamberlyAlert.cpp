@@ -1,6 +1,7 @@
 #include "TamberlyAlert.h"
 
 #include "AppProperty.h"
+#include "Theme.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -47,8 +48,7 @@ QString styleSheetFor(const QColor &edition)
 
 QColor TamberlyDialog::editionColour()
 {
-    return AppProperty::IsManyStores == QLatin1String("1") ? QColor(0x3e, 0x48, 0x52)
-                                                           : QColor(0x33, 0x7c, 0xc9);
+    return Theme::current().primaryColour();
 }
 
 TamberlyDialog::TamberlyDialog(const QString &objectName, const QString &text, QWidget *parent)

@@ -23,7 +23,7 @@ public:
     void setMessage(const QString &text);
     void setTitle(const QString &title);
 
-    // Single store #337cc9, chain #3e4852.
+    // The edition's primary colour (Theme).
     static QColor editionColour();
 
 signals:

@@ -1,0 +1,258 @@
+#include "settings/shopsettings.h"
+
+#include <QHash>
+#include <QtTest>
+
+// The shop's settings: the one edition rule, the integer codes, the point rule, the
+// decimals, the payment switches and the paper, each read from a shop set up here.
+class TstShopSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void editionRule_data();
+    void editionRule();
+    void integerCodes_data();
+    void integerCodes();
+    void pointRule_data();
+    void pointRule();
+    void priceDigits_data();
+    void priceDigits();
+    void fractionAndStoredValue_data();
+    void fractionAndStoredValue();
+    void paper_data();
+    void paper();
+    void paySwitchesAreReadIntoTheSession();
+    void keptFormatsAreReadWhereTheyAreKept();
+    void aShopWithNothingKept();
+};
+
+namespace {
+
+// A shop of the given configuration codes and edition.
+struct Shop
+{
+    QString edition;
+    QHash<QString, QString> codes;
+    QJsonObject printSet;
+    int countPlaces = 3;
+    int priceDigits = 2;
+    int alipay = -7;
+    int weChatPay = -7;
+    int alipayType = -7;
+
+    ShopSettings settings()
+    {
+        ShopSettings::Source s;
+        s.edition = [this] { return edition; };
+        s.config = [this](const QString &code) { return codes.value(code); };
+        s.printSet = [this] { return printSet; };
+        s.countPlaces = &countPlaces;
+        s.priceDigits = &priceDigits;
+        s.alipay = &alipay;
+        s.weChatPay = &weChatPay;
+        s.alipayType = &alipayType;
+        return ShopSettings(s);
+    }
+};
+
+} // namespace
+
+void TstShopSettings::editionRule_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<bool>("chain");
+    QTest::newRow("0 single store") << "0" << false;
+    QTest::newRow("1 chain") << "1" << true;
+    QTest::newRow("a third value is single store") << "2" << false;
+    QTest::newRow("empty is single store") << "" << false;
+    QTest::newRow("blanks around 1") << " 1\n" << true;
+    QTest::newRow("a word is single store") << "true" << false;
+    QTest::newRow("01 is not 1") << "01" << false;
+}
+
+void TstShopSettings::editionRule()
+{
+    QFETCH(QString, edition);
+    QFETCH(bool, chain);
+    QCOMPARE(ShopSettings::chainEdition(edition), chain);
+    Shop shop;
+    shop.edition = edition;
+    QCOMPARE(shop.settings().isChain(), chain);
+}
+
+void TstShopSettings::integerCodes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("one") << "1" << 1 << true;
+    QTest::newRow("zero") << "0" << 0 << true;
+    QTest::newRow("blanks") << " 4 " << 4 << true;
+    QTest::newRow("negative") << "-1" << -1 << true;
+    QTest::newRow("missing") << "" << 0 << false;
+    QTest::newRow("a fraction is no integer") << "1.5" << 0 << false;
+    QTest::newRow("a word") << "yes" << 0 << false;
+}
+
+void TstShopSettings::integerCodes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QFETCH(bool, present);
+    bool read = !present;
+    QCOMPARE(ShopSettings::intValue(text, &read), value);
+    QCOMPARE(read, present);
+
+    Shop shop;
+    shop.codes.insert(QStringLiteral("IsAllowNegativeInventory"), text);
+    read = !present;
+    QCOMPARE(shop.settings().configInt(QStringLiteral("IsAllowNegativeInventory"), &read), value);
+    QCOMPARE(read, present);
+    QCOMPARE(shop.settings().configInt(QStringLiteral("NoSuchCode")), 0);
+}
+
+void TstShopSettings::pointRule_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("rule");
+    QTest::newRow("a point a yuan") << "1" << 1.0;
+    QTest::newRow("half a point a yuan") << "0.5" << 0.5;
+    QTest::newRow("two decimals") << "0.25" << 0.25;
+    QTest::newRow("blanks") << " 2 " << 2.0;
+    QTest::newRow("missing earns nothing") << "" << 0.0;
+    QTest::newRow("a word earns nothing") << "一" << 0.0;
+    QTest::newRow("a comma is no decimal point") << "1,5" << 0.0;
+    QTest::newRow("not finite earns nothing") << "inf" << 0.0;
+    QTest::newRow("zero") << "0" << 0.0;
+}
+
+void TstShopSettings::pointRule()
+{
+    QFETCH(QString, text);
+    QFETCH(double, rule);
+    QCOMPARE(ShopSettings::pointRuleValue(text), rule);
+    Shop shop;
+    shop.codes.insert(QStringLiteral("PointRule"), text);
+    QCOMPARE(shop.settings().pointRule(), rule);
+}
+
+void TstShopSettings::priceDigits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("digits");
+    QTest::newRow("never set keeps two") << "" << 2;
+    QTest::newRow("an explicit 0 is taken") << "0" << 0;
+    QTest::newRow("three") << "3" << 3;
+    QTest::newRow("six, the most") << "6" << 6;
+    QTest::newRow("seven is out of range") << "7" << 2;
+    QTest::newRow("negative is out of range") << "-1" << 2;
+    QTest::newRow("a word keeps two") << "two" << 2;
+}
+
+void TstShopSettings::priceDigits()
+{
+    QFETCH(QString, text);
+    QFETCH(int, digits);
+    Shop shop;
+    if (!text.isEmpty())
+        shop.codes.insert(QStringLiteral("PriceDecimalDigits"), text);
+    QCOMPARE(shop.settings().configuredPriceDigits(), digits);
+}
+
+void TstShopSettings::fractionAndStoredValue_data()
+{
+    QTest::addColumn<QString>("fraction");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("memberStore");
+    QTest::addColumn<bool>("keepsStoredValue");
+    QTest::newRow("-1 keeps the amount as 1") << "-1" << 1 << "1" << true;
+    QTest::newRow("drop the fraction") << "2" << 2 << "0" << false;
+    QTest::newRow("whole yuan") << " 4 " << 4 << "" << false;
+    QTest::newRow("missing rounds nothing") << "" << 0 << "2" << false;
+    QTest::newRow("a word rounds nothing") << "x" << 0 << " 1 " << true;
+}
+
+void TstShopSettings::fractionAndStoredValue()
+{
+    QFETCH(QString, fraction);
+    QFETCH(int, mode);
+    QFETCH(QString, memberStore);
+    QFETCH(bool, keepsStoredValue);
+    Shop shop;
+    shop.codes.insert(QStringLiteral("Fraction"), fraction);
+    shop.codes.insert(QStringLiteral("IsMemberStore"), memberStore);
+    QCOMPARE(shop.settings().fractionMode(), mode);
+    QCOMPARE(shop.settings().isMemberStore(), keepsStoredValue);
+}
+
+void TstShopSettings::paper_data()
+{
+    QTest::addColumn<QJsonObject>("printSet");
+    QTest::addColumn<int>("mm");
+    QTest::newRow("2 is the wide paper") << QJsonObject{{"WidthType", 2}} << 80;
+    QTest::newRow("as text") << QJsonObject{{"WidthType", " 2 "}} << 80;
+    QTest::newRow("1 is the narrow paper") << QJsonObject{{"WidthType", 1}} << 58;
+    QTest::newRow("no print settings") << QJsonObject() << 58;
+    QTest::newRow("a word") << QJsonObject{{"WidthType", "wide"}} << 58;
+}
+
+void TstShopSettings::paper()
+{
+    QFETCH(QJsonObject, printSet);
+    QFETCH(int, mm);
+    QCOMPARE(ShopSettings::paperWidthOf(printSet), mm);
+    Shop shop;
+    shop.printSet = printSet;
+    QCOMPARE(shop.settings().paperWidth(), mm);
+}
+
+void TstShopSettings::paySwitchesAreReadIntoTheSession()
+{
+    Shop shop;
+    shop.codes.insert(QStringLiteral("IsAlipay"), QStringLiteral("1"));
+    shop.codes.insert(QStringLiteral("AlipayType"), QStringLiteral("2"));
+    const ShopSettings settings = shop.settings();
+    // Nothing is read before it is asked for.
+    QCOMPARE(settings.alipay(), -7);
+    settings.readPaySwitches();
+    QCOMPARE(shop.alipay, 1);
+    QCOMPARE(shop.weChatPay, 0); // missing: off
+    QCOMPARE(shop.alipayType, 2);
+    QCOMPARE(settings.alipay(), 1);
+    QCOMPARE(settings.weChatPay(), 0);
+    QCOMPARE(settings.alipayType(), 2);
+    // A switch the session changed is what is read.
+    shop.weChatPay = 1;
+    QCOMPARE(settings.weChatPay(), 1);
+}
+
+void TstShopSettings::keptFormatsAreReadWhereTheyAreKept()
+{
+    Shop shop;
+    const ShopSettings settings = shop.settings();
+    QCOMPARE(settings.priceDigits(), 2);
+    QCOMPARE(settings.countPlaces(), 3);
+    shop.priceDigits = 4;
+    shop.countPlaces = 0;
+    shop.edition = QStringLiteral("1");
+    QCOMPARE(settings.priceDigits(), 4);
+    QCOMPARE(settings.countPlaces(), 0);
+    QVERIFY(settings.isChain());
+}
+
+void TstShopSettings::aShopWithNothingKept()
+{
+    const ShopSettings settings{ShopSettings::Source()};
+    QVERIFY(!settings.isChain());
+    QCOMPARE(settings.config(QStringLiteral("PointRule")), QString());
+    QCOMPARE(settings.pointRule(), 0.0);
+    QCOMPARE(settings.priceDigits(), 2);
+    QCOMPARE(settings.countPlaces(), 3);
+    QCOMPARE(settings.paperWidth(), 58);
+    settings.readPaySwitches();
+    QCOMPARE(settings.alipay(), 0);
+}
+
+QTEST_APPLESS_MAIN(TstShopSettings)
+#include "tst_shopsettings.moc"
