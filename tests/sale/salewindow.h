@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QtTest>
 
 #include <memory>
@@ -36,6 +37,14 @@ template <class T> T *child(QObject *w, const char *name)
     if (!c)
         qFatal("no child %s", name);
     return c;
+}
+
+// The object name of the widget with the focus, empty while none has it (a window being
+// activated gets its focus a little later): for QTRY_COMPARE.
+inline QString focusedName()
+{
+    const QWidget *w = QApplication::focusWidget();
+    return w ? w->objectName() : QString();
 }
 
 inline QString textOf(QObject *w, const char *name)

@@ -142,7 +142,7 @@ void TestSettingsWindow::tabsAndWalk()
     QVERIFY(settings);
     QCOMPARE(settings->page(), int(SetUpForm::KeyPage));
     QVERIFY(settings->findChild<KeySettingForm *>()->isVisible());
-    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("pbkeysetting"));
+    QTRY_COMPARE(focusedName(), QStringLiteral("pbkeysetting"));
     const QString underline = edition == QLatin1String("1")
                                   ? QStringLiteral("border-bottom:5px solid #5bd5f2;")
                                   : QStringLiteral("border-bottom:5px solid #ffffff;");
@@ -194,7 +194,7 @@ void TestSettingsWindow::placesAndKeyboardButton()
     QVERIFY(settings);
     QCOMPARE(settings->geometry(), QRect(0, 0, 1024, 768));
     QCOMPARE(child<QWidget>(settings, "UI")->geometry(), QRect(174, 134, 675, 500));
-    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("pbAccountMan"));
+    QTRY_COMPARE(focusedName(), QStringLiteral("pbAccountMan"));
     QCOMPARE(settings->page(), int(SetUpForm::AccountPage));
     QVERIFY(settings->findChild<UserInfoForm *>());
     QCOMPARE(child<QWidget>(settings, "AccountBG")->styleSheet(),
@@ -269,7 +269,7 @@ void TestSettingsWindow::escapeOnATabClosesOnce()
     QTest::keyClick(tab, Qt::Key_Escape);
     QCOMPARE(closed.count(), 1);
     QTRY_VERIFY(!sale->findChild<SetUpForm *>());
-    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("scanBarcode"));
+    QTRY_COMPARE(focusedName(), QStringLiteral("scanBarcode"));
 }
 
 void TestSettingsWindow::displayPreviewReachesTheSaleScreen()
@@ -432,7 +432,7 @@ void TestSettingsWindow::help()
     QCOMPARE(closed.count(), 1);
     QTRY_VERIFY(!sale->findChild<ShortCutsForm *>());
     QVERIFY(!sale->isShortCutsFormOpen);
-    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("scanBarcode"));
+    QTRY_COMPARE(focusedName(), QStringLiteral("scanBarcode"));
 }
 
 QTEST_MAIN(TestSettingsWindow)
