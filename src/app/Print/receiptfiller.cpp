@@ -40,8 +40,7 @@ double ReceiptFiller::number(const QString &key) const
 
 void ReceiptFiller::listOptionalSpans()
 {
-    e.ifNotNullList =
-        ReceiptEngine::getMatchList(e.printContent, QStringLiteral("<ifnotnull>.*</ifnotnull>"));
+    e.ifNotNullList = ReceiptEngine::spansOf(e.printContent, QStringLiteral("ifnotnull"));
 }
 
 void ReceiptFiller::removeEmptyLines()
@@ -161,8 +160,7 @@ Money ReceiptFiller::setTenders(const QString &verb)
 void ReceiptFiller::expandItems(const std::function<ItemLine(const QJsonObject &)> &lineOf)
 {
     const QJsonArray lines = e.printJob.value(QStringLiteral("ProductList")).toArray();
-    const QStringList blocks =
-        ReceiptEngine::getMatchList(e.printContent, QStringLiteral("<item>.*</item>"));
+    const QStringList blocks = ReceiptEngine::spansOf(e.printContent, QStringLiteral("item"));
     if (blocks.isEmpty())
         return;
     const QString itemTemplate = blocks.first();
