@@ -127,11 +127,6 @@ int main(int argc, char **argv)
         out << fixed(renderOnce(session, firstJob, &firstBytes)) << "\n";
         return 0;
     }
-    // The baseline: the first receipt of a process that did not prepare.
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--cold")});
-    child.waitForFinished();
-    const QString coldFirst = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
     // As the sale screen starts: the preparation goes to a worker thread; the bench
     // then waits for it, as a cashier's first sale takes longer than it.
     QElapsedTimer prep;
@@ -140,12 +135,13 @@ int main(int argc, char **argv)
     const double handedOver = prep.nsecsElapsed() / 1e6;
     ReceiptEngine::prepare();
     const double prepared = prep.nsecsElapsed() / 1e6;
-    const double first = renderOnce(session, firstJob, &firstBytes);
+    double firstCpu = 0;
+    const double first = renderOnce(session, firstJob, &firstBytes, &firstCpu);
     out << "preparation at the sale screen's start: " << fixed(handedOver)
         << " ms on the calling thread, done on the worker after " << fixed(prepared) << " ms\n";
-    out << "first receipt of the process, 100 lines on 58 mm: " << fixed(first) << " ms (aim "
-        << fixed(aim) << " ms: " << (first <= aim ? "met" : "MISSED")
-        << "); without the preparation, in a process of its own: " << coldFirst << " ms\n";
+    out << "first receipt of the process, 100 lines on 58 mm: " << fixed(first)
+        << " ms (on the processor " << fixed(firstCpu) << " ms of it; aim " << fixed(aim)
+        << " ms: " << (first <= aim ? "met" : "MISSED") << ")\n";
     out << "rendering a sale receipt to bytes, " << rounds << " rounds each\n";
     bool met = first <= aim;
     for (int width : {1, 2}) {
@@ -162,6 +158,13 @@ int main(int argc, char **argv)
             << " ms: " << (hundred.worst <= aim ? "met" : "MISSED") << "); ratio of the medians "
             << QString::number(hundred.median / one.median, 'f', 1) << "\n";
     }
+    // The baseline, last: starting a process marks this one's memory copy-on-write, and
+    // every page written after it would pay a fault once.
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--cold")});
+    child.waitForFinished();
+    out << "first receipt of a process without the preparation (a process of its own): "
+        << QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed() << " ms\n";
     out << "aim " << (met ? "met" : "MISSED") << "\n";
     return 0;
 }
