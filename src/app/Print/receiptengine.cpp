@@ -21,6 +21,7 @@
 #include <QtDebug>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -487,7 +488,13 @@ QString ReceiptEngine::centerText(const QString &text, int width)
 
 QString ReceiptEngine::formatPrice(double value) const
 {
-    return Common::formatNumberByDigit(value, m_session.priceDigits);
+    quint64 bits = 0;
+    static_assert(sizeof bits == sizeof value, "a double is 64 bits");
+    std::memcpy(&bits, &value, sizeof bits);
+    auto it = m_prices.constFind(bits);
+    if (it == m_prices.constEnd())
+        it = m_prices.insert(bits, Common::formatNumberByDigit(value, m_session.priceDigits));
+    return *it;
 }
 
 QString ReceiptEngine::formatPlain(double value)

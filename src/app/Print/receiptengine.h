@@ -10,6 +10,7 @@
 
 #include "money.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -143,4 +144,7 @@ private:
 
     ReceiptSession m_session;
     int m_paper = 58;
+    // The prices of this receipt as formatted, by the value's bits: the lines of a
+    // receipt repeat a few prices many times (price, price after discount, amount).
+    mutable QHash<quint64, QString> m_prices;
 };
