@@ -8,14 +8,16 @@
 // coupon list. Not a test: numbers vary by machine.
 //
 //   QT_QPA_PLATFORM=offscreen bench_coupon [seconds]
-//   xvfb-run -a bench_coupon --grab DIR   (the dialog with 20 and 200 cards as PNG files,
+//   xvfb-run -a bench_coupon --grab DIR   (the dialog with 3, 20 and 200 cards as PNG files,
 //                                          to compare its look before and after a change)
 
+#include "AppResources.h"
 #include "Sale/coupon.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonObject>
+#include <QScrollBar>
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
@@ -27,14 +29,19 @@
 
 namespace {
 
-// The bill's stored list of `cards` coupons of member M1 for activity A1.
-QList<ChosenCoupon> storedList(int cards)
+// The bill's stored list of `cards` coupons of member M1 for activity A1; `names` gives
+// every other card a long name that wraps and one with Latin letters.
+QList<ChosenCoupon> storedList(int cards, bool names = false)
 {
+    const QString variedNames[] = {QStringLiteral("活动"),
+                                   QStringLiteral("每日坚果凭券八折，满一百元再减十元，会员专享，"
+                                                  "每单限用一张"),
+                                   QStringLiteral("Oreo 7折 & 2nd half price")};
     QList<QJsonObject> listed;
     for (int i = 0; i < cards; ++i)
         listed << QJsonObject{
             {QStringLiteral("ActivityId"), QStringLiteral("A1")},
-            {QStringLiteral("ActivityName"), QStringLiteral("活动")},
+            {QStringLiteral("ActivityName"), names ? variedNames[i % 3] : variedNames[0]},
             {QStringLiteral("CouponCode"), QStringLiteral("4%1").arg(i, 10, 10, QLatin1Char('0'))},
             {QStringLiteral("CouponId"), QStringLiteral("C%1").arg(i)},
             {QStringLiteral("EndDate"), QStringLiteral("2099-12-31")},
@@ -109,18 +116,29 @@ double idleCost(QWidget *host, int cards, int seconds)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The pictures and the font substitutions of the till, as the program has them.
+    initAppResources();
+    installFontSubstitutions();
     const int seconds = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
     QWidget host;
     host.resize(1024, 768);
     host.show();
     if (argc > 2 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--grab")) {
         const QString dir = QString::fromLocal8Bit(argv[2]);
-        for (int cards : {20, 200}) {
-            auto *dlg =
-                new coupon({QStringLiteral("A1")}, QStringLiteral("M1"), storedList(cards), &host);
+        for (int cards : {3, 20, 200}) {
+            QList<ChosenCoupon> listed = storedList(cards, true);
+            // One chosen card shows the other look of the button.
+            listed[1].chosen = true;
+            auto *dlg = new coupon({QStringLiteral("A1")}, QStringLiteral("M1"), listed, &host);
             dlg->show();
             QApplication::processEvents();
             host.grab().save(dir + QStringLiteral("/coupon_%1.png").arg(cards));
+            // Scrolled half way: cards cut by the viewport's edges.
+            if (auto *bar = dlg->findChild<QScrollBar *>(QStringLiteral("ScrollBar"))) {
+                bar->setValue(bar->maximum() / 2);
+                QApplication::processEvents();
+                host.grab().save(dir + QStringLiteral("/coupon_%1_scrolled.png").arg(cards));
+            }
             delete dlg;
         }
         return 0;

@@ -3,10 +3,13 @@
 // on 58 and 80 mm paper. Prints the median and the worst time of a 100-line sale beside
 // the aim (every run of a 100-line receipt within 2 ms) and, as the baseline measured in
 // the same run, of a one-line sale, with the ratio of the medians; and the very first
-// receipt of the process, which pays for what is made once. No server: the template
+// receipt of the process, which pays for what is made once: as the till has it, after
+// the preparation the sale screen starts on a worker thread (its time printed beside),
+// and, as the baseline, in a process of its own without it. No server: the template
 // request is not timed. Not a test: numbers vary by machine.
 //
 //   bench_print [rounds]
+//   bench_print --cold    (only the first receipt of a process without the preparation)
 
 #include "AppResources.h"
 #include "Print/receiptengine.h"
@@ -14,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -109,7 +113,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     initAppResources();
-    const int rounds = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 200;
+    const bool cold = argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--cold");
+    const int rounds = argc > 1 && !cold ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 200;
     QTemporaryDir home;
     ReceiptSession session = ReceiptSamples::session();
     session.homeDir = home.path();
@@ -117,9 +122,26 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     const double aim = 2.0;
     int firstBytes = 0;
-    const double first = renderOnce(session, saleOf(100, 1), &firstBytes);
-    out << "first receipt of the process, 100 lines on 58 mm: " << fixed(first) << " ms (aim "
-        << fixed(aim) << " ms: " << (first <= aim ? "met" : "MISSED") << ")\n";
+    const QJsonObject firstJob = saleOf(100, 1);
+    if (cold) {
+        out << fixed(renderOnce(session, firstJob, &firstBytes)) << "\n";
+        return 0;
+    }
+    // As the sale screen starts: the preparation goes to a worker thread; the bench
+    // then waits for it, as a cashier's first sale takes longer than it.
+    QElapsedTimer prep;
+    prep.start();
+    ReceiptEngine::prepareInBackground();
+    const double handedOver = prep.nsecsElapsed() / 1e6;
+    ReceiptEngine::prepare();
+    const double prepared = prep.nsecsElapsed() / 1e6;
+    double firstCpu = 0;
+    const double first = renderOnce(session, firstJob, &firstBytes, &firstCpu);
+    out << "preparation at the sale screen's start: " << fixed(handedOver)
+        << " ms on the calling thread, done on the worker after " << fixed(prepared) << " ms\n";
+    out << "first receipt of the process, 100 lines on 58 mm: " << fixed(first)
+        << " ms (on the processor " << fixed(firstCpu) << " ms of it; aim " << fixed(aim)
+        << " ms: " << (first <= aim ? "met" : "MISSED") << ")\n";
     out << "rendering a sale receipt to bytes, " << rounds << " rounds each\n";
     bool met = first <= aim;
     for (int width : {1, 2}) {
@@ -136,6 +158,13 @@ int main(int argc, char **argv)
             << " ms: " << (hundred.worst <= aim ? "met" : "MISSED") << "); ratio of the medians "
             << QString::number(hundred.median / one.median, 'f', 1) << "\n";
     }
+    // The baseline, last: starting a process marks this one's memory copy-on-write, and
+    // every page written after it would pay a fault once.
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--cold")});
+    child.waitForFinished();
+    out << "first receipt of a process without the preparation (a process of its own): "
+        << QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed() << " ms\n";
     out << "aim " << (met ? "met" : "MISSED") << "\n";
     return 0;
 }

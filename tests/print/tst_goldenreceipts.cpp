@@ -16,6 +16,7 @@ class TestGoldenReceipts : public QObject
 
 private slots:
     void initTestCase();
+    void receiptsBesideThePreparation();
     void sampleSale_data();
     void sampleSale();
 
@@ -27,6 +28,33 @@ void TestGoldenReceipts::initTestCase()
 {
     initAppResources();
     QVERIFY(home.isValid());
+}
+
+void TestGoldenReceipts::receiptsBesideThePreparation()
+{
+    // The first receipts of the process: one while the start-up preparation runs on a
+    // worker thread, then both papers once it is done. Each is the one worked out by hand.
+    QByteArray expected[2];
+    const QString files[2] = {QStringLiteral("golden/sale_58.txt"),
+                              QStringLiteral("golden/sale_80.txt")};
+    for (int i = 0; i < 2; ++i) {
+        QFile file(QFINDTESTDATA(files[i]));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(files[i]));
+        expected[i] = file.readAll();
+    }
+    QCOMPARE(expected[0].size(), 607);
+    QCOMPARE(expected[1].size(), 697);
+    ReceiptSession session = ReceiptSamples::session();
+    session.homeDir = home.path();
+
+    ReceiptEngine::prepareInBackground();
+    QCOMPARE(ReceiptEngine::renderJob(session, ReceiptSamples::sale(1)).bytes(), expected[0]);
+    ReceiptEngine::prepare();
+    QCOMPARE(ReceiptEngine::renderJob(session, ReceiptSamples::sale(2)).bytes(), expected[1]);
+    QCOMPARE(ReceiptEngine::renderJob(session, ReceiptSamples::sale(1)).bytes(), expected[0]);
+    // A second start-up call does nothing more.
+    ReceiptEngine::prepareInBackground();
+    ReceiptEngine::prepare();
 }
 
 void TestGoldenReceipts::sampleSale_data()

@@ -3,6 +3,7 @@
 
 #include "AppResources.h"
 #include "Print/receiptengine.h"
+#include "Print/receiptfillers.h"
 #include "receiptsamples.h"
 
 #include <QJsonDocument>
@@ -44,6 +45,8 @@ private slots:
     void fields_data();
     void fields();
     void shiftRowsFollowTheShopsSwitches();
+    void itemLinesOfAShopsTemplate_data();
+    void itemLinesOfAShopsTemplate();
 
 private:
     QTemporaryDir home;
@@ -295,6 +298,53 @@ void TestReceiptFillers::shiftRowsFollowTheShopsSwitches()
     const QStringList paired = printedLines(ReceiptEngine::renderJob(session, job));
     QVERIFY2(paired.contains(QStringLiteral("     支付宝：200.00")),
              qPrintable(paired.join(QLatin1Char('\n'))));
+}
+
+void TestReceiptFillers::itemLinesOfAShopsTemplate_data()
+{
+    // A shop's own item line (58 mm: the name column is 10 wide, at least one blank after
+    // the name) and the names of the lines, whose bar codes are 690001, 690002, ...
+    QTest::addColumn<QString>("itemLine");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("one line") << QStringLiteral("<item>#{商品名称}|#{条形码}</item>")
+                              << QStringList{QStringLiteral("奶")}
+                              << QStringLiteral("奶        |690001");
+    QTest::newRow("two lines") << QStringLiteral("<item>#{商品名称}|#{条形码}\r\n</item>")
+                               << QStringList{QStringLiteral("奶"), QStringLiteral("红茶")}
+                               << QStringLiteral("奶        |690001\r\n红茶      |690002\r\n");
+    QTest::newRow("a field twice, blanks")
+        << QStringLiteral("<item>#{条形码}#{空格}#{条形码}</item>")
+        << QStringList{QStringLiteral("奶")} << QStringLiteral("690001        690001");
+    QTest::newRow("braces in a name")
+        << QStringLiteral("<item>#{商品名称}|#{条形码}</item>")
+        << QStringList{QStringLiteral("{甲}")} << QStringLiteral("{甲}      |690001");
+    // The fields are put in one after the other: the '#' before the name and the name
+    // "{条形码}" make a bar code placeholder, which the bar code then fills.
+    QTest::newRow("a name that completes a placeholder")
+        << QStringLiteral("<item>##{商品名称}|#{条形码}</item>")
+        << QStringList{QStringLiteral("{条形码}")} << QStringLiteral("690001  |690001");
+}
+
+void TestReceiptFillers::itemLinesOfAShopsTemplate()
+{
+    QFETCH(QString, itemLine);
+    QFETCH(QStringList, names);
+    QFETCH(QString, printed);
+    QJsonArray list;
+    for (int i = 0; i < names.size(); ++i) {
+        QJsonObject line = ReceiptSamples::product(names.at(i), 2.5);
+        line.insert(QStringLiteral("BarCode"), QStringLiteral("69000%1").arg(i + 1));
+        list.append(line);
+    }
+    ReceiptEngine e(ReceiptSamples::session());
+    e.setPrintSet(ReceiptSamples::printSet(1));
+    e.billType = 1;
+    e.printJob =
+        QJsonObject{{QStringLiteral("BillType"), 1}, {QStringLiteral("ProductList"), list}};
+    e.printContent = itemLine;
+    SaleReceipt(e).orgSaleData();
+    QCOMPARE(e.printContent, printed);
 }
 
 QTEST_GUILESS_MAIN(TestReceiptFillers)

@@ -60,6 +60,8 @@ private slots:
     void overWideLines();
     void emptyAndBreakLines();
     void optionalSpans();
+    void spansOfATag_data();
+    void spansOfATag();
     void valuesArePlainText_data();
     void valuesArePlainText();
     void numberForms();
@@ -259,7 +261,7 @@ void TestReceiptMarkup::optionalSpans()
     ReceiptEngine e(ReceiptSamples::session());
     const QString tpl = QStringLiteral("A\r\n<ifnotnull>会员：#{会员姓名}</ifnotnull>\r\nB");
     e.printContent = tpl;
-    e.ifNotNullList = ReceiptEngine::getMatchList(tpl, QStringLiteral("<ifnotnull>.*</ifnotnull>"));
+    e.ifNotNullList = ReceiptEngine::spansOf(tpl, QStringLiteral("ifnotnull"));
     e.replaceField(QStringLiteral("#{会员姓名}"), QString());
     QCOMPARE(e.printContent, QStringLiteral("A\r\n\r\nB"));
 
@@ -271,14 +273,14 @@ void TestReceiptMarkup::optionalSpans()
     // placeholder on the paper.
     const QString two = QStringLiteral("<ifnotnull>#{甲}/#{乙}</ifnotnull>|#{乙}");
     e.printContent = two;
-    e.ifNotNullList = ReceiptEngine::getMatchList(two, QStringLiteral("<ifnotnull>.*</ifnotnull>"));
+    e.ifNotNullList = ReceiptEngine::spansOf(two, QStringLiteral("ifnotnull"));
     e.replaceField(QStringLiteral("#{甲}"), QStringLiteral("1"));
     e.replaceField(QStringLiteral("#{乙}"), QString());
     QCOMPARE(e.printContent, QStringLiteral("1/|"));
 
     // Spans are matched shortest first and do not nest.
-    QCOMPARE(ReceiptEngine::getMatchList(QStringLiteral("<center>AB</center>x<center>CD</center>"),
-                                         QStringLiteral("<center>.*</center>")),
+    QCOMPARE(ReceiptEngine::spansOf(QStringLiteral("<center>AB</center>x<center>CD</center>"),
+                                    QStringLiteral("center")),
              QStringList(
                  {QStringLiteral("<center>AB</center>"), QStringLiteral("<center>CD</center>")}));
 
@@ -286,6 +288,41 @@ void TestReceiptMarkup::optionalSpans()
     e.printContent = QStringLiteral("#{未知}");
     e.replaceField(QStringLiteral("#{单号}"), QStringLiteral("X"));
     QCOMPARE(e.printContent, QStringLiteral("#{未知}"));
+}
+
+void TestReceiptMarkup::spansOfATag_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QStringList>("spans");
+    QTest::newRow("none") << QString() << QStringLiteral("item") << QStringList();
+    QTest::newRow("another tag") << QStringLiteral("<centre>x</centre>") << QStringLiteral("center")
+                                 << QStringList();
+    QTest::newRow("empty span") << QStringLiteral("a<center></center>b") << QStringLiteral("center")
+                                << QStringList{QStringLiteral("<center></center>")};
+    QTest::newRow("over lines") << QStringLiteral("<item>甲\r\n乙</item>\r\n")
+                                << QStringLiteral("item")
+                                << QStringList{QStringLiteral("<item>甲\r\n乙</item>")};
+    QTest::newRow("last one open")
+        << QStringLiteral("<item>a</item><item>b") << QStringLiteral("item")
+        << QStringList{QStringLiteral("<item>a</item>")};
+    QTest::newRow("end before start")
+        << QStringLiteral("</item>x<item>y</item>") << QStringLiteral("item")
+        << QStringList{QStringLiteral("<item>y</item>")};
+    // From the first start to the first end after it; the text after that end holds no
+    // start, so nothing more.
+    QTest::newRow("two starts")
+        << QStringLiteral("<ifnotnull>a<ifnotnull>b</ifnotnull>c</ifnotnull>")
+        << QStringLiteral("ifnotnull")
+        << QStringList{QStringLiteral("<ifnotnull>a<ifnotnull>b</ifnotnull>")};
+}
+
+void TestReceiptMarkup::spansOfATag()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, tag);
+    QFETCH(QStringList, spans);
+    QCOMPARE(ReceiptEngine::spansOf(text, tag), spans);
 }
 
 void TestReceiptMarkup::valuesArePlainText_data()
@@ -318,8 +355,7 @@ void TestReceiptMarkup::valuesArePlainText()
     ReceiptEngine e(s);
     e.setPrintSet(widthSet(1));
     e.printContent = QStringLiteral("<ifnotnull>姓名：#{会员姓名}</ifnotnull>\r\n单号：#{单号}");
-    e.ifNotNullList =
-        ReceiptEngine::getMatchList(e.printContent, QStringLiteral("<ifnotnull>.*</ifnotnull>"));
+    e.ifNotNullList = ReceiptEngine::spansOf(e.printContent, QStringLiteral("ifnotnull"));
     e.replaceField(QStringLiteral("#{会员姓名}"), value);
     e.replaceField(QStringLiteral("#{单号}"), QStringLiteral("XSD1"));
     e.formatStyleTags();

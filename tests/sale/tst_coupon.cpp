@@ -132,6 +132,7 @@ private slots:
     void reopenWithAnotherMember();
 
     void cardKeepsItsData();
+    void cardNameThatReadsAsMarkup();
     void cardClickedTwice();
 
     void lookOfThePages();
@@ -757,12 +758,13 @@ void TestCoupon::cardKeepsItsData()
     Ticket byCode(data);
     QCOMPARE(byCode.clientId, QString());
     QCOMPARE(byCode.endDate, QStringLiteral("2099-12-31"));
-    QCOMPARE(textOf(&byCode, "EndDate"), QStringLiteral("2099-12-31"));
-    QCOMPARE(textOf(&byCode, "CouponCode"), QStringLiteral("10000000010"));
-    QCOMPARE(textOf(&byCode, "DisName"), QStringLiteral("每日坚果凭券八折"));
+    QCOMPARE(byCode.couponCode, QStringLiteral("10000000010"));
+    QCOMPARE(byCode.activityName, QStringLiteral("每日坚果凭券八折"));
     QVERIFY(!byCode.chose);
     QVERIFY(!byCode.savedChose);
-    QVERIFY(child<QTextBrowser>(&byCode, "TestShow")->isHidden());
+    // The detail is not shown until asked for.
+    const QTextBrowser *box = byCode.findChild<QTextBrowser *>(QStringLiteral("TestShow"));
+    QVERIFY(!box || box->isHidden());
 
     QJsonObject matched = data;
     matched.insert(QStringLiteral("FromWay"), 2);
@@ -771,11 +773,29 @@ void TestCoupon::cardKeepsItsData()
     QCOMPARE(forMember.clientId, QStringLiteral("C0002"));
     QVERIFY(forMember.chose);
     QCOMPARE(textOf(&forMember, "choseTicket"), QStringLiteral("已选定"));
-    // The hidden detail follows the card's place.
+    // The detail follows the card's place, shown or not.
     forMember.setIndex(7);
-    QVERIFY(child<QTextBrowser>(&forMember, "TestShow")
-                ->toPlainText()
-                .contains(QStringLiteral("NO:7")));
+    QVERIFY(forMember.detail().contains(QStringLiteral("NO:7")));
+    forMember.showDetail(true);
+    auto *shown = child<QTextBrowser>(&forMember, "TestShow");
+    QVERIFY(!shown->isHidden());
+    QVERIFY(shown->toPlainText().contains(QStringLiteral("NO:7")));
+    QVERIFY(shown->toPlainText().contains(QStringLiteral("ClientId:C0002")));
+    forMember.setIndex(8);
+    QVERIFY(shown->toPlainText().contains(QStringLiteral("NO:8")));
+    forMember.showDetail(false);
+    QVERIFY(shown->isHidden());
+}
+
+void TestCoupon::cardNameThatReadsAsMarkup()
+{
+    // The card paints plain names itself; a name a label would read as markup keeps a
+    // label that shows it as before.
+    Ticket plain(QJsonObject{{QStringLiteral("ActivityName"), QStringLiteral("奥利奥 <7折>")}});
+    QVERIFY(!plain.findChild<QLabel *>(QStringLiteral("DisName")));
+    Ticket marked(QJsonObject{{QStringLiteral("ActivityName"), QStringLiteral("<b>坚果</b>八折")}});
+    QCOMPARE(textOf(&marked, "DisName"), QStringLiteral("<b>坚果</b>八折"));
+    QCOMPARE(child<QLabel>(&marked, "DisName")->geometry(), QRect(90, 30, 221, 41));
 }
 
 void TestCoupon::cardClickedTwice()

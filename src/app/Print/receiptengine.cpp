@@ -1,5 +1,6 @@
 #include "Print/receiptengine.h"
 
+#include "Print/printsettingrules.h"
 #include "Print/receiptfillers.h"
 
 #include "ActionURL.h"
@@ -7,6 +8,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "StringUtil.h"
+#include "UserLoginInfo.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -14,11 +16,13 @@
 #include <QHash>
 #include <QJsonValue>
 #include <QMutex>
-#include <QRegularExpression>
 #include <QTextCodec>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
 
 #include <atomic>
+#include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -77,21 +81,24 @@ int cellsOf(QChar c)
     return cells;
 }
 
-// A pattern compiled once for the process: compiling (and readying the matcher) costs
-// more than matching a whole receipt, and the print thread is a new thread every run.
-// Copies share the compiled pattern, and a compiled pattern may match on any thread.
-QRegularExpression compiled(const QString &pattern)
+// The built-in template files, read once: they are part of the program.
+QString builtInTemplate(const QString &path)
 {
     static QMutex mutex;
-    static QHash<QString, QRegularExpression> patterns;
+    static QHash<QString, QString> texts;
     const QMutexLocker lock(&mutex);
-    auto it = patterns.find(pattern);
-    if (it == patterns.end())
-        it = patterns.insert(
-            pattern,
-            QRegularExpression(pattern, QRegularExpression::InvertedGreedinessOption |
-                                            QRegularExpression::DotMatchesEverythingOption));
-    return *it;
+    auto it = texts.constFind(path);
+    if (it != texts.constEnd())
+        return *it;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "cannot open the receipt template" << path;
+        return QString();
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return *texts.insert(path, text);
 }
 
 QString unescaped(QString text)
@@ -240,6 +247,32 @@ RenderedReceipt ReceiptEngine::renderJob(const ReceiptSession &session, const QJ
     return r;
 }
 
+void ReceiptEngine::prepare()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        gbk();
+        for (const char *kind : {"sale", "saleReturn", "clientpay", "coupon", "shift"}) {
+            for (const char *paper : {"_58.txt", "_80.txt"})
+                builtInTemplate(kTemplateDir + QLatin1String(kind) + QLatin1String(paper));
+        }
+        // No server and no home: the built-in template, and nothing is written.
+        const ReceiptSession none;
+        for (const char *width : {"1", "2"}) {
+            PrintSettingRules::TestPage page;
+            page.widthText = QLatin1String(width);
+            renderJob(none, PrintSettingRules::testPrintJob(page, UserLoginInfo(), false, 0))
+                .bytes();
+        }
+    });
+}
+
+void ReceiptEngine::prepareInBackground()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { QtConcurrent::run(&ReceiptEngine::prepare); });
+}
+
 void ReceiptEngine::fillPrintContent()
 {
     setPrintSet(printJob.value(QStringLiteral("PrintSet")).toObject());
@@ -284,16 +317,8 @@ void ReceiptEngine::getPrintTemplateContent()
     }
     printContent.clear();
     const QString path = getDefaultTemplatePath();
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "cannot open the receipt template" << path;
-        return;
-    }
-    printContent = QString::fromUtf8(file.readAll());
-    if (printContent.startsWith(QChar(0xFEFF)))
-        printContent.remove(0, 1);
+    if (!path.isEmpty())
+        printContent = builtInTemplate(path);
 }
 
 QString ReceiptEngine::getDefaultTemplatePath() const
@@ -369,13 +394,22 @@ void ReceiptEngine::ifNotNullCheck(const QString &placeholder, const QString &va
     }
 }
 
-QStringList ReceiptEngine::getMatchList(const QString &text, const QString &pattern)
+QStringList ReceiptEngine::spansOf(const QString &text, const QString &tag)
 {
+    const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
+    const QString close = QStringLiteral("</") + tag + QLatin1Char('>');
     QStringList out;
-    const QRegularExpression re = compiled(pattern);
-    auto it = re.globalMatch(text);
-    while (it.hasNext())
-        out.append(it.next().captured(0));
+    int from = 0;
+    for (;;) {
+        const int start = text.indexOf(open, from);
+        if (start < 0)
+            break;
+        const int end = text.indexOf(close, start + open.size());
+        if (end < 0)
+            break;
+        from = end + close.size();
+        out.append(text.mid(start, from - start));
+    }
     return out;
 }
 
@@ -448,7 +482,13 @@ QString ReceiptEngine::centerText(const QString &text, int width)
 
 QString ReceiptEngine::formatPrice(double value) const
 {
-    return Common::formatNumberByDigit(value, m_session.priceDigits);
+    quint64 bits = 0;
+    static_assert(sizeof bits == sizeof value, "a double is 64 bits");
+    std::memcpy(&bits, &value, sizeof bits);
+    auto it = m_prices.constFind(bits);
+    if (it == m_prices.constEnd())
+        it = m_prices.insert(bits, Common::formatNumberByDigit(value, m_session.priceDigits));
+    return *it;
 }
 
 QString ReceiptEngine::formatPlain(double value)
@@ -471,8 +511,7 @@ void ReceiptEngine::formatStyleTags()
     printContent.replace(QLatin1String("</bolder>"), styleOff());
 
     if (printContent.contains(QLatin1String("<barcode>"))) {
-        const QStringList spans =
-            getMatchList(printContent, QStringLiteral("<barcode>.*</barcode>"));
+        const QStringList spans = spansOf(printContent, QStringLiteral("barcode"));
         for (const QString &span : spans) {
             if (!printContent.contains(span))
                 continue;
@@ -493,7 +532,7 @@ void ReceiptEngine::formatCenterTags()
     static const QString open = QStringLiteral("<center>");
     static const QString close = QStringLiteral("</center>");
     const int width = wide() ? 48 : 29;
-    centerList = getMatchList(printContent, QStringLiteral("<center>.*</center>"));
+    centerList = spansOf(printContent, QStringLiteral("center"));
     for (const QString &span : qAsConst(centerList)) {
         QString inner = span;
         inner.remove(open);

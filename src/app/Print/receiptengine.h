@@ -10,6 +10,7 @@
 
 #include "money.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -72,6 +73,14 @@ public:
     void render(const QJsonObject &job);
     // A job rendered by an engine of its own.
     static RenderedReceipt renderJob(const ReceiptSession &session, const QJsonObject &job);
+    // What the first receipt of the process would pay for, done once: the GBK codec
+    // looked up, the built-in templates read, and the test page's sale rendered on both
+    // papers and thrown away (the code and data a receipt touches loaded). Blocking; a
+    // second call returns at once, or when the first one is done.
+    static void prepare();
+    // prepare() on a worker thread, once per process; returns at once. The till calls
+    // it when the sale screen starts, long before its first receipt.
+    static void prepareInBackground();
     // Template and filler for printJob.
     void fillPrintContent();
     // The job's print settings, and with them the paper.
@@ -84,8 +93,9 @@ public:
     // ---- fields. A value is text: tags, placeholders and control characters in it are
     // neither interpreted nor sent to the printer.
     void replaceField(const QString &placeholder, const QString &value);
-    // All matches of a pattern, shortest first, scanning on after each match.
-    static QStringList getMatchList(const QString &text, const QString &pattern);
+    // The spans of a tag: from a "<tag>" to the first "</tag>" after it, scanning on
+    // after each span. Found by plain search: no pattern to compile.
+    static QStringList spansOf(const QString &text, const QString &tag);
     // A job's text as field text (see replaceField): for values the fillers place
     // themselves.
     static QString fieldText(const QString &value);
@@ -134,4 +144,7 @@ private:
 
     ReceiptSession m_session;
     int m_paper = 58;
+    // The prices of this receipt as formatted, by the value's bits: the lines of a
+    // receipt repeat a few prices many times (price, price after discount, amount).
+    mutable QHash<quint64, QString> m_prices;
 };

@@ -5,8 +5,11 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonValue>
+#include <QVector>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace {
 
@@ -40,8 +43,7 @@ double ReceiptFiller::number(const QString &key) const
 
 void ReceiptFiller::listOptionalSpans()
 {
-    e.ifNotNullList =
-        ReceiptEngine::getMatchList(e.printContent, QStringLiteral("<ifnotnull>.*</ifnotnull>"));
+    e.ifNotNullList = ReceiptEngine::spansOf(e.printContent, QStringLiteral("ifnotnull"));
 }
 
 void ReceiptFiller::removeEmptyLines()
@@ -161,8 +163,7 @@ Money ReceiptFiller::setTenders(const QString &verb)
 void ReceiptFiller::expandItems(const std::function<ItemLine(const QJsonObject &)> &lineOf)
 {
     const QJsonArray lines = e.printJob.value(QStringLiteral("ProductList")).toArray();
-    const QStringList blocks =
-        ReceiptEngine::getMatchList(e.printContent, QStringLiteral("<item>.*</item>"));
+    const QStringList blocks = ReceiptEngine::spansOf(e.printContent, QStringLiteral("item"));
     if (blocks.isEmpty())
         return;
     const QString itemTemplate = blocks.first();
@@ -180,6 +181,32 @@ void ReceiptFiller::expandItems(const std::function<ItemLine(const QJsonObject &
     }
     const QString prepared = parts.join(QStringLiteral("\r\n"));
 
+    // The line template cut once at its placeholders: a line is then its pieces and
+    // values one after the other, instead of a copy searched once per placeholder.
+    struct Piece
+    {
+        QString before;
+        int field;
+    };
+    QVector<Piece> pieces;
+    int at = 0;
+    for (;;) {
+        int next = -1;
+        int field = -1;
+        for (int i = 0; i < kItemFields; ++i) {
+            const int found = prepared.indexOf(placeholders[i], at);
+            if (found >= 0 && (next < 0 || found < next)) {
+                next = found;
+                field = i;
+            }
+        }
+        if (next < 0)
+            break;
+        pieces.append(Piece{prepared.mid(at, next - at), field});
+        at = next + placeholders[field].size();
+    }
+    const QString tail = prepared.mid(at);
+
     QString out;
     // Room for every line at once: the text is not moved again and again as it grows.
     out.reserve(lines.size() * (prepared.size() + 64));
@@ -189,10 +216,24 @@ void ReceiptFiller::expandItems(const std::function<ItemLine(const QJsonObject &
             line.name,   line.barCode,      QString(8, QLatin1Char(' ')),
             line.price,  line.rate,         line.count,
             line.amount, line.discountPrice};
-        QString copy = prepared;
-        for (int i = 0; i < kItemFields; ++i)
-            copy.replace(placeholders[i], values[i]);
-        out += copy;
+        // The placeholders are put in one after the other: a value holding a brace could
+        // make a later placeholder with the text around it, which is then filled too. Such
+        // a line takes that road; no value can hold a '#' (see fieldText).
+        const bool braces = std::any_of(std::begin(values), std::end(values), [](const QString &v) {
+            return v.contains(QLatin1Char('{')) || v.contains(QLatin1Char('}'));
+        });
+        if (braces) {
+            QString copy = prepared;
+            for (int i = 0; i < kItemFields; ++i)
+                copy.replace(placeholders[i], values[i]);
+            out += copy;
+            continue;
+        }
+        for (const Piece &piece : qAsConst(pieces)) {
+            out += piece.before;
+            out += values[piece.field];
+        }
+        out += tail;
     }
     out.remove(QStringLiteral("<item>"));
     out.remove(QStringLiteral("</item>"));

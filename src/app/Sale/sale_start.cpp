@@ -113,6 +113,8 @@ int Sale::configuredPriceDigits()
 
 void Sale::InitDevice()
 {
+    // The first receipt of the day should cost what the others do.
+    ReceiptEngine::prepareInBackground();
     if (AppProperty::MainControlObj)
         AppProperty::MainControlObj->initTask();
     if (AppProperty::isLoginType != 2)

@@ -4,6 +4,10 @@
 // last day of validity on a coupon-shaped picture, with one button that chooses or
 // unchooses the coupon. It holds the coupon's keys for the dialog and reports every
 // change of its chosen state with its position in the list.
+//
+// A dialog can list hundreds of cards: the card paints its picture and texts itself, so
+// that it is two widgets (itself and its button) instead of nine to make, style and lay
+// out. Its detail panel is made only when it is first shown.
 
 #include <QJsonObject>
 #include <QString>
@@ -25,10 +29,14 @@ public:
 
     // Sets the look and `chose`; the announcing form emits signal_clicked.
     void setChosen(bool chosen, bool announce);
-    // The card's place in the dialog's list; the hidden detail panel follows it.
+    // The card's place in the dialog's list; the detail follows it.
     void setIndex(int position);
-    // Rewrites the hidden detail panel.
+    // Rewrites the detail panel when it was made.
     void ReloadDetail();
+    // The card's keys as the detail panel shows them, one per line.
+    QString detail() const;
+    // Shows or hides the detail panel over the picture, making it the first time.
+    void showDetail(bool shown);
 
     bool chose = false;
     bool savedChose = false;
@@ -49,16 +57,15 @@ public slots:
     void slot_chose();
     void slot_emitSIGNAL();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void applyLook();
 
-    QWidget *ticket = nullptr;
-    QLabel *constLabel01 = nullptr;
-    QLabel *CouponCode = nullptr;
-    QLabel *DisName = nullptr;
-    QLabel *constLabel02 = nullptr;
-    QLabel *EndDate = nullptr;
     QPushButton *choseTicket = nullptr;
+    // A text that reads as rich text keeps a label of its own, drawn as a label draws it.
+    QLabel *richName = nullptr;
     QTextBrowser *TestShow = nullptr;
-    QString detailShown; // what TestShow holds, paragraph by paragraph
+    QString detailShown; // what TestShow holds
 };
