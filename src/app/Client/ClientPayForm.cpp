@@ -18,6 +18,7 @@
 #include "StringUtil.h"
 #include "SysDataDBHelper.h"
 #include "Validator.h"
+#include "clock.h"
 #include "os/KeyInjector.h"
 
 #include <QApplication>
@@ -593,7 +594,7 @@ void ClientPayForm::SaveData()
     saveAmt = enteredAmount();
     giftAmt = enteredGift();
     const TopUp t = topUp();
-    const QString when = dateTimeText(QDateTime::currentDateTime());
+    const QString when = dateTimeText(Clock::now());
     const ServerReply reply =
         HttpClient::post(QStringLiteral("ClientInfo/AddClientReceive"), ClientPayRules::request(t));
     QWidget *opener = parentWidget();

@@ -1,13 +1,11 @@
 #include "Client/clientrecord.h"
 
-#include "solartolunar.h"
 #include "KeyBoard/tablemodelfactory.h"
 
 #include "HttpClient.h"
 #include "JsonRead.h"
 
 #include <QAbstractItemModel>
-#include <QDate>
 #include <QtDebug>
 
 namespace ClientRecord {
@@ -91,14 +89,6 @@ QJsonObject fromPickerRow(const QAbstractItemModel *model, int row, bool checkOu
         {QStringLiteral("PreAmt"), cell(Col::PreAmt).toDouble()},
         {QStringLiteral("IsOpenMicro"), cell(Col::IsOpenMicro).toDouble()},
     };
-}
-
-QString todayBirthText(int birthType)
-{
-    if (birthType == 0)
-        return QDate::currentDate().toString(QStringLiteral("M-d"));
-    SolarToLunar lunar;
-    return lunar.todayLunarText();
 }
 
 } // namespace ClientRecord

@@ -35,8 +35,4 @@ bool isStopped(const QJsonObject &record);
 // plain text in the shown columns.
 QJsonObject fromPickerRow(const QAbstractItemModel *model, int row, bool checkOut = false);
 
-// Today's month and day written as a member's birthday of that calendar is: "M-d" (no
-// leading zeros) for a solar birthday (0), today's lunar month and day otherwise.
-QString todayBirthText(int birthType);
-
 } // namespace ClientRecord

@@ -7,6 +7,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "StringUtil.h"
+#include "clock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -112,7 +113,7 @@ QString barcodePath(const QString &homeDir)
 {
     static std::atomic<quint64> serial{0};
     return homeDir + QStringLiteral("/temp/barcode_") +
-           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) +
+           Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")) +
            QStringLiteral("_%1_%2.bmp").arg(QCoreApplication::applicationPid()).arg(++serial);
 }
 

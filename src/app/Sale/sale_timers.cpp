@@ -18,6 +18,7 @@
 #include "HttpClient.h"
 #include "LogicDataDBHelper.h"
 #include "SynchronousData.h"
+#include "clock.h"
 #include "os/Restart.h"
 
 #include <QApplication>
@@ -95,8 +96,7 @@ void Sale::checkMachineDate()
     const QDateTime server = HttpClient::lastServerDate();
     if (server.isValid()) {
         const QDate serverDate = server.toOffsetFromUtc(kBeijingOffset).date();
-        const QDate machineDate =
-            QDateTime::currentDateTimeUtc().toOffsetFromUtc(kBeijingOffset).date();
+        const QDate machineDate = Clock::nowUtc().toOffsetFromUtc(kBeijingOffset).date();
         // A clock running ahead spoils the synchronisation at once; one running behind
         // only after a long while.
         const qint64 lag = machineDate.daysTo(serverDate);

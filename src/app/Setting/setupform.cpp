@@ -16,6 +16,7 @@
 #include "LoadingForm.h"
 #include "LogicDataDBHelper.h"
 #include "MainControl.h"
+#include "clock.h"
 #include "os/Restart.h"
 
 #include <QFile>
@@ -492,10 +493,9 @@ void SetUpForm::clearLocalData()
     // The copy is taken before anything is emptied, so it holds the data as it was; a
     // database that cannot be copied is left alone.
     QString error;
-    if (!ClearData::backUp(
-            database,
-            ClearData::backupPath(AppProperty::HomeDir, user.SOBId, QDateTime::currentDateTime()),
-            &error)) {
+    if (!ClearData::backUp(database,
+                           ClearData::backupPath(AppProperty::HomeDir, user.SOBId, Clock::now()),
+                           &error)) {
         dropLoading();
         m_clearing = false;
         Common::alert(error + QStringLiteral("\n本地数据未清空。"), this);
