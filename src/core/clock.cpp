@@ -79,9 +79,9 @@ Clock::Set::~Set()
     delete previous;
 }
 
-Clock::SkipDelays::SkipDelays() : previous(delaysSkipped.exchange(true)) {}
+Clock::Delays::Delays(Mode mode) : previous(delaysSkipped.exchange(mode == Skipped)) {}
 
-Clock::SkipDelays::~SkipDelays()
+Clock::Delays::~Delays()
 {
     delaysSkipped.store(previous);
 }

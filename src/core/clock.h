@@ -17,8 +17,8 @@ public:
     static QDateTime nowUtc();
 
     // A wait the program takes on purpose before a step of its own (the sale screen's
-    // start-up check a second after it opens): `ms`, or nothing in a test that skips
-    // such waits.
+    // start-up steps half a second and a second after it opens): `ms`, or nothing in a
+    // test that skips such waits.
     static int delay(int ms);
 
     // For tests. Sets the clock to `at` for as long as the guard lives, then puts back
@@ -43,14 +43,20 @@ public:
         State *previous;
     };
 
-    // For tests: the waits of delay() are skipped for as long as the guard lives.
-    class SkipDelays
+    // For tests: the waits of delay() are skipped, or taken as the program takes them,
+    // for as long as the guard lives.
+    class Delays
     {
     public:
-        SkipDelays();
-        ~SkipDelays();
-        SkipDelays(const SkipDelays &) = delete;
-        SkipDelays &operator=(const SkipDelays &) = delete;
+        enum Mode
+        {
+            Real,
+            Skipped
+        };
+        explicit Delays(Mode mode);
+        ~Delays();
+        Delays(const Delays &) = delete;
+        Delays &operator=(const Delays &) = delete;
 
     private:
         bool previous;

@@ -70,13 +70,19 @@ void TstClock::delaysAreSkippedInsideTheGuard()
 {
     QCOMPARE(Clock::delay(1000), 1000);
     {
-        Clock::SkipDelays skip;
+        Clock::Delays skip(Clock::Delays::Skipped);
         QCOMPARE(Clock::delay(1000), 0);
         {
-            Clock::SkipDelays again;
+            Clock::Delays again(Clock::Delays::Skipped);
             QCOMPARE(Clock::delay(500), 0);
         }
         // The inner guard leaves the outer one's skipping in place.
+        QCOMPARE(Clock::delay(1000), 0);
+        {
+            // A test that looks at the program's own waits takes them.
+            Clock::Delays real(Clock::Delays::Real);
+            QCOMPARE(Clock::delay(500), 500);
+        }
         QCOMPARE(Clock::delay(1000), 0);
     }
     QCOMPARE(Clock::delay(1000), 1000);

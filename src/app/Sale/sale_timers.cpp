@@ -78,7 +78,7 @@ void Sale::startTimers()
     showKeyFormTimer = makeTimer("showKeyFormTimer");
     showKeyFormTimer->setSingleShot(true);
     connect(showKeyFormTimer, &QTimer::timeout, this, &Sale::timerShowKeyForm);
-    showKeyFormTimer->start(500);
+    showKeyFormTimer->start(Clock::delay(500));
 }
 
 void Sale::startCheckTimers()
