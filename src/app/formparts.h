@@ -1,8 +1,11 @@
 #pragma once
 
-// Pieces that the hand-built forms share: a named child, a panel that paints its style
-// sheet's background, and the look of a list table's vertical scroll bar.
+// Pieces that the hand-built forms share: a named child, a placed label, a rule, a panel
+// that paints its style sheet's background, and the look of a list table's vertical scroll bar.
 
+#include <QFrame>
+#include <QLabel>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -13,6 +16,26 @@ template <class T> T *make(QWidget *parent, const char *name)
     auto *w = new T(parent);
     w->setObjectName(QLatin1String(name));
     return w;
+}
+
+// A label at a fixed place of a hand-placed form.
+inline QLabel *placed(QWidget *parent, const char *name, const QRect &r,
+                      const QString &text = QString())
+{
+    auto *l = make<QLabel>(parent, name);
+    l->setGeometry(r);
+    l->setText(text);
+    return l;
+}
+
+// A one-pixel plain line between parts of a form.
+inline QFrame *rule(QWidget *parent, const char *name, const QRect &r, bool vertical)
+{
+    auto *f = make<QFrame>(parent, name);
+    f->setGeometry(r);
+    f->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
+    f->setFrameShadow(QFrame::Plain);
+    return f;
 }
 
 inline QWidget *panel(QWidget *parent, const char *name)

@@ -76,7 +76,8 @@ void TstBoundMember::balance()
 
     // A top-up's answer sets it again, the debt following the sign.
     BoundMember after = m;
-    after.setBalance(owes ? 20 : -20);
+    after.readBalance(QJsonObject{{QStringLiteral("Balance"), owes ? 20 : -20}},
+                      QStringLiteral("Balance"));
     QCOMPARE(after.owes, !owes);
     QCOMPARE(after.balanceText(), owes ? QStringLiteral("20.00") : QStringLiteral("-20.00"));
 }

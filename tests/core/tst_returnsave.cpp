@@ -42,6 +42,8 @@ class TestReturnSave : public QObject
 
 private slots:
     void reductionSharedOverLines();
+    void halfFenShares_data();
+    void halfFenShares();
     void rateAndEmptyReductions();
     void wholeBillAndInput();
     void messagesAndReceipt();
@@ -111,6 +113,48 @@ void TestReturnSave::reductionSharedOverLines()
     QCOMPARE(list4.at(1)[QStringLiteral("AfterAmt")].toDouble(), 2.9);
     QCOMPARE(list4.at(1)[QStringLiteral("AfterPrice")].toDouble(), 0.97);
     QCOMPARE(list4.at(1)[QStringLiteral("DiscountAmt")].toDouble(), 0.09);
+}
+
+// A share that leaves a line at exactly half a fen rounds away from zero, as every
+// amount does; the cent that this gives too much comes back from the smallest line.
+void TestReturnSave::halfFenShares_data()
+{
+    QTest::addColumn<QList<QList<double>>>("rows");
+    QTest::addColumn<QList<double>>("afterAmts");
+    QTest::addColumn<QList<double>>("afterPrices");
+    QTest::addColumn<QList<double>>("lineDiscounts");
+
+    // 0.66 off 2.20: 0.66 * 115 / 220 = 0.345 off 1.15 is 0.805, 0.81; 0.66 * 105 / 220 =
+    // 0.315 off 1.05 is 0.735, 0.74. 1.55 against 1.54 refunded: the smaller line gives
+    // back the cent, 0.73, 0.32 off; the larger keeps 0.81, 0.34 off.
+    QTest::newRow("larger line first")
+        << QList<QList<double>>{{1.15, 1}, {1.05, 1}} << QList<double>{0.81, 0.73}
+        << QList<double>{0.81, 0.73} << QList<double>{0.34, 0.32};
+    QTest::newRow("smaller line first")
+        << QList<QList<double>>{{1.05, 1}, {1.15, 1}} << QList<double>{0.73, 0.81}
+        << QList<double>{0.73, 0.81} << QList<double>{0.32, 0.34};
+}
+
+void TestReturnSave::halfFenShares()
+{
+    QFETCH(QList<QList<double>>, rows);
+    QFETCH(QList<double>, afterAmts);
+    QFETCH(QList<double>, afterPrices);
+    QFETCH(QList<double>, lineDiscounts);
+
+    ReturnSave::Screen s;
+    s.total = Money::fromFen(220);
+    s.reductionByAmount = 1;
+    s.reductionText = QStringLiteral("0.66");
+    s.refundText = QStringLiteral("1.54");
+    const QJsonArray list = ReturnSave::buildBill(lines(rows), s).value("ProductList").toArray();
+    QCOMPARE(list.size(), afterAmts.size());
+    for (int i = 0; i < list.size(); ++i) {
+        const QJsonObject l = list.at(i).toObject();
+        QCOMPARE(l.value(QStringLiteral("AfterAmt")).toDouble(), afterAmts.at(i));
+        QCOMPARE(l.value(QStringLiteral("AfterPrice")).toDouble(), afterPrices.at(i));
+        QCOMPARE(l.value(QStringLiteral("DiscountAmt")).toDouble(), lineDiscounts.at(i));
+    }
 }
 
 void TestReturnSave::rateAndEmptyReductions()

@@ -52,13 +52,23 @@ public:
             ++row;
         }
         rows = row;
-        screen.total = std::round(total * 100) / 100;
+        screen.total = Money::fromYuan(total);
         screen.pointRule = 10;
         screen.contactId = QStringLiteral("C1");
         screen.userId = QStringLiteral("U1");
     }
 
     void set(int row, int column, const QString &text) { bill.set(row, column, text); }
+
+    // The bill discount as typed: a rate in percent in mode 0, an amount in mode 1.
+    void discount(int mode, double typed)
+    {
+        screen.billDiscountType = mode;
+        if (mode == 0)
+            screen.discountRate = Rate::fromPercent(typed);
+        else
+            screen.discountAmount = Money::fromYuan(typed);
+    }
 
     QJsonObject build(QJsonObject *balance = nullptr) const
     {
@@ -174,6 +184,11 @@ void TestSaleBill::discountSpreadOverTheLines_data()
         << QList<Line>{{3.33, 3, 1.5}, {1.01, 7, 1.5}, {0.99, 1, 0}} << 0 << 88.0 << 3.0 << ""
         << 88.0 << 16.24 << 13.24 << QList<double>{7.47, 4.90, 0.87}
         << QList<double>{2.52, 2.17, 0.12};
+    // A rate typed to the thousandth of a percent is charged at the hundredth, and the
+    // record says the rate charged: 88.888 is 88.89, 11.11 off 100, 88.89 due.
+    QTest::newRow("rate 88.888 on 100")
+        << QList<Line>{{100, 1, 0}} << 0 << 88.888 << 0.0 << "" << 88.89 << 88.89 << 88.89
+        << QList<double>{88.89} << QList<double>{11.11};
     // A third of a cent off each line rounds away: 3 against 2.99 due; the first of the
     // equal lines gives the cent back.
     QTest::newRow("amount 0.01 on three lines")
@@ -195,12 +210,11 @@ void TestSaleBill::discountSpreadOverTheLines()
     QFETCH(QList<double>, lineDiscounts);
 
     LinesOnScreen b(lineList);
-    b.screen.billDiscountType = mode;
-    b.screen.discountInput = input;
+    b.discount(mode, input);
     b.screen.fullReduAmt = Money::fromYuan(reduction);
     const QJsonObject bill = b.build();
 
-    QCOMPARE(bill.value(QStringLiteral("SaleAmt")).toDouble(), b.screen.total);
+    QCOMPARE(bill.value(QStringLiteral("SaleAmt")).toDouble(), b.screen.total.yuan());
     QCOMPARE(bill.contains(QStringLiteral("FavAmt")), !favAmt.isEmpty());
     if (!favAmt.isEmpty())
         QCOMPARE(bill.value(QStringLiteral("FavAmt")), QJsonValue(favAmt));
@@ -261,8 +275,7 @@ void TestSaleBill::remainderLandsOnTheLargestLine()
     QFETCH(QList<double>, lineDiscounts);
 
     LinesOnScreen b(lineList);
-    b.screen.billDiscountType = 1;
-    b.screen.discountInput = 1;
+    b.discount(1, 1);
     QJsonObject balance;
     const QJsonObject bill = b.build(&balance);
     QCOMPARE(balance.value(QStringLiteral("line")).toObject(), lines(bill).at(largest).toObject());
@@ -340,16 +353,15 @@ void TestSaleBill::totalDiscountAgainstListPrices()
 {
     LinesOnScreen b({{10, 2, 0}, {5, 1, 0}});
     b.set(0, Col::Amount, QStringLiteral("18.00")); // a line at 90 percent
-    b.screen.total = 23;
-    b.screen.receivable = 20;
+    b.screen.total = Money::fromFen(2300);
+    b.screen.receivable = Money::fromFen(2000);
     QCOMPARE(b.build().value(QStringLiteral("DisAmt")).toDouble(), 5.0);
 }
 
 void TestSaleBill::noDivisionByZero()
 {
     LinesOnScreen b({{0, 2, 0}, {0, 0, 0}});
-    b.screen.billDiscountType = 1;
-    b.screen.discountInput = 0;
+    b.discount(1, 0);
     const QJsonObject bill = b.build();
     for (const QJsonValue &v : lines(bill)) {
         for (const char *key : {"AfterPrice", "AfterAmt", "DiscountAmt"}) {
@@ -405,9 +417,8 @@ void TestSaleBill::numbersWrittenAsBefore()
     QFETCH(QString, billFigures);
 
     LinesOnScreen b(lineList);
-    b.screen.billDiscountType = mode;
-    b.screen.discountInput = input;
-    b.screen.receivable = receivable;
+    b.discount(mode, input);
+    b.screen.receivable = Money::fromYuan(receivable);
     const QJsonObject bill = b.build();
     auto written = [](const QJsonObject &o, const QStringList &keys) {
         QJsonArray values;

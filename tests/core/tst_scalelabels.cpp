@@ -28,8 +28,11 @@ private slots:
     void quantity();
 };
 
+// The one table of label readings; the app's reader under the shop's settings is checked
+// against a few of these rows in tests/sale/tst_elescale.cpp.
 void TestScaleLabels::getWEN_data()
 {
+    QTest::addColumn<QString>("flag");
     QTest::addColumn<QString>("rule");
     QTest::addColumn<int>("amtPlace");
     QTest::addColumn<int>("countPlace");
@@ -39,33 +42,47 @@ void TestScaleLabels::getWEN_data()
     QTest::addColumn<double>("amount");
     QTest::addColumn<double>("weight");
 
-    QTest::newRow("amount only") << "EEEEE" << 2 << 3 << "2012345001234" << true << "12345" << 1.23
-                                 << 0.0;
-    QTest::newRow("weight only") << "NNNNN" << 2 << 3 << "2012345012505" << true << "12345" << 0.0
-                                 << 1.25;
+    const QString f = QStringLiteral("20");
+    QTest::newRow("amount only") << f << "EEEEE" << 2 << 3 << "2012345001234" << true << "12345"
+                                 << 1.23 << 0.0;
+    QTest::newRow("weight only") << f << "NNNNN" << 2 << 3 << "2012345012505" << true << "12345"
+                                 << 0.0 << 1.25;
+    QTest::newRow("weight with two count places")
+        << f << "NNNNN" << 2 << 2 << "2012345012505" << true << "12345" << 0.0 << 12.5;
     QTest::newRow("amount then weight")
-        << "EEEENNNNN" << 2 << 3 << "20123450123012507" << true << "12345" << 1.23 << 1.25;
+        << f << "EEEENNNNN" << 2 << 3 << "20123450123012507" << true << "12345" << 1.23 << 1.25;
+    QTest::newRow("weight then amount")
+        << f << "NNNNNEEEEEE" << 2 << 3 << "2054321075000029900" << true << "54321" << 29.9 << 7.5;
     QTest::newRow("split amount run reads its first part")
-        << "EEXEE" << 2 << 3 << "2012345123459" << true << "12345" << 0.12 << 0.0;
+        << f << "EEXEE" << 2 << 3 << "2012345123459" << true << "12345" << 0.12 << 0.0;
+    QTest::newRow("positions of other characters are skipped")
+        << f << "XXEEE" << 2 << 3 << "2012345991235" << true << "12345" << 1.23 << 0.0;
     QTest::newRow("amount places 0")
-        << "EEEEE" << 0 << 3 << "2012345001234" << true << "12345" << 123.0 << 0.0;
+        << f << "EEEEE" << 0 << 3 << "2012345001234" << true << "12345" << 123.0 << 0.0;
     QTest::newRow("amount places beyond the digits")
-        << "EEEEE" << 6 << 3 << "2012345001234" << true << "12345" << 123.0 << 0.0;
+        << f << "EEEEE" << 6 << 3 << "2012345001234" << true << "12345" << 123.0 << 0.0;
     QTest::newRow("rule with neither")
-        << "XXXXX" << 2 << 3 << "2012345001234" << true << "12345" << 0.0 << 0.0;
+        << f << "XXXXX" << 2 << 3 << "2012345001234" << true << "12345" << 0.0 << 0.0;
+    QTest::newRow("one character too many")
+        << f << "EEEEE" << 2 << 3 << "20123450012345" << false << "" << 0.0 << 0.0;
+    // With a 12-character rule only codes of 20 characters are labels.
     QTest::newRow("a 13-character code under a 12-character rule")
-        << "EEEEEENNNNNN" << 2 << 3 << "2012345001234" << false << "" << 0.0 << 0.0;
+        << f << "EEEEEENNNNNN" << 2 << 3 << "2012345001234" << false << "" << 0.0 << 0.0;
     QTest::newRow("exactly 20 under a 12-character rule")
-        << "EEEEEENNNNNN" << 2 << 3 << "20123450012340012509" << true << "12345" << 12.34 << 1.25;
-    QTest::newRow("another flag") << "EEEEE" << 2 << 3 << "2112345001234" << false << "" << 0.0
-                                  << 0.0;
-    QTest::newRow("plain barcode")
-        << "EEEEE" << 2 << 3 << "6921168509256" << false << "" << 0.0 << 0.0;
-    QTest::newRow("empty code") << "EEEEE" << 2 << 3 << "" << false << "" << 0.0 << 0.0;
+        << f << "EEEEEENNNNNN" << 2 << 3 << "20123450012340012509" << true << "12345" << 12.34
+        << 1.25;
+    QTest::newRow("another flag") << f << "EEEEE" << 2 << 3 << "2112345001234" << false << ""
+                                  << 0.0 << 0.0;
+    QTest::newRow("plain barcode") << f << "EEEEE" << 2 << 3 << "6921168509256" << false << ""
+                                   << 0.0 << 0.0;
+    QTest::newRow("the shop set no flag")
+        << "" << "EEEEE" << 2 << 3 << "2012345001234" << false << "" << 0.0 << 0.0;
+    QTest::newRow("empty code") << f << "EEEEE" << 2 << 3 << "" << false << "" << 0.0 << 0.0;
 }
 
 void TestScaleLabels::getWEN()
 {
+    QFETCH(QString, flag);
     QFETCH(QString, rule);
     QFETCH(int, amtPlace);
     QFETCH(int, countPlace);
@@ -74,12 +91,14 @@ void TestScaleLabels::getWEN()
     QFETCH(QString, productCode);
     QFETCH(double, amount);
     QFETCH(double, weight);
-    const QJsonObject label =
-        ScaleLabels::parse(code, QStringLiteral("20"), rule, amtPlace, countPlace).toJson();
+    const QJsonObject label = ScaleLabels::parse(code, flag, rule, amtPlace, countPlace).toJson();
     QCOMPARE(label.value("isScaleProduct").toBool(), isLabel);
     QCOMPARE(label.value("ProductCode").toString(), productCode);
     QCOMPARE(label.value("ProductAmt").toDouble(), amount);
     QCOMPARE(label.value("ProductWeight").toDouble(), weight);
+    // The scan road reads these keys by type.
+    QVERIFY(label.value("isScaleProduct").isBool());
+    QVERIFY(label.value("ProductAmt").isDouble());
 
     // A shop without a flag has no labels at all.
     QVERIFY(!ScaleLabels::parse(code, QString(), rule, amtPlace, countPlace).isScaleProduct);

@@ -106,6 +106,8 @@ QWidget *TestEleScale::owner()
     return screen.get();
 }
 
+// The label readings themselves are one table in tests/core/tst_scalelabels.cpp; these
+// rows check that the chooser's reader takes each of the shop's settings.
 void TestEleScale::getWEN_data()
 {
     QTest::addColumn<QString>("flag");
@@ -121,51 +123,21 @@ void TestEleScale::getWEN_data()
     QTest::newRow("amount only") << "20"
                                  << "EEEEE" << 2 << 3 << "2012345001234" << true << "12345" << 1.23
                                  << 0.0;
-    QTest::newRow("weight only") << "20"
-                                 << "NNNNN" << 2 << 3 << "2012345012505" << true << "12345" << 0.0
-                                 << 1.25;
-    QTest::newRow("amount then weight")
-        << "20"
-        << "EEEENNNNN" << 2 << 3 << "20123450123012507" << true << "12345" << 1.23 << 1.25;
-    QTest::newRow("weight then amount")
+    QTest::newRow("the rule: weight then amount")
         << "20"
         << "NNNNNEEEEEE" << 2 << 3 << "2054321075000029900" << true << "54321" << 29.9 << 7.5;
-    QTest::newRow("split amount run reads its first part")
-        << "20"
-        << "EEXEE" << 2 << 3 << "2012345129345" << true << "12345" << 0.12 << 0.0;
-    QTest::newRow("positions of other characters are skipped")
-        << "20"
-        << "XXEEE" << 2 << 3 << "2012345991235" << true << "12345" << 1.23 << 0.0;
-    QTest::newRow("whole amount with AmtPlace 0")
+    QTest::newRow("the amount places: 0")
         << "20"
         << "EEEEE" << 0 << 3 << "2012345001234" << true << "12345" << 123.0 << 0.0;
-    QTest::newRow("AmtPlace beyond the digits")
+    QTest::newRow("the count places: 2")
         << "20"
-        << "EEEEE" << 6 << 3 << "2012345001234" << true << "12345" << 123.0 << 0.0;
-    QTest::newRow("a rule with neither")
-        << "20"
-        << "XXXXX" << 2 << 3 << "2012345001234" << true << "12345" << 0.0 << 0.0;
-    QTest::newRow("another flag") << "20"
-                                  << "EEEEE" << 2 << 3 << "2112345001234" << false << "" << 0.0
-                                  << 0.0;
-    QTest::newRow("one character too many")
-        << "20"
-        << "EEEEE" << 2 << 3 << "20123450012345" << false << "" << 0.0 << 0.0;
-    QTest::newRow("a plain EAN") << "20"
-                                 << "EEEEE" << 2 << 3 << "6901939621288" << false << "" << 0.0
-                                 << 0.0;
-    // with a 12-character rule only codes of 20 characters are labels
-    QTest::newRow("13 characters under a 12-character rule")
-        << "20"
-        << "EEEEEENNNNNN" << 2 << 3 << "2012345001234" << false << "" << 0.0 << 0.0;
-    QTest::newRow("20 characters under a 12-character rule")
-        << "20"
-        << "EEEEEENNNNNN" << 2 << 3 << "20123450012340012509" << true << "12345" << 12.34 << 1.25;
+        << "NNNNN" << 2 << 2 << "2012345012505" << true << "12345" << 0.0 << 12.5;
+    QTest::newRow("the flag: another one") << "21"
+                                           << "EEEEE" << 2 << 3 << "2012345001234" << false << ""
+                                           << 0.0 << 0.0;
     QTest::newRow("the shop set no flag")
         << ""
         << "EEEEE" << 2 << 3 << "2012345001234" << false << "" << 0.0 << 0.0;
-    QTest::newRow("empty code") << "20"
-                                << "EEEEE" << 2 << 3 << "" << false << "" << 0.0 << 0.0;
 }
 
 void TestEleScale::getWEN()

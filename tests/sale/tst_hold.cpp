@@ -204,7 +204,7 @@ void TestHold::holdThenTakeBackIntoAnEmptyScreen()
     QVERIFY(sale->chosenCoupons.isEmpty());
     QCOMPARE(couponRows().size(), 2);
     QVERIFY(!heldIdRow().isEmpty());
-    QCOMPARE(heldIdRow(), child<QWidget>(sale.get(), "quDan")->property("SaleId").toString());
+    QCOMPARE(heldIdRow(), sale->heldSaleId);
 
     press(Qt::Key_F9);
     QCOMPARE(linesOf(sale.get()), kLinesA);

@@ -149,7 +149,7 @@ void TestSaleFrame::restingState()
         QCOMPARE(b->focusPolicy(), Qt::NoFocus);
         QVERIFY(b->text().startsWith(QStringLiteral("\n\n\n")));
     }
-    QCOMPARE(child<QPushButton>(w, "quDan")->property("SaleId").toString(), QString());
+    QCOMPARE(w->heldSaleId, QString());
     QCOMPARE(child<QPushButton>(w, "checkoutButton")->styleSheet(),
              QStringLiteral("background-color:transparent;"));
 }

@@ -251,8 +251,7 @@ void TestReturnLoad::failedRepliesKeepTheScreen()
         QCOMPARE(prompter->last().severity, 3);
         QCOMPARE(screen->lineCount(), 0);
         QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
-        QCOMPARE(child<QPushButton>(screen, "relateBill")->property("SaleId").toString(),
-                 QStringLiteral("5E3A9B20-1C4D-4F6E-8A7B-9C0D1E2F3B01"));
+        QCOMPARE(screen->relatedSaleId, QStringLiteral("5E3A9B20-1C4D-4F6E-8A7B-9C0D1E2F3B01"));
         fx->office().clearOverrides();
     }
 }

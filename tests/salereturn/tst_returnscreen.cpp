@@ -180,10 +180,7 @@ void TestReturnScreen::openedForOneSaleLoadsItFirst()
     QCOMPARE(opened->lineCount(), 2);
     QCOMPARE(opened->openedSaleId, saleId);
     QCOMPARE(scan()->text(), kFullReduction);
-    QCOMPARE(opened->findChild<QPushButton *>(QStringLiteral("relateBill"))
-                 ->property("SaleId")
-                 .toString(),
-             saleId);
+    QCOMPARE(opened->relatedSaleId, saleId);
     QSignalSpy over(opened, &AddSaleReturnBySale::addSaleReturnOver);
     opened->show();
     prompter->answer(1);

@@ -35,7 +35,7 @@
 
 namespace {
 
-using ClientStyle::named;
+using formparts::make;
 using namespace ClientPayRules;
 
 constexpr int kConfirmCode = 13000; // no virtual key: the confirm key settles by its click
@@ -141,27 +141,27 @@ void ClientPayForm::buildForm()
     auto *bglayout = new QGridLayout(this);
     bglayout->setObjectName(QStringLiteral("bglayout"));
     bglayout->setContentsMargins(0, 0, 0, 0);
-    BG = named<QWidget>(this, "BG");
+    BG = make<QWidget>(this, "BG");
     BG->setAttribute(Qt::WA_StyledBackground, true);
     BG->setStyleSheet(QStringLiteral("#BG{background:rgba(0,0,0,0.5);}"));
     bglayout->addWidget(BG, 0, 0);
 
-    panel = named<QWidget>(BG, "panel");
+    panel = make<QWidget>(BG, "panel");
     panel->setAttribute(Qt::WA_StyledBackground, true);
     panel->setFixedSize(700, 450);
     panel->setStyleSheet(QStringLiteral("#panel{background:#ffffff;border-radius:6px;}"));
 
-    auto *titleBar = named<QWidget>(panel, "TitleWidget01");
+    auto *titleBar = make<QWidget>(panel, "TitleWidget01");
     titleBar->setAttribute(Qt::WA_StyledBackground, true);
     titleBar->setGeometry(0, 0, 700, 40);
     titleBar->setStyleSheet(QStringLiteral("#TitleWidget01{background:#337cc9;"
                                            "border-top-left-radius:6px;"
                                            "border-top-right-radius:6px;}"));
-    auto *title = named<QLabel>(titleBar, "label");
+    auto *title = make<QLabel>(titleBar, "label");
     title->setText(QStringLiteral("会员充值"));
     title->setGeometry(20, 0, 300, 40);
     title->setStyleSheet(QStringLiteral("color:#ffffff;font-size:18px;"));
-    auto *close = named<QPushButton>(titleBar, "pb_close");
+    auto *close = make<QPushButton>(titleBar, "pb_close");
     close->setGeometry(700 - 35, 5, 30, 30);
     close->setFocusPolicy(Qt::NoFocus);
     close->setCursor(Qt::PointingHandCursor);
@@ -175,26 +175,26 @@ void ClientPayForm::buildForm()
     const QString valueStyle = QStringLiteral("color:#434350;font-size:16px;");
     int y = 58;
     caption(panel, QStringLiteral("会员卡号："), QRect(24, y, 100, 28));
-    lbl_memberno = named<QLabel>(panel, "lbl_memberno");
+    lbl_memberno = make<QLabel>(panel, "lbl_memberno");
     lbl_memberno->setGeometry(124, y, 240, 28);
     caption(panel, QStringLiteral("姓名："), QRect(24, y + 34, 100, 28));
-    lbl_membername = named<QLabel>(panel, "lbl_membername");
+    lbl_membername = make<QLabel>(panel, "lbl_membername");
     lbl_membername->setGeometry(124, y + 34, 240, 28);
     caption(panel, QStringLiteral("余额："), QRect(24, y + 68, 100, 28));
-    lbl_balance = named<QLabel>(panel, "lbl_balance");
+    lbl_balance = make<QLabel>(panel, "lbl_balance");
     lbl_balance->setGeometry(124, y + 68, 240, 28);
     for (QLabel *l : {lbl_memberno, lbl_membername, lbl_balance})
         l->setStyleSheet(valueStyle);
 
     // The pay ways, each a mark and its caption.
     y = 168;
-    auto *ways = named<QWidget>(panel, "payWays");
+    auto *ways = make<QWidget>(panel, "payWays");
     ways->setGeometry(24, y, 350, 36);
     const auto choice = [ways, &valueStyle](const char *blockName, const char *buttonName,
                                             const QString &text, int x) {
-        auto *block = named<QWidget>(ways, blockName);
+        auto *block = make<QWidget>(ways, blockName);
         block->setGeometry(x, 0, 84, 36);
-        auto *button = named<QPushButton>(block, buttonName);
+        auto *button = make<QPushButton>(block, buttonName);
         button->setGeometry(0, 6, 24, 24);
         button->setFocusPolicy(Qt::NoFocus);
         button->setCursor(Qt::PointingHandCursor);
@@ -226,25 +226,25 @@ void ClientPayForm::buildForm()
         "QLineEdit:focus{border:1px solid #337cc9;}");
     y = 222;
     caption(panel, QStringLiteral("充值（元）"), QRect(24, y, 100, 44));
-    tx_balance = named<QLineEdit>(panel, "tx_balance");
+    tx_balance = make<QLineEdit>(panel, "tx_balance");
     tx_balance->setGeometry(124, y, 230, 44);
     tx_balance->setText(QStringLiteral("100.00"));
     caption(panel, QStringLiteral("赠送（元）"), QRect(24, y + 60, 100, 44));
-    tx_giving = named<QLineEdit>(panel, "tx_giving");
+    tx_giving = make<QLineEdit>(panel, "tx_giving");
     tx_giving->setGeometry(124, y + 60, 230, 44);
     tx_giving->setText(QStringLiteral("0.00"));
     for (QLineEdit *field : {tx_balance, tx_giving})
         field->setStyleSheet(fieldStyle);
 
     // The print toggle.
-    openPrint = named<QPushButton>(panel, "openPrint");
+    openPrint = make<QPushButton>(panel, "openPrint");
     openPrint->setGeometry(24, 370, 50, 28);
     openPrint->setFocusPolicy(Qt::NoFocus);
     openPrint->setCursor(Qt::PointingHandCursor);
     openPrint->setStyleSheet(QStringLiteral(
         "#openPrint{border: 0px;background: url(:/images/resource/images/open.png) no-repeat "
         "center ;}"));
-    auto *printCaption = named<QLabel>(panel, "label_2");
+    auto *printCaption = make<QLabel>(panel, "label_2");
     printCaption->setText(QStringLiteral("充值后打印凭证"));
     printCaption->setGeometry(82, 370, 200, 28);
     printCaption->setStyleSheet(QStringLiteral("color:#7d7d7d;font-size:14px;"));
@@ -254,7 +254,7 @@ void ClientPayForm::buildForm()
 
 void ClientPayForm::buildKeypad(QWidget *parent)
 {
-    auto *keyboard = named<QWidget>(parent, "keyboard");
+    auto *keyboard = make<QWidget>(parent, "keyboard");
     keyboard->setAttribute(Qt::WA_StyledBackground, true);
     keyboard->setGeometry(392, 70, 288, 335);
     keyboard->setStyleSheet(QStringLiteral("#keyboard{background:#337cc9;border-radius:6px;}"));
@@ -262,7 +262,7 @@ void ClientPayForm::buildKeypad(QWidget *parent)
         QStringLiteral("QPushButton{background:#ffffff;border:0px;border-radius:4px;color:#337cc9;"
                        "font-size:24px;}QPushButton:pressed{background:#d5e5f4;}");
     const auto key = [&](const char *name, const QString &text, int code, const QRect &at) {
-        auto *b = named<QPushButton>(keyboard, name);
+        auto *b = make<QPushButton>(keyboard, name);
         b->setText(text);
         b->setGeometry(at);
         b->setFocusPolicy(Qt::NoFocus);

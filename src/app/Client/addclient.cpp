@@ -32,7 +32,7 @@ namespace {
 
 using ClientStyle::formInput;
 using ClientStyle::formRow;
-using ClientStyle::named;
+using formparts::make;
 
 QSet<CommonSendMsgLogic *> &senders()
 {
@@ -102,7 +102,7 @@ void AddClient::buildForm()
     day = birthday.day;
     birthTypeButton = birthday.type;
     birthTypeButton->setStyleSheet(ClientStyle::birthTypeLook(0));
-    rankName = named<QLabel>(box, "rankName");
+    rankName = make<QLabel>(box, "rankName");
     rankName->setText(QStringLiteral("请选择会员等级"));
     rankName->setFixedWidth(200);
     rankName->setStyleSheet(QStringLiteral("color:#434350;font-size:18px;"));

@@ -18,7 +18,7 @@
 
 namespace {
 
-using ClientStyle::named;
+using formparts::make;
 
 const QString kImages = QStringLiteral(":/images/resource/images/");
 constexpr int kTableWidth = 600;
@@ -42,20 +42,20 @@ void ChooseClientRank::buildForm()
 {
     setObjectName(QStringLiteral("ChooseClientRank"));
     resize(1024, 768);
-    m_mainForm = named<QWidget>(this, "mainForm");
+    m_mainForm = make<QWidget>(this, "mainForm");
     m_mainForm->setAttribute(Qt::WA_StyledBackground, true);
     m_mainForm->setStyleSheet(QStringLiteral("#mainForm{background:rgba(0,0,0,0.6);}"));
-    m_content = named<QWidget>(m_mainForm, "content_area");
+    m_content = make<QWidget>(m_mainForm, "content_area");
     m_content->setAttribute(Qt::WA_StyledBackground, true);
     m_content->setFixedSize(601, 351);
 
-    auto *title = named<QWidget>(m_content, "widget");
+    auto *title = make<QWidget>(m_content, "widget");
     title->setAttribute(Qt::WA_StyledBackground, true);
     title->setGeometry(0, 0, 601, 45);
-    auto *label = named<QLabel>(title, "label");
+    auto *label = make<QLabel>(title, "label");
     label->setText(QStringLiteral("选择会员等级"));
     label->setGeometry(15, 0, 300, 45);
-    auto *close = named<QPushButton>(title, "pbclose");
+    auto *close = make<QPushButton>(title, "pbclose");
     close->setGeometry(560, 7, 31, 31);
     close->setFlat(true);
     close->setFocusPolicy(Qt::NoFocus);
@@ -63,7 +63,7 @@ void ChooseClientRank::buildForm()
     // The cross only hides the picker; its opener decides what becomes of it.
     connect(close, &QPushButton::clicked, this, &QWidget::hide);
 
-    auto *header = named<QWidget>(m_content, "widget_4");
+    auto *header = make<QWidget>(m_content, "widget_4");
     header->setAttribute(Qt::WA_StyledBackground, true);
     header->setGeometry(0, 45, 601, 40);
     const struct
@@ -75,13 +75,13 @@ void ChooseClientRank::buildForm()
                    {"label_3", "折扣(%）", QRect(229, 0, 269, 40)},
                    {"label_4", "选择", QRect(498, 0, 102, 40)}};
     for (const auto &c : columns) {
-        auto *l = named<QLabel>(header, c.name);
+        auto *l = make<QLabel>(header, c.name);
         l->setText(QString::fromUtf8(c.text));
         l->setAlignment(Qt::AlignCenter);
         l->setGeometry(c.at);
     }
 
-    m_table = named<QTableWidget>(m_content, "tbrank");
+    m_table = make<QTableWidget>(m_content, "tbrank");
     m_table->setGeometry(0, 85, kTableWidth, 265);
 
     const bool chain = ClientStyle::isChain();

@@ -20,13 +20,13 @@
 
 namespace {
 
-using ClientStyle::named;
+using formparts::make;
 
 const QString kImages = QStringLiteral(":/images/resource/images/");
 
 QLabel *caption(QWidget *parent, const char *name, const QString &text, const QRect &at)
 {
-    auto *l = named<QLabel>(parent, name);
+    auto *l = make<QLabel>(parent, name);
     l->setText(text);
     l->setGeometry(at);
     return l;
@@ -35,7 +35,7 @@ QLabel *caption(QWidget *parent, const char *name, const QString &text, const QR
 // A value of the card: "-" until the member is loaded.
 QLabel *valueLabel(QWidget *parent, const char *name, const QRect &at)
 {
-    auto *l = named<QLabel>(parent, name);
+    auto *l = make<QLabel>(parent, name);
     l->setText(QStringLiteral("-"));
     l->setGeometry(at);
     return l;
@@ -43,7 +43,7 @@ QLabel *valueLabel(QWidget *parent, const char *name, const QRect &at)
 
 QLabel *icon(QWidget *parent, const char *name, const QString &picture, const QRect &at)
 {
-    auto *l = named<QLabel>(parent, name);
+    auto *l = make<QLabel>(parent, name);
     l->setPixmap(Common::picture(kImages + picture));
     l->setScaledContents(true);
     l->setGeometry(at);
@@ -71,30 +71,30 @@ void ClientInfo::buildForm()
 {
     setObjectName(QStringLiteral("ClientInfo"));
     resize(1024, 768);
-    m_mainForm = named<QWidget>(this, "mainForm");
+    m_mainForm = make<QWidget>(this, "mainForm");
     m_mainForm->setAttribute(Qt::WA_StyledBackground, true);
     m_mainForm->setStyleSheet(QStringLiteral("#mainForm{background:rgba(71, 71, 71, 0.8);}"));
 
-    m_content = named<QWidget>(m_mainForm, "content_area");
+    m_content = make<QWidget>(m_mainForm, "content_area");
     m_content->setAttribute(Qt::WA_StyledBackground, true);
     m_content->setFixedSize(602, 401);
 
-    auto *top = named<QWidget>(m_content, "top_widget");
+    auto *top = make<QWidget>(m_content, "top_widget");
     top->setAttribute(Qt::WA_StyledBackground, true);
     top->setGeometry(0, 0, 602, 45);
     caption(top, "label_7", QStringLiteral("会员信息"), QRect(15, 0, 200, 45));
-    m_close = named<QPushButton>(top, "pushButton");
+    m_close = make<QPushButton>(top, "pushButton");
     m_close->setGeometry(560, 7, 31, 31);
     m_close->setFocusPolicy(Qt::NoFocus);
     m_close->setCursor(Qt::PointingHandCursor);
 
     // The band: card number and name, with the WeChat and birthday marks by the name.
-    auto *band = named<QWidget>(m_content, "widget_5");
+    auto *band = make<QWidget>(m_content, "widget_5");
     band->setAttribute(Qt::WA_StyledBackground, true);
     band->setGeometry(0, 45, 602, 90);
     caption(band, "label", QStringLiteral("会员卡号"), QRect(40, 12, 200, 22));
     valueLabel(band, "clientNo", QRect(40, 38, 220, 36));
-    auto *nameRow = named<QWidget>(band, "widget_6");
+    auto *nameRow = make<QWidget>(band, "widget_6");
     nameRow->setGeometry(260, 9, 300, 28);
     caption(nameRow, "label_5", QStringLiteral("姓名"), QRect(60, 3, 44, 22));
     icon(nameRow, "lbl_weixin", QStringLiteral("weixinicon.png"), QRect(111, 6, 14, 14))
@@ -103,7 +103,7 @@ void ClientInfo::buildForm()
     valueLabel(band, "ClientName", QRect(320, 38, 260, 36));
 
     // The details, two columns of three rows.
-    auto *details = named<QWidget>(m_content, "widget_2");
+    auto *details = make<QWidget>(m_content, "widget_2");
     details->setGeometry(0, 135, 602, 266);
     const int rows[] = {16, 58, 100};
     caption(details, "label_9", QStringLiteral("生日"), QRect(40, rows[0], 80, 26));
@@ -113,7 +113,7 @@ void ClientInfo::buildForm()
     valueLabel(details, "clientTel", QRect(400, rows[0], 180, 26));
     caption(details, "label_18", QStringLiteral("折扣"), QRect(40, rows[1], 80, 26));
     valueLabel(details, "clientDiscount", QRect(120, rows[1], 170, 26));
-    auto *store = named<QWidget>(details, "widget_7");
+    auto *store = make<QWidget>(details, "widget_7");
     store->setGeometry(320, rows[1], 262, 26);
     caption(store, "label_20", QStringLiteral("储值余额"), QRect(0, 0, 80, 26));
     valueLabel(store, "preamt", QRect(80, 0, 180, 26));
@@ -121,16 +121,16 @@ void ClientInfo::buildForm()
     valueLabel(details, "clientIntegral", QRect(120, rows[2], 170, 26));
     caption(details, "label_24", QStringLiteral("会员等级"), QRect(320, rows[2], 80, 26));
     valueLabel(details, "clientType", QRect(400, rows[2], 180, 26));
-    auto *remark = named<QLabel>(details, "clientRemark");
+    auto *remark = make<QLabel>(details, "clientRemark");
     remark->setText(QStringLiteral("备注"));
     remark->setWordWrap(true);
     remark->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     remark->setGeometry(40, 142, 522, 48);
 
-    auto *edit = named<QPushButton>(details, "btn_edit");
+    auto *edit = make<QPushButton>(details, "btn_edit");
     edit->setText(QStringLiteral("编辑"));
     edit->setGeometry(176, 204, 116, 38);
-    auto *rechose = named<QPushButton>(details, "btn_rechose");
+    auto *rechose = make<QPushButton>(details, "btn_rechose");
     rechose->setText(QStringLiteral("重新选择"));
     rechose->setGeometry(310, 204, 116, 38);
     for (QPushButton *b : {edit, rechose}) {

@@ -19,19 +19,8 @@
 
 namespace ClientPicker {
 
-using ClientStyle::named;
+using formparts::make;
 using Col = TableModelFactory::ClientCol;
-
-namespace {
-
-// Amounts shown in the list and read back from it: the formatted text, read and
-// formatted once more, so that what is read back is what was shown.
-QString amountText(double amount)
-{
-    return Common::formatNumber(Common::formatNumber(amount).toDouble());
-}
-
-} // namespace
 
 Form build(QWidget *picker)
 {
@@ -41,25 +30,25 @@ Form build(QWidget *picker)
     bglayout->setObjectName(QStringLiteral("bglayout"));
     bglayout->setContentsMargins(0, 0, 0, 0);
 
-    f.mainForm = named<QWidget>(picker, "mainForm");
+    f.mainForm = make<QWidget>(picker, "mainForm");
     f.mainForm->setAttribute(Qt::WA_StyledBackground, true);
     f.mainForm->setStyleSheet(QStringLiteral("#mainForm\n{\nbackground:rgba(0,0,0,0.6);\n}"));
     bglayout->addWidget(f.mainForm, 0, 0);
 
-    f.content = named<QWidget>(f.mainForm, "content_area");
+    f.content = make<QWidget>(f.mainForm, "content_area");
     f.content->setAttribute(Qt::WA_StyledBackground, true);
     f.content->setFixedSize(602, 431);
 
-    auto *titleBar = named<QWidget>(f.content, "TitleWidget3");
+    auto *titleBar = make<QWidget>(f.content, "TitleWidget3");
     titleBar->setAttribute(Qt::WA_StyledBackground, true);
     titleBar->setGeometry(1, 0, 600, 45);
-    auto *title = named<QLabel>(titleBar, "label_7");
+    auto *title = make<QLabel>(titleBar, "label_7");
     title->setText(QStringLiteral("选择会员"));
     title->setStyleSheet(
         QStringLiteral("color:#fff;\nfont-size:16px;\nfont-family:'微软雅黑','宋体';"));
     title->setGeometry(20, 0, 300, 45);
 
-    auto *body = named<QWidget>(f.content, "bottom_widget");
+    auto *body = make<QWidget>(f.content, "bottom_widget");
     body->setAttribute(Qt::WA_StyledBackground, true);
     body->setGeometry(0, 45, 602, 386);
     body->setStyleSheet(
@@ -67,40 +56,40 @@ Form build(QWidget *picker)
                        "border-top-left-radius: 0px; \nborder-bottom-left-radius:5px; \n"
                        "border-top-right-radius: 0px; \nborder-bottom-right-radius: 5px; \n}"));
 
-    auto *searchBar = named<QWidget>(body, "TitleWidget2");
+    auto *searchBar = make<QWidget>(body, "TitleWidget2");
     searchBar->setAttribute(Qt::WA_StyledBackground, true);
     searchBar->setGeometry(1, 0, 600, 70);
-    f.search = named<QLineEdit>(searchBar, "tx_search");
+    f.search = make<QLineEdit>(searchBar, "tx_search");
     f.search->setGeometry(24, 17, kTableWidth - 64, 36);
     f.search->setMaxLength(100);
     f.search->setPlaceholderText(QStringLiteral("请输入会员卡号、电话、姓名"));
     f.search->setStyleSheet(QStringLiteral("#tx_search\n{\nborder:1px solid rgba(0,0,0,0.2);\n"
                                            "font:14px \"微软雅黑\",\"宋体\";\n}"));
-    f.searchButton = named<QPushButton>(searchBar, "pb_Search");
+    f.searchButton = make<QPushButton>(searchBar, "pb_Search");
     f.searchButton->setText(QStringLiteral("搜索"));
     f.searchButton->setGeometry(24 + kTableWidth - 64, 17, 64, 36);
     f.searchButton->setFocusPolicy(Qt::NoFocus);
     f.searchButton->setCursor(Qt::PointingHandCursor);
 
-    f.table = named<QTableView>(body, "clientTableView");
+    f.table = make<QTableView>(body, "clientTableView");
     f.table->setGeometry(24, 70, kTableWidth, 252);
 
-    auto *footer = named<QWidget>(body, "widget");
+    auto *footer = make<QWidget>(body, "widget");
     footer->setGeometry(24, 332, kTableWidth, 40);
     auto *footerLayout = new QHBoxLayout(footer);
     footerLayout->setContentsMargins(0, 0, 0, 0);
     footerLayout->setSpacing(4);
-    auto *found = named<QLabel>(footer, "label");
+    auto *found = make<QLabel>(footer, "label");
     found->setText(QStringLiteral("匹配到"));
-    f.count = named<QLabel>(footer, "clientNumber");
+    f.count = make<QLabel>(footer, "clientNumber");
     f.count->setStyleSheet(QStringLiteral("color:#f1495b;font-size:14px;"));
-    auto *members = named<QLabel>(footer, "label_3");
+    auto *members = make<QLabel>(footer, "label_3");
     members->setText(QStringLiteral("个会员"));
     for (QLabel *l : {found, members})
         l->setStyleSheet(QStringLiteral("color:#7d7d7d;font-size:14px;"));
-    f.add = named<QPushButton>(footer, "addClient");
+    f.add = make<QPushButton>(footer, "addClient");
     f.add->setText(QStringLiteral("加入"));
-    f.cancel = named<QPushButton>(footer, "cancle_btn");
+    f.cancel = make<QPushButton>(footer, "cancle_btn");
     f.cancel->setText(QStringLiteral("取消"));
     for (QPushButton *b : {f.add, f.cancel}) {
         b->setFixedSize(100, 35);
@@ -134,8 +123,8 @@ void writeMember(QStandardItemModel *model, int r, const QJsonObject &m, bool pl
     put(Col::Tel, plainTexts ? Json::text(m, QStringLiteral("ClientTel")) : QString());
     put(Col::Points,
         Common::formatNumberByDigit(Json::number(m, QStringLiteral("TotalPoints")), 0));
-    put(Col::Balance, amountText(Json::number(m, QStringLiteral("BalanceAmt"))));
-    put(Col::Arrears, amountText(Json::number(m, QStringLiteral("ReceivablesAmt"))));
+    put(Col::Balance, Json::money(m, QStringLiteral("BalanceAmt")).text());
+    put(Col::Arrears, Json::money(m, QStringLiteral("ReceivablesAmt")).text());
     put(Col::RankName, Json::text(m, QStringLiteral("RankName")));
     put(Col::ClientId, Json::text(m, QStringLiteral("ClientId")));
     put(Col::Discount, ClientRules::rateCellText(m.value(QStringLiteral("DiscountRate"))));
@@ -143,7 +132,7 @@ void writeMember(QStandardItemModel *model, int r, const QJsonObject &m, bool pl
     put(Col::ClientBirth, Json::text(m, QStringLiteral("ClientBirth")));
     put(Col::BirthType, whole("BirthType"));
     put(Col::ClientState, whole("ClientState"));
-    put(Col::PreAmt, amountText(Json::number(m, QStringLiteral("PreAmt"))));
+    put(Col::PreAmt, Json::money(m, QStringLiteral("PreAmt")).text());
     put(Col::IsOpenMicro, whole("IsOpenMicro"));
 }
 

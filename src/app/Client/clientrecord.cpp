@@ -1,18 +1,13 @@
 #include "Client/clientrecord.h"
 
-#include "KeyBoard/tablemodelfactory.h"
-
 #include "HttpClient.h"
 #include "JsonRead.h"
 
-#include <QAbstractItemModel>
 #include <QtDebug>
 
 namespace ClientRecord {
 
 namespace {
-
-using Col = TableModelFactory::ClientCol;
 
 // The server's key and the record's; "preamt" fills two.
 const char *const kKeys[][2] = {
@@ -70,24 +65,24 @@ bool isStopped(const QJsonObject &record)
     return record.value(QStringLiteral("ClientState")).toInt(0) == 0;
 }
 
-QJsonObject fromPickerRow(const QAbstractItemModel *model, int row, bool checkOut)
+QJsonObject picked(const QJsonObject &record)
 {
-    const auto cell = [model, row](int column) {
-        return model->index(row, column).data().toString();
-    };
+    const auto text = [&record](const char *key) { return Json::text(record, QLatin1String(key)); };
+    const QJsonValue rate = record.value(QStringLiteral("DiscountRate"));
     return QJsonObject{
-        {QStringLiteral("ClientCode"), cell(checkOut ? Col::CardNumber : Col::ClientCode)},
-        {QStringLiteral("ClientName"), cell(checkOut ? Col::Name : Col::hideClientName)},
-        {QStringLiteral("ClientTel"), cell(checkOut ? Col::Tel : Col::hideClientTel)},
-        {QStringLiteral("TotalPoints"), cell(Col::Points).toDouble()},
-        {QStringLiteral("RankName"), cell(Col::RankName)},
-        {QStringLiteral("ClientId"), cell(Col::ClientId)},
-        {QStringLiteral("DiscountRate"), cell(Col::Discount).toDouble()},
-        {QStringLiteral("ClientRemark"), cell(Col::ClientRemak)},
-        {QStringLiteral("ClientBirth"), cell(Col::ClientBirth)},
-        {QStringLiteral("BirthType"), cell(Col::BirthType).toInt()},
-        {QStringLiteral("PreAmt"), cell(Col::PreAmt).toDouble()},
-        {QStringLiteral("IsOpenMicro"), cell(Col::IsOpenMicro).toDouble()},
+        {QStringLiteral("ClientCode"), text("ClientCode")},
+        {QStringLiteral("ClientName"), text("ClientName")},
+        {QStringLiteral("ClientTel"), text("ClientTel")},
+        {QStringLiteral("TotalPoints"),
+         Decimal::read(Decimal::round(Json::number(record, QStringLiteral("TotalPoints")), 0))},
+        {QStringLiteral("RankName"), text("RankName")},
+        {QStringLiteral("ClientId"), text("ClientId")},
+        {QStringLiteral("DiscountRate"), Json::isNumber(rate) ? Json::number(rate) : 100.0},
+        {QStringLiteral("ClientRemark"), text("ClientRemark")},
+        {QStringLiteral("ClientBirth"), text("ClientBirth")},
+        {QStringLiteral("BirthType"), record.value(QStringLiteral("BirthType")).toInt()},
+        {QStringLiteral("PreAmt"), Json::money(record, QStringLiteral("PreAmt")).yuan()},
+        {QStringLiteral("IsOpenMicro"), record.value(QStringLiteral("IsOpenMicro")).toInt()},
     };
 }
 

@@ -3,13 +3,12 @@
 // The member record every member window works with. The member query answers with the
 // server's lower-case keys; the windows copy each member once into the record's own
 // keys (ClientCode, PreAmt, ...) and read nothing else. The member picker hands on a
-// smaller record that it reads back from its table.
+// smaller record of the member chosen.
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
-class QAbstractItemModel;
 struct ServerReply;
 
 namespace ClientRecord {
@@ -27,12 +26,11 @@ QJsonObject queryAnswer(const ServerReply &reply);
 // number: a state sent as text, or none at all, reads as 0.
 bool isStopped(const QJsonObject &record);
 
-// The record the member picker hands on, read back from row `row` of its table (the
-// member columns of TableModelFactory): ClientCode, ClientName, ClientTel, TotalPoints,
-// RankName, ClientId, DiscountRate, ClientRemark, ClientBirth, BirthType, PreAmt,
-// IsOpenMicro, and nothing more.
-// `checkOut`: the settlement picker's table, whose card number, name and phone stand as
-// plain text in the shown columns.
-QJsonObject fromPickerRow(const QAbstractItemModel *model, int row, bool checkOut = false);
+// The record the member picker hands on for the member `record` of its list: ClientCode,
+// ClientName, ClientTel, TotalPoints, RankName, ClientId, DiscountRate, ClientRemark,
+// ClientBirth, BirthType, PreAmt, IsOpenMicro, and nothing more. The figures are those
+// the list shows: whole points, the balance to the fen, a rate of 100 for a member
+// without one; the birthday kind and the WeChat mark as whole numbers.
+QJsonObject picked(const QJsonObject &record);
 
 } // namespace ClientRecord

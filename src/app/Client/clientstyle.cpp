@@ -26,14 +26,14 @@ const QString kInputStyle = kInputBox + QStringLiteral("color:rgba(0,0,0,%1);");
 
 QLabel *label(QWidget *parent, const char *name, const QString &shown)
 {
-    auto *l = named<QLabel>(parent, name);
+    auto *l = make<QLabel>(parent, name);
     l->setText(shown);
     return l;
 }
 
 QLineEdit *formInput(QWidget *parent, const char *name, int width)
 {
-    auto *e = named<QLineEdit>(parent, name);
+    auto *e = make<QLineEdit>(parent, name);
     e->setFixedSize(width, 40);
     e->setStyleSheet(kInputBox);
     // The colours go by the palette: a colour in the sheet would paint the placeholder as
@@ -48,7 +48,7 @@ QLineEdit *formInput(QWidget *parent, const char *name, int width)
 QWidget *formRow(QWidget *parent, const char *name, const QString &caption, bool required,
                  std::initializer_list<QWidget *> fields, const char *captionName)
 {
-    auto *row = named<QWidget>(parent, name);
+    auto *row = make<QWidget>(parent, name);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
@@ -73,7 +73,7 @@ FormPage FormPage::build(QWidget *form, const QString &title)
 {
     FormPage f;
     form->resize(1024, 768);
-    f.panel = named<QWidget>(form, "panel");
+    f.panel = make<QWidget>(form, "panel");
     f.panel->setAttribute(Qt::WA_StyledBackground, true);
     f.panel->setStyleSheet(QStringLiteral("#panel{background:#eeeeee;}"));
     f.page = new QVBoxLayout(f.panel);
@@ -81,12 +81,12 @@ FormPage FormPage::build(QWidget *form, const QString &title)
     f.page->setContentsMargins(0, 0, 0, 0);
     f.page->setSpacing(0);
 
-    f.top = named<QWidget>(f.panel, "widget_2");
+    f.top = make<QWidget>(f.panel, "widget_2");
     f.top->setAttribute(Qt::WA_StyledBackground, true);
     f.top->setFixedHeight(60);
     auto *topLayout = new QHBoxLayout(f.top);
     topLayout->setContentsMargins(12, 0, 12, 0);
-    auto *back = named<QPushButton>(f.top, "btnback");
+    auto *back = make<QPushButton>(f.top, "btnback");
     back->setFixedSize(48, 48);
     back->setFocusPolicy(Qt::NoFocus);
     back->setCursor(Qt::PointingHandCursor);
@@ -95,7 +95,7 @@ FormPage FormPage::build(QWidget *form, const QString &title)
     topLayout->addStretch(1);
     f.page->addWidget(f.top);
 
-    f.box = named<QWidget>(f.panel, "widget_3");
+    f.box = make<QWidget>(f.panel, "widget_3");
     f.box->setAttribute(Qt::WA_StyledBackground, true);
     f.box->setStyleSheet(QStringLiteral("#widget_3{background:#fff;border-radius:8px;}"));
     f.box->setFixedWidth(600);
@@ -107,7 +107,7 @@ FormPage FormPage::build(QWidget *form, const QString &title)
 
 QPushButton *FormPage::finish(const QString &saveText) const
 {
-    auto *save = named<QPushButton>(box, "save_btn");
+    auto *save = make<QPushButton>(box, "save_btn");
     save->setText(saveText);
     save->setFixedSize(200, 44);
     save->setCursor(Qt::PointingHandCursor);
@@ -136,7 +136,7 @@ Birthday Birthday::make(QWidget *box)
     b.month->setMaxLength(2);
     b.day = formInput(box, "day", 64);
     b.day->setMaxLength(2);
-    b.type = named<QPushButton>(box, "birthType");
+    b.type = formparts::make<QPushButton>(box, "birthType");
     b.type->setFixedSize(32, 32);
     b.type->setFocusPolicy(Qt::NoFocus);
     b.type->setCursor(Qt::PointingHandCursor);
@@ -157,7 +157,7 @@ QWidget *Birthday::row(QWidget *box, const char *name) const
 
 QPushButton *selectRankButton(QWidget *box)
 {
-    auto *selectRank = named<QPushButton>(box, "selectRank");
+    auto *selectRank = make<QPushButton>(box, "selectRank");
     selectRank->setText(QStringLiteral("选择等级"));
     selectRank->setFixedSize(92, 36);
     selectRank->setFocusPolicy(Qt::NoFocus);

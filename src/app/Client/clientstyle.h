@@ -2,6 +2,8 @@
 
 // The style sheets and edition colours the member windows share.
 
+#include "formparts.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -14,13 +16,7 @@ class QVBoxLayout;
 
 namespace ClientStyle {
 
-// A new child widget of `parent` with the object name the sheets and the tests use.
-template <class T> T *named(QWidget *parent, const char *name)
-{
-    auto *w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using formparts::make;
 
 // The member forms' inputs: "%1" is the text's opacity.
 extern const QString kInputStyle;

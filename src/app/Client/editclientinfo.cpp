@@ -21,7 +21,7 @@
 
 namespace {
 
-using ClientStyle::named;
+using formparts::make;
 
 using ClientStyle::formRow;
 using ClientStyle::kInputStyle;
@@ -73,7 +73,7 @@ void editclientinfo::buildForm()
     m_id->setMaxLength(30);
     m_name = input(box, "name", 300);
     m_name->setMaxLength(50);
-    m_wechatLabel = named<QLabel>(box, "wechatLabel");
+    m_wechatLabel = make<QLabel>(box, "wechatLabel");
     m_wechatLabel->setPixmap(
         Common::picture(QStringLiteral(":/images/resource/images/weixinicon.png")));
     m_wechatLabel->setToolTip(QStringLiteral("微信会员"));
@@ -83,7 +83,7 @@ void editclientinfo::buildForm()
     m_month = birthday.month;
     m_day = birthday.day;
     m_birthTypeButton = birthday.type;
-    m_level = named<QLabel>(box, "level");
+    m_level = make<QLabel>(box, "level");
     m_level->setFixedWidth(200);
     m_level->setStyleSheet(QStringLiteral("color:#434350;font-size:18px;"));
     QPushButton *selectRank = ClientStyle::selectRankButton(box);
@@ -120,7 +120,7 @@ void editclientinfo::init()
     m_rankName = Json::text(m, QStringLiteral("RankName"));
     m_balance = Json::money(m, QStringLiteral("PreAmt"));
     m_points = Json::number(m, QStringLiteral("TotalPoints"));
-    m_rate = Json::number(m, QStringLiteral("DiscountRate"));
+    m_rate = Rate::fromPercent(Json::number(m, QStringLiteral("DiscountRate")));
     m_birthType = static_cast<int>(Json::number(m, QStringLiteral("BirthType")));
     m_wechat = static_cast<int>(Json::number(m, QStringLiteral("IsOpenMicro")));
     const QString birth = Json::text(m, QStringLiteral("ClientBirth"));
@@ -144,7 +144,7 @@ void editclientinfo::init()
     m_day->setText(dash < 0 ? birth : birth.mid(dash + 1));
 
     m_level->setText(m_rankName);
-    m_disRate->setText(Common::formatNumber(m_rate));
+    m_disRate->setText(m_rate.text());
     if (m_balance.isNegative()) {
         m_balanceTitle->setText(QStringLiteral("欠款"));
         m_balanceEdit->setText((-m_balance).text());
@@ -228,8 +228,8 @@ void editclientinfo::slot_updatalevel(QString *rankId, QString *rankName, QStrin
     if (rate->isEmpty()) {
         m_disRate->clear();
     } else {
-        m_rate = rate->toDouble();
-        m_disRate->setText(Common::formatNumber(m_rate));
+        m_rate = Rate::fromText(*rate);
+        m_disRate->setText(m_rate.text());
     }
     m_disRate->setFocus(Qt::OtherFocusReason);
 }

@@ -58,7 +58,7 @@ private:
     QString m_rankName;
     Money m_balance;
     double m_points = 0;
-    double m_rate = 100;
+    Rate m_rate = Rate::full();
     int m_birthType = 0;
     int m_wechat = 0;
     bool m_inUse = true;

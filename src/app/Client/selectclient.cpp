@@ -84,6 +84,7 @@ void SelectClient::setUpTable()
 void SelectClient::fill(const QJsonArray &members)
 {
     m_model->removeRows(0, m_model->rowCount());
+    m_members.clear();
     int r = 0;
     for (const QJsonValue &v : members) {
         const QJsonObject m = v.toObject();
@@ -93,6 +94,7 @@ void SelectClient::fill(const QJsonArray &members)
         const QString name = Json::text(m, QStringLiteral("ClientName"));
         const QString tel = Json::text(m, QStringLiteral("ClientTel"));
         m_model->insertRow(r);
+        m_members.append(m);
         ClientPicker::writeMember(m_model, r, m, false);
         m_model->setItem(r, Col::ClientCode, item(code));
         m_model->setItem(r, Col::hideClientName, item(name));
@@ -152,9 +154,10 @@ QJsonObject SelectClient::queryClientByKey(const QString &key)
 void SelectClient::tableDoubleClick(QModelIndex index)
 {
     const int r = index.row();
-    if (m_done || m_model->index(r, Col::ClientId).data().toString().isEmpty())
+    if (m_done || r < 0 || r >= m_members.size() ||
+        Json::text(m_members.at(r), QStringLiteral("ClientId")).isEmpty())
         return;
-    QJsonObject chosen = ClientRecord::fromPickerRow(m_model, r);
+    QJsonObject chosen = ClientRecord::picked(m_members.at(r));
     m_done = true;
     hide();
     emit sendClientInfo(&chosen);

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QModelIndex>
 #include <QString>
+#include <QVector>
 
 class QStandardItemModel;
 
@@ -55,4 +56,5 @@ private:
     bool m_done = false;   // a member was handed over or the picker was closed
     TableModelFactory m_factory;
     QStandardItemModel *m_model = nullptr;
+    QVector<QJsonObject> m_members; // the members of the table's rows, in their order
 };

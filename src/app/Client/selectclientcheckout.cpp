@@ -109,6 +109,7 @@ void SelectClientCheckOut::queryClient(const QString &key)
 void SelectClientCheckOut::fillClientTable(QJsonArray &members)
 {
     m_model->removeRows(0, m_model->rowCount());
+    m_members.clear();
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     for (int i = 0; i < members.size();) {
         if (ClientRecord::isStopped(members.at(i).toObject())) {
@@ -116,6 +117,7 @@ void SelectClientCheckOut::fillClientTable(QJsonArray &members)
             continue;
         }
         m_model->insertRow(i);
+        m_members.append(members.at(i).toObject());
         ClientPicker::writeMember(m_model, i, members.at(i).toObject(), true);
         ++i;
     }
@@ -148,9 +150,9 @@ void SelectClientCheckOut::on_pb_Search_clicked()
 void SelectClientCheckOut::tableDoubleClick(QModelIndex index)
 {
     const int r = index.row();
-    if (m_done || r < 0 || m_model->index(r, Col::Discount).data().toString().isEmpty())
+    if (m_done || r < 0 || r >= m_members.size())
         return;
-    QJsonObject chosen = ClientRecord::fromPickerRow(m_model, r, true);
+    QJsonObject chosen = ClientRecord::picked(m_members.at(r));
     m_done = true;
     hide();
     emit sendClientInfo(&chosen);

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QModelIndex>
+#include <QVector>
 
 class QStandardItemModel;
 
@@ -53,4 +54,5 @@ private:
     bool m_done = false; // a member was handed over or the picker was cancelled
     TableModelFactory m_factory;
     QStandardItemModel *m_model = nullptr;
+    QVector<QJsonObject> m_members; // the members of the table's first rows, in their order
 };

@@ -9,6 +9,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "StringUtil.h"
+#include "formparts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -43,12 +44,7 @@ QStandardItem *item(const QString &text, Qt::Alignment align = Qt::Alignment())
     return i;
 }
 
-template <class T> T *named(QWidget *parent, const char *name)
-{
-    auto *w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using formparts::make;
 
 QString popupSheetPath()
 {
@@ -86,65 +82,65 @@ void SelectProduct::buildForm()
     setObjectName(QStringLiteral("SelectProduct"));
     resize(1024, 768);
 
-    m_mainForm = named<QWidget>(this, "mainForm");
+    m_mainForm = make<QWidget>(this, "mainForm");
     m_mainForm->setAttribute(Qt::WA_StyledBackground, true);
     m_mainForm->setStyleSheet(QStringLiteral("#mainForm\n{\nbackground:rgba(0,0,0,0.6);\n}"));
     m_mainForm->resize(1024, 768);
 
-    m_content = named<QWidget>(m_mainForm, "content_area");
+    m_content = make<QWidget>(m_mainForm, "content_area");
     m_content->setAttribute(Qt::WA_StyledBackground, true);
     m_content->setStyleSheet(QStringLiteral("#content_area\n{\nborder-radius:6px;\n}"));
     m_content->setFixedSize(595, 421);
 
-    auto *titleBar = named<QWidget>(m_content, "widget");
+    auto *titleBar = make<QWidget>(m_content, "widget");
     titleBar->setAttribute(Qt::WA_StyledBackground, true);
     titleBar->setGeometry(0, 0, 595, 45);
-    auto *title = named<QLabel>(titleBar, "label_7");
+    auto *title = make<QLabel>(titleBar, "label_7");
     title->setText(QStringLiteral("选择商品"));
     title->setStyleSheet(QStringLiteral("color:#fff;\nfont-size:16px;\nfont-family:'微软雅黑';"));
     title->setGeometry(20, 0, 300, 45);
-    auto *close = named<QPushButton>(titleBar, "close");
+    auto *close = make<QPushButton>(titleBar, "close");
     close->setGeometry(595 - 45, 0, 45, 45);
     close->setFocusPolicy(Qt::NoFocus);
     close->setCursor(Qt::PointingHandCursor);
 
-    auto *body = named<QWidget>(m_content, "widget_2");
+    auto *body = make<QWidget>(m_content, "widget_2");
     body->setAttribute(Qt::WA_StyledBackground, true);
     body->setGeometry(0, 45, 595, 376);
     body->setStyleSheet(QStringLiteral("#widget_2{background-color:#eeeeee;"
                                        "border-bottom-left-radius:6px;"
                                        "border-bottom-right-radius:6px;}"));
 
-    m_search = named<QLineEdit>(body, "tx_search");
+    m_search = make<QLineEdit>(body, "tx_search");
     m_search->setGeometry(22, 15, 550, 36);
     m_search->setMaxLength(100);
     m_search->setPlaceholderText(QStringLiteral("请输入条形码、商品名称"));
     m_search->setTextMargins(0, 0, 64, 0);
-    auto *searchButton = named<QPushButton>(body, "pb_Search");
+    auto *searchButton = make<QPushButton>(body, "pb_Search");
     searchButton->setText(QStringLiteral("搜索"));
     searchButton->setGeometry(22 + 550 - 64, 15, 64, 36);
     searchButton->setFocusPolicy(Qt::NoFocus);
     searchButton->setCursor(Qt::PointingHandCursor);
 
-    m_table = named<QTableView>(body, "productTableView");
+    m_table = make<QTableView>(body, "productTableView");
     m_table->setGeometry(22, 62, kTableWidth, 252);
 
-    auto *footer = named<QWidget>(body, "widget_22");
+    auto *footer = make<QWidget>(body, "widget_22");
     footer->setGeometry(22, 322, 550, 40);
     auto *footerLayout = new QHBoxLayout(footer);
     footerLayout->setContentsMargins(0, 0, 0, 0);
     footerLayout->setSpacing(4);
-    auto *found = named<QLabel>(footer, "label");
+    auto *found = make<QLabel>(footer, "label");
     found->setText(QStringLiteral("匹配到"));
-    m_count = named<QLabel>(footer, "productNumber");
+    m_count = make<QLabel>(footer, "productNumber");
     m_count->setStyleSheet(QStringLiteral("color:#f1495b;font-size:14px;"));
-    auto *products = named<QLabel>(footer, "label_3");
+    auto *products = make<QLabel>(footer, "label_3");
     products->setText(QStringLiteral("个商品"));
     for (QLabel *l : {found, products})
         l->setStyleSheet(QStringLiteral("color:#7d7d7d;font-size:14px;"));
-    m_add = named<QPushButton>(footer, "addProduct");
+    m_add = make<QPushButton>(footer, "addProduct");
     m_add->setText(QStringLiteral("加入"));
-    m_cancel = named<QPushButton>(footer, "cancle_btn");
+    m_cancel = make<QPushButton>(footer, "cancle_btn");
     m_cancel->setText(QStringLiteral("取消"));
     for (QPushButton *b : {m_add, m_cancel}) {
         b->setMinimumSize(80, 30);

@@ -9,6 +9,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "StringUtil.h"
+#include "formparts.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -66,12 +67,7 @@ QTableWidgetItem *cell(const QString &text, bool centred = true, const QColor &c
     return item;
 }
 
-template <class T> T *named(QWidget *parent, const char *name)
-{
-    auto *w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using formparts::make;
 
 } // namespace
 
@@ -137,28 +133,28 @@ void queryproduct::buildForm()
     mainLayout->setSpacing(0);
 
     // Title bar: back, title, search.
-    auto *titleBar = named<QWidget>(this, "widget");
+    auto *titleBar = make<QWidget>(this, "widget");
     titleBar->setAttribute(Qt::WA_StyledBackground, true);
     titleBar->setFixedHeight(99);
     auto *titleLayout = new QHBoxLayout(titleBar);
     titleLayout->setContentsMargins(0, 0, 0, 0);
     titleLayout->setSpacing(0);
-    auto *btnback = named<QPushButton>(titleBar, "btnback");
+    auto *btnback = make<QPushButton>(titleBar, "btnback");
     btnback->setFixedSize(99, 99);
     btnback->setFocusPolicy(Qt::NoFocus);
     btnback->setCursor(Qt::PointingHandCursor);
-    auto *title = named<QLabel>(titleBar, "title");
+    auto *title = make<QLabel>(titleBar, "title");
     title->setText(QStringLiteral("商品查询"));
     title->setAlignment(Qt::AlignCenter);
-    auto *searchArea = named<QWidget>(titleBar, "widget_2");
+    auto *searchArea = make<QWidget>(titleBar, "widget_2");
     searchArea->setAttribute(Qt::WA_StyledBackground, true);
     searchArea->setFixedSize(275, 99);
-    scanBarcode = named<QLineEdit>(searchArea, "scanBarcode");
+    scanBarcode = make<QLineEdit>(searchArea, "scanBarcode");
     scanBarcode->setGeometry(10, 30, 201, 41);
     scanBarcode->setMaximumWidth(365);
     scanBarcode->setMaxLength(100);
     scanBarcode->setPlaceholderText(QStringLiteral("搜索条形码、名称"));
-    auto *keyButton = named<QPushButton>(searchArea, "ScanProduct_Key");
+    auto *keyButton = make<QPushButton>(searchArea, "ScanProduct_Key");
     keyButton->setGeometry(210, 30, 35, 41);
     keyButton->setCursor(Qt::PointingHandCursor);
     keyButton->setFocusPolicy(Qt::NoFocus);
@@ -171,7 +167,7 @@ void queryproduct::buildForm()
     titleLayout->addWidget(searchArea);
     mainLayout->addWidget(titleBar);
 
-    auto *body = named<QWidget>(this, "widget_3");
+    auto *body = make<QWidget>(this, "widget_3");
     body->setAttribute(Qt::WA_StyledBackground, true);
     auto *bodyLayout = new QHBoxLayout(body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -183,16 +179,16 @@ void queryproduct::buildForm()
     auto *categoryLayout = new QVBoxLayout(categories);
     categoryLayout->setContentsMargins(0, 0, 0, 0);
     categoryLayout->setSpacing(0);
-    auto *classLabel = named<QWidget>(categories, "class_label");
+    auto *classLabel = make<QWidget>(categories, "class_label");
     classLabel->setAttribute(Qt::WA_StyledBackground, true);
     classLabel->setFixedSize(kTreeWidth, 45);
-    auto *classIcon = named<QLabel>(classLabel, "label_2");
+    auto *classIcon = make<QLabel>(classLabel, "label_2");
     classIcon->setGeometry(20, 12, 21, 21);
     classIcon->setPixmap(Common::picture(kImages + QStringLiteral("class_label_icon.png")));
-    auto *classCaption = named<QLabel>(classLabel, "label");
+    auto *classCaption = make<QLabel>(classLabel, "label");
     classCaption->setText(QStringLiteral("选择分类"));
     classCaption->setGeometry(50, 0, 150, 45);
-    treeWidget = named<QTreeWidget>(categories, "treeWidget");
+    treeWidget = make<QTreeWidget>(categories, "treeWidget");
     treeWidget->setFixedWidth(kTreeWidth);
     treeWidget->setMinimumHeight(609);
     treeWidget->setColumnCount(2);
@@ -217,44 +213,44 @@ void queryproduct::buildForm()
     bodyLayout->addWidget(categories);
 
     // Product column: category bar, table, page bar.
-    auto *products = named<QWidget>(body, "widget_4");
+    auto *products = make<QWidget>(body, "widget_4");
     products->setAttribute(Qt::WA_StyledBackground, true);
     auto *productLayout = new QVBoxLayout(products);
     productLayout->setContentsMargins(0, 0, 0, 0);
     productLayout->setSpacing(0);
 
-    auto *classBar = named<QWidget>(products, "widget_5");
+    auto *classBar = make<QWidget>(products, "widget_5");
     classBar->setAttribute(Qt::WA_StyledBackground, true);
     classBar->setStyleSheet(QStringLiteral("#widget_5{background-color:#ffffff;}"));
     classBar->setMinimumSize(774, 45);
     classBar->setFixedHeight(45);
-    auto *topLabel = named<QLabel>(classBar, "top_label");
+    auto *topLabel = make<QLabel>(classBar, "top_label");
     topLabel->setText(QStringLiteral("当前分类："));
     topLabel->setGeometry(3, 12, 77, 21);
     topLabel->setStyleSheet(QStringLiteral("font-size:14px;color:#434350;"));
-    classLocation = named<QLabel>(classBar, "class_location");
+    classLocation = make<QLabel>(classBar, "class_location");
     classLocation->setTextFormat(Qt::PlainText);
     classLocation->setText(QStringLiteral("全部分类"));
     classLocation->setGeometry(80, 0, 481, 45);
     classLocation->setStyleSheet(QStringLiteral("font-size:14px;font-weight:bold;color:#5acaa4;"));
-    auto *line = named<QFrame>(classBar, "line");
+    auto *line = make<QFrame>(classBar, "line");
     line->setFrameShape(QFrame::HLine);
     line->setGeometry(0, 44, 4000, 1);
     line->setStyleSheet(QStringLiteral("background-color:#d7d7d7;border:none;"));
-    productStateArea = named<QWidget>(classBar, "productStateArea");
+    productStateArea = make<QWidget>(classBar, "productStateArea");
     productStateArea->setGeometry(560, 0, 201, 41);
-    auto *stateLabel = named<QLabel>(productStateArea, "label_3");
+    auto *stateLabel = make<QLabel>(productStateArea, "label_3");
     stateLabel->setText(QStringLiteral("停用商品"));
     stateLabel->setGeometry(0, 0, 122, 45);
     stateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     stateLabel->setStyleSheet(QStringLiteral("font-size:14px;color:#434350;"));
-    stopBtn = named<QPushButton>(productStateArea, "stop_btn");
+    stopBtn = make<QPushButton>(productStateArea, "stop_btn");
     stopBtn->setGeometry(130, 11, 71, 25);
     stopBtn->setFocusPolicy(Qt::NoFocus);
     stopBtn->setCursor(Qt::PointingHandCursor);
     productLayout->addWidget(classBar);
 
-    twproductList = named<QTableWidget>(products, "twproductList");
+    twproductList = make<QTableWidget>(products, "twproductList");
     twproductList->setMinimumSize(740, 200);
     productLayout->addWidget(twproductList, 1);
 
@@ -264,28 +260,28 @@ void queryproduct::buildForm()
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->setSpacing(0);
     const QString white = QStringLiteral("background-color:#ffffff;");
-    auto *leftFill = named<QWidget>(pageBar, "widget_7");
-    auto *rightFill = named<QWidget>(pageBar, "widget_8");
-    auto *pager = named<QWidget>(pageBar, "widget_6");
+    auto *leftFill = make<QWidget>(pageBar, "widget_7");
+    auto *rightFill = make<QWidget>(pageBar, "widget_8");
+    auto *pager = make<QWidget>(pageBar, "widget_6");
     for (QWidget *w : {leftFill, rightFill, pager}) {
         w->setAttribute(Qt::WA_StyledBackground, true);
         w->setStyleSheet(white);
     }
     pager->setFixedSize(274, 60);
-    backBtn = named<QPushButton>(pager, "back_btn");
+    backBtn = make<QPushButton>(pager, "back_btn");
     backBtn->setGeometry(50, 10, 36, 36);
     backBtn->setFocusPolicy(Qt::NoFocus);
     backBtn->setCursor(Qt::PointingHandCursor);
-    pageLabel = named<QLabel>(pager, "page_label");
+    pageLabel = make<QLabel>(pager, "page_label");
     pageLabel->setGeometry(90, 20, 40, 18);
     pageLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     pageLabel->setStyleSheet(QStringLiteral("font-size:16px;color:#4fa4ea;"));
     pageLabel->setText(QStringLiteral("1"));
-    totalPageLabel = named<QLabel>(pager, "total_page_label");
+    totalPageLabel = make<QLabel>(pager, "total_page_label");
     totalPageLabel->setGeometry(130, 20, 55, 18);
     totalPageLabel->setStyleSheet(QStringLiteral("font-size:16px;color:#434350;"));
     totalPageLabel->setText(QStringLiteral("/1"));
-    nextBtn = named<QPushButton>(pager, "next_btn");
+    nextBtn = make<QPushButton>(pager, "next_btn");
     nextBtn->setGeometry(190, 10, 36, 36);
     nextBtn->setFocusPolicy(Qt::NoFocus);
     nextBtn->setCursor(Qt::PointingHandCursor);

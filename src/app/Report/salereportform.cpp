@@ -833,7 +833,7 @@ void SaleReportForm::showDetail(const QJsonObject &d, bool isReturn, const QStri
         L(rows.value(c).first)->show();
         L(rows.value(c).second)->show();
     }
-    L("lbltotalamt")->setText(Common::formatNumber(Json::number(d, QStringLiteral("TotalAmt"))));
+    L("lbltotalamt")->setText(Json::money(d, QStringLiteral("TotalAmt")).text());
     fillSaleDetailList(d.value(QStringLiteral("ProductList")).toArray(), billType);
 }
 

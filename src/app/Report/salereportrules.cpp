@@ -65,8 +65,8 @@ QStringList rowTexts(const QJsonObject &bill)
             integerText(bill, QStringLiteral("BillType")),
             Json::text(bill, QStringLiteral("CreateTime")),
             Json::text(bill, QStringLiteral("ClientName")),
-            Common::formatNumber(Json::number(bill, QStringLiteral("FAReceAmt"))),
-            Common::formatNumber(Json::number(bill, QStringLiteral("ReceAmt"))),
+            Json::money(bill, QStringLiteral("FAReceAmt")).text(),
+            Json::money(bill, QStringLiteral("ReceAmt")).text(),
             integerText(bill, QStringLiteral("WriteBack")),
             Json::text(bill, QStringLiteral("BillState"))};
 }
@@ -124,15 +124,18 @@ QStringList productTexts(const QJsonObject &product, const QString &billType, in
     auto num = [&](const char *sale, const char *back) {
         return Json::number(product, QLatin1String(ret ? back : sale));
     };
+    auto amount = [&](const char *sale, const char *back) {
+        return Json::money(product, QLatin1String(ret ? back : sale)).text();
+    };
     return {barcode,
             noCode ? QStringLiteral("无码收银")
                    : Json::text(product, QStringLiteral("ProductName")),
             Common::formatNumberByDigit(num("SaleCount", "ReturnCount"), countPlace),
-            Common::formatNumber(num("SalePrice", "ReturnPrice")),
-            Common::formatNumberByDigit(Json::number(product, QStringLiteral("DiscountRate")), 2),
-            Common::formatNumber(Json::number(product, QStringLiteral("DiscountPrice"))),
+            amount("SalePrice", "ReturnPrice"),
+            Rate::fromPercent(Json::number(product, QStringLiteral("DiscountRate"))).text(),
+            Json::money(product, QStringLiteral("DiscountPrice")).text(),
             Json::text(product, QStringLiteral("ProductRemark")),
-            Common::formatNumber(num("SaleAmt", "ReturnAmt")),
+            amount("SaleAmt", "ReturnAmt"),
             Json::text(product, QStringLiteral("UnitName1")),
             ret ? QStringLiteral("2") : QStringLiteral("1")};
 }

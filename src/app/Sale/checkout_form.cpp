@@ -1,6 +1,7 @@
 #include "checkout_form.h"
 
 #include "checkout/checkoutrules.h"
+#include "formparts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,12 +13,7 @@
 
 namespace {
 
-template <class T> T *make(QWidget *parent, const char *name)
-{
-    auto *w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using formparts::make;
 
 // A key of the keypad: takes no focus, so that the focus stays in the tender entry
 // that the key types into.

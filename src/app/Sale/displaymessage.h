@@ -17,16 +17,16 @@ struct BillScreen
 {
     const Bill *bill = nullptr; // the sale table's bill
     int rowCount = 0;           // its lines; the blank rows below are not read
-    QString clientName;         // the member button: a name or "来宾"
-    QString clientCode;         // the member input
-    QString amountDue;          // the amount-due field
-    QString itemCount;          // the item count label
+    QString clientName;         // the bound member's name, "来宾" for a guest
+    QString clientCode;         // the bound member's card number
+    QString amountDue;          // the bill's amount due, with the shop's price decimals
+    QString itemCount;          // the bill's count of items, with the count decimals
 };
 
 // Row, ClientName, ClientCode, TotalAmt, TotalCount, one `sale` object per line (Row,
 // ProductName, UnitName, Count, Price, Discount, AfterPrice, Amt) and `mark`. The lines'
-// figures are the bill's; the totals are read from the texts on screen, where a text
-// that is no number counts 0.
+// figures are the bill's; the totals are the bill's figures as the screen writes them,
+// where a text that is no number counts 0.
 QJsonObject billSummary(const BillScreen &screen, const QString &mark);
 
 // The message for a request of `type` with the sender's `data`.

@@ -222,8 +222,7 @@ void EleScale::addRow(const QJsonObject &product)
     m_table->setItem(row, 1, centred(Json::text(product, QStringLiteral("BarCode"))));
     // The shortest text of the price that reads back as the same amount: "12.8", "28".
     m_table->setItem(row, 2,
-                     centred(Common::complexRound(Common::formatNumber(
-                         Json::number(product, QStringLiteral("ProductSalePrice"))))));
+                     centred(Json::money(product, QStringLiteral("ProductSalePrice")).shortText()));
     m_table->setItem(row, 3, centred(Json::text(product, QStringLiteral("UnitName"))));
     const bool weighed = product.value(QStringLiteral("isScaleProduct")).toBool();
     m_table->setItem(row, 4, centred(weighed ? QStringLiteral("计重") : QStringLiteral("计数")));

@@ -111,7 +111,7 @@ public:
     // The bill, the member and the typed discount as the step to the checkout checks them.
     CheckoutHandoff::SaleScreenState handoffState() const;
     bool noCodeAllowDiscount = true;
-    double fractionAmt = 0; // rounding of the last settled bill
+    Money fractionAmt; // rounding of the last settled bill
     // The id the bill's record carries to the server, made at its first settlement and
     // kept while the same goods are settled again, so that a save sent twice is stored
     // once; a stored sale, a cleared bill and other goods get a new one.
@@ -133,6 +133,7 @@ public:
     bool isOtherScreenShown = false; // the customer-display window exists
     bool isDisplayInStep = false;    // customer-display messages may be sent
     bool hasHeldBill = false;
+    QString heldSaleId; // the held bill's id on the server, which taking it back names
     bool isSwapQuDan = false;
     bool isLockScreen = false;
     bool isShortCutsFormOpen = false;
@@ -203,6 +204,8 @@ public:
     void showTotals(const SalePricing::BillTotals &totals);
     // The points of the bill, shown and kept; empty text for none.
     void showBillPoints(const QString &text);
+    // The bound member's balance or arrears on the member panel, kept for the checkout.
+    void showMemberBalance();
     // Completes a product's promotion from Product/QueryProductListDiscount; false (with
     // the reason shown) when the server refused or did not answer.
     bool fetchPromotion(QJsonObject &product);

@@ -57,17 +57,20 @@ Print *Sale::printer()
 QJsonObject Sale::getNeedSaveData()
 {
     // An empty or zero rate is no discount, and the input says so.
-    if (billDiscountType == 0 && SaleBill::number(ui->discountRateOrAmt->text()) == 0)
+    if (billDiscountType == 0 && Rate::fromText(billDiscountText).basisPoints() == 0)
         ui->discountRateOrAmt->setText(QStringLiteral("100"));
-    pointRule = SaleBill::number(Common::getSysConfigValueByCode(QStringLiteral("PointRule")));
+    pointRule = Decimal::read(Common::getSysConfigValueByCode(QStringLiteral("PointRule")));
 
     const UserLoginInfo &user = AppProperty::userLoginInfo;
     SaleBill::Screen s;
-    s.total = shown.total.yuan();
+    s.total = shown.total;
     s.points = shown.points;
-    s.receivable = shown.due.yuan();
+    s.receivable = shown.due;
     s.billDiscountType = billDiscountType;
-    s.discountInput = SaleBill::number(ui->discountRateOrAmt->text());
+    if (billDiscountType == 0)
+        s.discountRate = Rate::fromText(billDiscountText);
+    else
+        s.discountAmount = Money::fromText(billDiscountText);
     s.fullReduAmt = fullReduAmt;
     s.pointRule = pointRule;
     s.clientId = clientId;
@@ -91,9 +94,9 @@ void Sale::saveBill(QJsonObject result)
     QJsonObject sale;
     QJsonObject saved; // the reply's Data: SaleId, SaleNo, CreateDate
     try {
-        fractionAmt = Json::number(result, QStringLiteral("FractionAmt"));
+        fractionAmt = Json::money(result, QStringLiteral("FractionAmt"));
         const double rule =
-            SaleBill::number(Common::getSysConfigValueByCode(QStringLiteral("PointRule")));
+            Decimal::read(Common::getSysConfigValueByCode(QStringLiteral("PointRule")));
         if (rule != pointRule) {
             pointRule = rule;
             calBillPoints();
@@ -104,7 +107,7 @@ void Sale::saveBill(QJsonObject result)
             return;
         // What was collected is what the record says is due (before the checkout's
         // rounding): a settlement of another amount is never saved.
-        if (!SaleBill::settlementMatches(sale, Json::number(result, QStringLiteral("FAReceAmt")),
+        if (!SaleBill::settlementMatches(sale, Json::money(result, QStringLiteral("FAReceAmt")),
                                          fractionAmt, AppProperty::PriceDecimalDigits)) {
             qWarning().noquote() << "结算金额与单据不符" << compact(result);
             Common::banner(3, QStringLiteral("结算金额与单据不符，请重新结算"), this);
@@ -114,15 +117,14 @@ void Sale::saveBill(QJsonObject result)
         sale.insert(QStringLiteral("ClientType"), 2);
         for (const char *key :
              {"FAReceAmt", "ReceAmt", "CashAmt", "BankAmt", "PreAmt", "AlipayAmt"})
-            sale.insert(QLatin1String(key), Json::number(result, QLatin1String(key)));
+            sale.insert(QLatin1String(key), Json::money(result, QLatin1String(key)).yuan());
         sale.insert(QStringLiteral("WeChatAmt"),
-                    Json::number(result, QStringLiteral("WeChatPayAmt")));
+                    Json::money(result, QStringLiteral("WeChatPayAmt")).yuan());
         sale.insert(QStringLiteral("RemainPreAmt"),
-                    Json::number(result, QStringLiteral("RemainPreAmt")));
+                    Json::money(result, QStringLiteral("RemainPreAmt")).yuan());
         sale.insert(QStringLiteral("GivechangeAmt"),
-                    Json::number(result, QStringLiteral("GivechangeAmt")));
-        sale.insert(QStringLiteral("FractionAmt"),
-                    SaleBill::number(Common::formatNumberByDigit(fractionAmt, 8)));
+                    Json::money(result, QStringLiteral("GivechangeAmt")).yuan());
+        sale.insert(QStringLiteral("FractionAmt"), fractionAmt.yuan());
         sale.insert(QStringLiteral("ContactId"), AppProperty::userLoginInfo.getContactId());
         sale.insert(QStringLiteral("payType"), Json::text(result, QStringLiteral("payType")));
         sale.insert(QStringLiteral("ProductCount"), shown.count.toDouble());
@@ -182,24 +184,24 @@ void Sale::saveBill(QJsonObject result)
 
     const double points = shown.points;
     const double pointsAfter = member.totalPoints + points;
-    const double remainPre = Json::number(result, QStringLiteral("RemainPreAmt"));
+    const Money remainPre = Json::money(result, QStringLiteral("RemainPreAmt"));
     // With change given the result's arrears are negative: a receipt and a message show
     // no arrears then, never a negative debt.
-    const double arrears = qMax(0.0, Json::number(result, QStringLiteral("RemainArrears")));
+    const Money arrears = qMax(Money(), Json::money(result, QStringLiteral("RemainArrears")));
     QJsonObject receipt = sale;
     receipt.insert(QStringLiteral("TotalPoints"), points);
     receipt.insert(QStringLiteral("AllIntegral"), pointsAfter);
     receipt.insert(QStringLiteral("ClientCode"), member.code);
     receipt.insert(QStringLiteral("SaleNo"), Json::text(saved, QStringLiteral("SaleNo")));
     receipt.insert(QStringLiteral("CreateDate"), Json::text(saved, QStringLiteral("CreateDate")));
-    if (remainPre > 0)
-        receipt.insert(QStringLiteral("ClientBalance"), remainPre);
+    if (remainPre > Money())
+        receipt.insert(QStringLiteral("ClientBalance"), remainPre.yuan());
     else
         receipt.insert(QStringLiteral("ClientBalance"), 0);
-    if (remainPre > 0)
+    if (remainPre > Money())
         receipt.insert(QStringLiteral("ClientArrears"), 0);
     else
-        receipt.insert(QStringLiteral("ClientArrears"), arrears);
+        receipt.insert(QStringLiteral("ClientArrears"), arrears.yuan());
 
     // The coupons chosen at checkout are used only now that the sale is stored.
     afterSave(QStringLiteral("活动券核销"), [this, &result] {
@@ -227,7 +229,7 @@ void Sale::saveBill(QJsonObject result)
     afterSave(QStringLiteral("消息推送"), [&] {
         const auto send = &AddClient::sendMsgToServer;
         const UserLoginInfo &user = AppProperty::userLoginInfo;
-        const double faReceAmt = Json::number(result, QStringLiteral("FAReceAmt"));
+        const Money faReceAmt = Json::money(result, QStringLiteral("FAReceAmt"));
         if (member.wechat) {
             qDebug() << "send wechat message";
             send(ActionURL::PUSHMESSAGE_ACTION,
@@ -237,7 +239,7 @@ void Sale::saveBill(QJsonObject result)
                      {QStringLiteral("BusinessNo"), Json::text(saved, QStringLiteral("SaleNo"))},
                      {QStringLiteral("ClientId"), clientId},
                      {QStringLiteral("TotalPoints"), points},
-                     {QStringLiteral("Amt"), faReceAmt},
+                     {QStringLiteral("Amt"), faReceAmt.yuan()},
                      {QStringLiteral("GivingAmt"), 0},
                      {QStringLiteral("RemainAmt"), receipt.value(QStringLiteral("ClientBalance"))},
                      {QStringLiteral("RemainArrears"),
@@ -255,7 +257,7 @@ void Sale::saveBill(QJsonObject result)
                  {QStringLiteral("UserId"), user.getUserId()},
                  {QStringLiteral("Points"), points},
                  {QStringLiteral("TotalPoints"), pointsAfter},
-                 {QStringLiteral("Amt"), faReceAmt},
+                 {QStringLiteral("Amt"), faReceAmt.yuan()},
                  {QStringLiteral("GivingAmt"), 0},
                  {QStringLiteral("Balance"), receipt.value(QStringLiteral("ClientBalance"))},
                  {QStringLiteral("ReturnCount"), 0}});

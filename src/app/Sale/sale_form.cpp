@@ -24,6 +24,8 @@ namespace {
 
 using formparts::make;
 using formparts::panel;
+using formparts::placed;
+using formparts::rule;
 
 // A function button of the top band: 62 x 75, the icon drawn by the style sheet above
 // the caption, never taking the focus from the scan field.
@@ -69,22 +71,6 @@ QLineEdit *inputLine(QWidget *parent, const char *name, int maxWidth)
     e->setMaximumSize(maxWidth, 41);
     e->setMinimumHeight(41);
     return e;
-}
-
-QLabel *placed(QWidget *parent, const char *name, const QRect &r)
-{
-    auto *l = make<QLabel>(parent, name);
-    l->setGeometry(r);
-    return l;
-}
-
-QFrame *rule(QWidget *parent, const char *name, const QRect &r, bool vertical)
-{
-    auto *f = make<QFrame>(parent, name);
-    f->setGeometry(r);
-    f->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
-    f->setFrameShadow(QFrame::Plain);
-    return f;
 }
 
 } // namespace
@@ -152,7 +138,6 @@ void Ui::Sale::setupUi(QWidget *Sale)
     pb_newwizard = functionButton(top3, "pb_newwizard", 584);
     pb_newwizard->setCursor(Qt::PointingHandCursor);
     goodsNotice->setProperty("SaleId", QString());
-    quDan->setProperty("SaleId", QString());
     shortcutLayout->addWidget(top3);
     horizontalLayout_2->addWidget(shortcutArea);
 

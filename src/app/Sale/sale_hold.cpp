@@ -130,7 +130,7 @@ bool Sale::holdCurrentBill()
 
     const QString saleId =
         Json::text(reply.value(QStringLiteral("Data")).toObject().value(QStringLiteral("saleId")));
-    ui->quDan->setProperty("SaleId", saleId);
+    heldSaleId = saleId;
     // The earlier held bill and its coupons are gone: the server keeps one.
     sysDb.exeSQL(QStringLiteral("delete from z_ProductState where ID = ? and name = ?"),
                  {userId(), kTicketRow});
@@ -208,7 +208,7 @@ void Sale::restoreHeldBillMark()
                     {userId(), kHeldBillCopyRow});
     if (!kept.isEmpty())
         heldBillReply = StringUtil::QStringToQJson(kept.first().value(QStringLiteral("content")));
-    ui->quDan->setProperty("SaleId", saleId);
+    heldSaleId = saleId;
     hasHeldBill = true;
     ui->quDanRemind->show();
 }
@@ -229,7 +229,7 @@ void Sale::on_quDan_clicked()
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (ui->quDan->property("SaleId").toString().isEmpty())
+    if (heldSaleId.isEmpty())
         return;
     if (saleRowCount == 0) {
         directQuDan();
@@ -248,7 +248,7 @@ void Sale::on_quDan_clicked()
 QJsonObject Sale::quDanQueryData()
 {
     const UserLoginInfo &user = AppProperty::userLoginInfo;
-    const QJsonObject request{{QStringLiteral("SaleId"), ui->quDan->property("SaleId").toString()},
+    const QJsonObject request{{QStringLiteral("SaleId"), heldSaleId},
                               {QStringLiteral("ContactId"), user.getContactId()},
                               {QStringLiteral("SOBId"), user.getSobId()}};
     const HttpRequestResult r = HttpClient::HttpRequest(
@@ -315,7 +315,7 @@ void Sale::putBackHeldBill(const QJsonObject &reply)
     if (r.state && Json::succeeded(answer)) {
         const QString saleId = Json::text(
             answer.value(QStringLiteral("Data")).toObject().value(QStringLiteral("saleId")));
-        ui->quDan->setProperty("SaleId", saleId);
+        heldSaleId = saleId;
         rememberHeldBill(saleId);
         keepHeldBill(sysDb, heldBillReply, QJsonObject());
         return;
@@ -371,16 +371,16 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
         }
 
         // The bill discount as it was held, written as amounts are.
-        const double favAmt = Json::number(data.value(QStringLiteral("FavAmt")));
-        if (favAmt > 0) {
+        const Money favAmt = Json::money(data, QStringLiteral("FavAmt"));
+        if (favAmt > Money()) {
             if (billDiscountType == 0)
                 on_billDiscount_clicked();
-            ui->discountRateOrAmt->setText(Common::formatNumber(favAmt));
+            ui->discountRateOrAmt->setText(favAmt.text());
         } else {
             if (billDiscountType == 1)
                 on_billDiscount_clicked();
             ui->discountRateOrAmt->setText(
-                Common::formatNumber(Json::number(data.value(QStringLiteral("DiscountRate")))));
+                Rate::fromPercent(Json::number(data, QStringLiteral("DiscountRate"))).text());
         }
 
         const double heldPoints = Json::number(data.value(QStringLiteral("TotalPoints")));
@@ -415,18 +415,7 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
                         QStringLiteral("border:0px;                                                "
                                        "background-color:#FF9900;                            "
                                        "color:#fff;"));
-                    const double preAmt = Json::number(record.value(QStringLiteral("PreAmt")));
-                    if (preAmt < 0) {
-                        balanceType = 2;
-                        ui->lbl_balance_title->setText(QStringLiteral("欠款"));
-                        ui->lbl_balance->setText(Common::formatNumber(-preAmt));
-                    } else {
-                        balanceType = 1;
-                        ui->lbl_balance_title->setText(QStringLiteral("余额"));
-                        ui->lbl_balance->setText(Common::formatNumber(preAmt));
-                    }
-                    ui->lblBalanceType->setText(QString::number(balanceType));
-                    shownBalance = Money::fromYuan(preAmt);
+                    showMemberBalance();
                 }
             } else {
                 qWarning().noquote() << "查询会员信息失败，原因："

@@ -218,10 +218,8 @@ void Sale::fillClientInfo(QJsonObject *record)
 
     const QString previousMember = clientId;
     clientId = Json::text(m, QStringLiteral("ClientId"));
-    const bool rated = Json::isNumber(m.value(QStringLiteral("DiscountRate")));
-    const double rate = Json::number(m, QStringLiteral("DiscountRate"));
     // A record without a rate gives no discount rather than everything for nothing.
-    clientDiscountRate = rated ? Rate::fromPercent(rate) : Rate::full();
+    clientDiscountRate = member.rate;
     applyMemberStoreLayout();
 
     if (isMemberStoreMode) {
@@ -230,19 +228,7 @@ void Sale::fillClientInfo(QJsonObject *record)
         ui->pb_topup->setStyleSheet(AppProperty::IsManyStores == QLatin1String("1") ? kTopUpChain
                                                                                     : kTopUpSingle);
     }
-    const double preAmt = Json::number(m, QStringLiteral("PreAmt"));
-    if (preAmt < 0) {
-        balanceType = 2;
-        ui->lbl_balance_title->setText(QStringLiteral("欠款"));
-        ui->lbl_balance->setText(Common::formatNumber(-preAmt));
-    } else {
-        balanceType = 1;
-        ui->lbl_balance_title->setText(QStringLiteral("余额"));
-        ui->lbl_balance->setText(Common::formatNumber(preAmt));
-    }
-    // The hidden label keeps the kind of balance shown; the checkout is handed it typed.
-    ui->lblBalanceType->setText(QString::number(balanceType));
-    shownBalance = Money::fromYuan(preAmt);
+    showMemberBalance();
     pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
 
     qDebug().noquote() << "bind member" << clientId << "rate" << clientDiscountRate.text()
@@ -406,16 +392,16 @@ void Sale::slot_editClient(QJsonObject edited)
     ui->clientName->setText(member.name);
     ui->scanClient->setText(member.code);
     const bool rated = Json::isNumber(edited.value(QStringLiteral("Rate")));
-    const double rate = Json::number(edited, QStringLiteral("Rate"));
+    const Rate rate = Rate::fromPercent(Json::number(edited, QStringLiteral("Rate")));
     // An edit that names no rate leaves the rate alone rather than setting it to 0.
-    if (!rated || Rate::fromPercent(rate) == clientDiscountRate)
+    if (!rated || rate == clientDiscountRate)
         return;
     pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
 
     // Goods that may not be discounted keep their prices under the new rate too.
     const SalePricing::Outcome out =
-        SalePricing::memberRateChanged(saleBill(), pricingState(), Rate::fromPercent(rate));
-    clientDiscountRate = Rate::fromPercent(rate);
+        SalePricing::memberRateChanged(saleBill(), pricingState(), rate);
+    clientDiscountRate = rate;
     member.rate = clientDiscountRate;
     showPricingOutcome(out);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
@@ -451,11 +437,16 @@ void Sale::slot_PayOver(QJsonObject result)
     // A form closed without a balance says nothing about the member's money.
     if (!result.contains(QStringLiteral("Balance")))
         return;
-    const double balance = Json::number(result, QStringLiteral("Balance"));
-    member.setBalance(balance);
-    balanceType = balance < 0 ? 2 : 1;
-    ui->lbl_balance_title->setText(balance < 0 ? QStringLiteral("欠款") : QStringLiteral("余额"));
-    ui->lbl_balance->setText(Common::formatNumber(balance < 0 ? -balance : balance));
+    member.readBalance(result, QStringLiteral("Balance"));
+    showMemberBalance();
+}
+
+void Sale::showMemberBalance()
+{
+    balanceType = member.owes ? 2 : 1;
+    ui->lbl_balance_title->setText(member.owes ? QStringLiteral("欠款") : QStringLiteral("余额"));
+    ui->lbl_balance->setText((member.owes ? -member.balance : member.balance).text());
+    // The hidden label keeps the kind of balance shown; the checkout is handed it typed.
     ui->lblBalanceType->setText(QString::number(balanceType));
-    shownBalance = Money::fromYuan(balance);
+    shownBalance = member.balance;
 }

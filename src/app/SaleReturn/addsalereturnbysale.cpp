@@ -164,7 +164,7 @@ void AddSaleReturnBySale::initWindow()
     Common::setLineEditInputNumber(ui->noCodeCash, 6);
     Common::setCountLineEditNumber(ui->discountRateOrAmt, 4);
 
-    clientDiscountRate = 100;
+    clientDiscountRate = Rate::full();
     editSelect = 0;
     ui->clientWarn->hide();
     ui->deleteSelectBtn->hide();

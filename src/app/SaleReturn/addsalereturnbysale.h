@@ -51,6 +51,8 @@ public:
     // ---- the screen's working state (isRelate, clientId, pointRule, reductionByAmount and
     // fullReduAmt come from ReturnState)
     QString openedSaleId;
+    // The sale last picked to return against: the record of a related return names it.
+    QString relatedSaleId;
     QString originalSaleNo;
     bool restoreHighlight = false;
     ReturnTableModel *returnModel = nullptr;
@@ -69,7 +71,7 @@ public:
     // read them here, the labels show them.
     Returns::ReturnFigures figures;
     bool memberStoreLayout = true;
-    double clientDiscountRate = 100;
+    Rate clientDiscountRate = Rate::full();
     int isOpenMicro = 0;
     Money refundFractionAmt;
     bool isShowAllBillDiscountTip = true;

@@ -112,7 +112,7 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
     }
     const QJsonObject request =
         ServerRequest::make({{QStringLiteral("SaleId"), saleId}}, ServerRequest::Session);
-    ui->relateBill->setProperty("SaleId", saleId);
+    relatedSaleId = saleId;
     const QJsonObject answer =
         StringUtil::QStringToQJson(post(QStringLiteral("Sale/QuerySaleDetail"), request));
     const QJsonValue detail =

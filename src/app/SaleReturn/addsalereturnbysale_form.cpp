@@ -18,6 +18,8 @@ namespace {
 
 using formparts::make;
 using formparts::panel;
+using formparts::placed;
+using formparts::rule;
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text = QString())
 {
@@ -26,23 +28,6 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text = QSt
     b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::PointingHandCursor);
     return b;
-}
-
-QLabel *placed(QWidget *parent, const char *name, const QRect &r, const QString &text = QString())
-{
-    auto *l = make<QLabel>(parent, name);
-    l->setGeometry(r);
-    l->setText(text);
-    return l;
-}
-
-QFrame *rule(QWidget *parent, const char *name, const QRect &r, bool vertical)
-{
-    auto *f = make<QFrame>(parent, name);
-    f->setGeometry(r);
-    f->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
-    f->setFrameShadow(QFrame::Plain);
-    return f;
 }
 
 // An input with its keypad button on the right, 45 high.
@@ -102,7 +87,6 @@ void Ui::AddSaleReturnBySale::setupUi(QWidget *screen)
     modeLayout->addStretch();
     relateBill = button(modeBar, "relateBill", QStringLiteral("关联单据"));
     relateBill->setFixedSize(150, 32);
-    relateBill->setProperty("SaleId", QString());
     modeLayout->addWidget(relateBill);
     noRelateBill = button(modeBar, "noRelateBill", QStringLiteral("不关联单据 F1"));
     noRelateBill->setFixedSize(150, 32);

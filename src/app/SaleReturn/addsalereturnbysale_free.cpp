@@ -26,12 +26,11 @@ namespace {
 
 // The rate a member price ("ProductPrice" of `offer`) gives against the product's own
 // price, to the hundredth of a percent.
-double memberPriceRate(const QJsonObject &product, const QJsonObject &offer)
+Rate memberPriceRate(const QJsonObject &product, const QJsonObject &offer)
 {
-    return Decimal::read(
-        Decimal::round(Returns::priceRate(Json::money(offer, QStringLiteral("ProductPrice")),
-                                          Json::money(product, QStringLiteral("ProductSalePrice"))),
-                       2));
+    return Rate::fromPercent(
+        Returns::priceRate(Json::money(offer, QStringLiteral("ProductPrice")),
+                           Json::money(product, QStringLiteral("ProductSalePrice"))));
 }
 
 } // namespace
@@ -66,23 +65,23 @@ QJsonObject AddSaleReturnBySale::queryDicountObj(QJsonObject product)
                                                        .at(0)
                                                        .toObject()));
     }
-    double rate = product.value(QStringLiteral("DiscountRate")).toDouble();
+    Rate rate = Rate::fromPercent(product.value(QStringLiteral("DiscountRate")).toDouble());
     const QJsonObject d = product.value(QStringLiteral("DiscountObj")).toObject();
     const int type = d.value(QStringLiteral("Type")).toInt();
     const bool allow = d.value(QStringLiteral("IsAllowDiscount")).toBool();
     if (!isRelate) {
         if (!clientId.isEmpty()) {
             if (allow) {
-                rate = type == 6 ? memberPriceRate(product, d) : 100;
+                rate = type == 6 ? memberPriceRate(product, d) : Rate::full();
             } else {
                 rate = clientDiscountRate;
             }
         } else {
-            rate = 100;
+            rate = Rate::full();
         }
     }
     product.insert(QStringLiteral("IsAllowDiscount"), allow);
-    product.insert(QStringLiteral("DiscountRate"), rate);
+    product.insert(QStringLiteral("DiscountRate"), rate.percent());
     return product;
 }
 
@@ -198,7 +197,7 @@ void AddSaleReturnBySale::confirmSelectProduct(QJsonObject product)
 
     product = queryDicountObj(product);
     product.insert(QStringLiteral("Count"), count);
-    double rate = 100;
+    Rate rate = Rate::full();
     if (!isRelate && product.value(QStringLiteral("IsAllowDiscount")).toBool()) {
         if (int(Json::number(product, QStringLiteral("Type"))) == 6) {
             // A member price is a member's: a guest gets the product's own price.
@@ -208,7 +207,7 @@ void AddSaleReturnBySale::confirmSelectProduct(QJsonObject product)
             rate = clientDiscountRate;
         }
     }
-    product.insert(QStringLiteral("DiscountRate"), rate);
+    product.insert(QStringLiteral("DiscountRate"), rate.percent());
     // The picker names the main unit "MainUnitName"; the line reads "UnitMainName".
     if (!product.contains(QStringLiteral("UnitMainName")))
         product.insert(QStringLiteral("UnitMainName"),
@@ -230,8 +229,8 @@ void AddSaleReturnBySale::on_noCodeCash_returnPressed()
         {QStringLiteral("BarCode"), QString()},
         {QStringLiteral("ProductName"), QStringLiteral("无码退货")},
         {QStringLiteral("Count"), 1},
-        {QStringLiteral("ProductSalePrice"), ui->noCodeCash->text().toDouble()},
-        {QStringLiteral("DiscountRate"), clientDiscountRate},
+        {QStringLiteral("ProductSalePrice"), Money::fromText(ui->noCodeCash->text()).yuan()},
+        {QStringLiteral("DiscountRate"), clientDiscountRate.percent()},
         {QStringLiteral("ProductId"), noCodeProductId},
         {QStringLiteral("UnitId"), QStringLiteral("00000000-0000-0000-0000-000000000000")},
         {QStringLiteral("Id"), QString()},

@@ -136,7 +136,7 @@ void AddSaleReturnBySale::showAllBillUpdateTip(int mode)
                   QStringLiteral(" 元，更改退货价格后系统无法自动分配，请手动修改整单减退金额。");
     if (TamberlyAlert *tip = Common::alert4class(text, this))
         tip->show();
-    ui->discountRateOrAmt->setText(Common::formatNumber(0));
+    ui->discountRateOrAmt->setText(Money().text());
     isShowAllBillDiscountTip = false;
     focusScan();
 }

@@ -95,7 +95,7 @@ void AddSaleReturnBySale::restoreBoundMember()
 void AddSaleReturnBySale::clearMember()
 {
     ui->clientName->setText(QStringLiteral("来宾"));
-    clientDiscountRate = 100;
+    clientDiscountRate = Rate::full();
     showPoints(QString());
     ui->allIntegral->clear();
     clientId.clear();
@@ -157,7 +157,7 @@ void AddSaleReturnBySale::on_scanClient_textEdited(const QString &text)
         l.discountRate = Rate::full();
         changeLine(row, Col::DiscountRate, l);
     }
-    clientDiscountRate = 100;
+    clientDiscountRate = Rate::full();
 }
 
 void AddSaleReturnBySale::noClientTip()
@@ -289,14 +289,15 @@ void AddSaleReturnBySale::fillClientInfo(QJsonObject *member)
     showMember(m, true);
     // A record that names no rate gives no discount.
     const QJsonValue rate = m.value(QStringLiteral("DiscountRate"));
-    clientDiscountRate = Json::isNumber(rate) ? Json::number(rate) : 100;
-    qDebug() << "clientDiscountRate" << clientDiscountRate;
+    clientDiscountRate =
+        Json::isNumber(rate) ? Rate::fromPercent(Json::number(rate)) : Rate::full();
+    qDebug().noquote() << "clientDiscountRate" << clientDiscountRate.text();
     pointRule = Common::getSysConfigValueByCode(QStringLiteral("PointRule")).toDouble();
 
     // Each line is priced for the member on its own: a product that allows no discount
     // keeps 100 without taking the member's rate from the lines after it.
     // Lines of an original sale keep the sale's own prices.
-    const QString memberRate = Common::formatNumberByDigit(clientDiscountRate, 2);
+    const QString memberRate = clientDiscountRate.text();
     for (int row = 0; !isRelate && row < lineCount(); ++row) {
         Returns::ReturnLine l = lines().line(row);
         if (l.productName == QStringLiteral("无码退货") ||
@@ -319,7 +320,7 @@ void AddSaleReturnBySale::fillClientInfo(QJsonObject *member)
                                    Json::money(priced, QStringLiteral("ProductSalePrice"))),
                 AppProperty::PriceDecimalDigits);
         } else if (d.value(QStringLiteral("IsAllowDiscount")) != QJsonValue(true)) {
-            lineRate = Common::formatNumberByDigit(100, 2);
+            lineRate = Rate::full().text();
         }
         l.discountRate = Rate::fromText(lineRate);
         changeLine(row, Col::DiscountRate, l);

@@ -192,7 +192,7 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
     }
     ReturnSave::addRefund(bill, refund, refundFractionAmt,
                           isShowFullReductionTip ? &fullReduAmt : nullptr,
-                          isRelate ? ui->relateBill->property("SaleId").toString() : QString());
+                          isRelate ? relatedSaleId : QString());
     // Changed goods make another return: under the old id the server would answer with
     // the first one and store nothing.
     const QString goods = ReturnSave::sameReturnKey(bill);

@@ -41,10 +41,10 @@ QString reductionProblem(Money total, const QString &reductionText, int reductio
 
 bool settlementMatches(Money refundShown, const QJsonObject &refund)
 {
-    const double due = Json::number(refund, QStringLiteral("FAReceAmt"));
-    const double fraction = Json::number(refund, QStringLiteral("FractionAmt"));
     // A refund shown with more decimals (8.415) is settled as it rounds to the fen (8.42).
-    return Money::fromYuan(due - fraction) == refundShown;
+    return Json::money(refund, QStringLiteral("FAReceAmt")) -
+               Json::money(refund, QStringLiteral("FractionAmt")) ==
+           refundShown;
 }
 
 bool storedValueWithoutMember(const QJsonObject &refund, const QString &clientId)

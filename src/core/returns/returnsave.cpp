@@ -21,7 +21,7 @@ struct LineAfter
 };
 
 // A line at `afterPrice`.
-LineAfter atPrice(Money price, double count, Money afterPrice)
+LineAfter atPrice(Money price, Quantity count, Money afterPrice)
 {
     LineAfter a;
     a.afterPrice = afterPrice;
@@ -31,10 +31,11 @@ LineAfter atPrice(Money price, double count, Money afterPrice)
 }
 
 // A line that comes to `afterAmt`: its price is what that gives a unit.
-LineAfter atAmount(Money price, double count, Money afterAmt)
+LineAfter atAmount(Money price, Quantity count, Money afterAmt)
 {
     LineAfter a =
-        atPrice(price, count, count == 0 ? Money() : Money::fromYuan(afterAmt.yuan() / count));
+        atPrice(price, count,
+                count.isZero() ? Money() : Money::fromYuan(afterAmt.yuan() / count.toDouble()));
     a.afterAmt = afterAmt;
     return a;
 }
@@ -89,11 +90,13 @@ QJsonObject buildBill(const Returns::ReturnBill &lines, const Screen &s)
     if (s.reductionByAmount == 0) {
         // An empty or zero rate is no reduction. The rate is taken of what the full
         // reduction leaves, as the refund is.
+        // The rate is taken as typed (it may carry the count's decimals, finer than a
+        // Rate keeps), as the refund shown takes it.
         const double rate = value == 0 ? 100.0 : value;
-        const double left = (s.total - s.fullReduAmt).yuan();
+        const Money left = s.total - s.fullReduAmt;
         bill.insert(QStringLiteral("DiscountRate"), rate);
-        favAmt = Money::fromYuan(left * (100 - rate) / 100);
-        discountAmt = Money::fromYuan(left * rate / 100) + s.fullReduAmt;
+        favAmt = Money::fromYuan(left.yuan() * (100 - rate) / 100);
+        discountAmt = Money::fromYuan(left.yuan() * rate / 100) + s.fullReduAmt;
     } else {
         favAmt = Money::fromText(s.reductionText);
         discountAmt = s.total - favAmt;
@@ -108,11 +111,16 @@ QJsonObject buildBill(const Returns::ReturnBill &lines, const Screen &s)
     int smallest = -1;
     for (int row = 0; row < lines.size(); ++row) {
         const Returns::ReturnLine &l = lines.line(row);
-        const double n = l.count.toDouble();
-        const double share =
-            s.total.isZero() ? 0.0 : l.amount.yuan() / s.total.yuan() * favAmt.yuan();
-        const Money afterPrice = n == 0 ? Money() : Money::fromYuan((l.amount.yuan() - share) / n);
-        afters.append(atPrice(l.price, n, afterPrice));
+        // What the line comes to after its share of the reduction, in fen times the
+        // total (exact), divided once.
+        const double afterYuan =
+            s.total.isZero()
+                ? l.amount.yuan()
+                : static_cast<double>(l.amount.fen() * (s.total.fen() - favAmt.fen())) /
+                      static_cast<double>(s.total.fen()) / 100.0;
+        const Money afterPrice =
+            l.count.isZero() ? Money() : Money::fromYuan(afterYuan / l.count.toDouble());
+        afters.append(atPrice(l.price, l.count, afterPrice));
         if (smallest < 0 || afters.last().afterAmt < afters.at(smallest).afterAmt)
             smallest = row;
         sold += l.price.fen() * l.count.milli();
@@ -124,8 +132,8 @@ QJsonObject buildBill(const Returns::ReturnBill &lines, const Screen &s)
     // What the rounding of the shares left over goes to the smallest line.
     if (smallest >= 0) {
         const Returns::ReturnLine &l = lines.line(smallest);
-        afters[smallest] = atAmount(l.price, l.count.toDouble(),
-                                    afters.at(smallest).afterAmt + discountAmt - afterSum);
+        afters[smallest] =
+            atAmount(l.price, l.count, afters.at(smallest).afterAmt + discountAmt - afterSum);
     }
 
     QJsonArray list;
@@ -174,7 +182,7 @@ void addRefund(QJsonObject &bill, const QJsonObject &refund, Money fractionAmt,
         bill.insert(QStringLiteral("FullReduAmt"), fullReduAmt->yuan());
     for (const char *key :
          {"FAReceAmt", "ReceAmt", "CashAmt", "BankAmt", "PreAmt", "RemainPreAmt", "GivechangeAmt"})
-        bill.insert(QLatin1String(key), Json::number(refund, QLatin1String(key)));
+        bill.insert(QLatin1String(key), Json::money(refund, QLatin1String(key)).yuan());
     bill.insert(QStringLiteral("FractionAmt"), fractionAmt.yuan());
     bill.insert(QStringLiteral("payType"), Json::text(refund, QStringLiteral("payType")));
     bill.insert(QStringLiteral("ClientType"), QStringLiteral("2"));
@@ -224,7 +232,7 @@ QJsonObject memberPush(const QJsonObject &bill, const QJsonObject &refund, const
          originalSaleNo.isEmpty() ? QStringLiteral("未关联") : originalSaleNo},
         {QStringLiteral("ClientId"), m.clientId},
         {QStringLiteral("TotalPoints"), m.points},
-        {QStringLiteral("Amt"), Json::number(refund, QStringLiteral("FAReceAmt"))},
+        {QStringLiteral("Amt"), Json::money(refund, QStringLiteral("FAReceAmt")).yuan()},
         {QStringLiteral("GivingAmt"), 0},
         {QStringLiteral("RemainAmt"), bill.value(QStringLiteral("ClientBalance"))},
         {QStringLiteral("RemainArrears"), bill.value(QStringLiteral("ClientArrears"))},
@@ -245,7 +253,7 @@ QJsonObject smsPush(const QJsonObject &bill, const QJsonObject &refund, const QJ
         {QStringLiteral("UserId"), userId},
         {QStringLiteral("Points"), m.points},
         {QStringLiteral("TotalPoints"), m.allPoints - m.points},
-        {QStringLiteral("Amt"), Json::number(refund, QStringLiteral("FAReceAmt"))},
+        {QStringLiteral("Amt"), Json::money(refund, QStringLiteral("FAReceAmt")).yuan()},
         {QStringLiteral("GivingAmt"), 0},
         {QStringLiteral("ReturnCount"), bill.value(QStringLiteral("returnTotalCount"))}};
 }

@@ -11,7 +11,7 @@ BoundMember BoundMember::fromRecord(const QJsonObject &record)
     const bool rated = Json::isNumber(record.value(QStringLiteral("DiscountRate")));
     m.rate = rated ? Rate::fromPercent(Json::number(record, QStringLiteral("DiscountRate")))
                    : Rate::full();
-    m.setBalance(Json::number(record, QStringLiteral("PreAmt")));
+    m.readBalance(record, QStringLiteral("PreAmt"));
     m.totalPoints =
         Decimal::read(Decimal::round(Json::number(record, QStringLiteral("TotalPoints")), 0));
     return m;
@@ -27,8 +27,8 @@ QString BoundMember::caption() const
     return isBound() ? name : QStringLiteral("来宾");
 }
 
-void BoundMember::setBalance(double yuan)
+void BoundMember::readBalance(const QJsonObject &reply, const QString &key)
 {
-    balance = Money::fromYuan(yuan);
-    owes = yuan < 0;
+    balance = Json::money(reply, key);
+    owes = Json::number(reply, key) < 0;
 }

@@ -36,6 +36,8 @@ struct BoundMember
     QString balanceText() const;
     // The name the member button shows: the member's, "来宾" for a guest.
     QString caption() const;
-    // A new balance (a top-up's answer, a sale's): the debt follows its sign.
-    void setBalance(double yuan);
+    // The balance `key` of a reply (a member record's PreAmt, a top-up's Balance): the
+    // debt follows the sign of the number as given, so that under half a fen of arrears
+    // is still a debt.
+    void readBalance(const QJsonObject &reply, const QString &key);
 };

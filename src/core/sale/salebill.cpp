@@ -15,13 +15,6 @@ namespace SaleBill {
 
 namespace Col = BillField;
 
-double number(const QString &text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
-}
-
 QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObject *balance)
 {
     static const BillLine kBlank;
@@ -29,9 +22,9 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
         return saleLines ? saleLines->line(row) : kBlank;
     };
     const bool rateMode = s.billDiscountType == 0;
-    const Money total = Money::fromYuan(s.total);
+    const Money total = s.total;
     // An empty or zero rate is no discount.
-    const double rate = rateMode && s.discountInput == 0 ? 100.0 : s.discountInput;
+    const Rate rate = s.discountRate.basisPoints() == 0 ? Rate::full() : s.discountRate;
 
     QJsonObject bill;
     bill.insert(QStringLiteral("Type"), 2);
@@ -44,13 +37,12 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
     // The bill discount. A rate is taken of what the full reduction leaves, as the amount
     // due on the screen is: what it takes off is that amount at the rest of the rate.
     const Money afterReduction = total - s.fullReduAmt;
-    const Money favAmt =
-        rateMode ? afterReduction.atRate(Rate::fromBasisPoints(
-                       Rate::full().basisPoints() - Rate::fromPercent(rate).basisPoints()))
-                 : Money::fromYuan(s.discountInput);
+    const Money favAmt = rateMode ? afterReduction.atRate(Rate::fromBasisPoints(
+                                        Rate::full().basisPoints() - rate.basisPoints()))
+                                  : s.discountAmount;
     const Money discountAmt = total - favAmt;
     if (rateMode)
-        bill.insert(QStringLiteral("DiscountRate"), rate);
+        bill.insert(QStringLiteral("DiscountRate"), rate.percent());
     else if (!favAmt.isZero())
         bill.insert(QStringLiteral("FavAmt"), favAmt.text());
     else
@@ -60,8 +52,8 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
     bill.insert(QStringLiteral("OtherFee"), 0);
     bill.insert(QStringLiteral("SaleRemark"), QString());
     bill.insert(QStringLiteral("CreateUserId"), s.userId);
-    bill.insert(QStringLiteral("RavAmt"), rateMode ? rate : s.discountInput);
-    bill.insert(QStringLiteral("SaleAmt"), s.total);
+    bill.insert(QStringLiteral("RavAmt"), rateMode ? rate.percent() : s.discountAmount.yuan());
+    bill.insert(QStringLiteral("SaleAmt"), total.yuan());
     bill.insert(QStringLiteral("TotalPoints"), s.points);
     bill.insert(QStringLiteral("DeviceId"), s.deviceId);
     bill.insert(QStringLiteral("UserId"), s.userId);
@@ -138,8 +130,10 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
         effectIds += id + QLatin1Char(',');
     }
     bill.insert(QStringLiteral("EffectActivityIdList"), effectIds);
+    // The list prices less the amount due, rounded once: fen times thousandths.
     bill.insert(QStringLiteral("DisAmt"),
-                Money::fromYuan(static_cast<double>(listSum) / 100000.0 - s.receivable).yuan());
+                Money::fromYuan(static_cast<double>(listSum - s.receivable.fen() * 1000) / 100000.0)
+                    .yuan());
 
     if (!lines.isEmpty()) {
         const Money remainder = discountAmt - (afterSum + s.fullReduAmt);
@@ -162,14 +156,14 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
     return bill;
 }
 
-bool settlementMatches(const QJsonObject &bill, double faReceAmt, double fractionAmt,
-                       int priceDigits)
+bool settlementMatches(const QJsonObject &bill, Money faReceAmt, Money fractionAmt, int priceDigits)
 {
     Money due;
     for (const QJsonValue &v : bill.value(QStringLiteral("ProductList")).toArray())
         due += Json::money(v.toObject(), QStringLiteral("AfterAmt"));
     const int digits = qMax(0, priceDigits);
-    return Decimal::round(due.yuan(), digits) == Decimal::round(faReceAmt - fractionAmt, digits);
+    return Decimal::round(due.yuan(), digits) ==
+           Decimal::round((faReceAmt - fractionAmt).yuan(), digits);
 }
 
 QString sameSaleKey(const QJsonObject &bill)

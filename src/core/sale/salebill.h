@@ -16,17 +16,20 @@ class Bill;
 
 namespace SaleBill {
 
-// What the record reads beside the lines: the sale screen's labels and members and
-// the session.
+// What the record reads beside the lines: the sale screen's figures as last shown, the
+// typed bill discount, the member and the session.
 struct Screen
 {
-    double total = 0;         // "totalAmt": the sum of the line subtotals
+    Money total;              // "totalAmt": the sum of the line subtotals
     double points = 0;        // "integral": the points of this sale
-    double receivable = 0;    // "fareceAmt": the amount due
+    Money receivable;         // "fareceAmt": the amount due
     int billDiscountType = 0; // 0 a rate in percent, 1 an amount
-    double discountInput = 0; // the number typed in "discountRateOrAmt"
+    // The bill discount typed in "discountRateOrAmt": a rate in rate mode (0 is no
+    // discount), an amount in amount mode; the other one is not read.
+    Rate discountRate;
+    Money discountAmount;
     Money fullReduAmt;        // the whole-bill full reduction in force
-    double pointRule = 0;     // the amount that earns one point
+    double pointRule = 0;     // the yuan that earn one point: a rule, not an amount
     QString clientId;         // the bound member; empty for a guest
     QString clientName;       // the member button's caption
     QString contactId;
@@ -49,7 +52,7 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &screen,
 // Whether a settlement agrees with the record: what the checkout collected before its
 // rounding (`faReceAmt` less `fractionAmt`) is the sum of the lines' AfterAmt, as far as
 // the shop's price decimals (`priceDigits`) show it.
-bool settlementMatches(const QJsonObject &bill, double faReceAmt, double fractionAmt,
+bool settlementMatches(const QJsonObject &bill, Money faReceAmt, Money fractionAmt,
                        int priceDigits);
 
 // What makes two records one sale for the server: the same goods (product, unit, count
@@ -57,8 +60,5 @@ bool settlementMatches(const QJsonObject &bill, double faReceAmt, double fractio
 // differ between two settlements of one sale. Two records with the same key are the
 // same sale; the key is no id for anything else.
 QString sameSaleKey(const QJsonObject &bill);
-
-// A cell's text read as a number; anything that is not a number reads as 0.
-double number(const QString &text);
 
 } // namespace SaleBill
