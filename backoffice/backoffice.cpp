@@ -762,6 +762,17 @@ struct BackOffice::Impl
     std::atomic<int> freeLoginFailures{kFreeLoginFailures};
     std::atomic<int> loginDelayMs{kLoginDelayMs};
 
+    // A reply a test made late is held back for its time, but no longer than the server
+    // runs: stopping does not wait out the answers nobody waits for any more.
+    std::mutex holdLock;
+    std::condition_variable holdWake;
+    bool stopping = false;
+    void holdBack(int ms)
+    {
+        std::unique_lock<std::mutex> g(holdLock);
+        holdWake.wait_for(g, std::chrono::milliseconds(ms), [this] { return stopping; });
+    }
+
     void handle(const std::string &action, const httplib::Request &req, httplib::Response &res);
     QJsonObject dispatch(const QString &action, const Handler &h, bool reader, Context &ctx);
     QDateTime now() const;
@@ -1199,7 +1210,7 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
         hasOverride && (ov.kind == Override::LostReply || ov.kind == Override::LateReply ||
                         ov.kind == Override::GarbageAfterWork || ov.afterAction);
     if (hasOverride && !afterHandling && ov.delayMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ov.delayMs));
+        holdBack(ov.delayMs);
 
     // The answer an override puts in place of the action's.
     const auto replaceAnswer = [&res, &ov] {
@@ -1280,7 +1291,7 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
         return;
     }
     if (afterHandling && ov.delayMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ov.delayMs));
+        holdBack(ov.delayMs);
     res.set_content(QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString(),
                     "application/json; charset=utf-8");
     record(std::move(rec));
@@ -1425,6 +1436,10 @@ bool BackOffice::start(quint16 port)
         return false;
     }
     d->error.clear();
+    {
+        std::lock_guard<std::mutex> g(d->holdLock);
+        d->stopping = false;
+    }
     // The library listens with a backlog of 5: a burst of connections beyond it would wait
     // for the client's SYN to be sent again (a second) before the server even sees them.
     if (d->listener >= 0)
@@ -1442,6 +1457,11 @@ void BackOffice::stop()
 {
     if (!d->running)
         return;
+    {
+        std::lock_guard<std::mutex> g(d->holdLock);
+        d->stopping = true;
+    }
+    d->holdWake.notify_all();
     d->server.stop();
     if (d->thread.joinable())
         d->thread.join();

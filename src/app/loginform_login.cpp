@@ -15,6 +15,7 @@
 #include "Sqlite.h"
 #include "StringUtil.h"
 #include "SysInitTask.h"
+#include "clock.h"
 #include "os/Restart.h"
 #include "systemdatabase.h"
 
@@ -234,8 +235,8 @@ void LoginForm::goMainWin(QJsonObject data)
             // An open connection would keep reading the old file after the move.
             Sqlite::close(dbPath);
             const QString backupDir = AppProperty::HomeDir + QStringLiteral("/dbBackup");
-            const QString stamp = QLocale::system().toString(QDateTime::currentDateTime(),
-                                                             QStringLiteral("yyyyMMddhhmmssddd"));
+            const QString stamp =
+                QLocale::system().toString(Clock::now(), QStringLiteral("yyyyMMddhhmmssddd"));
             const QString backup = backupDir + QStringLiteral("/ALL_DB_") + sobId +
                                    APPConstants::DATA_BASE_VER + QStringLiteral("_isreset_") +
                                    stamp + QStringLiteral(".db");

@@ -6,6 +6,7 @@
 #include "Sqlite.h"
 #include "StringUtil.h"
 #include "SysDataDBHelper.h"
+#include "clock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -292,7 +293,7 @@ void SystemDatabase::insertDataStatisticsLog(int behaviorType, const QString &cr
                AppProperty::IsManyStores, APPConstants::Version, AppProperty::ChannelName,
                GetLocalHostInfo::getSystemName(), GetLocalHostInfo::getResolution(),
                orZero(u.getContactId()), orZero(u.getSobId()), orZero(u.getUserId()), crashFileName,
-               QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+               Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
 }
 
 int SystemDatabase::removeUploadedRows(const QString &takenIds)

@@ -1,5 +1,7 @@
 #include "solartolunar.h"
 
+#include "clock.h"
+
 namespace {
 
 // One word per lunar year from 1900: bits 0-3 the month the leap month follows (0 none),
@@ -165,7 +167,7 @@ bool SolarToLunar::convert(unsigned int year, quint8 month, quint8 day)
 
 QString SolarToLunar::todayLunarText()
 {
-    return lunarText(QDate::currentDate());
+    return lunarText(Clock::today());
 }
 
 QString SolarToLunar::lunarText(const QDate &date)

@@ -6,7 +6,7 @@
 #include "Client/clientinfo.h"
 #include "Client/editclientinfo.h"
 #include "Client/selectclient.h"
-#include "solartolunar.h"
+#include "clock.h"
 #include "memberwindow.h"
 
 #include <QDate>
@@ -237,21 +237,25 @@ void TestMemberCard::birthdayCake_data()
     QTest::addColumn<int>("birthType");
     QTest::addColumn<bool>("cake");
     QTest::addColumn<QString>("calendar");
-    const QDate today = QDate::currentDate();
-    SolarToLunar lunar;
-    const QString lunarToday = lunar.lunarText(today);
-    // Seed members: 张伟 born today (solar), 孙丽 born on today's lunar date.
+    // The till and the server stand on 2024-09-17, the 15th of the 8th lunar month.
+    // Seed members: 张伟 born today (solar, "9-17"), 孙丽 born on today's lunar date
+    // ("8-15").
     QTest::newRow("solar, today") << "8001" << QString() << 0 << true << "gong.png";
     QTest::newRow("lunar, today") << "8008" << QString() << 1 << true << "nong.png";
-    // Today's lunar date read as a solar one is someone else's birthday (and the other
-    // way round), unless both calendars happen to agree.
-    QTest::newRow("solar text on the lunar calendar")
-        << "9001" << today.toString(QStringLiteral("M-d")) << 1
-        << (lunarToday == today.toString(QStringLiteral("M-d"))) << "nong.png";
+    // Today's solar date read on the lunar calendar is someone else's birthday, and the
+    // other way round.
+    QTest::newRow("solar text on the lunar calendar") << "9001"
+                                                      << "9-17" << 1 << false << "nong.png";
+    QTest::newRow("lunar text on the solar calendar") << "9001"
+                                                      << "8-15" << 0 << false << "gong.png";
+    QTest::newRow("solar, today written by hand") << "9001"
+                                                  << "9-17" << 0 << true << "gong.png";
     QTest::newRow("leading zero") << "9001"
                                   << "03-15" << 0 << false << "gong.png";
+    QTest::newRow("today with a leading zero") << "9001"
+                                               << "09-17" << 0 << false << "gong.png";
     QTest::newRow("3-15") << "9001"
-                          << "3-15" << 0 << (today.month() == 3 && today.day() == 15) << "gong.png";
+                          << "3-15" << 0 << false << "gong.png";
 }
 
 void TestMemberCard::birthdayCake()
@@ -261,6 +265,9 @@ void TestMemberCard::birthdayCake()
     QFETCH(int, birthType);
     QFETCH(bool, cake);
     QFETCH(QString, calendar);
+    const QDateTime noon(QDate(2024, 9, 17), QTime(12, 0));
+    Clock::Set day(noon);
+    fx->office().setServerTime(noon.toUTC());
     salewindow::logIn();
     openSale();
     if (key == QLatin1String("9001"))

@@ -606,7 +606,9 @@ void TestOnlinePay::networkFailureQuestion()
 void TestOnlinePay::delayedQueryIsNeverDoubled()
 {
     HttpClient::setTimeoutMs(15000); // the layer's own time-out, past the delay
-    fx->office().setDelay(QStringLiteral("OnlinePay/alipayGetOrderDetails"), 5000);
+    // Held back half as long again as the poll's two seconds: a tick comes while the
+    // first query is still out.
+    fx->office().setDelay(QStringLiteral("OnlinePay/alipayGetOrderDetails"), 3000);
     ScanCodePayForm *form = openScan(1, Money::fromFen(1299), 1);
     QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("alipayGetOrderDetails")), 2, 12000);
     const QList<backoffice::RecordedRequest> queries =

@@ -13,6 +13,7 @@
 #include "Shift/usershift.h"
 #include "SobStateAlert.h"
 #include "SysDataDBHelper.h"
+#include "clock.h"
 #include "newwizardform.h"
 #include "os/Restart.h"
 #include "systemdatabase.h"
@@ -633,6 +634,7 @@ void TestSaleSession::timers()
     logIn(QStringLiteral("1"), false, perms);
     AppProperty::IsManyStores = edition;
     AppProperty::isAlreadySys = synchronised;
+    Clock::Delays real(Clock::Delays::Real); // the intervals the till runs with
     Sale *w = open();
 
     const struct
@@ -830,6 +832,8 @@ void TestSaleSession::firstLoginWindows()
     QFETCH(bool, shortcuts);
     logIn();
     AppProperty::isFirstLogin = firstLogin;
+    // The connection changes within the half second before the first-login step.
+    Clock::Delays real(Clock::Delays::Real);
     Sale *w = open();
     HttpClient::setForcedConnection(online ? 1 : 0);
     QTRY_VERIFY(!timer(w, "showKeyFormTimer")->isActive());

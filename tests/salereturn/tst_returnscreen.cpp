@@ -6,6 +6,7 @@
 
 #include "APPConstants.h"
 #include "KeyBoard/numberkeyboard.h"
+#include "clock.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -238,6 +239,8 @@ void TestReturnScreen::lateStartUpLeavesTheFocus()
 {
     QFETCH(bool, returnOpen);
     fx->office().setDelay(QStringLiteral("Sale/StartUserShiftInfo"), 3000);
+    // The opening's focus step comes half a second late, over what was opened meanwhile.
+    Clock::Delays real(Clock::Delays::Real);
     open();
     auto *keyForm = child<QTimer>(sale.get(), "showKeyFormTimer");
     auto *saleScan = child<QLineEdit>(sale.get(), "scanBarcode");

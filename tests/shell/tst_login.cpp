@@ -59,6 +59,11 @@ void makeAccountDb()
     QVERIFY(Sqlite::exec(
         path,
         QStringLiteral("insert or replace into account_config values ('IsMemberStore', '1')")));
+    // With its no-code product, or the sale screen's start-up check logs the till out.
+    QVERIFY(Sqlite::exec(path, QStringLiteral("create table if not exists account_object "
+                                              "(name TEXT PRIMARY KEY, json TEXT)")));
+    QVERIFY(Sqlite::exec(path, QStringLiteral("insert or replace into account_object values "
+                                              "('NoCodeProduct', '{\"ProductId\":\"NC-1\"}')")));
     Sqlite::close(path);
     QVERIFY(QFile::exists(path));
 }

@@ -2,6 +2,7 @@
 
 #include "PrinterSandbox.h"
 #include "backoffice.h"
+#include "clock.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -36,6 +37,10 @@ public:
     static void dropSession();
 
 private:
+    // The program's waits before a step of its own (the sale screen's start-up steps half
+    // a second and a second after it opens) are skipped: a test waits for the step, not
+    // for the time.
+    Clock::Delays m_noDeliberateWaits{Clock::Delays::Skipped};
     backoffice::BackOffice m_office;
     QTemporaryDir m_home;
     PrinterSandbox m_printers;

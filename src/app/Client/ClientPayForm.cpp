@@ -19,6 +19,7 @@
 #include "SysDataDBHelper.h"
 #include "Theme.h"
 #include "Validator.h"
+#include "clock.h"
 #include "os/KeyInjector.h"
 
 #include <QApplication>
@@ -597,7 +598,7 @@ void ClientPayForm::SaveData()
     saveAmt = enteredAmount();
     giftAmt = enteredGift();
     const TopUp t = topUp();
-    const QString when = dateTimeText(QDateTime::currentDateTime());
+    const QString when = dateTimeText(Clock::now());
     const ServerReply reply =
         HttpClient::post(QStringLiteral("ClientInfo/AddClientReceive"), ClientPayRules::request(t));
     QWidget *opener = parentWidget();

@@ -15,6 +15,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "StringUtil.h"
+#include "clock.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -274,9 +275,9 @@ void AddClient::on_save_btn_clicked()
     }
     qDebug() << "新增客户保存成功";
     const QString clientId = Json::text(reply.dataObject(), QStringLiteral("ClientId"));
-    sendMsgToServer(ActionURL::SMSPUSHMESSAGE_ACTION,
-                    ClientRules::newMemberSms(
-                        clientId, ClientPayRules::dateTimeText(QDateTime::currentDateTime())));
+    sendMsgToServer(
+        ActionURL::SMSPUSHMESSAGE_ACTION,
+        ClientRules::newMemberSms(clientId, ClientPayRules::dateTimeText(Clock::now())));
     Common::banner(1, QStringLiteral("新增会员成功！"), parentWidget());
     if (clientId.trimmed().isEmpty()) {
         // A top-up names its member by this id: without it the money would go to nobody.

@@ -5,6 +5,7 @@
 #include "Client/clientstyle.h"
 #include "Client/editclientinfo.h"
 #include "Product/openerinput.h"
+#include "members/birthday.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -211,7 +212,7 @@ void ClientInfo::InitUI(const QString &clientId)
     weixin->setVisible(wechat);
     cake->setGeometry(wechat ? 129 : 111, 6, 14, 14);
     const QString birth = text("ClientBirth");
-    cake->setVisible(!birth.isEmpty() && birth == ClientRecord::todayBirthText(birthType));
+    cake->setVisible(Birthday::isToday(birth, birthType));
     if (!birth.isEmpty()) {
         auto *calendar = findChild<QLabel *>(QStringLiteral("lbl_birthtype"));
         calendar->setPixmap(Common::picture(

@@ -1,11 +1,8 @@
 #include "Client/clientrecord.h"
 
-#include "solartolunar.h"
-
 #include "HttpClient.h"
 #include "JsonRead.h"
 
-#include <QDate>
 #include <QtDebug>
 
 namespace ClientRecord {
@@ -87,14 +84,6 @@ QJsonObject picked(const QJsonObject &record)
         {QStringLiteral("PreAmt"), Json::money(record, QStringLiteral("PreAmt")).yuan()},
         {QStringLiteral("IsOpenMicro"), record.value(QStringLiteral("IsOpenMicro")).toInt()},
     };
-}
-
-QString todayBirthText(int birthType)
-{
-    if (birthType == 0)
-        return QDate::currentDate().toString(QStringLiteral("M-d"));
-    SolarToLunar lunar;
-    return lunar.todayLunarText();
 }
 
 } // namespace ClientRecord

@@ -33,8 +33,4 @@ bool isStopped(const QJsonObject &record);
 // without one; the birthday kind and the WeChat mark as whole numbers.
 QJsonObject picked(const QJsonObject &record);
 
-// Today's month and day written as a member's birthday of that calendar is: "M-d" (no
-// leading zeros) for a solar birthday (0), today's lunar month and day otherwise.
-QString todayBirthText(int birthType);
-
 } // namespace ClientRecord

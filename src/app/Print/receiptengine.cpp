@@ -9,6 +9,7 @@
 #include "HttpClient.h"
 #include "StringUtil.h"
 #include "UserLoginInfo.h"
+#include "clock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -119,7 +120,7 @@ QString barcodePath(const QString &homeDir)
 {
     static std::atomic<quint64> serial{0};
     return homeDir + QStringLiteral("/temp/barcode_") +
-           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) +
+           Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")) +
            QStringLiteral("_%1_%2.bmp").arg(QCoreApplication::applicationPid()).arg(++serial);
 }
 

@@ -8,6 +8,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "MainControl.h"
+#include "clock.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -221,7 +222,7 @@ bool SaleStatisticForm::loadData(int type)
     const bool weChat = pay.weChat || t.weChatAmt > Money();
     findChild<QWidget *>(QStringLiteral("constWidget09"))->setVisible(alipay);
     findChild<QWidget *>(QStringLiteral("constWidget10"))->setVisible(weChat);
-    time->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    time->setText(Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
     ring->resize(ring->sizeHint().expandedTo(QSize(400, 400)));
     qDebug() << "比例环托盘控件大小" << ring->size();
     delete ringChart;

@@ -4,6 +4,7 @@
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
+#include "members/birthday.h"
 #include "sale/salepricing.h"
 
 #include "Client/ClientPayForm.h"
@@ -209,9 +210,8 @@ void Sale::fillClientInfo(QJsonObject *record)
         Common::formatNumberByDigit(Json::number(m, QStringLiteral("TotalPoints")), 0));
     ui->scanClient->setText(Json::text(m, QStringLiteral("ClientCode")));
 
-    const QString birth = Json::text(m, QStringLiteral("ClientBirth"));
-    if (!birth.isEmpty() && birth == ClientRecord::todayBirthText(static_cast<int>(
-                                         Json::number(m, QStringLiteral("BirthType")))))
+    if (Birthday::isToday(Json::text(m, QStringLiteral("ClientBirth")),
+                          static_cast<int>(Json::number(m, QStringLiteral("BirthType")))))
         ui->clientWarn->show();
     if (member.wechat)
         ui->lbl_weixin->show();

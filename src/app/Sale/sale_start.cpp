@@ -21,6 +21,7 @@
 #include "MainControl.h"
 #include "RealTimeUpdateSocket.h"
 #include "SynchronousData.h"
+#include "clock.h"
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
 
@@ -75,7 +76,7 @@ Sale::Sale(QWidget *parent) : QWidget(parent), ui(new Ui::Sale)
     resetPanels();
     config();
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-    QTimer::singleShot(1000, this, &Sale::slot_FunCheckNocash);
+    QTimer::singleShot(Clock::delay(1000), this, &Sale::slot_FunCheckNocash);
 }
 
 Sale::~Sale()

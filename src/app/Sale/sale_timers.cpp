@@ -18,6 +18,7 @@
 #include "HttpClient.h"
 #include "LogicDataDBHelper.h"
 #include "SynchronousData.h"
+#include "clock.h"
 #include "os/Restart.h"
 
 #include <QApplication>
@@ -77,7 +78,7 @@ void Sale::startTimers()
     showKeyFormTimer = makeTimer("showKeyFormTimer");
     showKeyFormTimer->setSingleShot(true);
     connect(showKeyFormTimer, &QTimer::timeout, this, &Sale::timerShowKeyForm);
-    showKeyFormTimer->start(500);
+    showKeyFormTimer->start(Clock::delay(500));
 }
 
 void Sale::startCheckTimers()
@@ -95,8 +96,7 @@ void Sale::checkMachineDate()
     const QDateTime server = HttpClient::lastServerDate();
     if (server.isValid()) {
         const QDate serverDate = server.toOffsetFromUtc(kBeijingOffset).date();
-        const QDate machineDate =
-            QDateTime::currentDateTimeUtc().toOffsetFromUtc(kBeijingOffset).date();
+        const QDate machineDate = Clock::nowUtc().toOffsetFromUtc(kBeijingOffset).date();
         // A clock running ahead spoils the synchronisation at once; one running behind
         // only after a long while.
         const qint64 lag = machineDate.daysTo(serverDate);

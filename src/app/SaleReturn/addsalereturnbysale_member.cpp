@@ -7,7 +7,7 @@
 #include "Client/clientinfo.h"
 #include "Client/selectclient.h"
 #include "Client/selectclientcheckout.h"
-#include "solartolunar.h"
+#include "members/birthday.h"
 
 #include "ActionURL.h"
 #include "AppProperty.h"
@@ -16,7 +16,6 @@
 #include "JsonRead.h"
 #include "StringUtil.h"
 
-#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,18 +40,10 @@ void AddSaleReturnBySale::showMember(const QJsonObject &member, bool birthday)
         ui->lbl_balance->setText(pre.text());
         ui->lblBalanceType->setText(QStringLiteral("1"));
     }
-    if (birthday) {
-        QString today;
-        if (Json::number(member, QStringLiteral("BirthType")) == 0) {
-            today = QDate::currentDate().toString(QStringLiteral("M-d"));
-        } else {
-            auto *lunar = new SolarToLunar(this);
-            today = lunar->todayLunarText();
-            lunar->deleteLater();
-        }
-        if (Json::text(member, QStringLiteral("ClientBirth")) == today)
-            ui->clientWarn->show();
-    }
+    if (birthday &&
+        Birthday::isToday(Json::text(member, QStringLiteral("ClientBirth")),
+                          static_cast<int>(Json::number(member, QStringLiteral("BirthType")))))
+        ui->clientWarn->show();
     refreshMemberLayout();
 }
 

@@ -17,6 +17,7 @@
 #include "LogicDataDBHelper.h"
 #include "MainControl.h"
 #include "Theme.h"
+#include "clock.h"
 #include "os/Restart.h"
 
 #include <QFile>
@@ -491,10 +492,9 @@ void SetUpForm::clearLocalData()
     // The copy is taken before anything is emptied, so it holds the data as it was; a
     // database that cannot be copied is left alone.
     QString error;
-    if (!ClearData::backUp(
-            database,
-            ClearData::backupPath(AppProperty::HomeDir, user.SOBId, QDateTime::currentDateTime()),
-            &error)) {
+    if (!ClearData::backUp(database,
+                           ClearData::backupPath(AppProperty::HomeDir, user.SOBId, Clock::now()),
+                           &error)) {
         dropLoading();
         m_clearing = false;
         Common::alert(error + QStringLiteral("\n本地数据未清空。"), this);

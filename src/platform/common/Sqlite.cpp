@@ -1,5 +1,7 @@
 #include "Sqlite.h"
 
+#include "clock.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -148,8 +150,7 @@ QString setAside(const QString &path, const QString &folder)
     const QFileInfo info(path);
     const QString target = QDir(folder).filePath(
         info.completeBaseName() + QStringLiteral("_damaged_") +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) +
-        QStringLiteral(".db"));
+        Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".db"));
     if (!QFile::rename(path, target)) {
         qWarning().noquote() << "cannot move the damaged database" << path << "to" << target;
         return QString();

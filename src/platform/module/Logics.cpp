@@ -4,6 +4,7 @@
 #include "AppProperty.h"
 #include "StringUtil.h"
 #include "SysDataDBHelper.h"
+#include "clock.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -52,7 +53,7 @@ void LoginLogic::rememberLogin(const QString &account, int loginType, const QStr
     // the last login, and the login data (without the token, which is never stored).
     SysDataDBHelper db;
     const QString contactId = AppProperty::userLoginInfo.getContactId();
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const bool merchant = loginType == 1;
     const QString loginName = merchant ? account : merchantLogin + QLatin1Char(':') + account;
     if (merchant)

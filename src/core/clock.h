@@ -1,0 +1,64 @@
+#pragma once
+
+// The till's business time: the date and time written on receipts, records, order
+// numbers and shift hand-overs, and the day the birthday rule compares with. Everything
+// that reads "now" for the business reads it here, so that a test can stand the till on
+// a day of its choosing. Timing (QElapsedTimer) and log stamps keep the machine's clock.
+
+#include <QDate>
+#include <QDateTime>
+
+class Clock
+{
+public:
+    // Local time, as the machine's clock gives it unless a test has set the clock.
+    static QDateTime now();
+    static QDate today();
+    static QDateTime nowUtc();
+
+    // A wait the program takes on purpose before a step of its own (the sale screen's
+    // start-up steps half a second and a second after it opens): `ms`, or nothing in a
+    // test that skips such waits.
+    static int delay(int ms);
+
+    // For tests. Sets the clock to `at` for as long as the guard lives, then puts back
+    // what was there before. A fixed clock reads `at` every time; an advancing one starts
+    // at `at` and runs on with the machine's clock.
+    class Set
+    {
+    public:
+        enum Mode
+        {
+            Fixed,
+            Advancing
+        };
+        explicit Set(const QDateTime &at, Mode mode = Fixed);
+        ~Set();
+        Set(const Set &) = delete;
+        Set &operator=(const Set &) = delete;
+
+        struct State; // what the clock reads, kept in clock.cpp
+
+    private:
+        State *previous;
+    };
+
+    // For tests: the waits of delay() are skipped, or taken as the program takes them,
+    // for as long as the guard lives.
+    class Delays
+    {
+    public:
+        enum Mode
+        {
+            Real,
+            Skipped
+        };
+        explicit Delays(Mode mode);
+        ~Delays();
+        Delays(const Delays &) = delete;
+        Delays &operator=(const Delays &) = delete;
+
+    private:
+        bool previous;
+    };
+};
