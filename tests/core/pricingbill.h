@@ -24,7 +24,6 @@ struct TestBill
     }
 
     QString cell(int row, int column) const { return bill.text(row, column); }
-    double num(int row, int column) const { return bill.number(row, column); }
     int lines() const { return state.saleRowCount; }
 
     // Every cell of the table, to tell that nothing changed.

@@ -28,6 +28,9 @@ class TestBill : public QObject
 private slots:
     void fieldsAreTyped();
     void aBlankLineHasNoFields();
+    void fieldsShowTheirText_data();
+    void fieldsShowTheirText();
+    void aBlankNumberHoldsNothing();
     void exactPriceHoldsWhileThePriceShownStays();
     void sumsFollowTheLines();
     void mainUnitsPerProduct();
@@ -57,14 +60,14 @@ void TestBill::fieldsAreTyped()
     QVERIFY(!l.isAllowDiscount);
     QCOMPARE(l.favType, 5);
     QCOMPARE(l.remark, QStringLiteral("【限时折扣】"));
-    // The text stays as written; writing it again changes nothing.
+    // The count shows as written; writing it again changes nothing.
     QCOMPARE(l.text(BillField::Quantity), QStringLiteral("2.500"));
-    QCOMPARE(l.number(BillField::Quantity), 2.5);
+    QCOMPARE(l.quantity.toDouble(), 2.5);
     QVERIFY(!l.set(BillField::Quantity, QStringLiteral("2.500")));
     // Not a number reads 0.
     QVERIFY(l.set(BillField::Price, QStringLiteral("abc")));
     QCOMPARE(l.price, Money());
-    QCOMPARE(l.number(BillField::Price), 0.0);
+    QVERIFY(l.isWritten(BillField::Price));
 }
 
 void TestBill::aBlankLineHasNoFields()
@@ -78,6 +81,109 @@ void TestBill::aBlankLineHasNoFields()
     QVERIFY(l.isWritten(BillField::Remark));
     QVERIFY(!l.set(BillField::Remark, QString()));
     QCOMPARE(l.text(BillField::Count), QString());
+}
+
+void TestBill::fieldsShowTheirText_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("shown");
+    // Amounts, prices and rates keep the decimals they were typed with, up to two.
+    QTest::newRow("price") << int(BillField::Price) << "12.50"
+                           << "12.50";
+    QTest::newRow("price of one decimal") << int(BillField::Price) << "12.5"
+                                          << "12.5";
+    QTest::newRow("amount of a million") << int(BillField::Amount) << "2345678.50"
+                                         << "2345678.50";
+    QTest::newRow("whole after-discount price") << int(BillField::AfterDiscountPrice) << "8"
+                                                << "8";
+    QTest::newRow("share of a half cent") << int(BillField::FullProporAmt) << "0.305"
+                                          << "0.31";
+    QTest::newRow("whole rate") << int(BillField::DiscountRate) << "90"
+                                << "90";
+    QTest::newRow("rate") << int(BillField::DiscountRate) << "90.00"
+                          << "90.00";
+    QTest::newRow("rate of a thousandth") << int(BillField::HideDiscountRate) << "33.333"
+                                          << "33.33";
+    QTest::newRow("price that is no number") << int(BillField::Price) << "abc"
+                                             << "0";
+    // A count keeps the decimals it was typed with, up to three.
+    QTest::newRow("whole count") << int(BillField::Quantity) << "2"
+                                 << "2";
+    QTest::newRow("half") << int(BillField::Quantity) << "0.5"
+                          << "0.5";
+    QTest::newRow("three places") << int(BillField::Quantity) << "2.500"
+                                  << "2.500";
+    QTest::newRow("count with blanks") << int(BillField::Quantity) << " 3 "
+                                       << "3";
+    // Flags read "1" or "true".
+    QTest::newRow("flag true") << int(BillField::CanPoint) << "true"
+                               << "1";
+    QTest::newRow("flag 0") << int(BillField::IsMeetActivity) << "0"
+                            << "0";
+    QTest::newRow("flag 2") << int(BillField::ActivityIsEffect) << "2"
+                            << "0";
+    // Stock and unit ratio: the shortest text of the number.
+    QTest::newRow("stock") << int(BillField::CurStoreCount) << "13.10"
+                           << "13.1";
+    QTest::newRow("stock of a million") << int(BillField::CurStoreCount) << "1000000"
+                                        << "1000000";
+    QTest::newRow("untracked stock") << int(BillField::CurStoreCount) << "-1"
+                                     << "-1";
+    QTest::newRow("unit ratio") << int(BillField::UnitRatio) << "12"
+                                << "12";
+    // Whole numbers and words as they are.
+    QTest::newRow("ordinal") << int(BillField::Ordinal) << "7"
+                             << "7";
+    QTest::newRow("favourable type") << int(BillField::FavType) << "5"
+                                     << "5";
+    QTest::newRow("price type") << int(BillField::ActivityPriceType) << "03"
+                                << "03";
+    QTest::newRow("remark") << int(BillField::Remark) << "【赠品】"
+                            << "【赠品】";
+}
+
+void TestBill::fieldsShowTheirText()
+{
+    QFETCH(int, field);
+    QFETCH(QString, written);
+    QFETCH(QString, shown);
+    Bill bill;
+    bill.insertBlank(0, 1);
+    QVERIFY(bill.set(0, field, written));
+    QCOMPARE(bill.text(0, field), shown);
+    QVERIFY(bill.line(0).isWritten(field));
+    // The pricing's typed write of an amount or a rate shows its two decimals.
+    if (field == BillField::DiscountRate && written == QLatin1String("90")) {
+        QVERIFY(bill.setRate(0, field, bill.line(0).discountRate));
+        QCOMPARE(bill.text(0, field), QStringLiteral("90.00"));
+    } else if (field == BillField::AfterDiscountPrice) {
+        QVERIFY(bill.setMoney(0, field, bill.line(0).afterDiscountPrice));
+        QCOMPARE(bill.text(0, field), QStringLiteral("8.00"));
+    }
+}
+
+void TestBill::aBlankNumberHoldsNothing()
+{
+    // A number field typed blank holds no value: it shows nothing and counts nothing.
+    Bill bill;
+    bill.insertLine(0, line(QStringLiteral("A"), QStringLiteral("2"), QStringLiteral("4.40")));
+    QVERIFY(bill.set(0, BillField::Amount, QStringLiteral("  ")));
+    QVERIFY(!bill.line(0).isWritten(BillField::Amount));
+    QCOMPARE(bill.text(0, BillField::Amount), QString());
+    QCOMPARE(bill.amountSum(1), Money());
+    QVERIFY(!bill.set(0, BillField::Amount, QString()));
+    QVERIFY(!bill.line(0).isBlank());
+    // A share cleared: the line holds none any more.
+    QVERIFY(bill.setMoney(0, BillField::FullProporAmt, Money::fromFen(30)));
+    QCOMPARE(bill.shareLines(1), 1);
+    QVERIFY(bill.clear(0, BillField::FullProporAmt));
+    QCOMPARE(bill.shareLines(1), 0);
+    QVERIFY(!bill.clear(0, BillField::FullProporAmt));
+    // A count typed again with other places is a change; the same text is none.
+    QVERIFY(bill.set(0, BillField::Quantity, QStringLiteral("2.0")));
+    QCOMPARE(bill.text(0, BillField::Quantity), QStringLiteral("2.0"));
+    QVERIFY(!bill.set(0, BillField::Quantity, QStringLiteral("2.0")));
 }
 
 void TestBill::exactPriceHoldsWhileThePriceShownStays()

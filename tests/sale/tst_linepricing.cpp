@@ -93,7 +93,7 @@ void TestLinePricing::linePricedAlikeOnEveryRoad()
     cells.add(product(QStringLiteral("P1"), QStringLiteral("691"), price));
     cells.type(0, Col::Quantity, countText);
     cells.type(0, column, typed);
-    QCOMPARE(cells.num(0, Col::AfterDiscountPrice), after.toDouble());
+    QCOMPARE(cells.bill.line(0).afterDiscountPrice.yuan(), after.toDouble());
     QCOMPARE(cells.cell(0, Col::Amount), amount);
     // Every later pass over the bill keeps it.
     SalePricing::judgeFullReduProduct(cells.bill, cells.state);

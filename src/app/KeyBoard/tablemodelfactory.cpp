@@ -137,11 +137,6 @@ QStandardItemModel *buildModel(const QStringList &headers, int width, int rows, 
 } // namespace
 
 static_assert(TableModelFactory::SaleCol::ColumnCount == 37, "the sale line has 37 columns");
-static_assert(TableModelFactory::SaleCol::ColumnCount == BillField::Count &&
-                  int(TableModelFactory::SaleCol::Amount) == int(BillField::Amount) &&
-                  int(TableModelFactory::SaleCol::fullProporAmt) == int(BillField::FullProporAmt) &&
-                  int(TableModelFactory::SaleCol::hidePrice) == int(BillField::HidePrice),
-              "the sale table's columns are the bill line's fields, in order");
 static_assert(TableModelFactory::ClientCol::ColumnCount == 18, "the member list has 18 columns");
 static_assert(TableModelFactory::ClientCol::CheckOutColumnCount == 15,
               "the checkout member list has 15 columns");

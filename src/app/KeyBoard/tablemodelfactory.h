@@ -20,54 +20,55 @@
 // back; windows reach them as TableModelFactory::SaleCol and so on.
 namespace tablecolumns {
 
-// Sale lines of the sale screen.
+// Sale lines of the sale screen: the fields of a bill line (BillField), by the names the
+// windows know them by.
 struct SaleCol
 {
     Q_GADGET
 public:
     enum Column : int
     {
-        Ordinal = 0,        // "序号": row number plus 1
-        BarCode,            // "条形码"
-        ProductName,        // "商品名称"
-        Unit,               // "单位": the sale unit's name (hidden in the chain edition)
-        Quantity,           // "数量"
-        Price,              // "单价(元)"
-        DiscountRate,       // "折扣(%)"
-        AfterDiscountPrice, // "折后单价(元)"
-        Amount,             // "小计"
-        Remark,             // "备注"
-        ProductId,
-        UnitId,
-        CanPoint,
-        CurStoreCount,
-        IsAllowDiscount,
-        InitDiscount,
-        ActivityGroup,
-        ActivityId,
-        ActivityPriceType,
-        hidePrice,
-        hideDiscountRate,
-        hideRemark,
-        fullamt,
-        disAmt,
-        FavType,
-        ActivityDiscountRate,
-        ClientPrice,
-        CouponId,
-        RelateActivityId,
-        fcrIsDouble,
-        isHaveClientPrice,
-        ActivityIsEffect,
-        isMeetActivity,
-        fullProporAmt,
-        MainUnitName,
-        UnitName,
-        UnitRatio,
+        Ordinal = BillField::Ordinal,         // "序号": row number plus 1
+        BarCode = BillField::BarCode,         // "条形码"
+        ProductName = BillField::ProductName, // "商品名称"
+        Unit = BillField::Unit, // "单位": the sale unit's name (hidden in the chain edition)
+        Quantity = BillField::Quantity,                     // "数量"
+        Price = BillField::Price,                           // "单价(元)"
+        DiscountRate = BillField::DiscountRate,             // "折扣(%)"
+        AfterDiscountPrice = BillField::AfterDiscountPrice, // "折后单价(元)"
+        Amount = BillField::Amount,                         // "小计"
+        Remark = BillField::Remark,                         // "备注"
+        ProductId = BillField::ProductId,
+        UnitId = BillField::UnitId,
+        CanPoint = BillField::CanPoint,
+        CurStoreCount = BillField::CurStoreCount,
+        IsAllowDiscount = BillField::IsAllowDiscount,
+        InitDiscount = BillField::InitDiscount,
+        ActivityGroup = BillField::ActivityGroup,
+        ActivityId = BillField::ActivityId,
+        ActivityPriceType = BillField::ActivityPriceType,
+        hidePrice = BillField::HidePrice,
+        hideDiscountRate = BillField::HideDiscountRate,
+        hideRemark = BillField::HideRemark,
+        fullamt = BillField::FullAmt,
+        disAmt = BillField::DisAmt,
+        FavType = BillField::FavType,
+        ActivityDiscountRate = BillField::ActivityDiscountRate,
+        ClientPrice = BillField::ClientPrice,
+        CouponId = BillField::CouponId,
+        RelateActivityId = BillField::RelateActivityId,
+        fcrIsDouble = BillField::FcrIsDouble,
+        isHaveClientPrice = BillField::IsHaveClientPrice,
+        ActivityIsEffect = BillField::ActivityIsEffect,
+        isMeetActivity = BillField::IsMeetActivity,
+        fullProporAmt = BillField::FullProporAmt,
+        MainUnitName = BillField::MainUnitName,
+        UnitName = BillField::UnitName,
+        UnitRatio = BillField::UnitRatio,
     };
     Q_ENUM(Column)
     static constexpr int FirstKeyColumn = ProductId;
-    static constexpr int ColumnCount = UnitRatio + 1; // 37
+    static constexpr int ColumnCount = BillField::Count; // 37
 };
 
 // Members of the member picker; the checkout picker uses the first

@@ -25,16 +25,6 @@ namespace {
 
 using Col = TableModelFactory::SaleCol;
 
-QString cell(const Bill &bill, int row, int column)
-{
-    return bill.text(row, column);
-}
-
-double cellNumber(const Bill &bill, int row, int column)
-{
-    return bill.number(row, column);
-}
-
 } // namespace
 
 void Sale::tableClick(QModelIndex index)
@@ -55,8 +45,7 @@ void Sale::tableClick(QModelIndex index)
     }
     const bool repeated = clickedRow != -1 && clickedRow == prevClickedRow;
 
-    const bool allowDiscount = cell(saleBill(), row, Col::IsAllowDiscount) == QLatin1String("1") ||
-                               cell(saleBill(), row, Col::IsAllowDiscount) == QLatin1String("true");
+    const bool allowDiscount = saleBill().line(row).isAllowDiscount;
     if (Common::isPermByCode(AppProperty::ModProductPrice) && allowDiscount) {
         if (index.column() == Col::DiscountRate)
             editSelectMode = 2;
@@ -83,33 +72,32 @@ void Sale::tableDoubleClick(QModelIndex index)
     if (refuseWhileSaveUnsure())
         return;
     const int row = index.row();
-    const QString productId = cell(saleBill(), row, Col::ProductId);
+    const BillLine &line = saleBill().line(row);
+    const QString productId = line.productId;
     if (!index.isValid() || productId.isEmpty() || row >= saleRowCount)
         return;
     isAllowNegativeInventory = configInt(QStringLiteral("IsAllowNegativeInventory"));
 
-    const double unitRatio = cellNumber(saleBill(), row, Col::UnitRatio);
     // The bill's quantity of the product in main units, over all its lines: the same
     // rule as every other stock test of the bill.
     const double billed = SalePricing::getProductCountInBill(saleBill(), pricingState(), productId);
-    const QString allowDiscount = cell(saleBill(), row, Col::IsAllowDiscount);
+    // The editor reads the count, the rate and the prices as the table shows them.
     const QJsonObject record{
         {QStringLiteral("ProductId"), productId},
-        {QStringLiteral("ProductName"), cell(saleBill(), row, Col::ProductName)},
-        {QStringLiteral("Unit"), cell(saleBill(), row, Col::Unit)},
-        {QStringLiteral("UnitRatio"), unitRatio},
-        {QStringLiteral("MainUnitName"), cell(saleBill(), row, Col::MainUnitName)},
-        {QStringLiteral("UnitName"), cell(saleBill(), row, Col::UnitName)},
-        {QStringLiteral("Count"), cell(saleBill(), row, Col::Quantity)},
-        {QStringLiteral("ProductSalePrice"), saleBill().line(row).listPrice()},
-        {QStringLiteral("Discount"), cell(saleBill(), row, Col::DiscountRate)},
-        {QStringLiteral("AfterDiscountAmt"), cell(saleBill(), row, Col::AfterDiscountPrice)},
-        {QStringLiteral("TotalAmt"), cell(saleBill(), row, Col::Amount)},
-        {QStringLiteral("CurStoreCount"), cellNumber(saleBill(), row, Col::CurStoreCount)},
+        {QStringLiteral("ProductName"), line.productName},
+        {QStringLiteral("Unit"), line.unit},
+        {QStringLiteral("UnitRatio"), line.unitRatio},
+        {QStringLiteral("MainUnitName"), line.mainUnitName},
+        {QStringLiteral("UnitName"), line.unitName},
+        {QStringLiteral("Count"), line.text(Col::Quantity)},
+        {QStringLiteral("ProductSalePrice"), line.listPrice()},
+        {QStringLiteral("Discount"), line.text(Col::DiscountRate)},
+        {QStringLiteral("AfterDiscountAmt"), line.text(Col::AfterDiscountPrice)},
+        {QStringLiteral("TotalAmt"), line.text(Col::Amount)},
+        {QStringLiteral("CurStoreCount"), line.curStoreCount},
         {QStringLiteral("UnitCount"), billed},
         {QStringLiteral("IsAllowNegativeInventory"), isAllowNegativeInventory},
-        {QStringLiteral("IsAllowDiscount"),
-         allowDiscount == QLatin1String("1") || allowDiscount == QLatin1String("true")},
+        {QStringLiteral("IsAllowDiscount"), line.isAllowDiscount},
         {QStringLiteral("NoCodeProductId"), noCodeProductId},
         {QStringLiteral("SelectRow"), QString::number(row)},
         {QStringLiteral("BillType"), 1},
@@ -171,7 +159,7 @@ void Sale::on_deleteSelectBtn_clicked()
     if (!HttpClient::getNetIsConnection(1))
         return;
     const int row = ui->selectedProduct->currentIndex().row();
-    if (row >= 0 && row < saleRowCount && !cell(saleBill(), row, Col::ProductId).isEmpty())
+    if (row >= 0 && row < saleRowCount && !saleBill().line(row).productId.isEmpty())
         removeSelectedRow(QString::number(row));
     if (shown.count.isZero())
         chosenCoupons.clear();

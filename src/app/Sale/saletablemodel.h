@@ -1,10 +1,11 @@
 #pragma once
 
 // The sale table: a view of the bill (sale/bill.h). Its 37 columns are the fields of a
-// line in the order of TableModelFactory::SaleCol; a cell shows the field's text, a blank
-// row below the lines shows nothing. The model observes its bill: every write to the
-// bill, the pricing's or a cashier's edit (setData), is announced by dataChanged (or by
-// the row signals), which the view and the sale screen's change handler answer.
+// line (BillField); a cell shows the text made from the typed field when it is asked for
+// (BillLine::text), a field without a value and a blank row below the lines show nothing. The model
+// observes its bill: every write to the bill, the pricing's or a cashier's edit (setData), is
+// announced by dataChanged (or by the row signals), which the view and the sale screen's change
+// handler answer.
 
 #include "sale/bill.h"
 

@@ -1,10 +1,10 @@
 #include "sale/bill.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace {
-
-const QString kEmpty;
 
 bool readFlag(const QString &text)
 {
@@ -25,6 +25,33 @@ qint64 millionths(double x)
     return std::llround(scaled);
 }
 
+// The decimals a typed number is shown with: as many as it was typed with, `most` at most.
+int placesOf(const QString &text, int most)
+{
+    const QString t = text.trimmed();
+    const int point = t.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : qMin(most, t.size() - point - 1);
+}
+
+// A text of two decimals ("3.00") shown with fewer: "3", "3.0".
+QString withPlaces(QString text, int places)
+{
+    if (places < 2)
+        text.chop(places == 0 ? 3 : 1);
+    return text;
+}
+
+// The shortest text that reads back as `x` (a stock, a unit ratio).
+QString shortestText(double x)
+{
+    if (!std::isfinite(x))
+        return QStringLiteral("0");
+    QString s = QString::number(x, 'f', QLocale::FloatingPointShortest);
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    return s;
+}
+
 } // namespace
 
 bool BillLine::isWritten(int field) const
@@ -32,148 +59,288 @@ bool BillLine::isWritten(int field) const
     return field >= 0 && field < BillField::Count && (m_written >> field) & 1U;
 }
 
-const QString &BillLine::text(int field) const
+Money *BillLine::moneyField(int field)
 {
-    if (field < 0 || field >= BillField::Count)
-        return kEmpty;
-    return m_texts[static_cast<size_t>(field)];
+    using namespace BillField;
+    switch (field) {
+    case Price:
+        return &price;
+    case AfterDiscountPrice:
+        return &afterDiscountPrice;
+    case Amount:
+        return &amount;
+    case HidePrice:
+        return &hidePrice;
+    case FullAmt:
+        return &fullAmt;
+    case DisAmt:
+        return &disAmt;
+    case ClientPrice:
+        return &clientPrice;
+    case FullProporAmt:
+        return &fullProporAmt;
+    default:
+        return nullptr;
+    }
 }
 
-double BillLine::number(int field) const
+Rate *BillLine::rateField(int field)
 {
-    if (field < 0 || field >= BillField::Count)
-        return 0;
-    return m_numbers[static_cast<size_t>(field)];
+    using namespace BillField;
+    switch (field) {
+    case DiscountRate:
+        return &discountRate;
+    case InitDiscount:
+        return &initDiscount;
+    case HideDiscountRate:
+        return &hideDiscountRate;
+    case ActivityDiscountRate:
+        return &activityDiscountRate;
+    default:
+        return nullptr;
+    }
+}
+
+bool *BillLine::flagField(int field)
+{
+    using namespace BillField;
+    switch (field) {
+    case CanPoint:
+        return &canPoint;
+    case IsAllowDiscount:
+        return &isAllowDiscount;
+    case IsHaveClientPrice:
+        return &isHaveClientPrice;
+    case ActivityIsEffect:
+        return &activityIsEffect;
+    case IsMeetActivity:
+        return &isMeetActivity;
+    default:
+        return nullptr;
+    }
+}
+
+int *BillLine::intField(int field)
+{
+    using namespace BillField;
+    switch (field) {
+    case Ordinal:
+        return &ordinal;
+    case FavType:
+        return &favType;
+    case FcrIsDouble:
+        return &fcrIsDouble;
+    default:
+        return nullptr;
+    }
+}
+
+double *BillLine::numberField(int field)
+{
+    using namespace BillField;
+    switch (field) {
+    case CurStoreCount:
+        return &curStoreCount;
+    case UnitRatio:
+        return &unitRatio;
+    default:
+        return nullptr;
+    }
+}
+
+QString *BillLine::stringField(int field)
+{
+    using namespace BillField;
+    switch (field) {
+    case BarCode:
+        return &barCode;
+    case ProductName:
+        return &productName;
+    case Unit:
+        return &unit;
+    case Remark:
+        return &remark;
+    case ProductId:
+        return &productId;
+    case UnitId:
+        return &unitId;
+    case ActivityGroup:
+        return &activityGroup;
+    case ActivityId:
+        return &activityId;
+    case ActivityPriceType:
+        return &activityPriceType;
+    case HideRemark:
+        return &hideRemark;
+    case CouponId:
+        return &couponId;
+    case RelateActivityId:
+        return &relateActivityId;
+    case MainUnitName:
+        return &mainUnitName;
+    case UnitName:
+        return &unitName;
+    default:
+        return nullptr;
+    }
+}
+
+QString BillLine::text(int field) const
+{
+    if (!isWritten(field))
+        return QString();
+    if (field == BillField::Quantity)
+        return quantity.text(places(field));
+    if (const Money *m = moneyField(field))
+        return withPlaces(m->text(), places(field));
+    if (const Rate *r = rateField(field))
+        return withPlaces(r->text(), places(field));
+    if (const bool *f = flagField(field))
+        return *f ? QStringLiteral("1") : QStringLiteral("0");
+    if (const int *i = intField(field))
+        return QString::number(*i);
+    if (const double *n = numberField(field))
+        return shortestText(*n);
+    if (const QString *s = stringField(field))
+        return *s;
+    return QString();
+}
+
+bool BillLine::markWritten(int field)
+{
+    m_touched = true;
+    const bool was = isWritten(field);
+    m_written |= quint64(1) << field;
+    return !was;
+}
+
+int BillLine::places(int field) const
+{
+    return field >= 0 && field < BillField::Count ? m_places[static_cast<size_t>(field)] : 0;
+}
+
+template <typename T> bool BillLine::write(int field, T *slot, const T &value, int places)
+{
+    if (!slot)
+        return false;
+    const bool fresh = markWritten(field);
+    quint8 &shown = m_places[static_cast<size_t>(field)];
+    if (!fresh && *slot == value && shown == places)
+        return false;
+    *slot = value;
+    shown = static_cast<quint8>(places);
+    return true;
 }
 
 bool BillLine::set(int field, const QString &text)
 {
     if (field < 0 || field >= BillField::Count)
         return false;
-    const size_t i = static_cast<size_t>(field);
-    const bool wasWritten = isWritten(field);
-    m_written |= quint64(1) << field;
-    if (wasWritten && m_texts[i] == text)
+    if (stringField(field))
+        return setString(field, text);
+    // A number field typed blank holds nothing (the line check tells it is missing).
+    if (text.trimmed().isEmpty()) {
+        m_touched = true;
+        return clear(field);
+    }
+    if (field == BillField::Quantity)
+        return setQuantity(::Quantity::fromText(text), placesOf(text, 3));
+    if (Money *m = moneyField(field))
+        return write(field, m, Money::fromText(text), placesOf(text, 2));
+    if (Rate *r = rateField(field))
+        return write(field, r, Rate::fromText(text), placesOf(text, 2));
+    if (flagField(field))
+        return setFlag(field, readFlag(text));
+    if (intField(field))
+        return setInt(field, static_cast<int>(Decimal::read(text)));
+    if (numberField(field))
+        return setNumber(field, Decimal::read(text));
+    return false;
+}
+
+bool BillLine::setMoney(int field, Money value)
+{
+    return write(field, moneyField(field), value, 2);
+}
+
+bool BillLine::setRate(int field, Rate value)
+{
+    return write(field, rateField(field), value, 2);
+}
+
+bool BillLine::setQuantity(::Quantity value, int places)
+{
+    return write(BillField::Quantity, &quantity, value, qBound(0, places, 3));
+}
+
+bool BillLine::setFlag(int field, bool value)
+{
+    return write(field, flagField(field), value);
+}
+
+bool BillLine::setInt(int field, int value)
+{
+    return write(field, intField(field), value);
+}
+
+bool BillLine::setNumber(int field, double value)
+{
+    return write(field, numberField(field), value);
+}
+
+bool BillLine::setString(int field, const QString &value)
+{
+    return write(field, stringField(field), value);
+}
+
+bool BillLine::take(int field, const BillLine &from)
+{
+    if (field < 0 || field >= BillField::Count)
         return false;
-    m_texts[i] = text;
-    const double n = Decimal::read(text);
-    m_numbers[i] = n;
-    using namespace BillField;
-    switch (field) {
-    case Ordinal:
-        ordinal = static_cast<int>(n);
-        break;
-    case BarCode:
-        barCode = text;
-        break;
-    case ProductName:
-        productName = text;
-        break;
-    case Unit:
-        unit = text;
-        break;
-    case BillField::Quantity:
-        quantity = ::Quantity::fromText(text);
-        break;
-    case Price:
-        price = Money::fromText(text);
-        break;
-    case DiscountRate:
-        discountRate = Rate::fromText(text);
-        break;
-    case AfterDiscountPrice:
-        afterDiscountPrice = Money::fromText(text);
-        break;
-    case Amount:
-        amount = Money::fromText(text);
-        break;
-    case Remark:
-        remark = text;
-        break;
-    case ProductId:
-        productId = text;
-        break;
-    case UnitId:
-        unitId = text;
-        break;
-    case CanPoint:
-        canPoint = readFlag(text);
-        break;
-    case CurStoreCount:
-        curStoreCount = n;
-        break;
-    case IsAllowDiscount:
-        isAllowDiscount = readFlag(text);
-        break;
-    case InitDiscount:
-        initDiscount = Rate::fromText(text);
-        break;
-    case ActivityGroup:
-        activityGroup = text;
-        break;
-    case ActivityId:
-        activityId = text;
-        break;
-    case ActivityPriceType:
-        activityPriceType = text;
-        break;
-    case HidePrice:
-        hidePrice = Money::fromText(text);
-        break;
-    case HideDiscountRate:
-        hideDiscountRate = Rate::fromText(text);
-        break;
-    case HideRemark:
-        hideRemark = text;
-        break;
-    case FullAmt:
-        fullAmt = Money::fromText(text);
-        break;
-    case DisAmt:
-        disAmt = Money::fromText(text);
-        break;
-    case FavType:
-        favType = static_cast<int>(n);
-        break;
-    case ActivityDiscountRate:
-        activityDiscountRate = Rate::fromText(text);
-        break;
-    case ClientPrice:
-        clientPrice = Money::fromText(text);
-        break;
-    case CouponId:
-        couponId = text;
-        break;
-    case RelateActivityId:
-        relateActivityId = text;
-        break;
-    case FcrIsDouble:
-        fcrIsDouble = static_cast<int>(n);
-        break;
-    case IsHaveClientPrice:
-        isHaveClientPrice = readFlag(text);
-        break;
-    case ActivityIsEffect:
-        activityIsEffect = readFlag(text);
-        break;
-    case IsMeetActivity:
-        isMeetActivity = readFlag(text);
-        break;
-    case FullProporAmt:
-        fullProporAmt = Money::fromText(text);
-        hasShare = !text.isEmpty();
-        break;
-    case MainUnitName:
-        mainUnitName = text;
-        break;
-    case UnitName:
-        unitName = text;
-        break;
-    case UnitRatio:
-        unitRatio = n;
-        break;
-    default:
-        break;
+    if (!from.isWritten(field)) {
+        m_touched = true;
+        if (stringField(field))
+            return setString(field, QString());
+        return clear(field);
+    }
+    if (field == BillField::Quantity)
+        return setQuantity(from.quantity, from.places(field));
+    if (const Money *m = from.moneyField(field))
+        return write(field, moneyField(field), *m, from.places(field));
+    if (const Rate *r = from.rateField(field))
+        return write(field, rateField(field), *r, from.places(field));
+    if (const bool *f = from.flagField(field))
+        return setFlag(field, *f);
+    if (const int *i = from.intField(field))
+        return setInt(field, *i);
+    if (const double *n = from.numberField(field))
+        return setNumber(field, *n);
+    if (const QString *s = from.stringField(field))
+        return setString(field, *s);
+    return false;
+}
+
+bool BillLine::clear(int field)
+{
+    if (!isWritten(field))
+        return false;
+    m_written &= ~(quint64(1) << field);
+    m_places[static_cast<size_t>(field)] = 0;
+    // What holds no value counts nothing.
+    if (field == BillField::Quantity) {
+        quantity = ::Quantity();
+    } else if (Money *m = moneyField(field)) {
+        *m = Money();
+    } else if (Rate *r = rateField(field)) {
+        *r = Rate();
+    } else if (bool *f = flagField(field)) {
+        *f = false;
+    } else if (int *i = intField(field)) {
+        *i = 0;
+    } else if (double *n = numberField(field)) {
+        *n = 0;
+    } else if (QString *s = stringField(field)) {
+        s->clear();
     }
     return true;
 }
@@ -182,17 +349,16 @@ void BillLine::keepExactPrice(double price)
 {
     hasExactPrice = true;
     exactPrice = price;
-    m_exactShown = text(BillField::Price);
+    m_exactShown = this->price;
 }
 
 double BillLine::listPrice() const
 {
     // Kept only while the price shown is the one it was kept with: a price written since
     // then is the line's price.
-    const QString &shown = text(BillField::Price);
-    if (hasExactPrice && !shown.isEmpty() && m_exactShown == shown)
+    if (hasExactPrice && isWritten(BillField::Price) && m_exactShown == price)
         return exactPrice;
-    return number(BillField::Price);
+    return price.yuan();
 }
 
 double BillLine::mainUnits(double count, double unitRatio, const QString &mainUnitName)
@@ -204,7 +370,7 @@ double BillLine::mainUnits(double count, double unitRatio, const QString &mainUn
 
 double BillLine::mainUnits() const
 {
-    return mainUnits(number(BillField::Quantity), unitRatio, mainUnitName);
+    return mainUnits(quantity.toDouble(), unitRatio, mainUnitName);
 }
 
 // ---- Bill
@@ -217,14 +383,14 @@ const BillLine &Bill::line(int row) const
     return m_lines[static_cast<size_t>(row)].line;
 }
 
-bool Bill::set(int row, int field, const QString &text)
+template <typename W> bool Bill::write(int row, int field, W write)
 {
     if (row < 0 || field < 0 || field >= BillField::Count)
         return false;
     if (row >= rows())
         insertBlank(rows(), row + 1 - rows());
     Row &r = m_lines[static_cast<size_t>(row)];
-    if (!r.line.set(field, text))
+    if (!write(r.line))
         return false;
     if (field == BillField::Quantity || field == BillField::Price ||
         field == BillField::DiscountRate || field == BillField::AfterDiscountPrice ||
@@ -240,24 +406,50 @@ bool Bill::set(int row, int field, const QString &text)
     return true;
 }
 
+bool Bill::set(int row, int field, const QString &text)
+{
+    return write(row, field, [&](BillLine &l) { return l.set(field, text); });
+}
+
 bool Bill::setMoney(int row, int field, Money value)
 {
-    return set(row, field, value.text());
+    return write(row, field, [&](BillLine &l) { return l.setMoney(field, value); });
 }
 
 bool Bill::setRate(int row, int field, Rate value)
 {
-    return set(row, field, value.text());
+    return write(row, field, [&](BillLine &l) { return l.setRate(field, value); });
 }
 
 bool Bill::setQuantity(int row, ::Quantity value, int places)
 {
-    return set(row, BillField::Quantity, value.text(places));
+    return write(row, BillField::Quantity,
+                 [&](BillLine &l) { return l.setQuantity(value, places); });
 }
 
 bool Bill::setFlag(int row, int field, bool value)
 {
-    return set(row, field, value ? QStringLiteral("1") : QStringLiteral("0"));
+    return write(row, field, [&](BillLine &l) { return l.setFlag(field, value); });
+}
+
+bool Bill::setInt(int row, int field, int value)
+{
+    return write(row, field, [&](BillLine &l) { return l.setInt(field, value); });
+}
+
+bool Bill::setNumber(int row, int field, double value)
+{
+    return write(row, field, [&](BillLine &l) { return l.setNumber(field, value); });
+}
+
+bool Bill::setString(int row, int field, const QString &value)
+{
+    return write(row, field, [&](BillLine &l) { return l.setString(field, value); });
+}
+
+bool Bill::clear(int row, int field)
+{
+    return write(row, field, [&](BillLine &l) { return l.clear(field); });
 }
 
 void Bill::keepExactPrice(int row, double price)
@@ -329,7 +521,7 @@ void Bill::placeLine(int row, const BillLine &line)
     if (row < rows()) {
         if (!this->line(row).isBlank()) {
             for (int c = 0; c < BillField::Count; ++c)
-                set(row, c, line.text(c));
+                write(row, c, [&](BillLine &l) { return l.take(c, line); });
             if (line.hasExactPrice)
                 keepExactPrice(row, line.exactPrice);
             return;
@@ -356,7 +548,7 @@ Bill::Contribution Bill::contributionOf(const BillLine &line)
     if (!c.productId.isEmpty())
         c.mainUnits = millionths(line.mainUnits());
     c.offer = line.favType == 5;
-    c.share = line.hasShare;
+    c.share = line.isWritten(BillField::FullProporAmt);
     return c;
 }
 

@@ -4,9 +4,9 @@
 // every scan (amount, quantity, points, stock per product, offer lines), kept up to date
 // line by line as lines change, so that a total costs the same at 2000 lines as at one.
 //
-// A line still carries the text of each of its fields as the pricing wrote it (the
-// pricing and the table speak in those texts for now); every write goes through
-// BillLine::set, which reads the text into the line's typed field at once.
+// A line holds each field typed; the text the table shows is made from it when asked
+// (BillLine::text). A text enters a field only through BillLine::set (what the cashier
+// typed, or a test), read into the typed field at once.
 
 #include "money.h"
 
@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <array>
+
 #include <vector>
 
 // The fields of a line, in the order of the sale table's columns.
@@ -99,7 +100,6 @@ public:
     bool activityIsEffect = false;
     bool isMeetActivity = false;
     Money fullProporAmt;
-    bool hasShare = false; // holds a share of a full reduction (fullProporAmt written)
     QString mainUnitName;
     QString unitName;
     double unitRatio = 0; // sale units to main units
@@ -111,18 +111,47 @@ public:
 
     // ---- the line as written
 
-    // True once any field was written: a blank row of the table has none.
-    bool isBlank() const { return m_written == 0; }
+    // True until any field was written: a blank row of the table has none.
+    bool isBlank() const { return !m_touched; }
+    // True while the field holds a value: a number field written with a blank text, or
+    // cleared, holds none (and shows nothing).
     bool isWritten(int field) const;
-    // The field's text; empty for a field never written.
-    const QString &text(int field) const;
-    // The field's text read as a number (Decimal::read): not a number reads 0.
-    double number(int field) const;
-    // Writes a field's text and its typed value; false when the text was already that.
+    // The text the table shows for the field, made from the typed field: amounts and
+    // prices "12.50", rates "90.00", flags "1" or "0", the count with its places, a stock
+    // or a unit ratio as its shortest text, whole numbers and words as they are; empty
+    // for a field without a value.
+    QString text(int field) const;
+    // Reads `text` into the field: what the cashier typed, or a test writes. A number
+    // field reads a blank text as no value and anything else that is no number as 0; a
+    // count, an amount or a rate shows as many decimals as it was typed with (up to its
+    // own: three of a count, two of the others). False when the field already showed that.
     bool set(int field, const QString &text);
+
+    // Typed writes; false when the field already showed that value. An amount or a rate
+    // shows two decimals.
+    bool setMoney(int field, Money value);
+    bool setRate(int field, Rate value);
+    // The count, shown with `places` decimals (at most three).
+    bool setQuantity(::Quantity value, int places);
+    // The decimals the field is shown with (a count, an amount, a rate).
+    int places(int field) const;
+    bool setFlag(int field, bool value);
+    // A whole number (ordinal, favourable type, repeat flag of an offer).
+    bool setInt(int field, int value);
+    // A stock or a unit ratio.
+    bool setNumber(int field, double value);
+    // A field of words (names, ids, remarks, the activity's group record).
+    bool setString(int field, const QString &value);
+    // The field holds no value any more; false when it held none.
+    bool clear(int field);
+    // Takes the field as `from` holds it (a field `from` has no value of stays empty).
+    bool take(int field, const BillLine &from);
+
     // Keeps `price` behind the list price shown now.
     void keepExactPrice(double price);
-    // The list price to the fraction of a cent: the one kept, else the one shown.
+    // The list price to the fraction of a cent: the one kept, else the one shown. A unit
+    // price of a scale label (its amount over its count) is finer than a fen, so it stays
+    // a double until it is multiplied by the count and rounded once.
     double listPrice() const;
 
     // The quantity in main units (the count times the unit ratio when a main unit is
@@ -131,10 +160,41 @@ public:
     static double mainUnits(double count, double unitRatio, const QString &mainUnitName);
 
 private:
-    std::array<QString, BillField::Count> m_texts;
-    std::array<double, BillField::Count> m_numbers{};
-    QString m_exactShown;
+    Money *moneyField(int field);
+    Rate *rateField(int field);
+    bool *flagField(int field);
+    int *intField(int field);
+    double *numberField(int field);
+    QString *stringField(int field);
+    const Money *moneyField(int field) const
+    {
+        return const_cast<BillLine *>(this)->moneyField(field);
+    }
+    const Rate *rateField(int field) const
+    {
+        return const_cast<BillLine *>(this)->rateField(field);
+    }
+    const bool *flagField(int field) const
+    {
+        return const_cast<BillLine *>(this)->flagField(field);
+    }
+    const int *intField(int field) const { return const_cast<BillLine *>(this)->intField(field); }
+    const double *numberField(int field) const
+    {
+        return const_cast<BillLine *>(this)->numberField(field);
+    }
+    const QString *stringField(int field) const
+    {
+        return const_cast<BillLine *>(this)->stringField(field);
+    }
+    // Marks the field written; true when it held no value before.
+    bool markWritten(int field);
+    template <typename T> bool write(int field, T *slot, const T &value, int places = 0);
+
+    Money m_exactShown; // the list price shown when the exact price was kept
     quint64 m_written = 0;
+    std::array<quint8, BillField::Count> m_places{};
+    bool m_touched = false;
 };
 
 // Told of every change of a bill, in the order a table model announces its own: a view
@@ -179,19 +239,21 @@ public:
     int rows() const { return static_cast<int>(m_lines.size()); }
     // The line at `row`; a blank line past the end.
     const BillLine &line(int row) const;
-    const QString &text(int row, int field) const { return line(row).text(field); }
-    double number(int row, int field) const { return line(row).number(field); }
+    QString text(int row, int field) const { return line(row).text(field); }
 
-    // Writes one field of the line at `row` (a row past the end is added blank first);
-    // false when nothing changed (or a negative row).
+    // Reads a text into one field of the line at `row` (BillLine::set): the one road of
+    // the cashier's typing. A row past the end is added blank first; false when nothing
+    // changed (or a negative row).
     bool set(int row, int field, const QString &text);
-    // Typed writes: the field takes the value and the text the table shows for it (an
-    // amount or a price "12.50", a rate "90.00", a count with `places` decimals, a flag
-    // "1" or "0"); false when nothing changed.
+    // Typed writes (BillLine's); false when nothing changed.
     bool setMoney(int row, int field, Money value);
     bool setRate(int row, int field, Rate value);
     bool setQuantity(int row, ::Quantity value, int places);
     bool setFlag(int row, int field, bool value);
+    bool setInt(int row, int field, int value);
+    bool setNumber(int row, int field, double value);
+    bool setString(int row, int field, const QString &value);
+    bool clear(int row, int field);
     void keepExactPrice(int row, double price);
     // Puts `line` at `row` in place of the one there.
     void replace(int row, const BillLine &line);
@@ -253,6 +315,9 @@ private:
     template <typename F> qint64 tail(int lines, F field) const;
 
     void insertRows(int row, std::vector<Row> &&rows);
+    // Runs `write` on the line at `row` and, when it changed the field, keeps the sums and
+    // tells the observer.
+    template <typename W> bool write(int row, int field, W write);
 
     BillObserver *m_observer = nullptr;
     int m_busy = 0;

@@ -64,7 +64,7 @@ Outcome bindCoupons(Bill &bill, SaleState &state, const QJsonArray &coupons)
                 }
             }
             const Money after = Money::fromYuan(price.yuan() * rate / 100);
-            set(bill, row, Col::Remark, remark);
+            bill.setString(row, Col::Remark, remark);
             bill.setMoney(row, Col::Price, price);
             bill.setRate(row, Col::DiscountRate, Rate::fromPercent(rate));
             bill.setMoney(row, Col::AfterDiscountPrice, after);
@@ -73,7 +73,7 @@ Outcome bindCoupons(Bill &bill, SaleState &state, const QJsonArray &coupons)
                                             bill.line(row).discountRate.percent(), after.yuan()));
             bill.setMoney(row, Col::HidePrice, price);
             bill.setRate(row, Col::HideDiscountRate, shownRate);
-            set(bill, row, Col::HideRemark, shownRemark);
+            bill.setString(row, Col::HideRemark, shownRemark);
             if (bind) {
                 bill.setFlag(row, Col::ActivityIsEffect, true);
                 state.couponEffectIds = CommaIds::append(state.couponEffectIds, id);

@@ -139,13 +139,13 @@ void writeShares(Bill &bill, const QList<int> &rows, Money base, Money granted)
 void memberDiscount(Bill &bill, const SaleState &state, int row)
 {
     editRate(bill, state, row, state.clientDiscountRate);
-    set(bill, row, Col::Remark, Mark::MemberRate);
+    bill.setString(row, Col::Remark, Mark::MemberRate);
 }
 
 void memberPrice(Bill &bill, const SaleState &state, int row)
 {
     giveMemberPrice(bill, state, row);
-    set(bill, row, Col::Remark, Mark::MemberPrice);
+    bill.setString(row, Col::Remark, Mark::MemberPrice);
 }
 
 bool hasClientPrice(const Bill &bill, int row)
@@ -170,11 +170,11 @@ void repriceLines(Bill &bill, const SaleState &state)
         }
         const double subtotal =
             lineUnitPrice(price, rate.percent(), after.yuan()) * bill.line(row).quantity.toDouble();
-        // An amount of two decimals within half a cent of the subtotal is its rounding:
-        // most lines are unchanged, and formatting is the dearest step of a long bill.
-        const QString shown = text(bill, row, Col::Amount);
-        const bool twoDecimals = shown.size() > 3 && shown.at(shown.size() - 3) == QLatin1Char('.');
-        if (!twoDecimals || std::fabs(shown.toDouble() - subtotal) >= 0.005 - 1e-9)
+        // An amount within half a cent of the subtotal is its rounding: most lines are
+        // unchanged, and rounding is the dearest step of a long bill.
+        const BillLine &line = bill.line(row);
+        if (!line.isWritten(Col::Amount) ||
+            std::fabs(line.amount.yuan() - subtotal) >= 0.005 - 1e-9)
             bill.setMoney(row, Col::Amount, Money::fromYuan(subtotal));
         bill.markDone(row);
     }
@@ -212,7 +212,7 @@ void calFullReduAmt(Bill &bill, SaleState &state)
         // A line that left its offer keeps no share of it.
         for (int row = 0; row < state.saleRowCount; ++row) {
             if (!inGroup.at(row))
-                set(bill, row, Col::FullProporAmt, QString());
+                bill.clear(row, Col::FullProporAmt);
         }
     }
     state.fullReduAmt = granted > Money() ? granted : Money();
@@ -234,19 +234,19 @@ void judgeFullReduProduct(Bill &bill, SaleState &state)
                     return; // a line outside the offer: nothing is repriced
             }
             for (int row = 0; row < state.saleRowCount; ++row) {
-                if (text(bill, row, Col::Remark).contains(Mark::Gift))
+                if (bill.line(row).remark.contains(Mark::Gift))
                     continue; // a gift stays a gift
                 if (fold) {
                     if (member && hasClientPrice(bill, row) && bill.line(row).isAllowDiscount)
                         memberDiscount(bill, state, row);
                 } else {
                     editRate(bill, state, row, Rate::full());
-                    set(bill, row, Col::Remark, QString());
+                    bill.setString(row, Col::Remark, QString());
                 }
             }
         } else if (member) {
             for (int row = 0; row < state.saleRowCount; ++row) {
-                if (!text(bill, row, Col::Remark).trimmed().isEmpty())
+                if (!bill.line(row).remark.trimmed().isEmpty())
                     continue;
                 if (hasClientPrice(bill, row))
                     memberPrice(bill, state, row);
@@ -264,7 +264,7 @@ void judgeFullReduProduct(Bill &bill, SaleState &state)
             for (int row : g.rows) {
                 // The checkout lists the activities of the lines marked as meeting.
                 bill.setFlag(row, Col::IsMeetActivity, false);
-                if (!member || text(bill, row, Col::Remark).contains(QStringLiteral("有改动")))
+                if (!member || bill.line(row).remark.contains(QStringLiteral("有改动")))
                     continue;
                 if (hasClientPrice(bill, row))
                     memberPrice(bill, state, row);
@@ -273,17 +273,17 @@ void judgeFullReduProduct(Bill &bill, SaleState &state)
             }
         }
         for (int row = 0; row < state.saleRowCount; ++row) {
-            const QString id = text(bill, row, Col::RelateActivityId).trimmed();
+            const QString id = bill.line(row).relateActivityId.trimmed();
             if (id.isEmpty() || !met.contains(id))
                 continue;
             bill.setFlag(row, Col::IsMeetActivity, true);
             if (!bill.line(row).activityIsEffect)
                 continue;
-            const QString remark = text(bill, row, Col::Remark);
+            const QString remark = bill.line(row).remark;
             if (!fold) {
                 if (!remark.contains(QStringLiteral("有改动"))) {
                     editRate(bill, state, row, Rate::full());
-                    set(bill, row, Col::Remark, QString());
+                    bill.setString(row, Col::Remark, QString());
                 }
             } else if (member && bill.line(row).isAllowDiscount &&
                        state.clientDiscountRate != Rate::full() && hasClientPrice(bill, row) &&

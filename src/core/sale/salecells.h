@@ -19,8 +19,6 @@ namespace detail {
 // Marks the bill as being written by the pricing for its lifetime (nests).
 using BusyScope = Bill::BusyScope;
 
-const QString &text(const Bill &bill, int row, int column);
-
 // The list price behind the one a line shows: a scale label's amount over its count
 // (kept by the line while the price shown is the one it was kept with), else the price
 // shown.
@@ -28,8 +26,7 @@ double listPrice(const Bill &bill, int row);
 // Shows `shownPrice` and keeps `price` behind it, to the fraction of a cent.
 void setExactPrice(Bill &bill, int row, Money shownPrice, double price);
 
-// Plain writes of a field (no recalculation).
-void set(Bill &bill, int row, int column, const QString &value);
+// A plain write of the count (no recalculation), with the shop's count places.
 void setCount(Bill &bill, const SaleState &state, int row, Quantity count);
 
 // A line's fields made before it enters the table, so that it enters in one insert (one
@@ -41,11 +38,13 @@ public:
     NewLine(const NewLine &) = delete;
     NewLine &operator=(const NewLine &) = delete;
 
-    void put(int column, const QString &value);
-    void put(int column, Money value) { put(column, value.text()); }
-    void put(int column, Rate value) { put(column, value.text()); }
-    void putCount(Quantity count, int places) { put(BillField::Quantity, count.text(places)); }
-    void putFlag(int column, bool value);
+    void put(int column, const QString &value) { m_line.setString(column, value); }
+    void put(int column, Money value) { m_line.setMoney(column, value); }
+    void put(int column, Rate value) { m_line.setRate(column, value); }
+    void putCount(Quantity count, int places) { m_line.setQuantity(count, places); }
+    void putFlag(int column, bool value) { m_line.setFlag(column, value); }
+    void putInt(int column, int value) { m_line.setInt(column, value); }
+    void putNumber(int column, double value) { m_line.setNumber(column, value); }
     const BillLine &line() const { return m_line; }
     // Keeps `price` behind the price shown, to the fraction of a cent (setExactPrice).
     void setExact(double price);
@@ -73,10 +72,6 @@ bool recalcLine(Bill &bill, const SaleState &state, int row, int column, Notice 
 Rate rateOf(Money price, double listPrice);
 // The unit price at `rate` of `listPrice`, to the cent.
 Money priceAt(double listPrice, Rate rate);
-
-// A number as the shortest text that reads back as the same number (a unit ratio, a
-// stock).
-QString general(double x);
 
 // A number of a product record cut to a whole number (Json::number otherwise).
 int jInt(const QJsonObject &o, const QString &key);

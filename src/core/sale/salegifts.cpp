@@ -35,7 +35,7 @@ struct Item
 // no groups.
 QJsonObject groupOf(const Bill &bill, int row)
 {
-    return QJsonDocument::fromJson(text(bill, row, Col::ActivityGroup).toUtf8()).object();
+    return QJsonDocument::fromJson(bill.line(row).activityGroup.toUtf8()).object();
 }
 
 QList<Item> groupItems(const Bill &bill, int row, const QString &groupId)
@@ -126,16 +126,16 @@ void GiftEvaluation::firstPass()
     QString previousBarCode;
     int previousRow = -1;
     for (int i = 0; i < s.saleRowCount; ++i) {
-        const QString b = text(m, i, Col::BarCode);
+        const QString b = m.line(i).barCode;
         if (b.isEmpty() || b == s.noCodeProductId || m.line(i).favType != 4)
             continue;
-        const QString priceType = text(m, i, Col::ActivityPriceType).trimmed();
+        const QString priceType = m.line(i).activityPriceType.trimmed();
         if (priceType == QLatin1String("2"))
             memberSplitPrice.insert(b, m.line(i).afterDiscountPrice);
         else if (priceType == QLatin1String("1"))
             ordinarySplitPrice.insert(b, m.line(i).afterDiscountPrice);
-        const QString activityId = text(m, i, Col::ActivityId).trimmed();
-        set(m, i, Col::ActivityPriceType, QString());
+        const QString activityId = m.line(i).activityId.trimmed();
+        m.setString(i, Col::ActivityPriceType, QString());
 
         int v = i;
         const bool firstOfRun = b != previousBarCode || previousRow < 0;
@@ -144,7 +144,7 @@ void GiftEvaluation::firstPass()
             v = previousRow;
             const double sum = countOf(v) + countOf(i);
             setCount(m, s, v, Quantity::fromDouble(sum));
-            set(m, v, Col::Amount, QStringLiteral("0"));
+            m.setMoney(v, Col::Amount, Money());
             m.setMoney(v, Col::AfterDiscountPrice, priceOf(b, v));
             recalcLine(m, s, v, Col::AfterDiscountPrice);
             removeLineRow(m, s, i);
@@ -153,11 +153,11 @@ void GiftEvaluation::firstPass()
             --i;
         } else {
             m.setFlag(i, Col::ActivityIsEffect, false);
-            set(m, i, Col::RelateActivityId, QString());
+            m.setString(i, Col::RelateActivityId, QString());
             m.setFlag(i, Col::IsMeetActivity, false);
             if (!activityId.isEmpty()) {
                 editAfterPrice(m, s, i, priceOf(b, i));
-                set(m, i, Col::Remark, QString());
+                m.setString(i, Col::Remark, QString());
             }
         }
 
@@ -165,17 +165,17 @@ void GiftEvaluation::firstPass()
             const Money clientPrice = m.line(v).clientPrice;
             if (clientPrice > Money()) {
                 editAfterPrice(m, s, v, clientPrice);
-                set(m, v, Col::Remark, Mark::MemberPrice);
+                m.setString(v, Col::Remark, Mark::MemberPrice);
             } else if (m.line(v).isAllowDiscount) {
                 editRate(m, s, v, s.clientDiscountRate);
                 if (s.clientDiscountRate != Rate::full())
-                    set(m, v, Col::Remark, Mark::MemberRate);
+                    m.setString(v, Col::Remark, Mark::MemberRate);
             }
         }
 
         if (firstOfRun) {
             if (!activityId.isEmpty()) {
-                couponOf.insert(activityId, text(m, i, Col::CouponId).trimmed());
+                couponOf.insert(activityId, m.line(i).couponId.trimmed());
                 ++activityLines;
                 activityRows[activityId].append(i);
             }
@@ -239,7 +239,7 @@ void GiftEvaluation::applyGroup(const QString &activityId, QList<Item> &items, i
 {
     const int first = items.isEmpty() ? -1 : rowOf(items.first().barCode);
     if (first >= 0)
-        set(m, first, Col::RelateActivityId, activityId);
+        m.setString(first, Col::RelateActivityId, activityId);
     if (!couponOf.value(activityId).isEmpty()) {
         if (!CommaIds::contains(s.giftActivityIds, activityId))
             s.giftActivityIds = CommaIds::append(s.giftActivityIds, activityId);
@@ -256,7 +256,7 @@ void GiftEvaluation::applyGroup(const QString &activityId, QList<Item> &items, i
         int row = rowOf(d);
         if (row < 0)
             continue; // a barcode the bill does not hold
-        set(m, row, Col::RelateActivityId, activityId);
+        m.setString(row, Col::RelateActivityId, activityId);
         m.setFlag(row, Col::IsMeetActivity, true);
         const double q = quantity.value(d);
         if (!(q > 0))
@@ -272,21 +272,21 @@ void GiftEvaluation::applyGroup(const QString &activityId, QList<Item> &items, i
         if (!item.gift) {
             if (!purchaseBarCodes.contains(d))
                 purchaseBarCodes.append(d);
-            if (!text(m, row, Col::Remark).contains(QStringLiteral("赠品"))) {
+            if (!m.line(row).remark.contains(QStringLiteral("赠品"))) {
                 editRate(m, s, row, Rate::full());
-                set(m, row, Col::Remark, QString());
+                m.setString(row, Col::Remark, QString());
             }
             m.setFlag(row, Col::ActivityIsEffect, true);
             continue;
         }
 
-        if (text(m, row, Col::ActivityPriceType).trimmed() == QLatin1String("3")) {
+        if (m.line(row).activityPriceType.trimmed() == QLatin1String("3")) {
             // Already a gift line of this evaluation: it grows, the ordinary part above
             // it shrinks or goes.
             editCount(m, s, row, Quantity::fromDouble(countOf(row) + take));
             m.setFlag(row, Col::ActivityIsEffect, true);
             const int above = row - 1;
-            if (above < 0 || text(m, above, Col::BarCode) != d)
+            if (above < 0 || m.line(above).barCode != d)
                 continue;
             if (rest > 0 || item.ordinaryAndGift) {
                 editCount(m, s, above, Quantity::fromDouble(countOf(above) - take));
@@ -308,8 +308,8 @@ void GiftEvaluation::applyGroup(const QString &activityId, QList<Item> &items, i
         m.setFlag(row, Col::ActivityIsEffect, true);
         editAfterPrice(m, s, row, Money());
         m.setMoney(row, Col::Amount, Money());
-        set(m, row, Col::Remark, Mark::Gift);
-        set(m, row, Col::ActivityPriceType, QStringLiteral("3"));
+        m.setString(row, Col::Remark, Mark::Gift);
+        m.setString(row, Col::ActivityPriceType, QStringLiteral("3"));
         if (rest > 0) {
             editCount(m, s, row, Quantity::fromDouble(take));
             insertLineRow(m, s, row);
@@ -325,7 +325,7 @@ void GiftEvaluation::applyGroup(const QString &activityId, QList<Item> &items, i
             organizeData(m, s, ordinary);
             if (keepOrdinary) {
                 editRate(m, s, row, Rate::full());
-                set(m, row, Col::Remark, QString());
+                m.setString(row, Col::Remark, QString());
             }
             renumber();
         }
@@ -358,16 +358,16 @@ void GiftEvaluation::memberRest(const QString &activityId)
 
         if (rest > 0 && (hasClientPrice || (allow && !fold && inPurchase))) {
             if (inGift && !inPurchase && hasClientPrice) {
-                if (w > 0 && text(m, w - 1, Col::BarCode) == r) {
+                if (w > 0 && m.line(w - 1).barCode == r) {
                     editAfterPrice(m, s, w - 1, clientPrice);
-                    set(m, w - 1, Col::Remark, Mark::MemberPrice);
+                    m.setString(w - 1, Col::Remark, Mark::MemberPrice);
                 }
                 continue;
             }
             // The quantity outside the sets leaves the line that holds it for a line of
             // its own at the member's price.
             const int holder = inGift && inPurchase ? w - 1 : w;
-            if (holder < 0 || text(m, holder, Col::BarCode) != r || !s.giftLineMap.contains(r))
+            if (holder < 0 || m.line(holder).barCode != r || !s.giftLineMap.contains(r))
                 continue;
             insertLineRow(m, s, w);
             shiftRows(w, 1);
@@ -383,20 +383,20 @@ void GiftEvaluation::memberRest(const QString &activityId)
             organizeData(m, s, split);
             if (hasClientPrice) {
                 editAfterPrice(m, s, w, clientPrice);
-                set(m, w, Col::Remark, Mark::MemberPrice);
+                m.setString(w, Col::Remark, Mark::MemberPrice);
             } else {
                 editRate(m, s, w, s.clientDiscountRate);
-                set(m, w, Col::Remark, Mark::MemberRate);
+                m.setString(w, Col::Remark, Mark::MemberRate);
             }
             const int neighbour = inGift && inPurchase ? w - 1 : w + 1;
             editCount(m, s, neighbour, Quantity::fromDouble(countOf(neighbour) - rest));
             renumber();
         } else if (allow) {
-            const int b = w > 0 && text(m, w - 1, Col::BarCode) == r ? w - 1 : w;
-            if (!text(m, b, Col::Remark).contains(QStringLiteral("赠品")) &&
+            const int b = w > 0 && m.line(w - 1).barCode == r ? w - 1 : w;
+            if (!m.line(b).remark.contains(QStringLiteral("赠品")) &&
                 (fold || (inGift && !inPurchase))) {
                 editRate(m, s, b, s.clientDiscountRate);
-                set(m, b, Col::Remark, Mark::MemberRate);
+                m.setString(b, Col::Remark, Mark::MemberRate);
             }
         }
     }
@@ -419,7 +419,7 @@ void GiftEvaluation::run()
             const QString members = Json::text(entry, QStringLiteral("ProductList"));
             QStringList array;
             for (int row : it.value()) {
-                const QString b = text(m, row, Col::BarCode);
+                const QString b = m.line(row).barCode;
                 if (CommaIds::contains(members, b) && !array.contains(b))
                     array.append(b);
             }
@@ -480,7 +480,7 @@ void unbindActivityCoupons(Bill &bill, SaleState &state, const QString &activity
     for (int i = 0; i < state.chosenCoupons.size(); ++i)
         state.chosenCoupons[i].no = i;
     for (int row = 0; row < state.saleRowCount; ++row) {
-        if (text(bill, row, Col::CouponId) == activityId && !activityId.isEmpty())
+        if (bill.line(row).couponId == activityId && !activityId.isEmpty())
             bill.setFlag(row, Col::ActivityIsEffect, false);
     }
 }

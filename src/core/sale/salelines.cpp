@@ -46,7 +46,7 @@ QMap<QString, double> getUnitCount(const Bill &bill, const SaleState &state)
 {
     QMap<QString, double> counts;
     for (int row = 0; row < state.saleRowCount; ++row) {
-        const QString id = text(bill, row, Col::ProductId);
+        const QString &id = bill.line(row).productId;
         if (!id.isEmpty() && !counts.contains(id))
             counts.insert(id, getProductCountInBill(bill, state, id));
     }
@@ -79,8 +79,6 @@ int organizeData(Bill &bill, SaleState &state, QJsonObject product)
     QString remark = Json::text(product, QStringLiteral("ProductRemark"));
     NewLine cells;
     // The parked activity's fields are empty unless a coupon is awaited.
-    cells.put(Col::HidePrice, QString());
-    cells.put(Col::HideDiscountRate, QString());
     if (bindCoupon) {
         // The activity waits for its coupon: park it and show the plain price, or the
         // member's price or discount.
@@ -116,8 +114,8 @@ int organizeData(Bill &bill, SaleState &state, QJsonObject product)
 
     cells.put(Col::MainUnitName, Json::text(product, QStringLiteral("MainUnitName")));
     cells.put(Col::UnitName, Json::text(product, QStringLiteral("UnitName")));
-    cells.put(Col::UnitRatio, general(Json::number(product, QStringLiteral("UnitRatio"))));
-    cells.put(Col::Ordinal, QString::number(row + 1));
+    cells.putNumber(Col::UnitRatio, Json::number(product, QStringLiteral("UnitRatio")));
+    cells.putInt(Col::Ordinal, row + 1);
     cells.put(Col::BarCode, barCode);
     cells.put(Col::ProductName, Json::text(product, QStringLiteral("ProductName")));
     cells.put(Col::Unit, Json::text(product, QStringLiteral("UnitName")));
@@ -133,7 +131,7 @@ int organizeData(Bill &bill, SaleState &state, QJsonObject product)
     cells.put(Col::ProductId, Json::text(product, QStringLiteral("ProductId")));
     cells.put(Col::UnitId, Json::text(product, QStringLiteral("UnitId")));
     cells.putFlag(Col::CanPoint, Json::flag(product, QStringLiteral("CanPoint")));
-    cells.put(Col::CurStoreCount, general(Json::number(product, QStringLiteral("CurStoreCount"))));
+    cells.putNumber(Col::CurStoreCount, Json::number(product, QStringLiteral("CurStoreCount")));
     cells.putFlag(Col::IsAllowDiscount, Json::flag(product, QStringLiteral("IsAllowDiscount")));
     cells.put(Col::InitDiscount,
               Rate::fromPercent(Json::number(product, QStringLiteral("DiscountRate"))));
@@ -144,20 +142,17 @@ int organizeData(Bill &bill, SaleState &state, QJsonObject product)
               QString::number(jInt(product, QStringLiteral("ActivityPriceType"))));
     cells.put(Col::FullAmt, Json::money(product, QStringLiteral("FullAmt")));
     cells.put(Col::DisAmt, Json::money(product, QStringLiteral("DisAmt")));
-    cells.put(Col::FavType, QString::number(favType));
+    cells.putInt(Col::FavType, favType);
     cells.put(Col::ActivityDiscountRate,
               Rate::fromPercent(Json::number(product, QStringLiteral("ActivityDiscountRate"))));
     cells.put(Col::ClientPrice, Json::money(product, QStringLiteral("ClientPrice")));
     cells.put(Col::CouponId, Json::text(product, QStringLiteral("CouponId")));
     cells.put(Col::RelateActivityId, favType == 4 ? QString() : activityId);
-    cells.put(Col::FcrIsDouble, QString::number(jInt(product, QStringLiteral("IsDouble"))));
-    cells.put(Col::IsHaveClientPrice,
-              QString::number(jInt(product, QStringLiteral("isHaveClientPrice"))));
-    cells.put(Col::ActivityIsEffect,
-              QString::number(jInt(product, QStringLiteral("ActivityIsEffect"))));
-    cells.put(Col::IsMeetActivity,
-              QString::number(jInt(product, QStringLiteral("isMeetActivity"))));
-    cells.put(Col::FullProporAmt, QString());
+    cells.putInt(Col::FcrIsDouble, jInt(product, QStringLiteral("IsDouble")));
+    // A flag of the record holds when it is 1.
+    cells.putFlag(Col::IsHaveClientPrice, jInt(product, QStringLiteral("isHaveClientPrice")) == 1);
+    cells.putFlag(Col::ActivityIsEffect, jInt(product, QStringLiteral("ActivityIsEffect")) == 1);
+    cells.putFlag(Col::IsMeetActivity, jInt(product, QStringLiteral("isMeetActivity")) == 1);
 
     cells.place(bill, row);
 
@@ -190,7 +185,7 @@ Outcome addProduct(Bill &bill, SaleState &state, QJsonObject product, const Prom
     // A product not on the bill has no line to raise: a long bill is not searched.
     const int searched = bill.linesOf(productId, state.saleRowCount) == 0 ? 0 : state.saleRowCount;
     for (int r = 0; r < searched; ++r) {
-        if (text(bill, r, Col::ProductId) == productId && text(bill, r, Col::BarCode) == barCode) {
+        if (bill.line(r).productId == productId && bill.line(r).barCode == barCode) {
             row = r;
             break;
         }
@@ -305,7 +300,7 @@ Outcome onCellEdited(Bill &bill, SaleState &state, int row, int column)
     finish(bill, state, &out);
     if (column == Col::Quantity && row != state.saleRowCount) {
         const double stock = bill.line(row).curStoreCount;
-        if (isStockShort(bill, state, text(bill, row, Col::ProductId), stock, 0)) {
+        if (isStockShort(bill, state, bill.line(row).productId, stock, 0)) {
             if (state.isAllowNegativeInventory == 0)
                 out.notices.append(Notice{2, StockShortText});
             out.focusScan = true;
@@ -351,7 +346,7 @@ Outcome applyLineEdit(Bill &bill, SaleState &state, const QJsonObject &edit)
         remark.remove(Mark::Changed);
     else if (!remark.contains(Mark::Changed))
         remark += Mark::Changed;
-    set(bill, row, Col::Remark, remark);
+    bill.setString(row, Col::Remark, remark);
 
     if (bill.line(row).favType == 5)
         bill.setFlag(row, Col::IsMeetActivity, false);

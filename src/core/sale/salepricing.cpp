@@ -4,7 +4,6 @@
 #include "sale/lineprice.h"
 #include "sale/salecells.h"
 
-#include <QLocale>
 #include <QVariant>
 
 #include <cmath>
@@ -61,19 +60,9 @@ QString lineAmount(double count, double listPrice, double rate, double afterPric
 
 namespace detail {
 
-const QString &text(const Bill &bill, int row, int column)
-{
-    return bill.text(row, column);
-}
-
 double listPrice(const Bill &bill, int row)
 {
     return bill.line(row).listPrice();
-}
-
-void set(Bill &bill, int row, int column, const QString &value)
-{
-    bill.set(row, column, value);
 }
 
 void setCount(Bill &bill, const SaleState &state, int row, Quantity count)
@@ -87,16 +76,6 @@ void setExactPrice(Bill &bill, int row, Money shownPrice, double price)
     bill.keepExactPrice(row, price);
 }
 
-void NewLine::put(int column, const QString &value)
-{
-    m_line.set(column, value);
-}
-
-void NewLine::putFlag(int column, bool value)
-{
-    put(column, value ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
 void NewLine::setExact(double price)
 {
     if (m_line.isWritten(Col::Price))
@@ -105,14 +84,8 @@ void NewLine::setExact(double price)
 
 void NewLine::place(Bill &bill, int row)
 {
-    if (row < 0)
-        return;
-    // Every field of a line is there, empty where nothing was put.
-    for (int c = 0; c < Col::Count; ++c) {
-        if (!m_line.isWritten(c))
-            m_line.set(c, QString());
-    }
-    bill.placeLine(row, m_line);
+    if (row >= 0)
+        bill.placeLine(row, m_line);
 }
 
 void editCount(Bill &bill, const SaleState &state, int row, Quantity count)
@@ -143,16 +116,6 @@ Money priceAt(double listPrice, Rate rate)
     return Money::fromYuan(rate.percent() * listPrice / 100);
 }
 
-QString general(double x)
-{
-    if (!std::isfinite(x))
-        return QStringLiteral("0");
-    QString s = QString::number(x, 'f', QLocale::FloatingPointShortest);
-    if (s == QLatin1String("-0"))
-        s = QStringLiteral("0");
-    return s;
-}
-
 int jInt(const QJsonObject &o, const QString &key)
 {
     return static_cast<int>(std::trunc(Json::number(o, key)));
@@ -160,7 +123,7 @@ int jInt(const QJsonObject &o, const QString &key)
 
 bool recalcLine(Bill &bill, const SaleState &state, int row, int column, Notice *failure)
 {
-    if (text(bill, row, Col::Amount).isEmpty() || row > state.saleRowCount)
+    if (!bill.line(row).isWritten(Col::Amount) || row > state.saleRowCount)
         return false;
     if (column != Col::Quantity && column != Col::DiscountRate && column != Col::AfterDiscountPrice)
         return false;
@@ -193,7 +156,7 @@ bool recalcLine(Bill &bill, const SaleState &state, int row, int column, Notice 
     const Money shownAfter = line.afterDiscountPrice;
     if (line.price == shownAfter) {
         if (remark.contains(Mark::Changed))
-            set(bill, row, Col::Remark, remark.remove(Mark::Changed));
+            bill.setString(row, Col::Remark, remark.remove(Mark::Changed));
         return true;
     }
     if (remark.contains(Mark::Changed) || remark.contains(Mark::Gift))
@@ -204,7 +167,7 @@ bool recalcLine(Bill &bill, const SaleState &state, int row, int column, Notice 
         if (line.clientPrice == shownAfter)
             return true; // the member's price
     }
-    set(bill, row, Col::Remark, remark + Mark::Changed);
+    bill.setString(row, Col::Remark, remark + Mark::Changed);
     return true;
 }
 
@@ -233,8 +196,8 @@ void insertLineRow(Bill &bill, const SaleState &state, int row)
     bill.insertBlank(row, 1);
     const int last = bill.rows() - 1;
     // Lines now reach row saleRowCount (one is being made); a blank row below that may go.
-    if (last > state.saleRowCount && text(bill, last, Col::ProductId).isEmpty() &&
-        text(bill, last, Col::Amount).isEmpty())
+    if (last > state.saleRowCount && bill.line(last).productId.isEmpty() &&
+        !bill.line(last).isWritten(Col::Amount))
         bill.remove(last, 1);
 }
 
@@ -266,7 +229,7 @@ void renumberRows(Bill &bill, const SaleState &state)
 {
     BusyScope busy(bill);
     for (int row = 0; row < state.saleRowCount && row < bill.rows(); ++row)
-        set(bill, row, Col::Ordinal, QString::number(row + 1));
+        bill.setInt(row, Col::Ordinal, row + 1);
 }
 
 void clearLines(Bill &bill, SaleState &state)
@@ -281,14 +244,15 @@ void clearLines(Bill &bill, SaleState &state)
 bool checkLineData(const Bill &bill, int row, Notice *failure)
 {
     QString reason;
-    if (text(bill, row, Col::Quantity).trimmed().isEmpty()) {
+    const BillLine &line = bill.line(row);
+    if (!line.isWritten(Col::Quantity)) {
         reason = QStringLiteral("数量不能为空");
-    } else if (text(bill, row, Col::DiscountRate).trimmed().isEmpty()) {
+    } else if (!line.isWritten(Col::DiscountRate)) {
         reason = QStringLiteral("折扣不能为空");
-    } else if (text(bill, row, Col::AfterDiscountPrice).trimmed().isEmpty()) {
+    } else if (!line.isWritten(Col::AfterDiscountPrice)) {
         reason = QStringLiteral("折后单价不能为空");
     } else {
-        const Quantity count = bill.line(row).quantity;
+        const Quantity count = line.quantity;
         if (!(count > Quantity()) || !(count < Quantity::units(1000000000)))
             reason = QStringLiteral("数量必须大于0小于10亿");
     }
@@ -301,27 +265,27 @@ bool checkLineData(const Bill &bill, int row, Notice *failure)
 
 QString calBillPoints(const Bill &bill, const SaleState &state)
 {
-    double earning = 0;
-    double shares = 0;
-    double total = 0;
-    total = bill.amountSum(state.saleRowCount).yuan();
-    earning = bill.pointAmountSum(state.saleRowCount).yuan();
-    shares = bill.pointShareSum(state.saleRowCount).yuan();
-    if (shares > 0)
+    // What earns points: the amounts of the lines that earn them, less their shares of a
+    // full reduction.
+    Money earning = bill.pointAmountSum(state.saleRowCount);
+    Money total = bill.amountSum(state.saleRowCount);
+    const Money shares = bill.pointShareSum(state.saleRowCount);
+    if (shares > Money()) {
         earning -= shares;
+        total -= shares;
+    }
 
     const QString input = state.billDiscountText.trimmed();
     const bool amountMode = state.billDiscountType == 1;
     const double d = input.isEmpty() ? (amountMode ? 0 : 100) : input.toDouble();
+    // The yuan the points are counted on: a share of the earning amount, not an amount
+    // charged, so it keeps its fraction of a fen until the points are cut to whole ones.
     double base = 0;
     if (!amountMode) {
-        base = d * earning / 100;
-    } else {
-        double t = total;
-        if (shares > 0)
-            t -= shares;
+        base = d * earning.yuan() / 100;
+    } else if (total > Money()) {
         // The discount amount is shared out in proportion to the earning part.
-        base = t > 0 ? earning - earning * d / t : 0;
+        base = earning.yuan() - earning.yuan() * d / total.yuan();
     }
     if (!(state.pointRule > 0))
         return QStringLiteral("0");

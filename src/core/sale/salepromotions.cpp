@@ -200,11 +200,11 @@ Outcome memberBound(Bill &bill, SaleState &state)
     const Rate memberRate = state.clientDiscountRate;
     const auto memberDiscount = [&](int row) {
         editRate(bill, state, row, memberRate);
-        set(bill, row, Col::Remark, memberRate == Rate::full() ? QString() : Mark::MemberRate);
+        bill.setString(row, Col::Remark, memberRate == Rate::full() ? QString() : Mark::MemberRate);
     };
     const auto memberPrice = [&](int row) {
         editAfterPrice(bill, state, row, bill.line(row).clientPrice);
-        set(bill, row, Col::Remark, Mark::MemberPrice);
+        bill.setString(row, Col::Remark, Mark::MemberPrice);
     };
 
     bool giftLines = false;
@@ -233,13 +233,13 @@ Outcome memberBound(Bill &bill, SaleState &state)
             } else if (!effective) {
                 memberDiscount(row);
             } else if (state.isAllowMemberFold == 0) {
-                set(bill, row, Col::Remark, Mark::TimeDiscount);
+                bill.setString(row, Col::Remark, Mark::TimeDiscount);
             } else {
                 const Rate activityRate = bill.line(row).activityDiscountRate;
                 editRate(bill, state, row, folded(activityRate, memberRate));
-                set(bill, row, Col::Remark,
-                    memberRate == Rate::full() ? Mark::TimeDiscount
-                                               : foldedMark(memberRate, activityRate));
+                bill.setString(row, Col::Remark,
+                               memberRate == Rate::full() ? Mark::TimeDiscount
+                                                          : foldedMark(memberRate, activityRate));
             }
         }
     }
@@ -269,11 +269,12 @@ Outcome memberCleared(Bill &bill, SaleState &state)
             const QString remark = bill.line(row).remark;
             if (remark.contains(QStringLiteral("限时折扣"))) {
                 editRate(bill, state, row, bill.line(row).activityDiscountRate);
-                set(bill, row, Col::Remark,
-                    bill.line(row).discountRate != Rate::full() ? Mark::TimeDiscount : QString());
+                bill.setString(row, Col::Remark,
+                               bill.line(row).discountRate != Rate::full() ? Mark::TimeDiscount
+                                                                           : QString());
             } else if (!remark.contains(Mark::SpecialPrice) && !remark.contains(Mark::Gift)) {
                 editRate(bill, state, row, Rate::full());
-                set(bill, row, Col::Remark, QString());
+                bill.setString(row, Col::Remark, QString());
             }
         }
     }
@@ -300,16 +301,17 @@ Outcome memberRateChanged(Bill &bill, SaleState &state, Rate rate)
         const int fav = bill.line(row).favType;
         if (fav == 0 || fav == 7) {
             editRate(bill, state, row, rate);
-            set(bill, row, Col::Remark, rate != Rate::full() ? Mark::MemberRate : QString());
+            bill.setString(row, Col::Remark, rate != Rate::full() ? Mark::MemberRate : QString());
         } else if (state.isAllowMemberFold != 0 && favIsActivity(fav)) {
             const Rate activityRate = bill.line(row).activityDiscountRate;
             const QString remark = bill.line(row).remark;
             editRate(bill, state, row, folded(activityRate, rate));
             if (activityRate != Rate::full())
-                set(bill, row, Col::Remark,
-                    remark.size() > 4 ? foldedMark(rate, activityRate) : Mark::MemberRate);
+                bill.setString(row, Col::Remark,
+                               remark.size() > 4 ? foldedMark(rate, activityRate)
+                                                 : Mark::MemberRate);
             else
-                set(bill, row, Col::Remark, QString());
+                bill.setString(row, Col::Remark, QString());
         }
     }
     out.applied = true;
