@@ -19,7 +19,9 @@
 // beside that of a bare Qt program showing one window, and what a line of the bill costs:
 // the heap the process holds more after its lines were scanned, per line.
 //
-//   bench_scan [scans per size]          (at least 50; 60 by default)
+//   bench_scan [scans per size] [sale|return [lines]]   (at least 50 scans, 60 by
+//                     default; both screens at every size unless one screen (and one size,
+//                     for a profile of the scans) is named)
 //   bench_scan --memory <api base> <sale|return> [lines]   the child of the memory figures
 
 #include "AccountData.h"
@@ -256,6 +258,27 @@ private:
     bool m_done = false;
 };
 
+// What one scan paints: every widget that gets a paint event while armed, with the
+// bounds of what it was asked to paint.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch() { qApp->installEventFilter(this); }
+    QStringList seen;
+    bool armed = false;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (armed && event->type() == QEvent::Paint) {
+            const QRect r = static_cast<QPaintEvent *>(event)->region().boundingRect();
+            seen << QStringLiteral("%1(%2) %3x%4")
+                        .arg(watched->objectName(), QLatin1String(watched->metaObject()->className()))
+                        .arg(r.width())
+                        .arg(r.height());
+        }
+        return false;
+    }
+};
+
 // Runs the event loop until nothing is pending (a paint, a layout).
 void settle()
 {
@@ -462,7 +485,8 @@ QString metOrNot(bool met)
 // Times `scans` scans at every size on screen `s`, printing a row per size; empty when a
 // scan failed.
 std::vector<SizeFigures> measure(backoffice::BackOffice &office, BareRequest &bare,
-                                 const Screen &s, int scans, QTextStream &out)
+                                 const Screen &s, int scans, const std::vector<int> &sizes,
+                                 QTextStream &out)
 {
     out << "\n"
         << s.name << ": scan to the painted line, " << scans
@@ -473,7 +497,7 @@ std::vector<SizeFigures> measure(backoffice::BackOffice &office, BareRequest &ba
     PaintClock clock(s.table);
     std::vector<SizeFigures> result;
     double firstOwn = 0;
-    for (const int lines : kSizes) {
+    for (const int lines : sizes) {
         if (!fill(s, lines)) {
             out << "the bill has " << s.lines() << " lines, not " << lines << Qt::endl;
             return {};
@@ -516,6 +540,16 @@ std::vector<SizeFigures> measure(backoffice::BackOffice &office, BareRequest &ba
         }
         for (int i = 0; i < 30; ++i)
             repaintUs.push_back(tableRepaint(s));
+        if (qEnvironmentVariableIsSet("BENCH_SCAN_PAINTS")) {
+            PaintWatch watch;
+            watch.armed = true;
+            timedScan(s, clock, barCode(kMostLines));
+            settle();
+            watch.armed = false;
+            out << "  painted: " << watch.seen.join(QStringLiteral(", ")) << "\n";
+            s.removeLine(lines);
+            settle();
+        }
         SizeFigures f;
         f.lines = lines;
         f.own = median(ownUs);
@@ -602,15 +636,19 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    std::vector<int> sizes(std::begin(kSizes), std::end(kSizes));
+    if (argc > 3)
+        sizes = {qBound(1, atoi(argv[3]), kMostLines)};
     std::vector<SizeFigures> saleSizes, returnSizes;
-    {
+    if (only.isEmpty() || only == QLatin1String("sale")) {
         Sale sale;
         showSale(sale);
-        saleSizes = measure(fx.office(), bare, saleScreen(sale), scans, out);
+        saleSizes = measure(fx.office(), bare, saleScreen(sale), scans, sizes, out);
         if (saleSizes.empty())
             return 1;
     }
-    {
+    if (only.isEmpty() || only == QLatin1String("return")) {
         // The return screen over an empty sale screen.
         Sale sale;
         showSale(sale);
@@ -619,11 +657,13 @@ int main(int argc, char **argv)
             out << "the return screen did not open" << Qt::endl;
             return 1;
         }
-        returnSizes = measure(fx.office(), bare, returnScreen(screen), scans, out);
+        returnSizes = measure(fx.office(), bare, returnScreen(screen), scans, sizes, out);
         if (returnSizes.empty())
             return 1;
     }
 
+    if (!only.isEmpty())
+        return 0;
     // Memory, each in a process of its own.
     out << "\nmemory with " << kMostLines << " lines shown\n";
     QMap<QString, QMap<QString, double>> memory;

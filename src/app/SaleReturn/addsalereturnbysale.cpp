@@ -5,6 +5,7 @@
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "formparts.h"
 
+#include "KeyBoard/laidouttextdelegate.h"
 #include "KeyBoard/numberkeyboard.h"
 #include "KeyBoard/tablemodelfactory.h"
 #include "Print/print.h"
@@ -200,6 +201,7 @@ void AddSaleReturnBySale::setUpTable()
     ui->scanBarcodeOrBillNo->setFocus(Qt::OtherFocusReason);
     returnModel = new ReturnTableModel(this);
     view->setModel(returnModel);
+    LaidOutTextDelegate::install(view);
     for (int row = 0; row < 10; ++row)
         view->setRowHeight(row, 39);
     for (int col = Col::Remark; col < Col::ColumnCount; ++col)
