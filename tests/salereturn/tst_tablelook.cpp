@@ -5,7 +5,8 @@
 // of the seeded shop are scanned in (a gift line, discounted lines, a line of the sale
 // against which goods are returned with its check box), with a selected row, the table
 // focused, a column too narrow for its text and a ticked line whose colours come from
-// item rules of the screen's style sheet.
+// item rules of the screen's style sheet. The return screen, opaque so that the sale
+// screen beneath it is not painted again, looks as it did when that showed through.
 //
 // With TABLE_LOOK_DIR set, the pictures are also written there as PNG files.
 
@@ -55,6 +56,7 @@ private slots:
     void saleTable();
     void returnTable_data();
     void returnTable();
+    void returnScreenCoversTheSaleScreen();
 
 private:
     void scanSale(const QString &code)
@@ -177,6 +179,29 @@ void TestTableLook::returnTable()
     // A ticked line is coloured by item rules of the table's style sheet: the style draws.
     compareWithTheStyle(table(), QStringLiteral("return-") + QTest::currentDataTag(),
                         clickedRow < 0);
+}
+
+void TestTableLook::returnScreenCoversTheSaleScreen()
+{
+    // The return screen is opaque, so that the sale screen beneath is not painted again
+    // with it: the window must look the same as when the sale screen showed through.
+    openReturn();
+    key(Qt::Key_F1);
+    for (const QString &code : {kBeer, kLimited})
+        scanReturn(code);
+    QCOMPARE(screen->lineCount(), 2);
+    QVERIFY(screen->testAttribute(Qt::WA_OpaquePaintEvent));
+    const QImage filled = sale->grab().toImage();
+    screen->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    const QImage through = sale->grab().toImage();
+    screen->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    const QString dir = qEnvironmentVariable("TABLE_LOOK_DIR");
+    if (!dir.isEmpty()) {
+        QDir().mkpath(dir);
+        filled.save(dir + QStringLiteral("/return-screen-filled.png"));
+    }
+    QCOMPARE(filled.size(), through.size());
+    QCOMPARE(firstDifference(filled, through), QPoint(-1, -1));
 }
 
 QTEST_MAIN(TestTableLook)

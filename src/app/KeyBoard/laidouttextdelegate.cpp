@@ -79,9 +79,13 @@ bool LaidOutTextDelegate::eventFilter(QObject *watched, QEvent *event)
 {
     // A style sheet set on the view or above it reaches the view as a style change; the
     // margins of the new style may differ too.
-    if (watched == m_view && event->type() == QEvent::StyleChange) {
-        m_texts.clear();
-        lookAtStyleSheets();
+    // The view is no editor: its keys are its own (the delegate's filter would take Tab).
+    if (watched == m_view) {
+        if (event->type() == QEvent::StyleChange) {
+            m_texts.clear();
+            lookAtStyleSheets();
+        }
+        return false;
     }
     return QStyledItemDelegate::eventFilter(watched, event);
 }

@@ -22,8 +22,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -119,6 +121,10 @@ AddSaleReturnBySale::~AddSaleReturnBySale()
 void AddSaleReturnBySale::initWindow()
 {
     loadStyleSheets();
+    // The screen lies over the sale screen and its sheet paints all of it white: it is
+    // opaque, so that a change on it does not paint the sale screen's widgets beneath it
+    // again (their table with them). Its background is then its own to paint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     ui->checkoutButton->setStyleSheet(kTransparent);
     ui->lblfcrshow->hide();
     ui->lblBalanceType->hide();
@@ -407,6 +413,15 @@ void AddSaleReturnBySale::clearLines()
         setLineButton(b, false);
     ui->selectedProduct->setCurrentIndex(returnModel->index(0, 0));
     APPConstants::isOrdering = false;
+}
+
+void AddSaleReturnBySale::paintEvent(QPaintEvent *)
+{
+    // What the widget would paint under a style sheet: the sheet's background.
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
 }
 
 void AddSaleReturnBySale::noProductTip()
