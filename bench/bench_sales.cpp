@@ -4,9 +4,11 @@
 // process of its own against the local back office that runs in this one. Every 100
 // sales the till reports its resident memory (VmRSS) and its heap; the growth from the
 // 100th sale (once the first sales have set up what a sale sets up once) to the last is
-// printed beside the aim: flat, within 1 MiB.
+// printed beside the aim: flat, within 1 MiB. The widgets alive are counted beside.
 //
-//   bench_sales [sales]                     (at least 200; 1000 by default)
+//   bench_sales [sales]                     (at least 200; 1000 by default; with
+//                                           BENCH_SALES_WRAP the till's command is put
+//                                           after it, a heap profiler for one)
 //   bench_sales --till <api base> <sales>   the till's process
 
 #include "AccountData.h"
@@ -134,7 +136,8 @@ int till(const QString &apiBase, int sales)
             malloc_trim(0);
             const struct mallinfo2 m = mallinfo2();
             out << "at " << i << ' ' << statusKiB("VmRSS:") << ' '
-                << (m.uordblks + m.hblkhd) / 1024 << '\n';
+                << (m.uordblks + m.hblkhd) / 1024 << ' ' << QApplication::allWidgets().size()
+                << '\n';
             out.flush();
         }
     }
@@ -175,11 +178,16 @@ int main(int argc, char **argv)
     });
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--till"), fx.office().apiBase(), QString::number(sales)});
+    QStringList args{QCoreApplication::applicationFilePath(), QStringLiteral("--till"),
+                     fx.office().apiBase(), QString::number(sales)};
+    // BENCH_SALES_WRAP="valgrind --tool=massif" runs the till under a heap profiler.
+    const QStringList wrap =
+        qEnvironmentVariable("BENCH_SALES_WRAP").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    args = wrap + args;
+    p.start(args.takeFirst(), args);
     QTextStream out(stdout);
     out << sales << " cash sales in a row; the till's memory (KiB)\n"
-        << "  sales      rss     heap\n";
+        << "  sales      rss     heap  widgets\n";
     out.flush();
     long firstRss = -1, firstHeap = -1, lastRss = -1, lastHeap = -1;
     QByteArray pending;
@@ -190,7 +198,7 @@ int main(int argc, char **argv)
         while ((nl = pending.indexOf('\n')) >= 0) {
             const QList<QByteArray> w = pending.left(nl).split(' ');
             pending.remove(0, nl + 1);
-            if (w.size() != 4 || w[0] != "at")
+            if (w.size() != 5 || w[0] != "at")
                 continue;
             const long rss = w[2].toLong();
             const long heap = w[3].toLong();
@@ -200,7 +208,11 @@ int main(int argc, char **argv)
             }
             lastRss = rss;
             lastHeap = heap;
-            out << QStringLiteral("  %1 %2 %3\n").arg(w[1].toInt(), 5).arg(rss, 8).arg(heap, 8);
+            out << QStringLiteral("  %1 %2 %3 %4\n")
+                       .arg(w[1].toInt(), 5)
+                       .arg(rss, 8)
+                       .arg(heap, 8)
+                       .arg(w[4].toInt(), 7);
             out.flush();
         }
         if (p.state() == QProcess::NotRunning && p.bytesAvailable() == 0)
