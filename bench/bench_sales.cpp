@@ -24,6 +24,7 @@
 #include "ScriptedPrompter.h"
 #include "os/Restart.h"
 #include "startup.h"
+#include "tillprocess.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -95,21 +96,12 @@ bool cashSale(Sale &sale, QLineEdit *scan)
 
 int till(const QString &apiBase, int sales)
 {
-    initAppResources();
     QTemporaryDir home;
-    AppProperty::HomeDir = home.path();
-    AppProperty::CookieJar = new QNetworkCookieJar();
-    ActionURL::setApiHost(apiBase);
-    HttpClient::setForcedConnection(1);
     ScriptedPrompter prompter;
     PrinterSandbox printers;
     Print::setPrinterPresent(true);
-    QString why;
-    if (!BackOfficeFixture::logIn(2, QStringLiteral("1001"), QStringLiteral("907180"), &why)) {
-        QTextStream(stderr) << "login failed: " << why << '\n';
+    if (!startTillProcess(apiBase, home))
         return 1;
-    }
-    BackOfficeFixture::useDemoSession(false);
     AppProperty::IsAdmin = true;
     AppProperty::sobVersion = 1;
     AppProperty::isFirstLogin = false;

@@ -37,6 +37,7 @@
 #include "peakmemory.h"
 #include "rawhttp.h"
 #include "startup.h"
+#include "tillprocess.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -400,19 +401,10 @@ double heapBytes()
 // fills a bill. It prints its peak memory and the heap its lines took, per line.
 int memoryChild(const QString &apiBase, const QString &which, int lines)
 {
-    initAppResources();
     QTemporaryDir home;
-    AppProperty::HomeDir = home.path();
-    AppProperty::CookieJar = new QNetworkCookieJar();
-    ActionURL::setApiHost(apiBase);
-    HttpClient::setForcedConnection(1);
     ScriptedPrompter prompter;
-    QString why;
-    if (!BackOfficeFixture::logIn(2, QStringLiteral("1001"), QStringLiteral("907180"), &why)) {
-        QTextStream(stderr) << "login failed: " << why << '\n';
+    if (!startTillProcess(apiBase, home))
         return 1;
-    }
-    BackOfficeFixture::useDemoSession(false);
     shopData();
     Sale sale;
     showSale(sale);
