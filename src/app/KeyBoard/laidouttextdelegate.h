@@ -43,7 +43,7 @@ public:
     int keptTexts() const { return m_texts.size(); }
 
     // The most laid-out texts kept before the store starts again.
-    static constexpr int kMostTexts = 2048;
+    static constexpr int kMostTexts = 1024;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
