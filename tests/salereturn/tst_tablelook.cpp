@@ -145,7 +145,7 @@ void TestTableLook::saleTable()
 
 void TestTableLook::returnTable_data()
 {
-    QTest::addColumn<bool>("ofSale"); // the lines of a loaded sale, else scanned ones
+    QTest::addColumn<bool>("ofSale");    // the lines of a loaded sale, else scanned ones
     QTest::addColumn<int>("clickedRow"); // its ordinal clicked (a sale's line ticked); -1: none
     QTest::addColumn<int>("selectedRow");
 

@@ -432,7 +432,10 @@ void TestSettingsWindow::help()
     QCOMPARE(closed.count(), 1);
     QTRY_VERIFY(!sale->findChild<ShortCutsForm *>());
     QVERIFY(!sale->isShortCutsFormOpen);
-    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("scanBarcode"));
+    // The form goes later than its close: the focus is read once the events settled.
+    QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                             : QString(),
+                 QStringLiteral("scanBarcode"));
 }
 
 QTEST_MAIN(TestSettingsWindow)
