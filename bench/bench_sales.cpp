@@ -127,9 +127,8 @@ int till(const QString &apiBase, int sales)
             settle();
             malloc_trim(0);
             const struct mallinfo2 m = mallinfo2();
-            out << "at " << i << ' ' << statusKiB("VmRSS:") << ' '
-                << (m.uordblks + m.hblkhd) / 1024 << ' ' << QApplication::allWidgets().size()
-                << '\n';
+            out << "at " << i << ' ' << statusKiB("VmRSS:") << ' ' << (m.uordblks + m.hblkhd) / 1024
+                << ' ' << QApplication::allWidgets().size() << '\n';
             out.flush();
         }
     }

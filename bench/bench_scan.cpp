@@ -272,7 +272,8 @@ public:
         if (armed && event->type() == QEvent::Paint) {
             const QRect r = static_cast<QPaintEvent *>(event)->region().boundingRect();
             seen << QStringLiteral("%1(%2) %3x%4")
-                        .arg(watched->objectName(), QLatin1String(watched->metaObject()->className()))
+                        .arg(watched->objectName(),
+                             QLatin1String(watched->metaObject()->className()))
                         .arg(r.width())
                         .arg(r.height());
         }
@@ -476,9 +477,8 @@ QString metOrNot(bool met)
 
 // Times `scans` scans at every size on screen `s`, printing a row per size; empty when a
 // scan failed.
-std::vector<SizeFigures> measure(backoffice::BackOffice &office, BareRequest &bare,
-                                 const Screen &s, int scans, const std::vector<int> &sizes,
-                                 QTextStream &out)
+std::vector<SizeFigures> measure(backoffice::BackOffice &office, BareRequest &bare, const Screen &s,
+                                 int scans, const std::vector<int> &sizes, QTextStream &out)
 {
     out << "\n"
         << s.name << ": scan to the painted line, " << scans
@@ -570,10 +570,9 @@ void printScanAims(const QString &name, const std::vector<SizeFigures> &sizes, Q
 {
     if (sizes.empty())
         return;
-    const auto worst = std::max_element(sizes.begin(), sizes.end(),
-                                        [](const SizeFigures &a, const SizeFigures &b) {
-                                            return a.own < b.own;
-                                        });
+    const auto worst =
+        std::max_element(sizes.begin(), sizes.end(),
+                         [](const SizeFigures &a, const SizeFigures &b) { return a.own < b.own; });
     const SizeFigures &longest = sizes.back();
     out << name << ":\n"
         << QStringLiteral("  own time per scan <= %1 us at every size: worst %2 us at %3 "
@@ -660,20 +659,19 @@ int main(int argc, char **argv)
     out << "\nmemory with " << kMostLines << " lines shown\n";
     QMap<QString, QMap<QString, double>> memory;
     for (const QString &which : {QStringLiteral("sale"), QStringLiteral("return")}) {
-        memory[which] = childFigures(QCoreApplication::applicationFilePath(),
-                                     {QStringLiteral("--memory"), fx.office().apiBase(), which,
-                                      QString::number(kMostLines)},
-                                     false);
+        memory[which] = childFigures(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--memory"), fx.office().apiBase(), which, QString::number(kMostLines)},
+            false);
         out << QStringLiteral("  %1 screen: peak (VmHWM) %2 MiB, heap per line %3 bytes\n")
                    .arg(which, 6)
                    .arg(memory[which].value(QStringLiteral("peak"), -1024) / 1024.0, 0, 'f', 1)
                    .arg(memory[which].value(QStringLiteral("perline"), -1), 0, 'f', 0);
         out.flush();
     }
-    const double barePeak =
-        childFigures(QStringLiteral(BARE_WINDOW_EXE), {}, true).value(QStringLiteral("painted"),
-                                                                      -1024) /
-        1024.0;
+    const double barePeak = childFigures(QStringLiteral(BARE_WINDOW_EXE), {}, true)
+                                .value(QStringLiteral("painted"), -1024) /
+                            1024.0;
     out << QStringLiteral("  bare window: peak %1 MiB\n").arg(barePeak, 0, 'f', 1);
 
     out << "\naims\n";

@@ -106,8 +106,8 @@ void LaidOutTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
 
-    const auto ownDrawing = QStyleOptionViewItem::HasCheckIndicator |
-                            QStyleOptionViewItem::HasDecoration;
+    const auto ownDrawing =
+        QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
     const Laid *laid = nullptr;
     // The focus frame goes over the text: the one focused cell is the style's.
     if (!m_itemRules && !opt.text.isEmpty() && !(opt.features & ownDrawing) &&
@@ -130,9 +130,8 @@ void LaidOutTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         group = QPalette::Inactive;
     painter->save();
     painter->setClipRect(opt.rect);
-    painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected
-                                                 ? QPalette::HighlightedText
-                                                 : QPalette::Text));
+    painter->setPen(opt.palette.color(
+        group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
     laid->layout.draw(painter, QPointF(opt.rect.topLeft()) + laid->origin);
     painter->restore();
 }
@@ -168,9 +167,8 @@ const LaidOutTextDelegate::Laid *LaidOutTextDelegate::laidOut(const QStyleOption
         return nullptr;
     // Placed by its bounds within the text's room, from the room's left edge: the
     // alignment across is the layout's.
-    const QRect placed =
-        QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
-                            laid->layout.boundingRect().size().toSize(), textRect);
+    const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                             laid->layout.boundingRect().size().toSize(), textRect);
     const QTextLine line = laid->layout.lineAt(0);
     if (line.height() + placed.top() <= textRect.top())
         return nullptr;

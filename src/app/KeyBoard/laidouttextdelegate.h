@@ -13,8 +13,8 @@
 // texts than a screen of cells many times over, it starts again empty.
 //
 // Cells the style would draw differently from the plain text cell (a check box, an
-// icon, the focused cell, an open editor, text of more than one line, item rules of a style sheet) are
-// left to the style's delegate as they are.
+// icon, the focused cell, an open editor, text of more than one line, item rules of a style sheet)
+// are left to the style's delegate as they are.
 
 #include <QFont>
 #include <QHash>
