@@ -1,22 +1,28 @@
-// What a cashier waits for at a scan, on bills of 1, 100, 500, 1000 and 2000 lines: the
-// sale window is shown (the offscreen platform will do), the barcode is typed into the
-// barcode field and Return pressed as key events, and the clock stops once the event
-// loop has laid out and painted the table with the new line in view. Beside every scan
-// the same product request goes to the same back office over a plain socket (the bare
-// request); the till's own time is the scan less the bare request.
+// What a cashier waits for at a scan, on bills of 1, 100, 500, 1000 and 2000 lines, on
+// the sale screen and on the return screen (a return without a sale, the products scanned
+// onto its table): the window is shown (the offscreen platform will do), the barcode is
+// typed into the barcode field and Return pressed as key events, and the clock stops once
+// the event loop has laid out and painted the table with the new line in view. Right
+// before every scan the same product request goes to the same back office over a plain
+// socket (the bare request); the till's own time is the scan less the bare request of the
+// same round, so that a drift of the server or of the machine is taken off both.
 //
 // A bill is filled through the same road (without waiting for paints), then each
 // measured scan adds a product that is not on the bill and the line goes again
 // afterwards, so that every scan of a size finds the same number of lines. Per size it
 // prints the medians of the scan, the bare request, the till's own time and its ratio to
-// the one-line figure, the till's own time of a scan that raises a line already there,
-// and the floor under them: a full repaint of the table as it stands.
+// the one-line figure, the processor time of the window's thread from the Return to the
+// painted line, the till's own time of a scan that raises a line already there, and the
+// floor under them: a full repaint of the table as it stands.
 //
-// Last, the peak memory (VmHWM) of a till process that shows a 2000-line bill, beside
-// that of a bare Qt program showing one window.
+// Last, per screen, the peak memory (VmHWM) of a till process that shows a 2000-line bill
+// beside that of a bare Qt program showing one window, and what a line of the bill costs:
+// the heap the process holds more after its lines were scanned, per line.
 //
-//   bench_scan [scans per size]          (at least 50; 60 by default)
-//   bench_scan --memory <api base> [lines]   the child process of the memory figure
+//   bench_scan [scans per size] [sale|return [lines]]   (at least 50 scans, 60 by
+//                     default; both screens at every size unless one screen (and one size,
+//                     for a profile of the scans) is named)
+//   bench_scan --memory <api base> <sale|return> [lines]   the child of the memory figures
 
 #include "AccountData.h"
 #include "ActionURL.h"
@@ -25,11 +31,13 @@
 #include "BackOfficeFixture.h"
 #include "HttpClient.h"
 #include "Sale/sale.h"
+#include "SaleReturn/addsalereturnbysale.h"
 #include "ScriptedPrompter.h"
 #include "os/Restart.h"
 #include "peakmemory.h"
 #include "rawhttp.h"
 #include "startup.h"
+#include "tillprocess.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -48,14 +56,23 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
+#include <malloc.h>
+#include <time.h>
 #include <vector>
 
 namespace {
 
 constexpr int kSizes[] = {1, 100, 500, 1000, 2000};
 constexpr int kMostLines = 2000;
-// The peak memory a till showing the longest bill may reach on X11.
+// The aims: the peak memory a till showing the longest bill may reach on X11, the till's
+// own time of a scan at any size, the longest bill's own time against the one-line bill's,
+// the window thread's processor time per scan on the longest bill, a line's memory.
 constexpr int kPeakAimMiB = 100;
+constexpr double kOwnAimUs = 3000;
+constexpr double kRatioAim = 1.2;
+constexpr double kCpuAimUs = 2000;
+constexpr double kLineAimBytes = 2048;
 constexpr int kScanned = 120; // products kept off the bill for the measured scans
 
 double median(std::vector<double> v)
@@ -192,10 +209,20 @@ public:
     {
         m_done = false;
         m_armed = true;
+        m_cpuStart = threadCpuNs();
         m_timer.start();
     }
     bool done() const { return m_done; }
     double elapsedUs() const { return m_elapsed / 1000.0; }
+    double cpuUs() const { return m_cpu / 1000.0; }
+
+    // Processor time of the calling thread (the window's), in nanoseconds.
+    static qint64 threadCpuNs()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -214,6 +241,7 @@ public:
         if (row >= 0 && line.height() > 0 &&
             static_cast<QPaintEvent *>(event)->region().intersects(line)) {
             m_elapsed = m_timer.nsecsElapsed();
+            m_cpu = threadCpuNs() - m_cpuStart;
             m_armed = false;
             m_done = true;
         }
@@ -224,9 +252,33 @@ private:
     QTableView *m_view;
     QElapsedTimer m_timer;
     qint64 m_elapsed = 0;
+    qint64 m_cpuStart = 0;
+    qint64 m_cpu = 0;
     bool m_armed = false;
     bool m_inside = false;
     bool m_done = false;
+};
+
+// What one scan paints: every widget that gets a paint event while armed, with the
+// bounds of what it was asked to paint.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch() { qApp->installEventFilter(this); }
+    QStringList seen;
+    bool armed = false;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (armed && event->type() == QEvent::Paint) {
+            const QRect r = static_cast<QPaintEvent *>(event)->region().boundingRect();
+            seen << QStringLiteral("%1(%2) %3x%4")
+                        .arg(watched->objectName(),
+                             QLatin1String(watched->metaObject()->className()))
+                        .arg(r.width())
+                        .arg(r.height());
+        }
+        return false;
+    }
 };
 
 // Runs the event loop until nothing is pending (a paint, a layout).
@@ -236,23 +288,57 @@ void settle()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// One of the two screens as the bench drives it: its barcode field, its table, how many
+// lines its bill has and how the line at a row goes again.
 struct Screen
 {
-    Sale *sale = nullptr;
+    QString name;
     QLineEdit *field = nullptr;
     QTableView *table = nullptr;
+    std::function<int()> lines;
+    std::function<void(int)> removeLine;
 };
 
-Screen open(Sale &sale)
+void showSale(Sale &sale)
 {
-    Screen s;
-    s.sale = &sale;
     sale.show();
     if (!QTest::qWaitForWindowExposed(&sale))
         qWarning("the sale window was not exposed");
+    settle();
+}
+
+Screen saleScreen(Sale &sale)
+{
+    Screen s;
+    s.name = QStringLiteral("sale screen");
     s.field = sale.findChild<QLineEdit *>(QStringLiteral("scanBarcode"));
     s.table = sale.findChild<QTableView *>(QStringLiteral("selectedProduct"));
+    s.lines = [&sale] { return sale.saleRowCount; };
+    s.removeLine = [&sale](int row) { sale.removeSelectedRow(QString::number(row)); };
+    return s;
+}
+
+// The return screen over the sale screen, opened by its button and turned to returns
+// without a sale; null when it did not open.
+AddSaleReturnBySale *openReturn(Sale &sale)
+{
+    sale.on_saleReturn_clicked();
+    auto *screen = sale.findChild<AddSaleReturnBySale *>();
+    if (!screen)
+        return nullptr;
+    screen->on_noRelateBill_clicked();
     settle();
+    return screen->isRelate ? nullptr : screen;
+}
+
+Screen returnScreen(AddSaleReturnBySale *screen)
+{
+    Screen s;
+    s.name = QStringLiteral("return screen");
+    s.field = screen->findChild<QLineEdit *>(QStringLiteral("scanBarcodeOrBillNo"));
+    s.table = screen->findChild<QTableView *>(QStringLiteral("selectedProduct"));
+    s.lines = [screen] { return screen->lineCount(); };
+    s.removeLine = [screen](int row) { screen->removeSelectedRow(QString::number(row)); };
     return s;
 }
 
@@ -263,10 +349,25 @@ void fillScan(const Screen &s, const QString &code)
     QTest::keyClick(s.field, Qt::Key_Return);
 }
 
+// The bill of `s` filled to `lines` lines from product 0 on; false when it did not get
+// there.
+bool fill(const Screen &s, int lines)
+{
+    for (int i = s.lines(); i < lines; ++i) {
+        fillScan(s, barCode(i));
+        if (i % 100 == 99)
+            settle();
+    }
+    settle();
+    return s.lines() == lines;
+}
+
 // One timed scan, in microseconds to the end of the paint; negative on a time-out.
 double timedScan(const Screen &s, PaintClock &clock, const QString &code)
 {
-    // The scanner types the code; the cashier waits from its Return.
+    // The scanner types the code (the return screen empties its field only a while after
+    // a scan); the cashier waits from its Return.
+    s.field->clear();
     QTest::keyClicks(s.field, code);
     clock.start();
     QTest::keyClick(s.field, Qt::Key_Return);
@@ -289,44 +390,54 @@ double tableRepaint(const Screen &s)
     return t.nsecsElapsed() / 1000.0;
 }
 
-// The child of the memory figure: a till process of its own (the back office runs in
-// the parent) that logs in, shows the sale window and fills a bill.
-int memoryChild(const QString &apiBase, int lines)
+// The heap this process holds, in bytes.
+double heapBytes()
 {
-    initAppResources();
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks) + double(m.hblkhd);
+}
+
+// The child of the memory figures: a till process of its own (the back office runs in
+// the parent) that logs in, shows the sale window (and the return screen over it) and
+// fills a bill. It prints its peak memory and the heap its lines took, per line.
+int memoryChild(const QString &apiBase, const QString &which, int lines)
+{
     QTemporaryDir home;
-    AppProperty::HomeDir = home.path();
-    AppProperty::CookieJar = new QNetworkCookieJar();
-    ActionURL::setApiHost(apiBase);
-    HttpClient::setForcedConnection(1);
     ScriptedPrompter prompter;
-    QString why;
-    if (!BackOfficeFixture::logIn(2, QStringLiteral("1001"), QStringLiteral("907180"), &why)) {
-        QTextStream(stderr) << "login failed: " << why << '\n';
+    if (!startTillProcess(apiBase, home))
         return 1;
-    }
-    BackOfficeFixture::useDemoSession(false);
     shopData();
     Sale sale;
-    const Screen s = open(sale);
-    for (int i = 0; i < lines; ++i) {
-        fillScan(s, barCode(i));
-        if (i % 100 == 99)
-            settle();
+    showSale(sale);
+    Screen s = saleScreen(sale);
+    if (which == QLatin1String("return")) {
+        AddSaleReturnBySale *screen = openReturn(sale);
+        if (!screen) {
+            QTextStream(stderr) << "the return screen did not open\n";
+            return 1;
+        }
+        s = returnScreen(screen);
     }
-    settle();
-    if (sale.saleRowCount != lines) {
-        QTextStream(stderr) << "the bill has " << sale.saleRowCount << " lines\n";
+    // A first line, so that what a first scan sets up once is not counted as a line's.
+    if (!fill(s, 1))
+        return 1;
+    s.table->viewport()->repaint();
+    malloc_trim(0);
+    const double before = heapBytes();
+    if (!fill(s, lines)) {
+        QTextStream(stderr) << "the bill has " << s.lines() << " lines\n";
         return 1;
     }
     s.table->viewport()->repaint();
-    QTextStream(stdout) << "peak " << peakKiB() << '\n';
+    malloc_trim(0);
+    const double after = heapBytes();
+    QTextStream(stdout) << "perline " << (after - before) / (lines - 1) << '\n'
+                        << "peak " << peakKiB() << '\n';
     return 0;
 }
 
-// Peak memory of a child process in MiB: the till's (`args` to this program) or the
-// bare window's (with the first-paint probe).
-double childPeak(const QString &program, const QStringList &args, bool probe)
+// The words a child process printed, by their first word.
+QMap<QString, double> childFigures(const QString &program, const QStringList &args, bool probe)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -337,16 +448,150 @@ double childPeak(const QString &program, const QStringList &args, bool probe)
     p.setProcessEnvironment(env);
     p.setStandardErrorFile(QProcess::nullDevice());
     p.start(program, args);
+    QMap<QString, double> figures;
     if (!p.waitForFinished(600000)) {
         p.kill();
-        return -1;
+        return figures;
     }
     for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> words = line.trimmed().split(' ');
-        if (words.size() == 2 && (words[0] == "peak" || words[0] == "painted"))
-            return words[1].toDouble() / 1024.0;
+        if (words.size() == 2)
+            figures.insert(QString::fromLatin1(words[0]), words[1].toDouble());
     }
-    return -1;
+    return figures;
+}
+
+// The figures of one size of one screen.
+struct SizeFigures
+{
+    int lines = 0;
+    double own = 0;
+    double ratio = 0;
+    double cpu = 0;
+};
+
+QString metOrNot(bool met)
+{
+    return met ? QStringLiteral("met") : QStringLiteral("NOT met");
+}
+
+// Times `scans` scans at every size on screen `s`, printing a row per size; empty when a
+// scan failed.
+std::vector<SizeFigures> measure(backoffice::BackOffice &office, BareRequest &bare, const Screen &s,
+                                 int scans, const std::vector<int> &sizes, QTextStream &out)
+{
+    out << "\n"
+        << s.name << ": scan to the painted line, " << scans
+        << " scans per size (medians, microseconds)\n"
+        << "  lines     scan     bare   till's own  ratio to 1 line  thread cpu   raise (own)"
+           "   table repaint   requests/scan\n";
+    out.flush();
+    PaintClock clock(s.table);
+    std::vector<SizeFigures> result;
+    double firstOwn = 0;
+    for (const int lines : sizes) {
+        if (!fill(s, lines)) {
+            out << "the bill has " << s.lines() << " lines, not " << lines << Qt::endl;
+            return {};
+        }
+        std::vector<double> scanUs, bareUs, ownUs, cpuUs, raiseOwnUs, repaintUs;
+        const int warmUp = 5;
+        office.clearLog();
+        for (int i = 0; i < scans + warmUp; ++i) {
+            const QString code = barCode(kMostLines + i % kScanned);
+            const double b = bare.time(code);
+            const double t = timedScan(s, clock, code);
+            if (b < 0 || t < 0 || s.lines() != lines + 1) {
+                out << "a scan failed at " << lines << " lines" << Qt::endl;
+                return {};
+            }
+            const double cpu = clock.cpuUs();
+            // The measured line goes again, unmeasured: the next scan finds the same bill.
+            s.removeLine(lines);
+            settle();
+            if (i < warmUp)
+                continue;
+            scanUs.push_back(t);
+            bareUs.push_back(b);
+            ownUs.push_back(t - b);
+            cpuUs.push_back(cpu);
+        }
+        // The log holds the bare requests too: one per scan.
+        const double requests = double(office.requests().size()) / (scans + warmUp) - 1;
+        for (int i = 0; i < scans; ++i) {
+            const QString code = barCode((i * 7) % lines);
+            const double b = bare.time(code);
+            const double t = timedScan(s, clock, code);
+            if (b < 0 || t < 0) {
+                out << "a raising scan failed at " << lines << " lines ("
+                    << (b < 0 ? "the bare request" : "no paint") << ")" << Qt::endl;
+                return {};
+            }
+            raiseOwnUs.push_back(t - b);
+            settle();
+        }
+        for (int i = 0; i < 30; ++i)
+            repaintUs.push_back(tableRepaint(s));
+        if (qEnvironmentVariableIsSet("BENCH_SCAN_PAINTS")) {
+            PaintWatch watch;
+            watch.armed = true;
+            timedScan(s, clock, barCode(kMostLines));
+            settle();
+            watch.armed = false;
+            out << "  painted: " << watch.seen.join(QStringLiteral(", ")) << "\n";
+            s.removeLine(lines);
+            settle();
+        }
+        SizeFigures f;
+        f.lines = lines;
+        f.own = median(ownUs);
+        f.cpu = median(cpuUs);
+        if (lines == 1)
+            firstOwn = f.own;
+        f.ratio = firstOwn > 0 ? f.own / firstOwn : 0;
+        result.push_back(f);
+        out << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7 %8 %9\n")
+                   .arg(lines, 5)
+                   .arg(median(scanUs), 8, 'f', 0)
+                   .arg(median(bareUs), 8, 'f', 0)
+                   .arg(f.own, 12, 'f', 0)
+                   .arg(f.ratio, 16, 'f', 2)
+                   .arg(f.cpu, 11, 'f', 0)
+                   .arg(median(raiseOwnUs), 13, 'f', 0)
+                   .arg(median(repaintUs), 15, 'f', 0)
+                   .arg(requests, 15, 'f', 1);
+        out.flush();
+    }
+    return result;
+}
+
+// The aims of the scan beside the figures of screen `name`.
+void printScanAims(const QString &name, const std::vector<SizeFigures> &sizes, QTextStream &out)
+{
+    if (sizes.empty())
+        return;
+    const auto worst =
+        std::max_element(sizes.begin(), sizes.end(),
+                         [](const SizeFigures &a, const SizeFigures &b) { return a.own < b.own; });
+    const SizeFigures &longest = sizes.back();
+    out << name << ":\n"
+        << QStringLiteral("  own time per scan <= %1 us at every size: worst %2 us at %3 "
+                          "lines - %4\n")
+               .arg(kOwnAimUs, 0, 'f', 0)
+               .arg(worst->own, 0, 'f', 0)
+               .arg(worst->lines)
+               .arg(metOrNot(worst->own <= kOwnAimUs))
+        << QStringLiteral("  %1 lines <= %2 x 1 line: %3 x - %4\n")
+               .arg(longest.lines)
+               .arg(kRatioAim, 0, 'f', 1)
+               .arg(longest.ratio, 0, 'f', 2)
+               .arg(metOrNot(longest.ratio <= kRatioAim))
+        << QStringLiteral("  window thread's processor time per scan at %1 lines <= %2 us: "
+                          "%3 us - %4\n")
+               .arg(longest.lines)
+               .arg(kCpuAimUs, 0, 'f', 0)
+               .arg(longest.cpu, 0, 'f', 0)
+               .arg(metOrNot(longest.cpu <= kCpuAimUs));
 }
 
 } // namespace
@@ -355,16 +600,18 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool child = argc > 3 && qstrcmp(argv[1], "--memory") == 0;
     // The memory figure's till chooses its graphics integration as the till does.
-    if (argc > 2 && qstrcmp(argv[1], "--memory") == 0)
+    if (child)
         Startup::turnOffGlIntegration();
     QApplication app(argc, argv);
     // The screen writes a diagnostic line at every step; the bench keeps them out of the
     // way of its numbers.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     Restart::setHandler([](const QStringList &) {});
-    if (argc > 2 && qstrcmp(argv[1], "--memory") == 0)
-        return memoryChild(QString::fromLocal8Bit(argv[2]), argc > 3 ? atoi(argv[3]) : kMostLines);
+    if (child)
+        return memoryChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                           argc > 4 ? atoi(argv[4]) : kMostLines);
     const int scans = argc > 1 ? std::max(50, atoi(argv[1])) : 60;
     QTextStream out(stdout);
 
@@ -380,87 +627,69 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    out << "scan to the painted line, sale window shown, " << scans
-        << " scans per size (medians, microseconds)\n"
-        << "  lines     scan     bare   till's own  ratio to 1 line   raise (own)   table "
-           "repaint   requests/scan\n";
-    Sale sale;
-    const Screen s = open(sale);
-    PaintClock clock(s.table);
-    int filled = 0;
-    double firstOwn = 0;
-    for (const int lines : kSizes) {
-        for (; filled < lines; ++filled) {
-            fillScan(s, barCode(filled));
-            if (filled % 100 == 99)
-                settle();
-        }
-        settle();
-        if (sale.saleRowCount != lines) {
-            out << "the bill has " << sale.saleRowCount << " lines, not " << lines << Qt::endl;
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    std::vector<int> sizes(std::begin(kSizes), std::end(kSizes));
+    if (argc > 3)
+        sizes = {qBound(1, atoi(argv[3]), kMostLines)};
+    std::vector<SizeFigures> saleSizes, returnSizes;
+    if (only.isEmpty() || only == QLatin1String("sale")) {
+        Sale sale;
+        showSale(sale);
+        saleSizes = measure(fx.office(), bare, saleScreen(sale), scans, sizes, out);
+        if (saleSizes.empty())
+            return 1;
+    }
+    if (only.isEmpty() || only == QLatin1String("return")) {
+        // The return screen over an empty sale screen.
+        Sale sale;
+        showSale(sale);
+        AddSaleReturnBySale *screen = openReturn(sale);
+        if (!screen) {
+            out << "the return screen did not open" << Qt::endl;
             return 1;
         }
-        std::vector<double> scanUs, bareUs, ownUs, raiseOwnUs, repaintUs;
-        const int warmUp = 5;
-        fx.office().clearLog();
-        for (int i = 0; i < scans + warmUp; ++i) {
-            const QString code = barCode(kMostLines + i % kScanned);
-            const double b = bare.time(code);
-            const double t = timedScan(s, clock, code);
-            if (b < 0 || t < 0 || sale.saleRowCount != lines + 1) {
-                out << "a scan failed at " << lines << " lines" << Qt::endl;
-                return 1;
-            }
-            // The measured line goes again, unmeasured: the next scan finds the same bill.
-            sale.removeSelectedRow(QString::number(lines));
-            settle();
-            if (i < warmUp)
-                continue;
-            scanUs.push_back(t);
-            bareUs.push_back(b);
-            ownUs.push_back(t - b);
-        }
-        // The log holds the bare requests too: one per scan.
-        const double requests = double(fx.office().requests().size()) / (scans + warmUp) - 1;
-        for (int i = 0; i < scans; ++i) {
-            const QString code = barCode((i * 7) % lines);
-            const double b = bare.time(code);
-            const double t = timedScan(s, clock, code);
-            if (b < 0 || t < 0) {
-                out << "a raising scan failed at " << lines << " lines ("
-                    << (b < 0 ? "the bare request" : "no paint") << ")" << Qt::endl;
-                return 1;
-            }
-            raiseOwnUs.push_back(t - b);
-            settle();
-        }
-        for (int i = 0; i < 30; ++i)
-            repaintUs.push_back(tableRepaint(s));
-        const double own = median(ownUs);
-        if (lines == 1)
-            firstOwn = own;
-        out << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7 %8\n")
-                   .arg(lines, 5)
-                   .arg(median(scanUs), 8, 'f', 0)
-                   .arg(median(bareUs), 8, 'f', 0)
-                   .arg(own, 12, 'f', 0)
-                   .arg(firstOwn > 0 ? own / firstOwn : 0, 17, 'f', 2)
-                   .arg(median(raiseOwnUs), 13, 'f', 0)
-                   .arg(median(repaintUs), 15, 'f', 0)
-                   .arg(requests, 15, 'f', 1);
-        out.flush();
+        returnSizes = measure(fx.office(), bare, returnScreen(screen), scans, sizes, out);
+        if (returnSizes.empty())
+            return 1;
     }
 
-    // Peak memory, each in a process of its own.
-    const double tillPeak = childPeak(
-        QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--memory"), fx.office().apiBase(), QString::number(kMostLines)}, false);
-    const double barePeak = childPeak(QStringLiteral(BARE_WINDOW_EXE), {}, true);
-    out << QStringLiteral("peak memory (VmHWM): sale window with %1 lines %2 MiB, bare window "
-                          "%3 MiB; aim on X11 <= %4 MiB\n")
-               .arg(kMostLines)
-               .arg(tillPeak, 0, 'f', 1)
-               .arg(barePeak, 0, 'f', 1)
-               .arg(kPeakAimMiB);
+    if (!only.isEmpty())
+        return 0;
+    // Memory, each in a process of its own.
+    out << "\nmemory with " << kMostLines << " lines shown\n";
+    QMap<QString, QMap<QString, double>> memory;
+    for (const QString &which : {QStringLiteral("sale"), QStringLiteral("return")}) {
+        memory[which] = childFigures(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--memory"), fx.office().apiBase(), which, QString::number(kMostLines)},
+            false);
+        out << QStringLiteral("  %1 screen: peak (VmHWM) %2 MiB, heap per line %3 bytes\n")
+                   .arg(which, 6)
+                   .arg(memory[which].value(QStringLiteral("peak"), -1024) / 1024.0, 0, 'f', 1)
+                   .arg(memory[which].value(QStringLiteral("perline"), -1), 0, 'f', 0);
+        out.flush();
+    }
+    const double barePeak = childFigures(QStringLiteral(BARE_WINDOW_EXE), {}, true)
+                                .value(QStringLiteral("painted"), -1024) /
+                            1024.0;
+    out << QStringLiteral("  bare window: peak %1 MiB\n").arg(barePeak, 0, 'f', 1);
+
+    out << "\naims\n";
+    printScanAims(QStringLiteral("sale screen"), saleSizes, out);
+    printScanAims(QStringLiteral("return screen"), returnSizes, out);
+    for (const QString &which : {QStringLiteral("sale"), QStringLiteral("return")}) {
+        const double perLine = memory[which].value(QStringLiteral("perline"), -1);
+        const double peak = memory[which].value(QStringLiteral("peak"), -1024) / 1024.0;
+        out << QStringLiteral("%1 screen:\n  a line <= %2 bytes: %3 bytes - %4\n"
+                              "  peak with %5 lines <= %6 MiB (on X11): %7 MiB - %8\n")
+                   .arg(which)
+                   .arg(kLineAimBytes, 0, 'f', 0)
+                   .arg(perLine, 0, 'f', 0)
+                   .arg(metOrNot(perLine >= 0 && perLine <= kLineAimBytes))
+                   .arg(kMostLines)
+                   .arg(kPeakAimMiB)
+                   .arg(peak, 0, 'f', 1)
+                   .arg(metOrNot(peak >= 0 && peak <= kPeakAimMiB));
+    }
     return 0;
 }

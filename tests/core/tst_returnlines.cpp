@@ -147,6 +147,16 @@ void TestReturnLines::indexFindsTheLine()
     QCOMPARE(bill.find(QStringLiteral("P2"), QStringLiteral("691")), 0);
     QCOMPARE(bill.find(QStringLiteral("P3"), QStringLiteral("700")), -1);
 
+    // The last line goes: the others keep their rows.
+    bill.remove(2);
+    QCOMPARE(bill.find(QStringLiteral("P2"), QStringLiteral("691")), 0);
+    QCOMPARE(bill.find(QStringLiteral("P1"), QStringLiteral("692")), 1);
+    // The first of two lines of a product goes: the second is found, a row up.
+    QCOMPARE(bill.add(freeLine(QStringLiteral("P2"), QStringLiteral("691"), 100, false)), 2);
+    bill.remove(0);
+    QCOMPARE(bill.find(QStringLiteral("P2"), QStringLiteral("691")), 1);
+    QCOMPARE(bill.find(QStringLiteral("P1"), QStringLiteral("692")), 0);
+
     bill.clear();
     QCOMPARE(bill.find(QStringLiteral("P1"), QStringLiteral("692")), -1);
 }

@@ -8,6 +8,7 @@
 
 #include "GoodsNotice/goodsnoticetip.h"
 #include "KeyBoard/keyboard.h"
+#include "KeyBoard/laidouttextdelegate.h"
 #include "KeyBoard/numberkeyboard.h"
 #include "KeyBoard/tablemodelfactory.h"
 
@@ -103,6 +104,7 @@ void Sale::initSaleTable()
     QTableView *view = ui->selectedProduct;
     SaleTableModel *model = tableModelFactory->createSaleModel(10, 8, this);
     view->setModel(model);
+    LaidOutTextDelegate::install(view);
     for (int row = 0; row <= 10; ++row)
         view->setRowHeight(row, 41);
     view->verticalHeader()->setHidden(true);

@@ -5,6 +5,7 @@
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "formparts.h"
 
+#include "KeyBoard/laidouttextdelegate.h"
 #include "KeyBoard/numberkeyboard.h"
 #include "KeyBoard/tablemodelfactory.h"
 #include "Print/print.h"
@@ -22,8 +23,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -115,6 +118,10 @@ AddSaleReturnBySale::~AddSaleReturnBySale()
 void AddSaleReturnBySale::initWindow()
 {
     loadStyleSheets();
+    // The screen lies over the sale screen and its sheet paints all of it white: it is
+    // opaque, so that a change on it does not paint the sale screen's widgets beneath it
+    // again (their table with them). Its background is then its own to paint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     ui->checkoutButton->setStyleSheet(kTransparent);
     ui->lblfcrshow->hide();
     ui->lblBalanceType->hide();
@@ -197,6 +204,7 @@ void AddSaleReturnBySale::setUpTable()
     ui->scanBarcodeOrBillNo->setFocus(Qt::OtherFocusReason);
     returnModel = new ReturnTableModel(this);
     view->setModel(returnModel);
+    LaidOutTextDelegate::install(view);
     for (int row = 0; row < 10; ++row)
         view->setRowHeight(row, 39);
     for (int col = Col::Remark; col < Col::ColumnCount; ++col)
@@ -402,6 +410,15 @@ void AddSaleReturnBySale::clearLines()
         setLineButton(b, false);
     ui->selectedProduct->setCurrentIndex(returnModel->index(0, 0));
     APPConstants::isOrdering = false;
+}
+
+void AddSaleReturnBySale::paintEvent(QPaintEvent *)
+{
+    // What the widget would paint under a style sheet: the sheet's background.
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
 }
 
 void AddSaleReturnBySale::noProductTip()

@@ -41,9 +41,23 @@ void ReturnBill::remove(int row)
     if (row < 0 || row >= m_lines.size())
         return;
     tally(m_lines.at(row), -1);
+    const auto it = m_index.find(m_lines.at(row).key());
+    if (it != m_index.end()) {
+        it->removeOne(row);
+        if (it->isEmpty())
+            m_index.erase(it);
+    }
     m_lines.remove(row);
-    // The rows below moved up: only their numbers change, which is a pass anyway.
-    reindex();
+    // The rows below moved up: their numbers in the index follow, without building it
+    // again. The last line going (the common case) leaves nothing to renumber.
+    if (row < m_lines.size()) {
+        for (QVector<int> &rows : m_index) {
+            for (int &r : rows) {
+                if (r > row)
+                    --r;
+            }
+        }
+    }
 }
 
 void ReturnBill::clear()
@@ -84,13 +98,6 @@ void ReturnBill::tally(const ReturnLine &line, int sign)
         m_freePointsBase += sign < 0 ? -line.amount : line.amount;
     if (line.ticked)
         m_ticked += sign;
-}
-
-void ReturnBill::reindex()
-{
-    m_index.clear();
-    for (int row = 0; row < m_lines.size(); ++row)
-        m_index[m_lines.at(row).key()].append(row);
 }
 
 } // namespace Returns

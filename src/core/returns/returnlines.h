@@ -94,7 +94,6 @@ public:
 
 private:
     void tally(const ReturnLine &line, int sign);
-    void reindex();
 
     QVector<ReturnLine> m_lines;
     QHash<QString, QVector<int>> m_index; // key -> rows, in order

@@ -1,0 +1,85 @@
+#pragma once
+
+// The delegate of the sale and return tables: it draws a cell exactly as the style's
+// own item delegate does, but keeps the laid-out text of each cell it has drawn instead
+// of shaping the text again at every paint. On a long bill every scan repaints the rows
+// in view, and shaping their texts was most of the paint.
+//
+// A laid-out text is found again by what it was laid out from (the text, the font, the
+// cell's size, alignment, elision and direction), so that a cell whose text changed
+// (dataChanged), a resized column or another font simply miss it and lay out anew; rows
+// that only moved up or down find theirs. The colour is taken from the palette at every
+// paint, so a palette change needs nothing. The store is bounded: when it holds more
+// texts than a screen of cells many times over, it starts again empty.
+//
+// Cells the style would draw differently from the plain text cell (a check box, an
+// icon, the focused cell, an open editor, text of more than one line, item rules of a style sheet)
+// are left to the style's delegate as they are.
+
+#include <QFont>
+#include <QHash>
+#include <QPointF>
+#include <QRect>
+#include <QSharedPointer>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
+
+class QAbstractItemView;
+
+class LaidOutTextDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    // Set on `view` as its delegate; the view owns it.
+    static LaidOutTextDelegate *install(QAbstractItemView *view);
+
+    explicit LaidOutTextDelegate(QAbstractItemView *view);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+
+    // How many laid-out texts are kept; for the bench and the suite.
+    int keptTexts() const { return m_texts.size(); }
+
+    // The most laid-out texts kept before the store starts again.
+    static constexpr int kMostTexts = 1024;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Key
+    {
+        QString text;
+        QFont font;
+        QSize size;
+        int alignment = 0;
+        int elide = 0;
+        int direction = 0;
+        bool operator==(const Key &o) const
+        {
+            return size == o.size && alignment == o.alignment && elide == o.elide &&
+                   direction == o.direction && text == o.text && font == o.font;
+        }
+    };
+    friend uint qHash(const Key &k, uint seed);
+
+    // A cell's text as the style lays it out: where the text goes within the cell and the
+    // laid-out lines, drawn at `origin` from the cell's top left.
+    struct Laid
+    {
+        Laid(const QString &text, const QFont &font) : layout(text, font) {}
+        QPointF origin;
+        QTextLayout layout;
+    };
+
+    const Laid *laidOut(const QStyleOptionViewItem &opt) const;
+    void lookAtStyleSheets();
+
+    QAbstractItemView *m_view;
+    // Item rules in a style sheet may colour or frame a cell on their own: such cells are
+    // left to the style.
+    bool m_itemRules = false;
+    mutable QHash<Key, QSharedPointer<Laid>> m_texts;
+};
