@@ -1,7 +1,7 @@
 #include "Client/clientrecord.h"
 
-#include "solartolunar.h"
 #include "KeyBoard/tablemodelfactory.h"
+#include "solartolunar.h"
 
 #include "HttpClient.h"
 #include "JsonRead.h"
