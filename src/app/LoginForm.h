@@ -122,7 +122,8 @@ private:
     void showMerchantLogo(const QString &picture);
     void runAfterFirstPicture();
 
-    // Form, as the style sheets and the keyboard address it.
+    // Form, as the style sheets and the keyboard address it. The window draws the
+    // edition's background picture under `switch_list` itself (paintEvent).
     QPushButton *switch_list = nullptr;
     QWidget *topwidget = nullptr;
     QLabel *titlelabel = nullptr;
@@ -155,4 +156,6 @@ private:
     // Work waiting for the first picture; once it has run, later work runs at once.
     std::vector<std::function<void()>> m_afterFirstPicture;
     bool m_pictureShown = false;
+    // Which background picture the window draws: the chain edition's or the other.
+    bool m_chainBackground = false;
 };

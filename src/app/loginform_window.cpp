@@ -3,6 +3,7 @@
 
 #include "LoginForm.h"
 
+#include "loginpictures.h"
 #include "mainhandover.h"
 
 #include "ActionURL.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -115,6 +117,9 @@ void LoginForm::afterFirstPicture(std::function<void()> work)
 void LoginForm::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
+    QPainter p(this);
+    p.drawImage(switch_list->geometry(),
+                m_chainBackground ? LoginPictures::chainBackground() : LoginPictures::background());
     // Queued: the work starts once this picture is on the screen.
     if (!m_pictureShown)
         QTimer::singleShot(0, this, &LoginForm::runAfterFirstPicture);
@@ -212,8 +217,7 @@ void LoginForm::setupWindow()
         topwidget->setStyleSheet(
             QStringLiteral("#topwidget{background:%1}").arg(Theme::current().primary));
         titlelabel->setPixmap(Common::picture(img + QStringLiteral("chain/chainLOGO.png")));
-        switch_list->setStyleSheet(QStringLiteral("#switch_list{border:none;border-image:url(") +
-                                   img + QStringLiteral("chain/loginAccount.jpg);}"));
+        m_chainBackground = true;
         pwdicon->setPixmap(Common::picture(img + QStringLiteral("chain/Cpwdico.png")));
         usericon->setPixmap(Common::picture(img + QStringLiteral("chain/Cuserico.png")));
         const QString link = QStringLiteral("color:#5bd5f2;border:none;background:transparent;");
@@ -249,9 +253,6 @@ void LoginForm::setupWindow()
         if (chain) {
             usericon->setPixmap(Common::picture(img + QStringLiteral("chain/Cworkerico.png")));
         } else {
-            switch_list->setStyleSheet(
-                QStringLiteral("#switch_list{border:none;border-image:url(") + img +
-                QStringLiteral("loginbg.jpg);}"));
             usericon->setPixmap(Common::picture(img + QStringLiteral("loginusericon.png")));
         }
         loginbgwidget->setStyleSheet(

@@ -21,7 +21,8 @@
 int main(int argc, char *argv[])
 {
     try {
-        Startup::turnOffGlIntegration();
+        if (Startup::platformMayBeX11(argc, argv))
+            Startup::turnOffGlIntegration();
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("cashier"));
         initAppResources();

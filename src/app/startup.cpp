@@ -86,4 +86,20 @@ bool turnOffGlIntegration()
     return true;
 }
 
+bool platformMayBeX11(int argc, const char *const *argv)
+{
+    QByteArray names = qgetenv("QT_QPA_PLATFORM");
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+            names = argv[i + 1];
+    }
+    if (names.trimmed().isEmpty())
+        return true;
+    for (const QByteArray &name : names.split(';')) {
+        if (name.trimmed().startsWith("xcb"))
+            return true;
+    }
+    return false;
+}
+
 } // namespace Startup

@@ -32,4 +32,10 @@ bool videoAdvertChosen();
 // afresh: the variable it inherits carries a mark (CASHIER_GL_INTEGRATION_OFF=1).
 bool turnOffGlIntegration();
 
+// Whether the application object about to be built may run on X11: the platform named by
+// a -platform argument, else by QT_QPA_PLATFORM (a list tried in turn), else Qt's default,
+// X11. Elsewhere (offscreen, Wayland) the OpenGL integration above is never loaded, and
+// deciding it would cost the start a read of the system database for nothing.
+bool platformMayBeX11(int argc, const char *const *argv);
+
 } // namespace Startup

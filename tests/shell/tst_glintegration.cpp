@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <vector>
+
 namespace {
 
 const char kVariable[] = "QT_XCB_GL_INTEGRATION";
@@ -51,6 +53,8 @@ private slots:
     void videoAdvertChosen();
     void variableBeforeTheApplication_data();
     void variableBeforeTheApplication();
+    void platformMayBeX11_data();
+    void platformMayBeX11();
 
 private:
     QScopedPointer<QTemporaryDir> home;
@@ -157,6 +161,52 @@ void TestGlIntegration::variableBeforeTheApplication()
     QCOMPARE(qgetenv(kMark) == "1", turnedOff);
     // The folder the settings will name, known already.
     QCOMPARE(AppProperty::HomeDir, home->path());
+}
+
+void TestGlIntegration::platformMayBeX11_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("x11");
+    const QString unset = QStringLiteral("(unset)");
+    QTest::newRow("Qt's default") << unset << QStringList() << true;
+    QTest::newRow("empty variable") << QString() << QStringList() << true;
+    QTest::newRow("xcb") << QStringLiteral("xcb") << QStringList() << true;
+    QTest::newRow("xcb with options") << QStringLiteral("xcb:foo=1") << QStringList() << true;
+    QTest::newRow("offscreen") << QStringLiteral("offscreen") << QStringList() << false;
+    QTest::newRow("wayland") << QStringLiteral("wayland") << QStringList() << false;
+    QTest::newRow("wayland, else xcb") << QStringLiteral("wayland;xcb") << QStringList() << true;
+    QTest::newRow("argument over the variable")
+        << QStringLiteral("xcb")
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")} << false;
+    QTest::newRow("double-dash argument")
+        << QStringLiteral("offscreen")
+        << QStringList{QStringLiteral("--platform"), QStringLiteral("xcb")} << true;
+    QTest::newRow("argument without a name")
+        << QStringLiteral("offscreen") << QStringList{QStringLiteral("-platform")} << false;
+    QTest::newRow("other arguments")
+        << unset << QStringList{QStringLiteral("-style"), QStringLiteral("fusion")} << true;
+}
+
+void TestGlIntegration::platformMayBeX11()
+{
+    QFETCH(QString, variable);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, x11);
+    const QByteArray saved = qgetenv("QT_QPA_PLATFORM");
+    if (variable == QLatin1String("(unset)"))
+        qunsetenv("QT_QPA_PLATFORM");
+    else
+        qputenv("QT_QPA_PLATFORM", variable.toUtf8());
+    QList<QByteArray> bytes{"cashier"};
+    for (const QString &a : arguments)
+        bytes << a.toUtf8();
+    std::vector<const char *> argv;
+    for (const QByteArray &b : bytes)
+        argv.push_back(b.constData());
+    const bool answer = Startup::platformMayBeX11(int(argv.size()), argv.data());
+    qputenv("QT_QPA_PLATFORM", saved);
+    QCOMPARE(answer, x11);
 }
 
 QTEST_MAIN(TestGlIntegration)

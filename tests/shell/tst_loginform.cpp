@@ -9,6 +9,7 @@
 #include "LoginForm.h"
 #include "ScriptedPrompter.h"
 #include "SysDataDBHelper.h"
+#include "loginpictures.h"
 #include "os/BrowserOpener.h"
 #include "os/Restart.h"
 #include "systemdatabase.h"
@@ -98,6 +99,8 @@ private slots:
     void versionCheckAtStart();
     void workWaitsForTheFirstPicture();
     void workOfAWindowNeverShownStillRuns();
+    void backgroundPictures_data();
+    void backgroundPictures();
 
 private:
     LoginForm *makeWindow(int syncFailed = 0);
@@ -664,4 +667,34 @@ void TestLoginForm::workOfAWindowNeverShownStillRuns()
 }
 
 QTEST_MAIN(TestLoginForm)
+void TestLoginForm::backgroundPictures_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("single store") << QStringLiteral("0")
+                                  << QStringLiteral(":/images/resource/images/loginbg.jpg");
+    QTest::newRow("chain") << QStringLiteral("1")
+                           << QStringLiteral(":/images/resource/images/chain/loginAccount.jpg");
+}
+
+void TestLoginForm::backgroundPictures()
+{
+    QFETCH(QString, edition);
+    QFETCH(QString, picture);
+    // The pixels the build took into the program are the picture's, decoded here.
+    const QImage decoded = QImage(picture).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!decoded.isNull());
+    const QImage kept = edition == QLatin1String("1") ? LoginPictures::chainBackground()
+                                                      : LoginPictures::background();
+    QCOMPARE(kept.size(), QSize(1024, 668));
+    QVERIFY(kept == decoded);
+
+    // The window shows it under its form, from the top bar down.
+    AppProperty::IsManyStores = edition;
+    LoginForm *w = makeWindow();
+    const QImage shown = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const QPoint &at : {QPoint(0, 0), QPoint(100, 200), QPoint(1023, 340), QPoint(150, 340)})
+        QCOMPARE(shown.pixel(at + QPoint(0, 100)), decoded.pixel(at));
+}
+
 #include "tst_loginform.moc"

@@ -1,14 +1,13 @@
 #include "FileDownlader.h"
 
 #include "HttpClient.h"
+#include "HttpTransport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <QtDebug>
-
-#include <httplib.h>
 
 FileDownlader::FileDownlader(QObject *parent) : QThread(parent) {}
 
@@ -74,19 +73,22 @@ void FileDownlader::run()
         return;
     }
 
-    httplib::Client client(origin.toStdString());
-    const int timeout = HttpClient::timeoutMs();
-    client.set_connection_timeout(timeout / 1000, (timeout % 1000) * 1000);
-    client.set_read_timeout(timeout / 1000, (timeout % 1000) * 1000);
-    client.set_follow_location(true);
-
+    std::string missing;
+    HttpTransport::Transport *transport = HttpTransport::instance(&missing);
+    if (!transport) {
+        out.close();
+        QFile::remove(partial);
+        emit downLoadError(QStringLiteral("下载失败: 网络模块无法载入: ") +
+                           QString::fromStdString(missing));
+        return;
+    }
     bool writeFailed = false;
     int status = 0;
-    auto res = client.Get(
-        path.toStdString().c_str(), httplib::Headers(),
-        [&](const httplib::Response &r) {
-            status = r.status;
-            return r.status == 200;
+    const HttpTransport::Reply res = transport->get(
+        origin.toStdString(), path.toStdString(), HttpClient::timeoutMs(),
+        [&](int replyStatus) {
+            status = replyStatus;
+            return replyStatus == 200;
         },
         [&](const char *data, size_t len) {
             if (out.write(data, static_cast<qint64>(len)) != static_cast<qint64>(len)) {
@@ -106,8 +108,8 @@ void FileDownlader::run()
         error = QStringLiteral("写入文件失败: ") + partial;
     else if (isInterruptionRequested())
         error = QStringLiteral("下载已取消");
-    else if (!res && status == 0)
-        error = QStringLiteral("下载失败: ") + QString::fromStdString(httplib::to_string(res.error()));
+    else if (res.failure != HttpTransport::Failure::None && status == 0)
+        error = QStringLiteral("下载失败: ") + QString::fromStdString(res.failureText);
     else if (status != 200)
         error = QStringLiteral("下载失败 (HTTP %1)").arg(status);
     if (!error.isEmpty()) {

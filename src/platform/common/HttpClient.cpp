@@ -2,6 +2,7 @@
 
 #include "ActionURL.h"
 #include "AppProperty.h"
+#include "HttpTransport.h"
 #include "JsonRead.h"
 #include "StringUtil.h"
 
@@ -13,35 +14,16 @@
 #include <QUrl>
 #include <QtDebug>
 
-#include <httplib.h>
-
 #include <atomic>
 #include <chrono>
-#include <map>
-#include <memory>
 #include <mutex>
 #include <thread>
 
 namespace {
 
-// ---------------------------------------------------------------- connection pool
-// Idle keep-alive connections by "scheme://host:port". A request takes one out (or
-// makes one), and gives it back only when the exchange went well, so a broken socket
-// is never reused.
-struct Idle
-{
-    std::unique_ptr<httplib::Client> client;
-    std::chrono::steady_clock::time_point since;
-};
-
-// An idle connection is dropped well before a server's keep-alive time-out would close
-// it under a request that is just being sent.
-constexpr auto kMaxIdle = std::chrono::seconds(2);
-
+// ---------------------------------------------------------------- state
 struct Pool
 {
-    std::mutex lock;
-    std::multimap<std::string, Idle> idle;
     std::atomic<int> timeoutMs{15000};
     std::mutex errLock;
     QString lastError;
@@ -54,33 +36,6 @@ Pool &pool()
 {
     static Pool p;
     return p;
-}
-
-std::unique_ptr<httplib::Client> takeClient(const std::string &origin)
-{
-    Pool &p = pool();
-    {
-        std::lock_guard<std::mutex> g(p.lock);
-        const auto now = std::chrono::steady_clock::now();
-        for (auto it = p.idle.find(origin); it != p.idle.end() && it->first == origin;) {
-            auto c = std::move(it->second);
-            it = p.idle.erase(it);
-            if (now - c.since < kMaxIdle)
-                return std::move(c.client);
-        }
-    }
-    auto c = std::make_unique<httplib::Client>(origin);
-    c->set_keep_alive(true);
-    c->set_tcp_nodelay(true);
-    return c;
-}
-
-void giveBack(const std::string &origin, std::unique_ptr<httplib::Client> c)
-{
-    Pool &p = pool();
-    std::lock_guard<std::mutex> g(p.lock);
-    if (p.idle.count(origin) < 8)
-        p.idle.emplace(origin, Idle{std::move(c), std::chrono::steady_clock::now()});
 }
 
 void setError(const QString &e)
@@ -127,19 +82,20 @@ bool probeOnce()
     return up;
 }
 
-QString transportError(httplib::Error e)
+QString transportError(const HttpTransport::Reply &reply)
 {
-    switch (e) {
-    case httplib::Error::Connection:
+    using HttpTransport::Failure;
+    switch (reply.failure) {
+    case Failure::Connection:
         return QStringLiteral("无法连接服务器");
-    case httplib::Error::Read:
+    case Failure::Read:
         return QStringLiteral("读取服务器应答失败或超时");
-    case httplib::Error::Write:
+    case Failure::Write:
         return QStringLiteral("发送请求失败");
-    case httplib::Error::ConnectionTimeout:
+    case Failure::ConnectionTimeout:
         return QStringLiteral("连接服务器超时");
     default:
-        return QStringLiteral("网络错误: ") + QString::fromStdString(httplib::to_string(e));
+        return QStringLiteral("网络错误: ") + QString::fromStdString(reply.failureText);
     }
 }
 
@@ -217,8 +173,8 @@ HttpRequestResult HttpClient::HttpRequest(const QString &url, const QString &hea
 
     // Default headers, then the caller's lines, which replace a default of the same name.
     std::string contentType = "application/json; charset=utf-8";
-    httplib::Headers headers;
-    headers.emplace("Accept", "application/json");
+    HttpTransport::Headers headers;
+    headers.emplace_back("Accept", "application/json");
     if (AppProperty::CookieJar) {
         std::lock_guard<std::mutex> g(jarLock());
         const QList<QNetworkCookie> cookies = AppProperty::CookieJar->cookiesForUrl(u);
@@ -226,7 +182,7 @@ HttpRequestResult HttpClient::HttpRequest(const QString &url, const QString &hea
         for (const QNetworkCookie &c : cookies)
             parts << QString::fromLatin1(c.toRawForm(QNetworkCookie::NameAndValueOnly));
         if (!parts.isEmpty())
-            headers.emplace("Cookie", parts.join(QStringLiteral("; ")).toStdString());
+            headers.emplace_back("Cookie", parts.join(QStringLiteral("; ")).toStdString());
     }
     static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
     const QStringList lines = headerLines.split(lineBreaks, Qt::SkipEmptyParts);
@@ -252,57 +208,56 @@ HttpRequestResult HttpClient::HttpRequest(const QString &url, const QString &hea
             else
                 ++it;
         }
-        headers.emplace(name, value);
+        headers.emplace_back(name, value);
     }
 
-    const int timeout = timeoutMs();
-    auto client = takeClient(origin);
-    const auto secs = static_cast<time_t>(timeout / 1000);
-    const auto usecs = static_cast<time_t>((timeout % 1000) * 1000);
-    client->set_connection_timeout(secs, usecs);
-    client->set_read_timeout(secs, usecs);
-    client->set_write_timeout(secs, usecs);
-
-    httplib::Result res = client->Post(path.toStdString().c_str(), headers, body.constData(),
-                                       static_cast<size_t>(body.size()), contentType.c_str());
-    if (!res) {
-        const httplib::Error err = res.error();
-        result.message = transportError(err);
+    std::string missing;
+    HttpTransport::Transport *transport = HttpTransport::instance(&missing);
+    if (!transport) {
+        result.message = QStringLiteral("网络模块无法载入: ") + QString::fromStdString(missing);
+        setError(result.message);
+        qWarning().noquote() << "request failed:" << url << result.message;
+        return result;
+    }
+    const HttpTransport::Reply res =
+        transport->post(origin, path.toStdString(), headers, body.constData(),
+                        static_cast<size_t>(body.size()), contentType, timeoutMs());
+    if (res.failure != HttpTransport::Failure::None) {
+        using HttpTransport::Failure;
+        const Failure err = res.failure;
+        result.message = transportError(res);
         // A failure while sending or waiting may come after the server had the whole
         // request; without a connection nothing was sent.
-        result.unanswered = err == httplib::Error::Read || err == httplib::Error::Write ||
-                            err == httplib::Error::Canceled || err == httplib::Error::Unknown;
+        result.unanswered = err == Failure::Read || err == Failure::Write ||
+                            err == Failure::Canceled || err == Failure::Unknown;
         setError(result.message);
         // A server that accepted the connection but stalled is still reachable.
-        noteReachable(err != httplib::Error::Connection && err != httplib::Error::ConnectionTimeout);
+        noteReachable(err != Failure::Connection && err != Failure::ConnectionTimeout);
         qWarning().noquote() << "request failed:" << url << result.message;
         return result;
     }
 
     noteReachable(true);
-    if (res->has_header("Date")) {
+    if (res.hasDate) {
         std::lock_guard<std::mutex> g(pool().errLock);
-        pool().lastDateText = res->get_header_value("Date");
+        pool().lastDateText = res.date;
     }
-    if (AppProperty::CookieJar && res->has_header("Set-Cookie")) {
+    if (AppProperty::CookieJar && !res.setCookies.empty()) {
         QList<QNetworkCookie> got;
-        const size_t n = res->get_header_value_count("Set-Cookie");
-        for (size_t i = 0; i < n; ++i)
-            got += QNetworkCookie::parseCookies(
-                QByteArray::fromStdString(res->get_header_value("Set-Cookie", i)));
+        for (const std::string &line : res.setCookies)
+            got += QNetworkCookie::parseCookies(QByteArray::fromStdString(line));
         std::lock_guard<std::mutex> g(jarLock());
         AppProperty::CookieJar->setCookiesFromUrl(got, u);
     }
 
-    result.status = res->status;
-    if (res->status != 200) {
-        result.message = QStringLiteral("服务器错误 (HTTP %1)").arg(res->status);
+    result.status = res.status;
+    if (res.status != 200) {
+        result.message = QStringLiteral("服务器错误 (HTTP %1)").arg(res.status);
         setError(result.message);
     } else {
         result.state = true;
-        result.message = QString::fromUtf8(res->body.data(), static_cast<int>(res->body.size()));
+        result.message = QString::fromUtf8(res.body.data(), static_cast<int>(res.body.size()));
     }
-    giveBack(origin, std::move(client));
     return result;
 }
 
@@ -469,8 +424,8 @@ void HttpClient::setTimeoutMs(int ms)
 
 void HttpClient::resetConnections()
 {
-    std::lock_guard<std::mutex> g(pool().lock);
-    pool().idle.clear();
+    if (HttpTransport::Transport *transport = HttpTransport::instance())
+        transport->resetConnections();
 }
 
 void HttpClient::adoptSession(const QString &token)

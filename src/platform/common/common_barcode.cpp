@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLibrary>
 #include <QtDebug>
 
 #include <zint.h>
@@ -26,9 +27,41 @@ int symbologyFor(const QString &type)
     return 0;
 }
 
+// The barcode library, loaded at the first barcode (receipts seldom carry one) instead of
+// by every start; null members when it cannot be loaded.
+struct Zint
+{
+    decltype(&::ZBarcode_Create) create = nullptr;
+    decltype(&::ZBarcode_Delete) destroy = nullptr;
+    decltype(&::ZBarcode_Encode_and_Buffer) encodeAndBuffer = nullptr;
+    QString error;
+};
+
+// Loaded once by whichever thread asks first, and kept for the rest of the run.
+const Zint &zint()
+{
+    static const Zint loaded = [] {
+        Zint z;
+        auto *lib = new QLibrary(QStringLiteral(CASHIER_ZINT_LIBRARY));
+        if (!lib->load()) {
+            z.error = lib->errorString();
+            delete lib;
+            return z;
+        }
+        z.create = reinterpret_cast<decltype(z.create)>(lib->resolve("ZBarcode_Create"));
+        z.destroy = reinterpret_cast<decltype(z.destroy)>(lib->resolve("ZBarcode_Delete"));
+        z.encodeAndBuffer = reinterpret_cast<decltype(z.encodeAndBuffer)>(
+            lib->resolve("ZBarcode_Encode_and_Buffer"));
+        if (!z.create || !z.destroy || !z.encodeAndBuffer)
+            z.error = QStringLiteral("%1 lacks the barcode calls").arg(lib->fileName());
+        return z;
+    }();
+    return loaded;
+}
+
 struct SymbolDeleter
 {
-    void operator()(zint_symbol *s) const { ZBarcode_Delete(s); }
+    void operator()(zint_symbol *s) const { zint().destroy(s); }
 };
 
 } // namespace
@@ -45,7 +78,11 @@ bool Common::BarCodeBMP(const QString &content, const QString &path, const QStri
         return false;
     }
 
-    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
+    if (!zint().error.isEmpty()) {
+        qWarning() << "BarCodeBMP: no barcode library:" << zint().error;
+        return false;
+    }
+    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(zint().create());
     if (!symbol) {
         qWarning() << "BarCodeBMP: out of memory";
         return false;
@@ -58,7 +95,7 @@ bool Common::BarCodeBMP(const QString &content, const QString &path, const QStri
     symbol->show_hrt = 1;
 
     const QByteArray data = content.toUtf8();
-    const int rc = ZBarcode_Encode_and_Buffer(
+    const int rc = zint().encodeAndBuffer(
         symbol.get(), reinterpret_cast<const unsigned char *>(data.constData()), data.size(), 0);
     if (rc >= ZINT_ERROR || !symbol->bitmap || symbol->bitmap_width <= 0 ||
         symbol->bitmap_height <= 0) {

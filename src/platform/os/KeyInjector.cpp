@@ -5,6 +5,9 @@
 #include <QWidget>
 
 #ifdef HAVE_X11
+#include <QLibrary>
+#include <QtDebug>
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 // Xlib names these as macros, which would hide QEvent's.
@@ -22,16 +25,41 @@ QWidget *targetOf(QWidget *target)
 }
 
 #ifdef HAVE_X11
-Display *display()
+// Xlib, loaded the first time Caps Lock is asked about on X11: elsewhere (offscreen, and
+// every start before a key is touched) the program does without it.
+struct Xlib
 {
-    static Display *d = nullptr;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            d = XOpenDisplay(nullptr);
-    }
-    return d;
+    decltype(&::XOpenDisplay) openDisplay = nullptr;
+    decltype(&::XkbGetIndicatorState) getIndicatorState = nullptr;
+    decltype(&::XkbLockModifiers) lockModifiers = nullptr;
+    decltype(&::XFlush) flush = nullptr;
+    Display *display = nullptr;
+};
+
+const Xlib &xlib()
+{
+    static const Xlib loaded = [] {
+        Xlib x;
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return x;
+        // Kept loaded for the rest of the run, as the display stays open.
+        auto *lib = new QLibrary(QStringLiteral(CASHIER_X11_LIBRARY));
+        if (!lib->load()) {
+            qWarning().noquote() << "Caps Lock cannot be read:" << lib->errorString();
+            delete lib;
+            return x;
+        }
+        x.openDisplay = reinterpret_cast<decltype(x.openDisplay)>(lib->resolve("XOpenDisplay"));
+        x.getIndicatorState =
+            reinterpret_cast<decltype(x.getIndicatorState)>(lib->resolve("XkbGetIndicatorState"));
+        x.lockModifiers =
+            reinterpret_cast<decltype(x.lockModifiers)>(lib->resolve("XkbLockModifiers"));
+        x.flush = reinterpret_cast<decltype(x.flush)>(lib->resolve("XFlush"));
+        if (x.openDisplay && x.getIndicatorState && x.lockModifiers && x.flush)
+            x.display = x.openDisplay(nullptr);
+        return x;
+    }();
+    return loaded;
 }
 #endif
 } // namespace
@@ -114,9 +142,9 @@ bool KeyInjector::capsLockOn()
     if (capsFake >= 0)
         return capsFake == 1;
 #ifdef HAVE_X11
-    if (Display *d = display()) {
+    if (Display *d = xlib().display) {
         unsigned int state = 0;
-        if (XkbGetIndicatorState(d, XkbUseCoreKbd, &state) == Success)
+        if (xlib().getIndicatorState(d, XkbUseCoreKbd, &state) == Success)
             return (state & 0x01) != 0;
     }
 #endif
@@ -132,10 +160,10 @@ void KeyInjector::toggleCapsLock()
         return;
     }
 #ifdef HAVE_X11
-    if (Display *d = display()) {
+    if (Display *d = xlib().display) {
         const bool on = capsLockOn();
-        XkbLockModifiers(d, XkbUseCoreKbd, LockMask, on ? 0 : LockMask);
-        XFlush(d);
+        xlib().lockModifiers(d, XkbUseCoreKbd, LockMask, on ? 0 : LockMask);
+        xlib().flush(d);
         return;
     }
 #endif
