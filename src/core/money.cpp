@@ -122,6 +122,83 @@ Money Money::fromYuan(double yuan)
     return Money(scaled(Decimal::round(yuan, 2)));
 }
 
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+// `x` as digits times a power of ten, read from its shortest decimal text; false when
+// the digits are too many to multiply exactly.
+bool decimalParts(double x, Wide &digits, int &exponent)
+{
+    const QString s = QString::number(std::fabs(x), 'e', QLocale::FloatingPointShortest);
+    const int e = s.indexOf(QLatin1Char('e'));
+    const QString mantissa = s.left(e);
+    exponent = s.mid(e + 1).toInt();
+    digits = 0;
+    int count = 0;
+    bool afterPoint = false;
+    for (const QChar ch : mantissa) {
+        if (ch == QLatin1Char('.')) {
+            afterPoint = true;
+            continue;
+        }
+        digits = digits * 10 + (ch.unicode() - '0');
+        if (afterPoint)
+            --exponent;
+        if (++count > 18)
+            return false;
+    }
+    if (x < 0)
+        digits = -digits;
+    return true;
+}
+
+} // namespace
+
+Money Money::product(double a, double b, double c)
+{
+    if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c))
+        return Money();
+    if (a == 0 || b == 0 || c == 0)
+        return Money();
+    Wide da, db, dc;
+    int ea, eb, ec;
+    // Three factors of up to 18 digits do not fit: the third must be short then.
+    if (!decimalParts(a, da, ea) || !decimalParts(b, db, eb) || !decimalParts(c, dc, ec))
+        return fromYuan(a * b * c);
+    const Wide limit = Wide(1) << 120;
+    Wide value = da * db;
+    if ((value < 0 ? -value : value) > limit / (dc < 0 ? -dc : dc))
+        return fromYuan(a * b * c);
+    value *= dc;
+    // value × 10^exponent yuan, so value × 10^(exponent + 2) fen.
+    int shift = ea + eb + ec + 2;
+    const bool negative = value < 0;
+    if (negative)
+        value = -value;
+    if (shift >= 0) {
+        for (; shift > 0; --shift) {
+            if (value > limit / 10)
+                return fromYuan(a * b * c);
+            value *= 10;
+        }
+        const qint64 fen = static_cast<qint64>(value);
+        return Money(negative ? -fen : fen);
+    }
+    // Cut the digits below the fen, rounding half away from zero.
+    Wide divisor = 1;
+    for (; shift < 0; ++shift) {
+        if (divisor > value * 2) // all of it is below half a fen
+            return Money();
+        divisor *= 10;
+    }
+    Wide whole = value / divisor;
+    if ((value % divisor) * 2 >= divisor)
+        ++whole;
+    const qint64 fen = static_cast<qint64>(whole);
+    return Money(negative ? -fen : fen);
+}
+
 Money Money::fromText(const QString &text, bool *ok)
 {
     return fromYuan(Decimal::read(text, ok));

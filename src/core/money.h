@@ -103,8 +103,12 @@ public:
     // "1234567.89"): rounded as fromYuan; text that is no finite number reads 0 and
     // `ok` false.
     static Money fromText(const QString &text, bool *ok = nullptr);
+    // The product of figures as the cashier reads them (each on its shortest decimal
+    // text: 0.35 is 0.35, not 0.34999...), worked out exactly and rounded once as
+    // fromYuan: 0.35 at 90 % is 0.315, so 0.32, where binary arithmetic gives 0.31.
+    static Money product(double a, double b, double c = 1);
     // A unit price times a quantity, rounded once.
-    static Money times(double unitPrice, double count) { return fromYuan(unitPrice * count); }
+    static Money times(double unitPrice, double count) { return product(unitPrice, count); }
     static Money times(double unitPrice, Quantity count) { return times(unitPrice, count.toDouble()); }
     // An amount at a rate, rounded once.
     Money atRate(Rate rate) const;

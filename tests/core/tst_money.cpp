@@ -17,6 +17,8 @@ private slots:
     void formats();
     void priceTimesCount_data();
     void priceTimesCount();
+    void exactProduct_data();
+    void exactProduct();
     void atRate_data();
     void atRate();
     void fractionModes_data();
@@ -117,6 +119,41 @@ void TstMoney::priceTimesCount()
     QFETCH(qint64, fen);
     QCOMPARE(Money::times(price, count).fen(), fen);
     QCOMPARE(Money::times(price, Quantity::fromDouble(count)).fen(), fen);
+}
+
+void TstMoney::exactProduct_data()
+{
+    QTest::addColumn<double>("a");
+    QTest::addColumn<double>("b");
+    QTest::addColumn<double>("c");
+    QTest::addColumn<qint64>("fen");
+    QTest::newRow("0.35 at 90 %: 0.315") << 0.35 << 0.9 << 1.0 << qint64(32);
+    QTest::newRow("three of them: 0.945") << 0.35 << 0.9 << 3.0 << qint64(95);
+    QTest::newRow("9.99 at 33 % x 2.5: 8.24175") << 9.99 << 0.33 << 2.5 << qint64(824);
+    QTest::newRow("6.98 at 88 % x 3: 18.4272") << 6.98 << 0.88 << 3.0 << qint64(1843);
+    QTest::newRow("11.00 at 90.91 %: 10.0001") << 11.0 << 0.9091 << 1.0 << qint64(1000);
+    QTest::newRow("1.005 as written") << 1.005 << 1.0 << 1.0 << qint64(101);
+    QTest::newRow("2.675 as written") << 2.675 << 1.0 << 1.0 << qint64(268);
+    QTest::newRow("a returned half: -0.315") << 0.35 << 0.9 << -1.0 << qint64(-32);
+    QTest::newRow("below half a fen") << 0.004 << 1.0 << 1.0 << qint64(0);
+    QTest::newRow("half a fen") << 0.005 << 1.0 << 1.0 << qint64(1);
+    QTest::newRow("a thousandth of a kilo at 0.04") << 0.04 << 0.001 << 1.0 << qint64(0);
+    QTest::newRow("a big amount") << 12345678.9 << 1000.0 << 1.0 << qint64(1234567890000);
+    QTest::newRow("a gift") << 0.0 << 0.9 << 3.0 << qint64(0);
+    QTest::newRow("not a number") << qQNaN() << 1.0 << 1.0 << qint64(0);
+    // A scale label of 5.00 for 0.716 kg: the unit price to the last digit a double holds,
+    // times the count again, is the label's amount.
+    QTest::newRow("a label's unit price") << 5.0 / 0.716 << 0.716 << 1.0 << qint64(500);
+}
+
+void TstMoney::exactProduct()
+{
+    QFETCH(double, a);
+    QFETCH(double, b);
+    QFETCH(double, c);
+    QFETCH(qint64, fen);
+    QCOMPARE(Money::product(a, b, c).fen(), fen);
+    QCOMPARE(Money::product(c, a, b).fen(), fen);
 }
 
 void TstMoney::atRate_data()

@@ -81,6 +81,13 @@ void TestReturnPricing::sameLineBothRoads_data()
                              << "1.000"
                              << "9.00"
                              << "9.00";
+    // 0.35 at 90 % is 0.315 a unit, shown 0.32; three are 0.945, 0.95; one 0.315, 0.32,
+    // the last two take the 0.63 left. Binary arithmetic reads 0.31 and 0.94 here.
+    QTest::newRow("half a fen at 90") << 3.0 << 0.35 << 90.0 << 0.0 << "0.32"
+                                      << "0.95"
+                                      << "1.000"
+                                      << "0.32"
+                                      << "0.63";
     // A member price of 6.50 on 6.98 (93.12 %): three are 19.50, two 13.00.
     QTest::newRow("member price") << 3.0 << 6.98 << 100.0 << 6.5 << "6.50"
                                   << "19.50"

@@ -74,7 +74,7 @@ ReturnLine lineOf(const ReturnState &state, const QJsonObject &product, bool mem
         // The rate the price is taken at, or none for a price of its own.
         double rate = num(product, "DiscountRate");
         bool byRate = true;
-        Money after = Money::fromYuan(listPrice.yuan() * rate / 100);
+        Money after = Money::product(listPrice.yuan(), rate / 100);
         if (memberBound && type == 6) {
             after = money(d, "ProductPrice");
             byRate = false;
@@ -86,7 +86,7 @@ ReturnLine lineOf(const ReturnState &state, const QJsonObject &product, bool mem
         }
         if (memberBound && type == 7 && d.value(QStringLiteral("IsAllowDiscount")).toBool()) {
             rate = num(d, "DiscountRate");
-            after = Money::fromYuan(rate * listPrice.yuan() / 100);
+            after = Money::product(listPrice.yuan(), rate / 100);
             byRate = true;
         }
         // A product priced 0 is given away whole: its discount reads 100 %, not a

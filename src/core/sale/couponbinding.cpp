@@ -63,7 +63,7 @@ Outcome bindCoupons(Bill &bill, SaleState &state, const QJsonArray &coupons)
                     rate = 100;
                 }
             }
-            const Money after = Money::fromYuan(price.yuan() * rate / 100);
+            const Money after = Money::product(price.yuan(), rate / 100);
             bill.setString(row, Col::Remark, remark);
             bill.setMoney(row, Col::Price, price);
             bill.setRate(row, Col::DiscountRate, Rate::fromPercent(rate));

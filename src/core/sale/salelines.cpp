@@ -102,7 +102,7 @@ int organizeData(Bill &bill, SaleState &state, QJsonObject product)
     }
     const Money after = hasKey(product, QStringLiteral("AfterDicountPrice"))
                             ? Json::money(product, QStringLiteral("AfterDicountPrice"))
-                            : Money::fromYuan(price * rate / 100);
+                            : Money::product(price, rate / 100);
     const double count = Json::number(product, QStringLiteral("Count"));
     // A scale label's line charges the label's amount: its list price runs to fractions
     // of a cent behind the one shown.

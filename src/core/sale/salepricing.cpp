@@ -113,7 +113,7 @@ Rate rateOf(Money price, double listPrice)
 
 Money priceAt(double listPrice, Rate rate)
 {
-    return Money::fromYuan(rate.percent() * listPrice / 100);
+    return Money::product(listPrice, rate.percent() / 100);
 }
 
 int jInt(const QJsonObject &o, const QString &key)
