@@ -3,13 +3,11 @@
 #include "ActionURL.h"
 #include "Common.h"
 #include "LayerSettings.h"
-#include "StringUtil.h"
 #include "Theme.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,7 +30,7 @@ FirstLoginTipForm::FirstLoginTipForm(QWidget *parent) : QWidget(parent)
     fitToCovered();
     if (parent)
         parent->installEventFilter(this);
-    mainForm->setGraphicsEffect(StringUtil::createQGDSE(8, QStringLiteral("#7d7d7d"), 8));
+    Theme::castPanelShadow(mainForm);
 }
 
 FirstLoginTipForm::~FirstLoginTipForm()

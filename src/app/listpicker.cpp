@@ -1,9 +1,8 @@
 #include "listpicker.h"
 
-#include "StringUtil.h"
+#include "Theme.h"
 
 #include <QAbstractItemModel>
-#include <QGraphicsDropShadowEffect>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -60,7 +59,7 @@ void ListPicker::coverOpener(bool fixed)
 
 void ListPicker::castPanelShadow()
 {
-    m_content->setGraphicsEffect(StringUtil::createQGDSE(8, QStringLiteral("#7d7d7d"), 8));
+    Theme::castPanelShadow(m_content);
 }
 
 void ListPicker::watchKeys(int rules)

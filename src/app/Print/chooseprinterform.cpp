@@ -1,11 +1,9 @@
 #include "Print/chooseprinterform.h"
 
 #include "PrinterDevices.h"
-#include "StringUtil.h"
 #include "Theme.h"
 
 #include <QApplication>
-#include <QGraphicsDropShadowEffect>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -53,7 +51,7 @@ ChoosePrinterForm::ChoosePrinterForm(const QString &current, QWidget *parent) : 
     const QSize size = parent ? parent->size() : kPanel;
     resize(size);
     mainForm->resize(size);
-    mainForm->setGraphicsEffect(StringUtil::createQGDSE(8, QStringLiteral("#7d7d7d"), 8));
+    Theme::castPanelShadow(mainForm);
     content_area->move((size.width() - kPanel.width()) / 2, (size.height() - kPanel.height()) / 2);
     initTable(current);
     connect(tbprinter, &QTableWidget::cellClicked, this, &ChoosePrinterForm::chooseItem);

@@ -6,11 +6,9 @@
 
 #include "AppProperty.h"
 #include "Common.h"
-#include "StringUtil.h"
 #include "Theme.h"
 #include "formparts.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,7 +49,7 @@ SelectSaleList::SelectSaleList(const QJsonArray &sales, QJsonObject *member, QWi
     mainForm->setGeometry(0, 0, area.width(), area.height());
     // The panel casts the shadow: cast by the dark layer, it left a lighter band along the
     // top and left edges.
-    content_area->setGraphicsEffect(StringUtil::createQGDSE(8, QStringLiteral("#7d7d7d"), 8));
+    Theme::castPanelShadow(content_area);
     content_area->move((area.width() - 1 - 602) / 2, (area.height() - 1 - 420) / 2);
 
     const QString colour = Theme::current().band;

@@ -6,10 +6,8 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "StringUtil.h"
 #include "Theme.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -37,7 +35,7 @@ UpdatePasswordForm::UpdatePasswordForm(QWidget *parent) : QWidget(parent)
     const int h = parent ? parent->height() : 500;
     resize(w, h);
     mainForm->resize(w, h);
-    content_area->setGraphicsEffect(StringUtil::createQGDSE(8, QStringLiteral("#7d7d7d"), 8));
+    Theme::castPanelShadow(content_area);
     // Centred as the panel was laid out for: the shadow's margin counted in.
     content_area->move((w - 441) / 2 + 35, (h - 281) / 2 + 15);
     for (QWidget *watched :

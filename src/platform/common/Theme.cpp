@@ -1,8 +1,10 @@
 #include "Theme.h"
 
 #include "AppProperty.h"
+#include "StringUtil.h"
 
 #include <QDebug>
+#include <QGraphicsDropShadowEffect>
 #include <QFile>
 
 Theme Theme::forEdition(bool chain)
@@ -45,4 +47,9 @@ QString Theme::readStyleSheet(const QString &path, bool *ok)
         return QString();
     }
     return QString::fromUtf8(file.readAll());
+}
+
+void Theme::castPanelShadow(QWidget *panel)
+{
+    panel->setGraphicsEffect(StringUtil::createQGDSE(8, QStringLiteral("#7d7d7d"), 8));
 }

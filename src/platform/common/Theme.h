@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QString>
 
+class QWidget;
+
 struct Theme
 {
     // Title bars, pop-up heads, the alert and the loading ring: #337cc9, chain #3e4852.
@@ -32,6 +34,9 @@ struct Theme
     // or none to leave the button's ground to the window's sheet): the edition's white
     // cross, lit under the pointer. Set on the button itself.
     QString closeButtonSheet(const QString &background = QString()) const;
+
+    // The soft grey shadow a pop-up's panel casts on the dark layer under it.
+    static void castPanelShadow(QWidget *panel);
 
     // A style sheet read from `path`; a missing sheet is logged ("style sheet missing:")
     // and reads as "" with `ok` false, and the caller decides whether the window can go
