@@ -616,8 +616,7 @@ void TestOnlinePay::delayedQueryIsNeverDoubled()
     Clock::Intervals quickPoll(kQuickPollMs);
     // Held back two and a half ticks of the poll: ticks come while the first query is
     // still out.
-    fx->office().setDelay(QStringLiteral("OnlinePay/alipayGetOrderDetails"),
-                          kQuickPollMs * 5 / 2);
+    fx->office().setDelay(QStringLiteral("OnlinePay/alipayGetOrderDetails"), kQuickPollMs * 5 / 2);
     ScanCodePayForm *form = openScan(1, Money::fromFen(1299), 1);
     auto *poll = form->findChild<QTimer *>(QStringLiteral("pollTimer"));
     QVERIFY(poll);
