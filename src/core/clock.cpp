@@ -30,6 +30,7 @@ Clock::Set::State &current()
 }
 
 std::atomic<bool> delaysSkipped{false};
+std::atomic<int> intervalSet{0}; // 0: the program's own intervals
 
 } // namespace
 
@@ -59,6 +60,12 @@ int Clock::delay(int ms)
     return delaysSkipped.load() ? 0 : ms;
 }
 
+int Clock::interval(int ms)
+{
+    const int set = intervalSet.load();
+    return set > 0 ? set : ms;
+}
+
 Clock::Set::Set(const QDateTime &at, Mode mode) : previous(new State)
 {
     QMutexLocker locker(&lock());
@@ -84,4 +91,11 @@ Clock::Delays::Delays(Mode mode) : previous(delaysSkipped.exchange(mode == Skipp
 Clock::Delays::~Delays()
 {
     delaysSkipped.store(previous);
+}
+
+Clock::Intervals::Intervals(int ms) : previous(intervalSet.exchange(ms > 0 ? ms : 0)) {}
+
+Clock::Intervals::~Intervals()
+{
+    intervalSet.store(previous);
 }

@@ -21,6 +21,11 @@ public:
     // test that skips such waits.
     static int delay(int ms);
 
+    // How often the program repeats a step of its own while it waits on someone else (the
+    // online payment asks after its order every two seconds): `ms`, or the interval a test
+    // has set in its place.
+    static int interval(int ms);
+
     // For tests. Sets the clock to `at` for as long as the guard lives, then puts back
     // what was there before. A fixed clock reads `at` every time; an advancing one starts
     // at `at` and runs on with the machine's clock.
@@ -60,5 +65,19 @@ public:
 
     private:
         bool previous;
+    };
+
+    // For tests: every interval() is `ms` instead, for as long as the guard lives, so
+    // that a test waits on a short poll rather than the real one.
+    class Intervals
+    {
+    public:
+        explicit Intervals(int ms);
+        ~Intervals();
+        Intervals(const Intervals &) = delete;
+        Intervals &operator=(const Intervals &) = delete;
+
+    private:
+        int previous;
     };
 };

@@ -12,6 +12,7 @@ private slots:
     void advancingRunsOnFromItsStart();
     void guardsPutBackWhatWasThere();
     void delaysAreSkippedInsideTheGuard();
+    void intervalsAreSetInsideTheGuard();
 };
 
 void TstClock::unsetReadsTheMachine()
@@ -86,6 +87,27 @@ void TstClock::delaysAreSkippedInsideTheGuard()
         QCOMPARE(Clock::delay(1000), 0);
     }
     QCOMPARE(Clock::delay(1000), 1000);
+}
+
+void TstClock::intervalsAreSetInsideTheGuard()
+{
+    QCOMPARE(Clock::interval(2000), 2000);
+    {
+        Clock::Intervals quick(150);
+        QCOMPARE(Clock::interval(2000), 150);
+        QCOMPARE(Clock::interval(60000), 150);
+        {
+            Clock::Intervals quicker(40);
+            QCOMPARE(Clock::interval(2000), 40);
+        }
+        // The inner guard puts the outer one's interval back.
+        QCOMPARE(Clock::interval(2000), 150);
+        // Skipping the one-off waits leaves the repeated ones alone.
+        Clock::Delays skip(Clock::Delays::Skipped);
+        QCOMPARE(Clock::interval(2000), 150);
+        QCOMPARE(Clock::delay(2000), 0);
+    }
+    QCOMPARE(Clock::interval(2000), 2000);
 }
 
 QTEST_GUILESS_MAIN(TstClock)

@@ -12,6 +12,7 @@
 
 #include "ActionURL.h"
 #include "Logics.h"
+#include "clock.h"
 #include "os/BrowserOpener.h"
 
 #include <QBuffer>
@@ -30,6 +31,8 @@ const QString kPaidAtOnce = QStringLiteral("134567890123456789");
 const QString kPaidAtFirstQuery = QStringLiteral("334567890123456789");
 const QString kFailing = QStringLiteral("434567890123456789");
 const QString kWaiting = QStringLiteral("534567890123456789");
+// The poll of the tests that wait on it: a tenth of the program's two seconds.
+const int kQuickPollMs = 200;
 
 // The opener: keeps the keys that reach it.
 class Opener : public QWidget
@@ -75,6 +78,7 @@ private slots:
     void networkFailureQuestion_data();
     void networkFailureQuestion();
     void delayedQueryIsNeverDoubled();
+    void pollComesEveryTwoSeconds();
     void orderIdNeverLeavesTemp();
     void closingCancels_data();
     void closingCancels();
@@ -378,6 +382,7 @@ void TestOnlinePay::waitingPayCodePolledUntilPaid()
 
 void TestOnlinePay::failedOrderKeepsPolling()
 {
+    Clock::Intervals quickPoll(kQuickPollMs);
     QPointer<ScanCodePayForm> form = openScan(1, Money::fromFen(3000), 2);
     auto *input = child<QLineEdit>(form, "le_scanbarcode");
     QTest::keyClicks(input, kFailing);
@@ -399,6 +404,7 @@ void TestOnlinePay::failedOrderKeepsPolling()
 
 void TestOnlinePay::qrOrderShownPolledAndPaid()
 {
+    Clock::Intervals quickPoll(kQuickPollMs);
     QPointer<ScanCodePayForm> form = openScan(1, Money::fromFen(1250), 1);
     QCOMPARE(textOf(form, "lblPayAmt"), QStringLiteral("￥12.50"));
     QCOMPARE(textOf(form, "lbl_src"), QStringLiteral("正在查询二维码"));
@@ -416,7 +422,7 @@ void TestOnlinePay::qrOrderShownPolledAndPaid()
                        QJsonObject{{QStringLiteral("type"), 10}, {QStringLiteral("Path"), path}};
     QVERIFY(sentPicture);
     QVERIFY(child<QLabel>(form, "lbltips")->isVisible());
-    // Paid at the third query, polled every 2 s.
+    // Paid at the third query, polled at every tick.
     QTRY_COMPARE_WITH_TIMEOUT(overSpy->size(), 1, 8000);
     QVERIFY(overSpy->first().first().toJsonObject().value(QStringLiteral("IsSuccess")).toBool());
     QCOMPARE(count(QStringLiteral("alipayGetOrderDetails")), 3);
@@ -565,6 +571,7 @@ void TestOnlinePay::queryRefusals()
 {
     QFETCH(QString, message);
     QFETCH(bool, shown);
+    Clock::Intervals quickPoll(kQuickPollMs);
     fx->office().setReply(
         QStringLiteral("OnlinePay/wxpayGetOrderDetails"),
         QJsonObject{{QStringLiteral("IsSuccess"), false},
@@ -606,16 +613,38 @@ void TestOnlinePay::networkFailureQuestion()
 void TestOnlinePay::delayedQueryIsNeverDoubled()
 {
     HttpClient::setTimeoutMs(15000); // the layer's own time-out, past the delay
-    // Held back half as long again as the poll's two seconds: a tick comes while the
-    // first query is still out.
-    fx->office().setDelay(QStringLiteral("OnlinePay/alipayGetOrderDetails"), 3000);
+    Clock::Intervals quickPoll(kQuickPollMs);
+    // Held back two and a half ticks of the poll: ticks come while the first query is
+    // still out.
+    fx->office().setDelay(QStringLiteral("OnlinePay/alipayGetOrderDetails"), kQuickPollMs * 5 / 2);
     ScanCodePayForm *form = openScan(1, Money::fromFen(1299), 1);
+    auto *poll = form->findChild<QTimer *>(QStringLiteral("pollTimer"));
+    QVERIFY(poll);
+    QList<qint64> ticks;
+    connect(poll, &QTimer::timeout, form,
+            [&ticks] { ticks.append(QDateTime::currentMSecsSinceEpoch()); });
     QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("alipayGetOrderDetails")), 2, 12000);
     const QList<backoffice::RecordedRequest> queries =
         fx->office().requests(QStringLiteral("OnlinePay/alipayGetOrderDetails"));
-    // The second query left only after the first was answered.
+    // A tick fell while the first query was out...
+    bool tickWhileOut = false;
+    for (qint64 at : ticks)
+        tickWhileOut |= at > queries.at(0).startedMs && at < queries.at(0).finishedMs;
+    QVERIFY(tickWhileOut);
+    // ...and the second query left only after the first was answered.
     QVERIFY(queries.at(1).startedMs >= queries.at(0).finishedMs);
     QVERIFY(form->pollRunning());
+}
+
+// Outside a test's quick poll the order is asked after every two seconds.
+void TestOnlinePay::pollComesEveryTwoSeconds()
+{
+    ScanCodePayForm *form = openScan(1, Money::fromFen(1299), 1);
+    QTRY_VERIFY(form->pollRunning());
+    auto *poll = form->findChild<QTimer *>(QStringLiteral("pollTimer"));
+    QVERIFY(poll);
+    QCOMPARE(poll->interval(), 2000);
+    QVERIFY(poll->isActive());
 }
 
 void TestOnlinePay::orderIdNeverLeavesTemp()

@@ -14,16 +14,21 @@
 #include "os/Restart.h"
 
 #include "LogLines.h"
+#include "clock.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <optional>
 
 using namespace salewindow;
 
 namespace {
 
 const QString kPaidAtOnce = QStringLiteral("134567890123456789");
+// The poll of the tests that wait on it: a tenth of the program's two seconds.
+const int kQuickPollMs = 200;
 
 const QList<Line> kBill{{QStringLiteral("P0004"), QStringLiteral("6970902010336"),
                          QStringLiteral("乐事薯片原味70g"), 12.5, 2},
@@ -232,6 +237,7 @@ QJsonObject TestOnlinePayRoad::order(const QString &id) const
 
 void TestOnlinePayRoad::firstPaymentAsksThenRemembers()
 {
+    Clock::Intervals quickPoll(kQuickPollMs);
     open();
     QCOMPARE(remembered(), QStringLiteral("none"));
     Checkout *checkout = settleWith("pb_alipay");
@@ -527,6 +533,10 @@ void TestOnlinePayRoad::givenUpOrderIsFollowed()
     QFETCH(bool, closing);
     QFETCH(bool, cancelsFail);
     QFETCH(bool, paidMeanwhile);
+    // The poll that fails comes quickly; the cashier who closes does so before any tick.
+    std::optional<Clock::Intervals> quickPoll;
+    if (!closing)
+        quickPoll.emplace(kQuickPollMs);
     fx->office().withStore(
         [](backoffice::Store &s) { backoffice::setCancelFailsWhenPaid(s, true); });
     Checkout *checkout = qrOrderOf1299();
@@ -638,6 +648,7 @@ void TestOnlinePayRoad::unreadablePayCodeAnswerIsQueried()
 // customer's money goes back.
 void TestOnlinePayRoad::lateChargeIsCancelledByTheTillsNumber()
 {
+    Clock::Intervals quickPoll(kQuickPollMs);
     remember(2);
     open();
     HttpClient::setTimeoutMs(500);
@@ -746,6 +757,7 @@ void TestOnlinePayRoad::leavingAfterAnUnsureSaveKeepsThePayment()
 // The program ends while an order is still followed: the log names it with its amount.
 void TestOnlinePayRoad::orderStillOpenAtTheEndIsLogged()
 {
+    Clock::Intervals quickPoll(kQuickPollMs);
     Checkout *checkout = qrOrderOf1299();
     QVERIFY(checkout);
     QPointer<ScanCodePayForm> form = checkout->findChild<ScanCodePayForm *>();

@@ -8,6 +8,7 @@
 #include "Logics.h"
 #include "StringUtil.h"
 #include "SysDataDBHelper.h"
+#include "clock.h"
 #include "onlinepayrules.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,11 @@ using OnlinePay::ReplyKind;
 
 namespace {
 
-const int kPollMs = 2000;
+// How often an open order is asked after.
+int pollMs()
+{
+    return Clock::interval(2000);
+}
 const QString kNetworkLost =
     QStringLiteral("网络出现异常，无法使用移动支付，请使用其他支付方式或检查网络。");
 const QString kPaidUnknown =
@@ -70,7 +75,8 @@ ScanCodePayForm::ScanCodePayForm(int payType_, Money money_, int payWay_, QWidge
     payType = payType_;
     money = money_;
     pollTimer = new QTimer(this);
-    pollTimer->setInterval(kPollMs);
+    pollTimer->setObjectName(QStringLiteral("pollTimer"));
+    pollTimer->setInterval(pollMs());
     connect(pollTimer, &QTimer::timeout, this, &ScanCodePayForm::slot_PayResultTimer);
     if (payWay_ == OnlinePay::QrCode) {
         payWay = OnlinePay::QrCode;
@@ -270,7 +276,7 @@ void ScanCodePayForm::requestQrCode()
 
 void ScanCodePayForm::startPolling()
 {
-    pollTimer->start(kPollMs);
+    pollTimer->start(pollMs());
     slot_PayResultTimer();
 }
 
