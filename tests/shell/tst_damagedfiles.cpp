@@ -117,7 +117,7 @@ private slots:
 
 private:
     // The employee login window that follows the data load.
-    LoginForm *employeeLoginAfterLoad(QWidget *before);
+    LoginForm *employeeLoginAfterLoad(const QPointer<LoginForm> &before);
 };
 
 void TestDamagedFiles::init()
@@ -134,18 +134,11 @@ void TestDamagedFiles::cleanup()
     endRoad();
 }
 
-LoginForm *TestDamagedFiles::employeeLoginAfterLoad(QWidget *before)
+LoginForm *TestDamagedFiles::employeeLoginAfterLoad(const QPointer<LoginForm> &before)
 {
-    LoginForm *next = nullptr;
-    const bool shown = QTest::qWaitFor(
-        [&] {
-            next = qobject_cast<LoginForm *>(AppProperty::LoginWin.data());
-            return next && next != before && next->loginType() == 2;
-        },
-        kWait);
-    if (!shown)
-        return nullptr;
-    keep(next);
+    LoginForm *next = loginReplacing(before, 2, kWait);
+    if (next)
+        keep(next);
     return next;
 }
 
@@ -162,7 +155,7 @@ void TestDamagedFiles::damagedSystemDatabase()
     rememberMerchant();
     const QByteArray damaged = damage(SystemDatabase::path(), cutShort);
 
-    LoginForm *merchant = openLogin();
+    QPointer<LoginForm> merchant = openLogin();
     // Kept aside, under a dated name, and the user told where.
     const QStringList kept =
         QDir(backupDir()).entryList({QStringLiteral("tambe_login_user_damaged_*.db")});

@@ -132,7 +132,7 @@ void TestLogin::setShop(const QString &key, const QJsonValue &value)
 
 void TestLogin::merchantThenEmployee()
 {
-    LoginForm *merchant = openLogin();
+    QPointer<LoginForm> merchant = openLogin();
     QCOMPARE(merchant->loginType(), 1);
     fillIn(merchant, kMerchant, QStringLiteral("123456"));
     merchant->login();
@@ -142,7 +142,7 @@ void TestLogin::merchantThenEmployee()
     merchant->login(); // a second press while waiting sends nothing
 
     // The account data loads, then the employee login of this merchant opens.
-    QTRY_VERIFY_WITH_TIMEOUT(AppProperty::LoginWin && AppProperty::LoginWin != merchant, kWait);
+    QVERIFY(loginReplacing(merchant, 2, kWait));
     QTRY_VERIFY(windows().first().isNull());
     QCOMPARE(m_office->office().requests(QStringLiteral("Common/UserLogin")).size(), 1);
     QCOMPARE(m_office->office().requests(QStringLiteral("Common/GetSyncData")).size(), 1);
@@ -393,7 +393,7 @@ void TestLogin::resetOfTheAccountBook()
     makeAccountDb();
     const int restarts = Restart::count();
 
-    LoginForm *w = openLogin();
+    QPointer<LoginForm> w = openLogin();
     QCOMPARE(w->loginType(), employee ? 2 : 1);
     fillIn(w, employee ? QStringLiteral("0001") : kMerchant, QStringLiteral("123456"));
     w->login();
@@ -405,8 +405,7 @@ void TestLogin::resetOfTheAccountBook()
         QCOMPARE(SystemDatabase::detectLastLogin().loginType, 1);
         QVERIFY(!AppProperty::MainWin);
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(AppProperty::LoginWin && AppProperty::LoginWin != w, kWait);
-        QCOMPARE(qobject_cast<LoginForm *>(AppProperty::LoginWin.data())->loginType(), 2);
+        QVERIFY(loginReplacing(w, 2, kWait));
     }
     const QStringList saved = backups();
     QCOMPARE(saved.size(), 1);
@@ -452,10 +451,10 @@ void TestLogin::merchantSeenFirstTimeIsNoReset()
     makeAccountDb();
     QCOMPARE(AppProperty::sobVersion, 0);
 
-    LoginForm *w = openLogin();
+    QPointer<LoginForm> w = openLogin();
     fillIn(w, kMerchant, QStringLiteral("123456"));
     w->login();
-    QTRY_VERIFY_WITH_TIMEOUT(AppProperty::LoginWin && AppProperty::LoginWin != w, kWait);
+    QVERIFY(loginReplacing(w, 2, kWait));
     QVERIFY(backups().isEmpty());
     QCOMPARE(SystemDatabase::storedSobVersion(kContactId), QStringLiteral("4"));
     QCOMPARE(AppProperty::sobVersion, 4);
