@@ -254,11 +254,11 @@ void TestLogin::otherEdition()
 
     AppProperty::IsManyStores = installed;
     setShop(QStringLiteral("IsManyStores"), installed == QLatin1String("0") ? "1" : "0");
-    LoginForm *w = openLogin();
+    QPointer<LoginForm> w = openLogin();
     fillIn(w, kMerchant, QStringLiteral("123456"));
     m_prompter->answer(answer);
     w->login();
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isLoginPending(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w && !w->isLoginPending(), kWait);
 
     QCOMPARE(m_prompter->texts(Prompter::Confirm),
              QStringList{QStringLiteral("啊哦~您的账号与软件不匹配，请重新下载安装后登录。")});
@@ -271,7 +271,7 @@ void TestLogin::otherEdition()
     auto *button = child<QPushButton>(w, "login_btn");
     QVERIFY(button->isEnabled());
     QCOMPARE(button->text(), QStringLiteral("登录"));
-    QCOMPARE(AppProperty::LoginWin.data(), w);
+    QCOMPARE(AppProperty::LoginWin.data(), w.data());
     QVERIFY(!AppProperty::MainWin);
 }
 
@@ -352,15 +352,15 @@ void TestLogin::unusableIds()
                                 QJsonObject{{QStringLiteral("IsSuccess"), true},
                                             {QStringLiteral("Message"), QString()},
                                             {QStringLiteral("Data"), data}});
-    LoginForm *w = openLogin();
+    QPointer<LoginForm> w = openLogin();
     fillIn(w, kMerchant, QStringLiteral("123456"));
     w->login();
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isLoginPending(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w && !w->isLoginPending(), kWait);
 
     QCOMPARE(m_prompter->texts(Prompter::Alert),
              QStringList{QStringLiteral("服务器返回的帐号信息有误，无法登录，请联系客服。")});
     QVERIFY(child<QPushButton>(w, "login_btn")->isEnabled());
-    QCOMPARE(AppProperty::LoginWin.data(), w);
+    QCOMPARE(AppProperty::LoginWin.data(), w.data());
     QVERIFY(!AppProperty::MainWin);
     QTest::qWait(100);
     QVERIFY(m_office->office().requests(QStringLiteral("Common/GetSyncData")).isEmpty());
@@ -428,17 +428,17 @@ void TestLogin::failedResetBackupStopsTheLogin()
     QVERIFY(blocker.open(QFile::WriteOnly));
     blocker.close();
 
-    LoginForm *w = openLogin();
+    QPointer<LoginForm> w = openLogin();
     fillIn(w, kMerchant, QStringLiteral("123456"));
     w->login();
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isLoginPending(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w && !w->isLoginPending(), kWait);
 
     QCOMPARE(m_prompter->texts(Prompter::Alert).size(), 1);
     QVERIFY(m_prompter->texts(Prompter::Alert).first().contains(QStringLiteral("备份失败")));
     QCOMPARE(SystemDatabase::storedSobVersion(kContactId), QStringLiteral("3"));
     QVERIFY(QFile::exists(accountDb()));
     QVERIFY(child<QPushButton>(w, "login_btn")->isEnabled());
-    QCOMPARE(AppProperty::LoginWin.data(), w);
+    QCOMPARE(AppProperty::LoginWin.data(), w.data());
     QTest::qWait(100);
     QVERIFY(m_office->office().requests(QStringLiteral("Common/GetSyncData")).isEmpty());
     QVERIFY(!QFile::exists(LoginForm::bossNameFile()));
@@ -513,18 +513,18 @@ void TestLogin::accountBookState()
 
 void TestLogin::firstLoginOffline()
 {
-    LoginForm *w = openLogin();
+    QPointer<LoginForm> w = openLogin();
     fillIn(w, kMerchant, QStringLiteral("123456"));
     w->login();
     // The connection drops while the server answers.
     HttpClient::setForcedConnection(0);
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isLoginPending(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w && !w->isLoginPending(), kWait);
     QCOMPARE(m_prompter->texts(Prompter::Alert),
              QStringList{QStringLiteral("您的账户当前没有数据，请于联网状态下登录。")});
     QVERIFY(AppProperty::IS_FIRSTE_USER);
     QVERIFY(!QFile::exists(accountDb()));
     QVERIFY(child<QPushButton>(w, "login_btn")->isEnabled());
-    QCOMPARE(AppProperty::LoginWin.data(), w);
+    QCOMPARE(AppProperty::LoginWin.data(), w.data());
     QVERIFY(!AppProperty::MainWin);
 }
 
