@@ -242,7 +242,7 @@ void TestClearData::clearRestartsAndTheNextStartLoadsAgain()
     const QString database = accountDb();
     sale.reset();
     fx->office().clearLog();
-    auto *login = new LoginForm(0);
+    QPointer<LoginForm> login = new LoginForm(0);
     AppProperty::LoginWin = login;
     login->show();
     QCOMPARE(login->loginType(), 1);
@@ -251,12 +251,9 @@ void TestClearData::clearRestartsAndTheNextStartLoadsAgain()
     // Gone before the login's answer could bring new data.
     QVERIFY(!QFile::exists(database));
     QVERIFY(marks().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(AppProperty::LoginWin && AppProperty::LoginWin != login, 15000);
+    QVERIFY(LoginRoadFixture::loginReplacing(login, 2, 15000));
     QCOMPARE(fx->office().requests(QStringLiteral("Common/GetSyncData")).size(), 1);
     QVERIFY(QFile::exists(database));
-    auto *employee = qobject_cast<LoginForm *>(AppProperty::LoginWin.data());
-    QVERIFY(employee);
-    QCOMPARE(employee->loginType(), 2);
 }
 
 void TestClearData::waitsForTheSynchronisation()

@@ -12,6 +12,7 @@
 #include "BackOfficeFixture.h"
 #include "HttpClient.h"
 #include "LoginForm.h"
+#include "LoginRoadFixture.h"
 #include "ScriptedPrompter.h"
 #include "os/CrashHandler.h"
 #include "os/Restart.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -59,18 +61,14 @@ bool mainWindowIs(const char *name)
 // Logs the merchant in and waits for the employee login window that follows the load.
 bool merchantLogin(LoginForm *first, bool waitForLoad)
 {
+    // Guarded before the login starts: the merchant's window deletes itself on the way.
+    const QPointer<LoginForm> guarded = first;
     fillIn(first, QStringLiteral("demo@shop.local"), QStringLiteral("123456"));
     click(first, "login_btn");
     if (!waitForLoad)
         return QTest::qWaitFor([] { return mainWindowIs("LoadDataForm"); }, kWait) ||
                fail("no loading window");
-    return QTest::qWaitFor(
-               [first] {
-                   LoginForm *now = loginWindow();
-                   return now && now != first && now->loginType() == 2;
-               },
-               kWait) ||
-           fail("no employee login");
+    return LoginRoadFixture::loginReplacing(guarded, 2, kWait) || fail("no employee login");
 }
 
 bool drive(const QString &road, LoginForm *first, ScriptedPrompter &prompter)

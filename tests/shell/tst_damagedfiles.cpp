@@ -117,7 +117,7 @@ private slots:
 
 private:
     // The employee login window that follows the data load.
-    LoginForm *employeeLoginAfterLoad(QWidget *before);
+    LoginForm *employeeLoginAfterLoad(const QPointer<LoginForm> &before);
 };
 
 void TestDamagedFiles::init()
@@ -134,18 +134,11 @@ void TestDamagedFiles::cleanup()
     endRoad();
 }
 
-LoginForm *TestDamagedFiles::employeeLoginAfterLoad(QWidget *before)
+LoginForm *TestDamagedFiles::employeeLoginAfterLoad(const QPointer<LoginForm> &before)
 {
-    LoginForm *next = nullptr;
-    const bool shown = QTest::qWaitFor(
-        [&] {
-            next = qobject_cast<LoginForm *>(AppProperty::LoginWin.data());
-            return next && next != before && next->loginType() == 2;
-        },
-        kWait);
-    if (!shown)
-        return nullptr;
-    keep(next);
+    LoginForm *next = loginReplacing(before, 2, kWait);
+    if (next)
+        keep(next);
     return next;
 }
 
@@ -162,7 +155,7 @@ void TestDamagedFiles::damagedSystemDatabase()
     rememberMerchant();
     const QByteArray damaged = damage(SystemDatabase::path(), cutShort);
 
-    LoginForm *merchant = openLogin();
+    QPointer<LoginForm> merchant = openLogin();
     // Kept aside, under a dated name, and the user told where.
     const QStringList kept =
         QDir(backupDir()).entryList({QStringLiteral("tambe_login_user_damaged_*.db")});
@@ -254,11 +247,11 @@ void TestDamagedFiles::damagedAccountDataOffline()
     rememberMerchant();
     spoilAccountData(accountDb(), how);
 
-    LoginForm *w = openLogin();
+    QPointer<LoginForm> w = openLogin();
     fillIn(w, QStringLiteral("0001"));
     w->login();
     HttpClient::setForcedConnection(0); // the connection drops while the server answers
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isLoginPending(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w && !w->isLoginPending(), kWait);
     const QStringList kept = QDir(backupDir()).entryList({QStringLiteral("ALL_DB_*_damaged_*.db")});
     QCOMPARE(kept.size(), 1);
     QCOMPARE(
@@ -268,7 +261,7 @@ void TestDamagedFiles::damagedAccountDataOffline()
                            "请于联网状态下登录。")
                 .arg(QDir::toNativeSeparators(backupDir() + QLatin1Char('/') + kept.first()))});
     QVERIFY(child<QPushButton>(w, "login_btn")->isEnabled());
-    QCOMPARE(AppProperty::LoginWin.data(), w);
+    QCOMPARE(AppProperty::LoginWin.data(), w.data());
     QVERIFY(!AppProperty::MainWin);
 }
 
@@ -326,15 +319,13 @@ void TestDamagedFiles::accountDataNotSavedIsNoNetworkFailure()
     // Something in the way of the account data file: the download works, the save
     // does not.
     QVERIFY(QDir().mkpath(accountDb()));
-    LoginForm *merchant = openLogin();
+    QPointer<LoginForm> merchant = openLogin();
     fillIn(merchant, Merchant);
     merchant->login();
-    LoginForm *next = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((next = qobject_cast<LoginForm *>(AppProperty::LoginWin.data())) &&
-                                 next != merchant,
-                             kWait);
+    // The merchant login again, a new window.
+    LoginForm *next = loginReplacing(merchant, 1, kWait);
+    QVERIFY(next);
     keep(next);
-    QCOMPARE(next->loginType(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(m_prompter->texts(Prompter::Alert).size(), 1, kWait);
     QCOMPARE(
         m_prompter->texts(Prompter::Alert).first(),

@@ -132,7 +132,7 @@ void TestLogin::setShop(const QString &key, const QJsonValue &value)
 
 void TestLogin::merchantThenEmployee()
 {
-    LoginForm *merchant = openLogin();
+    QPointer<LoginForm> merchant = openLogin();
     QCOMPARE(merchant->loginType(), 1);
     fillIn(merchant, kMerchant, QStringLiteral("123456"));
     merchant->login();
@@ -142,7 +142,7 @@ void TestLogin::merchantThenEmployee()
     merchant->login(); // a second press while waiting sends nothing
 
     // The account data loads, then the employee login of this merchant opens.
-    QTRY_VERIFY_WITH_TIMEOUT(AppProperty::LoginWin && AppProperty::LoginWin != merchant, kWait);
+    QVERIFY(loginReplacing(merchant, 2, kWait));
     QTRY_VERIFY(windows().first().isNull());
     QCOMPARE(m_office->office().requests(QStringLiteral("Common/UserLogin")).size(), 1);
     QCOMPARE(m_office->office().requests(QStringLiteral("Common/GetSyncData")).size(), 1);
@@ -254,11 +254,11 @@ void TestLogin::otherEdition()
 
     AppProperty::IsManyStores = installed;
     setShop(QStringLiteral("IsManyStores"), installed == QLatin1String("0") ? "1" : "0");
-    LoginForm *w = openLogin();
+    QPointer<LoginForm> w = openLogin();
     fillIn(w, kMerchant, QStringLiteral("123456"));
     m_prompter->answer(answer);
     w->login();
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isLoginPending(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w && !w->isLoginPending(), kWait);
 
     QCOMPARE(m_prompter->texts(Prompter::Confirm),
              QStringList{QStringLiteral("啊哦~您的账号与软件不匹配，请重新下载安装后登录。")});
@@ -271,7 +271,7 @@ void TestLogin::otherEdition()
     auto *button = child<QPushButton>(w, "login_btn");
     QVERIFY(button->isEnabled());
     QCOMPARE(button->text(), QStringLiteral("登录"));
-    QCOMPARE(AppProperty::LoginWin.data(), w);
+    QCOMPARE(AppProperty::LoginWin.data(), w.data());
     QVERIFY(!AppProperty::MainWin);
 }
 
@@ -352,15 +352,15 @@ void TestLogin::unusableIds()
                                 QJsonObject{{QStringLiteral("IsSuccess"), true},
                                             {QStringLiteral("Message"), QString()},
                                             {QStringLiteral("Data"), data}});
-    LoginForm *w = openLogin();
+    QPointer<LoginForm> w = openLogin();
     fillIn(w, kMerchant, QStringLiteral("123456"));
     w->login();
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isLoginPending(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w && !w->isLoginPending(), kWait);
 
     QCOMPARE(m_prompter->texts(Prompter::Alert),
              QStringList{QStringLiteral("服务器返回的帐号信息有误，无法登录，请联系客服。")});
     QVERIFY(child<QPushButton>(w, "login_btn")->isEnabled());
-    QCOMPARE(AppProperty::LoginWin.data(), w);
+    QCOMPARE(AppProperty::LoginWin.data(), w.data());
     QVERIFY(!AppProperty::MainWin);
     QTest::qWait(100);
     QVERIFY(m_office->office().requests(QStringLiteral("Common/GetSyncData")).isEmpty());
@@ -393,7 +393,7 @@ void TestLogin::resetOfTheAccountBook()
     makeAccountDb();
     const int restarts = Restart::count();
 
-    LoginForm *w = openLogin();
+    QPointer<LoginForm> w = openLogin();
     QCOMPARE(w->loginType(), employee ? 2 : 1);
     fillIn(w, employee ? QStringLiteral("0001") : kMerchant, QStringLiteral("123456"));
     w->login();
@@ -405,8 +405,7 @@ void TestLogin::resetOfTheAccountBook()
         QCOMPARE(SystemDatabase::detectLastLogin().loginType, 1);
         QVERIFY(!AppProperty::MainWin);
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(AppProperty::LoginWin && AppProperty::LoginWin != w, kWait);
-        QCOMPARE(qobject_cast<LoginForm *>(AppProperty::LoginWin.data())->loginType(), 2);
+        QVERIFY(loginReplacing(w, 2, kWait));
     }
     const QStringList saved = backups();
     QCOMPARE(saved.size(), 1);
@@ -429,17 +428,17 @@ void TestLogin::failedResetBackupStopsTheLogin()
     QVERIFY(blocker.open(QFile::WriteOnly));
     blocker.close();
 
-    LoginForm *w = openLogin();
+    QPointer<LoginForm> w = openLogin();
     fillIn(w, kMerchant, QStringLiteral("123456"));
     w->login();
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isLoginPending(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w && !w->isLoginPending(), kWait);
 
     QCOMPARE(m_prompter->texts(Prompter::Alert).size(), 1);
     QVERIFY(m_prompter->texts(Prompter::Alert).first().contains(QStringLiteral("备份失败")));
     QCOMPARE(SystemDatabase::storedSobVersion(kContactId), QStringLiteral("3"));
     QVERIFY(QFile::exists(accountDb()));
     QVERIFY(child<QPushButton>(w, "login_btn")->isEnabled());
-    QCOMPARE(AppProperty::LoginWin.data(), w);
+    QCOMPARE(AppProperty::LoginWin.data(), w.data());
     QTest::qWait(100);
     QVERIFY(m_office->office().requests(QStringLiteral("Common/GetSyncData")).isEmpty());
     QVERIFY(!QFile::exists(LoginForm::bossNameFile()));
@@ -452,10 +451,10 @@ void TestLogin::merchantSeenFirstTimeIsNoReset()
     makeAccountDb();
     QCOMPARE(AppProperty::sobVersion, 0);
 
-    LoginForm *w = openLogin();
+    QPointer<LoginForm> w = openLogin();
     fillIn(w, kMerchant, QStringLiteral("123456"));
     w->login();
-    QTRY_VERIFY_WITH_TIMEOUT(AppProperty::LoginWin && AppProperty::LoginWin != w, kWait);
+    QVERIFY(loginReplacing(w, 2, kWait));
     QVERIFY(backups().isEmpty());
     QCOMPARE(SystemDatabase::storedSobVersion(kContactId), QStringLiteral("4"));
     QCOMPARE(AppProperty::sobVersion, 4);
@@ -514,18 +513,18 @@ void TestLogin::accountBookState()
 
 void TestLogin::firstLoginOffline()
 {
-    LoginForm *w = openLogin();
+    QPointer<LoginForm> w = openLogin();
     fillIn(w, kMerchant, QStringLiteral("123456"));
     w->login();
     // The connection drops while the server answers.
     HttpClient::setForcedConnection(0);
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isLoginPending(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w && !w->isLoginPending(), kWait);
     QCOMPARE(m_prompter->texts(Prompter::Alert),
              QStringList{QStringLiteral("您的账户当前没有数据，请于联网状态下登录。")});
     QVERIFY(AppProperty::IS_FIRSTE_USER);
     QVERIFY(!QFile::exists(accountDb()));
     QVERIFY(child<QPushButton>(w, "login_btn")->isEnabled());
-    QCOMPARE(AppProperty::LoginWin.data(), w);
+    QCOMPARE(AppProperty::LoginWin.data(), w.data());
     QVERIFY(!AppProperty::MainWin);
 }
 

@@ -275,7 +275,8 @@ void TestTray::aboutBox()
     SystemTray tray;
     QVERIFY(!AppProperty::AboutWin);
     tray.show_about();
-    auto *about = qobject_cast<AboutForm *>(AppProperty::AboutWin.data());
+    // Guarded: a new box built where a deleted one was would share its address.
+    QPointer<AboutForm> about = qobject_cast<AboutForm *>(AppProperty::AboutWin.data());
     QVERIFY(about);
     QVERIFY(about->isVisible());
     QVERIFY(about->isWindow());
@@ -288,10 +289,11 @@ void TestTray::aboutBox()
     QCOMPARE(ok->text(), QStringLiteral("确 定"));
     QTest::mouseClick(ok, Qt::LeftButton);
     QVERIFY(!about->isVisible());
-    QCOMPARE(AppProperty::AboutWin.data(), about);
+    QCOMPARE(AppProperty::AboutWin.data(), about.data());
 
     tray.show_about();
-    QCOMPARE(AppProperty::AboutWin.data(), about);
+    QVERIFY(about);
+    QCOMPARE(AppProperty::AboutWin.data(), about.data());
     QVERIFY(about->isVisible());
 }
 

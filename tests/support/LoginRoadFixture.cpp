@@ -40,6 +40,19 @@ void LoginRoadFixture::fillIn(QWidget *login, const QString &account, const QStr
     login->findChild<QLineEdit *>(QStringLiteral("password"))->setText(password);
 }
 
+LoginForm *LoginRoadFixture::loginReplacing(const QPointer<LoginForm> &old, int loginType,
+                                            int timeout)
+{
+    LoginForm *next = nullptr;
+    const bool replaced = QTest::qWaitFor(
+        [&] {
+            next = qobject_cast<LoginForm *>(AppProperty::LoginWin.data());
+            return old.isNull() && next && next->loginType() == loginType;
+        },
+        timeout);
+    return replaced ? next : nullptr;
+}
+
 void LoginRoadFixture::startRoad()
 {
     // Nothing on the road ends or restarts the test process.

@@ -30,6 +30,11 @@ public:
     // The account first: editing it clears the password.
     static void fillIn(QWidget *login, const QString &account,
                        const QString &password = QStringLiteral("123456"));
+    // The login window of `loginType` the road opened in place of `old`, once `old` is
+    // deleted; nullptr if that does not happen within `timeout` ms. The old window is
+    // watched through a guarded pointer, not by its address: the new window may well be
+    // built at the very address the deleted one freed.
+    static LoginForm *loginReplacing(const QPointer<LoginForm> &old, int loginType, int timeout);
 
 protected:
     // Call from init() and cleanup().
