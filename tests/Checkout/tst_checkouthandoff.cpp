@@ -6,6 +6,7 @@
 #include "AppProperty.h"
 #include "HttpClient.h"
 #include "Widgets/tablemodelfactory.h"
+#include "Sale/saletablemodel.h"
 #include "Checkout/checkouthandoff.h"
 
 #include <QLabel>
@@ -34,7 +35,7 @@ struct Line
 class LinesOnScreen
 {
 public:
-    LinesOnScreen() : m_model(m_factory.createSaleModel(10, 37, nullptr)) {}
+    LinesOnScreen() : m_model(new SaleTableModel(TableModelFactory::saleHeaders(), 10, nullptr)) {}
     ~LinesOnScreen() { delete m_model; }
 
     void add(const Line &l)
@@ -54,7 +55,7 @@ public:
     SaleScreenState state(const QString &total = QStringLiteral("7.00")) const
     {
         SaleScreenState s;
-        s.model = m_model;
+        s.bill = &m_model->bill();
         s.saleRowCount = m_rows;
         s.noCodeProductId = QStringLiteral("NC-1");
         s.total = Money::fromText(total);
@@ -63,7 +64,6 @@ public:
     }
 
 private:
-    TableModelFactory m_factory;
     SaleTableModel *m_model;
     int m_rows = 0;
 };

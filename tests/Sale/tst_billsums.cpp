@@ -19,7 +19,7 @@ namespace {
 struct TableBill
 {
     explicit TableBill(int blankRows = 12)
-        : model(factory.createSaleModel(blankRows, Col::Count, &owner)), bill(model->bill())
+        : model(new SaleTableModel(TableModelFactory::saleHeaders(), blankRows, &owner)), bill(model->bill())
     {
         state.noCodeProductId = QStringLiteral("P0000");
     }
@@ -32,7 +32,6 @@ struct TableBill
     }
 
     QObject owner;
-    TableModelFactory factory;
     SaleTableModel *model = nullptr;
     Bill &bill;
     SalePricing::SaleState state;

@@ -8,7 +8,7 @@
 #include "Print/print.h"
 #include "Report/salereportform.h"
 #include "Checkout/checkout.h"
-#include "Sale/lastsalereceipt.h"
+#include "Print/lastsalereceipt.h"
 
 #include "os/Restart.h"
 

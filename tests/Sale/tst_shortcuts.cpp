@@ -10,7 +10,7 @@
 #include "Print/print.h"
 #include "Checkout/checkout.h"
 #include "Sale/saleeditproduct.h"
-#include "Sale/shortcutkeys.h"
+#include "Setting/shortcutkeys.h"
 #include "ScriptedPrompter.h"
 #include "Shift/usershift.h"
 

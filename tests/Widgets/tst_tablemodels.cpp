@@ -1,4 +1,5 @@
 #include "Widgets/tablemodelfactory.h"
+#include "Sale/saletablemodel.h"
 
 #include <QMetaEnum>
 #include <QPointer>
@@ -22,8 +23,9 @@ enum Kind
 QAbstractItemModel *build(TableModelFactory &f, int kind, int rows, int columns, QObject *parent)
 {
     switch (kind) {
-    case Sale:
-        return f.createSaleModel(rows, columns, parent);
+    case Sale: // made by the sale screen over its bill, with the factory's captions
+        Q_UNUSED(columns)
+        return new SaleTableModel(TableModelFactory::saleHeaders(), rows, parent);
     case Client:
         return f.createClientModel(rows, columns, parent);
     case ClientCheckOut:
@@ -41,7 +43,7 @@ QAbstractItemModel *member(const TableModelFactory &f, int kind)
 {
     switch (kind) {
     case Sale:
-        return f.saleModel;
+        return nullptr; // the factory keeps no sale model
     case Client:
     case ClientCheckOut:
         return f.clientModel;
@@ -191,7 +193,8 @@ void TestTableModels::layout()
 
     QVERIFY(m);
     QCOMPARE(m->parent(), &owner);
-    QCOMPARE(member(factory, kind), m);
+    if (kind != Sale)
+        QCOMPARE(member(factory, kind), m);
     QCOMPARE(headersOf(m), expectedHeaders(kind));
     QCOMPARE(m->columnCount(), expectedHeaders(kind).size());
     QCOMPARE(m->rowCount(), rows);
@@ -295,7 +298,7 @@ void TestTableModels::membersShareTheClientModel()
     QVERIFY(picker); // still its owner's
     QCOMPARE(picker->columnCount(), 18);
     // Only the member slot changed.
-    QVERIFY(!factory.saleModel && !factory.productModel && !factory.saleReturnModel &&
+    QVERIFY(!factory.productModel && !factory.saleReturnModel &&
             !factory.saleListModel);
 }
 
@@ -303,12 +306,12 @@ void TestTableModels::rebuildingLeavesTheOldModelToItsOwner()
 {
     auto owner = std::make_unique<QObject>();
     TableModelFactory factory;
-    QPointer<SaleTableModel> first = factory.createSaleModel(10, 8, owner.get());
-    SaleTableModel *second = factory.createSaleModel(2, 8, owner.get());
+    QPointer<QStandardItemModel> first = factory.createProductModel(10, 8, owner.get());
+    QStandardItemModel *second = factory.createProductModel(2, 8, owner.get());
     QVERIFY(first);
     QVERIFY(first != second);
     QCOMPARE(first->parent(), owner.get());
-    QCOMPARE(factory.saleModel.data(), second);
+    QCOMPARE(factory.productModel.data(), second);
     owner.reset();
     QVERIFY(!first);
 }

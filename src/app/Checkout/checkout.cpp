@@ -18,7 +18,7 @@
 #include "checkoutpad.h"
 #include "checkoutrulesapp.h"
 #include "coupon.h"
-#include "Sale/savedbill.h"
+#include "savedbill.h"
 
 #include <QJsonDocument>
 #include <QKeyEvent>

@@ -3,8 +3,8 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "Sale/salepricing.h"
-#include "Sale/saletablemodel.h"
+#include "sale/salepricing.h"
+#include "sale/bill.h"
 #include "checkoutrulesapp.h"
 
 #include <algorithm>
@@ -34,12 +34,12 @@ Outcome check(const SaleScreenState &s)
         return refuse(QStringLiteral("当前账套不是开账状态，不能开单"), kScan, -1);
     if (!Common::isPermByCode(AppProperty::Sale))
         return refuse(QStringLiteral("对不起，您无权进行该操作"), kScan, -1);
-    if (s.saleRowCount == 0 || !s.model)
+    if (s.saleRowCount == 0 || !s.bill)
         return refuse(QStringLiteral("请选择商品"), kScan, -1);
 
     int negative = -1;
     QStringList met;
-    const Bill &bill = s.model->bill();
+    const Bill &bill = *s.bill;
     const int rows = std::min(s.saleRowCount, bill.rows());
     for (int row = 0; row < rows; ++row) {
         // The same line check as on every edit of a line.

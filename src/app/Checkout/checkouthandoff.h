@@ -11,13 +11,13 @@
 
 #include <QString>
 
-class SaleTableModel;
+class Bill;
 
 namespace CheckoutHandoff {
 
 struct SaleScreenState
 {
-    const SaleTableModel *model = nullptr; // the sale table; its bill() is what is read
+    const Bill *bill = nullptr; // the sale screen's bill
     int saleRowCount = 0;
     QString noCodeProductId;
     Money total;              // the sum of the line subtotals, as shown

@@ -12,7 +12,7 @@
 #include "Print/print.h"
 #include "Checkout/checkout.h"
 #include "Checkout/checkouthandoff.h"
-#include "Sale/savedbill.h"
+#include "Checkout/savedbill.h"
 #include "sale/salebill.h"
 
 #include "APPConstants.h"

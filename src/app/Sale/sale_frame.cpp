@@ -3,6 +3,7 @@
 // the resting state of the panels and the two states of the sale controls.
 
 #include "Sale/sale.h"
+#include "Sale/saletablemodel.h"
 #include "Sale/sale_form.h"
 #include "Widgets/formparts.h"
 
@@ -102,7 +103,8 @@ void Sale::loadStyleSheet()
 void Sale::initSaleTable()
 {
     QTableView *view = ui->selectedProduct;
-    SaleTableModel *model = tableModelFactory->createSaleModel(10, 8, this);
+    SaleTableModel *model = new SaleTableModel(TableModelFactory::saleHeaders(), 10, this);
+    saleLines = model;
     view->setModel(model);
     LaidOutTextDelegate::install(view);
     for (int row = 0; row <= 10; ++row)

@@ -9,7 +9,7 @@
 #include "Print/print.h"
 #include "Product/queryproduct.h"
 #include "Report/salereportform.h"
-#include "Sale/shortcutkeys.h"
+#include "Setting/shortcutkeys.h"
 #include "SaleReturn/addsalereturnbysale.h"
 #include "Setting/setupform.h"
 #include "Setting/shortcutsform.h"

@@ -5,6 +5,7 @@
 // the pricing decided and keeps the focus where the cashier expects it.
 
 #include "Sale/sale.h"
+#include "Sale/saletablemodel.h"
 #include "Sale/sale_form.h"
 
 #include "Widgets/numberkeyboard.h"
@@ -325,7 +326,7 @@ void Sale::fillData(const QString &answer)
 
 SaleTableModel *Sale::lineModel() const
 {
-    return tableModelFactory ? tableModelFactory->saleModel.data() : nullptr;
+    return saleLines.data();
 }
 
 Bill &Sale::saleBill() const

@@ -15,7 +15,7 @@
 #include "Client/addclient.h"
 #include "Print/print.h"
 #include "Checkout/checkoutrulesapp.h"
-#include "Sale/savedbill.h"
+#include "Checkout/savedbill.h"
 
 #include "APPConstants.h"
 #include "ActionURL.h"

@@ -3,9 +3,7 @@
 #include <QStandardItem>
 #include <QStringList>
 
-namespace {
-
-const QStringList &saleHeaders()
+const QStringList &TableModelFactory::saleHeaders()
 {
     static const QStringList headers = {
         QStringLiteral("序号"),
@@ -48,6 +46,8 @@ const QStringList &saleHeaders()
     };
     return headers;
 }
+
+namespace {
 
 const QStringList &clientHeaders()
 {
@@ -143,14 +143,6 @@ static_assert(TableModelFactory::ClientCol::CheckOutColumnCount == 15,
 static_assert(TableModelFactory::ProductCol::ColumnCount == 13, "the product list has 13 columns");
 static_assert(TableModelFactory::ReturnCol::ColumnCount == 27, "the return line has 27 columns");
 static_assert(TableModelFactory::SaleListCol::ColumnCount == 7, "the bill list has 7 columns");
-
-SaleTableModel *TableModelFactory::createSaleModel(int rows, int columns, QObject *parent)
-{
-    // As wide as the layout whatever `columns` says, as the other tables.
-    Q_UNUSED(columns)
-    saleModel = new SaleTableModel(saleHeaders(), rows, parent);
-    return saleModel;
-}
 
 QStandardItemModel *TableModelFactory::createClientModel(int rows, int columns, QObject *parent)
 {

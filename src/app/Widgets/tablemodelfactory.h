@@ -10,11 +10,12 @@
 // columns are hidden is left to the window that shows the table (it depends on the
 // edition and on the shop's configuration).
 
+#include "sale/bill.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStandardItemModel>
 
-#include "Sale/saletablemodel.h"
 
 // The column numbers live in gadgets of their own so that tests can read the key names
 // back; windows reach them as TableModelFactory::SaleCol and so on.
@@ -208,15 +209,15 @@ public:
     // whatever `columns` says. The new model replaces the one the factory pointed to
     // before (which stays with its own parent). The pointers below turn null when
     // their model's owner deletes it.
-    // The sale table is a view of its bill (SaleTableModel); the others hold their texts.
-    SaleTableModel *createSaleModel(int rows, int columns, QObject *parent);
+    // The sale table is a view of its bill that the sale screen makes itself; these are
+    // its captions.
+    static const QStringList &saleHeaders();
     QStandardItemModel *createClientModel(int rows, int columns, QObject *parent);
     QStandardItemModel *createClientCheckOutModel(int rows, int columns, QObject *parent);
     QStandardItemModel *createProductModel(int rows, int columns, QObject *parent);
     QStandardItemModel *createSaleReturnModel(int rows, int columns, QObject *parent);
     QStandardItemModel *createSaleListModel(int rows, int columns, QObject *parent);
 
-    QPointer<SaleTableModel> saleModel;
     QPointer<QStandardItemModel> clientModel; // the member picker's or the checkout one's
     QPointer<QStandardItemModel> productModel;
     QPointer<QStandardItemModel> saleReturnModel;

@@ -1,22 +1,12 @@
-#include "Sale/savedbill.h"
+#include "savedbill.h"
 
 #include "Common.h"
 
-#include <QUuid>
 #include <QtDebug>
 
 #include <exception>
 
 namespace SavedBill {
-
-QString tillBillIdFor(QString &id, QString &goodsKey, const QString &goods)
-{
-    if (id.isEmpty() || goods != goodsKey) {
-        id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        goodsKey = goods;
-    }
-    return id;
-}
 
 void afterSave(const QString &saved, const QString &what, QWidget *bannerParent,
                const std::function<void()> &step)
@@ -32,11 +22,6 @@ void afterSave(const QString &saved, const QString &what, QWidget *bannerParent,
     }
     qWarning().noquote() << saved + QStringLiteral("，") << what << "失败:" << reason;
     Common::banner(3, QStringLiteral("%1，%2失败：%3").arg(saved, what, reason), bannerParent);
-}
-
-QString unsureLockText()
-{
-    return QStringLiteral("上一次结算结果未知，请先再次结算确认");
 }
 
 } // namespace SavedBill

@@ -1,4 +1,4 @@
-#include "Sale/shortcutkeys.h"
+#include "shortcutkeys.h"
 
 namespace ShortcutKeys {
 

@@ -1,4 +1,4 @@
-#include "Sale/lastsalereceipt.h"
+#include "lastsalereceipt.h"
 
 #include "Common.h"
 #include "JsonRead.h"
