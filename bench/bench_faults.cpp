@@ -22,7 +22,7 @@
 #include "os/Restart.h"
 #include "rawhttp.h"
 #include "salewindow.h"
-#include "Shell/systemdatabase.h"
+#include "systemdatabase.h"
 
 #include <QApplication>
 #include <QDir>

@@ -16,7 +16,7 @@
 #include "ScriptedPrompter.h"
 #include "SysDataDBHelper.h"
 #include "sale/salepricing.h"
-#include "Shell/systemdatabase.h"
+#include "systemdatabase.h"
 
 #include <QAbstractItemModel>
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "AuxiliaryScreen/admov.h"
 #include "AuxiliaryScreen/adpic.h"
 #include "AuxiliaryScreen/advert.h"
-#include "AuxiliaryScreen/auxiliaryscreen.h"
+#include "Setting/auxiliaryscreen.h"
 #include "AuxiliaryScreen/otherscreenform.h"
 #include "Setting/setupform.h"
 

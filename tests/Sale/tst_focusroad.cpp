@@ -17,7 +17,7 @@
 #include "SaleReturn/salereturncheckout.h"
 #include "Setting/setupform.h"
 #include "Setting/shortcutsform.h"
-#include "Shell/newwizardform.h"
+#include "Wizard/newwizardform.h"
 #include "os/BrowserOpener.h"
 
 #include <QApplication>

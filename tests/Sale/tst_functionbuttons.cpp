@@ -10,7 +10,7 @@
 #include "AuxiliaryScreen/saleinfo.h"
 #include "Client/ClientPayForm.h"
 #include "Client/addclient.h"
-#include "Shell/LockScreen.h"
+#include "Sale/LockScreen.h"
 #include "Print/print.h"
 #include "PrinterDevices.h"
 #include "PrinterSandbox.h"

@@ -7,7 +7,7 @@
 
 #include "GoodsNotice/goodsnotices.h"
 #include "GoodsNotice/goodsnoticetip.h"
-#include "Shell/LockScreen.h"
+#include "Sale/LockScreen.h"
 #include "os/ScreenInfo.h"
 
 #include <QSignalSpy>

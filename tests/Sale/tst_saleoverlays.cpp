@@ -4,10 +4,10 @@
 
 #include "salewindow.h"
 
-#include "Shell/LockScreen.h"
+#include "Sale/LockScreen.h"
 #include "Checkout/checkout.h"
 #include "ScriptedPrompter.h"
-#include "Shell/newwizardform.h"
+#include "Wizard/newwizardform.h"
 
 #include "HttpClient.h"
 #include "os/Restart.h"

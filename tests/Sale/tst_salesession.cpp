@@ -11,12 +11,12 @@
 #include "Sale/sale.h"
 #include "ScriptedPrompter.h"
 #include "Shift/usershift.h"
-#include "Shell/SobStateAlert.h"
+#include "Sale/SobStateAlert.h"
 #include "SysDataDBHelper.h"
 #include "clock.h"
-#include "Shell/newwizardform.h"
+#include "Wizard/newwizardform.h"
 #include "os/Restart.h"
-#include "Shell/systemdatabase.h"
+#include "systemdatabase.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -184,7 +184,7 @@ private:
 void TestSaleSession::initTestCase()
 {
     Restart::setHandler([](const QStringList &) {});
-    LoginForm::setQuitHandler([this] { ++quits; });
+    Restart::setQuitHandler([this] { ++quits; });
 }
 
 void TestSaleSession::init()

@@ -6,7 +6,7 @@
 
 #include "salewindow.h"
 
-#include "Shell/LockScreen.h"
+#include "Sale/LockScreen.h"
 #include "Print/print.h"
 #include "Checkout/checkout.h"
 #include "Sale/saleeditproduct.h"

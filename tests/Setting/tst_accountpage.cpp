@@ -7,7 +7,7 @@
 #include "../Sale/salewindow.h"
 
 #include "Widgets/keyboard.h"
-#include "Shell/LockScreen.h"
+#include "Sale/LockScreen.h"
 #include "Setting/passwordchange.h"
 #include "Setting/setupform.h"
 #include "Setting/updatepasswordform.h"

@@ -3,13 +3,13 @@
 // adpath row, the screen check, scrolling, and a row that cannot be written.
 
 #include "AuxiliaryScreen/adpic.h"
-#include "AuxiliaryScreen/auxiliaryscreen.h"
+#include "Setting/auxiliaryscreen.h"
 
 #include "AppProperty.h"
 #include "ScriptedPrompter.h"
 #include "SysDataDBHelper.h"
 #include "os/ScreenInfo.h"
-#include "Shell/systemdatabase.h"
+#include "systemdatabase.h"
 
 #include <QImage>
 #include <QLabel>

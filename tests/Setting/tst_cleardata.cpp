@@ -93,7 +93,7 @@ private:
 void TestClearData::initTestCase()
 {
     Restart::setHandler([this](const QStringList &) { ++m_restarts; });
-    LoginForm::setQuitHandler([] {});
+    Restart::setQuitHandler([] {});
 }
 
 void TestClearData::init()

@@ -5,7 +5,7 @@
 
 #include "../Sale/salewindow.h"
 
-#include "AuxiliaryScreen/auxiliaryscreen.h"
+#include "Setting/auxiliaryscreen.h"
 #include "Widgets/keyboard.h"
 #include "Print/printsettingform.h"
 #include "Checkout/checkout.h"

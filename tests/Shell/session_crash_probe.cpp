@@ -122,7 +122,7 @@ int main(int argc, char **argv)
     AppProperty::HomeDir = home; // the fresh process must find the same home
     ScriptedPrompter prompter;
     Restart::setHandler([](const QStringList &) {});
-    LoginForm::setQuitHandler([] {});
+    Restart::setQuitHandler([] {});
     HttpClient::setForcedConnection(1);
     Startup::installCrashHandler();
 

@@ -4,6 +4,7 @@
 // that could not be saved, which is no network failure.
 
 #include "APPConstants.h"
+#include "os/Restart.h"
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
@@ -11,7 +12,7 @@
 #include "LoginRoadFixture.h"
 #include "ScriptedPrompter.h"
 #include "Sqlite.h"
-#include "Shell/systemdatabase.h"
+#include "systemdatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -300,9 +301,9 @@ void TestDamagedFiles::systemDatabaseCannotBeMade()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     int quits = 0;
-    LoginForm::setQuitHandler([&quits] { ++quits; });
+    Restart::setQuitHandler([&quits] { ++quits; });
     openLogin();
-    LoginForm::setQuitHandler([] {});
+    Restart::setQuitHandler([] {});
     const QStringList alerts = m_prompter->texts(Prompter::Alert);
     QCOMPARE(alerts.size(), 1);
     QVERIFY2(alerts.first().startsWith(QStringLiteral("系统数据库创建失败：无法写入文件夹“%1”：")

@@ -6,7 +6,7 @@
 #include "Sqlite.h"
 #include "SysDataDBHelper.h"
 #include "Shell/startup.h"
-#include "Shell/systemdatabase.h"
+#include "systemdatabase.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

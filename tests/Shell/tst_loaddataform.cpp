@@ -3,6 +3,7 @@
 // banner's dots and fade.
 
 #include "AppProperty.h"
+#include "os/Restart.h"
 #include "BackOfficeFixture.h"
 #include "HttpClient.h"
 #include "LogicDataDBHelper.h"
@@ -11,7 +12,7 @@
 #include "SysDataDBHelper.h"
 #include "Shell/loaddataform.h"
 #include "os/ScreenInfo.h"
-#include "Shell/systemdatabase.h"
+#include "systemdatabase.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -153,7 +154,7 @@ private:
 
 void TestLoadDataForm::initTestCase()
 {
-    LoginForm::setQuitHandler([] {});
+    Restart::setQuitHandler([] {});
 }
 
 void TestLoadDataForm::init()

@@ -15,7 +15,7 @@
 #include "SysDataDBHelper.h"
 #include "os/BrowserOpener.h"
 #include "os/Restart.h"
-#include "Shell/systemdatabase.h"
+#include "systemdatabase.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "Shell/loginpictures.h"
 #include "os/BrowserOpener.h"
 #include "os/Restart.h"
-#include "Shell/systemdatabase.h"
+#include "systemdatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,7 +113,7 @@ private:
 void TestLoginForm::initTestCase()
 {
     installFontSubstitutions();
-    LoginForm::setQuitHandler([] { ++quits; });
+    Restart::setQuitHandler([] { ++quits; });
     Restart::setHandler([](const QStringList &) {});
 }
 

@@ -7,7 +7,7 @@
 #include "Shell/AppResources.h"
 #include "CoveredWindowFixture.h"
 #include "Shell/FirstLoginTipForm.h"
-#include "Shell/SobStateAlert.h"
+#include "Sale/SobStateAlert.h"
 #include "os/BrowserOpener.h"
 #include "os/Restart.h"
 

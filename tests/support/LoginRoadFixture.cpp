@@ -6,7 +6,7 @@
 #include "Shell/LoginForm.h"
 #include "SysDataDBHelper.h"
 #include "os/Restart.h"
-#include "Shell/systemdatabase.h"
+#include "systemdatabase.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -56,7 +56,7 @@ LoginForm *LoginRoadFixture::loginReplacing(const QPointer<LoginForm> &old, int 
 void LoginRoadFixture::startRoad()
 {
     // Nothing on the road ends or restarts the test process.
-    LoginForm::setQuitHandler([] {});
+    Restart::setQuitHandler([] {});
     Restart::setHandler([](const QStringList &) {});
     AppProperty::IsManyStores = QStringLiteral("0");
     m_office = std::make_unique<BackOfficeFixture>();

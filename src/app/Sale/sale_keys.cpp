@@ -5,7 +5,7 @@
 #include "Sale/sale_form.h"
 
 #include "Client/addclient.h"
-#include "Shell/LockScreen.h"
+#include "LockScreen.h"
 #include "Print/print.h"
 #include "Product/queryproduct.h"
 #include "Report/salereportform.h"
@@ -14,7 +14,7 @@
 #include "Setting/setupform.h"
 #include "Setting/shortcutsform.h"
 #include "Shift/usershift.h"
-#include "Shell/newwizardform.h"
+#include "Wizard/newwizardform.h"
 
 #include "AppProperty.h"
 #include "Common.h"

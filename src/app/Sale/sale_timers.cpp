@@ -7,11 +7,10 @@
 #include "Sale/sale_form.h"
 
 #include "GoodsNotice/goodsnoticetip.h"
-#include "Shell/LockScreen.h"
-#include "Shell/LoginForm.h"
+#include "LockScreen.h"
 #include "Setting/shortcutsform.h"
-#include "Shell/SobStateAlert.h"
-#include "Shell/systemdatabase.h"
+#include "SobStateAlert.h"
+#include "systemdatabase.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -346,5 +345,5 @@ void Sale::on_close_clicked()
         on_userShift_clicked();
         return;
     }
-    LoginForm::quitProgram();
+    Restart::quit();
 }

@@ -1,6 +1,6 @@
 #include "Setting/setupform.h"
 
-#include "AuxiliaryScreen/auxiliaryscreen.h"
+#include "auxiliaryscreen.h"
 #include "Widgets/keyboard.h"
 #include "Print/printsettingform.h"
 #include "Sale/sale.h"
@@ -8,7 +8,7 @@
 #include "Setting/cleardataform.h"
 #include "Setting/keysettingform.h"
 #include "Setting/userinfoform.h"
-#include "Shell/systemdatabase.h"
+#include "systemdatabase.h"
 
 #include "ActionURL.h"
 #include "AppProperty.h"

@@ -50,12 +50,6 @@ public:
     // alive, and lets it go.
     void closeForHandOver();
 
-    // How the program ends from here (close button, missing style sheet, missing system
-    // database). Tests install their own; an empty handler restores the real quit.
-    static void setQuitHandler(std::function<void()> handler);
-    // Ends the program (the sale screen's close ends it the same way).
-    static void quitProgram();
-
     // The server's account-book version delivered with the login.
     static QString serverSobVersion();
 

@@ -36,12 +36,6 @@
 
 namespace {
 
-std::function<void()> &quitHandler()
-{
-    static std::function<void()> h;
-    return h;
-}
-
 const char *const kNormalInputStyle =
     "font-size:14px;border:none;border-bottom:1px solid #d7d7d7;padding-left:5px;"
     "background:transparent;font-family:'微软雅黑','宋体';";
@@ -302,7 +296,7 @@ bool LoginForm::loadStyleSheet(const QString &resourcePath)
     const QString sheet = Theme::readStyleSheet(resourcePath, &ok);
     if (!ok) {
         Common::alert(QStringLiteral("登录界面样式表载入失败，软件关闭"), this);
-        quitProgram();
+        Restart::quit();
         return false;
     }
     setStyleSheet(sheet);
@@ -323,23 +317,6 @@ void LoginForm::connectSignals()
     password->installEventFilter(this);
     // The form's own on_<object>_clicked slots, as a Designer form would join them.
     QMetaObject::connectSlotsByName(this);
-}
-
-void LoginForm::setQuitHandler(std::function<void()> handler)
-{
-    quitHandler() = std::move(handler);
-}
-
-void LoginForm::quitProgram()
-{
-    if (quitHandler()) {
-        quitHandler()();
-        return;
-    }
-    // Queued as well, so that an end asked for before the event loop runs still ends it.
-    QCoreApplication::quit();
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                              Qt::QueuedConnection);
 }
 
 bool LoginForm::isSafeFileId(const QString &id)
@@ -557,7 +534,7 @@ void LoginForm::closeEvent()
     if (Common::confirm(QStringLiteral("确定要退出系统吗？"), this) != 1)
         return;
     qDebug() << "程序退出";
-    quitProgram();
+    Restart::quit();
 }
 
 void LoginForm::closeForHandOver()
@@ -624,7 +601,7 @@ bool LoginForm::judgeUserDbIsExist()
                              "重新启动，软件关闭")
                   .arg(problem),
         this);
-    quitProgram();
+    Restart::quit();
     return false;
 }
 

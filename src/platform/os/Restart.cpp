@@ -17,6 +17,12 @@ std::function<void()> &before()
 }
 int restarts = 0;
 QStringList last;
+std::function<void()> &quitHandler()
+{
+    static std::function<void()> h;
+    return h;
+}
+
 } // namespace
 
 void Restart::restart(const QStringList &args)
@@ -42,3 +48,20 @@ void Restart::setBeforeStart(std::function<void()> f) { before() = std::move(f);
 int Restart::count() { return restarts; }
 
 QStringList Restart::lastArgs() { return last; }
+
+void Restart::setQuitHandler(std::function<void()> handler)
+{
+    quitHandler() = std::move(handler);
+}
+
+void Restart::quit()
+{
+    if (quitHandler()) {
+        quitHandler()();
+        return;
+    }
+    // Queued as well, so that an end asked for before the event loop runs still ends it.
+    QCoreApplication::quit();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
+}

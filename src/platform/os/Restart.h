@@ -17,5 +17,12 @@ public:
     // Called before the new process starts (the single-instance guard lets go here).
     static void setBeforeStart(std::function<void()> f);
     static int count();
+
+    // Ends the program (the login window's close, a missing style sheet or system
+    // database, the sale screen's close).
+    static void quit();
+    // How the program ends: tests install their own; an empty handler restores the real
+    // quit.
+    static void setQuitHandler(std::function<void()> handler);
     static QStringList lastArgs();
 };

@@ -5,7 +5,7 @@
 #include "AppProperty.h"
 #include "Shell/AppResources.h"
 #include "CoveredWindowFixture.h"
-#include "Shell/LockScreen.h"
+#include "Sale/LockScreen.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "AppProperty.h"
 #include "SysDataDBHelper.h"
 #include "Sqlite.h"
-#include "Shell/systemdatabase.h"
+#include "systemdatabase.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "AuxiliaryScreen/auxiliaryscreen.h"
+#include "auxiliaryscreen.h"
 
 #include "AuxiliaryScreen/adpic.h"
 #include "AuxiliaryScreen/advert.h"
-#include "Setting/settingpages.h"
+#include "settingpages.h"
 
 #include "AppProperty.h"
 #include "Common.h"

@@ -5,14 +5,14 @@
 #include "AppProperty.h"
 #include "Shell/AppResources.h"
 #include "StyleSheetPictures.h"
-#include "Shell/aftersaleserviceform.h"
-#include "Shell/helpcenterform.h"
-#include "Shell/initaccountform.h"
-#include "Shell/managewebform.h"
-#include "Shell/mobilereportform.h"
-#include "Shell/newwizardform.h"
+#include "Wizard/aftersaleserviceform.h"
+#include "Wizard/helpcenterform.h"
+#include "Wizard/initaccountform.h"
+#include "Wizard/managewebform.h"
+#include "Wizard/mobilereportform.h"
+#include "Wizard/newwizardform.h"
 #include "os/BrowserOpener.h"
-#include "Shell/quicklearningform.h"
+#include "Wizard/quicklearningform.h"
 
 #include <QDir>
 #include <QFile>

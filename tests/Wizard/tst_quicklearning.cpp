@@ -6,8 +6,8 @@
 #include "Shell/AppResources.h"
 #include "StyleSheetPictures.h"
 #include "os/BrowserOpener.h"
-#include "Shell/qldetialform.h"
-#include "Shell/quicklearningform.h"
+#include "Wizard/qldetialform.h"
+#include "Wizard/quicklearningform.h"
 
 #include <QDir>
 #include <QLabel>
