@@ -9,7 +9,7 @@
 #include "HttpClient.h"
 #include "Widgets/tablemodelfactory.h"
 #include "Sale/sale.h"
-#include "Sale/saleeditproduct.h"
+#include "Lines/saleeditproduct.h"
 #include "ScriptedPrompter.h"
 #include "os/Restart.h"
 #include "sale/salepricing.h"

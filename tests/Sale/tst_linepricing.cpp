@@ -4,7 +4,7 @@
 #include "../core/pricingbill.h"
 
 #include "AppProperty.h"
-#include "Sale/saleeditproduct.h"
+#include "Lines/saleeditproduct.h"
 
 #include <QtTest>
 

@@ -7,7 +7,7 @@
 
 #include "BackOfficeFixture.h"
 #include "HttpClient.h"
-#include "Sale/elescale_rules.h"
+#include "Lines/elescale_rules.h"
 
 #include <QJsonArray>
 #include <QtTest>

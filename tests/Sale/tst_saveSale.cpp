@@ -8,7 +8,7 @@
 
 #include "Print/print.h"
 #include "Checkout/checkout.h"
-#include "Sale/saleeditproduct.h"
+#include "Lines/saleeditproduct.h"
 #include "ScriptedPrompter.h"
 
 #include "APPConstants.h"

@@ -4,7 +4,7 @@
 #include "../core/pricingbill.h"
 #include "shopformats.h"
 
-#include "Sale/elescale_rules.h"
+#include "Lines/elescale_rules.h"
 
 #include <QtTest>
 

@@ -11,7 +11,7 @@
 #include "Widgets/numberkeyboard.h"
 #include "Widgets/tablemodelfactory.h"
 #include "Product/SelectProduct.h"
-#include "Sale/elescale.h"
+#include "Lines/elescale.h"
 #include "Sale/sale.h"
 #include "ScriptedPrompter.h"
 #include "StringUtil.h"

@@ -9,7 +9,7 @@
 #include "Sale/LockScreen.h"
 #include "Print/print.h"
 #include "Checkout/checkout.h"
-#include "Sale/saleeditproduct.h"
+#include "Lines/saleeditproduct.h"
 #include "Setting/shortcutkeys.h"
 #include "ScriptedPrompter.h"
 #include "Shift/usershift.h"

@@ -6,7 +6,7 @@
 #include "returnwindow.h"
 
 #include "Widgets/numberkeyboard.h"
-#include "Sale/saleeditproduct.h"
+#include "Lines/saleeditproduct.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "Client/clientinfo.h"
 #include "Client/selectclient.h"
 #include "Product/SelectProduct.h"
-#include "Sale/elescale.h"
+#include "Lines/elescale.h"
 #include "SaleReturn/selectsalelist.h"
 
 #include <QApplication>

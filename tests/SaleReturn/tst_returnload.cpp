@@ -6,7 +6,7 @@
 
 #include "returnwindow.h"
 
-#include "Sale/saleeditproduct.h"
+#include "Lines/saleeditproduct.h"
 #include "SaleReturn/selectsalelist.h"
 
 #include <QApplication>

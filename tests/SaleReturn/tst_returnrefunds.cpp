@@ -8,7 +8,7 @@
 #include "returnwindow.h"
 
 #include "AccountData.h"
-#include "Sale/saleeditproduct.h"
+#include "Lines/saleeditproduct.h"
 #include "SaleReturn/salereturncheckout.h"
 
 #include <QtTest>

@@ -5,7 +5,7 @@
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
-#include "Sale/saleeditproduct.h"
+#include "Lines/saleeditproduct.h"
 #include "sale/salepricing.h"
 
 #include "Widgets/tablemodelfactory.h"

@@ -12,8 +12,8 @@
 #include "Widgets/tablemodelfactory.h"
 #include "Product/SelectProduct.h"
 #include "Product/productlookup.h"
-#include "Sale/elescale.h"
-#include "Sale/elescale_rules.h"
+#include "Lines/elescale.h"
+#include "Lines/elescale_rules.h"
 #include "sale/salepricing.h"
 
 #include "APPConstants.h"

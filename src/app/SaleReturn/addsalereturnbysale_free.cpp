@@ -6,8 +6,8 @@
 
 #include "Product/SelectProduct.h"
 #include "Product/productlookup.h"
-#include "Sale/elescale.h"
-#include "Sale/elescale_rules.h"
+#include "Lines/elescale.h"
+#include "Lines/elescale_rules.h"
 
 #include "AppProperty.h"
 #include "Common.h"

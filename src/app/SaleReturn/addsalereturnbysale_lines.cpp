@@ -6,7 +6,7 @@
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
 
-#include "Sale/saleeditproduct.h"
+#include "Lines/saleeditproduct.h"
 
 #include "APPConstants.h"
 #include "AppProperty.h"

@@ -1,6 +1,6 @@
-#include "Sale/elescale.h"
+#include "elescale.h"
 
-#include "Sale/elescale_rules.h"
+#include "elescale_rules.h"
 
 #include "AppProperty.h"
 #include "Common.h"

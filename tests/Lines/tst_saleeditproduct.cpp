@@ -4,7 +4,7 @@
 
 #include "AppProperty.h"
 #include "Shell/AppResources.h"
-#include "Sale/saleeditproduct.h"
+#include "Lines/saleeditproduct.h"
 #include "ScriptedPrompter.h"
 
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "Sale/elescale_rules.h"
+#include "elescale_rules.h"
 
 #include "AppProperty.h"
 #include "StringUtil.h"

@@ -1,4 +1,4 @@
-#include "Sale/saleeditproduct.h"
+#include "saleeditproduct.h"
 #include "sale/salepricing.h"
 
 #include "Widgets/keyboard.h"

@@ -3,7 +3,7 @@
 
 #include "AppProperty.h"
 #include "Shell/AppResources.h"
-#include "Sale/elescale.h"
+#include "Lines/elescale.h"
 #include "ScriptedPrompter.h"
 #include "StringUtil.h"
 
