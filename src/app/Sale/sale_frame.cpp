@@ -15,6 +15,7 @@
 #include "AppProperty.h"
 #include "Theme.h"
 #include "os/ScreenInfo.h"
+#include "settings/shopsettings.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -37,7 +38,7 @@ namespace {
 
 bool isChain()
 {
-    return AppProperty::shop().isChain();
+    return ShopSettings::current().isChain();
 }
 
 const QString kImages = QStringLiteral(":/images/resource/images/");
