@@ -18,10 +18,12 @@
 #include "Checkout/checkout.h"
 #include "Sale/sale.h"
 #include "ScriptedPrompter.h"
+#include "Session.h"
 #include "Sqlite.h"
 #include "os/Restart.h"
 #include "rawhttp.h"
 #include "salewindow.h"
+#include "settings/shopsettings.h"
 #include "systemdatabase.h"
 
 #include <QApplication>
@@ -97,7 +99,7 @@ struct Road
         HttpClient::setForcedConnection(1);
         Print::setPrinterPresent(true);
         // The login names no edition; the screen then runs as the edition given.
-        AppProperty::IsManyStores.clear();
+        ShopSettings::current().edition().clear();
         salewindow::logIn(edition);
     }
     ~Road()
@@ -322,7 +324,7 @@ void stalledChecks()
     for (const char *action : {"Common/GetSobState", "Sale/StartUserShiftInfo"})
         r.fx->office().setLateReply(QLatin1String(action), 4000);
     HttpClient::setTimeoutMs(1500);
-    AppProperty::isLoginType = 2;
+    Session::current().loginType = 2;
     r.sale = std::make_unique<Sale>();
     r.sale->show();
     QElapsedTimer clock;
@@ -348,7 +350,7 @@ void stalledChecks()
     check->stop();
     waitFor([&r] { return !r.sale->isCheckingSobState && !r.sale->isShiftStarting; }, 8000);
     beat.stop();
-    AppProperty::isLoginType = 1;
+    Session::current().loginType = 1;
     report(longest < 500 && *checks >= 1 && *checks <= 2,
            QStringLiteral("the screen never stands still; one check waits at a time"),
            QStringLiteral("longest pause of the event loop %1 ms over 2 s; checks sent %2")

@@ -22,6 +22,7 @@
 #include "Checkout/checkout.h"
 #include "Sale/sale.h"
 #include "ScriptedPrompter.h"
+#include "Session.h"
 #include "os/Restart.h"
 #include "Shell/startup.h"
 #include "tillprocess.h"
@@ -102,9 +103,9 @@ int till(const QString &apiBase, int sales)
     Print::setPrinterPresent(true);
     if (!startTillProcess(apiBase, home))
         return 1;
-    AppProperty::IsAdmin = true;
-    AppProperty::sobVersion = 1;
-    AppProperty::isFirstLogin = false;
+    Session::current().isAdmin = true;
+    Session::current().sobVersion = 1;
+    Session::current().isFirstLogin = false;
     if (!AccountData::fetchIntoMemory()) {
         QTextStream(stderr) << "the shop's data did not come\n";
         return 1;

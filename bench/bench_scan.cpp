@@ -33,10 +33,12 @@
 #include "Sale/sale.h"
 #include "SaleReturn/addsalereturnbysale.h"
 #include "ScriptedPrompter.h"
+#include "Session.h"
 #include "os/Restart.h"
 #include "peakmemory.h"
 #include "rawhttp.h"
 #include "Shell/startup.h"
+#include "settings/shopsettings.h"
 #include "tillprocess.h"
 
 #include <QApplication>
@@ -114,10 +116,10 @@ void seed(backoffice::BackOffice &office, int count)
 // The single-store edition without scale labels: one product request per scan.
 void shopData()
 {
-    AppProperty::IsManyStores = QStringLiteral("0");
-    AppProperty::IsAdmin = true;
-    AppProperty::sobVersion = 1;
-    AppProperty::isFirstLogin = false;
+    ShopSettings::current().setEdition(QStringLiteral("0"));
+    Session::current().isAdmin = true;
+    Session::current().sobVersion = 1;
+    Session::current().isFirstLogin = false;
     AccountData::setFromSyncData(
         {{QStringLiteral("SysConfig"),
           QJsonObject{{QStringLiteral("IsMemberStore"), QStringLiteral("1")},
@@ -134,7 +136,7 @@ class BareRequest
 public:
     explicit BareRequest(quint16 port) : m_port(port), m_fd(rawhttp::connectLoopback(port))
     {
-        const QList<QNetworkCookie> cookies = AppProperty::CookieJar->cookiesForUrl(
+        const QList<QNetworkCookie> cookies = Session::current().cookiesFor(
             QUrl(ActionURL::api(QStringLiteral("Product/QueryProductByBarCode"))));
         QStringList parts;
         for (const QNetworkCookie &c : cookies)
@@ -175,8 +177,8 @@ private:
                             {QStringLiteral("Type"), QStringLiteral("1")},
                             {QStringLiteral("PageSize"), 30},
                             {QStringLiteral("NowPage"), 1},
-                            {QStringLiteral("ContactId"), AppProperty::userLoginInfo.ContactId},
-                            {QStringLiteral("SOBId"), AppProperty::userLoginInfo.SOBId}})
+                            {QStringLiteral("ContactId"), Session::current().login().ContactId},
+                            {QStringLiteral("SOBId"), Session::current().login().SOBId}})
                 .toJson(QJsonDocument::Compact);
         const std::string request =
             rawhttp::post("Product/QueryProductByBarCode", body.toStdString(), m_headers);

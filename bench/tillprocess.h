@@ -10,8 +10,8 @@
 #include "Shell/AppResources.h"
 #include "BackOfficeFixture.h"
 #include "HttpClient.h"
+#include "Session.h"
 
-#include <QNetworkCookieJar>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -19,7 +19,6 @@ inline bool startTillProcess(const QString &apiBase, const QTemporaryDir &home)
 {
     initAppResources();
     AppProperty::HomeDir = home.path();
-    AppProperty::CookieJar = new QNetworkCookieJar();
     ActionURL::setApiHost(apiBase);
     HttpClient::setForcedConnection(1);
     QString why;

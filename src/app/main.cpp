@@ -11,7 +11,6 @@
 #include "Shell/systemtray.h"
 
 #include <QApplication>
-#include <QNetworkCookieJar>
 #include <QTextStream>
 #include <QTranslator>
 #include <QtDebug>
@@ -43,7 +42,6 @@ int main(int argc, char *argv[])
         qInstallMessageHandler(Logger::outputMessage);
         Logger::setEcho(qEnvironmentVariableIsSet("CASHIER_LOG_ECHO"));
         Startup::installCrashHandler();
-        AppProperty::CookieJar = new QNetworkCookieJar();
         installFontSubstitutions();
 
         if (!Startup::recordCrashAndAsk(CrashHandler::parseArguments(QApplication::arguments())))

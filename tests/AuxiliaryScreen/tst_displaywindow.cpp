@@ -17,6 +17,7 @@
 #include "AppProperty.h"
 #include "Shell/AppResources.h"
 #include "Common.h"
+#include "Session.h"
 #include "os/ScreenInfo.h"
 
 #include <QDir>
@@ -99,8 +100,8 @@ void TestDisplayWindow::init()
 {
     home = std::make_unique<QTemporaryDir>();
     AppProperty::HomeDir = home->path();
-    AppProperty::userLoginInfo.ContactId = QStringLiteral("M1001");
-    AppProperty::userLoginInfo.ContactName = QStringLiteral("栎舟便利店");
+    Session::current().login().ContactId = QStringLiteral("M1001");
+    Session::current().login().ContactName = QStringLiteral("栎舟便利店");
     AppProperty::ADtype = 1;
     AppProperty::QStr_picURL = home->path() + QStringLiteral("/AD/pic");
     ScreenInfo::setFake({QRect(0, 0, 1280, 1024), QRect(1280, 0, 1024, 768)});

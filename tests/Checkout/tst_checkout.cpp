@@ -14,6 +14,8 @@
 #include "Checkout/billcoupons.h"
 #include "Checkout/checkout.h"
 #include "ScriptedPrompter.h"
+#include "Session.h"
+#include "settings/shopsettings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -187,7 +189,7 @@ void TestCheckout::initTestCase()
 void TestCheckout::init()
 {
     BackOfficeFixture::useDemoSession(false);
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setEdition(QStringLiteral("0"));
     AppProperty::resetKeys();
     HttpClient::setForcedConnection(1);
     shop();
@@ -235,7 +237,7 @@ void TestCheckout::formInBothEditions()
 {
     QFETCH(QString, edition);
     const bool chain = edition == QLatin1String("1");
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     ScriptedPrompter prompter;
     FakeSale sale;
     Checkout *dlg = openOver(sale, input(QStringLiteral("12.56")));
@@ -518,7 +520,7 @@ void TestCheckout::onlineSettlementAsksForEarnedCoupons()
     QCOMPARE(asked.at(0).json.value(QStringLiteral("SaleAmt")).toDouble(), 150.0);
     QCOMPARE(asked.at(0).json.value(QStringLiteral("ClientId")).toString(), QString());
     QCOMPARE(asked.at(0).json.value(QStringLiteral("ContactId")).toString(),
-             AppProperty::userLoginInfo.ContactId);
+             Session::current().login().ContactId);
     delete dlg;
 }
 
@@ -542,7 +544,7 @@ void TestCheckout::noCouponAnswerInTimeSettlesWithoutCoupons()
 void TestCheckout::chainEditionSettlesAtOnce()
 {
     ScriptedPrompter prompter;
-    AppProperty::IsManyStores = QStringLiteral("1");
+    ShopSettings::current().setEdition(QStringLiteral("1"));
     FakeSale sale;
     Checkout *dlg = openOver(sale, input(QStringLiteral("100")));
     auto *entry1 = child<QLineEdit>(dlg, "txPayType1");

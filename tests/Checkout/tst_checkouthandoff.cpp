@@ -8,6 +8,7 @@
 #include "Widgets/tablemodelfactory.h"
 #include "Sale/saletablemodel.h"
 #include "Checkout/checkouthandoff.h"
+#include "Session.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -100,9 +101,9 @@ private slots:
 void TestCheckoutHandoff::init()
 {
     HttpClient::setForcedConnection(1);
-    AppProperty::userLoginInfo.SOBState = QStringLiteral("1");
-    AppProperty::IsAdmin = true;
-    AppProperty::UserPerm.clear();
+    Session::current().login().SOBState = QStringLiteral("1");
+    Session::current().isAdmin = true;
+    Session::current().perms.clear();
     shopAllowsNegativeStock(QStringLiteral("0"));
 }
 
@@ -110,7 +111,7 @@ void TestCheckoutHandoff::cleanupTestCase()
 {
     HttpClient::setForcedConnection(-1);
     AccountData::clear();
-    AppProperty::clearSession();
+    Session::current().reset();
 }
 
 void TestCheckoutHandoff::gatesBeforeTheLines()
@@ -126,16 +127,16 @@ void TestCheckoutHandoff::gatesBeforeTheLines()
     QVERIFY(o.focus.isEmpty());
     HttpClient::setForcedConnection(1);
 
-    AppProperty::userLoginInfo.SOBState = QStringLiteral("0");
+    Session::current().login().SOBState = QStringLiteral("0");
     o = check(bill.state());
     QCOMPARE(o.message, QStringLiteral("当前账套不是开账状态，不能开单"));
     QCOMPARE(o.focus, QStringLiteral("scanBarcode"));
-    AppProperty::userLoginInfo.SOBState = QStringLiteral("1");
+    Session::current().login().SOBState = QStringLiteral("1");
 
-    AppProperty::IsAdmin = false;
+    Session::current().isAdmin = false;
     o = check(bill.state());
     QCOMPARE(o.message, QStringLiteral("对不起，您无权进行该操作"));
-    AppProperty::UserPerm = QStringList{AppProperty::Sale};
+    Session::current().perms = QStringList{Session::Perm::Sale};
     QVERIFY(check(bill.state()).passed);
 
     LinesOnScreen empty;

@@ -3,11 +3,13 @@
 // stored value and the settlement checks as the cashier meets them. The rules alone are
 // tests/core/tst_checkoutrules.
 
+#include "AccountData.h"
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "Checkout/checkouttender.h"
 #include "ScriptedPrompter.h"
+#include "settings/shopsettings.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -119,10 +121,10 @@ private slots:
 
 void TestCheckoutTender::init()
 {
-    AppProperty::IsManyStores = QStringLiteral("0");
-    AppProperty::isOpenAlipay = 1;
-    AppProperty::isOpenWeChatPay = 1;
-    AppProperty::contactAlipayType = 1;
+    ShopSettings::current().setEdition(QStringLiteral("0"));
+    AccountData::setConfig(QStringLiteral("IsAlipay"), QStringLiteral("1"));
+    AccountData::setConfig(QStringLiteral("IsWXpay"), QStringLiteral("1"));
+    AccountData::setConfig(QStringLiteral("AlipayType"), QStringLiteral("1"));
     HttpClient::setForcedConnection(1);
 }
 
@@ -531,7 +533,7 @@ void TestCheckoutTender::chainCombination()
 void TestCheckoutTender::closedMobilePaymentOnlyAsks()
 {
     ScriptedPrompter prompter;
-    AppProperty::isOpenAlipay = 0;
+    AccountData::setConfig(QStringLiteral("IsAlipay"), QStringLiteral("0"));
     auto t = guest(QStringLiteral("100"));
     QSignalSpy web(t.get(), &Model::backOfficeRequested);
     prompter.answer(0);
@@ -813,11 +815,11 @@ void TestCheckoutTender::networkNeededForStoredValue()
     a->onlineClicked(Alipay);
     QCOMPARE(a->checkOut(), Model::Settle::Refused);
     QCOMPARE(prompter.last().text, QStringLiteral("使用移动支付结算必须在联网环境下操作。"));
-    AppProperty::contactAlipayType = 3;
+    AccountData::setConfig(QStringLiteral("AlipayType"), QStringLiteral("3"));
     QCOMPARE(a->checkOut(), Model::Settle::Go);
     a->isChecking = false;
     HttpClient::setForcedConnection(1);
-    AppProperty::contactAlipayType = 1;
+    AccountData::setConfig(QStringLiteral("AlipayType"), QStringLiteral("1"));
     QCOMPARE(a->checkOut(), Model::Settle::Go);
 
     // An amount to be paid online goes to the payment first.

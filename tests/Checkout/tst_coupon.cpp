@@ -7,6 +7,7 @@
 
 #include "Checkout/coupon.h"
 #include "Checkout/ticket.h"
+#include "Session.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -351,8 +352,8 @@ void TestCoupon::usableCodeAddsAChosenCard()
     const QJsonObject request = fx->office().lastRequest(QStringLiteral("Coupon/TicketQuery")).json;
     QCOMPARE(request.value(QStringLiteral("CouponNo")).toString(), QStringLiteral("30000000001"));
     QCOMPARE(request.value(QStringLiteral("ContactId")).toString(),
-             AppProperty::userLoginInfo.ContactId);
-    QCOMPARE(request.value(QStringLiteral("SOBId")).toString(), AppProperty::userLoginInfo.SOBId);
+             Session::current().login().ContactId);
+    QCOMPARE(request.value(QStringLiteral("SOBId")).toString(), Session::current().login().SOBId);
 
     QCOMPARE(billCoupons.size(), 1);
     const QJsonObject e = billCoupons.first();

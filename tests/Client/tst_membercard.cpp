@@ -6,8 +6,10 @@
 #include "Client/clientinfo.h"
 #include "Client/editclientinfo.h"
 #include "Client/selectclient.h"
+#include "Session.h"
 #include "clock.h"
 #include "memberwindow.h"
+#include "settings/shopsettings.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -85,19 +87,19 @@ private:
 void TestMemberCard::init()
 {
     setUp();
-    AppProperty::CountPlace = 2;
-    AppProperty::isOpenMicro = false;
+    ShopSettings::current().setCountPlaces(2);
+    ShopSettings::current().setMicroPayOn(false);
 }
 
 void TestMemberCard::cleanup()
 {
     tearDown();
     memberwindow::restoreScreen();
-    AppProperty::IsManyStores = QStringLiteral("0");
-    AppProperty::CountPlace = 3;
-    AppProperty::isOpenMicro = false;
-    AppProperty::IsAdmin = true;
-    AppProperty::UserPerm.clear();
+    ShopSettings::current().setEdition(QStringLiteral("0"));
+    ShopSettings::current().setCountPlaces(3);
+    ShopSettings::current().setMicroPayOn(false);
+    Session::current().isAdmin = true;
+    Session::current().perms.clear();
 }
 
 // Binds the member found by `key` and clicks the name.
@@ -291,7 +293,7 @@ void TestMemberCard::weChatMark()
     salewindow::logIn();
     openSale();
     for (bool shopOn : {true, false}) {
-        AppProperty::isOpenMicro = shopOn;
+        ShopSettings::current().setMicroPayOn(shopOn);
         ClientInfo *card = openCard(QStringLiteral("8005")); // a WeChat member
         QVERIFY(card);
         QCOMPARE(child<QLabel>(card, "lbl_weixin")->isVisible(), shopOn);
@@ -405,8 +407,8 @@ void TestMemberCard::editWithoutTheRight()
 {
     salewindow::logIn();
     openSale();
-    AppProperty::IsAdmin = false;
-    AppProperty::UserPerm = QStringList{AppProperty::Sale};
+    Session::current().isAdmin = false;
+    Session::current().perms = QStringList{Session::Perm::Sale};
     ClientInfo *card = openCard(QStringLiteral("8001"));
     QVERIFY(card);
     QVERIFY(child<QPushButton>(card, "btn_edit")->isEnabled());
@@ -415,7 +417,7 @@ void TestMemberCard::editWithoutTheRight()
     QCOMPARE(prompter->last().severity, 2);
     QVERIFY(!card->findChild<editclientinfo *>());
 
-    AppProperty::UserPerm << AppProperty::AddClient;
+    Session::current().perms << Session::Perm::AddClient;
     QTest::mouseClick(child<QPushButton>(card, "btn_edit"), Qt::LeftButton);
     QVERIFY(card->findChild<editclientinfo *>());
 }
@@ -443,7 +445,7 @@ void TestMemberCard::look()
     QFETCH(QString, key);
     QFETCH(bool, maximised);
     salewindow::logIn(edition);
-    AppProperty::isOpenMicro = true;
+    ShopSettings::current().setMicroPayOn(true);
     Sale *w = openSale();
     if (maximised)
         QVERIFY(memberwindow::maximise(w));

@@ -8,6 +8,7 @@
 #include "Client/clientinfo.h"
 #include "Client/editclientinfo.h"
 #include "memberwindow.h"
+#include "settings/shopsettings.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -120,15 +121,15 @@ private:
 void TestMemberEditor::init()
 {
     setUp();
-    AppProperty::CountPlace = 2;
+    ShopSettings::current().setCountPlaces(2);
 }
 
 void TestMemberEditor::cleanup()
 {
     tearDown();
     memberwindow::restoreScreen();
-    AppProperty::IsManyStores = QStringLiteral("0");
-    AppProperty::CountPlace = 3;
+    ShopSettings::current().setEdition(QStringLiteral("0"));
+    ShopSettings::current().setCountPlaces(3);
 }
 
 ClientInfo *TestMemberEditor::openCard(const QString &key)
@@ -740,7 +741,7 @@ void TestMemberEditor::look()
     QFETCH(QString, edition);
     QFETCH(bool, maximised);
     salewindow::logIn(edition);
-    AppProperty::isOpenMicro = true;
+    ShopSettings::current().setMicroPayOn(true);
     Sale *w = openSale();
     if (maximised)
         QVERIFY(memberwindow::maximise(w));

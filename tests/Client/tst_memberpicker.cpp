@@ -7,6 +7,7 @@
 #include "Client/selectclient.h"
 #include "LogLines.h"
 #include "memberwindow.h"
+#include "settings/shopsettings.h"
 
 #include <QHeaderView>
 #include <QJsonArray>
@@ -76,7 +77,7 @@ private:
 void TestMemberPicker::init()
 {
     setUp();
-    AppProperty::CountPlace = 2;
+    ShopSettings::current().setCountPlaces(2);
 }
 
 void TestMemberPicker::cleanup()
@@ -84,8 +85,8 @@ void TestMemberPicker::cleanup()
     tearDown();
     memberwindow::restoreScreen();
     ClientStyle::sheetOverride.clear();
-    AppProperty::IsManyStores = QStringLiteral("0");
-    AppProperty::CountPlace = 3;
+    ShopSettings::current().setEdition(QStringLiteral("0"));
+    ShopSettings::current().setCountPlaces(3);
 }
 
 void TestMemberPicker::typeMember(const QString &key)

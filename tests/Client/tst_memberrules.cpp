@@ -6,6 +6,7 @@
 #include "Client/clientrecord.h"
 #include "Client/clientrules.h"
 #include "HttpClient.h"
+#include "Session.h"
 
 #include <QtTest>
 
@@ -316,8 +317,8 @@ void TestMemberRules::birthText()
 
 void TestMemberRules::editBody()
 {
-    AppProperty::userLoginInfo.ContactId = QStringLiteral("M1");
-    AppProperty::userLoginInfo.SOBId = QStringLiteral("S1");
+    Session::current().login().ContactId = QStringLiteral("M1");
+    Session::current().login().SOBId = QStringLiteral("S1");
     EditInput in = goodInput();
     in.name = QStringLiteral(" 张伟"); // sent as typed
     in.code = QStringLiteral("9999");

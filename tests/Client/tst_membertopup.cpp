@@ -12,8 +12,10 @@
 #include "OnlinePay/ScanCodePayForm.h"
 #include "OnlinePay/choosepaytypeform.h"
 #include "Print/print.h"
+#include "Session.h"
 #include "os/BrowserOpener.h"
 #include "os/Restart.h"
+#include "settings/shopsettings.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -106,7 +108,7 @@ void TestMemberTopUp::cleanup()
     HttpClient::setTimeoutMs(15000);
     memberwindow::restoreScreen();
     tearDown();
-    AppProperty::IsManyStores = QStringLiteral("0"); // the demo shop logs in single-store
+    ShopSettings::current().setEdition(QStringLiteral("0")); // the demo shop logs in single-store
 }
 
 Sale *TestMemberTopUp::openSale()
@@ -148,7 +150,7 @@ QString TestMemberTopUp::remembered() const
     SysDataDBHelper db;
     const auto rows = db.query(
         QStringLiteral("select value from z_ProductState where ID = ? and name = ?"),
-        {AppProperty::userLoginInfo.getUserId(), QStringLiteral("isrememberonlinepaytype")});
+        {Session::current().login().getUserId(), QStringLiteral("isrememberonlinepaytype")});
     return rows.isEmpty() ? QStringLiteral("none") : rows.first().value(QStringLiteral("value"));
 }
 
@@ -157,7 +159,7 @@ void TestMemberTopUp::remember(int way)
     SysDataDBHelper db;
     QVERIFY(db.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
                                      "values (?, ?, ?, ?)"),
-                      {AppProperty::userLoginInfo.getUserId(),
+                      {Session::current().login().getUserId(),
                        QStringLiteral("isrememberonlinepaytype"), way, QString()}));
 }
 
@@ -195,7 +197,7 @@ double TestMemberTopUp::storedBalance(const QString &clientId) const
 
 void TestMemberTopUp::cashTopUpRoad()
 {
-    AppProperty::isOpenMicro = true; // the shop sends WeChat notices
+    ShopSettings::current().setMicroPayOn(true); // the shop sends WeChat notices
     openSale();
     ClientPayForm *form = openTopUp(QStringLiteral("8001")); // 张伟, 500, WeChat member
     QVERIFY(form);
@@ -250,7 +252,7 @@ void TestMemberTopUp::cashTopUpRoad()
     QCOMPARE(over.first().at(0).toJsonObject().value(QStringLiteral("state")), QJsonValue(true));
     QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("720.00"));
     QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(sale.get(), "scanBarcode"));
-    AppProperty::isOpenMicro = false;
+    ShopSettings::current().setMicroPayOn(false);
 }
 
 void TestMemberTopUp::owedMemberIsAskedAboutTheOffset()

@@ -11,7 +11,9 @@
 #include "Client/addclient.h"
 #include "Client/chooseclientrank.h"
 #include "Print/print.h"
+#include "Session.h"
 #include "os/Restart.h"
+#include "settings/shopsettings.h"
 
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -74,7 +76,7 @@ void TestNewMember::cleanup()
     Print::startHook = nullptr;
     memberwindow::restoreScreen();
     tearDown();
-    AppProperty::IsManyStores = QStringLiteral("0"); // the demo shop logs in single-store
+    ShopSettings::current().setEdition(QStringLiteral("0")); // the demo shop logs in single-store
 }
 
 AddClient *TestNewMember::openForm()
@@ -231,7 +233,7 @@ void TestNewMember::noQuestionOutsideStoredValue()
     logIn(edition);
     memberwindow::waitForStartUp(open());
     Common::setSysConfigValue(QStringLiteral("IsMemberStore"), memberStore);
-    AppProperty::userLoginInfo.SOBState = sobState;
+    Session::current().login().SOBState = sobState;
     AddClient *form = openForm();
     QVERIFY(form);
     if (edition == QLatin1String("1"))

@@ -7,6 +7,7 @@
 
 #include "Client/clientstyle.h"
 #include "Client/selectclientcheckout.h"
+#include "settings/shopsettings.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -98,7 +99,7 @@ void TestSettlementPicker::init()
 void TestSettlementPicker::cleanup()
 {
     ClientStyle::sheetOverride.clear();
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setEdition(QStringLiteral("0"));
     dialog.reset();
     prompter.reset();
     fx.reset();
@@ -162,7 +163,7 @@ void TestSettlementPicker::rowsAndBlankRows()
 {
     QFETCH(int, count);
     QFETCH(QString, edition);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     QJsonArray list = members(count);
     list.append(member(99, {{QStringLiteral("clientstate"), 0}})); // stopped
     list.append(member(98, {{QStringLiteral("clientstate"), QStringLiteral("1")}}));

@@ -7,6 +7,7 @@
 #include "Client/clientpayrules.h"
 #include "Client/clientrules.h"
 #include "Common.h"
+#include "Session.h"
 
 #include <QtTest>
 
@@ -52,10 +53,10 @@ private slots:
 
 void TestTopUpAndNewMemberRules::initTestCase()
 {
-    AppProperty::userLoginInfo.ContactId = QStringLiteral("CT1");
-    AppProperty::userLoginInfo.SOBId = QStringLiteral("SOB1");
-    AppProperty::userLoginInfo.UserId = QStringLiteral("U7");
-    AppProperty::userLoginInfo.DeviceId = QStringLiteral("D9");
+    Session::current().login().ContactId = QStringLiteral("CT1");
+    Session::current().login().SOBId = QStringLiteral("SOB1");
+    Session::current().login().UserId = QStringLiteral("U7");
+    Session::current().login().DeviceId = QStringLiteral("D9");
     AppProperty::APPid = QStringLiteral("1");
 }
 

@@ -6,6 +6,7 @@
 #include "Lines/elescale.h"
 #include "ScriptedPrompter.h"
 #include "StringUtil.h"
+#include "settings/shopsettings.h"
 
 #include <QHeaderView>
 #include <QJsonArray>
@@ -89,11 +90,11 @@ void TestEleScale::cleanup()
 {
     screen.reset();
     prompter.reset();
-    AppProperty::IsManyStores = QStringLiteral("0");
-    AppProperty::ScaleNO.clear();
-    AppProperty::RuleCode.clear();
-    AppProperty::AmtPlace = 2;
-    AppProperty::CountPlace = 3;
+    ShopSettings::current().setEdition(QStringLiteral("0"));
+    ShopSettings::current().scaleFlags().clear();
+    ShopSettings::current().scaleRule().clear();
+    ShopSettings::current().setScaleAmountPlaces(2);
+    ShopSettings::current().setCountPlaces(3);
 }
 
 QWidget *TestEleScale::owner()
@@ -151,10 +152,10 @@ void TestEleScale::getWEN()
     QFETCH(QString, productCode);
     QFETCH(double, amount);
     QFETCH(double, weight);
-    AppProperty::ScaleNO = flag;
-    AppProperty::RuleCode = rule;
-    AppProperty::AmtPlace = amtPlace;
-    AppProperty::CountPlace = countPlace;
+    ShopSettings::current().setScaleFlags(flag);
+    ShopSettings::current().setScaleRule(rule);
+    ShopSettings::current().setScaleAmountPlaces(amtPlace);
+    ShopSettings::current().setCountPlaces(countPlace);
 
     const QJsonObject label = EleScale::getWEN(code);
     QCOMPARE(label.value(QStringLiteral("isScaleProduct")).toBool(), isLabel);
@@ -175,7 +176,7 @@ void TestEleScale::chooserLists_data()
 void TestEleScale::chooserLists()
 {
     QFETCH(QString, edition);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     QWidget *parent = owner();
     auto *chooser = new EleScale(
         record({product(QStringLiteral("五花肉礼盒"), QStringLiteral("2010003012805"), 12.8, false),
@@ -353,7 +354,7 @@ void TestEleScale::screenshots()
     if (shots.isEmpty())
         QSKIP("set CASHIER_SHOTS to a folder to get pictures of the chooser");
     for (const QString &edition : {QStringLiteral("0"), QStringLiteral("1")}) {
-        AppProperty::IsManyStores = edition;
+        ShopSettings::current().setEdition(edition);
         QWidget *parent = owner();
         auto *chooser = new EleScale(
             record({product(QStringLiteral("五花肉礼盒(预包装)"), QStringLiteral("2010003012805"),

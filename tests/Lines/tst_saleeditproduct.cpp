@@ -6,6 +6,8 @@
 #include "Shell/AppResources.h"
 #include "Lines/saleeditproduct.h"
 #include "ScriptedPrompter.h"
+#include "Session.h"
+#include "settings/shopsettings.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -107,11 +109,11 @@ void TestSaleEditProduct::initTestCase()
 void TestSaleEditProduct::init()
 {
     prompter = std::make_unique<ScriptedPrompter>();
-    AppProperty::CountPlace = 2;
-    AppProperty::PriceDecimalDigits = 2;
-    AppProperty::IsAdmin = true;
-    AppProperty::UserPerm.clear();
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setCountPlaces(2);
+    ShopSettings::current().setPriceDigits(2);
+    Session::current().isAdmin = true;
+    Session::current().perms.clear();
+    ShopSettings::current().setEdition(QStringLiteral("0"));
 }
 
 void TestSaleEditProduct::cleanup()
@@ -119,9 +121,9 @@ void TestSaleEditProduct::cleanup()
     opener.reset();
     prompter.reset();
     SaleEditProduct::popupSheetOverride.clear();
-    AppProperty::CountPlace = 3;
-    AppProperty::IsAdmin = false;
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setCountPlaces(3);
+    Session::current().isAdmin = false;
+    ShopSettings::current().setEdition(QStringLiteral("0"));
 }
 
 SaleEditProduct *TestSaleEditProduct::openEditor(const QJsonObject &record)
@@ -445,8 +447,8 @@ void TestSaleEditProduct::millionCap()
     QFETCH(int, places);
     QFETCH(QString, text);
     QFETCH(QString, capped);
-    AppProperty::CountPlace = places;
-    AppProperty::PriceDecimalDigits = places;
+    ShopSettings::current().setCountPlaces(places);
+    ShopSettings::current().setPriceDigits(places);
     QCOMPARE(SaleEditRules::cappedText(field, text), capped);
     QCOMPARE(SaleEditRules::cappedText(field, text).isNull(), capped.isNull());
 }
@@ -503,9 +505,9 @@ void TestSaleEditProduct::priceFieldsNeedThePriceRight_data()
     QTest::addColumn<QStringList>("perms");
     QTest::addColumn<bool>("priceEditable");
     QTest::newRow("with ModProductPrice")
-        << false << QStringList{AppProperty::ModProductPrice} << true;
+        << false << QStringList{Session::Perm::ModProductPrice} << true;
     QTest::newRow("administrator") << true << QStringList() << true;
-    QTest::newRow("without") << false << QStringList{AppProperty::Sale} << false;
+    QTest::newRow("without") << false << QStringList{Session::Perm::Sale} << false;
 }
 
 void TestSaleEditProduct::priceFieldsNeedThePriceRight()
@@ -513,8 +515,8 @@ void TestSaleEditProduct::priceFieldsNeedThePriceRight()
     QFETCH(bool, admin);
     QFETCH(QStringList, perms);
     QFETCH(bool, priceEditable);
-    AppProperty::IsAdmin = admin;
-    AppProperty::UserPerm = perms;
+    Session::current().isAdmin = admin;
+    Session::current().perms = perms;
 
     SaleEditProduct *editor =
         openEditor(saleLine({{QStringLiteral("DefaultProductEditSelect"), 2}}));
@@ -552,7 +554,7 @@ void TestSaleEditProduct::firstField()
 
 void TestSaleEditProduct::tabWalksTheFields()
 {
-    AppProperty::IsAdmin = false; // Tab also walks read-only fields
+    Session::current().isAdmin = false; // Tab also walks read-only fields
     SaleEditProduct *editor = openEditor(saleLine());
     QStringList walk;
     for (int i = 0; i < 4; ++i) {
@@ -658,7 +660,7 @@ void TestSaleEditProduct::missingStyleSheetLeavesThePanelUsable()
     // Both editions' sheets are there and applied.
     for (const char *edition : {"0", "1"}) {
         SaleEditProduct::popupSheetOverride.clear();
-        AppProperty::IsManyStores = QLatin1String(edition);
+        ShopSettings::current().setEdition(QLatin1String(edition));
         QFile sheet(SaleEditProduct::popupStyleSheetPath());
         QVERIFY2(sheet.open(QIODevice::ReadOnly), qPrintable(sheet.fileName()));
         SaleEditProduct *styled = openEditor(saleLine());

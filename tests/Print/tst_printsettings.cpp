@@ -16,8 +16,10 @@
 #include "PrinterDevices.h"
 #include "PrivateCups.h"
 #include "ScriptedPrompter.h"
+#include "Session.h"
 #include "checkout/checkoutrules.h"
 #include "receiptsamples.h"
+#include "settings/shopsettings.h"
 
 #include <QHeaderView>
 #include <QJsonArray>
@@ -182,7 +184,7 @@ void TestPrintSettings::init()
     prompter = std::make_unique<ScriptedPrompter>();
     HttpClient::setForcedConnection(1);
     BackOfficeFixture::useDemoSession(false);
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setEdition(QStringLiteral("0"));
     QVERIFY(AccountData::fetchIntoMemory());
     Print::startHook = nullptr;
     fx->office().clearLog();
@@ -402,7 +404,7 @@ void TestPrintSettings::accountWithoutSettings()
     QCOMPARE(saved(page, "WidthType"), QStringLiteral("1"));
     QCOMPARE(picture(page, "pbIsPrint"), kGou);
     QCOMPARE(saved(page, "NowPrint"), QStringLiteral("1"));
-    const QString shop = AppProperty::userLoginInfo.ContactName;
+    const QString shop = Session::current().login().ContactName;
     QVERIFY(!shop.isEmpty());
     QCOMPARE(textOf(page, "letitle"), shop);
     QCOMPARE(textOf(page, "lewelcomeword"), kFooter);
@@ -414,7 +416,7 @@ void TestPrintSettings::accountWithoutSettings()
         fx->office().requests(QStringLiteral("Print/SavePrintSetting"));
     QCOMPARE(saves.size(), 1);
     const QJsonObject body = saves.first().json;
-    const UserLoginInfo &u = AppProperty::userLoginInfo;
+    const UserLoginInfo &u = Session::current().login();
     const QJsonObject expected{{QStringLiteral("WidthType"), QStringLiteral("1")},
                                {QStringLiteral("PrintName"), QString()},
                                {QStringLiteral("TopTitle"), shop},
@@ -453,7 +455,7 @@ void TestPrintSettings::saveSendsTheChoices()
     QCOMPARE(prompter->last().kind, Prompter::Banner);
     QCOMPARE(prompter->last().severity, 1);
     QCOMPARE(prompter->last().text, QStringLiteral("打印设置保存成功"));
-    const UserLoginInfo &u = AppProperty::userLoginInfo;
+    const UserLoginInfo &u = Session::current().login();
     const QJsonObject expected{{QStringLiteral("NowPrint"), QStringLiteral("2")},
                                {QStringLiteral("PrintName"), QStringLiteral("小票机")},
                                {QStringLiteral("PrintIP"), QStringLiteral("192.168.1.5")},
@@ -717,8 +719,8 @@ void TestPrintSettings::testPageUnsaved()
               {QStringLiteral("bottomtitle"), kFooter}});
     fx->office().setReply(QStringLiteral("Print/GetPrintTemplate"),
                           reply(loaded(QJsonObject(), false)));
-    AppProperty::userLoginInfo.UserName = QStringLiteral("张三");
-    AppProperty::PriceDecimalDigits = 2;
+    Session::current().login().UserName = QStringLiteral("张三");
+    ShopSettings::current().setPriceDigits(2);
 
     PrintSettingForm *page = openPage();
     QTest::mouseClick(child<QPushButton>(page, "chose80"), Qt::LeftButton);
@@ -802,7 +804,7 @@ void TestPrintSettings::testPageJob()
     QFETCH(QString, edition);
     QFETCH(QString, memberStore);
     QFETCH(int, clientPay);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     AccountData::setConfig(QStringLiteral("IsMemberStore"), memberStore);
     loadWith({{QStringLiteral("nowprint"), 2},
               {QStringLiteral("widthtype"), 2},
@@ -824,7 +826,7 @@ void TestPrintSettings::testPageJob()
     QCOMPARE(job.value(QStringLiteral("isOpenClientPayVal")), QJsonValue(clientPay));
     QCOMPARE(job.value(QStringLiteral("BillType")), QJsonValue(1));
     QCOMPARE(job.value(QStringLiteral("SaleNo")), QJsonValue(QStringLiteral("XSD201506111031")));
-    const UserLoginInfo &u = AppProperty::userLoginInfo;
+    const UserLoginInfo &u = Session::current().login();
     QCOMPARE(job.value(QStringLiteral("UserId")).toString(), u.UserId);
     QCOMPARE(job.value(QStringLiteral("DeviceId")).toString(), u.DeviceId);
     const QJsonObject set = job.value(QStringLiteral("PrintSet")).toObject();

@@ -7,6 +7,7 @@
 #include "Print/print.h"
 #include "Print/receiptengine.h"
 #include "PrinterSandbox.h"
+#include "Session.h"
 #include "receiptsamples.h"
 
 #include <QFile>
@@ -82,11 +83,11 @@ void TestPrintTemplate::shopTemplateWithItsTitles()
     const QJsonObject asked =
         fx->office().lastRequest(QStringLiteral("Print/GetPrintTemplate")).json;
     QCOMPARE(asked.value(QStringLiteral("ContactId")).toString(),
-             AppProperty::userLoginInfo.getContactId());
+             Session::current().login().getContactId());
     QCOMPARE(asked.value(QStringLiteral("UserId")).toString(),
-             AppProperty::userLoginInfo.getUserId());
+             Session::current().login().getUserId());
     QCOMPARE(asked.value(QStringLiteral("SOBId")).toString(),
-             AppProperty::userLoginInfo.getSobId());
+             Session::current().login().getSobId());
 }
 
 void TestPrintTemplate::requestCodes_data()

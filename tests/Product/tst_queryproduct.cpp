@@ -10,8 +10,10 @@
 #include "Widgets/noproductdataform.h"
 #include "Product/queryproduct.h"
 #include "ScriptedPrompter.h"
+#include "Session.h"
 #include "SysDataDBHelper.h"
 #include "os/Restart.h"
+#include "settings/shopsettings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -142,7 +144,7 @@ void TestQueryProduct::cleanup()
     keyboard.reset();
     AppProperty::KeyBoard = nullptr;
     AppProperty::maxMinValue = 0;
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setEdition(QStringLiteral("0"));
     prompter.reset();
     fx.reset();
 }
@@ -276,8 +278,8 @@ void TestQueryProduct::refusedOfflineOrWithoutTheRight()
     QVERIFY(prompter->records().isEmpty());
 
     HttpClient::setForcedConnection(1);
-    AppProperty::IsAdmin = false;
-    AppProperty::UserPerm = QStringList{AppProperty::Sale};
+    Session::current().isAdmin = false;
+    Session::current().perms = QStringList{Session::Perm::Sale};
     child<QLineEdit>(sale.get(), "scanClient")->setFocus();
     click(button);
     QVERIFY(!sale->findChild<queryproduct *>());
@@ -285,11 +287,11 @@ void TestQueryProduct::refusedOfflineOrWithoutTheRight()
     QCOMPARE(prompter->last().text, QStringLiteral("对不起，您无权进行该操作"));
     QTRY_VERIFY(child<QLineEdit>(sale.get(), "scanBarcode")->hasFocus());
 
-    AppProperty::UserPerm.append(AppProperty::QueryProduct);
+    Session::current().perms.append(Session::Perm::QueryProduct);
     click(button);
     QVERIFY(sale->findChild<queryproduct *>());
-    AppProperty::IsAdmin = true;
-    AppProperty::UserPerm.clear();
+    Session::current().isAdmin = true;
+    Session::current().perms.clear();
 }
 
 // ---- pages
@@ -472,7 +474,7 @@ void TestQueryProduct::disabledProducts()
     search(w, QStringLiteral("6901939621271"));
     QCOMPARE(cellText(w, 0, queryproduct::SeqCol), QStringLiteral("1"));
     QCOMPARE(cellText(w, 0, queryproduct::StockCol),
-             Common::formatNumberByDigit(150, AppProperty::CountPlace));
+             Common::formatNumberByDigit(150, ShopSettings::current().countPlaces()));
     QCOMPARE(cellText(w, 0, queryproduct::PriceCol), QStringLiteral("3.00"));
     QCOMPARE(cellColour(w, 0, queryproduct::DiscountCol), QColor(90, 202, 164));
     QVERIFY(cellColour(w, 0, queryproduct::BarCodeCol) != kGrey);
@@ -496,7 +498,7 @@ void TestQueryProduct::switchIsRememberedPerUser()
     QFETCH(QString, edition);
     QFETCH(QString, hidden);
     QFETCH(QString, shown);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     SysDataDBHelper db;
     const auto stored = [&db](const QString &user) {
         const auto rows =
@@ -506,7 +508,7 @@ void TestQueryProduct::switchIsRememberedPerUser()
         return rows.isEmpty() ? QStringLiteral("none")
                               : rows.first().value(QStringLiteral("value"));
     };
-    const QString user = AppProperty::userLoginInfo.UserId;
+    const QString user = Session::current().login().UserId;
     QCOMPARE(stored(user), QStringLiteral("none"));
 
     queryproduct *w = openOver(host.get());
@@ -529,23 +531,23 @@ void TestQueryProduct::switchIsRememberedPerUser()
     delete w;
 
     // Another user starts from "0" in a row of his own.
-    AppProperty::userLoginInfo.UserId = user + QStringLiteral("-2");
+    Session::current().login().UserId = user + QStringLiteral("-2");
     w = openOver(host.get());
-    QCOMPARE(stored(AppProperty::userLoginInfo.UserId), QStringLiteral("0"));
+    QCOMPARE(stored(Session::current().login().UserId), QStringLiteral("0"));
     QCOMPARE(lastList().value(QStringLiteral("ProductState")), QJsonValue(QStringLiteral("0")));
     delete w;
 
     // Anything but "1" is off; a click turns it on.
     QVERIFY(db.exeSQL(QStringLiteral("update z_ProductState set value = 2 where ID = ?"),
-                      {AppProperty::userLoginInfo.UserId}));
+                      {Session::current().login().UserId}));
     w = openOver(host.get());
     QCOMPARE(w->productState(), QStringLiteral("2"));
     QVERIFY(child<QPushButton>(w, "stop_btn")->styleSheet().contains(hidden));
     click(child<QPushButton>(w, "stop_btn"));
     QCOMPARE(w->productState(), QStringLiteral("1"));
-    QCOMPARE(stored(AppProperty::userLoginInfo.UserId), QStringLiteral("1"));
+    QCOMPARE(stored(Session::current().login().UserId), QStringLiteral("1"));
     QCOMPARE(stored(user), QStringLiteral("1"));
-    AppProperty::userLoginInfo.UserId = user;
+    Session::current().login().UserId = user;
 }
 
 void TestQueryProduct::failedListKeepsThePage()

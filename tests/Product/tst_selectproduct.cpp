@@ -11,6 +11,7 @@
 #include "ScriptedPrompter.h"
 #include "StringUtil.h"
 #include "os/Restart.h"
+#include "settings/shopsettings.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -143,7 +144,7 @@ void TestSelectProduct::cleanup()
     host.reset();
     deleteLaterNow();
     SelectProduct::popupSheetOverride.clear();
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setEdition(QStringLiteral("0"));
     prompter.reset();
     fx.reset();
 }
@@ -249,7 +250,7 @@ void TestSelectProduct::stockTexts()
     QFETCH(QJsonObject, units);
     QFETCH(double, stock);
     QFETCH(QString, shown);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     SelectProduct *picker = open(QJsonArray{hit(QStringLiteral("P0001"), QStringLiteral("U0001"),
                                                 QStringLiteral("水"), 2, stock, units)});
     auto *table = child<QTableView>(picker, "productTableView");

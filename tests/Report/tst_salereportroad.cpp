@@ -11,8 +11,10 @@
 #include "Report/salestatisticform.h"
 #include "SaleReturn/addsalereturnbysale.h"
 
+#include "Session.h"
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
+#include "settings/shopsettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -95,7 +97,7 @@ private slots:
     void cleanup()
     {
         tearDown();
-        AppProperty::IsManyStores = QStringLiteral("0");
+        ShopSettings::current().setEdition(QStringLiteral("0"));
         AppProperty::maxMinValue = 0;
         ScreenInfo::setFake({});
     }
@@ -292,7 +294,7 @@ void TestSaleReportRoad::returnRefusals()
                           envelope({{QStringLiteral("SaleDetail"), memberSale()}}));
     SaleReportForm *r = openReport();
     QVERIFY(r);
-    AppProperty::userLoginInfo.SOBState = sobState;
+    Session::current().login().SOBState = sobState;
     QTest::keyClick(r, Qt::Key_F7);
     auto *screen = r->findChild<AddSaleReturnBySale *>();
     if (message.isEmpty()) {
@@ -441,7 +443,7 @@ void TestSaleReportRoad::memberBalance()
     QFETCH(QString, edition);
     QFETCH(double, balance);
     QFETCH(QString, title);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     // An earlier bill in arrears, then the bill of the case.
     QJsonObject earlier = memberSale();
     earlier.insert(QStringLiteral("Balance"), -99);
@@ -535,15 +537,15 @@ void TestSaleReportRoad::stockTakingBeforePermission()
 {
     SaleReportForm *r = openWith(QJsonArray{bill(1)}, memberSale());
     QVERIFY(r);
-    AppProperty::IsAdmin = false;
-    AppProperty::UserPerm = QStringList{QStringLiteral("Sale"), QStringLiteral("QuerySale")};
+    Session::current().isAdmin = false;
+    Session::current().perms = QStringList{QStringLiteral("Sale"), QStringLiteral("QuerySale")};
     QFETCH(QString, sobState);
-    AppProperty::userLoginInfo.SOBState = sobState;
+    Session::current().login().SOBState = sobState;
     QTest::mouseClick(child<QPushButton>(r, "pbSaleReturn"), Qt::LeftButton);
     QFETCH(QString, message);
     QCOMPARE(prompter->texts(Prompter::Banner), QStringList{message});
     QVERIFY(!r->findChild<AddSaleReturnBySale *>());
-    AppProperty::IsAdmin = true;
+    Session::current().isAdmin = true;
 }
 
 void TestSaleReportRoad::returnScreenReloadsPageOne()
@@ -765,7 +767,7 @@ void TestSaleReportRoad::styleSheets()
 {
     QFETCH(QString, edition);
     QFETCH(QString, barColour);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     SaleReportForm *r = openWith(QJsonArray{bill(1)}, memberSale());
     QVERIFY(r);
     QFile file(SaleReportForm::styleSheetPath());
@@ -804,7 +806,7 @@ void TestSaleReportRoad::lookOfTheWindow()
 {
     QFETCH(QString, edition);
     QFETCH(bool, maximised);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     const QString shots = qEnvironmentVariable("SHOTS_DIR");
     const QString suffix =
         QStringLiteral("_%1%2").arg(edition, maximised ? QStringLiteral("_max") : QString());

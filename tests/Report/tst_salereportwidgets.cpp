@@ -7,6 +7,7 @@
 #include "Report/saledetailitemcontrol.h"
 #include "Report/salelistitemcontrol.h"
 #include "Report/salestatisticform.h"
+#include "settings/shopsettings.h"
 
 #include <QtTest>
 
@@ -75,9 +76,9 @@ private:
 
 void TestSaleReportWidgets::init()
 {
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setEdition(QStringLiteral("0"));
     AppProperty::maxMinValue = 0;
-    AppProperty::CountPlace = 3;
+    ShopSettings::current().setCountPlaces(3);
     host = std::make_unique<QWidget>();
     host->resize(1024, 768);
 }
@@ -87,8 +88,8 @@ void TestSaleReportWidgets::cleanup()
     host.reset();
     prompter.reset();
     fx.reset();
-    AppProperty::IsManyStores = QStringLiteral("0");
-    AppProperty::CountPlace = 2;
+    ShopSettings::current().setEdition(QStringLiteral("0"));
+    ShopSettings::current().setCountPlaces(2);
 }
 
 // ------------------------------------------------------------------------ bill row
@@ -256,7 +257,7 @@ void TestSaleReportWidgets::voidedBillRow()
 
 void TestSaleReportWidgets::billRowTimeInTheChainEdition()
 {
-    AppProperty::IsManyStores = QStringLiteral("1");
+    ShopSettings::current().setEdition(QStringLiteral("1"));
     for (const QString &voided : {QStringLiteral("0"), QStringLiteral("1")}) {
         const QStringList texts{"XS1", "1", "2026-12-14 13:00:00", "", "1.00", "1.00", voided, "0"};
         SaleListItemControl row(&texts, host.get());
@@ -326,7 +327,7 @@ void TestSaleReportWidgets::productRow()
 
 void TestSaleReportWidgets::productRowInTheChainEdition()
 {
-    AppProperty::IsManyStores = QStringLiteral("1");
+    ShopSettings::current().setEdition(QStringLiteral("1"));
     const QStringList texts{"6921168509256", "农夫山泉", "2",    "2.00", "100.00",
                             "2.00",          "",         "4.00", "瓶",   "1"};
     saleDetailItemControl row(&texts, host.get());
@@ -343,7 +344,7 @@ SaleStatisticForm *TestSaleReportWidgets::panel(const QJsonObject &data, const Q
         prompter = std::make_unique<ScriptedPrompter>();
         HttpClient::setForcedConnection(1);
     }
-    logInWith(AppProperty::IsManyStores, shopConfig(config));
+    logInWith(ShopSettings::current().edition(), shopConfig(config));
     fx->office().setReply(QStringLiteral("Sale/QueryTotalSaleDetail"), envelope(data));
     return new SaleStatisticForm(1, host.get());
 }
@@ -381,12 +382,15 @@ void TestSaleReportWidgets::statisticsBoxesAndRing()
 {
     QFETCH(QJsonObject, data);
     QFETCH(QJsonObject, config);
-    // The switches held from before say the opposite of the shop's codes: the panel reads
-    // the codes before it decides on the boxes and the ring.
-    AppProperty::isOpenAlipay = config.value(QStringLiteral("IsAlipay")) == "1" ? 0 : 1;
-    AppProperty::isOpenWeChatPay = config.value(QStringLiteral("IsWXpay")) == "1" ? 0 : 1;
+    // The codes held from before say the opposite of the shop's codes: the panel reads the
+    // shop's codes as they are when it decides on the boxes and the ring.
+    AccountData::setConfig(QStringLiteral("IsAlipay"),
+                           config.value(QStringLiteral("IsAlipay")) == "1" ? "0" : "1");
+    AccountData::setConfig(QStringLiteral("IsWXpay"),
+                           config.value(QStringLiteral("IsWXpay")) == "1" ? "0" : "1");
     SaleStatisticForm *p = panel(data, config);
-    QCOMPARE(AppProperty::isOpenAlipay, config.value(QStringLiteral("IsAlipay")) == "1" ? 1 : 0);
+    QCOMPARE(ShopSettings::current().alipay(),
+             config.value(QStringLiteral("IsAlipay")) == "1" ? 1 : 0);
     QCOMPARE(textOf(p, "lblsaleamt"), QStringLiteral("￥220.00"));
     QCOMPARE(textOf(p, "lblsalecount"), QStringLiteral("7"));
     QCOMPARE(textOf(p, "lbltotalamt"), QStringLiteral("￥200.00"));

@@ -14,8 +14,10 @@
 #include "Print/print.h"
 #include "Sale/sale.h"
 #include "ScriptedPrompter.h"
+#include "Session.h"
 #include "SysDataDBHelper.h"
 #include "sale/salepricing.h"
+#include "settings/shopsettings.h"
 #include "systemdatabase.h"
 
 #include <QAbstractItemModel>
@@ -57,11 +59,11 @@ inline QString textOf(QObject *w, const char *name)
 inline void logIn(const QString &edition = QStringLiteral("0"))
 {
     BackOfficeFixture::useDemoSession(false);
-    AppProperty::IsManyStores = edition;
-    AppProperty::userLoginInfo.SOBState = QStringLiteral("1");
-    AppProperty::IsAdmin = true;
-    AppProperty::sobVersion = 1;
-    AppProperty::isFirstLogin = false;
+    ShopSettings::current().setEdition(edition);
+    Session::current().login().SOBState = QStringLiteral("1");
+    Session::current().isAdmin = true;
+    Session::current().sobVersion = 1;
+    Session::current().isFirstLogin = false;
     AppProperty::mykey = AppProperty::defaultKeys();
     QVERIFY(AccountData::fetchIntoMemory());
     QVERIFY(SystemDatabase::ensureFile());
@@ -86,10 +88,10 @@ inline void logInWith(const QString &edition, const QJsonObject &config = shopCo
                       const QString &sobState = QStringLiteral("1"))
 {
     BackOfficeFixture::useDemoSession(false);
-    AppProperty::IsManyStores = edition;
-    AppProperty::userLoginInfo.SOBState = sobState;
-    AppProperty::IsAdmin = true;
-    AppProperty::sobVersion = 1;
+    ShopSettings::current().setEdition(edition);
+    Session::current().login().SOBState = sobState;
+    Session::current().isAdmin = true;
+    Session::current().sobVersion = 1;
     AccountData::setFromSyncData(
         {{QStringLiteral("SysConfig"), config},
          {QStringLiteral("NoCodeProduct"),
@@ -190,7 +192,8 @@ inline void putLines(Sale *sale, const QList<Line> &lines)
         set(Col::BarCode, l.barCode);
         set(Col::ProductName, l.name);
         set(Col::Unit, QStringLiteral("个"));
-        set(Col::Quantity, Common::formatNumberByDigit(l.count, AppProperty::CountPlace));
+        set(Col::Quantity,
+            Common::formatNumberByDigit(l.count, ShopSettings::current().countPlaces()));
         set(Col::Price, Common::formatNumber(l.price));
         set(Col::DiscountRate, QStringLiteral("100.00"));
         set(Col::AfterDiscountPrice, Common::formatNumber(l.price));

@@ -4,14 +4,15 @@
 // screen assume (the same as a bill state's own defaults).
 
 #include "AppProperty.h"
+#include "settings/shopsettings.h"
 
 namespace pricingtest {
 
 inline void defaultFormats()
 {
-    AppProperty::CountPlace = 3;
-    AppProperty::PriceDecimalDigits = 2;
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setCountPlaces(3);
+    ShopSettings::current().setPriceDigits(2);
+    ShopSettings::current().setEdition(QStringLiteral("0"));
 }
 
 } // namespace pricingtest

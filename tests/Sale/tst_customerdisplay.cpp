@@ -22,6 +22,7 @@
 
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
+#include "settings/shopsettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -148,7 +149,7 @@ void TestCustomerDisplay::cleanup()
 {
     tearDown();
     customerdisplay::resetDisplaySettings();
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setEdition(QStringLiteral("0"));
 }
 
 Sale *TestCustomerDisplay::openWith(const QList<QRect> &screens, const QString &edition)

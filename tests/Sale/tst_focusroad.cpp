@@ -15,6 +15,7 @@
 #include "OnlinePay/onlinepayrules.h"
 #include "Report/salereportform.h"
 #include "SaleReturn/salereturncheckout.h"
+#include "Session.h"
 #include "Setting/setupform.h"
 #include "Setting/shortcutsform.h"
 #include "Wizard/newwizardform.h"
@@ -50,7 +51,7 @@ private slots:
         BrowserOpener::setFailing(false);
         BrowserOpener::setRecording(false);
         BrowserOpener::clear();
-        AppProperty::isFirstLogin = false;
+        Session::current().isFirstLogin = false;
         finish();
     }
 
@@ -241,7 +242,7 @@ void TestFocusRoad::failedSaveKeepsTheRefundKeys()
 // it takes the keys (its Esc closes it), and then the scan line.
 void TestFocusRoad::wizardGivesTheKeysToTheShortcutList()
 {
-    AppProperty::isFirstLogin = true;
+    Session::current().isFirstLogin = true;
     open();
     sale->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(sale.get()));

@@ -20,6 +20,7 @@
 #include "Setting/setupform.h"
 #include "Setting/shortcutsform.h"
 
+#include "Session.h"
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
 
@@ -117,15 +118,15 @@ void TestFunctionButtons::initTestCase()
 void TestFunctionButtons::init()
 {
     setUpLoggedInWithPrinter();
-    AppProperty::setPassword(kPassword);
+    Session::current().setPassword(kPassword);
 }
 
 void TestFunctionButtons::cleanup()
 {
     tearDown();
     ScreenInfo::setFake({});
-    AppProperty::IsAdmin = true;
-    AppProperty::UserPerm.clear();
+    Session::current().isAdmin = true;
+    Session::current().perms.clear();
 }
 
 void TestFunctionButtons::click(const char *button)
@@ -190,8 +191,8 @@ void TestFunctionButtons::offlineOnlyTheListAndTheDrawer()
 
 void TestFunctionButtons::shiftRefusedWithLinesBeforeTheRight()
 {
-    AppProperty::IsAdmin = false;
-    AppProperty::UserPerm = QStringList();
+    Session::current().isAdmin = false;
+    Session::current().perms = QStringList();
     open();
     putLines(sale.get(), {{QStringLiteral("P0009"), QStringLiteral("6901273020013"),
                            QStringLiteral("白猫洗洁精1.5kg"), 12.8, 1}});
@@ -225,13 +226,13 @@ void TestFunctionButtons::withoutTheRight()
 {
     QFETCH(QString, button);
     QFETCH(QString, right);
-    AppProperty::IsAdmin = false;
+    Session::current().isAdmin = false;
     QStringList rights{QStringLiteral("Sale"),        QStringLiteral("SaleReturn"),
                        QStringLiteral("QuerySale"),   QStringLiteral("QueryProduct"),
                        QStringLiteral("AddClient"),   QStringLiteral("GoodsConfirm"),
                        QStringLiteral("BillDiscount")};
     rights.removeAll(right);
-    AppProperty::UserPerm = rights;
+    Session::current().perms = rights;
     open();
     child<QLineEdit>(sale.get(), "scanClient")->setFocus();
     click(button.toLatin1().constData());

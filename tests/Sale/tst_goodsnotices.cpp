@@ -9,6 +9,8 @@
 #include "GoodsNotice/goodsnotices.h"
 #include "GoodsNotice/goodsnoticestyle.h"
 #include "Widgets/nonoticedataform.h"
+#include "Session.h"
+#include "settings/shopsettings.h"
 
 #include <QHeaderView>
 #include <QListWidget>
@@ -122,7 +124,7 @@ void TestGoodsNotices::init()
 void TestGoodsNotices::cleanup()
 {
     tearDown();
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setEdition(QStringLiteral("0"));
     AppProperty::maxMinValue = 0;
 }
 
@@ -168,14 +170,14 @@ void TestGoodsNotices::opensFromTheButton()
     QCOMPARE(body.value(QStringLiteral("Page")), QJsonValue(1));
     QCOMPARE(body.value(QStringLiteral("rp")), QJsonValue(8));
     QCOMPARE(body.value(QStringLiteral("ContactId")).toString(),
-             AppProperty::userLoginInfo.ContactId);
-    QCOMPARE(body.value(QStringLiteral("SOBId")).toString(), AppProperty::userLoginInfo.SOBId);
+             Session::current().login().ContactId);
+    QCOMPARE(body.value(QStringLiteral("SOBId")).toString(), Session::current().login().SOBId);
 }
 
 void TestGoodsNotices::refusedWithoutThePermission()
 {
-    AppProperty::IsAdmin = false;
-    AppProperty::UserPerm = QStringList{QStringLiteral("Sale")};
+    Session::current().isAdmin = false;
+    Session::current().perms = QStringList{QStringLiteral("Sale")};
     open();
     QTest::mouseClick(child<QPushButton>(sale.get(), "goodsNotice"), Qt::LeftButton);
     QVERIFY(!AppProperty::GoodsNotice);
@@ -184,7 +186,7 @@ void TestGoodsNotices::refusedWithoutThePermission()
     QVERIFY(fx->office().requests(kList).isEmpty());
 
     // Offline nothing happens at all.
-    AppProperty::IsAdmin = true;
+    Session::current().isAdmin = true;
     prompter->clear();
     HttpClient::setForcedConnection(0);
     QTest::mouseClick(child<QPushButton>(sale.get(), "goodsNotice"), Qt::LeftButton);
@@ -341,7 +343,7 @@ void TestGoodsNotices::rowsAndDetail()
 void TestGoodsNotices::detailOfTheSeed()
 {
     for (const QString &edition : {QStringLiteral("0"), QStringLiteral("1")}) {
-        AppProperty::IsManyStores = edition;
+        ShopSettings::current().setEdition(edition);
         sale.reset();
         GoodsNotices *w = openNotices();
         QVERIFY(w);
@@ -440,7 +442,7 @@ void TestGoodsNotices::confirmation()
     QCOMPARE(body.value(QStringLiteral("BusiId")).toString(), busiId);
     QCOMPARE(body.value(QStringLiteral("BusiType")).toString(), type);
     QCOMPARE(body.value(QStringLiteral("ContactId")).toString(),
-             AppProperty::userLoginInfo.ContactId);
+             Session::current().login().ContactId);
     QCOMPARE(fx->office().requests(kList).size(), lists + 1);
     QCOMPARE(textOf(w, "noticecountlbl"), QStringLiteral("9"));
     for (int i = 0; i < list->count(); ++i)
@@ -603,7 +605,7 @@ void TestGoodsNotices::missingStyleSheet()
     QVERIFY(GoodsNoticeStyle::read(QStringLiteral(":/free/resource/freeres/none.qss")).isEmpty());
     QVERIFY(prompter->records().isEmpty());
     for (const QString &edition : {QStringLiteral("0"), QStringLiteral("1")}) {
-        AppProperty::IsManyStores = edition;
+        ShopSettings::current().setEdition(edition);
         for (auto sheet : {GoodsNoticeStyle::Window, GoodsNoticeStyle::Row})
             QVERIFY(!GoodsNoticeStyle::sheet(sheet).isEmpty());
     }

@@ -8,7 +8,9 @@
 #include "GoodsNotice/goodsnotices.h"
 #include "GoodsNotice/goodsnoticetip.h"
 #include "Sale/LockScreen.h"
+#include "Session.h"
 #include "os/ScreenInfo.h"
+#include "settings/shopsettings.h"
 
 #include <QSignalSpy>
 
@@ -80,7 +82,7 @@ void TestGoodsNoticeTip::init()
 {
     setUp();
     logIn();
-    AppProperty::isAlreadySys = false;
+    Session::current().isSynced = false;
     AppProperty::maxMinValue = 0;
     AppProperty::HasGoodsNoticeTip = false;
 }
@@ -91,8 +93,8 @@ void TestGoodsNoticeTip::cleanup()
     tearDown();
     flushDeletes();
     QVERIFY(!AppProperty::HasGoodsNoticeTip);
-    AppProperty::isAlreadySys = false;
-    AppProperty::IsManyStores = QStringLiteral("0");
+    Session::current().isSynced = false;
+    ShopSettings::current().setEdition(QStringLiteral("0"));
     ScreenInfo::setFake({});
 }
 
@@ -136,7 +138,7 @@ void TestGoodsNoticeTip::shot(const QString &name)
 void TestGoodsNoticeTip::firstPollOfTheScreen()
 {
     // With the goods-confirm right and the data synchronised the screen asks at once.
-    AppProperty::isAlreadySys = true;
+    Session::current().isSynced = true;
     fx->office().setReply(kPoll, pollReply(0, 5));
     openActive();
     QTRY_COMPARE(fx->office().requests(kPoll).size(), 1);
@@ -145,8 +147,8 @@ void TestGoodsNoticeTip::firstPollOfTheScreen()
                                        QStringLiteral("SOBId")}));
     QCOMPARE(body.value(QStringLiteral("LastDateTime")), QJsonValue(QString()));
     QCOMPARE(body.value(QStringLiteral("ContactId")).toString(),
-             AppProperty::userLoginInfo.ContactId);
-    QCOMPARE(body.value(QStringLiteral("SOBId")).toString(), AppProperty::userLoginInfo.SOBId);
+             Session::current().login().ContactId);
+    QCOMPARE(body.value(QStringLiteral("SOBId")).toString(), Session::current().login().SOBId);
     auto *badge = child<QLabel>(sale.get(), "lblnoticecount");
     QTRY_VERIFY(badge->isVisible());
     QCOMPARE(badge->text(), QStringLiteral("5"));
@@ -484,7 +486,7 @@ void TestGoodsNoticeTip::followsMaximising()
 void TestGoodsNoticeTip::roadFromTheBackOffice()
 {
     // The seed holds ten waiting notices of which two were never announced.
-    AppProperty::isAlreadySys = true;
+    Session::current().isSynced = true;
     openActive();
     QTRY_VERIFY(tip());
     GoodsNoticeTip *t = tip();

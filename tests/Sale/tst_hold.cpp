@@ -8,6 +8,7 @@
 #include "ScriptedPrompter.h"
 
 #include "HttpClient.h"
+#include "Session.h"
 #include "StringUtil.h"
 #include "os/Restart.h"
 
@@ -63,7 +64,7 @@ QList<QJsonObject> couponRows()
     for (const auto &row :
          db.query(QStringLiteral("select content from z_ProductState where ID = ? "
                                  "and name = 'TicketList' order by rowid"),
-                  {AppProperty::userLoginInfo.UserId}))
+                  {Session::current().login().UserId}))
         out << StringUtil::QStringToQJson(row.value(QStringLiteral("content")));
     return out;
 }
@@ -73,7 +74,7 @@ QString heldIdRow()
     SysDataDBHelper db;
     const auto rows =
         db.query(QStringLiteral("select content from z_ProductState where ID = ? and name = ?"),
-                 {AppProperty::userLoginInfo.UserId, QStringLiteral("HangUpSaleId")});
+                 {Session::current().login().UserId, QStringLiteral("HangUpSaleId")});
     return rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("content"));
 }
 
@@ -192,9 +193,9 @@ void TestHold::holdThenTakeBackIntoAnEmptyScreen()
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleHangUp")).size(), 1);
     const QJsonObject body = fx->office().lastRequest(QStringLiteral("Sale/AddSaleHangUp")).json;
     QCOMPARE(body.value(QStringLiteral("ContactId")).toString(),
-             AppProperty::userLoginInfo.ContactId);
+             Session::current().login().ContactId);
     QCOMPARE(body.value(QStringLiteral("DeviceId")).toString(),
-             AppProperty::userLoginInfo.DeviceId);
+             Session::current().login().DeviceId);
     QCOMPARE(body.value(QStringLiteral("ProductList")).toArray().size(), 2);
     QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0004+P0009")});
 
@@ -482,8 +483,8 @@ void TestHold::refusals()
     if (withLines)
         putLines(sale.get(), kBillA);
     if (!permitted) {
-        AppProperty::IsAdmin = false;
-        AppProperty::UserPerm.clear();
+        Session::current().isAdmin = false;
+        Session::current().perms.clear();
     }
     press(key);
     QCOMPARE(prompter->last().text, banner);

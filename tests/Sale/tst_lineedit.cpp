@@ -11,9 +11,11 @@
 #include "Sale/sale.h"
 #include "Lines/saleeditproduct.h"
 #include "ScriptedPrompter.h"
+#include "Session.h"
 #include "os/Restart.h"
 #include "sale/salepricing.h"
 #include "salewindow.h"
+#include "settings/shopsettings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -62,7 +64,7 @@ void TestLineEdit::initTestCase()
 void TestLineEdit::init()
 {
     setUp();
-    AppProperty::CountPlace = 2;
+    ShopSettings::current().setCountPlaces(2);
     salewindow::logInWith(QStringLiteral("0"),
                           salewindow::shopConfig(
                               {{QStringLiteral("IsAllowNegativeInventory"), QStringLiteral("0")}}));
@@ -71,9 +73,9 @@ void TestLineEdit::init()
 void TestLineEdit::cleanup()
 {
     tearDown();
-    AppProperty::CountPlace = 3;
-    AppProperty::IsAdmin = false;
-    AppProperty::UserPerm.clear();
+    ShopSettings::current().setCountPlaces(3);
+    Session::current().isAdmin = false;
+    Session::current().perms.clear();
 }
 
 void TestLineEdit::clickCell(int row, int column)
@@ -139,10 +141,10 @@ void TestLineEdit::editorStartsOnTheClickedField()
     QFETCH(bool, allowDiscount);
     QFETCH(int, column);
     QFETCH(QString, field);
-    AppProperty::IsAdmin = false;
-    AppProperty::UserPerm = priceRight
-                                ? QStringList{AppProperty::ModProductPrice, AppProperty::Sale}
-                                : QStringList{AppProperty::Sale};
+    Session::current().isAdmin = false;
+    Session::current().perms =
+        priceRight ? QStringList{Session::Perm::ModProductPrice, Session::Perm::Sale}
+                   : QStringList{Session::Perm::Sale};
     Sale *w = open();
     addLine(product(QStringLiteral("A"), {{QStringLiteral("IsAllowDiscount"), allowDiscount}}));
     clickCell(0, column);

@@ -5,6 +5,7 @@
 
 #include "AppProperty.h"
 #include "Lines/saleeditproduct.h"
+#include "settings/shopsettings.h"
 
 #include <QtTest>
 
@@ -15,7 +16,7 @@ class TestLinePricing : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { AppProperty::CountPlace = 3; }
+    void init() { ShopSettings::current().setCountPlaces(3); }
 
     void linePricedAlikeOnEveryRoad_data();
     void linePricedAlikeOnEveryRoad();
@@ -66,7 +67,7 @@ void TestLinePricing::linePricedAlikeOnEveryRoad()
     QFETCH(QString, after);
     QFETCH(QString, rate);
     QFETCH(QString, amount);
-    AppProperty::CountPlace = 2;
+    ShopSettings::current().setCountPlaces(2);
     const QString countText = Decimal::round(count, 2);
     using Field = SaleEditRules::Field;
     const Field field = byRate ? Field::Discount : Field::AfterDiscountPrice;

@@ -6,6 +6,7 @@
 #include "Shell/AppResources.h"
 #include "CoveredWindowFixture.h"
 #include "Sale/LockScreen.h"
+#include "Session.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -52,8 +53,8 @@ void TestLockScreen::initTestCase()
 
 void TestLockScreen::init()
 {
-    AppProperty::clearSession();
-    AppProperty::setPassword(kPassword);
+    Session::current().reset();
+    Session::current().setPassword(kPassword);
     QVERIFY(setUpCoveredWindow());
     setUpKeyboard();
 }
@@ -61,7 +62,7 @@ void TestLockScreen::init()
 void TestLockScreen::cleanup()
 {
     tearDownCoveredWindow();
-    AppProperty::clearSession();
+    Session::current().reset();
 }
 
 LockScreen *TestLockScreen::lock()
@@ -166,8 +167,8 @@ void TestLockScreen::unlocking()
 
 void TestLockScreen::demoUserUnlocksDirectly()
 {
-    AppProperty::isDemoUser = true;
-    AppProperty::setPassword(QString());
+    Session::current().isDemoUser = true;
+    Session::current().setPassword(QString());
     QPointer<LockScreen> cover = lock();
     auto *field = child<QLineEdit>(cover, "lockPassword");
     QVERIFY(field->isReadOnly());
@@ -204,7 +205,7 @@ void TestLockScreen::keyboardSurvivesTheCover()
 {
     QFETCH(bool, demo);
     QFETCH(bool, windowGoes);
-    AppProperty::isDemoUser = demo;
+    Session::current().isDemoUser = demo;
 
     QPointer<LockScreen> cover = lock();
     auto *showButton = child<QPushButton>(cover, "showKeyBoard");

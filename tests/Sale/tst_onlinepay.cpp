@@ -12,6 +12,7 @@
 
 #include "ActionURL.h"
 #include "Logics.h"
+#include "Session.h"
 #include "clock.h"
 #include "os/BrowserOpener.h"
 
@@ -175,7 +176,7 @@ QString TestOnlinePay::remembered() const
     SysDataDBHelper db;
     const auto rows = db.query(
         QStringLiteral("select value from z_ProductState where ID = ? and name = ?"),
-        {AppProperty::userLoginInfo.getUserId(), QStringLiteral("isrememberonlinepaytype")});
+        {Session::current().login().getUserId(), QStringLiteral("isrememberonlinepaytype")});
     return rows.isEmpty() ? QStringLiteral("none") : rows.first().value(QStringLiteral("value"));
 }
 
@@ -262,8 +263,8 @@ void TestOnlinePay::emptyPayCodeIsSentAndRefused()
         fx->office().lastRequest(QStringLiteral("OnlinePay/alipayBarcode")).json;
     QCOMPARE(body.value(QStringLiteral("dynamic_id")), QJsonValue(QString()));
     QCOMPARE(body.value(QStringLiteral("money")).toDouble(), 20.0);
-    QCOMPARE(body.value(QStringLiteral("key")).toString(), AppProperty::payKey);
-    QVERIFY(!AppProperty::payKey.isEmpty());
+    QCOMPARE(body.value(QStringLiteral("key")).toString(), Session::current().payKey);
+    QVERIFY(!Session::current().payKey.isEmpty());
     QCOMPARE(overSpy->size(), 0);
 }
 
@@ -325,12 +326,12 @@ void TestOnlinePay::keyInEveryRequestNeverInTheLog()
         if (!r.action.startsWith(QLatin1String("OnlinePay/")))
             continue;
         ++sent;
-        QCOMPARE(r.json.value(QStringLiteral("key")).toString(), AppProperty::payKey);
+        QCOMPARE(r.json.value(QStringLiteral("key")).toString(), Session::current().payKey);
     }
     QCOMPARE(sent, 3); // the QR order, one query, the cancel
     QVERIFY(!lines.isEmpty());
     for (const QString &line : lines)
-        QVERIFY2(!line.contains(AppProperty::payKey), qPrintable(line));
+        QVERIFY2(!line.contains(Session::current().payKey), qPrintable(line));
 
     // Another key opens nothing.
     OnlinePayLogic logic;
@@ -849,11 +850,11 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 void TestOnlinePay::fixedOfflineShowsStoredPicture()
 {
-    const QString stored = temp() + QLatin1Char('/') + AppProperty::userLoginInfo.getContactId() +
+    const QString stored = temp() + QLatin1Char('/') + Session::current().login().getContactId() +
                            QStringLiteral("_defaultpay.png");
     writeFile(stored, pngOf(Qt::red, 20));
     HttpClient::setForcedConnection(0);
-    QVERIFY(!AppProperty::userLoginInfo.getQRCodeUrl().isEmpty());
+    QVERIFY(!Session::current().login().getQRCodeUrl().isEmpty());
     auto *form = new NoBindScanCodePayForm(Money::fromFen(3650), opener.get());
     form->show();
     QCOMPARE(textOf(form, "lblPayAmt"), QStringLiteral("36.50"));
@@ -866,7 +867,7 @@ void TestOnlinePay::fixedOfflineShowsStoredPicture()
 
 void TestOnlinePay::fixedOnlineDownloadsAnew()
 {
-    const QString stored = temp() + QLatin1Char('/') + AppProperty::userLoginInfo.getContactId() +
+    const QString stored = temp() + QLatin1Char('/') + Session::current().login().getContactId() +
                            QStringLiteral("_defaultpay.png");
     writeFile(stored, pngOf(Qt::red, 20));
     auto *form = new NoBindScanCodePayForm(Money::fromFen(700), opener.get());

@@ -14,7 +14,9 @@
 #include "os/Restart.h"
 
 #include "LogLines.h"
+#include "Session.h"
 #include "clock.h"
+#include "settings/shopsettings.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -207,7 +209,7 @@ QString TestOnlinePayRoad::remembered() const
     SysDataDBHelper db;
     const auto rows = db.query(
         QStringLiteral("select value from z_ProductState where ID = ? and name = ?"),
-        {AppProperty::userLoginInfo.getUserId(), QStringLiteral("isrememberonlinepaytype")});
+        {Session::current().login().getUserId(), QStringLiteral("isrememberonlinepaytype")});
     return rows.isEmpty() ? QStringLiteral("none") : rows.first().value(QStringLiteral("value"));
 }
 
@@ -216,7 +218,7 @@ void TestOnlinePayRoad::remember(int way)
     SysDataDBHelper db;
     QVERIFY(db.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
                                      "values (?, ?, ?, ?)"),
-                      {AppProperty::userLoginInfo.getUserId(),
+                      {Session::current().login().getUserId(),
                        QStringLiteral("isrememberonlinepaytype"), way, QString()}));
 }
 
@@ -429,7 +431,7 @@ void TestOnlinePayRoad::refusedSaveAfterPaymentNeverPaysTwice()
     SysDataDBHelper db;
     QVERIFY(db.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
                                      "values (?, ?, ?, ?)"),
-                      {AppProperty::userLoginInfo.getUserId(),
+                      {Session::current().login().getUserId(),
                        QStringLiteral("isrememberonlinepaytype"), 2, QString()}));
     fx->office().setReply(QStringLiteral("Sale/AddSale"),
                           QJsonObject{{QStringLiteral("IsSuccess"), false},
@@ -490,7 +492,7 @@ void TestOnlinePayRoad::cancelFailingOnAPaidOrderSavesTheSale()
     SysDataDBHelper db;
     QVERIFY(db.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
                                      "values (?, ?, ?, ?)"),
-                      {AppProperty::userLoginInfo.getUserId(),
+                      {Session::current().login().getUserId(),
                        QStringLiteral("isrememberonlinepaytype"), 1, QString()}));
     open();
     // An amount ending in 99 fen: the queries never pay it by themselves.
@@ -789,7 +791,7 @@ void TestOnlinePayRoad::lookOfTheWindows_data()
 void TestOnlinePayRoad::lookOfTheWindows()
 {
     QFETCH(QString, edition);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     open();
     putLines(sale.get(), kBill);
     const QString shots = qEnvironmentVariable("SHOTS_DIR");

@@ -8,6 +8,8 @@
 #include "BackOfficeFixture.h"
 #include "HttpClient.h"
 #include "Lines/elescale_rules.h"
+#include "Session.h"
+#include "settings/shopsettings.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -20,8 +22,8 @@ namespace {
 
 QJsonObject withSession(QJsonObject body)
 {
-    body.insert("ContactId", AppProperty::userLoginInfo.getContactId());
-    body.insert("SOBId", AppProperty::userLoginInfo.getSobId());
+    body.insert("ContactId", Session::current().login().getContactId());
+    body.insert("SOBId", Session::current().login().getSobId());
     return body;
 }
 
@@ -196,9 +198,9 @@ void TestPricingSeed::detergentsAndSoap()
 
 void TestPricingSeed::weighedTomatoesFromALabel()
 {
-    AppProperty::ScaleNO = QStringLiteral("20");
-    AppProperty::RuleCode = QStringLiteral("EEEEE");
-    AppProperty::AmtPlace = 2;
+    ShopSettings::current().setScaleFlags(QStringLiteral("20"));
+    ShopSettings::current().setScaleRule(QStringLiteral("EEEEE"));
+    ShopSettings::current().setScaleAmountPlaces(2);
     // 11.20 of tomatoes at 5.60 a kilogram, 85 % for a limited time.
     const ScaleLabel label = ScaleLabels::parse(QStringLiteral("2010004011203"));
     QVERIFY(label.isScaleProduct);

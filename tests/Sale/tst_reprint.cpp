@@ -10,7 +10,9 @@
 #include "Checkout/checkout.h"
 #include "Print/lastsalereceipt.h"
 
+#include "Session.h"
 #include "os/Restart.h"
+#include "settings/shopsettings.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -143,7 +145,7 @@ void TestReprint::init()
 void TestReprint::cleanup()
 {
     tearDown();
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setEdition(QStringLiteral("0"));
 }
 
 void TestReprint::pressF12()
@@ -182,7 +184,7 @@ void TestReprint::noSaleSinceTheShiftBegan()
 
     const QJsonObject request =
         fx->office().lastRequest(QStringLiteral("Sale/QueryLastSaleDetail")).json;
-    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    const UserLoginInfo &user = Session::current().login();
     QCOMPARE(request.value(QStringLiteral("UserId")).toString(), user.UserId);
     QCOMPARE(request.value(QStringLiteral("DeviceId")).toString(), user.DeviceId);
     QCOMPARE(request.value(QStringLiteral("ContactId")).toString(), user.ContactId);
@@ -227,8 +229,8 @@ void TestReprint::theSaleJustMadeComesBack()
     QCOMPARE(job.value(QStringLiteral("BankAmt")).toDouble(), 20.0);
     QCOMPARE(job.value(QStringLiteral("CashAmt")).toDouble(), 7.8);
     QCOMPARE(job.value(QStringLiteral("ProductList")).toArray().size(), 2);
-    QCOMPARE(job.value(QStringLiteral("UserId")).toString(), AppProperty::userLoginInfo.UserId);
-    QCOMPARE(job.value(QStringLiteral("DeviceId")).toString(), AppProperty::userLoginInfo.DeviceId);
+    QCOMPARE(job.value(QStringLiteral("UserId")).toString(), Session::current().login().UserId);
+    QCOMPARE(job.value(QStringLiteral("DeviceId")).toString(), Session::current().login().DeviceId);
     QVERIFY(!job.value(QStringLiteral("PrintSet")).toObject().isEmpty());
     QCOMPARE(job.value(QStringLiteral("IsFraction")).toInt(), 1);
     // A guest's sale: neither balance nor arrears.

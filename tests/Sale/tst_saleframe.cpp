@@ -11,9 +11,11 @@
 #include "Widgets/tablemodelfactory.h"
 #include "Sale/sale.h"
 #include "ScriptedPrompter.h"
+#include "Session.h"
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
 #include "salewindow.h"
+#include "settings/shopsettings.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -93,9 +95,9 @@ void TestSaleFrame::cleanup()
         delete AppProperty::KeyBoard.data();
     }
     ScreenInfo::setFake({});
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setEdition(QStringLiteral("0"));
     AppProperty::maxMinValue = 0;
-    AppProperty::PriceDecimalDigits = 2;
+    ShopSettings::current().setPriceDigits(2);
 }
 
 void TestSaleFrame::restingState_data()
@@ -455,7 +457,7 @@ void TestSaleFrame::merchantName()
     QFETCH(QString, name);
     QFETCH(QString, shown);
     logIn(QStringLiteral("0"));
-    AppProperty::userLoginInfo.ContactName = name;
+    Session::current().login().ContactName = name;
     Sale *w = open();
     QCOMPARE(child<QPushButton>(w, "pbCompanyName")->text(), shown);
 }

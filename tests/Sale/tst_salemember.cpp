@@ -18,6 +18,7 @@
 #include "os/Restart.h"
 #include "sale/salepricing.h"
 #include "salewindow.h"
+#include "settings/shopsettings.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -125,16 +126,16 @@ void TestSaleMember::initTestCase()
 void TestSaleMember::init()
 {
     setUp();
-    AppProperty::CountPlace = 2;
-    AppProperty::isOpenMicro = false;
+    ShopSettings::current().setCountPlaces(2);
+    ShopSettings::current().setMicroPayOn(false);
 }
 
 void TestSaleMember::cleanup()
 {
     tearDown();
-    AppProperty::IsManyStores = QStringLiteral("0");
-    AppProperty::CountPlace = 3;
-    AppProperty::isOpenMicro = false;
+    ShopSettings::current().setEdition(QStringLiteral("0"));
+    ShopSettings::current().setCountPlaces(3);
+    ShopSettings::current().setMicroPayOn(false);
 }
 
 void TestSaleMember::addBill()
@@ -409,7 +410,7 @@ void TestSaleMember::severalHitsOpenThePicker()
 void TestSaleMember::birthdayWeChatAndBalance()
 {
     logIn(QStringLiteral("0"));
-    AppProperty::isOpenMicro = true;
+    ShopSettings::current().setMicroPayOn(true);
     Sale *w = open();
     bindByEnter(QStringLiteral("13800138001")); // 张伟's phone: birthday today, WeChat
     QCOMPARE(w->clientId, QStringLiteral("C0001"));
@@ -430,7 +431,7 @@ void TestSaleMember::birthdayWeChatAndBalance()
     QVERIFY(!child<QLabel>(w, "lbl_weixin")->isVisible());
 
     // WeChat marks only while the shop has WeChat members switched on.
-    AppProperty::isOpenMicro = false;
+    ShopSettings::current().setMicroPayOn(false);
     fx->office().clearOverrides();
     bindByEnter(QStringLiteral("8001"));
     QVERIFY(!child<QLabel>(w, "lbl_weixin")->isVisible());

@@ -10,6 +10,7 @@
 #include "Wizard/newwizardform.h"
 
 #include "HttpClient.h"
+#include "Session.h"
 #include "os/Restart.h"
 
 #include <QAction>
@@ -66,7 +67,7 @@ void TestSaleOverlays::init()
     prompter = std::make_unique<ScriptedPrompter>();
     HttpClient::setForcedConnection(1);
     logIn();
-    AppProperty::setPassword(kPassword);
+    Session::current().setPassword(kPassword);
 }
 
 void TestSaleOverlays::cleanup()

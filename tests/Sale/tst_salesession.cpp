@@ -10,12 +10,14 @@
 #include "Shell/LoginForm.h"
 #include "Sale/sale.h"
 #include "ScriptedPrompter.h"
+#include "Session.h"
 #include "Shift/usershift.h"
 #include "Sale/SobStateAlert.h"
 #include "SysDataDBHelper.h"
 #include "clock.h"
 #include "Wizard/newwizardform.h"
 #include "os/Restart.h"
+#include "settings/shopsettings.h"
 #include "systemdatabase.h"
 
 #include <QDir>
@@ -72,10 +74,10 @@ void logIn(const QString &sobState = QStringLiteral("1"), bool demo = false,
                {QStringLiteral("PriceDecimalDigits"), QStringLiteral("2")}})
 {
     BackOfficeFixture::useDemoSession(demo);
-    AppProperty::userLoginInfo.SOBState = sobState;
-    AppProperty::IsAdmin = false;
-    AppProperty::UserPerm = perms;
-    AppProperty::sobVersion = 1;
+    Session::current().login().SOBState = sobState;
+    Session::current().isAdmin = false;
+    Session::current().perms = perms;
+    Session::current().sobVersion = 1;
     giveAccountData(config);
 }
 
@@ -106,7 +108,7 @@ void rememberLastLogin()
     SysDataDBHelper db;
     QVERIFY(db.exeSQL(QStringLiteral("insert into sys_local_user (contactid, login_name, isroot, "
                                      "is_last_login) values (?, ?, 1, 1)"),
-                      {AppProperty::userLoginInfo.ContactId, QStringLiteral("demo@shop.local")}));
+                      {Session::current().login().ContactId, QStringLiteral("demo@shop.local")}));
 }
 
 int lastLogins()
@@ -198,11 +200,11 @@ void TestSaleSession::init()
 void TestSaleSession::cleanup()
 {
     sale.reset();
-    AppProperty::IsManyStores = QStringLiteral("0");
-    AppProperty::PriceDecimalDigits = 2;
+    ShopSettings::current().setEdition(QStringLiteral("0"));
+    ShopSettings::current().setPriceDigits(2);
     AppProperty::defaultOpenNumberKeyBpard = 0;
-    AppProperty::isAlreadySys = false;
-    AppProperty::isFirstLogin = false;
+    Session::current().isSynced = false;
+    Session::current().isFirstLogin = false;
     prompter.reset();
     fx.reset();
 }
@@ -230,7 +232,7 @@ void TestSaleSession::shiftStart()
     QFETCH(bool, demo);
     QFETCH(int, requests);
     logIn(QStringLiteral("1"), demo);
-    AppProperty::isLoginType = loginType;
+    Session::current().loginType = loginType;
     Sale *w = open();
     QTRY_VERIFY(!w->isShiftStarting);
     const auto sent = fx->office().requests(QStringLiteral("Sale/StartUserShiftInfo"));
@@ -238,7 +240,7 @@ void TestSaleSession::shiftStart()
     if (!requests)
         return;
     const QJsonObject body = sent.first().json;
-    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    const UserLoginInfo &user = Session::current().login();
     QCOMPARE(body.value(QStringLiteral("UserId")).toString(), user.UserId);
     QCOMPARE(body.value(QStringLiteral("DeviceId")).toString(), user.DeviceId);
     QCOMPARE(body.value(QStringLiteral("ContactId")).toString(), user.ContactId);
@@ -269,9 +271,9 @@ void TestSaleSession::priceDecimals()
     if (!code.isNull())
         config.insert(QStringLiteral("PriceDecimalDigits"), code);
     logIn(QStringLiteral("1"), false, {QStringLiteral("Sale")}, config);
-    AppProperty::PriceDecimalDigits = 4; // left over from an earlier session
+    ShopSettings::current().setPriceDigits(4); // left over from an earlier session
     Sale *w = open();
-    QCOMPARE(AppProperty::PriceDecimalDigits, digits);
+    QCOMPARE(ShopSettings::current().priceDigits(), digits);
     QCOMPARE(child<QLineEdit>(w, "fareceAmt")->text(), receivable);
 }
 
@@ -279,20 +281,20 @@ void TestSaleSession::priceDecimalsRefresh()
 {
     logIn();
     Sale *w = open();
-    QCOMPARE(AppProperty::PriceDecimalDigits, 2);
+    QCOMPARE(ShopSettings::current().priceDigits(), 2);
 
     AccountData::setConfig(QStringLiteral("PriceDecimalDigits"), QStringLiteral("3"));
     HttpClient::setForcedConnection(0);
     w->timerDown();
-    QCOMPARE(AppProperty::PriceDecimalDigits, 2); // offline: not refreshed
+    QCOMPARE(ShopSettings::current().priceDigits(), 2); // offline: not refreshed
     HttpClient::setForcedConnection(1);
     w->timerDown();
-    QCOMPARE(AppProperty::PriceDecimalDigits, 3);
+    QCOMPARE(ShopSettings::current().priceDigits(), 3);
 
     // a code that disappears falls back to two decimals, not to none
     AccountData::setConfig(QStringLiteral("PriceDecimalDigits"), QString());
     w->timerDown();
-    QCOMPARE(AppProperty::PriceDecimalDigits, 2);
+    QCOMPARE(ShopSettings::current().priceDigits(), 2);
     QVERIFY(!w->isQueryingNoticeTip);
 }
 
@@ -329,14 +331,13 @@ void TestSaleSession::otherConfigurationCodes()
            {QStringLiteral("IsAlipay"), QStringLiteral("1")},
            {QStringLiteral("IsWXpay"), QStringLiteral("0")},
            {QStringLiteral("AlipayType"), QStringLiteral("2")}});
-    AppProperty::isOpenWeChatPay = 1;
     Sale *w = open();
     QCOMPARE(w->pointRule, 12.5);
     QCOMPARE(w->isAllowMemberFold, 1);
     QCOMPARE(w->isAllowNegativeInventory, 1);
-    QCOMPARE(AppProperty::isOpenAlipay, 1);
-    QCOMPARE(AppProperty::isOpenWeChatPay, 0);
-    QCOMPARE(AppProperty::contactAlipayType, 2);
+    QCOMPARE(ShopSettings::current().alipay(), 1);
+    QCOMPARE(ShopSettings::current().weChatPay(), 0);
+    QCOMPARE(ShopSettings::current().alipayType(), 2);
     QCOMPARE(w->clientDiscountRate, Rate::fromPercent(100.0));
     QCOMPARE(w->billDiscountType, 0);
     QCOMPARE(w->saleRowCount, 0);
@@ -382,7 +383,7 @@ void TestSaleSession::accountBookState()
     prompter->clear();
 
     checkSobState(w);
-    QCOMPARE(AppProperty::userLoginInfo.SOBState, rememberedAfter);
+    QCOMPARE(Session::current().login().SOBState, rememberedAfter);
     QCOMPARE(prompter->texts(Prompter::Banner),
              banner.isEmpty() ? QStringList() : QStringList{banner});
     QCOMPARE(child<QLineEdit>(w, "scanBarcode")->isEnabled(), enabled);
@@ -399,7 +400,7 @@ void TestSaleSession::accountBookState()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().json.value(QStringLiteral("APPid")).toString(), AppProperty::APPid);
     QCOMPARE(sent.first().json.value(QStringLiteral("SOBId")).toString(),
-             AppProperty::userLoginInfo.SOBId);
+             Session::current().login().SOBId);
 }
 
 void TestSaleSession::stockTakingThenOpen()
@@ -419,7 +420,7 @@ void TestSaleSession::stockTakingThenOpen()
     QVERIFY(prompter->saw(kCountEnded));
     QCOMPARE(prompter->last().severity, 1);
     QVERIFY(!prompter->saw(kOpened));
-    QCOMPARE(AppProperty::userLoginInfo.SOBState, QStringLiteral("1"));
+    QCOMPARE(Session::current().login().SOBState, QStringLiteral("1"));
     for (const char *name : {"scanBarcode", "noCodeCash", "scanClient", "discountRateOrAmt"})
         QVERIFY2(child<QLineEdit>(w, name)->isEnabled(), name);
     for (const char *name : {"saleReturn", "guaDan", "quDan", "userShift", "printLast"})
@@ -464,7 +465,7 @@ void TestSaleSession::accountBookCheckFailures()
     fx->office().setGarbage(QStringLiteral("Common/GetSobState"));
     checkSobState(w);
     QVERIFY(prompter->records().isEmpty());
-    QCOMPARE(AppProperty::userLoginInfo.SOBState, QStringLiteral("1"));
+    QCOMPARE(Session::current().login().SOBState, QStringLiteral("1"));
     QVERIFY(!w->findChild<SobStateAlert *>());
 }
 
@@ -570,7 +571,7 @@ void TestSaleSession::stalledServerFreezesNothing()
         fx->office().setLateReply(QLatin1String(action), 4000);
     HttpClient::setTimeoutMs(1500);
     logIn();
-    AppProperty::isLoginType = 2;
+    Session::current().loginType = 2;
     Sale *w = open();
     // The window is up while its shift start still waits for the server.
     QVERIFY(w->isShiftStarting);
@@ -604,7 +605,7 @@ void TestSaleSession::stalledServerFreezesNothing()
     QCOMPARE(sobChecks->load(), 1);
     // A check that got no answer is only logged.
     QVERIFY(prompter->texts(Prompter::Banner).isEmpty());
-    QCOMPARE(AppProperty::userLoginInfo.SOBState, QStringLiteral("1"));
+    QCOMPARE(Session::current().login().SOBState, QStringLiteral("1"));
 }
 
 void TestSaleSession::timers_data()
@@ -632,8 +633,8 @@ void TestSaleSession::timers()
     if (goodsConfirm)
         perms << QStringLiteral("GoodsConfirm");
     logIn(QStringLiteral("1"), false, perms);
-    AppProperty::IsManyStores = edition;
-    AppProperty::isAlreadySys = synchronised;
+    ShopSettings::current().setEdition(edition);
+    Session::current().isSynced = synchronised;
     Clock::Delays real(Clock::Delays::Real); // the intervals the till runs with
     Sale *w = open();
 
@@ -715,7 +716,7 @@ void TestSaleSession::noCodeProduct()
     QFETCH(int, tagAfter);
     logIn();
     rememberLastLogin();
-    const QString contactId = AppProperty::userLoginInfo.ContactId;
+    const QString contactId = Session::current().login().ContactId;
     // the account's database file that a restart would delete
     const QString dbPath = LogicDataDBHelper::databasePath();
     QVERIFY(QDir().mkpath(QFileInfo(dbPath).absolutePath()));
@@ -831,7 +832,7 @@ void TestSaleSession::firstLoginWindows()
     QFETCH(bool, wizard);
     QFETCH(bool, shortcuts);
     logIn();
-    AppProperty::isFirstLogin = firstLogin;
+    Session::current().isFirstLogin = firstLogin;
     // The connection changes within the half second before the first-login step.
     Clock::Delays real(Clock::Delays::Real);
     Sale *w = open();

@@ -14,6 +14,7 @@
 #include "APPConstants.h"
 #include "HttpClient.h"
 #include "os/Restart.h"
+#include "settings/shopsettings.h"
 
 #include <QJsonArray>
 #include <QStandardItemModel>
@@ -145,7 +146,7 @@ void TestSaveSale::cleanup()
     sale.reset();
     Print::startHook = nullptr;
     Print::setPrinterPresent(true);
-    AppProperty::isOpenMicro = false;
+    ShopSettings::current().setMicroPayOn(false);
     prompter.reset();
     fx.reset();
 }
@@ -269,13 +270,13 @@ void TestSaveSale::cashSaleFromScreenToBackOffice()
 
     const QString shots = QStringLiteral("/tmp/shots");
     if (QDir(shots).exists())
-        sale->grab().save(shots + QStringLiteral("/sale_after_sale_") + AppProperty::IsManyStores +
-                          QStringLiteral(".png"));
+        sale->grab().save(shots + QStringLiteral("/sale_after_sale_") +
+                          ShopSettings::current().edition() + QStringLiteral(".png"));
 }
 
 void TestSaveSale::memberSaleWithTheMembersTender()
 {
-    AppProperty::isOpenMicro = true;
+    ShopSettings::current().setMicroPayOn(true);
     open();
     putLines(sale.get(), kBill);
     auto *member = child<QLineEdit>(sale.get(), "scanClient");

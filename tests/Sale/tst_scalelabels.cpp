@@ -5,6 +5,7 @@
 #include "shopformats.h"
 
 #include "Lines/elescale_rules.h"
+#include "settings/shopsettings.h"
 
 #include <QtTest>
 
@@ -18,8 +19,8 @@ private slots:
     void init()
     {
         defaultFormats();
-        AppProperty::ScaleNO = QStringLiteral("20");
-        AppProperty::AmtPlace = 2;
+        ShopSettings::current().setScaleFlags(QStringLiteral("20"));
+        ShopSettings::current().setScaleAmountPlaces(2);
     }
 
     void amountOnlyLabelOnTheBill();
@@ -28,7 +29,7 @@ private slots:
 
 void TestScaleLabels::amountOnlyLabelOnTheBill()
 {
-    AppProperty::RuleCode = QStringLiteral("EEEEE");
+    ShopSettings::current().setScaleRule(QStringLiteral("EEEEE"));
     const ScaleLabel label = ScaleLabels::parse(QStringLiteral("2010002005003"));
     TestBill bill;
     QJsonObject banana = ScaleLabels::completeProduct(product("P23", "10002", 6.98, {}, 60), label);
@@ -50,8 +51,8 @@ void TestScaleLabels::amountOnlyLabelOnTheBill()
 // not 12.34 x 10.00 = 123.40, through every later pass and a second label.
 void TestScaleLabels::labelAmountIsWhatTheLineCharges()
 {
-    AppProperty::RuleCode = QStringLiteral("EEEEE");
-    AppProperty::CountPlace = 2;
+    ShopSettings::current().setScaleRule(QStringLiteral("EEEEE"));
+    ShopSettings::current().setCountPlaces(2);
     const ScaleLabel label = ScaleLabels::parse(QStringLiteral("2010002123443"));
     QCOMPARE(label.productAmt.fen(), 12344);
     TestBill bill;

@@ -14,8 +14,10 @@
 #include "Lines/elescale.h"
 #include "Sale/sale.h"
 #include "ScriptedPrompter.h"
+#include "Session.h"
 #include "StringUtil.h"
 #include "os/Restart.h"
+#include "settings/shopsettings.h"
 
 #include <QAbstractItemModel>
 #include <QJsonArray>
@@ -116,10 +118,10 @@ QJsonObject shopConfig(const QJsonObject &extra)
 void logIn(const QString &edition, const QString &rule, const QJsonObject &config)
 {
     BackOfficeFixture::useDemoSession(false);
-    AppProperty::IsManyStores = edition;
-    AppProperty::userLoginInfo.SOBState = QStringLiteral("1");
-    AppProperty::IsAdmin = true;
-    AppProperty::sobVersion = 1;
+    ShopSettings::current().setEdition(edition);
+    Session::current().login().SOBState = QStringLiteral("1");
+    Session::current().isAdmin = true;
+    Session::current().sobVersion = 1;
     AccountData::setFromSyncData(
         {{QStringLiteral("SysConfig"), shopConfig(config)},
          {QStringLiteral("ScaleConfig"),
@@ -222,10 +224,10 @@ void TestScanRoad::init()
 void TestScanRoad::cleanup()
 {
     sale.reset();
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setEdition(QStringLiteral("0"));
     AppProperty::defaultOpenNumberKeyBpard = 0;
-    AppProperty::PriceDecimalDigits = 2;
-    AppProperty::CountPlace = 3;
+    ShopSettings::current().setPriceDigits(2);
+    ShopSettings::current().setCountPlaces(3);
     prompter.reset();
     fx.reset();
 }
@@ -332,9 +334,9 @@ void TestScanRoad::scanTwiceGivesOneLine()
     QCOMPARE(request.value(QStringLiteral("Type")).toString(), QStringLiteral("1"));
     QCOMPARE(request.value(QStringLiteral("PageSize")).toInt(), 30);
     QCOMPARE(request.value(QStringLiteral("NowPage")).toInt(), 1);
-    QCOMPARE(request.value(QStringLiteral("SOBId")).toString(), AppProperty::userLoginInfo.SOBId);
+    QCOMPARE(request.value(QStringLiteral("SOBId")).toString(), Session::current().login().SOBId);
     QCOMPARE(request.value(QStringLiteral("ContactId")).toString(),
-             AppProperty::userLoginInfo.ContactId);
+             Session::current().login().ContactId);
 }
 
 void TestScanRoad::stockRefusals_data()
@@ -968,7 +970,7 @@ void TestScanRoad::singleHitCarriesTypedPromotion()
     QCOMPARE(typed.size(), 5);
     // The request names the session, whatever the caller put there.
     QCOMPARE(fx->office().lastRequest(action).json.value(QStringLiteral("ContactId")).toString(),
-             AppProperty::userLoginInfo.ContactId);
+             Session::current().login().ContactId);
 
     QJsonObject bare = answer({QJsonObject{{QStringLiteral("BarCode"), QStringLiteral("1")}}});
     QCOMPARE(bare.value(QStringLiteral("Data"))
@@ -1004,7 +1006,7 @@ void TestScanRoad::preciseSearchKeepsTheFirstMatch()
                     QJsonObject{{QStringLiteral("BarCode"), QStringLiteral("10002")},
                                 {QStringLiteral("ProductName"), QStringLiteral("second")}}}}};
     const QString text = StringUtil::QJsonToQString(answer);
-    AppProperty::RuleCode = QStringLiteral("NNNNN");
+    ShopSettings::current().setScaleRule(QStringLiteral("NNNNN"));
     const QJsonObject label = EleScale::getWEN(QStringLiteral("2010002012505"));
 
     const QJsonObject narrowed = StringUtil::QStringToQJson(sale->preciseSearch(text, label));
@@ -1084,7 +1086,7 @@ void TestScanRoad::productQuestions()
     const QJsonObject asked =
         fx->office().lastRequest(QStringLiteral("Product/QueryProductDiscount")).json;
     QCOMPARE(asked.value(QStringLiteral("BarCode")).toString(), QStringLiteral("6901939621288"));
-    QCOMPARE(asked.value(QStringLiteral("SOBId")).toString(), AppProperty::userLoginInfo.SOBId);
+    QCOMPARE(asked.value(QStringLiteral("SOBId")).toString(), Session::current().login().SOBId);
 }
 
 // ---- the cashier's edits
@@ -1538,8 +1540,8 @@ void TestScanRoad::billDiscountNeedsItsRight()
 {
     QFETCH(bool, byButton);
     open();
-    AppProperty::IsAdmin = false;
-    AppProperty::UserPerm = QStringList{AppProperty::Sale};
+    Session::current().isAdmin = false;
+    Session::current().perms = QStringList{Session::Perm::Sale};
     AppProperty::defaultOpenNumberKeyBpard = 1;
     auto *field = child<QLineEdit>(sale.get(), "discountRateOrAmt");
     if (byButton)

@@ -15,6 +15,7 @@
 #include "Shift/usershift.h"
 
 #include "HttpClient.h"
+#include "Session.h"
 #include "os/Restart.h"
 
 #include <QAction>
@@ -40,7 +41,7 @@ const QList<Line> kThreeLines{{QStringLiteral("P0004"), QStringLiteral("69709020
 
 QString contactId()
 {
-    return AppProperty::userLoginInfo.ContactId;
+    return Session::current().login().ContactId;
 }
 
 QList<QPair<int, QString>> customKeyRows()
@@ -380,7 +381,7 @@ void TestShortcuts::refusedWhileTheBookIsClosed()
     QFETCH(int, action);
     open();
     putLines(sale.get(), kThreeLines);
-    AppProperty::userLoginInfo.SOBState = QStringLiteral("0");
+    Session::current().login().SOBState = QStringLiteral("0");
     const Key key = AppProperty::mykey.at(action);
     press(child<QLineEdit>(sale.get(), "scanBarcode"), key.key,
           Qt::KeyboardModifiers(key.modifier));

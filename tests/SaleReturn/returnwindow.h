@@ -11,6 +11,7 @@
 #include "SaleReturn/returnrules.h"
 #include "SaleReturn/salereturncheckout.h"
 #include "os/ScreenInfo.h"
+#include "settings/shopsettings.h"
 
 #include <QTableView>
 #include <QTimer>
@@ -150,8 +151,8 @@ struct ReturnWindow : Window
     {
         Print::startHook = nullptr;
         tearDown();
-        AppProperty::IsManyStores = QStringLiteral("0");
-        AppProperty::CountPlace = 3;
+        ShopSettings::current().setEdition(QStringLiteral("0"));
+        ShopSettings::current().setCountPlaces(3);
         AppProperty::maxMinValue = 0;
         ScreenInfo::setFake({});
     }

@@ -13,6 +13,8 @@
 #include "Report/salereportform.h"
 #include "Checkout/checkoutpad.h"
 #include "SaleReturn/salereturncheckout.h"
+#include "Session.h"
+#include "settings/shopsettings.h"
 
 #include <QListWidget>
 #include <QSignalSpy>
@@ -400,7 +402,7 @@ void TestRefundRoad::settleButtonRefusals()
     if (byAmount)
         QTest::mouseClick(child<QPushButton>(screen, "billDiscount"), Qt::LeftButton);
     reduction()->setText(reductionText);
-    AppProperty::userLoginInfo.SOBState = sobState;
+    Session::current().login().SOBState = sobState;
     const int before = seen(message); // the reduction input may have told already
     QVERIFY(!settleKey());
     QCOMPARE(seen(message), before + 1);
@@ -409,7 +411,7 @@ void TestRefundRoad::settleButtonRefusals()
         QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
                                                  : QString(),
                      focus);
-    AppProperty::userLoginInfo.SOBState = QStringLiteral("1");
+    Session::current().login().SOBState = QStringLiteral("1");
 }
 
 void TestRefundRoad::rateOfZeroRefundsTheWhole()
@@ -454,8 +456,8 @@ void TestRefundRoad::keyAgainAfterTheSaveStoresNothingMore()
 void TestRefundRoad::refundOfThreeDecimalsSettles()
 {
     openReturn();
-    AppProperty::PriceDecimalDigits = 3;
-    const auto restore = qScopeGuard([] { AppProperty::PriceDecimalDigits = 2; });
+    ShopSettings::current().setPriceDigits(3);
+    const auto restore = qScopeGuard([] { ShopSettings::current().setPriceDigits(2); });
     enterBill(kMemberCashSale);
     reduction()->setText(QStringLiteral("45"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("8.415"));
@@ -717,7 +719,7 @@ void TestRefundRoad::refundDialogLooks()
 {
     QFETCH(QString, edition);
     QFETCH(QString, kind);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     const QString twoTenders =
         kind == QLatin1String("cashandbank")
             ? postSale({{QStringLiteral("P0002"), 10, 1}, {QStringLiteral("P0003"), 5, 1}}, 9, 6)

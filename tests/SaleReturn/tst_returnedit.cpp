@@ -7,6 +7,8 @@
 
 #include "Widgets/numberkeyboard.h"
 #include "Lines/saleeditproduct.h"
+#include "Session.h"
+#include "settings/shopsettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -378,9 +380,9 @@ void TestReturnEdit::keypadTargets()
 
 void TestReturnEdit::reductionWithoutTheRight()
 {
-    AppProperty::IsAdmin = false;
-    AppProperty::UserPerm =
-        QStringList{AppProperty::Sale, AppProperty::SaleReturn, AppProperty::ModProductPrice};
+    Session::current().isAdmin = false;
+    Session::current().perms =
+        QStringList{Session::Perm::Sale, Session::Perm::SaleReturn, Session::Perm::ModProductPrice};
     AppProperty::defaultOpenNumberKeyBpard = 1;
     openReturn();
     auto *keypad = screen->findChild<NumberKeyboard *>();
@@ -412,7 +414,7 @@ void TestReturnEdit::lookOfTheScreen_data()
 void TestReturnEdit::lookOfTheScreen()
 {
     QFETCH(QString, edition);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     openReturn();
     const QString shots = qEnvironmentVariable("SHOTS_DIR");
     auto shoot = [&](const QString &name) {

@@ -12,6 +12,7 @@
 #include "Product/SelectProduct.h"
 #include "Lines/elescale.h"
 #include "SaleReturn/selectsalelist.h"
+#include "settings/shopsettings.h"
 
 #include <QApplication>
 #include <QDate>
@@ -60,7 +61,7 @@ private slots:
     void init() { start(); }
     void cleanup()
     {
-        AppProperty::isOpenScale = false;
+        ShopSettings::current().setScaleOn(false);
         finish();
     }
 
@@ -248,7 +249,7 @@ void TestReturnFree::scaleLabels()
 
 void TestReturnFree::scaleLabelsAreBarcodesInTheChain()
 {
-    AppProperty::IsManyStores = QStringLiteral("1");
+    ShopSettings::current().setEdition(QStringLiteral("1"));
     openReturn();
     toFree();
     scanCode(QStringLiteral("2010001025605"));

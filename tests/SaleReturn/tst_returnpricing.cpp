@@ -7,6 +7,7 @@
 #include "Widgets/tablemodelfactory.h"
 #include "SaleReturn/returnrules.h"
 #include "SaleReturn/returntablemodel.h"
+#include "settings/shopsettings.h"
 
 #include "returns/returnbill.h"
 #include "sale/lineprice.h"
@@ -25,7 +26,8 @@ struct Lines
 
     void add(const QJsonObject &product, bool member)
     {
-        model.addLine(Returns::lineOf(state, product, member, 0, AppProperty::CountPlace));
+        model.addLine(
+            Returns::lineOf(state, product, member, 0, ShopSettings::current().countPlaces()));
     }
     QString at(int row, int column) const { return model.index(row, column).data().toString(); }
     // The cashier changes the count returned; the line is priced again.
@@ -34,7 +36,7 @@ struct Lines
         Returns::ReturnLine l = model.bill().line(row);
         l.count = Quantity::fromText(count);
         model.replaceLine(row, l);
-        return Returns::lineAmount(l, AppProperty::CountPlace).text();
+        return Returns::lineAmount(l, ShopSettings::current().countPlaces()).text();
     }
 };
 

@@ -10,6 +10,7 @@
 #include "AccountData.h"
 #include "Lines/saleeditproduct.h"
 #include "SaleReturn/salereturncheckout.h"
+#include "settings/shopsettings.h"
 
 #include <QtTest>
 
@@ -293,7 +294,7 @@ void TestReturnRefunds::refundStartsOnATenderThatShows()
         no = postSale(b);
     }
     const double before = memberBalance(QStringLiteral("C0001"));
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     openReturn();
     enterBill(no);
     if (!whole) {

@@ -6,6 +6,7 @@
 #include "Widgets/tablemodelfactory.h"
 #include "SaleReturn/returnrules.h"
 #include "SaleReturn/returntablemodel.h"
+#include "settings/shopsettings.h"
 #include "soldline.h"
 
 #include <QIcon>
@@ -23,7 +24,8 @@ struct Lines
 
     void add(const QJsonObject &product, bool member = false, double freeRule = 0)
     {
-        model.addLine(Returns::lineOf(state, product, member, freeRule, AppProperty::CountPlace));
+        model.addLine(Returns::lineOf(state, product, member, freeRule,
+                                      ShopSettings::current().countPlaces()));
     }
     QString at(int row, int column) const { return model.index(row, column).data().toString(); }
     const Returns::ReturnBill &bill() const { return model.bill(); }
@@ -36,7 +38,7 @@ class TestReturnRules : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { AppProperty::CountPlace = 3; }
+    void cleanup() { ShopSettings::current().setCountPlaces(3); }
 
     void aSaleLineTakesEveryColumn();
     void aFreeLineTakesItsPrice_data();

@@ -7,6 +7,7 @@
 #include "APPConstants.h"
 #include "Widgets/numberkeyboard.h"
 #include "clock.h"
+#include "settings/shopsettings.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -47,7 +48,7 @@ void TestReturnScreen::opensFromTheSaleScreen()
 {
     QFETCH(QString, edition);
     QFETCH(QList<int>, widths);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     openReturn();
     QVERIFY(screen->isVisible());
     QCOMPARE(screen->size(), QSize(1024, 768));

@@ -6,6 +6,7 @@
 #include "Widgets/tablemodelfactory.h"
 #include "SaleReturn/returnrules.h"
 #include "SaleReturn/returntablemodel.h"
+#include "settings/shopsettings.h"
 #include "soldline.h"
 
 #include <QIcon>
@@ -50,7 +51,7 @@ class TestReturnTableModel : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { AppProperty::CountPlace = 3; }
+    void init() { ShopSettings::current().setCountPlaces(3); }
     void layout();
     void cellsOfALine_data();
     void cellsOfALine();
@@ -112,7 +113,8 @@ void TestReturnTableModel::cellsOfALine()
     ReturnTableModel model;
     // The line on the second row, where a free line's ordinal reads 2.
     for (int r = 0; r < 2; ++r)
-        model.addLine(Returns::lineOf(state, product, false, 10, AppProperty::CountPlace));
+        model.addLine(
+            Returns::lineOf(state, product, false, 10, ShopSettings::current().countPlaces()));
     QCOMPARE(texts.size(), 27);
     for (int c = 0; c < 27; ++c)
         QCOMPARE(model.index(1, c).data().toString(), texts.at(c));
@@ -148,7 +150,8 @@ void TestReturnTableModel::fillerRowsAndNumbers()
     QCOMPARE(model.rowCount(), 14);
     QCOMPARE(inserted.count(), 1);
     for (int i = 0; i < 3; ++i)
-        model.addLine(Returns::lineOf(state, soldLine(), false, 0, AppProperty::CountPlace));
+        model.addLine(
+            Returns::lineOf(state, soldLine(), false, 0, ShopSettings::current().countPlaces()));
     QCOMPARE(model.rowCount(), 14);
     QCOMPARE(model.index(1, C::Ordinal).data().toString(), QString());
     // Once a line is taken out, the sale's lines show their numbers too.
@@ -160,7 +163,8 @@ void TestReturnTableModel::fillerRowsAndNumbers()
     QCOMPARE(model.index(2, C::Ordinal).data().toString(), QString());
     // An emptied table starts unnumbered.
     model.clearLines();
-    model.addLine(Returns::lineOf(state, soldLine(), false, 0, AppProperty::CountPlace));
+    model.addLine(
+        Returns::lineOf(state, soldLine(), false, 0, ShopSettings::current().countPlaces()));
     QCOMPARE(model.index(0, C::Ordinal).data().toString(), QString());
     QCOMPARE(model.rowCount(), 14);
 }
@@ -173,7 +177,8 @@ void TestReturnTableModel::rowsGrowPastTheGrid()
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     for (int i = 0; i < 11; ++i)
-        model.addLine(Returns::lineOf(state, freeLine(0), false, 0, AppProperty::CountPlace));
+        model.addLine(
+            Returns::lineOf(state, freeLine(0), false, 0, ShopSettings::current().countPlaces()));
     QCOMPARE(model.rowCount(), 11);
     QCOMPARE(inserted.count(), 1); // the eleventh only
     model.removeLine(0);
@@ -195,7 +200,8 @@ void TestReturnTableModel::editsGoIntoTheLine()
 {
     ReturnTableModel model;
     ReturnRules::ReturnState state;
-    model.addLine(Returns::lineOf(state, soldLine(), false, 0, AppProperty::CountPlace));
+    model.addLine(
+        Returns::lineOf(state, soldLine(), false, 0, ShopSettings::current().countPlaces()));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QVERIFY(model.setData(model.index(0, C::ReturnQuantity), QStringLiteral("1")));
     QCOMPARE(changed.count(), 1);
@@ -219,7 +225,8 @@ void TestReturnTableModel::ticks()
 {
     ReturnTableModel model;
     ReturnRules::ReturnState state;
-    model.addLine(Returns::lineOf(state, soldLine(), false, 0, AppProperty::CountPlace));
+    model.addLine(
+        Returns::lineOf(state, soldLine(), false, 0, ShopSettings::current().countPlaces()));
     const QIcon box = model.index(0, C::Ordinal).data(Qt::DecorationRole).value<QIcon>();
     QVERIFY(!box.isNull());
     QCOMPARE(model.index(0, C::IsSelect).data().toString(), QStringLiteral("0"));

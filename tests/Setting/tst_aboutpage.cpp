@@ -13,6 +13,7 @@
 #include "os/Installer.h"
 #include "os/Restart.h"
 #include "Shell/updateoffer.h"
+#include "settings/shopsettings.h"
 
 #include <QtTest>
 
@@ -79,7 +80,7 @@ void TestAboutPage::init()
 void TestAboutPage::cleanup()
 {
     tearDown();
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setEdition(QStringLiteral("0"));
 }
 
 AboutUsForm *TestAboutPage::openAboutPage()
@@ -113,7 +114,7 @@ void TestAboutPage::looks_data()
 void TestAboutPage::looks()
 {
     QFETCH(QString, edition);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     AboutUsForm *page = openAboutPage();
     QVERIFY(page);
     QVERIFY(page->isVisible());

@@ -14,8 +14,10 @@
 #include "Setting/userinfoform.h"
 #include "Shift/usershift.h"
 
+#include "Session.h"
 #include "os/BrowserOpener.h"
 #include "os/Restart.h"
+#include "settings/shopsettings.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -115,9 +117,9 @@ void TestAccountPage::cleanup()
     AppProperty::syschDataProcess = false;
     tearDown();
     keyboard.reset();
-    AppProperty::isDemoUser = false;
-    AppProperty::IsManyStores = QStringLiteral("0");
-    AppProperty::setPassword(QString());
+    Session::current().isDemoUser = false;
+    ShopSettings::current().setEdition(QStringLiteral("0"));
+    Session::current().setPassword(QString());
 }
 
 UserInfoForm *TestAccountPage::openAccountPage()
@@ -197,11 +199,11 @@ void TestAccountPage::names()
     QFETCH(QString, mainAccount);
     QFETCH(QString, employee);
 
-    AppProperty::IsManyStores = edition;
-    AppProperty::isDemoUser = demo;
-    AppProperty::userLoginInfo.UserLoginName = loginName;
-    AppProperty::userLoginInfo.SOBState = sobState;
-    AppProperty::userLoginInfo.ContactName = QStringLiteral("云杉数码");
+    ShopSettings::current().setEdition(edition);
+    Session::current().isDemoUser = demo;
+    Session::current().login().UserLoginName = loginName;
+    Session::current().login().SOBState = sobState;
+    Session::current().login().ContactName = QStringLiteral("云杉数码");
     UserInfoForm *page = openAccountPage();
     QVERIFY(page);
     QVERIFY(page->isVisible());
@@ -356,8 +358,8 @@ void TestAccountPage::shiftOverTheSettings()
     UserInfoForm *page = openAccountPage();
     QVERIFY(page);
     if (!right) {
-        AppProperty::IsAdmin = false;
-        AppProperty::UserPerm = QStringList{QStringLiteral("QuerySale")};
+        Session::current().isAdmin = false;
+        Session::current().perms = QStringList{QStringLiteral("QuerySale")};
     }
     if (!online)
         HttpClient::setForcedConnection(0);
@@ -457,7 +459,7 @@ void TestAccountPage::passwordEyesStartHidden_data()
 void TestAccountPage::passwordEyesStartHidden()
 {
     QFETCH(QString, edition);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     UpdatePasswordForm *dialog = openPasswordDialog();
     QVERIFY(dialog);
     // Inside the settings panel, over its middle.
@@ -482,13 +484,13 @@ void TestAccountPage::passwordEyesStartHidden()
     if (!shots.isEmpty()) {
         typePasswords(dialog, QStringLiteral("907180"), QStringLiteral("abc123"));
         QVERIFY(sale->grab().save(
-            shots + QStringLiteral("/password_%1.png").arg(AppProperty::IsManyStores)));
+            shots + QStringLiteral("/password_%1.png").arg(ShopSettings::current().edition())));
     }
 }
 
 void TestAccountPage::passwordChangeReachesTheLockScreen()
 {
-    AppProperty::setPassword(QStringLiteral("907180"));
+    Session::current().setPassword(QStringLiteral("907180"));
     UpdatePasswordForm *dialog = openPasswordDialog();
     QVERIFY(dialog);
     QPointer<UpdatePasswordForm> alive = dialog;
@@ -498,11 +500,11 @@ void TestAccountPage::passwordChangeReachesTheLockScreen()
     const auto sent = fx->office().requests(QStringLiteral("Common/EditPassword"));
     QCOMPARE(sent.size(), 1);
     const backoffice::RecordedRequest &r = sent.first();
-    QCOMPARE(r.json.value(QStringLiteral("UserId")).toString(), AppProperty::userLoginInfo.UserId);
+    QCOMPARE(r.json.value(QStringLiteral("UserId")).toString(), Session::current().login().UserId);
     QCOMPARE(r.json.value(QStringLiteral("UserPassword")).toString(), QStringLiteral("907180"));
     QCOMPARE(r.json.value(QStringLiteral("NewUserPassword")).toString(), QStringLiteral("abc123"));
     QCOMPARE(r.json.size(), 3);
-    QCOMPARE(r.headers.value(QStringLiteral("token")), AppProperty::userLoginInfo.getToken());
+    QCOMPARE(r.headers.value(QStringLiteral("token")), Session::current().login().getToken());
     QCOMPARE(r.headers.value(QStringLiteral("content-length")), QString::number(r.body.size()));
     QVERIFY(r.headers.value(QStringLiteral("content-type"))
                 .startsWith(QStringLiteral("application/json")));
@@ -530,7 +532,7 @@ void TestAccountPage::passwordChangeReachesTheLockScreen()
 
 void TestAccountPage::passwordRefusedKeepsTheEntries()
 {
-    AppProperty::setPassword(QStringLiteral("907180"));
+    Session::current().setPassword(QStringLiteral("907180"));
     UpdatePasswordForm *dialog = openPasswordDialog();
     QVERIFY(dialog);
     typePasswords(dialog, QStringLiteral("000000"), QStringLiteral("abc123"));
@@ -542,12 +544,12 @@ void TestAccountPage::passwordRefusedKeepsTheEntries()
     QVERIFY(dialog->isVisible());
     QCOMPARE(textOf(dialog, "lineE_oldpwd"), QStringLiteral("000000"));
     QCOMPARE(textOf(dialog, "lineE_newpwd"), QStringLiteral("abc123"));
-    QVERIFY(AppProperty::checkPassword(QStringLiteral("907180")));
+    QVERIFY(Session::current().checkPassword(QStringLiteral("907180")));
 }
 
 void TestAccountPage::passwordTransportFailureOnlyAlerts()
 {
-    AppProperty::setPassword(QStringLiteral("907180"));
+    Session::current().setPassword(QStringLiteral("907180"));
     UpdatePasswordForm *dialog = openPasswordDialog();
     QVERIFY(dialog);
     fx->office().setRefusal(QStringLiteral("Common/EditPassword"));
@@ -559,7 +561,7 @@ void TestAccountPage::passwordTransportFailureOnlyAlerts()
     QCOMPARE(prompter->last().text,
              QStringLiteral("网络异常！无法执行密码修改操作，请确认联网状态稍后重试！"));
     QVERIFY(dialog->isVisible());
-    QVERIFY(AppProperty::checkPassword(QStringLiteral("907180")));
+    QVERIFY(Session::current().checkPassword(QStringLiteral("907180")));
 }
 
 void TestAccountPage::passwordUnreadableAnswerExplained_data()
@@ -572,7 +574,7 @@ void TestAccountPage::passwordUnreadableAnswerExplained_data()
 void TestAccountPage::passwordUnreadableAnswerExplained()
 {
     QFETCH(int, how);
-    AppProperty::setPassword(QStringLiteral("907180"));
+    Session::current().setPassword(QStringLiteral("907180"));
     UpdatePasswordForm *dialog = openPasswordDialog();
     QVERIFY(dialog);
     if (how == 0)
@@ -588,7 +590,7 @@ void TestAccountPage::passwordUnreadableAnswerExplained()
     QCOMPARE(prompter->last().severity, 3);
     QCOMPARE(prompter->last().text, QStringLiteral("密码修改失败，请稍后重试"));
     QVERIFY(dialog->isVisible());
-    QVERIFY(AppProperty::checkPassword(QStringLiteral("907180")));
+    QVERIFY(Session::current().checkPassword(QStringLiteral("907180")));
 }
 
 void TestAccountPage::enterOnCancelSendsNothing()
@@ -634,7 +636,7 @@ void TestAccountPage::noPasswordOrTokenLogged_data()
 void TestAccountPage::noPasswordOrTokenLogged()
 {
     QFETCH(int, how);
-    AppProperty::setPassword(QStringLiteral("907180"));
+    Session::current().setPassword(QStringLiteral("907180"));
     UpdatePasswordForm *dialog = openPasswordDialog();
     QVERIFY(dialog);
     if (how == 2)
@@ -652,7 +654,7 @@ void TestAccountPage::noPasswordOrTokenLogged()
 
     if (how != 2)
         QCOMPARE(fx->office().requests(QStringLiteral("Common/EditPassword")).size(), 1);
-    const QString token = AppProperty::userLoginInfo.getToken();
+    const QString token = Session::current().login().getToken();
     QVERIFY(!token.isEmpty());
     for (const QString &line : qAsConst(logged)) {
         QVERIFY2(!line.contains(oldPwd) && !line.contains(newPwd) && !line.contains(token),

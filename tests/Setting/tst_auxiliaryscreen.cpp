@@ -7,6 +7,7 @@
 
 #include "AppProperty.h"
 #include "ScriptedPrompter.h"
+#include "Session.h"
 #include "SysDataDBHelper.h"
 #include "os/ScreenInfo.h"
 #include "systemdatabase.h"
@@ -135,7 +136,7 @@ void TestAuxiliaryScreen::init()
     home = std::make_unique<QTemporaryDir>();
     oldHome = AppProperty::HomeDir;
     AppProperty::HomeDir = home->path();
-    AppProperty::userLoginInfo.ContactId = kShop;
+    Session::current().login().ContactId = kShop;
     QVERIFY(SystemDatabase::ensureFile());
     SystemDatabase::upgradeSchema();
     prompter = std::make_unique<ScriptedPrompter>();

@@ -10,6 +10,7 @@
 #include "LoadingForm.h"
 #include "Shell/LoginForm.h"
 #include "LoginRoadFixture.h"
+#include "Session.h"
 #include "Setting/cleardataform.h"
 #include "Setting/setupform.h"
 #include "Sqlite.h"
@@ -34,7 +35,7 @@ const QString kDone = QStringLiteral("数据已清空，请重新登录以同步
 QString accountDb()
 {
     return AppProperty::HomeDir + QStringLiteral("/assets/ALL_DB_") +
-           AppProperty::userLoginInfo.SOBId + APPConstants::DATA_BASE_VER + QStringLiteral(".db");
+           Session::current().login().SOBId + APPConstants::DATA_BASE_VER + QStringLiteral(".db");
 }
 
 QByteArray bytesOf(const QString &path)
@@ -109,7 +110,7 @@ void TestClearData::init()
 void TestClearData::cleanup()
 {
     AppProperty::syschDataProcess = false;
-    AppProperty::isDemoUser = false;
+    Session::current().isDemoUser = false;
     delete AppProperty::LoginWin.data();
     delete AppProperty::MainWin.data();
     tearDown();
@@ -145,7 +146,7 @@ QPushButton *TestClearData::clearButton(SetUpForm *settings)
 
 void TestClearData::demoIsRefused()
 {
-    AppProperty::isDemoUser = true;
+    Session::current().isDemoUser = true;
     SetUpForm *settings = openClearPage();
     QVERIFY(settings);
     prompter->clear();
@@ -199,7 +200,7 @@ void TestClearData::clearRestartsAndTheNextStartLoadsAgain()
                           APPConstants::DATA_BASE_VER + QStringLiteral(".db");
     QVERIFY(db.exeSQL(QStringLiteral("insert into kzr_CacheTag (contactid, name, value, remark) "
                                      "values (?, 'ISCLEARLOCALDATA', 1, ?)"),
-                      {AppProperty::userLoginInfo.ContactId, stale}));
+                      {Session::current().login().ContactId, stale}));
 
     SetUpForm *settings = openClearPage();
     QVERIFY(settings);
@@ -220,7 +221,7 @@ void TestClearData::clearRestartsAndTheNextStartLoadsAgain()
     QCOMPARE(copies.size(), 1);
     const QRegularExpression name(
         QStringLiteral("^ALL_DB_%1%2_isclear_\\d{14}\\.db$")
-            .arg(QRegularExpression::escape(AppProperty::userLoginInfo.SOBId),
+            .arg(QRegularExpression::escape(Session::current().login().SOBId),
                  QRegularExpression::escape(APPConstants::DATA_BASE_VER)));
     QVERIFY2(name.match(copies.first()).hasMatch(), qPrintable(copies.first()));
     QCOMPARE(bytesOf(AppProperty::HomeDir + QStringLiteral("/dbBackup/") + copies.first()), before);
@@ -326,7 +327,7 @@ void TestClearData::markNamesTheCurrentDatabase_data()
 void TestClearData::markNamesTheCurrentDatabase()
 {
     QFETCH(QString, earlier);
-    const QString contact = AppProperty::userLoginInfo.ContactId;
+    const QString contact = Session::current().login().ContactId;
     SysDataDBHelper db;
     const QString old = AppProperty::HomeDir + QStringLiteral("/assets/ALL_DB_OLD.db");
     if (!earlier.isEmpty())
@@ -350,7 +351,7 @@ void TestClearData::startUpKeepsAMarkWhoseFileStays()
     QVERIFY(db.exeSQL(QStringLiteral("insert into kzr_CacheTag (contactid, name, value, remark) "
                                      "values ('C9', 'ISCLEARLOCALDATA', 1, ?)"),
                       {stuck}));
-    QVERIFY(SystemDatabase::markForDeletion(AppProperty::userLoginInfo.ContactId, accountDb()));
+    QVERIFY(SystemDatabase::markForDeletion(Session::current().login().ContactId, accountDb()));
     QCOMPARE(SystemDatabase::runScheduledDeletions(), 1);
     QVERIFY(!QFile::exists(accountDb()));
     const auto rows = marks();

@@ -17,8 +17,10 @@
 #include "Setting/userinfoform.h"
 
 #include "ActionURL.h"
+#include "Session.h"
 #include "os/BrowserOpener.h"
 #include "os/Restart.h"
+#include "settings/shopsettings.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -34,7 +36,7 @@ QString rowContent(int action)
     SysDataDBHelper db;
     const auto rows = db.query(QStringLiteral("select content from z_ProductState where ID = ? "
                                               "and name = 'CustomKey' and value = ?"),
-                               {AppProperty::userLoginInfo.ContactId, action});
+                               {Session::current().login().ContactId, action});
     return rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("content"));
 }
 
@@ -93,7 +95,7 @@ void TestSettingsWindow::cleanup()
     tearDown();
     keyboard.reset();
     BrowserOpener::clear();
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setEdition(QStringLiteral("0"));
     AppProperty::mykey = AppProperty::defaultKeys();
 }
 
@@ -137,7 +139,7 @@ void TestSettingsWindow::tabsAndWalk()
 {
     QFETCH(QString, edition);
     QFETCH(QStringList, order);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     SetUpForm *settings = openSettings();
     QVERIFY(settings);
     QCOMPARE(settings->page(), int(SetUpForm::KeyPage));
@@ -353,7 +355,7 @@ void TestSettingsWindow::missingRowSaysNoSuccess()
     SysDataDBHelper().exeSQL(
         QStringLiteral("delete from z_ProductState where ID = ? and name = 'CustomKey' and "
                        "value = 3"),
-        {AppProperty::userLoginInfo.ContactId});
+        {Session::current().login().ContactId});
     prompter->clear();
     SetUpForm *settings = openSettings("menu");
     auto *page = settings->findChild<KeySettingForm *>();
@@ -390,7 +392,7 @@ void TestSettingsWindow::help()
     QFETCH(QString, edition);
     QFETCH(QString, helpKey);
     QFETCH(QString, tip);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     open();
     if (helpKey == QLatin1String("Ctrl+H"))
         AppProperty::mykey[10] = {Qt::ControlModifier, Qt::Key_H, helpKey};

@@ -4,6 +4,7 @@
 
 #include "AppProperty.h"
 #include "ScriptedPrompter.h"
+#include "Session.h"
 #include "Sqlite.h"
 #include "SysDataDBHelper.h"
 #include "Shell/startup.h"
@@ -205,7 +206,7 @@ void TestCrash::afterCrashRecordsAndAsks()
     QCOMPARE(rows.first().value(QStringLiteral("SobId")),
              QStringLiteral("00000000-0000-0000-0000-000000000000"));
     // The fresh process's own session is not touched.
-    QVERIFY(AppProperty::userLoginInfo.getContactId().isEmpty());
+    QVERIFY(Session::current().login().getContactId().isEmpty());
     Sqlite::close(SystemDatabase::path());
 }
 

@@ -11,6 +11,7 @@
 #include "Shell/LoginForm.h"
 #include "LoginRoadFixture.h"
 #include "ScriptedPrompter.h"
+#include "Session.h"
 #include "Sqlite.h"
 #include "systemdatabase.h"
 
@@ -219,7 +220,7 @@ void TestDamagedFiles::damagedAccountData()
                 .arg(QDir::toNativeSeparators(backupDir() + QLatin1Char('/') + kept.first()))});
 
     // Loaded again as at a first login, then the employee logs in (again).
-    QVERIFY(AppProperty::IS_FIRSTE_USER);
+    QVERIFY(Session::current().isFirstUser);
     LoginForm *next = employeeLoginAfterLoad(first);
     QVERIFY(next);
     QCOMPARE(m_office->office().requests(QStringLiteral("Common/GetSyncData")).size(), 1);

@@ -12,6 +12,7 @@
 #include "SysDataDBHelper.h"
 #include "Shell/loaddataform.h"
 #include "os/ScreenInfo.h"
+#include "settings/shopsettings.h"
 #include "systemdatabase.h"
 
 #include <QGraphicsOpacityEffect>
@@ -159,7 +160,7 @@ void TestLoadDataForm::initTestCase()
 
 void TestLoadDataForm::init()
 {
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setEdition(QStringLiteral("0"));
     m_office = std::make_unique<BackOfficeFixture>();
     m_prompter = std::make_unique<ScriptedPrompter>();
     HttpClient::setForcedConnection(1);
@@ -195,7 +196,7 @@ void TestLoadDataForm::cleanup()
     ScreenInfo::setFake({});
     m_prompter.reset();
     m_office.reset();
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setEdition(QStringLiteral("0"));
 }
 
 LoadDataForm *TestLoadDataForm::makeForm(QList<Step> steps, bool hang, int lingerMs)
@@ -349,7 +350,7 @@ void TestLoadDataForm::banner()
 {
     QFETCH(QString, edition);
     QFETCH(QString, picture);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     LoadDataForm *form = makeForm({}, true);
     auto *pic = form->findChild<QWidget *>(QStringLiteral("widget_pic"));
     const QList<QLabel *> dots{form->findChild<QLabel *>(QStringLiteral("lbl_pic1")),

@@ -11,10 +11,12 @@
 #include "Shell/LoginForm.h"
 #include "LoginRoadFixture.h"
 #include "ScriptedPrompter.h"
+#include "Session.h"
 #include "Sqlite.h"
 #include "SysDataDBHelper.h"
 #include "os/BrowserOpener.h"
 #include "os/Restart.h"
+#include "settings/shopsettings.h"
 #include "systemdatabase.h"
 
 #include <QBuffer>
@@ -184,11 +186,11 @@ void TestLogin::merchantThenEmployee()
     QVERIFY(main->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(main->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(child<QPushButton>(main, "pbCompanyName")->text().contains(QStringLiteral("云杉数码")));
-    QCOMPARE(AppProperty::isLoginType, 2);
-    QVERIFY(!AppProperty::isDemoUser);
-    QVERIFY(!AppProperty::IS_FIRSTE_USER);
-    QVERIFY(AppProperty::checkPassword(QStringLiteral(" 123456 ")));
-    QVERIFY(!AppProperty::checkPassword(QStringLiteral("123456")));
+    QCOMPARE(Session::current().loginType, 2);
+    QVERIFY(!Session::current().isDemoUser);
+    QVERIFY(!Session::current().isFirstUser);
+    QVERIFY(Session::current().checkPassword(QStringLiteral(" 123456 ")));
+    QVERIFY(!Session::current().checkPassword(QStringLiteral("123456")));
     // The session's configuration is there for the main window.
     QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("IsMemberStore")), QStringLiteral("1"));
 
@@ -213,20 +215,20 @@ void TestLogin::demoLogin()
     QVERIFY(m_office->office().requests(QStringLiteral("Common/UserLogin")).isEmpty());
     if (!online) {
         QVERIFY(!AppProperty::MainWin);
-        QVERIFY(!AppProperty::isDemoUser);
+        QVERIFY(!Session::current().isDemoUser);
         QVERIFY(w->isVisible());
         return;
     }
     QVERIFY(AppProperty::MainWin);
     QCOMPARE(AppProperty::MainWin->objectName(), QStringLiteral("Sale"));
     QTRY_VERIFY(windows().first().isNull());
-    QVERIFY(AppProperty::isDemoUser);
-    QVERIFY(AppProperty::IsAdmin);
-    QCOMPARE(AppProperty::isLoginType, 2);
-    QCOMPARE(AppProperty::userLoginInfo.getToken(), AppProperty::demoToken());
-    QCOMPARE(AppProperty::userLoginInfo.getSobId(), kSobId);
-    QCOMPARE(AppProperty::userLoginInfo.getContactName(), QStringLiteral("云杉数码"));
-    QVERIFY(AppProperty::userLoginInfo.getLoginStatus());
+    QVERIFY(Session::current().isDemoUser);
+    QVERIFY(Session::current().isAdmin);
+    QCOMPARE(Session::current().loginType, 2);
+    QCOMPARE(Session::current().login().getToken(), Session::demoToken());
+    QCOMPARE(Session::current().login().getSobId(), kSobId);
+    QCOMPARE(Session::current().login().getContactName(), QStringLiteral("云杉数码"));
+    QVERIFY(Session::current().login().getLoginStatus());
     QVERIFY(!QFile::exists(LoginForm::bossNameFile()));
     QVERIFY(!QFile::exists(accountDb()));
     // Without a login request the server still knows the session: the demo shop's own.
@@ -252,7 +254,7 @@ void TestLogin::otherEdition()
     QFETCH(int, answer);
     QFETCH(QString, page);
 
-    AppProperty::IsManyStores = installed;
+    ShopSettings::current().setEdition(installed);
     setShop(QStringLiteral("IsManyStores"), installed == QLatin1String("0") ? "1" : "0");
     QPointer<LoginForm> w = openLogin();
     fillIn(w, kMerchant, QStringLiteral("123456"));
@@ -370,7 +372,7 @@ void TestLogin::unusableIds()
              QStringList());
     QVERIFY(!QFile::exists(LoginForm::bossNameFile()));
     QCOMPARE(SystemDatabase::detectLastLogin().loginType, 1);
-    QCOMPARE(AppProperty::userLoginInfo.getSobId(), QString());
+    QCOMPARE(Session::current().login().getSobId(), QString());
 }
 
 void TestLogin::resetOfTheAccountBook_data()
@@ -414,7 +416,7 @@ void TestLogin::resetOfTheAccountBook()
              qPrintable(saved.first()));
     QVERIFY(saved.first().endsWith(QLatin1String(".db")));
     QCOMPARE(SystemDatabase::storedSobVersion(kContactId), QStringLiteral("4"));
-    QCOMPARE(AppProperty::sobVersion, 3);
+    QCOMPARE(Session::current().sobVersion, 3);
 }
 
 void TestLogin::failedResetBackupStopsTheLogin()
@@ -449,7 +451,7 @@ void TestLogin::merchantSeenFirstTimeIsNoReset()
     prepareSystemDb();
     setShop(QStringLiteral("SobVersion"), 4);
     makeAccountDb();
-    QCOMPARE(AppProperty::sobVersion, 0);
+    QCOMPARE(Session::current().sobVersion, 0);
 
     QPointer<LoginForm> w = openLogin();
     fillIn(w, kMerchant, QStringLiteral("123456"));
@@ -457,7 +459,7 @@ void TestLogin::merchantSeenFirstTimeIsNoReset()
     QVERIFY(loginReplacing(w, 2, kWait));
     QVERIFY(backups().isEmpty());
     QCOMPARE(SystemDatabase::storedSobVersion(kContactId), QStringLiteral("4"));
-    QCOMPARE(AppProperty::sobVersion, 4);
+    QCOMPARE(Session::current().sobVersion, 4);
     QVERIFY(m_prompter->texts(Prompter::Alert).isEmpty());
 }
 
@@ -507,8 +509,8 @@ void TestLogin::accountBookState()
     QCOMPARE(BrowserOpener::opened().size(), backOffice ? 1 : 0);
     if (backOffice)
         QCOMPARE(BrowserOpener::opened().first().toString(), ActionURL::BS_URL);
-    QVERIFY(!AppProperty::IsAdmin);
-    QVERIFY(AppProperty::UserPerm.contains(AppProperty::Sale));
+    QVERIFY(!Session::current().isAdmin);
+    QVERIFY(Session::current().perms.contains(Session::Perm::Sale));
 }
 
 void TestLogin::firstLoginOffline()
@@ -521,7 +523,7 @@ void TestLogin::firstLoginOffline()
     QTRY_VERIFY_WITH_TIMEOUT(w && !w->isLoginPending(), kWait);
     QCOMPARE(m_prompter->texts(Prompter::Alert),
              QStringList{QStringLiteral("您的账户当前没有数据，请于联网状态下登录。")});
-    QVERIFY(AppProperty::IS_FIRSTE_USER);
+    QVERIFY(Session::current().isFirstUser);
     QVERIFY(!QFile::exists(accountDb()));
     QVERIFY(child<QPushButton>(w, "login_btn")->isEnabled());
     QCOMPARE(AppProperty::LoginWin.data(), w.data());

@@ -8,10 +8,12 @@
 #include "HttpClient.h"
 #include "Shell/LoginForm.h"
 #include "ScriptedPrompter.h"
+#include "Session.h"
 #include "SysDataDBHelper.h"
 #include "Shell/loginpictures.h"
 #include "os/BrowserOpener.h"
 #include "os/Restart.h"
+#include "settings/shopsettings.h"
 #include "systemdatabase.h"
 
 #include <QDir>
@@ -119,7 +121,7 @@ void TestLoginForm::initTestCase()
 
 void TestLoginForm::init()
 {
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setEdition(QStringLiteral("0"));
     m_office = std::make_unique<BackOfficeFixture>();
     m_prompter = std::make_unique<ScriptedPrompter>();
     HttpClient::setForcedConnection(1);
@@ -135,7 +137,7 @@ void TestLoginForm::cleanup()
     delete AppProperty::KeyBoard.data();
     m_prompter.reset();
     m_office.reset();
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setEdition(QStringLiteral("0"));
 }
 
 LoginForm *TestLoginForm::makeWindow(int syncFailed)
@@ -171,7 +173,7 @@ void TestLoginForm::pages()
     QFETCH(QString, title);
     QFETCH(QString, merchantName);
 
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     if (lastLogin)
         seedLastMerchant(lastLogin == 1);
     else
@@ -390,7 +392,7 @@ void TestLoginForm::returnKey()
     } else if (kind == QLatin1String("main")) {
         QVERIFY(AppProperty::MainWin);
         QCOMPARE(AppProperty::MainWin->objectName(), QStringLiteral("Sale"));
-        QVERIFY(AppProperty::isDemoUser);
+        QVERIFY(Session::current().isDemoUser);
     } else if (kind == QLatin1String("web")) {
         QCOMPARE(BrowserOpener::opened().size(), 1);
         QCOMPARE(BrowserOpener::opened().first().toString(), ActionURL::BS_URL + what);
@@ -535,7 +537,7 @@ void TestLoginForm::missingStyleSheetEnds()
              QStringList{QStringLiteral("登录界面样式表载入失败，软件关闭")});
     QCOMPARE(quits, before + 1);
     QVERIFY(QFile::exists(LoginForm::styleSheetPath()));
-    AppProperty::IsManyStores = QStringLiteral("1");
+    ShopSettings::current().setEdition(QStringLiteral("1"));
     QVERIFY(QFile::exists(LoginForm::styleSheetPath()));
 }
 
@@ -690,7 +692,7 @@ void TestLoginForm::backgroundPictures()
     QVERIFY(kept == decoded);
 
     // The window shows it under its form, from the top bar down.
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     LoginForm *w = makeWindow();
     const QImage shown = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     for (const QPoint &at : {QPoint(0, 0), QPoint(100, 200), QPoint(1023, 340), QPoint(150, 340)})

@@ -10,6 +10,7 @@
 #include "Sale/SobStateAlert.h"
 #include "os/BrowserOpener.h"
 #include "os/Restart.h"
+#include "settings/shopsettings.h"
 
 #include <QFile>
 #include <QLabel>
@@ -73,7 +74,7 @@ void TestOverlays::initTestCase()
 
 void TestOverlays::init()
 {
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setEdition(QStringLiteral("0"));
     restarts.clear();
     BrowserOpener::clear();
     QVERIFY(setUpCoveredWindow());
@@ -84,7 +85,7 @@ void TestOverlays::cleanup()
     tearDownCoveredWindow();
     qunsetenv("CASHIER_FIRST_LOGIN_USER");
     qunsetenv("CASHIER_FIRST_LOGIN_PASSWORD");
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setEdition(QStringLiteral("0"));
 }
 
 // ------------------------------------------------------------ account-book state alert
@@ -133,7 +134,7 @@ void TestOverlays::alertTextsAndLook()
     QFETCH(QString, colour);
     QFETCH(QString, closePicture);
     QFETCH(QString, logo);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
 
     SobStateAlert *alert = SobStateAlert::open(window.get());
     QCOMPARE(alert->windowTitle(), QStringLiteral("Dialog"));

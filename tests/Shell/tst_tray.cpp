@@ -7,6 +7,7 @@
 #include "HttpClient.h"
 #include "Shell/aboutform.h"
 #include "Shell/loaddataform.h"
+#include "Session.h"
 #include "os/BrowserOpener.h"
 #include "os/Restart.h"
 #include "Shell/systemtray.h"
@@ -98,8 +99,8 @@ void TestTray::initTestCase()
 void TestTray::init()
 {
     BrowserOpener::clear();
-    AppProperty::clearSession();
-    AppProperty::userLoginInfo.setLoginStatus(false);
+    Session::current().reset();
+    Session::current().login().setLoginStatus(false);
 }
 
 void TestTray::cleanup()
@@ -115,7 +116,7 @@ void TestTray::cleanup()
     delete AppProperty::AboutWin.data();
     delete AppProperty::TrayIcon;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    AppProperty::userLoginInfo.setLoginStatus(false);
+    Session::current().login().setLoginStatus(false);
 }
 
 void TestTray::menu()
@@ -181,7 +182,7 @@ void TestTray::show()
     QFETCH(bool, mainRestored);
     QFETCH(bool, loginRestored);
 
-    AppProperty::userLoginInfo.setLoginStatus(loggedIn);
+    Session::current().login().setLoginStatus(loggedIn);
     auto *login = new QWidget();
     AppProperty::LoginWin = login;
     login->show();
@@ -225,7 +226,7 @@ void TestTray::quit()
     QFETCH(bool, ends);
     QFETCH(bool, loginShown);
 
-    AppProperty::userLoginInfo.setLoginStatus(loggedIn);
+    Session::current().login().setLoginStatus(loggedIn);
     auto *login = new QWidget();
     AppProperty::LoginWin = login;
     MainStandIn *mainWin = nullptr;
@@ -259,7 +260,7 @@ void TestTray::quitWhileLoading()
         m_sync = t;
         return t;
     });
-    AppProperty::userLoginInfo.setLoginStatus(true);
+    Session::current().login().setLoginStatus(true);
     QPointer<LoadDataForm> form = new LoadDataForm(QJsonObject(), nullptr);
     AppProperty::MainWin = form.data();
     form->show();

@@ -8,6 +8,8 @@
 #include "AccountData.h"
 #include "AppProperty.h"
 #include "BackOfficeFixture.h"
+#include "Session.h"
+#include "settings/shopsettings.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
@@ -51,10 +53,10 @@ inline void configure(const QString &alipay, const QString &weChat, const QStrin
 inline bool logIn(const QString &edition = QStringLiteral("0"))
 {
     BackOfficeFixture::useDemoSession(false);
-    AppProperty::IsManyStores = edition;
-    AppProperty::userLoginInfo.SOBState = QStringLiteral("1");
-    AppProperty::userLoginInfo.UserLoginName = QStringLiteral("13800000000:0001");
-    AppProperty::IsAdmin = true;
+    ShopSettings::current().setEdition(edition);
+    Session::current().login().SOBState = QStringLiteral("1");
+    Session::current().login().UserLoginName = QStringLiteral("13800000000:0001");
+    Session::current().isAdmin = true;
     return AccountData::fetchIntoMemory();
 }
 

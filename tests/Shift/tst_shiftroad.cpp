@@ -9,6 +9,7 @@
 #include "HttpClient.h"
 #include "Print/print.h"
 #include "ScriptedPrompter.h"
+#include "Session.h"
 #include "Shift/todaysale.h"
 #include "Shift/usershift.h"
 #include "os/Restart.h"
@@ -36,7 +37,7 @@ QJsonObject bill(const QString &tender, double amount, const QString &clientId =
         {QStringLiteral("FAReceAmt"), amount},
         {QStringLiteral("ReceAmt"), amount},
         {QStringLiteral("ClientId"), clientId},
-        {QStringLiteral("CreateUserId"), AppProperty::userLoginInfo.UserId},
+        {QStringLiteral("CreateUserId"), Session::current().login().UserId},
         {tender, amount}};
     return ServerRequest::make(own);
 }
@@ -68,7 +69,7 @@ void TestShiftRoad::fromTheSaleScreenToTheLoginWindow()
     HttpClient::setForcedConnection(1);
     logIn();
     AccountData::setConfig(QStringLiteral("IsMemberStore"), QStringLiteral("1"));
-    AppProperty::userLoginInfo.UserLoginName = QStringLiteral("13800000000:0001");
+    Session::current().login().UserLoginName = QStringLiteral("13800000000:0001");
     QStringList restarts;
     Restart::setHandler([&](const QStringList &args) { restarts << args.join(' '); });
     QList<QJsonArray> slips;
@@ -98,7 +99,7 @@ void TestShiftRoad::fromTheSaleScreenToTheLoginWindow()
                         {QStringLiteral("AmtCurReceive"), 100},
                         {QStringLiteral("FavAmt"), 10},
                         {QStringLiteral("TopUpType"), 1},
-                        {QStringLiteral("CreateUserId"), AppProperty::userLoginInfo.UserId}})));
+                        {QStringLiteral("CreateUserId"), Session::current().login().UserId}})));
     QJsonObject ret = bill(QStringLiteral("CashAmt"), 5);
     ret.insert(QStringLiteral("SaleId"), cashSale);
     QVERIFY(posted(QStringLiteral("Sale/AddSaleReturn"), ret));

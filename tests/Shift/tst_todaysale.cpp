@@ -8,6 +8,7 @@
 #include "ScriptedPrompter.h"
 #include "Shift/shiftsettings.h"
 #include "Shift/todaysale.h"
+#include "settings/shopsettings.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -66,18 +67,19 @@ private:
     std::unique_ptr<ScriptedPrompter> prompter;
     std::unique_ptr<Host> host;
     QPointer<TodaySale> panel;
+    // The shop's edition and formats go back as they were when a case ends.
+    std::unique_ptr<ShopSettings::Scope> shop;
 };
 
 void TestTodaySale::init()
 {
+    shop = std::make_unique<ShopSettings::Scope>();
     fx = std::make_unique<BackOfficeFixture>();
     prompter = std::make_unique<ScriptedPrompter>();
     HttpClient::setForcedConnection(1);
     QVERIFY(logIn());
     configure(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"));
-    AppProperty::isOpenAlipay = 1;
-    AppProperty::isOpenWeChatPay = 1;
-    AppProperty::PriceDecimalDigits = 0; // the figures are money whatever the price digits
+    ShopSettings::current().setPriceDigits(0); // the figures are money whatever the price digits
     fx->office().setReply(
         QStringLiteral("Sale/QueryTotalSaleDetail"),
         success(with(sampleTotals(), {{QStringLiteral("CashAmt"), 100},
@@ -90,8 +92,7 @@ void TestTodaySale::cleanup()
 {
     delete panel;
     host.reset();
-    AppProperty::PriceDecimalDigits = 2;
-    AppProperty::IsManyStores = QStringLiteral("0");
+    shop.reset();
     prompter.reset();
     fx.reset();
 }
@@ -160,7 +161,6 @@ void TestTodaySale::grid()
     QFETCH(double, alipayAmt);
     QFETCH(QStringList, shown);
     configure(alipayOn, QStringLiteral("1"), memberStore);
-    AppProperty::isOpenAlipay = alipayOn.toInt();
     fx->office().setReply(
         QStringLiteral("Sale/QueryTotalSaleDetail"),
         success(with(sampleTotals(), {{QStringLiteral("AlipayAmt"), alipayAmt}})));
@@ -205,7 +205,7 @@ void TestTodaySale::looks()
     QFETCH(QString, memberStore);
     QFETCH(bool, green);
     QFETCH(bool, storedValueCell);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     configure(QStringLiteral("1"), QStringLiteral("1"), memberStore);
     TodaySale *w = open();
     QCOMPARE(w->isGreen(), green);

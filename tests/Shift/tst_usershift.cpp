@@ -11,9 +11,11 @@
 #include "Widgets/proportionring.h"
 #include "Print/print.h"
 #include "ScriptedPrompter.h"
+#include "Session.h"
 #include "Shift/todaysale.h"
 #include "Shift/usershift.h"
 #include "os/Restart.h"
+#include "settings/shopsettings.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -159,12 +161,12 @@ void TestUserShift::figuresOfTheShift()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().json.value(QStringLiteral("Type")), QJsonValue(QStringLiteral("2")));
     QCOMPARE(sent.first().json.value(QStringLiteral("UserId")).toString(),
-             AppProperty::userLoginInfo.UserId);
+             Session::current().login().UserId);
     QCOMPARE(sent.first().json.value(QStringLiteral("DeviceId")).toString(),
-             AppProperty::userLoginInfo.DeviceId);
-    QCOMPARE(AppProperty::isOpenAlipay, 0);
-    QCOMPARE(AppProperty::isOpenWeChatPay, 1);
-    QCOMPARE(AppProperty::contactAlipayType, 2);
+             Session::current().login().DeviceId);
+    QCOMPARE(ShopSettings::current().alipay(), 0);
+    QCOMPARE(ShopSettings::current().weChatPay(), 1);
+    QCOMPARE(ShopSettings::current().alipayType(), 2);
 
     QCOMPARE(w->geometry(), host->window.rect());
     QCOMPARE(child<QWidget>(w, "center")->pos(), QPoint(162, 34));
@@ -447,7 +449,7 @@ void TestUserShift::acceptedHandOverPrintsOnceAndRestarts()
     QCOMPARE(row.value(QStringLiteral("Type")).toString(), QStringLiteral("1"));
     QCOMPARE(row.value(QStringLiteral("Operation")).toString(), QStringLiteral("交班"));
     QCOMPARE(row.value(QStringLiteral("ContactId")).toString(),
-             AppProperty::userLoginInfo.ContactId);
+             Session::current().login().ContactId);
     QCOMPARE(row.value(QStringLiteral("ContactName")).toString(), QStringLiteral("演示店铺"));
 
     // Handed over: nothing posts again, nothing goes back.

@@ -5,6 +5,8 @@
 #include "Common.h"
 #include "Widgets/numberkeyboard.h"
 #include "ScriptedPrompter.h"
+#include "Session.h"
+#include "settings/shopsettings.h"
 
 #include <QDoubleValidator>
 #include <QLineEdit>
@@ -88,7 +90,7 @@ private slots:
 
     void init()
     {
-        AppProperty::IsManyStores = QStringLiteral("0");
+        ShopSettings::current().setEdition(QStringLiteral("0"));
         AppProperty::defaultOpenNumberKeyBpard = 0;
         AppProperty::MainWin = nullptr;
         endCalls = 0;
@@ -315,8 +317,8 @@ private slots:
         QCOMPARE(sent.value(QStringLiteral("APPid")).toString(), QStringLiteral("1"));
         QCOMPARE(sent.value(QStringLiteral("Sobstate")).toString(), QStringLiteral("1"));
         QCOMPARE(sent.value(QStringLiteral("ContactId")).toString(),
-                 AppProperty::userLoginInfo.ContactId);
-        QCOMPARE(sent.value(QStringLiteral("SOBId")).toString(), AppProperty::userLoginInfo.SOBId);
+                 Session::current().login().ContactId);
+        QCOMPARE(sent.value(QStringLiteral("SOBId")).toString(), Session::current().login().SOBId);
 
         QVERIFY(switchShowsOn(keypad));
         QCOMPARE(AppProperty::defaultOpenNumberKeyBpard, 1);
@@ -414,7 +416,7 @@ private slots:
         QFETCH(QString, colour);
         QFETCH(QString, closePicture);
         ScriptedPrompter prompter;
-        AppProperty::IsManyStores = edition;
+        ShopSettings::current().setEdition(edition);
         Owner owner;
         auto *keypad = new NumberKeyboard(&owner);
         for (const char *name :

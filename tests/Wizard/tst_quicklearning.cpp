@@ -8,6 +8,7 @@
 #include "os/BrowserOpener.h"
 #include "Wizard/qldetialform.h"
 #include "Wizard/quicklearningform.h"
+#include "settings/shopsettings.h"
 
 #include <QDir>
 #include <QLabel>
@@ -82,7 +83,7 @@ void TestQuickLearning::initTestCase()
 
 void TestQuickLearning::cleanup()
 {
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setEdition(QStringLiteral("0"));
     BrowserOpener::clear();
 }
 
@@ -163,7 +164,7 @@ void TestQuickLearning::startsOnFirstPage_data()
 void TestQuickLearning::startsOnFirstPage()
 {
     QFETCH(QString, edition);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     QWidget host;
     host.resize(680, 361);
     auto *form = new QuickLearningForm(&host);
@@ -354,7 +355,7 @@ void TestQuickLearning::looks()
     QFETCH(QString, leftPicture);
     QFETCH(QString, rightPicture);
     QFETCH(QString, chosenDot);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     QuickLearningForm form;
     if (dot != 1)
         form.findChild<QPushButton *>(QStringLiteral("lbl_radio%1").arg(dot))->click();
@@ -410,7 +411,7 @@ void TestQuickLearning::stripOfEachEdition()
     QFETCH(QString, edition);
     QFETCH(QStringList, helpPictures);
     QFETCH(QString, checkoutText);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     QLDetialForm strip;
     QCOMPARE(strip.size(), QSize(2850, 295));
     for (int i = 0; i < 3; ++i) {

@@ -4,6 +4,7 @@
 #include "ActionURL.h"
 #include "AppProperty.h"
 #include "Shell/AppResources.h"
+#include "Session.h"
 #include "StyleSheetPictures.h"
 #include "Wizard/aftersaleserviceform.h"
 #include "Wizard/helpcenterform.h"
@@ -13,6 +14,7 @@
 #include "Wizard/newwizardform.h"
 #include "os/BrowserOpener.h"
 #include "Wizard/quicklearningform.h"
+#include "settings/shopsettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +31,7 @@ namespace {
 
 void setSobState(const QJsonValue &state)
 {
-    AppProperty::userLoginInfo.putData(QJsonObject{{QStringLiteral("SOBState"), state}});
+    Session::current().login().putData(QJsonObject{{QStringLiteral("SOBState"), state}});
 }
 
 void flushDeletions()
@@ -137,8 +139,8 @@ void TestWizard::initTestCase()
 
 void TestWizard::cleanup()
 {
-    AppProperty::IsManyStores = QStringLiteral("0");
-    AppProperty::userLoginInfo.clear();
+    ShopSettings::current().setEdition(QStringLiteral("0"));
+    Session::current().login().clear();
     BrowserOpener::clear();
     flushDeletions();
 }
@@ -248,7 +250,7 @@ void TestWizard::navigation()
     QFETCH(QString, edition);
     QFETCH(int, index);
     QFETCH(QString, page);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     setSobState(QStringLiteral("0"));
     SaleStandIn sale;
     auto *wizard = new NewWizardForm(&sale.window);
@@ -450,7 +452,7 @@ void TestWizard::supportContacts()
     QFETCH(QString, edition);
     QFETCH(QStringList, captions);
     QFETCH(int, height);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     QWidget host;
     host.resize(680, 360);
     auto *page = new AfterSaleServiceForm(&host);
@@ -494,7 +496,7 @@ void TestWizard::looks()
     QFETCH(QString, edition);
     QFETCH(QString, titleColour);
     QFETCH(QString, closePicture);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
     setSobState(QStringLiteral("0"));
     SaleStandIn sale;
     auto *wizard = new NewWizardForm(&sale.window);

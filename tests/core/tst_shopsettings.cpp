@@ -22,9 +22,10 @@ private slots:
     void fractionAndStoredValue();
     void paper_data();
     void paper();
-    void paySwitchesAreReadIntoTheSession();
-    void keptFormatsAreReadWhereTheyAreKept();
+    void paySwitchesAreReadFromTheCodes();
+    void keptFormatsAreTheOnesLastSet();
     void aShopWithNothingKept();
+    void aScopePutsTheShopBack();
 };
 
 namespace {
@@ -37,22 +38,17 @@ struct Shop
     QJsonObject printSet;
     int countPlaces = 3;
     int priceDigits = 2;
-    int alipay = -7;
-    int weChatPay = -7;
-    int alipayType = -7;
 
     ShopSettings settings()
     {
         ShopSettings::Source s;
-        s.edition = [this] { return edition; };
         s.config = [this](const QString &code) { return codes.value(code); };
         s.printSet = [this] { return printSet; };
-        s.countPlaces = &countPlaces;
-        s.priceDigits = &priceDigits;
-        s.alipay = &alipay;
-        s.weChatPay = &weChatPay;
-        s.alipayType = &alipayType;
-        return ShopSettings(s);
+        ShopSettings::Kept k;
+        k.edition = edition;
+        k.countPlaces = countPlaces;
+        k.priceDigits = priceDigits;
+        return ShopSettings(s, k);
     }
 };
 
@@ -207,35 +203,29 @@ void TstShopSettings::paper()
     QCOMPARE(shop.settings().paperWidth(), mm);
 }
 
-void TstShopSettings::paySwitchesAreReadIntoTheSession()
+void TstShopSettings::paySwitchesAreReadFromTheCodes()
 {
     Shop shop;
     shop.codes.insert(QStringLiteral("IsAlipay"), QStringLiteral("1"));
     shop.codes.insert(QStringLiteral("AlipayType"), QStringLiteral("2"));
     const ShopSettings settings = shop.settings();
-    // Nothing is read before it is asked for.
-    QCOMPARE(settings.alipay(), -7);
-    settings.readPaySwitches();
-    QCOMPARE(shop.alipay, 1);
-    QCOMPARE(shop.weChatPay, 0); // missing: off
-    QCOMPARE(shop.alipayType, 2);
     QCOMPARE(settings.alipay(), 1);
-    QCOMPARE(settings.weChatPay(), 0);
+    QCOMPARE(settings.weChatPay(), 0); // missing: off
     QCOMPARE(settings.alipayType(), 2);
-    // A switch the session changed is what is read.
-    shop.weChatPay = 1;
+    // A code the till saved since is what is read.
+    shop.codes.insert(QStringLiteral("IsWXpay"), QStringLiteral("1"));
     QCOMPARE(settings.weChatPay(), 1);
 }
 
-void TstShopSettings::keptFormatsAreReadWhereTheyAreKept()
+void TstShopSettings::keptFormatsAreTheOnesLastSet()
 {
     Shop shop;
-    const ShopSettings settings = shop.settings();
+    ShopSettings settings = shop.settings();
     QCOMPARE(settings.priceDigits(), 2);
     QCOMPARE(settings.countPlaces(), 3);
-    shop.priceDigits = 4;
-    shop.countPlaces = 0;
-    shop.edition = QStringLiteral("1");
+    settings.setPriceDigits(4);
+    settings.setCountPlaces(0);
+    settings.setEdition(QStringLiteral("1"));
     QCOMPARE(settings.priceDigits(), 4);
     QCOMPARE(settings.countPlaces(), 0);
     QVERIFY(settings.isChain());
@@ -250,8 +240,45 @@ void TstShopSettings::aShopWithNothingKept()
     QCOMPARE(settings.priceDigits(), 2);
     QCOMPARE(settings.countPlaces(), 3);
     QCOMPARE(settings.paperWidth(), 58);
-    settings.readPaySwitches();
     QCOMPARE(settings.alipay(), 0);
+    QCOMPARE(settings.scaleAmountPlaces(), 2);
+    QVERIFY(!settings.isScaleOn());
+    QVERIFY(!settings.isMicroPayOn());
+}
+
+void TstShopSettings::aScopePutsTheShopBack()
+{
+    ShopSettings &shop = ShopSettings::current();
+    shop.setCountPlaces(3);
+    shop.setEdition(QStringLiteral("0"));
+    {
+        ShopSettings::Scope scope;
+        scope->setCountPlaces(1);
+        scope->setEdition(QStringLiteral("1"));
+        scope->setScaleFlags(QStringLiteral("28"));
+        ShopSettings::Source codes;
+        codes.config = [](const QString &code) {
+            return code == QLatin1String("Fraction") ? QStringLiteral("2") : QString();
+        };
+        scope->setSource(codes);
+        QCOMPARE(shop.countPlaces(), 1);
+        QVERIFY(shop.isChain());
+        QCOMPARE(shop.fractionMode(), 2);
+        {
+            // Scopes nest: the inner one puts back what the outer one set.
+            ShopSettings::Scope inner;
+            inner->setCountPlaces(0);
+            inner->setSource(ShopSettings::Source());
+            QCOMPARE(shop.countPlaces(), 0);
+            QCOMPARE(shop.fractionMode(), 0);
+        }
+        QCOMPARE(shop.countPlaces(), 1);
+        QCOMPARE(shop.fractionMode(), 2);
+    }
+    QCOMPARE(shop.countPlaces(), 3);
+    QVERIFY(!shop.isChain());
+    QCOMPARE(shop.scaleFlags(), QString());
+    QCOMPARE(shop.config(QStringLiteral("Fraction")), QString());
 }
 
 QTEST_APPLESS_MAIN(TstShopSettings)

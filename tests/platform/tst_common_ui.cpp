@@ -8,6 +8,7 @@
 #include "TamberlyAlert.h"
 #include "TamberlyConfirm.h"
 #include "Validator.h"
+#include "settings/shopsettings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -55,8 +56,8 @@ class TestCommonUi : public QObject
 private slots:
     void init()
     {
-        AppProperty::IsManyStores = QStringLiteral("0");
-        AppProperty::CountPlace = 2;
+        ShopSettings::current().setEdition(QStringLiteral("0"));
+        ShopSettings::current().setCountPlaces(2);
     }
 
     void pictureDecodedOnceAndShared();
@@ -243,7 +244,7 @@ void TestCommonUi::inputRules()
     QFETCH(QString, typed);
     QFETCH(QString, kept);
 
-    AppProperty::CountPlace = countPlace;
+    ShopSettings::current().setCountPlaces(countPlace);
     QLineEdit edit;
     if (rule == QLatin1String("amount"))
         Common::setLineEditInputNumber(&edit, 6);
@@ -635,7 +636,7 @@ void TestCommonUi::dialogRendersInEditionColour()
 {
     QFETCH(QString, edition);
     QFETCH(QColor, band);
-    AppProperty::IsManyStores = edition;
+    ShopSettings::current().setEdition(edition);
 
     QScopedPointer<TamberlyConfirm> dlg(new TamberlyConfirm(
         QStringLiteral("会员余额不足，是否继续使用其他方式支付？这是一段很长的提示文字，"

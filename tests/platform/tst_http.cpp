@@ -5,10 +5,11 @@
 #include "AppProperty.h"
 #include "BackOfficeFixture.h"
 #include "HttpClient.h"
+#include "Session.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkCookieJar>
+#include <QNetworkCookie>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
@@ -222,11 +223,10 @@ void TestHttp::callerHeaderReplacesDefault()
 
 void TestHttp::cookiesAreKept()
 {
-    QNetworkCookieJar jar;
-    AppProperty::CookieJar = &jar;
-    jar.setCookiesFromUrl({QNetworkCookie("sid", "42")}, QUrl((*fx)->apiBase()));
+    Session session;
+    const Session::Use use(session);
+    session.keepCookies({QNetworkCookie("sid", "42")}, QUrl((*fx)->apiBase()));
     HttpClient::post(QStringLiteral("Common/GetSobState"), ServerRequest::make());
-    AppProperty::CookieJar = nullptr;
     const auto rec = (*fx)->lastRequest(QStringLiteral("Common/GetSobState"));
     QVERIFY2(rec.headers.value(QStringLiteral("cookie")).contains(QStringLiteral("sid=42")),
              qPrintable(rec.headers.value(QStringLiteral("cookie"))));

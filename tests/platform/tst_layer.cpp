@@ -10,10 +10,12 @@
 #include "JsonRead.h"
 #include "Logger.h"
 #include "LogicDataDBHelper.h"
+#include "Session.h"
 #include "SynchronousData.h"
 #include "SysDataDBHelper.h"
 #include "SysInitTask.h"
 #include "os/SingleInstance.h"
+#include "settings/shopsettings.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -255,7 +257,7 @@ void TestLayer::syncReachesHundredAndConfigReadsBack()
     QCOMPARE(AppProperty::synchDataProcess.load(), 100);
     QVERIFY(AppProperty::syschDataProcessState);
     QVERIFY(!AppProperty::syschDataProcess);
-    QVERIFY(AppProperty::isAlreadySys);
+    QVERIFY(Session::current().isSynced);
     QVERIFY(!AppProperty::syschDataProcessStr().isEmpty());
     for (int i = 1; i < seen.size(); ++i)
         QVERIFY2(seen.at(i) >= seen.at(i - 1), "progress went backwards");
@@ -379,13 +381,13 @@ void TestLayer::scaleConfigReachesAppProperty()
                                                     {QStringLiteral("AmtPlace"), QStringLiteral("2")},
                                                     {QStringLiteral("IsOpenScale"), QStringLiteral("1")}}}});
     Common::updateScaleConfig();
-    QCOMPARE(AppProperty::ScaleNO, QStringLiteral("20"));
-    QCOMPARE(AppProperty::RuleCode, QStringLiteral("EEEEE"));
-    QCOMPARE(AppProperty::AmtPlace, 2);
-    QVERIFY(AppProperty::isOpenScale);
+    QCOMPARE(ShopSettings::current().scaleFlags(), QStringLiteral("20"));
+    QCOMPARE(ShopSettings::current().scaleRule(), QStringLiteral("EEEEE"));
+    QCOMPARE(ShopSettings::current().scaleAmountPlaces(), 2);
+    QVERIFY(ShopSettings::current().isScaleOn());
     AccountData::clear();
     Common::updateScaleConfig();
-    QVERIFY(!AppProperty::isOpenScale);
+    QVERIFY(!ShopSettings::current().isScaleOn());
 }
 
 void TestLayer::loggerWritesDateNamedFiles()

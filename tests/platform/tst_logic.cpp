@@ -7,6 +7,7 @@
 #include "GetLocalHostInfo.h"
 #include "LayerSettings.h"
 #include "Logics.h"
+#include "Session.h"
 #include "SysDataDBHelper.h"
 #include "UploadDataStatisLog.h"
 #include "os/KeyInjector.h"
@@ -23,7 +24,7 @@ private slots:
     void init()
     {
         fx.reset(new BackOfficeFixture);
-        AppProperty::clearSession();
+        Session::current().reset();
     }
     void cleanup() { fx.reset(); }
 
@@ -52,7 +53,7 @@ void TestLogic::loginFillsSessionBeforeSignal()
     LoginLogic login;
     QString userIdSeen;
     connect(&login, &LoginLogic::loginHandler, this,
-            [&](QJsonObject *) { userIdSeen = AppProperty::userLoginInfo.getUserId(); });
+            [&](QJsonObject *) { userIdSeen = Session::current().login().getUserId(); });
     QSignalSpy spy(&login, SIGNAL(loginHandler(QJsonObject *)));
     login.userLogin(QStringLiteral("demo@shop.local"), QStringLiteral("123456"), 1, QString(),
                     QString());
@@ -61,8 +62,8 @@ void TestLogic::loginFillsSessionBeforeSignal()
     QVERIFY(reply);
     QCOMPARE(reply->value(QStringLiteral("IsSuccess")).toBool(), true);
     QVERIFY(!userIdSeen.isEmpty());
-    QVERIFY(AppProperty::userLoginInfo.getLoginStatus());
-    QVERIFY(!AppProperty::userLoginInfo.getSobId().isEmpty());
+    QVERIFY(Session::current().login().getLoginStatus());
+    QVERIFY(!Session::current().login().getSobId().isEmpty());
     const auto rec = (*fx)->lastRequest(QStringLiteral("Common/UserLogin"));
     QCOMPARE(rec.json.value(QStringLiteral("Account")).toString(), QStringLiteral("demo@shop.local"));
     QCOMPARE(rec.json.value(QStringLiteral("LoginType")).toInt(), 1);
@@ -79,11 +80,11 @@ void TestLogic::loginIsRememberedForTheNextStart()
         LoginLogic l;
         QSignalSpy spy(&l, SIGNAL(loginHandler(QJsonObject *)));
         l.userLogin(account, QStringLiteral("123456"), type,
-                    type == 2 ? AppProperty::userLoginInfo.getContactId() : QString(), merchant);
+                    type == 2 ? Session::current().login().getContactId() : QString(), merchant);
         return spy.wait(5000) && spy.first().first().value<QJsonObject *>()->value(QStringLiteral("IsSuccess")).toBool();
     };
     QVERIFY(login(QStringLiteral("demo@shop.local"), 1, QString()));
-    QVERIFY(AppProperty::IsAdmin);
+    QVERIFY(Session::current().isAdmin);
     auto root = db.query(QStringLiteral("select * from sys_local_user where isroot=1 and is_last_login=1"));
     QCOMPARE(root.size(), 1);
     QCOMPARE(root.first().value(QStringLiteral("login_name")), QStringLiteral("demo@shop.local"));
@@ -98,14 +99,14 @@ void TestLogic::loginIsRememberedForTheNextStart()
     QVERIFY(!stored.contains(QStringLiteral("Token")));
 
     QVERIFY(login(QStringLiteral("0002"), 2, QStringLiteral("demo@shop.local")));
-    QVERIFY(!AppProperty::IsAdmin);
-    QVERIFY(AppProperty::UserPerm.contains(QStringLiteral("Sale")));
-    QVERIFY(!AppProperty::UserPerm.contains(QStringLiteral("SaleReturn")));
-    QVERIFY(AppProperty::isFirstLogin);
+    QVERIFY(!Session::current().isAdmin);
+    QVERIFY(Session::current().perms.contains(QStringLiteral("Sale")));
+    QVERIFY(!Session::current().perms.contains(QStringLiteral("SaleReturn")));
+    QVERIFY(Session::current().isFirstLogin);
     // The merchant stays the last login, so the next start offers the employee login.
     QCOMPARE(db.query(QStringLiteral("select * from sys_local_user where isroot=1 and is_last_login=1")).size(), 1);
     QVERIFY(login(QStringLiteral("0002"), 2, QStringLiteral("demo@shop.local")));
-    QVERIFY(!AppProperty::isFirstLogin);
+    QVERIFY(!Session::current().isFirstLogin);
 }
 
 // The first-login tip tells a new shop's cashier an employee number and its initial
@@ -116,7 +117,7 @@ void TestLogic::firstLoginTipEmployeeLogsIn()
         LoginLogic l;
         QSignalSpy spy(&l, SIGNAL(loginHandler(QJsonObject *)));
         l.userLogin(account, password, type,
-                    type == 2 ? AppProperty::userLoginInfo.getContactId() : QString(),
+                    type == 2 ? Session::current().login().getContactId() : QString(),
                     type == 2 ? QStringLiteral("demo@shop.local") : QString());
         return spy.wait(5000) ? *spy.first().first().value<QJsonObject *>() : QJsonObject();
     };
@@ -127,7 +128,7 @@ void TestLogic::firstLoginTipEmployeeLogsIn()
         login(LayerSettings::firstLoginUser(), LayerSettings::firstLoginPassword(), 2);
     QVERIFY2(reply.value(QStringLiteral("IsSuccess")) == QJsonValue(true),
              qPrintable(reply.value(QStringLiteral("Message")).toString()));
-    QCOMPARE(AppProperty::userLoginInfo.getUserId(),
+    QCOMPARE(Session::current().login().getUserId(),
              QStringLiteral("8E78EDD6-7388-4D03-AE59-05B1DE4FB488"));
     // Any other password for that number is still refused.
     QCOMPARE(login(LayerSettings::firstLoginUser(), QStringLiteral("123456"), 2)
@@ -190,8 +191,8 @@ void TestLogic::loginRefusedOrBrokenLeavesSessionEmpty()
     QJsonObject *reply = spy.first().first().value<QJsonObject *>();
     QCOMPARE(reply->value(QStringLiteral("IsSuccess")).toBool(true), false);
     QVERIFY(!reply->value(QStringLiteral("Message")).toString().isEmpty());
-    QVERIFY(!AppProperty::userLoginInfo.getLoginStatus());
-    QVERIFY(AppProperty::userLoginInfo.getUserId().isEmpty());
+    QVERIFY(!Session::current().login().getLoginStatus());
+    QVERIFY(Session::current().login().getUserId().isEmpty());
 }
 
 void TestLogic::versionCheck()
@@ -222,7 +223,7 @@ void TestLogic::onlinePayAnswersWithItsTranName()
     QCOMPARE((*fx)->requests(QStringLiteral("OnlinePay/alipayBarcode")).size(), 1);
     const auto rec = (*fx)->lastRequest(QStringLiteral("OnlinePay/alipayBarcode"));
     QCOMPARE(rec.json.value(QStringLiteral("SOBId")).toString(),
-             AppProperty::userLoginInfo.getSobId());
+             Session::current().login().getSobId());
 }
 
 void TestLogic::onlinePayRefusesPathLikeNames()
@@ -258,7 +259,7 @@ void TestLogic::pushMessageCarriesSession()
     const auto rec = (*fx)->lastRequest(QStringLiteral("Common/PushMessage"));
     QCOMPARE(rec.json.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0001"));
     QCOMPARE(rec.json.value(QStringLiteral("ContactId")).toString(),
-             AppProperty::userLoginInfo.getContactId());
+             Session::current().login().getContactId());
 }
 
 void TestLogic::uploadSendsStoredRows()

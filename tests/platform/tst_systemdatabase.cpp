@@ -2,6 +2,7 @@
 // account-book versions, scheduled deletions and the usage-statistics rows.
 
 #include "AppProperty.h"
+#include "Session.h"
 #include "SysDataDBHelper.h"
 #include "Sqlite.h"
 #include "systemdatabase.h"
@@ -43,7 +44,7 @@ void TestSystemDatabase::init()
 {
     home.reset(new QTemporaryDir);
     AppProperty::HomeDir = home->path();
-    AppProperty::clearSession();
+    Session::current().reset();
 }
 
 void TestSystemDatabase::cleanup()

@@ -1,14 +1,17 @@
-// The shop's settings as the program reaches them (AppProperty::shop(): the values where
-// the session keeps them) and the edition's look: the colours, the close button that
+// The shop's settings as the program reaches them (ShopSettings::current(): the values it
+// keeps and the account's codes) and the edition's look: the colours, the close button that
 // every pop-up's title bar carries, and the style-sheet reader.
 
 #include "AccountData.h"
 #include "AppProperty.h"
 #include "Shell/AppResources.h"
 #include "Theme.h"
+#include "settings/shopsettings.h"
 
 #include <QPushButton>
 #include <QtTest>
+
+#include <memory>
 
 class TestTheme : public QObject
 {
@@ -22,7 +25,7 @@ private slots:
     void shopReadsTheInstalledEdition_data();
     void shopReadsTheInstalledEdition();
     void shopReadsTheAccountDataWhenAsked();
-    void shopReadsAndWritesTheSessionCopies();
+    void shopKeepsFormatsAndReadsTheSwitchesFromTheCodes();
     void startUpKeepsOneEditionRule_data();
     void startUpKeepsOneEditionRule();
 
@@ -34,6 +37,10 @@ private slots:
 
     void readsAStyleSheet();
     void reportsAMissingStyleSheet();
+
+private:
+    // Each case's shop settings go back as they were when the case ends.
+    std::unique_ptr<ShopSettings::Scope> m_shop;
 };
 
 void TestTheme::initTestCase()
@@ -44,18 +51,14 @@ void TestTheme::initTestCase()
 void TestTheme::init()
 {
     AccountData::clear();
-    AppProperty::IsManyStores = QStringLiteral("0");
+    m_shop = std::make_unique<ShopSettings::Scope>();
+    ShopSettings::current().setEdition(QStringLiteral("0"));
 }
 
 void TestTheme::cleanup()
 {
     AccountData::clear();
-    AppProperty::IsManyStores = QStringLiteral("0");
-    AppProperty::PriceDecimalDigits = 2;
-    AppProperty::CountPlace = 3;
-    AppProperty::isOpenAlipay = 0;
-    AppProperty::isOpenWeChatPay = 0;
-    AppProperty::contactAlipayType = 0;
+    m_shop.reset();
     qunsetenv("CASHIER_EDITION");
 }
 
@@ -71,15 +74,15 @@ void TestTheme::shopReadsTheInstalledEdition()
 {
     QFETCH(QString, edition);
     QFETCH(bool, chain);
-    AppProperty::IsManyStores = edition;
-    QCOMPARE(AppProperty::shop().isChain(), chain);
+    ShopSettings::current().setEdition(edition);
+    QCOMPARE(ShopSettings::current().isChain(), chain);
     QCOMPARE(Theme::current().primary,
              chain ? QStringLiteral("#3e4852") : QStringLiteral("#337cc9"));
 }
 
 void TestTheme::shopReadsTheAccountDataWhenAsked()
 {
-    const ShopSettings &shop = AppProperty::shop();
+    const ShopSettings &shop = ShopSettings::current();
     QCOMPARE(shop.pointRule(), 0.0);
     AccountData::setConfig(QStringLiteral("PointRule"), QStringLiteral("0.5"));
     AccountData::setConfig(QStringLiteral("Fraction"), QStringLiteral("-1"));
@@ -96,24 +99,22 @@ void TestTheme::shopReadsTheAccountDataWhenAsked()
     QCOMPARE(shop.paperWidth(), 80);
 }
 
-void TestTheme::shopReadsAndWritesTheSessionCopies()
+void TestTheme::shopKeepsFormatsAndReadsTheSwitchesFromTheCodes()
 {
-    const ShopSettings &shop = AppProperty::shop();
-    AppProperty::PriceDecimalDigits = 4;
-    AppProperty::CountPlace = 0;
+    const ShopSettings &shop = ShopSettings::current();
+    ShopSettings::current().setPriceDigits(4);
+    ShopSettings::current().setCountPlaces(0);
     QCOMPARE(shop.priceDigits(), 4);
     QCOMPARE(shop.countPlaces(), 0);
 
     AccountData::setConfig(QStringLiteral("IsAlipay"), QStringLiteral("1"));
     AccountData::setConfig(QStringLiteral("IsWXpay"), QStringLiteral(" 1 "));
     AccountData::setConfig(QStringLiteral("AlipayType"), QStringLiteral("2"));
-    shop.readPaySwitches();
-    QCOMPARE(AppProperty::isOpenAlipay, 1);
-    QCOMPARE(AppProperty::isOpenWeChatPay, 1);
-    QCOMPARE(AppProperty::contactAlipayType, 2);
+    QCOMPARE(ShopSettings::current().alipay(), 1);
+    QCOMPARE(ShopSettings::current().weChatPay(), 1);
+    QCOMPARE(ShopSettings::current().alipayType(), 2);
     AccountData::setConfig(QStringLiteral("IsWXpay"), QStringLiteral("0"));
-    shop.readPaySwitches();
-    QCOMPARE(AppProperty::isOpenWeChatPay, 0);
+    QCOMPARE(ShopSettings::current().weChatPay(), 0);
     QCOMPARE(shop.weChatPay(), 0);
 }
 
@@ -139,8 +140,8 @@ void TestTheme::startUpKeepsOneEditionRule()
         qputenv("CASHIER_EDITION", setting);
     AppProperty::loadSettings();
     AppProperty::HomeDir = home;
-    QCOMPARE(AppProperty::IsManyStores, edition);
-    QCOMPARE(AppProperty::shop().isChain(), edition == QLatin1String("1"));
+    QCOMPARE(ShopSettings::current().edition(), edition);
+    QCOMPARE(ShopSettings::current().isChain(), edition == QLatin1String("1"));
 }
 
 void TestTheme::editionColours_data()

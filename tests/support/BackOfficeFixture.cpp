@@ -5,9 +5,10 @@
 #include "AppProperty.h"
 #include "Shell/AppResources.h"
 #include "HttpClient.h"
+#include "Session.h"
 #include "os/BrowserOpener.h"
+#include "settings/shopsettings.h"
 
-#include <QNetworkCookieJar>
 #include <QtTest>
 
 namespace {
@@ -19,9 +20,6 @@ BackOfficeFixture *s_running = nullptr;
 BackOfficeFixture::BackOfficeFixture()
 {
     initAppResources();
-    // The till's process keeps one cookie jar for its whole life; so do the tests.
-    if (!AppProperty::CookieJar)
-        AppProperty::CookieJar = new QNetworkCookieJar();
     if (!m_office.start())
         qFatal("the back office did not start");
     AppProperty::HomeDir = m_home.path();
@@ -30,7 +28,7 @@ BackOfficeFixture::BackOfficeFixture()
     HttpClient::resetConnections();
     HttpClient::setForcedConnection(-1);
     HttpClient::setTimeoutMs(5000);
-    HttpClient::forgetSession();
+    Session::current().forgetCookies();
     BrowserOpener::setRecording(true);
     BrowserOpener::clear();
     s_running = this;
@@ -46,7 +44,8 @@ BackOfficeFixture::~BackOfficeFixture()
     HttpClient::setForcedConnection(-1);
     HttpClient::setTimeoutMs(15000);
     AccountData::clear();
-    AppProperty::clearSession();
+    Session::current().reset();
+    AppProperty::resetKeys();
 }
 
 bool BackOfficeFixture::logIn(int loginType, const QString &account, const QString &password,
@@ -60,27 +59,27 @@ bool BackOfficeFixture::logIn(int loginType, const QString &account, const QStri
                     {QStringLiteral("ContactId"), loginType == 2 ? kDemoContactId : QString()},
                     {QStringLiteral("LoginName"),
                      loginType == 2 ? QStringLiteral("demo@shop.local") : QString()},
-                    {QStringLiteral("IsManyStores"), AppProperty::IsManyStores}});
+                    {QStringLiteral("IsManyStores"), ShopSettings::current().edition()}});
     if (message)
         *message = r.message;
     if (!r.ok)
         return false;
-    AppProperty::userLoginInfo.putData(r.dataObject());
-    AppProperty::userLoginInfo.setLoginStatus(true);
-    AppProperty::isLoginType = loginType;
-    AppProperty::payKey = r.dataObject().value(QStringLiteral("PayKey")).toString();
+    Session::current().login().putData(r.dataObject());
+    Session::current().login().setLoginStatus(true);
+    Session::current().loginType = loginType;
+    Session::current().payKey = r.dataObject().value(QStringLiteral("PayKey")).toString();
     return true;
 }
 
 void BackOfficeFixture::dropSession()
 {
-    HttpClient::forgetSession();
+    Session::current().forgetCookies();
 }
 
 void BackOfficeFixture::useDemoSession(bool demoUser)
 {
     if (demoUser) {
-        HttpClient::adoptSession(AppProperty::demoToken());
+        Session::current().adoptToken(Session::demoToken());
     } else if (s_running) {
         // Without a running back office there is nobody to log in with, nor to ask.
         QString why;
@@ -96,14 +95,14 @@ void BackOfficeFixture::useDemoSession(bool demoUser)
         {QStringLiteral("DeviceId"), QStringLiteral("F24E89E0-ECBA-4251-AE31-84914E2C6095")},
         {QStringLiteral("UserName"), QStringLiteral("演示员工")},
         {QStringLiteral("Token"),
-         demoUser ? AppProperty::demoToken() : AppProperty::userLoginInfo.getToken()},
+         demoUser ? Session::demoToken() : Session::current().login().getToken()},
         // the shop's fixed payment picture as the login named it
         {QStringLiteral("QRCodeUrl"),
-         demoUser ? QString() : AppProperty::userLoginInfo.getQRCodeUrl()}};
-    AppProperty::userLoginInfo.putData(record);
-    AppProperty::userLoginInfo.setLoginStatus(true);
-    AppProperty::isDemoUser = demoUser;
-    AppProperty::isLoginType = 2;
+         demoUser ? QString() : Session::current().login().getQRCodeUrl()}};
+    Session::current().login().putData(record);
+    Session::current().login().setLoginStatus(true);
+    Session::current().isDemoUser = demoUser;
+    Session::current().loginType = 2;
     if (demoUser)
-        AppProperty::payKey = AppProperty::demoPayKey();
+        Session::current().payKey = Session::demoPayKey();
 }

@@ -6,6 +6,7 @@
 #include "Shell/LoginForm.h"
 #include "SysDataDBHelper.h"
 #include "os/Restart.h"
+#include "settings/shopsettings.h"
 #include "systemdatabase.h"
 
 #include <QLineEdit>
@@ -58,7 +59,7 @@ void LoginRoadFixture::startRoad()
     // Nothing on the road ends or restarts the test process.
     Restart::setQuitHandler([] {});
     Restart::setHandler([](const QStringList &) {});
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setEdition(QStringLiteral("0"));
     m_office = std::make_unique<BackOfficeFixture>();
     m_prompter = std::make_unique<ScriptedPrompter>();
     HttpClient::setForcedConnection(1);
@@ -75,7 +76,7 @@ void LoginRoadFixture::endRoad()
     QTest::qWait(50);
     m_prompter.reset();
     m_office.reset();
-    AppProperty::IsManyStores = QStringLiteral("0");
+    ShopSettings::current().setEdition(QStringLiteral("0"));
 }
 
 LoginForm *LoginRoadFixture::openLogin()

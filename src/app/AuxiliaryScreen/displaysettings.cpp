@@ -4,17 +4,18 @@
 
 #include "AppProperty.h"
 #include "Common.h"
+#include "settings/shopsettings.h"
 
 namespace DisplayText {
 
 int roundingMode()
 {
-    return AppProperty::shop().fractionMode();
+    return ShopSettings::current().fractionMode();
 }
 
 QString countText(double count)
 {
-    return countText(count, AppProperty::CountPlace);
+    return countText(count, ShopSettings::current().countPlaces());
 }
 
 } // namespace DisplayText

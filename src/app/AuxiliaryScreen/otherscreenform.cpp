@@ -6,6 +6,7 @@
 #include "AuxiliaryScreen/saleinfo.h"
 
 #include "AppProperty.h"
+#include "Session.h"
 #include "UserLoginInfo.h"
 #include "os/ScreenInfo.h"
 
@@ -92,7 +93,7 @@ OtherScreenForm::OtherScreenForm(QWidget *parent) : QWidget(parent)
     support->setText(QStringLiteral("<span style=\"font-size:16px;color:rgba(0,0,0,0.5);\">"
                                     "技术支持 栎舟收银台</span>"));
 
-    shopName->setText(AppProperty::userLoginInfo.ContactName);
+    shopName->setText(Session::current().login().ContactName);
     shopName->setAlignment(Qt::AlignCenter);
 
     const QString logo = logoPath();
@@ -121,7 +122,7 @@ OtherScreenForm::~OtherScreenForm()
 QString OtherScreenForm::logoPath()
 {
     return AppProperty::HomeDir + QStringLiteral("/assets/") +
-           AppProperty::userLoginInfo.ContactId + QStringLiteral("_logo.png");
+           Session::current().login().ContactId + QStringLiteral("_logo.png");
 }
 
 void OtherScreenForm::slot_playAD()

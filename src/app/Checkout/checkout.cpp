@@ -11,6 +11,7 @@
 #include "OnlinePay/ScanCodePayForm.h"
 #include "OnlinePay/choosepaytypeform.h"
 #include "OnlinePay/onlinepayrules.h"
+#include "Session.h"
 #include "SysDataDBHelper.h"
 #include "TamberlyConfirm.h"
 #include "billcoupons.h"
@@ -19,6 +20,7 @@
 #include "checkoutrulesapp.h"
 #include "coupon.h"
 #include "savedbill.h"
+#include "settings/shopsettings.h"
 
 #include <QJsonDocument>
 #include <QKeyEvent>
@@ -78,13 +80,11 @@ Checkout::Checkout(const CheckoutInput &input, QWidget *parent, SaleFigures sale
     loadStyleSheets();
 
     isOpenWeChat = input.weChatOpen ? QStringLiteral("1") : QStringLiteral("0");
-    AppProperty::shop().readPaySwitches();
-
     sysDb = new SysDataDBHelper(this);
     m_tender->promptParent = this;
     m_tender->configure(isChainEdition(), configInt(QStringLiteral("IsMemberStore")),
                         configInt(QStringLiteral("IsAllowMemberOW")),
-                        AppProperty::shop().fractionMode());
+                        ShopSettings::current().fractionMode());
     connect(m_tender, &CheckoutTender::stateChanged, this, &Checkout::syncView);
     connect(m_tender, &CheckoutTender::focusEntry, this, &Checkout::requestFocus);
     connect(m_tender, &CheckoutTender::topUpRequested, this, &Checkout::openTopUp);
@@ -196,7 +196,7 @@ void Checkout::loadStyleSheets()
 
 void Checkout::InitValuePb()
 {
-    if (AppProperty::shop().isChain()) {
+    if (ShopSettings::current().isChain()) {
         ui->pb_ValueCard->hide();
         qInfo().noquote() << "连锁版，支付按钮布局重制";
     }
@@ -347,7 +347,7 @@ void Checkout::keyPressEvent(QKeyEvent *event)
         on_bankShortCut_clicked();
         break;
     case Qt::Key_F3:
-        if (m_tender->isMemberStore != 0 && !AppProperty::shop().isChain())
+        if (m_tender->isMemberStore != 0 && !ShopSettings::current().isChain())
             on_pb_ValueCard_clicked();
         else
             on_openGroupPay_clicked();
@@ -768,7 +768,7 @@ void Checkout::showOnlinePayForm()
 {
     const Money amount = onlinePayAmount();
     const int payType = onlinePayType();
-    if (payType == OnlinePay::Alipay && AppProperty::contactAlipayType == 3) {
+    if (payType == OnlinePay::Alipay && ShopSettings::current().alipayType() == 3) {
         auto *form = new NoBindScanCodePayForm(amount, this);
         connect(form, SIGNAL(payOver(QJsonObject)), this, SLOT(slot_OnlinePayOver(QJsonObject)));
         form->show();
@@ -776,7 +776,7 @@ void Checkout::showOnlinePayForm()
         qInfo().noquote() << "Checkout fixed QR payment, settling:" << m_tender->isChecking;
         return;
     }
-    const int way = OnlinePay::rememberedPayWay(*sysDb, AppProperty::userLoginInfo.getUserId());
+    const int way = OnlinePay::rememberedPayWay(*sysDb, Session::current().login().getUserId());
     if (way == 0) {
         auto *chooser = new ChoosePayTypeForm(payType, amount, this);
         connect(chooser, SIGNAL(choosePayOver(int)), this, SLOT(slot_ChooseOnlinePayOver(int)));
@@ -869,7 +869,7 @@ void Checkout::CheckOutByNet()
     if (!isChainEdition()) {
         // The chosen coupons travel in the result and are reported used once the sale is
         // saved; here only the coupons this sale earns are asked for.
-        const UserLoginInfo &login = AppProperty::userLoginInfo;
+        const UserLoginInfo &login = Session::current().login();
         const QJsonObject request{{QStringLiteral("ContactId"), login.ContactId},
                                   {QStringLiteral("SOBId"), login.SOBId},
                                   {QStringLiteral("UserId"), login.UserId},

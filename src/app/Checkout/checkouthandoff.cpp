@@ -5,6 +5,7 @@
 #include "HttpClient.h"
 #include "sale/salepricing.h"
 #include "sale/bill.h"
+#include "Session.h"
 #include "checkoutrulesapp.h"
 
 #include <algorithm>
@@ -30,9 +31,9 @@ Outcome check(const SaleScreenState &s)
 {
     if (!HttpClient::getNetIsConnection(1))
         return refuse(QString(), QString(), -1);
-    if (AppProperty::userLoginInfo.SOBState.trimmed().toInt() != 1)
+    if (Session::current().login().SOBState.trimmed().toInt() != 1)
         return refuse(QStringLiteral("当前账套不是开账状态，不能开单"), kScan, -1);
-    if (!Common::isPermByCode(AppProperty::Sale))
+    if (!Session::current().can(Session::Perm::Sale))
         return refuse(QStringLiteral("对不起，您无权进行该操作"), kScan, -1);
     if (s.saleRowCount == 0 || !s.bill)
         return refuse(QStringLiteral("请选择商品"), kScan, -1);

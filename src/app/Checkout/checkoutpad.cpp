@@ -6,6 +6,7 @@
 #include "AppProperty.h"
 #include "Theme.h"
 #include "os/KeyInjector.h"
+#include "settings/shopsettings.h"
 
 #include <QApplication>
 #include <QFile>
@@ -44,7 +45,7 @@ QString sheetOverride;
 
 bool isChainEdition()
 {
-    return AppProperty::shop().isChain();
+    return ShopSettings::current().isChain();
 }
 
 QString accent(bool hover)

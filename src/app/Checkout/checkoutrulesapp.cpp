@@ -2,12 +2,13 @@
 
 #include "AppProperty.h"
 #include "Common.h"
+#include "settings/shopsettings.h"
 
 namespace CheckoutRules {
 
 int configInt(const QString &code)
 {
-    return AppProperty::shop().configInt(code);
+    return ShopSettings::current().configInt(code);
 }
 
 int askCashier(const TenderRules::Question &q, QWidget *parent)

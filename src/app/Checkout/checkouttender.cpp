@@ -5,6 +5,7 @@
 #include "AppProperty.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "settings/shopsettings.h"
 
 #include <QtDebug>
 
@@ -38,8 +39,9 @@ void CheckoutTender::configure(bool chainEdition, int memberStore, int allowMemb
     isAllowMemberOW = allowMemberOwe;
     fraction = fractionRule;
     m_look[StoredValue] = isMemberStore == 1 ? Look::Plain : Look::Closed;
-    m_look[Alipay] = !chain && AppProperty::isOpenAlipay == 1 ? Look::Plain : Look::Closed;
-    m_look[WeChatPay] = !chain && AppProperty::isOpenWeChatPay == 1 ? Look::Plain : Look::Closed;
+    m_look[Alipay] = !chain && ShopSettings::current().alipay() == 1 ? Look::Plain : Look::Closed;
+    m_look[WeChatPay] =
+        !chain && ShopSettings::current().weChatPay() == 1 ? Look::Plain : Look::Closed;
 }
 
 // ---------------------------------------------------------------- small helpers
@@ -185,11 +187,11 @@ void CheckoutTender::resetPayButtons()
         flag(StoredValue) = false;
         lookRef(StoredValue) = Look::Plain;
     }
-    if (AppProperty::isOpenAlipay == 1 && hasButton(Alipay)) {
+    if (ShopSettings::current().alipay() == 1 && hasButton(Alipay)) {
         flag(Alipay) = false;
         lookRef(Alipay) = Look::Plain;
     }
-    if (AppProperty::isOpenWeChatPay == 1 && hasButton(WeChatPay)) {
+    if (ShopSettings::current().weChatPay() == 1 && hasButton(WeChatPay)) {
         flag(WeChatPay) = false;
         lookRef(WeChatPay) = Look::Plain;
     }
@@ -412,8 +414,8 @@ void CheckoutTender::onlineClicked(int code)
     if (locked || (code != Alipay && code != WeChatPay))
         return;
     const int other = code == Alipay ? WeChatPay : Alipay;
-    const bool opened =
-        (code == Alipay ? AppProperty::isOpenAlipay : AppProperty::isOpenWeChatPay) == 1;
+    const bool opened = (code == Alipay ? ShopSettings::current().alipay()
+                                        : ShopSettings::current().weChatPay()) == 1;
     if (!opened) {
         if (ask(TenderRules::mobilePaymentIntroduction()) == 1)
             emit backOfficeRequested();
@@ -763,7 +765,7 @@ CheckoutTender::Settle CheckoutTender::checkOut()
     isChecking = true;
 
     const bool needsNet = m_chosen[StoredValue] ||
-                          (m_chosen[Alipay] && AppProperty::contactAlipayType != 3) ||
+                          (m_chosen[Alipay] && ShopSettings::current().alipayType() != 3) ||
                           m_chosen[WeChatPay];
     if (needsNet && !HttpClient::getNetIsConnection()) {
         ask(TenderRules::networkRefusal(m_chosen[StoredValue]));

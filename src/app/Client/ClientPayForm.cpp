@@ -15,12 +15,14 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "Session.h"
 #include "StringUtil.h"
 #include "SysDataDBHelper.h"
 #include "Theme.h"
 #include "Validator.h"
 #include "clock.h"
 #include "os/KeyInjector.h"
+#include "settings/shopsettings.h"
 
 #include <QApplication>
 #include <QFile>
@@ -108,8 +110,6 @@ ClientPayForm::ClientPayForm(QJsonObject info, QWidget *parent) : QWidget(parent
         l->setAlignment(aligned);
     for (QLineEdit *field : {tx_balance, tx_giving})
         field->setAlignment(aligned);
-
-    AppProperty::shop().readPaySwitches();
 
     printSettings = Common::getPrintSet();
     isOpenPrint = true;
@@ -377,7 +377,8 @@ void ClientPayForm::choosePayWay(int way)
         return;
     }
     const bool mobile = way == Alipay || way == WeChatPay;
-    const int open = way == Alipay ? AppProperty::isOpenAlipay : AppProperty::isOpenWeChatPay;
+    const int open =
+        way == Alipay ? ShopSettings::current().alipay() : ShopSettings::current().weChatPay();
     if (mobile && open != 1)
         askForMobilePay();
     else
@@ -492,7 +493,7 @@ void ClientPayForm::startOnlinePay()
 {
     const Money amount = enteredAmount();
     const int payType = onlinePayType();
-    if (payWay == Alipay && AppProperty::contactAlipayType == 3) {
+    if (payWay == Alipay && ShopSettings::current().alipayType() == 3) {
         auto *form = new NoBindScanCodePayForm(amount, this);
         connect(form, &NoBindScanCodePayForm::payOver, this, &ClientPayForm::slot_OnlinePayOver);
         form->show();
@@ -500,7 +501,7 @@ void ClientPayForm::startOnlinePay()
         form->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const int way = OnlinePay::rememberedPayWay(*dbHelper, AppProperty::userLoginInfo.getUserId());
+    const int way = OnlinePay::rememberedPayWay(*dbHelper, Session::current().login().getUserId());
     if (way == 0) {
         auto *chooser = new ChoosePayTypeForm(payType, amount, this);
         connect(chooser, &ChoosePayTypeForm::choosePayOver, this,

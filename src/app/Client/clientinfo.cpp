@@ -11,7 +11,9 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "Session.h"
 #include "Theme.h"
+#include "settings/shopsettings.h"
 
 #include <QJsonArray>
 #include <QKeyEvent>
@@ -171,7 +173,7 @@ void ClientInfo::applyEditionColours()
 
 void ClientInfo::InitUI(const QString &clientId)
 {
-    if (AppProperty::shop().configInt(QStringLiteral("IsMemberStore")) == 0)
+    if (ShopSettings::current().configInt(QStringLiteral("IsMemberStore")) == 0)
         findChild<QWidget *>(QStringLiteral("widget_7"))->hide();
 
     const QJsonObject answer = ClientRecord::queryAnswer(HttpClient::post(
@@ -207,8 +209,8 @@ void ClientInfo::InitUI(const QString &clientId)
     const int birthType = static_cast<int>(Json::number(m, QStringLiteral("BirthType")));
     auto *weixin = findChild<QLabel *>(QStringLiteral("lbl_weixin"));
     auto *cake = findChild<QLabel *>(QStringLiteral("lbl_shengri"));
-    const bool wechat =
-        AppProperty::isOpenMicro && Json::number(m, QStringLiteral("IsOpenMicro")) == 1;
+    const bool wechat = ShopSettings::current().isMicroPayOn() &&
+                        Json::number(m, QStringLiteral("IsOpenMicro")) == 1;
     weixin->setVisible(wechat);
     cake->setGeometry(wechat ? 129 : 111, 6, 14, 14);
     const QString birth = text("ClientBirth");
@@ -248,7 +250,7 @@ void ClientInfo::on_btn_edit_clicked()
 {
     if (!m_loaded)
         return;
-    if (!Common::isPermByCode(AppProperty::AddClient)) {
+    if (!Session::current().can(Session::Perm::AddClient)) {
         Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
         return;
     }

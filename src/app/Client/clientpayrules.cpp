@@ -3,6 +3,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "Session.h"
 
 namespace ClientPayRules {
 
@@ -114,7 +115,7 @@ QString dateTimeText(const QDateTime &when)
 QJsonObject request(const TopUp &t)
 {
     const Figures f = figures(t.amount, t.gift, t.balance);
-    const UserLoginInfo &u = AppProperty::userLoginInfo;
+    const UserLoginInfo &u = Session::current().login();
     QJsonObject r = ServerRequest::make(
         {
             {QStringLiteral("Type"), QStringLiteral("2")},
@@ -176,7 +177,7 @@ QJsonObject wechatBody(const TopUp &t, const QString &receiveId, const QString &
 QJsonObject smsBody(const TopUp &t, const QString &busiDate, const QString &amountShown,
                     const QString &giftShown)
 {
-    const UserLoginInfo &u = AppProperty::userLoginInfo;
+    const UserLoginInfo &u = Session::current().login();
     return QJsonObject{
         {QStringLiteral("Type"), 4},
         {QStringLiteral("BusiDate"), busiDate},

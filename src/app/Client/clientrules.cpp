@@ -4,6 +4,8 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "Session.h"
+#include "settings/shopsettings.h"
 
 namespace ClientRules {
 
@@ -152,7 +154,7 @@ QJsonObject newMemberBody(const NewMemberInput &in, int birthType)
             {QStringLiteral("RankId"), in.rankId},
             {QStringLiteral("DiscountRate"), in.discount},
             {QStringLiteral("InitPoints"), in.points},
-            {QStringLiteral("CreateUserId"), AppProperty::userLoginInfo.getUserId()},
+            {QStringLiteral("CreateUserId"), Session::current().login().getUserId()},
         },
         ServerRequest::WithAppId);
     if (!in.month.isEmpty() && !in.day.isEmpty())
@@ -162,7 +164,7 @@ QJsonObject newMemberBody(const NewMemberInput &in, int birthType)
 
 QJsonObject newMemberSms(const QString &clientId, const QString &busiDate)
 {
-    const UserLoginInfo &u = AppProperty::userLoginInfo;
+    const UserLoginInfo &u = Session::current().login();
     return QJsonObject{
         {QStringLiteral("Type"), 2},
         {QStringLiteral("BusiDate"), busiDate},
@@ -179,8 +181,8 @@ QJsonObject newMemberSms(const QString &clientId, const QString &busiDate)
 
 bool offersTopUp()
 {
-    return AppProperty::userLoginInfo.SOBState.toInt() != 0 &&
-           AppProperty::shop().isMemberStore() && !AppProperty::shop().isChain();
+    return Session::current().login().SOBState.toInt() != 0 &&
+           ShopSettings::current().isMemberStore() && !ShopSettings::current().isChain();
 }
 
 QString birthText(const QString &month, const QString &day)

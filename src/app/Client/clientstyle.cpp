@@ -2,6 +2,7 @@
 
 #include "AppProperty.h"
 #include "Theme.h"
+#include "settings/shopsettings.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -168,7 +169,7 @@ QPushButton *selectRankButton(QWidget *box)
 
 bool isChain()
 {
-    return AppProperty::shop().isChain();
+    return ShopSettings::current().isChain();
 }
 
 QString birthTypeLook(int birthType)

@@ -8,6 +8,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "StringUtil.h"
+#include "settings/shopsettings.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -153,7 +154,7 @@ void editclientinfo::init()
     }
     m_pointEdit->setText(Common::formatNumber(m_points));
     m_wechatLabel->setVisible(m_wechat != 0);
-    if (!AppProperty::shop().isMemberStore())
+    if (!ShopSettings::current().isMemberStore())
         m_balanceRow->hide();
     if (!m_inUse)
         QTimer::singleShot(100, this, &editclientinfo::setDisabledIdText);

@@ -10,6 +10,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "settings/shopsettings.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -42,7 +43,7 @@ SelectClient::SelectClient(const QJsonArray &members, const QString &text, QWidg
     setStyleSheet(ClientStyle::read(ClientStyle::Sheet::Popup));
     castPanelShadow();
 
-    m_memberStore = AppProperty::shop().configInt(QStringLiteral("IsMemberStore"));
+    m_memberStore = ShopSettings::current().configInt(QStringLiteral("IsMemberStore"));
     setUpTable();
     fill(members);
     m_search->setText(text);

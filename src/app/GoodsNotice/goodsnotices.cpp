@@ -9,6 +9,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "Session.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -422,7 +423,7 @@ void GoodsNotices::confirmGoods()
         return;
     // The confirmation names the notice and who confirms it; the account is the
     // session's.
-    const QJsonObject request{{QStringLiteral("ContactId"), AppProperty::userLoginInfo.ContactId},
+    const QJsonObject request{{QStringLiteral("ContactId"), Session::current().login().ContactId},
                               {QStringLiteral("BusiId"), keys.at(0)},
                               {QStringLiteral("BusiType"), keys.at(1)}};
     const ServerReply reply = HttpClient::post(QStringLiteral("GoodsNotice/ConfirmGoods"), request);

@@ -2,6 +2,7 @@
 
 #include "AppProperty.h"
 #include "Theme.h"
+#include "settings/shopsettings.h"
 
 #include <QFile>
 #include <QtDebug>
@@ -10,7 +11,7 @@ namespace GoodsNoticeStyle {
 
 bool isChain()
 {
-    return AppProperty::shop().isChain();
+    return ShopSettings::current().isChain();
 }
 
 QString path(Sheet which)

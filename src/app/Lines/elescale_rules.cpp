@@ -2,13 +2,15 @@
 
 #include "AppProperty.h"
 #include "StringUtil.h"
+#include "settings/shopsettings.h"
 
 namespace ScaleLabels {
 
 ScaleLabel parse(const QString &code)
 {
-    return parse(code, AppProperty::ScaleNO, AppProperty::RuleCode, AppProperty::AmtPlace,
-                 AppProperty::CountPlace);
+    return parse(code, ShopSettings::current().scaleFlags(), ShopSettings::current().scaleRule(),
+                 ShopSettings::current().scaleAmountPlaces(),
+                 ShopSettings::current().countPlaces());
 }
 
 QJsonObject getWEN(const QString &code)
@@ -18,14 +20,14 @@ QJsonObject getWEN(const QString &code)
 
 QJsonObject completeProduct(const QJsonObject &product, const ScaleLabel &label)
 {
-    return completeProduct(product, label, AppProperty::CountPlace);
+    return completeProduct(product, label, ShopSettings::current().countPlaces());
 }
 
 QString narrowToLabel(const QString &answer, const QJsonObject &labelRecord)
 {
     return StringUtil::QJsonToQString(narrowToLabel(StringUtil::QStringToQJson(answer),
                                                     ScaleLabel::fromJson(labelRecord),
-                                                    AppProperty::CountPlace));
+                                                    ShopSettings::current().countPlaces()));
 }
 
 } // namespace ScaleLabels

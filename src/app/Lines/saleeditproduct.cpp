@@ -6,7 +6,9 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "JsonRead.h"
+#include "Session.h"
 #include "Theme.h"
+#include "settings/shopsettings.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -54,7 +56,7 @@ SaleEditRules::SaleEditRules(const QJsonObject &record) : m_record(record)
     m_texts[SalePrice] = Json::money(record, QStringLiteral("ProductSalePrice")).text();
     m_texts[Discount] = Rate::fromPercent(Json::number(record, QStringLiteral("Discount"))).text();
     m_texts[Count] = Common::formatNumberByDigit(Json::number(record, QStringLiteral("Count")),
-                                                 AppProperty::CountPlace);
+                                                 ShopSettings::current().countPlaces());
     m_texts[AfterDiscountPrice] = Json::text(record, QStringLiteral("AfterDiscountAmt"));
     m_texts[TotalAmt] = Json::text(record, QStringLiteral("TotalAmt"));
 }
@@ -150,7 +152,8 @@ QString SaleEditRules::cappedText(Field f, const QString &text)
         return QString();
     if (number(text) < kMillion)
         return QString();
-    const int places = f == Count ? AppProperty::CountPlace : AppProperty::PriceDecimalDigits;
+    const int places =
+        f == Count ? ShopSettings::current().countPlaces() : ShopSettings::current().priceDigits();
     return QStringLiteral("999999.") + QString(qMax(0, places), QLatin1Char('9'));
 }
 
@@ -173,12 +176,12 @@ QString SaleEditRules::stockLeftText() const
     if (left < 0)
         left = 0;
     if (m_isSubUnit)
-        return Common::complexRound(
-            Common::formatNumberByDigit(std::floor(left + kEpsilon), AppProperty::CountPlace));
+        return Common::complexRound(Common::formatNumberByDigit(
+            std::floor(left + kEpsilon), ShopSettings::current().countPlaces()));
     // Cut down to the count's decimals: rounding up would offer more than there is.
-    const double scale = std::pow(10.0, qMax(0, AppProperty::CountPlace));
+    const double scale = std::pow(10.0, qMax(0, ShopSettings::current().countPlaces()));
     return Common::formatNumberByDigit(std::floor(left * scale + kEpsilon) / scale,
-                                       AppProperty::CountPlace);
+                                       ShopSettings::current().countPlaces());
 }
 
 SaleEditRules::Verdict SaleEditRules::confirm() const
@@ -250,7 +253,7 @@ SaleEditRules::Verdict SaleEditRules::confirm() const
     v.accepted = true;
     v.answer = QJsonObject{
         {QStringLiteral("Count"),
-         Common::formatNumberByDigit(n.toDouble(), AppProperty::CountPlace)},
+         Common::formatNumberByDigit(n.toDouble(), ShopSettings::current().countPlaces())},
         {QStringLiteral("ProductSalePrice"), m_texts[SalePrice]},
         {QStringLiteral("Discount"), m_texts[Discount]},
         {QStringLiteral("AfterDiscountAmt"), m_texts[AfterDiscountPrice]},
@@ -435,7 +438,7 @@ SaleEditProduct::SaleEditProduct(const QJsonObject &record, QWidget *parent)
 
     focusField(m_rules.firstField());
 
-    if (!Common::isPermByCode(AppProperty::ModProductPrice)) {
+    if (!Session::current().can(Session::Perm::ModProductPrice)) {
         // Only the count is the cashier's to change.
         for (QLineEdit *field : {ui->discount, ui->afterDiscountPrice}) {
             field->setReadOnly(true);
@@ -474,7 +477,7 @@ QString SaleEditProduct::popupStyleSheetPath()
 {
     if (!popupSheetOverride.isEmpty())
         return popupSheetOverride;
-    return AppProperty::shop().isChain()
+    return ShopSettings::current().isChain()
                ? QStringLiteral(":/chainres/resource/chainres/C_popup.qss")
                : QStringLiteral(":/free/resource/freeres/F_popup.qss");
 }

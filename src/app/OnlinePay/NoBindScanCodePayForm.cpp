@@ -4,6 +4,7 @@
 #include "Common.h"
 #include "FileDownlader.h"
 #include "HttpClient.h"
+#include "Session.h"
 #include "StringUtil.h"
 #include "onlinepayrules.h"
 
@@ -28,7 +29,7 @@ QLabel *makeLabel(const QString &text, const QString &css, QWidget *parent, cons
 QString storedPicture()
 {
     return OnlinePay::fixedPictureStoredPath(AppProperty::HomeDir,
-                                             AppProperty::userLoginInfo.getContactId());
+                                             Session::current().login().getContactId());
 }
 
 } // namespace
@@ -117,12 +118,12 @@ void NoBindScanCodePayForm::loadQrCode()
         return;
     lbl_movie->show();
     loadingMovie->start();
-    const QString url = AppProperty::userLoginInfo.getQRCodeUrl();
+    const QString url = Session::current().login().getQRCodeUrl();
     if (HttpClient::getNetIsConnection() && !url.isEmpty()) {
         auto *downloader = new FileDownlader;
         downloader->setUrl(url);
         downloader->setLocalPath(OnlinePay::fixedPictureDownloadPath(
-            AppProperty::HomeDir, AppProperty::userLoginInfo.getContactId()));
+            AppProperty::HomeDir, Session::current().login().getContactId()));
         connect(downloader, &FileDownlader::Completed, this,
                 &NoBindScanCodePayForm::slot_showQrCode);
         connect(downloader, &QThread::finished, downloader, &QObject::deleteLater);

@@ -6,6 +6,7 @@
 #include "FileDownlader.h"
 #include "LoadingForm.h"
 #include "Logics.h"
+#include "Session.h"
 #include "StringUtil.h"
 #include "SysDataDBHelper.h"
 #include "clock.h"
@@ -668,7 +669,7 @@ void ScanCodePayForm::on_pb_openwebquest_clicked()
 
 void ScanCodePayForm::rememberPayWay(int way)
 {
-    OnlinePay::rememberPayWay(*dbHelper, AppProperty::userLoginInfo.getUserId(), way);
+    OnlinePay::rememberPayWay(*dbHelper, Session::current().login().getUserId(), way);
 }
 
 void ScanCodePayForm::removeQrCode()

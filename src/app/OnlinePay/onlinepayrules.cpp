@@ -2,6 +2,7 @@
 
 #include "AppProperty.h"
 #include "JsonRead.h"
+#include "Session.h"
 #include "SysDataDBHelper.h"
 
 #include <QCryptographicHash>
@@ -30,7 +31,7 @@ QString suffix(Operation op)
 
 QJsonObject withKey(QJsonObject request)
 {
-    request.insert(QStringLiteral("key"), AppProperty::payKey);
+    request.insert(QStringLiteral("key"), Session::current().payKey);
     return request;
 }
 

@@ -4,6 +4,7 @@
 #include "Print/printtransports.h"
 
 #include "LayerSettings.h"
+#include "Session.h"
 
 #include <QDeadlineTimer>
 #include <QJsonDocument>

@@ -10,7 +10,9 @@
 #include "Print/printsettingrules.h"
 #include "Print/printtransports.h"
 #include "Checkout/checkoutrulesapp.h"
+#include "Session.h"
 #include "StringUtil.h"
+#include "settings/shopsettings.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -284,7 +286,7 @@ void PrintSettingForm::initConnect()
 
 void PrintSettingForm::InitData()
 {
-    const UserLoginInfo &session = AppProperty::userLoginInfo;
+    const UserLoginInfo &session = Session::current().login();
     const ServerReply reply = HttpClient::post(QStringLiteral("Print/GetSettingByUserIdAndType"),
                                                PrintSettingRules::loadRequest(session));
     if (!reply.ok) {
@@ -328,7 +330,7 @@ void PrintSettingForm::InitData()
 
 ServerReply PrintSettingForm::SaveData(const QJsonObject &values)
 {
-    const QJsonObject request = PrintSettingRules::saveRequest(values, AppProperty::userLoginInfo);
+    const QJsonObject request = PrintSettingRules::saveRequest(values, Session::current().login());
     const ServerReply reply = AccountData::savePrintSet(request);
     if (reply.ok)
         qInfo().noquote() << QStringLiteral("打印设置成功");
@@ -438,7 +440,7 @@ void PrintSettingForm::initTestData()
     page.printName = printName;
     page.widthText = widthType;
     testPrintData = PrintSettingRules::testPrintJob(
-        page, AppProperty::userLoginInfo, AppProperty::shop().isChain(),
+        page, Session::current().login(), ShopSettings::current().isChain(),
         CheckoutRules::configInt(QStringLiteral("IsMemberStore")));
 }
 

@@ -7,9 +7,11 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "Session.h"
 #include "StringUtil.h"
 #include "UserLoginInfo.h"
 #include "clock.h"
+#include "settings/shopsettings.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -146,7 +148,7 @@ int busiTypeOf(int billType)
 
 ReceiptSession ReceiptSession::current()
 {
-    const UserLoginInfo &u = AppProperty::userLoginInfo;
+    const UserLoginInfo &u = Session::current().login();
     ReceiptSession s;
     s.userName = u.getUserName();
     s.loginName = u.UserLoginName;
@@ -154,8 +156,8 @@ ReceiptSession ReceiptSession::current()
     s.contactId = u.getContactId();
     s.userId = u.getUserId();
     s.sobId = u.getSobId();
-    s.chainEdition = AppProperty::shop().isChain();
-    s.priceDigits = AppProperty::PriceDecimalDigits;
+    s.chainEdition = ShopSettings::current().isChain();
+    s.priceDigits = ShopSettings::current().priceDigits();
     s.apiHost = ActionURL::URL_API_HOST;
     s.homeDir = AppProperty::HomeDir;
     return s;

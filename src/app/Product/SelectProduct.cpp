@@ -8,9 +8,11 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "Session.h"
 #include "StringUtil.h"
 #include "Theme.h"
 #include "Widgets/formparts.h"
+#include "settings/shopsettings.h"
 
 #include <QApplication>
 #include <QFile>
@@ -34,7 +36,7 @@ constexpr int kTableWidth = 550;
 
 bool isChain()
 {
-    return AppProperty::shop().isChain();
+    return ShopSettings::current().isChain();
 }
 
 QStandardItem *item(const QString &text, Qt::Alignment align = Qt::Alignment())
@@ -64,7 +66,8 @@ SelectProduct::SelectProduct(const QJsonArray &products, const QString &clientId
     buildForm();
     coverOpener(false);
 
-    m_negativeAllowed = AppProperty::shop().configInt(QStringLiteral("IsAllowNegativeInventory"));
+    m_negativeAllowed =
+        ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
     loadStyleSheet();
     setUpTable();
     fill(products);
@@ -245,7 +248,7 @@ void SelectProduct::queryProduct(const QString &key)
 {
     m_searchText = key;
     QJsonObject request = ProductRules::searchRequest(key, m_clientId);
-    request.insert(QStringLiteral("ContactId"), AppProperty::userLoginInfo.ContactId);
+    request.insert(QStringLiteral("ContactId"), Session::current().login().ContactId);
     const QJsonObject result = StringUtil::QStringToQJson(queryProductByObj(request));
     if (result.value(QStringLiteral("IsSuccess")).toString() == QLatin1String("true")) {
         const QJsonArray found = result.value(QStringLiteral("Data")).toArray();

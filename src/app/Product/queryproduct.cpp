@@ -8,9 +8,11 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "Session.h"
 #include "StringUtil.h"
 #include "Theme.h"
 #include "Widgets/formparts.h"
+#include "settings/shopsettings.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -45,7 +47,7 @@ constexpr int kRowHeight = 40;
 
 bool isChain()
 {
-    return AppProperty::shop().isChain();
+    return ShopSettings::current().isChain();
 }
 
 // A style sheet of the resources; "" when it cannot be read (and logged), which leaves
@@ -80,7 +82,7 @@ queryproduct::queryproduct(QWidget *parent) : QWidget(parent)
     m_pageSize = ProductRules::PageSize;
     m_pageCount = 1;
     m_productState = QStringLiteral("0");
-    m_userId = AppProperty::userLoginInfo.UserId;
+    m_userId = Session::current().login().UserId;
     m_classId.clear();
 
     loadProductState();
@@ -471,8 +473,9 @@ void queryproduct::buildRow(int seq, const QJsonObject &record)
     const bool active = ProductRules::isActive(record);
     const QColor grey = active ? QColor() : kGrey;
     const double stock = record.value(QStringLiteral("CurStoreCount")).toDouble();
-    const QString stockText = active ? Common::formatNumberByDigit(stock, AppProperty::CountPlace)
-                                     : ProductRules::trimmedStock(stock);
+    const QString stockText =
+        active ? Common::formatNumberByDigit(stock, ShopSettings::current().countPlaces())
+               : ProductRules::trimmedStock(stock);
     const QColor markColour = active ? kGreen : kGrey;
 
     t->setItem(row, SeqCol,

@@ -2,6 +2,7 @@
 
 #include "AppProperty.h"
 #include "Common.h"
+#include "settings/shopsettings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,7 +30,7 @@ saleDetailItemControl::saleDetailItemControl(const QStringList *texts, QWidget *
     setStyleSheet(QStringLiteral("QWidget{font-family:'微软雅黑','宋体';}"
                                  "#widget,#widget_2{border-bottom:1px solid #dfdfdf;}"));
     auto at = [texts](int i) { return texts && i < texts->size() ? texts->at(i) : QString(); };
-    const bool chain = AppProperty::shop().isChain();
+    const bool chain = ShopSettings::current().isChain();
 
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
@@ -71,7 +72,7 @@ saleDetailItemControl::saleDetailItemControl(const QStringList *texts, QWidget *
 
     make(left, QStringLiteral("label_3"), QStringLiteral("数量："), QRect(0, 35, 40, 16), kCaption);
     make(left, QStringLiteral("lblsalecount"),
-         Common::formatNumberByDigit(at(2).toDouble(), AppProperty::CountPlace),
+         Common::formatNumberByDigit(at(2).toDouble(), ShopSettings::current().countPlaces()),
          QRect(40, 35, 60, 16), kCaption);
     make(left, QStringLiteral("label_5"), QStringLiteral("单价："), QRect(100, 35, 40, 16),
          kCaption);

@@ -1,6 +1,7 @@
 #include "Report/salelistitemcontrol.h"
 
 #include "AppProperty.h"
+#include "settings/shopsettings.h"
 
 #include <QLabel>
 #include <QtDebug>
@@ -136,6 +137,6 @@ SaleListItemControl::SaleListItemControl(const QStringList *texts, QWidget *pare
     busiNo->setText(
         busiNo->fontMetrics().elidedText(busiNo->text(), Qt::ElideRight, busiNo->width()));
     busiNo->setToolTip(at(0));
-    if (AppProperty::shop().isChain())
+    if (ShopSettings::current().isChain())
         time->setStyleSheet(QStringLiteral("color:#6ed9f4;font-size:12px;") + kFont);
 }

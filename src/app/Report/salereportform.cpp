@@ -14,7 +14,9 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "MainControl.h"
+#include "Session.h"
 #include "Theme.h"
+#include "settings/shopsettings.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -33,7 +35,7 @@ namespace {
 
 bool isChain()
 {
-    return AppProperty::shop().isChain();
+    return ShopSettings::current().isChain();
 }
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
@@ -771,7 +773,7 @@ void SaleReportForm::showDetail(const QJsonObject &d, bool isReturn, const QStri
     L("lblSaleAmt")->setText(money("FAReceAmt"));
     L("lblCount")
         ->setText(Common::formatNumberByDigit(Json::number(d, QStringLiteral("ProductCount")),
-                                              AppProperty::CountPlace));
+                                              ShopSettings::current().countPlaces()));
 
     const QString code = Json::text(d, QStringLiteral("ClientCode")).trimmed();
     QLabel *balanceTitle = L("label_14");
@@ -858,7 +860,8 @@ void SaleReportForm::fillSaleDetailList(const QJsonArray &products, const QStrin
     listwidSaleDetail->setFocusPolicy(Qt::NoFocus);
     listwidSaleDetail->setAutoScroll(true);
     for (const QJsonValue &v : products) {
-        const QStringList texts = productTexts(v.toObject(), billType, AppProperty::CountPlace);
+        const QStringList texts =
+            productTexts(v.toObject(), billType, ShopSettings::current().countPlaces());
         auto *row = new saleDetailItemControl(&texts, listwidSaleDetail);
         auto *item = new QListWidgetItem(listwidSaleDetail);
         item->setSizeHint(QSize(qMax(739, listwidSaleDetail->viewport()->width()), 80));
@@ -889,11 +892,11 @@ void SaleReportForm::slot_noprint()
 
 void SaleReportForm::toSaleReturn()
 {
-    if (AppProperty::userLoginInfo.getSobState() != QLatin1String("1")) {
+    if (Session::current().login().getSobState() != QLatin1String("1")) {
         Common::banner(2, QStringLiteral("后台正在盘点，暂时无法执行退货操作。"), this);
         return;
     }
-    if (!Common::isPermByCode(AppProperty::SaleReturn)) {
+    if (!Session::current().can(Session::Perm::SaleReturn)) {
         Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
         return;
     }

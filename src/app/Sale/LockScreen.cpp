@@ -4,6 +4,7 @@
 
 #include "AppProperty.h"
 #include "Common.h"
+#include "Session.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@ LockScreen::LockScreen(QWidget *parent) : QWidget(parent)
     lockPassword->setFocus();
     lockPassword->installEventFilter(this);
 
-    if (AppProperty::isDemoUser) {
+    if (Session::current().isDemoUser) {
         lockPassword->setPlaceholderText(QStringLiteral("演示账号请直接点击解锁"));
         lockPassword->setReadOnly(true);
     }
@@ -147,14 +148,14 @@ void LockScreen::on_unlock_clicked()
 {
     if (m_unlocked)
         return;
-    if (AppProperty::isDemoUser) {
+    if (Session::current().isDemoUser) {
         finish();
         return;
     }
     const QString typed = lockPassword->text();
     if (typed.isEmpty()) {
         Common::banner(2, QStringLiteral("请输入登录密码"), this);
-    } else if (AppProperty::checkPassword(typed)) {
+    } else if (Session::current().checkPassword(typed)) {
         finish();
         return;
     } else {

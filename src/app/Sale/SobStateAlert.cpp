@@ -3,6 +3,7 @@
 #include "AppProperty.h"
 #include "Theme.h"
 #include "os/Restart.h"
+#include "settings/shopsettings.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -113,7 +114,7 @@ void SobStateAlert::buildForm()
 
 void SobStateAlert::applyEditionLook()
 {
-    const bool chain = AppProperty::shop().isChain();
+    const bool chain = ShopSettings::current().isChain();
     const QString colour = chain ? QStringLiteral("#23c499") : QStringLiteral("rgb(51, 124, 201)");
     const QString logo = chain ? QStringLiteral(":/Tamberly/resource/images/chain/LOGOI.png")
                                : QStringLiteral(":/Tamberly/resource/images/LOGOI.png");

@@ -22,7 +22,9 @@
 #include "CouponOnline.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "Session.h"
 #include "StringUtil.h"
+#include "settings/shopsettings.h"
 
 #include <QAbstractItemModel>
 #include <QJsonDocument>
@@ -59,9 +61,9 @@ QJsonObject Sale::getNeedSaveData()
     // An empty or zero rate is no discount, and the input says so.
     if (billDiscountType == 0 && Rate::fromText(billDiscountText).basisPoints() == 0)
         ui->discountRateOrAmt->setText(QStringLiteral("100"));
-    pointRule = AppProperty::shop().pointRule();
+    pointRule = ShopSettings::current().pointRule();
 
-    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    const UserLoginInfo &user = Session::current().login();
     SaleBill::Screen s;
     s.total = shown.total;
     s.points = shown.points;
@@ -95,7 +97,7 @@ void Sale::saveBill(QJsonObject result)
     QJsonObject saved; // the reply's Data: SaleId, SaleNo, CreateDate
     try {
         fractionAmt = Json::money(result, QStringLiteral("FractionAmt"));
-        const double rule = AppProperty::shop().pointRule();
+        const double rule = ShopSettings::current().pointRule();
         if (rule != pointRule) {
             pointRule = rule;
             calBillPoints();
@@ -107,7 +109,7 @@ void Sale::saveBill(QJsonObject result)
         // What was collected is what the record says is due (before the checkout's
         // rounding): a settlement of another amount is never saved.
         if (!SaleBill::settlementMatches(sale, Json::money(result, QStringLiteral("FAReceAmt")),
-                                         fractionAmt, AppProperty::PriceDecimalDigits)) {
+                                         fractionAmt, ShopSettings::current().priceDigits())) {
             qWarning().noquote() << "结算金额与单据不符" << compact(result);
             Common::banner(3, QStringLiteral("结算金额与单据不符，请重新结算"), this);
             ui->scanBarcode->setFocus(Qt::OtherFocusReason);
@@ -124,7 +126,7 @@ void Sale::saveBill(QJsonObject result)
         sale.insert(QStringLiteral("GivechangeAmt"),
                     Json::money(result, QStringLiteral("GivechangeAmt")).yuan());
         sale.insert(QStringLiteral("FractionAmt"), fractionAmt.yuan());
-        sale.insert(QStringLiteral("ContactId"), AppProperty::userLoginInfo.getContactId());
+        sale.insert(QStringLiteral("ContactId"), Session::current().login().getContactId());
         sale.insert(QStringLiteral("payType"), Json::text(result, QStringLiteral("payType")));
         sale.insert(QStringLiteral("ProductCount"), shown.count.toDouble());
         sale.insert(QStringLiteral("FullReduAmt"), fullReduAmt.yuan());
@@ -227,7 +229,7 @@ void Sale::saveBill(QJsonObject result)
 
     afterSave(QStringLiteral("消息推送"), [&] {
         const auto send = &AddClient::sendMsgToServer;
-        const UserLoginInfo &user = AppProperty::userLoginInfo;
+        const UserLoginInfo &user = Session::current().login();
         const Money faReceAmt = Json::money(result, QStringLiteral("FAReceAmt"));
         if (member.wechat) {
             qDebug() << "send wechat message";
@@ -273,7 +275,7 @@ void Sale::saveBill(QJsonObject result)
         if (!printSet.isEmpty() && Json::flag(result.value(QStringLiteral("IsPrint")))) {
             receipt.insert(
                 QStringLiteral("isOpenClientPayVal"),
-                AppProperty::shop().isChain() ? 0 : configInt(QStringLiteral("IsMemberStore")));
+                ShopSettings::current().isChain() ? 0 : configInt(QStringLiteral("IsMemberStore")));
             receipt.insert(QStringLiteral("IsFraction"), 1);
             receipt.insert(QStringLiteral("PrintSet"), printSet);
             receipt.insert(QStringLiteral("BillType"), 1);

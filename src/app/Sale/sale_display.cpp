@@ -11,6 +11,7 @@
 #include "AppProperty.h"
 #include "StringUtil.h"
 #include "os/ScreenInfo.h"
+#include "settings/shopsettings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +23,7 @@ namespace {
 
 bool singleStore()
 {
-    return !AppProperty::shop().isChain();
+    return !ShopSettings::current().isChain();
 }
 
 } // namespace
@@ -104,8 +105,8 @@ DisplayMessage::BillScreen Sale::makeBillScreen() const
     screen.rowCount = saleRowCount;
     screen.clientName = member.caption();
     screen.clientCode = member.code;
-    screen.amountDue = Decimal::round(shown.due.yuan(), AppProperty::PriceDecimalDigits);
-    screen.itemCount = shown.count.text(AppProperty::CountPlace);
+    screen.amountDue = Decimal::round(shown.due.yuan(), ShopSettings::current().priceDigits());
+    screen.itemCount = shown.count.text(ShopSettings::current().countPlaces());
     return screen;
 }
 

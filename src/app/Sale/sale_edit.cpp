@@ -14,6 +14,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "Session.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -46,7 +47,7 @@ void Sale::tableClick(QModelIndex index)
     const bool repeated = clickedRow != -1 && clickedRow == prevClickedRow;
 
     const bool allowDiscount = saleBill().line(row).isAllowDiscount;
-    if (Common::isPermByCode(AppProperty::ModProductPrice) && allowDiscount) {
+    if (Session::current().can(Session::Perm::ModProductPrice) && allowDiscount) {
         if (index.column() == Col::DiscountRate)
             editSelectMode = 2;
         else if (index.column() == Col::AfterDiscountPrice)

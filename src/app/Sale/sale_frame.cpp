@@ -16,6 +16,7 @@
 #include "AppProperty.h"
 #include "Theme.h"
 #include "os/ScreenInfo.h"
+#include "settings/shopsettings.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -38,7 +39,7 @@ namespace {
 
 bool isChain()
 {
-    return AppProperty::shop().isChain();
+    return ShopSettings::current().isChain();
 }
 
 const QString kImages = QStringLiteral(":/images/resource/images/");

@@ -16,8 +16,10 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "Session.h"
 #include "StringUtil.h"
 #include "TamberlyConfirm.h"
+#include "settings/shopsettings.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -44,7 +46,7 @@ QString pointsText(double points)
 
 QString userId()
 {
-    return AppProperty::userLoginInfo.getUserId();
+    return Session::current().login().getUserId();
 }
 
 // A held bill that the server gave out and could not take back stays on the till, in
@@ -68,7 +70,7 @@ void Sale::on_guaDan_clicked()
         return;
     if (!HttpClient::getNetIsConnection(1))
         return;
-    if (!Common::isPermByCode(AppProperty::Sale)) {
+    if (!Session::current().can(Session::Perm::Sale)) {
         Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
     } else if (saleRowCount != 0) {
         // A bill that could not be settled is not held either.
@@ -110,8 +112,8 @@ bool Sale::holdCurrentBill()
         Common::banner(2, QStringLiteral("请选择商品"), this);
         return false;
     }
-    request.insert(QStringLiteral("ContactId"), AppProperty::userLoginInfo.getContactId());
-    request.insert(QStringLiteral("DeviceId"), AppProperty::userLoginInfo.getDeviceId());
+    request.insert(QStringLiteral("ContactId"), Session::current().login().getContactId());
+    request.insert(QStringLiteral("DeviceId"), Session::current().login().getDeviceId());
     const HttpRequestResult r = HttpClient::HttpRequest(
         ActionURL::api(QStringLiteral("Sale/AddSaleHangUp")), QString(), body(request));
     if (!r.state) {
@@ -224,7 +226,7 @@ void Sale::on_quDan_clicked()
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (!Common::isPermByCode(AppProperty::Sale)) {
+    if (!Session::current().can(Session::Perm::Sale)) {
         Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return;
@@ -247,7 +249,7 @@ void Sale::on_quDan_clicked()
 
 QJsonObject Sale::quDanQueryData()
 {
-    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    const UserLoginInfo &user = Session::current().login();
     const QJsonObject request{{QStringLiteral("SaleId"), heldSaleId},
                               {QStringLiteral("ContactId"), user.getContactId()},
                               {QStringLiteral("SOBId"), user.getSobId()}};
@@ -297,7 +299,7 @@ void Sale::putBackHeldBill(const QJsonObject &reply)
 {
     // Fetching a held bill takes it off the server; holding it again keeps it there.
     const QJsonObject data = reply.value(QStringLiteral("Data")).toObject();
-    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    const UserLoginInfo &user = Session::current().login();
     QJsonObject bill = data;
     bill.remove(QStringLiteral("SaleDetails"));
     bill.remove(QStringLiteral("SaleId"));
@@ -404,7 +406,7 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
                     clientDiscountRate = Rate::fromPercent(
                         Json::number(record.value(QStringLiteral("DiscountRate"))));
                 member.rate = clientDiscountRate;
-                member.wechat = AppProperty::isOpenMicro &&
+                member.wechat = ShopSettings::current().isMicroPayOn() &&
                                 Json::number(record.value(QStringLiteral("IsOpenMicro"))) == 1;
                 ui->lbl_weixin->setVisible(member.wechat);
                 applyMemberStoreLayout();

@@ -21,6 +21,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "Widgets/tablemodelfactory.h"
+#include "Session.h"
 #include "Validator.h"
 
 #include <QAbstractItemModel>
@@ -128,7 +129,7 @@ void Sale::dealShortCutKey(QKeyEvent *event)
 void Sale::runShortcutAction(int action)
 {
     using Col = TableModelFactory::SaleCol;
-    const bool bookOpen = AppProperty::userLoginInfo.getSobState() == QLatin1String("1");
+    const bool bookOpen = Session::current().login().getSobState() == QLatin1String("1");
     QTableView *view = ui->selectedProduct;
     qDebug() << "shortcut" << action;
     switch (action) {
@@ -224,7 +225,7 @@ void Sale::runShortcutAction(int action)
 
 void Sale::config()
 {
-    const QString contactId = AppProperty::userLoginInfo.getContactId();
+    const QString contactId = Session::current().login().getContactId();
 
     const auto ad = sysDb.query(
         QStringLiteral("select value, content from z_ProductState where ID = ? and name = ?"),
@@ -268,7 +269,7 @@ void Sale::config()
 
 void Sale::initDefaultShortCutKeys()
 {
-    const QString contactId = AppProperty::userLoginInfo.getContactId();
+    const QString contactId = Session::current().login().getContactId();
     sysDb.exeSQL(QStringLiteral("delete from z_ProductState where ID = ? and name = ?"),
                  {contactId, QStringLiteral("CustomKey")});
     AppProperty::mykey = AppProperty::defaultKeys();
@@ -346,7 +347,7 @@ bool Sale::mayOpen(const QString &permission)
 {
     if (!HttpClient::getNetIsConnection(1))
         return false;
-    if (!permission.isEmpty() && !Common::isPermByCode(permission)) {
+    if (!permission.isEmpty() && !Session::current().can(permission)) {
         Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return false;
@@ -356,7 +357,7 @@ bool Sale::mayOpen(const QString &permission)
 
 void Sale::on_addClient_clicked()
 {
-    if (!mayOpen(AppProperty::AddClient))
+    if (!mayOpen(Session::Perm::AddClient))
         return;
     auto *form = new AddClient(this);
     connect(form, &AddClient::signal_launch, this, &Sale::makeInfo);
@@ -367,7 +368,7 @@ void Sale::on_addClient_clicked()
 
 void Sale::on_queryProduct_clicked()
 {
-    if (!mayOpen(AppProperty::QueryProduct))
+    if (!mayOpen(Session::Perm::QueryProduct))
         return;
     auto *window = new queryproduct(this);
     window->show();
@@ -377,7 +378,7 @@ void Sale::on_queryProduct_clicked()
 
 void Sale::on_querySale_clicked()
 {
-    if (!mayOpen(AppProperty::QuerySale))
+    if (!mayOpen(Session::Perm::QuerySale))
         return;
     auto *report = new SaleReportForm(this);
     connect(report, &SaleReportForm::closed, this, &Sale::focusScanUnlessCovered);
@@ -388,13 +389,13 @@ void Sale::on_querySale_clicked()
 
 void Sale::on_goodsNotice_clicked()
 {
-    if (mayOpen(AppProperty::GoodsConfirm))
+    if (mayOpen(Session::Perm::GoodsConfirm))
         openGoodsNotices();
 }
 
 void Sale::on_saleReturn_clicked()
 {
-    if (!mayOpen(AppProperty::SaleReturn))
+    if (!mayOpen(Session::Perm::SaleReturn))
         return;
     auto *screen = new AddSaleReturnBySale(QString(), this);
     connect(screen, &AddSaleReturnBySale::signal_returnProInfo, this, &Sale::slot_update_return);
@@ -415,7 +416,7 @@ bool Sale::mayHandOver()
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    return mayOpen(AppProperty::Sale);
+    return mayOpen(Session::Perm::Sale);
 }
 
 Sale *Sale::of(const QWidget *w)

@@ -21,7 +21,9 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "Session.h"
 #include "StringUtil.h"
+#include "settings/shopsettings.h"
 
 #include <QEvent>
 #include <QJsonArray>
@@ -58,7 +60,7 @@ void countRule(QLineEdit *edit, int digits)
 
 QString Sale::queryProductByObj(QJsonObject request)
 {
-    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    const UserLoginInfo &user = Session::current().login();
     request.insert(QStringLiteral("ContactId"), user.ContactId);
     request.insert(QStringLiteral("SOBId"), user.SOBId);
     const ServerReply reply =
@@ -130,7 +132,7 @@ bool Sale::fetchPromotion(QJsonObject &product)
         {QStringLiteral("BarCode"), barCode},
         {QStringLiteral("UnitId"), unitId},
         {QStringLiteral("ClientId"), clientId},
-        {QStringLiteral("ContactId"), AppProperty::userLoginInfo.ContactId},
+        {QStringLiteral("ContactId"), Session::current().login().ContactId},
         {QStringLiteral("Type"), QStringLiteral("1")},
         {QStringLiteral("ProductList"),
          QJsonArray{QJsonObject{{QStringLiteral("BarCode"), barCode},
@@ -204,12 +206,12 @@ void Sale::on_scanBarcode_returnPressed()
         {QStringLiteral("BarCode"), code},
         {QStringLiteral("ClientId"), clientId},
         {QStringLiteral("Type"), QStringLiteral("1")},
-        {QStringLiteral("ContactId"), AppProperty::userLoginInfo.ContactId},
+        {QStringLiteral("ContactId"), Session::current().login().ContactId},
         {QStringLiteral("SearchKey"), code},
         {QStringLiteral("PageSize"), 30},
         {QStringLiteral("NowPage"), 1},
     };
-    if (AppProperty::shop().isChain() || !AppProperty::isOpenScale) {
+    if (ShopSettings::current().isChain() || !ShopSettings::current().isScaleOn()) {
         fillData(queryProductByObj(request));
         return;
     }
@@ -224,7 +226,7 @@ void Sale::on_scanBarcode_returnPressed()
         return;
     }
     QJsonObject whole = StringUtil::QStringToQJson(wholeAnswer);
-    pointRule = AppProperty::shop().pointRule();
+    pointRule = ShopSettings::current().pointRule();
     if (label.isScaleProduct) {
         request.insert(QStringLiteral("BarCode"), label.productCode);
         request.insert(QStringLiteral("SearchKey"), label.productCode);
@@ -339,9 +341,9 @@ Bill &Sale::saleBill() const
 
 SalePricing::SaleState &Sale::pricingState()
 {
-    countPlaces = AppProperty::CountPlace;
-    priceDigits = AppProperty::PriceDecimalDigits;
-    manyStores = AppProperty::shop().isChain();
+    countPlaces = ShopSettings::current().countPlaces();
+    priceDigits = ShopSettings::current().priceDigits();
+    manyStores = ShopSettings::current().isChain();
     return *this;
 }
 
@@ -409,7 +411,7 @@ void Sale::on_noCodeCash_returnPressed()
         noCodeProductId = Json::text(Common::queryNoCodeProduct(), QStringLiteral("ProductId"));
     const bool canPoint = configInt(QStringLiteral("IsAllowPointNoCode")) == 1;
     if (canPoint)
-        pointRule = AppProperty::shop().pointRule();
+        pointRule = ShopSettings::current().pointRule();
     const Money price = Money::fromText(typed);
 
     makeInfo(1, SalePricing::noCodeProduct(pricingState(), price, canPoint, noCodeAllowDiscount));
@@ -587,7 +589,7 @@ void Sale::on_billDiscount_clicked()
         return;
     if (!HttpClient::getNetIsConnection(1))
         return;
-    const bool chain = AppProperty::shop().isChain();
+    const bool chain = ShopSettings::current().isChain();
     const QString look =
         chain ? QStringLiteral("border: 1px solid #dbdbdb;border-right:0px;border-top-left-radius: "
                                "5px; border-bottom-left-radius: 5px; background: "
@@ -696,7 +698,7 @@ void Sale::openKeypad(QLineEdit *target, const QString &title,
 
 bool Sale::billDiscountAllowed()
 {
-    if (Common::isPermByCode(AppProperty::BillDiscount))
+    if (Session::current().can(Session::Perm::BillDiscount))
         return true;
     ui->discountRateOrAmt->setReadOnly(true);
     Common::banner(2, kNoRight, this);

@@ -17,6 +17,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "StringUtil.h"
+#include "settings/shopsettings.h"
 
 #include <QFrame>
 #include <QJsonArray>
@@ -48,7 +49,7 @@ void Sale::applyMemberStoreLayout()
 {
     // Stored value is a single-store feature, switched on by the shop.
     const bool memberStore =
-        !AppProperty::shop().isChain() && configInt(QStringLiteral("IsMemberStore")) == 1;
+        !ShopSettings::current().isChain() && configInt(QStringLiteral("IsMemberStore")) == 1;
     setMemberPanelMode(memberStore ? 1 : 2);
 }
 
@@ -201,7 +202,8 @@ void Sale::fillClientInfo(QJsonObject *record)
     makeInfo(3, m);
 
     member = BoundMember::fromRecord(m);
-    member.wechat = AppProperty::isOpenMicro && Json::number(m, QStringLiteral("IsOpenMicro")) == 1;
+    member.wechat = ShopSettings::current().isMicroPayOn() &&
+                    Json::number(m, QStringLiteral("IsOpenMicro")) == 1;
     ui->clientName->setText(QString());
     ui->clientWarn->hide();
     ui->lbl_weixin->hide();
@@ -225,10 +227,10 @@ void Sale::fillClientInfo(QJsonObject *record)
     if (isMemberStoreMode) {
         ui->pb_topup->show();
         ui->pb_topup->setEnabled(true);
-        ui->pb_topup->setStyleSheet(AppProperty::shop().isChain() ? kTopUpChain : kTopUpSingle);
+        ui->pb_topup->setStyleSheet(ShopSettings::current().isChain() ? kTopUpChain : kTopUpSingle);
     }
     showMemberBalance();
-    pointRule = AppProperty::shop().pointRule();
+    pointRule = ShopSettings::current().pointRule();
 
     qDebug().noquote() << "bind member" << clientId << "rate" << clientDiscountRate.text()
                        << (previousMember.isEmpty()
@@ -395,7 +397,7 @@ void Sale::slot_editClient(QJsonObject edited)
     // An edit that names no rate leaves the rate alone rather than setting it to 0.
     if (!rated || rate == clientDiscountRate)
         return;
-    pointRule = AppProperty::shop().pointRule();
+    pointRule = ShopSettings::current().pointRule();
 
     // Goods that may not be discounted keep their prices under the new rate too.
     const SalePricing::Outcome out =

@@ -10,7 +10,9 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "Session.h"
 #include "StringUtil.h"
+#include "settings/shopsettings.h"
 
 #include <QLineEdit>
 #include <QtDebug>
@@ -34,13 +36,13 @@ void Sale::on_printLast_clicked()
         return;
     }
 
-    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    const UserLoginInfo &user = Session::current().login();
     LastSaleReceipt::Session session;
     session.deviceId = user.getDeviceId();
     session.userId = user.getUserId();
     session.printSet = Common::getPrintSet();
     session.isOpenClientPayVal =
-        AppProperty::shop().isChain() ? 0 : configInt(QStringLiteral("IsMemberStore"));
+        ShopSettings::current().isChain() ? 0 : configInt(QStringLiteral("IsMemberStore"));
     Print *p = printer();
     p->setPrintMode(1);
     p->setPrintJobs(QJsonArray{LastSaleReceipt::job(sale, session)});

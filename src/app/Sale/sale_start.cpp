@@ -20,10 +20,12 @@
 #include "LogicDataDBHelper.h"
 #include "MainControl.h"
 #include "RealTimeUpdateSocket.h"
+#include "Session.h"
 #include "SynchronousData.h"
 #include "clock.h"
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
+#include "settings/shopsettings.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -49,7 +51,7 @@ Sale::Sale(QWidget *parent) : QWidget(parent), ui(new Ui::Sale)
 
     loadStyleSheet();
     tableModelFactory = new TableModelFactory();
-    qDebug() << "版本: " << AppProperty::IsManyStores;
+    qDebug() << "版本: " << ShopSettings::current().edition();
 
     if (!AppProperty::staticLogicDataDB)
         AppProperty::staticLogicDataDB = new LogicDataDBHelper(nullptr, true, QString());
@@ -60,7 +62,7 @@ Sale::Sale(QWidget *parent) : QWidget(parent), ui(new Ui::Sale)
     numberKeyboard = new NumberKeyboard(this);
 
     setWindowTitle(AppProperty::AppTitle);
-    if (AppProperty::userLoginInfo.SOBState.toInt() != 1)
+    if (Session::current().login().SOBState.toInt() != 1)
         disableSaleFunctions();
 
     InitDevice();
@@ -70,7 +72,7 @@ Sale::Sale(QWidget *parent) : QWidget(parent), ui(new Ui::Sale)
     connectSignals();
     startTimers();
     placeDisplayWindow(1);
-    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    const UserLoginInfo &user = Session::current().login();
     Common::insertLogo(QStringLiteral("1"), QStringLiteral("登录"), user.ContactId,
                        user.ContactName, QString());
     resetPanels();
@@ -104,12 +106,12 @@ Sale::~Sale()
 
 int Sale::configInt(const QString &code, bool *present)
 {
-    return AppProperty::shop().configInt(code, present);
+    return ShopSettings::current().configInt(code, present);
 }
 
 int Sale::configuredPriceDigits()
 {
-    return AppProperty::shop().configuredPriceDigits();
+    return ShopSettings::current().configuredPriceDigits();
 }
 
 void Sale::InitDevice()
@@ -118,7 +120,7 @@ void Sale::InitDevice()
     ReceiptEngine::prepareInBackground();
     if (AppProperty::MainControlObj)
         AppProperty::MainControlObj->initTask();
-    if (AppProperty::isLoginType != 2)
+    if (Session::current().loginType != 2)
         return;
     // Off the GUI thread: a stalled server must not hold the screen up, and a refused or
     // unanswered shift start changes nothing on the screen. Its answer brings the
@@ -132,7 +134,7 @@ void Sale::InitDevice()
         qDebug().noquote() << "开班:" << watcher->result().message;
         watcher->deleteLater();
         isShiftStarting = false;
-        if (!AppProperty::isDemoUser)
+        if (!Session::current().isDemoUser)
             checkMachineDate();
     });
     watcher->setFuture(QtConcurrent::run([request] {
@@ -165,16 +167,16 @@ void Sale::initSettings()
     isLockScreen = false;
     desktop = QApplication::desktop();
 
-    pointRule = AppProperty::shop().pointRule();
+    pointRule = ShopSettings::current().pointRule();
     isAllowMemberFold = configInt(QStringLiteral("IsAllowMemberFold"));
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
 
     // A shop that never set the price decimals keeps two; an explicit 0 is taken.
-    AppProperty::PriceDecimalDigits = configuredPriceDigits();
+    ShopSettings::current().setPriceDigits(configuredPriceDigits());
     Common::setLineEditInputNumber(ui->noCodeCash, 6);
     Common::setCountLineEditNumber(ui->discountRateOrAmt, 4);
 
-    QString name = AppProperty::userLoginInfo.ContactName;
+    QString name = Session::current().login().ContactName;
     if (name.length() > 20)
         name.insert(14, QLatin1Char('\n'));
     ui->pbCompanyName->setText(name);
@@ -194,7 +196,7 @@ void Sale::initSettings()
     isAllowNegativeInventory = configInt(QStringLiteral("IsAllowNegativeInventory"));
 
     setWindowTitle(AppProperty::AppTitle);
-    if (AppProperty::shop().isChain())
+    if (ShopSettings::current().isChain())
         ui->vertionName->setText(AppProperty::AppTitle);
     setDeleteButtonEnabled(false);
     isMousePressed = false;
@@ -204,9 +206,8 @@ void Sale::initSettings()
     ui->selectedProduct->setSelectionMode(QAbstractItemView::SingleSelection);
     ui->quDanRemind->hide();
 
-    ui->fareceAmt->setText(QString::number(0.0, 'f', AppProperty::PriceDecimalDigits));
+    ui->fareceAmt->setText(QString::number(0.0, 'f', ShopSettings::current().priceDigits()));
 
-    AppProperty::shop().readPaySwitches();
     Common::updateScaleConfig();
 }
 
@@ -223,7 +224,7 @@ void Sale::connectSignals()
 
 void Sale::timerShowKeyForm()
 {
-    if (AppProperty::isFirstLogin) {
+    if (Session::current().isFirstLogin) {
         showShortCutsForm();
         on_pb_newwizard_clicked();
         if (showKeyFormTimer)
@@ -258,7 +259,7 @@ void Sale::NoCashProductFailed()
     sysDb.cleanDB();
     LogicDataDBHelper::cleanDB();
 
-    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    const UserLoginInfo &user = Session::current().login();
     const QString path = AppProperty::HomeDir + QStringLiteral("/assets/ALL_DB_") + user.SOBId +
                          APPConstants::DATA_BASE_VER + QStringLiteral(".db");
     qDebug().noquote() << path;

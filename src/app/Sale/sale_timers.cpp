@@ -16,9 +16,11 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "LogicDataDBHelper.h"
+#include "Session.h"
 #include "SynchronousData.h"
 #include "clock.h"
 #include "os/Restart.h"
+#include "settings/shopsettings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -50,7 +52,7 @@ QTimer *Sale::makeTimer(const char *name)
 
 void Sale::startTimers()
 {
-    if (!AppProperty::isDemoUser) {
+    if (!Session::current().isDemoUser) {
         // With a shift start under way the date is checked against its answer.
         if (!isShiftStarting)
             checkMachineDate();
@@ -62,13 +64,13 @@ void Sale::startTimers()
         connect(resetCheckTimer, &QTimer::timeout, this, &Sale::slot_checkIsReset);
         resetCheckTimer->start(2000);
     }
-    if (!AppProperty::shop().isChain()) {
+    if (!ShopSettings::current().isChain()) {
         otherScreenTimer = makeTimer("otherScreenTimer");
         connect(otherScreenTimer, &QTimer::timeout, this, &Sale::slot_checkOtherScreec);
         otherScreenTimer->start(5000);
     }
     noticeTipTimer = makeTimer("noticeTipTimer");
-    if (Common::isPermByCode(AppProperty::GoodsConfirm) && AppProperty::isAlreadySys) {
+    if (Session::current().can(Session::Perm::GoodsConfirm) && Session::current().isSynced) {
         queryGoodsNotice();
         connect(noticeTipTimer, &QTimer::timeout, this, &Sale::timerDown);
         noticeTipTimer->setSingleShot(false);
@@ -205,13 +207,13 @@ void Sale::applySobState(const ServerReply &reply)
         return;
     }
     const QJsonObject data = reply.dataObject();
-    if (AppProperty::sobVersion < intOf(data.value(QStringLiteral("Ext1")))) {
+    if (Session::current().sobVersion < intOf(data.value(QStringLiteral("Ext1")))) {
         askResetAndRestart(QStringLiteral("当前系统已重置，请重新登录"));
         return;
     }
 
     const int state = intOf(data.value(QStringLiteral("SOBState")));
-    QString &remembered = AppProperty::userLoginInfo.SOBState;
+    QString &remembered = Session::current().login().SOBState;
     const QString stateText = QString::number(state);
     if (stateText == remembered)
         return;
@@ -240,7 +242,7 @@ void Sale::askResetAndRestart(const QString &question)
         return;
     }
     SystemDatabase::clearLastLogin();
-    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    const UserLoginInfo &user = Session::current().login();
     Common::insertLogo(QStringLiteral("1"), QStringLiteral("重置退出"), user.ContactId,
                        user.ContactName, QString());
     slot_closeTimer();
@@ -272,14 +274,14 @@ void Sale::timerDown()
     if (isQueryingNoticeTip)
         return;
     isQueryingNoticeTip = true;
-    if (Common::isPermByCode(AppProperty::GoodsConfirm)) {
+    if (Session::current().can(Session::Perm::GoodsConfirm)) {
         queryGoodsNotice();
-        AppProperty::isAlreadySys = false;
+        Session::current().isSynced = false;
     }
     if (HttpClient::getNetIsConnection()) {
         const int digits = configuredPriceDigits();
-        if (digits != AppProperty::PriceDecimalDigits) {
-            AppProperty::PriceDecimalDigits = digits;
+        if (digits != ShopSettings::current().priceDigits()) {
+            ShopSettings::current().setPriceDigits(digits);
             Common::setLineEditInputNumber(ui->noCodeCash, 9);
             Common::setCountLineEditNumber(ui->discountRateOrAmt, 4);
         }
@@ -317,7 +319,7 @@ void Sale::slot_closeTimer()
 
 void Sale::slot_ShiftSuccess()
 {
-    if (AppProperty::isDemoUser)
+    if (Session::current().isDemoUser)
         return;
     for (QTimer *t : {noticeTipTimer, spareTimer, updateDateTimer})
         if (t && t->isActive())
@@ -326,7 +328,7 @@ void Sale::slot_ShiftSuccess()
 
 void Sale::closeEvent(QCloseEvent *event)
 {
-    if (AppProperty::userLoginInfo.SOBState.toInt() == 1)
+    if (Session::current().login().SOBState.toInt() == 1)
         event->ignore();
     else
         event->accept();
@@ -335,8 +337,8 @@ void Sale::closeEvent(QCloseEvent *event)
 
 void Sale::on_close_clicked()
 {
-    if (AppProperty::userLoginInfo.SOBState.toInt() == 1 &&
-        Common::isPermByCode(AppProperty::Sale)) {
+    if (Session::current().login().SOBState.toInt() == 1 &&
+        Session::current().can(Session::Perm::Sale)) {
         if (saleRowCount > 0) {
             Common::banner(2, QStringLiteral("当前交易未结束，不能退出系统！"), this);
             ui->scanBarcode->setFocus(Qt::OtherFocusReason);

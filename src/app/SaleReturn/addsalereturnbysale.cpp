@@ -15,8 +15,10 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "Session.h"
 #include "Theme.h"
 #include "os/ScreenInfo.h"
+#include "settings/shopsettings.h"
 
 #include <QFile>
 #include <QFrame>
@@ -46,7 +48,7 @@ const QString kTransparent = QStringLiteral("background-color:transparent;");
 
 bool isChain()
 {
-    return AppProperty::shop().isChain();
+    return ShopSettings::current().isChain();
 }
 
 // A return may be open on this screen: without its sheet it stays usable, only unstyled.
@@ -142,7 +144,7 @@ void AddSaleReturnBySale::initWindow()
 
     setUpTable();
 
-    pointRule = AppProperty::shop().pointRule();
+    pointRule = ShopSettings::current().pointRule();
     lastLineLoaded = true;
     ui->noCodeArea->hide();
 
@@ -177,7 +179,7 @@ void AddSaleReturnBySale::initWindow()
     restoreHighlight = false;
     wholeBillReturn = true;
     ui->selectedProduct->setSelectionMode(QAbstractItemView::SingleSelection);
-    showRefund(Common::formatNumberByDigit(0, AppProperty::PriceDecimalDigits));
+    showRefund(Common::formatNumberByDigit(0, ShopSettings::current().priceDigits()));
 
     styleModeButtons();
     ui->billDiscount->setStyleSheet(currentEditionRateStyle());
@@ -435,7 +437,7 @@ void AddSaleReturnBySale::on_exit_checkout_clicked()
 {
     if (!HttpClient::getNetIsConnection(1))
         return;
-    if (!Common::isPermByCode(AppProperty::SaleReturn)) {
+    if (!Session::current().can(Session::Perm::SaleReturn)) {
         Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
         return;
     }
@@ -454,7 +456,7 @@ void AddSaleReturnBySale::on_exit_checkout_clicked()
 
 void AddSaleReturnBySale::refreshMemberLayout()
 {
-    const bool wanted = AppProperty::shop().isMemberStore();
+    const bool wanted = ShopSettings::current().isMemberStore();
     if (wanted != memberStoreLayout)
         applyMemberLayout(wanted ? 1 : 2);
 }

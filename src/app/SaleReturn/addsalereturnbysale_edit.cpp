@@ -10,6 +10,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "settings/shopsettings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -31,8 +32,8 @@ void AddSaleReturnBySale::confirmEditProductSaleInfo(const QJsonObject &edit)
     // Column by column, as the cashier's changes: each one that changes what the line
     // shows prices the line again.
     Returns::ReturnLine l = lines().line(r);
-    l.count =
-        Quantity::fromText(Common::formatNumberByDigit(number("Count"), AppProperty::CountPlace));
+    l.count = Quantity::fromText(
+        Common::formatNumberByDigit(number("Count"), ShopSettings::current().countPlaces()));
     changeLine(r, Col::ReturnQuantity, l);
     l = lines().line(r);
     l.price = Money::fromText(Json::text(edit, QStringLiteral("ProductSalePrice")));

@@ -13,7 +13,9 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "Session.h"
 #include "StringUtil.h"
+#include "settings/shopsettings.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -107,10 +109,10 @@ void AddSaleReturnBySale::scanProduct(const QString &text)
     Common::updateScaleConfig();
     QJsonObject request{{QStringLiteral("BarCode"), text},
                         {QStringLiteral("ClientId"), clientId},
-                        {QStringLiteral("ContactId"), AppProperty::userLoginInfo.ContactId},
+                        {QStringLiteral("ContactId"), Session::current().login().ContactId},
                         {QStringLiteral("Type"), QStringLiteral("1")},
                         {QStringLiteral("SearchKey"), text}};
-    if (AppProperty::shop().isChain() || !AppProperty::isOpenScale) {
+    if (ShopSettings::current().isChain() || !ShopSettings::current().isScaleOn()) {
         fillData(queryProductByObj(request));
         return;
     }
@@ -188,7 +190,8 @@ void AddSaleReturnBySale::confirmSelectProduct(QJsonObject product)
         // The same product again: its count grows and the line is priced again.
         Returns::ReturnLine l = lines().line(r);
         l.count = Quantity::fromText(Common::formatNumberByDigit(
-            Decimal::read(l.count.text(AppProperty::CountPlace)) + count, AppProperty::CountPlace));
+            Decimal::read(l.count.text(ShopSettings::current().countPlaces())) + count,
+            ShopSettings::current().countPlaces()));
         changeLine(r, Col::ReturnQuantity, l);
         ui->selectedProduct->setCurrentIndex(returnModel->index(r, 0));
         focusScan();
@@ -236,7 +239,7 @@ void AddSaleReturnBySale::on_noCodeCash_returnPressed()
         {QStringLiteral("Id"), QString()},
         {QStringLiteral("IsAllowDiscount"), true},
         {QStringLiteral("CanPoint"),
-         AppProperty::shop().configInt(QStringLiteral("IsAllowPointNoCode")) == 1},
+         ShopSettings::current().configInt(QStringLiteral("IsAllowPointNoCode")) == 1},
     };
     organizeSaleReturnData(line);
     ui->noCodeCash->clear();

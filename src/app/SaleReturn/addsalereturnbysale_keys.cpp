@@ -8,6 +8,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "Session.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -102,7 +103,7 @@ bool AddSaleReturnBySale::mayChangeReduction()
 {
     if (ui->discountRateOrAmt->isReadOnly())
         return false;
-    if (Common::isPermByCode(AppProperty::BillDiscount))
+    if (Session::current().can(Session::Perm::BillDiscount))
         return true;
     ui->discountRateOrAmt->setReadOnly(true);
     Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);

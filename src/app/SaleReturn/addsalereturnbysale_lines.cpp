@@ -12,7 +12,9 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "Session.h"
 #include "TamberlyAlert.h"
+#include "settings/shopsettings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -25,11 +27,11 @@ void AddSaleReturnBySale::organizeSaleReturnData(QJsonObject product)
 {
     APPConstants::isOrdering = true;
     if (!isRelate && product.value(QStringLiteral("CanPoint")).toBool())
-        pointRule = AppProperty::shop().pointRule();
+        pointRule = ShopSettings::current().pointRule();
     // Member prices go with a member whose record is bound to the return.
     const int r = returnModel->addLine(
         Returns::lineOf(*this, product, !clientId.isEmpty() && !boundClient.isEmpty(), pointRule,
-                        AppProperty::CountPlace));
+                        ShopSettings::current().countPlaces()));
     setLineButton(isRelate ? ui->allSelect : ui->deleteSelectBtn, true);
     ui->selectedProduct->setCurrentIndex(returnModel->index(r, 0));
     calTotalAmt();
@@ -37,7 +39,8 @@ void AddSaleReturnBySale::organizeSaleReturnData(QJsonObject product)
 
 bool AddSaleReturnBySale::validateNumber(int row)
 {
-    const QString failure = Returns::countProblem(lines().line(row), AppProperty::CountPlace);
+    const QString failure =
+        Returns::countProblem(lines().line(row), ShopSettings::current().countPlaces());
     if (failure.isEmpty())
         return true;
     Common::banner(2, failure, this);
@@ -55,8 +58,8 @@ void AddSaleReturnBySale::changeLine(int row, int column, const Returns::ReturnL
     // A line without a product (no no-code product in the shop) is not priced.
     if (changed.productId.isEmpty() || !validateNumber(row))
         return;
-    returnModel->replaceLine(
-        row, Returns::repriced(changed, column == Col::DiscountRate, AppProperty::CountPlace));
+    returnModel->replaceLine(row, Returns::repriced(changed, column == Col::DiscountRate,
+                                                    ShopSettings::current().countPlaces()));
     calTotalAmt();
 }
 
@@ -98,8 +101,8 @@ void AddSaleReturnBySale::tableClick(const QModelIndex &index)
         lastClickedRow = row;
     }
 
-    const bool mayChangePrice = Common::isPermByCode(AppProperty::ModProductPrice) && row >= 0 &&
-                                row < lineCount() && lines().line(row).allowDiscount;
+    const bool mayChangePrice = Session::current().can(Session::Perm::ModProductPrice) &&
+                                row >= 0 && row < lineCount() && lines().line(row).allowDiscount;
     if (mayChangePrice) {
         if (isRelate && column == Col::Ordinal)
             return;
@@ -170,13 +173,14 @@ void AddSaleReturnBySale::tableDoubleClick(const QModelIndex &index)
     const Returns::ReturnLine &l = lines().line(r);
     QJsonObject record{
         {QStringLiteral("ProductName"), l.productName},
-        {QStringLiteral("Count"), l.count.text(AppProperty::CountPlace)},
+        {QStringLiteral("Count"), l.count.text(ShopSettings::current().countPlaces())},
         {QStringLiteral("ProductSalePrice"), l.price.yuan()},
         {QStringLiteral("Discount"), l.discountRate.text()},
         {QStringLiteral("AfterDiscountAmt"), l.afterDiscountPrice.text()},
         {QStringLiteral("TotalAmt"), l.amount.text()},
         {QStringLiteral("SelectRow"), QString::number(r)},
-        {QStringLiteral("NoReturnCount"), Decimal::read(l.left.text(AppProperty::CountPlace))},
+        {QStringLiteral("NoReturnCount"),
+         Decimal::read(l.left.text(ShopSettings::current().countPlaces()))},
         {QStringLiteral("IsAllowDiscount"), l.allowDiscount},
         {QStringLiteral("BillType"), 2},
         {QStringLiteral("OriginalSalePrice"), l.originalSalePrice.yuan()},

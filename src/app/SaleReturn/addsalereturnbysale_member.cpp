@@ -15,6 +15,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "StringUtil.h"
+#include "settings/shopsettings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -292,7 +293,7 @@ void AddSaleReturnBySale::fillClientInfo(QJsonObject *member)
     clientDiscountRate =
         Json::isNumber(rate) ? Rate::fromPercent(Json::number(rate)) : Rate::full();
     qDebug().noquote() << "clientDiscountRate" << clientDiscountRate.text();
-    pointRule = AppProperty::shop().pointRule();
+    pointRule = ShopSettings::current().pointRule();
 
     // Each line is priced for the member on its own: a product that allows no discount
     // keeps 100 without taking the member's rate from the lines after it.
@@ -318,7 +319,7 @@ void AddSaleReturnBySale::fillClientInfo(QJsonObject *member)
             lineRate = Common::formatNumberByDigit(
                 Returns::priceRate(Json::money(d, QStringLiteral("ProductPrice")),
                                    Json::money(priced, QStringLiteral("ProductSalePrice"))),
-                AppProperty::PriceDecimalDigits);
+                ShopSettings::current().priceDigits());
         } else if (d.value(QStringLiteral("IsAllowDiscount")) != QJsonValue(true)) {
             lineRate = Rate::full().text();
         }

@@ -23,8 +23,10 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "Session.h"
 #include "StringUtil.h"
 #include "money.h"
+#include "settings/shopsettings.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -52,7 +54,7 @@ void AddSaleReturnBySale::on_checkoutButton_clicked()
         return;
     if (!HttpClient::getNetIsConnection(1))
         return;
-    const QString sobState = AppProperty::userLoginInfo.SOBState;
+    const QString sobState = Session::current().login().SOBState;
     if (sobState.toInt() != 1) {
         Common::banner(2,
                        sobState.toInt() == 3 ? QStringLiteral("当前后台正在盘点，不能开单。")
@@ -137,9 +139,9 @@ QJsonObject AddSaleReturnBySale::getNeedSaveData()
 {
     if (reductionByAmount == 0 && number(ui->discountRateOrAmt->text()) == 0)
         ui->discountRateOrAmt->setText(QStringLiteral("100"));
-    pointRule = AppProperty::shop().pointRule();
+    pointRule = ShopSettings::current().pointRule();
 
-    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    const UserLoginInfo &user = Session::current().login();
     ReturnSave::Screen s;
     s.total = figures.total;
     s.reductionText = ui->discountRateOrAmt->text();
@@ -168,7 +170,7 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
         return;
     qDebug().noquote() << "obj" << StringUtil::QJsonToQString(refund);
     refundFractionAmt = Json::money(refund, QStringLiteral("FractionAmt"));
-    const double rule = AppProperty::shop().pointRule();
+    const double rule = ShopSettings::current().pointRule();
     if (rule != pointRule) {
         pointRule = rule;
         calPoint();
@@ -248,7 +250,7 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
             AddClient::sendMsgToServer(
                 ActionURL::PUSHMESSAGE_ACTION,
                 ReturnSave::memberPush(bill, refund, saved, originalSaleNo, member));
-        const UserLoginInfo &user = AppProperty::userLoginInfo;
+        const UserLoginInfo &user = Session::current().login();
         AddClient::sendMsgToServer(ActionURL::SMSPUSHMESSAGE_ACTION,
                                    ReturnSave::smsPush(bill, refund, saved, member,
                                                        user.getContactId(), user.getSobId(),
@@ -266,7 +268,7 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
         const QJsonObject printSet = refund.value(QStringLiteral("PrintSet")).toObject();
         if (!printSet.isEmpty() && Json::flag(refund, QStringLiteral("IsPrint"))) {
             const QJsonObject job =
-                ReturnSave::receiptJob(bill, printSet, AppProperty::shop().isChain(),
+                ReturnSave::receiptJob(bill, printSet, ShopSettings::current().isChain(),
                                        CheckoutRules::configInt(QStringLiteral("IsMemberStore")));
             qDebug().noquote() << "return print:" << StringUtil::QJsonToQString(job);
             printer->setPrintMode(1);

@@ -7,6 +7,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "settings/shopsettings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +22,7 @@ void AddSaleReturnBySale::calTotalAmt()
     figures.total = lines().total();
     figures.count = lines().count();
     ui->totalAmt->setText(figures.total.text());
-    ui->totalCount->setText(figures.count.text(AppProperty::CountPlace));
+    ui->totalCount->setText(figures.count.text(ShopSettings::current().countPlaces()));
     qDebug() << "fullreduamt" << fullReduAmt.text() << "productTotalAmt" << figures.total.text();
     calPoint();
     discountChange(ui->discountRateOrAmt->text());
@@ -36,7 +37,7 @@ void AddSaleReturnBySale::discountChange(const QString &text)
     }
     if (isRelate && reductionByAmount == 1 && text != originalReductionText)
         isShowAllBillDiscountTip = false;
-    showRefund(Returns::refundText(total, text, *this, AppProperty::PriceDecimalDigits));
+    showRefund(Returns::refundText(total, text, *this, ShopSettings::current().priceDigits()));
     if (lineCount() > 0)
         calPoint();
 }
@@ -59,7 +60,7 @@ void AddSaleReturnBySale::calPoint()
     if (clientId.isEmpty())
         return;
     if (!isRelate)
-        pointRule = AppProperty::shop().pointRule();
+        pointRule = ShopSettings::current().pointRule();
     showPoints(Returns::pointsText(lines(), *this, figures.total, ui->discountRateOrAmt->text()));
 }
 

@@ -2,6 +2,7 @@
 
 #include "AppProperty.h"
 #include "SaleReturn/returnrules.h"
+#include "settings/shopsettings.h"
 
 #include <QIcon>
 #include <QStandardItemModel>
@@ -17,7 +18,7 @@ QString flagText(bool on)
 
 QString countText(Quantity q)
 {
-    return q.text(AppProperty::CountPlace);
+    return q.text(ShopSettings::current().countPlaces());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "settings/shopsettings.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,12 +41,12 @@ SaleReturnCheckOut::SaleReturnCheckOut(QJsonObject input, Party party, QWidget *
     QMetaObject::connectSlotsByName(this);
 
     resizeToParent(parent);
-    if (AppProperty::shop().isChain())
+    if (ShopSettings::current().isChain())
         ui->pb_ValueCard->hide();
     initButtonStyles();
 
     m_tender.online = [] { return HttpClient::getNetIsConnection(); };
-    m_tender.configure(AppProperty::shop().fractionMode(),
+    m_tender.configure(ShopSettings::current().fractionMode(),
                        CheckoutRules::configInt(QStringLiteral("IsMemberStore")),
                        CheckoutRules::configInt(QStringLiteral("IsAllowMemberOW")));
     m_tender.storedValueShown = !ui->pb_ValueCard->isHidden();

@@ -7,6 +7,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "Prompter.h"
+#include "Session.h"
 #include "os/ScreenInfo.h"
 
 #include <QLabel>
@@ -322,7 +323,7 @@ void auxiliaryscreen::slot_FileDialog()
 
 void auxiliaryscreen::store(int type, const QString &value)
 {
-    if (storeAdvertSource(sysDb, AppProperty::userLoginInfo.getContactId(), type, value))
+    if (storeAdvertSource(sysDb, Session::current().login().getContactId(), type, value))
         return;
     // The display still shows the new choice until the till starts again. The banner
     // stands on the settings window's backdrop: the page area would clip it.

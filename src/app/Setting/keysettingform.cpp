@@ -3,6 +3,7 @@
 #include "shortcutkeys.h"
 
 #include "AppProperty.h"
+#include "Session.h"
 #include "SysDataDBHelper.h"
 
 #include <QKeyEvent>
@@ -149,7 +150,7 @@ bool KeySettingForm::storeRow(int action, const QString &content)
     const bool ok = m_db->exeSQL(
         QStringLiteral("update z_ProductState set content = ? where ID = ? and name = ? "
                        "and value = ?"),
-        {content, AppProperty::userLoginInfo.getContactId(), QStringLiteral("CustomKey"), action},
+        {content, Session::current().login().getContactId(), QStringLiteral("CustomKey"), action},
         &changed);
     return ok && changed > 0;
 }

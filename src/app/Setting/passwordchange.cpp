@@ -5,6 +5,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "Session.h"
 #include "StringUtil.h"
 
 #include <QJsonDocument>
@@ -49,7 +50,7 @@ QString headerLines(const QByteArray &body, const QString &tokenName, const QStr
 
 Outcome send(const QString &oldTyped, const QString &newTyped)
 {
-    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    const UserLoginInfo &user = Session::current().login();
     const QByteArray bytes =
         QJsonDocument(body(user.UserId, oldTyped, newTyped)).toJson(QJsonDocument::Compact);
     const HttpRequestResult result = HttpClient::HttpRequest(

@@ -16,9 +16,11 @@
 #include "LoadingForm.h"
 #include "LogicDataDBHelper.h"
 #include "MainControl.h"
+#include "Session.h"
 #include "Theme.h"
 #include "clock.h"
 #include "os/Restart.h"
+#include "settings/shopsettings.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -35,7 +37,7 @@ namespace {
 
 bool isChain()
 {
-    return AppProperty::shop().isChain();
+    return ShopSettings::current().isChain();
 }
 
 QString styleSheetPath()
@@ -435,7 +437,7 @@ void SetUpForm::slot_adchange()
 
 void SetUpForm::startClear()
 {
-    if (AppProperty::isDemoUser) {
+    if (Session::current().isDemoUser) {
         Common::banner(2, QStringLiteral("当前为演示帐号，不能做此操作。"), parentWidget());
         return;
     }
@@ -487,7 +489,7 @@ void SetUpForm::slot_dataSynchronousOver()
 
 void SetUpForm::clearLocalData()
 {
-    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    const UserLoginInfo &user = Session::current().login();
     const QString database = LogicDataDBHelper::databasePath();
     // The copy is taken before anything is emptied, so it holds the data as it was; a
     // database that cannot be copied is left alone.

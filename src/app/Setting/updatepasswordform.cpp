@@ -6,6 +6,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "Session.h"
 #include "Theme.h"
 
 #include <QGridLayout>
@@ -201,7 +202,7 @@ void UpdatePasswordForm::UpdatePassword(const QString &oldPwd, const QString &ne
         Common::banner(3, outcome.message, saleScreen());
         return;
     }
-    AppProperty::setPassword(newPwd);
+    Session::current().setPassword(newPwd);
     Common::banner(1, QStringLiteral("密码更改成功"), saleScreen());
     hide();
     deleteLater();

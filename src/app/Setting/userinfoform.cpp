@@ -8,7 +8,9 @@
 
 #include "AppProperty.h"
 #include "Common.h"
+#include "Session.h"
 #include "os/Restart.h"
+#include "settings/shopsettings.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -68,7 +70,7 @@ QString employeeAccountOf(const QString &loginUserName)
 UserInfoForm::UserInfoForm(QWidget *parent) : QWidget(parent)
 {
     buildForm();
-    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    const UserLoginInfo &user = Session::current().login();
 
     const QString logo = AppProperty::HomeDir + QStringLiteral("/assets/") + user.ContactId +
                          QStringLiteral("_logo.png");
@@ -76,7 +78,7 @@ UserInfoForm::UserInfoForm(QWidget *parent) : QWidget(parent)
         lbllogo->setStyleSheet(
             QStringLiteral("border-image:url(%1);border-radius:42px;").arg(logo));
 
-    if (AppProperty::isDemoUser) {
+    if (Session::current().isDemoUser) {
         lblUserLoginName->setText(QStringLiteral("演示帐号"));
         lblgonghao->setText(QStringLiteral("1001"));
     } else {
@@ -88,7 +90,7 @@ UserInfoForm::UserInfoForm(QWidget *parent) : QWidget(parent)
     }
     lblContactName->setText(user.ContactName);
 
-    const bool chain = AppProperty::shop().isChain();
+    const bool chain = ShopSettings::current().isChain();
     const QString colour = chain ? QStringLiteral("#5bd5f2") : QStringLiteral("#2d9aed");
     for (QPushButton *b : {pbLoginOut, pbjiaoban, pb_updatepwd})
         b->setStyleSheet(buttonLook(colour));
@@ -96,7 +98,7 @@ UserInfoForm::UserInfoForm(QWidget *parent) : QWidget(parent)
         pbjiaoban->setEnabled(false);
         pbjiaoban->setStyleSheet(buttonLook(QStringLiteral("#d7d7d7")));
     }
-    if (AppProperty::isDemoUser)
+    if (Session::current().isDemoUser)
         pb_updatepwd->hide();
 }
 
@@ -156,7 +158,7 @@ void UserInfoForm::on_pbjiaoban_clicked()
     if (Sale *sale = Sale::of(this)) {
         if (!sale->mayHandOver())
             return;
-    } else if (!Common::isPermByCode(AppProperty::Sale)) {
+    } else if (!Session::current().can(Session::Perm::Sale)) {
         Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), backdrop);
         return;
     }
@@ -197,7 +199,7 @@ void UserInfoForm::on_pbLoginOut_clicked()
         return;
     }
     SystemDatabase::clearLastLogin();
-    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    const UserLoginInfo &user = Session::current().login();
     Common::insertLogo(QStringLiteral("1"), QStringLiteral("注销退出"), user.ContactId,
                        user.ContactName, QString());
     if (AppProperty::syschDataProcess) {

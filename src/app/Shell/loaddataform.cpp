@@ -8,6 +8,7 @@
 #include "SysDataDBHelper.h"
 #include "mainhandover.h"
 #include "os/ScreenInfo.h"
+#include "settings/shopsettings.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -172,7 +173,7 @@ void LoadDataForm::buildForm()
 
 void LoadDataForm::setBanner()
 {
-    const bool chain = AppProperty::shop().isChain();
+    const bool chain = ShopSettings::current().isChain();
     widget_pic->setStyleSheet(
         chain ? QStringLiteral(
                     "background-image: url(:/images/resource/images/banner/chain_loadbg3.png);")

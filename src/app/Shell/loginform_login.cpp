@@ -12,11 +12,13 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "Logics.h"
+#include "Session.h"
 #include "Sqlite.h"
 #include "StringUtil.h"
 #include "SysInitTask.h"
 #include "clock.h"
 #include "os/Restart.h"
+#include "settings/shopsettings.h"
 #include "systemdatabase.h"
 
 #include <QDateTime>
@@ -39,7 +41,7 @@ const char *const kButtonStyle = "border:none;border-radius:5px;padding:2px 4px;
 
 QString LoginForm::serverSobVersion()
 {
-    return AppProperty::userLoginInfo.getSobVersion().trimmed();
+    return Session::current().login().getSobVersion().trimmed();
 }
 
 void LoginForm::setLoginButtonBusy(const QString &text)
@@ -91,7 +93,7 @@ void LoginForm::login_handler1(QJsonObject *reply)
     }
     qDebug().noquote() << QString::fromUtf8(QJsonDocument(logged).toJson(QJsonDocument::Compact));
 
-    AppProperty::isLoginType = m_loginType;
+    Session::current().loginType = m_loginType;
     m_isLogining = false;
 
     const QJsonObject data = answer.value(QStringLiteral("Data")).toObject();
@@ -105,7 +107,7 @@ void LoginForm::login_handler1(QJsonObject *reply)
             Common::confirm(QStringLiteral("啊哦~您的账号与软件不匹配，请重新下载安装后登录。"),
                             QStringLiteral("下载"), QStringLiteral("取消"), this);
         if (choice == 1) {
-            const QString page = !AppProperty::shop().isChain()
+            const QString page = !ShopSettings::current().isChain()
                                      ? QStringLiteral("download.html?ver=chain")
                                      : QStringLiteral("download.html?ver=free");
             Common::OpenWeb(ActionURL::PRODUCT_ACTION + page);
@@ -120,7 +122,7 @@ void LoginForm::login_handler1(QJsonObject *reply)
 bool LoginForm::CheckDB() const
 {
     const QString path = AppProperty::HomeDir + QStringLiteral("/assets/ALL_DB_") +
-                         AppProperty::userLoginInfo.getSobId() + APPConstants::DATA_BASE_VER +
+                         Session::current().login().getSobId() + APPConstants::DATA_BASE_VER +
                          QStringLiteral(".db");
     qDebug() << path;
     return QFileInfo::exists(path);
@@ -133,12 +135,12 @@ void LoginForm::goMainWin(QJsonObject data)
 
     // The account book's and the merchant's ids name local files: anything but a plain
     // id would reach outside the folders they belong to.
-    const QString sobId = AppProperty::userLoginInfo.getSobId();
-    const QString contactId = AppProperty::userLoginInfo.getContactId();
+    const QString sobId = Session::current().login().getSobId();
+    const QString contactId = Session::current().login().getContactId();
     if (!isSafeFileId(sobId) || !isSafeFileId(contactId)) {
         qCritical().noquote() << "login refused: unusable ids from the server" << sobId
                               << contactId;
-        AppProperty::userLoginInfo.clear();
+        Session::current().login().clear();
         // Forget the merchant just remembered, so that the next start does not build an
         // employee login on that id.
         if (m_loginType == 1)
@@ -148,7 +150,7 @@ void LoginForm::goMainWin(QJsonObject data)
         return;
     }
 
-    qDebug() << AppProperty::userLoginInfo.getAllDbName();
+    qDebug() << Session::current().login().getAllDbName();
 
     SysInitTask pathTask;
     const QString dbPath = pathTask.getDbFilePath();
@@ -187,9 +189,9 @@ void LoginForm::goMainWin(QJsonObject data)
     }
     const bool reload = !damagedKeptAs.isEmpty();
     if (QFileInfo::exists(dbPath)) {
-        AppProperty::IS_FIRSTE_USER = false;
+        Session::current().isFirstUser = false;
     } else {
-        AppProperty::IS_FIRSTE_USER = true;
+        Session::current().isFirstUser = true;
         if (!HttpClient::getNetIsConnection()) {
             Common::alert(
                 reload ? QStringLiteral(
@@ -211,22 +213,23 @@ void LoginForm::goMainWin(QJsonObject data)
     SysInitTask initTask;
     initTask.initEmptyDB();
 
-    AppProperty::IsAdmin = data.value(QStringLiteral("IsAdmin")).toBool();
-    if (!AppProperty::IsAdmin) {
+    Session::current().isAdmin = data.value(QStringLiteral("IsAdmin")).toBool();
+    if (!Session::current().isAdmin) {
         QStringList perms;
         const QJsonArray list = data.value(QStringLiteral("UserPerm")).toArray();
         for (const QJsonValue &v : list)
             perms << (v.isString() ? v.toString()
                                    : v.toObject().value(QStringLiteral("PermCode")).toString());
-        AppProperty::UserPerm = perms;
+        Session::current().perms = perms;
     }
 
     readSobVersion();
     const QString server = serverSobVersion();
-    qDebug() << "server sobVersion" << server << "local sobVersion" << AppProperty::sobVersion;
+    qDebug() << "server sobVersion" << server << "local sobVersion"
+             << Session::current().sobVersion;
 
     bool wasReset = false;
-    if (AppProperty::sobVersion < server.toInt()) {
+    if (Session::current().sobVersion < server.toInt()) {
         // The account book was reset on the server: the local copy is stale. Keep it
         // aside and record the new version only once it is out of the way; a failure
         // leaves everything as it was, so the reset is seen again next time.
@@ -263,7 +266,7 @@ void LoginForm::goMainWin(QJsonObject data)
     QWidget *next = nullptr;
     if (m_loginType == 1) {
         next = startAccountDataLoad(data, this);
-        if (!AppProperty::isDemoUser)
+        if (!Session::current().isDemoUser)
             writeBossNameToFile(userName->text());
     } else if (reload && !wasReset) {
         // The employee logs in again once the data is back.
@@ -275,7 +278,7 @@ void LoginForm::goMainWin(QJsonObject data)
             Restart::restart();
             return;
         }
-        const int sobState = AppProperty::userLoginInfo.getSobState().toInt();
+        const int sobState = Session::current().login().getSobState().toInt();
         if (sobState == 3) {
             Common::alert(QStringLiteral("您当前账套状态为盘点状态,不能进行开单操作"), this);
         } else if (sobState == 0) {
@@ -285,8 +288,8 @@ void LoginForm::goMainWin(QJsonObject data)
                 Common::OpenWeb(ActionURL::BS_URL);
         }
         qDebug() << "当前帐户信息";
-        qDebug() << "ContactID: " << AppProperty::userLoginInfo.getContactId();
-        qDebug() << "UserID: " << AppProperty::userLoginInfo.getUserId();
+        qDebug() << "ContactID: " << Session::current().login().getContactId();
+        qDebug() << "UserID: " << Session::current().login().getUserId();
         if (!CheckDB()) {
             SystemDatabase::clearLastLogin();
             Common::alert(QStringLiteral("同步数据出现异常，请重新登录系统"), this);
@@ -296,7 +299,7 @@ void LoginForm::goMainWin(QJsonObject data)
     }
 
     downloadContactLogo();
-    AppProperty::setPassword(password->text());
+    Session::current().setPassword(password->text());
 
     if (m_loginType == 2 && !next) {
         openMainWindow();

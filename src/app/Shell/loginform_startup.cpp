@@ -9,6 +9,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "Logics.h"
+#include "Session.h"
 #include "UploadDataStatisLog.h"
 #include "housekeeping.h"
 #include "systemdatabase.h"
@@ -68,10 +69,10 @@ void LoginForm::checkVersionResult1(QJsonObject reply)
 void LoginForm::downloadContactLogo()
 {
     const QString target = AppProperty::HomeDir + QStringLiteral("/assets/") +
-                           AppProperty::userLoginInfo.getContactId() + QStringLiteral("_logo");
+                           Session::current().login().getContactId() + QStringLiteral("_logo");
     if (!HttpClient::getNetIsConnection())
         return;
-    const QString url = AppProperty::userLoginInfo.getContactLogo();
+    const QString url = Session::current().login().getContactLogo();
     if (url.isEmpty())
         return;
     QDir().mkpath(AppProperty::HomeDir + QStringLiteral("/assets"));

@@ -11,11 +11,13 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "Logics.h"
+#include "Session.h"
 #include "Sqlite.h"
 #include "Theme.h"
 #include "Validator.h"
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
+#include "settings/shopsettings.h"
 #include "systemdatabase.h"
 
 #include <QCoreApplication>
@@ -68,7 +70,7 @@ LoginForm::LoginForm(int syncFailed, QWidget *parent) : QWidget(parent)
     m_isLogining = false;
     m_loginType = 1;
 
-    AppProperty::isDemoUser = false;
+    Session::current().isDemoUser = false;
     m_syncFailed = syncFailed;
 
     m_versionLogic = new GetVersionLogic(this);
@@ -205,7 +207,7 @@ void LoginForm::setupForm()
 
 void LoginForm::setupWindow()
 {
-    const bool chain = AppProperty::shop().isChain();
+    const bool chain = ShopSettings::current().isChain();
     const QString img = QStringLiteral(":/images/resource/images/");
     if (chain) {
         topwidget->setStyleSheet(
@@ -285,7 +287,7 @@ void LoginForm::setupWindow()
 
 QString LoginForm::styleSheetPath()
 {
-    return AppProperty::shop().isChain()
+    return ShopSettings::current().isChain()
                ? QStringLiteral(":/chainres/resource/chainres/C_login.qss")
                : QStringLiteral(":/free/resource/freeres/F_login.qss");
 }
@@ -499,18 +501,18 @@ void LoginForm::on_demo_btn_clicked()
         {QStringLiteral("IsRoot"), QStringLiteral("0")},
         {QStringLiteral("SOBId"), QStringLiteral("031D3D81-7475-4F0F-AFD8-A3A287DCC19F")},
         {QStringLiteral("SOBState"), 1},
-        {QStringLiteral("Token"), AppProperty::demoToken()},
+        {QStringLiteral("Token"), Session::demoToken()},
         {QStringLiteral("UserId"), QStringLiteral("8E78EDD6-7388-4D03-AE59-05B1DE4FB488")},
         {QStringLiteral("UserLoginName"), QStringLiteral("1001")},
         {QStringLiteral("UserName"), QStringLiteral("1001")}};
-    AppProperty::isDemoUser = true;
-    AppProperty::IsAdmin = true;
-    AppProperty::userLoginInfo.setLoginStatus(true);
-    AppProperty::userLoginInfo.putData(record);
-    AppProperty::isLoginType = 2;
-    AppProperty::payKey = AppProperty::demoPayKey();
+    Session::current().isDemoUser = true;
+    Session::current().isAdmin = true;
+    Session::current().login().setLoginStatus(true);
+    Session::current().login().putData(record);
+    Session::current().loginType = 2;
+    Session::current().payKey = Session::demoPayKey();
     // No login request: the demo shop's standing session is the one the server accepts.
-    HttpClient::adoptSession(AppProperty::demoToken());
+    Session::current().adoptToken(Session::demoToken());
 
     openMainWindow();
     closeForHandOver();
@@ -626,24 +628,24 @@ int LoginForm::login_type_detect()
 
 void LoginForm::readSobVersion()
 {
-    const QString contactId = AppProperty::userLoginInfo.getContactId();
+    const QString contactId = Session::current().login().getContactId();
     const QString server = serverSobVersion();
     const QString stored = SystemDatabase::storedSobVersion(contactId);
     if (!stored.isEmpty()) {
-        AppProperty::sobVersion = stored.toInt();
+        Session::current().sobVersion = stored.toInt();
         return;
     }
     // A merchant seen for the first time: the data about to be loaded is the server's
     // current account book, so it is not a reset.
     if (!contactId.isEmpty() && !server.isEmpty()) {
         SystemDatabase::storeSobVersion(contactId, server);
-        AppProperty::sobVersion = server.toInt();
+        Session::current().sobVersion = server.toInt();
     }
 }
 
 void LoginForm::updateSobVersion()
 {
-    SystemDatabase::storeSobVersion(AppProperty::userLoginInfo.getContactId(), serverSobVersion());
+    SystemDatabase::storeSobVersion(Session::current().login().getContactId(), serverSobVersion());
 }
 
 void LoginForm::checkIsDeleteDataBase()

@@ -8,6 +8,7 @@
 #include "AccountData.h"
 #include "ActionURL.h"
 #include "AppProperty.h"
+#include "Session.h"
 #include "os/CrashHandler.h"
 #include "systemdatabase.h"
 
@@ -30,7 +31,7 @@ void adoptKeyboard(QWidget *window)
 
 void noteSessionForCrashes()
 {
-    const UserLoginInfo &user = AppProperty::userLoginInfo;
+    const UserLoginInfo &user = Session::current().login();
     CrashHandler::setSession(user.getContactId(), user.getSobId(), user.getUserId());
 }
 

@@ -2,6 +2,7 @@
 
 #include "AppProperty.h"
 #include "Common.h"
+#include "Session.h"
 #include "Sqlite.h"
 #include "systemdatabase.h"
 
@@ -19,14 +20,14 @@ bool recordCrashAndAsk(const CrashHandler::AfterCrash &crash)
     qDebug() << "crash!" << crash.stamp;
     SystemDatabase::ensureFile();
     // The row names the session that crashed, not this fresh process.
-    const UserLoginInfo saved = AppProperty::userLoginInfo;
+    const UserLoginInfo saved = Session::current().login();
     UserLoginInfo crashed;
     crashed.ContactId = crash.contactId;
     crashed.SOBId = crash.sobId;
     crashed.UserId = crash.userId;
-    AppProperty::userLoginInfo = crashed;
+    Session::current().login() = crashed;
     SystemDatabase::insertDataStatisticsLog(3, crash.stamp + QStringLiteral(".dmp"));
-    AppProperty::userLoginInfo = saved;
+    Session::current().login() = saved;
     return Common::confirm(QStringLiteral("程序运行出现问题，确认后马上重启!"), QStringLiteral("确 定"),
                            QStringLiteral("取 消")) == 1;
 }

@@ -2,6 +2,7 @@
 
 #include "ActionURL.h"
 #include "AppProperty.h"
+#include "Session.h"
 #include "aboutform.h"
 #include "os/BrowserOpener.h"
 
@@ -68,7 +69,7 @@ void SystemTray::client_logout()
         main->close();
         return;
     }
-    if (AppProperty::userLoginInfo.getLoginStatus()) {
+    if (Session::current().login().getLoginStatus()) {
         if (QWidget *login = AppProperty::LoginWin)
             login->show();
         return;
@@ -99,7 +100,7 @@ void SystemTray::show_about()
 void SystemTray::trayClick()
 {
     QWidget *window = nullptr;
-    if (AppProperty::userLoginInfo.getLoginStatus()) {
+    if (Session::current().login().getLoginStatus()) {
         window = AppProperty::MainWin;
         // Between a data load and the employee login the login window is the program's
         // only window.

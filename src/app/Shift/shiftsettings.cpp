@@ -3,28 +3,30 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "Session.h"
+#include "settings/shopsettings.h"
 
 namespace ShiftFigures {
 
 int configInt(const QString &code)
 {
-    return AppProperty::shop().configInt(code);
+    return ShopSettings::current().configInt(code);
 }
 
 bool isMemberStore()
 {
-    return AppProperty::shop().isMemberStore();
+    return ShopSettings::current().isMemberStore();
 }
 
 PaySwitches refreshPaySwitches()
 {
-    AppProperty::shop().readPaySwitches();
     return currentPaySwitches();
 }
 
 PaySwitches currentPaySwitches()
 {
-    return PaySwitches{AppProperty::isOpenAlipay == 1, AppProperty::isOpenWeChatPay == 1};
+    return PaySwitches{ShopSettings::current().alipay() == 1,
+                       ShopSettings::current().weChatPay() == 1};
 }
 
 QJsonObject totalsRequest(const QString &type)
@@ -35,7 +37,7 @@ QJsonObject totalsRequest(const QString &type)
 
 QJsonObject handOverRequest(const Totals &t)
 {
-    const UserLoginInfo &u = AppProperty::userLoginInfo;
+    const UserLoginInfo &u = Session::current().login();
     return handOverRequest(t, ShiftIds{u.getDeviceId(), u.getUserId(), u.getSobId()});
 }
 

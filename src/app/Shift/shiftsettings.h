@@ -15,9 +15,9 @@ int configInt(const QString &code);
 // Whether the shop keeps stored value ("IsMemberStore" is 1); read anew at every call.
 bool isMemberStore();
 
-// Reads "IsAlipay", "IsWXpay" and "AlipayType" into AppProperty and returns the switches.
+// The Alipay and WeChat Pay switches, read from the shop's codes ("IsAlipay", "IsWXpay")
+// at the call; the two are the same read.
 PaySwitches refreshPaySwitches();
-// The switches as AppProperty holds them.
 PaySwitches currentPaySwitches();
 
 // The totals request of this user and till: `type` "2" the current shift, "1" today.

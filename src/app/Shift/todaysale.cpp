@@ -3,9 +3,11 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "Session.h"
 #include "Shift/shiftform.h"
 #include "Shift/shiftsettings.h"
 #include "Theme.h"
+#include "settings/shopsettings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -38,14 +40,14 @@ TodaySale::TodaySale(QWidget *parent) : QWidget(parent)
                        (BG->height() - content_area->height()) / 2);
 
     const int memberStore = configInt(QStringLiteral("IsMemberStore"));
-    green = AppProperty::shop().isChain() || memberStore == 0;
+    green = ShopSettings::current().isChain() || memberStore == 0;
     if (green) {
         findChild<QWidget *>(QStringLiteral("widget_11"))->hide();
         findChild<QWidget *>(QStringLiteral("widget_13"))->hide();
     }
     applyLook();
 
-    userloginname->setText(AppProperty::userLoginInfo.UserLoginName);
+    userloginname->setText(Session::current().login().UserLoginName);
     if (load())
         qDebug().noquote() << QStringLiteral("今日销售加载成功");
     setFocus(Qt::OtherFocusReason);
@@ -223,8 +225,8 @@ bool TodaySale::load()
 
 void TodaySale::arrangeGrid(Money alipay, Money weChat)
 {
-    const bool alipayShown = AppProperty::isOpenAlipay == 1 || alipay > Money();
-    const bool weChatShown = AppProperty::isOpenWeChatPay == 1 || weChat > Money();
+    const bool alipayShown = ShopSettings::current().alipay() == 1 || alipay > Money();
+    const bool weChatShown = ShopSettings::current().weChatPay() == 1 || weChat > Money();
     for (const GridPlace &place : todayGrid(alipayShown, weChatShown, isMemberStore())) {
         auto *box = findChild<QWidget *>(place.box);
         gridLayout->removeWidget(box);

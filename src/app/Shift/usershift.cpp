@@ -5,10 +5,12 @@
 #include "HttpClient.h"
 #include "Widgets/proportionring.h"
 #include "Print/print.h"
+#include "Session.h"
 #include "Shift/shiftform.h"
 #include "Shift/todaysale.h"
 #include "Theme.h"
 #include "os/Restart.h"
+#include "settings/shopsettings.h"
 
 #include <QEvent>
 #include <QFile>
@@ -101,8 +103,8 @@ UserShift::UserShift(const QString &originText, QWidget *parent) : QWidget(paren
     origin = originText;
     todaySaleOpen = false;
 
-    userLoginName->setText(cashierText(AppProperty::userLoginInfo.UserLoginName,
-                                       AppProperty::userLoginInfo.getUserName()));
+    userLoginName->setText(cashierText(Session::current().login().UserLoginName,
+                                       Session::current().login().getUserName()));
     switches = refreshPaySwitches();
 
     totals = Totals();
@@ -536,7 +538,7 @@ void UserShift::fitFigureFonts()
 
 void UserShift::loadStyleSheet()
 {
-    const QString path = AppProperty::shop().isChain()
+    const QString path = ShopSettings::current().isChain()
                              ? QStringLiteral(":/chainres/resource/chainres/C_shiftStyle.qss")
                              : QStringLiteral(":/free/resource/freeres/F_shiftStyle.qss");
     bool ok = false;
@@ -654,7 +656,7 @@ void UserShift::on_shift_btn_clicked()
     handedOver = true;
     shift_btn->setEnabled(false);
     emit shiftSuccess();
-    const UserLoginInfo &u = AppProperty::userLoginInfo;
+    const UserLoginInfo &u = Session::current().login();
     Common::insertLogo(QStringLiteral("1"), QStringLiteral("交班"), u.getContactId(),
                        u.getContactName(), QString());
     if (printAfter)

@@ -6,6 +6,7 @@
 #include "HttpClient.h"
 #include "keyboard.h"
 #include "Theme.h"
+#include "settings/shopsettings.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -194,7 +195,7 @@ void NumberKeyboard::buildForm()
 
 QString NumberKeyboard::editionStyleSheetPath()
 {
-    return AppProperty::shop().isChain()
+    return ShopSettings::current().isChain()
                ? QStringLiteral(":/chainres/resource/chainres/C_keyboard.qss")
                : QStringLiteral(":/free/resource/freeres/F_keyboard.qss");
 }

@@ -1,6 +1,7 @@
 #include "aftersaleserviceform.h"
 
 #include "AppProperty.h"
+#include "settings/shopsettings.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -22,7 +23,7 @@ AfterSaleServiceForm::AfterSaleServiceForm(QWidget *parent)
 {
     buildForm();
     // The single-store edition offers no telephone line.
-    if (!AppProperty::shop().isChain()) {
+    if (!ShopSettings::current().isChain()) {
         lbl_tel_name->hide();
         lbl_tel->hide();
         widget_2->setGeometry(20, 150, 221, 91);

@@ -1,6 +1,7 @@
 #include "initaccountform.h"
 
 #include "AppProperty.h"
+#include "Session.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -10,7 +11,7 @@ InitAccountForm::InitAccountForm(QWidget *parent)
 {
     buildForm();
     // Any state but 0 means the book has been opened (3, stock-taking, included).
-    if (AppProperty::userLoginInfo.getSobState().toInt() != 0) {
+    if (Session::current().login().getSobState().toInt() != 0) {
         label_2->setText(QStringLiteral("您已完成了期初建账"));
         label_3->setText(
             QStringLiteral("如果您希望查看期初信息，请至网页端后台“基础资料-期初查询”查看"));

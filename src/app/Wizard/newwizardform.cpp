@@ -1,6 +1,7 @@
 #include "newwizardform.h"
 
 #include "AppProperty.h"
+#include "Session.h"
 #include "Theme.h"
 #include "aftersaleserviceform.h"
 #include "helpcenterform.h"
@@ -8,6 +9,7 @@
 #include "managewebform.h"
 #include "mobilereportform.h"
 #include "quicklearningform.h"
+#include "settings/shopsettings.h"
 
 #include <QEvent>
 #include <QFile>
@@ -22,7 +24,7 @@ namespace {
 
 bool isChain()
 {
-    return AppProperty::shop().isChain();
+    return ShopSettings::current().isChain();
 }
 
 // One rule of a navigation look: the step picture and the text colour. The first button
@@ -76,7 +78,7 @@ NewWizardForm::NewWizardForm(QWidget *parent) : QWidget(parent)
     if (parentWidget())
         parentWidget()->installEventFilter(this);
 
-    if (AppProperty::userLoginInfo.getSobState().toInt() == 1) {
+    if (Session::current().login().getSobState().toInt() == 1) {
         on_pb_nav_02_clicked();
     } else {
         m_initAccountForm = new InitAccountForm(wid_main);

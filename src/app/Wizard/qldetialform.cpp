@@ -3,6 +3,7 @@
 #include "ActionURL.h"
 #include "AppProperty.h"
 #include "Common.h"
+#include "settings/shopsettings.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -53,7 +54,7 @@ QWidget *makePage(QWidget *strip, int index, const QString &title)
 QLDetialForm::QLDetialForm(QWidget *parent) : QWidget(parent)
 {
     buildForm();
-    if (AppProperty::shop().isChain()) {
+    if (ShopSettings::current().isChain()) {
         findChild<QLabel *>(QStringLiteral("help1"))
             ->setStyleSheet(
                 QStringLiteral("background-image: url(:/images/resource/images/chain/help1.png);"));

@@ -2,6 +2,7 @@
 
 #include "AppProperty.h"
 #include "qldetialform.h"
+#include "settings/shopsettings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -62,7 +63,7 @@ const QString imageDir = QStringLiteral(":/images/resource/images/");
 
 bool isChain()
 {
-    return AppProperty::shop().isChain();
+    return ShopSettings::current().isChain();
 }
 
 QString dotLook(bool chosen)

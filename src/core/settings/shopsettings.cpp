@@ -8,16 +8,31 @@
 
 #include <utility>
 
-namespace {
+ShopSettings::ShopSettings(Source source) : m_source(std::move(source)) {}
 
-int kept(const int *value, int fallback)
+ShopSettings::ShopSettings(Source source, Kept kept)
+    : m_source(std::move(source)), m_kept(std::move(kept))
 {
-    return value ? *value : fallback;
 }
 
-} // namespace
+ShopSettings &ShopSettings::current()
+{
+    static ShopSettings shop;
+    return shop;
+}
 
-ShopSettings::ShopSettings(Source source) : m_source(std::move(source)) {}
+ShopSettings::Scope::Scope() : m_source(current().m_source), m_kept(current().m_kept) {}
+
+ShopSettings::Scope::~Scope()
+{
+    current().m_source = std::move(m_source);
+    current().m_kept = std::move(m_kept);
+}
+
+void ShopSettings::setSource(Source source)
+{
+    m_source = std::move(source);
+}
 
 bool ShopSettings::chainEdition(const QString &edition)
 {
@@ -51,7 +66,7 @@ int ShopSettings::paperWidthOf(const QJsonObject &printSet)
 
 bool ShopSettings::isChain() const
 {
-    return m_source.edition && chainEdition(m_source.edition());
+    return chainEdition(m_kept.edition);
 }
 
 QString ShopSettings::config(const QString &code) const
@@ -92,42 +107,22 @@ int ShopSettings::configuredPriceDigits() const
     return digits;
 }
 
-int ShopSettings::priceDigits() const
-{
-    return kept(m_source.priceDigits, 2);
-}
-
-int ShopSettings::countPlaces() const
-{
-    return kept(m_source.countPlaces, 3);
-}
-
 int ShopSettings::paperWidth() const
 {
     return paperWidthOf(m_source.printSet ? m_source.printSet() : QJsonObject());
 }
 
-void ShopSettings::readPaySwitches() const
-{
-    if (m_source.alipay)
-        *m_source.alipay = configInt(QStringLiteral("IsAlipay"));
-    if (m_source.weChatPay)
-        *m_source.weChatPay = configInt(QStringLiteral("IsWXpay"));
-    if (m_source.alipayType)
-        *m_source.alipayType = configInt(QStringLiteral("AlipayType"));
-}
-
 int ShopSettings::alipay() const
 {
-    return kept(m_source.alipay, 0);
+    return configInt(QStringLiteral("IsAlipay"));
 }
 
 int ShopSettings::weChatPay() const
 {
-    return kept(m_source.weChatPay, 0);
+    return configInt(QStringLiteral("IsWXpay"));
 }
 
 int ShopSettings::alipayType() const
 {
-    return kept(m_source.alipayType, 0);
+    return configInt(QStringLiteral("AlipayType"));
 }

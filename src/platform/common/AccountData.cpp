@@ -4,8 +4,10 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "LogicDataDBHelper.h"
+#include "Session.h"
 #include "Sqlite.h"
 #include "StringUtil.h"
+#include "settings/shopsettings.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -43,14 +45,24 @@ void applySwitches(const QHash<QString, QString> &config, const QJsonObject &syn
     if (!ids.isEmpty())
         AppProperty::OpenKeyboardId = Json::text(ids.value(QStringLiteral("OpenKeyboard")));
     const QString micro = config.value(QStringLiteral("IsOpenMicro"));
-    AppProperty::isOpenMicro = micro == QLatin1String("1") || micro == QLatin1String("true");
+    ShopSettings::current().setMicroPayOn(micro == QLatin1String("1") ||
+                                          micro == QLatin1String("true"));
 }
+
+// The shop's settings read the account's configuration codes and print settings here.
+[[maybe_unused]] const bool shopReadsAccountData = [] {
+    ShopSettings::Source s;
+    s.config = [](const QString &code) { return AccountData::config(code); };
+    s.printSet = [] { return AccountData::printSet(); };
+    ShopSettings::current().setSource(s);
+    return true;
+}();
 
 } // namespace
 
 bool AccountData::loadForSession()
 {
-    if (AppProperty::isDemoUser)
+    if (Session::current().isDemoUser)
         return fetchIntoMemory();
     return loadFromDatabase(LogicDataDBHelper::databasePath());
 }
@@ -232,7 +244,7 @@ void AccountData::takeSaved(bool print, const QJsonObject &request)
             return;
         const QString value = Json::text(request.value(QStringLiteral("ConfigValue")));
         setConfig(code, value);
-        if (!AppProperty::isDemoUser)
+        if (!Session::current().isDemoUser)
             persistConfig(code, value);
         if (code == QLatin1String("OpenKeyboard"))
             AppProperty::defaultOpenNumberKeyBpard = value.toInt();
@@ -261,7 +273,7 @@ void AccountData::takeSaved(bool print, const QJsonObject &request)
         set.insert(key, v);
     }
     setPrintSet(set);
-    if (!AppProperty::isDemoUser)
+    if (!Session::current().isDemoUser)
         persistObject(QStringLiteral("PrintSet"), set);
 }
 

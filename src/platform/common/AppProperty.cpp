@@ -1,15 +1,13 @@
 #include "AppProperty.h"
 
 #include "APPConstants.h"
-#include "AccountData.h"
 #include "ActionURL.h"
 #include "HttpClient.h"
 #include "MainControl.h"
+#include "settings/shopsettings.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
-#include <QRandomGenerator>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -19,29 +17,17 @@ QPointer<QWidget> AppProperty::KeyBoard;
 QPointer<QWidget> AppProperty::AboutWin;
 QPointer<QWidget> AppProperty::GoodsNotice;
 QSystemTrayIcon *AppProperty::TrayIcon = nullptr;
-QNetworkCookieJar *AppProperty::CookieJar = nullptr;
 LogicDataDBHelper *AppProperty::staticLogicDataDB = nullptr;
 // One per process, alive from the start: every sale screen calls it.
 MainControl *AppProperty::MainControlObj = new MainControl();
 
 QString AppProperty::HomeDir;
-QString AppProperty::IsManyStores = QStringLiteral("0");
 QString AppProperty::SharedMemoryKey = QStringLiteral("cashier-till-single-instance");
 QString AppProperty::AppTitle = QStringLiteral("栎舟收银台");
 QString AppProperty::AppIcon = QStringLiteral(":/images/resource/images/logo.png");
 QString AppProperty::APPid = QStringLiteral("1");
 QString AppProperty::ChannelName = QStringLiteral("linux");
 
-UserLoginInfo AppProperty::userLoginInfo;
-int AppProperty::isLoginType = 1;
-bool AppProperty::isDemoUser = false;
-bool AppProperty::IS_FIRSTE_USER = false;
-bool AppProperty::isFirstLogin = false;
-bool AppProperty::IsAdmin = false;
-QStringList AppProperty::UserPerm;
-int AppProperty::sobVersion = 0;
-std::atomic<bool> AppProperty::isAlreadySys{false};
-QString AppProperty::payKey;
 QString AppProperty::OpenKeyboardId;
 
 QString AppProperty::LocalHostIP;
@@ -49,25 +35,6 @@ QString AppProperty::LocalHostIPAddress;
 QString AppProperty::localHostOperator;
 int AppProperty::screenCount = 0;
 
-const QString AppProperty::Sale = QStringLiteral("Sale");
-const QString AppProperty::SaleReturn = QStringLiteral("SaleReturn");
-const QString AppProperty::QuerySale = QStringLiteral("QuerySale");
-const QString AppProperty::QueryProduct = QStringLiteral("QueryProduct");
-const QString AppProperty::AddClient = QStringLiteral("AddClient");
-const QString AppProperty::ModProductPrice = QStringLiteral("ModProductPrice");
-const QString AppProperty::BillDiscount = QStringLiteral("BillDiscount");
-const QString AppProperty::GoodsConfirm = QStringLiteral("GoodsConfirm");
-
-int AppProperty::CountPlace = 3;
-int AppProperty::PriceDecimalDigits = 2;
-int AppProperty::AmtPlace = 2;
-QString AppProperty::ScaleNO;
-QString AppProperty::RuleCode;
-bool AppProperty::isOpenScale = false;
-int AppProperty::isOpenAlipay = 0;
-int AppProperty::isOpenWeChatPay = 0;
-int AppProperty::contactAlipayType = 0;
-bool AppProperty::isOpenMicro = false;
 int AppProperty::defaultOpenNumberKeyBpard = 0;
 int AppProperty::maxMinValue = 0;
 bool AppProperty::HasGoodsNoticeTip = false;
@@ -83,14 +50,6 @@ std::atomic<bool> AppProperty::syschDataProcessState{false};
 std::atomic<bool> AppProperty::syschDataProcess{false};
 
 namespace {
-QByteArray passwordSalt;
-QByteArray passwordHash;
-
-QByteArray hashWith(const QByteArray &salt, const QString &typed)
-{
-    return QCryptographicHash::hash(salt + typed.toUtf8(), QCryptographicHash::Sha256);
-}
-
 QMutex &stepLock()
 {
     static QMutex m;
@@ -132,45 +91,6 @@ void AppProperty::setSyncLocalFailure(const QString &s)
     localFailureText() = s;
 }
 
-void AppProperty::setPassword(const QString &typed)
-{
-    if (typed.isEmpty()) {
-        passwordSalt.clear();
-        passwordHash.clear();
-        return;
-    }
-    passwordSalt.resize(16);
-    for (char &c : passwordSalt)
-        c = static_cast<char>(QRandomGenerator::system()->bounded(256));
-    passwordHash = hashWith(passwordSalt, typed);
-}
-
-bool AppProperty::checkPassword(const QString &typed)
-{
-    if (passwordHash.isEmpty())
-        return false;
-    const QByteArray h = hashWith(passwordSalt, typed);
-    // Compare without an early exit.
-    unsigned char diff = 0;
-    for (int i = 0; i < h.size(); ++i)
-        diff |= static_cast<unsigned char>(h.at(i) ^ passwordHash.at(i));
-    return diff == 0;
-}
-
-bool AppProperty::hasPassword() { return !passwordHash.isEmpty(); }
-
-QString AppProperty::demoToken()
-{
-    const QByteArray t = qgetenv("CASHIER_DEMO_TOKEN");
-    return t.isEmpty() ? QStringLiteral("b7e3c019-4fa2-4d6b-93c1-0e8f2a7d5c46") : QString::fromUtf8(t);
-}
-
-QString AppProperty::demoPayKey()
-{
-    const QByteArray k = qgetenv("CASHIER_DEMO_PAYKEY");
-    return k.isEmpty() ? QStringLiteral("5d0e2b7a94c14f6f8b31c6a0e7d29f48") : QString::fromUtf8(k);
-}
-
 QVector<AppProperty::ShortCutKey> AppProperty::defaultKeys()
 {
     const int ctrl = Qt::ControlModifier;
@@ -200,23 +120,6 @@ QVector<AppProperty::ShortCutKey> AppProperty::defaultKeys()
     };
 }
 
-const ShopSettings &AppProperty::shop()
-{
-    static const ShopSettings settings([] {
-        ShopSettings::Source s;
-        s.edition = [] { return IsManyStores; };
-        s.config = [](const QString &code) { return AccountData::config(code); };
-        s.printSet = [] { return AccountData::printSet(); };
-        s.countPlaces = &CountPlace;
-        s.priceDigits = &PriceDecimalDigits;
-        s.alipay = &isOpenAlipay;
-        s.weChatPay = &isOpenWeChatPay;
-        s.alipayType = &contactAlipayType;
-        return s;
-    }());
-    return settings;
-}
-
 void AppProperty::loadSettings()
 {
     const QByteArray api = qgetenv("CASHIER_API_HOST");
@@ -228,8 +131,9 @@ void AppProperty::loadSettings()
 
     const QByteArray edition = qgetenv("CASHIER_EDITION");
     // Anything but "1" is the single-store edition.
-    IsManyStores = ShopSettings::chainEdition(QString::fromUtf8(edition)) ? QStringLiteral("1")
-                                                                          : QStringLiteral("0");
+    ShopSettings::current().setEdition(ShopSettings::chainEdition(QString::fromUtf8(edition))
+                                           ? QStringLiteral("1")
+                                           : QStringLiteral("0"));
 
     const QByteArray home = qgetenv("CASHIER_HOME");
     if (!home.isEmpty())
@@ -247,21 +151,4 @@ void AppProperty::loadSettings()
     const QByteArray key = qgetenv("CASHIER_INSTANCE_KEY");
     if (!key.isEmpty())
         SharedMemoryKey = QString::fromUtf8(key);
-}
-
-void AppProperty::clearSession()
-{
-    HttpClient::forgetSession();
-    userLoginInfo.clear();
-    isLoginType = 1;
-    isDemoUser = false;
-    IS_FIRSTE_USER = false;
-    isFirstLogin = false;
-    IsAdmin = false;
-    UserPerm.clear();
-    sobVersion = 0;
-    setPassword(QString());
-    isAlreadySys = false;
-    payKey.clear();
-    mykey = defaultKeys();
 }

@@ -4,9 +4,6 @@
 // switches and the shortcut table. Read and written on the GUI thread, except the
 // synchronisation progress, which the sync thread writes and a timer polls.
 
-#include "UserLoginInfo.h"
-#include "settings/shopsettings.h"
-
 #include <QIcon>
 #include <QList>
 #include <QPointer>
@@ -17,7 +14,6 @@
 
 #include <atomic>
 
-class QNetworkCookieJar;
 class QSystemTrayIcon;
 class LogicDataDBHelper;
 class MainControl;
@@ -45,41 +41,18 @@ public:
     static QPointer<QWidget> AboutWin;
     static QPointer<QWidget> GoodsNotice; // the open goods-notice window, if any
     static QSystemTrayIcon *TrayIcon;
-    static QNetworkCookieJar *CookieJar;
     static LogicDataDBHelper *staticLogicDataDB;
     static MainControl *MainControlObj;
 
     // ---- installation
     static QString HomeDir;         // every local file lies below it
-    static QString IsManyStores;    // "1" chain edition, anything else single store: ask shop()
     static QString SharedMemoryKey; // single-instance key
     static QString AppTitle;
     static QString AppIcon; // resource path of the window and tray icon
     static QString APPid;
     static QString ChannelName;
 
-    // ---- session
-    static UserLoginInfo userLoginInfo;
-    static int isLoginType; // 1 merchant, 2 employee
-    static bool isDemoUser;
-    static bool IS_FIRSTE_USER; // the per-account database did not exist at login
-    static bool isFirstLogin;   // first login of this employee on this till: show the guides
-    static bool IsAdmin;
-    static QStringList UserPerm;
-    static int sobVersion; // the account-book version known locally
-    // The employee's password is kept only as a salted hash of the text exactly as typed:
-    // the lock screen and the password change check against it.
-    static void setPassword(const QString &typed);
-    static bool checkPassword(const QString &typed);
-    static bool hasPassword();
-    // The demo session's token (CASHIER_DEMO_TOKEN).
-    static QString demoToken();
-    static std::atomic<bool> isAlreadySys; // the account data has been synchronised this session
-    // The shop's online-payment key: sent with every payment request, never logged,
-    // shown or stored. A login fills it; the demo session takes demoPayKey().
-    static QString payKey;
-    // The demo shop's payment key (CASHIER_DEMO_PAYKEY).
-    static QString demoPayKey();
+    // ---- the account's switches this till keeps
     static QString OpenKeyboardId; // server record id of the "OpenKeyboard" setting
 
     // ---- host information
@@ -88,27 +61,7 @@ public:
     static QString localHostOperator;
     static int screenCount;
 
-    // ---- permission codes for Common::isPermByCode
-    static const QString Sale;
-    static const QString SaleReturn;
-    static const QString QuerySale;
-    static const QString QueryProduct;
-    static const QString AddClient;
-    static const QString ModProductPrice;
-    static const QString BillDiscount;
-    static const QString GoodsConfirm;
-
     // ---- formats and switches read from the shop's configuration
-    static int CountPlace;         // decimals of quantities
-    static int PriceDecimalDigits; // decimals of prices
-    static int AmtPlace;           // scale labels: decimals of the amount
-    static QString ScaleNO;        // scale labels: the flag digits
-    static QString RuleCode;       // scale labels: the layout rule
-    static bool isOpenScale;
-    static int isOpenAlipay;
-    static int isOpenWeChatPay;
-    static int contactAlipayType;
-    static bool isOpenMicro;
     static int defaultOpenNumberKeyBpard; // 1: the numeric keypad opens on a click
     static int maxMinValue;               // 1 while the main window is maximised
     static bool HasGoodsNoticeTip;
@@ -134,14 +87,6 @@ public:
     static QString syncLocalFailure();
     static void setSyncLocalFailure(const QString &s);
 
-    // The shop's settings, typed: the edition, the configuration codes of the account data,
-    // and the formats and payment switches kept above (IsManyStores, CountPlace,
-    // PriceDecimalDigits, isOpenAlipay, isOpenWeChatPay, contactAlipayType), read where
-    // they are kept at the moment they are asked for.
-    static const ShopSettings &shop();
-
     // Reads the CASHIER_* settings; called once by main and by the test fixture.
     static void loadSettings();
-    // Forgets everything of the logged-in session (logout, tests).
-    static void clearSession();
 };

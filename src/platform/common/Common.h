@@ -52,7 +52,7 @@ public:
     static void setLineEditInputNumber(QLineEdit *edit, int intDigits);
     // Rates in percent: 0 to 100 with two decimals.
     static void setLineEditInputNumber2(QLineEdit *edit);
-    // Counts: up to `intDigits` whole digits and AppProperty::CountPlace decimals.
+    // Counts: up to `intDigits` whole digits and the shop's count decimals.
     static void setCountLineEditNumber(QLineEdit *edit, int intDigits);
     static void clearLineEditValidator(QLineEdit *edit);
 
@@ -65,11 +65,9 @@ public:
     // ---- the session's account data (fast, no connection needed)
     // A configuration code's value as text; "" when missing.
     static QString getSysConfigValueByCode(const QString &code);
-    // Whether the user holds the permission (administrators hold all).
-    static bool isPermByCode(const QString &code);
     static QJsonObject getPrintSet();
     static QJsonObject queryNoCodeProduct();
-    // Copies the scale rule into AppProperty (ScaleNO, RuleCode, AmtPlace, isOpenScale).
+    // Copies the scale rule into the shop's settings (flags, rule, amount decimals, on/off).
     static void updateScaleConfig();
     // After the till saved a setting on the server: the next read returns it.
     static void setSysConfigValue(const QString &code, const QString &value);

@@ -4,12 +4,12 @@
 #include "AppProperty.h"
 #include "HttpTransport.h"
 #include "JsonRead.h"
+#include "Session.h"
 #include "StringUtil.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QTcpSocket>
 #include <QUrl>
 #include <QtDebug>
@@ -99,12 +99,6 @@ QString transportError(const HttpTransport::Reply &reply)
     }
 }
 
-std::mutex &jarLock()
-{
-    static std::mutex m;
-    return m;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- ServerReply
@@ -175,9 +169,8 @@ HttpRequestResult HttpClient::HttpRequest(const QString &url, const QString &hea
     std::string contentType = "application/json; charset=utf-8";
     HttpTransport::Headers headers;
     headers.emplace_back("Accept", "application/json");
-    if (AppProperty::CookieJar) {
-        std::lock_guard<std::mutex> g(jarLock());
-        const QList<QNetworkCookie> cookies = AppProperty::CookieJar->cookiesForUrl(u);
+    {
+        const QList<QNetworkCookie> cookies = Session::current().cookiesFor(u);
         QStringList parts;
         for (const QNetworkCookie &c : cookies)
             parts << QString::fromLatin1(c.toRawForm(QNetworkCookie::NameAndValueOnly));
@@ -242,12 +235,11 @@ HttpRequestResult HttpClient::HttpRequest(const QString &url, const QString &hea
         std::lock_guard<std::mutex> g(pool().errLock);
         pool().lastDateText = res.date;
     }
-    if (AppProperty::CookieJar && !res.setCookies.empty()) {
+    if (!res.setCookies.empty()) {
         QList<QNetworkCookie> got;
         for (const std::string &line : res.setCookies)
             got += QNetworkCookie::parseCookies(QByteArray::fromStdString(line));
-        std::lock_guard<std::mutex> g(jarLock());
-        AppProperty::CookieJar->setCookiesFromUrl(got, u);
+        Session::current().keepCookies(got, u);
     }
 
     result.status = res.status;
@@ -428,33 +420,11 @@ void HttpClient::resetConnections()
         transport->resetConnections();
 }
 
-void HttpClient::adoptSession(const QString &token)
-{
-    if (!AppProperty::CookieJar || token.isEmpty())
-        return;
-    // The server's session cookie: the name its login reply gives as "TokenName".
-    QNetworkCookie cookie(QByteArrayLiteral("Token"), token.toUtf8());
-    cookie.setPath(QStringLiteral("/"));
-    std::lock_guard<std::mutex> g(jarLock());
-    AppProperty::CookieJar->setCookiesFromUrl({cookie}, QUrl(ActionURL::URL_API_HOST));
-}
-
-void HttpClient::forgetSession()
-{
-    if (!AppProperty::CookieJar)
-        return;
-    std::lock_guard<std::mutex> g(jarLock());
-    const QList<QNetworkCookie> cookies =
-        AppProperty::CookieJar->cookiesForUrl(QUrl(ActionURL::URL_API_HOST));
-    for (const QNetworkCookie &c : cookies)
-        AppProperty::CookieJar->deleteCookie(c);
-}
-
 // ---------------------------------------------------------------- ServerRequest
 
 QJsonObject ServerRequest::make(const QJsonObject &own, int keys)
 {
-    const UserLoginInfo &u = AppProperty::userLoginInfo;
+    const UserLoginInfo &u = ::Session::current().login();
     QJsonObject o;
     o.insert(QStringLiteral("ContactId"), u.ContactId);
     o.insert(QStringLiteral("SOBId"), u.SOBId);

@@ -78,12 +78,6 @@ public:
     // Drops pooled connections (tests that restart the server).
     static void resetConnections();
 
-    // The session every request carries is the cookie a login reply sets. A session the
-    // server handed out beforehand (the demo shop's standing one) is taken up here as if
-    // a login had set it; forgetSession() drops the server's session cookies (logout).
-    static void adoptSession(const QString &token);
-    static void forgetSession();
-
     // An http(s) address split for the transport: "scheme://host:port" and the path with
     // its query. False for anything else.
     static bool splitUrl(const QString &url, QString *origin, QString *pathAndQuery);

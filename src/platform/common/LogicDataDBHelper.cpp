@@ -2,6 +2,7 @@
 
 #include "AccountData.h"
 #include "AppProperty.h"
+#include "Session.h"
 
 std::atomic<bool> LogicDataDBHelper::hasOffLineData{false};
 
@@ -10,7 +11,7 @@ LogicDataDBHelper::LogicDataDBHelper(QObject *parent, bool, const QString &) : Q
 QString LogicDataDBHelper::databasePath()
 {
     return AppProperty::HomeDir + QStringLiteral("/assets/") +
-           AppProperty::userLoginInfo.getAllDbName();
+           Session::current().login().getAllDbName();
 }
 
 bool LogicDataDBHelper::exeSQL(const QString &sql, const Sqlite::Binds &binds)

@@ -4,6 +4,7 @@
 #include "AppProperty.h"
 #include "HttpClient.h"
 #include "LogicDataDBHelper.h"
+#include "Session.h"
 #include "Sqlite.h"
 
 #include <QDir>
@@ -32,7 +33,7 @@ void SynchronousData::run()
     step(0, QStringLiteral("正在连接服务器…"));
 
     const QJsonObject request = ServerRequest::make(QJsonObject(), ServerRequest::WithUser);
-    const bool demo = AppProperty::isDemoUser;
+    const bool demo = Session::current().isDemoUser;
     const QString path = LogicDataDBHelper::databasePath();
 
     step(10, QStringLiteral("正在下载店铺数据…"));
@@ -65,7 +66,7 @@ void SynchronousData::run()
 
     m_ok = ok;
     if (ok) {
-        AppProperty::isAlreadySys = true;
+        Session::current().isSynced = true;
         LogicDataDBHelper::hasOffLineData = false;
     }
     AppProperty::syschDataProcessState = ok;

@@ -2,6 +2,7 @@
 
 #include "AppProperty.h"
 #include "StringUtil.h"
+#include "settings/shopsettings.h"
 
 #include <QDebug>
 #include <QGraphicsDropShadowEffect>
@@ -23,7 +24,7 @@ Theme Theme::forEdition(bool chain)
 
 Theme Theme::current()
 {
-    return forEdition(AppProperty::shop().isChain());
+    return forEdition(ShopSettings::current().isChain());
 }
 
 QString Theme::closeButtonSheet(const QString &background) const

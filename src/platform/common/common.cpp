@@ -4,8 +4,10 @@
 #include "AppProperty.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "Session.h"
 #include "money.h"
 #include "os/BrowserOpener.h"
+#include "settings/shopsettings.h"
 
 #include <QLocale>
 #include <QtConcurrent/QtConcurrentRun>
@@ -24,11 +26,6 @@ QString Common::complexRound(const QString &text) { return Decimal::trimZeros(te
 
 QString Common::getSysConfigValueByCode(const QString &code) { return AccountData::config(code); }
 
-bool Common::isPermByCode(const QString &code)
-{
-    return AppProperty::IsAdmin || AppProperty::UserPerm.contains(code);
-}
-
 QJsonObject Common::getPrintSet() { return AccountData::printSet(); }
 
 QJsonObject Common::queryNoCodeProduct() { return AccountData::noCodeProduct(); }
@@ -37,27 +34,28 @@ void Common::updateScaleConfig()
 {
     const QJsonObject s = AccountData::scaleConfig();
     auto txt = [&s](const char *k) { return Json::text(s, QLatin1String(k)); };
-    AppProperty::ScaleNO = txt("ScaleNO");
-    AppProperty::RuleCode = txt("RuleCode");
+    ShopSettings::current().setScaleFlags(txt("ScaleNO"));
+    ShopSettings::current().setScaleRule(txt("RuleCode"));
     bool ok = false;
     const int amt = txt("AmtPlace").toInt(&ok);
-    AppProperty::AmtPlace = ok ? amt : 2;
+    ShopSettings::current().setScaleAmountPlaces(ok ? amt : 2);
     const QString open = txt("IsOpenScale");
-    AppProperty::isOpenScale = open == QLatin1String("1") || open == QLatin1String("true") ||
-                               s.value(QStringLiteral("IsOpenScale")).toBool();
+    ShopSettings::current().setScaleOn(open == QLatin1String("1") ||
+                                       open == QLatin1String("true") ||
+                                       s.value(QStringLiteral("IsOpenScale")).toBool());
 }
 
 void Common::setSysConfigValue(const QString &code, const QString &value)
 {
     AccountData::setConfig(code, value);
-    if (!AppProperty::isDemoUser)
+    if (!Session::current().isDemoUser)
         AccountData::persistConfig(code, value);
 }
 
 void Common::setPrintSet(const QJsonObject &printSet)
 {
     AccountData::setPrintSet(printSet);
-    if (!AppProperty::isDemoUser)
+    if (!Session::current().isDemoUser)
         AccountData::persistObject(QStringLiteral("PrintSet"), printSet);
 }
 

@@ -6,6 +6,7 @@
 #include "Prompter.h"
 #include "TamberlyAlert.h"
 #include "TamberlyConfirm.h"
+#include "settings/shopsettings.h"
 
 #include <QHash>
 #include <QLineEdit>
@@ -121,7 +122,7 @@ void Common::setLineEditInputNumber2(QLineEdit *edit)
 
 void Common::setCountLineEditNumber(QLineEdit *edit, int intDigits)
 {
-    setPattern(edit, numberPattern(intDigits, AppProperty::CountPlace));
+    setPattern(edit, numberPattern(intDigits, ShopSettings::current().countPlaces()));
 }
 
 void Common::clearLineEditValidator(QLineEdit *edit)

@@ -3,10 +3,12 @@
 #include "APPConstants.h"
 #include "AppProperty.h"
 #include "GetLocalHostInfo.h"
+#include "Session.h"
 #include "Sqlite.h"
 #include "StringUtil.h"
 #include "SysDataDBHelper.h"
 #include "clock.h"
+#include "settings/shopsettings.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -281,7 +283,7 @@ bool SystemDatabase::markForDeletion(const QString &contactId, const QString &pa
 
 void SystemDatabase::insertDataStatisticsLog(int behaviorType, const QString &crashFileName)
 {
-    const UserLoginInfo &u = AppProperty::userLoginInfo;
+    const UserLoginInfo &u = Session::current().login();
     auto orZero = [](const QString &s) { return s.isEmpty() ? kZeroUuid : s; };
     SysDataDBHelper db;
     db.exeSQL(QStringLiteral("insert into DataStatisticsLog (ID, BehaviorType, MacAddress, IP, "
@@ -290,7 +292,7 @@ void SystemDatabase::insertDataStatisticsLog(int behaviorType, const QString &cr
                              "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
               {newUuid(), behaviorType, GetLocalHostInfo::getMACAdress(), AppProperty::LocalHostIP,
                AppProperty::LocalHostIPAddress, AppProperty::localHostOperator,
-               AppProperty::IsManyStores, APPConstants::Version, AppProperty::ChannelName,
+               ShopSettings::current().edition(), APPConstants::Version, AppProperty::ChannelName,
                GetLocalHostInfo::getSystemName(), GetLocalHostInfo::getResolution(),
                orZero(u.getContactId()), orZero(u.getSobId()), orZero(u.getUserId()), crashFileName,
                Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});

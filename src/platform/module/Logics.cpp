@@ -2,9 +2,11 @@
 
 #include "APPConstants.h"
 #include "AppProperty.h"
+#include "Session.h"
 #include "StringUtil.h"
 #include "SysDataDBHelper.h"
 #include "clock.h"
+#include "settings/shopsettings.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -22,7 +24,7 @@ void LoginLogic::userLogin(const QString &account, const QString &password, int 
                               {QStringLiteral("LoginType"), loginType},
                               {QStringLiteral("ContactId"), contactId},
                               {QStringLiteral("LoginName"), loginName},
-                              {QStringLiteral("IsManyStores"), AppProperty::IsManyStores},
+                              {QStringLiteral("IsManyStores"), ShopSettings::current().edition()},
                               {QStringLiteral("APPid"), AppProperty::APPid},
                               {QStringLiteral("Version"), APPConstants::Version}};
     postAsync(QStringLiteral("Common/UserLogin"), request,
@@ -31,15 +33,16 @@ void LoginLogic::userLogin(const QString &account, const QString &password, int 
         // Receivers find the session record filled and the login remembered already.
         if (r.ok && r.data.isObject()) {
             const QJsonObject data = r.dataObject();
-            AppProperty::userLoginInfo.putData(data);
-            AppProperty::userLoginInfo.setLoginStatus(true);
-            AppProperty::IsAdmin = data.value(QStringLiteral("IsAdmin")).toBool();
-            AppProperty::UserPerm.clear();
+            Session::current().login().putData(data);
+            Session::current().login().setLoginStatus(true);
+            Session::current().isAdmin = data.value(QStringLiteral("IsAdmin")).toBool();
+            Session::current().perms.clear();
             const QJsonArray perms = data.value(QStringLiteral("UserPerm")).toArray();
             for (const QJsonValue &p : perms)
-                AppProperty::UserPerm << (p.isString() ? p.toString()
-                                                       : p.toObject().value(QStringLiteral("PermCode")).toString());
-            AppProperty::payKey = data.value(QStringLiteral("PayKey")).toString();
+                Session::current().perms
+                    << (p.isString() ? p.toString()
+                                     : p.toObject().value(QStringLiteral("PermCode")).toString());
+            Session::current().payKey = data.value(QStringLiteral("PayKey")).toString();
             rememberLogin(account.trimmed(), loginType, loginName, r.dataObject());
         }
         emit loginHandler(&m_reply);
@@ -52,7 +55,7 @@ void LoginLogic::rememberLogin(const QString &account, int loginType, const QStr
     // The next start offers the employee login of this merchant: one root row marked as
     // the last login, and the login data (without the token, which is never stored).
     SysDataDBHelper db;
-    const QString contactId = AppProperty::userLoginInfo.getContactId();
+    const QString contactId = Session::current().login().getContactId();
     const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const bool merchant = loginType == 1;
     const QString loginName = merchant ? account : merchantLogin + QLatin1Char(':') + account;
@@ -62,11 +65,11 @@ void LoginLogic::rememberLogin(const QString &account, int loginType, const QStr
     const bool seenBefore =
         !db.query(QStringLiteral("select 1 from sys_local_user where login_name = ?"), {loginName})
              .isEmpty();
-    AppProperty::isFirstLogin = !merchant && !seenBefore;
+    Session::current().isFirstLogin = !merchant && !seenBefore;
     db.exeSQL(QStringLiteral("delete from sys_local_user where login_name = ?"), {loginName});
     db.exeSQL(QStringLiteral("insert into sys_local_user (contactid, login_name, user_id, isroot, "
                              "is_last_login, last_login_time) values (?, ?, ?, ?, ?, ?)"),
-              {contactId, loginName, AppProperty::userLoginInfo.getUserId(), merchant ? 1 : 0,
+              {contactId, loginName, Session::current().login().getUserId(), merchant ? 1 : 0,
                merchant ? 1 : 0, now});
     if (merchant) {
         QJsonObject kept = data;
@@ -83,7 +86,7 @@ GetVersionLogic::GetVersionLogic(QObject *parent) : BaseLogic(parent) {}
 void GetVersionLogic::getVersion()
 {
     const QJsonObject request{{QStringLiteral("Version"), APPConstants::Version},
-                              {QStringLiteral("IsManyStores"), AppProperty::IsManyStores},
+                              {QStringLiteral("IsManyStores"), ShopSettings::current().edition()},
                               {QStringLiteral("ChannelName"), AppProperty::ChannelName},
                               {QStringLiteral("APPid"), AppProperty::APPid}};
     postAsync(QStringLiteral("Common/GetVersion"), request, [this](const ServerReply &r) {
