@@ -2,6 +2,8 @@
 // (empty fields, counts, sub units, stock, returns), the fields a cashier without the
 // price right may touch, and the panel's keys, signals and style sheets.
 
+#include "salewindow.h"
+
 #include "AppProperty.h"
 #include "AppResources.h"
 #include "Sale/saleeditproduct.h"
@@ -46,13 +48,7 @@ QJsonObject saleLine(const QJsonObject &over = QJsonObject())
     return r;
 }
 
-template <class T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
+using salewindow::child;
 
 } // namespace
 

@@ -76,7 +76,7 @@ QList<QPair<int, QString>> defaultRows()
 
 } // namespace
 
-class TestShortcuts : public QObject
+class TestShortcuts : public QObject, public Window
 {
     Q_OBJECT
 
@@ -107,12 +107,7 @@ private slots:
     void dropDownMenu();
 
 private:
-    Sale *open();
     void press(QWidget *target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
-
-    std::unique_ptr<BackOfficeFixture> fx;
-    std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<Sale> sale;
 };
 
 void TestShortcuts::initTestCase()
@@ -122,33 +117,14 @@ void TestShortcuts::initTestCase()
 
 void TestShortcuts::init()
 {
-    fx = std::make_unique<BackOfficeFixture>();
-    prompter = std::make_unique<ScriptedPrompter>();
-    HttpClient::setForcedConnection(1);
+    setUp();
     logIn();
 }
 
 void TestShortcuts::cleanup()
 {
-    sale.reset();
+    tearDown();
     AppProperty::mykey = AppProperty::defaultKeys();
-    prompter.reset();
-    fx.reset();
-}
-
-Sale *TestShortcuts::open()
-{
-    sale = std::make_unique<Sale>();
-    sale->show();
-    sale->activateWindow();
-    if (!QTest::qWaitForWindowActive(sale.get()))
-        qWarning("the sale window did not become active");
-    // The start-up check that runs once after a second has found the no-code product.
-    if (!QTest::qWaitFor([this] { return !sale->noCodeProductId.isEmpty(); }, 5000))
-        qWarning("the start-up check found no no-code product");
-    prompter->clear();
-    fx->office().clearLog();
-    return sale.get();
 }
 
 void TestShortcuts::press(QWidget *target, int key, Qt::KeyboardModifiers mods)
@@ -212,7 +188,7 @@ void TestShortcuts::storedTableRead()
     rows[16].second = QStringLiteral("name:Ctrl+G/modifier:67108864/key:71");
     rows[9].second = QStringLiteral("name:F10/modifier:0/key:16777273");
     writeRows(rows);
-    open();
+    openActive();
     QCOMPARE(AppProperty::mykey.at(16),
              (Key{int(Qt::ControlModifier), Qt::Key_G, QStringLiteral("Ctrl+G")}));
     QCOMPARE(AppProperty::mykey.at(9), (Key{0, Qt::Key_F10, QStringLiteral("F10")}));
@@ -255,7 +231,7 @@ void TestShortcuts::defaultsWhenRowsAreMissingOrDamaged()
     }
     writeRows(rows);
     AppProperty::mykey[3] = Key{0, Qt::Key_F11, QStringLiteral("F11")};
-    open();
+    openActive();
     QCOMPARE(AppProperty::mykey, AppProperty::defaultKeys());
     QCOMPARE(customKeyRows(), defaultRows());
     QCOMPARE(customKeyRows().first().second, QStringLiteral("name:F2/modifier:0/key:16777265"));
@@ -263,7 +239,7 @@ void TestShortcuts::defaultsWhenRowsAreMissingOrDamaged()
 
 void TestShortcuts::changedKeyWorksAtOnce()
 {
-    open();
+    openActive();
     auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
     AppProperty::mykey[17] = Key{0, Qt::Key_F10, QStringLiteral("F10")};
     press(scan, Qt::Key_F9);
@@ -309,7 +285,7 @@ void TestShortcuts::everyKeyReachesItsAction()
     QFETCH(QString, start);
     QFETCH(bool, withLines);
     QFETCH(QString, outcome);
-    open();
+    openActive();
     if (withLines) {
         putLines(sale.get(), kThreeLines);
         sale->findChild<QTableView *>(QStringLiteral("selectedProduct"))
@@ -378,7 +354,7 @@ void TestShortcuts::refusedWhileTheBookIsClosed_data()
 void TestShortcuts::refusedWhileTheBookIsClosed()
 {
     QFETCH(int, action);
-    open();
+    openActive();
     putLines(sale.get(), kThreeLines);
     AppProperty::userLoginInfo.SOBState = QStringLiteral("0");
     const Key key = AppProperty::mykey.at(action);
@@ -391,7 +367,7 @@ void TestShortcuts::refusedWhileTheBookIsClosed()
 
 void TestShortcuts::deleteLeavesTheMemberField()
 {
-    open();
+    openActive();
     putLines(sale.get(), kThreeLines);
     sale->findChild<QTableView *>(QStringLiteral("selectedProduct"))
         ->setCurrentIndex(sale->saleModel->index(0, 0));
@@ -411,7 +387,7 @@ void TestShortcuts::deleteLeavesTheMemberField()
 
 void TestShortcuts::twoEntriesOnOneKeyBothRun()
 {
-    open();
+    openActive();
     AppProperty::mykey[20] = AppProperty::mykey.at(11);
     press(child<QLineEdit>(sale.get(), "scanBarcode"), Qt::Key_F3);
     // The new-member window, then the lock over it.
@@ -442,7 +418,7 @@ void TestShortcuts::upAndDownGoRoundTheLines()
     QFETCH(int, key);
     QFETCH(bool, tableFocused);
     QFETCH(int, to);
-    open();
+    openActive();
     putLines(sale.get(), kThreeLines);
     auto *view = sale->findChild<QTableView *>(QStringLiteral("selectedProduct"));
     view->setCurrentIndex(from < 0 ? QModelIndex() : sale->saleModel->index(from, 0));
@@ -456,7 +432,7 @@ void TestShortcuts::upAndDownGoRoundTheLines()
 
 void TestShortcuts::tabBetweenTableAndInputs()
 {
-    open();
+    openActive();
     auto *view = sale->findChild<QTableView *>(QStringLiteral("selectedProduct"));
     press(view, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("scanBarcode"));
@@ -466,7 +442,7 @@ void TestShortcuts::tabBetweenTableAndInputs()
 
 void TestShortcuts::enterMovesOn()
 {
-    open();
+    openActive();
     press(child<QLineEdit>(sale.get(), "discountRateOrAmt"), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("checkoutButton"));
     press(child<QLineEdit>(sale.get(), "noCodeCash"), Qt::Key_Enter);
@@ -489,7 +465,7 @@ void TestShortcuts::checkoutKeyCaption()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
-    open();
+    openActive();
     AppProperty::mykey[9].name = name;
     sale->slot_checkoutKeyChange();
     auto *label = child<QLabel>(sale.get(), "checkoutKey");
@@ -504,7 +480,7 @@ void TestShortcuts::dropDownMenu()
     auto rows = defaultRows();
     rows[21].second = ShortcutKeys::content(AppProperty::mykey.at(21));
     writeRows(rows);
-    open();
+    openActive();
     QTest::mouseClick(child<QPushButton>(sale.get(), "pbDropDown"), Qt::LeftButton);
     QMenu *menu = nullptr;
     QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
