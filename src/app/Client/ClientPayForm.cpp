@@ -21,6 +21,7 @@
 #include "Validator.h"
 #include "clock.h"
 #include "os/KeyInjector.h"
+#include "PopupKit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -137,9 +138,7 @@ void ClientPayForm::buildForm()
     auto *bglayout = new QGridLayout(this);
     bglayout->setObjectName(QStringLiteral("bglayout"));
     bglayout->setContentsMargins(0, 0, 0, 0);
-    BG = make<QWidget>(this, "BG");
-    BG->setAttribute(Qt::WA_StyledBackground, true);
-    BG->setStyleSheet(QStringLiteral("#BG{background:rgba(0,0,0,0.5);}"));
+    BG = Popup::layer(this, "BG", QStringLiteral("rgba(0,0,0,0.5)"));
     bglayout->addWidget(BG, 0, 0);
 
     panel = make<QWidget>(BG, "panel");

@@ -6,6 +6,7 @@
 #include "HttpClient.h"
 #include "KeyBoard/keyboard.h"
 #include "Theme.h"
+#include "PopupKit.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -102,9 +103,7 @@ void NumberKeyboard::buildForm()
     auto *outer = new QGridLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    mainForm = new QWidget(this);
-    mainForm->setObjectName(QStringLiteral("mainForm"));
-    mainForm->setStyleSheet(QStringLiteral("#mainForm\n{\nbackground:rgba(0,0,0,0.6)\n}"));
+    mainForm = Popup::layer(this, "mainForm");
     outer->addWidget(mainForm, 0, 0);
 
     mainWidget = new QWidget(mainForm);

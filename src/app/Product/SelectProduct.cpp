@@ -11,6 +11,7 @@
 #include "StringUtil.h"
 #include "Theme.h"
 #include "formparts.h"
+#include "PopupKit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -81,9 +82,7 @@ void SelectProduct::buildForm()
     setObjectName(QStringLiteral("SelectProduct"));
     resize(1024, 768);
 
-    m_mainForm = make<QWidget>(this, "mainForm");
-    m_mainForm->setAttribute(Qt::WA_StyledBackground, true);
-    m_mainForm->setStyleSheet(QStringLiteral("#mainForm\n{\nbackground:rgba(0,0,0,0.6);\n}"));
+    m_mainForm = Popup::layer(this, "mainForm");
     m_mainForm->resize(1024, 768);
 
     m_content = make<QWidget>(m_mainForm, "content_area");

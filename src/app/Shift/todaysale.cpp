@@ -6,6 +6,7 @@
 #include "Shift/shiftform.h"
 #include "Shift/shiftsettings.h"
 #include "Theme.h"
+#include "PopupKit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -56,8 +57,7 @@ void TodaySale::buildForm()
 {
     setObjectName(QStringLiteral("TodaySale"));
     setFocusPolicy(Qt::StrongFocus);
-    BG = styledBox("BG", this);
-    BG->setStyleSheet(QStringLiteral("#BG{background:rgba(0,0,0,0.6);}"));
+    BG = Popup::layer(this, "BG");
 
     content_area = styledBox("content_area", BG);
     content_area->setFixedSize(kPanel);
