@@ -15,13 +15,13 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "PopupKit.h"
 #include "StringUtil.h"
 #include "SysDataDBHelper.h"
 #include "Theme.h"
 #include "Validator.h"
 #include "clock.h"
 #include "os/KeyInjector.h"
-#include "PopupKit.h"
 
 #include <QApplication>
 #include <QFile>

@@ -6,8 +6,8 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
-#include "Theme.h"
 #include "PopupKit.h"
+#include "Theme.h"
 
 #include <QHeaderView>
 #include <QJsonObject>

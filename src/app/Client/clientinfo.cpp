@@ -11,8 +11,8 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
-#include "Theme.h"
 #include "PopupKit.h"
+#include "Theme.h"
 
 #include <QJsonArray>
 #include <QKeyEvent>

@@ -5,8 +5,8 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "KeyBoard/keyboard.h"
-#include "Theme.h"
 #include "PopupKit.h"
+#include "Theme.h"
 
 #include <QCoreApplication>
 #include <QDebug>

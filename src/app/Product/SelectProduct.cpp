@@ -8,10 +8,10 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "PopupKit.h"
 #include "StringUtil.h"
 #include "Theme.h"
 #include "formparts.h"
-#include "PopupKit.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "coupon_form.h"
 
-#include "formparts.h"
 #include "PopupKit.h"
+#include "formparts.h"
 
 #include <QGridLayout>
 #include <QLabel>

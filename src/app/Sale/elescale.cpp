@@ -5,10 +5,10 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "JsonRead.h"
+#include "PopupKit.h"
 #include "StringUtil.h"
 #include "TamberlyAlert.h"
 #include "Theme.h"
-#include "PopupKit.h"
 
 #include <QHeaderView>
 #include <QJsonArray>

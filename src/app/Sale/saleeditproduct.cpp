@@ -6,8 +6,8 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "JsonRead.h"
-#include "Theme.h"
 #include "PopupKit.h"
+#include "Theme.h"
 
 #include <QFile>
 #include <QGridLayout>

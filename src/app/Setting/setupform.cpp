@@ -16,10 +16,10 @@
 #include "LoadingForm.h"
 #include "LogicDataDBHelper.h"
 #include "MainControl.h"
+#include "PopupKit.h"
 #include "Theme.h"
 #include "clock.h"
 #include "os/Restart.h"
-#include "PopupKit.h"
 
 #include <QFile>
 #include <QGridLayout>

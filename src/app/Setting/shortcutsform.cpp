@@ -3,8 +3,8 @@
 #include "Sale/shortcutkeys.h"
 
 #include "AppProperty.h"
-#include "Theme.h"
 #include "PopupKit.h"
+#include "Theme.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,7 +38,6 @@ ShortCutsForm::ShortCutsForm(QWidget *parent)
 {
     buildForm();
     SCF_tips->setText(tipText());
-
 
     if (parent)
         resize(parent->size());

@@ -3,10 +3,10 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "PopupKit.h"
 #include "Shift/shiftform.h"
 #include "Shift/shiftsettings.h"
 #include "Theme.h"
-#include "PopupKit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
