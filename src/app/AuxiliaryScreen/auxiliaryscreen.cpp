@@ -7,7 +7,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "Prompter.h"
-#include "formparts.h"
+#include "Widgets/formparts.h"
 #include "os/ScreenInfo.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "AuxiliaryScreen/paycard.h"
 
 #include "Common.h"
-#include "formparts.h"
+#include "Widgets/formparts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

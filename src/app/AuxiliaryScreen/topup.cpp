@@ -3,7 +3,7 @@
 #include "AuxiliaryScreen/displaysettings.h"
 
 #include "Common.h"
-#include "formparts.h"
+#include "Widgets/formparts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

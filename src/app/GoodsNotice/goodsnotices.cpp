@@ -3,13 +3,13 @@
 #include "GoodsNotice/goodnoticeitemcontrol.h"
 #include "GoodsNotice/goodsnoticerules.h"
 #include "GoodsNotice/goodsnoticestyle.h"
-#include "KeyBoard/nonoticedataform.h"
+#include "Widgets/nonoticedataform.h"
 
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
-#include "formparts.h"
+#include "Widgets/formparts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -11,7 +11,7 @@
 #include "PopupKit.h"
 #include "StringUtil.h"
 #include "Theme.h"
-#include "formparts.h"
+#include "Widgets/formparts.h"
 
 #include <QApplication>
 #include <QFile>
