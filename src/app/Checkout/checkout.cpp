@@ -383,15 +383,22 @@ void Checkout::leaveCheckout()
 
 // ---------------------------------------------------------------- tenders
 
-void Checkout::on_cashShortCut_clicked()
+void Checkout::tenderChosen(Tender tender)
 {
-    m_tender->cashClicked();
-    syncView();
-}
-
-void Checkout::on_bankShortCut_clicked()
-{
-    m_tender->bankClicked();
+    switch (tender) {
+    case Tender::Cash:
+        m_tender->cashClicked();
+        break;
+    case Tender::BankCard:
+        m_tender->bankClicked();
+        break;
+    case Tender::StoredValue:
+        m_tender->valueCardClicked();
+        break;
+    case Tender::Combined:
+        m_tender->groupPayClicked();
+        break;
+    }
     syncView();
 }
 
@@ -404,18 +411,6 @@ void Checkout::on_pb_alipay_clicked()
 void Checkout::on_pb_wechatpay_clicked()
 {
     m_tender->onlineClicked(WeChatPay);
-    syncView();
-}
-
-void Checkout::on_openGroupPay_clicked()
-{
-    m_tender->groupPayClicked();
-    syncView();
-}
-
-void Checkout::on_pb_ValueCard_clicked()
-{
-    m_tender->valueCardClicked();
     syncView();
 }
 

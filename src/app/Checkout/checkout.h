@@ -79,10 +79,6 @@ public:
     void on_openPrint_clicked() override;
     void on_exit_checkout_clicked() override;
     void calTotalAndChangeAmt(const QString &unused = QString()) override;
-    void on_cashShortCut_clicked() override;
-    void on_bankShortCut_clicked() override;
-    void on_openGroupPay_clicked() override;
-    void on_pb_ValueCard_clicked() override;
     void chooseClientSlot(QJsonObject *member) override;
     void chooseClientCancelSlot() override;
 
@@ -107,6 +103,7 @@ public slots:
     void slot_print(QJsonObject answer);
 
 protected:
+    void tenderChosen(Tender tender) override;
     bool settling() const override;
     bool storedValueKey() const override;
     bool settledByRowKey(const QKeyEvent &key) override;

@@ -46,6 +46,26 @@ void CheckoutDialog::watchAmountRows()
     ui->txPayType2->installEventFilter(this);
 }
 
+void CheckoutDialog::on_cashShortCut_clicked()
+{
+    tenderChosen(Tender::Cash);
+}
+
+void CheckoutDialog::on_bankShortCut_clicked()
+{
+    tenderChosen(Tender::BankCard);
+}
+
+void CheckoutDialog::on_openGroupPay_clicked()
+{
+    tenderChosen(Tender::Combined);
+}
+
+void CheckoutDialog::on_pb_ValueCard_clicked()
+{
+    tenderChosen(Tender::StoredValue);
+}
+
 void CheckoutDialog::on_txPayType1_textChanged(const QString &text)
 {
     if (!m_syncing)

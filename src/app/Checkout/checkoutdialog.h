@@ -39,10 +39,10 @@ public slots:
     virtual void on_openPrint_clicked();
     virtual void on_exit_checkout_clicked() = 0;
     virtual void calTotalAndChangeAmt(const QString &unused = QString()) = 0;
-    virtual void on_cashShortCut_clicked() = 0;
-    virtual void on_bankShortCut_clicked() = 0;
-    virtual void on_openGroupPay_clicked() = 0;
-    virtual void on_pb_ValueCard_clicked() = 0;
+    void on_cashShortCut_clicked();
+    void on_bankShortCut_clicked();
+    void on_openGroupPay_clicked();
+    void on_pb_ValueCard_clicked();
     virtual void chooseClientSlot(QJsonObject *member) = 0;
     virtual void chooseClientCancelSlot() = 0;
     void on_txPayType1_textChanged(const QString &text);
@@ -53,6 +53,15 @@ protected:
     // amount it types into: the dialog itself takes no click focus.
     explicit CheckoutDialog(QWidget *parent);
 
+    enum class Tender
+    {
+        Cash,
+        BankCard,
+        StoredValue,
+        Combined, // the combined-payment switch
+    };
+    // The cashier chose a tender by its button or its function key.
+    virtual void tenderChosen(Tender tender) = 0;
     // A settlement is under way: the settle keys wait for it.
     virtual bool settling() const = 0;
     // F3 chooses stored value; otherwise it opens the combined payment.

@@ -153,35 +153,27 @@ void SaleReturnCheckOut::calTotalAndChangeAmt(const QString &)
 
 // ---------------------------------------------------------------- tenders
 
-void SaleReturnCheckOut::on_cashShortCut_clicked()
+void SaleReturnCheckOut::tenderChosen(Tender tender)
 {
     m_tender.focusedRow = CheckoutPad::focusedRow(ui);
-    m_tender.cashClicked();
-    syncView();
-}
-
-void SaleReturnCheckOut::on_bankShortCut_clicked()
-{
-    m_tender.focusedRow = CheckoutPad::focusedRow(ui);
-    m_tender.bankClicked();
-    syncView();
-}
-
-void SaleReturnCheckOut::on_openGroupPay_clicked()
-{
-    m_tender.focusedRow = CheckoutPad::focusedRow(ui);
-    m_tender.groupClicked();
-    syncView();
-}
-
-void SaleReturnCheckOut::on_pb_ValueCard_clicked()
-{
-    m_tender.focusedRow = CheckoutPad::focusedRow(ui);
-    if (m_tender.valueCardClicked() == RefundTender::ValueCard::PickMember) {
-        showPrompt();
-        ui->pb_ValueCard->setStyleSheet(looks.valueCardChosen);
-        CheckoutPad::openMemberPicker(this);
-        return;
+    switch (tender) {
+    case Tender::Cash:
+        m_tender.cashClicked();
+        break;
+    case Tender::BankCard:
+        m_tender.bankClicked();
+        break;
+    case Tender::Combined:
+        m_tender.groupClicked();
+        break;
+    case Tender::StoredValue:
+        if (m_tender.valueCardClicked() == RefundTender::ValueCard::PickMember) {
+            showPrompt();
+            ui->pb_ValueCard->setStyleSheet(looks.valueCardChosen);
+            CheckoutPad::openMemberPicker(this);
+            return;
+        }
+        break;
     }
     syncView();
 }

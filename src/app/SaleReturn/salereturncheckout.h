@@ -47,14 +47,11 @@ public:
     // Slots of the base, connected by their names to the form.
     void on_exit_checkout_clicked() override;
     void calTotalAndChangeAmt(const QString &unused = QString()) override;
-    void on_cashShortCut_clicked() override;
-    void on_bankShortCut_clicked() override;
-    void on_openGroupPay_clicked() override;
-    void on_pb_ValueCard_clicked() override;
     void chooseClientSlot(QJsonObject *member) override;
     void chooseClientCancelSlot() override;
 
 protected:
+    void tenderChosen(Tender tender) override;
     bool settling() const override;
     bool settledByRowKey(const QKeyEvent &key) override;
     void rowEdited(int row, const QString &text) override;
