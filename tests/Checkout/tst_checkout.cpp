@@ -3,6 +3,8 @@
 // the coupon service, the chain edition), leaving, the member picked inside, the top-up
 // and the balance-shortfall question.
 
+#include "../Sale/salewindow.h"
+
 #include "AccountData.h"
 #include "AppProperty.h"
 #include "Shell/AppResources.h"
@@ -100,13 +102,7 @@ CheckoutInput input(const QString &due, const QString &clientId = QString(),
     return in;
 }
 
-template <class T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
+using salewindow::child;
 
 // Where a tender button shows something in its middle band: the first and last column
 // whose pixels stand out from the button's own ground (taken near its right edge), looking

@@ -50,7 +50,7 @@ int couponState(BackOfficeFixture &fx, const QString &id)
 
 } // namespace
 
-class TestCouponRoad : public QObject
+class TestCouponRoad : public QObject, public Window
 {
     Q_OBJECT
 
@@ -73,10 +73,6 @@ private:
     {
         return sale->saleModel->index(row, column).data().toString();
     }
-
-    std::unique_ptr<BackOfficeFixture> fx;
-    std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<Sale> sale;
 };
 
 void TestCouponRoad::initTestCase()
@@ -86,18 +82,14 @@ void TestCouponRoad::initTestCase()
 
 void TestCouponRoad::init()
 {
-    fx = std::make_unique<BackOfficeFixture>();
-    prompter = std::make_unique<ScriptedPrompter>();
-    HttpClient::setForcedConnection(1);
+    setUp();
     Print::setPrinterPresent(true);
     logIn();
 }
 
 void TestCouponRoad::cleanup()
 {
-    sale.reset();
-    prompter.reset();
-    fx.reset();
+    tearDown();
 }
 
 void TestCouponRoad::openSale()
@@ -124,13 +116,9 @@ void TestCouponRoad::openSale()
                                      {QStringLiteral("DiscountRate"), 80},
                                      {QStringLiteral("ActivityId"), QStringLiteral("HD0306")}}}});
     });
-    sale = std::make_unique<Sale>();
-    sale->show();
-    sale->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(sale.get()));
-    QVERIFY(QTest::qWaitFor([this] { return !sale->noCodeProductId.isEmpty(); }, 5000));
-    prompter->clear();
-    fx->office().clearLog();
+    openActive();
+    QVERIFY(sale->isActiveWindow());
+    QVERIFY(!sale->noCodeProductId.isEmpty());
 }
 
 void TestCouponRoad::scan(const char *barcode)

@@ -1,6 +1,8 @@
 // Barcode-scale labels: reading a label under the shop's rule, and the chooser that lets
 // the cashier pick between a plain product and a weighed one sharing a code.
 
+#include "../Sale/salewindow.h"
+
 #include "AppProperty.h"
 #include "Shell/AppResources.h"
 #include "Lines/elescale.h"
@@ -21,13 +23,7 @@
 
 namespace {
 
-template <class T> T *child(QObject *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
+using salewindow::child;
 
 QJsonObject product(const QString &name, const QString &barCode, double price, bool weighed)
 {

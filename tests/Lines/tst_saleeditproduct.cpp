@@ -2,6 +2,8 @@
 // (empty fields, counts, sub units, stock, returns), the fields a cashier without the
 // price right may touch, and the panel's keys, signals and style sheets.
 
+#include "../Sale/salewindow.h"
+
 #include "AppProperty.h"
 #include "Shell/AppResources.h"
 #include "Lines/saleeditproduct.h"
@@ -48,13 +50,7 @@ QJsonObject saleLine(const QJsonObject &over = QJsonObject())
     return r;
 }
 
-template <class T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
+using salewindow::child;
 
 } // namespace
 

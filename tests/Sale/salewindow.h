@@ -124,10 +124,12 @@ inline QJsonObject product(const QString &id, const QJsonObject &over = QJsonObj
 // cleanup.
 struct Window
 {
-    void setUp()
+    void setUp() { setUp(std::make_unique<ScriptedPrompter>()); }
+    // The same with a prompter of the suite's own kind.
+    void setUp(std::unique_ptr<ScriptedPrompter> own)
     {
         fx = std::make_unique<BackOfficeFixture>();
-        prompter = std::make_unique<ScriptedPrompter>();
+        prompter = std::move(own);
         HttpClient::setForcedConnection(1);
     }
     // A fresh back office, the demo account logged in, a printer at hand.
@@ -149,6 +151,27 @@ struct Window
         sale->show();
         if (!QTest::qWaitForWindowExposed(sale.get()))
             qWarning("the sale window was not exposed");
+        return sale.get();
+    }
+    // The sale window shown and the active window, as the cashier's keys find it.
+    Sale *showActive()
+    {
+        sale = std::make_unique<Sale>();
+        sale->show();
+        sale->activateWindow();
+        if (!QTest::qWaitForWindowActive(sale.get()))
+            qWarning("the sale window did not become active");
+        return sale.get();
+    }
+    // The active sale window once the start-up check that runs a second after it opens
+    // has found the no-code product; what the start-up said and asked is forgotten.
+    Sale *openActive()
+    {
+        showActive();
+        if (!QTest::qWaitFor([this] { return !sale->noCodeProductId.isEmpty(); }, 5000))
+            qWarning("the start-up check found no no-code product");
+        prompter->clear();
+        fx->office().clearLog();
         return sale.get();
     }
     // A line written by the pricing from a product record, as a scan leaves it.

@@ -96,7 +96,7 @@ QStringList heldOnServer(BackOfficeFixture &fx)
 
 } // namespace
 
-class TestHold : public QObject
+class TestHold : public QObject, public Window
 {
     Q_OBJECT
 
@@ -123,13 +123,8 @@ private slots:
     void couponTextsUnchanged();
 
 private:
-    Sale *open();
     void press(int key);
     void hold(const QList<Line> &lines, const QList<QJsonObject> &coupons = {});
-
-    std::unique_ptr<BackOfficeFixture> fx;
-    std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<Sale> sale;
 };
 
 void TestHold::initTestCase()
@@ -139,32 +134,13 @@ void TestHold::initTestCase()
 
 void TestHold::init()
 {
-    fx = std::make_unique<BackOfficeFixture>();
-    prompter = std::make_unique<ScriptedPrompter>();
-    HttpClient::setForcedConnection(1);
+    setUp();
     logIn();
 }
 
 void TestHold::cleanup()
 {
-    sale.reset();
-    prompter.reset();
-    fx.reset();
-}
-
-Sale *TestHold::open()
-{
-    sale = std::make_unique<Sale>();
-    sale->show();
-    sale->activateWindow();
-    if (!QTest::qWaitForWindowActive(sale.get()))
-        qWarning("the sale window did not become active");
-    // The start-up check that runs once after a second has found the no-code product.
-    if (!QTest::qWaitFor([this] { return !sale->noCodeProductId.isEmpty(); }, 5000))
-        qWarning("the start-up check found no no-code product");
-    prompter->clear();
-    fx->office().clearLog();
-    return sale.get();
+    tearDown();
 }
 
 void TestHold::press(int key)
@@ -185,7 +161,7 @@ void TestHold::hold(const QList<Line> &lines, const QList<QJsonObject> &coupons)
 
 void TestHold::holdThenTakeBackIntoAnEmptyScreen()
 {
-    open();
+    openActive();
     hold(kBillA, {coupon(QStringLiteral("CP0001"), QStringLiteral("满10减2")),
                   coupon(QStringLiteral("CP0002"), QStringLiteral("满10减2"))});
     QVERIFY(prompter->saw(QStringLiteral("确定进行挂单操作吗？")));
@@ -239,7 +215,7 @@ void TestHold::discountComesBackInItsMode()
     QFETCH(int, mode);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
-    open();
+    openActive();
     const QList<Line> big{{QStringLiteral("P0016"), QStringLiteral("6920273129014"),
                            QStringLiteral("大件"), 2000000, 1}};
     putLines(sale.get(), big);
@@ -258,7 +234,7 @@ void TestHold::discountComesBackInItsMode()
 
 void TestHold::memberComesBack()
 {
-    open();
+    openActive();
     putLines(sale.get(), kBillA);
     child<QLineEdit>(sale.get(), "scanClient")->setText(QStringLiteral("8003"));
     sale->on_scanClient_returnPressed();
@@ -280,7 +256,7 @@ void TestHold::memberComesBack()
 
 void TestHold::holdingAgainAsksFirst()
 {
-    open();
+    openActive();
     hold(kBillA);
     putLines(sale.get(), kBillB);
     prompter->answer(0);
@@ -319,7 +295,7 @@ void TestHold::takeBackOverABill()
     QFETCH(QStringList, held);
     QFETCH(QStringList, coupons);
     QFETCH(QStringList, rows);
-    open();
+    openActive();
     hold(kBillA, {coupon(QStringLiteral("A1"), QStringLiteral("甲"))});
     putLines(sale.get(), kBillB);
     QJsonObject b1 = coupon(QStringLiteral("B1"), QStringLiteral("乙"));
@@ -352,7 +328,7 @@ void TestHold::takeBackOverABill()
 
 void TestHold::swapWhenFetchingFails()
 {
-    open();
+    openActive();
     hold(kBillA, {coupon(QStringLiteral("A1"), QStringLiteral("甲"))});
     putLines(sale.get(), kBillB);
     fx->office().setRefusal(QStringLiteral("Sale/QuerySaleHangUpDetail"));
@@ -370,7 +346,7 @@ void TestHold::swapWhenFetchingFails()
 
 void TestHold::swapWhenHoldingFails()
 {
-    open();
+    openActive();
     hold(kBillA, {coupon(QStringLiteral("A1"), QStringLiteral("甲"))});
     putLines(sale.get(), kBillB);
     sale->chosenCoupons = ChosenCoupon::fromJson(
@@ -391,7 +367,7 @@ void TestHold::swapWhenHoldingFails()
     // swap.
     fx->office().clearOverrides();
     sale.reset();
-    open();
+    openActive();
     QVERIFY(sale->hasHeldBill);
     putLines(sale.get(), kBillB);
     sale->chosenCoupons = ChosenCoupon::fromJson(
@@ -406,14 +382,14 @@ void TestHold::swapWhenHoldingFails()
 
     // The copy went with it: the bill held now is B, on the server.
     sale.reset();
-    open();
+    openActive();
     press(Qt::Key_F9);
     QCOMPARE(linesOf(sale.get()), kLinesB);
 }
 
 void TestHold::swapWhenAZeroLineStopsTheHold()
 {
-    open();
+    openActive();
     hold(kBillA);
     const QString firstId = heldIdRow();
     putLines(sale.get(), kBillB);
@@ -438,11 +414,11 @@ void TestHold::swapWhenAZeroLineStopsTheHold()
 
 void TestHold::heldBillFoundAfterRestart()
 {
-    open();
+    openActive();
     hold(kBillA, {coupon(QStringLiteral("A1"), QStringLiteral("甲"))});
     sale.reset();
 
-    open();
+    openActive();
     QVERIFY(sale->hasHeldBill);
     QVERIFY(!child<QWidget>(sale.get(), "quDanRemind")->isHidden());
     putLines(sale.get(), kBillB);
@@ -452,12 +428,12 @@ void TestHold::heldBillFoundAfterRestart()
         QStringLiteral("您现在有一挂单未处理，再次挂单会将上一挂单删除。是否继续挂单？")));
 
     sale.reset();
-    open();
+    openActive();
     press(Qt::Key_F9);
     QCOMPARE(linesOf(sale.get()), kLinesB);
     QVERIFY(!sale->hasHeldBill);
     sale.reset();
-    open();
+    openActive();
     QVERIFY(!sale->hasHeldBill);
 }
 
@@ -479,7 +455,7 @@ void TestHold::refusals()
     QFETCH(bool, withLines);
     QFETCH(bool, permitted);
     QFETCH(QString, banner);
-    open();
+    openActive();
     if (withLines)
         putLines(sale.get(), kBillA);
     if (!permitted) {
@@ -495,7 +471,7 @@ void TestHold::refusals()
 
 void TestHold::noCodeLineWithoutProductQueries()
 {
-    open();
+    openActive();
     QCOMPARE(sale->noCodeProductId, QStringLiteral("P0000"));
     hold({{QStringLiteral("P0000"), QString(), QStringLiteral("无码收银"), 8, 1},
           {QStringLiteral("P0004"), QStringLiteral("6970902010336"),
@@ -516,7 +492,7 @@ void TestHold::noCodeLineWithoutProductQueries()
 
 void TestHold::stalledServerAsksOnceAndKeepsTheBill()
 {
-    open();
+    openActive();
     putLines(sale.get(), kBillA);
     child<QLineEdit>(sale.get(), "scanClient")->setText(QStringLiteral("8003"));
     sale->on_scanClient_returnPressed();
@@ -564,7 +540,7 @@ void TestHold::stalledServerAsksOnceAndKeepsTheBill()
 
 void TestHold::couponTextsUnchanged()
 {
-    open();
+    openActive();
     const QJsonObject odd = coupon(QStringLiteral("Q1"), QStringLiteral("满\"100\"减'20'; drop"));
     hold(kBillA, {odd});
     press(Qt::Key_F9);

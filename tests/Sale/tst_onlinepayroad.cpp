@@ -39,7 +39,7 @@ const QList<Line> kBill{{QStringLiteral("P0004"), QStringLiteral("6970902010336"
 
 } // namespace
 
-class TestOnlinePayRoad : public QObject
+class TestOnlinePayRoad : public QObject, public Window
 {
     Q_OBJECT
 
@@ -101,9 +101,6 @@ private:
         return n;
     }
 
-    std::unique_ptr<BackOfficeFixture> fx;
-    std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<Sale> sale;
     int salesBefore = 0;
 };
 
@@ -116,9 +113,7 @@ void TestOnlinePayRoad::initTestCase()
 
 void TestOnlinePayRoad::init()
 {
-    fx = std::make_unique<BackOfficeFixture>();
-    prompter = std::make_unique<ScriptedPrompter>();
-    HttpClient::setForcedConnection(1);
+    setUp();
     Print::setPrinterPresent(true);
     logIn();
     AppProperty::HomeDir = fx->home();
@@ -128,25 +123,14 @@ void TestOnlinePayRoad::init()
 void TestOnlinePayRoad::cleanup()
 {
     OrderFollower::dropAll(); // nothing of this test follows its server into the next one
-    sale.reset();
-    prompter.reset();
-    fx.reset();
+    tearDown();
 }
 
 Sale *TestOnlinePayRoad::open()
 {
-    sale = std::make_unique<Sale>();
-    sale->show();
-    sale->activateWindow();
-    if (!QTest::qWaitForWindowActive(sale.get()))
-        qWarning("the sale window did not become active");
-    // The start-up check that runs once after a second has found the no-code product.
-    if (!QTest::qWaitFor([this] { return !sale->noCodeProductId.isEmpty(); }, 5000))
-        qWarning("the start-up check found no no-code product");
     salesBefore = 0;
+    openActive();
     salesBefore = sales();
-    prompter->clear();
-    fx->office().clearLog();
     return sale.get();
 }
 

@@ -32,7 +32,7 @@ const QList<Line> kOneLine{{QStringLiteral("P0004"), QStringLiteral("69709020103
 
 } // namespace
 
-class TestSaleOverlays : public QObject
+class TestSaleOverlays : public QObject, public Window
 {
     Q_OBJECT
 
@@ -48,12 +48,7 @@ private slots:
     void wizardFromItsButton();
 
 private:
-    Sale *open();
     void pressOn(QWidget *target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
-
-    std::unique_ptr<BackOfficeFixture> fx;
-    std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<Sale> sale;
 };
 
 void TestSaleOverlays::initTestCase()
@@ -63,28 +58,14 @@ void TestSaleOverlays::initTestCase()
 
 void TestSaleOverlays::init()
 {
-    fx = std::make_unique<BackOfficeFixture>();
-    prompter = std::make_unique<ScriptedPrompter>();
-    HttpClient::setForcedConnection(1);
+    setUp();
     logIn();
     Session::current().setPassword(kPassword);
 }
 
 void TestSaleOverlays::cleanup()
 {
-    sale.reset();
-    prompter.reset();
-    fx.reset();
-}
-
-Sale *TestSaleOverlays::open()
-{
-    sale = std::make_unique<Sale>();
-    sale->show();
-    sale->activateWindow();
-    if (!QTest::qWaitForWindowActive(sale.get()))
-        qWarning("the sale window did not become active");
-    return sale.get();
+    tearDown();
 }
 
 void TestSaleOverlays::pressOn(QWidget *target, int key, Qt::KeyboardModifiers mods)
@@ -103,7 +84,7 @@ void TestSaleOverlays::lockAndUnlock_data()
 void TestSaleOverlays::lockAndUnlock()
 {
     QFETCH(bool, fromMenu);
-    Sale *w = open();
+    Sale *w = showActive();
     putLines(w, kOneLine);
     auto *scan = child<QLineEdit>(w, "scanBarcode");
 
@@ -168,7 +149,7 @@ void TestSaleOverlays::lockAndUnlock()
 
 void TestSaleOverlays::noLockOffline()
 {
-    Sale *w = open();
+    Sale *w = showActive();
     HttpClient::setForcedConnection(0);
     pressOn(child<QLineEdit>(w, "scanBarcode"), Qt::Key_L, Qt::ControlModifier);
     QVERIFY(!w->findChild<LockScreen *>());
@@ -186,7 +167,7 @@ void TestSaleOverlays::wizardFromItsButton_data()
 void TestSaleOverlays::wizardFromItsButton()
 {
     QFETCH(bool, online);
-    Sale *w = open();
+    Sale *w = showActive();
     putLines(w, kOneLine);
     HttpClient::setForcedConnection(online ? 1 : 0);
     QTest::mouseClick(child<QPushButton>(w, "pb_newwizard"), Qt::LeftButton);

@@ -2,10 +2,8 @@
 // account-book state check with the stock-taking lock and the server's reset, the
 // machine date, the no-code product check, the timers, and the rules for closing.
 
-#include "AccountData.h"
-#include "AppProperty.h"
-#include "BackOfficeFixture.h"
-#include "HttpClient.h"
+#include "salewindow.h"
+
 #include "LogicDataDBHelper.h"
 #include "Shell/LoginForm.h"
 #include "Sale/sale.h"
@@ -42,14 +40,6 @@ const QString kResetPending = QStringLiteral("当前系统正在重置，请稍�
 const QString kBillOpen = QStringLiteral("当前交易未结束，不能退出系统！");
 const QString kDateWrong =
     QStringLiteral("系统检测到您的机器日期与北京时间不符，可能会影响系统同步，请调整系统时间。");
-
-template <class T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
 
 QTimer *timer(QWidget *w, const char *name)
 {
@@ -136,7 +126,9 @@ public:
 
 } // namespace
 
-class TestSaleSession : public QObject
+using salewindow::child;
+
+class TestSaleSession : public QObject, public salewindow::Window
 {
     Q_OBJECT
 
@@ -177,9 +169,7 @@ private slots:
 private:
     Sale *open();
 
-    std::unique_ptr<BackOfficeFixture> fx;
-    std::unique_ptr<ReentrantPrompter> prompter;
-    std::unique_ptr<Sale> sale;
+    ReentrantPrompter *reentrant = nullptr;
     int quits = 0;
 };
 
@@ -191,22 +181,21 @@ void TestSaleSession::initTestCase()
 
 void TestSaleSession::init()
 {
-    fx = std::make_unique<BackOfficeFixture>();
-    prompter = std::make_unique<ReentrantPrompter>();
-    HttpClient::setForcedConnection(1);
+    auto own = std::make_unique<ReentrantPrompter>();
+    reentrant = own.get();
+    setUp(std::move(own));
     quits = 0;
 }
 
 void TestSaleSession::cleanup()
 {
-    sale.reset();
+    tearDown();
+    reentrant = nullptr;
     ShopSettings::current().setEdition(QStringLiteral("0"));
     ShopSettings::current().setPriceDigits(2);
     AppProperty::defaultOpenNumberKeyBpard = 0;
     Session::current().isSynced = false;
     Session::current().isFirstLogin = false;
-    prompter.reset();
-    fx.reset();
 }
 
 Sale *TestSaleSession::open()
@@ -478,7 +467,7 @@ void TestSaleSession::resetAskedOnceAndRestarts()
     const int restarts = Restart::count();
 
     // the next tick comes while the question is still open
-    prompter->duringAlert = [w] { w->slot_checkSobState(); };
+    reentrant->duringAlert = [w] { w->slot_checkSobState(); };
     prompter->answer(1);
     checkSobState(w);
 

@@ -77,7 +77,7 @@ QJsonObject lastStoredSale(BackOfficeFixture &fx)
 
 } // namespace
 
-class TestSaveSale : public QObject
+class TestSaveSale : public QObject, public Window
 {
     Q_OBJECT
 
@@ -118,12 +118,7 @@ private slots:
     void lookOfTheRoad();
 
 private:
-    Sale *open();
     Print *printer() { return sale->findChild<Print *>(); }
-
-    std::unique_ptr<BackOfficeFixture> fx;
-    std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<Sale> sale;
 };
 
 void TestSaveSale::initTestCase()
@@ -133,9 +128,7 @@ void TestSaveSale::initTestCase()
 
 void TestSaveSale::init()
 {
-    fx = std::make_unique<BackOfficeFixture>();
-    prompter = std::make_unique<ScriptedPrompter>();
-    HttpClient::setForcedConnection(1);
+    setUp();
     Print::setPrinterPresent(true);
     Print::startHook = nullptr;
     logIn();
@@ -143,32 +136,15 @@ void TestSaveSale::init()
 
 void TestSaveSale::cleanup()
 {
-    sale.reset();
+    tearDown();
     Print::startHook = nullptr;
     Print::setPrinterPresent(true);
     ShopSettings::current().setMicroPayOn(false);
-    prompter.reset();
-    fx.reset();
-}
-
-Sale *TestSaveSale::open()
-{
-    sale = std::make_unique<Sale>();
-    sale->show();
-    sale->activateWindow();
-    if (!QTest::qWaitForWindowActive(sale.get()))
-        qWarning("the sale window did not become active");
-    // The start-up check that runs once after a second has found the no-code product.
-    if (!QTest::qWaitFor([this] { return !sale->noCodeProductId.isEmpty(); }, 5000))
-        qWarning("the start-up check found no no-code product");
-    prompter->clear();
-    fx->office().clearLog();
-    return sale.get();
 }
 
 void TestSaveSale::cashSaleFromScreenToBackOffice()
 {
-    open();
+    openActive();
     // Scanned as a cashier would: 2 at 12.8, one at 5 and one at 4.9, none on offer.
     auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
     for (const char *code : {"6901273020013", "6902538004045", "6901273020013", "6901353600036"}) {
@@ -277,7 +253,7 @@ void TestSaveSale::cashSaleFromScreenToBackOffice()
 void TestSaveSale::memberSaleWithTheMembersTender()
 {
     ShopSettings::current().setMicroPayOn(true);
-    open();
+    openActive();
     putLines(sale.get(), kBill);
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8001"));
@@ -318,7 +294,7 @@ void TestSaveSale::memberSaleWithTheMembersTender()
 
 void TestSaveSale::memberFiguresComeFromTheBoundMember()
 {
-    open();
+    openActive();
     putLines(sale.get(), kBill);
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8002")); // 李娜: rate 100, 35 points, no WeChat
@@ -353,7 +329,7 @@ void TestSaveSale::memberFiguresComeFromTheBoundMember()
 // typed over the member input without a look-up does not become the member's card.
 void TestSaveSale::checkoutIsHandedTheBoundMember()
 {
-    open();
+    openActive();
     putLines(sale.get(), kBill);
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8002")); // 李娜
@@ -381,7 +357,7 @@ void TestSaveSale::refusedSaveKeepsBillAndDialog()
 {
     QFETCH(int, kind);
     QFETCH(QString, banner);
-    open();
+    openActive();
     const int seeded = storedSales(*fx);
     putLines(sale.get(), kBill);
     APPConstants::isOrdering = true;
@@ -436,7 +412,7 @@ void TestSaveSale::unsureSaveSettledAgainStoresOnce()
     QFETCH(int, fault);
     const QString action = QStringLiteral("Sale/AddSale");
     const auto balance = [this] { return storedBalance(*fx, QStringLiteral("C0001")); };
-    open();
+    openActive();
     const int seeded = storedSales(*fx);
     putLines(sale.get(), kBill);
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
@@ -513,7 +489,7 @@ void TestSaveSale::billLockedAfterAnUnsureSave()
     // the balance is 500.00 - 35.50 = 464.50, charged once.
     QFETCH(QString, attempt);
     const QString action = QStringLiteral("Sale/AddSale");
-    open();
+    openActive();
     const int seeded = storedSales(*fx);
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8001"));
@@ -630,7 +606,7 @@ void TestSaveSale::answerThatIsNotTheServersIsUnsure()
     QFETCH(bool, afterStore);
     QFETCH(bool, unsure);
     const QString action = QStringLiteral("Sale/AddSale");
-    open();
+    openActive();
     const int seeded = storedSales(*fx);
     putLines(sale.get(), kBill);
     backoffice::Override o;
@@ -670,7 +646,7 @@ void TestSaveSale::answerThatIsNotTheServersIsUnsure()
 void TestSaveSale::anotherTenderAfterAnUnsureSaveIsTheSameSale()
 {
     const QString action = QStringLiteral("Sale/AddSale");
-    open();
+    openActive();
     const int seeded = storedSales(*fx);
     // Paid another way, the same goods stay one sale.
     putLines(sale.get(), {kBill.at(1)});
@@ -692,7 +668,7 @@ void TestSaveSale::anotherTenderAfterAnUnsureSaveIsTheSameSale()
 
 void TestSaveSale::errorsAfterTheSaveAreOnlyReported()
 {
-    open();
+    openActive();
     putLines(sale.get(), kBill);
     Print::startHook = [](int, const QJsonArray &) { throw QStringLiteral("打印机故障"); };
     sale->saveBill(cashResult(35.5, 50));
@@ -710,7 +686,7 @@ void TestSaveSale::errorsAfterTheSaveAreOnlyReported()
 
 void TestSaveSale::noPrinterLeavesTheSaleSaved()
 {
-    open();
+    openActive();
     const int seeded = storedSales(*fx);
     putLines(sale.get(), kBill);
     fx->printers().removeAll();
@@ -727,7 +703,7 @@ void TestSaveSale::noPrinterLeavesTheSaleSaved()
 
 void TestSaveSale::couponsUsedOnlyOnceStored()
 {
-    open();
+    openActive();
     putLines(sale.get(), kBill);
     QJsonObject result = cashResult(35.5, 50);
     result.insert(QStringLiteral("CouponIdList"),
@@ -771,7 +747,7 @@ void TestSaveSale::receiptBalanceAndArrears()
     QFETCH(double, remainArrears);
     QFETCH(double, balance);
     QFETCH(double, arrears);
-    open();
+    openActive();
     putLines(sale.get(), kBill);
     QJsonObject result = cashResult(35.5, 35.5);
     result.insert(QStringLiteral("RemainPreAmt"), remainPre);
@@ -812,7 +788,7 @@ void TestSaveSale::printJobs()
     QFETCH(QList<int>, billTypes);
     if (!printSet)
         AccountData::setPrintSet(QJsonObject());
-    open();
+    openActive();
     putLines(sale.get(), kBill);
     QJsonArray couponJobs;
     for (int i = 0; i < coupons; ++i)
@@ -833,7 +809,7 @@ void TestSaveSale::printJobs()
 
 void TestSaveSale::newPointRuleBeforeTheRecord()
 {
-    open();
+    openActive();
     putLines(sale.get(), kBill);
     AccountData::setConfig(QStringLiteral("PointRule"), QStringLiteral("5"));
     sale->saveBill(cashResult(35.5, 35.5));
@@ -845,7 +821,7 @@ void TestSaveSale::newPointRuleBeforeTheRecord()
 
 void TestSaveSale::serverDateInTheTextMessage()
 {
-    open();
+    openActive();
     putLines(sale.get(), kBill);
     fx->office().setReply(
         QStringLiteral("Sale/AddSale"),
@@ -869,7 +845,7 @@ void TestSaveSale::serverDateInTheTextMessage()
 
 void TestSaveSale::emptyBillPostsNothing()
 {
-    open();
+    openActive();
     sale->saveBill(cashResult(0, 0));
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 0);
     QVERIFY(prompter->records().isEmpty());
@@ -877,7 +853,7 @@ void TestSaveSale::emptyBillPostsNothing()
 
 void TestSaveSale::emptyRateReadsHundred()
 {
-    open();
+    openActive();
     putLines(sale.get(), kBill);
     sale->billDiscountType = 0;
     child<QLineEdit>(sale.get(), "discountRateOrAmt")->clear();
@@ -901,7 +877,7 @@ void TestSaveSale::noRateIsNoDiscountAtCheckout_data()
 void TestSaveSale::noRateIsNoDiscountAtCheckout()
 {
     QFETCH(QString, typed);
-    open();
+    openActive();
     auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
     // 2 at 12.80, one at 5.00 and one at 4.90: 35.50.
     for (const char *code : {"6901273020013", "6902538004045", "6901273020013", "6901353600036"}) {
@@ -940,7 +916,7 @@ void TestSaveSale::noRateIsNoDiscountAtCheckout()
 // stays on screen to be settled again.
 void TestSaveSale::settlementOfAnotherAmountIsNotSaved()
 {
-    open();
+    openActive();
     putLines(sale.get(), kBill);
     const int before = storedSales(*fx);
     sale->saveBill(cashResult(0, 0));
@@ -961,7 +937,7 @@ void TestSaveSale::settlementOfAnotherAmountIsNotSaved()
 // what the screen asks the customer for.
 void TestSaveSale::rateAfterAWholeBillReduction()
 {
-    open();
+    openActive();
     auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
     // A soap of the offer at 4.9 and three at 39.9: 124.6 on the bill, 10 off.
     for (const char *code : {"6901353600036", "6902888005006", "6902888005006", "6902888005006"}) {
@@ -999,7 +975,7 @@ void TestSaveSale::lookOfTheRoad()
     if (!QDir(shots).exists())
         QSKIP("no /tmp/shots to put the pictures in");
     logIn(edition);
-    open();
+    openActive();
     auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
     for (const char *code : {"6901273020013", "6902538004045", "6901273020013", "6901353600036",
                              "6970902010336", "6902044000012"}) {

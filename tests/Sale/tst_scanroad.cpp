@@ -4,12 +4,9 @@
 // member, the cells the cashier edits, the bill discount, points, no-code lines and the
 // numeric keypad's openers.
 
-#include "AccountData.h"
-#include "AppProperty.h"
-#include "BackOfficeFixture.h"
-#include "HttpClient.h"
+#include "salewindow.h"
+
 #include "Widgets/numberkeyboard.h"
-#include "Widgets/tablemodelfactory.h"
 #include "Product/SelectProduct.h"
 #include "Lines/elescale.h"
 #include "Sale/sale.h"
@@ -35,14 +32,7 @@
 namespace {
 
 using Col = TableModelFactory::SaleCol;
-
-template <class T> T *child(QObject *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
+using salewindow::child;
 
 QJsonObject product(const QString &id, const QString &barCode, const QString &name, double price,
                     double stock, const QJsonObject &extra = QJsonObject())
@@ -141,7 +131,7 @@ struct Line
 
 } // namespace
 
-class TestScanRoad : public QObject
+class TestScanRoad : public QObject, public salewindow::Window
 {
     Q_OBJECT
 
@@ -202,10 +192,6 @@ private:
     QString cell(int row, int column) const;
     QString text(const char *name) const;
     QStringList banners() const { return prompter->texts(Prompter::Banner); }
-
-    std::unique_ptr<BackOfficeFixture> fx;
-    std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<Sale> sale;
 };
 
 void TestScanRoad::initTestCase()
@@ -215,33 +201,23 @@ void TestScanRoad::initTestCase()
 
 void TestScanRoad::init()
 {
-    fx = std::make_unique<BackOfficeFixture>();
+    setUp();
     seedProducts(fx->office());
-    prompter = std::make_unique<ScriptedPrompter>();
-    HttpClient::setForcedConnection(1);
 }
 
 void TestScanRoad::cleanup()
 {
-    sale.reset();
+    tearDown();
     ShopSettings::current().setEdition(QStringLiteral("0"));
     AppProperty::defaultOpenNumberKeyBpard = 0;
     ShopSettings::current().setPriceDigits(2);
     ShopSettings::current().setCountPlaces(3);
-    prompter.reset();
-    fx.reset();
 }
 
 Sale *TestScanRoad::open(const QString &edition, const QString &rule, const QJsonObject &config)
 {
     logIn(edition, rule, config);
-    sale = std::make_unique<Sale>();
-    sale->show();
-    if (!QTest::qWaitForWindowExposed(sale.get()))
-        qWarning("the sale window was not exposed");
-    sale->activateWindow();
-    if (!QTest::qWaitForWindowActive(sale.get()))
-        qWarning("the sale window did not become active");
+    showActive();
     sale->noCodeProductId = QStringLiteral("P0000");
     fx->office().clearLog();
     prompter->clear();

@@ -77,7 +77,7 @@ QList<QPair<int, QString>> defaultRows()
 
 } // namespace
 
-class TestShortcuts : public QObject
+class TestShortcuts : public QObject, public Window
 {
     Q_OBJECT
 
@@ -108,12 +108,7 @@ private slots:
     void dropDownMenu();
 
 private:
-    Sale *open();
     void press(QWidget *target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
-
-    std::unique_ptr<BackOfficeFixture> fx;
-    std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<Sale> sale;
 };
 
 void TestShortcuts::initTestCase()
@@ -123,33 +118,14 @@ void TestShortcuts::initTestCase()
 
 void TestShortcuts::init()
 {
-    fx = std::make_unique<BackOfficeFixture>();
-    prompter = std::make_unique<ScriptedPrompter>();
-    HttpClient::setForcedConnection(1);
+    setUp();
     logIn();
 }
 
 void TestShortcuts::cleanup()
 {
-    sale.reset();
+    tearDown();
     AppProperty::mykey = AppProperty::defaultKeys();
-    prompter.reset();
-    fx.reset();
-}
-
-Sale *TestShortcuts::open()
-{
-    sale = std::make_unique<Sale>();
-    sale->show();
-    sale->activateWindow();
-    if (!QTest::qWaitForWindowActive(sale.get()))
-        qWarning("the sale window did not become active");
-    // The start-up check that runs once after a second has found the no-code product.
-    if (!QTest::qWaitFor([this] { return !sale->noCodeProductId.isEmpty(); }, 5000))
-        qWarning("the start-up check found no no-code product");
-    prompter->clear();
-    fx->office().clearLog();
-    return sale.get();
 }
 
 void TestShortcuts::press(QWidget *target, int key, Qt::KeyboardModifiers mods)
@@ -213,7 +189,7 @@ void TestShortcuts::storedTableRead()
     rows[16].second = QStringLiteral("name:Ctrl+G/modifier:67108864/key:71");
     rows[9].second = QStringLiteral("name:F10/modifier:0/key:16777273");
     writeRows(rows);
-    open();
+    openActive();
     QCOMPARE(AppProperty::mykey.at(16),
              (Key{int(Qt::ControlModifier), Qt::Key_G, QStringLiteral("Ctrl+G")}));
     QCOMPARE(AppProperty::mykey.at(9), (Key{0, Qt::Key_F10, QStringLiteral("F10")}));
@@ -256,7 +232,7 @@ void TestShortcuts::defaultsWhenRowsAreMissingOrDamaged()
     }
     writeRows(rows);
     AppProperty::mykey[3] = Key{0, Qt::Key_F11, QStringLiteral("F11")};
-    open();
+    openActive();
     QCOMPARE(AppProperty::mykey, AppProperty::defaultKeys());
     QCOMPARE(customKeyRows(), defaultRows());
     QCOMPARE(customKeyRows().first().second, QStringLiteral("name:F2/modifier:0/key:16777265"));
@@ -264,7 +240,7 @@ void TestShortcuts::defaultsWhenRowsAreMissingOrDamaged()
 
 void TestShortcuts::changedKeyWorksAtOnce()
 {
-    open();
+    openActive();
     auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
     AppProperty::mykey[17] = Key{0, Qt::Key_F10, QStringLiteral("F10")};
     press(scan, Qt::Key_F9);
@@ -310,7 +286,7 @@ void TestShortcuts::everyKeyReachesItsAction()
     QFETCH(QString, start);
     QFETCH(bool, withLines);
     QFETCH(QString, outcome);
-    open();
+    openActive();
     if (withLines) {
         putLines(sale.get(), kThreeLines);
         sale->findChild<QTableView *>(QStringLiteral("selectedProduct"))
@@ -379,7 +355,7 @@ void TestShortcuts::refusedWhileTheBookIsClosed_data()
 void TestShortcuts::refusedWhileTheBookIsClosed()
 {
     QFETCH(int, action);
-    open();
+    openActive();
     putLines(sale.get(), kThreeLines);
     Session::current().login().SOBState = QStringLiteral("0");
     const Key key = AppProperty::mykey.at(action);
@@ -392,7 +368,7 @@ void TestShortcuts::refusedWhileTheBookIsClosed()
 
 void TestShortcuts::deleteLeavesTheMemberField()
 {
-    open();
+    openActive();
     putLines(sale.get(), kThreeLines);
     sale->findChild<QTableView *>(QStringLiteral("selectedProduct"))
         ->setCurrentIndex(sale->saleModel->index(0, 0));
@@ -412,7 +388,7 @@ void TestShortcuts::deleteLeavesTheMemberField()
 
 void TestShortcuts::twoEntriesOnOneKeyBothRun()
 {
-    open();
+    openActive();
     AppProperty::mykey[20] = AppProperty::mykey.at(11);
     press(child<QLineEdit>(sale.get(), "scanBarcode"), Qt::Key_F3);
     // The new-member window, then the lock over it.
@@ -443,7 +419,7 @@ void TestShortcuts::upAndDownGoRoundTheLines()
     QFETCH(int, key);
     QFETCH(bool, tableFocused);
     QFETCH(int, to);
-    open();
+    openActive();
     putLines(sale.get(), kThreeLines);
     auto *view = sale->findChild<QTableView *>(QStringLiteral("selectedProduct"));
     view->setCurrentIndex(from < 0 ? QModelIndex() : sale->saleModel->index(from, 0));
@@ -457,7 +433,7 @@ void TestShortcuts::upAndDownGoRoundTheLines()
 
 void TestShortcuts::tabBetweenTableAndInputs()
 {
-    open();
+    openActive();
     auto *view = sale->findChild<QTableView *>(QStringLiteral("selectedProduct"));
     press(view, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("scanBarcode"));
@@ -467,7 +443,7 @@ void TestShortcuts::tabBetweenTableAndInputs()
 
 void TestShortcuts::enterMovesOn()
 {
-    open();
+    openActive();
     press(child<QLineEdit>(sale.get(), "discountRateOrAmt"), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("checkoutButton"));
     press(child<QLineEdit>(sale.get(), "noCodeCash"), Qt::Key_Enter);
@@ -490,7 +466,7 @@ void TestShortcuts::checkoutKeyCaption()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
-    open();
+    openActive();
     AppProperty::mykey[9].name = name;
     sale->slot_checkoutKeyChange();
     auto *label = child<QLabel>(sale.get(), "checkoutKey");
@@ -505,7 +481,7 @@ void TestShortcuts::dropDownMenu()
     auto rows = defaultRows();
     rows[21].second = ShortcutKeys::content(AppProperty::mykey.at(21));
     writeRows(rows);
-    open();
+    openActive();
     QTest::mouseClick(child<QPushButton>(sale.get(), "pbDropDown"), Qt::LeftButton);
     QMenu *menu = nullptr;
     QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));

@@ -3,6 +3,7 @@
 #include "AuxiliaryScreen/displaysettings.h"
 
 #include "Common.h"
+#include "Widgets/formparts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,14 +11,8 @@
 
 namespace {
 
-QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &place)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    if (place.isValid())
-        l->setGeometry(place);
-    return l;
-}
+using formparts::named;
+using formparts::placed;
 
 } // namespace
 
@@ -59,26 +54,26 @@ PayCard PayCard::build(QWidget *view, const char *pictureName)
     panel->setAttribute(Qt::WA_StyledBackground, true);
     panel->setGeometry(74, 60, 591, 291);
 
-    card.picture = label(panel, pictureName, QString(), QRect(0, 10, 150, 150));
-    auto *footer = label(panel, "label", QStringLiteral("本店支持支付宝、微信移动付款，欢迎体验"),
-                         QRect(0, 240, 591, 41));
+    card.picture = placed(panel, pictureName, QRect(0, 10, 150, 150));
+    auto *footer = placed(panel, "label", QRect(0, 240, 591, 41),
+                          QStringLiteral("本店支持支付宝、微信移动付款，欢迎体验"));
     footer->setAlignment(Qt::AlignCenter);
 
     auto *text = new QWidget(panel);
     text->setObjectName(QStringLiteral("constWidget01"));
     text->setGeometry(190, 10, 401, 151);
-    card.greeting = label(text, "constLabel01", QString(), QRect(0, 0, 401, 51));
-    card.total = label(text, "total", QString(), QRect(80, 50, 310, 50));
-    label(text, "constLabel02", QStringLiteral("需支付"), QRect(0, 60, 71, 40));
+    card.greeting = placed(text, "constLabel01", QRect(0, 0, 401, 51));
+    card.total = placed(text, "total", QRect(80, 50, 310, 50));
+    placed(text, "constLabel02", QRect(0, 60, 71, 40), QStringLiteral("需支付"));
     auto *row = new QWidget(text);
     row->setGeometry(0, 100, 401, 51);
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->addWidget(label(row, "constLabel03", QStringLiteral("商品数量："), QRect()), 2);
-    card.count = label(row, "count", QString(), QRect());
+    rowLayout->addWidget(named(row, "constLabel03", QStringLiteral("商品数量：")), 2);
+    card.count = named(row, "count");
     rowLayout->addWidget(card.count, 3);
-    rowLayout->addWidget(label(row, "constLabel04", QStringLiteral("共计优惠："), QRect()), 2);
-    card.dis = label(row, "dis", QString(), QRect());
+    rowLayout->addWidget(named(row, "constLabel04", QStringLiteral("共计优惠：")), 2);
+    card.dis = named(row, "dis");
     rowLayout->addWidget(card.dis, 3);
 
     auto *bglayout = new QGridLayout(view);

@@ -4,6 +4,7 @@
 #include "AuxiliaryScreen/paycard.h"
 
 #include "Common.h"
+#include "Widgets/formparts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,12 +14,7 @@
 
 namespace {
 
-QLabel *label(QWidget *parent, const char *name, const QString &text)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
+using formparts::named;
 
 } // namespace
 
@@ -59,7 +55,7 @@ settlement::settlement(QWidget *parent, Money total, double count, Money discoun
     upper->setObjectName(QStringLiteral("widget"));
     cardLayout->addWidget(upper, 1);
     auto *footer =
-        label(card, "constLabel01", QStringLiteral("本店支持支付宝、微信付款，欢迎体验"));
+        named(card, "constLabel01", QStringLiteral("本店支持支付宝、微信付款，欢迎体验"));
     footer->setAlignment(Qt::AlignCenter);
     footer->setMaximumHeight(60);
     cardLayout->addWidget(footer);
@@ -84,16 +80,16 @@ settlement::settlement(QWidget *parent, Money total, double count, Money discoun
     right->setMaximumSize(415, 200);
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(10, 0, 10, 0);
-    rightLayout->addWidget(label(right, "constLabel02", QStringLiteral("您好，本次购物共需支付")));
-    totalLabel = label(right, "totalLabel", QStringLiteral("TextLabel"));
+    rightLayout->addWidget(named(right, "constLabel02", QStringLiteral("您好，本次购物共需支付")));
+    totalLabel = named(right, "totalLabel", QStringLiteral("TextLabel"));
     rightLayout->addWidget(totalLabel);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(label(right, "constLabel03", QStringLiteral("商品数量：")));
-    countLabel = label(right, "countLabel", QStringLiteral("TextLabel"));
+    row->addWidget(named(right, "constLabel03", QStringLiteral("商品数量：")));
+    countLabel = named(right, "countLabel", QStringLiteral("TextLabel"));
     row->addWidget(countLabel);
-    row->addWidget(label(right, "constLabel04", QStringLiteral("共计优惠：")));
-    discountLabel = label(right, "discountLabel", QStringLiteral("TextLabel"));
+    row->addWidget(named(right, "constLabel04", QStringLiteral("共计优惠：")));
+    discountLabel = named(right, "discountLabel", QStringLiteral("TextLabel"));
     row->addWidget(discountLabel);
     rightLayout->addLayout(row);
     upperLayout->addWidget(right);

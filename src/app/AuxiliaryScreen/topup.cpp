@@ -3,6 +3,7 @@
 #include "AuxiliaryScreen/displaysettings.h"
 
 #include "Common.h"
+#include "Widgets/formparts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,12 +13,7 @@
 
 namespace {
 
-QLabel *label(QWidget *parent, const char *name, const QString &text = QString())
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
+using formparts::named;
 
 // One column of the card's lower half: the value at the top of its cell, the caption
 // at the bottom of its cell.
@@ -28,7 +24,7 @@ QWidget *column(QWidget *parent, const char *name, const char *captionName, cons
     w->setObjectName(QLatin1String(name));
     w->setAttribute(Qt::WA_StyledBackground, true);
     auto *layout = new QVBoxLayout(w);
-    auto *c = label(w, captionName, caption);
+    auto *c = named(w, captionName, caption);
     c->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     layout->addWidget(c, 1);
     value->setParent(w);
@@ -69,7 +65,7 @@ topup::topup(QWidget *parent, Money amount, Money gift, const QString &name, con
     cardWidget->setObjectName(QStringLiteral("constWidget01"));
     cardWidget->setAttribute(Qt::WA_StyledBackground, true);
     bgLayout->addWidget(cardWidget, 1);
-    auto *hint = label(BG, "constLabel01", QStringLiteral("提示：当前余额可咨询服务员"));
+    auto *hint = named(BG, "constLabel01", QStringLiteral("提示：当前余额可咨询服务员"));
     hint->setMaximumHeight(45);
     bgLayout->addWidget(hint);
 
@@ -81,11 +77,11 @@ topup::topup(QWidget *parent, Money amount, Money gift, const QString &name, con
     upper->setAttribute(Qt::WA_StyledBackground, true);
     upper->setMinimumHeight(250);
     auto *upperLayout = new QVBoxLayout(upper);
-    auto *caption = label(upper, "constLabel02", QStringLiteral("充值金额"));
+    auto *caption = named(upper, "constLabel02", QStringLiteral("充值金额"));
     caption->setMaximumHeight(50);
     caption->setAlignment(Qt::AlignCenter);
     upperLayout->addWidget(caption);
-    cash = label(upper, "cash");
+    cash = named(upper, "cash");
     upperLayout->addWidget(cash);
     cardLayout->addWidget(upper);
 
@@ -95,9 +91,9 @@ topup::topup(QWidget *parent, Money amount, Money gift, const QString &name, con
     auto *lowerLayout = new QHBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     lowerLayout->setSpacing(0);
-    giftLabel = label(lower, "giftLabel");
-    nameLabel = label(lower, "nameLabel");
-    noLabel = label(lower, "noLabel");
+    giftLabel = named(lower, "giftLabel");
+    nameLabel = named(lower, "nameLabel");
+    noLabel = named(lower, "noLabel");
     lowerLayout->addWidget(
         column(lower, "giftColumn", "constLabel03", QStringLiteral("赠送"), giftLabel), 1);
     lowerLayout->addWidget(

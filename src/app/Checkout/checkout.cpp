@@ -61,13 +61,9 @@ QString compact(const QJsonObject &o)
 // ---------------------------------------------------------------- construction
 
 Checkout::Checkout(const CheckoutInput &input, QWidget *parent, SaleFigures saleFigures)
-    : QWidget(parent), ui(new Ui::Checkout), m_tender(new CheckoutTender(this)), m_input(input),
+    : CheckoutDialog(parent), m_tender(new CheckoutTender(this)), m_input(input),
       m_saleFigures(std::move(saleFigures))
 {
-    ui->setupUi(this);
-    // No click focus: a click on a keypad key must leave the focus in the entry it types
-    // into (the dialog takes the focus only when it is given it).
-    setFocusPolicy(Qt::NoFocus);
     QMetaObject::connectSlotsByName(this);
 
     ui->pushButton_cash_checkout->setText(settleKeyCaption(
@@ -98,8 +94,6 @@ Checkout::Checkout(const CheckoutInput &input, QWidget *parent, SaleFigures sale
     initCouponAndKeypad();
 
     loadCheckoutInput(input);
-    ui->txPayType1->installEventFilter(this);
-    ui->txPayType2->installEventFilter(this);
     m_tender->isInitialised = true;
 
     if (AppProperty::maxMinValue == 1 && parent)
@@ -112,7 +106,6 @@ Checkout::Checkout(const CheckoutInput &input, QWidget *parent, SaleFigures sale
 Checkout::~Checkout()
 {
     m_destroying = true; // children that go with the dialog report to nobody
-    delete ui;
     delete couponPrintLogic;
 }
 
@@ -222,13 +215,8 @@ void Checkout::initCouponAndKeypad()
     connect(couponPrintTimer, &QTimer::timeout, this, &Checkout::couponPrintTimedOut);
 
     keypadButtons = CheckoutPad::wireKeypad(ui, this);
-
-    Common::setLineEditInputNumber(ui->txPayType2, 9);
-    Common::setLineEditInputNumber(ui->txPayType1, 9);
-
-    printSet = Common::getPrintSet();
-    isPrint = initialPrintChoice(printSet);
-    setPrintLook();
+    watchAmountRows();
+    readPrintChoice();
 }
 
 void Checkout::rebuildChainTenderColumn()
@@ -314,75 +302,33 @@ void Checkout::calTotalAndChangeAmt(const QString &)
     syncView();
 }
 
-void Checkout::on_txPayType1_textChanged(const QString &text)
+void Checkout::rowEdited(int row, const QString &text)
 {
-    if (!m_syncing)
-        m_tender->entryEdited(1, text);
-}
-
-void Checkout::on_txPayType2_textChanged(const QString &text)
-{
-    if (!m_syncing)
-        m_tender->entryEdited(2, text);
+    m_tender->entryEdited(row, text);
 }
 
 // ---------------------------------------------------------------- keys and keypad
 
-void Checkout::keyPressEvent(QKeyEvent *event)
+bool Checkout::settling() const
 {
-    switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!m_tender->isChecking)
-            checkOut();
-        break;
-    case Qt::Key_Escape:
-        leaveCheckout();
-        break;
-    case Qt::Key_F1:
-        on_cashShortCut_clicked();
-        break;
-    case Qt::Key_F2:
-        on_bankShortCut_clicked();
-        break;
-    case Qt::Key_F3:
-        if (m_tender->isMemberStore != 0 && !ShopSettings::current().isChain())
-            on_pb_ValueCard_clicked();
-        else
-            on_openGroupPay_clicked();
-        break;
-    case Qt::Key_F4:
-        on_openGroupPay_clicked();
-        break;
-    default:
-        break;
-    }
-    // Keys never reach the sale screen behind the dialog.
-    event->accept();
+    return m_tender->isChecking;
 }
 
-bool Checkout::eventFilter(QObject *watched, QEvent *event)
+bool Checkout::storedValueKey() const
 {
-    const bool taken = CheckoutPad::amountRowKey(ui, watched, event, [this](const QKeyEvent &key) {
-        if (AppProperty::mykey.size() <= 9 || m_tender->isChecking)
-            return false;
-        const AppProperty::ShortCutKey &settle = AppProperty::mykey.at(9);
-        const int mods = static_cast<int>(key.modifiers() & ~Qt::KeypadModifier);
-        if (settle.key == 0 || mods != settle.modifier || key.key() != settle.key)
-            return false;
-        checkOut();
-        return true;
-    });
-    return taken || QWidget::eventFilter(watched, event);
+    return m_tender->isMemberStore != 0 && !ShopSettings::current().isChain();
 }
 
-void Checkout::buttonPressed(QWidget *) {}
-
-void Checkout::buttonReleased(QWidget *button)
+bool Checkout::settledByRowKey(const QKeyEvent &key)
 {
-    CheckoutPad::releaseKey(
-        button, [this] { checkOut(); }, [this](int amount) { keyBoardAmt(amount); });
+    if (AppProperty::mykey.size() <= 9 || m_tender->isChecking)
+        return false;
+    const AppProperty::ShortCutKey &settle = AppProperty::mykey.at(9);
+    const int mods = static_cast<int>(key.modifiers() & ~Qt::KeypadModifier);
+    if (settle.key == 0 || mods != settle.modifier || key.key() != settle.key)
+        return false;
+    checkOut();
+    return true;
 }
 
 void Checkout::keyBoardAmt(int amount)
@@ -393,16 +339,10 @@ void Checkout::keyBoardAmt(int amount)
         lastAmountEdit = edit;
 }
 
-void Checkout::setPrintLook()
-{
-    ui->openPrint->setStyleSheet(CheckoutPad::printLook(isPrint));
-}
-
 void Checkout::on_openPrint_clicked()
 {
     qInfo().noquote() << "default print:" << isPrint;
-    isPrint = !isPrint;
-    setPrintLook();
+    CheckoutDialog::on_openPrint_clicked();
 }
 
 void Checkout::focusSaleScanBarcode()
@@ -443,15 +383,22 @@ void Checkout::leaveCheckout()
 
 // ---------------------------------------------------------------- tenders
 
-void Checkout::on_cashShortCut_clicked()
+void Checkout::tenderChosen(Tender tender)
 {
-    m_tender->cashClicked();
-    syncView();
-}
-
-void Checkout::on_bankShortCut_clicked()
-{
-    m_tender->bankClicked();
+    switch (tender) {
+    case Tender::Cash:
+        m_tender->cashClicked();
+        break;
+    case Tender::BankCard:
+        m_tender->bankClicked();
+        break;
+    case Tender::StoredValue:
+        m_tender->valueCardClicked();
+        break;
+    case Tender::Combined:
+        m_tender->groupPayClicked();
+        break;
+    }
     syncView();
 }
 
@@ -464,18 +411,6 @@ void Checkout::on_pb_alipay_clicked()
 void Checkout::on_pb_wechatpay_clicked()
 {
     m_tender->onlineClicked(WeChatPay);
-    syncView();
-}
-
-void Checkout::on_openGroupPay_clicked()
-{
-    m_tender->groupPayClicked();
-    syncView();
-}
-
-void Checkout::on_pb_ValueCard_clicked()
-{
-    m_tender->valueCardClicked();
     syncView();
 }
 

@@ -10,6 +10,7 @@
 // when `checkoutAmt` arrives and deletes the dialog (later, with deleteLater) once the
 // sale is saved. Leaving with Esc or the exit button leaves the bill untouched.
 
+#include "checkoutdialog.h"
 #include "checkouttender.h"
 
 #include <QJsonArray>
@@ -28,11 +29,7 @@ class SysDataDBHelper;
 class QPushButton;
 class QTimer;
 
-namespace Ui {
-class Checkout;
-}
-
-class Checkout : public QWidget
+class Checkout : public CheckoutDialog
 {
     Q_OBJECT
 
@@ -64,38 +61,29 @@ public:
     Money paidOnline() const { return onlinePaidAmount; }
     QStringList activityIdList;
     QString isOpenWeChat;
-    bool isPrint = false;
-    QJsonObject printSet;
 
     void loadCheckoutInput(const CheckoutInput &input);
-    void checkOut();
+    void checkOut() override;
     void CheckOutByNet();
     void CheckOutByNoNet(const QJsonArray &couponJobs);
     // {CouponId} of every coupon chosen for the bill, in list order.
     QList<QJsonObject> getChosenCouponList() const;
 
 signals:
-    void checkoutAmt(QJsonObject result);
-    void chooseClientSig(QJsonObject *member);
     void topUpSig(QJsonObject result);
     void signal_toSale(int type, QJsonObject message);
     void signal_bindCoupon(QJsonArray changes);
 
+public:
+    // Slots of the base, connected by their names to the form.
+    void on_openPrint_clicked() override;
+    void on_exit_checkout_clicked() override;
+    void calTotalAndChangeAmt(const QString &unused = QString()) override;
+    void chooseClientSlot(QJsonObject *member) override;
+    void chooseClientCancelSlot() override;
+
 public slots:
-    void buttonPressed(QWidget *button);
-    void buttonReleased(QWidget *button);
-    void on_openPrint_clicked();
-    void on_exit_checkout_clicked();
-    void calTotalAndChangeAmt(const QString &unused = QString());
-    void on_cashShortCut_clicked();
-    void on_bankShortCut_clicked();
-    void on_openGroupPay_clicked();
-    void on_pb_ValueCard_clicked();
-    void chooseClientSlot(QJsonObject *member);
-    void chooseClientCancelSlot();
-    void on_txPayType1_textChanged(const QString &text);
     void slot_PayOver(QJsonObject result);
-    void on_txPayType2_textChanged(const QString &text);
     void slot_chooseOk();
     void slot_chooseCancel();
     void slot_chooseCancel2();
@@ -115,8 +103,12 @@ public slots:
     void slot_print(QJsonObject answer);
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void tenderChosen(Tender tender) override;
+    bool settling() const override;
+    bool storedValueKey() const override;
+    bool settledByRowKey(const QKeyEvent &key) override;
+    void rowEdited(int row, const QString &text) override;
+    void keyBoardAmt(int amount) override;
 
 private:
     void fitToParent(QWidget *parent);
@@ -126,10 +118,8 @@ private:
     void InitValuePb();
     void initCouponAndKeypad();
     void rebuildChainTenderColumn();
-    void keyBoardAmt(int amount);
     void focusSaleScanBarcode();
     void showOnlinePayForm();
-    void setPrintLook();
     // The pay type (1 Alipay, 2 WeChat Pay) and the amount the payment windows take.
     int onlinePayType() const;
     Money onlinePayAmount() const;
@@ -161,11 +151,9 @@ private:
     QString tenderStyle(int code) const;
     void requestFocus(int entry);
 
-    Ui::Checkout *ui = nullptr;
     CheckoutTender *m_tender = nullptr;
     CheckoutInput m_input;
     SaleFigures m_saleFigures;
-    bool m_syncing = false;
     bool m_destroying = false;
     int m_pendingFocus = 0;
 

@@ -1,5 +1,6 @@
 #include "coupon_form.h"
 
+#include "PopupKit.h"
 #include "Widgets/formparts.h"
 
 #include <QGridLayout>
@@ -47,8 +48,7 @@ void coupon::setupUi(QWidget *c)
     bgLayout = new QGridLayout(gridLayoutWidget);
     bgLayout->setObjectName(QStringLiteral("bgLayout"));
     bgLayout->setContentsMargins(0, 0, 0, 0);
-    BG = formparts::panel(gridLayoutWidget, "BG");
-    BG->setStyleSheet(QStringLiteral("#BG{background:rgba(0,0,0,0.6);}"));
+    BG = Popup::layer(gridLayoutWidget, "BG");
     bgLayout->addWidget(BG, 0, 0);
 
     this->panel = formparts::panel(BG, "panel");

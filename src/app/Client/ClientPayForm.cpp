@@ -16,6 +16,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "Session.h"
+#include "PopupKit.h"
 #include "StringUtil.h"
 #include "SysDataDBHelper.h"
 #include "Theme.h"
@@ -137,9 +138,7 @@ void ClientPayForm::buildForm()
     auto *bglayout = new QGridLayout(this);
     bglayout->setObjectName(QStringLiteral("bglayout"));
     bglayout->setContentsMargins(0, 0, 0, 0);
-    BG = make<QWidget>(this, "BG");
-    BG->setAttribute(Qt::WA_StyledBackground, true);
-    BG->setStyleSheet(QStringLiteral("#BG{background:rgba(0,0,0,0.5);}"));
+    BG = Popup::layer(this, "BG", QStringLiteral("rgba(0,0,0,0.5)"));
     bglayout->addWidget(BG, 0, 0);
 
     panel = make<QWidget>(BG, "panel");

@@ -6,6 +6,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "PopupKit.h"
 #include "Theme.h"
 
 #include <QHeaderView>
@@ -43,9 +44,7 @@ void ChooseClientRank::buildForm()
 {
     setObjectName(QStringLiteral("ChooseClientRank"));
     resize(1024, 768);
-    m_mainForm = make<QWidget>(this, "mainForm");
-    m_mainForm->setAttribute(Qt::WA_StyledBackground, true);
-    m_mainForm->setStyleSheet(QStringLiteral("#mainForm{background:rgba(0,0,0,0.6);}"));
+    m_mainForm = Popup::layer(this, "mainForm");
     m_content = make<QWidget>(m_mainForm, "content_area");
     m_content->setAttribute(Qt::WA_StyledBackground, true);
     m_content->setFixedSize(601, 351);

@@ -12,6 +12,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "Session.h"
+#include "PopupKit.h"
 #include "Theme.h"
 #include "settings/shopsettings.h"
 
@@ -86,10 +87,7 @@ void ClientInfo::buildForm()
     top->setAttribute(Qt::WA_StyledBackground, true);
     top->setGeometry(0, 0, 602, 45);
     caption(top, "label_7", QStringLiteral("会员信息"), QRect(15, 0, 200, 45));
-    m_close = make<QPushButton>(top, "pushButton");
-    m_close->setGeometry(560, 7, 31, 31);
-    m_close->setFocusPolicy(Qt::NoFocus);
-    m_close->setCursor(Qt::PointingHandCursor);
+    m_close = Popup::closeButton(top, "pushButton", QRect(560, 7, 31, 31));
 
     // The band: card number and name, with the WeChat and birthday marks by the name.
     auto *band = make<QWidget>(m_content, "widget_5");
@@ -166,7 +164,6 @@ void ClientInfo::applyEditionColours()
                        "#btn_edit:disabled{background:#f5f5f5;color:#b8b8b8;"
                        "border-color:#dcdcdc;}")
             .arg(bar));
-    m_close->setStyleSheet(Theme::current().closeButtonSheet());
 }
 
 // ---- loading

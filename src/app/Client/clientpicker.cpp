@@ -7,6 +7,7 @@
 
 #include "Common.h"
 #include "JsonRead.h"
+#include "PopupKit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,9 +31,7 @@ Form build(QWidget *picker)
     bglayout->setObjectName(QStringLiteral("bglayout"));
     bglayout->setContentsMargins(0, 0, 0, 0);
 
-    f.mainForm = make<QWidget>(picker, "mainForm");
-    f.mainForm->setAttribute(Qt::WA_StyledBackground, true);
-    f.mainForm->setStyleSheet(QStringLiteral("#mainForm\n{\nbackground:rgba(0,0,0,0.6);\n}"));
+    f.mainForm = Popup::layer(picker, "mainForm");
     bglayout->addWidget(f.mainForm, 0, 0);
 
     f.content = make<QWidget>(f.mainForm, "content_area");

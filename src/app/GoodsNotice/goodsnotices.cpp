@@ -10,6 +10,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "Session.h"
+#include "Widgets/formparts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,6 +26,8 @@
 
 namespace {
 
+using formparts::named;
+
 const QString kPageStyle =
     QStringLiteral("border:0px;background-image: url(:/images/resource/images/%1.png);");
 
@@ -34,13 +37,6 @@ QWidget *box(QWidget *parent, const char *name)
     w->setObjectName(QLatin1String(name));
     w->setAttribute(Qt::WA_StyledBackground, true);
     return w;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &text = QString())
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text = QString())
@@ -134,7 +130,7 @@ void GoodsNotices::buildForm()
     widget_2 = box(titleBar, "widget_2");
     auto *titleTextLayout = new QHBoxLayout(widget_2);
     titleTextLayout->setContentsMargins(0, 0, 0, 0);
-    titlelbl = label(widget_2, "titlelbl", QStringLiteral("货流通知"));
+    titlelbl = named(widget_2, "titlelbl", QStringLiteral("货流通知"));
     titlelbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     titleTextLayout->addWidget(titlelbl);
     widget_14 = box(titleBar, "widget_14");
@@ -155,8 +151,8 @@ void GoodsNotices::buildForm()
     auto *listLayout = tight(new QVBoxLayout(listSide));
     widget_3 = box(listSide, "widget_3");
     widget_3->setFixedSize(285, 45);
-    label(widget_3, "label_10", QStringLiteral("待处理货流通知"))->setGeometry(15, 0, 200, 45);
-    noticecountlbl = label(widget_3, "noticecountlbl", QStringLiteral("0"));
+    named(widget_3, "label_10", QStringLiteral("待处理货流通知"))->setGeometry(15, 0, 200, 45);
+    noticecountlbl = named(widget_3, "noticecountlbl", QStringLiteral("0"));
     noticecountlbl->setGeometry(236, 14, 36, 14);
     noticecountlbl->setAlignment(Qt::AlignCenter);
     listLayout->addWidget(widget_3);
@@ -182,7 +178,7 @@ void GoodsNotices::buildForm()
     pageBar->setFixedSize(285, 64);
     btnprevpage = button(pageBar, "btnprevpage");
     btnprevpage->setGeometry(39, 16, 36, 36);
-    lblpagenum = label(pageBar, "lblpagenum", QStringLiteral("0/0"));
+    lblpagenum = named(pageBar, "lblpagenum", QStringLiteral("0/0"));
     lblpagenum->setGeometry(82, 25, 101, 21);
     lblpagenum->setAlignment(Qt::AlignCenter);
     lblpagenum->setStyleSheet(QStringLiteral(
@@ -204,12 +200,12 @@ void GoodsNotices::buildForm()
     QWidget *head = band(detailSide, "widget_7", 45, QStringLiteral("bottom"));
     auto *headLayout = static_cast<QHBoxLayout *>(head->layout());
     headLayout->setSpacing(4);
-    businamelbl = label(head, "businamelbl", QStringLiteral("进货单："));
+    businamelbl = named(head, "businamelbl", QStringLiteral("进货单："));
     businamelbl->setMaximumWidth(56);
-    businolbl = label(head, "businolbl");
+    businolbl = named(head, "businolbl");
     businolbl->setMinimumWidth(140);
     businolbl->setMaximumWidth(180);
-    busidatelbl = label(head, "busidatelbl");
+    busidatelbl = named(head, "busidatelbl");
     busidatelbl->setFixedWidth(170);
     busidatelbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     busidatelbl->setStyleSheet(QStringLiteral("color:#7d7d7d;"));
@@ -227,8 +223,8 @@ void GoodsNotices::buildForm()
 
     QWidget *foot = band(detailSide, "widget_9", 60, QStringLiteral("top"));
     auto *footLayout = static_cast<QHBoxLayout *>(foot->layout());
-    footLayout->addWidget(label(foot, "label_8", QStringLiteral("商品数量合计：")));
-    lblbillproductcount = label(foot, "lblbillproductcount", QStringLiteral("0"));
+    footLayout->addWidget(named(foot, "label_8", QStringLiteral("商品数量合计：")));
+    lblbillproductcount = named(foot, "lblbillproductcount", QStringLiteral("0"));
     lblbillproductcount->setFixedSize(50, 60);
     lblbillproductcount->setStyleSheet(QStringLiteral("color:#f1495b;font-size:16px;"));
     footLayout->addWidget(lblbillproductcount);

@@ -5,6 +5,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "JsonRead.h"
+#include "PopupKit.h"
 #include "StringUtil.h"
 #include "TamberlyAlert.h"
 #include "Theme.h"
@@ -114,10 +115,7 @@ void EleScale::buildForm()
     const QString colour = TamberlyDialog::editionColour().name();
     setAttribute(Qt::WA_StyledBackground, true);
 
-    m_bg = new QWidget(this);
-    m_bg->setObjectName(QStringLiteral("BG"));
-    m_bg->setAttribute(Qt::WA_StyledBackground, true);
-    m_bg->setStyleSheet(QStringLiteral("#BG{background:rgba(0,0,0,0.6);}"));
+    m_bg = Popup::layer(this, "BG");
 
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("window"));
@@ -146,12 +144,7 @@ void EleScale::buildForm()
     m_title = new QLabel(QStringLiteral("条形码重复，请手动选择商品"), titleBar);
     m_title->setObjectName(QStringLiteral("label"));
     m_title->setGeometry(20, 0, 400, kTitleHeight);
-    m_close = new QPushButton(titleBar);
-    m_close->setObjectName(QStringLiteral("close"));
-    m_close->setGeometry(kPanelWidth - 45, 9, 32, 32);
-    m_close->setFocusPolicy(Qt::NoFocus);
-    m_close->setCursor(Qt::PointingHandCursor);
-    m_close->setStyleSheet(Theme::current().closeButtonSheet());
+    m_close = Popup::closeButton(titleBar, "close", QRect(kPanelWidth - 45, 9, 32, 32));
 
     auto *captions = new QWidget(m_panel);
     captions->setObjectName(QStringLiteral("captions"));

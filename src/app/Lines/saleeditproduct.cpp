@@ -7,6 +7,7 @@
 #include "Common.h"
 #include "JsonRead.h"
 #include "Session.h"
+#include "PopupKit.h"
 #include "Theme.h"
 #include "settings/shopsettings.h"
 
@@ -297,10 +298,7 @@ public:
         auto *outer = new QGridLayout(form);
         outer->setContentsMargins(0, 0, 0, 0);
         outer->setSpacing(0);
-        mainForm = new QWidget(form);
-        mainForm->setObjectName(QStringLiteral("mainForm"));
-        mainForm->setAttribute(Qt::WA_StyledBackground);
-        mainForm->setStyleSheet(QStringLiteral("#mainForm{background:rgba(0,0,0,153);}"));
+        mainForm = Popup::layer(form, "mainForm");
         outer->addWidget(mainForm, 0, 0);
 
         mainWidget = new QWidget(mainForm);

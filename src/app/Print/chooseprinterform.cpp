@@ -1,5 +1,6 @@
 #include "Print/chooseprinterform.h"
 
+#include "PopupKit.h"
 #include "PrinterDevices.h"
 #include "Theme.h"
 
@@ -48,11 +49,11 @@ public:
 ChoosePrinterForm::ChoosePrinterForm(const QString &current, QWidget *parent) : QWidget(parent)
 {
     buildForm();
-    const QSize size = parent ? parent->size() : kPanel;
+    const QSize size = Popup::coveredArea(this, kPanel);
     resize(size);
     mainForm->resize(size);
     Theme::castPanelShadow(mainForm);
-    content_area->move((size.width() - kPanel.width()) / 2, (size.height() - kPanel.height()) / 2);
+    content_area->move(Popup::centred(size, kPanel));
     initTable(current);
     connect(tbprinter, &QTableWidget::cellClicked, this, &ChoosePrinterForm::chooseItem);
     QMetaObject::connectSlotsByName(this);
@@ -64,34 +65,19 @@ void ChoosePrinterForm::buildForm()
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#ChoosePrinterForm{background:transparent;}"));
 
-    mainForm = new QWidget(this);
-    mainForm->setObjectName(QStringLiteral("mainForm"));
-    mainForm->setStyleSheet(QStringLiteral("#mainForm{background:transparent;}"));
+    mainForm = Popup::layer(this, "mainForm", QStringLiteral("transparent"));
 
     content_area = new QWidget(mainForm);
     content_area->setObjectName(QStringLiteral("content_area"));
     content_area->setFixedSize(kPanel);
 
-    widget = new QWidget(content_area);
-    widget->setObjectName(QStringLiteral("widget"));
-    widget->setAttribute(Qt::WA_StyledBackground, true);
-    widget->setGeometry(0, 0, 600, 45);
-    widget->setStyleSheet(QStringLiteral(
-        "#widget{background:#0087ef;border-top-left-radius:6px;border-top-right-radius:6px;}"));
-
-    label = new QLabel(QStringLiteral("选择打印机"), widget);
-    label->setObjectName(QStringLiteral("label"));
+    widget = Popup::titleBand(content_area, "widget", QRect(0, 0, 600, 45),
+                              QStringLiteral("#0087ef"), 6);
+    label = Popup::title(widget, "label", QStringLiteral("选择打印机"));
     label->move(15, 13);
-    label->setStyleSheet(QStringLiteral(
-        "color:#ffffff;font-size:16px;font-family:'微软雅黑';background:transparent;"));
     label->adjustSize();
-
-    pbclose = new QPushButton(widget);
-    pbclose->setObjectName(QStringLiteral("pbclose"));
-    pbclose->setGeometry(559, 7, 31, 31);
-    pbclose->setFocusPolicy(Qt::NoFocus);
-    pbclose->setCursor(Qt::PointingHandCursor);
-    pbclose->setStyleSheet(Theme::current().closeButtonSheet(QStringLiteral("transparent")));
+    pbclose =
+        Popup::closeButton(widget, "pbclose", QRect(559, 7, 31, 31), QStringLiteral("transparent"));
 
     widget_2 = new QWidget(content_area);
     widget_2->setObjectName(QStringLiteral("widget_2"));

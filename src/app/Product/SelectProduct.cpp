@@ -9,6 +9,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "Session.h"
+#include "PopupKit.h"
 #include "StringUtil.h"
 #include "Theme.h"
 #include "Widgets/formparts.h"
@@ -84,9 +85,7 @@ void SelectProduct::buildForm()
     setObjectName(QStringLiteral("SelectProduct"));
     resize(1024, 768);
 
-    m_mainForm = make<QWidget>(this, "mainForm");
-    m_mainForm->setAttribute(Qt::WA_StyledBackground, true);
-    m_mainForm->setStyleSheet(QStringLiteral("#mainForm\n{\nbackground:rgba(0,0,0,0.6);\n}"));
+    m_mainForm = Popup::layer(this, "mainForm");
     m_mainForm->resize(1024, 768);
 
     m_content = make<QWidget>(m_mainForm, "content_area");

@@ -21,12 +21,9 @@ using CheckoutPad::isChainEdition;
 // ---------------------------------------------------------------- construction
 
 SaleReturnCheckOut::SaleReturnCheckOut(QJsonObject input, Party party, QWidget *parent)
-    : QWidget(parent), ui(new Ui::Checkout), m_party(std::move(party))
+    : CheckoutDialog(parent), m_party(std::move(party))
 {
-    ui->setupUi(this);
     setObjectName(QStringLiteral("SaleReturnCheckOut"));
-    // A click on a keypad key leaves the focus in the amount it types into.
-    setFocusPolicy(Qt::NoFocus);
     // The sale's coupon tab and online tenders have no place in a refund.
     delete ui->coupon;
     ui->coupon = nullptr;
@@ -54,8 +51,6 @@ SaleReturnCheckOut::SaleReturnCheckOut(QJsonObject input, Party party, QWidget *
     if (AppProperty::maxMinValue == 1 && parent)
         resize(parent->size());
     initKeyboard();
-    ui->txPayType1->installEventFilter(this);
-    ui->txPayType2->installEventFilter(this);
 
     initPageData(input);
     if (m_tender.memberStore != 1)
@@ -65,10 +60,7 @@ SaleReturnCheckOut::SaleReturnCheckOut(QJsonObject input, Party party, QWidget *
     syncView();
 }
 
-SaleReturnCheckOut::~SaleReturnCheckOut()
-{
-    delete ui;
-}
+SaleReturnCheckOut::~SaleReturnCheckOut() = default;
 
 void SaleReturnCheckOut::resizeToParent(QWidget *parent)
 {
@@ -95,11 +87,8 @@ void SaleReturnCheckOut::initKeyboard()
     ui->pushButton_cash_checkout->setFocusPolicy(Qt::StrongFocus);
 
     loadStyleSheet();
-    Common::setLineEditInputNumber(ui->txPayType1, 9);
-    Common::setLineEditInputNumber(ui->txPayType2, 9);
-    printSet = Common::getPrintSet();
-    isPrint = CheckoutRules::initialPrintChoice(printSet);
-    setPrintLook();
+    watchAmountRows();
+    readPrintChoice();
 }
 
 void SaleReturnCheckOut::rebuildChainColumn()
@@ -113,9 +102,7 @@ void SaleReturnCheckOut::rebuildChainColumn()
 void SaleReturnCheckOut::initPageData(const QJsonObject &input)
 {
     m_tender.initPageData(RefundInput::read(input));
-    printSet = Common::getPrintSet();
-    isPrint = CheckoutRules::initialPrintChoice(printSet);
-    setPrintLook();
+    readPrintChoice();
 }
 
 // ---------------------------------------------------------------- the view
@@ -152,23 +139,11 @@ void SaleReturnCheckOut::syncView()
     }
 }
 
-void SaleReturnCheckOut::rowTyped(int row, const QString &text)
+void SaleReturnCheckOut::rowEdited(int row, const QString &text)
 {
-    if (m_syncing)
-        return;
     m_tender.focusedRow = CheckoutPad::focusedRow(ui);
     m_tender.rowEdited(row, text);
     syncView();
-}
-
-void SaleReturnCheckOut::on_txPayType1_textChanged(const QString &text)
-{
-    rowTyped(1, text);
-}
-
-void SaleReturnCheckOut::on_txPayType2_textChanged(const QString &text)
-{
-    rowTyped(2, text);
 }
 
 void SaleReturnCheckOut::calTotalAndChangeAmt(const QString &)
@@ -179,35 +154,27 @@ void SaleReturnCheckOut::calTotalAndChangeAmt(const QString &)
 
 // ---------------------------------------------------------------- tenders
 
-void SaleReturnCheckOut::on_cashShortCut_clicked()
+void SaleReturnCheckOut::tenderChosen(Tender tender)
 {
     m_tender.focusedRow = CheckoutPad::focusedRow(ui);
-    m_tender.cashClicked();
-    syncView();
-}
-
-void SaleReturnCheckOut::on_bankShortCut_clicked()
-{
-    m_tender.focusedRow = CheckoutPad::focusedRow(ui);
-    m_tender.bankClicked();
-    syncView();
-}
-
-void SaleReturnCheckOut::on_openGroupPay_clicked()
-{
-    m_tender.focusedRow = CheckoutPad::focusedRow(ui);
-    m_tender.groupClicked();
-    syncView();
-}
-
-void SaleReturnCheckOut::on_pb_ValueCard_clicked()
-{
-    m_tender.focusedRow = CheckoutPad::focusedRow(ui);
-    if (m_tender.valueCardClicked() == RefundTender::ValueCard::PickMember) {
-        showPrompt();
-        ui->pb_ValueCard->setStyleSheet(looks.valueCardChosen);
-        CheckoutPad::openMemberPicker(this);
-        return;
+    switch (tender) {
+    case Tender::Cash:
+        m_tender.cashClicked();
+        break;
+    case Tender::BankCard:
+        m_tender.bankClicked();
+        break;
+    case Tender::Combined:
+        m_tender.groupClicked();
+        break;
+    case Tender::StoredValue:
+        if (m_tender.valueCardClicked() == RefundTender::ValueCard::PickMember) {
+            showPrompt();
+            ui->pb_ValueCard->setStyleSheet(looks.valueCardChosen);
+            CheckoutPad::openMemberPicker(this);
+            return;
+        }
+        break;
     }
     syncView();
 }
@@ -226,9 +193,7 @@ void SaleReturnCheckOut::chooseClientSlot(QJsonObject *member)
     refill.wholeBill = true;
     refill.balance = party.purse.balance;
     m_tender.memberPicked(refill);
-    printSet = Common::getPrintSet();
-    isPrint = CheckoutRules::initialPrintChoice(printSet);
-    setPrintLook();
+    readPrintChoice();
     syncView();
 }
 
@@ -241,17 +206,6 @@ void SaleReturnCheckOut::chooseClientCancelSlot()
 }
 
 // ---------------------------------------------------------------- print, leaving, keys
-
-void SaleReturnCheckOut::setPrintLook()
-{
-    ui->openPrint->setStyleSheet(CheckoutPad::printLook(isPrint));
-}
-
-void SaleReturnCheckOut::on_openPrint_clicked()
-{
-    isPrint = !isPrint;
-    setPrintLook();
-}
 
 void SaleReturnCheckOut::focusScanInput()
 {
@@ -297,58 +251,16 @@ void SaleReturnCheckOut::checkOut()
     syncView();
 }
 
-void SaleReturnCheckOut::keyPressEvent(QKeyEvent *event)
+bool SaleReturnCheckOut::settling() const
 {
-    switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!m_tender.settling)
-            checkOut();
-        break;
-    case Qt::Key_Escape:
-        on_exit_checkout_clicked();
-        break;
-    case Qt::Key_F1:
-        on_cashShortCut_clicked();
-        break;
-    case Qt::Key_F2:
-        on_bankShortCut_clicked();
-        break;
-    case Qt::Key_F3:
-        on_pb_ValueCard_clicked();
-        break;
-    case Qt::Key_F4:
-        on_openGroupPay_clicked();
-        break;
-    default:
-        break;
-    }
-    // Keys never reach the return screen behind the dialog.
-    event->accept();
+    return m_tender.settling;
 }
 
-bool SaleReturnCheckOut::eventFilter(QObject *watched, QEvent *event)
+bool SaleReturnCheckOut::settledByRowKey(const QKeyEvent &key)
 {
-    const bool taken = CheckoutPad::amountRowKey(ui, watched, event, [this](const QKeyEvent &key) {
-        if (key.key() != Qt::Key_Space)
-            return false;
-        if (!m_tender.settling)
-            checkOut();
-        return true;
-    });
-    return taken || QWidget::eventFilter(watched, event);
-}
-
-void SaleReturnCheckOut::buttonPressed(QWidget *) {}
-
-void SaleReturnCheckOut::buttonReleased(QWidget *button)
-{
-    CheckoutPad::releaseKey(
-        button, [this] { checkOut(); }, [this](int amount) { keyBoardAmt(amount); });
-}
-
-void SaleReturnCheckOut::keyBoardAmt(int amount)
-{
-    CheckoutPad::addQuickAmount(amount);
+    if (key.key() != Qt::Key_Space)
+        return false;
+    if (!m_tender.settling)
+        checkOut();
+    return true;
 }

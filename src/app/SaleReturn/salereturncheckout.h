@@ -8,6 +8,7 @@
 // the return and deletes the dialog once the save went through; after a failed save the
 // dialog stays for another try.
 
+#include "Checkout/checkoutdialog.h"
 #include "Checkout/checkoutpad.h"
 
 #include "returns/refundtender.h"
@@ -24,11 +25,7 @@
 class QLineEdit;
 class QPushButton;
 
-namespace Ui {
-class Checkout;
-}
-
-class SaleReturnCheckOut : public QWidget
+class SaleReturnCheckOut : public CheckoutDialog
 {
     Q_OBJECT
 
@@ -43,33 +40,21 @@ public:
 
     // The state the dialog shows (tests read it).
     const RefundTender &tender() const { return m_tender; }
-    bool isPrint = false;
-    QJsonObject printSet;
 
-    void checkOut();
+    void checkOut() override;
 
-signals:
-    void checkoutAmt(QJsonObject result);
-    void chooseClientSig(QJsonObject *member);
-
-public slots:
-    void buttonPressed(QWidget *button);
-    void buttonReleased(QWidget *button);
-    void on_openPrint_clicked();
-    void on_exit_checkout_clicked();
-    void calTotalAndChangeAmt(const QString &unused = QString());
-    void on_cashShortCut_clicked();
-    void on_bankShortCut_clicked();
-    void on_openGroupPay_clicked();
-    void on_pb_ValueCard_clicked();
-    void chooseClientSlot(QJsonObject *member);
-    void chooseClientCancelSlot();
-    void on_txPayType1_textChanged(const QString &text);
-    void on_txPayType2_textChanged(const QString &text);
+public:
+    // Slots of the base, connected by their names to the form.
+    void on_exit_checkout_clicked() override;
+    void calTotalAndChangeAmt(const QString &unused = QString()) override;
+    void chooseClientSlot(QJsonObject *member) override;
+    void chooseClientCancelSlot() override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void tenderChosen(Tender tender) override;
+    bool settling() const override;
+    bool settledByRowKey(const QKeyEvent &key) override;
+    void rowEdited(int row, const QString &text) override;
 
 private:
     void initPageData(const QJsonObject &input);
@@ -78,18 +63,13 @@ private:
     void loadStyleSheet();
     void initKeyboard();
     void rebuildChainColumn();
-    void keyBoardAmt(int amount);
     void focusScanInput();
-    void setPrintLook();
     void showPrompt();
     // Mirrors the tender state onto the widgets and carries out a focus it asked for.
     void syncView();
-    void rowTyped(int row, const QString &text);
 
-    Ui::Checkout *ui = nullptr;
     RefundTender m_tender;
     Party m_party;
-    bool m_syncing = false;
 
     // the unchosen and chosen looks of the four tender buttons
     CheckoutPad::TenderLooks looks;

@@ -6,6 +6,7 @@
 
 #include "AppProperty.h"
 #include "Common.h"
+#include "PopupKit.h"
 #include "Theme.h"
 #include "Widgets/formparts.h"
 
@@ -23,14 +24,7 @@ using Col = TableModelFactory::SaleListCol;
 namespace {
 
 using formparts::make;
-
-QLabel *label(QWidget *parent, const char *name, const QRect &r, const QString &text = QString())
-{
-    auto *l = make<QLabel>(parent, name);
-    l->setGeometry(r);
-    l->setText(text);
-    return l;
-}
+using formparts::placed;
 
 QString memberText(const QJsonObject *member, const char *key)
 {
@@ -44,19 +38,13 @@ SelectSaleList::SelectSaleList(const QJsonArray &sales, QJsonObject *member, QWi
 {
     setObjectName(QStringLiteral("SelectSaleList"));
     buildForm();
-    const QSize area = parent ? parent->size() : QSize(1024, 768);
+    const QSize area = Popup::coveredArea(this, QSize(1024, 768));
     resize(area);
     mainForm->setGeometry(0, 0, area.width(), area.height());
     // The panel casts the shadow: cast by the dark layer, it left a lighter band along the
     // top and left edges.
     Theme::castPanelShadow(content_area);
-    content_area->move((area.width() - 1 - 602) / 2, (area.height() - 1 - 420) / 2);
-
-    const QString colour = Theme::current().band;
-    widget->setStyleSheet(QStringLiteral("#widget{background:%1;border-top-left-radius:5px;"
-                                         "border-top-right-radius:5px;}")
-                              .arg(colour));
-    close->setStyleSheet(Theme::current().closeButtonSheet(colour));
+    content_area->move(Popup::centred(area, content_area->size()));
 
     m_factory = new TableModelFactory;
     saleListTableView->setItemDelegate(new BillStateIconDelegate(this));
@@ -100,9 +88,7 @@ SelectSaleList::~SelectSaleList()
 
 void SelectSaleList::buildForm()
 {
-    mainForm = make<QWidget>(this, "mainForm");
-    mainForm->setAttribute(Qt::WA_StyledBackground);
-    mainForm->setStyleSheet(QStringLiteral("#mainForm{background:rgba(0,0,0,0.6);}"));
+    mainForm = Popup::layer(this, "mainForm");
 
     content_area = make<QWidget>(mainForm, "content_area");
     content_area->setAttribute(Qt::WA_StyledBackground);
@@ -117,15 +103,11 @@ void SelectSaleList::buildForm()
                        "border-radius:4px;font-size:14px;}"
                        "#cancle_btn:focus,#addSaleBill:focus{border:2px solid #f5a623;}"));
 
-    widget = make<QWidget>(content_area, "widget");
-    widget->setAttribute(Qt::WA_StyledBackground);
-    widget->setGeometry(0, 0, 603, 45);
-    label_7 = label(widget, "label_7", QRect(20, 0, 200, 45), QStringLiteral("选择单据"));
-    label_7->setStyleSheet(QStringLiteral("color:#FFFFFF;font-size:16px;background:transparent;"));
-    close = make<QPushButton>(widget, "close");
-    close->setGeometry(558, 0, 45, 45);
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setCursor(Qt::PointingHandCursor);
+    const QString colour = Theme::current().band;
+    widget = Popup::titleBand(content_area, "widget", QRect(0, 0, 603, 45), colour, 5);
+    label_7 = Popup::title(widget, "label_7", QStringLiteral("选择单据"));
+    label_7->setGeometry(20, 0, 200, 45);
+    close = Popup::closeButton(widget, "close", QRect(558, 0, 45, 45), colour);
 
     // The body below the title bar; the table moves up when there is no member panel.
     QWidget *body = make<QWidget>(content_area, "widget_2");
@@ -134,23 +116,23 @@ void SelectSaleList::buildForm()
     widget_3->setAttribute(Qt::WA_StyledBackground);
     widget_3->setGeometry(23, 12, 558, 40);
     widget_3->setStyleSheet(QStringLiteral("#widget_3{border:1px solid #d7d7d7;}"));
-    label(widget_3, "label_2", QRect(10, 9, 75, 22), QStringLiteral("会员姓名："));
-    lbl_memberanme = label(widget_3, "lbl_memberanme", QRect(85, 9, 90, 22));
-    label(widget_3, "label_4", QRect(180, 9, 75, 22), QStringLiteral("会员卡号："));
-    lbl_cardnum = label(widget_3, "lbl_cardnum", QRect(255, 9, 110, 22));
-    label(widget_3, "lbl_9", QRect(370, 9, 75, 22), QStringLiteral("联系电话："));
-    lbl_tel = label(widget_3, "lbl_tel", QRect(445, 9, 110, 22));
+    placed(widget_3, "label_2", QRect(10, 9, 75, 22), QStringLiteral("会员姓名："));
+    lbl_memberanme = placed(widget_3, "lbl_memberanme", QRect(85, 9, 90, 22));
+    placed(widget_3, "label_4", QRect(180, 9, 75, 22), QStringLiteral("会员卡号："));
+    lbl_cardnum = placed(widget_3, "lbl_cardnum", QRect(255, 9, 110, 22));
+    placed(widget_3, "lbl_9", QRect(370, 9, 75, 22), QStringLiteral("联系电话："));
+    lbl_tel = placed(widget_3, "lbl_tel", QRect(445, 9, 110, 22));
 
     saleListTableView = make<QTableView>(body, "saleListTableView");
     saleListTableView->setGeometry(23, 62, 558, 271);
     saleListTableView->verticalHeader()->setHidden(true);
     saleListTableView->verticalHeader()->setDefaultSectionSize(30);
 
-    label(body, "label", QRect(23, 342, 50, 26), QStringLiteral("匹配到"));
-    saleListNumber = label(body, "saleListNumber", QRect(73, 342, 40, 26));
+    placed(body, "label", QRect(23, 342, 50, 26), QStringLiteral("匹配到"));
+    saleListNumber = placed(body, "saleListNumber", QRect(73, 342, 40, 26));
     saleListNumber->setAlignment(Qt::AlignCenter);
     saleListNumber->setStyleSheet(QStringLiteral("color:#f1495b;font-size:16px;"));
-    label(body, "label_3", QRect(113, 342, 60, 26), QStringLiteral("个单据"));
+    placed(body, "label_3", QRect(113, 342, 60, 26), QStringLiteral("个单据"));
     addSaleBill = make<QPushButton>(body, "addSaleBill");
     addSaleBill->setText(QStringLiteral("加入"));
     addSaleBill->setGeometry(391, 340, 90, 30);

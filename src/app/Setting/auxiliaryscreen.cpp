@@ -8,6 +8,7 @@
 #include "Common.h"
 #include "Prompter.h"
 #include "Session.h"
+#include "Widgets/formparts.h"
 #include "os/ScreenInfo.h"
 
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <QtDebug>
 
 namespace {
+
+using formparts::placed;
 
 constexpr int kScreenCheckMs = 5000;
 constexpr int kWheelStep = 20;
@@ -58,14 +61,6 @@ protected:
                          fontMetrics().elidedText(text(), Qt::ElideMiddle, room.width()));
     }
 };
-
-QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(geometry);
-    return l;
-}
 
 } // namespace
 
@@ -114,13 +109,13 @@ void auxiliaryscreen::buildForm()
     background->setGeometry(0, 0, 655, 550);
     background->setStyleSheet(QStringLiteral("#background\n{\nbackground:#ffffff;\n}"));
 
-    label(background, "constLabel01", QStringLiteral("副屏连接状态"), QRect(40, 30, 101, 30));
+    placed(background, "constLabel01", QRect(40, 30, 101, 30), QStringLiteral("副屏连接状态"));
     connectText =
-        label(background, "connectText", QStringLiteral("副屏连接状态"), QRect(150, 30, 471, 30));
+        placed(background, "connectText", QRect(150, 30, 471, 30), QStringLiteral("副屏连接状态"));
     connectText->setStyleSheet(QStringLiteral("#connectText{background:#f2f2f2;border-radius:4px;"
                                               "padding-left:10px;%1font-size:16px;color:#ff6666;}")
                                    .arg(QLatin1String(kFont)));
-    label(background, "constLabel01_2", QStringLiteral("副屏广告展示"), QRect(40, 70, 101, 30));
+    placed(background, "constLabel01_2", QRect(40, 70, 101, 30), QStringLiteral("副屏广告展示"));
 
     const QString boxStyle = QStringLiteral("#%1{background:#f2f2f2;border-radius:4px;}");
     auto kindBox = [&](const char *box, const char *radio, const char *text, const char *button,
@@ -134,7 +129,7 @@ void auxiliaryscreen::buildForm()
         r->setObjectName(QLatin1String(radio));
         r->setAttribute(Qt::WA_StyledBackground);
         r->setGeometry(0, 0, 30, 30);
-        label(bg, text, caption, QRect(30, 0, 90, 30));
+        placed(bg, text, QRect(30, 0, 90, 30), caption);
         auto *b = new QPushButton(bg);
         b->setObjectName(QLatin1String(button));
         b->setFlat(true);
@@ -153,7 +148,7 @@ void auxiliaryscreen::buildForm()
     path->setGeometry(150, 110, 281, 30);
     path->setStyleSheet(
         QStringLiteral("#path{%1font-size:14px;color:#7d7d7d;}").arg(QLatin1String(kFont)));
-    label(background, "label", QStringLiteral("效果预览"), QRect(70, 160, 71, 30));
+    placed(background, "label", QRect(70, 160, 71, 30), QStringLiteral("效果预览"));
 
     previewWidget = new QWidget(background);
     previewWidget->setObjectName(QStringLiteral("previewWidget"));
@@ -176,7 +171,7 @@ void auxiliaryscreen::buildForm()
     tipBox->setAttribute(Qt::WA_StyledBackground);
     tipBox->setGeometry(30, 320, 600, 210);
     tipBox->setStyleSheet(QStringLiteral("#constWidget01{border-top:1px solid #e5e5e5;}"));
-    tip = label(tipBox, "tip", QString(), QRect(10, 5, 571, 201));
+    tip = placed(tipBox, "tip", QRect(10, 5, 571, 201));
     tip->setTextFormat(Qt::RichText);
     tip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     tip->setWordWrap(true);

@@ -17,6 +17,7 @@
 #include "LogicDataDBHelper.h"
 #include "MainControl.h"
 #include "Session.h"
+#include "PopupKit.h"
 #include "Theme.h"
 #include "clock.h"
 #include "os/Restart.h"
@@ -137,10 +138,7 @@ void SetUpForm::buildForm()
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->setSpacing(0);
 
-    setWidget = new QWidget(this);
-    setWidget->setObjectName(QStringLiteral("setWidget"));
-    setWidget->setAttribute(Qt::WA_StyledBackground);
-    setWidget->setStyleSheet(QStringLiteral("#setWidget{background-color:rgba(0,0,0,0.6);}"));
+    setWidget = Popup::layer(this, "setWidget");
     Layout->addWidget(setWidget, 0, 0);
 
     UI = new QWidget(setWidget);

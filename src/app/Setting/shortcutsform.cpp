@@ -3,6 +3,7 @@
 #include "shortcutkeys.h"
 
 #include "AppProperty.h"
+#include "PopupKit.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -37,13 +38,6 @@ ShortCutsForm::ShortCutsForm(QWidget *parent)
 {
     buildForm();
     SCF_tips->setText(tipText());
-
-    const QString colour = Theme::current().band;
-    TitleWidget1->setStyleSheet(QStringLiteral("#TitleWidget1{background:%1;"
-                                               "border-top-right-radius:6px;"
-                                               "border-top-left-radius:6px;}")
-                                    .arg(colour));
-    pbclose->setStyleSheet(Theme::current().closeButtonSheet(colour));
 
     if (parent)
         resize(parent->size());
@@ -83,19 +77,15 @@ void ShortCutsForm::buildForm()
     verticalLayout->setContentsMargins(0, 0, 0, 0);
     verticalLayout->setSpacing(0);
 
-    TitleWidget1 = new QWidget(verticalWidget);
-    TitleWidget1->setObjectName(QStringLiteral("TitleWidget1"));
+    const QString colour = Theme::current().band;
+    TitleWidget1 = Popup::titleBand(verticalWidget, "TitleWidget1", QRect(), colour, 6);
     TitleWidget1->setFixedSize(531, 45);
     auto *label = new QLabel(QStringLiteral("快捷键"), TitleWidget1);
     label->setObjectName(QStringLiteral("label"));
     label->setGeometry(15, 13, 91, 18);
     label->setStyleSheet(QStringLiteral("color:#fff;font:16px \"微软雅黑\",\"宋体\";"));
-    pbclose = new QPushButton(TitleWidget1);
-    pbclose->setObjectName(QStringLiteral("pbclose"));
-    pbclose->setGeometry(493, 7, 31, 31);
+    pbclose = Popup::closeButton(TitleWidget1, "pbclose", QRect(493, 7, 31, 31), colour);
     pbclose->setFlat(true);
-    pbclose->setFocusPolicy(Qt::NoFocus);
-    pbclose->setCursor(Qt::PointingHandCursor);
     connect(pbclose, &QPushButton::clicked, this, &ShortCutsForm::on_pbclose_clicked);
     verticalLayout->addWidget(TitleWidget1, 0, Qt::AlignHCenter);
 

@@ -7,6 +7,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "Session.h"
+#include "PopupKit.h"
 #include "Theme.h"
 
 #include <QGridLayout>
@@ -32,13 +33,11 @@ QString eyeLook(bool hidden)
 UpdatePasswordForm::UpdatePasswordForm(QWidget *parent) : QWidget(parent)
 {
     buildForm();
-    const int w = parent ? parent->width() : 675;
-    const int h = parent ? parent->height() : 500;
-    resize(w, h);
-    mainForm->resize(w, h);
+    const QSize area = Popup::coveredArea(this, QSize(675, 500));
+    resize(area);
+    mainForm->resize(area);
     Theme::castPanelShadow(content_area);
-    // Centred as the panel was laid out for: the shadow's margin counted in.
-    content_area->move((w - 441) / 2 + 35, (h - 281) / 2 + 15);
+    content_area->move(Popup::centred(area, content_area->size()));
     for (QWidget *watched :
          {static_cast<QWidget *>(lineE_oldpwd), static_cast<QWidget *>(lineE_newpwd),
           static_cast<QWidget *>(pb_OK), static_cast<QWidget *>(pb_Cancel)})
@@ -49,30 +48,16 @@ void UpdatePasswordForm::buildForm()
 {
     setObjectName(QStringLiteral("UpdatePasswordForm"));
     setFocusPolicy(Qt::StrongFocus);
-    mainForm = new QWidget(this);
-    mainForm->setObjectName(QStringLiteral("mainForm"));
+    mainForm = Popup::layer(this, "mainForm", QString());
 
     content_area = new QWidget(mainForm);
     content_area->setObjectName(QStringLiteral("content_area"));
     content_area->setFixedSize(371, 251);
 
-    auto *title = new QWidget(content_area);
-    title->setObjectName(QStringLiteral("widget"));
-    title->setGeometry(0, 0, 371, 45);
-    title->setAttribute(Qt::WA_StyledBackground);
-    title->setStyleSheet(QStringLiteral("#widget{background:#0087ef;border-top-left-radius:6px;"
-                                        "border-top-right-radius:6px;}"));
-    auto *caption = new QLabel(QStringLiteral("更改密码"), title);
-    caption->setObjectName(QStringLiteral("label"));
-    caption->setGeometry(15, 13, 91, 16);
-    caption->setStyleSheet(
-        QStringLiteral("color:#ffffff;font:16px \"微软雅黑\",\"宋体\";background:transparent;"));
-    pbclose = new QPushButton(title);
-    pbclose->setObjectName(QStringLiteral("pbclose"));
-    pbclose->setGeometry(332, 7, 31, 31);
-    pbclose->setFocusPolicy(Qt::NoFocus);
-    pbclose->setCursor(Qt::PointingHandCursor);
-    pbclose->setStyleSheet(Theme::current().closeButtonSheet(QStringLiteral("#0087ef")));
+    const QString band = QStringLiteral("#0087ef");
+    QWidget *title = Popup::titleBand(content_area, "widget", QRect(0, 0, 371, 45), band, 6);
+    Popup::title(title, "label", QStringLiteral("更改密码"))->setGeometry(15, 13, 91, 16);
+    pbclose = Popup::closeButton(title, "pbclose", QRect(332, 7, 31, 31), band);
     connect(pbclose, &QPushButton::clicked, this, &UpdatePasswordForm::on_pbclose_clicked);
 
     auto *body = new QWidget(content_area);

@@ -3,6 +3,7 @@
 #include "ActionURL.h"
 #include "Common.h"
 #include "LayerSettings.h"
+#include "PopupKit.h"
 #include "Theme.h"
 
 #include <QApplication>
@@ -67,12 +68,10 @@ void FirstLoginTipForm::buildForm()
     column->setContentsMargins(4, 0, 5, 0);
     column->setSpacing(0);
 
-    top_widget = new QWidget(content_area);
-    top_widget->setObjectName(QStringLiteral("top_widget"));
+    const QString band = QStringLiteral("#0087ef");
+    top_widget = Popup::titleBand(content_area, "top_widget", QRect(), band, 5,
+                                  QStringLiteral("border:1px solid #d7d7d7;"));
     top_widget->setFixedSize(602, 45);
-    top_widget->setStyleSheet(
-        QStringLiteral("#top_widget{background:#0087ef;border:1px solid #d7d7d7;"
-                       "border-top-left-radius:5px;border-top-right-radius:5px;}"));
     column->addWidget(top_widget);
 
     label_7 = new QLabel(QStringLiteral("首次登录"), top_widget);
@@ -83,12 +82,7 @@ void FirstLoginTipForm::buildForm()
     label_7->setFont(titleFont);
     label_7->setStyleSheet(QStringLiteral("color:#fff;"));
 
-    pushButton = new QPushButton(top_widget);
-    pushButton->setObjectName(QStringLiteral("pushButton"));
-    pushButton->setGeometry(560, 7, 31, 31);
-    pushButton->setCursor(Qt::PointingHandCursor);
-    pushButton->setFocusPolicy(Qt::NoFocus);
-    pushButton->setStyleSheet(Theme::current().closeButtonSheet(QStringLiteral("#0087ef")));
+    pushButton = Popup::closeButton(top_widget, "pushButton", QRect(560, 7, 31, 31), band);
 
     bottom_widget = new QWidget(content_area);
     bottom_widget->setObjectName(QStringLiteral("bottom_widget"));

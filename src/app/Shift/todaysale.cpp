@@ -4,6 +4,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "Session.h"
+#include "PopupKit.h"
 #include "Shift/shiftform.h"
 #include "Shift/shiftsettings.h"
 #include "Theme.h"
@@ -58,8 +59,7 @@ void TodaySale::buildForm()
 {
     setObjectName(QStringLiteral("TodaySale"));
     setFocusPolicy(Qt::StrongFocus);
-    BG = styledBox("BG", this);
-    BG->setStyleSheet(QStringLiteral("#BG{background:rgba(0,0,0,0.6);}"));
+    BG = Popup::layer(this, "BG");
 
     content_area = styledBox("content_area", BG);
     content_area->setFixedSize(kPanel);

@@ -1,6 +1,6 @@
 #pragma once
 
-// Pieces that the hand-built forms share: a named child, a placed label, a rule, a panel
+// Pieces that the hand-built forms share: a named child, a named or placed label, a rule, a panel
 // that paints its style sheet's background, and the look of a list table's vertical scroll bar.
 
 #include <QFrame>
@@ -16,6 +16,14 @@ template <class T> T *make(QWidget *parent, const char *name)
     auto *w = new T(parent);
     w->setObjectName(QLatin1String(name));
     return w;
+}
+
+// A label showing `text`, placed by a layout.
+inline QLabel *named(QWidget *parent, const char *name, const QString &text = QString())
+{
+    auto *l = make<QLabel>(parent, name);
+    l->setText(text);
+    return l;
 }
 
 // A label at a fixed place of a hand-placed form.

@@ -4,6 +4,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "PopupKit.h"
 #include "keyboard.h"
 #include "Theme.h"
 #include "settings/shopsettings.h"
@@ -103,9 +104,7 @@ void NumberKeyboard::buildForm()
     auto *outer = new QGridLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    mainForm = new QWidget(this);
-    mainForm->setObjectName(QStringLiteral("mainForm"));
-    mainForm->setStyleSheet(QStringLiteral("#mainForm\n{\nbackground:rgba(0,0,0,0.6)\n}"));
+    mainForm = Popup::layer(this, "mainForm");
     outer->addWidget(mainForm, 0, 0);
 
     mainWidget = new QWidget(mainForm);
