@@ -5,6 +5,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -48,6 +49,17 @@ LockScreen::~LockScreen()
 QPoint LockScreen::panelPosition(const QSize &size)
 {
     return QPoint((size.width() - 360) / 2, (size.height() - 200) / 3);
+}
+
+void LockScreen::focusPassword()
+{
+    lockPassword->setFocus(Qt::OtherFocusReason);
+}
+
+void LockScreen::typeIntoPassword(QEvent *key)
+{
+    focusPassword();
+    QCoreApplication::sendEvent(lockPassword, key);
 }
 
 bool LockScreen::isLocked(const QWidget *widget)

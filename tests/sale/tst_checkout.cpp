@@ -11,6 +11,7 @@
 #include "Client/selectclientcheckout.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "KeyBoard/scanscreen.h"
 #include "Sale/billcoupons.h"
 #include "Sale/checkout.h"
 #include "ScriptedPrompter.h"
@@ -31,10 +32,12 @@ namespace {
 // figures it hands the checkout, its coupon list and the five slots its signals reach.
 // Binding a member keeps the member's balance, as the sale screen does before the signal
 // returns.
-class FakeSale : public QWidget, public BillCoupons
+class FakeSale : public QWidget, public BillCoupons, public ScanScreen
 {
     Q_OBJECT
 public:
+    void focusScanInput() override { scanBarcode->setFocus(Qt::OtherFocusReason); }
+
     FakeSale()
     {
         resize(1024, 768);

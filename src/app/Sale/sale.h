@@ -14,6 +14,7 @@
 // buttons), sale_display (customer display), sale_notice (goods-notice tip).
 
 #include "Sale/billcoupons.h"
+#include "Sale/salescreen.h"
 #include "SysDataDBHelper.h"
 #include "money.h"
 #include "sale/salepricing.h"
@@ -38,6 +39,7 @@ struct SaleScreenState;
 template <typename T> class QFutureWatcher;
 struct ServerReply;
 class GoodsNoticeTip;
+class LockScreen;
 class NumberKeyboard;
 class OtherScreenForm;
 class Print;
@@ -65,7 +67,7 @@ namespace Ui {
 class Sale;
 }
 
-class Sale : public QWidget, public SalePricing::SaleState, public BillCoupons
+class Sale : public QWidget, public SalePricing::SaleState, public BillCoupons, public SaleScreen
 {
     Q_OBJECT
 
@@ -165,7 +167,7 @@ public:
     void checkMachineDate();
     // Whether a window of the screen's own lies over it (the return screen, a checkout, a
     // picker, the keypad, a dialog, the lock): keys then belong to that window.
-    bool isCovered() const;
+    bool isCovered() const override;
     // The topmost of the screen's own windows that lies over it, if any.
     QWidget *topCover() const;
     // Where every window over the screen hands the keys back when it closes, also after it
@@ -260,19 +262,17 @@ public:
     // The hand-over's checks (connection, no lines on the bill, the sale permission),
     // each refusal told on the screen; the sale screen's button and the account page
     // both pass them before the hand-over window opens.
-    bool mayHandOver();
+    bool mayHandOver() override;
 
-    // ---- windows over the sale screen that end or restart the program
-    // The sale screen that `w` lies on; null when there is none.
-    static Sale *of(const QWidget *w);
-    // While the bill below `w` holds lines, says "当前交易未结束，不能退出系统！" on the
-    // sale screen and answers true: logout, clearing the local data and an update would
-    // lose the bill.
-    static bool refuseWhileBillOpen(const QWidget *w);
+    // ---- what the windows over the screen ask of it (SaleScreen)
+    void focusScanInput() override;
+    const Bill &bill() const override { return saleBill(); }
+    const BoundMember &boundMember() const override { return member; }
+    bool refuseWhileBillOpen() override;
 
     // ---- customer display
     void placeDisplayWindow(int mode);
-    void SaleScreen(const QJsonObject &message);
+    void sendToDisplay(const QJsonObject &message);
     QJsonObject makeBillSummary();
     // The bill as the screen shows it, for the display's messages.
     DisplayMessage::BillScreen makeBillScreen() const;
@@ -405,6 +405,7 @@ private:
     NumberKeyboard *numberKeyboard = nullptr;
     QPointer<QLineEdit> numberKeyboardTarget;
     QPointer<Checkout> checkoutWin;
+    QPointer<LockScreen> lockScreen; // the lock over the screen while it is locked
     Print *print = nullptr;
     SynchronousData *syncData = nullptr;
     RealTimeUpdateSocket *realTimeSocket = nullptr;

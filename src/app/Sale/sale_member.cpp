@@ -188,8 +188,7 @@ void Sale::on_scanClient_returnPressed()
     picker->setFocus(Qt::OtherFocusReason);
     picker->show();
     picker->raise();
-    if (auto *table = picker->findChild<QTableView *>(QStringLiteral("clientTableView")))
-        table->setFocus(Qt::OtherFocusReason);
+    picker->focusList();
 }
 
 void Sale::fillClientInfo(QJsonObject *record)
@@ -356,8 +355,7 @@ void Sale::on_clientName_clicked()
     connect(picker, &SelectClient::sendClientInfo, this, &Sale::fillClientInfo);
     picker->show();
     picker->raise();
-    if (auto *table = picker->findChild<QTableView *>(QStringLiteral("clientTableView")))
-        table->setFocus(Qt::OtherFocusReason);
+    picker->focusList();
 }
 
 void Sale::slot_choseClientFromClientinfo()
@@ -379,8 +377,7 @@ void Sale::slot_choseClientFromClientinfo()
     connect(picker, &SelectClient::sendClientInfo, picker, &QObject::deleteLater);
     picker->show();
     picker->raise();
-    if (auto *table = picker->findChild<QTableView *>(QStringLiteral("clientTableView")))
-        table->setFocus(Qt::OtherFocusReason);
+    picker->focusList();
 }
 
 void Sale::slot_editClient(QJsonObject edited)

@@ -2,6 +2,7 @@
 #include "sale/salepricing.h"
 
 #include "KeyBoard/keyboard.h"
+#include "KeyBoard/scanscreen.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -590,12 +591,7 @@ void SaleEditProduct::on_removeRow_clicked()
 
 void SaleEditProduct::on_close_clicked()
 {
-    if (QWidget *opener = parentWidget()) {
-        const QString name =
-            billType == 1 ? QStringLiteral("scanBarcode") : QStringLiteral("scanBarcodeOrBillNo");
-        if (auto *edit = opener->findChild<QLineEdit *>(name))
-            edit->setFocus(Qt::OtherFocusReason);
-    }
+    ScanScreen::focusUnder(this);
     deleteLater();
 }
 

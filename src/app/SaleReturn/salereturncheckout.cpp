@@ -1,5 +1,6 @@
 #include "SaleReturn/salereturncheckout.h"
 
+#include "KeyBoard/scanscreen.h"
 #include "Sale/checkout_form.h"
 #include "Sale/checkoutpad.h"
 #include "Sale/checkoutrulesapp.h"
@@ -252,9 +253,15 @@ void SaleReturnCheckOut::on_openPrint_clicked()
     setPrintLook();
 }
 
+void SaleReturnCheckOut::focusFirstTender()
+{
+    ui->txPayType1->setFocus(Qt::OtherFocusReason);
+    ui->txPayType1->selectAll();
+}
+
 void SaleReturnCheckOut::focusScanInput()
 {
-    CheckoutPad::focusOpenerInput(this, "scanBarcodeOrBillNo");
+    ScanScreen::focusUnder(this);
 }
 
 void SaleReturnCheckOut::on_exit_checkout_clicked()

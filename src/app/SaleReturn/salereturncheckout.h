@@ -36,8 +36,8 @@ public:
     // What the return screen tells of itself once it has bound a member picked here: the
     // refund it now shows and the member's purse.
     using Party = std::function<Returns::RefundParty()>;
-    // `input` is the RefundInput; the parent is the return screen, which must hold the
-    // line edit "scanBarcodeOrBillNo".
+    // `input` is the RefundInput; the parent is the return screen, which takes the keys
+    // back at its scan input when the dialog closes.
     SaleReturnCheckOut(QJsonObject input, Party party, QWidget *parent);
     ~SaleReturnCheckOut() override;
 
@@ -47,6 +47,8 @@ public:
     QJsonObject printSet;
 
     void checkOut();
+    // Once shown: the first tender's amount takes the keys, selected.
+    void focusFirstTender();
 
 signals:
     void checkoutAmt(QJsonObject result);

@@ -2,6 +2,7 @@
 #include "SaleReturn/returnrules.h"
 
 #include "KeyBoard/billstateicondelegate.h"
+#include "KeyBoard/scanscreen.h"
 #include "KeyBoard/tablemodelfactory.h"
 
 #include "AppProperty.h"
@@ -221,11 +222,7 @@ void SelectSaleList::on_close_clicked()
 
 void SelectSaleList::cancel()
 {
-    if (parentWidget()) {
-        if (auto *scan =
-                parentWidget()->findChild<QLineEdit *>(QStringLiteral("scanBarcodeOrBillNo")))
-            scan->setFocus(Qt::OtherFocusReason);
-    }
+    ScanScreen::focusUnder(this);
     deleteLater();
     emit cancelChooseClient();
 }
