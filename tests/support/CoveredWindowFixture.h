@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeyBoard/scanscreen.h"
+#include "Widgets/scanscreen.h"
 #include "ScriptedPrompter.h"
 
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include "Client/addclient.h"
 #include "Client/clientstyle.h"
-#include "KeyBoard/scanscreen.h"
+#include "Widgets/scanscreen.h"
 #include "OnlinePay/NoBindScanCodePayForm.h"
 #include "OnlinePay/ScanCodePayForm.h"
 #include "OnlinePay/choosepaytypeform.h"

@@ -5,8 +5,8 @@
 #include "Client/clientpayrules.h"
 #include "Client/clientrules.h"
 #include "Client/clientstyle.h"
-#include "KeyBoard/keyboard.h"
-#include "KeyBoard/scanscreen.h"
+#include "Widgets/keyboard.h"
+#include "Widgets/scanscreen.h"
 
 #include "ActionURL.h"
 #include "AppProperty.h"

@@ -4,7 +4,7 @@
 #include "Client/clientrules.h"
 #include "Client/clientstyle.h"
 #include "Client/editclientinfo.h"
-#include "KeyBoard/scanscreen.h"
+#include "Widgets/scanscreen.h"
 #include "members/birthday.h"
 
 #include "AppProperty.h"

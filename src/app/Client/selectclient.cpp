@@ -4,7 +4,7 @@
 #include "Client/clientrecord.h"
 #include "Client/clientrules.h"
 #include "Client/clientstyle.h"
-#include "KeyBoard/scanscreen.h"
+#include "Widgets/scanscreen.h"
 
 #include "AppProperty.h"
 #include "Common.h"

@@ -1,6 +1,6 @@
 #include "Product/SelectProduct.h"
 
-#include "KeyBoard/scanscreen.h"
+#include "Widgets/scanscreen.h"
 #include "Product/productlookup.h"
 #include "Product/productrules.h"
 
@@ -10,7 +10,7 @@
 #include "JsonRead.h"
 #include "StringUtil.h"
 #include "Theme.h"
-#include "formparts.h"
+#include "Widgets/formparts.h"
 
 #include <QApplication>
 #include <QFile>

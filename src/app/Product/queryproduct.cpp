@@ -1,7 +1,7 @@
 #include "Product/queryproduct.h"
 
-#include "KeyBoard/noproductdataform.h"
-#include "KeyBoard/scanscreen.h"
+#include "Widgets/noproductdataform.h"
+#include "Widgets/scanscreen.h"
 #include "Product/productrules.h"
 
 #include "AppProperty.h"
@@ -10,7 +10,7 @@
 #include "JsonRead.h"
 #include "StringUtil.h"
 #include "Theme.h"
-#include "formparts.h"
+#include "Widgets/formparts.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -13,7 +13,7 @@
 // sale_bill (checkout and saving), sale_hold, sale_keys (shortcut keys and function
 // buttons), sale_display (customer display), sale_notice (goods-notice tip).
 
-#include "Sale/billcoupons.h"
+#include "Checkout/billcoupons.h"
 #include "Sale/salescreen.h"
 #include "SysDataDBHelper.h"
 #include "money.h"

@@ -10,8 +10,8 @@
 
 #include "Client/addclient.h"
 #include "Print/print.h"
-#include "Sale/checkout.h"
-#include "Sale/checkouthandoff.h"
+#include "Checkout/checkout.h"
+#include "Checkout/checkouthandoff.h"
 #include "Sale/savedbill.h"
 #include "sale/salebill.h"
 

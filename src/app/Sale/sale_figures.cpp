@@ -3,7 +3,7 @@
 
 #include "Sale/sale.h"
 
-#include "Sale/checkouthandoff.h"
+#include "Checkout/checkouthandoff.h"
 #include "Sale/sale_form.h"
 
 #include "checkout/checkoutinput.h"

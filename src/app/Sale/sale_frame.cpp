@@ -4,13 +4,13 @@
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
-#include "formparts.h"
+#include "Widgets/formparts.h"
 
 #include "GoodsNotice/goodsnoticetip.h"
-#include "KeyBoard/keyboard.h"
-#include "KeyBoard/laidouttextdelegate.h"
-#include "KeyBoard/numberkeyboard.h"
-#include "KeyBoard/tablemodelfactory.h"
+#include "Widgets/keyboard.h"
+#include "Widgets/laidouttextdelegate.h"
+#include "Widgets/numberkeyboard.h"
+#include "Widgets/tablemodelfactory.h"
 
 #include "AppProperty.h"
 #include "Theme.h"

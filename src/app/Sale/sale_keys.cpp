@@ -5,7 +5,7 @@
 #include "Sale/sale_form.h"
 
 #include "Client/addclient.h"
-#include "LockScreen.h"
+#include "Shell/LockScreen.h"
 #include "Print/print.h"
 #include "Product/queryproduct.h"
 #include "Report/salereportform.h"
@@ -14,13 +14,13 @@
 #include "Setting/setupform.h"
 #include "Setting/shortcutsform.h"
 #include "Shift/usershift.h"
-#include "newwizardform.h"
+#include "Shell/newwizardform.h"
 
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
-#include "KeyBoard/tablemodelfactory.h"
+#include "Widgets/tablemodelfactory.h"
 #include "Validator.h"
 
 #include <QAbstractItemModel>

@@ -7,8 +7,8 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 
-#include "KeyBoard/numberkeyboard.h"
-#include "KeyBoard/tablemodelfactory.h"
+#include "Widgets/numberkeyboard.h"
+#include "Widgets/tablemodelfactory.h"
 #include "Product/SelectProduct.h"
 #include "Product/productlookup.h"
 #include "Sale/elescale.h"

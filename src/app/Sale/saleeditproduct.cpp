@@ -1,8 +1,8 @@
 #include "Sale/saleeditproduct.h"
 #include "sale/salepricing.h"
 
-#include "KeyBoard/keyboard.h"
-#include "KeyBoard/scanscreen.h"
+#include "Widgets/keyboard.h"
+#include "Widgets/scanscreen.h"
 
 #include "AppProperty.h"
 #include "Common.h"

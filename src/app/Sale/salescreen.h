@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeyBoard/scanscreen.h"
+#include "Widgets/scanscreen.h"
 
 class Bill;
 struct BoundMember;

@@ -13,7 +13,7 @@
 // (_settle). The lines are a Returns::ReturnBill shown by a ReturnTableModel; the
 // arithmetic lives in returnrules.h; the screen holds the return state itself.
 
-#include "KeyBoard/scanscreen.h"
+#include "Widgets/scanscreen.h"
 #include "SaleReturn/returnrules.h"
 #include "SaleReturn/returntablemodel.h"
 

@@ -14,7 +14,7 @@
 
 #include "Client/addclient.h"
 #include "Print/print.h"
-#include "Sale/checkoutrulesapp.h"
+#include "Checkout/checkoutrulesapp.h"
 #include "Sale/savedbill.h"
 
 #include "APPConstants.h"

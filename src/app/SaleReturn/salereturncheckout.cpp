@@ -1,9 +1,9 @@
 #include "SaleReturn/salereturncheckout.h"
 
-#include "KeyBoard/scanscreen.h"
-#include "Sale/checkout_form.h"
-#include "Sale/checkoutpad.h"
-#include "Sale/checkoutrulesapp.h"
+#include "Checkout/checkout_form.h"
+#include "Checkout/checkoutpad.h"
+#include "Checkout/checkoutrulesapp.h"
+#include "Widgets/scanscreen.h"
 
 #include "AppProperty.h"
 #include "Common.h"

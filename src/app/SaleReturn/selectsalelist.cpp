@@ -1,14 +1,14 @@
 #include "SaleReturn/selectsalelist.h"
 #include "SaleReturn/returnrules.h"
 
-#include "KeyBoard/billstateicondelegate.h"
-#include "KeyBoard/scanscreen.h"
-#include "KeyBoard/tablemodelfactory.h"
+#include "Widgets/billstateicondelegate.h"
+#include "Widgets/tablemodelfactory.h"
+#include "Widgets/scanscreen.h"
 
 #include "AppProperty.h"
 #include "Common.h"
 #include "Theme.h"
-#include "formparts.h"
+#include "Widgets/formparts.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,0 +1,883 @@
+#include "checkout.h"
+
+#include "ActionURL.h"
+#include "AppProperty.h"
+#include "Client/ClientPayForm.h"
+#include "Common.h"
+#include "CouponOnline.h"
+#include "HttpClient.h"
+#include "JsonRead.h"
+#include "Widgets/scanscreen.h"
+#include "OnlinePay/NoBindScanCodePayForm.h"
+#include "OnlinePay/ScanCodePayForm.h"
+#include "OnlinePay/choosepaytypeform.h"
+#include "OnlinePay/onlinepayrules.h"
+#include "SysDataDBHelper.h"
+#include "TamberlyConfirm.h"
+#include "billcoupons.h"
+#include "checkout_form.h"
+#include "checkoutpad.h"
+#include "checkoutrulesapp.h"
+#include "coupon.h"
+#include "Sale/savedbill.h"
+
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtDebug>
+
+using namespace CheckoutRules;
+using CheckoutPad::isChainEdition;
+using CheckoutPad::picture;
+
+namespace {
+
+// The half-width online tenders: the code glyph at the left edge as the other tenders'
+// marks, the name right after it (the button is too narrow to centre the name beside it).
+QString onlineTenderLook(const QString &bg, const QString &colour, const QString &pic,
+                         const QString &hoverBg, const QString &hoverColour,
+                         const QString &hoverPic)
+{
+    return QStringLiteral(
+               "QPushButton{background-color:%1;color:%2;font-family:\"微软雅黑\",\"宋体\";"
+               "font-size:16px;border:none;border-radius:6px;"
+               "border-bottom:2px solid rgb(183,183,183);icon:url(%3);icon-size:32px;"
+               "text-align:left;padding-left:10px;padding-right:10px;}"
+               "QPushButton:hover{background-color:%4;color:%5;icon:url(%6);}")
+        .arg(bg, colour, pic, hoverBg, hoverColour, hoverPic);
+}
+
+QString compact(const QJsonObject &o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- construction
+
+Checkout::Checkout(const CheckoutInput &input, QWidget *parent, SaleFigures saleFigures)
+    : QWidget(parent), ui(new Ui::Checkout), m_tender(new CheckoutTender(this)), m_input(input),
+      m_saleFigures(std::move(saleFigures))
+{
+    ui->setupUi(this);
+    // No click focus: a click on a keypad key must leave the focus in the entry it types
+    // into (the dialog takes the focus only when it is given it).
+    setFocusPolicy(Qt::NoFocus);
+    QMetaObject::connectSlotsByName(this);
+
+    ui->pushButton_cash_checkout->setText(settleKeyCaption(
+        AppProperty::mykey.size() > 9 ? AppProperty::mykey.at(9).name : QStringLiteral("空格键")));
+    activityIdList = splitActivityIds(input.activityIds);
+
+    couponForm = nullptr;
+    fitToParent(parent);
+    initButtonStyles();
+    loadStyleSheets();
+
+    isOpenWeChat = input.weChatOpen ? QStringLiteral("1") : QStringLiteral("0");
+    AppProperty::shop().readPaySwitches();
+
+    sysDb = new SysDataDBHelper(this);
+    m_tender->promptParent = this;
+    m_tender->configure(isChainEdition(), configInt(QStringLiteral("IsMemberStore")),
+                        configInt(QStringLiteral("IsAllowMemberOW")),
+                        AppProperty::shop().fractionMode());
+    connect(m_tender, &CheckoutTender::stateChanged, this, &Checkout::syncView);
+    connect(m_tender, &CheckoutTender::focusEntry, this, &Checkout::requestFocus);
+    connect(m_tender, &CheckoutTender::topUpRequested, this, &Checkout::openTopUp);
+    connect(m_tender, &CheckoutTender::shortfallQuestionRequested, this, &Checkout::askShortfall);
+    connect(m_tender, &CheckoutTender::memberPickerRequested, this, &Checkout::openMemberPicker);
+    connect(m_tender, &CheckoutTender::backOfficeRequested, this,
+            [this] { Common::OpenWebAside(QUrl(ActionURL::BS_URL), this); });
+
+    InitValuePb();
+    initOnlinePayButtons();
+    initCouponAndKeypad();
+
+    loadCheckoutInput(input);
+    ui->txPayType1->installEventFilter(this);
+    ui->txPayType2->installEventFilter(this);
+    m_tender->isInitialised = true;
+
+    if (AppProperty::maxMinValue == 1 && parent)
+        resize(parent->size());
+    if (isChainEdition())
+        rebuildChainTenderColumn();
+    syncView();
+}
+
+Checkout::~Checkout()
+{
+    m_destroying = true; // children that go with the dialog report to nobody
+    delete ui;
+    delete couponPrintLogic;
+}
+
+Checkout *Checkout::openOver(const CheckoutInput &input, QWidget *saleWindow,
+                             SaleFigures saleFigures)
+{
+    auto *dlg = new Checkout(input, saleWindow, std::move(saleFigures));
+    if (saleWindow) {
+        connect(dlg, SIGNAL(checkoutAmt(QJsonObject)), saleWindow, SLOT(saveBill(QJsonObject)));
+        connect(dlg, SIGNAL(chooseClientSig(QJsonObject *)), saleWindow,
+                SLOT(fillClientInfo(QJsonObject *)));
+        connect(dlg, SIGNAL(topUpSig(QJsonObject)), saleWindow, SLOT(slot_PayOver(QJsonObject)));
+        connect(dlg, SIGNAL(signal_toSale(int, QJsonObject)), saleWindow,
+                SLOT(makeInfo(int, QJsonObject)));
+        connect(dlg, SIGNAL(signal_bindCoupon(QJsonArray)), saleWindow,
+                SLOT(slot_bindCoupon(QJsonArray)));
+    }
+    dlg->show();
+    dlg->raise();
+    dlg->setFocus();
+    dlg->ui->txPayType1->setFocus();
+    dlg->ui->txPayType1->selectAll();
+    return dlg;
+}
+
+void Checkout::fitToParent(QWidget *parent)
+{
+    const QPoint block = CheckoutPad::fitToParent(ui, this, parent);
+    // The coupon tab mirrors the combined-payment tab: as wide, against the block's other
+    // side, rather than stretched out to the window's edge.
+    const int couponWidth = std::min(ui->openGroupPay->width(), block.x());
+    ui->coupon->setGeometry(block.x() - couponWidth, block.y() + 10, couponWidth,
+                            ui->coupon->height());
+}
+
+void Checkout::initButtonStyles()
+{
+    const QString accent = CheckoutPad::accent();
+    const QString accentHover = CheckoutPad::accent(true);
+    const QString white = QStringLiteral("#ffffff");
+    const QString dark = QStringLiteral("#42434e");
+    const CheckoutPad::TenderLooks looks = CheckoutPad::tenderLooks(ui);
+    cashStyle = looks.cash;
+    cashChosenStyle = looks.cashChosen;
+    bankStyle = looks.bank;
+    bankChosenStyle = looks.bankChosen;
+    valueCardStyle = looks.valueCard;
+    valueCardChosenStyle = looks.valueCardChosen;
+    groupStyle = looks.group;
+    groupChosenStyle = looks.groupChosen;
+    alipayStyle = onlineTenderLook(white, dark, picture("openAlipay.png"),
+                                   QStringLiteral("#238EE0"), white, picture("choseAlipay.png"));
+    alipayChosenStyle = onlineTenderLook(accent, white, picture("choseAlipay.png"), accentHover,
+                                         white, picture("choseAlipay.png"));
+    wechatStyle = onlineTenderLook(white, dark, picture("openWechat.png"),
+                                   QStringLiteral("#1BB987"), white, picture("choseWechat.png"));
+    wechatChosenStyle =
+        onlineTenderLook(QStringLiteral("#1BB987"), white, picture("choseWechat.png"),
+                         QStringLiteral("rgba(27,185,135,0.8)"), white, picture("choseWechat.png"));
+}
+
+void Checkout::loadStyleSheets()
+{
+    CheckoutPad::styleForm(ui);
+    if (isChainEdition())
+        ui->coupon->hide();
+    ui->coupon->setStyleSheet(
+        QStringLiteral("QPushButton{background-color:#C4DBEC;color:#42434e;font-size:16px;font-"
+                       "family:\"微软雅黑\",\"宋体\";"
+                       "border:none;border-top-right-radius:6px;border-bottom-right-radius:6px;}"
+                       "QPushButton:disabled{background-color:#d7d7d7;color:#ffffff;}"));
+
+    ui->cashShortCut->setStyleSheet(cashStyle);
+    ui->bankShortCut->setStyleSheet(bankStyle);
+    ui->pb_ValueCard->setStyleSheet(valueCardStyle);
+    ui->pb_alipay->setStyleSheet(alipayStyle);
+    ui->pb_wechatpay->setStyleSheet(wechatStyle);
+}
+
+void Checkout::InitValuePb()
+{
+    if (AppProperty::shop().isChain()) {
+        ui->pb_ValueCard->hide();
+        qInfo().noquote() << "连锁版，支付按钮布局重制";
+    }
+}
+
+void Checkout::initOnlinePayButtons()
+{
+    if (isChainEdition()) {
+        ui->pb_alipay->hide();
+        ui->pb_wechatpay->hide();
+        ui->constWidget07->setGeometry(0, 23, 231, 180);
+    }
+    // The closed looks of the payments the shop has not opened follow the tender state.
+}
+
+void Checkout::initCouponAndKeypad()
+{
+    couponPrintLogic = new CouponOnline;
+    connect(couponPrintLogic, SIGNAL(ticketResult(QJsonObject)), this,
+            SLOT(slot_print(QJsonObject)));
+    couponPrintTimer = new QTimer(this);
+    couponPrintTimer->setSingleShot(true);
+    connect(couponPrintTimer, &QTimer::timeout, this, &Checkout::couponPrintTimedOut);
+
+    keypadButtons = CheckoutPad::wireKeypad(ui, this);
+
+    Common::setLineEditInputNumber(ui->txPayType2, 9);
+    Common::setLineEditInputNumber(ui->txPayType1, 9);
+
+    printSet = Common::getPrintSet();
+    isPrint = initialPrintChoice(printSet);
+    setPrintLook();
+}
+
+void Checkout::rebuildChainTenderColumn()
+{
+    CheckoutPad::chainColumn(ui, QSize(230, 267), 10);
+}
+
+// ---------------------------------------------------------------- the view
+
+void Checkout::requestFocus(int entry)
+{
+    m_pendingFocus = entry;
+}
+
+void Checkout::applyStyle(QPushButton *button, const QString &style)
+{
+    CheckoutPad::applyLook(button, style);
+}
+
+QString Checkout::tenderStyle(int code) const
+{
+    const CheckoutTender::Look look = m_tender->look(code);
+    const bool chosen = look == CheckoutTender::Look::Chosen;
+    switch (code) {
+    case Cash:
+        return chosen ? cashChosenStyle : cashStyle;
+    case BankCard:
+        return chosen ? bankChosenStyle : bankStyle;
+    case StoredValue:
+        if (look == CheckoutTender::Look::Closed)
+            return CheckoutPad::closedValueCardLook();
+        return chosen ? valueCardChosenStyle : valueCardStyle;
+    case Alipay:
+    case WeChatPay: {
+        if (look == CheckoutTender::Look::Closed)
+            return onlineTenderLook(
+                QStringLiteral("#ffffff"), QStringLiteral("#929CB4"),
+                picture(code == Alipay ? "closeAlipay.png" : "closeWechat.png"),
+                QStringLiteral("#ffffff"), QStringLiteral("#929CB4"),
+                picture(code == Alipay ? "closeAlipay.png" : "closeWechat.png"));
+        if (code == Alipay)
+            return chosen ? alipayChosenStyle : alipayStyle;
+        return chosen ? wechatChosenStyle : wechatStyle;
+    }
+    default:
+        return QString();
+    }
+}
+
+void Checkout::syncView()
+{
+    const CheckoutTender &t = *m_tender;
+    m_syncing = true;
+    CheckoutPad::showRows(ui, t.row1, t.row2, t.faReceAmt, t.receAmt, t.givechangeAmt);
+    ui->txPayType1->setReadOnly(t.locked);
+    ui->txPayType2->setReadOnly(t.locked);
+    ui->ReceAmtTitle->setHidden(!t.receRowShown);
+    ui->ReceAmt->setHidden(!t.receRowShown);
+    m_syncing = false;
+
+    applyStyle(ui->cashShortCut, tenderStyle(Cash));
+    applyStyle(ui->bankShortCut, tenderStyle(BankCard));
+    applyStyle(ui->pb_ValueCard, tenderStyle(StoredValue));
+    if (t.look(StoredValue) == CheckoutTender::Look::Closed)
+        ui->pb_ValueCard->setText(QStringLiteral("储值卡"));
+    else
+        ui->pb_ValueCard->setText(QString(3, QLatin1Char(' ')) + QStringLiteral("储值卡"));
+    applyStyle(ui->pb_alipay, tenderStyle(Alipay));
+    applyStyle(ui->pb_wechatpay, tenderStyle(WeChatPay));
+    applyStyle(ui->openGroupPay,
+               t.groupLook == CheckoutTender::Look::Chosen ? groupChosenStyle : groupStyle);
+
+    if (m_pendingFocus) {
+        QLineEdit *e = m_pendingFocus == 1 ? ui->txPayType1 : ui->txPayType2;
+        m_pendingFocus = 0;
+        CheckoutPad::focusAmount(e);
+    }
+}
+
+void Checkout::calTotalAndChangeAmt(const QString &)
+{
+    m_tender->calTotalAndChangeAmt();
+    syncView();
+}
+
+void Checkout::on_txPayType1_textChanged(const QString &text)
+{
+    if (!m_syncing)
+        m_tender->entryEdited(1, text);
+}
+
+void Checkout::on_txPayType2_textChanged(const QString &text)
+{
+    if (!m_syncing)
+        m_tender->entryEdited(2, text);
+}
+
+// ---------------------------------------------------------------- keys and keypad
+
+void Checkout::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!m_tender->isChecking)
+            checkOut();
+        break;
+    case Qt::Key_Escape:
+        leaveCheckout();
+        break;
+    case Qt::Key_F1:
+        on_cashShortCut_clicked();
+        break;
+    case Qt::Key_F2:
+        on_bankShortCut_clicked();
+        break;
+    case Qt::Key_F3:
+        if (m_tender->isMemberStore != 0 && !AppProperty::shop().isChain())
+            on_pb_ValueCard_clicked();
+        else
+            on_openGroupPay_clicked();
+        break;
+    case Qt::Key_F4:
+        on_openGroupPay_clicked();
+        break;
+    default:
+        break;
+    }
+    // Keys never reach the sale screen behind the dialog.
+    event->accept();
+}
+
+bool Checkout::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool taken = CheckoutPad::amountRowKey(ui, watched, event, [this](const QKeyEvent &key) {
+        if (AppProperty::mykey.size() <= 9 || m_tender->isChecking)
+            return false;
+        const AppProperty::ShortCutKey &settle = AppProperty::mykey.at(9);
+        const int mods = static_cast<int>(key.modifiers() & ~Qt::KeypadModifier);
+        if (settle.key == 0 || mods != settle.modifier || key.key() != settle.key)
+            return false;
+        checkOut();
+        return true;
+    });
+    return taken || QWidget::eventFilter(watched, event);
+}
+
+void Checkout::buttonPressed(QWidget *) {}
+
+void Checkout::buttonReleased(QWidget *button)
+{
+    CheckoutPad::releaseKey(
+        button, [this] { checkOut(); }, [this](int amount) { keyBoardAmt(amount); });
+}
+
+void Checkout::keyBoardAmt(int amount)
+{
+    if (onlinePaid)
+        return;
+    if (QLineEdit *edit = CheckoutPad::addQuickAmount(amount))
+        lastAmountEdit = edit;
+}
+
+void Checkout::setPrintLook()
+{
+    ui->openPrint->setStyleSheet(CheckoutPad::printLook(isPrint));
+}
+
+void Checkout::on_openPrint_clicked()
+{
+    qInfo().noquote() << "default print:" << isPrint;
+    isPrint = !isPrint;
+    setPrintLook();
+}
+
+void Checkout::focusSaleScanBarcode()
+{
+    ScanScreen::focusUnder(this);
+}
+
+void Checkout::on_exit_checkout_clicked()
+{
+    leaveCheckout();
+}
+
+void Checkout::leaveCheckout()
+{
+    // Leaving would either refund a sale that may be stored or drop a payment whose sale
+    // may not be: only settling again tells which.
+    if (onlinePaid && saleMayBeStored) {
+        Common::banner(2, SavedBill::unsureLockText(), this);
+        return;
+    }
+    if (onlinePaid &&
+        Common::confirm(QStringLiteral("移动支付已收款￥") + onlinePaidAmount.text() +
+                            QStringLiteral("，退出将不保存本单，确定退出吗？"),
+                        QStringLiteral("退出"), QStringLiteral("继续结算"), this) != 1)
+        return;
+    if (onlinePaid) {
+        qWarning().noquote() << "Checkout left after an online payment of"
+                             << onlinePaidAmount.text() << "order" << paidOrderId;
+        // The money goes back: the order is cancelled and followed until the cashier
+        // knows it was returned or has to refund it by hand.
+        OrderFollower::follow(paidPayType, paidOrderId, onlinePaidAmount, parentWidget(),
+                              OrderFollower::Tell::Outcome);
+    }
+    focusSaleScanBarcode();
+    deleteLater();
+    emit signal_toSale(13, QJsonObject());
+}
+
+// ---------------------------------------------------------------- tenders
+
+void Checkout::on_cashShortCut_clicked()
+{
+    m_tender->cashClicked();
+    syncView();
+}
+
+void Checkout::on_bankShortCut_clicked()
+{
+    m_tender->bankClicked();
+    syncView();
+}
+
+void Checkout::on_pb_alipay_clicked()
+{
+    m_tender->onlineClicked(Alipay);
+    syncView();
+}
+
+void Checkout::on_pb_wechatpay_clicked()
+{
+    m_tender->onlineClicked(WeChatPay);
+    syncView();
+}
+
+void Checkout::on_openGroupPay_clicked()
+{
+    m_tender->groupPayClicked();
+    syncView();
+}
+
+void Checkout::on_pb_ValueCard_clicked()
+{
+    m_tender->valueCardClicked();
+    syncView();
+}
+
+// ---------------------------------------------------------------- member and stored value
+
+void Checkout::loadCheckoutInput(const CheckoutInput &input)
+{
+    m_tender->loadCheckoutInput(input);
+    syncView();
+}
+
+CheckoutInput Checkout::refillInput(const QString &id, const QString &code, const QString &name,
+                                    Money fallbackBalance) const
+{
+    CheckoutInput in;
+    in.memberId = id;
+    in.memberCode = code;
+    in.memberName = name;
+    if (m_saleFigures) {
+        const CheckoutInput now = m_saleFigures();
+        in.amountDue = now.amountDue;
+        in.memberBalance = now.memberBalance;
+        in.memberOwes = now.memberOwes;
+    } else {
+        in.amountDue = m_input.amountDue;
+        in.memberOwes = fallbackBalance.isNegative();
+        in.memberBalance = in.memberOwes ? -fallbackBalance : fallbackBalance;
+    }
+    return in;
+}
+
+void Checkout::openMemberPicker()
+{
+    CheckoutPad::openMemberPicker(this);
+}
+
+void Checkout::chooseClientSlot(QJsonObject *member)
+{
+    if (!member)
+        return;
+    const QJsonObject record = *member; // the picker goes away after this call
+    emit chooseClientSig(member);
+    const Money fallback =
+        Money::fromText(Json::text(record.value(QStringLiteral("BalanceAmt")).isUndefined()
+                                       ? record.value(QStringLiteral("PreAmt"))
+                                       : record.value(QStringLiteral("BalanceAmt"))));
+    m_tender->refillForMember(refillInput(Json::text(record.value(QStringLiteral("ClientId"))),
+                                          Json::text(record.value(QStringLiteral("ClientCode"))),
+                                          Json::text(record.value(QStringLiteral("ClientName"))),
+                                          fallback));
+    syncView();
+}
+
+void Checkout::chooseClientCancelSlot()
+{
+    requestFocus(1);
+    syncView();
+}
+
+void Checkout::openTopUp(bool relayDisplay)
+{
+    const QJsonObject request{{QStringLiteral("ClientId"), m_tender->clientId},
+                              {QStringLiteral("ClientCode"), m_tender->clientCode},
+                              {QStringLiteral("ClientName"), m_tender->clientName},
+                              {QStringLiteral("Balance"), m_tender->clientBalanceRaw.text()},
+                              {QStringLiteral("IsOpenWeChat"), isOpenWeChat}};
+    auto *form = new ClientPayForm(request, this);
+    if (relayDisplay) {
+        // The band shows what the form opens with.
+        QJsonObject amounts = form->displayAmounts();
+        amounts.insert(QStringLiteral("type"), 5);
+        slot_recieve(5, amounts);
+    }
+    topUpSaved = false;
+    connect(form, SIGNAL(signal_send(int, QJsonObject)), this,
+            SLOT(slot_recieve(int, QJsonObject)));
+    connect(form, SIGNAL(SaveOver(QJsonObject)), this, SLOT(slot_PayOver(QJsonObject)));
+    // Closed without a top-up: a split still waiting for a tender goes back to cash.
+    connect(form, &QObject::destroyed, this, [this] {
+        if (!m_destroying && !topUpSaved) {
+            m_tender->topUpGone();
+            syncView();
+        }
+    });
+    form->show();
+    form->raise();
+    form->setFocus();
+    form->focusAmount();
+}
+
+void Checkout::slot_PayOver(QJsonObject result)
+{
+    qInfo().noquote() << "Checkout top-up:" << compact(result);
+    // A refused top-up leaves its form open for another try: nothing changed yet.
+    if (result.value(QStringLiteral("state")) == QJsonValue(false)) {
+        emit topUpSig(result);
+        return;
+    }
+    topUpSaved = true;
+    emit topUpSig(result);
+    m_tender->topUpSaved(result);
+    setFocus();
+    requestFocus(1);
+    syncView();
+    QTimer::singleShot(100, this, &Checkout::on_pb_ValueCard_clicked);
+}
+
+void Checkout::slot_recieve(int type, QJsonObject message)
+{
+    qInfo().noquote() << "Checkout display message:" << type << compact(message);
+    emit signal_toSale(type, message);
+}
+
+void Checkout::slot_recieve(QJsonObject message)
+{
+    const int type = static_cast<int>(Json::number(message, QStringLiteral("type")));
+    if (type == 9 || type == 10 || type == 11 || type == 5)
+        qInfo().noquote() << "Checkout payment display message:" << type << "Paytype"
+                          << Json::text(message.value(QStringLiteral("Paytype"))) << "Payway"
+                          << Json::text(message.value(QStringLiteral("Payway"))) << "Path"
+                          << Json::text(message.value(QStringLiteral("Path")));
+    emit signal_toSale(type, message);
+}
+
+void Checkout::askShortfall(bool fromValueButton)
+{
+    shortfallFromValueButton = fromValueButton;
+    syncView();
+    TamberlyConfirm *question =
+        Common::confirm4class(QStringLiteral("当前会员余额不足"), QStringLiteral("储值"),
+                              QStringLiteral("组合支付"), this);
+    connect(question, SIGNAL(ok_sig()), this, SLOT(slot_chooseOk()));
+    connect(question, SIGNAL(cancel_sig()), this,
+            fromValueButton ? SLOT(slot_chooseCancel2()) : SLOT(slot_chooseCancel()));
+    connect(question, SIGNAL(close_sig()), this, SLOT(slot_chooseClose()));
+    question->show();
+    question->focusConfirm();
+}
+
+void Checkout::slot_chooseOk()
+{
+    m_tender->shortfallTopUp();
+}
+
+void Checkout::slot_chooseCancel()
+{
+    m_tender->shortfallCombine(false);
+    syncView();
+}
+
+void Checkout::slot_chooseCancel2()
+{
+    m_tender->shortfallCombine(true);
+    syncView();
+}
+
+void Checkout::slot_chooseClose()
+{
+    m_tender->shortfallClosed(shortfallFromValueButton);
+    syncView();
+}
+
+void Checkout::slot_chooseClose2() {}
+
+// ---------------------------------------------------------------- coupons
+
+void Checkout::on_coupon_clicked()
+{
+    // The button itself stays disabled; the dialog opens over the checkout for the bill's
+    // coupon activities and its member, once.
+    if (couponForm && couponForm->isVisible()) {
+        couponForm->raise();
+        return;
+    }
+    // The dialog opens from the bill's coupon list and gives the new one back to the bill.
+    auto *bill = dynamic_cast<BillCoupons *>(parentWidget());
+    auto *dlg = new coupon(activityIdList, m_tender->clientId,
+                           bill ? bill->billCoupons() : QList<ChosenCoupon>(), this);
+    couponForm = dlg;
+    if (bill)
+        connect(dlg, &coupon::couponsListed, this,
+                [bill](const QList<ChosenCoupon> &listed) { bill->setBillCoupons(listed); });
+    connect(dlg, SIGNAL(signal_close()), this, SLOT(setFocus()));
+    connect(dlg, SIGNAL(signal_close()), dlg, SLOT(deleteLater()));
+    connect(dlg, SIGNAL(signal_coupon2checkout(QJsonArray)), this,
+            SLOT(slot_coupon2checkout(QJsonArray)));
+    dlg->show();
+    dlg->raise();
+}
+
+void Checkout::slot_coupon2checkout(QJsonArray changes)
+{
+    emit signal_bindCoupon(changes); // the sale screen prices the bill again meanwhile
+    const CheckoutInput refill = refillInput(m_tender->clientId, m_tender->clientCode,
+                                             m_tender->clientName, m_tender->clientBalanceRaw);
+    m_tender->refillAfterCoupons(refill);
+    syncView();
+}
+
+QList<QJsonObject> Checkout::getChosenCouponList() const
+{
+    QList<QJsonObject> list;
+    const auto *bill = dynamic_cast<const BillCoupons *>(parentWidget());
+    for (const ChosenCoupon &ticket : bill ? bill->billCoupons() : QList<ChosenCoupon>()) {
+        if (ticket.chosen)
+            list << QJsonObject{{QStringLiteral("CouponId"), ticket.couponId}};
+    }
+    return list;
+}
+
+void Checkout::slot_print(QJsonObject answer)
+{
+    if (!waitingCouponPrint) {
+        qInfo().noquote() << "Checkout coupon print: late answer ignored" << compact(answer);
+        return;
+    }
+    waitingCouponPrint = false;
+    couponPrintTimer->stop();
+    const QJsonArray jobs = couponPrintJobs(answer, printSet);
+    qInfo().noquote() << "Checkout coupon print:" << jobs.size() << "coupons";
+    settleAfterCoupons(jobs);
+}
+
+void Checkout::couponPrintTimedOut()
+{
+    if (!waitingCouponPrint)
+        return;
+    // No answer in the layer's time: settle as after a failed answer, without coupons.
+    qWarning().noquote() << "Checkout coupon print: no answer, settling without coupons";
+    waitingCouponPrint = false;
+    settleAfterCoupons(QJsonArray());
+}
+
+void Checkout::settleAfterCoupons(const QJsonArray &couponJobs)
+{
+    QPointer<Checkout> self(this);
+    CheckOutByNoNet(couponJobs);
+    if (self)
+        m_tender->isChecking = false;
+}
+
+// ---------------------------------------------------------------- settlement
+
+void Checkout::checkOut()
+{
+    if (onlinePaid) {
+        // The money is taken: settling again only hands the same payment on to be saved.
+        if (m_tender->isChecking || paidResult.isEmpty()) {
+            Common::banner(2, QStringLiteral("正在结算..."), this);
+            return;
+        }
+        qInfo().noquote() << "Checkout result again (paid online):" << compact(paidResult);
+        focusSaleScanBarcode();
+        emit checkoutAmt(paidResult);
+        return;
+    }
+    const CheckoutTender::Settle step = m_tender->checkOut();
+    syncView();
+    if (step == CheckoutTender::Settle::Refused)
+        return;
+    if (step == CheckoutTender::Settle::OnlinePayment) {
+        showOnlinePayForm();
+        return;
+    }
+    QPointer<Checkout> self(this);
+    if (HttpClient::getNetIsConnection())
+        CheckOutByNet();
+    else
+        CheckOutByNoNet(QJsonArray());
+    if (self && !waitingCouponPrint)
+        m_tender->isChecking = false;
+}
+
+int Checkout::onlinePayType() const
+{
+    return m_tender->chosen(WeChatPay) ? OnlinePay::WeChatPay : OnlinePay::Alipay;
+}
+
+Money Checkout::onlinePayAmount() const
+{
+    // With two tenders the online one stands in entry 2.
+    return Money::fromText(m_tender->row2.shown ? m_tender->row2.text : m_tender->row1.text);
+}
+
+void Checkout::showOnlinePayForm()
+{
+    const Money amount = onlinePayAmount();
+    const int payType = onlinePayType();
+    if (payType == OnlinePay::Alipay && AppProperty::contactAlipayType == 3) {
+        auto *form = new NoBindScanCodePayForm(amount, this);
+        connect(form, SIGNAL(payOver(QJsonObject)), this, SLOT(slot_OnlinePayOver(QJsonObject)));
+        form->show();
+        form->setFocus();
+        qInfo().noquote() << "Checkout fixed QR payment, settling:" << m_tender->isChecking;
+        return;
+    }
+    const int way = OnlinePay::rememberedPayWay(*sysDb, AppProperty::userLoginInfo.getUserId());
+    if (way == 0) {
+        auto *chooser = new ChoosePayTypeForm(payType, amount, this);
+        connect(chooser, SIGNAL(choosePayOver(int)), this, SLOT(slot_ChooseOnlinePayOver(int)));
+        connect(chooser, SIGNAL(signal_send(QJsonObject)), this, SLOT(slot_recieve(QJsonObject)));
+        chooser->show();
+        chooser->setFocus();
+        return;
+    }
+    openScanCodePayForm(way, true);
+}
+
+void Checkout::openScanCodePayForm(int payWay, bool tellDisplay)
+{
+    const int payType = onlinePayType();
+    const Money amount = onlinePayAmount();
+    auto *form = new ScanCodePayForm(payType, amount, payWay, this);
+    connect(form, SIGNAL(payOver(QJsonObject)), this, SLOT(slot_OnlinePayOver(QJsonObject)));
+    // The window's first display message went out before it was connected: sent here.
+    if (tellDisplay)
+        slot_recieve(OnlinePay::payWayMessage(payType, payWay, amount));
+    connect(form, SIGNAL(signal_send(QJsonObject)), this, SLOT(slot_recieve(QJsonObject)));
+    form->show();
+    form->setFocus();
+    form->focusCodeInput();
+}
+
+void Checkout::slot_ChooseOnlinePayOver(int way)
+{
+    if (way != 0) {
+        openScanCodePayForm(way, false); // the chooser told the customer display itself
+    } else {
+        Common::banner(1, QStringLiteral("取消移动支付"), this);
+        requestFocus(m_tender->row2.shown ? 2 : 1);
+        syncView();
+    }
+    m_tender->isChecking = false;
+}
+
+void Checkout::slot_OnlinePayOver(QJsonObject result)
+{
+    qInfo().noquote() << "Checkout online payment:" << compact(result);
+    const bool paid = Json::flag(result, QStringLiteral("IsSuccess"));
+    const int code = m_tender->chosen(Alipay) ? Alipay : WeChatPay;
+    requestFocus(m_tender->entryOf(tenderName(code)));
+    if (!paid) {
+        const QString message = Json::text(result.value(QStringLiteral("Message")));
+        if (!message.isEmpty())
+            Common::banner(2, message, this);
+        m_tender->isChecking = false;
+        syncView();
+        return;
+    }
+    // From here on the money is taken: the tenders stay as they are until the sale is
+    // saved, and settling again never takes it a second time.
+    onlinePaid = true;
+    onlinePaidAmount = onlinePayAmount();
+    paidOrderId = Json::text(result, QStringLiteral("orderid"));
+    paidPayType = onlinePayType();
+    m_tender->locked = true;
+    m_tender->isChecking = true; // until the result is built (after the chooser it was clear)
+    syncView();
+    QPointer<Checkout> self(this);
+    CheckOutByNet();
+    if (self && !waitingCouponPrint)
+        m_tender->isChecking = false;
+}
+
+void Checkout::emitResult(const QJsonObject &result)
+{
+    if (onlinePaid)
+        paidResult = result;
+    qInfo().noquote() << "Checkout result:" << compact(result);
+    focusSaleScanBarcode();
+    emit checkoutAmt(result);
+}
+
+QJsonObject Checkout::buildResult(Builder builder, const QJsonArray &couponJobs) const
+{
+    SettlementState s = m_tender->settlementState();
+    s.isPrint = isPrint;
+    s.printSet = printSet;
+    for (const QJsonObject &c : getChosenCouponList())
+        s.chosenCouponIds.append(c);
+    return CheckoutRules::buildResult(s, builder, couponJobs);
+}
+
+void Checkout::CheckOutByNet()
+{
+    if (!isChainEdition()) {
+        // The chosen coupons travel in the result and are reported used once the sale is
+        // saved; here only the coupons this sale earns are asked for.
+        const UserLoginInfo &login = AppProperty::userLoginInfo;
+        const QJsonObject request{{QStringLiteral("ContactId"), login.ContactId},
+                                  {QStringLiteral("SOBId"), login.SOBId},
+                                  {QStringLiteral("UserId"), login.UserId},
+                                  {QStringLiteral("ClientId"), m_tender->clientId},
+                                  {QStringLiteral("SaleAmt"), m_tender->totalAmt.yuan()}};
+        waitingCouponPrint = true;
+        couponPrintTimer->start(std::max(HttpClient::timeoutMs(), 1));
+        couponPrintLogic->ticketPrint(request);
+        return;
+    }
+    emitResult(buildResult(Builder::Online, QJsonArray()));
+}
+
+void Checkout::CheckOutByNoNet(const QJsonArray &couponJobs)
+{
+    emitResult(buildResult(Builder::Offline, couponJobs));
+}
