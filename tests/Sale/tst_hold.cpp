@@ -199,19 +199,19 @@ void TestHold::holdThenTakeBackIntoAnEmptyScreen()
     QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0004+P0009")});
 
     QCOMPARE(sale->saleRowCount, 0);
-    QVERIFY(sale->hasHeldBill);
+    QVERIFY(SaleProbe::hasHeldBill(sale));
     QVERIFY(!child<QWidget>(sale.get(), "quDanRemind")->isHidden());
     QVERIFY(sale->chosenCoupons.isEmpty());
     QCOMPARE(couponRows().size(), 2);
     QVERIFY(!heldIdRow().isEmpty());
-    QCOMPARE(heldIdRow(), sale->heldSaleId);
+    QCOMPARE(heldIdRow(), SaleProbe::heldSaleId(sale));
 
     press(Qt::Key_F9);
     QCOMPARE(linesOf(sale.get()), kLinesA);
     QCOMPARE(couponIds(sale->chosenCoupons),
              (QStringList{QStringLiteral("CP0001#0"), QStringLiteral("CP0002#1")}));
     QVERIFY(couponRows().isEmpty());
-    QVERIFY(!sale->hasHeldBill);
+    QVERIFY(!SaleProbe::hasHeldBill(sale));
     QVERIFY(child<QWidget>(sale.get(), "quDanRemind")->isHidden());
     QCOMPARE(heldIdRow(), QString());
     QVERIFY(heldOnServer(*fx).isEmpty());
@@ -260,7 +260,7 @@ void TestHold::memberComesBack()
     open();
     putLines(sale.get(), kBillA);
     child<QLineEdit>(sale.get(), "scanClient")->setText(QStringLiteral("8003"));
-    sale->on_scanClient_returnPressed();
+    SaleProbe::on_scanClient_returnPressed(sale);
     QCOMPARE(sale->clientId, QStringLiteral("C0003"));
     prompter->answer(1);
     press(Qt::Key_F8);
@@ -272,7 +272,7 @@ void TestHold::memberComesBack()
     QCOMPARE(textOf(sale.get(), "clientName"), QStringLiteral("王芳"));
     QCOMPARE(textOf(sale.get(), "scanClient"), QStringLiteral("8003"));
     QCOMPARE(sale->clientDiscountRate, Rate::fromPercent(88.0));
-    QCOMPARE(sale->balanceType, 2);
+    QCOMPARE(SaleProbe::balanceType(sale), 2);
     QCOMPARE(textOf(sale.get(), "lbl_balance_title"), QStringLiteral("欠款"));
     QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("50.00"));
 }
@@ -334,18 +334,18 @@ void TestHold::takeBackOverABill()
     QCOMPARE(heldOnServer(*fx), held);
     QCOMPARE(couponIds(sale->chosenCoupons), coupons);
     QCOMPARE(couponIds(couponRows()), rows);
-    QCOMPARE(sale->hasHeldBill, !held.isEmpty());
+    QCOMPARE(SaleProbe::hasHeldBill(sale), !held.isEmpty());
     QCOMPARE(child<QWidget>(sale.get(), "quDanRemind")->isHidden(), held.isEmpty());
     QCOMPARE(heldIdRow().isEmpty(), held.isEmpty());
-    QVERIFY(!sale->isSwapQuDan);
+    QVERIFY(!SaleProbe::isSwapQuDan(sale));
 
     // After a swap the bill just held comes back with its own coupons.
     if (!held.isEmpty()) {
-        sale->directQuDan();
+        SaleProbe::directQuDan(sale);
         QCOMPARE(linesOf(sale.get()), kLinesB);
         QCOMPARE(couponIds(sale->chosenCoupons),
                  (QStringList{QStringLiteral("B1#0"), QStringLiteral("B2#1")}));
-        QVERIFY(!sale->hasHeldBill);
+        QVERIFY(!SaleProbe::hasHeldBill(sale));
     }
 }
 
@@ -357,14 +357,14 @@ void TestHold::swapWhenFetchingFails()
     fx->office().setRefusal(QStringLiteral("Sale/QuerySaleHangUpDetail"));
     fx->office().clearLog();
 
-    sale->swapQuDan();
+    SaleProbe::swapQuDan(sale);
     QVERIFY(prompter->saw(QStringLiteral("取单失败")));
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleHangUp")).size(), 0);
     QCOMPARE(linesOf(sale.get()), kLinesB);
     QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0004+P0009")});
     QCOMPARE(couponIds(couponRows()), QStringList{QStringLiteral("A1#7")});
-    QVERIFY(sale->hasHeldBill);
-    QVERIFY(!sale->isSwapQuDan);
+    QVERIFY(SaleProbe::hasHeldBill(sale));
+    QVERIFY(!SaleProbe::isSwapQuDan(sale));
 }
 
 void TestHold::swapWhenHoldingFails()
@@ -379,19 +379,19 @@ void TestHold::swapWhenHoldingFails()
     fx->office().setReply(QStringLiteral("Sale/AddSaleHangUp"),
                           QJsonObject{{QStringLiteral("IsSuccess"), false},
                                       {QStringLiteral("Message"), QStringLiteral("服务维护中")}});
-    sale->swapQuDan();
+    SaleProbe::swapQuDan(sale);
     QVERIFY(prompter->saw(QStringLiteral("服务维护中")));
     QCOMPARE(linesOf(sale.get()), kLinesB);
     QCOMPARE(couponIds(sale->chosenCoupons), QStringList{QStringLiteral("B1#7")});
     QCOMPARE(couponIds(couponRows()), QStringList{QStringLiteral("A1#0")});
-    QVERIFY(sale->hasHeldBill);
+    QVERIFY(SaleProbe::hasHeldBill(sale));
 
     // The held bill is kept on the till, across a restart, and comes back by the next
     // swap.
     fx->office().clearOverrides();
     sale.reset();
     open();
-    QVERIFY(sale->hasHeldBill);
+    QVERIFY(SaleProbe::hasHeldBill(sale));
     putLines(sale.get(), kBillB);
     sale->chosenCoupons = ChosenCoupon::fromJson(
         QList<QJsonObject>{coupon(QStringLiteral("B1"), QStringLiteral("乙"))});
@@ -416,10 +416,10 @@ void TestHold::swapWhenAZeroLineStopsTheHold()
     hold(kBillA);
     const QString firstId = heldIdRow();
     putLines(sale.get(), kBillB);
-    sale->saleModel->setData(sale->saleModel->index(0, Col::Quantity), QStringLiteral("0"));
+    sale->tableModel()->setData(sale->tableModel()->index(0, Col::Quantity), QStringLiteral("0"));
     fx->office().clearLog();
 
-    sale->swapQuDan();
+    SaleProbe::swapQuDan(sale);
     // The bill with a line of count 0 never reached the server; the held bill went back.
     for (const auto &r : fx->office().requests(QStringLiteral("Sale/AddSaleHangUp")))
         QVERIFY(!r.body.contains("P0014"));
@@ -427,9 +427,9 @@ void TestHold::swapWhenAZeroLineStopsTheHold()
     QVERIFY(!heldIdRow().isEmpty());
     QVERIFY(heldIdRow() != firstId);
     QCOMPARE(sale->saleRowCount, 1);
-    QVERIFY(sale->hasHeldBill);
+    QVERIFY(SaleProbe::hasHeldBill(sale));
 
-    sale->saleModel->setData(sale->saleModel->index(0, Col::Quantity), QStringLiteral("3"));
+    sale->tableModel()->setData(sale->tableModel()->index(0, Col::Quantity), QStringLiteral("3"));
     sale->clearSaleBill();
     press(Qt::Key_F9);
     QCOMPARE(linesOf(sale.get()), kLinesA);
@@ -442,7 +442,7 @@ void TestHold::heldBillFoundAfterRestart()
     sale.reset();
 
     open();
-    QVERIFY(sale->hasHeldBill);
+    QVERIFY(SaleProbe::hasHeldBill(sale));
     QVERIFY(!child<QWidget>(sale.get(), "quDanRemind")->isHidden());
     putLines(sale.get(), kBillB);
     prompter->answer(1);
@@ -454,10 +454,10 @@ void TestHold::heldBillFoundAfterRestart()
     open();
     press(Qt::Key_F9);
     QCOMPARE(linesOf(sale.get()), kLinesB);
-    QVERIFY(!sale->hasHeldBill);
+    QVERIFY(!SaleProbe::hasHeldBill(sale));
     sale.reset();
     open();
-    QVERIFY(!sale->hasHeldBill);
+    QVERIFY(!SaleProbe::hasHeldBill(sale));
 }
 
 void TestHold::refusals_data()
@@ -510,7 +510,7 @@ void TestHold::noCodeLineWithoutProductQueries()
                  QStringLiteral("P0004"));
     }
     // "IsAllowPointNoCode" is 1 in the demo shop.
-    QCOMPARE(sale->saleModel->index(0, Col::CanPoint).data().toString(), QStringLiteral("1"));
+    QCOMPARE(sale->tableModel()->index(0, Col::CanPoint).data().toString(), QStringLiteral("1"));
 }
 
 void TestHold::stalledServerAsksOnceAndKeepsTheBill()
@@ -518,7 +518,7 @@ void TestHold::stalledServerAsksOnceAndKeepsTheBill()
     open();
     putLines(sale.get(), kBillA);
     child<QLineEdit>(sale.get(), "scanClient")->setText(QStringLiteral("8003"));
-    sale->on_scanClient_returnPressed();
+    SaleProbe::on_scanClient_returnPressed(sale);
     prompter->answer(1);
     press(Qt::Key_F8);
     QCOMPARE(heldOnServer(*fx).size(), 1);
@@ -554,8 +554,9 @@ void TestHold::stalledServerAsksOnceAndKeepsTheBill()
     // As held, at the member's rate of 88: 2 x 6.60 + 11.26 (12.80 x 0.88 = 11.264).
     QCOMPARE(textOf(sale.get(), "totalAmt"), QStringLiteral("24.46"));
     for (int row = 0; row < 2; ++row) {
-        QCOMPARE(sale->saleModel->index(row, Col::CanPoint).data().toString(), QStringLiteral("0"));
-        QCOMPARE(sale->saleModel->index(row, Col::IsAllowDiscount).data().toString(),
+        QCOMPARE(sale->tableModel()->index(row, Col::CanPoint).data().toString(),
+                 QStringLiteral("0"));
+        QCOMPARE(sale->tableModel()->index(row, Col::IsAllowDiscount).data().toString(),
                  QStringLiteral("0"));
     }
     QCOMPARE(sale->clientId, QString());

@@ -70,16 +70,15 @@ class Sale;
 class Sale : public QWidget, public SalePricing::SaleState, public BillCoupons, public SaleScreen
 {
     Q_OBJECT
+    friend struct SaleProbe; // the suites' reach into the screen (tests/Sale/salewindow.h)
 
 public:
     explicit Sale(QWidget *parent = nullptr);
     ~Sale() override;
 
-    // ---- the bill beside the sale table. The lines' state (saleRowCount, the member's
-    // rate, the bill discount, the full reduction, the coupon and gift ids) is the
-    // pricing's SaleState, which the window is: the pricing works on it in place.
-    TableModelFactory *tableModelFactory = nullptr; // its saleModel is the table's model
-    QAbstractItemModel *saleModel = nullptr;
+    // The sale table's model (the lines as the table shows them).
+    QAbstractItemModel *tableModel() const { return saleModel; }
+
     // The same model as the pricing writes it; null before the table exists.
     SaleTableModel *lineModel() const;
     // The table's bill, which the pricing reads and writes; an empty one (that nothing
@@ -88,7 +87,6 @@ public:
     // The bill state as the pricing takes it, with the shop's formats and edition as they
     // are now (a login or a sync of the settings changes them).
     SalePricing::SaleState &pricingState();
-    int balanceType = 1; // 1 balance ("余额"), 2 arrears ("欠款")
     // The bill's figures as last shown: the record, the messages after a sale, the
     // display and the receipt read these, never the labels.
     struct ShownFigures
@@ -98,11 +96,9 @@ public:
         Money due;         // "fareceAmt": the amount due
         double points = 0; // "integral": the points this sale earns the member
     };
-    ShownFigures shown;
     // The bill's coupon list (BillCoupons), kept in chosenCoupons.
     QList<ChosenCoupon> billCoupons() const override { return chosenCoupons; }
     void setBillCoupons(const QList<ChosenCoupon> &listed) override { chosenCoupons = listed; }
-    Money shownBalance; // the member's balance as the panel last showed it, below 0 for an arrears
     // The figures the checkout is handed (sale_figures.cpp): the amount due as last shown,
     // the member's balance as the panel shows it.
     Money amountDue() const;
@@ -112,41 +108,10 @@ public:
     CheckoutInput checkoutFigures() const;
     // The bill, the member and the typed discount as the step to the checkout checks them.
     CheckoutHandoff::SaleScreenState handoffState() const;
-    bool noCodeAllowDiscount = true;
-    Money fractionAmt; // rounding of the last settled bill
-    // The id the bill's record carries to the server, made at its first settlement and
-    // kept while the same goods are settled again, so that a save sent twice is stored
-    // once; a stored sale, a cleared bill and other goods get a new one.
-    QString tillBillId;
-    QString tillBillGoods; // SaleBill::sameSaleKey of the record sent under tillBillId
-    // The last save went out and its outcome is unknown (no answer, or one that is not
-    // the server's): the sale may be stored. Until settling again tells, the bill stays
-    // as it was sent, under the same tillBillId.
-    bool saveUnsure = false;
     // While the outcome of a save is unknown, says so on the screen and answers true:
     // whatever would change the bill (goods, member, amounts) is refused; settling again
     // is not.
     bool refuseWhileSaveUnsure();
-
-    // ---- flags and small state
-    bool isResetPending = false;     // the server announced a reset of the account
-    bool isMemberStoreMode = true;   // the member panel shows balance and top-up
-    bool hasMultiScreen = false;     // a second screen was there when the window was built
-    bool isOtherScreenShown = false; // the customer-display window exists
-    bool isDisplayInStep = false;    // customer-display messages may be sent
-    bool hasHeldBill = false;
-    QString heldSaleId; // the held bill's id on the server, which taking it back names
-    bool isSwapQuDan = false;
-    bool isLockScreen = false;
-    bool isShortCutsFormOpen = false;
-    int editSelectMode = 0; // field the line editor selects first
-    int clickedRow = -1;
-    int prevClickedRow = -1;
-    bool isCheckingUpdateDate = false; // re-entry guard of doCheckUpdateDate
-    bool isCheckingSobState = false;   // an account-book check waits for the server
-    bool isShiftStarting = false;      // the shift start waits for the server
-    bool isQueryingNoticeTip = false;  // re-entry guard of timerDown
-    QString noticeLastDateTime;        // "LastDateTime" of the goods-notice tip query
 
     // ---- look and shape
     void loadStyleSheet();
@@ -245,7 +210,6 @@ public:
     // A held bill taken from the server while the swap could not hold the bill on screen
     // goes back to the server, or stays here for the next retrieval.
     void putBackHeldBill(const QJsonObject &reply);
-    QJsonObject heldBillReply;
     // The held bill's id kept for the user across restarts.
     void rememberHeldBill(const QString &saleId);
     void restoreHeldBillMark();
@@ -298,7 +262,13 @@ signals:
     void signal_NoCashFailed();
 
 public slots:
+    // The layer's real-time update object calls these two by name.
     void checkUpdateDataResult1(QJsonObject reply);
+    void doStartSyncData();
+
+private slots:
+    // The screen's own: its buttons and inputs, its timers and the windows it opens
+    // connect to these (the tests reach them through SaleProbe).
     void on_close_clicked();
     void on_maximun_clicked();
     void on_minimum_clicked();
@@ -345,7 +315,6 @@ public slots:
     void shortCutsFormIsClose();
     void timerDown();
     void on_scanClient_textEdited(QString text);
-    void doStartSyncData();
     void hidNoticeCountMark();
     void on_deleteSelectBtn_clicked();
     void doCheckUpdateDate();
@@ -400,6 +369,48 @@ private:
     QSize desktopSize() const;
 
     Ui::Sale *ui = nullptr;
+
+    // ---- the bill beside the sale table (the suites reach this state and the flags below
+    // through SaleProbe). The lines' state (saleRowCount, the member's
+    // rate, the bill discount, the full reduction, the coupon and gift ids) is the
+    // pricing's SaleState, which the window is: the pricing works on it in place.
+    TableModelFactory *tableModelFactory = nullptr; // its saleModel is the table's model
+    QAbstractItemModel *saleModel = nullptr;
+    int balanceType = 1; // 1 balance ("余额"), 2 arrears ("欠款")
+    ShownFigures shown;
+    Money shownBalance; // the member's balance as the panel last showed it, below 0 for an arrears
+    bool noCodeAllowDiscount = true;
+    Money fractionAmt; // rounding of the last settled bill
+    // The id the bill's record carries to the server, made at its first settlement and
+    // kept while the same goods are settled again, so that a save sent twice is stored
+    // once; a stored sale, a cleared bill and other goods get a new one.
+    QString tillBillId;
+    QString tillBillGoods; // SaleBill::sameSaleKey of the record sent under tillBillId
+    // The last save went out and its outcome is unknown (no answer, or one that is not
+    // the server's): the sale may be stored. Until settling again tells, the bill stays
+    // as it was sent, under the same tillBillId.
+    bool saveUnsure = false;
+
+    // ---- flags and small state
+    bool isResetPending = false;     // the server announced a reset of the account
+    bool isMemberStoreMode = true;   // the member panel shows balance and top-up
+    bool hasMultiScreen = false;     // a second screen was there when the window was built
+    bool isOtherScreenShown = false; // the customer-display window exists
+    bool isDisplayInStep = false;    // customer-display messages may be sent
+    bool hasHeldBill = false;
+    QString heldSaleId; // the held bill's id on the server, which taking it back names
+    bool isSwapQuDan = false;
+    bool isLockScreen = false;
+    bool isShortCutsFormOpen = false;
+    int editSelectMode = 0; // field the line editor selects first
+    int clickedRow = -1;
+    int prevClickedRow = -1;
+    bool isCheckingUpdateDate = false; // re-entry guard of doCheckUpdateDate
+    bool isCheckingSobState = false;   // an account-book check waits for the server
+    bool isShiftStarting = false;      // the shift start waits for the server
+    bool isQueryingNoticeTip = false;  // re-entry guard of timerDown
+    QString noticeLastDateTime;        // "LastDateTime" of the goods-notice tip query
+    QJsonObject heldBillReply;
 
     // ---- owned objects and windows
     NumberKeyboard *numberKeyboard = nullptr;
