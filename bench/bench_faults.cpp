@@ -138,7 +138,7 @@ struct Road
     void bindMember(const QString &code)
     {
         child<QLineEdit>(sale.get(), "scanClient")->setText(code);
-        sale->on_scanClient_returnPressed();
+        SaleProbe::on_scanClient_returnPressed(sale);
     }
     double balance() { return salewindow::storedBalance(*fx, QStringLiteral("C0001")); }
     int sales()
@@ -168,7 +168,7 @@ void unsureSave(const QString &how, const std::function<void(backoffice::BackOff
     HttpClient::setTimeoutMs(500);
     fault(r.fx->office());
 
-    r.sale->on_checkoutButton_clicked();
+    SaleProbe::on_checkoutButton_clicked(r.sale);
     auto *checkout = r.sale->findChild<Checkout *>();
     const double due = r.text("fareceAmt").toDouble();
     auto *tender = r.child<QLineEdit>(checkout, "txPayType1");
@@ -248,8 +248,8 @@ void ratesAboveHundred()
     const QString billDue = r.text("fareceAmt");
     const QString billMsg = r.lastBanner();
     r.prompter->clear();
-    r.sale->saleModel->setData(
-        r.sale->saleModel->index(0, TableModelFactory::SaleCol::DiscountRate),
+    r.sale->tableModel()->setData(
+        r.sale->tableModel()->index(0, TableModelFactory::SaleCol::DiscountRate),
         QStringLiteral("150"));
     const QString lineDue = r.text("fareceAmt");
     const QString lineMsg = r.lastBanner();
@@ -348,7 +348,11 @@ void stalledChecks()
     check->start(100);
     QTest::qWait(2000);
     check->stop();
-    waitFor([&r] { return !r.sale->isCheckingSobState && !r.sale->isShiftStarting; }, 8000);
+    waitFor(
+        [&r] {
+            return !SaleProbe::isCheckingSobState(r.sale) && !SaleProbe::isShiftStarting(r.sale);
+        },
+        8000);
     beat.stop();
     Session::current().loginType = 1;
     report(longest < 500 && *checks >= 1 && *checks <= 2,

@@ -27,7 +27,6 @@
 #include "AccountData.h"
 #include "ActionURL.h"
 #include "AppProperty.h"
-#include "Shell/AppResources.h"
 #include "BackOfficeFixture.h"
 #include "HttpClient.h"
 #include "Sale/sale.h"
@@ -37,8 +36,10 @@
 #include "os/Restart.h"
 #include "peakmemory.h"
 #include "rawhttp.h"
+#include "salewindow.h"
 #include "Shell/startup.h"
 #include "settings/shopsettings.h"
+#include "Shell/AppResources.h"
 #include "tillprocess.h"
 
 #include <QApplication>
@@ -316,7 +317,7 @@ Screen saleScreen(Sale &sale)
     s.field = sale.findChild<QLineEdit *>(QStringLiteral("scanBarcode"));
     s.table = sale.findChild<QTableView *>(QStringLiteral("selectedProduct"));
     s.lines = [&sale] { return sale.saleRowCount; };
-    s.removeLine = [&sale](int row) { sale.removeSelectedRow(QString::number(row)); };
+    s.removeLine = [&sale](int row) { SaleProbe::removeSelectedRow(&sale, QString::number(row)); };
     return s;
 }
 
@@ -324,7 +325,7 @@ Screen saleScreen(Sale &sale)
 // without a sale; null when it did not open.
 AddSaleReturnBySale *openReturn(Sale &sale)
 {
-    sale.on_saleReturn_clicked();
+    SaleProbe::on_saleReturn_clicked(&sale);
     auto *screen = sale.findChild<AddSaleReturnBySale *>();
     if (!screen)
         return nullptr;

@@ -15,6 +15,7 @@
 #include "HttpClient.h"
 #include "Checkout/billcoupons.h"
 #include "Checkout/checkout.h"
+#include "Widgets/scanscreen.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
 #include "settings/shopsettings.h"
@@ -35,10 +36,12 @@ namespace {
 // figures it hands the checkout, its coupon list and the five slots its signals reach.
 // Binding a member keeps the member's balance, as the sale screen does before the signal
 // returns.
-class FakeSale : public QWidget, public BillCoupons
+class FakeSale : public QWidget, public BillCoupons, public ScanScreen
 {
     Q_OBJECT
 public:
+    void focusScanInput() override { scanBarcode->setFocus(Qt::OtherFocusReason); }
+
     FakeSale()
     {
         resize(1024, 768);

@@ -71,7 +71,7 @@ private:
     void settleInCash(Checkout *checkout);
     QString cell(int row, int column) const
     {
-        return sale->saleModel->index(row, column).data().toString();
+        return sale->tableModel()->index(row, column).data().toString();
     }
 };
 
@@ -132,7 +132,7 @@ void TestCouponRoad::scan(const char *barcode)
 void TestCouponRoad::bindMember(const QString &code)
 {
     child<QLineEdit>(sale.get(), "scanClient")->setText(code);
-    sale->on_scanClient_returnPressed();
+    SaleProbe::on_scanClient_returnPressed(sale);
 }
 
 Checkout *TestCouponRoad::openCheckout()

@@ -122,7 +122,7 @@ ClientPayForm *TestMemberTopUp::openTopUp(const QString &card)
 {
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(card);
-    sale->on_scanClient_returnPressed();
+    SaleProbe::on_scanClient_returnPressed(sale);
     if (sale->clientId.isEmpty())
         return nullptr;
     prompter->clear();

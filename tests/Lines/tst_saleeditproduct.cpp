@@ -7,6 +7,7 @@
 #include "AppProperty.h"
 #include "Shell/AppResources.h"
 #include "Lines/saleeditproduct.h"
+#include "Widgets/scanscreen.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
 #include "settings/shopsettings.h"
@@ -23,6 +24,32 @@
 namespace {
 
 using Field = SaleEditRules::Field;
+
+// Stands for the screen the editor opens over, with the sale screen's scan input and the
+// return screen's: the sale screen (bill type 1) takes the keys back at the first, the
+// return screen (2) at the second.
+class ScreenStandIn : public QWidget, public ScanScreen
+{
+public:
+    explicit ScreenStandIn(int billType) : m_billType(billType)
+    {
+        resize(1024, 768);
+        scan = new QLineEdit(this);
+        scan->setObjectName(QStringLiteral("scanBarcode"));
+        returnScan = new QLineEdit(this);
+        returnScan->setObjectName(QStringLiteral("scanBarcodeOrBillNo"));
+    }
+    void focusScanInput() override
+    {
+        (m_billType == 2 ? returnScan : scan)->setFocus(Qt::OtherFocusReason);
+    }
+
+    QLineEdit *scan = nullptr;
+    QLineEdit *returnScan = nullptr;
+
+private:
+    int m_billType;
+};
 
 // A sale line of price 10, discount 100, count 3, stock 100.
 QJsonObject saleLine(const QJsonObject &over = QJsonObject())
@@ -94,7 +121,7 @@ private:
     SaleEditProduct *openEditor(const QJsonObject &record);
 
     std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<QWidget> opener;
+    std::unique_ptr<ScreenStandIn> opener;
 };
 
 void TestSaleEditProduct::initTestCase()
@@ -124,12 +151,8 @@ void TestSaleEditProduct::cleanup()
 
 SaleEditProduct *TestSaleEditProduct::openEditor(const QJsonObject &record)
 {
-    opener = std::make_unique<QWidget>();
-    opener->resize(1024, 768);
-    auto *scan = new QLineEdit(opener.get());
-    scan->setObjectName(QStringLiteral("scanBarcode"));
-    auto *returnScan = new QLineEdit(opener.get());
-    returnScan->setObjectName(QStringLiteral("scanBarcodeOrBillNo"));
+    opener = std::make_unique<ScreenStandIn>(
+        static_cast<int>(record.value(QStringLiteral("BillType")).toDouble()));
     auto *editor = new SaleEditProduct(record, opener.get());
     opener->show();
     editor->show();

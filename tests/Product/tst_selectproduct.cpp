@@ -25,6 +25,21 @@
 
 namespace {
 
+// Stands for the return screen, whose scan input has a name of its own.
+class ReturnScreenStandIn : public QWidget, public ScanScreen
+{
+public:
+    explicit ReturnScreenStandIn(QWidget *parent) : QWidget(parent)
+    {
+        resize(parent->size());
+        scan = new QLineEdit(this);
+        scan->setObjectName(QStringLiteral("scanBarcodeOrBillNo"));
+    }
+    void focusScanInput() override { scan->setFocus(Qt::OtherFocusReason); }
+
+    QLineEdit *scan = nullptr;
+};
+
 using ::child;
 using Col = TableModelFactory::ProductCol;
 
@@ -199,7 +214,7 @@ void TestSelectProduct::severalMatchesFromTheSaleScreen()
 
     // One bill line, priced by the product's promotion (a special price of 4.80).
     QCOMPARE(sale->saleRowCount, 1);
-    QAbstractItemModel *m = sale->saleModel;
+    QAbstractItemModel *m = sale->tableModel();
     QCOMPARE(m->index(0, salewindow::Col::ProductId).data().toString(), QStringLiteral("P0030"));
     QCOMPARE(m->index(0, salewindow::Col::Price).data().toString(), QStringLiteral("5.50"));
     QCOMPARE(m->index(0, salewindow::Col::AfterDiscountPrice).data().toString(),
@@ -482,12 +497,12 @@ void TestSelectProduct::cancel()
 
 void TestSelectProduct::cancelFromTheReturnScreen()
 {
-    auto *returnScan = new QLineEdit(host.get());
-    returnScan->setObjectName(QStringLiteral("scanBarcodeOrBillNo"));
-    returnScan->show();
-    SelectProduct *picker = open(hits(2), QString(), QStringLiteral("salereturn"));
+    auto *screen = new ReturnScreenStandIn(host.get());
+    screen->show();
+    SelectProduct *picker = open(hits(2), QString(), QStringLiteral("salereturn"), screen);
     QTest::keyClick(child<QTableView>(picker, "productTableView"), Qt::Key_Escape);
-    QVERIFY(returnScan->hasFocus());
+    QVERIFY(screen->scan->hasFocus());
+    QVERIFY(!host->input->hasFocus());
 }
 
 void TestSelectProduct::keysMoveTheFocus()

@@ -916,7 +916,7 @@ void TestSaleReportRoad::lookOfTheWindow()
         ScreenInfo::setFake({QRect(0, 0, 1600, 900)});
     open();
     if (maximised) {
-        sale->on_maximun_clicked();
+        SaleProbe::on_maximun_clicked(sale);
         QCOMPARE(AppProperty::maxMinValue, 1);
         QCOMPARE(sale->size(), QSize(1600, 900));
     }

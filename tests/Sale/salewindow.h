@@ -29,6 +29,89 @@
 
 #include <memory>
 
+// ---- SaleProbe ------------------------------------------------------------------
+// The sale screen's own state and slots, which no window over it reaches: the suites
+// set and read them here (Sale declares SaleProbe its friend) where no user road leads
+// to them in a test, such as a timer's tick or the answer of a window that is not open.
+// The window as a suite holds it: a pointer or the fixture's owning one.
+struct SaleRef
+{
+    SaleRef(Sale *s) : sale(s) {}
+    SaleRef(const std::unique_ptr<Sale> &s) : sale(s.get()) {}
+    Sale *operator->() const { return sale; }
+    Sale *sale;
+};
+
+struct SaleProbe
+{
+    // The screen's flags and state.
+    static int &balanceType(SaleRef s) { return s->balanceType; }
+    static bool &noCodeAllowDiscount(SaleRef s) { return s->noCodeAllowDiscount; }
+    static bool &isResetPending(SaleRef s) { return s->isResetPending; }
+    static bool &isMemberStoreMode(SaleRef s) { return s->isMemberStoreMode; }
+    static bool &isOtherScreenShown(SaleRef s) { return s->isOtherScreenShown; }
+    static bool &isDisplayInStep(SaleRef s) { return s->isDisplayInStep; }
+    static bool &hasHeldBill(SaleRef s) { return s->hasHeldBill; }
+    static QString &heldSaleId(SaleRef s) { return s->heldSaleId; }
+    static bool &isSwapQuDan(SaleRef s) { return s->isSwapQuDan; }
+    static bool &isLockScreen(SaleRef s) { return s->isLockScreen; }
+    static bool &isShortCutsFormOpen(SaleRef s) { return s->isShortCutsFormOpen; }
+    static int &editSelectMode(SaleRef s) { return s->editSelectMode; }
+    static bool &isCheckingSobState(SaleRef s) { return s->isCheckingSobState; }
+    static bool &isShiftStarting(SaleRef s) { return s->isShiftStarting; }
+    static bool &isQueryingNoticeTip(SaleRef s) { return s->isQueryingNoticeTip; }
+    static QString &noticeLastDateTime(SaleRef s) { return s->noticeLastDateTime; }
+
+    // The slots of the screen's buttons, inputs, timers and of the windows it opens.
+    static void on_maximun_clicked(SaleRef s) { s->on_maximun_clicked(); }
+    static void on_scanClient_returnPressed(SaleRef s) { s->on_scanClient_returnPressed(); }
+    static void on_scanClient_textEdited(SaleRef s, const QString &text)
+    {
+        s->on_scanClient_textEdited(text);
+    }
+    static void on_billDiscount_clicked(SaleRef s) { s->on_billDiscount_clicked(); }
+    static void on_ScanProduct_Key_clicked(SaleRef s) { s->on_ScanProduct_Key_clicked(); }
+    static void on_NoCodeCash_Key_clicked(SaleRef s) { s->on_NoCodeCash_Key_clicked(); }
+    static void on_checkoutButton_clicked(SaleRef s) { s->on_checkoutButton_clicked(); }
+    static void on_deleteSelectBtn_clicked(SaleRef s) { s->on_deleteSelectBtn_clicked(); }
+    static void on_set_clicked(SaleRef s) { s->on_set_clicked(); }
+    static void on_lockScreen_clicked(SaleRef s) { s->on_lockScreen_clicked(); }
+    static void on_saleReturn_clicked(SaleRef s) { s->on_saleReturn_clicked(); }
+    static void saveBill(SaleRef s, const QJsonObject &result) { s->saveBill(result); }
+    static QJsonObject getNeedSaveData(SaleRef s) { return s->getNeedSaveData(); }
+    static void tableDoubleClick(SaleRef s, const QModelIndex &index)
+    {
+        s->tableDoubleClick(index);
+    }
+    static void removeSelectedRow(SaleRef s, const QString &row) { s->removeSelectedRow(row); }
+    static void directQuDan(SaleRef s) { s->directQuDan(); }
+    static void swapQuDan(SaleRef s) { s->swapQuDan(); }
+    static void timerDown(SaleRef s) { s->timerDown(); }
+    static void slot_PayOver(SaleRef s, const QJsonObject &result) { s->slot_PayOver(result); }
+    static void slot_ShiftSuccess(SaleRef s) { s->slot_ShiftSuccess(); }
+    static void makeInfo(SaleRef s, int type, const QJsonObject &data) { s->makeInfo(type, data); }
+    static void slot_editClient(SaleRef s, const QJsonObject &member)
+    {
+        s->slot_editClient(member);
+    }
+    static void slot_checkSobState(SaleRef s) { s->slot_checkSobState(); }
+    static void slot_checkoutKeyChange(SaleRef s) { s->slot_checkoutKeyChange(); }
+    static void slot_checkIsReset(SaleRef s) { s->slot_checkIsReset(); }
+    static void slot_FunCheckNocash(SaleRef s) { s->slot_FunCheckNocash(); }
+    static void slot_closeTimer(SaleRef s) { s->slot_closeTimer(); }
+    // The table's edits reach the screen through this slot; putLines writes around it.
+    static void connectTableEdits(SaleRef s, bool on)
+    {
+        QAbstractItemModel *m = s->tableModel();
+        if (on)
+            QObject::connect(m, &QAbstractItemModel::dataChanged, s.sale, &Sale::tableDataChanged);
+        else
+            QObject::disconnect(m, &QAbstractItemModel::dataChanged, s.sale,
+                                &Sale::tableDataChanged);
+    }
+};
+// ---- end of SaleProbe -------------------------------------------------------------
+
 namespace salewindow {
 
 using Col = TableModelFactory::SaleCol;
@@ -199,8 +282,8 @@ struct Line
 // value as text) without asking the back office, and brings the totals up to date.
 inline void putLines(Sale *sale, const QList<Line> &lines)
 {
-    QAbstractItemModel *m = sale->saleModel;
-    QObject::disconnect(m, &QAbstractItemModel::dataChanged, sale, &Sale::tableDataChanged);
+    QAbstractItemModel *m = sale->tableModel();
+    SaleProbe::connectTableEdits(sale, false);
     if (m->rowCount() < lines.size() + 1)
         m->insertRows(m->rowCount(), lines.size() + 1 - m->rowCount());
     double total = 0;
@@ -232,7 +315,7 @@ inline void putLines(Sale *sale, const QList<Line> &lines)
         count += l.count;
     }
     sale->saleRowCount = lines.size();
-    QObject::connect(m, &QAbstractItemModel::dataChanged, sale, &Sale::tableDataChanged);
+    SaleProbe::connectTableEdits(sale, true);
     sale->calTotalAmt();
     QCOMPARE(textOf(sale, "totalAmt").toDouble(), Common::roundTo(total, 2));
     QCOMPARE(textOf(sale, "totalCount").toDouble(), count);
@@ -243,7 +326,7 @@ inline void putLines(Sale *sale, const QList<Line> &lines)
 inline void giveDiscount(Sale *sale, int mode, const QString &text, double expectedDue)
 {
     if (sale->billDiscountType != mode)
-        sale->on_billDiscount_clicked();
+        SaleProbe::on_billDiscount_clicked(sale);
     QCOMPARE(sale->billDiscountType, mode);
     child<QLineEdit>(sale, "discountRateOrAmt")->setText(text);
     QCOMPARE(textOf(sale, "fareceAmt").toDouble(), Common::roundTo(expectedDue, 2));
@@ -274,8 +357,8 @@ inline QStringList linesOf(Sale *sale)
 {
     QStringList out;
     for (int row = 0; row < sale->saleRowCount; ++row)
-        out << sale->saleModel->index(row, Col::ProductId).data().toString() + QLatin1Char('x') +
-                   QString::number(sale->saleModel->index(row, Col::Quantity).data().toDouble());
+        out << sale->tableModel()->index(row, Col::ProductId).data().toString() + QLatin1Char('x') +
+                   QString::number(sale->tableModel()->index(row, Col::Quantity).data().toDouble());
     return out;
 }
 

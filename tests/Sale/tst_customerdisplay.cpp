@@ -195,12 +195,12 @@ void TestCustomerDisplay::noDisplayInTheChainOrOnOneScreen()
     const QList<QRect> all{kFirstScreen, kSecondScreen};
     Sale *w = openWith(all.mid(0, screens), edition);
     QVERIFY(!displayWindow());
-    QVERIFY(!w->isOtherScreenShown);
+    QVERIFY(!SaleProbe::isOtherScreenShown(w));
     // The sale window stands in the middle of the first screen.
     QCOMPARE(w->pos(), QPoint((1024 - w->width()) / 2, (768 - w->height()) / 2));
     scan(QStringLiteral("6901273020013"));
     QCOMPARE(w->saleRowCount, 1);
-    w->makeInfo(7, QJsonObject());
+    SaleProbe::makeInfo(w, 7, QJsonObject());
     QVERIFY(!displayWindow());
 }
 
@@ -209,7 +209,7 @@ void TestCustomerDisplay::theBillOnTheDisplayFromScanToSave()
     Sale *w = openWith({kFirstScreen, kSecondScreen});
     OtherScreenForm *display = displayWindow();
     QVERIFY(display);
-    QVERIFY(w->isOtherScreenShown);
+    QVERIFY(SaleProbe::isOtherScreenShown(w));
     QCOMPARE(display->geometry(), kSecondScreen);
     QVERIFY(display->isVisible());
     QVERIFY(display->windowFlags() & Qt::FramelessWindowHint);
@@ -260,7 +260,7 @@ void TestCustomerDisplay::theBillOnTheDisplayFromScanToSave()
     QCOMPARE(last.value(QStringLiteral("TotalAmt")).toDouble(), 17.7);
     auto *member = child<QLineEdit>(w, "scanClient");
     member->setText(QStringLiteral("8002"));
-    w->on_scanClient_returnPressed();
+    SaleProbe::on_scanClient_returnPressed(w);
     QCOMPARE(w->clientId, QStringLiteral("C0002"));
     bool sawMember = false;
     for (const QJsonObject &m : view->messages()) {
@@ -277,7 +277,7 @@ void TestCustomerDisplay::theBillOnTheDisplayFromScanToSave()
     QVERIFY(sawMember);
     // The member leaves again: the bill goes on as a guest's.
     member->clear();
-    w->on_scanClient_textEdited(QString());
+    SaleProbe::on_scanClient_textEdited(w, QString());
     QCOMPARE(view->messages().last().value(QStringLiteral("ClientName")).toString(),
              QStringLiteral("来宾"));
     QVERIFY(typesOf(view).contains(8));
@@ -329,7 +329,7 @@ void TestCustomerDisplay::theBillOnTheDisplayFromScanToSave()
 void TestCustomerDisplay::monitorConnectedMidBill()
 {
     Sale *w = openWith({kFirstScreen});
-    QVERIFY(!w->isDisplayInStep);
+    QVERIFY(!SaleProbe::isDisplayInStep(w));
     putLines(w, {{QStringLiteral("P0009"), QStringLiteral("6901273020013"),
                   QStringLiteral("白猫洗洁精1.5kg"), 12.8, 2}});
 
@@ -339,21 +339,21 @@ void TestCustomerDisplay::monitorConnectedMidBill()
     OtherScreenForm *display = displayWindow();
     QVERIFY(display);
     QCOMPARE(display->geometry(), kSecondScreen);
-    QVERIFY(w->isOtherScreenShown);
+    QVERIFY(SaleProbe::isOtherScreenShown(w));
     // ... but shows nothing of the bill it did not see from its start.
     scan(QStringLiteral("6901353600036"));
     QCOMPARE(w->saleRowCount, 2);
     QVERIFY(!billView());
-    QVERIFY(!w->isDisplayInStep);
-    child<QTableView>(w, "selectedProduct")->setCurrentIndex(w->saleModel->index(0, 0));
-    w->on_deleteSelectBtn_clicked();
+    QVERIFY(!SaleProbe::isDisplayInStep(w));
+    child<QTableView>(w, "selectedProduct")->setCurrentIndex(w->tableModel()->index(0, 0));
+    SaleProbe::on_deleteSelectBtn_clicked(w);
     QCOMPARE(w->saleRowCount, 1);
     QVERIFY(!billView());
 
     // Once the bill is cleared, the display follows the next one.
     QTest::keyClick(child<QLineEdit>(w, "scanBarcode"), Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(w->saleRowCount, 0);
-    QVERIFY(w->isDisplayInStep);
+    QVERIFY(SaleProbe::isDisplayInStep(w));
     scan(QStringLiteral("6901353600036"));
     SaleInfo *view = billView();
     QVERIFY(view);
@@ -373,8 +373,8 @@ void TestCustomerDisplay::monitorRemoved()
     runScreenCheck();
     QVERIFY(display.isNull());
     QVERIFY(view.isNull());
-    QVERIFY(!w->isOtherScreenShown);
-    QVERIFY(!w->isDisplayInStep);
+    QVERIFY(!SaleProbe::isOtherScreenShown(w));
+    QVERIFY(!SaleProbe::isDisplayInStep(w));
     QCOMPARE(AppProperty::screenCount, 1);
 
     // Later requests send nothing, and another check changes nothing.
@@ -399,8 +399,8 @@ void TestCustomerDisplay::emptyGuestBillClosesTheView()
     QPointer<SaleInfo> view = billView();
     QVERIFY(view);
     auto *table = child<QTableView>(w, "selectedProduct");
-    table->setCurrentIndex(w->saleModel->index(0, 0));
-    w->on_deleteSelectBtn_clicked();
+    table->setCurrentIndex(w->tableModel()->index(0, 0));
+    SaleProbe::on_deleteSelectBtn_clicked(w);
     QCOMPARE(w->saleRowCount, 0);
 
     // The summary of the empty bill closes the view.
@@ -451,7 +451,7 @@ void TestCustomerDisplay::advertisingSourceChanged()
     QCOMPARE(advert->size(), display->size());
 
     // The display settings page reports a new source through the settings window.
-    w->on_set_clicked();
+    SaleProbe::on_set_clicked(w);
     auto *settings = w->findChild<SetUpForm *>();
     QVERIFY(settings);
     AppProperty::ADtype = 2;
@@ -516,7 +516,7 @@ void TestCustomerDisplay::everyFaceWhileTheCashierScans()
     shoot(display, QStringLiteral("bill"));
     auto *member = child<QLineEdit>(w, "scanClient");
     member->setText(QStringLiteral("8002"));
-    w->on_scanClient_returnPressed();
+    SaleProbe::on_scanClient_returnPressed(w);
     QCOMPARE(view->findChild<QLabel *>(QStringLiteral("nameLabel"))->text(),
              QStringLiteral("***娜"));
     QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), 2);
@@ -538,9 +538,10 @@ void TestCustomerDisplay::everyFaceWhileTheCashierScans()
 
     // The online payment as the checkout relays it: the code loading, then its picture,
     // then the pay code.
-    w->makeInfo(9, {{QStringLiteral("Payway"), 1},
-                    {QStringLiteral("Paytype"), 2},
-                    {QStringLiteral("amt"), 17.7}});
+    SaleProbe::makeInfo(w, 9,
+                        {{QStringLiteral("Payway"), 1},
+                         {QStringLiteral("Paytype"), 2},
+                         {QStringLiteral("amt"), 17.7}});
     QVERIFY(view->findChild<Code2D *>());
     shoot(display, QStringLiteral("qr_loading"));
     const QString path = fx->home() + QStringLiteral("/qr.png");
@@ -552,15 +553,16 @@ void TestCustomerDisplay::everyFaceWhileTheCashierScans()
                 for (int dx = 0; dx < 20; ++dx)
                     code.setPixel(x + dx, y + dy, qRgb(0, 0, 0));
     QVERIFY(code.save(path));
-    w->makeInfo(10, {{QStringLiteral("Path"), path}});
+    SaleProbe::makeInfo(w, 10, {{QStringLiteral("Path"), path}});
     shoot(display, QStringLiteral("qr_picture"));
-    w->makeInfo(9, {{QStringLiteral("Payway"), 2},
-                    {QStringLiteral("Paytype"), 1},
-                    {QStringLiteral("amt"), 17.7}});
+    SaleProbe::makeInfo(w, 9,
+                        {{QStringLiteral("Payway"), 2},
+                         {QStringLiteral("Paytype"), 1},
+                         {QStringLiteral("amt"), 17.7}});
     QVERIFY(!view->findChild<Code2D *>());
     QVERIFY(view->findChild<PayCode *>());
     shoot(display, QStringLiteral("pay_code"));
-    w->makeInfo(11, {});
+    SaleProbe::makeInfo(w, 11, {});
     QVERIFY(!view->findChild<PayCode *>());
 
     // Settled: "支付成功".
@@ -577,32 +579,36 @@ void TestCustomerDisplay::everyFaceWhileTheCashierScans()
     QVERIFY(scansReachTheSaleScreen(w));
 
     // A top-up as the member's top-up form reports it.
-    w->makeInfo(5, {{QStringLiteral("save"), 100},
-                    {QStringLiteral("gift"), 10},
-                    {QStringLiteral("ps"), QStringLiteral("newclient")},
-                    {QStringLiteral("ClientName"), QStringLiteral("张三丰")},
-                    {QStringLiteral("ClientCode"), QStringLiteral("1234567890")}});
+    SaleProbe::makeInfo(w, 5,
+                        {{QStringLiteral("save"), 100},
+                         {QStringLiteral("gift"), 10},
+                         {QStringLiteral("ps"), QStringLiteral("newclient")},
+                         {QStringLiteral("ClientName"), QStringLiteral("张三丰")},
+                         {QStringLiteral("ClientCode"), QStringLiteral("1234567890")}});
     view = billView();
     QVERIFY(view);
     QVERIFY(view->findChild<topup *>());
     shoot(display, QStringLiteral("topup"));
-    w->makeInfo(5, {{QStringLiteral("save"), 100},
-                    {QStringLiteral("gift"), 10},
-                    {QStringLiteral("state"), true}});
+    SaleProbe::makeInfo(w, 5,
+                        {{QStringLiteral("save"), 100},
+                         {QStringLiteral("gift"), 10},
+                         {QStringLiteral("state"), true}});
     QVERIFY(view->findChild<goodbye *>());
     QTRY_VERIFY(!view->findChild<topup *>());
     shoot(display, QStringLiteral("topup_done"));
-    w->makeInfo(5, {{QStringLiteral("save"), 50}, {QStringLiteral("gift"), 0}});
-    w->makeInfo(5, {{QStringLiteral("save"), 50},
-                    {QStringLiteral("gift"), 0},
-                    {QStringLiteral("state"), false}});
+    SaleProbe::makeInfo(w, 5, {{QStringLiteral("save"), 50}, {QStringLiteral("gift"), 0}});
+    SaleProbe::makeInfo(w, 5,
+                        {{QStringLiteral("save"), 50},
+                         {QStringLiteral("gift"), 0},
+                         {QStringLiteral("state"), false}});
     auto *failed = view->findChild<topupfailed *>();
     QVERIFY(failed);
     shoot(display, QStringLiteral("topup_failed"));
     // The top-up form closes; with no bill behind it the welcome is back once the
     // customer has read the result.
-    w->makeInfo(5, {{QStringLiteral("Balance"), QStringLiteral("0")},
-                    {QStringLiteral("ps"), QStringLiteral("close")}});
+    SaleProbe::makeInfo(w, 5,
+                        {{QStringLiteral("Balance"), QStringLiteral("0")},
+                         {QStringLiteral("ps"), QStringLiteral("close")}});
     QPointer<SaleInfo> topUpView = view;
     QVERIFY(topUpView);
     tick(failed->findChild<QTimer *>(QStringLiteral("failedTimer")));
@@ -646,13 +652,15 @@ void TestCustomerDisplay::savingIsTheBillsSaving()
     QVERIFY(due);
     // 45.90 - 35.46.
     QCOMPARE(textOf(due, "discountLabel"), QStringLiteral("￥10.44"));
-    w->makeInfo(9, {{QStringLiteral("Payway"), 1},
-                    {QStringLiteral("Paytype"), 2},
-                    {QStringLiteral("amt"), 35.46}});
+    SaleProbe::makeInfo(w, 9,
+                        {{QStringLiteral("Payway"), 1},
+                         {QStringLiteral("Paytype"), 2},
+                         {QStringLiteral("amt"), 35.46}});
     QCOMPARE(textOf(view->findChild<Code2D *>(), "dis"), QStringLiteral("￥10.44"));
-    w->makeInfo(9, {{QStringLiteral("Payway"), 2},
-                    {QStringLiteral("Paytype"), 1},
-                    {QStringLiteral("amt"), 35.46}});
+    SaleProbe::makeInfo(w, 9,
+                        {{QStringLiteral("Payway"), 2},
+                         {QStringLiteral("Paytype"), 1},
+                         {QStringLiteral("amt"), 35.46}});
     QCOMPARE(textOf(view->findChild<PayCode *>(), "dis"), QStringLiteral("￥10.44"));
 }
 
@@ -661,7 +669,7 @@ void TestCustomerDisplay::topUpBandOpensAtTheFormsAmount()
     Sale *w = openWith({kFirstScreen, kSecondScreen});
     auto *member = child<QLineEdit>(w, "scanClient");
     member->setText(QStringLiteral("8002"));
-    w->on_scanClient_returnPressed();
+    SaleProbe::on_scanClient_returnPressed(w);
     QCOMPARE(w->clientId, QStringLiteral("C0002"));
     QTest::mouseClick(child<QPushButton>(w, "pb_topup"), Qt::LeftButton);
     auto *form = w->findChild<ClientPayForm *>();
@@ -683,7 +691,7 @@ void TestCustomerDisplay::emptiedBillOfAMemberCountsNothing()
     scan(QStringLiteral("6901353600036"));
     auto *member = child<QLineEdit>(w, "scanClient");
     member->setText(QStringLiteral("8002"));
-    w->on_scanClient_returnPressed();
+    SaleProbe::on_scanClient_returnPressed(w);
     QCOMPARE(w->clientId, QStringLiteral("C0002"));
     SaleInfo *view = billView();
     QVERIFY(view);

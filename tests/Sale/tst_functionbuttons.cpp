@@ -359,7 +359,7 @@ void TestFunctionButtons::shortcutListOnce()
     press(Qt::Key_F1);
     QPointer<ShortCutsForm> list = sale->findChild<ShortCutsForm *>();
     QVERIFY(list);
-    QVERIFY(sale->isShortCutsFormOpen);
+    QVERIFY(SaleProbe::isShortCutsFormOpen(sale));
     // The list shows the keys as they are set.
     QCOMPARE(child<QTableView>(list, "tbkey1")->model()->index(10, 1).data().toString(),
              QStringLiteral("空格键"));
@@ -369,7 +369,7 @@ void TestFunctionButtons::shortcutListOnce()
     QCOMPARE(sale->findChildren<ShortCutsForm *>().size(), 1);
 
     QTest::mouseClick(child<QPushButton>(list, "pbclose"), Qt::LeftButton);
-    QVERIFY(!sale->isShortCutsFormOpen);
+    QVERIFY(!SaleProbe::isShortCutsFormOpen(sale));
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("scanBarcode"));
     QTRY_VERIFY(list.isNull());
     press(Qt::Key_F1);
@@ -383,7 +383,7 @@ void TestFunctionButtons::lockOnlyOnceAtATime()
     QPointer<LockScreen> lock = sale->findChild<LockScreen *>();
     QVERIFY(lock);
     // The lock item while locked does nothing.
-    sale->on_lockScreen_clicked();
+    SaleProbe::on_lockScreen_clicked(sale);
     QCOMPARE(sale->findChildren<LockScreen *>().size(), 1);
     QVERIFY(prompter->records().isEmpty());
 
@@ -391,10 +391,10 @@ void TestFunctionButtons::lockOnlyOnceAtATime()
     QTest::keyClicks(password, kPassword);
     QTest::keyClick(password, Qt::Key_Return);
     QTRY_VERIFY(lock.isNull());
-    QVERIFY(!sale->isLockScreen);
+    QVERIFY(!SaleProbe::isLockScreen(sale));
     chooseMenuItem(QStringLiteral("锁屏"));
     QVERIFY(sale->findChild<LockScreen *>());
-    QVERIFY(sale->isLockScreen);
+    QVERIFY(SaleProbe::isLockScreen(sale));
 }
 
 void TestFunctionButtons::topUpUpdatesTheMemberPanel()
@@ -403,8 +403,8 @@ void TestFunctionButtons::topUpUpdatesTheMemberPanel()
     open();
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8003")); // 王芳, 50 owed
-    sale->on_scanClient_returnPressed();
-    QCOMPARE(sale->balanceType, 2);
+    SaleProbe::on_scanClient_returnPressed(sale);
+    QCOMPARE(SaleProbe::balanceType(sale), 2);
     QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("50.00"));
     SaleInfo *view = billView();
     QVERIFY(view); // the member's message opened the bill view
@@ -428,7 +428,7 @@ void TestFunctionButtons::topUpUpdatesTheMemberPanel()
     QCOMPARE(textOf(sale.get(), "lbl_balance_title"), QStringLiteral("欠款"));
     QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("20.00"));
     QCOMPARE(textOf(sale.get(), "lblBalanceType"), QStringLiteral("2"));
-    QCOMPARE(sale->balanceType, 2);
+    QCOMPARE(SaleProbe::balanceType(sale), 2);
     // The display showed the card at the form's opening 100.00, then the amount typed,
     // then the result.
     QList<QJsonObject> cards;
@@ -447,7 +447,7 @@ void TestFunctionButtons::topUpUpdatesTheMemberPanel()
     QCOMPARE(textOf(sale.get(), "lbl_balance_title"), QStringLiteral("余额"));
     QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("30.00"));
     QCOMPARE(textOf(sale.get(), "lblBalanceType"), QStringLiteral("1"));
-    QCOMPARE(sale->balanceType, 1);
+    QCOMPARE(SaleProbe::balanceType(sale), 1);
 }
 
 void TestFunctionButtons::returnRaisesTheStock_data()
@@ -496,7 +496,8 @@ void TestFunctionButtons::returnRaisesTheStock()
          {QStringLiteral("P2"), QStringLiteral("6900000000028"), QStringLiteral("商品二"), 6, 1},
          {QStringLiteral("P1"), QStringLiteral("6900000000035"), QStringLiteral("商品一"), 5, 2}});
     for (int row = 0; row < 3; ++row)
-        sale->saleModel->setData(sale->saleModel->index(row, Col::CurStoreCount), stocks.at(row));
+        sale->tableModel()->setData(sale->tableModel()->index(row, Col::CurStoreCount),
+                                    stocks.at(row));
     click("saleReturn");
     auto *screen = sale->findChild<AddSaleReturnBySale *>();
     QVERIFY(screen);

@@ -181,7 +181,7 @@ void TestGoodsNoticeTip::badge()
     // No new notice: no tip, no announcement, the time stays.
     QVERIFY(!tip());
     QCOMPARE(announced.count(), 0);
-    QCOMPARE(sale->noticeLastDateTime, QString());
+    QCOMPARE(SaleProbe::noticeLastDateTime(sale), QString());
 }
 
 void TestGoodsNoticeTip::tipSentence_data()
@@ -251,7 +251,7 @@ void TestGoodsNoticeTip::keepsTheLastQueryTime()
     openActive();
     fx->office().setReply(kPoll, pollReply(2, 10));
     poll();
-    QCOMPARE(sale->noticeLastDateTime, QStringLiteral("2024-06-01 10:00:00"));
+    QCOMPARE(SaleProbe::noticeLastDateTime(sale), QStringLiteral("2024-06-01 10:00:00"));
     // A poll without news keeps it, whatever time it carries.
     QJsonObject quiet = pollReply(0, 10);
     QJsonObject data = quiet.value(QStringLiteral("Data")).toObject();
@@ -295,7 +295,7 @@ void TestGoodsNoticeTip::failedPollChangesNothing()
     QCOMPARE(tip(), first);
     QCOMPARE(textOf(sale.get(), "lblnoticecount"), QStringLiteral("4"));
     QVERIFY(child<QLabel>(sale.get(), "lblnoticecount")->isVisible());
-    QCOMPARE(sale->noticeLastDateTime, QStringLiteral("2024-06-01 10:00:00"));
+    QCOMPARE(SaleProbe::noticeLastDateTime(sale), QStringLiteral("2024-06-01 10:00:00"));
     QVERIFY(prompter->records().isEmpty());
 }
 
@@ -321,11 +321,11 @@ void TestGoodsNoticeTip::slowServerDoesNotHoldTheScreen()
     // next tick sends no second poll on top of the first.
     QVERIFY(!badge->isVisible());
     QVERIFY(!tip());
-    sale->timerDown();
+    SaleProbe::timerDown(sale);
     QTRY_VERIFY(tip());
     QCOMPARE(badge->text(), QStringLiteral("10"));
     QCOMPARE(fx->office().requests(kPoll).size(), 1);
-    QVERIFY(!sale->isQueryingNoticeTip);
+    QVERIFY(!SaleProbe::isQueryingNoticeTip(sale));
 }
 
 void TestGoodsNoticeTip::nextPollReplacesTheTip()
@@ -391,9 +391,9 @@ void TestGoodsNoticeTip::dismissals()
     // Gone means gone: maximising afterwards finds no tip to move.
     ScreenInfo::setFake({QRect(0, 0, 1366, 768)});
     if (way != 1) {
-        sale->on_maximun_clicked();
+        SaleProbe::on_maximun_clicked(sale);
         QVERIFY(!tip());
-        sale->on_maximun_clicked();
+        SaleProbe::on_maximun_clicked(sale);
     }
 }
 
@@ -418,7 +418,7 @@ void TestGoodsNoticeTip::viewWithAWindowOpen()
 void TestGoodsNoticeTip::staysUnderTheLock()
 {
     openActive();
-    sale->on_lockScreen_clicked();
+    SaleProbe::on_lockScreen_clicked(sale);
     auto *lock = sale->findChild<LockScreen *>();
     QVERIFY(lock);
     fx->office().setReply(kPoll, pollReply(1, 10, 1, QStringLiteral("JH1")));
@@ -464,23 +464,23 @@ void TestGoodsNoticeTip::followsMaximising()
     GoodsNoticeTip *t = tip();
     QVERIFY(t);
     QCOMPARE(t->pos(), QPoint(744, 598));
-    sale->on_maximun_clicked();
+    SaleProbe::on_maximun_clicked(sale);
     QCOMPARE(AppProperty::maxMinValue, 1);
     QCOMPARE(t->parentWidget(), sale.get());
     QVERIFY(t->isVisible());
     QCOMPARE(t->pos(), QPoint(1366 - 280, 768 - 210));
     QCoreApplication::processEvents();
     shot(QStringLiteral("goodsnoticetip_max"));
-    sale->on_maximun_clicked();
+    SaleProbe::on_maximun_clicked(sale);
     QCOMPARE(AppProperty::maxMinValue, 0);
     QCOMPARE(t->pos(), QPoint(744, 598));
 
     // A tip that comes while the window is maximised sits in its lower right corner.
-    sale->on_maximun_clicked();
+    SaleProbe::on_maximun_clicked(sale);
     sale->showGoodsNoticeTip(2, QString(), QString(), 1);
     flushDeletes();
     QCOMPARE(tip()->pos(), QPoint(sale->width() - 280, sale->height() - 170));
-    sale->on_maximun_clicked();
+    SaleProbe::on_maximun_clicked(sale);
 }
 
 void TestGoodsNoticeTip::roadFromTheBackOffice()

@@ -176,19 +176,19 @@ void TestHold::holdThenTakeBackIntoAnEmptyScreen()
     QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0004+P0009")});
 
     QCOMPARE(sale->saleRowCount, 0);
-    QVERIFY(sale->hasHeldBill);
+    QVERIFY(SaleProbe::hasHeldBill(sale));
     QVERIFY(!child<QWidget>(sale.get(), "quDanRemind")->isHidden());
     QVERIFY(sale->chosenCoupons.isEmpty());
     QCOMPARE(couponRows().size(), 2);
     QVERIFY(!heldIdRow().isEmpty());
-    QCOMPARE(heldIdRow(), sale->heldSaleId);
+    QCOMPARE(heldIdRow(), SaleProbe::heldSaleId(sale));
 
     press(Qt::Key_F9);
     QCOMPARE(linesOf(sale.get()), kLinesA);
     QCOMPARE(couponIds(sale->chosenCoupons),
              (QStringList{QStringLiteral("CP0001#0"), QStringLiteral("CP0002#1")}));
     QVERIFY(couponRows().isEmpty());
-    QVERIFY(!sale->hasHeldBill);
+    QVERIFY(!SaleProbe::hasHeldBill(sale));
     QVERIFY(child<QWidget>(sale.get(), "quDanRemind")->isHidden());
     QCOMPARE(heldIdRow(), QString());
     QVERIFY(heldOnServer(*fx).isEmpty());
@@ -237,7 +237,7 @@ void TestHold::memberComesBack()
     openActive();
     putLines(sale.get(), kBillA);
     child<QLineEdit>(sale.get(), "scanClient")->setText(QStringLiteral("8003"));
-    sale->on_scanClient_returnPressed();
+    SaleProbe::on_scanClient_returnPressed(sale);
     QCOMPARE(sale->clientId, QStringLiteral("C0003"));
     prompter->answer(1);
     press(Qt::Key_F8);
@@ -249,7 +249,7 @@ void TestHold::memberComesBack()
     QCOMPARE(textOf(sale.get(), "clientName"), QStringLiteral("王芳"));
     QCOMPARE(textOf(sale.get(), "scanClient"), QStringLiteral("8003"));
     QCOMPARE(sale->clientDiscountRate, Rate::fromPercent(88.0));
-    QCOMPARE(sale->balanceType, 2);
+    QCOMPARE(SaleProbe::balanceType(sale), 2);
     QCOMPARE(textOf(sale.get(), "lbl_balance_title"), QStringLiteral("欠款"));
     QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("50.00"));
 }
@@ -311,18 +311,18 @@ void TestHold::takeBackOverABill()
     QCOMPARE(heldOnServer(*fx), held);
     QCOMPARE(couponIds(sale->chosenCoupons), coupons);
     QCOMPARE(couponIds(couponRows()), rows);
-    QCOMPARE(sale->hasHeldBill, !held.isEmpty());
+    QCOMPARE(SaleProbe::hasHeldBill(sale), !held.isEmpty());
     QCOMPARE(child<QWidget>(sale.get(), "quDanRemind")->isHidden(), held.isEmpty());
     QCOMPARE(heldIdRow().isEmpty(), held.isEmpty());
-    QVERIFY(!sale->isSwapQuDan);
+    QVERIFY(!SaleProbe::isSwapQuDan(sale));
 
     // After a swap the bill just held comes back with its own coupons.
     if (!held.isEmpty()) {
-        sale->directQuDan();
+        SaleProbe::directQuDan(sale);
         QCOMPARE(linesOf(sale.get()), kLinesB);
         QCOMPARE(couponIds(sale->chosenCoupons),
                  (QStringList{QStringLiteral("B1#0"), QStringLiteral("B2#1")}));
-        QVERIFY(!sale->hasHeldBill);
+        QVERIFY(!SaleProbe::hasHeldBill(sale));
     }
 }
 
@@ -334,14 +334,14 @@ void TestHold::swapWhenFetchingFails()
     fx->office().setRefusal(QStringLiteral("Sale/QuerySaleHangUpDetail"));
     fx->office().clearLog();
 
-    sale->swapQuDan();
+    SaleProbe::swapQuDan(sale);
     QVERIFY(prompter->saw(QStringLiteral("取单失败")));
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleHangUp")).size(), 0);
     QCOMPARE(linesOf(sale.get()), kLinesB);
     QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0004+P0009")});
     QCOMPARE(couponIds(couponRows()), QStringList{QStringLiteral("A1#7")});
-    QVERIFY(sale->hasHeldBill);
-    QVERIFY(!sale->isSwapQuDan);
+    QVERIFY(SaleProbe::hasHeldBill(sale));
+    QVERIFY(!SaleProbe::isSwapQuDan(sale));
 }
 
 void TestHold::swapWhenHoldingFails()
@@ -356,19 +356,19 @@ void TestHold::swapWhenHoldingFails()
     fx->office().setReply(QStringLiteral("Sale/AddSaleHangUp"),
                           QJsonObject{{QStringLiteral("IsSuccess"), false},
                                       {QStringLiteral("Message"), QStringLiteral("服务维护中")}});
-    sale->swapQuDan();
+    SaleProbe::swapQuDan(sale);
     QVERIFY(prompter->saw(QStringLiteral("服务维护中")));
     QCOMPARE(linesOf(sale.get()), kLinesB);
     QCOMPARE(couponIds(sale->chosenCoupons), QStringList{QStringLiteral("B1#7")});
     QCOMPARE(couponIds(couponRows()), QStringList{QStringLiteral("A1#0")});
-    QVERIFY(sale->hasHeldBill);
+    QVERIFY(SaleProbe::hasHeldBill(sale));
 
     // The held bill is kept on the till, across a restart, and comes back by the next
     // swap.
     fx->office().clearOverrides();
     sale.reset();
     openActive();
-    QVERIFY(sale->hasHeldBill);
+    QVERIFY(SaleProbe::hasHeldBill(sale));
     putLines(sale.get(), kBillB);
     sale->chosenCoupons = ChosenCoupon::fromJson(
         QList<QJsonObject>{coupon(QStringLiteral("B1"), QStringLiteral("乙"))});
@@ -393,10 +393,10 @@ void TestHold::swapWhenAZeroLineStopsTheHold()
     hold(kBillA);
     const QString firstId = heldIdRow();
     putLines(sale.get(), kBillB);
-    sale->saleModel->setData(sale->saleModel->index(0, Col::Quantity), QStringLiteral("0"));
+    sale->tableModel()->setData(sale->tableModel()->index(0, Col::Quantity), QStringLiteral("0"));
     fx->office().clearLog();
 
-    sale->swapQuDan();
+    SaleProbe::swapQuDan(sale);
     // The bill with a line of count 0 never reached the server; the held bill went back.
     for (const auto &r : fx->office().requests(QStringLiteral("Sale/AddSaleHangUp")))
         QVERIFY(!r.body.contains("P0014"));
@@ -404,9 +404,9 @@ void TestHold::swapWhenAZeroLineStopsTheHold()
     QVERIFY(!heldIdRow().isEmpty());
     QVERIFY(heldIdRow() != firstId);
     QCOMPARE(sale->saleRowCount, 1);
-    QVERIFY(sale->hasHeldBill);
+    QVERIFY(SaleProbe::hasHeldBill(sale));
 
-    sale->saleModel->setData(sale->saleModel->index(0, Col::Quantity), QStringLiteral("3"));
+    sale->tableModel()->setData(sale->tableModel()->index(0, Col::Quantity), QStringLiteral("3"));
     sale->clearSaleBill();
     press(Qt::Key_F9);
     QCOMPARE(linesOf(sale.get()), kLinesA);
@@ -419,7 +419,7 @@ void TestHold::heldBillFoundAfterRestart()
     sale.reset();
 
     openActive();
-    QVERIFY(sale->hasHeldBill);
+    QVERIFY(SaleProbe::hasHeldBill(sale));
     QVERIFY(!child<QWidget>(sale.get(), "quDanRemind")->isHidden());
     putLines(sale.get(), kBillB);
     prompter->answer(1);
@@ -431,10 +431,10 @@ void TestHold::heldBillFoundAfterRestart()
     openActive();
     press(Qt::Key_F9);
     QCOMPARE(linesOf(sale.get()), kLinesB);
-    QVERIFY(!sale->hasHeldBill);
+    QVERIFY(!SaleProbe::hasHeldBill(sale));
     sale.reset();
     openActive();
-    QVERIFY(!sale->hasHeldBill);
+    QVERIFY(!SaleProbe::hasHeldBill(sale));
 }
 
 void TestHold::refusals_data()
@@ -487,7 +487,7 @@ void TestHold::noCodeLineWithoutProductQueries()
                  QStringLiteral("P0004"));
     }
     // "IsAllowPointNoCode" is 1 in the demo shop.
-    QCOMPARE(sale->saleModel->index(0, Col::CanPoint).data().toString(), QStringLiteral("1"));
+    QCOMPARE(sale->tableModel()->index(0, Col::CanPoint).data().toString(), QStringLiteral("1"));
 }
 
 void TestHold::stalledServerAsksOnceAndKeepsTheBill()
@@ -495,7 +495,7 @@ void TestHold::stalledServerAsksOnceAndKeepsTheBill()
     openActive();
     putLines(sale.get(), kBillA);
     child<QLineEdit>(sale.get(), "scanClient")->setText(QStringLiteral("8003"));
-    sale->on_scanClient_returnPressed();
+    SaleProbe::on_scanClient_returnPressed(sale);
     prompter->answer(1);
     press(Qt::Key_F8);
     QCOMPARE(heldOnServer(*fx).size(), 1);
@@ -531,8 +531,9 @@ void TestHold::stalledServerAsksOnceAndKeepsTheBill()
     // As held, at the member's rate of 88: 2 x 6.60 + 11.26 (12.80 x 0.88 = 11.264).
     QCOMPARE(textOf(sale.get(), "totalAmt"), QStringLiteral("24.46"));
     for (int row = 0; row < 2; ++row) {
-        QCOMPARE(sale->saleModel->index(row, Col::CanPoint).data().toString(), QStringLiteral("0"));
-        QCOMPARE(sale->saleModel->index(row, Col::IsAllowDiscount).data().toString(),
+        QCOMPARE(sale->tableModel()->index(row, Col::CanPoint).data().toString(),
+                 QStringLiteral("0"));
+        QCOMPARE(sale->tableModel()->index(row, Col::IsAllowDiscount).data().toString(),
                  QStringLiteral("0"));
     }
     QCOMPARE(sale->clientId, QString());

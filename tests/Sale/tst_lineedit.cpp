@@ -81,7 +81,7 @@ void TestLineEdit::cleanup()
 void TestLineEdit::clickCell(int row, int column)
 {
     auto *view = child<QTableView>(sale.get(), "selectedProduct");
-    const QModelIndex index = sale->saleModel->index(row, column);
+    const QModelIndex index = sale->tableModel()->index(row, column);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                       view->visualRect(index).center());
 }
@@ -152,7 +152,7 @@ void TestLineEdit::editorStartsOnTheClickedField()
     auto *editor = w->findChild<SaleEditProduct *>();
     QVERIFY(editor);
     QCOMPARE(editor->focusWidget()->objectName(), field);
-    QCOMPARE(w->editSelectMode, 0); // used up by the opening
+    QCOMPARE(SaleProbe::editSelectMode(w), 0); // used up by the opening
 }
 
 void TestLineEdit::editorRecordOfALine()
@@ -168,8 +168,8 @@ void TestLineEdit::editorRecordOfALine()
                                           {QStringLiteral("Count"), 5},
                                           {QStringLiteral("CurStoreCount"), 40}}));
     w->noCodeProductId = QStringLiteral("NC-1");
-    w->editSelectMode = 1;
-    w->tableDoubleClick(w->saleModel->index(0, 0));
+    SaleProbe::editSelectMode(w) = 1;
+    SaleProbe::tableDoubleClick(w, w->tableModel()->index(0, 0));
     auto *editor = w->findChild<SaleEditProduct *>();
     QVERIFY(editor);
     const QJsonObject r = editor->rules().record();
@@ -193,7 +193,7 @@ void TestLineEdit::editorRecordOfALine()
 
     // An empty row opens nothing.
     delete editor;
-    w->tableDoubleClick(w->saleModel->index(4, 0));
+    SaleProbe::tableDoubleClick(w, w->tableModel()->index(4, 0));
     QVERIFY(!w->findChild<SaleEditProduct *>());
 }
 
@@ -247,10 +247,10 @@ void TestLineEdit::editAppliedToTheLine()
     addLine(product(QStringLiteral("A")));
     addLine(product(QStringLiteral("B"), {{QStringLiteral("Count"), 3},
                                           {QStringLiteral("ProductRemark"), remarkBefore}}));
-    w->editSelectMode = field == QLatin1String("discount")             ? 2
-                        : field == QLatin1String("afterDiscountPrice") ? 3
-                                                                       : 1;
-    w->tableDoubleClick(w->saleModel->index(1, Col::ProductName));
+    SaleProbe::editSelectMode(w) = field == QLatin1String("discount")             ? 2
+                                   : field == QLatin1String("afterDiscountPrice") ? 3
+                                                                                  : 1;
+    SaleProbe::tableDoubleClick(w, w->tableModel()->index(1, Col::ProductName));
     auto *editor = w->findChild<SaleEditProduct *>();
     QVERIFY(editor);
     auto *edit = child<QLineEdit>(editor, qPrintable(field));
@@ -288,13 +288,13 @@ void TestLineEdit::removeKeepsANeighbourCurrent()
     const QStringList ids{"A", "B", "C", "D", "E"};
     for (const QString &id : ids)
         addLine(product(id));
-    const int rows = w->saleModel->rowCount();
+    const int rows = w->tableModel()->rowCount();
     auto *view = child<QTableView>(w, "selectedProduct");
-    view->setCurrentIndex(w->saleModel->index(removed, 0));
+    view->setCurrentIndex(w->tableModel()->index(removed, 0));
 
-    w->removeSelectedRow(QString::number(removed));
+    SaleProbe::removeSelectedRow(w, QString::number(removed));
     QCOMPARE(w->saleRowCount, 4);
-    QCOMPARE(w->saleModel->rowCount(), rows); // the table keeps its height
+    QCOMPARE(w->tableModel()->rowCount(), rows); // the table keeps its height
     QCOMPARE(cell(view->currentIndex().row(), Col::ProductId), current);
     QStringList left;
     for (int row = 0; row < 4; ++row) {
@@ -327,11 +327,11 @@ void TestLineEdit::removingTheLastLine()
         w->clientId = QStringLiteral("C0001");
         w->clientDiscountRate = Rate::fromPercent(95);
     }
-    const int rows = w->saleModel->rowCount();
+    const int rows = w->tableModel()->rowCount();
     prompter->answer(0); // "继续消费"
-    w->removeSelectedRow(QStringLiteral("0"));
+    SaleProbe::removeSelectedRow(w, QStringLiteral("0"));
     QCOMPARE(w->saleRowCount, 0);
-    QCOMPARE(w->saleModel->rowCount(), rows);
+    QCOMPARE(w->tableModel()->rowCount(), rows);
     QVERIFY(child<QLineEdit>(w, "discountRateOrAmt")->text().isEmpty());
     QVERIFY(!child<QPushButton>(w, "deleteSelectBtn")->isEnabled());
     QCOMPARE(child<QPushButton>(w, "checkoutButton")->styleSheet(),
@@ -349,7 +349,7 @@ void TestLineEdit::removeFromTheEditor()
     Sale *w = open();
     addLine(product(QStringLiteral("A")));
     addLine(product(QStringLiteral("B")));
-    w->tableDoubleClick(w->saleModel->index(1, 0));
+    SaleProbe::tableDoubleClick(w, w->tableModel()->index(1, 0));
     auto *editor = w->findChild<SaleEditProduct *>();
     QVERIFY(editor);
     QTest::mouseClick(child<QPushButton>(editor, "removeRow"), Qt::LeftButton);
@@ -369,7 +369,7 @@ void TestLineEdit::deleteButton()
 
     // Offline: nothing, also with a line selected.
     HttpClient::setForcedConnection(0);
-    view->setCurrentIndex(w->saleModel->index(1, 0));
+    view->setCurrentIndex(w->tableModel()->index(1, 0));
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(w->saleRowCount, 2);
 
@@ -379,7 +379,7 @@ void TestLineEdit::deleteButton()
     QCOMPARE(cell(0, Col::ProductId), QStringLiteral("A"));
 
     // A blank row selected: nothing to remove.
-    view->setCurrentIndex(w->saleModel->index(3, 0));
+    view->setCurrentIndex(w->tableModel()->index(3, 0));
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(w->saleRowCount, 1);
 }
@@ -389,7 +389,7 @@ void TestLineEdit::badRowTextRemovesNothing()
     Sale *w = open();
     addLine(product(QStringLiteral("A")));
     for (const char *text : {"", "x", "-1", "1", "99"})
-        w->removeSelectedRow(QLatin1String(text));
+        SaleProbe::removeSelectedRow(w, QLatin1String(text));
     QCOMPARE(w->saleRowCount, 1);
     QCOMPARE(cell(0, Col::ProductId), QStringLiteral("A"));
 }

@@ -199,14 +199,14 @@ void TestReprint::theSaleJustMadeComesBack()
                           {QStringLiteral("P0009"), QStringLiteral("6901273020013"),
                            QStringLiteral("白猫洗洁精1.5kg"), 12.8, 1}}); // 27.80
     // Paid 20 by bank card and the rest in cash; no receipt at the time.
-    sale->saveBill(QJsonObject{{QStringLiteral("RemainPreAmt"), 0},
-                               {QStringLiteral("CashAmt"), 7.8},
-                               {QStringLiteral("BankAmt"), 20},
-                               {QStringLiteral("payType"), QStringLiteral("21")},
-                               {QStringLiteral("GivechangeAmt"), 2.2},
-                               {QStringLiteral("FAReceAmt"), 27.8},
-                               {QStringLiteral("ReceAmt"), 27.8},
-                               {QStringLiteral("IsPrint"), false}});
+    SaleProbe::saveBill(sale, QJsonObject{{QStringLiteral("RemainPreAmt"), 0},
+                                          {QStringLiteral("CashAmt"), 7.8},
+                                          {QStringLiteral("BankAmt"), 20},
+                                          {QStringLiteral("payType"), QStringLiteral("21")},
+                                          {QStringLiteral("GivechangeAmt"), 2.2},
+                                          {QStringLiteral("FAReceAmt"), 27.8},
+                                          {QStringLiteral("ReceAmt"), 27.8},
+                                          {QStringLiteral("IsPrint"), false}});
     QVERIFY(prompter->saw(QStringLiteral("销售成功")));
     const QString saleNo = lastSaleNo(*fx);
     QVERIFY(!saleNo.isEmpty());

@@ -134,7 +134,7 @@ void TestSaleFrame::restingState()
     QCOMPARE(child<QPushButton>(w, "clientName")->text(), QStringLiteral("来宾"));
 
     // the member panel: balance and top-up only for a single store with stored value
-    QCOMPARE(w->isMemberStoreMode, storeLayout);
+    QCOMPARE(SaleProbe::isMemberStoreMode(w), storeLayout);
     QCOMPARE(child<QPushButton>(w, "pb_topup")->isVisible(), storeLayout);
     QCOMPARE(child<QWidget>(w, "line_3")->isVisible(), storeLayout);
     if (storeLayout)
@@ -151,7 +151,7 @@ void TestSaleFrame::restingState()
         QCOMPARE(b->focusPolicy(), Qt::NoFocus);
         QVERIFY(b->text().startsWith(QStringLiteral("\n\n\n")));
     }
-    QCOMPARE(w->heldSaleId, QString());
+    QCOMPARE(SaleProbe::heldSaleId(w), QString());
     QCOMPARE(child<QPushButton>(w, "checkoutButton")->styleSheet(),
              QStringLiteral("background-color:transparent;"));
 }
@@ -214,10 +214,10 @@ void TestSaleFrame::columnWidths()
     logIn(edition);
     Sale *w = open();
     if (maximise)
-        w->on_maximun_clicked();
+        SaleProbe::on_maximun_clicked(w);
     auto *table = child<QTableView>(w, "selectedProduct");
     const QString code = QStringLiteral("6921168509256");
-    w->saleModel->setData(w->saleModel->index(0, Col::BarCode), code);
+    w->tableModel()->setData(w->tableModel()->index(0, Col::BarCode), code);
     for (int col = 0; col < widths.size(); ++col) {
         if (widths[col] < 0) {
             QVERIFY(table->isColumnHidden(col));
@@ -232,7 +232,7 @@ void TestSaleFrame::columnWidths()
     // a whole 13-digit code fits its cell, measured as the table draws it (the cell is the
     // column less its grid line)
     const int barcode = table->columnWidth(Col::BarCode);
-    const int needed = table->sizeHintForIndex(w->saleModel->index(0, Col::BarCode)).width() + 1;
+    const int needed = table->sizeHintForIndex(w->tableModel()->index(0, Col::BarCode)).width() + 1;
     QVERIFY(table->showGrid());
     QVERIFY2(barcode >= table->fontMetrics().horizontalAdvance(code),
              qPrintable(QString::number(barcode)));
@@ -272,27 +272,27 @@ void TestSaleFrame::blankRowsAcrossMaximiseAndRestore()
     Sale *w = open();
     auto *table = child<QTableView>(w, "selectedProduct");
     QCOMPARE(table->height(), 430);
-    QCOMPARE(w->saleModel->rowCount(), 10);
+    QCOMPARE(w->tableModel()->rowCount(), 10);
     if (lines > 10)
-        w->saleModel->insertRows(10, lines - 10);
+        w->tableModel()->insertRows(10, lines - 10);
     w->saleRowCount = lines;
 
-    w->on_maximun_clicked();
+    SaleProbe::on_maximun_clicked(w);
     QCOMPARE(AppProperty::maxMinValue, 1);
-    QCOMPARE(w->saleModel->rowCount(), rowsMaximised);
+    QCOMPARE(w->tableModel()->rowCount(), rowsMaximised);
     QCOMPARE(w->size(), QSize(1366, screenHeight));
     QCOMPARE(w->pos(), QPoint(0, 0));
     QCOMPARE(table->width(), 1346);
 
-    w->on_maximun_clicked();
+    SaleProbe::on_maximun_clicked(w);
     QCOMPARE(AppProperty::maxMinValue, 0);
-    QCOMPARE(w->saleModel->rowCount(), rowsRestored);
+    QCOMPARE(w->tableModel()->rowCount(), rowsRestored);
     QCOMPARE(w->size(), QSize(1024, 768));
     QCOMPARE(w->pos(), QPoint((1366 - 1024) / 2, (screenHeight - 768) / 2));
     QCOMPARE(table->width(), 1010);
 
     // the next maximise takes the size remembered at the restore
-    w->on_maximun_clicked();
+    SaleProbe::on_maximun_clicked(w);
     QCOMPARE(w->size(), QSize(1366, screenHeight));
 }
 
@@ -308,7 +308,7 @@ void TestSaleFrame::keypadAndKeyboardFollowTheWindow()
     auto *keypad = w->findChild<NumberKeyboard *>();
     keypad->show();
 
-    w->on_maximun_clicked();
+    SaleProbe::on_maximun_clicked(w);
     QVERIFY(keypad->isVisible());
     QCOMPARE(keypad->parentWidget(), w);
     QCOMPARE(keyboard->pos(), QPoint((1366 - 1024) / 2, 768 - 315 - 15));
@@ -316,14 +316,14 @@ void TestSaleFrame::keypadAndKeyboardFollowTheWindow()
                 ->styleSheet()
                 .contains(QStringLiteral("reductNormal.png")));
 
-    w->on_maximun_clicked();
+    SaleProbe::on_maximun_clicked(w);
     QVERIFY(keypad->isVisible());
     QCOMPARE(keyboard->pos(), QPoint(3, 440));
     QVERIFY(child<QPushButton>(w, "maximun")->styleSheet().contains(QStringLiteral("maximum.png")));
 
     // a keypad that was closed stays closed
     keypad->hide();
-    w->on_maximun_clicked();
+    SaleProbe::on_maximun_clicked(w);
     QVERIFY(keypad->isHidden());
 }
 
@@ -349,7 +349,7 @@ void TestSaleFrame::dragging()
     logIn(QStringLiteral("0"));
     Sale *w = open();
     if (maximised)
-        w->on_maximun_clicked();
+        SaleProbe::on_maximun_clicked(w);
     w->move(100, 0);
     const QPoint start = w->pos();
     const QPoint press = start + QPoint(700, pressY);

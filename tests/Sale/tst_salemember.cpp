@@ -255,7 +255,7 @@ void TestSaleMember::bindPricesTheLinesAndUnbindRestores()
     QCOMPARE(child<QLabel>(w, "lbl_balance_title")->text(), QStringLiteral("欠款"));
     QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QStringLiteral("35.50"));
     QCOMPARE(child<QLabel>(w, "lblBalanceType")->text(), QStringLiteral("2"));
-    QCOMPARE(w->balanceType, 2);
+    QCOMPARE(SaleProbe::balanceType(w), 2);
     // What the checkout is handed: the figures, not the labels.
     QCOMPARE(w->memberBalance(), Money::fromFen(3550));
     QVERIFY(w->memberOwes());
@@ -330,7 +330,7 @@ void TestSaleMember::stackedMemberRate()
     QCOMPARE(cell(TimeLimited, Col::DiscountRate), rate);
     QCOMPARE(cell(TimeLimited, Col::Remark), remark);
 
-    sale->on_scanClient_textEdited(QString());
+    SaleProbe::on_scanClient_textEdited(sale, QString());
     QCOMPARE(cell(TimeLimited, Col::DiscountRate), QStringLiteral("80.00"));
     QCOMPARE(cell(TimeLimited, Col::Remark), QStringLiteral("【限时折扣】"));
 }
@@ -419,7 +419,7 @@ void TestSaleMember::birthdayWeChatAndBalance()
     QCOMPARE(child<QLabel>(w, "lbl_balance_title")->text(), QStringLiteral("余额"));
     QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QStringLiteral("500.00"));
     QCOMPARE(child<QLabel>(w, "allIntegral")->text(), QStringLiteral("1280"));
-    QCOMPARE(w->balanceType, 1);
+    QCOMPARE(SaleProbe::balanceType(w), 1);
 
     // A solar birthday matches today's "M-d" exactly, without leading zeros.
     QJsonObject member = serverMember(100, 0);
@@ -437,7 +437,7 @@ void TestSaleMember::birthdayWeChatAndBalance()
     QVERIFY(!child<QLabel>(w, "lbl_weixin")->isVisible());
     QVERIFY(child<QLabel>(w, "clientWarn")->isVisible());
 
-    w->on_scanClient_textEdited(QString());
+    SaleProbe::on_scanClient_textEdited(w, QString());
     QVERIFY(!child<QLabel>(w, "clientWarn")->isVisible());
 }
 
@@ -464,7 +464,7 @@ void TestSaleMember::panelLayouts()
     logIn(edition, memberStore);
     Sale *w = open();
     bindByEnter(QStringLiteral("8003"));
-    QCOMPARE(w->isMemberStoreMode, storeLayout);
+    QCOMPARE(SaleProbe::isMemberStoreMode(w), storeLayout);
     auto *topUp = child<QPushButton>(w, "pb_topup");
     QCOMPARE(topUp->isVisible(), storeLayout);
     QCOMPARE(child<QLabel>(w, "lbl_balance")->isVisible(), storeLayout);
@@ -479,7 +479,7 @@ void TestSaleMember::panelLayouts()
     // The shop switches stored value off: the next binding lays the panel out plainly.
     AccountData::setConfig(QStringLiteral("IsMemberStore"), QStringLiteral("0"));
     bindByEnter(QStringLiteral("8001"));
-    QVERIFY(!w->isMemberStoreMode);
+    QVERIFY(!SaleProbe::isMemberStoreMode(w));
     QVERIFY(!topUp->isVisible());
     QCOMPARE(child<QPushButton>(w, "clientName")->pos(), QPoint(100, 10));
 }
@@ -493,17 +493,17 @@ void TestSaleMember::rateEditedInTheCard()
     QCOMPARE(cell(Ordinary, Col::DiscountRate), QStringLiteral("95.00"));
 
     // The same rate: only the name and the code follow.
-    w->slot_editClient({{QStringLiteral("ClientName"), QStringLiteral("张敏敏")},
-                        {QStringLiteral("ClientCode"), QStringLiteral("8005A")},
-                        {QStringLiteral("Rate"), 95}});
+    SaleProbe::slot_editClient(w, {{QStringLiteral("ClientName"), QStringLiteral("张敏敏")},
+                                   {QStringLiteral("ClientCode"), QStringLiteral("8005A")},
+                                   {QStringLiteral("Rate"), 95}});
     QCOMPARE(child<QPushButton>(w, "clientName")->text(), QStringLiteral("张敏敏"));
     QCOMPARE(child<QLineEdit>(w, "scanClient")->text(), QStringLiteral("8005A"));
     QCOMPARE(cell(Ordinary, Col::DiscountRate), QStringLiteral("95.00"));
 
     // A new rate: discountable lines follow, goods that may not be discounted do not.
-    w->slot_editClient({{QStringLiteral("ClientName"), QStringLiteral("张敏敏")},
-                        {QStringLiteral("ClientCode"), QStringLiteral("8005A")},
-                        {QStringLiteral("Rate"), 80}});
+    SaleProbe::slot_editClient(w, {{QStringLiteral("ClientName"), QStringLiteral("张敏敏")},
+                                   {QStringLiteral("ClientCode"), QStringLiteral("8005A")},
+                                   {QStringLiteral("Rate"), 80}});
     QCOMPARE(w->clientDiscountRate, Rate::fromPercent(80.0));
     QCOMPARE(cell(Ordinary, Col::DiscountRate), QStringLiteral("80.00"));
     QCOMPARE(cell(Ordinary, Col::AfterDiscountPrice), QStringLiteral("8.00"));
@@ -512,8 +512,8 @@ void TestSaleMember::rateEditedInTheCard()
     QCOMPARE(cell(NoDiscount, Col::Remark), QString());
 
     // An edit without a rate changes no price.
-    w->slot_editClient({{QStringLiteral("ClientName"), QStringLiteral("张敏")},
-                        {QStringLiteral("ClientCode"), QStringLiteral("8005")}});
+    SaleProbe::slot_editClient(w, {{QStringLiteral("ClientName"), QStringLiteral("张敏")},
+                                   {QStringLiteral("ClientCode"), QStringLiteral("8005")}});
     QCOMPARE(w->clientDiscountRate, Rate::fromPercent(80.0));
     QCOMPARE(cell(Ordinary, Col::DiscountRate), QStringLiteral("80.00"));
 }
@@ -581,11 +581,11 @@ void TestSaleMember::pointsGoWithTheEmptiedBill()
         if (road.endsWith(QLatin1String("offline")))
             HttpClient::setForcedConnection(0);
         const double due = child<QLineEdit>(w, "fareceAmt")->text().toDouble();
-        w->saveBill(QJsonObject{{QStringLiteral("FAReceAmt"), due},
-                                {QStringLiteral("CashAmt"), due},
-                                {QStringLiteral("ReceAmt"), due},
-                                {QStringLiteral("payType"), QStringLiteral("1")},
-                                {QStringLiteral("IsPrint"), false}});
+        SaleProbe::saveBill(w, QJsonObject{{QStringLiteral("FAReceAmt"), due},
+                                           {QStringLiteral("CashAmt"), due},
+                                           {QStringLiteral("ReceAmt"), due},
+                                           {QStringLiteral("payType"), QStringLiteral("1")},
+                                           {QStringLiteral("IsPrint"), false}});
         QTRY_VERIFY(prompter->saw(QStringLiteral("销售成功")));
         HttpClient::setForcedConnection(1);
     } else if (road == QLatin1String("cleared")) {
@@ -594,9 +594,9 @@ void TestSaleMember::pointsGoWithTheEmptiedBill()
         QVERIFY(!w->clientId.isEmpty());
     } else if (road == QLatin1String("removed")) {
         prompter->answer(2);
-        w->removeSelectedRow(QStringLiteral("1"));
+        SaleProbe::removeSelectedRow(w, QStringLiteral("1"));
         QCOMPARE(child<QLabel>(w, "integral")->text(), QStringLiteral("1"));
-        w->removeSelectedRow(QStringLiteral("0"));
+        SaleProbe::removeSelectedRow(w, QStringLiteral("0"));
         QVERIFY(!w->clientId.isEmpty());
     } else {
         QVERIFY(w->holdCurrentBill());
@@ -653,16 +653,16 @@ void TestSaleMember::topUpResult()
     logIn(QStringLiteral("0"));
     Sale *w = open();
     bindByEnter(QStringLiteral("8003")); // arrears 50
-    w->slot_PayOver({{QStringLiteral("Balance"), 150}, {QStringLiteral("save"), 200}});
+    SaleProbe::slot_PayOver(w, {{QStringLiteral("Balance"), 150}, {QStringLiteral("save"), 200}});
     QCOMPARE(child<QLabel>(w, "lbl_balance_title")->text(), QStringLiteral("余额"));
     QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QStringLiteral("150.00"));
-    QCOMPARE(w->balanceType, 1);
+    QCOMPARE(SaleProbe::balanceType(w), 1);
     QCOMPARE(w->memberBalance(), Money::fromFen(15000));
     QVERIFY(!w->memberOwes());
     // A form closed without a balance leaves the panel alone.
-    w->slot_PayOver({{QStringLiteral("ps"), QStringLiteral("close")}});
+    SaleProbe::slot_PayOver(w, {{QStringLiteral("ps"), QStringLiteral("close")}});
     QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QStringLiteral("150.00"));
-    w->slot_PayOver({{QStringLiteral("Balance"), -20}});
+    SaleProbe::slot_PayOver(w, {{QStringLiteral("Balance"), -20}});
     QCOMPARE(child<QLabel>(w, "lbl_balance_title")->text(), QStringLiteral("欠款"));
     QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QStringLiteral("20.00"));
     QCOMPARE(child<QLabel>(w, "lblBalanceType")->text(), QStringLiteral("2"));

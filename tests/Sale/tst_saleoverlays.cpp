@@ -103,7 +103,7 @@ void TestSaleOverlays::lockAndUnlock()
     QPointer<LockScreen> cover = w->findChild<LockScreen *>();
     QVERIFY(cover);
     QTRY_VERIFY(cover->isVisible());
-    QVERIFY(w->isLockScreen);
+    QVERIFY(SaleProbe::isLockScreen(w));
     QCOMPARE(cover->geometry(), w->rect());
     auto *password = child<QLineEdit>(cover, "lockPassword");
     QTRY_COMPARE(QApplication::focusWidget(), password);
@@ -134,13 +134,13 @@ void TestSaleOverlays::lockAndUnlock()
     QTest::keyClick(password, Qt::Key_Return);
     QCOMPARE(prompter->texts(Prompter::Banner), QStringList{QStringLiteral("密码错误")});
     QVERIFY(cover);
-    QVERIFY(w->isLockScreen);
+    QVERIFY(SaleProbe::isLockScreen(w));
 
     // The employee's password opens it; the screen is as it was and answers keys again.
     QTest::keyClicks(password, kPassword);
     QTest::keyClick(password, Qt::Key_Return);
     QTRY_VERIFY(cover.isNull());
-    QVERIFY(!w->isLockScreen);
+    QVERIFY(!SaleProbe::isLockScreen(w));
     QCOMPARE(w->saleRowCount, 1);
     QCOMPARE(w->focusWidget(), scan);
     pressOn(scan, Qt::Key_Space);
@@ -153,7 +153,7 @@ void TestSaleOverlays::noLockOffline()
     HttpClient::setForcedConnection(0);
     pressOn(child<QLineEdit>(w, "scanBarcode"), Qt::Key_L, Qt::ControlModifier);
     QVERIFY(!w->findChild<LockScreen *>());
-    QVERIFY(!w->isLockScreen);
+    QVERIFY(!SaleProbe::isLockScreen(w));
     QVERIFY(prompter->records().isEmpty());
 }
 

@@ -4,6 +4,10 @@
 
 #include "salewindow.h"
 
+#include "AccountData.h"
+#include "AppProperty.h"
+#include "BackOfficeFixture.h"
+#include "HttpClient.h"
 #include "LogicDataDBHelper.h"
 #include "Shell/LoginForm.h"
 #include "Sale/sale.h"
@@ -86,8 +90,8 @@ QJsonObject state(int sobState, int version = 1)
 // The account-book check as its timer starts it, waited for until its answer is applied.
 void checkSobState(Sale *w)
 {
-    w->slot_checkSobState();
-    QTRY_VERIFY(!w->isCheckingSobState);
+    SaleProbe::slot_checkSobState(w);
+    QTRY_VERIFY(!SaleProbe::isCheckingSobState(w));
 }
 
 // A merchant who logged in on this till and is remembered as the last login.
@@ -223,7 +227,7 @@ void TestSaleSession::shiftStart()
     logIn(QStringLiteral("1"), demo);
     Session::current().loginType = loginType;
     Sale *w = open();
-    QTRY_VERIFY(!w->isShiftStarting);
+    QTRY_VERIFY(!SaleProbe::isShiftStarting(w));
     const auto sent = fx->office().requests(QStringLiteral("Sale/StartUserShiftInfo"));
     QCOMPARE(sent.size(), requests);
     if (!requests)
@@ -274,17 +278,17 @@ void TestSaleSession::priceDecimalsRefresh()
 
     AccountData::setConfig(QStringLiteral("PriceDecimalDigits"), QStringLiteral("3"));
     HttpClient::setForcedConnection(0);
-    w->timerDown();
+    SaleProbe::timerDown(w);
     QCOMPARE(ShopSettings::current().priceDigits(), 2); // offline: not refreshed
     HttpClient::setForcedConnection(1);
-    w->timerDown();
+    SaleProbe::timerDown(w);
     QCOMPARE(ShopSettings::current().priceDigits(), 3);
 
     // a code that disappears falls back to two decimals, not to none
     AccountData::setConfig(QStringLiteral("PriceDecimalDigits"), QString());
-    w->timerDown();
+    SaleProbe::timerDown(w);
     QCOMPARE(ShopSettings::current().priceDigits(), 2);
-    QVERIFY(!w->isQueryingNoticeTip);
+    QVERIFY(!SaleProbe::isQueryingNoticeTip(w));
 }
 
 void TestSaleSession::keypadSwitch_data()
@@ -467,7 +471,7 @@ void TestSaleSession::resetAskedOnceAndRestarts()
     const int restarts = Restart::count();
 
     // the next tick comes while the question is still open
-    reentrant->duringAlert = [w] { w->slot_checkSobState(); };
+    reentrant->duringAlert = [w] { SaleProbe::slot_checkSobState(w); };
     prompter->answer(1);
     checkSobState(w);
 
@@ -514,20 +518,20 @@ void TestSaleSession::resetAnnouncedByTheLayer()
     const QJsonObject announced{{QStringLiteral("IsSuccess"), true},
                                 {QStringLiteral("Message"), QStringLiteral("4")}};
     QVERIFY(QMetaObject::invokeMethod(w, "checkUpdateDataResult1", Q_ARG(QJsonObject, refused)));
-    QVERIFY(!w->isResetPending);
+    QVERIFY(!SaleProbe::isResetPending(w));
     QVERIFY(QMetaObject::invokeMethod(w, "checkUpdateDataResult1", Q_ARG(QJsonObject, announced)));
-    QVERIFY(w->isResetPending);
+    QVERIFY(SaleProbe::isResetPending(w));
     QVERIFY(!timer(w, "updateDateTimer")->isActive());
 
     prompter->answer(0);
-    w->slot_checkIsReset();
+    SaleProbe::slot_checkIsReset(w);
     QCOMPARE(prompter->texts(Prompter::Alert), QStringList{kResetPending});
     QVERIFY(!timer(w, "resetCheckTimer")->isActive());
     QCOMPARE(Restart::count(), restarts);
     QCOMPARE(lastLogins(), 1);
 
     prompter->answer(1);
-    w->slot_checkIsReset();
+    SaleProbe::slot_checkIsReset(w);
     QCOMPARE(Restart::count(), restarts + 1);
     QCOMPARE(lastLogins(), 0);
 }
@@ -541,8 +545,8 @@ void TestSaleSession::demoUserRunsNoStateChecks()
         QVERIFY2(!timer(w, name), name);
     QVERIFY(timer(w, "showKeyFormTimer"));
     QVERIFY(prompter->texts(Prompter::Alert).isEmpty()); // no date check either
-    w->slot_closeTimer();
-    w->slot_ShiftSuccess();
+    SaleProbe::slot_closeTimer(w);
+    SaleProbe::slot_ShiftSuccess(w);
     QTest::qWait(50);
     QCOMPARE(fx->office().requests(QStringLiteral("Common/GetSobState")).size(), 0);
 }
@@ -563,7 +567,7 @@ void TestSaleSession::stalledServerFreezesNothing()
     Session::current().loginType = 2;
     Sale *w = open();
     // The window is up while its shift start still waits for the server.
-    QVERIFY(w->isShiftStarting);
+    QVERIFY(SaleProbe::isShiftStarting(w));
 
     // The event loop's beat: a 50 ms timer, and the longest gap between two of its ticks.
     QElapsedTimer clock;
@@ -582,10 +586,11 @@ void TestSaleSession::stalledServerFreezesNothing()
     // The account-book check ticks fast, as many ticks as a long wait would see.
     QTimer *check = timer(w, "sobStateTimer");
     check->start(100);
-    QTRY_VERIFY(w->isCheckingSobState);
+    QTRY_VERIFY(SaleProbe::isCheckingSobState(w));
     QTRY_VERIFY_WITH_TIMEOUT(beats >= 20, 5000); // a second of beats with the check waiting
     check->stop();
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isCheckingSobState && !w->isShiftStarting, 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(!SaleProbe::isCheckingSobState(w) && !SaleProbe::isShiftStarting(w),
+                             8000);
     beat.stop();
 
     QVERIFY2(longest < 750,
@@ -652,7 +657,7 @@ void TestSaleSession::timers()
     QVERIFY(firstUse->isSingleShot());
     QCOMPARE(firstUse->interval(), 500);
 
-    w->slot_closeTimer();
+    SaleProbe::slot_closeTimer(w);
     for (QTimer *t : w->findChildren<QTimer *>()) {
         if (t != firstUse && t->parent() == w)
             QVERIFY2(!t->isActive(), qPrintable(t->objectName()));
@@ -677,7 +682,7 @@ void TestSaleSession::machineDate()
     logIn();
     fx->office().setServerTime(QDateTime::currentDateTimeUtc().addDays(serverDays));
     Sale *w = open();
-    QTRY_VERIFY(!w->isShiftStarting);
+    QTRY_VERIFY(!SaleProbe::isShiftStarting(w));
     QCOMPARE(prompter->saw(kDateWrong), alert);
     QCOMPARE(w->focusWidget(), child<QLineEdit>(w, "scanBarcode"));
 }
@@ -726,7 +731,7 @@ void TestSaleSession::noCodeProduct()
     Sale *w = open();
     prompter->clear();
 
-    w->slot_FunCheckNocash();
+    SaleProbe::slot_FunCheckNocash(w);
     QCOMPARE(Restart::count(), before + (restarts ? 1 : 0));
     QCOMPARE(lastLogins(), restarts ? 0 : 1);
     if (restarts)
@@ -829,7 +834,7 @@ void TestSaleSession::firstLoginWindows()
     QTRY_VERIFY(!timer(w, "showKeyFormTimer")->isActive());
     QVERIFY(prompter->records().isEmpty());
     QCOMPARE(w->findChild<QWidget *>(QStringLiteral("ShortCutsForm")) != nullptr, shortcuts);
-    QCOMPARE(w->isShortCutsFormOpen, shortcuts);
+    QCOMPARE(SaleProbe::isShortCutsFormOpen(w), shortcuts);
     auto *shown = w->findChild<NewWizardForm *>();
     QCOMPARE(shown != nullptr, wizard);
     if (wizard) {

@@ -238,7 +238,7 @@ void TestSaveSale::cashSaleFromScreenToBackOffice()
 
     // An empty bill, ready for the next customer.
     QCOMPARE(sale->saleRowCount, 0);
-    QCOMPARE(sale->saleModel->index(0, Col::ProductId).data().toString(), QString());
+    QCOMPARE(sale->tableModel()->index(0, Col::ProductId).data().toString(), QString());
     QCOMPARE(textOf(sale.get(), "discountRateOrAmt"), QString());
     QTRY_VERIFY(!sale->findChild<Checkout *>());
     QVERIFY(!APPConstants::isOrdering);
@@ -257,10 +257,10 @@ void TestSaveSale::memberSaleWithTheMembersTender()
     putLines(sale.get(), kBill);
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8001"));
-    sale->on_scanClient_returnPressed();
+    SaleProbe::on_scanClient_returnPressed(sale);
     QCOMPARE(sale->clientId, QStringLiteral("C0001"));
 
-    sale->on_checkoutButton_clicked();
+    SaleProbe::on_checkoutButton_clicked(sale);
     auto *checkout = sale->findChild<Checkout *>();
     QVERIFY(checkout);
     const double due = textOf(sale.get(), "fareceAmt").toDouble();
@@ -298,13 +298,13 @@ void TestSaveSale::memberFiguresComeFromTheBoundMember()
     putLines(sale.get(), kBill);
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8002")); // 李娜: rate 100, 35 points, no WeChat
-    sale->on_scanClient_returnPressed();
+    SaleProbe::on_scanClient_returnPressed(sale);
     QCOMPARE(sale->clientId, QStringLiteral("C0002"));
     // The cashier starts on another member's number and settles without looking it up:
     // the bill is still 李娜's.
     member->setText(QStringLiteral("80"));
 
-    sale->saveBill(cashResult(35.5, 50));
+    SaleProbe::saveBill(sale, cashResult(35.5, 50));
     QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
 
     const QJsonObject body = fx->office().lastRequest(QStringLiteral("Sale/AddSale")).json;
@@ -333,7 +333,7 @@ void TestSaveSale::checkoutIsHandedTheBoundMember()
     putLines(sale.get(), kBill);
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8002")); // 李娜
-    sale->on_scanClient_returnPressed();
+    SaleProbe::on_scanClient_returnPressed(sale);
     QCOMPARE(sale->clientId, QStringLiteral("C0002"));
     member->setText(QStringLiteral("80"));
 
@@ -368,7 +368,7 @@ void TestSaveSale::refusedSaveKeepsBillAndDialog()
     else
         fx->office().setRefusal(QStringLiteral("Sale/AddSale"));
 
-    sale->on_checkoutButton_clicked();
+    SaleProbe::on_checkoutButton_clicked(sale);
     auto *checkout = sale->findChild<Checkout *>();
     QVERIFY(checkout);
     auto *tender = child<QLineEdit>(checkout, "txPayType1");
@@ -417,7 +417,7 @@ void TestSaveSale::unsureSaveSettledAgainStoresOnce()
     putLines(sale.get(), kBill);
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8001"));
-    sale->on_scanClient_returnPressed();
+    SaleProbe::on_scanClient_returnPressed(sale);
     QCOMPARE(sale->clientId, QStringLiteral("C0001"));
     const double before = balance();
     QCOMPARE(before, 500.0);
@@ -430,7 +430,7 @@ void TestSaveSale::unsureSaveSettledAgainStoresOnce()
     else
         fx->office().setDelay(action, 1500);
 
-    sale->on_checkoutButton_clicked();
+    SaleProbe::on_checkoutButton_clicked(sale);
     auto *checkout = sale->findChild<Checkout *>();
     QVERIFY(checkout);
     const double due = textOf(sale.get(), "fareceAmt").toDouble();
@@ -462,7 +462,7 @@ void TestSaveSale::unsureSaveSettledAgainStoresOnce()
 
     // The next bill is another sale under another id.
     putLines(sale.get(), {kBill.first()});
-    sale->saveBill(cashResult(25, 25));
+    SaleProbe::saveBill(sale, cashResult(25, 25));
     QTRY_COMPARE(storedSales(*fx), seeded + 2);
     const QString next =
         fx->office().lastRequest(action).json.value(QStringLiteral("TillBillId")).toString();
@@ -493,7 +493,7 @@ void TestSaveSale::billLockedAfterAnUnsureSave()
     const int seeded = storedSales(*fx);
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8001"));
-    sale->on_scanClient_returnPressed();
+    SaleProbe::on_scanClient_returnPressed(sale);
     QCOMPARE(sale->clientId, QStringLiteral("C0001"));
     putLines(sale.get(), kBill);
     sale->setDeleteButtonEnabled(true); // as a scanned line leaves it
@@ -516,7 +516,7 @@ void TestSaveSale::billLockedAfterAnUnsureSave()
     prompter->clear();
 
     auto *table = child<QTableView>(sale.get(), "selectedProduct");
-    table->setCurrentIndex(sale->saleModel->index(0, 0));
+    table->setCurrentIndex(sale->tableModel()->index(0, 0));
     auto *noCode = child<QLineEdit>(sale.get(), "noCodeCash");
     auto *discount = child<QLineEdit>(sale.get(), "discountRateOrAmt");
     if (attempt == QLatin1String("scan a product")) {
@@ -651,13 +651,13 @@ void TestSaveSale::anotherTenderAfterAnUnsureSaveIsTheSameSale()
     // Paid another way, the same goods stay one sale.
     putLines(sale.get(), {kBill.at(1)});
     fx->office().setLostReply(action);
-    sale->saveBill(cashResult(10.5, 10.5));
+    SaleProbe::saveBill(sale, cashResult(10.5, 10.5));
     fx->office().clearOverrides();
     QJsonObject byCard = cashResult(10.5, 10.5);
     byCard.insert(QStringLiteral("CashAmt"), 0);
     byCard.insert(QStringLiteral("BankAmt"), 10.5);
     byCard.insert(QStringLiteral("payType"), QStringLiteral("2"));
-    sale->saveBill(byCard);
+    SaleProbe::saveBill(sale, byCard);
     QVERIFY(prompter->saw(QStringLiteral("销售成功")));
     QCOMPARE(storedSales(*fx), seeded + 1);
     const auto again = fx->office().requests(action);
@@ -671,7 +671,7 @@ void TestSaveSale::errorsAfterTheSaveAreOnlyReported()
     openActive();
     putLines(sale.get(), kBill);
     Print::startHook = [](int, const QJsonArray &) { throw QStringLiteral("打印机故障"); };
-    sale->saveBill(cashResult(35.5, 50));
+    SaleProbe::saveBill(sale, cashResult(35.5, 50));
 
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 1);
     QVERIFY(prompter->saw(QStringLiteral("销售已保存，小票打印失败：打印机故障")));
@@ -680,7 +680,7 @@ void TestSaveSale::errorsAfterTheSaveAreOnlyReported()
     QCOMPARE(sale->saleRowCount, 0);
 
     // Nothing is left to settle a second time.
-    sale->saveBill(cashResult(35.5, 50));
+    SaleProbe::saveBill(sale, cashResult(35.5, 50));
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 1);
 }
 
@@ -690,7 +690,7 @@ void TestSaveSale::noPrinterLeavesTheSaleSaved()
     const int seeded = storedSales(*fx);
     putLines(sale.get(), kBill);
     fx->printers().removeAll();
-    sale->saveBill(cashResult(35.5, 50));
+    SaleProbe::saveBill(sale, cashResult(35.5, 50));
     QTRY_VERIFY(printer()->isFinished() && printer()->runs().last().rendered);
     QTRY_VERIFY(prompter->saw(QStringLiteral("未找到打印机")));
     // Once for the run, not once for the text, the cut and the drawer.
@@ -712,12 +712,12 @@ void TestSaveSale::couponsUsedOnlyOnceStored()
     fx->office().setReply(QStringLiteral("Sale/AddSale"),
                           QJsonObject{{QStringLiteral("IsSuccess"), false},
                                       {QStringLiteral("Message"), QStringLiteral("拒绝")}});
-    sale->saveBill(result);
+    SaleProbe::saveBill(sale, result);
     QTest::qWait(200);
     QCOMPARE(fx->office().requests(QStringLiteral("Coupon/TicketUsed")).size(), 0);
 
     fx->office().clearOverrides();
-    sale->saveBill(result);
+    SaleProbe::saveBill(sale, result);
     QTRY_COMPARE(fx->office().requests(QStringLiteral("Coupon/TicketUsed")).size(), 1);
     const QJsonArray ids = fx->office()
                                .lastRequest(QStringLiteral("Coupon/TicketUsed"))
@@ -752,7 +752,7 @@ void TestSaveSale::receiptBalanceAndArrears()
     QJsonObject result = cashResult(35.5, 35.5);
     result.insert(QStringLiteral("RemainPreAmt"), remainPre);
     result.insert(QStringLiteral("RemainArrears"), remainArrears);
-    sale->saveBill(result);
+    SaleProbe::saveBill(sale, result);
     const QJsonObject receipt = printer()->runs().last().jobs.first().toObject();
     QCOMPARE(receipt.value(QStringLiteral("ClientBalance")).toDouble(), balance);
     QCOMPARE(receipt.value(QStringLiteral("ClientArrears")).toDouble(), arrears);
@@ -796,7 +796,7 @@ void TestSaveSale::printJobs()
                                       {QStringLiteral("CouponCode"), QString::number(i)}});
     QJsonObject result = cashResult(35.5, 35.5, couponJobs);
     result.insert(QStringLiteral("IsPrint"), isPrint);
-    sale->saveBill(result);
+    SaleProbe::saveBill(sale, result);
 
     QCOMPARE(printer()->runs().size(), 1);
     const Print::Run run = printer()->runs().first();
@@ -812,7 +812,7 @@ void TestSaveSale::newPointRuleBeforeTheRecord()
     openActive();
     putLines(sale.get(), kBill);
     AccountData::setConfig(QStringLiteral("PointRule"), QStringLiteral("5"));
-    sale->saveBill(cashResult(35.5, 35.5));
+    SaleProbe::saveBill(sale, cashResult(35.5, 35.5));
     const QJsonObject body = fx->office().lastRequest(QStringLiteral("Sale/AddSale")).json;
     for (const QJsonValue &line : body.value(QStringLiteral("ProductList")).toArray())
         QCOMPARE(line.toObject().value(QStringLiteral("PointRule")).toDouble(), 5.0);
@@ -832,7 +832,7 @@ void TestSaveSale::serverDateInTheTextMessage()
              QJsonObject{{QStringLiteral("SaleId"), QStringLiteral("S-1")},
                          {QStringLiteral("SaleNo"), QStringLiteral("XS202405010001")},
                          {QStringLiteral("CreateDate"), QStringLiteral("2024-05-01T10:00:00")}}}});
-    sale->saveBill(cashResult(35.5, 35.5));
+    SaleProbe::saveBill(sale, cashResult(35.5, 35.5));
     QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).size(), 1);
     QCOMPARE(fx->office()
                  .lastRequest(QStringLiteral("Common/SmsPushMessage"))
@@ -846,7 +846,7 @@ void TestSaveSale::serverDateInTheTextMessage()
 void TestSaveSale::emptyBillPostsNothing()
 {
     openActive();
-    sale->saveBill(cashResult(0, 0));
+    SaleProbe::saveBill(sale, cashResult(0, 0));
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 0);
     QVERIFY(prompter->records().isEmpty());
 }
@@ -857,7 +857,7 @@ void TestSaveSale::emptyRateReadsHundred()
     putLines(sale.get(), kBill);
     sale->billDiscountType = 0;
     child<QLineEdit>(sale.get(), "discountRateOrAmt")->clear();
-    const QJsonObject bill = sale->getNeedSaveData();
+    const QJsonObject bill = SaleProbe::getNeedSaveData(sale);
     QCOMPARE(textOf(sale.get(), "discountRateOrAmt"), QStringLiteral("100"));
     QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), 100.0);
     QVERIFY(!bill.contains(QStringLiteral("FavAmt")));
@@ -919,7 +919,7 @@ void TestSaveSale::settlementOfAnotherAmountIsNotSaved()
     openActive();
     putLines(sale.get(), kBill);
     const int before = storedSales(*fx);
-    sale->saveBill(cashResult(0, 0));
+    SaleProbe::saveBill(sale, cashResult(0, 0));
     QVERIFY(prompter->saw(QStringLiteral("结算金额与单据不符，请重新结算")));
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 0);
     QCOMPARE(storedSales(*fx), before);
@@ -929,7 +929,7 @@ void TestSaveSale::settlementOfAnotherAmountIsNotSaved()
     // Rounded away at the checkout (35.50 collected as 35, 0.50 dropped), it is the bill's.
     QJsonObject rounded = cashResult(35, 50);
     rounded.insert(QStringLiteral("FractionAmt"), -0.5);
-    sale->saveBill(rounded);
+    SaleProbe::saveBill(sale, rounded);
     QCOMPARE(storedSales(*fx), before + 1);
 }
 
@@ -949,7 +949,7 @@ void TestSaveSale::rateAfterAWholeBillReduction()
     // 90 percent of 114.6
     giveDiscount(sale.get(), 0, QStringLiteral("90"), 103.14);
 
-    sale->saveBill(cashResult(103.14, 110));
+    SaleProbe::saveBill(sale, cashResult(103.14, 110));
     const QJsonObject body = fx->office().lastRequest(QStringLiteral("Sale/AddSale")).json;
     QCOMPARE(body.value(QStringLiteral("FullReduAmt")).toDouble(), 10.0);
     QCOMPARE(body.value(QStringLiteral("DiscountRate")).toDouble(), 90.0);
@@ -983,13 +983,13 @@ void TestSaveSale::lookOfTheRoad()
         QTest::keyClick(scan, Qt::Key_Return);
     }
     child<QLineEdit>(sale.get(), "scanClient")->setText(QStringLiteral("8001"));
-    sale->on_scanClient_returnPressed();
+    SaleProbe::on_scanClient_returnPressed(sale);
     giveDiscount(sale.get(), 1, QStringLiteral("5"),
                  textOf(sale.get(), "fareceAmt").toDouble() - 5);
     QTest::qWait(100);
     sale->grab().save(shots + QStringLiteral("/road_1_bill_") + edition + QStringLiteral(".png"));
 
-    sale->on_checkoutButton_clicked();
+    SaleProbe::on_checkoutButton_clicked(sale);
     auto *checkout = sale->findChild<Checkout *>();
     QVERIFY(checkout);
     QTest::qWait(100);

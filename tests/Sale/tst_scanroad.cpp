@@ -6,6 +6,10 @@
 
 #include "salewindow.h"
 
+#include "AccountData.h"
+#include "AppProperty.h"
+#include "BackOfficeFixture.h"
+#include "HttpClient.h"
 #include "Widgets/numberkeyboard.h"
 #include "Product/SelectProduct.h"
 #include "Lines/elescale.h"
@@ -239,7 +243,7 @@ void TestScanRoad::scan(const QString &code)
 
 QString TestScanRoad::cell(int row, int column) const
 {
-    return sale->saleModel->index(row, column).data().toString();
+    return sale->tableModel()->index(row, column).data().toString();
 }
 
 Line TestScanRoad::line(int row) const
@@ -363,7 +367,7 @@ void TestScanRoad::stockRefusals()
     QList<QStringList> before;
     for (int i = 0; i < codes.size(); ++i) {
         if (i == codes.size() - refused) {
-            for (int row = 0; row < sale->saleModel->rowCount(); ++row) {
+            for (int row = 0; row < sale->tableModel()->rowCount(); ++row) {
                 QStringList cells;
                 for (int c = 0; c < Col::ColumnCount; ++c)
                     cells << cell(row, c);
@@ -831,7 +835,7 @@ void TestScanRoad::memberPaysOnePriceWhateverTheOrder()
     scan(QStringLiteral("6902538004045"));
     QCOMPARE(line(0).amount, QStringLiteral("5.00"));
     child<QLineEdit>(sale.get(), "scanClient")->setText(QStringLiteral("8005"));
-    sale->on_scanClient_returnPressed();
+    SaleProbe::on_scanClient_returnPressed(sale);
     QTRY_COMPARE(sale->clientId, QStringLiteral("C0005"));
     QCOMPARE(line(0).rate, QStringLiteral("95.00"));
     QCOMPARE(line(0).amount, QStringLiteral("4.75"));
@@ -1141,7 +1145,7 @@ void TestScanRoad::cellEdits()
     prompter->clear();
 
     for (const QString &value : values)
-        sale->saleModel->setData(sale->saleModel->index(0, column), value);
+        sale->tableModel()->setData(sale->tableModel()->index(0, column), value);
     if (message.isEmpty())
         QVERIFY(banners().isEmpty());
     else
@@ -1166,14 +1170,14 @@ void TestScanRoad::countEditCountsEveryLineOfTheProduct()
     QCOMPARE(cell(1, Col::BarCode), QStringLiteral("6900000000034"));
 
     // a seventh bottle is one more than there is, though the line alone holds only 7
-    sale->saleModel->setData(sale->saleModel->index(1, Col::Quantity), QStringLiteral("7"));
+    sale->tableModel()->setData(sale->tableModel()->index(1, Col::Quantity), QStringLiteral("7"));
     QCOMPARE(banners(), QStringList{QStringLiteral("库存不足，您可至后台开启负库存销售")});
     QCOMPARE(cell(1, Col::Amount), QStringLiteral("14.00")); // the count stays, as typed
     QVERIFY(child<QLineEdit>(sale.get(), "scanBarcode")->hasFocus());
 
     // back within the stock: no warning
     prompter->clear();
-    sale->saleModel->setData(sale->saleModel->index(1, Col::Quantity), QStringLiteral("5"));
+    sale->tableModel()->setData(sale->tableModel()->index(1, Col::Quantity), QStringLiteral("5"));
     QVERIFY(banners().isEmpty());
 }
 
@@ -1284,7 +1288,7 @@ void TestScanRoad::ratesAboveHundredRefused()
     } else {
         const int column = road == QLatin1String("rate cell") ? int(Col::DiscountRate)
                                                               : int(Col::AfterDiscountPrice);
-        sale->saleModel->setData(sale->saleModel->index(0, column), value);
+        sale->tableModel()->setData(sale->tableModel()->index(0, column), value);
     }
     QCOMPARE(banners(), refused ? QStringList{QStringLiteral("折扣格式不合法")} : QStringList());
     QCOMPARE(field->text(), billField);
@@ -1296,7 +1300,7 @@ void TestScanRoad::ratesAboveHundredRefused()
     if (road.endsWith(QLatin1String("cell")) && refused)
         QCOMPARE(cell(0, Col::DiscountRate), QStringLiteral("100.00"));
     // What would be saved is what is due.
-    const QJsonObject bill = sale->getNeedSaveData();
+    const QJsonObject bill = SaleProbe::getNeedSaveData(sale);
     double afterSum = 0;
     for (const QJsonValue &v : bill.value(QStringLiteral("ProductList")).toArray())
         afterSum += v.toObject().value(QStringLiteral("AfterAmt")).toDouble();
@@ -1346,7 +1350,7 @@ void TestScanRoad::noCodeLines()
         sale->clientId = QStringLiteral("M-TEST");
         sale->clientDiscountRate = Rate::fromPercent(memberRate);
     }
-    sale->noCodeAllowDiscount = allowDiscount;
+    SaleProbe::noCodeAllowDiscount(sale) = allowDiscount;
     auto *field = child<QLineEdit>(sale.get(), "noCodeCash");
     for (int i = 0; i < 2; ++i) {
         QTest::keyClicks(field, QStringLiteral("10"));
@@ -1369,7 +1373,7 @@ void TestScanRoad::noCodeLines()
     QVERIFY(fx->office().requests(QStringLiteral("Product/QueryProductByBarCode")).isEmpty());
     // no stock to watch: a large count raises no warning
     prompter->clear();
-    sale->saleModel->setData(sale->saleModel->index(0, Col::Quantity), QStringLiteral("500"));
+    sale->tableModel()->setData(sale->tableModel()->index(0, Col::Quantity), QStringLiteral("500"));
     QVERIFY(banners().isEmpty());
 }
 
@@ -1441,11 +1445,11 @@ void TestScanRoad::keypadOpeners()
     open();
     AppProperty::defaultOpenNumberKeyBpard = 1;
     if (mode == 1)
-        sale->on_billDiscount_clicked();
+        SaleProbe::on_billDiscount_clicked(sale);
     auto *keypad = sale->findChild<NumberKeyboard *>();
     auto *entry = child<QLineEdit>(keypad, "NumberLineEdit");
     // The no-code keypad leaves a narrow rule behind on the shared entry.
-    sale->on_NoCodeCash_Key_clicked();
+    SaleProbe::on_NoCodeCash_Key_clicked(sale);
     QVERIFY(keypad->isVisible());
     keypad->hide();
 
@@ -1560,7 +1564,7 @@ void TestScanRoad::screenshots()
             QVERIFY(
                 sale->grab().save(shots + QStringLiteral("/sale_elescale_%1.png").arg(edition)));
         }
-        sale->on_ScanProduct_Key_clicked();
+        SaleProbe::on_ScanProduct_Key_clicked(sale);
         QTest::qWait(100);
         QVERIFY(sale->grab().save(shots + QStringLiteral("/sale_keypad_%1.png").arg(edition)));
         sale.reset();

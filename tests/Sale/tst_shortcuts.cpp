@@ -290,7 +290,7 @@ void TestShortcuts::everyKeyReachesItsAction()
     if (withLines) {
         putLines(sale.get(), kThreeLines);
         sale->findChild<QTableView *>(QStringLiteral("selectedProduct"))
-            ->setCurrentIndex(sale->saleModel->index(1, 0));
+            ->setCurrentIndex(sale->tableModel()->index(1, 0));
     }
     prompter->answer(0);
     const Key key = AppProperty::mykey.at(action);
@@ -326,7 +326,7 @@ void TestShortcuts::everyKeyReachesItsAction()
     } else if (what == QLatin1String("locked")) {
         auto *lock = sale->findChild<LockScreen *>();
         QVERIFY(lock && lock->isVisible());
-        QVERIFY(sale->isLockScreen);
+        QVERIFY(SaleProbe::isLockScreen(sale));
         QCOMPARE(sale->focusWidget()->objectName(), QStringLiteral("lockPassword"));
     } else if (what == QLatin1String("child")) {
         QVERIFY(sale->findChild<QWidget *>(arg));
@@ -371,7 +371,7 @@ void TestShortcuts::deleteLeavesTheMemberField()
     openActive();
     putLines(sale.get(), kThreeLines);
     sale->findChild<QTableView *>(QStringLiteral("selectedProduct"))
-        ->setCurrentIndex(sale->saleModel->index(0, 0));
+        ->setCurrentIndex(sale->tableModel()->index(0, 0));
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8001"));
     member->setCursorPosition(0);
@@ -381,7 +381,7 @@ void TestShortcuts::deleteLeavesTheMemberField()
 
     // An empty row below the lines is no line either.
     sale->findChild<QTableView *>(QStringLiteral("selectedProduct"))
-        ->setCurrentIndex(sale->saleModel->index(5, 0));
+        ->setCurrentIndex(sale->tableModel()->index(5, 0));
     press(child<QLineEdit>(sale.get(), "scanBarcode"), Qt::Key_Delete);
     QCOMPARE(sale->saleRowCount, 3);
 }
@@ -422,7 +422,7 @@ void TestShortcuts::upAndDownGoRoundTheLines()
     openActive();
     putLines(sale.get(), kThreeLines);
     auto *view = sale->findChild<QTableView *>(QStringLiteral("selectedProduct"));
-    view->setCurrentIndex(from < 0 ? QModelIndex() : sale->saleModel->index(from, 0));
+    view->setCurrentIndex(from < 0 ? QModelIndex() : sale->tableModel()->index(from, 0));
     QWidget *target =
         tableFocused ? static_cast<QWidget *>(view) : child<QLineEdit>(sale.get(), "scanBarcode");
     press(target, key);
@@ -468,7 +468,7 @@ void TestShortcuts::checkoutKeyCaption()
     QFETCH(QString, caption);
     openActive();
     AppProperty::mykey[9].name = name;
-    sale->slot_checkoutKeyChange();
+    SaleProbe::slot_checkoutKeyChange(sale);
     auto *label = child<QLabel>(sale.get(), "checkoutKey");
     QCOMPARE(label->text(), caption);
     QCOMPARE(label->x(), 50 - label->width() / 2);
@@ -509,7 +509,7 @@ void TestShortcuts::dropDownMenu()
     QCOMPARE(print->runs().size(), 1);
     QCOMPARE(print->runs().first().mode, 2);
     QVERIFY(sale->findChild<LockScreen *>());
-    QVERIFY(sale->isLockScreen);
+    QVERIFY(SaleProbe::isLockScreen(sale));
 }
 
 QTEST_MAIN(TestShortcuts)

@@ -256,8 +256,8 @@ void TestReturnScreen::lateStartUpLeavesTheFocus()
         QTRY_COMPARE(QApplication::focusWidget(), member);
     }
     // The shift start has not answered yet.
-    QVERIFY(sale->isShiftStarting);
-    QTRY_VERIFY_WITH_TIMEOUT(!sale->isShiftStarting && !keyForm->isActive(), 10000);
+    QVERIFY(SaleProbe::isShiftStarting(sale));
+    QTRY_VERIFY_WITH_TIMEOUT(!SaleProbe::isShiftStarting(sale) && !keyForm->isActive(), 10000);
     QCoreApplication::processEvents();
     if (!returnOpen) {
         QCOMPARE(QApplication::focusWidget(), saleScan);

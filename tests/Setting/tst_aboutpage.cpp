@@ -87,7 +87,7 @@ AboutUsForm *TestAboutPage::openAboutPage()
 {
     if (!sale)
         open();
-    sale->on_set_clicked();
+    SaleProbe::on_set_clicked(sale);
     auto *settings = sale->findChild<SetUpForm *>();
     if (!settings)
         return nullptr;

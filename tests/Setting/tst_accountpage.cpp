@@ -513,7 +513,7 @@ void TestAccountPage::passwordChangeReachesTheLockScreen()
     QTRY_VERIFY(alive.isNull());
 
     // The lock screen takes the new password and no longer the old one.
-    sale->on_lockScreen_clicked();
+    SaleProbe::on_lockScreen_clicked(sale);
     auto *cover = sale->findChild<LockScreen *>();
     QVERIFY(cover);
     QPointer<LockScreen> lock = cover;

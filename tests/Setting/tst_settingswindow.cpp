@@ -104,7 +104,7 @@ SetUpForm *TestSettingsWindow::openSettings(const char *opener)
     if (!sale)
         open();
     if (qstrcmp(opener, "menu") == 0)
-        sale->on_set_clicked();
+        SaleProbe::on_set_clicked(sale);
     else
         QTest::mouseClick(child<QPushButton>(sale.get(), opener), Qt::LeftButton);
     auto *settings = sale->findChild<SetUpForm *>();
@@ -433,7 +433,7 @@ void TestSettingsWindow::help()
     QTest::keyClick(help, Qt::Key_F1);
     QCOMPARE(closed.count(), 1);
     QTRY_VERIFY(!sale->findChild<ShortCutsForm *>());
-    QVERIFY(!sale->isShortCutsFormOpen);
+    QVERIFY(!SaleProbe::isShortCutsFormOpen(sale));
     QTRY_COMPARE(focusedName(), QStringLiteral("scanBarcode"));
 }
 

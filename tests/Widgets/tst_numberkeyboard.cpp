@@ -4,6 +4,7 @@
 #include "BackOfficeFixture.h"
 #include "Common.h"
 #include "Widgets/numberkeyboard.h"
+#include "Widgets/scanscreen.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
 #include "settings/shopsettings.h"
@@ -17,11 +18,17 @@
 
 namespace {
 
-// The window a keypad covers: the scan fields the cancel path returns to, and a count of
-// the mouse presses that reached it.
-class Owner : public QWidget
+// The window a keypad covers: the scan fields the cancel path returns to (the sale
+// screen's or the return screen's, as the owner stands for either), and a count of the
+// mouse presses that reached it.
+class Owner : public QWidget, public ScanScreen
 {
 public:
+    void focusScanInput() override
+    {
+        (isSaleScreen ? scanBarcode : scanBarcodeOrBillNo)->setFocus(Qt::OtherFocusReason);
+    }
+
     Owner()
     {
         resize(1024, 768);
@@ -37,6 +44,7 @@ public:
     }
 
     int presses = 0;
+    bool isSaleScreen = false;
     QLineEdit *scanBarcode;
     QLineEdit *scanBarcodeOrBillNo;
     QLineEdit *other;
@@ -205,7 +213,7 @@ private slots:
 
     void cancelReturnsTheFocusToTheScanField_data()
     {
-        QTest::addColumn<bool>("ownerIsMainWindow");
+        QTest::addColumn<bool>("ownerIsSaleScreen");
         QTest::addColumn<QString>("scanField");
         QTest::newRow("sale screen") << true << QStringLiteral("scanBarcode");
         QTest::newRow("return screen") << false << QStringLiteral("scanBarcodeOrBillNo");
@@ -213,11 +221,10 @@ private slots:
 
     void cancelReturnsTheFocusToTheScanField()
     {
-        QFETCH(bool, ownerIsMainWindow);
+        QFETCH(bool, ownerIsSaleScreen);
         QFETCH(QString, scanField);
         Owner owner;
-        if (ownerIsMainWindow)
-            AppProperty::MainWin = &owner;
+        owner.isSaleScreen = ownerIsSaleScreen;
         auto *keypad = new NumberKeyboard(&owner);
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
@@ -233,7 +240,6 @@ private slots:
         QCOMPARE(entry(keypad)->text(), QString());
         QVERIFY(!entry(keypad)->validator());
         QCOMPARE(owner.focusWidget()->objectName(), scanField);
-        AppProperty::MainWin = nullptr;
     }
 
     void closeAndCancelButtonsKeepTheEntry_data()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Widgets/scanscreen.h"
 #include "ScriptedPrompter.h"
 
 #include <QLineEdit>
@@ -11,11 +12,14 @@ class QKeyEvent;
 class QMouseEvent;
 
 // Stands for the window an overlay covers (the sale or the login window): counts the key
-// and mouse presses that reach it, and the shortcut that would start a checkout.
-class CoveredWindow : public QWidget
+// and mouse presses that reach it, and the shortcut that would start a checkout. An
+// overlay that closes hands the keys back to its input.
+class CoveredWindow : public QWidget, public ScanScreen
 {
 public:
     CoveredWindow();
+
+    void focusScanInput() override { input->setFocus(Qt::OtherFocusReason); }
 
     QLineEdit *input = nullptr; // "scanBarcode"
     int keys = 0;

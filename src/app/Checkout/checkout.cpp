@@ -7,6 +7,7 @@
 #include "CouponOnline.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "Widgets/scanscreen.h"
 #include "OnlinePay/NoBindScanCodePayForm.h"
 #include "OnlinePay/ScanCodePayForm.h"
 #include "OnlinePay/choosepaytypeform.h"
@@ -126,10 +127,8 @@ Checkout *Checkout::openOver(const CheckoutInput &input, QWidget *saleWindow,
     dlg->show();
     dlg->raise();
     dlg->setFocus();
-    if (auto *first = dlg->findChild<QLineEdit *>(QStringLiteral("txPayType1"))) {
-        first->setFocus();
-        first->selectAll();
-    }
+    dlg->ui->txPayType1->setFocus();
+    dlg->ui->txPayType1->selectAll();
     return dlg;
 }
 
@@ -347,7 +346,7 @@ void Checkout::on_openPrint_clicked()
 
 void Checkout::focusSaleScanBarcode()
 {
-    CheckoutPad::focusOpenerInput(this, "scanBarcode");
+    ScanScreen::focusUnder(this);
 }
 
 void Checkout::on_exit_checkout_clicked()
@@ -498,10 +497,7 @@ void Checkout::openTopUp(bool relayDisplay)
     form->show();
     form->raise();
     form->setFocus();
-    if (auto *amount = form->findChild<QLineEdit *>(QStringLiteral("tx_balance"))) {
-        amount->setFocus();
-        amount->selectAll();
-    }
+    form->focusAmount();
 }
 
 void Checkout::slot_PayOver(QJsonObject result)
@@ -550,8 +546,7 @@ void Checkout::askShortfall(bool fromValueButton)
             fromValueButton ? SLOT(slot_chooseCancel2()) : SLOT(slot_chooseCancel()));
     connect(question, SIGNAL(close_sig()), this, SLOT(slot_chooseClose()));
     question->show();
-    if (auto *ok = question->findChild<QWidget *>(QStringLiteral("confirm_btn")))
-        ok->setFocus();
+    question->focusConfirm();
 }
 
 void Checkout::slot_chooseOk()
@@ -735,8 +730,7 @@ void Checkout::openScanCodePayForm(int payWay, bool tellDisplay)
     connect(form, SIGNAL(signal_send(QJsonObject)), this, SLOT(slot_recieve(QJsonObject)));
     form->show();
     form->setFocus();
-    if (auto *input = form->findChild<QLineEdit *>(QStringLiteral("le_scanbarcode")))
-        input->setFocus();
+    form->focusCodeInput();
 }
 
 void Checkout::slot_ChooseOnlinePayOver(int way)

@@ -369,18 +369,8 @@ SelectClientCheckOut *openMemberPicker(QWidget *dialog)
     QObject::connect(picker, SIGNAL(cancelSelectClient()), dialog, SLOT(chooseClientCancelSlot()));
     picker->setFocus();
     picker->show();
-    if (auto *search = picker->findChild<QLineEdit *>(QStringLiteral("tx_search")))
-        search->setFocus();
+    picker->focusSearch();
     return picker;
-}
-
-void focusOpenerInput(QWidget *dialog, const char *objectName)
-{
-    QWidget *opener = dialog->parentWidget();
-    if (!opener)
-        return;
-    if (auto *input = opener->findChild<QLineEdit *>(QLatin1String(objectName)))
-        input->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace CheckoutPad

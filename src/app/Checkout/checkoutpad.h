@@ -105,7 +105,5 @@ int focusedRow(const Ui::Checkout *ui);
 // dialog's slots chooseClientSlot(QJsonObject*) and chooseClientCancelSlot(); the search
 // input takes the focus, for the card number.
 SelectClientCheckOut *openMemberPicker(QWidget *dialog);
-// The opener's input of that name takes the focus.
-void focusOpenerInput(QWidget *dialog, const char *objectName);
 
 } // namespace CheckoutPad

@@ -2,12 +2,12 @@
 
 #include "Client/addclient.h"
 #include "Client/clientstyle.h"
+#include "Widgets/scanscreen.h"
 #include "OnlinePay/NoBindScanCodePayForm.h"
 #include "OnlinePay/ScanCodePayForm.h"
 #include "OnlinePay/choosepaytypeform.h"
 #include "OnlinePay/onlinepayrules.h"
 #include "Print/print.h"
-#include "Product/openerinput.h"
 #include "checkout/billid.h"
 
 #include "ActionURL.h"
@@ -523,8 +523,7 @@ void ClientPayForm::openScanCodePayForm(int way)
     form->show();
     form->raise();
     form->setFocus(Qt::OtherFocusReason);
-    if (auto *input = form->findChild<QLineEdit *>(QStringLiteral("le_scanbarcode")))
-        input->setFocus(Qt::OtherFocusReason);
+    form->focusCodeInput();
 }
 
 void ClientPayForm::slot_ChooseOnlinePayOver(int way)
@@ -659,7 +658,7 @@ void ClientPayForm::SaveData()
 
     const QJsonObject record = savedRecord(t);
     closed = true;
-    OpenerInput::focus(this, QStringLiteral("scanBarcode"));
+    ScanScreen::focusUnder(this);
     hide();
     if (opener && opener->objectName() == QLatin1String("AddClient"))
         emit signal_send(5, record);
@@ -705,7 +704,7 @@ void ClientPayForm::on_pb_close_clicked()
     }
     closed = true;
     const QJsonObject record = closedRecord(balance);
-    OpenerInput::focus(this, QStringLiteral("scanBarcode"));
+    ScanScreen::focusUnder(this);
     hide();
     if (parentWidget() && parentWidget()->objectName() == QLatin1String("AddClient"))
         emit signal_send(5, record);

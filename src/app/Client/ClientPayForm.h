@@ -38,6 +38,8 @@ public:
 
     // Shows the form on top of its opener, the amount input focused and selected.
     void showOnTop();
+    // The amount input takes the keys, selected.
+    void focusAmount();
 
     // The amounts the form shows now (`save` and `gift`), for the customer display's
     // top-up band.
@@ -84,7 +86,6 @@ private:
     void choosePayWay(int way);
     void choose(int way);
     void askForMobilePay();
-    void focusAmount();
     int onlinePayType() const;
     ClientPayRules::TopUp topUp();
     // The cashier's entries, read as amounts.

@@ -6,7 +6,7 @@
 #include "Client/clientrules.h"
 #include "Client/clientstyle.h"
 #include "Widgets/keyboard.h"
-#include "Product/openerinput.h"
+#include "Widgets/scanscreen.h"
 
 #include "ActionURL.h"
 #include "AppProperty.h"
@@ -220,8 +220,7 @@ void AddClient::on_selectRank_clicked()
     m_picker->setFocus(Qt::OtherFocusReason);
     m_picker->show();
     m_picker->raise();
-    if (auto *table = m_picker->findChild<QWidget *>(QStringLiteral("tbrank")))
-        table->setFocus(Qt::OtherFocusReason);
+    m_picker->focusList();
 }
 
 void AddClient::chooseRankName(QString *rankId, QString *name, QString *rate)
@@ -357,7 +356,7 @@ void AddClient::leave()
 
 void AddClient::on_btnback_clicked()
 {
-    OpenerInput::focus(this, QStringLiteral("scanBarcode"));
+    ScanScreen::focusUnder(this);
     leave();
 }
 

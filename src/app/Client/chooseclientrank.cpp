@@ -40,6 +40,11 @@ ChooseClientRank::ChooseClientRank(QWidget *parent, const QString &rankId)
     loadLevels();
 }
 
+void ChooseClientRank::focusList()
+{
+    m_table->setFocus(Qt::OtherFocusReason);
+}
+
 void ChooseClientRank::buildForm()
 {
     setObjectName(QStringLiteral("ChooseClientRank"));

@@ -18,6 +18,8 @@ public:
 
     // The levels of the last successful query, each DiscountRate as the text handed back.
     QJsonArray levels() const { return m_levels; }
+    // Once shown: the list takes the keys.
+    void focusList();
 
 signals:
     // The level's id, name and discount (as decimal text, "" when the level has none),

@@ -4,7 +4,7 @@
 #include "Client/clientrules.h"
 #include "Client/clientstyle.h"
 #include "Client/editclientinfo.h"
-#include "Product/openerinput.h"
+#include "Widgets/scanscreen.h"
 #include "members/birthday.h"
 
 #include "AppProperty.h"
@@ -230,7 +230,7 @@ void ClientInfo::InitUI(const QString &clientId)
 
 void ClientInfo::on_pushButton_clicked()
 {
-    OpenerInput::focus(this, QStringLiteral("scanBarcode"));
+    ScanScreen::focusUnder(this);
     emit confirmClientInfo();
     hide();
     deleteLater();

@@ -4,7 +4,7 @@
 #include "Client/clientrecord.h"
 #include "Client/clientrules.h"
 #include "Client/clientstyle.h"
-#include "Product/openerinput.h"
+#include "Widgets/scanscreen.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -175,12 +175,7 @@ void SelectClient::on_cancle_btn_clicked()
     if (m_done)
         return;
     m_done = true;
-    // The return screen's scan input has a name of its own.
-    QWidget *opener = parentWidget();
-    const bool returnScreen = opener && opener != AppProperty::MainWin &&
-                              opener->findChild<QLineEdit *>(QStringLiteral("scanBarcodeOrBillNo"));
-    OpenerInput::focus(this, returnScreen ? QStringLiteral("scanBarcodeOrBillNo")
-                                          : QStringLiteral("scanBarcode"));
+    ScanScreen::focusUnder(this);
     hide();
     deleteLater();
 }

@@ -2,6 +2,7 @@
 #include "sale/salepricing.h"
 
 #include "Widgets/keyboard.h"
+#include "Widgets/scanscreen.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -591,12 +592,7 @@ void SaleEditProduct::on_removeRow_clicked()
 
 void SaleEditProduct::on_close_clicked()
 {
-    if (QWidget *opener = parentWidget()) {
-        const QString name =
-            billType == 1 ? QStringLiteral("scanBarcode") : QStringLiteral("scanBarcodeOrBillNo");
-        if (auto *edit = opener->findChild<QLineEdit *>(name))
-            edit->setFocus(Qt::OtherFocusReason);
-    }
+    ScanScreen::focusUnder(this);
     deleteLater();
 }
 

@@ -96,6 +96,11 @@ ScanCodePayForm::~ScanCodePayForm()
         loadingForm->deleteLater();
 }
 
+void ScanCodePayForm::focusCodeInput()
+{
+    le_scanbarcode->setFocus(Qt::OtherFocusReason);
+}
+
 void ScanCodePayForm::buildForm()
 {
     setObjectName(QStringLiteral("ScanCodePayForm"));

@@ -46,6 +46,8 @@ public:
     QString currentQrCodePath() const { return qrCodePath; }
     bool pollRunning() const;
     bool queryOutstanding() const { return isQuerying; }
+    // Once shown: the pay-code input takes the keys (the scanner's).
+    void focusCodeInput();
 
 signals:
     void payOver(QJsonObject result);

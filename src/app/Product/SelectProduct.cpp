@@ -1,6 +1,6 @@
 #include "Product/SelectProduct.h"
 
-#include "Product/openerinput.h"
+#include "Widgets/scanscreen.h"
 #include "Product/productlookup.h"
 #include "Product/productrules.h"
 
@@ -311,10 +311,7 @@ void SelectProduct::on_cancle_btn_clicked()
     if (m_done)
         return;
     m_done = true;
-    const bool fromReturn =
-        parentWidget() != AppProperty::MainWin && m_mode == QLatin1String("salereturn");
-    OpenerInput::focus(this, fromReturn ? QStringLiteral("scanBarcodeOrBillNo")
-                                        : QStringLiteral("scanBarcode"));
+    ScanScreen::focusUnder(this);
     hide();
     deleteLater();
 }

@@ -1,7 +1,7 @@
 #include "Product/queryproduct.h"
 
 #include "Widgets/noproductdataform.h"
-#include "Product/openerinput.h"
+#include "Widgets/scanscreen.h"
 #include "Product/productrules.h"
 
 #include "AppProperty.h"
@@ -727,7 +727,7 @@ void queryproduct::updateSwitchLook()
 
 void queryproduct::on_btnback_clicked()
 {
-    OpenerInput::focus(this, QStringLiteral("scanBarcode"));
+    ScanScreen::focusUnder(this);
     QWidget *keyboard = AppProperty::KeyBoard;
     if (keyboard && isAncestorOf(keyboard))
         keyboard->setParent(nullptr);

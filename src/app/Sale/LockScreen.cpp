@@ -6,6 +6,7 @@
 #include "Common.h"
 #include "Session.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -49,6 +50,17 @@ LockScreen::~LockScreen()
 QPoint LockScreen::panelPosition(const QSize &size)
 {
     return QPoint((size.width() - 360) / 2, (size.height() - 200) / 3);
+}
+
+void LockScreen::focusPassword()
+{
+    lockPassword->setFocus(Qt::OtherFocusReason);
+}
+
+void LockScreen::typeIntoPassword(QEvent *key)
+{
+    focusPassword();
+    QCoreApplication::sendEvent(lockPassword, key);
 }
 
 bool LockScreen::isLocked(const QWidget *widget)

@@ -28,6 +28,10 @@ public:
     // Whether the window that `widget` lies in is covered by a lock screen that has not
     // been unlocked yet. Key handlers of the covered window ask this before acting.
     static bool isLocked(const QWidget *widget);
+    // The password input takes the keys; `key` (a key event that reached the covered
+    // window all the same) is then typed into it.
+    void focusPassword();
+    void typeIntoPassword(QEvent *key);
 
 public slots:
     void on_unlock_clicked();

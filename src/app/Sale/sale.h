@@ -14,6 +14,7 @@
 // buttons), sale_display (customer display), sale_notice (goods-notice tip).
 
 #include "Checkout/billcoupons.h"
+#include "Sale/salescreen.h"
 #include "SysDataDBHelper.h"
 #include "money.h"
 #include "sale/salepricing.h"
@@ -38,6 +39,7 @@ struct SaleScreenState;
 template <typename T> class QFutureWatcher;
 struct ServerReply;
 class GoodsNoticeTip;
+class LockScreen;
 class NumberKeyboard;
 class OtherScreenForm;
 class Print;
@@ -65,20 +67,18 @@ namespace Ui {
 class Sale;
 }
 
-class Sale : public QWidget, public SalePricing::SaleState, public BillCoupons
+class Sale : public QWidget, public SalePricing::SaleState, public BillCoupons, public SaleScreen
 {
     Q_OBJECT
+    friend struct SaleProbe; // the suites' reach into the screen (tests/Sale/salewindow.h)
 
 public:
     explicit Sale(QWidget *parent = nullptr);
     ~Sale() override;
 
-    // ---- the bill beside the sale table. The lines' state (saleRowCount, the member's
-    // rate, the bill discount, the full reduction, the coupon and gift ids) is the
-    // pricing's SaleState, which the window is: the pricing works on it in place.
-    TableModelFactory *tableModelFactory = nullptr;
-    QPointer<SaleTableModel> saleLines; // the table's model, a view of the bill
-    QAbstractItemModel *saleModel = nullptr;
+    // The sale table's model (the lines as the table shows them).
+    QAbstractItemModel *tableModel() const { return saleModel; }
+
     // The same model as the pricing writes it; null before the table exists.
     SaleTableModel *lineModel() const;
     // The table's bill, which the pricing reads and writes; an empty one (that nothing
@@ -87,7 +87,6 @@ public:
     // The bill state as the pricing takes it, with the shop's formats and edition as they
     // are now (a login or a sync of the settings changes them).
     SalePricing::SaleState &pricingState();
-    int balanceType = 1; // 1 balance ("余额"), 2 arrears ("欠款")
     // The bill's figures as last shown: the record, the messages after a sale, the
     // display and the receipt read these, never the labels.
     struct ShownFigures
@@ -97,11 +96,9 @@ public:
         Money due;         // "fareceAmt": the amount due
         double points = 0; // "integral": the points this sale earns the member
     };
-    ShownFigures shown;
     // The bill's coupon list (BillCoupons), kept in chosenCoupons.
     QList<ChosenCoupon> billCoupons() const override { return chosenCoupons; }
     void setBillCoupons(const QList<ChosenCoupon> &listed) override { chosenCoupons = listed; }
-    Money shownBalance; // the member's balance as the panel last showed it, below 0 for an arrears
     // The figures the checkout is handed (sale_figures.cpp): the amount due as last shown,
     // the member's balance as the panel shows it.
     Money amountDue() const;
@@ -111,41 +108,10 @@ public:
     CheckoutInput checkoutFigures() const;
     // The bill, the member and the typed discount as the step to the checkout checks them.
     CheckoutHandoff::SaleScreenState handoffState() const;
-    bool noCodeAllowDiscount = true;
-    Money fractionAmt; // rounding of the last settled bill
-    // The id the bill's record carries to the server, made at its first settlement and
-    // kept while the same goods are settled again, so that a save sent twice is stored
-    // once; a stored sale, a cleared bill and other goods get a new one.
-    QString tillBillId;
-    QString tillBillGoods; // SaleBill::sameSaleKey of the record sent under tillBillId
-    // The last save went out and its outcome is unknown (no answer, or one that is not
-    // the server's): the sale may be stored. Until settling again tells, the bill stays
-    // as it was sent, under the same tillBillId.
-    bool saveUnsure = false;
     // While the outcome of a save is unknown, says so on the screen and answers true:
     // whatever would change the bill (goods, member, amounts) is refused; settling again
     // is not.
     bool refuseWhileSaveUnsure();
-
-    // ---- flags and small state
-    bool isResetPending = false;     // the server announced a reset of the account
-    bool isMemberStoreMode = true;   // the member panel shows balance and top-up
-    bool hasMultiScreen = false;     // a second screen was there when the window was built
-    bool isOtherScreenShown = false; // the customer-display window exists
-    bool isDisplayInStep = false;    // customer-display messages may be sent
-    bool hasHeldBill = false;
-    QString heldSaleId; // the held bill's id on the server, which taking it back names
-    bool isSwapQuDan = false;
-    bool isLockScreen = false;
-    bool isShortCutsFormOpen = false;
-    int editSelectMode = 0; // field the line editor selects first
-    int clickedRow = -1;
-    int prevClickedRow = -1;
-    bool isCheckingUpdateDate = false; // re-entry guard of doCheckUpdateDate
-    bool isCheckingSobState = false;   // an account-book check waits for the server
-    bool isShiftStarting = false;      // the shift start waits for the server
-    bool isQueryingNoticeTip = false;  // re-entry guard of timerDown
-    QString noticeLastDateTime;        // "LastDateTime" of the goods-notice tip query
 
     // ---- look and shape
     void loadStyleSheet();
@@ -166,7 +132,7 @@ public:
     void checkMachineDate();
     // Whether a window of the screen's own lies over it (the return screen, a checkout, a
     // picker, the keypad, a dialog, the lock): keys then belong to that window.
-    bool isCovered() const;
+    bool isCovered() const override;
     // The topmost of the screen's own windows that lies over it, if any.
     QWidget *topCover() const;
     // Where every window over the screen hands the keys back when it closes, also after it
@@ -244,7 +210,6 @@ public:
     // A held bill taken from the server while the swap could not hold the bill on screen
     // goes back to the server, or stays here for the next retrieval.
     void putBackHeldBill(const QJsonObject &reply);
-    QJsonObject heldBillReply;
     // The held bill's id kept for the user across restarts.
     void rememberHeldBill(const QString &saleId);
     void restoreHeldBillMark();
@@ -261,19 +226,17 @@ public:
     // The hand-over's checks (connection, no lines on the bill, the sale permission),
     // each refusal told on the screen; the sale screen's button and the account page
     // both pass them before the hand-over window opens.
-    bool mayHandOver();
+    bool mayHandOver() override;
 
-    // ---- windows over the sale screen that end or restart the program
-    // The sale screen that `w` lies on; null when there is none.
-    static Sale *of(const QWidget *w);
-    // While the bill below `w` holds lines, says "当前交易未结束，不能退出系统！" on the
-    // sale screen and answers true: logout, clearing the local data and an update would
-    // lose the bill.
-    static bool refuseWhileBillOpen(const QWidget *w);
+    // ---- what the windows over the screen ask of it (SaleScreen)
+    void focusScanInput() override;
+    const Bill &bill() const override { return saleBill(); }
+    const BoundMember &boundMember() const override { return member; }
+    bool refuseWhileBillOpen() override;
 
     // ---- customer display
     void placeDisplayWindow(int mode);
-    void SaleScreen(const QJsonObject &message);
+    void sendToDisplay(const QJsonObject &message);
     QJsonObject makeBillSummary();
     // The bill as the screen shows it, for the display's messages.
     DisplayMessage::BillScreen makeBillScreen() const;
@@ -299,7 +262,13 @@ signals:
     void signal_NoCashFailed();
 
 public slots:
+    // The layer's real-time update object calls these two by name.
     void checkUpdateDataResult1(QJsonObject reply);
+    void doStartSyncData();
+
+private slots:
+    // The screen's own: its buttons and inputs, its timers and the windows it opens
+    // connect to these (the tests reach them through SaleProbe).
     void on_close_clicked();
     void on_maximun_clicked();
     void on_minimum_clicked();
@@ -346,7 +315,6 @@ public slots:
     void shortCutsFormIsClose();
     void timerDown();
     void on_scanClient_textEdited(QString text);
-    void doStartSyncData();
     void hidNoticeCountMark();
     void on_deleteSelectBtn_clicked();
     void doCheckUpdateDate();
@@ -402,10 +370,54 @@ private:
 
     Ui::Sale *ui = nullptr;
 
+    // ---- the bill beside the sale table (the suites reach this state and the flags below
+    // through SaleProbe). The lines' state (saleRowCount, the member's
+    // rate, the bill discount, the full reduction, the coupon and gift ids) is the
+    // pricing's SaleState, which the window is: the pricing works on it in place.
+    TableModelFactory *tableModelFactory = nullptr;
+    QPointer<SaleTableModel> saleLines; // the table's model, a view of the bill
+    QAbstractItemModel *saleModel = nullptr;
+    int balanceType = 1; // 1 balance ("余额"), 2 arrears ("欠款")
+    ShownFigures shown;
+    Money shownBalance; // the member's balance as the panel last showed it, below 0 for an arrears
+    bool noCodeAllowDiscount = true;
+    Money fractionAmt; // rounding of the last settled bill
+    // The id the bill's record carries to the server, made at its first settlement and
+    // kept while the same goods are settled again, so that a save sent twice is stored
+    // once; a stored sale, a cleared bill and other goods get a new one.
+    QString tillBillId;
+    QString tillBillGoods; // SaleBill::sameSaleKey of the record sent under tillBillId
+    // The last save went out and its outcome is unknown (no answer, or one that is not
+    // the server's): the sale may be stored. Until settling again tells, the bill stays
+    // as it was sent, under the same tillBillId.
+    bool saveUnsure = false;
+
+    // ---- flags and small state
+    bool isResetPending = false;     // the server announced a reset of the account
+    bool isMemberStoreMode = true;   // the member panel shows balance and top-up
+    bool hasMultiScreen = false;     // a second screen was there when the window was built
+    bool isOtherScreenShown = false; // the customer-display window exists
+    bool isDisplayInStep = false;    // customer-display messages may be sent
+    bool hasHeldBill = false;
+    QString heldSaleId; // the held bill's id on the server, which taking it back names
+    bool isSwapQuDan = false;
+    bool isLockScreen = false;
+    bool isShortCutsFormOpen = false;
+    int editSelectMode = 0; // field the line editor selects first
+    int clickedRow = -1;
+    int prevClickedRow = -1;
+    bool isCheckingUpdateDate = false; // re-entry guard of doCheckUpdateDate
+    bool isCheckingSobState = false;   // an account-book check waits for the server
+    bool isShiftStarting = false;      // the shift start waits for the server
+    bool isQueryingNoticeTip = false;  // re-entry guard of timerDown
+    QString noticeLastDateTime;        // "LastDateTime" of the goods-notice tip query
+    QJsonObject heldBillReply;
+
     // ---- owned objects and windows
     NumberKeyboard *numberKeyboard = nullptr;
     QPointer<QLineEdit> numberKeyboardTarget;
     QPointer<Checkout> checkoutWin;
+    QPointer<LockScreen> lockScreen; // the lock over the screen while it is locked
     Print *print = nullptr;
     SynchronousData *syncData = nullptr;
     RealTimeUpdateSocket *realTimeSocket = nullptr;

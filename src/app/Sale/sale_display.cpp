@@ -95,7 +95,7 @@ void Sale::makeInfo(int type, QJsonObject data)
     }
     if (!DisplayMessage::opensBillView(type, data))
         return;
-    SaleScreen(message);
+    sendToDisplay(message);
 }
 
 DisplayMessage::BillScreen Sale::makeBillScreen() const
@@ -115,7 +115,7 @@ QJsonObject Sale::makeBillSummary()
     return DisplayMessage::billSummary(makeBillScreen(), QString());
 }
 
-void Sale::SaleScreen(const QJsonObject &message)
+void Sale::sendToDisplay(const QJsonObject &message)
 {
     qDebug().noquote() << "SaleScreen" << StringUtil::QJsonToQString(message)
                        << AppProperty::screenCount;

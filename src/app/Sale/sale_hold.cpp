@@ -243,8 +243,7 @@ void Sale::on_quDan_clicked()
     connect(question, SIGNAL(ok_sig()), this, SLOT(swapQuDan()));
     connect(question, SIGNAL(cancel_sig()), this, SLOT(directQuDan()));
     question->show();
-    if (auto *confirm = question->findChild<QWidget *>(QStringLiteral("confirm_btn")))
-        confirm->setFocus(Qt::OtherFocusReason);
+    question->focusConfirm();
 }
 
 QJsonObject Sale::quDanQueryData()

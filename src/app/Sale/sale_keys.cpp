@@ -58,13 +58,10 @@ bool Sale::eventFilter(QObject *watched, QEvent *event)
     // all the same (the focus moved under the cover) goes to the password instead.
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
         isLockScreen && LockScreen::isLocked(this)) {
-        auto *password = findChild<QLineEdit *>(QStringLiteral("lockPassword"));
-        if (event->type() == QEvent::ShortcutOverride) {
+        if (event->type() == QEvent::ShortcutOverride)
             event->accept(); // no shortcut of the window fires either
-        } else if (password) {
-            password->setFocus(Qt::OtherFocusReason);
-            QCoreApplication::sendEvent(password, event);
-        }
+        else if (lockScreen)
+            lockScreen->typeIntoPassword(event);
         return true;
     }
     // The shortcut keys and the keypad on a click. Every event reaches the watched
@@ -403,8 +400,7 @@ void Sale::on_saleReturn_clicked()
     screen->setFocus(Qt::OtherFocusReason);
     screen->show();
     screen->raise();
-    if (auto *scan = screen->findChild<QLineEdit *>(QStringLiteral("scanBarcodeOrBillNo")))
-        scan->setFocus(Qt::OtherFocusReason);
+    screen->focusScanInput();
 }
 
 bool Sale::mayHandOver()
@@ -419,21 +415,16 @@ bool Sale::mayHandOver()
     return mayOpen(Session::Perm::Sale);
 }
 
-Sale *Sale::of(const QWidget *w)
+void Sale::focusScanInput()
 {
-    for (QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
-        if (auto *sale = qobject_cast<Sale *>(p))
-            return sale;
-    }
-    return nullptr;
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }
 
-bool Sale::refuseWhileBillOpen(const QWidget *w)
+bool Sale::refuseWhileBillOpen()
 {
-    Sale *sale = of(w);
-    if (!sale || sale->saleRowCount <= 0)
+    if (saleRowCount <= 0)
         return false;
-    Common::banner(2, QStringLiteral("当前交易未结束，不能退出系统！"), sale);
+    Common::banner(2, QStringLiteral("当前交易未结束，不能退出系统！"), this);
     return true;
 }
 
@@ -495,11 +486,11 @@ void Sale::on_lockScreen_clicked()
         return;
     isLockScreen = true;
     auto *lock = new LockScreen(this);
+    lockScreen = lock;
     connect(lock, &QObject::destroyed, this, &Sale::changeLockScreenState);
     lock->setFocus(Qt::OtherFocusReason);
     lock->show();
-    if (auto *password = lock->findChild<QLineEdit *>(QStringLiteral("lockPassword")))
-        password->setFocus(Qt::OtherFocusReason);
+    lock->focusPassword();
 }
 
 void Sale::slot_update_return(QJsonArray returned)

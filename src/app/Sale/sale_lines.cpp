@@ -309,8 +309,7 @@ void Sale::fillData(const QString &answer)
             picker->show();
             picker->raise();
             picker->setFocus(Qt::OtherFocusReason);
-            if (auto *table = picker->findChild<QTableView *>(QStringLiteral("productTableView")))
-                table->setFocus(Qt::OtherFocusReason);
+            picker->focusList();
         } else {
             ui->scanBarcode->clear();
             Common::alert(QStringLiteral("未找到匹配商品"), this);
@@ -678,22 +677,15 @@ void Sale::openKeypad(QLineEdit *target, const QString &title,
     if (!numberKeyboard || !target)
         return;
     numberKeyboardTarget = target;
-    auto *entry = numberKeyboard->findChild<QLineEdit *>(QStringLiteral("NumberLineEdit"));
-    if (entry) {
-        // Each opening starts from an empty entry under the target's own rule; a rule
-        // left from the last target would refuse a barcode or a member's number.
-        entry->clear();
-        if (rule)
-            rule(entry);
-        else
-            Common::clearLineEditValidator(entry);
-    }
+    // Each opening starts from an empty entry under the target's own rule; a rule left
+    // from the last target would refuse a barcode or a member's number.
+    numberKeyboard->clearEntry();
+    numberKeyboard->setEntryRule(rule);
     numberKeyboard->setTitle(title);
     numberKeyboard->resizeToParent(this);
     numberKeyboard->show();
     numberKeyboard->raise();
-    if (entry)
-        entry->setFocus(Qt::OtherFocusReason);
+    numberKeyboard->focusEntry();
 }
 
 bool Sale::billDiscountAllowed()

@@ -189,8 +189,7 @@ void Sale::on_scanClient_returnPressed()
     picker->setFocus(Qt::OtherFocusReason);
     picker->show();
     picker->raise();
-    if (auto *table = picker->findChild<QTableView *>(QStringLiteral("clientTableView")))
-        table->setFocus(Qt::OtherFocusReason);
+    picker->focusList();
 }
 
 void Sale::fillClientInfo(QJsonObject *record)
@@ -358,8 +357,7 @@ void Sale::on_clientName_clicked()
     connect(picker, &SelectClient::sendClientInfo, this, &Sale::fillClientInfo);
     picker->show();
     picker->raise();
-    if (auto *table = picker->findChild<QTableView *>(QStringLiteral("clientTableView")))
-        table->setFocus(Qt::OtherFocusReason);
+    picker->focusList();
 }
 
 void Sale::slot_choseClientFromClientinfo()
@@ -381,8 +379,7 @@ void Sale::slot_choseClientFromClientinfo()
     connect(picker, &SelectClient::sendClientInfo, picker, &QObject::deleteLater);
     picker->show();
     picker->raise();
-    if (auto *table = picker->findChild<QTableView *>(QStringLiteral("clientTableView")))
-        table->setFocus(Qt::OtherFocusReason);
+    picker->focusList();
 }
 
 void Sale::slot_editClient(QJsonObject edited)

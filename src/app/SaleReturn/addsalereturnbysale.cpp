@@ -117,6 +117,11 @@ AddSaleReturnBySale::~AddSaleReturnBySale()
     delete ui;
 }
 
+void AddSaleReturnBySale::focusScanInput()
+{
+    ui->scanBarcodeOrBillNo->setFocus(Qt::OtherFocusReason);
+}
+
 void AddSaleReturnBySale::initWindow()
 {
     loadStyleSheets();

@@ -13,6 +13,7 @@
 // (_settle). The lines are a Returns::ReturnBill shown by a ReturnTableModel; the
 // arithmetic lives in returnrules.h; the screen holds the return state itself.
 
+#include "Widgets/scanscreen.h"
 #include "SaleReturn/returnrules.h"
 #include "SaleReturn/returntablemodel.h"
 
@@ -33,7 +34,7 @@ namespace Ui {
 class AddSaleReturnBySale;
 }
 
-class AddSaleReturnBySale : public QWidget, public ReturnRules::ReturnState
+class AddSaleReturnBySale : public QWidget, public ReturnRules::ReturnState, public ScanScreen
 {
     Q_OBJECT
 
@@ -42,6 +43,9 @@ public:
     // loads it before it shows.
     AddSaleReturnBySale(const QString &saleId, QWidget *parent = nullptr);
     ~AddSaleReturnBySale() override;
+
+    // The windows over the screen hand the keys back to the scan input.
+    void focusScanInput() override;
 
     ReturnTableModel *lineModel() const { return returnModel; }
     // The lines of the return.

@@ -168,8 +168,7 @@ void AddSaleReturnBySale::fillData(const QString &result)
                     &AddSaleReturnBySale::confirmSelectProduct);
             picker->show();
             picker->raise();
-            if (auto *table = picker->findChild<QWidget *>(QStringLiteral("productTableView")))
-                table->setFocus(Qt::OtherFocusReason);
+            picker->focusList();
         }
     } else {
         Common::banner(3, QStringLiteral("获取商品信息失败"), this);

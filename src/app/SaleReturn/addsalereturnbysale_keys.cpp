@@ -77,24 +77,21 @@ static void openKeypad(AddSaleReturnBySale *screen, QLineEdit *target, const QSt
         keypad->setTitle(title);
     keypad->show();
     keypad->raise();
-    auto *edit = keypad->findChild<QLineEdit *>(QStringLiteral("NumberLineEdit"));
-    if (!edit)
-        return;
     switch (entry) {
     case Entry::Free:
-        Common::clearLineEditValidator(edit);
+        keypad->setEntryRule(nullptr);
         break;
     case Entry::Amount6:
-        Common::setLineEditInputNumber(edit, 6);
+        keypad->setEntryRule([](QLineEdit *edit) { Common::setLineEditInputNumber(edit, 6); });
         break;
     case Entry::Rate:
-        Common::setCountLineEditNumber(edit, 4);
+        keypad->setEntryRule([](QLineEdit *edit) { Common::setCountLineEditNumber(edit, 4); });
         break;
     case Entry::Amount9:
-        Common::setLineEditInputNumber(edit, 9);
+        keypad->setEntryRule([](QLineEdit *edit) { Common::setLineEditInputNumber(edit, 9); });
         break;
     }
-    edit->setFocus(Qt::OtherFocusReason);
+    keypad->focusEntry();
 }
 
 // Whether the bill reduction may be changed. The first attempt without the right is

@@ -272,10 +272,8 @@ void AddSaleReturnBySale::openMemberPicker(const QJsonArray &members, const QStr
         picker->setFocus(Qt::OtherFocusReason);
     picker->show();
     picker->raise();
-    if (focusList) {
-        if (auto *table = picker->findChild<QWidget *>(QStringLiteral("clientTableView")))
-            table->setFocus(Qt::OtherFocusReason);
-    }
+    if (focusList)
+        picker->focusList();
 }
 
 void AddSaleReturnBySale::fillClientInfo(QJsonObject *member)

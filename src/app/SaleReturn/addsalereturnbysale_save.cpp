@@ -108,10 +108,7 @@ void AddSaleReturnBySale::on_checkoutButton_clicked()
     dialog->show();
     dialog->raise();
     dialog->setFocus();
-    if (auto *first = dialog->findChild<QLineEdit *>(QStringLiteral("txPayType1"))) {
-        first->setFocus(Qt::OtherFocusReason);
-        first->selectAll();
-    }
+    dialog->focusFirstTender();
 }
 
 void AddSaleReturnBySale::checkWholeBillReturn()

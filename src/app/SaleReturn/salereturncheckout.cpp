@@ -3,6 +3,7 @@
 #include "Checkout/checkout_form.h"
 #include "Checkout/checkoutpad.h"
 #include "Checkout/checkoutrulesapp.h"
+#include "Widgets/scanscreen.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -207,9 +208,15 @@ void SaleReturnCheckOut::chooseClientCancelSlot()
 
 // ---------------------------------------------------------------- print, leaving, keys
 
+void SaleReturnCheckOut::focusFirstTender()
+{
+    ui->txPayType1->setFocus(Qt::OtherFocusReason);
+    ui->txPayType1->selectAll();
+}
+
 void SaleReturnCheckOut::focusScanInput()
 {
-    CheckoutPad::focusOpenerInput(this, "scanBarcodeOrBillNo");
+    ScanScreen::focusUnder(this);
 }
 
 void SaleReturnCheckOut::on_exit_checkout_clicked()

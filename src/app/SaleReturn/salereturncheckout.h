@@ -33,8 +33,8 @@ public:
     // What the return screen tells of itself once it has bound a member picked here: the
     // refund it now shows and the member's purse.
     using Party = std::function<Returns::RefundParty()>;
-    // `input` is the RefundInput; the parent is the return screen, which must hold the
-    // line edit "scanBarcodeOrBillNo".
+    // `input` is the RefundInput; the parent is the return screen, which takes the keys
+    // back at its scan input when the dialog closes.
     SaleReturnCheckOut(QJsonObject input, Party party, QWidget *parent);
     ~SaleReturnCheckOut() override;
 
@@ -42,6 +42,8 @@ public:
     const RefundTender &tender() const { return m_tender; }
 
     void checkOut() override;
+    // Once shown: the first tender's amount takes the keys, selected.
+    void focusFirstTender();
 
 public:
     // Slots of the base, connected by their names to the form.

@@ -3,6 +3,7 @@
 
 #include "Widgets/billstateicondelegate.h"
 #include "Widgets/tablemodelfactory.h"
+#include "Widgets/scanscreen.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -203,11 +204,7 @@ void SelectSaleList::on_close_clicked()
 
 void SelectSaleList::cancel()
 {
-    if (parentWidget()) {
-        if (auto *scan =
-                parentWidget()->findChild<QLineEdit *>(QStringLiteral("scanBarcodeOrBillNo")))
-            scan->setFocus(Qt::OtherFocusReason);
-    }
+    ScanScreen::focusUnder(this);
     deleteLater();
     emit cancelChooseClient();
 }

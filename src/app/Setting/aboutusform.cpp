@@ -1,6 +1,6 @@
 #include "Setting/aboutusform.h"
 
-#include "Sale/sale.h"
+#include "Sale/salescreen.h"
 #include "Setting/settingpages.h"
 #include "Shell/updateoffer.h"
 
@@ -74,7 +74,7 @@ void AboutUsForm::on_pbVersionUpdate_clicked()
     if (!pbVersionUpdate->isEnabled())
         return;
     // A forced update ends the program: not while the sale screen holds a bill.
-    if (Sale::refuseWhileBillOpen(this))
+    if (SaleScreen::refuseWhileBillOpenBelow(this))
         return;
     pbVersionUpdate->setEnabled(false);
     m_versionLogic->getVersion();

@@ -3,7 +3,7 @@
 #include "auxiliaryscreen.h"
 #include "Widgets/keyboard.h"
 #include "Print/printsettingform.h"
-#include "Sale/sale.h"
+#include "Sale/salescreen.h"
 #include "Setting/aboutusform.h"
 #include "Setting/cleardataform.h"
 #include "Setting/keysettingform.h"
@@ -440,7 +440,7 @@ void SetUpForm::startClear()
         return;
     }
     // The clear ends in a restart, which would lose a bill with lines.
-    if (Sale::refuseWhileBillOpen(this))
+    if (SaleScreen::refuseWhileBillOpenBelow(this))
         return;
     if (Common::confirm(QStringLiteral("清空缓存耗时可能较长，请勿在处理过程中关闭软件。"
                                        "清空缓存后，系统会要求您在联网状态下重新登录以初始化数据。"

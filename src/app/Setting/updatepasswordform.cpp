@@ -157,6 +157,11 @@ void UpdatePasswordForm::on_pb_hidenewpwd_clicked()
     setHidden(lineE_newpwd, pb_hidenewpwd, m_newHidden);
 }
 
+void UpdatePasswordForm::focusOldPassword()
+{
+    lineE_oldpwd->setFocus(Qt::OtherFocusReason);
+}
+
 QWidget *UpdatePasswordForm::saleScreen()
 {
     return settingsAncestor(this, 4);
@@ -201,10 +206,7 @@ void UpdatePasswordForm::on_pb_Cancel_clicked()
 
 void UpdatePasswordForm::on_pbclose_clicked()
 {
-    if (parentWidget()) {
-        if (auto *opener = parentWidget()->findChild<QPushButton *>(QStringLiteral("pb_updatepwd")))
-            opener->setFocus(Qt::OtherFocusReason);
-    }
+    emit closedWithCross();
     hide();
     deleteLater();
 }

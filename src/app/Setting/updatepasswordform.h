@@ -20,6 +20,12 @@ public:
 
     bool isOldHidden() const { return m_oldHidden; }
     bool isNewHidden() const { return m_newHidden; }
+    // Once shown: the old password takes the keys.
+    void focusOldPassword();
+
+signals:
+    // The close cross was clicked: the opener takes the focus back.
+    void closedWithCross();
 
 public slots:
     void on_pb_OK_clicked();

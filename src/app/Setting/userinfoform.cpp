@@ -1,6 +1,6 @@
 #include "Setting/userinfoform.h"
 
-#include "Sale/sale.h"
+#include "Sale/salescreen.h"
 #include "Setting/settingpages.h"
 #include "Setting/updatepasswordform.h"
 #include "Shift/usershift.h"
@@ -155,7 +155,7 @@ void UserInfoForm::on_pbjiaoban_clicked()
     // The hand-over ends in a restart: it takes the sale screen's checks, so a bill
     // with lines is never lost to it.
     QWidget *backdrop = settingsAncestor(this, 3);
-    if (Sale *sale = Sale::of(this)) {
+    if (SaleScreen *sale = SaleScreen::of(this)) {
         if (!sale->mayHandOver())
             return;
     } else if (!Session::current().can(Session::Perm::Sale)) {
@@ -180,18 +180,19 @@ void UserInfoForm::on_pb_updatepwd_clicked()
     if (m_restartPending)
         return;
     auto *dialog = new UpdatePasswordForm(settingsAncestor(this, 2));
+    connect(dialog, &UpdatePasswordForm::closedWithCross, pb_updatepwd,
+            [button = pb_updatepwd] { button->setFocus(Qt::OtherFocusReason); });
     dialog->show();
     dialog->raise();
     dialog->setFocus(Qt::OtherFocusReason);
-    if (auto *old = dialog->findChild<QLineEdit *>(QStringLiteral("lineE_oldpwd")))
-        old->setFocus(Qt::OtherFocusReason);
+    dialog->focusOldPassword();
 }
 
 void UserInfoForm::on_pbLoginOut_clicked()
 {
     if (m_restartPending || m_restarted)
         return;
-    if (Sale::refuseWhileBillOpen(this))
+    if (SaleScreen::refuseWhileBillOpenBelow(this))
         return;
     if (Common::confirm(QStringLiteral("您确认要注销当前账户吗?"), this) != 1) {
         if (parentWidget())

@@ -34,6 +34,18 @@ void ListPicker::setUpTable(QTableView *t, int rowHeight)
         "subcontrol-origin:margin;image:url(:/images/resource/images/arrowDown.png);}"));
 }
 
+void ListPicker::focusList()
+{
+    if (m_table)
+        m_table->setFocus(Qt::OtherFocusReason);
+}
+
+void ListPicker::focusSearch()
+{
+    if (m_search)
+        m_search->setFocus(Qt::OtherFocusReason);
+}
+
 void ListPicker::takeParts(const Parts &p)
 {
     m_mainForm = p.mainForm;

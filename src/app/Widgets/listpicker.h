@@ -36,6 +36,11 @@ public:
     // no horizontal bar and a slim vertical one.
     static void setUpTable(QTableView *table, int rowHeight);
 
+    // Once shown: the list takes the keys (the cashier picks with the arrows) ...
+    void focusList();
+    // ... or the search line does (a card number to type).
+    void focusSearch();
+
 protected:
     enum KeyRule
     {

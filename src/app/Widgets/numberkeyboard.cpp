@@ -6,6 +6,7 @@
 #include "HttpClient.h"
 #include "PopupKit.h"
 #include "keyboard.h"
+#include "Widgets/scanscreen.h"
 #include "Theme.h"
 #include "settings/shopsettings.h"
 
@@ -259,15 +260,27 @@ void NumberKeyboard::on_Number_confirm_clicked()
     hide();
 }
 
+void NumberKeyboard::clearEntry()
+{
+    NumberLineEdit->clear();
+}
+
+void NumberKeyboard::setEntryRule(const std::function<void(QLineEdit *)> &rule)
+{
+    if (rule)
+        rule(NumberLineEdit);
+    else
+        Common::clearLineEditValidator(NumberLineEdit);
+}
+
+void NumberKeyboard::focusEntry()
+{
+    NumberLineEdit->setFocus(Qt::OtherFocusReason);
+}
+
 void NumberKeyboard::on_pushButton_clicked()
 {
-    if (QWidget *owner = parentWidget()) {
-        const QString field = owner == AppProperty::MainWin.data()
-                                  ? QStringLiteral("scanBarcode")
-                                  : QStringLiteral("scanBarcodeOrBillNo");
-        if (auto *edit = owner->findChild<QLineEdit *>(field))
-            edit->setFocus(Qt::OtherFocusReason);
-    }
+    ScanScreen::focusUnder(this);
     NumberLineEdit->clear();
     Common::clearLineEditValidator(NumberLineEdit);
     close();

@@ -23,6 +23,12 @@ public:
     explicit NumberKeyboard(QWidget *parent = nullptr);
 
     void setTitle(const QString &title);
+    // The owner prepares the entry for its next target: emptied, and under that target's
+    // input rule (`rule` sets it on the entry; none drops the last target's rule).
+    void clearEntry();
+    void setEntryRule(const std::function<void(QLineEdit *)> &rule);
+    // Once shown: the entry takes the keys.
+    void focusEntry();
     // Covers `owner` again after it changed its size.
     void resizeToParent(QWidget *owner);
 

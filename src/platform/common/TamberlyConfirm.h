@@ -14,4 +14,10 @@ public:
         : TamberlyConfirm(text, QString(), QString(), parent)
     {
     }
+
+    // Once shown: the confirm button takes the keys, so that Return confirms.
+    void focusConfirm();
+
+private:
+    QPushButton *m_ok = nullptr;
 };
