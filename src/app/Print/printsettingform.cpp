@@ -11,6 +11,7 @@
 #include "Print/printtransports.h"
 #include "Sale/checkoutrulesapp.h"
 #include "StringUtil.h"
+#include "api/PrintApi.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -285,8 +286,7 @@ void PrintSettingForm::initConnect()
 void PrintSettingForm::InitData()
 {
     const UserLoginInfo &session = AppProperty::userLoginInfo;
-    const ServerReply reply = HttpClient::post(QStringLiteral("Print/GetSettingByUserIdAndType"),
-                                               PrintSettingRules::loadRequest(session));
+    const ServerReply reply = PrintApi::settings(PrintSettingRules::loadRequest(session));
     if (!reply.ok) {
         // Logged only: the page keeps its first values, and refuses to save them.
         qWarning().noquote() << QStringLiteral("获取打印设置") + reply.message;

@@ -15,6 +15,7 @@
 
 #include "Sale/billcoupons.h"
 #include "SysDataDBHelper.h"
+#include "api/MemberApi.h"
 #include "money.h"
 #include "sale/salepricing.h"
 
@@ -222,7 +223,7 @@ public:
     Print *printer();
 
     // ---- member
-    QString queryClient(const QString &clientKey, const QString &clientId);
+    MemberApi::Members queryClient(const QString &clientKey, const QString &clientId);
     void resetClientInfo();
     void applyMemberStoreLayout();
     void setMemberPanelMode(int mode);

@@ -169,7 +169,6 @@ public slots:
     // the member
     void on_scanClient_returnPressed();
     void on_scanClient_textEdited(const QString &text);
-    QJsonObject queryClientByKey(const QString &clientKey, const QString &clientId);
     void fillClientInfo(QJsonObject *member);
     void getClientKeyQuerySale(QJsonObject *member);
     void noClientTip();

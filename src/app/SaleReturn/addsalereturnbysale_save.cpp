@@ -24,9 +24,9 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "StringUtil.h"
+#include "api/SaleApi.h"
 #include "money.h"
 
-#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -201,10 +201,8 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
     qDebug().noquote() << "productInfo" << StringUtil::QJsonToQString(bill);
     APPConstants::isOrdering = false;
 
-    const HttpRequestResult r =
-        HttpClient::HttpRequest(ActionURL::api(QStringLiteral("Sale/AddSaleReturn")), QString(),
-                                QJsonDocument(bill).toJson(QJsonDocument::Compact));
-    if (!r.state) {
+    const ServerReply r = SaleApi::addReturn(bill);
+    if (!r.transport) {
         qWarning().noquote() << "新增销售退货失败" << r.message;
         Common::banner(3,
                        r.unanswered
@@ -213,8 +211,8 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
                        this);
         return;
     }
-    const QJsonObject reply = StringUtil::QStringToQJson(r.message);
-    if (!Json::succeeded(reply)) {
+    const QJsonObject &reply = r.raw;
+    if (!r.ok) {
         const QString message = Json::text(reply, QStringLiteral("Message"));
         qWarning().noquote() << "新增销售退货失败" << message;
         Common::banner(3, message.isEmpty() ? QStringLiteral("保存退货单失败") : message, this);

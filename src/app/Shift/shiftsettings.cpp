@@ -27,12 +27,6 @@ PaySwitches currentPaySwitches()
     return PaySwitches{AppProperty::isOpenAlipay == 1, AppProperty::isOpenWeChatPay == 1};
 }
 
-QJsonObject totalsRequest(const QString &type)
-{
-    return ServerRequest::make({{QStringLiteral("Type"), type}},
-                               ServerRequest::WithUser | ServerRequest::WithDevice);
-}
-
 QJsonObject handOverRequest(const Totals &t)
 {
     const UserLoginInfo &u = AppProperty::userLoginInfo;
