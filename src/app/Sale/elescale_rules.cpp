@@ -1,7 +1,6 @@
 #include "Sale/elescale_rules.h"
 
 #include "AppProperty.h"
-#include "StringUtil.h"
 
 namespace ScaleLabels {
 
@@ -21,11 +20,9 @@ QJsonObject completeProduct(const QJsonObject &product, const ScaleLabel &label)
     return completeProduct(product, label, AppProperty::CountPlace);
 }
 
-QString narrowToLabel(const QString &answer, const QJsonObject &labelRecord)
+QJsonArray narrowToLabel(const QJsonArray &products, const QJsonObject &labelRecord)
 {
-    return StringUtil::QJsonToQString(narrowToLabel(StringUtil::QStringToQJson(answer),
-                                                    ScaleLabel::fromJson(labelRecord),
-                                                    AppProperty::CountPlace));
+    return narrowToLabel(products, ScaleLabel::fromJson(labelRecord), AppProperty::CountPlace);
 }
 
 } // namespace ScaleLabels

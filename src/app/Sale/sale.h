@@ -16,6 +16,7 @@
 #include "Sale/billcoupons.h"
 #include "SysDataDBHelper.h"
 #include "api/MemberApi.h"
+#include "api/ProductApi.h"
 #include "money.h"
 #include "sale/salepricing.h"
 
@@ -182,11 +183,12 @@ public:
     void NoCashProductFailed();
 
     // ---- lines and totals
-    void fillData(const QString &answer);
+    void fillData(const ProductApi::Products &answer);
     void organizeData(QJsonObject product);
     QMap<QString, double> getUnitCount();
-    QString queryProductByObj(QJsonObject request);
-    QString preciseSearch(const QString &answer, const QJsonObject &scaleLabel);
+    ProductApi::Products queryProductByObj(QJsonObject request);
+    ProductApi::Products preciseSearch(const ProductApi::Products &answer,
+                                       const QJsonObject &scaleLabel);
     bool queryProductCanPoint(const QString &productId, const QString &unitId);
     bool queryProductIsAllowDisocunt(const QJsonObject &line);
     QJsonObject queryDicountObj(QJsonObject product);
@@ -373,7 +375,7 @@ public slots:
     void slot_checkIsReset();
     void slot_FunCheckNocash();
     void slot_closeTimer();
-    void slot_ProFromScaleWin(QString answer);
+    void slot_ProFromScaleWin(const QJsonObject &product);
     void slot_update_return(QJsonArray returned);
 
 protected:

@@ -9,13 +9,12 @@
 #include "Client/selectclientcheckout.h"
 #include "members/birthday.h"
 
-#include "ActionURL.h"
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
-#include "StringUtil.h"
 #include "api/MemberApi.h"
+#include "api/SaleApi.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -163,15 +162,8 @@ void AddSaleReturnBySale::getClientKeyQuerySale(QJsonObject *member)
     qDebug() << "根据客户id选择客户";
     const QJsonObject m = *member;
     showMember(m, false);
-    const QJsonObject request = ServerRequest::make(
-        {{QStringLiteral("SearchKey"), Json::text(m, QStringLiteral("ClientId"))}},
-        ServerRequest::WithUser | ServerRequest::WithDevice);
     QJsonObject record = m;
-    fillDataBySale(
-        HttpClient::HttpRequest(ActionURL::api(QStringLiteral("Sale/QuerySaleListForMobileReturn")),
-                                QString(), ServerRequest::body(request))
-            .message,
-        2, &record);
+    fillDataBySale(SaleApi::forReturn(Json::text(m, QStringLiteral("ClientId"))), 2, &record);
 }
 
 // ---- the member input, the member list and binding a member without a sale
