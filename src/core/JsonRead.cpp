@@ -86,16 +86,4 @@ bool succeeded(const QJsonObject &reply)
     return ok.isBool() && ok.toBool();
 }
 
-bool answerSucceeded(const QJsonObject &answer)
-{
-    return answer.value(QStringLiteral("IsSuccess")).toString() == QLatin1String("true");
-}
-
-QJsonObject answer(bool ok, const QString &message)
-{
-    return QJsonObject{
-        {QStringLiteral("IsSuccess"), ok ? QStringLiteral("true") : QStringLiteral("false")},
-        {QStringLiteral("Message"), message}};
-}
-
 } // namespace Json

@@ -37,10 +37,4 @@ bool flag(const QJsonObject &o, const QString &key);
 // boolean true (a text "true" is a malformed reply).
 bool succeeded(const QJsonObject &reply);
 
-// The sale screen's query answers (the product and member queries hand JSON text on to
-// the screen) carry IsSuccess as the text "true" or "false".
-bool answerSucceeded(const QJsonObject &answer);
-// Such an answer: {IsSuccess: "true"/"false", Message}.
-QJsonObject answer(bool ok, const QString &message);
-
 } // namespace Json

@@ -3,10 +3,10 @@
 // it saves, and what the level picker hands back.
 
 #include "AppProperty.h"
-#include "Client/clientrecord.h"
 #include "Client/clientrules.h"
 #include "HttpClient.h"
 #include "Session.h"
+#include "api/clientrecord.h"
 
 #include <QtTest>
 

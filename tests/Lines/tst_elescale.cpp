@@ -35,14 +35,6 @@ QJsonObject product(const QString &name, const QString &barCode, double price, b
             {QStringLiteral("ProductId"), name}};
 }
 
-QJsonObject record(const QJsonArray &products)
-{
-    return {{QStringLiteral("IsSuccess"), QStringLiteral("true")},
-            {QStringLiteral("Message"), QStringLiteral("查询成功")},
-            {QStringLiteral("Extra"), QStringLiteral("kept")},
-            {QStringLiteral("Data"), products}};
-}
-
 } // namespace
 
 class TestEleScale : public QObject
@@ -175,8 +167,9 @@ void TestEleScale::chooserLists()
     ShopSettings::current().setEdition(edition);
     QWidget *parent = owner();
     auto *chooser = new EleScale(
-        record({product(QStringLiteral("五花肉礼盒"), QStringLiteral("2010003012805"), 12.8, false),
-                product(QStringLiteral("五花肉"), QStringLiteral("10003"), 28, true)}),
+        QJsonArray(
+            {product(QStringLiteral("五花肉礼盒"), QStringLiteral("2010003012805"), 12.8, false),
+             product(QStringLiteral("五花肉"), QStringLiteral("10003"), 28, true)}),
         parent);
     chooser->show();
 
@@ -229,9 +222,9 @@ void TestEleScale::choosingMovesTheMark()
 {
     QWidget *parent = owner();
     auto *chooser =
-        new EleScale(record({product(QStringLiteral("a"), QStringLiteral("1"), 1, false),
-                             product(QStringLiteral("b"), QStringLiteral("2"), 2, true),
-                             product(QStringLiteral("c"), QStringLiteral("3"), 3, true)}),
+        new EleScale(QJsonArray({product(QStringLiteral("a"), QStringLiteral("1"), 1, false),
+                                 product(QStringLiteral("b"), QStringLiteral("2"), 2, true),
+                                 product(QStringLiteral("c"), QStringLiteral("3"), 3, true)}),
                      parent);
     chooser->show();
     auto *table = child<QTableWidget>(chooser, "tableWidget");
@@ -272,7 +265,7 @@ void TestEleScale::confirmHandsBackTheChoice()
         product(QStringLiteral("五花肉礼盒"), QStringLiteral("2010003012805"), 12.8, false);
     const QJsonObject weighed =
         product(QStringLiteral("五花肉"), QStringLiteral("10003"), 28, true);
-    auto *chooser = new EleScale(record({boxed, weighed}), parent);
+    auto *chooser = new EleScale(QJsonArray({boxed, weighed}), parent);
     chooser->show();
     QSignalSpy chosen(chooser, &EleScale::signal_fromEleScale);
 
@@ -286,11 +279,7 @@ void TestEleScale::confirmHandsBackTheChoice()
     chooser->slot_rowClick(1, 2);
     QTest::mouseClick(child<QPushButton>(chooser, "confirm"), Qt::LeftButton);
     QCOMPARE(chosen.count(), 1);
-    const QJsonObject answer = StringUtil::QStringToQJson(chosen.first().first().toString());
-    QCOMPARE(answer.value(QStringLiteral("Data")).toArray(), QJsonArray{weighed});
-    QCOMPARE(answer.value(QStringLiteral("Extra")).toString(), QStringLiteral("kept"));
-    QCOMPARE(answer.value(QStringLiteral("IsSuccess")).toString(), QStringLiteral("true"));
-    QCOMPARE(answer.value(QStringLiteral("Message")).toString(), QStringLiteral("查询成功"));
+    QCOMPARE(chosen.first().first().toJsonObject(), weighed);
     // the opener deletes the chooser; it does not go by itself
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(parent->findChild<EleScale *>());
@@ -307,8 +296,8 @@ void TestEleScale::closing()
 {
     QFETCH(bool, byEscape);
     QWidget *parent = owner();
-    QPointer<EleScale> chooser =
-        new EleScale(record({product(QStringLiteral("a"), QStringLiteral("1"), 1, false)}), parent);
+    QPointer<EleScale> chooser = new EleScale(
+        QJsonArray({product(QStringLiteral("a"), QStringLiteral("1"), 1, false)}), parent);
     chooser->show();
     QSignalSpy closed(chooser.data(), &EleScale::signal_close);
     QSignalSpy chosen(chooser.data(), &EleScale::signal_fromEleScale);
@@ -331,7 +320,7 @@ void TestEleScale::manyProductsStillShow()
     for (int i = 0; i < 6; ++i)
         products.append(
             product(QStringLiteral("商品%1").arg(i), QString::number(10000 + i), 1, i == 5));
-    auto *chooser = new EleScale(record(products), parent);
+    auto *chooser = new EleScale(products, parent);
     chooser->show();
     auto *panel = child<QWidget>(chooser, "window");
     auto *table = child<QTableWidget>(chooser, "tableWidget");
@@ -353,9 +342,9 @@ void TestEleScale::screenshots()
         ShopSettings::current().setEdition(edition);
         QWidget *parent = owner();
         auto *chooser = new EleScale(
-            record({product(QStringLiteral("五花肉礼盒(预包装)"), QStringLiteral("2010003012805"),
-                            12.8, false),
-                    product(QStringLiteral("五花肉"), QStringLiteral("10003"), 28, true)}),
+            QJsonArray({product(QStringLiteral("五花肉礼盒(预包装)"),
+                                QStringLiteral("2010003012805"), 12.8, false),
+                        product(QStringLiteral("五花肉"), QStringLiteral("10003"), 28, true)}),
             parent);
         chooser->show();
         chooser->slot_rowClick(1, 0);

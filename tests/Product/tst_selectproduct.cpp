@@ -444,16 +444,12 @@ void TestSelectProduct::searchFindingOneOrNothingOrFailing()
     QTest::mouseClick(child<QPushButton>(picker, "pb_Search"), Qt::LeftButton);
     QCOMPARE(table->model()->rowCount(), 1);
     QCOMPARE(handed.size(), 0);
-    const QJsonObject answer = StringUtil::QStringToQJson(picker->queryProductByObj(
+    const ProductApi::Products answer = picker->queryProductByObj(
         QJsonObject{{QStringLiteral("BarCode"), QStringLiteral("6970902010336")},
-                    {QStringLiteral("SearchKey"), QStringLiteral("6970902010336")}}));
-    QCOMPARE(answer.value(QStringLiteral("IsSuccess")), QJsonValue(QStringLiteral("true")));
-    const QJsonObject promotion = answer.value(QStringLiteral("Data"))
-                                      .toArray()
-                                      .first()
-                                      .toObject()
-                                      .value(QStringLiteral("DiscountObj"))
-                                      .toObject();
+                    {QStringLiteral("SearchKey"), QStringLiteral("6970902010336")}});
+    QVERIFY(answer.ok);
+    const QJsonObject promotion =
+        answer.products.first().toObject().value(QStringLiteral("DiscountObj")).toObject();
     QCOMPARE(promotion.value(QStringLiteral("Type")), QJsonValue(3));
     QCOMPARE(promotion.value(QStringLiteral("DiscountRate")), QJsonValue(80.0));
     QCOMPARE(promotion.value(QStringLiteral("ActivityId")), QJsonValue(QStringLiteral("HD0301")));

@@ -86,10 +86,7 @@ private slots:
         QCOMPARE(rowKeys(bill), (QStringList{"id-7", "XS0007", "2", "1", "1"}));
         const RowKeys k = RowKeys::from(rowKeys(bill));
         QVERIFY(k.isReturn());
-        QCOMPARE(detailAction(k), QStringLiteral("Sale/QuerySaleReturnDetail"));
-        QCOMPARE(detailRequest(k).value(QStringLiteral("ReturnId")).toString(),
-                 QStringLiteral("id-7"));
-        QVERIFY(!detailRequest(k).contains(QStringLiteral("SaleId")));
+        QCOMPARE(k.billId, QStringLiteral("id-7"));
         // A short key list reads as empty texts rather than failing.
         QCOMPARE(RowKeys::from({QStringLiteral("x")}).billType, QString());
     }

@@ -169,10 +169,9 @@ void TestSaleMember::queryCopiesTheKeys()
 {
     logIn(QStringLiteral("0"));
     Sale *w = open();
-    const QJsonObject answer =
-        StringUtil::QStringToQJson(w->queryClient(QStringLiteral("8003"), QString()));
-    QCOMPARE(answer.value(QStringLiteral("IsSuccess")).toString(), QStringLiteral("true"));
-    const QJsonArray data = answer.value(QStringLiteral("Data")).toArray();
+    const MemberApi::Members answer = w->queryClient(QStringLiteral("8003"), QString());
+    QVERIFY(answer.ok);
+    const QJsonArray data = answer.records;
     QCOMPARE(data.size(), 1);
     const QJsonObject m = data.first().toObject();
     QCOMPARE(m.value(QStringLiteral("PreAmt")).toDouble(), -50.0);
@@ -191,11 +190,10 @@ void TestSaleMember::queryCopiesTheKeys()
         QVERIFY2(request.contains(QLatin1String(key)), key);
 
     // An empty key and an id find that member; an empty key and no id list them all.
-    const QJsonObject byId =
-        StringUtil::QStringToQJson(w->queryClient(QString(), QStringLiteral("C0005")));
-    QCOMPARE(byId.value(QStringLiteral("Data")).toArray().size(), 1);
-    const QJsonObject all = StringUtil::QStringToQJson(w->queryClient(QString(), QString()));
-    QCOMPARE(all.value(QStringLiteral("Data")).toArray().size(), 8);
+    const MemberApi::Members byId = w->queryClient(QString(), QStringLiteral("C0005"));
+    QCOMPARE(byId.records.size(), 1);
+    const MemberApi::Members all = w->queryClient(QString(), QString());
+    QCOMPARE(all.records.size(), 8);
 }
 
 void TestSaleMember::queryFailure()
@@ -205,15 +203,15 @@ void TestSaleMember::queryFailure()
     fx->office().setReply(QStringLiteral("ClientInfo/QueryClientInfo"),
                           QJsonObject{{QStringLiteral("IsSuccess"), false},
                                       {QStringLiteral("Message"), QStringLiteral("账套已锁定")}});
-    QJsonObject answer =
-        StringUtil::QStringToQJson(w->queryClient(QStringLiteral("8001"), QString()));
-    QCOMPARE(answer.value(QStringLiteral("IsSuccess")).toString(), QStringLiteral("false"));
-    QCOMPARE(answer.value(QStringLiteral("Message")).toString(), QStringLiteral("账套已锁定"));
-    QVERIFY(!answer.contains(QStringLiteral("Data")));
+    MemberApi::Members answer = w->queryClient(QStringLiteral("8001"), QString());
+    QVERIFY(!answer.ok);
+    QCOMPARE(answer.message, QStringLiteral("账套已锁定"));
+    QVERIFY(answer.records.isEmpty());
 
     fx->office().setGarbage(QStringLiteral("ClientInfo/QueryClientInfo"));
-    answer = StringUtil::QStringToQJson(w->queryClient(QStringLiteral("8001"), QString()));
-    QCOMPARE(answer.value(QStringLiteral("IsSuccess")).toString(), QStringLiteral("false"));
+    answer = w->queryClient(QStringLiteral("8001"), QString());
+    QVERIFY(!answer.ok);
+    QVERIFY(answer.records.isEmpty());
 }
 
 void TestSaleMember::bindPricesTheLinesAndUnbindRestores_data()

@@ -921,9 +921,9 @@ void TestScanRoad::singleHitCarriesTypedPromotion()
         fx->office().setReply(action,
                               backoffice::ok(QJsonObject{{QStringLiteral("ProductList"), list}},
                                              QStringLiteral("查询成功")));
-        return StringUtil::QStringToQJson(sale->queryProductByObj(
+        return sale->queryProductByObj(
             QJsonObject{{QStringLiteral("BarCode"), QStringLiteral("x")},
-                        {QStringLiteral("ContactId"), QStringLiteral("someone else")}}));
+                        {QStringLiteral("ContactId"), QStringLiteral("someone else")}});
     };
     const QJsonObject texts{{QStringLiteral("Type"), QStringLiteral("3")},
                             {QStringLiteral("DiscountRate"), QStringLiteral("80")},
@@ -932,16 +932,12 @@ void TestScanRoad::singleHitCarriesTypedPromotion()
                             {QStringLiteral("IsDouble"), QStringLiteral("abc")},
                             {QStringLiteral("Surplus"), QStringLiteral("dropped")}};
 
-    QJsonObject one = answer({QJsonObject{{QStringLiteral("BarCode"), QStringLiteral("1")},
-                                          {QStringLiteral("DiscountObj"), texts}}});
-    QCOMPARE(one.value(QStringLiteral("IsSuccess")).toString(), QStringLiteral("true"));
-    QCOMPARE(one.value(QStringLiteral("Message")).toString(), QStringLiteral("查询成功"));
-    const QJsonObject typed = one.value(QStringLiteral("Data"))
-                                  .toArray()
-                                  .first()
-                                  .toObject()
-                                  .value(QStringLiteral("DiscountObj"))
-                                  .toObject();
+    const ProductApi::Products one = answer({QJsonObject{
+        {QStringLiteral("BarCode"), QStringLiteral("1")}, {QStringLiteral("DiscountObj"), texts}}});
+    QVERIFY(one.ok);
+    QCOMPARE(one.message, QStringLiteral("查询成功"));
+    const QJsonObject typed =
+        one.products.first().toObject().value(QStringLiteral("DiscountObj")).toObject();
     QCOMPARE(typed.value(QStringLiteral("Type")), QJsonValue(3));
     QCOMPARE(typed.value(QStringLiteral("DiscountRate")), QJsonValue(80));
     QCOMPARE(typed.value(QStringLiteral("IsDouble")), QJsonValue(0));
@@ -952,45 +948,42 @@ void TestScanRoad::singleHitCarriesTypedPromotion()
     QCOMPARE(fx->office().lastRequest(action).json.value(QStringLiteral("ContactId")).toString(),
              Session::current().login().ContactId);
 
-    QJsonObject bare = answer({QJsonObject{{QStringLiteral("BarCode"), QStringLiteral("1")}}});
-    QCOMPARE(bare.value(QStringLiteral("Data"))
-                 .toArray()
-                 .first()
-                 .toObject()
-                 .value(QStringLiteral("DiscountObj")),
+    const ProductApi::Products bare =
+        answer({QJsonObject{{QStringLiteral("BarCode"), QStringLiteral("1")}}});
+    QCOMPARE(bare.products.first().toObject().value(QStringLiteral("DiscountObj")),
              QJsonValue(QJsonObject()));
 
-    QJsonObject two = answer({QJsonObject{{QStringLiteral("DiscountObj"), texts}},
-                              QJsonObject{{QStringLiteral("DiscountObj"), texts}}});
-    for (const QJsonValue &v : two.value(QStringLiteral("Data")).toArray())
+    const ProductApi::Products two = answer({QJsonObject{{QStringLiteral("DiscountObj"), texts}},
+                                             QJsonObject{{QStringLiteral("DiscountObj"), texts}}});
+    for (const QJsonValue &v : two.products)
         QCOMPARE(v.toObject().value(QStringLiteral("DiscountObj")).toObject(), texts);
 
     fx->office().setReply(action, backoffice::fail(QStringLiteral("商品服务维护中")));
-    const QJsonObject failed = StringUtil::QStringToQJson(sale->queryProductByObj({}));
-    QCOMPARE(failed.value(QStringLiteral("IsSuccess")).toString(), QStringLiteral("false"));
-    QCOMPARE(failed.value(QStringLiteral("Message")).toString(), QStringLiteral("商品服务维护中"));
+    const ProductApi::Products failed = sale->queryProductByObj({});
+    QVERIFY(!failed.ok);
+    QCOMPARE(failed.message, QStringLiteral("商品服务维护中"));
+    QVERIFY(failed.products.isEmpty());
     QVERIFY(prompter->records().isEmpty()); // the query itself shows nothing
 }
 
 void TestScanRoad::preciseSearchKeepsTheFirstMatch()
 {
     open();
-    const QJsonObject answer{
-        {QStringLiteral("IsSuccess"), QStringLiteral("true")},
-        {QStringLiteral("Message"), QStringLiteral("ok")},
-        {QStringLiteral("Data"),
-         QJsonArray{QJsonObject{{QStringLiteral("BarCode"), QStringLiteral("99999")}},
-                    QJsonObject{{QStringLiteral("BarCode"), QStringLiteral("10002")},
-                                {QStringLiteral("ProductName"), QStringLiteral("first")},
-                                {QStringLiteral("ProductSalePrice"), 6.98}},
-                    QJsonObject{{QStringLiteral("BarCode"), QStringLiteral("10002")},
-                                {QStringLiteral("ProductName"), QStringLiteral("second")}}}}};
-    const QString text = StringUtil::QJsonToQString(answer);
+    ProductApi::Products answer;
+    answer.ok = true;
+    answer.message = QStringLiteral("ok");
+    answer.products =
+        QJsonArray{QJsonObject{{QStringLiteral("BarCode"), QStringLiteral("99999")}},
+                   QJsonObject{{QStringLiteral("BarCode"), QStringLiteral("10002")},
+                               {QStringLiteral("ProductName"), QStringLiteral("first")},
+                               {QStringLiteral("ProductSalePrice"), 6.98}},
+                   QJsonObject{{QStringLiteral("BarCode"), QStringLiteral("10002")},
+                               {QStringLiteral("ProductName"), QStringLiteral("second")}}};
     ShopSettings::current().setScaleRule(QStringLiteral("NNNNN"));
     const QJsonObject label = EleScale::getWEN(QStringLiteral("2010002012505"));
 
-    const QJsonObject narrowed = StringUtil::QStringToQJson(sale->preciseSearch(text, label));
-    const QJsonArray data = narrowed.value(QStringLiteral("Data")).toArray();
+    const ProductApi::Products narrowed = sale->preciseSearch(answer, label);
+    const QJsonArray data = narrowed.products;
     QCOMPARE(data.size(), 1);
     const QJsonObject p = data.first().toObject();
     QCOMPARE(p.value(QStringLiteral("ProductName")).toString(), QStringLiteral("first"));
@@ -999,17 +992,17 @@ void TestScanRoad::preciseSearchKeepsTheFirstMatch()
 
     // nothing matches: the answer comes back empty, its verdict kept
     const QJsonObject other = EleScale::getWEN(QStringLiteral("2077777012505"));
-    const QJsonObject none = StringUtil::QStringToQJson(sale->preciseSearch(text, other));
-    QCOMPARE(none.value(QStringLiteral("Data")).toArray().size(), 0);
-    QCOMPARE(none.value(QStringLiteral("IsSuccess")).toString(), QStringLiteral("true"));
-    QCOMPARE(none.value(QStringLiteral("Message")).toString(), QStringLiteral("ok"));
+    const ProductApi::Products none = sale->preciseSearch(answer, other);
+    QCOMPARE(none.products.size(), 0);
+    QVERIFY(none.ok);
+    QCOMPARE(none.message, QStringLiteral("ok"));
     // a code that is no label names nothing, not even a product without a barcode
-    const QJsonObject noCode{
-        {QStringLiteral("IsSuccess"), QStringLiteral("true")},
-        {QStringLiteral("Data"), QJsonArray{QJsonObject{{QStringLiteral("BarCode"), QString()}}}}};
-    const QJsonObject plain = StringUtil::QStringToQJson(sale->preciseSearch(
-        StringUtil::QJsonToQString(noCode), EleScale::getWEN(QStringLiteral("123"))));
-    QCOMPARE(plain.value(QStringLiteral("Data")).toArray().size(), 0);
+    ProductApi::Products noCode;
+    noCode.ok = true;
+    noCode.products = QJsonArray{QJsonObject{{QStringLiteral("BarCode"), QString()}}};
+    const ProductApi::Products plain =
+        sale->preciseSearch(noCode, EleScale::getWEN(QStringLiteral("123")));
+    QCOMPARE(plain.products.size(), 0);
 }
 
 void TestScanRoad::barcodeField()

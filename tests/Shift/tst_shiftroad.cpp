@@ -12,6 +12,7 @@
 #include "Session.h"
 #include "Shift/todaysale.h"
 #include "Shift/usershift.h"
+#include "api/ShiftApi.h"
 #include "os/Restart.h"
 
 #include <QApplication>
@@ -156,8 +157,7 @@ void TestShiftRoad::fromTheSaleScreenToTheLoginWindow()
     QTRY_VERIFY(!shift->slipPrinter());
 
     // The back office has closed the shift: the next one starts empty.
-    const ServerReply next = HttpClient::post(QStringLiteral("Sale/QueryTotalSaleDetail"),
-                                              ShiftFigures::totalsRequest(QStringLiteral("2")));
+    const ServerReply next = ShiftApi::totals(QStringLiteral("2"));
     QCOMPARE(next.dataObject().value(QStringLiteral("SaleCount")).toInt(), 0);
 
     Restart::setHandler(nullptr);

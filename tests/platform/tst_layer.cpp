@@ -105,13 +105,6 @@ void TestLayer::successRules()
     QVERIFY(!Json::succeeded(reply(QStringLiteral("true"))));
     QVERIFY(!Json::succeeded(reply(1)));
     QVERIFY(!Json::succeeded(QJsonObject()));
-    // The screen's query answers: only the text "true".
-    QVERIFY(Json::answerSucceeded(Json::answer(true, QString())));
-    QVERIFY(!Json::answerSucceeded(Json::answer(false, QString())));
-    QVERIFY(!Json::answerSucceeded(reply(true)));
-    QCOMPARE(
-        Json::answer(false, QStringLiteral("断网")).value(QStringLiteral("Message")).toString(),
-        QStringLiteral("断网"));
     // ServerReply keeps the envelope rule.
     HttpRequestResult r;
     r.state = true;

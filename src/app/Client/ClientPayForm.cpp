@@ -21,6 +21,7 @@
 #include "SysDataDBHelper.h"
 #include "Theme.h"
 #include "Validator.h"
+#include "api/MemberApi.h"
 #include "clock.h"
 #include "os/KeyInjector.h"
 #include "settings/shopsettings.h"
@@ -598,8 +599,7 @@ void ClientPayForm::SaveData()
     giftAmt = enteredGift();
     const TopUp t = topUp();
     const QString when = dateTimeText(Clock::now());
-    const ServerReply reply =
-        HttpClient::post(QStringLiteral("ClientInfo/AddClientReceive"), ClientPayRules::request(t));
+    const ServerReply reply = MemberApi::topUp(ClientPayRules::request(t));
     QWidget *opener = parentWidget();
     if (!reply.ok) {
         qDebug().noquote() << "会员充值失敗:" << reply.status << reply.message;

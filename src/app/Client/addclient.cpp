@@ -15,6 +15,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "StringUtil.h"
+#include "api/MemberApi.h"
 #include "clock.h"
 
 #include <QCoreApplication>
@@ -134,9 +135,7 @@ void AddClient::loadDefaultRank()
 {
     m_birthType = 0;
     m_pickerOpen = false;
-    const ServerReply reply =
-        HttpClient::post(QStringLiteral("ClientInfo/QueryDefaultRank"),
-                         ServerRequest::make(QJsonObject(), ServerRequest::WithAppId));
+    const ServerReply reply = MemberApi::defaultRank();
     if (!reply.ok) {
         qWarning().noquote() << "查询会员默认等级失败"
                              << (reply.transport
@@ -264,8 +263,7 @@ void AddClient::on_save_btn_clicked()
         return;
     }
 
-    const ServerReply reply = HttpClient::post(QStringLiteral("ClientInfo/AddClientInfo"),
-                                               ClientRules::newMemberBody(in, m_birthType));
+    const ServerReply reply = MemberApi::add(ClientRules::newMemberBody(in, m_birthType));
     if (!reply.ok) {
         Common::banner(3, reply.message.isEmpty() ? QStringLiteral("新增会员失败") : reply.message,
                        this);

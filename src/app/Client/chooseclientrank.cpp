@@ -8,6 +8,7 @@
 #include "JsonRead.h"
 #include "PopupKit.h"
 #include "Theme.h"
+#include "api/MemberApi.h"
 
 #include <QHeaderView>
 #include <QJsonObject>
@@ -132,9 +133,7 @@ void ChooseClientRank::setUpTable()
 
 void ChooseClientRank::loadLevels()
 {
-    const ServerReply reply =
-        HttpClient::post(QStringLiteral("ClientInfo/GetRankList"),
-                         ServerRequest::make(QJsonObject(), ServerRequest::WithAppId));
+    const ServerReply reply = MemberApi::ranks();
     if (!reply.ok) {
         qWarning().noquote() << "获取会员等级信息失败" << reply.message;
         return;

@@ -1,6 +1,5 @@
 #include "Client/clientinfo.h"
 
-#include "Client/clientrecord.h"
 #include "Client/clientrules.h"
 #include "Client/clientstyle.h"
 #include "Client/editclientinfo.h"
@@ -15,6 +14,7 @@
 #include "PopupKit.h"
 #include "Theme.h"
 #include "settings/shopsettings.h"
+#include "api/MemberApi.h"
 
 #include <QJsonArray>
 #include <QKeyEvent>
@@ -173,14 +173,11 @@ void ClientInfo::InitUI(const QString &clientId)
     if (ShopSettings::current().configInt(QStringLiteral("IsMemberStore")) == 0)
         findChild<QWidget *>(QStringLiteral("widget_7"))->hide();
 
-    const QJsonObject answer = ClientRecord::queryAnswer(HttpClient::post(
-        QStringLiteral("ClientInfo/QueryClientInfo"),
-        ServerRequest::make({{QStringLiteral("ClientId"), clientId}},
-                            ServerRequest::WithAppId | ServerRequest::WithSobState)));
-    if (!Json::answerSucceeded(answer))
+    const MemberApi::Members answer = MemberApi::byId(clientId);
+    if (!answer.ok)
         return; // the card stays with its "-" and its buttons; the failure is logged
 
-    m_record = answer.value(QStringLiteral("Data")).toArray().at(0).toObject();
+    m_record = answer.records.at(0).toObject();
     m_record.remove(QStringLiteral("BalanceAmt"));
     const QJsonObject &m = m_record;
     const auto text = [&m](const char *key) { return Json::text(m, QLatin1String(key)); };

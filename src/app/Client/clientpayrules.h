@@ -93,7 +93,7 @@ struct TopUp
     QString payOrderId; // the online order that paid it (Alipay, WeChat Pay)
 };
 
-// The body of "ClientInfo/AddClientReceive".
+// The body of a top-up (MemberApi::topUp).
 QJsonObject request(const TopUp &t);
 
 // The receipt job (BillType 3) of a saved top-up for the member `name`; the receipt

@@ -73,7 +73,7 @@ Refusal checkEdit(const EditInput &in);
 // today's "M-d"); both empty give "".
 QString birthText(const QString &month, const QString &day);
 
-// The body of "ClientInfo/EditClientInfo" for a checked input. `storedCode` goes as
+// The body of the member edit (MemberApi::edit) for a checked input. `storedCode` goes as
 // the card number of a member in use; `points` is the points field's text.
 QJsonObject editBody(const EditInput &in, const QString &clientId, const QString &storedCode,
                      int birthType, const QString &points);
@@ -113,7 +113,7 @@ struct NewMemberRefusal
 // checked only when month and day are both given; February has 29 days in every year.
 NewMemberRefusal checkNewMember(const NewMemberInput &in);
 
-// The body of "ClientInfo/AddClientInfo" for a checked input; "ClientBirth" only when
+// The body of a new member (MemberApi::add) for a checked input; "ClientBirth" only when
 // month and day are both given.
 QJsonObject newMemberBody(const NewMemberInput &in, int birthType);
 

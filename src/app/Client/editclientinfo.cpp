@@ -9,6 +9,7 @@
 #include "JsonRead.h"
 #include "StringUtil.h"
 #include "settings/shopsettings.h"
+#include "api/MemberApi.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -162,9 +163,7 @@ void editclientinfo::init()
 
 bool editclientinfo::judgeClientIdIsUse(const QString &clientId)
 {
-    const ServerReply reply = HttpClient::post(
-        QStringLiteral("ClientInfo/IsUseOfClientId"),
-        ServerRequest::make({{QStringLiteral("ClientId"), clientId}}, ServerRequest::Session));
+    const ServerReply reply = MemberApi::isInUse(clientId);
     if (!reply.ok) {
         // Unsure means in use: card number and points stay as they are.
         qWarning().noquote() << "判断会员是否被引用失败:" << reply.message;
@@ -175,9 +174,7 @@ bool editclientinfo::judgeClientIdIsUse(const QString &clientId)
 
 QString editclientinfo::findRankId(const QString &rankName)
 {
-    const ServerReply reply =
-        HttpClient::post(QStringLiteral("ClientInfo/GetRankList"),
-                         ServerRequest::make(QJsonObject(), ServerRequest::WithAppId));
+    const ServerReply reply = MemberApi::ranks();
     if (!reply.ok) {
         qWarning().noquote() << "查询会员等级失败:" << reply.message;
         return QString();
@@ -273,7 +270,7 @@ void editclientinfo::slot_save()
                        << m_rankName << m_rankId << in.discount << m_balance.yuan()
                        << m_pointEdit->text();
 
-    const ServerReply reply = HttpClient::post(QStringLiteral("ClientInfo/EditClientInfo"), body);
+    const ServerReply reply = MemberApi::edit(body);
     if (reply.ok) {
         QWidget *card = parentWidget();
         Common::banner(1, QStringLiteral("修改会员信息成功"),

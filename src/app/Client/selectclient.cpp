@@ -1,7 +1,6 @@
 #include "Client/selectclient.h"
 
 #include "Client/clientpicker.h"
-#include "Client/clientrecord.h"
 #include "Client/clientrules.h"
 #include "Client/clientstyle.h"
 #include "Widgets/scanscreen.h"
@@ -11,6 +10,8 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "settings/shopsettings.h"
+#include "api/MemberApi.h"
+#include "api/clientrecord.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -122,14 +123,13 @@ void SelectClient::fill(const QJsonArray &members)
 void SelectClient::queryClient(const QString &key)
 {
     m_searchText = key;
-    const QJsonObject result = queryClientByKey(key);
-    if (!Json::answerSucceeded(result)) {
+    const MemberApi::Members result = MemberApi::search(key);
+    if (!result.ok) {
         Common::banner(3, QStringLiteral("获取会员信息失败"), this);
-        qWarning().noquote() << "获取会员信息失败"
-                             << result.value(QStringLiteral("Message")).toString();
+        qWarning().noquote() << "获取会员信息失败" << result.message;
         return;
     }
-    const QJsonArray found = result.value(QStringLiteral("Data")).toArray();
+    const QJsonArray &found = result.records;
     if (found.isEmpty()) {
         m_search->setText(kNoMatch);
         // Cleared a moment later, unless the cashier has begun the next search.
@@ -141,13 +141,6 @@ void SelectClient::queryClient(const QString &key)
     }
     fill(found);
     m_table->setFocus(Qt::OtherFocusReason);
-}
-
-QJsonObject SelectClient::queryClientByKey(const QString &key)
-{
-    return ClientRecord::queryAnswer(HttpClient::post(
-        QStringLiteral("ClientInfo/QueryClientInfo"),
-        ServerRequest::make({{QStringLiteral("ClientKey"), key}}, ServerRequest::WithAppId)));
 }
 
 // ---- choosing

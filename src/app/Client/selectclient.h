@@ -26,8 +26,6 @@ public:
 
     // A search inside the picker for `key`, as typed.
     void queryClient(const QString &key);
-    // The member query: {IsSuccess: "true"/"false", Message, Data: member records}.
-    QJsonObject queryClientByKey(const QString &key);
 
 signals:
     // Once, with the chosen member; the record lives only during the call.

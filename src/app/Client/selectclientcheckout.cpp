@@ -1,12 +1,13 @@
 #include "selectclientcheckout.h"
 
 #include "Client/clientpicker.h"
-#include "Client/clientrecord.h"
 #include "Client/clientstyle.h"
 
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "api/MemberApi.h"
+#include "api/clientrecord.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHeaderView>
@@ -66,33 +67,17 @@ SelectClientCheckOut::SelectClientCheckOut(QWidget *parent) : ListPicker(parent)
     queryClient(QString());
 }
 
-QJsonObject SelectClientCheckOut::clientRecord(const QJsonObject &m)
-{
-    return ClientRecord::fromServer(m);
-}
-
 // ---- searching
-
-QJsonObject SelectClientCheckOut::queryClientByKey(const QString &clientKey,
-                                                   const QString &clientId)
-{
-    return ClientRecord::queryAnswer(
-        HttpClient::post(QStringLiteral("ClientInfo/QueryClientInfo"),
-                         ServerRequest::make({{QStringLiteral("ClientKey"), clientKey},
-                                              {QStringLiteral("ClientId"), clientId}},
-                                             ServerRequest::WithAppId)));
-}
 
 void SelectClientCheckOut::queryClient(const QString &key)
 {
-    const QJsonObject result = queryClientByKey(key, QString());
-    if (!Json::answerSucceeded(result)) {
+    const MemberApi::Members result = MemberApi::query(key, QString());
+    if (!result.ok) {
         Common::banner(3, QStringLiteral("获取会员信息失败"), this);
-        qWarning().noquote() << "获取会员信息失败"
-                             << result.value(QStringLiteral("Message")).toString();
+        qWarning().noquote() << "获取会员信息失败" << result.message;
         return;
     }
-    QJsonArray found = result.value(QStringLiteral("Data")).toArray();
+    QJsonArray found = result.records;
     if (found.isEmpty()) {
         m_search->setText(kNoMatch);
         // Cleared a moment later, unless the cashier has begun the next search.

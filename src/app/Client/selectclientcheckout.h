@@ -23,12 +23,7 @@ class SelectClientCheckOut : public ListPicker
 public:
     explicit SelectClientCheckOut(QWidget *parent);
 
-    // A member record of the server (lower-case keys) under the names the till uses.
-    static QJsonObject clientRecord(const QJsonObject &serverMember);
-
     void queryClient(const QString &key);
-    // The member query: {IsSuccess: "true"/"false", Message, Data: member records}.
-    QJsonObject queryClientByKey(const QString &clientKey, const QString &clientId);
     void fillClientTable(QJsonArray &members);
     void fillBlankRows(int firstRow);
 

@@ -74,7 +74,7 @@ QStringList rowTexts(const QJsonObject &record);
 // The sentence of the tip after "您有" and the count.
 QString tipSentence(int count, int busiType);
 
-// What a tip poll ("GoodsNotice/GetGoodsNoticeForTip") answered, from its Data.
+// What a tip poll (GoodsNoticeApi::tips) answered, from its Data.
 struct TipPoll
 {
     int tipCount = 0;   // notices new since the last announcement

@@ -11,6 +11,7 @@
 #include "JsonRead.h"
 #include "Session.h"
 #include "Widgets/formparts.h"
+#include "api/GoodsNoticeApi.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -300,11 +301,7 @@ void GoodsNotices::getNoticeData(int pageNo)
     followCurrentItem(false);
     noticelist->clear();
 
-    const QJsonObject request = ServerRequest::make(
-        {{QStringLiteral("Page"), pageNo}, {QStringLiteral("rp"), GoodsNoticeRules::kPageSize}},
-        ServerRequest::Session);
-    const ServerReply reply =
-        HttpClient::post(QStringLiteral("GoodsNotice/QueryGoodsNoticeList"), request);
+    const ServerReply reply = GoodsNoticeApi::list(pageNo, GoodsNoticeRules::kPageSize);
     if (!reply.ok) {
         qDebug().noquote() << "货流通知单列表失败:" << reply.message;
         return;
@@ -376,12 +373,8 @@ void GoodsNotices::getNoticeDetail(QListWidgetItem *current, QListWidgetItem *pr
     busidatelbl->setText(keys.at(3));
     lblbillproductcount->setText(keys.at(4));
 
-    const QJsonObject request = ServerRequest::make(
-        {{QStringLiteral("BusiId"), keys.at(0)}, {QStringLiteral("BusiType"), keys.at(1)}},
-        ServerRequest::Session);
-    qDebug().noquote() << "货流通知明细请求:" << ServerRequest::body(request);
-    const ServerReply reply =
-        HttpClient::post(QStringLiteral("GoodsNotice/QueryGoodsNoticeDetail"), request);
+    qDebug().noquote() << "货流通知明细请求:" << keys.at(0) << keys.at(1);
+    const ServerReply reply = GoodsNoticeApi::detail(keys.at(0), keys.at(1));
     if (!reply.ok) {
         qDebug().noquote() << "获取货流通知明细异常:" << reply.message;
         return;
@@ -417,12 +410,7 @@ void GoodsNotices::confirmGoods()
     const QStringList keys = selected.first()->data(Qt::UserRole).toStringList();
     if (keys.size() < 2)
         return;
-    // The confirmation names the notice and who confirms it; the account is the
-    // session's.
-    const QJsonObject request{{QStringLiteral("ContactId"), Session::current().login().ContactId},
-                              {QStringLiteral("BusiId"), keys.at(0)},
-                              {QStringLiteral("BusiType"), keys.at(1)}};
-    const ServerReply reply = HttpClient::post(QStringLiteral("GoodsNotice/ConfirmGoods"), request);
+    const ServerReply reply = GoodsNoticeApi::confirm(keys.at(0), keys.at(1));
     if (reply.ok) {
         productModel->removeRows(0, productModel->rowCount());
         getNoticeData(page);

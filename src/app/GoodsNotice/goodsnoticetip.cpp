@@ -6,6 +6,7 @@
 #include "AppProperty.h"
 #include "HttpClient.h"
 #include "Theme.h"
+#include "api/GoodsNoticeApi.h"
 #include "os/ScreenInfo.h"
 
 #include <QKeyEvent>
@@ -134,7 +135,7 @@ void GoodsNoticeTip::dismiss()
     if (dismissed)
         return;
     dismissed = true;
-    const QJsonObject request = noticeStateRequest();
+    const ApiCall request = GoodsNoticeApi::markSeen();
     QtConcurrent::run([request] { sendNoticeState(request); });
     AppProperty::HasGoodsNoticeTip = false;
     if (flaggedTip == this)
@@ -144,20 +145,14 @@ void GoodsNoticeTip::dismiss()
     deleteLater();
 }
 
-QJsonObject GoodsNoticeTip::noticeStateRequest()
-{
-    return ServerRequest::make(QJsonObject(), ServerRequest::WithAppId);
-}
-
 bool GoodsNoticeTip::edit_notice_state()
 {
-    return sendNoticeState(noticeStateRequest());
+    return sendNoticeState(GoodsNoticeApi::markSeen());
 }
 
-bool GoodsNoticeTip::sendNoticeState(const QJsonObject &request)
+bool GoodsNoticeTip::sendNoticeState(const ApiCall &markSeen)
 {
-    const ServerReply reply =
-        HttpClient::post(QStringLiteral("GoodsNotice/EditNoticeState"), request);
+    const ServerReply reply = markSeen();
     if (!reply.ok)
         qDebug().noquote() << "修改货流通知状态失败:" << reply.message;
     return reply.ok;

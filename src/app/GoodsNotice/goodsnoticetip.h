@@ -4,6 +4,8 @@
 // notices. Its button opens the goods-notice window; it goes by that button, its close
 // button or Escape, and each of them tells the server that the notices were seen.
 
+#include "api/ApiCall.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QWidget>
@@ -30,7 +32,7 @@ signals:
 public slots:
     void on_pbclose_clicked();
     void on_tip_btn_clicked();
-    // "GoodsNotice/EditNoticeState" for the session; true when the server took it.
+    // Tells the server the notices were seen; true when it took it.
     bool edit_notice_state();
 
 protected:
@@ -40,8 +42,7 @@ private:
     // Tells the server in the background (the cashier waits for nothing), clears the
     // shared flag and goes.
     void dismiss();
-    static QJsonObject noticeStateRequest();
-    static bool sendNoticeState(const QJsonObject &request);
+    static bool sendNoticeState(const ApiCall &markSeen);
 
     bool dismissed = false;
 };

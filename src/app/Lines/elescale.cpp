@@ -51,19 +51,15 @@ QJsonObject EleScale::getWEN(const QString &code)
     return label.toJson();
 }
 
-EleScale *EleScale::choose(const QJsonObject &whole, const QJsonObject &weighed,
-                           QLineEdit *scanInput, QWidget *parent,
-                           const std::function<void(const QString &)> &onChoice)
+EleScale *EleScale::choose(const QJsonArray &whole, const QJsonArray &weighed, QLineEdit *scanInput,
+                           QWidget *parent,
+                           const std::function<void(const QJsonObject &)> &onChoice)
 {
-    const QJsonArray wholeFound = whole.value(QStringLiteral("Data")).toArray();
-    const QJsonArray weighedFound = weighed.value(QStringLiteral("Data")).toArray();
-    if (wholeFound.isEmpty() || weighedFound.isEmpty())
+    if (whole.isEmpty() || weighed.isEmpty())
         return nullptr;
-    QJsonObject record = whole;
-    QJsonArray choices = wholeFound;
-    choices.append(weighedFound.first());
-    record.insert(QStringLiteral("Data"), choices);
-    auto *chooser = new EleScale(record, parent);
+    QJsonArray choices = whole;
+    choices.append(weighed.first());
+    auto *chooser = new EleScale(choices, parent);
     connect(chooser, &EleScale::signal_fromEleScale, parent, onChoice);
     connect(chooser, &EleScale::signal_fromEleScale, scanInput,
             [scanInput] { scanInput->setFocus(Qt::OtherFocusReason); });
@@ -77,12 +73,11 @@ EleScale *EleScale::choose(const QJsonObject &whole, const QJsonObject &weighed,
     return chooser;
 }
 
-EleScale::EleScale(const QJsonObject &record, QWidget *parent)
-    : QWidget(parent), m_sourceRecord(record)
+EleScale::EleScale(const QJsonArray &products, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("EleScale"));
     buildForm();
-    for (const QJsonValue &v : record.value(QStringLiteral("Data")).toArray())
+    for (const QJsonValue &v : products)
         addRow(v.toObject());
     connect(m_table, &QTableWidget::cellClicked, this, &EleScale::slot_rowClick);
 
@@ -248,10 +243,8 @@ void EleScale::slot_confirm()
         Common::banner(2, QStringLiteral("请选择商品"), parentWidget() ? parentWidget() : this);
         return;
     }
-    QJsonObject answer = m_sourceRecord;
-    answer.insert(QStringLiteral("Data"), QJsonArray{m_rowProducts.value(m_chosenRow)});
     // The opener deletes the chooser when it has taken the choice.
-    emit signal_fromEleScale(StringUtil::QJsonToQString(answer));
+    emit signal_fromEleScale(m_rowProducts.value(m_chosenRow));
 }
 
 void EleScale::slot_close()

@@ -6,6 +6,7 @@
 // opener, lists the products and hands back the record it was opened with, its "Data"
 // holding only the product the cashier picked.
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
 #include <QVector>
@@ -27,26 +28,25 @@ public:
     // scale rule (AppProperty); a code that is no label reads false, "" and 0.
     static QJsonObject getWEN(const QString &code);
 
-    // `record`: a product query answer whose "Data" lists the products to choose from
-    // (ProductName, BarCode, ProductSalePrice, UnitName, isScaleProduct). Its other keys
-    // go back unchanged.
-    EleScale(const QJsonObject &record, QWidget *parent = nullptr);
+    // `products`: the products to choose from (ProductName, BarCode, ProductSalePrice,
+    // UnitName, isScaleProduct), as a product query found them.
+    EleScale(const QJsonArray &products, QWidget *parent = nullptr);
 
-    // When a scanned code found products both as a whole (`whole`, a product query
-    // answer) and as a label (`weighed`, narrowed to its one product), the chooser over
+    // When a scanned code found products both as a whole (`whole`, what the product query
+    // found) and as a label (`weighed`, narrowed to its one product), the chooser over
     // `parent` with the whole code's products followed by the weighed one. A choice goes
     // to `onChoice` and the chooser goes; either way the focus returns to `scanInput`,
     // which a close also empties. Null, and nothing shown, unless both found something.
-    static EleScale *choose(const QJsonObject &whole, const QJsonObject &weighed,
+    static EleScale *choose(const QJsonArray &whole, const QJsonArray &weighed,
                             QLineEdit *scanInput, QWidget *parent,
-                            const std::function<void(const QString &)> &onChoice);
+                            const std::function<void(const QJsonObject &)> &onChoice);
 
     // The row chosen so far; -1 until the cashier clicks one.
     int chosenRow() const { return m_chosenRow; }
 
 signals:
-    // The record as JSON text, its "Data" holding only the chosen product.
-    void signal_fromEleScale(QString record);
+    // The product chosen.
+    void signal_fromEleScale(const QJsonObject &product);
     // Closed without a choice.
     void signal_close();
 
@@ -71,7 +71,6 @@ private:
     QTableWidget *m_table = nullptr;  // "tableWidget"
     QPushButton *m_confirm = nullptr; // "confirm"
 
-    QJsonObject m_sourceRecord;
     QVector<QLabel *> m_rowMarks;
     QMap<int, QJsonObject> m_rowProducts;
     int m_rowTotal = 0;

@@ -23,11 +23,9 @@ QJsonObject completeProduct(const QJsonObject &product, const ScaleLabel &label)
     return completeProduct(product, label, ShopSettings::current().countPlaces());
 }
 
-QString narrowToLabel(const QString &answer, const QJsonObject &labelRecord)
+QJsonArray narrowToLabel(const QJsonArray &products, const QJsonObject &labelRecord)
 {
-    return StringUtil::QJsonToQString(narrowToLabel(StringUtil::QStringToQJson(answer),
-                                                    ScaleLabel::fromJson(labelRecord),
-                                                    ShopSettings::current().countPlaces()));
+    return narrowToLabel(products, ScaleLabel::fromJson(labelRecord), ShopSettings::current().countPlaces());
 }
 
 } // namespace ScaleLabels

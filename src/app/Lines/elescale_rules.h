@@ -20,8 +20,8 @@ QJsonObject getWEN(const QString &code);
 // completeProduct() with the shop's count places.
 QJsonObject completeProduct(const QJsonObject &product, const ScaleLabel &label);
 
-// A product query answer as JSON text narrowed to the label record's product, with the
-// shop's count places; JSON text again.
-QString narrowToLabel(const QString &answer, const QJsonObject &labelRecord);
+// The products a query found narrowed to the label record's product, with the shop's
+// count places.
+QJsonArray narrowToLabel(const QJsonArray &products, const QJsonObject &labelRecord);
 
 } // namespace ScaleLabels

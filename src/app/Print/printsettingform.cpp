@@ -13,6 +13,7 @@
 #include "Session.h"
 #include "StringUtil.h"
 #include "settings/shopsettings.h"
+#include "api/PrintApi.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -287,8 +288,7 @@ void PrintSettingForm::initConnect()
 void PrintSettingForm::InitData()
 {
     const UserLoginInfo &session = Session::current().login();
-    const ServerReply reply = HttpClient::post(QStringLiteral("Print/GetSettingByUserIdAndType"),
-                                               PrintSettingRules::loadRequest(session));
+    const ServerReply reply = PrintApi::settings(PrintSettingRules::loadRequest(session));
     if (!reply.ok) {
         // Logged only: the page keeps its first values, and refuses to save them.
         qWarning().noquote() << QStringLiteral("获取打印设置") + reply.message;

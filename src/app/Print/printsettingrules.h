@@ -14,7 +14,7 @@ namespace PrintSettingRules {
 // The footer every save writes (two blanks between the phrases).
 QString defaultBottomTitle();
 
-// The record of "Print/GetSettingByUserIdAndType" (SettingData, lower-case keys) under
+// The record of the print settings (PrintApi::settings: SettingData, lower-case keys) under
 // the PrintSet keys the till reads; values unchanged, bookkeeping keys left out.
 QJsonObject fromServer(const QJsonObject &settingData);
 
@@ -31,7 +31,7 @@ QJsonObject saveRequest(const QJsonObject &values, const UserLoginInfo &session)
 // The settings an account without any gets at once: 58 mm, the default queue, the
 // account's name on top and the default footer (saveRequest adds the account's keys).
 QJsonObject firstSettings(const QString &defaultPrinter, const UserLoginInfo &session);
-// The body of "Print/GetSettingByUserIdAndType".
+// The body of PrintApi::settings.
 QJsonObject loadRequest(const UserLoginInfo &session);
 
 // The page's state as the test page prints it.

@@ -10,6 +10,7 @@
 #include "Session.h"
 #include "StringUtil.h"
 #include "UserLoginInfo.h"
+#include "api/PrintApi.h"
 #include "clock.h"
 #include "settings/shopsettings.h"
 
@@ -185,29 +186,19 @@ ServerTemplate ReceiptEngine::requestPrintTemplate(const ReceiptSession &session
     if (billType == 4 || session.apiHost.isEmpty())
         return t;
 
-    QJsonObject request{{QStringLiteral("ContactId"), session.contactId},
-                        {QStringLiteral("UserId"), session.userId},
-                        {QStringLiteral("SOBId"), session.sobId},
-                        {QStringLiteral("WidthType"), paper == 80 ? 1 : 2}};
-    if (const int busiType = busiTypeOf(billType))
-        request.insert(QStringLiteral("BusiType"), busiType);
-
-    const HttpRequestResult r =
-        HttpClient::HttpRequest(session.apiHost + QStringLiteral("Print/GetPrintTemplate"),
-                                QString(), ServerRequest::body(request), QString());
-    if (!r.state) {
-        qWarning().noquote() << "获取自定义的模板失败" << r.message;
+    PrintApi::TemplateQuery q;
+    q.apiHost = session.apiHost;
+    q.contactId = session.contactId;
+    q.userId = session.userId;
+    q.sobId = session.sobId;
+    q.widthType = paper == 80 ? 1 : 2;
+    q.busiType = busiTypeOf(billType);
+    const ServerReply reply = PrintApi::receiptTemplate(q);
+    if (!reply.ok) {
+        qWarning().noquote() << "获取自定义的模板失败" << reply.message;
         return t;
     }
-    const QJsonObject reply = StringUtil::QStringToQJson(r.message);
-    if (reply.value(QStringLiteral("IsSuccess")) != QJsonValue(true)) {
-        qWarning().noquote() << "获取自定义的模板失败"
-                             << (reply.isEmpty()
-                                     ? r.message.left(200)
-                                     : reply.value(QStringLiteral("Message")).toString());
-        return t;
-    }
-    const QJsonObject data = reply.value(QStringLiteral("Data")).toObject();
+    const QJsonObject data = reply.dataObject();
     if (data.value(QStringLiteral("HasData")) != QJsonValue(true))
         return t;
     const QJsonObject setting = data.value(QStringLiteral("SettingData")).toObject();

@@ -63,8 +63,9 @@ public:
     // 58 for anything else. One value decides the request, the file, the centring, the
     // line width and the name column.
     static int paperWidth(const QJsonObject &printSet);
-    // Asks "Print/GetPrintTemplate" for a receipt kind (BillType) on a paper. Blocking;
-    // safe from any thread. Not found on any failure (logged); coupons are never asked.
+    // Asks the shop's saved template (PrintApi::receiptTemplate) for a receipt kind (BillType) on a
+    // paper. Blocking; safe from any thread. Not found on any failure (logged); coupons are never
+    // asked.
     static ServerTemplate requestPrintTemplate(const ReceiptSession &session, int billType,
                                                int paper);
 

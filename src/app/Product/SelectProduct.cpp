@@ -248,9 +248,9 @@ void SelectProduct::queryProduct(const QString &key)
     m_searchText = key;
     QJsonObject request = ProductRules::searchRequest(key, m_clientId);
     request.insert(QStringLiteral("ContactId"), Session::current().login().ContactId);
-    const QJsonObject result = StringUtil::QStringToQJson(queryProductByObj(request));
-    if (result.value(QStringLiteral("IsSuccess")).toString() == QLatin1String("true")) {
-        const QJsonArray found = result.value(QStringLiteral("Data")).toArray();
+    const ProductApi::Products result = queryProductByObj(request);
+    if (result.ok) {
+        const QJsonArray &found = result.products;
         if (found.isEmpty()) {
             m_search->setText(kNoMatch);
             // Cleared a moment later, unless the cashier has begun the next search.
@@ -265,11 +265,10 @@ void SelectProduct::queryProduct(const QString &key)
         return;
     }
     Common::banner(3, QStringLiteral("获取商品信息失败"), this);
-    qWarning().noquote() << "获取商品信息失败"
-                         << result.value(QStringLiteral("Message")).toString();
+    qWarning().noquote() << "获取商品信息失败" << result.message;
 }
 
-QString SelectProduct::queryProductByObj(QJsonObject request)
+ProductApi::Products SelectProduct::queryProductByObj(QJsonObject request)
 {
     return ProductLookup::byBarCode(request);
 }

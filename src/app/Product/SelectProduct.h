@@ -9,6 +9,8 @@
 #include "Widgets/tablemodelfactory.h"
 #include "Widgets/listpicker.h"
 
+#include "api/ProductApi.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QModelIndex>
@@ -45,7 +47,7 @@ public slots:
     void noProductTip();
     // Runs the product query of `request` and answers {IsSuccess: "true"/"false",
     // Message, Data} as JSON text.
-    QString queryProductByObj(QJsonObject request);
+    ProductApi::Products queryProductByObj(QJsonObject request);
 
 public:
     // A search inside the picker for `key`.

@@ -13,6 +13,7 @@
 #include "Theme.h"
 #include "Widgets/formparts.h"
 #include "settings/shopsettings.h"
+#include "api/ProductApi.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -351,9 +352,7 @@ void queryproduct::setUpTable()
 
 void queryproduct::loadCategories()
 {
-    const ServerReply reply = HttpClient::post(
-        QStringLiteral("Product/QueryProductClassList"),
-        ServerRequest::make({}, ServerRequest::Session | ServerRequest::WithAppId));
+    const ServerReply reply = ProductApi::classes();
     const QJsonArray list = reply.dataObject().value(QStringLiteral("List")).toArray();
 
     QFont font(QStringLiteral("宋体"), 14);
@@ -389,9 +388,7 @@ void queryproduct::slotItemClicked(QTreeWidgetItem *item, int)
     if (m_classId.isEmpty()) {
         classLocation->setText(QStringLiteral("全部分类"));
     } else {
-        const ServerReply reply = HttpClient::post(
-            QStringLiteral("Product/GetClassLocation"),
-            ServerRequest::make({{QStringLiteral("ClassId"), m_classId}}, ServerRequest::Session));
+        const ServerReply reply = ProductApi::classLocation(m_classId);
         if (reply.ok)
             classLocation->setText(
                 Json::text(reply.dataObject().value(QStringLiteral("LocationName"))));
@@ -409,16 +406,13 @@ void queryproduct::slotExpanded(QModelIndex) {}
 
 void queryproduct::queryProductData()
 {
-    const QJsonObject request =
-        ServerRequest::make({{QStringLiteral("SearchKey"), scanBarcode->text()},
-                             {QStringLiteral("ClassId"), m_classId},
-                             {QStringLiteral("Page"), m_currentPage},
-                             {QStringLiteral("rp"), m_pageSize},
-                             {QStringLiteral("ProductState"), m_productState},
-                             {QStringLiteral("NowPage"), m_currentPage},
-                             {QStringLiteral("PageSize"), m_pageSize}},
-                            ServerRequest::Session);
-    const ServerReply reply = HttpClient::post(QStringLiteral("Product/QueryProductList"), request);
+    ProductApi::ListQuery query;
+    query.searchKey = scanBarcode->text();
+    query.classId = m_classId;
+    query.page = m_currentPage;
+    query.pageSize = m_pageSize;
+    query.productState = m_productState;
+    const ServerReply reply = ProductApi::list(query);
     if (!reply.ok) {
         qDebug().noquote() << __FILE__ << Q_FUNC_INFO << "获取商品信息失败" << reply.message;
         // The table still holds the page it showed: paging goes on from there.
@@ -556,11 +550,7 @@ void queryproduct::blankRow()
 QJsonObject queryproduct::getProductIsAllowDiscountAndPoint(const QString &productId,
                                                             const QString &unitId)
 {
-    const ServerReply reply =
-        HttpClient::post(QStringLiteral("Product/QueryProductCanPointAndDiscount"),
-                         ServerRequest::make({{QStringLiteral("ProductId"), productId},
-                                              {QStringLiteral("UnitId"), unitId}},
-                                             ServerRequest::Session));
+    const ServerReply reply = ProductApi::pointAndDiscount(productId, unitId);
     if (reply.ok)
         return reply.dataObject();
     qDebug().noquote() << __FILE__ << Q_FUNC_INFO

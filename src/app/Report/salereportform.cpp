@@ -17,6 +17,7 @@
 #include "Session.h"
 #include "Theme.h"
 #include "settings/shopsettings.h"
+#include "api/SaleApi.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -486,8 +487,7 @@ void SaleReportForm::setStatisticButtonActive(bool active)
 
 void SaleReportForm::getTotalSaleAmt()
 {
-    const ServerReply reply =
-        HttpClient::post(QStringLiteral("Sale/QueryTotalSaleAmt"), totalRequest(queryType));
+    const ServerReply reply = SaleApi::totalAmount(totalRequest(queryType));
     if (!reply.ok) {
         qDebug().noquote() << "获取销售统计总额失败" << reply.message;
         return;
@@ -514,8 +514,7 @@ void SaleReportForm::getSaleList(int page)
 {
     connectList(false);
     listwidSaleList->clear();
-    const ServerReply reply =
-        HttpClient::post(QStringLiteral("Sale/QueryBillList"), billListRequest(queryType, page));
+    const ServerReply reply = SaleApi::bills(billListRequest(queryType, page));
     if (!reply.ok) {
         qDebug().noquote() << "获取销售查询单据列表失败" << reply.message;
         return;
@@ -676,26 +675,6 @@ void SaleReportForm::refreshSaleList()
 
 // ------------------------------------------------------------------------ the detail
 
-QJsonObject SaleReportForm::QuerySaleOrReturnDetail(const QJsonObject &request,
-                                                    const QString &billType)
-{
-    const bool isReturn = billType == QLatin1String("2");
-    const ServerReply reply =
-        HttpClient::post(isReturn ? QStringLiteral("Sale/QuerySaleReturnDetail")
-                                  : QStringLiteral("Sale/QuerySaleDetail"),
-                         request);
-    if (!reply.ok) {
-        qDebug().noquote() << "查询销售/退货明细" << reply.message;
-        return Json::answer(false, reply.message);
-    }
-    QJsonObject result = Json::answer(true, reply.message);
-    result.insert(QStringLiteral("Data"), reply.dataObject()
-                                              .value(isReturn ? QStringLiteral("SaleReturnDetail")
-                                                              : QStringLiteral("SaleDetail"))
-                                              .toObject());
-    return result;
-}
-
 void SaleReportForm::getSaleDetailList(QListWidgetItem *current, QListWidgetItem *)
 {
     auto L = [this](const char *name) { return detailLabel(name); };
@@ -724,12 +703,17 @@ void SaleReportForm::getSaleDetailList(QListWidgetItem *current, QListWidgetItem
     lblSaleNo->setText(keys.billNo);
     shownBillState = keys.billState;
 
-    const QJsonObject result = QuerySaleOrReturnDetail(detailRequest(keys), keys.billType);
-    if (!Json::answerSucceeded(result)) {
-        qDebug().noquote() << "查询销售/退货明细" << result.value(QStringLiteral("Message"));
+    const bool isReturn = keys.isReturn();
+    const ServerReply reply =
+        isReturn ? SaleApi::returnDetail(keys.billId) : SaleApi::detail(keys.billId);
+    if (!reply.ok) {
+        qDebug().noquote() << "查询销售/退货明细" << reply.message;
         return;
     }
-    saleDetail = result.value(QStringLiteral("Data")).toObject();
+    saleDetail =
+        reply.dataObject()
+            .value(isReturn ? QStringLiteral("SaleReturnDetail") : QStringLiteral("SaleDetail"))
+            .toObject();
     showDetail(saleDetail, keys.isReturn(), keys.billType);
 }
 

@@ -68,7 +68,6 @@ public slots:
     void on_pbsaletotal2_clicked() { showSaleStatisticForm(); }
     void on_lblsaleamount_clicked() { showSaleStatisticForm(); }
     void refreshSaleList();
-    QJsonObject QuerySaleOrReturnDetail(const QJsonObject &request, const QString &billType);
     void slot_noprint();
     void on_listwidSaleList_clicked(const QModelIndex &index);
 

@@ -101,20 +101,6 @@ QRect totalGeometry(const QString &text)
     return QRect(239 - 7 * n, 24, 7 * n + 16, 20);
 }
 
-QJsonObject detailRequest(const RowKeys &keys)
-{
-    return ServerRequest::make(
-        QJsonObject{
-            {keys.isReturn() ? QStringLiteral("ReturnId") : QStringLiteral("SaleId"), keys.billId}},
-        ServerRequest::Session);
-}
-
-QString detailAction(const RowKeys &keys)
-{
-    return keys.isReturn() ? QStringLiteral("Sale/QuerySaleReturnDetail")
-                           : QStringLiteral("Sale/QuerySaleDetail");
-}
-
 QStringList productTexts(const QJsonObject &product, const QString &billType, int countPlace)
 {
     const bool ret = billType == QLatin1String("2");

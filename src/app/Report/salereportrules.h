@@ -32,8 +32,8 @@ struct Pager
     QString pageText() const;
 };
 
-// "Sale/QueryTotalSaleAmt" and "Sale/QueryBillList" of this user and till; `type` 1
-// today, 2 this shift, sent as numbers.
+// The sales total and the page of bills (SaleApi::totalAmount, SaleApi::bills) of this
+// user and till; `type` 1 today, 2 this shift, sent as numbers.
 QJsonObject totalRequest(int type);
 QJsonObject billListRequest(int type, int page);
 
@@ -55,10 +55,6 @@ struct RowKeys
 // characters so that its right edge stays put.
 QString totalText(Money amount);
 QRect totalGeometry(const QString &text);
-
-// The detail request of a bill ("SaleId" or "ReturnId") and its action.
-QJsonObject detailRequest(const RowKeys &keys);
-QString detailAction(const RowKeys &keys);
 
 // The ten texts of a product row of a bill of `billType`.
 QStringList productTexts(const QJsonObject &product, const QString &billType, int countPlace);

@@ -8,6 +8,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "MainControl.h"
+#include "api/ShiftApi.h"
 #include "clock.h"
 
 #include <QDateTime>
@@ -185,9 +186,7 @@ bool SaleStatisticForm::loadData(int type)
 {
     // The switches decide the boxes and the ring: read them before using them.
     const ShiftFigures::PaySwitches pay = ShiftFigures::refreshPaySwitches();
-    const ServerReply reply =
-        HttpClient::post(QStringLiteral("Sale/QueryTotalSaleDetail"),
-                         ServerRequest::make(QJsonObject{{QStringLiteral("Type"), type}}));
+    const ServerReply reply = ShiftApi::totals(type);
     if (!reply.ok) {
         qDebug().noquote() << "Report\\salestatisticform loadData" << reply.message;
         return false;

@@ -16,6 +16,8 @@
 #include "Checkout/billcoupons.h"
 #include "Sale/salescreen.h"
 #include "SysDataDBHelper.h"
+#include "api/MemberApi.h"
+#include "api/ProductApi.h"
 #include "money.h"
 #include "sale/salepricing.h"
 
@@ -148,11 +150,12 @@ public:
     void NoCashProductFailed();
 
     // ---- lines and totals
-    void fillData(const QString &answer);
+    void fillData(const ProductApi::Products &answer);
     void organizeData(QJsonObject product);
     QMap<QString, double> getUnitCount();
-    QString queryProductByObj(QJsonObject request);
-    QString preciseSearch(const QString &answer, const QJsonObject &scaleLabel);
+    ProductApi::Products queryProductByObj(QJsonObject request);
+    ProductApi::Products preciseSearch(const ProductApi::Products &answer,
+                                       const QJsonObject &scaleLabel);
     bool queryProductCanPoint(const QString &productId, const QString &unitId);
     bool queryProductIsAllowDisocunt(const QJsonObject &line);
     QJsonObject queryDicountObj(QJsonObject product);
@@ -189,7 +192,7 @@ public:
     Print *printer();
 
     // ---- member
-    QString queryClient(const QString &clientKey, const QString &clientId);
+    MemberApi::Members queryClient(const QString &clientKey, const QString &clientId);
     void resetClientInfo();
     void applyMemberStoreLayout();
     void setMemberPanelMode(int mode);
@@ -341,7 +344,7 @@ private slots:
     void slot_checkIsReset();
     void slot_FunCheckNocash();
     void slot_closeTimer();
-    void slot_ProFromScaleWin(QString answer);
+    void slot_ProFromScaleWin(const QJsonObject &product);
     void slot_update_return(QJsonArray returned);
 
 protected:

@@ -25,6 +25,7 @@
 #include "Session.h"
 #include "StringUtil.h"
 #include "settings/shopsettings.h"
+#include "api/SaleApi.h"
 
 #include <QAbstractItemModel>
 #include <QJsonDocument>
@@ -139,9 +140,7 @@ void Sale::saveBill(QJsonObject result)
 
         // The bill is still open until the server has it: a refused save leaves it as
         // it was, ready to settle again.
-        const ServerReply reply = ServerReply::from(
-            HttpClient::HttpRequest(ActionURL::api(QStringLiteral("Sale/AddSale")), QString(),
-                                    QJsonDocument(sale).toJson(QJsonDocument::Compact)));
+        const ServerReply reply = SaleApi::add(sale);
         if (!reply.ok) {
             // Sent without an answer, or answered with something that is not the
             // server's, the sale may be stored already: the bill stays as it was sent

@@ -11,7 +11,6 @@
 
 #include "sale/salebill.h"
 
-#include "ActionURL.h"
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
@@ -20,6 +19,7 @@
 #include "StringUtil.h"
 #include "TamberlyConfirm.h"
 #include "settings/shopsettings.h"
+#include "api/SaleApi.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -32,11 +32,6 @@ namespace {
 const QString kTicketRow = QStringLiteral("TicketList");
 const QString kHeldBillRow = QStringLiteral("HangUpSaleId");
 const QString kHeldBillCopyRow = QStringLiteral("HangUpSaleBill");
-
-QByteArray body(const QJsonObject &o)
-{
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}
 
 // Points as the member panel shows them: whole points, every digit.
 QString pointsText(double points)
@@ -114,15 +109,14 @@ bool Sale::holdCurrentBill()
     }
     request.insert(QStringLiteral("ContactId"), Session::current().login().getContactId());
     request.insert(QStringLiteral("DeviceId"), Session::current().login().getDeviceId());
-    const HttpRequestResult r = HttpClient::HttpRequest(
-        ActionURL::api(QStringLiteral("Sale/AddSaleHangUp")), QString(), body(request));
-    if (!r.state) {
+    const ServerReply r = SaleApi::hold(request);
+    if (!r.transport) {
         Common::banner(3, r.message, this);
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    const QJsonObject reply = StringUtil::QStringToQJson(r.message);
-    if (!Json::succeeded(reply)) {
+    const QJsonObject &reply = r.raw;
+    if (!r.ok) {
         const QString message = reply.value(QStringLiteral("Message")).toString();
         qWarning().noquote() << "挂单失败，原因：" << message;
         Common::banner(3, message.isEmpty() ? QStringLiteral("挂单失败") : message, this);
@@ -248,18 +242,10 @@ void Sale::on_quDan_clicked()
 
 QJsonObject Sale::quDanQueryData()
 {
-    const UserLoginInfo &user = Session::current().login();
-    const QJsonObject request{{QStringLiteral("SaleId"), heldSaleId},
-                              {QStringLiteral("ContactId"), user.getContactId()},
-                              {QStringLiteral("SOBId"), user.getSobId()}};
-    const HttpRequestResult r = HttpClient::HttpRequest(
-        ActionURL::api(QStringLiteral("Sale/QuerySaleHangUpDetail")), QString(), body(request));
-    const QJsonObject reply = StringUtil::QStringToQJson(r.message);
-    if (!r.state)
+    const ServerReply r = SaleApi::heldDetail(heldSaleId);
+    if (!r.ok)
         qDebug().noquote() << "取单失败" << r.message;
-    else if (!Json::succeeded(reply))
-        qDebug().noquote() << "取单失败" << reply.value(QStringLiteral("Message")).toString();
-    return reply;
+    return r.raw;
 }
 
 void Sale::directQuDan()
@@ -310,10 +296,9 @@ void Sale::putBackHeldBill(const QJsonObject &reply)
     bill.insert(QStringLiteral("UserId"), user.getUserId());
     bill.insert(QStringLiteral("CreateUserId"), user.getUserId());
     bill.insert(QStringLiteral("DeviceId"), user.getDeviceId());
-    const HttpRequestResult r = HttpClient::HttpRequest(
-        ActionURL::api(QStringLiteral("Sale/AddSaleHangUp")), QString(), body(bill));
-    const QJsonObject answer = StringUtil::QStringToQJson(r.message);
-    if (r.state && Json::succeeded(answer)) {
+    const ServerReply r = SaleApi::hold(bill);
+    const QJsonObject &answer = r.raw;
+    if (r.ok) {
         const QString saleId = Json::text(
             answer.value(QStringLiteral("Data")).toObject().value(QStringLiteral("saleId")));
         heldSaleId = saleId;
@@ -323,8 +308,8 @@ void Sale::putBackHeldBill(const QJsonObject &reply)
     }
     // Kept on this till until the next retrieval takes it.
     qWarning().noquote() << "挂单放回失败"
-                         << (r.state ? answer.value(QStringLiteral("Message")).toString()
-                                     : r.message);
+                         << (r.transport ? answer.value(QStringLiteral("Message")).toString()
+                                         : r.message);
     keepHeldBill(sysDb, heldBillReply, reply);
     Common::banner(3, QStringLiteral("原挂单未能放回服务器，已暂存在本机，取单时可取回"), this);
 }
@@ -388,11 +373,10 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
         clientId = Json::text(data.value(QStringLiteral("ClientId")));
         if (!clientId.isEmpty()) {
             showBillPoints(pointsText(heldPoints));
-            const QJsonObject answer =
-                lookupUnanswered ? QJsonObject()
-                                 : StringUtil::QStringToQJson(queryClient(QString(), clientId));
-            const QJsonArray members = answer.value(QStringLiteral("Data")).toArray();
-            if (Json::answerSucceeded(answer) && !members.isEmpty()) {
+            const MemberApi::Members answer =
+                lookupUnanswered ? MemberApi::Members() : queryClient(QString(), clientId);
+            const QJsonArray &members = answer.records;
+            if (answer.ok && !members.isEmpty()) {
                 const QJsonObject record = members.first().toObject();
                 member = BoundMember::fromRecord(record);
                 member.id = clientId;
@@ -419,8 +403,7 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
                     showMemberBalance();
                 }
             } else {
-                qWarning().noquote() << "查询会员信息失败，原因："
-                                     << answer.value(QStringLiteral("Message")).toString();
+                qWarning().noquote() << "查询会员信息失败，原因：" << answer.message;
                 if (!lookupUnanswered)
                     Common::banner(3, QStringLiteral("查询会员信息失败"), this);
                 ui->scanBarcode->setFocus(Qt::OtherFocusReason);

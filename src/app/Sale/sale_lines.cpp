@@ -39,11 +39,6 @@ namespace {
 
 const QString kNoRight = QStringLiteral("对不起，您无权进行该操作");
 
-QJsonArray dataOf(const QJsonObject &answer)
-{
-    return answer.value(QStringLiteral("Data")).toArray();
-}
-
 void amountRule(QLineEdit *edit, int digits)
 {
     Common::setLineEditInputNumber(edit, digits);
@@ -58,59 +53,50 @@ void countRule(QLineEdit *edit, int digits)
 
 // ---- looking products up
 
-QString Sale::queryProductByObj(QJsonObject request)
+ProductApi::Products Sale::queryProductByObj(QJsonObject request)
 {
-    const UserLoginInfo &user = Session::current().login();
-    request.insert(QStringLiteral("ContactId"), user.ContactId);
-    request.insert(QStringLiteral("SOBId"), user.SOBId);
-    const ServerReply reply =
-        HttpClient::post(QStringLiteral("Product/QueryProductByBarCode"), request);
-    lookupUnanswered = lookupUnanswered || reply.unanswered;
-    if (!reply.ok) {
-        qWarning().noquote() << "获取商品信息失败" << reply.message;
-        return StringUtil::QJsonToQString(Json::answer(false, reply.message));
+    // The session names the account, whatever the request says.
+    request.remove(QStringLiteral("ContactId"));
+    request.remove(QStringLiteral("SOBId"));
+    ProductApi::Products found = ProductApi::byBarcode(request);
+    lookupUnanswered = lookupUnanswered || found.unanswered;
+    if (!found.ok) {
+        qWarning().noquote() << "获取商品信息失败" << found.message;
+        return found;
     }
-    QJsonArray products = reply.dataObject().value(QStringLiteral("ProductList")).toArray();
     // A single hit becomes a line at once: its promotion is read with its types now. A
     // list goes to the picker as the server sent it.
-    if (products.size() == 1) {
-        QJsonObject product = products.first().toObject();
+    if (found.products.size() == 1) {
+        QJsonObject product = found.products.first().toObject();
         product.insert(
             QStringLiteral("DiscountObj"),
             SalePricing::typedDiscountObj(product.value(QStringLiteral("DiscountObj")).toObject()));
-        products[0] = product;
+        found.products[0] = product;
     }
-    QJsonObject answer = Json::answer(true, reply.message);
-    answer.insert(QStringLiteral("Data"), products);
-    return StringUtil::QJsonToQString(answer);
+    return found;
 }
 
-QString Sale::preciseSearch(const QString &answer, const QJsonObject &scaleLabel)
+ProductApi::Products Sale::preciseSearch(const ProductApi::Products &answer,
+                                         const QJsonObject &scaleLabel)
 {
-    qDebug().noquote() << "扫描选择商品" << answer << StringUtil::QJsonToQString(scaleLabel);
-    return ScaleLabels::narrowToLabel(answer, scaleLabel);
+    qDebug().noquote() << "扫描选择商品" << StringUtil::QJsonToQString(scaleLabel);
+    ProductApi::Products narrowed = answer;
+    narrowed.products = ScaleLabels::narrowToLabel(answer.products, scaleLabel);
+    return narrowed;
 }
 
 bool Sale::queryProductCanPoint(const QString &productId, const QString &unitId)
 {
-    const ServerReply reply =
-        HttpClient::post(QStringLiteral("Product/QueryProductCanPointMain"),
-                         ServerRequest::make({{QStringLiteral("ProductId"), productId},
-                                              {QStringLiteral("UnitId"), unitId}},
-                                             ServerRequest::Session));
+    const ServerReply reply = ProductApi::canPoint(productId, unitId);
     lookupUnanswered = lookupUnanswered || reply.unanswered;
     return reply.ok && Json::flag(reply.dataObject().value(QStringLiteral("IsSupport")));
 }
 
 bool Sale::queryProductIsAllowDisocunt(const QJsonObject &line)
 {
-    const ServerReply reply = HttpClient::post(
-        QStringLiteral("Product/QueryProductDiscount"),
-        ServerRequest::make(
-            {{QStringLiteral("ProductId"), Json::text(line, QStringLiteral("ProductId"))},
-             {QStringLiteral("ClientId"), clientId},
-             {QStringLiteral("BarCode"), Json::text(line, QStringLiteral("BarCode"))}},
-            ServerRequest::Session));
+    const ServerReply reply =
+        ProductApi::allowsDiscount(Json::text(line, QStringLiteral("ProductId")), clientId,
+                                   Json::text(line, QStringLiteral("BarCode")));
     lookupUnanswered = lookupUnanswered || reply.unanswered;
     if (reply.ok)
         return Json::flag(reply.dataObject().value(QStringLiteral("IsAllowDiscount")));
@@ -124,23 +110,7 @@ bool Sale::queryProductIsAllowDisocunt(const QJsonObject &line)
 
 bool Sale::fetchPromotion(QJsonObject &product)
 {
-    const QString barCode = Json::text(product, QStringLiteral("BarCode"));
-    const QString productId = Json::text(product, QStringLiteral("ProductId"));
-    const QString unitId = Json::text(product, QStringLiteral("UnitId"));
-    const QJsonObject request{
-        {QStringLiteral("ProductId"), productId},
-        {QStringLiteral("BarCode"), barCode},
-        {QStringLiteral("UnitId"), unitId},
-        {QStringLiteral("ClientId"), clientId},
-        {QStringLiteral("ContactId"), Session::current().login().ContactId},
-        {QStringLiteral("Type"), QStringLiteral("1")},
-        {QStringLiteral("ProductList"),
-         QJsonArray{QJsonObject{{QStringLiteral("BarCode"), barCode},
-                                {QStringLiteral("ProductId"), productId},
-                                {QStringLiteral("UnitId"), unitId}}}},
-    };
-    const ServerReply reply =
-        HttpClient::post(QStringLiteral("Product/QueryProductListDiscount"), request);
+    const ServerReply reply = ProductApi::promotion(product, clientId);
     if (!reply.ok) {
         Common::banner(3, reply.message, this);
         qWarning().noquote() << "查询商品折扣失败，原因：" + reply.message;
@@ -220,36 +190,37 @@ void Sale::on_scanBarcode_returnPressed()
     // Once a request got no answer the scan stops with the first failure's message: the
     // next requests would only wait as long again.
     const ScaleLabel label = ScaleLabels::parse(typed);
-    const QString wholeAnswer = queryProductByObj(request);
+    ProductApi::Products whole = queryProductByObj(request);
     if (lookupUnanswered) {
-        fillData(wholeAnswer);
+        fillData(whole);
         return;
     }
-    QJsonObject whole = StringUtil::QStringToQJson(wholeAnswer);
     pointRule = ShopSettings::current().pointRule();
     if (label.isScaleProduct) {
         request.insert(QStringLiteral("BarCode"), label.productCode);
         request.insert(QStringLiteral("SearchKey"), label.productCode);
     }
-    const QString weighedAnswer = queryProductByObj(request);
+    const ProductApi::Products weighedAnswer = queryProductByObj(request);
     if (lookupUnanswered) {
         fillData(weighedAnswer);
         return;
     }
-    QJsonObject weighed = StringUtil::QStringToQJson(preciseSearch(weighedAnswer, label.toJson()));
+    ProductApi::Products weighed = preciseSearch(weighedAnswer, label.toJson());
 
     // Once a request got no answer the rest are not asked.
     const auto canPoint = [this](const QString &productId, const QString &unitId) {
         return !lookupUnanswered && queryProductCanPoint(productId, unitId);
     };
-    ProductLookup::markCanPoint(whole, canPoint);
-    ProductLookup::markCanPoint(weighed, canPoint);
+    ProductLookup::markCanPoint(whole.products, canPoint);
+    ProductLookup::markCanPoint(weighed.products, canPoint);
     if (lookupUnanswered) {
-        fillData(StringUtil::QJsonToQString(Json::answer(false, HttpClient::strErrors())));
+        ProductApi::Products unanswered;
+        unanswered.message = HttpClient::strErrors();
+        fillData(unanswered);
         return;
     }
-    const QJsonArray wholeFound = dataOf(whole);
-    const QJsonArray weighedFound = dataOf(weighed);
+    const QJsonArray &wholeFound = whole.products;
+    const QJsonArray &weighedFound = weighed.products;
 
     isAllowNegativeInventory = configInt(QStringLiteral("IsAllowNegativeInventory"));
     if (isAllowNegativeInventory == 0 && !(wholeFound.isEmpty() && weighedFound.isEmpty())) {
@@ -267,32 +238,33 @@ void Sale::on_scanBarcode_returnPressed()
         }
     }
 
-    if (EleScale::choose(whole, weighed, ui->scanBarcode, this,
-                         [this](const QString &chosen) { slot_ProFromScaleWin(chosen); }))
+    if (EleScale::choose(wholeFound, weighedFound, ui->scanBarcode, this,
+                         [this](const QJsonObject &chosen) { slot_ProFromScaleWin(chosen); }))
         return;
     // A code shaped like a label that names no weighed product is an ordinary barcode.
     const bool useWeighed =
         label.isScaleProduct && (!weighedFound.isEmpty() || wholeFound.isEmpty());
-    fillData(StringUtil::QJsonToQString(useWeighed ? weighed : whole));
+    fillData(useWeighed ? weighed : whole);
 }
 
-void Sale::slot_ProFromScaleWin(QString answer)
+void Sale::slot_ProFromScaleWin(const QJsonObject &product)
 {
-    qDebug().noquote() << "标准查询商品数据" << answer;
-    fillData(answer);
+    qDebug().noquote() << "标准查询商品数据" << StringUtil::QJsonToQString(product);
+    ProductApi::Products chosen;
+    chosen.ok = true;
+    chosen.products = QJsonArray{product};
+    fillData(chosen);
 }
 
-void Sale::fillData(const QString &answer)
+void Sale::fillData(const ProductApi::Products &answer)
 {
-    const QJsonObject reply = StringUtil::QStringToQJson(answer);
     const QString searched = ui->scanBarcode->text();
-    if (!Json::answerSucceeded(reply)) {
+    if (!answer.ok) {
         Common::banner(3, QStringLiteral("获取商品信息失败"), this);
-        qWarning().noquote() << "获取商品信息失败"
-                             << reply.value(QStringLiteral("Message")).toString();
+        qWarning().noquote() << "获取商品信息失败" << answer.message;
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
     } else {
-        const QJsonArray products = dataOf(reply);
+        const QJsonArray &products = answer.products;
         if (products.size() == 1) {
             QJsonObject product = products.first().toObject();
             product.insert(QStringLiteral("ProductRemark"), QString());

@@ -9,7 +9,6 @@
 
 #include "Client/ClientPayForm.h"
 #include "Client/clientinfo.h"
-#include "Client/clientrecord.h"
 #include "Client/selectclient.h"
 
 #include "AppProperty.h"
@@ -129,14 +128,9 @@ void Sale::setMemberPanelMode(int mode)
 
 // ---- the member query
 
-QString Sale::queryClient(const QString &clientKey, const QString &clientId)
+MemberApi::Members Sale::queryClient(const QString &clientKey, const QString &clientId)
 {
-    const ServerReply reply =
-        HttpClient::post(QStringLiteral("ClientInfo/QueryClientInfo"),
-                         ServerRequest::make({{QStringLiteral("ClientKey"), clientKey},
-                                              {QStringLiteral("ClientId"), clientId}},
-                                             ServerRequest::WithAppId));
-    return StringUtil::QJsonToQString(ClientRecord::queryAnswer(reply));
+    return MemberApi::query(clientKey, clientId);
 }
 
 // ---- binding
@@ -154,15 +148,14 @@ void Sale::on_scanClient_returnPressed()
         return;
     }
 
-    const QJsonObject answer = StringUtil::QStringToQJson(queryClient(key, QString()));
-    if (!Json::answerSucceeded(answer)) {
-        qWarning().noquote() << "获取会员信息失败"
-                             << answer.value(QStringLiteral("Message")).toString();
+    const MemberApi::Members answer = queryClient(key, QString());
+    if (!answer.ok) {
+        qWarning().noquote() << "获取会员信息失败" << answer.message;
         Common::banner(3, QStringLiteral("获取会员信息失败"), this);
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const QJsonArray members = answer.value(QStringLiteral("Data")).toArray();
+    const QJsonArray &members = answer.records;
     if (members.isEmpty()) {
         ui->scanClient->setText(QStringLiteral("未找到匹配会员;"));
         QTimer::singleShot(500, this, &Sale::noClientTip);
@@ -346,14 +339,13 @@ void Sale::on_clientName_clicked()
         return;
     }
 
-    const QJsonObject answer = StringUtil::QStringToQJson(queryClient(QString(), QString()));
-    if (!Json::answerSucceeded(answer)) {
+    const MemberApi::Members answer = queryClient(QString(), QString());
+    if (!answer.ok) {
         Common::banner(3, QStringLiteral("获取会员信息失败"), this);
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return;
     }
-    auto *picker =
-        new SelectClient(answer.value(QStringLiteral("Data")).toArray(), QString(), this);
+    auto *picker = new SelectClient(answer.records, QString(), this);
     connect(picker, &SelectClient::sendClientInfo, this, &Sale::fillClientInfo);
     picker->show();
     picker->raise();
@@ -366,15 +358,13 @@ void Sale::slot_choseClientFromClientinfo()
         return;
     on_scanClient_textEdited(QString());
     ui->scanClient->clear();
-    const QJsonObject answer =
-        StringUtil::QStringToQJson(queryClient(ui->scanClient->text().trimmed(), QString()));
-    if (!Json::answerSucceeded(answer)) {
+    const MemberApi::Members answer = queryClient(ui->scanClient->text().trimmed(), QString());
+    if (!answer.ok) {
         Common::banner(3, QStringLiteral("获取会员信息失败"), this);
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return;
     }
-    auto *picker =
-        new SelectClient(answer.value(QStringLiteral("Data")).toArray(), QString(), this);
+    auto *picker = new SelectClient(answer.records, QString(), this);
     connect(picker, &SelectClient::sendClientInfo, this, &Sale::fillClientInfo);
     connect(picker, &SelectClient::sendClientInfo, picker, &QObject::deleteLater);
     picker->show();

@@ -16,6 +16,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "api/GoodsNoticeApi.h"
 
 #include <QFutureWatcher>
 #include <QLabel>
@@ -27,8 +28,7 @@ void Sale::queryGoodsNotice()
     // The last poll has not come back yet: it answers for this one too.
     if (noticePoll && noticePoll->isRunning())
         return;
-    const QJsonObject request = ServerRequest::make(
-        {{QStringLiteral("LastDateTime"), noticeLastDateTime}}, ServerRequest::Session);
+    const ApiCall request = GoodsNoticeApi::tips(noticeLastDateTime);
     if (!HttpClient::getNetIsConnection()) {
         Common::banner(3, QStringLiteral("网络异常,请检查您的网络"), this);
         return;
@@ -39,9 +39,7 @@ void Sale::queryGoodsNotice()
         connect(noticePoll, &QFutureWatcherBase::finished, this,
                 [this] { applyGoodsNoticePoll(noticePoll->result()); });
     }
-    noticePoll->setFuture(QtConcurrent::run([request] {
-        return HttpClient::post(QStringLiteral("GoodsNotice/GetGoodsNoticeForTip"), request);
-    }));
+    noticePoll->setFuture(QtConcurrent::run(request));
 }
 
 void Sale::applyGoodsNoticePoll(const ServerReply &reply)

@@ -13,6 +13,7 @@
 #include "Session.h"
 #include "StringUtil.h"
 #include "settings/shopsettings.h"
+#include "api/SaleApi.h"
 
 #include <QLineEdit>
 #include <QtDebug>
@@ -21,8 +22,7 @@ void Sale::on_printLast_clicked()
 {
     if (!HttpClient::getNetIsConnection(1))
         return;
-    const ServerReply reply =
-        HttpClient::post(QStringLiteral("Sale/QueryLastSaleDetail"), ServerRequest::make());
+    const ServerReply reply = SaleApi::lastDetail();
     qDebug().noquote() << "上一单" << StringUtil::QJsonToQString(reply.raw);
     if (!reply.ok) {
         Common::banner(

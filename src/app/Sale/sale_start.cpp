@@ -22,6 +22,7 @@
 #include "RealTimeUpdateSocket.h"
 #include "Session.h"
 #include "SynchronousData.h"
+#include "api/ShiftApi.h"
 #include "clock.h"
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
@@ -125,9 +126,7 @@ void Sale::InitDevice()
     // Off the GUI thread: a stalled server must not hold the screen up, and a refused or
     // unanswered shift start changes nothing on the screen. Its answer brings the
     // server's clock for the date check.
-    const QJsonObject request =
-        ServerRequest::make({{QStringLiteral("Type"), 2}, {QStringLiteral("ClientType"), 2}},
-                            ServerRequest::WithUser | ServerRequest::WithDevice);
+    const ApiCall request = ShiftApi::start();
     isShiftStarting = true;
     auto *watcher = new QFutureWatcher<ServerReply>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
@@ -137,9 +136,7 @@ void Sale::InitDevice()
         if (!Session::current().isDemoUser)
             checkMachineDate();
     });
-    watcher->setFuture(QtConcurrent::run([request] {
-        return HttpClient::post(QStringLiteral("Sale/StartUserShiftInfo"), request);
-    }));
+    watcher->setFuture(QtConcurrent::run(request));
 }
 
 void Sale::initSettings()

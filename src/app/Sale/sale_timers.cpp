@@ -18,6 +18,7 @@
 #include "LogicDataDBHelper.h"
 #include "Session.h"
 #include "SynchronousData.h"
+#include "api/CommonApi.h"
 #include "clock.h"
 #include "os/Restart.h"
 #include "settings/shopsettings.h"
@@ -185,7 +186,7 @@ void Sale::slot_checkSobState()
         Common::banner(3, QStringLiteral("网络异常,请检查您的网络"), this);
         return;
     }
-    const QJsonObject request = ServerRequest::make(QJsonObject(), ServerRequest::WithAppId);
+    const ApiCall request = CommonApi::sobState();
     isCheckingSobState = true;
     auto *watcher = new QFutureWatcher<ServerReply>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
@@ -196,8 +197,7 @@ void Sale::slot_checkSobState()
         applySobState(reply);
         isCheckingSobState = false;
     });
-    watcher->setFuture(QtConcurrent::run(
-        [request] { return HttpClient::post(QStringLiteral("Common/GetSobState"), request); }));
+    watcher->setFuture(QtConcurrent::run(request));
 }
 
 void Sale::applySobState(const ServerReply &reply)

@@ -17,6 +17,7 @@
 #include "SaleReturn/returnrules.h"
 #include "SaleReturn/returntablemodel.h"
 
+#include "api/ProductApi.h"
 #include "returns/returnbill.h"
 
 #include <QJsonArray>
@@ -97,7 +98,7 @@ public:
     void clearMember();
 
     // finding and loading the original sale
-    void fillDataBySale(const QString &reply, int kind, QJsonObject *member);
+    void fillDataBySale(const ServerReply &reply, int kind, QJsonObject *member);
 
     // the lines
     void organizeSaleReturnData(QJsonObject product);
@@ -112,10 +113,11 @@ public:
     void showFullReductionTip(int mode);
 
     // lines without an original sale
-    QString queryProductByObj(QJsonObject request);
-    QString preciseSearch(const QString &result, const QJsonObject &label);
+    ProductApi::Products queryProductByObj(QJsonObject request);
+    ProductApi::Products preciseSearch(const ProductApi::Products &result,
+                                       const QJsonObject &label);
     bool queryProductCanPoint(const QString &productId, const QString &unitId);
-    void fillData(const QString &result);
+    void fillData(const ProductApi::Products &answer);
     QJsonObject queryDicountObj(QJsonObject product);
 
     // the member
@@ -173,7 +175,6 @@ public slots:
     // the member
     void on_scanClient_returnPressed();
     void on_scanClient_textEdited(const QString &text);
-    QJsonObject queryClientByKey(const QString &clientKey, const QString &clientId);
     void fillClientInfo(QJsonObject *member);
     void getClientKeyQuerySale(QJsonObject *member);
     void noClientTip();
@@ -191,7 +192,7 @@ public slots:
     void saveBill(const QJsonObject &refund);
 
 private slots:
-    void slot_ProFromEleScale(const QString &result);
+    void slot_ProFromEleScale(const QJsonObject &product);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

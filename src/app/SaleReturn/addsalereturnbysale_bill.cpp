@@ -7,28 +7,17 @@
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "SaleReturn/selectsalelist.h"
 
-#include "ActionURL.h"
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
-#include "StringUtil.h"
+#include "api/SaleApi.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtDebug>
-
-namespace {
-
-QString post(const QString &action, const QJsonObject &request)
-{
-    return HttpClient::HttpRequest(ActionURL::api(action), QString(), ServerRequest::body(request))
-        .message;
-}
-
-} // namespace
 
 void AddSaleReturnBySale::on_scanBarcodeOrBillNo_returnPressed()
 {
@@ -41,30 +30,24 @@ void AddSaleReturnBySale::on_scanBarcodeOrBillNo_returnPressed()
     }
     if (isRelate) {
         // The key goes as typed: blanks are the server's to read.
-        const QJsonObject request =
-            ServerRequest::make({{QStringLiteral("SearchKey"), text}},
-                                ServerRequest::WithUser | ServerRequest::WithDevice);
-        fillDataBySale(post(QStringLiteral("Sale/QuerySaleListForMobileReturn"), request), 1,
-                       nullptr);
+        fillDataBySale(SaleApi::forReturn(text), 1, nullptr);
         return;
     }
     // Products scanned without an original sale.
     scanProduct(text);
 }
 
-void AddSaleReturnBySale::fillDataBySale(const QString &reply, int kind, QJsonObject *member)
+void AddSaleReturnBySale::fillDataBySale(const ServerReply &reply, int kind, QJsonObject *member)
 {
-    const QJsonObject answer = StringUtil::QStringToQJson(reply);
-    if (!Json::succeeded(answer)) {
+    if (!reply.ok) {
         Common::banner(3, QStringLiteral("查询销售单列表失败"), this);
-        qDebug() << "查询销售单列表失败" << Json::text(answer, QStringLiteral("Message"));
+        qDebug() << "查询销售单列表失败" << reply.message;
         // None of the previewed member's sales came: the member bound shows again.
         if (kind == 2)
             restoreBoundMember();
         return;
     }
-    const QJsonArray sales =
-        answer.value(QStringLiteral("Data")).toObject().value(QStringLiteral("SaleList")).toArray();
+    const QJsonArray sales = reply.dataObject().value(QStringLiteral("SaleList")).toArray();
     if (sales.isEmpty()) {
         QLineEdit *input = kind == 2 ? ui->scanClient : ui->scanBarcodeOrBillNo;
         input->setText(QStringLiteral("未找到销售单;"));
@@ -110,17 +93,13 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
         clearLines();
         clearMember();
     }
-    const QJsonObject request =
-        ServerRequest::make({{QStringLiteral("SaleId"), saleId}}, ServerRequest::Session);
     relatedSaleId = saleId;
-    const QJsonObject answer =
-        StringUtil::QStringToQJson(post(QStringLiteral("Sale/QuerySaleDetail"), request));
-    const QJsonValue detail =
-        answer.value(QStringLiteral("Data")).toObject().value(QStringLiteral("SaleDetail"));
+    const ServerReply answer = SaleApi::detail(saleId);
+    const QJsonValue detail = answer.dataObject().value(QStringLiteral("SaleDetail"));
     // A success that carries no sale is no sale to return against.
-    if (!Json::succeeded(answer) || !detail.isObject()) {
+    if (!answer.ok || !detail.isObject()) {
         Common::banner(3, QStringLiteral("查询销售单详情失败"), this);
-        qDebug() << "查询销售单详情失败" << Json::text(answer, QStringLiteral("Message"));
+        qDebug() << "查询销售单详情失败" << answer.message;
         restoreBoundMember();
         return;
     }
@@ -200,7 +179,10 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
         showAllBillUpdateTip(1);
 }
 
-void AddSaleReturnBySale::slot_ProFromEleScale(const QString &result)
+void AddSaleReturnBySale::slot_ProFromEleScale(const QJsonObject &product)
 {
-    fillData(result);
+    ProductApi::Products chosen;
+    chosen.ok = true;
+    chosen.products = QJsonArray{product};
+    fillData(chosen);
 }

@@ -16,6 +16,7 @@
 #include "Session.h"
 #include "StringUtil.h"
 #include "settings/shopsettings.h"
+#include "api/ProductApi.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -40,19 +41,7 @@ Rate memberPriceRate(const QJsonObject &product, const QJsonObject &offer)
 QJsonObject AddSaleReturnBySale::queryDicountObj(QJsonObject product)
 {
     if (product.value(QStringLiteral("QueryType")).toInt() == 2) {
-        const QJsonObject own{
-            {QStringLiteral("ProductId"), product.value(QStringLiteral("ProductId"))},
-            {QStringLiteral("BarCode"), product.value(QStringLiteral("BarCode"))},
-            {QStringLiteral("UnitId"), product.value(QStringLiteral("UnitId"))},
-            {QStringLiteral("ClientId"), clientId},
-            {QStringLiteral("ProductList"),
-             QJsonArray{QJsonObject{
-                 {QStringLiteral("BarCode"), product.value(QStringLiteral("BarCode"))},
-                 {QStringLiteral("ProductId"), product.value(QStringLiteral("ProductId"))},
-                 {QStringLiteral("UnitId"), product.value(QStringLiteral("UnitId"))}}}}};
-        const ServerReply reply =
-            HttpClient::post(QStringLiteral("Product/QueryProductListDiscount"),
-                             ServerRequest::make(own, ServerRequest::Session));
+        const ServerReply reply = ProductApi::promotionForReturn(product, clientId);
         if (!reply.ok) {
             // The line is still made, from what the product already says.
             Common::banner(3, reply.message, this);
@@ -89,14 +78,17 @@ QJsonObject AddSaleReturnBySale::queryDicountObj(QJsonObject product)
 
 // ---- lines without an original sale
 
-QString AddSaleReturnBySale::queryProductByObj(QJsonObject request)
+ProductApi::Products AddSaleReturnBySale::queryProductByObj(QJsonObject request)
 {
     return ProductLookup::byBarCode(request);
 }
 
-QString AddSaleReturnBySale::preciseSearch(const QString &result, const QJsonObject &label)
+ProductApi::Products AddSaleReturnBySale::preciseSearch(const ProductApi::Products &result,
+                                                        const QJsonObject &label)
 {
-    return ScaleLabels::narrowToLabel(result, label);
+    ProductApi::Products narrowed = result;
+    narrowed.products = ScaleLabels::narrowToLabel(result.products, label);
+    return narrowed;
 }
 
 bool AddSaleReturnBySale::queryProductCanPoint(const QString &productId, const QString &unitId)
@@ -122,37 +114,35 @@ void AddSaleReturnBySale::scanProduct(const QString &text)
     const QJsonObject label = EleScale::getWEN(code);
     request.insert(QStringLiteral("BarCode"), code);
     request.insert(QStringLiteral("SearchKey"), code);
-    QJsonObject whole = StringUtil::QStringToQJson(queryProductByObj(request));
+    ProductApi::Products whole = queryProductByObj(request);
     const bool isLabel = label.value(QStringLiteral("isScaleProduct")).toBool();
     if (isLabel) {
         const QString productCode = Json::text(label, QStringLiteral("ProductCode"));
         request.insert(QStringLiteral("BarCode"), productCode);
         request.insert(QStringLiteral("SearchKey"), productCode);
     }
-    QJsonObject weighed =
-        StringUtil::QStringToQJson(preciseSearch(queryProductByObj(request), label));
+    ProductApi::Products weighed = preciseSearch(queryProductByObj(request), label);
 
     const auto canPoint = [this](const QString &productId, const QString &unitId) {
         return queryProductCanPoint(productId, unitId);
     };
-    ProductLookup::markCanPoint(whole, canPoint);
-    ProductLookup::markCanPoint(weighed, canPoint);
-    if (EleScale::choose(whole, weighed, ui->scanBarcodeOrBillNo, this,
-                         [this](const QString &chosen) { slot_ProFromEleScale(chosen); }))
+    ProductLookup::markCanPoint(whole.products, canPoint);
+    ProductLookup::markCanPoint(weighed.products, canPoint);
+    if (EleScale::choose(whole.products, weighed.products, ui->scanBarcodeOrBillNo, this,
+                         [this](const QJsonObject &chosen) { slot_ProFromEleScale(chosen); }))
         return;
-    const QJsonArray wholeFound = whole.value(QStringLiteral("Data")).toArray();
-    const QJsonArray weighedFound = weighed.value(QStringLiteral("Data")).toArray();
+    const QJsonArray &wholeFound = whole.products;
+    const QJsonArray &weighedFound = weighed.products;
     // A code shaped like a label whose product code names no product is still a barcode:
     // when the whole code found a product, that product is returned.
     const bool useWeighed = isLabel && (!weighedFound.isEmpty() || wholeFound.isEmpty());
-    fillData(StringUtil::QJsonToQString(useWeighed ? weighed : whole));
+    fillData(useWeighed ? weighed : whole);
 }
 
-void AddSaleReturnBySale::fillData(const QString &result)
+void AddSaleReturnBySale::fillData(const ProductApi::Products &answer)
 {
-    const QJsonObject answer = StringUtil::QStringToQJson(result);
-    if (Json::answerSucceeded(answer)) {
-        const QJsonArray products = answer.value(QStringLiteral("Data")).toArray();
+    if (answer.ok) {
+        const QJsonArray &products = answer.products;
         if (products.isEmpty()) {
             ui->scanBarcodeOrBillNo->setText(QStringLiteral("未找到匹配商品;"));
             focusScan();
@@ -172,7 +162,7 @@ void AddSaleReturnBySale::fillData(const QString &result)
         }
     } else {
         Common::banner(3, QStringLiteral("获取商品信息失败"), this);
-        qDebug() << "获取商品信息失败" << Json::text(answer, QStringLiteral("Message"));
+        qDebug() << "获取商品信息失败" << answer.message;
     }
     QTimer::singleShot(500, this, &AddSaleReturnBySale::noProductTip);
 }

@@ -9,13 +9,14 @@
 #include "Client/selectclientcheckout.h"
 #include "members/birthday.h"
 
-#include "ActionURL.h"
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "StringUtil.h"
 #include "settings/shopsettings.h"
+#include "api/MemberApi.h"
+#include "api/SaleApi.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -50,15 +51,10 @@ void AddSaleReturnBySale::showMember(const QJsonObject &member, bool birthday)
 
 void AddSaleReturnBySale::queryClientInfo()
 {
-    const QJsonObject request =
-        ServerRequest::make({{QStringLiteral("ClientId"), clientId}},
-                            ServerRequest::WithAppId | ServerRequest::WithSobState);
-    const ServerReply reply =
-        HttpClient::post(QStringLiteral("ClientInfo/QueryClientInfo"), request);
+    const MemberApi::Members reply = MemberApi::byId(clientId);
     // A success without the member's record is no record either.
-    const QJsonValue found =
-        reply.dataObject().value(QStringLiteral("ClientInfoList")).toArray().at(0);
-    if (!reply.transport || !reply.ok || !found.isObject()) {
+    const QJsonObject found = reply.records.at(0).toObject();
+    if (!reply.transport || !reply.ok || found.isEmpty()) {
         qDebug() << "查询客户信息失败，原因：" << reply.message;
         Common::banner(3,
                        reply.ok || reply.message.isEmpty() ? QStringLiteral("获取会员信息失败")
@@ -68,7 +64,7 @@ void AddSaleReturnBySale::queryClientInfo()
         restoreBoundMember();
         return;
     }
-    QJsonObject record = SelectClientCheckOut::clientRecord(found.toObject());
+    QJsonObject record = found;
     record.remove(QStringLiteral("BalanceAmt"));
     isOpenMicro = int(Json::number(record, QStringLiteral("IsOpenMicro")));
     boundClient = record;
@@ -107,25 +103,6 @@ void AddSaleReturnBySale::clearMember()
     ui->lblBalanceType->setText(QStringLiteral("1"));
     ui->lbl_balance->clear();
     ui->lbl_balance_title->setText(QStringLiteral("余额"));
-}
-
-QJsonObject AddSaleReturnBySale::queryClientByKey(const QString &clientKey, const QString &id)
-{
-    const ServerReply reply =
-        HttpClient::post(QStringLiteral("ClientInfo/QueryClientInfo"),
-                         ServerRequest::make({{QStringLiteral("ClientKey"), clientKey},
-                                              {QStringLiteral("ClientId"), id}},
-                                             ServerRequest::WithAppId));
-    if (!reply.ok) {
-        qDebug() << "会员查询失败:" << reply.message;
-        return Json::answer(false, reply.message);
-    }
-    QJsonArray members;
-    for (const QJsonValue &v : reply.dataObject().value(QStringLiteral("ClientInfoList")).toArray())
-        members.append(SelectClientCheckOut::clientRecord(v.toObject()));
-    QJsonObject result = Json::answer(true, reply.message);
-    result.insert(QStringLiteral("Data"), members);
-    return result;
 }
 
 void AddSaleReturnBySale::on_scanClient_textEdited(const QString &text)
@@ -187,15 +164,8 @@ void AddSaleReturnBySale::getClientKeyQuerySale(QJsonObject *member)
     qDebug() << "根据客户id选择客户";
     const QJsonObject m = *member;
     showMember(m, false);
-    const QJsonObject request = ServerRequest::make(
-        {{QStringLiteral("SearchKey"), Json::text(m, QStringLiteral("ClientId"))}},
-        ServerRequest::WithUser | ServerRequest::WithDevice);
     QJsonObject record = m;
-    fillDataBySale(
-        HttpClient::HttpRequest(ActionURL::api(QStringLiteral("Sale/QuerySaleListForMobileReturn")),
-                                QString(), ServerRequest::body(request))
-            .message,
-        2, &record);
+    fillDataBySale(SaleApi::forReturn(Json::text(m, QStringLiteral("ClientId"))), 2, &record);
 }
 
 // ---- the member input, the member list and binding a member without a sale
@@ -222,17 +192,17 @@ void AddSaleReturnBySale::on_scanClient_returnPressed()
     }
     // Against a sale the key is trimmed; without one it goes as typed.
     const QString key = isRelate ? typed.trimmed() : typed;
-    const QJsonObject result = queryClientByKey(key, QString());
-    if (!Json::answerSucceeded(result)) {
+    const MemberApi::Members result = MemberApi::query(key, QString());
+    if (!result.ok) {
         const QString failure =
             isRelate ? QStringLiteral("获取会员信息失败") : QStringLiteral("获取客户信息失败");
         Common::banner(3, failure, this);
-        qDebug() << failure << Json::text(result, QStringLiteral("Message"));
+        qDebug() << failure << result.message;
         if (isRelate)
             focusScan();
         return;
     }
-    const QJsonArray members = result.value(QStringLiteral("Data")).toArray();
+    const QJsonArray &members = result.records;
     if (members.isEmpty()) {
         ui->scanClient->setText(QStringLiteral("未找到匹配会员;"));
         QTimer::singleShot(500, this, &AddSaleReturnBySale::noClientTip);
@@ -345,17 +315,17 @@ void AddSaleReturnBySale::on_clientName_clicked()
 
 void AddSaleReturnBySale::slot_rechoseclient()
 {
-    const QJsonObject result = queryClientByKey(QString(), QString());
-    if (!Json::answerSucceeded(result)) {
+    const MemberApi::Members result = MemberApi::query(QString(), QString());
+    if (!result.ok) {
         Common::banner(3, QStringLiteral("获取会员信息失败"), this);
         if (isRelate)
             focusScan();
         qDebug() << (isRelate ? QStringLiteral("获取会员信息失败")
                               : QStringLiteral("获取客户信息失败"))
-                 << Json::text(result, QStringLiteral("Message"));
+                 << result.message;
         return;
     }
-    const QJsonArray members = result.value(QStringLiteral("Data")).toArray();
+    const QJsonArray &members = result.records;
     if (members.isEmpty()) {
         ui->scanClient->setText(QStringLiteral("未找到会员;"));
         QTimer::singleShot(500, this, &AddSaleReturnBySale::noClientTip);

@@ -25,10 +25,10 @@
 #include "JsonRead.h"
 #include "Session.h"
 #include "StringUtil.h"
+#include "api/SaleApi.h"
 #include "money.h"
 #include "settings/shopsettings.h"
 
-#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -200,10 +200,8 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
     qDebug().noquote() << "productInfo" << StringUtil::QJsonToQString(bill);
     APPConstants::isOrdering = false;
 
-    const HttpRequestResult r =
-        HttpClient::HttpRequest(ActionURL::api(QStringLiteral("Sale/AddSaleReturn")), QString(),
-                                QJsonDocument(bill).toJson(QJsonDocument::Compact));
-    if (!r.state) {
+    const ServerReply r = SaleApi::addReturn(bill);
+    if (!r.transport) {
         qWarning().noquote() << "新增销售退货失败" << r.message;
         Common::banner(3,
                        r.unanswered
@@ -212,8 +210,8 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
                        this);
         return;
     }
-    const QJsonObject reply = StringUtil::QStringToQJson(r.message);
-    if (!Json::succeeded(reply)) {
+    const QJsonObject &reply = r.raw;
+    if (!r.ok) {
         const QString message = Json::text(reply, QStringLiteral("Message"));
         qWarning().noquote() << "新增销售退货失败" << message;
         Common::banner(3, message.isEmpty() ? QStringLiteral("保存退货单失败") : message, this);

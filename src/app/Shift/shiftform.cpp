@@ -3,6 +3,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "Shift/shiftsettings.h"
+#include "api/ShiftApi.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -45,8 +46,7 @@ QLabel *figureColumn(QWidget *box, const char *captionName, const QString &capti
 
 bool loadTotals(const QString &type, QWidget *window, QJsonObject *data)
 {
-    const ServerReply reply = HttpClient::post(QStringLiteral("Sale/QueryTotalSaleDetail"),
-                                               ShiftFigures::totalsRequest(type));
+    const ServerReply reply = ShiftApi::totals(type);
     QString failure;
     if (!reply.ok)
         failure = reply.message;

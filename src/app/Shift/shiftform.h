@@ -21,7 +21,7 @@ QLabel *label(const char *name, const QString &text, QWidget *parent,
 QLabel *figureColumn(QWidget *box, const char *captionName, const QString &caption,
                      const QString &captionStyle, const char *figureName);
 
-// Loads the totals of "Sale/QueryTotalSaleDetail" for `type` ("2" the shift, "1" the
+// Loads the totals (ShiftApi::totals) for `type` ("2" the shift, "1" the
 // day) into `data`. A refusal or a failed call is logged and shown as a banner over
 // `window`, and gives false.
 bool loadTotals(const QString &type, QWidget *window, QJsonObject *data);

@@ -29,12 +29,6 @@ PaySwitches currentPaySwitches()
                        ShopSettings::current().weChatPay() == 1};
 }
 
-QJsonObject totalsRequest(const QString &type)
-{
-    return ServerRequest::make({{QStringLiteral("Type"), type}},
-                               ServerRequest::WithUser | ServerRequest::WithDevice);
-}
-
 QJsonObject handOverRequest(const Totals &t)
 {
     const UserLoginInfo &u = Session::current().login();

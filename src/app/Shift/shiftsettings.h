@@ -20,9 +20,7 @@ bool isMemberStore();
 PaySwitches refreshPaySwitches();
 PaySwitches currentPaySwitches();
 
-// The totals request of this user and till: `type` "2" the current shift, "1" today.
-QJsonObject totalsRequest(const QString &type);
-// The body of "Sale/UserShift" for the logged-in user on this till.
+// The body of the hand-over (ShiftApi::handOver) for the logged-in user on this till.
 QJsonObject handOverRequest(const Totals &t);
 
 } // namespace ShiftFigures

@@ -9,6 +9,7 @@
 #include "Shift/shiftform.h"
 #include "Shift/todaysale.h"
 #include "Theme.h"
+#include "api/ShiftApi.h"
 #include "os/Restart.h"
 #include "settings/shopsettings.h"
 
@@ -644,7 +645,7 @@ void UserShift::on_shift_btn_clicked()
         return;
 
     const QJsonObject request = handOverRequest(totals);
-    const ServerReply reply = HttpClient::post(QStringLiteral("Sale/UserShift"), request);
+    const ServerReply reply = ShiftApi::handOver(request);
     qDebug().noquote() << "交班 reply:" << QJsonDocument(reply.raw).toJson(QJsonDocument::Compact);
     if (!reply.ok) {
         qWarning().noquote() << QStringLiteral("交班:") + reply.message;

@@ -146,13 +146,13 @@ QJsonObject completeProduct(QJsonObject product, const ScaleLabel &label, int co
     return product;
 }
 
-QJsonObject narrowToLabel(QJsonObject reply, const ScaleLabel &label, int countPlace)
+QJsonArray narrowToLabel(const QJsonArray &products, const ScaleLabel &label, int countPlace)
 {
     QJsonArray narrowed;
     // A code that is no label names no product code: nothing can match it, not even a
     // product without a barcode.
     if (!label.productCode.isEmpty()) {
-        for (const QJsonValue &v : reply.value(QStringLiteral("Data")).toArray()) {
+        for (const QJsonValue &v : products) {
             const QJsonObject product = v.toObject();
             if (Json::text(product, QStringLiteral("BarCode")) != label.productCode)
                 continue;
@@ -160,8 +160,7 @@ QJsonObject narrowToLabel(QJsonObject reply, const ScaleLabel &label, int countP
             break;
         }
     }
-    reply.insert(QStringLiteral("Data"), narrowed);
-    return reply;
+    return narrowed;
 }
 
 } // namespace ScaleLabels

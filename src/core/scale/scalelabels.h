@@ -8,6 +8,7 @@
 
 #include "money.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -54,9 +55,9 @@ double scaleUnitPrice(const ScaleLabel &label, double unitPrice);
 // out from the label's amount comes with ScaleAmt, the amount the line charges.
 QJsonObject completeProduct(QJsonObject product, const ScaleLabel &label, int countPlace);
 
-// A product query answer (its "Data" the products) narrowed to the first product whose
-// barcode is exactly the label's product code, completed as above; "Data" holds that one
-// product or none. A code that is no label matches nothing.
-QJsonObject narrowToLabel(QJsonObject answer, const ScaleLabel &label, int countPlace);
+// The products a query found narrowed to the first one whose barcode is exactly the
+// label's product code, completed as above: that one product or none. A code that is no
+// label matches nothing.
+QJsonArray narrowToLabel(const QJsonArray &products, const ScaleLabel &label, int countPlace);
 
 } // namespace ScaleLabels

@@ -9,18 +9,12 @@
 #include <QJsonObject>
 #include <QString>
 
-struct ServerReply;
-
 namespace ClientRecord {
 
-// One member of "ClientInfo/QueryClientInfo" with the record's keys: every value copied
+// One member of the member query (MemberApi::query) with the record's keys: every value copied
 // as it came (same JSON type), a key the server left out stays out. PreAmt and
 // BalanceAmt both come from "preamt".
 QJsonObject fromServer(const QJsonObject &server);
-
-// The reply of a member query as the windows hand it on: {IsSuccess: "true", Message,
-// Data: the members as records} or {IsSuccess: "false", Message}; a failure is logged.
-QJsonObject queryAnswer(const ServerReply &reply);
 
 // A member whose state reads as 0 is stopped. The state counts only as a whole JSON
 // number: a state sent as text, or none at all, reads as 0.

@@ -1,9 +1,8 @@
-#include "Client/clientrecord.h"
+#include "api/clientrecord.h"
 
-#include "HttpClient.h"
 #include "JsonRead.h"
 
-#include <QtDebug>
+#include <QJsonArray>
 
 namespace ClientRecord {
 
@@ -44,20 +43,6 @@ QJsonObject fromServer(const QJsonObject &server)
             record.insert(QLatin1String(key[1]), value);
     }
     return record;
-}
-
-QJsonObject queryAnswer(const ServerReply &reply)
-{
-    if (!reply.ok) {
-        qWarning().noquote() << "会员查询失败:" << reply.message;
-        return Json::answer(false, reply.message);
-    }
-    QJsonArray members;
-    for (const QJsonValue &v : reply.dataObject().value(QStringLiteral("ClientInfoList")).toArray())
-        members.append(fromServer(v.toObject()));
-    QJsonObject answer = Json::answer(true, reply.message);
-    answer.insert(QStringLiteral("Data"), members);
-    return answer;
 }
 
 bool isStopped(const QJsonObject &record)

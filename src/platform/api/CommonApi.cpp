@@ -1,0 +1,11 @@
+#include "api/CommonApi.h"
+
+namespace CommonApi {
+
+ApiCall sobState()
+{
+    return {QStringLiteral("Common/GetSobState"),
+            ServerRequest::make(QJsonObject(), ServerRequest::WithAppId)};
+}
+
+} // namespace CommonApi

@@ -1,0 +1,109 @@
+#include "api/ProductApi.h"
+
+#include "AppProperty.h"
+#include "JsonRead.h"
+
+namespace ProductApi {
+
+Products byBarcode(const QJsonObject &request)
+{
+    Products found;
+    static_cast<ServerReply &>(found) =
+        HttpClient::post(QStringLiteral("Product/QueryProductByBarCode"),
+                         ServerRequest::make(request, ServerRequest::Session));
+    if (found.ok)
+        found.products = found.dataObject().value(QStringLiteral("ProductList")).toArray();
+    return found;
+}
+
+ServerReply canPoint(const QString &productId, const QString &unitId)
+{
+    return HttpClient::post(QStringLiteral("Product/QueryProductCanPointMain"),
+                            ServerRequest::make({{QStringLiteral("ProductId"), productId},
+                                                 {QStringLiteral("UnitId"), unitId}},
+                                                ServerRequest::Session));
+}
+
+ServerReply allowsDiscount(const QString &productId, const QString &clientId,
+                           const QString &barCode)
+{
+    return HttpClient::post(QStringLiteral("Product/QueryProductDiscount"),
+                            ServerRequest::make({{QStringLiteral("ProductId"), productId},
+                                                 {QStringLiteral("ClientId"), clientId},
+                                                 {QStringLiteral("BarCode"), barCode}},
+                                                ServerRequest::Session));
+}
+
+ServerReply promotion(const QJsonObject &product, const QString &clientId)
+{
+    const QString barCode = Json::text(product, QStringLiteral("BarCode"));
+    const QString productId = Json::text(product, QStringLiteral("ProductId"));
+    const QString unitId = Json::text(product, QStringLiteral("UnitId"));
+    const QJsonObject request{
+        {QStringLiteral("ProductId"), productId},
+        {QStringLiteral("BarCode"), barCode},
+        {QStringLiteral("UnitId"), unitId},
+        {QStringLiteral("ClientId"), clientId},
+        {QStringLiteral("ContactId"), Session::current().login().ContactId},
+        {QStringLiteral("Type"), QStringLiteral("1")},
+        {QStringLiteral("ProductList"),
+         QJsonArray{QJsonObject{{QStringLiteral("BarCode"), barCode},
+                                {QStringLiteral("ProductId"), productId},
+                                {QStringLiteral("UnitId"), unitId}}}},
+    };
+    return HttpClient::post(QStringLiteral("Product/QueryProductListDiscount"), request);
+}
+
+ServerReply promotionForReturn(const QJsonObject &product, const QString &clientId)
+{
+    const QJsonValue productId = product.value(QStringLiteral("ProductId"));
+    const QJsonValue barCode = product.value(QStringLiteral("BarCode"));
+    const QJsonValue unitId = product.value(QStringLiteral("UnitId"));
+    const QJsonObject own{{QStringLiteral("ProductId"), productId},
+                          {QStringLiteral("BarCode"), barCode},
+                          {QStringLiteral("UnitId"), unitId},
+                          {QStringLiteral("ClientId"), clientId},
+                          {QStringLiteral("ProductList"),
+                           QJsonArray{QJsonObject{{QStringLiteral("BarCode"), barCode},
+                                                  {QStringLiteral("ProductId"), productId},
+                                                  {QStringLiteral("UnitId"), unitId}}}}};
+    return HttpClient::post(QStringLiteral("Product/QueryProductListDiscount"),
+                            ServerRequest::make(own, ServerRequest::Session));
+}
+
+ServerReply pointAndDiscount(const QString &productId, const QString &unitId)
+{
+    return HttpClient::post(QStringLiteral("Product/QueryProductCanPointAndDiscount"),
+                            ServerRequest::make({{QStringLiteral("ProductId"), productId},
+                                                 {QStringLiteral("UnitId"), unitId}},
+                                                ServerRequest::Session));
+}
+
+ServerReply classes()
+{
+    return HttpClient::post(
+        QStringLiteral("Product/QueryProductClassList"),
+        ServerRequest::make({}, ServerRequest::Session | ServerRequest::WithAppId));
+}
+
+ServerReply classLocation(const QString &classId)
+{
+    return HttpClient::post(
+        QStringLiteral("Product/GetClassLocation"),
+        ServerRequest::make({{QStringLiteral("ClassId"), classId}}, ServerRequest::Session));
+}
+
+ServerReply list(const ListQuery &q)
+{
+    return HttpClient::post(QStringLiteral("Product/QueryProductList"),
+                            ServerRequest::make({{QStringLiteral("SearchKey"), q.searchKey},
+                                                 {QStringLiteral("ClassId"), q.classId},
+                                                 {QStringLiteral("Page"), q.page},
+                                                 {QStringLiteral("rp"), q.pageSize},
+                                                 {QStringLiteral("ProductState"), q.productState},
+                                                 {QStringLiteral("NowPage"), q.page},
+                                                 {QStringLiteral("PageSize"), q.pageSize}},
+                                                ServerRequest::Session));
+}
+
+} // namespace ProductApi

@@ -1,0 +1,64 @@
+#include "api/SaleApi.h"
+
+namespace SaleApi {
+
+ServerReply add(const QJsonObject &record)
+{
+    return HttpClient::post(QStringLiteral("Sale/AddSale"), record);
+}
+
+ServerReply addReturn(const QJsonObject &record)
+{
+    return HttpClient::post(QStringLiteral("Sale/AddSaleReturn"), record);
+}
+
+ServerReply hold(const QJsonObject &bill)
+{
+    return HttpClient::post(QStringLiteral("Sale/AddSaleHangUp"), bill);
+}
+
+ServerReply heldDetail(const QString &saleId)
+{
+    return HttpClient::post(
+        QStringLiteral("Sale/QuerySaleHangUpDetail"),
+        ServerRequest::make({{QStringLiteral("SaleId"), saleId}}, ServerRequest::Session));
+}
+
+ServerReply detail(const QString &saleId)
+{
+    return HttpClient::post(
+        QStringLiteral("Sale/QuerySaleDetail"),
+        ServerRequest::make({{QStringLiteral("SaleId"), saleId}}, ServerRequest::Session));
+}
+
+ServerReply returnDetail(const QString &returnId)
+{
+    return HttpClient::post(
+        QStringLiteral("Sale/QuerySaleReturnDetail"),
+        ServerRequest::make({{QStringLiteral("ReturnId"), returnId}}, ServerRequest::Session));
+}
+
+ServerReply lastDetail()
+{
+    return HttpClient::post(QStringLiteral("Sale/QueryLastSaleDetail"), ServerRequest::make());
+}
+
+ServerReply forReturn(const QString &searchKey)
+{
+    return HttpClient::post(
+        QStringLiteral("Sale/QuerySaleListForMobileReturn"),
+        ServerRequest::make({{QStringLiteral("SearchKey"), searchKey}},
+                            ServerRequest::WithUser | ServerRequest::WithDevice));
+}
+
+ServerReply totalAmount(const QJsonObject &request)
+{
+    return HttpClient::post(QStringLiteral("Sale/QueryTotalSaleAmt"), request);
+}
+
+ServerReply bills(const QJsonObject &request)
+{
+    return HttpClient::post(QStringLiteral("Sale/QueryBillList"), request);
+}
+
+} // namespace SaleApi

@@ -1,0 +1,22 @@
+#pragma once
+
+// The shift's actions. The server keeps them under Sale/, beside the sales they count;
+// here they go with the shift.
+
+#include "api/ApiCall.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+
+namespace ShiftApi {
+
+// The shift of this user on this till begins (posted from a worker at the sale screen's
+// start).
+ApiCall start();
+// The sales totals of `type` (the shift, or today), as the caller names it: the shift
+// window sends the type as text, the sales statistics as a number. Data: the totals.
+ServerReply totals(const QJsonValue &type);
+// The hand-over record (ShiftFigures::handOverRequest).
+ServerReply handOver(const QJsonObject &request);
+
+} // namespace ShiftApi

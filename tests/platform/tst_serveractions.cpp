@@ -1,0 +1,369 @@
+// The typed server calls: each one posts its action with exactly the body the till has
+// always sent (keys, values and their JSON types; the back office and the recorded-request
+// suites read them), and reads the reply by the envelope rule.
+
+#include "ActionURL.h"
+#include "AppProperty.h"
+#include "BackOfficeFixture.h"
+#include "HttpClient.h"
+#include "api/CommonApi.h"
+#include "api/GoodsNoticeApi.h"
+#include "api/MemberApi.h"
+#include "api/PrintApi.h"
+#include "api/ProductApi.h"
+#include "api/SaleApi.h"
+#include "api/ShiftApi.h"
+
+#include <QJsonArray>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Row
+{
+    const char *name;
+    const char *action;
+    std::function<ServerReply()> call;
+    const char *body;
+};
+
+QJsonObject own(const char *key, const char *value)
+{
+    return QJsonObject{{QLatin1String(key), QLatin1String(value)}};
+}
+
+PrintApi::TemplateQuery templateQuery(int busiType)
+{
+    PrintApi::TemplateQuery q;
+    q.apiHost = ActionURL::URL_API_HOST;
+    q.contactId = QStringLiteral("c1");
+    q.userId = QStringLiteral("u1");
+    q.sobId = QStringLiteral("s1");
+    q.widthType = 1;
+    q.busiType = busiType;
+    return q;
+}
+
+// The session of every row: short ids, so that each body below is written out by hand.
+const std::vector<Row> &rows()
+{
+    static const std::vector<Row> table{
+        {"member query", "ClientInfo/QueryClientInfo",
+         [] { return MemberApi::query(QStringLiteral("8001"), QString()); },
+         R"({"APPid":"a1","ClientId":"","ClientKey":"8001","ContactId":"c1","SOBId":"s1"})"},
+        {"member search", "ClientInfo/QueryClientInfo",
+         [] { return MemberApi::search(QStringLiteral("8001")); },
+         R"({"APPid":"a1","ClientKey":"8001","ContactId":"c1","SOBId":"s1"})"},
+        {"member by id", "ClientInfo/QueryClientInfo",
+         [] { return MemberApi::byId(QStringLiteral("C0003")); },
+         R"({"APPid":"a1","ClientId":"C0003","ContactId":"c1","SOBId":"s1","Sobstate":"1"})"},
+        {"member in use", "ClientInfo/IsUseOfClientId",
+         [] { return MemberApi::isInUse(QStringLiteral("C0003")); },
+         R"({"ClientId":"C0003","ContactId":"c1","SOBId":"s1"})"},
+        {"member levels", "ClientInfo/GetRankList", [] { return MemberApi::ranks(); },
+         R"({"APPid":"a1","ContactId":"c1","SOBId":"s1"})"},
+        {"default level", "ClientInfo/QueryDefaultRank", [] { return MemberApi::defaultRank(); },
+         R"({"APPid":"a1","ContactId":"c1","SOBId":"s1"})"},
+        {"new member", "ClientInfo/AddClientInfo",
+         [] { return MemberApi::add(own("ClientName", "Li")); }, R"({"ClientName":"Li"})"},
+        {"member edit", "ClientInfo/EditClientInfo",
+         [] { return MemberApi::edit(own("ClientId", "C0003")); }, R"({"ClientId":"C0003"})"},
+        {"top-up", "ClientInfo/AddClientReceive",
+         [] { return MemberApi::topUp(own("TillBillId", "t9")); }, R"({"TillBillId":"t9"})"},
+
+        {"sale", "Sale/AddSale", [] { return SaleApi::add(own("TillBillId", "t1")); },
+         R"({"TillBillId":"t1"})"},
+        {"return", "Sale/AddSaleReturn", [] { return SaleApi::addReturn(own("TillBillId", "t2")); },
+         R"({"TillBillId":"t2"})"},
+        {"hold", "Sale/AddSaleHangUp", [] { return SaleApi::hold(own("Remark", "r")); },
+         R"({"Remark":"r"})"},
+        {"held bill", "Sale/QuerySaleHangUpDetail",
+         [] { return SaleApi::heldDetail(QStringLiteral("H1")); },
+         R"({"ContactId":"c1","SOBId":"s1","SaleId":"H1"})"},
+        {"sale detail", "Sale/QuerySaleDetail",
+         [] { return SaleApi::detail(QStringLiteral("S1")); },
+         R"({"ContactId":"c1","SOBId":"s1","SaleId":"S1"})"},
+        {"return detail", "Sale/QuerySaleReturnDetail",
+         [] { return SaleApi::returnDetail(QStringLiteral("R1")); },
+         R"({"ContactId":"c1","ReturnId":"R1","SOBId":"s1"})"},
+        {"last sale", "Sale/QueryLastSaleDetail", [] { return SaleApi::lastDetail(); },
+         R"({"ContactId":"c1","DeviceId":"d1","SOBId":"s1","UserId":"u1"})"},
+        {"sales to return", "Sale/QuerySaleListForMobileReturn",
+         [] { return SaleApi::forReturn(QStringLiteral("XS1")); },
+         R"({"ContactId":"c1","DeviceId":"d1","SOBId":"s1","SearchKey":"XS1","UserId":"u1"})"},
+        {"report total", "Sale/QueryTotalSaleAmt",
+         [] {
+             return SaleApi::totalAmount(QJsonObject{{QStringLiteral("Type"), 1}});
+         },
+         R"({"Type":1})"},
+        {"report bills", "Sale/QueryBillList",
+         [] {
+             return SaleApi::bills(QJsonObject{{QStringLiteral("Page"), 3}});
+         },
+         R"({"Page":3})"},
+
+        {"shift start", "Sale/StartUserShiftInfo", [] { return ShiftApi::start()(); },
+         R"({"ClientType":2,"ContactId":"c1","DeviceId":"d1","SOBId":"s1","Type":2,"UserId":"u1"})"},
+        {"shift totals", "Sale/QueryTotalSaleDetail",
+         [] { return ShiftApi::totals(QStringLiteral("2")); },
+         R"({"ContactId":"c1","DeviceId":"d1","SOBId":"s1","Type":"2","UserId":"u1"})"},
+        {"statistic totals", "Sale/QueryTotalSaleDetail", [] { return ShiftApi::totals(1); },
+         R"({"ContactId":"c1","DeviceId":"d1","SOBId":"s1","Type":1,"UserId":"u1"})"},
+        {"hand-over", "Sale/UserShift", [] { return ShiftApi::handOver(own("TotalCash", "5")); },
+         R"({"TotalCash":"5"})"},
+
+        {"scan", "Product/QueryProductByBarCode",
+         [] {
+             return ProductApi::byBarcode(
+                 QJsonObject{{QStringLiteral("BarCode"), "690"}, {QStringLiteral("PageSize"), 30}});
+         },
+         R"({"BarCode":"690","ContactId":"c1","PageSize":30,"SOBId":"s1"})"},
+        {"earns points", "Product/QueryProductCanPointMain",
+         [] { return ProductApi::canPoint(QStringLiteral("P1"), QStringLiteral("U1")); },
+         R"({"ContactId":"c1","ProductId":"P1","SOBId":"s1","UnitId":"U1"})"},
+        {"may be discounted", "Product/QueryProductDiscount",
+         [] {
+             return ProductApi::allowsDiscount(QStringLiteral("P1"), QStringLiteral("C1"),
+                                               QStringLiteral("690"));
+         },
+         R"({"BarCode":"690","ClientId":"C1","ContactId":"c1","ProductId":"P1","SOBId":"s1"})"},
+        {"promotion", "Product/QueryProductListDiscount",
+         [] {
+             return ProductApi::promotion(QJsonObject{{QStringLiteral("ProductId"), 7},
+                                                      {QStringLiteral("BarCode"), "690"},
+                                                      {QStringLiteral("UnitId"), "U1"},
+                                                      {QStringLiteral("ProductName"), "x"}},
+                                          QStringLiteral("C1"));
+         },
+         R"({"BarCode":"690","ClientId":"C1","ContactId":"c1","ProductId":"7",)"
+         R"("ProductList":[{"BarCode":"690","ProductId":"7","UnitId":"U1"}],"Type":"1","UnitId":"U1"})"},
+        {"promotion of a return", "Product/QueryProductListDiscount",
+         [] {
+             return ProductApi::promotionForReturn(QJsonObject{{QStringLiteral("ProductId"), 7},
+                                                               {QStringLiteral("BarCode"), "690"},
+                                                               {QStringLiteral("UnitId"), "U1"}},
+                                                   QStringLiteral("C1"));
+         },
+         R"({"BarCode":"690","ClientId":"C1","ContactId":"c1","ProductId":7,)"
+         R"("ProductList":[{"BarCode":"690","ProductId":7,"UnitId":"U1"}],"SOBId":"s1","UnitId":"U1"})"},
+        {"points and discount", "Product/QueryProductCanPointAndDiscount",
+         [] { return ProductApi::pointAndDiscount(QStringLiteral("P1"), QStringLiteral("U1")); },
+         R"({"ContactId":"c1","ProductId":"P1","SOBId":"s1","UnitId":"U1"})"},
+        {"classes", "Product/QueryProductClassList", [] { return ProductApi::classes(); },
+         R"({"APPid":"a1","ContactId":"c1","SOBId":"s1"})"},
+        {"class location", "Product/GetClassLocation",
+         [] { return ProductApi::classLocation(QStringLiteral("K1")); },
+         R"({"ClassId":"K1","ContactId":"c1","SOBId":"s1"})"},
+        {"product page", "Product/QueryProductList",
+         [] {
+             ProductApi::ListQuery q;
+             q.searchKey = QStringLiteral("690");
+             q.classId = QStringLiteral("K1");
+             q.page = 2;
+             q.pageSize = 12;
+             q.productState = QStringLiteral("0");
+             return ProductApi::list(q);
+         },
+         R"({"ClassId":"K1","ContactId":"c1","NowPage":2,"Page":2,"PageSize":12,)"
+         R"("ProductState":"0","SOBId":"s1","SearchKey":"690","rp":12})"},
+
+        {"notice tips", "GoodsNotice/GetGoodsNoticeForTip",
+         [] { return GoodsNoticeApi::tips(QStringLiteral("2026-12-15 08:00:00"))(); },
+         R"({"ContactId":"c1","LastDateTime":"2026-12-15 08:00:00","SOBId":"s1"})"},
+        {"notices seen", "GoodsNotice/EditNoticeState", [] { return GoodsNoticeApi::markSeen()(); },
+         R"({"APPid":"a1","ContactId":"c1","SOBId":"s1"})"},
+        {"notice page", "GoodsNotice/QueryGoodsNoticeList",
+         [] { return GoodsNoticeApi::list(2, 10); },
+         R"({"ContactId":"c1","Page":2,"SOBId":"s1","rp":10})"},
+        {"notice detail", "GoodsNotice/QueryGoodsNoticeDetail",
+         [] { return GoodsNoticeApi::detail(QStringLiteral("B1"), QStringLiteral("3")); },
+         R"({"BusiId":"B1","BusiType":"3","ContactId":"c1","SOBId":"s1"})"},
+        {"notice confirmed", "GoodsNotice/ConfirmGoods",
+         [] { return GoodsNoticeApi::confirm(QStringLiteral("B1"), QStringLiteral("3")); },
+         R"({"BusiId":"B1","BusiType":"3","ContactId":"c1"})"},
+
+        {"account state", "Common/GetSobState", [] { return CommonApi::sobState()(); },
+         R"({"APPid":"a1","ContactId":"c1","SOBId":"s1"})"},
+        {"print settings", "Print/GetSettingByUserIdAndType",
+         [] { return PrintApi::settings(own("ClientType", "1")); }, R"({"ClientType":"1"})"},
+        {"receipt template", "Print/GetPrintTemplate",
+         [] { return PrintApi::receiptTemplate(templateQuery(2)); },
+         R"({"BusiType":2,"ContactId":"c1","SOBId":"s1","UserId":"u1","WidthType":1})"},
+        {"receipt template of no kind", "Print/GetPrintTemplate",
+         [] { return PrintApi::receiptTemplate(templateQuery(0)); },
+         R"({"ContactId":"c1","SOBId":"s1","UserId":"u1","WidthType":1})"},
+    };
+    return table;
+}
+
+QJsonObject envelope(const QJsonValue &isSuccess, const QString &message,
+                     const QJsonObject &data = QJsonObject())
+{
+    return QJsonObject{{QStringLiteral("IsSuccess"), isSuccess},
+                       {QStringLiteral("Message"), message},
+                       {QStringLiteral("Data"), data}};
+}
+
+} // namespace
+
+class TestServerActions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void bodies_data();
+    void bodies();
+
+    void memberQueryReadsRecords();
+    void refusalCarriesTheMessage();
+    void textSuccessIsNoSuccess();
+    void garbageIsNoSuccess();
+    void unansweredIsTold();
+    void scanReadsProducts();
+
+private:
+    std::unique_ptr<BackOfficeFixture> fx;
+    UserLoginInfo savedUser;
+    QString savedAppId;
+};
+
+void TestServerActions::init()
+{
+    fx = std::make_unique<BackOfficeFixture>();
+    savedUser = Session::current().login();
+    savedAppId = AppProperty::APPid;
+    UserLoginInfo &u = Session::current().login();
+    u.ContactId = QStringLiteral("c1");
+    u.SOBId = QStringLiteral("s1");
+    u.UserId = QStringLiteral("u1");
+    u.DeviceId = QStringLiteral("d1");
+    u.SOBState = QStringLiteral("1");
+    AppProperty::APPid = QStringLiteral("a1");
+}
+
+void TestServerActions::cleanup()
+{
+    Session::current().login() = savedUser;
+    AppProperty::APPid = savedAppId;
+    fx.reset();
+}
+
+void TestServerActions::bodies_data()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < int(rows().size()); ++i)
+        QTest::newRow(rows()[size_t(i)].name) << i;
+}
+
+void TestServerActions::bodies()
+{
+    QFETCH(int, row);
+    const Row &r = rows()[size_t(row)];
+    const QString action = QLatin1String(r.action);
+    fx->office().setReply(action, envelope(true, QStringLiteral("好")));
+    const ServerReply reply = r.call();
+    QVERIFY2(reply.ok, qPrintable(reply.message));
+    QCOMPARE(reply.message, QStringLiteral("好"));
+    QCOMPARE(fx->office().lastRequest(action).body, QByteArray(r.body));
+}
+
+void TestServerActions::memberQueryReadsRecords()
+{
+    const QJsonArray list{QJsonObject{{QStringLiteral("clientcode"), QStringLiteral("8003")},
+                                      {QStringLiteral("clientid"), QStringLiteral("C0003")},
+                                      {QStringLiteral("preamt"), -50},
+                                      {QStringLiteral("clientstate"), 1},
+                                      {QStringLiteral("unknown"), QStringLiteral("x")}},
+                          QJsonObject{{QStringLiteral("clientcode"), QStringLiteral("8004")}}};
+    fx->office().setReply(QStringLiteral("ClientInfo/QueryClientInfo"),
+                          envelope(true, QString(), {{QStringLiteral("ClientInfoList"), list}}));
+    const MemberApi::Members found = MemberApi::query(QStringLiteral("80"), QString());
+    QVERIFY(found.ok);
+    QCOMPARE(found.records.size(), 2);
+    QCOMPARE(found.records.at(0).toObject(),
+             (QJsonObject{{QStringLiteral("BalanceAmt"), -50},
+                          {QStringLiteral("ClientCode"), QStringLiteral("8003")},
+                          {QStringLiteral("ClientId"), QStringLiteral("C0003")},
+                          {QStringLiteral("ClientState"), 1},
+                          {QStringLiteral("PreAmt"), -50}}));
+    QCOMPARE(found.records.at(1).toObject(),
+             (QJsonObject{{QStringLiteral("ClientCode"), QStringLiteral("8004")}}));
+}
+
+void TestServerActions::refusalCarriesTheMessage()
+{
+    fx->office().setReply(QStringLiteral("ClientInfo/QueryClientInfo"),
+                          envelope(false, QStringLiteral("账套已锁定")));
+    const MemberApi::Members found = MemberApi::byId(QStringLiteral("C0003"));
+    QVERIFY(!found.ok);
+    QVERIFY(found.transport);
+    QVERIFY(!found.unanswered);
+    QVERIFY(!found.outcomeUnknown());
+    QCOMPARE(found.message, QStringLiteral("账套已锁定"));
+    QVERIFY(found.records.isEmpty());
+}
+
+void TestServerActions::textSuccessIsNoSuccess()
+{
+    // A success written as text is a malformed reply, not a success; the members it lists
+    // are not read.
+    const QJsonArray list{QJsonObject{{QStringLiteral("clientcode"), QStringLiteral("8003")}}};
+    fx->office().setReply(
+        QStringLiteral("ClientInfo/QueryClientInfo"),
+        envelope(QStringLiteral("true"), QString(), {{QStringLiteral("ClientInfoList"), list}}));
+    const MemberApi::Members found = MemberApi::search(QStringLiteral("8003"));
+    QVERIFY(!found.ok);
+    QVERIFY(found.records.isEmpty());
+}
+
+void TestServerActions::garbageIsNoSuccess()
+{
+    fx->office().setGarbage(QStringLiteral("Sale/AddSale"));
+    const ServerReply reply = SaleApi::add(own("TillBillId", "t1"));
+    QVERIFY(!reply.ok);
+    QCOMPARE(reply.message, QStringLiteral("服务器应答无法识别"));
+    // Something answered that is not the server: the sale may have been stored.
+    QVERIFY(reply.outcomeUnknown());
+}
+
+void TestServerActions::unansweredIsTold()
+{
+    const int timeout = HttpClient::timeoutMs();
+    HttpClient::setTimeoutMs(300);
+    fx->office().setDelay(QStringLiteral("ClientInfo/AddClientReceive"), 1500);
+    const ServerReply reply = MemberApi::topUp(own("TillBillId", "t9"));
+    HttpClient::setTimeoutMs(timeout);
+    QVERIFY(!reply.ok);
+    QVERIFY(reply.unanswered);
+    QVERIFY(reply.outcomeUnknown());
+    QVERIFY(!reply.message.isEmpty());
+}
+
+void TestServerActions::scanReadsProducts()
+{
+    const QJsonArray products{QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("P1")}},
+                              QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("P2")}}};
+    fx->office().setReply(QStringLiteral("Product/QueryProductByBarCode"),
+                          envelope(true, QString(), {{QStringLiteral("ProductList"), products}}));
+    const ProductApi::Products found = ProductApi::byBarcode(own("BarCode", "690"));
+    QVERIFY(found.ok);
+    QCOMPARE(found.products, products);
+
+    fx->office().setReply(
+        QStringLiteral("Product/QueryProductByBarCode"),
+        envelope(false, QStringLiteral("无此商品"), {{QStringLiteral("ProductList"), products}}));
+    const ProductApi::Products refused = ProductApi::byBarcode(own("BarCode", "690"));
+    QVERIFY(!refused.ok);
+    QCOMPARE(refused.message, QStringLiteral("无此商品"));
+    QVERIFY(refused.products.isEmpty());
+}
+
+QTEST_MAIN(TestServerActions)
+#include "tst_serveractions.moc"
