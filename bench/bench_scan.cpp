@@ -22,6 +22,7 @@
 //   bench_scan [scans per size] [sale|return [lines]]   (at least 50 scans, 60 by
 //                     default; both screens at every size unless one screen (and one size,
 //                     for a profile of the scans) is named)
+//   bench_scan [scans per size] memory   the memory figures alone
 //   bench_scan --memory <api base> <sale|return> [lines]   the child of the memory figures
 
 #include "AccountData.h"
@@ -631,6 +632,7 @@ int main(int argc, char **argv)
     std::vector<int> sizes(std::begin(kSizes), std::end(kSizes));
     if (argc > 3)
         sizes = {qBound(1, atoi(argv[3]), kMostLines)};
+    const bool memoryOnly = only == QLatin1String("memory");
     std::vector<SizeFigures> saleSizes, returnSizes;
     if (only.isEmpty() || only == QLatin1String("sale")) {
         Sale sale;
@@ -653,7 +655,7 @@ int main(int argc, char **argv)
             return 1;
     }
 
-    if (!only.isEmpty())
+    if (!only.isEmpty() && !memoryOnly)
         return 0;
     // Memory, each in a process of its own.
     out << "\nmemory with " << kMostLines << " lines shown\n";
