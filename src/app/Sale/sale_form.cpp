@@ -2,9 +2,9 @@
 // belong to single widgets rather than to the edition style sheet.
 
 #include "Sale/sale_form.h"
-#include "formparts.h"
+#include "Widgets/formparts.h"
 
-#include "KeyBoard/linetableview.h"
+#include "Widgets/linetableview.h"
 
 #include <QCoreApplication>
 #include <QFont>
