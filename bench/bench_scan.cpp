@@ -9,7 +9,8 @@
 //
 // A bill is filled through the same road (without waiting for paints), then each
 // measured scan adds a product that is not on the bill and the line goes again
-// afterwards, so that every scan of a size finds the same number of lines. Per size it
+// afterwards, so that every scan of a size finds the same number of lines and the table
+// as a scan before it leaves it (its line current, the end of the bill in view). Per size it
 // prints the medians of the scan, the bare request, the till's own time and its ratio to
 // the one-line figure, the processor time of the window's thread from the Return to the
 // painted line, the till's own time of a scan that raises a line already there, and the
@@ -22,6 +23,7 @@
 //   bench_scan [scans per size] [sale|return [lines]]   (at least 50 scans, 60 by
 //                     default; both screens at every size unless one screen (and one size,
 //                     for a profile of the scans) is named)
+//   bench_scan [scans per size] memory   the memory figures alone
 //   bench_scan --memory <api base> <sale|return> [lines]   the child of the memory figures
 
 #include "AccountData.h"
@@ -263,7 +265,7 @@ private:
 };
 
 // What one scan paints: every widget that gets a paint event while armed, with the
-// bounds of what it was asked to paint.
+// bounds of what it was asked to paint (and its pixels when that was several pieces).
 class PaintWatch : public QObject
 {
 public:
@@ -273,12 +275,21 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (armed && event->type() == QEvent::Paint) {
-            const QRect r = static_cast<QPaintEvent *>(event)->region().boundingRect();
-            seen << QStringLiteral("%1(%2) %3x%4")
-                        .arg(watched->objectName(),
-                             QLatin1String(watched->metaObject()->className()))
-                        .arg(r.width())
-                        .arg(r.height());
+            const QRegion &region = static_cast<QPaintEvent *>(event)->region();
+            const QRect r = region.boundingRect();
+            QString text =
+                QStringLiteral("%1(%2) %3x%4")
+                    .arg(watched->objectName(), QLatin1String(watched->metaObject()->className()))
+                    .arg(r.width())
+                    .arg(r.height());
+            // A region of several pieces: the pixels it holds.
+            if (region.rectCount() > 1) {
+                int area = 0;
+                for (const QRect &piece : region)
+                    area += piece.width() * piece.height();
+                text += QStringLiteral(" (%1 pieces, %2 px)").arg(region.rectCount()).arg(area);
+            }
+            seen << text;
         }
         return false;
     }
@@ -509,8 +520,11 @@ std::vector<SizeFigures> measure(backoffice::BackOffice &office, BareRequest &ba
                 return {};
             }
             const double cpu = clock.cpuUs();
-            // The measured line goes again, unmeasured: the next scan finds the same bill.
+            // The measured line goes again, unmeasured: the next scan finds the same bill,
+            // and the table as the scan before left it, its last line current and in view.
             s.removeLine(lines);
+            settle();
+            s.table->setCurrentIndex(s.table->model()->index(lines - 1, 0));
             settle();
             if (i < warmUp)
                 continue;
@@ -536,6 +550,8 @@ std::vector<SizeFigures> measure(backoffice::BackOffice &office, BareRequest &ba
         for (int i = 0; i < 30; ++i)
             repaintUs.push_back(tableRepaint(s));
         if (qEnvironmentVariableIsSet("BENCH_SCAN_PAINTS")) {
+            s.table->setCurrentIndex(s.table->model()->index(lines - 1, 0));
+            settle();
             PaintWatch watch;
             watch.armed = true;
             timedScan(s, clock, barCode(kMostLines));
@@ -634,6 +650,7 @@ int main(int argc, char **argv)
     std::vector<int> sizes(std::begin(kSizes), std::end(kSizes));
     if (argc > 3)
         sizes = {qBound(1, atoi(argv[3]), kMostLines)};
+    const bool memoryOnly = only == QLatin1String("memory");
     std::vector<SizeFigures> saleSizes, returnSizes;
     if (only.isEmpty() || only == QLatin1String("sale")) {
         Sale sale;
@@ -656,7 +673,7 @@ int main(int argc, char **argv)
             return 1;
     }
 
-    if (!only.isEmpty())
+    if (!only.isEmpty() && !memoryOnly)
         return 0;
     // Memory, each in a process of its own.
     out << "\nmemory with " << kMostLines << " lines shown\n";

@@ -4,6 +4,8 @@
 #include "Sale/sale_form.h"
 #include "Widgets/formparts.h"
 
+#include "Widgets/linetableview.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QFrame>
@@ -218,7 +220,7 @@ void Ui::Sale::setupUi(QWidget *Sale)
     verticalLayout->setContentsMargins(8, 0, 8, 10);
     verticalLayout->setSpacing(8);
 
-    selectedProduct = make<QTableView>(layoutWidget, "selectedProduct");
+    selectedProduct = make<LineTableView>(layoutWidget, "selectedProduct");
     selectedProduct->setMinimumSize(1000, 430);
     selectedProduct->setMaximumWidth(1024);
     selectedProduct->setFocusPolicy(Qt::WheelFocus);

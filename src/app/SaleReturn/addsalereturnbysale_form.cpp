@@ -4,6 +4,8 @@
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "Widgets/formparts.h"
 
+#include "Widgets/linetableview.h"
+
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -100,7 +102,7 @@ void Ui::AddSaleReturnBySale::setupUi(QWidget *screen)
     workLayout->setContentsMargins(8, 0, 8, 8);
     workLayout->setSpacing(6);
 
-    selectedProduct = make<QTableView>(layoutWidget, "selectedProduct");
+    selectedProduct = make<LineTableView>(layoutWidget, "selectedProduct");
     selectedProduct->setMinimumHeight(430);
     selectedProduct->setSelectionBehavior(QAbstractItemView::SelectRows);
     selectedProduct->setSelectionMode(QAbstractItemView::SingleSelection);

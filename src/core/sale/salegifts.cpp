@@ -314,14 +314,13 @@ void GiftEvaluation::applyGroup(const QString &activityId, QList<Item> &items, i
             editCount(m, s, row, Quantity::fromDouble(take));
             insertLineRow(m, s, row);
             shiftRows(row, 1);
-            QJsonObject ordinary = s.giftLineMap.value(d);
-            ordinary.insert(QStringLiteral("Count"), rest);
-            ordinary.insert(QStringLiteral("InsertRow"), row);
-            ordinary.insert(QStringLiteral("ActivityPriceType"), 1);
-            ordinary.insert(QStringLiteral("ActivityIsEffect"), 1);
+            LineRecord ordinary = s.giftLineMap.value(d);
+            ordinary.count = rest;
+            ordinary.insertRow = row;
+            ordinary.activityPriceType = 1;
+            ordinary.activityIsEffect = 1;
             if (ordinarySplitPrice.contains(d))
-                ordinary.insert(QStringLiteral("AfterDicountPrice"),
-                                ordinarySplitPrice.value(d).yuan());
+                ordinary.afterPrice = ordinarySplitPrice.value(d);
             organizeData(m, s, ordinary);
             if (keepOrdinary) {
                 editRate(m, s, row, Rate::full());
@@ -371,15 +370,15 @@ void GiftEvaluation::memberRest(const QString &activityId)
                 continue;
             insertLineRow(m, s, w);
             shiftRows(w, 1);
-            QJsonObject split = s.giftLineMap.value(r);
-            split.insert(QStringLiteral("Count"), rest);
-            split.insert(QStringLiteral("InsertRow"), w);
+            LineRecord split = s.giftLineMap.value(r);
+            split.count = rest;
+            split.insertRow = w;
             if (hasClientPrice)
-                split.insert(QStringLiteral("ProductRemark"), Mark::MemberPrice);
-            split.insert(QStringLiteral("ActivityPriceType"), 2);
+                split.remark = Mark::MemberPrice;
+            split.activityPriceType = 2;
             if (memberSplitPrice.contains(r))
-                split.insert(QStringLiteral("AfterDicountPrice"), memberSplitPrice.value(r).yuan());
-            split.insert(QStringLiteral("ActivityIsEffect"), 1);
+                split.afterPrice = memberSplitPrice.value(r);
+            split.activityIsEffect = 1;
             organizeData(m, s, split);
             if (hasClientPrice) {
                 editAfterPrice(m, s, w, clientPrice);

@@ -6,29 +6,9 @@
 #include "sale/lineprice.h"
 #include "sale/salecells.h"
 
-#include <QJsonDocument>
-
 namespace SalePricing {
 
 using namespace detail;
-
-namespace {
-
-bool hasKey(const QJsonObject &o, const QString &key)
-{
-    const QJsonValue v = o.value(key);
-    return !v.isUndefined() && !v.isNull();
-}
-
-QString groupText(const QJsonObject &product)
-{
-    const QJsonValue v = product.value(QStringLiteral("ActivityGroup"));
-    if (v.isObject())
-        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-    return v.isString() ? v.toString() : QString();
-}
-
-} // namespace
 
 // ---- stock
 
@@ -64,22 +44,24 @@ bool isStockShort(const Bill &bill, const SaleState &state, const QString &produ
 
 // ---- lines
 
-int organizeData(Bill &bill, SaleState &state, QJsonObject product)
+int organizeData(Bill &bill, SaleState &state, const QJsonObject &product)
+{
+    return organizeData(bill, state, LineRecord::fromJson(product));
+}
+
+int organizeData(Bill &bill, SaleState &state, LineRecord product)
 {
     BusyScope busy(bill);
-    const int row = product.contains(QStringLiteral("InsertRow"))
-                        ? jInt(product, QStringLiteral("InsertRow"))
-                        : state.saleRowCount;
+    const int row = product.insertRow ? *product.insertRow : state.saleRowCount;
 
-    const double price = Json::number(product, QStringLiteral("ProductSalePrice"));
-    const bool bindCoupon = Json::flag(product, QStringLiteral("isBindCoupon"));
+    const double price = product.salePrice;
     // The record's rate as it came (a folded rate runs to more decimals than the line
     // shows): the after-discount price is taken at it.
-    double rate = Json::number(product, QStringLiteral("DiscountRate"));
-    QString remark = Json::text(product, QStringLiteral("ProductRemark"));
+    double rate = product.discountRate;
+    QString remark = product.remark;
     NewLine cells;
     // The parked activity's fields are empty unless a coupon is awaited.
-    if (bindCoupon) {
+    if (product.bindCoupon) {
         // The activity waits for its coupon: park it and show the plain price, or the
         // member's price or discount.
         cells.put(Col::HidePrice, Money::fromYuan(price));
@@ -88,37 +70,32 @@ int organizeData(Bill &bill, SaleState &state, QJsonObject product)
         rate = 100;
         remark.clear();
         if (state.memberBound()) {
-            if (jInt(product, QStringLiteral("isHaveClientPrice")) == 1) {
-                const Money clientPrice = Json::money(product, QStringLiteral("ClientPrice"));
-                product.insert(QStringLiteral("AfterDicountPrice"), clientPrice.yuan());
+            if (product.haveClientPrice == 1) {
+                product.afterPrice = product.clientPrice;
                 remark = Mark::MemberPrice;
-                rate = rateOf(clientPrice, price).percent();
-            } else if (state.clientDiscountRate != Rate::full() &&
-                       Json::flag(product, QStringLiteral("IsAllowDiscount"))) {
+                rate = rateOf(product.clientPrice, price).percent();
+            } else if (state.clientDiscountRate != Rate::full() && product.allowDiscount) {
                 remark = Mark::MemberRate;
                 rate = state.clientDiscountRate.percent();
             }
         }
     }
-    const Money after = hasKey(product, QStringLiteral("AfterDicountPrice"))
-                            ? Json::money(product, QStringLiteral("AfterDicountPrice"))
-                            : Money::product(price, rate / 100);
-    const double count = Json::number(product, QStringLiteral("Count"));
+    const Money after =
+        product.afterPrice ? *product.afterPrice : Money::product(price, rate / 100);
+    const double count = product.count;
     // A scale label's line charges the label's amount: its list price runs to fractions
     // of a cent behind the one shown.
-    const double scaleAmt = Json::number(product, QStringLiteral("ScaleAmt"));
+    const double scaleAmt = product.scaleAmt;
     const double list = scaleAmt > 0 && count > 0 ? scaleAmt / count : price;
-    const QString barCode = Json::text(product, QStringLiteral("BarCode"));
-    const int favType = jInt(product, QStringLiteral("FavType"));
-    const QString activityId = Json::text(product, QStringLiteral("ActivityId"));
+    const int favType = product.favType;
 
-    cells.put(Col::MainUnitName, Json::text(product, QStringLiteral("MainUnitName")));
-    cells.put(Col::UnitName, Json::text(product, QStringLiteral("UnitName")));
-    cells.putNumber(Col::UnitRatio, Json::number(product, QStringLiteral("UnitRatio")));
+    cells.put(Col::MainUnitName, product.mainUnitName);
+    cells.put(Col::UnitName, product.unitName);
+    cells.putNumber(Col::UnitRatio, product.unitRatio);
     cells.putInt(Col::Ordinal, row + 1);
-    cells.put(Col::BarCode, barCode);
-    cells.put(Col::ProductName, Json::text(product, QStringLiteral("ProductName")));
-    cells.put(Col::Unit, Json::text(product, QStringLiteral("UnitName")));
+    cells.put(Col::BarCode, product.barCode);
+    cells.put(Col::ProductName, product.productName);
+    cells.put(Col::Unit, product.unitName);
     cells.putCount(Quantity::fromDouble(count), state.countPlaces);
     cells.put(Col::Price, Money::fromYuan(price));
     if (list != price)
@@ -128,36 +105,32 @@ int organizeData(Bill &bill, SaleState &state, QJsonObject product)
     cells.put(Col::Amount,
               LinePrice::amount(count, list, cells.line().discountRate.percent(), after.yuan()));
     cells.put(Col::Remark, remark);
-    cells.put(Col::ProductId, Json::text(product, QStringLiteral("ProductId")));
-    cells.put(Col::UnitId, Json::text(product, QStringLiteral("UnitId")));
-    cells.putFlag(Col::CanPoint, Json::flag(product, QStringLiteral("CanPoint")));
-    cells.putNumber(Col::CurStoreCount, Json::number(product, QStringLiteral("CurStoreCount")));
-    cells.putFlag(Col::IsAllowDiscount, Json::flag(product, QStringLiteral("IsAllowDiscount")));
-    cells.put(Col::InitDiscount,
-              Rate::fromPercent(Json::number(product, QStringLiteral("DiscountRate"))));
-    cells.put(Col::ActivityGroup, groupText(product));
-    cells.put(Col::ActivityId,
-              jInt(product, QStringLiteral("ProductType")) == 2 ? activityId : QString());
-    cells.put(Col::ActivityPriceType,
-              QString::number(jInt(product, QStringLiteral("ActivityPriceType"))));
-    cells.put(Col::FullAmt, Json::money(product, QStringLiteral("FullAmt")));
-    cells.put(Col::DisAmt, Json::money(product, QStringLiteral("DisAmt")));
+    cells.put(Col::ProductId, product.productId);
+    cells.put(Col::UnitId, product.unitId);
+    cells.putFlag(Col::CanPoint, product.canPoint);
+    cells.putNumber(Col::CurStoreCount, product.curStoreCount);
+    cells.putFlag(Col::IsAllowDiscount, product.allowDiscount);
+    cells.put(Col::InitDiscount, Rate::fromPercent(product.discountRate));
+    cells.put(Col::ActivityGroup, product.activityGroup);
+    cells.put(Col::ActivityId, product.productType == 2 ? product.activityId : QString());
+    cells.put(Col::ActivityPriceType, QString::number(product.activityPriceType));
+    cells.put(Col::FullAmt, product.fullAmt);
+    cells.put(Col::DisAmt, product.disAmt);
     cells.putInt(Col::FavType, favType);
-    cells.put(Col::ActivityDiscountRate,
-              Rate::fromPercent(Json::number(product, QStringLiteral("ActivityDiscountRate"))));
-    cells.put(Col::ClientPrice, Json::money(product, QStringLiteral("ClientPrice")));
-    cells.put(Col::CouponId, Json::text(product, QStringLiteral("CouponId")));
-    cells.put(Col::RelateActivityId, favType == 4 ? QString() : activityId);
-    cells.putInt(Col::FcrIsDouble, jInt(product, QStringLiteral("IsDouble")));
+    cells.put(Col::ActivityDiscountRate, Rate::fromPercent(product.activityDiscountRate));
+    cells.put(Col::ClientPrice, product.clientPrice);
+    cells.put(Col::CouponId, product.couponId);
+    cells.put(Col::RelateActivityId, favType == 4 ? QString() : product.activityId);
+    cells.putInt(Col::FcrIsDouble, product.isDouble);
     // A flag of the record holds when it is 1.
-    cells.putFlag(Col::IsHaveClientPrice, jInt(product, QStringLiteral("isHaveClientPrice")) == 1);
-    cells.putFlag(Col::ActivityIsEffect, jInt(product, QStringLiteral("ActivityIsEffect")) == 1);
-    cells.putFlag(Col::IsMeetActivity, jInt(product, QStringLiteral("isMeetActivity")) == 1);
+    cells.putFlag(Col::IsHaveClientPrice, product.haveClientPrice == 1);
+    cells.putFlag(Col::ActivityIsEffect, product.activityIsEffect == 1);
+    cells.putFlag(Col::IsMeetActivity, product.meetActivity == 1);
 
     cells.place(bill, row);
 
-    state.activityPriceMap.insert(barCode, after);
-    state.giftLineMap.insert(barCode, product);
+    state.activityPriceMap.insert(product.barCode, after);
+    state.giftLineMap.insert(product.barCode, product);
     ++state.saleRowCount;
     return row;
 }

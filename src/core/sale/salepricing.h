@@ -29,6 +29,7 @@
 #include "money.h"
 #include "sale/bill.h"
 #include "sale/coupons.h"
+#include "sale/linerecord.h"
 #include "sale/member.h"
 
 #include <QJsonArray>
@@ -108,7 +109,7 @@ struct SaleState
 
     QString noCodeProductId;
     QMap<QString, Money> activityPriceMap;  // after-discount price per barcode
-    QMap<QString, QJsonObject> giftLineMap; // product record per barcode
+    QMap<QString, LineRecord> giftLineMap;  // what the line was written from, per barcode
     // The coupons the coupon dialog listed for the bill, chosen or not.
     QList<ChosenCoupon> chosenCoupons;
 
@@ -183,7 +184,8 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state);
 
 // Writes one line from a product record at its InsertRow or after the last line; returns
 // the row. Keeps activityPriceMap and giftLineMap and counts the line.
-int organizeData(Bill &bill, SaleState &state, QJsonObject product);
+int organizeData(Bill &bill, SaleState &state, const QJsonObject &product);
+int organizeData(Bill &bill, SaleState &state, LineRecord product);
 
 // Completes a product's DiscountObj from the server when the record asks for it
 // (QueryType 2). Returns false when that failed; the screen has then said why.

@@ -1,0 +1,184 @@
+#include "Widgets/linetableview.h"
+
+#include <QEvent>
+#include <QHeaderView>
+
+namespace {
+
+// A change of more cells than a screen shows is left to one repaint of the view.
+constexpr int kMostCellsOneByOne = 400;
+
+} // namespace
+
+LineTableView::LineTableView(QWidget *parent) : QTableView(parent) {}
+
+void LineTableView::setModel(QAbstractItemModel *model)
+{
+    QTableView::setModel(model);
+    layoutAll();
+    if (!model)
+        return;
+    connect(model, &QAbstractItemModel::columnsInserted, this, &LineTableView::layoutAll);
+    connect(model, &QAbstractItemModel::columnsRemoved, this, &LineTableView::layoutAll);
+    connect(model, &QAbstractItemModel::columnsMoved, this, &LineTableView::layoutAll);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &LineTableView::layoutAll);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &LineTableView::layoutAll);
+    connect(model, &QAbstractItemModel::modelReset, this, &LineTableView::layoutAll);
+}
+
+void LineTableView::layoutAll()
+{
+    m_whole = true;
+}
+
+bool LineTableView::event(QEvent *event)
+{
+    // A new font, style, palette or direction lays every row out again.
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::LayoutDirectionChange:
+        layoutAll();
+        break;
+    default:
+        break;
+    }
+    return QTableView::event(event);
+}
+
+bool LineTableView::viewportEvent(QEvent *event)
+{
+    const bool handled = QTableView::viewportEvent(event);
+    switch (event->type()) {
+    case QEvent::Polish:
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+        fillViewport();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void LineTableView::fillViewport()
+{
+    QWidget *view = viewport();
+    if (!view || view->autoFillBackground() || !view->testAttribute(Qt::WA_StyledBackground))
+        return;
+    if (view->palette().brush(view->backgroundRole()).isOpaque())
+        view->setAutoFillBackground(true);
+}
+
+void LineTableView::reset()
+{
+    layoutAll();
+    QTableView::reset();
+}
+
+void LineTableView::rowsMoved(int first)
+{
+    m_firstMoved = m_firstMoved < 0 ? first : qMin(m_firstMoved, first);
+}
+
+void LineTableView::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    if (!parent.isValid())
+        rowsMoved(start);
+    QTableView::rowsInserted(parent, start, end);
+}
+
+void LineTableView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    if (!parent.isValid())
+        rowsMoved(start);
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void LineTableView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                const QVector<int> &roles)
+{
+    // While a layout is to come, the view leaves changed cells to its repaint: the rows
+    // are kept to be repainted with the rows that moved.
+    if (m_firstMoved >= 0 && topLeft.isValid() && bottomRight.isValid()) {
+        m_changedTop = m_changedTop < 0 ? topLeft.row() : qMin(m_changedTop, topLeft.row());
+        m_changedBottom = qMax(m_changedBottom, bottomRight.row());
+    }
+    // The view repaints a single changed cell alone, but all of itself for a range: a
+    // range of a few cells goes cell by cell.
+    const int cells =
+        (bottomRight.row() - topLeft.row() + 1) * (bottomRight.column() - topLeft.column() + 1);
+    if (topLeft == bottomRight || !topLeft.isValid() || !bottomRight.isValid() ||
+        topLeft.parent() != bottomRight.parent() || cells <= 0 || cells > kMostCellsOneByOne) {
+        QTableView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    const QAbstractItemModel *m = topLeft.model();
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        for (int column = topLeft.column(); column <= bottomRight.column(); ++column) {
+            const QModelIndex cell = m->index(row, column, topLeft.parent());
+            QTableView::dataChanged(cell, cell, roles);
+        }
+    }
+}
+
+QRect LineTableView::bandFrom(int first) const
+{
+    const QAbstractItemModel *m = model();
+    const int rows = m ? m->rowCount(rootIndex()) : 0;
+    int top = 0;
+    if (first < rows)
+        top = rowViewportPosition(first);
+    else if (rows > 0)
+        top = rowViewportPosition(rows - 1) + rowHeight(rows - 1);
+    // A row above the view moves every row in view.
+    top = qMax(0, top);
+    const QRect view = viewport()->rect();
+    return QRect(view.left(), top, view.width(), qMax(0, view.bottom() + 1 - top));
+}
+
+QRect LineTableView::rowsBand(int top, int bottom) const
+{
+    const QAbstractItemModel *m = model();
+    const int rows = m ? m->rowCount(rootIndex()) : 0;
+    top = qMax(0, top);
+    bottom = qMin(bottom, rows - 1);
+    if (top > bottom)
+        return QRect();
+    const int y = rowViewportPosition(top);
+    const int last = rowViewportPosition(bottom);
+    const QRect view = viewport()->rect();
+    if (y < 0 || last < 0)
+        return view;
+    return QRect(view.left(), y, view.width(), last + rowHeight(bottom) - y) & view;
+}
+
+void LineTableView::doItemsLayout()
+{
+    if (m_laying)
+        return;
+    const bool whole = m_whole || m_firstMoved < 0 || !isVisible();
+    const int first = m_firstMoved;
+    const int changedTop = m_changedTop;
+    const int changedBottom = m_changedBottom;
+    m_firstMoved = m_changedTop = m_changedBottom = -1;
+    m_whole = false;
+    if (whole) {
+        QTableView::doItemsLayout();
+        return;
+    }
+    // What the table view's layout does, less the repaint of the whole view: a layout
+    // still to come is done now (it comes back here and is let go), the geometries follow
+    // the rows.
+    m_laying = true;
+    executeDelayedItemsLayout();
+    m_laying = false;
+    updateGeometries();
+    if (!verticalHeader()->updatesEnabled())
+        verticalHeader()->setUpdatesEnabled(true);
+    QRegion dirty(bandFrom(first));
+    if (changedTop >= 0)
+        dirty += rowsBand(changedTop, changedBottom);
+    viewport()->update(dirty);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// The table of a bill's lines on the sale and the return screens. A plain table view
+// repaints its whole viewport when rows come or go, and when several cells change at
+// once: on a long bill every scan repainted every row in view. This one repaints what
+// moved or changed: after rows were added or removed, the rows from the first of them to
+// the bottom of the view and the rows whose cells changed meanwhile; after a change of
+// several cells, those cells. Any other change of the table's layout (another model, a
+// reset, a layout change, columns added or removed) still repaints the whole view.
+//
+// A style sheet that gives the table a background takes the viewport's own background
+// fill away, and a viewport without it cannot be scrolled by moving what it shows: the
+// view repainted all of itself at every scroll, that is at every scan of a long bill.
+// The viewport fills its background again with the palette's colour (the one the style
+// sheet sets), under the style sheet's own background.
+
+#include <QTableView>
+
+class LineTableView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit LineTableView(QWidget *parent = nullptr);
+
+    void setModel(QAbstractItemModel *model) override;
+    void doItemsLayout() override;
+    void reset() override;
+
+protected:
+    bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+protected slots:
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QVector<int> &roles = QVector<int>()) override;
+
+private:
+    void rowsMoved(int first);
+    void layoutAll();
+    void fillViewport();
+    // The viewport's band from row `first` to the bottom, and rows top .. bottom.
+    QRect bandFrom(int first) const;
+    QRect rowsBand(int top, int bottom) const;
+
+    // Since the last layout: the first row added or removed (-1 none), the rows whose
+    // cells changed meanwhile, and whether something else asked for a whole layout.
+    int m_firstMoved = -1;
+    int m_changedTop = -1;
+    int m_changedBottom = -1;
+    bool m_whole = false;
+    bool m_laying = false;
+};
