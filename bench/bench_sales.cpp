@@ -38,6 +38,7 @@
 #include <QtTest>
 
 #include <malloc.h>
+#include <unistd.h>
 
 namespace {
 
@@ -132,6 +133,10 @@ int till(const QString &apiBase, int sales)
             out.flush();
         }
     }
+    // Under a heap profiler the till ends here without freeing anything, so that what the
+    // sales left behind is listed as not freed at the end.
+    if (qEnvironmentVariableIsSet("BENCH_SALES_WRAP"))
+        _exit(0);
     return 0;
 }
 
