@@ -328,8 +328,10 @@ namespace {
 // The button shows the picture of the checkout's folder, at 32 pixels.
 bool shows(QPushButton *button, const char *picture)
 {
-    const QImage shown =
-        button->icon().pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage shown = button->icon()
+                             .pixmap(QSize(32, 32))
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage file =
         QImage(QStringLiteral(":/images/resource/images/checkout/") + QLatin1String(picture))
             .convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -311,8 +311,8 @@ void Checkout::syncView()
         ui->pb_ValueCard->setText(QString(3, QLatin1Char(' ')) + QStringLiteral("储值卡"));
     applyStyle(ui->pb_alipay, tenderStyle(Alipay));
     applyStyle(ui->pb_wechatpay, tenderStyle(WeChatPay));
-    for (const auto &online : {qMakePair(ui->pb_alipay, int(Alipay)),
-                               qMakePair(ui->pb_wechatpay, int(WeChatPay))}) {
+    for (const auto &online :
+         {qMakePair(ui->pb_alipay, int(Alipay)), qMakePair(ui->pb_wechatpay, int(WeChatPay))}) {
         const QPair<QString, QString> glyphs =
             onlineTenderGlyphs(online.second, t.look(online.second));
         CheckoutPad::showIcon(online.first, glyphs.first, glyphs.second, QSize(32, 32));

@@ -384,8 +384,7 @@ void applyLook(QPushButton *button, const QString &style)
         button->setStyleSheet(style);
 }
 
-void showIcon(QPushButton *button, const QString &normal, const QString &hover,
-              const QSize &size)
+void showIcon(QPushButton *button, const QString &normal, const QString &hover, const QSize &size)
 {
     if (!button)
         return;
