@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <malloc.h>
+
 namespace Startup {
 
 bool recordCrashAndAsk(const CrashHandler::AfterCrash &crash)
@@ -62,6 +64,11 @@ bool videoAdvertChosen()
             return true;
     }
     return false;
+}
+
+void shareOneHeap()
+{
+    mallopt(M_ARENA_MAX, 1);
 }
 
 bool turnOffGlIntegration()
