@@ -358,10 +358,10 @@ void TestCheckout::onlineTenderGlyphs()
     ScriptedPrompter prompter;
     FakeSale sale;
     Checkout *dlg = openOver(sale, input(QStringLiteral("12.56")));
-    auto *alipay = child<QPushButton>(dlg, "pb_alipay");
-    auto *wechat = child<QPushButton>(dlg, "pb_wechatpay");
     // Alipay open, WeChat Pay closed
+    auto *alipay = child<QPushButton>(dlg, "pb_alipay");
     QVERIFY(shows(alipay, "openAlipay.png"));
+    auto *wechat = child<QPushButton>(dlg, "pb_wechatpay");
     QVERIFY(shows(wechat, "closeWechat.png"));
     hover(alipay, true);
     QVERIFY(shows(alipay, "choseAlipay.png"));
