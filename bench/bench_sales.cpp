@@ -144,6 +144,8 @@ int till(const QString &apiBase, int sales)
 
 int main(int argc, char **argv)
 {
+    // The till's heap, as the till has it.
+    Startup::shareOneHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool isTill = argc > 3 && qstrcmp(argv[1], "--till") == 0;
