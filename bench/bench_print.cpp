@@ -15,7 +15,7 @@
 #include "Shell/AppResources.h"
 #include "Print/receiptengine.h"
 #include "receiptsamples.h"
-#include "startup.h"
+#include "Shell/startup.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
