@@ -12,10 +12,10 @@
 //   bench_print [rounds]
 //   bench_print --cold    (only the first receipt of a process without the preparation)
 
-#include "Shell/AppResources.h"
 #include "Print/receiptengine.h"
-#include "receiptsamples.h"
+#include "Shell/AppResources.h"
 #include "Shell/startup.h"
+#include "receiptsamples.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
