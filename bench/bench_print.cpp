@@ -4,15 +4,17 @@
 // the aim (every run of a 100-line receipt within 2 ms) and, as the baseline measured in
 // the same run, of a one-line sale, with the ratio of the medians; and the very first
 // receipt of the process, which pays for what is made once: as the till has it, after
-// the preparation the sale screen starts on a worker thread (its time printed beside),
-// and, as the baseline, in a process of its own without it. No server: the template
-// request is not timed. Not a test: numbers vary by machine.
+// the preparation the sale screen starts on a worker thread (its time printed beside; the
+// process shares one heap among its threads, as the till does), with the fresh pages of
+// memory it touched, and, as the baseline, in a process of its own without the preparation. No
+// server: the template request is not timed. Not a test: numbers vary by machine.
 //
 //   bench_print [rounds]
 //   bench_print --cold    (only the first receipt of a process without the preparation)
 
-#include "Shell/AppResources.h"
 #include "Print/receiptengine.h"
+#include "Shell/AppResources.h"
+#include "Shell/startup.h"
 #include "receiptsamples.h"
 
 #include <QCoreApplication>
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -60,6 +63,15 @@ double threadCpuMs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The pages of memory this thread has touched for the first time so far: a fresh page
+// costs the first receipt more than its work.
+long pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
 }
 
 // Milliseconds from the job to the printer's bytes; `cpu` gets the processor time this
@@ -111,6 +123,8 @@ QString fixed(double ms)
 
 int main(int argc, char **argv)
 {
+    // As the till starts.
+    Startup::shareOneHeap();
     QCoreApplication app(argc, argv);
     initAppResources();
     const bool cold = argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--cold");
@@ -136,11 +150,14 @@ int main(int argc, char **argv)
     ReceiptEngine::prepare();
     const double prepared = prep.nsecsElapsed() / 1e6;
     double firstCpu = 0;
+    const long faultsBefore = pageFaults();
     const double first = renderOnce(session, firstJob, &firstBytes, &firstCpu);
+    const long firstFaults = pageFaults() - faultsBefore;
     out << "preparation at the sale screen's start: " << fixed(handedOver)
         << " ms on the calling thread, done on the worker after " << fixed(prepared) << " ms\n";
     out << "first receipt of the process, 100 lines on 58 mm: " << fixed(first)
-        << " ms (on the processor " << fixed(firstCpu) << " ms of it; aim " << fixed(aim)
+        << " ms (on the processor " << fixed(firstCpu) << " ms of it, " << firstFaults
+        << " fresh pages of memory touched; aim " << fixed(aim)
         << " ms: " << (first <= aim ? "met" : "MISSED") << ")\n";
     out << "rendering a sale receipt to bytes, " << rounds << " rounds each\n";
     bool met = first <= aim;

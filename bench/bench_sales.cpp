@@ -39,6 +39,7 @@
 #include <QtTest>
 
 #include <malloc.h>
+#include <unistd.h>
 
 namespace {
 
@@ -133,6 +134,10 @@ int till(const QString &apiBase, int sales)
             out.flush();
         }
     }
+    // Under a heap profiler the till ends here without freeing anything, so that what the
+    // sales left behind is listed as not freed at the end.
+    if (qEnvironmentVariableIsSet("BENCH_SALES_WRAP"))
+        _exit(0);
     return 0;
 }
 
@@ -140,6 +145,8 @@ int till(const QString &apiBase, int sales)
 
 int main(int argc, char **argv)
 {
+    // The till's heap, as the till has it.
+    Startup::shareOneHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool isTill = argc > 3 && qstrcmp(argv[1], "--till") == 0;

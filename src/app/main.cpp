@@ -19,6 +19,7 @@
 
 int main(int argc, char *argv[])
 {
+    Startup::shareOneHeap();
     try {
         if (Startup::platformMayBeX11(argc, argv))
             Startup::turnOffGlIntegration();

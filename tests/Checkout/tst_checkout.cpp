@@ -153,6 +153,7 @@ private slots:
     void formInBothEditions_data();
     void formInBothEditions();
     void tenderColumnLook();
+    void onlineTenderGlyphs();
     void couponTabBesideTheBlock_data();
     void couponTabBesideTheBlock();
     void keypadAndQuickAmounts();
@@ -320,6 +321,74 @@ void TestCheckout::tenderColumnLook()
         qPrintable(
             QStringLiteral("%1 %2 %3").arg(centres.at(0)).arg(centres.at(1)).arg(centres.at(2))));
     QVERIFY(std::abs(centres.at(0) - buttons.at(0)->width() / 2) <= 6);
+    delete dlg;
+}
+
+namespace {
+
+// The button shows the picture of the checkout's folder, at 32 pixels.
+bool shows(QPushButton *button, const char *picture)
+{
+    const QImage shown = button->icon()
+                             .pixmap(QSize(32, 32))
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage file =
+        QImage(QStringLiteral(":/images/resource/images/checkout/") + QLatin1String(picture))
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return button->iconSize() == QSize(32, 32) && !file.isNull() && shown == file;
+}
+
+void hover(QPushButton *button, bool over)
+{
+    if (over) {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(button, &enter);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+    }
+}
+
+} // namespace
+
+// The online tenders' glyphs in every look and under the mouse; a second dialog shows the
+// very icons of the first, so that a day of sales does not load them again each time.
+void TestCheckout::onlineTenderGlyphs()
+{
+    ScriptedPrompter prompter;
+    FakeSale sale;
+    Checkout *dlg = openOver(sale, input(QStringLiteral("12.56")));
+    // Alipay open, WeChat Pay closed
+    auto *alipay = child<QPushButton>(dlg, "pb_alipay");
+    QVERIFY(shows(alipay, "openAlipay.png"));
+    auto *wechat = child<QPushButton>(dlg, "pb_wechatpay");
+    QVERIFY(shows(wechat, "closeWechat.png"));
+    hover(alipay, true);
+    QVERIFY(shows(alipay, "choseAlipay.png"));
+    hover(wechat, true);
+    QVERIFY(shows(wechat, "closeWechat.png"));
+    hover(alipay, false);
+    hover(wechat, false);
+    QVERIFY(shows(alipay, "openAlipay.png"));
+    // chosen: the same glyph with the mouse over it or not
+    QTest::mouseClick(alipay, Qt::LeftButton);
+    QVERIFY(shows(alipay, "choseAlipay.png"));
+    hover(alipay, true);
+    QVERIFY(shows(alipay, "choseAlipay.png"));
+    hover(alipay, false);
+    QVERIFY(shows(alipay, "choseAlipay.png"));
+    const qint64 chosen = alipay->icon().cacheKey();
+    const qint64 closed = wechat->icon().cacheKey();
+    delete dlg;
+
+    dlg = openOver(sale, input(QStringLiteral("3")));
+    alipay = child<QPushButton>(dlg, "pb_alipay");
+    wechat = child<QPushButton>(dlg, "pb_wechatpay");
+    QVERIFY(shows(alipay, "openAlipay.png"));
+    QCOMPARE(wechat->icon().cacheKey(), closed);
+    QTest::mouseClick(alipay, Qt::LeftButton);
+    QCOMPARE(alipay->icon().cacheKey(), chosen);
     delete dlg;
 }
 

@@ -39,17 +39,37 @@ namespace {
 
 // The half-width online tenders: the code glyph at the left edge as the other tenders'
 // marks, the name right after it (the button is too narrow to centre the name beside it).
-QString onlineTenderLook(const QString &bg, const QString &colour, const QString &pic,
-                         const QString &hoverBg, const QString &hoverColour,
-                         const QString &hoverPic)
+// The glyph is the button's icon (CheckoutPad::showIcon), not the style sheet's: a style
+// sheet loads its icon anew for every dialog, and every copy drawn stays in the pixmap cache.
+QString onlineTenderLook(const QString &bg, const QString &colour, const QString &hoverBg,
+                         const QString &hoverColour)
 {
     return QStringLiteral(
                "QPushButton{background-color:%1;color:%2;font-family:\"微软雅黑\",\"宋体\";"
                "font-size:16px;border:none;border-radius:6px;"
-               "border-bottom:2px solid rgb(183,183,183);icon:url(%3);icon-size:32px;"
+               "border-bottom:2px solid rgb(183,183,183);"
                "text-align:left;padding-left:10px;padding-right:10px;}"
-               "QPushButton:hover{background-color:%4;color:%5;icon:url(%6);}")
-        .arg(bg, colour, pic, hoverBg, hoverColour, hoverPic);
+               "QPushButton:hover{background-color:%3;color:%4;}")
+        .arg(bg, colour, hoverBg, hoverColour);
+}
+
+// The glyph of an online tender in its look, and under the mouse.
+QPair<QString, QString> onlineTenderGlyphs(int code, CheckoutTender::Look look)
+{
+    const bool alipay = code == Alipay;
+    switch (look) {
+    case CheckoutTender::Look::Closed: {
+        const QString closed = picture(alipay ? "closeAlipay.png" : "closeWechat.png");
+        return {closed, closed};
+    }
+    case CheckoutTender::Look::Chosen: {
+        const QString chosen = picture(alipay ? "choseAlipay.png" : "choseWechat.png");
+        return {chosen, chosen};
+    }
+    default:
+        return {picture(alipay ? "openAlipay.png" : "openWechat.png"),
+                picture(alipay ? "choseAlipay.png" : "choseWechat.png")};
+    }
 }
 
 QString compact(const QJsonObject &o)
@@ -157,15 +177,11 @@ void Checkout::initButtonStyles()
     valueCardChosenStyle = looks.valueCardChosen;
     groupStyle = looks.group;
     groupChosenStyle = looks.groupChosen;
-    alipayStyle = onlineTenderLook(white, dark, picture("openAlipay.png"),
-                                   QStringLiteral("#238EE0"), white, picture("choseAlipay.png"));
-    alipayChosenStyle = onlineTenderLook(accent, white, picture("choseAlipay.png"), accentHover,
-                                         white, picture("choseAlipay.png"));
-    wechatStyle = onlineTenderLook(white, dark, picture("openWechat.png"),
-                                   QStringLiteral("#1BB987"), white, picture("choseWechat.png"));
-    wechatChosenStyle =
-        onlineTenderLook(QStringLiteral("#1BB987"), white, picture("choseWechat.png"),
-                         QStringLiteral("rgba(27,185,135,0.8)"), white, picture("choseWechat.png"));
+    alipayStyle = onlineTenderLook(white, dark, QStringLiteral("#238EE0"), white);
+    alipayChosenStyle = onlineTenderLook(accent, white, accentHover, white);
+    wechatStyle = onlineTenderLook(white, dark, QStringLiteral("#1BB987"), white);
+    wechatChosenStyle = onlineTenderLook(QStringLiteral("#1BB987"), white,
+                                         QStringLiteral("rgba(27,185,135,0.8)"), white);
 }
 
 void Checkout::loadStyleSheets()
@@ -251,11 +267,8 @@ QString Checkout::tenderStyle(int code) const
     case Alipay:
     case WeChatPay: {
         if (look == CheckoutTender::Look::Closed)
-            return onlineTenderLook(
-                QStringLiteral("#ffffff"), QStringLiteral("#929CB4"),
-                picture(code == Alipay ? "closeAlipay.png" : "closeWechat.png"),
-                QStringLiteral("#ffffff"), QStringLiteral("#929CB4"),
-                picture(code == Alipay ? "closeAlipay.png" : "closeWechat.png"));
+            return onlineTenderLook(QStringLiteral("#ffffff"), QStringLiteral("#929CB4"),
+                                    QStringLiteral("#ffffff"), QStringLiteral("#929CB4"));
         if (code == Alipay)
             return chosen ? alipayChosenStyle : alipayStyle;
         return chosen ? wechatChosenStyle : wechatStyle;
@@ -285,6 +298,12 @@ void Checkout::syncView()
         ui->pb_ValueCard->setText(QString(3, QLatin1Char(' ')) + QStringLiteral("储值卡"));
     applyStyle(ui->pb_alipay, tenderStyle(Alipay));
     applyStyle(ui->pb_wechatpay, tenderStyle(WeChatPay));
+    for (const auto &online :
+         {qMakePair(ui->pb_alipay, int(Alipay)), qMakePair(ui->pb_wechatpay, int(WeChatPay))}) {
+        const QPair<QString, QString> glyphs =
+            onlineTenderGlyphs(online.second, t.look(online.second));
+        CheckoutPad::showIcon(online.first, glyphs.first, glyphs.second, QSize(32, 32));
+    }
     applyStyle(ui->openGroupPay,
                t.groupLook == CheckoutTender::Look::Chosen ? groupChosenStyle : groupStyle);
 

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
+#include <QHash>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +40,58 @@ int balancingPadding(const QPushButton *button)
     font.setPixelSize(16);
     return 10 + QFontMetrics(font).horizontalAdvance(QString(blanks, QLatin1Char(' ')));
 }
+
+// One icon per picture, for the whole run (GUI thread). Emptied as the application goes,
+// while its pixmaps can still be freed.
+QIcon sharedIcon(const QString &path)
+{
+    static QHash<QString, QIcon> icons;
+    if (icons.isEmpty())
+        qAddPostRoutine([] { icons.clear(); });
+    auto it = icons.constFind(path);
+    if (it == icons.constEnd())
+        it = icons.insert(path, QIcon(path));
+    return *it;
+}
+
+// A button's two icons: the one under the mouse from the mouse's entry to its leaving.
+class HoverIcon : public QObject
+{
+public:
+    explicit HoverIcon(QPushButton *button) : QObject(button), m_button(button)
+    {
+        setObjectName(QStringLiteral("hoverIcon"));
+        button->installEventFilter(this);
+    }
+
+    void set(const QIcon &normal, const QIcon &hover)
+    {
+        m_normal = normal;
+        m_hover = hover;
+        show(m_button->underMouse());
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Enter)
+            show(true);
+        else if (event->type() == QEvent::Leave)
+            show(false);
+        return false;
+    }
+
+private:
+    void show(bool hovered)
+    {
+        const QIcon &icon = hovered ? m_hover : m_normal;
+        if (m_button->icon().cacheKey() != icon.cacheKey())
+            m_button->setIcon(icon);
+    }
+
+    QPushButton *m_button;
+    QIcon m_normal;
+    QIcon m_hover;
+};
 
 } // namespace
 
@@ -329,6 +383,19 @@ void applyLook(QPushButton *button, const QString &style)
 {
     if (button && button->styleSheet() != style)
         button->setStyleSheet(style);
+}
+
+void showIcon(QPushButton *button, const QString &normal, const QString &hover, const QSize &size)
+{
+    if (!button)
+        return;
+    auto *icons = static_cast<HoverIcon *>(
+        button->findChild<QObject *>(QStringLiteral("hoverIcon"), Qt::FindDirectChildrenOnly));
+    if (!icons)
+        icons = new HoverIcon(button);
+    if (button->iconSize() != size)
+        button->setIconSize(size);
+    icons->set(sharedIcon(normal), sharedIcon(hover));
 }
 
 void focusAmount(QLineEdit *edit)

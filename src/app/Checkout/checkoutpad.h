@@ -90,6 +90,11 @@ void showRows(Ui::Checkout *ui, const CheckoutRules::TenderRow &row1,
               const CheckoutRules::TenderRow &row2, const QString &due, const QString &received,
               const QString &change);
 void applyLook(QPushButton *button, const QString &style);
+// The button's icon: the picture `normal`, and `hover` while the mouse is over it (as a
+// style sheet's ":hover" would), at `size`. Each picture is loaded once for the whole run:
+// the pixmap cache keeps every icon's drawings under the icon's own key, so a picture
+// loaded anew for every dialog (as a style sheet's icon is) piles up copies all day.
+void showIcon(QPushButton *button, const QString &normal, const QString &hover, const QSize &size);
 // An amount row takes the focus with its text selected.
 void focusAmount(QLineEdit *edit);
 // A key pressed in an amount row, for the dialog's event filter: `settles` is asked first

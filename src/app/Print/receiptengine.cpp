@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QMutex>
 #include <QTextCodec>
@@ -83,6 +84,17 @@ int cellsOf(QChar c)
         entry.store(static_cast<quint8>(cells), std::memory_order_relaxed);
     }
     return cells;
+}
+
+// The columns of every character of the basic plane asked of the codec (tens of
+// milliseconds): a receipt then finds each one known, and the table's pages are in memory.
+void learnAllCells()
+{
+    for (int u = 0x80; u <= 0xFFFF; ++u) {
+        const QChar c(static_cast<ushort>(u));
+        if (!c.isSurrogate())
+            cellsOf(c);
+    }
 }
 
 // The built-in template files, read once: they are part of the program.
@@ -246,17 +258,29 @@ void ReceiptEngine::prepare()
     static std::once_flag once;
     std::call_once(once, [] {
         gbk();
+        learnAllCells();
         for (const char *kind : {"sale", "saleReturn", "clientpay", "coupon", "shift"}) {
             for (const char *paper : {"_58.txt", "_80.txt"})
                 builtInTemplate(kTemplateDir + QLatin1String(kind) + QLatin1String(paper));
         }
-        // No server and no home: the built-in template, and nothing is written.
+        // No server and no home: the built-in template, and nothing is written. The test
+        // page's sale, and the same sale lengthened to 300 lines: the memory a long
+        // receipt takes (with room to spare: names are longer in a shop) is then in the
+        // heap, one for every thread (Startup::shareOneHeap), before the first sale's
+        // receipt asks for it.
         const ReceiptSession none;
         for (const char *width : {"1", "2"}) {
             PrintSettingRules::TestPage page;
             page.widthText = QLatin1String(width);
-            renderJob(none, PrintSettingRules::testPrintJob(page, UserLoginInfo(), false, 0))
-                .bytes();
+            QJsonObject job = PrintSettingRules::testPrintJob(page, UserLoginInfo(), false, 0);
+            renderJob(none, job).bytes();
+            const QJsonArray sample = job.value(QStringLiteral("ProductList")).toArray();
+            QJsonArray lines;
+            for (int i = 0; i < 300; ++i)
+                lines.append(sample.at(i % sample.size()));
+            job.insert(QStringLiteral("ProductList"), lines);
+            job.insert(QStringLiteral("ProductCount"), lines.size());
+            renderJob(none, job).bytes();
         }
     });
 }

@@ -75,9 +75,10 @@ public:
     // A job rendered by an engine of its own.
     static RenderedReceipt renderJob(const ReceiptSession &session, const QJsonObject &job);
     // What the first receipt of the process would pay for, done once: the GBK codec
-    // looked up, the built-in templates read, and the test page's sale rendered on both
-    // papers and thrown away (the code and data a receipt touches loaded). Blocking; a
-    // second call returns at once, or when the first one is done.
+    // looked up, the printer columns of every character learnt, the built-in templates read, and
+    // the test page's sale, as it is and lengthened to 300 lines, rendered on both papers and
+    // thrown away (the code and data a receipt touches loaded, the memory a long one takes in the
+    // heap). Blocking; a second call returns at once, or when the first one is done.
     static void prepare();
     // prepare() on a worker thread, once per process; returns at once. The till calls
     // it when the sale screen starts, long before its first receipt.

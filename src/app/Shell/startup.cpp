@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <malloc.h>
+
 namespace Startup {
 
 bool recordCrashAndAsk(const CrashHandler::AfterCrash &crash)
@@ -63,6 +65,11 @@ bool videoAdvertChosen()
             return true;
     }
     return false;
+}
+
+void shareOneHeap()
+{
+    mallopt(M_ARENA_MAX, 1);
 }
 
 bool turnOffGlIntegration()

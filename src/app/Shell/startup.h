@@ -38,4 +38,11 @@ bool turnOffGlIntegration();
 // deciding it would cost the start a read of the system database for nothing.
 bool platformMayBeX11(int argc, const char *const *argv);
 
+// The first call of main(), before any thread starts: every thread allocates from one
+// heap. The receipt's preparation on a worker thread then leaves the memory a long
+// receipt needs in the heap the print thread takes it from, and the first receipt of the
+// day does not pay for fresh pages, a good part of its time. The till's threads allocate
+// little, so they hardly ever wait for each other.
+void shareOneHeap();
+
 } // namespace Startup
