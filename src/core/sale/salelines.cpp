@@ -71,7 +71,9 @@ int organizeData(Bill &bill, SaleState &state, QJsonObject product)
                         ? jInt(product, QStringLiteral("InsertRow"))
                         : state.saleRowCount;
 
-    const double price = Json::number(product, QStringLiteral("ProductSalePrice"));
+    // The record's list price as written: with three price digits it is finer than a fen.
+    const UnitPrice price =
+        UnitPrice::fromYuan(Json::number(product, QStringLiteral("ProductSalePrice")));
     const bool bindCoupon = Json::flag(product, QStringLiteral("isBindCoupon"));
     // The record's rate as it came (a folded rate runs to more decimals than the line
     // shows): the after-discount price is taken at it.
@@ -82,7 +84,7 @@ int organizeData(Bill &bill, SaleState &state, QJsonObject product)
     if (bindCoupon) {
         // The activity waits for its coupon: park it and show the plain price, or the
         // member's price or discount.
-        cells.put(Col::HidePrice, Money::fromYuan(price));
+        cells.put(Col::HidePrice, price.rounded());
         cells.put(Col::HideDiscountRate, Rate::fromPercent(rate));
         cells.put(Col::HideRemark, remark);
         rate = 100;
@@ -102,12 +104,13 @@ int organizeData(Bill &bill, SaleState &state, QJsonObject product)
     }
     const Money after = hasKey(product, QStringLiteral("AfterDicountPrice"))
                             ? Json::money(product, QStringLiteral("AfterDicountPrice"))
-                            : Money::product(price, rate / 100);
-    const double count = Json::number(product, QStringLiteral("Count"));
+                            : price.atPercent(rate).rounded();
+    const Quantity count = Quantity::fromDouble(Json::number(product, QStringLiteral("Count")));
     // A scale label's line charges the label's amount: its list price runs to fractions
     // of a cent behind the one shown.
     const double scaleAmt = Json::number(product, QStringLiteral("ScaleAmt"));
-    const double list = scaleAmt > 0 && count > 0 ? scaleAmt / count : price;
+    const UnitPrice list =
+        scaleAmt > 0 && count > Quantity() ? UnitPrice::fromYuan(scaleAmt).over(count) : price;
     const QString barCode = Json::text(product, QStringLiteral("BarCode"));
     const int favType = jInt(product, QStringLiteral("FavType"));
     const QString activityId = Json::text(product, QStringLiteral("ActivityId"));
@@ -119,14 +122,13 @@ int organizeData(Bill &bill, SaleState &state, QJsonObject product)
     cells.put(Col::BarCode, barCode);
     cells.put(Col::ProductName, Json::text(product, QStringLiteral("ProductName")));
     cells.put(Col::Unit, Json::text(product, QStringLiteral("UnitName")));
-    cells.putCount(Quantity::fromDouble(count), state.countPlaces);
-    cells.put(Col::Price, Money::fromYuan(price));
+    cells.putCount(count, state.countPlaces);
+    cells.put(Col::Price, price.rounded());
     if (list != price)
         cells.setExact(list);
     cells.put(Col::DiscountRate, Rate::fromPercent(rate));
     cells.put(Col::AfterDiscountPrice, after);
-    cells.put(Col::Amount,
-              LinePrice::amount(count, list, cells.line().discountRate.percent(), after.yuan()));
+    cells.put(Col::Amount, LinePrice::amount(count, list, cells.line().discountRate, after));
     cells.put(Col::Remark, remark);
     cells.put(Col::ProductId, Json::text(product, QStringLiteral("ProductId")));
     cells.put(Col::UnitId, Json::text(product, QStringLiteral("UnitId")));
@@ -194,13 +196,15 @@ Outcome addProduct(Bill &bill, SaleState &state, QJsonObject product, const Prom
     if (row >= 0) {
         const BillLine &line = bill.line(row);
         product.insert(QStringLiteral("FavType"), line.favType);
-        const double before = line.quantity.toDouble();
+        const Quantity before = line.quantity;
+        const Quantity after = Quantity::fromDouble(before.toDouble() + adding);
         const double scaleAmt = Json::number(product, QStringLiteral("ScaleAmt"));
         // Another label of the product: the line charges what the labels say together.
-        if (scaleAmt > 0 && before + adding > 0)
-            setExactPrice(bill, row, line.price,
-                          (before * line.listPrice() + scaleAmt) / (before + adding));
-        editCount(bill, state, row, Quantity::fromDouble(before + adding));
+        if (scaleAmt > 0 && after > Quantity())
+            setExactPrice(
+                bill, row, line.price,
+                (line.listPrice().scaledBy(before) + UnitPrice::fromYuan(scaleAmt)).over(after));
+        editCount(bill, state, row, after);
         judgeFullReduProduct(bill, state);
         out.currentRow = row;
     } else {
@@ -270,15 +274,15 @@ Outcome onCellEdited(Bill &bill, SaleState &state, int row, int column)
     // would raise the price: the cell goes back to what the other one still says.
     if (row < state.saleRowCount &&
         (column == Col::DiscountRate || column == Col::AfterDiscountPrice)) {
-        const double price = listPrice(bill, row);
+        const UnitPrice price = listPrice(bill, row);
         const Rate rate = bill.line(row).discountRate;
         const Money after = bill.line(row).afterDiscountPrice;
         bool refused = false;
         if (column == Col::DiscountRate && !rateAllowed(rate)) {
             bill.setRate(row, Col::DiscountRate, rateOf(after, price));
             refused = true;
-        } else if (column == Col::AfterDiscountPrice && price > 0 &&
-                   !rateAllowed(after.yuan() / price * 100)) {
+        } else if (column == Col::AfterDiscountPrice && UnitPrice() < price &&
+                   !rateAllowed(rateOf(after, price))) {
             bill.setMoney(row, Col::AfterDiscountPrice, priceAt(price, rate));
             refused = true;
         }
