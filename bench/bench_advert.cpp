@@ -13,11 +13,11 @@
 // comparing by eye what the advert shows.
 
 #include "AppProperty.h"
-#include "AppResources.h"
+#include "Shell/AppResources.h"
 #include "AuxiliaryScreen/adpic.h"
 #include "AuxiliaryScreen/otherscreenform.h"
 #include "os/ScreenInfo.h"
-#include "startup.h"
+#include "Shell/startup.h"
 
 #include <QApplication>
 #include <QDir>

@@ -11,8 +11,8 @@
 //   xvfb-run -a bench_coupon --grab DIR   (the dialog with 3, 20 and 200 cards as PNG files,
 //                                          to compare its look before and after a change)
 
-#include "AppResources.h"
-#include "Sale/coupon.h"
+#include "Shell/AppResources.h"
+#include "Checkout/coupon.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -13,16 +13,16 @@
 #include "Client/ClientPayForm.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "KeyBoard/tablemodelfactory.h"
+#include "Widgets/tablemodelfactory.h"
 #include "Print/print.h"
-#include "Sale/checkout.h"
+#include "Checkout/checkout.h"
 #include "Sale/sale.h"
 #include "ScriptedPrompter.h"
 #include "Sqlite.h"
 #include "os/Restart.h"
 #include "rawhttp.h"
 #include "salewindow.h"
-#include "systemdatabase.h"
+#include "Shell/systemdatabase.h"
 
 #include <QApplication>
 #include <QDir>

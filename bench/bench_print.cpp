@@ -11,7 +11,7 @@
 //   bench_print [rounds]
 //   bench_print --cold    (only the first receipt of a process without the preparation)
 
-#include "AppResources.h"
+#include "Shell/AppResources.h"
 #include "Print/receiptengine.h"
 #include "receiptsamples.h"
 

@@ -27,7 +27,7 @@
 #include "AccountData.h"
 #include "ActionURL.h"
 #include "AppProperty.h"
-#include "AppResources.h"
+#include "Shell/AppResources.h"
 #include "BackOfficeFixture.h"
 #include "HttpClient.h"
 #include "Sale/sale.h"
@@ -36,7 +36,7 @@
 #include "os/Restart.h"
 #include "peakmemory.h"
 #include "rawhttp.h"
-#include "startup.h"
+#include "Shell/startup.h"
 #include "tillprocess.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 
 #include "ActionURL.h"
 #include "AppProperty.h"
-#include "AppResources.h"
+#include "Shell/AppResources.h"
 #include "BackOfficeFixture.h"
 #include "HttpClient.h"
 

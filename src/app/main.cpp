@@ -1,14 +1,14 @@
 #include "AppProperty.h"
-#include "AppResources.h"
+#include "Shell/AppResources.h"
 #include "AuxiliaryScreen/advert.h"
-#include "KeyBoard/keyboard.h"
-#include "LoginForm.h"
+#include "Widgets/keyboard.h"
+#include "Shell/LoginForm.h"
 #include "Logger.h"
 #include "os/CrashHandler.h"
 #include "os/Restart.h"
 #include "os/SingleInstance.h"
-#include "startup.h"
-#include "systemtray.h"
+#include "Shell/startup.h"
+#include "Shell/systemtray.h"
 
 #include <QApplication>
 #include <QNetworkCookieJar>

@@ -1,6 +1,6 @@
 #pragma once
 
-// The totals reply of the shift suites, here and in tests/shift.
+// The totals reply of the shift suites, here and in tests/Shift.
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 // Barcode-scale labels: reading a label under weight-only, amount-only and mixed rules,
 // codes that are no labels, and the quantity a label puts on the bill. The label's effect
-// on a bill is tested beside the bill (tests/sale/tst_scalelabels.cpp).
+// on a bill is tested beside the bill (tests/Sale/tst_scalelabels.cpp).
 
 #include "scale/scalelabels.h"
 
@@ -29,7 +29,7 @@ private slots:
 };
 
 // The one table of label readings; the app's reader under the shop's settings is checked
-// against a few of these rows in tests/sale/tst_elescale.cpp.
+// against a few of these rows in tests/Sale/tst_elescale.cpp.
 void TestScaleLabels::getWEN_data()
 {
     QTest::addColumn<QString>("flag");

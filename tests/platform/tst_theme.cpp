@@ -4,7 +4,7 @@
 
 #include "AccountData.h"
 #include "AppProperty.h"
-#include "AppResources.h"
+#include "Shell/AppResources.h"
 #include "Theme.h"
 
 #include <QPushButton>

@@ -3,7 +3,7 @@
 #include "AccountData.h"
 #include "ActionURL.h"
 #include "AppProperty.h"
-#include "AppResources.h"
+#include "Shell/AppResources.h"
 #include "HttpClient.h"
 #include "os/BrowserOpener.h"
 

@@ -3,10 +3,10 @@
 #include "APPConstants.h"
 #include "AppProperty.h"
 #include "HttpClient.h"
-#include "LoginForm.h"
+#include "Shell/LoginForm.h"
 #include "SysDataDBHelper.h"
 #include "os/Restart.h"
-#include "systemdatabase.h"
+#include "Shell/systemdatabase.h"
 
 #include <QLineEdit>
 #include <QtTest>

@@ -15,7 +15,7 @@
 // byte streams as a printer received them (a USB printer file of the sandbox). Run it
 // with QT_QPA_PLATFORM=offscreen on a machine without a screen.
 
-#include "AppResources.h"
+#include "Shell/AppResources.h"
 #include "Print/print.h"
 #include "Print/receiptengine.h"
 #include "receiptsamples.h"

@@ -8,7 +8,7 @@
 #include "OnlinePay/onlinepayrules.h"
 #include "Print/print.h"
 #include "Product/openerinput.h"
-#include "Sale/savedbill.h"
+#include "checkout/billid.h"
 
 #include "ActionURL.h"
 #include "AppProperty.h"

@@ -5,7 +5,7 @@
 #include "Client/clientpayrules.h"
 #include "Client/clientrules.h"
 #include "Client/clientstyle.h"
-#include "KeyBoard/keyboard.h"
+#include "Widgets/keyboard.h"
 #include "Product/openerinput.h"
 
 #include "ActionURL.h"

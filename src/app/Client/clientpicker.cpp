@@ -2,8 +2,8 @@
 
 #include "Client/clientrules.h"
 #include "Client/clientstyle.h"
-#include "KeyBoard/tablemodelfactory.h"
-#include "listpicker.h"
+#include "Widgets/tablemodelfactory.h"
+#include "Widgets/listpicker.h"
 
 #include "Common.h"
 #include "JsonRead.h"

@@ -4,7 +4,7 @@
 // its title, the search line and button, the member table, the count line and the
 // buttons "加入" and "取消", under the object names the style sheets and tests use.
 
-#include "listpicker.h"
+#include "Widgets/listpicker.h"
 
 class QJsonObject;
 class QStandardItemModel;

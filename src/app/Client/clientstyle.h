@@ -2,7 +2,7 @@
 
 // The style sheets and edition colours the member windows share.
 
-#include "formparts.h"
+#include "Widgets/formparts.h"
 
 #include <QString>
 #include <QWidget>

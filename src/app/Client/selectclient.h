@@ -5,8 +5,8 @@
 // search again inside it and picks a row; the picker hands the member to its opener
 // with sendClientInfo, read back from the row's cells, and goes.
 
-#include "KeyBoard/tablemodelfactory.h"
-#include "listpicker.h"
+#include "Widgets/tablemodelfactory.h"
+#include "Widgets/listpicker.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -7,8 +7,8 @@
 // cancelSelectClient. Exactly one of the two goes out, once; then the picker deletes
 // itself. Stopped members are never listed.
 
-#include "KeyBoard/tablemodelfactory.h"
-#include "listpicker.h"
+#include "Widgets/tablemodelfactory.h"
+#include "Widgets/listpicker.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

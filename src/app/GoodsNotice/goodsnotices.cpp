@@ -3,7 +3,7 @@
 #include "GoodsNotice/goodnoticeitemcontrol.h"
 #include "GoodsNotice/goodsnoticerules.h"
 #include "GoodsNotice/goodsnoticestyle.h"
-#include "KeyBoard/nonoticedataform.h"
+#include "Widgets/nonoticedataform.h"
 
 #include "AppProperty.h"
 #include "Common.h"

@@ -9,7 +9,7 @@
 #include "Print/print.h"
 #include "Print/printsettingrules.h"
 #include "Print/printtransports.h"
-#include "Sale/checkoutrulesapp.h"
+#include "Checkout/checkoutrulesapp.h"
 #include "StringUtil.h"
 
 #include <QEvent>

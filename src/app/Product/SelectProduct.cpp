@@ -10,7 +10,7 @@
 #include "JsonRead.h"
 #include "StringUtil.h"
 #include "Theme.h"
-#include "formparts.h"
+#include "Widgets/formparts.h"
 
 #include <QApplication>
 #include <QFile>

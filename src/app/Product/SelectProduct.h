@@ -6,8 +6,8 @@
 // sale a product out of stock (unless the shop sells below zero), hands the product to
 // its opener with sendProductInfo and goes.
 
-#include "KeyBoard/tablemodelfactory.h"
-#include "listpicker.h"
+#include "Widgets/tablemodelfactory.h"
+#include "Widgets/listpicker.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

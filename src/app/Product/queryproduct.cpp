@@ -1,6 +1,6 @@
 #include "Product/queryproduct.h"
 
-#include "KeyBoard/noproductdataform.h"
+#include "Widgets/noproductdataform.h"
 #include "Product/openerinput.h"
 #include "Product/productrules.h"
 
@@ -10,7 +10,7 @@
 #include "JsonRead.h"
 #include "StringUtil.h"
 #include "Theme.h"
-#include "formparts.h"
+#include "Widgets/formparts.h"
 
 #include <QComboBox>
 #include <QFile>

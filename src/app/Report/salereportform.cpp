@@ -1,6 +1,6 @@
 #include "Report/salereportform.h"
 
-#include "KeyBoard/nosaledataform.h"
+#include "Widgets/nosaledataform.h"
 #include "Print/print.h"
 #include "Report/saledetailitemcontrol.h"
 #include "Report/salelistitemcontrol.h"

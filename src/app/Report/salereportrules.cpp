@@ -1,6 +1,6 @@
 #include "Report/salereportrules.h"
 
-#include "Sale/lastsalereceipt.h"
+#include "Print/lastsalereceipt.h"
 
 #include "Common.h"
 #include "HttpClient.h"

@@ -1,6 +1,6 @@
 #include "Report/salestatisticform.h"
 
-#include "KeyBoard/proportionring.h"
+#include "Widgets/proportionring.h"
 #include "Report/salereportrules.h"
 #include "Shift/shiftsettings.h"
 

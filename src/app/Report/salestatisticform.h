@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "KeyBoard/proportionring.h"
+#include "Widgets/proportionring.h"
 class QLabel;
 
 class SaleStatisticForm : public QWidget

@@ -13,7 +13,7 @@
 // sale_bill (checkout and saving), sale_hold, sale_keys (shortcut keys and function
 // buttons), sale_display (customer display), sale_notice (goods-notice tip).
 
-#include "Sale/billcoupons.h"
+#include "Checkout/billcoupons.h"
 #include "SysDataDBHelper.h"
 #include "money.h"
 #include "sale/salepricing.h"
@@ -76,7 +76,8 @@ public:
     // ---- the bill beside the sale table. The lines' state (saleRowCount, the member's
     // rate, the bill discount, the full reduction, the coupon and gift ids) is the
     // pricing's SaleState, which the window is: the pricing works on it in place.
-    TableModelFactory *tableModelFactory = nullptr; // its saleModel is the table's model
+    TableModelFactory *tableModelFactory = nullptr;
+    QPointer<SaleTableModel> saleLines; // the table's model, a view of the bill
     QAbstractItemModel *saleModel = nullptr;
     // The same model as the pricing writes it; null before the table exists.
     SaleTableModel *lineModel() const;

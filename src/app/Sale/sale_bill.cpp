@@ -10,9 +10,9 @@
 
 #include "Client/addclient.h"
 #include "Print/print.h"
-#include "Sale/checkout.h"
-#include "Sale/checkouthandoff.h"
-#include "Sale/savedbill.h"
+#include "Checkout/checkout.h"
+#include "Checkout/checkouthandoff.h"
+#include "Checkout/savedbill.h"
 #include "sale/salebill.h"
 
 #include "APPConstants.h"

@@ -8,7 +8,7 @@
 #include "Sale/saleeditproduct.h"
 #include "sale/salepricing.h"
 
-#include "KeyBoard/tablemodelfactory.h"
+#include "Widgets/tablemodelfactory.h"
 
 #include "APPConstants.h"
 #include "AppProperty.h"

@@ -2,8 +2,9 @@
 // shows them, so that nothing reads them back from a label.
 
 #include "Sale/sale.h"
+#include "Sale/saletablemodel.h"
 
-#include "Sale/checkouthandoff.h"
+#include "Checkout/checkouthandoff.h"
 #include "Sale/sale_form.h"
 
 #include "checkout/checkoutinput.h"
@@ -37,7 +38,7 @@ CheckoutInput Sale::checkoutFigures() const
 CheckoutHandoff::SaleScreenState Sale::handoffState() const
 {
     CheckoutHandoff::SaleScreenState s;
-    s.model = lineModel();
+    s.bill = lineModel() ? &lineModel()->bill() : nullptr;
     s.saleRowCount = saleRowCount;
     s.noCodeProductId = noCodeProductId;
     s.total = shown.total;

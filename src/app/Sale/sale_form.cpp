@@ -2,7 +2,7 @@
 // belong to single widgets rather than to the edition style sheet.
 
 #include "Sale/sale_form.h"
-#include "formparts.h"
+#include "Widgets/formparts.h"
 
 #include <QCoreApplication>
 #include <QFont>

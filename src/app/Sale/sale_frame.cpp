@@ -3,14 +3,15 @@
 // the resting state of the panels and the two states of the sale controls.
 
 #include "Sale/sale.h"
+#include "Sale/saletablemodel.h"
 #include "Sale/sale_form.h"
-#include "formparts.h"
+#include "Widgets/formparts.h"
 
 #include "GoodsNotice/goodsnoticetip.h"
-#include "KeyBoard/keyboard.h"
-#include "KeyBoard/laidouttextdelegate.h"
-#include "KeyBoard/numberkeyboard.h"
-#include "KeyBoard/tablemodelfactory.h"
+#include "Widgets/keyboard.h"
+#include "Widgets/laidouttextdelegate.h"
+#include "Widgets/numberkeyboard.h"
+#include "Widgets/tablemodelfactory.h"
 
 #include "AppProperty.h"
 #include "Theme.h"
@@ -102,7 +103,8 @@ void Sale::loadStyleSheet()
 void Sale::initSaleTable()
 {
     QTableView *view = ui->selectedProduct;
-    SaleTableModel *model = tableModelFactory->createSaleModel(10, 8, this);
+    SaleTableModel *model = new SaleTableModel(TableModelFactory::saleHeaders(), 10, this);
+    saleLines = model;
     view->setModel(model);
     LaidOutTextDelegate::install(view);
     for (int row = 0; row <= 10; ++row)

@@ -5,22 +5,22 @@
 #include "Sale/sale_form.h"
 
 #include "Client/addclient.h"
-#include "LockScreen.h"
+#include "Shell/LockScreen.h"
 #include "Print/print.h"
 #include "Product/queryproduct.h"
 #include "Report/salereportform.h"
-#include "Sale/shortcutkeys.h"
+#include "Setting/shortcutkeys.h"
 #include "SaleReturn/addsalereturnbysale.h"
 #include "Setting/setupform.h"
 #include "Setting/shortcutsform.h"
 #include "Shift/usershift.h"
-#include "newwizardform.h"
+#include "Shell/newwizardform.h"
 
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
-#include "KeyBoard/tablemodelfactory.h"
+#include "Widgets/tablemodelfactory.h"
 #include "Validator.h"
 
 #include <QAbstractItemModel>

@@ -5,10 +5,11 @@
 // the pricing decided and keeps the focus where the cashier expects it.
 
 #include "Sale/sale.h"
+#include "Sale/saletablemodel.h"
 #include "Sale/sale_form.h"
 
-#include "KeyBoard/numberkeyboard.h"
-#include "KeyBoard/tablemodelfactory.h"
+#include "Widgets/numberkeyboard.h"
+#include "Widgets/tablemodelfactory.h"
 #include "Product/SelectProduct.h"
 #include "Product/productlookup.h"
 #include "Sale/elescale.h"
@@ -325,7 +326,7 @@ void Sale::fillData(const QString &answer)
 
 SaleTableModel *Sale::lineModel() const
 {
-    return tableModelFactory ? tableModelFactory->saleModel.data() : nullptr;
+    return saleLines.data();
 }
 
 Bill &Sale::saleBill() const

@@ -11,7 +11,7 @@
 #include "GoodsNotice/goodsnoticerules.h"
 #include "GoodsNotice/goodsnotices.h"
 #include "GoodsNotice/goodsnoticetip.h"
-#include "LockScreen.h"
+#include "Shell/LockScreen.h"
 
 #include "AppProperty.h"
 #include "Common.h"

@@ -5,7 +5,7 @@
 #include "Sale/sale_form.h"
 
 #include "Print/print.h"
-#include "Sale/lastsalereceipt.h"
+#include "Print/lastsalereceipt.h"
 
 #include "AppProperty.h"
 #include "Common.h"

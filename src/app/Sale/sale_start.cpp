@@ -4,12 +4,12 @@
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
-#include "systemdatabase.h"
+#include "Shell/systemdatabase.h"
 
 #include "AuxiliaryScreen/otherscreenform.h"
-#include "KeyBoard/numberkeyboard.h"
-#include "KeyBoard/tablemodelfactory.h"
-#include "LockScreen.h"
+#include "Widgets/numberkeyboard.h"
+#include "Widgets/tablemodelfactory.h"
+#include "Shell/LockScreen.h"
 #include "Print/print.h"
 
 #include "APPConstants.h"

@@ -7,11 +7,11 @@
 #include "Sale/sale_form.h"
 
 #include "GoodsNotice/goodsnoticetip.h"
-#include "LockScreen.h"
-#include "LoginForm.h"
+#include "Shell/LockScreen.h"
+#include "Shell/LoginForm.h"
 #include "Setting/shortcutsform.h"
-#include "SobStateAlert.h"
-#include "systemdatabase.h"
+#include "Shell/SobStateAlert.h"
+#include "Shell/systemdatabase.h"
 
 #include "AppProperty.h"
 #include "Common.h"

@@ -1,7 +1,7 @@
 #include "Sale/saleeditproduct.h"
 #include "sale/salepricing.h"
 
-#include "KeyBoard/keyboard.h"
+#include "Widgets/keyboard.h"
 
 #include "AppProperty.h"
 #include "Common.h"

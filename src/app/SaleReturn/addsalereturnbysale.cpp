@@ -3,11 +3,11 @@
 
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
-#include "formparts.h"
+#include "Widgets/formparts.h"
 
-#include "KeyBoard/laidouttextdelegate.h"
-#include "KeyBoard/numberkeyboard.h"
-#include "KeyBoard/tablemodelfactory.h"
+#include "Widgets/laidouttextdelegate.h"
+#include "Widgets/numberkeyboard.h"
+#include "Widgets/tablemodelfactory.h"
 #include "Print/print.h"
 
 #include "APPConstants.h"

@@ -2,7 +2,7 @@
 // belong to single widgets rather than to the edition style sheet.
 
 #include "SaleReturn/addsalereturnbysale_form.h"
-#include "formparts.h"
+#include "Widgets/formparts.h"
 
 #include <QFont>
 #include <QFrame>

@@ -3,7 +3,7 @@
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
 
-#include "KeyBoard/numberkeyboard.h"
+#include "Widgets/numberkeyboard.h"
 
 #include "AppProperty.h"
 #include "Common.h"

@@ -14,8 +14,8 @@
 
 #include "Client/addclient.h"
 #include "Print/print.h"
-#include "Sale/checkoutrulesapp.h"
-#include "Sale/savedbill.h"
+#include "Checkout/checkoutrulesapp.h"
+#include "Checkout/savedbill.h"
 
 #include "APPConstants.h"
 #include "ActionURL.h"

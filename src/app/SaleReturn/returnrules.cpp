@@ -1,6 +1,6 @@
 #include "SaleReturn/returnrules.h"
 
-#include "Sale/salepricing.h"
+#include "sale/salepricing.h"
 
 namespace ReturnRules {
 

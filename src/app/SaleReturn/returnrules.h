@@ -10,7 +10,7 @@
 // of a JSON value: a missing key, or a value of another type than expected, reads as "",
 // 0 or false (a bill number sent as a number is no bill number).
 
-#include "KeyBoard/tablemodelfactory.h"
+#include "Widgets/tablemodelfactory.h"
 
 #include "money.h"
 #include "returns/lineofrecord.h"

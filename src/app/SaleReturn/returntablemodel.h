@@ -6,7 +6,7 @@
 // shown. The table keeps at least its filler rows (ten, or as many as the screen's height
 // holds), the ones past the lines empty, so that the grid looks the same with no line.
 
-#include "KeyBoard/tablemodelfactory.h"
+#include "Widgets/tablemodelfactory.h"
 
 #include "returns/returnlines.h"
 

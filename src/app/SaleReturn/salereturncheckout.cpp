@@ -1,8 +1,8 @@
 #include "SaleReturn/salereturncheckout.h"
 
-#include "Sale/checkout_form.h"
-#include "Sale/checkoutpad.h"
-#include "Sale/checkoutrulesapp.h"
+#include "Checkout/checkout_form.h"
+#include "Checkout/checkoutpad.h"
+#include "Checkout/checkoutrulesapp.h"
 
 #include "AppProperty.h"
 #include "Common.h"

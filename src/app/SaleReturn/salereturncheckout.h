@@ -8,7 +8,7 @@
 // the return and deletes the dialog once the save went through; after a failed save the
 // dialog stays for another try.
 
-#include "Sale/checkoutpad.h"
+#include "Checkout/checkoutpad.h"
 
 #include "returns/refundtender.h"
 #include "returns/returnbill.h"

@@ -1,13 +1,13 @@
 #include "SaleReturn/selectsalelist.h"
 #include "SaleReturn/returnrules.h"
 
-#include "KeyBoard/billstateicondelegate.h"
-#include "KeyBoard/tablemodelfactory.h"
+#include "Widgets/billstateicondelegate.h"
+#include "Widgets/tablemodelfactory.h"
 
 #include "AppProperty.h"
 #include "Common.h"
 #include "Theme.h"
-#include "formparts.h"
+#include "Widgets/formparts.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 
 #include "Sale/sale.h"
 #include "Setting/settingpages.h"
-#include "updateoffer.h"
+#include "Shell/updateoffer.h"
 
 #include "AppProperty.h"
 #include "Common.h"

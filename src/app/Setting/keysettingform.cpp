@@ -1,6 +1,6 @@
 #include "Setting/keysettingform.h"
 
-#include "Sale/shortcutkeys.h"
+#include "shortcutkeys.h"
 
 #include "AppProperty.h"
 #include "SysDataDBHelper.h"

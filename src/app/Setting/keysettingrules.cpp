@@ -1,6 +1,6 @@
 #include "Setting/keysettingrules.h"
 
-#include "Sale/shortcutkeys.h"
+#include "shortcutkeys.h"
 
 #include "Common.h"
 

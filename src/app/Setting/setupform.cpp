@@ -1,14 +1,14 @@
 #include "Setting/setupform.h"
 
 #include "AuxiliaryScreen/auxiliaryscreen.h"
-#include "KeyBoard/keyboard.h"
+#include "Widgets/keyboard.h"
 #include "Print/printsettingform.h"
 #include "Sale/sale.h"
 #include "Setting/aboutusform.h"
 #include "Setting/cleardataform.h"
 #include "Setting/keysettingform.h"
 #include "Setting/userinfoform.h"
-#include "systemdatabase.h"
+#include "Shell/systemdatabase.h"
 
 #include "ActionURL.h"
 #include "AppProperty.h"

@@ -1,6 +1,6 @@
 #include "Setting/shortcutsform.h"
 
-#include "Sale/shortcutkeys.h"
+#include "shortcutkeys.h"
 
 #include "AppProperty.h"
 #include "Theme.h"

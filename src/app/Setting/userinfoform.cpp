@@ -4,7 +4,7 @@
 #include "Setting/settingpages.h"
 #include "Setting/updatepasswordform.h"
 #include "Shift/usershift.h"
-#include "systemdatabase.h"
+#include "Shell/systemdatabase.h"
 
 #include "AppProperty.h"
 #include "Common.h"

@@ -3,7 +3,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "KeyBoard/proportionring.h"
+#include "Widgets/proportionring.h"
 #include "Print/print.h"
 #include "Shift/shiftform.h"
 #include "Shift/todaysale.h"

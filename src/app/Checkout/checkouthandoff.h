@@ -1,0 +1,55 @@
+#pragma once
+
+// The step from ringing up to paying, as plain functions over the sale screen's state:
+// the checks that decide whether the bill may be settled, and the CheckoutInput that the
+// checkout dialog is opened with. The sale screen fills a SaleScreenState from its bill,
+// its member and the figures it shows (Sale::handoffState), asks check(), shows the
+// refusal or opens the dialog. The lines are read from the typed bill, never from the
+// table's cells.
+
+#include "checkout/checkoutinput.h"
+
+#include <QString>
+
+class Bill;
+
+namespace CheckoutHandoff {
+
+struct SaleScreenState
+{
+    const Bill *bill = nullptr; // the sale screen's bill
+    int saleRowCount = 0;
+    QString noCodeProductId;
+    Money total;              // the sum of the line subtotals, as shown
+    int billDiscountType = 0; // 0 a rate, 1 an amount
+    Money fullReduAmt;        // the full reduction taken off the total
+    QString discountText; // the bill discount as the cashier typed it
+    // for the CheckoutInput
+    Money amountDue; // Sale::amountDue()
+    QString clientId;
+    QString clientCode;           // the bound member's card code
+    QString clientName;           // the member's name, "来宾" for a guest
+    Money memberBalance;          // Sale::memberBalance()
+    bool memberOwes = false;      // Sale::memberOwes()
+    bool weChatMarkShown = false; // the member follows the shop's WeChat account
+};
+
+struct Outcome
+{
+    bool passed = false;
+    QString message; // a refusal's banner text (severity 2); empty when refused silently
+    QString focus;   // the sale screen's input to focus: "scanBarcode", "discountRateOrAmt" or none
+    QString activityIds; // the met activities, each followed by ","
+    // "IsAllowNegativeInventory" when a stock shortfall made the check read it; -1 otherwise.
+    int isAllowNegativeInventory = -1;
+};
+
+// The gates in order: network, open account book, the "Sale" permission, an empty bill,
+// each line (input, stock, met activities), the 10亿 bill ceiling, a bill discount larger
+// than the total.
+Outcome check(const SaleScreenState &state);
+
+// The CheckoutInput for the dialog.
+CheckoutInput buildInput(const SaleScreenState &state, const QString &activityIds);
+
+} // namespace CheckoutHandoff

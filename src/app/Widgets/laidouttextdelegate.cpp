@@ -1,0 +1,189 @@
+#include "laidouttextdelegate.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStyle>
+#include <QTextOption>
+
+namespace {
+
+// Whether `sheet` has a rule for the items of `view`: "::item" after a selector that names
+// no type or one the view is ("QTableView", "QAbstractItemView", "*"), and no name or the
+// view's ("#selectedProduct"). Item rules of menus, lists or trees are not the view's.
+bool hasItemRules(const QString &sheet, const QWidget *view)
+{
+    const QLatin1String item("::item");
+    for (int at = sheet.indexOf(item, 0, Qt::CaseInsensitive); at >= 0;
+         at = sheet.indexOf(item, at + item.size(), Qt::CaseInsensitive)) {
+        int from = at;
+        while (from > 0 && !sheet.at(from - 1).isSpace() &&
+               !QStringLiteral("{},>+~").contains(sheet.at(from - 1)))
+            --from;
+        const QString selector = sheet.mid(from, at - from);
+        const int hash = selector.indexOf(QLatin1Char('#'));
+        QString type = hash < 0 ? selector : selector.left(hash);
+        const QString name = hash < 0 ? QString() : selector.mid(hash + 1);
+        if (type.startsWith(QLatin1Char('.')))
+            type.remove(0, 1);
+        bool typeFits = type.isEmpty() || type == QLatin1String("*");
+        for (const QMetaObject *m = view->metaObject(); m && !typeFits; m = m->superClass())
+            typeFits = type == QLatin1String(m->className());
+        if (typeFits && (name.isEmpty() || name == view->objectName()))
+            return true;
+    }
+    return false;
+}
+
+// Lays `layout` out in lines of `width` as the style does for an item's text; false when
+// the text took more than one line (wrapped), which is left to the style.
+bool layOutOneLine(QTextLayout &layout, int width)
+{
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    bool one = line.isValid();
+    if (one) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, 0));
+        one = !layout.createLine().isValid();
+    }
+    layout.endLayout();
+    return one;
+}
+
+} // namespace
+
+uint qHash(const LaidOutTextDelegate::Key &k, uint seed)
+{
+    return qHash(k.text, seed) ^ qHash(k.font, seed) ^ uint(k.size.width() * 31 + k.size.height()) ^
+           uint(k.alignment << 8) ^ uint(k.elide << 20) ^ uint(k.direction << 24);
+}
+
+LaidOutTextDelegate *LaidOutTextDelegate::install(QAbstractItemView *view)
+{
+    auto *delegate = new LaidOutTextDelegate(view);
+    view->setItemDelegate(delegate);
+    return delegate;
+}
+
+LaidOutTextDelegate::LaidOutTextDelegate(QAbstractItemView *view)
+    : QStyledItemDelegate(view), m_view(view)
+{
+    view->installEventFilter(this);
+    lookAtStyleSheets();
+}
+
+bool LaidOutTextDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    // A style sheet set on the view or above it reaches the view as a style change; the
+    // margins of the new style may differ too.
+    // The view is no editor: its keys are its own (the delegate's filter would take Tab).
+    if (watched == m_view) {
+        if (event->type() == QEvent::StyleChange) {
+            m_texts.clear();
+            lookAtStyleSheets();
+        }
+        return false;
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+void LaidOutTextDelegate::lookAtStyleSheets()
+{
+    bool rules = qApp && hasItemRules(qApp->styleSheet(), m_view);
+    for (const QWidget *w = m_view; w && !rules; w = w->parentWidget())
+        rules = hasItemRules(w->styleSheet(), m_view);
+    m_itemRules = rules;
+}
+
+void LaidOutTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+
+    const auto ownDrawing =
+        QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+    const Laid *laid = nullptr;
+    // The focus frame goes over the text: the one focused cell is the style's.
+    if (!m_itemRules && !opt.text.isEmpty() && !(opt.features & ownDrawing) &&
+        !(opt.state & (QStyle::State_Editing | QStyle::State_HasFocus)))
+        laid = laidOut(opt);
+    if (!laid) {
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        return;
+    }
+
+    // The style draws the cell without its text (background, selection, focus), then the
+    // kept text goes where and in the colour the style would have drawn it.
+    QStyleOptionViewItem bare = opt;
+    bare.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
+
+    QPalette::ColorGroup group =
+        opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    painter->save();
+    painter->setClipRect(opt.rect);
+    painter->setPen(opt.palette.color(
+        group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    laid->layout.draw(painter, QPointF(opt.rect.topLeft()) + laid->origin);
+    painter->restore();
+}
+
+const LaidOutTextDelegate::Laid *LaidOutTextDelegate::laidOut(const QStyleOptionViewItem &opt) const
+{
+    Key key{opt.text,
+            opt.font,
+            opt.rect.size(),
+            int(opt.displayAlignment),
+            int(opt.textElideMode),
+            int(opt.direction)};
+    const auto kept = m_texts.constFind(key);
+    if (kept != m_texts.constEnd())
+        return kept->data();
+
+    // Where the style puts the text of such a cell, less its margins.
+    const QWidget *widget = opt.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget)
+                               .adjusted(margin, 0, -margin, 0);
+
+    QTextOption textOption;
+    textOption.setWrapMode(opt.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap
+                                                                         : QTextOption::ManualWrap);
+    textOption.setTextDirection(opt.direction);
+    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+
+    auto laid = QSharedPointer<Laid>::create(opt.text, opt.font);
+    laid->layout.setTextOption(textOption);
+    if (!layOutOneLine(laid->layout, textRect.width()))
+        return nullptr;
+    // Placed by its bounds within the text's room, from the room's left edge: the
+    // alignment across is the layout's.
+    const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                             laid->layout.boundingRect().size().toSize(), textRect);
+    const QTextLine line = laid->layout.lineAt(0);
+    if (line.height() + placed.top() <= textRect.top())
+        return nullptr;
+    // A text wider than its room is cut as the style cuts it, and laid out again.
+    if (line.naturalTextWidth() > textRect.width()) {
+        const QString cut =
+            QFontMetrics(opt.font).elidedText(opt.text, opt.textElideMode, textRect.width(), 0);
+        laid = QSharedPointer<Laid>::create(cut, opt.font);
+        laid->layout.setTextOption(textOption);
+        if (!layOutOneLine(laid->layout, textRect.width()))
+            return nullptr;
+    }
+    laid->origin = QPointF(textRect.x(), placed.top()) - QPointF(opt.rect.topLeft());
+
+    if (m_texts.size() >= kMostTexts)
+        m_texts.clear();
+    return m_texts.insert(key, laid)->data();
+}

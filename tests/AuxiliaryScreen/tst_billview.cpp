@@ -1,0 +1,762 @@
+// The customer display's bill view driven by message sequences as the sale screen sends
+// them: the bill, the member, the amount-due overlay, the payment overlays, the top-up
+// band, the farewells and their timers, and when the view asks to be closed.
+
+#include "AuxiliaryScreen/code2d.h"
+#include "AuxiliaryScreen/goodbye.h"
+#include "AuxiliaryScreen/paycode.h"
+#include "AuxiliaryScreen/saleinfo.h"
+#include "AuxiliaryScreen/settlement.h"
+#include "AuxiliaryScreen/topup.h"
+#include "AuxiliaryScreen/topupfailed.h"
+#include "CustomerDisplayParts.h"
+
+#include "Shell/AppResources.h"
+#include "Common.h"
+
+#include <QHeaderView>
+#include <QImage>
+#include <QJsonArray>
+#include <QLabel>
+#include <QMovie>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using customerdisplay::tick;
+
+namespace {
+
+struct Line
+{
+    QString name;
+    QString unit;
+    double count;
+    double price;
+    double afterPrice;
+};
+
+// A bill summary as the sale screen sends it.
+QJsonObject bill(int type, const QString &client, const QList<Line> &lines,
+                 const QString &code = QString())
+{
+    QJsonArray sale;
+    double total = 0;
+    double count = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const Line &l = lines.at(i);
+        sale.append(QJsonObject{{QStringLiteral("Row"), i},
+                                {QStringLiteral("ProductName"), l.name},
+                                {QStringLiteral("UnitName"), l.unit},
+                                {QStringLiteral("Count"), l.count},
+                                {QStringLiteral("Price"), l.price},
+                                {QStringLiteral("Discount"), 100},
+                                {QStringLiteral("AfterPrice"), l.afterPrice},
+                                {QStringLiteral("Amt"), l.count * l.afterPrice}});
+        total += l.count * l.afterPrice;
+        count += l.count;
+    }
+    return QJsonObject{
+        {QStringLiteral("type"), type},         {QStringLiteral("Row"), lines.size()},
+        {QStringLiteral("ClientName"), client}, {QStringLiteral("ClientCode"), code},
+        {QStringLiteral("TotalAmt"), total},    {QStringLiteral("TotalCount"), count},
+        {QStringLiteral("sale"), sale},         {QStringLiteral("mark"), QString()}};
+}
+
+QJsonObject msg(int type, QJsonObject keys = {})
+{
+    keys.insert(QStringLiteral("type"), type);
+    return keys;
+}
+
+QJsonObject qr(int payway, int paytype, double amt)
+{
+    return msg(9, {{QStringLiteral("Payway"), payway},
+                   {QStringLiteral("Paytype"), paytype},
+                   {QStringLiteral("amt"), amt}});
+}
+
+QString text(const QWidget *in, const char *name)
+{
+    auto *l = in->findChild<QLabel *>(QLatin1String(name));
+    return l ? l->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
+// The view as the customer sees it, saved under `name` when pictures are asked.
+void shoot(QWidget *display, const QString &name)
+{
+    const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
+    if (!shots.isEmpty())
+        QVERIFY(display->grab().save(shots + QStringLiteral("/billview_%1.png").arg(name)));
+}
+
+const Line kChips{QStringLiteral("乐事薯片原味70g"), QStringLiteral("袋"), 2, 7.5, 6.75};
+const Line kSoap{QStringLiteral("舒肤佳香皂115g"), QStringLiteral("块"), 1, 4.9, 4.9};
+
+} // namespace
+
+class TestBillView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void billLinesAndLabels();
+    void restingGuestBillEndsTheView();
+    void savingCountsEveryUnit();
+    void savingIsTheBillsSaving_data();
+    void savingIsTheBillsSaving();
+    void amountDueOverlayStaysOneAndFollowsTheBill();
+    void amountDueFooterKeepsItsRoom_data();
+    void amountDueFooterKeepsItsRoom();
+    void amountDueByRoundingRule_data();
+    void amountDueByRoundingRule();
+    void qrCodeFromLoadingToPicture();
+    void oneCodeInFrontOfTheCustomer();
+    void oldCodeNeverShowsForANewPayment();
+    void payCodeOverlay();
+    void topUpPaymentInsideTheBand();
+    void clearing();
+    void memberBoundAndHeldBill();
+    void topUpBandAndResults();
+    void bandClosedWithoutResult_data();
+    void bandClosedWithoutResult();
+    void topUpAloneEndsWithItsFarewell_data();
+    void topUpAloneEndsWithItsFarewell();
+    void failureKeepsItsFullTime();
+    void finishedSale();
+    void unknownTypesRefresh();
+
+private:
+    SaleInfo *makeView(const QSize &size = QSize(800, 480));
+    std::unique_ptr<QWidget> display;
+    QPointer<SaleInfo> view;
+    std::unique_ptr<QSignalSpy> returned;
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestBillView::init()
+{
+    Common::setSysConfigValue(QStringLiteral("Fraction"), QStringLiteral("1"));
+    dir = std::make_unique<QTemporaryDir>();
+    makeView();
+}
+
+void TestBillView::cleanup()
+{
+    returned.reset();
+    display.reset();
+    dir.reset();
+    Common::setSysConfigValue(QStringLiteral("Fraction"), QString());
+}
+
+SaleInfo *TestBillView::makeView(const QSize &size)
+{
+    returned.reset();
+    display = std::make_unique<QWidget>();
+    display->resize(size);
+    view = new SaleInfo(display.get());
+    returned = std::make_unique<QSignalSpy>(view.data(), &SaleInfo::signal_return);
+    display->show();
+    view->show();
+    return view;
+}
+
+void TestBillView::billLinesAndLabels()
+{
+    view->loadData(bill(1, QStringLiteral("李娜"), {kChips, kSoap}, QStringLiteral("8002")));
+    auto *table = view->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 2);
+    const QStringList first{QStringLiteral("乐事薯片原味70g"), QStringLiteral("袋"),
+                            QStringLiteral("2.00"), QStringLiteral("6.75"),
+                            QStringLiteral("13.50")};
+    for (int c = 0; c < 5; ++c)
+        QCOMPARE(table->item(0, c)->text(), first.at(c));
+    QCOMPARE(table->item(1, 4)->text(), QStringLiteral("4.90"));
+    QCOMPARE(table->item(1, 2)->textAlignment(), int(Qt::AlignCenter));
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral(" 商品名称"));
+    QCOMPARE(table->rowHeight(1), 50);
+    // The last line is the one lit.
+    QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(table->selectionModel()->selectedRows().first().row(), 1);
+    const QVector<int> widths{293, 97, 97, 146, 146};
+    for (int c = 0; c < 5; ++c)
+        QCOMPARE(table->columnWidth(c), widths.at(c));
+    QCOMPARE(text(view, "nameLabel"), QStringLiteral("***娜"));
+    QCOMPARE(text(view, "countLabel"), QStringLiteral("3"));
+    QCOMPARE(text(view, "totalLabel"), QStringLiteral("￥18.40"));
+    QCOMPARE(returned->count(), 0);
+    // The display never takes the keyboard.
+    QCOMPARE(table->focusPolicy(), Qt::NoFocus);
+}
+
+void TestBillView::restingGuestBillEndsTheView()
+{
+    view->loadData(bill(2, QStringLiteral("来宾"), {}));
+    QCOMPARE(returned->count(), 1);
+    // No label was touched.
+    QCOMPARE(text(view, "nameLabel"), QStringLiteral("来宾"));
+    QCOMPARE(text(view, "countLabel"), QStringLiteral("数量"));
+    QCOMPARE(text(view, "totalLabel"), QStringLiteral("总计"));
+
+    // The same with the amount-due overlay up: the labels and the overlay follow.
+    makeView();
+    view->loadData(bill(1, QStringLiteral("来宾"), {kSoap}));
+    view->loadData(msg(7));
+    view->loadData(bill(2, QStringLiteral("来宾"), {}));
+    QCOMPARE(returned->count(), 0);
+    QCOMPARE(text(view, "countLabel"), QStringLiteral("0"));
+    QCOMPARE(text(view, "totalLabel"), QStringLiteral("￥0.00"));
+    auto *overlay = view->findChild<settlement *>();
+    QVERIFY(overlay);
+    QCOMPARE(text(overlay, "totalLabel"), QStringLiteral("￥0.00"));
+    QCOMPARE(text(overlay, "countLabel"), QStringLiteral("0件"));
+}
+
+void TestBillView::savingCountsEveryUnit()
+{
+    // 3 × (10 - 8) = 6, and 2 × (7.50 - 6.75) = 1.50: 7.50 saved in all.
+    view->loadData(bill(1, QStringLiteral("来宾"),
+                        {{QStringLiteral("可乐"), QStringLiteral("瓶"), 3, 10, 8}}));
+    view->loadData(msg(7));
+    auto *overlay = view->findChild<settlement *>();
+    QVERIFY(overlay);
+    QCOMPARE(text(overlay, "discountLabel"), QStringLiteral("￥6.00"));
+    view->loadData(bill(1, QStringLiteral("来宾"),
+                        {{QStringLiteral("可乐"), QStringLiteral("瓶"), 3, 10, 8}, kChips}));
+    QCOMPARE(text(overlay, "discountLabel"), QStringLiteral("￥7.50"));
+    QCOMPARE(text(overlay, "countLabel"), QStringLiteral("5件"));
+}
+
+void TestBillView::savingIsTheBillsSaving_data()
+{
+    // One line, and the amount due the sale screen shows after every discount of the bill.
+    QTest::addColumn<double>("count");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("afterPrice");
+    QTest::addColumn<double>("due");
+    QTest::addColumn<QString>("saving");
+    // 3 × 10.00 = 30.00 listed, 24.00 due.
+    QTest::newRow("line discount only") << 3.0 << 10.0 << 8.0 << 24.0 << "￥6.00";
+    // 2 × 50.00 = 100.00 listed; the line takes 2.00 off, the full reduction 10 more: 88.00.
+    QTest::newRow("full reduction takes 10 more") << 2.0 << 50.0 << 49.0 << 88.0 << "￥12.00";
+    // 12.90 listed; the line takes 0.50 off, 90 % of 12.40 is 11.16 (1.24 more).
+    QTest::newRow("bill rate 90 takes 1.24 more") << 1.0 << 12.9 << 12.4 << 11.16 << "￥1.74";
+    // 2 × 4.90 = 9.80 listed; 95 % of it is 9.31 due, while the unit price shows 4.66.
+    QTest::newRow("member rate kept to the cent") << 2.0 << 4.9 << 4.66 << 9.31 << "￥0.49";
+    QTest::newRow("nothing off") << 2.0 << 7.5 << 7.5 << 15.0 << "￥0.00";
+}
+
+void TestBillView::savingIsTheBillsSaving()
+{
+    QFETCH(double, count);
+    QFETCH(double, price);
+    QFETCH(double, afterPrice);
+    QFETCH(double, due);
+    QFETCH(QString, saving);
+    QJsonObject summary =
+        bill(12, QStringLiteral("来宾"),
+             {{QStringLiteral("可乐"), QStringLiteral("瓶"), count, price, afterPrice}});
+    summary.insert(QStringLiteral("TotalAmt"), due);
+    view->loadData(summary);
+    view->loadData(msg(7));
+    auto *overlay = view->findChild<settlement *>();
+    QVERIFY(overlay);
+    QCOMPARE(text(overlay, "discountLabel"), saving);
+    // Both payment overlays of the sale show the same figure.
+    view->loadData(qr(1, 2, due));
+    QCOMPARE(text(view->findChild<Code2D *>(), "dis"), saving);
+    view->loadData(qr(2, 2, due));
+    QCOMPARE(text(view->findChild<PayCode *>(), "dis"), saving);
+}
+
+void TestBillView::amountDueOverlayStaysOneAndFollowsTheBill()
+{
+    view->loadData(bill(1, QStringLiteral("来宾"), {kSoap}));
+    view->loadData(msg(7));
+    view->loadData(msg(7));
+    QCOMPARE(view->findChildren<settlement *>().size(), 1);
+    auto *overlay = view->findChild<settlement *>();
+    QCOMPARE(overlay->geometry(), QRect(0, 0, 800, 480));
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(text(overlay, "totalLabel"), QStringLiteral("￥4.90"));
+    QCOMPARE(text(overlay, "countLabel"), QStringLiteral("1件"));
+    QCOMPARE(text(overlay, "constLabel02"), QStringLiteral("您好，本次购物共需支付"));
+
+    view->loadData(bill(12, QStringLiteral("来宾"), {kSoap, kChips}));
+    QCOMPARE(text(overlay, "totalLabel"), QStringLiteral("￥18.40"));
+    QCOMPARE(text(overlay, "countLabel"), QStringLiteral("3件"));
+    QCOMPARE(text(overlay, "discountLabel"), QStringLiteral("￥1.50"));
+
+    // The checkout closes: the overlay goes, the bill stays.
+    QPointer<settlement> gone = overlay;
+    view->loadData(msg(13));
+    QVERIFY(gone.isNull());
+    QCOMPARE(text(view, "totalLabel"), QStringLiteral("￥18.40"));
+    QCOMPARE(returned->count(), 0);
+}
+
+void TestBillView::amountDueFooterKeepsItsRoom_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("800 × 480") << QSize(800, 480);
+    QTest::newRow("1024 × 768") << QSize(1024, 768);
+    QTest::newRow("1920 × 1080") << QSize(1920, 1080);
+}
+
+void TestBillView::amountDueFooterKeepsItsRoom()
+{
+    QFETCH(QSize, screen);
+    // The room between a footer's bottom edge and its card's bottom edge.
+    auto roomUnder = [](QWidget *face, const char *footer, const char *card) {
+        auto *f = face->findChild<QLabel *>(QLatin1String(footer));
+        auto *c = face->findChild<QWidget *>(QLatin1String(card));
+        return f && c ? c->height() - f->mapTo(c, QPoint(0, f->height())).y() : -1;
+    };
+    makeView(screen);
+    view->loadData(bill(1, QStringLiteral("来宾"), {kSoap}));
+    view->loadData(msg(7));
+    view->loadData(qr(2, 2, 4.9));
+    auto *due = view->findChild<settlement *>();
+    auto *pay = view->findChild<PayCode *>();
+    QVERIFY(due && pay);
+    // The payment card: 420 high, its footer ending at 60 + 240 + 41.
+    QTRY_COMPARE(roomUnder(pay, "label", "content"), 79);
+    QTRY_COMPARE(roomUnder(due, "constLabel01", "constWidget01"), 79);
+}
+
+void TestBillView::amountDueByRoundingRule_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QString>("settlementText");
+    QTest::addColumn<QString>("qrText");
+    QTest::newRow("1") << "1"
+                       << "￥8.46"
+                       << "￥8.46";
+    QTest::newRow("2") << "2"
+                       << "￥8.00"
+                       << "￥8";
+    QTest::newRow("3") << "3"
+                       << "￥8.40"
+                       << "￥8.4";
+    QTest::newRow("4") << "4"
+                       << "￥8.00"
+                       << "￥8";
+    QTest::newRow("5") << "5"
+                       << "￥8.50"
+                       << "￥8.5";
+    QTest::newRow("-1 is 1") << "-1"
+                             << "￥8.46"
+                             << "￥8.46";
+    QTest::newRow("never set") << ""
+                               << "￥8.46"
+                               << "￥8.46";
+}
+
+void TestBillView::amountDueByRoundingRule()
+{
+    QFETCH(QString, rule);
+    QFETCH(QString, settlementText);
+    QFETCH(QString, qrText);
+    Common::setSysConfigValue(QStringLiteral("Fraction"), rule);
+    view->loadData(bill(1, QStringLiteral("来宾"),
+                        {{QStringLiteral("散装花生"), QStringLiteral("斤"), 1, 8.46, 8.46}}));
+    view->loadData(msg(7));
+    auto *overlay = view->findChild<settlement *>();
+    QCOMPARE(text(overlay, "totalLabel"), settlementText);
+    view->loadData(qr(1, 2, 8.46));
+    auto *code = view->findChild<Code2D *>();
+    QVERIFY(code);
+    QCOMPARE(code->parentWidget(), overlay);
+    QCOMPARE(text(code, "total"), qrText);
+    // The count and the saving are the formatter's, whatever the rule.
+    QCOMPARE(text(code, "count"), QStringLiteral("1.00件"));
+    QCOMPARE(text(code, "dis"), QStringLiteral("￥0.00"));
+}
+
+void TestBillView::qrCodeFromLoadingToPicture()
+{
+    view->loadData(bill(1, QStringLiteral("来宾"), {kChips}));
+    view->loadData(msg(7));
+    view->loadData(qr(1, 1, 13.5));
+    auto *code = view->findChild<Code2D *>();
+    QVERIFY(code);
+    QCOMPARE(text(code, "constLabel01"), QStringLiteral("您好，请使用支付宝扫描"));
+    auto *picture = code->findChild<QLabel *>(QStringLiteral("code"));
+    QVERIFY(picture->movie());
+    QCOMPARE(picture->movie()->state(), QMovie::Running);
+    QVERIFY(picture->movie()->frameCount() > 1);
+    QCOMPARE(picture->alignment(), Qt::AlignCenter);
+    QCOMPARE(picture->size(), QSize(150, 150));
+    QCOMPARE(code->size(), QSize(800, 480));
+
+    // The picture is there: a wide one is squeezed into the square.
+    const QString path = dir->filePath(QStringLiteral("qr.png"));
+    QImage wide(300, 200, QImage::Format_RGB32);
+    wide.fill(Qt::black);
+    QVERIFY(wide.save(path));
+    view->loadData(msg(10, {{QStringLiteral("Path"), path}}));
+    QVERIFY(!picture->movie());
+    QCOMPARE(picture->pixmap(Qt::ReturnByValue).size(), QSize(150, 150));
+
+    // The payment ends: the code goes, the amount-due overlay stays.
+    view->loadData(msg(11));
+    QVERIFY(!view->findChild<Code2D *>());
+    QVERIFY(view->findChild<settlement *>());
+}
+
+void TestBillView::oneCodeInFrontOfTheCustomer()
+{
+    view->loadData(bill(1, QStringLiteral("来宾"), {kChips}));
+    view->loadData(msg(7));
+    view->loadData(qr(1, 2, 13.5));
+    QPointer<Code2D> first = view->findChild<Code2D *>();
+    view->loadData(qr(1, 1, 13.5));
+    QVERIFY(first.isNull());
+    QCOMPARE(view->findChildren<Code2D *>().size(), 1);
+    // A pay code replaces the QR code, and a QR code the pay code.
+    view->loadData(qr(2, 1, 13.5));
+    QCOMPARE(view->findChildren<Code2D *>().size(), 0);
+    QCOMPARE(view->findChildren<PayCode *>().size(), 1);
+    view->loadData(qr(2, 1, 13.5));
+    QCOMPARE(view->findChildren<PayCode *>().size(), 1);
+    view->loadData(qr(1, 1, 13.5));
+    QCOMPARE(view->findChildren<PayCode *>().size(), 0);
+    QCOMPARE(view->findChildren<Code2D *>().size(), 1);
+    // One close takes every code away.
+    view->loadData(msg(11));
+    QCOMPARE(view->findChildren<Code2D *>().size(), 0);
+    QCOMPARE(view->findChildren<PayCode *>().size(), 0);
+}
+
+void TestBillView::oldCodeNeverShowsForANewPayment()
+{
+    const QString path = dir->filePath(QStringLiteral("old.png"));
+    QImage square(150, 150, QImage::Format_RGB32);
+    square.fill(Qt::black);
+    QVERIFY(square.save(path));
+    view->loadData(bill(1, QStringLiteral("来宾"), {kChips}));
+    view->loadData(msg(7));
+
+    // A picture that comes before its payment's overlay shows at once, never the animation.
+    view->loadData(msg(10, {{QStringLiteral("Path"), path}}));
+    view->loadData(qr(1, 2, 13.5));
+    auto *picture = view->findChild<Code2D *>()->findChild<QLabel *>(QStringLiteral("code"));
+    QVERIFY(!picture->movie());
+    QVERIFY(!picture->pixmap(Qt::ReturnByValue).isNull());
+
+    // After each end of a payment the next one starts with the animation.
+    const QList<QJsonObject> ends{msg(11), msg(13), msg(-1),
+                                  msg(5, {{QStringLiteral("state"), false}})};
+    for (const QJsonObject &end : ends) {
+        makeView();
+        view->loadData(bill(1, QStringLiteral("来宾"), {kChips}));
+        view->loadData(msg(10, {{QStringLiteral("Path"), path}}));
+        view->loadData(end);
+        view->loadData(msg(7));
+        view->loadData(qr(1, 2, 13.5));
+        auto *code = view->findChild<Code2D *>();
+        QVERIFY2(code, qPrintable(QString::number(end.value(QStringLiteral("type")).toInt())));
+        QVERIFY2(code->findChild<QLabel *>(QStringLiteral("code"))->movie(),
+                 qPrintable(QString::number(end.value(QStringLiteral("type")).toInt())));
+    }
+}
+
+void TestBillView::payCodeOverlay()
+{
+    view->loadData(bill(1, QStringLiteral("来宾"), {kChips}));
+    view->loadData(qr(2, 2, 13.5));
+    auto *pay = view->findChild<PayCode *>();
+    QVERIFY(pay);
+    QCOMPARE(pay->parentWidget(), view.data()); // no amount-due overlay: over the bill
+    QCOMPARE(text(pay, "constLabel01"), QStringLiteral("您好，请出示付款码"));
+    QCOMPARE(text(pay, "total"), QStringLiteral("￥13.50"));
+    QCOMPARE(text(pay, "count"), QStringLiteral("2.00件"));
+    QCOMPARE(text(pay, "dis"), QStringLiteral("￥1.50"));
+
+    // Made on its own: the amount due comes first.
+    Common::setSysConfigValue(QStringLiteral("Fraction"), QStringLiteral("4"));
+    PayCode alone(display.get(), Money::fromFen(3000), 1, Money::fromFen(500));
+    QCOMPARE(text(&alone, "total"), QStringLiteral("￥30"));
+    QCOMPARE(text(&alone, "count"), QStringLiteral("1.00件"));
+    QCOMPARE(text(&alone, "dis"), QStringLiteral("￥5.00"));
+    QCOMPARE(alone.findChild<QWidget *>(QStringLiteral("BG"))->size(), QSize(800, 480));
+}
+
+void TestBillView::topUpPaymentInsideTheBand()
+{
+    view->loadData(msg(5, {{QStringLiteral("save"), 100}, {QStringLiteral("gift"), 10}}));
+    auto *band = view->findChild<topup *>();
+    QVERIFY(band);
+    view->loadData(msg(7));
+    view->loadData(msg(9, {{QStringLiteral("Payway"), 1},
+                           {QStringLiteral("Paytype"), 2},
+                           {QStringLiteral("amt"), 100},
+                           {QStringLiteral("save"), 100},
+                           {QStringLiteral("gift"), 10}}));
+    auto *code = view->findChild<Code2D *>();
+    QVERIFY(code);
+    QCOMPARE(code->parentWidget(), band);
+    QCOMPARE(text(code, "total"), QStringLiteral("￥100.00"));
+    QCOMPARE(text(code, "count"), QStringLiteral("1.00件"));
+    QCOMPARE(text(code, "dis"), QStringLiteral("￥10.00"));
+    QCOMPARE(text(code, "constLabel01"), QStringLiteral("您好，请使用微信扫描"));
+}
+
+void TestBillView::clearing()
+{
+    // Ctrl+Delete with a member: the lines and totals go, the member stays.
+    view->loadData(bill(3, QStringLiteral("李娜"), {kChips}, QStringLiteral("8002")));
+    view->loadData(msg(4, {{QStringLiteral("force"), true}}));
+    auto *table = view->findChild<QTableWidget *>();
+    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(text(view, "countLabel"), QStringLiteral("0"));
+    QCOMPARE(text(view, "totalLabel"), QStringLiteral("￥0.00"));
+    QCOMPARE(text(view, "nameLabel"), QStringLiteral("***娜"));
+    QCOMPARE(returned->count(), 0);
+
+    // Cleared without force while a member is bound: nothing changes.
+    view->loadData(bill(1, QStringLiteral("李娜"), {kChips}, QStringLiteral("8002")));
+    view->loadData(msg(4));
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(text(view, "totalLabel"), QStringLiteral("￥13.50"));
+    QCOMPARE(returned->count(), 0);
+
+    // A guest's bill, forced or not, ends the view.
+    for (const QJsonObject &m : {msg(4, {{QStringLiteral("force"), true}}), msg(4)}) {
+        makeView();
+        view->loadData(bill(1, QStringLiteral("来宾"), {kChips}));
+        view->loadData(m);
+        QCOMPARE(returned->count(), 1);
+        QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), 0);
+    }
+
+    // With the amount-due overlay up a guest's clear waits for the checkout to close.
+    makeView();
+    view->loadData(bill(1, QStringLiteral("来宾"), {kChips}));
+    view->loadData(msg(7));
+    view->loadData(msg(4));
+    QCOMPARE(returned->count(), 0);
+}
+
+void TestBillView::memberBoundAndHeldBill()
+{
+    // Binding a member keeps the bill and shows the member.
+    view->loadData(bill(1, QStringLiteral("来宾"), {kChips, kSoap}));
+    QJsonObject bound = bill(3, QStringLiteral("王芳"), {kChips, kSoap}, QStringLiteral("8003"));
+    bound.insert(QStringLiteral("DiscountRate"), 88);
+    bound.insert(QStringLiteral("ID"), QStringLiteral("8003"));
+    view->loadData(bound);
+    QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), 2);
+    QCOMPARE(text(view, "nameLabel"), QStringLiteral("***芳"));
+    QCOMPARE(text(view, "totalLabel"), QStringLiteral("￥18.40"));
+    // A held bill of a member: the same.
+    view->loadData(bill(15, QStringLiteral("王芳"), {kSoap}, QStringLiteral("8003")));
+    QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), 1);
+    QCOMPARE(text(view, "countLabel"), QStringLiteral("1"));
+    QCOMPARE(returned->count(), 0);
+}
+
+void TestBillView::topUpBandAndResults()
+{
+    makeView(QSize(1920, 1080));
+    view->loadData(msg(5, {{QStringLiteral("save"), 100},
+                           {QStringLiteral("gift"), 10},
+                           {QStringLiteral("ps"), QStringLiteral("newclient")},
+                           {QStringLiteral("ClientName"), QStringLiteral("张三丰")},
+                           {QStringLiteral("ClientCode"), QStringLiteral("1234567890")}}));
+    QPointer<topup> band = view->findChild<topup *>();
+    QVERIFY(band);
+    QVERIFY(band->isVisible());
+    QCOMPARE(band->geometry(), QRect(0, 0, 1920, 480));
+    QCOMPARE(text(band, "nameLabel"), QStringLiteral("**丰"));
+    QCOMPARE(text(band, "noLabel"), QStringLiteral("******7890"));
+    QCOMPARE(text(band, "cash"), QStringLiteral("￥100.00"));
+    QCOMPARE(text(band, "giftLabel"), QStringLiteral("￥10.00"));
+    // A later amount refreshes the same band.
+    view->loadData(msg(5, {{QStringLiteral("save"), 200},
+                           {QStringLiteral("gift"), 20},
+                           {QStringLiteral("ps"), QStringLiteral("newclient")},
+                           {QStringLiteral("ClientName"), QStringLiteral("张三丰")},
+                           {QStringLiteral("ClientCode"), QStringLiteral("1234567890")}}));
+    QCOMPARE(view->findChildren<topup *>().size(), 1);
+    QCOMPARE(text(band, "cash"), QStringLiteral("￥200.00"));
+    shoot(display.get(), QStringLiteral("band_1920"));
+    auto *bandTimer = band->findChild<QTimer *>(QStringLiteral("topupTimer"));
+    QCOMPARE(bandTimer->interval(), 5000);
+
+    // Topped up: "充值成功" over everything for 3 s.
+    view->loadData(msg(5, {{QStringLiteral("save"), 200},
+                           {QStringLiteral("gift"), 20},
+                           {QStringLiteral("state"), true}}));
+    QTRY_VERIFY(band.isNull());
+    QPointer<goodbye> farewell = view->findChild<goodbye *>();
+    QVERIFY(farewell);
+    QCOMPARE(farewell->findChild<QWidget *>(QStringLiteral("BG"))->size(), QSize(1920, 1080));
+    QCOMPARE(text(farewell, "constLabel01"), QStringLiteral("充值成功"));
+    QCOMPARE(text(farewell, "constLabel02"), QStringLiteral("祝您生活愉快！"));
+    auto *timer = farewell->findChild<QTimer *>(QStringLiteral("farewellTimer"));
+    QVERIFY(timer && timer->isSingleShot() && timer->isActive());
+    QCOMPARE(timer->interval(), 3000);
+    tick(timer);
+    QTRY_VERIFY(farewell.isNull());
+    // No bill behind the top-up: the display goes back to its welcome.
+    QCOMPARE(returned->count(), 1);
+
+    // Failed: "未能成功充值" over everything for 3 s.
+    view->loadData(msg(5, {{QStringLiteral("save"), 50}, {QStringLiteral("gift"), 0}}));
+    view->loadData(msg(5, {{QStringLiteral("save"), 50},
+                           {QStringLiteral("gift"), 0},
+                           {QStringLiteral("state"), false}}));
+    QTRY_VERIFY(!view->findChild<topup *>());
+    QPointer<topupfailed> failed = view->findChild<topupfailed *>();
+    QVERIFY(failed);
+    QCOMPARE(failed->findChild<QWidget *>(QStringLiteral("BG"))->size(), QSize(1920, 1080));
+    QCOMPARE(text(failed, "constLabel02"), QStringLiteral("未能成功充值"));
+    shoot(display.get(), QStringLiteral("failed_1920"));
+    auto *failedTimer = failed->findChild<QTimer *>(QStringLiteral("failedTimer"));
+    QCOMPARE(failedTimer->interval(), 3000);
+    tick(failedTimer);
+    QTRY_VERIFY(failed.isNull());
+}
+
+void TestBillView::bandClosedWithoutResult_data()
+{
+    QTest::addColumn<QString>("before"); // what the display showed when the top-up began
+    QTest::addColumn<int>("returns");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("nothing: back to the welcome") << "" << 1 << 0;
+    QTest::newRow("a guest's lines stay") << "guest" << 0 << 1;
+    QTest::newRow("a member's lines stay") << "member" << 0 << 1;
+    QTest::newRow("a member without lines stays") << "member, no lines" << 0 << 0;
+}
+
+void TestBillView::bandClosedWithoutResult()
+{
+    QFETCH(QString, before);
+    QFETCH(int, returns);
+    QFETCH(int, rows);
+    if (before == QLatin1String("guest"))
+        view->loadData(bill(1, QStringLiteral("来宾"), {kChips}));
+    else if (before == QLatin1String("member"))
+        view->loadData(bill(3, QStringLiteral("李娜"), {kChips}, QStringLiteral("8002")));
+    else if (before == QLatin1String("member, no lines"))
+        view->loadData(bill(3, QStringLiteral("李娜"), {}, QStringLiteral("8002")));
+    QCOMPARE(returned->count(), 0);
+
+    view->loadData(msg(5, {{QStringLiteral("save"), 30}}));
+    QPointer<topup> band = view->findChild<topup *>();
+    QVERIFY(band);
+    QCOMPARE(returned->count(), 0);
+    view->loadData(
+        msg(5, {{QStringLiteral("save"), 30}, {QStringLiteral("ps"), QStringLiteral("close")}}));
+    QTRY_VERIFY(band.isNull());
+    QCOMPARE(returned->count(), returns);
+    QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), rows);
+}
+
+void TestBillView::topUpAloneEndsWithItsFarewell_data()
+{
+    QTest::addColumn<bool>("succeeded");
+    QTest::newRow("topped up") << true;
+    QTest::newRow("failed") << false;
+}
+
+void TestBillView::topUpAloneEndsWithItsFarewell()
+{
+    // The top-up form closes (its band with it) while the farewell is still up: the
+    // customer reads it to the end, then the display goes back to its welcome.
+    QFETCH(bool, succeeded);
+    view->loadData(msg(5, {{QStringLiteral("save"), 30}}));
+    view->loadData(msg(5, {{QStringLiteral("save"), 30}, {QStringLiteral("state"), succeeded}}));
+    view->loadData(
+        msg(5, {{QStringLiteral("Balance"), 30}, {QStringLiteral("ps"), QStringLiteral("close")}}));
+    QCOMPARE(returned->count(), 0);
+    QTimer *timer = nullptr;
+    if (succeeded) {
+        auto *farewell = view->findChild<goodbye *>();
+        QVERIFY(farewell);
+        timer = farewell->findChild<QTimer *>(QStringLiteral("farewellTimer"));
+    } else {
+        auto *failed = view->findChild<topupfailed *>();
+        QVERIFY(failed);
+        timer = failed->findChild<QTimer *>(QStringLiteral("failedTimer"));
+    }
+    tick(timer);
+    QCOMPARE(returned->count(), 1);
+}
+
+void TestBillView::failureKeepsItsFullTime()
+{
+    const QJsonObject done =
+        msg(5, {{QStringLiteral("save"), 10}, {QStringLiteral("state"), true}});
+    view->loadData(done);
+    view->loadData(done);
+    view->loadData(msg(5, {{QStringLiteral("save"), 10}, {QStringLiteral("state"), false}}));
+    QPointer<topupfailed> failed = view->findChild<topupfailed *>();
+    QVERIFY(failed);
+    const QList<goodbye *> farewells = view->findChildren<goodbye *>();
+    QCOMPARE(farewells.size(), 2);
+    // The two farewells end; the failure stays until its own 3 s are up.
+    for (goodbye *g : farewells)
+        tick(g->findChild<QTimer *>(QStringLiteral("farewellTimer")));
+    QTRY_VERIFY(view->findChildren<goodbye *>().isEmpty());
+    QVERIFY(failed);
+    QVERIFY(failed->isVisible());
+    tick(failed->findChild<QTimer *>(QStringLiteral("failedTimer")));
+    QTRY_VERIFY(failed.isNull());
+}
+
+void TestBillView::finishedSale()
+{
+    view->loadData(bill(1, QStringLiteral("来宾"), {kChips}));
+    view->loadData(msg(7));
+    view->loadData(qr(1, 1, 13.5));
+    QPointer<settlement> overlay = view->findChild<settlement *>();
+    view->loadData(msg(-1, {{QStringLiteral("mark"), QStringLiteral("checkout quit")}}));
+    QVERIFY(overlay.isNull());
+    QVERIFY(!view->findChild<Code2D *>());
+    QPointer<goodbye> farewell = view->findChild<goodbye *>();
+    QVERIFY(farewell && farewell->isVisible());
+    QCOMPARE(text(farewell, "constLabel01"), QStringLiteral("支付成功"));
+    QCOMPARE(farewell->geometry(), QRect(0, 0, 800, 480));
+    auto *timer = farewell->findChild<QTimer *>(QStringLiteral("farewellTimer"));
+    QVERIFY(timer && timer->isSingleShot());
+    QCOMPARE(timer->interval(), 1000);
+    QCOMPARE(returned->count(), 0);
+    // A second later: the farewell goes and the view asks to be closed.
+    QTRY_COMPARE_WITH_TIMEOUT(returned->count(), 1, 3000);
+    QTRY_VERIFY(farewell.isNull());
+}
+
+void TestBillView::unknownTypesRefresh()
+{
+    view->loadData(bill(99, QStringLiteral("来宾"), {kSoap}));
+    QCOMPARE(text(view, "totalLabel"), QStringLiteral("￥4.90"));
+    // The advert source reaches the view as nothing.
+    view->loadData(msg(14, {{QStringLiteral("TotalAmt"), 5}}));
+    QCOMPARE(text(view, "totalLabel"), QStringLiteral("￥4.90"));
+    // A type without its own operation and with no keys is a resting guest's bill.
+    QJsonObject none{{QStringLiteral("type"), 15}};
+    view->loadData(none);
+    QCOMPARE(text(view, "nameLabel"), QStringLiteral("***"));
+    QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), 0);
+    QCOMPARE(returned->count(), 0);
+}
+
+void TestBillView::initTestCase()
+{
+    initAppResources();
+    installFontSubstitutions();
+}
+
+QTEST_MAIN(TestBillView)
+#include "tst_billview.moc"

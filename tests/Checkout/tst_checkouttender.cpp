@@ -1,0 +1,845 @@
+// The checkout's tender state without its window: the amount due as the dialog shows it,
+// the settlement result of what was typed, and the tender rows with their edit rules, the
+// stored value and the settlement checks as the cashier meets them. The rules alone are
+// tests/core/tst_checkoutrules.
+
+#include "AppProperty.h"
+#include "Common.h"
+#include "HttpClient.h"
+#include "Checkout/checkouttender.h"
+#include "ScriptedPrompter.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace CheckoutRules;
+using Model = CheckoutTender;
+
+namespace {
+
+struct Open
+{
+    QString due;
+    QString clientId;
+    QString balance;
+    int memberStore = 1;
+    int owe = 0;
+    bool chain = false;
+    int fraction = 1;
+};
+
+// The sale screen's figures for a member: `balance` below 0 is an arrears.
+CheckoutInput memberInput(const QString &due, const QString &id, const QString &name,
+                          const QString &balance)
+{
+    CheckoutInput in;
+    in.amountDue = Money::fromText(due);
+    in.memberId = id;
+    in.memberName = name;
+    const Money b = Money::fromText(balance);
+    in.memberOwes = b.isNegative();
+    in.memberBalance = in.memberOwes ? -b : b;
+    return in;
+}
+
+std::unique_ptr<Model> open(const Open &o)
+{
+    auto t = std::make_unique<Model>();
+    t->configure(o.chain, o.memberStore, o.owe, o.fraction);
+    CheckoutInput in = memberInput(o.due, o.clientId, QStringLiteral("张三"), o.balance);
+    in.memberCode = QStringLiteral("8001");
+    t->loadCheckoutInput(in);
+    t->isInitialised = true;
+    return t;
+}
+
+std::unique_ptr<Model> guest(const QString &due, bool chain = false)
+{
+    Open o;
+    o.due = due;
+    o.chain = chain;
+    return open(o);
+}
+
+std::unique_ptr<Model> member(const QString &due, const QString &balance, int owe = 0)
+{
+    Open o;
+    o.due = due;
+    o.clientId = QStringLiteral("M-1");
+    o.balance = balance;
+    o.owe = owe;
+    return open(o);
+}
+
+QString tenders(const Model &t)
+{
+    return payTypeDigits(t.settlementState());
+}
+
+} // namespace
+
+class TestCheckoutTender : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void rounding_data();
+    void rounding();
+
+    void workedExampleResult();
+
+    void cashAloneChangeAndOverpay();
+    void bankCardCappedAtTotal();
+    void storedValueWithCash();
+    void cashAndBankComplementEachOther();
+    void thirdTenderReplacesTheOlder();
+    void onlyTenderCannotBeTakenAway();
+    void tenderButtons_data();
+    void tenderButtons();
+    void leavingCombinationDropsShortStoredValue();
+    void chainCombination();
+    void closedMobilePaymentOnlyAsks();
+
+    void defaultChoiceForMembers_data();
+    void defaultChoiceForMembers();
+    void shortfallQuestionAnswers();
+    void topUpRaisesBalance();
+    void refillDoesNotKeepStaleTenders();
+
+    void settlementRefusals();
+    void debtQuestion();
+    void storedValueLeftForbidsDebt();
+    void networkNeededForStoredValue();
+    void zeroTotalSettles();
+};
+
+void TestCheckoutTender::init()
+{
+    AppProperty::IsManyStores = QStringLiteral("0");
+    AppProperty::isOpenAlipay = 1;
+    AppProperty::isOpenWeChatPay = 1;
+    AppProperty::contactAlipayType = 1;
+    HttpClient::setForcedConnection(1);
+}
+
+// ---------------------------------------------------------------- pure rules
+
+void TestCheckoutTender::rounding_data()
+{
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("rounded");
+    QTest::addColumn<double>("fraction"); // the rule itself: tests/core/tst_checkoutrules
+    QTest::newRow("1 keeps") << "12.56" << 1 << 12.56 << 0.0;
+    QTest::newRow("2 whole yuan") << "12.56" << 2 << 12.0 << -0.56;
+    QTest::newRow("3 one decimal cut") << "12.56" << 3 << 12.5 << -0.06;
+    QTest::newRow("4 halves up") << "12.56" << 4 << 13.0 << 0.44;
+    QTest::newRow("5 one decimal") << "12.56" << 5 << 12.6 << 0.04;
+    QTest::newRow("4 on 12.5") << "12.5" << 4 << 13.0 << 0.5;
+    QTest::newRow("4 on -12.5") << "-12.5" << 4 << -12.0 << 0.5;
+    QTest::newRow("2 negative") << "-12.56" << 2 << -12.0 << 0.56;
+    QTest::newRow("2 without point") << "100" << 2 << 100.0 << 0.0;
+    QTest::newRow("3 without point") << "100" << 3 << 100.0 << 0.0;
+    // No rule configured, or an unknown one: every digit stays.
+    QTest::newRow("0 keeps all digits") << "123456.78" << 0 << 123456.78 << 0.0;
+    QTest::newRow("6 keeps all digits") << "123456.78" << 6 << 123456.78 << 0.0;
+    QTest::newRow("millions kept") << "2345678.50" << 7 << 2345678.5 << 0.0;
+}
+
+void TestCheckoutTender::rounding()
+{
+    QFETCH(QString, due);
+    QFETCH(int, mode);
+    QFETCH(double, rounded);
+
+    // The dialog's state shows the rounded amount as a money text.
+    Open o;
+    o.due = due;
+    o.fraction = mode;
+    const auto t = open(o);
+    QCOMPARE(t->faReceAmt, Common::formatNumber(rounded));
+    QCOMPARE(t->totalAmt.yuan(), rounded);
+}
+void TestCheckoutTender::workedExampleResult()
+{
+    auto t = guest(QStringLiteral("88.50"));
+    t->entryEdited(1, QStringLiteral("100"));
+    QCOMPARE(t->givechangeAmt, QStringLiteral("11.50"));
+    const SettlementState s = t->settlementState();
+
+    const QJsonObject offline = buildResult(s, Builder::Offline);
+    QCOMPARE(offline.value(QStringLiteral("CashAmt")).toDouble(), 88.5);
+    QCOMPARE(offline.value(QStringLiteral("GivechangeAmt")).toDouble(), 11.5);
+    QCOMPARE(offline.value(QStringLiteral("ReceAmt")).toDouble(), 88.5);
+    QCOMPARE(offline.value(QStringLiteral("payType")).toString(), QStringLiteral("1"));
+    QCOMPARE(offline.value(QStringLiteral("RemainArrears")).toDouble(), -11.5);
+    QCOMPARE(offline.value(QStringLiteral("BankAmt")).toDouble(), 0.0);
+    QCOMPARE(offline.value(QStringLiteral("AlipayAmt")).toDouble(), 0.0);
+    QCOMPARE(offline.value(QStringLiteral("WeChatPayAmt")).toDouble(), 0.0);
+    QCOMPARE(offline.value(QStringLiteral("FAReceAmt")).toDouble(), 88.5);
+    QVERIFY(!offline.contains(QStringLiteral("PreAmt")));
+    QCOMPARE(offline.value(QStringLiteral("RemainPreAmt")).toDouble(), 0.0);
+    QVERIFY(offline.value(QStringLiteral("Coupon")).isArray());
+    QVERIFY(offline.value(QStringLiteral("Coupon")).toArray().isEmpty());
+
+    const QJsonObject online = buildResult(s, Builder::Online);
+    QVERIFY(!online.contains(QStringLiteral("RemainPreAmt")));
+    QVERIFY(!online.contains(QStringLiteral("Coupon")));
+    QCOMPARE(online.value(QStringLiteral("CashAmt")).toDouble(), 88.5);
+}
+
+void TestCheckoutTender::cashAloneChangeAndOverpay()
+{
+    ScriptedPrompter prompter;
+    auto t = guest(QStringLiteral("100"));
+    QCOMPARE(t->row1.title, QStringLiteral("现金"));
+    QCOMPARE(t->row1.text, QStringLiteral("100.00"));
+    QVERIFY(!t->row2.shown);
+    QVERIFY(!t->receRowShown);
+
+    t->entryEdited(1, QStringLiteral("150"));
+    QCOMPARE(t->givechangeAmt, QStringLiteral("50.00"));
+    QCOMPARE(t->checkOut(), Model::Settle::Go);
+    QVERIFY(prompter.records().isEmpty());
+    t->isChecking = false;
+
+    t->entryEdited(1, QStringLiteral("199.99"));
+    QCOMPARE(t->checkOut(), Model::Settle::Go);
+    QVERIFY(prompter.records().isEmpty());
+    t->isChecking = false;
+
+    prompter.answer(0); // "我要检查"
+    t->entryEdited(1, QStringLiteral("200"));
+    QCOMPARE(t->checkOut(), Model::Settle::Refused);
+    QCOMPARE(prompter.last().text,
+             QStringLiteral("【提醒内容】收款金额超出总金额过多，请检查后继续收银"));
+    QVERIFY(!t->isChecking);
+    prompter.answer(1); // "直接收银"
+    QCOMPARE(t->checkOut(), Model::Settle::Go);
+}
+
+void TestCheckoutTender::bankCardCappedAtTotal()
+{
+    auto t = guest(QStringLiteral("100"));
+    t->bankClicked();
+    QVERIFY(!t->row1.shown);
+    QVERIFY(t->row2.shown);
+    QCOMPARE(t->row2.title, QStringLiteral("银联卡"));
+    QCOMPARE(t->row2.text, QStringLiteral("100.00"));
+    t->entryEdited(2, QStringLiteral("150"));
+    QCOMPARE(t->row2.text, QStringLiteral("100.00"));
+    QCOMPARE(t->givechangeAmt, QStringLiteral("0.00"));
+    QCOMPARE(tenders(*t), QStringLiteral("2"));
+}
+
+void TestCheckoutTender::storedValueWithCash()
+{
+    ScriptedPrompter prompter;
+    auto t = member(QStringLiteral("100"), QStringLiteral("30"));
+    t->shortfallCombine(false);
+    QCOMPARE(t->row1.title, QStringLiteral("储值卡"));
+    QCOMPARE(t->row1.text, QStringLiteral("30.00"));
+    QCOMPARE(t->row2.title, QStringLiteral("现金"));
+    QCOMPARE(t->row2.text, QStringLiteral("70.00"));
+    QCOMPARE(tenders(*t), QStringLiteral("31"));
+
+    // More than the balance turns back into the balance, the cash pays the rest.
+    t->entryEdited(1, QStringLiteral("50"));
+    QCOMPARE(t->row1.text, QStringLiteral("30.00"));
+    QCOMPARE(t->row2.text, QStringLiteral("70.00"));
+
+    // Typing cash empties the stored-value entry; afterwards the typed cash stays.
+    t->entryEdited(2, QStringLiteral("80"));
+    QCOMPARE(t->row1.text, QStringLiteral("0.00"));
+    t->entryEdited(1, QStringLiteral("20"));
+    QCOMPARE(t->row2.text, QStringLiteral("80"));
+    QCOMPARE(t->receAmt, QStringLiteral("100.00"));
+
+    // Taking the cash away while the balance cannot pay: "银联卡支付" keeps stored value.
+    prompter.answer(1);
+    t->cashClicked();
+    QCOMPARE(prompter.last().text,
+             QStringLiteral("【提醒内容】储值卡金额不足，请选择其他组合支付方式或取消操作"));
+    QCOMPARE(t->row1.text, QStringLiteral("30.00"));
+    QCOMPARE(t->row2.title, QStringLiteral("银联卡"));
+    QCOMPARE(t->row2.text, QStringLiteral("70.00"));
+    QCOMPARE(tenders(*t), QStringLiteral("32"));
+}
+
+void TestCheckoutTender::cashAndBankComplementEachOther()
+{
+    auto t = guest(QStringLiteral("100"));
+    t->entryEdited(1, QStringLiteral("30"));
+    t->groupPayClicked();
+    t->bankClicked();
+    QCOMPARE(t->row1.title, QStringLiteral("现金"));
+    QCOMPARE(t->row1.text, QStringLiteral("30.00"));
+    QCOMPARE(t->row2.title, QStringLiteral("银联卡"));
+    QCOMPARE(t->row2.text, QStringLiteral("70.00"));
+    QVERIFY(t->receRowShown);
+    QCOMPARE(tenders(*t), QStringLiteral("12"));
+
+    t->entryEdited(1, QStringLiteral("40"));
+    QCOMPARE(t->row2.text, QStringLiteral("60.00"));
+    t->entryEdited(1, QStringLiteral("120"));
+    QCOMPARE(t->row2.text, QStringLiteral("0.00"));
+    QCOMPARE(t->givechangeAmt, QStringLiteral("20.00"));
+}
+
+void TestCheckoutTender::thirdTenderReplacesTheOlder()
+{
+    auto t = guest(QStringLiteral("100"));
+    t->groupPayClicked();
+    t->bankClicked(); // cash first, bank later
+    t->onlineClicked(Alipay);
+    QCOMPARE(tenders(*t), QStringLiteral("24"));
+    QCOMPARE(t->row1.title, QStringLiteral("银联卡"));
+    QCOMPARE(t->row2.title, QStringLiteral("支付宝"));
+
+    // WeChat Pay while Alipay is combined only changes the title.
+    const QString amount = t->row2.text;
+    t->onlineClicked(WeChatPay);
+    QCOMPARE(tenders(*t), QStringLiteral("25"));
+    QCOMPARE(t->row2.title, QStringLiteral("微信"));
+    QCOMPARE(t->row2.text, amount);
+}
+
+void TestCheckoutTender::onlyTenderCannotBeTakenAway()
+{
+    ScriptedPrompter prompter;
+    auto t = guest(QStringLiteral("100"));
+    t->groupPayClicked();
+    t->cashClicked();
+    QCOMPARE(prompter.last().text, QStringLiteral("【提醒内容】必须选择一种支付方式！"));
+    QCOMPARE(prompter.last().severity, 2);
+    QCOMPARE(tenders(*t), QStringLiteral("1"));
+    QCOMPARE(t->row1.text, QStringLiteral("100.00"));
+}
+
+namespace {
+
+// One cashier step by name: a tender button, the combination button, the stored-value
+// button, an answer to the balance-shortfall question, the next confirm's answer, or
+// "type:N", N typed into the first entry.
+void press(Model &t, ScriptedPrompter &prompter, const QString &step)
+{
+    if (step == QLatin1String("cash"))
+        t.cashClicked();
+    else if (step == QLatin1String("bank"))
+        t.bankClicked();
+    else if (step == QLatin1String("alipay"))
+        t.onlineClicked(Alipay);
+    else if (step == QLatin1String("wechat"))
+        t.onlineClicked(WeChatPay);
+    else if (step == QLatin1String("group"))
+        t.groupPayClicked();
+    else if (step == QLatin1String("value"))
+        t.valueCardClicked();
+    else if (step == QLatin1String("combine"))
+        t.shortfallCombine(false);
+    else if (step == QLatin1String("combineValue"))
+        t.shortfallCombine(true);
+    else if (step == QLatin1String("close"))
+        t.shortfallClosed(false);
+    else if (step.startsWith(QLatin1String("type:")))
+        t.entryEdited(1, step.mid(5));
+    else if (step == QLatin1String("yes"))
+        prompter.answer(1);
+    else
+        QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+}
+
+} // namespace
+
+void TestCheckoutTender::tenderButtons_data()
+{
+    // Due 100; a member has 30 of stored value. `steps` build the combination, then
+    // `button` is clicked once more with `answer` to a question (-1: none is expected).
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("payType");
+    QTest::addColumn<QString>("title1");
+    QTest::addColumn<QString>("entry1");
+    QTest::addColumn<bool>("shown1");
+    QTest::addColumn<QString>("title2");
+    QTest::addColumn<QString>("entry2");
+    QTest::addColumn<bool>("shown2");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("stillChosen");
+    QTest::addColumn<QString>("signals");
+
+    const QString cash = QStringLiteral("现金");
+    const QString bank = QStringLiteral("银联卡");
+    const QString stored = QStringLiteral("储值卡");
+    const QString alipay = QStringLiteral("支付宝");
+    const QString wechat = QStringLiteral("微信");
+    const QString none;
+    const QString shortfall =
+        QStringLiteral("【提醒内容】储值卡金额不足，请选择其他组合支付方式或取消操作");
+    const QString oneTender = QStringLiteral("【提醒内容】必须选择一种支付方式！");
+    const QString asked = QStringLiteral("state,focus 1,state");
+
+    // Out of a combination a tender takes the whole 100 alone: bank card in the second
+    // row, the others in the first, cash with the amount typed into it before.
+    QTest::newRow("bank card alone")
+        << none << "" << int(BankCard) << -1 << none << "2" << cash << "0.00" << false << bank
+        << "100.00" << true << bank << true << "focus 2,state";
+    QTest::newRow("Alipay alone") << none << "" << int(Alipay) << -1 << none << "4" << alipay
+                                  << "100.00" << true << bank << "0.00" << false << alipay << true
+                                  << "focus 1,state";
+    QTest::newRow("cash again after WeChat Pay")
+        << none << "wechat" << int(Cash) << -1 << none << "1" << cash << "100.00" << true << bank
+        << "0.00" << false << cash << true << "focus 1,state";
+    QTest::newRow("cash again keeps the 30 typed")
+        << none << "type:30 bank" << int(Cash) << -1 << none << "1" << cash << "30.00" << true
+        << bank << "0.00" << false << cash << true << "focus 1,state";
+
+    // Without stored value the other tender pays the whole 100 alone; its row stays.
+    QTest::newRow("cash out of cash and bank")
+        << none << "group bank" << int(Cash) << -1 << none << "2" << cash << "0.00" << false << bank
+        << "100.00" << true << bank << false << "state";
+    QTest::newRow("bank out of cash and bank")
+        << none << "group bank" << int(BankCard) << -1 << none << "1" << cash << "100.00" << true
+        << bank << "0.00" << false << cash << false << "state";
+    QTest::newRow("Alipay out of cash and Alipay")
+        << none << "group alipay" << int(Alipay) << -1 << none << "1" << cash << "100.00" << true
+        << alipay << "0.00" << false << cash << false << "state";
+    QTest::newRow("WeChat Pay out of cash and WeChat Pay")
+        << none << "group wechat" << int(WeChatPay) << -1 << none << "1" << cash << "100.00" << true
+        << wechat << "0.00" << false << cash << false << "state";
+    QTest::newRow("cash out of cash and Alipay")
+        << none << "group alipay" << int(Cash) << -1 << none << "4" << cash << "0.00" << false
+        << alipay << "100.00" << true << alipay << false << "state";
+    QTest::newRow("cash out of cash and WeChat Pay")
+        << none << "group wechat" << int(Cash) << -1 << none << "5" << cash << "0.00" << false
+        << wechat << "100.00" << true << wechat << false << "state";
+
+    // Stored value 30 cannot pay 100 alone: the question offers another tender for the 70.
+    QTest::newRow("cash out of stored value, bank card taken")
+        << "30"
+        << "combine" << int(Cash) << 1 << shortfall << "32" << stored << "30.00" << true << bank
+        << "70.00" << true << cash << false << asked;
+    QTest::newRow("cash out of stored value, cancelled")
+        << "30"
+        << "combine" << int(Cash) << 0 << shortfall << "31" << stored << "30.00" << true << cash
+        << "70.00" << true << cash << true << asked;
+    QTest::newRow("bank out of stored value, cash taken")
+        << "30"
+        << "combine yes cash" << int(BankCard) << 1 << shortfall << "31" << stored << "30.00"
+        << true << cash << "70.00" << true << cash << false << asked;
+    QTest::newRow("bank out of stored value, cancelled")
+        << "30"
+        << "combine yes cash" << int(BankCard) << 0 << shortfall << "32" << stored << "30.00"
+        << true << bank << "70.00" << true << cash << true << asked;
+    // The kept name stays the online tender's when cash takes its row.
+    QTest::newRow("Alipay out of stored value, cash taken")
+        << "30"
+        << "close group value combineValue alipay" << int(Alipay) << 1 << shortfall << "31"
+        << stored << "30.00" << true << cash << "70.00" << true << alipay << false << asked;
+    QTest::newRow("Alipay out of stored value, cancelled")
+        << "30"
+        << "close group value combineValue alipay" << int(Alipay) << 0 << shortfall << "34"
+        << stored << "30.00" << true << alipay << "70.00" << true << alipay << true << asked;
+    QTest::newRow("WeChat Pay out of stored value, cash taken")
+        << "30"
+        << "close group value combineValue wechat" << int(WeChatPay) << 1 << shortfall << "31"
+        << stored << "30.00" << true << cash << "70.00" << true << wechat << false << asked;
+
+    // The only tender of a combination stays; the focus goes to the row shown.
+    QTest::newRow("bank card alone in a combination")
+        << none << "bank group" << int(BankCard) << -1 << oneTender << "2" << cash << "0.00"
+        << false << bank << "100.00" << true << bank << true << "focus 2,state";
+    QTest::newRow("Alipay alone in a combination")
+        << none << "alipay group" << int(Alipay) << -1 << oneTender << "4" << alipay << "100.00"
+        << true << bank << "0.00" << false << alipay << true << "focus 1,state";
+}
+
+void TestCheckoutTender::tenderButtons()
+{
+    QFETCH(QString, balance);
+    QFETCH(QString, steps);
+    QFETCH(int, button);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    ScriptedPrompter prompter;
+    auto t =
+        balance.isEmpty() ? guest(QStringLiteral("100")) : member(QStringLiteral("100"), balance);
+    for (const QString &step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        press(*t, prompter, step);
+    prompter.clear();
+
+    QStringList seen;
+    connect(t.get(), &Model::focusEntry, this,
+            [&seen](int entry) { seen << QStringLiteral("focus %1").arg(entry); });
+    connect(t.get(), &Model::stateChanged, this, [&seen] { seen << QStringLiteral("state"); });
+    if (answer >= 0)
+        prompter.answer(answer);
+    const QStringList buttonSteps{QString(), QStringLiteral("cash"),   QStringLiteral("bank"),
+                                  QString(), QStringLiteral("alipay"), QStringLiteral("wechat")};
+    press(*t, prompter, buttonSteps.value(button));
+
+    QCOMPARE(prompter.last().text, question);
+    QTEST(tenders(*t), "payType");
+    QTEST(t->row1.title, "title1");
+    QTEST(t->row1.text, "entry1");
+    QTEST(t->row1.shown, "shown1");
+    QTEST(t->row2.title, "title2");
+    QTEST(t->row2.text, "entry2");
+    QTEST(t->row2.shown, "shown2");
+    QTEST(t->payTypeName, "kept");
+    QTEST(t->chosen(button), "stillChosen");
+    QTEST(t->look(button) == Model::Look::Chosen, "stillChosen");
+    QTEST(seen.join(QLatin1Char(',')), "signals");
+}
+
+void TestCheckoutTender::leavingCombinationDropsShortStoredValue()
+{
+    auto t = member(QStringLiteral("100"), QStringLiteral("30"));
+    t->shortfallCombine(false);
+    t->groupPayClicked(); // off
+    QVERIFY(!t->isGroupPay);
+    QVERIFY(!t->row1.shown);
+    QCOMPARE(t->row2.title, QStringLiteral("现金"));
+    QCOMPARE(t->row2.text, QStringLiteral("100.00"));
+    QCOMPARE(tenders(*t), QStringLiteral("1"));
+    // The cash that stands in the second row is what the result records.
+    const QJsonObject r = buildResult(t->settlementState(), Builder::Offline);
+    QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), 100.0);
+    QCOMPARE(r.value(QStringLiteral("RemainArrears")).toDouble(), 0.0);
+}
+
+void TestCheckoutTender::chainCombination()
+{
+    auto t = guest(QStringLiteral("100"), true);
+    QVERIFY(t->look(Alipay) == Model::Look::Closed);
+    t->entryEdited(1, QStringLiteral("30"));
+    t->groupPayClicked();
+    QCOMPARE(t->row1.title, QStringLiteral("现金"));
+    QCOMPARE(t->row1.text, QStringLiteral("30.00"));
+    QCOMPARE(t->row2.title, QStringLiteral("银联卡"));
+    QCOMPARE(t->row2.text, QStringLiteral("70.00"));
+    QCOMPARE(tenders(*t), QStringLiteral("12"));
+}
+
+void TestCheckoutTender::closedMobilePaymentOnlyAsks()
+{
+    ScriptedPrompter prompter;
+    AppProperty::isOpenAlipay = 0;
+    auto t = guest(QStringLiteral("100"));
+    QSignalSpy web(t.get(), &Model::backOfficeRequested);
+    prompter.answer(0);
+    t->onlineClicked(Alipay);
+    QCOMPARE(
+        prompter.last().text,
+        QStringLiteral("移动支付包括支付宝支付和微信支付，为您的顾客带来更快捷、新潮的支付体验。"));
+    QCOMPARE(tenders(*t), QStringLiteral("1"));
+    QCOMPARE(t->row1.title, QStringLiteral("现金"));
+    QCOMPARE(web.count(), 0);
+    prompter.answer(1);
+    t->onlineClicked(Alipay);
+    QCOMPARE(web.count(), 1);
+    QCOMPARE(tenders(*t), QStringLiteral("1"));
+}
+
+// ---------------------------------------------------------------- members
+
+void TestCheckoutTender::defaultChoiceForMembers_data()
+{
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<int>("memberStore");
+    QTest::addColumn<QString>("title1");
+    QTest::addColumn<QString>("entry1");
+    QTest::addColumn<bool>("row2Shown");
+    QTest::addColumn<QString>("payType");
+    QTest::addColumn<bool>("question");
+    QTest::addColumn<bool>("chain");
+    QTest::newRow("balance covers") << "100" << 1 << "储值卡"
+                                    << "80.00" << false << "3" << false << false;
+    QTest::newRow("balance short") << "30" << 1 << "储值卡"
+                                   << "30.00" << true << "" << true << false;
+    QTest::newRow("balance empty") << "0" << 1 << "现金"
+                                   << "80.00" << false << "1" << false << false;
+    QTest::newRow("arrears count as empty") << "-20" << 1 << "现金"
+                                            << "80.00" << false << "1" << false << false;
+    QTest::newRow("shop without stored value") << "100" << 0 << "现金"
+                                               << "80.00" << false << "1" << false << false;
+    // The chain edition has no stored value, whatever the shop's switch says.
+    QTest::newRow("chain edition, balance covers") << "100" << 1 << "现金"
+                                                   << "80.00" << false << "1" << false << true;
+    QTest::newRow("chain edition, balance short") << "30" << 1 << "现金"
+                                                  << "80.00" << false << "1" << false << true;
+}
+
+void TestCheckoutTender::defaultChoiceForMembers()
+{
+    QFETCH(QString, balance);
+    QFETCH(int, memberStore);
+    QFETCH(bool, chain);
+    ScriptedPrompter prompter;
+    auto t = std::make_unique<Model>();
+    QSignalSpy question(t.get(), &Model::shortfallQuestionRequested);
+    t->configure(chain, memberStore, 0, 1);
+    t->loadCheckoutInput(
+        memberInput(QStringLiteral("80"), QStringLiteral("M-1"), QString(), balance));
+    QTEST(t->row1.title, "title1");
+    QTEST(t->row1.text, "entry1");
+    QTEST(t->row2.shown, "row2Shown");
+    QTEST(tenders(*t), "payType");
+    QTEST(!question.isEmpty(), "question");
+    // Being built, the dialog offers no top-up.
+    QVERIFY(prompter.records().isEmpty());
+    QCOMPARE(t->clientBalanceRaw.yuan(), balance.toDouble());
+    QVERIFY(!t->clientBalance.isNegative());
+    if (balance == QLatin1String("30") && !chain) {
+        QCOMPARE(t->row2.title, QStringLiteral("现金"));
+        QCOMPARE(t->row2.text, QStringLiteral("50.00"));
+        QCOMPARE(t->payTypeName, QStringLiteral("现金"));
+    }
+    QCOMPARE(t->payTypeName, QTest::currentDataTag() == QByteArray("balance covers")
+                                 ? QStringLiteral("储值卡")
+                                 : QStringLiteral("现金"));
+}
+
+void TestCheckoutTender::shortfallQuestionAnswers()
+{
+    ScriptedPrompter prompter;
+    {
+        // "组合支付" keeps exactly the split, with both tenders chosen.
+        auto t = member(QStringLiteral("80"), QStringLiteral("30"));
+        QVERIFY(!t->anyTenderChosen());
+        QCOMPARE(t->checkOut(), Model::Settle::Refused); // no tender chosen yet
+        QCOMPARE(prompter.last().text, QStringLiteral("【提醒内容】必须选择一种支付方式！"));
+        t->shortfallCombine(false);
+        QCOMPARE(t->row1.text, QStringLiteral("30.00"));
+        QCOMPARE(t->row2.text, QStringLiteral("50.00"));
+        QCOMPARE(tenders(*t), QStringLiteral("31"));
+        QVERIFY(t->isGroupPay);
+        QCOMPARE(t->checkOut(), Model::Settle::Go);
+    }
+    {
+        // Closed without an answer: the whole total goes back to cash.
+        auto t = member(QStringLiteral("80"), QStringLiteral("30"));
+        t->shortfallClosed(false);
+        QCOMPARE(tenders(*t), QStringLiteral("1"));
+        QCOMPARE(t->row1.title, QStringLiteral("现金"));
+        QCOMPARE(t->row1.text, QStringLiteral("80.00"));
+        QVERIFY(!t->row2.shown);
+        QVERIFY(!t->isGroupPay);
+        QVERIFY(t->groupLook == Model::Look::Plain);
+        QVERIFY(t->look(StoredValue) == Model::Look::Plain);
+
+        // From the stored-value button, a close keeps the earlier choice.
+        QSignalSpy question(t.get(), &Model::shortfallQuestionRequested);
+        t->valueCardClicked();
+        QCOMPARE(question.count(), 1);
+        QCOMPARE(question.at(0).at(0).toBool(), true);
+        t->shortfallClosed(true);
+        QCOMPARE(tenders(*t), QStringLiteral("1"));
+        // "组合支付" from the button: stored value first, cash for the rest.
+        t->valueCardClicked();
+        t->shortfallCombine(true);
+        QCOMPARE(tenders(*t), QStringLiteral("31"));
+        QCOMPARE(t->row1.title, QStringLiteral("储值卡"));
+        QCOMPARE(t->row1.text, QStringLiteral("30.00"));
+        QCOMPARE(t->row2.text, QStringLiteral("50.00"));
+    }
+    {
+        // "储值" asks for the top-up form; the form closed without a top-up leaves cash.
+        auto t = member(QStringLiteral("80"), QStringLiteral("30"));
+        QSignalSpy topUp(t.get(), &Model::topUpRequested);
+        t->shortfallTopUp();
+        QCOMPARE(topUp.count(), 1);
+        QCOMPARE(topUp.at(0).at(0).toBool(), true);
+        t->topUpGone();
+        QCOMPARE(tenders(*t), QStringLiteral("1"));
+        QCOMPARE(t->row1.text, QStringLiteral("80.00"));
+    }
+}
+
+void TestCheckoutTender::topUpRaisesBalance()
+{
+    ScriptedPrompter prompter;
+    auto t = member(QStringLiteral("80"), QStringLiteral("-20"));
+    QCOMPARE(t->clientBalance, Money());
+    // An empty balance: the stored-value button offers a top-up.
+    QSignalSpy topUp(t.get(), &Model::topUpRequested);
+    prompter.answer(1);
+    t->valueCardClicked();
+    QCOMPARE(prompter.last().text, QStringLiteral("当前会员没有余额"));
+    QCOMPARE(topUp.count(), 1);
+    QCOMPARE(topUp.at(0).at(0).toBool(), false);
+
+    t->topUpSaved({{QStringLiteral("Balance"), 120}});
+    QCOMPARE(t->clientBalanceRaw, Money::fromFen(12000));
+    prompter.clear();
+    t->valueCardClicked();
+    QVERIFY(prompter.records().isEmpty());
+    QCOMPARE(tenders(*t), QStringLiteral("3"));
+    QCOMPARE(t->row1.text, QStringLiteral("80.00"));
+    QCOMPARE(t->payTypeName, QStringLiteral("储值卡"));
+}
+
+void TestCheckoutTender::refillDoesNotKeepStaleTenders()
+{
+    ScriptedPrompter prompter;
+    // Cash and bank combined, then a member with enough stored value is picked.
+    auto t = guest(QStringLiteral("100"));
+    t->entryEdited(1, QStringLiteral("30"));
+    t->groupPayClicked();
+    t->bankClicked();
+    t->refillForMember(memberInput(QStringLiteral("90"), QStringLiteral("M-2"),
+                                   QStringLiteral("李四"), QStringLiteral("200")));
+    QCOMPARE(tenders(*t), QStringLiteral("3"));
+    QCOMPARE(t->row1.text, QStringLiteral("90.00"));
+    QVERIFY(!t->row2.shown);
+    QCOMPARE(t->receAmt, QStringLiteral("90.00"));
+    QCOMPARE(t->givechangeAmt, QStringLiteral("0.00"));
+    QVERIFY(t->isMember);
+}
+
+// ---------------------------------------------------------------- settlement checks
+
+void TestCheckoutTender::settlementRefusals()
+{
+    ScriptedPrompter prompter;
+    {
+        auto t = guest(QStringLiteral("-5"));
+        QCOMPARE(t->checkOut(), Model::Settle::Refused);
+        QCOMPARE(prompter.last().text, QStringLiteral("【提醒内容】总额小于0，不允许结算。"));
+        QVERIFY(!t->isChecking);
+    }
+    {
+        auto t = guest(QStringLiteral("100"));
+        t->isChecking = true;
+        QCOMPARE(t->checkOut(), Model::Settle::Refused);
+        QCOMPARE(prompter.last().text, QStringLiteral("正在结算..."));
+    }
+    {
+        // 0.01 short without a member.
+        auto t = guest(QStringLiteral("100"));
+        t->entryEdited(1, QStringLiteral("99.99"));
+        QCOMPARE(t->checkOut(), Model::Settle::Refused);
+        QCOMPARE(prompter.last().text,
+                 QStringLiteral("【提醒内容】实付金额小于应付金额，不允许结算。"));
+        QCOMPARE(prompter.last().severity, 2);
+        QVERIFY(!t->isChecking);
+    }
+}
+
+void TestCheckoutTender::debtQuestion()
+{
+    ScriptedPrompter prompter;
+    auto t = member(QStringLiteral("100"), QStringLiteral("0"), 1);
+    t->entryEdited(1, QStringLiteral("99.99"));
+    prompter.answer(0); // "取消"
+    QCOMPARE(t->checkOut(), Model::Settle::Refused);
+    QCOMPARE(prompter.last().text, QStringLiteral("欠款￥0.01，确认结算吗？"));
+    QVERIFY(!t->isChecking);
+    prompter.answer(1); // "继续结算"
+    QCOMPARE(t->checkOut(), Model::Settle::Go);
+
+    // Owing is not allowed by the shop: refused as for a guest.
+    auto strict = member(QStringLiteral("100"), QStringLiteral("0"), 0);
+    strict->entryEdited(1, QStringLiteral("99.99"));
+    QCOMPARE(strict->checkOut(), Model::Settle::Refused);
+    QCOMPARE(prompter.last().text,
+             QStringLiteral("【提醒内容】实付金额小于应付金额，不允许结算。"));
+
+    // Arrears of 20 handed in, 10 owed now.
+    auto arrears = member(QStringLiteral("80"), QStringLiteral("-20"), 1);
+    arrears->entryEdited(1, QStringLiteral("70"));
+    prompter.answer(1);
+    QCOMPARE(arrears->checkOut(), Model::Settle::Go);
+    QCOMPARE(buildResult(arrears->settlementState(), Builder::Offline)
+                 .value(QStringLiteral("RemainArrears"))
+                 .toDouble(),
+             30.0);
+}
+
+void TestCheckoutTender::storedValueLeftForbidsDebt()
+{
+    ScriptedPrompter prompter;
+    // Balance 50 on 80: stored value with bank card, the bank card then emptied.
+    auto t = member(QStringLiteral("80"), QStringLiteral("50"), 1);
+    t->shortfallClosed(false); // cash for the whole total
+    t->groupPayClicked();
+    t->valueCardClicked();
+    t->shortfallCombine(true);
+    t->bankClicked();
+    QCOMPARE(tenders(*t), QStringLiteral("32"));
+    QCOMPARE(t->row1.text, QStringLiteral("50.00"));
+    t->entryEdited(2, QStringLiteral("0"));
+    QCOMPARE(t->receAmt, QStringLiteral("50.00"));
+    // The whole balance is used: the rest may be owed.
+    prompter.answer(0);
+    QCOMPARE(t->checkOut(), Model::Settle::Refused);
+    QCOMPARE(prompter.last().text, QStringLiteral("欠款￥30.00，确认结算吗？"));
+
+    // Only 30 of the balance used: refused while stored value is left.
+    t->entryEdited(1, QStringLiteral("30"));
+    t->entryEdited(2, QStringLiteral("0"));
+    QCOMPARE(t->receAmt, QStringLiteral("30.00"));
+    QCOMPARE(t->checkOut(), Model::Settle::Refused);
+    QCOMPARE(prompter.last().text, QStringLiteral("【提醒内容】储值卡有余额，不允许欠款结算"));
+    QCOMPARE(prompter.last().severity, 2);
+
+    // Cash alone while the balance is untouched.
+    auto cash = member(QStringLiteral("80"), QStringLiteral("50"), 1);
+    cash->shortfallClosed(false);
+    cash->entryEdited(1, QStringLiteral("70"));
+    QCOMPARE(cash->checkOut(), Model::Settle::Refused);
+    QCOMPARE(prompter.last().text, QStringLiteral("【提醒内容】储值卡有余额，不允许欠款结算"));
+}
+
+void TestCheckoutTender::networkNeededForStoredValue()
+{
+    ScriptedPrompter prompter;
+    auto t = member(QStringLiteral("80"), QStringLiteral("100"));
+    HttpClient::setForcedConnection(0);
+    QCOMPARE(t->checkOut(), Model::Settle::Refused);
+    QCOMPARE(prompter.last().text,
+             QStringLiteral("为保证储值卡内余额的准确性，使用储值卡结算必须在联网环境下操作。"));
+    QVERIFY(!t->isChecking);
+
+    // Alipay with an amount of 0 needs the network too, unless by the fixed QR picture.
+    auto a = guest(QStringLiteral("0"));
+    a->onlineClicked(Alipay);
+    QCOMPARE(a->checkOut(), Model::Settle::Refused);
+    QCOMPARE(prompter.last().text, QStringLiteral("使用移动支付结算必须在联网环境下操作。"));
+    AppProperty::contactAlipayType = 3;
+    QCOMPARE(a->checkOut(), Model::Settle::Go);
+    a->isChecking = false;
+    HttpClient::setForcedConnection(1);
+    AppProperty::contactAlipayType = 1;
+    QCOMPARE(a->checkOut(), Model::Settle::Go);
+
+    // An amount to be paid online goes to the payment first.
+    auto b = guest(QStringLiteral("10"));
+    b->onlineClicked(WeChatPay);
+    QCOMPARE(b->checkOut(), Model::Settle::OnlinePayment);
+    QVERIFY(b->isChecking);
+}
+
+void TestCheckoutTender::zeroTotalSettles()
+{
+    auto t = guest(QStringLiteral("0"));
+    t->row1.text.clear();
+    t->row2.text.clear();
+    t->calTotalAndChangeAmt();
+    QCOMPARE(t->checkOut(), Model::Settle::Go);
+    QCOMPARE(t->row1.text, QStringLiteral("0"));
+    QCOMPARE(t->row2.text, QStringLiteral("0"));
+    const QJsonObject r = buildResult(t->settlementState(), Builder::Offline);
+    QCOMPARE(r.value(QStringLiteral("ReceAmt")).toDouble(), 0.0);
+    QCOMPARE(r.value(QStringLiteral("payType")).toString(), QStringLiteral("1"));
+}
+
+QTEST_MAIN(TestCheckoutTender)
+#include "tst_checkouttender.moc"

@@ -1,0 +1,853 @@
+// The customer display on a second screen: where the display window comes and when it
+// goes, the messages the bill sends it as the cashier works, when the bill view opens and
+// closes, the adverts, and the message built for each kind of request.
+
+#include "CustomerDisplayParts.h"
+#include "salewindow.h"
+
+#include "AuxiliaryScreen/admov.h"
+#include "AuxiliaryScreen/adpic.h"
+#include "AuxiliaryScreen/code2d.h"
+#include "AuxiliaryScreen/goodbye.h"
+#include "AuxiliaryScreen/otherscreenform.h"
+#include "AuxiliaryScreen/paycode.h"
+#include "AuxiliaryScreen/saleinfo.h"
+#include "AuxiliaryScreen/settlement.h"
+#include "AuxiliaryScreen/topup.h"
+#include "AuxiliaryScreen/topupfailed.h"
+#include "Client/ClientPayForm.h"
+#include "Checkout/checkout.h"
+#include "Sale/displaymessage.h"
+#include "Setting/setupform.h"
+
+#include "os/Restart.h"
+#include "os/ScreenInfo.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QScreen>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+using namespace salewindow;
+
+using customerdisplay::displayWindow;
+using customerdisplay::kFirstScreen;
+using customerdisplay::kSecondScreen;
+using customerdisplay::tick;
+
+namespace {
+
+// The open bill view: the one not on its way out.
+SaleInfo *billView()
+{
+    OtherScreenForm *d = displayWindow();
+    if (!d)
+        return nullptr;
+    for (SaleInfo *v : d->findChildren<SaleInfo *>()) {
+        if (v->isVisible())
+            return v;
+    }
+    return nullptr;
+}
+
+QList<int> typesOf(const SaleInfo *view)
+{
+    QList<int> types;
+    for (const QJsonObject &m : view->messages())
+        types << m.value(QStringLiteral("type")).toInt();
+    return types;
+}
+
+// The scan box of the sale screen holds the keyboard, whatever the display shows.
+bool scansReachTheSaleScreen(Sale *w)
+{
+    auto *box = w->findChild<QLineEdit *>(QStringLiteral("scanBarcode"));
+    return QApplication::focusWidget() == box && QApplication::activeWindow() == w;
+}
+
+// The display window as the customer sees it, saved under `name` when pictures are asked.
+void shoot(OtherScreenForm *display, const QString &name)
+{
+    const QPixmap picture = display->grab();
+    QVERIFY(!picture.isNull());
+    const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
+    if (shots.isEmpty())
+        return;
+    QVERIFY(picture.save(shots + QStringLiteral("/display_%1.png").arg(name)));
+    // Under an X server (xvfb-run -s "-screen 0 2048x768x24") the second screen itself, as
+    // the customer sees it.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QVERIFY(QTest::qWaitForWindowExposed(display));
+        display->repaint();
+        QGuiApplication::sync();
+        // One X screen wide enough for both: the display's part of it.
+        const QRect r = display->geometry();
+        const QPixmap screen =
+            QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
+        QVERIFY(screen.save(shots + QStringLiteral("/screen1_%1.png").arg(name)));
+    }
+}
+
+QJsonObject parse(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
+} // namespace
+
+class TestCustomerDisplay : public QObject, public Window
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void noDisplayInTheChainOrOnOneScreen_data();
+    void noDisplayInTheChainOrOnOneScreen();
+    void theBillOnTheDisplayFromScanToSave();
+    void monitorConnectedMidBill();
+    void monitorRemoved();
+    void emptyGuestBillClosesTheView();
+    void amountChangeOpensNoClosedView();
+    void advertisingSourceChanged();
+    void displayGoesWithTheSaleWindow();
+    void everyFaceWhileTheCashierScans();
+    void savingIsTheBillsSaving();
+    void topUpBandOpensAtTheFormsAmount();
+    void emptiedBillOfAMemberCountsNothing();
+    void messages_data();
+    void messages();
+    void summaryReadsOnlyTheLines();
+
+private:
+    Sale *openWith(const QList<QRect> &screens, const QString &edition = QStringLiteral("0"));
+    void scan(const QString &code);
+    // The 5-second check, run now through its own timer.
+    void runScreenCheck();
+};
+
+void TestCustomerDisplay::initTestCase()
+{
+    Restart::setHandler([](const QStringList &) {});
+}
+
+void TestCustomerDisplay::init()
+{
+    setUp();
+}
+
+void TestCustomerDisplay::cleanup()
+{
+    tearDown();
+    customerdisplay::resetDisplaySettings();
+    AppProperty::IsManyStores = QStringLiteral("0");
+}
+
+Sale *TestCustomerDisplay::openWith(const QList<QRect> &screens, const QString &edition)
+{
+    ScreenInfo::setFake(screens);
+    logIn(edition);
+    Sale *w = open();
+    return w;
+}
+
+void TestCustomerDisplay::scan(const QString &code)
+{
+    auto *box = child<QLineEdit>(sale.get(), "scanBarcode");
+    box->setFocus();
+    QTest::keyClicks(box, code);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+void TestCustomerDisplay::runScreenCheck()
+{
+    QTimer *check = sale->findChild<QTimer *>(QStringLiteral("otherScreenTimer"));
+    QVERIFY(check);
+    QCOMPARE(check->interval(), 5000);
+    QVERIFY(check->isActive());
+    QSignalSpy ticks(check, &QTimer::timeout);
+    check->start(10);
+    QVERIFY(ticks.wait());
+    check->start(5000);
+}
+
+void TestCustomerDisplay::noDisplayInTheChainOrOnOneScreen_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<int>("screens");
+    QTest::newRow("chain, two screens") << "1" << 2;
+    QTest::newRow("single store, one screen") << "0" << 1;
+}
+
+void TestCustomerDisplay::noDisplayInTheChainOrOnOneScreen()
+{
+    QFETCH(QString, edition);
+    QFETCH(int, screens);
+    const QList<QRect> all{kFirstScreen, kSecondScreen};
+    Sale *w = openWith(all.mid(0, screens), edition);
+    QVERIFY(!displayWindow());
+    QVERIFY(!w->isOtherScreenShown);
+    // The sale window stands in the middle of the first screen.
+    QCOMPARE(w->pos(), QPoint((1024 - w->width()) / 2, (768 - w->height()) / 2));
+    scan(QStringLiteral("6901273020013"));
+    QCOMPARE(w->saleRowCount, 1);
+    w->makeInfo(7, QJsonObject());
+    QVERIFY(!displayWindow());
+}
+
+void TestCustomerDisplay::theBillOnTheDisplayFromScanToSave()
+{
+    Sale *w = openWith({kFirstScreen, kSecondScreen});
+    OtherScreenForm *display = displayWindow();
+    QVERIFY(display);
+    QVERIFY(w->isOtherScreenShown);
+    QCOMPARE(display->geometry(), kSecondScreen);
+    QVERIFY(display->isVisible());
+    QVERIFY(display->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(display->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(w->pos(), QPoint((1024 - w->width()) / 2, (768 - w->height()) / 2));
+    QVERIFY(display->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    // The welcome panel for 10 s, then adverts until a bill starts.
+    QVERIFY(!display->isPlayingAD);
+    QCOMPARE(display->adTimer->interval(), 10000);
+    tick(display->adTimer);
+    QVERIFY(display->isPlayingAD);
+    QVERIFY(!billView());
+    QVERIFY(scansReachTheSaleScreen(w));
+
+    // The first line opens the bill view with a summary of that one line.
+    scan(QStringLiteral("6901273020013"));
+    SaleInfo *view = billView();
+    QVERIFY(view);
+    QCOMPARE(view->size(), display->size());
+    QVERIFY(scansReachTheSaleScreen(w));
+    QVERIFY(display->isSaleInfoShown);
+    QVERIFY(!display->isPlayingAD);
+    QVERIFY(!display->adTimer->isActive());
+    const QJsonObject first = view->messages().first();
+    QCOMPARE(first.value(QStringLiteral("type")).toInt(), 1);
+    QCOMPARE(first.value(QStringLiteral("Row")).toInt(), 1);
+    QCOMPARE(first.value(QStringLiteral("ClientName")).toString(), QStringLiteral("来宾"));
+    QCOMPARE(first.value(QStringLiteral("TotalAmt")).toDouble(), 12.8);
+    QCOMPARE(first.value(QStringLiteral("TotalCount")).toDouble(), 1.0);
+    const QJsonArray lines = first.value(QStringLiteral("sale")).toArray();
+    QCOMPARE(lines.size(), 1);
+    const QJsonObject line = lines.first().toObject();
+    QCOMPARE(line.value(QStringLiteral("Row")).toInt(), 0);
+    QCOMPARE(line.value(QStringLiteral("ProductName")).toString(),
+             QStringLiteral("白猫洗洁精1.5kg"));
+    QCOMPARE(line.value(QStringLiteral("UnitName")).toString(), QStringLiteral("瓶"));
+    QCOMPARE(line.value(QStringLiteral("Count")).toDouble(), 1.0);
+    QCOMPARE(line.value(QStringLiteral("Price")).toDouble(), 12.8);
+    QCOMPARE(line.value(QStringLiteral("Discount")).toDouble(), 100.0);
+    QCOMPARE(line.value(QStringLiteral("AfterPrice")).toDouble(), 12.8);
+    QCOMPARE(line.value(QStringLiteral("Amt")).toDouble(), 12.8);
+
+    // A second product, then a member: the view follows the bill with the member's name.
+    scan(QStringLiteral("6901353600036"));
+    QCOMPARE(billView(), view);
+    QJsonObject last = view->messages().last();
+    QCOMPARE(last.value(QStringLiteral("Row")).toInt(), 2);
+    QCOMPARE(last.value(QStringLiteral("TotalAmt")).toDouble(), 17.7);
+    auto *member = child<QLineEdit>(w, "scanClient");
+    member->setText(QStringLiteral("8002"));
+    w->on_scanClient_returnPressed();
+    QCOMPARE(w->clientId, QStringLiteral("C0002"));
+    bool sawMember = false;
+    for (const QJsonObject &m : view->messages()) {
+        if (m.value(QStringLiteral("type")).toInt() != 3)
+            continue;
+        sawMember = true;
+        QCOMPARE(m.value(QStringLiteral("ClientName")).toString(), QStringLiteral("李娜"));
+        QCOMPARE(m.value(QStringLiteral("ClientCode")).toString(), QStringLiteral("8002"));
+        QCOMPARE(m.value(QStringLiteral("DiscountRate")).toDouble(), 100.0);
+        // The bill stays on the display while the member is bound.
+        QCOMPARE(m.value(QStringLiteral("Row")).toInt(), 2);
+        QCOMPARE(m.value(QStringLiteral("sale")).toArray().size(), 2);
+    }
+    QVERIFY(sawMember);
+    // The member leaves again: the bill goes on as a guest's.
+    member->clear();
+    w->on_scanClient_textEdited(QString());
+    QCOMPARE(view->messages().last().value(QStringLiteral("ClientName")).toString(),
+             QStringLiteral("来宾"));
+    QVERIFY(typesOf(view).contains(8));
+
+    // A bill discount: the amount due the display shows follows.
+    giveDiscount(w, 1, QStringLiteral("2.7"), 15);
+    last = view->messages().last();
+    QCOMPARE(last.value(QStringLiteral("type")).toInt(), 12);
+    QCOMPARE(last.value(QStringLiteral("TotalAmt")).toDouble(), 15.0);
+
+    // Checkout and a cash settlement: the settlement view, then the goodbye, then the
+    // bill view goes and the adverts come back 10 s later.
+    const int before = view->messages().size();
+    auto *box = child<QLineEdit>(w, "scanBarcode");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    auto *checkout = w->findChild<Checkout *>();
+    QVERIFY(checkout);
+    QCOMPARE(view->messages().at(before).value(QStringLiteral("type")).toInt(), 7);
+    auto *tender = child<QLineEdit>(checkout, "txPayType1");
+    tender->setText(QStringLiteral("20"));
+    QTest::keyClick(tender, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
+    QCOMPARE(view->messages().last().value(QStringLiteral("type")).toInt(), -1);
+    QCOMPARE(view->messages().last().value(QStringLiteral("mark")).toString(),
+             QStringLiteral("checkout quit"));
+    QVERIFY(typesOf(view).contains(7));
+    QPointer<SaleInfo> closing = view;
+    QVERIFY(view->isVisible()); // the goodbye shows for a second
+    QTRY_VERIFY(closing.isNull());
+    QVERIFY(!display->isSaleInfoShown);
+    QVERIFY(display->adTimer->isActive());
+    QCOMPARE(display->adTimer->interval(), 10000);
+    // The welcome panel for those 10 s, then the advert.
+    QVERIFY(!display->isPlayingAD);
+    tick(display->adTimer);
+    QVERIFY(display->isPlayingAD);
+    QVERIFY(display->findChild<adpic *>());
+    QVERIFY(scansReachTheSaleScreen(w));
+
+    const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
+    if (!shots.isEmpty()) {
+        scan(QStringLiteral("6901273020013"));
+        scan(QStringLiteral("6901353600036"));
+        QVERIFY(billView()->grab().save(shots + QStringLiteral("/display_bill.png")));
+    }
+}
+
+void TestCustomerDisplay::monitorConnectedMidBill()
+{
+    Sale *w = openWith({kFirstScreen});
+    QVERIFY(!w->isDisplayInStep);
+    putLines(w, {{QStringLiteral("P0009"), QStringLiteral("6901273020013"),
+                  QStringLiteral("白猫洗洁精1.5kg"), 12.8, 2}});
+
+    // Connected in the middle of a bill: the display comes within the 5-second check ...
+    ScreenInfo::setFake({kFirstScreen, kSecondScreen});
+    runScreenCheck();
+    OtherScreenForm *display = displayWindow();
+    QVERIFY(display);
+    QCOMPARE(display->geometry(), kSecondScreen);
+    QVERIFY(w->isOtherScreenShown);
+    // ... but shows nothing of the bill it did not see from its start.
+    scan(QStringLiteral("6901353600036"));
+    QCOMPARE(w->saleRowCount, 2);
+    QVERIFY(!billView());
+    QVERIFY(!w->isDisplayInStep);
+    child<QTableView>(w, "selectedProduct")->setCurrentIndex(w->saleModel->index(0, 0));
+    w->on_deleteSelectBtn_clicked();
+    QCOMPARE(w->saleRowCount, 1);
+    QVERIFY(!billView());
+
+    // Once the bill is cleared, the display follows the next one.
+    QTest::keyClick(child<QLineEdit>(w, "scanBarcode"), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(w->saleRowCount, 0);
+    QVERIFY(w->isDisplayInStep);
+    scan(QStringLiteral("6901353600036"));
+    SaleInfo *view = billView();
+    QVERIFY(view);
+    QCOMPARE(view->messages().first().value(QStringLiteral("type")).toInt(), 1);
+    QCOMPARE(view->messages().first().value(QStringLiteral("Row")).toInt(), 1);
+}
+
+void TestCustomerDisplay::monitorRemoved()
+{
+    Sale *w = openWith({kFirstScreen, kSecondScreen});
+    scan(QStringLiteral("6901273020013"));
+    QPointer<OtherScreenForm> display = displayWindow();
+    QPointer<SaleInfo> view = billView();
+    QVERIFY(display && view);
+
+    ScreenInfo::setFake({kFirstScreen});
+    runScreenCheck();
+    QVERIFY(display.isNull());
+    QVERIFY(view.isNull());
+    QVERIFY(!w->isOtherScreenShown);
+    QVERIFY(!w->isDisplayInStep);
+    QCOMPARE(AppProperty::screenCount, 1);
+
+    // Later requests send nothing, and another check changes nothing.
+    scan(QStringLiteral("6901353600036"));
+    QCOMPARE(w->saleRowCount, 2);
+    QVERIFY(!displayWindow());
+    runScreenCheck();
+    QVERIFY(!displayWindow());
+
+    // Connected again: the display window is back, and waits for a bill at rest.
+    ScreenInfo::setFake({kFirstScreen, kSecondScreen});
+    runScreenCheck();
+    QVERIFY(displayWindow());
+    scan(QStringLiteral("6901273020013"));
+    QVERIFY(!billView());
+}
+
+void TestCustomerDisplay::emptyGuestBillClosesTheView()
+{
+    Sale *w = openWith({kFirstScreen, kSecondScreen});
+    scan(QStringLiteral("6901273020013"));
+    QPointer<SaleInfo> view = billView();
+    QVERIFY(view);
+    auto *table = child<QTableView>(w, "selectedProduct");
+    table->setCurrentIndex(w->saleModel->index(0, 0));
+    w->on_deleteSelectBtn_clicked();
+    QCOMPARE(w->saleRowCount, 0);
+
+    // The summary of the empty bill closes the view.
+    const QJsonObject empty = view->messages().last();
+    QCOMPARE(empty.value(QStringLiteral("Row")).toInt(), 0);
+    QCOMPARE(empty.value(QStringLiteral("sale")).toArray().size(), 0);
+    QCOMPARE(empty.value(QStringLiteral("TotalAmt")).toDouble(), 0.0);
+    QCOMPARE(empty.value(QStringLiteral("TotalCount")).toDouble(), 0.0);
+    QCOMPARE(empty.value(QStringLiteral("ClientName")).toString(), QStringLiteral("来宾"));
+    QTRY_VERIFY(view.isNull());
+    QVERIFY(!displayWindow()->isSaleInfoShown);
+    QCOMPARE(displayWindow()->adTimer->interval(), 10000);
+    QVERIFY(displayWindow()->adTimer->isActive());
+}
+
+void TestCustomerDisplay::amountChangeOpensNoClosedView()
+{
+    Sale *w = openWith({kFirstScreen, kSecondScreen});
+    // Lines put in without their display messages: only the amount due changed.
+    putLines(w, {{QStringLiteral("P0009"), QStringLiteral("6901273020013"),
+                  QStringLiteral("白猫洗洁精1.5kg"), 12.8, 2}});
+    QVERIFY(!billView());
+    // A bill discount taken back to nothing opens nothing either.
+    giveDiscount(w, 1, QString(), 25.6);
+    QVERIFY(!billView());
+
+    // A discount opens it; from then on each change of the amount due reaches it.
+    giveDiscount(w, 1, QStringLiteral("5"), 20.6);
+    SaleInfo *view = billView();
+    QVERIFY(view);
+    const QJsonObject opening = view->messages().first();
+    QCOMPARE(opening.value(QStringLiteral("type")).toInt(), 12);
+    giveDiscount(w, 1, QStringLiteral("5.6"), 20.0);
+    const QJsonObject last = view->messages().last();
+    QCOMPARE(last.value(QStringLiteral("type")).toInt(), 12);
+    QCOMPARE(last.value(QStringLiteral("mark")).toString(), QStringLiteral("结算金额改变"));
+    QCOMPARE(last.value(QStringLiteral("TotalAmt")).toDouble(), 20.0);
+}
+
+void TestCustomerDisplay::advertisingSourceChanged()
+{
+    Sale *w = openWith({kFirstScreen, kSecondScreen});
+    OtherScreenForm *display = displayWindow();
+    tick(display->adTimer);
+    QVERIFY(display->isPlayingAD);
+    QPointer<adpic> advert = display->findChild<adpic *>();
+    QVERIFY(advert);
+    QCOMPARE(advert->size(), display->size());
+
+    // The display settings page reports a new source through the settings window.
+    w->on_set_clicked();
+    auto *settings = w->findChild<SetUpForm *>();
+    QVERIFY(settings);
+    AppProperty::ADtype = 2;
+    AppProperty::QStr_movURL = QStringLiteral("/shop/ad/spring.mp4");
+    emit settings->signal_adchange2sale(14, QJsonObject());
+    QVERIFY(advert.isNull());
+    auto *video = display->findChild<admov *>();
+    QVERIFY(video);
+    QCOMPARE(video->path(), QStringLiteral("/shop/ad/spring.mp4"));
+    QVERIFY(display->isPlayingAD);
+    QVERIFY(!billView());
+
+    // With the bill view up nothing happens, and nothing reaches the view.
+    scan(QStringLiteral("6901273020013"));
+    SaleInfo *view = billView();
+    QVERIFY(view);
+    const int seen = view->messages().size();
+    QVERIFY(!display->findChild<admov *>());
+    emit settings->signal_adchange2sale(14, QJsonObject());
+    QCOMPARE(view->messages().size(), seen);
+    QVERIFY(!display->isPlayingAD);
+    QVERIFY(!display->findChild<admov *>());
+    QVERIFY(!display->findChild<adpic *>());
+}
+
+void TestCustomerDisplay::displayGoesWithTheSaleWindow()
+{
+    openWith({kFirstScreen, kSecondScreen});
+    scan(QStringLiteral("6901273020013"));
+    QPointer<OtherScreenForm> display = displayWindow();
+    QPointer<SaleInfo> view = billView();
+    QVERIFY(display && view);
+    sale.reset();
+    QVERIFY(display.isNull());
+    QVERIFY(view.isNull());
+}
+
+void TestCustomerDisplay::everyFaceWhileTheCashierScans()
+{
+    Sale *w = openWith({kFirstScreen, QRect(1024, 0, 1024, 768)});
+    // An X server without a window manager activates nothing by itself.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    OtherScreenForm *display = displayWindow();
+    QVERIFY(display);
+    QCOMPARE(display->findChild<QWidget *>(QStringLiteral("panel"))->pos(), QPoint(212, 184));
+    shoot(display, QStringLiteral("welcome"));
+    tick(display->adTimer);
+    QVERIFY(display->findChild<adpic *>());
+    shoot(display, QStringLiteral("advert"));
+
+    // The bill, then the member.
+    scan(QStringLiteral("6901273020013"));
+    scan(QStringLiteral("6901353600036"));
+    SaleInfo *view = billView();
+    QVERIFY(view);
+    QCOMPARE(view->findChild<QLabel *>(QStringLiteral("nameLabel"))->text(),
+             QStringLiteral("来宾"));
+    QCOMPARE(view->findChild<QLabel *>(QStringLiteral("countLabel"))->text(), QStringLiteral("2"));
+    QCOMPARE(view->findChild<QLabel *>(QStringLiteral("totalLabel"))->text(),
+             QStringLiteral("￥17.70"));
+    shoot(display, QStringLiteral("bill"));
+    auto *member = child<QLineEdit>(w, "scanClient");
+    member->setText(QStringLiteral("8002"));
+    w->on_scanClient_returnPressed();
+    QCOMPARE(view->findChild<QLabel *>(QStringLiteral("nameLabel"))->text(),
+             QStringLiteral("***娜"));
+    QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), 2);
+    shoot(display, QStringLiteral("bill_member"));
+    auto *box = child<QLineEdit>(w, "scanBarcode");
+    box->setFocus();
+    QVERIFY(scansReachTheSaleScreen(w));
+
+    // The checkout: the amount due.
+    QTest::keyClick(box, Qt::Key_Space);
+    auto *checkout = w->findChild<Checkout *>();
+    QVERIFY(checkout);
+    auto *due = view->findChild<settlement *>();
+    QVERIFY(due);
+    QVERIFY(due->findChild<QLabel *>(QStringLiteral("totalLabel"))
+                ->text()
+                .startsWith(QStringLiteral("￥")));
+    shoot(display, QStringLiteral("amount_due"));
+
+    // The online payment as the checkout relays it: the code loading, then its picture,
+    // then the pay code.
+    w->makeInfo(9, {{QStringLiteral("Payway"), 1},
+                    {QStringLiteral("Paytype"), 2},
+                    {QStringLiteral("amt"), 17.7}});
+    QVERIFY(view->findChild<Code2D *>());
+    shoot(display, QStringLiteral("qr_loading"));
+    const QString path = fx->home() + QStringLiteral("/qr.png");
+    QImage code(200, 200, QImage::Format_RGB32);
+    code.fill(Qt::white);
+    for (int y = 0; y < 200; y += 20)
+        for (int x = (y / 20) % 2 * 20; x < 200; x += 40)
+            for (int dy = 0; dy < 20; ++dy)
+                for (int dx = 0; dx < 20; ++dx)
+                    code.setPixel(x + dx, y + dy, qRgb(0, 0, 0));
+    QVERIFY(code.save(path));
+    w->makeInfo(10, {{QStringLiteral("Path"), path}});
+    shoot(display, QStringLiteral("qr_picture"));
+    w->makeInfo(9, {{QStringLiteral("Payway"), 2},
+                    {QStringLiteral("Paytype"), 1},
+                    {QStringLiteral("amt"), 17.7}});
+    QVERIFY(!view->findChild<Code2D *>());
+    QVERIFY(view->findChild<PayCode *>());
+    shoot(display, QStringLiteral("pay_code"));
+    w->makeInfo(11, {});
+    QVERIFY(!view->findChild<PayCode *>());
+
+    // Settled: "支付成功".
+    auto *tender = child<QLineEdit>(checkout, "txPayType1");
+    tender->setText(QStringLiteral("20"));
+    QTest::keyClick(tender, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
+    auto *farewell = view->findChild<goodbye *>();
+    QVERIFY(farewell);
+    shoot(display, QStringLiteral("paid"));
+    QPointer<SaleInfo> closing = view;
+    QTRY_VERIFY(closing.isNull());
+    shoot(display, QStringLiteral("welcome_again"));
+    QVERIFY(scansReachTheSaleScreen(w));
+
+    // A top-up as the member's top-up form reports it.
+    w->makeInfo(5, {{QStringLiteral("save"), 100},
+                    {QStringLiteral("gift"), 10},
+                    {QStringLiteral("ps"), QStringLiteral("newclient")},
+                    {QStringLiteral("ClientName"), QStringLiteral("张三丰")},
+                    {QStringLiteral("ClientCode"), QStringLiteral("1234567890")}});
+    view = billView();
+    QVERIFY(view);
+    QVERIFY(view->findChild<topup *>());
+    shoot(display, QStringLiteral("topup"));
+    w->makeInfo(5, {{QStringLiteral("save"), 100},
+                    {QStringLiteral("gift"), 10},
+                    {QStringLiteral("state"), true}});
+    QVERIFY(view->findChild<goodbye *>());
+    QTRY_VERIFY(!view->findChild<topup *>());
+    shoot(display, QStringLiteral("topup_done"));
+    w->makeInfo(5, {{QStringLiteral("save"), 50}, {QStringLiteral("gift"), 0}});
+    w->makeInfo(5, {{QStringLiteral("save"), 50},
+                    {QStringLiteral("gift"), 0},
+                    {QStringLiteral("state"), false}});
+    auto *failed = view->findChild<topupfailed *>();
+    QVERIFY(failed);
+    shoot(display, QStringLiteral("topup_failed"));
+    // The top-up form closes; with no bill behind it the welcome is back once the
+    // customer has read the result.
+    w->makeInfo(5, {{QStringLiteral("Balance"), QStringLiteral("0")},
+                    {QStringLiteral("ps"), QStringLiteral("close")}});
+    QPointer<SaleInfo> topUpView = view;
+    QVERIFY(topUpView);
+    tick(failed->findChild<QTimer *>(QStringLiteral("failedTimer")));
+    QTRY_VERIFY(topUpView.isNull());
+    QVERIFY(!display->isSaleInfoShown);
+    QVERIFY(!billView());
+    shoot(display, QStringLiteral("welcome_after_topup"));
+    QVERIFY(scansReachTheSaleScreen(w));
+}
+
+void TestCustomerDisplay::savingIsTheBillsSaving()
+{
+    Sale *w = openWith({kFirstScreen, kSecondScreen});
+    // 白猫洗洁精 3 × 12.80 = 38.40 under 满30减5; 乐事薯片 7.50 at 80 % = 6.00.
+    for (int i = 0; i < 3; ++i)
+        scan(QStringLiteral("6901273020013"));
+    scan(QStringLiteral("6970902010336"));
+    // Listed 45.90; due 38.40 + 6.00 - 5 = 39.40.
+    QCOMPARE(textOf(w, "fareceAmt").toDouble(), 39.4);
+    SaleInfo *view = billView();
+    QVERIFY(view);
+    auto *box = child<QLineEdit>(w, "scanBarcode");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    auto *checkout = w->findChild<Checkout *>();
+    QVERIFY(checkout);
+    auto *due = view->findChild<settlement *>();
+    QVERIFY(due);
+    // 45.90 - 39.40: the line's 1.50 and the reduction's 5.
+    QCOMPARE(textOf(due, "discountLabel"), QStringLiteral("￥6.50"));
+    QPointer<Checkout> leaving = checkout;
+    QTest::mouseClick(child<QPushButton>(checkout, "exit_checkout"), Qt::LeftButton);
+    QTRY_VERIFY(leaving.isNull());
+
+    // A bill rate of 90 % on what the reduction leaves: 39.40 × 0.9 = 35.46 due.
+    giveDiscount(w, 0, QStringLiteral("90"), 35.46);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    QVERIFY(w->findChild<Checkout *>());
+    due = view->findChild<settlement *>();
+    QVERIFY(due);
+    // 45.90 - 35.46.
+    QCOMPARE(textOf(due, "discountLabel"), QStringLiteral("￥10.44"));
+    w->makeInfo(9, {{QStringLiteral("Payway"), 1},
+                    {QStringLiteral("Paytype"), 2},
+                    {QStringLiteral("amt"), 35.46}});
+    QCOMPARE(textOf(view->findChild<Code2D *>(), "dis"), QStringLiteral("￥10.44"));
+    w->makeInfo(9, {{QStringLiteral("Payway"), 2},
+                    {QStringLiteral("Paytype"), 1},
+                    {QStringLiteral("amt"), 35.46}});
+    QCOMPARE(textOf(view->findChild<PayCode *>(), "dis"), QStringLiteral("￥10.44"));
+}
+
+void TestCustomerDisplay::topUpBandOpensAtTheFormsAmount()
+{
+    Sale *w = openWith({kFirstScreen, kSecondScreen});
+    auto *member = child<QLineEdit>(w, "scanClient");
+    member->setText(QStringLiteral("8002"));
+    w->on_scanClient_returnPressed();
+    QCOMPARE(w->clientId, QStringLiteral("C0002"));
+    QTest::mouseClick(child<QPushButton>(w, "pb_topup"), Qt::LeftButton);
+    auto *form = w->findChild<ClientPayForm *>();
+    QVERIFY(form);
+    QCOMPARE(textOf(form, "tx_balance"), QStringLiteral("100.00"));
+    SaleInfo *view = billView();
+    QVERIFY(view);
+    auto *band = view->findChild<topup *>();
+    QVERIFY(band);
+    QCOMPARE(textOf(band, "cash"), QStringLiteral("￥100.00"));
+    QCOMPARE(textOf(band, "giftLabel"), QStringLiteral("￥0.00"));
+    QCOMPARE(textOf(band, "nameLabel"), QStringLiteral("*娜"));
+}
+
+void TestCustomerDisplay::emptiedBillOfAMemberCountsNothing()
+{
+    Sale *w = openWith({kFirstScreen, kSecondScreen});
+    scan(QStringLiteral("6901273020013"));
+    scan(QStringLiteral("6901353600036"));
+    auto *member = child<QLineEdit>(w, "scanClient");
+    member->setText(QStringLiteral("8002"));
+    w->on_scanClient_returnPressed();
+    QCOMPARE(w->clientId, QStringLiteral("C0002"));
+    SaleInfo *view = billView();
+    QVERIFY(view);
+    QCOMPARE(textOf(view, "countLabel"), QStringLiteral("2"));
+
+    // Ctrl+Delete, and the member stays for more shopping.
+    prompter->answer(0);
+    auto *box = child<QLineEdit>(w, "scanBarcode");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Delete, Qt::ControlModifier);
+    QVERIFY(prompter->saw(QStringLiteral("您清空了商品列表，是否退出会员")));
+    QCOMPARE(w->saleRowCount, 0);
+    QCOMPARE(w->clientId, QStringLiteral("C0002"));
+    QCOMPARE(billView(), view);
+    QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), 0);
+    QCOMPARE(textOf(view, "countLabel"), QStringLiteral("0"));
+    QCOMPARE(textOf(view, "totalLabel"), QStringLiteral("￥0.00"));
+    QCOMPARE(textOf(view, "nameLabel"), QStringLiteral("***娜"));
+}
+
+void TestCustomerDisplay::messages_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("expected"); // the whole message; "SUMMARY" adds the bill's keys
+    QTest::newRow("-1 saved") << -1 << R"({"type":0,"Remark":"checkout quit"})"
+                              << R"({"type":-1,"mark":"checkout quit"})";
+    QTest::newRow("4 force true") << 4 << R"({"type":4,"force":true})"
+                                  << R"({"type":4,"force":true})";
+    QTest::newRow("4 force the number 1") << 4 << R"({"force":1})"
+                                          << R"({"type":4})";
+    QTest::newRow("4 no data") << 4 << "{}"
+                               << R"({"type":4})";
+    QTest::newRow("5 amounts, no state") << 5 << R"({"save":0,"gift":0})"
+                                         << R"({"type":5,"save":0,"gift":0})";
+    QTest::newRow("5 result") << 5
+                              << R"({"save":200,"gift":"20","id":"R1","state":1,"Balance":150})"
+                              << R"({"type":5,"save":200,"gift":20,"state":true})";
+    QTest::newRow("5 null state and ps") << 5 << R"({"save":50,"state":null,"ps":null})"
+                                         << R"({"type":5,"save":50,"gift":0})";
+    QTest::newRow("5 closed") << 5 << R"({"Balance":-20,"ps":"close"})"
+                              << R"({"type":5,"save":0,"gift":0,"ps":"close"})";
+    QTest::newRow("5 new member")
+        << 5 << R"({"save":100,"gift":10,"ps":"newclient","ClientName":"赵六","ClientCode":"9001"})"
+        << R"({"type":5,"save":100,"gift":10,"ps":"newclient","ClientName":"赵六","ClientCode":"9001"})";
+    QTest::newRow("7") << 7 << R"({"type":7})"
+                       << R"({"type":7})";
+    QTest::newRow("9 sale paid online") << 9 << R"({"Payway":"1","Paytype":2,"amt":35.5,"save":0})"
+                                        << R"({"type":9,"Payway":1,"Paytype":2,"amt":35.5})";
+    QTest::newRow("9 top-up paid online")
+        << 9 << R"({"Payway":2,"Paytype":1,"amt":100,"save":100,"gift":20})"
+        << R"({"type":9,"Payway":2,"Paytype":1,"amt":100,"save":100,"gift":20})";
+    QTest::newRow("10") << 10 << R"({"Path":"/home/temp/qr.png"})"
+                        << R"({"type":10,"Path":"/home/temp/qr.png"})";
+    QTest::newRow("11") << 11 << "{}"
+                        << R"({"type":11})";
+    QTest::newRow("13") << 13 << R"({"x":1})"
+                        << R"({"type":13})";
+    QTest::newRow("1 line added") << 1 << R"({"ProductId":"P1"})"
+                                  << R"({"type":1,"mark":"","SUMMARY":1})";
+    QTest::newRow("12 amount due") << 12 << R"({"mark":"结算金额改变"})"
+                                   << R"({"type":12,"mark":"结算金额改变","SUMMARY":1})";
+    QTest::newRow("15 held") << 15 << R"({"type":15,"op":"guadan"})"
+                             << R"({"type":15,"mark":"","SUMMARY":1})";
+    QTest::newRow("3 member") << 3
+                              << R"({"ClientName":"王芳","ClientCode":"8003","DiscountRate":"88"})"
+                              << R"({"type":3,"mark":"","SUMMARY":1,"ClientName":"王芳",)"
+                                 R"("ClientCode":"8003","DiscountRate":88})";
+    QTest::newRow("99 unknown") << 99 << "{}"
+                                << R"({"type":99,"mark":"","SUMMARY":1})";
+}
+
+void TestCustomerDisplay::messages()
+{
+    QFETCH(int, type);
+    QFETCH(QString, data);
+    QFETCH(QString, expected);
+    // A bill of two lines, 2 × 7.50 at 90 % and 1 × 4.90, a guest, 18.40 due.
+    Bill lines;
+    const QStringList rows[] = {
+        {"1", "6970902010336", "乐事薯片原味70g", "袋", "2", "7.50", "90.00", "6.75", "13.50"},
+        {"2", "6901353600036", "舒肤佳香皂115g", "块", "1", "4.90", "100.00", "4.90", "4.90"}};
+    for (int r = 0; r < 2; ++r) {
+        BillLine line;
+        for (int c = 0; c < rows[r].size(); ++c)
+            line.set(c, rows[r].at(c));
+        lines.insertLine(r, line);
+    }
+    lines.insertBlank(2, 6);
+    DisplayMessage::BillScreen screen;
+    screen.bill = &lines;
+    screen.rowCount = 2;
+    screen.clientName = QStringLiteral("来宾");
+    screen.clientCode = QString();
+    screen.amountDue = QStringLiteral("18.40");
+    screen.itemCount = QStringLiteral("3");
+
+    QJsonObject want = parse(expected.toUtf8().constData());
+    if (want.take(QStringLiteral("SUMMARY")).toInt() == 1) {
+        const QJsonObject bill{
+            {QStringLiteral("Row"), 2},
+            {QStringLiteral("ClientName"), QStringLiteral("来宾")},
+            {QStringLiteral("ClientCode"), QString()},
+            {QStringLiteral("TotalAmt"), 18.4},
+            {QStringLiteral("TotalCount"), 3},
+            {QStringLiteral("sale"),
+             QJsonArray{
+                 QJsonObject{{QStringLiteral("Row"), 0},
+                             {QStringLiteral("ProductName"), QStringLiteral("乐事薯片原味70g")},
+                             {QStringLiteral("UnitName"), QStringLiteral("袋")},
+                             {QStringLiteral("Count"), 2},
+                             {QStringLiteral("Price"), 7.5},
+                             {QStringLiteral("Discount"), 90},
+                             {QStringLiteral("AfterPrice"), 6.75},
+                             {QStringLiteral("Amt"), 13.5}},
+                 QJsonObject{{QStringLiteral("Row"), 1},
+                             {QStringLiteral("ProductName"), QStringLiteral("舒肤佳香皂115g")},
+                             {QStringLiteral("UnitName"), QStringLiteral("块")},
+                             {QStringLiteral("Count"), 1},
+                             {QStringLiteral("Price"), 4.9},
+                             {QStringLiteral("Discount"), 100},
+                             {QStringLiteral("AfterPrice"), 4.9},
+                             {QStringLiteral("Amt"), 4.9}}}}};
+        for (auto it = bill.begin(); it != bill.end(); ++it) {
+            if (!want.contains(it.key()))
+                want.insert(it.key(), it.value());
+        }
+    }
+    const QJsonObject got = DisplayMessage::build(type, parse(data.toUtf8().constData()), screen);
+    QCOMPARE(QString::fromUtf8(QJsonDocument(got).toJson(QJsonDocument::Compact)),
+             QString::fromUtf8(QJsonDocument(want).toJson(QJsonDocument::Compact)));
+}
+
+void TestCustomerDisplay::summaryReadsOnlyTheLines()
+{
+    // The table's blank rows below the lines are never read; a cell that is no number
+    // counts 0.
+    Bill bill;
+    bill.insertBlank(0, 10);
+    bill.set(0, BillField::ProductName, QStringLiteral("无码收银"));
+    bill.set(0, BillField::Quantity, QStringLiteral("1"));
+    bill.set(0, BillField::Price, QStringLiteral("abc"));
+    bill.set(0, BillField::Amount, QStringLiteral("2345678.50"));
+    bill.set(1, BillField::ProductName, QStringLiteral("left over"));
+    DisplayMessage::BillScreen screen;
+    screen.bill = &bill;
+    screen.rowCount = 1;
+    screen.clientName = QStringLiteral("张伟");
+    screen.clientCode = QStringLiteral("8001");
+    screen.amountDue = QString();
+    screen.itemCount = QStringLiteral("1");
+    const QJsonObject s = DisplayMessage::billSummary(screen, QStringLiteral("m"));
+    const QJsonArray lines = s.value(QStringLiteral("sale")).toArray();
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.at(0).toObject().value(QStringLiteral("Price")).toDouble(), 0.0);
+    QCOMPARE(lines.at(0).toObject().value(QStringLiteral("Amt")).toDouble(), 2345678.5);
+    QCOMPARE(s.value(QStringLiteral("TotalAmt")).toDouble(), 0.0);
+    QCOMPARE(s.value(QStringLiteral("mark")).toString(), QStringLiteral("m"));
+
+    QVERIFY(DisplayMessage::atRest(QStringLiteral("来宾"), QString(), QStringLiteral("0.00")));
+    QVERIFY(
+        !DisplayMessage::atRest(QStringLiteral("来宾"), QStringLiteral("5"), QStringLiteral("0")));
+    QVERIFY(!DisplayMessage::atRest(QStringLiteral("来宾"), QString(), QStringLiteral("3.50")));
+    QVERIFY(!DisplayMessage::atRest(QStringLiteral("张伟"), QString(), QStringLiteral("0")));
+}
+
+QTEST_MAIN(TestCustomerDisplay)
+#include "tst_customerdisplay.moc"

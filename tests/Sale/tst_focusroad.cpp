@@ -1,0 +1,314 @@
+// Where a scanner's keys land after a window over the sale screen goes: the keys are sent
+// to whatever holds the focus, as a scanner's are, and the test looks where they landed.
+// A window that closes (a saved or left return, the sales query, the goods notices, the
+// goods-notice tip dismissed with Escape) hands the keys back to the sale screen's scan
+// line, so the next barcode makes a sale line; the refund dialog left open by a refused
+// or unanswered save keeps its own keys. A web page that no browser took leaves the till
+// on the screen, with word of it.
+
+#include "../SaleReturn/returnwindow.h"
+
+#include "BannerWidget.h"
+#include "GoodsNotice/goodsnotices.h"
+#include "GoodsNotice/goodsnoticetip.h"
+#include "OnlinePay/ScanCodePayForm.h"
+#include "OnlinePay/onlinepayrules.h"
+#include "Report/salereportform.h"
+#include "SaleReturn/salereturncheckout.h"
+#include "Setting/setupform.h"
+#include "Setting/shortcutsform.h"
+#include "Shell/newwizardform.h"
+#include "os/BrowserOpener.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPointer>
+#include <QtTest>
+
+using namespace returnwindow;
+
+namespace {
+
+// 可口可乐330ml of the demo shop.
+const QString kCola = QStringLiteral("6901939621271");
+
+} // namespace
+
+class TestFocusRoad : public QObject, public ReturnWindow
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        start();
+        Print::startHook = [](int, const QJsonArray &) {};
+    }
+    void cleanup()
+    {
+        Print::startHook = nullptr;
+        BrowserOpener::setFailing(false);
+        BrowserOpener::setRecording(false);
+        BrowserOpener::clear();
+        AppProperty::isFirstLogin = false;
+        finish();
+    }
+
+    void closedWindowHandsTheKeysBack_data();
+    void closedWindowHandsTheKeysBack();
+    void failedSaveKeepsTheRefundKeys_data();
+    void failedSaveKeepsTheRefundKeys();
+    void wizardGivesTheKeysToTheShortcutList();
+    void pageThatDidNotOpenKeepsTheTill_data();
+    void pageThatDidNotOpenKeepsTheTill();
+
+private:
+    // The sale screen, active and past its own opening focus step.
+    void openActive()
+    {
+        open();
+        sale->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(sale.get()));
+        QTRY_VERIFY(!child<QTimer>(sale.get(), "showKeyFormTimer")->isActive());
+    }
+    // A barcode's digits then Return, to whatever holds the focus at each key.
+    static void scanKeys(const QString &code)
+    {
+        for (const QChar c : code) {
+            QWidget *target = QApplication::focusWidget();
+            QVERIFY2(target, "no widget takes the keys");
+            QTest::keyClick(target, c.toLatin1());
+        }
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY2(target, "no widget takes the keys");
+        QTest::keyClick(target, Qt::Key_Return);
+    }
+    static QString focusName()
+    {
+        QWidget *w = QApplication::focusWidget();
+        return w ? w->objectName() : QStringLiteral("(none)");
+    }
+    SaleReturnCheckOut *dialog() const { return screen->findChild<SaleReturnCheckOut *>(); }
+};
+
+void TestFocusRoad::closedWindowHandsTheKeysBack_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("saved return") << QStringLiteral("saved return");
+    QTest::newRow("return left with Esc") << QStringLiteral("left return");
+    QTest::newRow("sales query closed") << QStringLiteral("sales query");
+    QTest::newRow("goods notices closed") << QStringLiteral("goods notices");
+    QTest::newRow("goods-notice tip dismissed with Esc") << QStringLiteral("tip");
+    QTest::newRow("wizard closed with Esc") << QStringLiteral("wizard");
+    QTest::newRow("return deleted with the keys, a message shown, told a turn later")
+        << QStringLiteral("deleted return");
+}
+
+void TestFocusRoad::closedWindowHandsTheKeysBack()
+{
+    QFETCH(QString, road);
+    openActive();
+    QPointer<QWidget> gone;
+    if (road == QLatin1String("saved return")) {
+        openReturn();
+        gone = screen;
+        enterBill(kMemberCashSale);
+        QTest::keyClick(scan(), Qt::Key_Space);
+        QVERIFY(dialog());
+        QTRY_COMPARE(focusName(), QStringLiteral("txPayType1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 1);
+    } else if (road == QLatin1String("left return")) {
+        openReturn();
+        gone = screen;
+        QTRY_COMPARE(focusName(), QStringLiteral("scanBarcodeOrBillNo"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    } else if (road == QLatin1String("sales query")) {
+        QTest::mouseClick(child<QPushButton>(sale.get(), "querySale"), Qt::LeftButton);
+        auto *report = sale->findChild<SaleReportForm *>();
+        QVERIFY(report);
+        gone = report;
+        auto *list = child<QListWidget>(report, "listwidSaleList");
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_Escape);
+    } else if (road == QLatin1String("goods notices")) {
+        QTest::mouseClick(child<QPushButton>(sale.get(), "goodsNotice"), Qt::LeftButton);
+        auto *notices = sale->findChild<GoodsNotices *>();
+        QVERIFY(notices);
+        gone = notices;
+        QTRY_COMPARE(focusName(), QStringLiteral("noticelist"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    } else if (road == QLatin1String("deleted return")) {
+        // A window gone with the focus inside it, without a word: the screen's one function,
+        // called a turn later, still brings the keys back.
+        openReturn();
+        QTRY_COMPARE(focusName(), QStringLiteral("scanBarcodeOrBillNo"));
+        delete screen;
+        screen = nullptr;
+        // The message strip that says so covers nothing.
+        BannerWidget::popup(1, QStringLiteral("退货成功"), sale.get());
+        bool told = false;
+        QMetaObject::invokeMethod(
+            sale.get(),
+            [this, &told] {
+                sale->focusScanUnlessCovered();
+                told = true;
+            },
+            Qt::QueuedConnection);
+        QTRY_VERIFY(told);
+    } else if (road == QLatin1String("wizard")) {
+        QTest::mouseClick(child<QPushButton>(sale.get(), "pb_newwizard"), Qt::LeftButton);
+        auto *wizard = sale->findChild<NewWizardForm *>();
+        QVERIFY(wizard);
+        gone = wizard;
+        QTRY_VERIFY(QApplication::focusWidget() == wizard);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    } else {
+        sale->showGoodsNoticeTip(2, QString(), QString(), 1);
+        auto *tip = sale->findChild<GoodsNoticeTip *>();
+        QVERIFY(tip);
+        gone = tip;
+        tip->setFocus();
+        QTRY_VERIFY(tip->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    QTRY_VERIFY(!gone);
+    QCOMPARE(sale->saleRowCount, 0);
+
+    // The next customer's first scan makes a line.
+    scanKeys(kCola);
+    QTRY_COMPARE(sale->saleRowCount, 1);
+    QCOMPARE(Window::cell(0, Col::ProductId), QStringLiteral("P0002"));
+    QCOMPARE(Window::cell(0, Col::Quantity).toDouble(), 1.0);
+    QCOMPARE(focusName(), QStringLiteral("scanBarcode"));
+}
+
+void TestFocusRoad::failedSaveKeepsTheRefundKeys_data()
+{
+    QTest::addColumn<bool>("unanswered");
+    QTest::newRow("refused") << false;
+    QTest::newRow("unanswered") << true;
+}
+
+void TestFocusRoad::failedSaveKeepsTheRefundKeys()
+{
+    QFETCH(bool, unanswered);
+    if (unanswered)
+        fx->office().setLostReply(QStringLiteral("Sale/AddSaleReturn"));
+    else
+        fx->office().setReply(
+            QStringLiteral("Sale/AddSaleReturn"),
+            QJsonObject{{QStringLiteral("IsSuccess"), false},
+                        {QStringLiteral("Message"), QStringLiteral("单据已关闭")}});
+    openActive();
+    openReturn();
+    enterBill(kMemberCashSale);
+    QTest::keyClick(scan(), Qt::Key_Space);
+    QPointer<SaleReturnCheckOut> d = dialog();
+    QVERIFY(d);
+    QTRY_COMPARE(focusName(), QStringLiteral("txPayType1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 1);
+    QVERIFY(d && d->isVisible());
+    prompter->clear();
+
+    // The keys are the dialog's again: F2 moves the refund of 18.70 onto the bank card, F1
+    // back to cash, and typed digits go into the cash amount.
+    QTRY_COMPARE(focusName(), QStringLiteral("txPayType1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QVERIFY(d->tender().bank && !d->tender().cash);
+    QCOMPARE(child<QLineEdit>(d, "txPayType2")->text(), QStringLiteral("18.70"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QVERIFY(d->tender().cash && !d->tender().bank);
+    QCOMPARE(focusName(), QStringLiteral("txPayType1"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20"));
+    QCOMPARE(child<QLineEdit>(d, "txPayType1")->text(), QStringLiteral("20"));
+    QCOMPARE(textOf(d, "GivechangeAmt"), QStringLiteral("1.30"));
+    QCOMPARE(scan()->text(), kMemberCashSale); // the bill number hidden behind, untouched
+    QVERIFY(prompter->records().isEmpty());
+
+    // Esc leaves the dialog only: the return, its lines and member stay, nobody is asked.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!d);
+    QVERIFY(prompter->records().isEmpty());
+    QCOMPARE(sale->findChild<AddSaleReturnBySale *>(), screen);
+    QCOMPARE(screen->lineCount(), 2);
+    QCOMPARE(screen->clientId, QStringLiteral("C0001"));
+}
+
+// At the first login the wizard opens over the shortcut list: when it goes, the list under
+// it takes the keys (its Esc closes it), and then the scan line.
+void TestFocusRoad::wizardGivesTheKeysToTheShortcutList()
+{
+    AppProperty::isFirstLogin = true;
+    open();
+    sale->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(sale.get()));
+    QPointer<NewWizardForm> wizard;
+    QTRY_VERIFY((wizard = sale->findChild<NewWizardForm *>()));
+    QPointer<ShortCutsForm> list = sale->findChild<ShortCutsForm *>();
+    QVERIFY(list);
+    wizard->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget() == wizard);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!wizard);
+    QTRY_VERIFY(QApplication::focusWidget() == list);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!list || list->isHidden());
+    scanKeys(kCola);
+    QTRY_COMPARE(sale->saleRowCount, 1);
+    QCOMPARE(Window::cell(0, Col::ProductId), QStringLiteral("P0002"));
+}
+
+void TestFocusRoad::pageThatDidNotOpenKeepsTheTill_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("opens");
+    for (const QString &button : {QStringLiteral("支付遇到问题？"), QStringLiteral("网页端后台")}) {
+        QTest::newRow(qPrintable(button + QStringLiteral(", no browser"))) << button << false;
+        QTest::newRow(qPrintable(button + QStringLiteral(", opened"))) << button << true;
+    }
+}
+
+void TestFocusRoad::pageThatDidNotOpenKeepsTheTill()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, opens);
+    openActive();
+    BrowserOpener::setRecording(true);
+    BrowserOpener::setFailing(!opens);
+    QPointer<QWidget> window;
+    QPushButton *link = nullptr;
+    if (button == QStringLiteral("支付遇到问题？")) {
+        auto *pay = new ScanCodePayForm(OnlinePay::WeChatPay, Money::fromFen(1000),
+                                        OnlinePay::PayCode, sale.get());
+        pay->show();
+        window = pay;
+        link = child<QPushButton>(pay, "pb_openwebquest");
+    } else {
+        child<QPushButton>(sale.get(), "set")->click(); // in the drop-down menu
+        auto *settings = sale->findChild<SetUpForm *>();
+        QVERIFY(settings);
+        window = settings;
+        QTest::mouseClick(child<QPushButton>(settings, "pbAboutUs"), Qt::LeftButton);
+        link = child<QPushButton>(child<QWidget>(settings, "widget_3"), "pushButton");
+    }
+    QCOMPARE(link->text(), button);
+    prompter->clear();
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(BrowserOpener::opened().size(), 1);
+    if (opens) {
+        QTRY_VERIFY(sale->isMinimized());
+        QVERIFY(!prompter->saw(QStringLiteral("无法打开网页，请检查本机浏览器")));
+    } else {
+        QVERIFY(prompter->saw(QStringLiteral("无法打开网页，请检查本机浏览器")));
+        QVERIFY(!sale->isMinimized());
+        QVERIFY(sale->isActiveWindow());
+    }
+    // The window the button is on stays open either way.
+    QVERIFY(window && window->isVisible());
+}
+
+QTEST_MAIN(TestFocusRoad)
+#include "tst_focusroad.moc"

@@ -1,0 +1,753 @@
+// Settling a return on the return screen, against the back office: Space opens the refund
+// settlement with the refund rounded and the original tenders chosen, the tender keys
+// and the keypad, the settlement posts the return, the sale screen's stock and the sales
+// query follow, the member's messages go, the receipt prints (or the drawer opens) and
+// the screen closes; the checks of the settle button; a refused or unanswered save keeps
+// everything and settling again stores the return once.
+
+#include "returnwindow.h"
+
+#include "AccountData.h"
+#include "Client/selectclientcheckout.h"
+#include "Print/receiptengine.h"
+#include "Report/salereportform.h"
+#include "Checkout/checkoutpad.h"
+#include "SaleReturn/salereturncheckout.h"
+
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QUuid>
+#include <QtTest>
+
+using namespace returnwindow;
+
+class TestRefundRoad : public QObject, public ReturnWindow
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        start();
+        recordPrints();
+    }
+    void cleanup() { finish(); }
+
+    void wholeSaleSettlesWithItsTenders();
+    void twoTendersComeCombined();
+    void storedValueNeedsAMember();
+    void reductionSharedOverTheLines();
+    void partlyReturnedSaleOffersWhatIsLeft();
+    void refusedAndUnansweredSaves_data();
+    void refusedAndUnansweredSaves();
+    void settleButtonRefusals_data();
+    void settleButtonRefusals();
+    void rateOfZeroRefundsTheWhole();
+    void keyAgainAfterTheSaveStoresNothingMore();
+    void refundOfThreeDecimalsSettles();
+    void fromTheSalesQuery();
+    void receiptOffOpensTheDrawer();
+    void roundedRefund();
+    void changeOnTheShopsReturnReceipt();
+    void refundAtTheBound_data();
+    void refundAtTheBound();
+    void freeReturnPicksAMemberForStoredValue();
+    void missingStyleSheet();
+    void refundDialogLooks_data();
+    void refundDialogLooks();
+
+private:
+    // The sale window as <name>.png in the folder CASHIER_SHOTS names, when it names one;
+    // false only when the picture could not be saved.
+    bool shot(const QString &name) const
+    {
+        const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
+        if (shots.isEmpty())
+            return true;
+        QDir().mkpath(shots);
+        return sale->grab().save(QStringLiteral("%1/%2.png").arg(shots, name));
+    }
+    // The returns the back office keeps.
+    int storedReturns()
+    {
+        int n = 0;
+        fx->office().withStore(
+            [&](backoffice::Store &s) { n = s.list(QStringLiteral("salereturns")).size(); });
+        return n;
+    }
+    QJsonObject saleDetail(const QString &saleNo)
+    {
+        QJsonObject sale;
+        fx->office().withStore([&](backoffice::Store &s) {
+            sale = s.find(QStringLiteral("sales"), QStringLiteral("SaleNo"), saleNo);
+        });
+        const ServerReply r = HttpClient::post(
+            QStringLiteral("Sale/QuerySaleDetail"),
+            ServerRequest::make({{QStringLiteral("SaleId"), sale.value("SaleId").toString()}},
+                                ServerRequest::Session));
+        return r.dataObject().value(QStringLiteral("SaleDetail")).toObject();
+    }
+};
+
+void TestRefundRoad::wholeSaleSettlesWithItsTenders()
+{
+    openReturn();
+    QSignalSpy returned(screen, &AddSaleReturnBySale::signal_returnProInfo);
+    enterBill(kMemberCashSale);
+    QCOMPARE(screen->lineCount(), 2);
+    QCOMPARE(text("fareceAmt"), QStringLiteral("18.70"));
+    // What the bill says of the member comes from the member's record, whatever the
+    // labels happen to show.
+    screen->findChild<QWidget *>(QStringLiteral("clientName"))
+        ->setProperty("text", QStringLiteral("别人"));
+    screen->findChild<QWidget *>(QStringLiteral("allIntegral"))
+        ->setProperty("text", QStringLiteral("9"));
+
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    QVERIFY(d->isVisible());
+    QCOMPARE(d->size(), screen->size());
+    QCOMPARE(dlg("TitleText"), QStringLiteral("退货结算"));
+    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("18.70"));
+    QCOMPARE(dlg("txPayType1Title"), QStringLiteral("现金"));
+    QCOMPARE(row(1)->text(), QStringLiteral("18.70"));
+    QVERIFY(row(2)->isHidden());
+    QTRY_VERIFY(row(1)->hasFocus());
+    QCOMPARE(row(1)->selectedText(), QStringLiteral("18.70"));
+
+    // F2 and F1 move the refund between bank card and cash; F4 turns combined payment on
+    // and off (the shop keeps stored value: nothing else changes).
+    QTest::keyClick(row(1), Qt::Key_F2);
+    QVERIFY(row(1)->isHidden());
+    QCOMPARE(dlg("txPayType2Title"), QStringLiteral("银联卡"));
+    QCOMPARE(row(2)->text(), QStringLiteral("18.70"));
+    QTest::keyClick(row(2), Qt::Key_F1);
+    QVERIFY(row(2)->isHidden());
+    QCOMPARE(row(1)->text(), QStringLiteral("18.70"));
+    QTest::keyClick(row(1), Qt::Key_F4);
+    QVERIFY(d->tender().group);
+    QTest::keyClick(row(1), Qt::Key_F4);
+    QVERIFY(!d->tender().group);
+
+    // The keypad types into the focused amount: "1", "00", then ￥50 on 100.00.
+    row(1)->setFocus();
+    row(1)->selectAll();
+    QTest::mouseClick(child<QPushButton>(d, "pushButton_cash_1"), Qt::LeftButton);
+    QTRY_COMPARE(row(1)->text(), QStringLiteral("1"));
+    QVERIFY2(row(1)->hasFocus(), QApplication::focusWidget()
+                                     ? qPrintable(QApplication::focusWidget()->objectName())
+                                     : "no focus");
+    QTest::mouseClick(child<QPushButton>(d, "pushButton_cash_00"), Qt::LeftButton);
+    QTRY_COMPARE(row(1)->text(), QStringLiteral("100"));
+    row(1)->setText(QStringLiteral("100.00"));
+    QTest::mouseClick(child<QPushButton>(d, "pushButton_cash_50"), Qt::LeftButton);
+    QCOMPARE(row(1)->text(), QStringLiteral("150"));
+    QCOMPARE(dlg("GivechangeAmt"), QStringLiteral("131.30"));
+    QTest::mouseClick(child<QPushButton>(d, "pushButton_cash_delete"), Qt::LeftButton);
+    QTRY_COMPARE(row(1)->text(), QStringLiteral("15"));
+    row(1)->selectAll();
+    QTest::keyClicks(row(1), QStringLiteral("18.7"));
+    QCOMPARE(dlg("ReceAmt"), QStringLiteral("18.70"));
+    QCOMPARE(dlg("GivechangeAmt"), QStringLiteral("0.00"));
+
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 1);
+    const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
+    QCOMPARE(bill.value(QStringLiteral("Type")).toInt(), 2);
+    QVERIFY(!bill.value(QStringLiteral("SaleId")).toString().isEmpty());
+    QCOMPARE(bill.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0001"));
+    QCOMPARE(bill.value(QStringLiteral("ClientName")).toString(), QStringLiteral("张伟"));
+    QCOMPARE(bill.value(QStringLiteral("payType")).toString(), QStringLiteral("1"));
+    QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 18.7);
+    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 18.7);
+    QCOMPARE(bill.value(QStringLiteral("ReturnAmt")).toDouble(), 18.7);
+    QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), 100.0);
+    QCOMPARE(bill.value(QStringLiteral("ClientType")).toString(), QStringLiteral("2"));
+    QVERIFY(!QUuid::fromString(bill.value(QStringLiteral("TillBillId")).toString()).isNull());
+    QCOMPARE(bill.value(QStringLiteral("ProductList")).toArray().size(), 2);
+
+    // The sale screen learns what came back.
+    QCOMPARE(returned.size(), 1);
+    QCOMPARE(returned.first().first().toJsonArray().size(), 2);
+
+    // The member's messages.
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/PushMessage")).size(), 1);
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).size(), 1);
+    const QJsonObject push = fx->office().lastRequest(QStringLiteral("Common/PushMessage")).json;
+    QCOMPARE(push.value(QStringLiteral("Type")).toInt(), 2);
+    QCOMPARE(push.value(QStringLiteral("BusinessNo")).toString(), kMemberCashSale);
+    QCOMPARE(push.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0001"));
+    QCOMPARE(push.value(QStringLiteral("Amt")).toDouble(), 18.7);
+    QCOMPARE(push.value(QStringLiteral("RemainTotalPoints")).toDouble(),
+             1280.0 - bill.value(QStringLiteral("TotalPoints")).toDouble());
+    const QJsonObject sms = fx->office().lastRequest(QStringLiteral("Common/SmsPushMessage")).json;
+    QCOMPARE(sms.value(QStringLiteral("Type")).toInt(), 5);
+    QCOMPARE(sms.value(QStringLiteral("ReturnCount")).toDouble(), 5.0);
+    QVERIFY(!sms.value(QStringLiteral("BusiDate")).toString().contains(QLatin1Char('T')));
+
+    // The return receipt.
+    QCOMPARE(jobs.size(), 1);
+    QCOMPARE(jobs.first().first, 1);
+    const QJsonObject job = jobs.first().second.first().toObject();
+    QCOMPARE(job.value(QStringLiteral("BillType")).toInt(), 2);
+    QVERIFY(job.value(QStringLiteral("ReturnNo")).toString().startsWith(QLatin1String("XT")));
+    QCOMPARE(job.value(QStringLiteral("ClientCode")).toString(), QStringLiteral("8001"));
+    QCOMPARE(job.value(QStringLiteral("AllIntegral")).toDouble(), 1280.0);
+
+    // The back office took everything back.
+    const QJsonObject detail = saleDetail(kMemberCashSale);
+    QCOMPARE(detail.value(QStringLiteral("BillState")).toString(), QStringLiteral("2"));
+    for (const QJsonValue &l : detail.value(QStringLiteral("ProductList")).toArray())
+        QCOMPARE(l[QStringLiteral("NoReturnCount")].toDouble(), 0.0);
+}
+
+void TestRefundRoad::twoTendersComeCombined()
+{
+    const QString no =
+        postSale({{QStringLiteral("P0002"), 10, 1}, {QStringLiteral("P0003"), 5, 1}}, 9, 6);
+    QVERIFY(!no.isEmpty());
+    openReturn();
+    enterBill(no);
+    QCOMPARE(text("fareceAmt"), QStringLiteral("15.00"));
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    QVERIFY(d->tender().group && d->tender().cash && d->tender().bank);
+    QCOMPARE(dlg("txPayType1Title"), QStringLiteral("现金"));
+    QCOMPARE(row(1)->text(), QStringLiteral("9.00"));
+    QCOMPARE(dlg("txPayType2Title"), QStringLiteral("银联卡"));
+    QCOMPARE(row(2)->text(), QStringLiteral("6.00"));
+    QTest::keyClick(row(1), Qt::Key_Return);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
+    QCOMPARE(bill.value(QStringLiteral("payType")).toString(), QStringLiteral("12"));
+    QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 9.0);
+    QCOMPARE(bill.value(QStringLiteral("BankAmt")).toDouble(), 6.0);
+    // A guest: no member message, the text message with no member.
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).size(), 1);
+    QCOMPARE(fx->office().requests(QStringLiteral("Common/PushMessage")).size(), 0);
+    QCOMPARE(fx->office()
+                 .lastRequest(QStringLiteral("Common/SmsPushMessage"))
+                 .json.value(QStringLiteral("ClientId"))
+                 .toString(),
+             QString());
+}
+
+void TestRefundRoad::storedValueNeedsAMember()
+{
+    const QString no = postSale({{QStringLiteral("P0002"), 10, 1}}, 10, 0);
+    openReturn();
+    enterBill(no);
+    QVERIFY(screen->clientId.isEmpty());
+    // A settlement onto a stored-value card reaching the save of a guest's return.
+    screen->saveBill(QJsonObject{{QStringLiteral("payType"), QStringLiteral("3")},
+                                 {QStringLiteral("PreAmt"), 10.0},
+                                 {QStringLiteral("CashAmt"), 0},
+                                 {QStringLiteral("BankAmt"), 0},
+                                 {QStringLiteral("FAReceAmt"), 10.0},
+                                 {QStringLiteral("ReceAmt"), 10.0},
+                                 {QStringLiteral("FractionAmt"), 0}});
+    QCOMPARE(seen(QStringLiteral("退款到储值卡须先选择会员")), 1);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 0);
+    QVERIFY(sale->findChild<AddSaleReturnBySale *>());
+    QCOMPARE(screen->lineCount(), 1);
+}
+
+void TestRefundRoad::reductionSharedOverTheLines()
+{
+    const QString no = postSale({{QStringLiteral("P0002"), 10, 1},
+                                 {QStringLiteral("P0003"), 10, 1},
+                                 {QStringLiteral("P0004"), 10, 1}},
+                                30, 0);
+    openReturn();
+    enterBill(no);
+    QCOMPARE(text("fareceAmt"), QStringLiteral("30.00"));
+    QTest::mouseClick(child<QPushButton>(screen, "billDiscount"), Qt::LeftButton);
+    QCOMPARE(screen->reductionByAmount, 1);
+    reduction()->setText(QStringLiteral("10"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("20.00"));
+
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    // Less than the sale took: no longer the whole bill, so cash takes the refund.
+    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("20.00"));
+    QCOMPARE(row(1)->text(), QStringLiteral("20.00"));
+    QVERIFY(!d->tender().group);
+    QTest::mouseClick(child<QPushButton>(d, "pushButton_cash_checkout"), Qt::LeftButton);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+
+    const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
+    const QJsonArray lines = bill.value(QStringLiteral("ProductList")).toArray();
+    QCOMPARE(lines.at(0)[QStringLiteral("AfterAmt")].toDouble(), 6.66);
+    QCOMPARE(lines.at(1)[QStringLiteral("AfterAmt")].toDouble(), 6.67);
+    QCOMPARE(lines.at(2)[QStringLiteral("AfterAmt")].toDouble(), 6.67);
+    QCOMPARE(lines.at(0)[QStringLiteral("DiscountAmt")].toDouble(), 3.34);
+    QCOMPARE(bill.value(QStringLiteral("DiscountAmt")).toDouble(), 20.0);
+    QCOMPARE(bill.value(QStringLiteral("DisAmt")).toDouble(), 10.0);
+    QCOMPARE(bill.value(QStringLiteral("FavAmt")).toString(), QStringLiteral("10.00"));
+    QVERIFY(!bill.contains(QStringLiteral("DiscountRate")));
+    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 20.0);
+}
+
+void TestRefundRoad::partlyReturnedSaleOffersWhatIsLeft()
+{
+    const QString no = postSale({{QStringLiteral("P0002"), 3, 3}}, 9, 0);
+    openReturn();
+    enterBill(no);
+    // One of the three goes back.
+    returnCount(0, QStringLiteral("1"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("3.00"));
+    QVERIFY(settleKey());
+    QCOMPARE(row(1)->text(), QStringLiteral("3.00"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    QJsonObject detail = saleDetail(no);
+    QCOMPARE(detail.value(QStringLiteral("BillState")).toString(), QStringLiteral("1"));
+
+    // The sale again: two are left to return.
+    openReturn();
+    enterBill(no);
+    QCOMPARE(screen->lineCount(), 1);
+    QCOMPARE(cell(0, RCol::ReturnQuantity).toDouble(), 2.0);
+    QCOMPARE(text("fareceAmt"), QStringLiteral("6.00"));
+    QVERIFY(settleKey());
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    detail = saleDetail(no);
+    QCOMPARE(detail.value(QStringLiteral("BillState")).toString(), QStringLiteral("2"));
+}
+
+void TestRefundRoad::refusedAndUnansweredSaves_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused") << 0 << "服务器忙，请稍后再试";
+    QTest::newRow("unanswered") << 1 << "网络异常，退货可能已保存，再次结算不会重复保存";
+}
+
+void TestRefundRoad::refusedAndUnansweredSaves()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    if (kind == 0)
+        fx->office().setReply(QStringLiteral("Sale/AddSaleReturn"),
+                              QJsonObject{{QStringLiteral("IsSuccess"), false},
+                                          {QStringLiteral("Message"), message}});
+    else
+        fx->office().setLostReply(QStringLiteral("Sale/AddSaleReturn"));
+    openReturn();
+    QSignalSpy returned(screen, &AddSaleReturnBySale::signal_returnProInfo);
+    enterBill(kMemberCashSale);
+    const int before = storedReturns();
+    QVERIFY(settleKey());
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 1);
+    QCOMPARE(seen(message), 1);
+    QCOMPARE(prompter->records().last().severity, 3);
+    // Dialog, lines and member stay; nothing went to the sale screen or the printer.
+    QVERIFY(dialog() && dialog()->isVisible());
+    QCOMPARE(screen->lineCount(), 2);
+    QCOMPARE(screen->clientId, QStringLiteral("C0001"));
+    QCOMPARE(text("clientName"), QStringLiteral("张伟"));
+    QCOMPARE(returned.size(), 0);
+    QVERIFY(jobs.isEmpty());
+    QCOMPARE(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).size(), 0);
+    QCOMPARE(storedReturns(), before + kind);
+
+    // Settling again stores the return once.
+    fx->office().clearOverrides();
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    const auto posts = fx->office().requests(QStringLiteral("Sale/AddSaleReturn"));
+    QCOMPARE(posts.size(), 2);
+    QCOMPARE(posts.at(1).json.value(QStringLiteral("TillBillId")),
+             posts.at(0).json.value(QStringLiteral("TillBillId")));
+    QCOMPARE(storedReturns(), before + 1);
+    QCOMPARE(returned.size(), 1);
+    QCOMPARE(jobs.size(), 1);
+}
+
+void TestRefundRoad::settleButtonRefusals_data()
+{
+    QTest::addColumn<QString>("sobState");
+    QTest::addColumn<int>("byAmount");
+    QTest::addColumn<QString>("reductionText");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("stock-taking") << "3" << 0 << ""
+                                  << "当前后台正在盘点，不能开单。"
+                                  << "";
+    QTest::newRow("book closed") << "2" << 0 << ""
+                                 << "当前账套不是开账状态，不能开单"
+                                 << "";
+    QTest::newRow("rate above 100") << "1" << 0 << "101"
+                                    << "折扣格式不合法"
+                                    << "discountRateOrAmt";
+    QTest::newRow("amount above total") << "1" << 1 << "18.71"
+                                        << "折扣金额不能大于总计金额"
+                                        << "discountRateOrAmt";
+}
+
+void TestRefundRoad::settleButtonRefusals()
+{
+    QFETCH(QString, sobState);
+    QFETCH(int, byAmount);
+    QFETCH(QString, reductionText);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    openReturn();
+    enterBill(kMemberCashSale);
+    if (byAmount)
+        QTest::mouseClick(child<QPushButton>(screen, "billDiscount"), Qt::LeftButton);
+    reduction()->setText(reductionText);
+    AppProperty::userLoginInfo.SOBState = sobState;
+    const int before = seen(message); // the reduction input may have told already
+    QVERIFY(!settleKey());
+    QCOMPARE(seen(message), before + 1);
+    QCOMPARE(prompter->records().last().severity, 2);
+    if (!focus.isEmpty())
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                 : QString(),
+                     focus);
+    AppProperty::userLoginInfo.SOBState = QStringLiteral("1");
+}
+
+void TestRefundRoad::rateOfZeroRefundsTheWhole()
+{
+    openReturn();
+    enterBill(kMemberCashSale);
+    reduction()->setText(QStringLiteral("0"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    // No reduction: the input says 100, and the whole total is refunded.
+    QCOMPARE(reduction()->text(), QStringLiteral("100"));
+    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("18.70"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
+    QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), 100.0);
+    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 18.7);
+    QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 18.7);
+    QVERIFY(!bill.contains(QStringLiteral("FavAmt")));
+}
+
+// A second Space that reaches the settlement before it has gone (pressed while the save
+// was on its way) posts nothing more: the return is stored once.
+void TestRefundRoad::keyAgainAfterTheSaveStoresNothingMore()
+{
+    openReturn();
+    enterBill(kMemberCashSale);
+    QVERIFY(settleKey());
+    const int before = storedReturns();
+    QLineEdit *first = row(1);
+    // Both keys are handled before the event loop runs again.
+    QTest::keyClick(first, Qt::Key_Space);
+    QTest::keyClick(first, Qt::Key_Space);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 1);
+    QCOMPARE(storedReturns(), before + 1);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+}
+
+// A shop that shows prices with three decimals: a refund of 8.415 is paid out as 8.42,
+// and that settlement is the refund shown.
+void TestRefundRoad::refundOfThreeDecimalsSettles()
+{
+    openReturn();
+    AppProperty::PriceDecimalDigits = 3;
+    const auto restore = qScopeGuard([] { AppProperty::PriceDecimalDigits = 2; });
+    enterBill(kMemberCashSale);
+    reduction()->setText(QStringLiteral("45"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("8.415"));
+    QVERIFY(settleKey());
+    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("8.42"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QVERIFY(!prompter->saw(QStringLiteral("结算金额与单据不符，请重新结算")));
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
+    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 8.42);
+    // The member's stored value takes it.
+    QCOMPARE(bill.value(QStringLiteral("PreAmt")).toDouble(), 8.42);
+}
+
+void TestRefundRoad::fromTheSalesQuery()
+{
+    const QString no = postSale({{QStringLiteral("P0002"), 3, 2}}, 6, 0);
+    open();
+    auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
+    scan->setFocus();
+    QTest::keyClick(scan, Qt::Key_F5);
+    auto *report = sale->findChild<SaleReportForm *>();
+    QVERIFY(report);
+    QTRY_COMPARE(textOf(report, "lblSaleNo"), no);
+    QTest::keyClick(report, Qt::Key_F7);
+    screen = report->findChild<AddSaleReturnBySale *>();
+    QVERIFY(screen);
+    QCOMPARE(screen->lineCount(), 1);
+    const int lists = fx->office().requests(QStringLiteral("Sale/QueryBillList")).size();
+    QVERIFY(settleKey());
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!report->findChild<AddSaleReturnBySale *>());
+    // The query's list comes again from page 1.
+    QTRY_VERIFY(fx->office().requests(QStringLiteral("Sale/QueryBillList")).size() > lists);
+    QCOMPARE(fx->office()
+                 .lastRequest(QStringLiteral("Sale/QueryBillList"))
+                 .json.value(QStringLiteral("Page"))
+                 .toInt(),
+             1);
+}
+
+void TestRefundRoad::receiptOffOpensTheDrawer()
+{
+    openReturn();
+    enterBill(kMemberCashSale);
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d && d->isPrint);
+    QTest::mouseClick(child<QPushButton>(d, "openPrint"), Qt::LeftButton);
+    QVERIFY(!d->isPrint);
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    QCOMPARE(jobs.size(), 1);
+    QCOMPARE(jobs.first().first, 2);
+    QVERIFY(jobs.first().second.isEmpty());
+}
+
+void TestRefundRoad::roundedRefund()
+{
+    openReturn();
+    AccountData::setConfig(QStringLiteral("Fraction"), QStringLiteral("2")); // whole yuan, cut
+    enterBill(kMemberCashSale);
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    // The sale's own cash comes back, less what the rounding cuts off: no change on a
+    // refund.
+    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("18.00"));
+    QCOMPARE(row(1)->text(), QStringLiteral("18.00"));
+    QCOMPARE(dlg("GivechangeAmt"), QStringLiteral("0.00"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
+    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 18.0);
+    QCOMPARE(bill.value(QStringLiteral("FractionAmt")).toDouble(), -0.7);
+    QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 18.0);
+    QCOMPARE(bill.value(QStringLiteral("ReceAmt")).toDouble(), 18.0);
+    QCOMPARE(bill.value(QStringLiteral("GivechangeAmt")).toDouble(), 0.0);
+    QCOMPARE(bill.value(QStringLiteral("ReturnAmt")).toDouble(), 18.7);
+}
+
+// A refund of 9.00 typed as "￥50": the shop's own return receipts (58 and 80 mm) show
+// the cash handed over, 59.00, and the change, 50.00.
+void TestRefundRoad::changeOnTheShopsReturnReceipt()
+{
+    const QString no = postSale({{QStringLiteral("P0003"), 3.0, 3}}, 9.0, 0);
+    QVERIFY(!no.isEmpty());
+    openReturn();
+    enterBill(no);
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    QCOMPARE(row(1)->text(), QStringLiteral("9.00"));
+    row(1)->setFocus();
+    QTest::mouseClick(child<QPushButton>(d, "pushButton_cash_50"), Qt::LeftButton);
+    QCOMPARE(row(1)->text(), QStringLiteral("59"));
+    QCOMPARE(dlg("GivechangeAmt"), QStringLiteral("50.00"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    QCOMPARE(jobs.size(), 1);
+    for (const int width : {1, 2}) {
+        QJsonObject job = jobs.first().second.first().toObject();
+        QJsonObject printSet = job.value(QStringLiteral("PrintSet")).toObject();
+        printSet.insert(QStringLiteral("WidthType"), width);
+        job.insert(QStringLiteral("PrintSet"), printSet);
+        const RenderedReceipt r = ReceiptEngine::renderJob(ReceiptSession::current(), job);
+        QVERIFY2(r.text.contains(QStringLiteral("退货小票")), qPrintable(r.text));
+        QVERIFY2(r.text.contains(QStringLiteral("现金：59.00")), qPrintable(r.text));
+        QVERIFY2(r.text.contains(QStringLiteral("找零：50.00")), qPrintable(r.text));
+    }
+}
+
+void TestRefundRoad::refundAtTheBound_data()
+{
+    QTest::addColumn<QString>("refund");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("1000000000") << "1000000000.00" << true;
+    QTest::newRow("above") << "1000000000.01" << false;
+}
+
+void TestRefundRoad::refundAtTheBound()
+{
+    QFETCH(QString, refund);
+    QFETCH(bool, opens);
+    openReturn();
+    enterBill(kMemberCashSale);
+    // The return's refund at that size.
+    screen->figures.refundText = refund;
+    SaleReturnCheckOut *d = settleKey();
+    QCOMPARE(d != nullptr, opens);
+    if (opens) {
+        QCOMPARE(dlg("FAReceAmt"), refund);
+        QTest::keyClick(row(1), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog());
+        QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 0);
+        return;
+    }
+    QCOMPARE(seen(QStringLiteral("金额超出系统支持最大值10亿")), 1);
+    QCOMPARE(prompter->records().last().severity, 2);
+    QTRY_COMPARE(QApplication::focusWidget(), scan());
+}
+
+void TestRefundRoad::freeReturnPicksAMemberForStoredValue()
+{
+    openReturn();
+    key(Qt::Key_F1); // a return without a sale
+    QVERIFY(!screen->isRelate);
+    scan()->setText(QStringLiteral("6903160001013")); // 青岛啤酒 4.00
+    QTest::keyClick(scan(), Qt::Key_Return);
+    QCOMPARE(screen->lineCount(), 1);
+    QCOMPARE(text("fareceAmt"), QStringLiteral("4.00"));
+    QTRY_COMPARE(scan()->text(), QString());
+
+    // Space in the scan input: a guest's refund is offered in cash.
+    QTest::keyClick(scan(), Qt::Key_Space);
+    QPointer<SaleReturnCheckOut> d = dialog();
+    QVERIFY(d && d->isVisible());
+    QCOMPARE(dlg("txPayType1Title"), QStringLiteral("现金"));
+    QCOMPARE(row(1)->text(), QStringLiteral("4.00"));
+    QVERIFY(d->tender().cash && !d->tender().hasMember);
+
+    // Stored value without a member: the picker, and giving up leaves cash and no member.
+    QTest::mouseClick(child<QPushButton>(d, "pb_ValueCard"), Qt::LeftButton);
+    QPointer<SelectClientCheckOut> picker = d->findChild<SelectClientCheckOut *>();
+    QVERIFY(picker && picker->isVisible());
+    QVERIFY(!d->tender().stored);
+    QTest::mouseClick(child<QPushButton>(picker, "cancle_btn"), Qt::LeftButton);
+    QTRY_VERIFY(!picker);
+    QVERIFY(d->tender().cash && !d->tender().stored);
+    QVERIFY(screen->clientId.isEmpty());
+    QCOMPARE(text("clientName"), QStringLiteral("来宾"));
+
+    // Again, by F3: the card number, then the member found.
+    QTest::keyClick(row(1), Qt::Key_F3);
+    picker = d->findChild<SelectClientCheckOut *>();
+    QVERIFY(picker);
+    auto *search = child<QLineEdit>(picker, "tx_search");
+    QTRY_COMPARE(QApplication::focusWidget(), search);
+    QTest::keyClicks(search, QStringLiteral("8001"));
+    QTest::keyClick(search, Qt::Key_Return);
+    auto *table = child<QTableView>(picker, "clientTableView");
+    QTRY_COMPARE(QApplication::focusWidget(), table);
+    QVERIFY(shot(QStringLiteral("refund_memberpicker")));
+    QTest::keyClick(table, Qt::Key_Return);
+    QTRY_VERIFY(!picker);
+
+    // The member is bound on the return screen at once, its rate (95) on the line, and
+    // the stored value takes the whole due.
+    QCOMPARE(screen->clientId, QStringLiteral("C0001"));
+    QCOMPARE(text("clientName"), QStringLiteral("张伟"));
+    QCOMPARE(text("scanClient"), QStringLiteral("8001"));
+    QCOMPARE(text("lbl_balance"), QStringLiteral("500.00"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("3.80"));
+    QVERIFY(d);
+    QCOMPARE(d->tender().memberId, QStringLiteral("C0001"));
+    QVERIFY(d->tender().hasMember && d->tender().stored && !d->tender().cash);
+    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("3.80"));
+    QCOMPARE(dlg("txPayType1Title"), QStringLiteral("储值卡"));
+    QCOMPARE(row(1)->text(), QStringLiteral("3.80"));
+    QVERIFY(row(2)->isHidden());
+    QTRY_VERIFY(row(1)->hasFocus());
+    QVERIFY(shot(QStringLiteral("refund_storedvalue")));
+
+    // Settled: one return posted with the member and the stored value, which the back
+    // office adds to the member's card.
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    QCOMPARE(seen(QStringLiteral("退款到储值卡须先选择会员")), 0);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 1);
+    const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
+    QCOMPARE(bill.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0001"));
+    QCOMPARE(bill.value(QStringLiteral("ClientName")).toString(), QStringLiteral("张伟"));
+    QCOMPARE(bill.value(QStringLiteral("SaleId")).toString(), QString());
+    QCOMPARE(bill.value(QStringLiteral("payType")).toString(), QStringLiteral("3"));
+    QCOMPARE(bill.value(QStringLiteral("PreAmt")).toDouble(), 3.8);
+    QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 0.0);
+    QCOMPARE(bill.value(QStringLiteral("BankAmt")).toDouble(), 0.0);
+    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 3.8);
+    QCOMPARE(bill.value(QStringLiteral("RemainPreAmt")).toDouble(), 500.0);
+    QCOMPARE(bill.value(QStringLiteral("SaleReturnRemainPreAmt")).toDouble(), 503.8);
+    QCOMPARE(storedBalance(*fx, QStringLiteral("C0001")), 503.8);
+    // The member's message names no original sale.
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/PushMessage")).size(), 1);
+    const QJsonObject push = fx->office().lastRequest(QStringLiteral("Common/PushMessage")).json;
+    QCOMPARE(push.value(QStringLiteral("BusinessNo")).toString(), QStringLiteral("未关联"));
+    QCOMPARE(push.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0001"));
+    QCOMPARE(push.value(QStringLiteral("Amt")).toDouble(), 3.8);
+}
+
+void TestRefundRoad::missingStyleSheet()
+{
+    openReturn();
+    enterBill(kMemberCashSale);
+    CheckoutPad::sheetOverride = QStringLiteral("/nonexistent/F_Checkout.qss");
+    QTest::ignoreMessage(QtWarningMsg, "style sheet missing: /nonexistent/F_Checkout.qss");
+    QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+    SaleReturnCheckOut *d = settleKey();
+    CheckoutPad::sheetOverride.clear();
+    // A return is open behind it: the refund settles unstyled, the program goes on.
+    QVERIFY(d && d->isVisible());
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 1);
+    QVERIFY(quitting.isEmpty());
+    QVERIFY(prompter->texts(Prompter::Alert).isEmpty());
+}
+
+void TestRefundRoad::refundDialogLooks_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<QString>("kind");
+    for (const char *edition : {"0", "1"})
+        for (const char *kind : {"cash", "cashandbank", "storedvalue"})
+            QTest::newRow(QStringLiteral("%1 %2")
+                              .arg(QLatin1String(edition), QLatin1String(kind))
+                              .toUtf8()
+                              .constData())
+                << QString::fromLatin1(edition) << QString::fromLatin1(kind);
+}
+
+void TestRefundRoad::refundDialogLooks()
+{
+    QFETCH(QString, edition);
+    QFETCH(QString, kind);
+    AppProperty::IsManyStores = edition;
+    const QString twoTenders =
+        kind == QLatin1String("cashandbank")
+            ? postSale({{QStringLiteral("P0002"), 10, 1}, {QStringLiteral("P0003"), 5, 1}}, 9, 6)
+            : QString();
+    openReturn();
+    enterBill(twoTenders.isEmpty() ? kMemberCashSale : twoTenders);
+    if (kind == QLatin1String("storedvalue")) // a part of the member's sale
+        returnCount(0, QStringLiteral("1"));
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    QCOMPARE(d->geometry(), screen->rect());
+    const bool two = kind == QLatin1String("cashandbank");
+    QCOMPARE(row(2)->isVisible(), two);
+    QVERIFY(row(1)->isVisible());
+    // A member's part return starts on stored value only where its button shows.
+    QCOMPARE(dlg("txPayType1Title"),
+             kind == QLatin1String("storedvalue") && edition == QLatin1String("0")
+                 ? QStringLiteral("储值卡")
+                 : QStringLiteral("现金"));
+    // The chain edition stacks its tenders in one column and shows no stored-value button.
+    auto *column = d->findChild<QWidget *>(QStringLiteral("chainPayColumn"));
+    QCOMPARE(column != nullptr, edition == QLatin1String("1"));
+    QCOMPARE(child<QPushButton>(d, "pb_ValueCard")->isVisible(), edition == QLatin1String("0"));
+    QVERIFY(child<QPushButton>(d, "cashShortCut")->isVisible());
+    QVERIFY(child<QPushButton>(d, "openGroupPay")->isVisible());
+    QVERIFY(shot(
+        QStringLiteral("refund_%1_%2")
+            .arg(edition == QLatin1String("1") ? QStringLiteral("chain") : QStringLiteral("single"),
+                 kind)));
+}
+
+QTEST_MAIN(TestRefundRoad)
+#include "tst_refundroad.moc"
