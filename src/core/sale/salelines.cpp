@@ -108,9 +108,10 @@ int organizeData(Bill &bill, SaleState &state, QJsonObject product)
     const Quantity count = Quantity::fromDouble(Json::number(product, QStringLiteral("Count")));
     // A scale label's line charges the label's amount: its list price runs to fractions
     // of a cent behind the one shown.
-    const double scaleAmt = Json::number(product, QStringLiteral("ScaleAmt"));
+    const UnitPrice scaleAmt =
+        UnitPrice::fromYuan(Json::number(product, QStringLiteral("ScaleAmt")));
     const UnitPrice list =
-        scaleAmt > 0 && count > Quantity() ? UnitPrice::fromYuan(scaleAmt).over(count) : price;
+        UnitPrice() < scaleAmt && count > Quantity() ? scaleAmt.over(count) : price;
     const QString barCode = Json::text(product, QStringLiteral("BarCode"));
     const int favType = jInt(product, QStringLiteral("FavType"));
     const QString activityId = Json::text(product, QStringLiteral("ActivityId"));
@@ -198,12 +199,12 @@ Outcome addProduct(Bill &bill, SaleState &state, QJsonObject product, const Prom
         product.insert(QStringLiteral("FavType"), line.favType);
         const Quantity before = line.quantity;
         const Quantity after = Quantity::fromDouble(before.toDouble() + adding);
-        const double scaleAmt = Json::number(product, QStringLiteral("ScaleAmt"));
+        const UnitPrice scaleAmt =
+            UnitPrice::fromYuan(Json::number(product, QStringLiteral("ScaleAmt")));
         // Another label of the product: the line charges what the labels say together.
-        if (scaleAmt > 0 && after > Quantity())
-            setExactPrice(
-                bill, row, line.price,
-                (line.listPrice().scaledBy(before) + UnitPrice::fromYuan(scaleAmt)).over(after));
+        if (UnitPrice() < scaleAmt && after > Quantity())
+            setExactPrice(bill, row, line.price,
+                          (line.listPrice().scaledBy(before) + scaleAmt).over(after));
         editCount(bill, state, row, after);
         judgeFullReduProduct(bill, state);
         out.currentRow = row;

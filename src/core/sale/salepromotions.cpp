@@ -116,8 +116,9 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
         copyNumber(kClientPrice);
         copyInt(kActivityIsEffect);
     };
-    const auto derivedRate = [&](double fixedPrice) {
-        return rateOf(Money::fromYuan(fixedPrice), salePrice).percent();
+    // The rate a fixed price (special or member price) is of the list price.
+    const auto derivedRate = [&] {
+        return rateOf(Json::money(p, kProductPrice), salePrice).percent();
     };
 
     double rate = 100;
@@ -125,7 +126,7 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
     case 1:
         product.insert(QStringLiteral("AfterDicountPrice"), Json::number(p, kProductPrice));
         product.insert(kRemark, Mark::SpecialPrice);
-        rate = derivedRate(Json::number(p, kProductPrice));
+        rate = derivedRate();
         break;
     case 3:
         copyActivity();
@@ -159,7 +160,7 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
         if (member) {
             product.insert(QStringLiteral("AfterDicountPrice"), Json::number(p, kProductPrice));
             product.insert(kRemark, Mark::MemberPrice);
-            rate = derivedRate(Json::number(p, kProductPrice));
+            rate = derivedRate();
         }
         break;
     case 7:
