@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Decimal {
 
@@ -217,6 +218,13 @@ Money Money::atRate(Rate rate) const
     return Money(whole);
 }
 
+Money Money::shareOf(Money part, Money whole) const
+{
+    if (whole.isZero())
+        return Money();
+    return UnitPrice::of(*this).shareOf(part, whole).rounded();
+}
+
 QString Money::text() const
 {
     const qint64 a = m_fen < 0 ? -m_fen : m_fen;
@@ -251,4 +259,199 @@ Money Money::roundedBy(int fractionMode) const
     default:
         return *this;
     }
+}
+
+// ---- UnitPrice
+
+struct UnitPriceMath
+{
+    static Wide abs(Wide v) { return v < 0 ? -v : v; }
+
+    static Wide gcd(Wide a, Wide b)
+    {
+        a = abs(a);
+        b = abs(b);
+        while (b != 0) {
+            const Wide t = a % b;
+            a = b;
+            b = t;
+        }
+        return a;
+    }
+
+    // num / den, halves away from zero.
+    static Wide divRound(Wide num, Wide den)
+    {
+        if (den < 0) {
+            num = -num;
+            den = -den;
+        }
+        const bool negative = num < 0;
+        const Wide a = abs(num);
+        Wide q = a / den;
+        if ((a % den) * 2 >= den)
+            ++q;
+        return negative ? -q : q;
+    }
+
+    static UnitPrice make(Wide num, Wide den)
+    {
+        UnitPrice p;
+        if (den == 0 || num == 0)
+            return p;
+        if (den < 0) {
+            num = -num;
+            den = -den;
+        }
+        const Wide g = gcd(num, den);
+        num /= g;
+        den /= g;
+        const Wide max = std::numeric_limits<qint64>::max();
+        // Sums of many labels' prices can outgrow what a fraction holds exactly: both
+        // parts are then halved until it fits, which moves the price by far less than a
+        // millionth of a fen.
+        while (abs(num) > max || den > max) {
+            num = divRound(num, 2);
+            den = std::max(divRound(den, 2), Wide(1));
+        }
+        const Wide h = gcd(num, den);
+        if (h > 1) {
+            num /= h;
+            den /= h;
+        }
+        p.m_num = static_cast<qint64>(num);
+        p.m_den = static_cast<qint64>(den);
+        return p;
+    }
+
+    static Wide pow10(int n)
+    {
+        Wide v = 1;
+        while (n-- > 0)
+            v *= 10;
+        return v;
+    }
+
+    // `x` read on its shortest text as digits / 10^decimals (at most 12 decimals, rounded
+    // half away there); false when it is not finite or too large to hold.
+    static bool parts(double x, Wide &num, Wide &den)
+    {
+        num = 0;
+        den = 1;
+        if (!std::isfinite(x))
+            return false;
+        if (x == 0)
+            return true;
+        int exponent = 0;
+        if (!decimalParts(x, num, exponent) || exponent > 18)
+            return false;
+        if (exponent >= 0) {
+            num *= pow10(exponent);
+        } else if (exponent < -12) {
+            num = divRound(num, pow10(-exponent - 12));
+            den = pow10(12);
+        } else {
+            den = pow10(-exponent);
+        }
+        return true;
+    }
+};
+
+UnitPrice UnitPrice::of(Money price)
+{
+    return UnitPriceMath::make(price.fen(), 100);
+}
+
+UnitPrice UnitPrice::fromYuan(double yuan)
+{
+    Wide num, den;
+    if (!UnitPriceMath::parts(yuan, num, den))
+        return UnitPrice();
+    return UnitPriceMath::make(num, den);
+}
+
+UnitPrice UnitPrice::fromText(const QString &text, bool *ok)
+{
+    return fromYuan(Decimal::read(text, ok));
+}
+
+UnitPrice UnitPrice::atRate(Rate rate) const
+{
+    return UnitPriceMath::make(Wide(m_num) * rate.basisPoints(), Wide(m_den) * 10000);
+}
+
+UnitPrice UnitPrice::atPercent(double percent) const
+{
+    Wide num, den;
+    if (!UnitPriceMath::parts(percent, num, den))
+        return UnitPrice();
+    return UnitPriceMath::make(Wide(m_num) * num, Wide(m_den) * den * 100);
+}
+
+UnitPrice UnitPrice::shareOf(Money part, Money whole) const
+{
+    return UnitPriceMath::make(Wide(m_num) * part.fen(), Wide(m_den) * whole.fen());
+}
+
+UnitPrice UnitPrice::scaledBy(Quantity count) const
+{
+    return UnitPriceMath::make(Wide(m_num) * count.milli(), Wide(m_den) * 1000);
+}
+
+UnitPrice UnitPrice::over(Quantity count) const
+{
+    if (count.isZero())
+        return *this;
+    return UnitPriceMath::make(Wide(m_num) * 1000, Wide(m_den) * count.milli());
+}
+
+Money UnitPrice::rounded() const
+{
+    return Money::fromFen(static_cast<qint64>(UnitPriceMath::divRound(Wide(m_num) * 100, m_den)));
+}
+
+Rate UnitPrice::rateOf(Money price) const
+{
+    if (m_num == 0)
+        return Rate::full();
+    // price / (num / den) × 10000 basis points.
+    return Rate::fromBasisPoints(static_cast<qint64>(
+        UnitPriceMath::divRound(Wide(price.fen()) * m_den * 10000, Wide(m_num) * 100)));
+}
+
+QString UnitPrice::text(int digits) const
+{
+    digits = std::min(std::max(digits, 0), 8);
+    const Wide scaled = UnitPriceMath::divRound(Wide(m_num) * UnitPriceMath::pow10(digits), m_den);
+    const Wide a = UnitPriceMath::abs(scaled);
+    const Wide unit = UnitPriceMath::pow10(digits);
+    QString s = QString::number(static_cast<qint64>(a / unit));
+    if (digits > 0)
+        s += QLatin1Char('.') +
+             QStringLiteral("%1").arg(static_cast<qint64>(a % unit), digits, 10, QLatin1Char('0'));
+    if (scaled < 0)
+        s.prepend(QLatin1Char('-'));
+    return s;
+}
+
+double UnitPrice::yuan() const
+{
+    return m_num == 0 ? 0.0 : static_cast<double>(m_num) / static_cast<double>(m_den);
+}
+
+bool operator<(UnitPrice a, UnitPrice b)
+{
+    return Wide(a.m_num) * b.m_den < Wide(b.m_num) * a.m_den;
+}
+
+UnitPrice operator+(UnitPrice a, UnitPrice b)
+{
+    return UnitPriceMath::make(Wide(a.m_num) * b.m_den + Wide(b.m_num) * a.m_den,
+                               Wide(a.m_den) * b.m_den);
+}
+
+UnitPrice operator-(UnitPrice a, UnitPrice b)
+{
+    return UnitPriceMath::make(Wide(a.m_num) * b.m_den - Wide(b.m_num) * a.m_den,
+                               Wide(a.m_den) * b.m_den);
 }

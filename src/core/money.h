@@ -112,6 +112,9 @@ public:
     static Money times(double unitPrice, Quantity count) { return times(unitPrice, count.toDouble()); }
     // An amount at a rate, rounded once.
     Money atRate(Rate rate) const;
+    // The part of this amount that `part` is of `whole` (a line's share of a reduction),
+    // rounded once as fromYuan; a zero whole gives nothing.
+    Money shareOf(Money part, Money whole) const;
 
     constexpr qint64 fen() const { return m_fen; }
     // For a JSON record, where the peer reads a number of yuan; zero has no sign.
@@ -153,4 +156,64 @@ public:
 private:
     constexpr explicit Money(qint64 fen) : m_fen(fen) {}
     qint64 m_fen = 0;
+};
+
+// A unit price finer than a fen, held exactly as a fraction of a yuan: a price with three
+// price digits (12.345), a list price at a rate before its rounding (9.99 at 33 % is
+// 3.2967), a scale label's amount over its count (5.63 for 0.456 kg is 12.3464912...).
+// Only a count of it is money, and that is rounded once (times): binary arithmetic on
+// such a price could part from the label's amount or from the return by a fen.
+class UnitPrice
+{
+public:
+    constexpr UnitPrice() = default;
+    static UnitPrice of(Money price);
+    // The price on its shortest text (12.345 is 12.345, not 12.3449999...), to the
+    // 10^-12 of a yuan. Not finite reads 0.
+    static UnitPrice fromYuan(double yuan);
+    // Price text as a record or an entry gives it; no finite number reads 0, `ok` false.
+    static UnitPrice fromText(const QString &text, bool *ok = nullptr);
+    // An amount over a count: a scale label's unit price. A zero count gives the amount.
+    static UnitPrice per(Money amount, Quantity count) { return of(amount).over(count); }
+
+    // At a rate, exactly.
+    UnitPrice atRate(Rate rate) const;
+    // At a rate finer than a Rate keeps (a member's rate folded into an activity's, a rate
+    // typed with more decimals), read on its shortest text.
+    UnitPrice atPercent(double percent) const;
+    // The part of it that `part` is of `whole`, not rounded; a zero whole gives nothing.
+    UnitPrice shareOf(Money part, Money whole) const;
+    // `count` of it, not rounded (a subtotal counted towards an offer).
+    UnitPrice scaledBy(Quantity count) const;
+    // Shared out over `count`; a zero count leaves it as it is.
+    UnitPrice over(Quantity count) const;
+    // `count` of it, rounded once to the fen as Money::fromYuan rounds.
+    Money times(Quantity count) const { return scaledBy(count).rounded(); }
+    // To the fen, half away from zero.
+    Money rounded() const;
+    // The rate `price` is of this price, to the hundredth of a percent, half away from
+    // zero; a zero price gives the full rate.
+    Rate rateOf(Money price) const;
+    // With `digits` decimals (0 to 8), half away from zero; zero carries no sign.
+    QString text(int digits) const;
+    // For a display or a JSON record only.
+    double yuan() const;
+    bool isZero() const { return m_num == 0; }
+
+    friend bool operator==(UnitPrice a, UnitPrice b)
+    {
+        return a.m_num == b.m_num && a.m_den == b.m_den;
+    }
+    friend bool operator!=(UnitPrice a, UnitPrice b) { return !(a == b); }
+    friend bool operator<(UnitPrice a, UnitPrice b);
+    friend bool operator>(UnitPrice a, UnitPrice b) { return b < a; }
+    friend UnitPrice operator+(UnitPrice a, UnitPrice b);
+    friend UnitPrice operator-(UnitPrice a, UnitPrice b);
+    UnitPrice &operator+=(UnitPrice o) { return *this = *this + o; }
+
+private:
+    friend struct UnitPriceMath;
+    // m_num / m_den yuan, in lowest terms, m_den > 0.
+    qint64 m_num = 0;
+    qint64 m_den = 1;
 };

@@ -95,6 +95,7 @@ private slots:
     // the rules
     void recalculation_data();
     void recalculation();
+    void scaleLabelKeepsItsUnitPrice();
     void caption_data();
     void caption();
     void confirmRefusals_data();
@@ -220,6 +221,28 @@ void TestSaleEditProduct::recalculation_data()
         << "80.00"
         << "20.00"
         << "20.00";
+    // Three price digits: 12.345 shows as 12.35 but is taken as it is. At 50 % a unit is
+    // 6.1725, shown 6.17, and two are 12.345, so 12.35 (12.35 would give 6.18).
+    QTest::newRow("three digits: 12.345 at 50 %, count 2")
+        << saleLine({{QStringLiteral("ProductSalePrice"), 12.345},
+                     {QStringLiteral("Count"), QStringLiteral("2")},
+                     {QStringLiteral("AfterDiscountAmt"), QStringLiteral("12.35")},
+                     {QStringLiteral("TotalAmt"), QStringLiteral("24.69")}})
+        << SaleEditRules::Discount << "50"
+        << "50"
+        << "6.17"
+        << "12.35";
+    // 11.11 of 12.345 is 89.9959 %, so 90.00 (of 12.35 it would be 89.96); the price typed
+    // is charged: two are 22.22.
+    QTest::newRow("three digits: 11.11 typed on 12.345")
+        << saleLine({{QStringLiteral("ProductSalePrice"), 12.345},
+                     {QStringLiteral("Count"), QStringLiteral("2")},
+                     {QStringLiteral("AfterDiscountAmt"), QStringLiteral("12.35")},
+                     {QStringLiteral("TotalAmt"), QStringLiteral("24.69")}})
+        << SaleEditRules::AfterDiscountPrice << "11.11"
+        << "90.00"
+        << "11.11"
+        << "22.22";
     QTest::newRow("return without a bill: no cap")
         << saleLine({{QStringLiteral("BillType"), 2},
                      {QStringLiteral("ProductSalePrice"), 25},
@@ -245,6 +268,29 @@ void TestSaleEditProduct::recalculation()
     QCOMPARE(rules.text(SaleEditRules::Discount), discount);
     QCOMPARE(rules.text(SaleEditRules::AfterDiscountPrice), after);
     QCOMPARE(rules.text(SaleEditRules::TotalAmt), total);
+}
+
+void TestSaleEditProduct::scaleLabelKeepsItsUnitPrice()
+{
+    // A label of 5.63 for 0.456 kg: the line shows 12.35 a kilo but charges 5.63 /
+    // 0.456 = 12.3464912... At 80 % the unit is 9.8771..., shown 9.88, and the line
+    // 5.63 x 0.8 = 4.504, so 4.50 (12.35 x 0.8 x 0.456 = 4.50528 would give 4.51). A
+    // weight has three decimals.
+    AppProperty::CountPlace = 3;
+    SaleEditRules rules(saleLine({{QStringLiteral("ProductSalePrice"), 12.35},
+                                  {QStringLiteral("Count"), QStringLiteral("0.456")},
+                                  {QStringLiteral("AfterDiscountAmt"), QStringLiteral("12.35")},
+                                  {QStringLiteral("TotalAmt"), QStringLiteral("5.63")}}));
+    rules.keepListPrice(UnitPrice::per(Money::fromFen(563), Quantity::fromMilli(456)));
+    QCOMPARE(rules.text(SaleEditRules::SalePrice), QStringLiteral("12.35"));
+    rules.setText(SaleEditRules::Discount, QStringLiteral("80"), SaleEditRules::Discount);
+    QCOMPARE(rules.text(SaleEditRules::AfterDiscountPrice), QStringLiteral("9.88"));
+    QCOMPARE(rules.text(SaleEditRules::TotalAmt), QStringLiteral("4.50"));
+    // A price that does not show as the price field does is not taken.
+    SaleEditRules other(saleLine());
+    other.keepListPrice(UnitPrice::fromYuan(12.345));
+    other.setText(SaleEditRules::Discount, QStringLiteral("80"), SaleEditRules::Discount);
+    QCOMPARE(other.text(SaleEditRules::TotalAmt), QStringLiteral("24.00"));
 }
 
 void TestSaleEditProduct::caption_data()

@@ -381,12 +381,17 @@ void TestReceiptMarkup::numberForms()
 
     ReceiptSession s = ReceiptSamples::session();
     ReceiptEngine two(s);
-    QCOMPARE(two.formatPrice(1.005), QStringLiteral("1.01"));
-    QCOMPARE(two.formatPrice(2.675), QStringLiteral("2.68"));
-    QCOMPARE(two.formatPrice(1234567.5), QStringLiteral("1234567.50"));
-    QCOMPARE(two.formatPrice(-0.004), QStringLiteral("0.00"));
+    QCOMPARE(two.formatPrice(UnitPrice::fromYuan(1.005)), QStringLiteral("1.01"));
+    QCOMPARE(two.formatPrice(UnitPrice::fromYuan(2.675)), QStringLiteral("2.68"));
+    QCOMPARE(two.formatPrice(UnitPrice::fromYuan(1234567.5)), QStringLiteral("1234567.50"));
+    QCOMPARE(two.formatPrice(UnitPrice::fromYuan(-0.004)), QStringLiteral("0.00"));
     s.priceDigits = 0;
-    QCOMPARE(ReceiptEngine(s).formatPrice(2.5), QStringLiteral("3"));
+    QCOMPARE(ReceiptEngine(s).formatPrice(UnitPrice::fromYuan(2.5)), QStringLiteral("3"));
+    // Three price digits: a unit price keeps its thousandths, an amount shows 0 there.
+    s.priceDigits = 3;
+    QCOMPARE(ReceiptEngine(s).formatPrice(UnitPrice::fromYuan(12.345)), QStringLiteral("12.345"));
+    QCOMPARE(ReceiptEngine(s).formatPrice(UnitPrice::fromYuan(12.3455)), QStringLiteral("12.346"));
+    QCOMPARE(ReceiptEngine(s).formatPrice(Money::fromFen(1235)), QStringLiteral("12.350"));
 
     QCOMPARE(ReceiptEngine::columns(QStringLiteral("小米a")), 5);
     QCOMPARE(ReceiptEngine::padColumn8(QStringLiteral("1999.00")), QStringLiteral("1999.00 "));

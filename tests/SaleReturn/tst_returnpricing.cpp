@@ -112,8 +112,13 @@ void TestReturnPricing::sameLineBothRoads()
     const double shownRate = memberPrice > 0 ? 93.12 : rate;
 
     // The sale road.
-    QCOMPARE(LinePrice::amount(count, listPrice, shownRate, after.toDouble()).text(), amount);
-    QCOMPARE(LinePrice::amount(part.toDouble(), listPrice, shownRate, after.toDouble()).text(),
+    QCOMPARE(LinePrice::amount(Quantity::fromDouble(count), UnitPrice::fromYuan(listPrice),
+                               Rate::fromPercent(shownRate), Money::fromText(after))
+                 .text(),
+             amount);
+    QCOMPARE(LinePrice::amount(Quantity::fromText(part), UnitPrice::fromYuan(listPrice),
+                               Rate::fromPercent(shownRate), Money::fromText(after))
+                 .text(),
              partAmount);
 
     // A free line of the return: the product at its rate, or the member's price.

@@ -190,10 +190,10 @@ void TestBill::exactPriceHoldsWhileThePriceShownStays()
 {
     BillLine l;
     l.set(BillField::Price, QStringLiteral("3.33"));
-    l.keepExactPrice(3.3333);
-    QCOMPARE(l.listPrice(), 3.3333);
+    l.keepExactPrice(UnitPrice::fromYuan(3.3333));
+    QCOMPARE(l.listPrice().text(4), QStringLiteral("3.3333"));
     l.set(BillField::Price, QStringLiteral("4.00"));
-    QCOMPARE(l.listPrice(), 4.0);
+    QCOMPARE(l.listPrice(), UnitPrice::of(Money::fromFen(400)));
 }
 
 void TestBill::sumsFollowTheLines()
@@ -299,8 +299,15 @@ void TestBill::linePrice()
     QFETCH(double, after);
     QFETCH(double, unit);
     QFETCH(qint64, fen);
-    QCOMPARE(LinePrice::unitPrice(list, rate, after), unit);
-    QCOMPARE(LinePrice::amount(count, list, rate, after), Money::fromFen(fen));
+    const UnitPrice listPrice = UnitPrice::fromYuan(list);
+    const Money afterPrice = Money::fromYuan(after);
+    QCOMPARE(LinePrice::unitPrice(listPrice, Rate::fromPercent(rate), afterPrice),
+             UnitPrice::fromYuan(unit));
+    QCOMPARE(LinePrice::amount(Quantity::fromDouble(count), listPrice, Rate::fromPercent(rate),
+                               afterPrice),
+             Money::fromFen(fen));
+    QCOMPARE(LinePrice::amount(Quantity::fromDouble(count), listPrice, rate, afterPrice),
+             Money::fromFen(fen));
 }
 
 QTEST_GUILESS_MAIN(TestBill)

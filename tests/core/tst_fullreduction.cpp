@@ -42,6 +42,8 @@ private slots:
     void bothPassesTestTheBillTotal();
     void memberCountsAtListPriceWithoutFolding();
     void memberPriceKeptToTheCent();
+    void halfFenSubtotalsCountOnce_data();
+    void halfFenSubtotalsCountOnce();
 };
 
 void TestFullReduction::bills_data()
@@ -226,6 +228,38 @@ void TestFullReduction::memberCountsAtListPriceWithoutFolding()
     out = SalePricing::calTotalAmt(edited.bill, edited.state);
     QCOMPARE(out.totals.fullReduAmt, Money::fromFen(0));
     QCOMPARE(out.totals.fareceAmt, QStringLiteral("94.50"));
+}
+
+void TestFullReduction::halfFenSubtotalsCountOnce_data()
+{
+    QTest::addColumn<double>("threshold");
+    QTest::addColumn<QString>("reduction");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QStringList>("shares");
+    // Two lines of 0.35 at the member's 90 %, stacked on the offer: each charges 0.315,
+    // shown 0.32, so the bill is 0.64; towards the offer they count 0.315 + 0.315 = 0.63,
+    // rounded once for the group. The shares go by the amounts over 0.63: 0.05 x 0.32 /
+    // 0.63 = 0.0254, so 0.03, and the last takes the 0.02 left.
+    QTest::newRow("0.63 reached") << 0.63 << "0.05"
+                                  << "0.59" << QStringList{"0.03", "0.02"};
+    QTest::newRow("0.64 not reached") << 0.64 << "0.00"
+                                      << "0.64" << QStringList{"0.00", "0.00"};
+}
+
+void TestFullReduction::halfFenSubtotalsCountOnce()
+{
+    QFETCH(double, threshold);
+    QFETCH(QString, reduction);
+    QFETCH(QString, due);
+    QFETCH(QStringList, shares);
+    TestBill bill;
+    bill.bindMember(90, 1);
+    const SalePricing::Outcome out =
+        addLines(bill, {0.35, 0.35}, offer(QStringLiteral("HD1"), threshold, 0.05));
+    QCOMPARE(bill.column(Col::Amount), (QStringList{"0.32", "0.32"}));
+    QCOMPARE(out.totals.fullReduAmt.text(), reduction);
+    QCOMPARE(out.totals.fareceAmt, due);
+    QCOMPARE(bill.column(Col::FullProporAmt), shares);
 }
 
 void TestFullReduction::memberPriceKeptToTheCent()

@@ -26,6 +26,11 @@ private slots:
     void quantitiesAndRates();
     void decimalText_data();
     void decimalText();
+    void unitPriceTimesCount_data();
+    void unitPriceTimesCount();
+    void unitPriceText_data();
+    void unitPriceText();
+    void unitPriceSums();
 };
 
 void TstMoney::roundsAsTheCashierReads_data()
@@ -233,6 +238,129 @@ void TstMoney::decimalText()
     QFETCH(QString, text);
     QFETCH(QString, trimmed);
     QCOMPARE(Decimal::trimZeros(text), trimmed);
+}
+
+void TstMoney::unitPriceTimesCount_data()
+{
+    // The price as written, shared over a label's count when one is given (thousandths;
+    // 0 for none), at a rate in percent, times a count in thousandths.
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<qint64>("labelMilli");
+    QTest::addColumn<double>("percent");
+    QTest::addColumn<qint64>("countMilli");
+    QTest::addColumn<qint64>("fen");
+    QTest::newRow("12.345 x 0.456 kg: 5.62932")
+        << "12.345" << qint64(0) << 100.0 << qint64(456) << qint64(563);
+    QTest::newRow("12.345 x 2: 24.69")
+        << "12.345" << qint64(0) << 100.0 << qint64(2000) << qint64(2469);
+    QTest::newRow("12.345 x 1: 12.345 up")
+        << "12.345" << qint64(0) << 100.0 << qint64(1000) << qint64(1235);
+    QTest::newRow("0.35 at 90 %: 0.315")
+        << "0.35" << qint64(0) << 90.0 << qint64(1000) << qint64(32);
+    QTest::newRow("returned: -0.315")
+        << "0.35" << qint64(0) << 90.0 << qint64(-1000) << qint64(-32);
+    QTest::newRow("9.99 at 33 % x 2.5: 8.24175")
+        << "9.99" << qint64(0) << 33.0 << qint64(2500) << qint64(824);
+    // 93.5 % folded into 87.5 % is 81.8125 %: 12.345 x 0.818125 = 10.099753125.
+    QTest::newRow("at a folded rate")
+        << "12.345" << qint64(0) << 81.8125 << qint64(1000) << qint64(1010);
+    QTest::newRow("10.00 at the folded rate: 8.18125")
+        << "10" << qint64(0) << 81.8125 << qint64(1000) << qint64(818);
+    // A label of 5.63 for 0.456 kg charges 5.63 again, whatever its unit price's digits.
+    QTest::newRow("label 5.63 / 0.456 kg again")
+        << "5.63" << qint64(456) << 100.0 << qint64(456) << qint64(563);
+    // 5.63 / 0.456 = 12.3464912...
+    QTest::newRow("label 5.63 / 0.456 kg, one kg")
+        << "5.63" << qint64(456) << 100.0 << qint64(1000) << qint64(1235);
+    // 5.63 at 90 % is 5.067.
+    QTest::newRow("label 5.63 / 0.456 kg at 90 %")
+        << "5.63" << qint64(456) << 90.0 << qint64(456) << qint64(507);
+    QTest::newRow("label 10.00 / 3 kg again")
+        << "10" << qint64(3000) << 100.0 << qint64(3000) << qint64(1000);
+    QTest::newRow("label 10.00 / 3 kg, one kg: 3.333")
+        << "10" << qint64(3000) << 100.0 << qint64(1000) << qint64(333);
+    // 0.35 for 0.3 kg at 90 %, the label's count: 0.315 exactly, so 0.32.
+    QTest::newRow("label 0.35 / 0.3 kg at 90 %")
+        << "0.35" << qint64(300) << 90.0 << qint64(300) << qint64(32);
+    QTest::newRow("a gift") << "12.345" << qint64(0) << 0.0 << qint64(1000) << qint64(0);
+    QTest::newRow("not a number") << "abc" << qint64(0) << 100.0 << qint64(1000) << qint64(0);
+}
+
+void TstMoney::unitPriceTimesCount()
+{
+    QFETCH(QString, price);
+    QFETCH(qint64, labelMilli);
+    QFETCH(double, percent);
+    QFETCH(qint64, countMilli);
+    QFETCH(qint64, fen);
+    UnitPrice p = UnitPrice::fromText(price);
+    if (labelMilli != 0)
+        p = UnitPrice::per(p.rounded(), Quantity::fromMilli(labelMilli));
+    const Quantity count = Quantity::fromMilli(countMilli);
+    QCOMPARE(p.atPercent(percent).times(count).fen(), fen);
+    // A rate a Rate holds gives the same at atRate.
+    const Rate rate = Rate::fromPercent(percent);
+    if (rate.percent() == percent)
+        QCOMPARE(p.atRate(rate).times(count).fen(), fen);
+}
+
+void TstMoney::unitPriceText_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("rounded");
+    QTest::newRow("three digits") << "12.345" << 3 << "12.345" << qint64(1235);
+    QTest::newRow("two digits, half up") << "12.345" << 2 << "12.35" << qint64(1235);
+    QTest::newRow("below zero, half away") << "-12.345" << 2 << "-12.35" << qint64(-1235);
+    QTest::newRow("1.005 as written") << "1.005" << 2 << "1.01" << qint64(101);
+    QTest::newRow("a tiny minus is zero") << "-0.0004" << 3 << "0.000" << qint64(0);
+    QTest::newRow("whole") << "7" << 0 << "7" << qint64(700);
+    QTest::newRow("a million") << "1000000" << 2 << "1000000.00" << qint64(100000000);
+}
+
+void TstMoney::unitPriceText()
+{
+    QFETCH(QString, price);
+    QFETCH(int, digits);
+    QFETCH(QString, text);
+    QFETCH(qint64, rounded);
+    const UnitPrice p = UnitPrice::fromText(price);
+    QCOMPARE(p.text(digits), text);
+    QCOMPARE(p.rounded().fen(), rounded);
+}
+
+void TstMoney::unitPriceSums()
+{
+    // 10.00 for 3 kg is 3.3333...: 3.33 of it is 99.90 %, and it shows as 3.333.
+    const UnitPrice third = UnitPrice::per(Money::fromFen(1000), Quantity::units(3));
+    QCOMPARE(third.text(3), QStringLiteral("3.333"));
+    QCOMPARE(third.rateOf(Money::fromFen(333)).basisPoints(), qint64(9990));
+    // 3.30 of 9.99 is 33.033 %.
+    QCOMPARE(UnitPrice::fromText(QStringLiteral("9.99")).rateOf(Money::fromFen(330)).basisPoints(),
+             qint64(3303));
+    QCOMPARE(UnitPrice().rateOf(Money::fromFen(330)), Rate::full());
+    // Three thirds make the label's 10.00 exactly, not 9.9999...
+    QCOMPARE(third + third + third, UnitPrice::of(Money::fromFen(1000)));
+    QCOMPARE((third + third + third).text(8), QStringLiteral("10.00000000"));
+    QVERIFY(third < UnitPrice::fromText(QStringLiteral("3.3334")));
+    QVERIFY(UnitPrice::fromText(QStringLiteral("3.3333")) < third);
+    QCOMPARE(UnitPrice::of(Money::fromFen(1000)) - third, third + third);
+    // 0.315 and 0.315 unrounded make 0.63; rounded each they would make 0.64.
+    const UnitPrice half =
+        UnitPrice::fromText(QStringLiteral("0.35")).atRate(Rate::fromBasisPoints(9000));
+    QCOMPARE((half + half).rounded().fen(), qint64(63));
+    QCOMPARE(half.scaledBy(Quantity::units(2)), half + half);
+    // Many labels' unit prices summed outgrow an exact fraction: each 1.00 over its own
+    // count, then each one's rest to a yuan, make 400.00 within far less than a fen.
+    UnitPrice sum;
+    for (int i = 0; i < 400; ++i)
+        sum += UnitPrice::per(Money::fromFen(100), Quantity::fromMilli(97 + 2 * i));
+    for (int i = 0; i < 400; ++i)
+        sum += UnitPrice::of(Money::fromFen(100)) -
+               UnitPrice::per(Money::fromFen(100), Quantity::fromMilli(97 + 2 * i));
+    QCOMPARE(sum.rounded(), Money::fromFen(40000));
+    QCOMPARE(sum.text(6), QStringLiteral("400.000000"));
 }
 
 QTEST_GUILESS_MAIN(TstMoney)

@@ -9,6 +9,8 @@
 #include <QtTest>
 
 using namespace pricingtest;
+
+Q_DECLARE_METATYPE(QList<double>)
 using SalePricing::Notice;
 
 class TestPricing : public QObject
@@ -32,6 +34,10 @@ private slots:
 
     void billDiscount_data();
     void billDiscount();
+    void billDiscountToThePriceDigits_data();
+    void billDiscountToThePriceDigits();
+    void scaleLabels_data();
+    void scaleLabels();
     void points_data();
     void points();
 
@@ -323,6 +329,120 @@ void TestPricing::billDiscount()
     QCOMPARE(out.notices.contains(Notice{2, QStringLiteral("优惠金额不能大于总计金额")}), tooMuch);
     // Every later total keeps applying it.
     QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.fareceAmt, due);
+}
+
+void TestPricing::billDiscountToThePriceDigits_data()
+{
+    QTest::addColumn<double>("price");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("due");
+
+    // 90 % of 0.35 is 0.315: half a fen, up (binary arithmetic read 0.31499... and gave 0.31).
+    QTest::newRow("90 % of 0.35") << 0.35 << 2 << 0 << "90"
+                                  << "0.35"
+                                  << "0.32";
+    QTest::newRow("85 % of 1.10 is 0.935") << 1.10 << 2 << 0 << "85"
+                                           << "1.10"
+                                           << "0.94";
+    // Three price digits: 90 % of 12.35 is 11.115, shown as it is.
+    QTest::newRow("three digits, 90 % of 12.35") << 12.35 << 3 << 0 << "90"
+                                                 << "12.35"
+                                                 << "11.115";
+    // A price of 12.345 charges 12.35 a unit; the amount due shows three digits of it.
+    QTest::newRow("a price of 12.345, no discount") << 12.345 << 3 << 0 << ""
+                                                    << "12.35"
+                                                    << "12.350";
+    QTest::newRow("a price of 12.345 at 90 %") << 12.345 << 3 << 0 << "90"
+                                               << "12.35"
+                                               << "11.115";
+    // 12.35 less 0.005 typed is 12.345: three digits show it, two round it up.
+    QTest::newRow("three digits, 0.005 off") << 12.35 << 3 << 1 << "0.005"
+                                             << "12.35"
+                                             << "12.345";
+    QTest::newRow("two digits, 0.005 off") << 12.35 << 2 << 1 << "0.005"
+                                           << "12.35"
+                                           << "12.35";
+}
+
+void TestPricing::billDiscountToThePriceDigits()
+{
+    QFETCH(double, price);
+    QFETCH(int, digits);
+    QFETCH(int, mode);
+    QFETCH(QString, input);
+    QFETCH(QString, total);
+    QFETCH(QString, due);
+    TestBill bill;
+    bill.state.priceDigits = digits;
+    bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), price));
+    bill.state.billDiscountType = mode;
+
+    const SalePricing::Outcome out = SalePricing::discountChange(bill.bill, bill.state, input);
+    QCOMPARE(out.totals.totalAmt, total);
+    QCOMPARE(out.totals.fareceAmt, due);
+}
+
+void TestPricing::scaleLabels_data()
+{
+    // Weighed lines of one product: each label's weight and amount (0 for a weight on
+    // the till's own scale, priced at the list price); the line's amount after them, and
+    // after its count is typed as 2 kg.
+    QTest::addColumn<double>("price");
+    QTest::addColumn<QList<double>>("weights");
+    QTest::addColumn<QList<double>>("amounts");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("twoKilos");
+
+    // 12.345 x 0.456 = 5.62932. A count typed later is priced at the price the line
+    // shows, as ever: only a label's unit price is kept behind it. 2 x 12.35 = 24.70.
+    QTest::newRow("12.345 a kilo, 0.456 kg")
+        << 12.345 << QList<double>{0.456} << QList<double>{0} << "12.35"
+        << "5.63"
+        << "24.70";
+    // The label says 5.63: the unit price is 5.63 / 0.456 = 12.3464912..., 2 kg 24.692982.
+    QTest::newRow("a label of 5.63 for 0.456 kg")
+        << 12.35 << QList<double>{0.456} << QList<double>{5.63} << "12.35"
+        << "5.63"
+        << "24.69";
+    // Two labels charge 5.63 + 2.47 = 8.10 for 0.656 kg: 12.3475609... a kilo, 2 kg
+    // 24.695121..., so 24.70.
+    QTest::newRow("two labels") << 12.35 << QList<double>{0.456, 0.2} << QList<double>{5.63, 2.47}
+                                << "12.35"
+                                << "8.10"
+                                << "24.70";
+    // 10.00 for 3 kg: 3.3333... a kilo, 2 kg 6.6666..., so 6.67.
+    QTest::newRow("a label of 10.00 for 3 kg")
+        << 3.33 << QList<double>{3} << QList<double>{10} << "3.33"
+        << "10.00"
+        << "6.67";
+}
+
+void TestPricing::scaleLabels()
+{
+    QFETCH(double, price);
+    QFETCH(QList<double>, weights);
+    QFETCH(QList<double>, amounts);
+    QFETCH(QString, shown);
+    QFETCH(QString, amount);
+    QFETCH(QString, twoKilos);
+    TestBill bill;
+    for (int i = 0; i < weights.size(); ++i) {
+        QJsonObject label = product(QStringLiteral("P1"), QStringLiteral("690001"), price);
+        label.insert(QStringLiteral("isScaleProduct"), true);
+        label.insert(QStringLiteral("ProductWeight"), weights.at(i));
+        if (amounts.at(i) > 0)
+            label.insert(QStringLiteral("ScaleAmt"), amounts.at(i));
+        bill.add(label);
+    }
+    QCOMPARE(bill.lines(), 1);
+    QCOMPARE(bill.cell(0, Col::Price), shown);
+    QCOMPARE(bill.cell(0, Col::Amount), amount);
+    bill.type(0, Col::Quantity, QStringLiteral("2"));
+    QCOMPARE(bill.cell(0, Col::Amount), twoKilos);
 }
 
 void TestPricing::points_data()

@@ -103,6 +103,8 @@ void TestReturnFigures::refund_data()
     QTest::newRow("a cent more") << 50.0 << "50.01" << 1 << 0.0 << "-0.01" << true;
     // 33.33 x 33 % = 10.9989
     QTest::newRow("rounded") << 33.33 << "33" << 0 << 0.0 << "11.00" << false;
+    // 0.35 x 90 % = 0.315: half a fen, up (binary arithmetic read 0.31499... and gave 0.31).
+    QTest::newRow("half a fen at 90") << 0.35 << "90" << 0 << 0.0 << "0.32" << false;
 }
 
 void TestReturnFigures::refund()

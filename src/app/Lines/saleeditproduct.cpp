@@ -55,7 +55,8 @@ SaleEditRules::SaleEditRules(const QJsonObject &record) : m_record(record)
     m_billType = static_cast<int>(Json::number(record, QStringLiteral("BillType")));
     m_isRelate = Json::flag(record, QStringLiteral("isRelate"));
 
-    m_texts[SalePrice] = Json::money(record, QStringLiteral("ProductSalePrice")).text();
+    m_listPrice = UnitPrice::fromYuan(Json::number(record, QStringLiteral("ProductSalePrice")));
+    m_texts[SalePrice] = m_listPrice.rounded().text();
     m_texts[Discount] = Rate::fromPercent(Json::number(record, QStringLiteral("Discount"))).text();
     m_texts[Count] = Common::formatNumberByDigit(Json::number(record, QStringLiteral("Count")),
                                                  ShopSettings::current().countPlaces());
@@ -106,14 +107,20 @@ void SaleEditRules::setText(Field f, const QString &text, Field focus)
     --m_depth;
 }
 
+void SaleEditRules::keepListPrice(UnitPrice price)
+{
+    if (price.rounded().text() == m_texts[SalePrice].trimmed())
+        m_listPrice = price;
+}
+
 void SaleEditRules::calAmt(Field focus)
 {
-    // The line's own list price when the field shows it (a scale label's price runs to
-    // fractions of a cent); the price field cannot be typed into.
-    const double recordPrice = Json::number(m_record, QStringLiteral("ProductSalePrice"));
-    const double p = Money::fromYuan(recordPrice).text() == m_texts[SalePrice].trimmed()
-                         ? recordPrice
-                         : number(m_texts[SalePrice]);
+    // The line's own list price when the field shows it (a scale label's price, a price
+    // with three price digits, runs to fractions of a cent); the price field cannot be
+    // typed into.
+    const UnitPrice p = m_listPrice.rounded().text() == m_texts[SalePrice].trimmed()
+                            ? m_listPrice
+                            : UnitPrice::fromText(m_texts[SalePrice]);
     // The rate as typed: it may carry the count's decimals, finer than a Rate keeps.
     const double d = number(m_texts[Discount]);
     const Money a = Money::fromText(m_texts[AfterDiscountPrice]);
@@ -127,24 +134,24 @@ void SaleEditRules::calAmt(Field focus)
             setText(AfterDiscountPrice, original.text(), focus);
             return;
         }
-        if (p != 0)
-            setText(Discount, Rate::fromPercent(a.yuan() / p * 100).text(), focus);
+        if (!p.isZero())
+            setText(Discount, p.rateOf(a).text(), focus);
     } else {
         // The price at the typed rate before its rounding to the fen: a return is capped
         // when that is over the price sold for, even by a fraction of a fen.
-        const double unit = p != 0 && focus == Discount ? p * d / 100 : a.yuan();
-        if (capped && original.yuan() < unit) {
+        const UnitPrice unit = !p.isZero() && focus == Discount ? p.atPercent(d) : UnitPrice::of(a);
+        if (capped && UnitPrice::of(original) < unit) {
             setText(AfterDiscountPrice, original.text(), focus);
-            if (p != 0)
-                setText(Discount, Rate::fromPercent(original.yuan() / p * 100).text(), focus);
+            if (!p.isZero())
+                setText(Discount, p.rateOf(original).text(), focus);
             return;
         }
-        setText(AfterDiscountPrice, Money::fromYuan(unit).text(), focus);
+        setText(AfterDiscountPrice, unit.rounded().text(), focus);
     }
     // Priced as the line will price itself, from what the fields now show.
     setText(TotalAmt,
-            SalePricing::lineAmount(n.toDouble(), p, number(m_texts[Discount]),
-                                    Money::fromText(m_texts[AfterDiscountPrice]).yuan()),
+            SalePricing::lineAmount(n, p, number(m_texts[Discount]),
+                                    Money::fromText(m_texts[AfterDiscountPrice])),
             focus);
 }
 

@@ -9,6 +9,8 @@
 // SaleEditRules, a plain class that tests drive without a window; the panel only
 // mirrors its texts into the fields and shows its messages.
 
+#include "money.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QSignalMapper>
@@ -37,6 +39,9 @@ public:
     };
 
     explicit SaleEditRules(const QJsonObject &record = QJsonObject());
+    // The line's list price as exact as the line holds it (a scale label's amount over
+    // its count), in place of the record's number; kept while it shows as the price.
+    void keepListPrice(UnitPrice price);
 
     const QJsonObject &record() const { return m_record; }
     int billType() const { return m_billType; }
@@ -86,6 +91,9 @@ public:
 
 private:
     QJsonObject m_record;
+    // The list price finer than a fen (three price digits, a scale label's unit price):
+    // the price field shows its rounding, the arithmetic takes it as it is.
+    UnitPrice m_listPrice;
     QString m_texts[5];
     QString m_caption;
     int m_billType = 0;
@@ -110,6 +118,8 @@ public:
     ~SaleEditProduct() override;
 
     const SaleEditRules &rules() const { return m_rules; }
+    // The line's exact list price (SaleEditRules::keepListPrice).
+    void keepListPrice(UnitPrice price) { m_rules.keepListPrice(price); }
 
     // Where the panel's style sheet lives, by edition, unless a test pointed it
     // elsewhere with popupSheetOverride.

@@ -26,7 +26,6 @@
 #include <QtDebug>
 
 #include <atomic>
-#include <cstring>
 #include <mutex>
 
 namespace {
@@ -498,15 +497,9 @@ QString ReceiptEngine::centerText(const QString &text, int width)
     return side + text + side;
 }
 
-QString ReceiptEngine::formatPrice(double value) const
+QString ReceiptEngine::formatPrice(UnitPrice price) const
 {
-    quint64 bits = 0;
-    static_assert(sizeof bits == sizeof value, "a double is 64 bits");
-    std::memcpy(&bits, &value, sizeof bits);
-    auto it = m_prices.constFind(bits);
-    if (it == m_prices.constEnd())
-        it = m_prices.insert(bits, Common::formatNumberByDigit(value, m_session.priceDigits));
-    return *it;
+    return price.text(m_session.priceDigits);
 }
 
 QString ReceiptEngine::formatPlain(double value)

@@ -110,9 +110,10 @@ public:
     static QString centerText(const QString &text, int width);
 
     // ---- numbers
-    // A price with the shop's price decimals, rounded as the sale screen rounds.
-    QString formatPrice(double value) const;
-    QString formatPrice(Money amount) const { return formatPrice(amount.yuan()); }
+    // A price with the shop's price decimals, rounded as the sale screen rounds: a unit
+    // price of a record may run below the fen (three price digits).
+    QString formatPrice(UnitPrice price) const;
+    QString formatPrice(Money amount) const { return formatPrice(UnitPrice::of(amount)); }
     // Counts and points: shortest form, 15 significant digits (3, 2.5, 1234567).
     static QString formatPlain(double value);
     // A rate in percent: "85.00%".
@@ -146,7 +147,4 @@ private:
 
     ReceiptSession m_session;
     int m_paper = 58;
-    // The prices of this receipt as formatted, by the value's bits: the lines of a
-    // receipt repeat a few prices many times (price, price after discount, amount).
-    mutable QHash<quint64, QString> m_prices;
 };

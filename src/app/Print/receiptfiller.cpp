@@ -265,7 +265,8 @@ ReceiptFiller::ItemLine ReceiptFiller::itemLine(const QJsonObject &product,
     // Unit prices carry the shop's price decimals, which may go below the fen; the line's
     // amount is money.
     auto price = [&](const QString &key) {
-        return ReceiptEngine::padColumn8(e.formatPrice(product.value(key).toDouble()));
+        return ReceiptEngine::padColumn8(
+            e.formatPrice(UnitPrice::fromYuan(product.value(key).toDouble())));
     };
     ItemLine line;
     line.name = nameColumn;

@@ -2,6 +2,7 @@
 
 #include "Common.h"
 #include "JsonRead.h"
+#include "money.h"
 
 #include <QStringList>
 
@@ -11,10 +12,17 @@ namespace ProductRules {
 
 namespace {
 
-// Every digit a stock or price may carry, without trailing zeros.
+// Every digit a stock may carry, without trailing zeros.
 QString plain(double x)
 {
     return Common::complexRound(Common::formatNumberByDigit(x, 6));
+}
+
+// A list price as the browser lists it: every digit it carries (three price digits run
+// below the fen), without trailing zeros.
+QString priceText(const QJsonValue &price)
+{
+    return Decimal::trimZeros(UnitPrice::fromYuan(Json::number(price)).text(6));
 }
 
 } // namespace
@@ -45,7 +53,7 @@ QJsonObject browserRecord(const QJsonObject &r)
         {QStringLiteral("IsAllowPoints"), r.value(QStringLiteral("isallowpoints"))},
         {QStringLiteral("ProductId"), r.value(QStringLiteral("productid"))},
         {QStringLiteral("ProductName"), r.value(QStringLiteral("productname"))},
-        {QStringLiteral("ProductSalePrice"), plain(Json::number(price))},
+        {QStringLiteral("ProductSalePrice"), priceText(price)},
         {QStringLiteral("ProductState"),
          wholeState ? QString::number(static_cast<qint64>(state.toDouble())) : QStringLiteral("0")},
         {QStringLiteral("UnitId"), r.value(QStringLiteral("unitid"))},

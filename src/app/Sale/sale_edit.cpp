@@ -91,7 +91,7 @@ void Sale::tableDoubleClick(QModelIndex index)
         {QStringLiteral("MainUnitName"), line.mainUnitName},
         {QStringLiteral("UnitName"), line.unitName},
         {QStringLiteral("Count"), line.text(Col::Quantity)},
-        {QStringLiteral("ProductSalePrice"), line.listPrice()},
+        {QStringLiteral("ProductSalePrice"), line.listPrice().yuan()},
         {QStringLiteral("Discount"), line.text(Col::DiscountRate)},
         {QStringLiteral("AfterDiscountAmt"), line.text(Col::AfterDiscountPrice)},
         {QStringLiteral("TotalAmt"), line.text(Col::Amount)},
@@ -107,6 +107,7 @@ void Sale::tableDoubleClick(QModelIndex index)
     editSelectMode = 0;
 
     auto *editor = new SaleEditProduct(record, this);
+    editor->keepListPrice(line.listPrice());
     connect(editor, &SaleEditProduct::sendEditProductInfo, this, &Sale::confirmEditProductSaleInfo);
     connect(editor, &SaleEditProduct::removeProductRow, this, &Sale::removeSelectedRow);
     editor->show();

@@ -101,7 +101,8 @@ ReturnLine lineOf(const ReturnState &state, const QJsonObject &product, bool mem
 
         l.count = Quantity::fromDouble(count);
         l.price = listPrice;
-        l.amount = LinePrice::amount(count, listPrice.yuan(), rate, after.yuan());
+        l.amount =
+            LinePrice::amount(Quantity::fromDouble(count), UnitPrice::of(listPrice), rate, after);
         l.pointRule = l.canPoint ? freePointRule : 0;
         l.originalSalePrice = listPrice;
         l.sold = Quantity::fromDouble(count);

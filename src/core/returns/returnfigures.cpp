@@ -26,8 +26,8 @@ Money lineAmount(const ReturnLine &l, int countPlaces)
     if (l.ofSale && l.price == l.afterPrice && l.afterDiscountPrice == l.originalSalePrice)
         return shareOfLine(l.charged, l.unrefunded, shownCount(l.sold, countPlaces),
                            shownCount(l.left, countPlaces), count, countPlaces);
-    return LinePrice::amount(count, l.price.yuan(), l.discountRate.percent(),
-                             l.afterDiscountPrice.yuan());
+    return LinePrice::amount(Quantity::fromDouble(count), UnitPrice::of(l.price), l.discountRate,
+                             l.afterDiscountPrice);
 }
 
 ReturnLine repriced(ReturnLine line, bool newRate, int countPlaces)
@@ -59,12 +59,13 @@ QString countProblem(const ReturnLine &l, int countPlaces)
 QString refundText(Money total, const QString &reductionText, const ReturnState &state,
                    int priceDigits)
 {
+    // Worked out exactly and rounded once at the shop's price digits, which may be three.
     const Money left = total - state.fullReduAmt;
     if (reductionText.isEmpty())
-        return Decimal::round(left.yuan(), priceDigits);
+        return UnitPrice::of(left).text(priceDigits);
     if (state.reductionByAmount == 1)
-        return Decimal::round((left - Money::fromText(reductionText)).yuan(), priceDigits);
-    return Decimal::round(Decimal::read(reductionText) * left.yuan() / 100, priceDigits);
+        return UnitPrice::of(left - Money::fromText(reductionText)).text(priceDigits);
+    return UnitPrice::of(left).atPercent(Decimal::read(reductionText)).text(priceDigits);
 }
 
 bool reductionTooLarge(Money total, const QString &reductionText, int reductionByAmount)

@@ -111,15 +111,11 @@ QJsonObject buildBill(const Returns::ReturnBill &lines, const Screen &s)
     int smallest = -1;
     for (int row = 0; row < lines.size(); ++row) {
         const Returns::ReturnLine &l = lines.line(row);
-        // What the line comes to after its share of the reduction, in fen times the
-        // total (exact), divided once.
-        const double afterYuan =
-            s.total.isZero()
-                ? l.amount.yuan()
-                : static_cast<double>(l.amount.fen() * (s.total.fen() - favAmt.fen())) /
-                      static_cast<double>(s.total.fen()) / 100.0;
-        const Money afterPrice =
-            l.count.isZero() ? Money() : Money::fromYuan(afterYuan / l.count.toDouble());
+        // What the line comes to after its share of the reduction, exactly, divided once.
+        const UnitPrice afterExact =
+            s.total.isZero() ? UnitPrice::of(l.amount)
+                             : UnitPrice::of(l.amount).shareOf(s.total - favAmt, s.total);
+        const Money afterPrice = l.count.isZero() ? Money() : afterExact.over(l.count).rounded();
         afters.append(atPrice(l.price, l.count, afterPrice));
         if (smallest < 0 || afters.last().afterAmt < afters.at(smallest).afterAmt)
             smallest = row;

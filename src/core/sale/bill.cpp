@@ -345,20 +345,20 @@ bool BillLine::clear(int field)
     return true;
 }
 
-void BillLine::keepExactPrice(double price)
+void BillLine::keepExactPrice(UnitPrice price)
 {
     hasExactPrice = true;
     exactPrice = price;
     m_exactShown = this->price;
 }
 
-double BillLine::listPrice() const
+UnitPrice BillLine::listPrice() const
 {
     // Kept only while the price shown is the one it was kept with: a price written since
     // then is the line's price.
     if (hasExactPrice && isWritten(BillField::Price) && m_exactShown == price)
         return exactPrice;
-    return price.yuan();
+    return UnitPrice::of(price);
 }
 
 double BillLine::mainUnits(double count, double unitRatio, const QString &mainUnitName)
@@ -452,7 +452,7 @@ bool Bill::clear(int row, int field)
     return write(row, field, [&](BillLine &l) { return l.clear(field); });
 }
 
-void Bill::keepExactPrice(int row, double price)
+void Bill::keepExactPrice(int row, UnitPrice price)
 {
     if (row >= 0 && row < rows())
         m_lines[static_cast<size_t>(row)].line.keepExactPrice(price);

@@ -107,7 +107,7 @@ public:
     // unit price to the fraction of a cent), valid while the price shown is still the
     // one it was kept with.
     bool hasExactPrice = false;
-    double exactPrice = 0;
+    UnitPrice exactPrice;
 
     // ---- the line as written
 
@@ -148,11 +148,11 @@ public:
     bool take(int field, const BillLine &from);
 
     // Keeps `price` behind the list price shown now.
-    void keepExactPrice(double price);
+    void keepExactPrice(UnitPrice price);
     // The list price to the fraction of a cent: the one kept, else the one shown. A unit
     // price of a scale label (its amount over its count) is finer than a fen, so it stays
-    // a double until it is multiplied by the count and rounded once.
-    double listPrice() const;
+    // a UnitPrice until it is multiplied by the count and rounded once.
+    UnitPrice listPrice() const;
 
     // The quantity in main units (the count times the unit ratio when a main unit is
     // named, the count alone otherwise): the unit of stock.
@@ -254,7 +254,7 @@ public:
     bool setNumber(int row, int field, double value);
     bool setString(int row, int field, const QString &value);
     bool clear(int row, int field);
-    void keepExactPrice(int row, double price);
+    void keepExactPrice(int row, UnitPrice price);
     // Puts `line` at `row` in place of the one there.
     void replace(int row, const BillLine &line);
     // Blank lines at `row` (the lines from there move down), or removed ones.

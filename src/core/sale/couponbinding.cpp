@@ -45,7 +45,7 @@ Outcome bindCoupons(Bill &bill, SaleState &state, const QJsonArray &coupons)
                 bill.line(row).isAllowDiscount && (favType == 3 || favType == 4 || favType == 5)) {
                 if (favType == 3 && bind) {
                     const Rate activityRate = bill.line(row).activityDiscountRate;
-                    rate = activityRate.percent() * state.clientDiscountRate.percent() / 100;
+                    rate = foldedPercent(state.clientDiscountRate, activityRate.percent());
                     remark = foldedMark(state.clientDiscountRate, activityRate);
                 } else {
                     rate = state.clientDiscountRate.percent();
@@ -63,14 +63,14 @@ Outcome bindCoupons(Bill &bill, SaleState &state, const QJsonArray &coupons)
                     rate = 100;
                 }
             }
-            const Money after = Money::product(price.yuan(), rate / 100);
+            const Money after = UnitPrice::of(price).atPercent(rate).rounded();
             bill.setString(row, Col::Remark, remark);
             bill.setMoney(row, Col::Price, price);
             bill.setRate(row, Col::DiscountRate, Rate::fromPercent(rate));
             bill.setMoney(row, Col::AfterDiscountPrice, after);
             bill.setMoney(row, Col::Amount,
-                          LinePrice::amount(bill.line(row).quantity.toDouble(), price.yuan(),
-                                            bill.line(row).discountRate.percent(), after.yuan()));
+                          LinePrice::amount(bill.line(row).quantity, UnitPrice::of(price),
+                                            bill.line(row).discountRate, after));
             bill.setMoney(row, Col::HidePrice, price);
             bill.setRate(row, Col::HideDiscountRate, shownRate);
             bill.setString(row, Col::HideRemark, shownRemark);

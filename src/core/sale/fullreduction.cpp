@@ -5,12 +5,11 @@
 // that grants the reduction test the same amounts, so the prices on the lines and the
 // reduction never disagree.
 
+#include "sale/lineprice.h"
 #include "sale/salecells.h"
 
 #include <QHash>
 #include <QSet>
-
-#include <cmath>
 
 namespace SalePricing {
 
@@ -21,7 +20,9 @@ namespace {
 struct Group
 {
     QString activityId;
-    double counted = 0; // what the lines count towards the offer, to fractions of a cent
+    // What the lines count towards the offer: their subtotals before rounding, summed,
+    // and rounded once for the group (saleAmt).
+    UnitPrice counted;
     Money saleAmt;
     Money fullAmt;
     Money disAmt;
@@ -36,17 +37,16 @@ Money billTotal(const Bill &bill, const SaleState &state)
 
 // What a line counts towards its offer: its discounted amount, except that with a member
 // bound and stacking forbidden an unedited line counts at its list price.
-double countedAmount(const Bill &bill, const SaleState &state, int row)
+UnitPrice countedAmount(const Bill &bill, const SaleState &state, int row)
 {
     const BillLine &line = bill.line(row);
     const bool discounted = !state.memberBound() || state.isAllowMemberFold != 0 ||
                             line.remark.contains(QStringLiteral("有改动"));
-    const double price = line.listPrice();
-    const double count = line.quantity.toDouble();
+    const UnitPrice price = line.listPrice();
     if (!discounted)
-        return count * price;
-    return count *
-           lineUnitPrice(price, line.discountRate.percent(), line.afterDiscountPrice.yuan());
+        return price.scaledBy(line.quantity);
+    return LinePrice::unitPrice(price, line.discountRate, line.afterDiscountPrice)
+        .scaledBy(line.quantity);
 }
 
 // Full-reduction lines grouped by activity, in order of first appearance. Lines without
@@ -64,7 +64,7 @@ QList<Group> buildGroups(const Bill &bill, const SaleState &state, bool effectiv
         const QString id = line.relateActivityId.trimmed();
         if (id.isEmpty())
             continue;
-        const double counted = countedAmount(bill, state, row);
+        const UnitPrice counted = countedAmount(bill, state, row);
         const auto found = grouped.constFind(id);
         if (found != grouped.constEnd()) {
             Group &g = groups[found.value()];
@@ -83,7 +83,7 @@ QList<Group> buildGroups(const Bill &bill, const SaleState &state, bool effectiv
         groups.append(g);
     }
     for (Group &g : groups)
-        g.saleAmt = Money::fromYuan(g.counted);
+        g.saleAmt = g.counted.rounded();
     return groups;
 }
 
@@ -126,10 +126,8 @@ void writeShares(Bill &bill, const QList<int> &rows, Money base, Money granted)
         const int row = rows.at(i);
         Money share;
         if (!base.isZero() && !granted.isZero()) {
-            share =
-                i + 1 < rows.size()
-                    ? Money::fromYuan(bill.line(row).amount.yuan() / base.yuan() * granted.yuan())
-                    : granted - given;
+            share = i + 1 < rows.size() ? granted.shareOf(bill.line(row).amount, base)
+                                        : granted - given;
         }
         given += share;
         bill.setMoney(row, Col::FullProporAmt, share);
@@ -161,21 +159,15 @@ void repriceLines(Bill &bill, const SaleState &state)
     // The pass changes nothing on a line that it has already seen unchanged: with the
     // bill, only the lines changed since then are gone through.
     for (const int row : bill.changedLines(state.saleRowCount)) {
-        const double price = listPrice(bill, row);
+        const UnitPrice price = listPrice(bill, row);
         const Rate rate = bill.line(row).discountRate;
         Money after = bill.line(row).afterDiscountPrice;
-        if (lineUnitPrice(price, rate.percent(), after.yuan()) != after.yuan()) {
+        if (LinePrice::unitPrice(price, rate, after) != UnitPrice::of(after)) {
             after = priceAt(price, rate);
             bill.setMoney(row, Col::AfterDiscountPrice, after);
         }
-        const double subtotal =
-            lineUnitPrice(price, rate.percent(), after.yuan()) * bill.line(row).quantity.toDouble();
-        // An amount within half a cent of the subtotal is its rounding: most lines are
-        // unchanged, and rounding is the dearest step of a long bill.
-        const BillLine &line = bill.line(row);
-        if (!line.isWritten(Col::Amount) ||
-            std::fabs(line.amount.yuan() - subtotal) >= 0.005 - 1e-9)
-            bill.setMoney(row, Col::Amount, Money::fromYuan(subtotal));
+        bill.setMoney(row, Col::Amount,
+                      LinePrice::amount(bill.line(row).quantity, price, rate, after));
         bill.markDone(row);
     }
 }

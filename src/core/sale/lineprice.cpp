@@ -6,25 +6,34 @@ namespace {
 
 // True when the after-discount price shown is the price charged, not the rounding of
 // the list price at the rate.
-bool afterPriceCharged(double listPrice, double rate, double afterPrice)
+bool afterPriceCharged(UnitPrice listPrice, Rate shownRate, Money afterPrice)
 {
-    return listPrice == 0 ||
-           Decimal::round(afterPrice / listPrice * 100, 2) == Decimal::round(rate, 2);
+    return listPrice.isZero() || listPrice.rateOf(afterPrice) == shownRate;
 }
 
 } // namespace
 
-double unitPrice(double listPrice, double rate, double afterPrice)
+UnitPrice unitPrice(UnitPrice listPrice, Rate rate, Money afterPrice)
 {
-    return afterPriceCharged(listPrice, rate, afterPrice) ? afterPrice : listPrice * rate / 100;
+    return afterPriceCharged(listPrice, rate, afterPrice) ? UnitPrice::of(afterPrice)
+                                                          : listPrice.atRate(rate);
 }
 
-Money amount(double count, double listPrice, double rate, double afterPrice)
+Money amount(Quantity count, UnitPrice listPrice, Rate rate, Money afterPrice)
 {
-    // The unit price's factors go in one by one, so that the product is exact.
-    if (afterPriceCharged(listPrice, rate, afterPrice))
-        return Money::product(afterPrice, count);
-    return Money::product(listPrice, rate / 100, count);
+    return unitPrice(listPrice, rate, afterPrice).times(count);
+}
+
+UnitPrice unitPrice(UnitPrice listPrice, double ratePercent, Money afterPrice)
+{
+    return afterPriceCharged(listPrice, Rate::fromPercent(ratePercent), afterPrice)
+               ? UnitPrice::of(afterPrice)
+               : listPrice.atPercent(ratePercent);
+}
+
+Money amount(Quantity count, UnitPrice listPrice, double ratePercent, Money afterPrice)
+{
+    return unitPrice(listPrice, ratePercent, afterPrice).times(count);
 }
 
 } // namespace LinePrice

@@ -13,8 +13,13 @@ namespace LinePrice {
 // member or special price); otherwise the shown price is only the rounding of the list
 // price at the rate, and the rate sets it: 9.99 at 33 % is 3.2967, shown as 3.30. A unit
 // price, to the fraction of a cent.
-double unitPrice(double listPrice, double rate, double afterPrice);
+UnitPrice unitPrice(UnitPrice listPrice, Rate rate, Money afterPrice);
 // A line's subtotal: the count times unitPrice, rounded once.
-Money amount(double count, double listPrice, double rate, double afterPrice);
+Money amount(Quantity count, UnitPrice listPrice, Rate rate, Money afterPrice);
+// The same at a rate in percent finer than a Rate keeps (a rate typed with the count's
+// decimals, a member's rate folded into an activity's): the price is taken at it, while
+// the rate shown is its rounding.
+UnitPrice unitPrice(UnitPrice listPrice, double ratePercent, Money afterPrice);
+Money amount(Quantity count, UnitPrice listPrice, double ratePercent, Money afterPrice);
 
 } // namespace LinePrice

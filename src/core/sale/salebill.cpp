@@ -63,8 +63,8 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
     // is charged exactly the rate of what it costs after the reduction.
     const Money shareBase = rateMode ? afterReduction : total;
 
-    // The list prices times the counts, unrounded: fen times thousandths.
-    qint64 listSum = 0;
+    // The list prices times the counts, unrounded.
+    UnitPrice listSum;
     Money afterSum;
     int largest = 0;
     std::vector<Money> afterAmts;
@@ -87,24 +87,20 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
         line.insert(QStringLiteral("SaleAmt"), l.amount.yuan());
         line.insert(QStringLiteral("SaleRemark"), l.remark);
         line.insert(QStringLiteral("FavType"), l.text(Col::FavType));
-        listSum += l.price.fen() * count.milli();
+        listSum += UnitPrice::of(l.price).scaledBy(count);
         line.insert(QStringLiteral("PointRule"), l.canPoint ? s.pointRule : 0);
 
         // What the line costs after its shares of the reduction and of the bill discount,
-        // in fen times the share base (exact); a line without a share base takes none.
+        // exactly, to the fraction of a fen; a line without a share base takes none.
         const Money left = l.amount - l.fullProporAmt;
         const Money lineBase = rateMode ? left : l.amount;
-        const double leftYuan = shareBase.isZero()
-                                    ? left.yuan()
-                                    : static_cast<double>(left.fen() * shareBase.fen() -
-                                                          favAmt.fen() * lineBase.fen()) /
-                                          static_cast<double>(shareBase.fen()) / 100.0;
+        const UnitPrice leftExact =
+            UnitPrice::of(left) - UnitPrice::of(favAmt).shareOf(lineBase, shareBase);
 
         // A line without a count never reaches a record (the line checks refuse it);
         // should one slip through it is charged nothing rather than a division by 0.
-        const Money afterPrice =
-            count.isZero() ? Money() : Money::fromYuan(leftYuan / count.toDouble());
-        const Money afterAmt = Money::times(afterPrice.yuan(), count);
+        const Money afterPrice = count.isZero() ? Money() : leftExact.over(count).rounded();
+        const Money afterAmt = UnitPrice::of(afterPrice).times(count);
         line.insert(QStringLiteral("AfterPrice"), afterPrice.yuan());
         line.insert(QStringLiteral("AfterAmt"), afterAmt.yuan());
         afterSum += afterAmt;
@@ -112,7 +108,7 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
             largest = row;
         afterAmts.push_back(afterAmt);
         line.insert(QStringLiteral("DiscountAmt"),
-                    Money::times((l.price - afterPrice).yuan(), count).yuan());
+                    UnitPrice::of(l.price - afterPrice).times(count).yuan());
         line.insert(QStringLiteral("ProductName"), l.productName);
         line.insert(QStringLiteral("BarCode"),
                     l.barCode.trimmed().isEmpty() ? QStringLiteral("无码收银") : l.barCode);
@@ -130,10 +126,8 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
         effectIds += id + QLatin1Char(',');
     }
     bill.insert(QStringLiteral("EffectActivityIdList"), effectIds);
-    // The list prices less the amount due, rounded once: fen times thousandths.
-    bill.insert(QStringLiteral("DisAmt"),
-                Money::fromYuan(static_cast<double>(listSum - s.receivable.fen() * 1000) / 100000.0)
-                    .yuan());
+    // The list prices less the amount due, rounded once.
+    bill.insert(QStringLiteral("DisAmt"), (listSum - UnitPrice::of(s.receivable)).rounded().yuan());
 
     if (!lines.isEmpty()) {
         const Money remainder = discountAmt - (afterSum + s.fullReduAmt);
@@ -141,12 +135,12 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
         const Quantity count = l.quantity;
         const Money afterAmt = afterAmts.at(static_cast<size_t>(largest)) + remainder;
         const Money afterPrice =
-            count.isZero() ? Money() : Money::fromYuan(afterAmt.yuan() / count.toDouble());
+            count.isZero() ? Money() : UnitPrice::of(afterAmt).over(count).rounded();
         QJsonObject line = lines.at(largest).toObject();
         line.insert(QStringLiteral("AfterAmt"), afterAmt.yuan());
         line.insert(QStringLiteral("AfterPrice"), afterPrice.yuan());
         line.insert(QStringLiteral("DiscountAmt"),
-                    Money::times((l.price - afterPrice).yuan(), count).yuan());
+                    UnitPrice::of(l.price - afterPrice).times(count).yuan());
         lines.replace(largest, line);
         if (balance)
             *balance = QJsonObject{{QStringLiteral("line"), line},

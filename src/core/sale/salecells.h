@@ -22,9 +22,9 @@ using BusyScope = Bill::BusyScope;
 // The list price behind the one a line shows: a scale label's amount over its count
 // (kept by the line while the price shown is the one it was kept with), else the price
 // shown.
-double listPrice(const Bill &bill, int row);
+UnitPrice listPrice(const Bill &bill, int row);
 // Shows `shownPrice` and keeps `price` behind it, to the fraction of a cent.
-void setExactPrice(Bill &bill, int row, Money shownPrice, double price);
+void setExactPrice(Bill &bill, int row, Money shownPrice, UnitPrice price);
 
 // A plain write of the count (no recalculation), with the shop's count places.
 void setCount(Bill &bill, const SaleState &state, int row, Quantity count);
@@ -47,7 +47,7 @@ public:
     void putNumber(int column, double value) { m_line.setNumber(column, value); }
     const BillLine &line() const { return m_line; }
     // Keeps `price` behind the price shown, to the fraction of a cent (setExactPrice).
-    void setExact(double price);
+    void setExact(UnitPrice price);
     // The line at `row`: a blank row there is replaced, a row past the end is added; a
     // line already there is written over field by field.
     void place(Bill &bill, int row);
@@ -69,17 +69,21 @@ bool recalcLine(Bill &bill, const SaleState &state, int row, int column, Notice 
 
 // The rate that `price` is of `listPrice`, as a line shows it; no list price is no
 // discount.
-Rate rateOf(Money price, double listPrice);
+Rate rateOf(Money price, UnitPrice listPrice);
 // The unit price at `rate` of `listPrice`, to the cent.
-Money priceAt(double listPrice, Rate rate);
+Money priceAt(UnitPrice listPrice, Rate rate);
 
 // A number of a product record cut to a whole number (Json::number otherwise).
 int jInt(const QJsonObject &o, const QString &key);
 
 // "【会员折扣90.00%】【限时折扣80.00%】": the member's rate folded into an activity's.
 QString foldedMark(Rate memberRate, Rate activityRate);
-// A rate on top of another: the member's on an activity's.
+// A rate on top of another: the member's on an activity's, as a line shows it.
 Rate folded(Rate a, Rate b);
+// The member's rate folded into an activity's rate as the record carries it (a number in
+// percent), exactly: 93.5 % into 87.5 % is 81.8125 %, finer than a Rate keeps, and the
+// after-discount price is taken at it.
+double foldedPercent(Rate memberRate, double activityPercent);
 
 // Gives line `row` its member price (column ClientPrice) and the rate derived from it.
 void giveMemberPrice(Bill &bill, const SaleState &state, int row);

@@ -54,7 +54,8 @@ int organizeData(Bill &bill, SaleState &state, LineRecord product)
     BusyScope busy(bill);
     const int row = product.insertRow ? *product.insertRow : state.saleRowCount;
 
-    const double price = product.salePrice;
+    // The record's list price as written: with three price digits it is finer than a fen.
+    const UnitPrice price = UnitPrice::fromYuan(product.salePrice);
     // The record's rate as it came (a folded rate runs to more decimals than the line
     // shows): the after-discount price is taken at it.
     double rate = product.discountRate;
@@ -64,7 +65,7 @@ int organizeData(Bill &bill, SaleState &state, LineRecord product)
     if (product.bindCoupon) {
         // The activity waits for its coupon: park it and show the plain price, or the
         // member's price or discount.
-        cells.put(Col::HidePrice, Money::fromYuan(price));
+        cells.put(Col::HidePrice, price.rounded());
         cells.put(Col::HideDiscountRate, Rate::fromPercent(rate));
         cells.put(Col::HideRemark, remark);
         rate = 100;
@@ -81,12 +82,13 @@ int organizeData(Bill &bill, SaleState &state, LineRecord product)
         }
     }
     const Money after =
-        product.afterPrice ? *product.afterPrice : Money::product(price, rate / 100);
-    const double count = product.count;
+        product.afterPrice ? *product.afterPrice : price.atPercent(rate).rounded();
+    const Quantity count = Quantity::fromDouble(product.count);
     // A scale label's line charges the label's amount: its list price runs to fractions
     // of a cent behind the one shown.
-    const double scaleAmt = product.scaleAmt;
-    const double list = scaleAmt > 0 && count > 0 ? scaleAmt / count : price;
+    const UnitPrice scaleAmt = UnitPrice::fromYuan(product.scaleAmt);
+    const UnitPrice list =
+        UnitPrice() < scaleAmt && count > Quantity() ? scaleAmt.over(count) : price;
     const int favType = product.favType;
 
     cells.put(Col::MainUnitName, product.mainUnitName);
@@ -96,14 +98,13 @@ int organizeData(Bill &bill, SaleState &state, LineRecord product)
     cells.put(Col::BarCode, product.barCode);
     cells.put(Col::ProductName, product.productName);
     cells.put(Col::Unit, product.unitName);
-    cells.putCount(Quantity::fromDouble(count), state.countPlaces);
-    cells.put(Col::Price, Money::fromYuan(price));
+    cells.putCount(count, state.countPlaces);
+    cells.put(Col::Price, price.rounded());
     if (list != price)
         cells.setExact(list);
     cells.put(Col::DiscountRate, Rate::fromPercent(rate));
     cells.put(Col::AfterDiscountPrice, after);
-    cells.put(Col::Amount,
-              LinePrice::amount(count, list, cells.line().discountRate.percent(), after.yuan()));
+    cells.put(Col::Amount, LinePrice::amount(count, list, cells.line().discountRate, after));
     cells.put(Col::Remark, remark);
     cells.put(Col::ProductId, product.productId);
     cells.put(Col::UnitId, product.unitId);
@@ -167,13 +168,15 @@ Outcome addProduct(Bill &bill, SaleState &state, QJsonObject product, const Prom
     if (row >= 0) {
         const BillLine &line = bill.line(row);
         product.insert(QStringLiteral("FavType"), line.favType);
-        const double before = line.quantity.toDouble();
-        const double scaleAmt = Json::number(product, QStringLiteral("ScaleAmt"));
+        const Quantity before = line.quantity;
+        const Quantity after = Quantity::fromDouble(before.toDouble() + adding);
+        const UnitPrice scaleAmt =
+            UnitPrice::fromYuan(Json::number(product, QStringLiteral("ScaleAmt")));
         // Another label of the product: the line charges what the labels say together.
-        if (scaleAmt > 0 && before + adding > 0)
+        if (UnitPrice() < scaleAmt && after > Quantity())
             setExactPrice(bill, row, line.price,
-                          (before * line.listPrice() + scaleAmt) / (before + adding));
-        editCount(bill, state, row, Quantity::fromDouble(before + adding));
+                          (line.listPrice().scaledBy(before) + scaleAmt).over(after));
+        editCount(bill, state, row, after);
         judgeFullReduProduct(bill, state);
         out.currentRow = row;
     } else {
@@ -243,15 +246,15 @@ Outcome onCellEdited(Bill &bill, SaleState &state, int row, int column)
     // would raise the price: the cell goes back to what the other one still says.
     if (row < state.saleRowCount &&
         (column == Col::DiscountRate || column == Col::AfterDiscountPrice)) {
-        const double price = listPrice(bill, row);
+        const UnitPrice price = listPrice(bill, row);
         const Rate rate = bill.line(row).discountRate;
         const Money after = bill.line(row).afterDiscountPrice;
         bool refused = false;
         if (column == Col::DiscountRate && !rateAllowed(rate)) {
             bill.setRate(row, Col::DiscountRate, rateOf(after, price));
             refused = true;
-        } else if (column == Col::AfterDiscountPrice && price > 0 &&
-                   !rateAllowed(after.yuan() / price * 100)) {
+        } else if (column == Col::AfterDiscountPrice && UnitPrice() < price &&
+                   !rateAllowed(rateOf(after, price))) {
             bill.setMoney(row, Col::AfterDiscountPrice, priceAt(price, rate));
             refused = true;
         }

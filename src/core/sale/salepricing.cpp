@@ -48,19 +48,14 @@ void SaleState::clearBill()
     giftLineMap.clear();
 }
 
-double lineUnitPrice(double listPrice, double rate, double afterPrice)
+QString lineAmount(Quantity count, UnitPrice listPrice, double ratePercent, Money afterPrice)
 {
-    return LinePrice::unitPrice(listPrice, rate, afterPrice);
-}
-
-QString lineAmount(double count, double listPrice, double rate, double afterPrice)
-{
-    return LinePrice::amount(count, listPrice, rate, afterPrice).text();
+    return LinePrice::amount(count, listPrice, ratePercent, afterPrice).text();
 }
 
 namespace detail {
 
-double listPrice(const Bill &bill, int row)
+UnitPrice listPrice(const Bill &bill, int row)
 {
     return bill.line(row).listPrice();
 }
@@ -70,13 +65,13 @@ void setCount(Bill &bill, const SaleState &state, int row, Quantity count)
     bill.setQuantity(row, count, state.countPlaces);
 }
 
-void setExactPrice(Bill &bill, int row, Money shownPrice, double price)
+void setExactPrice(Bill &bill, int row, Money shownPrice, UnitPrice price)
 {
     bill.setMoney(row, Col::Price, shownPrice);
     bill.keepExactPrice(row, price);
 }
 
-void NewLine::setExact(double price)
+void NewLine::setExact(UnitPrice price)
 {
     if (m_line.isWritten(Col::Price))
         m_line.keepExactPrice(price);
@@ -106,14 +101,14 @@ void editAfterPrice(Bill &bill, const SaleState &state, int row, Money price)
         recalcLine(bill, state, row, Col::AfterDiscountPrice);
 }
 
-Rate rateOf(Money price, double listPrice)
+Rate rateOf(Money price, UnitPrice listPrice)
 {
-    return listPrice != 0 ? Rate::fromPercent(price.yuan() / listPrice * 100) : Rate::full();
+    return listPrice.rateOf(price);
 }
 
-Money priceAt(double listPrice, Rate rate)
+Money priceAt(UnitPrice listPrice, Rate rate)
 {
-    return Money::product(listPrice, rate.percent() / 100);
+    return listPrice.atRate(rate).rounded();
 }
 
 int jInt(const QJsonObject &o, const QString &key)
@@ -131,10 +126,10 @@ bool recalcLine(Bill &bill, const SaleState &state, int row, int column, Notice 
         return false;
 
     const Quantity count = bill.line(row).quantity;
-    const double price = listPrice(bill, row);
+    const UnitPrice price = listPrice(bill, row);
     Money after = bill.line(row).afterDiscountPrice;
     if (column == Col::AfterDiscountPrice) {
-        if (price != 0)
+        if (!price.isZero())
             bill.setRate(row, Col::DiscountRate, rateOf(after, price));
     } else if (column == Col::DiscountRate) {
         after = priceAt(price, bill.line(row).discountRate);
@@ -142,8 +137,7 @@ bool recalcLine(Bill &bill, const SaleState &state, int row, int column, Notice 
             bill.setMoney(row, Col::AfterDiscountPrice, after);
     }
     bill.setMoney(row, Col::Amount,
-                  LinePrice::amount(count.toDouble(), price, bill.line(row).discountRate.percent(),
-                                    after.yuan()));
+                  LinePrice::amount(count, price, bill.line(row).discountRate, after));
 
     // The mark tells a price changed by hand; a new count changes no price.
     if (column == Col::Quantity || row == state.saleRowCount)
@@ -179,15 +173,22 @@ QString foldedMark(Rate memberRate, Rate activityRate)
 
 Rate folded(Rate a, Rate b)
 {
-    return Rate::fromPercent(a.percent() * b.percent() / 100);
+    return Rate::fromPercent(foldedPercent(a, b.percent()));
+}
+
+double foldedPercent(Rate memberRate, double activityPercent)
+{
+    // Worked out on the decimal figures; the double then holds the nearest value to
+    // the exact product, which reads back as its decimal text.
+    return UnitPrice::fromYuan(activityPercent).atRate(memberRate).yuan();
 }
 
 void giveMemberPrice(Bill &bill, const SaleState &state, int row)
 {
     const Money clientPrice = bill.line(row).clientPrice;
-    const double price = listPrice(bill, row);
+    const UnitPrice price = listPrice(bill, row);
     editAfterPrice(bill, state, row, clientPrice);
-    if (price != 0)
+    if (!price.isZero())
         editRate(bill, state, row, rateOf(clientPrice, price));
 }
 
@@ -306,17 +307,19 @@ Outcome discountChange(Bill &bill, SaleState &state, const QString &text)
         out.totals.reductionBadge =
             QStringLiteral("已减") + state.fullReduAmt.text() + QStringLiteral("元");
 
-    // What is due before the bill discount; the discount is what the cashier typed.
-    const double t = (total - state.fullReduAmt).yuan();
+    // What is due before the bill discount; the discount is what the cashier typed, a
+    // rate or an amount as written. The amount due keeps the shop's price digits, which
+    // may be three: it is worked out exactly and rounded once at them.
+    const UnitPrice before = UnitPrice::of(total - state.fullReduAmt);
     const QString input = text.trimmed();
     const double d = input.toDouble();
     const bool amountMode = state.billDiscountType == 1;
-    if (amountMode && t < d)
+    if (amountMode && before < UnitPrice::fromYuan(d))
         out.notices.append(Notice{2, DiscountOverText});
-    double due = t;
+    UnitPrice due = before;
     if (!input.isEmpty())
-        due = amountMode ? t - d : d * t / 100;
-    out.totals.fareceAmt = Decimal::round(due, state.priceDigits);
+        due = amountMode ? before - UnitPrice::fromYuan(d) : before.atPercent(d);
+    out.totals.fareceAmt = due.text(state.priceDigits);
     if (state.saleRowCount > 0 && state.memberBound()) {
         out.totals.pointsChanged = true;
         out.totals.integral = calBillPoints(bill, state);

@@ -143,11 +143,9 @@ struct Outcome
 // ---- one line's price: the one rule the lines, the cell edits, every pass and the line
 // editor price a line by, so that they agree to the cent.
 
-// The line-price rule of the core (sale/lineprice.h), in the texts of the tables: the
-// return screen prices its lines by it too.
-double lineUnitPrice(double listPrice, double rate, double afterPrice);
-// A line's subtotal in the amount format (LinePrice::amount).
-QString lineAmount(double count, double listPrice, double rate, double afterPrice);
+// A line's subtotal in the amount format: the line-price rule of the core
+// (sale/lineprice.h) at a rate as typed, which may be finer than a Rate keeps.
+QString lineAmount(Quantity count, UnitPrice listPrice, double ratePercent, Money afterPrice);
 
 // ---- the bill
 

@@ -95,7 +95,9 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
     int type = jInt(p, kType);
     if (type < 0 || type > 7)
         type = 0;
-    const double salePrice = Json::number(product, QStringLiteral("ProductSalePrice"));
+    // The record's list price as written: with three price digits it is finer than a fen.
+    const UnitPrice salePrice =
+        UnitPrice::fromYuan(Json::number(product, QStringLiteral("ProductSalePrice")));
     const bool member = state.memberBound();
 
     // A promotion object that does not say whether the product may be discounted leaves
@@ -114,8 +116,9 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
         copyNumber(kClientPrice);
         copyInt(kActivityIsEffect);
     };
-    const auto derivedRate = [&](double fixedPrice) {
-        return rateOf(Money::fromYuan(fixedPrice), salePrice).percent();
+    // The rate a fixed price (special or member price) is of the list price.
+    const auto derivedRate = [&] {
+        return rateOf(Json::money(p, kProductPrice), salePrice).percent();
     };
 
     double rate = 100;
@@ -123,7 +126,7 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
     case 1:
         product.insert(QStringLiteral("AfterDicountPrice"), Json::number(p, kProductPrice));
         product.insert(kRemark, Mark::SpecialPrice);
-        rate = derivedRate(Json::number(p, kProductPrice));
+        rate = derivedRate();
         break;
     case 3:
         copyActivity();
@@ -157,7 +160,7 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
         if (member) {
             product.insert(QStringLiteral("AfterDicountPrice"), Json::number(p, kProductPrice));
             product.insert(kRemark, Mark::MemberPrice);
-            rate = derivedRate(Json::number(p, kProductPrice));
+            rate = derivedRate();
         }
         break;
     case 7:
@@ -175,7 +178,7 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
     if (state.isAllowMemberFold != 0 && member && favIsActivity(type) &&
         Json::flag(product, kIsAllowDiscount)) {
         const double activityRate = rate;
-        rate = state.clientDiscountRate.percent() * rate / 100;
+        rate = foldedPercent(state.clientDiscountRate, rate);
         if (state.clientDiscountRate != Rate::full()) {
             const QString remark = Json::text(product, kRemark);
             product.insert(kRemark, remark.size() > 4 ? foldedMark(state.clientDiscountRate,
