@@ -276,7 +276,7 @@ void TestSaleEditProduct::scaleLabelKeepsItsUnitPrice()
     // 0.456 = 12.3464912... At 80 % the unit is 9.8771..., shown 9.88, and the line
     // 5.63 x 0.8 = 4.504, so 4.50 (12.35 x 0.8 x 0.456 = 4.50528 would give 4.51). A
     // weight has three decimals.
-    AppProperty::CountPlace = 3;
+    ShopSettings::current().setCountPlaces(3);
     SaleEditRules rules(saleLine({{QStringLiteral("ProductSalePrice"), 12.35},
                                   {QStringLiteral("Count"), QStringLiteral("0.456")},
                                   {QStringLiteral("AfterDiscountAmt"), QStringLiteral("12.35")},

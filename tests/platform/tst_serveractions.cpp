@@ -3,6 +3,7 @@
 // suites read them), and reads the reply by the envelope rule.
 
 #include "ActionURL.h"
+#include "Session.h"
 #include "AppProperty.h"
 #include "BackOfficeFixture.h"
 #include "HttpClient.h"

@@ -1,4 +1,5 @@
 #include "api/GoodsNoticeApi.h"
+#include "Session.h"
 
 #include "AppProperty.h"
 

@@ -1,4 +1,5 @@
 #include "api/ProductApi.h"
+#include "Session.h"
 
 #include "AppProperty.h"
 #include "JsonRead.h"
