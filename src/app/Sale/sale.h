@@ -14,7 +14,7 @@
 // buttons), sale_display (customer display), sale_notice (goods-notice tip).
 
 #include "Checkout/billcoupons.h"
-#include "Sale/salescreen.h"
+#include "Widgets/salescreen.h"
 #include "SysDataDBHelper.h"
 #include "api/MemberApi.h"
 #include "api/ProductApi.h"

@@ -1,6 +1,6 @@
 #include "Setting/aboutusform.h"
 
-#include "Sale/salescreen.h"
+#include "Widgets/salescreen.h"
 #include "Setting/settingpages.h"
 #include "Shell/updateoffer.h"
 

@@ -3,7 +3,7 @@
 #include "auxiliaryscreen.h"
 #include "Widgets/keyboard.h"
 #include "Print/printsettingform.h"
-#include "Sale/salescreen.h"
+#include "Widgets/salescreen.h"
 #include "Setting/aboutusform.h"
 #include "Setting/cleardataform.h"
 #include "Setting/keysettingform.h"

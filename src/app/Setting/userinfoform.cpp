@@ -1,6 +1,6 @@
 #include "Setting/userinfoform.h"
 
-#include "Sale/salescreen.h"
+#include "Widgets/salescreen.h"
 #include "Setting/settingpages.h"
 #include "Setting/updatepasswordform.h"
 #include "Shift/usershift.h"

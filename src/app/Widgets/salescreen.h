@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Widgets/scanscreen.h"
+#include "scanscreen.h"
 
 class Bill;
 struct BoundMember;
