@@ -79,7 +79,7 @@ public:
     ~Sale() override;
 
     // The sale table's model (the lines as the table shows them).
-    QAbstractItemModel *tableModel() const { return saleModel; }
+    QAbstractItemModel *tableModel() const;
 
     // The same model as the pricing writes it; null before the table exists.
     SaleTableModel *lineModel() const;
@@ -379,7 +379,6 @@ private:
     // pricing's SaleState, which the window is: the pricing works on it in place.
     TableModelFactory *tableModelFactory = nullptr;
     QPointer<SaleTableModel> saleLines; // the table's model, a view of the bill
-    QAbstractItemModel *saleModel = nullptr;
     int balanceType = 1; // 1 balance ("余额"), 2 arrears ("欠款")
     ShownFigures shown;
     Money shownBalance; // the member's balance as the panel last showed it, below 0 for an arrears

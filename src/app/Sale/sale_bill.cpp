@@ -6,6 +6,7 @@
 // ends empty, so that the cashier never settles the same goods twice.
 
 #include "Sale/sale.h"
+#include "Sale/saletablemodel.h"
 #include "Sale/sale_form.h"
 
 #include "Client/addclient.h"
@@ -333,10 +334,10 @@ void Sale::clearSaleBill()
     ui->discountRateOrAmt->clear();
 
     // The table keeps its height: the lines give way to as many blank rows.
-    if (saleModel && saleRowCount > 0) {
-        const int lines = qMin(saleRowCount, saleModel->rowCount());
-        saleModel->removeRows(0, lines);
-        saleModel->insertRows(0, lines);
+    if (saleLines && saleRowCount > 0) {
+        const int lines = qMin(saleRowCount, saleLines->rowCount());
+        saleLines->removeRows(0, lines);
+        saleLines->insertRows(0, lines);
     }
     saleRowCount = 0;
     // No line is current on an empty bill.

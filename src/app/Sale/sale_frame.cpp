@@ -177,7 +177,7 @@ void Sale::setColumnWidths(double width)
 
 void Sale::fitBlankRows()
 {
-    if (!saleModel)
+    if (!saleLines)
         return;
     if (AppProperty::maxMinValue == 0) {
         const double tableHeight =
@@ -186,10 +186,10 @@ void Sale::fitBlankRows()
         if (n > saleRowCount) {
             const int add = saleRowCount < 10 ? n - 9 : n - saleRowCount + 1;
             if (add > 0)
-                saleModel->insertRows(saleModel->rowCount(), add);
+                saleLines->insertRows(saleLines->rowCount(), add);
         }
-    } else if (saleRowCount < 10 && saleModel->rowCount() > 10) {
-        saleModel->removeRows(10, saleModel->rowCount() - 10);
+    } else if (saleRowCount < 10 && saleLines->rowCount() > 10) {
+        saleLines->removeRows(10, saleLines->rowCount() - 10);
     }
 }
 

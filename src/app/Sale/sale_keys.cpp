@@ -2,6 +2,7 @@
 // what the windows they open hand back: the stock after a return.
 
 #include "Sale/sale.h"
+#include "Sale/saletablemodel.h"
 #include "Sale/sale_form.h"
 
 #include "Client/addclient.h"
@@ -114,7 +115,7 @@ void Sale::dealShortCutKey(QKeyEvent *event)
             row = !onLine ? -1 : current == 0 ? saleRowCount - 1 : current - 1;
         else
             row = !onLine || current == saleRowCount - 1 ? 0 : current + 1;
-        view->setCurrentIndex(row < 0 ? QModelIndex() : saleModel->index(row, 0));
+        view->setCurrentIndex(row < 0 ? QModelIndex() : saleLines->index(row, 0));
     } else if (key == Qt::Key_Tab) {
         if (view->hasFocus())
             ui->scanBarcode->setFocus(Qt::TabFocusReason);
@@ -147,7 +148,7 @@ void Sale::runShortcutAction(int action)
     case 5: {
         const int row = view->currentIndex().row();
         if (ui->scanClient->hasFocus() || row < 0 ||
-            saleModel->index(row, Col::ProductId).data().toString().isEmpty())
+            saleLines->index(row, Col::ProductId).data().toString().isEmpty())
             break;
         removeSelectedRow(QString::number(row));
         break;
@@ -503,11 +504,11 @@ void Sale::slot_update_return(QJsonArray returned)
         const QString productId = Json::text(line, QStringLiteral("ProductId"));
         const double count = Json::number(line, QStringLiteral("ReturnCount"));
         for (int row = 0; row < saleRowCount; ++row) {
-            if (saleModel->index(row, Col::ProductId).data().toString() != productId)
+            if (saleLines->index(row, Col::ProductId).data().toString() != productId)
                 continue;
-            const QModelIndex stock = saleModel->index(row, Col::CurStoreCount);
+            const QModelIndex stock = saleLines->index(row, Col::CurStoreCount);
             const double after = Json::number(QJsonValue(stock.data().toString())) + count;
-            saleModel->setData(stock, Common::complexRound(Common::formatNumberByDigit(after, 6)));
+            saleLines->setData(stock, Common::complexRound(Common::formatNumberByDigit(after, 6)));
         }
     }
 }

@@ -302,6 +302,11 @@ SaleTableModel *Sale::lineModel() const
     return saleLines.data();
 }
 
+QAbstractItemModel *Sale::tableModel() const
+{
+    return saleLines.data();
+}
+
 Bill &Sale::saleBill() const
 {
     if (SaleTableModel *model = lineModel())
@@ -415,9 +420,9 @@ void Sale::renumberRows()
 
 void Sale::moveCurrentRow(int removedRow, int currentRow, int delta)
 {
-    if (currentRow < removedRow || !saleModel)
+    if (currentRow < removedRow || !saleLines)
         return;
-    ui->selectedProduct->setCurrentIndex(saleModel->index(currentRow + delta, 0));
+    ui->selectedProduct->setCurrentIndex(saleLines->index(currentRow + delta, 0));
 }
 
 bool Sale::checkLineData(int row)
@@ -543,7 +548,7 @@ void Sale::discountChange(QString text)
 
 void Sale::calBillPoints()
 {
-    if (clientId.isEmpty() || !saleModel)
+    if (clientId.isEmpty() || !saleLines)
         return;
     showBillPoints(SalePricing::calBillPoints(saleBill(), pricingState()));
 }
@@ -633,8 +638,8 @@ void Sale::showPricingOutcome(const SalePricing::Outcome &outcome)
     }
     if (outcome.applied)
         showTotals(outcome.totals);
-    if (outcome.currentRow >= 0 && saleModel)
-        ui->selectedProduct->setCurrentIndex(saleModel->index(outcome.currentRow, 0));
+    if (outcome.currentRow >= 0 && saleLines)
+        ui->selectedProduct->setCurrentIndex(saleLines->index(outcome.currentRow, 0));
     if (discountOver)
         ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
     if (outcome.focusScan)

@@ -3,6 +3,7 @@
 // windows and the check that the shop has its no-code product.
 
 #include "Sale/sale.h"
+#include "Sale/saletablemodel.h"
 #include "Sale/sale_form.h"
 #include "systemdatabase.h"
 
@@ -69,7 +70,6 @@ Sale::Sale(QWidget *parent) : QWidget(parent), ui(new Ui::Sale)
     InitDevice();
     initSettings();
     initSaleTable();
-    saleModel = ui->selectedProduct->model();
     connectSignals();
     startTimers();
     placeDisplayWindow(1);
@@ -211,7 +211,7 @@ void Sale::initSettings()
 void Sale::connectSignals()
 {
     connect(numberKeyboard, &NumberKeyboard::inputMessage, this, &Sale::dealNumberBoardInput);
-    connect(saleModel, &QAbstractItemModel::dataChanged, this, &Sale::tableDataChanged);
+    connect(saleLines.data(), &QAbstractItemModel::dataChanged, this, &Sale::tableDataChanged);
     connect(ui->discountRateOrAmt, &QLineEdit::textChanged, this, &Sale::discountChange);
     connect(ui->selectedProduct, &QAbstractItemView::clicked, this, &Sale::tableClick);
     connect(ui->fareceAmt, &QLineEdit::textChanged, this, &Sale::slot_amtchange);
