@@ -111,6 +111,23 @@ void TestPromotion::read_data()
         << QJsonObject();
 
     // A whole-bill offer as the back office sends it: every key as text but the flags.
+    // The eight keys a return line keeps, read; the whole-bill offer and the member price
+    // come on top of them for the sale screen.
+    const QJsonObject offerForReturn{{"Type", 5},
+                                     {"IsAllowDiscount", true},
+                                     {"DiscountRate", 100},
+                                     {"ProductPrice", 29.9},
+                                     {"ActivityIsEffect", 1},
+                                     {"ActivityId", "HD0501"},
+                                     {"isHaveClientPrice", 1},
+                                     {"isBindCoupon", false}};
+    QJsonObject offerAll = offerForReturn;
+    offerAll.insert("ClientPrice", 27.9);
+    offerAll.insert("ProductType", 0);
+    offerAll.insert("DisType", 2);
+    offerAll.insert("FullAmt", 100);
+    offerAll.insert("DisAmt", 10);
+    offerAll.insert("IsDouble", 1);
     QTest::newRow("whole-bill offer as sent") << QJsonObject{{"Type", "5"},
                                                              {"IsAllowDiscount", true},
                                                              {"DiscountRate", "100"},
@@ -125,28 +142,7 @@ void TestPromotion::read_data()
                                                              {"FullAmt", "100.00"},
                                                              {"DisAmt", "10.00"},
                                                              {"IsDouble", "1"}}
-                                              << QJsonObject{{"Type", 5},
-                                                             {"IsAllowDiscount", true},
-                                                             {"DiscountRate", 100},
-                                                             {"ProductPrice", 29.9},
-                                                             {"ActivityIsEffect", 1},
-                                                             {"ActivityId", "HD0501"},
-                                                             {"isHaveClientPrice", 1},
-                                                             {"isBindCoupon", false},
-                                                             {"ClientPrice", 27.9},
-                                                             {"ProductType", 0},
-                                                             {"DisType", 2},
-                                                             {"FullAmt", 100},
-                                                             {"DisAmt", 10},
-                                                             {"IsDouble", 1}}
-                                              << QJsonObject{{"Type", 5},
-                                                             {"IsAllowDiscount", true},
-                                                             {"DiscountRate", 100},
-                                                             {"ProductPrice", 29.9},
-                                                             {"ActivityIsEffect", 1},
-                                                             {"ActivityId", "HD0501"},
-                                                             {"isHaveClientPrice", 1},
-                                                             {"isBindCoupon", false}};
+                                              << offerAll << offerForReturn;
 }
 
 void TestPromotion::read()
