@@ -4,40 +4,32 @@
 #include <QWidget>
 
 namespace {
-QPointer<QWidget> &mainWindow()
-{
-    static QPointer<QWidget> window;
-    return window;
-}
-QPointer<QWidget> &loginWindow()
-{
-    static QPointer<QWidget> window;
-    return window;
-}
+QPointer<QWidget> mainWindow;
+QPointer<QWidget> loginWindow;
 } // namespace
 
 QWidget *Windows::main()
 {
-    return mainWindow();
+    return mainWindow;
 }
 
 void Windows::setMain(QWidget *window)
 {
-    mainWindow() = window;
+    mainWindow = window;
 }
 
 void Windows::forgetMain(const QWidget *window)
 {
-    if (mainWindow().data() == window)
-        mainWindow() = nullptr;
+    if (mainWindow.data() == window)
+        mainWindow = nullptr;
 }
 
 QWidget *Windows::login()
 {
-    return loginWindow();
+    return loginWindow;
 }
 
 void Windows::setLogin(QWidget *window)
 {
-    loginWindow() = window;
+    loginWindow = window;
 }

@@ -42,11 +42,7 @@ SystemTray::SystemTray(QObject *parent) : QSystemTrayIcon(parent), m_menu(new QM
 }
 
 namespace {
-QPointer<SystemTray> &installedTray()
-{
-    static QPointer<SystemTray> tray;
-    return tray;
-}
+QPointer<SystemTray> installedTray;
 } // namespace
 
 SystemTray::~SystemTray()
@@ -56,7 +52,7 @@ SystemTray::~SystemTray()
 
 SystemTray *SystemTray::installed()
 {
-    return installedTray();
+    return installedTray;
 }
 
 AboutForm *SystemTray::aboutBox() const
@@ -69,7 +65,7 @@ SystemTray *SystemTray::install()
     if (SystemTray *tray = installed())
         return tray;
     auto *tray = new SystemTray();
-    installedTray() = tray;
+    installedTray = tray;
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, tray,
                      &QSystemTrayIcon::hide);
     if (QSystemTrayIcon::isSystemTrayAvailable())

@@ -417,21 +417,17 @@ void KeyBoard::slot_getCaseState()
 }
 
 namespace {
-QPointer<KeyBoard> &sharedKeyboard()
-{
-    static QPointer<KeyBoard> keyboard;
-    return keyboard;
-}
+QPointer<KeyBoard> sharedKeyboard;
 } // namespace
 
 KeyBoard *KeyBoard::shared()
 {
-    return sharedKeyboard();
+    return sharedKeyboard;
 }
 
 void KeyBoard::setShared(KeyBoard *keyboard)
 {
-    sharedKeyboard() = keyboard;
+    sharedKeyboard = keyboard;
 }
 
 KeyBoard *KeyBoard::showOver(QWidget *host, QWidget *opener)
