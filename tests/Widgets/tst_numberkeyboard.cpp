@@ -100,7 +100,6 @@ private slots:
     {
         ShopSettings::current().setEdition(QStringLiteral("0"));
         AppProperty::defaultOpenNumberKeyBpard = 0;
-        AppProperty::MainWin = nullptr;
         endCalls = 0;
     }
 

@@ -342,7 +342,7 @@ void AddClient::leave()
     if (m_leaving)
         return;
     m_leaving = true;
-    if (QWidget *kb = AppProperty::KeyBoard) {
+    if (QWidget *kb = KeyBoard::shared()) {
         if (kb->parentWidget() == this) {
             kb->hide();
             kb->setParent(nullptr);

@@ -12,8 +12,9 @@
 #include "StringUtil.h"
 #include "Theme.h"
 #include "Widgets/formparts.h"
-#include "settings/shopsettings.h"
+#include "Widgets/keyboard.h"
 #include "api/ProductApi.h"
+#include "settings/shopsettings.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -113,7 +114,7 @@ queryproduct::queryproduct(QWidget *parent) : QWidget(parent)
 queryproduct::~queryproduct()
 {
     // Also when the window goes with the sale screen: the one keyboard must outlive it.
-    QWidget *keyboard = AppProperty::KeyBoard;
+    QWidget *keyboard = KeyBoard::shared();
     if (keyboard && isAncestorOf(keyboard))
         keyboard->setParent(nullptr);
 }
@@ -609,14 +610,14 @@ void queryproduct::on_scanBarcode_returnPressed()
 {
     m_currentPage = 1;
     m_rowCursor = 0;
-    if (AppProperty::KeyBoard)
-        AppProperty::KeyBoard->hide();
+    if (KeyBoard *kb = KeyBoard::shared())
+        kb->hide();
     queryProductData();
 }
 
 void queryproduct::on_ScanProduct_Key_clicked()
 {
-    QWidget *keyboard = AppProperty::KeyBoard;
+    QWidget *keyboard = KeyBoard::shared();
     if (!keyboard)
         return;
     keyboard->setParent(this);
@@ -718,7 +719,7 @@ void queryproduct::updateSwitchLook()
 void queryproduct::on_btnback_clicked()
 {
     ScanScreen::focusUnder(this);
-    QWidget *keyboard = AppProperty::KeyBoard;
+    QWidget *keyboard = KeyBoard::shared();
     if (keyboard && isAncestorOf(keyboard))
         keyboard->setParent(nullptr);
     hide();

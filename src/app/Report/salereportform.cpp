@@ -126,8 +126,7 @@ SaleReportForm::SaleReportForm(QWidget *parent) : QWidget(parent)
     connect(print, &Print::noPrinter, this, &SaleReportForm::slot_noprint);
     QMetaObject::connectSlotsByName(this);
 
-    if (AppProperty::MainControlObj)
-        AppProperty::MainControlObj->initTask();
+    MainControl::current().initTask();
     styleTabs();
     getTotalSaleAmt();
     getSaleList(1);

@@ -199,7 +199,7 @@ void Sale::on_maximun_clicked()
     fitBlankRows();
     const bool keypadShown = numberKeyboard && numberKeyboard->isVisible();
     const QSize desk = desktopSize();
-    auto *keyboard = AppProperty::KeyBoard.data();
+    auto *keyboard = KeyBoard::shared();
 
     if (AppProperty::maxMinValue == 0) {
         move(0, 0);
@@ -325,7 +325,7 @@ void Sale::resetPanels()
 {
     ui->lblBalanceType->hide();
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-    if (auto *keyboard = qobject_cast<KeyBoard *>(AppProperty::KeyBoard.data()))
+    if (auto *keyboard = KeyBoard::shared())
         keyboard->setAreaStyle();
     ui->lblnoticecount->hide();
     if (numberKeyboard)
