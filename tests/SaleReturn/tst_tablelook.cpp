@@ -12,6 +12,8 @@
 
 #include "returnwindow.h"
 
+#include "ImageDifference.h"
+
 #include "Widgets/laidouttextdelegate.h"
 
 #include <QDir>
@@ -30,18 +32,6 @@ const QString kTea = QStringLiteral("6901817000426");
 const QString kLimited = QStringLiteral("6970902010336"); // 7.50 at 80 %
 const QString kSpecial = QStringLiteral("6901939621271"); // 3.00, special price 2.50
 const QString kBeer = QStringLiteral("6903160001013");
-
-// The first pixel where `a` and `b` differ, or (-1, -1).
-QPoint firstDifference(const QImage &a, const QImage &b)
-{
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return {x, y};
-        }
-    }
-    return {-1, -1};
-}
 
 } // namespace
 

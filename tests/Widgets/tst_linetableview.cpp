@@ -4,6 +4,8 @@
 
 #include "Widgets/linetableview.h"
 
+#include "ImageDifference.h"
+
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
@@ -25,18 +27,6 @@ public:
         return false;
     }
 };
-
-// The first pixel where `a` and `b` differ, or (-1, -1).
-QPoint firstDifference(const QImage &a, const QImage &b)
-{
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return {x, y};
-        }
-    }
-    return {-1, -1};
-}
 
 void settle()
 {
