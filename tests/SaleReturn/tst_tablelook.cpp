@@ -12,11 +12,14 @@
 
 #include "returnwindow.h"
 
+#include "ImageDifference.h"
+
 #include "Widgets/laidouttextdelegate.h"
 
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QtTest>
 
@@ -29,18 +32,6 @@ const QString kTea = QStringLiteral("6901817000426");
 const QString kLimited = QStringLiteral("6970902010336"); // 7.50 at 80 %
 const QString kSpecial = QStringLiteral("6901939621271"); // 3.00, special price 2.50
 const QString kBeer = QStringLiteral("6903160001013");
-
-// The first pixel where `a` and `b` differ, or (-1, -1).
-QPoint firstDifference(const QImage &a, const QImage &b)
-{
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return {x, y};
-        }
-    }
-    return {-1, -1};
-}
 
 } // namespace
 
@@ -57,6 +48,7 @@ private slots:
     void returnTable_data();
     void returnTable();
     void returnScreenCoversTheSaleScreen();
+    void longReturnTableCoversTheScreen();
 
 private:
     void scanSale(const QString &code)
@@ -199,6 +191,36 @@ void TestTableLook::returnScreenCoversTheSaleScreen()
     if (!dir.isEmpty()) {
         QDir().mkpath(dir);
         filled.save(dir + QStringLiteral("/return-screen-filled.png"));
+    }
+    QCOMPARE(filled.size(), through.size());
+    QCOMPARE(firstDifference(filled, through), QPoint(-1, -1));
+}
+
+void TestTableLook::longReturnTableCoversTheScreen()
+{
+    // A bill longer than the table shows its scroll bars. The table fills its own
+    // background, so that a scan, which repaints the scroll bars, does not paint the
+    // screen beneath them again: the window must look as when the screen showed through.
+    openReturn();
+    key(Qt::Key_F1);
+    auto *noCode = child<QLineEdit>(screen, "noCodeCash");
+    for (int i = 1; i <= 16; ++i) {
+        noCode->setFocus();
+        noCode->setText(QString::number(i));
+        QTest::keyClick(noCode, Qt::Key_Return);
+    }
+    QCOMPARE(screen->lineCount(), 16);
+    QTRY_VERIFY(table()->verticalScrollBar()->isVisible());
+    QVERIFY(table()->autoFillBackground());
+    const QImage filled = sale->grab().toImage();
+    table()->setAutoFillBackground(false);
+    const QImage through = sale->grab().toImage();
+    table()->setAutoFillBackground(true);
+    const QString dir = qEnvironmentVariable("TABLE_LOOK_DIR");
+    if (!dir.isEmpty()) {
+        QDir().mkpath(dir);
+        filled.save(dir + QStringLiteral("/return-long-filled.png"));
+        through.save(dir + QStringLiteral("/return-long-through.png"));
     }
     QCOMPARE(filled.size(), through.size());
     QCOMPARE(firstDifference(filled, through), QPoint(-1, -1));

@@ -104,6 +104,10 @@ void Ui::AddSaleReturnBySale::setupUi(QWidget *screen)
 
     selectedProduct = make<LineTableView>(layoutWidget, "selectedProduct");
     selectedProduct->setMinimumHeight(430);
+    // The table fills its own background (white, as the screen's sheet beneath it): a
+    // scan repaints the scroll bars, and a table that let the screen show through would
+    // have the screen paint itself again beneath them at every scan.
+    selectedProduct->setAutoFillBackground(true);
     selectedProduct->setSelectionBehavior(QAbstractItemView::SelectRows);
     selectedProduct->setSelectionMode(QAbstractItemView::SingleSelection);
     workLayout->addWidget(selectedProduct, 1);

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QPointer>
+#include <QScrollBar>
 
 namespace {
 
@@ -9,6 +11,50 @@ namespace {
 constexpr int kMostCellsOneByOne = 400;
 
 } // namespace
+
+// While the scroll area lays out its children: the containers of the scroll bars that are
+// shown are not repainted by their raise. Afterwards a container that moved, came or went
+// has the view repaint where it was and where it is.
+class LineTableView::BarsKept
+{
+public:
+    explicit BarsKept(LineTableView *view) : m_view(view)
+    {
+        int i = 0;
+        for (QScrollBar *bar : {view->horizontalScrollBar(), view->verticalScrollBar()}) {
+            QWidget *box = bar ? bar->parentWidget() : nullptr;
+            // A bar in no container of the view's own is left alone.
+            if (!box || box == view || box->parentWidget() != view || !box->isVisible() ||
+                !box->updatesEnabled())
+                continue;
+            m_kept[i++] = {box, box->geometry()};
+            box->setAttribute(Qt::WA_UpdatesDisabled, true);
+        }
+    }
+    ~BarsKept()
+    {
+        for (const Kept &k : m_kept) {
+            if (!k.box)
+                continue;
+            k.box->setAttribute(Qt::WA_UpdatesDisabled, false);
+            if (!k.box->isVisible() || k.box->geometry() != k.geometry) {
+                m_view->update(k.geometry);
+                m_view->update(k.box->geometry());
+            }
+        }
+    }
+    BarsKept(const BarsKept &) = delete;
+    BarsKept &operator=(const BarsKept &) = delete;
+
+private:
+    struct Kept
+    {
+        QPointer<QWidget> box;
+        QRect geometry;
+    };
+    LineTableView *m_view;
+    Kept m_kept[2];
+};
 
 LineTableView::LineTableView(QWidget *parent) : QTableView(parent) {}
 
@@ -41,10 +87,23 @@ bool LineTableView::event(QEvent *event)
     case QEvent::LayoutDirectionChange:
         layoutAll();
         break;
+    // A layout of the children, and the queued check of whether the bars are still wanted
+    // that follows a change of their range.
+    case QEvent::LayoutRequest:
+    case QEvent::MetaCall: {
+        const BarsKept kept(this);
+        return QTableView::event(event);
+    }
     default:
         break;
     }
     return QTableView::event(event);
+}
+
+void LineTableView::updateGeometries()
+{
+    const BarsKept kept(this);
+    QTableView::updateGeometries();
 }
 
 bool LineTableView::viewportEvent(QEvent *event)

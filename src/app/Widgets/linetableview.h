@@ -13,6 +13,12 @@
 // view repainted all of itself at every scroll, that is at every scan of a long bill.
 // The viewport fills its background again with the palette's colour (the one the style
 // sheet sets), under the style sheet's own background.
+//
+// At every layout of its children (each row added or removed) the scroll area raises
+// both its scroll bars again, and a raise repaints a bar even where nothing moved: the
+// horizontal bar, drawn by the style at a cost of its own, was painted again at every
+// scan. The view keeps a bar that neither moved, came nor went from being repainted by
+// that; a bar whose range or position changed repaints itself as before.
 
 #include <QTableView>
 
@@ -29,6 +35,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void updateGeometries() override;
     bool viewportEvent(QEvent *event) override;
 
 protected slots:
@@ -38,6 +45,8 @@ protected slots:
                      const QVector<int> &roles = QVector<int>()) override;
 
 private:
+    class BarsKept;
+
     void rowsMoved(int first);
     void layoutAll();
     void fillViewport();

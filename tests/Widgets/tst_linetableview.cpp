@@ -1,0 +1,158 @@
+// The line table view repaints what a new or removed line changes and no more: a scroll
+// bar that neither moved, came nor went is not painted again when a line comes, and a bar
+// that goes leaves no trace on the screen.
+
+#include "Widgets/linetableview.h"
+
+#include "ImageDifference.h"
+
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QtTest>
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget *w) { w->installEventFilter(this); }
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestLineTableView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void aNewLineRepaintsOnlyTheBarThatChanged();
+    void barsThatGoLeaveNoTrace_data();
+    void barsThatGoLeaveNoTrace();
+
+private:
+    // A window of 400 x 300 whose table holds `rows` rows of 8 columns of 100 pixels: wider
+    // than the table, and with 30 rows of 30 pixels taller, so both bars show.
+    void show(int rows);
+    void append();
+
+    QWidget *window = nullptr;
+    LineTableView *view = nullptr;
+    QStandardItemModel *model = nullptr;
+};
+
+void TestLineTableView::init()
+{
+    window = new QWidget;
+    window->resize(400, 300);
+    view = new LineTableView(window);
+    view->setGeometry(0, 0, 400, 300);
+    view->setAutoFillBackground(true);
+    model = new QStandardItemModel(0, 8, view);
+    view->setModel(model);
+    view->verticalHeader()->setDefaultSectionSize(30);
+    view->horizontalHeader()->setDefaultSectionSize(100);
+}
+
+void TestLineTableView::cleanup()
+{
+    delete window;
+    window = nullptr;
+}
+
+void TestLineTableView::append()
+{
+    const int row = model->rowCount();
+    QList<QStandardItem *> items;
+    for (int c = 0; c < model->columnCount(); ++c)
+        items << new QStandardItem(QStringLiteral("%1/%2").arg(row).arg(c));
+    model->appendRow(items);
+}
+
+void TestLineTableView::show(int rows)
+{
+    for (int i = 0; i < rows; ++i)
+        append();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    settle();
+}
+
+void TestLineTableView::aNewLineRepaintsOnlyTheBarThatChanged()
+{
+    show(30);
+    QVERIFY(view->horizontalScrollBar()->isVisible());
+    QVERIFY(view->verticalScrollBar()->isVisible());
+    view->setCurrentIndex(model->index(29, 0));
+    settle();
+
+    PaintCount across(view->horizontalScrollBar());
+    PaintCount down(view->verticalScrollBar());
+    const int maximum = view->verticalScrollBar()->maximum();
+    append();
+    view->setCurrentIndex(model->index(30, 0));
+    settle();
+    // One row more: the vertical bar reaches one step further and shows it; the
+    // horizontal bar is as it was.
+    QCOMPARE(view->verticalScrollBar()->maximum(), maximum + 1);
+    QVERIFY(down.paints > 0);
+    QCOMPARE(across.paints, 0);
+}
+
+void TestLineTableView::barsThatGoLeaveNoTrace_data()
+{
+    QTest::addColumn<int>("rowsLeft");    // the rows left of 30
+    QTest::addColumn<int>("columnWidth"); // the width the columns get; 0: as they are
+    QTest::addColumn<bool>("downBar");    // the vertical bar still shows
+    QTest::addColumn<bool>("acrossBar");  // the horizontal bar still shows
+
+    QTest::newRow("the vertical bar goes") << 3 << 0 << false << true;
+    QTest::newRow("the horizontal bar goes") << 30 << 40 << true << false;
+    QTest::newRow("both go") << 3 << 40 << false << false;
+}
+
+void TestLineTableView::barsThatGoLeaveNoTrace()
+{
+    QFETCH(int, rowsLeft);
+    QFETCH(int, columnWidth);
+    QFETCH(bool, downBar);
+    QFETCH(bool, acrossBar);
+    show(30);
+    model->removeRows(rowsLeft, 30 - rowsLeft);
+    if (columnWidth > 0) {
+        for (int c = 0; c < model->columnCount(); ++c)
+            view->setColumnWidth(c, columnWidth);
+    }
+    settle();
+    QCOMPARE(view->verticalScrollBar()->isVisible(), downBar);
+    QCOMPARE(view->horizontalScrollBar()->isVisible(), acrossBar);
+    // What the screen shows against the window drawn afresh.
+    const QImage shown = window->screen()
+                             ->grabWindow(window->winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), drawn.size());
+    QCOMPARE(firstDifference(shown, drawn), QPoint(-1, -1));
+}
+
+QTEST_MAIN(TestLineTableView)
+#include "tst_linetableview.moc"
