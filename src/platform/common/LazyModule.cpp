@@ -21,8 +21,10 @@ void *entry(const QString &fileName, const QString &builtAt, const char *entry, 
         if (lib->load()) {
             if (QFunctionPointer f = lib->resolve(entry))
                 return reinterpret_cast<void *>(f);
+            tried << QStringLiteral("%1 has no %2").arg(file, QLatin1String(entry));
+        } else {
+            tried << lib->errorString();
         }
-        tried << lib->errorString();
         delete lib;
     }
     if (why)
