@@ -19,14 +19,10 @@ namespace {
 SqliteEngine *engine()
 {
     static SqliteEngine *const loaded = [] {
-#ifdef CASHIER_SQL_MODULE
-        const QString builtAt = QStringLiteral(CASHIER_SQL_MODULE);
-#else
-        const QString builtAt;
-#endif
         QString why;
         auto entry = reinterpret_cast<SqliteModule::Entry>(
-            LazyModule::entry(QStringLiteral("libcashier_sql.so"), builtAt, CASHIER_SQL_ENTRY, &why));
+            LazyModule::entry(QStringLiteral("libcashier_sql.so"),
+                              QStringLiteral(CASHIER_SQL_MODULE), CASHIER_SQL_ENTRY, &why));
         if (!entry) {
             qWarning().noquote() << "the database module cannot be loaded:" << why;
             return static_cast<SqliteEngine *>(nullptr);

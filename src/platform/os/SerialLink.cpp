@@ -9,13 +9,9 @@ SerialLink *create(QString *why)
     static QString error;
     // Loaded once and kept for the rest of the run: the print thread opens ports too.
     static const Entry entry = [] {
-#ifdef CASHIER_SERIAL_MODULE
-        const QString builtAt = QStringLiteral(CASHIER_SERIAL_MODULE);
-#else
-        const QString builtAt;
-#endif
         return reinterpret_cast<Entry>(LazyModule::entry(QStringLiteral("libcashier_serial.so"),
-                                                         builtAt, CASHIER_SERIAL_ENTRY, &error));
+                                                         QStringLiteral(CASHIER_SERIAL_MODULE),
+                                                         CASHIER_SERIAL_ENTRY, &error));
     }();
     if (why)
         *why = error;
