@@ -243,7 +243,10 @@ void LoginForm::setupWindow()
     if (screen.isValid())
         move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
 
-    setWindowIcon(QIcon(AppProperty::AppIcon));
+    // The icon is the window manager's, not part of the window's picture: making it
+    // wakes the icon-engine and image-format plugins, which the first picture does not
+    // wait for.
+    afterFirstPicture([this] { setWindowIcon(QIcon(AppProperty::AppIcon)); });
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
 
     if (m_loginType == 2) {
@@ -626,7 +629,8 @@ int LoginForm::login_type_detect()
     if (!judgeUserDbIsExist())
         return 1;
     updateDatabaseVertion();
-    const SystemDatabase::LastLogin last = SystemDatabase::detectLastLogin();
+    // Checked and upgraded just above: the file is not checked a second time.
+    const SystemDatabase::LastLogin last = SystemDatabase::lastLogin();
     if (last.loginType != 2)
         return 1;
     m_contactId = last.contactId;

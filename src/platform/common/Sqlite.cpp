@@ -1,145 +1,71 @@
 #include "Sqlite.h"
 
+#include "LazyModule.h"
+#include "SqliteEngine.h"
 #include "clock.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryFile>
-#include <QThread>
 #include <QtDebug>
 
 namespace {
 
-QString connectionName(const QString &path)
+// Loaded by whichever thread asks first and kept for the rest of the run; null (said once
+// in the log) when the module cannot be loaded, and every call then fails as on a file
+// that cannot be opened.
+SqliteEngine *engine()
 {
-    return QStringLiteral("sqlite:%1:%2")
-        .arg(QFileInfo(path).absoluteFilePath())
-        .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
-}
-
-bool prepareAndRun(QSqlQuery &q, const QString &sql, const Sqlite::Binds &binds)
-{
-    if (!q.prepare(sql)) {
-        qWarning().noquote() << "sql prepare failed:" << q.lastError().text() << "|" << sql;
-        return false;
-    }
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        qWarning().noquote() << "sql failed:" << q.lastError().text() << "|" << sql;
-        return false;
-    }
-    return true;
+    static SqliteEngine *const loaded = [] {
+        QString why;
+        auto entry = reinterpret_cast<SqliteModule::Entry>(
+            LazyModule::entry(QStringLiteral("libcashier_sql.so"),
+                              QStringLiteral(CASHIER_SQL_MODULE), CASHIER_SQL_ENTRY, &why));
+        if (!entry) {
+            qWarning().noquote() << "the database module cannot be loaded:" << why;
+            return static_cast<SqliteEngine *>(nullptr);
+        }
+        return entry();
+    }();
+    return loaded;
 }
 
 } // namespace
 
 namespace Sqlite {
 
-QSqlDatabase connection(const QString &path)
-{
-    const QString name = connectionName(path);
-    if (QSqlDatabase::contains(name)) {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen() || db.open())
-            return db;
-        return db;
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
-    if (!db.open())
-        qWarning().noquote() << "cannot open database" << path << db.lastError().text();
-    return db;
-}
-
 bool exec(const QString &path, const QString &sql, const Binds &binds, int *changed)
 {
     if (changed)
         *changed = 0;
-    QSqlDatabase db = connection(path);
-    if (!db.isOpen())
-        return false;
-    QSqlQuery q(db);
-    if (!prepareAndRun(q, sql, binds))
-        return false;
-    if (changed)
-        *changed = q.numRowsAffected();
-    return true;
+    SqliteEngine *e = engine();
+    return e && e->exec(path, sql, binds, changed);
 }
 
 QList<Row> query(const QString &path, const QString &sql, const Binds &binds)
 {
-    QList<Row> rows;
-    QSqlDatabase db = connection(path);
-    if (!db.isOpen())
-        return rows;
-    QSqlQuery q(db);
-    if (!prepareAndRun(q, sql, binds))
-        return rows;
-    while (q.next()) {
-        const QSqlRecord rec = q.record();
-        Row row;
-        for (int i = 0; i < rec.count(); ++i) {
-            const QVariant v = rec.value(i);
-            row.insert(rec.fieldName(i), v.isNull() ? QString() : v.toString());
-        }
-        rows.append(row);
-    }
-    return rows;
+    SqliteEngine *e = engine();
+    return e ? e->query(path, sql, binds) : QList<Row>();
 }
 
 bool transaction(const QString &path, const QList<QPair<QString, Binds>> &statements)
 {
-    QSqlDatabase db = connection(path);
-    if (!db.isOpen() || !db.transaction())
-        return false;
-    for (const auto &st : statements) {
-        QSqlQuery q(db);
-        if (!prepareAndRun(q, st.first, st.second)) {
-            db.rollback();
-            return false;
-        }
-    }
-    return db.commit();
+    SqliteEngine *e = engine();
+    return e && e->transaction(path, statements);
 }
 
 Health health(const QString &path)
 {
-    // A connection of its own, so that a session's connection to the file stays as it is.
-    const QString name = QStringLiteral("sqlite-health:%1").arg(QFileInfo(path).absoluteFilePath());
-    Health result = Health::Sound;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=3000"));
-        if (!db.open()) {
-            result = Health::Unreadable;
-        } else {
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
-                // SQLITE_CORRUPT and SQLITE_NOTADB; anything else (busy, rights) says
-                // nothing about the file.
-                const int code = q.lastError().nativeErrorCode().toInt() & 0xff;
-                result = code == 11 || code == 26 ? Health::Damaged : Health::Unreadable;
-                qWarning().noquote()
-                    << "database check of" << path << "failed:" << q.lastError().text();
-            } else if (!q.next() || q.value(0).toString() != QLatin1String("ok")) {
-                result = Health::Damaged;
-                qWarning().noquote()
-                    << "database check of" << path << "found:" << q.value(0).toString();
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return result;
+    SqliteEngine *e = engine();
+    return e ? e->health(path) : Health::Unreadable;
+}
+
+void close(const QString &path)
+{
+    if (SqliteEngine *e = engine())
+        e->close(path);
 }
 
 QString setAside(const QString &path, const QString &folder)
@@ -182,18 +108,6 @@ QString writeProblem(const QString &path)
     }
     return QStringLiteral("无法写入文件夹“%1”：%2")
         .arg(QDir::toNativeSeparators(tried), probe.errorString());
-}
-
-void close(const QString &path)
-{
-    const QString name = connectionName(path);
-    if (!QSqlDatabase::contains(name))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
 }
 
 } // namespace Sqlite

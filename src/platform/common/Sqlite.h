@@ -1,11 +1,12 @@
 #pragma once
 
 // Thin access to SQLite files shared by the database helpers. Each thread gets its own
-// connection per file; every value is bound, never spliced into the statement.
+// connection per file; every value is bound, never spliced into the statement. Qt's SQL
+// library and its SQLite driver live in a module of their own (libcashier_sql.so, see
+// LazyModule.h and SqliteEngine.h), loaded by the first call here.
 
 #include <QList>
 #include <QMap>
-#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 
@@ -14,9 +15,8 @@ namespace Sqlite {
 using Row = QMap<QString, QString>;
 using Binds = QVariantList;
 
-// The calling thread's connection to `path` (opened on first use; the folder is made).
-QSqlDatabase connection(const QString &path);
-// Runs a statement; false (with a warning in the log) when it failed. `changed`, when
+// Each call opens the calling thread's connection to `path` on its first use (the folder
+// is made). Runs a statement; false (with a warning in the log) when it failed. `changed`, when
 // given, receives the number of rows the statement wrote.
 bool exec(const QString &path, const QString &sql, const Binds &binds = Binds(),
           int *changed = nullptr);

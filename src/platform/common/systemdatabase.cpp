@@ -174,9 +174,14 @@ void SystemDatabase::upgradeSchema()
 
 SystemDatabase::LastLogin SystemDatabase::detectLastLogin()
 {
-    LastLogin result;
     ensureFile();
     upgradeSchema();
+    return lastLogin();
+}
+
+SystemDatabase::LastLogin SystemDatabase::lastLogin()
+{
+    LastLogin result;
     SysDataDBHelper db;
     const auto users = db.query(
         QStringLiteral("select * from  sys_local_user where isroot=1 and is_last_login=1"));

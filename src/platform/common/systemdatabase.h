@@ -38,6 +38,8 @@ public:
     };
     // File check, upgrade, then the merchant who is still logged in, if any.
     static LastLogin detectLastLogin();
+    // The merchant who is still logged in, read from a file already checked and upgraded.
+    static LastLogin lastLogin();
     // "update sys_local_user set is_last_login=0".
     static void clearLastLogin();
 

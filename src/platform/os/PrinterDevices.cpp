@@ -1,13 +1,13 @@
 #include "PrinterDevices.h"
 
 #include "LayerSettings.h"
+#include "SerialLink.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
 #include <QRegularExpression>
-#include <QSerialPort>
 #include <QtDebug>
 
 #include <algorithm>
@@ -175,16 +175,13 @@ bool SerialPrinterPort::open(const QString &path)
     close();
     m_name = path;
     m_error.clear();
-    m_port = std::make_unique<QSerialPort>();
-    m_port->setPortName(path);
-    if (!m_port->open(QIODevice::ReadWrite))
+    QString why;
+    m_port.reset(SerialLinkModule::create(&why));
+    if (!m_port) {
+        m_error = QStringLiteral("the serial-port module cannot be loaded: %1").arg(why);
         return false;
-    m_port->setBaudRate(QSerialPort::Baud2400);
-    m_port->setDataBits(QSerialPort::Data8);
-    m_port->setParity(QSerialPort::NoParity);
-    m_port->setStopBits(QSerialPort::OneStop);
-    m_port->setFlowControl(QSerialPort::NoFlowControl);
-    return true;
+    }
+    return m_port->open(path, 2400);
 }
 
 bool SerialPrinterPort::write(const QByteArray &data)

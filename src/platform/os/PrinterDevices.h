@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class QSerialPort;
+class SerialLink;
 
 namespace PrinterDevices {
 // <root>/usb/lp0, lp1, ... in number order; empty when there is none.
@@ -72,7 +72,7 @@ public:
     QString errorString() const;
 
 private:
-    std::unique_ptr<QSerialPort> m_port;
+    std::unique_ptr<SerialLink> m_port;
     QString m_name;
     QString m_error;
 };
