@@ -3,6 +3,8 @@
 // it, failed loads and saves; the printer chooser over the page with the queues of a
 // private print server; and the test page, printed with what the page shows.
 
+#include "CoveredWindowFixture.h"
+
 #include "AccountData.h"
 #include "AppProperty.h"
 #include "Shell/AppResources.h"
@@ -37,14 +39,6 @@ namespace {
 const QString kGou = QStringLiteral("gou.png");
 const QString kNoChoose = QStringLiteral("radionochoose.png");
 const QString kFooter = QStringLiteral("多谢惠顾  欢迎下次再次光临");
-
-template <class T> T *child(QObject *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
 
 // What the page would save under `key`.
 QString saved(const PrintSettingForm *page, const char *key)

@@ -239,6 +239,8 @@ void TestGoodsNoticeTip::tipSentence()
     QVERIFY(child<QWidget>(t, "pbclose")
                 ->styleSheet()
                 .contains(chain ? "Cexit1.png" : "popCloseNormal.png"));
+    // Unlike the other pop-ups' close buttons, the tip's takes the focus like any button.
+    QCOMPARE(child<QWidget>(t, "pbclose")->focusPolicy(), Qt::StrongFocus);
     if (chain || type == 72)
         shot(chain ? QStringLiteral("goodsnoticetip_chain")
                    : QStringLiteral("goodsnoticetip_single"));

@@ -228,6 +228,10 @@ void TestOnlinePay::chooserEscapeAndTexts()
     QVERIFY(textOf(alipay, "pb_qrcodepay4").contains(QStringLiteral("支付宝")));
     QCOMPARE(child<QWidget>(alipay, "content_area")->pos(),
              QPoint((1024 - 684) / 2, (768 - 461) / 2));
+    // The backdrop covers the whole opener; the close button never takes the keys.
+    QCOMPARE(alipay->size(), QSize(1024, 768));
+    QCOMPARE(child<QWidget>(alipay, "mainForm")->geometry(), QRect(0, 0, 1024, 768));
+    QCOMPARE(child<QPushButton>(alipay, "pb_close")->focusPolicy(), Qt::NoFocus);
     delete alipay;
 
     QPointer<ChoosePayTypeForm> wechat =

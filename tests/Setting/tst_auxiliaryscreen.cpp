@@ -2,6 +2,8 @@
 // stored kind, the folder and video choices through the file dialogs, the merchant's
 // adpath row, the screen check, scrolling, and a row that cannot be written.
 
+#include "CoveredWindowFixture.h"
+
 #include "AuxiliaryScreen/adpic.h"
 #include "Setting/auxiliaryscreen.h"
 
@@ -28,14 +30,6 @@ namespace {
 
 const QString kShop = QStringLiteral("shop-7");
 const QString kNoScreen = QStringLiteral("当前未检测到副屏（副屏连接后，系统会自动检测并启用）");
-
-template <class T> T *child(QObject *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
 
 // The merchant's adpath rows: how many, and the first one's value and content.
 struct Row

@@ -3,6 +3,8 @@
 // that this needs the network), a home folder that takes no files, and account data
 // that could not be saved, which is no network failure.
 
+#include "CoveredWindowFixture.h"
+
 #include "APPConstants.h"
 #include "AppProperty.h"
 #include "Common.h"
@@ -28,14 +30,6 @@ namespace {
 const QString kNetworkFailure =
     QStringLiteral("网络异常，数据同步失败，请于联网状态下重新登录同步数据。");
 const int kWait = 15000;
-
-template <class T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
 
 QString backupDir()
 {

@@ -2,6 +2,8 @@
 // then employee, the demo login, refusals, the account of the other edition, a reset of
 // the account book on the server, and ids that must not become file names.
 
+#include "CoveredWindowFixture.h"
+
 #include "APPConstants.h"
 #include "AccountData.h"
 #include "ActionURL.h"
@@ -42,14 +44,6 @@ const QString &kContactId = LoginRoadFixture::ContactId;
 const QString &kSobId = LoginRoadFixture::SobId;
 const QString &kMerchant = LoginRoadFixture::Merchant;
 const int kWait = 15000;
-
-template <class T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
 
 // Local data of the demo shop from an earlier session.
 void makeAccountDb()

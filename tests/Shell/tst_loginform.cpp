@@ -1,6 +1,8 @@
 // The login window on its own: the two pages, the input checks and their tips, keys,
 // dragging, the keyboard hooks, the remembered account name, logout and quitting.
 
+#include "CoveredWindowFixture.h"
+
 #include "ActionURL.h"
 #include "AppProperty.h"
 #include "BackOfficeFixture.h"
@@ -35,14 +37,6 @@ namespace {
 
 const QString kContactId = QStringLiteral("C59B9CF9-80EF-41FF-9E2C-CE71D62880AD");
 int quits = 0;
-
-template <class T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
 
 // The merchant who logged in last and did not log out: the next window is the
 // employee login.

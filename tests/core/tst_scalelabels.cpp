@@ -29,7 +29,7 @@ private slots:
 };
 
 // The one table of label readings; the app's reader under the shop's settings is checked
-// against a few of these rows in tests/Sale/tst_elescale.cpp.
+// against a few of these rows in tests/Lines/tst_elescale.cpp.
 void TestScaleLabels::getWEN_data()
 {
     QTest::addColumn<QString>("flag");

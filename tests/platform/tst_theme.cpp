@@ -206,6 +206,12 @@ void TestTheme::closeButtonLooksAsTheSheetsItReplaced_data()
                "#pbclose:hover{image:url(%1popCloseTouch.png);}")
                .arg(img)
         << "pbclose" << QSize(31, 31) << "#0087ef" << false;
+    QTest::newRow("picture drawn as an image on a wider button, coupon list")
+        << QStringLiteral("QPushButton{border:none;background:transparent;"
+                          "image:url(%1popCloseNormal.png);}"
+                          "QPushButton:hover{image:url(%1popCloseTouch.png);}")
+               .arg(img)
+        << "couponclose" << QSize(40, 40) << "transparent" << false;
     QTest::newRow("lit picture alone, printer chooser")
         << QStringLiteral(
                "QPushButton{border:none;background:transparent url(%1popCloseNormal.png) "

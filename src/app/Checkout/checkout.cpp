@@ -99,8 +99,9 @@ Checkout::Checkout(const CheckoutInput &input, QWidget *parent, SaleFigures sale
     isOpenWeChat = input.weChatOpen ? QStringLiteral("1") : QStringLiteral("0");
     sysDb = new SysDataDBHelper(this);
     m_tender->promptParent = this;
-    m_tender->configure(isChainEdition(), configInt(QStringLiteral("IsMemberStore")),
-                        configInt(QStringLiteral("IsAllowMemberOW")),
+    m_tender->configure(isChainEdition(),
+                        ShopSettings::current().configInt(QStringLiteral("IsMemberStore")),
+                        ShopSettings::current().configInt(QStringLiteral("IsAllowMemberOW")),
                         ShopSettings::current().fractionMode());
     connect(m_tender, &CheckoutTender::stateChanged, this, &Checkout::syncView);
     connect(m_tender, &CheckoutTender::focusEntry, this, &Checkout::requestFocus);

@@ -8,6 +8,8 @@
 #include "Session.h"
 #include "checkoutrulesapp.h"
 
+#include "settings/shopsettings.h"
+
 #include <algorithm>
 
 namespace CheckoutHandoff {
@@ -49,7 +51,8 @@ Outcome check(const SaleScreenState &s)
             return refuse(lineError.text, kScan, negative);
         const BillLine &line = bill.line(row);
         if (line.curStoreCount < line.quantity.toDouble() && line.productId != s.noCodeProductId) {
-            negative = CheckoutRules::configInt(QStringLiteral("IsAllowNegativeInventory"));
+            negative =
+                ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
             if (negative == 0)
                 return refuse(QStringLiteral("商品【") + line.productName +
                                   QStringLiteral("】库存不足无法继续销售"),

@@ -6,11 +6,6 @@
 
 namespace CheckoutRules {
 
-int configInt(const QString &code)
-{
-    return ShopSettings::current().configInt(code);
-}
-
 int askCashier(const TenderRules::Question &q, QWidget *parent)
 {
     using TenderRules::Question;

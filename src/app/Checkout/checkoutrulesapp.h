@@ -1,8 +1,7 @@
 #pragma once
 
-// The checkout rules as the program's windows reach them: a configuration code read
-// through the account data, which the core cannot read, and the rules' questions put to
-// the cashier. All of it goes through the core's rules.
+// The checkout rules as the program's windows reach them: the rules' questions put to the
+// cashier. All of it goes through the core's rules.
 
 #include "checkout/checkoutrules.h"
 #include "checkout/tenderrules.h"
@@ -12,10 +11,6 @@
 class QWidget;
 
 namespace CheckoutRules {
-
-// An integer configuration code of the account; a missing code or text that is no
-// integer gives 0.
-int configInt(const QString &code);
 
 // Puts `q` to the cashier through the prompter over `parent`: the answer of a confirm
 // (1 for `ok`), 0 for a banner, a message or nothing to ask.

@@ -65,14 +65,8 @@ void coupon::setupUi(QWidget *c)
     label->setText(QStringLiteral("活动券"));
     label->setStyleSheet(QStringLiteral("color:#ffffff;font-size:16px;background:transparent;") +
                          kFont);
-    couponclose = make<QPushButton>(couponTitle1, "couponclose");
-    couponclose->setGeometry(330, 2, 40, 40);
-    couponclose->setFocusPolicy(Qt::NoFocus);
-    couponclose->setCursor(Qt::PointingHandCursor);
-    couponclose->setStyleSheet(QStringLiteral(
-        "QPushButton{border:none;background:transparent;"
-        "image:url(:/images/resource/images/popCloseNormal.png);}"
-        "QPushButton:hover{image:url(:/images/resource/images/popCloseTouch.png);}"));
+    couponclose = Popup::closeButton(couponTitle1, "couponclose", QRect(330, 2, 40, 40),
+                                     QStringLiteral("transparent"));
 
     couponTitle2 = formparts::panel(this->panel, "couponTitle2");
     couponTitle2->setGeometry(0, 45, 380, 40);

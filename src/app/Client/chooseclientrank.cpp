@@ -90,7 +90,6 @@ void ChooseClientRank::buildForm()
     m_table = make<QTableWidget>(m_content, "tbrank");
     m_table->setGeometry(0, 85, kTableWidth, 265);
 
-    const bool chain = ClientStyle::isChain();
     m_content->setStyleSheet(
         QStringLiteral("#content_area{background:#fff;border-radius:6px;}"
                        "#widget{background:%1;border-top-left-radius:6px;"
@@ -98,8 +97,7 @@ void ChooseClientRank::buildForm()
                        "#widget_4{background:%1;border-top:1px solid rgba(255,255,255,0.3);}"
                        "#label,#label_2,#label_3,#label_4{color:#fff;font:16px \"微软雅黑\";}"
                        "#pbclose{border:0px;background:url(%2%3) center no-repeat;}")
-            .arg(ClientStyle::barColour(), kImages,
-                 chain ? QStringLiteral("Cexit1.png") : QStringLiteral("popCloseNormal.png")));
+            .arg(ClientStyle::barColour(), kImages, Theme::current().closePicture));
 }
 
 void ChooseClientRank::setUpTable()

@@ -4,7 +4,6 @@
 #include "Theme.h"
 #include "settings/shopsettings.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,13 +24,6 @@ const QString kInputBox =
 } // namespace
 
 const QString kInputStyle = kInputBox + QStringLiteral("color:rgba(0,0,0,%1);");
-
-QLabel *label(QWidget *parent, const char *name, const QString &shown)
-{
-    auto *l = make<QLabel>(parent, name);
-    l->setText(shown);
-    return l;
-}
 
 QLineEdit *formInput(QWidget *parent, const char *name, int width)
 {
@@ -57,7 +49,7 @@ QWidget *formRow(QWidget *parent, const char *name, const QString &caption, bool
     auto *star = new QLabel(required ? QStringLiteral("*") : QString(), row);
     star->setFixedWidth(10);
     star->setStyleSheet(QStringLiteral("color:#f1495b;font-size:16px;"));
-    auto *text = label(row, captionName, caption);
+    auto *text = formparts::named(row, captionName, caption);
     text->setFixedWidth(100);
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     text->setStyleSheet(QStringLiteral("color:#434350;font-size:16px;"));
@@ -93,7 +85,7 @@ FormPage FormPage::build(QWidget *form, const QString &title)
     back->setFocusPolicy(Qt::NoFocus);
     back->setCursor(Qt::PointingHandCursor);
     topLayout->addWidget(back);
-    topLayout->addWidget(label(f.top, "title", title));
+    topLayout->addWidget(formparts::named(f.top, "title", title));
     topLayout->addStretch(1);
     f.page->addWidget(f.top);
 
@@ -148,7 +140,7 @@ Birthday Birthday::make(QWidget *box)
 QWidget *Birthday::row(QWidget *box, const char *name) const
 {
     const auto unit = [box](const char *unitName, const QString &shown) {
-        QLabel *l = label(box, unitName, shown);
+        QLabel *l = formparts::named(box, unitName, shown);
         l->setStyleSheet(QStringLiteral("color:#434350;font-size:16px;"));
         return l;
     };
@@ -200,12 +192,11 @@ QString read(Sheet sheet)
     else if (path.isEmpty())
         path = isChain() ? QStringLiteral(":/chainres/resource/chainres/C_addClient.qss")
                          : QStringLiteral(":/free/resource/freeres/F_addClient.qss");
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    bool ok = false;
+    const QString text = Theme::readStyleSheet(path, &ok);
+    if (!ok)
         qWarning().noquote() << "打开样式表失败:" << path;
-        return QString();
-    }
-    return QString::fromUtf8(f.readAll());
+    return text;
 }
 
 } // namespace ClientStyle

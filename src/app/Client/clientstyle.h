@@ -20,7 +20,6 @@ using formparts::make;
 
 // The member forms' inputs: "%1" is the text's opacity.
 extern const QString kInputStyle;
-QLabel *label(QWidget *parent, const char *name, const QString &shown);
 // A line edit of the member forms, 40 pixels high, its placeholder lighter than its text.
 // A field the cashier cannot change takes the read-only look of the edition's sheet.
 QLineEdit *formInput(QWidget *parent, const char *name, int width);

@@ -5,6 +5,7 @@
 
 #include "AppProperty.h"
 #include "HttpClient.h"
+#include "PopupKit.h"
 #include "Theme.h"
 #include "api/GoodsNoticeApi.h"
 #include "os/ScreenInfo.h"
@@ -48,24 +49,13 @@ GoodsNoticeTip::GoodsNoticeTip(int count, const QString &billNo, const QString &
         QStringLiteral("#GoodsNoticeTip{background:transparent;}"
                        "QLabel{font-family:\"微软雅黑\",\"宋体\";background:transparent;}"));
 
-    auto *head = new QWidget(this);
-    head->setObjectName(QStringLiteral("widget"));
-    head->setAttribute(Qt::WA_StyledBackground, true);
-    head->setGeometry(0, 0, 271, 45);
+    QWidget *head = Popup::titleBand(this, "widget", QRect(0, 0, 271, 45), edition, 5,
+                                     QStringLiteral("border:1px solid #d7d7d7;"));
     head->setMinimumSize(270, 45);
     head->setMaximumSize(600, 45);
-    head->setStyleSheet(QStringLiteral("#widget{background:%1;border:1px solid #d7d7d7;"
-                                       "border-top-left-radius:5px;border-top-right-radius:5px;"
-                                       "border-bottom-left-radius:0px;"
-                                       "border-bottom-right-radius:0px;}")
-                            .arg(edition));
-    label(head, "label", QRect(15, 11, 111, 21), QStringLiteral("color:#ffffff;font-size:16px;"),
-          QStringLiteral("货流通知"));
-    auto *close = new QPushButton(head);
-    close->setObjectName(QStringLiteral("pbclose"));
-    close->setGeometry(235, 7, 31, 31);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(Theme::current().closeButtonSheet(edition));
+    Popup::title(head, "label", QStringLiteral("货流通知"))->setGeometry(15, 11, 111, 21);
+    // The tip keeps the keys itself (Escape dismisses it): its close button may take them.
+    Popup::closeButton(head, "pbclose", QRect(235, 7, 31, 31), edition, Popup::CloseFocus::Takes);
 
     auto *body = new QWidget(this);
     body->setObjectName(QStringLiteral("widget_2"));

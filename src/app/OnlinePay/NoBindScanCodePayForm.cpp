@@ -37,7 +37,7 @@ QString storedPicture()
 NoBindScanCodePayForm::NoBindScanCodePayForm(Money money, QWidget *parent) : QWidget(parent)
 {
     buildForm();
-    frame.fitTo(this, parent);
+    frame.fitTo(this);
     initForm();
     lblPayAmt->setText(money.text());
 }

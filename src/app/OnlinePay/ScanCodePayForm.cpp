@@ -70,7 +70,7 @@ ScanCodePayForm::ScanCodePayForm(int payType_, Money money_, int payWay_, QWidge
     : QWidget(parent)
 {
     buildForm();
-    frame.fitTo(this, parent);
+    frame.fitTo(this);
     initForm();
     lblPayAmt->setText(QStringLiteral("￥") + money_.text());
     payType = payType_;

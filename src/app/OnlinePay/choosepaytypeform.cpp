@@ -11,7 +11,7 @@ ChoosePayTypeForm::ChoosePayTypeForm(int payType_, Money money_, QWidget *parent
     : QWidget(parent), payType(payType_), money(money_)
 {
     buildForm();
-    frame.fitTo(this, parent);
+    frame.fitTo(this);
     initConnect();
     initStyle();
 }

@@ -441,7 +441,7 @@ void PrintSettingForm::initTestData()
     page.widthText = widthType;
     testPrintData = PrintSettingRules::testPrintJob(
         page, Session::current().login(), ShopSettings::current().isChain(),
-        CheckoutRules::configInt(QStringLiteral("IsMemberStore")));
+        ShopSettings::current().configInt(QStringLiteral("IsMemberStore")));
 }
 
 void PrintSettingForm::TestPrint()

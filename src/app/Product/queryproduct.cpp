@@ -52,13 +52,6 @@ bool isChain()
     return ShopSettings::current().isChain();
 }
 
-// A style sheet of the resources; "" when it cannot be read (and logged), which leaves
-// that look plain and is no reason to trouble the cashier.
-QString readSheet(const QString &path)
-{
-    return Theme::readStyleSheet(path);
-}
-
 QTableWidgetItem *cell(const QString &text, bool centred = true, const QColor &colour = QColor())
 {
     auto *item = new QTableWidgetItem(text);
@@ -299,10 +292,12 @@ void queryproduct::buildForm()
 
 void queryproduct::applyStyleSheets()
 {
-    setStyleSheet(readSheet(QStringLiteral(":/qss/resource/qss/style.qss")));
-    const QString edition =
-        readSheet(isChain() ? QStringLiteral(":/chainres/resource/chainres/C_queryproduct.qss")
-                            : QStringLiteral(":/free/resource/freeres/F_queryproduct.qss"));
+    // A sheet that cannot be read (it is logged) leaves that look plain and is no reason
+    // to trouble the cashier.
+    setStyleSheet(Theme::readStyleSheet(QStringLiteral(":/qss/resource/qss/style.qss")));
+    const QString edition = Theme::readStyleSheet(
+        isChain() ? QStringLiteral(":/chainres/resource/chainres/C_queryproduct.qss")
+                  : QStringLiteral(":/free/resource/freeres/F_queryproduct.qss"));
     for (const char *name : {"btnback", "widget", "widget_2", "widget_3", "widget_4", "title",
                              "scanBarcode", "ScanProduct_Key", "class_label", "twproductList"}) {
         if (auto *w = findChild<QWidget *>(QLatin1String(name)))

@@ -111,7 +111,7 @@ SaleReportForm::SaleReportForm(QWidget *parent) : QWidget(parent)
     saleStatisticForm = new SaleStatisticForm(queryType, this);
     saleStatisticForm->hide();
 
-    isMemberStore = ShiftFigures::configInt(QStringLiteral("IsMemberStore"));
+    isMemberStore = ShopSettings::current().configInt(QStringLiteral("IsMemberStore"));
     if (isMemberStore == 0) {
         detailLabel("label_14")->hide();
         detailLabel("lbbalance")->hide();
@@ -860,7 +860,7 @@ void SaleReportForm::toPrintBill()
         return;
     Common::banner(1, QStringLiteral("已提交打印"), this);
     const int clientPayVal =
-        isChain() ? 0 : ShiftFigures::configInt(QStringLiteral("IsMemberStore"));
+        isChain() ? 0 : ShopSettings::current().configInt(QStringLiteral("IsMemberStore"));
     saleDetail = reprintJob(saleDetail, Common::getPrintSet(), clientPayVal);
     print->setPrintMode(1);
     print->setPrintJobs(QJsonArray{saleDetail});

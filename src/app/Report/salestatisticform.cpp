@@ -10,6 +10,7 @@
 #include "MainControl.h"
 #include "api/ShiftApi.h"
 #include "clock.h"
+#include "settings/shopsettings.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -170,7 +171,7 @@ SaleStatisticForm::SaleStatisticForm(int type, QWidget *parent) : QWidget(parent
     setWindowsSize(parent);
     MainControl::current().initTask();
     loadData(type);
-    if (ShiftFigures::configInt(QStringLiteral("IsMemberStore")) != 1)
+    if (ShopSettings::current().configInt(QStringLiteral("IsMemberStore")) != 1)
         findChild<QWidget *>(QStringLiteral("constWidget08"))->hide();
 }
 

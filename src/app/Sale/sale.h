@@ -370,7 +370,6 @@ private:
     bool isLocked() const;
     // Price decimals the shop configured; 2 when the code is missing or unreadable.
     static int configuredPriceDigits();
-    static int configInt(const QString &code, bool *present = nullptr);
     QTimer *makeTimer(const char *name);
     QSize desktopSize() const;
 

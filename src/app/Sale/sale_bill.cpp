@@ -275,7 +275,9 @@ void Sale::saveBill(QJsonObject result)
         if (!printSet.isEmpty() && Json::flag(result.value(QStringLiteral("IsPrint")))) {
             receipt.insert(
                 QStringLiteral("isOpenClientPayVal"),
-                ShopSettings::current().isChain() ? 0 : configInt(QStringLiteral("IsMemberStore")));
+                ShopSettings::current().isChain()
+                    ? 0
+                    : ShopSettings::current().configInt(QStringLiteral("IsMemberStore")));
             receipt.insert(QStringLiteral("IsFraction"), 1);
             receipt.insert(QStringLiteral("PrintSet"), printSet);
             receipt.insert(QStringLiteral("BillType"), 1);

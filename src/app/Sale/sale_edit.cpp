@@ -15,6 +15,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "Session.h"
+#include "settings/shopsettings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -77,7 +78,8 @@ void Sale::tableDoubleClick(QModelIndex index)
     const QString productId = line.productId;
     if (!index.isValid() || productId.isEmpty() || row >= saleRowCount)
         return;
-    isAllowNegativeInventory = configInt(QStringLiteral("IsAllowNegativeInventory"));
+    isAllowNegativeInventory =
+        ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
 
     // The bill's quantity of the product in main units, over all its lines: the same
     // rule as every other stock test of the bill.

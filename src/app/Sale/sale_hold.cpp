@@ -326,7 +326,8 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
         clearSaleBill();
         resetClientInfo();
 
-        const bool noCodePoints = configInt(QStringLiteral("IsAllowPointNoCode")) == 1;
+        const bool noCodePoints =
+            ShopSettings::current().configInt(QStringLiteral("IsAllowPointNoCode")) == 1;
         // The bill is already off the server and comes back whatever happens. Once a
         // question about its goods got no answer the rest are not asked (each would wait
         // as long): those lines earn no points and take no discount, and the cashier is

@@ -215,7 +215,8 @@ void Sale::on_scanBarcode_returnPressed()
     const QJsonArray &wholeFound = whole.products;
     const QJsonArray &weighedFound = weighed.products;
 
-    isAllowNegativeInventory = configInt(QStringLiteral("IsAllowNegativeInventory"));
+    isAllowNegativeInventory =
+        ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
     if (isAllowNegativeInventory == 0 && !(wholeFound.isEmpty() && weighedFound.isEmpty())) {
         bool inStock = false;
         for (const QJsonArray &found : {wholeFound, weighedFound}) {
@@ -334,7 +335,8 @@ void Sale::confirmSelectProduct(QJsonObject product)
         return;
     }
     // Whether stock may go negative is read afresh: the shop may have changed it.
-    isAllowNegativeInventory = configInt(QStringLiteral("IsAllowNegativeInventory"));
+    isAllowNegativeInventory =
+        ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
     const SalePricing::Outcome outcome = SalePricing::addProduct(
         model->bill(), *this, product, [this](QJsonObject &p) { return fetchPromotion(p); });
     showPricingOutcome(outcome);
@@ -378,7 +380,8 @@ void Sale::on_noCodeCash_returnPressed()
     // that still names the shop's no-code product.
     if (noCodeProductId.isEmpty())
         noCodeProductId = Json::text(Common::queryNoCodeProduct(), QStringLiteral("ProductId"));
-    const bool canPoint = configInt(QStringLiteral("IsAllowPointNoCode")) == 1;
+    const bool canPoint =
+        ShopSettings::current().configInt(QStringLiteral("IsAllowPointNoCode")) == 1;
     if (canPoint)
         pointRule = ShopSettings::current().pointRule();
     const Money price = Money::fromText(typed);

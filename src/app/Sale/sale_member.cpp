@@ -48,7 +48,8 @@ void Sale::applyMemberStoreLayout()
 {
     // Stored value is a single-store feature, switched on by the shop.
     const bool memberStore =
-        !ShopSettings::current().isChain() && configInt(QStringLiteral("IsMemberStore")) == 1;
+        !ShopSettings::current().isChain() &&
+        ShopSettings::current().configInt(QStringLiteral("IsMemberStore")) == 1;
     setMemberPanelMode(memberStore ? 1 : 2);
 }
 
@@ -190,7 +191,7 @@ void Sale::fillClientInfo(QJsonObject *record)
     if (!record || refuseWhileSaveUnsure())
         return;
     const QJsonObject &m = *record;
-    isAllowMemberFold = configInt(QStringLiteral("IsAllowMemberFold"));
+    isAllowMemberFold = ShopSettings::current().configInt(QStringLiteral("IsAllowMemberFold"));
     makeInfo(3, m);
 
     member = BoundMember::fromRecord(m);

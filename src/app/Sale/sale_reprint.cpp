@@ -42,7 +42,9 @@ void Sale::on_printLast_clicked()
     session.userId = user.getUserId();
     session.printSet = Common::getPrintSet();
     session.isOpenClientPayVal =
-        ShopSettings::current().isChain() ? 0 : configInt(QStringLiteral("IsMemberStore"));
+        ShopSettings::current().isChain()
+            ? 0
+            : ShopSettings::current().configInt(QStringLiteral("IsMemberStore"));
     Print *p = printer();
     p->setPrintMode(1);
     p->setPrintJobs(QJsonArray{LastSaleReceipt::job(sale, session)});

@@ -103,11 +103,6 @@ Sale::~Sale()
     delete ui;
 }
 
-int Sale::configInt(const QString &code, bool *present)
-{
-    return ShopSettings::current().configInt(code, present);
-}
-
 int Sale::configuredPriceDigits()
 {
     return ShopSettings::current().configuredPriceDigits();
@@ -162,7 +157,7 @@ void Sale::initSettings()
     desktop = QApplication::desktop();
 
     pointRule = ShopSettings::current().pointRule();
-    isAllowMemberFold = configInt(QStringLiteral("IsAllowMemberFold"));
+    isAllowMemberFold = ShopSettings::current().configInt(QStringLiteral("IsAllowMemberFold"));
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
 
     // A shop that never set the price decimals keeps two; an explicit 0 is taken.
@@ -178,7 +173,8 @@ void Sale::initSettings()
 
     // The keypad switch as the shop set it, 0 included; a missing code leaves it alone.
     bool keypadSet = false;
-    const int openKeyboard = configInt(QStringLiteral("OpenKeyboard"), &keypadSet);
+    const int openKeyboard =
+        ShopSettings::current().configInt(QStringLiteral("OpenKeyboard"), &keypadSet);
     if (keypadSet)
         AppProperty::defaultOpenNumberKeyBpard = openKeyboard;
 
@@ -187,7 +183,8 @@ void Sale::initSettings()
           static_cast<QWidget *>(ui->noCodeCash), static_cast<QWidget *>(ui->discountRateOrAmt),
           static_cast<QWidget *>(ui->selectedProduct)})
         w->installEventFilter(this);
-    isAllowNegativeInventory = configInt(QStringLiteral("IsAllowNegativeInventory"));
+    isAllowNegativeInventory =
+        ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
 
     setWindowTitle(AppProperty::AppTitle);
     if (ShopSettings::current().isChain())

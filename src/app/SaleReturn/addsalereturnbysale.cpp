@@ -51,12 +51,6 @@ bool isChain()
     return ShopSettings::current().isChain();
 }
 
-// A return may be open on this screen: without its sheet it stays usable, only unstyled.
-QString readSheet(const QString &path)
-{
-    return Theme::readStyleSheet(path);
-}
-
 QString editionSheetPath()
 {
     return isChain() ? QStringLiteral(":/chainres/resource/chainres/C_AddSaleReturnBySale.qss")
@@ -194,10 +188,11 @@ void AddSaleReturnBySale::initWindow()
 
 void AddSaleReturnBySale::loadStyleSheets()
 {
-    const QString edition = readSheet(editionSheetPath());
+    // A return may be open on this screen: without its sheets it stays usable, only unstyled.
+    const QString edition = Theme::readStyleSheet(editionSheetPath());
     setStyleSheet(edition);
     tableSheet =
-        readSheet(QStringLiteral(":/qss/resource/qss/style.qss")) + edition +
+        Theme::readStyleSheet(QStringLiteral(":/qss/resource/qss/style.qss")) + edition +
         QStringLiteral(" QTableView{background-color: #fff;alternate-background-color: #eee;}");
     ui->selectedProduct->setStyleSheet(tableSheet);
     ui->integral->setStyleSheet(QStringLiteral("color:#f1495b;"));

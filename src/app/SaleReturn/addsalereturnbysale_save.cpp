@@ -262,9 +262,9 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
     afterSave(QStringLiteral("小票打印"), [&] {
         const QJsonObject printSet = refund.value(QStringLiteral("PrintSet")).toObject();
         if (!printSet.isEmpty() && Json::flag(refund, QStringLiteral("IsPrint"))) {
-            const QJsonObject job =
-                ReturnSave::receiptJob(bill, printSet, ShopSettings::current().isChain(),
-                                       CheckoutRules::configInt(QStringLiteral("IsMemberStore")));
+            const QJsonObject job = ReturnSave::receiptJob(
+                bill, printSet, ShopSettings::current().isChain(),
+                ShopSettings::current().configInt(QStringLiteral("IsMemberStore")));
             qDebug().noquote() << "return print:" << StringUtil::QJsonToQString(job);
             printer->setPrintMode(1);
             printer->setPrintJobs(QJsonArray{job});

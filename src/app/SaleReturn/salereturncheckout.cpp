@@ -45,8 +45,8 @@ SaleReturnCheckOut::SaleReturnCheckOut(QJsonObject input, Party party, QWidget *
 
     m_tender.online = [] { return HttpClient::getNetIsConnection(); };
     m_tender.configure(ShopSettings::current().fractionMode(),
-                       CheckoutRules::configInt(QStringLiteral("IsMemberStore")),
-                       CheckoutRules::configInt(QStringLiteral("IsAllowMemberOW")));
+                       ShopSettings::current().configInt(QStringLiteral("IsMemberStore")),
+                       ShopSettings::current().configInt(QStringLiteral("IsAllowMemberOW")));
     m_tender.storedValueShown = !ui->pb_ValueCard->isHidden();
 
     if (AppProperty::maxMinValue == 1 && parent)

@@ -3,6 +3,7 @@
 
 #include "LoginForm.h"
 
+#include "Widgets/formparts.h"
 #include "loginpictures.h"
 #include "mainhandover.h"
 
@@ -54,14 +55,6 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
     b->setGeometry(r);
     b->setCursor(Qt::PointingHandCursor);
     return b;
-}
-
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &r)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(r);
-    return l;
 }
 
 } // namespace
@@ -147,7 +140,7 @@ void LoginForm::setupForm()
     topwidget->setObjectName(QStringLiteral("topwidget"));
     topwidget->setGeometry(0, 0, 1024, 100);
     topwidget->setAttribute(Qt::WA_StyledBackground);
-    titlelabel = makeLabel(topwidget, "titlelabel", QString(), QRect(30, 20, 240, 60));
+    titlelabel = formparts::placed(topwidget, "titlelabel", QRect(30, 20, 240, 60));
     titlelabel->setPixmap(
         Common::picture(QStringLiteral(":/images/resource/images/loginLOGO.png")));
     closebtn = makeButton(topwidget, "closebtn", QString(), QRect(973, 34, 31, 31));
@@ -159,14 +152,14 @@ void LoginForm::setupForm()
     loginbgwidget->setGeometry(292, 110, 440, 332);
     loginbgwidget->setAttribute(Qt::WA_StyledBackground);
 
-    lbllogintitle =
-        makeLabel(this, "lbllogintitle", QStringLiteral("帐号登录"), QRect(340, 128, 361, 30));
-    lblicon = makeLabel(this, "lblicon", QString(), QRect(340, 168, 44, 44));
-    lblcontactname =
-        makeLabel(this, "lblcontactname", QStringLiteral("商户名称"), QRect(394, 168, 240, 44));
+    lbllogintitle = formparts::placed(this, "lbllogintitle", QRect(340, 128, 361, 30),
+                                      QStringLiteral("帐号登录"));
+    lblicon = formparts::placed(this, "lblicon", QRect(340, 168, 44, 44));
+    lblcontactname = formparts::placed(this, "lblcontactname", QRect(394, 168, 240, 44),
+                                       QStringLiteral("商户名称"));
     btnLoginOut = makeButton(this, "btnLoginOut", QStringLiteral("注销"), QRect(645, 176, 56, 28));
 
-    usericon = makeLabel(this, "usericon", QString(), QRect(340, 229, 22, 22));
+    usericon = formparts::placed(this, "usericon", QRect(340, 229, 22, 22));
     usericon->setPixmap(
         Common::picture(QStringLiteral(":/images/resource/images/loginusericon.png")));
     userName = new QLineEdit(this);
@@ -175,7 +168,7 @@ void LoginForm::setupForm()
     userName->setMaxLength(100);
     userName->setStyleSheet(QString::fromUtf8(kNormalInputStyle));
 
-    pwdicon = makeLabel(this, "pwdicon", QString(), QRect(340, 281, 22, 22));
+    pwdicon = formparts::placed(this, "pwdicon", QRect(340, 281, 22, 22));
     pwdicon->setPixmap(
         Common::picture(QStringLiteral(":/images/resource/images/loginpwdicon.png")));
     password = new QLineEdit(this);

@@ -4,11 +4,6 @@
 
 namespace ShiftFigures {
 
-int configInt(const QString &code)
-{
-    return ShopSettings::current().configInt(code);
-}
-
 bool isMemberStore()
 {
     return ShopSettings::current().isMemberStore();

@@ -11,8 +11,6 @@
 
 namespace ShiftFigures {
 
-// A configuration code read as an integer (a text that is no integer gives 0).
-int configInt(const QString &code);
 // Whether the shop keeps stored value ("IsMemberStore" is 1); read anew at every call.
 bool isMemberStore();
 

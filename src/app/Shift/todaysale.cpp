@@ -40,7 +40,7 @@ TodaySale::TodaySale(QWidget *parent) : QWidget(parent)
     content_area->move((BG->width() - content_area->width()) / 2,
                        (BG->height() - content_area->height()) / 2);
 
-    const int memberStore = configInt(QStringLiteral("IsMemberStore"));
+    const int memberStore = ShopSettings::current().configInt(QStringLiteral("IsMemberStore"));
     green = ShopSettings::current().isChain() || memberStore == 0;
     if (green) {
         findChild<QWidget *>(QStringLiteral("widget_11"))->hide();

@@ -34,11 +34,6 @@ const QString kSwitchOn = QStringLiteral(
 const QString kSwitchOff = QStringLiteral(
     "border: 0px;background: url(:/images/resource/images/close.png) center no-repeat;");
 
-QString readFile(const QString &path, bool *ok)
-{
-    return Theme::readStyleSheet(path, ok);
-}
-
 } // namespace
 
 std::function<void()> NumberKeyboard::endProgram = [] { QCoreApplication::quit(); };
@@ -54,7 +49,7 @@ NumberKeyboard::NumberKeyboard(QWidget *parent) : QWidget(parent)
 
     bool keySheetRead = false;
     const QString keySheet =
-        readFile(QStringLiteral(":/qss/resource/qss/keyboard/key.qss"), &keySheetRead);
+        Theme::readStyleSheet(QStringLiteral(":/qss/resource/qss/keyboard/key.qss"), &keySheetRead);
     for (const char *name : {"Number_1", "Number_2", "Number_3", "Number_4", "Number_5", "Number_6",
                              "Number_7", "Number_8", "Number_9", "Number_0", "Number_point"}) {
         if (auto *key = findChild<QPushButton *>(QLatin1String(name)))
@@ -203,7 +198,7 @@ QString NumberKeyboard::editionStyleSheetPath()
 QString NumberKeyboard::loadEditionStyleSheet(const QString &path)
 {
     bool ok = false;
-    const QString sheet = readFile(path, &ok);
+    const QString sheet = Theme::readStyleSheet(path, &ok);
     if (ok)
         return sheet;
     Common::alert(QStringLiteral("打开样式表失败，软件将关闭"));

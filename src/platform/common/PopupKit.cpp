@@ -58,15 +58,25 @@ QLabel *title(QWidget *band, const char *name, const QString &text)
     return l;
 }
 
-QPushButton *closeButton(QWidget *band, const char *name, const QRect &place, const QString &ground)
+QPushButton *closeButton(QWidget *band, const char *name, const QRect &place, const QString &ground,
+                         CloseFocus focus)
 {
     auto *b = new QPushButton(band);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(place);
-    b->setFocusPolicy(Qt::NoFocus);
+    if (focus == CloseFocus::Never)
+        b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(Theme::current().closeButtonSheet(ground));
     return b;
+}
+
+void cover(QWidget *popup, QWidget *layer, QWidget *panel, const QSize &fallback)
+{
+    const QSize area = coveredArea(popup, fallback);
+    popup->resize(area);
+    layer->setGeometry(0, 0, area.width(), area.height());
+    panel->move(centred(area, panel->size()));
 }
 
 } // namespace Popup

@@ -40,10 +40,25 @@ QWidget *titleBand(QWidget *panel, const char *name, const QRect &place, const Q
 // The band's title: white, 16 pixels, "微软雅黑", on the band's ground.
 QLabel *title(QWidget *band, const char *name, const QString &text);
 
+// Whether a close button may take the focus. Most may not, so that the keys stay where
+// the cashier types; a pop-up that keeps the keys itself (the goods-notice tip) lets its
+// button take them like any other.
+enum class CloseFocus
+{
+    Never,
+    Takes
+};
+
 // The close button of a title band at `place`: the theme's cross on `ground` (see
-// Theme::closeButtonSheet), lit under the pointer, a pointing hand, and no focus, so that
-// the keys stay where the cashier types.
+// Theme::closeButtonSheet), lit under the pointer, a pointing hand, and no focus unless
+// `focus` says so.
 QPushButton *closeButton(QWidget *band, const char *name, const QRect &place,
-                         const QString &ground = QString());
+                         const QString &ground = QString(), CloseFocus focus = CloseFocus::Never);
+
+// Gives `popup` and its `layer` the area the pop-up covers (coveredArea) and centres
+// `panel` on it. Every part the kit makes is a child of the pop-up and the kit keeps
+// nothing of them, so a pop-up that deletes itself when it is done (the payment windows)
+// takes them all along.
+void cover(QWidget *popup, QWidget *layer, QWidget *panel, const QSize &fallback);
 
 } // namespace Popup
