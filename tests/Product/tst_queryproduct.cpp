@@ -7,13 +7,14 @@
 #include "CoveredWindowFixture.h"
 
 #include "HttpClient.h"
-#include "Widgets/noproductdataform.h"
 #include "Product/queryproduct.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
 #include "SysDataDBHelper.h"
+#include "Widgets/noproductdataform.h"
 #include "os/Restart.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -128,7 +129,7 @@ void TestQueryProduct::init()
     fx = std::make_unique<BackOfficeFixture>();
     prompter = std::make_unique<ScriptedPrompter>();
     HttpClient::setForcedConnection(1);
-    AppProperty::maxMinValue = 0;
+    TillPreferences::current().setMainWindowMaximised(false);
     salewindow::logIn(QStringLiteral("0"));
     host = std::make_unique<CoveredWindow>();
     host->show();
@@ -143,7 +144,6 @@ void TestQueryProduct::cleanup()
     deleteLaterNow();
     keyboard.reset();
     AppProperty::KeyBoard = nullptr;
-    AppProperty::maxMinValue = 0;
     ShopSettings::current().setEdition(QStringLiteral("0"));
     prompter.reset();
     fx.reset();
@@ -748,7 +748,7 @@ void TestQueryProduct::keysStayInTheWindow()
 
 void TestQueryProduct::maximised()
 {
-    AppProperty::maxMinValue = 1;
+    TillPreferences::current().setMainWindowMaximised(true);
     host->resize(1366, 768);
     queryproduct *w = openOver(host.get());
     QCOMPARE(w->size(), QSize(1366, 768));

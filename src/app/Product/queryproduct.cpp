@@ -12,8 +12,9 @@
 #include "StringUtil.h"
 #include "Theme.h"
 #include "Widgets/formparts.h"
-#include "settings/shopsettings.h"
 #include "api/ProductApi.h"
+#include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -95,7 +96,7 @@ queryproduct::queryproduct(QWidget *parent) : QWidget(parent)
     scanBarcode->installEventFilter(this);
     QMetaObject::connectSlotsByName(this);
 
-    if (AppProperty::maxMinValue == 1 && parent) {
+    if (TillPreferences::current().mainWindowMaximised() && parent) {
         resize(parent->size());
         productStateArea->setGeometry(width() - 460, 0, 201, 41);
     }
@@ -620,7 +621,7 @@ void queryproduct::on_ScanProduct_Key_clicked()
     if (!keyboard)
         return;
     keyboard->setParent(this);
-    if (AppProperty::maxMinValue == 1)
+    if (TillPreferences::current().mainWindowMaximised())
         keyboard->move((width() - keyboard->width()) / 2, height() - keyboard->height() - 15);
     else
         keyboard->move(3, 440);

@@ -21,19 +21,6 @@ class MainControl;
 class AppProperty
 {
 public:
-    // One shortcut: the modifier flags that must be held, the Qt key, and the text shown
-    // ("Ctrl+L"; "NULL" once cleared).
-    struct ShortCutKey
-    {
-        int modifier = 0;
-        int key = 0;
-        QString name;
-        bool operator==(const ShortCutKey &o) const
-        {
-            return modifier == o.modifier && key == o.key && name == o.name;
-        }
-    };
-
     // ---- windows (the process-wide ones)
     static QPointer<QWidget> MainWin;
     static QPointer<QWidget> LoginWin;
@@ -52,29 +39,11 @@ public:
     static QString APPid;
     static QString ChannelName;
 
-    // ---- the account's switches this till keeps
-    static QString OpenKeyboardId; // server record id of the "OpenKeyboard" setting
-
     // ---- host information
     static QString LocalHostIP;
     static QString LocalHostIPAddress;
     static QString localHostOperator;
     static int screenCount;
-
-    // ---- formats and switches read from the shop's configuration
-    static int defaultOpenNumberKeyBpard; // 1: the numeric keypad opens on a click
-    static int maxMinValue;               // 1 while the main window is maximised
-    static bool HasGoodsNoticeTip;
-
-    // ---- customer display advertising
-    static int ADtype; // 1 pictures, otherwise a video
-    static QString QStr_picURL;
-    static QString QStr_movURL;
-
-    // ---- shortcut table: exactly 22 entries, position = action number
-    static QVector<ShortCutKey> mykey;
-    static QVector<ShortCutKey> defaultKeys();
-    static void resetKeys() { mykey = defaultKeys(); }
 
     // ---- account-data synchronisation progress (written by the sync thread)
     static std::atomic<int> synchDataProcess;      // 0..100
