@@ -1,14 +1,15 @@
 #include "AppProperty.h"
-#include "Shell/AppResources.h"
 #include "AuxiliaryScreen/advert.h"
-#include "Widgets/keyboard.h"
-#include "Shell/LoginForm.h"
 #include "Logger.h"
+#include "Shell/AppResources.h"
+#include "Shell/LoginForm.h"
+#include "Shell/appwindows.h"
+#include "Shell/startup.h"
+#include "Shell/systemtray.h"
+#include "Widgets/keyboard.h"
 #include "os/CrashHandler.h"
 #include "os/Restart.h"
 #include "os/SingleInstance.h"
-#include "Shell/startup.h"
-#include "Shell/systemtray.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -49,12 +50,10 @@ int main(int argc, char *argv[])
             return 0;
 
         auto *login = new LoginForm(0);
-        AppProperty::LoginWin = login;
+        Windows::setLogin(login);
         auto *keyboard = new KeyBoard();
-        AppProperty::KeyBoard = keyboard;
-        keyboard->setParent(login);
-        keyboard->resize(1024, 315);
-        keyboard->move(3, 450);
+        KeyBoard::setShared(keyboard);
+        login->adoptKeyboard(keyboard);
         login->show();
         // Neither is part of the login window's first picture: the customer display's
         // pictures are first wanted after a login, and the tray icon may wait for the

@@ -323,8 +323,8 @@ void TestMemberRules::editBody()
     in.name = QStringLiteral(" 张伟"); // sent as typed
     in.code = QStringLiteral("9999");
     in.discount = QStringLiteral("92.5");
-    QJsonObject body = ClientRules::editBody(in, QStringLiteral("C0001"), QStringLiteral("8001"), 1,
-                                             QStringLiteral("1280.00"));
+    QJsonObject body = MemberApi::editRequest(ClientRules::editRecord(
+        in, QStringLiteral("C0001"), QStringLiteral("8001"), 1, QStringLiteral("1280.00")));
     QStringList keys = body.keys();
     QStringList expected{"APPid",      "BirthType", "ClientBirth", "ClientCode", "ClientId",
                          "ClientName", "ClientTel", "ClientType",  "ContactId",  "InitPoints",
@@ -341,8 +341,8 @@ void TestMemberRules::editBody()
 
     // A member never used sends the card number typed.
     in.inUse = false;
-    body = ClientRules::editBody(in, QStringLiteral("C0001"), QStringLiteral("8001"), 0,
-                                 QStringLiteral("35"));
+    body = MemberApi::editRequest(ClientRules::editRecord(
+        in, QStringLiteral("C0001"), QStringLiteral("8001"), 0, QStringLiteral("35")));
     QCOMPARE(body.value(QStringLiteral("ClientCode")).toString(), QStringLiteral("9999"));
     QCOMPARE(body.value(QStringLiteral("InitPoints")), QJsonValue(35));
 }

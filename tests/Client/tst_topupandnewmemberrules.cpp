@@ -96,7 +96,7 @@ void TestTopUpAndNewMemberRules::workedRows()
     t.payWay = Bank;
     t.tillBillId = QStringLiteral("6f1c1a52-3a3b-4a51-9a53-2a0c5ad0b1e1");
 
-    const QJsonObject r = request(t);
+    const QJsonObject r = MemberApi::topUpRequest(record(t));
     QTEST(r.value(QStringLiteral("Arrears")).toDouble(), "arrears");
     QTEST(r.value(QStringLiteral("RemainPreAmt")).toDouble(), "remainPreAmt");
     QTEST(r.value(QStringLiteral("arrearsRemainPreAmt")).toDouble(), "arrearsRemainPreAmt");
@@ -408,7 +408,7 @@ void TestTopUpAndNewMemberRules::newMemberBody()
     NewMemberInput in = goodMember();
     in.month = QStringLiteral("2");
     in.day = QStringLiteral("29");
-    QJsonObject body = ClientRules::newMemberBody(in, 1);
+    QJsonObject body = MemberApi::newMemberRequest(ClientRules::newMember(in, 1));
     QCOMPARE(body.value(QStringLiteral("ClientBirth")), QJsonValue(QStringLiteral("2-29")));
     QCOMPARE(body.value(QStringLiteral("BirthType")), QJsonValue(1));
     QCOMPARE(body.value(QStringLiteral("Type")), QJsonValue(QStringLiteral("2")));
@@ -418,7 +418,7 @@ void TestTopUpAndNewMemberRules::newMemberBody()
     QCOMPARE(body.value(QStringLiteral("APPid")), QJsonValue(QStringLiteral("1")));
     // A month without its day is no birthday; the type still goes.
     in.day.clear();
-    body = ClientRules::newMemberBody(in, 0);
+    body = MemberApi::newMemberRequest(ClientRules::newMember(in, 0));
     QVERIFY(!body.contains(QStringLiteral("ClientBirth")));
     QCOMPARE(body.value(QStringLiteral("BirthType")), QJsonValue(0));
 

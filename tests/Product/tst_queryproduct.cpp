@@ -11,6 +11,7 @@
 #include "ScriptedPrompter.h"
 #include "Session.h"
 #include "SysDataDBHelper.h"
+#include "Widgets/keyboard.h"
 #include "Widgets/noproductdataform.h"
 #include "os/Restart.h"
 #include "settings/shopsettings.h"
@@ -116,7 +117,7 @@ private:
     std::unique_ptr<ScriptedPrompter> prompter;
     std::unique_ptr<CoveredWindow> host;
     std::unique_ptr<Sale> sale;
-    std::unique_ptr<QWidget> keyboard;
+    std::unique_ptr<KeyBoard> keyboard;
 };
 
 void TestQueryProduct::initTestCase()
@@ -143,7 +144,7 @@ void TestQueryProduct::cleanup()
     host.reset();
     deleteLaterNow();
     keyboard.reset();
-    AppProperty::KeyBoard = nullptr;
+    KeyBoard::setShared(nullptr);
     ShopSettings::current().setEdition(QStringLiteral("0"));
     prompter.reset();
     fx.reset();
@@ -698,10 +699,10 @@ void TestQueryProduct::failedLookupEmptiesTheUnitCells()
 
 void TestQueryProduct::keyboardButton()
 {
-    keyboard = std::make_unique<QWidget>();
+    keyboard = std::make_unique<KeyBoard>();
     keyboard->setObjectName(QStringLiteral("KeyBoard"));
     keyboard->resize(1024, 315);
-    AppProperty::KeyBoard = keyboard.get();
+    KeyBoard::setShared(keyboard.get());
     const QPointer<QWidget> alive = keyboard.get();
     queryproduct *w = openOver(host.get());
     auto *box = child<QLineEdit>(w, "scanBarcode");

@@ -62,6 +62,7 @@ struct SaleProbe
     static bool &isShiftStarting(SaleRef s) { return s->isShiftStarting; }
     static bool &isQueryingNoticeTip(SaleRef s) { return s->isQueryingNoticeTip; }
     static QString &noticeLastDateTime(SaleRef s) { return s->noticeLastDateTime; }
+    static QPointer<GoodsNotices> &goodsNotices(SaleRef s) { return s->goodsNotices; }
 
     // The slots of the screen's buttons, inputs, timers and of the windows it opens.
     static void on_maximun_clicked(SaleRef s) { s->on_maximun_clicked(); }

@@ -137,7 +137,7 @@ GoodsNotices *TestGoodsNotices::openNotices()
             qWarning("the sale window did not become active");
     }
     QTest::mouseClick(child<QPushButton>(sale.get(), "goodsNotice"), Qt::LeftButton);
-    auto *w = qobject_cast<GoodsNotices *>(AppProperty::GoodsNotice.data());
+    auto *w = SaleProbe::goodsNotices(sale).data();
     if (w && !QTest::qWaitForWindowExposed(w))
         qWarning("the goods-notice window was not exposed");
     return w;
@@ -180,7 +180,7 @@ void TestGoodsNotices::refusedWithoutThePermission()
     Session::current().perms = QStringList{QStringLiteral("Sale")};
     open();
     QTest::mouseClick(child<QPushButton>(sale.get(), "goodsNotice"), Qt::LeftButton);
-    QVERIFY(!AppProperty::GoodsNotice);
+    QVERIFY(!SaleProbe::goodsNotices(sale));
     QCOMPARE(prompter->last().severity, 2);
     QCOMPARE(prompter->last().text, QStringLiteral("对不起，您无权进行该操作"));
     QVERIFY(fx->office().requests(kList).isEmpty());
@@ -190,7 +190,7 @@ void TestGoodsNotices::refusedWithoutThePermission()
     prompter->clear();
     HttpClient::setForcedConnection(0);
     QTest::mouseClick(child<QPushButton>(sale.get(), "goodsNotice"), Qt::LeftButton);
-    QVERIFY(!AppProperty::GoodsNotice);
+    QVERIFY(!SaleProbe::goodsNotices(sale));
     QVERIFY(prompter->records().isEmpty());
 }
 
@@ -585,7 +585,7 @@ void TestGoodsNotices::keys()
 
     QPointer<GoodsNotices> gone(w);
     QTest::keyClick(list, Qt::Key_Escape);
-    QVERIFY(!AppProperty::GoodsNotice);
+    QVERIFY(!SaleProbe::goodsNotices(sale));
     QVERIFY(!w->isVisible());
     QTRY_VERIFY(!gone);
     QTRY_COMPARE(QApplication::focusWidget(),
@@ -595,7 +595,7 @@ void TestGoodsNotices::keys()
     w = openNotices();
     QVERIFY(w);
     QTest::mouseClick(child<QPushButton>(w, "btnback"), Qt::LeftButton);
-    QVERIFY(!AppProperty::GoodsNotice);
+    QVERIFY(!SaleProbe::goodsNotices(sale));
     QTRY_VERIFY(sale->findChildren<GoodsNotices *>().isEmpty());
 }
 

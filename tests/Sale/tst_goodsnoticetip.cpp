@@ -90,7 +90,6 @@ void TestGoodsNoticeTip::init()
 
 void TestGoodsNoticeTip::cleanup()
 {
-    AppProperty::MainWin = nullptr;
     tearDown();
     flushDeletes();
     QVERIFY(!TillPreferences::current().goodsNoticeTipShown());
@@ -102,7 +101,6 @@ void TestGoodsNoticeTip::cleanup()
 Sale *TestGoodsNoticeTip::openActive()
 {
     open();
-    AppProperty::MainWin = sale.get();
     sale->activateWindow();
     if (!QTest::qWaitForWindowActive(sale.get()))
         qWarning("the sale window did not become active");
@@ -373,11 +371,11 @@ void TestGoodsNoticeTip::dismissals()
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(scan));
     } else if (way == 1) {
         QTest::mouseClick(child<QPushButton>(t, "tip_btn"), Qt::LeftButton);
-        QVERIFY(AppProperty::GoodsNotice);
-        QCOMPARE(AppProperty::GoodsNotice->parentWidget(), sale.get());
+        QVERIFY(SaleProbe::goodsNotices(sale));
+        QCOMPARE(SaleProbe::goodsNotices(sale)->parentWidget(), sale.get());
     } else {
         QTest::keyClick(t, Qt::Key_Escape);
-        QVERIFY(!AppProperty::GoodsNotice);
+        QVERIFY(!SaleProbe::goodsNotices(sale));
     }
     QVERIFY(!TillPreferences::current().goodsNoticeTipShown());
     QTRY_VERIFY(!t);
@@ -402,7 +400,7 @@ void TestGoodsNoticeTip::viewWithAWindowOpen()
 {
     openActive();
     QTest::mouseClick(child<QPushButton>(sale.get(), "goodsNotice"), Qt::LeftButton);
-    QPointer<QWidget> window = AppProperty::GoodsNotice.data();
+    QPointer<QWidget> window = SaleProbe::goodsNotices(sale).data();
     QVERIFY(window);
     fx->office().setReply(kPoll, pollReply(1, 10, 2, QStringLiteral("JT1")));
     poll();
@@ -411,7 +409,7 @@ void TestGoodsNoticeTip::viewWithAWindowOpen()
     // The tip lies over the open window, which it does not open a second time.
     QTest::mouseClick(child<QPushButton>(t, "tip_btn"), Qt::LeftButton);
     QCOMPARE(sale->findChildren<GoodsNotices *>().size(), 1);
-    QCOMPARE(AppProperty::GoodsNotice.data(), window.data());
+    QCOMPARE(SaleProbe::goodsNotices(sale).data(), window.data());
     QVERIFY(!TillPreferences::current().goodsNoticeTipShown());
     QTRY_COMPARE(seenCount(), 1);
 }
@@ -431,7 +429,7 @@ void TestGoodsNoticeTip::staysUnderTheLock()
     QVERIFY(order.indexOf(t) < order.indexOf(lock));
     QVERIFY(lock->geometry().contains(t->geometry()));
     emit t->createGoodsNoticesWig();
-    QVERIFY(!AppProperty::GoodsNotice);
+    QVERIFY(!SaleProbe::goodsNotices(sale));
     QVERIFY(sale->findChildren<GoodsNotices *>().isEmpty());
 }
 
@@ -439,7 +437,7 @@ void TestGoodsNoticeTip::newNoticesReloadTheOpenWindow()
 {
     openActive();
     QTest::mouseClick(child<QPushButton>(sale.get(), "goodsNotice"), Qt::LeftButton);
-    auto *window = qobject_cast<GoodsNotices *>(AppProperty::GoodsNotice.data());
+    auto *window = SaleProbe::goodsNotices(sale).data();
     QVERIFY(window);
     QTest::mouseClick(child<QPushButton>(window, "btnnextpage"), Qt::LeftButton);
     QCOMPARE(window->currentPage(), 2);
@@ -497,7 +495,7 @@ void TestGoodsNoticeTip::roadFromTheBackOffice()
     shot(QStringLiteral("goodsnoticetip_road"));
 
     QTest::mouseClick(child<QPushButton>(t, "tip_btn"), Qt::LeftButton);
-    auto *window = qobject_cast<GoodsNotices *>(AppProperty::GoodsNotice.data());
+    auto *window = SaleProbe::goodsNotices(sale).data();
     QVERIFY(window);
     QCOMPARE(textOf(window, "noticecountlbl"), QStringLiteral("10"));
     QTRY_COMPARE(seenCount(), 1);

@@ -3,10 +3,11 @@
 // must not reach the covered window, and a window resized while locked.
 
 #include "AppProperty.h"
-#include "Shell/AppResources.h"
 #include "CoveredWindowFixture.h"
 #include "Sale/LockScreen.h"
 #include "Session.h"
+#include "Shell/AppResources.h"
+#include "Widgets/keyboard.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -141,7 +142,7 @@ void TestLockScreen::unlocking()
     if (unlocks) {
         QVERIFY(prompter->records().isEmpty());
         QVERIFY(!cover->isVisible());
-        QVERIFY(!LockScreen::isLocked(window.get()));
+        QVERIFY(!cover->locks());
         deleteLaterNow();
         QVERIFY(cover.isNull());
         QCOMPARE(destroyed.count(), 1);
@@ -156,7 +157,7 @@ void TestLockScreen::unlocking()
     deleteLaterNow();
     QVERIFY(!cover.isNull());
     QVERIFY(cover->isVisible());
-    QVERIFY(LockScreen::isLocked(window->input));
+    QVERIFY(cover->locks());
 
     // No limit on attempts: the right password still opens it.
     QTest::keyClicks(field, kPassword);
@@ -223,7 +224,7 @@ void TestLockScreen::keyboardSurvivesTheCover()
     }
     deleteLaterNow();
     QVERIFY(cover.isNull());
-    QCOMPARE(AppProperty::KeyBoard.data(), keyboard.get());
+    QCOMPARE(KeyBoard::shared(), keyboard.get());
     QVERIFY(!keyboard->parentWidget());
     QVERIFY(!keyboard->isVisible());
 
@@ -277,12 +278,12 @@ void TestLockScreen::keysDoNotReachTheCoveredWindow()
     QVERIFY(field->hasFocus());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
     QVERIFY(window->input->text().isEmpty());
-    QVERIFY(LockScreen::isLocked(window.get()));
+    QVERIFY(cover->locks());
 
     field->clear();
     QTest::keyClicks(field, kPassword);
     QTest::keyClick(field, Qt::Key_Return);
-    QVERIFY(!LockScreen::isLocked(window.get()));
+    QVERIFY(!cover->locks());
     deleteLaterNow();
     QVERIFY(cover.isNull());
     window->input->setFocus();

@@ -9,6 +9,7 @@
 #include "HttpClient.h"
 #include "Lines/elescale_rules.h"
 #include "Session.h"
+#include "sale/promotion.h"
 #include "settings/shopsettings.h"
 
 #include <QJsonArray>
@@ -41,7 +42,8 @@ QJsonObject scanned(const QString &barCode, const QString &clientId = QString())
     if (!reply.ok || list.size() != 1)
         return QJsonObject();
     QJsonObject p = list.first().toObject();
-    p.insert("DiscountObj", SalePricing::typedDiscountObj(p.value("DiscountObj").toObject()));
+    p.insert("DiscountObj",
+             SalePricing::Promotion::read(p.value("DiscountObj").toObject()).toJson());
     p.insert("ProductRemark", QString());
     p.insert("QueryType", 1);
     return p;
@@ -64,8 +66,9 @@ bool fetchPromotion(QJsonObject &product)
     if (!reply.ok)
         return false;
     const QJsonArray list = reply.dataObject().value("ProductList").toArray();
-    product.insert("DiscountObj", SalePricing::discountObjFromListElement(
-                                      list.isEmpty() ? QJsonObject() : list.first().toObject()));
+    product.insert("DiscountObj", SalePricing::Promotion::read(
+                                      list.isEmpty() ? QJsonObject() : list.first().toObject())
+                                      .toJson());
     return true;
 }
 

@@ -92,8 +92,8 @@ void TestSaleFrame::init()
 void TestSaleFrame::cleanup()
 {
     tearDown();
-    if (AppProperty::KeyBoard) {
-        delete AppProperty::KeyBoard.data();
+    if (KeyBoard::shared()) {
+        delete KeyBoard::shared();
     }
     ScreenInfo::setFake({});
     ShopSettings::current().setEdition(QStringLiteral("0"));
@@ -302,7 +302,7 @@ void TestSaleFrame::keypadAndKeyboardFollowTheWindow()
     logIn(QStringLiteral("0"));
     auto *keyboard = new KeyBoard();
     keyboard->resize(1024, 315);
-    AppProperty::KeyBoard = keyboard;
+    KeyBoard::setShared(keyboard);
     Sale *w = open();
     keyboard->setParent(w);
     auto *keypad = w->findChild<NumberKeyboard *>();

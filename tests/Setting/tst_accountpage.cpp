@@ -15,6 +15,7 @@
 #include "Shift/usershift.h"
 
 #include "Session.h"
+#include "SyncProgress.h"
 #include "os/BrowserOpener.h"
 #include "os/Restart.h"
 #include "settings/shopsettings.h"
@@ -108,14 +109,14 @@ void TestAccountPage::init()
     logIn();
     seedLoginRows();
     m_restarts = 0;
-    AppProperty::syschDataProcess = false;
+    SyncProgress::current().setRunning(false);
     keyboard = std::make_unique<KeyBoard>();
-    AppProperty::KeyBoard = keyboard.get();
+    KeyBoard::setShared(keyboard.get());
 }
 
 void TestAccountPage::cleanup()
 {
-    AppProperty::syschDataProcess = false;
+    SyncProgress::current().setRunning(false);
     tearDown();
     keyboard.reset();
     Session::current().isDemoUser = false;
@@ -269,7 +270,7 @@ void TestAccountPage::logoutWaitsForTheSynchronisation()
 {
     UserInfoForm *page = openAccountPage();
     QVERIFY(page);
-    AppProperty::syschDataProcess = true;
+    SyncProgress::current().setRunning(true);
     QTest::mouseClick(child<QPushButton>(page, "pbLoginOut"), Qt::LeftButton);
     // Written before the wait.
     QCOMPARE(lastLoginRows(), 0);
@@ -307,7 +308,7 @@ void TestAccountPage::logoutWaitsForTheSynchronisation()
     QVERIFY(sale->isVisible() && !sale->isMinimized());
     QVERIFY(BrowserOpener::opened().isEmpty());
 
-    AppProperty::syschDataProcess = false;
+    SyncProgress::current().setRunning(false);
     const int before = ticks.count();
     QTRY_COMPARE(m_restarts, 1);
     QCOMPARE(ticks.count(), before + 1); // the first tick after the flag dropped

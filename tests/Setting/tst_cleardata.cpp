@@ -8,12 +8,14 @@
 
 #include "APPConstants.h"
 #include "LoadingForm.h"
-#include "Shell/LoginForm.h"
 #include "LoginRoadFixture.h"
 #include "Session.h"
 #include "Setting/cleardataform.h"
 #include "Setting/setupform.h"
+#include "Shell/LoginForm.h"
+#include "Shell/appwindows.h"
 #include "Sqlite.h"
+#include "SyncProgress.h"
 #include "os/Restart.h"
 
 #include <QDir>
@@ -102,17 +104,17 @@ void TestClearData::init()
     setUp();
     logIn();
     m_restarts = 0;
-    AppProperty::syschDataProcess = false;
+    SyncProgress::current().setRunning(false);
     LoginRoadFixture::seedLastMerchant();
     makeAccountDb();
 }
 
 void TestClearData::cleanup()
 {
-    AppProperty::syschDataProcess = false;
+    SyncProgress::current().setRunning(false);
     Session::current().isDemoUser = false;
-    delete AppProperty::LoginWin.data();
-    delete AppProperty::MainWin.data();
+    delete Windows::login();
+    delete Windows::main();
     tearDown();
 }
 
@@ -244,7 +246,7 @@ void TestClearData::clearRestartsAndTheNextStartLoadsAgain()
     sale.reset();
     fx->office().clearLog();
     QPointer<LoginForm> login = new LoginForm(0);
-    AppProperty::LoginWin = login;
+    Windows::setLogin(login);
     login->show();
     QCOMPARE(login->loginType(), 1);
     LoginRoadFixture::fillIn(login, LoginRoadFixture::Merchant, QStringLiteral("123456"));
@@ -261,7 +263,7 @@ void TestClearData::waitsForTheSynchronisation()
 {
     SetUpForm *settings = openClearPage();
     QVERIFY(settings);
-    AppProperty::syschDataProcess = true;
+    SyncProgress::current().setRunning(true);
     QTest::mouseClick(clearButton(settings), Qt::LeftButton);
     QPointer<LoadingForm> box = settings->loadingBox();
     QVERIFY(box);
@@ -283,7 +285,7 @@ void TestClearData::waitsForTheSynchronisation()
     QCOMPARE(settings->page(), int(SetUpForm::ClearDataPage));
     QCOMPARE(lastLoginRows(), 1);
 
-    AppProperty::syschDataProcess = false;
+    SyncProgress::current().setRunning(false);
     QTRY_VERIFY(settings->loadingBox() &&
                 settings->loadingBox()->text() == QStringLiteral("正在清空缓存"));
     QVERIFY(!poll->isActive());

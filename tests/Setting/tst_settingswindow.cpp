@@ -88,7 +88,7 @@ void TestSettingsWindow::init()
     setUp();
     logIn();
     keyboard = std::make_unique<KeyBoard>();
-    AppProperty::KeyBoard = keyboard.get();
+    KeyBoard::setShared(keyboard.get());
 }
 
 void TestSettingsWindow::cleanup()

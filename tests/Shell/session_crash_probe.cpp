@@ -11,12 +11,13 @@
 #include "AppProperty.h"
 #include "BackOfficeFixture.h"
 #include "HttpClient.h"
-#include "Shell/LoginForm.h"
 #include "LoginRoadFixture.h"
 #include "ScriptedPrompter.h"
+#include "Shell/LoginForm.h"
+#include "Shell/appwindows.h"
+#include "Shell/startup.h"
 #include "os/CrashHandler.h"
 #include "os/Restart.h"
-#include "Shell/startup.h"
 
 #include <QApplication>
 #include <QFile>
@@ -50,12 +51,12 @@ void click(QWidget *window, const char *button)
 
 LoginForm *loginWindow()
 {
-    return qobject_cast<LoginForm *>(AppProperty::LoginWin.data());
+    return qobject_cast<LoginForm *>(Windows::login());
 }
 
 bool mainWindowIs(const char *name)
 {
-    return AppProperty::MainWin && AppProperty::MainWin->objectName() == QLatin1String(name);
+    return Windows::main() && Windows::main()->objectName() == QLatin1String(name);
 }
 
 // Logs the merchant in and waits for the employee login window that follows the load.
@@ -127,7 +128,7 @@ int main(int argc, char **argv)
     Startup::installCrashHandler();
 
     auto *first = new LoginForm(0);
-    AppProperty::LoginWin = first;
+    Windows::setLogin(first);
     first->show();
     if (!drive(app.arguments().at(1), first, prompter))
         return 4;

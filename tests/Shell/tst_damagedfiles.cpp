@@ -4,15 +4,16 @@
 // that could not be saved, which is no network failure.
 
 #include "APPConstants.h"
-#include "os/Restart.h"
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "Shell/LoginForm.h"
 #include "LoginRoadFixture.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
+#include "Shell/LoginForm.h"
+#include "Shell/appwindows.h"
 #include "Sqlite.h"
+#include "os/Restart.h"
 #include "systemdatabase.h"
 
 #include <QDir>
@@ -206,7 +207,7 @@ void TestDamagedFiles::damagedAccountData()
     QCOMPARE(first->loginType(), employee ? 2 : 1);
     fillIn(first, employee ? QStringLiteral("0001") : Merchant);
     first->login();
-    QTRY_VERIFY_WITH_TIMEOUT(!first || !first->isLoginPending() || AppProperty::MainWin, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!first || !first->isLoginPending() || Windows::main(), kWait);
 
     const QStringList kept = QDir(backupDir())
                                  .entryList({QStringLiteral("ALL_DB_%1%2_damaged_*.db")
@@ -228,7 +229,7 @@ void TestDamagedFiles::damagedAccountData()
     fillIn(next, QStringLiteral("0001"));
     next->login();
     QTRY_VERIFY_WITH_TIMEOUT(
-        AppProperty::MainWin && AppProperty::MainWin->objectName() == QLatin1String("Sale"), kWait);
+        Windows::main() && Windows::main()->objectName() == QLatin1String("Sale"), kWait);
     // The shop's settings are there: receipts, stored value and QR payment.
     QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("IsMemberStore")), QStringLiteral("1"));
     QVERIFY(!Common::getPrintSet().isEmpty());
@@ -263,8 +264,8 @@ void TestDamagedFiles::damagedAccountDataOffline()
                            "请于联网状态下登录。")
                 .arg(QDir::toNativeSeparators(backupDir() + QLatin1Char('/') + kept.first()))});
     QVERIFY(child<QPushButton>(w, "login_btn")->isEnabled());
-    QCOMPARE(AppProperty::LoginWin.data(), w.data());
-    QVERIFY(!AppProperty::MainWin);
+    QCOMPARE(Windows::login(), w.data());
+    QVERIFY(!Windows::main());
 }
 
 void TestDamagedFiles::homeThatTakesNoFiles()
@@ -290,7 +291,7 @@ void TestDamagedFiles::homeThatTakesNoFiles()
     QVERIFY2(alerts.first().contains(QStringLiteral("Permission denied")),
              qPrintable(alerts.first()));
     QVERIFY(!m_prompter->saw(kNetworkFailure));
-    QVERIFY(!AppProperty::MainWin);
+    QVERIFY(!Windows::main());
     QVERIFY(child<QPushButton>(w, "login_btn")->isEnabled());
     QVERIFY(m_office->office().requests(QStringLiteral("Common/GetSyncData")).isEmpty());
 }

@@ -3,14 +3,17 @@
 // banner's dots and fade.
 
 #include "AppProperty.h"
-#include "os/Restart.h"
 #include "BackOfficeFixture.h"
 #include "HttpClient.h"
 #include "LogicDataDBHelper.h"
-#include "Shell/LoginForm.h"
 #include "ScriptedPrompter.h"
-#include "SysDataDBHelper.h"
+#include "Shell/LoginForm.h"
+#include "Shell/appwindows.h"
 #include "Shell/loaddataform.h"
+#include "SyncProgress.h"
+#include "SysDataDBHelper.h"
+#include "Widgets/keyboard.h"
+#include "os/Restart.h"
 #include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
 #include "systemdatabase.h"
@@ -63,9 +66,9 @@ protected:
         for (const Step &s : m_steps) {
             if (!pause(s.afterMs))
                 return finish();
-            AppProperty::syschDataProcessState = s.ok;
-            AppProperty::setSyschDataProcessStr(QStringLiteral("步骤 %1").arg(s.percent));
-            AppProperty::synchDataProcess = s.percent;
+            SyncProgress::current().setSucceeded(s.ok);
+            SyncProgress::current().setStepText(QStringLiteral("步骤 %1").arg(s.percent));
+            SyncProgress::current().setPercent(s.percent);
         }
         if (m_hang) {
             while (!isInterruptionRequested())
@@ -167,14 +170,14 @@ void TestLoadDataForm::init()
     m_log.made = 0;
     m_log.interrupted = false;
     m_log.ended = false;
-    AppProperty::synchDataProcess = 0;
-    AppProperty::syschDataProcessState = false;
+    SyncProgress::current().setPercent(0);
+    SyncProgress::current().setSucceeded(false);
     LogicDataDBHelper::hasOffLineData = false;
     seedLastMerchant();
-    AppProperty::KeyBoard = new QWidget();
+    KeyBoard::setShared(new KeyBoard());
     // The login window that logged the merchant in.
     m_oldLogin = new QWidget();
-    AppProperty::LoginWin = m_oldLogin;
+    Windows::setLogin(m_oldLogin);
 }
 
 void TestLoadDataForm::cleanup()
@@ -187,11 +190,11 @@ void TestLoadDataForm::cleanup()
     }
     m_threads.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete AppProperty::MainWin.data();
-    if (AppProperty::LoginWin != m_oldLogin)
-        delete AppProperty::LoginWin.data();
+    delete Windows::main();
+    if (Windows::login() != m_oldLogin)
+        delete Windows::login();
     delete m_oldLogin.data();
-    delete AppProperty::KeyBoard.data();
+    delete KeyBoard::shared();
     LoadDataForm::setSyncFactory(nullptr);
     ScreenInfo::setFake({});
     m_prompter.reset();
@@ -209,7 +212,7 @@ LoadDataForm *TestLoadDataForm::makeForm(QList<Step> steps, bool hang, int linge
     });
     auto *form = new LoadDataForm(QJsonObject(), nullptr);
     // As the login flow does with it.
-    AppProperty::MainWin = form;
+    Windows::setMain(form);
     form->show();
     return form;
 }
@@ -273,17 +276,17 @@ void TestLoadDataForm::handOver()
     QCOMPARE(m_log.made.load(), 1);
     QVERIFY(LogicDataDBHelper::hasOffLineData);
 
-    QTRY_VERIFY_WITH_TIMEOUT(AppProperty::LoginWin != m_oldLogin, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(Windows::login() != m_oldLogin, 5000);
     QVERIFY(m_log.ended);
     QCOMPARE(m_log.interrupted.load(), interrupted);
 
-    auto *next = qobject_cast<LoginForm *>(AppProperty::LoginWin.data());
+    auto *next = qobject_cast<LoginForm *>(Windows::login());
     QVERIFY(next);
     QVERIFY(next->isVisible());
     QVERIFY(next->isWindow());
-    QCOMPARE(AppProperty::KeyBoard->parentWidget(), next);
+    QCOMPARE(KeyBoard::shared()->parentWidget(), next);
     QTRY_VERIFY(!form);
-    QVERIFY(AppProperty::MainWin.isNull());
+    QVERIFY(!Windows::main());
 
     // Success keeps the merchant: the next login is the employee login. A failure clears
     // the marks first, so the next login asks for the merchant again, with the message.
@@ -305,14 +308,14 @@ void TestLoadDataForm::offline()
     QCOMPARE(m_prompter->texts(Prompter::Alert), QStringList{kOffline});
     QCOMPARE(m_log.made.load(), 0);
     QVERIFY(!LogicDataDBHelper::hasOffLineData);
-    auto *next = qobject_cast<LoginForm *>(AppProperty::LoginWin.data());
+    auto *next = qobject_cast<LoginForm *>(Windows::login());
     QVERIFY(next);
     QVERIFY(next != m_oldLogin);
     QVERIFY(next->isVisible());
-    QCOMPARE(AppProperty::KeyBoard->parentWidget(), next);
+    QCOMPARE(KeyBoard::shared()->parentWidget(), next);
     QCOMPARE(next->loginType(), 2);
     QTRY_VERIFY(!form);
-    QVERIFY(AppProperty::MainWin.isNull());
+    QVERIFY(!Windows::main());
     QTest::qWait(500);
     QVERIFY(!m_prompter->saw(kSyncFailed));
     QCOMPARE(lastLoginMarks(), 1);
@@ -321,15 +324,15 @@ void TestLoadDataForm::offline()
 void TestLoadDataForm::staleProgressOfEarlierCopy()
 {
     // An earlier copy of this process ended at 100; the new one has not said anything yet.
-    AppProperty::synchDataProcess = 100;
-    AppProperty::syschDataProcessState = true;
+    SyncProgress::current().setPercent(100);
+    SyncProgress::current().setSucceeded(true);
     QPointer<LoadDataForm> form = makeForm({{700, 50, false}, {100, 100, true}});
 
     QTest::qWait(500);
     QVERIFY(form);
-    QCOMPARE(AppProperty::LoginWin.data(), m_oldLogin.data());
+    QCOMPARE(Windows::login(), m_oldLogin.data());
     QCOMPARE(form->findChild<QLabel *>(QStringLiteral("lbl_pro_jd"))->width(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(AppProperty::LoginWin != m_oldLogin, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(Windows::login() != m_oldLogin, 3000);
     QCOMPARE(lastLoginMarks(), 1);
 }
 

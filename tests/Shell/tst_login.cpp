@@ -8,10 +8,11 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "Shell/LoginForm.h"
 #include "LoginRoadFixture.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
+#include "Shell/LoginForm.h"
+#include "Shell/appwindows.h"
 #include "Sqlite.h"
 #include "SysDataDBHelper.h"
 #include "os/BrowserOpener.h"
@@ -148,13 +149,13 @@ void TestLogin::merchantThenEmployee()
     QTRY_VERIFY(windows().first().isNull());
     QCOMPARE(m_office->office().requests(QStringLiteral("Common/UserLogin")).size(), 1);
     QCOMPARE(m_office->office().requests(QStringLiteral("Common/GetSyncData")).size(), 1);
-    auto *employee = qobject_cast<LoginForm *>(AppProperty::LoginWin.data());
+    auto *employee = qobject_cast<LoginForm *>(Windows::login());
     QVERIFY(employee);
     QCOMPARE(employee->loginType(), 2);
     QCOMPARE(child<QLabel>(employee, "lbllogintitle")->text(), QStringLiteral("员工登录"));
     QCOMPARE(child<QLabel>(employee, "lblcontactname")->text(), QStringLiteral("云杉数码"));
     QVERIFY(employee->isVisible());
-    QVERIFY(!AppProperty::MainWin);
+    QVERIFY(!Windows::main());
 
     QFile remembered(LoginForm::bossNameFile());
     QVERIFY(remembered.open(QFile::ReadOnly));
@@ -167,7 +168,7 @@ void TestLogin::merchantThenEmployee()
     windows() << employee;
     fillIn(employee, QStringLiteral("0001"), QStringLiteral(" 123456 "));
     employee->login();
-    QTRY_VERIFY_WITH_TIMEOUT(AppProperty::MainWin, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(Windows::main(), kWait);
     QTRY_VERIFY(windows().last().isNull());
 
     const QJsonObject sent =
@@ -178,7 +179,7 @@ void TestLogin::merchantThenEmployee()
     QCOMPARE(sent.value(QStringLiteral("ContactId")).toString(), kContactId);
     QCOMPARE(sent.value(QStringLiteral("LoginName")).toString(), kMerchant);
 
-    QWidget *main = AppProperty::MainWin;
+    QWidget *main = Windows::main();
     QCOMPARE(main->objectName(), QStringLiteral("Sale"));
     QVERIFY(main->isVisible());
     QCOMPARE(main->size(), QSize(1024, 768));
@@ -214,13 +215,13 @@ void TestLogin::demoLogin()
     QTest::mouseClick(child<QPushButton>(w, "demo_btn"), Qt::LeftButton);
     QVERIFY(m_office->office().requests(QStringLiteral("Common/UserLogin")).isEmpty());
     if (!online) {
-        QVERIFY(!AppProperty::MainWin);
+        QVERIFY(!Windows::main());
         QVERIFY(!Session::current().isDemoUser);
         QVERIFY(w->isVisible());
         return;
     }
-    QVERIFY(AppProperty::MainWin);
-    QCOMPARE(AppProperty::MainWin->objectName(), QStringLiteral("Sale"));
+    QVERIFY(Windows::main());
+    QCOMPARE(Windows::main()->objectName(), QStringLiteral("Sale"));
     QTRY_VERIFY(windows().first().isNull());
     QVERIFY(Session::current().isDemoUser);
     QVERIFY(Session::current().isAdmin);
@@ -273,8 +274,8 @@ void TestLogin::otherEdition()
     auto *button = child<QPushButton>(w, "login_btn");
     QVERIFY(button->isEnabled());
     QCOMPARE(button->text(), QStringLiteral("登录"));
-    QCOMPARE(AppProperty::LoginWin.data(), w.data());
-    QVERIFY(!AppProperty::MainWin);
+    QCOMPARE(Windows::login(), w.data());
+    QVERIFY(!Windows::main());
 }
 
 void TestLogin::refusal_data()
@@ -309,7 +310,7 @@ void TestLogin::refusal()
     QCOMPARE(m_prompter->last().text, banner);
     QVERIFY(child<QPushButton>(w, "login_btn")->isEnabled());
     QCOMPARE(child<QLineEdit>(w, "password")->text(), password);
-    QVERIFY(!AppProperty::MainWin);
+    QVERIFY(!Windows::main());
     QCOMPARE(SystemDatabase::detectLastLogin().loginType, 1);
 }
 
@@ -362,8 +363,8 @@ void TestLogin::unusableIds()
     QCOMPARE(m_prompter->texts(Prompter::Alert),
              QStringList{QStringLiteral("服务器返回的帐号信息有误，无法登录，请联系客服。")});
     QVERIFY(child<QPushButton>(w, "login_btn")->isEnabled());
-    QCOMPARE(AppProperty::LoginWin.data(), w.data());
-    QVERIFY(!AppProperty::MainWin);
+    QCOMPARE(Windows::login(), w.data());
+    QVERIFY(!Windows::main());
     QTest::qWait(100);
     QVERIFY(m_office->office().requests(QStringLiteral("Common/GetSyncData")).isEmpty());
     // Nothing was made from the id, and the next start does not build on it.
@@ -405,7 +406,7 @@ void TestLogin::resetOfTheAccountBook()
         QCOMPARE(m_prompter->texts(Prompter::Alert),
                  QStringList{QStringLiteral("当前系统已重置，请重新登录")});
         QCOMPARE(SystemDatabase::detectLastLogin().loginType, 1);
-        QVERIFY(!AppProperty::MainWin);
+        QVERIFY(!Windows::main());
     } else {
         QVERIFY(loginReplacing(w, 2, kWait));
     }
@@ -440,7 +441,7 @@ void TestLogin::failedResetBackupStopsTheLogin()
     QCOMPARE(SystemDatabase::storedSobVersion(kContactId), QStringLiteral("3"));
     QVERIFY(QFile::exists(accountDb()));
     QVERIFY(child<QPushButton>(w, "login_btn")->isEnabled());
-    QCOMPARE(AppProperty::LoginWin.data(), w.data());
+    QCOMPARE(Windows::login(), w.data());
     QTest::qWait(100);
     QVERIFY(m_office->office().requests(QStringLiteral("Common/GetSyncData")).isEmpty());
     QVERIFY(!QFile::exists(LoginForm::bossNameFile()));
@@ -501,7 +502,7 @@ void TestLogin::accountBookState()
     w->login();
 
     // The main window opens whatever the state.
-    QTRY_VERIFY_WITH_TIMEOUT(AppProperty::MainWin, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(Windows::main(), kWait);
     QCOMPARE(m_prompter->texts(Prompter::Alert),
              alert.isEmpty() ? QStringList() : QStringList{alert});
     QCOMPARE(m_prompter->texts(Prompter::Confirm),
@@ -526,8 +527,8 @@ void TestLogin::firstLoginOffline()
     QVERIFY(Session::current().isFirstUser);
     QVERIFY(!QFile::exists(accountDb()));
     QVERIFY(child<QPushButton>(w, "login_btn")->isEnabled());
-    QCOMPARE(AppProperty::LoginWin.data(), w.data());
-    QVERIFY(!AppProperty::MainWin);
+    QCOMPARE(Windows::login(), w.data());
+    QVERIFY(!Windows::main());
 }
 
 void TestLogin::merchantLogoOutlivesTheLoginWindow()
@@ -555,7 +556,7 @@ void TestLogin::merchantLogoOutlivesTheLoginWindow()
     LoginForm *w = openLogin();
     fillIn(w, QStringLiteral("0001"), QStringLiteral("123456"));
     w->login();
-    QTRY_VERIFY_WITH_TIMEOUT(AppProperty::MainWin, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(Windows::main(), kWait);
     QTRY_VERIFY(windows().first().isNull());
     QTRY_VERIFY_WITH_TIMEOUT(request, kWait);
     request->write(QByteArray("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: ") +

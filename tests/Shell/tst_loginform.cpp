@@ -3,14 +3,16 @@
 
 #include "ActionURL.h"
 #include "AppProperty.h"
-#include "Shell/AppResources.h"
 #include "BackOfficeFixture.h"
 #include "HttpClient.h"
-#include "Shell/LoginForm.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
-#include "SysDataDBHelper.h"
+#include "Shell/AppResources.h"
+#include "Shell/LoginForm.h"
+#include "Shell/appwindows.h"
 #include "Shell/loginpictures.h"
+#include "SysDataDBHelper.h"
+#include "Widgets/keyboard.h"
 #include "os/BrowserOpener.h"
 #include "os/Restart.h"
 #include "settings/shopsettings.h"
@@ -132,9 +134,9 @@ void TestLoginForm::cleanup()
     for (const QPointer<QWidget> &w : qAsConst(m_windows))
         delete w.data();
     m_windows.clear();
-    delete AppProperty::MainWin.data();
-    delete AppProperty::LoginWin.data();
-    delete AppProperty::KeyBoard.data();
+    delete Windows::main();
+    delete Windows::login();
+    delete KeyBoard::shared();
     m_prompter.reset();
     m_office.reset();
     ShopSettings::current().setEdition(QStringLiteral("0"));
@@ -144,7 +146,7 @@ LoginForm *TestLoginForm::makeWindow(int syncFailed)
 {
     auto *w = new LoginForm(syncFailed);
     m_windows << w;
-    AppProperty::LoginWin = w;
+    Windows::setLogin(w);
     w->show();
     return w;
 }
@@ -390,8 +392,8 @@ void TestLoginForm::returnKey()
     if (kind == QLatin1String("tip")) {
         QVERIFY(m_prompter->saw(what));
     } else if (kind == QLatin1String("main")) {
-        QVERIFY(AppProperty::MainWin);
-        QCOMPARE(AppProperty::MainWin->objectName(), QStringLiteral("Sale"));
+        QVERIFY(Windows::main());
+        QCOMPARE(Windows::main()->objectName(), QStringLiteral("Sale"));
         QVERIFY(Session::current().isDemoUser);
     } else if (kind == QLatin1String("web")) {
         QCOMPARE(BrowserOpener::opened().size(), 1);
@@ -400,7 +402,7 @@ void TestLoginForm::returnKey()
         QCOMPARE(m_prompter->texts(Prompter::Confirm), QStringList{what});
     }
     if (kind != QLatin1String("main"))
-        QVERIFY(!AppProperty::MainWin);
+        QVERIFY(!Windows::main());
 }
 
 void TestLoginForm::dragOnlyFromTitleBar_data()
@@ -435,9 +437,9 @@ void TestLoginForm::dragOnlyFromTitleBar()
 void TestLoginForm::keyboardHooks()
 {
     LoginForm *w = makeWindow();
-    auto *keyboard = new QWidget(w);
+    auto *keyboard = new KeyBoard(w);
     keyboard->setObjectName(QStringLiteral("keyboard"));
-    AppProperty::KeyBoard = keyboard;
+    KeyBoard::setShared(keyboard);
     keyboard->hide();
     auto *button = child<QPushButton>(w, "showKeyBoard");
     button->show();
@@ -622,7 +624,7 @@ void TestLoginForm::workWaitsForTheFirstPicture()
 {
     auto *w = new LoginForm(0);
     m_windows << w;
-    AppProperty::LoginWin = w;
+    Windows::setLogin(w);
     QStringList done;
     bool painted = false;
     w->afterFirstPicture(
@@ -660,7 +662,7 @@ void TestLoginForm::workOfAWindowNeverShownStillRuns()
 {
     auto *w = new LoginForm(0);
     m_windows << w;
-    AppProperty::LoginWin = w;
+    Windows::setLogin(w);
     int runs = 0;
     w->afterFirstPicture([&runs] { ++runs; });
     QCoreApplication::processEvents();

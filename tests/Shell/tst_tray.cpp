@@ -3,14 +3,15 @@
 #include "APPConstants.h"
 #include "ActionURL.h"
 #include "AppProperty.h"
-#include "Shell/AppResources.h"
 #include "HttpClient.h"
-#include "Shell/aboutform.h"
-#include "Shell/loaddataform.h"
 #include "Session.h"
+#include "Shell/AppResources.h"
+#include "Shell/aboutform.h"
+#include "Shell/appwindows.h"
+#include "Shell/loaddataform.h"
+#include "Shell/systemtray.h"
 #include "os/BrowserOpener.h"
 #include "os/Restart.h"
-#include "Shell/systemtray.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -111,10 +112,9 @@ void TestTray::cleanup()
     }
     LoadDataForm::setSyncFactory(nullptr);
     HttpClient::setForcedConnection(-1);
-    delete AppProperty::MainWin.data();
-    delete AppProperty::LoginWin.data();
-    delete AppProperty::AboutWin.data();
-    delete AppProperty::TrayIcon;
+    delete Windows::main();
+    delete Windows::login();
+    delete SystemTray::installed();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Session::current().login().setLoginStatus(false);
 }
@@ -184,14 +184,14 @@ void TestTray::show()
 
     Session::current().login().setLoginStatus(loggedIn);
     auto *login = new QWidget();
-    AppProperty::LoginWin = login;
+    Windows::setLogin(login);
     login->show();
     if (loginMinimised)
         login->showMinimized();
     QWidget *main = nullptr;
     if (withMain) {
         main = new QWidget();
-        AppProperty::MainWin = main;
+        Windows::setMain(main);
         main->show();
         if (mainMinimised)
             main->showMinimized();
@@ -228,16 +228,15 @@ void TestTray::quit()
 
     Session::current().login().setLoginStatus(loggedIn);
     auto *login = new QWidget();
-    AppProperty::LoginWin = login;
+    Windows::setLogin(login);
     MainStandIn *mainWin = nullptr;
     if (main) {
         mainWin = new MainStandIn();
         mainWin->refuse = main == 2;
-        AppProperty::MainWin = mainWin;
+        Windows::setMain(mainWin);
         mainWin->show();
     }
-    auto *tray = new SystemTray();
-    AppProperty::TrayIcon = tray;
+    SystemTray *tray = SystemTray::install();
     tray->setVisible(true);
     const int restarts = Restart::count();
 
@@ -262,7 +261,7 @@ void TestTray::quitWhileLoading()
     });
     Session::current().login().setLoginStatus(true);
     QPointer<LoadDataForm> form = new LoadDataForm(QJsonObject(), nullptr);
-    AppProperty::MainWin = form.data();
+    Windows::setMain(form.data());
     form->show();
 
     SystemTray tray;
@@ -274,10 +273,10 @@ void TestTray::quitWhileLoading()
 void TestTray::aboutBox()
 {
     SystemTray tray;
-    QVERIFY(!AppProperty::AboutWin);
+    QVERIFY(!tray.aboutBox());
     tray.show_about();
     // Guarded: a new box built where a deleted one was would share its address.
-    QPointer<AboutForm> about = qobject_cast<AboutForm *>(AppProperty::AboutWin.data());
+    QPointer<AboutForm> about = tray.aboutBox();
     QVERIFY(about);
     QVERIFY(about->isVisible());
     QVERIFY(about->isWindow());
@@ -290,11 +289,11 @@ void TestTray::aboutBox()
     QCOMPARE(ok->text(), QStringLiteral("确 定"));
     QTest::mouseClick(ok, Qt::LeftButton);
     QVERIFY(!about->isVisible());
-    QCOMPARE(AppProperty::AboutWin.data(), about.data());
+    QCOMPARE(tray.aboutBox(), about.data());
 
     tray.show_about();
     QVERIFY(about);
-    QCOMPARE(AppProperty::AboutWin.data(), about.data());
+    QCOMPARE(tray.aboutBox(), about.data());
     QVERIFY(about->isVisible());
 }
 
@@ -302,7 +301,7 @@ void TestTray::installOnce()
 {
     QSystemTrayIcon *tray = SystemTray::install();
     QVERIFY(qobject_cast<SystemTray *>(tray));
-    QCOMPARE(AppProperty::TrayIcon, tray);
+    QCOMPARE(static_cast<QSystemTrayIcon *>(SystemTray::installed()), tray);
     // Without a notification area the program goes on without showing the icon.
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         QVERIFY(!tray->isVisible());

@@ -36,10 +36,11 @@ struct Host
         layout->addStretch();
     }
 
-    // Adopts the keyboard the way the program's windows do.
+    // Adopts the keyboard the way the program's windows do, handing it their button.
     void adopt(KeyBoard *kb)
     {
         kb->setParent(&window);
+        kb->setOpener(showButton);
         kb->move(3, 120);
         kb->show();
         if (showButton)
@@ -475,7 +476,7 @@ private slots:
         auto *first = new Host;
         Host second;
         QPointer<KeyBoard> kb = new KeyBoard;
-        AppProperty::KeyBoard = kb.data();
+        KeyBoard::setShared(kb.data());
 
         first->adopt(kb);
         QVERIFY(activate(&first->window));
@@ -503,7 +504,24 @@ private slots:
 
         kb->setParent(nullptr);
         delete kb.data();
-        QVERIFY(!AppProperty::KeyBoard);
+        QVERIFY(!KeyBoard::shared());
+    }
+
+    void hideKeyLeavesTheButtonOfAWindowLeftBehind()
+    {
+        Host first;
+        Host second(false);
+        auto *kb = new KeyBoard;
+        first.adopt(kb);
+        // Taken over by a window without a button of its own (no opener handed).
+        kb->setParent(&second.window);
+        kb->show();
+        second.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&second.window));
+
+        QVERIFY(click(kb, QStringLiteral("pushButton_hide")));
+        QVERIFY(!kb->isVisible());
+        QVERIFY(first.showButton->isHidden());
     }
 };
 

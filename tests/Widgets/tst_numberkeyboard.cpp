@@ -101,7 +101,6 @@ private slots:
     {
         ShopSettings::current().setEdition(QStringLiteral("0"));
         TillPreferences::current().setKeypadSwitch(0);
-        AppProperty::MainWin = nullptr;
         endCalls = 0;
     }
 

@@ -3,6 +3,7 @@
 // sends it; a member bound, edited and cleared on a bill.
 
 #include "pricingbill.h"
+#include "sale/promotion.h"
 
 #include <QtTest>
 
@@ -165,19 +166,19 @@ void TestPricingPromotions::promotionObjectAsSent()
                            {"isBindCoupon", false},
                            {"FullAmt", "0.00"},
                            {"Unknown", "x"}};
-    const QJsonObject typed = SalePricing::typedDiscountObj(sent);
+    const QJsonObject typed = SalePricing::Promotion::read(sent).toJson();
     QCOMPARE(typed.value("Type"), QJsonValue(3));
     QCOMPARE(typed.value("DiscountRate"), QJsonValue(85.0));
     QCOMPARE(typed.value("ActivityIsEffect"), QJsonValue(1.0));
     QCOMPARE(typed.value("ActivityId"), QJsonValue("HD0303"));
     QVERIFY(!typed.contains("Unknown"));
     QVERIFY(!typed.contains("ClientPrice")); // only what was sent
-    QCOMPARE(SalePricing::typedDiscountObj({}), QJsonObject());
+    QCOMPARE(SalePricing::Promotion::read({}).toJson(), QJsonObject());
 
     // An empty fetched list is no promotion; the product's own discount flag stands.
     TestBill bill;
     QJsonObject p = product(QStringLiteral("P1"), QStringLiteral("690001"), 10);
-    p.insert(QStringLiteral("DiscountObj"), SalePricing::discountObjFromListElement({}));
+    p.insert(QStringLiteral("DiscountObj"), SalePricing::Promotion::read({}).toJson());
     const QJsonObject record = SalePricing::resolvePromotion(p, bill.state);
     QCOMPARE(record.value("FavType").toInt(), 0);
     QCOMPARE(record.value("DiscountRate").toDouble(), 100.0);

@@ -1,5 +1,5 @@
 // The shift hand-over's and today's sales' arithmetic without a window: top-up shares and
-// their badges, which tender cells show, fonts by length, the hand-over request, the
+// their badges, which tender cells show, fonts by length, the hand-over's figures, the
 // shift slip, today's cash and the arrangement of today's grid.
 
 #include "shift/shiftfigures.h"
@@ -226,30 +226,29 @@ private slots:
         QCOMPARE(cashierText(loginName, QStringLiteral("演示员工")), text);
     }
 
-    void handOverRequestCarriesTheShiftsCash()
+    void handOverCarriesTheShiftsCash()
     {
-        const ShiftIds ids{QStringLiteral("DEV"), QStringLiteral("USR"), QStringLiteral("SOB")};
-        const QJsonObject r = handOverRequest(Totals::fromData(sampleTotals()), ids);
-        QCOMPARE(r, (QJsonObject{{QStringLiteral("DeviceId"), QStringLiteral("DEV")},
-                                 {QStringLiteral("Type"), QStringLiteral("2")},
-                                 {QStringLiteral("ClientType"), QStringLiteral("2")},
-                                 {QStringLiteral("UserId"), QStringLiteral("USR")},
-                                 {QStringLiteral("TotalCashAmt"), 220},
-                                 {QStringLiteral("RechargeAmt"), 300},
-                                 {QStringLiteral("SOBId"), QStringLiteral("SOB")}}));
+        // The hand-over posts these two figures (ShiftApi::handOver, whose body
+        // tst_serveractions pins): the shift's cash, sales and top-ups together, and the
+        // top-ups. The sample: sales cash 120, cash top-ups 100, top-ups 300.
+        const Totals sample = Totals::fromData(sampleTotals());
+        QCOMPARE(sample.totalCash().fen(), 22000);
+        QCOMPARE(sample.clientTopUpAmt.fen(), 30000);
+        QCOMPARE(sample.totalCash().yuan(), 220.0);
 
         // Sales cash of 120 and cash top-ups of 30.
         Totals t;
         t.cashAmt = Money::fromFen(12000);
         t.preCashAmt = Money::fromFen(3000);
         t.clientTopUpAmt = Money::fromFen(3000);
-        QCOMPARE(handOverRequest(t, ids).value(QStringLiteral("TotalCashAmt")).toDouble(), 150.0);
+        QCOMPARE(t.totalCash().yuan(), 150.0);
         QCOMPARE(slipJob(t, PaySwitches{}, true).value(QStringLiteral("TotalCash")).toString(),
                  QStringLiteral("150.00"));
         // Cents that do not add up in binary still post to the fen.
         t.cashAmt = Money::fromYuan(0.1);
         t.preCashAmt = Money::fromYuan(0.2);
-        QCOMPARE(handOverRequest(t, ids).value(QStringLiteral("TotalCashAmt")).toDouble(), 0.3);
+        QCOMPARE(t.totalCash().fen(), 30);
+        QCOMPARE(t.totalCash().yuan(), 0.3);
     }
 
     void slip_data()

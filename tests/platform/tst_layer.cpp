@@ -11,6 +11,7 @@
 #include "Logger.h"
 #include "LogicDataDBHelper.h"
 #include "Session.h"
+#include "SyncProgress.h"
 #include "SynchronousData.h"
 #include "SysDataDBHelper.h"
 #include "SysInitTask.h"
@@ -237,7 +238,7 @@ void TestLayer::syncReachesHundredAndConfigReadsBack()
     QList<int> seen;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
-        const int p = AppProperty::synchDataProcess;
+        const int p = SyncProgress::current().percent();
         if (seen.isEmpty() || seen.last() != p)
             seen << p;
     });
@@ -245,14 +246,14 @@ void TestLayer::syncReachesHundredAndConfigReadsBack()
     SynchronousData sync;
     runSync(sync);
     poll.stop();
-    seen << AppProperty::synchDataProcess;
+    seen << SyncProgress::current().percent();
 
     QVERIFY(sync.succeeded());
-    QCOMPARE(AppProperty::synchDataProcess.load(), 100);
-    QVERIFY(AppProperty::syschDataProcessState);
-    QVERIFY(!AppProperty::syschDataProcess);
+    QCOMPARE(SyncProgress::current().percent(), 100);
+    QVERIFY(SyncProgress::current().succeeded());
+    QVERIFY(!SyncProgress::current().isRunning());
     QVERIFY(Session::current().isSynced);
-    QVERIFY(!AppProperty::syschDataProcessStr().isEmpty());
+    QVERIFY(!SyncProgress::current().stepText().isEmpty());
     for (int i = 1; i < seen.size(); ++i)
         QVERIFY2(seen.at(i) >= seen.at(i - 1), "progress went backwards");
 
@@ -289,9 +290,9 @@ void TestLayer::failedSyncChangesNothing()
         SynchronousData sync;
         runSync(sync);
         QVERIFY(!sync.succeeded());
-        QCOMPARE(AppProperty::synchDataProcess.load(), 100);
-        QVERIFY(!AppProperty::syschDataProcessState);
-        QVERIFY(!AppProperty::syschDataProcess);
+        QCOMPARE(SyncProgress::current().percent(), 100);
+        QVERIFY(!SyncProgress::current().succeeded());
+        QVERIFY(!SyncProgress::current().isRunning());
         QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("PointRule")), QStringLiteral("7"));
         QVERIFY(!QFile::exists(LogicDataDBHelper::databasePath()));
         fx->clearOverrides();

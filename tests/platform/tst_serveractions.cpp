@@ -49,6 +49,51 @@ PrintApi::TemplateQuery templateQuery(int busiType)
     return q;
 }
 
+MemberApi::NewMember newMember(const QString &birth, int birthType)
+{
+    MemberApi::NewMember m;
+    m.code = QStringLiteral("9001");
+    m.name = QStringLiteral("李");
+    m.tel = QStringLiteral("137");
+    m.birthType = birthType;
+    m.birth = birth;
+    m.rankId = QStringLiteral("R1");
+    m.discount = QStringLiteral("95.5");
+    m.points = QStringLiteral("10");
+    return m;
+}
+
+MemberApi::MemberEdit memberEdit(const QString &birth, int birthType, double rate, double points)
+{
+    MemberApi::MemberEdit m;
+    m.clientId = QStringLiteral("C0003");
+    m.name = QStringLiteral("Li");
+    m.code = QStringLiteral("8003");
+    m.birth = birth;
+    m.birthType = birthType;
+    m.tel = QStringLiteral("137");
+    m.rankId = QStringLiteral("R1");
+    m.rate = rate;
+    m.initPoints = points;
+    return m;
+}
+
+// 100 paid and 10 given to a member who owed 30: 80 left.
+MemberApi::TopUp debtTopUp()
+{
+    MemberApi::TopUp t;
+    t.clientId = QStringLiteral("C0003");
+    t.clientCode = QStringLiteral("8003");
+    t.amount = Money::fromFen(10000);
+    t.gift = Money::fromFen(1000);
+    t.arrears = Money::fromFen(3000);
+    t.remainPreAmt = Money::fromFen(11000);
+    t.arrearsRemainPreAmt = Money::fromFen(8000);
+    t.payWay = 2;
+    t.tillBillId = QStringLiteral("t9");
+    return t;
+}
+
 // The session of every row: short ids, so that each body below is written out by hand.
 const std::vector<Row> &rows()
 {
@@ -70,11 +115,48 @@ const std::vector<Row> &rows()
         {"default level", "ClientInfo/QueryDefaultRank", [] { return MemberApi::defaultRank(); },
          R"({"APPid":"a1","ContactId":"c1","SOBId":"s1"})"},
         {"new member", "ClientInfo/AddClientInfo",
-         [] { return MemberApi::add(own("ClientName", "Li")); }, R"({"ClientName":"Li"})"},
+         [] { return MemberApi::add(newMember(QStringLiteral("3-05"), 1)); },
+         R"({"APPid":"a1","BirthType":1,"ClientBirth":"3-05","ClientCode":"9001",)"
+         R"("ClientName":"李","ClientTel":"137","ClientType":"2","ContactId":"c1",)"
+         R"("CreateUserId":"u1","DiscountRate":"95.5","InitPoints":"10","RankId":"R1",)"
+         R"("SOBId":"s1","Type":"2"})"},
+        {"new member without a birthday", "ClientInfo/AddClientInfo",
+         [] { return MemberApi::add(newMember(QString(), 0)); },
+         R"({"APPid":"a1","BirthType":0,"ClientCode":"9001","ClientName":"李",)"
+         R"("ClientTel":"137","ClientType":"2","ContactId":"c1","CreateUserId":"u1",)"
+         R"("DiscountRate":"95.5","InitPoints":"10","RankId":"R1","SOBId":"s1","Type":"2"})"},
         {"member edit", "ClientInfo/EditClientInfo",
-         [] { return MemberApi::edit(own("ClientId", "C0003")); }, R"({"ClientId":"C0003"})"},
-        {"top-up", "ClientInfo/AddClientReceive",
-         [] { return MemberApi::topUp(own("TillBillId", "t9")); }, R"({"TillBillId":"t9"})"},
+         [] { return MemberApi::edit(memberEdit(QStringLiteral("3-5"), 1, 92.5, 1280)); },
+         R"({"APPid":"a1","BirthType":1,"ClientBirth":"3-5","ClientCode":"8003",)"
+         R"("ClientId":"C0003","ClientName":"Li","ClientTel":"137","ClientType":"2",)"
+         R"("ContactId":"c1","InitPoints":1280,"RankId":"R1","Rate":92.5,"SOBId":"s1"})"},
+        {"member edit, a fine rate and no birthday", "ClientInfo/EditClientInfo",
+         [] { return MemberApi::edit(memberEdit(QString(), 0, 92.555, 0)); },
+         R"({"APPid":"a1","BirthType":0,"ClientBirth":"","ClientCode":"8003",)"
+         R"("ClientId":"C0003","ClientName":"Li","ClientTel":"137","ClientType":"2",)"
+         R"("ContactId":"c1","InitPoints":0,"RankId":"R1","Rate":92.555,"SOBId":"s1"})"},
+        {"top-up clearing a debt", "ClientInfo/AddClientReceive",
+         [] { return MemberApi::topUp(debtTopUp()); },
+         R"({"AmtCurReceive":100,"Arrears":30,"ClientCode":"8003","ClientId":"C0003",)"
+         R"("ClientType":"2","ContactId":"c1","CreateUserId":"u1","DeviceId":"d1",)"
+         R"("FavAmt":10,"RemainPreAmt":110,"SOBId":"s1","TillBillId":"t9","TopUpType":2,)"
+         R"("Type":"2","arrearsRemainPreAmt":80})"},
+        {"top-up paid online", "ClientInfo/AddClientReceive",
+         [] {
+             MemberApi::TopUp t;
+             t.clientId = QStringLiteral("C0003");
+             t.clientCode = QStringLiteral("8003");
+             t.amount = Money::fromFen(1234);
+             t.remainPreAmt = Money::fromFen(6234);
+             t.payWay = 4;
+             t.tillBillId = QStringLiteral("t10");
+             t.payOrderId = QStringLiteral("P7");
+             return MemberApi::topUp(t);
+         },
+         R"({"AmtCurReceive":12.34,"Arrears":0,"ClientCode":"8003","ClientId":"C0003",)"
+         R"("ClientType":"2","ContactId":"c1","CreateUserId":"u1","DeviceId":"d1",)"
+         R"("FavAmt":0,"PayOrderId":"P7","RemainPreAmt":62.34,"SOBId":"s1","TillBillId":"t10",)"
+         R"("TopUpType":4,"Type":"2","arrearsRemainPreAmt":0})"},
 
         {"sale", "Sale/AddSale", [] { return SaleApi::add(own("TillBillId", "t1")); },
          R"({"TillBillId":"t1"})"},
@@ -96,16 +178,17 @@ const std::vector<Row> &rows()
         {"sales to return", "Sale/QuerySaleListForMobileReturn",
          [] { return SaleApi::forReturn(QStringLiteral("XS1")); },
          R"({"ContactId":"c1","DeviceId":"d1","SOBId":"s1","SearchKey":"XS1","UserId":"u1"})"},
-        {"report total", "Sale/QueryTotalSaleAmt",
-         [] {
-             return SaleApi::totalAmount(QJsonObject{{QStringLiteral("Type"), 1}});
-         },
-         R"({"Type":1})"},
+        {"report total of today", "Sale/QueryTotalSaleAmt", [] { return SaleApi::totalAmount(1); },
+         R"({"ContactId":"c1","DeviceId":"d1","SOBId":"s1","Type":1,"UserId":"u1"})"},
+        {"report total of the shift", "Sale/QueryTotalSaleAmt",
+         [] { return SaleApi::totalAmount(2); },
+         R"({"ContactId":"c1","DeviceId":"d1","SOBId":"s1","Type":2,"UserId":"u1"})"},
         {"report bills", "Sale/QueryBillList",
          [] {
-             return SaleApi::bills(QJsonObject{{QStringLiteral("Page"), 3}});
+             return SaleApi::bills(SaleApi::BillPage{2, 3, 6});
          },
-         R"({"Page":3})"},
+         R"({"ContactId":"c1","DeviceId":"d1","NowPage":3,"Page":3,"PageSize":6,"SOBId":"s1",)"
+         R"("Type":2,"UserId":"u1","rp":6})"},
 
         {"shift start", "Sale/StartUserShiftInfo", [] { return ShiftApi::start()(); },
          R"({"ClientType":2,"ContactId":"c1","DeviceId":"d1","SOBId":"s1","Type":2,"UserId":"u1"})"},
@@ -114,8 +197,20 @@ const std::vector<Row> &rows()
          R"({"ContactId":"c1","DeviceId":"d1","SOBId":"s1","Type":"2","UserId":"u1"})"},
         {"statistic totals", "Sale/QueryTotalSaleDetail", [] { return ShiftApi::totals(1); },
          R"({"ContactId":"c1","DeviceId":"d1","SOBId":"s1","Type":1,"UserId":"u1"})"},
-        {"hand-over", "Sale/UserShift", [] { return ShiftApi::handOver(own("TotalCash", "5")); },
-         R"({"TotalCash":"5"})"},
+        {"hand-over", "Sale/UserShift",
+         [] {
+             return ShiftApi::handOver(
+                 ShiftApi::HandOver{Money::fromFen(22000), Money::fromFen(30000)});
+         },
+         R"({"ClientType":"2","DeviceId":"d1","RechargeAmt":300,"SOBId":"s1",)"
+         R"("TotalCashAmt":220,"Type":"2","UserId":"u1"})"},
+        {"hand-over of cents", "Sale/UserShift",
+         [] {
+             return ShiftApi::handOver(
+                 ShiftApi::HandOver{Money::fromYuan(0.1) + Money::fromYuan(0.2), Money()});
+         },
+         R"({"ClientType":"2","DeviceId":"d1","RechargeAmt":0,"SOBId":"s1",)"
+         R"("TotalCashAmt":0.3,"Type":"2","UserId":"u1"})"},
 
         {"scan", "Product/QueryProductByBarCode",
          [] {
@@ -189,8 +284,32 @@ const std::vector<Row> &rows()
 
         {"account state", "Common/GetSobState", [] { return CommonApi::sobState()(); },
          R"({"APPid":"a1","ContactId":"c1","SOBId":"s1"})"},
-        {"print settings", "Print/GetSettingByUserIdAndType",
-         [] { return PrintApi::settings(own("ClientType", "1")); }, R"({"ClientType":"1"})"},
+        {"print settings", "Print/GetSettingByUserIdAndType", [] { return PrintApi::settings(); },
+         R"({"ClientType":"1","ContactId":"c1","SOBId":"s1","UserId":"u1"})"},
+        {"print settings saved", "Print/SavePrintSetting",
+         [] {
+             PrintApi::SavedSettings s;
+             s.printName = QStringLiteral("XP-58");
+             s.widthType = 2;
+             s.topTitle = QStringLiteral("T");
+             s.bottomTitle = QStringLiteral("B");
+             s.nowPrint = 2;
+             s.printIp = QStringLiteral("ip1");
+             return PrintApi::saveSettings(s);
+         },
+         R"({"BottomTitle":"B","ClientType":"1","ContactId":"c1","NowPrint":"2",)"
+         R"("PrintIP":"ip1","PrintName":"XP-58","SOBId":"s1","TopTitle":"T","UserId":"u1",)"
+         R"("WidthType":"2"})"},
+        {"first print settings saved", "Print/SavePrintSetting",
+         [] {
+             PrintApi::SavedSettings s;
+             s.topTitle = QStringLiteral("Shop");
+             s.bottomTitle = QStringLiteral("B");
+             s.withSwitch = false;
+             return PrintApi::saveSettings(s);
+         },
+         R"({"BottomTitle":"B","ClientType":"1","ContactId":"c1","PrintName":"",)"
+         R"("SOBId":"s1","TopTitle":"Shop","UserId":"u1","WidthType":"1"})"},
         {"receipt template", "Print/GetPrintTemplate",
          [] { return PrintApi::receiptTemplate(templateQuery(2)); },
          R"({"BusiType":2,"ContactId":"c1","SOBId":"s1","UserId":"u1","WidthType":1})"},
@@ -339,7 +458,7 @@ void TestServerActions::unansweredIsTold()
     const int timeout = HttpClient::timeoutMs();
     HttpClient::setTimeoutMs(300);
     fx->office().setDelay(QStringLiteral("ClientInfo/AddClientReceive"), 1500);
-    const ServerReply reply = MemberApi::topUp(own("TillBillId", "t9"));
+    const ServerReply reply = MemberApi::topUp(debtTopUp());
     HttpClient::setTimeoutMs(timeout);
     QVERIFY(!reply.ok);
     QVERIFY(reply.unanswered);

@@ -1,6 +1,7 @@
 #include "CoveredWindowFixture.h"
 
 #include "AppProperty.h"
+#include "Widgets/keyboard.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -44,10 +45,10 @@ bool CoveredWindowFixture::setUpCoveredWindow()
 
 void CoveredWindowFixture::setUpKeyboard()
 {
-    keyboard = std::make_unique<QWidget>();
+    keyboard = std::make_unique<KeyBoard>();
     keyboard->setObjectName(QStringLiteral("KeyBoard"));
     keyboard->resize(1024, 315);
-    AppProperty::KeyBoard = keyboard.get();
+    KeyBoard::setShared(keyboard.get());
 }
 
 void CoveredWindowFixture::tearDownCoveredWindow()

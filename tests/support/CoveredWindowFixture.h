@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Widgets/scanscreen.h"
 #include "ScriptedPrompter.h"
+#include "Widgets/keyboard.h"
+#include "Widgets/scanscreen.h"
 
 #include <QLineEdit>
 #include <QWidget>
@@ -32,13 +33,13 @@ protected:
 };
 
 // For suites of overlays: each case gets a scripted prompter and a fresh covered window,
-// shown and active, and, where it asks for one, a stand-in for the on-screen keyboard.
+// shown and active, and, where it asks for one, an on-screen keyboard of its own.
 class CoveredWindowFixture
 {
 protected:
     // False when the window never got on the screen.
     bool setUpCoveredWindow();
-    // A plain widget named "KeyBoard", registered as the program's keyboard.
+    // An on-screen keyboard named "KeyBoard", registered as the program's keyboard.
     void setUpKeyboard();
     // The window and the overlays it left to delete later go first: a lock screen hands
     // the keyboard back as it goes, so the keyboard must still be there.
@@ -46,7 +47,7 @@ protected:
 
     std::unique_ptr<ScriptedPrompter> prompter;
     std::unique_ptr<CoveredWindow> window;
-    std::unique_ptr<QWidget> keyboard;
+    std::unique_ptr<KeyBoard> keyboard;
 };
 
 // The child of `o` named `name`; a missing one ends the test run, naming it.

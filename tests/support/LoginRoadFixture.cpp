@@ -4,6 +4,7 @@
 #include "AppProperty.h"
 #include "HttpClient.h"
 #include "Shell/LoginForm.h"
+#include "Shell/appwindows.h"
 #include "SysDataDBHelper.h"
 #include "os/Restart.h"
 #include "settings/shopsettings.h"
@@ -47,7 +48,7 @@ LoginForm *LoginRoadFixture::loginReplacing(const QPointer<LoginForm> &old, int 
     LoginForm *next = nullptr;
     const bool replaced = QTest::qWaitFor(
         [&] {
-            next = qobject_cast<LoginForm *>(AppProperty::LoginWin.data());
+            next = qobject_cast<LoginForm *>(Windows::login());
             return old.isNull() && next && next->loginType() == loginType;
         },
         timeout);
@@ -70,8 +71,8 @@ void LoginRoadFixture::endRoad()
     for (const QPointer<QWidget> &w : qAsConst(m_windows))
         delete w.data();
     m_windows.clear();
-    delete AppProperty::MainWin.data();
-    delete AppProperty::LoginWin.data();
+    delete Windows::main();
+    delete Windows::login();
     // A data load still running must not outlive its back office.
     QTest::qWait(50);
     m_prompter.reset();
@@ -83,7 +84,7 @@ LoginForm *LoginRoadFixture::openLogin()
 {
     auto *w = new LoginForm(0);
     m_windows << w;
-    AppProperty::LoginWin = w;
+    Windows::setLogin(w);
     w->show();
     return w;
 }

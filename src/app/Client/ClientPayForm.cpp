@@ -599,7 +599,7 @@ void ClientPayForm::SaveData()
     giftAmt = enteredGift();
     const TopUp t = topUp();
     const QString when = dateTimeText(Clock::now());
-    const ServerReply reply = MemberApi::topUp(ClientPayRules::request(t));
+    const ServerReply reply = MemberApi::topUp(ClientPayRules::record(t));
     QWidget *opener = parentWidget();
     if (!reply.ok) {
         qDebug().noquote() << "会员充值失敗:" << reply.status << reply.message;

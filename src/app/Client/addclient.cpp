@@ -263,7 +263,7 @@ void AddClient::on_save_btn_clicked()
         return;
     }
 
-    const ServerReply reply = MemberApi::add(ClientRules::newMemberBody(in, m_birthType));
+    const ServerReply reply = MemberApi::add(ClientRules::newMember(in, m_birthType));
     if (!reply.ok) {
         Common::banner(3, reply.message.isEmpty() ? QStringLiteral("新增会员失败") : reply.message,
                        this);
@@ -342,7 +342,7 @@ void AddClient::leave()
     if (m_leaving)
         return;
     m_leaving = true;
-    if (QWidget *kb = AppProperty::KeyBoard) {
+    if (QWidget *kb = KeyBoard::shared()) {
         if (kb->parentWidget() == this) {
             kb->hide();
             kb->setParent(nullptr);

@@ -1,8 +1,6 @@
 #include "Client/clientpayrules.h"
 
-#include "AppProperty.h"
 #include "Common.h"
-#include "HttpClient.h"
 #include "Session.h"
 
 namespace ClientPayRules {
@@ -112,30 +110,20 @@ QString dateTimeText(const QDateTime &when)
            when.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
-QJsonObject request(const TopUp &t)
+MemberApi::TopUp record(const TopUp &t)
 {
     const Figures f = figures(t.amount, t.gift, t.balance);
-    const UserLoginInfo &u = Session::current().login();
-    QJsonObject r = ServerRequest::make(
-        {
-            {QStringLiteral("Type"), QStringLiteral("2")},
-            {QStringLiteral("ClientType"), QStringLiteral("2")},
-            {QStringLiteral("ClientId"), t.clientId},
-            {QStringLiteral("AmtCurReceive"), t.amount.yuan()},
-            {QStringLiteral("FavAmt"), t.gift.yuan()},
-            {QStringLiteral("Arrears"), f.arrears.yuan()},
-            {QStringLiteral("RemainPreAmt"), f.remainPreAmt.yuan()},
-            {QStringLiteral("arrearsRemainPreAmt"), f.arrearsRemainPreAmt.yuan()},
-            {QStringLiteral("CreateUserId"), u.getUserId()},
-            {QStringLiteral("TopUpType"), t.payWay},
-            {QStringLiteral("DeviceId"), u.DeviceId},
-            {QStringLiteral("ClientCode"), t.clientCode},
-        },
-        ServerRequest::Session);
-    if (!t.tillBillId.isEmpty())
-        r.insert(QStringLiteral("TillBillId"), t.tillBillId);
-    if (!t.payOrderId.isEmpty())
-        r.insert(QStringLiteral("PayOrderId"), t.payOrderId);
+    MemberApi::TopUp r;
+    r.clientId = t.clientId;
+    r.clientCode = t.clientCode;
+    r.amount = t.amount;
+    r.gift = t.gift;
+    r.arrears = f.arrears;
+    r.remainPreAmt = f.remainPreAmt;
+    r.arrearsRemainPreAmt = f.arrearsRemainPreAmt;
+    r.payWay = t.payWay;
+    r.tillBillId = t.tillBillId;
+    r.payOrderId = t.payOrderId;
     return r;
 }
 
@@ -143,7 +131,8 @@ QJsonObject receiptJob(const TopUp &t, const QString &name, const QString &recei
                        const QString &createDate, const QJsonObject &printSet)
 {
     const Figures f = figures(t.amount, t.gift, t.balance);
-    QJsonObject job = request(t);
+    // The receipt prints the record as it was posted, with the receipt's keys over it.
+    QJsonObject job = MemberApi::topUpRequest(record(t));
     job.insert(QStringLiteral("ClientCode"), memberLabel(t.clientCode));
     job.insert(QStringLiteral("ClientName"), memberLabel(name));
     job.insert(QStringLiteral("ReceiveNo"), receiveNo);

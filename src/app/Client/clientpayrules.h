@@ -3,6 +3,7 @@
 // The rules of the member top-up that need no screen: the input check, the confirmation
 // the cashier answers, and what a saved top-up posts, prints, pushes and reports.
 
+#include "api/MemberApi.h"
 #include "money.h"
 
 #include <QDateTime>
@@ -93,8 +94,8 @@ struct TopUp
     QString payOrderId; // the online order that paid it (Alipay, WeChat Pay)
 };
 
-// The body of a top-up (MemberApi::topUp).
-QJsonObject request(const TopUp &t);
+// The record of a top-up (MemberApi::topUp) with its figures.
+MemberApi::TopUp record(const TopUp &t);
 
 // The receipt job (BillType 3) of a saved top-up for the member `name`; the receipt
 // prints the member's code and name with two blanks after each, as the form shows them.

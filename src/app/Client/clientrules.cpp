@@ -1,8 +1,6 @@
 #include "Client/clientrules.h"
 
-#include "AppProperty.h"
 #include "Common.h"
-#include "HttpClient.h"
 #include "JsonRead.h"
 #include "Session.h"
 #include "settings/shopsettings.h"
@@ -141,25 +139,19 @@ NewMemberRefusal checkNewMember(const NewMemberInput &in)
     return NewMemberRefusal{};
 }
 
-QJsonObject newMemberBody(const NewMemberInput &in, int birthType)
+MemberApi::NewMember newMember(const NewMemberInput &in, int birthType)
 {
-    QJsonObject body = ServerRequest::make(
-        {
-            {QStringLiteral("Type"), QStringLiteral("2")},
-            {QStringLiteral("ClientType"), QStringLiteral("2")},
-            {QStringLiteral("ClientCode"), in.code},
-            {QStringLiteral("ClientName"), in.name},
-            {QStringLiteral("ClientTel"), in.tel},
-            {QStringLiteral("BirthType"), birthType},
-            {QStringLiteral("RankId"), in.rankId},
-            {QStringLiteral("DiscountRate"), in.discount},
-            {QStringLiteral("InitPoints"), in.points},
-            {QStringLiteral("CreateUserId"), Session::current().login().getUserId()},
-        },
-        ServerRequest::WithAppId);
+    MemberApi::NewMember m;
+    m.code = in.code;
+    m.name = in.name;
+    m.tel = in.tel;
+    m.birthType = birthType;
     if (!in.month.isEmpty() && !in.day.isEmpty())
-        body.insert(QStringLiteral("ClientBirth"), in.month + QLatin1Char('-') + in.day);
-    return body;
+        m.birth = in.month + QLatin1Char('-') + in.day;
+    m.rankId = in.rankId;
+    m.discount = in.discount;
+    m.points = in.points;
+    return m;
 }
 
 QJsonObject newMemberSms(const QString &clientId, const QString &busiDate)
@@ -192,23 +184,20 @@ QString birthText(const QString &month, const QString &day)
     return QStringLiteral("%1-%2").arg(month.toInt()).arg(day.toInt());
 }
 
-QJsonObject editBody(const EditInput &in, const QString &clientId, const QString &storedCode,
-                     int birthType, const QString &points)
+MemberApi::MemberEdit editRecord(const EditInput &in, const QString &clientId,
+                                 const QString &storedCode, int birthType, const QString &points)
 {
-    return ServerRequest::make(
-        {
-            {QStringLiteral("ClientId"), clientId},
-            {QStringLiteral("ClientName"), in.name},
-            {QStringLiteral("ClientType"), QStringLiteral("2")},
-            {QStringLiteral("ClientCode"), in.inUse ? storedCode : in.code},
-            {QStringLiteral("ClientBirth"), birthText(in.month, in.day)},
-            {QStringLiteral("BirthType"), birthType},
-            {QStringLiteral("ClientTel"), in.tel},
-            {QStringLiteral("RankId"), in.rankId},
-            {QStringLiteral("Rate"), in.discount.toDouble()},
-            {QStringLiteral("InitPoints"), points.trimmed().toDouble()},
-        },
-        ServerRequest::WithAppId);
+    MemberApi::MemberEdit m;
+    m.clientId = clientId;
+    m.name = in.name;
+    m.code = in.inUse ? storedCode : in.code;
+    m.birth = birthText(in.month, in.day);
+    m.birthType = birthType;
+    m.tel = in.tel;
+    m.rankId = in.rankId;
+    m.rate = in.discount.toDouble();
+    m.initPoints = points.trimmed().toDouble();
+    return m;
 }
 
 QString rankRateText(const QJsonValue &rate)

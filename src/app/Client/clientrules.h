@@ -1,8 +1,9 @@
 #pragma once
 
 // The rules of the member windows that need no screen: what the member card shows, the
-// member editor's checks and the body it saves, and what the level picker hands back.
+// member editor's checks and the record it saves, and what the level picker hands back.
 
+#include "api/MemberApi.h"
 #include "money.h"
 
 #include <QJsonObject>
@@ -73,10 +74,11 @@ Refusal checkEdit(const EditInput &in);
 // today's "M-d"); both empty give "".
 QString birthText(const QString &month, const QString &day);
 
-// The body of the member edit (MemberApi::edit) for a checked input. `storedCode` goes as
-// the card number of a member in use; `points` is the points field's text.
-QJsonObject editBody(const EditInput &in, const QString &clientId, const QString &storedCode,
-                     int birthType, const QString &points);
+// The member edit (MemberApi::edit) of a checked input. `storedCode` goes as the card
+// number of a member in use; `points` is the points field's text; the birthday is
+// birthText's.
+MemberApi::MemberEdit editRecord(const EditInput &in, const QString &clientId,
+                                 const QString &storedCode, int birthType, const QString &points);
 
 // ---- the new-member form
 
@@ -113,9 +115,9 @@ struct NewMemberRefusal
 // checked only when month and day are both given; February has 29 days in every year.
 NewMemberRefusal checkNewMember(const NewMemberInput &in);
 
-// The body of a new member (MemberApi::add) for a checked input; "ClientBirth" only when
-// month and day are both given.
-QJsonObject newMemberBody(const NewMemberInput &in, int birthType);
+// The new member (MemberApi::add) of a checked input: a birthday, month and day as typed,
+// only when both are given.
+MemberApi::NewMember newMember(const NewMemberInput &in, int birthType);
 
 // The text message about a new member.
 QJsonObject newMemberSms(const QString &clientId, const QString &busiDate);

@@ -263,20 +263,19 @@ void editclientinfo::slot_save()
         focusField(refusal.focus, refusal.selectAll);
         return;
     }
-    const QJsonObject body =
-        ClientRules::editBody(in, m_clientId, m_code, m_birthType, m_pointEdit->text());
-    qDebug().noquote() << "即将保存的会员数据:" << in.name << in.tel
-                       << body.value(QStringLiteral("ClientBirth")).toString() << m_birthType
+    const MemberApi::MemberEdit edited =
+        ClientRules::editRecord(in, m_clientId, m_code, m_birthType, m_pointEdit->text());
+    qDebug().noquote() << "即将保存的会员数据:" << in.name << in.tel << edited.birth << m_birthType
                        << m_rankName << m_rankId << in.discount << m_balance.yuan()
                        << m_pointEdit->text();
 
-    const ServerReply reply = MemberApi::edit(body);
+    const ServerReply reply = MemberApi::edit(edited);
     if (reply.ok) {
         QWidget *card = parentWidget();
         Common::banner(1, QStringLiteral("修改会员信息成功"),
                        card && card->parentWidget() ? card->parentWidget() : card);
         hide();
-        emit signal_updateFinished(body);
+        emit signal_updateFinished(MemberApi::editRequest(edited));
         return;
     }
     if (!reply.transport)

@@ -106,11 +106,7 @@ GoodsNotices::GoodsNotices(QWidget *parent) : QWidget(parent)
     qDebug().noquote() << "货流通知界面加载成功";
 }
 
-GoodsNotices::~GoodsNotices()
-{
-    if (AppProperty::GoodsNotice == this)
-        AppProperty::GoodsNotice = nullptr;
-}
+GoodsNotices::~GoodsNotices() = default;
 
 void GoodsNotices::buildForm()
 {
@@ -441,8 +437,6 @@ void GoodsNotices::updataNoticeList()
 
 void GoodsNotices::btnback_clicked()
 {
-    if (AppProperty::GoodsNotice == this)
-        AppProperty::GoodsNotice = nullptr;
     hide();
     emit closed();
     deleteLater();

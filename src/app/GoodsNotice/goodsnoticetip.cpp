@@ -117,8 +117,7 @@ void GoodsNoticeTip::on_tip_btn_clicked()
 {
     if (dismissed)
         return;
-    if (!AppProperty::GoodsNotice)
-        emit createGoodsNoticesWig();
+    emit createGoodsNoticesWig();
     dismiss();
 }
 
@@ -161,7 +160,6 @@ bool GoodsNoticeTip::sendNoticeState(const ApiCall &markSeen)
 
 void GoodsNoticeTip::resetPosition()
 {
-    QWidget *main = AppProperty::MainWin ? AppProperty::MainWin.data() : parentWidget();
     int x = 1014 - width();
     int y = 758 - height();
     if (TillPreferences::current().mainWindowMaximised()) {
@@ -172,8 +170,6 @@ void GoodsNoticeTip::resetPosition()
         x = desk.width() - width() - 10;
         y = desk.height() - height() - 50;
     }
-    if (main && parentWidget() != main)
-        setParent(main);
     move(x, y);
     // Above whatever the main window laid over itself since the tip came.
     raise();

@@ -24,7 +24,8 @@ public:
     void resetPosition();
 
 signals:
-    // The sale screen is to open the goods-notice window.
+    // The cashier asked for the goods-notice window: the sale screen opens it unless it
+    // is open already.
     void createGoodsNoticesWig();
     // The tip has left the screen: the window beneath takes the keys back.
     void closed();

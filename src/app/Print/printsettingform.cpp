@@ -288,7 +288,7 @@ void PrintSettingForm::initConnect()
 void PrintSettingForm::InitData()
 {
     const UserLoginInfo &session = Session::current().login();
-    const ServerReply reply = PrintApi::settings(PrintSettingRules::loadRequest(session));
+    const ServerReply reply = PrintApi::settings();
     if (!reply.ok) {
         // Logged only: the page keeps its first values, and refuses to save them.
         qWarning().noquote() << QStringLiteral("获取打印设置") + reply.message;
@@ -328,10 +328,9 @@ void PrintSettingForm::InitData()
     SaveData(PrintSettingRules::firstSettings(defaultPrinter, session));
 }
 
-ServerReply PrintSettingForm::SaveData(const QJsonObject &values)
+ServerReply PrintSettingForm::SaveData(const PrintApi::SavedSettings &settings)
 {
-    const QJsonObject request = PrintSettingRules::saveRequest(values, Session::current().login());
-    const ServerReply reply = AccountData::savePrintSet(request);
+    const ServerReply reply = PrintApi::saveSettings(settings);
     if (reply.ok)
         qInfo().noquote() << QStringLiteral("打印设置成功");
     else
@@ -419,7 +418,8 @@ void PrintSettingForm::on_pbSave_clicked()
         Common::banner(3, QStringLiteral("获取打印设置失败"), bannerParent());
         return;
     }
-    const ServerReply reply = SaveData(values());
+    const ServerReply reply = SaveData(PrintSettingRules::pageSettings(
+        nowPrint, printName, printIp, widthType, Session::current().login()));
     if (reply.ok)
         Common::banner(1, QStringLiteral("打印设置保存成功"), bannerParent());
     else

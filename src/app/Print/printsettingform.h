@@ -7,6 +7,8 @@
 // titles, saved at once. The receipt titles are edited in the web back office: the page
 // only carries them.
 
+#include "api/PrintApi.h"
+
 #include <QJsonObject>
 #include <QPointer>
 #include <QString>
@@ -28,9 +30,8 @@ public:
     // Loads the settings into the widgets. A failed load is logged and keeps the first
     // values; the page then refuses to save them over the shop's settings.
     void InitData();
-    // Completes `values` with the account's keys and posts them; the outcome is logged
-    // and returned.
-    ServerReply SaveData(const QJsonObject &values);
+    // Posts `settings`; the outcome is logged and returned.
+    ServerReply SaveData(const PrintApi::SavedSettings &settings);
     // What the page would save now: NowPrint, PrintName, PrintIP and WidthType.
     QJsonObject values() const;
     // Whether a load has succeeded, so that a save keeps the shop's other settings.

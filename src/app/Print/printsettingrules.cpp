@@ -75,32 +75,29 @@ QString widthText(const QJsonObject &printSet)
     return ReceiptEngine::paperWidth(printSet) == 80 ? QStringLiteral("2") : QStringLiteral("1");
 }
 
-QJsonObject saveRequest(const QJsonObject &values, const UserLoginInfo &session)
+PrintApi::SavedSettings pageSettings(const QString &nowPrint, const QString &printName,
+                                     const QString &printIp, const QString &widthText,
+                                     const UserLoginInfo &session)
 {
-    QJsonObject r = values;
-    r.insert(QStringLiteral("ContactId"), session.ContactId);
-    r.insert(QStringLiteral("SOBId"), session.SOBId);
-    r.insert(QStringLiteral("UserId"), session.UserId);
-    r.insert(QStringLiteral("ClientType"), QStringLiteral("1"));
-    r.insert(QStringLiteral("TopTitle"), session.ContactName);
-    r.insert(QStringLiteral("BottomTitle"), defaultBottomTitle());
-    return r;
+    PrintApi::SavedSettings s;
+    s.printName = printName;
+    s.widthType = widthText.toInt();
+    s.topTitle = session.ContactName;
+    s.bottomTitle = defaultBottomTitle();
+    s.nowPrint = nowPrint.toInt();
+    s.printIp = printIp;
+    return s;
 }
 
-QJsonObject firstSettings(const QString &defaultPrinter, const UserLoginInfo &session)
+PrintApi::SavedSettings firstSettings(const QString &defaultPrinter, const UserLoginInfo &session)
 {
-    return QJsonObject{{QStringLiteral("WidthType"), QStringLiteral("1")},
-                       {QStringLiteral("TopTitle"), session.ContactName},
-                       {QStringLiteral("BottomTitle"), defaultBottomTitle()},
-                       {QStringLiteral("PrintName"), defaultPrinter}};
-}
-
-QJsonObject loadRequest(const UserLoginInfo &session)
-{
-    return QJsonObject{{QStringLiteral("ContactId"), session.ContactId},
-                       {QStringLiteral("UserId"), session.UserId},
-                       {QStringLiteral("ClientType"), QStringLiteral("1")},
-                       {QStringLiteral("SOBId"), session.SOBId}};
+    PrintApi::SavedSettings s;
+    s.printName = defaultPrinter;
+    s.widthType = 1;
+    s.topTitle = session.ContactName;
+    s.bottomTitle = defaultBottomTitle();
+    s.withSwitch = false;
+    return s;
 }
 
 QJsonObject testPrintJob(const TestPage &page, const UserLoginInfo &session, bool chainEdition,

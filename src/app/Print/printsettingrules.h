@@ -1,8 +1,10 @@
 #pragma once
 
 // The rules of the print settings page that need no screen: reading the shop's settings
-// as the server sends them, the requests the page saves, and the sample sale of the test
+// as the server sends them, the settings the page saves, and the sample sale of the test
 // page.
+
+#include "api/PrintApi.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -26,13 +28,15 @@ QString nowPrintText(const QJsonObject &printSet);
 // WidthType as the page keeps it: "2" for 80 mm paper (2 or "2"), "1" for anything else.
 QString widthText(const QJsonObject &printSet);
 
-// What a save posts: the page's values, then the account's keys, which win.
-QJsonObject saveRequest(const QJsonObject &values, const UserLoginInfo &session);
+// What a save of the page posts (PrintApi::saveSettings): its switch ("2" no receipt
+// after a sale), printer, address and paper ("1" 58 mm, "2" 80 mm) as the page keeps them,
+// under the account's name and the default footer, which every save writes.
+PrintApi::SavedSettings pageSettings(const QString &nowPrint, const QString &printName,
+                                     const QString &printIp, const QString &widthText,
+                                     const UserLoginInfo &session);
 // The settings an account without any gets at once: 58 mm, the default queue, the
-// account's name on top and the default footer (saveRequest adds the account's keys).
-QJsonObject firstSettings(const QString &defaultPrinter, const UserLoginInfo &session);
-// The body of PrintApi::settings.
-QJsonObject loadRequest(const UserLoginInfo &session);
+// account's name on top and the default footer.
+PrintApi::SavedSettings firstSettings(const QString &defaultPrinter, const UserLoginInfo &session);
 
 // The page's state as the test page prints it.
 struct TestPage

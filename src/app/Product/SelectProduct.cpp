@@ -13,6 +13,8 @@
 #include "StringUtil.h"
 #include "Theme.h"
 #include "Widgets/formparts.h"
+#include "api/ProductApi.h"
+#include "sale/promotion.h"
 #include "settings/shopsettings.h"
 
 #include <QApplication>
@@ -270,7 +272,11 @@ void SelectProduct::queryProduct(const QString &key)
 
 ProductApi::Products SelectProduct::queryProductByObj(QJsonObject request)
 {
-    return ProductLookup::byBarCode(request);
+    ProductApi::Products found = ProductApi::byBarcode(request);
+    if (!found.ok)
+        qWarning().noquote() << "查询商品失败:" << found.message;
+    SalePricing::readSingleHitPromotion(found.products, SalePricing::Promotion::ReturnKeys);
+    return found;
 }
 
 // ---- choosing

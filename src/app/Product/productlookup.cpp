@@ -1,28 +1,10 @@
 #include "Product/productlookup.h"
-#include "Product/productrules.h"
 
 #include "JsonRead.h"
 
 #include <QtDebug>
 
 namespace ProductLookup {
-
-ProductApi::Products byBarCode(const QJsonObject &request)
-{
-    ProductApi::Products found = ProductApi::byBarcode(request);
-    if (!found.ok) {
-        qWarning().noquote() << "查询商品失败:" << found.message;
-        return found;
-    }
-    if (found.products.size() == 1) {
-        QJsonObject only = found.products.first().toObject();
-        only.insert(QStringLiteral("DiscountObj"),
-                    ProductRules::normalisedDiscountObj(
-                        only.value(QStringLiteral("DiscountObj")).toObject()));
-        found.products[0] = only;
-    }
-    return found;
-}
 
 bool canPoint(const QString &productId, const QString &unitId)
 {

@@ -132,28 +132,6 @@ QJsonObject searchRequest(const QString &key, const QString &clientId)
                        {QStringLiteral("SearchKey"), key}};
 }
 
-QJsonObject normalisedDiscountObj(const QJsonObject &d)
-{
-    QJsonObject out;
-    const auto has = [&d](const char *key) { return d.contains(QLatin1String(key)); };
-    if (has("Type"))
-        out.insert(QStringLiteral("Type"),
-                   static_cast<int>(Json::number(d.value(QStringLiteral("Type")))));
-    if (has("IsAllowDiscount"))
-        out.insert(QStringLiteral("IsAllowDiscount"),
-                   Json::flag(d, QStringLiteral("IsAllowDiscount")));
-    for (const char *key :
-         {"DiscountRate", "ProductPrice", "ActivityIsEffect", "isHaveClientPrice"}) {
-        if (has(key))
-            out.insert(QLatin1String(key), Json::number(d.value(QLatin1String(key))));
-    }
-    if (has("ActivityId"))
-        out.insert(QStringLiteral("ActivityId"), Json::text(d, QStringLiteral("ActivityId")));
-    if (has("isBindCoupon"))
-        out.insert(QStringLiteral("isBindCoupon"), Json::flag(d, QStringLiteral("isBindCoupon")));
-    return out;
-}
-
 QJsonObject productInfo(const QJsonObject &hit, bool canPoint)
 {
     const auto textOf = [&hit](const char *key) { return Json::text(hit, QLatin1String(key)); };

@@ -63,10 +63,6 @@ QString pickerStockText(const QJsonObject &hit);
 // The search request of the picker for `key` (already trimmed).
 QJsonObject searchRequest(const QString &key, const QString &clientId);
 
-// A found product's promotion, reduced to the keys the sale screen prices with, each with
-// the type it is read in; keys the server left out stay out.
-QJsonObject normalisedDiscountObj(const QJsonObject &discountObj);
-
 // The record a picker emits for the hit it was asked for: 14 keys, the price and the
 // stock exactly as the server gave them.
 QJsonObject productInfo(const QJsonObject &hit, bool canPoint);

@@ -12,6 +12,7 @@
 #include "StringUtil.h"
 #include "Theme.h"
 #include "Widgets/formparts.h"
+#include "Widgets/keyboard.h"
 #include "api/ProductApi.h"
 #include "settings/shopsettings.h"
 #include "settings/tillpreferences.h"
@@ -114,7 +115,7 @@ queryproduct::queryproduct(QWidget *parent) : QWidget(parent)
 queryproduct::~queryproduct()
 {
     // Also when the window goes with the sale screen: the one keyboard must outlive it.
-    QWidget *keyboard = AppProperty::KeyBoard;
+    QWidget *keyboard = KeyBoard::shared();
     if (keyboard && isAncestorOf(keyboard))
         keyboard->setParent(nullptr);
 }
@@ -610,14 +611,14 @@ void queryproduct::on_scanBarcode_returnPressed()
 {
     m_currentPage = 1;
     m_rowCursor = 0;
-    if (AppProperty::KeyBoard)
-        AppProperty::KeyBoard->hide();
+    if (KeyBoard *kb = KeyBoard::shared())
+        kb->hide();
     queryProductData();
 }
 
 void queryproduct::on_ScanProduct_Key_clicked()
 {
-    QWidget *keyboard = AppProperty::KeyBoard;
+    QWidget *keyboard = KeyBoard::shared();
     if (!keyboard)
         return;
     keyboard->setParent(this);
@@ -719,7 +720,7 @@ void queryproduct::updateSwitchLook()
 void queryproduct::on_btnback_clicked()
 {
     ScanScreen::focusUnder(this);
-    QWidget *keyboard = AppProperty::KeyBoard;
+    QWidget *keyboard = KeyBoard::shared();
     if (keyboard && isAncestorOf(keyboard))
         keyboard->setParent(nullptr);
     hide();

@@ -127,8 +127,7 @@ SaleReportForm::SaleReportForm(QWidget *parent) : QWidget(parent)
     connect(print, &Print::noPrinter, this, &SaleReportForm::slot_noprint);
     QMetaObject::connectSlotsByName(this);
 
-    if (AppProperty::MainControlObj)
-        AppProperty::MainControlObj->initTask();
+    MainControl::current().initTask();
     styleTabs();
     getTotalSaleAmt();
     getSaleList(1);
@@ -488,7 +487,7 @@ void SaleReportForm::setStatisticButtonActive(bool active)
 
 void SaleReportForm::getTotalSaleAmt()
 {
-    const ServerReply reply = SaleApi::totalAmount(totalRequest(queryType));
+    const ServerReply reply = SaleApi::totalAmount(queryType);
     if (!reply.ok) {
         qDebug().noquote() << "获取销售统计总额失败" << reply.message;
         return;
@@ -515,7 +514,7 @@ void SaleReportForm::getSaleList(int page)
 {
     connectList(false);
     listwidSaleList->clear();
-    const ServerReply reply = SaleApi::bills(billListRequest(queryType, page));
+    const ServerReply reply = SaleApi::bills(billPage(queryType, page));
     if (!reply.ok) {
         qDebug().noquote() << "获取销售查询单据列表失败" << reply.message;
         return;

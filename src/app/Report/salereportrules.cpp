@@ -35,18 +35,19 @@ QString Pager::pageText() const
     return QStringLiteral("%1/%2").arg(nowPage).arg(pageCount);
 }
 
+SaleApi::BillPage billPage(int type, int page)
+{
+    return SaleApi::BillPage{type, page, kPageSize};
+}
+
 QJsonObject totalRequest(int type)
 {
-    return ServerRequest::make(QJsonObject{{QStringLiteral("Type"), type}});
+    return SaleApi::totalAmountRequest(type);
 }
 
 QJsonObject billListRequest(int type, int page)
 {
-    return ServerRequest::make(QJsonObject{{QStringLiteral("Type"), type},
-                                           {QStringLiteral("Page"), page},
-                                           {QStringLiteral("NowPage"), page},
-                                           {QStringLiteral("rp"), kPageSize},
-                                           {QStringLiteral("PageSize"), kPageSize}});
+    return SaleApi::billsRequest(billPage(type, page));
 }
 
 int otherPeriod(int type)

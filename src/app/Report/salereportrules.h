@@ -1,9 +1,10 @@
 #pragma once
 
-// What the sales query works out without a window: the page bar, the requests, the texts
+// What the sales query works out without a window: the page bar, the pages asked, the texts
 // and keys of a bill row, the texts of a product row, the detail's figures, the reprint
 // job and the statistics panel's figures.
 
+#include "api/SaleApi.h"
 #include "money.h"
 
 #include <QJsonArray>
@@ -32,8 +33,11 @@ struct Pager
     QString pageText() const;
 };
 
-// The sales total and the page of bills (SaleApi::totalAmount, SaleApi::bills) of this
-// user and till; `type` 1 today, 2 this shift, sent as numbers.
+// The page of bills the list shows (SaleApi::bills): `type` 1 today, 2 this shift, six
+// bills a page.
+SaleApi::BillPage billPage(int type, int page);
+// What the sales total and a page of bills post (SaleApi's requests), for the checks that
+// ask the server the same question as the window.
 QJsonObject totalRequest(int type);
 QJsonObject billListRequest(int type, int page);
 

@@ -169,8 +169,7 @@ SaleStatisticForm::SaleStatisticForm(int type, QWidget *parent) : QWidget(parent
 
     setLayout(outer);
     setWindowsSize(parent);
-    if (AppProperty::MainControlObj)
-        AppProperty::MainControlObj->initTask();
+    MainControl::current().initTask();
     loadData(type);
     if (ShiftFigures::configInt(QStringLiteral("IsMemberStore")) != 1)
         findChild<QWidget *>(QStringLiteral("constWidget08"))->hide();

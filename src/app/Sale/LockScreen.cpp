@@ -63,19 +63,6 @@ void LockScreen::typeIntoPassword(QEvent *key)
     QCoreApplication::sendEvent(lockPassword, key);
 }
 
-bool LockScreen::isLocked(const QWidget *widget)
-{
-    if (!widget)
-        return false;
-    const QWidget *top = widget->window();
-    const QList<LockScreen *> covers = top->findChildren<LockScreen *>();
-    for (const LockScreen *cover : covers) {
-        if (!cover->m_unlocked)
-            return true;
-    }
-    return false;
-}
-
 void LockScreen::buildForm()
 {
     setObjectName(QStringLiteral("LockScreen"));
@@ -228,7 +215,7 @@ void LockScreen::finish()
 
 void LockScreen::detachKeyboard()
 {
-    QWidget *kb = AppProperty::KeyBoard;
+    QWidget *kb = KeyBoard::shared();
     // Only when the cover holds it: a keyboard the covered window had adopted stays
     // where it is.
     if (!kb || !isAncestorOf(kb))

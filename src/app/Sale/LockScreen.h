@@ -25,9 +25,9 @@ public:
     // Top left of the password panel over a window of `size`: centred across, a third
     // of the way down.
     static QPoint panelPosition(const QSize &size);
-    // Whether the window that `widget` lies in is covered by a lock screen that has not
-    // been unlocked yet. Key handlers of the covered window ask this before acting.
-    static bool isLocked(const QWidget *widget);
+    // Whether the cover still locks its window: false from the unlock on, while it waits
+    // to be deleted. The window that opened it asks this before acting on a key.
+    bool locks() const { return !m_unlocked; }
     // The password input takes the keys; `key` (a key event that reached the covered
     // window all the same) is then typed into it.
     void focusPassword();

@@ -41,6 +41,7 @@ struct SaleScreenState;
 template <typename T> class QFutureWatcher;
 struct ServerReply;
 class GoodsNoticeTip;
+class GoodsNotices;
 class LockScreen;
 class NumberKeyboard;
 class OtherScreenForm;
@@ -365,6 +366,8 @@ private:
     // A function button's checks before its window opens: online (else nothing at all),
     // then `permission` when given (else the refusal banner).
     bool mayOpen(const QString &permission);
+    // Whether the screen's lock is over it and not yet unlocked.
+    bool isLocked() const;
     // Price decimals the shop configured; 2 when the code is missing or unreadable.
     static int configuredPriceDigits();
     static int configInt(const QString &code, bool *present = nullptr);
@@ -426,6 +429,7 @@ private:
     SysDataDBHelper sysDb;
     QPointer<SobStateAlert> sobStateAlert;
     QPointer<GoodsNoticeTip> goodsNoticeTip;
+    QPointer<GoodsNotices> goodsNotices; // the goods-notice window from its opening to its close
     QFutureWatcher<ServerReply> *noticePoll = nullptr; // the goods-notice poll under way
     QPointer<ShortCutsForm> shortCutsForm;
     QPointer<OtherScreenForm> otherScreenForm;

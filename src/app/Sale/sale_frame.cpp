@@ -200,7 +200,7 @@ void Sale::on_maximun_clicked()
     fitBlankRows();
     const bool keypadShown = numberKeyboard && numberKeyboard->isVisible();
     const QSize desk = desktopSize();
-    auto *keyboard = AppProperty::KeyBoard.data();
+    auto *keyboard = KeyBoard::shared();
 
     if (!TillPreferences::current().mainWindowMaximised()) {
         move(0, 0);
@@ -327,7 +327,7 @@ void Sale::resetPanels()
 {
     ui->lblBalanceType->hide();
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-    if (auto *keyboard = qobject_cast<KeyBoard *>(AppProperty::KeyBoard.data()))
+    if (auto *keyboard = KeyBoard::shared())
         keyboard->setAreaStyle();
     ui->lblnoticecount->hide();
     if (numberKeyboard)

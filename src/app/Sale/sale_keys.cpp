@@ -59,7 +59,7 @@ bool Sale::eventFilter(QObject *watched, QEvent *event)
     // Nothing of a locked screen answers keys. A key that reached one of its inputs
     // all the same (the focus moved under the cover) goes to the password instead.
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
-        isLockScreen && LockScreen::isLocked(this)) {
+        isLockScreen && isLocked()) {
         if (event->type() == QEvent::ShortcutOverride)
             event->accept(); // no shortcut of the window fires either
         else if (lockScreen)
@@ -512,6 +512,11 @@ void Sale::slot_update_return(QJsonArray returned)
             saleLines->setData(stock, Common::complexRound(Common::formatNumberByDigit(after, 6)));
         }
     }
+}
+
+bool Sale::isLocked() const
+{
+    return lockScreen && lockScreen->locks();
 }
 
 void Sale::changeLockScreenState()

@@ -14,6 +14,7 @@
 #include "Product/productlookup.h"
 #include "Lines/elescale.h"
 #include "Lines/elescale_rules.h"
+#include "sale/promotion.h"
 #include "sale/salepricing.h"
 
 #include "APPConstants.h"
@@ -64,15 +65,7 @@ ProductApi::Products Sale::queryProductByObj(QJsonObject request)
         qWarning().noquote() << "获取商品信息失败" << found.message;
         return found;
     }
-    // A single hit becomes a line at once: its promotion is read with its types now. A
-    // list goes to the picker as the server sent it.
-    if (found.products.size() == 1) {
-        QJsonObject product = found.products.first().toObject();
-        product.insert(
-            QStringLiteral("DiscountObj"),
-            SalePricing::typedDiscountObj(product.value(QStringLiteral("DiscountObj")).toObject()));
-        found.products[0] = product;
-    }
+    SalePricing::readSingleHitPromotion(found.products);
     return found;
 }
 
@@ -120,7 +113,7 @@ bool Sale::fetchPromotion(QJsonObject &product)
     }
     const QJsonArray list = reply.dataObject().value(QStringLiteral("ProductList")).toArray();
     const QJsonObject first = list.isEmpty() ? QJsonObject() : list.first().toObject();
-    product.insert(QStringLiteral("DiscountObj"), SalePricing::discountObjFromListElement(first));
+    product.insert(QStringLiteral("DiscountObj"), SalePricing::Promotion::read(first).toJson());
     return true;
 }
 

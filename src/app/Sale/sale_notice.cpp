@@ -81,7 +81,11 @@ void Sale::showGoodsNoticeTip(int count, const QString &billNo, const QString &a
     }
     auto *tip = new GoodsNoticeTip(count, billNo, auditDate, busiType, this);
     goodsNoticeTip = tip;
-    connect(tip, &GoodsNoticeTip::createGoodsNoticesWig, this, &Sale::on_goodsNotice_clicked);
+    // The tip opens the window unless it is open already.
+    connect(tip, &GoodsNoticeTip::createGoodsNoticesWig, this, [this] {
+        if (!goodsNotices)
+            on_goodsNotice_clicked();
+    });
     connect(tip, &GoodsNoticeTip::closed, this, &Sale::focusScanUnlessCovered);
     tip->show();
     tip->move(width() - tip->width() - 10, height() - tip->height() - 10);
@@ -99,10 +103,11 @@ void Sale::hidNoticeCountMark()
 
 void Sale::openGoodsNotices()
 {
-    if (LockScreen::isLocked(this))
+    if (isLocked())
         return;
     auto *window = new GoodsNotices(this);
-    AppProperty::GoodsNotice = window;
+    goodsNotices = window;
+    connect(window, &GoodsNotices::closed, this, [this] { goodsNotices = nullptr; });
     connect(window, &GoodsNotices::overBuyNotice, this, &Sale::hidNoticeCountMark);
     connect(window, &GoodsNotices::closed, this, &Sale::focusScanUnlessCovered);
     connect(this, &Sale::sig_SendGoodsNotice, window, &GoodsNotices::updataNoticeList);

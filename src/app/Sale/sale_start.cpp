@@ -56,8 +56,6 @@ Sale::Sale(QWidget *parent) : QWidget(parent), ui(new Ui::Sale)
     tableModelFactory = new TableModelFactory();
     qDebug() << "版本: " << ShopSettings::current().edition();
 
-    if (!AppProperty::staticLogicDataDB)
-        AppProperty::staticLogicDataDB = new LogicDataDBHelper(nullptr, true, QString());
     syncData = new SynchronousData();
     realTimeSocket = new RealTimeUpdateSocket(this);
     // The keypad exists before "OpenKeyboard" is read: its switch takes its first look
@@ -119,8 +117,7 @@ void Sale::InitDevice()
 {
     // The first receipt of the day should cost what the others do.
     ReceiptEngine::prepareInBackground();
-    if (AppProperty::MainControlObj)
-        AppProperty::MainControlObj->initTask();
+    MainControl::current().initTask();
     if (Session::current().loginType != 2)
         return;
     // Off the GUI thread: a stalled server must not hold the screen up, and a refused or

@@ -119,7 +119,7 @@ void Sale::checkMachineDate()
 
 bool Sale::isCovered() const
 {
-    if (LockScreen::isLocked(this) || QApplication::activePopupWidget())
+    if (isLocked() || QApplication::activePopupWidget())
         return true;
     const QWidget *modal = QApplication::activeModalWidget();
     if (modal && modal != window())
@@ -152,7 +152,7 @@ void Sale::focusScanUnlessCovered()
         QWidget *top = topCover();
         const QWidget *focus = QApplication::focusWidget();
         const bool held = focus && (focus == top || (top && top->isAncestorOf(focus)));
-        if (top && top == shortCutsForm.data() && !held && !LockScreen::isLocked(this) &&
+        if (top && top == shortCutsForm.data() && !held && !isLocked() &&
             !QApplication::activePopupWidget() && !QApplication::activeModalWidget())
             top->setFocus(Qt::OtherFocusReason);
         return;

@@ -17,6 +17,7 @@
 #include "StringUtil.h"
 #include "settings/shopsettings.h"
 #include "api/ProductApi.h"
+#include "sale/promotion.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -49,12 +50,10 @@ QJsonObject AddSaleReturnBySale::queryDicountObj(QJsonObject product)
             qDebug() << "查询商品折扣失败" << reply.message;
             return product;
         }
-        product.insert(QStringLiteral("DiscountObj"),
-                       ReturnRules::discountObject(reply.dataObject()
-                                                       .value(QStringLiteral("ProductList"))
-                                                       .toArray()
-                                                       .at(0)
-                                                       .toObject()));
+        const QJsonObject first =
+            reply.dataObject().value(QStringLiteral("ProductList")).toArray().at(0).toObject();
+        product.insert(QStringLiteral("DiscountObj"), SalePricing::Promotion::read(first).toJson(
+                                                          SalePricing::Promotion::ReturnKeys));
     }
     Rate rate = Rate::fromPercent(product.value(QStringLiteral("DiscountRate")).toDouble());
     const QJsonObject d = product.value(QStringLiteral("DiscountObj")).toObject();
@@ -80,7 +79,11 @@ QJsonObject AddSaleReturnBySale::queryDicountObj(QJsonObject product)
 
 ProductApi::Products AddSaleReturnBySale::queryProductByObj(QJsonObject request)
 {
-    return ProductLookup::byBarCode(request);
+    ProductApi::Products found = ProductApi::byBarcode(request);
+    if (!found.ok)
+        qWarning().noquote() << "查询商品失败:" << found.message;
+    SalePricing::readSingleHitPromotion(found.products, SalePricing::Promotion::ReturnKeys);
+    return found;
 }
 
 ProductApi::Products AddSaleReturnBySale::preciseSearch(const ProductApi::Products &result,

@@ -1,10 +1,11 @@
 #pragma once
 
 // What the return screen needs of the sale screen and the table layout beside the core's
-// return rules: the columns, the texts of a rule or ratio, and the discount object of a
-// product. A line is made by Returns::lineOf (returns/lineofrecord.h); the arithmetic over
-// the lines (amounts, counts, refund, points) is the core's (returns/returnfigures.h);
-// the screen keeps the widgets, the requests and the focus.
+// return rules: the columns and the texts of a rule or ratio. A line is made by
+// Returns::lineOf (returns/lineofrecord.h); a product's discount object is read by
+// SalePricing::Promotion (sale/promotion.h); the arithmetic over the lines (amounts,
+// counts, refund, points) is the core's (returns/returnfigures.h); the screen keeps the
+// widgets, the requests and the focus.
 //
 // The two records the server sends for a return are read with the default conversions
 // of a JSON value: a missing key, or a value of another type than expected, reads as "",
@@ -36,11 +37,5 @@ QString numberText(double x);
 // ---- the server's records (read in the core)
 using Returns::ReturnableSale;
 using Returns::SaleDetail;
-
-// A product's discount object as the return screen keeps it: of the server's keys only
-// Type (integer), IsAllowDiscount (flag), DiscountRate, ProductPrice, ActivityIsEffect,
-// isHaveClientPrice (numbers), ActivityId (text) and isBindCoupon (flag), each only
-// when the server sent it.
-QJsonObject discountObject(const QJsonObject &server);
 
 } // namespace ReturnRules

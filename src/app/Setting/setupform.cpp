@@ -16,8 +16,9 @@
 #include "LoadingForm.h"
 #include "LogicDataDBHelper.h"
 #include "MainControl.h"
-#include "Session.h"
 #include "PopupKit.h"
+#include "Session.h"
+#include "SyncProgress.h"
 #include "Theme.h"
 #include "clock.h"
 #include "os/Restart.h"
@@ -259,8 +260,8 @@ void SetUpForm::placePage(Page page, QWidget *widget, bool large)
 void SetUpForm::hideKeyboard()
 {
     showKeyBoard->hide();
-    if (AppProperty::KeyBoard)
-        AppProperty::KeyBoard->hide();
+    if (KeyBoard *kb = KeyBoard::shared())
+        kb->hide();
 }
 
 void SetUpForm::showKeySetting()
@@ -400,7 +401,7 @@ void SetUpForm::on_btnback_clicked()
 {
     if (isEnding())
         return;
-    if (QWidget *kb = AppProperty::KeyBoard) {
+    if (QWidget *kb = KeyBoard::shared()) {
         if (kb->parentWidget()) {
             kb->hide();
             kb->setParent(nullptr);
@@ -414,12 +415,11 @@ void SetUpForm::on_btnback_clicked()
 
 void SetUpForm::on_showKeyBoard_clicked()
 {
-    QWidget *kb = KeyBoard::showOver(parentWidget() ? parentWidget() : this, showKeyBoard);
+    KeyBoard *kb = KeyBoard::showOver(parentWidget() ? parentWidget() : this, showKeyBoard);
     if (!kb)
         return;
-    if (auto *keyboard = qobject_cast<KeyBoard *>(kb))
-        connect(keyboard, &KeyBoard::packUpKeyBoard, this, &SetUpForm::packUpKeyBoardEvent,
-                Qt::UniqueConnection);
+    connect(kb, &KeyBoard::packUpKeyBoard, this, &SetUpForm::packUpKeyBoardEvent,
+            Qt::UniqueConnection);
     emit keyBoardIsShow();
 }
 
@@ -448,7 +448,7 @@ void SetUpForm::startClear()
                         QStringLiteral("确定清空"), QStringLiteral("返回"), this) != 1)
         return;
     m_clearing = true;
-    if (AppProperty::syschDataProcess) {
+    if (SyncProgress::current().isRunning()) {
         showLoading(QStringLiteral("正在同步数据"));
         m_syncPoll = new QTimer(this);
         connect(m_syncPoll, &QTimer::timeout, this, &SetUpForm::slot_dataSynchronousOver);
@@ -478,7 +478,7 @@ void SetUpForm::dropLoading()
 
 void SetUpForm::slot_dataSynchronousOver()
 {
-    if (AppProperty::syschDataProcess)
+    if (SyncProgress::current().isRunning())
         return;
     m_syncPoll->stop();
     showLoading(QStringLiteral("正在清空缓存"));
@@ -503,8 +503,7 @@ void SetUpForm::clearLocalData()
 
     SystemDatabase::clearLastLogin();
     emit signal_closeSaleTimer();
-    if (AppProperty::MainControlObj)
-        AppProperty::MainControlObj->CloseLua();
+    MainControl::current().CloseLua();
     LogicDataDBHelper::cleanDB();
     SystemDatabase::markForDeletion(user.ContactId, database);
     dropLoading();

@@ -9,6 +9,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "Session.h"
+#include "SyncProgress.h"
 #include "os/Restart.h"
 #include "settings/shopsettings.h"
 
@@ -203,7 +204,7 @@ void UserInfoForm::on_pbLoginOut_clicked()
     const UserLoginInfo &user = Session::current().login();
     Common::insertLogo(QStringLiteral("1"), QStringLiteral("注销退出"), user.ContactId,
                        user.ContactName, QString());
-    if (AppProperty::syschDataProcess) {
+    if (SyncProgress::current().isRunning()) {
         // One restart, after the synchronisation: nothing on the page starts another.
         m_restartPending = true;
         for (QPushButton *b : {pbLoginOut, pbjiaoban, pb_updatepwd})
@@ -218,7 +219,7 @@ void UserInfoForm::on_pbLoginOut_clicked()
 
 void UserInfoForm::slot_dataSynchronousOver()
 {
-    if (AppProperty::syschDataProcess)
+    if (SyncProgress::current().isRunning())
         return;
     m_syncPoll->stop();
     restartOnce();

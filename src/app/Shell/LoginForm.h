@@ -14,6 +14,7 @@
 #include <vector>
 
 class GetVersionLogic;
+class KeyBoard;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,6 +50,9 @@ public:
     // Closes the window on its way to the next one, keeping the one on-screen keyboard
     // alive, and lets it go.
     void closeForHandOver();
+    // Takes the process's keyboard into the window's lower part; its hide key brings the
+    // window's keyboard button back.
+    void adoptKeyboard(KeyBoard *kb);
 
     // The server's account-book version delivered with the login.
     static QString serverSobVersion();

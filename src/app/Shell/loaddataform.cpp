@@ -4,8 +4,10 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "LogicDataDBHelper.h"
+#include "SyncProgress.h"
 #include "SynchronousData.h"
 #include "SysDataDBHelper.h"
+#include "appwindows.h"
 #include "mainhandover.h"
 #include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
@@ -41,6 +43,13 @@ QLabel *makeDot(QWidget *parent, const char *name, int y, bool active)
     dot->setGeometry(978, y, 9, 9);
     dot->setStyleSheet(active ? kDotActive : kDotInactive);
     return dot;
+}
+
+// The copy reached its end and worked.
+bool copyCompleted()
+{
+    const SyncProgress &progress = SyncProgress::current();
+    return progress.percent() >= 100 && progress.succeeded();
 }
 
 } // namespace
@@ -82,9 +91,10 @@ LoadDataForm::LoadDataForm(QJsonObject data, QWidget *parent) : QWidget(parent)
     if (HttpClient::getNetIsConnection()) {
         // The values may still hold the end of an earlier copy in this process; read
         // before the new thread's first step, a stale 100 would end this load at once.
-        AppProperty::synchDataProcess = 0;
-        AppProperty::syschDataProcessState = false;
-        AppProperty::setSyschDataProcessStr(QStringLiteral("数据加载中..."));
+        SyncProgress &progress = SyncProgress::current();
+        progress.setPercent(0);
+        progress.setSucceeded(false);
+        progress.setStepText(QStringLiteral("数据加载中..."));
         m_lastProgress = 0;
         m_sinceProgress.start();
 
@@ -113,8 +123,7 @@ LoadDataForm::LoadDataForm(QJsonObject data, QWidget *parent) : QWidget(parent)
 LoadDataForm::~LoadDataForm()
 {
     // The tray reaches the main window through this pointer.
-    if (AppProperty::MainWin.data() == this)
-        AppProperty::MainWin = nullptr;
+    Windows::forgetMain(this);
 }
 
 void LoadDataForm::buildForm()
@@ -206,7 +215,7 @@ void LoadDataForm::timerUpProcess()
     // Whether the thread has ended is read before the progress: it publishes its last
     // step before it ends, so a value below 100 after its end is really its last word.
     const bool ended = !m_sync || m_sync->isFinished();
-    const int p = AppProperty::synchDataProcess;
+    const int p = SyncProgress::current().percent();
     qDebug() << p;
     lbl_pro_jd->resize(progressBarWidth(p), lbl_pro_jd->height());
 
@@ -225,7 +234,7 @@ void LoadDataForm::timerUpProcess()
     }
 
     stopTimers();
-    handOver(AppProperty::syschDataProcessState);
+    handOver(SyncProgress::current().succeeded());
 }
 
 void LoadDataForm::abandonSync()
@@ -236,18 +245,16 @@ void LoadDataForm::abandonSync()
     stopTimers();
     QThread *sync = m_sync;
     if (!sync || sync->isFinished()) {
-        handOver(AppProperty::synchDataProcess >= 100 && AppProperty::syschDataProcessState);
+        handOver(copyCompleted());
         return;
     }
     // The next login would start a second copy into the same file while this one still
     // writes: the hand-over waits for the thread to end. It notices the request between
     // its steps, and a hanging request ends by the HTTP time-out.
     sync->requestInterruption();
-    connect(sync, &QThread::finished, this, [this] {
-        handOver(AppProperty::synchDataProcess >= 100 && AppProperty::syschDataProcessState);
-    });
+    connect(sync, &QThread::finished, this, [this] { handOver(copyCompleted()); });
     if (sync->isFinished())
-        handOver(AppProperty::synchDataProcess >= 100 && AppProperty::syschDataProcessState);
+        handOver(copyCompleted());
 }
 
 void LoadDataForm::handOver(bool ok)
@@ -260,14 +267,13 @@ void LoadDataForm::handOver(bool ok)
         m_db->exeSQL(QStringLiteral("update sys_local_user set is_last_login = 0"));
     }
     openLoginWindow(ok ? 0 : 1);
-    if (AppProperty::MainWin.data() == this)
-        AppProperty::MainWin = nullptr;
+    Windows::forgetMain(this);
     deleteLater();
 }
 
 void LoadDataForm::timeUpTipWord()
 {
-    lbl_pro_tip->setText(AppProperty::syschDataProcessStr());
+    lbl_pro_tip->setText(SyncProgress::current().stepText());
 }
 
 void LoadDataForm::timerUpPic()

@@ -34,8 +34,8 @@ public:
     static int progressBarWidth(int progress);
 
     // Tests script the synchronisation. The factory's thread must publish its progress in
-    // AppProperty as SynchronousData does; it is started by the window and deletes itself
-    // once it has finished.
+    // SyncProgress::current() as SynchronousData does; it is started by the window and deletes
+    // itself once it has finished.
     static void setSyncFactory(SyncFactory factory);
 
     // How long the progress may stand still before the copy counts as failed.

@@ -11,6 +11,7 @@
 #include "Logics.h"
 #include "Session.h"
 #include "UploadDataStatisLog.h"
+#include "appwindows.h"
 #include "housekeeping.h"
 #include "systemdatabase.h"
 #include "updateoffer.h"
@@ -84,8 +85,7 @@ void LoginForm::downloadContactLogo()
     QPointer<LoginForm> self(this);
     connect(downloader, &FileDownlader::Completed, QCoreApplication::instance(),
             [self](const QString &path) {
-                LoginForm *win =
-                    self ? self.data() : qobject_cast<LoginForm *>(AppProperty::LoginWin.data());
+                LoginForm *win = self ? self.data() : qobject_cast<LoginForm *>(Windows::login());
                 if (win)
                     win->resetHeadImage(path);
                 else

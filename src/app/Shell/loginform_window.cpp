@@ -13,8 +13,10 @@
 #include "Logics.h"
 #include "Session.h"
 #include "Sqlite.h"
+#include "SyncProgress.h"
 #include "Theme.h"
 #include "Validator.h"
+#include "Widgets/keyboard.h"
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
@@ -97,9 +99,10 @@ LoginForm::LoginForm(int syncFailed, QWidget *parent) : QWidget(parent)
 LoginForm::~LoginForm()
 {
     // The keyboard outlives every window.
-    if (AppProperty::KeyBoard && AppProperty::KeyBoard->parentWidget() == this) {
-        AppProperty::KeyBoard->hide();
-        AppProperty::KeyBoard->setParent(nullptr);
+    KeyBoard *kb = KeyBoard::shared();
+    if (kb && kb->parentWidget() == this) {
+        kb->hide();
+        kb->setParent(nullptr);
     }
 }
 
@@ -413,15 +416,20 @@ bool LoginForm::eventFilter(QObject *watched, QEvent *event)
 
 void LoginForm::showKeyboard()
 {
-    if (QWidget *kb = AppProperty::KeyBoard) {
-        if (kb->parentWidget() != this) {
-            kb->setParent(this);
-            kb->setGeometry(3, 450, 1024, 315);
-        }
+    if (KeyBoard *kb = KeyBoard::shared()) {
+        if (kb->parentWidget() != this)
+            adoptKeyboard(kb);
         kb->show();
         kb->raise();
     }
     showKeyBoard->hide();
+}
+
+void LoginForm::adoptKeyboard(KeyBoard *kb)
+{
+    kb->setParent(this);
+    kb->setGeometry(3, 450, 1024, 315);
+    kb->setOpener(showKeyBoard);
 }
 
 void LoginForm::mousePressEvent(QMouseEvent *event)
@@ -477,7 +485,7 @@ void LoginForm::loadLoginMsg()
     if (m_syncFailed != 1)
         return;
     // A load that failed on this till (the data could not be saved) is no network failure.
-    const QString local = AppProperty::syncLocalFailure();
+    const QString local = SyncProgress::current().localFailure();
     if (!local.isEmpty())
         Common::alert(QStringLiteral("数据同步失败：%1。请检查该文件夹的权限和磁盘空间后重新登录。")
                           .arg(local),
@@ -541,9 +549,10 @@ void LoginForm::closeEvent()
 
 void LoginForm::closeForHandOver()
 {
-    if (AppProperty::KeyBoard && AppProperty::KeyBoard->parentWidget() == this) {
-        AppProperty::KeyBoard->hide();
-        AppProperty::KeyBoard->setParent(nullptr);
+    KeyBoard *kb = KeyBoard::shared();
+    if (kb && kb->parentWidget() == this) {
+        kb->hide();
+        kb->setParent(nullptr);
     }
     close();
     deleteLater();

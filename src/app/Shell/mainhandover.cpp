@@ -3,31 +3,19 @@
 #include "FirstLoginTipForm.h"
 #include "LoginForm.h"
 #include "Sale/sale.h"
+#include "appwindows.h"
 #include "loaddataform.h"
 
 #include "AccountData.h"
 #include "ActionURL.h"
 #include "AppProperty.h"
 #include "Session.h"
+#include "Widgets/keyboard.h"
 #include "os/CrashHandler.h"
 #include "systemdatabase.h"
 
 #include <QPointer>
 #include <QtDebug>
-
-namespace {
-
-void adoptKeyboard(QWidget *window)
-{
-    QWidget *kb = AppProperty::KeyBoard;
-    if (!kb)
-        return;
-    kb->setParent(window);
-    kb->setGeometry(3, 450, 1024, 315);
-    kb->show();
-}
-
-} // namespace
 
 void noteSessionForCrashes()
 {
@@ -54,7 +42,7 @@ QWidget *openMainWindow()
 
 void showAsMainWindow(QWidget *w)
 {
-    AppProperty::MainWin = w;
+    Windows::setMain(w);
     Qt::WindowFlags flags = Qt::FramelessWindowHint;
     if (ActionURL::IPHOST != ActionURL::DEV_IPHOST)
         flags |= Qt::WindowStaysOnTopHint;
@@ -73,8 +61,11 @@ QWidget *startAccountDataLoad(const QJsonObject &loginData, QWidget *loginWindow
 QWidget *openLoginWindow(int syncFailed)
 {
     auto *win = new LoginForm(syncFailed, nullptr);
-    AppProperty::LoginWin = win;
-    adoptKeyboard(win);
+    Windows::setLogin(win);
+    if (KeyBoard *kb = KeyBoard::shared()) {
+        win->adoptKeyboard(kb);
+        kb->show();
+    }
     win->show();
     return win;
 }

@@ -7,10 +7,10 @@ class QJsonObject;
 class QWidget;
 
 // The main window of an employee or demo session: loads the session's account data,
-// makes the window, stores it in AppProperty::MainWin and shows it as the main window.
+// makes the window, records it as Windows::main() and shows it as the main window.
 QWidget *openMainWindow();
 
-// Stores `w` in AppProperty::MainWin, makes it frameless and kept on top (not on the
+// Records `w` as Windows::main(), makes it frameless and kept on top (not on the
 // development server), shows and activates it.
 void showAsMainWindow(QWidget *w);
 
@@ -25,7 +25,7 @@ void noteSessionForCrashes();
 void forgetSessionForCrashes();
 
 // A new login window (`syncFailed` 1 after a failed synchronisation), with the on-screen
-// keyboard, stored in AppProperty::LoginWin and shown.
+// keyboard, recorded as Windows::login() and shown.
 QWidget *openLoginWindow(int syncFailed);
 
 // The first-login tip over the login window; nullptr until that window exists.

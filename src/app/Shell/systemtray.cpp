@@ -4,6 +4,7 @@
 #include "AppProperty.h"
 #include "Session.h"
 #include "aboutform.h"
+#include "appwindows.h"
 #include "os/BrowserOpener.h"
 
 #include <QAction>
@@ -40,18 +41,31 @@ SystemTray::SystemTray(QObject *parent) : QSystemTrayIcon(parent), m_menu(new QM
     setContextMenu(m_menu.get());
 }
 
+namespace {
+QPointer<SystemTray> installedTray;
+} // namespace
+
 SystemTray::~SystemTray()
 {
-    if (AppProperty::TrayIcon == this)
-        AppProperty::TrayIcon = nullptr;
+    delete m_about.data();
 }
 
-QSystemTrayIcon *SystemTray::install()
+SystemTray *SystemTray::installed()
 {
-    if (AppProperty::TrayIcon)
-        return AppProperty::TrayIcon;
+    return installedTray;
+}
+
+AboutForm *SystemTray::aboutBox() const
+{
+    return m_about;
+}
+
+SystemTray *SystemTray::install()
+{
+    if (SystemTray *tray = installed())
+        return tray;
     auto *tray = new SystemTray();
-    AppProperty::TrayIcon = tray;
+    installedTray = tray;
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, tray,
                      &QSystemTrayIcon::hide);
     if (QSystemTrayIcon::isSystemTrayAvailable())
@@ -65,17 +79,17 @@ void SystemTray::client_logout()
 {
     // The main window's own close handling decides what follows (the sale screen asks
     // for the shift hand-over; the loading window just goes out of sight).
-    if (QWidget *main = AppProperty::MainWin) {
+    if (QWidget *main = Windows::main()) {
         main->close();
         return;
     }
     if (Session::current().login().getLoginStatus()) {
-        if (QWidget *login = AppProperty::LoginWin)
+        if (QWidget *login = Windows::login())
             login->show();
         return;
     }
-    if (AppProperty::TrayIcon)
-        AppProperty::TrayIcon->setVisible(false);
+    if (SystemTray *tray = installed())
+        tray->setVisible(false);
     QCoreApplication::quit();
 }
 
@@ -91,27 +105,27 @@ void SystemTray::help_link()
 
 void SystemTray::show_about()
 {
-    if (!AppProperty::AboutWin)
-        AppProperty::AboutWin = new AboutForm(nullptr);
-    AppProperty::AboutWin->show();
-    AppProperty::AboutWin->activateWindow();
+    if (!m_about)
+        m_about = new AboutForm(nullptr);
+    m_about->show();
+    m_about->activateWindow();
 }
 
 void SystemTray::trayClick()
 {
     QWidget *window = nullptr;
     if (Session::current().login().getLoginStatus()) {
-        window = AppProperty::MainWin;
+        window = Windows::main();
         // Between a data load and the employee login the login window is the program's
         // only window.
         if (!window)
-            window = AppProperty::LoginWin;
+            window = Windows::login();
     } else {
-        window = AppProperty::LoginWin;
+        window = Windows::login();
     }
     if (!window || !window->isMinimized())
         return;
-    if (window == AppProperty::MainWin.data()) {
+    if (window == Windows::main()) {
         window->activateWindow();
         window->showNormal();
     } else {

@@ -1,9 +1,5 @@
 #include "Shift/shiftsettings.h"
 
-#include "AppProperty.h"
-#include "Common.h"
-#include "HttpClient.h"
-#include "Session.h"
 #include "settings/shopsettings.h"
 
 namespace ShiftFigures {
@@ -29,10 +25,9 @@ PaySwitches currentPaySwitches()
                        ShopSettings::current().weChatPay() == 1};
 }
 
-QJsonObject handOverRequest(const Totals &t)
+ShiftApi::HandOver handOver(const Totals &t)
 {
-    const UserLoginInfo &u = Session::current().login();
-    return handOverRequest(t, ShiftIds{u.getDeviceId(), u.getUserId(), u.getSobId()});
+    return ShiftApi::HandOver{t.totalCash(), t.clientTopUpAmt};
 }
 
 } // namespace ShiftFigures

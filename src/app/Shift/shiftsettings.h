@@ -1,8 +1,9 @@
 #pragma once
 
 // The shift figures' app side: what they read of the shop's settings and the login, and
-// the totals request, handed to the rules in shift/shiftfigures.h.
+// the hand-over, handed to the rules in shift/shiftfigures.h.
 
+#include "api/ShiftApi.h"
 #include "shift/shiftfigures.h"
 
 #include <QJsonObject>
@@ -20,7 +21,7 @@ bool isMemberStore();
 PaySwitches refreshPaySwitches();
 PaySwitches currentPaySwitches();
 
-// The body of the hand-over (ShiftApi::handOver) for the logged-in user on this till.
-QJsonObject handOverRequest(const Totals &t);
+// The hand-over (ShiftApi::handOver) of the shift's totals.
+ShiftApi::HandOver handOver(const Totals &t);
 
 } // namespace ShiftFigures

@@ -644,8 +644,7 @@ void UserShift::on_shift_btn_clicked()
     if (!loaded && !queryData())
         return;
 
-    const QJsonObject request = handOverRequest(totals);
-    const ServerReply reply = ShiftApi::handOver(request);
+    const ServerReply reply = ShiftApi::handOver(handOver(totals));
     qDebug().noquote() << "交班 reply:" << QJsonDocument(reply.raw).toJson(QJsonDocument::Compact);
     if (!reply.ok) {
         qWarning().noquote() << QStringLiteral("交班:") + reply.message;

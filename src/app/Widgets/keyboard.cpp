@@ -3,7 +3,6 @@
 #include "keyshadow.h"
 #include "os/KeyInjector.h"
 
-#include "AppProperty.h"
 #include "Theme.h"
 
 #include <QDebug>
@@ -376,10 +375,9 @@ bool KeyBoard::typeVirtualKey(int code, QWidget *target)
 void KeyBoard::hideKeyBoard()
 {
     hide();
-    if (QWidget *owner = parentWidget()) {
-        if (auto *button = owner->findChild<QPushButton *>(QStringLiteral("showKeyBoard")))
-            button->show();
-    }
+    QWidget *owner = parentWidget();
+    if (m_opener && owner && owner->isAncestorOf(m_opener))
+        m_opener->show();
     emit packUpKeyBoard();
 }
 
@@ -418,12 +416,27 @@ void KeyBoard::slot_getCaseState()
     }
 }
 
-QWidget *KeyBoard::showOver(QWidget *host, QWidget *opener)
+namespace {
+QPointer<KeyBoard> sharedKeyboard;
+} // namespace
+
+KeyBoard *KeyBoard::shared()
 {
-    QWidget *kb = AppProperty::KeyBoard;
+    return sharedKeyboard;
+}
+
+void KeyBoard::setShared(KeyBoard *keyboard)
+{
+    sharedKeyboard = keyboard;
+}
+
+KeyBoard *KeyBoard::showOver(QWidget *host, QWidget *opener)
+{
+    KeyBoard *kb = shared();
     if (!kb)
         return nullptr;
     kb->setParent(host);
+    kb->setOpener(opener);
     kb->show();
     kb->raise();
     opener->hide();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QSignalMapper>
 #include <QWidget>
 
@@ -29,9 +30,17 @@ public:
     // Lock. False when the code types nothing or there is nowhere to type.
     static bool typeVirtualKey(int code, QWidget *target = nullptr);
 
+    // The process's one keyboard, made at the start (tests make their own); null when
+    // there is none or it went.
+    static KeyBoard *shared();
+    static void setShared(KeyBoard *keyboard);
+
     // Lays the process's keyboard over `host`, on top, and hides `opener` (the button that
     // asked for it). The keyboard, or nullptr when the process has none.
-    static QWidget *showOver(QWidget *host, QWidget *opener);
+    static KeyBoard *showOver(QWidget *host, QWidget *opener);
+    // The button that asked for the keyboard: the hide key shows it again while it lies in
+    // the window that holds the keyboard.
+    void setOpener(QWidget *opener) { m_opener = opener; }
     // The round "showKeyBoard" button, 65 x 65, that asks for the keyboard.
     static QPushButton *makeOpener(QWidget *parent);
 
@@ -61,5 +70,6 @@ private:
     QSignalMapper pressedMapper;
     QSignalMapper releasedMapper;
     QTimer *caseTimer = nullptr;
+    QPointer<QWidget> m_opener;
     bool capsOn = false;
 };

@@ -168,11 +168,7 @@ bool isStockShort(const Bill &bill, const SaleState &state, const QString &produ
 
 // ---- promotions of a product record
 
-// The promotion object of a single barcode hit, as the line builder reads it: the
-// fourteen known keys, texts turned into numbers, integers and flags.
-QJsonObject typedDiscountObj(const QJsonObject &serverObj);
-// The promotion object built from the first element of Product/QueryProductListDiscount.
-QJsonObject discountObjFromListElement(const QJsonObject &element);
+// A product's promotion object is read by Promotion (sale/promotion.h).
 // Writes the promotion keys into the record (FavType, DiscountRate, ActivityDiscountRate,
 // AfterDicountPrice, ProductRemark, the activity keys) and, for a whole-bill offer, the
 // offer into the state. The record's DiscountObj must already be there.

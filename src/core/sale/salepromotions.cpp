@@ -1,6 +1,9 @@
 // Promotions of a product record and the member's prices and discounts on the lines.
 
+#include "sale/promotion.h"
 #include "sale/salecells.h"
+
+#include <cmath>
 
 namespace SalePricing {
 
@@ -8,69 +11,18 @@ using namespace detail;
 
 namespace {
 
-const QString kType = QStringLiteral("Type");
 const QString kIsAllowDiscount = QStringLiteral("IsAllowDiscount");
 const QString kDiscountRate = QStringLiteral("DiscountRate");
-const QString kProductPrice = QStringLiteral("ProductPrice");
 const QString kActivityIsEffect = QStringLiteral("ActivityIsEffect");
 const QString kActivityId = QStringLiteral("ActivityId");
 const QString kIsHaveClientPrice = QStringLiteral("isHaveClientPrice");
 const QString kIsBindCoupon = QStringLiteral("isBindCoupon");
 const QString kClientPrice = QStringLiteral("ClientPrice");
 const QString kProductType = QStringLiteral("ProductType");
-const QString kDisType = QStringLiteral("DisType");
 const QString kFullAmt = QStringLiteral("FullAmt");
 const QString kDisAmt = QStringLiteral("DisAmt");
 const QString kIsDouble = QStringLiteral("IsDouble");
 const QString kRemark = QStringLiteral("ProductRemark");
-
-enum Kind
-{
-    Integer,
-    Number,
-    Flag,
-    Text
-};
-
-QJsonObject typed(const QJsonObject &src)
-{
-    static const QList<QPair<QString, Kind>> keys = {
-        {kType, Integer},
-        {kIsAllowDiscount, Flag},
-        {kDiscountRate, Number},
-        {kProductPrice, Number},
-        {kActivityIsEffect, Number},
-        {kActivityId, Text},
-        {kIsHaveClientPrice, Number},
-        {kIsBindCoupon, Flag},
-        {kClientPrice, Number},
-        {kProductType, Integer},
-        {kDisType, Integer},
-        {kFullAmt, Number},
-        {kDisAmt, Number},
-        {kIsDouble, Number},
-    };
-    QJsonObject out;
-    for (const auto &key : keys) {
-        if (!src.contains(key.first))
-            continue;
-        switch (key.second) {
-        case Integer:
-            out.insert(key.first, jInt(src, key.first));
-            break;
-        case Number:
-            out.insert(key.first, Json::number(src, key.first));
-            break;
-        case Flag:
-            out.insert(key.first, Json::flag(src, key.first));
-            break;
-        case Text:
-            out.insert(key.first, Json::text(src, key.first));
-            break;
-        }
-    }
-    return out;
-}
 
 bool favIsActivity(int favType)
 {
@@ -79,92 +31,82 @@ bool favIsActivity(int favType)
 
 } // namespace
 
-QJsonObject typedDiscountObj(const QJsonObject &serverObj)
-{
-    return typed(serverObj);
-}
-
-QJsonObject discountObjFromListElement(const QJsonObject &element)
-{
-    return typed(element);
-}
-
 QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
 {
-    const QJsonObject p = product.value(QStringLiteral("DiscountObj")).toObject();
-    int type = jInt(p, kType);
+    const Promotion p = Promotion::read(product.value(QStringLiteral("DiscountObj")).toObject());
+    int type = p.type;
     if (type < 0 || type > 7)
         type = 0;
     // The record's list price as written: with three price digits it is finer than a fen.
     const UnitPrice salePrice =
         UnitPrice::fromYuan(Json::number(product, QStringLiteral("ProductSalePrice")));
     const bool member = state.memberBound();
+    // Flags the server sends as numbers go on the record as whole numbers.
+    const auto whole = [](double x) { return static_cast<int>(std::trunc(x)); };
 
     // A promotion object that does not say whether the product may be discounted leaves
     // the product's own answer standing.
     const auto copyAllow = [&] {
-        const bool allow = p.contains(kIsAllowDiscount) ? Json::flag(p, kIsAllowDiscount)
-                                                        : Json::flag(product, kIsAllowDiscount);
+        const bool allow = p.has(Promotion::IsAllowDiscountKey)
+                               ? p.allowDiscount
+                               : Json::flag(product, kIsAllowDiscount);
         product.insert(kIsAllowDiscount, allow);
     };
-    const auto copyNumber = [&](const QString &key) { product.insert(key, Json::number(p, key)); };
-    const auto copyInt = [&](const QString &key) { product.insert(key, jInt(p, key)); };
     const auto copyActivity = [&] {
-        product.insert(kActivityId, Json::text(p, kActivityId));
-        product.insert(kIsBindCoupon, Json::flag(p, kIsBindCoupon));
-        copyInt(kIsHaveClientPrice);
-        copyNumber(kClientPrice);
-        copyInt(kActivityIsEffect);
+        product.insert(kActivityId, p.activityId);
+        product.insert(kIsBindCoupon, p.bindCoupon);
+        product.insert(kIsHaveClientPrice, whole(p.haveClientPrice));
+        product.insert(kClientPrice, p.clientPrice);
+        product.insert(kActivityIsEffect, whole(p.activityIsEffect));
     };
     // The rate a fixed price (special or member price) is of the list price.
     const auto derivedRate = [&] {
-        return rateOf(Json::money(p, kProductPrice), salePrice).percent();
+        return rateOf(Money::fromYuan(p.productPrice), salePrice).percent();
     };
 
     double rate = 100;
     switch (type) {
     case 1:
-        product.insert(QStringLiteral("AfterDicountPrice"), Json::number(p, kProductPrice));
+        product.insert(QStringLiteral("AfterDicountPrice"), p.productPrice);
         product.insert(kRemark, Mark::SpecialPrice);
         rate = derivedRate();
         break;
     case 3:
         copyActivity();
-        rate = Json::number(p, kDiscountRate);
+        rate = p.discountRate;
         product.insert(kRemark, Mark::TimeDiscount);
         product.insert(QStringLiteral("isMeetActivity"), 1);
         break;
     case 4:
         copyActivity();
-        copyInt(kProductType);
+        product.insert(kProductType, p.productType);
         product.insert(QStringLiteral("isMeetActivity"), 1);
         break;
     case 5: {
         copyActivity();
         product.insert(QStringLiteral("isMeetActivity"), 0);
-        const int disType = jInt(p, kDisType);
-        state.fullReduDisType = disType;
-        if (disType == 2) {
-            state.fullReduFullAmt = Json::money(p, kFullAmt);
-            state.fullReduDisAmt = Json::money(p, kDisAmt);
-            state.fullReduIsDouble = jInt(p, kIsDouble);
+        state.fullReduDisType = p.disType;
+        if (p.disType == 2) {
+            state.fullReduFullAmt = Money::fromYuan(p.fullAmt);
+            state.fullReduDisAmt = Money::fromYuan(p.disAmt);
+            state.fullReduIsDouble = whole(p.isDouble);
         }
-        copyNumber(kFullAmt);
-        copyNumber(kDisAmt);
-        copyNumber(kIsDouble);
+        product.insert(kFullAmt, p.fullAmt);
+        product.insert(kDisAmt, p.disAmt);
+        product.insert(kIsDouble, p.isDouble);
         break;
     }
     case 6:
         product.insert(kIsHaveClientPrice, 1);
-        product.insert(kClientPrice, Json::number(p, kProductPrice));
+        product.insert(kClientPrice, p.productPrice);
         if (member) {
-            product.insert(QStringLiteral("AfterDicountPrice"), Json::number(p, kProductPrice));
+            product.insert(QStringLiteral("AfterDicountPrice"), p.productPrice);
             product.insert(kRemark, Mark::MemberPrice);
             rate = derivedRate();
         }
         break;
     case 7:
-        rate = Json::number(p, kDiscountRate);
+        rate = p.discountRate;
         product.insert(kRemark, Mark::MemberRate);
         break;
     default:

@@ -134,17 +134,6 @@ QString shiftFigureStyle(ShiftFigure kind, const QString &text)
     return QString();
 }
 
-QJsonObject handOverRequest(const Totals &t, const ShiftIds &ids)
-{
-    return QJsonObject{{QStringLiteral("DeviceId"), ids.deviceId},
-                       {QStringLiteral("Type"), QStringLiteral("2")},
-                       {QStringLiteral("ClientType"), QStringLiteral("2")},
-                       {QStringLiteral("UserId"), ids.userId},
-                       {QStringLiteral("TotalCashAmt"), t.totalCash().yuan()},
-                       {QStringLiteral("RechargeAmt"), t.clientTopUpAmt.yuan()},
-                       {QStringLiteral("SOBId"), ids.sobId}};
-}
-
 QJsonObject slipJob(const Totals &t, const PaySwitches &s, bool memberStore)
 {
     auto figure = [](bool shown, Money x) { return shown ? x.text() : QString(); };

@@ -1,9 +1,10 @@
 #pragma once
 
 // What the shift hand-over and today's sales work out without a window: the figures of
-// the totals reply, the request body, the arrangement of the tender cells, the top-up
-// shares, the font of a figure by its length and the shift slip. The shop's switches and
-// the login's ids come in as arguments; the app side reads them (Shift/shiftsettings.h).
+// the totals reply, the arrangement of the tender cells, the top-up shares, the font of a
+// figure by its length and the shift slip. The shop's switches come in as arguments; the
+// app side reads them (Shift/shiftsettings.h), and the hand-over's call owns its keys
+// (ShiftApi::handOver).
 
 #include "money.h"
 
@@ -99,15 +100,6 @@ enum class ShiftFigure
 };
 QString shiftFigureStyle(ShiftFigure kind, const QString &text);
 
-// Who hands the shift over: the ids of the login.
-struct ShiftIds
-{
-    QString deviceId;
-    QString userId;
-    QString sobId;
-};
-// The body of "Sale/UserShift".
-QJsonObject handOverRequest(const Totals &t, const ShiftIds &ids);
 // The shift slip, a print job of BillType 5 (amounts as two-decimal texts; a tender
 // switched off or a shop without stored value leaves its keys empty); the print
 // settings are added by the printing.

@@ -2,6 +2,8 @@
 
 #include "api/clientrecord.h"
 
+#include "Session.h"
+
 #include <QtDebug>
 
 namespace MemberApi {
@@ -62,19 +64,84 @@ ServerReply defaultRank()
                             ServerRequest::make(QJsonObject(), ServerRequest::WithAppId));
 }
 
-ServerReply add(const QJsonObject &member)
+QJsonObject newMemberRequest(const NewMember &m)
 {
-    return HttpClient::post(QStringLiteral("ClientInfo/AddClientInfo"), member);
+    QJsonObject request = ServerRequest::make(
+        {
+            {QStringLiteral("Type"), QStringLiteral("2")},
+            {QStringLiteral("ClientType"), QStringLiteral("2")},
+            {QStringLiteral("ClientCode"), m.code},
+            {QStringLiteral("ClientName"), m.name},
+            {QStringLiteral("ClientTel"), m.tel},
+            {QStringLiteral("BirthType"), m.birthType},
+            {QStringLiteral("RankId"), m.rankId},
+            {QStringLiteral("DiscountRate"), m.discount},
+            {QStringLiteral("InitPoints"), m.points},
+            {QStringLiteral("CreateUserId"), Session::current().login().getUserId()},
+        },
+        ServerRequest::WithAppId);
+    if (!m.birth.isEmpty())
+        request.insert(QStringLiteral("ClientBirth"), m.birth);
+    return request;
 }
 
-ServerReply edit(const QJsonObject &member)
+ServerReply add(const NewMember &m)
 {
-    return HttpClient::post(QStringLiteral("ClientInfo/EditClientInfo"), member);
+    return HttpClient::post(QStringLiteral("ClientInfo/AddClientInfo"), newMemberRequest(m));
 }
 
-ServerReply topUp(const QJsonObject &record)
+QJsonObject editRequest(const MemberEdit &m)
 {
-    return HttpClient::post(QStringLiteral("ClientInfo/AddClientReceive"), record);
+    return ServerRequest::make(
+        {
+            {QStringLiteral("ClientId"), m.clientId},
+            {QStringLiteral("ClientName"), m.name},
+            {QStringLiteral("ClientType"), QStringLiteral("2")},
+            {QStringLiteral("ClientCode"), m.code},
+            {QStringLiteral("ClientBirth"), m.birth},
+            {QStringLiteral("BirthType"), m.birthType},
+            {QStringLiteral("ClientTel"), m.tel},
+            {QStringLiteral("RankId"), m.rankId},
+            {QStringLiteral("Rate"), m.rate},
+            {QStringLiteral("InitPoints"), m.initPoints},
+        },
+        ServerRequest::WithAppId);
+}
+
+ServerReply edit(const MemberEdit &m)
+{
+    return HttpClient::post(QStringLiteral("ClientInfo/EditClientInfo"), editRequest(m));
+}
+
+QJsonObject topUpRequest(const TopUp &t)
+{
+    const UserLoginInfo &u = Session::current().login();
+    QJsonObject r = ServerRequest::make(
+        {
+            {QStringLiteral("Type"), QStringLiteral("2")},
+            {QStringLiteral("ClientType"), QStringLiteral("2")},
+            {QStringLiteral("ClientId"), t.clientId},
+            {QStringLiteral("AmtCurReceive"), t.amount.yuan()},
+            {QStringLiteral("FavAmt"), t.gift.yuan()},
+            {QStringLiteral("Arrears"), t.arrears.yuan()},
+            {QStringLiteral("RemainPreAmt"), t.remainPreAmt.yuan()},
+            {QStringLiteral("arrearsRemainPreAmt"), t.arrearsRemainPreAmt.yuan()},
+            {QStringLiteral("CreateUserId"), u.getUserId()},
+            {QStringLiteral("TopUpType"), t.payWay},
+            {QStringLiteral("DeviceId"), u.DeviceId},
+            {QStringLiteral("ClientCode"), t.clientCode},
+        },
+        ServerRequest::Session);
+    if (!t.tillBillId.isEmpty())
+        r.insert(QStringLiteral("TillBillId"), t.tillBillId);
+    if (!t.payOrderId.isEmpty())
+        r.insert(QStringLiteral("PayOrderId"), t.payOrderId);
+    return r;
+}
+
+ServerReply topUp(const TopUp &t)
+{
+    return HttpClient::post(QStringLiteral("ClientInfo/AddClientReceive"), topUpRequest(t));
 }
 
 } // namespace MemberApi

@@ -3,6 +3,7 @@
 // The member actions of the server (ClientInfo/...).
 
 #include "HttpClient.h"
+#include "money.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -30,11 +31,55 @@ ServerReply isInUse(const QString &clientId);
 ServerReply ranks();
 // The level a new member gets: Data {RankId, RankName, DiscountRate}.
 ServerReply defaultRank();
-// A new member (the body of ClientRules::newMemberBody): Data {ClientId}.
-ServerReply add(const QJsonObject &member);
-// A member's changed record (the body of ClientRules::editBody).
-ServerReply edit(const QJsonObject &member);
-// A top-up (the body of ClientPayRules::request).
-ServerReply topUp(const QJsonObject &record);
+// A new member as the form took it: Data {ClientId}. The rate and the opening points go
+// as the cashier typed them (text), the creator is the session's user.
+struct NewMember
+{
+    QString code;
+    QString name;
+    QString tel;
+    int birthType = 0;
+    QString birth; // "M-D" as typed; empty: the member has no birthday and none is sent
+    QString rankId;
+    QString discount; // the rate in per cent, as typed
+    QString points;   // the opening points, as typed
+};
+QJsonObject newMemberRequest(const NewMember &m);
+ServerReply add(const NewMember &m);
+
+// A member's changed record. The rate and the points are the numbers the cashier typed,
+// to every digit typed (a rate of 92.555 % goes as it stands, finer than a `Rate`).
+struct MemberEdit
+{
+    QString clientId;
+    QString name;
+    QString code;  // the card number sent: the stored one of a member in use
+    QString birth; // "M-D", "" without a birthday; always sent
+    int birthType = 0;
+    QString tel;
+    QString rankId;
+    double rate = 0;
+    double initPoints = 0;
+};
+QJsonObject editRequest(const MemberEdit &m);
+ServerReply edit(const MemberEdit &m);
+
+// A top-up record: the amounts and what the member owed and keeps after it.
+struct TopUp
+{
+    QString clientId;
+    QString clientCode;
+    Money amount;              // "AmtCurReceive"
+    Money gift;                // "FavAmt"
+    Money arrears;             // "Arrears": what was owed before
+    Money remainPreAmt;        // "RemainPreAmt"
+    Money arrearsRemainPreAmt; // "arrearsRemainPreAmt"
+    int payWay = 1;            // "TopUpType": 1 cash, 2 bank card, 3 Alipay, 4 WeChat Pay
+    QString tillBillId;        // the record's id for the back office; empty: none is sent
+    QString payOrderId;        // the online order that paid it; empty: none is sent
+};
+// The record as posted; the top-up receipt starts from it.
+QJsonObject topUpRequest(const TopUp &t);
+ServerReply topUp(const TopUp &t);
 
 } // namespace MemberApi

@@ -51,14 +51,28 @@ ServerReply forReturn(const QString &searchKey)
                             ServerRequest::WithUser | ServerRequest::WithDevice));
 }
 
-ServerReply totalAmount(const QJsonObject &request)
+QJsonObject totalAmountRequest(int type)
 {
-    return HttpClient::post(QStringLiteral("Sale/QueryTotalSaleAmt"), request);
+    return ServerRequest::make({{QStringLiteral("Type"), type}});
 }
 
-ServerReply bills(const QJsonObject &request)
+ServerReply totalAmount(int type)
 {
-    return HttpClient::post(QStringLiteral("Sale/QueryBillList"), request);
+    return HttpClient::post(QStringLiteral("Sale/QueryTotalSaleAmt"), totalAmountRequest(type));
+}
+
+QJsonObject billsRequest(const BillPage &q)
+{
+    return ServerRequest::make({{QStringLiteral("Type"), q.type},
+                                {QStringLiteral("Page"), q.page},
+                                {QStringLiteral("NowPage"), q.page},
+                                {QStringLiteral("rp"), q.pageSize},
+                                {QStringLiteral("PageSize"), q.pageSize}});
+}
+
+ServerReply bills(const BillPage &q)
+{
+    return HttpClient::post(QStringLiteral("Sale/QueryBillList"), billsRequest(q));
 }
 
 } // namespace SaleApi

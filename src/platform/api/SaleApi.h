@@ -26,9 +26,19 @@ ServerReply returnDetail(const QString &returnId);
 ServerReply lastDetail();
 // The sales a bill number or member id finds for a return: Data {SaleList}.
 ServerReply forReturn(const QString &searchKey);
-// The sales report's total (`type` 1 today, 2 the shift): Data {FAReceAmt}.
-ServerReply totalAmount(const QJsonObject &request);
-// A page of the sales report's bills: Data {SaleList, CountObj}.
-ServerReply bills(const QJsonObject &request);
+// The sales report's total of this user and till (`type` 1 today, 2 the shift, sent as a
+// number): Data {FAReceAmt}.
+QJsonObject totalAmountRequest(int type);
+ServerReply totalAmount(int type);
+// A page of the sales report's bills of this user and till.
+struct BillPage
+{
+    int type = 1; // 1 today, 2 the shift
+    int page = 1;
+    int pageSize = 0;
+};
+// Data {SaleList, CountObj}.
+QJsonObject billsRequest(const BillPage &q);
+ServerReply bills(const BillPage &q);
 
 } // namespace SaleApi

@@ -1,5 +1,7 @@
 #include "api/ShiftApi.h"
 
+#include "Session.h"
+
 namespace ShiftApi {
 
 ApiCall start()
@@ -17,9 +19,18 @@ ServerReply totals(const QJsonValue &type)
                             ServerRequest::WithUser | ServerRequest::WithDevice));
 }
 
-ServerReply handOver(const QJsonObject &request)
+ServerReply handOver(const HandOver &h)
 {
-    return HttpClient::post(QStringLiteral("Sale/UserShift"), request);
+    // The account is the SOBId alone: the hand-over carries no ContactId.
+    const UserLoginInfo &u = Session::current().login();
+    return HttpClient::post(QStringLiteral("Sale/UserShift"),
+                            QJsonObject{{QStringLiteral("DeviceId"), u.getDeviceId()},
+                                        {QStringLiteral("Type"), QStringLiteral("2")},
+                                        {QStringLiteral("ClientType"), QStringLiteral("2")},
+                                        {QStringLiteral("UserId"), u.getUserId()},
+                                        {QStringLiteral("TotalCashAmt"), h.totalCash.yuan()},
+                                        {QStringLiteral("RechargeAmt"), h.recharge.yuan()},
+                                        {QStringLiteral("SOBId"), u.getSobId()}});
 }
 
 } // namespace ShiftApi

@@ -4,6 +4,7 @@
 // here they go with the shift.
 
 #include "api/ApiCall.h"
+#include "money.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -16,7 +17,12 @@ ApiCall start();
 // The sales totals of `type` (the shift, or today), as the caller names it: the shift
 // window sends the type as text, the sales statistics as a number. Data: the totals.
 ServerReply totals(const QJsonValue &type);
-// The hand-over record (ShiftFigures::handOverRequest).
-ServerReply handOver(const QJsonObject &request);
+// The hand-over of this user on this till, with the shift's figures.
+struct HandOver
+{
+    Money totalCash; // "TotalCashAmt": cash of the shift, sales and top-ups together
+    Money recharge;  // "RechargeAmt": the members' top-ups
+};
+ServerReply handOver(const HandOver &h);
 
 } // namespace ShiftApi

@@ -3,23 +3,10 @@
 #include "APPConstants.h"
 #include "ActionURL.h"
 #include "HttpClient.h"
-#include "MainControl.h"
 #include "settings/shopsettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QMutex>
-#include <QMutexLocker>
-
-QPointer<QWidget> AppProperty::MainWin;
-QPointer<QWidget> AppProperty::LoginWin;
-QPointer<QWidget> AppProperty::KeyBoard;
-QPointer<QWidget> AppProperty::AboutWin;
-QPointer<QWidget> AppProperty::GoodsNotice;
-QSystemTrayIcon *AppProperty::TrayIcon = nullptr;
-LogicDataDBHelper *AppProperty::staticLogicDataDB = nullptr;
-// One per process, alive from the start: every sale screen calls it.
-MainControl *AppProperty::MainControlObj = new MainControl();
 
 QString AppProperty::HomeDir;
 QString AppProperty::SharedMemoryKey = QStringLiteral("cashier-till-single-instance");
@@ -32,52 +19,6 @@ QString AppProperty::LocalHostIP;
 QString AppProperty::LocalHostIPAddress;
 QString AppProperty::localHostOperator;
 int AppProperty::screenCount = 0;
-
-std::atomic<int> AppProperty::synchDataProcess{0};
-std::atomic<bool> AppProperty::syschDataProcessState{false};
-std::atomic<bool> AppProperty::syschDataProcess{false};
-
-namespace {
-QMutex &stepLock()
-{
-    static QMutex m;
-    return m;
-}
-QString &stepText()
-{
-    static QString s;
-    return s;
-}
-QString &localFailureText()
-{
-    static QString s;
-    return s;
-}
-} // namespace
-
-QString AppProperty::syschDataProcessStr()
-{
-    QMutexLocker l(&stepLock());
-    return stepText();
-}
-
-void AppProperty::setSyschDataProcessStr(const QString &s)
-{
-    QMutexLocker l(&stepLock());
-    stepText() = s;
-}
-
-QString AppProperty::syncLocalFailure()
-{
-    QMutexLocker l(&stepLock());
-    return localFailureText();
-}
-
-void AppProperty::setSyncLocalFailure(const QString &s)
-{
-    QMutexLocker l(&stepLock());
-    localFailureText() = s;
-}
 
 void AppProperty::loadSettings()
 {

@@ -1,10 +1,15 @@
 #include "MainControl.h"
 
 #include "AccountData.h"
-#include "AppProperty.h"
 #include "Common.h"
 
 MainControl::MainControl(QObject *parent) : QObject(parent) {}
+
+MainControl &MainControl::current()
+{
+    static MainControl *control = new MainControl();
+    return *control;
+}
 
 void MainControl::initTask()
 {

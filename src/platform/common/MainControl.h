@@ -10,6 +10,10 @@ class MainControl : public QObject
 public:
     explicit MainControl(QObject *parent = nullptr);
 
+    // The process's one, which every sale screen and report starts: the tasks run once
+    // per session, not once per window.
+    static MainControl &current();
+
     void initTask();
     // Ends the background tasks before local data is cleared.
     void CloseLua();

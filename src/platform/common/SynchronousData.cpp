@@ -1,16 +1,19 @@
 #include "SynchronousData.h"
 
 #include "AccountData.h"
-#include "AppProperty.h"
 #include "HttpClient.h"
 #include "LogicDataDBHelper.h"
 #include "Session.h"
 #include "Sqlite.h"
+#include "SyncProgress.h"
 
 #include <QDir>
 #include <QtDebug>
 
-SynchronousData::SynchronousData(QObject *parent) : QThread(parent) {}
+SynchronousData::SynchronousData(QObject *parent)
+    : QThread(parent), m_progress(SyncProgress::current())
+{
+}
 
 SynchronousData::~SynchronousData()
 {
@@ -20,16 +23,15 @@ SynchronousData::~SynchronousData()
 
 void SynchronousData::step(int percent, const QString &text)
 {
-    AppProperty::setSyschDataProcessStr(text);
-    AppProperty::synchDataProcess = percent;
+    m_progress.step(percent, text);
 }
 
 void SynchronousData::run()
 {
     m_ok = false;
-    AppProperty::syschDataProcess = true;
-    AppProperty::syschDataProcessState = false;
-    AppProperty::setSyncLocalFailure(QString());
+    m_progress.setRunning(true);
+    m_progress.setSucceeded(false);
+    m_progress.setLocalFailure(QString());
     step(0, QStringLiteral("正在连接服务器…"));
 
     const QJsonObject request = ServerRequest::make(QJsonObject(), ServerRequest::WithUser);
@@ -55,7 +57,7 @@ void SynchronousData::run()
                     why = QStringLiteral("无法保存账套数据文件“%1”")
                               .arg(QDir::toNativeSeparators(path));
                 qWarning().noquote() << "account data not saved:" << why;
-                AppProperty::setSyncLocalFailure(why);
+                m_progress.setLocalFailure(why);
             }
         }
         if (ok)
@@ -69,8 +71,8 @@ void SynchronousData::run()
         Session::current().isSynced = true;
         LogicDataDBHelper::hasOffLineData = false;
     }
-    AppProperty::syschDataProcessState = ok;
+    m_progress.setSucceeded(ok);
     step(100, ok ? QStringLiteral("数据同步完成") : QStringLiteral("数据同步失败"));
-    AppProperty::syschDataProcess = false;
+    m_progress.setRunning(false);
     emit finishedSync(ok);
 }

@@ -3,11 +3,12 @@
 #include <QJsonObject>
 #include <QThread>
 
+class SyncProgress;
+
 // Copies the account's data (configuration codes, print settings, scale rule,
 // no-code product) from the server into the per-account database, publishing its
-// progress 0..100 through AppProperty (synchDataProcess, syschDataProcessStr,
-// syschDataProcessState, syschDataProcess) for a window to poll. A start while it runs
-// does nothing.
+// progress 0..100 in the process's SyncProgress for a window to poll. A start while it
+// runs does nothing.
 class SynchronousData : public QThread
 {
     Q_OBJECT
@@ -26,5 +27,6 @@ protected:
 
 private:
     void step(int percent, const QString &text);
+    SyncProgress &m_progress;
     bool m_ok = false;
 };

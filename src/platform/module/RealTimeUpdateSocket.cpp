@@ -1,7 +1,5 @@
 #include "RealTimeUpdateSocket.h"
 
-#include "AppProperty.h"
-
 #include <QJsonObject>
 #include <QMetaObject>
 
@@ -11,8 +9,7 @@ RealTimeUpdateSocket::RealTimeUpdateSocket(QObject *parent) : QObject(parent), m
 
 QObject *RealTimeUpdateSocket::receiver() const
 {
-    // The sale screen makes this object without a parent: it is the main window.
-    return m_receiver ? m_receiver.data() : AppProperty::MainWin.data();
+    return m_receiver.data();
 }
 
 bool RealTimeUpdateSocket::deliver(const QJsonObject &reply)

@@ -4,8 +4,8 @@
 #include <QPointer>
 
 // The library's channel for changes pushed by the server. The till creates it with the
-// sale screen and never starts it; when started it hands a reply to the screen's
-// "checkUpdateDataResult1(QJsonObject)" slot by name.
+// sale screen as its parent and never starts it; when started it hands a reply to its
+// parent's "checkUpdateDataResult1(QJsonObject)" slot by name.
 class RealTimeUpdateSocket : public QObject
 {
     Q_OBJECT

@@ -1,0 +1,76 @@
+#pragma once
+
+// A product's promotion ("DiscountObj") as the till reads it: the one reader of the
+// object that the barcode query puts on a product and that Product/QueryProductListDiscount
+// sends per product. The server gives numbers sometimes as texts; each key is read once
+// here with the type it is priced by (JsonRead.h: unreadable numbers are 0, flags false,
+// texts ""), and the keys it left out are remembered as left out: a promotion that does
+// not say whether the product may be discounted leaves the product's own answer standing.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+namespace SalePricing {
+
+struct Promotion
+{
+    // The keys of the server's object that the till reads; any other key is dropped.
+    enum Key : unsigned
+    {
+        TypeKey = 1u << 0,              // Type: integer, cut toward zero
+        IsAllowDiscountKey = 1u << 1,   // flag
+        DiscountRateKey = 1u << 2,      // number (percent)
+        ProductPriceKey = 1u << 3,      // number (yuan)
+        ActivityIsEffectKey = 1u << 4,  // number
+        ActivityIdKey = 1u << 5,        // text
+        IsHaveClientPriceKey = 1u << 6, // number
+        IsBindCouponKey = 1u << 7,      // flag
+        ClientPriceKey = 1u << 8,       // number (yuan)
+        ProductTypeKey = 1u << 9,       // integer
+        DisTypeKey = 1u << 10,          // integer
+        FullAmtKey = 1u << 11,          // number (yuan)
+        DisAmtKey = 1u << 12,           // number (yuan)
+        IsDoubleKey = 1u << 13,         // number
+    };
+    using Keys = unsigned;
+    static constexpr Keys AllKeys = (1u << 14) - 1;
+    // What a found product carries on the return screen and in the picker: the keys a
+    // return line prices by, without the whole-bill offer and the member price.
+    static constexpr Keys ReturnKeys = TypeKey | IsAllowDiscountKey | DiscountRateKey |
+                                       ProductPriceKey | ActivityIsEffectKey | ActivityIdKey |
+                                       IsHaveClientPriceKey | IsBindCouponKey;
+
+    // Reads the server's object; an object already read reads the same again.
+    static Promotion read(const QJsonObject &serverObj);
+
+    // The object with the keys the server gave (of `keys`), each in its type: Type,
+    // ProductType and DisType integers, the flags booleans, ActivityId a text, the rest
+    // numbers.
+    QJsonObject toJson(Keys keys = AllKeys) const;
+
+    bool has(Key key) const { return (given & key) != 0; }
+
+    int type = 0; // 1 special price, 3 timed discount, 4 gift, 5 whole-bill offer,
+                  // 6 member price, 7 member rate; anything else is none
+    bool allowDiscount = false;
+    double discountRate = 0;
+    double productPrice = 0;
+    double activityIsEffect = 0;
+    QString activityId;
+    double haveClientPrice = 0; // isHaveClientPrice
+    bool bindCoupon = false;    // isBindCoupon
+    double clientPrice = 0;
+    int productType = 0;
+    int disType = 0; // of a whole-bill offer: 2 takes DisAmt off every FullAmt
+    double fullAmt = 0;
+    double disAmt = 0;
+    double isDouble = 0;
+    Keys given = 0; // the keys the server sent
+};
+
+// A barcode query's single hit becomes a line at once: its promotion is read now, keeping
+// `keys`. A list goes to the picker as the server sent it.
+void readSingleHitPromotion(QJsonArray &hits, Promotion::Keys keys = Promotion::AllKeys);
+
+} // namespace SalePricing
