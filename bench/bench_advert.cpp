@@ -13,11 +13,12 @@
 // comparing by eye what the advert shows.
 
 #include "AppProperty.h"
-#include "Shell/AppResources.h"
 #include "AuxiliaryScreen/adpic.h"
 #include "AuxiliaryScreen/otherscreenform.h"
-#include "os/ScreenInfo.h"
+#include "Shell/AppResources.h"
 #include "Shell/startup.h"
+#include "os/ScreenInfo.h"
+#include "settings/displayadvert.h"
 
 #include <QApplication>
 #include <QDir>
@@ -134,8 +135,7 @@ int main(int argc, char **argv)
     costOf(500);
     const double welcome = grabbing ? 0 : costOf(5000);
 
-    AppProperty::ADtype = 1;
-    AppProperty::QStr_picURL = QStringLiteral(AD_PRESETS_DIR);
+    DisplayAdvert::current().choosePictures(QStringLiteral(AD_PRESETS_DIR));
     display.slot_playAD();
     auto *advert = display.findChild<adpic *>();
     auto *clock = advert ? advert->findChild<QTimer *>(QStringLiteral("showTimer")) : nullptr;

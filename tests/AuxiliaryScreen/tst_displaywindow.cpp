@@ -15,10 +15,11 @@
 #include "CustomerDisplayParts.h"
 
 #include "AppProperty.h"
-#include "Shell/AppResources.h"
 #include "Common.h"
 #include "Session.h"
+#include "Shell/AppResources.h"
 #include "os/ScreenInfo.h"
+#include "settings/displayadvert.h"
 
 #include <QDir>
 #include <QImage>
@@ -32,6 +33,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using customerdisplay::tick;
 
@@ -94,6 +96,8 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> home;
+    // The advert a test chooses goes back after it.
+    std::optional<DisplayAdvert::Scope> advert;
 };
 
 void TestDisplayWindow::init()
@@ -102,17 +106,15 @@ void TestDisplayWindow::init()
     AppProperty::HomeDir = home->path();
     Session::current().login().ContactId = QStringLiteral("M1001");
     Session::current().login().ContactName = QStringLiteral("栎舟便利店");
-    AppProperty::ADtype = 1;
-    AppProperty::QStr_picURL = home->path() + QStringLiteral("/AD/pic");
+    advert.emplace();
+    DisplayAdvert::current().choosePictures(home->path() + QStringLiteral("/AD/pic"));
     ScreenInfo::setFake({QRect(0, 0, 1280, 1024), QRect(1280, 0, 1024, 768)});
 }
 
 void TestDisplayWindow::cleanup()
 {
     ScreenInfo::setFake({});
-    AppProperty::ADtype = 1;
-    AppProperty::QStr_picURL.clear();
-    AppProperty::QStr_movURL.clear();
+    advert.reset();
     home.reset();
 }
 
@@ -200,19 +202,19 @@ void TestDisplayWindow::oneAdvertPerIdlePeriod()
 void TestDisplayWindow::advertKindReplaced()
 {
     OtherScreenForm display;
-    AppProperty::ADtype = 2;
-    AppProperty::QStr_movURL = home->path() + QStringLiteral("/spring.mp4");
+    DisplayAdvert::current().kind = DisplayAdvert::Video;
+    DisplayAdvert::current().videoFile = home->path() + QStringLiteral("/spring.mp4");
     tick(display.adTimer);
     QPointer<admov> video = display.findChild<admov *>();
     QVERIFY(video);
 
-    AppProperty::ADtype = 1;
+    DisplayAdvert::current().kind = DisplayAdvert::Pictures;
     display.startAD();
     QVERIFY(video.isNull());
     QPointer<adpic> pictures = display.findChild<adpic *>();
     QVERIFY(pictures);
 
-    AppProperty::ADtype = 2;
+    DisplayAdvert::current().kind = DisplayAdvert::Video;
     display.startAD();
     QVERIFY(pictures.isNull());
     QCOMPARE(display.findChildren<admov *>().size(), 1);
@@ -226,7 +228,7 @@ void TestDisplayWindow::stopRemovesTheAdvertThatPlays()
     QPointer<adpic> pictures = display.findChild<adpic *>();
     QVERIFY(pictures);
     // The settings page turned to video since: the slideshow still goes.
-    AppProperty::ADtype = 2;
+    DisplayAdvert::current().kind = DisplayAdvert::Video;
     display.stopAD();
     QVERIFY(pictures.isNull());
     QVERIFY(!display.findChild<admov *>());
@@ -238,7 +240,7 @@ void TestDisplayWindow::advertHidesTheWelcomeCompletely()
     // A wide picture on a 1024 × 768 display: 1024 × 256 in the middle, margins above and
     // below it that cross the welcome panel.
     QDir(home->path()).mkpath(QStringLiteral("AD/pic"));
-    const QString path = AppProperty::QStr_picURL + QStringLiteral("/wide.png");
+    const QString path = DisplayAdvert::current().pictureFolder + QStringLiteral("/wide.png");
     QImage wide(400, 100, QImage::Format_RGB32);
     wide.fill(QColor(255, 0, 0));
     QVERIFY(wide.save(path));

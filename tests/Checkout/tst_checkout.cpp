@@ -7,18 +7,19 @@
 
 #include "AccountData.h"
 #include "AppProperty.h"
-#include "Shell/AppResources.h"
 #include "BackOfficeFixture.h"
+#include "Checkout/billcoupons.h"
+#include "Checkout/checkout.h"
 #include "Client/ClientPayForm.h"
 #include "Client/selectclientcheckout.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "Checkout/billcoupons.h"
-#include "Checkout/checkout.h"
-#include "Widgets/scanscreen.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
+#include "Shell/AppResources.h"
+#include "Widgets/scanscreen.h"
 #include "settings/shopsettings.h"
+#include "settings/shortcuttable.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -190,7 +191,7 @@ void TestCheckout::init()
 {
     BackOfficeFixture::useDemoSession(false);
     ShopSettings::current().setEdition(QStringLiteral("0"));
-    AppProperty::resetKeys();
+    ShortcutTable::current().reset();
     HttpClient::setForcedConnection(1);
     shop();
 }
@@ -198,7 +199,6 @@ void TestCheckout::init()
 void TestCheckout::cleanup()
 {
     HttpClient::setForcedConnection(-1);
-    AppProperty::resetKeys();
 }
 
 void TestCheckout::shop(const QJsonObject &extra, const QJsonObject &printSet)
@@ -469,7 +469,9 @@ void TestCheckout::settleKeyFollowsTheShortcutTable()
 {
     ScriptedPrompter prompter;
     HttpClient::setForcedConnection(0);
-    AppProperty::mykey[9] = {Qt::ControlModifier, Qt::Key_J, QStringLiteral("Ctrl+J")};
+    ShortcutTable::Scope keys;
+    ShortcutTable::current().setKey(
+        9, Shortcut{Qt::ControlModifier, Qt::Key_J, QStringLiteral("Ctrl+J")});
     FakeSale sale;
     Checkout *dlg = openOver(sale, input(QStringLiteral("20")));
     QCOMPARE(child<QPushButton>(dlg, "pushButton_cash_checkout")->text(),

@@ -50,7 +50,6 @@ inline bool maximise(Sale *w)
 inline void restoreScreen()
 {
     ScreenInfo::setFake({});
-    AppProperty::maxMinValue = 0;
 }
 
 // Saves the window as <name>.png in the folder CASHIER_SHOTS names, when it names one;

@@ -15,6 +15,7 @@
 #include "Widgets/noproductdataform.h"
 #include "os/Restart.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -129,7 +130,7 @@ void TestQueryProduct::init()
     fx = std::make_unique<BackOfficeFixture>();
     prompter = std::make_unique<ScriptedPrompter>();
     HttpClient::setForcedConnection(1);
-    AppProperty::maxMinValue = 0;
+    TillPreferences::current().setMainWindowMaximised(false);
     salewindow::logIn(QStringLiteral("0"));
     host = std::make_unique<CoveredWindow>();
     host->show();
@@ -144,7 +145,6 @@ void TestQueryProduct::cleanup()
     deleteLaterNow();
     keyboard.reset();
     KeyBoard::setShared(nullptr);
-    AppProperty::maxMinValue = 0;
     ShopSettings::current().setEdition(QStringLiteral("0"));
     prompter.reset();
     fx.reset();
@@ -749,7 +749,7 @@ void TestQueryProduct::keysStayInTheWindow()
 
 void TestQueryProduct::maximised()
 {
-    AppProperty::maxMinValue = 1;
+    TillPreferences::current().setMainWindowMaximised(true);
     host->resize(1366, 768);
     queryproduct *w = openOver(host.get());
     QCOMPARE(w->size(), QSize(1366, 768));

@@ -15,6 +15,7 @@
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QApplication>
 #include <QDir>
@@ -98,7 +99,6 @@ private slots:
     {
         tearDown();
         ShopSettings::current().setEdition(QStringLiteral("0"));
-        AppProperty::maxMinValue = 0;
         ScreenInfo::setFake({});
     }
 
@@ -917,7 +917,7 @@ void TestSaleReportRoad::lookOfTheWindow()
     open();
     if (maximised) {
         SaleProbe::on_maximun_clicked(sale);
-        QCOMPARE(AppProperty::maxMinValue, 1);
+        QVERIFY(TillPreferences::current().mainWindowMaximised());
         QCOMPARE(sale->size(), QSize(1600, 900));
     }
     auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");

@@ -3,11 +3,12 @@
 
 #include "../Sale/salewindow.h"
 
-#include "Widgets/proportionring.h"
 #include "Report/saledetailitemcontrol.h"
 #include "Report/salelistitemcontrol.h"
 #include "Report/salestatisticform.h"
+#include "Widgets/proportionring.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QtTest>
 
@@ -77,7 +78,7 @@ private:
 void TestSaleReportWidgets::init()
 {
     ShopSettings::current().setEdition(QStringLiteral("0"));
-    AppProperty::maxMinValue = 0;
+    TillPreferences::current().setMainWindowMaximised(false);
     ShopSettings::current().setCountPlaces(3);
     host = std::make_unique<QWidget>();
     host->resize(1024, 768);

@@ -10,14 +10,15 @@
 #include "BackOfficeFixture.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "Widgets/tablemodelfactory.h"
 #include "Print/print.h"
 #include "Sale/sale.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
 #include "SysDataDBHelper.h"
+#include "Widgets/tablemodelfactory.h"
 #include "sale/salepricing.h"
 #include "settings/shopsettings.h"
+#include "settings/shortcuttable.h"
 #include "systemdatabase.h"
 
 #include <QAbstractItemModel>
@@ -148,7 +149,7 @@ inline void logIn(const QString &edition = QStringLiteral("0"))
     Session::current().isAdmin = true;
     Session::current().sobVersion = 1;
     Session::current().isFirstLogin = false;
-    AppProperty::mykey = AppProperty::defaultKeys();
+    ShortcutTable::current().reset();
     QVERIFY(AccountData::fetchIntoMemory());
     QVERIFY(SystemDatabase::ensureFile());
     SystemDatabase::upgradeSchema();

@@ -15,6 +15,7 @@
 
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
+#include "settings/displayadvert.h"
 
 #include <QApplication>
 #include <QDir>
@@ -274,12 +275,10 @@ void TestAdvertRoad::picturesVideoAndBackAcrossARestart()
     // The till starts again: the shop's pictures are still the choice.
     sale.reset();
     QVERIFY(!displayWindow());
-    AppProperty::ADtype = 2;
-    AppProperty::QStr_picURL.clear();
-    AppProperty::QStr_movURL = film;
+    DisplayAdvert::current().chooseVideo(film);
     open();
-    QCOMPARE(AppProperty::ADtype, 1);
-    QCOMPARE(AppProperty::QStr_picURL, shop);
+    QCOMPARE(DisplayAdvert::current().kind, DisplayAdvert::Pictures);
+    QCOMPARE(DisplayAdvert::current().pictureFolder, shop);
     adpic *again = advertAfterWelcome(displayWindow());
     QVERIFY(again);
     QCOMPARE(names(again->pictures()),

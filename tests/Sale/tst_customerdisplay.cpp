@@ -22,6 +22,7 @@
 
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
+#include "settings/displayadvert.h"
 #include "settings/shopsettings.h"
 
 #include <QApplication>
@@ -454,8 +455,8 @@ void TestCustomerDisplay::advertisingSourceChanged()
     SaleProbe::on_set_clicked(w);
     auto *settings = w->findChild<SetUpForm *>();
     QVERIFY(settings);
-    AppProperty::ADtype = 2;
-    AppProperty::QStr_movURL = QStringLiteral("/shop/ad/spring.mp4");
+    DisplayAdvert::current().kind = DisplayAdvert::Video;
+    DisplayAdvert::current().videoFile = QStringLiteral("/shop/ad/spring.mp4");
     emit settings->signal_adchange2sale(14, QJsonObject());
     QVERIFY(advert.isNull());
     auto *video = display->findChild<admov *>();

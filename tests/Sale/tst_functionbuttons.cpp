@@ -23,6 +23,7 @@
 #include "Session.h"
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
+#include "settings/shortcuttable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -313,7 +314,7 @@ void TestFunctionButtons::settingsWiredBack()
     auto *settings = sale->findChild<SetUpForm *>();
     QVERIFY(settings);
     // The checkout key was changed in the settings: the caption follows on closing.
-    AppProperty::mykey[9] = AppProperty::ShortCutKey{0, Qt::Key_F10, QStringLiteral("F10")};
+    ShortcutTable::current().setKey(9, Shortcut{0, Qt::Key_F10, QStringLiteral("F10")});
     QTest::mouseClick(child<QPushButton>(settings, "btnback"), Qt::LeftButton);
     QCOMPARE(textOf(sale.get(), "checkoutKey"), QStringLiteral("(F10)"));
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("scanBarcode"));

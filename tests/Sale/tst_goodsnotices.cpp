@@ -8,9 +8,10 @@
 #include "GoodsNotice/goodsnoticerules.h"
 #include "GoodsNotice/goodsnotices.h"
 #include "GoodsNotice/goodsnoticestyle.h"
-#include "Widgets/nonoticedataform.h"
 #include "Session.h"
+#include "Widgets/nonoticedataform.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QHeaderView>
 #include <QListWidget>
@@ -125,7 +126,6 @@ void TestGoodsNotices::cleanup()
 {
     tearDown();
     ShopSettings::current().setEdition(QStringLiteral("0"));
-    AppProperty::maxMinValue = 0;
 }
 
 GoodsNotices *TestGoodsNotices::openNotices()
@@ -532,7 +532,7 @@ void TestGoodsNotices::nothingWaiting()
 {
     for (int maximised : {0, 1}) {
         sale.reset();
-        AppProperty::maxMinValue = maximised;
+        TillPreferences::current().setMainWindowMaximised(maximised);
         fx->office().setReply(kList, listReply(0, QJsonArray()));
         open();
         if (maximised)

@@ -11,6 +11,7 @@
 #include "Session.h"
 #include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QSignalSpy>
 
@@ -83,15 +84,15 @@ void TestGoodsNoticeTip::init()
     setUp();
     logIn();
     Session::current().isSynced = false;
-    AppProperty::maxMinValue = 0;
-    AppProperty::HasGoodsNoticeTip = false;
+    TillPreferences::current().setMainWindowMaximised(false);
+    TillPreferences::current().setGoodsNoticeTipShown(false);
 }
 
 void TestGoodsNoticeTip::cleanup()
 {
     tearDown();
     flushDeletes();
-    QVERIFY(!AppProperty::HasGoodsNoticeTip);
+    QVERIFY(!TillPreferences::current().goodsNoticeTipShown());
     Session::current().isSynced = false;
     ShopSettings::current().setEdition(QStringLiteral("0"));
     ScreenInfo::setFake({});
@@ -222,7 +223,7 @@ void TestGoodsNoticeTip::tipSentence()
     poll();
     GoodsNoticeTip *t = tip();
     QVERIFY(t);
-    QVERIFY(AppProperty::HasGoodsNoticeTip);
+    QVERIFY(TillPreferences::current().goodsNoticeTipShown());
     QCOMPARE(announced.count(), 1);
     QCOMPARE(t->size(), QSize(270, 160));
     QCOMPARE(t->pos(), QPoint(744, 598));
@@ -344,7 +345,7 @@ void TestGoodsNoticeTip::nextPollReplacesTheTip()
     QCOMPARE(sale->findChildren<GoodsNoticeTip *>().size(), 1);
     QCOMPARE(textOf(second, "tip_count"), QStringLiteral("2"));
     QCOMPARE(second->pos(), QPoint(744, 598));
-    QVERIFY(AppProperty::HasGoodsNoticeTip);
+    QVERIFY(TillPreferences::current().goodsNoticeTipShown());
     QTest::qWait(50);
     QCOMPARE(seenCount(), 0);
 }
@@ -378,7 +379,7 @@ void TestGoodsNoticeTip::dismissals()
         QTest::keyClick(t, Qt::Key_Escape);
         QVERIFY(!SaleProbe::goodsNotices(sale));
     }
-    QVERIFY(!AppProperty::HasGoodsNoticeTip);
+    QVERIFY(!TillPreferences::current().goodsNoticeTipShown());
     QTRY_VERIFY(!t);
     QTRY_COMPARE(seenCount(), 1);
     const QJsonObject body = fx->office().lastRequest(kSeen).json;
@@ -411,7 +412,7 @@ void TestGoodsNoticeTip::viewWithAWindowOpen()
     QTest::mouseClick(child<QPushButton>(t, "tip_btn"), Qt::LeftButton);
     QCOMPARE(sale->findChildren<GoodsNotices *>().size(), 1);
     QCOMPARE(SaleProbe::goodsNotices(sale).data(), window.data());
-    QVERIFY(!AppProperty::HasGoodsNoticeTip);
+    QVERIFY(!TillPreferences::current().goodsNoticeTipShown());
     QTRY_COMPARE(seenCount(), 1);
 }
 
@@ -465,14 +466,14 @@ void TestGoodsNoticeTip::followsMaximising()
     QVERIFY(t);
     QCOMPARE(t->pos(), QPoint(744, 598));
     SaleProbe::on_maximun_clicked(sale);
-    QCOMPARE(AppProperty::maxMinValue, 1);
+    QVERIFY(TillPreferences::current().mainWindowMaximised());
     QCOMPARE(t->parentWidget(), sale.get());
     QVERIFY(t->isVisible());
     QCOMPARE(t->pos(), QPoint(1366 - 280, 768 - 210));
     QCoreApplication::processEvents();
     shot(QStringLiteral("goodsnoticetip_max"));
     SaleProbe::on_maximun_clicked(sale);
-    QCOMPARE(AppProperty::maxMinValue, 0);
+    QVERIFY(!TillPreferences::current().mainWindowMaximised());
     QCOMPARE(t->pos(), QPoint(744, 598));
 
     // A tip that comes while the window is maximised sits in its lower right corner.

@@ -6,16 +6,17 @@
 #include "AppProperty.h"
 #include "BackOfficeFixture.h"
 #include "HttpClient.h"
-#include "Widgets/keyboard.h"
-#include "Widgets/numberkeyboard.h"
-#include "Widgets/tablemodelfactory.h"
 #include "Sale/sale.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
+#include "Widgets/keyboard.h"
+#include "Widgets/numberkeyboard.h"
+#include "Widgets/tablemodelfactory.h"
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
 #include "salewindow.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -96,7 +97,6 @@ void TestSaleFrame::cleanup()
     }
     ScreenInfo::setFake({});
     ShopSettings::current().setEdition(QStringLiteral("0"));
-    AppProperty::maxMinValue = 0;
     ShopSettings::current().setPriceDigits(2);
 }
 
@@ -278,14 +278,14 @@ void TestSaleFrame::blankRowsAcrossMaximiseAndRestore()
     w->saleRowCount = lines;
 
     SaleProbe::on_maximun_clicked(w);
-    QCOMPARE(AppProperty::maxMinValue, 1);
+    QVERIFY(TillPreferences::current().mainWindowMaximised());
     QCOMPARE(w->tableModel()->rowCount(), rowsMaximised);
     QCOMPARE(w->size(), QSize(1366, screenHeight));
     QCOMPARE(w->pos(), QPoint(0, 0));
     QCOMPARE(table->width(), 1346);
 
     SaleProbe::on_maximun_clicked(w);
-    QCOMPARE(AppProperty::maxMinValue, 0);
+    QVERIFY(!TillPreferences::current().mainWindowMaximised());
     QCOMPARE(w->tableModel()->rowCount(), rowsRestored);
     QCOMPARE(w->size(), QSize(1024, 768));
     QCOMPARE(w->pos(), QPoint((1366 - 1024) / 2, (screenHeight - 768) / 2));

@@ -9,17 +9,18 @@
 #include "BackOfficeFixture.h"
 #include "HttpClient.h"
 #include "LogicDataDBHelper.h"
-#include "Shell/LoginForm.h"
+#include "Sale/SobStateAlert.h"
 #include "Sale/sale.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
+#include "Shell/LoginForm.h"
 #include "Shift/usershift.h"
-#include "Sale/SobStateAlert.h"
 #include "SysDataDBHelper.h"
-#include "clock.h"
 #include "Wizard/newwizardform.h"
+#include "clock.h"
 #include "os/Restart.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 #include "systemdatabase.h"
 
 #include <QDir>
@@ -197,7 +198,6 @@ void TestSaleSession::cleanup()
     reentrant = nullptr;
     ShopSettings::current().setEdition(QStringLiteral("0"));
     ShopSettings::current().setPriceDigits(2);
-    AppProperty::defaultOpenNumberKeyBpard = 0;
     Session::current().isSynced = false;
     Session::current().isFirstLogin = false;
 }
@@ -310,9 +310,9 @@ void TestSaleSession::keypadSwitch()
     if (!code.isNull())
         config.insert(QStringLiteral("OpenKeyboard"), code);
     logIn(QStringLiteral("1"), false, {QStringLiteral("Sale")}, config);
-    AppProperty::defaultOpenNumberKeyBpard = before;
+    TillPreferences::current().setKeypadSwitch(before);
     open();
-    QCOMPARE(AppProperty::defaultOpenNumberKeyBpard, after);
+    QCOMPARE(TillPreferences::current().keypadSwitch(), after);
 }
 
 void TestSaleSession::otherConfigurationCodes()

@@ -10,15 +10,16 @@
 #include "AppProperty.h"
 #include "BackOfficeFixture.h"
 #include "HttpClient.h"
-#include "Widgets/numberkeyboard.h"
-#include "Product/SelectProduct.h"
 #include "Lines/elescale.h"
+#include "Product/SelectProduct.h"
 #include "Sale/sale.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
 #include "StringUtil.h"
+#include "Widgets/numberkeyboard.h"
 #include "os/Restart.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QAbstractItemModel>
 #include <QJsonArray>
@@ -213,7 +214,6 @@ void TestScanRoad::cleanup()
 {
     tearDown();
     ShopSettings::current().setEdition(QStringLiteral("0"));
-    AppProperty::defaultOpenNumberKeyBpard = 0;
     ShopSettings::current().setPriceDigits(2);
     ShopSettings::current().setCountPlaces(3);
 }
@@ -1436,7 +1436,7 @@ void TestScanRoad::keypadOpeners()
     QFETCH(QString, refused);
     QFETCH(QString, target);
     open();
-    AppProperty::defaultOpenNumberKeyBpard = 1;
+    TillPreferences::current().setKeypadSwitch(1);
     if (mode == 1)
         SaleProbe::on_billDiscount_clicked(sale);
     auto *keypad = sale->findChild<NumberKeyboard *>();
@@ -1515,7 +1515,7 @@ void TestScanRoad::billDiscountNeedsItsRight()
     open();
     Session::current().isAdmin = false;
     Session::current().perms = QStringList{Session::Perm::Sale};
-    AppProperty::defaultOpenNumberKeyBpard = 1;
+    TillPreferences::current().setKeypadSwitch(1);
     auto *field = child<QLineEdit>(sale.get(), "discountRateOrAmt");
     if (byButton)
         QTest::mouseClick(child<QPushButton>(sale.get(), "Discount_Key"), Qt::LeftButton);

@@ -28,7 +28,7 @@
 #include <memory>
 
 using namespace salewindow;
-using Key = AppProperty::ShortCutKey;
+using Key = Shortcut;
 
 namespace {
 
@@ -69,7 +69,7 @@ void writeRows(const QList<QPair<int, QString>> &rows)
 QList<QPair<int, QString>> defaultRows()
 {
     QList<QPair<int, QString>> rows;
-    const auto keys = AppProperty::defaultKeys();
+    const auto keys = ShortcutTable::defaults();
     for (int n = 0; n < keys.size(); ++n)
         rows.append({n, ShortcutKeys::content(keys.at(n))});
     return rows;
@@ -125,7 +125,6 @@ void TestShortcuts::init()
 void TestShortcuts::cleanup()
 {
     tearDown();
-    AppProperty::mykey = AppProperty::defaultKeys();
 }
 
 void TestShortcuts::press(QWidget *target, int key, Qt::KeyboardModifiers mods)
@@ -171,7 +170,7 @@ void TestShortcuts::storedContent()
 
 void TestShortcuts::matching()
 {
-    auto table = AppProperty::defaultKeys();
+    ShortcutTable table;
     QCOMPARE(ShortcutKeys::matching(table, Qt::Key_Delete, Qt::NoModifier), QList<int>{5});
     QCOMPARE(ShortcutKeys::matching(table, Qt::Key_Delete, Qt::ControlModifier), QList<int>{6});
     // The Delete of the number block is Delete.
@@ -179,7 +178,7 @@ void TestShortcuts::matching()
     QCOMPARE(ShortcutKeys::matching(table, Qt::Key_L, Qt::NoModifier), QList<int>{});
     QCOMPARE(ShortcutKeys::matching(table, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier),
              QList<int>{});
-    table[20] = Key{0, 0, QStringLiteral("NULL")};
+    table.setKey(20, Key{0, 0, QStringLiteral("NULL")});
     QCOMPARE(ShortcutKeys::matching(table, 0, Qt::NoModifier), QList<int>{});
 }
 
@@ -190,10 +189,10 @@ void TestShortcuts::storedTableRead()
     rows[9].second = QStringLiteral("name:F10/modifier:0/key:16777273");
     writeRows(rows);
     openActive();
-    QCOMPARE(AppProperty::mykey.at(16),
+    QCOMPARE(ShortcutTable::current().key(16),
              (Key{int(Qt::ControlModifier), Qt::Key_G, QStringLiteral("Ctrl+G")}));
-    QCOMPARE(AppProperty::mykey.at(9), (Key{0, Qt::Key_F10, QStringLiteral("F10")}));
-    QCOMPARE(AppProperty::mykey.at(0), AppProperty::defaultKeys().at(0));
+    QCOMPARE(ShortcutTable::current().key(9), (Key{0, Qt::Key_F10, QStringLiteral("F10")}));
+    QCOMPARE(ShortcutTable::current().key(0), ShortcutTable::defaults().at(0));
     QCOMPARE(textOf(sale.get(), "checkoutKey"), QStringLiteral("(F10)"));
     QCOMPARE(customKeyRows(), rows);
 }
@@ -231,9 +230,9 @@ void TestShortcuts::defaultsWhenRowsAreMissingOrDamaged()
         break;
     }
     writeRows(rows);
-    AppProperty::mykey[3] = Key{0, Qt::Key_F11, QStringLiteral("F11")};
+    ShortcutTable::current().setKey(3, Key{0, Qt::Key_F11, QStringLiteral("F11")});
     openActive();
-    QCOMPARE(AppProperty::mykey, AppProperty::defaultKeys());
+    QCOMPARE(ShortcutTable::current().keys(), ShortcutTable::defaults());
     QCOMPARE(customKeyRows(), defaultRows());
     QCOMPARE(customKeyRows().first().second, QStringLiteral("name:F2/modifier:0/key:16777265"));
 }
@@ -242,7 +241,7 @@ void TestShortcuts::changedKeyWorksAtOnce()
 {
     openActive();
     auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
-    AppProperty::mykey[17] = Key{0, Qt::Key_F10, QStringLiteral("F10")};
+    ShortcutTable::current().setKey(17, Key{0, Qt::Key_F10, QStringLiteral("F10")});
     press(scan, Qt::Key_F9);
     QVERIFY(prompter->records().isEmpty());
     press(scan, Qt::Key_F10);
@@ -293,7 +292,7 @@ void TestShortcuts::everyKeyReachesItsAction()
             ->setCurrentIndex(sale->tableModel()->index(1, 0));
     }
     prompter->answer(0);
-    const Key key = AppProperty::mykey.at(action);
+    const Key key = ShortcutTable::current().key(action);
     sale->billDiscountType = action == 7 ? 1 : 0;
     press(child<QWidget>(sale.get(), start.toLatin1().constData()), key.key,
           Qt::KeyboardModifiers(key.modifier));
@@ -349,7 +348,7 @@ void TestShortcuts::refusedWhileTheBookIsClosed_data()
 {
     QTest::addColumn<int>("action");
     for (int action : {9, 15, 16, 17, 18, 19})
-        QTest::newRow(qPrintable(AppProperty::defaultKeys().at(action).name)) << action;
+        QTest::newRow(qPrintable(ShortcutTable::defaults().at(action).name)) << action;
 }
 
 void TestShortcuts::refusedWhileTheBookIsClosed()
@@ -358,7 +357,7 @@ void TestShortcuts::refusedWhileTheBookIsClosed()
     openActive();
     putLines(sale.get(), kThreeLines);
     Session::current().login().SOBState = QStringLiteral("0");
-    const Key key = AppProperty::mykey.at(action);
+    const Key key = ShortcutTable::current().key(action);
     press(child<QLineEdit>(sale.get(), "scanBarcode"), key.key,
           Qt::KeyboardModifiers(key.modifier));
     QVERIFY(prompter->records().isEmpty());
@@ -389,7 +388,7 @@ void TestShortcuts::deleteLeavesTheMemberField()
 void TestShortcuts::twoEntriesOnOneKeyBothRun()
 {
     openActive();
-    AppProperty::mykey[20] = AppProperty::mykey.at(11);
+    ShortcutTable::current().setKey(20, ShortcutTable::current().key(11));
     press(child<QLineEdit>(sale.get(), "scanBarcode"), Qt::Key_F3);
     // The new-member window, then the lock over it.
     QVERIFY(sale->findChild<QWidget *>(QStringLiteral("AddClient")));
@@ -467,7 +466,9 @@ void TestShortcuts::checkoutKeyCaption()
     QFETCH(QString, name);
     QFETCH(QString, caption);
     openActive();
-    AppProperty::mykey[9].name = name;
+    Shortcut settle = ShortcutTable::current().key(9);
+    settle.name = name;
+    ShortcutTable::current().setKey(9, settle);
     SaleProbe::slot_checkoutKeyChange(sale);
     auto *label = child<QLabel>(sale.get(), "checkoutKey");
     QCOMPARE(label->text(), caption);
@@ -477,9 +478,10 @@ void TestShortcuts::checkoutKeyCaption()
 
 void TestShortcuts::dropDownMenu()
 {
-    AppProperty::mykey[21] = Key{int(Qt::ControlModifier), Qt::Key_J, QStringLiteral("Ctrl+J")};
+    ShortcutTable::current().setKey(
+        21, Key{int(Qt::ControlModifier), Qt::Key_J, QStringLiteral("Ctrl+J")});
     auto rows = defaultRows();
-    rows[21].second = ShortcutKeys::content(AppProperty::mykey.at(21));
+    rows[21].second = ShortcutKeys::content(ShortcutTable::current().key(21));
     writeRows(rows);
     openActive();
     QTest::mouseClick(child<QPushButton>(sale.get(), "pbDropDown"), Qt::LeftButton);

@@ -12,6 +12,7 @@
 #include "SaleReturn/salereturncheckout.h"
 #include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QTableView>
 #include <QTimer>
@@ -153,7 +154,6 @@ struct ReturnWindow : Window
         tearDown();
         ShopSettings::current().setEdition(QStringLiteral("0"));
         ShopSettings::current().setCountPlaces(3);
-        AppProperty::maxMinValue = 0;
         ScreenInfo::setFake({});
     }
 

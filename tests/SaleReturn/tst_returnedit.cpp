@@ -5,10 +5,11 @@
 
 #include "returnwindow.h"
 
-#include "Widgets/numberkeyboard.h"
 #include "Lines/saleeditproduct.h"
 #include "Session.h"
+#include "Widgets/numberkeyboard.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,11 +64,7 @@ class TestReturnEdit : public QObject, public ReturnWindow
 
 private slots:
     void init() { start(); }
-    void cleanup()
-    {
-        AppProperty::defaultOpenNumberKeyBpard = 0;
-        finish();
-    }
+    void cleanup() { finish(); }
 
     void editorAnswerAndItsTips_data();
     void editorAnswerAndItsTips();
@@ -353,7 +350,7 @@ void TestReturnEdit::keypadTargets()
 
     // With the keypad switch on, a press on an input opens it for that input; a press on
     // the table opens it for nothing, and its result is dropped.
-    AppProperty::defaultOpenNumberKeyBpard = 1;
+    TillPreferences::current().setKeypadSwitch(1);
     keypad->hide();
     QTest::mouseClick(reduction(), Qt::LeftButton);
     QVERIFY(keypad->isVisible());
@@ -383,7 +380,7 @@ void TestReturnEdit::reductionWithoutTheRight()
     Session::current().isAdmin = false;
     Session::current().perms =
         QStringList{Session::Perm::Sale, Session::Perm::SaleReturn, Session::Perm::ModProductPrice};
-    AppProperty::defaultOpenNumberKeyBpard = 1;
+    TillPreferences::current().setKeypadSwitch(1);
     openReturn();
     auto *keypad = screen->findChild<NumberKeyboard *>();
     QTest::mouseClick(reduction(), Qt::LeftButton);

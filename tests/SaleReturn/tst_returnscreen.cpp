@@ -8,6 +8,7 @@
 #include "Widgets/numberkeyboard.h"
 #include "clock.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -202,7 +203,7 @@ void TestReturnScreen::fillerRowsWhenMaximised()
     QFETCH(QSize, desktop);
     QFETCH(bool, more);
     ScreenInfo::setFake({QRect(QPoint(0, 0), desktop)});
-    AppProperty::maxMinValue = 1;
+    TillPreferences::current().setMainWindowMaximised(true);
     open();
     sale->resize(desktop);
     QTest::mouseClick(child<QPushButton>(sale.get(), "saleReturn"), Qt::LeftButton);

@@ -19,6 +19,7 @@
 #include "os/BrowserOpener.h"
 #include "os/Restart.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -240,13 +241,13 @@ void TestAccountPage::logoutDeclinedChangesNothing()
 {
     UserInfoForm *page = openAccountPage();
     QVERIFY(page);
-    AppProperty::maxMinValue = 1;
+    TillPreferences::current().setMainWindowMaximised(true);
     prompter->answer(0);
     QTest::mouseClick(child<QPushButton>(page, "pbLoginOut"), Qt::LeftButton);
     QCOMPARE(prompter->texts(Prompter::Confirm),
              QStringList{QStringLiteral("您确认要注销当前账户吗?")});
     QCOMPARE(lastLoginRows(), 2);
-    QCOMPARE(AppProperty::maxMinValue, 1);
+    QVERIFY(TillPreferences::current().mainWindowMaximised());
     QCOMPARE(m_restarts, 0);
     QCOMPARE(logoutRows(*fx), 0);
     QVERIFY(child<QPushButton>(page, "pbLoginOut")->isEnabled());

@@ -12,6 +12,7 @@
 #include "Session.h"
 #include "SysDataDBHelper.h"
 #include "os/ScreenInfo.h"
+#include "settings/displayadvert.h"
 #include "systemdatabase.h"
 
 #include <QImage>
@@ -25,6 +26,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -123,6 +125,8 @@ private:
     std::unique_ptr<QTemporaryDir> home;
     std::unique_ptr<ScriptedPrompter> prompter;
     QString oldHome;
+    // The advert the page chooses goes back after each test.
+    std::optional<DisplayAdvert::Scope> advert;
 };
 
 void TestAuxiliaryScreen::init()
@@ -134,15 +138,14 @@ void TestAuxiliaryScreen::init()
     QVERIFY(SystemDatabase::ensureFile());
     SystemDatabase::upgradeSchema();
     prompter = std::make_unique<ScriptedPrompter>();
+    advert.emplace();
 }
 
 void TestAuxiliaryScreen::cleanup()
 {
     prompter.reset();
     ScreenInfo::setFake({});
-    AppProperty::ADtype = 1;
-    AppProperty::QStr_picURL.clear();
-    AppProperty::QStr_movURL.clear();
+    advert.reset();
     AppProperty::HomeDir = oldHome;
     home.reset();
 }
@@ -169,8 +172,8 @@ QString TestAuxiliaryScreen::pictureFolder(const QString &name, int pictures)
 void TestAuxiliaryScreen::opensWithPicturesStored()
 {
     const QString folder = pictureFolder(QStringLiteral("shop"), 3);
-    AppProperty::ADtype = 1;
-    AppProperty::QStr_picURL = folder;
+    DisplayAdvert::current().kind = DisplayAdvert::Pictures;
+    DisplayAdvert::current().pictureFolder = folder;
     auto page = openPage();
     QVERIFY(marked(page.get(), "picRadio"));
     QVERIFY(child<QWidget>(page.get(), "picchose")
@@ -198,8 +201,8 @@ void TestAuxiliaryScreen::opensWithPicturesStored()
 
 void TestAuxiliaryScreen::opensWithVideoStored()
 {
-    AppProperty::ADtype = 2;
-    AppProperty::QStr_movURL = QStringLiteral("/shop/ad/spring.mp4");
+    DisplayAdvert::current().kind = DisplayAdvert::Video;
+    DisplayAdvert::current().videoFile = QStringLiteral("/shop/ad/spring.mp4");
     auto page = openPage();
     QVERIFY(marked(page.get(), "movRadio"));
     QVERIFY(!marked(page.get(), "picRadio"));
@@ -212,7 +215,7 @@ void TestAuxiliaryScreen::opensWithVideoStored()
 void TestAuxiliaryScreen::folderWithoutPicturesTakesThePresets()
 {
     const QString shop = pictureFolder(QStringLiteral("shop"), 2);
-    AppProperty::QStr_picURL = shop;
+    DisplayAdvert::current().pictureFolder = shop;
     putRow(1, shop);
     const QString texts = pictureFolder(QStringLiteral("texts"), 0);
     QFile note(texts + QStringLiteral("/price list.txt"));
@@ -224,23 +227,23 @@ void TestAuxiliaryScreen::folderWithoutPicturesTakesThePresets()
     QCOMPARE(prompter->texts(Prompter::Directory), QStringList{QStringLiteral("打开")});
     const QString presets = home->path() + QStringLiteral("/AD/pic");
     QCOMPARE(child<QLabel>(page.get(), "path")->text(), presets);
-    QCOMPARE(AppProperty::QStr_picURL, presets);
-    QCOMPARE(AppProperty::ADtype, 1);
+    QCOMPARE(DisplayAdvert::current().pictureFolder, presets);
+    QCOMPARE(DisplayAdvert::current().kind, DisplayAdvert::Pictures);
     QCOMPARE(adpathRow(), oneRow(1, presets));
 }
 
 void TestAuxiliaryScreen::folderChosenWhileAVideoIsStored()
 {
-    AppProperty::ADtype = 2;
-    AppProperty::QStr_movURL = QStringLiteral("/shop/ad/spring.mp4");
-    putRow(2, AppProperty::QStr_movURL);
+    DisplayAdvert::current().kind = DisplayAdvert::Video;
+    DisplayAdvert::current().videoFile = QStringLiteral("/shop/ad/spring.mp4");
+    putRow(2, DisplayAdvert::current().videoFile);
     const QString folder = pictureFolder(QStringLiteral("shop"), 2);
     auto page = openPage();
     prompter->answerText(folder);
     QTest::mouseClick(child<QPushButton>(page.get(), "picchose"), Qt::LeftButton);
-    QCOMPARE(AppProperty::ADtype, 1);
-    QCOMPARE(AppProperty::QStr_picURL, folder);
-    QVERIFY(AppProperty::QStr_movURL.isEmpty());
+    QCOMPARE(DisplayAdvert::current().kind, DisplayAdvert::Pictures);
+    QCOMPARE(DisplayAdvert::current().pictureFolder, folder);
+    QVERIFY(DisplayAdvert::current().videoFile.isEmpty());
     QVERIFY(marked(page.get(), "picRadio"));
     QVERIFY(!marked(page.get(), "movRadio"));
     QCOMPARE(child<QLabel>(page.get(), "path")->text(), folder);
@@ -255,7 +258,7 @@ void TestAuxiliaryScreen::folderChosenWhileAVideoIsStored()
 void TestAuxiliaryScreen::videoChosenWhilePicturesAreStored()
 {
     const QString folder = pictureFolder(QStringLiteral("shop"), 2);
-    AppProperty::QStr_picURL = folder;
+    DisplayAdvert::current().pictureFolder = folder;
     putRow(1, folder);
     auto page = openPage();
     QPointer<adpic> preview = page->findChild<adpic *>();
@@ -264,9 +267,9 @@ void TestAuxiliaryScreen::videoChosenWhilePicturesAreStored()
     prompter->answerText(film);
     QTest::mouseClick(child<QPushButton>(page.get(), "movchose"), Qt::LeftButton);
     QCOMPARE(prompter->texts(Prompter::OpenFile), QStringList{QStringLiteral("打开")});
-    QCOMPARE(AppProperty::ADtype, 2);
-    QCOMPARE(AppProperty::QStr_movURL, film);
-    QVERIFY(AppProperty::QStr_picURL.isEmpty());
+    QCOMPARE(DisplayAdvert::current().kind, DisplayAdvert::Video);
+    QCOMPARE(DisplayAdvert::current().videoFile, film);
+    QVERIFY(DisplayAdvert::current().pictureFolder.isEmpty());
     QVERIFY(marked(page.get(), "movRadio"));
     QCOMPARE(child<QLabel>(page.get(), "path")->text(), film);
     // The slideshow stops; the still picture stands for the film.
@@ -280,7 +283,7 @@ void TestAuxiliaryScreen::videoChosenWhilePicturesAreStored()
 void TestAuxiliaryScreen::cancelledVideoDialogPutsThePicturesBack()
 {
     const QString folder = pictureFolder(QStringLiteral("shop"), 2);
-    AppProperty::QStr_picURL = folder;
+    DisplayAdvert::current().pictureFolder = folder;
     // A row out of step with the running values: the page writes what runs.
     putRow(2, QStringLiteral("/old/film.mp4"));
     auto page = openPage();
@@ -288,8 +291,8 @@ void TestAuxiliaryScreen::cancelledVideoDialogPutsThePicturesBack()
     QTest::mouseClick(child<QPushButton>(page.get(), "movchose"), Qt::LeftButton);
     QVERIFY(marked(page.get(), "picRadio"));
     QVERIFY(!marked(page.get(), "movRadio"));
-    QCOMPARE(AppProperty::ADtype, 1);
-    QCOMPARE(AppProperty::QStr_picURL, folder);
+    QCOMPARE(DisplayAdvert::current().kind, DisplayAdvert::Pictures);
+    QCOMPARE(DisplayAdvert::current().pictureFolder, folder);
     QCOMPARE(child<QLabel>(page.get(), "path")->text(), folder);
     QVERIFY(page->findChild<adpic *>());
     QCOMPARE(adpathRow(), oneRow(1, folder));
@@ -297,16 +300,16 @@ void TestAuxiliaryScreen::cancelledVideoDialogPutsThePicturesBack()
 
 void TestAuxiliaryScreen::cancelledFolderDialogKeepsTheVideo()
 {
-    AppProperty::ADtype = 2;
-    AppProperty::QStr_movURL = QStringLiteral("/shop/ad/spring.mp4");
-    putRow(2, AppProperty::QStr_movURL);
+    DisplayAdvert::current().kind = DisplayAdvert::Video;
+    DisplayAdvert::current().videoFile = QStringLiteral("/shop/ad/spring.mp4");
+    putRow(2, DisplayAdvert::current().videoFile);
     auto page = openPage();
     prompter->answerText(QString());
     QTest::mouseClick(child<QPushButton>(page.get(), "picchose"), Qt::LeftButton);
     QVERIFY(marked(page.get(), "movRadio"));
     QVERIFY(!marked(page.get(), "picRadio"));
-    QCOMPARE(AppProperty::ADtype, 2);
-    QCOMPARE(AppProperty::QStr_movURL, QStringLiteral("/shop/ad/spring.mp4"));
+    QCOMPARE(DisplayAdvert::current().kind, DisplayAdvert::Video);
+    QCOMPARE(DisplayAdvert::current().videoFile, QStringLiteral("/shop/ad/spring.mp4"));
     QVERIFY(!page->findChild<adpic *>());
     QCOMPARE(adpathRow(), oneRow(2, QStringLiteral("/shop/ad/spring.mp4")));
 }
@@ -361,7 +364,7 @@ void TestAuxiliaryScreen::failedWriteIsReported()
     QCOMPARE(last.severity, 3);
     QCOMPARE(last.text, QStringLiteral("广告设置保存失败，重新启动收银台后将恢复原来的广告"));
     // The display still takes the choice for now.
-    QCOMPARE(AppProperty::QStr_picURL, folder);
+    QCOMPARE(DisplayAdvert::current().pictureFolder, folder);
 }
 
 void TestAuxiliaryScreen::screenStatus_data()
@@ -447,15 +450,15 @@ void TestAuxiliaryScreen::tipNamesThePlayerOfThisSystem()
 
 void TestAuxiliaryScreen::defaultStoresThePresetsForTheNextStart()
 {
-    AppProperty::ADtype = 2;
-    AppProperty::QStr_movURL = QStringLiteral("/shop/ad/spring.mp4");
-    putRow(2, AppProperty::QStr_movURL);
+    DisplayAdvert::current().kind = DisplayAdvert::Video;
+    DisplayAdvert::current().videoFile = QStringLiteral("/shop/ad/spring.mp4");
+    putRow(2, DisplayAdvert::current().videoFile);
     auto page = openPage();
     page->slot_ADdefault();
     QVERIFY(marked(page.get(), "picRadio"));
     QCOMPARE(adpathRow(), oneRow(1, home->path() + QStringLiteral("/AD/pic")));
     // What runs now stays until the next start.
-    QCOMPARE(AppProperty::ADtype, 2);
+    QCOMPARE(DisplayAdvert::current().kind, DisplayAdvert::Video);
     QCOMPARE(child<QLabel>(page.get(), "path")->text(), QStringLiteral("/shop/ad/spring.mp4"));
 }
 

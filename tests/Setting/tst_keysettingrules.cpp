@@ -5,10 +5,11 @@
 #include "Setting/keysettingrules.h"
 
 #include "ScriptedPrompter.h"
+#include "settings/shortcuttable.h"
 
 #include <QtTest>
 
-using Key = AppProperty::ShortCutKey;
+using Key = Shortcut;
 
 namespace {
 
@@ -194,7 +195,7 @@ void TestKeySettingRules::scripts()
 
     ScriptedPrompter prompter;
     prompter.setDefaultConfirm(answer);
-    QVector<Key> table = AppProperty::defaultKeys();
+    ShortcutTable table;
     QStringList writes;
     KeySettingRules rules(table, [&](int action, const QString &content) {
         writes << QStringLiteral("%1=%2").arg(action).arg(content);
@@ -238,9 +239,9 @@ void TestKeySettingRules::scripts()
         QCOMPARE(rules.shown(action), s.section(QLatin1Char('='), 1));
         // What a button shows once nothing is being captured is what the table holds.
         if (!rules.capturing() || action != rules.selected())
-            QCOMPARE(rules.shown(action), table.at(action).name == QLatin1String("NULL")
+            QCOMPARE(rules.shown(action), table.key(action).name == QLatin1String("NULL")
                                               ? QStringLiteral("无")
-                                              : table.at(action).name);
+                                              : table.key(action).name);
     }
     QCOMPARE(rules.selected(), selected);
     QCOMPARE(rules.capturing(), capturing);
@@ -255,7 +256,7 @@ void TestKeySettingRules::scripts()
 void TestKeySettingRules::modifierHeldBlocksClicks()
 {
     ScriptedPrompter prompter;
-    QVector<Key> table = AppProperty::defaultKeys();
+    ShortcutTable table;
     int writes = 0;
     KeySettingRules rules(table, [&](int, const QString &) { return ++writes > 0; });
     rules.clickKey(3);
@@ -289,7 +290,7 @@ void TestKeySettingRules::modifierHeldBlocksClicks()
 void TestKeySettingRules::traceOnAltScrollLock()
 {
     ScriptedPrompter prompter;
-    QVector<Key> table = AppProperty::defaultKeys();
+    ShortcutTable table;
     KeySettingRules rules(table, [](int, const QString &) { return true; });
     rules.keyPress(Qt::Key_ScrollLock, Qt::AltModifier);
     QVERIFY(!rules.traceShown()); // nothing is being captured
@@ -309,9 +310,9 @@ void TestKeySettingRules::traceOnAltScrollLock()
 void TestKeySettingRules::restoreWritesOnlyWhatDiffers()
 {
     ScriptedPrompter prompter;
-    QVector<Key> table = AppProperty::defaultKeys();
-    table[3] = Key{Qt::ControlModifier, Qt::Key_B, QStringLiteral("Ctrl+B")};
-    table[10] = Key{0, 0, QStringLiteral("NULL")};
+    ShortcutTable table;
+    table.setKey(3, Key{Qt::ControlModifier, Qt::Key_B, QStringLiteral("Ctrl+B")});
+    table.setKey(10, Key{0, 0, QStringLiteral("NULL")});
     QStringList writes;
     KeySettingRules rules(table, [&](int action, const QString &content) {
         writes << QStringLiteral("%1=%2").arg(action).arg(content);
@@ -323,7 +324,7 @@ void TestKeySettingRules::restoreWritesOnlyWhatDiffers()
     rules.restoreDefaults();
     QCOMPARE(writes, (QStringList{"3=name:Ctrl+S/modifier:67108864/key:83",
                                   "10=name:F1/modifier:0/key:16777264"}));
-    QCOMPARE(table, AppProperty::defaultKeys());
+    QCOMPARE(table.keys(), ShortcutTable::defaults());
     QCOMPARE(rules.shown(5), QStringLiteral("Delete")); // the capture was dropped
     QVERIFY(!rules.capturing());
     QCOMPARE(prompter.texts(Prompter::Confirm),
@@ -338,13 +339,13 @@ void TestKeySettingRules::restoreWritesOnlyWhatDiffers()
     QCOMPARE(prompter.texts(Prompter::Banner), QStringList{kRestored});
 
     // A row that is not written keeps its key, and the restore is not reported done.
-    table[3] = Key{Qt::ControlModifier, Qt::Key_B, QStringLiteral("Ctrl+B")};
-    table[4] = Key{0, Qt::Key_F11, QStringLiteral("F11")};
+    table.setKey(3, Key{Qt::ControlModifier, Qt::Key_B, QStringLiteral("Ctrl+B")});
+    table.setKey(4, Key{0, Qt::Key_F11, QStringLiteral("F11")});
     prompter.clear();
     KeySettingRules failing(table, [](int action, const QString &) { return action != 4; });
     failing.restoreDefaults();
-    QCOMPARE(table.at(3).name, QStringLiteral("Ctrl+S"));
-    QCOMPARE(table.at(4).name, QStringLiteral("F11"));
+    QCOMPARE(table.key(3).name, QStringLiteral("Ctrl+S"));
+    QCOMPARE(table.key(4).name, QStringLiteral("F11"));
     QCOMPARE(failing.shown(4), QStringLiteral("F11"));
     QCOMPARE(prompter.texts(Prompter::Banner), QStringList{kFailed});
 }
@@ -353,13 +354,13 @@ void TestKeySettingRules::restoreDeclined()
 {
     ScriptedPrompter prompter;
     prompter.answer(0);
-    QVector<Key> table = AppProperty::defaultKeys();
-    table[3] = Key{Qt::ControlModifier, Qt::Key_B, QStringLiteral("Ctrl+B")};
+    ShortcutTable table;
+    table.setKey(3, Key{Qt::ControlModifier, Qt::Key_B, QStringLiteral("Ctrl+B")});
     int writes = 0;
     KeySettingRules rules(table, [&](int, const QString &) { return ++writes > 0; });
     rules.restoreDefaults();
     QCOMPARE(writes, 0);
-    QCOMPARE(table.at(3).name, QStringLiteral("Ctrl+B"));
+    QCOMPARE(table.key(3).name, QStringLiteral("Ctrl+B"));
     QVERIFY(prompter.texts(Prompter::Banner).isEmpty());
 }
 

@@ -21,6 +21,7 @@
 #include "os/BrowserOpener.h"
 #include "os/Restart.h"
 #include "settings/shopsettings.h"
+#include "settings/shortcuttable.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -96,7 +97,6 @@ void TestSettingsWindow::cleanup()
     keyboard.reset();
     BrowserOpener::clear();
     ShopSettings::current().setEdition(QStringLiteral("0"));
-    AppProperty::mykey = AppProperty::defaultKeys();
 }
 
 SetUpForm *TestSettingsWindow::openSettings(const char *opener)
@@ -317,7 +317,7 @@ void TestSettingsWindow::newSettleKeyRoad()
     // Back: the key stays, the label under the settle button follows.
     QTest::mouseClick(child<QPushButton>(settings, "btnback"), Qt::LeftButton);
     QTRY_VERIFY(!sale->findChild<SetUpForm *>());
-    QCOMPARE(AppProperty::mykey.at(9).name, QStringLiteral("Ctrl+B"));
+    QCOMPARE(ShortcutTable::current().key(9).name, QStringLiteral("Ctrl+B"));
     QCOMPARE(textOf(sale.get(), "checkoutKey"), QStringLiteral("(Ctrl+B)"));
     putLines(sale.get(), {{QStringLiteral("P0004"), QStringLiteral("6970902010336"),
                            QStringLiteral("乐事薯片原味70g"), 7.5, 1}});
@@ -345,7 +345,7 @@ void TestSettingsWindow::newSettleKeyRoad()
     QCOMPARE(prompter->texts(Prompter::Banner),
              QStringList{QStringLiteral("快捷键已还原为系统默认值")});
     QCOMPARE(keyButton(page, 9)->text(), QStringLiteral("空格键"));
-    QCOMPARE(AppProperty::mykey, AppProperty::defaultKeys());
+    QCOMPARE(ShortcutTable::current().keys(), ShortcutTable::defaults());
     QCOMPARE(rowContent(9), QStringLiteral("name:空格键/modifier:0/key:32"));
 }
 
@@ -369,7 +369,7 @@ void TestSettingsWindow::missingRowSaysNoSuccess()
     QTest::mouseClick(keyButton(page, 4), Qt::LeftButton);
     QVERIFY(!prompter->saw(QStringLiteral("修改成功")));
     QCOMPARE(prompter->texts(Prompter::Banner).size(), 1);
-    QCOMPARE(AppProperty::mykey.at(3).name, QStringLiteral("Ctrl+S"));
+    QCOMPARE(ShortcutTable::current().key(3).name, QStringLiteral("Ctrl+S"));
     QCOMPARE(keyButton(page, 3)->text(), QStringLiteral("Ctrl+S"));
     QCOMPARE(rowContent(3), QString());
 }
@@ -395,10 +395,10 @@ void TestSettingsWindow::help()
     ShopSettings::current().setEdition(edition);
     open();
     if (helpKey == QLatin1String("Ctrl+H"))
-        AppProperty::mykey[10] = {Qt::ControlModifier, Qt::Key_H, helpKey};
+        ShortcutTable::current().setKey(10, Shortcut{Qt::ControlModifier, Qt::Key_H, helpKey});
     else if (helpKey.isEmpty())
-        AppProperty::mykey[10] = {0, 0, QStringLiteral("NULL")};
-    AppProperty::mykey[20] = {0, 0, QStringLiteral("NULL")};
+        ShortcutTable::current().setKey(10, Shortcut{0, 0, QStringLiteral("NULL")});
+    ShortcutTable::current().setKey(20, Shortcut{0, 0, QStringLiteral("NULL")});
     sale->showShortCutsForm();
     auto *help = sale->findChild<ShortCutsForm *>();
     QVERIFY(help);

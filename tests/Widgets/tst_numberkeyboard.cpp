@@ -1,13 +1,14 @@
 #include "AccountData.h"
 #include "AppProperty.h"
-#include "Shell/AppResources.h"
 #include "BackOfficeFixture.h"
 #include "Common.h"
-#include "Widgets/numberkeyboard.h"
-#include "Widgets/scanscreen.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
+#include "Shell/AppResources.h"
+#include "Widgets/numberkeyboard.h"
+#include "Widgets/scanscreen.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QDoubleValidator>
 #include <QLineEdit>
@@ -99,7 +100,7 @@ private slots:
     void init()
     {
         ShopSettings::current().setEdition(QStringLiteral("0"));
-        AppProperty::defaultOpenNumberKeyBpard = 0;
+        TillPreferences::current().setKeypadSwitch(0);
         endCalls = 0;
     }
 
@@ -294,7 +295,7 @@ private slots:
         auto *keypad = new NumberKeyboard(&owner);
         QVERIFY(switchShowsOn(keypad));
         // The owner copies the shop's setting after making the keypad.
-        AppProperty::defaultOpenNumberKeyBpard = setting;
+        TillPreferences::current().setKeypadSwitch(setting);
         QTRY_VERIFY(on ? switchShowsOn(keypad) : switchShowsOff(keypad));
         QTest::qWait(150);
         QVERIFY(on ? switchShowsOn(keypad) : switchShowsOff(keypad));
@@ -305,7 +306,7 @@ private slots:
         BackOfficeFixture fx;
         BackOfficeFixture::useDemoSession(false);
         ScriptedPrompter prompter;
-        AppProperty::OpenKeyboardId = QStringLiteral("CFG-0011");
+        TillPreferences::current().setKeypadSwitchId(QStringLiteral("CFG-0011"));
         AppProperty::APPid = QStringLiteral("1");
         Owner owner;
         auto *keypad = new NumberKeyboard(&owner);
@@ -326,7 +327,7 @@ private slots:
         QCOMPARE(sent.value(QStringLiteral("SOBId")).toString(), Session::current().login().SOBId);
 
         QVERIFY(switchShowsOn(keypad));
-        QCOMPARE(AppProperty::defaultOpenNumberKeyBpard, 1);
+        QCOMPARE(TillPreferences::current().keypadSwitch(), 1);
         QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")),
                  QStringLiteral("1"));
         QVERIFY(prompter.texts(Prompter::Banner).isEmpty());
@@ -338,10 +339,9 @@ private slots:
                      .json.value(QStringLiteral("ConfigValue")),
                  QJsonValue(0));
         QVERIFY(switchShowsOff(keypad));
-        QCOMPARE(AppProperty::defaultOpenNumberKeyBpard, 0);
+        QCOMPARE(TillPreferences::current().keypadSwitch(), 0);
         QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")),
                  QStringLiteral("0"));
-        AppProperty::OpenKeyboardId.clear();
     }
 
     void failedSaveLeavesTheSwitchAsItWas_data()
@@ -387,7 +387,7 @@ private slots:
         for (int i = 0; i < 2; ++i) {
             QTest::mouseClick(button(keypad, "openBoard"), Qt::LeftButton);
             QVERIFY(switchShowsOff(keypad));
-            QCOMPARE(AppProperty::defaultOpenNumberKeyBpard, 0);
+            QCOMPARE(TillPreferences::current().keypadSwitch(), 0);
             QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")),
                      QStringLiteral("0"));
             QCOMPARE(keypad->focusWidget(), entry(keypad));

@@ -5,6 +5,7 @@
 #include "Widgets/noproductdataform.h"
 #include "Widgets/nosaledataform.h"
 #include "Widgets/tablemodelfactory.h"
+#include "settings/tillpreferences.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -135,7 +137,9 @@ private slots:
         initAppResources();
         installFontSubstitutions();
     }
-    void cleanup() { AppProperty::maxMinValue = 0; }
+    // The window state a test sets goes back after it.
+    void init() { m_preferences.emplace(); }
+    void cleanup() { m_preferences.reset(); }
 
     void placeholderLayout_data();
     void placeholderLayout();
@@ -155,6 +159,9 @@ private slots:
     void selectedFullReturnCellShowsNoSelection_data();
     void selectedFullReturnCellShowsNoSelection();
     void narrowModelPaintsAsUsual();
+
+private:
+    std::optional<TillPreferences::Scope> m_preferences;
 };
 
 void TestPlaceholdersDelegate::placeholderLayout_data()
@@ -244,7 +251,7 @@ void TestPlaceholdersDelegate::placeholderShowsPictureAndMessage()
 {
     QFETCH(int, which);
     QFETCH(int, maximised);
-    AppProperty::maxMinValue = maximised;
+    TillPreferences::current().setMainWindowMaximised(maximised);
     // A dark window behind the panel shows any part of it that is not painted white.
     QWidget mainWindow;
     mainWindow.resize(1200, 800);
@@ -300,22 +307,25 @@ void TestPlaceholdersDelegate::placeholderShowsPictureAndMessage()
 
 void TestPlaceholdersDelegate::keepsDefaultSizeUnlessMaximised_data()
 {
+    // Not maximised: never, or maximised once and restored since.
     QTest::addColumn<int>("which");
-    QTest::addColumn<int>("maxMin");
+    QTest::addColumn<bool>("restored");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("no sale, 0") << int(NoSale) << 0 << QSize(747, 675);
-    QTest::newRow("no notice, 0") << int(NoNotice) << 0 << QSize(747, 675);
-    QTest::newRow("no product, 0") << int(NoProduct) << 0 << QSize(774, 675);
-    QTest::newRow("no sale, 2") << int(NoSale) << 2 << QSize(747, 675);
-    QTest::newRow("no product, -1") << int(NoProduct) << -1 << QSize(774, 675);
+    QTest::newRow("no sale") << int(NoSale) << false << QSize(747, 675);
+    QTest::newRow("no notice") << int(NoNotice) << false << QSize(747, 675);
+    QTest::newRow("no product") << int(NoProduct) << false << QSize(774, 675);
+    QTest::newRow("no sale, restored") << int(NoSale) << true << QSize(747, 675);
+    QTest::newRow("no product, restored") << int(NoProduct) << true << QSize(774, 675);
 }
 
 void TestPlaceholdersDelegate::keepsDefaultSizeUnlessMaximised()
 {
     QFETCH(int, which);
-    QFETCH(int, maxMin);
+    QFETCH(bool, restored);
     QFETCH(QSize, size);
-    AppProperty::maxMinValue = maxMin;
+    if (restored)
+        TillPreferences::current().setMainWindowMaximised(true);
+    TillPreferences::current().setMainWindowMaximised(false);
     QWidget mainWindow;
     mainWindow.resize(1366, 768);
     auto *owner = new QWidget(&mainWindow);
@@ -339,7 +349,7 @@ void TestPlaceholdersDelegate::maximisedTakesGrandparentSize_data()
 void TestPlaceholdersDelegate::maximisedTakesGrandparentSize()
 {
     QFETCH(int, which);
-    AppProperty::maxMinValue = 1;
+    TillPreferences::current().setMainWindowMaximised(true);
     QWidget mainWindow;
     mainWindow.setGeometry(10, 20, 1600, 900);
     auto *owner = new QWidget(&mainWindow);
@@ -362,13 +372,13 @@ void TestPlaceholdersDelegate::maximisedTakesGrandparentSize()
         QCOMPARE(messageLabel->width(), s.width());
     }
     // Set once: a later change of the main window's state leaves it alone.
-    AppProperty::maxMinValue = 0;
+    TillPreferences::current().setMainWindowMaximised(false);
     QCOMPARE(form->size(), QSize(1200, 700));
 }
 
 void TestPlaceholdersDelegate::maximisedWithoutGrandparentKeepsDefault()
 {
-    AppProperty::maxMinValue = 1;
+    TillPreferences::current().setMainWindowMaximised(true);
     std::unique_ptr<QWidget> alone(makeForm(NoSale, nullptr));
     QCOMPARE(alone->size(), QSize(747, 675));
     QWidget owner;

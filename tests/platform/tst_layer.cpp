@@ -17,6 +17,7 @@
 #include "SysInitTask.h"
 #include "os/SingleInstance.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -325,20 +326,20 @@ void TestLayer::savedSettingsAreTakenOver()
     SynchronousData sync;
     runSync(sync);
     QVERIFY(sync.succeeded());
-    QVERIFY(!AppProperty::OpenKeyboardId.isEmpty());
+    QVERIFY(!TillPreferences::current().keypadSwitchId().isEmpty());
 
     // The layer's copy follows only a save the server stored.
     const QJsonObject save = ServerRequest::make(
         QJsonObject{{QStringLiteral("ConfigCode"), QStringLiteral("OpenKeyboard")},
                     {QStringLiteral("ConfigValue"), QStringLiteral("1")},
-                    {QStringLiteral("Id"), AppProperty::OpenKeyboardId}});
+                    {QStringLiteral("Id"), TillPreferences::current().keypadSwitchId()}});
     fx->setReply(QStringLiteral("Common/SaveSysConfig"), QByteArray(R"({"IsSuccess":false,"Message":"no"})"));
     QVERIFY(!AccountData::saveConfig(save).ok);
     QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")), QStringLiteral("0"));
     fx->clearOverrides();
     QVERIFY(AccountData::saveConfig(save).ok);
     QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")), QStringLiteral("1"));
-    QCOMPARE(AppProperty::defaultOpenNumberKeyBpard, 1);
+    QCOMPARE(TillPreferences::current().keypadSwitch(), 1);
 
     // Print settings: the page's switch texts become the numbers the receipts read.
     QVERIFY(AccountData::savePrintSet(ServerRequest::make(QJsonObject{

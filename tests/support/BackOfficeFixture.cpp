@@ -45,7 +45,6 @@ BackOfficeFixture::~BackOfficeFixture()
     HttpClient::setTimeoutMs(15000);
     AccountData::clear();
     Session::current().reset();
-    AppProperty::resetKeys();
 }
 
 bool BackOfficeFixture::logIn(int loginType, const QString &account, const QString &password,

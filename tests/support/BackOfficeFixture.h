@@ -3,6 +3,9 @@
 #include "PrinterSandbox.h"
 #include "backoffice.h"
 #include "clock.h"
+#include "settings/displayadvert.h"
+#include "settings/shortcuttable.h"
+#include "settings/tillpreferences.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -41,6 +44,12 @@ private:
     // a second and a second after it opens) are skipped: a test waits for the step, not
     // for the time.
     Clock::Delays m_noDeliberateWaits{Clock::Delays::Skipped};
+    // The till's own preferences the screens change (the shortcut table, the keypad
+    // switch, the window state, the notice tip, the display's advert) go back to what
+    // they were.
+    ShortcutTable::Scope m_shortcuts;
+    TillPreferences::Scope m_preferences;
+    DisplayAdvert::Scope m_advert;
     backoffice::BackOffice m_office;
     QTemporaryDir m_home;
     PrinterSandbox m_printers;

@@ -29,9 +29,6 @@ void tick(QTimer *timer)
 void resetDisplaySettings()
 {
     ScreenInfo::setFake({});
-    AppProperty::ADtype = 1;
-    AppProperty::QStr_picURL.clear();
-    AppProperty::QStr_movURL.clear();
 }
 
 } // namespace customerdisplay

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the customer-display tests share: the two screens they lay out, the display
-// window among the top-level windows, a timer's time-out fired at once, and the display
-// settings put back after a test.
+// window among the top-level windows, a timer's time-out fired at once, and the screens
+// put back after a test (the back-office fixture puts the advert back).
 
 #include <QRect>
 
@@ -21,7 +21,7 @@ OtherScreenForm *displayWindow();
 // Fires `timer`'s time-out now (a failed check when there is no timer).
 void tick(QTimer *timer);
 
-// Back to one real screen and the default picture advert from no folder.
+// Back to one real screen.
 void resetDisplaySettings();
 
 } // namespace customerdisplay

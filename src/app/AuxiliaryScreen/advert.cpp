@@ -4,6 +4,7 @@
 #include "AuxiliaryScreen/adpic.h"
 
 #include "AppProperty.h"
+#include "settings/displayadvert.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,9 +56,10 @@ void installPresets(const QString &from)
 
 QWidget *make(QWidget *display)
 {
-    if (AppProperty::ADtype == 1)
-        return new adpic(display, AppProperty::QStr_picURL);
-    return new admov(display, AppProperty::QStr_movURL);
+    const DisplayAdvert &advert = DisplayAdvert::current();
+    if (advert.showsPictures())
+        return new adpic(display, advert.pictureFolder);
+    return new admov(display, advert.videoFile);
 }
 
 } // namespace Advert

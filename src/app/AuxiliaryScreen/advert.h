@@ -17,8 +17,8 @@ QString presetFolder();
 // picture the shop removed after it was copied stays removed.
 void installPresets(const QString &from = QString());
 
-// A new advert over the whole of `display`, made from AppProperty::ADtype (1 the
-// pictures of QStr_picURL, any other value the video QStr_movURL): an adpic or an admov.
+// A new advert over the whole of `display`, made from DisplayAdvert::current() (the
+// pictures of its folder or its video file): an adpic or an admov.
 // The caller owns it (it is a child of `display`) and shows it.
 QWidget *make(QWidget *display);
 

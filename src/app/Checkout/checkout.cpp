@@ -1,13 +1,11 @@
 #include "checkout.h"
 
 #include "ActionURL.h"
-#include "AppProperty.h"
 #include "Client/ClientPayForm.h"
 #include "Common.h"
 #include "CouponOnline.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
-#include "Widgets/scanscreen.h"
 #include "OnlinePay/NoBindScanCodePayForm.h"
 #include "OnlinePay/ScanCodePayForm.h"
 #include "OnlinePay/choosepaytypeform.h"
@@ -15,6 +13,7 @@
 #include "Session.h"
 #include "SysDataDBHelper.h"
 #include "TamberlyConfirm.h"
+#include "Widgets/scanscreen.h"
 #include "billcoupons.h"
 #include "checkout_form.h"
 #include "checkoutpad.h"
@@ -22,6 +21,8 @@
 #include "coupon.h"
 #include "savedbill.h"
 #include "settings/shopsettings.h"
+#include "settings/shortcuttable.h"
+#include "settings/tillpreferences.h"
 
 #include <QJsonDocument>
 #include <QKeyEvent>
@@ -87,8 +88,8 @@ Checkout::Checkout(const CheckoutInput &input, QWidget *parent, SaleFigures sale
 {
     QMetaObject::connectSlotsByName(this);
 
-    ui->pushButton_cash_checkout->setText(settleKeyCaption(
-        AppProperty::mykey.size() > 9 ? AppProperty::mykey.at(9).name : QStringLiteral("空格键")));
+    ui->pushButton_cash_checkout->setText(
+        settleKeyCaption(ShortcutTable::current().key(ShortcutTable::SettleAction).name));
     activityIdList = splitActivityIds(input.activityIds);
 
     couponForm = nullptr;
@@ -118,7 +119,7 @@ Checkout::Checkout(const CheckoutInput &input, QWidget *parent, SaleFigures sale
     loadCheckoutInput(input);
     m_tender->isInitialised = true;
 
-    if (AppProperty::maxMinValue == 1 && parent)
+    if (TillPreferences::current().mainWindowMaximised() && parent)
         resize(parent->size());
     if (isChainEdition())
         rebuildChainTenderColumn();
@@ -340,9 +341,9 @@ bool Checkout::storedValueKey() const
 
 bool Checkout::settledByRowKey(const QKeyEvent &key)
 {
-    if (AppProperty::mykey.size() <= 9 || m_tender->isChecking)
+    if (m_tender->isChecking)
         return false;
-    const AppProperty::ShortCutKey &settle = AppProperty::mykey.at(9);
+    const Shortcut settle = ShortcutTable::current().key(ShortcutTable::SettleAction);
     const int mods = static_cast<int>(key.modifiers() & ~Qt::KeypadModifier);
     if (settle.key == 0 || mods != settle.modifier || key.key() != settle.key)
         return false;

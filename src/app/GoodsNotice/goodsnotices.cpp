@@ -12,6 +12,7 @@
 #include "Session.h"
 #include "Widgets/formparts.h"
 #include "api/GoodsNoticeApi.h"
+#include "settings/tillpreferences.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -82,7 +83,7 @@ GoodsNotices::GoodsNotices(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("GoodsNotices"));
     buildForm();
-    if (AppProperty::maxMinValue == 1 && parentWidget())
+    if (TillPreferences::current().mainWindowMaximised() && parentWidget())
         resize(parentWidget()->size());
     else
         resize(1024, 768);

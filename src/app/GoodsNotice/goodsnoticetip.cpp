@@ -9,6 +9,7 @@
 #include "Theme.h"
 #include "api/GoodsNoticeApi.h"
 #include "os/ScreenInfo.h"
+#include "settings/tillpreferences.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,7 +20,7 @@
 
 namespace {
 
-// The tip that AppProperty::HasGoodsNoticeTip speaks of; none once it was dismissed or
+// The tip that TillPreferences::goodsNoticeTipShown() speaks of; none once it was dismissed or
 // replaced.
 GoodsNoticeTip *flaggedTip = nullptr;
 
@@ -85,7 +86,7 @@ GoodsNoticeTip::GoodsNoticeTip(int count, const QString &billNo, const QString &
         "#tip_btn:hover{border-color:#3885D4;color:#3885D4;}"));
 
     QMetaObject::connectSlotsByName(this);
-    AppProperty::HasGoodsNoticeTip = true;
+    TillPreferences::current().setGoodsNoticeTipShown(true);
     flaggedTip = this;
 }
 
@@ -94,7 +95,7 @@ GoodsNoticeTip::~GoodsNoticeTip()
     if (flaggedTip != this)
         return;
     flaggedTip = nullptr;
-    AppProperty::HasGoodsNoticeTip = false;
+    TillPreferences::current().setGoodsNoticeTipShown(false);
 }
 
 void GoodsNoticeTip::on_pbclose_clicked()
@@ -126,7 +127,7 @@ void GoodsNoticeTip::dismiss()
     dismissed = true;
     const ApiCall request = GoodsNoticeApi::markSeen();
     QtConcurrent::run([request] { sendNoticeState(request); });
-    AppProperty::HasGoodsNoticeTip = false;
+    TillPreferences::current().setGoodsNoticeTipShown(false);
     if (flaggedTip == this)
         flaggedTip = nullptr;
     hide();
@@ -151,7 +152,7 @@ void GoodsNoticeTip::resetPosition()
 {
     int x = 1014 - width();
     int y = 758 - height();
-    if (AppProperty::maxMinValue != 0) {
+    if (TillPreferences::current().mainWindowMaximised()) {
         // The sale window fills the first screen; the customer display may add a second
         // one to the desktop, where the tip would be out of sight.
         const QRect screen = ScreenInfo::geometry(0);

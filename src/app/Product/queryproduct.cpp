@@ -15,6 +15,7 @@
 #include "Widgets/keyboard.h"
 #include "api/ProductApi.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -89,7 +90,7 @@ queryproduct::queryproduct(QWidget *parent) : QWidget(parent)
     scanBarcode->installEventFilter(this);
     QMetaObject::connectSlotsByName(this);
 
-    if (AppProperty::maxMinValue == 1 && parent) {
+    if (TillPreferences::current().mainWindowMaximised() && parent) {
         resize(parent->size());
         productStateArea->setGeometry(width() - 460, 0, 201, 41);
     }
@@ -616,7 +617,7 @@ void queryproduct::on_ScanProduct_Key_clicked()
     if (!keyboard)
         return;
     keyboard->setParent(this);
-    if (AppProperty::maxMinValue == 1)
+    if (TillPreferences::current().mainWindowMaximised())
         keyboard->move((width() - keyboard->width()) / 2, height() - keyboard->height() - 15);
     else
         keyboard->move(3, 440);

@@ -1,8 +1,8 @@
 #include "Report/saledetailitemcontrol.h"
 
-#include "AppProperty.h"
 #include "Common.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -109,7 +109,7 @@ saleDetailItemControl::saleDetailItemControl(const QStringList *texts, QWidget *
         unit->setGeometry(8 * n + 50, 32, 21, 16);
     }
 
-    if (AppProperty::maxMinValue == 1 && parentWidget())
+    if (TillPreferences::current().mainWindowMaximised() && parentWidget())
         resize(parentWidget()->size().width(), 80);
     setLayout(row);
 }

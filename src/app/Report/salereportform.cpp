@@ -16,8 +16,9 @@
 #include "MainControl.h"
 #include "Session.h"
 #include "Theme.h"
-#include "settings/shopsettings.h"
 #include "api/SaleApi.h"
+#include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -100,7 +101,7 @@ SaleReportForm::SaleReportForm(QWidget *parent) : QWidget(parent)
     pbThisWorkSale->installEventFilter(this);
     listwidSaleList->installEventFilter(this);
     pbsalelist->setFocus();
-    if (AppProperty::maxMinValue == 1 && parent)
+    if (TillPreferences::current().mainWindowMaximised() && parent)
         resize(parent->size());
 
     queryType = 1;

@@ -11,6 +11,7 @@
 #include "api/ShiftApi.h"
 #include "clock.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -177,7 +178,7 @@ SaleStatisticForm::SaleStatisticForm(int type, QWidget *parent) : QWidget(parent
 
 void SaleStatisticForm::setWindowsSize(QWidget *parent)
 {
-    if (AppProperty::maxMinValue == 1 && parent)
+    if (TillPreferences::current().mainWindowMaximised() && parent)
         setFixedSize(parent->size());
     qDebug() << "销售统计界面大小" << size();
 }

@@ -17,6 +17,7 @@
 #include "Theme.h"
 #include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -179,7 +180,7 @@ void Sale::fitBlankRows()
 {
     if (!saleLines)
         return;
-    if (AppProperty::maxMinValue == 0) {
+    if (!TillPreferences::current().mainWindowMaximised()) {
         const double tableHeight =
             desktopSize().height() - height() + ui->selectedProduct->height();
         const int n = rowsForHeight(tableHeight);
@@ -201,7 +202,7 @@ void Sale::on_maximun_clicked()
     const QSize desk = desktopSize();
     auto *keyboard = KeyBoard::shared();
 
-    if (AppProperty::maxMinValue == 0) {
+    if (!TillPreferences::current().mainWindowMaximised()) {
         move(0, 0);
         // The window is fixed to the screen itself rather than left to a window manager:
         // tills run without one as often as with one.
@@ -209,7 +210,7 @@ void Sale::on_maximun_clicked()
         setFixedSize(target);
         ui->selectedProduct->setFixedWidth(desk.width() - 20);
         setLayout(ui->mainLayout);
-        AppProperty::maxMinValue = 1;
+        TillPreferences::current().setMainWindowMaximised(true);
         setColumnWidths(desk.width());
         if (isChain())
             ui->maximun->setStyleSheet(
@@ -237,7 +238,7 @@ void Sale::on_maximun_clicked()
         // The maximised size is read before the window is fixed back to 1024 x 768.
         screenSize = size();
         setFixedSize(1024, 768);
-        AppProperty::maxMinValue = 0;
+        TillPreferences::current().setMainWindowMaximised(false);
         const QRect screen = ScreenInfo::geometry(0);
         move(screen.x() + (screen.width() - width()) / 2,
              screen.y() + (screen.height() - height()) / 2);
@@ -280,7 +281,8 @@ void Sale::on_maximun_clicked()
         QTimer::singleShot(10, this, &Sale::slot_setfcricon);
     else
         slot_setfcricon();
-    if (AppProperty::HasGoodsNoticeTip && goodsNoticeTip && !goodsNoticeTip->isHidden())
+    if (TillPreferences::current().goodsNoticeTipShown() && goodsNoticeTip &&
+        !goodsNoticeTip->isHidden())
         goodsNoticeTip->resetPosition();
 }
 
@@ -297,7 +299,7 @@ void Sale::slot_setfcricon()
 
 void Sale::mousePressEvent(QMouseEvent *event)
 {
-    if (AppProperty::maxMinValue == 1)
+    if (TillPreferences::current().mainWindowMaximised())
         return;
     if (event->globalPos().y() - y() >= 100)
         return;
@@ -308,7 +310,7 @@ void Sale::mousePressEvent(QMouseEvent *event)
 
 void Sale::mouseMoveEvent(QMouseEvent *event)
 {
-    if (AppProperty::maxMinValue == 1)
+    if (TillPreferences::current().mainWindowMaximised())
         return;
     if (isMousePressed)
         move(event->globalPos() - dragPosition);
@@ -316,7 +318,7 @@ void Sale::mouseMoveEvent(QMouseEvent *event)
 
 void Sale::mouseReleaseEvent(QMouseEvent *)
 {
-    if (AppProperty::maxMinValue == 1)
+    if (TillPreferences::current().mainWindowMaximised())
         return;
     isMousePressed = false;
 }

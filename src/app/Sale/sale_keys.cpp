@@ -21,9 +21,10 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
-#include "Widgets/tablemodelfactory.h"
 #include "Session.h"
 #include "Validator.h"
+#include "Widgets/tablemodelfactory.h"
+#include "settings/displayadvert.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -46,7 +47,7 @@ bool typesIntoInput(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress || !qobject_cast<QLineEdit *>(watched))
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
-    if (!ShortcutKeys::matching(AppProperty::mykey, key->key(), key->modifiers()).isEmpty())
+    if (!ShortcutKeys::matching(ShortcutTable::current(), key->key(), key->modifiers()).isEmpty())
         return false;
     return Validator::editsText(key);
 }
@@ -102,7 +103,7 @@ void Sale::dealShortCutKey(QKeyEvent *event)
     if (key == 0)
         return;
     // The table is read anew for every key: a key changed in the settings works at once.
-    const QVector<AppProperty::ShortCutKey> table = AppProperty::mykey;
+    const ShortcutTable table = ShortcutTable::current();
     for (int action : ShortcutKeys::matching(table, key, event->modifiers()))
         runShortcutAction(action);
 
@@ -225,6 +226,7 @@ void Sale::config()
 {
     const QString contactId = Session::current().login().getContactId();
 
+    DisplayAdvert &advert = DisplayAdvert::current();
     const auto ad = sysDb.query(
         QStringLiteral("select value, content from z_ProductState where ID = ? and name = ?"),
         {contactId, QStringLiteral("adpath")});
@@ -233,17 +235,15 @@ void Sale::config()
         sysDb.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
                                     "values (?, ?, 1, ?)"),
                      {contactId, QStringLiteral("adpath"), pictures});
-        AppProperty::ADtype = 1;
-        AppProperty::QStr_picURL = pictures;
-    } else if (ad.first().value(QStringLiteral("value")) == QLatin1String("1")) {
-        AppProperty::ADtype = 1;
-        AppProperty::QStr_picURL = ad.first().value(QStringLiteral("content"));
+        advert.choosePictures(pictures);
+    } else if (DisplayAdvert::storedKind(ad.first().value(QStringLiteral("value"))) ==
+               DisplayAdvert::Pictures) {
+        advert.choosePictures(ad.first().value(QStringLiteral("content")));
     } else {
-        AppProperty::ADtype = 2;
-        AppProperty::QStr_movURL = ad.first().value(QStringLiteral("content"));
+        advert.chooseVideo(ad.first().value(QStringLiteral("content")));
     }
-    qDebug().noquote() << "广告文件路径：" << AppProperty::ADtype << AppProperty::QStr_picURL
-                       << AppProperty::QStr_movURL;
+    qDebug().noquote() << "广告文件路径：" << advert.kind << advert.pictureFolder
+                       << advert.videoFile;
 
     const auto keys = sysDb.query(
         QStringLiteral("select value, content from z_ProductState where ID = ? and name = ? "
@@ -257,7 +257,7 @@ void Sale::config()
     }
     // A set that is not one readable row per action (first start, a damaged set) is
     // replaced by the defaults as a whole.
-    if (!ShortcutKeys::readTable(rows, &AppProperty::mykey))
+    if (!ShortcutKeys::readTable(rows, &ShortcutTable::current()))
         initDefaultShortCutKeys();
     slot_checkoutKeyChange();
 
@@ -270,12 +270,13 @@ void Sale::initDefaultShortCutKeys()
     const QString contactId = Session::current().login().getContactId();
     sysDb.exeSQL(QStringLiteral("delete from z_ProductState where ID = ? and name = ?"),
                  {contactId, QStringLiteral("CustomKey")});
-    AppProperty::mykey = AppProperty::defaultKeys();
-    for (int n = 0; n < AppProperty::mykey.size(); ++n)
-        sysDb.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
-                                    "values (?, ?, ?, ?)"),
-                     {contactId, QStringLiteral("CustomKey"), n,
-                      ShortcutKeys::content(AppProperty::mykey.at(n))});
+    ShortcutTable &table = ShortcutTable::current();
+    table.reset();
+    for (int n = 0; n < ShortcutTable::ActionCount; ++n)
+        sysDb.exeSQL(
+            QStringLiteral("insert into z_ProductState (ID, name, value, content) "
+                           "values (?, ?, ?, ?)"),
+            {contactId, QStringLiteral("CustomKey"), n, ShortcutKeys::content(table.key(n))});
 }
 
 void Sale::on_pbDropDown_clicked()
@@ -283,8 +284,8 @@ void Sale::on_pbDropDown_clicked()
     if (!HttpClient::getNetIsConnection(1))
         return;
     auto shortcutOf = [](int action) {
-        const QString name = AppProperty::mykey.value(action).name;
-        return name == QLatin1String("NULL") ? QKeySequence() : QKeySequence(name);
+        const Shortcut key = ShortcutTable::current().key(action);
+        return key.isCleared() ? QKeySequence() : QKeySequence(key.name);
     };
     // The menu pops up and goes away by itself; nothing waits for it.
     auto *menu = new QMenu();
@@ -318,7 +319,7 @@ void Sale::slot_checkoutKeyChange()
 {
     QLabel *label = ui->checkoutKey;
     label->setText(QStringLiteral("(%1)").arg(
-        ShortcutKeys::caption(AppProperty::mykey.value(ShortcutKeys::SettleAction))));
+        ShortcutKeys::caption(ShortcutTable::current().key(ShortcutKeys::SettleAction))));
     label->adjustSize();
     label->setAlignment(Qt::AlignCenter);
     label->move(50 - label->width() / 2, label->y());

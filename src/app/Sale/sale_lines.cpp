@@ -18,13 +18,13 @@
 #include "sale/salepricing.h"
 
 #include "APPConstants.h"
-#include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "Session.h"
 #include "StringUtil.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QEvent>
 #include <QJsonArray>
@@ -712,7 +712,7 @@ void Sale::handleKeypadOpeners(QObject *watched, QEvent *event)
     // No keypad for a field the cashier may not use: its text would bypass the lock.
     if (watched == ui->discountRateOrAmt && !billDiscountAllowed())
         return;
-    if (AppProperty::defaultOpenNumberKeyBpard != 1)
+    if (!TillPreferences::current().keypadOpensOnClick())
         return;
     if (watched == ui->scanBarcode) {
         openKeypad(ui->scanBarcode, QStringLiteral("扫描商品"), nullptr);

@@ -17,6 +17,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "api/GoodsNoticeApi.h"
+#include "settings/tillpreferences.h"
 
 #include <QFutureWatcher>
 #include <QLabel>
@@ -73,10 +74,10 @@ void Sale::showGoodsNoticeTip(int count, const QString &billNo, const QString &a
                               int busiType)
 {
     // A tip the cashier already dismissed has gone by itself and is not touched.
-    if (goodsNoticeTip && AppProperty::HasGoodsNoticeTip) {
+    if (goodsNoticeTip && TillPreferences::current().goodsNoticeTipShown()) {
         goodsNoticeTip->hide();
         goodsNoticeTip->deleteLater();
-        AppProperty::HasGoodsNoticeTip = false;
+        TillPreferences::current().setGoodsNoticeTipShown(false);
     }
     auto *tip = new GoodsNoticeTip(count, billNo, auditDate, busiType, this);
     goodsNoticeTip = tip;

@@ -28,6 +28,7 @@
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -92,8 +93,7 @@ Sale::~Sale()
         disconnect(lock, nullptr, this, nullptr);
     // The customer display has no parent: it goes with the window that drives it.
     delete otherScreenForm.data();
-    if (AppProperty::maxMinValue == 1)
-        AppProperty::maxMinValue = 0;
+    TillPreferences::current().setMainWindowMaximised(false);
     // A synchronisation under way finishes on its own and takes its thread object along.
     if (syncData->isRunning())
         connect(syncData, &QThread::finished, syncData, &QObject::deleteLater);
@@ -176,7 +176,7 @@ void Sale::initSettings()
     const int openKeyboard =
         ShopSettings::current().configInt(QStringLiteral("OpenKeyboard"), &keypadSet);
     if (keypadSet)
-        AppProperty::defaultOpenNumberKeyBpard = openKeyboard;
+        TillPreferences::current().setKeypadSwitch(openKeyboard);
 
     for (QWidget *w :
          {static_cast<QWidget *>(ui->scanBarcode), static_cast<QWidget *>(ui->scanClient),

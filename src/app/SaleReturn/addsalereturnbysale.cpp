@@ -11,7 +11,6 @@
 #include "Print/print.h"
 
 #include "APPConstants.h"
-#include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
@@ -19,6 +18,7 @@
 #include "Theme.h"
 #include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QFile>
 #include <QFrame>
@@ -134,7 +134,7 @@ void AddSaleReturnBySale::initWindow()
     connect(printer, &Print::noPrinter, this, &AddSaleReturnBySale::slot_noprint);
 
     isRelate = true;
-    if (AppProperty::maxMinValue == 1 && parentWidget()) {
+    if (TillPreferences::current().mainWindowMaximised() && parentWidget()) {
         resize(parentWidget()->size());
         ui->layoutWidget->setGeometry(rect());
     } else if (parentWidget()) {
@@ -235,7 +235,7 @@ void AddSaleReturnBySale::setColumnWidths(int w)
 
 void AddSaleReturnBySale::addFillerRows()
 {
-    if (AppProperty::maxMinValue != 1)
+    if (!TillPreferences::current().mainWindowMaximised())
         return;
     // The table's height as the stretched layout gives it, before the screen first shows.
     ui->mainLayout->activate();

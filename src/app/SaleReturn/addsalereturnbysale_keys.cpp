@@ -5,10 +5,10 @@
 
 #include "Widgets/numberkeyboard.h"
 
-#include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "Session.h"
+#include "settings/tillpreferences.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -174,7 +174,7 @@ bool AddSaleReturnBySale::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress) {
         if (watched == ui->discountRateOrAmt && !mayChangeReduction())
             return false;
-        if (AppProperty::defaultOpenNumberKeyBpard != 1)
+        if (!TillPreferences::current().keypadOpensOnClick())
             return false;
         if (watched == ui->scanBarcodeOrBillNo)
             openKeypad(this, ui->scanBarcodeOrBillNo,

@@ -5,11 +5,11 @@
 #include "Checkout/checkoutrulesapp.h"
 #include "Widgets/scanscreen.h"
 
-#include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -49,7 +49,7 @@ SaleReturnCheckOut::SaleReturnCheckOut(QJsonObject input, Party party, QWidget *
                        ShopSettings::current().configInt(QStringLiteral("IsAllowMemberOW")));
     m_tender.storedValueShown = !ui->pb_ValueCard->isHidden();
 
-    if (AppProperty::maxMinValue == 1 && parent)
+    if (TillPreferences::current().mainWindowMaximised() && parent)
         resize(parent->size());
     initKeyboard();
 

@@ -4,12 +4,12 @@
 #include "AuxiliaryScreen/advert.h"
 #include "settingpages.h"
 
-#include "AppProperty.h"
 #include "Common.h"
 #include "Prompter.h"
 #include "Session.h"
 #include "Widgets/formparts.h"
 #include "os/ScreenInfo.h"
+#include "settings/displayadvert.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -215,14 +215,15 @@ void auxiliaryscreen::showVideoStill()
 
 void auxiliaryscreen::showCurrentAD()
 {
-    if (AppProperty::ADtype == 1) {
+    const DisplayAdvert &advert = DisplayAdvert::current();
+    if (advert.showsPictures()) {
         markPictures();
-        path->setText(AppProperty::QStr_picURL);
-        previewAD = new adpic(previewWidget, AppProperty::QStr_picURL);
+        path->setText(advert.pictureFolder);
+        previewAD = new adpic(previewWidget, advert.pictureFolder);
         previewAD->show();
     } else {
         markVideo();
-        path->setText(AppProperty::QStr_movURL);
+        path->setText(advert.videoFile);
         showVideoStill();
     }
     path->setToolTip(path->text());
@@ -267,6 +268,7 @@ void auxiliaryscreen::slot_FileDialog()
 {
     picDir.clear();
     movFile.clear();
+    DisplayAdvert &advert = DisplayAdvert::current();
     Prompter *prompter = Prompter::instance();
     if (chosenType == 1) {
         picDir = prompter->existingDirectory(QStringLiteral("打开"), QStringLiteral("."), this);
@@ -276,10 +278,8 @@ void auxiliaryscreen::slot_FileDialog()
                 qDebug().noquote() << "图片广告遍历" << f.absoluteFilePath();
             const QString folder = pictures.isEmpty() ? Advert::presetFolder() : picDir;
             path->setText(folder);
-            AppProperty::QStr_picURL = folder;
-            AppProperty::QStr_movURL.clear();
-            AppProperty::ADtype = 1;
-        } else if (AppProperty::ADtype == 2) {
+            advert.choosePictures(folder);
+        } else if (!advert.showsPictures()) {
             chosenType = 2;
             markVideo();
         }
@@ -289,31 +289,29 @@ void auxiliaryscreen::slot_FileDialog()
                                    QStringLiteral("Video Files (*.mp4 *.avi *.rmvb *.mkv)"), this);
         if (!movFile.isEmpty()) {
             path->setText(movFile);
-            AppProperty::QStr_movURL = movFile;
-            AppProperty::QStr_picURL.clear();
-            AppProperty::ADtype = 2;
-        } else if (AppProperty::ADtype == 1) {
+            advert.chooseVideo(movFile);
+        } else if (advert.showsPictures()) {
             chosenType = 1;
             markPictures();
         }
     }
     path->setToolTip(path->text());
-    qDebug().noquote() << "广告设置后配置列表" << chosenType << AppProperty::ADtype
-                       << AppProperty::QStr_picURL << AppProperty::QStr_movURL;
+    qDebug().noquote() << "广告设置后配置列表" << chosenType << advert.kind << advert.pictureFolder
+                       << advert.videoFile;
 
     delete previewAD.data();
-    if (AppProperty::ADtype == 1) {
+    if (advert.showsPictures()) {
         previewWidget->setStyleSheet(QString());
-        previewAD = new adpic(previewWidget, AppProperty::QStr_picURL);
+        previewAD = new adpic(previewWidget, advert.pictureFolder);
         previewAD->show();
     } else {
         showVideoStill();
     }
 
     if (chosenType == 1)
-        store(1, AppProperty::QStr_picURL);
+        store(1, advert.pictureFolder);
     else
-        store(2, AppProperty::QStr_movURL);
+        store(2, advert.videoFile);
 }
 
 void auxiliaryscreen::store(int type, const QString &value)
@@ -329,8 +327,8 @@ void auxiliaryscreen::store(int type, const QString &value)
 void auxiliaryscreen::slot_preview()
 {
     emit signal_ADchange();
-    qDebug().noquote() << "广告改变" << AppProperty::ADtype << AppProperty::QStr_picURL
-                       << AppProperty::QStr_movURL;
+    const DisplayAdvert &advert = DisplayAdvert::current();
+    qDebug().noquote() << "广告改变" << advert.kind << advert.pictureFolder << advert.videoFile;
 }
 
 void auxiliaryscreen::slot_ADdefault()

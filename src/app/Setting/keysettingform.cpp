@@ -2,7 +2,6 @@
 
 #include "shortcutkeys.h"
 
-#include "AppProperty.h"
 #include "Session.h"
 #include "SysDataDBHelper.h"
 
@@ -54,7 +53,7 @@ QWidget *bannerHost(QWidget *parent)
 KeySettingForm::KeySettingForm(QWidget *parent)
     : QWidget(parent), m_db(new SysDataDBHelper),
       m_rules(
-          AppProperty::mykey,
+          ShortcutTable::current(),
           [this](int action, const QString &content) { return storeRow(action, content); },
           bannerHost(parent))
 {

@@ -4,12 +4,14 @@
 
 #include "Common.h"
 
+#include <QWidget>
+
 namespace {
 
 const QString kCleared = QStringLiteral("无");
 const QString kNull = QStringLiteral("NULL");
 
-AppProperty::ShortCutKey clearedKey()
+Shortcut clearedKey()
 {
     return {0, 0, kNull};
 }
@@ -22,8 +24,7 @@ bool warnsOnCombination(int action)
 
 } // namespace
 
-KeySettingRules::KeySettingRules(QVector<AppProperty::ShortCutKey> &table, Store store,
-                                 QWidget *bannerParent)
+KeySettingRules::KeySettingRules(ShortcutTable &table, Store store, QWidget *bannerParent)
     : m_table(table), m_store(std::move(store)), m_bannerParent(bannerParent),
       m_shown(ShortcutKeys::ActionCount), m_looks(ShortcutKeys::ActionCount, Plain)
 {
@@ -157,7 +158,7 @@ void KeySettingRules::keyRelease(int key)
     if (key != Qt::Key_Alt && key != Qt::Key_Control)
         return;
     // A modifier let go without a key: the combination is given up.
-    m_shown[m_selected] = ShortcutKeys::caption(m_table.at(m_selected));
+    m_shown[m_selected] = ShortcutKeys::caption(m_table.key(m_selected));
     resetPending();
 }
 
@@ -178,7 +179,7 @@ int KeySettingRules::check(int action)
 {
     m_trace << QStringLiteral("CheckClash NO=%1 KeyName=%2").arg(action).arg(m_pendingName)
             << QString();
-    const AppProperty::ShortCutKey stored = m_table.at(action);
+    const Shortcut stored = m_table.key(action);
     QString &shown = m_shown[action];
     if (shown == stored.name || (shown != kCleared && m_pendingKey == 0)) {
         shown = ShortcutKeys::caption(stored);
@@ -187,19 +188,19 @@ int KeySettingRules::check(int action)
     }
     if (shown == kCleared) {
         m_looks[action] = Plain;
-        m_table[action] = clearedKey();
+        m_table.setKey(action, clearedKey());
         if (!storeEntry(action)) {
-            m_table[action] = stored;
+            m_table.setKey(action, stored);
             shown = ShortcutKeys::caption(stored);
             saveFailed();
         }
         return 0;
     }
 
-    const AppProperty::ShortCutKey pending{m_pendingModifier, m_pendingKey, m_pendingName};
+    const Shortcut pending{m_pendingModifier, m_pendingKey, m_pendingName};
     int clash = -1;
-    for (int n = 0; n < m_table.size() && clash < 0; ++n) {
-        if (n != action && m_table.at(n).name == m_pendingName && m_pendingName != kNull)
+    for (int n = 0; n < ShortcutKeys::ActionCount && clash < 0; ++n) {
+        if (n != action && m_table.key(n).name == m_pendingName && m_pendingName != kNull)
             clash = n;
     }
     if (clash >= 0) {
@@ -211,13 +212,13 @@ int KeySettingRules::check(int action)
             m_capturing = true;
             return 2;
         }
-        const AppProperty::ShortCutKey other = m_table.at(clash);
-        m_table[clash] = clearedKey();
-        m_table[action] = pending;
+        const Shortcut other = m_table.key(clash);
+        m_table.setKey(clash, clearedKey());
+        m_table.setKey(action, pending);
         const bool otherStored = storeEntry(clash);
         if (!otherStored || !storeEntry(action)) {
-            m_table[clash] = other;
-            m_table[action] = stored;
+            m_table.setKey(clash, other);
+            m_table.setKey(action, stored);
             if (otherStored)
                 storeEntry(clash);
             shown = ShortcutKeys::caption(stored);
@@ -236,13 +237,13 @@ int KeySettingRules::check(int action)
         return 1;
     }
 
-    m_table[action] = pending;
+    m_table.setKey(action, pending);
     if (m_pendingModifier != 0 && warnsOnCombination(action))
         Common::alert(QStringLiteral("友情提示：修改该组合快捷键可能会导致操作体验性降低"),
                       m_bannerParent);
     m_looks[action] = Plain;
     if (!storeEntry(action)) {
-        m_table[action] = stored;
+        m_table.setKey(action, stored);
         shown = ShortcutKeys::caption(stored);
         saveFailed();
         return 0;
@@ -257,15 +258,15 @@ void KeySettingRules::restoreDefaults()
     if (Common::confirm(QStringLiteral("您是否要将所有快捷键恢复成系统默认值？"),
                         QStringLiteral("是"), QStringLiteral("否"), m_bannerParent) != 1)
         return;
-    const QVector<AppProperty::ShortCutKey> defaults = AppProperty::defaultKeys();
+    const QVector<Shortcut> defaults = ShortcutTable::defaults();
     bool failed = false;
-    for (int n = 0; n < m_table.size() && n < defaults.size(); ++n) {
-        if (m_table.at(n).name == defaults.at(n).name)
+    for (int n = 0; n < ShortcutKeys::ActionCount; ++n) {
+        if (m_table.key(n).name == defaults.at(n).name)
             continue;
-        const AppProperty::ShortCutKey old = m_table.at(n);
-        m_table[n] = defaults.at(n);
+        const Shortcut old = m_table.key(n);
+        m_table.setKey(n, defaults.at(n));
         if (!storeEntry(n)) {
-            m_table[n] = old;
+            m_table.setKey(n, old);
             failed = true;
         }
     }
@@ -281,7 +282,7 @@ void KeySettingRules::refresh()
     m_capturing = false;
     resetPending();
     for (int n = 0; n < m_shown.size(); ++n) {
-        m_shown[n] = ShortcutKeys::caption(m_table.value(n));
+        m_shown[n] = ShortcutKeys::caption(m_table.key(n));
         m_looks[n] = Plain;
     }
 }
@@ -305,7 +306,7 @@ void KeySettingRules::resetPending()
 
 bool KeySettingRules::storeEntry(int action)
 {
-    return m_store && m_store(action, ShortcutKeys::content(m_table.at(action)));
+    return m_store && m_store(action, ShortcutKeys::content(m_table.key(action)));
 }
 
 void KeySettingRules::saveFailed()

@@ -7,7 +7,7 @@
 // takes effect at once, and writes each change through `Store` into the action's
 // stored row; a row that was not written puts the entry back.
 
-#include "AppProperty.h"
+#include "settings/shortcuttable.h"
 
 #include <QPointer>
 #include <QString>
@@ -30,8 +30,7 @@ public:
     // Writes the content of an action's stored row; true only when the row was written.
     using Store = std::function<bool(int action, const QString &content)>;
 
-    KeySettingRules(QVector<AppProperty::ShortCutKey> &table, Store store,
-                    QWidget *bannerParent = nullptr);
+    KeySettingRules(ShortcutTable &table, Store store, QWidget *bannerParent = nullptr);
 
     // The name a key is shown and stored with ("F1", "A", "空格键"), empty for a key that
     // cannot be taken (Shift, Enter, Page Up, "-").
@@ -74,7 +73,7 @@ private:
     bool storeEntry(int action);
     void saveFailed();
 
-    QVector<AppProperty::ShortCutKey> &m_table;
+    ShortcutTable &m_table;
     Store m_store;
     QPointer<QWidget> m_bannerParent;
     QVector<QString> m_shown;

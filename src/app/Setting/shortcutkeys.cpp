@@ -2,7 +2,7 @@
 
 namespace ShortcutKeys {
 
-QString content(const AppProperty::ShortCutKey &key)
+QString content(const Shortcut &key)
 {
     return QStringLiteral("name:%1/modifier:%2/key:%3")
         .arg(key.name)
@@ -10,7 +10,7 @@ QString content(const AppProperty::ShortCutKey &key)
         .arg(key.key);
 }
 
-bool parse(const QString &text, AppProperty::ShortCutKey *key)
+bool parse(const QString &text, Shortcut *key)
 {
     const QString namePrefix = QStringLiteral("name:");
     const QString modifierMark = QStringLiteral("/modifier:");
@@ -36,11 +36,11 @@ bool parse(const QString &text, AppProperty::ShortCutKey *key)
     return true;
 }
 
-bool readTable(const QList<QPair<int, QString>> &rows, QVector<AppProperty::ShortCutKey> *table)
+bool readTable(const QList<QPair<int, QString>> &rows, ShortcutTable *table)
 {
     if (rows.size() != ActionCount)
         return false;
-    QVector<AppProperty::ShortCutKey> read(ActionCount);
+    QVector<Shortcut> read(ActionCount);
     QVector<bool> seen(ActionCount, false);
     for (const auto &row : rows) {
         const int n = row.first;
@@ -48,27 +48,27 @@ bool readTable(const QList<QPair<int, QString>> &rows, QVector<AppProperty::Shor
             return false;
         seen[n] = true;
     }
-    *table = read;
+    for (int n = 0; n < ActionCount; ++n)
+        table->setKey(n, read.at(n));
     return true;
 }
 
-QList<int> matching(const QVector<AppProperty::ShortCutKey> &table, int key,
-                    Qt::KeyboardModifiers modifiers)
+QList<int> matching(const ShortcutTable &table, int key, Qt::KeyboardModifiers modifiers)
 {
     QList<int> actions;
     if (key == 0)
         return actions;
     const int held = int(modifiers & ~Qt::KeypadModifier);
-    for (int n = 0; n < table.size() && n < ActionCount; ++n) {
-        if (table.at(n).key == key && table.at(n).modifier == held)
+    for (int n = 0; n < ActionCount; ++n) {
+        if (table.key(n).key == key && table.key(n).modifier == held)
             actions.append(n);
     }
     return actions;
 }
 
-QString caption(const AppProperty::ShortCutKey &key)
+QString caption(const Shortcut &key)
 {
-    return key.name == QLatin1String("NULL") ? QStringLiteral("无") : key.name;
+    return key.isCleared() ? QStringLiteral("无") : key.name;
 }
 
 } // namespace ShortcutKeys

@@ -2,7 +2,6 @@
 
 #include "shortcutkeys.h"
 
-#include "AppProperty.h"
 #include "PopupKit.h"
 #include "Theme.h"
 
@@ -54,7 +53,7 @@ ShortCutsForm::~ShortCutsForm() = default;
 
 QString ShortCutsForm::tipText()
 {
-    const QString name = AppProperty::mykey.value(kHelpAction).name;
+    const QString name = ShortcutTable::current().key(kHelpAction).name;
     if (name == QLatin1String("NULL") || name.isEmpty())
         return QString();
     return QStringLiteral("按任意键退出,按%1键重新打开").arg(name);
@@ -153,8 +152,8 @@ void ShortCutsForm::setUpTable(QTableView *view, QStandardItemModel *model, int 
     for (int row = 1; row <= kRowsPerTable; ++row) {
         const int action = firstAction + row - 1;
         model->setItem(row, 0, new QStandardItem(QString::fromUtf8(kLabels[action])));
-        model->setItem(row, 1,
-                       new QStandardItem(ShortcutKeys::caption(AppProperty::mykey.value(action))));
+        model->setItem(
+            row, 1, new QStandardItem(ShortcutKeys::caption(ShortcutTable::current().key(action))));
     }
     for (int row = 0; row < model->rowCount(); ++row)
         model->item(row, 1)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -4,6 +4,7 @@
 #include "Common.h"
 #include "Session.h"
 #include "Sqlite.h"
+#include "settings/displayadvert.h"
 #include "systemdatabase.h"
 
 #include <QCoreApplication>
@@ -56,12 +57,12 @@ bool videoAdvertChosen()
     if (AppProperty::HomeDir.isEmpty() || !QFileInfo(file).isFile())
         return false;
     // Any merchant's choice counts: which one logs in is not known yet. The value is
-    // read as the sale screen reads it (1 pictures, anything else a video).
+    // read as the sale screen reads it.
     const auto rows = Sqlite::query(
         file, QStringLiteral("select value from z_ProductState where name = 'adpath'"));
     Sqlite::close(file);
     for (const auto &row : rows) {
-        if (row.value(QStringLiteral("value")) != QLatin1String("1"))
+        if (DisplayAdvert::storedKind(row.value(QStringLiteral("value"))) == DisplayAdvert::Video)
             return true;
     }
     return false;

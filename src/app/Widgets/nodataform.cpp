@@ -1,6 +1,6 @@
 #include "nodataform.h"
 
-#include "AppProperty.h"
+#include "settings/tillpreferences.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -54,7 +54,7 @@ void build(QWidget *form, const Look &look)
     layout->addWidget(message);
     layout->addWidget(rest);
 
-    if (AppProperty::maxMinValue != 1)
+    if (!TillPreferences::current().mainWindowMaximised())
         return;
     // The owners sit inside the main window; a panel without a grandparent keeps its
     // default size rather than guessing one.

@@ -1,14 +1,14 @@
 #include "numberkeyboard.h"
 
 #include "AccountData.h"
-#include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "PopupKit.h"
-#include "keyboard.h"
-#include "Widgets/scanscreen.h"
 #include "Theme.h"
+#include "Widgets/scanscreen.h"
+#include "keyboard.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -283,8 +283,8 @@ void NumberKeyboard::on_pushButton_clicked()
 
 void NumberKeyboard::setDefaultButton()
 {
-    qDebug() << "defaultOpenNumberKeyBpard:" << AppProperty::defaultOpenNumberKeyBpard;
-    if (AppProperty::defaultOpenNumberKeyBpard == 0) {
+    qDebug() << "defaultOpenNumberKeyBpard:" << TillPreferences::current().keypadSwitch();
+    if (TillPreferences::current().keypadSwitch() == 0) {
         showSwitch(false);
         isDefaultOpen = false;
     }
@@ -301,7 +301,7 @@ void NumberKeyboard::on_openBoard_clicked()
     const QJsonObject request = ServerRequest::make(
         QJsonObject{{QStringLiteral("ConfigValue"), value},
                     {QStringLiteral("ConfigCode"), QStringLiteral("OpenKeyboard")},
-                    {QStringLiteral("Id"), AppProperty::OpenKeyboardId}},
+                    {QStringLiteral("Id"), TillPreferences::current().keypadSwitchId()}},
         ServerRequest::WithAppId | ServerRequest::WithSobState);
     const ServerReply reply = AccountData::saveConfig(request);
 
@@ -310,7 +310,7 @@ void NumberKeyboard::on_openBoard_clicked()
     if (reply.ok) {
         isDefaultOpen = value == 1;
         showSwitch(isDefaultOpen);
-        AppProperty::defaultOpenNumberKeyBpard = value;
+        TillPreferences::current().setKeypadSwitch(value);
     } else {
         qWarning().noquote() << "设置系统配置失败:" << reply.message;
         Common::banner(3, QStringLiteral("设置系统配置失败"), this);

@@ -1,6 +1,5 @@
 #include "AccountData.h"
 
-#include "AppProperty.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "LogicDataDBHelper.h"
@@ -8,6 +7,7 @@
 #include "Sqlite.h"
 #include "StringUtil.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -43,7 +43,8 @@ void applySwitches(const QHash<QString, QString> &config, const QJsonObject &syn
 {
     const QJsonObject ids = syncData.value(QStringLiteral("SysConfigId")).toObject();
     if (!ids.isEmpty())
-        AppProperty::OpenKeyboardId = Json::text(ids.value(QStringLiteral("OpenKeyboard")));
+        TillPreferences::current().setKeypadSwitchId(
+            Json::text(ids.value(QStringLiteral("OpenKeyboard"))));
     const QString micro = config.value(QStringLiteral("IsOpenMicro"));
     ShopSettings::current().setMicroPayOn(micro == QLatin1String("1") ||
                                           micro == QLatin1String("true"));
@@ -247,7 +248,7 @@ void AccountData::takeSaved(bool print, const QJsonObject &request)
         if (!Session::current().isDemoUser)
             persistConfig(code, value);
         if (code == QLatin1String("OpenKeyboard"))
-            AppProperty::defaultOpenNumberKeyBpard = value.toInt();
+            TillPreferences::current().setKeypadSwitch(value.toInt());
         return;
     }
     // The page sends its fields by name, its switches as texts: keep the stored key's

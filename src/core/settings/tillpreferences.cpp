@@ -1,0 +1,7 @@
+#include "settings/tillpreferences.h"
+
+TillPreferences &TillPreferences::current()
+{
+    static TillPreferences preferences;
+    return preferences;
+}
