@@ -4,13 +4,7 @@
 // on the GUI thread. The till's preferences are typed objects of their own
 // (settings/tillpreferences.h, shortcuttable.h, displayadvert.h).
 
-#include <QIcon>
-#include <QList>
-#include <QPointer>
 #include <QString>
-#include <QStringList>
-#include <QVector>
-#include <QWidget>
 
 class AppProperty
 {

@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QGraphicsDropShadowEffect>
 #include <QFile>
+#include <QWidget>
 
 Theme Theme::forEdition(bool chain)
 {
