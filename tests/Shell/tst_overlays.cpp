@@ -117,13 +117,13 @@ void TestOverlays::alertPlacement()
 void TestOverlays::alertTextsAndLook_data()
 {
     QTest::addColumn<QString>("edition");
-    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QColor>("colour");
     QTest::addColumn<QString>("closePicture");
     QTest::addColumn<QString>("logo");
-    QTest::newRow("single store") << QStringLiteral("0") << QStringLiteral("rgb(51, 124, 201)")
+    QTest::newRow("single store") << QStringLiteral("0") << QColor(51, 124, 201)
                                   << QStringLiteral(":/images/resource/images/popCloseNormal.png")
                                   << QStringLiteral(":/Tamberly/resource/images/LOGOI.png");
-    QTest::newRow("chain") << QStringLiteral("1") << QStringLiteral("#23c499")
+    QTest::newRow("chain") << QStringLiteral("1") << QColor(0x23, 0xc4, 0x99)
                            << QStringLiteral(":/images/resource/images/Cexit1.png")
                            << QStringLiteral(":/Tamberly/resource/images/chain/LOGOI.png");
 }
@@ -131,7 +131,7 @@ void TestOverlays::alertTextsAndLook_data()
 void TestOverlays::alertTextsAndLook()
 {
     QFETCH(QString, edition);
-    QFETCH(QString, colour);
+    QFETCH(QColor, colour);
     QFETCH(QString, closePicture);
     QFETCH(QString, logo);
     ShopSettings::current().setEdition(edition);
@@ -145,9 +145,15 @@ void TestOverlays::alertTextsAndLook()
     QCOMPARE(child<QPushButton>(alert, "confirm_btn")->text(), QStringLiteral("退出"));
     QVERIFY(child<QPushButton>(alert, "close_dialog")->text().isEmpty());
 
-    QVERIFY(child<QWidget>(alert, "tipArea")->styleSheet().contains(colour));
-    const QString closeStyle = child<QPushButton>(alert, "close_dialog")->styleSheet();
-    QVERIFY(closeStyle.contains(colour));
+    // The band and the close button's ground are painted in the edition's colour; a
+    // point clear of the rounded corners, the logo and the close picture shows it.
+    auto *tip = child<QWidget>(alert, "tipArea");
+    const QImage band = tip->grab().toImage();
+    QCOMPARE(band.pixelColor(3, band.height() / 2), colour);
+    auto *close = child<QPushButton>(alert, "close_dialog");
+    const QImage ground = close->grab().toImage();
+    QCOMPARE(ground.pixelColor(1, 1), colour);
+    const QString closeStyle = close->styleSheet();
     QCOMPARE(urls(closeStyle).value(0), closePicture);
     const QStringList pictures =
         urls(closeStyle) + urls(child<QWidget>(alert, "widget_2")->styleSheet());

@@ -7,6 +7,7 @@
 #include "JsonRead.h"
 #include "settings/shopsettings.h"
 
+#include <QWidget>
 #include <QtDebug>
 
 #include <algorithm>

@@ -115,7 +115,7 @@ void SobStateAlert::buildForm()
 void SobStateAlert::applyEditionLook()
 {
     const bool chain = ShopSettings::current().isChain();
-    const QString colour = chain ? QStringLiteral("#23c499") : QStringLiteral("rgb(51, 124, 201)");
+    const QString colour = Theme::current().band;
     const QString logo = chain ? QStringLiteral(":/Tamberly/resource/images/chain/LOGOI.png")
                                : QStringLiteral(":/Tamberly/resource/images/LOGOI.png");
 
