@@ -10,7 +10,9 @@
 // A bill is filled through the same road (without waiting for paints), then each
 // measured scan adds a product that is not on the bill and the line goes again
 // afterwards, so that every scan of a size finds the same number of lines and the table
-// as a scan before it leaves it (its line current, the end of the bill in view). Per size it
+// as a scan before it leaves it (its line current, the end of the bill in view). The return
+// screen empties its barcode field half a second after each scan: a timed scan waits for
+// that of every scan before it, so that none lands inside it. Per size it
 // prints the medians of the scan, the bare request, the till's own time and its ratio to
 // the one-line figure, the processor time of the window's thread from the Return to the
 // painted line, the till's own time of a scan that raises a line already there, and the
@@ -63,6 +65,7 @@
 #include <algorithm>
 #include <functional>
 #include <malloc.h>
+#include <memory>
 #include <time.h>
 #include <vector>
 
@@ -311,6 +314,10 @@ struct Screen
     QTableView *table = nullptr;
     std::function<int()> lines;
     std::function<void(int)> removeLine;
+    // The screen empties its barcode field this many milliseconds after every scan (0:
+    // not as the bench scans), and the time since the last scan's Return.
+    int emptiesFieldAfterMs = 0;
+    std::shared_ptr<QElapsedTimer> sinceReturn = std::make_shared<QElapsedTimer>();
 };
 
 void showSale(Sale &sale)
@@ -353,6 +360,8 @@ Screen returnScreen(AddSaleReturnBySale *screen)
     s.table = screen->findChild<QTableView *>(QStringLiteral("selectedProduct"));
     s.lines = [screen] { return screen->lineCount(); };
     s.removeLine = [screen](int row) { screen->removeSelectedRow(QString::number(row)); };
+    // Whatever the scan found.
+    s.emptiesFieldAfterMs = 500;
     return s;
 }
 
@@ -360,7 +369,26 @@ Screen returnScreen(AddSaleReturnBySale *screen)
 void fillScan(const Screen &s, const QString &code)
 {
     s.field->setText(code);
+    s.sinceReturn->start();
     QTest::keyClick(s.field, Qt::Key_Return);
+}
+
+// Until the field emptied after the last scan (and after every scan before it) has been
+// emptied: that repaint of the field and what lies beneath it belongs to no scan of its
+// own, and landed inside a later timed scan, more often on a long bill, whose fill leaves
+// hundreds of them due during the first timed scans. The timers may fire a twentieth
+// late.
+void waitForEmptiedField(const Screen &s)
+{
+    if (s.emptiesFieldAfterMs <= 0 || !s.sinceReturn->isValid())
+        return;
+    const qint64 quiet = s.emptiesFieldAfterMs + s.emptiesFieldAfterMs / 20 + 10;
+    QTimer wake;
+    wake.start(5);
+    while ((s.sinceReturn->elapsed() < quiet || !s.field->text().isEmpty()) &&
+           s.sinceReturn->elapsed() < quiet + 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    settle();
 }
 
 // The bill of `s` filled to `lines` lines from product 0 on; false when it did not get
@@ -379,10 +407,11 @@ bool fill(const Screen &s, int lines)
 // One timed scan, in microseconds to the end of the paint; negative on a time-out.
 double timedScan(const Screen &s, PaintClock &clock, const QString &code)
 {
-    // The scanner types the code (the return screen empties its field only a while after
-    // a scan); the cashier waits from its Return.
+    // The scanner types the code into the emptied field; the cashier waits from its Return.
+    waitForEmptiedField(s);
     s.field->clear();
     QTest::keyClicks(s.field, code);
+    s.sinceReturn->start();
     clock.start();
     QTest::keyClick(s.field, Qt::Key_Return);
     QElapsedTimer guard;
@@ -513,6 +542,7 @@ std::vector<SizeFigures> measure(backoffice::BackOffice &office, BareRequest &ba
         office.clearLog();
         for (int i = 0; i < scans + warmUp; ++i) {
             const QString code = barCode(kMostLines + i % kScanned);
+            waitForEmptiedField(s);
             const double b = bare.time(code);
             const double t = timedScan(s, clock, code);
             if (b < 0 || t < 0 || s.lines() != lines + 1) {
@@ -537,6 +567,7 @@ std::vector<SizeFigures> measure(backoffice::BackOffice &office, BareRequest &ba
         const double requests = double(office.requests().size()) / (scans + warmUp) - 1;
         for (int i = 0; i < scans; ++i) {
             const QString code = barCode((i * 7) % lines);
+            waitForEmptiedField(s);
             const double b = bare.time(code);
             const double t = timedScan(s, clock, code);
             if (b < 0 || t < 0) {
@@ -552,6 +583,7 @@ std::vector<SizeFigures> measure(backoffice::BackOffice &office, BareRequest &ba
         if (qEnvironmentVariableIsSet("BENCH_SCAN_PAINTS")) {
             s.table->setCurrentIndex(s.table->model()->index(lines - 1, 0));
             settle();
+            waitForEmptiedField(s);
             PaintWatch watch;
             watch.armed = true;
             timedScan(s, clock, barCode(kMostLines));

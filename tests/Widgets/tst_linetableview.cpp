@@ -47,6 +47,8 @@ private slots:
     void aNewLineRepaintsOnlyTheBarThatChanged();
     void barsThatGoLeaveNoTrace_data();
     void barsThatGoLeaveNoTrace();
+    void theDownBarRepaintsOnlyWhenItsLookChanges_data();
+    void theDownBarRepaintsOnlyWhenItsLookChanges();
 
 private:
     // A window of 400 x 300 whose table holds `rows` rows of 8 columns of 100 pixels: wider
@@ -145,6 +147,57 @@ void TestLineTableView::barsThatGoLeaveNoTrace()
     QCOMPARE(view->verticalScrollBar()->isVisible(), downBar);
     QCOMPARE(view->horizontalScrollBar()->isVisible(), acrossBar);
     // What the screen shows against the window drawn afresh.
+    const QImage shown = window->screen()
+                             ->grabWindow(window->winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), drawn.size());
+    QCOMPARE(firstDifference(shown, drawn), QPoint(-1, -1));
+}
+
+void TestLineTableView::theDownBarRepaintsOnlyWhenItsLookChanges_data()
+{
+    QTest::addColumn<int>("rows");      // the rows shown, the last one current
+    QTest::addColumn<bool>("addLine");  // a line comes and is made current
+    QTest::addColumn<int>("current");   // else the row made current
+    QTest::addColumn<int>("maximum");   // the bar's maximum afterwards
+    QTest::addColumn<bool>("repainted"); // the vertical bar is painted again
+
+    // The viewport is 300 less the header (about 30) and the horizontal bar: 8 whole
+    // rows of 30 pixels. At the end of 2000 rows the bar's handle, at its shortest, sits
+    // at the bottom before and after a line more; at the top of them it has to move.
+    QTest::newRow("a line at the end of a long bill") << 2000 << true << -1 << 1993 << false;
+    QTest::newRow("a long bill's first line made current") << 2000 << false << 0 << 1992 << true;
+    QTest::newRow("a line at the end of a short bill") << 30 << true << -1 << 23 << true;
+}
+
+void TestLineTableView::theDownBarRepaintsOnlyWhenItsLookChanges()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, addLine);
+    QFETCH(int, current);
+    QFETCH(int, maximum);
+    QFETCH(bool, repainted);
+    // As on the bill tables: no row numbers.
+    view->verticalHeader()->setHidden(true);
+    show(rows);
+    view->setCurrentIndex(model->index(rows - 1, 0));
+    settle();
+    QVERIFY(view->verticalScrollBar()->isVisible());
+
+    PaintCount down(view->verticalScrollBar());
+    if (addLine) {
+        append();
+        view->setCurrentIndex(model->index(rows, 0));
+    } else {
+        view->setCurrentIndex(model->index(current, 0));
+    }
+    settle();
+    QCOMPARE(view->verticalScrollBar()->maximum(), maximum);
+    QCOMPARE(down.paints > 0, repainted);
+    // What the screen shows against the window drawn afresh: a bar left alone looks
+    // as it should.
     const QImage shown = window->screen()
                              ->grabWindow(window->winId())
                              .toImage()

@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 namespace {
 
@@ -56,7 +58,94 @@ private:
     Kept m_kept[2];
 };
 
-LineTableView::LineTableView(QWidget *parent) : QTableView(parent) {}
+// The vertical bar of a long bill: one line more moves its handle by less than a pixel,
+// most often by none. A plain bar repaints itself (and the view beneath it) at every
+// change of its value or range; this one only when what it shows changed: the handle's
+// place, or the value reaching or leaving an end (the arrows' look).
+class LineTableView::SteadyBar : public QScrollBar
+{
+public:
+    SteadyBar(Qt::Orientation orientation, QWidget *parent) : QScrollBar(orientation, parent) {}
+
+    // While the view moves to a new current line it may change the bar's range and then
+    // its value: what the bar shows is weighed once both are done.
+    void hold() { ++m_held; }
+    void release()
+    {
+        if (--m_held > 0 || !m_pending)
+            return;
+        m_pending = false;
+        if (!m_painted || !(looks() == m_shown))
+            update();
+    }
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if ((change == SliderValueChange || change == SliderRangeChange) && m_painted) {
+            if (m_held > 0) {
+                m_pending = true;
+                return;
+            }
+            if (looks() == m_shown)
+                return;
+        }
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        QScrollBar::paintEvent(event);
+        m_shown = looks();
+        m_painted = true;
+    }
+    // Anything else a bar shows (a hover, a press, a new size or style) repaints it by
+    // other roads, and the next paint keeps its look again.
+    void changeEvent(QEvent *event) override
+    {
+        m_painted = false;
+        QScrollBar::changeEvent(event);
+    }
+
+private:
+    struct Look
+    {
+        QRect handle;
+        QRect bar;
+        bool atMinimum = false;
+        bool atMaximum = false;
+        int state = 0;
+        int active = 0;
+        bool operator==(const Look &o) const
+        {
+            return handle == o.handle && bar == o.bar && atMinimum == o.atMinimum &&
+                   atMaximum == o.atMaximum && state == o.state && active == o.active;
+        }
+    };
+    Look looks() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        Look look;
+        look.handle = style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                              QStyle::SC_ScrollBarSlider, this);
+        look.bar = option.rect;
+        look.atMinimum = option.sliderValue == option.minimum;
+        look.atMaximum = option.sliderValue == option.maximum;
+        look.state = int(option.state);
+        look.active = int(option.activeSubControls);
+        return look;
+    }
+
+    Look m_shown;
+    bool m_painted = false;
+    int m_held = 0;
+    bool m_pending = false;
+};
+
+LineTableView::LineTableView(QWidget *parent) : QTableView(parent)
+{
+    setVerticalScrollBar(new SteadyBar(Qt::Vertical, this));
+}
 
 void LineTableView::setModel(QAbstractItemModel *model)
 {
@@ -100,10 +189,30 @@ bool LineTableView::event(QEvent *event)
     return QTableView::event(event);
 }
 
+void LineTableView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    auto *bar = dynamic_cast<SteadyBar *>(verticalScrollBar());
+    if (!bar) {
+        QTableView::currentChanged(current, previous);
+        return;
+    }
+    bar->hold();
+    QTableView::currentChanged(current, previous);
+    bar->release();
+}
+
 void LineTableView::updateGeometries()
 {
     const BarsKept kept(this);
+    const int offset = verticalHeader()->offset();
     QTableView::updateGeometries();
+    // Scrolled by whole rows, the table view sets its rows afresh after a change of the
+    // range: a view whose last row sat at its bottom has the top row whole again, without
+    // moving what the viewport shows (a plain view repaints all of it next). The rows
+    // shown move with them.
+    const int moved = offset - verticalHeader()->offset();
+    if (moved != 0 && isVisible())
+        viewport()->scroll(0, moved);
 }
 
 bool LineTableView::viewportEvent(QEvent *event)

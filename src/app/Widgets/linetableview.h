@@ -19,6 +19,10 @@
 // horizontal bar, drawn by the style at a cost of its own, was painted again at every
 // scan. The view keeps a bar that neither moved, came nor went from being repainted by
 // that; a bar whose range or position changed repaints itself as before.
+//
+// On a long bill a line more moves the vertical bar's handle by less than a pixel: the
+// view's vertical bar repaints itself only when its handle moved or its value reached
+// or left an end.
 
 #include <QTableView>
 
@@ -39,6 +43,7 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 protected slots:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
     void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
@@ -46,6 +51,7 @@ protected slots:
 
 private:
     class BarsKept;
+    class SteadyBar;
 
     void rowsMoved(int first);
     void layoutAll();
