@@ -2,6 +2,7 @@
 #include "sale/salepricing.h"
 
 #include "Widgets/keyboard.h"
+#include "Widgets/keypadkeys.h"
 #include "Widgets/scanscreen.h"
 
 #include "AppProperty.h"
@@ -456,16 +457,11 @@ SaleEditProduct::SaleEditProduct(const QJsonObject &record, QWidget *parent)
          {ui->salePrice, ui->count, ui->discount, ui->afterDiscountPrice, ui->totalAmt})
         field->installEventFilter(this);
 
-    for (const char *name :
-         {"Number_1", "Number_2", "Number_3", "Number_4", "Number_5", "Number_6", "Number_7",
-          "Number_8", "Number_9", "Number_0", "Number_point", "Number_del", "Number_confirm"})
-        keyButtons.append(findChild<QPushButton *>(QLatin1String(name)));
-    for (QPushButton *key : qAsConst(keyButtons)) {
-        pressMapper.setMapping(key, key);
-        releaseMapper.setMapping(key, key);
-        connect(key, &QPushButton::pressed, &pressMapper, qOverload<>(&QSignalMapper::map));
-        connect(key, &QPushButton::released, &releaseMapper, qOverload<>(&QSignalMapper::map));
-    }
+    keyButtons += bindKeypadKeys(this,
+                                 {"Number_1", "Number_2", "Number_3", "Number_4", "Number_5",
+                                  "Number_6", "Number_7", "Number_8", "Number_9", "Number_0",
+                                  "Number_point", "Number_del", "Number_confirm"},
+                                 pressMapper, releaseMapper);
     connect(&pressMapper, &QSignalMapper::mappedWidget, this, &SaleEditProduct::buttonPressed);
     connect(&releaseMapper, &QSignalMapper::mappedWidget, this, &SaleEditProduct::buttonReleased);
     connect(ui->btn_cancel, &QPushButton::clicked, this, &QWidget::close);

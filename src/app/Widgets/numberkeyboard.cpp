@@ -1,4 +1,5 @@
 #include "numberkeyboard.h"
+#include "keypadkeys.h"
 
 #include "AccountData.h"
 #include "Common.h"
@@ -66,16 +67,11 @@ NumberKeyboard::NumberKeyboard(QWidget *parent) : QWidget(parent)
     mainForm->setGeometry(0, 0, width, height);
     placePanel(width, height, kPanelHeight);
 
-    for (const char *name :
-         {"Number_1", "Number_2", "Number_3", "Number_4", "Number_5", "Number_6", "Number_7",
-          "Number_8", "Number_9", "Number_0", "Number_del", "Number_point"})
-        keyButtons.append(findChild<QPushButton *>(QLatin1String(name)));
-    for (QPushButton *key : qAsConst(keyButtons)) {
-        pressedMapper.setMapping(key, key);
-        releasedMapper.setMapping(key, key);
-        connect(key, &QPushButton::pressed, &pressedMapper, qOverload<>(&QSignalMapper::map));
-        connect(key, &QPushButton::released, &releasedMapper, qOverload<>(&QSignalMapper::map));
-    }
+    keyButtons += bindKeypadKeys(this,
+                                 {"Number_1", "Number_2", "Number_3", "Number_4", "Number_5",
+                                  "Number_6", "Number_7", "Number_8", "Number_9", "Number_0",
+                                  "Number_del", "Number_point"},
+                                 pressedMapper, releasedMapper);
     connect(&pressedMapper, &QSignalMapper::mappedWidget, this, &NumberKeyboard::buttonPressed);
     connect(&releasedMapper, &QSignalMapper::mappedWidget, this, &NumberKeyboard::buttonReleased);
 
