@@ -27,6 +27,8 @@ int main(int argc, char *argv[])
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("cashier"));
         initAppResources();
+        FontSubstitutions fonts;
+        fonts.prepare();
         // The process keeps the UTF-8 locale; GBK is used explicitly where bytes leave in it.
         QTranslator qtChinese;
         qtChinese.load(QStringLiteral(":/trans/resource/trans/qt_zh_CN.qm"));
@@ -44,14 +46,16 @@ int main(int argc, char *argv[])
         qInstallMessageHandler(Logger::outputMessage);
         Logger::setEcho(qEnvironmentVariableIsSet("CASHIER_LOG_ECHO"));
         Startup::installCrashHandler();
-        installFontSubstitutions();
+        // Read while the fonts are still being listed; no text is laid out before `install`.
+        const LoginForm::Start loginStart = LoginForm::readStart();
+        fonts.install();
 
         if (!Startup::recordCrashAndAsk(CrashHandler::parseArguments(QApplication::arguments())))
             return 0;
 
-        auto *login = new LoginForm(0);
+        auto *login = new LoginForm(0, loginStart);
         Windows::setLogin(login);
-        auto *keyboard = new KeyBoard();
+        auto *keyboard = new KeyBoard(login);
         KeyBoard::setShared(keyboard);
         login->adoptKeyboard(keyboard);
         login->show();

@@ -5,6 +5,8 @@
 // merchant whose data is on this till), the demo login, the merchant logout, and the
 // start of the session once the server said yes.
 
+#include "systemdatabase.h"
+
 #include <QJsonObject>
 #include <QPoint>
 #include <QString>
@@ -23,8 +25,22 @@ class LoginForm : public QWidget
 {
     Q_OBJECT
 public:
+    // What the system database says of the window's first picture: whether the file is
+    // usable (and where a damaged one was kept aside) and who is still logged in. The
+    // start reads it before the window is made, while the fonts are still being listed.
+    struct Start
+    {
+        bool databaseReady = false;
+        QString keptAside;
+        SystemDatabase::LastLogin last;
+    };
+    // Checks (and makes or upgrades) the system database and reads the last login; shows
+    // nothing, the window reports what went wrong.
+    static Start readStart();
+
     // `syncFailed` is 1 when the window opens after a failed data synchronisation.
     explicit LoginForm(int syncFailed, QWidget *parent = nullptr);
+    LoginForm(int syncFailed, const Start &start, QWidget *parent = nullptr);
     ~LoginForm() override;
 
     int loginType() const { return m_loginType; }
@@ -119,6 +135,9 @@ private:
     void showKeyboard();
     void showMerchantLogo(const QString &picture);
     void runAfterFirstPicture();
+    // The login type (1 merchant, 2 employee) from `start`, reporting a database fault.
+    int takeStart(const Start &start);
+    bool reportDatabase(bool ready, const QString &keptAside);
 
     // Form, as the style sheets and the keyboard address it. The window draws the
     // edition's background picture under `switch_list` itself (paintEvent).

@@ -59,7 +59,11 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
 
 } // namespace
 
-LoginForm::LoginForm(int syncFailed, QWidget *parent) : QWidget(parent)
+LoginForm::LoginForm(int syncFailed, QWidget *parent) : LoginForm(syncFailed, readStart(), parent)
+{
+}
+
+LoginForm::LoginForm(int syncFailed, const Start &start, QWidget *parent) : QWidget(parent)
 {
     setupForm();
     m_isLogining = false;
@@ -70,7 +74,7 @@ LoginForm::LoginForm(int syncFailed, QWidget *parent) : QWidget(parent)
 
     m_versionLogic = new GetVersionLogic(this);
 
-    m_loginType = login_type_detect();
+    m_loginType = takeStart(start);
     if (m_loginType == 1)
         userName->setText(readBossNameFromFile());
 
@@ -591,7 +595,13 @@ QString LoginForm::readBossNameFromFile()
 bool LoginForm::judgeUserDbIsExist()
 {
     QString keptAside;
-    if (SystemDatabase::ensureFile(&keptAside)) {
+    const bool ready = SystemDatabase::ensureFile(&keptAside);
+    return reportDatabase(ready, keptAside);
+}
+
+bool LoginForm::reportDatabase(bool ready, const QString &keptAside)
+{
+    if (ready) {
         if (!keptAside.isEmpty())
             Common::alert(QStringLiteral("系统数据库已损坏，已另存为“%1”，并重新建立了系统数据库。"
                                          "请重新登录。")
@@ -617,18 +627,32 @@ void LoginForm::updateDatabaseVertion()
     SystemDatabase::upgradeSchema();
 }
 
+LoginForm::Start LoginForm::readStart()
+{
+    Start start;
+    start.databaseReady = SystemDatabase::ensureFile(&start.keptAside);
+    if (start.databaseReady) {
+        SystemDatabase::upgradeSchema();
+        // Checked and upgraded just above: the file is not checked a second time.
+        start.last = SystemDatabase::lastLogin();
+    }
+    return start;
+}
+
 int LoginForm::login_type_detect()
 {
-    if (!judgeUserDbIsExist())
+    return takeStart(readStart());
+}
+
+int LoginForm::takeStart(const Start &start)
+{
+    if (!reportDatabase(start.databaseReady, start.keptAside))
         return 1;
-    updateDatabaseVertion();
-    // Checked and upgraded just above: the file is not checked a second time.
-    const SystemDatabase::LastLogin last = SystemDatabase::lastLogin();
-    if (last.loginType != 2)
+    if (start.last.loginType != 2)
         return 1;
-    m_contactId = last.contactId;
-    m_loginName = last.loginName;
-    m_contactName = last.contactName;
+    m_contactId = start.last.contactId;
+    m_loginName = start.last.loginName;
+    m_contactName = start.last.contactName;
     return 2;
 }
 

@@ -20,6 +20,17 @@ constexpr int kInputMethod = 1000;
 constexpr int kHide = 1001;
 
 const char kCodeProperty[] = "keyboardCode";
+
+// A key has a fixed size, which is all the keyboard's layouts ask of it. A plain button
+// would measure its caption for a size hint the layouts then bound to that size anyway:
+// sixty captions shaped for nothing on every restyle.
+class Key : public QPushButton
+{
+public:
+    Key(const QString &caption, QWidget *parent) : QPushButton(caption, parent) {}
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSizeHint() const override { return minimumSize(); }
+};
 const char kCaseProperty[] = "upperOrLower";
 
 // What a virtual-key code types under Qt: the key, its text, and whether Shift is held
@@ -155,7 +166,7 @@ KeyBoard::KeyBoard(QWidget *parent) : QWidget(parent)
 QPushButton *KeyBoard::makeKey(QWidget *area, const QString &name, const QString &caption, int code,
                                int width, int height)
 {
-    auto *key = new QPushButton(caption, area);
+    auto *key = new Key(caption, area);
     key->setObjectName(name);
     key->setFixedSize(width, height);
     key->setFocusPolicy(Qt::NoFocus);
