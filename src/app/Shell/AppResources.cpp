@@ -25,12 +25,11 @@ void FontSubstitutions::prepare()
 
 void FontSubstitutions::install()
 {
-    const QStringList installed =
-        m_prepared ? m_families.result() : QFontDatabase().families();
+    const QStringList installed = m_prepared ? m_families.result() : QFontDatabase().families();
     const QStringList cjk = cjkFamilies(installed);
-    for (const QString &name : {QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
-                                QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                                QStringLiteral("Arial")})
+    for (const QString &name :
+         {QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"), QStringLiteral("宋体"),
+          QStringLiteral("SimSun"), QStringLiteral("Arial")})
         QFont::insertSubstitutions(name, cjk);
 }
 
