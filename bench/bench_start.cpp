@@ -41,7 +41,8 @@ struct Run
 };
 
 // One start of `program` until the probe reports the first paint of a `windowClass`.
-Run startOnce(const QString &program, const QString &windowClass, QProcessEnvironment env)
+Run startOnce(const QString &program, const QString &windowClass, QProcessEnvironment env,
+              const QStringList &arguments = QStringList())
 {
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FIRST_PAINT_PROBE));
     env.insert(QStringLiteral("BENCH_FIRST_PAINT_CLASS"), windowClass);
@@ -52,7 +53,7 @@ Run startOnce(const QString &program, const QString &windowClass, QProcessEnviro
     Run run;
     QElapsedTimer t;
     t.start();
-    p.start(program, QStringList());
+    p.start(program, arguments);
     // The till writes a greeting of its own first: the probe's line is the one wanted.
     QByteArray output;
     while (p.waitForReadyRead(20000)) {
@@ -99,26 +100,31 @@ int main(int argc, char **argv)
     startOnce(till, QStringLiteral("LoginForm"), env);
     startOnce(bare, QStringLiteral("QWidget"), env);
     startOnce(bareLibs, QStringLiteral("QWidget"), env);
+    const QStringList withText{QStringLiteral("--text")};
+    startOnce(bare, QStringLiteral("QWidget"), env, withText);
 
-    std::vector<double> tillMs, bareMs, libsMs, tillMiB, bareMiB;
+    std::vector<double> tillMs, bareMs, libsMs, textMs, tillMiB, bareMiB;
     for (int i = 0; i < runs; ++i) {
         // Alternated, so that a change of load hits both alike.
         const Run a = startOnce(till, QStringLiteral("LoginForm"), env);
         const Run b = startOnce(bare, QStringLiteral("QWidget"), env);
         const Run c = startOnce(bareLibs, QStringLiteral("QWidget"), env);
-        if (a.ms < 0 || b.ms < 0 || c.ms < 0) {
+        const Run d = startOnce(bare, QStringLiteral("QWidget"), env, withText);
+        if (a.ms < 0 || b.ms < 0 || c.ms < 0 || d.ms < 0) {
             out << "a start did not reach its first paint" << Qt::endl;
             return 1;
         }
         tillMs.push_back(a.ms);
         bareMs.push_back(b.ms);
         libsMs.push_back(c.ms);
+        textMs.push_back(d.ms);
         tillMiB.push_back(a.peakMiB);
         bareMiB.push_back(b.peakMiB);
     }
     const double t = median(tillMs);
     const double b = median(bareMs);
     const double l = median(libsMs);
+    const double x = median(textMs);
     const double ratio = b > 0 ? t / b : 0;
     const QString platform = env.value(QStringLiteral("QT_QPA_PLATFORM"));
     out << "start to the first paint, " << runs << " runs each (median), platform "
@@ -130,12 +136,16 @@ int main(int argc, char **argv)
                .arg(b, 7, 'f', 1)
                .arg(median(bareMiB), 6, 'f', 1)
         << QStringLiteral("  bare, till's libs:   %1 ms\n").arg(l, 7, 'f', 1)
+        << QStringLiteral("  bare, one CJK line:  %1 ms\n").arg(x, 7, 'f', 1)
         << QStringLiteral("  till / bare:         %1 x   aim <= %2 x: %3\n")
                .arg(ratio, 7, 'f', 2)
                .arg(kAimRatio, 0, 'f', 2)
                .arg(ratio > 0 && ratio <= kAimRatio ? QStringLiteral("met")
                                                     : QStringLiteral("NOT met"))
         << QStringLiteral("  till / bare-with-the-till's-libraries: %1 x\n")
-               .arg(l > 0 ? t / l : 0, 7, 'f', 2);
+               .arg(l > 0 ? t / l : 0, 7, 'f', 2)
+        << QStringLiteral(
+               "  bare with one CJK line / bare: %1 x (the font system's share of the start)\n")
+               .arg(b > 0 ? x / b : 0, 7, 'f', 2);
     return 0;
 }
