@@ -49,6 +49,8 @@ private slots:
     void barsThatGoLeaveNoTrace();
     void theDownBarRepaintsOnlyWhenItsLookChanges_data();
     void theDownBarRepaintsOnlyWhenItsLookChanges();
+    void theHeaderRepaintsOnlyWhenItsLookChanges_data();
+    void theHeaderRepaintsOnlyWhenItsLookChanges();
 
 private:
     // A window of 400 x 300 whose table holds `rows` rows of 8 columns of 100 pixels: wider
@@ -198,6 +200,53 @@ void TestLineTableView::theDownBarRepaintsOnlyWhenItsLookChanges()
     QCOMPARE(down.paints > 0, repainted);
     // What the screen shows against the window drawn afresh: a bar left alone looks
     // as it should.
+    const QImage shown = window->screen()
+                             ->grabWindow(window->winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), drawn.size());
+    QCOMPARE(firstDifference(shown, drawn), QPoint(-1, -1));
+}
+
+void TestLineTableView::theHeaderRepaintsOnlyWhenItsLookChanges_data()
+{
+    QTest::addColumn<int>("before");     // the line selected before; -1: none
+    QTest::addColumn<int>("after");      // the line selected afterwards; -1: none
+    QTest::addColumn<bool>("repainted"); // the column titles are painted again
+
+    // The style writes the titles of the columns a selection intersects in bold: a
+    // selected line intersects every column. Another line selected leaves them as
+    // they are; the first selection and its end change all of them.
+    QTest::newRow("another line") << 3 << 4 << false;
+    QTest::newRow("a line far away") << 20 << 2 << false;
+    QTest::newRow("the first selection") << -1 << 3 << true;
+    QTest::newRow("the selection ends") << 3 << -1 << true;
+}
+
+void TestLineTableView::theHeaderRepaintsOnlyWhenItsLookChanges()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(bool, repainted);
+    // As on the bill tables: a line is selected whole.
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    show(30);
+    if (before >= 0)
+        view->selectRow(before);
+    settle();
+    QVERIFY(view->horizontalHeader()->isVisible());
+
+    PaintCount titles(view->horizontalHeader()->viewport());
+    if (after >= 0)
+        view->selectRow(after);
+    else
+        view->clearSelection();
+    settle();
+    QCOMPARE(titles.paints > 0, repainted);
+    // What the screen shows against the window drawn afresh: titles left alone look as
+    // they should.
     const QImage shown = window->screen()
                              ->grabWindow(window->winId())
                              .toImage()

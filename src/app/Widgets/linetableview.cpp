@@ -1,6 +1,7 @@
 #include "Widgets/linetableview.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QPointer>
 #include <QScrollBar>
@@ -142,9 +143,83 @@ private:
     bool m_pending = false;
 };
 
+// The column titles of a table whose selection moves from line to line. A plain header
+// repaints every title the selection spans at every change of it: a line's selection spans
+// all columns, so each scan painted the whole header again. What a title shows of the
+// selection is whether its column intersects the selection and whether it, or a title
+// beside it, is selected whole; this header keeps what each title showed of that when it
+// was painted, and repaints after a change of the selection only if one of them differs.
+class LineTableView::SteadyHeader : public QHeaderView
+{
+public:
+    SteadyHeader(Qt::Orientation orientation, QWidget *parent) : QHeaderView(orientation, parent)
+    {
+        // As the table view's own header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int section) const override
+    {
+        QHeaderView::paintSection(painter, rect, section);
+        m_shown.insert(section, marks(section));
+    }
+    void selectionChanged(const QItemSelection &selected,
+                          const QItemSelection &deselected) override
+    {
+        for (auto it = m_shown.cbegin(); it != m_shown.cend(); ++it) {
+            if (!(marks(it.key()) == it.value())) {
+                QHeaderView::selectionChanged(selected, deselected);
+                return;
+            }
+        }
+    }
+
+private:
+    // What a title shows of the selection: its section intersects it, and the sections
+    // before it, itself and after it (in the order shown) are selected whole.
+    struct Marks
+    {
+        bool intersects = false;
+        bool before = false;
+        bool whole = false;
+        bool after = false;
+        bool operator==(const Marks &o) const
+        {
+            return intersects == o.intersects && before == o.before && whole == o.whole &&
+                   after == o.after;
+        }
+    };
+    Marks marks(int section) const
+    {
+        Marks m;
+        const QItemSelectionModel *selection = selectionModel();
+        if (!selection)
+            return m;
+        const bool across = orientation() == Qt::Horizontal;
+        const auto wholeSection = [&](int logical) {
+            if (logical < 0)
+                return false;
+            return across ? selection->isColumnSelected(logical, rootIndex())
+                          : selection->isRowSelected(logical, rootIndex());
+        };
+        m.intersects = across ? selection->columnIntersectsSelection(section, rootIndex())
+                              : selection->rowIntersectsSelection(section, rootIndex());
+        const int visual = visualIndex(section);
+        m.before = wholeSection(logicalIndex(visual - 1));
+        m.whole = wholeSection(section);
+        m.after = wholeSection(logicalIndex(visual + 1));
+        return m;
+    }
+
+    mutable QHash<int, Marks> m_shown;
+};
+
 LineTableView::LineTableView(QWidget *parent) : QTableView(parent)
 {
     setVerticalScrollBar(new SteadyBar(Qt::Vertical, this));
+    setHorizontalHeader(new SteadyHeader(Qt::Horizontal, this));
 }
 
 void LineTableView::setModel(QAbstractItemModel *model)

@@ -52,6 +52,7 @@ protected slots:
 private:
     class BarsKept;
     class SteadyBar;
+    class SteadyHeader;
 
     void rowsMoved(int first);
     void layoutAll();
