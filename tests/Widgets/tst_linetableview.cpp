@@ -14,6 +14,20 @@
 
 namespace {
 
+// The most pieces of a region that a widget was asked to paint at once.
+class PaintPieces : public QObject
+{
+public:
+    explicit PaintPieces(QWidget *w) { w->installEventFilter(this); }
+    int most = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            most = qMax(most, static_cast<QPaintEvent *>(event)->region().rectCount());
+        return false;
+    }
+};
+
 // Counts the paint events a widget receives.
 class PaintCount : public QObject
 {
@@ -51,6 +65,10 @@ private slots:
     void theDownBarRepaintsOnlyWhenItsLookChanges();
     void theHeaderRepaintsOnlyWhenItsLookChanges_data();
     void theHeaderRepaintsOnlyWhenItsLookChanges();
+    void aNewLineRepaintsWithTheLineBeforeInOnePiece_data();
+    void aNewLineRepaintsWithTheLineBeforeInOnePiece();
+    void aNewLineWithAnotherMadeCurrent_data();
+    void aNewLineWithAnotherMadeCurrent();
 
 private:
     // A window of 400 x 300 whose table holds `rows` rows of 8 columns of 100 pixels: wider
@@ -247,6 +265,84 @@ void TestLineTableView::theHeaderRepaintsOnlyWhenItsLookChanges()
     QCOMPARE(titles.paints > 0, repainted);
     // What the screen shows against the window drawn afresh: titles left alone look as
     // they should.
+    const QImage shown = window->screen()
+                             ->grabWindow(window->winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), drawn.size());
+    QCOMPARE(firstDifference(shown, drawn), QPoint(-1, -1));
+}
+
+void TestLineTableView::aNewLineRepaintsWithTheLineBeforeInOnePiece_data()
+{
+    QTest::addColumn<int>("rows"); // the rows shown, the last one current
+
+    // The line that was current and the new one beneath it are repainted in one piece,
+    // wherever the view scrolls to.
+    QTest::newRow("a line at the end of a long bill") << 2000;
+    QTest::newRow("a line at the end of a short bill") << 30;
+    QTest::newRow("a line on a bill without a bar") << 3;
+}
+
+void TestLineTableView::aNewLineRepaintsWithTheLineBeforeInOnePiece()
+{
+    QFETCH(int, rows);
+    // As on the bill tables: lines selected whole, no row numbers.
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->verticalHeader()->setHidden(true);
+    show(rows);
+    view->setCurrentIndex(model->index(rows - 1, 0));
+    settle();
+
+    PaintPieces pieces(view->viewport());
+    append();
+    view->setCurrentIndex(model->index(rows, 0));
+    settle();
+    QCOMPARE(pieces.most, 1);
+    // What the screen shows against the window drawn afresh: the grid lines repainted
+    // with the lines look as they should.
+    const QImage shown = window->screen()
+                             ->grabWindow(window->winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), drawn.size());
+    QCOMPARE(firstDifference(shown, drawn), QPoint(-1, -1));
+}
+
+void TestLineTableView::aNewLineWithAnotherMadeCurrent_data()
+{
+    QTest::addColumn<int>("current"); // the line made current once a 31st line came
+    QTest::addColumn<int>("value");   // the vertical bar's value afterwards
+
+    // 8 whole rows of 30 pixels show (see above): the 30 lines end at the bottom with the
+    // bar at 22. A line more lets the bar reach 23, and the rows are set from the 22nd
+    // line on, whole; a line among them stays where it is, the first line scrolls up.
+    QTest::newRow("a line in view") << 25 << 22;
+    QTest::newRow("the first line") << 0 << 0;
+}
+
+void TestLineTableView::aNewLineWithAnotherMadeCurrent()
+{
+    QFETCH(int, current);
+    QFETCH(int, value);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->verticalHeader()->setHidden(true);
+    show(30);
+    view->setCurrentIndex(model->index(29, 0));
+    settle();
+    QCOMPARE(view->verticalScrollBar()->value(), 22);
+
+    append();
+    view->setCurrentIndex(model->index(current, 0));
+    settle();
+    QCOMPARE(view->verticalScrollBar()->maximum(), 23);
+    QCOMPARE(view->verticalScrollBar()->value(), value);
+    // The rows stand where the table view set them: what the screen shows against the
+    // window drawn afresh.
     const QImage shown = window->screen()
                              ->grabWindow(window->winId())
                              .toImage()
