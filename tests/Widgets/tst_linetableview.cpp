@@ -14,30 +14,21 @@
 
 namespace {
 
-// The most pieces of a region that a widget was asked to paint at once.
-class PaintPieces : public QObject
-{
-public:
-    explicit PaintPieces(QWidget *w) { w->installEventFilter(this); }
-    int most = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            most = qMax(most, static_cast<QPaintEvent *>(event)->region().rectCount());
-        return false;
-    }
-};
-
-// Counts the paint events a widget receives.
+// Counts the paint events a widget receives, and the most pieces of a region it was asked
+// to paint at once.
 class PaintCount : public QObject
 {
 public:
     explicit PaintCount(QWidget *w) { w->installEventFilter(this); }
     int paints = 0;
+    int mostPieces = 0;
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++paints;
+            mostPieces =
+                qMax(mostPieces, static_cast<QPaintEvent *>(event)->region().rectCount());
+        }
         return false;
     }
 };
@@ -75,6 +66,8 @@ private:
     // than the table, and with 30 rows of 30 pixels taller, so both bars show.
     void show(int rows);
     void append();
+    // What the screen shows of the window against the window drawn afresh.
+    void compareScreenWithDrawing();
 
     QWidget *window = nullptr;
     LineTableView *view = nullptr;
@@ -107,6 +100,17 @@ void TestLineTableView::append()
     for (int c = 0; c < model->columnCount(); ++c)
         items << new QStandardItem(QStringLiteral("%1/%2").arg(row).arg(c));
     model->appendRow(items);
+}
+
+void TestLineTableView::compareScreenWithDrawing()
+{
+    const QImage shown = window->screen()
+                             ->grabWindow(window->winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), drawn.size());
+    QCOMPARE(firstDifference(shown, drawn), QPoint(-1, -1));
 }
 
 void TestLineTableView::show(int rows)
@@ -167,13 +171,7 @@ void TestLineTableView::barsThatGoLeaveNoTrace()
     QCOMPARE(view->verticalScrollBar()->isVisible(), downBar);
     QCOMPARE(view->horizontalScrollBar()->isVisible(), acrossBar);
     // What the screen shows against the window drawn afresh.
-    const QImage shown = window->screen()
-                             ->grabWindow(window->winId())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown.size(), drawn.size());
-    QCOMPARE(firstDifference(shown, drawn), QPoint(-1, -1));
+    compareScreenWithDrawing();
 }
 
 void TestLineTableView::theDownBarRepaintsOnlyWhenItsLookChanges_data()
@@ -218,13 +216,7 @@ void TestLineTableView::theDownBarRepaintsOnlyWhenItsLookChanges()
     QCOMPARE(down.paints > 0, repainted);
     // What the screen shows against the window drawn afresh: a bar left alone looks
     // as it should.
-    const QImage shown = window->screen()
-                             ->grabWindow(window->winId())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown.size(), drawn.size());
-    QCOMPARE(firstDifference(shown, drawn), QPoint(-1, -1));
+    compareScreenWithDrawing();
 }
 
 void TestLineTableView::theHeaderRepaintsOnlyWhenItsLookChanges_data()
@@ -265,13 +257,7 @@ void TestLineTableView::theHeaderRepaintsOnlyWhenItsLookChanges()
     QCOMPARE(titles.paints > 0, repainted);
     // What the screen shows against the window drawn afresh: titles left alone look as
     // they should.
-    const QImage shown = window->screen()
-                             ->grabWindow(window->winId())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown.size(), drawn.size());
-    QCOMPARE(firstDifference(shown, drawn), QPoint(-1, -1));
+    compareScreenWithDrawing();
 }
 
 void TestLineTableView::aNewLineRepaintsWithTheLineBeforeInOnePiece_data()
@@ -296,20 +282,14 @@ void TestLineTableView::aNewLineRepaintsWithTheLineBeforeInOnePiece()
     view->setCurrentIndex(model->index(rows - 1, 0));
     settle();
 
-    PaintPieces pieces(view->viewport());
+    PaintCount pieces(view->viewport());
     append();
     view->setCurrentIndex(model->index(rows, 0));
     settle();
-    QCOMPARE(pieces.most, 1);
+    QCOMPARE(pieces.mostPieces, 1);
     // What the screen shows against the window drawn afresh: the grid lines repainted
     // with the lines look as they should.
-    const QImage shown = window->screen()
-                             ->grabWindow(window->winId())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown.size(), drawn.size());
-    QCOMPARE(firstDifference(shown, drawn), QPoint(-1, -1));
+    compareScreenWithDrawing();
 }
 
 void TestLineTableView::aNewLineWithAnotherMadeCurrent_data()
@@ -343,13 +323,7 @@ void TestLineTableView::aNewLineWithAnotherMadeCurrent()
     QCOMPARE(view->verticalScrollBar()->value(), value);
     // The rows stand where the table view set them: what the screen shows against the
     // window drawn afresh.
-    const QImage shown = window->screen()
-                             ->grabWindow(window->winId())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown.size(), drawn.size());
-    QCOMPARE(firstDifference(shown, drawn), QPoint(-1, -1));
+    compareScreenWithDrawing();
 }
 
 QTEST_MAIN(TestLineTableView)
