@@ -14,16 +14,21 @@
 
 namespace {
 
-// Counts the paint events a widget receives.
+// Counts the paint events a widget receives, and the most pieces of a region it was asked
+// to paint at once.
 class PaintCount : public QObject
 {
 public:
     explicit PaintCount(QWidget *w) { w->installEventFilter(this); }
     int paints = 0;
+    int mostPieces = 0;
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++paints;
+            mostPieces =
+                qMax(mostPieces, static_cast<QPaintEvent *>(event)->region().rectCount());
+        }
         return false;
     }
 };
@@ -49,12 +54,20 @@ private slots:
     void barsThatGoLeaveNoTrace();
     void theDownBarRepaintsOnlyWhenItsLookChanges_data();
     void theDownBarRepaintsOnlyWhenItsLookChanges();
+    void theHeaderRepaintsOnlyWhenItsLookChanges_data();
+    void theHeaderRepaintsOnlyWhenItsLookChanges();
+    void aNewLineRepaintsWithTheLineBeforeInOnePiece_data();
+    void aNewLineRepaintsWithTheLineBeforeInOnePiece();
+    void aNewLineWithAnotherMadeCurrent_data();
+    void aNewLineWithAnotherMadeCurrent();
 
 private:
     // A window of 400 x 300 whose table holds `rows` rows of 8 columns of 100 pixels: wider
     // than the table, and with 30 rows of 30 pixels taller, so both bars show.
     void show(int rows);
     void append();
+    // What the screen shows of the window against the window drawn afresh.
+    void compareScreenWithDrawing();
 
     QWidget *window = nullptr;
     LineTableView *view = nullptr;
@@ -87,6 +100,17 @@ void TestLineTableView::append()
     for (int c = 0; c < model->columnCount(); ++c)
         items << new QStandardItem(QStringLiteral("%1/%2").arg(row).arg(c));
     model->appendRow(items);
+}
+
+void TestLineTableView::compareScreenWithDrawing()
+{
+    const QImage shown = window->screen()
+                             ->grabWindow(window->winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), drawn.size());
+    QCOMPARE(firstDifference(shown, drawn), QPoint(-1, -1));
 }
 
 void TestLineTableView::show(int rows)
@@ -147,13 +171,7 @@ void TestLineTableView::barsThatGoLeaveNoTrace()
     QCOMPARE(view->verticalScrollBar()->isVisible(), downBar);
     QCOMPARE(view->horizontalScrollBar()->isVisible(), acrossBar);
     // What the screen shows against the window drawn afresh.
-    const QImage shown = window->screen()
-                             ->grabWindow(window->winId())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown.size(), drawn.size());
-    QCOMPARE(firstDifference(shown, drawn), QPoint(-1, -1));
+    compareScreenWithDrawing();
 }
 
 void TestLineTableView::theDownBarRepaintsOnlyWhenItsLookChanges_data()
@@ -198,13 +216,114 @@ void TestLineTableView::theDownBarRepaintsOnlyWhenItsLookChanges()
     QCOMPARE(down.paints > 0, repainted);
     // What the screen shows against the window drawn afresh: a bar left alone looks
     // as it should.
-    const QImage shown = window->screen()
-                             ->grabWindow(window->winId())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown.size(), drawn.size());
-    QCOMPARE(firstDifference(shown, drawn), QPoint(-1, -1));
+    compareScreenWithDrawing();
+}
+
+void TestLineTableView::theHeaderRepaintsOnlyWhenItsLookChanges_data()
+{
+    QTest::addColumn<int>("before");     // the line selected before; -1: none
+    QTest::addColumn<int>("after");      // the line selected afterwards; -1: none
+    QTest::addColumn<bool>("repainted"); // the column titles are painted again
+
+    // The style writes the titles of the columns a selection intersects in bold: a
+    // selected line intersects every column. Another line selected leaves them as
+    // they are; the first selection and its end change all of them.
+    QTest::newRow("another line") << 3 << 4 << false;
+    QTest::newRow("a line far away") << 20 << 2 << false;
+    QTest::newRow("the first selection") << -1 << 3 << true;
+    QTest::newRow("the selection ends") << 3 << -1 << true;
+}
+
+void TestLineTableView::theHeaderRepaintsOnlyWhenItsLookChanges()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(bool, repainted);
+    // As on the bill tables: a line is selected whole.
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    show(30);
+    if (before >= 0)
+        view->selectRow(before);
+    settle();
+    QVERIFY(view->horizontalHeader()->isVisible());
+
+    PaintCount titles(view->horizontalHeader()->viewport());
+    if (after >= 0)
+        view->selectRow(after);
+    else
+        view->clearSelection();
+    settle();
+    QCOMPARE(titles.paints > 0, repainted);
+    // What the screen shows against the window drawn afresh: titles left alone look as
+    // they should.
+    compareScreenWithDrawing();
+}
+
+void TestLineTableView::aNewLineRepaintsWithTheLineBeforeInOnePiece_data()
+{
+    QTest::addColumn<int>("rows"); // the rows shown, the last one current
+
+    // The line that was current and the new one beneath it are repainted in one piece,
+    // wherever the view scrolls to.
+    QTest::newRow("a line at the end of a long bill") << 2000;
+    QTest::newRow("a line at the end of a short bill") << 30;
+    QTest::newRow("a line on a bill without a bar") << 3;
+}
+
+void TestLineTableView::aNewLineRepaintsWithTheLineBeforeInOnePiece()
+{
+    QFETCH(int, rows);
+    // As on the bill tables: lines selected whole, no row numbers.
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->verticalHeader()->setHidden(true);
+    show(rows);
+    view->setCurrentIndex(model->index(rows - 1, 0));
+    settle();
+
+    PaintCount pieces(view->viewport());
+    append();
+    view->setCurrentIndex(model->index(rows, 0));
+    settle();
+    QCOMPARE(pieces.mostPieces, 1);
+    // What the screen shows against the window drawn afresh: the grid lines repainted
+    // with the lines look as they should.
+    compareScreenWithDrawing();
+}
+
+void TestLineTableView::aNewLineWithAnotherMadeCurrent_data()
+{
+    QTest::addColumn<int>("current"); // the line made current once a 31st line came
+    QTest::addColumn<int>("value");   // the vertical bar's value afterwards
+
+    // 8 whole rows of 30 pixels show (see above): the 30 lines end at the bottom with the
+    // bar at 22. A line more lets the bar reach 23, and the rows are set from the 22nd
+    // line on, whole; a line among them stays where it is, the first line scrolls up.
+    QTest::newRow("a line in view") << 25 << 22;
+    QTest::newRow("the first line") << 0 << 0;
+}
+
+void TestLineTableView::aNewLineWithAnotherMadeCurrent()
+{
+    QFETCH(int, current);
+    QFETCH(int, value);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->verticalHeader()->setHidden(true);
+    show(30);
+    view->setCurrentIndex(model->index(29, 0));
+    settle();
+    QCOMPARE(view->verticalScrollBar()->value(), 22);
+
+    append();
+    view->setCurrentIndex(model->index(current, 0));
+    settle();
+    QCOMPARE(view->verticalScrollBar()->maximum(), 23);
+    QCOMPARE(view->verticalScrollBar()->value(), value);
+    // The rows stand where the table view set them: what the screen shows against the
+    // window drawn afresh.
+    compareScreenWithDrawing();
 }
 
 QTEST_MAIN(TestLineTableView)

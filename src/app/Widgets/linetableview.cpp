@@ -1,6 +1,7 @@
 #include "Widgets/linetableview.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QPointer>
 #include <QScrollBar>
@@ -142,9 +143,82 @@ private:
     bool m_pending = false;
 };
 
+// The column titles of a table whose selection moves from line to line. A plain header
+// repaints every title the selection spans at every change of it: a line's selection spans
+// all columns, so each scan painted the whole header again. What a title shows of the
+// selection is whether its column intersects the selection and whether it, or a title
+// beside it, is selected whole; this header keeps what each title showed of that when it
+// was painted, and repaints after a change of the selection only if one of them differs.
+class LineTableView::SteadyHeader : public QHeaderView
+{
+public:
+    SteadyHeader(Qt::Orientation orientation, QWidget *parent) : QHeaderView(orientation, parent)
+    {
+        // As the table view's own header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int section) const override
+    {
+        QHeaderView::paintSection(painter, rect, section);
+        m_shown.insert(section, marks(section));
+    }
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override
+    {
+        for (auto it = m_shown.cbegin(); it != m_shown.cend(); ++it) {
+            if (!(marks(it.key()) == it.value())) {
+                QHeaderView::selectionChanged(selected, deselected);
+                return;
+            }
+        }
+    }
+
+private:
+    // What a title shows of the selection: its section intersects it, and the sections
+    // before it, itself and after it (in the order shown) are selected whole.
+    struct Marks
+    {
+        bool intersects = false;
+        bool before = false;
+        bool whole = false;
+        bool after = false;
+        bool operator==(const Marks &o) const
+        {
+            return intersects == o.intersects && before == o.before && whole == o.whole &&
+                   after == o.after;
+        }
+    };
+    Marks marks(int section) const
+    {
+        Marks m;
+        const QItemSelectionModel *selection = selectionModel();
+        if (!selection)
+            return m;
+        const bool across = orientation() == Qt::Horizontal;
+        const auto wholeSection = [&](int logical) {
+            if (logical < 0)
+                return false;
+            return across ? selection->isColumnSelected(logical, rootIndex())
+                          : selection->isRowSelected(logical, rootIndex());
+        };
+        m.intersects = across ? selection->columnIntersectsSelection(section, rootIndex())
+                              : selection->rowIntersectsSelection(section, rootIndex());
+        const int visual = visualIndex(section);
+        m.before = wholeSection(logicalIndex(visual - 1));
+        m.whole = wholeSection(section);
+        m.after = wholeSection(logicalIndex(visual + 1));
+        return m;
+    }
+
+    mutable QHash<int, Marks> m_shown;
+};
+
 LineTableView::LineTableView(QWidget *parent) : QTableView(parent)
 {
     setVerticalScrollBar(new SteadyBar(Qt::Vertical, this));
+    setHorizontalHeader(new SteadyHeader(Qt::Horizontal, this));
 }
 
 void LineTableView::setModel(QAbstractItemModel *model)
@@ -197,8 +271,54 @@ void LineTableView::currentChanged(const QModelIndex &current, const QModelIndex
         return;
     }
     bar->hold();
+    // The table view lays the rows out before it scrolls to the new current line: a
+    // change of the range that moves the rows (see updateGeometries) and the scroll to the
+    // line would move what the viewport shows twice. The rows are kept where they are
+    // shown until the scroll, which moves them once by both.
+    m_mayKeepRows = current.isValid() && hasAutoScroll() && verticalScrollMode() == ScrollPerItem;
     QTableView::currentChanged(current, previous);
+    m_mayKeepRows = false;
+    showSetOffset();
     bar->release();
+}
+
+void LineTableView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!m_rowsKept) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    // The table view weighs where the line lies against the offset it set, as it does
+    // when the rows are not kept.
+    verticalHeader()->setOffset(m_setOffset);
+    QTableView::scrollTo(index, hint);
+    if (!m_rowsKept)
+        return;
+    // It did not scroll down or up: the rows go where it set them.
+    m_setOffset = verticalHeader()->offset();
+    verticalHeader()->setOffset(m_keptOffset);
+    showSetOffset();
+}
+
+void LineTableView::scrollContentsBy(int dx, int dy)
+{
+    // The table view moves the rows from the offset it finds to the one the bar sets:
+    // kept rows move from where they are shown.
+    if (m_rowsKept && dy != 0) {
+        verticalHeader()->setOffset(m_keptOffset);
+        m_rowsKept = false;
+    }
+    QTableView::scrollContentsBy(dx, dy);
+}
+
+void LineTableView::showSetOffset()
+{
+    if (!m_rowsKept)
+        return;
+    m_rowsKept = false;
+    verticalHeader()->setOffset(m_setOffset);
+    if (m_setOffset != m_keptOffset && isVisible())
+        viewport()->scroll(0, m_keptOffset - m_setOffset);
 }
 
 void LineTableView::updateGeometries()
@@ -209,10 +329,19 @@ void LineTableView::updateGeometries()
     // Scrolled by whole rows, the table view sets its rows afresh after a change of the
     // range: a view whose last row sat at its bottom has the top row whole again, without
     // moving what the viewport shows (a plain view repaints all of it next). The rows
-    // shown move with them.
-    const int moved = offset - verticalHeader()->offset();
-    if (moved != 0 && isVisible())
-        viewport()->scroll(0, moved);
+    // shown move with them, or are kept where they are shown until the scroll to a new
+    // current line.
+    const int set = verticalHeader()->offset();
+    if (m_rowsKept || (m_mayKeepRows && set != offset && isVisible())) {
+        if (!m_rowsKept)
+            m_keptOffset = offset;
+        m_rowsKept = true;
+        m_setOffset = set;
+        verticalHeader()->setOffset(m_keptOffset);
+        return;
+    }
+    if (set != offset && isVisible())
+        viewport()->scroll(0, offset - set);
 }
 
 bool LineTableView::viewportEvent(QEvent *event)
@@ -291,6 +420,24 @@ void LineTableView::dataChanged(const QModelIndex &topLeft, const QModelIndex &b
     }
 }
 
+void LineTableView::selectionChanged(const QItemSelection &selected,
+                                     const QItemSelection &deselected)
+{
+    QTableView::selectionChanged(selected, deselected);
+    // While a layout is to come, the rows whose selection changed are kept: the row right
+    // above the first row that moved is then repainted with the rows beneath it.
+    if (m_firstMoved < 0)
+        return;
+    for (const QItemSelection *changed : {&selected, &deselected}) {
+        for (const QItemSelectionRange &range : *changed) {
+            if (range.parent() != rootIndex() || !range.isValid())
+                continue;
+            m_selectedTop = m_selectedTop < 0 ? range.top() : qMin(m_selectedTop, range.top());
+            m_selectedBottom = qMax(m_selectedBottom, range.bottom());
+        }
+    }
+}
+
 QRect LineTableView::bandFrom(int first) const
 {
     const QAbstractItemModel *m = model();
@@ -330,7 +477,10 @@ void LineTableView::doItemsLayout()
     const int first = m_firstMoved;
     const int changedTop = m_changedTop;
     const int changedBottom = m_changedBottom;
+    const bool aboveSelected = m_selectedTop >= 0 && m_selectedTop <= first - 1 &&
+                               first - 1 <= m_selectedBottom;
     m_firstMoved = m_changedTop = m_changedBottom = -1;
+    m_selectedTop = m_selectedBottom = -1;
     m_whole = false;
     if (whole) {
         QTableView::doItemsLayout();
@@ -348,5 +498,12 @@ void LineTableView::doItemsLayout()
     QRegion dirty(bandFrom(first));
     if (changedTop >= 0)
         dirty += rowsBand(changedTop, changedBottom);
+    // The row above, whose selection changed (the line that was current before a new one
+    // came), is repainted by the table view less its grid line: whole, grid line and all,
+    // it and the rows beneath make one piece, and the grid is drawn once.
+    if (aboveSelected && !isRowHidden(first - 1)) {
+        const int top = rowViewportPosition(first - 1);
+        dirty += QRect(0, top, viewport()->width(), rowHeight(first - 1)) & viewport()->rect();
+    }
     viewport()->update(dirty);
 }

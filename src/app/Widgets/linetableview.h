@@ -23,6 +23,13 @@
 // On a long bill a line more moves the vertical bar's handle by less than a pixel: the
 // view's vertical bar repaints itself only when its handle moved or its value reached
 // or left an end.
+//
+// A scan moves the selection to the new line. A plain header repaints every column title
+// at each such move, though the titles show the same (bold while a line is selected): the
+// view's header repaints only when what a title shows of the selection changed. The line
+// that was current is repainted with the rows that moved beneath it, in one piece, and
+// the rows move once per scan: the change of the range and the scroll to the new line are
+// one scroll of the viewport.
 
 #include <QTableView>
 
@@ -36,11 +43,13 @@ public:
     void setModel(QAbstractItemModel *model) override;
     void doItemsLayout() override;
     void reset() override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     bool event(QEvent *event) override;
     void updateGeometries() override;
     bool viewportEvent(QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 protected slots:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -48,12 +57,16 @@ protected slots:
     void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QVector<int> &roles = QVector<int>()) override;
+    void selectionChanged(const QItemSelection &selected,
+                          const QItemSelection &deselected) override;
 
 private:
     class BarsKept;
     class SteadyBar;
+    class SteadyHeader;
 
     void rowsMoved(int first);
+    void showSetOffset();
     void layoutAll();
     void fillViewport();
     // The viewport's band from row `first` to the bottom, and rows top .. bottom.
@@ -65,6 +78,17 @@ private:
     int m_firstMoved = -1;
     int m_changedTop = -1;
     int m_changedBottom = -1;
+    // Meanwhile, the rows whose selection changed.
+    int m_selectedTop = -1;
+    int m_selectedBottom = -1;
     bool m_whole = false;
     bool m_laying = false;
+
+    // While the view moves to a new current line: whether the rows may be kept where they
+    // are shown after a change of the range, whether they are, the offset they are shown
+    // at and the offset the table view set meanwhile.
+    bool m_mayKeepRows = false;
+    bool m_rowsKept = false;
+    int m_keptOffset = 0;
+    int m_setOffset = 0;
 };
