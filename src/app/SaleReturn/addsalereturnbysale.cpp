@@ -261,7 +261,11 @@ void AddSaleReturnBySale::placeReductionRow()
 void AddSaleReturnBySale::setLineButton(QWidget *button, bool enabled)
 {
     button->setEnabled(enabled);
-    button->setStyleSheet(enabled ? kButtonOn : kButtonOff);
+    // Setting a sheet parses it and polishes and repaints the button again even when the
+    // button holds that sheet already, and every scan sets the line buttons.
+    const QString &sheet = enabled ? kButtonOn : kButtonOff;
+    if (button->styleSheet() != sheet)
+        button->setStyleSheet(sheet);
 }
 
 QString AddSaleReturnBySale::currentEditionRateStyle() const
