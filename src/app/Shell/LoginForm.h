@@ -105,9 +105,13 @@ public:
     // names them.
     void goMainWin(QJsonObject data);
     bool CheckDB() const;
-    int login_type_detect();
-    bool judgeUserDbIsExist();
-    void updateDatabaseVertion();
+    // The login type (1 merchant, 2 employee) from what the start read, a database fault
+    // reported first.
+    int login_type_detect(const Start &start);
+    // Tells the user of a damaged file kept aside, or of no usable file (the program then
+    // ends); true when the file is usable.
+    bool judgeUserDbIsExist(const Start &start);
+    static void updateDatabaseVertion();
     void readSobVersion();
     void updateSobVersion();
     void checkIsDeleteDataBase();
@@ -135,9 +139,6 @@ private:
     void showKeyboard();
     void showMerchantLogo(const QString &picture);
     void runAfterFirstPicture();
-    // The login type (1 merchant, 2 employee) from `start`, reporting a database fault.
-    int takeStart(const Start &start);
-    bool reportDatabase(bool ready, const QString &keptAside);
 
     // Form, as the style sheets and the keyboard address it. The window draws the
     // edition's background picture under `switch_list` itself (paintEvent).

@@ -74,7 +74,7 @@ LoginForm::LoginForm(int syncFailed, const Start &start, QWidget *parent) : QWid
 
     m_versionLogic = new GetVersionLogic(this);
 
-    m_loginType = takeStart(start);
+    m_loginType = login_type_detect(start);
     if (m_loginType == 1)
         userName->setText(readBossNameFromFile());
 
@@ -592,20 +592,13 @@ QString LoginForm::readBossNameFromFile()
 
 // ------------------------------------------------------------------ system database
 
-bool LoginForm::judgeUserDbIsExist()
+bool LoginForm::judgeUserDbIsExist(const Start &start)
 {
-    QString keptAside;
-    const bool ready = SystemDatabase::ensureFile(&keptAside);
-    return reportDatabase(ready, keptAside);
-}
-
-bool LoginForm::reportDatabase(bool ready, const QString &keptAside)
-{
-    if (ready) {
-        if (!keptAside.isEmpty())
+    if (start.databaseReady) {
+        if (!start.keptAside.isEmpty())
             Common::alert(QStringLiteral("系统数据库已损坏，已另存为“%1”，并重新建立了系统数据库。"
                                          "请重新登录。")
-                              .arg(QDir::toNativeSeparators(keptAside)),
+                              .arg(QDir::toNativeSeparators(start.keptAside)),
                           this);
         return true;
     }
@@ -632,21 +625,16 @@ LoginForm::Start LoginForm::readStart()
     Start start;
     start.databaseReady = SystemDatabase::ensureFile(&start.keptAside);
     if (start.databaseReady) {
-        SystemDatabase::upgradeSchema();
+        updateDatabaseVertion();
         // Checked and upgraded just above: the file is not checked a second time.
         start.last = SystemDatabase::lastLogin();
     }
     return start;
 }
 
-int LoginForm::login_type_detect()
+int LoginForm::login_type_detect(const Start &start)
 {
-    return takeStart(readStart());
-}
-
-int LoginForm::takeStart(const Start &start)
-{
-    if (!reportDatabase(start.databaseReady, start.keptAside))
+    if (!judgeUserDbIsExist(start))
         return 1;
     if (start.last.loginType != 2)
         return 1;
