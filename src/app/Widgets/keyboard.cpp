@@ -20,6 +20,7 @@ constexpr int kInputMethod = 1000;
 constexpr int kHide = 1001;
 
 const char kCodeProperty[] = "keyboardCode";
+const char kCaseProperty[] = "upperOrLower";
 
 // A key has a fixed size, which is all the keyboard's layouts ask of it. A plain button
 // would measure its caption for a size hint the layouts then bound to that size anyway:
@@ -31,7 +32,6 @@ public:
     QSize sizeHint() const override { return minimumSize(); }
     QSize minimumSizeHint() const override { return minimumSize(); }
 };
-const char kCaseProperty[] = "upperOrLower";
 
 // What a virtual-key code types under Qt: the key, its text, and whether Shift is held
 // (the private codes stand for Shift with another key) or it comes from the numeric pad.
