@@ -24,6 +24,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace salewindow;
 
@@ -670,7 +671,7 @@ void TestSaveSale::errorsAfterTheSaveAreOnlyReported()
 {
     openActive();
     putLines(sale.get(), kBill);
-    Print::startHook = [](int, const QJsonArray &) { throw QStringLiteral("打印机故障"); };
+    Print::startHook = [](int, const QJsonArray &) { throw std::runtime_error("打印机故障"); };
     SaleProbe::saveBill(sale, cashResult(35.5, 50));
 
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 1);

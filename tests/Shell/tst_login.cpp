@@ -565,8 +565,12 @@ void TestLogin::merchantLogoOutlivesTheLoginWindow()
 
     // The next employee login shows it.
     LoginForm *next = openLogin();
-    QCOMPARE(child<QLabel>(next, "lblicon")->property("logoPath").toString(),
-             downloaded + QStringLiteral(".png"));
+    const QImage shown = child<QLabel>(next, "lblicon")->pixmap(Qt::ReturnByValue).toImage();
+    QVERIFY(!shown.isNull());
+    const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    QVERIFY2(qAbs(centre.red() - 0x33) <= 8 && qAbs(centre.green() - 0x7c) <= 8 &&
+                 qAbs(centre.blue() - 0xc9) <= 8,
+             qPrintable(centre.name()));
 }
 
 QTEST_MAIN(TestLogin)

@@ -460,12 +460,6 @@ void SaleInfo::showOverlay(QWidget *overlay)
     overlay->raise();
 }
 
-void SaleInfo::slot_topupover()
-{
-    closeTopUp();
-    clear(QJsonObject());
-}
-
 void SaleInfo::slot_over()
 {
     emit signal_return();

@@ -42,8 +42,6 @@ public:
 
 public slots:
     void loadData(QJsonObject message);
-    // Ends the top-up band and clears the bill.
-    void slot_topupover();
     // The farewell of a sale is over.
     void slot_over();
 

@@ -593,8 +593,6 @@ void Checkout::slot_chooseClose()
     syncView();
 }
 
-void Checkout::slot_chooseClose2() {}
-
 // ---------------------------------------------------------------- coupons
 
 void Checkout::on_coupon_clicked()

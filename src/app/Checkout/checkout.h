@@ -88,7 +88,6 @@ public slots:
     void slot_chooseCancel();
     void slot_chooseCancel2();
     void slot_chooseClose();
-    void slot_chooseClose2();
     void on_pb_alipay_clicked();
     void on_pb_wechatpay_clicked();
     void slot_recieve(int type, QJsonObject message);

@@ -135,11 +135,6 @@ void GoodsNoticeTip::dismiss()
     deleteLater();
 }
 
-bool GoodsNoticeTip::edit_notice_state()
-{
-    return sendNoticeState(GoodsNoticeApi::markSeen());
-}
-
 bool GoodsNoticeTip::sendNoticeState(const ApiCall &markSeen)
 {
     const ServerReply reply = markSeen();

@@ -78,12 +78,6 @@ void Print::setPrintJobs(const QJsonArray &jobs)
     m_stagedJobs = jobs;
 }
 
-int Print::printMode() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_stagedMode;
-}
-
 void Print::useSession(const ReceiptSession &session)
 {
     m_ownSession = true;

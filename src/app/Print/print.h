@@ -59,7 +59,6 @@ public:
     // Runs the staged mode with the staged jobs, now or after the runs before it.
     void start(QThread::Priority priority = QThread::InheritPriority);
 
-    int printMode() const;
     // The latest starts of this object (kKeptRuns at most), in order (GUI thread).
     const QList<Run> &runs() const { return m_runs; }
 

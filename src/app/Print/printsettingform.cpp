@@ -9,7 +9,6 @@
 #include "Print/print.h"
 #include "Print/printsettingrules.h"
 #include "Print/printtransports.h"
-#include "Checkout/checkoutrulesapp.h"
 #include "Session.h"
 #include "StringUtil.h"
 #include "settings/shopsettings.h"

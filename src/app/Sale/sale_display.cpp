@@ -110,11 +110,6 @@ DisplayMessage::BillScreen Sale::makeBillScreen() const
     return screen;
 }
 
-QJsonObject Sale::makeBillSummary()
-{
-    return DisplayMessage::billSummary(makeBillScreen(), QString());
-}
-
 void Sale::sendToDisplay(const QJsonObject &message)
 {
     qDebug().noquote() << "SaleScreen" << StringUtil::QJsonToQString(message)

@@ -421,8 +421,3 @@ void Sale::setDeleteButtonEnabled(bool enabled)
                                     "#deleteSelectBtn:hover{background:%2;color:#EEE;}")
                          .arg(ground, hover));
 }
-
-void Sale::threeButtonCancel()
-{
-    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-}

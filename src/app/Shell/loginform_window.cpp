@@ -381,11 +381,6 @@ void LoginForm::passwordTextChanged(const QString &)
     setInputNormal(password);
 }
 
-void LoginForm::resetFrom()
-{
-    password->clear();
-}
-
 // ------------------------------------------------------------------ keys and mouse
 
 void LoginForm::keyPressEvent(QKeyEvent *event)

@@ -686,8 +686,6 @@ void UserShift::shiftPrint()
         p->setPrintJobs(QJsonArray{job});
         p->start(QThread::InheritPriority);
         return;
-    } catch (const QString &e) {
-        failure = e;
     } catch (const std::exception &e) {
         failure = QString::fromLocal8Bit(e.what());
     }

@@ -213,12 +213,6 @@ void QuickLearningForm::switchEffect()
                          m_strip->height());
 }
 
-void QuickLearningForm::timingSwitchInit()
-{
-    m_advanceTimer->stop();
-    m_advanceTimer->start(Carousel::AdvanceMs);
-}
-
 void QuickLearningForm::choseRadio()
 {
     const QList<QPushButton *> dots = gridLayoutWidget->findChildren<QPushButton *>();

@@ -65,7 +65,6 @@ public slots:
     void on_pb_right_clicked();
     void timingSwitch();
     void switchEffect();
-    void timingSwitchInit();
     void choseRadio();
     void on_lbl_radio1_clicked();
     void on_lbl_radio2_clicked();
