@@ -86,7 +86,10 @@ Checkout::Checkout(const CheckoutInput &input, QWidget *parent, SaleFigures sale
     : CheckoutDialog(parent), m_tender(new CheckoutTender(this)), m_input(input),
       m_saleFigures(std::move(saleFigures))
 {
-    QMetaObject::connectSlotsByName(this);
+    connectForm();
+    connect(ui->pb_alipay, &QPushButton::clicked, this, &Checkout::on_pb_alipay_clicked);
+    connect(ui->pb_wechatpay, &QPushButton::clicked, this, &Checkout::on_pb_wechatpay_clicked);
+    connect(ui->coupon, &QPushButton::clicked, this, &Checkout::on_coupon_clicked);
 
     ui->pushButton_cash_checkout->setText(
         settleKeyCaption(ShortcutTable::current().key(ShortcutTable::SettleAction).name));

@@ -56,7 +56,7 @@ ChoosePrinterForm::ChoosePrinterForm(const QString &current, QWidget *parent) : 
     content_area->move(Popup::centred(size, kPanel));
     initTable(current);
     connect(tbprinter, &QTableWidget::cellClicked, this, &ChoosePrinterForm::chooseItem);
-    QMetaObject::connectSlotsByName(this);
+    connect(pbclose, &QPushButton::clicked, this, &ChoosePrinterForm::on_pbclose_clicked);
 }
 
 void ChoosePrinterForm::buildForm()

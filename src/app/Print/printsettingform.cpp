@@ -281,7 +281,7 @@ void PrintSettingForm::initConnect()
     connect(printTEST, &QPushButton::clicked, this, &PrintSettingForm::TestPrint);
     BG1->installEventFilter(this);
     BG4->installEventFilter(this);
-    QMetaObject::connectSlotsByName(this);
+    connect(pbSave, &QPushButton::clicked, this, &PrintSettingForm::on_pbSave_clicked);
 }
 
 void PrintSettingForm::InitData()

@@ -75,7 +75,6 @@ SelectProduct::SelectProduct(const QJsonArray &products, const QString &clientId
     setUpTable();
     fill(products);
     m_search->setText(searchText);
-    QMetaObject::connectSlotsByName(this);
 }
 
 SelectProduct::~SelectProduct() = default;
@@ -106,6 +105,7 @@ void SelectProduct::buildForm()
     close->setGeometry(595 - 45, 0, 45, 45);
     close->setFocusPolicy(Qt::NoFocus);
     close->setCursor(Qt::PointingHandCursor);
+    connect(close, &QPushButton::clicked, this, &SelectProduct::on_close_clicked);
 
     auto *body = make<QWidget>(m_content, "widget_2");
     body->setAttribute(Qt::WA_StyledBackground, true);
@@ -123,6 +123,7 @@ void SelectProduct::buildForm()
     searchButton->setText(QStringLiteral("搜索"));
     searchButton->setGeometry(22 + 550 - 64, 15, 64, 36);
     searchButton->setFocusPolicy(Qt::NoFocus);
+    connect(searchButton, &QPushButton::clicked, this, &SelectProduct::on_pb_Search_clicked);
     searchButton->setCursor(Qt::PointingHandCursor);
 
     m_table = make<QTableView>(body, "productTableView");
@@ -145,6 +146,8 @@ void SelectProduct::buildForm()
     m_add->setText(QStringLiteral("加入"));
     m_cancel = make<QPushButton>(footer, "cancle_btn");
     m_cancel->setText(QStringLiteral("取消"));
+    connect(m_add, &QPushButton::clicked, this, &SelectProduct::on_addProduct_clicked);
+    connect(m_cancel, &QPushButton::clicked, this, &SelectProduct::on_cancle_btn_clicked);
     for (QPushButton *b : {m_add, m_cancel}) {
         b->setMinimumSize(80, 30);
         b->setMaximumSize(120, 30);

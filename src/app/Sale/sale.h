@@ -130,6 +130,8 @@ public:
     void InitDevice();
     void initSettings();
     void connectSignals();
+    // The form's buttons and inputs to their on_<name>_<signal> slots.
+    void connectForm();
     void startTimers();
     void startCheckTimers();
     void checkMachineDate();

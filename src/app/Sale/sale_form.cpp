@@ -428,7 +428,6 @@ void Ui::Sale::setupUi(QWidget *Sale)
     QWidget::setTabOrder(scanClient, noCodeCash);
 
     retranslateUi(Sale);
-    QMetaObject::connectSlotsByName(Sale);
 }
 
 void Ui::Sale::retranslateUi(QWidget *Sale)

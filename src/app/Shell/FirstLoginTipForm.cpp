@@ -137,7 +137,9 @@ void FirstLoginTipForm::buildForm()
                        "border-radius:5px;}\nQPushButton:hover{background:#ddd;}"));
     row->addWidget(pbCancel);
 
-    QMetaObject::connectSlotsByName(this);
+    connect(pushButton, &QPushButton::clicked, this, &FirstLoginTipForm::on_pushButton_clicked);
+    connect(pbCancel, &QPushButton::clicked, this, &FirstLoginTipForm::on_pbCancel_clicked);
+    connect(pbGoWeb, &QPushButton::clicked, this, &FirstLoginTipForm::on_pbGoWeb_clicked);
 }
 
 void FirstLoginTipForm::fitToCovered()

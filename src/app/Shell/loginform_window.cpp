@@ -320,8 +320,10 @@ void LoginForm::connectSignals()
             SLOT(checkVersionResult1(QJsonObject)));
     userName->installEventFilter(this);
     password->installEventFilter(this);
-    // The form's own on_<object>_clicked slots, as a Designer form would join them.
-    QMetaObject::connectSlotsByName(this);
+    connect(showKeyBoard, &QPushButton::clicked, this, &LoginForm::on_showKeyBoard_clicked);
+    connect(btnLoginOut, &QPushButton::clicked, this, &LoginForm::on_btnLoginOut_clicked);
+    connect(demo_btn, &QPushButton::clicked, this, &LoginForm::on_demo_btn_clicked);
+    connect(pbFirstLogin, &QPushButton::clicked, this, &LoginForm::on_pbFirstLogin_clicked);
 }
 
 bool LoginForm::isSafeFileId(const QString &id)

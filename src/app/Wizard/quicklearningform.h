@@ -66,11 +66,6 @@ public slots:
     void timingSwitch();
     void switchEffect();
     void choseRadio();
-    void on_lbl_radio1_clicked();
-    void on_lbl_radio2_clicked();
-    void on_lbl_radio3_clicked();
-    void on_lbl_radio4_clicked();
-    void on_lbl_radio5_clicked();
 
 private:
     void buildForm();
