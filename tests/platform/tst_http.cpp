@@ -3,7 +3,7 @@
 
 #include "ActionURL.h"
 #include "AppProperty.h"
-#include "BackOfficeFixture.h"
+#include "OfficeFixture.h"
 #include "HttpClient.h"
 #include "Session.h"
 
@@ -22,8 +22,8 @@ class TestHttp : public QObject
 private slots:
     void init()
     {
-        fx.reset(new BackOfficeFixture);
-        BackOfficeFixture::useDemoSession();
+        fx.reset(new OfficeFixture);
+        OfficeFixture::useDemoSession();
     }
     void cleanup() { fx.reset(); }
 
@@ -46,7 +46,7 @@ private slots:
     void extInsideData();
 
 private:
-    QScopedPointer<BackOfficeFixture> fx;
+    QScopedPointer<OfficeFixture> fx;
 };
 
 void TestHttp::successRule_data()

@@ -5,7 +5,7 @@
 #include "ActionURL.h"
 #include "Session.h"
 #include "AppProperty.h"
-#include "BackOfficeFixture.h"
+#include "OfficeFixture.h"
 #include "HttpClient.h"
 #include "api/CommonApi.h"
 #include "api/GoodsNoticeApi.h"
@@ -349,14 +349,14 @@ private slots:
     void scanReadsProducts();
 
 private:
-    std::unique_ptr<BackOfficeFixture> fx;
+    std::unique_ptr<OfficeFixture> fx;
     UserLoginInfo savedUser;
     QString savedAppId;
 };
 
 void TestServerActions::init()
 {
-    fx = std::make_unique<BackOfficeFixture>();
+    fx = std::make_unique<OfficeFixture>();
     savedUser = Session::current().login();
     savedAppId = AppProperty::APPid;
     UserLoginInfo &u = Session::current().login();

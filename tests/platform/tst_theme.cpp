@@ -4,7 +4,7 @@
 
 #include "AccountData.h"
 #include "AppProperty.h"
-#include "Shell/AppResources.h"
+#include "resources.h"
 #include "Theme.h"
 #include "settings/shopsettings.h"
 
