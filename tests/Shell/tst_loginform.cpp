@@ -654,6 +654,7 @@ void TestLoginForm::workWaitsForTheFirstPicture()
 // for good: it runs two seconds after the window was made.
 void TestLoginForm::workOfAWindowNeverShownStillRuns()
 {
+    Clock::Timers timers;
     auto *w = new LoginForm(0);
     m_windows << w;
     Windows::setLogin(w);
@@ -661,7 +662,11 @@ void TestLoginForm::workOfAWindowNeverShownStillRuns()
     w->afterFirstPicture([&runs] { ++runs; });
     QCoreApplication::processEvents();
     QCOMPARE(runs, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 10000);
+    // Two seconds on, the work runs even though no picture was ever painted.
+    timers.advance(1999);
+    QCOMPARE(runs, 0);
+    timers.advance(1);
+    QCOMPARE(runs, 1);
 }
 
 QTEST_MAIN(TestLoginForm)

@@ -18,6 +18,7 @@
 #include "Theme.h"
 #include "Validator.h"
 #include "Widgets/keyboard.h"
+#include "clock.h"
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
@@ -86,7 +87,7 @@ LoginForm::LoginForm(int syncFailed, const Start &start, QWidget *parent) : QWid
         cleanOldFiles();
         requestHostInfo();
     });
-    QTimer::singleShot(2000, this, &LoginForm::runAfterFirstPicture);
+    Clock::singleShot(2000, this, [this] { runAfterFirstPicture(); });
 
     QTimer::singleShot(300, this, &LoginForm::loadVersion);
     QTimer::singleShot(300, this, &LoginForm::loadLoginMsg);
