@@ -763,14 +763,21 @@ struct BackOffice::Impl
     std::atomic<int> loginDelayMs{kLoginDelayMs};
 
     // A reply a test made late is held back for its time, but no longer than the server
-    // runs: stopping does not wait out the answers nobody waits for any more.
+    // runs, nor than the test wants: stopping does not wait out the answers nobody waits
+    // for any more, and a test that has seen what it waited for lets them go.
     std::mutex holdLock;
     std::condition_variable holdWake;
     bool stopping = false;
+    quint64 releases = 0;
+    int holding = 0;
     void holdBack(int ms)
     {
         std::unique_lock<std::mutex> g(holdLock);
-        holdWake.wait_for(g, std::chrono::milliseconds(ms), [this] { return stopping; });
+        const quint64 released = releases;
+        ++holding;
+        holdWake.wait_for(g, std::chrono::milliseconds(ms),
+                          [this, released] { return stopping || releases != released; });
+        --holding;
     }
 
     void handle(const std::string &action, const httplib::Request &req, httplib::Response &res);
@@ -1502,6 +1509,21 @@ void BackOffice::setReply(const QString &action, const QByteArray &body, int sta
 void BackOffice::setReply(const QString &action, const QJsonObject &envelope)
 {
     setReply(action, QJsonDocument(envelope).toJson(QJsonDocument::Compact));
+}
+
+int BackOffice::held() const
+{
+    std::lock_guard<std::mutex> g(d->holdLock);
+    return d->holding;
+}
+
+void BackOffice::releaseHeld()
+{
+    {
+        std::lock_guard<std::mutex> g(d->holdLock);
+        ++d->releases;
+    }
+    d->holdWake.notify_all();
 }
 
 void BackOffice::setDelay(const QString &action, int ms)

@@ -201,6 +201,10 @@ public:
     void setLostReply(const QString &action);
     void setLateReply(const QString &action, int ms);
     void setGarbageAfterWork(const QString &action);
+    // How many replies are held back at this moment (by a delay or a late reply); those go
+    // out at releaseHeld(), later ones wait their time again.
+    int held() const;
+    void releaseHeld();
     void clearOverride(const QString &action);
     void clearOverrides();
 

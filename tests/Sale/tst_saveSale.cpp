@@ -450,7 +450,8 @@ void TestSaveSale::unsureSaveSettledAgainStoresOnce()
     fx->office().clearOverrides();
     QTest::keyClick(tender, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
-    // Both saves reached the server (the delayed one only after its delay), under one id.
+    // Both saves reached the server (the delayed one only once let go), under one id.
+    fx->office().releaseHeld();
     QTRY_COMPARE_WITH_TIMEOUT(fx->office().requests(action).size(), 2, 5000);
     const auto sent = fx->office().requests(action);
     const QString id = sent.at(0).json.value(QStringLiteral("TillBillId")).toString();

@@ -543,6 +543,8 @@ void TestUserShift::restartGivesUpOnASlowSlip()
     QVERIFY(clock.elapsed() < 1800);
     // The slip goes on printing on its own and is released when done.
     QVERIFY(w->slipPrinter());
+    QTRY_COMPARE(fx->office().held(), 1);
+    fx->office().releaseHeld();
     QTRY_VERIFY_WITH_TIMEOUT(!w->slipPrinter(), 8000);
     QCOMPARE(restarts.size(), 1);
 }
