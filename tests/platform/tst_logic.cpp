@@ -3,10 +3,10 @@
 
 #include "ActionURL.h"
 #include "AppProperty.h"
-#include "OfficeFixture.h"
 #include "GetLocalHostInfo.h"
 #include "LayerSettings.h"
 #include "Logics.h"
+#include "OfficeFixture.h"
 #include "Session.h"
 #include "SysDataDBHelper.h"
 #include "UploadDataStatisLog.h"

@@ -3,10 +3,10 @@
 // suites read them), and reads the reply by the envelope rule.
 
 #include "ActionURL.h"
-#include "Session.h"
 #include "AppProperty.h"
-#include "OfficeFixture.h"
 #include "HttpClient.h"
+#include "OfficeFixture.h"
+#include "Session.h"
 #include "api/CommonApi.h"
 #include "api/GoodsNoticeApi.h"
 #include "api/MemberApi.h"

@@ -46,7 +46,7 @@ OfficeFixture::~OfficeFixture()
 }
 
 bool OfficeFixture::logIn(int loginType, const QString &account, const QString &password,
-                              QString *message)
+                          QString *message)
 {
     const ServerReply r = HttpClient::post(
         QStringLiteral("Common/UserLogin"),

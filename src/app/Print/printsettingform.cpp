@@ -11,8 +11,8 @@
 #include "Print/printtransports.h"
 #include "Session.h"
 #include "StringUtil.h"
-#include "settings/shopsettings.h"
 #include "api/PrintApi.h"
+#include "settings/shopsettings.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
