@@ -11,6 +11,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "LoginRoadFixture.h"
+#include "Print/printsettingform.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
 #include "Shell/LoginForm.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +89,7 @@ private slots:
     void cleanup();
 
     void merchantThenEmployee();
+    void employeePrintsWithThePaperItsPageShows();
     void demoLogin_data();
     void demoLogin();
     void otherEdition_data();
@@ -192,6 +195,42 @@ void TestLogin::merchantThenEmployee()
     const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
     if (!shots.isEmpty())
         QVERIFY(main->grab().save(shots + QStringLiteral("/login_main_standin.png")));
+}
+
+void TestLogin::employeePrintsWithThePaperItsPageShows()
+{
+    // Employee 0001 chose 80 mm paper on an earlier day; the account's own settings, which
+    // the merchant's login loads, say 58 mm.
+    m_office->office().withStore([](backoffice::Store &s) {
+        QJsonArray rows = s.list(QStringLiteral("printsettings"));
+        QJsonObject own = rows.first().toObject();
+        QCOMPARE(own.value(QStringLiteral("widthtype")), QJsonValue(1));
+        own.insert(QStringLiteral("id"), QStringLiteral("5B7C1E0A-2D3F-4A6B-9C8D-0E1F2A3B4C5D"));
+        own.insert(QStringLiteral("userid"),
+                   QStringLiteral("A1B2C3D4-0001-4E5F-8A9B-0C1D2E3F4A51"));
+        own.insert(QStringLiteral("widthtype"), 2);
+        rows.append(own);
+        s.setList(QStringLiteral("printsettings"), rows);
+    });
+    QPointer<LoginForm> merchant = openLogin();
+    fillIn(merchant, kMerchant, QStringLiteral("123456"));
+    merchant->login();
+    QVERIFY(loginReplacing(merchant, 2, kWait));
+    auto *employee = qobject_cast<LoginForm *>(Windows::login());
+    QVERIFY(employee);
+    windows() << employee;
+    fillIn(employee, QStringLiteral("0001"), QStringLiteral("123456"));
+    employee->login();
+    QTRY_VERIFY_WITH_TIMEOUT(Windows::main(), kWait);
+
+    // The receipts and the print page read the same setting: 80 mm.
+    QCOMPARE(Common::getPrintSet().value(QStringLiteral("WidthType")).toInt(), 2);
+    PrintSettingForm page;
+    QCOMPARE(page.values().value(QStringLiteral("WidthType")).toString(), QStringLiteral("2"));
+    // And so does the next session on this till, from the account data.
+    AccountData::clear();
+    QVERIFY(AccountData::loadFromDatabase(LoginRoadFixture::accountDb()));
+    QCOMPARE(Common::getPrintSet().value(QStringLiteral("WidthType")).toInt(), 2);
 }
 
 void TestLogin::demoLogin_data()

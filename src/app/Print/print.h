@@ -116,6 +116,9 @@ private:
     QJsonObject printSet;
     ReceiptSession m_session;
     bool m_noPrinterReported = false;
+    // Why the print system was given up as silent in this run; the rest of the run does
+    // not ask it again.
+    QString m_silentPrintSystem;
     // The dots of the job's paper: wider pictures are scaled down to it.
     int m_maxDots = 0;
     // Why the printers tried for the action at hand failed ("device: cause").
