@@ -86,7 +86,8 @@ void LoginForm::login_handler1(QJsonObject *reply)
     QJsonObject logged = answer;
     QJsonObject loggedData = logged.value(QStringLiteral("Data")).toObject();
     // Neither the session token nor the payment key goes into the log.
-    if (loggedData.contains(QStringLiteral("Token")) || loggedData.contains(QStringLiteral("PayKey"))) {
+    if (loggedData.contains(QStringLiteral("Token")) ||
+        loggedData.contains(QStringLiteral("PayKey"))) {
         loggedData.remove(QStringLiteral("Token"));
         loggedData.remove(QStringLiteral("PayKey"));
         logged.insert(QStringLiteral("Data"), loggedData);
@@ -110,7 +111,7 @@ void LoginForm::login_handler1(QJsonObject *reply)
             const QString page = !ShopSettings::current().isChain()
                                      ? QStringLiteral("download.html?ver=chain")
                                      : QStringLiteral("download.html?ver=free");
-            Common::OpenWeb(ActionURL::PRODUCT_ACTION + page);
+            Common::OpenWebOrSay(ActionURL::PRODUCT_ACTION + page, this);
         }
     } else {
         const QString message = answer.value(QStringLiteral("Message")).toString();
@@ -284,8 +285,11 @@ void LoginForm::goMainWin(QJsonObject data)
         } else if (sobState == 0) {
             if (Common::confirm(
                     QStringLiteral("您尚未开账，无法进行销售操作，请前往栎舟收银台Web后台开账。"),
-                    QStringLiteral("去开账"), QStringLiteral("先看看"), this) == 1)
-                Common::OpenWeb(ActionURL::BS_URL);
+                    QStringLiteral("去开账"), QStringLiteral("先看看"), this) == 1 &&
+                !Common::OpenWeb(ActionURL::BS_URL)) {
+                // The login window goes at once: a strip over it would not be read.
+                Common::alert(Common::noBrowserText(), this);
+            }
         }
         qDebug() << "当前帐户信息";
         qDebug() << "ContactID: " << Session::current().login().getContactId();
