@@ -65,6 +65,8 @@ private slots:
     void failedSaveKeepsTheCheckoutKeys_data();
     void failedSaveKeepsTheCheckoutKeys();
     void wizardGivesTheKeysToTheShortcutList();
+    void storedValueAmountTakesTheDigits_data();
+    void storedValueAmountTakesTheDigits();
     void returnEditorRemovalGivesTheKeysBack();
     void returnTipsTakeTheKeys();
     void pageThatDidNotOpenKeepsTheTill_data();
@@ -390,6 +392,47 @@ void TestFocusRoad::returnTipsTakeTheKeys()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QVERIFY(dialog());
     QTRY_COMPARE(focusName(), QStringLiteral("txPayType1"));
+}
+
+void TestFocusRoad::storedValueAmountTakesTheDigits_data()
+{
+    QTest::addColumn<bool>("memberFirst");
+    QTest::newRow("member, then the goods") << true;
+    QTest::newRow("goods, then the member") << false;
+}
+
+// Member 8001 and two 舒肤佳 at the member's price, 9.31 from the stored value by default:
+// the amount opens selected and digits replace it. Stored value never pays more than the
+// bill, so 10 typed there reads 9.31 again.
+void TestFocusRoad::storedValueAmountTakesTheDigits()
+{
+    QFETCH(bool, memberFirst);
+    openActive();
+    auto member = [this] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::ControlModifier);
+        QTRY_COMPARE(focusName(), QStringLiteral("scanClient"));
+        scanKeys(QStringLiteral("8001"));
+        QTRY_COMPARE(sale->clientId, QStringLiteral("C0001"));
+    };
+    if (memberFirst)
+        member();
+    scanKeys(QStringLiteral("6901353600036"));
+    scanKeys(QStringLiteral("6901353600036"));
+    QTRY_COMPARE(sale->saleRowCount, 1);
+    if (!memberFirst)
+        member();
+    QTRY_COMPARE(focusName(), QStringLiteral("scanBarcode"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    auto *checkout = sale->findChild<Checkout *>();
+    QVERIFY(checkout);
+    auto *amount = child<QLineEdit>(checkout, "txPayType1");
+    QCOMPARE(textOf(checkout, "txPayType1Title"), QStringLiteral("储值卡"));
+    QTRY_COMPARE(focusName(), QStringLiteral("txPayType1"));
+    QCOMPARE(amount->selectedText(), QStringLiteral("9.31"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+    QCOMPARE(amount->text(), QStringLiteral("5"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0"));
+    QCOMPARE(amount->text(), QStringLiteral("9.31"));
 }
 
 // At the first login the wizard opens over the shortcut list: when it goes, the list under
