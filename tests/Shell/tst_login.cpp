@@ -277,9 +277,12 @@ void TestLogin::otherEdition_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("page"); // empty: nothing opened
 
-    QTest::newRow("single store, chain account") << "0" << 1 << "download.html?ver=chain";
-    QTest::newRow("chain, single-store account") << "1" << 1 << "download.html?ver=free";
-    QTest::newRow("cancelled") << "0" << 0 << "";
+    QTest::addColumn<bool>("browser");
+
+    QTest::newRow("single store, chain account") << "0" << 1 << "download.html?ver=chain" << true;
+    QTest::newRow("chain, single-store account") << "1" << 1 << "download.html?ver=free" << true;
+    QTest::newRow("cancelled") << "0" << 0 << "" << true;
+    QTest::newRow("no browser") << "0" << 1 << "download.html?ver=chain" << false;
 }
 
 void TestLogin::otherEdition()
@@ -287,7 +290,9 @@ void TestLogin::otherEdition()
     QFETCH(QString, installed);
     QFETCH(int, answer);
     QFETCH(QString, page);
+    QFETCH(bool, browser);
 
+    BrowserOpener::setFailing(!browser);
     ShopSettings::current().setEdition(installed);
     setShop(QStringLiteral("IsManyStores"), installed == QLatin1String("0") ? "1" : "0");
     QPointer<LoginForm> w = openLogin();
@@ -304,6 +309,9 @@ void TestLogin::otherEdition()
         QCOMPARE(BrowserOpener::opened().size(), 1);
         QCOMPARE(BrowserOpener::opened().first().toString(), ActionURL::PRODUCT_ACTION + page);
     }
+    // Told over the login window, which stays for another account.
+    QCOMPARE(m_prompter->saw(QStringLiteral("无法打开网页，请检查本机浏览器")), !browser);
+    QVERIFY(w && w->isVisible());
     auto *button = child<QPushButton>(w, "login_btn");
     QVERIFY(button->isEnabled());
     QCOMPARE(button->text(), QStringLiteral("登录"));
@@ -515,6 +523,11 @@ void TestLogin::accountBookState_data()
     QTest::newRow("not opened, look first")
         << 0 << 0 << ""
         << "您尚未开账，无法进行销售操作，请前往栎舟收银台Web后台开账。" << false;
+    // The page was asked for and no browser took it: the cashier reads so before the
+    // login window goes.
+    QTest::newRow("not opened, go, no browser")
+        << 0 << 1 << "无法打开网页，请检查本机浏览器"
+        << "您尚未开账，无法进行销售操作，请前往栎舟收银台Web后台开账。" << true;
 }
 
 void TestLogin::accountBookState()
@@ -529,6 +542,7 @@ void TestLogin::accountBookState()
     QVERIFY(SystemDatabase::storeSobVersion(kContactId, QStringLiteral("1")));
     makeAccountDb();
     setShop(QStringLiteral("SOBState"), state);
+    BrowserOpener::setFailing(alert == QStringLiteral("无法打开网页，请检查本机浏览器"));
     LoginForm *w = openLogin();
     fillIn(w, QStringLiteral("0002"), QStringLiteral("123456"));
     m_prompter->answer(answer);

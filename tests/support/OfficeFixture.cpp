@@ -28,6 +28,7 @@ OfficeFixture::OfficeFixture()
     HttpClient::setTimeoutMs(5000);
     Session::current().forgetCookies();
     BrowserOpener::setRecording(true);
+    BrowserOpener::setFailing(false); // a test that took the browser away gives it back
     BrowserOpener::clear();
     s_running = this;
 }

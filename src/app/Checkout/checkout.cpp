@@ -684,8 +684,7 @@ void Checkout::checkOut()
             return;
         }
         qInfo().noquote() << "Checkout result again (paid online):" << compact(paidResult);
-        focusSaleScanBarcode();
-        emit checkoutAmt(paidResult);
+        handOn(paidResult);
         return;
     }
     const CheckoutTender::Settle step = m_tender->checkOut();
@@ -801,8 +800,22 @@ void Checkout::emitResult(const QJsonObject &result)
     if (onlinePaid)
         paidResult = result;
     qInfo().noquote() << "Checkout result:" << compact(result);
+    handOn(result);
+}
+
+void Checkout::handOn(const QJsonObject &result)
+{
+    const int row = CheckoutPad::focusedRow(ui);
     focusSaleScanBarcode();
+    // The save runs inside this emit; a saved sale takes the dialog off the screen.
+    QPointer<Checkout> self(this);
     emit checkoutAmt(result);
+    if (!self || m_destroying || !isVisible())
+        return;
+    // A refused or unanswered save leaves the dialog open for another try: its keys act on
+    // it again, never on the sale screen hidden behind it.
+    requestFocus(row ? row : m_tender->entryOf(QString()));
+    syncView();
 }
 
 QJsonObject Checkout::buildResult(Builder builder, const QJsonArray &couponJobs) const

@@ -592,6 +592,9 @@ void SaleEditProduct::on_Number_confirm_clicked()
 
 void SaleEditProduct::on_removeRow_clicked()
 {
+    // The focus is in the editor that goes: the screen takes the keys back first, and the
+    // removal may still move them (a question about the member).
+    ScanScreen::focusUnder(this);
     emit removeProductRow(ui->removeRow->property("rowValue").toString());
     deleteLater();
 }

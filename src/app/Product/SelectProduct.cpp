@@ -13,6 +13,7 @@
 #include "StringUtil.h"
 #include "Theme.h"
 #include "Widgets/formparts.h"
+#include "Widgets/inputcolours.h"
 #include "api/ProductApi.h"
 #include "sale/promotion.h"
 #include "settings/shopsettings.h"
@@ -118,6 +119,7 @@ void SelectProduct::buildForm()
     m_search->setGeometry(22, 15, 550, 36);
     m_search->setMaxLength(100);
     m_search->setPlaceholderText(QStringLiteral("请输入条形码、商品名称"));
+    InputColours::apply(m_search, QColor(0x43, 0x43, 0x50));
     m_search->setTextMargins(0, 0, 64, 0);
     auto *searchButton = make<QPushButton>(body, "pb_Search");
     searchButton->setText(QStringLiteral("搜索"));

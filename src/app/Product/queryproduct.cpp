@@ -12,6 +12,7 @@
 #include "StringUtil.h"
 #include "Theme.h"
 #include "Widgets/formparts.h"
+#include "Widgets/inputcolours.h"
 #include "Widgets/keyboard.h"
 #include "api/ProductApi.h"
 #include "settings/shopsettings.h"
@@ -153,6 +154,7 @@ void queryproduct::buildForm()
     scanBarcode->setMaximumWidth(365);
     scanBarcode->setMaxLength(100);
     scanBarcode->setPlaceholderText(QStringLiteral("搜索条形码、名称"));
+    InputColours::apply(scanBarcode, QColor(0x43, 0x43, 0x50));
     auto *keyButton = make<QPushButton>(searchArea, "ScanProduct_Key");
     keyButton->setGeometry(210, 30, 35, 41);
     keyButton->setCursor(Qt::PointingHandCursor);

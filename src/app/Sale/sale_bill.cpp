@@ -290,8 +290,10 @@ void Sale::saveBill(QJsonObject result)
         p->start(QThread::InheritPriority);
     });
 
-    if (checkoutWin)
+    if (checkoutWin) {
+        checkoutWin->hide(); // done: it keeps the keys no more
         checkoutWin->deleteLater();
+    }
 
     ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
     ui->lblfcrshow->hide();

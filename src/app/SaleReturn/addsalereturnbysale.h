@@ -222,6 +222,10 @@ private:
     QString currentEditionRateStyle() const;
     QString currentEditionAmountStyle() const;
     void focusScan();
+    // A partial-return tip: it takes the keys while it is shown, and when it goes it hands
+    // them to the tip still open or to the screen.
+    void showTip(const QString &text);
+    void keysAfterTip();
     void showRefund(const QString &text);
     void showPoints(const QString &text);
 

@@ -164,8 +164,9 @@ void FirstLoginTipForm::on_pbGoWeb_clicked()
 {
     if (m_closing)
         return;
-    Common::OpenWeb(QUrl(ActionURL::BS_URL));
-    finish();
+    // Without a browser the tip stays, under the word of it, with the numbers to log in.
+    if (Common::OpenWebOrSay(QUrl(ActionURL::BS_URL), this))
+        finish();
 }
 
 void FirstLoginTipForm::mousePressEvent(QMouseEvent *event)

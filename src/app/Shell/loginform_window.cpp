@@ -462,13 +462,15 @@ void LoginForm::on_showKeyBoard_clicked()
 
 void LoginForm::openGetPwd()
 {
-    Common::OpenWeb(ActionURL::BS_URL +
-                    QStringLiteral(":201/UCenter-webapp/userbehavior/forgotPassword.htm"));
+    Common::OpenWebOrSay(ActionURL::BS_URL +
+                             QStringLiteral(":201/UCenter-webapp/userbehavior/forgotPassword.htm"),
+                         this);
 }
 
 void LoginForm::openReg()
 {
-    Common::OpenWeb(ActionURL::BS_URL + QStringLiteral(":201/UCenter-webapp/Register/Init.htm"));
+    Common::OpenWebOrSay(
+        ActionURL::BS_URL + QStringLiteral(":201/UCenter-webapp/Register/Init.htm"), this);
 }
 
 void LoginForm::on_pbFirstLogin_clicked()
