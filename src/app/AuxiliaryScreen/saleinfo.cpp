@@ -11,6 +11,7 @@
 #include "Common.h"
 #include "JsonRead.h"
 #include "StringUtil.h"
+#include "settings/shopsettings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -206,7 +207,7 @@ void SaleInfo::refresh(const QJsonObject &message)
     qDebug().noquote() << "副屏refresh:" << logText(message);
     const int rows = qMax(0, int(Json::number(message, QStringLiteral("Row"))));
     const QString clientName = Json::text(message, QStringLiteral("ClientName"));
-    totalAmount = Json::money(message, QStringLiteral("TotalAmt"));
+    totalAmount = UnitPrice::fromYuan(Json::number(message, QStringLiteral("TotalAmt")));
     totalCount = Json::number(message, QStringLiteral("TotalCount"));
     memberName = clientName;
     memberCode = Json::text(message, QStringLiteral("ClientCode"));
@@ -220,7 +221,9 @@ void SaleInfo::refresh(const QJsonObject &message)
 
     nameLabel->setText(DisplayText::billMemberName(clientName));
     countLabel->setText(DisplayText::countText(totalCount));
-    totalLabel->setText(QStringLiteral("￥") + totalAmount.text());
+    // The amount due as the sale screen shows it.
+    totalLabel->setText(QStringLiteral("￥") +
+                        totalAmount.text(ShopSettings::current().priceDigits()));
 
     tableWidget->setRowCount(rows);
     discountTotal = DisplayText::billSaving(message);
@@ -258,7 +261,7 @@ void SaleInfo::clear(const QJsonObject &message)
         qDebug().noquote() << "副屏：清空列表（针对Ctrl+Delete强制清空）";
         tableWidget->setRowCount(0);
         totalCount = 0;
-        totalAmount = Money();
+        totalAmount = UnitPrice();
         discountTotal = Money();
         // Figures, never the captions the view starts with: the customer reads "0".
         countLabel->setText(DisplayText::countText(0));

@@ -72,7 +72,7 @@ private:
     int viewHeight = 0;
     QJsonObject lastMessage;
     QList<QJsonObject> m_messages;
-    Money totalAmount;
+    UnitPrice totalAmount; // the amount due, at the shop's price digits
     double totalCount = 0;
     Money discountTotal;
     QString memberName;

@@ -96,7 +96,7 @@ public:
     {
         Money total;       // "totalAmt": the sum of the line subtotals
         Quantity count;    // "totalCount": the sum of the quantities
-        Money due;         // "fareceAmt": the amount due
+        UnitPrice due;     // "fareceAmt": the amount due, at the shop's price digits
         double points = 0; // "integral": the points this sale earns the member
     };
     // The bill's coupon list (BillCoupons), kept in chosenCoupons.
@@ -104,7 +104,7 @@ public:
     void setBillCoupons(const QList<ChosenCoupon> &listed) override { chosenCoupons = listed; }
     // The figures the checkout is handed (sale_figures.cpp): the amount due as last shown,
     // the member's balance as the panel shows it.
-    Money amountDue() const;
+    UnitPrice amountDue() const;
     Money memberBalance() const; // never below 0
     bool memberOwes() const;     // the balance shown is an arrears
     // The amount due and the member's balance, as the checkout refills itself from them.
@@ -379,7 +379,7 @@ private:
     ShownFigures shown;
     Money shownBalance; // the member's balance as the panel last showed it, below 0 for an arrears
     bool noCodeAllowDiscount = true;
-    Money fractionAmt; // rounding of the last settled bill
+    UnitPrice fractionAmt; // rounding of the last settled bill, exactly
     // The id the bill's record carries to the server, made at its first settlement and
     // kept while the same goods are settled again, so that a save sent twice is stored
     // once; a stored sale, a cleared bill and other goods get a new one.

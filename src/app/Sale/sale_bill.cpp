@@ -98,7 +98,8 @@ void Sale::saveBill(QJsonObject result)
     QJsonObject sale;
     QJsonObject saved; // the reply's Data: SaleId, SaleNo, CreateDate
     {
-        fractionAmt = Json::money(result, QStringLiteral("FractionAmt"));
+        // The exact rounding: 0.005 at three price digits is no whole fen.
+        fractionAmt = UnitPrice::fromYuan(Json::number(result, QStringLiteral("FractionAmt")));
         const double rule = ShopSettings::current().pointRule();
         if (rule != pointRule) {
             pointRule = rule;
@@ -111,7 +112,7 @@ void Sale::saveBill(QJsonObject result)
         // What was collected is what the record says is due (before the checkout's
         // rounding): a settlement of another amount is never saved.
         if (!SaleBill::settlementMatches(sale, Json::money(result, QStringLiteral("FAReceAmt")),
-                                         fractionAmt, ShopSettings::current().priceDigits())) {
+                                         fractionAmt)) {
             qWarning().noquote() << "结算金额与单据不符" << compact(result);
             Common::banner(3, QStringLiteral("结算金额与单据不符，请重新结算"), this);
             ui->scanBarcode->setFocus(Qt::OtherFocusReason);

@@ -77,7 +77,7 @@ void Sale::makeInfo(int type, QJsonObject data)
     qDebug().noquote() << "SaleInfo::makeInfo " << type << StringUtil::QJsonToQString(data);
     // The display joins a bill only from its start: after the second screen came, nothing
     // is sent until a request finds the bill at rest.
-    if (DisplayMessage::atRest(member.caption(), ui->discountRateOrAmt->text(), shown.due.text()))
+    if (DisplayMessage::atRest(member.caption(), ui->discountRateOrAmt->text(), shown.due.text(2)))
         isDisplayInStep = true;
     if (!isDisplayInStep)
         return;
@@ -105,7 +105,7 @@ DisplayMessage::BillScreen Sale::makeBillScreen() const
     screen.rowCount = saleRowCount;
     screen.clientName = member.caption();
     screen.clientCode = member.code;
-    screen.amountDue = Decimal::round(shown.due.yuan(), ShopSettings::current().priceDigits());
+    screen.amountDue = shown.due.text(ShopSettings::current().priceDigits());
     screen.itemCount = shown.count.text(ShopSettings::current().countPlaces());
     return screen;
 }

@@ -592,7 +592,7 @@ void Sale::showTotals(const SalePricing::BillTotals &totals)
     // reads them.
     shown.total = Money::fromText(totals.totalAmt);
     shown.count = Quantity::fromText(totals.totalCount);
-    shown.due = Money::fromText(totals.fareceAmt);
+    shown.due = totals.due;
     ui->totalAmt->setText(totals.totalAmt);
     ui->totalCount->setText(totals.totalCount);
     ui->fareceAmt->setText(totals.fareceAmt);

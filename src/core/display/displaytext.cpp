@@ -60,7 +60,7 @@ QString countText(double count, int countPlaces)
     return Decimal::trimZeros(Decimal::round(count, countPlaces));
 }
 
-QString settlementAmount(Money amountDue, int fractionMode)
+QString settlementAmount(UnitPrice amountDue, int fractionMode)
 {
     return QStringLiteral("￥") + amountDue.roundedBy(fractionMode).text();
 }

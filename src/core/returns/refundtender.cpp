@@ -135,7 +135,7 @@ void RefundTender::initPageData(const RefundInput &input)
     const CheckoutRules::DueRounding r = CheckoutRules::roundDue(input.due, fraction);
     faReceAmt = r.amount.text();
     due = r.amount;
-    fractionAmt = r.fraction;
+    fractionAmt = r.fraction.rounded();
 
     billType = input.billType;
     if (!memberId.trimmed().isEmpty())
