@@ -173,7 +173,15 @@ double returnedOf(const QJsonObject &line)
     return number(line, QStringLiteral("_returned"));
 }
 
-// What of a sale line's amount its returns have refunded; a line returned before this was
+// What a sale line was charged: after the sale's reductions ("AfterAmt") where its record
+// says, else its amount.
+double chargedOf(const QJsonObject &line)
+{
+    return line.contains(QStringLiteral("AfterAmt")) ? number(line, QStringLiteral("AfterAmt"))
+                                                     : number(line, QStringLiteral("SaleAmt"));
+}
+
+// What of a sale line's charge its returns have refunded; a line returned before this was
 // kept refunded the returned units' share.
 double refundedOf(const QJsonObject &line)
 {
@@ -181,8 +189,20 @@ double refundedOf(const QJsonObject &line)
     if (kept.isDouble())
         return kept.toDouble();
     const double sold = number(line, QStringLiteral("SaleCount"));
-    return sold > 0 ? round2(number(line, QStringLiteral("SaleAmt")) * returnedOf(line) / sold)
-                    : 0.0;
+    return sold > 0 ? round2(chargedOf(line) * returnedOf(line) / sold) : 0.0;
+}
+
+// What of the money a sale took its returns have not paid back yet.
+double unrefundedOf(const Store &store, const QJsonObject &sale)
+{
+    const QString saleId = text(sale, QStringLiteral("SaleId"));
+    double left = number(sale, QStringLiteral("FAReceAmt"));
+    for (const QJsonValue &v : store.list(kReturns)) {
+        const QJsonObject ret = v.toObject();
+        if (text(ret, QStringLiteral("SaleId")) == saleId)
+            left -= number(ret, QStringLiteral("FAReceAmt"));
+    }
+    return round2(left);
 }
 
 QString billState(const QJsonObject &sale)
@@ -221,17 +241,18 @@ QJsonObject saleForTill(const Store &store, const QJsonObject &sale)
     for (const QJsonValue &v : sale.value(QStringLiteral("ProductList")).toArray()) {
         QJsonObject line = v.toObject();
         const double left = number(line, QStringLiteral("SaleCount")) - returnedOf(line);
-        const double unrefunded =
-            round2(number(line, QStringLiteral("SaleAmt")) - refundedOf(line));
+        const double unrefunded = round2(chargedOf(line) - refundedOf(line));
         line = withoutBookkeeping(line);
         line.insert(QStringLiteral("NoReturnCount"), left > 1e-9 ? left : 0.0);
-        if (line.contains(QStringLiteral("SaleAmt")))
+        if (line.contains(QStringLiteral("SaleAmt")) || line.contains(QStringLiteral("AfterAmt")))
             line.insert(QStringLiteral("NoReturnAmt"), unrefunded > 0 ? unrefunded : 0.0);
         lines.append(line);
     }
     out.insert(QStringLiteral("ProductList"), lines);
     out.insert(QStringLiteral("BillState"), billState(sale));
     out.insert(QStringLiteral("TotalAmt"), tenderTotal(sale));
+    if (sale.contains(QStringLiteral("FAReceAmt")))
+        out.insert(QStringLiteral("NoReturnAmt"), qMax(unrefundedOf(store, sale), 0.0));
     addMemberFacts(store, sale, out);
     return out;
 }

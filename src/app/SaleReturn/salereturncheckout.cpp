@@ -189,7 +189,7 @@ void SaleReturnCheckOut::chooseClientSlot(QJsonObject *member)
     emit chooseClientSig(member);
     const Returns::RefundParty party = m_party ? m_party() : Returns::RefundParty();
     RefundInput refill;
-    refill.due = Money::fromText(party.refundText);
+    refill.due = UnitPrice::fromText(party.refundText);
     refill.memberId = Json::text(*member, QStringLiteral("ClientId"));
     refill.wholeBill = true;
     refill.balance = party.purse.balance;
