@@ -14,6 +14,7 @@
 // buttons), sale_display (customer display), sale_notice (goods-notice tip).
 
 #include "Checkout/billcoupons.h"
+#include "Sale/displaymessage.h"
 #include "Widgets/salescreen.h"
 #include "SysDataDBHelper.h"
 #include "api/MemberApi.h"
@@ -63,9 +64,6 @@ class ShortCutsForm;
 class SobStateAlert;
 class SynchronousData;
 class TableModelFactory;
-namespace DisplayMessage {
-struct BillScreen;
-}
 namespace Ui {
 class Sale;
 }
@@ -427,6 +425,8 @@ private:
     QPointer<ShortCutsForm> shortCutsForm;
     QPointer<OtherScreenForm> otherScreenForm;
     QPointer<SaleInfo> saleInfo;
+    // What the bill view was told of the lines: it is told what changed since.
+    DisplayMessage::LineFeed displayFeed;
     QDesktopWidget *desktop = nullptr;
 
     // ---- timers (children of the window; the first four not for the demo user)
