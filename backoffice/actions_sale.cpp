@@ -745,8 +745,11 @@ bool saleLinesPriced(const Context &c, QString *error)
         *error = QStringLiteral("对不起，您没有整单折扣的权限");
         return false;
     }
+    // Each line's amount is rounded to the fen, the amount due only once (finer prices
+    // than a fen): half a fen a line.
     const double expected = (total - reduction - favAmt) * rate / 100;
-    if (expected < -kFen || std::fabs(charged - expected) > kFen) {
+    const double slack = kFen + 0.005 * bill.value(QStringLiteral("ProductList")).toArray().size();
+    if (expected < -slack || std::fabs(charged - expected) > slack) {
         *error = QStringLiteral("商品折后金额%1与整单金额%2不符")
                      .arg(moneyText(charged), moneyText(expected));
         return false;
@@ -968,11 +971,20 @@ QJsonObject addSaleReturn(Context &c)
     if (!refundPaid(c.body, &error))
         return fail(error);
     // The refund is the lines' less the return's discounts, rounded by the shop's rule;
-    // all returns of a sale together refund no more than it took.
+    // the return that takes the last of a sale's goods takes what is left of the money
+    // the sale took (the earlier returns' roundings with it). All returns of a sale
+    // together refund no more than it took.
+    bool takesTheRest = !sale.isEmpty();
+    for (const QJsonValue &v : saleLines) {
+        const QJsonObject line = v.toObject();
+        const double after = returnedOf(line) + wanted.value(text(line, QStringLiteral("Id")));
+        if (after + 1e-9 < number(line, QStringLiteral("SaleCount")))
+            takesTheRest = false;
+    }
     const double refund = number(c.body, QStringLiteral("FAReceAmt"));
     const double before = number(sale, QStringLiteral("_refundTotal"));
-    if (refund > most + roundingUp(c.store) + kFen ||
-        (!sale.isEmpty() && before + refund > takenBy(sale) + kFen))
+    if ((!takesTheRest && refund > most + roundingUp(c.store) + kFen) ||
+        (!sale.isEmpty() && before + refund > takenBy(sale) + 0.005))
         return fail(sale.isEmpty() ? QStringLiteral("退货金额超出商品金额") : kOverRefund);
     if (!sale.isEmpty()) {
         for (int i = 0; i < saleLines.size(); ++i) {

@@ -485,22 +485,28 @@ private slots:
         QCOMPARE(stored(QStringLiteral("salereturns")), 2);
     }
 
-    // A return may be rounded up by the shop's rule (12.56 refunded as 12.60 under rule
-    // 5), but all returns of a sale together refund no more than it took.
+    // A return may be rounded up by the shop's rule (6.28 refunded as 6.30 under rule 5),
+    // and the return that takes the last of a sale's goods takes what is left of what the
+    // sale took (13.00 for 12.56 of goods), but no more.
     void returnsRoundByTheShopsRule_data()
     {
         QTest::addColumn<QString>("rule");
+        QTest::addColumn<double>("count");
         QTest::addColumn<double>("refund");
         QTest::addColumn<bool>("stored");
-        QTest::newRow("12.60 under rule 5") << "5" << 12.6 << true;
-        QTest::newRow("12.70 under rule 5") << "5" << 12.7 << false;
-        QTest::newRow("13.00 under rule 4") << "4" << 13.0 << true;
-        QTest::newRow("12.60 under rule 1") << "1" << 12.6 << false;
-        QTest::newRow("12.56 under rule 1") << "1" << 12.56 << true;
+        QTest::newRow("6.30 under rule 5") << "5" << 2.0 << 6.3 << true;
+        QTest::newRow("6.40 under rule 5") << "5" << 2.0 << 6.4 << false;
+        QTest::newRow("6.50 under rule 4") << "4" << 2.0 << 6.5 << true;
+        QTest::newRow("6.80 under rule 4") << "4" << 2.0 << 6.8 << false;
+        QTest::newRow("6.30 under rule 1") << "1" << 2.0 << 6.3 << false;
+        QTest::newRow("6.28 under rule 1") << "1" << 2.0 << 6.28 << true;
+        QTest::newRow("all of it, what the sale took") << "1" << 4.0 << 13.0 << true;
+        QTest::newRow("all of it, beyond what the sale took") << "1" << 4.0 << 13.01 << false;
     }
     void returnsRoundByTheShopsRule()
     {
         QFETCH(QString, rule);
+        QFETCH(double, count);
         QFETCH(double, refund);
         QFETCH(bool, stored);
         setConfig(QStringLiteral("Fraction"), rule);
@@ -514,9 +520,10 @@ private slots:
                               {QStringLiteral("FractionAmt"), 0.44}});
         QVERIFY(sell(sale, &saleId, &lineId));
         const QByteArray manager = sessionOf(QStringLiteral("0001"));
+        const double amount = std::round(3.14 * count * 100) / 100;
         QJsonObject ret = returnBill(
-            saleId, {returnLine(QStringLiteral("P0009"), lineId, 3.14, 4, 12.56)}, refund);
-        ret.insert(QStringLiteral("FractionAmt"), std::round((refund - 12.56) * 100) / 100);
+            saleId, {returnLine(QStringLiteral("P0009"), lineId, 3.14, count, amount)}, refund);
+        ret.insert(QStringLiteral("FractionAmt"), std::round((refund - amount) * 100) / 100);
         const QJsonObject r =
             post(port(), manager, QStringLiteral("Sale/AddSaleReturn"), json(ret));
         QVERIFY2(r.value(QStringLiteral("IsSuccess")) == QJsonValue(stored),
