@@ -46,6 +46,7 @@ class LockScreen;
 class NumberKeyboard;
 class OtherScreenForm;
 class Print;
+class SaveReplay;
 class QAbstractItemModel;
 class Bill;
 class SaleTableModel;
@@ -115,6 +116,10 @@ public:
     // whatever would change the bill (goods, member, amounts) is refused; settling again
     // is not.
     bool refuseWhileSaveUnsure();
+    // The saves an earlier run left unconfirmed, sent again once the screen is up; while
+    // any waits, the notice says so over the lines (empty: none waits).
+    SaveReplay *saveReplay = nullptr;
+    void showWaitingSave(const QString &notice);
 
     // ---- look and shape
     void loadStyleSheet();

@@ -341,6 +341,8 @@ void AddSaleReturnBySale::focusScan()
 
 void AddSaleReturnBySale::on_relateBill_clicked()
 {
+    if (refuseWhileSaveUnsure())
+        return;
     if (!HttpClient::getNetIsConnection(1) || isRelate)
         return;
     if (lineCount() > 0 &&
@@ -371,6 +373,8 @@ void AddSaleReturnBySale::on_relateBill_clicked()
 
 void AddSaleReturnBySale::on_noRelateBill_clicked()
 {
+    if (refuseWhileSaveUnsure())
+        return;
     if (!HttpClient::getNetIsConnection(1) || !isRelate)
         return;
     if (lineCount() > 0 &&
@@ -439,6 +443,8 @@ void AddSaleReturnBySale::slot_noprint()
 
 void AddSaleReturnBySale::on_exit_checkout_clicked()
 {
+    if (refuseWhileSaveUnsure())
+        return;
     if (!HttpClient::getNetIsConnection(1))
         return;
     if (!Session::current().can(Session::Perm::SaleReturn)) {
