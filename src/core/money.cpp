@@ -242,23 +242,7 @@ QString Money::shortText() const
 
 Money Money::roundedBy(int fractionMode) const
 {
-    const qint64 a = m_fen < 0 ? -m_fen : m_fen;
-    const qint64 sign = m_fen < 0 ? -1 : 1;
-    switch (fractionMode) {
-    case DropJiao: // toward zero, to the yuan
-        return Money(sign * (a / 100 * 100));
-    case DropFen: // toward zero, to the jiao
-        return Money(sign * (a / 10 * 10));
-    case RoundYuan: { // halves up, also below zero: -12.50 gives -12
-        const qint64 up = m_fen + 50;
-        const qint64 floorDiv = up >= 0 ? up / 100 : -((-up + 99) / 100);
-        return Money(floorDiv * 100);
-    }
-    case RoundJiao: // halves away from zero, to the jiao
-        return Money(sign * ((a + 5) / 10 * 10));
-    default:
-        return *this;
-    }
+    return UnitPrice::of(*this).roundedBy(fractionMode);
 }
 
 // ---- UnitPrice
@@ -408,6 +392,40 @@ UnitPrice UnitPrice::over(Quantity count) const
 Money UnitPrice::rounded() const
 {
     return Money::fromFen(static_cast<qint64>(UnitPriceMath::divRound(Wide(m_num) * 100, m_den)));
+}
+
+UnitPrice UnitPrice::roundedTo(int digits) const
+{
+    digits = std::min(std::max(digits, 0), 8);
+    const Wide unit = UnitPriceMath::pow10(digits);
+    return UnitPriceMath::make(UnitPriceMath::divRound(Wide(m_num) * unit, m_den), unit);
+}
+
+Money UnitPrice::roundedBy(int fractionMode) const
+{
+    // Whole numbers all the way, on the amount as it is (num / den yuan), so that no
+    // rule ever rounds an amount that was rounded before.
+    using M = UnitPriceMath;
+    const Wide num = m_num;
+    const Wide den = m_den;
+    const Wide sign = num < 0 ? -1 : 1;
+    const auto fen = [](Wide v) { return Money::fromFen(static_cast<qint64>(v)); };
+    switch (fractionMode) {
+    case Money::DropJiao: // toward zero, to the yuan
+        return fen(sign * (M::abs(num) / den) * 100);
+    case Money::DropFen: // toward zero, to the jiao
+        return fen(sign * (M::abs(num) * 10 / den) * 10);
+    case Money::RoundYuan: { // floor(amount + 1/2): halves up, also below zero
+        const Wide up = num * 2 + den;
+        const Wide twoDen = den * 2;
+        const Wide yuan = up >= 0 ? up / twoDen : -((-up + twoDen - 1) / twoDen);
+        return fen(yuan * 100);
+    }
+    case Money::RoundJiao: // halves away from zero, to the jiao
+        return fen(M::divRound(num * 10, den) * 10);
+    default:
+        return rounded();
+    }
 }
 
 Rate UnitPrice::rateOf(Money price) const

@@ -130,7 +130,8 @@ public:
     // The shop's rule for the fraction of the amount due ("Fraction"): mode 1 keeps the
     // amount, 2 drops the fen and jiao, 3 drops the fen, 4 rounds to whole yuan with
     // halves going up (-12.50 gives -12), 5 rounds to the jiao half away from zero. Any
-    // other mode rounds nothing: money never loses digits to an unknown setting.
+    // other mode rounds nothing: money never loses digits to an unknown setting. The rule
+    // itself is UnitPrice::roundedBy, which takes an amount due finer than a fen.
     enum Fraction : int
     {
         KeepAll = 1,
@@ -163,6 +164,9 @@ private:
 // 3.2967), a scale label's amount over its count (5.63 for 0.456 kg is 12.3464912...).
 // Only a count of it is money, and that is rounded once (times): binary arithmetic on
 // such a price could part from the label's amount or from the return by a fen.
+// An amount due is one too: worked out at the shop's price digits (11.115 with three),
+// it becomes money once, by the shop's rule (roundedBy), and what that rule takes off or
+// adds is the exact difference (-0.115, 0.005), never a difference of two roundings.
 class UnitPrice
 {
 public:
@@ -191,6 +195,14 @@ public:
     Money times(Quantity count) const { return scaledBy(count).rounded(); }
     // To the fen, half away from zero.
     Money rounded() const;
+    // To `digits` decimals (0 to 8), half away from zero, exactly: the amount due at the
+    // shop's price digits.
+    UnitPrice roundedTo(int digits) const;
+    // The money taken for this amount due by the shop's rule (Money::Fraction), applied
+    // once to the amount as it is: 17.999 dropped to the yuan is 17.00, 9.445 to the jiao
+    // is 9.40. Mode 1, and a mode the till does not know, take it to the fen, half away
+    // from zero (11.115 is 11.12): the fen is the smallest coin there is.
+    Money roundedBy(int fractionMode) const;
     // The rate `price` is of this price, to the hundredth of a percent, half away from
     // zero; a zero price gives the full rate.
     Rate rateOf(Money price) const;

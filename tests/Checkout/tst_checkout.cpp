@@ -60,7 +60,7 @@ public:
     }
 
     QLineEdit *scanBarcode;
-    Money amountDue;
+    UnitPrice amountDue;
     Money balance; // below 0 for an arrears
     QList<QJsonObject> saved;
     QList<QJsonObject> members;
@@ -96,7 +96,7 @@ CheckoutInput input(const QString &due, const QString &clientId = QString(),
                     const QString &balance = QString())
 {
     CheckoutInput in;
-    in.amountDue = Money::fromText(due);
+    in.amountDue = UnitPrice::fromText(due);
     in.memberId = clientId;
     in.memberCode = clientId.isEmpty() ? QString() : QStringLiteral("8002");
     in.memberName = clientId.isEmpty() ? QStringLiteral("来宾") : QStringLiteral("李娜");
@@ -507,10 +507,11 @@ void TestCheckout::workedExampleSettlesOffline()
     QCOMPARE(r.value(QStringLiteral("RemainPreAmt")).toDouble(), 0.0);
     QCOMPARE(r.value(QStringLiteral("Coupon")).toArray(), QJsonArray());
     QVERIFY(!r.contains(QStringLiteral("PreAmt")));
-    QCOMPARE(QApplication::focusWidget(), sale.scanBarcode);
     QVERIFY(prompter.records().isEmpty());
-    // The dialog stays until the sale screen has saved the sale.
+    // The dialog stays until the sale screen has saved the sale, and keeps the keys
+    // meanwhile.
     QVERIFY(dlg->isVisible());
+    QCOMPARE(QApplication::focusWidget(), entry1);
     QVERIFY(!dlg->tender()->isChecking);
     delete dlg;
 }
@@ -698,7 +699,7 @@ void TestCheckout::memberPickedInsideTheDialog()
     BackOfficeFixture::useDemoSession(false);
     ScriptedPrompter prompter;
     FakeSale sale;
-    sale.amountDue = Money::fromFen(7200); // priced again with the member's rate
+    sale.amountDue = UnitPrice::of(Money::fromFen(7200)); // priced again with the member's rate
     Checkout *dlg = openOver(sale, input(QStringLiteral("80")));
     QTest::mouseClick(child<QPushButton>(dlg, "pb_ValueCard"), Qt::LeftButton);
     auto *picker = dlg->findChild<SelectClientCheckOut *>();
@@ -733,7 +734,7 @@ void TestCheckout::memberInArrearsPickedInside()
     ScriptedPrompter prompter;
     FakeSale sale;
     Checkout *dlg = openOver(sale, input(QStringLiteral("30")));
-    sale.amountDue = Money::fromFen(3000);
+    sale.amountDue = UnitPrice::of(Money::fromFen(3000));
     prompter.answer(0);
     QJsonObject member{{QStringLiteral("ClientId"), QStringLiteral("C0003")},
                        {QStringLiteral("ClientCode"), QStringLiteral("8003")},
@@ -888,7 +889,7 @@ void TestCheckout::couponChangesRefillTheDialog()
     entry1->setText(QStringLiteral("100"));
     QCOMPARE(child<QLabel>(dlg, "GivechangeAmt")->text(), QStringLiteral("40.00"));
     // The sale screen prices the bill again while the signal runs.
-    sale.amountDue = Money::fromFen(5000);
+    sale.amountDue = UnitPrice::of(Money::fromFen(5000));
     const QJsonArray changes{QJsonObject{{QStringLiteral("activityId"), QStringLiteral("A1")},
                                          {QStringLiteral("type"), 1}}};
     dlg->slot_coupon2checkout(changes);

@@ -60,7 +60,7 @@ public:
         s.saleRowCount = m_rows;
         s.noCodeProductId = QStringLiteral("NC-1");
         s.total = Money::fromText(total);
-        s.amountDue = Money::fromText(total);
+        s.amountDue = UnitPrice::fromText(total);
         return s;
     }
 
@@ -326,7 +326,7 @@ void TestCheckoutHandoff::discountLargerThanTotal()
 void TestCheckoutHandoff::checkoutInput()
 {
     SaleScreenState s;
-    s.amountDue = Money::fromFen(8850);
+    s.amountDue = UnitPrice::fromText(QStringLiteral("88.50"));
     s.clientId = QStringLiteral("M-7");
     s.clientCode = QStringLiteral("13800000000");
     s.clientName = QStringLiteral("王五");
@@ -335,7 +335,7 @@ void TestCheckoutHandoff::checkoutInput()
     s.weChatMarkShown = true;
     const CheckoutInput in = buildInput(s, QStringLiteral("A1,"));
     QCOMPARE(in.billType, 1);
-    QCOMPARE(in.amountDue.text(), QStringLiteral("88.50"));
+    QCOMPARE(in.amountDue.text(2), QStringLiteral("88.50"));
     QCOMPARE(in.memberId, QStringLiteral("M-7"));
     QCOMPARE(in.memberCode, QStringLiteral("13800000000"));
     QCOMPARE(in.memberName, QStringLiteral("王五"));

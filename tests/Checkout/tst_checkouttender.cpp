@@ -37,7 +37,7 @@ CheckoutInput memberInput(const QString &due, const QString &id, const QString &
                           const QString &balance)
 {
     CheckoutInput in;
-    in.amountDue = Money::fromText(due);
+    in.amountDue = UnitPrice::fromText(due);
     in.memberId = id;
     in.memberName = name;
     const Money b = Money::fromText(balance);

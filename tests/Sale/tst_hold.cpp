@@ -192,7 +192,9 @@ void TestHold::holdThenTakeBackIntoAnEmptyScreen()
     QVERIFY(child<QWidget>(sale.get(), "quDanRemind")->isHidden());
     QCOMPARE(heldIdRow(), QString());
     QVERIFY(heldOnServer(*fx).isEmpty());
-    QCOMPARE(textOf(sale.get(), "totalAmt").toDouble(), 27.8);
+    // Priced as the same goods scanned afresh: the chips on their 限时八折, 2 x 6.00, and
+    // the soap at 12.80 (its 满30减5 not reached): 24.80.
+    QCOMPARE(textOf(sale.get(), "totalAmt").toDouble(), 24.8);
 
     const QString shots = QStringLiteral("/tmp/shots");
     if (QDir(shots).exists())
@@ -515,14 +517,15 @@ void TestHold::stalledServerAsksOnceAndKeepsTheBill()
     QElapsedTimer waited;
     waited.start();
     press(Qt::Key_F9);
-    // One time-out, not one for every question of the two lines and the member.
+    // One time-out, not one for every question of the two lines. The member is asked
+    // first (the lines are priced for the member) and is answered.
     QVERIFY2(waited.elapsed() < 1000, qPrintable(QString::number(waited.elapsed())));
     QCOMPARE(arrived->load(), 1);
     QVERIFY(fx->office().requests(QStringLiteral("Product/QueryProductDiscount")).isEmpty());
-    QVERIFY(fx->office().requests(QStringLiteral("ClientInfo/QueryClientInfo")).isEmpty());
+    QCOMPARE(fx->office().requests(QStringLiteral("ClientInfo/QueryClientInfo")).size(), 1);
     QCOMPARE(prompter->texts(Prompter::Banner),
              QStringList{QStringLiteral("网络异常：挂单已取回，部分商品未能查询积分和折扣，"
-                                        "暂按不积分、不打折处理，请重新录入会员")});
+                                        "暂按不积分、不打折处理")});
     QCOMPARE(prompter->last().severity, 3);
 
     // The bill is back on the screen, its lines without points or discount.
@@ -536,7 +539,7 @@ void TestHold::stalledServerAsksOnceAndKeepsTheBill()
         QCOMPARE(sale->tableModel()->index(row, Col::IsAllowDiscount).data().toString(),
                  QStringLiteral("0"));
     }
-    QCOMPARE(sale->clientId, QString());
+    QCOMPARE(sale->clientId, QStringLiteral("C0003"));
 }
 
 void TestHold::couponTextsUnchanged()

@@ -272,7 +272,7 @@ void TestSaleMember::bindPricesTheLinesAndUnbindRestores()
     QCOMPARE(cell(TimeLimited, Col::DiscountRate), QStringLiteral("80.00"));
     QCOMPARE(cell(TimeLimited, Col::Remark), QStringLiteral("【限时折扣】"));
     QCOMPARE(child<QLabel>(w, "totalAmt")->text(), memberTotal);
-    QCOMPARE(w->amountDue(), Money::fromText(child<QLineEdit>(w, "fareceAmt")->text()));
+    QCOMPARE(w->amountDue(), UnitPrice::fromText(child<QLineEdit>(w, "fareceAmt")->text()));
 
     // Emptying the field lets the member go: guest prices in every case.
     auto *scan = child<QLineEdit>(w, "scanClient");

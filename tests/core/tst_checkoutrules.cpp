@@ -52,21 +52,34 @@ void TestCheckoutRules::rounding_data()
     QTest::addColumn<QString>("due");
     QTest::addColumn<int>("mode");
     QTest::addColumn<qint64>("rounded");  // fen
-    QTest::addColumn<qint64>("fraction"); // fen
-    QTest::newRow("1 keeps") << "12.56" << 1 << qint64(1256) << qint64(0);
-    QTest::newRow("2 whole yuan") << "12.56" << 2 << qint64(1200) << qint64(-56);
-    QTest::newRow("3 one decimal cut") << "12.56" << 3 << qint64(1250) << qint64(-6);
-    QTest::newRow("4 halves up") << "12.56" << 4 << qint64(1300) << qint64(44);
-    QTest::newRow("5 one decimal") << "12.56" << 5 << qint64(1260) << qint64(4);
-    QTest::newRow("4 on 12.5") << "12.5" << 4 << qint64(1300) << qint64(50);
-    QTest::newRow("4 on -12.5") << "-12.5" << 4 << qint64(-1200) << qint64(50);
-    QTest::newRow("2 negative") << "-12.56" << 2 << qint64(-1200) << qint64(56);
-    QTest::newRow("2 without point") << "100" << 2 << qint64(10000) << qint64(0);
-    QTest::newRow("3 without point") << "100" << 3 << qint64(10000) << qint64(0);
+    QTest::addColumn<QString>("fraction"); // yuan, to the thousandth
+    QTest::newRow("1 keeps") << "12.56" << 1 << qint64(1256) << "0.000";
+    QTest::newRow("2 whole yuan") << "12.56" << 2 << qint64(1200) << "-0.560";
+    QTest::newRow("3 one decimal cut") << "12.56" << 3 << qint64(1250) << "-0.060";
+    QTest::newRow("4 halves up") << "12.56" << 4 << qint64(1300) << "0.440";
+    QTest::newRow("5 one decimal") << "12.56" << 5 << qint64(1260) << "0.040";
+    QTest::newRow("4 on 12.5") << "12.5" << 4 << qint64(1300) << "0.500";
+    QTest::newRow("4 on -12.5") << "-12.5" << 4 << qint64(-1200) << "0.500";
+    QTest::newRow("2 negative") << "-12.56" << 2 << qint64(-1200) << "0.560";
+    QTest::newRow("2 without point") << "100" << 2 << qint64(10000) << "0.000";
+    QTest::newRow("3 without point") << "100" << 3 << qint64(10000) << "0.000";
     // No rule configured, or an unknown one: every digit stays.
-    QTest::newRow("0 keeps all digits") << "123456.78" << 0 << qint64(12345678) << qint64(0);
-    QTest::newRow("6 keeps all digits") << "123456.78" << 6 << qint64(12345678) << qint64(0);
-    QTest::newRow("millions kept") << "2345678.50" << 7 << qint64(234567850) << qint64(0);
+    QTest::newRow("0 keeps all digits") << "123456.78" << 0 << qint64(12345678) << "0.000";
+    QTest::newRow("6 keeps all digits") << "123456.78" << 6 << qint64(12345678) << "0.000";
+    QTest::newRow("millions kept") << "2345678.50" << 7 << qint64(234567850) << "0.000";
+    // An amount due at three price digits is rounded once, as it is: never first to the
+    // fen and then by the rule.
+    QTest::newRow("2 on 17.999 drops to 17") << "17.999" << 2 << qint64(1700) << "-0.999";
+    QTest::newRow("5 on 9.445 is 9.4") << "9.445" << 5 << qint64(940) << "-0.045";
+    QTest::newRow("5 on 9.45 is 9.5") << "9.45" << 5 << qint64(950) << "0.050";
+    QTest::newRow("2 on 12.415 keeps the exact rest") << "12.415" << 2 << qint64(1200) << "-0.415";
+    QTest::newRow("3 on 12.099 is 12.0") << "12.099" << 3 << qint64(1200) << "-0.099";
+    QTest::newRow("4 on 12.499 is 12") << "12.499" << 4 << qint64(1200) << "-0.499";
+    QTest::newRow("4 on -12.501 is -13") << "-12.501" << 4 << qint64(-1300) << "-0.499";
+    QTest::newRow("1 takes 11.115 to the fen") << "11.115" << 1 << qint64(1112) << "0.005";
+    QTest::newRow("1 takes 1.995 to the fen") << "1.995" << 1 << qint64(200) << "0.005";
+    QTest::newRow("1 takes 11.114 to the fen") << "11.114" << 1 << qint64(1111) << "-0.004";
+    QTest::newRow("0 takes 11.115 to the fen") << "11.115" << 0 << qint64(1112) << "0.005";
 }
 
 void TestCheckoutRules::rounding()
@@ -74,10 +87,10 @@ void TestCheckoutRules::rounding()
     QFETCH(QString, due);
     QFETCH(int, mode);
     QFETCH(qint64, rounded);
-    QFETCH(qint64, fraction);
-    const DueRounding r = roundDue(Money::fromText(due), mode);
+    QFETCH(QString, fraction);
+    const DueRounding r = roundDue(UnitPrice::fromText(due), mode);
     QCOMPARE(r.amount.fen(), rounded);
-    QCOMPARE(r.fraction.fen(), fraction);
+    QCOMPARE(r.fraction.text(3), fraction);
 }
 
 void TestCheckoutRules::fractionSetting_data()

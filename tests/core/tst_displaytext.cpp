@@ -160,6 +160,11 @@ void TestDisplayText::amountDue_data()
                                             << "￥2500000.00";
     QTest::newRow("nothing due") << 4 << 0.0 << "￥0.00"
                                  << "￥0";
+    // Three price digits: the rule is taken once, on the amount due as it is.
+    QTest::newRow("11.115 to the fen") << 1 << 11.115 << "￥11.12"
+                                       << "￥11.12";
+    QTest::newRow("12.415 dropped to the yuan") << 2 << 12.415 << "￥12.00"
+                                                << "￥12";
 }
 
 void TestDisplayText::amountDue()
@@ -168,7 +173,7 @@ void TestDisplayText::amountDue()
     QFETCH(double, amount);
     QFETCH(QString, settlement);
     QFETCH(QString, pay);
-    QCOMPARE(DisplayText::settlementAmount(Money::fromYuan(amount), mode), settlement);
+    QCOMPARE(DisplayText::settlementAmount(UnitPrice::fromYuan(amount), mode), settlement);
     QCOMPARE(DisplayText::payAmount(Money::fromYuan(amount), mode), pay);
 }
 

@@ -23,6 +23,8 @@ private slots:
     void atRate();
     void fractionModes_data();
     void fractionModes();
+    void fractionModesBelowTheFen_data();
+    void fractionModesBelowTheFen();
     void quantitiesAndRates();
     void decimalText_data();
     void decimalText();
@@ -203,6 +205,35 @@ void TstMoney::fractionModes_data()
     QTest::newRow("no mode keeps") << 0 << qint64(1299) << qint64(1299);
 }
 
+// The same rules on an amount finer than a fen are taken once, on the amount as it is.
+void TstMoney::fractionModesBelowTheFen_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<qint64>("rounded");
+    QTest::newRow("1 to the nearest fen") << 1 << "11.115" << qint64(1112);
+    QTest::newRow("1 below half a fen") << 1 << "11.1149" << qint64(1111);
+    QTest::newRow("2 17.999 is 17") << 2 << "17.999" << qint64(1700);
+    QTest::newRow("2 -17.999 is -17") << 2 << "-17.999" << qint64(-1700);
+    QTest::newRow("3 12.599 is 12.5") << 3 << "12.599" << qint64(1250);
+    QTest::newRow("4 12.499 is 12") << 4 << "12.499" << qint64(1200);
+    QTest::newRow("4 12.5 is 13") << 4 << "12.5" << qint64(1300);
+    QTest::newRow("4 -12.5 is -12") << 4 << "-12.5" << qint64(-1200);
+    QTest::newRow("4 -12.501 is -13") << 4 << "-12.501" << qint64(-1300);
+    QTest::newRow("5 9.445 is 9.4") << 5 << "9.445" << qint64(940);
+    QTest::newRow("5 9.4499 is 9.4") << 5 << "9.4499" << qint64(940);
+    QTest::newRow("5 -9.45 is -9.5") << 5 << "-9.45" << qint64(-950);
+    QTest::newRow("unknown to the fen") << 9 << "2.345" << qint64(235);
+}
+
+void TstMoney::fractionModesBelowTheFen()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, due);
+    QFETCH(qint64, rounded);
+    QCOMPARE(UnitPrice::fromText(due).roundedBy(mode).fen(), rounded);
+}
+
 void TstMoney::fractionModes()
 {
     QFETCH(int, mode);
@@ -328,6 +359,8 @@ void TstMoney::unitPriceText()
     const UnitPrice p = UnitPrice::fromText(price);
     QCOMPARE(p.text(digits), text);
     QCOMPARE(p.rounded().fen(), rounded);
+    // Kept at those digits it is exactly the amount shown.
+    QCOMPARE(p.roundedTo(digits), UnitPrice::fromText(text));
 }
 
 void TstMoney::unitPriceSums()

@@ -212,6 +212,8 @@ void TestSaleBill::discountSpreadOverTheLines()
     LinesOnScreen b(lineList);
     b.discount(mode, input);
     b.screen.fullReduAmt = Money::fromYuan(reduction);
+    // The amount due the screen shows is what the lines come to.
+    b.screen.receivable = UnitPrice::fromYuan(collected);
     const QJsonObject bill = b.build();
 
     QCOMPARE(bill.value(QStringLiteral("SaleAmt")).toDouble(), b.screen.total.yuan());
@@ -249,12 +251,12 @@ void TestSaleBill::remainderLandsOnTheLargestLine_data()
     QTest::addColumn<QList<double>>("afterPrices");
     QTest::addColumn<QList<double>>("lineDiscounts");
 
-    // 1 off 6: each line's share is 0.50, (3 - 0.5) / 3 = 0.83 a piece, 2.49; 4.98 against
-    // 5 due leaves 0.02 for the first of two equal lines: 2.51, 2.51 / 3 = 0.84 a piece,
-    // (1 - 0.84) * 3 = 0.48 off; the other (1 - 0.83) * 3 = 0.51 off.
+    // 1 off 6: each line's share is 0.50, so each is charged 2.50, 5 in all: nothing is
+    // left over, and the first of the two equal lines is the largest. 2.50 / 3 = 0.83 a
+    // piece, (1 - 0.83) * 3 = 0.51 off.
     QTest::newRow("equal lines: the first")
-        << QList<Line>{{1, 3, 0}, {1, 3, 0}} << 0 << QList<double>{2.51, 2.49}
-        << QList<double>{0.84, 0.83} << QList<double>{0.48, 0.51};
+        << QList<Line>{{1, 3, 0}, {1, 3, 0}} << 0 << QList<double>{2.50, 2.50}
+        << QList<double>{0.83, 0.83} << QList<double>{0.51, 0.51};
     // 1 off 9: 1/3 off the 3 line, (3 - 0.3333) / 3 = 0.89, 2.67, 0.33 off; 2/3 off the 6
     // line, (6 - 0.6667) / 3 = 1.78, 5.34; 8.01 against 8, so the larger line gives back a
     // cent: 5.33, 5.33 / 3 = 1.78 a piece, (2 - 1.78) * 3 = 0.66 off.
@@ -276,6 +278,10 @@ void TestSaleBill::remainderLandsOnTheLargestLine()
 
     LinesOnScreen b(lineList);
     b.discount(1, 1);
+    double owed = 0;
+    for (double a : afterAmts)
+        owed += a;
+    b.screen.receivable = UnitPrice::fromYuan(owed);
     QJsonObject balance;
     const QJsonObject bill = b.build(&balance);
     QCOMPARE(balance.value(QStringLiteral("line")).toObject(), lines(bill).at(largest).toObject());
@@ -354,7 +360,7 @@ void TestSaleBill::totalDiscountAgainstListPrices()
     LinesOnScreen b({{10, 2, 0}, {5, 1, 0}});
     b.set(0, Col::Amount, QStringLiteral("18.00")); // a line at 90 percent
     b.screen.total = Money::fromFen(2300);
-    b.screen.receivable = Money::fromFen(2000);
+    b.screen.receivable = UnitPrice::of(Money::fromFen(2000));
     QCOMPARE(b.build().value(QStringLiteral("DisAmt")).toDouble(), 5.0);
 }
 
@@ -401,10 +407,11 @@ void TestSaleBill::numbersWrittenAsBefore_data()
     QTest::newRow("rate 50 on 0.1 and 0.2") << QList<Line>{{0.1, 1, 0}, {0.2, 1, 0}} << 0 << 50.0
                                             << 0.15 << "[0.1,1,0.1,0.1,0.05,0.05,0.05]"
                                             << "[0.3,0.15,0.15]";
-    // Half of 1.01 is 0.505: the discount takes the half cent, 0.51 off, 0.50 due.
+    // Half of 1.01 is 0.505, which the screen shows as 0.51 due (half away from zero):
+    // the lines come to the 0.51 shown and asked, 0.50 off.
     QTest::newRow("rate 50 on a half cent")
-        << QList<Line>{{1.01, 1, 0}} << 0 << 50.0 << 0.5 << "[1.01,1,1.01,1.01,0.5,0.5,0.51]"
-        << "[1.01,0.5,0.51]";
+        << QList<Line>{{1.01, 1, 0}} << 0 << 50.0 << 0.51 << "[1.01,1,1.01,1.01,0.51,0.51,0.5]"
+        << "[1.01,0.51,0.5]";
 }
 
 void TestSaleBill::numbersWrittenAsBefore()
@@ -418,7 +425,7 @@ void TestSaleBill::numbersWrittenAsBefore()
 
     LinesOnScreen b(lineList);
     b.discount(mode, input);
-    b.screen.receivable = Money::fromYuan(receivable);
+    b.screen.receivable = UnitPrice::fromYuan(receivable);
     const QJsonObject bill = b.build();
     auto written = [](const QJsonObject &o, const QStringList &keys) {
         QJsonArray values;

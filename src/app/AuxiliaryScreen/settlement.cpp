@@ -18,7 +18,8 @@ using formparts::named;
 
 } // namespace
 
-settlement::settlement(QWidget *parent, Money total, double count, Money discount) : QWidget(parent)
+settlement::settlement(QWidget *parent, UnitPrice total, double count, Money discount)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("settlement"));
     setFocusPolicy(Qt::NoFocus);
@@ -95,7 +96,7 @@ settlement::settlement(QWidget *parent, Money total, double count, Money discoun
     upperLayout->addWidget(right);
     upperLayout->addStretch(1);
 
-    qDebug().noquote() << "副屏结算界面初始化：" << total.text() << count << discount.text();
+    qDebug().noquote() << "副屏结算界面初始化：" << total.text(3) << count << discount.text();
     bglayout = new QGridLayout(this);
     bglayout->setObjectName(QStringLiteral("bglayout"));
     bglayout->setContentsMargins(0, 0, 0, 0);
@@ -107,7 +108,7 @@ settlement::settlement(QWidget *parent, Money total, double count, Money discoun
     setAmounts(total, count, discount);
 }
 
-void settlement::setAmounts(Money total, double count, Money discount)
+void settlement::setAmounts(UnitPrice total, double count, Money discount)
 {
     totalLabel->setText(DisplayText::settlementAmount(total, DisplayText::roundingMode()));
     countLabel->setText(DisplayText::countText(count) + QStringLiteral("件"));

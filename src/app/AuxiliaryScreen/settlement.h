@@ -16,10 +16,11 @@ class settlement : public QWidget
 
 public:
     // Covers `parent` (which must be given) from its corner with the figures filled in.
-    settlement(QWidget *parent, Money total, double count, Money discount);
+    // `total` is the amount due at the shop's price digits.
+    settlement(QWidget *parent, UnitPrice total, double count, Money discount);
 
     // New figures: the total rounded by the shop's rule, the count, the saving unrounded.
-    void setAmounts(Money total, double count, Money discount);
+    void setAmounts(UnitPrice total, double count, Money discount);
 
 private:
     QGridLayout *bglayout = nullptr;

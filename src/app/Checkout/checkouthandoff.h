@@ -25,7 +25,7 @@ struct SaleScreenState
     Money fullReduAmt;        // the full reduction taken off the total
     QString discountText; // the bill discount as the cashier typed it
     // for the CheckoutInput
-    Money amountDue; // Sale::amountDue()
+    UnitPrice amountDue; // Sale::amountDue()
     QString clientId;
     QString clientCode;           // the bound member's card code
     QString clientName;           // the member's name, "来宾" for a guest

@@ -71,7 +71,7 @@ public:
 
     // ---- amounts and member
     Money totalAmt;    // the amount due after rounding
-    Money fractionAmt; // the rounded amount due less the amount handed in
+    UnitPrice fractionAmt; // the rounded amount due less the amount handed in, exactly
     Money cashInputAmt;
     Money clientBalance;    // never below 0
     Money clientBalanceRaw; // as handed in; negative for arrears

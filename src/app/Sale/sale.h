@@ -14,6 +14,7 @@
 // buttons), sale_display (customer display), sale_notice (goods-notice tip).
 
 #include "Checkout/billcoupons.h"
+#include "Sale/displaymessage.h"
 #include "Widgets/salescreen.h"
 #include "SysDataDBHelper.h"
 #include "api/MemberApi.h"
@@ -64,9 +65,6 @@ class ShortCutsForm;
 class SobStateAlert;
 class SynchronousData;
 class TableModelFactory;
-namespace DisplayMessage {
-struct BillScreen;
-}
 namespace Ui {
 class Sale;
 }
@@ -97,7 +95,7 @@ public:
     {
         Money total;       // "totalAmt": the sum of the line subtotals
         Quantity count;    // "totalCount": the sum of the quantities
-        Money due;         // "fareceAmt": the amount due
+        UnitPrice due;     // "fareceAmt": the amount due, at the shop's price digits
         double points = 0; // "integral": the points this sale earns the member
     };
     // The bill's coupon list (BillCoupons), kept in chosenCoupons.
@@ -105,7 +103,7 @@ public:
     void setBillCoupons(const QList<ChosenCoupon> &listed) override { chosenCoupons = listed; }
     // The figures the checkout is handed (sale_figures.cpp): the amount due as last shown,
     // the member's balance as the panel shows it.
-    Money amountDue() const;
+    UnitPrice amountDue() const;
     Money memberBalance() const; // never below 0
     bool memberOwes() const;     // the balance shown is an arrears
     // The amount due and the member's balance, as the checkout refills itself from them.
@@ -135,6 +133,8 @@ public:
     void InitDevice();
     void initSettings();
     void connectSignals();
+    // The form's buttons and inputs to their on_<name>_<signal> slots.
+    void connectForm();
     void startTimers();
     void startCheckTimers();
     void checkMachineDate();
@@ -167,7 +167,6 @@ public:
     QJsonObject queryDicountObj(QJsonObject product);
     double getProductCountInBill(const QString &productId);
     void renumberRows();
-    void moveCurrentRow(int removedRow, int currentRow, int delta);
     void calTotalAmt();
     void calFullReduAmt();
     void judgeFullReduProduct();
@@ -206,7 +205,6 @@ public:
 
     // ---- held bill
     QJsonObject quDanQueryData();
-    void quDanFillData(const QJsonObject &reply);
     void hangupTicketList();
     void restoreTicketList();
     // Holds the bill on screen (line checks, then the server); false when refused.
@@ -246,7 +244,6 @@ public:
     // ---- customer display
     void placeDisplayWindow(int mode);
     void sendToDisplay(const QJsonObject &message);
-    QJsonObject makeBillSummary();
     // The bill as the screen shows it, for the display's messages.
     DisplayMessage::BillScreen makeBillScreen() const;
 
@@ -264,11 +261,8 @@ signals:
     void sendProductInfo(QJsonObject product);
     void sendEditProductInfo(QJsonObject edit);
     void removeProductRow(QString row);
-    void promptBoxBtton1(QString text);
-    void promptBoxBtton2(QString text);
     void signal_infoToScreen(QJsonObject message);
     void sig_SendGoodsNotice();
-    void signal_NoCashFailed();
 
 public slots:
     // The layer's real-time update object calls these two by name.
@@ -295,7 +289,6 @@ private slots:
     void on_checkoutButton_clicked();
     void saveBill(QJsonObject result);
     void fillClientInfo(QJsonObject *member);
-    void confirmSelectClient(QJsonObject member);
     void confirmSelectProduct(QJsonObject product);
     void confirmEditProductSaleInfo(QJsonObject edit);
     void on_queryProduct_clicked();
@@ -314,7 +307,6 @@ private slots:
     void on_quDan_clicked();
     void directQuDan();
     void swapQuDan();
-    void threeButtonCancel();
     void on_userShift_clicked();
     void on_saleReturn_clicked();
     void on_lockScreen_clicked();
@@ -390,7 +382,7 @@ private:
     ShownFigures shown;
     Money shownBalance; // the member's balance as the panel last showed it, below 0 for an arrears
     bool noCodeAllowDiscount = true;
-    Money fractionAmt; // rounding of the last settled bill
+    UnitPrice fractionAmt; // rounding of the last settled bill, exactly
     // The id the bill's record carries to the server, made at its first settlement and
     // kept while the same goods are settled again, so that a save sent twice is stored
     // once; a stored sale, a cleared bill and other goods get a new one.
@@ -438,6 +430,8 @@ private:
     QPointer<ShortCutsForm> shortCutsForm;
     QPointer<OtherScreenForm> otherScreenForm;
     QPointer<SaleInfo> saleInfo;
+    // What the bill view was told of the lines: it is told what changed since.
+    DisplayMessage::LineFeed displayFeed;
     QDesktopWidget *desktop = nullptr;
 
     // ---- timers (children of the window; the first four not for the demo user)

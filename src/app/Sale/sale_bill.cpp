@@ -97,8 +97,9 @@ void Sale::saveBill(QJsonObject result)
 
     QJsonObject sale;
     QJsonObject saved; // the reply's Data: SaleId, SaleNo, CreateDate
-    try {
-        fractionAmt = Json::money(result, QStringLiteral("FractionAmt"));
+    {
+        // The exact rounding: 0.005 at three price digits is no whole fen.
+        fractionAmt = UnitPrice::fromYuan(Json::number(result, QStringLiteral("FractionAmt")));
         const double rule = ShopSettings::current().pointRule();
         if (rule != pointRule) {
             pointRule = rule;
@@ -111,7 +112,7 @@ void Sale::saveBill(QJsonObject result)
         // What was collected is what the record says is due (before the checkout's
         // rounding): a settlement of another amount is never saved.
         if (!SaleBill::settlementMatches(sale, Json::money(result, QStringLiteral("FAReceAmt")),
-                                         fractionAmt, ShopSettings::current().priceDigits())) {
+                                         fractionAmt)) {
             qWarning().noquote() << "结算金额与单据不符" << compact(result);
             Common::banner(3, QStringLiteral("结算金额与单据不符，请重新结算"), this);
             ui->scanBarcode->setFocus(Qt::OtherFocusReason);
@@ -161,11 +162,6 @@ void Sale::saveBill(QJsonObject result)
         saved = reply.dataObject();
         saveUnsure = false;
         tillBillId.clear(); // stored: whatever is settled next is another sale
-    } catch (const QString &e) {
-        Common::banner(3, QStringLiteral("保存销售单失败"), this);
-        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-        qWarning().noquote() << "保存销售单失败！原因:" << e;
-        return;
     }
 
     // From here on the sale is saved. A step that fails is reported as what it is; the
@@ -292,8 +288,10 @@ void Sale::saveBill(QJsonObject result)
         p->start(QThread::InheritPriority);
     });
 
-    if (checkoutWin)
+    if (checkoutWin) {
+        checkoutWin->hide(); // done: it keeps the keys no more
         checkoutWin->deleteLater();
+    }
 
     ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
     ui->lblfcrshow->hide();

@@ -77,7 +77,7 @@ void Sale::makeInfo(int type, QJsonObject data)
     qDebug().noquote() << "SaleInfo::makeInfo " << type << StringUtil::QJsonToQString(data);
     // The display joins a bill only from its start: after the second screen came, nothing
     // is sent until a request finds the bill at rest.
-    if (DisplayMessage::atRest(member.caption(), ui->discountRateOrAmt->text(), shown.due.text()))
+    if (DisplayMessage::atRest(member.caption(), ui->discountRateOrAmt->text(), shown.due.text(2)))
         isDisplayInStep = true;
     if (!isDisplayInStep)
         return;
@@ -88,14 +88,24 @@ void Sale::makeInfo(int type, QJsonObject data)
             otherScreenForm->startAD();
         return;
     }
-    const QJsonObject message = DisplayMessage::build(type, data, makeBillScreen());
-    if (otherScreenForm->isSaleInfoShown) {
-        emit signal_infoToScreen(message);
+    const bool viewOpen = otherScreenForm->isSaleInfoShown;
+    if (!viewOpen && !DisplayMessage::opensBillView(type, data))
+        return;
+    // A new bill view is told the whole bill; an open one what changed since.
+    if (!viewOpen)
+        displayFeed.restart();
+    DisplayMessage::BillScreen screen = makeBillScreen();
+    screen.feed = &displayFeed;
+    const QJsonObject message = DisplayMessage::build(type, data, screen);
+    if (!viewOpen) {
+        sendToDisplay(message);
         return;
     }
-    if (!DisplayMessage::opensBillView(type, data))
-        return;
-    sendToDisplay(message);
+    emit signal_infoToScreen(message);
+    // A cleared bill may have emptied the view's table, or left it: the next lines go
+    // whole.
+    if (type == 4)
+        displayFeed.restart();
 }
 
 DisplayMessage::BillScreen Sale::makeBillScreen() const
@@ -105,20 +115,16 @@ DisplayMessage::BillScreen Sale::makeBillScreen() const
     screen.rowCount = saleRowCount;
     screen.clientName = member.caption();
     screen.clientCode = member.code;
-    screen.amountDue = Decimal::round(shown.due.yuan(), ShopSettings::current().priceDigits());
+    screen.amountDue = shown.due.text(ShopSettings::current().priceDigits());
     screen.itemCount = shown.count.text(ShopSettings::current().countPlaces());
     return screen;
 }
 
-QJsonObject Sale::makeBillSummary()
-{
-    return DisplayMessage::billSummary(makeBillScreen(), QString());
-}
-
 void Sale::sendToDisplay(const QJsonObject &message)
 {
-    qDebug().noquote() << "SaleScreen" << StringUtil::QJsonToQString(message)
-                       << AppProperty::screenCount;
+    // The message itself may hold the whole bill: its kind and size only.
+    qDebug().noquote() << "SaleScreen" << message.value(QStringLiteral("type")).toInt()
+                       << message.value(QStringLiteral("Row")).toInt() << AppProperty::screenCount;
     if (AppProperty::screenCount <= 0 || otherScreenForm.isNull())
         return;
     OtherScreenForm *display = otherScreenForm;
@@ -155,6 +161,7 @@ void Sale::slot_finished()
         view->close();
         view->deleteLater();
         saleInfo.clear();
+        displayFeed.restart();
     }
     if (otherScreenForm.isNull())
         return;

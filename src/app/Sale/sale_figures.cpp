@@ -11,7 +11,7 @@
 
 #include <QLineEdit>
 
-Money Sale::amountDue() const
+UnitPrice Sale::amountDue() const
 {
     return shown.due;
 }

@@ -314,11 +314,6 @@ void Sale::putBackHeldBill(const QJsonObject &reply)
     Common::banner(3, QStringLiteral("原挂单未能放回服务器，已暂存在本机，取单时可取回"), this);
 }
 
-void Sale::quDanFillData(const QJsonObject &reply)
-{
-    fillHeldBill(reply, nullptr);
-}
-
 void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tickets)
 {
     if (Json::succeeded(reply)) {
@@ -334,48 +329,15 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
         // told once.
         lookupUnanswered = false;
         bool memberDropped = false;
-        for (const QJsonValue &v : data.value(QStringLiteral("SaleDetails")).toArray()) {
-            QJsonObject line = v.toObject();
-            line.insert(QStringLiteral("Count"),
-                        Json::number(line.value(QStringLiteral("SaleCount"))));
-            line.insert(QStringLiteral("ProductSalePrice"),
-                        Json::number(line.value(QStringLiteral("SalePrice"))));
-            line.insert(QStringLiteral("ProductRemark"),
-                        Json::text(line.value(QStringLiteral("SaleRemark"))));
-            const QString productId = Json::text(line.value(QStringLiteral("ProductId")));
-            if (productId != noCodeProductId || noCodeProductId.isEmpty()) {
-                line.insert(QStringLiteral("CanPoint"),
-                            !lookupUnanswered &&
-                                queryProductCanPoint(
-                                    productId, Json::text(line.value(QStringLiteral("UnitId")))));
-                line.insert(QStringLiteral("IsAllowDiscount"),
-                            !lookupUnanswered && queryProductIsAllowDisocunt(line));
-            } else {
-                line.insert(QStringLiteral("CanPoint"), noCodePoints);
-                line.insert(QStringLiteral("IsAllowDiscount"), noCodeAllowDiscount);
-            }
-            organizeData(line);
-        }
-
-        // The bill discount as it was held, written as amounts are.
-        const Money favAmt = Json::money(data, QStringLiteral("FavAmt"));
-        if (favAmt > Money()) {
-            if (billDiscountType == 0)
-                on_billDiscount_clicked();
-            ui->discountRateOrAmt->setText(favAmt.text());
-        } else {
-            if (billDiscountType == 1)
-                on_billDiscount_clicked();
-            ui->discountRateOrAmt->setText(
-                Rate::fromPercent(Json::number(data, QStringLiteral("DiscountRate"))).text());
-        }
-
+        bool repriced = false;
+        // The member first: the lines are priced for the member as a scan with the member
+        // bound prices them.
         const double heldPoints = Json::number(data.value(QStringLiteral("TotalPoints")));
         clientId = Json::text(data.value(QStringLiteral("ClientId")));
         if (!clientId.isEmpty()) {
             showBillPoints(pointsText(heldPoints));
-            const MemberApi::Members answer =
-                lookupUnanswered ? MemberApi::Members() : queryClient(QString(), clientId);
+            const MemberApi::Members answer = queryClient(QString(), clientId);
+            lookupUnanswered = answer.unanswered;
             const QJsonArray &members = answer.records;
             if (answer.ok && !members.isEmpty()) {
                 const QJsonObject record = members.first().toObject();
@@ -392,6 +354,8 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
                 member.rate = clientDiscountRate;
                 member.wechat = ShopSettings::current().isMicroPayOn() &&
                                 Json::number(record.value(QStringLiteral("IsOpenMicro"))) == 1;
+                isAllowMemberFold =
+                    ShopSettings::current().configInt(QStringLiteral("IsAllowMemberFold"));
                 ui->lbl_weixin->setVisible(member.wechat);
                 applyMemberStoreLayout();
                 if (isMemberStoreMode) {
@@ -412,6 +376,54 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
                 memberDropped = true;
             }
         }
+        for (const QJsonValue &v : data.value(QStringLiteral("SaleDetails")).toArray()) {
+            QJsonObject line = v.toObject();
+            line.insert(QStringLiteral("Count"),
+                        Json::number(line.value(QStringLiteral("SaleCount"))));
+            line.insert(QStringLiteral("ProductSalePrice"),
+                        Json::number(line.value(QStringLiteral("SalePrice"))));
+            line.insert(QStringLiteral("ProductRemark"),
+                        Json::text(line.value(QStringLiteral("SaleRemark"))));
+            const QString productId = Json::text(line.value(QStringLiteral("ProductId")));
+            if (productId != noCodeProductId || noCodeProductId.isEmpty()) {
+                line.insert(QStringLiteral("CanPoint"),
+                            !lookupUnanswered &&
+                                queryProductCanPoint(
+                                    productId, Json::text(line.value(QStringLiteral("UnitId")))));
+                line.insert(QStringLiteral("IsAllowDiscount"),
+                            !lookupUnanswered && queryProductIsAllowDisocunt(line));
+                // The line takes its promotion as a scan of it finds it, with the keys a
+                // member bound later reprices by; the held record keeps only the price.
+                if (!lookupUnanswered && SalePricing::heldLineTakesPromotion(line)) {
+                    QJsonObject fresh = SalePricing::heldLineAsProduct(line);
+                    if (fetchPromotion(fresh)) {
+                        line = SalePricing::resolvePromotion(fresh, pricingState());
+                        repriced = true;
+                    }
+                }
+            } else {
+                line.insert(QStringLiteral("CanPoint"), noCodePoints);
+                line.insert(QStringLiteral("IsAllowDiscount"), noCodeAllowDiscount);
+            }
+            organizeData(line);
+        }
+        // The offers follow the lines, as after a scan.
+        if (repriced)
+            SalePricing::judgeFullReduProduct(saleBill(), pricingState());
+
+        // The bill discount as it was held, written as amounts are.
+        const Money favAmt = Json::money(data, QStringLiteral("FavAmt"));
+        if (favAmt > Money()) {
+            if (billDiscountType == 0)
+                on_billDiscount_clicked();
+            ui->discountRateOrAmt->setText(favAmt.text());
+        } else {
+            if (billDiscountType == 1)
+                on_billDiscount_clicked();
+            ui->discountRateOrAmt->setText(
+                Rate::fromPercent(Json::number(data, QStringLiteral("DiscountRate"))).text());
+        }
+
         if (lookupUnanswered)
             Common::banner(3,
                            QStringLiteral("网络异常：挂单已取回，部分商品未能查询积分和折扣，"

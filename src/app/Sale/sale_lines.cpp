@@ -414,13 +414,6 @@ void Sale::renumberRows()
         SalePricing::renumberRows(model->bill(), pricingState());
 }
 
-void Sale::moveCurrentRow(int removedRow, int currentRow, int delta)
-{
-    if (currentRow < removedRow || !saleLines)
-        return;
-    ui->selectedProduct->setCurrentIndex(saleLines->index(currentRow + delta, 0));
-}
-
 bool Sale::checkLineData(int row)
 {
     SalePricing::Notice failure;
@@ -599,7 +592,7 @@ void Sale::showTotals(const SalePricing::BillTotals &totals)
     // reads them.
     shown.total = Money::fromText(totals.totalAmt);
     shown.count = Quantity::fromText(totals.totalCount);
-    shown.due = Money::fromText(totals.fareceAmt);
+    shown.due = totals.due;
     ui->totalAmt->setText(totals.totalAmt);
     ui->totalCount->setText(totals.totalCount);
     ui->fareceAmt->setText(totals.fareceAmt);

@@ -11,7 +11,8 @@
 struct CheckoutInput
 {
     int billType = 1;
-    Money amountDue;  // before the shop's rounding of the fraction
+    // Before the shop's rounding of the fraction, at the shop's price digits (11.115).
+    UnitPrice amountDue;
     QString memberId; // empty for a guest
     QString memberCode;
     QString memberName;

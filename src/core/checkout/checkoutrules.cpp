@@ -60,11 +60,11 @@ int fractionMode(const QString &configValue)
     return v == -1 ? 1 : v;
 }
 
-DueRounding roundDue(Money due, int fraction)
+DueRounding roundDue(UnitPrice due, int fraction)
 {
     DueRounding r;
     r.amount = due.roundedBy(fraction);
-    r.fraction = r.amount - due;
+    r.fraction = UnitPrice::of(r.amount) - due;
     return r;
 }
 
@@ -214,7 +214,8 @@ QJsonObject buildResult(const SettlementState &s, Builder builder, const QJsonAr
     r.insert(QStringLiteral("WeChatPayAmt"), money(wechat));
     r.insert(QStringLiteral("payType"), payTypeDigits(s));
     r.insert(QStringLiteral("GivechangeAmt"), money(s.change));
-    r.insert(QStringLiteral("FractionAmt"), money(s.fractionAmt));
+    // The exact difference (0.005 at three price digits), not one in whole fen.
+    r.insert(QStringLiteral("FractionAmt"), s.fractionAmt.yuan());
     r.insert(QStringLiteral("FAReceAmt"), money(s.total));
     r.insert(QStringLiteral("IsPrint"), s.isPrint);
     r.insert(QStringLiteral("PrintSet"), s.printSet);

@@ -47,14 +47,20 @@ int fractionMode(const QString &configValue);
 
 struct DueRounding
 {
-    Money amount;   // the amount due after rounding
-    Money fraction; // rounded minus unrounded
+    Money amount;       // the money taken: the amount due by the shop's rule
+    UnitPrice fraction; // the money taken less the amount due, exactly (-0.115, 0.005)
 };
-// The amount due by the shop's rule (Money::roundedBy): mode 1 keeps the amount, 2 drops
-// the fraction, 3 keeps one decimal (cut), 4 rounds to whole yuan with halves going up,
-// 5 rounds to one decimal. Any other mode rounds nothing: money never loses digits to a
-// missing or unknown setting.
-DueRounding roundDue(Money due, int fraction);
+// The amount due by the shop's rule (UnitPrice::roundedBy), applied once to the amount
+// due as worked out, which keeps the shop's price digits (11.115 with three): mode 1
+// takes it to the fen, 2 drops the fraction of the yuan, 3 keeps one decimal (cut), 4
+// rounds to whole yuan with halves going up, 5 rounds to one decimal. Any other mode
+// rounds nothing but to the fen: money never loses digits to a missing or unknown
+// setting.
+DueRounding roundDue(UnitPrice due, int fraction);
+inline DueRounding roundDue(Money due, int fraction)
+{
+    return roundDue(UnitPrice::of(due), fraction);
+}
 
 // Whether the received amount exceeds the amount due by 100 or more.
 bool isLargeChange(Money received, Money due);
@@ -95,7 +101,7 @@ struct SettlementState
     Money change;   // the change; negative while underpaid
     Money clientBalance;
     Money clientBalanceRaw;
-    Money fractionAmt;
+    UnitPrice fractionAmt; // the money taken less the amount due, exactly
     bool isPrint = false;
     QJsonObject printSet;
     QJsonArray chosenCouponIds; // [{CouponId}] of the coupons chosen for the bill

@@ -7,7 +7,6 @@
 
 #include "money.h"
 
-#include <QJsonObject>
 #include <QString>
 #include <QVector>
 
@@ -33,19 +32,14 @@ QString topUpMemberName(const QString &name);
 // characters or fewer show whole.
 QString topUpCardNumber(const QString &card);
 
-// What the customer saves on the bill `summary` (a bill message: its `sale` lines and
-// `TotalAmt`): the lines at their list prices less the amount due. Line discounts, member
-// prices, a full reduction and the bill discount all count, as on the receipt; the bill
-// view and every overlay show this one figure.
-Money billSaving(const QJsonObject &summary);
-
 // An item count: every digit at `countPlaces` decimals (the till's quantity decimals),
 // no trailing zeros ("3", "2.5", "0").
 QString countText(double count, int countPlaces);
 
-// The amount due on the amount-due overlay: "￥" and the amount rounded by the shop's
-// rule `fractionMode` (Money::roundedBy), with two decimals ("￥8.00").
-QString settlementAmount(Money amountDue, int fractionMode);
+// The amount due on the amount-due overlay: "￥" and the money the checkout asks for it,
+// the amount due (at the shop's price digits) rounded once by the shop's rule
+// `fractionMode` (UnitPrice::roundedBy), with two decimals ("￥8.00", 11.115 "￥11.12").
+QString settlementAmount(UnitPrice amountDue, int fractionMode);
 
 // The amount due on the payment overlays: "￥" and the rounded amount as the rule writes
 // it ("￥8", "￥8.4", "￥8.5"). A rule that rounds nothing leaves two decimals.

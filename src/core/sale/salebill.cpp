@@ -34,12 +34,13 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
     bill.insert(QStringLiteral("ClientId"), s.clientId);
     bill.insert(QStringLiteral("ClientName"), s.clientName);
 
-    // The bill discount. A rate is taken of what the full reduction leaves, as the amount
-    // due on the screen is: what it takes off is that amount at the rest of the rate.
+    // The bill discount is what it took off the amount due the screen showed: the lines
+    // come to that amount, taken to the fen as the money is, so that the record, the
+    // checkout and the screen never part. Whatever the shop's rule then takes off or adds
+    // is the settlement's rounding (FractionAmt).
     const Money afterReduction = total - s.fullReduAmt;
-    const Money favAmt = rateMode ? afterReduction.atRate(Rate::fromBasisPoints(
-                                        Rate::full().basisPoints() - rate.basisPoints()))
-                                  : s.discountAmount;
+    const Money due = s.receivable.rounded();
+    const Money favAmt = afterReduction - due;
     const Money discountAmt = total - favAmt;
     if (rateMode)
         bill.insert(QStringLiteral("DiscountRate"), rate.percent());
@@ -100,7 +101,9 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
         // A line without a count never reaches a record (the line checks refuse it);
         // should one slip through it is charged nothing rather than a division by 0.
         const Money afterPrice = count.isZero() ? Money() : leftExact.over(count).rounded();
-        const Money afterAmt = UnitPrice::of(afterPrice).times(count);
+        // What the line is charged, rounded once: a scale label's amount stays the
+        // label's, where its price after the discount times its weight would not.
+        const Money afterAmt = count.isZero() ? Money() : leftExact.rounded();
         line.insert(QStringLiteral("AfterPrice"), afterPrice.yuan());
         line.insert(QStringLiteral("AfterAmt"), afterAmt.yuan());
         afterSum += afterAmt;
@@ -127,7 +130,7 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
     }
     bill.insert(QStringLiteral("EffectActivityIdList"), effectIds);
     // The list prices less the amount due, rounded once.
-    bill.insert(QStringLiteral("DisAmt"), (listSum - UnitPrice::of(s.receivable)).rounded().yuan());
+    bill.insert(QStringLiteral("DisAmt"), (listSum - UnitPrice::of(due)).rounded().yuan());
 
     if (!lines.isEmpty()) {
         const Money remainder = discountAmt - (afterSum + s.fullReduAmt);
@@ -150,14 +153,12 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
     return bill;
 }
 
-bool settlementMatches(const QJsonObject &bill, Money faReceAmt, Money fractionAmt, int priceDigits)
+bool settlementMatches(const QJsonObject &bill, Money faReceAmt, UnitPrice fractionAmt)
 {
-    Money due;
+    Money lines;
     for (const QJsonValue &v : bill.value(QStringLiteral("ProductList")).toArray())
-        due += Json::money(v.toObject(), QStringLiteral("AfterAmt"));
-    const int digits = qMax(0, priceDigits);
-    return Decimal::round(due.yuan(), digits) ==
-           Decimal::round((faReceAmt - fractionAmt).yuan(), digits);
+        lines += Json::money(v.toObject(), QStringLiteral("AfterAmt"));
+    return lines == (UnitPrice::of(faReceAmt) - fractionAmt).rounded();
 }
 
 QString sameSaleKey(const QJsonObject &bill)

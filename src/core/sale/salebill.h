@@ -22,7 +22,7 @@ struct Screen
 {
     Money total;              // "totalAmt": the sum of the line subtotals
     double points = 0;        // "integral": the points of this sale
-    Money receivable;         // "fareceAmt": the amount due
+    UnitPrice receivable;     // "fareceAmt": the amount due, at the shop's price digits
     int billDiscountType = 0; // 0 a rate in percent, 1 an amount
     // The bill discount typed in "discountRateOrAmt": a rate in rate mode (0 is no
     // discount), an amount in amount mode; the other one is not read.
@@ -49,11 +49,10 @@ struct Screen
 QJsonObject build(const Bill *saleLines, int rowCount, const Screen &screen,
                   QJsonObject *balance = nullptr);
 
-// Whether a settlement agrees with the record: what the checkout collected before its
-// rounding (`faReceAmt` less `fractionAmt`) is the sum of the lines' AfterAmt, as far as
-// the shop's price decimals (`priceDigits`) show it.
-bool settlementMatches(const QJsonObject &bill, Money faReceAmt, Money fractionAmt,
-                       int priceDigits);
+// Whether a settlement agrees with the record: what the checkout asked before its
+// rounding (`faReceAmt` less the exact `fractionAmt`: the amount due, which may run to
+// three price digits) comes, taken to the fen, to the sum of the lines' AfterAmt.
+bool settlementMatches(const QJsonObject &bill, Money faReceAmt, UnitPrice fractionAmt);
 
 // What makes two records one sale for the server: the same goods (product, unit, count
 // and amount charged of each line, in order) for the same member. How it is paid may

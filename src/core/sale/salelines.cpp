@@ -206,6 +206,24 @@ Outcome addProduct(Bill &bill, SaleState &state, QJsonObject product, const Prom
     return out;
 }
 
+bool heldLineTakesPromotion(const QJsonObject &heldLine)
+{
+    const QString remark = Json::text(heldLine, QStringLiteral("ProductRemark"));
+    // A gift activity's lines are split and joined by the activity's sets: they come
+    // back as they were held rather than twice.
+    return !remark.contains(Mark::Changed) && !remark.contains(Mark::Gift) &&
+           jInt(heldLine, QStringLiteral("FavType")) != 4;
+}
+
+QJsonObject heldLineAsProduct(QJsonObject heldLine)
+{
+    for (const char *key : {"DiscountRate", "DiscountPrice", "AfterDicountPrice", "FavType",
+                            "ActivityDiscountRate", "DiscountObj", "QueryClientIsSuccess"})
+        heldLine.remove(QLatin1String(key));
+    heldLine.insert(QStringLiteral("ProductRemark"), QString());
+    return heldLine;
+}
+
 QJsonObject noCodeProduct(const SaleState &state, Money price, bool canPoint, bool allowDiscount)
 {
     const Rate rate = allowDiscount ? state.clientDiscountRate : Rate::full();

@@ -307,19 +307,13 @@ Outcome discountChange(Bill &bill, SaleState &state, const QString &text)
         out.totals.reductionBadge =
             QStringLiteral("已减") + state.fullReduAmt.text() + QStringLiteral("元");
 
-    // What is due before the bill discount; the discount is what the cashier typed, a
-    // rate or an amount as written. The amount due keeps the shop's price digits, which
-    // may be three: it is worked out exactly and rounded once at them.
-    const UnitPrice before = UnitPrice::of(total - state.fullReduAmt);
     const QString input = text.trimmed();
-    const double d = input.toDouble();
-    const bool amountMode = state.billDiscountType == 1;
-    if (amountMode && before < UnitPrice::fromYuan(d))
+    if (state.billDiscountType == 1 &&
+        UnitPrice::of(total - state.fullReduAmt) < UnitPrice::fromYuan(input.toDouble()))
         out.notices.append(Notice{2, DiscountOverText});
-    UnitPrice due = before;
-    if (!input.isEmpty())
-        due = amountMode ? before - UnitPrice::fromYuan(d) : before.atPercent(d);
-    out.totals.fareceAmt = due.text(state.priceDigits);
+    out.totals.due =
+        amountDue(total, state.fullReduAmt, state.billDiscountType, text, state.priceDigits);
+    out.totals.fareceAmt = out.totals.due.text(state.priceDigits);
     if (state.saleRowCount > 0 && state.memberBound()) {
         out.totals.pointsChanged = true;
         out.totals.integral = calBillPoints(bill, state);
@@ -330,6 +324,20 @@ Outcome discountChange(Bill &bill, SaleState &state, const QString &text)
     }
     out.applied = true;
     return out;
+}
+
+UnitPrice amountDue(Money total, Money fullReduAmt, int billDiscountType,
+                    const QString &discountText, int priceDigits)
+{
+    // What is due before the bill discount; the discount is what the cashier typed, a
+    // rate or an amount as written, worked out exactly and rounded once at the digits.
+    const UnitPrice before = UnitPrice::of(total - fullReduAmt);
+    const QString input = discountText.trimmed();
+    const double d = input.toDouble();
+    UnitPrice due = before;
+    if (!input.isEmpty())
+        due = billDiscountType == 1 ? before - UnitPrice::fromYuan(d) : before.atPercent(d);
+    return due.roundedTo(priceDigits);
 }
 
 Outcome calTotalAmt(Bill &bill, SaleState &state)

@@ -124,6 +124,7 @@ struct BillTotals
     QString totalAmt;           // the sum of the subtotals
     QString totalCount;         // the sum of the quantities, with SaleState::countPlaces decimals
     QString fareceAmt;          // the amount due: total less the reduction and the bill discount
+    UnitPrice due;              // the same, as a figure: amountDue
     bool pointsChanged = false; // false: leave `integral` as it is (a guest's lines)
     QString integral;
     Money fullReduAmt;
@@ -192,6 +193,14 @@ using PromotionFetch = std::function<bool(QJsonObject &product)>;
 Outcome addProduct(Bill &bill, SaleState &state, QJsonObject product,
                    const PromotionFetch &fetch = PromotionFetch());
 
+// A line of a held bill (its record as the server gives it back, with Count,
+// ProductSalePrice and ProductRemark filled in) is priced again as a scan of it would be,
+// unless the cashier changed its price by hand or it is a gift: those keep what was held.
+bool heldLineTakesPromotion(const QJsonObject &heldLine);
+// The held line as the product record of a scan, before its promotion is fetched: what
+// the held record says about the discount it had is dropped.
+QJsonObject heldLineAsProduct(QJsonObject heldLine);
+
 // The no-code product record for a typed price.
 QJsonObject noCodeProduct(const SaleState &state, Money price, bool canPoint, bool allowDiscount);
 Outcome addNoCodeLine(Bill &bill, SaleState &state, Money price, bool canPoint,
@@ -223,6 +232,13 @@ Outcome memberCleared(Bill &bill, SaleState &state);
 Outcome memberRateChanged(Bill &bill, SaleState &state, Rate rate);
 
 // ---- totals
+
+// The amount due: the total less the full reduction, less the bill discount typed (a
+// rate of what the reduction leaves, or an amount), worked out exactly and kept at the
+// shop's price digits (11.115 with three). The one figure of the bill: the screen shows
+// it, the checkout and the display ask it by the shop's rule, the record stores it.
+UnitPrice amountDue(Money total, Money fullReduAmt, int billDiscountType,
+                    const QString &discountText, int priceDigits);
 
 Outcome calTotalAmt(Bill &bill, SaleState &state);
 // The bill discount text changed (also run by calTotalAmt).

@@ -150,8 +150,6 @@ bool ServerReply::leavesUnsure(bool wasUnsure, const QString &tillBillId) const
     return wasUnsure || outcomeUnknown();
 }
 
-QJsonArray ServerReply::dataArray() const { return data.toArray(); }
-
 QString ServerReply::ext(const QString &key) const
 {
     QJsonValue v = data.toObject().value(key);

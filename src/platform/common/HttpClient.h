@@ -48,7 +48,6 @@ struct ServerReply
     // failure leaves it as it was.
     bool leavesUnsure(bool wasUnsure, const QString &tillBillId) const;
     QJsonObject dataObject() const { return data.toObject(); }
-    QJsonArray dataArray() const;
     // Ext1/Ext2 ride inside Data.
     QString ext(const QString &key) const;
 };
