@@ -1471,9 +1471,18 @@ QJsonObject BackOffice::Impl::dispatch(const QString &action, const Handler &h, 
     const QJsonObject first = store.savedReply(key);
     if (!first.isEmpty())
         return first;
-    const QJsonObject reply = h(ctx);
-    if (reply.value(QStringLiteral("IsSuccess")) == QJsonValue(true))
+    QJsonObject reply = h(ctx);
+    if (reply.value(QStringLiteral("IsSuccess")) == QJsonValue(true)) {
         store.keepReply(key, reply);
+        return reply;
+    }
+    // The action itself refused this record, so nothing was stored under its id: the
+    // answer says so by naming the id. A refusal before the action (the session, a right,
+    // an unreadable body) names none and proves nothing about an earlier send.
+    QJsonObject data = reply.value(QStringLiteral("Data")).toObject();
+    data.insert(QStringLiteral("TillBillId"), once);
+    data.insert(QStringLiteral("Stored"), false);
+    reply.insert(QStringLiteral("Data"), data);
     return reply;
 }
 

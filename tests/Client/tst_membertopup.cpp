@@ -52,6 +52,7 @@ private slots:
     void unansweredTopUpIsStoredOnce();
     void unsureTopUpIsLocked_data();
     void unsureTopUpIsLocked();
+    void refusalOfTheSessionKeepsTheUnsureLock();
     void drawerOnlyWithoutReceipt_data();
     void drawerOnlyWithoutReceipt();
     void inputRefusals_data();
@@ -465,6 +466,42 @@ void TestMemberTopUp::unsureTopUpIsLocked()
     QCOMPARE(sent.at(1).json.value(QStringLiteral("AmtCurReceive")).toDouble(), 50.0);
     QCOMPARE(storedBalance(QStringLiteral("C0001")), 550.0);
     QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("550.00"));
+}
+
+// A cash top-up of 50 on 500 whose answer was lost; the retry is refused for an expired
+// session, which proves nothing about the first send: the pay way stays locked (the card
+// key is refused), and after a new login the same top-up settles once: 550, not 600.
+void TestMemberTopUp::refusalOfTheSessionKeepsTheUnsureLock()
+{
+    openSale();
+    ClientPayForm *form = openTopUp(QStringLiteral("8001")); // 张伟, 500
+    QVERIFY(form);
+    fx->office().setLostReply(kTopUp);
+    settle(form, QStringLiteral("50"), QStringLiteral("0"));
+    QCOMPARE(storedBalance(QStringLiteral("C0001")), 550.0);
+    fx->office().clearOverrides();
+
+    auto *amount = child<QLineEdit>(form, "tx_balance");
+    BackOfficeFixture::dropSession();
+    prompter->clear();
+    QTest::keyClick(amount, Qt::Key_Return);
+    QTRY_VERIFY(prompter->saw(QStringLiteral("登录已失效，请重新登录")));
+    QCOMPARE(prompter->last().text,
+             QStringLiteral("网络异常，充值可能已成功，再次充值不会重复充值"));
+    prompter->clear();
+    QTest::keyClick(amount, Qt::Key_F2); // the bank card instead
+    QTRY_VERIFY(prompter->saw(QStringLiteral("上一次结算结果未知，请先再次结算确认")));
+    QCOMPARE(form->currentPayWay(), 1);
+
+    logIn();
+    QTest::keyClick(amount, Qt::Key_Return);
+    QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
+    const auto sent = fx->office().requests(kTopUp);
+    QCOMPARE(sent.size(), 3);
+    QCOMPARE(sent.at(2).json.value(QStringLiteral("TillBillId")),
+             sent.at(0).json.value(QStringLiteral("TillBillId")));
+    QCOMPARE(sent.at(2).json.value(QStringLiteral("TopUpType")).toInt(), 1);
+    QCOMPARE(storedBalance(QStringLiteral("C0001")), 550.0);
 }
 
 void TestMemberTopUp::drawerOnlyWithoutReceipt_data()

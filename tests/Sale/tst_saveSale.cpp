@@ -100,6 +100,7 @@ private slots:
     void answerThatIsNotTheServersIsUnsure_data();
     void answerThatIsNotTheServersIsUnsure();
     void anotherTenderAfterAnUnsureSaveIsTheSameSale();
+    void refusalOfTheSessionKeepsTheUnsureLock();
     void errorsAfterTheSaveAreOnlyReported();
     void noPrinterLeavesTheSaleSaved();
     void couponsUsedOnlyOnceStored();
@@ -643,6 +644,60 @@ void TestSaveSale::answerThatIsNotTheServersIsUnsure()
     QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
     QCOMPARE(storedSales(*fx), seeded + 1);
     QCOMPARE(lastStoredSale(*fx).value(QStringLiteral("FAReceAmt")).toDouble(), 35.5);
+}
+
+void TestSaveSale::refusalOfTheSessionKeepsTheUnsureLock()
+{
+    // 2 x 12.50 + 10.50 = 35.50 paid from member 8001's 500.00; the save is stored and
+    // its answer lost. Settled again with the session expired, the refusal says nothing
+    // about that sale: the bill stays locked (no goods added), and after a new login the
+    // same bill settled again is the one sale, charged once: 500.00 - 35.50 = 464.50.
+    const QString action = QStringLiteral("Sale/AddSale");
+    openActive();
+    const int seeded = storedSales(*fx);
+    auto *member = child<QLineEdit>(sale.get(), "scanClient");
+    member->setText(QStringLiteral("8001"));
+    SaleProbe::on_scanClient_returnPressed(sale);
+    putLines(sale.get(), kBill);
+    fx->office().setLostReply(action);
+    auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
+    scan->setFocus();
+    QTest::keyClick(scan, Qt::Key_Space);
+    auto *checkout = sale->findChild<Checkout *>();
+    QVERIFY(checkout);
+    auto *tender = child<QLineEdit>(checkout, "txPayType1");
+    QTest::keyClick(tender, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(kUnsureSave), 5000);
+    fx->office().clearOverrides();
+
+    BackOfficeFixture::dropSession();
+    prompter->clear();
+    QTest::keyClick(tender, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("登录已失效，请重新登录")), 5000);
+    QCOMPARE(storedSales(*fx), seeded + 1);
+    QTest::keyClick(tender, Qt::Key_Escape);
+    QTRY_VERIFY(!sale->findChild<Checkout *>());
+    prompter->clear();
+    scan->setFocus();
+    QTest::keyClicks(scan, QStringLiteral("6901273020013"));
+    QTest::keyClick(scan, Qt::Key_Return);
+    QTRY_VERIFY(prompter->saw(kBillLocked));
+    QCOMPARE(linesOf(sale.get()),
+             (QStringList{QStringLiteral("P0004x2"), QStringLiteral("P0009x1")}));
+
+    logIn();
+    scan->clear();
+    QTest::keyClick(scan, Qt::Key_Space);
+    checkout = sale->findChild<Checkout *>();
+    QVERIFY(checkout);
+    QTest::keyClick(child<QLineEdit>(checkout, "txPayType1"), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
+    QCOMPARE(storedSales(*fx), seeded + 1);
+    QCOMPARE(storedBalance(*fx, QStringLiteral("C0001")), 464.5);
+    const auto sent = fx->office().requests(action);
+    QCOMPARE(sent.size(), 3);
+    QCOMPARE(sent.at(2).json.value(QStringLiteral("TillBillId")),
+             sent.at(0).json.value(QStringLiteral("TillBillId")));
 }
 
 void TestSaveSale::anotherTenderAfterAnUnsureSaveIsTheSameSale()

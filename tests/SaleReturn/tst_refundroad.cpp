@@ -42,6 +42,8 @@ private slots:
     void partlyReturnedSaleOffersWhatIsLeft();
     void refusedAndUnansweredSaves_data();
     void refusedAndUnansweredSaves();
+    void unsureReturnIsLocked_data();
+    void unsureReturnIsLocked();
     void settleButtonRefusals_data();
     void settleButtonRefusals();
     void rateOfZeroRefundsTheWhole();
@@ -369,6 +371,80 @@ void TestRefundRoad::refusedAndUnansweredSaves()
     QCOMPARE(storedReturns(), before + 1);
     QCOMPARE(returned.size(), 1);
     QCOMPARE(jobs.size(), 1);
+}
+
+void TestRefundRoad::unsureReturnIsLocked_data()
+{
+    // How the answer to the stored return goes astray, and what the cashier then tries.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("attempt");
+    using backoffice::Override;
+    QTest::newRow("lost, count raised") << int(Override::LostReply) << QStringLiteral("count");
+    QTest::newRow("error page, member typed") << int(Override::Garbage) << QStringLiteral("member");
+    QTest::newRow("HTTP 500, rate typed") << int(Override::Refusal) << QStringLiteral("rate");
+    QTest::newRow("lost, line deleted") << int(Override::LostReply) << QStringLiteral("delete");
+    QTest::newRow("lost, Esc") << int(Override::LostReply) << QStringLiteral("Esc");
+}
+
+void TestRefundRoad::unsureReturnIsLocked()
+{
+    // Member 张伟's sale of 2 x 2.00 and 3 x 4.90: one unit of the first line and the three
+    // of the second go back, 2.00 + 14.70 = 16.70. The return is stored and its answer goes
+    // astray: the screen says it may be saved and keeps lines, member and amounts as they
+    // were sent; settled again it is the one return, of 1 + 3 units.
+    QFETCH(int, kind);
+    QFETCH(QString, attempt);
+    const QString action = QStringLiteral("Sale/AddSaleReturn");
+    const QString locked = QStringLiteral("上一次结算结果未知，请先再次结算确认");
+    openReturn();
+    enterBill(kMemberCashSale);
+    QCOMPARE(screen->lineCount(), 2);
+    returnCount(0, QStringLiteral("1"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("16.70"));
+    const int before = storedReturns();
+    backoffice::Override o;
+    o.kind = static_cast<backoffice::Override::Kind>(kind);
+    o.afterAction = true;
+    fx->office().setOverride(action, o);
+    QVERIFY(settleKey());
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(seen(QStringLiteral("网络异常，退货可能已保存，再次结算不会重复保存")) == 1);
+    QCOMPARE(storedReturns(), before + 1);
+    fx->office().clearOverrides();
+    QTest::keyClick(row(1), Qt::Key_Escape);
+    QTRY_VERIFY(!dialog() || !dialog()->isVisible());
+    prompter->clear();
+
+    if (attempt == QLatin1String("count")) {
+        returnCount(0, QStringLiteral("2"));
+    } else if (attempt == QLatin1String("member")) {
+        auto *member = child<QLineEdit>(screen, "scanClient");
+        member->setFocus();
+        QTest::keyClicks(member, QStringLiteral("8002"));
+    } else if (attempt == QLatin1String("rate")) {
+        reduction()->setFocus();
+        QTest::keyClicks(reduction(), QStringLiteral("9"));
+    } else if (attempt == QLatin1String("delete")) {
+        table()->setCurrentIndex(screen->lineModel()->index(0, 0));
+        key(Qt::Key_Delete);
+    } else {
+        key(Qt::Key_Escape);
+    }
+    QTRY_VERIFY(prompter->saw(locked));
+    QVERIFY(sale->findChild<AddSaleReturnBySale *>());
+    QCOMPARE(screen->lineCount(), 2);
+    QCOMPARE(cell(0, RCol::ReturnQuantity).toDouble(), 1.0);
+    QCOMPARE(screen->clientId, QStringLiteral("C0001"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("16.70"));
+
+    QVERIFY(settleKey());
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    const auto posts = fx->office().requests(action);
+    QCOMPARE(posts.size(), 2);
+    QCOMPARE(posts.at(1).json.value(QStringLiteral("TillBillId")),
+             posts.at(0).json.value(QStringLiteral("TillBillId")));
+    QCOMPARE(storedReturns(), before + 1);
 }
 
 void TestRefundRoad::settleButtonRefusals_data()

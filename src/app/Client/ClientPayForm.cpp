@@ -611,18 +611,15 @@ void ClientPayForm::SaveData()
         qDebug().noquote() << "会员充值失敗:" << reply.status << reply.message;
         // Sent without an answer, or answered with something that is not the server's,
         // the top-up may be stored: it stays as it was sent until it is settled again
-        // (the same one sent again is not stored twice). A refusal proves it unstored;
-        // a request that never went out tells nothing new.
+        // (the same one sent again is not stored twice). Only a refusal that names its
+        // id proves it unstored; the session's, a right's or the connection's does not.
         const bool unknown = reply.outcomeUnknown();
-        if (unknown)
-            saveUnsure = true;
-        else if (reply.status != 0)
-            saveUnsure = false;
+        saveUnsure = reply.leavesUnsure(saveUnsure, t.tillBillId);
         if (reply.transport && !unknown)
             Common::banner(3, reply.message, opener);
         Common::banner(3,
-                       unknown ? QStringLiteral("网络异常，充值可能已成功，再次充值不会重复充值")
-                               : QStringLiteral("充值失败，请重试"),
+                       saveUnsure ? QStringLiteral("网络异常，充值可能已成功，再次充值不会重复充值")
+                                  : QStringLiteral("充值失败，请重试"),
                        opener);
         tx_balance->setReadOnly(paidOnline || saveUnsure);
         tx_giving->setReadOnly(paidOnline || saveUnsure);

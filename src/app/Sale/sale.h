@@ -47,6 +47,7 @@ class LockScreen;
 class NumberKeyboard;
 class OtherScreenForm;
 class Print;
+class SaveReplay;
 class QAbstractItemModel;
 class Bill;
 class SaleTableModel;
@@ -113,6 +114,10 @@ public:
     // whatever would change the bill (goods, member, amounts) is refused; settling again
     // is not.
     bool refuseWhileSaveUnsure();
+    // The saves an earlier run left unconfirmed, sent again once the screen is up; while
+    // any waits, the notice says so over the lines (empty: none waits).
+    SaveReplay *saveReplay = nullptr;
+    void showWaitingSave(const QString &notice);
 
     // ---- look and shape
     void loadStyleSheet();

@@ -146,12 +146,9 @@ void Sale::saveBill(QJsonObject result)
         if (!reply.ok) {
             // Sent without an answer, or answered with something that is not the
             // server's, the sale may be stored already: the bill stays as it was sent
-            // until it is settled again. A refusal proves the bill unstored; a request
-            // that never went out tells nothing new.
-            if (reply.outcomeUnknown())
-                saveUnsure = true;
-            else if (reply.status != 0)
-                saveUnsure = false;
+            // until it is settled again. Only a refusal that names this bill's id proves
+            // it unstored; the session's, a right's or the connection's proves nothing.
+            saveUnsure = reply.leavesUnsure(saveUnsure, tillBillId);
             if (checkoutWin)
                 checkoutWin->setSaleMayBeStored(saveUnsure);
             QString message = reply.outcomeUnknown() ? UnsureSaveText : reply.message;
@@ -316,6 +313,30 @@ void Sale::saveBill(QJsonObject result)
 
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
     Common::banner(1, QStringLiteral("销售成功"), this);
+}
+
+void Sale::showWaitingSave(const QString &notice)
+{
+    auto *label = findChild<QLabel *>(QStringLiteral("lblWaitingSave"));
+    if (notice.isEmpty()) {
+        if (label)
+            label->hide();
+        return;
+    }
+    if (!label) {
+        label = new QLabel(ui->selectedProduct);
+        label->setObjectName(QStringLiteral("lblWaitingSave"));
+        label->setStyleSheet(QStringLiteral("background:#fff3cd;color:#8a5300;border:1px solid "
+                                            "#f0c36d;padding:6px 12px;font-size:14px;"));
+    }
+    label->setText(notice);
+    label->adjustSize();
+    // Along the bottom of the lines, where it hides no line being rung up.
+    const QWidget *table = ui->selectedProduct;
+    label->move(qMax(0, (table->width() - label->width()) / 2),
+                qMax(0, table->height() - label->height() - 8));
+    label->show();
+    label->raise();
 }
 
 bool Sale::refuseWhileSaveUnsure()

@@ -8,6 +8,7 @@
 #include "systemdatabase.h"
 
 #include "AuxiliaryScreen/otherscreenform.h"
+#include "Checkout/savereplay.h"
 #include "Widgets/numberkeyboard.h"
 #include "Widgets/tablemodelfactory.h"
 #include "LockScreen.h"
@@ -79,6 +80,10 @@ Sale::Sale(QWidget *parent) : QWidget(parent), ui(new Ui::Sale)
     resetPanels();
     config();
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+    // Before the first scan: the saves the till ended without an answer to.
+    saveReplay = new SaveReplay(this);
+    connect(saveReplay, &SaveReplay::waitingChanged, this, &Sale::showWaitingSave);
+    QTimer::singleShot(0, saveReplay, &SaveReplay::start);
     QTimer::singleShot(Clock::delay(1000), this, &Sale::slot_FunCheckNocash);
 }
 

@@ -366,6 +366,8 @@ void AddSaleReturnBySale::focusScan()
 
 void AddSaleReturnBySale::on_relateBill_clicked()
 {
+    if (refuseWhileSaveUnsure())
+        return;
     if (!HttpClient::getNetIsConnection(1) || isRelate)
         return;
     if (lineCount() > 0 &&
@@ -396,6 +398,8 @@ void AddSaleReturnBySale::on_relateBill_clicked()
 
 void AddSaleReturnBySale::on_noRelateBill_clicked()
 {
+    if (refuseWhileSaveUnsure())
+        return;
     if (!HttpClient::getNetIsConnection(1) || !isRelate)
         return;
     if (lineCount() > 0 &&
@@ -464,6 +468,8 @@ void AddSaleReturnBySale::slot_noprint()
 
 void AddSaleReturnBySale::on_exit_checkout_clicked()
 {
+    if (refuseWhileSaveUnsure())
+        return;
     if (!HttpClient::getNetIsConnection(1))
         return;
     if (!Session::current().can(Session::Perm::SaleReturn)) {

@@ -93,6 +93,12 @@ public:
     // save, and the goods it was made for.
     QString tillBillId;
     QString tillBillGoods;
+    // The last save was sent and its outcome is unknown (no answer, or one that is not the
+    // server's): the return may be stored, so its lines, member and amounts stay as they
+    // were sent until settling again under the same id settles it.
+    bool saveUnsure = false;
+    // Says so and returns true while the return is locked that way.
+    bool refuseWhileSaveUnsure();
     // The server has stored this return: the screen is on its way out and a key that
     // still reaches it settles nothing more.
     bool returnSaved = false;

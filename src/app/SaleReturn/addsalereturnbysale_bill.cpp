@@ -21,6 +21,8 @@
 
 void AddSaleReturnBySale::on_scanBarcodeOrBillNo_returnPressed()
 {
+    if (refuseWhileSaveUnsure())
+        return;
     if (!HttpClient::getNetIsConnection(1))
         return;
     const QString text = ui->scanBarcodeOrBillNo->text();
@@ -84,6 +86,8 @@ void AddSaleReturnBySale::fillDataBySale(const ServerReply &reply, int kind, QJs
 
 void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
 {
+    if (refuseWhileSaveUnsure())
+        return;
     if (lineCount() > 0) {
         // The old sale's full reduction goes before the totals of the emptied table are
         // worked out: an empty table refunds 0, not minus that reduction.

@@ -21,6 +21,8 @@ using Col = TableModelFactory::ReturnCol;
 
 void AddSaleReturnBySale::confirmEditProductSaleInfo(const QJsonObject &edit)
 {
+    if (refuseWhileSaveUnsure())
+        return;
     bool ok = false;
     const int r = Json::text(edit, QStringLiteral("SelectRow")).toInt(&ok);
     // An answer for a row that is no line any more changes nothing.
@@ -87,6 +89,8 @@ void AddSaleReturnBySale::askToKeepMember()
 
 void AddSaleReturnBySale::removeSelectedRow(const QString &row)
 {
+    if (refuseWhileSaveUnsure())
+        return;
     bool ok = false;
     const int r = row.toInt(&ok);
     const int n = lineCount();
@@ -120,6 +124,8 @@ void AddSaleReturnBySale::removeSelectedRow(const QString &row)
 
 void AddSaleReturnBySale::on_deleteSelectBtn_clicked()
 {
+    if (refuseWhileSaveUnsure())
+        return;
     if (!HttpClient::getNetIsConnection(1))
         return;
     const int row = ui->selectedProduct->currentIndex().row();
@@ -129,6 +135,8 @@ void AddSaleReturnBySale::on_deleteSelectBtn_clicked()
 
 void AddSaleReturnBySale::on_batchRemove_clicked()
 {
+    if (refuseWhileSaveUnsure())
+        return;
     if (!HttpClient::getNetIsConnection(1))
         return;
     int removed = 0;

@@ -172,6 +172,8 @@ void AddSaleReturnBySale::fillData(const ProductApi::Products &answer)
 
 void AddSaleReturnBySale::confirmSelectProduct(QJsonObject product)
 {
+    if (refuseWhileSaveUnsure())
+        return;
     const double count = product.value(QStringLiteral("isScaleProduct")).toBool()
                              ? Json::number(product, QStringLiteral("ProductWeight"))
                              : 1;
@@ -213,6 +215,8 @@ void AddSaleReturnBySale::confirmSelectProduct(QJsonObject product)
 
 void AddSaleReturnBySale::on_noCodeCash_returnPressed()
 {
+    if (refuseWhileSaveUnsure())
+        return;
     if (!HttpClient::getNetIsConnection(1))
         return;
     // A price without a product is a line without a sale: against a sale it has no place.

@@ -8,6 +8,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "Session.h"
+#include "Validator.h"
 #include "settings/tillpreferences.h"
 
 #include <QKeyEvent>
@@ -114,6 +115,11 @@ bool AddSaleReturnBySale::eventFilter(QObject *watched, QEvent *event)
     QTableView *table = ui->selectedProduct;
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        // After a save of unknown outcome the inputs take no typing and no line goes.
+        if ((key->key() == Qt::Key_Delete ||
+             (qobject_cast<QLineEdit *>(watched) && Validator::editsText(key))) &&
+            refuseWhileSaveUnsure())
+            return true;
         const bool ctrl = key->modifiers() & Qt::ControlModifier;
         const int row = table->currentIndex().row();
         switch (key->key()) {
@@ -234,6 +240,8 @@ void AddSaleReturnBySale::on_Discount_Key_clicked()
 
 void AddSaleReturnBySale::dealNumberBoardInput(const QString &text)
 {
+    if (refuseWhileSaveUnsure())
+        return;
     QLineEdit *target = keypadTarget;
     if (!target)
         return;

@@ -49,6 +49,8 @@ bool AddSaleReturnBySale::validateNumber(int row)
 
 void AddSaleReturnBySale::changeLine(int row, int column, const Returns::ReturnLine &changed)
 {
+    if (refuseWhileSaveUnsure())
+        return;
     if (row < 0 || row >= lineCount())
         return;
     if (ReturnTableModel::cellText(lines().line(row), row, column) ==
@@ -116,6 +118,8 @@ void AddSaleReturnBySale::tableClick(const QModelIndex &index)
 
 void AddSaleReturnBySale::on_allSelect_clicked()
 {
+    if (refuseWhileSaveUnsure())
+        return;
     if (!HttpClient::getNetIsConnection(1))
         return;
     const bool tickAll = !lines().allTicked();
@@ -197,6 +201,8 @@ void AddSaleReturnBySale::keysAfterTip()
 
 void AddSaleReturnBySale::tableDoubleClick(const QModelIndex &index)
 {
+    if (refuseWhileSaveUnsure())
+        return;
     const int r = index.row();
     if (r < 0 || r >= lineCount() || lines().line(r).productId.isEmpty())
         return;

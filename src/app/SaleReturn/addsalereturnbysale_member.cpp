@@ -182,6 +182,8 @@ bool isStopped(const QJsonObject &member)
 
 void AddSaleReturnBySale::on_scanClient_returnPressed()
 {
+    if (refuseWhileSaveUnsure())
+        return;
     if (!HttpClient::getNetIsConnection(1))
         return;
     const QString typed = ui->scanClient->text();
@@ -248,6 +250,8 @@ void AddSaleReturnBySale::openMemberPicker(const QJsonArray &members, const QStr
 
 void AddSaleReturnBySale::fillClientInfo(QJsonObject *member)
 {
+    if (refuseWhileSaveUnsure())
+        return;
     if (!member)
         return;
     const QJsonObject m = *member;
@@ -300,6 +304,8 @@ void AddSaleReturnBySale::fillClientInfo(QJsonObject *member)
 
 void AddSaleReturnBySale::on_clientName_clicked()
 {
+    if (refuseWhileSaveUnsure())
+        return;
     if (!HttpClient::getNetIsConnection(1))
         return;
     if (!clientId.isEmpty()) {
@@ -315,6 +321,8 @@ void AddSaleReturnBySale::on_clientName_clicked()
 
 void AddSaleReturnBySale::slot_rechoseclient()
 {
+    if (refuseWhileSaveUnsure())
+        return;
     const MemberApi::Members result = MemberApi::query(QString(), QString());
     if (!result.ok) {
         Common::banner(3, QStringLiteral("获取会员信息失败"), this);

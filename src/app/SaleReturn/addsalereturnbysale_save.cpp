@@ -111,6 +111,14 @@ void AddSaleReturnBySale::on_checkoutButton_clicked()
     dialog->focusFirstTender();
 }
 
+bool AddSaleReturnBySale::refuseWhileSaveUnsure()
+{
+    if (!saveUnsure)
+        return false;
+    Common::banner(2, SavedBill::unsureLockText(), this);
+    return true;
+}
+
 void AddSaleReturnBySale::checkWholeBillReturn()
 {
     if (!isRelate) {
@@ -208,30 +216,31 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
                           isRelate ? relatedSaleId : QString());
     // Changed goods make another return: under the old id the server would answer with
     // the first one and store nothing.
-    const QString goods = ReturnSave::sameReturnKey(bill);
-    SavedBill::tillBillIdFor(tillBillId, tillBillGoods, goods);
+    // A return that may be stored goes again under its id, whatever the settlement.
+    if (!saveUnsure)
+        SavedBill::tillBillIdFor(tillBillId, tillBillGoods, ReturnSave::sameReturnKey(bill));
     bill.insert(QStringLiteral("TillBillId"), tillBillId);
     qDebug().noquote() << "productInfo" << StringUtil::QJsonToQString(bill);
     APPConstants::isOrdering = false;
 
     const ServerReply r = SaleApi::addReturn(bill);
-    if (!r.transport) {
-        qWarning().noquote() << "新增销售退货失败" << r.message;
-        Common::banner(3,
-                       r.unanswered
-                           ? QStringLiteral("网络异常，退货可能已保存，再次结算不会重复保存")
-                           : r.message,
-                       this);
-        return;
-    }
     const QJsonObject &reply = r.raw;
     if (!r.ok) {
-        const QString message = Json::text(reply, QStringLiteral("Message"));
-        qWarning().noquote() << "新增销售退货失败" << message;
-        Common::banner(3, message.isEmpty() ? QStringLiteral("保存退货单失败") : message, this);
+        // Sent without an answer, or answered with an error page or an HTTP 5xx, the
+        // return may be stored: the screen stays as it was sent. Only a refusal naming
+        // its id proves it unstored; the session's, a right's or the connection's does not.
+        saveUnsure = r.leavesUnsure(saveUnsure, tillBillId);
+        qWarning().noquote() << "新增销售退货失败" << r.status << r.message;
+        QString message = r.outcomeUnknown()
+                              ? QStringLiteral("网络异常，退货可能已保存，再次结算不会重复保存")
+                              : r.message;
+        if (message.isEmpty())
+            message = QStringLiteral("保存退货单失败");
+        Common::banner(3, message, this);
         return;
     }
     returnSaved = true;
+    saveUnsure = false;
     tillBillId.clear();
     const QJsonObject saved = reply.value(QStringLiteral("Data")).toObject();
 

@@ -44,6 +44,8 @@ void AddSaleReturnBySale::discountChange(const QString &text)
 
 void AddSaleReturnBySale::on_billDiscount_clicked()
 {
+    if (refuseWhileSaveUnsure())
+        return;
     if (!HttpClient::getNetIsConnection(1))
         return;
     if (reductionByAmount == 1)

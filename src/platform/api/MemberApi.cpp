@@ -2,6 +2,7 @@
 
 #include "api/clientrecord.h"
 
+#include "SaveJournal.h"
 #include "Session.h"
 
 #include <QtDebug>
@@ -141,7 +142,7 @@ QJsonObject topUpRequest(const TopUp &t)
 
 ServerReply topUp(const TopUp &t)
 {
-    return HttpClient::post(QStringLiteral("ClientInfo/AddClientReceive"), topUpRequest(t));
+    return SaveJournal::post(QStringLiteral("ClientInfo/AddClientReceive"), topUpRequest(t));
 }
 
 } // namespace MemberApi

@@ -80,6 +80,7 @@ struct TopUp
 };
 // The record as posted; the top-up receipt starts from it.
 QJsonObject topUpRequest(const TopUp &t);
+// Posted through the save journal (SaveJournal.h).
 ServerReply topUp(const TopUp &t);
 
 } // namespace MemberApi

@@ -1,15 +1,17 @@
 #include "api/SaleApi.h"
 
+#include "SaveJournal.h"
+
 namespace SaleApi {
 
 ServerReply add(const QJsonObject &record)
 {
-    return HttpClient::post(QStringLiteral("Sale/AddSale"), record);
+    return SaveJournal::post(QStringLiteral("Sale/AddSale"), record);
 }
 
 ServerReply addReturn(const QJsonObject &record)
 {
-    return HttpClient::post(QStringLiteral("Sale/AddSaleReturn"), record);
+    return SaveJournal::post(QStringLiteral("Sale/AddSaleReturn"), record);
 }
 
 ServerReply hold(const QJsonObject &bill)

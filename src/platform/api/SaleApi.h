@@ -10,9 +10,10 @@
 
 namespace SaleApi {
 
-// A sale record as the checkout made it; posted as it is.
+// A sale record as the checkout made it; posted as it is, written to the save journal
+// until its answer settles it (SaveJournal.h).
 ServerReply add(const QJsonObject &record);
-// A return record as the return screen made it; posted as it is.
+// A return record as the return screen made it; posted as it is, through the journal.
 ServerReply addReturn(const QJsonObject &record);
 // A held bill as it is: Data {saleId}.
 ServerReply hold(const QJsonObject &bill);

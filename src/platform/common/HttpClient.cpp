@@ -133,6 +133,23 @@ bool ServerReply::outcomeUnknown() const
     return transport && !raw.value(QStringLiteral("IsSuccess")).isBool();
 }
 
+bool ServerReply::provesUnstored(const QString &tillBillId) const
+{
+    if (ok || !transport || tillBillId.isEmpty() ||
+        raw.value(QStringLiteral("IsSuccess")) != QJsonValue(false))
+        return false;
+    const QJsonObject d = dataObject();
+    return Json::text(d, QStringLiteral("TillBillId")) == tillBillId &&
+           d.value(QStringLiteral("Stored")) == QJsonValue(false);
+}
+
+bool ServerReply::leavesUnsure(bool wasUnsure, const QString &tillBillId) const
+{
+    if (ok || provesUnstored(tillBillId))
+        return false;
+    return wasUnsure || outcomeUnknown();
+}
+
 QString ServerReply::ext(const QString &key) const
 {
     QJsonValue v = data.toObject().value(key);

@@ -38,6 +38,15 @@ struct ServerReply
     // the server's envelope (a proxy's error page, an HTTP 5xx). Only an envelope that
     // says IsSuccess false, or a request that never went out, proves nothing was done.
     bool outcomeUnknown() const;
+    // Whether this answer proves that nothing was stored under the save-once id
+    // `tillBillId`: the action itself refused the record and names that id. A refusal of
+    // the session, of a right or of the connection proves nothing about an earlier send.
+    bool provesUnstored(const QString &tillBillId) const;
+    // Whether a save sent under `tillBillId` may be stored after this answer, given
+    // whether it might have been before (`wasUnsure`): an answer that may have been
+    // carried out makes it unsure; only an answer about that id settles it; any other
+    // failure leaves it as it was.
+    bool leavesUnsure(bool wasUnsure, const QString &tillBillId) const;
     QJsonObject dataObject() const { return data.toObject(); }
     // Ext1/Ext2 ride inside Data.
     QString ext(const QString &key) const;

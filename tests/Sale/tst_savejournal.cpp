@@ -1,0 +1,285 @@
+// Saves that outlive the till: a till ended while its sale or return was out is started
+// again on the same home, finds the save written down, sends it again under its id and
+// tells the cashier what became of it, and the back office holds it once. A save whose
+// outcome a start cannot learn waits, says so on the sale screen and is tried again in
+// the background; one the server refused for its own sake is told as not saved.
+
+#include "salewindow.h"
+
+#include "APPConstants.h"
+#include "Checkout/savereplay.h"
+#include "LogicDataDBHelper.h"
+#include "SaveJournal.h"
+#include "Sqlite.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+
+using namespace salewindow;
+
+namespace {
+
+int storedCount(BackOfficeFixture &fx, const char *list)
+{
+    int n = 0;
+    fx.office().withStore(
+        [&n, list](backoffice::Store &s) { n = s.list(QLatin1String(list)).size(); });
+    return n;
+}
+
+QJsonObject lastStored(BackOfficeFixture &fx, const char *list)
+{
+    QJsonObject o;
+    fx.office().withStore([&o, list](backoffice::Store &s) {
+        const QJsonArray all = s.list(QLatin1String(list));
+        o = all.isEmpty() ? QJsonObject() : all.last().toObject();
+    });
+    return o;
+}
+
+// The saves written down in the database file at `path`.
+int journalRows(const QString &path)
+{
+    if (!QFile::exists(path))
+        return 0;
+    const auto rows =
+        Sqlite::query(path, QStringLiteral("SELECT count(*) AS n FROM till_save_journal"));
+    Sqlite::close(path);
+    return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("n")).toInt();
+}
+
+QStringList linesOfFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A cash sale of 白猫洗洁精 1.5kg (12.80) as the sale screen posts it.
+QJsonObject cashSale(const QString &id, double cash)
+{
+    return ServerRequest::make(
+        {{QStringLiteral("TillBillId"), id},
+         {QStringLiteral("ClientId"), QString()},
+         {QStringLiteral("DiscountRate"), 100},
+         {QStringLiteral("SaleAmt"), 12.8},
+         {QStringLiteral("FAReceAmt"), 12.8},
+         {QStringLiteral("ReceAmt"), cash},
+         {QStringLiteral("CashAmt"), cash},
+         {QStringLiteral("BankAmt"), 0},
+         {QStringLiteral("PreAmt"), 0},
+         {QStringLiteral("payType"), QStringLiteral("1")},
+         {QStringLiteral("ProductList"),
+          QJsonArray{QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("P0009")},
+                                 {QStringLiteral("UnitId"), QStringLiteral("U0009")},
+                                 {QStringLiteral("SalePrice"), 12.8},
+                                 {QStringLiteral("SaleCount"), 1},
+                                 {QStringLiteral("DiscountPrice"), 12.8},
+                                 {QStringLiteral("DiscountRate"), 100},
+                                 {QStringLiteral("SaleAmt"), 12.8},
+                                 {QStringLiteral("AfterPrice"), 12.8},
+                                 {QStringLiteral("AfterAmt"), 12.8},
+                                 {QStringLiteral("DiscountAmt"), 0},
+                                 {QStringLiteral("PointRule"), 10},
+                                 {QStringLiteral("ProductName"), QStringLiteral("白猫洗洁精1.5kg")},
+                                 {QStringLiteral("BarCode"), QStringLiteral("6901273020013")},
+                                 {QStringLiteral("UnitName"), QStringLiteral("瓶")},
+                                 {QStringLiteral("UnitRatio"), 1}}}}});
+}
+
+} // namespace
+
+class TestSaveJournal : public QObject, public Window
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        HttpClient::setForcedConnection(1);
+        SaveReplay::setRetryInterval(5000);
+        tearDown();
+    }
+
+    void tillEndedDuringTheSave_data();
+    void tillEndedDuringTheSave();
+    void saveRefusedForItsOwnSakeIsToldUnsaved();
+    void offlineStartWaitsAndTriesAgain();
+    void sessionRefusalKeepsTheSaveWaiting();
+};
+
+void TestSaveJournal::tillEndedDuringTheSave_data()
+{
+    QTest::addColumn<QString>("session");
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<bool>("storedFirst"); // stored before the till died, or after it
+    QTest::newRow("employee sale, stored after the till died") << "employee"
+                                                               << "sale" << false;
+    QTest::newRow("employee sale, answer held after the store") << "employee"
+                                                                << "sale" << true;
+    QTest::newRow("demo sale, stored after the till died") << "demo"
+                                                           << "sale" << false;
+    QTest::newRow("employee free return, answer held after the store") << "employee"
+                                                                       << "return" << true;
+}
+
+void TestSaveJournal::tillEndedDuringTheSave()
+{
+    // 白猫洗洁精 1.5kg is 12.80: sold for cash, or taken back and refunded in cash. The
+    // till is ended while the save is held by the back office, which stores it all the
+    // same; the till started again on the same home holds one record of it, not two, and
+    // the cashier is told its bill number and amount.
+    QFETCH(QString, session);
+    QFETCH(QString, road);
+    QFETCH(bool, storedFirst);
+    setUp();
+    const bool sale = road == QLatin1String("sale");
+    const char *list = sale ? "sales" : "salereturns";
+    const QString action =
+        sale ? QStringLiteral("Sale/AddSale") : QStringLiteral("Sale/AddSaleReturn");
+    const int seeded = storedCount(*fx, list);
+    QTemporaryDir home;
+    const QString report = home.path() + QStringLiteral("/report.txt");
+    if (storedFirst)
+        fx->office().setLateReply(action, 3000);
+    else
+        fx->office().setDelay(action, 1500);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CASHIER_HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QStringList args{fx->office().apiBase(), session, road, report};
+    QProcess till;
+    till.setProcessEnvironment(env);
+    till.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    till.start(QStringLiteral(SAVE_CRASH_PROBE), args);
+    QVERIFY(till.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report + QStringLiteral(".settling")), 30000);
+
+    // Written down before it went out: in the account's database, or for the demo session
+    // (which keeps none) in the system database.
+    const QString db = home.path() + QStringLiteral("/assets/") +
+                       (session == QLatin1String("demo")
+                            ? QStringLiteral("tambe_login_user.db")
+                            : QStringLiteral("ALL_DB_031D3D81-7475-4F0F-AFD8-A3A287DCC19F") +
+                                  APPConstants::DATA_BASE_VER + QStringLiteral(".db"));
+    QTRY_COMPARE_WITH_TIMEOUT(journalRows(db), 1, 10000);
+    if (storedFirst)
+        QTRY_COMPARE_WITH_TIMEOUT(storedCount(*fx, list), seeded + 1, 10000);
+    QCOMPARE(till.state(), QProcess::Running);
+    till.kill();
+    QVERIFY(till.waitForFinished(10000));
+    // A request already sent is carried out after the till is gone.
+    QTRY_COMPARE_WITH_TIMEOUT(storedCount(*fx, list), seeded + 1, 10000);
+    const QJsonObject stored = lastStored(*fx, list);
+    const QString number =
+        stored.value(sale ? QStringLiteral("SaleNo") : QStringLiteral("ReturnNo")).toString();
+    QVERIFY(!number.isEmpty());
+    fx->office().clearOverrides();
+
+    QProcess again;
+    again.setProcessEnvironment(env);
+    again.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    again.start(QStringLiteral(SAVE_CRASH_PROBE),
+                {fx->office().apiBase(), session, QStringLiteral("restart"), report});
+    QVERIFY(again.waitForFinished(60000));
+    QCOMPARE(again.exitCode(), 0);
+    const QStringList told = linesOfFile(report);
+    const QString expected =
+        sale ? QStringLiteral(
+                   "上次未确认的单据已保存：销售单 %1，金额 12.80。小票可按“重打上一单”补打")
+                   .arg(number)
+             : QStringLiteral("上次未确认的单据已保存：退货单 %1，金额 12.80").arg(number);
+    QVERIFY2(told.contains(expected), qPrintable(told.join(QLatin1Char('|'))));
+    QVERIFY(told.contains(QStringLiteral("waiting 0")));
+    QCOMPARE(storedCount(*fx, list), seeded + 1);
+    // The first request is in the log once its held answer has gone out.
+    QTRY_COMPARE_WITH_TIMEOUT(fx->office().requests(action).size(), 2, 10000);
+    const auto sent = fx->office().requests(action);
+    QCOMPARE(sent.at(1).json.value(QStringLiteral("TillBillId")),
+             sent.at(0).json.value(QStringLiteral("TillBillId")));
+    QCOMPARE(journalRows(db), 0);
+
+    // Settled: a third start tells nothing more and sends nothing.
+    QFile::remove(report);
+    QProcess third;
+    third.setProcessEnvironment(env);
+    third.start(QStringLiteral(SAVE_CRASH_PROBE),
+                {fx->office().apiBase(), session, QStringLiteral("restart"), report});
+    QVERIFY(third.waitForFinished(60000));
+    QCOMPARE(linesOfFile(report).filter(QStringLiteral("上次未确认")).size(), 0);
+    QCOMPARE(fx->office().requests(action).size(), 2);
+}
+
+void TestSaveJournal::saveRefusedForItsOwnSakeIsToldUnsaved()
+{
+    // A sale left written down whose tenders pay 5.00 of 12.80: the back office refuses it
+    // and names its id, so nothing was stored: the cashier is told to ring it again.
+    setUpLoggedInWithPrinter();
+    const int seeded = storedCount(*fx, "sales");
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSale"), cashSale(id, 5)));
+    open();
+    QTRY_VERIFY(sale->saveReplay->started());
+    QVERIFY(
+        prompter->saw(QStringLiteral("上次未确认的单据未保存，请重新收银：销售单，金额 12.80")));
+    QCOMPARE(storedCount(*fx, "sales"), seeded);
+    QCOMPARE(journalRows(SaveJournal::databasePath()), 0);
+    QCOMPARE(sale->saveReplay->waiting(), 0);
+}
+
+void TestSaveJournal::offlineStartWaitsAndTriesAgain()
+{
+    // No connection at the start: nothing is dropped, the screen says a save waits, and
+    // once the server is there again the background finds it stored once.
+    setUpLoggedInWithPrinter();
+    SaveReplay::setRetryInterval(50);
+    const int seeded = storedCount(*fx, "sales");
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QJsonObject record = cashSale(id, 12.8);
+    QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSale"), record));
+    // It went out before the till ended, and was stored.
+    QVERIFY(HttpClient::post(QStringLiteral("Sale/AddSale"), record).ok);
+    const QString number = lastStored(*fx, "sales").value(QStringLiteral("SaleNo")).toString();
+    HttpClient::setForcedConnection(0);
+    open();
+    QTRY_VERIFY(sale->saveReplay->started());
+    QCOMPARE(sale->saveReplay->waiting(), 1);
+    auto *notice = sale->findChild<QLabel *>(QStringLiteral("lblWaitingSave"));
+    QVERIFY(notice && notice->isVisible());
+    QCOMPARE(notice->text(),
+             QStringLiteral("有上次未确认的单据待保存，正在后台重试，请勿重复收银"));
+    QCOMPARE(journalRows(SaveJournal::databasePath()), 1);
+
+    HttpClient::setForcedConnection(1);
+    QTRY_COMPARE_WITH_TIMEOUT(sale->saveReplay->waiting(), 0, 10000);
+    QVERIFY(prompter->saw(
+        QStringLiteral("上次未确认的单据已保存：销售单 %1，金额 12.80。小票可按“重打上一单”补打")
+            .arg(number)));
+    QVERIFY(!notice->isVisible());
+    QCOMPARE(storedCount(*fx, "sales"), seeded + 1);
+    QCOMPARE(journalRows(SaveJournal::databasePath()), 0);
+}
+
+void TestSaveJournal::sessionRefusalKeepsTheSaveWaiting()
+{
+    // Refused for an expired session, a save proves nothing about its store: it stays.
+    setUpLoggedInWithPrinter();
+    SaveReplay::setRetryInterval(60000);
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSale"), cashSale(id, 5)));
+    BackOfficeFixture::dropSession();
+    open();
+    QTRY_VERIFY(sale->saveReplay->started());
+    QCOMPARE(sale->saveReplay->waiting(), 1);
+    QVERIFY(
+        !prompter->saw(QStringLiteral("上次未确认的单据未保存，请重新收银：销售单，金额 12.80")));
+    QCOMPARE(journalRows(SaveJournal::databasePath()), 1);
+}
+
+QTEST_MAIN(TestSaveJournal)
+#include "tst_savejournal.moc"
