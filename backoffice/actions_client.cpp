@@ -413,6 +413,14 @@ QJsonObject addClientReceive(Context &c)
     if (number(m, QStringLiteral("clientstate"), 1) == 0)
         return fail(
             QStringLiteral("会员%1已停用，不能充值").arg(text(m, QStringLiteral("clientcode"))));
+    // Money in whole fen: 0.000001 is not a top-up, and 999999.999 is no amount below the
+    // bound that rounds to one above it.
+    if (!hasAtMostDecimals(amount, 2))
+        return fail(QStringLiteral("参数AmtCurReceive最多2位小数"));
+    if (!hasAtMostDecimals(gift, 2))
+        return fail(QStringLiteral("参数FavAmt最多2位小数"));
+    amount = round2(amount);
+    gift = round2(gift);
     if (amount < 0 || gift < 0)
         return fail(QStringLiteral("充值金额不能为负数"));
     // The bounds of the till's top-up form: a top-up is paid, and neither it nor its gift
@@ -423,6 +431,10 @@ QJsonObject addClientReceive(Context &c)
         return fail(QStringLiteral("充值金额必须小于1000000"));
     if (gift >= 1000000)
         return fail(QStringLiteral("赠送金额必须小于1000000"));
+    // The shop has no rules of its own for what a top-up gives: the gift is at most what
+    // the top-up pays.
+    if (gift > amount)
+        return fail(QStringLiteral("赠送金额不能超过充值金额%1").arg(moneyText(amount)));
     const int way = static_cast<int>(payWay);
     if (way < 1 || way > 4)
         return fail(QStringLiteral("不支持的充值方式"));

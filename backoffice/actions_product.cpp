@@ -21,6 +21,9 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+#include <cmath>
+
 namespace backoffice {
 
 namespace {
@@ -155,8 +158,9 @@ Buyer buyerOf(const Store &store, const QJsonObject &body)
     Buyer b;
     const QString id = fieldText(body, {QStringLiteral("ClientId")}).trimmed();
     b.member = !id.isEmpty();
-    const QJsonObject m = b.member ? store.find(QStringLiteral("members"), QStringLiteral("clientid"), id)
-                                   : QJsonObject();
+    const QJsonObject m =
+        b.member ? store.find(QStringLiteral("members"), QStringLiteral("clientid"), id)
+                 : QJsonObject();
     b.known = !m.isEmpty();
     b.rate = number(m, QStringLiteral("discountrate"), 100);
     return b;
@@ -599,6 +603,92 @@ QJsonObject productList(Context &c)
 }
 
 } // namespace
+
+CatalogPrice catalogPrice(const Store &store, const QString &productId, const QString &unitId,
+                          const QString &clientId, const QString &now)
+{
+    CatalogPrice out;
+    const QJsonObject p = findProduct(store, productId);
+    if (p.isEmpty())
+        return out;
+    out.known = true;
+    out.priceFree = p.value(QStringLiteral("IsNoCode")).toBool();
+    const Unit u = unitById(p, unitId);
+    out.list = u.price;
+    double lowest = u.price;
+    const auto lower = [&lowest](double price) { lowest = std::min(lowest, price); };
+
+    // The member's own rate; a promotion's rate may be taken on top of it where the shop
+    // folds the two.
+    const QJsonObject member =
+        clientId.isEmpty()
+            ? QJsonObject()
+            : store.find(QStringLiteral("members"), QStringLiteral("clientid"), clientId);
+    const double memberRate = !member.isEmpty() && u.allowDiscount
+                                  ? number(member, QStringLiteral("discountrate"), 100)
+                                  : 100;
+    const bool fold = text(store.find(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
+                                      QStringLiteral("IsAllowMemberFold")),
+                           QStringLiteral("ConfigValue")) == QLatin1String("1");
+    lower(u.price * std::min(memberRate, 100.0) / 100);
+
+    const QJsonObject promo = u.promotion;
+    const int type = static_cast<int>(number(promo, QStringLiteral("Type"), 0));
+    const bool needsActivity = type == 3 || type == 4 || type == 5;
+    const bool running =
+        !needsActivity || activityRunning(store.find(kActivities, QStringLiteral("ActivityId"),
+                                                     text(promo, QStringLiteral("ActivityId"))),
+                                          now);
+    if (!running)
+        return out.withLowest(lowest);
+    if (number(promo, QStringLiteral("isHaveClientPrice"), 0) == 1 && !member.isEmpty())
+        lower(number(promo, QStringLiteral("ClientPrice"), u.price));
+    switch (type) {
+    case 1:
+        lower(number(promo, QStringLiteral("ProductPrice"), u.price));
+        break;
+    case 6:
+        if (!member.isEmpty())
+            lower(number(promo, QStringLiteral("ProductPrice"), u.price));
+        break;
+    case 3:
+    case 7: {
+        if (type == 7 && member.isEmpty())
+            break;
+        const double rate = std::min(number(promo, QStringLiteral("DiscountRate"), 100), 100.0);
+        lower(u.price * rate / 100);
+        if (fold)
+            lower(u.price * rate / 100 * std::min(memberRate, 100.0) / 100);
+        break;
+    }
+    case 4:
+        // A gift activity gives its gift away.
+        lower(0);
+        break;
+    default:
+        break;
+    }
+    return out.withLowest(lowest);
+}
+
+double fullReductionBound(const Store &store, double total, const QString &now)
+{
+    // Each running activity as if the whole bill took part in it: more than any bill can
+    // get, never less.
+    double bound = 0;
+    for (const QJsonValue &v : store.list(kActivities)) {
+        const QJsonObject a = v.toObject();
+        if (number(a, QStringLiteral("ActivityType")) != 5 || !activityRunning(a, now))
+            continue;
+        const double full = number(a, QStringLiteral("FullAmt"));
+        const double off = std::max(0.0, number(a, QStringLiteral("DisAmt")));
+        if (full <= 0 || total + 1e-9 < full)
+            continue;
+        const bool repeats = number(a, QStringLiteral("IsDouble")) == 1;
+        bound += off * (repeats ? std::floor((total + 1e-9) / full) : 1.0);
+    }
+    return std::min(bound, total);
+}
 
 void registerProductActions(QHash<QString, Handler> &h)
 {

@@ -10,6 +10,9 @@
 #include "indexes.h"
 #include "request.h"
 
+#include <QPair>
+#include <QVector>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -107,7 +110,8 @@ void moveStock(Store &store, const QJsonArray &lines, const QString &countKey, d
     for (const QJsonValue &v : lines) {
         const QJsonObject line = v.toObject();
         const QString productId = text(line, QStringLiteral("ProductId"));
-        QJsonObject p = store.find(QStringLiteral("products"), QStringLiteral("ProductId"), productId);
+        QJsonObject p =
+            store.find(QStringLiteral("products"), QStringLiteral("ProductId"), productId);
         if (p.isEmpty() || p.value(QStringLiteral("IsNoCode")).toBool())
             continue;
         const QJsonObject second = p.value(QStringLiteral("SecondUnit")).toObject();
@@ -115,8 +119,8 @@ void moveStock(Store &store, const QJsonArray &lines, const QString &countKey, d
         const double ratio = !unitId.isEmpty() && unitId == text(second, QStringLiteral("UnitId"))
                                  ? number(second, QStringLiteral("UnitRatio"), 1)
                                  : 1;
-        const double after = number(p, QStringLiteral("CurStoreCount")) -
-                             direction * number(line, countKey) * ratio;
+        const double after =
+            number(p, QStringLiteral("CurStoreCount")) - direction * number(line, countKey) * ratio;
         p.insert(QStringLiteral("CurStoreCount"), std::round(after * 10000) / 10000);
         store.update(QStringLiteral("products"), QStringLiteral("ProductId"), productId, p);
     }
@@ -169,7 +173,15 @@ double returnedOf(const QJsonObject &line)
     return number(line, QStringLiteral("_returned"));
 }
 
-// What of a sale line's amount its returns have refunded; a line returned before this was
+// What a sale line was charged: after the sale's reductions ("AfterAmt") where its record
+// says, else its amount.
+double chargedOf(const QJsonObject &line)
+{
+    return line.contains(QStringLiteral("AfterAmt")) ? number(line, QStringLiteral("AfterAmt"))
+                                                     : number(line, QStringLiteral("SaleAmt"));
+}
+
+// What of a sale line's charge its returns have refunded; a line returned before this was
 // kept refunded the returned units' share.
 double refundedOf(const QJsonObject &line)
 {
@@ -177,8 +189,20 @@ double refundedOf(const QJsonObject &line)
     if (kept.isDouble())
         return kept.toDouble();
     const double sold = number(line, QStringLiteral("SaleCount"));
-    return sold > 0 ? round2(number(line, QStringLiteral("SaleAmt")) * returnedOf(line) / sold)
-                    : 0.0;
+    return sold > 0 ? round2(chargedOf(line) * returnedOf(line) / sold) : 0.0;
+}
+
+// What of the money a sale took its returns have not paid back yet.
+double unrefundedOf(const Store &store, const QJsonObject &sale)
+{
+    const QString saleId = text(sale, QStringLiteral("SaleId"));
+    double left = number(sale, QStringLiteral("FAReceAmt"));
+    for (const QJsonValue &v : store.list(kReturns)) {
+        const QJsonObject ret = v.toObject();
+        if (text(ret, QStringLiteral("SaleId")) == saleId)
+            left -= number(ret, QStringLiteral("FAReceAmt"));
+    }
+    return round2(left);
 }
 
 QString billState(const QJsonObject &sale)
@@ -217,17 +241,18 @@ QJsonObject saleForTill(const Store &store, const QJsonObject &sale)
     for (const QJsonValue &v : sale.value(QStringLiteral("ProductList")).toArray()) {
         QJsonObject line = v.toObject();
         const double left = number(line, QStringLiteral("SaleCount")) - returnedOf(line);
-        const double unrefunded =
-            round2(number(line, QStringLiteral("SaleAmt")) - refundedOf(line));
+        const double unrefunded = round2(chargedOf(line) - refundedOf(line));
         line = withoutBookkeeping(line);
         line.insert(QStringLiteral("NoReturnCount"), left > 1e-9 ? left : 0.0);
-        if (line.contains(QStringLiteral("SaleAmt")))
+        if (line.contains(QStringLiteral("SaleAmt")) || line.contains(QStringLiteral("AfterAmt")))
             line.insert(QStringLiteral("NoReturnAmt"), unrefunded > 0 ? unrefunded : 0.0);
         lines.append(line);
     }
     out.insert(QStringLiteral("ProductList"), lines);
     out.insert(QStringLiteral("BillState"), billState(sale));
     out.insert(QStringLiteral("TotalAmt"), tenderTotal(sale));
+    if (sale.contains(QStringLiteral("FAReceAmt")))
+        out.insert(QStringLiteral("NoReturnAmt"), qMax(unrefundedOf(store, sale), 0.0));
     addMemberFacts(store, sale, out);
     return out;
 }
@@ -462,7 +487,8 @@ bool saleAddsUp(const Store &store, const QJsonObject &bill, double *shortfall, 
     }
     if (fen(paid) < fen(due) - 1) {
         if (!mayOwe) {
-            *error = QStringLiteral("收款金额%1不足应收金额%2").arg(moneyText(paid), moneyText(due));
+            *error =
+                QStringLiteral("收款金额%1不足应收金额%2").arg(moneyText(paid), moneyText(due));
             return false;
         }
         *shortfall = round2(due - paid);
@@ -480,21 +506,246 @@ bool saleAddsUp(const Store &store, const QJsonObject &bill, double *shortfall, 
     return true;
 }
 
-// What a sale or return record holds that cannot be below zero; the rounding amount
-// (FractionAmt) and the discount can, and so can the change of a bound member: on a
-// return no more than the member owes, on a sale as a debt.
+// The most an amount may hold: below a thousand million.
+const double kMaxMoney = 999999999.99;
+// The rounding of one amount to the fen, and to a price's digits: half a fen off, with
+// room for the binary form of a decimal.
+const double kFen = 0.011;
+
+// The places of the shop's prices (2 or 3); the rounding of a bill is kept at them.
+int priceDigits(const Store &store)
+{
+    bool read = false;
+    const int d = configValue(store, QStringLiteral("PriceDecimalDigits")).trimmed().toInt(&read);
+    return read && d > 2 ? std::min(d, 4) : 2;
+}
+
+// The most the shop's rounding rule ("Fraction") adds to an amount: rule 4 rounds to whole
+// yuan with halves going up, rule 5 to one decimal; the others only take off.
+double roundingUp(const Store &store)
+{
+    const QString mode = configValue(store, QStringLiteral("Fraction")).trimmed();
+    if (mode == QLatin1String("4"))
+        return 0.5;
+    return mode == QLatin1String("5") ? 0.05 : 0.0;
+}
+
+// A rate in percent: absent or an empty text reads 100; else a finite number in [0, max].
+bool readRate(const QJsonObject &o, const QString &key, double max, double *out, QString *error)
+{
+    const QJsonValue v = o.value(key);
+    *out = 100;
+    if (v.isUndefined() || v.isNull() || (v.isString() && v.toString().trimmed().isEmpty()))
+        return true;
+    double d = 0;
+    if (!asNumber(v, &d)) {
+        *error = QStringLiteral("参数%1应为数字").arg(key);
+        return false;
+    }
+    if (d < 0 || d > max) {
+        *error = QStringLiteral("参数%1应在0到%2之间").arg(key).arg(max);
+        return false;
+    }
+    *out = d;
+    return true;
+}
+
+bool present(const QJsonObject &o, const QString &key)
+{
+    const QJsonValue v = o.value(key);
+    return !v.isUndefined() && !v.isNull() && !(v.isString() && v.toString().trimmed().isEmpty());
+}
+
+// What a sale or return record holds as money: every amount a finite number of whole fen
+// below a thousand million and not below zero, the rounding less than one yuan at the
+// shop's price digits, the bill rate a percentage. The change of a bound member may be
+// below zero (on a return no more than the member owes, on a sale as a debt), and so may
+// the balance left to a bound member.
 bool billAmountsValid(const Store &store, const QJsonObject &bill, double direction, QString *error)
 {
     const QJsonObject member = memberOf(store, text(bill, QStringLiteral("ClientId")));
-    const double shortfall = -number(bill, QStringLiteral("GivechangeAmt"));
-    QJsonObject checked = bill;
-    if (shortfall > 0 && !member.isEmpty() &&
-        (direction > 0 || shortfall <= -number(member, QStringLiteral("preamt")) + 1e-9))
-        checked.remove(QStringLiteral("GivechangeAmt"));
-    return checkAmounts(checked,
-                        {"FAReceAmt", "ReceAmt", "SaleAmt", "CashAmt", "BankAmt", "PreAmt",
-                         "AlipayAmt", "WeChatAmt", "GivechangeAmt", "FavAmt", "TotalPoints"},
-                        error);
+    double v = 0;
+    for (const char *key : {"FAReceAmt", "ReceAmt", "SaleAmt", "ReturnAmt", "CashAmt", "BankAmt",
+                            "PreAmt", "AlipayAmt", "WeChatAmt", "FavAmt", "FullReduAmt"}) {
+        if (!readMoney(bill, QLatin1String(key), 2, 0, kMaxMoney, &v, error))
+            return false;
+    }
+    double change = 0;
+    if (!readMoney(bill, QStringLiteral("GivechangeAmt"), 2, -kMaxMoney, kMaxMoney, &change, error))
+        return false;
+    const double shortfall = -change;
+    if (shortfall > 0 &&
+        (member.isEmpty() ||
+         (direction < 0 && shortfall > -number(member, QStringLiteral("preamt")) + 1e-9))) {
+        *error = QStringLiteral("参数GivechangeAmt不能为负数");
+        return false;
+    }
+    if (!readMoney(bill, QStringLiteral("RemainPreAmt"), 2, member.isEmpty() ? 0 : -kMaxMoney,
+                   kMaxMoney, &v, error))
+        return false;
+    const int digits = priceDigits(store);
+    const double belowYuan = 1 - std::pow(10.0, -digits);
+    if (!readMoney(bill, QStringLiteral("FractionAmt"), digits, -belowYuan, belowYuan, &v, error))
+        return false;
+    double rate = 100;
+    if (!readRate(bill, QStringLiteral("DiscountRate"), 100, &rate, error))
+        return false;
+    return checkAmounts(bill, {"TotalPoints"}, error);
+}
+
+// The money of one line: its prices at the shop's price digits and its amounts in whole
+// fen, none below zero; its rate a percentage of no more than a thousand million.
+bool lineMoneyValid(const Store &store, const QJsonObject &line,
+                    std::initializer_list<const char *> prices,
+                    std::initializer_list<const char *> amounts, QString *error)
+{
+    const int digits = priceDigits(store);
+    double v = 0;
+    for (const char *key : prices) {
+        if (!readMoney(line, QLatin1String(key), digits, 0, kMaxMoney, &v, error))
+            return false;
+    }
+    for (const char *key : amounts) {
+        if (!readMoney(line, QLatin1String(key), 2, 0, kMaxMoney, &v, error))
+            return false;
+    }
+    return readRate(line, QStringLiteral("DiscountRate"), 1e9, &v, error);
+}
+
+// How one line of a record reads: its keys for the price, the count and the amount.
+struct LineKeys
+{
+    QString price;
+    QString count;
+    QString amount;
+};
+
+const LineKeys kSaleLine{QStringLiteral("SalePrice"), QStringLiteral("SaleCount"),
+                         QStringLiteral("SaleAmt")};
+const LineKeys kReturnLine{QStringLiteral("ReturnPrice"), QStringLiteral("ReturnCount"),
+                           QStringLiteral("ReturnAmt")};
+
+// The amounts a line may come to: its price at its rate times its count, or its price
+// after discount (itself rounded to the fen) times its count, each to the fen. A line
+// that names no price is at the catalog's.
+struct AmountRange
+{
+    double low = 0;
+    double high = 0;
+};
+
+AmountRange lineAmountRange(const QJsonObject &line, const LineKeys &k, double catalogList)
+{
+    const double count = number(line, k.count);
+    const double price = present(line, k.price) ? number(line, k.price) : catalogList;
+    const double atRate = price * count * number(line, QStringLiteral("DiscountRate"), 100) / 100;
+    AmountRange r{atRate, atRate};
+    if (present(line, QStringLiteral("DiscountPrice"))) {
+        const double after = number(line, QStringLiteral("DiscountPrice")) * count;
+        r.low = std::min(r.low, after);
+        r.high = std::max(r.high, after);
+    }
+    // A price as recorded is rounded to the fen, the one charged may be finer (three price
+    // digits, a scale label): half a fen a unit.
+    const double slack = kFen + 0.005 * std::fabs(count);
+    r.low -= slack;
+    r.high += slack;
+    return r;
+}
+
+// The amount of a line: as sent, or else its price at its rate times its count.
+double lineAmount(const QJsonObject &line, const LineKeys &k, double catalogList)
+{
+    if (present(line, k.amount))
+        return number(line, k.amount);
+    const double price = present(line, k.price) ? number(line, k.price) : catalogList;
+    return round2(price * number(line, k.count) *
+                  number(line, QStringLiteral("DiscountRate"), 100) / 100);
+}
+
+bool lineAmountFits(const QJsonObject &line, const LineKeys &k, double catalogList, QString *error)
+{
+    if (!present(line, k.amount))
+        return true;
+    const double amount = number(line, k.amount);
+    const AmountRange r = lineAmountRange(line, k, catalogList);
+    if (amount < r.low || amount > r.high) {
+        *error = QStringLiteral("商品【%1】金额%2与单价、数量、折扣不符")
+                     .arg(lineName(line), moneyText(amount));
+        return false;
+    }
+    return true;
+}
+
+const QString kPriceRight = QStringLiteral("ModProductPrice");
+const QString kBillDiscountRight = QStringLiteral("BillDiscount");
+
+// A sale line below what the catalog's terms give it (its list price, a running
+// promotion, the member's price or rate, a gift) has a price the cashier made: that needs
+// the right the till asks for it. The no-code product is priced by the cashier.
+bool salePriceAllowed(const Context &c, const QJsonObject &line, const CatalogPrice &cp,
+                      QString *error)
+{
+    if (c.session.mayDo(kPriceRight) || !cp.known || cp.priceFree)
+        return true;
+    const double count = number(line, kSaleLine.count);
+    const bool listBelow =
+        present(line, kSaleLine.price) && number(line, kSaleLine.price) + 0.005 < cp.list;
+    const bool afterBelow = present(line, QStringLiteral("DiscountPrice")) &&
+                            number(line, QStringLiteral("DiscountPrice")) + kFen < cp.lowest;
+    // The price after discount is rounded to the fen: half a fen a unit.
+    const bool amountBelow =
+        lineAmount(line, kSaleLine, cp.list) + kFen + 0.005 * count < cp.lowest * count;
+    if (listBelow || afterBelow || amountBelow) {
+        *error = QStringLiteral("商品【%1】低于售价%2：对不起，您没有修改商品价格的权限")
+                     .arg(lineName(line), moneyText(cp.list));
+        return false;
+    }
+    return true;
+}
+
+// What a sale's lines come to after the bill's terms: their amounts less the full
+// reduction and the bill discount (an amount, or a rate of what the reduction leaves).
+// The lines after their shares of those make it up, to the fen; the full reduction is no
+// more than the shop's running activities give, and a bill discount needs its right.
+bool saleLinesPriced(const Context &c, QString *error)
+{
+    const QJsonObject &bill = c.body;
+    const QString now = localStamp(c.now);
+    const QString clientId = text(bill, QStringLiteral("ClientId"));
+    double total = 0;
+    double charged = 0;
+    for (const QJsonValue &v : bill.value(QStringLiteral("ProductList")).toArray()) {
+        const QJsonObject line = v.toObject();
+        const CatalogPrice cp = catalogPrice(c.store, text(line, QStringLiteral("ProductId")),
+                                             text(line, QStringLiteral("UnitId")), clientId, now);
+        if (!lineAmountFits(line, kSaleLine, cp.list, error) ||
+            !salePriceAllowed(c, line, cp, error))
+            return false;
+        const double amount = lineAmount(line, kSaleLine, cp.list);
+        total += amount;
+        charged += present(line, QStringLiteral("AfterAmt"))
+                       ? number(line, QStringLiteral("AfterAmt"))
+                       : amount;
+    }
+    const double reduction = number(bill, QStringLiteral("FullReduAmt"));
+    if (reduction > fullReductionBound(c.store, total, now) + kFen) {
+        *error = QStringLiteral("满减金额%1超出活动可减金额").arg(moneyText(reduction));
+        return false;
+    }
+    const double rate = number(bill, QStringLiteral("DiscountRate"), 100);
+    const double favAmt = number(bill, QStringLiteral("FavAmt"));
+    if ((rate < 100 - 1e-9 || favAmt > 0) && !c.session.mayDo(kBillDiscountRight)) {
+        *error = QStringLiteral("对不起，您没有整单折扣的权限");
+        return false;
+    }
+    const double expected = (total - reduction - favAmt) * rate / 100;
+    if (expected < -kFen || std::fabs(charged - expected) > kFen) {
+        *error = QStringLiteral("商品折后金额%1与整单金额%2不符")
+                     .arg(moneyText(charged), moneyText(expected));
+        return false;
+    }
+    return true;
 }
 
 QJsonObject addSale(Context &c)
@@ -509,19 +760,23 @@ QJsonObject addSale(Context &c)
         const QJsonObject line = v.toObject();
         if (text(line, QStringLiteral("ProductId")).isEmpty())
             return fail(QStringLiteral("商品明细缺少商品编号"));
-        if (!checkAmounts(line, {"SaleCount", "SalePrice", "SaleAmt", "AfterPrice", "AfterAmt"},
-                          &error))
+        if (!checkAmounts(line, {"SaleCount"}, &error) ||
+            !lineMoneyValid(c.store, line, {"SalePrice", "DiscountPrice", "AfterPrice"},
+                            {"SaleAmt", "AfterAmt"}, &error))
             return fail(QStringLiteral("商品【%1】：%2").arg(lineName(line), error));
         const double count = number(line, QStringLiteral("SaleCount"));
         if (!(count > 0) || count >= kMaxAmount)
             return fail(QStringLiteral("商品【%1】数量必须大于0小于10亿").arg(lineName(line)));
-        if (c.store.find(QStringLiteral("products"), QStringLiteral("ProductId"),
-                         text(line, QStringLiteral("ProductId")))
+        if (c.store
+                .find(QStringLiteral("products"), QStringLiteral("ProductId"),
+                      text(line, QStringLiteral("ProductId")))
                 .isEmpty())
             return fail(QStringLiteral("商品【%1】不存在").arg(lineName(line)));
     }
     if (std::fabs(number(c.body, QStringLiteral("FAReceAmt"))) > kMaxAmount)
         return fail(QStringLiteral("金额超出系统支持最大值10亿"));
+    if (!saleLinesPriced(c, &error))
+        return fail(error);
     double shortfall = 0;
     if (!saleAddsUp(c.store, c.body, &shortfall, &error))
         return fail(error);
@@ -557,6 +812,81 @@ QJsonObject addSale(Context &c)
               QStringLiteral("销售成功"));
 }
 
+const QString kOverRefund = QStringLiteral("退货金额超出原单可退金额");
+
+// Whether a return line names a line of its sale by "Id" (the till sends "0" or false for
+// a line added to the return).
+bool namesSaleLine(const QJsonObject &line, QString *id)
+{
+    *id = text(line, QStringLiteral("Id")).trimmed();
+    return !id->isEmpty() && *id != QLatin1String("0") && *id != QLatin1String("false");
+}
+
+// What a sale line was charged: its amount, or its price after discount times its count.
+double chargedOf(const QJsonObject &saleLine)
+{
+    if (present(saleLine, QStringLiteral("SaleAmt")))
+        return number(saleLine, QStringLiteral("SaleAmt"));
+    const QString price = present(saleLine, QStringLiteral("DiscountPrice"))
+                              ? QStringLiteral("DiscountPrice")
+                              : QStringLiteral("SalePrice");
+    return round2(number(saleLine, price) * number(saleLine, QStringLiteral("SaleCount")));
+}
+
+// What a sale took, which all its returns together never refund more than.
+double takenBy(const QJsonObject &sale)
+{
+    return present(sale, QStringLiteral("FAReceAmt")) ? number(sale, QStringLiteral("FAReceAmt"))
+                                                      : tenderTotal(sale);
+}
+
+// A line returned without its sale is a product of the catalog, refunded at no more than
+// the catalog's price: a higher price (and any price of the no-code product) is one the
+// cashier made, which needs the right the till asks for it.
+bool freeLineAllowed(const Context &c, const QJsonObject &line, double *most, QString *error)
+{
+    const CatalogPrice cp =
+        catalogPrice(c.store, text(line, QStringLiteral("ProductId")),
+                     text(line, QStringLiteral("UnitId")), QString(), localStamp(c.now));
+    if (!cp.known) {
+        *error = QStringLiteral("商品【%1】不在商品资料中，不能退货").arg(lineName(line));
+        return false;
+    }
+    if (!lineAmountFits(line, kReturnLine, cp.list, error))
+        return false;
+    const AmountRange range = lineAmountRange(line, kReturnLine, cp.list);
+    *most = range.high;
+    if (c.session.mayDo(kPriceRight))
+        return true;
+    const double count = number(line, kReturnLine.count);
+    const double price =
+        present(line, kReturnLine.price) ? number(line, kReturnLine.price) : cp.list;
+    const double refund =
+        std::max(lineAmount(line, kReturnLine, cp.list), number(line, QStringLiteral("AfterAmt")));
+    if (price > cp.list + 0.005 || refund > cp.list * count + kFen + 0.005 * count) {
+        *error = QStringLiteral("商品【%1】退货价高于售价%2：对不起，您没有修改商品价格的权限")
+                     .arg(lineName(line), moneyText(cp.list));
+        return false;
+    }
+    *most = std::min(*most, cp.list * count + kFen + 0.005 * count);
+    return true;
+}
+
+// A return pays out its amount by its tenders; what it does not pay out (a negative change)
+// pays off the member's debt.
+bool refundPaid(const QJsonObject &ret, QString *error)
+{
+    const double due = number(ret, QStringLiteral("FAReceAmt"));
+    const double kept = std::max(0.0, -number(ret, QStringLiteral("GivechangeAmt")));
+    const double paid = tenderTotal(ret);
+    if (std::llround((paid + kept) * 100) != std::llround(due * 100)) {
+        *error =
+            QStringLiteral("退款方式合计%1与退货金额%2不符").arg(moneyText(paid), moneyText(due));
+        return false;
+    }
+    return true;
+}
+
 QJsonObject addSaleReturn(Context &c)
 {
     const QJsonValue list = c.body.value(QStringLiteral("ProductList"));
@@ -577,22 +907,32 @@ QJsonObject addSaleReturn(Context &c)
     }
 
     // Every line is checked against what is still returnable before anything is
-    // taken, so a refused return changes nothing.
+    // taken, so a refused return changes nothing. A line of the sale refunds no more than
+    // what is left of what it was charged; a line without its sale no more than the
+    // catalog's price.
     QHash<QString, double> wanted;
     QHash<QString, double> refunded;
+    QVector<QPair<QString, QJsonObject>> ofSaleLine;
+    double most = 0;
     for (const QJsonValue &v : list.toArray()) {
         const QJsonObject line = v.toObject();
-        if (!checkAmounts(line, {"ReturnCount", "ReturnPrice", "ReturnAmt"}, &error))
+        if (!checkAmounts(line, {"ReturnCount"}, &error) ||
+            !lineMoneyValid(c.store, line, {"ReturnPrice", "DiscountPrice", "AfterPrice"},
+                            {"ReturnAmt", "AfterAmt"}, &error))
             return fail(QStringLiteral("商品【%1】：%2").arg(lineName(line), error));
         const double count = number(line, QStringLiteral("ReturnCount"));
         if (!(count > 0) || count >= kMaxAmount)
             return fail(QStringLiteral("商品【%1】退货数量必须大于0小于10亿").arg(lineName(line)));
-        const QString lineId = text(line, QStringLiteral("Id")).trimmed();
-        if (sale.isEmpty() || lineId.isEmpty() || lineId == QLatin1String("0") ||
-            lineId == QLatin1String("false"))
+        QString lineId;
+        if (sale.isEmpty() || !namesSaleLine(line, &lineId)) {
+            double lineMost = 0;
+            if (!freeLineAllowed(c, line, &lineMost, &error))
+                return fail(error);
+            most += lineMost;
             continue;
+        }
         wanted[lineId] += count;
-        refunded[lineId] += number(line, QStringLiteral("ReturnAmt"));
+        ofSaleLine.append(qMakePair(lineId, line));
     }
     QJsonArray saleLines = sale.value(QStringLiteral("ProductList")).toArray();
     for (auto it = wanted.constBegin(); it != wanted.constEnd(); ++it) {
@@ -603,13 +943,42 @@ QJsonObject addSaleReturn(Context &c)
                 break;
             }
         }
+        const QJsonObject line = found < 0 ? QJsonObject() : saleLines.at(found).toObject();
         if (found < 0)
             return fail(QStringLiteral("原销售单中没有该商品"));
-        const QJsonObject line = saleLines.at(found).toObject();
+        // What this return refunds of the line: each of its lines' amount, or else the
+        // returned units' share of what the line was charged.
+        const double sold = number(line, QStringLiteral("SaleCount"));
+        for (const auto &named : qAsConst(ofSaleLine)) {
+            if (named.first != it.key())
+                continue;
+            const QString product = text(named.second, QStringLiteral("ProductId"));
+            if (!product.isEmpty() && product != text(line, QStringLiteral("ProductId")))
+                return fail(QStringLiteral("原销售单中没有该商品"));
+            refunded[it.key()] +=
+                present(named.second, kReturnLine.amount)
+                    ? number(named.second, kReturnLine.amount)
+                    : (sold > 0 ? round2(chargedOf(line) * number(named.second, kReturnLine.count) /
+                                         sold)
+                                : 0.0);
+        }
         const double left = number(line, QStringLiteral("SaleCount")) - returnedOf(line);
         if (it.value() > left + 1e-9)
             return fail(QStringLiteral("商品【%1】退货数量超过可退数量").arg(lineName(line)));
+        const double unrefunded = chargedOf(line) - refundedOf(line);
+        if (refunded.value(it.key()) > unrefunded + kFen)
+            return fail(QStringLiteral("商品【%1】%2").arg(lineName(line), kOverRefund));
+        most += refunded.value(it.key());
     }
+    if (!refundPaid(c.body, &error))
+        return fail(error);
+    // The refund is the lines' less the return's discounts, rounded by the shop's rule;
+    // all returns of a sale together refund no more than it took.
+    const double refund = number(c.body, QStringLiteral("FAReceAmt"));
+    const double before = number(sale, QStringLiteral("_refundTotal"));
+    if (refund > most + roundingUp(c.store) + kFen ||
+        (!sale.isEmpty() && before + refund > takenBy(sale) + kFen))
+        return fail(sale.isEmpty() ? QStringLiteral("退货金额超出商品金额") : kOverRefund);
     if (!sale.isEmpty()) {
         for (int i = 0; i < saleLines.size(); ++i) {
             QJsonObject line = saleLines.at(i).toObject();
@@ -621,6 +990,7 @@ QJsonObject addSaleReturn(Context &c)
             saleLines.replace(i, line);
         }
         sale.insert(QStringLiteral("ProductList"), saleLines);
+        sale.insert(QStringLiteral("_refundTotal"), round2(before + refund));
         c.store.update(kSales, QStringLiteral("SaleId"), saleId, sale);
     }
 

@@ -14,7 +14,10 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <strings.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -124,7 +127,10 @@ int Store::indexedRow(const QString &name, const QString &key, const QString &va
     return index ? index->firstWhere(key, value) : ListIndex::kNotKept;
 }
 
-QJsonArray Store::list(const QString &name) const { return m_lists.value(name); }
+QJsonArray Store::list(const QString &name) const
+{
+    return m_lists.value(name);
+}
 
 QJsonObject Store::row(const QString &name, int pos) const
 {
@@ -213,7 +219,10 @@ bool Store::setField(const QString &name, const QString &key, const QString &val
     return update(name, key, value, row);
 }
 
-QJsonObject Store::object(const QString &name) const { return m_objects.value(name); }
+QJsonObject Store::object(const QString &name) const
+{
+    return m_objects.value(name);
+}
 
 void Store::setObject(const QString &name, const QJsonObject &value)
 {
@@ -282,26 +291,37 @@ constexpr int kLogSize = 5000;
 // cannot grow the log by their size.
 constexpr int kLogBodyWhole = 64 * 1024;
 constexpr int kLogBodyCut = 4 * 1024;
-// Connections one client address may hold open, and the time a request has to send its
-// request line and headers: a client that trickles them holds a thread for no longer.
+// The headers a log entry keeps: in the order they came, up to this many bytes of names
+// and values, each value cut to kLogHeaderValue bytes.
+constexpr int kLogHeaderBytes = 4 * 1024;
+constexpr int kLogHeaderValue = 1024;
+// What a request's head may hold (more is answered 431): header lines, the length of one
+// line (the request line too), and the whole of the request line and headers.
+constexpr int kHeaderLines = 100;
+constexpr size_t kHeaderLineBytes = 8 * 1024;
+constexpr size_t kHeadBytes = 64 * 1024;
+// Connections one client address may hold open, and all of them together; the time a
+// request has to arrive whole (line, headers and body) once its first byte came; the
+// time a connection may wait for its next request.
 constexpr int kConnectionsPerAddress = 128;
-constexpr int kHeaderMs = 10000;
+constexpr int kConnections = 4096;
+constexpr int kRequestMs = 10000;
+constexpr int kIdleMs = 5000;
 // Failed logins of one account answered at once; later answers for it come one per delay.
 constexpr int kFreeLoginFailures = 5;
 constexpr int kLoginDelayMs = 1000;
 // Failed logins older than this are forgotten.
 constexpr qint64 kLoginMemoryMs = 15 * 60 * 1000;
-// A connection waits this long for the next request, and a request for its next bytes.
-constexpr time_t kKeepAliveSeconds = 5;
-constexpr time_t kReadSeconds = 5;
-// Threads serving connections: one per open connection, made as they are needed.
-constexpr size_t kFirstThreads = 8;
-constexpr size_t kMaxThreads = 512;
+// Threads answering requests that arrived whole: made as they are needed, up to a bound.
+constexpr size_t kFirstWorkers = 8;
+constexpr size_t kWorkers = 256;
+// The threads that take up accepted connections (each only hands its socket on).
+constexpr size_t kAcceptThreads = 2;
 
-// Each open connection, idle keep-alive ones included, holds a thread for its life: a
-// fixed handful of threads would let a few idle or slow clients keep every other client
-// waiting. Here a thread that takes up a connection while no other thread is free starts
-// a spare one (up to a bound), so the accepting thread never waits for a thread to start.
+// The threads that answer requests. A request is read whole before a thread takes it, so
+// a thread is held only while a request is answered, never by an idle or slow client. A
+// thread that takes up a request while no other thread is free starts a spare one (up to
+// a bound), so that the next request does not wait for one to start.
 class ConnectionThreads : public httplib::TaskQueue
 {
 public:
@@ -381,36 +401,10 @@ private:
     bool m_shutdown = false;
 };
 
-// The connections each client address holds open.
-class AddressCount
-{
-public:
-    bool admit(const std::string &address, int cap)
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        int &n = m_open[address];
-        if (n >= cap)
-            return false;
-        ++n;
-        return true;
-    }
-    void release(const std::string &address)
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        auto it = m_open.find(address);
-        if (it != m_open.end() && --it->second <= 0)
-            m_open.erase(it);
-    }
-
-private:
-    std::mutex m_lock;
-    std::unordered_map<std::string, int> m_open;
-};
-
 using Clock = std::chrono::steady_clock;
 
-// Set while a connection's thread answers a request whose reply closes the connection
-// (a body that cannot be read is left unread): the next bytes are no request.
+// Set while a thread answers a request whose reply closes the connection (a body that
+// cannot be read is left unread): the next bytes are no request.
 thread_local bool t_closeAfterReply = false;
 
 int msUntil(Clock::time_point t)
@@ -419,65 +413,131 @@ int msUntil(Clock::time_point t)
     return left.count() < 0 ? 0 : static_cast<int>(std::min<long long>(left.count(), INT32_MAX));
 }
 
-// One connection's socket as the library reads a request from it, with a limit on the
-// whole of the request line and headers besides the limit on each read.
-class GuardedStream : public httplib::Stream
+void addressOf(const sockaddr_storage &addr, std::string &ip, int &port)
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    if (addr.ss_family == AF_INET) {
+        const auto *a = reinterpret_cast<const sockaddr_in *>(&addr);
+        ::inet_ntop(AF_INET, &a->sin_addr, text, sizeof(text));
+        port = ntohs(a->sin_port);
+    } else if (addr.ss_family == AF_INET6) {
+        const auto *a = reinterpret_cast<const sockaddr_in6 *>(&addr);
+        ::inet_ntop(AF_INET6, &a->sin6_addr, text, sizeof(text));
+        port = ntohs(a->sin6_port);
+    }
+    ip = text;
+}
+
+bool startsWithNoCase(const std::string &line, const char *name)
+{
+    const size_t n = std::strlen(name);
+    return line.size() > n && line[n] == ':' && ::strncasecmp(line.data(), name, n) == 0;
+}
+
+// Where the first request of a connection's bytes ends, found as the library reads it: the
+// head ends at the first empty line after the request line, and the body is as long as its
+// "Content-Length" says. A request whose body has no stated length, is chunked or is past
+// the bound is whole with its head: the library refuses it without waiting for a body.
+struct RequestExtent
+{
+    enum State
+    {
+        Partial,
+        Whole,
+        HeadTooLarge // more header lines, or longer ones, than a request may send
+    };
+    State state = Partial;
+    size_t size = 0;             // the request's bytes, once whole
+    bool awaitsContinue = false; // the head is in and asks for "100 Continue" before its body
+};
+
+RequestExtent measureRequest(const std::string &bytes)
+{
+    RequestExtent r;
+    size_t at = 0;
+    int lines = 0;
+    bool hasLength = false;
+    bool chunked = false;
+    bool expect = false;
+    unsigned long long length = 0;
+    bool lengthRead = true;
+    for (;;) {
+        const size_t nl = bytes.find('\n', at);
+        const size_t end = nl == std::string::npos ? bytes.size() : nl + 1;
+        if (end - at > kHeaderLineBytes || end > kHeadBytes) {
+            r.state = RequestExtent::HeadTooLarge;
+            return r;
+        }
+        if (nl == std::string::npos)
+            return r;
+        const std::string line = bytes.substr(at, end - at);
+        at = end;
+        if (lines++ == 0)
+            continue; // the request line
+        if (line == "\r\n")
+            break;
+        if (lines - 1 > kHeaderLines) {
+            r.state = RequestExtent::HeadTooLarge;
+            return r;
+        }
+        if (startsWithNoCase(line, "Content-Length") && !hasLength) {
+            hasLength = true;
+            const size_t first = line.find_first_not_of(" \t", 15);
+            const size_t last = line.find_last_not_of(" \t\r\n");
+            const std::string value = first == std::string::npos || last < first
+                                          ? std::string()
+                                          : line.substr(first, last - first + 1);
+            lengthRead = !value.empty() && value.size() <= 18 &&
+                         value.find_first_not_of("0123456789") == std::string::npos;
+            length = lengthRead ? std::stoull(value) : 0;
+        } else if (startsWithNoCase(line, "Transfer-Encoding")) {
+            chunked = true;
+        } else if (startsWithNoCase(line, "Expect")) {
+            std::string value = line.substr(7);
+            std::transform(value.begin(), value.end(), value.begin(),
+                           [](unsigned char ch) { return char(std::tolower(ch)); });
+            expect = value.find("100-continue") != std::string::npos;
+        }
+    }
+    r.size = at;
+    if (hasLength && lengthRead && !chunked && length <= kMaxBody)
+        r.size += size_t(length);
+    r.state = bytes.size() >= r.size ? RequestExtent::Whole : RequestExtent::Partial;
+    r.awaitsContinue = r.state == RequestExtent::Partial && expect;
+    return r;
+}
+
+// One request that arrived whole, as the library reads it, answered on its connection.
+// Reading past the request finds its end: nothing more is waited for.
+class BufferedStream : public httplib::Stream
 {
 public:
-    GuardedStream(socket_t sock, int readMs, int writeMs)
-        : m_sock(sock), m_readMs(readMs), m_writeMs(writeMs)
+    BufferedStream(socket_t sock, std::string bytes, int writeMs, std::string ip, int port)
+        : m_sock(sock), m_bytes(std::move(bytes)), m_writeMs(writeMs), m_ip(std::move(ip)),
+          m_port(port)
     {
     }
 
-    // The request's line and headers must be in by `deadline`.
-    void startHeaders(Clock::time_point deadline)
-    {
-        m_deadline = deadline;
-        m_inHeaders = true;
-    }
-    void headersDone() { m_inHeaders = false; }
-    bool deadlinePassed() const { return m_deadlinePassed; }
-    bool hasBuffered() const { return m_off < m_len; }
+    // The bytes after the request: the start of the next one.
+    std::string rest() const { return m_bytes.substr(m_off); }
 
-    bool is_readable() const override
+    bool is_readable() const override { return m_off < m_bytes.size(); }
+    bool is_writable() const override
     {
-        int wait = m_readMs;
-        if (m_inHeaders) {
-            wait = std::min(wait, msUntil(m_deadline));
-            if (wait == 0) {
-                m_deadlinePassed = true;
-                return false;
-            }
-        }
-        if (waitFor(POLLIN, wait))
-            return true;
-        if (m_inHeaders && msUntil(m_deadline) == 0)
-            m_deadlinePassed = true;
-        return false;
+        pollfd p{m_sock, POLLOUT, 0};
+        int r;
+        do {
+            r = ::poll(&p, 1, m_writeMs);
+        } while (r < 0 && errno == EINTR);
+        return r > 0;
     }
-    bool is_writable() const override { return waitFor(POLLOUT, m_writeMs); }
 
     ssize_t read(char *ptr, size_t size) override
     {
-        if (m_off < m_len) {
-            const size_t n = std::min(size, m_len - m_off);
-            std::memcpy(ptr, m_buffer + m_off, n);
-            m_off += n;
-            return static_cast<ssize_t>(n);
-        }
-        if (!is_readable())
-            return -1;
-        if (size >= sizeof(m_buffer))
-            return receive(ptr, size);
-        // The library reads a request line by the byte: one call of the system fills
-        // the buffer for many of them.
-        const ssize_t got = receive(m_buffer, sizeof(m_buffer));
-        if (got <= 0)
-            return got;
-        m_len = static_cast<size_t>(got);
-        m_off = std::min(size, m_len);
-        std::memcpy(ptr, m_buffer, m_off);
-        return static_cast<ssize_t>(m_off);
+        const size_t n = std::min(size, m_bytes.size() - m_off);
+        std::memcpy(ptr, m_bytes.data() + m_off, n);
+        m_off += n;
+        return static_cast<ssize_t>(n);
     }
 
     ssize_t write(const char *ptr, size_t size) override
@@ -493,10 +553,8 @@ public:
 
     void get_remote_ip_and_port(std::string &ip, int &port) const override
     {
-        sockaddr_storage addr{};
-        socklen_t len = sizeof(addr);
-        if (::getpeername(m_sock, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
-            addressOf(addr, ip, port);
+        ip = m_ip;
+        port = m_port;
     }
     void get_local_ip_and_port(std::string &ip, int &port) const override
     {
@@ -507,130 +565,341 @@ public:
     }
     socket_t socket() const override { return m_sock; }
 
-    static void addressOf(const sockaddr_storage &addr, std::string &ip, int &port)
-    {
-        char text[INET6_ADDRSTRLEN] = {};
-        if (addr.ss_family == AF_INET) {
-            const auto *a = reinterpret_cast<const sockaddr_in *>(&addr);
-            ::inet_ntop(AF_INET, &a->sin_addr, text, sizeof(text));
-            port = ntohs(a->sin_port);
-        } else if (addr.ss_family == AF_INET6) {
-            const auto *a = reinterpret_cast<const sockaddr_in6 *>(&addr);
-            ::inet_ntop(AF_INET6, &a->sin6_addr, text, sizeof(text));
-            port = ntohs(a->sin6_port);
-        }
-        ip = text;
-    }
-
 private:
-    bool waitFor(short events, int ms) const
-    {
-        pollfd p{m_sock, events, 0};
-        int r;
-        do {
-            r = ::poll(&p, 1, ms);
-        } while (r < 0 && errno == EINTR);
-        return r > 0;
-    }
-    ssize_t receive(char *ptr, size_t size)
-    {
-        ssize_t got;
-        do {
-            got = ::recv(m_sock, ptr, size, 0);
-        } while (got < 0 && errno == EINTR);
-        return got;
-    }
-
     socket_t m_sock;
-    int m_readMs;
-    int m_writeMs;
-    Clock::time_point m_deadline;
-    bool m_inHeaders = false;
-    mutable bool m_deadlinePassed = false;
-    char m_buffer[4096];
+    std::string m_bytes;
     size_t m_off = 0;
-    size_t m_len = 0;
+    int m_writeMs;
+    std::string m_ip;
+    int m_port;
 };
 
-// The library's server with two bounds of its own on every connection: how many one
-// client address may hold, and how long a request may take to send its line and headers.
-// Without them a client that opens many connections and trickles a header line now and
-// then (each within the read time-out) holds every thread and no one else is answered.
+// An open connection between its requests.
+struct Connection
+{
+    socket_t sock = INVALID_SOCKET;
+    std::string ip;
+    int port = 0;
+    std::string bytes;          // what came of its next request (and of any after it)
+    Clock::time_point since;    // when it began to wait: taken up, answered, or its first byte
+    Clock::time_point deadline; // when it is closed unless its request came whole
+    bool continued = false;     // "100 Continue" was sent for the request
+};
+
+// The library's server, but a connection holds a thread only while a request of it that
+// arrived whole is answered. One thread watches every connection between its requests and
+// reads what comes; a request must arrive whole (line, headers and body) within a bound of
+// its first byte, and a connection may wait only so long for its next request. When an
+// address (or the server) holds as many connections as it may, a new one takes the place
+// of the one that has waited longest without a whole request: clients that open many
+// connections and trickle bytes into them, or leave them idle, cannot keep anyone else
+// out, the till's own address included.
 class GuardedServer : public httplib::Server
 {
 public:
     std::atomic<int> perAddress{kConnectionsPerAddress};
-    std::atomic<int> headerMs{kHeaderMs};
+    std::atomic<int> requestMs{kRequestMs};
+    std::atomic<int> idleMs{kIdleMs};
+    std::atomic<int> workers{int(kWorkers)};
+
+    // Before the server listens: the watching thread and the workers.
+    void startConnections()
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_stopping = false;
+        m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        m_workers = std::make_unique<ConnectionThreads>(
+            std::min<size_t>(kFirstWorkers, size_t(std::max(1, workers.load()))),
+            size_t(std::max(1, workers.load())));
+        m_watcher = std::thread([this] { watch(); });
+    }
+
+    // After the server stopped listening: every connection is closed, and the answers
+    // being made are waited for.
+    void stopConnections()
+    {
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_stopping = true;
+        }
+        wake();
+        if (m_watcher.joinable())
+            m_watcher.join();
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            for (auto &e : m_waiting)
+                closeSocket(e.second.sock);
+            m_waiting.clear();
+        }
+        if (m_workers)
+            m_workers->shutdown();
+        std::lock_guard<std::mutex> g(m_lock);
+        m_workers.reset();
+        m_open.clear();
+        m_total = 0;
+        if (m_wakeFd >= 0)
+            ::close(m_wakeFd);
+        m_wakeFd = -1;
+    }
 
 private:
+    enum class Outcome
+    {
+        Waiting,
+        Whole,
+        Closed
+    };
+
+    // An accepted connection is handed to the watching thread; the accepting thread is
+    // free at once.
     bool process_and_close_socket(socket_t sock) override
     {
-        std::string address;
+        Connection c;
+        c.sock = sock;
         {
             sockaddr_storage addr{};
             socklen_t len = sizeof(addr);
-            int port = 0;
             if (::getpeername(sock, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
-                GuardedStream::addressOf(addr, address, port);
+                addressOf(addr, c.ip, c.port);
         }
-        if (!m_open.admit(address, perAddress)) {
-            refuse(sock);
+        int yes = 1;
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            const bool roomForAddress =
+                m_open[c.ip] < perAddress.load() || evictLongestWaiting(&c.ip);
+            const bool room =
+                roomForAddress && (m_total < kConnections || evictLongestWaiting(nullptr));
+            if (m_stopping || !room) {
+                if (m_open[c.ip] == 0)
+                    m_open.erase(c.ip);
+                refuse(sock);
+                return false;
+            }
+            ++m_open[c.ip];
+            ++m_total;
+            c.since = Clock::now();
+            c.deadline = c.since + std::chrono::milliseconds(idleMs.load());
+            m_waiting.emplace(sock, std::move(c));
+        }
+        wake();
+        return true;
+    }
+
+    // Closes the connection of `ip` (of any address when null) that has waited longest
+    // for a whole request; false when every one is being answered. Under m_lock.
+    bool evictLongestWaiting(const std::string *ip)
+    {
+        auto oldest = m_waiting.end();
+        for (auto it = m_waiting.begin(); it != m_waiting.end(); ++it) {
+            if ((!ip || it->second.ip == *ip) &&
+                (oldest == m_waiting.end() || it->second.since < oldest->second.since))
+                oldest = it;
+        }
+        if (oldest == m_waiting.end())
             return false;
-        }
-        const auto ms = [](time_t sec, time_t usec) {
-            return static_cast<int>(sec * 1000 + usec / 1000);
-        };
-        GuardedStream strm(sock, ms(read_timeout_sec_, read_timeout_usec_),
-                           ms(write_timeout_sec_, write_timeout_usec_));
-        bool ret = false;
-        size_t left = keep_alive_max_count_;
-        while (left > 0 && nextRequest(strm)) {
-            strm.startHeaders(Clock::now() + std::chrono::milliseconds(headerMs.load()));
-            bool closed = false;
-            t_closeAfterReply = false;
-            ret = process_request(strm, left == 1, closed,
-                                  [&strm](httplib::Request &) { strm.headersDone(); });
-            if (!ret || closed || strm.deadlinePassed() || t_closeAfterReply)
-                break;
-            --left;
-        }
-        m_open.release(address);
+        closeLocked(oldest->second);
+        m_waiting.erase(oldest);
+        return true;
+    }
+
+    static void closeSocket(socket_t sock)
+    {
         ::shutdown(sock, SHUT_RDWR);
         ::close(sock);
-        return ret;
     }
 
-    // Waits for the first byte of the next request while the server runs, at most the
-    // keep-alive time.
-    bool nextRequest(GuardedStream &strm) const
+    // A connection's end: its socket closed and its place given up. Under m_lock.
+    void closeLocked(const Connection &c)
     {
-        if (strm.hasBuffered())
-            return true;
-        const Clock::time_point until =
-            Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
-        while (svr_sock_ != INVALID_SOCKET) {
-            const int wait = std::min(50, msUntil(until));
-            pollfd p{strm.socket(), POLLIN, 0};
-            const int r = ::poll(&p, 1, wait);
-            if (r > 0)
-                return true;
-            if (r < 0 && errno != EINTR)
-                return false;
-            if (wait == 0)
-                return false;
+        closeSocket(c.sock);
+        auto it = m_open.find(c.ip);
+        if (it != m_open.end() && --it->second <= 0)
+            m_open.erase(it);
+        --m_total;
+    }
+
+    void close(const Connection &c)
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        closeLocked(c);
+    }
+
+    void wake()
+    {
+        if (m_wakeFd >= 0) {
+            const uint64_t one = 1;
+            const ssize_t n = ::write(m_wakeFd, &one, sizeof(one));
+            (void)n;
         }
-        return false;
     }
 
-    // A connection over its address's bound is told so and closed at once.
-    static void refuse(socket_t sock)
+    // What a connection's bytes hold: a whole request, a head past the bounds (answered
+    // 431), or a request still coming (told to go on when it waits for "100 Continue").
+    Outcome settle(Connection &c)
     {
-        static const std::string body =
-            QJsonDocument(fail(QStringLiteral("连接过多，请稍后再试")))
-                .toJson(QJsonDocument::Compact)
-                .toStdString();
-        const std::string reply = "HTTP/1.1 503 Service Unavailable\r\n"
-                                  "Content-Type: application/json; charset=utf-8\r\n"
+        const RequestExtent extent = measureRequest(c.bytes);
+        if (extent.state == RequestExtent::Whole)
+            return Outcome::Whole;
+        if (extent.state == RequestExtent::HeadTooLarge) {
+            static const std::string body =
+                QJsonDocument(fail(QStringLiteral("请求头过大：最多%1行，每行最多%2KB，共%3KB")
+                                       .arg(kHeaderLines)
+                                       .arg(kHeaderLineBytes / 1024)
+                                       .arg(kHeadBytes / 1024)))
+                    .toJson(QJsonDocument::Compact)
+                    .toStdString();
+            sendAndClose(c.sock, "431 Request Header Fields Too Large", body);
+            return Outcome::Closed;
+        }
+        if (extent.awaitsContinue && !c.continued) {
+            static const char go[] = "HTTP/1.1 100 Continue\r\n\r\n";
+            ::send(c.sock, go, sizeof(go) - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            c.continued = true;
+        }
+        return Outcome::Waiting;
+    }
+
+    // Reads what arrived on a waiting connection, no more than its request can still
+    // take. Under m_lock.
+    Outcome readFrom(Connection &c)
+    {
+        char chunk[16 * 1024];
+        const ssize_t got = ::recv(c.sock, chunk, sizeof(chunk), MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            return Outcome::Waiting;
+        if (got <= 0)
+            return Outcome::Closed;
+        if (c.bytes.empty()) {
+            c.since = Clock::now();
+            c.deadline = c.since + std::chrono::milliseconds(requestMs.load());
+        }
+        c.bytes.append(chunk, size_t(got));
+        return settle(c);
+    }
+
+    void watch()
+    {
+        std::vector<pollfd> fds;
+        for (;;) {
+            int wait = 1000;
+            {
+                std::lock_guard<std::mutex> g(m_lock);
+                if (m_stopping)
+                    return;
+                fds.clear();
+                fds.push_back(pollfd{m_wakeFd, POLLIN, 0});
+                for (const auto &e : m_waiting) {
+                    fds.push_back(pollfd{e.first, POLLIN, 0});
+                    wait = std::min(wait, msUntil(e.second.deadline));
+                }
+            }
+            const int r = ::poll(fds.data(), nfds_t(fds.size()), wait);
+            if (r < 0 && errno != EINTR)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (fds[0].revents & POLLIN) {
+                uint64_t count = 0;
+                while (::read(m_wakeFd, &count, sizeof(count)) > 0) {
+                }
+            }
+            std::vector<Connection> whole;
+            {
+                std::lock_guard<std::mutex> g(m_lock);
+                for (size_t i = 1; r > 0 && i < fds.size(); ++i) {
+                    // A socket closed meanwhile may have given its number to a new one:
+                    // that one is only read, never closed, for an event that was not its.
+                    if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                        continue;
+                    auto it = m_waiting.find(fds[i].fd);
+                    if (it == m_waiting.end())
+                        continue;
+                    const Outcome o = readFrom(it->second);
+                    if (o == Outcome::Whole) {
+                        whole.push_back(std::move(it->second));
+                        m_waiting.erase(it);
+                    } else if (o == Outcome::Closed) {
+                        closeLocked(it->second);
+                        m_waiting.erase(it);
+                    }
+                }
+                for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+                    if (msUntil(it->second.deadline) == 0) {
+                        closeLocked(it->second);
+                        it = m_waiting.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+            }
+            for (Connection &c : whole)
+                answer(std::move(c));
+        }
+    }
+
+    void answer(Connection c)
+    {
+        auto job = std::make_shared<Connection>(std::move(c));
+        m_workers->enqueue([this, job] { serve(std::move(*job)); });
+    }
+
+    // Answers the whole request at the start of the connection's bytes, then hands the
+    // connection back to be watched for its next one.
+    void serve(Connection c)
+    {
+        const int writeMs =
+            static_cast<int>(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000);
+        BufferedStream strm(c.sock, std::move(c.bytes), writeMs, c.ip, c.port);
+        t_closeAfterReply = false;
+        bool closed = false;
+        const bool ret = process_request(strm, false, closed, [](httplib::Request &) {});
+        c.bytes = strm.rest();
+        if (t_closeAfterReply)
+            drainBeforeClosing(c.sock);
+        Outcome next = Outcome::Closed;
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            if (ret && !closed && !t_closeAfterReply && !m_stopping) {
+                c.since = Clock::now();
+                c.deadline = c.since + std::chrono::milliseconds(
+                                           c.bytes.empty() ? idleMs.load() : requestMs.load());
+                c.continued = false;
+                next = c.bytes.empty() ? Outcome::Waiting : settle(c);
+            }
+            if (next == Outcome::Closed)
+                closeLocked(c);
+            else if (next == Outcome::Waiting)
+                m_waiting.emplace(c.sock, c);
+        }
+        if (next == Outcome::Whole)
+            answer(std::move(c));
+        else if (next == Outcome::Waiting)
+            wake();
+    }
+
+    // A refused request's body may still be coming: it is read away (for a bounded time)
+    // after the answer, so that closing does not reset the connection before the client
+    // has read the answer.
+    static void drainBeforeClosing(socket_t sock)
+    {
+        ::shutdown(sock, SHUT_WR);
+        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(2000);
+        char drain[16 * 1024];
+        size_t read = 0;
+        while (read < 2 * kMaxBody) {
+            pollfd p{sock, POLLIN, 0};
+            if (::poll(&p, 1, msUntil(until)) <= 0)
+                return;
+            const ssize_t got = ::recv(sock, drain, sizeof(drain), 0);
+            if (got <= 0)
+                return;
+            read += size_t(got);
+        }
+    }
+
+    static void sendAndClose(socket_t sock, const std::string &status, const std::string &body)
+    {
+        const std::string reply = "HTTP/1.1 " + status +
+                                  "\r\nContent-Type: application/json; charset=utf-8\r\n"
                                   "Connection: close\r\nContent-Length: " +
                                   std::to_string(body.size()) + "\r\n\r\n" + body;
         ::send(sock, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -640,10 +909,27 @@ private:
         char drain[1024];
         while (::recv(sock, drain, sizeof(drain), MSG_DONTWAIT) > 0) {
         }
+    }
+
+    // A connection for which there is no room, every place being taken by a request
+    // that is being answered, is told so and closed at once.
+    static void refuse(socket_t sock)
+    {
+        static const std::string body = QJsonDocument(fail(QStringLiteral("连接过多，请稍后再试")))
+                                            .toJson(QJsonDocument::Compact)
+                                            .toStdString();
+        sendAndClose(sock, "503 Service Unavailable", body);
         ::close(sock);
     }
 
-    AddressCount m_open;
+    std::mutex m_lock;
+    std::unordered_map<socket_t, Connection> m_waiting; // between their requests
+    std::unordered_map<std::string, int> m_open;        // connections by address
+    int m_total = 0;
+    bool m_stopping = false;
+    int m_wakeFd = -1;
+    std::thread m_watcher;
+    std::unique_ptr<ConnectionThreads> m_workers;
 };
 
 // Failed logins of one account: how many, and when its next answer may leave.
@@ -763,14 +1049,21 @@ struct BackOffice::Impl
     std::atomic<int> loginDelayMs{kLoginDelayMs};
 
     // A reply a test made late is held back for its time, but no longer than the server
-    // runs: stopping does not wait out the answers nobody waits for any more.
+    // runs, nor than the test wants: stopping does not wait out the answers nobody waits
+    // for any more, and a test that has seen what it waited for lets them go.
     std::mutex holdLock;
     std::condition_variable holdWake;
     bool stopping = false;
+    quint64 releases = 0;
+    int holding = 0;
     void holdBack(int ms)
     {
         std::unique_lock<std::mutex> g(holdLock);
-        holdWake.wait_for(g, std::chrono::milliseconds(ms), [this] { return stopping; });
+        const quint64 released = releases;
+        ++holding;
+        holdWake.wait_for(g, std::chrono::milliseconds(ms),
+                          [this, released] { return stopping || releases != released; });
+        --holding;
     }
 
     void handle(const std::string &action, const httplib::Request &req, httplib::Response &res);
@@ -789,7 +1082,8 @@ const char *const kAdminRight = "Admin";
 
 bool Session::mayDo(const QString &right) const
 {
-    return loginType == 1 || isAdmin || (right != QLatin1String(kAdminRight) && rights.contains(right));
+    return loginType == 1 || isAdmin ||
+           (right != QLatin1String(kAdminRight) && rights.contains(right));
 }
 
 // What a login's reply says the employee may do.
@@ -813,6 +1107,7 @@ static QString rightFor(const QString &action, const QJsonObject &body)
         {QStringLiteral("Sale/UserShift"), QStringLiteral("Sale")},
         {QStringLiteral("Coupon/TicketUsed"), QStringLiteral("Sale")},
         {QStringLiteral("Sale/AddSaleReturn"), QStringLiteral("SaleReturn")},
+        {QStringLiteral("Product/QueryProductList"), QStringLiteral("QueryProduct")},
         {QStringLiteral("ClientInfo/AddClientInfo"), QStringLiteral("AddClient")},
         {QStringLiteral("ClientInfo/EditClientInfo"), QStringLiteral("AddClient")},
         {QStringLiteral("GoodsNotice/ConfirmGoods"), QStringLiteral("GoodsConfirm")},
@@ -829,11 +1124,14 @@ static QString rightFor(const QString &action, const QJsonObject &body)
 // name the employee are set from the session. The records below always carry it.
 static void employeeFromSession(const QString &action, const Session &session, QJsonObject &body)
 {
-    static const QStringList records{
-        QStringLiteral("Sale/AddSale"),          QStringLiteral("Sale/AddSaleReturn"),
-        QStringLiteral("Sale/AddSaleHangUp"),    QStringLiteral("Sale/UserShift"),
-        QStringLiteral("Sale/StartUserShiftInfo"), QStringLiteral("Print/SavePrintSetting"),
-        QStringLiteral("ClientInfo/AddClientInfo"), QStringLiteral("ClientInfo/AddClientReceive")};
+    static const QStringList records{QStringLiteral("Sale/AddSale"),
+                                     QStringLiteral("Sale/AddSaleReturn"),
+                                     QStringLiteral("Sale/AddSaleHangUp"),
+                                     QStringLiteral("Sale/UserShift"),
+                                     QStringLiteral("Sale/StartUserShiftInfo"),
+                                     QStringLiteral("Print/SavePrintSetting"),
+                                     QStringLiteral("ClientInfo/AddClientInfo"),
+                                     QStringLiteral("ClientInfo/AddClientReceive")};
     // The password change refuses another employee's id with its own words.
     if (action == QLatin1String("Common/EditPassword"))
         return;
@@ -964,9 +1262,17 @@ void BackOffice::Impl::record(RecordedRequest &&rec)
     LogSlot::put(bytes, rec.action.toUtf8());
     const bool cut = rec.body.size() > kLogBodyWhole;
     LogSlot::put(bytes, cut ? rec.body.left(kLogBodyCut) : rec.body);
+    // The headers the log keeps of a request are bounded as its body is: a request of
+    // many or long header lines does not grow the log by their size.
+    int headerBytes = 0;
     for (auto it = rec.headers.constBegin(); it != rec.headers.constEnd(); ++it) {
-        LogSlot::put(bytes, it.key().toUtf8());
-        LogSlot::put(bytes, it.value().toUtf8());
+        const QByteArray name = it.key().toUtf8();
+        const QByteArray value = it.value().toUtf8().left(kLogHeaderValue);
+        headerBytes += name.size() + value.size();
+        if (headerBytes > kLogHeaderBytes)
+            break;
+        LogSlot::put(bytes, name);
+        LogSlot::put(bytes, value);
     }
     QJsonObject summary;
     if (cut) {
@@ -999,13 +1305,19 @@ void BackOffice::Impl::record(RecordedRequest &&rec)
     }
 }
 
-// Logins are throttled per account and kind of login.
+// Logins are throttled per account as the login reads it: the kind of login as the number
+// it reads ("2", 2 and "2.00" are one), and the account name as it is matched (the
+// merchant's without regard to case; an employee's within this back office's one shop,
+// whatever the request names as its merchant). Any spelling of one account shares its
+// guesses.
 std::string BackOffice::Impl::loginKey(const QJsonObject &body) const
 {
     const QString account =
         fieldText(body, {QStringLiteral("Account"), QStringLiteral("UserAccount")}).trimmed();
-    return (fieldText(body, {QStringLiteral("LoginType")}) + QLatin1Char('|') +
-            fieldText(body, {QStringLiteral("ContactId")}).trimmed() + QLatin1Char('|') +
+    double type = 0;
+    const bool read = asNumber(field(body, {QStringLiteral("LoginType")}), &type);
+    const int loginType = read && std::fabs(type) < 10 ? qRound(type) : 0;
+    return (QString::number(loginType == 1 || loginType == 2 ? loginType : 0) + QLatin1Char('|') +
             account.toLower())
         .toStdString();
 }
@@ -1230,9 +1542,8 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
         case Override::Drop:
             res.status = 200;
             // Promise a body and never send it: the client sees the connection die.
-            res.set_content_provider(
-                1024, "application/json",
-                [](size_t, size_t, httplib::DataSink &) { return false; });
+            res.set_content_provider(1024, "application/json",
+                                     [](size_t, size_t, httplib::DataSink &) { return false; });
             break;
         default:
             break;
@@ -1329,39 +1640,39 @@ BackOffice::BackOffice() : d(new Impl)
     };
     d->server.Post(R"(/api/([A-Za-z]+)/([A-Za-z0-9_]+))", route);
     d->server.Get(R"(/api/([A-Za-z]+)/([A-Za-z0-9_]+))", route);
-    d->server.Get(R"(/files/([A-Za-z0-9_.\-]+))", [this](const httplib::Request &req,
-                                                          httplib::Response &res) {
-        QByteArray bytes;
-        bool found = false;
-        {
-            std::shared_lock<std::shared_mutex> g(d->configLock);
-            const QString name = QString::fromStdString(req.matches[1].str());
-            found = d->files.contains(name);
-            bytes = d->files.value(name);
-        }
-        res.set_header("Date", httpDate(QDateTime::currentDateTimeUtc()));
-        if (!found) {
-            res.status = 404;
-            return;
-        }
-        res.set_content(bytes.toStdString(), "application/octet-stream");
-    });
+    d->server.Get(R"(/files/([A-Za-z0-9_.\-]+))",
+                  [this](const httplib::Request &req, httplib::Response &res) {
+                      QByteArray bytes;
+                      bool found = false;
+                      {
+                          std::shared_lock<std::shared_mutex> g(d->configLock);
+                          const QString name = QString::fromStdString(req.matches[1].str());
+                          found = d->files.contains(name);
+                          bytes = d->files.value(name);
+                      }
+                      res.set_header("Date", httpDate(QDateTime::currentDateTimeUtc()));
+                      if (!found) {
+                          res.status = 404;
+                          return;
+                      }
+                      res.set_content(bytes.toStdString(), "application/octet-stream");
+                  });
     // The payment pictures: a QR order's and the shop's fixed one, made from the store.
-    d->server.Get(R"(/pay/([A-Za-z0-9_.\-]+))", [this](const httplib::Request &req,
-                                                        httplib::Response &res) {
-        QByteArray png;
-        bool found = false;
-        {
-            std::shared_lock<std::shared_mutex> g(d->storeLock);
-            found = payPicture(d->store, QString::fromStdString(req.matches[1].str()), &png);
-        }
-        res.set_header("Date", httpDate(QDateTime::currentDateTimeUtc()));
-        if (!found) {
-            res.status = 404;
-            return;
-        }
-        res.set_content(png.toStdString(), "image/png");
-    });
+    d->server.Get(
+        R"(/pay/([A-Za-z0-9_.\-]+))", [this](const httplib::Request &req, httplib::Response &res) {
+            QByteArray png;
+            bool found = false;
+            {
+                std::shared_lock<std::shared_mutex> g(d->storeLock);
+                found = payPicture(d->store, QString::fromStdString(req.matches[1].str()), &png);
+            }
+            res.set_header("Date", httpDate(QDateTime::currentDateTimeUtc()));
+            if (!found) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(png.toStdString(), "image/png");
+        });
     // A body past the bound is refused with 413 while it is read, never kept whole.
     d->server.set_payload_max_length(kMaxBody);
     d->server.set_pre_routing_handler([](const httplib::Request &req, httplib::Response &res) {
@@ -1383,7 +1694,7 @@ BackOffice::BackOffice() : d(new Impl)
             t_closeAfterReply = true;
         }
     });
-    d->server.new_task_queue = [] { return new ConnectionThreads(kFirstThreads, kMaxThreads); };
+    d->server.new_task_queue = [] { return new ConnectionThreads(kAcceptThreads, kAcceptThreads); };
     // Only one server may listen on a port: without SO_REUSEPORT a second back office
     // started on the same port fails to bind instead of sharing the requests (and the
     // held bills) with the first. SO_REUSEADDR still lets a restart take the port while
@@ -1393,12 +1704,12 @@ BackOffice::BackOffice() : d(new Impl)
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
         d->listener = sock;
     });
-    d->server.set_keep_alive_max_count(1000000);
-    d->server.set_keep_alive_timeout(kKeepAliveSeconds);
-    d->server.set_read_timeout(kReadSeconds, 0);
     d->server.set_tcp_nodelay(true);
 }
-BackOffice::~BackOffice() { stop(); }
+BackOffice::~BackOffice()
+{
+    stop();
+}
 
 // The system's reason why 127.0.0.1:port cannot be bound ("Address already in use").
 static QString bindProblem(quint16 port)
@@ -1446,6 +1757,7 @@ bool BackOffice::start(quint16 port)
         ::listen(d->listener, SOMAXCONN);
     d->port = bound;
     d->running = true;
+    d->server.startConnections();
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     // Requests may come the moment start() returns.
     for (int i = 0; i < 200 && !d->server.is_running(); ++i)
@@ -1465,14 +1777,24 @@ void BackOffice::stop()
     d->server.stop();
     if (d->thread.joinable())
         d->thread.join();
+    d->server.stopConnections();
     d->running = false;
 }
 
-bool BackOffice::isRunning() const { return d->running; }
+bool BackOffice::isRunning() const
+{
+    return d->running;
+}
 
-QString BackOffice::errorString() const { return d->error; }
+QString BackOffice::errorString() const
+{
+    return d->error;
+}
 
-quint16 BackOffice::port() const { return static_cast<quint16>(d->port.load()); }
+quint16 BackOffice::port() const
+{
+    return static_cast<quint16>(d->port.load());
+}
 
 QString BackOffice::apiBase() const
 {
@@ -1502,6 +1824,21 @@ void BackOffice::setReply(const QString &action, const QByteArray &body, int sta
 void BackOffice::setReply(const QString &action, const QJsonObject &envelope)
 {
     setReply(action, QJsonDocument(envelope).toJson(QJsonDocument::Compact));
+}
+
+int BackOffice::held() const
+{
+    std::lock_guard<std::mutex> g(d->holdLock);
+    return d->holding;
+}
+
+void BackOffice::releaseHeld()
+{
+    {
+        std::lock_guard<std::mutex> g(d->holdLock);
+        ++d->releases;
+    }
+    d->holdWake.notify_all();
 }
 
 void BackOffice::setDelay(const QString &action, int ms)
@@ -1602,10 +1939,25 @@ int BackOffice::logBodyLimit()
     return kLogBodyWhole;
 }
 
-void BackOffice::setConnectionLimits(int perAddress, int headerMs)
+int BackOffice::logHeaderLimit()
+{
+    return kLogHeaderBytes;
+}
+
+void BackOffice::setConnectionLimits(int perAddress, int requestMs)
 {
     d->server.perAddress = perAddress;
-    d->server.headerMs = headerMs;
+    d->server.requestMs = requestMs;
+}
+
+void BackOffice::setIdleLimit(int ms)
+{
+    d->server.idleMs = ms;
+}
+
+void BackOffice::setWorkerLimit(int threads)
+{
+    d->server.workers = threads;
 }
 
 int BackOffice::defaultConnectionsPerAddress()

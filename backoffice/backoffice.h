@@ -71,10 +71,10 @@ QJsonObject fail(const QString &message, const QJsonValue &data = QJsonValue());
 struct RecordedRequest
 {
     QString action;
-    QByteArray body;  // as sent; only its first bytes when it was longer than logBodyLimit()
-    QJsonObject json; // the parsed body; of a cut body only its short top-level values
+    QByteArray body;     // as sent; only its first bytes when it was longer than logBodyLimit()
+    QJsonObject json;    // the parsed body; of a cut body only its short top-level values
     qint64 bodySize = 0; // the length of the body as sent
-    QHash<QString, QString> headers; // names in lower case
+    QHash<QString, QString> headers; // names in lower case; in the log only the first KBs
     qint64 startedMs = 0;            // ms since the epoch when the handler began
     qint64 finishedMs = 0;           // ms since the epoch when the reply was ready
     int remotePort = 0;              // the client's port: the same port means a reused connection
@@ -201,14 +201,25 @@ public:
     void setLostReply(const QString &action);
     void setLateReply(const QString &action, int ms);
     void setGarbageAfterWork(const QString &action);
+    // How many replies are held back at this moment (by a delay or a late reply); those go
+    // out at releaseHeld(), later ones wait their time again.
+    int held() const;
+    void releaseHeld();
     void clearOverride(const QString &action);
     void clearOverrides();
 
-    // How many connections one client address may hold open (more are answered 503 and
-    // closed), and the time a request has to send its request line and headers once its
-    // first byte arrived (a connection past it is closed). Tests lower both.
-    void setConnectionLimits(int perAddress, int headerMs);
+    // How many connections one client address may hold open, and the time a request has to
+    // arrive whole (request line, headers and body) once its first byte came. A connection
+    // beyond the address's bound takes the place of the address's connection that has
+    // waited longest without a whole request (503 only when all are being answered); one
+    // past its time is closed. Tests lower both.
+    void setConnectionLimits(int perAddress, int requestMs);
     static int defaultConnectionsPerAddress();
+    // How long a connection may wait for its next request. Tests lower it.
+    void setIdleLimit(int ms);
+    // How many threads answer requests (each a request that arrived whole); set before
+    // start(). Tests lower it.
+    void setWorkerLimit(int threads);
     // After `freeFailures` failed logins of one account every answer for that account,
     // right or wrong, waits its turn: one every `delayMs`, until a login succeeds.
     void setLoginThrottle(int freeFailures, int delayMs);
@@ -217,10 +228,12 @@ public:
     void setServerTime(const QDateTime &utc);
 
     // The latest requests (logCapacity() of them), oldest first. A body longer than
-    // logBodyLimit() is kept as a summary: its first bytes and its short top-level values.
+    // logBodyLimit() is kept as a summary: its first bytes and its short top-level values;
+    // of the headers at most logHeaderLimit() bytes, each value cut to its first KB.
     QList<RecordedRequest> requests(const QString &action = QString()) const;
     static int logCapacity();
     static int logBodyLimit();
+    static int logHeaderLimit();
     RecordedRequest lastRequest(const QString &action = QString()) const;
     void clearLog();
 
@@ -271,6 +284,28 @@ QJsonArray onlinePayOrders(const Store &store);
 QJsonObject payLoginFields(const Store &store, const QString &host);
 // The pictures under "/pay/": "qr-<orderid>.png" of a QR order, "shop-<ContactId>.png".
 bool payPicture(const Store &store, const QString &name, QByteArray *png);
+
+// What the catalog asks for one unit of a product (actions_product.cpp): its list price,
+// and the lowest price the shop's own terms give it for this buyer today (member price or
+// rate, a running promotion, a gift). A price below that is a price the cashier made.
+struct CatalogPrice
+{
+    bool known = false;     // the shop has the product
+    bool priceFree = false; // the no-code product, priced by the cashier
+    double list = 0;
+    double lowest = 0;
+    CatalogPrice withLowest(double v) const
+    {
+        CatalogPrice c = *this;
+        c.lowest = v;
+        return c;
+    }
+};
+CatalogPrice catalogPrice(const Store &store, const QString &productId, const QString &unitId,
+                          const QString &clientId, const QString &now);
+// The most the shop's full-reduction activities running at `now` can take off a bill of
+// `total` (actions_product.cpp).
+double fullReductionBound(const Store &store, double total, const QString &now);
 
 // Small readers shared by handlers: a value as text whatever its JSON type.
 QString text(const QJsonObject &o, const QString &key);

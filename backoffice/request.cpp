@@ -172,6 +172,51 @@ bool checkAmounts(const QJsonObject &record, std::initializer_list<const char *>
     return true;
 }
 
+bool hasAtMostDecimals(double v, int decimals)
+{
+    const double scaled = v * std::pow(10.0, decimals);
+    // The binary form of 12.80 is a hair off; a value of more places is off by far more.
+    return std::fabs(scaled - std::round(scaled)) <= std::max(1e-6, std::fabs(scaled) * 1e-15);
+}
+
+bool readMoney(const QJsonObject &record, const QString &key, int decimals, double min, double max,
+               double *out, QString *error)
+{
+    const QJsonValue v = record.value(key);
+    *out = 0;
+    if (isAbsent(v) || (v.isString() && v.toString().trimmed().isEmpty()))
+        return true;
+    double d = 0;
+    if (!asNumber(v, &d)) {
+        *error = QStringLiteral("参数%1应为数字").arg(key);
+        return false;
+    }
+    const double scale = std::pow(10.0, decimals);
+    // Far out of its bounds (1e308) a value is refused for that, before its places are
+    // looked at.
+    const bool far = d < min - 1 || d > max + 1;
+    if (!far && !hasAtMostDecimals(d, decimals)) {
+        *error = QStringLiteral("参数%1最多%2位小数").arg(key).arg(decimals);
+        return false;
+    }
+    if (!far)
+        d = std::round(d * scale) / scale;
+    if (d < min) {
+        *error = min == 0 ? QStringLiteral("参数%1不能为负数").arg(key)
+                          : QStringLiteral("参数%1不能小于%2")
+                                .arg(key, numberText(min, decimals, Decimals::Trimmed));
+        return false;
+    }
+    if (d > max) {
+        *error = max >= 999999999 ? QStringLiteral("参数%1超出系统支持最大值10亿").arg(key)
+                                  : QStringLiteral("参数%1不能大于%2")
+                                        .arg(key, numberText(max, decimals, Decimals::Trimmed));
+        return false;
+    }
+    *out = d;
+    return true;
+}
+
 // ---------------------------------------------------------------- shaping a reply
 
 double round2(double v)

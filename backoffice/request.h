@@ -49,6 +49,15 @@ bool readNumber(const QJsonObject &body, const QString &key, bool required, doub
 bool checkAmounts(const QJsonObject &record, std::initializer_list<const char *> keys,
                   QString *error);
 
+// A money field of a record: absent, null or an empty text passes (reads as 0); else a
+// finite number (a JSON number or its text: "12.80", never "12,80" or "NaN") of at most
+// `decimals` places (2: whole fen) that lies within [min, max], compared after rounding to
+// those places.
+bool readMoney(const QJsonObject &record, const QString &key, int decimals, double min, double max,
+               double *out, QString *error);
+// Whether `v` is a whole number of 1/10^decimals (12.80 of fen, 12.805 not).
+bool hasAtMostDecimals(double v, int decimals);
+
 // ---------------------------------------------------------------- shaping a reply
 
 // Money is kept to the fen.

@@ -7,10 +7,14 @@
 //
 //   bench_advert [seconds of the advert, default 30] [slide|fade|squeeze]
 //   bench_advert --grab DIR
+//   bench_advert --frames [rounds]
 //   (QT_QPA_PLATFORM=offscreen unless set; run it under xvfb-run for X11)
 // With a transition named, every picture comes in with that one. --grab saves pictures of
 // the display into DIR instead, halfway through each transition and at its end, for
-// comparing by eye what the advert shows.
+// comparing by eye what the advert shows. --frames steps each transition through its two
+// seconds frame by frame (60 a second, as the animations run) and prints the processor
+// time of one transition's frames: the same work at every run, for comparing two builds
+// on a busy machine (or under valgrind --tool=callgrind).
 
 #include "AppProperty.h"
 #include "AuxiliaryScreen/adpic.h"
@@ -28,8 +32,10 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
 #include <ctime>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -102,6 +108,66 @@ int grab(QWidget *display, adpic *advert, const QString &dir)
     return saved ? 0 : 1;
 }
 
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Every frame of each transition of the first picture, painted; the processor time of a
+// transition's frames, the median of `rounds`.
+int frames(adpic *advert, int rounds, QTextStream &out)
+{
+    const QString path = advert->pictures().first().filePath();
+    constexpr int kFrameMs = 16;
+    const QStringList kinds{QStringLiteral("slide"), QStringLiteral("fade"),
+                            QStringLiteral("squeeze")};
+    out << "one transition's frames, processor time (median of " << rounds << ")\n";
+    for (const QString &kind : kinds) {
+        std::vector<double> costs;
+        for (int round = 0; round < rounds + 1; ++round) {
+            const double before = threadCpuMs();
+            if (kind == QLatin1String("slide")) {
+                advert->animation01(path, 2);
+                auto *a = advert->findChild<QPropertyAnimation *>(QStringLiteral("slideAnimation"));
+                a->pause();
+                for (int t = 0; t <= 2000; t += kFrameMs) {
+                    a->setCurrentTime(t);
+                    QApplication::processEvents();
+                }
+            } else if (kind == QLatin1String("fade")) {
+                advert->animation02(path);
+                auto *fade = advert->findChild<QTimer *>(QStringLiteral("opacityTimer"));
+                fade->stop();
+                for (int t = 0; t <= 2000; t += kFrameMs) {
+                    if (t > 0 && t % 200 < kFrameMs)
+                        QMetaObject::invokeMethod(fade, "timeout");
+                    QApplication::processEvents();
+                }
+            } else {
+                advert->animation03(path);
+                auto *a =
+                    advert->findChild<QPropertyAnimation *>(QStringLiteral("squeezeAnimation"));
+                a->pause();
+                for (int t = 0; t <= 2000; t += kFrameMs) {
+                    a->setCurrentTime(t);
+                    QApplication::processEvents();
+                }
+            }
+            // The first round reads the picture: not a frame's work.
+            if (round > 0)
+                costs.push_back(threadCpuMs() - before);
+        }
+        std::sort(costs.begin(), costs.end());
+        out << QStringLiteral("  %1: %2 ms for %3 frames\n")
+                   .arg(kind, -8)
+                   .arg(costs[costs.size() / 2], 7, 'f', 1)
+                   .arg(2000 / kFrameMs + 1);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -112,8 +178,10 @@ int main(int argc, char **argv)
     Startup::turnOffGlIntegration();
     QApplication app(argc, argv);
     const bool grabbing = argc > 2 && qstrcmp(argv[1], "--grab") == 0;
-    const int seconds = argc > 1 && !grabbing ? qMax(5, atoi(argv[1])) : 30;
-    const QString only = argc > 2 && !grabbing ? QString::fromLocal8Bit(argv[2]) : QString();
+    const bool stepping = argc > 1 && qstrcmp(argv[1], "--frames") == 0;
+    const int seconds = argc > 1 && !grabbing && !stepping ? qMax(5, atoi(argv[1])) : 30;
+    const QString only =
+        argc > 2 && !grabbing && !stepping ? QString::fromLocal8Bit(argv[2]) : QString();
     QTextStream out(stdout);
     if (!only.isEmpty() && only != QLatin1String("slide") && only != QLatin1String("fade") &&
         only != QLatin1String("squeeze")) {
@@ -133,7 +201,7 @@ int main(int argc, char **argv)
     display.show();
     // Shown and painted before anything is counted.
     costOf(500);
-    const double welcome = grabbing ? 0 : costOf(5000);
+    const double welcome = grabbing || stepping ? 0 : costOf(5000);
 
     DisplayAdvert::current().choosePictures(QStringLiteral(AD_PRESETS_DIR));
     display.slot_playAD();
@@ -146,6 +214,10 @@ int main(int argc, char **argv)
     if (grabbing) {
         clock->stop();
         return grab(&display, advert, QString::fromLocal8Bit(argv[2]));
+    }
+    if (stepping) {
+        clock->stop();
+        return frames(advert, argc > 2 ? qMax(1, atoi(argv[2])) : 5, out);
     }
     // Each picture's time, under the transition it came in with.
     struct Tally

@@ -18,32 +18,42 @@
 // painted line, the till's own time of a scan that raises a line already there, and the
 // floor under them: a full repaint of the table as it stands.
 //
+// The same road runs a third time on the sale screen with the customer display showing
+// the bill on a second screen, as a shop with one runs all day: a scan is then over once
+// the display has painted too. Where the platform gives one screen (offscreen), the second
+// is faked as the tests fake it; under an X server of two screens (xvfb-run -s "+xinerama
+// -screen 0 1024x768x24 -screen 1 1024x768x24") the display stands on the real second one.
+//
 // Last, per screen, the peak memory (VmHWM) of a till process that shows a 2000-line bill
 // beside that of a bare Qt program showing one window, and what a line of the bill costs:
-// the heap the process holds more after its lines were scanned, per line.
+// the heap the process holds more after its lines were scanned, per line; with the
+// customer display, how much the resident memory grew from a 100-line bill to the longest.
 //
-//   bench_scan [scans per size] [sale|return [lines]]   (at least 50 scans, 60 by
-//                     default; both screens at every size unless one screen (and one size,
+//   bench_scan [scans per size] [sale|return|display [lines]]   (at least 50 scans, 60 by
+//                     default; every screen at every size unless one screen (and one size,
 //                     for a profile of the scans) is named)
-//   bench_scan [scans per size] memory   the memory figures alone
-//   bench_scan --memory <api base> <sale|return> [lines]   the child of the memory figures
+//   bench_scan [scans per size] memory [lines]   the memory figures alone
+//   bench_scan --memory <api base> <sale|return|display> [lines]   the child of the memory
+//                     figures
 
 #include "AccountData.h"
 #include "ActionURL.h"
 #include "AppProperty.h"
+#include "AuxiliaryScreen/otherscreenform.h"
 #include "BackOfficeFixture.h"
 #include "HttpClient.h"
 #include "Sale/sale.h"
 #include "SaleReturn/addsalereturnbysale.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
+#include "Shell/AppResources.h"
+#include "Shell/startup.h"
 #include "os/Restart.h"
+#include "os/ScreenInfo.h"
 #include "peakmemory.h"
 #include "rawhttp.h"
 #include "salewindow.h"
-#include "Shell/startup.h"
 #include "settings/shopsettings.h"
-#include "Shell/AppResources.h"
 #include "tillprocess.h"
 
 #include <QApplication>
@@ -81,6 +91,10 @@ constexpr double kOwnAimUs = 3000;
 constexpr double kRatioAim = 1.2;
 constexpr double kCpuAimUs = 2000;
 constexpr double kLineAimBytes = 2048;
+// A full repaint of the table at the longest bill, and the growth of the resident memory
+// from a 100-line bill to the longest with the customer display showing it.
+constexpr double kRepaintAimUs = 1000;
+constexpr double kDisplayGrowthAimMiB = 20;
 constexpr int kScanned = 120; // products kept off the bill for the measured scans
 
 double median(std::vector<double> v)
@@ -209,13 +223,21 @@ private:
 class PaintClock : public QObject
 {
 public:
-    explicit PaintClock(QTableView *view) : m_view(view)
+    // With a `window` beside the table (the customer display), the clock stops once that
+    // window has painted too.
+    explicit PaintClock(QTableView *view, QWidget *window = nullptr)
+        : m_view(view), m_window(window)
     {
-        view->viewport()->installEventFilter(this);
+        if (window)
+            qApp->installEventFilter(this);
+        else
+            view->viewport()->installEventFilter(this);
     }
     void start()
     {
         m_done = false;
+        m_lineDone = false;
+        m_windowDone = !m_window;
         m_armed = true;
         m_cpuStart = threadCpuNs();
         m_timer.start();
@@ -236,11 +258,21 @@ public:
     {
         if (!m_armed || m_inside || event->type() != QEvent::Paint)
             return false;
+        const bool inTable = watched == m_view->viewport();
+        auto *widget = qobject_cast<QWidget *>(watched);
+        const bool inWindow = m_window && !inTable && widget && widget->window() == m_window;
+        if (!inTable && !inWindow)
+            return false;
         // The paint itself is part of the wait: it is delivered here and the clock read
         // once it is over.
         m_inside = true;
         QCoreApplication::sendEvent(watched, event);
         m_inside = false;
+        if (inWindow) {
+            m_windowDone = true;
+            finishIfDone();
+            return true;
+        }
         // Any cell of the current line will do: raising a count repaints only the cells
         // that changed.
         const int row = m_view->currentIndex().row();
@@ -248,16 +280,27 @@ public:
                          m_view->rowHeight(row));
         if (row >= 0 && line.height() > 0 &&
             static_cast<QPaintEvent *>(event)->region().intersects(line)) {
-            m_elapsed = m_timer.nsecsElapsed();
-            m_cpu = threadCpuNs() - m_cpuStart;
-            m_armed = false;
-            m_done = true;
+            m_lineDone = true;
+            finishIfDone();
         }
         return true;
     }
 
 private:
+    void finishIfDone()
+    {
+        if (!m_lineDone || !m_windowDone)
+            return;
+        m_elapsed = m_timer.nsecsElapsed();
+        m_cpu = threadCpuNs() - m_cpuStart;
+        m_armed = false;
+        m_done = true;
+    }
+
     QTableView *m_view;
+    QWidget *m_window;
+    bool m_lineDone = false;
+    bool m_windowDone = true;
     QElapsedTimer m_timer;
     qint64 m_elapsed = 0;
     qint64 m_cpuStart = 0;
@@ -318,6 +361,8 @@ struct Screen
     // not as the bench scans), and the time since the last scan's Return.
     int emptiesFieldAfterMs = 0;
     std::shared_ptr<QElapsedTimer> sinceReturn = std::make_shared<QElapsedTimer>();
+    // The customer display showing the bill, whose paint ends a scan too; null for none.
+    QWidget *display = nullptr;
 };
 
 void showSale(Sale &sale)
@@ -326,6 +371,27 @@ void showSale(Sale &sale)
     if (!QTest::qWaitForWindowExposed(&sale))
         qWarning("the sale window was not exposed");
     settle();
+}
+
+// A second screen for the customer display where the platform gives one, as the tests
+// fake it; whether it was faked.
+bool secondScreen()
+{
+    if (ScreenInfo::count() >= 2)
+        return false;
+    const QRect first = ScreenInfo::geometry(0);
+    ScreenInfo::setFake({first, QRect(first.right() + 1, first.top(), 1024, 768)});
+    return true;
+}
+
+// The customer display the sale window made; null when there is none.
+OtherScreenForm *customerDisplay()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *display = qobject_cast<OtherScreenForm *>(w))
+            return display;
+    }
+    return nullptr;
 }
 
 Screen saleScreen(Sale &sale)
@@ -450,9 +516,35 @@ int memoryChild(const QString &apiBase, const QString &which, int lines)
     if (!startTillProcess(apiBase, home))
         return 1;
     shopData();
+    const bool withDisplay = which == QLatin1String("display");
+    if (withDisplay)
+        secondScreen();
     Sale sale;
     showSale(sale);
     Screen s = saleScreen(sale);
+    if (withDisplay) {
+        OtherScreenForm *display = customerDisplay();
+        if (!display) {
+            QTextStream(stderr) << "no customer display\n";
+            return 1;
+        }
+        // A 100-line bill, then the longest: what the resident memory grew by.
+        if (!fill(s, 100))
+            return 1;
+        settle();
+        malloc_trim(0);
+        const long at100 = residentKiB();
+        if (!fill(s, lines)) {
+            QTextStream(stderr) << "the bill has " << s.lines() << " lines\n";
+            return 1;
+        }
+        settle();
+        malloc_trim(0);
+        QTextStream(stdout) << "rss100 " << at100 << '\n'
+                            << "rssmost " << residentKiB() << '\n'
+                            << "peak " << peakKiB() << '\n';
+        return 0;
+    }
     if (which == QLatin1String("return")) {
         AddSaleReturnBySale *screen = openReturn(sale);
         if (!screen) {
@@ -511,6 +603,8 @@ struct SizeFigures
     double own = 0;
     double ratio = 0;
     double cpu = 0;
+    double raise = 0;
+    double repaint = 0;
 };
 
 QString metOrNot(bool met)
@@ -529,7 +623,7 @@ std::vector<SizeFigures> measure(backoffice::BackOffice &office, BareRequest &ba
         << "  lines     scan     bare   till's own  ratio to 1 line  thread cpu   raise (own)"
            "   table repaint   requests/scan\n";
     out.flush();
-    PaintClock clock(s.table);
+    PaintClock clock(s.table, s.display);
     std::vector<SizeFigures> result;
     double firstOwn = 0;
     for (const int lines : sizes) {
@@ -597,6 +691,8 @@ std::vector<SizeFigures> measure(backoffice::BackOffice &office, BareRequest &ba
         f.lines = lines;
         f.own = median(ownUs);
         f.cpu = median(cpuUs);
+        f.raise = median(raiseOwnUs);
+        f.repaint = median(repaintUs);
         if (lines == 1)
             firstOwn = f.own;
         f.ratio = firstOwn > 0 ? f.own / firstOwn : 0;
@@ -616,14 +712,19 @@ std::vector<SizeFigures> measure(backoffice::BackOffice &office, BareRequest &ba
     return result;
 }
 
-// The aims of the scan beside the figures of screen `name`.
-void printScanAims(const QString &name, const std::vector<SizeFigures> &sizes, QTextStream &out)
+// The aims of the scan beside the figures of screen `name`; with the customer display the
+// own time alone (the other aims are a single screen's).
+void printScanAims(const QString &name, const std::vector<SizeFigures> &sizes, QTextStream &out,
+                   bool ownOnly = false)
 {
     if (sizes.empty())
         return;
     const auto worst =
         std::max_element(sizes.begin(), sizes.end(),
                          [](const SizeFigures &a, const SizeFigures &b) { return a.own < b.own; });
+    const auto worstRaise = std::max_element(
+        sizes.begin(), sizes.end(),
+        [](const SizeFigures &a, const SizeFigures &b) { return a.raise < b.raise; });
     const SizeFigures &longest = sizes.back();
     out << name << ":\n"
         << QStringLiteral("  own time per scan <= %1 us at every size: worst %2 us at %3 "
@@ -632,6 +733,19 @@ void printScanAims(const QString &name, const std::vector<SizeFigures> &sizes, Q
                .arg(worst->own, 0, 'f', 0)
                .arg(worst->lines)
                .arg(metOrNot(worst->own <= kOwnAimUs))
+        << QStringLiteral("  own time per raising scan <= %1 us at every size: worst %2 us at "
+                          "%3 lines - %4\n")
+               .arg(kOwnAimUs, 0, 'f', 0)
+               .arg(worstRaise->raise, 0, 'f', 0)
+               .arg(worstRaise->lines)
+               .arg(metOrNot(worstRaise->raise <= kOwnAimUs));
+    if (ownOnly)
+        return;
+    out << QStringLiteral("  full repaint of the table at %1 lines <= %2 us: %3 us - %4\n")
+               .arg(longest.lines)
+               .arg(kRepaintAimUs, 0, 'f', 0)
+               .arg(longest.repaint, 0, 'f', 0)
+               .arg(metOrNot(longest.repaint <= kRepaintAimUs))
         << QStringLiteral("  %1 lines <= %2 x 1 line: %3 x - %4\n")
                .arg(longest.lines)
                .arg(kRatioAim, 0, 'f', 1)
@@ -683,7 +797,9 @@ int main(int argc, char **argv)
     if (argc > 3)
         sizes = {qBound(1, atoi(argv[3]), kMostLines)};
     const bool memoryOnly = only == QLatin1String("memory");
-    std::vector<SizeFigures> saleSizes, returnSizes;
+    // The memory figures alone may name the longest bill.
+    const int mostLines = memoryOnly && argc > 3 ? sizes.front() : kMostLines;
+    std::vector<SizeFigures> saleSizes, returnSizes, displaySizes;
     if (only.isEmpty() || only == QLatin1String("sale")) {
         Sale sale;
         showSale(sale);
@@ -705,15 +821,38 @@ int main(int argc, char **argv)
             return 1;
     }
 
+    if (only.isEmpty() || only == QLatin1String("display")) {
+        const bool faked = secondScreen();
+        {
+            Sale sale;
+            showSale(sale);
+            Screen s = saleScreen(sale);
+            s.name = QStringLiteral("sale screen with the customer display (%1)")
+                         .arg(faked ? QStringLiteral("second screen faked")
+                                    : QStringLiteral("second screen of the platform"));
+            OtherScreenForm *display = customerDisplay();
+            if (!display || !QTest::qWaitForWindowExposed(display)) {
+                out << "no customer display came up" << Qt::endl;
+                return 1;
+            }
+            s.display = display;
+            displaySizes = measure(fx.office(), bare, s, scans, sizes, out);
+            if (displaySizes.empty())
+                return 1;
+        }
+        if (faked)
+            ScreenInfo::setFake({});
+    }
+
     if (!only.isEmpty() && !memoryOnly)
         return 0;
     // Memory, each in a process of its own.
-    out << "\nmemory with " << kMostLines << " lines shown\n";
+    out << "\nmemory with " << mostLines << " lines shown\n";
     QMap<QString, QMap<QString, double>> memory;
     for (const QString &which : {QStringLiteral("sale"), QStringLiteral("return")}) {
         memory[which] = childFigures(
             QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--memory"), fx.office().apiBase(), which, QString::number(kMostLines)},
+            {QStringLiteral("--memory"), fx.office().apiBase(), which, QString::number(mostLines)},
             false);
         out << QStringLiteral("  %1 screen: peak (VmHWM) %2 MiB, heap per line %3 bytes\n")
                    .arg(which, 6)
@@ -725,10 +864,32 @@ int main(int argc, char **argv)
                                 .value(QStringLiteral("painted"), -1024) /
                             1024.0;
     out << QStringLiteral("  bare window: peak %1 MiB\n").arg(barePeak, 0, 'f', 1);
+    const QMap<QString, double> shown =
+        childFigures(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--memory"), fx.office().apiBase(), QStringLiteral("display"),
+                      QString::number(mostLines)},
+                     false);
+    const double growth =
+        (shown.value(QStringLiteral("rssmost"), -1024) - shown.value(QStringLiteral("rss100"), 0)) /
+        1024.0;
+    out << QStringLiteral("  sale screen with the customer display: resident %1 MiB at 100 "
+                          "lines, %2 MiB at %3, peak %4 MiB\n")
+               .arg(shown.value(QStringLiteral("rss100"), -1024) / 1024.0, 0, 'f', 1)
+               .arg(shown.value(QStringLiteral("rssmost"), -1024) / 1024.0, 0, 'f', 1)
+               .arg(mostLines)
+               .arg(shown.value(QStringLiteral("peak"), -1024) / 1024.0, 0, 'f', 1);
 
     out << "\naims\n";
     printScanAims(QStringLiteral("sale screen"), saleSizes, out);
     printScanAims(QStringLiteral("return screen"), returnSizes, out);
+    printScanAims(QStringLiteral("sale screen with the customer display"), displaySizes, out, true);
+    out << QStringLiteral("sale screen with the customer display:\n  resident memory growth "
+                          "from 100 to %1 lines <= %2 MiB: %3 MiB - %4\n")
+               .arg(mostLines)
+               .arg(kDisplayGrowthAimMiB, 0, 'f', 0)
+               .arg(growth, 0, 'f', 1)
+               .arg(metOrNot(shown.contains(QStringLiteral("rssmost")) &&
+                             growth <= kDisplayGrowthAimMiB));
     for (const QString &which : {QStringLiteral("sale"), QStringLiteral("return")}) {
         const double perLine = memory[which].value(QStringLiteral("perline"), -1);
         const double peak = memory[which].value(QStringLiteral("peak"), -1024) / 1024.0;
@@ -738,7 +899,7 @@ int main(int argc, char **argv)
                    .arg(kLineAimBytes, 0, 'f', 0)
                    .arg(perLine, 0, 'f', 0)
                    .arg(metOrNot(perLine >= 0 && perLine <= kLineAimBytes))
-                   .arg(kMostLines)
+                   .arg(mostLines)
                    .arg(kPeakAimMiB)
                    .arg(peak, 0, 'f', 1)
                    .arg(metOrNot(peak >= 0 && peak <= kPeakAimMiB));

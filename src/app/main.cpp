@@ -70,8 +70,6 @@ int main(int argc, char *argv[])
         return app.exec();
     } catch (const std::bad_alloc &) {
         qCritical() << "系统异常：bad_alloc";
-    } catch (const QString &text) {
-        qCritical() << "" << text;
     }
     return 0;
 }

@@ -8,6 +8,10 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <functional>
+
+class QObject;
+
 class Clock
 {
 public:
@@ -25,6 +29,32 @@ public:
     // online payment asks after its order every two seconds): `ms`, or the interval a test
     // has set in its place.
     static int interval(int ms);
+
+    // Runs `step` on `context`'s thread `ms` from now, unless `context` is gone by then: the
+    // time the program gives a message to be read, or itself before a step of its own. Real
+    // time, unless a test holds the clock's timers (Timers): the step then runs when the
+    // test moves the clock past it.
+    static void singleShot(int ms, const QObject *context, std::function<void()> step);
+    // Milliseconds on a steady clock, for how long something has been up; it stands still
+    // while a test holds the timers, except when the test moves it.
+    static qint64 ticks();
+
+    // For tests: the steps of singleShot wait for advance() instead of real time, for as
+    // long as the guard lives. A step still waiting when the guard goes never runs.
+    class Timers
+    {
+    public:
+        Timers();
+        ~Timers();
+        Timers(const Timers &) = delete;
+        Timers &operator=(const Timers &) = delete;
+
+        // Moves the clock on by `ms`: every step due by then runs, earliest first (a step
+        // that a step sets within the span runs too).
+        void advance(int ms);
+        // Steps still waiting.
+        int waiting() const;
+    };
 
     // For tests. Sets the clock to `at` for as long as the guard lives, then puts back
     // what was there before. A fixed clock reads `at` every time; an advancing one starts

@@ -11,8 +11,8 @@
 #include "AuxiliaryScreen/topupfailed.h"
 #include "CustomerDisplayParts.h"
 
-#include "Shell/AppResources.h"
 #include "Common.h"
+#include "Shell/AppResources.h"
 
 #include <QHeaderView>
 #include <QImage>
@@ -67,6 +67,39 @@ QJsonObject bill(int type, const QString &client, const QList<Line> &lines,
         {QStringLiteral("sale"), sale},         {QStringLiteral("mark"), QString()}};
 }
 
+QJsonObject lineOf(int row, const Line &l)
+{
+    return QJsonObject{{QStringLiteral("Row"), row},
+                       {QStringLiteral("ProductName"), l.name},
+                       {QStringLiteral("UnitName"), l.unit},
+                       {QStringLiteral("Count"), l.count},
+                       {QStringLiteral("Price"), l.price},
+                       {QStringLiteral("Discount"), 100},
+                       {QStringLiteral("AfterPrice"), l.afterPrice},
+                       {QStringLiteral("Amt"), l.count * l.afterPrice}};
+}
+
+QJsonObject op(int at, const char *what, int count)
+{
+    return QJsonObject{{QStringLiteral("At"), at}, {QLatin1String(what), count}};
+}
+
+// A change of the bill as the sale screen tells an open view: the bill's totals, the rows
+// removed and inserted, and the lines added or changed.
+QJsonObject changes(int type, int rows, double total, double count, const QJsonArray &ops,
+                    const QJsonArray &lines)
+{
+    return QJsonObject{{QStringLiteral("type"), type},
+                       {QStringLiteral("Row"), rows},
+                       {QStringLiteral("ClientName"), QStringLiteral("来宾")},
+                       {QStringLiteral("ClientCode"), QString()},
+                       {QStringLiteral("TotalAmt"), total},
+                       {QStringLiteral("TotalCount"), count},
+                       {QStringLiteral("ops"), ops},
+                       {QStringLiteral("sale"), lines},
+                       {QStringLiteral("mark"), QString()}};
+}
+
 QJsonObject msg(int type, QJsonObject keys = {})
 {
     keys.insert(QStringLiteral("type"), type);
@@ -109,6 +142,8 @@ private slots:
     void cleanup();
 
     void billLinesAndLabels();
+    void changesOfAnOpenBill();
+    void keepsNoMoreThanItsLastMessages();
     void restingGuestBillEndsTheView();
     void savingCountsEveryUnit();
     void savingIsTheBillsSaving_data();
@@ -196,6 +231,94 @@ void TestBillView::billLinesAndLabels()
     QCOMPARE(returned->count(), 0);
     // The display never takes the keyboard.
     QCOMPARE(table->focusPolicy(), Qt::NoFocus);
+}
+
+void TestBillView::changesOfAnOpenBill()
+{
+    auto *table = view->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    QVERIFY(table);
+    const auto names = [table] {
+        QStringList n;
+        for (int r = 0; r < table->rowCount(); ++r)
+            n << table->item(r, 0)->text();
+        return n;
+    };
+    const auto lit = [table] {
+        const QModelIndexList rows = table->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows.first().row() : -1;
+    };
+    // 2 × 7.50 + 4.90 = 19.90 listed, 18.40 due: 1.50 saved.
+    view->loadData(bill(1, QStringLiteral("来宾"), {kChips, kSoap}));
+    view->loadData(msg(7));
+    auto *overlay = view->findChild<settlement *>();
+    QVERIFY(overlay);
+    QCOMPARE(text(overlay, "discountLabel"), QStringLiteral("￥1.50"));
+
+    // A line added: a row at the end, the line lit; 2.00 more listed and due.
+    const Line water{QStringLiteral("矿泉水"), QStringLiteral("瓶"), 1, 2, 2};
+    view->loadData(changes(1, 3, 20.40, 4, {op(2, "Insert", 1)}, {lineOf(2, water)}));
+    QCOMPARE(names(), (QStringList{kChips.name, kSoap.name, water.name}));
+    QCOMPARE(table->item(2, 4)->text(), QStringLiteral("2.00"));
+    QCOMPARE(table->item(2, 1)->textAlignment(), int(Qt::AlignCenter));
+    QCOMPARE(table->rowHeight(2), 50);
+    QCOMPARE(lit(), 2);
+    QCOMPARE(text(view, "countLabel"), QStringLiteral("4"));
+    QCOMPARE(text(view, "totalLabel"), QStringLiteral("￥20.40"));
+    QCOMPARE(text(overlay, "discountLabel"), QStringLiteral("￥1.50"));
+
+    // A line raised: the soap twice, 25.30 due; no row comes or goes.
+    Line soap = kSoap;
+    soap.count = 2;
+    view->loadData(changes(1, 3, 25.30, 5, {}, {lineOf(1, soap)}));
+    QCOMPARE(names(), (QStringList{kChips.name, kSoap.name, water.name}));
+    QCOMPARE(table->item(1, 2)->text(), QStringLiteral("2.00"));
+    QCOMPARE(table->item(1, 4)->text(), QStringLiteral("9.80"));
+    QCOMPARE(lit(), 2);
+    QCOMPARE(text(view, "totalLabel"), QStringLiteral("￥25.30"));
+    QCOMPARE(text(overlay, "countLabel"), QStringLiteral("5件"));
+
+    // A line changed: the chips at 6.00 each, 12.00; 26.80 listed, 23.80 due.
+    Line chips = kChips;
+    chips.afterPrice = 6;
+    view->loadData(changes(6, 3, 23.80, 5, {}, {lineOf(0, chips)}));
+    QCOMPARE(table->item(0, 3)->text(), QStringLiteral("6.00"));
+    QCOMPARE(table->item(0, 4)->text(), QStringLiteral("12.00"));
+    QCOMPARE(table->item(1, 4)->text(), QStringLiteral("9.80"));
+    QCOMPARE(text(overlay, "discountLabel"), QStringLiteral("￥3.00"));
+
+    // A line removed: the rows beneath move up, the last is lit; 9.80 + 2.00 listed and
+    // due, nothing saved.
+    view->loadData(changes(2, 2, 11.80, 3, {op(0, "Remove", 1)}, {}));
+    QCOMPARE(names(), (QStringList{kSoap.name, water.name}));
+    QCOMPARE(table->item(0, 4)->text(), QStringLiteral("9.80"));
+    QCOMPARE(lit(), 1);
+    QCOMPARE(text(view, "countLabel"), QStringLiteral("3"));
+    QCOMPARE(text(overlay, "discountLabel"), QStringLiteral("￥0.00"));
+
+    // Lines removed and added in one message, in order: the soap goes, two come after the
+    // water.
+    view->loadData(changes(12, 3, 16.80, 3, {op(0, "Remove", 1), op(1, "Insert", 2)},
+                           {lineOf(1, kSoap), lineOf(2, chips)}));
+    QCOMPARE(names(), (QStringList{water.name, kSoap.name, kChips.name}));
+    QCOMPARE(table->item(2, 4)->text(), QStringLiteral("12.00"));
+    QCOMPARE(text(overlay, "totalLabel"), QStringLiteral("￥16.80"));
+
+    // The whole bill again takes the place of every row.
+    view->loadData(bill(12, QStringLiteral("来宾"), {kSoap}));
+    QCOMPARE(names(), QStringList{kSoap.name});
+    QCOMPARE(text(overlay, "discountLabel"), QStringLiteral("￥0.00"));
+    QCOMPARE(returned->count(), 0);
+}
+
+void TestBillView::keepsNoMoreThanItsLastMessages()
+{
+    // A long day's messages: the view keeps the last 32 of them and nothing more.
+    view->loadData(bill(1, QStringLiteral("来宾"), {kSoap}));
+    for (int i = 0; i < 100; ++i)
+        view->loadData(changes(1, 1, 4.9 + i, 1, {}, {lineOf(0, kSoap)}));
+    QCOMPARE(view->messages().size(), 32);
+    QCOMPARE(view->messages().last().value(QStringLiteral("TotalAmt")).toDouble(), 103.9);
+    QCOMPARE(view->messages().first().value(QStringLiteral("TotalAmt")).toDouble(), 72.9);
 }
 
 void TestBillView::restingGuestBillEndsTheView()

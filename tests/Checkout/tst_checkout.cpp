@@ -507,10 +507,11 @@ void TestCheckout::workedExampleSettlesOffline()
     QCOMPARE(r.value(QStringLiteral("RemainPreAmt")).toDouble(), 0.0);
     QCOMPARE(r.value(QStringLiteral("Coupon")).toArray(), QJsonArray());
     QVERIFY(!r.contains(QStringLiteral("PreAmt")));
-    QCOMPARE(QApplication::focusWidget(), sale.scanBarcode);
     QVERIFY(prompter.records().isEmpty());
-    // The dialog stays until the sale screen has saved the sale.
+    // The dialog stays until the sale screen has saved the sale, and keeps the keys
+    // meanwhile.
     QVERIFY(dlg->isVisible());
+    QCOMPARE(QApplication::focusWidget(), entry1);
     QVERIFY(!dlg->tender()->isChecking);
     delete dlg;
 }

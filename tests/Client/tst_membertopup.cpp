@@ -379,6 +379,7 @@ void TestMemberTopUp::unansweredTopUpIsStoredOnce()
     QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_Return);
     QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
     // The late one is logged once its answer is out.
+    fx->office().releaseHeld();
     QTRY_COMPARE_WITH_TIMEOUT(fx->office().requests(kTopUp).size(), 2, 3000);
     const auto sent = fx->office().requests(kTopUp);
     QCOMPARE(sent.at(1).json.value(QStringLiteral("TillBillId")),

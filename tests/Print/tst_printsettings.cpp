@@ -7,7 +7,6 @@
 
 #include "AccountData.h"
 #include "AppProperty.h"
-#include "Shell/AppResources.h"
 #include "BackOfficeFixture.h"
 #include "Common.h"
 #include "HttpClient.h"
@@ -19,6 +18,7 @@
 #include "PrivateCups.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
+#include "Shell/AppResources.h"
 #include "checkout/checkoutrules.h"
 #include "receiptsamples.h"
 #include "settings/shopsettings.h"
@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -144,6 +145,8 @@ private slots:
     void chooserCloseKeepsTheField();
     void chooserWithoutQueues();
     void defaultQueueOfANewAccount();
+    void windowsNeverWaitForASilentPrintServer_data();
+    void windowsNeverWaitForASilentPrintServer();
 
     void testPageUnsaved();
     void testPageWithoutPrinter();
@@ -157,6 +160,8 @@ private:
     // The page over the queues "RCPT" and "小票机", its field holding `field`, with the
     // chooser open.
     PrintSettingForm *pageWithChooser(const QString &field);
+    // Opens the chooser over `page` and waits for the print server's answer.
+    ChoosePrinterForm *openChooser(PrintSettingForm *page);
 
     std::unique_ptr<BackOfficeFixture> fx;
     std::unique_ptr<ScriptedPrompter> prompter;
@@ -194,6 +199,7 @@ void TestPrintSettings::cleanup()
     listener.reset();
     prompter.reset();
     fx.reset();
+    PrinterDevices::setTimeoutMs(3000);
 }
 
 void TestPrintSettings::cleanupTestCase()
@@ -237,8 +243,17 @@ PrintSettingForm *TestPrintSettings::pageWithChooser(const QString &field)
               {QStringLiteral("widthtype"), 1},
               {QStringLiteral("printname"), field}});
     PrintSettingForm *page = openPage();
-    QTest::mouseClick(child<QPushButton>(page, "pbshowprinter"), Qt::LeftButton);
+    openChooser(page);
     return page;
+}
+
+ChoosePrinterForm *TestPrintSettings::openChooser(PrintSettingForm *page)
+{
+    QTest::mouseClick(child<QPushButton>(page, "pbshowprinter"), Qt::LeftButton);
+    auto *chooser = page->findChild<ChoosePrinterForm *>();
+    if (!chooser || !QTest::qWaitFor([chooser] { return chooser->isListed(); }, 10000))
+        qWarning("the chooser has no answer of the print server");
+    return chooser;
 }
 
 // ---------------------------------------------------------------- load and save
@@ -402,13 +417,12 @@ void TestPrintSettings::accountWithoutSettings()
     QVERIFY(!shop.isEmpty());
     QCOMPARE(textOf(page, "letitle"), shop);
     QCOMPARE(textOf(page, "lewelcomeword"), kFooter);
-    // No print server here: no default queue.
+    // No print server here: no default queue. Saved once that is known, with exactly
+    // these keys.
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Print/SavePrintSetting")).size(), 1);
     QCOMPARE(textOf(page, "txPrintName"), QString());
-
-    // Saved at once, with exactly these keys.
     const QList<backoffice::RecordedRequest> saves =
         fx->office().requests(QStringLiteral("Print/SavePrintSetting"));
-    QCOMPARE(saves.size(), 1);
     const QJsonObject body = saves.first().json;
     const UserLoginInfo &u = Session::current().login();
     const QJsonObject expected{{QStringLiteral("WidthType"), QStringLiteral("1")},
@@ -614,7 +628,10 @@ void TestPrintSettings::chooserRows()
     QCOMPARE(table->columnCount(), 2);
     QCOMPARE(table->geometry(), QRect(10, 5, 581, 80));
     // As the print server lists them, the Chinese name intact.
-    QCOMPARE(ChoosePrinterForm::getPrinterList(), PrintQueue::printers());
+    const QStringList listed = PrintQueue::printers();
+    QCOMPARE(listed.size(), 2);
+    for (int row = 0; row < 2; ++row)
+        QCOMPARE(table->item(row, 0)->text(), listed.at(row));
     QVERIFY(rowOf(table, QStringLiteral("RCPT")) >= 0);
     QVERIFY(rowOf(table, QStringLiteral("小票机")) >= 0);
     for (int row = 0; row < 2; ++row) {
@@ -675,9 +692,9 @@ void TestPrintSettings::chooserWithoutQueues()
 {
     // The sandbox's print server is not there: no queue at all.
     PrintSettingForm *page = openPage();
-    QTest::mouseClick(child<QPushButton>(page, "pbshowprinter"), Qt::LeftButton);
-    auto *chooser = page->findChild<ChoosePrinterForm *>();
+    auto *chooser = openChooser(page);
     QVERIFY(chooser);
+    QVERIFY(chooser->isListed());
     auto *table = child<QTableWidget>(chooser, "tbprinter");
     QCOMPARE(table->rowCount(), 0);
     QCOMPARE(table->height(), 0);
@@ -691,11 +708,61 @@ void TestPrintSettings::defaultQueueOfANewAccount()
     fx->office().setReply(QStringLiteral("Print/GetSettingByUserIdAndType"),
                           reply(loaded(QJsonObject(), false)));
     PrintSettingForm *page = openPage();
+    // Saved once the print server has named its default queue.
+    QTRY_COMPARE(fx->office().requests(QStringLiteral("Print/SavePrintSetting")).size(), 1);
     QCOMPARE(textOf(page, "txPrintName"), QStringLiteral("小票机"));
     QCOMPARE(fx->office()
                  .lastRequest(QStringLiteral("Print/SavePrintSetting"))
                  .json.value(QStringLiteral("PrintName")),
              QJsonValue(QStringLiteral("小票机")));
+}
+
+void TestPrintSettings::windowsNeverWaitForASilentPrintServer_data()
+{
+    QTest::addColumn<bool>("newAccount"); // the page asks for the default queue
+    QTest::newRow("the printer chooser") << false;
+    QTest::newRow("the page of an account without settings") << true;
+}
+
+void TestPrintSettings::windowsNeverWaitForASilentPrintServer()
+{
+    // The print server takes connections and never answers; its calls give up after a
+    // second. Meanwhile the window's thread keeps turning: its timer fires while the
+    // server holds the window's question open.
+    QFETCH(bool, newAccount);
+    SilentPrintSystem silent;
+    PrinterDevices::setTimeoutMs(1000);
+    int turnsWhileAsked = 0;
+    QTimer turns;
+    connect(&turns, &QTimer::timeout, this, [&] {
+        if (silent.openConnections() > 0)
+            ++turnsWhileAsked;
+    });
+    turns.start(10);
+    if (newAccount) {
+        fx->office().setReply(QStringLiteral("Print/GetSettingByUserIdAndType"),
+                              reply(loaded(QJsonObject(), false)));
+        PrintSettingForm *page = openPage();
+        // The first settings are saved when the server is given up, without a queue.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            fx->office().requests(QStringLiteral("Print/SavePrintSetting")).size(), 1, 10000);
+        QCOMPARE(fx->office()
+                     .lastRequest(QStringLiteral("Print/SavePrintSetting"))
+                     .json.value(QStringLiteral("PrintName")),
+                 QJsonValue(QString()));
+        QCOMPARE(textOf(page, "txPrintName"), QString());
+    } else {
+        loadWith({{QStringLiteral("nowprint"), 1}, {QStringLiteral("widthtype"), 1}});
+        PrintSettingForm *page = openPage();
+        QTest::mouseClick(child<QPushButton>(page, "pbshowprinter"), Qt::LeftButton);
+        auto *chooser = page->findChild<ChoosePrinterForm *>();
+        QVERIFY(chooser);
+        QVERIFY(chooser->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(chooser->isListed(), 10000);
+        QCOMPARE(child<QTableWidget>(chooser, "tbprinter")->rowCount(), 0);
+    }
+    QVERIFY2(silent.connections() >= 1, "the print server was never asked");
+    QVERIFY2(turnsWhileAsked >= 3, qPrintable(QString::number(turnsWhileAsked)));
 }
 
 // ---------------------------------------------------------------- the test page
@@ -718,8 +785,7 @@ void TestPrintSettings::testPageUnsaved()
 
     PrintSettingForm *page = openPage();
     QTest::mouseClick(child<QPushButton>(page, "chose80"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>(page, "pbshowprinter"), Qt::LeftButton);
-    auto *table = child<QTableWidget>(page->findChild<ChoosePrinterForm *>(), "tbprinter");
+    auto *table = child<QTableWidget>(openChooser(page), "tbprinter");
     QTest::mouseClick(
         table->viewport(), Qt::LeftButton, Qt::NoModifier,
         table->visualRect(table->model()->index(rowOf(table, QStringLiteral("小票机")), 0))

@@ -37,6 +37,8 @@ private slots:
     void printThreadRendersEveryJob();
     void bigPictureScaledToThePaper_data();
     void bigPictureScaledToThePaper();
+    void shopTemplates80StandValuesUnderHeadings_data();
+    void shopTemplates80StandValuesUnderHeadings();
 
 private:
     ReceiptSession session() const;
@@ -278,6 +280,63 @@ void TestPrintTemplate::bigPictureScaledToThePaper()
     QCOMPARE(found, bands);
     QVERIFY(stream.mid(at).contains(
         QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("收银员：张三"))));
+}
+
+void TestPrintTemplate::shopTemplates80StandValuesUnderHeadings_data()
+{
+    QTest::addColumn<QJsonObject>("job");
+    QTest::addColumn<QString>("name"); // the first line's product, above its values
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("sale") << ReceiptSamples::sale(2) << QStringLiteral("小米")
+                          << QStringList{QStringLiteral("1"), QStringLiteral("1999.00"),
+                                         QStringLiteral("1999.00")};
+    QTest::newRow("return") << ReceiptSamples::saleReturn(2) << QStringLiteral("矿泉水550ml(瓶)")
+                            << QStringList{QStringLiteral("4"), QStringLiteral("2.50"),
+                                           QStringLiteral("10.00")};
+}
+
+void TestPrintTemplate::shopTemplates80StandValuesUnderHeadings()
+{
+    // The demo shop's own 80 mm templates: "商品            数量    折后价    小计", so the
+    // count, the price after discount and the amount begin in cells 16, 24 and 34.
+    QFETCH(QJsonObject, job);
+    QFETCH(QString, name);
+    QFETCH(QStringList, values);
+    const RenderedReceipt r = ReceiptEngine::renderJob(session(), job);
+    const QStringList lines = r.text.split(QLatin1Char('\n'));
+    QTextCodec *gbk = QTextCodec::codecForName("GBK");
+    // Cells as the printer counts them: a byte of GBK each.
+    auto cell = [gbk](const QString &line, int at) {
+        return gbk->fromUnicode(line.left(at)).size();
+    };
+
+    int heading = 0;
+    while (heading < lines.size() && !lines.at(heading).contains(QStringLiteral("折后价")))
+        ++heading;
+    QVERIFY2(heading < lines.size(), qPrintable(r.text));
+    QList<int> headings;
+    for (const char *title : {"数量", "折后价", "小计"})
+        headings << cell(lines.at(heading), lines.at(heading).indexOf(QString::fromUtf8(title)));
+    QCOMPARE(headings, (QList<int>{16, 24, 34}));
+
+    int item = heading;
+    while (item < lines.size() && lines.at(item).trimmed() != name)
+        ++item;
+    QVERIFY2(item + 1 < lines.size(), qPrintable(r.text));
+    const QString line = lines.at(item + 1);
+    QList<int> cells;
+    QStringList texts;
+    for (int i = 0; i < line.size(); ++i) {
+        if (line.at(i).isSpace() || (i > 0 && !line.at(i - 1).isSpace()))
+            continue;
+        cells << cell(line, i);
+        int end = i;
+        while (end < line.size() && !line.at(end).isSpace())
+            ++end;
+        texts << line.mid(i, end - i);
+    }
+    QCOMPARE(texts, values);
+    QCOMPARE(cells, (QList<int>{16, 24, 34}));
 }
 
 QTEST_MAIN(TestPrintTemplate)

@@ -2,12 +2,12 @@
 // collects, the order of texts, pictures, cuts and drawer pulses, runs queued behind
 // each other, and "no printer" once per run.
 
-#include "Shell/AppResources.h"
 #include "LogLines.h"
 #include "Print/print.h"
 #include "PrinterDevices.h"
 #include "PrinterSandbox.h"
 #include "PrivateCups.h"
+#include "Shell/AppResources.h"
 #include "printerstreams.h"
 #include "receiptsamples.h"
 
@@ -122,6 +122,8 @@ private slots:
     void ownerGoingAwayWaitsForItsRuns();
     void keepsOnlyTheLatestRuns();
     void releaseLeavesAThreadHeldByASilentPrintSystem();
+    void silentPrintServerAskedOncePerRun_data();
+    void silentPrintServerAskedOncePerRun();
 
 private:
     Print *newPrint();
@@ -450,6 +452,46 @@ void TestPrintThread::releaseLeavesAThreadHeldByASilentPrintSystem()
                                   printers->root()),
              qPrintable(why.first()));
     QVERIFY2(why.first().contains(QStringLiteral("no print queue")), qPrintable(why.first()));
+}
+
+void TestPrintThread::silentPrintServerAskedOncePerRun_data()
+{
+    QTest::addColumn<QString>("queue"); // the shop's PrintName, "" the default queue
+    QTest::newRow("the shop's named queue") << QStringLiteral("RCPT");
+    QTest::newRow("the default queue") << QString();
+}
+
+void TestPrintThread::silentPrintServerAskedOncePerRun()
+{
+    // No printer device: the receipt goes to the print server, which takes connections
+    // and never answers. Its calls give up after 500 ms, whatever the library would wait
+    // on connections of its own; the test waits seconds, not the library's minutes.
+    QFETCH(QString, queue);
+    SilentPrintSystem silent;
+    PrinterDevices::setTimeoutMs(500);
+    Print::setCloseWaitMs(100);
+    LogLines log;
+    QJsonObject job = ReceiptSamples::sale(2);
+    QJsonObject set = job.value(QStringLiteral("PrintSet")).toObject();
+    set.insert(QStringLiteral("PrintName"), queue);
+    job.insert(QStringLiteral("PrintSet"), set);
+    QPointer<Print> p = samplePrint(home.path()).release();
+    QSignalSpy noPrinter(p.data(), &Print::noPrinter);
+    p->setPrintMode(1);
+    p->setPrintJobs(QJsonArray{job});
+    p->start();
+
+    const bool ended = QTest::qWaitFor([&] { return p->isFinished(); }, 8000);
+    Print::release(p);
+    QVERIFY2(ended, "the print thread still waits for the print server");
+    QCOMPARE(noPrinter.size(), 1);
+    // The text, the cut and the drawer pulse: the server was asked once for all three.
+    QCOMPARE(silent.connections(), 1);
+    const QStringList why = log.warnings().filter(QStringLiteral("no printer took the"));
+    QCOMPARE(why.size(), 3);
+    for (const QString &line : why)
+        QVERIFY2(line.contains(QStringLiteral("print server did not answer")), qPrintable(line));
+    QTRY_VERIFY(p.isNull());
 }
 
 QTEST_MAIN(TestPrintThread)

@@ -3,6 +3,7 @@
 // closes, the adverts, and the message built for each kind of request.
 
 #include "CustomerDisplayParts.h"
+#include "LogLines.h"
 #include "salewindow.h"
 
 #include "AuxiliaryScreen/admov.h"
@@ -15,8 +16,8 @@
 #include "AuxiliaryScreen/settlement.h"
 #include "AuxiliaryScreen/topup.h"
 #include "AuxiliaryScreen/topupfailed.h"
-#include "Client/ClientPayForm.h"
 #include "Checkout/checkout.h"
+#include "Client/ClientPayForm.h"
 #include "Sale/displaymessage.h"
 #include "Setting/setupform.h"
 
@@ -52,6 +53,52 @@ QList<int> typesOf(const SaleInfo *view)
     for (const QJsonObject &m : view->messages())
         types << m.value(QStringLiteral("type")).toInt();
     return types;
+}
+
+// What the messages from the `from`th on told the view of the lines: the rows removed and
+// inserted, the lines sent, and whether one of them carried the whole bill.
+struct Told
+{
+    QJsonArray ops;
+    QList<QJsonObject> lines;
+    bool whole = false;
+};
+
+Told toldSince(const SaleInfo *view, int from)
+{
+    Told told;
+    const QList<QJsonObject> &messages = view->messages();
+    for (int i = from; i < messages.size(); ++i) {
+        const QJsonObject &m = messages.at(i);
+        if (!m.contains(QStringLiteral("sale")))
+            continue;
+        if (!m.contains(QStringLiteral("ops")))
+            told.whole = true;
+        for (const QJsonValue &op : m.value(QStringLiteral("ops")).toArray())
+            told.ops.append(op);
+        for (const QJsonValue &line : m.value(QStringLiteral("sale")).toArray())
+            told.lines << line.toObject();
+    }
+    return told;
+}
+
+QJsonObject op(int at, const char *what, int count)
+{
+    return QJsonObject{{QStringLiteral("At"), at}, {QLatin1String(what), count}};
+}
+
+// The bill as the display shows it: each row's name, count and subtotal.
+QStringList shownLines(const SaleInfo *view)
+{
+    QStringList rows;
+    const auto *table = view->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QStringList cells;
+        for (int c : {0, 2, 4})
+            cells << (table->item(r, c) ? table->item(r, c)->text() : QStringLiteral("<none>"));
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
 }
 
 // The scan box of the sale screen holds the keyboard, whatever the display shows.
@@ -103,6 +150,9 @@ private slots:
     void noDisplayInTheChainOrOnOneScreen_data();
     void noDisplayInTheChainOrOnOneScreen();
     void theBillOnTheDisplayFromScanToSave();
+    void theDisplayIsToldWhatChanged();
+    void aClearedBillGoesWhole();
+    void aViewThatJoinsMidBillShowsTheWholeBill();
     void monitorConnectedMidBill();
     void monitorRemoved();
     void emptyGuestBillClosesTheView();
@@ -116,6 +166,7 @@ private slots:
     void messages_data();
     void messages();
     void summaryReadsOnlyTheLines();
+    void lineFeedTellsWhatChanged();
 
 private:
     Sale *openWith(const QList<QRect> &screens, const QString &edition = QStringLiteral("0"));
@@ -259,11 +310,12 @@ void TestCustomerDisplay::theBillOnTheDisplayFromScanToSave()
         QCOMPARE(m.value(QStringLiteral("ClientName")).toString(), QStringLiteral("李娜"));
         QCOMPARE(m.value(QStringLiteral("ClientCode")).toString(), QStringLiteral("8002"));
         QCOMPARE(m.value(QStringLiteral("DiscountRate")).toDouble(), 100.0);
-        // The bill stays on the display while the member is bound.
         QCOMPARE(m.value(QStringLiteral("Row")).toInt(), 2);
-        QCOMPARE(m.value(QStringLiteral("sale")).toArray().size(), 2);
     }
     QVERIFY(sawMember);
+    // The bill stays on the display while the member is bound.
+    QCOMPARE(shownLines(view), (QStringList{QStringLiteral("白猫洗洁精1.5kg|1.00|12.80"),
+                                            QStringLiteral("舒肤佳香皂115g|1.00|4.90")}));
     // The member leaves again: the bill goes on as a guest's.
     member->clear();
     SaleProbe::on_scanClient_textEdited(w, QString());
@@ -313,6 +365,149 @@ void TestCustomerDisplay::theBillOnTheDisplayFromScanToSave()
         scan(QStringLiteral("6901353600036"));
         QVERIFY(billView()->grab().save(shots + QStringLiteral("/display_bill.png")));
     }
+}
+
+void TestCustomerDisplay::theDisplayIsToldWhatChanged()
+{
+    Sale *w = openWith({kFirstScreen, kSecondScreen});
+    LogLines log;
+    scan(QStringLiteral("6901273020013"));
+    SaleInfo *view = billView();
+    QVERIFY(view);
+    // The first line opens the view with the whole bill: that one line.
+    Told told = toldSince(view, 0);
+    QVERIFY(told.whole);
+    QCOMPARE(told.lines.size(), 1);
+    QCOMPARE(shownLines(view), QStringList{QStringLiteral("白猫洗洁精1.5kg|1.00|12.80")});
+
+    // A line added: a row at the end, and that line alone.
+    int from = view->messages().size();
+    scan(QStringLiteral("6901353600036"));
+    told = toldSince(view, from);
+    QVERIFY(!told.whole);
+    QCOMPARE(told.ops, QJsonArray{op(1, "Insert", 1)});
+    QCOMPARE(told.lines.size(), 1);
+    QCOMPARE(told.lines.first().value(QStringLiteral("Row")).toInt(), 1);
+    QCOMPARE(told.lines.first().value(QStringLiteral("ProductName")).toString(),
+             QStringLiteral("舒肤佳香皂115g"));
+    QCOMPARE(shownLines(view), (QStringList{QStringLiteral("白猫洗洁精1.5kg|1.00|12.80"),
+                                            QStringLiteral("舒肤佳香皂115g|1.00|4.90")}));
+    QCOMPARE(view->messages().last().value(QStringLiteral("TotalAmt")).toDouble(), 17.7);
+
+    // A line raised by scanning it again: no row comes or goes, that line alone.
+    from = view->messages().size();
+    scan(QStringLiteral("6901273020013"));
+    QCOMPARE(w->saleRowCount, 2);
+    told = toldSince(view, from);
+    QCOMPARE(told.ops, QJsonArray());
+    QCOMPARE(told.lines.size(), 1);
+    QCOMPARE(told.lines.first().value(QStringLiteral("Row")).toInt(), 0);
+    QCOMPARE(told.lines.first().value(QStringLiteral("Count")).toDouble(), 2.0);
+    QCOMPARE(shownLines(view), (QStringList{QStringLiteral("白猫洗洁精1.5kg|2.00|25.60"),
+                                            QStringLiteral("舒肤佳香皂115g|1.00|4.90")}));
+    QCOMPARE(textOf(view, "totalLabel"), QStringLiteral("￥30.50"));
+    QCOMPARE(textOf(view, "countLabel"), QStringLiteral("3"));
+
+    // A line changed by the cashier in the table: 3 bars of soap.
+    from = view->messages().size();
+    w->tableModel()->setData(w->tableModel()->index(1, Col::Quantity), QStringLiteral("3"));
+    told = toldSince(view, from);
+    QCOMPARE(told.ops, QJsonArray());
+    QCOMPARE(told.lines.size(), 1);
+    QCOMPARE(told.lines.first().value(QStringLiteral("Row")).toInt(), 1);
+    QCOMPARE(shownLines(view), (QStringList{QStringLiteral("白猫洗洁精1.5kg|2.00|25.60"),
+                                            QStringLiteral("舒肤佳香皂115g|3.00|14.70")}));
+
+    // A line removed: its row goes, the soap moves up, nothing else is sent.
+    from = view->messages().size();
+    child<QTableView>(w, "selectedProduct")->setCurrentIndex(w->tableModel()->index(0, 0));
+    SaleProbe::on_deleteSelectBtn_clicked(w);
+    QCOMPARE(w->saleRowCount, 1);
+    told = toldSince(view, from);
+    QCOMPARE(told.ops, QJsonArray{op(0, "Remove", 1)});
+    QCOMPARE(told.lines.size(), 0);
+    QCOMPARE(shownLines(view), QStringList{QStringLiteral("舒肤佳香皂115g|3.00|14.70")});
+    QCOMPARE(textOf(view, "totalLabel"), QStringLiteral("￥14.70"));
+
+    // No line is written to the log at a scan: the soap, on the bill since the second
+    // scan, is named by no log line of a later scan.
+    const int logged = log.all().size();
+    scan(QStringLiteral("6901273020013"));
+    QCOMPARE(shownLines(view).size(), 2);
+    for (const QString &line : log.all().mid(logged))
+        QVERIFY2(!line.contains(QStringLiteral("舒肤佳")), qPrintable(line));
+}
+
+void TestCustomerDisplay::aClearedBillGoesWhole()
+{
+    Sale *w = openWith({kFirstScreen, kSecondScreen});
+    scan(QStringLiteral("6901273020013"));
+    scan(QStringLiteral("6901353600036"));
+    auto *member = child<QLineEdit>(w, "scanClient");
+    member->setText(QStringLiteral("8002"));
+    SaleProbe::on_scanClient_returnPressed(w);
+    SaleInfo *view = billView();
+    QVERIFY(view);
+    QCOMPARE(shownLines(view).size(), 2);
+
+    // Ctrl+Delete, the member stays: the display empties its table.
+    prompter->answer(0);
+    auto *box = child<QLineEdit>(w, "scanBarcode");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(w->saleRowCount, 0);
+    QCOMPARE(billView(), view);
+    QCOMPARE(shownLines(view), QStringList());
+
+    // The next line: the bill the display gets is that line, whole.
+    const int from = view->messages().size();
+    scan(QStringLiteral("6901353600036"));
+    const Told told = toldSince(view, from);
+    QVERIFY(told.whole);
+    QCOMPARE(shownLines(view), QStringList{QStringLiteral("舒肤佳香皂115g|1.00|4.90")});
+}
+
+void TestCustomerDisplay::aViewThatJoinsMidBillShowsTheWholeBill()
+{
+    Sale *w = openWith({kFirstScreen, kSecondScreen});
+    scan(QStringLiteral("6901273020013"));
+    QPointer<SaleInfo> first = billView();
+    QVERIFY(first);
+    // Settled in cash: the farewell stays on the display while the next customer's goods
+    // are scanned.
+    auto *box = child<QLineEdit>(w, "scanBarcode");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    auto *checkout = w->findChild<Checkout *>();
+    QVERIFY(checkout);
+    auto *tender = child<QLineEdit>(checkout, "txPayType1");
+    tender->setText(QStringLiteral("20"));
+    QTest::keyClick(tender, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
+    auto *farewell = first->findChild<goodbye *>();
+    QVERIFY(farewell);
+    QTimer *timer = farewell->findChild<QTimer *>(QStringLiteral("farewellTimer"));
+    QVERIFY(timer);
+    timer->stop();
+    scan(QStringLiteral("6901353600036"));
+    scan(QStringLiteral("6970902010336"));
+    QCOMPARE(w->saleRowCount, 2);
+
+    // The farewell ends and its view goes; the next line opens a new view, which shows the
+    // bill from its first line.
+    QMetaObject::invokeMethod(timer, "timeout");
+    QTRY_VERIFY(first.isNull());
+    QVERIFY(!billView());
+    scan(QStringLiteral("6901273020013"));
+    SaleInfo *view = billView();
+    QVERIFY(view);
+    QCOMPARE(w->saleRowCount, 3);
+    const QStringList shown = shownLines(view);
+    QCOMPARE(shown.size(), 3);
+    QVERIFY(shown.at(0).startsWith(QStringLiteral("舒肤佳香皂115g|")));
+    QVERIFY(shown.at(1).startsWith(QStringLiteral("乐事薯片原味70g|")));
+    QVERIFY(shown.at(2).startsWith(QStringLiteral("白猫洗洁精1.5kg|")));
+    QVERIFY(toldSince(view, 0).whole);
 }
 
 void TestCustomerDisplay::monitorConnectedMidBill()
@@ -845,6 +1040,80 @@ void TestCustomerDisplay::summaryReadsOnlyTheLines()
         !DisplayMessage::atRest(QStringLiteral("来宾"), QStringLiteral("5"), QStringLiteral("0")));
     QVERIFY(!DisplayMessage::atRest(QStringLiteral("来宾"), QString(), QStringLiteral("3.50")));
     QVERIFY(!DisplayMessage::atRest(QStringLiteral("张伟"), QString(), QStringLiteral("0")));
+}
+
+void TestCustomerDisplay::lineFeedTellsWhatChanged()
+{
+    // The table's rows as its model reports them, and what each take tells the display.
+    Bill bill;
+    DisplayMessage::LineFeed feed;
+    feed.reset(0);
+    const auto named = [](const QString &name) {
+        BillLine line;
+        line.set(BillField::ProductName, name);
+        return line;
+    };
+    const auto insert = [&](int row, const QString &name) {
+        bill.insertLine(row, named(name));
+        feed.rowsInserted(row, 1);
+    };
+    const auto remove = [&](int row) {
+        bill.remove(row, 1);
+        feed.rowsRemoved(row, 1);
+    };
+    const auto rename = [&](int row, const QString &name) {
+        bill.set(row, BillField::ProductName, name);
+        feed.rowsChanged(row, row);
+    };
+    // What a take of `lines` lines tells: "ops" as text, "names@rows" of the lines sent,
+    // and "whole" for the whole bill.
+    const auto take = [&](int lines) -> QString {
+        QJsonObject m;
+        feed.take(bill, lines, m);
+        QStringList sent;
+        for (const QJsonValue &v : m.value(QStringLiteral("sale")).toArray())
+            sent << QStringLiteral("%1@%2")
+                        .arg(v.toObject().value(QStringLiteral("ProductName")).toString())
+                        .arg(v.toObject().value(QStringLiteral("Row")).toInt());
+        if (!m.contains(QStringLiteral("ops")))
+            return QStringLiteral("whole ") + sent.join(QLatin1Char(' '));
+        QStringList ops;
+        for (const QJsonValue &v : m.value(QStringLiteral("ops")).toArray()) {
+            const QJsonObject o = v.toObject();
+            ops << (o.contains(QStringLiteral("Remove"))
+                        ? QStringLiteral("-%1@%2").arg(o.value(QStringLiteral("Remove")).toInt())
+                        : QStringLiteral("+%1@%2").arg(o.value(QStringLiteral("Insert")).toInt()))
+                       .arg(o.value(QStringLiteral("At")).toInt());
+        }
+        return (ops + sent).join(QLatin1Char(' '));
+    };
+
+    insert(0, QStringLiteral("A"));
+    insert(1, QStringLiteral("B"));
+    insert(2, QStringLiteral("C"));
+    QCOMPARE(take(3), QStringLiteral("whole A@0 B@1 C@2"));
+    QCOMPARE(take(3), QString());
+    insert(3, QStringLiteral("D"));
+    QCOMPARE(take(4), QStringLiteral("+1@3 D@3"));
+    // Blank rows beneath the lines are never told; one written into becomes a line.
+    bill.insertBlank(4, 5);
+    feed.rowsInserted(4, 5);
+    QCOMPARE(take(4), QString());
+    rename(4, QStringLiteral("E"));
+    QCOMPARE(take(5), QStringLiteral("+1@4 E@4"));
+    // A line goes from the middle and the one that moved up changes.
+    remove(1);
+    rename(1, QStringLiteral("C2"));
+    QCOMPARE(take(4), QStringLiteral("-1@1 C2@1"));
+    // The first goes and two come before the last, in one message: in order.
+    remove(0);
+    insert(2, QStringLiteral("F"));
+    insert(3, QStringLiteral("G"));
+    QCOMPARE(take(5), QStringLiteral("-1@0 +2@2 F@2 G@3"));
+    // A view that knows nothing gets the whole bill again.
+    feed.restart();
+    QCOMPARE(take(5), QStringLiteral("whole C2@0 D@1 F@2 G@3 E@4"));
+    QCOMPARE(take(5), QString());
 }
 
 QTEST_MAIN(TestCustomerDisplay)

@@ -9,8 +9,10 @@
 #include "../SaleReturn/returnwindow.h"
 
 #include "BannerWidget.h"
+#include "Checkout/checkout.h"
 #include "GoodsNotice/goodsnotices.h"
 #include "GoodsNotice/goodsnoticetip.h"
+#include "Lines/saleeditproduct.h"
 #include "OnlinePay/ScanCodePayForm.h"
 #include "OnlinePay/onlinepayrules.h"
 #include "Report/salereportform.h"
@@ -18,6 +20,7 @@
 #include "Session.h"
 #include "Setting/setupform.h"
 #include "Setting/shortcutsform.h"
+#include "TamberlyAlert.h"
 #include "Wizard/newwizardform.h"
 #include "os/BrowserOpener.h"
 
@@ -59,7 +62,13 @@ private slots:
     void closedWindowHandsTheKeysBack();
     void failedSaveKeepsTheRefundKeys_data();
     void failedSaveKeepsTheRefundKeys();
+    void failedSaveKeepsTheCheckoutKeys_data();
+    void failedSaveKeepsTheCheckoutKeys();
     void wizardGivesTheKeysToTheShortcutList();
+    void storedValueAmountTakesTheDigits_data();
+    void storedValueAmountTakesTheDigits();
+    void returnEditorRemovalGivesTheKeysBack();
+    void returnTipsTakeTheKeys();
     void pageThatDidNotOpenKeepsTheTill_data();
     void pageThatDidNotOpenKeepsTheTill();
 
@@ -238,6 +247,194 @@ void TestFocusRoad::failedSaveKeepsTheRefundKeys()
     QCOMPARE(screen->clientId, QStringLiteral("C0001"));
 }
 
+void TestFocusRoad::failedSaveKeepsTheCheckoutKeys_data()
+{
+    QTest::addColumn<bool>("unanswered");
+    QTest::addColumn<bool>("leave"); // Esc after the failure, else Space settles again
+    QTest::newRow("refused, settled again") << false << false;
+    QTest::newRow("refused, left with Esc") << false << true;
+    QTest::newRow("unanswered, settled again") << true << false;
+    QTest::newRow("unanswered, left with Esc") << true << true;
+}
+
+// The checkout stays open after a save that was refused or not answered: the keys are its
+// own until it goes, never the sale screen's hidden behind it.
+void TestFocusRoad::failedSaveKeepsTheCheckoutKeys()
+{
+    QFETCH(bool, unanswered);
+    QFETCH(bool, leave);
+    const QString addSale = QStringLiteral("Sale/AddSale");
+    if (unanswered)
+        fx->office().setLostReply(addSale);
+    else
+        fx->office().setReply(
+            addSale, QJsonObject{{QStringLiteral("IsSuccess"), false},
+                                 {QStringLiteral("Message"), QStringLiteral("单据已关闭")}});
+    openActive();
+    scanKeys(kCola);
+    QTRY_COMPARE(sale->saleRowCount, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QPointer<Checkout> checkout = sale->findChild<Checkout *>();
+    QVERIFY(checkout);
+    QTRY_COMPARE(focusName(), QStringLiteral("txPayType1"));
+    QCOMPARE(textOf(checkout, "FAReceAmt"), QStringLiteral("2.50"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_COMPARE(fx->office().requests(addSale).size(), 1);
+    QVERIFY(checkout && checkout->isVisible());
+    prompter->clear();
+
+    // Digits go into the amount, whose text was selected again: 10 handed over, 7.50 change.
+    QTRY_COMPARE(focusName(), QStringLiteral("txPayType1"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10"));
+    QCOMPARE(child<QLineEdit>(checkout, "txPayType1")->text(), QStringLiteral("10"));
+    QCOMPARE(textOf(checkout, "GivechangeAmt"), QStringLiteral("7.50"));
+    QCOMPARE(child<QLineEdit>(sale.get(), "scanBarcode")->text(), QString());
+    QVERIFY(prompter->records().isEmpty());
+
+    fx->office().clearOverrides();
+    if (leave) {
+        // Esc leaves the checkout only: nobody speaks of the hand-over, the line stays.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!checkout);
+        QVERIFY(!prompter->saw(QStringLiteral("还有商品未结算，不能交班!")));
+        QCOMPARE(sale->saleRowCount, 1);
+        QCOMPARE(focusName(), QStringLiteral("scanBarcode"));
+        return;
+    }
+    // Space settles again; the sale is stored and the next customer's scan makes a line.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_VERIFY(prompter->saw(QStringLiteral("销售成功")));
+    QCOMPARE(fx->office().requests(addSale).size(), 2);
+    QTRY_VERIFY(!checkout);
+    QCOMPARE(sale->saleRowCount, 0);
+    scanKeys(kCola);
+    QTRY_COMPARE(sale->saleRowCount, 1);
+    QCOMPARE(focusName(), QStringLiteral("scanBarcode"));
+}
+
+// On the return screen the line editor's "移除该商品" hands the keys back to the screen:
+// Space then starts the refund.
+void TestFocusRoad::returnEditorRemovalGivesTheKeysBack()
+{
+    openActive();
+    openReturn();
+    enterBill(kMemberCashSale);
+    QCOMPARE(screen->lineCount(), 2);
+    QTRY_COMPARE(focusName(), QStringLiteral("scanBarcodeOrBillNo"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QPointer<SaleEditProduct> editor = screen->findChild<SaleEditProduct *>();
+    QVERIFY(editor);
+    QTRY_COMPARE(focusName(), QStringLiteral("count"));
+    QTest::mouseClick(child<QPushButton>(editor, "removeRow"), Qt::LeftButton);
+    QTRY_VERIFY(!editor);
+    QCOMPARE(screen->lineCount(), 1);
+    QCOMPARE(focusName(), QStringLiteral("scanBarcodeOrBillNo"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(dialog());
+    QTRY_COMPARE(focusName(), QStringLiteral("txPayType1"));
+}
+
+// The two tips of a partial return take the keys while they are shown, one after the
+// other; the last one closed hands them back to the screen.
+void TestFocusRoad::returnTipsTakeTheKeys()
+{
+    // 张伟's sale with a full reduction of 3 (10 x 3.00 and 4 x 5.00) and 2.00 off the bill.
+    fx->office().withStore([](backoffice::Store &s) {
+        QJsonArray sales = s.list(QStringLiteral("sales"));
+        for (const QJsonValue &v : sales) {
+            QJsonObject sale = v.toObject();
+            if (sale.value(QStringLiteral("SaleNo")).toString() != kFullReduction)
+                continue;
+            sale.insert(QStringLiteral("SaleNo"), QStringLiteral("XS202406030009"));
+            sale.insert(QStringLiteral("SaleId"),
+                        QStringLiteral("5E3A9B20-1C4D-4F6E-8A7B-9C0D1E2F3B09"));
+            sale.insert(QStringLiteral("FavAmt"), 2);
+            sale.insert(QStringLiteral("FAReceAmt"), 45);
+            sale.insert(QStringLiteral("ReceAmt"), 45);
+            sale.insert(QStringLiteral("CashAmt"), 45);
+            sales.append(sale);
+            break;
+        }
+        s.setList(QStringLiteral("sales"), sales);
+    });
+    openActive();
+    openReturn();
+    enterBill(QStringLiteral("XS202406030009"));
+    QCOMPARE(screen->lineCount(), 2);
+    QTRY_COMPARE(focusName(), QStringLiteral("scanBarcodeOrBillNo"));
+    prompter->clear();
+    // One can of the ten goes back, by the line editor and the keys alone.
+    table()->setCurrentIndex(screen->lineModel()->index(0, 0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QPointer<SaleEditProduct> editor = screen->findChild<SaleEditProduct *>();
+    QVERIFY(editor);
+    QTRY_COMPARE(focusName(), QStringLiteral("count"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!editor);
+    QCOMPARE(cell(0, RCol::ReturnQuantity), QStringLiteral("1.000"));
+    QCOMPARE(prompter->texts(Prompter::Alert4Class).size(), 2);
+
+    // Each Return closes the tip in front; nothing reaches the screen under them.
+    for (int open = 2; open > 0; --open) {
+        QTRY_VERIFY(qobject_cast<TamberlyAlert *>(QApplication::activeWindow()));
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY2(target, "no widget takes the keys");
+        QVERIFY(QApplication::activeWindow()->isAncestorOf(target));
+        QTest::keyClick(target, Qt::Key_1);
+        QTest::keyClick(target, Qt::Key_Return);
+        QTRY_COMPARE(screen->findChildren<TamberlyAlert *>().size(), open - 1);
+    }
+    QTRY_COMPARE(focusName(), QStringLiteral("scanBarcodeOrBillNo"));
+    QCOMPARE(scan()->text(), QStringLiteral("XS202406030009")); // no "1" typed into it
+    QVERIFY(!prompter->saw(QStringLiteral("数量不能为空")));
+    QVERIFY(prompter->texts(Prompter::Banner).isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(dialog());
+    QTRY_COMPARE(focusName(), QStringLiteral("txPayType1"));
+}
+
+void TestFocusRoad::storedValueAmountTakesTheDigits_data()
+{
+    QTest::addColumn<bool>("memberFirst");
+    QTest::newRow("member, then the goods") << true;
+    QTest::newRow("goods, then the member") << false;
+}
+
+// Member 8001 and two 舒肤佳 at the member's price, 9.31 from the stored value by default:
+// the amount opens selected and digits replace it. Stored value never pays more than the
+// bill, so 10 typed there reads 9.31 again.
+void TestFocusRoad::storedValueAmountTakesTheDigits()
+{
+    QFETCH(bool, memberFirst);
+    openActive();
+    auto member = [this] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::ControlModifier);
+        QTRY_COMPARE(focusName(), QStringLiteral("scanClient"));
+        scanKeys(QStringLiteral("8001"));
+        QTRY_COMPARE(sale->clientId, QStringLiteral("C0001"));
+    };
+    if (memberFirst)
+        member();
+    scanKeys(QStringLiteral("6901353600036"));
+    scanKeys(QStringLiteral("6901353600036"));
+    QTRY_COMPARE(sale->saleRowCount, 1);
+    if (!memberFirst)
+        member();
+    QTRY_COMPARE(focusName(), QStringLiteral("scanBarcode"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    auto *checkout = sale->findChild<Checkout *>();
+    QVERIFY(checkout);
+    auto *amount = child<QLineEdit>(checkout, "txPayType1");
+    QCOMPARE(textOf(checkout, "txPayType1Title"), QStringLiteral("储值卡"));
+    QTRY_COMPARE(focusName(), QStringLiteral("txPayType1"));
+    QCOMPARE(amount->selectedText(), QStringLiteral("9.31"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+    QCOMPARE(amount->text(), QStringLiteral("5"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0"));
+    QCOMPARE(amount->text(), QStringLiteral("9.31"));
+}
+
 // At the first login the wizard opens over the shortcut list: when it goes, the list under
 // it takes the keys (its Esc closes it), and then the scan line.
 void TestFocusRoad::wizardGivesTheKeysToTheShortcutList()
@@ -309,6 +506,17 @@ void TestFocusRoad::pageThatDidNotOpenKeepsTheTill()
     }
     // The window the button is on stays open either way.
     QVERIFY(window && window->isVisible());
+    if (button == QStringLiteral("支付遇到问题？") && !opens) {
+        // The customer's pay code, scanned next, still goes out.
+        QTRY_COMPARE(focusName(), QStringLiteral("le_scanbarcode"));
+        scanKeys(QStringLiteral("134567890123456789"));
+        QTRY_COMPARE(fx->office().requests(QStringLiteral("OnlinePay/wxpayBarcode")).size(), 1);
+        QCOMPARE(fx->office()
+                     .lastRequest(QStringLiteral("OnlinePay/wxpayBarcode"))
+                     .json.value(QStringLiteral("dynamic_id"))
+                     .toString(),
+                 QStringLiteral("134567890123456789"));
+    }
 }
 
 QTEST_MAIN(TestFocusRoad)

@@ -315,7 +315,7 @@ void TestGoodsNoticeTip::slowServerDoesNotHoldTheScreen()
 {
     openActive();
     // The seed's answer, late: two new notices of ten.
-    fx->office().setDelay(kPoll, 1500);
+    fx->office().setDelay(kPoll, 60000);
     auto *badge = child<QLabel>(sale.get(), "lblnoticecount");
     sale->queryGoodsNotice();
     // Back before the server answered: the screen goes on meanwhile, and the timer's
@@ -323,6 +323,9 @@ void TestGoodsNoticeTip::slowServerDoesNotHoldTheScreen()
     QVERIFY(!badge->isVisible());
     QVERIFY(!tip());
     SaleProbe::timerDown(sale);
+    QVERIFY(!tip());
+    QTRY_COMPARE(fx->office().held(), 1);
+    fx->office().releaseHeld();
     QTRY_VERIFY(tip());
     QCOMPARE(badge->text(), QStringLiteral("10"));
     QCOMPARE(fx->office().requests(kPoll).size(), 1);

@@ -651,6 +651,7 @@ void TestOnlinePayRoad::lateChargeIsCancelledByTheTillsNumber()
     QTRY_VERIFY_WITH_TIMEOUT(!form, 8000);
     QVERIFY(prompter->saw(
         QStringLiteral("网络出现异常，系统无法知晓顾客是否已支付该订单，请确认后手动选择。")));
+    fx->office().releaseHeld();
     QTRY_COMPARE(count(QStringLiteral("alipayBarcode")), 1);
     const QString till = fx->office()
                              .lastRequest(QStringLiteral("OnlinePay/alipayBarcode"))

@@ -24,6 +24,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace salewindow;
 
@@ -431,7 +432,8 @@ void TestSaveSale::unsureSaveSettledAgainStoresOnce()
     fx->office().clearOverrides();
     QTest::keyClick(tender, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
-    // Both saves reached the server (the delayed one only after its delay), under one id.
+    // Both saves reached the server (the delayed one only once let go), under one id.
+    fx->office().releaseHeld();
     QTRY_COMPARE_WITH_TIMEOUT(fx->office().requests(action).size(), 2, 5000);
     const auto sent = fx->office().requests(action);
     const QString id = sent.at(0).json.value(QStringLiteral("TillBillId")).toString();
@@ -652,7 +654,7 @@ void TestSaveSale::errorsAfterTheSaveAreOnlyReported()
 {
     openActive();
     putLines(sale.get(), kBill);
-    Print::startHook = [](int, const QJsonArray &) { throw QStringLiteral("打印机故障"); };
+    Print::startHook = [](int, const QJsonArray &) { throw std::runtime_error("打印机故障"); };
     SaleProbe::saveBill(sale, cashResult(35.5, 50));
 
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 1);

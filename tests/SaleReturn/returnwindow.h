@@ -55,8 +55,9 @@ struct SoldBill
     QString clientId;
     QList<SoldLine> lines;
     double fullReduction = 0;
-    double rate = 100; // the bill rate
-    double due = -1;   // what the sale took; -1: the lines' amounts
+    double rate = 100;   // the bill rate
+    double due = -1;     // what the sale took; -1: the lines' amounts
+    double fraction = 0; // what the shop's rounding took off (below 0) or added
     double cash = 0;
     double bank = 0;
     double pre = 0; // onto the member's stored value
@@ -90,13 +91,14 @@ inline QString postSale(const SoldBill &b)
         total += amount;
     }
     // What the bill's reductions took off the lines rides on the last line's amount after
-    // them, so that the lines add up to what the sale took.
+    // them, so that the lines and the rounding add up to what the sale took.
     const double due = b.due < 0 ? total : b.due;
     if (!list.isEmpty()) {
         QJsonObject last = list.last().toObject();
-        last.insert(
-            QStringLiteral("AfterAmt"),
-            Common::roundTo(last.value(QStringLiteral("AfterAmt")).toDouble() + due - total, 2));
+        last.insert(QStringLiteral("AfterAmt"),
+                    Common::roundTo(last.value(QStringLiteral("AfterAmt")).toDouble() + due -
+                                        b.fraction - total,
+                                    2));
         list.replace(list.size() - 1, last);
     }
     const QString payType = QString(b.pre > 0 ? QStringLiteral("3") : QString()) +
@@ -109,6 +111,7 @@ inline QString postSale(const SoldBill &b)
                                               {QStringLiteral("FullReduAmt"), b.fullReduction},
                                               {QStringLiteral("SaleAmt"), total},
                                               {QStringLiteral("FAReceAmt"), due},
+                                              {QStringLiteral("FractionAmt"), b.fraction},
                                               {QStringLiteral("ReceAmt"), due},
                                               {QStringLiteral("CashAmt"), b.cash},
                                               {QStringLiteral("BankAmt"), b.bank},

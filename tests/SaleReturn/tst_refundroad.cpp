@@ -46,11 +46,13 @@ private slots:
     void settleButtonRefusals();
     void rateOfZeroRefundsTheWhole();
     void keyAgainAfterTheSaveStoresNothingMore();
+    void refundOfThreeDecimalsSettles_data();
     void refundOfThreeDecimalsSettles();
     void fromTheSalesQuery();
     void receiptOffOpensTheDrawer();
     void roundedRefund();
     void changeOnTheShopsReturnReceipt();
+    void combinedRefundFillsTheRemainder();
     void refundAtTheBound_data();
     void refundAtTheBound();
     void freeReturnPicksAMemberForStoredValue();
@@ -451,25 +453,64 @@ void TestRefundRoad::keyAgainAfterTheSaveStoresNothingMore()
     QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
 }
 
-// A shop that shows prices with three decimals: a refund of 8.415 is paid out as 8.42,
-// and that settlement is the refund shown.
+void TestRefundRoad::refundOfThreeDecimalsSettles_data()
+{
+    QTest::addColumn<QString>("fraction");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<double>("rounding");
+    // 18.70 at 45 % is 8.415: kept to the fen, 8.42, 0.005 more than shown.
+    QTest::newRow("kept, 8.415") << "1"
+                                 << "45"
+                                 << "8.415"
+                                 << "8.42" << 0.005;
+    // Cut to the yuan, as shown: 8.00, never the 8.42 the fen would round to first.
+    QTest::newRow("yuan cut, 8.415") << "2"
+                                     << "45"
+                                     << "8.415"
+                                     << "8.00" << -0.415;
+    // 18.70 at 96.25 % is 17.99875, shown 17.999: cut to the yuan, 17.00 (not 18.00).
+    QTest::newRow("yuan cut, 17.999") << "2"
+                                      << "96.25"
+                                      << "17.999"
+                                      << "17.00" << -0.999;
+    // 18.70 at 50.51 % is 9.44537, shown 9.445: to the jiao, 9.40 (not 9.50).
+    QTest::newRow("jiao, 9.445") << "5"
+                                 << "50.51"
+                                 << "9.445"
+                                 << "9.40" << -0.045;
+}
+
+// A shop that shows prices with three decimals: the refund shown is rounded once by the
+// shop's rule, and the record's rounding is the whole difference between what was shown
+// and what is paid out.
 void TestRefundRoad::refundOfThreeDecimalsSettles()
 {
+    QFETCH(QString, fraction);
+    QFETCH(QString, rate);
+    QFETCH(QString, shown);
+    QFETCH(QString, paid);
+    QFETCH(double, rounding);
     openReturn();
     ShopSettings::current().setPriceDigits(3);
     const auto restore = qScopeGuard([] { ShopSettings::current().setPriceDigits(2); });
+    AccountData::setConfig(QStringLiteral("Fraction"), fraction);
     enterBill(kMemberCashSale);
-    reduction()->setText(QStringLiteral("45"));
-    QCOMPARE(text("fareceAmt"), QStringLiteral("8.415"));
+    reduction()->setText(rate);
+    QCOMPARE(text("fareceAmt"), shown);
     QVERIFY(settleKey());
-    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("8.42"));
+    QCOMPARE(dlg("FAReceAmt"), paid);
+    QCOMPARE(row(1)->text(), paid);
+    QCOMPARE(dlg("GivechangeAmt"), QStringLiteral("0.00"));
     QTest::keyClick(row(1), Qt::Key_Space);
     QVERIFY(!prompter->saw(QStringLiteral("结算金额与单据不符，请重新结算")));
     QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
     const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
-    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 8.42);
+    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), paid.toDouble());
+    QCOMPARE(bill.value(QStringLiteral("FractionAmt")).toDouble(), rounding);
     // The member's stored value takes it.
-    QCOMPARE(bill.value(QStringLiteral("PreAmt")).toDouble(), 8.42);
+    QCOMPARE(bill.value(QStringLiteral("PreAmt")).toDouble(), paid.toDouble());
 }
 
 void TestRefundRoad::fromTheSalesQuery()
@@ -516,9 +557,18 @@ void TestRefundRoad::receiptOffOpensTheDrawer()
 
 void TestRefundRoad::roundedRefund()
 {
+    // 2.00 + 3 x 4.90 = 18.70 of 张伟's, the rounding cutting it to 18.00 in cash.
+    SoldBill b;
+    b.clientId = QStringLiteral("C0001");
+    b.lines = {{QStringLiteral("P0001"), 2, 1}, {QStringLiteral("P0012"), 4.90, 3}};
+    b.due = 18;
+    b.fraction = -0.7;
+    b.cash = 18;
+    const QString no = postSale(b);
     openReturn();
     AccountData::setConfig(QStringLiteral("Fraction"), QStringLiteral("2")); // whole yuan, cut
-    enterBill(kMemberCashSale);
+    enterBill(no);
+    QCOMPARE(text("fareceAmt"), QStringLiteral("18.70"));
     SaleReturnCheckOut *d = settleKey();
     QVERIFY(d);
     // The sale's own cash comes back, less what the rounding cuts off: no change on a
@@ -567,6 +617,64 @@ void TestRefundRoad::changeOnTheShopsReturnReceipt()
     }
 }
 
+// In a combined refund a tender taken out gives its row and its look back, and a bank
+// card added beside the cash takes what the cash leaves of the refund, as at the checkout.
+void TestRefundRoad::combinedRefundFillsTheRemainder()
+{
+    openReturn();
+    enterBill(kMemberCashSale);
+    // 3 x 4.90 of 张伟's: 14.70 onto his stored value.
+    table()->setCurrentIndex(screen->lineModel()->index(0, 0));
+    key(Qt::Key_Delete);
+    QCOMPARE(text("fareceAmt"), QStringLiteral("14.70"));
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    auto *valueCard = child<QPushButton>(d, "pb_ValueCard");
+    QVERIFY(d->tender().stored);
+    const QString chosenLook = valueCard->styleSheet();
+    QCOMPARE(dlg("txPayType1Title"), QStringLiteral("储值卡"));
+
+    // Combined, cash beside the stored value; 10.00 onto the card leaves 4.70 in cash.
+    QTest::keyClick(row(1), Qt::Key_F4);
+    QTest::keyClick(row(1), Qt::Key_F1);
+    QVERIFY(d->tender().group && d->tender().stored && d->tender().cash);
+    QCOMPARE(dlg("txPayType2Title"), QStringLiteral("现金"));
+    row(1)->setFocus();
+    row(1)->selectAll();
+    QTest::keyClicks(row(1), QStringLiteral("10"));
+    QCOMPARE(row(2)->text(), QStringLiteral("4.70"));
+
+    // The stored value taken out: its row goes, its button is no longer chosen, and the
+    // cash takes the whole refund.
+    QTest::keyClick(row(1), Qt::Key_F3);
+    QVERIFY(!d->tender().stored && d->tender().cash);
+    QVERIFY(valueCard->styleSheet() != chosenLook);
+    QCOMPARE(dlg("txPayType1Title"), QStringLiteral("现金"));
+    QCOMPARE(row(1)->text(), QStringLiteral("14.70"));
+    QVERIFY(row(2)->isHidden());
+
+    // 10.00 in cash, then the bank card: it takes the 4.70 left, nothing short.
+    row(1)->setFocus();
+    row(1)->selectAll();
+    QTest::keyClicks(row(1), QStringLiteral("10"));
+    QCOMPARE(dlg("GivechangeAmt"), QStringLiteral("-4.70"));
+    QTest::keyClick(row(1), Qt::Key_F2);
+    QVERIFY(d->tender().cash && d->tender().bank);
+    QVERIFY(!row(2)->isHidden());
+    QCOMPARE(dlg("txPayType2Title"), QStringLiteral("银联卡"));
+    QCOMPARE(row(2)->text(), QStringLiteral("4.70"));
+    QCOMPARE(dlg("ReceAmt"), QStringLiteral("14.70"));
+    QCOMPARE(dlg("GivechangeAmt"), QStringLiteral("0.00"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
+    QCOMPARE(bill.value(QStringLiteral("payType")).toString(), QStringLiteral("12"));
+    QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 10.0);
+    QCOMPARE(bill.value(QStringLiteral("BankAmt")).toDouble(), 4.7);
+    QCOMPARE(bill.value(QStringLiteral("PreAmt")).toDouble(), 0.0);
+    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 14.7);
+}
+
 void TestRefundRoad::refundAtTheBound_data()
 {
     QTest::addColumn<QString>("refund");
@@ -579,8 +687,14 @@ void TestRefundRoad::refundAtTheBound()
 {
     QFETCH(QString, refund);
     QFETCH(bool, opens);
+    // A return without a sale, whose refund nothing caps but the bound.
     openReturn();
-    enterBill(kMemberCashSale);
+    key(Qt::Key_F1);
+    scan()->setFocus();
+    scan()->setText(QStringLiteral("6901939621271"));
+    QTest::keyClick(scan(), Qt::Key_Return);
+    QCOMPARE(screen->lineCount(), 1);
+    reduction()->setText(QStringLiteral("100"));
     // The return's refund at that size.
     screen->figures.refundText = refund;
     SaleReturnCheckOut *d = settleKey();

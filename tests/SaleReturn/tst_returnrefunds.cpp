@@ -8,6 +8,7 @@
 #include "returnwindow.h"
 
 #include "AccountData.h"
+#include "Checkout/checkout.h"
 #include "Lines/saleeditproduct.h"
 #include "SaleReturn/salereturncheckout.h"
 #include "settings/shopsettings.h"
@@ -29,6 +30,8 @@ private slots:
     void cleanup() { finish(); }
 
     void rateIsTakenAfterTheFullReduction();
+    void partialReturnsAddUpToWhatTheSaleTook();
+    void partialReturnsRoundedOnTheirOwn();
     void lineRefundsItsShareOfWhatItWasCharged_data();
     void lineRefundsItsShareOfWhatItWasCharged();
     void freeLinePricedAsTheSaleScreen_data();
@@ -68,6 +71,53 @@ private:
         QTest::mouseClick(child<QPushButton>(editor, "Number_confirm"), Qt::LeftButton);
         QTRY_VERIFY(!screen->findChild<SaleEditProduct *>());
     }
+    // A guest's sale rung on the sale screen: the barcodes scanned, `off` taken off the
+    // bill as an amount (Ctrl+Y), settled in cash with `paid` handed over. Its number.
+    QString ringSale(const QStringList &codes, const QString &off, const QString &paid)
+    {
+        open();
+        auto *input = child<QLineEdit>(sale.get(), "scanBarcode");
+        for (const QString &code : codes) {
+            input->setFocus();
+            QTest::keyClicks(input, code);
+            QTest::keyClick(input, Qt::Key_Return);
+        }
+        input->setFocus();
+        QTest::keyClick(input, Qt::Key_Y, Qt::ControlModifier);
+        auto *discount = child<QLineEdit>(sale.get(), "discountRateOrAmt");
+        discount->setFocus();
+        QTest::keyClicks(discount, off);
+        input->setFocus();
+        QTest::keyClick(input, Qt::Key_Space);
+        auto *checkout = sale->findChild<Checkout *>();
+        if (!checkout)
+            return QString();
+        auto *tender = child<QLineEdit>(checkout, "txPayType1");
+        tender->setText(paid);
+        QTest::keyClick(tender, Qt::Key_Return);
+        if (!QTest::qWaitFor([this] { return prompter->saw(QStringLiteral("销售成功")); }, 5000))
+            return QString();
+        return storedSale().value(QStringLiteral("SaleNo")).toString();
+    }
+    QJsonObject storedSale() const
+    {
+        QJsonObject last;
+        fx->office().withStore([&last](backoffice::Store &s) {
+            const QJsonArray all = s.list(QStringLiteral("sales"));
+            last = all.isEmpty() ? QJsonObject() : all.last().toObject();
+        });
+        return last;
+    }
+    // Only the lines of these products stay on the return screen.
+    void keepOnly(const QStringList &productIds)
+    {
+        for (int r = screen->lineCount() - 1; r >= 0; --r) {
+            if (productIds.contains(cell(r, RCol::ProductId)))
+                continue;
+            table()->setCurrentIndex(screen->lineModel()->index(r, 0));
+            key(Qt::Key_Delete);
+        }
+    }
     double memberBalance(const QString &clientId)
     {
         double balance = 0;
@@ -83,7 +133,8 @@ private:
 void TestReturnRefunds::rateIsTakenAfterTheFullReduction()
 {
     // 29.90 + 12.80 = 42.70; 满30减5 leaves 37.70; the bill rate 90 takes 33.93, paid as
-    // 20.00 cash and 13.93 by card.
+    // 20.00 cash and 13.93 by card. The record holds what each line was charged after
+    // both (the last line carries them: 29.90 and 4.03).
     SoldBill b;
     b.lines = {{QStringLiteral("P0002"), 29.90, 1, 100, 29.90, 29.90, 5},
                {QStringLiteral("P0003"), 12.80, 1, 100, 12.80, 12.80, 5}};
@@ -98,8 +149,14 @@ void TestReturnRefunds::rateIsTakenAfterTheFullReduction()
     openReturn();
     enterBill(no);
     QCOMPARE(screen->lineCount(), 2);
-    QCOMPARE(text("totalAmt"), QStringLiteral("42.70"));
-    QCOMPARE(reduction()->text(), QStringLiteral("90.00"));
+    // The lines refund what they were charged: the sale's rate and full reduction are in
+    // them, and are not taken off again.
+    QCOMPARE(cell(0, RCol::Amount), QStringLiteral("29.90"));
+    QCOMPARE(cell(1, RCol::Amount), QStringLiteral("4.03"));
+    QCOMPARE(text("totalAmt"), QStringLiteral("33.93"));
+    QCOMPARE(reduction()->text(), QStringLiteral("100.00"));
+    QCOMPARE(screen->fullReduAmt, Money());
+    QVERIFY(!child<QWidget>(screen, "lblfcrshow")->isVisible());
     QCOMPARE(text("fareceAmt"), QStringLiteral("33.93"));
 
     // The whole bill: its own two tenders are offered.
@@ -113,25 +170,130 @@ void TestReturnRefunds::rateIsTakenAfterTheFullReduction()
     QTest::keyClick(row(1), Qt::Key_Space);
     QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
 
-    // The bill adds up: 42.70 less 5 is 37.70, whose 10 % is 3.77; 42.70 − 3.77 = 38.93
-    // after the bill rate, 33.93 refunded after the full reduction; 8.77 off in all.
+    // The bill adds up: 42.70 at the list prices, 33.93 refunded, 8.77 off in all.
     const QJsonObject bill = savedReturn();
     QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 33.93);
-    QCOMPARE(bill.value(QStringLiteral("ReturnAmt")).toDouble(), 42.7);
-    QCOMPARE(bill.value(QStringLiteral("FullReduAmt")).toDouble(), 5.0);
-    QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), 90.0);
-    QCOMPARE(bill.value(QStringLiteral("DiscountAmt")).toDouble(), 38.93);
+    QCOMPARE(bill.value(QStringLiteral("ReturnAmt")).toDouble(), 33.93);
+    QCOMPARE(bill.value(QStringLiteral("FullReduAmt")).toDouble(), 0.0);
+    QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), 100.0);
+    QCOMPARE(bill.value(QStringLiteral("DiscountAmt")).toDouble(), 33.93);
     QCOMPARE(bill.value(QStringLiteral("DisAmt")).toDouble(), 8.77);
     QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 20.0);
     QCOMPARE(bill.value(QStringLiteral("BankAmt")).toDouble(), 13.93);
     double after = 0;
     for (const QJsonValue &l : bill.value(QStringLiteral("ProductList")).toArray())
         after += l[QStringLiteral("AfterAmt")].toDouble();
-    QCOMPARE(Common::formatNumber(after), QStringLiteral("38.93"));
+    QCOMPARE(Common::formatNumber(after), QStringLiteral("33.93"));
     QCOMPARE(jobs.size(), 1);
     const QJsonObject job = jobs.first().second.first().toObject();
     QCOMPARE(job.value(QStringLiteral("FAReceAmt")).toDouble(), 33.93);
-    QCOMPARE(job.value(QStringLiteral("FullReduAmt")).toDouble(), 5.0);
+}
+
+// Two returns of one sale with a full reduction and an amount off the bill refund what
+// each line was charged, so that together they refund what the sale took.
+void TestReturnRefunds::partialReturnsAddUpToWhatTheSaleTook()
+{
+    // 康师傅面 2 x 4.50, 飘柔 29.90 and 白猫 12.80: 51.70. 满30减5 on the two wash goods
+    // and 2.00 off the bill: 44.70, paid in cash.
+    const QString no = ringSale({QStringLiteral("6923452000098"), QStringLiteral("6923452000098"),
+                                 QStringLiteral("6920613151217"), QStringLiteral("6901273020013")},
+                                QStringLiteral("2"), QStringLiteral("44.70"));
+    QVERIFY(!no.isEmpty());
+    QCOMPARE(storedSale().value(QStringLiteral("FAReceAmt")).toDouble(), 44.7);
+    // The record holds each line's charge: the 5.00 goes over the wash goods (29.90 and
+    // 12.80 of 42.70: 3.50 and 1.50), the 2.00 over all 51.70 (1.1567, 0.4952, 0.3482):
+    // 飘柔 29.90 - 4.66 = 25.24, 白猫 12.80 - 2.00 = 10.80, the noodles 9.00 - 0.34 =
+    // 8.66.
+    QMap<QString, double> charged;
+    for (const QJsonValue &v : storedSale().value(QStringLiteral("ProductList")).toArray())
+        charged[v[QStringLiteral("ProductId")].toString()] +=
+            v[QStringLiteral("AfterAmt")].toDouble();
+    QCOMPARE(charged.value(QStringLiteral("P0010")), 25.24);
+    QCOMPARE(charged.value(QStringLiteral("P0009")), 10.8);
+    QCOMPARE(charged.value(QStringLiteral("P0006")), 8.66);
+
+    // 飘柔 comes back alone: its 25.24, not its list price 29.90.
+    openReturn();
+    enterBill(no);
+    QCOMPARE(screen->lineCount(), 3);
+    keepOnly({QStringLiteral("P0010")});
+    QCOMPARE(screen->lineCount(), 1);
+    QCOMPARE(cell(0, RCol::Amount), QStringLiteral("25.24"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("25.24"));
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("25.24"));
+    QCOMPARE(row(1)->text(), QStringLiteral("25.24"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    QCOMPARE(savedReturn().value(QStringLiteral("FAReceAmt")).toDouble(), 25.24);
+    QCOMPARE(savedReturn().value(QStringLiteral("CashAmt")).toDouble(), 25.24);
+
+    // The rest: 8.66 + 10.80 = 19.46; with the first, 44.70, what the sale took.
+    openReturn();
+    enterBill(no);
+    QCOMPARE(screen->lineCount(), 2);
+    QCOMPARE(text("fareceAmt"), QStringLiteral("19.46"));
+    QVERIFY(settleKey());
+    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("19.46"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    const QJsonObject rest = savedReturn();
+    QCOMPARE(rest.value(QStringLiteral("FAReceAmt")).toDouble(), 19.46);
+    QCOMPARE(rest.value(QStringLiteral("ReturnAmt")).toDouble(), 19.46);
+    QMap<QString, double> refunded;
+    for (const QJsonValue &v : rest.value(QStringLiteral("ProductList")).toArray())
+        refunded[v[QStringLiteral("ProductId")].toString()] =
+            v[QStringLiteral("ReturnAmt")].toDouble();
+    QCOMPARE(refunded.value(QStringLiteral("P0006")), 8.66);
+    QCOMPARE(refunded.value(QStringLiteral("P0009")), 10.8);
+}
+
+// Under the shop's rounding to the jiao each return is rounded on its own, and the last
+// takes what is left: the two never refund more than the sale took.
+void TestReturnRefunds::partialReturnsRoundedOnTheirOwn()
+{
+    // 12.56 + 23.47 + 5.50 = 41.53, paid 41.50 in cash.
+    SoldBill b;
+    b.lines = {{QStringLiteral("P0009"), 12.56, 1},
+               {QStringLiteral("P0010"), 23.47, 1},
+               {QStringLiteral("P0014"), 5.50, 1}};
+    b.due = 41.50;
+    b.fraction = -0.03;
+    b.cash = 41.50;
+    const QString no = postSale(b);
+    QVERIFY(!no.isEmpty());
+
+    openReturn();
+    AccountData::setConfig(QStringLiteral("Fraction"), QStringLiteral("5"));
+    enterBill(no);
+    keepOnly({QStringLiteral("P0009")});
+    QCOMPARE(text("fareceAmt"), QStringLiteral("12.56"));
+    QVERIFY(settleKey());
+    // 12.56 to the jiao.
+    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("12.60"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    QCOMPARE(savedReturn().value(QStringLiteral("FAReceAmt")).toDouble(), 12.6);
+    QCOMPARE(savedReturn().value(QStringLiteral("FractionAmt")).toDouble(), 0.04);
+
+    // The rest shows 23.47 + 5.50 = 28.97, which the rule would pay as 29.00: 41.50 -
+    // 12.60 = 28.90 is what is left, and the last return takes it.
+    openReturn();
+    AccountData::setConfig(QStringLiteral("Fraction"), QStringLiteral("5"));
+    enterBill(no);
+    QCOMPARE(screen->lineCount(), 2);
+    QCOMPARE(text("fareceAmt"), QStringLiteral("28.97"));
+    QVERIFY(settleKey());
+    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("28.90"));
+    QCOMPARE(row(1)->text(), QStringLiteral("28.90"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    const QJsonObject last = savedReturn();
+    QCOMPARE(last.value(QStringLiteral("FAReceAmt")).toDouble(), 28.9);
+    QCOMPARE(last.value(QStringLiteral("CashAmt")).toDouble(), 28.9);
+    QCOMPARE(last.value(QStringLiteral("FractionAmt")).toDouble(), -0.07);
+    QCOMPARE(last.value(QStringLiteral("ReturnAmt")).toDouble(), 28.97);
 }
 
 void TestReturnRefunds::lineRefundsItsShareOfWhatItWasCharged_data()
@@ -320,11 +482,13 @@ void TestReturnRefunds::refundStartsOnATenderThatShows()
 
 void TestReturnRefunds::roundedRefundFillsTheRows()
 {
-    // 33.25 by cash and card under whole-yuan-tenths rounding: 33.20 is refunded, the
-    // 0.05 the rounding takes comes off the cash.
+    // 33.25 under rounding to the tenth, cut: the sale took 33.20 by cash and card, and
+    // its whole return refunds that; the 0.05 the rounding takes comes off the cash.
     SoldBill b;
     b.lines = {{QStringLiteral("P0002"), 33.25, 1}};
-    b.cash = 20.25;
+    b.due = 33.20;
+    b.fraction = -0.05;
+    b.cash = 20.20;
     b.bank = 13;
     const QString no = postSale(b);
     openReturn();

@@ -240,7 +240,7 @@ void TestReturnScreen::lateStartUpLeavesTheFocus_data()
 void TestReturnScreen::lateStartUpLeavesTheFocus()
 {
     QFETCH(bool, returnOpen);
-    fx->office().setDelay(QStringLiteral("Sale/StartUserShiftInfo"), 3000);
+    fx->office().setDelay(QStringLiteral("Sale/StartUserShiftInfo"), 60000);
     // The opening's focus step comes half a second late, over what was opened meanwhile.
     Clock::Delays real(Clock::Delays::Real);
     open();
@@ -256,9 +256,13 @@ void TestReturnScreen::lateStartUpLeavesTheFocus()
         member->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), member);
     }
-    // The shift start has not answered yet.
+    // The shift start has not answered yet, not even once the focus step has come.
     QVERIFY(SaleProbe::isShiftStarting(sale));
-    QTRY_VERIFY_WITH_TIMEOUT(!SaleProbe::isShiftStarting(sale) && !keyForm->isActive(), 10000);
+    QTRY_VERIFY(!keyForm->isActive());
+    QVERIFY(SaleProbe::isShiftStarting(sale));
+    QTRY_COMPARE(fx->office().held(), 1);
+    fx->office().releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(!SaleProbe::isShiftStarting(sale), 10000);
     QCoreApplication::processEvents();
     if (!returnOpen) {
         QCOMPARE(QApplication::focusWidget(), saleScan);

@@ -11,6 +11,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "LoginRoadFixture.h"
+#include "Print/printsettingform.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
 #include "Shell/LoginForm.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +89,7 @@ private slots:
     void cleanup();
 
     void merchantThenEmployee();
+    void employeePrintsWithThePaperItsPageShows();
     void demoLogin_data();
     void demoLogin();
     void otherEdition_data();
@@ -194,6 +197,42 @@ void TestLogin::merchantThenEmployee()
         QVERIFY(main->grab().save(shots + QStringLiteral("/login_main_standin.png")));
 }
 
+void TestLogin::employeePrintsWithThePaperItsPageShows()
+{
+    // Employee 0001 chose 80 mm paper on an earlier day; the account's own settings, which
+    // the merchant's login loads, say 58 mm.
+    m_office->office().withStore([](backoffice::Store &s) {
+        QJsonArray rows = s.list(QStringLiteral("printsettings"));
+        QJsonObject own = rows.first().toObject();
+        QCOMPARE(own.value(QStringLiteral("widthtype")), QJsonValue(1));
+        own.insert(QStringLiteral("id"), QStringLiteral("5B7C1E0A-2D3F-4A6B-9C8D-0E1F2A3B4C5D"));
+        own.insert(QStringLiteral("userid"),
+                   QStringLiteral("A1B2C3D4-0001-4E5F-8A9B-0C1D2E3F4A51"));
+        own.insert(QStringLiteral("widthtype"), 2);
+        rows.append(own);
+        s.setList(QStringLiteral("printsettings"), rows);
+    });
+    QPointer<LoginForm> merchant = openLogin();
+    fillIn(merchant, kMerchant, QStringLiteral("123456"));
+    merchant->login();
+    QVERIFY(loginReplacing(merchant, 2, kWait));
+    auto *employee = qobject_cast<LoginForm *>(Windows::login());
+    QVERIFY(employee);
+    windows() << employee;
+    fillIn(employee, QStringLiteral("0001"), QStringLiteral("123456"));
+    employee->login();
+    QTRY_VERIFY_WITH_TIMEOUT(Windows::main(), kWait);
+
+    // The receipts and the print page read the same setting: 80 mm.
+    QCOMPARE(Common::getPrintSet().value(QStringLiteral("WidthType")).toInt(), 2);
+    PrintSettingForm page;
+    QCOMPARE(page.values().value(QStringLiteral("WidthType")).toString(), QStringLiteral("2"));
+    // And so does the next session on this till, from the account data.
+    AccountData::clear();
+    QVERIFY(AccountData::loadFromDatabase(LoginRoadFixture::accountDb()));
+    QCOMPARE(Common::getPrintSet().value(QStringLiteral("WidthType")).toInt(), 2);
+}
+
 void TestLogin::demoLogin_data()
 {
     QTest::addColumn<bool>("online");
@@ -238,9 +277,12 @@ void TestLogin::otherEdition_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("page"); // empty: nothing opened
 
-    QTest::newRow("single store, chain account") << "0" << 1 << "download.html?ver=chain";
-    QTest::newRow("chain, single-store account") << "1" << 1 << "download.html?ver=free";
-    QTest::newRow("cancelled") << "0" << 0 << "";
+    QTest::addColumn<bool>("browser");
+
+    QTest::newRow("single store, chain account") << "0" << 1 << "download.html?ver=chain" << true;
+    QTest::newRow("chain, single-store account") << "1" << 1 << "download.html?ver=free" << true;
+    QTest::newRow("cancelled") << "0" << 0 << "" << true;
+    QTest::newRow("no browser") << "0" << 1 << "download.html?ver=chain" << false;
 }
 
 void TestLogin::otherEdition()
@@ -248,7 +290,9 @@ void TestLogin::otherEdition()
     QFETCH(QString, installed);
     QFETCH(int, answer);
     QFETCH(QString, page);
+    QFETCH(bool, browser);
 
+    BrowserOpener::setFailing(!browser);
     ShopSettings::current().setEdition(installed);
     setShop(QStringLiteral("IsManyStores"), installed == QLatin1String("0") ? "1" : "0");
     QPointer<LoginForm> w = openLogin();
@@ -265,6 +309,9 @@ void TestLogin::otherEdition()
         QCOMPARE(BrowserOpener::opened().size(), 1);
         QCOMPARE(BrowserOpener::opened().first().toString(), ActionURL::PRODUCT_ACTION + page);
     }
+    // Told over the login window, which stays for another account.
+    QCOMPARE(m_prompter->saw(QStringLiteral("无法打开网页，请检查本机浏览器")), !browser);
+    QVERIFY(w && w->isVisible());
     auto *button = child<QPushButton>(w, "login_btn");
     QVERIFY(button->isEnabled());
     QCOMPARE(button->text(), QStringLiteral("登录"));
@@ -476,6 +523,11 @@ void TestLogin::accountBookState_data()
     QTest::newRow("not opened, look first")
         << 0 << 0 << ""
         << "您尚未开账，无法进行销售操作，请前往栎舟收银台Web后台开账。" << false;
+    // The page was asked for and no browser took it: the cashier reads so before the
+    // login window goes.
+    QTest::newRow("not opened, go, no browser")
+        << 0 << 1 << "无法打开网页，请检查本机浏览器"
+        << "您尚未开账，无法进行销售操作，请前往栎舟收银台Web后台开账。" << true;
 }
 
 void TestLogin::accountBookState()
@@ -490,6 +542,7 @@ void TestLogin::accountBookState()
     QVERIFY(SystemDatabase::storeSobVersion(kContactId, QStringLiteral("1")));
     makeAccountDb();
     setShop(QStringLiteral("SOBState"), state);
+    BrowserOpener::setFailing(alert == QStringLiteral("无法打开网页，请检查本机浏览器"));
     LoginForm *w = openLogin();
     fillIn(w, QStringLiteral("0002"), QStringLiteral("123456"));
     m_prompter->answer(answer);
@@ -565,8 +618,12 @@ void TestLogin::merchantLogoOutlivesTheLoginWindow()
 
     // The next employee login shows it.
     LoginForm *next = openLogin();
-    QCOMPARE(child<QLabel>(next, "lblicon")->property("logoPath").toString(),
-             downloaded + QStringLiteral(".png"));
+    const QImage shown = child<QLabel>(next, "lblicon")->pixmap(Qt::ReturnByValue).toImage();
+    QVERIFY(!shown.isNull());
+    const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    QVERIFY2(qAbs(centre.red() - 0x33) <= 8 && qAbs(centre.green() - 0x7c) <= 8 &&
+                 qAbs(centre.blue() - 0xc9) <= 8,
+             qPrintable(centre.name()));
 }
 
 QTEST_MAIN(TestLogin)

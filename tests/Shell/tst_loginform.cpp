@@ -361,6 +361,12 @@ void TestLoginForm::returnKey_data()
                                      << "web::201/UCenter-webapp/userbehavior/forgotPassword.htm";
     QTest::newRow("register") << false << "reg_btn"
                               << "web::201/UCenter-webapp/Register/Init.htm";
+    // Without a browser the cashier is told so, on the login window that stays.
+    QTest::newRow("forgot password, no browser")
+        << false << "resetPwd"
+        << "noweb::201/UCenter-webapp/userbehavior/forgotPassword.htm";
+    QTest::newRow("register, no browser") << false << "reg_btn"
+                                          << "noweb::201/UCenter-webapp/Register/Init.htm";
     QTest::newRow("logout") << true << "btnLoginOut"
                             << "confirm:您确认要注销当前账户吗?";
 }
@@ -376,22 +382,26 @@ void TestLoginForm::returnKey()
     LoginForm *w = makeWindow();
     child<QLineEdit>(w, "userName")->clear();
     m_prompter->setDefaultConfirm(0);
+    const QString kind = outcome.section(QLatin1Char(':'), 0, 0);
+    const QString what = outcome.section(QLatin1Char(':'), 1);
+    BrowserOpener::setFailing(kind == QLatin1String("noweb"));
     auto *target = child<QWidget>(w, qPrintable(focus));
     target->setFocus();
     QCOMPARE(w->focusWidget(), target);
     QTest::keyClick(target, Qt::Key_Return);
 
-    const QString kind = outcome.section(QLatin1Char(':'), 0, 0);
-    const QString what = outcome.section(QLatin1Char(':'), 1);
     if (kind == QLatin1String("tip")) {
         QVERIFY(m_prompter->saw(what));
     } else if (kind == QLatin1String("main")) {
         QVERIFY(Windows::main());
         QCOMPARE(Windows::main()->objectName(), QStringLiteral("Sale"));
         QVERIFY(Session::current().isDemoUser);
-    } else if (kind == QLatin1String("web")) {
+    } else if (kind == QLatin1String("web") || kind == QLatin1String("noweb")) {
         QCOMPARE(BrowserOpener::opened().size(), 1);
         QCOMPARE(BrowserOpener::opened().first().toString(), ActionURL::BS_URL + what);
+        QCOMPARE(m_prompter->saw(QStringLiteral("无法打开网页，请检查本机浏览器")),
+                 kind == QLatin1String("noweb"));
+        QVERIFY(w->isVisible());
     } else {
         QCOMPARE(m_prompter->texts(Prompter::Confirm), QStringList{what});
     }
@@ -654,6 +664,7 @@ void TestLoginForm::workWaitsForTheFirstPicture()
 // for good: it runs two seconds after the window was made.
 void TestLoginForm::workOfAWindowNeverShownStillRuns()
 {
+    Clock::Timers timers;
     auto *w = new LoginForm(0);
     m_windows << w;
     Windows::setLogin(w);
@@ -661,7 +672,11 @@ void TestLoginForm::workOfAWindowNeverShownStillRuns()
     w->afterFirstPicture([&runs] { ++runs; });
     QCoreApplication::processEvents();
     QCOMPARE(runs, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 10000);
+    // Two seconds on, the work runs even though no picture was ever painted.
+    timers.advance(1999);
+    QCOMPARE(runs, 0);
+    timers.advance(1);
+    QCOMPARE(runs, 1);
 }
 
 QTEST_MAIN(TestLoginForm)

@@ -269,18 +269,30 @@ void TestOverlays::tipButtons_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("opensWeb");
-    QTest::newRow("网页端后台") << QStringLiteral("pbGoWeb") << true;
-    QTest::newRow("取消") << QStringLiteral("pbCancel") << false;
-    QTest::newRow("close picture") << QStringLiteral("pushButton") << false;
+    QTest::addColumn<bool>("browser");
+    QTest::newRow("网页端后台") << QStringLiteral("pbGoWeb") << true << true;
+    QTest::newRow("网页端后台, no browser") << QStringLiteral("pbGoWeb") << true << false;
+    QTest::newRow("取消") << QStringLiteral("pbCancel") << false << true;
+    QTest::newRow("close picture") << QStringLiteral("pushButton") << false << true;
 }
 
 void TestOverlays::tipButtons()
 {
     QFETCH(QString, button);
     QFETCH(bool, opensWeb);
+    QFETCH(bool, browser);
+    BrowserOpener::setFailing(!browser);
     QPointer<FirstLoginTipForm> tip = new FirstLoginTipForm(window.get());
     tip->show();
     QTest::mouseClick(child<QPushButton>(tip, button.toLatin1().constData()), Qt::LeftButton);
+    BrowserOpener::setFailing(false);
+    const QString noBrowser = QStringLiteral("无法打开网页，请检查本机浏览器");
+    QCOMPARE(prompter->saw(noBrowser), !browser);
+    if (!browser) {
+        // Told why, with the numbers to log in still in sight; 取消 closes it.
+        QVERIFY(tip->isVisible());
+        QTest::mouseClick(child<QPushButton>(tip, "pbCancel"), Qt::LeftButton);
+    }
     QVERIFY(!tip->isVisible());
     deleteLaterNow();
     QVERIFY(tip.isNull());

@@ -4,6 +4,7 @@
 #include "ActionURL.h"
 #include "AppProperty.h"
 #include "HttpClient.h"
+#include "ScriptedPrompter.h"
 #include "Session.h"
 #include "Shell/AppResources.h"
 #include "Shell/aboutform.h"
@@ -76,6 +77,8 @@ private slots:
     void cleanup();
 
     void menu();
+    void homePageWithoutBrowser_data();
+    void homePageWithoutBrowser();
     void show_data();
     void show();
     void quit_data();
@@ -153,6 +156,40 @@ void TestTray::menu()
             a->trigger();
     }
     QCOMPARE(BrowserOpener::opened(), QList<QUrl>{QUrl(ActionURL::BS_URL)});
+}
+
+void TestTray::homePageWithoutBrowser_data()
+{
+    QTest::addColumn<QString>("inSight"); // the till's window that is shown
+    QTest::newRow("sale screen") << QStringLiteral("main");
+    QTest::newRow("login window") << QStringLiteral("login");
+}
+
+// No browser takes the back office: the cashier reads why on the till's window in sight.
+void TestTray::homePageWithoutBrowser()
+{
+    QFETCH(QString, inSight);
+    ScriptedPrompter prompter;
+    prompter.showBanners(true);
+    auto *window = new QWidget;
+    window->resize(800, 600);
+    if (inSight == QLatin1String("main"))
+        Windows::setMain(window);
+    else
+        Windows::setLogin(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    BrowserOpener::setFailing(true);
+    SystemTray tray;
+    for (QAction *a : tray.menu()->actions()) {
+        if (a->text() == QStringLiteral("登录网页"))
+            a->trigger();
+    }
+    BrowserOpener::setFailing(false);
+    QCOMPARE(BrowserOpener::opened(), QList<QUrl>{QUrl(ActionURL::BS_URL)});
+    const QString noBrowser = QStringLiteral("无法打开网页，请检查本机浏览器");
+    QVERIFY(prompter.saw(noBrowser));
+    QCOMPARE(ScriptedPrompter::shownBanners(*window), QStringList{noBrowser});
 }
 
 void TestTray::show_data()

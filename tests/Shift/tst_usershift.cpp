@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace shiftwindow;
 using salewindow::child;
@@ -520,7 +521,7 @@ void TestUserShift::noPrinterIsTold()
 
 void TestUserShift::failingPrintLibraryStillRestarts()
 {
-    Print::startHook = [](int, const QJsonArray &) { throw QStringLiteral("打印机故障"); };
+    Print::startHook = [](int, const QJsonArray &) { throw std::runtime_error("打印机故障"); };
     UserShift *w = open();
     QTest::keyClick(w, Qt::Key_Return);
     QVERIFY(w->isHandedOver());
@@ -542,6 +543,8 @@ void TestUserShift::restartGivesUpOnASlowSlip()
     QVERIFY(clock.elapsed() < 1800);
     // The slip goes on printing on its own and is released when done.
     QVERIFY(w->slipPrinter());
+    QTRY_COMPARE(fx->office().held(), 1);
+    fx->office().releaseHeld();
     QTRY_VERIFY_WITH_TIMEOUT(!w->slipPrinter(), 8000);
     QCOMPARE(restarts.size(), 1);
 }

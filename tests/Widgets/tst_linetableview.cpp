@@ -1,6 +1,6 @@
 // The line table view repaints what a new or removed line changes and no more: a scroll
 // bar that neither moved, came nor went is not painted again when a line comes, and a bar
-// that goes leaves no trace on the screen.
+// that goes leaves no trace on the screen. Its grid is the table view's, pixel for pixel.
 
 #include "Widgets/linetableview.h"
 
@@ -26,8 +26,7 @@ public:
     {
         if (event->type() == QEvent::Paint) {
             ++paints;
-            mostPieces =
-                qMax(mostPieces, static_cast<QPaintEvent *>(event)->region().rectCount());
+            mostPieces = qMax(mostPieces, static_cast<QPaintEvent *>(event)->region().rectCount());
         }
         return false;
     }
@@ -60,6 +59,8 @@ private slots:
     void aNewLineRepaintsWithTheLineBeforeInOnePiece();
     void aNewLineWithAnotherMadeCurrent_data();
     void aNewLineWithAnotherMadeCurrent();
+    void theGridIsTheTableViewsOwn_data();
+    void theGridIsTheTableViewsOwn();
 
 private:
     // A window of 400 x 300 whose table holds `rows` rows of 8 columns of 100 pixels: wider
@@ -176,10 +177,10 @@ void TestLineTableView::barsThatGoLeaveNoTrace()
 
 void TestLineTableView::theDownBarRepaintsOnlyWhenItsLookChanges_data()
 {
-    QTest::addColumn<int>("rows");      // the rows shown, the last one current
-    QTest::addColumn<bool>("addLine");  // a line comes and is made current
-    QTest::addColumn<int>("current");   // else the row made current
-    QTest::addColumn<int>("maximum");   // the bar's maximum afterwards
+    QTest::addColumn<int>("rows");       // the rows shown, the last one current
+    QTest::addColumn<bool>("addLine");   // a line comes and is made current
+    QTest::addColumn<int>("current");    // else the row made current
+    QTest::addColumn<int>("maximum");    // the bar's maximum afterwards
     QTest::addColumn<bool>("repainted"); // the vertical bar is painted again
 
     // The viewport is 300 less the header (about 30) and the horizontal bar: 8 whole
@@ -324,6 +325,74 @@ void TestLineTableView::aNewLineWithAnotherMadeCurrent()
     // The rows stand where the table view set them: what the screen shows against the
     // window drawn afresh.
     compareScreenWithDrawing();
+}
+
+void TestLineTableView::theGridIsTheTableViewsOwn_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<bool>("scrolled");
+    QTest::addColumn<QRegion>("painted");
+    const QString sale =
+        QStringLiteral("QTableView{background-color: #fff;alternate-background-color: #eee;}");
+    const QString returns =
+        QStringLiteral("QTableView{background-color: #fff;alternate-background-color: #eee;"
+                       "gridline-color: #e4e4e4;selection-background-color:#bed8ed;}");
+    const QRegion whole(0, 0, 400, 300);
+    QRegion pieces(10, 20, 150, 70);
+    pieces += QRect(120, 140, 200, 95);
+    QTest::newRow("sale sheet, whole") << sale << false << whole;
+    QTest::newRow("sale sheet, scrolled, in two pieces") << sale << true << pieces;
+    QTest::newRow("grid colour of the sheet, whole") << returns << false << whole;
+    QTest::newRow("grid colour of the sheet, scrolled") << returns << true << whole;
+    QTest::newRow("grid colour of the sheet, in two pieces") << returns << false << pieces;
+    QTest::newRow("no sheet, scrolled, a line at the edge")
+        << QString() << true << QRegion(99, 0, 3, 300);
+}
+
+void TestLineTableView::theGridIsTheTableViewsOwn()
+{
+    QFETCH(QString, sheet);
+    QFETCH(bool, scrolled);
+    QFETCH(QRegion, painted);
+    for (int i = 0; i < 40; ++i)
+        append();
+    // The same lines in a plain table view: its own grid is the look to keep.
+    QTableView plain;
+    QTableView *views[] = {view, &plain};
+    QImage drawn[2];
+    for (int i = 0; i < 2; ++i) {
+        QTableView *v = views[i];
+        v->setModel(model);
+        v->resize(400, 300);
+        v->setStyleSheet(sheet);
+        v->setAlternatingRowColors(true);
+        // Neither has the keyboard: the current line looks alike in both.
+        v->setFocusPolicy(Qt::NoFocus);
+        v->verticalHeader()->hide();
+        v->verticalHeader()->setDefaultSectionSize(30);
+        v->horizontalHeader()->setDefaultSectionSize(90);
+        v->setColumnHidden(2, true);
+        v->selectRow(scrolled ? 25 : 3);
+        if (scrolled)
+            v->verticalScrollBar()->setValue(18);
+        v->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v->window()));
+        settle();
+        QImage image(v->viewport()->size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        v->viewport()->render(&image, QPoint(), painted,
+                              QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        drawn[i] = image;
+    }
+    QCOMPARE(view->verticalHeader()->offset(), plain.verticalHeader()->offset());
+    QCOMPARE(firstDifference(drawn[0], drawn[1]), QPoint(-1, -1));
+    // There is a grid to compare: the line at the first column's right edge.
+    const QRect box = painted.boundingRect();
+    const int x = view->columnViewportPosition(0) + view->columnWidth(0) - 1;
+    if (x >= box.left() && x <= box.right()) {
+        const int y = box.top();
+        QVERIFY(drawn[0].pixel(x, y) != drawn[0].pixel(x - 1, y));
+    }
 }
 
 QTEST_MAIN(TestLineTableView)

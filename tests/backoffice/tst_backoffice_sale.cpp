@@ -535,9 +535,9 @@ private slots:
             << "1"
             << "应收金额0.01与商品金额6.00不符" << 88.5;
         QTest::newRow("rounding makes up the difference")
-            << QJsonObject{{QStringLiteral("CashAmt"), 5.0},
-                           {QStringLiteral("FAReceAmt"), 5.0},
-                           {QStringLiteral("FractionAmt"), -1.0}}
+            << QJsonObject{{QStringLiteral("CashAmt"), 5.5},
+                           {QStringLiteral("FAReceAmt"), 5.5},
+                           {QStringLiteral("FractionAmt"), -0.5}}
             << "P0003"
             << "1"
             << "" << 88.5;
@@ -551,13 +551,17 @@ private slots:
             << "P0003"
             << "1"
             << "储值卡支付必须选择会员" << 88.5;
-        // 100 000 from a balance of 88.50 where members may not owe.
+        // 40 bottles, 120.00 from a balance of 88.50 where members may not owe.
+        const QJsonObject forty{
+            {QStringLiteral("ProductList"),
+             QJsonArray{saleLine(QStringLiteral("P0003"), QStringLiteral("U0003"),
+                                 QStringLiteral("百事可乐"), 3.0, 40)}},
+            {QStringLiteral("SaleAmt"), 120.0},
+            {QStringLiteral("CashAmt"), 0.0},
+            {QStringLiteral("PreAmt"), 120.0},
+            {QStringLiteral("FAReceAmt"), 120.0}};
         QTest::newRow("beyond the balance, no debts")
-            << QJsonObject{{QStringLiteral("CashAmt"), 0.0},
-                           {QStringLiteral("PreAmt"), 100000.0},
-                           {QStringLiteral("FAReceAmt"), 100000.0},
-                           {QStringLiteral("FractionAmt"), 99994.0}}
-            << "P0003"
+            << forty << "P0003"
             << "0"
             << "会员储值余额88.50不足，不允许欠款" << 88.5;
         QTest::newRow("short, no debts")
@@ -571,14 +575,11 @@ private slots:
             << "0"
             << "" << 82.5;
         // Debts allowed: 88.50 from stored value, 0.00 more; 6.00 - 88.50 is no shortfall,
-        // so take a dearer bill by the rounding: due 100.00, stored 88.50, owed 11.50.
-        QTest::newRow("short, the rest owed") << QJsonObject{{QStringLiteral("CashAmt"), 0.0},
-                                                             {QStringLiteral("PreAmt"), 88.5},
-                                                             {QStringLiteral("FAReceAmt"), 100.0},
-                                                             {QStringLiteral("FractionAmt"), 94.0}}
-                                              << "P0003"
-                                              << "1"
-                                              << "" << -11.5;
+        // so take a dearer bill: 40 bottles, due 120.00, stored 88.50, owed 31.50.
+        QTest::newRow("short, the rest owed")
+            << with(forty, {{QStringLiteral("PreAmt"), 88.5}}) << "P0003"
+            << "1"
+            << "" << -31.5;
     }
     void saleMustAddUp()
     {
@@ -667,7 +668,8 @@ private slots:
             {80, 20, 4, paid, {}, 600},
             {80, 0, 4, paid, QStringLiteral("该支付订单已用于充值"), 600},
             {80, 0, 3, alipay, {}, 680},
-            {100, 999999.99, 1, {}, {}, 1000779.99},
+            {100, 999999.99, 1, {}, QStringLiteral("赠送金额不能超过充值金额100.00"), 680},
+            {100, 100, 1, {}, {}, 880},
         };
         for (const auto &c : cases) {
             const QJsonObject reply = topUp(c.amount, c.gift, c.way, c.orderId);

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QFuture>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -177,6 +178,47 @@ QJsonObject topUp(const QString &tillBillId = QString())
     if (!tillBillId.isEmpty())
         r.insert(QStringLiteral("TillBillId"), tillBillId);
     return r;
+}
+
+// A connection from `address` (127.0.0.x) that has sent `head`; null when it cannot
+// connect.
+std::unique_ptr<QTcpSocket> openFrom(const QString &address, quint16 port,
+                                     const QByteArray &head = QByteArray())
+{
+    auto s = std::make_unique<QTcpSocket>();
+    s->bind(QHostAddress(address));
+    s->connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!s->waitForConnected(3000))
+        return nullptr;
+    if (!head.isEmpty()) {
+        s->write(head);
+        s->waitForBytesWritten(1000);
+    }
+    return s;
+}
+
+// The head of a request whose body of 100 bytes is still to come.
+const QByteArray kSlowHead = "POST /api/Common/GetVersion HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                             "Content-Type: application/json\r\nContent-Length: 100\r\n\r\n{";
+
+// How many of `sockets` are still open.
+int openCount(const std::vector<std::unique_ptr<QTcpSocket>> &sockets)
+{
+    int n = 0;
+    for (const auto &s : sockets)
+        n += s->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+    return n;
+}
+
+// A request of `lines` header lines of `size` bytes each, besides the usual ones.
+QByteArray withHeaderLines(int lines, int size)
+{
+    QByteArray extra;
+    for (int i = 0; i < lines; ++i) {
+        const QByteArray name = "X-Pad-" + QByteArray::number(i) + ": ";
+        extra += name + QByteArray(std::max(1, size - name.size() - 2), 'h') + "\r\n";
+    }
+    return extra;
 }
 
 } // namespace
@@ -721,6 +763,11 @@ private slots:
                            {QStringLiteral("BusiType"), QStringLiteral("1")}}
             << false;
         QTest::newRow("sale") << "Sale/AddSale" << storedValueSale() << true;
+        QTest::newRow("product browser") << "Product/QueryProductList"
+                                         << QJsonObject{{QStringLiteral("SearchKey"), QString()},
+                                                        {QStringLiteral("Page"), 1},
+                                                        {QStringLiteral("PageSize"), 10}}
+                                         << false;
     }
     void eachActionNeedsItsRight()
     {
@@ -825,9 +872,10 @@ private slots:
         QCOMPARE(log.last().json.value(QStringLiteral("Pad")).toString().size(), ordinary.size());
     }
 
-    // Many connections of one client that trickle their headers: only a few are let in,
-    // the rest are told at once; those let in are cut off when their header time is up;
-    // a client from another address is answered at once all the while.
+    // Many connections of one client that trickle their headers: each one past the
+    // address's bound takes the place of the one that has waited longest, so only the
+    // latest few stay; those are cut off when their request time is up; a client from
+    // another address is answered at once all the while.
     void tricklingConnectionsAreBounded()
     {
         BackOffice office;
@@ -835,21 +883,17 @@ private slots:
         QVERIFY(office.start(0));
         std::vector<std::unique_ptr<QTcpSocket>> held;
         for (int i = 0; i < 30; ++i) {
-            auto s = std::make_unique<QTcpSocket>();
-            s->connectToHost(QStringLiteral("127.0.0.1"), office.port());
-            QVERIFY(s->waitForConnected(3000));
+            auto s = openFrom(QStringLiteral("127.0.0.1"), office.port());
+            QVERIFY(s);
             held.push_back(std::move(s));
         }
-        // Beyond the bound each one is answered 503 and closed.
-        const auto refused = [&] {
-            int n = 0;
-            for (auto &s : held)
-                n += s->peek(12) == "HTTP/1.1 503" ? 1 : 0;
-            return n;
-        };
-        QTRY_COMPARE_WITH_TIMEOUT(refused(), 24, 3000);
-        // The six let in trickle a header line, one every 200 ms, within each read's
-        // time-out but never done.
+        // The first 24 gave their places up, closed without an answer.
+        QTRY_COMPARE_WITH_TIMEOUT(openCount(held), 6, 3000);
+        for (int i = 0; i < 24; ++i) {
+            QCOMPARE(held[size_t(i)]->state(), QAbstractSocket::UnconnectedState);
+            QVERIFY(!held[size_t(i)]->readAll().startsWith("HTTP/1.1 503"));
+        }
+        // The six left trickle a header line, one every 200 ms, never done.
         QTimer trickle;
         int lines = 0;
         QObject::connect(&trickle, &QTimer::timeout, [&] {
@@ -864,27 +908,213 @@ private slots:
         QElapsedTimer t;
         t.start();
         // Another client is answered at once.
-        QTcpSocket other;
-        other.bind(QHostAddress(QStringLiteral("127.0.0.2")));
-        other.connectToHost(QStringLiteral("127.0.0.1"), office.port());
-        QVERIFY(other.waitForConnected(3000));
-        other.write("POST /api/Common/GetVersion HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: "
-                    "close\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
-        QTRY_VERIFY_WITH_TIMEOUT(other.bytesAvailable() > 0, 1000);
-        QVERIFY(other.readAll().startsWith("HTTP/1.1 200"));
-        // The tricklers are cut off when their header time is up, not later.
-        const auto open = [&] {
-            int n = 0;
-            for (auto &s : held)
-                n += s->state() == QAbstractSocket::ConnectedState ? 1 : 0;
-            return n;
-        };
-        QTRY_COMPARE_WITH_TIMEOUT(open(), 0, 4000);
+        auto other = openFrom(QStringLiteral("127.0.0.2"), office.port(),
+                              "POST /api/Common/GetVersion HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                              "Connection: close\r\nContent-Type: application/json\r\n"
+                              "Content-Length: 2\r\n\r\n{}");
+        QVERIFY(other);
+        QTRY_VERIFY_WITH_TIMEOUT(other->bytesAvailable() > 0, 1000);
+        QVERIFY(other->readAll().startsWith("HTTP/1.1 200"));
+        // The tricklers are cut off when their request time is up, not later.
+        QTRY_COMPARE_WITH_TIMEOUT(openCount(held), 0, 4000);
         QVERIFY2(t.elapsed() >= 1000, qPrintable(QString::number(t.elapsed())));
         QVERIFY(lines >= 5);
         trickle.stop();
         // Their places are free again for the same address.
         QCOMPARE(rawPost(office.port(), "/api/Common/GetVersion", "{}").status, 200);
+    }
+
+    // The bound on a request's time covers its body: a body sent a byte at a time, each
+    // within the time-out of one read, is cut off when the request's time is up.
+    void slowBodiesAreCutOffAtTheRequestBound()
+    {
+        BackOffice office;
+        office.setConnectionLimits(128, 800);
+        QVERIFY(office.start(0));
+        std::vector<std::unique_ptr<QTcpSocket>> slow;
+        for (int i = 0; i < 4; ++i) {
+            auto s = openFrom(QStringLiteral("127.0.0.3"), office.port(), kSlowHead);
+            QVERIFY(s);
+            slow.push_back(std::move(s));
+        }
+        QTimer trickle;
+        QObject::connect(&trickle, &QTimer::timeout, [&] {
+            for (auto &s : slow) {
+                if (s->state() == QAbstractSocket::ConnectedState)
+                    s->write(" ");
+            }
+        });
+        trickle.start(100);
+        QTRY_COMPARE_WITH_TIMEOUT(openCount(slow), 0, 3000);
+        trickle.stop();
+        for (auto &s : slow)
+            QVERIFY(!s->readAll().startsWith("HTTP/1.1 200"));
+    }
+
+    // Connections trickling their bodies from the till's own address do not shut the till
+    // out: its request, which arrives whole at once, takes the place of the one that has
+    // waited longest.
+    void tricklersOfTheTillsAddressDoNotShutItOut()
+    {
+        BackOffice office;
+        office.setConnectionLimits(4, 5000);
+        QVERIFY(office.start(0));
+        std::vector<std::unique_ptr<QTcpSocket>> slow;
+        for (int i = 0; i < 8; ++i) {
+            auto s = openFrom(QStringLiteral("127.0.0.1"), office.port(), kSlowHead);
+            QVERIFY(s);
+            slow.push_back(std::move(s));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(openCount(slow), 4, 3000);
+        const RawReply r = rawPost(office.port(), "/api/Common/GetVersion", "{}");
+        QCOMPARE(r.status, 200);
+        QVERIFY(r.succeeded());
+    }
+
+    // The threads that answer are held only by requests that arrived whole: with two of
+    // them, clients that trickle bodies or stay idle from other addresses leave the till
+    // answered at once, and every trickler is still served once its body is in.
+    void slowAndIdleClientsHoldNoWorkers()
+    {
+        BackOffice office;
+        office.setWorkerLimit(2);
+        office.setConnectionLimits(128, 5000);
+        QVERIFY(office.start(0));
+        std::vector<std::unique_ptr<QTcpSocket>> slow;
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 10; ++i) {
+            const QString from = QStringLiteral("127.0.0.%1").arg(2 + i % 5);
+            auto s = openFrom(from, office.port(), kSlowHead);
+            auto quiet = openFrom(QStringLiteral("127.0.0.7"), office.port());
+            QVERIFY(s && quiet);
+            slow.push_back(std::move(s));
+            idle.push_back(std::move(quiet));
+        }
+        QTimer trickle;
+        QObject::connect(&trickle, &QTimer::timeout, [&] {
+            for (auto &s : slow)
+                s->write(" ");
+        });
+        trickle.start(100);
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const RawReply r = rawPost(office.port(), "/api/Common/GetVersion", "{}");
+            QCOMPARE(r.status, 200);
+            QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+        }
+        trickle.stop();
+        QCOMPARE(openCount(slow), 10);
+        // Finished, each slow body gets its answer.
+        for (auto &s : slow)
+            s->write(QByteArray(99, ' '));
+        const auto answered = [&] {
+            int n = 0;
+            for (auto &s : slow)
+                n += s->peek(12) == "HTTP/1.1 200" ? 1 : 0;
+            return n;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(answered(), 10, 3000);
+    }
+
+    // A request's head is bounded: more header lines, a longer line or a longer head is
+    // answered 431 and closed; a head within the bounds is served.
+    void headersBeyondTheBoundsAreRefused_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("status");
+        QTest::newRow("90 lines of 500 bytes") << 90 << 500 << 200;
+        QTest::newRow("101 short lines") << 101 << 16 << 431;
+        QTest::newRow("one line of 9 KB") << 1 << 9 * 1024 << 431;
+        QTest::newRow("20 lines of 4 KB, a head of 80 KB") << 20 << 4 * 1024 << 431;
+        QTest::newRow("1000 lines of 8 KB") << 1000 << 8 * 1024 << 431;
+    }
+    void headersBeyondTheBoundsAreRefused()
+    {
+        QFETCH(int, lines);
+        QFETCH(int, size);
+        QFETCH(int, status);
+        BackOffice office;
+        QVERIFY(office.start(0));
+        const RawReply r = rawPost(office.port(), "/api/Common/GetVersion", "{}",
+                                   "application/json", withHeaderLines(lines, size));
+        QCOMPARE(r.status, status);
+        if (status == 431) {
+            QVERIFY2(r.message().contains(QStringLiteral("请求头过大")), r.body.constData());
+            QVERIFY(r.head.contains("Connection: close"));
+        }
+    }
+
+    // The log keeps a bounded part of each request's headers: many requests with large
+    // heads do not grow it by their size.
+    void logKeepsABoundedPartOfTheHeaders()
+    {
+        BackOffice office;
+        QVERIFY(office.start(0));
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(rawPost(office.port(), "/api/Common/GetVersion", "{}", "application/json",
+                             withHeaderLines(90, 700))
+                         .status,
+                     200);
+        }
+        const QList<backoffice::RecordedRequest> log = office.requests();
+        QCOMPARE(log.size(), 3);
+        for (const backoffice::RecordedRequest &r : log) {
+            int kept = 0;
+            for (auto it = r.headers.constBegin(); it != r.headers.constEnd(); ++it) {
+                QVERIFY(it.value().size() <= 1024);
+                kept += it.key().toUtf8().size() + it.value().toUtf8().size();
+            }
+            QVERIFY2(kept <= BackOffice::logHeaderLimit(), qPrintable(QString::number(kept)));
+            QVERIFY(kept > 0);
+        }
+        QCOMPARE(BackOffice::logHeaderLimit(), 4096);
+    }
+
+    // The login throttle counts the account as the login reads it: however its kind of
+    // login or its name is spelled, the guesses are the same account's.
+    void loginSpellingsShareTheThrottle_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QJsonValue>("firstType");
+        QTest::addColumn<QJsonValue>("laterType");
+        QTest::addColumn<QString>("laterAccount");
+        QTest::newRow("2 and \"2.0\"") << "0002" << QJsonValue(2) << QJsonValue("2.0") << "0002";
+        QTest::newRow("\"2\" and \"2.00\"")
+            << "0002" << QJsonValue("2") << QJsonValue("2.00") << "0002";
+        QTest::newRow("2 and \" 2 \"") << "0002" << QJsonValue(2) << QJsonValue(" 2 ") << "0002";
+        QTest::newRow("merchant, in capitals")
+            << "demo@shop.local" << QJsonValue(1) << QJsonValue("1.0") << " DEMO@Shop.Local ";
+    }
+    void loginSpellingsShareTheThrottle()
+    {
+        QFETCH(QString, account);
+        QFETCH(QJsonValue, firstType);
+        QFETCH(QJsonValue, laterType);
+        QFETCH(QString, laterAccount);
+        BackOffice office;
+        office.setLoginThrottle(3, 1500);
+        QVERIFY(office.start(0));
+        const auto login = [&](const QString &name, const QJsonValue &type,
+                               const QString &password) {
+            return rawPost(office.port(), "/api/Common/UserLogin",
+                           json({{QStringLiteral("Account"), name},
+                                 {QStringLiteral("Password"), password},
+                                 {QStringLiteral("LoginType"), type},
+                                 {QStringLiteral("ContactId"), kContact}}));
+        };
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!login(account, firstType, QStringLiteral("000000")).succeeded());
+        // The next answer for the account waits its turn, in any spelling; the right
+        // password too.
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!login(laterAccount, laterType, QStringLiteral("111111")).succeeded());
+        QVERIFY2(t.elapsed() >= 1000, qPrintable(QString::number(t.elapsed())));
+        t.restart();
+        QVERIFY(login(laterAccount, laterType, QStringLiteral("123456")).succeeded());
+        QVERIFY2(t.elapsed() >= 1000, qPrintable(QString::number(t.elapsed())));
     }
 
     // After a few failures for one account its answers come one per delay, right or

@@ -13,6 +13,9 @@ private slots:
     void guardsPutBackWhatWasThere();
     void delaysAreSkippedInsideTheGuard();
     void intervalsAreSetInsideTheGuard();
+    void heldTimersRunWhenTheClockMoves();
+    void heldTimersKeepTheirContext();
+    void timersRunInRealTimeUnheld();
 };
 
 void TstClock::unsetReadsTheMachine()
@@ -108,6 +111,65 @@ void TstClock::intervalsAreSetInsideTheGuard()
         QCOMPARE(Clock::delay(2000), 0);
     }
     QCOMPARE(Clock::interval(2000), 2000);
+}
+
+void TstClock::heldTimersRunWhenTheClockMoves()
+{
+    QObject context;
+    QStringList ran;
+    Clock::Timers timers;
+    const qint64 start = Clock::ticks();
+    Clock::singleShot(2000, &context, [&] { ran << QStringLiteral("2000"); });
+    Clock::singleShot(500, &context, [&] {
+        ran << QStringLiteral("500");
+        // Set by a step: due at 500 + 1000, within the same move.
+        Clock::singleShot(1000, &context, [&] { ran << QStringLiteral("1500"); });
+    });
+    Clock::singleShot(500, &context, [&] { ran << QStringLiteral("500 second"); });
+    QCOMPARE(timers.waiting(), 3);
+
+    timers.advance(499);
+    QVERIFY(ran.isEmpty());
+    QCOMPARE(Clock::ticks(), start + 499);
+    timers.advance(1001);
+    QCOMPARE(ran, (QStringList{QStringLiteral("500"), QStringLiteral("500 second"),
+                               QStringLiteral("1500")}));
+    QCOMPARE(Clock::ticks(), start + 1500);
+    QCOMPARE(timers.waiting(), 1);
+    timers.advance(500);
+    QCOMPARE(ran.last(), QStringLiteral("2000"));
+    QCOMPARE(timers.waiting(), 0);
+    // The clock stands still while held.
+    QCOMPARE(Clock::ticks(), start + 2000);
+}
+
+void TstClock::heldTimersKeepTheirContext()
+{
+    int ran = 0;
+    {
+        Clock::Timers timers;
+        auto *gone = new QObject;
+        Clock::singleShot(100, gone, [&] { ++ran; });
+        delete gone;
+        timers.advance(200);
+        QCOMPARE(ran, 0);
+        QObject kept;
+        Clock::singleShot(100, &kept, [&] { ++ran; });
+    }
+    // A step still waiting when the guard goes never runs.
+    QCoreApplication::processEvents();
+    QCOMPARE(ran, 0);
+}
+
+void TstClock::timersRunInRealTimeUnheld()
+{
+    QObject context;
+    bool ran = false;
+    const qint64 start = Clock::ticks();
+    Clock::singleShot(30, &context, [&] { ran = true; });
+    QVERIFY(!ran);
+    QTRY_VERIFY(ran);
+    QVERIFY(Clock::ticks() - start >= 30);
 }
 
 QTEST_GUILESS_MAIN(TstClock)

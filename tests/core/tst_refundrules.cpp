@@ -111,6 +111,8 @@ class TestRefundRules : public QObject
 private slots:
     void rounding_data();
     void rounding();
+    void whatIsLeftOfTheSale_data();
+    void whatIsLeftOfTheSale();
     void defaultTenders();
     void shortfalls_data();
     void shortfalls();
@@ -147,6 +149,23 @@ void TestRefundRules::rounding_data()
     QTest::newRow("5 tenths") << "5"
                               << "12.56"
                               << "12.60" << 0.04;
+    // A refund shown with three decimals is rounded by the rule as it is shown, never
+    // first to the fen; the rounding is the exact difference.
+    QTest::newRow("2 of 17.999") << "2"
+                                 << "17.999"
+                                 << "17.00" << -0.999;
+    QTest::newRow("5 of 9.445") << "5"
+                                << "9.445"
+                                << "9.40" << -0.045;
+    QTest::newRow("2 of 8.415") << "2"
+                                << "8.415"
+                                << "8.00" << -0.415;
+    QTest::newRow("1 of 8.415") << "1"
+                                << "8.415"
+                                << "8.42" << 0.005;
+    QTest::newRow("4 of -12.505") << "4"
+                                  << "-12.505"
+                                  << "-13.00" << -0.495;
     QTest::newRow("2 whole stays") << "2"
                                    << "12"
                                    << "12.00" << 0.0;
@@ -176,10 +195,49 @@ void TestRefundRules::rounding()
     QFETCH(double, difference);
     Tender t(1, 0, input(due), CheckoutRules::fractionMode(fraction));
     QCOMPARE(t.faReceAmt, shown);
-    QCOMPARE(t.fractionAmt.fen(), qRound64(difference * 100));
+    QCOMPARE(t.fractionAmt, UnitPrice::fromYuan(difference));
     // The due goes to cash in row 1 alone.
     QCOMPARE(t.row1.text, shown);
     QVERIFY(t.cash && !t.row2.shown);
+}
+
+void TestRefundRules::whatIsLeftOfTheSale_data()
+{
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<bool>("last");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("difference");
+    // Rounding to the jiao: 12.56 gives 12.60 while 41.50 is left.
+    QTest::newRow("a part") << "12.56" << 41.5 << false << "12.60" << 0.04;
+    // The rest, 28.97, would be 29.00: 28.90 is what is left, and the last return takes it.
+    QTest::newRow("the last") << "28.97" << 28.9 << true << "28.90" << -0.07;
+    // A part that would round past what is left takes no more than that.
+    QTest::newRow("a part at the end") << "28.97" << 28.9 << false << "28.90" << -0.07;
+    // The last takes what is left also where the rule would give less.
+    QTest::newRow("the last, above the rule") << "28.94" << 29.0 << true << "29.00" << 0.06;
+    QTest::newRow("nothing left") << "3.00" << 0.0 << false << "0.00" << -3.0;
+}
+
+void TestRefundRules::whatIsLeftOfTheSale()
+{
+    QFETCH(QString, due);
+    QFETCH(double, left);
+    QFETCH(bool, last);
+    QFETCH(QString, shown);
+    QFETCH(double, difference);
+    QJsonObject in = input(due);
+    in.insert(QStringLiteral("isRelate"), true);
+    in.insert(QStringLiteral("NoReturnAmt"), left);
+    in.insert(QStringLiteral("LastReturn"), last);
+    Tender t(1, 0, in, CheckoutRules::fractionMode(QStringLiteral("5")));
+    QCOMPARE(t.faReceAmt, shown);
+    QCOMPARE(t.fractionAmt, UnitPrice::fromYuan(difference));
+    QCOMPARE(t.row1.text, shown);
+    // Without word of what is left, the rule alone.
+    Tender alone(1, 0, input(QStringLiteral("28.97")),
+                 CheckoutRules::fractionMode(QStringLiteral("5")));
+    QCOMPARE(alone.faReceAmt, QStringLiteral("29.00"));
 }
 
 void TestRefundRules::defaultTenders()
@@ -425,6 +483,23 @@ void TestRefundRules::rowsOfTwoTenders()
         QVERIFY(!t.cash && t.bank && !t.row1.shown);
         QCOMPARE(t.row2.text, QStringLiteral("95.50"));
     }
+    // Cash typed short of the due, then the bank card added beside it: the card takes
+    // what the cash leaves, as at the checkout, and nothing is left short.
+    {
+        Tender t(1, 0, input(QStringLiteral("95.5")));
+        t.type(1, QStringLiteral("30"));
+        QCOMPARE(t.givechangeAmt, QStringLiteral("-65.50"));
+        t.groupClicked();
+        t.bankClicked();
+        QVERIFY(t.cash && t.bank && t.row2.shown);
+        QCOMPARE(t.row1.text, QStringLiteral("30"));
+        QCOMPARE(t.row2.text, QStringLiteral("65.50"));
+        QCOMPARE(t.receAmt, QStringLiteral("95.50"));
+        QCOMPARE(t.givechangeAmt, QStringLiteral("0.00"));
+        const QJsonObject r = t.settle();
+        QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), 30.0);
+        QCOMPARE(r.value(QStringLiteral("BankAmt")).toDouble(), 65.5);
+    }
     // Turning combined off with cash and bank leaves cash with the due.
     {
         Tender t(0, 0, input(QStringLiteral("95.5")));
@@ -536,17 +611,18 @@ void TestRefundRules::inputRead_data()
 {
     QTest::addColumn<QJsonValue>("due");
     QTest::addColumn<QJsonValue>("balance");
-    QTest::addColumn<qint64>("dueFen");
+    QTest::addColumn<QString>("exact"); // the due read, to the thousandth
     QTest::addColumn<qint64>("balanceFen");
     QTest::newRow("texts") << QJsonValue(QStringLiteral("18.7"))
-                           << QJsonValue(QStringLiteral("-12.5")) << 1870ll << -1250ll;
-    QTest::newRow("numbers") << QJsonValue(18.705) << QJsonValue(500) << 1871ll << 50000ll;
+                           << QJsonValue(QStringLiteral("-12.5")) << "18.700" << -1250ll;
+    // Read as given, not to the fen: the rule rounds it once.
+    QTest::newRow("numbers") << QJsonValue(18.705) << QJsonValue(500) << "18.705" << 50000ll;
     QTest::newRow("blanks around")
-        << QJsonValue(QStringLiteral(" 3 ")) << QJsonValue(QStringLiteral("0")) << 300ll << 0ll;
-    QTest::newRow("not amounts") << QJsonValue(QStringLiteral("abc")) << QJsonValue(true) << 0ll
+        << QJsonValue(QStringLiteral(" 3 ")) << QJsonValue(QStringLiteral("0")) << "3.000" << 0ll;
+    QTest::newRow("not amounts") << QJsonValue(QStringLiteral("abc")) << QJsonValue(true) << "0.000"
                                  << 100ll;
     QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined)
-                             << QJsonValue(QJsonValue::Undefined) << 0ll << 0ll;
+                             << QJsonValue(QJsonValue::Undefined) << "0.000" << 0ll;
 }
 
 void TestRefundRules::inputRead()
@@ -566,7 +642,7 @@ void TestRefundRules::inputRead()
     if (!balance.isUndefined())
         json.insert(QStringLiteral("Balance"), balance);
     const RefundInput in = RefundInput::read(json);
-    QTEST(in.due.fen(), "dueFen");
+    QTEST(in.due.text(3), "exact");
     QTEST(in.balance.fen(), "balanceFen");
     QCOMPARE(in.billType, 2);
     QCOMPARE(in.memberId, QStringLiteral("C0001"));
@@ -584,7 +660,7 @@ void TestRefundRules::memberPickedTyped()
     Tender t(1, 1, input(QStringLiteral("25")), CheckoutRules::fractionMode(QStringLiteral("5")));
     QCOMPARE(t.valueCardClicked(), RefundTender::ValueCard::PickMember);
     RefundInput refill;
-    refill.due = Money::fromFen(2536);
+    refill.due = UnitPrice::fromYuan(25.36);
     refill.memberId = QStringLiteral("C0003");
     refill.wholeBill = true;
     refill.balance = Money::fromFen(-1234567890);
@@ -592,7 +668,7 @@ void TestRefundRules::memberPickedTyped()
     QVERIFY(t.hasMember && t.stored && !t.cash);
     // 25.36 to the jiao, half away from zero: 25.40, 0.04 more.
     QCOMPARE(t.faReceAmt, QStringLiteral("25.40"));
-    QCOMPARE(t.fractionAmt.fen(), 4);
+    QCOMPARE(t.fractionAmt, UnitPrice::fromYuan(0.04));
     QCOMPARE(t.row1.text, QStringLiteral("25.40"));
     QCOMPARE(t.memberBalance.text(), QStringLiteral("-12345678.90"));
     QCOMPARE(t.billType, 2);

@@ -102,15 +102,16 @@ void TestReturnBill::settlement()
         QString()));
 
     // A settlement of another refund than the one shown is not saved.
-    QVERIFY(settlementMatches(Money::fromFen(1256), {{QStringLiteral("FAReceAmt"), 13.0},
-                                                     {QStringLiteral("FractionAmt"), 0.44}}));
-    QVERIFY(!settlementMatches(Money::fromFen(1200), {{QStringLiteral("FAReceAmt"), 13.0},
-                                                      {QStringLiteral("FractionAmt"), 0.44}}));
-    // A refund shown with three decimals (8.415) is settled at 8.42.
-    ReturnFigures f;
-    f.refundText = QStringLiteral("8.415");
-    QVERIFY(settlementMatches(
-        f.refund(), {{QStringLiteral("FAReceAmt"), 8.42}, {QStringLiteral("FractionAmt"), 0}}));
+    QVERIFY(settlementMatches(QStringLiteral("12.56"), {{QStringLiteral("FAReceAmt"), 13.0},
+                                                        {QStringLiteral("FractionAmt"), 0.44}}));
+    QVERIFY(!settlementMatches(QStringLiteral("12.00"), {{QStringLiteral("FAReceAmt"), 13.0},
+                                                         {QStringLiteral("FractionAmt"), 0.44}}));
+    // A refund shown with three decimals (8.415) is settled at 8.42 with a rounding of
+    // 0.005: the rounding is the whole difference, never a fen short of it.
+    QVERIFY(settlementMatches(QStringLiteral("8.415"), {{QStringLiteral("FAReceAmt"), 8.42},
+                                                        {QStringLiteral("FractionAmt"), 0.005}}));
+    QVERIFY(!settlementMatches(QStringLiteral("8.415"), {{QStringLiteral("FAReceAmt"), 8.42},
+                                                         {QStringLiteral("FractionAmt"), 0}}));
 }
 
 void TestReturnBill::shareOfALine_data()

@@ -36,6 +36,7 @@ private slots:
     void refund();
     void points_data();
     void points();
+    void pointsOfLinesThatHoldTheirCharges();
     void repricing_data();
     void repricing();
     void priceRates_data();
@@ -158,6 +159,27 @@ void TestReturnFigures::points()
     const QString got = pointsText(bill, state, bill.total(), text);
     QCOMPARE(got.isNull(), points.isNull());
     QCOMPARE(got, points);
+}
+
+// Lines that hold what the sale charged them after its reductions count at what they
+// refund, not at their prices: 2 x 10.00 charged 16.40 and 15.00 charged 12.30 are 28.70,
+// per 2: 14 (the prices would give 17).
+void TestReturnFigures::pointsOfLinesThatHoldTheirCharges()
+{
+    ReturnBill bill;
+    ReturnLine first = soldLine(2, 1000, 1);
+    first.amount = Money::fromFen(1640);
+    ReturnLine second = soldLine(1, 1500, 2);
+    second.amount = Money::fromFen(1230);
+    bill.add(first);
+    bill.add(second);
+    ReturnState state;
+    state.clientId = QStringLiteral("C1");
+    state.linesHoldCharges = true;
+    QCOMPARE(pointsText(bill, state, bill.total(), QString()), QStringLiteral("14"));
+    bill.remove(0);
+    // 12.30 per 2: 6.
+    QCOMPARE(pointsText(bill, state, bill.total(), QString()), QStringLiteral("6"));
 }
 
 void TestReturnFigures::repricing_data()

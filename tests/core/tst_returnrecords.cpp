@@ -15,6 +15,8 @@ private slots:
     void onlineTendersAreFolded_data();
     void onlineTendersAreFolded();
     void recordsReadWithDefaultConversions();
+    void linesHoldTheirCharges_data();
+    void linesHoldTheirCharges();
 };
 
 void TestReturnRecords::onlineTendersAreFolded_data()
@@ -85,4 +87,45 @@ void TestReturnRecords::recordsReadWithDefaultConversions()
 }
 
 QTEST_MAIN(TestReturnRecords)
+void TestReturnRecords::linesHoldTheirCharges_data()
+{
+    QTest::addColumn<QJsonArray>("lines"); // each line's "AfterAmt", or null for none
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<double>("took");
+    QTest::addColumn<bool>("holds");
+    // 25.24 + 10.80 + 8.66 + 0 = 44.70, what the sale took.
+    QTest::newRow("charges") << QJsonArray{25.24, 10.8, 8.66, 0} << 0.0 << 44.7 << true;
+    // 41.53 less a rounding of 0.03: 41.50.
+    QTest::newRow("charges and rounding") << QJsonArray{12.56, 23.47, 5.5} << -0.03 << 41.5 << true;
+    // The list amounts of a sale that took 5.00 off them: 19.80 against 14.80.
+    QTest::newRow("list amounts") << QJsonArray{19.8} << 0.0 << 14.8 << false;
+    QTest::newRow("a line without one") << QJsonArray{14.8, QJsonValue()} << 0.0 << 14.8 << false;
+    QTest::newRow("no lines") << QJsonArray{} << 0.0 << 0.0 << false;
+}
+
+void TestReturnRecords::linesHoldTheirCharges()
+{
+    QFETCH(QJsonArray, lines);
+    QFETCH(double, fraction);
+    QFETCH(double, took);
+    QFETCH(bool, holds);
+    QJsonArray list;
+    for (const QJsonValue &after : lines) {
+        QJsonObject line{{QStringLiteral("SaleAmt"), 1}};
+        if (!after.isNull())
+            line.insert(QStringLiteral("AfterAmt"), after);
+        list.append(line);
+    }
+    const SaleDetail sale = SaleDetail::read({{QStringLiteral("ProductList"), list},
+                                              {QStringLiteral("FractionAmt"), fraction},
+                                              {QStringLiteral("FAReceAmt"), took},
+                                              {QStringLiteral("NoReturnAmt"), 12.5}});
+    QCOMPARE(sale.linesHoldCharges(), holds);
+    // What is left of the sale goes with its tenders.
+    const OriginalTenders t = foldTenders(sale);
+    QVERIFY(t.leftKnown);
+    QCOMPARE(t.left, Money::fromFen(1250));
+    QVERIFY(!foldTenders(SaleDetail::read(QJsonObject())).leftKnown);
+}
+
 #include "tst_returnrecords.moc"

@@ -242,14 +242,16 @@ void TestReturnSave::messagesAndReceipt()
     m.clientCode = QStringLiteral("8003");
     m.allPoints = 600;
     m.points = 2;
-    ReturnSave::addRefund(bill, refund, Money(), nullptr, QString());
+    ReturnSave::addRefund(bill, refund, UnitPrice(), nullptr, QString());
     QVERIFY(!bill.contains(QStringLiteral("FullReduAmt")));
     QCOMPARE(bill.value(QStringLiteral("SaleId")).toString(), QString());
     QCOMPARE(bill.value(QStringLiteral("SaleReturnRemainPreAmt")).toDouble(), 20.0);
     const Money fullReduction = Money::fromFen(300);
-    ReturnSave::addRefund(bill, refund, Money::fromFen(4), &fullReduction, QStringLiteral("S1"));
+    // The rounding goes as it is, to the fraction of a fen with three price digits.
+    ReturnSave::addRefund(bill, refund, UnitPrice::fromYuan(-0.415), &fullReduction,
+                          QStringLiteral("S1"));
     QCOMPARE(bill.value(QStringLiteral("FullReduAmt")).toDouble(), 3.0);
-    QCOMPARE(bill.value(QStringLiteral("FractionAmt")).toDouble(), 0.04);
+    QCOMPARE(bill.value(QStringLiteral("FractionAmt")).toDouble(), -0.415);
     ReturnSave::addSaved(bill, refund, saved, m);
     // Owing 30 and 20 refunded onto the card: 10 still owed.
     QCOMPARE(bill.value(QStringLiteral("ClientBalance")).toDouble(), 0.0);

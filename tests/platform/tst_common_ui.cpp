@@ -744,6 +744,7 @@ void TestCommonUi::bannerRendersSeverity()
 
 void TestCommonUi::bannerOverWindowGoesAway()
 {
+    Clock::Timers timers;
     QWidget window;
     window.resize(800, 600);
     auto *input = new QLineEdit(&window);
@@ -769,7 +770,8 @@ void TestCommonUi::bannerOverWindowGoesAway()
     QVERIFY(banners.last()->y() > banners.first()->geometry().bottom());
     QCOMPARE(banners.last()->above(), banners.first());
     // Once the latest has been up long enough to be read, a newer banner replaces it.
-    QTRY_VERIFY(banners.last()->shownForMs() >= BannerWidget::PairMs);
+    timers.advance(BannerWidget::PairMs);
+    QVERIFY(banners.last()->shownForMs() >= BannerWidget::PairMs);
     Common::banner(3, QStringLiteral("保存失败"), input);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const auto alone = window.findChildren<BannerWidget *>();
@@ -781,11 +783,15 @@ void TestCommonUi::bannerOverWindowGoesAway()
     QVERIFY(alone.first()->testAttribute(Qt::WA_TransparentForMouseEvents));
 
     QPointer<BannerWidget> guard(alone.first());
-    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), BannerWidget::LifetimeMs + 2000);
+    timers.advance(BannerWidget::LifetimeMs - 400);
+    QVERIFY(guard && guard->isVisible());
+    timers.advance(400);
+    QTRY_VERIFY(guard.isNull());
 }
 
 void TestCommonUi::tipBesideInput()
 {
+    Clock::Timers timers;
     QWidget window;
     window.resize(600, 300);
     auto *input = new QLineEdit(&window);
@@ -808,7 +814,11 @@ void TestCommonUi::tipBesideInput()
     QVERIFY(tip->isVisible());
     QVERIFY(!tip->geometry().intersects(input->geometry()));
     QPointer<QLabel> guard(tip);
-    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 4000);
+    timers.advance(1900);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(guard);
+    timers.advance(100);
+    QTRY_VERIFY(guard.isNull());
 }
 
 void TestCommonUi::loadingCoversParentAndTurns()

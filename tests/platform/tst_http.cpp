@@ -3,8 +3,8 @@
 
 #include "ActionURL.h"
 #include "AppProperty.h"
-#include "BackOfficeFixture.h"
 #include "HttpClient.h"
+#include "OfficeFixture.h"
 #include "Session.h"
 
 #include <QJsonArray>
@@ -22,8 +22,8 @@ class TestHttp : public QObject
 private slots:
     void init()
     {
-        fx.reset(new BackOfficeFixture);
-        BackOfficeFixture::useDemoSession();
+        fx.reset(new OfficeFixture);
+        OfficeFixture::useDemoSession();
     }
     void cleanup() { fx.reset(); }
 
@@ -46,7 +46,7 @@ private slots:
     void extInsideData();
 
 private:
-    QScopedPointer<BackOfficeFixture> fx;
+    QScopedPointer<OfficeFixture> fx;
 };
 
 void TestHttp::successRule_data()
@@ -129,10 +129,10 @@ void TestHttp::sessionBodyIsCompactUtf8()
 
 void TestHttp::timerDuringPendingReplyStartsNoSecondRequest()
 {
-    (*fx)->setDelay(QStringLiteral("Common/GetSobState"), 3000);
+    (*fx)->setDelay(QStringLiteral("Common/GetSobState"), 800);
     int fired = 0;
     QTimer timer;
-    timer.setInterval(2000);
+    timer.setInterval(400);
     connect(&timer, &QTimer::timeout, this, [&] {
         ++fired;
         timer.stop();
@@ -140,7 +140,7 @@ void TestHttp::timerDuringPendingReplyStartsNoSecondRequest()
         HttpClient::post(QStringLiteral("Common/GetSobState"), ServerRequest::make());
     });
     timer.start();
-    // The request blocks the GUI thread for 3 s: the timer cannot fire inside it.
+    // The request blocks the GUI thread for 0.8 s: the timer cannot fire inside it.
     const ServerReply r =
         HttpClient::post(QStringLiteral("Common/GetSobState"), ServerRequest::make());
     QVERIFY(r.transport);

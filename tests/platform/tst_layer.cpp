@@ -3,13 +3,13 @@
 
 #include "AccountData.h"
 #include "AppProperty.h"
-#include "BackOfficeFixture.h"
 #include "Common.h"
 #include "FileDownlader.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "Logger.h"
 #include "LogicDataDBHelper.h"
+#include "OfficeFixture.h"
 #include "Session.h"
 #include "SyncProgress.h"
 #include "SynchronousData.h"
@@ -190,7 +190,7 @@ void TestLayer::complexRound()
 
 void TestLayer::boundValuesRoundTrip()
 {
-    BackOfficeFixture fx;
+    OfficeFixture fx;
     SysDataDBHelper db;
     QVERIFY(db.exeSQL(QStringLiteral("CREATE TABLE z_ProductState (ID varchar(50), name "
                                      "varchar(30), value INTEGER NOT NULL, content varchar(500))")));
@@ -210,7 +210,7 @@ void TestLayer::boundValuesRoundTrip()
 
 void TestLayer::failedStatementReportsFailure()
 {
-    BackOfficeFixture fx;
+    OfficeFixture fx;
     SysDataDBHelper db;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("sql prepare failed")));
     QVERIFY(!db.exeSQL(QStringLiteral("INSERT INTO no_such_table VALUES (?)"), {1}));
@@ -228,8 +228,8 @@ static void runSync(SynchronousData &sync)
 
 void TestLayer::syncReachesHundredAndConfigReadsBack()
 {
-    BackOfficeFixture fx;
-    BackOfficeFixture::useDemoSession(false);
+    OfficeFixture fx;
+    OfficeFixture::useDemoSession(false);
     SysInitTask init;
     QVERIFY(init.initEmptyDB());
     QVERIFY(QFile::exists(init.getDbFilePath()));
@@ -275,8 +275,8 @@ void TestLayer::syncReachesHundredAndConfigReadsBack()
 
 void TestLayer::failedSyncChangesNothing()
 {
-    BackOfficeFixture fx;
-    BackOfficeFixture::useDemoSession(false);
+    OfficeFixture fx;
+    OfficeFixture::useDemoSession(false);
     AccountData::setFromSyncData(QJsonObject{
         {QStringLiteral("SysConfig"), QJsonObject{{QStringLiteral("PointRule"), QStringLiteral("7")}}}});
     const QList<std::function<void()>> breakages = {
@@ -301,8 +301,8 @@ void TestLayer::failedSyncChangesNothing()
 
 void TestLayer::savedSettingReadsBackAtOnce()
 {
-    BackOfficeFixture fx;
-    BackOfficeFixture::useDemoSession(false);
+    OfficeFixture fx;
+    OfficeFixture::useDemoSession(false);
     SynchronousData sync;
     runSync(sync);
     QVERIFY(sync.succeeded());
@@ -321,8 +321,8 @@ void TestLayer::savedSettingReadsBackAtOnce()
 
 void TestLayer::savedSettingsAreTakenOver()
 {
-    BackOfficeFixture fx;
-    BackOfficeFixture::useDemoSession(false);
+    OfficeFixture fx;
+    OfficeFixture::useDemoSession(false);
     SynchronousData sync;
     runSync(sync);
     QVERIFY(sync.succeeded());
@@ -359,8 +359,8 @@ void TestLayer::savedSettingsAreTakenOver()
 
 void TestLayer::demoSessionKeepsNoDatabase()
 {
-    BackOfficeFixture fx;
-    BackOfficeFixture::useDemoSession(true);
+    OfficeFixture fx;
+    OfficeFixture::useDemoSession(true);
     QVERIFY(AccountData::loadForSession());
     QVERIFY(!Common::getSysConfigValueByCode(QStringLiteral("PointRule")).isEmpty());
     Common::setSysConfigValue(QStringLiteral("OpenKeyboard"), QStringLiteral("1"));
@@ -413,7 +413,7 @@ void TestLayer::loggerWritesDateNamedFiles()
 
 void TestLayer::downloadStoresFileAndReportsProgress()
 {
-    BackOfficeFixture fx;
+    OfficeFixture fx;
     QByteArray payload(300 * 1024, '\0');
     for (int i = 0; i < payload.size(); ++i)
         payload[i] = static_cast<char>(i * 31);
@@ -439,7 +439,7 @@ void TestLayer::downloadStoresFileAndReportsProgress()
 
 void TestLayer::failedDownloadLeavesNoFile()
 {
-    BackOfficeFixture fx;
+    OfficeFixture fx;
     const QString target = fx.home() + QStringLiteral("/assets/logo");
     for (const QString &url : {fx->fileUrl(QStringLiteral("missing.png")),
                                QStringLiteral("ftp://127.0.0.1/x"), QStringLiteral("not a url")}) {

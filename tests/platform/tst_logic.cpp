@@ -3,10 +3,10 @@
 
 #include "ActionURL.h"
 #include "AppProperty.h"
-#include "BackOfficeFixture.h"
 #include "GetLocalHostInfo.h"
 #include "LayerSettings.h"
 #include "Logics.h"
+#include "OfficeFixture.h"
 #include "Session.h"
 #include "SysDataDBHelper.h"
 #include "UploadDataStatisLog.h"
@@ -23,7 +23,7 @@ class TestLogic : public QObject
 private slots:
     void init()
     {
-        fx.reset(new BackOfficeFixture);
+        fx.reset(new OfficeFixture);
         Session::current().reset();
     }
     void cleanup() { fx.reset(); }
@@ -45,7 +45,7 @@ private slots:
     void deletedObjectGetsNoAnswer();
 
 private:
-    QScopedPointer<BackOfficeFixture> fx;
+    QScopedPointer<OfficeFixture> fx;
 };
 
 void TestLogic::loginFillsSessionBeforeSignal()
@@ -210,7 +210,7 @@ void TestLogic::versionCheck()
 
 void TestLogic::onlinePayAnswersWithItsTranName()
 {
-    BackOfficeFixture::useDemoSession();
+    OfficeFixture::useDemoSession();
     OnlinePayLogic pay;
     QSignalSpy spy(&pay, SIGNAL(getOnlinePayResult(QJsonObject)));
     pay.getOnlinePay(QJsonObject{{QStringLiteral("TranName"), QStringLiteral("alipayBarcode")},
@@ -238,7 +238,7 @@ void TestLogic::onlinePayRefusesPathLikeNames()
 
 void TestLogic::couponAnswersByTicketResult()
 {
-    BackOfficeFixture::useDemoSession();
+    OfficeFixture::useDemoSession();
     CouponOnline coupon;
     QSignalSpy spy(&coupon, SIGNAL(ticketResult(QJsonObject)));
     coupon.ticketQuery(QJsonObject{{QStringLiteral("CouponCode"), QStringLiteral("10000000003")}});
@@ -250,7 +250,7 @@ void TestLogic::couponAnswersByTicketResult()
 
 void TestLogic::pushMessageCarriesSession()
 {
-    BackOfficeFixture::useDemoSession();
+    OfficeFixture::useDemoSession();
     CommonSendMsgLogic msg;
     QSignalSpy spy(&msg, SIGNAL(sendMsgResult(QJsonObject)));
     msg.sendMsg(ActionURL::PUSHMESSAGE_ACTION,

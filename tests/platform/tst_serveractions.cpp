@@ -3,10 +3,10 @@
 // suites read them), and reads the reply by the envelope rule.
 
 #include "ActionURL.h"
-#include "Session.h"
 #include "AppProperty.h"
-#include "BackOfficeFixture.h"
 #include "HttpClient.h"
+#include "OfficeFixture.h"
+#include "Session.h"
 #include "api/CommonApi.h"
 #include "api/GoodsNoticeApi.h"
 #include "api/MemberApi.h"
@@ -349,14 +349,14 @@ private slots:
     void scanReadsProducts();
 
 private:
-    std::unique_ptr<BackOfficeFixture> fx;
+    std::unique_ptr<OfficeFixture> fx;
     UserLoginInfo savedUser;
     QString savedAppId;
 };
 
 void TestServerActions::init()
 {
-    fx = std::make_unique<BackOfficeFixture>();
+    fx = std::make_unique<OfficeFixture>();
     savedUser = Session::current().login();
     savedAppId = AppProperty::APPid;
     UserLoginInfo &u = Session::current().login();

@@ -4,8 +4,8 @@
 
 #include "AccountData.h"
 #include "AppProperty.h"
-#include "Shell/AppResources.h"
 #include "Theme.h"
+#include "resources.h"
 #include "settings/shopsettings.h"
 
 #include <QPushButton>

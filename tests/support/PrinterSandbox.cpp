@@ -2,88 +2,14 @@
 
 #include "Print/print.h"
 
-#include <QDir>
-#include <QFile>
-
-namespace {
-
-void touch(const QString &path)
+PrinterSandbox::PrinterSandbox(bool usbPrinter) : DeviceSandbox(usbPrinter)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot make the printer file %s", qPrintable(path));
-}
-
-} // namespace
-
-PrinterSandbox::PrinterSandbox(bool usbPrinter)
-    : m_oldRoot(qgetenv("CASHIER_DEVICE_ROOT")), m_oldCups(qgetenv("CUPS_SERVER"))
-{
-    if (!m_dir.isValid())
-        qFatal("no folder for the printer sandbox");
-    qputenv("CASHIER_DEVICE_ROOT", QFile::encodeName(m_dir.path()));
-    // A print system that is not there: nothing reaches the machine's own printers.
-    qputenv("CUPS_SERVER", QFile::encodeName(m_dir.filePath(QStringLiteral("no-cups.sock"))));
-    qunsetenv("CASHIER_SERIAL_PRINTERS");
-    qunsetenv("LPDEST");
-    qunsetenv("PRINTER");
     Print::setImageWaitMs(0);
     Print::setPrinterPresent(true);
-    if (usbPrinter)
-        addUsb(0);
 }
 
 PrinterSandbox::~PrinterSandbox()
 {
-    if (m_oldRoot.isNull())
-        qunsetenv("CASHIER_DEVICE_ROOT");
-    else
-        qputenv("CASHIER_DEVICE_ROOT", m_oldRoot);
-    if (m_oldCups.isNull())
-        qunsetenv("CUPS_SERVER");
-    else
-        qputenv("CUPS_SERVER", m_oldCups);
-    qunsetenv("CASHIER_SERIAL_PRINTERS");
     Print::setImageWaitMs(2000);
     Print::setPrinterPresent(true);
-}
-
-QString PrinterSandbox::addUsb(int n)
-{
-    const QString path = m_dir.filePath(QStringLiteral("usb/lp%1").arg(n));
-    touch(path);
-    return path;
-}
-
-QString PrinterSandbox::addParallel(int n)
-{
-    const QString path = m_dir.filePath(QStringLiteral("lp%1").arg(n));
-    touch(path);
-    return path;
-}
-
-void PrinterSandbox::removeAll()
-{
-    QDir(m_dir.filePath(QStringLiteral("usb"))).removeRecursively();
-    const QStringList ports = QDir(m_dir.path()).entryList({QStringLiteral("lp*")}, QDir::Files);
-    for (const QString &port : ports)
-        QFile::remove(m_dir.filePath(port));
-    qunsetenv("CASHIER_SERIAL_PRINTERS");
-}
-
-void PrinterSandbox::setSerialPrinters(const QString &value)
-{
-    qputenv("CASHIER_SERIAL_PRINTERS", value.toUtf8());
-}
-
-QByteArray PrinterSandbox::bytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray PrinterSandbox::usbBytes(int n) const
-{
-    return bytes(m_dir.filePath(QStringLiteral("usb/lp%1").arg(n)));
 }

@@ -1,38 +1,14 @@
 #pragma once
 
-// The till's printers for a test: a device root of its own (USB printers and parallel
-// ports are plain files that collect what the till writes), no serial printer, and a
-// print system that is not there (or a private CUPS server, see PrivateCups). Pictures
-// need no wait. The destructor puts the settings back.
+// The till's printers for a test: the devices of DeviceSandbox, a printer present for the
+// print thread and pictures that need no wait. The destructor puts the settings back.
 
-#include <QByteArray>
-#include <QString>
-#include <QTemporaryDir>
+#include "DeviceSandbox.h"
 
-class PrinterSandbox
+class PrinterSandbox : public DeviceSandbox
 {
 public:
     // With one USB printer, usb/lp0, unless `usbPrinter` is false.
     explicit PrinterSandbox(bool usbPrinter = true);
     ~PrinterSandbox();
-    PrinterSandbox(const PrinterSandbox &) = delete;
-    PrinterSandbox &operator=(const PrinterSandbox &) = delete;
-
-    QString root() const { return m_dir.path(); }
-    // Creates usb/lp<n> (or lp<n> for a parallel port), empty; its path.
-    QString addUsb(int n = 0);
-    QString addParallel(int n = 0);
-    // Takes every printer away (the serial setting too).
-    void removeAll();
-    // The serial printer setting (CASHIER_SERIAL_PRINTERS).
-    static void setSerialPrinters(const QString &value);
-
-    // What a printer file holds so far.
-    static QByteArray bytes(const QString &path);
-    QByteArray usbBytes(int n = 0) const;
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_oldRoot;
-    QByteArray m_oldCups;
 };

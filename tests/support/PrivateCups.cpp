@@ -8,8 +8,17 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
 #include <grp.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -42,21 +51,87 @@ quint16 freePort()
 
 // ---------------------------------------------------------------- listener
 
-SilentPrintSystem::SilentPrintSystem()
-    : m_server(std::make_unique<QTcpServer>()), m_oldServer(qgetenv("CUPS_SERVER"))
+struct SilentPrintSystem::Listener
 {
-    // Connections wait in the listen queue unanswered; nothing is ever read or sent.
-    m_server->listen(QHostAddress::LocalHost, 0);
-    m_server->pauseAccepting();
-    qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(m_server->serverPort()));
+    int socket = -1;
+    quint16 port = 0;
+    std::atomic<bool> stop{false};
+    std::atomic<int> taken{0};
+    std::atomic<int> open{0};
+    std::thread thread;
+
+    // Takes every connection and reads what comes, never writing a byte; a connection
+    // the caller closes is closed here too.
+    void run()
+    {
+        std::vector<int> clients;
+        while (!stop) {
+            std::vector<pollfd> fds{{socket, POLLIN, 0}};
+            for (int c : clients)
+                fds.push_back({c, POLLIN, 0});
+            if (::poll(fds.data(), nfds_t(fds.size()), 20) <= 0)
+                continue;
+            if (fds[0].revents & POLLIN) {
+                const int c = ::accept4(socket, nullptr, nullptr, SOCK_CLOEXEC);
+                if (c >= 0) {
+                    clients.push_back(c);
+                    ++taken;
+                    ++open;
+                }
+            }
+            for (size_t i = 1; i < fds.size(); ++i) {
+                if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                char buffer[4096];
+                if (::recv(fds[i].fd, buffer, sizeof(buffer), 0) > 0)
+                    continue;
+                ::close(fds[i].fd);
+                clients.erase(std::find(clients.begin(), clients.end(), fds[i].fd));
+                --open;
+            }
+        }
+        for (int c : clients)
+            ::close(c);
+    }
+};
+
+SilentPrintSystem::SilentPrintSystem()
+    : m_listener(std::make_unique<Listener>()), m_oldServer(qgetenv("CUPS_SERVER"))
+{
+    Listener &l = *m_listener;
+    l.socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    if (l.socket < 0 || ::bind(l.socket, reinterpret_cast<sockaddr *>(&address), size) != 0 ||
+        ::listen(l.socket, 64) != 0 ||
+        ::getsockname(l.socket, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+        qFatal("the silent print system cannot listen");
+    l.port = ntohs(address.sin_port);
+    l.thread = std::thread([&l] { l.run(); });
+    qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(l.port));
 }
 
 SilentPrintSystem::~SilentPrintSystem()
 {
+    m_listener->stop = true;
+    m_listener->thread.join();
+    ::close(m_listener->socket);
     if (m_oldServer.isNull())
         qunsetenv("CUPS_SERVER");
     else
         qputenv("CUPS_SERVER", m_oldServer);
+}
+
+int SilentPrintSystem::connections() const
+{
+    return m_listener->taken;
+}
+
+int SilentPrintSystem::openConnections() const
+{
+    return m_listener->open;
 }
 
 RawPrinterListener::RawPrinterListener() : m_server(new QTcpServer(this))

@@ -36,7 +36,8 @@ private:
 };
 
 // A print system that takes connections and never answers, as a stuck server does.
-// CUPS_SERVER points at it while it lives.
+// CUPS_SERVER points at it while it lives. It accepts and reads on a thread of its own,
+// so it tells what a caller did while the caller's own thread was busy.
 class SilentPrintSystem
 {
 public:
@@ -45,8 +46,13 @@ public:
     SilentPrintSystem(const SilentPrintSystem &) = delete;
     SilentPrintSystem &operator=(const SilentPrintSystem &) = delete;
 
+    // The connections taken so far, and those the caller still holds open.
+    int connections() const;
+    int openConnections() const;
+
 private:
-    std::unique_ptr<QTcpServer> m_server;
+    struct Listener;
+    std::unique_ptr<Listener> m_listener;
     QByteArray m_oldServer;
 };
 

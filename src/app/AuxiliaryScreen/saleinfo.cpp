@@ -30,6 +30,18 @@ QString logText(const QJsonObject &o)
     return StringUtil::QJsonToQString(o);
 }
 
+// A message for the log: a whole bill by its number of lines, never line by line.
+QString messageLogText(const QJsonObject &message)
+{
+    if (message.contains(QStringLiteral("ops")) || !message.contains(QStringLiteral("sale")))
+        return logText(message);
+    QJsonObject shorter = message;
+    shorter.insert(
+        QStringLiteral("sale"),
+        QStringLiteral("%1 lines").arg(message.value(QStringLiteral("sale")).toArray().size()));
+    return logText(shorter);
+}
+
 // One section of the panel under the table: its caption over its value.
 QWidget *section(QWidget *parent, const char *name, const char *captionName, const QString &caption,
                  QLabel *value)
@@ -152,6 +164,9 @@ void SaleInfo::initTable()
     t->setShowGrid(false);
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Every row 50 high, without a height of its own to keep per row.
+    t->verticalHeader()->setMinimumSectionSize(1);
+    t->verticalHeader()->setDefaultSectionSize(50);
     QHeaderView *header = t->horizontalHeader();
     header->setFixedHeight(50);
     header->setHighlightSections(false);
@@ -164,9 +179,10 @@ void SaleInfo::initTable()
 
 void SaleInfo::loadData(QJsonObject message)
 {
-    lastMessage = message;
     m_messages.append(message);
-    qDebug().noquote() << "副屏接收数据 Screen Recieve data:" << logText(message);
+    while (m_messages.size() > keptMessages)
+        m_messages.removeFirst();
+    qDebug().noquote() << "副屏接收数据 Screen Recieve data:" << messageLogText(message);
     switch (int(Json::number(message, QStringLiteral("type")))) {
     case -1:
         checkoutquit();
@@ -197,14 +213,15 @@ void SaleInfo::loadData(QJsonObject message)
     case 14:
         break;
     default:
-        refresh(lastMessage);
+        refresh(message);
         break;
     }
 }
 
 void SaleInfo::refresh(const QJsonObject &message)
 {
-    qDebug().noquote() << "副屏refresh:" << logText(message);
+    qDebug().noquote() << "副屏refresh:" << message.value(QStringLiteral("type")).toInt()
+                       << message.value(QStringLiteral("Row")).toInt();
     const int rows = qMax(0, int(Json::number(message, QStringLiteral("Row"))));
     const QString clientName = Json::text(message, QStringLiteral("ClientName"));
     totalAmount = UnitPrice::fromYuan(Json::number(message, QStringLiteral("TotalAmt")));
@@ -225,32 +242,94 @@ void SaleInfo::refresh(const QJsonObject &message)
     totalLabel->setText(QStringLiteral("￥") +
                         totalAmount.text(ShopSettings::current().priceDigits()));
 
-    tableWidget->setRowCount(rows);
-    discountTotal = DisplayText::billSaving(message);
-    const QJsonArray lines = message.value(QStringLiteral("sale")).toArray();
-    for (int i = 0; i < rows && i < lines.size(); ++i) {
-        const QJsonObject line = lines.at(i).toObject();
-        qDebug().noquote() << "saleinfo::refresh :" << logText(line);
-        const int row = int(Json::number(line, QStringLiteral("Row")));
-        const double count = Json::number(line, QStringLiteral("Count"));
-        if (row < 0 || row >= rows)
-            continue;
-        const QStringList cells{Json::text(line, QStringLiteral("ProductName")),
-                                Json::text(line, QStringLiteral("UnitName")),
-                                Common::formatNumber(count),
-                                Json::money(line, QStringLiteral("AfterPrice")).text(),
-                                Json::money(line, QStringLiteral("Amt")).text()};
-        for (int c = 0; c < cells.size(); ++c) {
-            auto *item = new QTableWidgetItem(cells.at(c));
-            if (c > 0)
-                item->setTextAlignment(Qt::AlignCenter);
-            tableWidget->setItem(row, c, item);
-        }
-        tableWidget->setRowHeight(row, 50);
-        tableWidget->selectRow(row);
-    }
+    if (message.contains(QStringLiteral("ops")))
+        showChanges(message, rows);
+    else
+        showWholeBill(message, rows);
+    discountTotal = listTotal - totalAmount.rounded();
+    // The last line is the one highlighted, and in view.
+    if (rows > 0)
+        tableWidget->selectRow(rows - 1);
     if (up(settlementView))
         settlementView->setAmounts(totalAmount, totalCount, discountTotal);
+}
+
+void SaleInfo::showWholeBill(const QJsonObject &message, int rows)
+{
+    emptyTable();
+    tableWidget->setRowCount(rows);
+    listAmounts.assign(size_t(rows), Money());
+    const QJsonArray lines = message.value(QStringLiteral("sale")).toArray();
+    for (int i = 0; i < rows && i < lines.size(); ++i)
+        setLine(int(Json::number(lines.at(i).toObject(), QStringLiteral("Row"))),
+                lines.at(i).toObject());
+}
+
+void SaleInfo::showChanges(const QJsonObject &message, int rows)
+{
+    QAbstractItemModel *model = tableWidget->model();
+    for (const QJsonValue &v : message.value(QStringLiteral("ops")).toArray()) {
+        const QJsonObject op = v.toObject();
+        const int now = tableWidget->rowCount();
+        const int at = qBound(0, int(Json::number(op, QStringLiteral("At"))), now);
+        const int gone = qMin(int(Json::number(op, QStringLiteral("Remove"))), now - at);
+        if (gone > 0) {
+            for (int row = at; row < at + gone; ++row)
+                listTotal -= listAmounts[size_t(row)];
+            listAmounts.erase(listAmounts.begin() + at, listAmounts.begin() + at + gone);
+            model->removeRows(at, gone);
+        }
+        const int came = int(Json::number(op, QStringLiteral("Insert")));
+        if (came > 0) {
+            listAmounts.insert(listAmounts.begin() + at, size_t(came), Money());
+            model->insertRows(at, came);
+        }
+    }
+    if (tableWidget->rowCount() != rows) {
+        // Told other than what it showed: the rows it was told of, as far as it can.
+        qWarning().noquote() << "副屏行数不符" << tableWidget->rowCount() << rows;
+        tableWidget->setRowCount(rows);
+        listAmounts.resize(size_t(rows));
+        listTotal = Money();
+        for (const Money &m : listAmounts)
+            listTotal += m;
+    }
+    for (const QJsonValue &v : message.value(QStringLiteral("sale")).toArray())
+        setLine(int(Json::number(v.toObject(), QStringLiteral("Row"))), v.toObject());
+}
+
+void SaleInfo::setLine(int row, const QJsonObject &line)
+{
+    if (row < 0 || row >= tableWidget->rowCount())
+        return;
+    const double count = Json::number(line, QStringLiteral("Count"));
+    const QString cells[] = {Json::text(line, QStringLiteral("ProductName")),
+                             Json::text(line, QStringLiteral("UnitName")),
+                             Common::formatNumber(count),
+                             Json::money(line, QStringLiteral("AfterPrice")).text(),
+                             Json::money(line, QStringLiteral("Amt")).text()};
+    for (int c = 0; c < 5; ++c) {
+        if (QTableWidgetItem *item = tableWidget->item(row, c)) {
+            item->setText(cells[c]);
+            continue;
+        }
+        auto *item = new QTableWidgetItem(cells[c]);
+        if (c > 0)
+            item->setTextAlignment(Qt::AlignCenter);
+        tableWidget->setItem(row, c, item);
+    }
+    // Each line at its list price, as on the receipt: price times count.
+    const Money list = Money::times(Json::number(line, QStringLiteral("Price")), count);
+    Money &kept = listAmounts[size_t(row)];
+    listTotal += list - kept;
+    kept = list;
+}
+
+void SaleInfo::emptyTable()
+{
+    tableWidget->setRowCount(0);
+    listAmounts.clear();
+    listTotal = Money();
 }
 
 void SaleInfo::clear(const QJsonObject &message)
@@ -259,7 +338,7 @@ void SaleInfo::clear(const QJsonObject &message)
     const bool forced = message.value(QStringLiteral("force")).toBool() && isMemberBound;
     if (forced) {
         qDebug().noquote() << "副屏：清空列表（针对Ctrl+Delete强制清空）";
-        tableWidget->setRowCount(0);
+        emptyTable();
         totalCount = 0;
         totalAmount = UnitPrice();
         discountTotal = Money();
@@ -274,13 +353,13 @@ void SaleInfo::clear(const QJsonObject &message)
     }
     if (up(topupView)) {
         closeTopUp();
-        tableWidget->setRowCount(0);
+        emptyTable();
         emit signal_return();
         return;
     }
     if (up(settlementView))
         return;
-    tableWidget->setRowCount(0);
+    emptyTable();
     emit signal_return();
 }
 
@@ -343,11 +422,9 @@ void SaleInfo::mobilePay(const QJsonObject &message)
     const Money save = Json::money(message, QStringLiteral("save"));
     const bool topUpPayment = save > Money();
     const double count = topUpPayment ? 1 : totalCount;
-    const Money due =
-        topUpPayment ? save : Json::money(message, QStringLiteral("amt"));
-    const Money discount = topUpPayment
-                               ? Json::money(message, QStringLiteral("gift"))
-                               : discountTotal;
+    const Money due = topUpPayment ? save : Json::money(message, QStringLiteral("amt"));
+    const Money discount =
+        topUpPayment ? Json::money(message, QStringLiteral("gift")) : discountTotal;
 
     QWidget *parent = this;
     if (up(settlementView)) {
@@ -461,12 +538,6 @@ void SaleInfo::showOverlay(QWidget *overlay)
     overlay->move(0, 0);
     overlay->show();
     overlay->raise();
-}
-
-void SaleInfo::slot_topupover()
-{
-    closeTopUp();
-    clear(QJsonObject());
 }
 
 void SaleInfo::slot_over()

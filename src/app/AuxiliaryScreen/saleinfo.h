@@ -14,6 +14,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 class Code2D;
 class PayCode;
 class QLabel;
@@ -33,8 +35,10 @@ public:
     explicit SaleInfo(QWidget *parent = nullptr);
     ~SaleInfo() override;
 
-    // Every message handed over, in order.
+    // The last messages handed over, in order: at most `keptMessages`, the oldest going
+    // first. The view keeps nothing else of them.
     const QList<QJsonObject> &messages() const { return m_messages; }
+    static constexpr int keptMessages = 32;
 
     // The farewells last this long (ms).
     static constexpr int saleFarewellMs = 1000;
@@ -42,8 +46,6 @@ public:
 
 public slots:
     void loadData(QJsonObject message);
-    // Ends the top-up band and clears the bill.
-    void slot_topupover();
     // The farewell of a sale is over.
     void slot_over();
 
@@ -53,6 +55,12 @@ signals:
 private:
     void initTable();
     void refresh(const QJsonObject &message);
+    // The table as the message tells it: every line anew, or the rows it removes and
+    // inserts and the lines it adds or changes.
+    void showWholeBill(const QJsonObject &message, int rows);
+    void showChanges(const QJsonObject &message, int rows);
+    void setLine(int row, const QJsonObject &line);
+    void emptyTable();
     void clear(const QJsonObject &message);
     void card(const QJsonObject &message);
     void mobilePay(const QJsonObject &message);
@@ -72,8 +80,13 @@ private:
 
     int viewWidth = 0;
     int viewHeight = 0;
-    QJsonObject lastMessage;
     QList<QJsonObject> m_messages;
+    // Each row's line at its list price (price times count), and their sum: what the
+    // customer saves is that less the amount due. Line discounts, member prices, a full
+    // reduction and the bill discount all count, as on the receipt; the bill view and
+    // every overlay show this one figure.
+    std::vector<Money> listAmounts;
+    Money listTotal;
     UnitPrice totalAmount; // the amount due, at the shop's price digits
     double totalCount = 0;
     Money discountTotal;

@@ -86,7 +86,10 @@ Checkout::Checkout(const CheckoutInput &input, QWidget *parent, SaleFigures sale
     : CheckoutDialog(parent), m_tender(new CheckoutTender(this)), m_input(input),
       m_saleFigures(std::move(saleFigures))
 {
-    QMetaObject::connectSlotsByName(this);
+    connectForm();
+    connect(ui->pb_alipay, &QPushButton::clicked, this, &Checkout::on_pb_alipay_clicked);
+    connect(ui->pb_wechatpay, &QPushButton::clicked, this, &Checkout::on_pb_wechatpay_clicked);
+    connect(ui->coupon, &QPushButton::clicked, this, &Checkout::on_coupon_clicked);
 
     ui->pushButton_cash_checkout->setText(
         settleKeyCaption(ShortcutTable::current().key(ShortcutTable::SettleAction).name));
@@ -593,8 +596,6 @@ void Checkout::slot_chooseClose()
     syncView();
 }
 
-void Checkout::slot_chooseClose2() {}
-
 // ---------------------------------------------------------------- coupons
 
 void Checkout::on_coupon_clicked()
@@ -683,8 +684,7 @@ void Checkout::checkOut()
             return;
         }
         qInfo().noquote() << "Checkout result again (paid online):" << compact(paidResult);
-        focusSaleScanBarcode();
-        emit checkoutAmt(paidResult);
+        handOn(paidResult);
         return;
     }
     const CheckoutTender::Settle step = m_tender->checkOut();
@@ -800,8 +800,22 @@ void Checkout::emitResult(const QJsonObject &result)
     if (onlinePaid)
         paidResult = result;
     qInfo().noquote() << "Checkout result:" << compact(result);
+    handOn(result);
+}
+
+void Checkout::handOn(const QJsonObject &result)
+{
+    const int row = CheckoutPad::focusedRow(ui);
     focusSaleScanBarcode();
+    // The save runs inside this emit; a saved sale takes the dialog off the screen.
+    QPointer<Checkout> self(this);
     emit checkoutAmt(result);
+    if (!self || m_destroying || !isVisible())
+        return;
+    // A refused or unanswered save leaves the dialog open for another try: its keys act on
+    // it again, never on the sale screen hidden behind it.
+    requestFocus(row ? row : m_tender->entryOf(QString()));
+    syncView();
 }
 
 QJsonObject Checkout::buildResult(Builder builder, const QJsonArray &couponJobs) const

@@ -88,7 +88,6 @@ public slots:
     void slot_chooseCancel();
     void slot_chooseCancel2();
     void slot_chooseClose();
-    void slot_chooseClose2();
     void on_pb_alipay_clicked();
     void on_pb_wechatpay_clicked();
     void slot_recieve(int type, QJsonObject message);
@@ -132,6 +131,8 @@ private:
     // The settlement result goes to the sale screen; after an online payment it is kept,
     // so that settling again after a refused save posts the same payment again.
     void emitResult(const QJsonObject &result);
+    // Hands the result to the sale screen, whose save runs in between.
+    void handOn(const QJsonObject &result);
     QJsonObject buildResult(CheckoutRules::Builder builder, const QJsonArray &couponJobs) const;
     // The refill input after a member was picked or coupons changed the bill, from the
     // sale screen's amount and balance.

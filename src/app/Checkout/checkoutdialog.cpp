@@ -20,6 +20,25 @@ CheckoutDialog::~CheckoutDialog()
     delete ui;
 }
 
+void CheckoutDialog::connectForm()
+{
+    connect(ui->openPrint, &QPushButton::clicked, this, &CheckoutDialog::on_openPrint_clicked);
+    connect(ui->exit_checkout, &QPushButton::clicked, this,
+            &CheckoutDialog::on_exit_checkout_clicked);
+    connect(ui->cashShortCut, &QPushButton::clicked, this,
+            &CheckoutDialog::on_cashShortCut_clicked);
+    connect(ui->bankShortCut, &QPushButton::clicked, this,
+            &CheckoutDialog::on_bankShortCut_clicked);
+    connect(ui->openGroupPay, &QPushButton::clicked, this,
+            &CheckoutDialog::on_openGroupPay_clicked);
+    connect(ui->pb_ValueCard, &QPushButton::clicked, this,
+            &CheckoutDialog::on_pb_ValueCard_clicked);
+    connect(ui->txPayType1, &QLineEdit::textChanged, this,
+            &CheckoutDialog::on_txPayType1_textChanged);
+    connect(ui->txPayType2, &QLineEdit::textChanged, this,
+            &CheckoutDialog::on_txPayType2_textChanged);
+}
+
 void CheckoutDialog::readPrintChoice()
 {
     printSet = Common::getPrintSet();

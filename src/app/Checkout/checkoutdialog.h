@@ -80,6 +80,8 @@ protected:
     void setPrintLook();
     // The amount rows take numbers only and their keys come to eventFilter.
     void watchAmountRows();
+    // Joins the form's buttons and amount rows to the slots above.
+    void connectForm();
 
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

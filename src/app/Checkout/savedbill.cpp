@@ -15,8 +15,6 @@ void afterSave(const QString &saved, const QString &what, QWidget *bannerParent,
     try {
         step();
         return;
-    } catch (const QString &e) {
-        reason = e;
     } catch (const std::exception &e) {
         reason = QString::fromLocal8Bit(e.what());
     }

@@ -119,7 +119,11 @@ ClientPayForm::ClientPayForm(QJsonObject info, QWidget *parent) : QWidget(parent
         QTimer::singleShot(100, this, &ClientPayForm::on_openPrint_clicked);
     saveAmt = giftAmt = Money();
     dbHelper = new SysDataDBHelper(this);
-    QMetaObject::connectSlotsByName(this);
+    connect(chose_cash, &QPushButton::clicked, this, &ClientPayForm::on_chose_cash_clicked);
+    connect(chose_bank, &QPushButton::clicked, this, &ClientPayForm::on_chose_bank_clicked);
+    connect(chose_alipay, &QPushButton::clicked, this, &ClientPayForm::on_chose_alipay_clicked);
+    connect(chose_wechat, &QPushButton::clicked, this, &ClientPayForm::on_chose_wechat_clicked);
+    connect(openPrint, &QPushButton::clicked, this, &ClientPayForm::on_openPrint_clicked);
 }
 
 ClientPayForm::~ClientPayForm()
@@ -164,6 +168,7 @@ void ClientPayForm::buildForm()
     close->setGeometry(700 - 35, 5, 30, 30);
     close->setFocusPolicy(Qt::NoFocus);
     close->setCursor(Qt::PointingHandCursor);
+    connect(close, &QPushButton::clicked, this, &ClientPayForm::on_pb_close_clicked);
     close->setStyleSheet(QStringLiteral(
         "#pb_close{border:0px;background:url(:/images/resource/images/popCloseNormal.png) "
         "no-repeat center;}"
@@ -296,6 +301,7 @@ void ClientPayForm::buildKeypad(QWidget *parent)
     confirm->setStyleSheet(
         QStringLiteral("QPushButton{background:#ff9c00;border:0px;border-radius:4px;color:#ffffff;"
                        "font-size:22px;}QPushButton:pressed{background:#e58c00;}"));
+    connect(confirm, &QPushButton::clicked, this, &ClientPayForm::on_Number_confirm_clicked);
     keypadButtons = digits;
     keypadButtons << zero << del << point << confirm;
     for (QPushButton *b : keypadButtons) {

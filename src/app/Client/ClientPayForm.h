@@ -49,7 +49,6 @@ public:
     int currentPayWay() const { return payWay; }
     bool printOn() const { return isOpenPrint; }
     bool onlinePaid() const { return paidOnline; }
-    bool saveOutcomeUnknown() const { return saveUnsure; }
     Print *printer() const { return printThread; }
 
 signals:

@@ -77,7 +77,14 @@ AddClient::AddClient(QWidget *parent) : QWidget(parent)
             w->setStyleSheet(w->styleSheet() + sheet);
     }
     Common::setLineEditInputNumber(initCount, 9);
-    QMetaObject::connectSlotsByName(this);
+    connect(cardNo, &QLineEdit::textChanged, this, &AddClient::on_cardNo_textChanged);
+    connect(month, &QLineEdit::textChanged, this, &AddClient::on_month_textChanged);
+    connect(day, &QLineEdit::textChanged, this, &AddClient::on_day_textChanged);
+    connect(discount, &QLineEdit::textChanged, this, &AddClient::on_discount_textChanged);
+    connect(initCount, &QLineEdit::textChanged, this, &AddClient::on_initCount_textChanged);
+    connect(birthTypeButton, &QPushButton::clicked, this, &AddClient::on_birthType_clicked);
+    connect(showKeyBoard, &QPushButton::clicked, this, &AddClient::on_showKeyBoard_clicked);
+    connect(m_page.back, &QPushButton::clicked, this, &AddClient::on_btnback_clicked);
 }
 
 // ---- the form
@@ -108,6 +115,7 @@ void AddClient::buildForm()
     rankName->setFixedWidth(200);
     rankName->setStyleSheet(QStringLiteral("color:#434350;font-size:18px;"));
     QPushButton *selectRank = ClientStyle::selectRankButton(box);
+    connect(selectRank, &QPushButton::clicked, this, &AddClient::on_selectRank_clicked);
     discount = formInput(box, "discount", 300);
     discount->setMaxLength(5);
     discount->setText(QStringLiteral("100"));
@@ -126,7 +134,8 @@ void AddClient::buildForm()
         formRow(box, "widget_4", QStringLiteral("会员等级"), true, {rankName, selectRank}));
     rows->addWidget(formRow(box, "discountRow", QStringLiteral("折扣（%）"), true, {discount}));
     rows->addWidget(formRow(box, "pointsRow", QStringLiteral("初始积分"), false, {initCount}));
-    m_page.finish(QStringLiteral("保存会员"));
+    QPushButton *save = m_page.finish(QStringLiteral("保存会员"));
+    connect(save, &QPushButton::clicked, this, &AddClient::on_save_btn_clicked);
 
     showKeyBoard = KeyBoard::makeOpener(this);
 }

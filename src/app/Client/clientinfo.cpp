@@ -66,7 +66,6 @@ ClientInfo::ClientInfo(const QString &clientId, QWidget *parent) : QWidget(paren
     m_content->move((area.width() - 602) / 2, (area.height() - 401) / 2);
     InitUI(clientId);
     applyEditionColours();
-    QMetaObject::connectSlotsByName(this);
 }
 
 // ---- the form
@@ -88,6 +87,7 @@ void ClientInfo::buildForm()
     top->setGeometry(0, 0, 602, 45);
     caption(top, "label_7", QStringLiteral("会员信息"), QRect(15, 0, 200, 45));
     m_close = Popup::closeButton(top, "pushButton", QRect(560, 7, 31, 31));
+    connect(m_close, &QPushButton::clicked, this, &ClientInfo::on_pushButton_clicked);
 
     // The band: card number and name, with the WeChat and birthday marks by the name.
     auto *band = make<QWidget>(m_content, "widget_5");
@@ -138,6 +138,8 @@ void ClientInfo::buildForm()
         b->setCursor(Qt::PointingHandCursor);
         b->setFocusPolicy(Qt::NoFocus);
     }
+    connect(edit, &QPushButton::clicked, this, &ClientInfo::on_btn_edit_clicked);
+    connect(rechose, &QPushButton::clicked, this, &ClientInfo::on_btn_rechose_clicked);
     // Nothing to edit until a member is loaded.
     edit->setEnabled(false);
 }

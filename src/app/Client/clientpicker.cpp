@@ -2,8 +2,9 @@
 
 #include "Client/clientrules.h"
 #include "Client/clientstyle.h"
-#include "Widgets/tablemodelfactory.h"
+#include "Widgets/inputcolours.h"
 #include "Widgets/listpicker.h"
+#include "Widgets/tablemodelfactory.h"
 
 #include "Common.h"
 #include "JsonRead.h"
@@ -62,6 +63,7 @@ Form build(QWidget *picker)
     f.search->setGeometry(24, 17, kTableWidth - 64, 36);
     f.search->setMaxLength(100);
     f.search->setPlaceholderText(QStringLiteral("请输入会员卡号、电话、姓名"));
+    InputColours::apply(f.search, QColor(0x43, 0x43, 0x50));
     f.search->setStyleSheet(QStringLiteral("#tx_search\n{\nborder:1px solid rgba(0,0,0,0.2);\n"
                                            "font:14px \"微软雅黑\",\"宋体\";\n}"));
     f.searchButton = make<QPushButton>(searchBar, "pb_Search");

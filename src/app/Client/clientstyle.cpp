@@ -85,6 +85,7 @@ FormPage FormPage::build(QWidget *form, const QString &title)
     back->setFocusPolicy(Qt::NoFocus);
     back->setCursor(Qt::PointingHandCursor);
     topLayout->addWidget(back);
+    f.back = back;
     topLayout->addWidget(formparts::named(f.top, "title", title));
     topLayout->addStretch(1);
     f.page->addWidget(f.top);

@@ -34,6 +34,7 @@ struct FormPage
 {
     QWidget *panel = nullptr;
     QWidget *top = nullptr;
+    QPushButton *back = nullptr;
     QWidget *box = nullptr;
     QVBoxLayout *rows = nullptr;
     QVBoxLayout *page = nullptr;

@@ -56,7 +56,9 @@ GoodsNoticeTip::GoodsNoticeTip(int count, const QString &billNo, const QString &
     head->setMaximumSize(600, 45);
     Popup::title(head, "label", QStringLiteral("货流通知"))->setGeometry(15, 11, 111, 21);
     // The tip keeps the keys itself (Escape dismisses it): its close button may take them.
-    Popup::closeButton(head, "pbclose", QRect(235, 7, 31, 31), edition, Popup::CloseFocus::Takes);
+    QPushButton *pbclose = Popup::closeButton(head, "pbclose", QRect(235, 7, 31, 31), edition,
+                                              Popup::CloseFocus::Takes);
+    connect(pbclose, &QPushButton::clicked, this, &GoodsNoticeTip::on_pbclose_clicked);
 
     auto *body = new QWidget(this);
     body->setObjectName(QStringLiteral("widget_2"));
@@ -84,8 +86,8 @@ GoodsNoticeTip::GoodsNoticeTip(int count, const QString &billNo, const QString &
         "#tip_btn{background:#ffffff;border:1px solid #0087ef;color:#0087ef;font-size:12px;"
         "border-radius:5px;font-family:\"微软雅黑\",\"宋体\";}"
         "#tip_btn:hover{border-color:#3885D4;color:#3885D4;}"));
+    connect(view, &QPushButton::clicked, this, &GoodsNoticeTip::on_tip_btn_clicked);
 
-    QMetaObject::connectSlotsByName(this);
     TillPreferences::current().setGoodsNoticeTipShown(true);
     flaggedTip = this;
 }
@@ -133,11 +135,6 @@ void GoodsNoticeTip::dismiss()
     hide();
     emit closed();
     deleteLater();
-}
-
-bool GoodsNoticeTip::edit_notice_state()
-{
-    return sendNoticeState(GoodsNoticeApi::markSeen());
 }
 
 bool GoodsNoticeTip::sendNoticeState(const ApiCall &markSeen)

@@ -33,8 +33,6 @@ signals:
 public slots:
     void on_pbclose_clicked();
     void on_tip_btn_clicked();
-    // Tells the server the notices were seen; true when it took it.
-    bool edit_notice_state();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -465,7 +465,10 @@ SaleEditProduct::SaleEditProduct(const QJsonObject &record, QWidget *parent)
     connect(&pressMapper, &QSignalMapper::mappedWidget, this, &SaleEditProduct::buttonPressed);
     connect(&releaseMapper, &QSignalMapper::mappedWidget, this, &SaleEditProduct::buttonReleased);
     connect(ui->btn_cancel, &QPushButton::clicked, this, &QWidget::close);
-    QMetaObject::connectSlotsByName(this);
+    connect(ui->close, &QPushButton::clicked, this, &SaleEditProduct::on_close_clicked);
+    connect(ui->Number_confirm, &QPushButton::clicked, this,
+            &SaleEditProduct::on_Number_confirm_clicked);
+    connect(ui->removeRow, &QPushButton::clicked, this, &SaleEditProduct::on_removeRow_clicked);
 }
 
 SaleEditProduct::~SaleEditProduct()
@@ -589,6 +592,9 @@ void SaleEditProduct::on_Number_confirm_clicked()
 
 void SaleEditProduct::on_removeRow_clicked()
 {
+    // The focus is in the editor that goes: the screen takes the keys back first, and the
+    // removal may still move them (a question about the member).
+    ScanScreen::focusUnder(this);
     emit removeProductRow(ui->removeRow->property("rowValue").toString());
     deleteLater();
 }

@@ -668,6 +668,9 @@ void ScanCodePayForm::on_pb_openwebquest_clicked()
 {
     // The browser comes to the front: the till steps aside, the payment stays open.
     Common::OpenWebAside(QUrl(ActionURL::PRODUCT_ACTION + QStringLiteral("payproblem.html")), this);
+    // The click gave the focus to the window itself: the scanner's next code must still
+    // land in the code entry.
+    focusCodeInput();
 }
 
 // ---------------------------------------------------------------- local files

@@ -56,7 +56,7 @@ ChoosePrinterForm::ChoosePrinterForm(const QString &current, QWidget *parent) : 
     content_area->move(Popup::centred(size, kPanel));
     initTable(current);
     connect(tbprinter, &QTableWidget::cellClicked, this, &ChoosePrinterForm::chooseItem);
-    QMetaObject::connectSlotsByName(this);
+    connect(pbclose, &QPushButton::clicked, this, &ChoosePrinterForm::on_pbclose_clicked);
 }
 
 void ChoosePrinterForm::buildForm()
@@ -91,18 +91,9 @@ void ChoosePrinterForm::buildForm()
     tbprinter->setObjectName(QStringLiteral("tbprinter"));
 }
 
-QStringList ChoosePrinterForm::getPrinterList()
-{
-    return PrintQueue::printers();
-}
-
 void ChoosePrinterForm::initTable(const QString &current)
 {
-    const QStringList printers = getPrinterList();
-    qDebug().noquote() << "printers" << printers.join(QStringLiteral(", ")) << "current" << current;
-
     tbprinter->setColumnCount(2);
-    tbprinter->setRowCount(printers.size());
     tbprinter->horizontalHeader()->hide();
     tbprinter->verticalHeader()->hide();
     tbprinter->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -118,14 +109,29 @@ void ChoosePrinterForm::initTable(const QString &current)
     tbprinter->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tbprinter->setIconSize(QSize(24, 24));
     tbprinter->setItemDelegateForColumn(1, new MarkDelegate(tbprinter));
-    tbprinter->setGeometry(10, 5, 581, std::clamp(41 * int(printers.size()) - 2, 0, 211));
     tbprinter->setStyleSheet(QStringLiteral(
         "QTableWidget{border:1px solid #d7d7d7;border-bottom:none;background:#ffffff;"
         "alternate-background-color:rgb(238,238,238);color:#7d7d7d;font-size:14px;"
         "font-family:'微软雅黑','宋体';outline:none;"
         "selection-background-color:#d6e5f4;selection-color:#7d7d7d;}"
         "QTableWidget::item{border-bottom:1px solid #d7d7d7;padding-left:10px;}"));
+    setRows(QStringList(), current);
 
+    // The print server is asked on a thread of its own: one that does not answer must
+    // not hold the window. The rows come with its answer.
+    PrintQueue::askPrinters(this, [this, current](const QStringList &names, const QString &why) {
+        qDebug().noquote() << "printers" << names.join(QStringLiteral(", ")) << "current" << current
+                           << why;
+        setRows(names, current);
+        m_listed = true;
+        emit printersListed();
+    });
+}
+
+void ChoosePrinterForm::setRows(const QStringList &printers, const QString &current)
+{
+    tbprinter->setRowCount(printers.size());
+    tbprinter->setGeometry(10, 5, 581, std::clamp(41 * int(printers.size()) - 2, 0, 211));
     const QIcon marked(QStringLiteral(":/images/resource/images/radiochoose.png"));
     const QIcon unmarked(QStringLiteral(":/images/resource/images/radionochoose.png"));
     for (int i = 0; i < printers.size(); ++i) {

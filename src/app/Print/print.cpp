@@ -78,12 +78,6 @@ void Print::setPrintJobs(const QJsonArray &jobs)
     m_stagedJobs = jobs;
 }
 
-int Print::printMode() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_stagedMode;
-}
-
 void Print::useSession(const ReceiptSession &session)
 {
     m_ownSession = true;
@@ -157,6 +151,7 @@ void Print::run()
         printJobs = request.jobs;
         m_session = request.session;
         m_noPrinterReported = false;
+        m_silentPrintSystem.clear();
 
         QList<RenderedReceipt> receipts;
         if (mode == 2)
@@ -279,6 +274,12 @@ bool Print::toSerialPortPrint(const QString &text)
 void Print::toDriverPrint(const QString &text, int action)
 {
     qDebug() << "Driver begin";
+    if (!m_silentPrintSystem.isEmpty()) {
+        // Each action would wait the whole time-out again for the same silence.
+        m_failures << m_silentPrintSystem + QStringLiteral(" (not asked again in this run)");
+        reportNoPrinter(action);
+        return;
+    }
     const QJsonValue named =
         printJob.value(QStringLiteral("PrintSet")).toObject().value(QStringLiteral("PrintName"));
     QString name = named.isString() ? named.toString() : QString();
@@ -288,6 +289,8 @@ void Print::toDriverPrint(const QString &text, int action)
         name = getDefaultPrinter();
     if (name.isEmpty()) {
         m_failures << QStringLiteral("no print queue: ") + PrintQueue::lastError();
+        if (PrintQueue::lastCallUnanswered())
+            m_silentPrintSystem = m_failures.last();
         reportNoPrinter(action);
         return;
     }
@@ -295,6 +298,8 @@ void Print::toDriverPrint(const QString &text, int action)
     DriverPrint driver;
     if (!driver.toDriverPrint(name, EscPos::actionBytes(action, text, m_maxDots))) {
         m_failures << QStringLiteral("print queue %1: %2").arg(name, driver.error);
+        if (PrintQueue::lastCallUnanswered())
+            m_silentPrintSystem = m_failures.last();
         reportNoPrinter(action);
     }
     qDebug() << "Driver end";

@@ -59,7 +59,6 @@ public:
     // Runs the staged mode with the staged jobs, now or after the runs before it.
     void start(QThread::Priority priority = QThread::InheritPriority);
 
-    int printMode() const;
     // The latest starts of this object (kKeptRuns at most), in order (GUI thread).
     const QList<Run> &runs() const { return m_runs; }
 
@@ -117,6 +116,9 @@ private:
     QJsonObject printSet;
     ReceiptSession m_session;
     bool m_noPrinterReported = false;
+    // Why the print system was given up as silent in this run; the rest of the run does
+    // not ask it again.
+    QString m_silentPrintSystem;
     // The dots of the job's paper: wider pictures are scaled down to it.
     int m_maxDots = 0;
     // Why the printers tried for the action at hand failed ("device: cause").

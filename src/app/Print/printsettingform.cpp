@@ -2,6 +2,7 @@
 
 #include "AccountData.h"
 #include "AppProperty.h"
+#include "Checkout/checkoutrulesapp.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
@@ -9,11 +10,11 @@
 #include "Print/print.h"
 #include "Print/printsettingrules.h"
 #include "Print/printtransports.h"
-#include "Checkout/checkoutrulesapp.h"
 #include "Session.h"
 #include "StringUtil.h"
-#include "settings/shopsettings.h"
 #include "api/PrintApi.h"
+#include "os/PrinterDevices.h"
+#include "settings/shopsettings.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -282,13 +283,25 @@ void PrintSettingForm::initConnect()
     connect(printTEST, &QPushButton::clicked, this, &PrintSettingForm::TestPrint);
     BG1->installEventFilter(this);
     BG4->installEventFilter(this);
-    QMetaObject::connectSlotsByName(this);
+    connect(pbSave, &QPushButton::clicked, this, &PrintSettingForm::on_pbSave_clicked);
+}
+
+ServerReply PrintSettingForm::fetchSettings()
+{
+    const ServerReply reply = PrintApi::settings();
+    if (reply.ok) {
+        const QJsonObject data = reply.dataObject();
+        if (Json::flag(data, QStringLiteral("HasData")))
+            Common::setPrintSet(PrintSettingRules::fromServer(
+                data.value(QStringLiteral("SettingData")).toObject()));
+    }
+    return reply;
 }
 
 void PrintSettingForm::InitData()
 {
     const UserLoginInfo &session = Session::current().login();
-    const ServerReply reply = PrintApi::settings();
+    const ServerReply reply = fetchSettings();
     if (!reply.ok) {
         // Logged only: the page keeps its first values, and refuses to save them.
         qWarning().noquote() << QStringLiteral("获取打印设置") + reply.message;
@@ -318,14 +331,26 @@ void PrintSettingForm::InitData()
         return;
     }
 
-    // The account has no print settings yet: the defaults, saved at once.
+    // The account has no print settings yet: the defaults, saved once the print server
+    // has named its default queue, or has been given up. The page does not wait for it.
     for (QPushButton *b : {radio58, chose58})
         b->setStyleSheet(style58Checked);
     letitle->setText(session.ContactName);
     lewelcomeword->setText(PrintSettingRules::defaultBottomTitle());
-    const QString defaultPrinter = getDefaultPrinter();
-    setPrinter(defaultPrinter);
-    SaveData(PrintSettingRules::firstSettings(defaultPrinter, session));
+    m_firstSavePending = true;
+    const PrintApi::SavedSettings first = PrintSettingRules::firstSettings(QString(), session);
+    PrintQueue::askDefaultPrinter(this, [this, first](const QString &name, const QString &why) {
+        if (name.isEmpty())
+            qInfo().noquote() << "no default queue for the first print settings:" << why;
+        // A printer chosen or settings saved meanwhile are the cashier's own.
+        if (!m_firstSavePending)
+            return;
+        m_firstSavePending = false;
+        setPrinter(name);
+        PrintApi::SavedSettings settings = first;
+        settings.printName = name;
+        SaveData(settings);
+    });
 }
 
 ServerReply PrintSettingForm::SaveData(const PrintApi::SavedSettings &settings)
@@ -388,6 +413,7 @@ void PrintSettingForm::choosePrinterName(QString *name)
     if (!name)
         return;
     qDebug().noquote() << "printer chosen" << *name;
+    m_firstSavePending = false;
     setPrinter(*name);
 }
 
@@ -418,6 +444,7 @@ void PrintSettingForm::on_pbSave_clicked()
         Common::banner(3, QStringLiteral("获取打印设置失败"), bannerParent());
         return;
     }
+    m_firstSavePending = false;
     const ServerReply reply = SaveData(PrintSettingRules::pageSettings(
         nowPrint, printName, printIp, widthType, Session::current().login()));
     if (reply.ok)

@@ -27,6 +27,11 @@ class PrintSettingForm : public QWidget
 public:
     explicit PrintSettingForm(QWidget *parent = nullptr);
 
+    // The logged-in user's print settings as the server keeps them, which the page shows;
+    // once they come they are the session's too, so receipts print with what the page
+    // shows. The reply as it came.
+    static ServerReply fetchSettings();
+
     // Loads the settings into the widgets. A failed load is logged and keeps the first
     // values; the page then refuses to save them over the shop's settings.
     void InitData();
@@ -69,6 +74,8 @@ private:
     QJsonObject testPrintData;
     QPointer<Print> testPrinter;
     bool m_loaded = false;
+    // An account without settings: the first ones wait for the default queue.
+    bool m_firstSavePending = false;
     // The settings the page carries: "NowPrint" ("2": no receipt after a sale),
     // "WidthType" ("1" 58 mm, "2" 80 mm), "PrintIP" as loaded, and the printer, which
     // txPrintName shows.

@@ -194,7 +194,10 @@ bool DriverPrint::toDriverPrint(const QString &printerName, const QByteArray &da
 bool DriverPrint::Print(const QString &printerName, const QByteArray &data)
 {
     if (!PrintQueue::printRaw(printerName, data, QStringLiteral("My PrintJob"), &error)) {
-        qWarning().noquote() << "print queue" << printerName << "refused the job:" << error;
+        qWarning().noquote() << "print queue" << printerName
+                             << (PrintQueue::lastCallUnanswered() ? "not reached:"
+                                                                  : "refused the job:")
+                             << error;
         return false;
     }
     return true;

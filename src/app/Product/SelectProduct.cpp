@@ -13,6 +13,7 @@
 #include "StringUtil.h"
 #include "Theme.h"
 #include "Widgets/formparts.h"
+#include "Widgets/inputcolours.h"
 #include "api/ProductApi.h"
 #include "sale/promotion.h"
 #include "settings/shopsettings.h"
@@ -75,7 +76,6 @@ SelectProduct::SelectProduct(const QJsonArray &products, const QString &clientId
     setUpTable();
     fill(products);
     m_search->setText(searchText);
-    QMetaObject::connectSlotsByName(this);
 }
 
 SelectProduct::~SelectProduct() = default;
@@ -106,6 +106,7 @@ void SelectProduct::buildForm()
     close->setGeometry(595 - 45, 0, 45, 45);
     close->setFocusPolicy(Qt::NoFocus);
     close->setCursor(Qt::PointingHandCursor);
+    connect(close, &QPushButton::clicked, this, &SelectProduct::on_close_clicked);
 
     auto *body = make<QWidget>(m_content, "widget_2");
     body->setAttribute(Qt::WA_StyledBackground, true);
@@ -118,11 +119,13 @@ void SelectProduct::buildForm()
     m_search->setGeometry(22, 15, 550, 36);
     m_search->setMaxLength(100);
     m_search->setPlaceholderText(QStringLiteral("请输入条形码、商品名称"));
+    InputColours::apply(m_search, QColor(0x43, 0x43, 0x50));
     m_search->setTextMargins(0, 0, 64, 0);
     auto *searchButton = make<QPushButton>(body, "pb_Search");
     searchButton->setText(QStringLiteral("搜索"));
     searchButton->setGeometry(22 + 550 - 64, 15, 64, 36);
     searchButton->setFocusPolicy(Qt::NoFocus);
+    connect(searchButton, &QPushButton::clicked, this, &SelectProduct::on_pb_Search_clicked);
     searchButton->setCursor(Qt::PointingHandCursor);
 
     m_table = make<QTableView>(body, "productTableView");
@@ -145,6 +148,8 @@ void SelectProduct::buildForm()
     m_add->setText(QStringLiteral("加入"));
     m_cancel = make<QPushButton>(footer, "cancle_btn");
     m_cancel->setText(QStringLiteral("取消"));
+    connect(m_add, &QPushButton::clicked, this, &SelectProduct::on_addProduct_clicked);
+    connect(m_cancel, &QPushButton::clicked, this, &SelectProduct::on_cancle_btn_clicked);
     for (QPushButton *b : {m_add, m_cancel}) {
         b->setMinimumSize(80, 30);
         b->setMaximumSize(120, 30);

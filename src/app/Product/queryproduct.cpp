@@ -12,6 +12,7 @@
 #include "StringUtil.h"
 #include "Theme.h"
 #include "Widgets/formparts.h"
+#include "Widgets/inputcolours.h"
 #include "Widgets/keyboard.h"
 #include "api/ProductApi.h"
 #include "settings/shopsettings.h"
@@ -88,7 +89,9 @@ queryproduct::queryproduct(QWidget *parent) : QWidget(parent)
     connect(backBtn, &QPushButton::clicked, this, &queryproduct::slotBackBtnClick);
     connect(nextBtn, &QPushButton::clicked, this, &queryproduct::slotNextBtnClick);
     scanBarcode->installEventFilter(this);
-    QMetaObject::connectSlotsByName(this);
+    connect(scanBarcode, &QLineEdit::returnPressed, this,
+            &queryproduct::on_scanBarcode_returnPressed);
+    connect(stopBtn, &QPushButton::clicked, this, &queryproduct::on_stop_btn_clicked);
 
     if (TillPreferences::current().mainWindowMaximised() && parent) {
         resize(parent->size());
@@ -139,6 +142,7 @@ void queryproduct::buildForm()
     btnback->setFixedSize(99, 99);
     btnback->setFocusPolicy(Qt::NoFocus);
     btnback->setCursor(Qt::PointingHandCursor);
+    connect(btnback, &QPushButton::clicked, this, &queryproduct::on_btnback_clicked);
     auto *title = make<QLabel>(titleBar, "title");
     title->setText(QStringLiteral("商品查询"));
     title->setAlignment(Qt::AlignCenter);
@@ -150,10 +154,12 @@ void queryproduct::buildForm()
     scanBarcode->setMaximumWidth(365);
     scanBarcode->setMaxLength(100);
     scanBarcode->setPlaceholderText(QStringLiteral("搜索条形码、名称"));
+    InputColours::apply(scanBarcode, QColor(0x43, 0x43, 0x50));
     auto *keyButton = make<QPushButton>(searchArea, "ScanProduct_Key");
     keyButton->setGeometry(210, 30, 35, 41);
     keyButton->setCursor(Qt::PointingHandCursor);
     keyButton->setFocusPolicy(Qt::NoFocus);
+    connect(keyButton, &QPushButton::clicked, this, &queryproduct::on_ScanProduct_Key_clicked);
     // A spacer as wide as the search keeps the title in the middle of the bar.
     auto *balance = new QWidget(titleBar);
     balance->setFixedWidth(275 - 99);

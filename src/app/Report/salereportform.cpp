@@ -125,7 +125,13 @@ SaleReportForm::SaleReportForm(QWidget *parent) : QWidget(parent)
     connect(pbPrint, &QPushButton::clicked, this, &SaleReportForm::toPrintBill);
     connect(pbSaleReturn, &QPushButton::clicked, this, &SaleReportForm::toSaleReturn);
     connect(print, &Print::noPrinter, this, &SaleReportForm::slot_noprint);
-    QMetaObject::connectSlotsByName(this);
+    connect(pbTodaySale, &QPushButton::clicked, this, &SaleReportForm::on_pbTodaySale_clicked);
+    connect(pbThisWorkSale, &QPushButton::clicked, this,
+            &SaleReportForm::on_pbThisWorkSale_clicked);
+    connect(btnback, &QPushButton::clicked, this, &SaleReportForm::on_btnback_clicked);
+    connect(lblsaleamount, &QPushButton::clicked, this, &SaleReportForm::on_lblsaleamount_clicked);
+    connect(listwidSaleList, &QListWidget::clicked, this,
+            &SaleReportForm::on_listwidSaleList_clicked);
 
     MainControl::current().initTask();
     styleTabs();
@@ -239,6 +245,8 @@ QWidget *SaleReportForm::buildLeftColumn()
     label(stat, QStringLiteral("label_5"), QStringLiteral(">"), QRect(260, 16, 16, 16));
     for (QPushButton *b : {t1, t2, lblsaleamount})
         b->setCursor(Qt::PointingHandCursor);
+    connect(t1, &QPushButton::clicked, this, &SaleReportForm::on_pbsaletotal1_clicked);
+    connect(t2, &QPushButton::clicked, this, &SaleReportForm::on_pbsaletotal2_clicked);
     pbsalestatistic->setCursor(Qt::PointingHandCursor);
     v->addWidget(stat);
 

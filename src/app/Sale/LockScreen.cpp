@@ -132,7 +132,8 @@ void LockScreen::buildForm()
                        "image:url(:/images/resource/images/retractNormal.png);}\n"
                        "QPushButton:hover{image:url(:/images/resource/images/retractTouch.png);}"));
 
-    QMetaObject::connectSlotsByName(this);
+    connect(unlock, &QPushButton::clicked, this, &LockScreen::on_unlock_clicked);
+    connect(showKeyBoard, &QPushButton::clicked, this, &LockScreen::on_showKeyBoard_clicked);
 }
 
 void LockScreen::fitToCovered()

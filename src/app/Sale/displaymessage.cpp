@@ -5,6 +5,9 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace DisplayMessage {
 
 namespace {
@@ -19,34 +22,162 @@ int integer(const QJsonObject &data, const QString &key)
     return int(Json::number(data, key));
 }
 
+QJsonObject lineObject(const Bill &bill, int row)
+{
+    const BillLine &line = bill.line(row);
+    return QJsonObject{
+        {QStringLiteral("Row"), row},
+        {QStringLiteral("ProductName"), line.productName},
+        {QStringLiteral("UnitName"), line.unit},
+        {QStringLiteral("Count"), line.quantity.toDouble()},
+        {QStringLiteral("Price"), line.price.yuan()},
+        {QStringLiteral("Discount"), line.discountRate.percent()},
+        {QStringLiteral("AfterPrice"), line.afterDiscountPrice.yuan()},
+        {QStringLiteral("Amt"), line.amount.yuan()},
+    };
+}
+
+QJsonObject op(int at, const char *what, int count)
+{
+    return QJsonObject{{QStringLiteral("At"), at}, {QLatin1String(what), count}};
+}
+
 } // namespace
+
+void LineFeed::reset(int rows)
+{
+    m_rows.clear();
+    m_changed.clear();
+    m_shown.clear();
+    m_known = false;
+    rowsInserted(0, rows);
+}
+
+void LineFeed::rowsInserted(int row, int count)
+{
+    if (count <= 0)
+        return;
+    row = qBound(0, row, int(m_rows.size()));
+    std::vector<unsigned> ids(static_cast<size_t>(count));
+    for (unsigned &id : ids)
+        id = m_next++;
+    m_rows.insert(m_rows.begin() + row, ids.begin(), ids.end());
+    m_changed.insert(m_changed.begin() + row, size_t(count), char(1));
+}
+
+void LineFeed::rowsRemoved(int row, int count)
+{
+    const int end = qMin(row + count, int(m_rows.size()));
+    if (row < 0 || row >= end)
+        return;
+    m_rows.erase(m_rows.begin() + row, m_rows.begin() + end);
+    m_changed.erase(m_changed.begin() + row, m_changed.begin() + end);
+}
+
+void LineFeed::rowsChanged(int first, int last)
+{
+    first = qMax(0, first);
+    last = qMin(last, int(m_rows.size()) - 1);
+    for (int row = first; row <= last; ++row)
+        m_changed[size_t(row)] = 1;
+}
+
+void LineFeed::take(const Bill &bill, int lines, QJsonObject &message)
+{
+    lines = qBound(0, qMin(lines, bill.rows()), int(m_rows.size()));
+    QJsonArray sale;
+    if (!m_known) {
+        for (int row = 0; row < lines; ++row) {
+            sale.append(lineObject(bill, row));
+            m_changed[size_t(row)] = 0;
+        }
+        m_shown.assign(m_rows.begin(), m_rows.begin() + lines);
+        m_known = true;
+        message.insert(QStringLiteral("sale"), sale);
+        return;
+    }
+    // The lines the display shows and the table's lines are alike but for a stretch in
+    // the middle: lines come at the end, a line goes from the middle.
+    const int shown = int(m_shown.size());
+    int head = 0;
+    while (head < shown && head < lines && m_shown[size_t(head)] == m_rows[size_t(head)])
+        ++head;
+    int tail = 0;
+    while (tail < shown - head && tail < lines - head &&
+           m_shown[size_t(shown - 1 - tail)] == m_rows[size_t(lines - 1 - tail)])
+        ++tail;
+    QJsonArray ops;
+    const int shownEnd = shown - tail;
+    const int linesEnd = lines - tail;
+    if (head < shownEnd || head < linesEnd) {
+        const std::unordered_set<unsigned> now(m_rows.begin() + head, m_rows.begin() + linesEnd);
+        const std::unordered_set<unsigned> before(m_shown.begin() + head,
+                                                  m_shown.begin() + shownEnd);
+        int i = head;
+        int j = head; // also where the display's table stands, the ops before done
+        while (i < shownEnd || j < linesEnd) {
+            if (i < shownEnd && j < linesEnd && m_shown[size_t(i)] == m_rows[size_t(j)]) {
+                ++i;
+                ++j;
+                continue;
+            }
+            if (i < shownEnd && !now.count(m_shown[size_t(i)])) {
+                int gone = 0;
+                while (i < shownEnd && !now.count(m_shown[size_t(i)])) {
+                    ++gone;
+                    ++i;
+                }
+                ops.append(op(j, "Remove", gone));
+                continue;
+            }
+            if (before.count(m_rows[size_t(j)])) {
+                // A line the display shows elsewhere: rows that moved. The table never
+                // moves rows; should it, the display is told the whole bill.
+                m_known = false;
+                take(bill, lines, message);
+                return;
+            }
+            int came = 0;
+            const int at = j;
+            while (j < linesEnd && !before.count(m_rows[size_t(j)])) {
+                m_changed[size_t(j)] = 1;
+                ++came;
+                ++j;
+            }
+            ops.append(op(at, "Insert", came));
+        }
+    }
+    for (int row = 0; row < lines; ++row) {
+        if (!m_changed[size_t(row)])
+            continue;
+        sale.append(lineObject(bill, row));
+        m_changed[size_t(row)] = 0;
+    }
+    m_shown.assign(m_rows.begin(), m_rows.begin() + lines);
+    message.insert(QStringLiteral("ops"), ops);
+    message.insert(QStringLiteral("sale"), sale);
+}
 
 QJsonObject billSummary(const BillScreen &screen, const QString &mark)
 {
-    QJsonArray lines;
-    const int rows = screen.bill ? qMin(screen.rowCount, screen.bill->rows()) : 0;
-    for (int row = 0; row < rows; ++row) {
-        const BillLine &line = screen.bill->line(row);
-        lines.append(QJsonObject{
-            {QStringLiteral("Row"), row},
-            {QStringLiteral("ProductName"), line.productName},
-            {QStringLiteral("UnitName"), line.unit},
-            {QStringLiteral("Count"), line.quantity.toDouble()},
-            {QStringLiteral("Price"), line.price.yuan()},
-            {QStringLiteral("Discount"), line.discountRate.percent()},
-            {QStringLiteral("AfterPrice"), line.afterDiscountPrice.yuan()},
-            {QStringLiteral("Amt"), line.amount.yuan()},
-        });
-    }
-    return QJsonObject{
+    QJsonObject summary{
         {QStringLiteral("Row"), screen.rowCount},
         {QStringLiteral("ClientName"), screen.clientName},
         {QStringLiteral("ClientCode"), screen.clientCode},
         {QStringLiteral("TotalAmt"), numberIn(screen.amountDue)},
         {QStringLiteral("TotalCount"), numberIn(screen.itemCount)},
-        {QStringLiteral("sale"), lines},
         {QStringLiteral("mark"), mark},
     };
+    const int rows = screen.bill ? qMin(screen.rowCount, screen.bill->rows()) : 0;
+    if (screen.bill && screen.feed) {
+        screen.feed->take(*screen.bill, rows, summary);
+        return summary;
+    }
+    QJsonArray lines;
+    for (int row = 0; row < rows; ++row)
+        lines.append(lineObject(*screen.bill, row));
+    summary.insert(QStringLiteral("sale"), lines);
+    return summary;
 }
 
 QJsonObject build(int type, const QJsonObject &data, const BillScreen &screen)

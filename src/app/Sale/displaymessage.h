@@ -8,9 +8,44 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <vector>
+
 class Bill;
 
 namespace DisplayMessage {
+
+// What the display was told of the bill's lines, kept in step with the sale table. Every
+// row of the table gets an id of its own when it comes; a message then tells the display
+// only the rows that went, came or changed since the message before, instead of the whole
+// bill at every scan.
+class LineFeed
+{
+public:
+    // The table holds `rows` rows, none of them told.
+    void reset(int rows);
+    // The table's rows as its model reports them.
+    void rowsInserted(int row, int count);
+    void rowsRemoved(int row, int count);
+    void rowsChanged(int first, int last);
+    // The display knows nothing of the bill (a new bill view, or one that may have emptied
+    // its table by itself): the next message carries every line.
+    void restart() { m_known = false; }
+    bool knowsBill() const { return m_known; }
+
+    // Into `message`: what brings the display from the lines it was told to the first
+    // `lines` lines of `bill`: `ops`, the rows removed and inserted, in order, each at its
+    // place in the table as the ops before it left it ({"At", "Remove"} or {"At",
+    // "Insert"}), and `sale`, the lines added or changed, at their rows. While the display
+    // knows nothing, `sale` alone, with every line: the whole bill.
+    void take(const Bill &bill, int lines, QJsonObject &message);
+
+private:
+    std::vector<unsigned> m_rows;  // the id of each row of the table
+    std::vector<char> m_changed;   // each row of the table: changed since it was told
+    std::vector<unsigned> m_shown; // the ids of the lines the display shows, in order
+    unsigned m_next = 1;
+    bool m_known = false;
+};
 
 // What the sale screen shows at the moment of a request.
 struct BillScreen
@@ -21,12 +56,17 @@ struct BillScreen
     QString clientCode;         // the bound member's card number
     QString amountDue;          // the bill's amount due, with the shop's price decimals
     QString itemCount;          // the bill's count of items, with the count decimals
+    // What the display was told of the lines: a summary then carries only what changed
+    // since. None: every line.
+    LineFeed *feed = nullptr;
 };
 
-// Row, ClientName, ClientCode, TotalAmt, TotalCount, one `sale` object per line (Row,
-// ProductName, UnitName, Count, Price, Discount, AfterPrice, Amt) and `mark`. The lines'
-// figures are the bill's; the totals are the bill's figures as the screen writes them,
-// where a text that is no number counts 0.
+// Row, ClientName, ClientCode, TotalAmt, TotalCount, the lines and `mark`. The lines are
+// `sale` objects (Row, ProductName, UnitName, Count, Price, Discount, AfterPrice, Amt):
+// every line, or with the screen's feed only those added or changed since the last message,
+// with the `ops` that remove and insert rows (LineFeed::take). The lines' figures are the
+// bill's; the totals are the bill's figures as the screen writes them, where a text that
+// is no number counts 0.
 QJsonObject billSummary(const BillScreen &screen, const QString &mark);
 
 // The message for a request of `type` with the sender's `data`.

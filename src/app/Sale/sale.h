@@ -14,6 +14,7 @@
 // buttons), sale_display (customer display), sale_notice (goods-notice tip).
 
 #include "Checkout/billcoupons.h"
+#include "Sale/displaymessage.h"
 #include "Widgets/salescreen.h"
 #include "SysDataDBHelper.h"
 #include "api/MemberApi.h"
@@ -63,9 +64,6 @@ class ShortCutsForm;
 class SobStateAlert;
 class SynchronousData;
 class TableModelFactory;
-namespace DisplayMessage {
-struct BillScreen;
-}
 namespace Ui {
 class Sale;
 }
@@ -130,6 +128,8 @@ public:
     void InitDevice();
     void initSettings();
     void connectSignals();
+    // The form's buttons and inputs to their on_<name>_<signal> slots.
+    void connectForm();
     void startTimers();
     void startCheckTimers();
     void checkMachineDate();
@@ -162,7 +162,6 @@ public:
     QJsonObject queryDicountObj(QJsonObject product);
     double getProductCountInBill(const QString &productId);
     void renumberRows();
-    void moveCurrentRow(int removedRow, int currentRow, int delta);
     void calTotalAmt();
     void calFullReduAmt();
     void judgeFullReduProduct();
@@ -201,7 +200,6 @@ public:
 
     // ---- held bill
     QJsonObject quDanQueryData();
-    void quDanFillData(const QJsonObject &reply);
     void hangupTicketList();
     void restoreTicketList();
     // Holds the bill on screen (line checks, then the server); false when refused.
@@ -241,7 +239,6 @@ public:
     // ---- customer display
     void placeDisplayWindow(int mode);
     void sendToDisplay(const QJsonObject &message);
-    QJsonObject makeBillSummary();
     // The bill as the screen shows it, for the display's messages.
     DisplayMessage::BillScreen makeBillScreen() const;
 
@@ -259,11 +256,8 @@ signals:
     void sendProductInfo(QJsonObject product);
     void sendEditProductInfo(QJsonObject edit);
     void removeProductRow(QString row);
-    void promptBoxBtton1(QString text);
-    void promptBoxBtton2(QString text);
     void signal_infoToScreen(QJsonObject message);
     void sig_SendGoodsNotice();
-    void signal_NoCashFailed();
 
 public slots:
     // The layer's real-time update object calls these two by name.
@@ -290,7 +284,6 @@ private slots:
     void on_checkoutButton_clicked();
     void saveBill(QJsonObject result);
     void fillClientInfo(QJsonObject *member);
-    void confirmSelectClient(QJsonObject member);
     void confirmSelectProduct(QJsonObject product);
     void confirmEditProductSaleInfo(QJsonObject edit);
     void on_queryProduct_clicked();
@@ -309,7 +302,6 @@ private slots:
     void on_quDan_clicked();
     void directQuDan();
     void swapQuDan();
-    void threeButtonCancel();
     void on_userShift_clicked();
     void on_saleReturn_clicked();
     void on_lockScreen_clicked();
@@ -433,6 +425,8 @@ private:
     QPointer<ShortCutsForm> shortCutsForm;
     QPointer<OtherScreenForm> otherScreenForm;
     QPointer<SaleInfo> saleInfo;
+    // What the bill view was told of the lines: it is told what changed since.
+    DisplayMessage::LineFeed displayFeed;
     QDesktopWidget *desktop = nullptr;
 
     // ---- timers (children of the window; the first four not for the demo user)

@@ -97,7 +97,7 @@ void Sale::saveBill(QJsonObject result)
 
     QJsonObject sale;
     QJsonObject saved; // the reply's Data: SaleId, SaleNo, CreateDate
-    try {
+    {
         // The exact rounding: 0.005 at three price digits is no whole fen.
         fractionAmt = UnitPrice::fromYuan(Json::number(result, QStringLiteral("FractionAmt")));
         const double rule = ShopSettings::current().pointRule();
@@ -165,11 +165,6 @@ void Sale::saveBill(QJsonObject result)
         saved = reply.dataObject();
         saveUnsure = false;
         tillBillId.clear(); // stored: whatever is settled next is another sale
-    } catch (const QString &e) {
-        Common::banner(3, QStringLiteral("保存销售单失败"), this);
-        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-        qWarning().noquote() << "保存销售单失败！原因:" << e;
-        return;
     }
 
     // From here on the sale is saved. A step that fails is reported as what it is; the
@@ -296,8 +291,10 @@ void Sale::saveBill(QJsonObject result)
         p->start(QThread::InheritPriority);
     });
 
-    if (checkoutWin)
+    if (checkoutWin) {
+        checkoutWin->hide(); // done: it keeps the keys no more
         checkoutWin->deleteLater();
+    }
 
     ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
     ui->lblfcrshow->hide();

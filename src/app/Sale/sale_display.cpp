@@ -88,14 +88,24 @@ void Sale::makeInfo(int type, QJsonObject data)
             otherScreenForm->startAD();
         return;
     }
-    const QJsonObject message = DisplayMessage::build(type, data, makeBillScreen());
-    if (otherScreenForm->isSaleInfoShown) {
-        emit signal_infoToScreen(message);
+    const bool viewOpen = otherScreenForm->isSaleInfoShown;
+    if (!viewOpen && !DisplayMessage::opensBillView(type, data))
+        return;
+    // A new bill view is told the whole bill; an open one what changed since.
+    if (!viewOpen)
+        displayFeed.restart();
+    DisplayMessage::BillScreen screen = makeBillScreen();
+    screen.feed = &displayFeed;
+    const QJsonObject message = DisplayMessage::build(type, data, screen);
+    if (!viewOpen) {
+        sendToDisplay(message);
         return;
     }
-    if (!DisplayMessage::opensBillView(type, data))
-        return;
-    sendToDisplay(message);
+    emit signal_infoToScreen(message);
+    // A cleared bill may have emptied the view's table, or left it: the next lines go
+    // whole.
+    if (type == 4)
+        displayFeed.restart();
 }
 
 DisplayMessage::BillScreen Sale::makeBillScreen() const
@@ -110,15 +120,11 @@ DisplayMessage::BillScreen Sale::makeBillScreen() const
     return screen;
 }
 
-QJsonObject Sale::makeBillSummary()
-{
-    return DisplayMessage::billSummary(makeBillScreen(), QString());
-}
-
 void Sale::sendToDisplay(const QJsonObject &message)
 {
-    qDebug().noquote() << "SaleScreen" << StringUtil::QJsonToQString(message)
-                       << AppProperty::screenCount;
+    // The message itself may hold the whole bill: its kind and size only.
+    qDebug().noquote() << "SaleScreen" << message.value(QStringLiteral("type")).toInt()
+                       << message.value(QStringLiteral("Row")).toInt() << AppProperty::screenCount;
     if (AppProperty::screenCount <= 0 || otherScreenForm.isNull())
         return;
     OtherScreenForm *display = otherScreenForm;
@@ -155,6 +161,7 @@ void Sale::slot_finished()
         view->close();
         view->deleteLater();
         saleInfo.clear();
+        displayFeed.restart();
     }
     if (otherScreenForm.isNull())
         return;

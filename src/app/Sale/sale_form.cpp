@@ -3,6 +3,7 @@
 
 #include "Sale/sale_form.h"
 #include "Widgets/formparts.h"
+#include "Widgets/inputcolours.h"
 
 #include "Widgets/linetableview.h"
 
@@ -428,7 +429,6 @@ void Ui::Sale::setupUi(QWidget *Sale)
     QWidget::setTabOrder(scanClient, noCodeCash);
 
     retranslateUi(Sale);
-    QMetaObject::connectSlotsByName(Sale);
 }
 
 void Ui::Sale::retranslateUi(QWidget *Sale)
@@ -454,6 +454,8 @@ void Ui::Sale::retranslateUi(QWidget *Sale)
     noCodeCash->setPlaceholderText(tr("输入价格无码收银"));
     discountRateOrAmt->setPlaceholderText(tr("100"));
     scanClient->setPlaceholderText(tr("会员号/手机号"));
+    for (QLineEdit *typed : {scanBarcode, noCodeCash, discountRateOrAmt, scanClient})
+        InputColours::apply(typed, QColor(0x33, 0x33, 0x33));
     clientName->setText(tr("来宾"));
     Namelabel->setText(tr("会员姓名"));
     label_2->setText(tr("剩余积分"));

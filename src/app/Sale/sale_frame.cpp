@@ -3,8 +3,8 @@
 // the resting state of the panels and the two states of the sale controls.
 
 #include "Sale/sale.h"
-#include "Sale/saletablemodel.h"
 #include "Sale/sale_form.h"
+#include "Sale/saletablemodel.h"
 #include "Widgets/formparts.h"
 
 #include "GoodsNotice/goodsnoticetip.h"
@@ -107,6 +107,27 @@ void Sale::initSaleTable()
     QTableView *view = ui->selectedProduct;
     SaleTableModel *model = new SaleTableModel(TableModelFactory::saleHeaders(), 10, this);
     saleLines = model;
+    // The customer display is told the lines that came, went or changed.
+    displayFeed.reset(model->rowCount());
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) {
+                displayFeed.rowsInserted(first, last - first + 1);
+            });
+    connect(model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex &, int first, int last) {
+                displayFeed.rowsRemoved(first, last - first + 1);
+            });
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                // The display shows the name, unit, count, prices and subtotal.
+                if (topLeft.column() <= BillField::Amount &&
+                    bottomRight.column() >= BillField::ProductName)
+                    displayFeed.rowsChanged(topLeft.row(), bottomRight.row());
+            });
+    connect(model, &QAbstractItemModel::modelReset, this,
+            [this] { displayFeed.reset(saleLines->rowCount()); });
+    connect(model, &QAbstractItemModel::layoutChanged, this,
+            [this] { displayFeed.reset(saleLines->rowCount()); });
     view->setModel(model);
     LaidOutTextDelegate::install(view);
     for (int row = 0; row <= 10; ++row)
@@ -420,9 +441,4 @@ void Sale::setDeleteButtonEnabled(bool enabled)
                                     "color:#FFFFFF;font-size:14px;}"
                                     "#deleteSelectBtn:hover{background:%2;color:#EEE;}")
                          .arg(ground, hover));
-}
-
-void Sale::threeButtonCancel()
-{
-    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }

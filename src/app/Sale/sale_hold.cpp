@@ -314,11 +314,6 @@ void Sale::putBackHeldBill(const QJsonObject &reply)
     Common::banner(3, QStringLiteral("原挂单未能放回服务器，已暂存在本机，取单时可取回"), this);
 }
 
-void Sale::quDanFillData(const QJsonObject &reply)
-{
-    fillHeldBill(reply, nullptr);
-}
-
 void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tickets)
 {
     if (Json::succeeded(reply)) {

@@ -414,13 +414,6 @@ void Sale::renumberRows()
         SalePricing::renumberRows(model->bill(), pricingState());
 }
 
-void Sale::moveCurrentRow(int removedRow, int currentRow, int delta)
-{
-    if (currentRow < removedRow || !saleLines)
-        return;
-    ui->selectedProduct->setCurrentIndex(saleLines->index(currentRow + delta, 0));
-}
-
 bool Sale::checkLineData(int row)
 {
     SalePricing::Notice failure;

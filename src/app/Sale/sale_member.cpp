@@ -234,11 +234,6 @@ void Sale::fillClientInfo(QJsonObject *record)
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }
 
-void Sale::confirmSelectClient(QJsonObject member)
-{
-    fillClientInfo(&member);
-}
-
 // ---- letting the member go
 
 void Sale::on_scanClient_textEdited(QString text)

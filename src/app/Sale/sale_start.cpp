@@ -45,6 +45,7 @@
 Sale::Sale(QWidget *parent) : QWidget(parent), ui(new Ui::Sale)
 {
     ui->setupUi(this);
+    connectForm();
     setAttribute(Qt::WA_StyledBackground);
 
     // Counted once: the display keeps its messages in step only from a screen that was
@@ -211,6 +212,44 @@ void Sale::connectSignals()
     connect(ui->fareceAmt, &QLineEdit::textChanged, this, &Sale::slot_amtchange);
     connect(ui->openCash, &QPushButton::clicked, this, &Sale::openCash_slot);
     // The print thread's "未找到打印机" is connected where the print thread is made.
+}
+
+void Sale::connectForm()
+{
+    const auto clicked = [this](QPushButton *button, void (Sale::*slot)()) {
+        connect(button, &QPushButton::clicked, this, slot);
+    };
+    clicked(ui->close, &Sale::on_close_clicked);
+    clicked(ui->maximun, &Sale::on_maximun_clicked);
+    clicked(ui->minimum, &Sale::on_minimum_clicked);
+    clicked(ui->billDiscount, &Sale::on_billDiscount_clicked);
+    clicked(ui->ScanProduct_Key, &Sale::on_ScanProduct_Key_clicked);
+    clicked(ui->NoCodeCash_Key, &Sale::on_NoCodeCash_Key_clicked);
+    clicked(ui->Discount_Key, &Sale::on_Discount_Key_clicked);
+    clicked(ui->Client_Key, &Sale::on_Client_Key_clicked);
+    clicked(ui->checkoutButton, &Sale::on_checkoutButton_clicked);
+    clicked(ui->queryProduct, &Sale::on_queryProduct_clicked);
+    clicked(ui->goodsNotice, &Sale::on_goodsNotice_clicked);
+    clicked(ui->addClient, &Sale::on_addClient_clicked);
+    clicked(ui->set, &Sale::on_set_clicked);
+    clicked(ui->printLast, &Sale::on_printLast_clicked);
+    clicked(ui->querySale, &Sale::on_querySale_clicked);
+    clicked(ui->guaDan, &Sale::on_guaDan_clicked);
+    clicked(ui->quDan, &Sale::on_quDan_clicked);
+    clicked(ui->userShift, &Sale::on_userShift_clicked);
+    clicked(ui->saleReturn, &Sale::on_saleReturn_clicked);
+    clicked(ui->lockScreen, &Sale::on_lockScreen_clicked);
+    clicked(ui->pbCompanyName, &Sale::on_pbCompanyName_clicked);
+    clicked(ui->deleteSelectBtn, &Sale::on_deleteSelectBtn_clicked);
+    clicked(ui->pb_newwizard, &Sale::on_pb_newwizard_clicked);
+    clicked(ui->pb_topup, &Sale::on_pb_topup_clicked);
+    clicked(ui->clientName, &Sale::on_clientName_clicked);
+    clicked(ui->pbDropDown, &Sale::on_pbDropDown_clicked);
+    connect(ui->scanBarcode, &QLineEdit::returnPressed, this, &Sale::on_scanBarcode_returnPressed);
+    connect(ui->scanBarcode, &QLineEdit::textChanged, this, &Sale::on_scanBarcode_textChanged);
+    connect(ui->noCodeCash, &QLineEdit::returnPressed, this, &Sale::on_noCodeCash_returnPressed);
+    connect(ui->scanClient, &QLineEdit::returnPressed, this, &Sale::on_scanClient_returnPressed);
+    connect(ui->scanClient, &QLineEdit::textEdited, this, &Sale::on_scanClient_textEdited);
 }
 
 void Sale::timerShowKeyForm()

@@ -85,7 +85,32 @@ AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
     : QWidget(parent), ui(new Ui::AddSaleReturnBySale)
 {
     ui->setupUi(this);
-    QMetaObject::connectSlotsByName(this);
+    const auto clicked = [this](QPushButton *button, void (AddSaleReturnBySale::*slot)()) {
+        connect(button, &QPushButton::clicked, this, slot);
+    };
+    clicked(ui->relateBill, &AddSaleReturnBySale::on_relateBill_clicked);
+    clicked(ui->noRelateBill, &AddSaleReturnBySale::on_noRelateBill_clicked);
+    clicked(ui->exit_checkout, &AddSaleReturnBySale::on_exit_checkout_clicked);
+    clicked(ui->ScanProductOrBill_Key, &AddSaleReturnBySale::on_ScanProductOrBill_Key_clicked);
+    clicked(ui->NoCodeCash_Key, &AddSaleReturnBySale::on_NoCodeCash_Key_clicked);
+    clicked(ui->Client_Key, &AddSaleReturnBySale::on_Client_Key_clicked);
+    clicked(ui->Discount_Key, &AddSaleReturnBySale::on_Discount_Key_clicked);
+    clicked(ui->allSelect, &AddSaleReturnBySale::on_allSelect_clicked);
+    clicked(ui->batchRemove, &AddSaleReturnBySale::on_batchRemove_clicked);
+    clicked(ui->deleteSelectBtn, &AddSaleReturnBySale::on_deleteSelectBtn_clicked);
+    clicked(ui->clientName, &AddSaleReturnBySale::on_clientName_clicked);
+    clicked(ui->billDiscount, &AddSaleReturnBySale::on_billDiscount_clicked);
+    clicked(ui->checkoutButton, &AddSaleReturnBySale::on_checkoutButton_clicked);
+    connect(ui->scanBarcodeOrBillNo, &QLineEdit::textChanged, this,
+            &AddSaleReturnBySale::on_scanBarcodeOrBillNo_textChanged);
+    connect(ui->scanBarcodeOrBillNo, &QLineEdit::returnPressed, this,
+            &AddSaleReturnBySale::on_scanBarcodeOrBillNo_returnPressed);
+    connect(ui->noCodeCash, &QLineEdit::returnPressed, this,
+            &AddSaleReturnBySale::on_noCodeCash_returnPressed);
+    connect(ui->scanClient, &QLineEdit::returnPressed, this,
+            &AddSaleReturnBySale::on_scanClient_returnPressed);
+    connect(ui->scanClient, &QLineEdit::textEdited, this,
+            &AddSaleReturnBySale::on_scanClient_textEdited);
     fullReduAmt = Money();
     memberStoreLayout = true;
     reductionByAmount = 0;

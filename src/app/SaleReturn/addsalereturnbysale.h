@@ -78,10 +78,16 @@ public:
     bool memberStoreLayout = true;
     Rate clientDiscountRate = Rate::full();
     int isOpenMicro = 0;
-    Money refundFractionAmt;
+    UnitPrice refundFractionAmt; // exactly: the refund shown less the money paid
     bool isShowAllBillDiscountTip = true;
     bool isShowFullReductionTip = true;
     QString originalReductionText = QStringLiteral("0");
+    // The loaded sale: how many of its lines had units left to return, and the bill
+    // reduction the load put into its input (mode and text), so that the settle button
+    // knows a return that takes all that is left at what it was charged.
+    int saleLinesLeft = 0;
+    int loadedReductionByAmount = 0;
+    QString loadedReductionText;
     QJsonObject boundClient; // the record of the bound member, empty for a guest
     // The id the server knows this return by while it is settled again after a failed
     // save, and the goods it was made for.
@@ -219,9 +225,16 @@ private:
     void resetReductionWhenEmpty();
     void askToKeepMember();
     bool mayChangeReduction();
+    // The return takes every unit the loaded sale still has, at what it was charged, with
+    // the reduction as the load left it.
+    bool takesAllLeft() const;
     QString currentEditionRateStyle() const;
     QString currentEditionAmountStyle() const;
     void focusScan();
+    // A partial-return tip: it takes the keys while it is shown, and when it goes it hands
+    // them to the tip still open or to the screen.
+    void showTip(const QString &text);
+    void keysAfterTip();
     void showRefund(const QString &text);
     void showPoints(const QString &text);
 

@@ -118,11 +118,14 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
     else
         queryClientInfo();
 
-    fullReduAmt = sale.fullReduAmt;
+    // A record whose lines hold what each was charged carries the sale's reductions in
+    // them: the refund takes none off again, and the reduction input is the cashier's.
+    linesHoldCharges = sale.linesHoldCharges();
+    fullReduAmt = linesHoldCharges ? Money() : sale.fullReduAmt;
     if (fullReduAmt > Money())
         showFullReductionBadge(fullReduAmt);
 
-    if (sale.favAmt > Money()) {
+    if (!linesHoldCharges && sale.favAmt > Money()) {
         showAmountEntry();
         // The sale's own amount is shown without counting as the cashier's change.
         disconnect(ui->discountRateOrAmt, &QLineEdit::textChanged, this,
@@ -133,12 +136,16 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
                 &AddSaleReturnBySale::discountChange);
     } else {
         showRateEntry(false);
-        const QString rate = sale.discountRate.text();
+        const QString rate = linesHoldCharges ? Rate::full().text() : sale.discountRate.text();
         if (ui->discountRateOrAmt->text() == rate)
             discountChange(rate);
         else
             ui->discountRateOrAmt->setText(rate);
     }
+
+    loadedReductionByAmount = reductionByAmount;
+    loadedReductionText = ui->discountRateOrAmt->text();
+    saleLinesLeft = 0;
 
     // The lines: all that is still returnable of each line of the sale.
     const int n = sale.productList.size();
@@ -161,6 +168,7 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
                 showFullReductionTip(1);
             continue;
         }
+        ++saleLinesLeft;
         line.insert(QStringLiteral("QueryType"), 2);
         organizeSaleReturnData(queryDicountObj(line));
         focusScan();

@@ -3,6 +3,7 @@
 
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "Widgets/formparts.h"
+#include "Widgets/inputcolours.h"
 
 #include "Widgets/linetableview.h"
 
@@ -189,6 +190,8 @@ void Ui::AddSaleReturnBySale::setupUi(QWidget *screen)
     scanClient->setGeometry(10, 10, 204, 41);
     scanClient->setMaxLength(100);
     scanClient->setPlaceholderText(QStringLiteral("会员号/手机号"));
+    for (QLineEdit *typed : {scanBarcodeOrBillNo, noCodeCash, discountRateOrAmt, scanClient})
+        InputColours::apply(typed, QColor(0x33, 0x33, 0x33));
     Client_Key = button(checkOutBG2, "Client_Key");
     Client_Key->setGeometry(214, 10, 35, 41);
     label = placed(checkOutBG2, "label", QRect(15, 62, 71, 21), QStringLiteral("会员姓名"));

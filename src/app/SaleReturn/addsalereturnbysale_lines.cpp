@@ -137,8 +137,7 @@ void AddSaleReturnBySale::showAllBillUpdateTip(int mode)
                   QStringLiteral(" 元，部分退货时系统无法自动分配，请手动修改整单减退金额。")
             : QStringLiteral("原单存在整单优惠 ") + amount +
                   QStringLiteral(" 元，更改退货价格后系统无法自动分配，请手动修改整单减退金额。");
-    if (TamberlyAlert *tip = Common::alert4class(text, this))
-        tip->show();
+    showTip(text);
     ui->discountRateOrAmt->setText(Money().text());
     isShowAllBillDiscountTip = false;
     focusScan();
@@ -158,11 +157,42 @@ void AddSaleReturnBySale::showFullReductionTip(int mode)
                   QStringLiteral(
                       " 元，更改退货价格后，系统无法计入该部分金额，请退货时注意减退该部分金额。");
     fullReduAmt = Money();
-    if (TamberlyAlert *tip = Common::alert4class(text, this))
-        tip->show();
+    showTip(text);
     isShowFullReductionTip = false;
     hideFullReductionBadge();
     focusScan();
+}
+
+void AddSaleReturnBySale::showTip(const QString &text)
+{
+    TamberlyAlert *tip = Common::alert4class(text, this);
+    if (!tip)
+        return;
+    // Queued: the tip is wholly gone when the keys move on.
+    connect(tip, &QObject::destroyed, this, &AddSaleReturnBySale::keysAfterTip,
+            Qt::QueuedConnection);
+    tip->show();
+    tip->raise();
+    tip->activateWindow();
+}
+
+void AddSaleReturnBySale::keysAfterTip()
+{
+    const auto tips = findChildren<TamberlyAlert *>(QString(), Qt::FindDirectChildrenOnly);
+    for (auto it = tips.crbegin(); it != tips.crend(); ++it) {
+        if ((*it)->isVisible()) {
+            (*it)->activateWindow();
+            return;
+        }
+    }
+    // The last tip read: the window takes the keys back where they were left (the scan
+    // input, or the refund dialog opened meanwhile), the scan input when that went.
+    if (!isVisible())
+        return;
+    window()->activateWindow();
+    const QWidget *left = window()->focusWidget();
+    if (!left || !left->isVisible())
+        focusScan();
 }
 
 void AddSaleReturnBySale::tableDoubleClick(const QModelIndex &index)

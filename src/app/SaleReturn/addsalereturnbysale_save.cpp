@@ -94,8 +94,8 @@ void AddSaleReturnBySale::on_checkoutButton_clicked()
     checkWholeBillReturn();
     if (isRelate && !original.refundsAll(refund))
         wholeBillReturn = false;
-    const QJsonObject input =
-        ReturnSave::refundInput(refundParty(), clientId, wholeBillReturn, isRelate, original);
+    const QJsonObject input = ReturnSave::refundInput(refundParty(), clientId, wholeBillReturn,
+                                                      isRelate, original, takesAllLeft());
 
     if (refundDialog)
         refundDialog->deleteLater();
@@ -121,6 +121,20 @@ void AddSaleReturnBySale::checkWholeBillReturn()
         wholeBillReturn = false;
     if (!wholeBillReturn)
         showAllBillUpdateTip(1);
+}
+
+bool AddSaleReturnBySale::takesAllLeft() const
+{
+    if (!isRelate || !ReturnSave::linesTakeAllLeft(lines(), saleLinesLeft))
+        return false;
+    // The reduction as loaded: an empty rate or one of 0 is the full rate, an empty amount
+    // none.
+    auto value = [this](const QString &text) {
+        const double v = number(text);
+        return reductionByAmount == 0 && v == 0 ? 100.0 : v;
+    };
+    return reductionByAmount == loadedReductionByAmount &&
+           value(ui->discountRateOrAmt->text()) == value(loadedReductionText);
 }
 
 Returns::RefundParty AddSaleReturnBySale::refundParty() const
@@ -166,7 +180,7 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
     if (returnSaved)
         return;
     qDebug().noquote() << "obj" << StringUtil::QJsonToQString(refund);
-    refundFractionAmt = Json::money(refund, QStringLiteral("FractionAmt"));
+    refundFractionAmt = UnitPrice::fromYuan(Json::number(refund, QStringLiteral("FractionAmt")));
     const double rule = ShopSettings::current().pointRule();
     if (rule != pointRule) {
         pointRule = rule;
@@ -179,7 +193,7 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
         return;
     }
     // What is paid out is what the bill says is refunded.
-    if (!Returns::settlementMatches(figures.refund(), refund)) {
+    if (!Returns::settlementMatches(figures.refundText, refund)) {
         qWarning().noquote() << "结算金额与单据不符" << StringUtil::QJsonToQString(refund);
         Common::banner(3, QStringLiteral("结算金额与单据不符，请重新结算"), this);
         return;

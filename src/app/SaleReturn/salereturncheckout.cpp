@@ -36,7 +36,7 @@ SaleReturnCheckOut::SaleReturnCheckOut(QJsonObject input, Party party, QWidget *
     ui->FAReceAmtTitle->setText(QStringLiteral("应退\n金额"));
     ui->ReceAmtTitle->setText(QStringLiteral("实退\n金额"));
     ui->pushButton_cash_checkout->setText(QStringLiteral("确认结算\n（空格键）"));
-    QMetaObject::connectSlotsByName(this);
+    connectForm();
 
     resizeToParent(parent);
     if (ShopSettings::current().isChain())
@@ -189,7 +189,7 @@ void SaleReturnCheckOut::chooseClientSlot(QJsonObject *member)
     emit chooseClientSig(member);
     const Returns::RefundParty party = m_party ? m_party() : Returns::RefundParty();
     RefundInput refill;
-    refill.due = Money::fromText(party.refundText);
+    refill.due = UnitPrice::fromText(party.refundText);
     refill.memberId = Json::text(*member, QStringLiteral("ClientId"));
     refill.wholeBill = true;
     refill.balance = party.purse.balance;

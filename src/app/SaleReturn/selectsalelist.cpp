@@ -79,7 +79,9 @@ SelectSaleList::SelectSaleList(const QJsonArray &sales, QJsonObject *member, QWi
     for (QWidget *w : {static_cast<QWidget *>(saleListTableView),
                        static_cast<QWidget *>(addSaleBill), static_cast<QWidget *>(cancle_btn)})
         w->installEventFilter(this);
-    QMetaObject::connectSlotsByName(this);
+    connect(addSaleBill, &QPushButton::clicked, this, &SelectSaleList::on_addSaleBill_clicked);
+    connect(cancle_btn, &QPushButton::clicked, this, &SelectSaleList::on_cancle_btn_clicked);
+    connect(close, &QPushButton::clicked, this, &SelectSaleList::on_close_clicked);
 }
 
 SelectSaleList::~SelectSaleList()

@@ -60,9 +60,6 @@ public:
     bool modifierPending() const { return !m_keyComplete; }
     QString shown(int action) const { return m_shown.value(action); }
     Look look(int action) const { return m_looks.value(action, Plain); }
-    QString pendingName() const { return m_pendingName; }
-    int pendingKey() const { return m_pendingKey; }
-    int pendingModifier() const { return m_pendingModifier; }
     // The trace of clicks and checks, shown on Alt+Scroll Lock.
     const QStringList &trace() const { return m_trace; }
     bool traceShown() const { return m_traceShown; }

@@ -18,8 +18,6 @@ class UpdatePasswordForm : public QWidget
 public:
     explicit UpdatePasswordForm(QWidget *parent = nullptr);
 
-    bool isOldHidden() const { return m_oldHidden; }
-    bool isNewHidden() const { return m_newHidden; }
     // Once shown: the old password takes the keys.
     void focusOldPassword();
 

@@ -6,11 +6,6 @@
 #include <QStringList>
 #include <QtConcurrent>
 
-void initAppResources()
-{
-    Q_INIT_RESOURCE(cashier_resources);
-}
-
 FontSubstitutions::~FontSubstitutions()
 {
     m_families.waitForFinished();

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "resources.h"
+
 #include <QFuture>
 #include <QStringList>
-
-// The program's compiled-in resources (pictures, style sheets, templates, Qt's Chinese
-// strings) live in a static library: whoever uses them calls this once.
-void initAppResources();
 
 // Maps the font names the style sheets use ("微软雅黑", "宋体", "Arial") to the installed CJK
 // font. Finding that font means listing every installed font, the longest single step of

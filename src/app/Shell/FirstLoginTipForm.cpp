@@ -137,7 +137,9 @@ void FirstLoginTipForm::buildForm()
                        "border-radius:5px;}\nQPushButton:hover{background:#ddd;}"));
     row->addWidget(pbCancel);
 
-    QMetaObject::connectSlotsByName(this);
+    connect(pushButton, &QPushButton::clicked, this, &FirstLoginTipForm::on_pushButton_clicked);
+    connect(pbCancel, &QPushButton::clicked, this, &FirstLoginTipForm::on_pbCancel_clicked);
+    connect(pbGoWeb, &QPushButton::clicked, this, &FirstLoginTipForm::on_pbGoWeb_clicked);
 }
 
 void FirstLoginTipForm::fitToCovered()
@@ -162,8 +164,9 @@ void FirstLoginTipForm::on_pbGoWeb_clicked()
 {
     if (m_closing)
         return;
-    Common::OpenWeb(QUrl(ActionURL::BS_URL));
-    finish();
+    // Without a browser the tip stays, under the word of it, with the numbers to log in.
+    if (Common::OpenWebOrSay(QUrl(ActionURL::BS_URL), this))
+        finish();
 }
 
 void FirstLoginTipForm::mousePressEvent(QMouseEvent *event)

@@ -46,7 +46,6 @@ public:
     int loginType() const { return m_loginType; }
     QString rememberedContactId() const { return m_contactId; }
     QString rememberedLoginName() const { return m_loginName; }
-    QString rememberedContactName() const { return m_contactName; }
     bool isLoginPending() const { return m_isLogining; }
 
     bool validateInput();
@@ -84,7 +83,6 @@ public slots:
     void openReg();
     void userNameTextChanged(const QString &text);
     void passwordTextChanged(const QString &text);
-    void resetFrom();
     // The close button's slot: it asks before the program ends.
     void closeEvent();
     void on_showKeyBoard_clicked();

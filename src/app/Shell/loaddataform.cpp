@@ -177,7 +177,7 @@ void LoadDataForm::buildForm()
     lbl_pro_tip->setObjectName(QStringLiteral("lbl_pro_tip"));
     lbl_pro_tip->setGeometry(490, 60, 111, 16);
 
-    QMetaObject::connectSlotsByName(this);
+    connect(pb_minimize, &QPushButton::clicked, this, &LoadDataForm::on_pb_minimize_clicked);
 }
 
 void LoadDataForm::setBanner()

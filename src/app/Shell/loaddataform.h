@@ -42,10 +42,7 @@ public:
     int stallTimeout() const { return m_stallTimeoutMs; }
     void setStallTimeout(int ms) { m_stallTimeoutMs = ms; }
 
-    // The copy in progress; null offline, and once it has finished.
-    QThread *syncThread() const { return m_sync; }
     int activeDot() const { return m_dotIndex; }
-    float bannerOpacity() const { return m_opacity; }
 
 public slots:
     void timerUpProcess();

@@ -110,7 +110,7 @@ void LoginForm::login_handler1(QJsonObject *reply)
             const QString page = !ShopSettings::current().isChain()
                                      ? QStringLiteral("download.html?ver=chain")
                                      : QStringLiteral("download.html?ver=free");
-            Common::OpenWeb(ActionURL::PRODUCT_ACTION + page);
+            Common::OpenWebOrSay(ActionURL::PRODUCT_ACTION + page, this);
         }
     } else {
         const QString message = answer.value(QStringLiteral("Message")).toString();
@@ -284,8 +284,11 @@ void LoginForm::goMainWin(QJsonObject data)
         } else if (sobState == 0) {
             if (Common::confirm(
                     QStringLiteral("您尚未开账，无法进行销售操作，请前往栎舟收银台Web后台开账。"),
-                    QStringLiteral("去开账"), QStringLiteral("先看看"), this) == 1)
-                Common::OpenWeb(ActionURL::BS_URL);
+                    QStringLiteral("去开账"), QStringLiteral("先看看"), this) == 1 &&
+                !Common::OpenWeb(ActionURL::BS_URL)) {
+                // The login window goes at once: a strip over it would not be read.
+                Common::alert(Common::noBrowserText(), this);
+            }
         }
         qDebug() << "当前帐户信息";
         qDebug() << "ContactID: " << Session::current().login().getContactId();

@@ -120,5 +120,4 @@ void LoginForm::showMerchantLogo(const QString &picture)
                  source.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
     p.end();
     lblicon->setPixmap(out);
-    lblicon->setProperty("logoPath", picture);
 }

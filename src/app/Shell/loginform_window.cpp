@@ -18,6 +18,7 @@
 #include "Theme.h"
 #include "Validator.h"
 #include "Widgets/keyboard.h"
+#include "clock.h"
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
@@ -86,7 +87,7 @@ LoginForm::LoginForm(int syncFailed, const Start &start, QWidget *parent) : QWid
         cleanOldFiles();
         requestHostInfo();
     });
-    QTimer::singleShot(2000, this, &LoginForm::runAfterFirstPicture);
+    Clock::singleShot(2000, this, [this] { runAfterFirstPicture(); });
 
     QTimer::singleShot(300, this, &LoginForm::loadVersion);
     QTimer::singleShot(300, this, &LoginForm::loadLoginMsg);
@@ -320,8 +321,10 @@ void LoginForm::connectSignals()
             SLOT(checkVersionResult1(QJsonObject)));
     userName->installEventFilter(this);
     password->installEventFilter(this);
-    // The form's own on_<object>_clicked slots, as a Designer form would join them.
-    QMetaObject::connectSlotsByName(this);
+    connect(showKeyBoard, &QPushButton::clicked, this, &LoginForm::on_showKeyBoard_clicked);
+    connect(btnLoginOut, &QPushButton::clicked, this, &LoginForm::on_btnLoginOut_clicked);
+    connect(demo_btn, &QPushButton::clicked, this, &LoginForm::on_demo_btn_clicked);
+    connect(pbFirstLogin, &QPushButton::clicked, this, &LoginForm::on_pbFirstLogin_clicked);
 }
 
 bool LoginForm::isSafeFileId(const QString &id)
@@ -379,11 +382,6 @@ void LoginForm::userNameTextChanged(const QString &text)
 void LoginForm::passwordTextChanged(const QString &)
 {
     setInputNormal(password);
-}
-
-void LoginForm::resetFrom()
-{
-    password->clear();
 }
 
 // ------------------------------------------------------------------ keys and mouse
@@ -464,13 +462,15 @@ void LoginForm::on_showKeyBoard_clicked()
 
 void LoginForm::openGetPwd()
 {
-    Common::OpenWeb(ActionURL::BS_URL +
-                    QStringLiteral(":201/UCenter-webapp/userbehavior/forgotPassword.htm"));
+    Common::OpenWebOrSay(ActionURL::BS_URL +
+                             QStringLiteral(":201/UCenter-webapp/userbehavior/forgotPassword.htm"),
+                         this);
 }
 
 void LoginForm::openReg()
 {
-    Common::OpenWeb(ActionURL::BS_URL + QStringLiteral(":201/UCenter-webapp/Register/Init.htm"));
+    Common::OpenWebOrSay(
+        ActionURL::BS_URL + QStringLiteral(":201/UCenter-webapp/Register/Init.htm"), this);
 }
 
 void LoginForm::on_pbFirstLogin_clicked()

@@ -2,6 +2,7 @@
 
 #include "FirstLoginTipForm.h"
 #include "LoginForm.h"
+#include "Print/printsettingform.h"
 #include "Sale/sale.h"
 #include "appwindows.h"
 #include "loaddataform.h"
@@ -35,6 +36,14 @@ QWidget *openMainWindow()
     // per-account database (the demo session fetches them).
     if (!AccountData::loadForSession())
         qWarning() << "the session's account data could not be loaded";
+    // The account data came with the merchant's login and hold the merchant's print
+    // settings: the employee prints with their own, the ones the print page shows.
+    if (!Session::current().isDemoUser) {
+        const ServerReply reply = PrintSettingForm::fetchSettings();
+        if (!reply.ok)
+            qWarning().noquote() << "the print settings of this login were not read:"
+                                 << reply.message;
+    }
     QWidget *main = new Sale();
     showAsMainWindow(main);
     return main;

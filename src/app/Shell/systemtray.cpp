@@ -98,11 +98,6 @@ void SystemTray::login_home()
     BrowserOpener::open(QUrl(ActionURL::BS_URL));
 }
 
-void SystemTray::help_link()
-{
-    BrowserOpener::open(QUrl(ActionURL::PRODUCT_ACTION + QStringLiteral("help.html")));
-}
-
 void SystemTray::show_about()
 {
     if (!m_about)

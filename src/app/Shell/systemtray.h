@@ -33,7 +33,6 @@ public:
 public slots:
     void client_logout();
     void login_home();
-    void help_link();
     void show_about();
     void trayClick();
 

@@ -31,7 +31,8 @@ const QSize kPanel(500, 390);
 TodaySale::TodaySale(QWidget *parent) : QWidget(parent)
 {
     buildForm();
-    QMetaObject::connectSlotsByName(this);
+    connect(ok_btn, &QPushButton::clicked, this, &TodaySale::on_ok_btn_clicked);
+    connect(pbclose, &QPushButton::clicked, this, &TodaySale::on_pbclose_clicked);
     setFixedSize(parent ? parent->size() : QSize(1024, 768));
     BG->resize(size());
     auto *fill = new QGridLayout(this);

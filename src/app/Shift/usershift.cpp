@@ -93,7 +93,9 @@ QPoint cellOf(QGridLayout *grid, QWidget *w)
 UserShift::UserShift(const QString &originText, QWidget *parent) : QWidget(parent)
 {
     buildForm();
-    QMetaObject::connectSlotsByName(this);
+    connect(shift_btn, &QPushButton::clicked, this, &UserShift::on_shift_btn_clicked);
+    connect(today_sale_btn, &QPushButton::clicked, this, &UserShift::on_today_sale_btn_clicked);
+    connect(btnback, &QPushButton::clicked, this, &UserShift::on_btnback_clicked);
 
     const int w = parent ? parent->width() : 1024;
     const int h = parent ? parent->height() : 768;
@@ -686,8 +688,6 @@ void UserShift::shiftPrint()
         p->setPrintJobs(QJsonArray{job});
         p->start(QThread::InheritPriority);
         return;
-    } catch (const QString &e) {
-        failure = e;
     } catch (const std::exception &e) {
         failure = QString::fromLocal8Bit(e.what());
     }

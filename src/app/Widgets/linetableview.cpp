@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QHash>
 #include <QHeaderView>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
@@ -477,8 +479,8 @@ void LineTableView::doItemsLayout()
     const int first = m_firstMoved;
     const int changedTop = m_changedTop;
     const int changedBottom = m_changedBottom;
-    const bool aboveSelected = m_selectedTop >= 0 && m_selectedTop <= first - 1 &&
-                               first - 1 <= m_selectedBottom;
+    const bool aboveSelected =
+        m_selectedTop >= 0 && m_selectedTop <= first - 1 && first - 1 <= m_selectedBottom;
     m_firstMoved = m_changedTop = m_changedBottom = -1;
     m_selectedTop = m_selectedBottom = -1;
     m_whole = false;
@@ -506,4 +508,82 @@ void LineTableView::doItemsLayout()
         dirty += QRect(0, top, viewport()->width(), rowHeight(first - 1)) & viewport()->rect();
     }
     viewport()->update(dirty);
+}
+
+void LineTableView::paintEvent(QPaintEvent *event)
+{
+    // A solid grid is drawn here; any other (dashes, dots) is left to the table view.
+    if (!showGrid() || gridStyle() != Qt::SolidLine) {
+        QTableView::paintEvent(event);
+        return;
+    }
+    // The cells as the table view paints them, with its grid's room kept and no line in
+    // it; a change of the grid's style would repaint the view, which is no change here.
+    QWidget *view = viewport();
+    const bool updatesWereDisabled = view->testAttribute(Qt::WA_UpdatesDisabled);
+    view->setAttribute(Qt::WA_UpdatesDisabled, true);
+    setGridStyle(Qt::NoPen);
+    QTableView::paintEvent(event);
+    setGridStyle(Qt::SolidLine);
+    view->setAttribute(Qt::WA_UpdatesDisabled, updatesWereDisabled);
+    paintGrid(event);
+}
+
+void LineTableView::paintGrid(QPaintEvent *event)
+{
+    const QHeaderView *rows = verticalHeader();
+    const QHeaderView *columns = horizontalHeader();
+    if (!model() || rows->count() == 0 || columns->count() == 0 || !itemDelegate())
+        return;
+    QStyleOptionViewItem option = viewOptions();
+    const QColor color = QColor::fromRgba(
+        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const bool rightToLeft = isRightToLeft();
+    // The cells end at the last column's and the last row's far edge.
+    const int x = columns->length() - columns->offset() - (rightToLeft ? 0 : 1);
+    const int y = rows->length() - rows->offset() - 1;
+    QPainter painter(viewport());
+    for (QRect dirty : event->region()) {
+        dirty.setBottom(qMin(dirty.bottom(), y));
+        if (rightToLeft)
+            dirty.setLeft(qMax(dirty.left(), viewport()->width() - x));
+        else
+            dirty.setRight(qMin(dirty.right(), x));
+        if (!dirty.isValid())
+            continue;
+        int left = columns->visualIndexAt(dirty.left());
+        int right = columns->visualIndexAt(dirty.right());
+        if (rightToLeft)
+            qSwap(left, right);
+        if (left == -1)
+            left = 0;
+        if (right == -1)
+            right = columns->count() - 1;
+        int bottom = rows->visualIndexAt(dirty.bottom());
+        if (bottom == -1)
+            bottom = rows->count() - 1;
+        const int top = rows->visualIndexAt(dirty.top());
+        if (top == -1 || top > bottom)
+            continue;
+        while (bottom > 0 && rows->isSectionHidden(rows->logicalIndex(bottom)))
+            --bottom;
+        // A line under each row and one at the far edge of each column, across what is
+        // painted.
+        for (int visual = top; visual <= bottom; ++visual) {
+            const int row = rows->logicalIndex(visual);
+            if (rows->isSectionHidden(row))
+                continue;
+            const int lineY = rowViewportPosition(row) + rowHeight(row) - 1;
+            painter.fillRect(QRect(dirty.left(), lineY, dirty.width(), 1), color);
+        }
+        for (int visual = left; visual <= right; ++visual) {
+            const int column = columns->logicalIndex(visual);
+            if (columns->isSectionHidden(column))
+                continue;
+            int lineX = columnViewportPosition(column);
+            if (!rightToLeft)
+                lineX += columnWidth(column) - 1;
+            painter.fillRect(QRect(lineX, dirty.top(), 1, dirty.height()), color);
+        }
+    }
 }

@@ -30,6 +30,10 @@
 // that was current is repainted with the rows that moved beneath it, in one piece, and
 // the rows move once per scan: the change of the range and the scroll to the new line are
 // one scroll of the viewport.
+//
+// The table view draws its grid as lines, which the raster engine plots pixel by pixel:
+// on the sale table the grid cost more than all the cells of a full repaint. The view
+// draws the same lines, at the same places and in the same colour, as one-pixel fills.
 
 #include <QTableView>
 
@@ -50,6 +54,7 @@ protected:
     void updateGeometries() override;
     bool viewportEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent *event) override;
 
 protected slots:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -69,6 +74,8 @@ private:
     void showSetOffset();
     void layoutAll();
     void fillViewport();
+    // The grid over the cells painted for `event`, as the table view places it.
+    void paintGrid(QPaintEvent *event);
     // The viewport's band from row `first` to the bottom, and rows top .. bottom.
     QRect bandFrom(int first) const;
     QRect rowsBand(int top, int bottom) const;

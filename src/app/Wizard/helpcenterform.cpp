@@ -43,8 +43,7 @@ void HelpCenterForm::buildForm()
         QStringLiteral("QPushButton{border:none;background:transparent;color:#8399ca;"
                        "font-size:13px;text-align:left;text-decoration:underline;}"
                        "QPushButton:hover{color:#50a4ec;}"));
-
-    QMetaObject::connectSlotsByName(this);
+    connect(pb_prouctweb, &QPushButton::clicked, this, &HelpCenterForm::on_pb_prouctweb_clicked);
 }
 
 void HelpCenterForm::on_pb_prouctweb_clicked()

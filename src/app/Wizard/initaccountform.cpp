@@ -34,8 +34,7 @@ void InitAccountForm::buildForm()
                        "账面（现金或银联卡）余额整理后录入软件。这个过程在网页版后台操作完成。"));
     pb_toweb = addBackOfficeBar();
     widget = pb_toweb->parentWidget();
-
-    QMetaObject::connectSlotsByName(this);
+    connect(pb_toweb, &QPushButton::clicked, this, &InitAccountForm::on_pb_toweb_clicked);
 }
 
 void InitAccountForm::on_pb_toweb_clicked()

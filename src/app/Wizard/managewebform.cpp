@@ -19,8 +19,7 @@ void ManageWebForm::buildForm()
                                           "还为您实时提供费用、利润、员工业绩等经营状况报表"));
     pb_toweb = addBackOfficeBar();
     widget = pb_toweb->parentWidget();
-
-    QMetaObject::connectSlotsByName(this);
+    connect(pb_toweb, &QPushButton::clicked, this, &ManageWebForm::on_pb_toweb_clicked);
 }
 
 void ManageWebForm::on_pb_toweb_clicked()

@@ -157,7 +157,13 @@ void NewWizardForm::buildForm()
     wid_main->setObjectName(QStringLiteral("wid_main"));
     wid_main->setGeometry(0, 140, 680, 361);
 
-    QMetaObject::connectSlotsByName(this);
+    connect(pbclose, &QPushButton::clicked, this, &NewWizardForm::on_pbclose_clicked);
+    connect(pb_nav_01, &QPushButton::clicked, this, &NewWizardForm::on_pb_nav_01_clicked);
+    connect(pb_nav_02, &QPushButton::clicked, this, &NewWizardForm::on_pb_nav_02_clicked);
+    connect(pb_nav_03, &QPushButton::clicked, this, &NewWizardForm::on_pb_nav_03_clicked);
+    connect(pb_nav_04, &QPushButton::clicked, this, &NewWizardForm::on_pb_nav_04_clicked);
+    connect(pb_nav_05, &QPushButton::clicked, this, &NewWizardForm::on_pb_nav_05_clicked);
+    connect(pb_nav_06, &QPushButton::clicked, this, &NewWizardForm::on_pb_nav_06_clicked);
 }
 
 void NewWizardForm::fitToParent()

@@ -164,10 +164,9 @@ void QLDetialForm::buildForm()
                 QStringLiteral("QPushButton{color:#ffffff;font-size:12px;background-color:#50a4ec;"
                                "border:none;border-radius:4px;}"
                                "QPushButton:hover{background-color:#3b8fd8;}"));
+            connect(toWeb, &QPushButton::clicked, this, &QLDetialForm::on_pb_toWeb_clicked);
         }
     }
-
-    QMetaObject::connectSlotsByName(this);
 }
 
 void QLDetialForm::on_pb_toWeb_clicked()

@@ -151,6 +151,8 @@ void QuickLearningForm::buildForm()
     wid_content->setObjectName(QStringLiteral("wid_content"));
     wid_content->setFixedSize(570, 292);
     pb_right = makeArrow(horizontalLayoutWidget, "pb_right");
+    connect(pb_left, &QPushButton::clicked, this, &QuickLearningForm::on_pb_left_clicked);
+    connect(pb_right, &QPushButton::clicked, this, &QuickLearningForm::on_pb_right_clicked);
     row->addWidget(pb_left, 0, Qt::AlignVCenter);
     row->addWidget(wid_content);
     row->addWidget(pb_right, 0, Qt::AlignVCenter);
@@ -169,9 +171,10 @@ void QuickLearningForm::buildForm()
         dot->setCursor(Qt::PointingHandCursor);
         dot->setFocusPolicy(Qt::NoFocus);
         grid->addWidget(dot, 0, i);
+        connect(dot, &QPushButton::clicked, this, [this, page = i + 1] {
+            apply(Carousel::pageChange(Carousel::Trigger::Dot, m_page, page));
+        });
     }
-
-    QMetaObject::connectSlotsByName(this);
 }
 
 void QuickLearningForm::apply(const Carousel::PageChange &change)
@@ -213,12 +216,6 @@ void QuickLearningForm::switchEffect()
                          m_strip->height());
 }
 
-void QuickLearningForm::timingSwitchInit()
-{
-    m_advanceTimer->stop();
-    m_advanceTimer->start(Carousel::AdvanceMs);
-}
-
 void QuickLearningForm::choseRadio()
 {
     const QList<QPushButton *> dots = gridLayoutWidget->findChildren<QPushButton *>();
@@ -231,29 +228,4 @@ void QuickLearningForm::choseRadio()
     }
     pb_left->setStyleSheet(arrowLook(QStringLiteral("left"), m_page > 1));
     pb_right->setStyleSheet(arrowLook(QStringLiteral("right"), m_page < Carousel::PageCount));
-}
-
-void QuickLearningForm::on_lbl_radio1_clicked()
-{
-    apply(Carousel::pageChange(Carousel::Trigger::Dot, m_page, 1));
-}
-
-void QuickLearningForm::on_lbl_radio2_clicked()
-{
-    apply(Carousel::pageChange(Carousel::Trigger::Dot, m_page, 2));
-}
-
-void QuickLearningForm::on_lbl_radio3_clicked()
-{
-    apply(Carousel::pageChange(Carousel::Trigger::Dot, m_page, 3));
-}
-
-void QuickLearningForm::on_lbl_radio4_clicked()
-{
-    apply(Carousel::pageChange(Carousel::Trigger::Dot, m_page, 4));
-}
-
-void QuickLearningForm::on_lbl_radio5_clicked()
-{
-    apply(Carousel::pageChange(Carousel::Trigger::Dot, m_page, 5));
 }

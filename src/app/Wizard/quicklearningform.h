@@ -65,13 +65,7 @@ public slots:
     void on_pb_right_clicked();
     void timingSwitch();
     void switchEffect();
-    void timingSwitchInit();
     void choseRadio();
-    void on_lbl_radio1_clicked();
-    void on_lbl_radio2_clicked();
-    void on_lbl_radio3_clicked();
-    void on_lbl_radio4_clicked();
-    void on_lbl_radio5_clicked();
 
 private:
     void buildForm();

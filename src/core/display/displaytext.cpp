@@ -1,9 +1,5 @@
 #include "display/displaytext.h"
 
-#include "JsonRead.h"
-
-#include <QJsonArray>
-
 namespace DisplayText {
 
 QString guest()
@@ -38,19 +34,6 @@ QString topUpCardNumber(const QString &card)
     if (card.size() <= 4)
         return card;
     return QString(card.size() - 4, QLatin1Char('*')) + card.right(4);
-}
-
-Money billSaving(const QJsonObject &summary)
-{
-    const int rows = int(Json::number(summary, QStringLiteral("Row")));
-    const QJsonArray lines = summary.value(QStringLiteral("sale")).toArray();
-    Money listTotal;
-    for (int i = 0; i < rows && i < lines.size(); ++i) {
-        const QJsonObject line = lines.at(i).toObject();
-        listTotal += Money::times(Json::number(line, QStringLiteral("Price")),
-                                  Json::number(line, QStringLiteral("Count")));
-    }
-    return listTotal - Json::money(summary, QStringLiteral("TotalAmt"));
 }
 
 QString countText(double count, int countPlaces)

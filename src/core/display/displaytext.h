@@ -7,7 +7,6 @@
 
 #include "money.h"
 
-#include <QJsonObject>
 #include <QString>
 #include <QVector>
 
@@ -32,12 +31,6 @@ QString topUpMemberName(const QString &name);
 // The card on the top-up band: a star for every character before the last four; four
 // characters or fewer show whole.
 QString topUpCardNumber(const QString &card);
-
-// What the customer saves on the bill `summary` (a bill message: its `sale` lines and
-// `TotalAmt`): the lines at their list prices less the amount due. Line discounts, member
-// prices, a full reduction and the bill discount all count, as on the receipt; the bill
-// view and every overlay show this one figure.
-Money billSaving(const QJsonObject &summary);
 
 // An item count: every digit at `countPlaces` decimals (the till's quantity decimals),
 // no trailing zeros ("3", "2.5", "0").

@@ -34,12 +34,16 @@ ReturnLine lineOf(const ReturnState &state, const QJsonObject &product, bool mem
     if (state.isRelate) {
         const double left = num(product, "NoReturnCount");
         const double sold = num(product, "SaleCount");
-        // What the line was charged, and what of it is not refunded yet; a server that
-        // does not say is taken to have refunded the returned units' share.
+        // What the line was charged (after the sale's reductions, when its record holds
+        // that), and what of it is not refunded yet; a server that does not say is taken
+        // to have refunded the returned units' share.
         l.afterDiscountPrice = money(product, "DiscountPrice");
-        l.charged = product.contains(QStringLiteral("SaleAmt"))
-                        ? money(product, "SaleAmt")
-                        : Money::times(l.afterDiscountPrice.yuan(), sold);
+        if (state.linesHoldCharges)
+            l.charged = money(product, "AfterAmt");
+        else if (product.contains(QStringLiteral("SaleAmt")))
+            l.charged = money(product, "SaleAmt");
+        else
+            l.charged = Money::times(l.afterDiscountPrice.yuan(), sold);
         l.unrefunded = product.contains(QStringLiteral("NoReturnAmt"))
                            ? money(product, "NoReturnAmt")
                            : shareOfLine(l.charged, l.charged, sold, sold, left, countPlaces);

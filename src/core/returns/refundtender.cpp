@@ -21,7 +21,12 @@ RefundInput RefundInput::read(const QJsonObject &input)
     in.wholeBill = Json::flag(input, QStringLiteral("AllBillReturn"));
     in.memberId = Json::text(input, QStringLiteral("ClientId"));
     in.balance = Json::money(input, QStringLiteral("Balance"));
-    in.due = Json::money(input, QStringLiteral("FAReceAmt"));
+    const QJsonValue due = input.value(QStringLiteral("FAReceAmt"));
+    in.due = due.isString() ? UnitPrice::fromText(due.toString())
+                            : UnitPrice::fromYuan(Json::number(due));
+    in.leftKnown = input.contains(QStringLiteral("NoReturnAmt"));
+    in.left = Json::money(input, QStringLiteral("NoReturnAmt"));
+    in.lastReturn = in.leftKnown && Json::flag(input, QStringLiteral("LastReturn"));
     in.cashAccountId = Json::text(input, QStringLiteral("CashAccountId"));
     in.bankAccountId = Json::text(input, QStringLiteral("BankAccountId"));
     in.preAccountId = Json::text(input, QStringLiteral("PreAccountId"));
@@ -132,10 +137,16 @@ void RefundTender::initPageData(const RefundInput &input)
     if (!memberId.trimmed().isEmpty())
         memberBalance = input.balance;
 
-    const CheckoutRules::DueRounding r = CheckoutRules::roundDue(input.due, fraction);
-    faReceAmt = r.amount.text();
-    due = r.amount;
-    fractionAmt = r.fraction.rounded();
+    // The shop's rule once, on the exact refund; the returns of one sale never pay out
+    // more than it took, and the last one takes what is left.
+    due = input.due.roundedBy(fraction);
+    if (input.leftKnown) {
+        const Money left = qMax(input.left, kZero);
+        if (input.lastReturn || due > left)
+            due = left;
+    }
+    fractionAmt = UnitPrice::of(due) - input.due;
+    faReceAmt = due.text();
 
     billType = input.billType;
     if (!memberId.trimmed().isEmpty())
@@ -329,9 +340,11 @@ void RefundTender::bankClicked()
         row1.title = kCash;
         row2.title = kBank;
     } else {
+        // The card takes what the first row leaves of the refund, as at the checkout.
+        const Money first = row1.shown ? amount(1) : kZero;
         row2.shown = true;
         row2.title = kBank;
-        setRow(2, kZero);
+        setRow(2, first < due ? due - first : kZero);
     }
     bank = true;
     focusTitle(kCash);

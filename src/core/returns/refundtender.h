@@ -32,7 +32,15 @@ struct RefundInput
     bool wholeBill = false; // the whole sale comes back ("AllBillReturn")
     QString memberId;       // "ClientId", empty for none
     Money balance;          // the member's purse ("Balance"): below 0 a debt
-    Money due;              // the refund before the shop's rounding ("FAReceAmt")
+    // The refund before the shop's rounding ("FAReceAmt"), exactly as the return screen
+    // shows it, at the shop's price digits (17.999 with three).
+    UnitPrice due;
+    // What of the sale is not refunded yet ("NoReturnAmt"), when the server told it: no
+    // return pays out more. `lastReturn` ("LastReturn"): this return takes every unit
+    // still returnable at the price it was charged, so it takes what is left.
+    bool leftKnown = false;
+    Money left;
+    bool lastReturn = false;
     // The tenders of the sale, for a whole return.
     QString cashAccountId;
     QString bankAccountId;
@@ -87,7 +95,7 @@ public:
     bool hasMember = false; // once set it stays set
     Money memberBalance;    // below 0 the member owes
     Money due;              // the refund due after rounding
-    Money fractionAmt;      // rounded minus unrounded
+    UnitPrice fractionAmt;  // rounded minus unrounded, exactly (-0.415 at three digits)
     int billType = 2;
 
     // ---- rows and labels

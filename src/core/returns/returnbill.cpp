@@ -39,12 +39,11 @@ QString reductionProblem(Money total, const QString &reductionText, int reductio
     return QString();
 }
 
-bool settlementMatches(Money refundShown, const QJsonObject &refund)
+bool settlementMatches(const QString &refundShown, const QJsonObject &refund)
 {
-    // A refund shown with more decimals (8.415) is settled as it rounds to the fen (8.42).
-    return Json::money(refund, QStringLiteral("FAReceAmt")) -
-               Json::money(refund, QStringLiteral("FractionAmt")) ==
-           refundShown;
+    return UnitPrice::of(Json::money(refund, QStringLiteral("FAReceAmt"))) -
+               UnitPrice::fromYuan(Json::number(refund, QStringLiteral("FractionAmt"))) ==
+           UnitPrice::fromText(refundShown);
 }
 
 bool storedValueWithoutMember(const QJsonObject &refund, const QString &clientId)

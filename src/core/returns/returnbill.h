@@ -18,6 +18,9 @@ struct OriginalTenders
 {
     Money cash, bank, pre, fraction;
     QString cashAccountId, bankAccountId, preAccountId;
+    // What of the sale is not refunded yet, when the server told it.
+    bool leftKnown = false;
+    Money left;
     // Whether `refund` is exactly what the sale took.
     bool refundsAll(Money refund) const { return cash + bank + pre - fraction == refund; }
 };
@@ -70,8 +73,9 @@ struct RefundParty
 QString reductionProblem(Money total, const QString &reductionText, int reductionByAmount,
                          Money refund);
 
-// Whether the RefundResult settles the refund shown (its due less the rounding).
-bool settlementMatches(Money refundShown, const QJsonObject &refund);
+// Whether the RefundResult settles the refund shown (its due less the rounding), exactly:
+// a refund shown as 8.415 is settled at 8.42 with a rounding of 0.005.
+bool settlementMatches(const QString &refundShown, const QJsonObject &refund);
 // Whether the RefundResult puts money onto a stored-value card while no member is bound
 // to the return: such money would belong to nobody.
 bool storedValueWithoutMember(const QJsonObject &refund, const QString &clientId);

@@ -83,7 +83,8 @@ QString pointsText(const ReturnBill &bill, const ReturnState &state, Money total
     double rule = 0;
     if (state.isRelate) {
         // The sold lines that earn, at the price they were charged; the last one's rule.
-        base = bill.salePointsBase();
+        // Lines that hold the sale's reductions count at what they refund.
+        base = state.linesHoldCharges ? bill.saleRefundPointsBase().yuan() : bill.salePointsBase();
         rule = bill.lastPointRule();
         if (state.fullReduAmt > Money())
             base -= state.fullReduAmt.yuan();

@@ -21,6 +21,10 @@ struct ReturnState
     double pointRule = 0;      // yuan per point of the shop, for lines without a sale
     int reductionByAmount = 0; // 0: the bill reduction is a rate, 1: an amount
     Money fullReduAmt;         // full reduction of the loaded sale, taken off the refund
+    // The loaded sale's lines hold what each was charged after the sale's reductions
+    // (SaleDetail::linesHoldCharges): its lines refund their shares of that, and the
+    // sale's reductions are not taken off the refund again.
+    bool linesHoldCharges = false;
 };
 
 // What a line refunds, the one rule every writer of a line's amount follows: a line of an

@@ -92,8 +92,10 @@ void ReturnBill::tally(const ReturnLine &line, int sign)
 {
     m_total += sign < 0 ? -line.amount : line.amount;
     m_count += Quantity::fromMilli(sign * line.count.milli());
-    if (line.ofSale && line.pointRule > 0)
+    if (line.ofSale && line.pointRule > 0) {
         m_salePointsBase += sign * line.afterDiscountPrice.fen() * line.count.milli();
+        m_saleRefundPointsBase += sign < 0 ? -line.amount : line.amount;
+    }
     if (!line.ofSale && line.canPoint)
         m_freePointsBase += sign < 0 ? -line.amount : line.amount;
     if (line.ticked)

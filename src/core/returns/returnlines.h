@@ -87,6 +87,8 @@ public:
     // The sold lines that earn points (rule above 0): their discounted price times their
     // count, not rounded (exact in thousandths of a fen).
     double salePointsBase() const { return m_salePointsBase / 100000.0; }
+    // The same lines at what they refund (their shares of what they were charged).
+    Money saleRefundPointsBase() const { return m_saleRefundPointsBase; }
     // The free lines that earn points: their amounts.
     Money freePointsBase() const { return m_freePointsBase; }
     // The rule of the last line that has one above 0, or 0.
@@ -101,6 +103,7 @@ private:
     Quantity m_count;
     qint64 m_salePointsBase = 0; // in 1/100000 yuan: fen times thousandths
     Money m_freePointsBase;
+    Money m_saleRefundPointsBase;
     int m_ticked = 0;
 };
 

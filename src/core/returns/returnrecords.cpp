@@ -42,6 +42,9 @@ SaleDetail SaleDetail::read(const QJsonObject &o)
     d.fractionAmt = amount(o, "FractionAmt");
     d.alipayAmt = amount(o, "AlipayAmt");
     d.weChatAmt = amount(o, "WeChatAmt");
+    d.faReceAmt = amount(o, "FAReceAmt");
+    d.leftKnown = o.value(QStringLiteral("NoReturnAmt")).isDouble();
+    d.left = amount(o, "NoReturnAmt");
     d.cashAccountId = str(o, "CashAccountId");
     d.bankAccountId = str(o, "BankAccountId");
     d.preAccountId = str(o, "PreAccountId");
@@ -51,9 +54,28 @@ SaleDetail SaleDetail::read(const QJsonObject &o)
     return d;
 }
 
+bool SaleDetail::linesHoldCharges() const
+{
+    if (productList.isEmpty())
+        return false;
+    Money charged;
+    for (const QJsonValue &v : productList) {
+        const QJsonValue after = v.toObject().value(QStringLiteral("AfterAmt"));
+        if (!after.isDouble())
+            return false;
+        charged += Money::fromYuan(after.toDouble());
+    }
+    // To the fen, as the back office takes a sale to add up: a rounding of a due with three
+    // price digits may be finer than the fen.
+    const qint64 apart = (charged + fractionAmt - faReceAmt).fen();
+    return apart >= -1 && apart <= 1;
+}
+
 OriginalTenders foldTenders(const SaleDetail &sale)
 {
     OriginalTenders t;
+    t.leftKnown = sale.leftKnown;
+    t.left = sale.left;
     t.cash = sale.cashAmt;
     t.bank = sale.bankAmt;
     t.pre = sale.preAmt;

@@ -36,9 +36,18 @@ struct SaleDetail
     Rate discountRate;
     Money cashAmt, bankAmt, preAmt, fractionAmt;
     Money alipayAmt, weChatAmt;
+    Money faReceAmt; // what the sale took, after its rounding
+    // What of it is not refunded yet ("NoReturnAmt"), when the server tells.
+    bool leftKnown = false;
+    Money left;
     QString cashAccountId, bankAccountId, preAccountId, alipayAccountId, weChatAccountId;
     QJsonArray productList;
     static SaleDetail read(const QJsonObject &o);
+    // Whether each line's "AfterAmt" is what it was charged after every reduction of the
+    // sale (its bill reduction, rate or full reduction): they add up, with the rounding,
+    // to what the sale took. A record of older days kept the list amounts there, and its
+    // reductions are taken off the refund as a whole.
+    bool linesHoldCharges() const;
 };
 
 // The tenders a refund can go back through. Online payments are refunded as stored

@@ -51,8 +51,20 @@ bool linesUnchanged(const Returns::ReturnBill &lines)
     return true;
 }
 
+bool linesTakeAllLeft(const Returns::ReturnBill &lines, int linesLeft)
+{
+    if (lines.size() != linesLeft)
+        return false;
+    for (const Returns::ReturnLine &l : lines.lines()) {
+        if (!l.ofSale || l.count != l.left || l.afterPrice != l.price ||
+            l.afterDiscountPrice != l.originalSalePrice)
+            return false;
+    }
+    return true;
+}
+
 QJsonObject refundInput(const Returns::RefundParty &party, const QString &clientId, bool wholeBill,
-                        bool isRelate, const Returns::OriginalTenders &o)
+                        bool isRelate, const Returns::OriginalTenders &o, bool lastReturn)
 {
     QJsonObject in{
         {QStringLiteral("BillType"), 2},        {QStringLiteral("FAReceAmt"), party.refundText},
@@ -65,6 +77,10 @@ QJsonObject refundInput(const Returns::RefundParty &party, const QString &client
         in.insert(QStringLiteral("CashAccountId"), o.cashAccountId);
         in.insert(QStringLiteral("PreAmt"), o.pre.yuan());
         in.insert(QStringLiteral("PreAccountId"), o.preAccountId);
+    }
+    if (isRelate && o.leftKnown) {
+        in.insert(QStringLiteral("NoReturnAmt"), o.left.yuan());
+        in.insert(QStringLiteral("LastReturn"), lastReturn);
     }
     return in;
 }
@@ -171,7 +187,7 @@ QJsonObject buildBill(const Returns::ReturnBill &lines, const Screen &s)
     return bill;
 }
 
-void addRefund(QJsonObject &bill, const QJsonObject &refund, Money fractionAmt,
+void addRefund(QJsonObject &bill, const QJsonObject &refund, UnitPrice fractionAmt,
                const Money *fullReduAmt, const QString &saleId)
 {
     if (fullReduAmt)

@@ -21,10 +21,16 @@ namespace ReturnSave {
 // Every line returns what was sold at the price it was sold for.
 bool linesUnchanged(const Returns::ReturnBill &lines);
 
+// Every line still returnable of the loaded sale (`linesLeft` of them) comes back whole,
+// at the price it was sold for.
+bool linesTakeAllLeft(const Returns::ReturnBill &lines, int linesLeft);
+
 // The RefundInput. The original tenders go only with a whole-bill return; the member's
-// purse goes as "Balance", with a "-" for a debt.
+// purse goes as "Balance", with a "-" for a debt. A return of a sale says what of the sale
+// is not refunded yet, when the server told it, and whether it takes all that is left
+// (`lastReturn`).
 QJsonObject refundInput(const Returns::RefundParty &party, const QString &clientId, bool wholeBill,
-                        bool isRelate, const Returns::OriginalTenders &o);
+                        bool isRelate, const Returns::OriginalTenders &o, bool lastReturn = false);
 
 // ---- the bill
 
@@ -48,7 +54,8 @@ struct Screen
 QJsonObject buildBill(const Returns::ReturnBill &lines, const Screen &s);
 
 // The ReturnBill with the RefundResult's keys; without `fullReduAmt` no "FullReduAmt" goes.
-void addRefund(QJsonObject &bill, const QJsonObject &refund, Money fractionAmt,
+// The rounding goes exactly, the difference between the refund shown and the money paid.
+void addRefund(QJsonObject &bill, const QJsonObject &refund, UnitPrice fractionAmt,
                const Money *fullReduAmt, const QString &saleId);
 
 // A key of what the return gives back: a bill settled again with the same goods keeps

@@ -6,7 +6,6 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QScreen>
-#include <QTimer>
 
 namespace {
 
@@ -37,7 +36,7 @@ BannerWidget::BannerWidget(int severity, const QString &text, QWidget *parent)
     setFont(f);
     static quint64 made = 0;
     m_order = ++made;
-    m_age.start();
+    m_shownAt = Clock::ticks();
     layoutStrip();
 }
 
@@ -160,7 +159,7 @@ void BannerWidget::showEvent(QShowEvent *event)
         return;
     m_started = true;
     layoutStrip();
-    QTimer::singleShot(LifetimeMs - FadeMs, this, &BannerWidget::fadeOut);
+    Clock::singleShot(LifetimeMs - FadeMs, this, [this] { fadeOut(); });
 }
 
 void BannerWidget::fadeOut()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "clock.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -28,7 +29,7 @@ public:
 
     // The strip it lies under, when it came right after that one.
     BannerWidget *above() const { return m_above; }
-    qint64 shownForMs() const { return m_age.elapsed(); }
+    qint64 shownForMs() const { return Clock::ticks() - m_shownAt; }
 
     static constexpr int LifetimeMs = 2500;
     static constexpr int PairMs = 1000;
@@ -46,6 +47,6 @@ private:
     QRect m_textRect;
     bool m_started = false;
     QPointer<BannerWidget> m_above;
-    QElapsedTimer m_age;
+    qint64 m_shownAt = 0;
     quint64 m_order = 0; // later banners have higher numbers
 };

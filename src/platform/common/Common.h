@@ -80,6 +80,15 @@ public:
     // True when the browser took the page.
     static bool OpenWeb(const QUrl &url);
     static bool OpenWeb(const QString &url) { return OpenWeb(QUrl(url)); }
+    // Opens the page; when no browser took it the cashier is told so over `from` (the
+    // active window without one), not only the log.
+    static bool OpenWebOrSay(const QUrl &url, QWidget *from);
+    static bool OpenWebOrSay(const QString &url, QWidget *from)
+    {
+        return OpenWebOrSay(QUrl(url), from);
+    }
+    // The words said when no browser took a page.
+    static QString noBrowserText();
     // Opens the page and steps the till aside (minimises the window of `from`) for the
     // browser; when no browser took the page the till stays and says so over `from`.
     static bool OpenWebAside(const QUrl &url, QWidget *from);

@@ -133,8 +133,6 @@ bool ServerReply::outcomeUnknown() const
     return transport && !raw.value(QStringLiteral("IsSuccess")).isBool();
 }
 
-QJsonArray ServerReply::dataArray() const { return data.toArray(); }
-
 QString ServerReply::ext(const QString &key) const
 {
     QJsonValue v = data.toObject().value(key);

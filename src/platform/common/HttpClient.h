@@ -39,7 +39,6 @@ struct ServerReply
     // says IsSuccess false, or a request that never went out, proves nothing was done.
     bool outcomeUnknown() const;
     QJsonObject dataObject() const { return data.toObject(); }
-    QJsonArray dataArray() const;
     // Ext1/Ext2 ride inside Data.
     QString ext(const QString &key) const;
 };

@@ -3,6 +3,7 @@
 #include "BannerWidget.h"
 #include "TamberlyAlert.h"
 #include "TamberlyConfirm.h"
+#include "clock.h"
 
 #include <QApplication>
 #include <QAtomicPointer>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QThread>
-#include <QTimer>
 #include <QToolTip>
 
 namespace {
@@ -60,7 +60,7 @@ void showTipLabel(const QString &text, QWidget *widget)
     tip->move(at);
     tip->show();
     tip->raise();
-    QTimer::singleShot(TipMs, tip, &QObject::deleteLater);
+    Clock::singleShot(TipMs, tip, [tip] { tip->deleteLater(); });
 }
 
 } // namespace

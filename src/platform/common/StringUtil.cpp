@@ -15,11 +15,6 @@ QString StringUtil::QJsonToQString(const QJsonObject &o)
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-QString StringUtil::QJsonArrayToQString(const QJsonArray &a)
-{
-    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
-}
-
 QGraphicsDropShadowEffect *StringUtil::createQGDSE(int blur, const QString &colour, int offset)
 {
     auto *effect = new QGraphicsDropShadowEffect;

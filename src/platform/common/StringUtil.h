@@ -14,7 +14,6 @@ public:
     static QJsonObject QStringToQJson(const QString &text);
     // Compact JSON text.
     static QString QJsonToQString(const QJsonObject &o);
-    static QString QJsonArrayToQString(const QJsonArray &a);
     // A drop shadow of `blur` pixels in `colour` ("#000000" or a name), offset by `offset`.
     static QGraphicsDropShadowEffect *createQGDSE(int blur, const QString &colour, int offset);
     // "yyyy-MM-dd HH:mm:ss" and the other forms the server and receipts use; invalid when

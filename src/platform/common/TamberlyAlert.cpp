@@ -120,12 +120,6 @@ QString TamberlyDialog::message() const
     return m_msgLabel->text();
 }
 
-void TamberlyDialog::setMessage(const QString &text)
-{
-    m_msgLabel->setText(text);
-    fitHeight();
-}
-
 void TamberlyDialog::setTitle(const QString &title)
 {
     m_titleLabel->setText(title);

@@ -54,13 +54,24 @@ void Common::banner(int severity, const QString &text, QWidget *parent)
     Prompter::instance()->banner(severity, text, parent);
 }
 
+QString Common::noBrowserText()
+{
+    return QStringLiteral("无法打开网页，请检查本机浏览器");
+}
+
+bool Common::OpenWebOrSay(const QUrl &url, QWidget *from)
+{
+    if (OpenWeb(url))
+        return true;
+    banner(2, noBrowserText(), from);
+    return false;
+}
+
 bool Common::OpenWebAside(const QUrl &url, QWidget *from)
 {
-    if (!OpenWeb(url)) {
-        // Minimised with nothing in front, the cashier would be left on the desktop.
-        banner(2, QStringLiteral("无法打开网页，请检查本机浏览器"), from);
+    // Minimised with nothing in front, the cashier would be left on the desktop.
+    if (!OpenWebOrSay(url, from))
         return false;
-    }
     if (from)
         from->window()->showMinimized();
     return true;

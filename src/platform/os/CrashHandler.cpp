@@ -27,7 +27,6 @@ const int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 // Everything the handler touches, prepared beforehand.
 struct State
 {
-    bool installed = false;
     char dumpDir[kPath] = {};
     char program[kPath] = {};
     char args[kArgs][kArgLen] = {};
@@ -38,7 +37,6 @@ struct State
     long utcOffset = 0;                  // seconds east of UTC at install time
     int maxFd = 1024;                    // descriptors below it are closed for the fresh process
     std::atomic<long> crashingThread{0}; // lock-free, so usable in the handler
-    struct sigaction previous[sizeof(kSignals) / sizeof(kSignals[0])];
 };
 
 State state;
@@ -308,12 +306,11 @@ bool CrashHandler::install(const QString &dumpDir, const QString &program, const
     sigset_t crashSignals;
     sigemptyset(&crashSignals);
     for (size_t i = 0; i < sizeof(kSignals) / sizeof(kSignals[0]); ++i) {
-        ::sigaction(kSignals[i], &sa, &state.previous[i]);
+        ::sigaction(kSignals[i], &sa, nullptr);
         sigaddset(&crashSignals, kSignals[i]);
     }
     // A process started with these signals blocked would never see its crash.
     ::sigprocmask(SIG_UNBLOCK, &crashSignals, nullptr);
-    state.installed = true;
     return true;
 }
 
@@ -324,15 +321,6 @@ void CrashHandler::setSession(const QString &contactId, const QString &sobId, co
              (contactId.isEmpty() ? QStringLiteral("-") : contactId).toUtf8());
     copyInto(state.sob, kArgLen, (sobId.isEmpty() ? QStringLiteral("-") : sobId).toUtf8());
     copyInto(state.user, kArgLen, (userId.isEmpty() ? QStringLiteral("-") : userId).toUtf8());
-}
-
-void CrashHandler::uninstall()
-{
-    if (!state.installed)
-        return;
-    for (size_t i = 0; i < sizeof(kSignals) / sizeof(kSignals[0]); ++i)
-        ::sigaction(kSignals[i], &state.previous[i], nullptr);
-    state.installed = false;
 }
 
 CrashHandler::AfterCrash CrashHandler::parseArguments(const QStringList &arguments)

@@ -16,7 +16,6 @@ public:
     static bool install(const QString &dumpDir, const QString &program, const QStringList &args);
     // The session ids handed to the new process; call when a session starts or ends.
     static void setSession(const QString &contactId, const QString &sobId, const QString &userId);
-    static void uninstall();
 
     // What the new process was told; empty when it was not started after a crash.
     struct AfterCrash

@@ -10,11 +10,21 @@
 #include <QRegularExpression>
 #include <QtDebug>
 
+#include <QHash>
+#include <QMutex>
+#include <QObject>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include <cups/cups.h>
 #include <fcntl.h>
@@ -226,6 +236,7 @@ QString SerialPrinterPort::errorString() const
 namespace {
 
 thread_local QString t_lastError;
+thread_local bool t_unanswered = false;
 
 // The print system's library, loaded when a queue is first asked for: most tills print
 // to a device file and never need it, and loading it costs every start. The types come
@@ -235,16 +246,24 @@ struct Cups
     decltype(&::cupsServer) server = nullptr;
     decltype(&::cupsSetServer) setServer = nullptr;
     decltype(&::cupsEncryption) encryption = nullptr;
+    decltype(&::cupsUser) user = nullptr;
+    decltype(&::cupsLastError) lastError = nullptr;
     decltype(&::cupsLastErrorString) lastErrorString = nullptr;
     decltype(&::cupsGetNamedDest) getNamedDest = nullptr;
     decltype(&::cupsGetDests2) getDests2 = nullptr;
     decltype(&::cupsFreeDests) freeDests = nullptr;
-    decltype(&::cupsCreateJob) createJob = nullptr;
+    decltype(&::cupsDoRequest) doRequest = nullptr;
     decltype(&::cupsStartDocument) startDocument = nullptr;
     decltype(&::cupsWriteRequestData) writeRequestData = nullptr;
     decltype(&::cupsFinishDocument) finishDocument = nullptr;
     decltype(&::cupsCancelJob2) cancelJob2 = nullptr;
+    decltype(&::ippNewRequest) newRequest = nullptr;
+    decltype(&::ippAddString) addString = nullptr;
+    decltype(&::ippFindAttribute) findAttribute = nullptr;
+    decltype(&::ippGetInteger) getInteger = nullptr;
+    decltype(&::ippDelete) deleteIpp = nullptr;
     decltype(&::ippPort) port = nullptr;
+    decltype(&::httpAssembleURI) assembleUri = nullptr;
     decltype(&::httpConnect2) connect2 = nullptr;
     decltype(&::httpSetTimeout) setTimeout = nullptr;
     decltype(&::httpClose) close = nullptr;
@@ -274,16 +293,24 @@ Cups loadCups()
     resolve(*lib, "cupsServer", c.server, missing);
     resolve(*lib, "cupsSetServer", c.setServer, missing);
     resolve(*lib, "cupsEncryption", c.encryption, missing);
+    resolve(*lib, "cupsUser", c.user, missing);
+    resolve(*lib, "cupsLastError", c.lastError, missing);
     resolve(*lib, "cupsLastErrorString", c.lastErrorString, missing);
     resolve(*lib, "cupsGetNamedDest", c.getNamedDest, missing);
     resolve(*lib, "cupsGetDests2", c.getDests2, missing);
     resolve(*lib, "cupsFreeDests", c.freeDests, missing);
-    resolve(*lib, "cupsCreateJob", c.createJob, missing);
+    resolve(*lib, "cupsDoRequest", c.doRequest, missing);
     resolve(*lib, "cupsStartDocument", c.startDocument, missing);
     resolve(*lib, "cupsWriteRequestData", c.writeRequestData, missing);
     resolve(*lib, "cupsFinishDocument", c.finishDocument, missing);
     resolve(*lib, "cupsCancelJob2", c.cancelJob2, missing);
+    resolve(*lib, "ippNewRequest", c.newRequest, missing);
+    resolve(*lib, "ippAddString", c.addString, missing);
+    resolve(*lib, "ippFindAttribute", c.findAttribute, missing);
+    resolve(*lib, "ippGetInteger", c.getInteger, missing);
+    resolve(*lib, "ippDelete", c.deleteIpp, missing);
     resolve(*lib, "ippPort", c.port, missing);
+    resolve(*lib, "httpAssembleURI", c.assembleUri, missing);
     resolve(*lib, "httpConnect2", c.connect2, missing);
     resolve(*lib, "httpSetTimeout", c.setTimeout, missing);
     resolve(*lib, "httpClose", c.close, missing);
@@ -294,16 +321,17 @@ Cups loadCups()
 
 // The library, loaded once by whichever thread asks first; null (and logged once) when
 // it is missing or too old, which the callers report as a print system that does not
-// answer.
+// answer. Never freed: a call left to finish on its own may still use it at the exit.
 const Cups *cups()
 {
-    static const Cups c = [] {
-        Cups loaded = loadCups();
-        if (!loaded.error.isEmpty())
-            qWarning().noquote() << "print system library (libcups.so.2) not usable:" << loaded.error;
+    static const Cups *c = [] {
+        auto *loaded = new Cups(loadCups());
+        if (!loaded->error.isEmpty())
+            qWarning().noquote() << "print system library (libcups.so.2) not usable:"
+                                 << loaded->error;
         return loaded;
     }();
-    return c.error.isEmpty() ? &c : nullptr;
+    return c->error.isEmpty() ? c : nullptr;
 }
 
 // The server as the log names it: a socket path, or host and port.
@@ -315,49 +343,236 @@ QString printSystem(const Cups &c)
                : server + QLatin1Char(':') + QString::number(c.port());
 }
 
-// A connection of this call to the print system; closed by the caller. CUPS keeps the
-// server it found per thread: it is looked up again, as a setting may have changed.
-// Every call on it gives up when the print system stays silent for the time-out: one that
-// accepts connections but never answers must not hold a till.
-http_t *connectPrintSystem(const Cups *c)
+// What the caller knows of the server before the library is asked.
+QString configuredServer()
+{
+    const QString server = qEnvironmentVariable("CUPS_SERVER");
+    return server.isEmpty() ? QStringLiteral("the print system") : server;
+}
+
+// ------------------------------------------------ calls bounded by the time-out
+
+using Clock = std::chrono::steady_clock;
+
+// One call into the print system, run on a thread of its own. The library keeps its own
+// time-outs, and some of its calls open connections of their own with a minute's
+// patience: the caller waits only while the call keeps making steps, and gives it up
+// after the time-out without one.
+struct Call
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    bool done = false;
+    Clock::time_point lastStep = Clock::now();
+    QString server;
+    QString error;
+
+    // A step of the call has been answered: the wait starts again.
+    void step()
+    {
+        {
+            std::lock_guard<std::mutex> l(lock);
+            lastStep = Clock::now();
+        }
+        changed.notify_all();
+    }
+    void setServer(const QString &s)
+    {
+        std::lock_guard<std::mutex> l(lock);
+        server = s;
+    }
+    void fail(const QString &why)
+    {
+        std::lock_guard<std::mutex> l(lock);
+        error = why;
+    }
+};
+
+// Servers a call has been given up on while it still waits for them. They are not asked
+// again until that call has come back: a server that does not answer one call would
+// not answer the next, and every call asked would hold another thread.
+struct Unanswered
+{
+    QMutex lock;
+    QHash<QString, std::weak_ptr<Call>> calls;
+};
+
+Unanswered &unanswered()
+{
+    // Never freed: a call still waiting at the exit reaches it when it comes back.
+    static auto *u = new Unanswered;
+    return *u;
+}
+
+// Runs `work` on a thread of its own and waits for it as long as it makes steps. False
+// when the server gave no sign for the time-out, or is still silent to an earlier call;
+// the reason is then in *why. `work` owns what it uses: it may outlive this call.
+bool runBounded(const std::function<void(Call &)> &work, QString *why)
+{
+    const QString key = qEnvironmentVariable("CUPS_SERVER");
+    {
+        QMutexLocker l(&unanswered().lock);
+        const std::shared_ptr<Call> earlier = unanswered().calls.value(key).lock();
+        if (earlier) {
+            QString server;
+            {
+                std::lock_guard<std::mutex> cl(earlier->lock);
+                server = earlier->server;
+            }
+            *why = QStringLiteral("print server did not answer (%1): an earlier call still "
+                                  "waits for it")
+                       .arg(server.isEmpty() ? configuredServer() : server);
+            t_unanswered = true;
+            return false;
+        }
+        unanswered().calls.remove(key);
+    }
+
+    auto call = std::make_shared<Call>();
+    std::thread([call, work, key] {
+        work(*call);
+        {
+            std::lock_guard<std::mutex> l(call->lock);
+            call->done = true;
+        }
+        call->changed.notify_all();
+        QMutexLocker l(&unanswered().lock);
+        if (unanswered().calls.value(key).lock() == call)
+            unanswered().calls.remove(key);
+    }).detach();
+
+    const auto patience = std::chrono::milliseconds(PrinterDevices::timeoutMs());
+    std::unique_lock<std::mutex> l(call->lock);
+    while (!call->done) {
+        const Clock::time_point until = call->lastStep + patience;
+        if (Clock::now() >= until)
+            break;
+        call->changed.wait_until(l, until);
+    }
+    if (call->done) {
+        *why = call->error;
+        return call->error.isEmpty();
+    }
+    const QString server = call->server.isEmpty() ? configuredServer() : call->server;
+    l.unlock();
+    {
+        QMutexLocker ul(&unanswered().lock);
+        unanswered().calls.insert(key, call);
+    }
+    *why = QStringLiteral("print server did not answer (%1) within %2 ms")
+               .arg(server)
+               .arg(PrinterDevices::timeoutMs());
+    t_unanswered = true;
+    return false;
+}
+
+// A connection of the calling thread to the print system; closed by the caller, null
+// with the reason in the call when there is none. CUPS keeps the server it found per
+// thread: it is looked up again, as a setting may have changed. Every request on it gives
+// up when the server stays silent for the time-out.
+http_t *connectPrintSystem(const Cups *c, Call &call)
 {
     if (!c) {
-        const QString server = qEnvironmentVariable("CUPS_SERVER");
-        t_lastError = QStringLiteral("no print system answers at %1")
-                          .arg(server.isEmpty() ? QStringLiteral("the print system") : server);
+        call.fail(QStringLiteral("no print system answers at %1").arg(configuredServer()));
         return nullptr;
     }
     c->setServer(nullptr);
+    call.setServer(printSystem(*c));
     const int timeout = PrinterDevices::timeoutMs();
     http_t *http = c->connect2(c->server(), c->port(), nullptr, AF_UNSPEC, c->encryption(), 1,
                                timeout, nullptr);
     if (!http) {
-        t_lastError = QStringLiteral("no print system answers at %1").arg(printSystem(*c));
+        call.fail(QStringLiteral("no print system answers at %1").arg(printSystem(*c)));
         return nullptr;
     }
     c->setTimeout(http, timeout / 1000.0, nullptr, nullptr);
+    call.step();
     return http;
+}
+
+QString lastCupsError(const Cups *c)
+{
+    return QString::fromUtf8(c->lastErrorString());
+}
+
+// Opens a job on the queue through the connection itself: the library's own job call
+// looks the queue up first and, failing that, over connections of its own.
+int createJob(const Cups *c, http_t *http, const QByteArray &queue, const QByteArray &title)
+{
+    const QByteArray resource = "/printers/" + queue;
+    char uri[1024];
+    if (c->assembleUri(HTTP_URI_CODING_ALL, uri, int(sizeof(uri)), "ipp", nullptr, "localhost",
+                       c->port(), resource.constData()) < HTTP_URI_STATUS_OK)
+        return 0;
+    ipp_t *request = c->newRequest(IPP_OP_CREATE_JOB);
+    c->addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    c->addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 c->user());
+    c->addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+    // The request is freed by the call.
+    ipp_t *response = c->doRequest(http, request, resource.constData());
+    int job = 0;
+    if (response && c->lastError() <= IPP_STATUS_OK_CONFLICTING) {
+        if (ipp_attribute_t *id = c->findAttribute(response, "job-id", IPP_TAG_INTEGER))
+            job = c->getInteger(id, 0);
+    }
+    if (response)
+        c->deleteIpp(response);
+    return job;
+}
+
+// Starts the call of the print system on a thread of its own and hands `done` the
+// answer in `context`'s thread, unless context has gone by then.
+class Answer : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+signals:
+    void ready();
+};
+
+void answerLater(QObject *context, const std::function<std::function<void()>()> &ask)
+{
+    auto *answer = new Answer;
+    auto result = std::make_shared<std::function<void()>>();
+    QObject::connect(
+        answer, &Answer::ready, context, [result] { (*result)(); }, Qt::QueuedConnection);
+    // It never takes an event: the asking thread signals through it and frees it.
+    answer->moveToThread(nullptr);
+    std::thread([answer, result, ask] {
+        *result = ask();
+        emit answer->ready();
+        delete answer;
+    }).detach();
 }
 
 } // namespace
 
 QString PrintQueue::defaultPrinter()
 {
-    const Cups *c = cups();
-    http_t *http = connectPrintSystem(c);
-    if (!http)
-        return QString();
-    QString name;
-    // The user's own default (lpoptions, LPDEST, PRINTER) first, then the server's.
-    if (cups_dest_t *dest = c->getNamedDest(http, nullptr, nullptr)) {
-        name = QString::fromUtf8(dest->name);
-        c->freeDests(1, dest);
-    } else {
-        t_lastError = QStringLiteral("no default queue at %1: %2")
-                          .arg(printSystem(*c), QString::fromUtf8(c->lastErrorString()));
-    }
-    c->close(http);
-    return name;
+    auto name = std::make_shared<QString>();
+    t_unanswered = false;
+    QString why;
+    const bool answered = runBounded(
+        [name](Call &call) {
+            const Cups *c = cups();
+            http_t *http = connectPrintSystem(c, call);
+            if (!http)
+                return;
+            // The user's own default (lpoptions, LPDEST, PRINTER) first, then the server's.
+            if (cups_dest_t *dest = c->getNamedDest(http, nullptr, nullptr)) {
+                *name = QString::fromUtf8(dest->name);
+                c->freeDests(1, dest);
+            } else {
+                call.fail(QStringLiteral("no default queue at %1: %2")
+                              .arg(printSystem(*c), lastCupsError(c)));
+            }
+            c->close(http);
+        },
+        &why);
+    t_lastError = why;
+    return answered ? *name : QString();
 }
 
 QString PrintQueue::lastError()
@@ -365,57 +580,99 @@ QString PrintQueue::lastError()
     return t_lastError;
 }
 
+bool PrintQueue::lastCallUnanswered()
+{
+    return t_unanswered;
+}
+
 QStringList PrintQueue::printers()
 {
-    const Cups *c = cups();
-    http_t *http = connectPrintSystem(c);
-    if (!http)
-        return {};
-    cups_dest_t *dests = nullptr;
-    const int count = c->getDests2(http, &dests);
-    QStringList names;
-    for (int i = 0; i < count; ++i) {
-        if (!dests[i].instance)
-            names.append(QString::fromUtf8(dests[i].name));
-    }
-    c->freeDests(count, dests);
-    c->close(http);
-    return names;
+    auto names = std::make_shared<QStringList>();
+    t_unanswered = false;
+    QString why;
+    const bool answered = runBounded(
+        [names](Call &call) {
+            const Cups *c = cups();
+            http_t *http = connectPrintSystem(c, call);
+            if (!http)
+                return;
+            cups_dest_t *dests = nullptr;
+            const int count = c->getDests2(http, &dests);
+            for (int i = 0; i < count; ++i) {
+                if (!dests[i].instance)
+                    names->append(QString::fromUtf8(dests[i].name));
+            }
+            c->freeDests(count, dests);
+            c->close(http);
+        },
+        &why);
+    t_lastError = why;
+    return answered ? *names : QStringList();
 }
 
 bool PrintQueue::printRaw(const QString &name, const QByteArray &data, const QString &title,
                           QString *error)
 {
-    auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    const Cups *c = cups();
-    http_t *http = connectPrintSystem(c);
-    if (!http)
-        return fail(QStringLiteral("no print system answers"));
     const QByteArray queue = name.toUtf8();
     const QByteArray jobTitle = title.toUtf8();
-    const int job = c->createJob(http, queue.constData(), jobTitle.constData(), 0, nullptr);
-    if (job == 0) {
-        const QString why = QString::fromUtf8(c->lastErrorString());
-        c->close(http);
-        return fail(why);
-    }
-    bool sent = false;
-    if (c->startDocument(http, queue.constData(), job, jobTitle.constData(), CUPS_FORMAT_RAW, 1) ==
-        HTTP_STATUS_CONTINUE) {
-        const bool written = c->writeRequestData(http, data.constData(), size_t(data.size())) ==
-                             HTTP_STATUS_CONTINUE;
-        // The answer is read in any case, so the connection is left clean.
-        sent = c->finishDocument(http, queue.constData()) == IPP_STATUS_OK && written;
-    }
+    t_unanswered = false;
     QString why;
-    if (!sent) {
-        why = QString::fromUtf8(c->lastErrorString());
-        c->cancelJob2(http, queue.constData(), job, 0);
-    }
-    c->close(http);
-    return sent ? true : fail(why);
+    const bool sent = runBounded(
+        [queue, jobTitle, data](Call &call) {
+            const Cups *c = cups();
+            http_t *http = connectPrintSystem(c, call);
+            if (!http) {
+                call.fail(QStringLiteral("no print system answers"));
+                return;
+            }
+            const int job = createJob(c, http, queue, jobTitle);
+            if (job == 0) {
+                call.fail(lastCupsError(c));
+                c->close(http);
+                return;
+            }
+            call.step();
+            bool done = false;
+            if (c->startDocument(http, queue.constData(), job, jobTitle.constData(),
+                                 CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE) {
+                call.step();
+                const bool written =
+                    c->writeRequestData(http, data.constData(), size_t(data.size())) ==
+                    HTTP_STATUS_CONTINUE;
+                call.step();
+                // The answer is read in any case, so the connection is left clean.
+                done = c->finishDocument(http, queue.constData()) == IPP_STATUS_OK && written;
+            }
+            if (!done) {
+                call.fail(lastCupsError(c));
+                c->cancelJob2(http, queue.constData(), job, 0);
+            }
+            c->close(http);
+        },
+        &why);
+    if (!sent && error)
+        *error = why;
+    return sent;
 }
+
+void PrintQueue::askPrinters(QObject *context,
+                             std::function<void(const QStringList &, const QString &)> done)
+{
+    answerLater(context, [done]() -> std::function<void()> {
+        const QStringList names = printers();
+        const QString why = lastError();
+        return [done, names, why] { done(names, why); };
+    });
+}
+
+void PrintQueue::askDefaultPrinter(QObject *context,
+                                   std::function<void(const QString &, const QString &)> done)
+{
+    answerLater(context, [done]() -> std::function<void()> {
+        const QString name = defaultPrinter();
+        const QString why = lastError();
+        return [done, name, why] { done(name, why); };
+    });
+}
+
+#include "PrinterDevices.moc"

@@ -9,7 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+
+class QObject;
 
 class SerialLink;
 
@@ -78,13 +81,17 @@ private:
 };
 
 // The print system's queues (CUPS, found through CUPS_SERVER or its own configuration).
-// Queue names are UTF-8.
+// Queue names are UTF-8. Every call gives up when the print server stays silent for
+// PrinterDevices::timeoutMs(), whatever the library would wait; a server given up on is
+// not asked again while the call that found it silent still waits for it.
 namespace PrintQueue {
 // The default queue as the print system gives it to this user; "" when there is none or
 // no print system answers (the reason in lastError()).
 QString defaultPrinter();
-// Why the last defaultPrinter() of this thread found none.
+// Why the last defaultPrinter() or printers() of this thread found none.
 QString lastError();
+// Whether the last call of this thread gave the print server up as silent.
+bool lastCallUnanswered();
 // Every queue, in the order the print system lists them; empty when there is none or no
 // print system answers. Instances (a queue with saved options) are not queues of their
 // own and are left out.
@@ -93,4 +100,12 @@ QStringList printers();
 // exist, refuses the job or no print system answers; the reason goes to *error.
 bool printRaw(const QString &name, const QByteArray &data, const QString &title,
               QString *error = nullptr);
+
+// printers() and defaultPrinter() without waiting: asked on a thread of their own, the
+// answer (and the reason when there is none) goes to `done` in `context`'s thread, and
+// nowhere when context has gone by then. For windows, which never wait on a print server.
+void askPrinters(QObject *context,
+                 std::function<void(const QStringList &names, const QString &error)> done);
+void askDefaultPrinter(QObject *context,
+                       std::function<void(const QString &name, const QString &error)> done);
 } // namespace PrintQueue

@@ -16,7 +16,6 @@ std::function<void()> &before()
     return f;
 }
 int restarts = 0;
-QStringList last;
 std::function<void()> &quitHandler()
 {
     static std::function<void()> h;
@@ -28,7 +27,6 @@ std::function<void()> &quitHandler()
 void Restart::restart(const QStringList &args)
 {
     ++restarts;
-    last = args;
     if (handler()) {
         handler()(args);
         return;
@@ -46,8 +44,6 @@ void Restart::setHandler(Handler h) { handler() = std::move(h); }
 void Restart::setBeforeStart(std::function<void()> f) { before() = std::move(f); }
 
 int Restart::count() { return restarts; }
-
-QStringList Restart::lastArgs() { return last; }
 
 void Restart::setQuitHandler(std::function<void()> handler)
 {

@@ -24,5 +24,4 @@ public:
     // How the program ends: tests install their own; an empty handler restores the real
     // quit.
     static void setQuitHandler(std::function<void()> handler);
-    static QStringList lastArgs();
 };

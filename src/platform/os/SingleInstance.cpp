@@ -40,5 +40,3 @@ void SingleInstance::release()
     if (m_lock && m_lock->isLocked())
         m_lock->unlock();
 }
-
-bool SingleInstance::isHeld() const { return m_lock && m_lock->isLocked(); }

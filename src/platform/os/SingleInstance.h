@@ -17,7 +17,6 @@ public:
     bool acquire(int waitMs = 5000);
     // Lets go early (before the restart road starts the next process).
     void release();
-    bool isHeld() const;
     QString lockPath() const { return m_path; }
 
 private:
