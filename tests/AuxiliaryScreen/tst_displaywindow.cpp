@@ -329,7 +329,8 @@ void TestDisplayWindow::eachFaceLooksAsOnItsOwn()
          {bill, msg(7)},
          [](SaleInfo *v) { return v->findChild<settlement *>(); },
          [](QWidget *host) {
-             return new settlement(host, Money::fromFen(1350), 2, Money::fromFen(150));
+             return new settlement(host, UnitPrice::of(Money::fromFen(1350)), 2,
+                                   Money::fromFen(150));
          }},
         {"QR code of a top-up",
          {band, picture, topUpPaid(1)},

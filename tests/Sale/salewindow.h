@@ -354,6 +354,25 @@ inline double storedBalance(BackOfficeFixture &fx, const QString &clientId)
     return b;
 }
 
+// How many sales the back office has stored, and the last of them.
+inline int storedSales(BackOfficeFixture &fx)
+{
+    int n = 0;
+    fx.office().withStore(
+        [&n](backoffice::Store &s) { n = s.list(QStringLiteral("sales")).size(); });
+    return n;
+}
+
+inline QJsonObject lastStoredSale(BackOfficeFixture &fx)
+{
+    QJsonObject sale;
+    fx.office().withStore([&sale](backoffice::Store &s) {
+        const QJsonArray all = s.list(QStringLiteral("sales"));
+        sale = all.isEmpty() ? QJsonObject() : all.last().toObject();
+    });
+    return sale;
+}
+
 // The lines of the sale table as (product id, count) texts.
 inline QStringList linesOf(Sale *sale)
 {

@@ -19,39 +19,9 @@
 #include <QtTest>
 
 using namespace salewindow;
+using customerdisplay::billView;
 
 namespace {
-
-QJsonObject lastStoredSale(BackOfficeFixture &fx)
-{
-    QJsonObject sale;
-    fx.office().withStore([&sale](backoffice::Store &s) {
-        const QJsonArray all = s.list(QStringLiteral("sales"));
-        sale = all.isEmpty() ? QJsonObject() : all.last().toObject();
-    });
-    return sale;
-}
-
-int storedSales(BackOfficeFixture &fx)
-{
-    int n = 0;
-    fx.office().withStore(
-        [&n](backoffice::Store &s) { n = s.list(QStringLiteral("sales")).size(); });
-    return n;
-}
-
-// The open bill view of the customer display.
-SaleInfo *billView()
-{
-    OtherScreenForm *d = customerdisplay::displayWindow();
-    if (!d)
-        return nullptr;
-    for (SaleInfo *v : d->findChildren<SaleInfo *>()) {
-        if (v->isVisible())
-            return v;
-    }
-    return nullptr;
-}
 
 // The AfterAmt of each stored line, as the record writes them.
 QStringList afterAmts(const QJsonObject &sale)

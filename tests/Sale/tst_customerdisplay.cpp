@@ -39,25 +39,13 @@
 
 using namespace salewindow;
 
+using customerdisplay::billView;
 using customerdisplay::displayWindow;
 using customerdisplay::kFirstScreen;
 using customerdisplay::kSecondScreen;
 using customerdisplay::tick;
 
 namespace {
-
-// The open bill view: the one not on its way out.
-SaleInfo *billView()
-{
-    OtherScreenForm *d = displayWindow();
-    if (!d)
-        return nullptr;
-    for (SaleInfo *v : d->findChildren<SaleInfo *>()) {
-        if (v->isVisible())
-            return v;
-    }
-    return nullptr;
-}
 
 QList<int> typesOf(const SaleInfo *view)
 {

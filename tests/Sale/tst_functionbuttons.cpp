@@ -4,6 +4,7 @@
 // stock after a return, the member's balance after a top-up), the shortcut list, the
 // lock and the cash drawer.
 
+#include "CustomerDisplayParts.h"
 #include "salewindow.h"
 
 #include "AuxiliaryScreen/otherscreenform.h"
@@ -35,6 +36,7 @@
 #include <QtTest>
 
 using namespace salewindow;
+using customerdisplay::billView;
 
 namespace {
 
@@ -57,19 +59,6 @@ QStringList openWindows(QWidget *sale)
     if (sale->findChild<LockScreen *>())
         out << QStringLiteral("LockScreen");
     return out;
-}
-
-SaleInfo *billView()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *display = qobject_cast<OtherScreenForm *>(w)) {
-            for (SaleInfo *v : display->findChildren<SaleInfo *>()) {
-                if (v->isVisible())
-                    return v;
-            }
-        }
-    }
-    return nullptr;
 }
 
 bool focusIn(QWidget *window)

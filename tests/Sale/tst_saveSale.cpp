@@ -58,24 +58,6 @@ QJsonObject cashResult(double due, double cash, const QJsonArray &coupons = QJso
                        {QStringLiteral("CouponIdList"), QJsonArray()}};
 }
 
-int storedSales(BackOfficeFixture &fx)
-{
-    int n = 0;
-    fx.office().withStore(
-        [&n](backoffice::Store &s) { n = s.list(QStringLiteral("sales")).size(); });
-    return n;
-}
-
-QJsonObject lastStoredSale(BackOfficeFixture &fx)
-{
-    QJsonObject sale;
-    fx.office().withStore([&sale](backoffice::Store &s) {
-        const QJsonArray all = s.list(QStringLiteral("sales"));
-        sale = all.isEmpty() ? QJsonObject() : all.last().toObject();
-    });
-    return sale;
-}
-
 } // namespace
 
 class TestSaveSale : public QObject, public Window

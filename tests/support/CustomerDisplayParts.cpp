@@ -1,6 +1,7 @@
 #include "CustomerDisplayParts.h"
 
 #include "AuxiliaryScreen/otherscreenform.h"
+#include "AuxiliaryScreen/saleinfo.h"
 
 #include "AppProperty.h"
 #include "os/ScreenInfo.h"
@@ -16,6 +17,18 @@ OtherScreenForm *displayWindow()
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (auto *d = qobject_cast<OtherScreenForm *>(w))
             return d;
+    }
+    return nullptr;
+}
+
+SaleInfo *billView()
+{
+    OtherScreenForm *d = displayWindow();
+    if (!d)
+        return nullptr;
+    for (SaleInfo *v : d->findChildren<SaleInfo *>()) {
+        if (v->isVisible())
+            return v;
     }
     return nullptr;
 }

@@ -7,6 +7,7 @@
 #include <QRect>
 
 class OtherScreenForm;
+class SaleInfo;
 class QTimer;
 
 namespace customerdisplay {
@@ -17,6 +18,9 @@ const QRect kSecondScreen(1024, 0, 800, 600);
 
 // The customer display window, or nullptr while there is none.
 OtherScreenForm *displayWindow();
+
+// The display's open bill view: the one not on its way out; nullptr while there is none.
+SaleInfo *billView();
 
 // Fires `timer`'s time-out now (a failed check when there is no timer).
 void tick(QTimer *timer);
