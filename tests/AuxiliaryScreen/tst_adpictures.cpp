@@ -224,6 +224,13 @@ void TestAdPictures::squeezeEndsAtTheFittedRectangle()
     squeeze->pause();
     squeeze->setCurrentTime(1000);
     QCOMPARE(label->geometry(), QRect(400, 0, 1, 600));
+    // Frames 30 a second: one that comes sooner leaves the picture as it is.
+    squeeze->setCurrentTime(1016);
+    QCOMPARE(label->geometry(), QRect(400, 0, 1, 600));
+    // 1033 ms: 33 ms past the middle, 6 of the 300 pixels each side comes back.
+    squeeze->setCurrentTime(1033);
+    QCOMPARE(label->geometry(), QRect(390, 0, 20, 600));
+    squeeze->setCurrentTime(1990);
     squeeze->setCurrentTime(2000);
     QCOMPARE(label->geometry(), fitted);
 }

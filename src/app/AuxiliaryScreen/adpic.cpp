@@ -25,6 +25,9 @@ constexpr int kFadeStepMs = 200;
 constexpr int kFadeSteps = 10;
 // The backdrop: 80 % black over the display's grey.
 constexpr QRgb kBackdrop = 0x303030;
+// The squeeze redraws the whole picture, scaled anew, for each frame it shows: it shows
+// one at most every 33 ms (30 a second), the slide and the fade as the animations come.
+constexpr int kSqueezeFrameMs = 33;
 // The fitted pictures kept, in KiB: seven 1024 × 576 pictures (the presets on a 1024 × 768
 // display take four); beyond it the least recently shown are read again when they come.
 constexpr int kFittedCacheKiB = 16 * 1024;
@@ -50,6 +53,31 @@ protected:
         // good deal less for each of them.
         painter.drawPixmap(contentsRect(), picture);
     }
+};
+
+// An animation that sets its property at most once every `frameMs` of its time, and always
+// at its end: a frame the eye would hardly tell from the one before is not drawn.
+class SparseAnimation : public QPropertyAnimation
+{
+public:
+    SparseAnimation(QObject *target, const QByteArray &property, int frameMs, QObject *parent)
+        : QPropertyAnimation(target, property, parent), m_frameMs(frameMs)
+    {
+    }
+
+protected:
+    void updateCurrentValue(const QVariant &value) override
+    {
+        const int now = currentTime();
+        if (m_setAt >= 0 && now >= m_setAt && now - m_setAt < m_frameMs && now < duration())
+            return;
+        m_setAt = now;
+        QPropertyAnimation::updateCurrentValue(value);
+    }
+
+private:
+    int m_frameMs;
+    int m_setAt = -1;
 };
 
 // The stage the picture sits on, in the backdrop's colour and opaque: a slide then moves
@@ -316,7 +344,7 @@ void adpic::animation03(const QString &path)
     const QRect fitted = picLabel->geometry();
     const int w = stage->width();
     const int h = stage->height();
-    squeezeAnimation = new QPropertyAnimation(picLabel, "geometry", this);
+    squeezeAnimation = new SparseAnimation(picLabel, "geometry", kSqueezeFrameMs, this);
     squeezeAnimation->setObjectName(QStringLiteral("squeezeAnimation"));
     squeezeAnimation->setDuration(kTransitionMs);
     squeezeAnimation->setKeyValueAt(0, fitted);
