@@ -174,11 +174,17 @@ double returnedOf(const QJsonObject &line)
 }
 
 // What a sale line was charged: after the sale's reductions ("AfterAmt") where its record
-// says, else its amount.
+// says, else its amount, else its price after discount times its count.
 double chargedOf(const QJsonObject &line)
 {
-    return line.contains(QStringLiteral("AfterAmt")) ? number(line, QStringLiteral("AfterAmt"))
-                                                     : number(line, QStringLiteral("SaleAmt"));
+    if (line.contains(QStringLiteral("AfterAmt")))
+        return number(line, QStringLiteral("AfterAmt"));
+    if (line.contains(QStringLiteral("SaleAmt")))
+        return number(line, QStringLiteral("SaleAmt"));
+    const QString price = line.contains(QStringLiteral("DiscountPrice"))
+                              ? QStringLiteral("DiscountPrice")
+                              : QStringLiteral("SalePrice");
+    return round2(number(line, price) * number(line, QStringLiteral("SaleCount")));
 }
 
 // What of a sale line's charge its returns have refunded; a line returned before this was
@@ -820,17 +826,6 @@ bool namesSaleLine(const QJsonObject &line, QString *id)
 {
     *id = text(line, QStringLiteral("Id")).trimmed();
     return !id->isEmpty() && *id != QLatin1String("0") && *id != QLatin1String("false");
-}
-
-// What a sale line was charged: its amount, or its price after discount times its count.
-double chargedOf(const QJsonObject &saleLine)
-{
-    if (present(saleLine, QStringLiteral("SaleAmt")))
-        return number(saleLine, QStringLiteral("SaleAmt"));
-    const QString price = present(saleLine, QStringLiteral("DiscountPrice"))
-                              ? QStringLiteral("DiscountPrice")
-                              : QStringLiteral("SalePrice");
-    return round2(number(saleLine, price) * number(saleLine, QStringLiteral("SaleCount")));
 }
 
 // What a sale took, which all its returns together never refund more than.
