@@ -154,9 +154,15 @@ void TestAmountDue::oneFigureFromScreenToRecord()
     QFETCH(QString, lines);
 
     ScreenInfo::setFake({customerdisplay::kFirstScreen, customerdisplay::kSecondScreen});
+    // The shop's settings as the back office keeps them, read by the till at its login.
+    fx->office().withStore([&](backoffice::Store &s) {
+        s.setField(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
+                   QStringLiteral("PriceDecimalDigits"), QStringLiteral("ConfigValue"),
+                   QString::number(digits));
+        s.setField(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
+                   QStringLiteral("Fraction"), QStringLiteral("ConfigValue"), rule);
+    });
     logIn();
-    AccountData::setConfig(QStringLiteral("PriceDecimalDigits"), QString::number(digits));
-    AccountData::setConfig(QStringLiteral("Fraction"), rule);
     ShopSettings::current().setPriceDigits(digits);
     openActive();
 
