@@ -8,10 +8,10 @@
 #include "returnwindow.h"
 
 #include "AccountData.h"
+#include "Checkout/checkoutpad.h"
 #include "Client/selectclientcheckout.h"
 #include "Print/receiptengine.h"
 #include "Report/salereportform.h"
-#include "Checkout/checkoutpad.h"
 #include "SaleReturn/salereturncheckout.h"
 #include "Session.h"
 #include "settings/shopsettings.h"
@@ -570,7 +570,19 @@ void TestRefundRoad::refundOfThreeDecimalsSettles()
     QFETCH(double, rounding);
     openReturn();
     ShopSettings::current().setPriceDigits(3);
-    const auto restore = qScopeGuard([] { ShopSettings::current().setPriceDigits(2); });
+    // The back office reads the shop's digits from its own settings when it checks the
+    // rounding the return carries.
+    const auto setDigits = [this](const QString &digits) {
+        fx->office().withStore([&](backoffice::Store &s) {
+            s.setField(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
+                       QStringLiteral("PriceDecimalDigits"), QStringLiteral("ConfigValue"), digits);
+        });
+    };
+    setDigits(QStringLiteral("3"));
+    const auto restore = qScopeGuard([&] {
+        ShopSettings::current().setPriceDigits(2);
+        setDigits(QStringLiteral("2"));
+    });
     AccountData::setConfig(QStringLiteral("Fraction"), fraction);
     enterBill(kMemberCashSale);
     reduction()->setText(rate);
@@ -633,10 +645,10 @@ void TestRefundRoad::receiptOffOpensTheDrawer()
 
 void TestRefundRoad::roundedRefund()
 {
-    // 2.00 + 3 x 4.90 = 18.70 of 张伟's, the rounding cutting it to 18.00 in cash.
+    // 4.00 + 3 x 4.90 = 18.70 of 张伟's, the rounding cutting it to 18.00 in cash.
     SoldBill b;
     b.clientId = QStringLiteral("C0001");
-    b.lines = {{QStringLiteral("P0001"), 2, 1}, {QStringLiteral("P0012"), 4.90, 3}};
+    b.lines = {{QStringLiteral("P0001"), 4, 1}, {QStringLiteral("P0012"), 4.90, 3}};
     b.due = 18;
     b.fraction = -0.7;
     b.cash = 18;

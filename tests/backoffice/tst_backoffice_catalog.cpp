@@ -724,7 +724,7 @@ private slots:
         QTest::newRow("pays part of a debt")
             << QStringLiteral("C0003") << 30.0 << 0.0 << -20.0 << 20.0;
         QTest::newRow("clears a debt") << QStringLiteral("C0003") << 60.0 << 10.0 << 20.0 << 0.0;
-        QTest::newRow("cents") << QStringLiteral("C0005") << 0.1 << 0.2 << 88.8 << 0.0;
+        QTest::newRow("cents") << QStringLiteral("C0005") << 0.2 << 0.1 << 88.8 << 0.0;
     }
     void topUpRaisesBalance()
     {

@@ -2,15 +2,16 @@
 
 #include "ActionURL.h"
 #include "AppProperty.h"
+#include "Common.h"
 #include "Session.h"
 #include "aboutform.h"
 #include "appwindows.h"
-#include "os/BrowserOpener.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QUrl>
+#include <QWidget>
 #include <QtDebug>
 
 SystemTray::SystemTray(QObject *parent) : QSystemTrayIcon(parent), m_menu(new QMenu())
@@ -93,9 +94,24 @@ void SystemTray::client_logout()
     QCoreApplication::quit();
 }
 
+namespace {
+
+// The tray has no window of its own: a page that did not open is told over the till's
+// window in sight.
+QWidget *windowInSight()
+{
+    for (QWidget *w : {Windows::main(), Windows::login()}) {
+        if (w && w->isVisible() && !w->isMinimized())
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void SystemTray::login_home()
 {
-    BrowserOpener::open(QUrl(ActionURL::BS_URL));
+    Common::OpenWebOrSay(QUrl(ActionURL::BS_URL), windowInSight());
 }
 
 void SystemTray::show_about()
