@@ -2009,6 +2009,14 @@ void BackOffice::withStore(const std::function<void(Store &)> &fn)
     fn(d->store);
 }
 
+void BackOffice::setShopConfig(const QString &code, const QString &value)
+{
+    withStore([&](Store &s) {
+        s.setField(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"), code,
+                   QStringLiteral("ConfigValue"), value);
+    });
+}
+
 void BackOffice::setFile(const QString &name, const QByteArray &bytes)
 {
     std::unique_lock<std::shared_mutex> g(d->configLock);

@@ -240,6 +240,9 @@ public:
     // Handlers run under the store's lock; a test that reads or seeds the store while the
     // server runs goes through this.
     void withStore(const std::function<void(Store &)> &fn);
+    // One of the shop's settings ("Fraction", "PriceDecimalDigits", ...) as the actions
+    // read it.
+    void setShopConfig(const QString &code, const QString &value);
 
     // Files served by GET under "/files/<name>" (logos, update packages, pictures).
     void setFile(const QString &name, const QByteArray &bytes);

@@ -155,13 +155,8 @@ void TestAmountDue::oneFigureFromScreenToRecord()
 
     ScreenInfo::setFake({customerdisplay::kFirstScreen, customerdisplay::kSecondScreen});
     // The shop's settings as the back office keeps them, read by the till at its login.
-    fx->office().withStore([&](backoffice::Store &s) {
-        s.setField(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
-                   QStringLiteral("PriceDecimalDigits"), QStringLiteral("ConfigValue"),
-                   QString::number(digits));
-        s.setField(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
-                   QStringLiteral("Fraction"), QStringLiteral("ConfigValue"), rule);
-    });
+    fx->office().setShopConfig(QStringLiteral("PriceDecimalDigits"), QString::number(digits));
+    fx->office().setShopConfig(QStringLiteral("Fraction"), rule);
     logIn();
     ShopSettings::current().setPriceDigits(digits);
     openActive();

@@ -573,10 +573,7 @@ void TestRefundRoad::refundOfThreeDecimalsSettles()
     // The back office reads the shop's digits from its own settings when it checks the
     // rounding the return carries.
     const auto setDigits = [this](const QString &digits) {
-        fx->office().withStore([&](backoffice::Store &s) {
-            s.setField(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
-                       QStringLiteral("PriceDecimalDigits"), QStringLiteral("ConfigValue"), digits);
-        });
+        fx->office().setShopConfig(QStringLiteral("PriceDecimalDigits"), digits);
     };
     setDigits(QStringLiteral("3"));
     const auto restore = qScopeGuard([&] {

@@ -271,10 +271,7 @@ void TestReturnRefunds::partialReturnsRoundedOnTheirOwn()
     AccountData::setConfig(QStringLiteral("Fraction"), QStringLiteral("5"));
     // The back office bounds a return's own rounding by the shop's rule as it keeps it.
     const auto setRule = [this](const QString &rule) {
-        fx->office().withStore([&](backoffice::Store &s) {
-            s.setField(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"),
-                       QStringLiteral("Fraction"), QStringLiteral("ConfigValue"), rule);
-        });
+        fx->office().setShopConfig(QStringLiteral("Fraction"), rule);
     };
     setRule(QStringLiteral("5"));
     const auto restore = qScopeGuard([&] { setRule(QStringLiteral("1")); });

@@ -153,10 +153,7 @@ class TestBackOfficeMoney : public QObject
 
     void setConfig(const QString &code, const QString &value)
     {
-        m_office->withStore([&](backoffice::Store &s) {
-            s.setField(QStringLiteral("sysconfig"), QStringLiteral("ConfigCode"), code,
-                       QStringLiteral("ConfigValue"), value);
-        });
+        m_office->setShopConfig(code, value);
     }
 
     // A sale stored by the manager; its id and the id of its only line.
