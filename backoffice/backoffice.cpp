@@ -316,7 +316,7 @@ constexpr qint64 kLoginMemoryMs = 15 * 60 * 1000;
 constexpr size_t kFirstWorkers = 8;
 constexpr size_t kWorkers = 256;
 // The threads that take up accepted connections (each only hands its socket on).
-constexpr size_t kAcceptThreads = 2;
+constexpr size_t kAcceptThreads = 1;
 
 // The threads that answer requests. A request is read whole before a thread takes it, so
 // a thread is held only while a request is answered, never by an idle or slow client. A

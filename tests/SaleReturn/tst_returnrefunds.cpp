@@ -202,15 +202,13 @@ void TestReturnRefunds::partialReturnsAddUpToWhatTheSaleTook()
     QCOMPARE(storedSale().value(QStringLiteral("FAReceAmt")).toDouble(), 44.7);
     // The record holds each line's charge: the 5.00 goes over the wash goods (29.90 and
     // 12.80 of 42.70: 3.50 and 1.50), the 2.00 over all 51.70 (1.1567, 0.4952, 0.3482):
-    // 飘柔 29.90 - 4.66 = 25.24, 白猫 12.80 - 2.00 = 10.80, the noodles 9.00 - 0.34 =
-    // 8.66.
+    // 飘柔 29.90 - 3.50 - 1.1567 = 25.2433, so 25.24; 白猫 12.80 - 1.50 - 0.4952 =
+    // 10.8048, so 10.80; the noodles (9.00 - 0.3482) / 2 = 4.3259, so 4.33 a packet and
+    // 8.66 for the two. 25.24 + 10.80 + 8.66 = 44.70: no fen is left over.
     QMap<QString, double> charged;
     for (const QJsonValue &v : storedSale().value(QStringLiteral("ProductList")).toArray())
         charged[v[QStringLiteral("ProductId")].toString()] +=
             v[QStringLiteral("AfterAmt")].toDouble();
-    // The sale screen's shares now round each line's exact share once and store 飘柔 at
-    // 25.25, a fen from the figure worked out above: which of the two stands is not settled.
-    QEXPECT_FAIL("", "the sale screen stores 25.25 for a share worked out as 25.24", Abort);
     QCOMPARE(charged.value(QStringLiteral("P0010")), 25.24);
     QCOMPARE(charged.value(QStringLiteral("P0009")), 10.8);
     QCOMPARE(charged.value(QStringLiteral("P0006")), 8.66);

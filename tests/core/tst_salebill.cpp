@@ -251,12 +251,12 @@ void TestSaleBill::remainderLandsOnTheLargestLine_data()
     QTest::addColumn<QList<double>>("afterPrices");
     QTest::addColumn<QList<double>>("lineDiscounts");
 
-    // 1 off 6: each line's share is 0.50, so each is charged 2.50, 5 in all: nothing is
-    // left over, and the first of the two equal lines is the largest. 2.50 / 3 = 0.83 a
-    // piece, (1 - 0.83) * 3 = 0.51 off.
+    // 1 off 6: each line's share is 0.50, (3 - 0.5) / 3 = 0.83 a piece, 2.49; 4.98 against
+    // 5 due leaves 0.02 for the first of two equal lines: 2.51, 2.51 / 3 = 0.84 a piece,
+    // (1 - 0.84) * 3 = 0.48 off; the other (1 - 0.83) * 3 = 0.51 off.
     QTest::newRow("equal lines: the first")
-        << QList<Line>{{1, 3, 0}, {1, 3, 0}} << 0 << QList<double>{2.50, 2.50}
-        << QList<double>{0.83, 0.83} << QList<double>{0.51, 0.51};
+        << QList<Line>{{1, 3, 0}, {1, 3, 0}} << 0 << QList<double>{2.51, 2.49}
+        << QList<double>{0.84, 0.83} << QList<double>{0.48, 0.51};
     // 1 off 9: 1/3 off the 3 line, (3 - 0.3333) / 3 = 0.89, 2.67, 0.33 off; 2/3 off the 6
     // line, (6 - 0.6667) / 3 = 1.78, 5.34; 8.01 against 8, so the larger line gives back a
     // cent: 5.33, 5.33 / 3 = 1.78 a piece, (2 - 1.78) * 3 = 0.66 off.

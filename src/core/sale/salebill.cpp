@@ -101,9 +101,14 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
         // A line without a count never reaches a record (the line checks refuse it);
         // should one slip through it is charged nothing rather than a division by 0.
         const Money afterPrice = count.isZero() ? Money() : leftExact.over(count).rounded();
-        // What the line is charged, rounded once: a scale label's amount stays the
+        // Units are charged a whole-fen price each, so that a return of some of them
+        // refunds that price times the units and the last one takes no odd fen. A weighed
+        // line is charged its amount rounded once: a scale label's amount stays the
         // label's, where its price after the discount times its weight would not.
-        const Money afterAmt = count.isZero() ? Money() : leftExact.rounded();
+        const bool units = count.milli() % 1000 == 0;
+        const Money afterAmt = count.isZero() ? Money()
+                               : units        ? Money::fromFen(afterPrice.fen() * (count.milli() / 1000))
+                                              : leftExact.rounded();
         line.insert(QStringLiteral("AfterPrice"), afterPrice.yuan());
         line.insert(QStringLiteral("AfterAmt"), afterAmt.yuan());
         afterSum += afterAmt;
