@@ -103,6 +103,15 @@ QString Quantity::text(int digits) const
     return Decimal::round(toDouble(), std::min(std::max(digits, 0), 3));
 }
 
+Quantity Quantity::roundedTo(int digits) const
+{
+    qint64 step = 1;
+    for (int d = std::min(std::max(digits, 0), 3); d < 3; ++d)
+        step *= 10;
+    const qint64 whole = (qAbs(m_milli) + step / 2) / step * step;
+    return Quantity(m_milli < 0 ? -whole : whole);
+}
+
 Rate Rate::fromPercent(double percent)
 {
     return Rate(scaled(Decimal::round(percent, 2)));

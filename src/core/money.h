@@ -44,6 +44,8 @@ public:
     bool isZero() const { return m_milli == 0; }
     // With `digits` decimals (at most three), as the tables show a count.
     QString text(int digits) const;
+    // Rounded half away from zero to `digits` decimals (0 to 3): the count text() shows.
+    Quantity roundedTo(int digits) const;
 
     friend constexpr bool operator==(Quantity a, Quantity b) { return a.m_milli == b.m_milli; }
     friend constexpr bool operator!=(Quantity a, Quantity b) { return a.m_milli != b.m_milli; }

@@ -312,9 +312,8 @@ void TestCheckoutHandoff::discountLargerThanTotal()
     LinesOnScreen bill;
     bill.add(Line());
     SaleScreenState s = bill.state(QStringLiteral("100.00"));
-    s.billDiscountType = mode;
     s.fullReduAmt = Money::fromFen(1010);
-    s.discountText = discount;
+    s.discount = BillDiscount::read(mode, discount);
     const Outcome o = check(s);
     QCOMPARE(o.passed, passes);
     if (!passes) {

@@ -163,14 +163,14 @@ void TestCheckoutTender::rounding()
     o.due = due;
     o.fraction = mode;
     const auto t = open(o);
-    QCOMPARE(t->faReceAmt, Common::formatNumber(rounded));
+    QCOMPARE(t->faReceAmt.text(), Common::formatNumber(rounded));
     QCOMPARE(t->totalAmt.yuan(), rounded);
 }
 void TestCheckoutTender::workedExampleResult()
 {
     auto t = guest(QStringLiteral("88.50"));
     t->entryEdited(1, QStringLiteral("100"));
-    QCOMPARE(t->givechangeAmt, QStringLiteral("11.50"));
+    QCOMPARE(t->givechangeAmt.text(), QStringLiteral("11.50"));
     const SettlementState s = t->settlementState();
 
     const QJsonObject offline = buildResult(s, Builder::Offline);
@@ -204,7 +204,7 @@ void TestCheckoutTender::cashAloneChangeAndOverpay()
     QVERIFY(!t->receRowShown);
 
     t->entryEdited(1, QStringLiteral("150"));
-    QCOMPARE(t->givechangeAmt, QStringLiteral("50.00"));
+    QCOMPARE(t->givechangeAmt.text(), QStringLiteral("50.00"));
     QCOMPARE(t->checkOut(), Model::Settle::Go);
     QVERIFY(prompter.records().isEmpty());
     t->isChecking = false;
@@ -234,7 +234,7 @@ void TestCheckoutTender::bankCardCappedAtTotal()
     QCOMPARE(t->row2.text, QStringLiteral("100.00"));
     t->entryEdited(2, QStringLiteral("150"));
     QCOMPARE(t->row2.text, QStringLiteral("100.00"));
-    QCOMPARE(t->givechangeAmt, QStringLiteral("0.00"));
+    QCOMPARE(t->givechangeAmt.text(), QStringLiteral("0.00"));
     QCOMPARE(tenders(*t), QStringLiteral("2"));
 }
 
@@ -259,7 +259,7 @@ void TestCheckoutTender::storedValueWithCash()
     QCOMPARE(t->row1.text, QStringLiteral("0.00"));
     t->entryEdited(1, QStringLiteral("20"));
     QCOMPARE(t->row2.text, QStringLiteral("80"));
-    QCOMPARE(t->receAmt, QStringLiteral("100.00"));
+    QCOMPARE(t->receAmt.text(), QStringLiteral("100.00"));
 
     // Taking the cash away while the balance cannot pay: "银联卡支付" keeps stored value.
     prompter.answer(1);
@@ -289,7 +289,7 @@ void TestCheckoutTender::cashAndBankComplementEachOther()
     QCOMPARE(t->row2.text, QStringLiteral("60.00"));
     t->entryEdited(1, QStringLiteral("120"));
     QCOMPARE(t->row2.text, QStringLiteral("0.00"));
-    QCOMPARE(t->givechangeAmt, QStringLiteral("20.00"));
+    QCOMPARE(t->givechangeAmt.text(), QStringLiteral("20.00"));
 }
 
 void TestCheckoutTender::thirdTenderReplacesTheOlder()
@@ -701,8 +701,8 @@ void TestCheckoutTender::refillDoesNotKeepStaleTenders()
     QCOMPARE(tenders(*t), QStringLiteral("3"));
     QCOMPARE(t->row1.text, QStringLiteral("90.00"));
     QVERIFY(!t->row2.shown);
-    QCOMPARE(t->receAmt, QStringLiteral("90.00"));
-    QCOMPARE(t->givechangeAmt, QStringLiteral("0.00"));
+    QCOMPARE(t->receAmt.text(), QStringLiteral("90.00"));
+    QCOMPARE(t->givechangeAmt.text(), QStringLiteral("0.00"));
     QVERIFY(t->isMember);
 }
 
@@ -778,7 +778,7 @@ void TestCheckoutTender::storedValueLeftForbidsDebt()
     QCOMPARE(tenders(*t), QStringLiteral("32"));
     QCOMPARE(t->row1.text, QStringLiteral("50.00"));
     t->entryEdited(2, QStringLiteral("0"));
-    QCOMPARE(t->receAmt, QStringLiteral("50.00"));
+    QCOMPARE(t->receAmt.text(), QStringLiteral("50.00"));
     // The whole balance is used: the rest may be owed.
     prompter.answer(0);
     QCOMPARE(t->checkOut(), Model::Settle::Refused);
@@ -787,7 +787,7 @@ void TestCheckoutTender::storedValueLeftForbidsDebt()
     // Only 30 of the balance used: refused while stored value is left.
     t->entryEdited(1, QStringLiteral("30"));
     t->entryEdited(2, QStringLiteral("0"));
-    QCOMPARE(t->receAmt, QStringLiteral("30.00"));
+    QCOMPARE(t->receAmt.text(), QStringLiteral("30.00"));
     QCOMPARE(t->checkOut(), Model::Settle::Refused);
     QCOMPARE(prompter.last().text, QStringLiteral("【提醒内容】储值卡有余额，不允许欠款结算"));
     QCOMPARE(prompter.last().severity, 2);

@@ -160,7 +160,7 @@ void TestBillSums::aNewLineIsOneInsert()
     QCOMPARE(bill.cell(20, Col::Amount), QStringLiteral("9.99"));
     QCOMPARE(bill.model->index(20, Col::Amount).data(Qt::TextAlignmentRole).toInt(),
              int(Qt::AlignCenter));
-    QCOMPARE(out.totals.totalAmt, QStringLiteral("39.99")); // 20 x 1.50 + 9.99
+    QCOMPARE(out.totals.total.text(), QStringLiteral("39.99")); // 20 x 1.50 + 9.99
 }
 
 QTEST_MAIN(TestBillSums)

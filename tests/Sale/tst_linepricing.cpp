@@ -100,7 +100,7 @@ void TestLinePricing::linePricedAlikeOnEveryRoad()
     SalePricing::judgeFullReduProduct(cells.bill, cells.state);
     const SalePricing::Outcome totals = SalePricing::calTotalAmt(cells.bill, cells.state);
     QCOMPARE(cells.cell(0, Col::Amount), amount);
-    QCOMPARE(totals.totals.fareceAmt, amount);
+    QCOMPARE(totals.totals.due.text(2), amount);
 
     // The editor's values confirmed into the line, then the passes the confirmation runs.
     TestBill edited;
@@ -115,8 +115,8 @@ void TestLinePricing::linePricedAlikeOnEveryRoad()
                     {QStringLiteral("AfterDiscountAmt"), editor.text(Field::AfterDiscountPrice)},
                     {QStringLiteral("TotalAmt"), editor.text(Field::TotalAmt)}});
     QCOMPARE(edited.cell(0, Col::Amount), amount);
-    QCOMPARE(out.totals.totalAmt, amount);
-    QCOMPARE(out.totals.fareceAmt, amount);
+    QCOMPARE(out.totals.total.text(), amount);
+    QCOMPARE(out.totals.due.text(2), amount);
 }
 
 QTEST_MAIN(TestLinePricing)

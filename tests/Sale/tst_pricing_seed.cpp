@@ -172,7 +172,7 @@ void TestPricingSeed::noodlesAndTea()
     const SalePricing::Outcome out = bill.add(tea);
     QCOMPARE(bill.column(Col::BarCode), (QStringList{"6923452000098", "6901817000426"}));
     QCOMPARE(bill.column(Col::Remark), (QStringList{"", "【赠品】"}));
-    QCOMPARE(out.totals.totalAmt, QStringLiteral("9.00"));
+    QCOMPARE(out.totals.total.text(), QStringLiteral("9.00"));
 }
 
 void TestPricingSeed::detergentsAndSoap()
@@ -184,7 +184,7 @@ void TestPricingSeed::detergentsAndSoap()
     out = bill.add(detergent);
     out = bill.add(detergent); // 38.40 of 30
     QCOMPARE(out.totals.fullReduAmt, Money::fromFen(500));
-    QCOMPARE(out.totals.fareceAmt, QStringLiteral("33.40"));
+    QCOMPARE(out.totals.due.text(2), QStringLiteral("33.40"));
 
     TestBill whole;
     const QJsonObject soap = scanned("6901353600036");
@@ -195,7 +195,7 @@ void TestPricingSeed::detergentsAndSoap()
     out = whole.add(rice); // 4.90 + 119.70 of 100
     QCOMPARE(whole.state.fullReduDisType, 2);
     QCOMPARE(out.totals.fullReduAmt, Money::fromFen(1000));
-    QCOMPARE(out.totals.fareceAmt, QStringLiteral("114.60"));
+    QCOMPARE(out.totals.due.text(2), QStringLiteral("114.60"));
     QCOMPARE(out.totals.reductionBadge, QStringLiteral("已减10.00元"));
 }
 
@@ -220,7 +220,7 @@ void TestPricingSeed::weighedTomatoesFromALabel()
     QCOMPARE(bill.cell(0, Col::Quantity), QStringLiteral("2.000"));
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("85.00"));
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("4.76"));
-    QCOMPARE(out.totals.totalAmt, QStringLiteral("9.52"));
+    QCOMPARE(out.totals.total.text(), QStringLiteral("9.52"));
 }
 
 QTEST_MAIN(TestPricingSeed)

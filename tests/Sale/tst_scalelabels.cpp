@@ -43,7 +43,7 @@ void TestScaleLabels::amountOnlyLabelOnTheBill()
     bill.add(banana);
     QCOMPARE(bill.cell(0, Col::Quantity), QStringLiteral("1.432"));
     QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("10.00"));
-    QCOMPARE(out.totals.totalCount, QStringLiteral("0.716"));
+    QCOMPARE(out.totals.count.text(3), QStringLiteral("0.716"));
 }
 
 // A label of 123.44 for goods at 10.00 a kilo, counts of two decimals: the count is 12.34
@@ -63,18 +63,18 @@ void TestScaleLabels::labelAmountIsWhatTheLineCharges()
     QCOMPARE(bill.cell(0, Col::Quantity), QStringLiteral("12.34"));
     QCOMPARE(bill.cell(0, Col::Price), QStringLiteral("10.00"));
     QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("123.44"));
-    QCOMPARE(out.totals.fareceAmt, QStringLiteral("123.44"));
+    QCOMPARE(out.totals.due.text(2), QStringLiteral("123.44"));
 
     SalePricing::judgeFullReduProduct(bill.bill, bill.state);
     out = SalePricing::calTotalAmt(bill.bill, bill.state);
     QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("123.44"));
-    QCOMPARE(out.totals.totalAmt, QStringLiteral("123.44"));
+    QCOMPARE(out.totals.total.text(), QStringLiteral("123.44"));
 
     // Two labels: 246.88 for 24.68.
     out = bill.add(goods);
     QCOMPARE(bill.cell(0, Col::Quantity), QStringLiteral("24.68"));
     QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("246.88"));
-    QCOMPARE(out.totals.fareceAmt, QStringLiteral("246.88"));
+    QCOMPARE(out.totals.due.text(2), QStringLiteral("246.88"));
 
     // The cashier's discount of 90 % applies to what the labels say: 222.192.
     out = bill.type(0, Col::DiscountRate, QStringLiteral("90"));

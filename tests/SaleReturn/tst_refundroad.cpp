@@ -781,7 +781,7 @@ void TestRefundRoad::refundAtTheBound()
     QCOMPARE(screen->lineCount(), 1);
     reduction()->setText(QStringLiteral("100"));
     // The return's refund at that size.
-    screen->figures.refundText = refund;
+    screen->figures.refundDue = UnitPrice::fromText(refund);
     SaleReturnCheckOut *d = settleKey();
     QCOMPARE(d != nullptr, opens);
     if (opens) {

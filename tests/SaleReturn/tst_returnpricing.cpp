@@ -182,12 +182,12 @@ void TestReturnPricing::rateBesideFullReduction()
               false);
     l.state.fullReduAmt = Money::fromFen(500);
     QCOMPARE(l.model.bill().total(), Money::fromFen(3000));
-    const QString refund =
-        Returns::refundText(l.model.bill().total(), QStringLiteral("90"), l.state, 2);
-    QCOMPARE(refund, QStringLiteral("22.50"));
+    const UnitPrice refund = Returns::refund(
+        l.model.bill().total(), BillDiscount::read(0, QStringLiteral("90")), l.state, 2);
+    QCOMPARE(refund.text(2), QStringLiteral("22.50"));
     Returns::OriginalTenders sale;
     sale.cash = Money::fromFen(2250);
-    QVERIFY(sale.refundsAll(Money::fromText(refund)));
+    QVERIFY(sale.refundsAll(refund.rounded()));
 }
 
 QTEST_MAIN(TestReturnPricing)

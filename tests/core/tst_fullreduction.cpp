@@ -96,7 +96,7 @@ void TestFullReduction::bills()
     TestBill bill;
     const SalePricing::Outcome out = addLines(bill, prices, deal);
     QCOMPARE(out.totals.fullReduAmt.text(), reduction);
-    QCOMPARE(out.totals.fareceAmt, due);
+    QCOMPARE(out.totals.due.text(2), due);
     QCOMPARE(bill.column(Col::FullProporAmt), shares);
     QCOMPARE(out.totals.reductionBadge,
              reduction == QLatin1String("0.00")
@@ -115,7 +115,7 @@ void TestFullReduction::twoActivitiesApart()
     const SalePricing::Outcome out =
         addLines(bill, {40, 20}, offer(QStringLiteral("HD2"), 50, 10, 1), 3);
     QCOMPARE(out.totals.fullReduAmt, Money::fromFen(1500));
-    QCOMPARE(out.totals.fareceAmt, QStringLiteral("80.00"));
+    QCOMPARE(out.totals.due.text(2), QStringLiteral("80.00"));
     QCOMPARE(bill.column(Col::FullProporAmt), (QStringList{"2.86", "2.14", "6.67", "3.33"}));
 }
 
@@ -125,7 +125,7 @@ void TestFullReduction::lineWithoutActivityFormsNoGroup()
     QJsonObject deal = offer(QString(), 10, 5);
     const SalePricing::Outcome out = addLines(bill, {60, 60}, deal);
     QCOMPARE(out.totals.fullReduAmt, Money::fromFen(0));
-    QCOMPARE(out.totals.fareceAmt, QStringLiteral("120.00"));
+    QCOMPARE(out.totals.due.text(2), QStringLiteral("120.00"));
 }
 
 void TestFullReduction::removingALineTakesTheReductionAway()
@@ -135,7 +135,7 @@ void TestFullReduction::removingALineTakesTheReductionAway()
     QCOMPARE(bill.state.fullReduAmt, Money::fromFen(2000));
     const SalePricing::Outcome out = SalePricing::removeLine(bill.bill, bill.state, 0);
     QCOMPARE(out.totals.fullReduAmt, Money::fromFen(0));
-    QCOMPARE(out.totals.fareceAmt, QStringLiteral("50.00"));
+    QCOMPARE(out.totals.due.text(2), QStringLiteral("50.00"));
     QVERIFY(out.totals.reductionBadge.isEmpty());
     QCOMPARE(bill.column(Col::FullProporAmt), QStringList{"0.00"});
     QCOMPARE(bill.cell(0, Col::IsMeetActivity), QStringLiteral("0"));
@@ -147,7 +147,7 @@ void TestFullReduction::removingALineTakesTheReductionAway()
     const SalePricing::Outcome edited =
         SalePricing::onCellEdited(other.bill, other.state, 0, Col::Quantity);
     QCOMPARE(edited.totals.fullReduAmt, Money::fromFen(0));
-    QCOMPARE(edited.totals.fareceAmt, QStringLiteral("80.00"));
+    QCOMPARE(edited.totals.due.text(2), QStringLiteral("80.00"));
 }
 
 void TestFullReduction::wholeBillOfferStopsApplying()
@@ -158,7 +158,7 @@ void TestFullReduction::wholeBillOfferStopsApplying()
     const SalePricing::Outcome out = SalePricing::removeLine(bill.bill, bill.state, 0);
     QCOMPARE(bill.column(Col::FullProporAmt), QStringList{"0.00"});
     QVERIFY(out.totals.reductionBadge.isEmpty());
-    QCOMPARE(out.totals.fareceAmt, QStringLiteral("50.00"));
+    QCOMPARE(out.totals.due.text(2), QStringLiteral("50.00"));
 }
 
 void TestFullReduction::lineOutsideTheWholeBillOffer()
@@ -180,13 +180,13 @@ void TestFullReduction::bothPassesTestTheBillTotal()
     // while the bill total is above it: the lines and the reduction must agree.
     TestBill bill;
     bill.bindMember(90);
-    bill.state.billDiscountText = QStringLiteral("80");
+    bill.state.billDiscount = BillDiscount::read(0, QStringLiteral("80"));
     const SalePricing::Outcome out =
         addLines(bill, {120}, offer(QStringLiteral("HD9"), 100, 10, 0, 2));
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("100.00"));
     QCOMPARE(bill.cell(0, Col::Remark), QString());
     QCOMPARE(out.totals.fullReduAmt, Money::fromFen(1000));
-    QCOMPARE(out.totals.fareceAmt, QStringLiteral("88.00"));
+    QCOMPARE(out.totals.due.text(2), QStringLiteral("88.00"));
 
     // Below the threshold the member's discount applies and nothing is taken off.
     TestBill small;
@@ -196,7 +196,7 @@ void TestFullReduction::bothPassesTestTheBillTotal()
     QCOMPARE(small.cell(0, Col::DiscountRate), QStringLiteral("90.00"));
     QCOMPARE(small.cell(0, Col::Remark), QStringLiteral("【会员折扣】"));
     QCOMPARE(low.totals.fullReduAmt, Money::fromFen(0));
-    QCOMPARE(low.totals.fareceAmt, QStringLiteral("85.50"));
+    QCOMPARE(low.totals.due.text(2), QStringLiteral("85.50"));
 }
 
 void TestFullReduction::memberCountsAtListPriceWithoutFolding()
@@ -208,7 +208,7 @@ void TestFullReduction::memberCountsAtListPriceWithoutFolding()
     SalePricing::Outcome out = addLines(bill, {105}, offer(QStringLiteral("HD1"), 100, 10));
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("100.00"));
     QCOMPARE(out.totals.fullReduAmt, Money::fromFen(1000));
-    QCOMPARE(out.totals.fareceAmt, QStringLiteral("95.00"));
+    QCOMPARE(out.totals.due.text(2), QStringLiteral("95.00"));
 
     // Below the threshold the line keeps the member's discount.
     TestBill low;
@@ -216,7 +216,7 @@ void TestFullReduction::memberCountsAtListPriceWithoutFolding()
     out = addLines(low, {95}, offer(QStringLiteral("HD1"), 100, 10));
     QCOMPARE(low.cell(0, Col::DiscountRate), QStringLiteral("90.00"));
     QCOMPARE(low.cell(0, Col::IsMeetActivity), QStringLiteral("0"));
-    QCOMPARE(out.totals.fareceAmt, QStringLiteral("85.50"));
+    QCOMPARE(out.totals.due.text(2), QStringLiteral("85.50"));
 
     // A line edited by hand counts at its discounted price: 105 at 90 % is 94.50.
     TestBill edited;
@@ -227,7 +227,7 @@ void TestFullReduction::memberCountsAtListPriceWithoutFolding()
     edited.bill.set(0, Col::Remark, QStringLiteral("【有改动】"));
     out = SalePricing::calTotalAmt(edited.bill, edited.state);
     QCOMPARE(out.totals.fullReduAmt, Money::fromFen(0));
-    QCOMPARE(out.totals.fareceAmt, QStringLiteral("94.50"));
+    QCOMPARE(out.totals.due.text(2), QStringLiteral("94.50"));
 }
 
 void TestFullReduction::halfFenSubtotalsCountOnce_data()
@@ -258,7 +258,7 @@ void TestFullReduction::halfFenSubtotalsCountOnce()
         addLines(bill, {0.35, 0.35}, offer(QStringLiteral("HD1"), threshold, 0.05));
     QCOMPARE(bill.column(Col::Amount), (QStringList{"0.32", "0.32"}));
     QCOMPARE(out.totals.fullReduAmt.text(), reduction);
-    QCOMPARE(out.totals.fareceAmt, due);
+    QCOMPARE(out.totals.due.text(2), due);
     QCOMPARE(bill.column(Col::FullProporAmt), shares);
 }
 

@@ -108,7 +108,7 @@ void TestGifts::buyTwoGetOne()
     QCOMPARE(bill.column(Col::Quantity), counts);
     QCOMPARE(bill.column(Col::Ordinal).size(), counts.size());
     const SalePricing::Outcome out = SalePricing::calTotalAmt(bill.bill, bill.state);
-    QCOMPARE(out.totals.totalAmt, total);
+    QCOMPARE(out.totals.total.text(), total);
     QCOMPARE(bill.cell(0, Col::Remark), QString());
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("5.00"));
     if (counts.size() == 2) {
@@ -131,7 +131,7 @@ void TestGifts::removingTheBoughtPartEndsTheGift()
     QCOMPARE(bill.column(Col::Quantity), QStringList{"2.000"});
     QCOMPARE(bill.cell(0, Col::Remark), QString());
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("100.00"));
-    QCOMPARE(out.totals.totalAmt, QStringLiteral("10.00"));
+    QCOMPARE(out.totals.total.text(), QStringLiteral("10.00"));
 }
 
 void TestGifts::separateGiftProduct()
@@ -146,7 +146,7 @@ void TestGifts::separateGiftProduct()
     QCOMPARE(bill.column(Col::Quantity), (QStringList{"5.000", "1.000", "2.000"}));
     QCOMPARE(bill.column(Col::Remark), (QStringList{"", "", "【赠品】"}));
     QCOMPARE(bill.column(Col::Amount), (QStringList{"22.50", "3.50", "0.00"}));
-    QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.totalAmt,
+    QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.total.text(),
              QStringLiteral("26.00"));
 
     // One tea less: 2 teas, still 2 sets, no ordinary tea left.
@@ -180,13 +180,13 @@ void TestGifts::restAtMemberDiscount()
     QCOMPARE(bill.column(Col::Quantity), (QStringList{"4.000", "1.000", "2.000"}));
     QCOMPARE(bill.column(Col::DiscountRate), (QStringList{"100.00", "90.00", "0.00"}));
     QCOMPARE(bill.column(Col::Remark), (QStringList{"", "【会员折扣】", "【赠品】"}));
-    QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.totalAmt,
+    QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.total.text(),
              QStringLiteral("24.50"));
 
     // One more: 8 is still 2 sets, now with 2 at the member's discount.
     scan(bill, sameProductDeal(), 1);
     QCOMPARE(bill.column(Col::Quantity), (QStringList{"4.000", "2.000", "2.000"}));
-    QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.totalAmt,
+    QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.total.text(),
              QStringLiteral("29.00"));
 }
 
@@ -202,7 +202,7 @@ void TestGifts::memberPriceWithEveryDigit()
     SalePricing::judgeGiftProduct(bill.bill, bill.state);
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("1234567.50"));
     QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【会员价】"));
-    QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.totalAmt,
+    QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.total.text(),
              QStringLiteral("1234567.50"));
 }
 
@@ -221,14 +221,14 @@ void TestGifts::couponBoundActivity()
                              QJsonArray{QJsonObject{{"activityId", "HD4"}, {"type", 1}}});
     QCOMPARE(bill.column(Col::Quantity), (QStringList{"2.000", "1.000"}));
     QCOMPARE(bill.cell(1, Col::Remark), QStringLiteral("【赠品】"));
-    QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.totalAmt,
+    QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.total.text(),
              QStringLiteral("10.00"));
 
     SalePricing::bindCoupons(bill.bill, bill.state,
                              QJsonArray{QJsonObject{{"activityId", "HD4"}, {"type", 2}}});
     QCOMPARE(bill.column(Col::Quantity), QStringList{"3.000"});
     QCOMPARE(bill.cell(0, Col::Remark), QString());
-    QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.totalAmt,
+    QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.total.text(),
              QStringLiteral("15.00"));
 }
 

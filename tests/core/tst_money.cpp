@@ -248,6 +248,12 @@ void TstMoney::quantitiesAndRates()
     QCOMPARE(Quantity::fromText(QStringLiteral("2")).milli(), qint64(2000));
     QCOMPARE(Quantity::fromMilli(1500).text(3), QStringLiteral("1.500"));
     QCOMPARE(Quantity::fromMilli(1500).text(0), QStringLiteral("2"));
+    // A count as the table shows it, kept as a count: half away from zero.
+    QCOMPARE(Quantity::fromMilli(716).roundedTo(2), Quantity::fromMilli(720));
+    QCOMPARE(Quantity::fromMilli(1500).roundedTo(0), Quantity::units(2));
+    QCOMPARE(Quantity::fromMilli(-1500).roundedTo(0), Quantity::units(-2));
+    QCOMPARE(Quantity::fromMilli(1449).roundedTo(1), Quantity::fromMilli(1400));
+    QCOMPARE(Quantity::fromMilli(1234).roundedTo(3), Quantity::fromMilli(1234));
     QCOMPARE(Rate::fromText(QStringLiteral("90.905")).basisPoints(), qint64(9091));
     QCOMPARE(Rate::fromBasisPoints(8800).text(), QStringLiteral("88.00"));
     QVERIFY(Rate::full().isFull());

@@ -4,6 +4,7 @@
 
 #include "pricingbill.h"
 
+#include "sale/billpoints.h"
 #include "sale/commaids.h"
 
 #include <QtTest>
@@ -40,6 +41,10 @@ private slots:
     void scaleLabels();
     void points_data();
     void points();
+    void billDiscountAsTyped_data();
+    void billDiscountAsTyped();
+    void pointsCutOnEachRoad_data();
+    void pointsCutOnEachRoad();
 
     void noCodeLineTakesMemberRate();
     void lineFormatsKeepEveryDigit();
@@ -106,9 +111,9 @@ void TestPricing::scanTwiceRaisesOneLine()
     QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("16.00"));
     // A new count is no price changed by hand.
     QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【限时折扣】"));
-    QCOMPARE(second.totals.totalAmt, QStringLiteral("16.00"));
-    QCOMPARE(second.totals.totalCount, QStringLiteral("2.000"));
-    QCOMPARE(second.totals.fareceAmt, QStringLiteral("16.00"));
+    QCOMPARE(second.totals.total.text(), QStringLiteral("16.00"));
+    QCOMPARE(second.totals.count.text(3), QStringLiteral("2.000"));
+    QCOMPARE(second.totals.due.text(2), QStringLiteral("16.00"));
 
     // The same product under another barcode (another unit) is a line of its own.
     QJsonObject box = p;
@@ -214,12 +219,12 @@ void TestPricing::countEditChecked()
     QCOMPARE(bill.cell(0, Col::Amount), amount);
     if (refusal.isEmpty()) {
         QVERIFY(out.applied);
-        QCOMPARE(out.totals.totalAmt, amount);
+        QCOMPARE(out.totals.total.text(), amount);
     } else {
         QVERIFY(!out.applied); // nothing recalculated, not even the totals
         const QList<Notice> expected{Notice{2, refusal}};
         QCOMPARE(out.notices, expected);
-        QVERIFY(out.totals.totalAmt.isEmpty());
+        QVERIFY(out.totals.total.isZero());
         QCOMPARE(bill.cell(0, Col::Quantity), count); // left for the cashier to correct
     }
 }
@@ -323,12 +328,13 @@ void TestPricing::billDiscount()
     bill.add(product(QStringLiteral("P2"), QStringLiteral("690002"), 50));
     bill.state.billDiscountType = mode;
 
-    const SalePricing::Outcome out = SalePricing::discountChange(bill.bill, bill.state, input);
-    QCOMPARE(out.totals.totalAmt, QStringLiteral("110.00"));
-    QCOMPARE(out.totals.fareceAmt, due);
+    const SalePricing::Outcome out =
+        SalePricing::discountChange(bill.bill, bill.state, BillDiscount::read(mode, input));
+    QCOMPARE(out.totals.total.text(), QStringLiteral("110.00"));
+    QCOMPARE(out.totals.due.text(2), due);
     QCOMPARE(out.notices.contains(Notice{2, QStringLiteral("优惠金额不能大于总计金额")}), tooMuch);
     // Every later total keeps applying it.
-    QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.fareceAmt, due);
+    QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.due.text(2), due);
 }
 
 void TestPricing::billDiscountToThePriceDigits_data()
@@ -380,9 +386,10 @@ void TestPricing::billDiscountToThePriceDigits()
     bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), price));
     bill.state.billDiscountType = mode;
 
-    const SalePricing::Outcome out = SalePricing::discountChange(bill.bill, bill.state, input);
-    QCOMPARE(out.totals.totalAmt, total);
-    QCOMPARE(out.totals.fareceAmt, due);
+    const SalePricing::Outcome out =
+        SalePricing::discountChange(bill.bill, bill.state, BillDiscount::read(mode, input));
+    QCOMPARE(out.totals.total.text(), total);
+    QCOMPARE(out.totals.due.text(digits), due);
 }
 
 void TestPricing::scaleLabels_data()
@@ -475,17 +482,100 @@ void TestPricing::points()
     bill.bindMember(100);
     bill.state.pointRule = pointRule;
     bill.state.billDiscountType = mode;
-    bill.state.billDiscountText = input;
+    bill.state.billDiscount = BillDiscount::read(mode, input);
     bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), earning));
     QJsonObject noPoints = product(QStringLiteral("P2"), QStringLiteral("690002"), other);
     noPoints.insert(QStringLiteral("CanPoint"), false);
     const SalePricing::Outcome out = bill.add(noPoints);
     QVERIFY(out.totals.pointsChanged);
-    QCOMPARE(out.totals.integral, points);
+    QVERIFY(out.totals.points.has_value());
+    QCOMPARE(QString::number(*out.totals.points), points);
 
     // A guest's bill leaves the points alone.
     bill.state.clientId.clear();
     QVERIFY(!SalePricing::calTotalAmt(bill.bill, bill.state).totals.pointsChanged);
+}
+
+void TestPricing::billDiscountAsTyped_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<qint64>("rateBp");
+    QTest::addColumn<qint64>("amountFen");
+    QTest::addColumn<QString>("dueOf100"); // what is left of 100.00, at three decimals
+
+    QTest::newRow("nothing, a rate") << 0 << "" << true << qint64(0) << qint64(0) << "100.000";
+    QTest::newRow("blanks, an amount") << 1 << "  " << true << qint64(0) << qint64(0) << "100.000";
+    // A rate with the count's three decimals is worked out as typed; the record keeps
+    // the hundredth.
+    QTest::newRow("rate 33.335") << 0 << " 33.335 " << false << qint64(3334) << qint64(3334)
+                                 << "33.335";
+    QTest::newRow("rate 0") << 0 << "0" << false << qint64(0) << qint64(0) << "0.000";
+    QTest::newRow("amount 12.5") << 1 << "12.5" << false << qint64(1250) << qint64(1250)
+                                 << "87.500";
+    QTest::newRow("no number") << 1 << "1e400" << false << qint64(0) << qint64(0) << "100.000";
+}
+
+void TestPricing::billDiscountAsTyped()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, input);
+    QFETCH(bool, empty);
+    QFETCH(qint64, rateBp);
+    QFETCH(qint64, amountFen);
+    QFETCH(QString, dueOf100);
+    const BillDiscount d = BillDiscount::read(mode, input);
+    QCOMPARE(d.isEmpty(), empty);
+    QCOMPARE(d.byAmount(), mode == 1);
+    QCOMPARE(d.rate(), Rate::fromBasisPoints(rateBp));
+    QCOMPARE(d.amount(), Money::fromFen(amountFen));
+    QCOMPARE(d.applyTo(UnitPrice::of(Money::fromFen(10000))).text(3), dueOf100);
+}
+
+void TestPricing::pointsCutOnEachRoad_data()
+{
+    QTest::addColumn<double>("base");
+    QTest::addColumn<qint64>("totalFen");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<double>("rule");
+    QTest::addColumn<qint64>("sale");
+    QTest::addColumn<qint64>("refund");
+
+    QTest::newRow("no discount") << 99.9 << qint64(9990) << 0 << "" << 10.0 << qint64(9)
+                                 << qint64(9);
+    // 21.51 at 4.649 % is 0.9999999: the sale reads it to six decimals and earns a point,
+    // the return takes none back.
+    QTest::newRow("a hair under a point")
+        << 21.51 << qint64(2151) << 0 << "4.649" << 1.0 << qint64(1) << qint64(0);
+    // 24 at 50 % is 12, per 2: 6 on either road.
+    QTest::newRow("rate 50") << 24.0 << qint64(2400) << 0 << "50" << 2.0 << qint64(6) << qint64(6);
+    // 100 less its share of 20 over 600: 96.67, per 10: 9.
+    QTest::newRow("amount 20 off 600")
+        << 100.0 << qint64(60000) << 1 << "20" << 10.0 << qint64(9) << qint64(9);
+    // An amount above the total: the sale shows the points it would lose, the return
+    // takes nothing back.
+    QTest::newRow("amount above the total")
+        << 10.0 << qint64(1000) << 1 << "30" << 1.0 << qint64(-20) << qint64(0);
+    QTest::newRow("nothing to share over")
+        << 10.0 << qint64(0) << 1 << "5" << 1.0 << qint64(0) << qint64(0);
+    QTest::newRow("no rule") << 10.0 << qint64(1000) << 0 << "" << 0.0 << qint64(0) << qint64(0);
+}
+
+void TestPricing::pointsCutOnEachRoad()
+{
+    QFETCH(double, base);
+    QFETCH(qint64, totalFen);
+    QFETCH(int, mode);
+    QFETCH(QString, input);
+    QFETCH(double, rule);
+    QFETCH(qint64, sale);
+    QFETCH(qint64, refund);
+    const BillDiscount d = BillDiscount::read(mode, input);
+    const Money total = Money::fromFen(totalFen);
+    QCOMPARE(BillPoints::earned(base, total, d, rule, BillPoints::Cut::Sale), sale);
+    QCOMPARE(BillPoints::earned(base, total, d, rule, BillPoints::Cut::Return), refund);
 }
 
 void TestPricing::noCodeLineTakesMemberRate()
@@ -499,7 +589,7 @@ void TestPricing::noCodeLineTakesMemberRate()
     QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【会员折扣】"));
     QCOMPARE(bill.cell(0, Col::CurStoreCount), QStringLiteral("-1"));
     QCOMPARE(bill.cell(0, Col::ProductName), QStringLiteral("无码收银"));
-    QCOMPARE(out.totals.totalAmt, QStringLiteral("17.00"));
+    QCOMPARE(out.totals.total.text(), QStringLiteral("17.00"));
 
     // The same price again is a second line; a guest's line has no discount.
     bill.state.clientId.clear();
@@ -508,7 +598,7 @@ void TestPricing::noCodeLineTakesMemberRate()
     QCOMPARE(bill.lines(), 2);
     QCOMPARE(bill.cell(1, Col::DiscountRate), QStringLiteral("100.00"));
     QCOMPARE(bill.cell(1, Col::Remark), QString());
-    QCOMPARE(out.totals.totalAmt, QStringLiteral("37.00"));
+    QCOMPARE(out.totals.total.text(), QStringLiteral("37.00"));
 }
 
 void TestPricing::lineFormatsKeepEveryDigit()
@@ -520,7 +610,7 @@ void TestPricing::lineFormatsKeepEveryDigit()
     QCOMPARE(bill.cell(0, Col::Price), QStringLiteral("1000000.00"));
     QCOMPARE(bill.cell(0, Col::Amount), QStringLiteral("1000000.00"));
     QCOMPARE(bill.cell(0, Col::CurStoreCount), QStringLiteral("2345678"));
-    QCOMPARE(out.totals.totalAmt, QStringLiteral("1000000.00"));
+    QCOMPARE(out.totals.total.text(), QStringLiteral("1000000.00"));
     QCOMPARE(bill.cell(0, Col::Ordinal), QStringLiteral("1"));
     QCOMPARE(bill.cell(0, Col::CanPoint), QStringLiteral("1"));
     QCOMPARE(bill.cell(0, Col::FullProporAmt), QString());
@@ -542,7 +632,7 @@ void TestPricing::removeLineKeepsTableAndForgetsOffer()
     QCOMPARE(bill.column(Col::Ordinal), (QStringList{"1", "2"}));
     QCOMPARE(bill.column(Col::BarCode), (QStringList{"690001", "690003"}));
     QCOMPARE(out.currentRow, 1); // the former third line
-    QCOMPARE(out.totals.totalAmt, QStringLiteral("65.00"));
+    QCOMPARE(out.totals.total.text(), QStringLiteral("65.00"));
 
     out = SalePricing::removeLine(bill.bill, bill.state, 1);
     QCOMPARE(out.currentRow, 0); // the last line went: the one above
@@ -551,8 +641,8 @@ void TestPricing::removeLineKeepsTableAndForgetsOffer()
     QCOMPARE(bill.bill.rows(), rows);
     QCOMPARE(bill.state.fullReduDisType, 0);
     QCOMPARE(bill.state.fullReduFullAmt, Money::fromFen(0));
-    QCOMPARE(out.totals.totalAmt, QStringLiteral("0.00"));
-    QCOMPARE(out.totals.fareceAmt, QStringLiteral("0.00"));
+    QCOMPARE(out.totals.total.text(), QStringLiteral("0.00"));
+    QCOMPARE(out.totals.due.text(2), QStringLiteral("0.00"));
     QVERIFY(out.totals.reductionBadge.isEmpty());
 }
 
@@ -576,7 +666,7 @@ void TestPricing::clearLinesForgetsTheBill()
     const SalePricing::Outcome out =
         bill.add(product(QStringLiteral("P3"), QStringLiteral("690003"), 7));
     QCOMPARE(bill.column(Col::Ordinal), QStringList{"1"});
-    QCOMPARE(out.totals.totalAmt, QStringLiteral("7.00"));
+    QCOMPARE(out.totals.total.text(), QStringLiteral("7.00"));
     QCOMPARE(out.totals.fullReduAmt, Money::fromFen(0));
 }
 
@@ -596,13 +686,13 @@ void TestPricing::lineEditorMark()
     };
     SalePricing::Outcome out = editorSends(1, 90);
     QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【有改动】"));
-    QCOMPARE(out.totals.totalAmt, QStringLiteral("9.00"));
+    QCOMPARE(out.totals.total.text(), QStringLiteral("9.00"));
     editorSends(1, 80);
     QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【有改动】"));
     out = editorSends(3, 80); // only the count: the mark goes
     QCOMPARE(bill.cell(0, Col::Remark), QString());
     QCOMPARE(bill.cell(0, Col::Quantity), QStringLiteral("3.000"));
-    QCOMPARE(out.totals.totalAmt, QStringLiteral("24.00"));
+    QCOMPARE(out.totals.total.text(), QStringLiteral("24.00"));
 }
 
 QTEST_MAIN(TestPricing)

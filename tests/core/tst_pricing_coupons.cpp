@@ -58,7 +58,7 @@ void TestPricingCoupons::bindAndUnbindSwap()
     QCOMPARE(bill.cell(0, Col::HideRemark), QString());
     QCOMPARE(bill.cell(0, Col::ActivityIsEffect), QStringLiteral("1"));
     QCOMPARE(bill.state.couponEffectIds, QStringLiteral("HD2,"));
-    QCOMPARE(out.totals.totalAmt, QStringLiteral("16.00"));
+    QCOMPARE(out.totals.total.text(), QStringLiteral("16.00"));
 
     // Binding again leaves an effective line alone.
     SalePricing::bindCoupons(bill.bill, bill.state, coupons("HD2", 1));
@@ -70,7 +70,7 @@ void TestPricingCoupons::bindAndUnbindSwap()
     QCOMPARE(bill.cell(0, Col::HideDiscountRate), QStringLiteral("80.00"));
     QCOMPARE(bill.cell(0, Col::HideRemark), QStringLiteral("【限时折扣】"));
     QCOMPARE(bill.state.couponEffectIds, QString());
-    QCOMPARE(out.totals.totalAmt, QStringLiteral("20.00"));
+    QCOMPARE(out.totals.total.text(), QStringLiteral("20.00"));
     QCOMPARE(bill.snapshot(), before);
 }
 

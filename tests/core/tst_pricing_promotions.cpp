@@ -299,7 +299,7 @@ void TestPricingPromotions::memberBoundAndCleared()
              (QStringList{"9.00", "8.00", "7.00", "8.00", "10.00"}));
     QCOMPARE(bill.column(Col::Remark),
              (QStringList{"【会员折扣】", "【会员价】", "【特价】", "【限时折扣】", ""}));
-    QCOMPARE(out.totals.totalAmt, QStringLiteral("42.00"));
+    QCOMPARE(out.totals.total.text(), QStringLiteral("42.00"));
 
     out = SalePricing::memberCleared(bill.bill, bill.state);
     QVERIFY(!bill.state.memberBound());
@@ -307,7 +307,7 @@ void TestPricingPromotions::memberBoundAndCleared()
     QCOMPARE(bill.column(Col::DiscountRate),
              (QStringList{"100.00", "100.00", "70.00", "80.00", "100.00"}));
     QCOMPARE(bill.column(Col::Remark), (QStringList{"", "", "【特价】", "【限时折扣】", ""}));
-    QCOMPARE(out.totals.totalAmt, QStringLiteral("45.00"));
+    QCOMPARE(out.totals.total.text(), QStringLiteral("45.00"));
 }
 
 void TestPricingPromotions::memberOfRate100LeavesNoMemberPrice()
@@ -319,7 +319,7 @@ void TestPricingPromotions::memberOfRate100LeavesNoMemberPrice()
     const SalePricing::Outcome out = SalePricing::memberCleared(bill.bill, bill.state);
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("10.00"));
     QCOMPARE(bill.cell(0, Col::Remark), QString());
-    QCOMPARE(out.totals.totalAmt, QStringLiteral("10.00"));
+    QCOMPARE(out.totals.total.text(), QStringLiteral("10.00"));
 }
 
 void TestPricingPromotions::memberRateEditedInTheCard()
@@ -341,7 +341,7 @@ void TestPricingPromotions::memberRateEditedInTheCard()
     QCOMPARE(bill.column(Col::DiscountRate), (QStringList{"80.00", "72.00", "100.00"}));
     QCOMPARE(bill.column(Col::Remark),
              (QStringList{"【会员折扣】", "【会员折扣80.00%】【限时折扣90.00%】", ""}));
-    QCOMPARE(out.totals.totalAmt, QStringLiteral("25.20"));
+    QCOMPARE(out.totals.total.text(), QStringLiteral("25.20"));
 }
 
 QTEST_MAIN(TestPricingPromotions)

@@ -194,7 +194,7 @@ void TestRefundRules::rounding()
     QFETCH(QString, shown);
     QFETCH(double, difference);
     Tender t(1, 0, input(due), CheckoutRules::fractionMode(fraction));
-    QCOMPARE(t.faReceAmt, shown);
+    QCOMPARE(t.faReceAmt.text(), shown);
     QCOMPARE(t.fractionAmt, UnitPrice::fromYuan(difference));
     // The due goes to cash in row 1 alone.
     QCOMPARE(t.row1.text, shown);
@@ -231,13 +231,13 @@ void TestRefundRules::whatIsLeftOfTheSale()
     in.insert(QStringLiteral("NoReturnAmt"), left);
     in.insert(QStringLiteral("LastReturn"), last);
     Tender t(1, 0, in, CheckoutRules::fractionMode(QStringLiteral("5")));
-    QCOMPARE(t.faReceAmt, shown);
+    QCOMPARE(t.faReceAmt.text(), shown);
     QCOMPARE(t.fractionAmt, UnitPrice::fromYuan(difference));
     QCOMPARE(t.row1.text, shown);
     // Without word of what is left, the rule alone.
     Tender alone(1, 0, input(QStringLiteral("28.97")),
                  CheckoutRules::fractionMode(QStringLiteral("5")));
-    QCOMPARE(alone.faReceAmt, QStringLiteral("29.00"));
+    QCOMPARE(alone.faReceAmt.text(), QStringLiteral("29.00"));
 }
 
 void TestRefundRules::defaultTenders()
@@ -268,7 +268,7 @@ void TestRefundRules::defaultTenders()
         QCOMPARE(t.row2.title, QStringLiteral("银联卡"));
         QCOMPARE(t.row2.text, QStringLiteral("8.70"));
         QVERIFY(t.row1.shown && t.row2.shown);
-        QCOMPARE(t.givechangeAmt, QStringLiteral("0.00"));
+        QCOMPARE(t.givechangeAmt.text(), QStringLiteral("0.00"));
     }
     // Bank card alone: row 2.
     whole.insert(QStringLiteral("CashAccountId"), QString());
@@ -459,7 +459,7 @@ void TestRefundRules::rowsOfOneTender()
     t.bankClicked();
     t.cashClicked();
     QCOMPARE(t.row1.text, QStringLiteral("100.00"));
-    QCOMPARE(t.givechangeAmt, QStringLiteral("4.50"));
+    QCOMPARE(t.givechangeAmt.text(), QStringLiteral("4.50"));
 }
 
 void TestRefundRules::rowsOfTwoTenders()
@@ -475,7 +475,7 @@ void TestRefundRules::rowsOfTwoTenders()
         QCOMPARE(t.row2.text, QStringLiteral("35.50"));
         t.type(1, QStringLiteral("120"));
         QCOMPARE(t.row2.text, QStringLiteral("0.00"));
-        QCOMPARE(t.givechangeAmt, QStringLiteral("24.50"));
+        QCOMPARE(t.givechangeAmt.text(), QStringLiteral("24.50"));
         t.type(2, QStringLiteral("100")); // a bank amount never exceeds the due
         QCOMPARE(t.row2.text, QStringLiteral("95.50"));
         // F1 with both: the bank card alone takes the due in row 2.
@@ -488,14 +488,14 @@ void TestRefundRules::rowsOfTwoTenders()
     {
         Tender t(1, 0, input(QStringLiteral("95.5")));
         t.type(1, QStringLiteral("30"));
-        QCOMPARE(t.givechangeAmt, QStringLiteral("-65.50"));
+        QCOMPARE(t.givechangeAmt.text(), QStringLiteral("-65.50"));
         t.groupClicked();
         t.bankClicked();
         QVERIFY(t.cash && t.bank && t.row2.shown);
         QCOMPARE(t.row1.text, QStringLiteral("30"));
         QCOMPARE(t.row2.text, QStringLiteral("65.50"));
-        QCOMPARE(t.receAmt, QStringLiteral("95.50"));
-        QCOMPARE(t.givechangeAmt, QStringLiteral("0.00"));
+        QCOMPARE(t.receAmt.text(), QStringLiteral("95.50"));
+        QCOMPARE(t.givechangeAmt.text(), QStringLiteral("0.00"));
         const QJsonObject r = t.settle();
         QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), 30.0);
         QCOMPARE(r.value(QStringLiteral("BankAmt")).toDouble(), 65.5);
@@ -597,8 +597,8 @@ void TestRefundRules::storedValueRefusals()
         t.memberPicked(RefundInput::read(
             input(QStringLiteral("30"), QStringLiteral("C0001"), QStringLiteral("8"))));
         QVERIFY(t.stored && !t.cash && !t.bank && !t.row2.shown);
-        QCOMPARE(t.receAmt, QStringLiteral("30.00"));
-        QCOMPARE(t.givechangeAmt, QStringLiteral("0.00"));
+        QCOMPARE(t.receAmt.text(), QStringLiteral("30.00"));
+        QCOMPARE(t.givechangeAmt.text(), QStringLiteral("0.00"));
         const QJsonObject r = t.settle();
         QCOMPARE(r.value(QStringLiteral("PreAmt")).toDouble(), 30.0);
         QCOMPARE(r.value(QStringLiteral("GivechangeAmt")).toDouble(), 0.0);
@@ -667,7 +667,7 @@ void TestRefundRules::memberPickedTyped()
     t.memberPicked(refill);
     QVERIFY(t.hasMember && t.stored && !t.cash);
     // 25.36 to the jiao, half away from zero: 25.40, 0.04 more.
-    QCOMPARE(t.faReceAmt, QStringLiteral("25.40"));
+    QCOMPARE(t.faReceAmt.text(), QStringLiteral("25.40"));
     QCOMPARE(t.fractionAmt, UnitPrice::fromYuan(0.04));
     QCOMPARE(t.row1.text, QStringLiteral("25.40"));
     QCOMPARE(t.memberBalance.text(), QStringLiteral("-12345678.90"));

@@ -48,7 +48,8 @@ void TestReturnBill::settleButtonChecks()
     QFETCH(int, byAmount);
     QFETCH(qint64, refundFen);
     QFETCH(QString, problem);
-    QCOMPARE(reductionProblem(Money::fromFen(totalFen), text, byAmount, Money::fromFen(refundFen)),
+    QCOMPARE(reductionProblem(Money::fromFen(totalFen), BillDiscount::read(byAmount, text),
+                              Money::fromFen(refundFen)),
              problem);
 }
 
@@ -72,17 +73,15 @@ void TestReturnBill::memberPurse()
 {
     const MemberPurse owes = MemberPurse::of({{QStringLiteral("PreAmt"), -12.5}});
     QVERIFY(owes.owes());
-    QCOMPARE(owes.text(), QStringLiteral("-12.50"));
+    QCOMPARE(owes.balance, Money::fromFen(-1250));
     const MemberPurse keeps = MemberPurse::of({{QStringLiteral("PreAmt"), QStringLiteral("500")}});
     QVERIFY(!keeps.owes());
-    QCOMPARE(keeps.text(), QStringLiteral("500.00"));
-    QCOMPARE(MemberPurse::of(QJsonObject()).text(), QStringLiteral("0.00"));
+    QCOMPARE(keeps.balance, Money::fromFen(50000));
+    QCOMPARE(MemberPurse::of(QJsonObject()).balance, Money());
 
     ReturnFigures f;
-    f.refundText = QStringLiteral("8.415");
+    f.refundDue = UnitPrice::fromText(QStringLiteral("8.415"));
     QCOMPARE(f.refund(), Money::fromFen(842));
-    f.pointsText = QStringLiteral("12");
-    QCOMPARE(f.points(), 12.0);
 }
 
 void TestReturnBill::settlement()
@@ -102,16 +101,20 @@ void TestReturnBill::settlement()
         QString()));
 
     // A settlement of another refund than the one shown is not saved.
-    QVERIFY(settlementMatches(QStringLiteral("12.56"), {{QStringLiteral("FAReceAmt"), 13.0},
-                                                        {QStringLiteral("FractionAmt"), 0.44}}));
-    QVERIFY(!settlementMatches(QStringLiteral("12.00"), {{QStringLiteral("FAReceAmt"), 13.0},
-                                                         {QStringLiteral("FractionAmt"), 0.44}}));
+    QVERIFY(settlementMatches(
+        UnitPrice::fromText(QStringLiteral("12.56")),
+        {{QStringLiteral("FAReceAmt"), 13.0}, {QStringLiteral("FractionAmt"), 0.44}}));
+    QVERIFY(!settlementMatches(
+        UnitPrice::fromText(QStringLiteral("12.00")),
+        {{QStringLiteral("FAReceAmt"), 13.0}, {QStringLiteral("FractionAmt"), 0.44}}));
     // A refund shown with three decimals (8.415) is settled at 8.42 with a rounding of
     // 0.005: the rounding is the whole difference, never a fen short of it.
-    QVERIFY(settlementMatches(QStringLiteral("8.415"), {{QStringLiteral("FAReceAmt"), 8.42},
-                                                        {QStringLiteral("FractionAmt"), 0.005}}));
-    QVERIFY(!settlementMatches(QStringLiteral("8.415"), {{QStringLiteral("FAReceAmt"), 8.42},
-                                                         {QStringLiteral("FractionAmt"), 0}}));
+    QVERIFY(settlementMatches(
+        UnitPrice::fromText(QStringLiteral("8.415")),
+        {{QStringLiteral("FAReceAmt"), 8.42}, {QStringLiteral("FractionAmt"), 0.005}}));
+    QVERIFY(!settlementMatches(
+        UnitPrice::fromText(QStringLiteral("8.415")),
+        {{QStringLiteral("FAReceAmt"), 8.42}, {QStringLiteral("FractionAmt"), 0}}));
 }
 
 void TestReturnBill::shareOfALine_data()

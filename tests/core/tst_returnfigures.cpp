@@ -119,8 +119,9 @@ void TestReturnFigures::refund()
     ReturnState s;
     s.reductionByAmount = byAmount;
     s.fullReduAmt = Money::fromYuan(fullReduction);
-    QCOMPARE(refundText(Money::fromYuan(total), text, s, 2), refund);
-    QCOMPARE(reductionTooLarge(Money::fromYuan(total), text, byAmount), tooLarge);
+    const BillDiscount typed = BillDiscount::read(byAmount, text);
+    QCOMPARE(Returns::refund(Money::fromYuan(total), typed, s, 2).text(2), refund);
+    QCOMPARE(reductionTooLarge(Money::fromYuan(total), typed), tooLarge);
 }
 
 void TestReturnFigures::points_data()
@@ -156,9 +157,11 @@ void TestReturnFigures::points()
     state.fullReduAmt = Money::fromYuan(fullReduction);
     QCOMPARE(bill.total(), Money::fromFen(3500));
     QCOMPARE(bill.count(), Quantity::units(3));
-    const QString got = pointsText(bill, state, bill.total(), text);
-    QCOMPARE(got.isNull(), points.isNull());
-    QCOMPARE(got, points);
+    const std::optional<qint64> got =
+        Returns::points(bill, state, bill.total(), BillDiscount::read(byAmount, text));
+    QCOMPARE(got.has_value(), !points.isNull());
+    if (got)
+        QCOMPARE(QString::number(*got), points);
 }
 
 // Lines that hold what the sale charged them after its reductions count at what they
@@ -176,10 +179,10 @@ void TestReturnFigures::pointsOfLinesThatHoldTheirCharges()
     ReturnState state;
     state.clientId = QStringLiteral("C1");
     state.linesHoldCharges = true;
-    QCOMPARE(pointsText(bill, state, bill.total(), QString()), QStringLiteral("14"));
+    QCOMPARE(Returns::points(bill, state, bill.total(), BillDiscount()), 14);
     bill.remove(0);
     // 12.30 per 2: 6.
-    QCOMPARE(pointsText(bill, state, bill.total(), QString()), QStringLiteral("6"));
+    QCOMPARE(Returns::points(bill, state, bill.total(), BillDiscount()), 6);
 }
 
 void TestReturnFigures::repricing_data()

@@ -54,9 +54,8 @@ void TestReturnSave::reductionSharedOverLines()
     const Returns::ReturnBill m = lines({{10, 1}, {10, 1}, {10, 1}});
     ReturnSave::Screen s;
     s.total = Money::fromFen(3000);
-    s.reductionText = QStringLiteral("10");
-    s.reductionByAmount = 1;
-    s.refundText = QStringLiteral("20");
+    s.reduction = BillDiscount::read(1, QStringLiteral("10"));
+    s.refundDue = UnitPrice::fromText(QStringLiteral("20"));
     s.pointRule = 10;
     s.clientId = QStringLiteral("C0001");
     s.clientName = QStringLiteral("张伟");
@@ -91,21 +90,21 @@ void TestReturnSave::reductionSharedOverLines()
     // The smallest line takes what is left, not the first.
     const Returns::ReturnBill m2 = lines({{10, 1}, {5, 1}, {10, 1}});
     s.total = Money::fromFen(2500);
-    s.reductionText = QStringLiteral("3");
-    s.refundText = QStringLiteral("22");
+    s.reduction = BillDiscount::read(1, QStringLiteral("3"));
+    s.refundDue = UnitPrice::fromText(QStringLiteral("22"));
     const QJsonArray list2 = ReturnSave::buildBill(m2, s).value("ProductList").toArray();
     // Shares 1.2, 0.6, 1.2: 8.80, 4.40, 8.80 add up to 22 with nothing left.
     QCOMPARE(list2.at(1)[QStringLiteral("AfterAmt")].toDouble(), 4.4);
-    s.reductionText = QStringLiteral("1");
-    s.refundText = QStringLiteral("24");
+    s.reduction = BillDiscount::read(1, QStringLiteral("1"));
+    s.refundDue = UnitPrice::fromText(QStringLiteral("24"));
     // Shares 0.4, 0.2, 0.4: 9.60, 4.80, 9.60.
     const QJsonArray list3 = ReturnSave::buildBill(m2, s).value("ProductList").toArray();
     QCOMPARE(list3.at(0)[QStringLiteral("AfterAmt")].toDouble(), 9.6);
     QCOMPARE(list3.at(1)[QStringLiteral("AfterAmt")].toDouble(), 4.8);
     const Returns::ReturnBill m3 = lines({{10, 3}, {1, 3}});
     s.total = Money::fromFen(3300);
-    s.reductionText = QStringLiteral("1");
-    s.refundText = QStringLiteral("32");
+    s.reduction = BillDiscount::read(1, QStringLiteral("1"));
+    s.refundDue = UnitPrice::fromText(QStringLiteral("32"));
     // 30 - 0.909 = 29.09 / 3 = 9.70 (29.10); 3 - 0.0909 = 2.909 / 3 = 0.97 (2.91): 32.01,
     // so the smaller line gives back 0.01: 2.90, at 0.97 (2.90 / 3 = 0.9667).
     const QJsonArray list4 = ReturnSave::buildBill(m3, s).value("ProductList").toArray();
@@ -144,9 +143,8 @@ void TestReturnSave::halfFenShares()
 
     ReturnSave::Screen s;
     s.total = Money::fromFen(220);
-    s.reductionByAmount = 1;
-    s.reductionText = QStringLiteral("0.66");
-    s.refundText = QStringLiteral("1.54");
+    s.reduction = BillDiscount::read(1, QStringLiteral("0.66"));
+    s.refundDue = UnitPrice::fromText(QStringLiteral("1.54"));
     const QJsonArray list = ReturnSave::buildBill(lines(rows), s).value("ProductList").toArray();
     QCOMPARE(list.size(), afterAmts.size());
     for (int i = 0; i < list.size(); ++i) {
@@ -162,9 +160,9 @@ void TestReturnSave::rateAndEmptyReductions()
     const Returns::ReturnBill m = lines({{10, 1}, {10, 1}, {10, 1}});
     ReturnSave::Screen s;
     s.total = Money::fromFen(3000);
-    s.refundText = QStringLiteral("30");
+    s.refundDue = UnitPrice::fromText(QStringLiteral("30"));
     for (const QString &text : {QStringLiteral("0"), QString(), QStringLiteral("100")}) {
-        s.reductionText = text;
+        s.reduction = BillDiscount::read(0, text);
         const QJsonObject bill = ReturnSave::buildBill(m, s);
         QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), 100.0);
         QVERIFY(!bill.contains(QStringLiteral("FavAmt")));
@@ -172,17 +170,16 @@ void TestReturnSave::rateAndEmptyReductions()
         QCOMPARE(bill.value(QStringLiteral("DisAmt")).toDouble(), 0.0);
         QCOMPARE(bill.value("ProductList").toArray().at(0)["AfterAmt"].toDouble(), 10.0);
     }
-    s.reductionText = QStringLiteral("90");
-    s.refundText = QStringLiteral("27");
+    s.reduction = BillDiscount::read(0, QStringLiteral("90"));
+    s.refundDue = UnitPrice::fromText(QStringLiteral("27"));
     QJsonObject bill = ReturnSave::buildBill(m, s);
     QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), 90.0);
     QCOMPARE(bill.value(QStringLiteral("DiscountAmt")).toDouble(), 27.0);
     QVERIFY(!bill.contains(QStringLiteral("FavAmt")));
     QCOMPARE(bill.value("ProductList").toArray().at(2)["AfterPrice"].toDouble(), 9.0);
-    s.reductionByAmount = 1;
     for (const QString &text : {QStringLiteral("0"), QString()}) {
-        s.reductionText = text;
-        s.refundText = QStringLiteral("30");
+        s.reduction = BillDiscount::read(1, text);
+        s.refundDue = UnitPrice::fromText(QStringLiteral("30"));
         bill = ReturnSave::buildBill(m, s);
         QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toInt(), 100);
         QVERIFY(!bill.contains(QStringLiteral("FavAmt")));
@@ -208,21 +205,22 @@ void TestReturnSave::wholeBillAndInput()
     o.cash = Money::fromFen(1870);
     o.cashAccountId = kCashId;
     Returns::RefundParty owing;
-    owing.refundText = QStringLiteral("18.70");
+    owing.refundDue = UnitPrice::fromText(QStringLiteral("18.70"));
     owing.purse.balance = Money::fromFen(-5000);
-    const QJsonObject whole =
+    const RefundInput whole =
         ReturnSave::refundInput(owing, QStringLiteral("C0003"), true, true, o);
-    QCOMPARE(whole.value(QStringLiteral("Balance")).toString(), QStringLiteral("-50.00"));
-    QCOMPARE(whole.value(QStringLiteral("FAReceAmt")).toString(), QStringLiteral("18.70"));
-    QCOMPARE(whole.value(QStringLiteral("CashAmt")).toDouble(), 18.7);
-    QCOMPARE(whole.value(QStringLiteral("CashAccountId")).toString(), kCashId);
-    QCOMPARE(whole.value(QStringLiteral("AllBillReturn")).toBool(), true);
+    QCOMPARE(whole.balance, Money::fromFen(-5000));
+    QCOMPARE(whole.due, UnitPrice::fromText(QStringLiteral("18.70")));
+    QCOMPARE(whole.cashAccountId, kCashId);
+    QCOMPARE(whole.memberId, QStringLiteral("C0003"));
+    QVERIFY(whole.wholeBill);
+    QVERIFY(whole.related);
     Returns::RefundParty guest;
-    guest.refundText = QStringLiteral("10.00");
-    const QJsonObject part = ReturnSave::refundInput(guest, QString(), false, true, o);
-    QVERIFY(!part.contains(QStringLiteral("CashAmt")));
-    QVERIFY(!part.contains(QStringLiteral("CashAccountId")));
-    QCOMPARE(part.value(QStringLiteral("BillType")).toInt(), 2);
+    guest.refundDue = UnitPrice::fromText(QStringLiteral("10.00"));
+    const RefundInput part = ReturnSave::refundInput(guest, QString(), false, true, o);
+    QVERIFY(part.cashAccountId.isEmpty());
+    QVERIFY(!part.wholeBill);
+    QCOMPARE(part.billType, 2);
 }
 
 void TestReturnSave::messagesAndReceipt()

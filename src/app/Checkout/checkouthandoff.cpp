@@ -75,8 +75,7 @@ Outcome check(const SaleScreenState &s)
     if (total > Money::fromFen(100000000000))
         return refuse(QStringLiteral("金额超出系统支持最大值10亿"), kScan, negative);
     // A discount equal to the total after the full reduction passes.
-    if (s.billDiscountType == 1 &&
-        (total - s.fullReduAmt - Money::fromText(s.discountText)).isNegative())
+    if (s.discount.byAmount() && (total - s.fullReduAmt - s.discount.amount()).isNegative())
         return refuse(QStringLiteral("优惠金额不能大于总计金额"),
                       QStringLiteral("discountRateOrAmt"), negative);
 

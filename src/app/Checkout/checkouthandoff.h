@@ -8,6 +8,7 @@
 // table's cells.
 
 #include "checkout/checkoutinput.h"
+#include "sale/billdiscount.h"
 
 #include <QString>
 
@@ -21,9 +22,8 @@ struct SaleScreenState
     int saleRowCount = 0;
     QString noCodeProductId;
     Money total;              // the sum of the line subtotals, as shown
-    int billDiscountType = 0; // 0 a rate, 1 an amount
     Money fullReduAmt;        // the full reduction taken off the total
-    QString discountText; // the bill discount as the cashier typed it
+    BillDiscount discount;    // the bill discount the cashier typed
     // for the CheckoutInput
     UnitPrice amountDue; // Sale::amountDue()
     QString clientId;

@@ -361,8 +361,7 @@ QWidget *chainColumn(Ui::Checkout *ui, const QSize &size, int margin)
 }
 
 void showRows(Ui::Checkout *ui, const CheckoutRules::TenderRow &row1,
-              const CheckoutRules::TenderRow &row2, const QString &due, const QString &received,
-              const QString &change)
+              const CheckoutRules::TenderRow &row2, Money due, Money received, Money change)
 {
     ui->txPayType1Title->setText(row1.title);
     ui->txPayType2Title->setText(row2.title);
@@ -374,9 +373,9 @@ void showRows(Ui::Checkout *ui, const CheckoutRules::TenderRow &row1,
     ui->txPayType1->setHidden(!row1.shown);
     ui->txPayType2Title->setHidden(!row2.shown);
     ui->txPayType2->setHidden(!row2.shown);
-    ui->FAReceAmt->setText(due);
-    ui->ReceAmt->setText(received);
-    ui->GivechangeAmt->setText(change);
+    ui->FAReceAmt->setText(due.text());
+    ui->ReceAmt->setText(received.text());
+    ui->GivechangeAmt->setText(change.text());
 }
 
 void applyLook(QPushButton *button, const QString &style)

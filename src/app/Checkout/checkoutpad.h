@@ -87,8 +87,7 @@ QWidget *chainColumn(Ui::Checkout *ui, const QSize &size, int margin);
 
 // The two rows and the three amounts as the dialog's state has them.
 void showRows(Ui::Checkout *ui, const CheckoutRules::TenderRow &row1,
-              const CheckoutRules::TenderRow &row2, const QString &due, const QString &received,
-              const QString &change);
+              const CheckoutRules::TenderRow &row2, Money due, Money received, Money change);
 void applyLook(QPushButton *button, const QString &style);
 // The button's icon: the picture `normal`, and `hover` while the mouse is over it (as a
 // style sheet's ":hover" would), at `size`. Each picture is loaded once for the whole run:

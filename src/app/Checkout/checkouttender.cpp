@@ -25,7 +25,7 @@ CheckoutTender::CheckoutTender(QObject *parent) : QObject(parent)
 {
     row1 = {tenderName(Cash), kZero.text(), true};
     row2 = {tenderName(BankCard), kZero.text(), true};
-    faReceAmt = receAmt = givechangeAmt = kZero.text();
+    faReceAmt = receAmt = givechangeAmt = kZero;
     payTypeName = tenderName(Cash);
     for (Look &l : m_look)
         l = Look::Plain;
@@ -171,8 +171,8 @@ int CheckoutTender::ask(const Question &q)
 void CheckoutTender::calTotalAndChangeAmt()
 {
     const Money received = entryAmount(1) + entryAmount(2);
-    givechangeAmt = TenderRules::change(received, totalAmt).text();
-    receAmt = received.text();
+    givechangeAmt = TenderRules::change(received, totalAmt);
+    receAmt = received;
 }
 
 void CheckoutTender::updateReceAmtRow()
@@ -540,7 +540,7 @@ void CheckoutTender::loadCheckoutInput(const CheckoutInput &input)
         clientBalance = std::max(clientBalanceRaw, kZero);
     }
     const DueRounding due = roundDue(input.amountDue, fraction);
-    faReceAmt = due.amount.text();
+    faReceAmt = due.amount;
     fractionAmt = due.fraction;
     billType = input.billType;
     totalAmt = due.amount;
@@ -679,7 +679,7 @@ void CheckoutTender::refillAfterCoupons(const CheckoutInput &refill)
     unchoose(BankCard);
     setEntry(1, kZero);
     setEntry(2, kZero);
-    givechangeAmt = receAmt = kZero.text();
+    givechangeAmt = receAmt = kZero;
     row1.shown = row2.shown = true;
     isInitialised = false; // no top-up offer from here on
     loadCheckoutInput(refill);
@@ -787,7 +787,7 @@ CheckoutTender::Settle CheckoutTender::checkOut()
     releaseRules();
     emit stateChanged();
 
-    const Money received = Money::fromText(receAmt);
+    const Money received = receAmt;
     const Money left = m_chosen[StoredValue] ? clientBalance - entryAmount(1) : clientBalance;
     const Question underpaid = TenderRules::underpaidQuestion(
         total, received, !clientId.trimmed().isEmpty(), isAllowMemberOW != 0, left);
@@ -824,8 +824,8 @@ CheckoutRules::SettlementState CheckoutTender::settlementState() const
     s.isAlipay = m_chosen[Alipay];
     s.isWechatPay = m_chosen[WeChatPay];
     s.total = totalAmt;
-    s.received = Money::fromText(receAmt);
-    s.change = Money::fromText(givechangeAmt);
+    s.received = receAmt;
+    s.change = givechangeAmt;
     s.clientBalance = clientBalance;
     s.clientBalanceRaw = clientBalanceRaw;
     s.fractionAmt = fractionAmt;

@@ -55,9 +55,9 @@ public:
     // ---- the rows and labels
     Row row1;
     Row row2;
-    QString faReceAmt;     // the amount due after rounding
-    QString receAmt;       // the received total
-    QString givechangeAmt; // the change; negative while underpaid
+    Money faReceAmt;     // the amount due after rounding
+    Money receAmt;       // the received total
+    Money givechangeAmt; // the change; negative while underpaid
     bool receRowShown = true;
 
     // ---- tenders (index = tender code)

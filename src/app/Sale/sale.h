@@ -177,8 +177,8 @@ public:
     // The screen after a pricing step: messages, totals, the current line and the focus.
     void showPricingOutcome(const SalePricing::Outcome &outcome);
     void showTotals(const SalePricing::BillTotals &totals);
-    // The points of the bill, shown and kept; empty text for none.
-    void showBillPoints(const QString &text);
+    // The points of the bill, shown as whole points and kept; none shows nothing.
+    void showBillPoints(std::optional<double> points);
     // The bound member's balance or arrears on the member panel, kept for the checkout.
     void showMemberBalance();
     // Completes a product's promotion from Product/QueryProductListDiscount; false (with
@@ -380,6 +380,8 @@ private:
     QPointer<SaleTableModel> saleLines; // the table's model, a view of the bill
     int balanceType = 1; // 1 balance ("余额"), 2 arrears ("欠款")
     ShownFigures shown;
+    // The bill discount input's text as last taken: an unsure save puts it back.
+    QString discountInput;
     Money shownBalance; // the member's balance as the panel last showed it, below 0 for an arrears
     bool noCodeAllowDiscount = true;
     UnitPrice fractionAmt; // rounding of the last settled bill, exactly

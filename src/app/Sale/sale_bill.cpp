@@ -61,7 +61,7 @@ Print *Sale::printer()
 QJsonObject Sale::getNeedSaveData()
 {
     // An empty or zero rate is no discount, and the input says so.
-    if (billDiscountType == 0 && Rate::fromText(billDiscountText).basisPoints() == 0)
+    if (billDiscountType == 0 && discount().rate().basisPoints() == 0)
         ui->discountRateOrAmt->setText(QStringLiteral("100"));
     pointRule = ShopSettings::current().pointRule();
 
@@ -72,9 +72,9 @@ QJsonObject Sale::getNeedSaveData()
     s.receivable = shown.due;
     s.billDiscountType = billDiscountType;
     if (billDiscountType == 0)
-        s.discountRate = Rate::fromText(billDiscountText);
+        s.discountRate = discount().rate();
     else
-        s.discountAmount = Money::fromText(billDiscountText);
+        s.discountAmount = discount().amount();
     s.fullReduAmt = fullReduAmt;
     s.pointRule = pointRule;
     s.clientId = clientId;
@@ -400,7 +400,7 @@ void Sale::on_checkoutButton_clicked()
     // as. The checkout then opens at the amount due that the saved record will carry.
     getNeedSaveData();
     state.amountDue = amountDue();
-    state.discountText = ui->discountRateOrAmt->text();
+    state.discount = discount();
     const CheckoutInput input = CheckoutHandoff::buildInput(state, outcome.activityIds);
     checkoutWin = Checkout::openOver(input, this, [this] { return checkoutFigures(); });
 }

@@ -42,10 +42,9 @@ CheckoutHandoff::SaleScreenState Sale::handoffState() const
     s.saleRowCount = saleRowCount;
     s.noCodeProductId = noCodeProductId;
     s.total = shown.total;
-    s.billDiscountType = billDiscountType;
     s.fullReduAmt = fullReduAmt;
-    // What the cashier typed as the bill's discount is input, read as typed.
-    s.discountText = ui->discountRateOrAmt->text();
+    // What the cashier typed as the bill's discount, read where it was typed.
+    s.discount = discount();
     s.amountDue = amountDue();
     s.clientId = clientId;
     s.clientCode = member.code;

@@ -137,7 +137,7 @@ bool Sale::holdCurrentBill()
     clearSaleBill();
     resetClientInfo();
     chosenCoupons.clear();
-    showBillPoints(QString());
+    showBillPoints(std::nullopt);
     hasHeldBill = true;
     ui->quDanRemind->show();
     return true;
@@ -335,7 +335,7 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
         const double heldPoints = Json::number(data.value(QStringLiteral("TotalPoints")));
         clientId = Json::text(data.value(QStringLiteral("ClientId")));
         if (!clientId.isEmpty()) {
-            showBillPoints(pointsText(heldPoints));
+            showBillPoints(heldPoints);
             const MemberApi::Members answer = queryClient(QString(), clientId);
             lookupUnanswered = answer.unanswered;
             const QJsonArray &members = answer.records;
@@ -433,7 +433,7 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
 
         calTotalAmt();
         if (heldPoints != 0 && !clientId.isEmpty())
-            showBillPoints(pointsText(heldPoints));
+            showBillPoints(heldPoints);
 
         // After a swap the bill just held is the held one.
         hasHeldBill = isSwapQuDan;

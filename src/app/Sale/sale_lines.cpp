@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include <cmath>
+
 namespace {
 
 const QString kNoRight = QStringLiteral("对不起，您无权进行该操作");
@@ -504,34 +506,39 @@ void Sale::calTotalAmt()
 void Sale::discountChange(QString text)
 {
     // The reduction stays the one the unsure save carried.
-    if (text != billDiscountText && refuseWhileSaveUnsure()) {
+    // (A bill the pricing emptied has no discount left to keep.)
+    const QString last = billDiscount.isEmpty() ? QString() : discountInput;
+    if (text != last && refuseWhileSaveUnsure()) {
         const QSignalBlocker quiet(ui->discountRateOrAmt);
-        ui->discountRateOrAmt->setText(billDiscountText);
+        ui->discountRateOrAmt->setText(last);
         return;
     }
+    // The input is read here, once; the pricing, the checks and the record take the
+    // typed discount.
+    const BillDiscount typed = BillDiscount::read(billDiscountType, text);
     // A rate above 100 would raise the price: it is refused and the bill goes back to no
     // discount (emptying the field comes back here with the empty text).
-    if (billDiscountType == 0 && !text.trimmed().isEmpty() &&
-        !SalePricing::rateAllowed(text.trimmed().toDouble())) {
+    if (!typed.byAmount() && !typed.isEmpty() && !SalePricing::rateAllowed(typed.rate())) {
         Common::banner(2, SalePricing::RateFormatText, this);
         ui->discountRateOrAmt->clear();
         ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // The input's text is the bill discount the pricing reads, from this change on.
-    billDiscountText = text;
+    // The bill discount the pricing reads, from this change on.
+    discountInput = text;
+    billDiscount = typed;
     SaleTableModel *model = lineModel();
     if (!model)
         return;
     qDebug().noquote() << "into 折扣改变时的处理" << text;
     const SalePricing::Outcome outcome =
-        SalePricing::discountChange(model->bill(), pricingState(), text);
+        SalePricing::discountChange(model->bill(), pricingState(), typed);
     for (const SalePricing::Notice &n : outcome.notices)
         Common::banner(n.severity, n.text, this);
     if (!outcome.notices.isEmpty())
         ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
     makeInfo(12, QJsonObject{{QStringLiteral("distype"), billDiscountType},
-                             {QStringLiteral("num"), text.trimmed().toDouble()}});
+                             {QStringLiteral("num"), typed.figure()}});
     showTotals(outcome.totals);
 }
 
@@ -539,13 +546,14 @@ void Sale::calBillPoints()
 {
     if (clientId.isEmpty() || !saleLines)
         return;
-    showBillPoints(SalePricing::calBillPoints(saleBill(), pricingState()));
+    showBillPoints(double(SalePricing::calBillPoints(saleBill(), pricingState())));
 }
 
-void Sale::showBillPoints(const QString &text)
+void Sale::showBillPoints(std::optional<double> points)
 {
-    shown.points = Decimal::read(text);
-    ui->integral->setText(text);
+    // Whole points, half away from zero, every digit; a zero has no sign.
+    shown.points = points ? std::round(*points) + 0.0 : 0.0;
+    ui->integral->setText(points ? Common::formatNumberByDigit(*points, 0) : QString());
 }
 
 void Sale::on_billDiscount_clicked()
@@ -590,14 +598,15 @@ void Sale::showTotals(const SalePricing::BillTotals &totals)
 {
     // Kept before anything is shown: a change of the amount due tells the display, which
     // reads them.
-    shown.total = Money::fromText(totals.totalAmt);
-    shown.count = Quantity::fromText(totals.totalCount);
+    shown.total = totals.total;
+    shown.count = totals.count;
     shown.due = totals.due;
-    ui->totalAmt->setText(totals.totalAmt);
-    ui->totalCount->setText(totals.totalCount);
-    ui->fareceAmt->setText(totals.fareceAmt);
+    ui->totalAmt->setText(totals.total.text());
+    ui->totalCount->setText(totals.count.text(countPlaces));
+    ui->fareceAmt->setText(totals.due.text(priceDigits));
     if (totals.pointsChanged)
-        showBillPoints(totals.integral);
+        showBillPoints(totals.points ? std::optional<double>(double(*totals.points))
+                                     : std::nullopt);
     // The full-reduction badge over the amount due. A style sheet is set only when it
     // changes: setting one lays the button out again, on every scan of a long bill.
     const bool badge = !totals.reductionBadge.isEmpty();

@@ -243,7 +243,7 @@ void Sale::on_scanClient_textEdited(QString text)
     clientId.clear();
     member = BoundMember();
     ui->clientName->setText(QStringLiteral("来宾"));
-    showBillPoints(QString());
+    showBillPoints(std::nullopt);
     ui->allIntegral->clear();
     couponEffectIds.clear();
     applyMemberStoreLayout();
@@ -310,7 +310,7 @@ void Sale::confirmEmptyClient()
         qDebug() << "继续消费，保留会员";
     }
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-    showBillPoints(QString());
+    showBillPoints(std::nullopt);
 }
 
 void Sale::noClientTip()

@@ -203,7 +203,7 @@ void AddSaleReturnBySale::initWindow()
     restoreHighlight = false;
     wholeBillReturn = true;
     ui->selectedProduct->setSelectionMode(QAbstractItemView::SingleSelection);
-    showRefund(Common::formatNumberByDigit(0, ShopSettings::current().priceDigits()));
+    showRefund(UnitPrice());
 
     styleModeButtons();
     ui->billDiscount->setStyleSheet(currentEditionRateStyle());

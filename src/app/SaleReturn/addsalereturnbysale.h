@@ -241,8 +241,11 @@ private:
     // them to the tip still open or to the screen.
     void showTip(const QString &text);
     void keysAfterTip();
-    void showRefund(const QString &text);
-    void showPoints(const QString &text);
+    void showRefund(UnitPrice refund);
+    // None shows nothing and takes nothing back.
+    void showPoints(std::optional<qint64> points);
+    // The bill reduction input read in its mode.
+    BillDiscount reduction() const;
 
     Ui::AddSaleReturnBySale *ui = nullptr;
     QString tableSheet; // the table's sheet before a check box changes its selection colour

@@ -93,7 +93,7 @@ void AddSaleReturnBySale::clearMember()
 {
     ui->clientName->setText(QStringLiteral("来宾"));
     clientDiscountRate = Rate::full();
-    showPoints(QString());
+    showPoints(std::nullopt);
     ui->allIntegral->clear();
     clientId.clear();
     boundClient = QJsonObject();
@@ -119,7 +119,7 @@ void AddSaleReturnBySale::on_scanClient_textEdited(const QString &text)
     boundClient = QJsonObject();
     isOpenMicro = 0;
     ui->clientName->setText(QStringLiteral("来宾"));
-    showPoints(QString());
+    showPoints(std::nullopt);
     ui->allIntegral->clear();
     ui->clientWarn->hide();
     ui->lbl_balance->clear();

@@ -41,11 +41,6 @@ namespace {
 // A thousand million yuan.
 constexpr Money kMaxRefund = Money::fromFen(100000000000);
 
-double number(const QString &text)
-{
-    return Decimal::read(text);
-}
-
 } // namespace
 
 void AddSaleReturnBySale::on_checkoutButton_clicked()
@@ -73,7 +68,7 @@ void AddSaleReturnBySale::on_checkoutButton_clicked()
             return;
     }
     // A rate of 0 is no reduction: the refund shown, settled and saved is the whole total.
-    if (reductionByAmount == 0 && number(ui->discountRateOrAmt->text()) == 0)
+    if (reductionByAmount == 0 && reduction().figure() == 0)
         ui->discountRateOrAmt->setText(QStringLiteral("100"));
     const Money refund = figures.refund();
     if (refund > kMaxRefund) {
@@ -83,8 +78,7 @@ void AddSaleReturnBySale::on_checkoutButton_clicked()
     }
     // A rate above 100, an amount above the lines or a full reduction above what is left
     // would pay out more than the goods are worth.
-    const QString problem = Returns::reductionProblem(figures.total, ui->discountRateOrAmt->text(),
-                                                      reductionByAmount, refund);
+    const QString problem = Returns::reductionProblem(figures.total, reduction(), refund);
     if (!problem.isEmpty()) {
         Common::banner(2, problem, this);
         ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
@@ -94,7 +88,7 @@ void AddSaleReturnBySale::on_checkoutButton_clicked()
     checkWholeBillReturn();
     if (isRelate && !original.refundsAll(refund))
         wholeBillReturn = false;
-    const QJsonObject input = ReturnSave::refundInput(refundParty(), clientId, wholeBillReturn,
+    const RefundInput input = ReturnSave::refundInput(refundParty(), clientId, wholeBillReturn,
                                                       isRelate, original, takesAllLeft());
 
     if (refundDialog)
@@ -137,18 +131,18 @@ bool AddSaleReturnBySale::takesAllLeft() const
         return false;
     // The reduction as loaded: an empty rate or one of 0 is the full rate, an empty amount
     // none.
-    auto value = [this](const QString &text) {
-        const double v = number(text);
-        return reductionByAmount == 0 && v == 0 ? 100.0 : v;
+    auto value = [](const BillDiscount &typed) {
+        const double v = typed.figure();
+        return typed.mode() == 0 && v == 0 ? 100.0 : v;
     };
     return reductionByAmount == loadedReductionByAmount &&
-           value(ui->discountRateOrAmt->text()) == value(loadedReductionText);
+           value(reduction()) == value(BillDiscount::read(reductionByAmount, loadedReductionText));
 }
 
 Returns::RefundParty AddSaleReturnBySale::refundParty() const
 {
     Returns::RefundParty party;
-    party.refundText = figures.refundText;
+    party.refundDue = figures.refundDue;
     if (!clientId.isEmpty())
         party.purse = Returns::MemberPurse::of(boundClient);
     return party;
@@ -156,18 +150,17 @@ Returns::RefundParty AddSaleReturnBySale::refundParty() const
 
 QJsonObject AddSaleReturnBySale::getNeedSaveData()
 {
-    if (reductionByAmount == 0 && number(ui->discountRateOrAmt->text()) == 0)
+    if (reductionByAmount == 0 && reduction().figure() == 0)
         ui->discountRateOrAmt->setText(QStringLiteral("100"));
     pointRule = ShopSettings::current().pointRule();
 
     const UserLoginInfo &user = Session::current().login();
     ReturnSave::Screen s;
     s.total = figures.total;
-    s.reductionText = ui->discountRateOrAmt->text();
-    s.reductionByAmount = reductionByAmount;
-    s.refundText = figures.refundText;
+    s.reduction = reduction();
+    s.refundDue = figures.refundDue;
     s.fullReduAmt = fullReduAmt;
-    s.points = figures.points();
+    s.points = double(figures.points);
     s.pointRule = pointRule;
     s.clientId = clientId;
     // The member's own record, not what a widget happens to show.
@@ -201,7 +194,7 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
         return;
     }
     // What is paid out is what the bill says is refunded.
-    if (!Returns::settlementMatches(figures.refundText, refund)) {
+    if (!Returns::settlementMatches(figures.refundDue, refund)) {
         qWarning().noquote() << "结算金额与单据不符" << StringUtil::QJsonToQString(refund);
         Common::banner(3, QStringLiteral("结算金额与单据不符，请重新结算"), this);
         return;
@@ -254,7 +247,7 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
     member.clientId = clientId;
     member.clientCode = Json::text(boundClient, QStringLiteral("ClientCode"));
     member.allPoints = Json::number(boundClient, QStringLiteral("TotalPoints"));
-    member.points = figures.points();
+    member.points = double(figures.points);
     ReturnSave::addSaved(bill, refund, saved, member);
     if (!openedSaleId.isEmpty())
         emit addSaleReturnOver();

@@ -31,13 +31,14 @@ void AddSaleReturnBySale::calTotalAmt()
 void AddSaleReturnBySale::discountChange(const QString &text)
 {
     const Money total = figures.total;
-    if (Returns::reductionTooLarge(total, ui->discountRateOrAmt->text(), reductionByAmount)) {
+    const BillDiscount typed = BillDiscount::read(reductionByAmount, text);
+    if (Returns::reductionTooLarge(total, reduction())) {
         Common::banner(2, QStringLiteral("折扣金额不能大于总计金额"), this);
         ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
     }
     if (isRelate && reductionByAmount == 1 && text != originalReductionText)
         isShowAllBillDiscountTip = false;
-    showRefund(Returns::refundText(total, text, *this, ShopSettings::current().priceDigits()));
+    showRefund(Returns::refund(total, typed, *this, ShopSettings::current().priceDigits()));
     if (lineCount() > 0)
         calPoint();
 }
@@ -63,17 +64,22 @@ void AddSaleReturnBySale::calPoint()
         return;
     if (!isRelate)
         pointRule = ShopSettings::current().pointRule();
-    showPoints(Returns::pointsText(lines(), *this, figures.total, ui->discountRateOrAmt->text()));
+    showPoints(Returns::points(lines(), *this, figures.total, reduction()));
 }
 
-void AddSaleReturnBySale::showRefund(const QString &text)
+BillDiscount AddSaleReturnBySale::reduction() const
 {
-    figures.refundText = text;
-    ui->fareceAmt->setText(text);
+    return BillDiscount::read(reductionByAmount, ui->discountRateOrAmt->text());
 }
 
-void AddSaleReturnBySale::showPoints(const QString &text)
+void AddSaleReturnBySale::showRefund(UnitPrice refund)
 {
-    figures.pointsText = text;
-    ui->integral->setText(text);
+    figures.refundDue = refund;
+    ui->fareceAmt->setText(refund.text(ShopSettings::current().priceDigits()));
+}
+
+void AddSaleReturnBySale::showPoints(std::optional<qint64> points)
+{
+    figures.points = points.value_or(0);
+    ui->integral->setText(points ? QString::number(*points) : QString());
 }

@@ -21,7 +21,7 @@ using CheckoutPad::isChainEdition;
 
 // ---------------------------------------------------------------- construction
 
-SaleReturnCheckOut::SaleReturnCheckOut(QJsonObject input, Party party, QWidget *parent)
+SaleReturnCheckOut::SaleReturnCheckOut(const RefundInput &input, Party party, QWidget *parent)
     : CheckoutDialog(parent), m_party(std::move(party))
 {
     setObjectName(QStringLiteral("SaleReturnCheckOut"));
@@ -100,9 +100,9 @@ void SaleReturnCheckOut::rebuildChainColumn()
     ui->openGroupPay->setFixedSize(211, 75);
 }
 
-void SaleReturnCheckOut::initPageData(const QJsonObject &input)
+void SaleReturnCheckOut::initPageData(const RefundInput &input)
 {
-    m_tender.initPageData(RefundInput::read(input));
+    m_tender.initPageData(input);
     readPrintChoice();
 }
 
@@ -189,7 +189,7 @@ void SaleReturnCheckOut::chooseClientSlot(QJsonObject *member)
     emit chooseClientSig(member);
     const Returns::RefundParty party = m_party ? m_party() : Returns::RefundParty();
     RefundInput refill;
-    refill.due = UnitPrice::fromText(party.refundText);
+    refill.due = party.refundDue;
     refill.memberId = Json::text(*member, QStringLiteral("ClientId"));
     refill.wholeBill = true;
     refill.balance = party.purse.balance;

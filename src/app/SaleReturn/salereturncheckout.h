@@ -35,7 +35,7 @@ public:
     using Party = std::function<Returns::RefundParty()>;
     // `input` is the RefundInput; the parent is the return screen, which takes the keys
     // back at its scan input when the dialog closes.
-    SaleReturnCheckOut(QJsonObject input, Party party, QWidget *parent);
+    SaleReturnCheckOut(const RefundInput &input, Party party, QWidget *parent);
     ~SaleReturnCheckOut() override;
 
     // The state the dialog shows (tests read it).
@@ -59,7 +59,7 @@ protected:
     void rowEdited(int row, const QString &text) override;
 
 private:
-    void initPageData(const QJsonObject &input);
+    void initPageData(const RefundInput &input);
     void resizeToParent(QWidget *parent);
     void initButtonStyles();
     void loadStyleSheet();

@@ -123,8 +123,8 @@ void RefundTender::fill(int changed)
 void RefundTender::calTotalAndChangeAmt()
 {
     const Money entered = amount(1) + amount(2);
-    receAmt = entered.text();
-    givechangeAmt = (entered - due).text();
+    receAmt = entered;
+    givechangeAmt = entered - due;
 }
 
 // ---------------------------------------------------------------- the input
@@ -146,7 +146,7 @@ void RefundTender::initPageData(const RefundInput &input)
             due = left;
     }
     fractionAmt = UnitPrice::of(due) - input.due;
-    faReceAmt = due.text();
+    faReceAmt = due;
 
     billType = input.billType;
     if (!memberId.trimmed().isEmpty())

@@ -101,9 +101,9 @@ public:
     // ---- rows and labels
     Row row1{QStringLiteral("现金"), QStringLiteral("0.00"), true};
     Row row2{QStringLiteral("银联卡"), QStringLiteral("0.00"), true};
-    QString faReceAmt = QStringLiteral("0.00");
-    QString receAmt = QStringLiteral("0.00");
-    QString givechangeAmt = QStringLiteral("0.00");
+    Money faReceAmt;
+    Money receAmt;
+    Money givechangeAmt;
     void calTotalAndChangeAmt();
 
     // ---- tenders

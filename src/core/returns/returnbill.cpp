@@ -26,24 +26,23 @@ Money shareOfLine(Money charged, Money unrefunded, double sold, double left, dou
     return Money::fromFen(qBound<qint64>(0, share, unrefunded.fen()));
 }
 
-QString reductionProblem(Money total, const QString &reductionText, int reductionByAmount,
-                         Money refund)
+QString reductionProblem(Money total, const BillDiscount &reduction, Money refund)
 {
-    const Money value = Money::fromYuan(Json::number(QJsonValue(reductionText)));
-    if (reductionByAmount == 0 && value > Money::fromFen(10000))
+    const Money value = reduction.amount();
+    if (reduction.mode() == BillDiscount::ByRate && value > Money::fromFen(10000))
         return QStringLiteral("折扣格式不合法");
-    if (reductionByAmount == 1 && total < value)
+    if (reduction.byAmount() && total < value)
         return QStringLiteral("折扣金额不能大于总计金额");
     if (refund.isNegative())
         return QStringLiteral("折扣金额不能大于总计金额");
     return QString();
 }
 
-bool settlementMatches(const QString &refundShown, const QJsonObject &refund)
+bool settlementMatches(UnitPrice refundDue, const QJsonObject &refund)
 {
     return UnitPrice::of(Json::money(refund, QStringLiteral("FAReceAmt"))) -
                UnitPrice::fromYuan(Json::number(refund, QStringLiteral("FractionAmt"))) ==
-           UnitPrice::fromText(refundShown);
+           refundDue;
 }
 
 bool storedValueWithoutMember(const QJsonObject &refund, const QString &clientId)

@@ -7,6 +7,7 @@
 // from what a label shows.
 
 #include "money.h"
+#include "sale/billdiscount.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -30,8 +31,6 @@ struct MemberPurse
 {
     Money balance;
     bool owes() const { return balance.isNegative(); }
-    // As the refund settlement reads it: "500.00", or "-12.50" for a debt.
-    QString text() const { return balance.text(); }
     // The member's record ("PreAmt" is the balance, below 0 a debt); no record, no money.
     static MemberPurse of(const QJsonObject &member);
 };
@@ -41,14 +40,14 @@ struct ReturnFigures
 {
     Money total;    // the sum of the lines' amounts
     Quantity count; // the sum of the counts returned
-    // The refund after the full reduction and the bill reduction, as the shop's price
-    // decimals show it ("8.415" with three): the settlement rounds it by its own rule.
-    QString refundText = QStringLiteral("0.00");
-    // The points taken back from the member; empty for a guest.
-    QString pointsText;
+    // The refund after the full reduction and the bill reduction, at the shop's price
+    // decimals (8.415 with three): the settlement rounds it by its own rule.
+    UnitPrice refundDue;
+    // The points taken back from the member, as last shown (a guest's leave them).
+    qint64 points = 0;
 
-    Money refund() const { return Money::fromText(refundText); }
-    double points() const { return Decimal::read(pointsText); }
+    // The refund to the fen (8.415 is 8.42).
+    Money refund() const { return refundDue.rounded(); }
 };
 
 // What `count` units of a sold line refund: their share of what the line was charged
@@ -63,19 +62,18 @@ Money shareOfLine(Money charged, Money unrefunded, double sold, double left, dou
 // bound member's purse.
 struct RefundParty
 {
-    QString refundText;
+    UnitPrice refundDue; // ReturnFigures::refundDue
     MemberPurse purse;
 };
 
 // What is wrong with the bill reduction and the refund before the settlement opens, or
-// an empty text. `reductionText` is the input; in rate mode a rate above 100 refunds more
-// than the lines are worth, and in either mode the refund may not fall below 0.
-QString reductionProblem(Money total, const QString &reductionText, int reductionByAmount,
-                         Money refund);
+// an empty text. In rate mode a rate above 100 refunds more than the lines are worth, and
+// in either mode the refund may not fall below 0.
+QString reductionProblem(Money total, const BillDiscount &reduction, Money refund);
 
 // Whether the RefundResult settles the refund shown (its due less the rounding), exactly:
 // a refund shown as 8.415 is settled at 8.42 with a rounding of 0.005.
-bool settlementMatches(const QString &refundShown, const QJsonObject &refund);
+bool settlementMatches(UnitPrice refundDue, const QJsonObject &refund);
 // Whether the RefundResult puts money onto a stored-value card while no member is bound
 // to the return: such money would belong to nobody.
 bool storedValueWithoutMember(const QJsonObject &refund, const QString &clientId);

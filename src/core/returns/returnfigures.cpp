@@ -1,6 +1,7 @@
 #include "returns/returnfigures.h"
 
 #include "returns/returnbill.h"
+#include "sale/billpoints.h"
 #include "sale/lineprice.h"
 
 #include <cmath>
@@ -56,28 +57,28 @@ QString countProblem(const ReturnLine &l, int countPlaces)
     return QString();
 }
 
-QString refundText(Money total, const QString &reductionText, const ReturnState &state,
-                   int priceDigits)
+UnitPrice refund(Money total, const BillDiscount &reduction, const ReturnState &state,
+                 int priceDigits)
 {
     // Worked out exactly and rounded once at the shop's price digits, which may be three.
     const Money left = total - state.fullReduAmt;
-    if (reductionText.isEmpty())
-        return UnitPrice::of(left).text(priceDigits);
-    if (state.reductionByAmount == 1)
-        return UnitPrice::of(left - Money::fromText(reductionText)).text(priceDigits);
-    return UnitPrice::of(left).atPercent(Decimal::read(reductionText)).text(priceDigits);
+    if (reduction.isEmpty())
+        return UnitPrice::of(left).roundedTo(priceDigits);
+    if (reduction.byAmount())
+        return UnitPrice::of(left - reduction.amount()).roundedTo(priceDigits);
+    return UnitPrice::of(left).atPercent(reduction.figure()).roundedTo(priceDigits);
 }
 
-bool reductionTooLarge(Money total, const QString &reductionText, int reductionByAmount)
+bool reductionTooLarge(Money total, const BillDiscount &reduction)
 {
-    return reductionByAmount == 1 && total < Money::fromText(reductionText);
+    return reduction.byAmount() && total < reduction.amount();
 }
 
-QString pointsText(const ReturnBill &bill, const ReturnState &state, Money total,
-                   const QString &reductionText)
+std::optional<qint64> points(const ReturnBill &bill, const ReturnState &state, Money total,
+                             const BillDiscount &reduction)
 {
     if (state.clientId.isEmpty())
-        return QString();
+        return std::nullopt;
     // The base is in yuan, to the fraction of a fen: only points are counted of it.
     double base = 0;
     double rule = 0;
@@ -92,27 +93,7 @@ QString pointsText(const ReturnBill &bill, const ReturnState &state, Money total
         base = bill.freePointsBase().yuan();
         rule = state.pointRule;
     }
-
-    if (state.reductionByAmount == 1) {
-        const double value = reductionText.isEmpty() ? 0 : Decimal::read(reductionText);
-        // Nothing to share the reduction over: no points to take back.
-        if (total.isZero())
-            return QStringLiteral("0");
-        base -= base / total.yuan() * value;
-    } else {
-        const double value = reductionText.isEmpty() ? 100 : Decimal::read(reductionText);
-        base = value * base / 100;
-    }
-
-    const bool counts = state.isRelate ? base > 0 : rule > 0;
-    if (!counts || rule <= 0)
-        return QStringLiteral("0");
-    // A base that is a whole number of rules must not fall one short through binary
-    // fractions (24.000000001 / 2 is 12, and so is 23.9999999999 / 2).
-    const double points = std::floor(base / rule + 1e-9);
-    if (points <= 0)
-        return QStringLiteral("0");
-    return Decimal::round(points, 0);
+    return BillPoints::earned(base, total, reduction, rule, BillPoints::Cut::Return);
 }
 
 } // namespace Returns

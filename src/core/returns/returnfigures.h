@@ -7,8 +7,11 @@
 
 #include "money.h"
 #include "returns/returnlines.h"
+#include "sale/billdiscount.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace Returns {
 
@@ -45,18 +48,18 @@ double priceRate(Money price, Money listPrice);
 // more than is left of a sold line, compared at `countPlaces` decimals), or an empty text.
 QString countProblem(const ReturnLine &line, int countPlaces);
 
-// The refund shown, with `priceDigits` decimals: the line total less the full reduction,
-// then less the bill reduction typed in `reductionText` (a rate in percent, or an amount;
-// empty reduces nothing). A rate is taken of what the full reduction leaves, as the sale
-// took it, so a whole return refunds what the sale took.
-QString refundText(Money total, const QString &reductionText, const ReturnState &state,
-                   int priceDigits);
+// The refund, at `priceDigits` decimals: the line total less the full reduction, then
+// less the bill reduction typed (a rate in percent, or an amount; empty reduces nothing).
+// A rate is taken of what the full reduction leaves, as the sale took it, so a whole
+// return refunds what the sale took.
+UnitPrice refund(Money total, const BillDiscount &reduction, const ReturnState &state,
+                 int priceDigits);
 // The amount reduction is more than the line total.
-bool reductionTooLarge(Money total, const QString &reductionText, int reductionByAmount);
+bool reductionTooLarge(Money total, const BillDiscount &reduction);
 
-// The points to take back from the member, or a null string when no member is bound.
-// `total` is the line total shown.
-QString pointsText(const ReturnBill &bill, const ReturnState &state, Money total,
-                   const QString &reductionText);
+// The points to take back from the member, or none when no member is bound. `total` is
+// the line total shown.
+std::optional<qint64> points(const ReturnBill &bill, const ReturnState &state, Money total,
+                             const BillDiscount &reduction);
 
 } // namespace Returns

@@ -9,11 +9,6 @@ namespace ReturnSave {
 
 namespace {
 
-double reductionValue(const QString &text)
-{
-    return Json::number(QJsonValue(text));
-}
-
 // What one line of the record says about its price after the bill reduction.
 struct LineAfter
 {
@@ -63,24 +58,27 @@ bool linesTakeAllLeft(const Returns::ReturnBill &lines, int linesLeft)
     return true;
 }
 
-QJsonObject refundInput(const Returns::RefundParty &party, const QString &clientId, bool wholeBill,
+RefundInput refundInput(const Returns::RefundParty &party, const QString &clientId, bool wholeBill,
                         bool isRelate, const Returns::OriginalTenders &o, bool lastReturn)
 {
-    QJsonObject in{
-        {QStringLiteral("BillType"), 2},        {QStringLiteral("FAReceAmt"), party.refundText},
-        {QStringLiteral("ClientId"), clientId}, {QStringLiteral("AllBillReturn"), wholeBill},
-        {QStringLiteral("isRelate"), isRelate}, {QStringLiteral("Balance"), party.purse.text()}};
+    RefundInput in;
+    in.billType = 2;
+    in.due = party.refundDue;
+    in.memberId = clientId;
+    in.wholeBill = wholeBill;
+    in.related = isRelate;
+    in.balance = party.purse.balance;
     if (wholeBill) {
-        in.insert(QStringLiteral("BankAmt"), o.bank.yuan());
-        in.insert(QStringLiteral("BankAccountId"), o.bankAccountId);
-        in.insert(QStringLiteral("CashAmt"), o.cash.yuan());
-        in.insert(QStringLiteral("CashAccountId"), o.cashAccountId);
-        in.insert(QStringLiteral("PreAmt"), o.pre.yuan());
-        in.insert(QStringLiteral("PreAccountId"), o.preAccountId);
+        in.bankAmt = o.bank;
+        in.bankAccountId = o.bankAccountId;
+        in.cashAccountId = o.cashAccountId;
+        in.preAmt = o.pre;
+        in.preAccountId = o.preAccountId;
     }
     if (isRelate && o.leftKnown) {
-        in.insert(QStringLiteral("NoReturnAmt"), o.left.yuan());
-        in.insert(QStringLiteral("LastReturn"), lastReturn);
+        in.leftKnown = true;
+        in.left = o.left;
+        in.lastReturn = lastReturn;
     }
     return in;
 }
@@ -99,11 +97,11 @@ QJsonObject buildBill(const Returns::ReturnBill &lines, const Screen &s)
                      {QStringLiteral("TotalPoints"), s.points},
                      {QStringLiteral("DeviceId"), s.deviceId},
                      {QStringLiteral("UserId"), s.userId}};
-    const double value = reductionValue(s.reductionText);
+    const double value = s.reduction.figure();
     bill.insert(QStringLiteral("RavAmt"), value);
     Money favAmt;
     Money discountAmt;
-    if (s.reductionByAmount == 0) {
+    if (s.reduction.mode() == BillDiscount::ByRate) {
         // An empty or zero rate is no reduction. The rate is taken of what the full
         // reduction leaves, as the refund is.
         // The rate is taken as typed (it may carry the count's decimals, finer than a
@@ -114,7 +112,7 @@ QJsonObject buildBill(const Returns::ReturnBill &lines, const Screen &s)
         favAmt = Money::fromYuan(left.yuan() * (100 - rate) / 100);
         discountAmt = Money::fromYuan(left.yuan() * rate / 100) + s.fullReduAmt;
     } else {
-        favAmt = Money::fromText(s.reductionText);
+        favAmt = s.reduction.amount();
         discountAmt = s.total - favAmt;
     }
     bill.insert(QStringLiteral("DiscountAmt"), discountAmt.yuan());
@@ -140,7 +138,7 @@ QJsonObject buildBill(const Returns::ReturnBill &lines, const Screen &s)
         afterSum += afters.last().afterAmt;
     }
     bill.insert(QStringLiteral("DisAmt"),
-                Money::fromYuan(sold / 100000.0 - Decimal::read(s.refundText)).yuan());
+                Money::fromYuan(sold / 100000.0 - s.refundDue.yuan()).yuan());
     // What the rounding of the shares left over goes to the smallest line.
     if (smallest >= 0) {
         const Returns::ReturnLine &l = lines.line(smallest);
@@ -176,7 +174,7 @@ QJsonObject buildBill(const Returns::ReturnBill &lines, const Screen &s)
     }
     bill.insert(QStringLiteral("ProductList"), list);
 
-    if (s.reductionByAmount == 1) {
+    if (s.reduction.byAmount()) {
         if (favAmt.isZero())
             bill.insert(QStringLiteral("DiscountRate"), 100);
         else

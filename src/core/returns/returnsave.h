@@ -6,6 +6,7 @@
 // lines, its completion with the RefundResult, the two push messages and the receipt job.
 // Money is rounded by the one rule of Money.
 
+#include "returns/refundtender.h"
 #include "returns/returnbill.h"
 #include "returns/returnlines.h"
 
@@ -29,18 +30,17 @@ bool linesTakeAllLeft(const Returns::ReturnBill &lines, int linesLeft);
 // purse goes as "Balance", with a "-" for a debt. A return of a sale says what of the sale
 // is not refunded yet, when the server told it, and whether it takes all that is left
 // (`lastReturn`).
-QJsonObject refundInput(const Returns::RefundParty &party, const QString &clientId, bool wholeBill,
+RefundInput refundInput(const Returns::RefundParty &party, const QString &clientId, bool wholeBill,
                         bool isRelate, const Returns::OriginalTenders &o, bool lastReturn = false);
 
 // ---- the bill
 
 struct Screen
 {
-    Money total;           // the line total
-    QString reductionText; // the reduction input: a rate, or an amount
-    int reductionByAmount = 0;
-    QString refundText; // the refund shown, after the reductions (ReturnFigures)
-    Money fullReduAmt;  // the full reduction taken off the refund
+    Money total;            // the line total
+    BillDiscount reduction; // the bill reduction typed: a rate, or an amount
+    UnitPrice refundDue;    // the refund shown, after the reductions (ReturnFigures)
+    Money fullReduAmt;      // the full reduction taken off the refund
     double points = 0;  // the points taken back
     double pointRule = 0;
     QString clientId;

@@ -383,7 +383,7 @@ Outcome removeLine(Bill &bill, SaleState &state, int row)
 
     removeLineRow(bill, state, row);
     if (state.saleRowCount == 0) {
-        state.billDiscountText.clear();
+        state.billDiscount = BillDiscount();
         state.fullReduDisType = 0;
         state.fullReduFullAmt = Money();
         state.fullReduDisAmt = Money();

@@ -1,6 +1,7 @@
 // The fields of the bill's lines, the line recalculation, and the bill's totals, amount due
 // and points.
 
+#include "sale/billpoints.h"
 #include "sale/lineprice.h"
 #include "sale/salecells.h"
 
@@ -36,7 +37,7 @@ bool rateAllowed(Rate rate)
 void SaleState::clearBill()
 {
     saleRowCount = 0;
-    billDiscountText.clear();
+    billDiscount = BillDiscount();
     fullReduDisType = 0;
     fullReduFullAmt = Money();
     fullReduDisAmt = Money();
@@ -46,6 +47,11 @@ void SaleState::clearBill()
     giftActivityIds.clear();
     activityPriceMap.clear();
     giftLineMap.clear();
+}
+
+BillDiscount SaleState::discount() const
+{
+    return billDiscount.inMode(billDiscountType);
 }
 
 QString lineAmount(Quantity count, UnitPrice listPrice, double ratePercent, Money afterPrice)
@@ -264,7 +270,7 @@ bool checkLineData(const Bill &bill, int row, Notice *failure)
     return false;
 }
 
-QString calBillPoints(const Bill &bill, const SaleState &state)
+qint64 calBillPoints(const Bill &bill, const SaleState &state)
 {
     // What earns points: the amounts of the lines that earn them, less their shares of a
     // full reduction.
@@ -275,76 +281,50 @@ QString calBillPoints(const Bill &bill, const SaleState &state)
         earning -= shares;
         total -= shares;
     }
-
-    const QString input = state.billDiscountText.trimmed();
-    const bool amountMode = state.billDiscountType == 1;
-    const double d = input.isEmpty() ? (amountMode ? 0 : 100) : input.toDouble();
-    // The yuan the points are counted on: a share of the earning amount, not an amount
-    // charged, so it keeps its fraction of a fen until the points are cut to whole ones.
-    double base = 0;
-    if (!amountMode) {
-        base = d * earning.yuan() / 100;
-    } else if (total > Money()) {
-        // The discount amount is shared out in proportion to the earning part.
-        base = earning.yuan() - earning.yuan() * d / total.yuan();
-    }
-    if (!(state.pointRule > 0))
-        return QStringLiteral("0");
-    // A hair over a whole point after floating arithmetic is still that point.
-    const double points = std::floor(Decimal::round(base / state.pointRule, 6).toDouble());
-    return Decimal::round(points, 0);
+    return BillPoints::earned(earning.yuan(), total, state.discount(), state.pointRule,
+                              BillPoints::Cut::Sale);
 }
 
-Outcome discountChange(Bill &bill, SaleState &state, const QString &text)
+Outcome discountChange(Bill &bill, SaleState &state, const BillDiscount &discount)
 {
     Outcome out;
-    state.billDiscountText = text;
+    state.billDiscount = discount;
+    const BillDiscount typed = state.discount();
     const Money total = bill.amountSum(state.saleRowCount);
-    out.totals.totalAmt = total.text();
-    out.totals.totalCount = bill.quantitySum(state.saleRowCount).text(state.countPlaces);
+    out.totals.total = total;
+    out.totals.count = bill.quantitySum(state.saleRowCount).roundedTo(state.countPlaces);
     out.totals.fullReduAmt = state.fullReduAmt;
     if (state.fullReduAmt > Money())
         out.totals.reductionBadge =
             QStringLiteral("已减") + state.fullReduAmt.text() + QStringLiteral("元");
 
-    const QString input = text.trimmed();
-    if (state.billDiscountType == 1 &&
-        UnitPrice::of(total - state.fullReduAmt) < UnitPrice::fromYuan(input.toDouble()))
+    if (typed.byAmount() && UnitPrice::of(total - state.fullReduAmt) < typed.exactAmount())
         out.notices.append(Notice{2, DiscountOverText});
-    out.totals.due =
-        amountDue(total, state.fullReduAmt, state.billDiscountType, text, state.priceDigits);
-    out.totals.fareceAmt = out.totals.due.text(state.priceDigits);
+    out.totals.due = amountDue(total, state.fullReduAmt, typed, state.priceDigits);
     if (state.saleRowCount > 0 && state.memberBound()) {
         out.totals.pointsChanged = true;
-        out.totals.integral = calBillPoints(bill, state);
+        out.totals.points = calBillPoints(bill, state);
     } else if (state.saleRowCount == 0) {
         // An empty bill earns nothing: the last bill's points do not stay behind.
         out.totals.pointsChanged = true;
-        out.totals.integral.clear();
+        out.totals.points.reset();
     }
     out.applied = true;
     return out;
 }
 
-UnitPrice amountDue(Money total, Money fullReduAmt, int billDiscountType,
-                    const QString &discountText, int priceDigits)
+UnitPrice amountDue(Money total, Money fullReduAmt, const BillDiscount &discount, int priceDigits)
 {
     // What is due before the bill discount; the discount is what the cashier typed, a
     // rate or an amount as written, worked out exactly and rounded once at the digits.
-    const UnitPrice before = UnitPrice::of(total - fullReduAmt);
-    const QString input = discountText.trimmed();
-    const double d = input.toDouble();
-    UnitPrice due = before;
-    if (!input.isEmpty())
-        due = billDiscountType == 1 ? before - UnitPrice::fromYuan(d) : before.atPercent(d);
-    return due.roundedTo(priceDigits);
+    return discount.applyTo(UnitPrice::of(total - fullReduAmt)).roundedTo(priceDigits);
 }
 
 Outcome calTotalAmt(Bill &bill, SaleState &state)
 {
     BusyScope busy(bill);
     calFullReduAmt(bill, state);
-    return discountChange(bill, state, state.billDiscountText);
+    return discountChange(bill, state, state.billDiscount);
 }
 
 } // namespace SalePricing

@@ -28,6 +28,7 @@
 
 #include "money.h"
 #include "sale/bill.h"
+#include "sale/billdiscount.h"
 #include "sale/coupons.h"
 #include "sale/linerecord.h"
 #include "sale/member.h"
@@ -39,6 +40,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace SalePricing {
 
@@ -92,9 +94,11 @@ struct SaleState
     double pointRule = 0;
 
     int billDiscountType = 0; // 0 a rate in percent, 1 an amount
-    // The text of discountRateOrAmt: the screen writes it here on every change of the
-    // input, before anything is priced with it.
-    QString billDiscountText;
+    // What the cashier typed into discountRateOrAmt: the screen reads the input into it
+    // on every change, before anything is priced with it.
+    BillDiscount billDiscount;
+    // The typed discount in the mode the input is in now.
+    BillDiscount discount() const;
 
     // The whole-bill offer (fullReduDisType 2) and the reduction now in force.
     int fullReduDisType = 0;
@@ -118,15 +122,18 @@ struct SaleState
     void clearBill();
 };
 
-// What the screen shows after a change.
+// What the screen shows after a change; the screen formats it (the count with
+// SaleState::countPlaces decimals, the amount due with SaleState::priceDigits).
 struct BillTotals
 {
-    QString totalAmt;           // the sum of the subtotals
-    QString totalCount;         // the sum of the quantities, with SaleState::countPlaces decimals
-    QString fareceAmt;          // the amount due: total less the reduction and the bill discount
-    UnitPrice due;              // the same, as a figure: amountDue
-    bool pointsChanged = false; // false: leave `integral` as it is (a guest's lines)
-    QString integral;
+    Money total;    // "totalAmt": the sum of the subtotals
+    Quantity count; // "totalCount": the sum of the quantities, at SaleState::countPlaces
+    // "fareceAmt": the amount due, the total less the reduction and the bill discount
+    // (amountDue)
+    UnitPrice due;
+    bool pointsChanged = false; // false: leave the points shown as they are (a guest's lines)
+    // "integral": the points the bill earns; none shown for an empty bill
+    std::optional<qint64> points;
     Money fullReduAmt;
     QString reductionBadge; // "已减20.00元" while a reduction is in force, else empty
 };
@@ -237,14 +244,13 @@ Outcome memberRateChanged(Bill &bill, SaleState &state, Rate rate);
 // rate of what the reduction leaves, or an amount), worked out exactly and kept at the
 // shop's price digits (11.115 with three). The one figure of the bill: the screen shows
 // it, the checkout and the display ask it by the shop's rule, the record stores it.
-UnitPrice amountDue(Money total, Money fullReduAmt, int billDiscountType,
-                    const QString &discountText, int priceDigits);
+UnitPrice amountDue(Money total, Money fullReduAmt, const BillDiscount &discount, int priceDigits);
 
 Outcome calTotalAmt(Bill &bill, SaleState &state);
-// The bill discount text changed (also run by calTotalAmt).
-Outcome discountChange(Bill &bill, SaleState &state, const QString &text);
+// The bill discount typed changed (also run by calTotalAmt with the one in force).
+Outcome discountChange(Bill &bill, SaleState &state, const BillDiscount &discount);
 // Points of the bill for the bound member.
-QString calBillPoints(const Bill &bill, const SaleState &state);
+qint64 calBillPoints(const Bill &bill, const SaleState &state);
 
 // ---- full-reduction offers
 
