@@ -55,6 +55,20 @@ private:
         QTest::keyClick(row(1)->isHidden() ? row(2) : row(1), Qt::Key_Space);
         QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
     }
+    // Space on the return screen: the settlement asks `refund`, all on the tender `title`
+    // in the first row; Space there saves the return, which it gives.
+    QJsonObject settleAllOn(const QString &title, const QString &refund)
+    {
+        if (!settleKey())
+            return QJsonObject();
+        if (dlg("FAReceAmt") != refund || dlg("txPayType1Title") != title ||
+            row(1)->text() != refund || !row(2)->isHidden())
+            return QJsonObject();
+        QTest::keyClick(row(1), Qt::Key_Space);
+        if (!QTest::qWaitFor([this] { return !sale->findChild<AddSaleReturnBySale *>(); }))
+            return QJsonObject();
+        return savedReturn();
+    }
     QJsonObject savedReturn() const
     {
         return fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
@@ -360,14 +374,7 @@ void TestReturnRefunds::memberPartialReturnsAddUpOnTheCard()
     QCOMPARE(cell(0, RCol::Amount), QStringLiteral("13.40"));
     QCOMPARE(cell(1, RCol::Amount), QStringLiteral("6.00"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("19.40"));
-    SaleReturnCheckOut *d = settleKey();
-    QVERIFY(d);
-    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("19.40"));
-    QCOMPARE(dlg("txPayType1Title"), QStringLiteral("储值卡"));
-    QCOMPARE(row(1)->text(), QStringLiteral("19.40"));
-    QTest::keyClick(row(1), Qt::Key_Space);
-    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
-    const QJsonObject first = savedReturn();
+    const QJsonObject first = settleAllOn(QStringLiteral("储值卡"), QStringLiteral("19.40"));
     QCOMPARE(first.value(QStringLiteral("payType")).toString(), QStringLiteral("3"));
     QCOMPARE(first.value(QStringLiteral("FAReceAmt")).toDouble(), 19.4);
     QCOMPARE(first.value(QStringLiteral("PreAmt")).toDouble(), 19.4);
@@ -383,13 +390,7 @@ void TestReturnRefunds::memberPartialReturnsAddUpOnTheCard()
     QCOMPARE(cell(1, RCol::Amount), QStringLiteral("3.00"));
     QCOMPARE(cell(2, RCol::Amount), QStringLiteral("0.00"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("43.20"));
-    QVERIFY(settleKey());
-    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("43.20"));
-    QCOMPARE(dlg("txPayType1Title"), QStringLiteral("储值卡"));
-    QCOMPARE(row(1)->text(), QStringLiteral("43.20"));
-    QTest::keyClick(row(1), Qt::Key_Space);
-    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
-    const QJsonObject rest = savedReturn();
+    const QJsonObject rest = settleAllOn(QStringLiteral("储值卡"), QStringLiteral("43.20"));
     QCOMPARE(rest.value(QStringLiteral("FAReceAmt")).toDouble(), 43.2);
     QCOMPARE(rest.value(QStringLiteral("PreAmt")).toDouble(), 43.2);
     QMap<QString, double> refunded;
