@@ -51,6 +51,36 @@ int journalRows(const QString &path)
     return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("n")).toInt();
 }
 
+// The online orders written down in the database file at `path`.
+int orderRows(const QString &path)
+{
+    if (!QFile::exists(path))
+        return 0;
+    const auto rows =
+        Sqlite::query(path, QStringLiteral("SELECT count(*) AS n FROM till_open_orders"));
+    Sqlite::close(path);
+    return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("n")).toInt();
+}
+
+// The online order the back office holds under the service's id.
+QJsonObject onlineOrder(BackOfficeFixture &fx, const QString &id)
+{
+    QJsonObject found;
+    fx.office().withStore([&](backoffice::Store &s) {
+        for (const QJsonValue &v : backoffice::onlinePayOrders(s)) {
+            if (v.toObject().value(QStringLiteral("orderid")).toString() == id)
+                found = v.toObject();
+        }
+    });
+    return found;
+}
+
+void touch(const QString &path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
 QStringList linesOfFile(const QString &path)
 {
     QFile f(path);
@@ -110,6 +140,16 @@ private slots:
     void saveRefusedForItsOwnSakeIsToldUnsaved();
     void offlineStartWaitsAndTriesAgain();
     void sessionRefusalKeepsTheSaveWaiting();
+    void paidOrderGoesWithItsStoredSale();
+    void onlineOrderOutlivesTheTill_data();
+    void onlineOrderOutlivesTheTill();
+
+private:
+    QString accountDatabase(const QTemporaryDir &home) const
+    {
+        return home.path() + QStringLiteral("/assets/ALL_DB_031D3D81-7475-4F0F-AFD8-A3A287DCC19F") +
+               APPConstants::DATA_BASE_VER + QStringLiteral(".db");
+    }
 };
 
 void TestSaveJournal::tillEndedDuringTheSave_data()
@@ -279,6 +319,194 @@ void TestSaveJournal::sessionRefusalKeepsTheSaveWaiting()
     QVERIFY(
         !prompter->saw(QStringLiteral("上次未确认的单据未保存，请重新收银：销售单，金额 12.80")));
     QCOMPARE(journalRows(SaveJournal::databasePath()), 1);
+}
+
+void TestSaveJournal::paidOrderGoesWithItsStoredSale()
+{
+    // 脉动青柠味 at 12.99 paid at once by the customer's pay code; the till is ended while
+    // the sale's save is out, and the back office stores it after the till died. Started
+    // again, the till finds the sale stored, and the payment stays with it: nothing is
+    // cancelled or told for a refund, and no order waits any more.
+    setUp();
+    fx->office().withStore([](backoffice::Store &s) {
+        QVERIFY(s.setField(QStringLiteral("products"), QStringLiteral("ProductId"),
+                           QStringLiteral("P0019"), QStringLiteral("ProductSalePrice"), 12.99));
+    });
+    const int seeded = storedCount(*fx, "sales");
+    fx->office().setDelay(QStringLiteral("Sale/AddSale"), 1500);
+    QTemporaryDir home;
+    const QString report = home.path() + QStringLiteral("/report.txt");
+    const QString db = accountDatabase(home);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CASHIER_HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess till;
+    till.setProcessEnvironment(env);
+    till.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    till.start(
+        QStringLiteral(SAVE_CRASH_PROBE),
+        {fx->office().apiBase(), QStringLiteral("employee"), QStringLiteral("paidsale"), report});
+    QVERIFY(till.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report + QStringLiteral(".settling")), 30000);
+    // The sale is written down and out, with the order that paid it.
+    QTRY_COMPARE_WITH_TIMEOUT(journalRows(db), 1, 10000);
+    QCOMPARE(orderRows(db), 1);
+    QCOMPARE(till.state(), QProcess::Running);
+    till.kill();
+    QVERIFY(till.waitForFinished(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(storedCount(*fx, "sales"), seeded + 1, 10000);
+    const QJsonObject stored = lastStored(*fx, "sales");
+    QCOMPARE(stored.value(QStringLiteral("AlipayAmt")).toDouble(), 12.99);
+    const QString number = stored.value(QStringLiteral("SaleNo")).toString();
+    fx->office().clearOverrides();
+    const QString orderId = fx->office()
+                                .lastRequest(QStringLiteral("OnlinePay/alipayBarcode"))
+                                .json.value(QStringLiteral("TillOrderId"))
+                                .toString();
+    QVERIFY(!orderId.isEmpty());
+
+    QProcess again;
+    again.setProcessEnvironment(env);
+    again.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    again.start(
+        QStringLiteral(SAVE_CRASH_PROBE),
+        {fx->office().apiBase(), QStringLiteral("employee"), QStringLiteral("restart"), report});
+    QVERIFY(again.waitForFinished(60000));
+    QCOMPARE(again.exitCode(), 0);
+    const QStringList told = linesOfFile(report);
+    QVERIFY2(
+        told.contains(QStringLiteral(
+                          "上次未确认的单据已保存：销售单 %1，金额 12.99。小票可按“重打上一单”补打")
+                          .arg(number)),
+        qPrintable(told.join(QLatin1Char('|'))));
+    QCOMPARE(told.filter(QStringLiteral("退款")).size(), 0);
+    QCOMPARE(told.filter(QStringLiteral("撤销")).size(), 0);
+    QCOMPARE(fx->office().requests(QStringLiteral("OnlinePay/alipayCancel")).size(), 0);
+    QCOMPARE(storedCount(*fx, "sales"), seeded + 1);
+    QCOMPARE(orderRows(db), 0);
+    QCOMPARE(journalRows(db), 0);
+}
+
+void TestSaveJournal::onlineOrderOutlivesTheTill_data()
+{
+    QTest::addColumn<bool>("paid");        // the customer pays once the till is gone
+    QTest::addColumn<bool>("refundFails"); // the service will not take a paid order back
+    QTest::addColumn<bool>("offline");     // the next start finds no server at first
+    QTest::newRow("paid after the till died, refunded") << true << false << false;
+    QTest::newRow("paid after the till died, refund refused") << true << true << false;
+    QTest::newRow("never paid") << false << false << false;
+    QTest::newRow("never paid, offline at the start") << false << false << true;
+    QTest::newRow("paid, offline at the start") << true << false << true;
+}
+
+void TestSaveJournal::onlineOrderOutlivesTheTill()
+{
+    // 脉动青柠味 at 12.99 settled by an Alipay QR order; the till is ended while the customer
+    // has the picture. Started again on the same home, the till asks after the order: paid
+    // meanwhile, its money goes back and the cashier hears so with its 12.99; never paid,
+    // it is closed so that nobody can pay it any more, and nothing is told as paid. Without
+    // a server at the start it stays written down until the server answers.
+    QFETCH(bool, paid);
+    QFETCH(bool, refundFails);
+    QFETCH(bool, offline);
+    setUp();
+    fx->office().withStore([refundFails](backoffice::Store &s) {
+        QVERIFY(s.setField(QStringLiteral("products"), QStringLiteral("ProductId"),
+                           QStringLiteral("P0019"), QStringLiteral("ProductSalePrice"), 12.99));
+        backoffice::setCancelFailsWhenPaid(s, refundFails);
+    });
+    QTemporaryDir home;
+    const QString report = home.path() + QStringLiteral("/report.txt");
+    const QString db = accountDatabase(home);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CASHIER_HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    QProcess till;
+    till.setProcessEnvironment(env);
+    till.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    till.start(
+        QStringLiteral(SAVE_CRASH_PROBE),
+        {fx->office().apiBase(), QStringLiteral("employee"), QStringLiteral("qrorder"), report});
+    QVERIFY(till.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report + QStringLiteral(".settling")), 30000);
+    const QStringList made = linesOfFile(report + QStringLiteral(".settling"));
+    QCOMPARE(made.size(), 1);
+    const QString id = made.first();
+    QCOMPARE(onlineOrder(*fx, id).value(QStringLiteral("money")).toDouble(), 12.99);
+    QCOMPARE(orderRows(db), 1);
+    QCOMPARE(till.state(), QProcess::Running);
+    till.kill();
+    QVERIFY(till.waitForFinished(10000));
+    const int cancelsBefore =
+        fx->office().requests(QStringLiteral("OnlinePay/alipayCancel")).size();
+    QCOMPARE(cancelsBefore, 0);
+    if (paid)
+        fx->office().withStore(
+            [&id](backoffice::Store &s) { QVERIFY(backoffice::payOnlineOrder(s, id)); });
+
+    QProcess again;
+    again.setProcessEnvironment(env);
+    again.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    again.start(QStringLiteral(SAVE_CRASH_PROBE),
+                {fx->office().apiBase(), QStringLiteral("employee"),
+                 offline ? QStringLiteral("restart-offline") : QStringLiteral("restart"), report});
+    QVERIFY(again.waitForStarted());
+    if (offline) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report + QStringLiteral(".offline")), 30000);
+        QCOMPARE(linesOfFile(report + QStringLiteral(".offline")),
+                 QStringList{QStringLiteral("orders waiting 1")});
+        // Nothing dropped, nothing sent while there is no server.
+        QCOMPARE(orderRows(db), 1);
+        QCOMPARE(fx->office().requests(QStringLiteral("OnlinePay/alipayCancel")).size(), 0);
+        QCOMPARE(onlineOrder(*fx, id).value(QStringLiteral("paystatus")).toString(),
+                 paid ? QStringLiteral("1") : QStringLiteral("0"));
+        touch(report + QStringLiteral(".online"));
+    }
+    QVERIFY(again.waitForFinished(60000));
+    QCOMPARE(again.exitCode(), 0);
+    const QStringList told = linesOfFile(report);
+    const QString all = told.join(QLatin1Char('|'));
+    if (paid && !refundFails) {
+        QVERIFY2(all.contains(QStringLiteral("支付订单已撤销|订单号：%1|金额：￥12.99|"
+                                             "款项将原路退回顾客。")
+                                  .arg(id)),
+                 qPrintable(all));
+        QCOMPARE(onlineOrder(*fx, id).value(QStringLiteral("paystatus")).toString(),
+                 QStringLiteral("4")); // refunded
+    } else if (paid) {
+        QVERIFY2(all.contains(QStringLiteral("撤销订单失败|订单号：%1|金额：￥12.99|"
+                                             "顾客已支付该订单，请为顾客退款。")
+                                  .arg(id)),
+                 qPrintable(all));
+        QCOMPARE(onlineOrder(*fx, id).value(QStringLiteral("paystatus")).toString(),
+                 QStringLiteral("1"));
+    } else {
+        QVERIFY2(!all.contains(QStringLiteral("12.99")), qPrintable(all));
+        QCOMPARE(onlineOrder(*fx, id).value(QStringLiteral("paystatus")).toString(),
+                 QStringLiteral("3")); // closed unpaid
+        // The customer's wallet can no longer pay it.
+        fx->office().withStore(
+            [&id](backoffice::Store &s) { QVERIFY(!backoffice::payOnlineOrder(s, id)); });
+    }
+    QCOMPARE(orderRows(db), 0);
+
+    // Followed up: a third start tells nothing and asks nothing.
+    const int asked = fx->office().requests().size();
+    QFile::remove(report);
+    QProcess third;
+    third.setProcessEnvironment(env);
+    third.start(
+        QStringLiteral(SAVE_CRASH_PROBE),
+        {fx->office().apiBase(), QStringLiteral("employee"), QStringLiteral("restart"), report});
+    QVERIFY(third.waitForFinished(60000));
+    QCOMPARE(third.exitCode(), 0);
+    QVERIFY(!linesOfFile(report).join(QLatin1Char('|')).contains(QStringLiteral("12.99")));
+    int online = 0;
+    const auto requests = fx->office().requests();
+    for (int i = asked; i < requests.size(); ++i)
+        online += requests.at(i).action.startsWith(QLatin1String("OnlinePay/")) ? 1 : 0;
+    QCOMPARE(online, 0);
 }
 
 QTEST_MAIN(TestSaveJournal)

@@ -3,6 +3,7 @@
 #include "AppProperty.h"
 #include "JsonRead.h"
 #include "LogicDataDBHelper.h"
+#include "OrderJournal.h"
 #include "Session.h"
 #include "Sqlite.h"
 #include "StringUtil.h"
@@ -117,8 +118,14 @@ void settle(const QString &tillBillId, const ServerReply &reply)
                      {tillBillId});
         return;
     }
-    Sqlite::exec(path, QStringLiteral("DELETE FROM till_save_journal WHERE till_bill_id = ?"),
-                 {tillBillId});
+    // The online order that paid it goes with a stored save, and is an open order again
+    // when the save proves not stored: both at once, so that a till ended in between
+    // neither refunds a stored sale's payment nor forgets an unused one.
+    QList<QPair<QString, Sqlite::Binds>> statements =
+        OrderJournal::saveSettled(tillBillId, reply.ok);
+    statements.append(
+        {QStringLiteral("DELETE FROM till_save_journal WHERE till_bill_id = ?"), {tillBillId}});
+    Sqlite::transaction(path, statements);
 }
 
 ServerReply post(const QString &action, const QJsonObject &record)
