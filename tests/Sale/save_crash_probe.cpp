@@ -146,57 +146,48 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    auto *scan = child<QLineEdit>(&sale, "scanBarcode");
+    // The product scanned onto the bill and Space: the checkout, or null.
+    auto toCheckout = [&sale](const QString &barcode) -> Checkout * {
+        auto *scan = child<QLineEdit>(&sale, "scanBarcode");
+        scan->setFocus();
+        scan->setText(barcode);
+        QTest::keyClick(scan, Qt::Key_Return);
+        if (!QTest::qWaitFor([&sale] { return sale.saleRowCount == 1; }, kWait))
+            return nullptr;
+        QTest::keyClick(scan, Qt::Key_Space);
+        return sale.findChild<Checkout *>();
+    };
     const bool paidSale = road == QLatin1String("paidsale");
     if (road == QLatin1String("qrorder") || paidSale) {
         SysDataDBHelper db;
         OnlinePay::rememberPayWay(db, Session::current().login().getUserId(),
                                   paidSale ? OnlinePay::PayCode : OnlinePay::QrCode);
-        scan->setFocus();
-        scan->setText(QStringLiteral("6902538004045"));
-        QTest::keyClick(scan, Qt::Key_Return);
-        if (!QTest::qWaitFor([&sale] { return sale.saleRowCount == 1; }, kWait))
-            return fail("no line");
-        QTest::keyClick(scan, Qt::Key_Space);
-        auto *checkout = sale.findChild<Checkout *>();
+        auto *checkout = toCheckout(QStringLiteral("6902538004045"));
         if (!checkout)
             return fail("no checkout");
         QTest::mouseClick(child<QPushButton>(checkout, "pb_alipay"), Qt::LeftButton);
         auto *entry = child<QLineEdit>(checkout, "txPayType1");
         entry->setFocus();
         QTest::keyClick(entry, Qt::Key_Space);
+        ScanCodePayForm *form = checkout->findChild<ScanCodePayForm *>();
+        if (!form)
+            return fail("no payment window");
         if (paidSale) {
-            auto *form = checkout->findChild<ScanCodePayForm *>();
-            if (!form)
-                return fail("no payment window");
             auto *code = child<QLineEdit>(form, "le_scanbarcode");
             code->setText(QStringLiteral("134567890123456789")); // paid at once
             touch(report + QStringLiteral(".settling"));
             QTest::keyClick(code, Qt::Key_Return);
-            QTest::qWait(120000);
-            return fail("the till was not ended");
+        } else {
+            if (!QTest::qWaitFor([form] { return !form->currentOrderId().isEmpty(); }, kWait))
+                return fail("no QR order");
+            // The customer has the picture; the till is ended before anybody pays.
+            touch(report + QStringLiteral(".settling"), form->currentOrderId());
         }
-        ScanCodePayForm *form = nullptr;
-        if (!QTest::qWaitFor(
-                [checkout, &form] {
-                    form = checkout->findChild<ScanCodePayForm *>();
-                    return form && !form->currentOrderId().isEmpty();
-                },
-                kWait))
-            return fail("no QR order");
-        touch(report + QStringLiteral(".settling"), form->currentOrderId());
-        // The customer has the picture; the till is ended before anybody pays.
         QTest::qWait(120000);
         return fail("the till was not ended");
     }
     if (road == QLatin1String("sale")) {
-        scan->setFocus();
-        scan->setText(kProduct);
-        QTest::keyClick(scan, Qt::Key_Return);
-        if (!QTest::qWaitFor([&sale] { return sale.saleRowCount == 1; }, kWait))
-            return fail("no line");
-        QTest::keyClick(scan, Qt::Key_Space);
-        auto *checkout = sale.findChild<Checkout *>();
+        auto *checkout = toCheckout(kProduct);
         if (!checkout)
             return fail("no checkout");
         auto *tender = child<QLineEdit>(checkout, "txPayType1");

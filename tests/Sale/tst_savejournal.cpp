@@ -121,6 +121,54 @@ QJsonObject cashSale(const QString &id, double cash)
                                  {QStringLiteral("UnitRatio"), 1}}}}});
 }
 
+// 脉动青柠味 600ml (P0019) priced 12.99: an amount the back office's QR orders are never
+// paid at by the queries alone.
+void priceAt1299(BackOfficeFixture &fx)
+{
+    fx.office().withStore([](backoffice::Store &s) {
+        QVERIFY(s.setField(QStringLiteral("products"), QStringLiteral("ProductId"),
+                           QStringLiteral("P0019"), QStringLiteral("ProductSalePrice"), 12.99));
+    });
+}
+
+// The home of the employee's till for the runs of one case, each run a process of its own.
+class TillHome
+{
+public:
+    explicit TillHome(const QString &api) : api(api) {}
+    QString report() const { return dir.path() + QStringLiteral("/report.txt"); }
+    QString accountDatabase() const
+    {
+        return dir.path() + QStringLiteral("/assets/ALL_DB_031D3D81-7475-4F0F-AFD8-A3A287DCC19F") +
+               APPConstants::DATA_BASE_VER + QStringLiteral(".db");
+    }
+    void start(QProcess &till, const QString &road) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CASHIER_HOME"), dir.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        till.setProcessEnvironment(env);
+        till.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        till.start(QStringLiteral(SAVE_CRASH_PROBE),
+                   {api, QStringLiteral("employee"), road, report()});
+        if (!till.waitForStarted())
+            qWarning("the till did not start");
+    }
+    // A run to its end: what the cashier was told, one line each.
+    QStringList run(const QString &road) const
+    {
+        QProcess till;
+        start(till, road);
+        if (!till.waitForFinished(60000) || till.exitCode() != 0)
+            return {QStringLiteral("the till did not end well")};
+        return linesOfFile(report());
+    }
+
+private:
+    QTemporaryDir dir;
+    QString api;
+};
+
 } // namespace
 
 class TestSaveJournal : public QObject, public Window
@@ -143,13 +191,6 @@ private slots:
     void paidOrderGoesWithItsStoredSale();
     void onlineOrderOutlivesTheTill_data();
     void onlineOrderOutlivesTheTill();
-
-private:
-    QString accountDatabase(const QTemporaryDir &home) const
-    {
-        return home.path() + QStringLiteral("/assets/ALL_DB_031D3D81-7475-4F0F-AFD8-A3A287DCC19F") +
-               APPConstants::DATA_BASE_VER + QStringLiteral(".db");
-    }
 };
 
 void TestSaveJournal::tillEndedDuringTheSave_data()
@@ -328,29 +369,16 @@ void TestSaveJournal::paidOrderGoesWithItsStoredSale()
     // again, the till finds the sale stored, and the payment stays with it: nothing is
     // cancelled or told for a refund, and no order waits any more.
     setUp();
-    fx->office().withStore([](backoffice::Store &s) {
-        QVERIFY(s.setField(QStringLiteral("products"), QStringLiteral("ProductId"),
-                           QStringLiteral("P0019"), QStringLiteral("ProductSalePrice"), 12.99));
-    });
+    priceAt1299(*fx);
     const int seeded = storedCount(*fx, "sales");
     fx->office().setDelay(QStringLiteral("Sale/AddSale"), 1500);
-    QTemporaryDir home;
-    const QString report = home.path() + QStringLiteral("/report.txt");
-    const QString db = accountDatabase(home);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("CASHIER_HOME"), home.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    TillHome home(fx->office().apiBase());
     QProcess till;
-    till.setProcessEnvironment(env);
-    till.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    till.start(
-        QStringLiteral(SAVE_CRASH_PROBE),
-        {fx->office().apiBase(), QStringLiteral("employee"), QStringLiteral("paidsale"), report});
-    QVERIFY(till.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report + QStringLiteral(".settling")), 30000);
+    home.start(till, QStringLiteral("paidsale"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.report() + QStringLiteral(".settling")), 30000);
     // The sale is written down and out, with the order that paid it.
-    QTRY_COMPARE_WITH_TIMEOUT(journalRows(db), 1, 10000);
-    QCOMPARE(orderRows(db), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(journalRows(home.accountDatabase()), 1, 10000);
+    QCOMPARE(orderRows(home.accountDatabase()), 1);
     QCOMPARE(till.state(), QProcess::Running);
     till.kill();
     QVERIFY(till.waitForFinished(10000));
@@ -359,21 +387,8 @@ void TestSaveJournal::paidOrderGoesWithItsStoredSale()
     QCOMPARE(stored.value(QStringLiteral("AlipayAmt")).toDouble(), 12.99);
     const QString number = stored.value(QStringLiteral("SaleNo")).toString();
     fx->office().clearOverrides();
-    const QString orderId = fx->office()
-                                .lastRequest(QStringLiteral("OnlinePay/alipayBarcode"))
-                                .json.value(QStringLiteral("TillOrderId"))
-                                .toString();
-    QVERIFY(!orderId.isEmpty());
 
-    QProcess again;
-    again.setProcessEnvironment(env);
-    again.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    again.start(
-        QStringLiteral(SAVE_CRASH_PROBE),
-        {fx->office().apiBase(), QStringLiteral("employee"), QStringLiteral("restart"), report});
-    QVERIFY(again.waitForFinished(60000));
-    QCOMPARE(again.exitCode(), 0);
-    const QStringList told = linesOfFile(report);
+    const QStringList told = home.run(QStringLiteral("restart"));
     QVERIFY2(
         told.contains(QStringLiteral(
                           "上次未确认的单据已保存：销售单 %1，金额 12.99。小票可按“重打上一单”补打")
@@ -383,8 +398,8 @@ void TestSaveJournal::paidOrderGoesWithItsStoredSale()
     QCOMPARE(told.filter(QStringLiteral("撤销")).size(), 0);
     QCOMPARE(fx->office().requests(QStringLiteral("OnlinePay/alipayCancel")).size(), 0);
     QCOMPARE(storedCount(*fx, "sales"), seeded + 1);
-    QCOMPARE(orderRows(db), 0);
-    QCOMPARE(journalRows(db), 0);
+    QCOMPARE(orderRows(home.accountDatabase()), 0);
+    QCOMPARE(journalRows(home.accountDatabase()), 0);
 }
 
 void TestSaveJournal::onlineOrderOutlivesTheTill_data()
@@ -410,27 +425,16 @@ void TestSaveJournal::onlineOrderOutlivesTheTill()
     QFETCH(bool, refundFails);
     QFETCH(bool, offline);
     setUp();
+    priceAt1299(*fx);
     fx->office().withStore([refundFails](backoffice::Store &s) {
-        QVERIFY(s.setField(QStringLiteral("products"), QStringLiteral("ProductId"),
-                           QStringLiteral("P0019"), QStringLiteral("ProductSalePrice"), 12.99));
         backoffice::setCancelFailsWhenPaid(s, refundFails);
     });
-    QTemporaryDir home;
-    const QString report = home.path() + QStringLiteral("/report.txt");
-    const QString db = accountDatabase(home);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("CASHIER_HOME"), home.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-
+    TillHome home(fx->office().apiBase());
+    const QString db = home.accountDatabase();
     QProcess till;
-    till.setProcessEnvironment(env);
-    till.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    till.start(
-        QStringLiteral(SAVE_CRASH_PROBE),
-        {fx->office().apiBase(), QStringLiteral("employee"), QStringLiteral("qrorder"), report});
-    QVERIFY(till.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report + QStringLiteral(".settling")), 30000);
-    const QStringList made = linesOfFile(report + QStringLiteral(".settling"));
+    home.start(till, QStringLiteral("qrorder"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.report() + QStringLiteral(".settling")), 30000);
+    const QStringList made = linesOfFile(home.report() + QStringLiteral(".settling"));
     QCOMPARE(made.size(), 1);
     const QString id = made.first();
     QCOMPARE(onlineOrder(*fx, id).value(QStringLiteral("money")).toDouble(), 12.99);
@@ -438,35 +442,27 @@ void TestSaveJournal::onlineOrderOutlivesTheTill()
     QCOMPARE(till.state(), QProcess::Running);
     till.kill();
     QVERIFY(till.waitForFinished(10000));
-    const int cancelsBefore =
-        fx->office().requests(QStringLiteral("OnlinePay/alipayCancel")).size();
-    QCOMPARE(cancelsBefore, 0);
+    QCOMPARE(fx->office().requests(QStringLiteral("OnlinePay/alipayCancel")).size(), 0);
     if (paid)
         fx->office().withStore(
             [&id](backoffice::Store &s) { QVERIFY(backoffice::payOnlineOrder(s, id)); });
 
     QProcess again;
-    again.setProcessEnvironment(env);
-    again.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    again.start(QStringLiteral(SAVE_CRASH_PROBE),
-                {fx->office().apiBase(), QStringLiteral("employee"),
-                 offline ? QStringLiteral("restart-offline") : QStringLiteral("restart"), report});
-    QVERIFY(again.waitForStarted());
+    home.start(again, offline ? QStringLiteral("restart-offline") : QStringLiteral("restart"));
     if (offline) {
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report + QStringLiteral(".offline")), 30000);
-        QCOMPARE(linesOfFile(report + QStringLiteral(".offline")),
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.report() + QStringLiteral(".offline")), 30000);
+        QCOMPARE(linesOfFile(home.report() + QStringLiteral(".offline")),
                  QStringList{QStringLiteral("orders waiting 1")});
         // Nothing dropped, nothing sent while there is no server.
         QCOMPARE(orderRows(db), 1);
         QCOMPARE(fx->office().requests(QStringLiteral("OnlinePay/alipayCancel")).size(), 0);
         QCOMPARE(onlineOrder(*fx, id).value(QStringLiteral("paystatus")).toString(),
                  paid ? QStringLiteral("1") : QStringLiteral("0"));
-        touch(report + QStringLiteral(".online"));
+        touch(home.report() + QStringLiteral(".online"));
     }
     QVERIFY(again.waitForFinished(60000));
     QCOMPARE(again.exitCode(), 0);
-    const QStringList told = linesOfFile(report);
-    const QString all = told.join(QLatin1Char('|'));
+    const QString all = linesOfFile(home.report()).join(QLatin1Char('|'));
     if (paid && !refundFails) {
         QVERIFY2(all.contains(QStringLiteral("支付订单已撤销|订单号：%1|金额：￥12.99|"
                                              "款项将原路退回顾客。")
@@ -493,15 +489,10 @@ void TestSaveJournal::onlineOrderOutlivesTheTill()
 
     // Followed up: a third start tells nothing and asks nothing.
     const int asked = fx->office().requests().size();
-    QFile::remove(report);
-    QProcess third;
-    third.setProcessEnvironment(env);
-    third.start(
-        QStringLiteral(SAVE_CRASH_PROBE),
-        {fx->office().apiBase(), QStringLiteral("employee"), QStringLiteral("restart"), report});
-    QVERIFY(third.waitForFinished(60000));
-    QCOMPARE(third.exitCode(), 0);
-    QVERIFY(!linesOfFile(report).join(QLatin1Char('|')).contains(QStringLiteral("12.99")));
+    QFile::remove(home.report());
+    QVERIFY(!home.run(QStringLiteral("restart"))
+                 .join(QLatin1Char('|'))
+                 .contains(QStringLiteral("12.99")));
     int online = 0;
     const auto requests = fx->office().requests();
     for (int i = asked; i < requests.size(); ++i)

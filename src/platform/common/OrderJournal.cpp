@@ -5,7 +5,6 @@
 #include "Sqlite.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QSet>
 #include <QtDebug>
 
@@ -34,13 +33,7 @@ QString account()
 
 bool hasTable(const QString &path)
 {
-    if (!QFile::exists(path))
-        return false;
-    return !Sqlite::query(path,
-                          QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                         "AND name = ?"),
-                          {QStringLiteral("till_open_orders")})
-                .isEmpty();
+    return Sqlite::hasTable(path, QStringLiteral("till_open_orders"));
 }
 
 Entry entryOf(const Sqlite::Row &row)

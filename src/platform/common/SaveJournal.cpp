@@ -10,7 +10,6 @@
 #include "systemdatabase.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QtDebug>
 
 namespace SaveJournal {
@@ -38,13 +37,7 @@ QString account()
 // neither made nor complained about.
 bool hasTable(const QString &path)
 {
-    if (!QFile::exists(path))
-        return false;
-    return !Sqlite::query(path,
-                          QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                         "AND name = ?"),
-                          {kTable})
-                .isEmpty();
+    return Sqlite::hasTable(path, kTable);
 }
 
 QList<Entry> rowsOf(const QString &path)
