@@ -15,6 +15,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "OrderJournal.h"
 #include "PopupKit.h"
 #include "Session.h"
 #include "StringUtil.h"
@@ -605,6 +606,8 @@ void ClientPayForm::SaveData()
     giftAmt = enteredGift();
     const TopUp t = topUp();
     const QString when = dateTimeText(Clock::now());
+    // The online order that paid it is kept until this save's outcome is known.
+    OrderJournal::useFor(t.payOrderId, t.tillBillId);
     const ServerReply reply = MemberApi::topUp(ClientPayRules::record(t));
     QWidget *opener = parentWidget();
     if (!reply.ok) {
