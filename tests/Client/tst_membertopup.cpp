@@ -12,7 +12,9 @@
 #include "OnlinePay/ScanCodePayForm.h"
 #include "OnlinePay/choosepaytypeform.h"
 #include "Print/print.h"
+#include "SaveJournal.h"
 #include "Session.h"
+#include "Sqlite.h"
 #include "os/BrowserOpener.h"
 #include "os/Restart.h"
 #include "settings/shopsettings.h"
@@ -85,6 +87,14 @@ private:
 
     QList<Start> starts;
 };
+
+// The online orders the till keeps written down for a later start.
+int openOrders()
+{
+    const auto rows = Sqlite::query(SaveJournal::databasePath(),
+                                    QStringLiteral("SELECT count(*) AS n FROM till_open_orders"));
+    return rows.isEmpty() ? -1 : rows.first().value(QStringLiteral("n")).toInt();
+}
 
 void TestMemberTopUp::initTestCase()
 {
@@ -709,6 +719,8 @@ void TestMemberTopUp::paidOrderIsNeverPaidTwice()
         return n;
     };
     const int paid = payments();
+    // The paid order stays written down while its top-up is not stored.
+    QCOMPARE(openOrders(), 1);
 
     // Way and amounts are locked.
     QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_F1);
@@ -737,6 +749,8 @@ void TestMemberTopUp::paidOrderIsNeverPaidTwice()
     QCOMPARE(sent.at(1).json.value(QStringLiteral("TillBillId")),
              sent.at(0).json.value(QStringLiteral("TillBillId")));
     QCOMPARE(storedBalance(QStringLiteral("C0002")), 88.0);
+    // Stored with its top-up: nothing is left for a later start.
+    QCOMPARE(openOrders(), 0);
 }
 
 void TestMemberTopUp::closingAfterARefusedTopUpCancelsThePayment_data()

@@ -6,7 +6,13 @@
 //   road: "sale" (a cash sale of 白猫洗洁精 settled, and the till waits for its answer
 //   until the test ends it), "return" (a free return of the same, likewise), "restart" (the
 //   sale screen opens as after a login and every text the cashier is told goes to
-//   <report>, one a line, once the saves of the earlier run are settled).
+//   <report>, one a line, once the saves and online orders of the earlier run are
+//   settled), "qrorder" (脉动青柠味 settled by Alipay in the QR way; once the order is made,
+//   <report>.settling holds its id and the till waits for the customer until the test
+//   ends it), "restart-offline" (as "restart", without a connection at first: once the
+//   start is over, <report>.offline says how many orders wait, and the connection comes
+//   back when the test makes <report>.online), "paidsale" (the same paid at once by the
+//   customer's pay code, and the till waits for the sale's save until the test ends it).
 // Before the settlement the file <report>.settling is made: the test then waits for the
 // save to be written down and in flight, and ends the process.
 
@@ -17,6 +23,9 @@
 #include "Checkout/checkout.h"
 #include "Checkout/savereplay.h"
 #include "HttpClient.h"
+#include "OnlinePay/ScanCodePayForm.h"
+#include "OnlinePay/onlinepayrules.h"
+#include "OnlinePay/orderreplay.h"
 #include "Print/print.h"
 #include "PrinterSandbox.h"
 #include "Sale/sale.h"
@@ -25,6 +34,7 @@
 #include "ScriptedPrompter.h"
 #include "Session.h"
 #include "Shell/AppResources.h"
+#include "SysDataDBHelper.h"
 #include "systemdatabase.h"
 
 #include <QApplication>
@@ -47,10 +57,11 @@ int fail(const char *what)
     return 4;
 }
 
-void touch(const QString &path)
+void touch(const QString &path, const QString &text = QString())
 {
     QFile f(path);
-    f.open(QIODevice::WriteOnly);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(text.toUtf8());
 }
 
 template <class T> T *child(QWidget *w, const char *name)
@@ -91,17 +102,40 @@ int main(int argc, char **argv)
     Session::current().isFirstLogin = false;
     if (!AccountData::fetchIntoMemory())
         return fail("no shop data");
+    const bool offline = road == QLatin1String("restart-offline");
+    if (offline)
+        HttpClient::setForcedConnection(0);
+    OrderReplay::setRetryInterval(100);
+    OrderFollower::setRetryPauses(100, 400);
 
     Sale sale;
     sale.show();
     if (!QTest::qWaitForWindowExposed(&sale))
         return fail("the sale window was not exposed");
 
-    if (road == QLatin1String("restart")) {
+    if (road == QLatin1String("restart") || offline) {
         // The replay runs as the screen's first step; its texts are what the cashier saw.
         if (!QTest::qWaitFor([&sale] { return sale.saveReplay && sale.saveReplay->started(); },
                              kWait))
             return fail("no replay");
+        if (!QTest::qWaitFor([&sale] { return sale.orderReplay && sale.orderReplay->started(); },
+                             kWait))
+            return fail("no order follow-up");
+        if (offline) {
+            touch(report + QStringLiteral(".offline"),
+                  QStringLiteral("orders waiting %1").arg(sale.orderReplay->waiting()));
+            if (!QTest::qWaitFor(
+                    [&report] { return QFile::exists(report + QStringLiteral(".online")); }, 60000))
+                return fail("the test did not bring the connection back");
+            HttpClient::setForcedConnection(1);
+        }
+        if (!QTest::qWaitFor(
+                [&sale] {
+                    return sale.orderReplay->waiting() == 0 &&
+                           OrderFollower::openOrders().isEmpty();
+                },
+                kWait))
+            return fail("the orders of the earlier run were not followed up");
         QFile out(report);
         if (!out.open(QIODevice::WriteOnly))
             return 3;
@@ -112,15 +146,48 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    auto *scan = child<QLineEdit>(&sale, "scanBarcode");
-    if (road == QLatin1String("sale")) {
+    // The product scanned onto the bill and Space: the checkout, or null.
+    auto toCheckout = [&sale](const QString &barcode) -> Checkout * {
+        auto *scan = child<QLineEdit>(&sale, "scanBarcode");
         scan->setFocus();
-        scan->setText(kProduct);
+        scan->setText(barcode);
         QTest::keyClick(scan, Qt::Key_Return);
         if (!QTest::qWaitFor([&sale] { return sale.saleRowCount == 1; }, kWait))
-            return fail("no line");
+            return nullptr;
         QTest::keyClick(scan, Qt::Key_Space);
-        auto *checkout = sale.findChild<Checkout *>();
+        return sale.findChild<Checkout *>();
+    };
+    const bool paidSale = road == QLatin1String("paidsale");
+    if (road == QLatin1String("qrorder") || paidSale) {
+        SysDataDBHelper db;
+        OnlinePay::rememberPayWay(db, Session::current().login().getUserId(),
+                                  paidSale ? OnlinePay::PayCode : OnlinePay::QrCode);
+        auto *checkout = toCheckout(QStringLiteral("6902538004045"));
+        if (!checkout)
+            return fail("no checkout");
+        QTest::mouseClick(child<QPushButton>(checkout, "pb_alipay"), Qt::LeftButton);
+        auto *entry = child<QLineEdit>(checkout, "txPayType1");
+        entry->setFocus();
+        QTest::keyClick(entry, Qt::Key_Space);
+        ScanCodePayForm *form = checkout->findChild<ScanCodePayForm *>();
+        if (!form)
+            return fail("no payment window");
+        if (paidSale) {
+            auto *code = child<QLineEdit>(form, "le_scanbarcode");
+            code->setText(QStringLiteral("134567890123456789")); // paid at once
+            touch(report + QStringLiteral(".settling"));
+            QTest::keyClick(code, Qt::Key_Return);
+        } else {
+            if (!QTest::qWaitFor([form] { return !form->currentOrderId().isEmpty(); }, kWait))
+                return fail("no QR order");
+            // The customer has the picture; the till is ended before anybody pays.
+            touch(report + QStringLiteral(".settling"), form->currentOrderId());
+        }
+        QTest::qWait(120000);
+        return fail("the till was not ended");
+    }
+    if (road == QLatin1String("sale")) {
+        auto *checkout = toCheckout(kProduct);
         if (!checkout)
             return fail("no checkout");
         auto *tender = child<QLineEdit>(checkout, "txPayType1");

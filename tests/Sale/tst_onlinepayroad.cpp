@@ -5,16 +5,18 @@
 
 #include "salewindow.h"
 
+#include "Checkout/checkout.h"
 #include "OnlinePay/NoBindScanCodePayForm.h"
 #include "OnlinePay/ScanCodePayForm.h"
 #include "OnlinePay/choosepaytypeform.h"
 #include "Print/print.h"
-#include "Checkout/checkout.h"
 
 #include "os/Restart.h"
 
 #include "LogLines.h"
+#include "SaveJournal.h"
 #include "Session.h"
+#include "Sqlite.h"
 #include "clock.h"
 #include "settings/shopsettings.h"
 
@@ -93,6 +95,8 @@ private:
         return prompter->textWith(Prompter::Alert, part);
     }
     QJsonObject order(const QString &id) const;
+    // The orders the till keeps written down for a later start: "<id> <fen>" each.
+    QStringList ordersWrittenDown() const;
     int onlineRequests() const
     {
         int n = 0;
@@ -219,6 +223,20 @@ QJsonObject TestOnlinePayRoad::order(const QString &id) const
         }
     });
     return found;
+}
+
+QStringList TestOnlinePayRoad::ordersWrittenDown() const
+{
+    QStringList out;
+    const auto rows = Sqlite::query(
+        SaveJournal::databasePath(),
+        QStringLiteral("SELECT order_id, till_order_id, amount_fen FROM till_open_orders"));
+    for (const Sqlite::Row &r : rows)
+        out << (r.value(QStringLiteral("order_id")).isEmpty()
+                    ? r.value(QStringLiteral("till_order_id"))
+                    : r.value(QStringLiteral("order_id"))) +
+                   QLatin1Char(' ') + r.value(QStringLiteral("amount_fen"));
+    return out;
 }
 
 void TestOnlinePayRoad::firstPaymentAsksThenRemembers()
@@ -434,6 +452,9 @@ void TestOnlinePayRoad::refusedSaveAfterPaymentNeverPaysTwice()
     QTRY_VERIFY(prompter->saw(QStringLiteral("库存不足")));
     QCOMPARE(sale->findChild<Checkout *>(), checkout);
     QVERIFY(checkout->isOnlinePaid());
+    // The paid order stays written down while its sale is not stored.
+    QCOMPARE(ordersWrittenDown().size(), 1);
+    QVERIFY(ordersWrittenDown().first().endsWith(QStringLiteral(" 3550")));
 
     // The tenders are locked.
     QTest::mouseClick(child<QPushButton>(checkout, "cashShortCut"), Qt::LeftButton);
@@ -467,6 +488,8 @@ void TestOnlinePayRoad::refusedSaveAfterPaymentNeverPaysTwice()
     QTRY_COMPARE_WITH_TIMEOUT(sales(), 1, 5000);
     QCOMPARE(count(QStringLiteral("alipayBarcode")), barcodes);
     QTRY_VERIFY(!sale->findChild<Checkout *>());
+    // Stored with its sale: nothing is left for a later start.
+    QCOMPARE(ordersWrittenDown(), QStringList());
 }
 
 void TestOnlinePayRoad::cancelFailingOnAPaidOrderSavesTheSale()
@@ -563,6 +586,7 @@ void TestOnlinePayRoad::givenUpOrderIsFollowed()
     }
     // The server changes the order before the follower has read the answer to its cancel.
     QTRY_COMPARE(OrderFollower::openOrders(), QStringList());
+    QCOMPARE(ordersWrittenDown(), QStringList());
 
     // The cashier takes cash instead: one sale, paid in cash.
     QTest::mouseClick(child<QPushButton>(checkout, "cashShortCut"), Qt::LeftButton);
@@ -627,6 +651,8 @@ void TestOnlinePayRoad::unreadablePayCodeAnswerIsQueried()
     });
     QCOMPARE(taken, 35.5);
     QCOMPARE(count(QStringLiteral("alipayBarcode")), charged ? 1 : 2);
+    // The paid order went with the stored sale; a code that made none is closed.
+    QTRY_COMPARE(ordersWrittenDown(), QStringList());
 }
 
 // The charge completes after the till's time-out and the server cannot be asked: the
@@ -666,6 +692,7 @@ void TestOnlinePayRoad::lateChargeIsCancelledByTheTillsNumber()
                  .toString(),
              till);
     QCOMPARE(sales(), 0);
+    QTRY_COMPARE(ordersWrittenDown(), QStringList());
     HttpClient::setTimeoutMs(5000);
 }
 
@@ -711,6 +738,8 @@ void TestOnlinePayRoad::leavingAfterARefusedSaveCancelsThePayment()
     QCOMPARE(order(orderId).value(QStringLiteral("paystatus")).toString(),
              cancelFails ? QStringLiteral("1") : QStringLiteral("4"));
     QCOMPARE(sales(), 0);
+    // Refunded, or the cashier told to refund it: a later start does not take it up again.
+    QCOMPARE(ordersWrittenDown(), QStringList());
 }
 
 // Paid 35.50 online, the save stored but its answer lost: the sale may be on the books, so
@@ -763,6 +792,8 @@ void TestOnlinePayRoad::orderStillOpenAtTheEndIsLogged()
     for (const QString &line : log.warnings())
         named |= line.contains(id) && line.contains(QStringLiteral("12.99"));
     QVERIFY2(named, qPrintable(log.warnings().join(QLatin1Char('\n'))));
+    // And it stays written down, for the next start to follow up.
+    QCOMPARE(ordersWrittenDown(), QStringList{id + QStringLiteral(" 1299")});
 }
 
 void TestOnlinePayRoad::lookOfTheWindows_data()

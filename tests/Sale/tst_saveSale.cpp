@@ -103,6 +103,23 @@ private slots:
 
 private:
     Print *printer() { return sale->findChild<Print *>(); }
+    // The member's locked bill of 35.50 settled again in cash with Space: the sale it was,
+    // stored once, her balance of 500.00 charged once (464.50), and the last of the
+    // `requests` sent under the first one's id.
+    void settleAgainAsTheSameSale(QLineEdit *scan, int seeded, int requests)
+    {
+        QTest::keyClick(scan, Qt::Key_Space);
+        auto *checkout = sale->findChild<Checkout *>();
+        QVERIFY(checkout);
+        QTest::keyClick(child<QLineEdit>(checkout, "txPayType1"), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
+        QCOMPARE(storedSales(*fx), seeded + 1);
+        QCOMPARE(storedBalance(*fx, QStringLiteral("C0001")), 464.5);
+        const auto sent = fx->office().requests(QStringLiteral("Sale/AddSale"));
+        QCOMPARE(sent.size(), requests);
+        QCOMPARE(sent.last().json.value(QStringLiteral("TillBillId")),
+                 sent.first().json.value(QStringLiteral("TillBillId")));
+    }
 };
 
 void TestSaveSale::initTestCase()
@@ -548,17 +565,9 @@ void TestSaveSale::billLockedAfterAnUnsureSave()
 
     // Settling again stays open and resolves it: the first result, nothing more stored.
     scan->setFocus();
-    QTest::keyClick(scan, Qt::Key_Space);
-    checkout = sale->findChild<Checkout *>();
-    QVERIFY(checkout);
-    QTest::keyClick(child<QLineEdit>(checkout, "txPayType1"), Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
-    QCOMPARE(storedSales(*fx), seeded + 1);
-    QCOMPARE(storedBalance(*fx, QStringLiteral("C0001")), 464.5);
-    const auto sent = fx->office().requests(action);
-    QCOMPARE(sent.size(), 2);
-    QCOMPARE(sent.at(1).json.value(QStringLiteral("TillBillId")),
-             sent.at(0).json.value(QStringLiteral("TillBillId")));
+    settleAgainAsTheSameSale(scan, seeded, 2);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(sale->saleRowCount, 0);
 
     // The lock has lifted with the outcome: the next bill takes goods again.
@@ -669,17 +678,7 @@ void TestSaveSale::refusalOfTheSessionKeepsTheUnsureLock()
 
     logIn();
     scan->clear();
-    QTest::keyClick(scan, Qt::Key_Space);
-    checkout = sale->findChild<Checkout *>();
-    QVERIFY(checkout);
-    QTest::keyClick(child<QLineEdit>(checkout, "txPayType1"), Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
-    QCOMPARE(storedSales(*fx), seeded + 1);
-    QCOMPARE(storedBalance(*fx, QStringLiteral("C0001")), 464.5);
-    const auto sent = fx->office().requests(action);
-    QCOMPARE(sent.size(), 3);
-    QCOMPARE(sent.at(2).json.value(QStringLiteral("TillBillId")),
-             sent.at(0).json.value(QStringLiteral("TillBillId")));
+    settleAgainAsTheSameSale(scan, seeded, 3);
 }
 
 void TestSaveSale::anotherTenderAfterAnUnsureSaveIsTheSameSale()

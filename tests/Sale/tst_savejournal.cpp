@@ -51,6 +51,36 @@ int journalRows(const QString &path)
     return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("n")).toInt();
 }
 
+// The online orders written down in the database file at `path`.
+int orderRows(const QString &path)
+{
+    if (!QFile::exists(path))
+        return 0;
+    const auto rows =
+        Sqlite::query(path, QStringLiteral("SELECT count(*) AS n FROM till_open_orders"));
+    Sqlite::close(path);
+    return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("n")).toInt();
+}
+
+// The online order the back office holds under the service's id.
+QJsonObject onlineOrder(BackOfficeFixture &fx, const QString &id)
+{
+    QJsonObject found;
+    fx.office().withStore([&](backoffice::Store &s) {
+        for (const QJsonValue &v : backoffice::onlinePayOrders(s)) {
+            if (v.toObject().value(QStringLiteral("orderid")).toString() == id)
+                found = v.toObject();
+        }
+    });
+    return found;
+}
+
+void touch(const QString &path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
 QStringList linesOfFile(const QString &path)
 {
     QFile f(path);
@@ -91,6 +121,54 @@ QJsonObject cashSale(const QString &id, double cash)
                                  {QStringLiteral("UnitRatio"), 1}}}}});
 }
 
+// 脉动青柠味 600ml (P0019) priced 12.99: an amount the back office's QR orders are never
+// paid at by the queries alone.
+void priceAt1299(BackOfficeFixture &fx)
+{
+    fx.office().withStore([](backoffice::Store &s) {
+        QVERIFY(s.setField(QStringLiteral("products"), QStringLiteral("ProductId"),
+                           QStringLiteral("P0019"), QStringLiteral("ProductSalePrice"), 12.99));
+    });
+}
+
+// The home of the employee's till for the runs of one case, each run a process of its own.
+class TillHome
+{
+public:
+    explicit TillHome(const QString &api) : api(api) {}
+    QString report() const { return dir.path() + QStringLiteral("/report.txt"); }
+    QString accountDatabase() const
+    {
+        return dir.path() + QStringLiteral("/assets/ALL_DB_031D3D81-7475-4F0F-AFD8-A3A287DCC19F") +
+               APPConstants::DATA_BASE_VER + QStringLiteral(".db");
+    }
+    void start(QProcess &till, const QString &road) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CASHIER_HOME"), dir.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        till.setProcessEnvironment(env);
+        till.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        till.start(QStringLiteral(SAVE_CRASH_PROBE),
+                   {api, QStringLiteral("employee"), road, report()});
+        if (!till.waitForStarted())
+            qWarning("the till did not start");
+    }
+    // A run to its end: what the cashier was told, one line each.
+    QStringList run(const QString &road) const
+    {
+        QProcess till;
+        start(till, road);
+        if (!till.waitForFinished(60000) || till.exitCode() != 0)
+            return {QStringLiteral("the till did not end well")};
+        return linesOfFile(report());
+    }
+
+private:
+    QTemporaryDir dir;
+    QString api;
+};
+
 } // namespace
 
 class TestSaveJournal : public QObject, public Window
@@ -110,6 +188,9 @@ private slots:
     void saveRefusedForItsOwnSakeIsToldUnsaved();
     void offlineStartWaitsAndTriesAgain();
     void sessionRefusalKeepsTheSaveWaiting();
+    void paidOrderGoesWithItsStoredSale();
+    void onlineOrderOutlivesTheTill_data();
+    void onlineOrderOutlivesTheTill();
 };
 
 void TestSaveJournal::tillEndedDuringTheSave_data()
@@ -144,10 +225,11 @@ void TestSaveJournal::tillEndedDuringTheSave()
     const int seeded = storedCount(*fx, list);
     QTemporaryDir home;
     const QString report = home.path() + QStringLiteral("/report.txt");
+    // Held until the till is gone, then let go at once.
     if (storedFirst)
-        fx->office().setLateReply(action, 3000);
+        fx->office().setLateReply(action, 60000);
     else
-        fx->office().setDelay(action, 1500);
+        fx->office().setDelay(action, 60000);
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("CASHIER_HOME"), home.path());
@@ -173,6 +255,8 @@ void TestSaveJournal::tillEndedDuringTheSave()
     QCOMPARE(till.state(), QProcess::Running);
     till.kill();
     QVERIFY(till.waitForFinished(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(fx->office().held(), 1, 10000);
+    fx->office().releaseHeld();
     // A request already sent is carried out after the till is gone.
     QTRY_COMPARE_WITH_TIMEOUT(storedCount(*fx, list), seeded + 1, 10000);
     const QJsonObject stored = lastStored(*fx, list);
@@ -279,6 +363,144 @@ void TestSaveJournal::sessionRefusalKeepsTheSaveWaiting()
     QVERIFY(
         !prompter->saw(QStringLiteral("上次未确认的单据未保存，请重新收银：销售单，金额 12.80")));
     QCOMPARE(journalRows(SaveJournal::databasePath()), 1);
+}
+
+void TestSaveJournal::paidOrderGoesWithItsStoredSale()
+{
+    // 脉动青柠味 at 12.99 paid at once by the customer's pay code; the till is ended while
+    // the sale's save is out, and the back office stores it after the till died. Started
+    // again, the till finds the sale stored, and the payment stays with it: nothing is
+    // cancelled or told for a refund, and no order waits any more.
+    setUp();
+    priceAt1299(*fx);
+    const int seeded = storedCount(*fx, "sales");
+    fx->office().setDelay(QStringLiteral("Sale/AddSale"), 1500);
+    TillHome home(fx->office().apiBase());
+    QProcess till;
+    home.start(till, QStringLiteral("paidsale"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.report() + QStringLiteral(".settling")), 30000);
+    // The sale is written down and out, with the order that paid it.
+    QTRY_COMPARE_WITH_TIMEOUT(journalRows(home.accountDatabase()), 1, 10000);
+    QCOMPARE(orderRows(home.accountDatabase()), 1);
+    QCOMPARE(till.state(), QProcess::Running);
+    till.kill();
+    QVERIFY(till.waitForFinished(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(storedCount(*fx, "sales"), seeded + 1, 10000);
+    const QJsonObject stored = lastStored(*fx, "sales");
+    QCOMPARE(stored.value(QStringLiteral("AlipayAmt")).toDouble(), 12.99);
+    const QString number = stored.value(QStringLiteral("SaleNo")).toString();
+    fx->office().clearOverrides();
+
+    const QStringList told = home.run(QStringLiteral("restart"));
+    QVERIFY2(
+        told.contains(QStringLiteral(
+                          "上次未确认的单据已保存：销售单 %1，金额 12.99。小票可按“重打上一单”补打")
+                          .arg(number)),
+        qPrintable(told.join(QLatin1Char('|'))));
+    QCOMPARE(told.filter(QStringLiteral("退款")).size(), 0);
+    QCOMPARE(told.filter(QStringLiteral("撤销")).size(), 0);
+    QCOMPARE(fx->office().requests(QStringLiteral("OnlinePay/alipayCancel")).size(), 0);
+    QCOMPARE(storedCount(*fx, "sales"), seeded + 1);
+    QCOMPARE(orderRows(home.accountDatabase()), 0);
+    QCOMPARE(journalRows(home.accountDatabase()), 0);
+}
+
+void TestSaveJournal::onlineOrderOutlivesTheTill_data()
+{
+    QTest::addColumn<bool>("paid");        // the customer pays once the till is gone
+    QTest::addColumn<bool>("refundFails"); // the service will not take a paid order back
+    QTest::addColumn<bool>("offline");     // the next start finds no server at first
+    QTest::newRow("paid after the till died, refunded") << true << false << false;
+    QTest::newRow("paid after the till died, refund refused") << true << true << false;
+    QTest::newRow("never paid") << false << false << false;
+    QTest::newRow("never paid, offline at the start") << false << false << true;
+    QTest::newRow("paid, offline at the start") << true << false << true;
+}
+
+void TestSaveJournal::onlineOrderOutlivesTheTill()
+{
+    // 脉动青柠味 at 12.99 settled by an Alipay QR order; the till is ended while the customer
+    // has the picture. Started again on the same home, the till asks after the order: paid
+    // meanwhile, its money goes back and the cashier hears so with its 12.99; never paid,
+    // it is closed so that nobody can pay it any more, and nothing is told as paid. Without
+    // a server at the start it stays written down until the server answers.
+    QFETCH(bool, paid);
+    QFETCH(bool, refundFails);
+    QFETCH(bool, offline);
+    setUp();
+    priceAt1299(*fx);
+    fx->office().withStore([refundFails](backoffice::Store &s) {
+        backoffice::setCancelFailsWhenPaid(s, refundFails);
+    });
+    TillHome home(fx->office().apiBase());
+    const QString db = home.accountDatabase();
+    QProcess till;
+    home.start(till, QStringLiteral("qrorder"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.report() + QStringLiteral(".settling")), 30000);
+    const QStringList made = linesOfFile(home.report() + QStringLiteral(".settling"));
+    QCOMPARE(made.size(), 1);
+    const QString id = made.first();
+    QCOMPARE(onlineOrder(*fx, id).value(QStringLiteral("money")).toDouble(), 12.99);
+    QCOMPARE(orderRows(db), 1);
+    QCOMPARE(till.state(), QProcess::Running);
+    till.kill();
+    QVERIFY(till.waitForFinished(10000));
+    QCOMPARE(fx->office().requests(QStringLiteral("OnlinePay/alipayCancel")).size(), 0);
+    if (paid)
+        fx->office().withStore(
+            [&id](backoffice::Store &s) { QVERIFY(backoffice::payOnlineOrder(s, id)); });
+
+    QProcess again;
+    home.start(again, offline ? QStringLiteral("restart-offline") : QStringLiteral("restart"));
+    if (offline) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.report() + QStringLiteral(".offline")), 30000);
+        QCOMPARE(linesOfFile(home.report() + QStringLiteral(".offline")),
+                 QStringList{QStringLiteral("orders waiting 1")});
+        // Nothing dropped, nothing sent while there is no server.
+        QCOMPARE(orderRows(db), 1);
+        QCOMPARE(fx->office().requests(QStringLiteral("OnlinePay/alipayCancel")).size(), 0);
+        QCOMPARE(onlineOrder(*fx, id).value(QStringLiteral("paystatus")).toString(),
+                 paid ? QStringLiteral("1") : QStringLiteral("0"));
+        touch(home.report() + QStringLiteral(".online"));
+    }
+    QVERIFY(again.waitForFinished(60000));
+    QCOMPARE(again.exitCode(), 0);
+    const QString all = linesOfFile(home.report()).join(QLatin1Char('|'));
+    if (paid && !refundFails) {
+        QVERIFY2(all.contains(QStringLiteral("支付订单已撤销|订单号：%1|金额：￥12.99|"
+                                             "款项将原路退回顾客。")
+                                  .arg(id)),
+                 qPrintable(all));
+        QCOMPARE(onlineOrder(*fx, id).value(QStringLiteral("paystatus")).toString(),
+                 QStringLiteral("4")); // refunded
+    } else if (paid) {
+        QVERIFY2(all.contains(QStringLiteral("撤销订单失败|订单号：%1|金额：￥12.99|"
+                                             "顾客已支付该订单，请为顾客退款。")
+                                  .arg(id)),
+                 qPrintable(all));
+        QCOMPARE(onlineOrder(*fx, id).value(QStringLiteral("paystatus")).toString(),
+                 QStringLiteral("1"));
+    } else {
+        QVERIFY2(!all.contains(QStringLiteral("12.99")), qPrintable(all));
+        QCOMPARE(onlineOrder(*fx, id).value(QStringLiteral("paystatus")).toString(),
+                 QStringLiteral("3")); // closed unpaid
+        // The customer's wallet can no longer pay it.
+        fx->office().withStore(
+            [&id](backoffice::Store &s) { QVERIFY(!backoffice::payOnlineOrder(s, id)); });
+    }
+    QCOMPARE(orderRows(db), 0);
+
+    // Followed up: a third start tells nothing and asks nothing.
+    const int asked = fx->office().requests().size();
+    QFile::remove(home.report());
+    QVERIFY(!home.run(QStringLiteral("restart"))
+                 .join(QLatin1Char('|'))
+                 .contains(QStringLiteral("12.99")));
+    int online = 0;
+    const auto requests = fx->office().requests();
+    for (int i = asked; i < requests.size(); ++i)
+        online += requests.at(i).action.startsWith(QLatin1String("OnlinePay/")) ? 1 : 0;
+    QCOMPARE(online, 0);
 }
 
 QTEST_MAIN(TestSaveJournal)

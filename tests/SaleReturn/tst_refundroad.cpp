@@ -61,6 +61,8 @@ private slots:
     void missingStyleSheet();
     void refundDialogLooks_data();
     void refundDialogLooks();
+    void combinedRefundTicksFollowTheRows_data();
+    void combinedRefundTicksFollowTheRows();
 
 private:
     // The sale window as <name>.png in the folder CASHIER_SHOTS names, when it names one;
@@ -72,6 +74,22 @@ private:
             return true;
         QDir().mkpath(shots);
         return sale->grab().save(QStringLiteral("%1/%2.png").arg(shots, name));
+    }
+    // A tap on a widget of the sale window, where the cashier's finger lands: the pointer
+    // moves there and stays, as on a touch screen.
+    void tap(QWidget *w)
+    {
+        const QPoint at = w->mapTo(sale.get(), w->rect().center());
+        QTest::mouseMove(sale->windowHandle(), at);
+        QTest::mouseClick(sale->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    void tap(const char *name) { tap(child<QPushButton>(dialog(), name)); }
+    // Whether a tender button shows chosen, as drawn: a chosen one is filled with the
+    // edition's accent colour, an unchosen one is white or a light tint of it.
+    bool ticked(const char *name) const
+    {
+        const QImage look = child<QPushButton>(dialog(), name)->grab().toImage();
+        return look.pixelColor(look.width() - 8, look.height() / 2).red() < 160;
     }
     // The returns the back office keeps.
     int storedReturns()
@@ -751,6 +769,117 @@ void TestRefundRoad::combinedRefundFillsTheRemainder()
     QCOMPARE(dlg("ReceAmt"), QStringLiteral("14.70"));
     QCOMPARE(dlg("GivechangeAmt"), QStringLiteral("0.00"));
     QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
+    QCOMPARE(bill.value(QStringLiteral("payType")).toString(), QStringLiteral("12"));
+    QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 10.0);
+    QCOMPARE(bill.value(QStringLiteral("BankAmt")).toDouble(), 4.7);
+    QCOMPARE(bill.value(QStringLiteral("PreAmt")).toDouble(), 0.0);
+    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 14.7);
+}
+
+void TestRefundRoad::combinedRefundTicksFollowTheRows_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::newRow("single store") << "0";
+    QTest::newRow("chain") << "1";
+}
+
+// Tapped, a tender's button shows chosen exactly while its row shows, also under the
+// finger that took it out; a tender joining a combined refund takes what is still to
+// refund, beside the cash the cashier typed, as at the checkout.
+void TestRefundRoad::combinedRefundTicksFollowTheRows()
+{
+    QFETCH(QString, edition);
+    const bool chain = edition == QLatin1String("1");
+    ShopSettings::current().setEdition(edition);
+    openReturn();
+    enterBill(kMemberCashSale);
+    // 3 x 4.90 of 张伟's: 14.70, onto his stored value where its button shows, else cash.
+    table()->setCurrentIndex(screen->lineModel()->index(0, 0));
+    key(Qt::Key_Delete);
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    QCOMPARE(dlg("FAReceAmt"), QStringLiteral("14.70"));
+    auto rows = [this] {
+        QStringList shown;
+        for (int n : {1, 2})
+            if (!row(n)->isHidden())
+                shown << dlg(n == 1 ? "txPayType1Title" : "txPayType2Title") + QLatin1Char(' ') +
+                             row(n)->text();
+        return shown.join(QStringLiteral(" | "));
+    };
+    auto ticks = [&] {
+        QStringList on;
+        for (const char *b : {"cashShortCut", "bankShortCut", "pb_ValueCard"})
+            if (!child<QPushButton>(d, b)->isHidden() && ticked(b))
+                on << QString::fromLatin1(b);
+        return on.join(QLatin1Char(' '));
+    };
+    auto typeInto = [&](int n, const QString &amount) {
+        tap(row(n));
+        row(n)->selectAll();
+        QTest::keyClicks(row(n), amount);
+    };
+
+    tap("openGroupPay");
+    QVERIFY(d->tender().group);
+    if (!chain) {
+        QCOMPARE(rows(), QStringLiteral("储值卡 14.70"));
+        // Cash joins the stored value: the card keeps the refund, the cash takes none.
+        tap("cashShortCut");
+        QCOMPARE(rows(), QStringLiteral("储值卡 14.70 | 现金 0.00"));
+        QCOMPARE(ticks(), QStringLiteral("cashShortCut pb_ValueCard"));
+        // 10.00 typed as cash leaves 4.70 on the card.
+        typeInto(2, QStringLiteral("10"));
+        QCOMPARE(rows(), QStringLiteral("储值卡 4.70 | 现金 10"));
+        // The bank card joins: the stored value makes way, the cash keeps its 10.00 and
+        // the card takes the 4.70 left. (The rows used to keep their amounts under the
+        // new titles: 4.70 in cash, 10.00 by card.)
+        tap("bankShortCut");
+        QCOMPARE(rows(), QStringLiteral("现金 10.00 | 银联卡 4.70"));
+        QCOMPARE(ticks(), QStringLiteral("cashShortCut bankShortCut"));
+        QCOMPARE(dlg("GivechangeAmt"), QStringLiteral("0.00"));
+        // The stored value again, alone; then cash beside it keeps the 10.00 typed.
+        tap("pb_ValueCard");
+        QCOMPARE(rows(), QStringLiteral("储值卡 14.70"));
+        QCOMPARE(ticks(), QStringLiteral("pb_ValueCard"));
+        tap("cashShortCut");
+        QCOMPARE(rows(), QStringLiteral("储值卡 4.70 | 现金 10.00"));
+        QCOMPARE(ticks(), QStringLiteral("cashShortCut pb_ValueCard"));
+        // The stored value tapped out: its row goes and, under the finger, its button
+        // shows unchosen; the cash takes the whole refund.
+        tap("pb_ValueCard");
+        QVERIFY(!d->tender().stored);
+        QVERIFY(child<QPushButton>(d, "pb_ValueCard")->underMouse());
+        QCOMPARE(rows(), QStringLiteral("现金 14.70"));
+        QCOMPARE(ticks(), QStringLiteral("cashShortCut"));
+        QCOMPARE(dlg("GivechangeAmt"), QStringLiteral("0.00"));
+    } else {
+        QCOMPARE(rows(), QStringLiteral("现金 14.70"));
+        // The bank card joins the cash: the cash keeps the refund, the card takes none.
+        tap("bankShortCut");
+        QCOMPARE(rows(), QStringLiteral("现金 14.70 | 银联卡 0.00"));
+        QCOMPARE(ticks(), QStringLiteral("cashShortCut bankShortCut"));
+        typeInto(1, QStringLiteral("10"));
+        QCOMPARE(rows(), QStringLiteral("现金 10 | 银联卡 4.70"));
+        // Cash tapped out: its row goes and, under the finger, its button shows
+        // unchosen; the card takes the whole refund.
+        tap("cashShortCut");
+        QVERIFY(child<QPushButton>(d, "cashShortCut")->underMouse());
+        QCOMPARE(rows(), QStringLiteral("银联卡 14.70"));
+        QCOMPARE(ticks(), QStringLiteral("bankShortCut"));
+    }
+    // The bank card (again) beside the cash: the cash keeps the 10.00 typed, the card
+    // takes the 4.70 left, nothing short.
+    tap(chain ? "cashShortCut" : "bankShortCut");
+    QCOMPARE(rows(), QStringLiteral("现金 10.00 | 银联卡 4.70"));
+    QCOMPARE(ticks(), QStringLiteral("cashShortCut bankShortCut"));
+    QCOMPARE(dlg("ReceAmt"), QStringLiteral("14.70"));
+    QCOMPARE(dlg("GivechangeAmt"), QStringLiteral("0.00"));
+    QVERIFY(shot(QStringLiteral("refund_combined_%1")
+                     .arg(chain ? QStringLiteral("chain") : QStringLiteral("single"))));
+    tap("pushButton_cash_checkout");
     QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
     const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
     QCOMPARE(bill.value(QStringLiteral("payType")).toString(), QStringLiteral("12"));

@@ -32,6 +32,7 @@ private slots:
     void rateIsTakenAfterTheFullReduction();
     void partialReturnsAddUpToWhatTheSaleTook();
     void partialReturnsRoundedOnTheirOwn();
+    void memberPartialReturnsAddUpOnTheCard();
     void lineRefundsItsShareOfWhatItWasCharged_data();
     void lineRefundsItsShareOfWhatItWasCharged();
     void freeLinePricedAsTheSaleScreen_data();
@@ -54,6 +55,20 @@ private:
         QTest::keyClick(row(1)->isHidden() ? row(2) : row(1), Qt::Key_Space);
         QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
     }
+    // Space on the return screen: the settlement asks `refund`, all on the tender `title`
+    // in the first row; Space there saves the return, which it gives.
+    QJsonObject settleAllOn(const QString &title, const QString &refund)
+    {
+        if (!settleKey())
+            return QJsonObject();
+        if (dlg("FAReceAmt") != refund || dlg("txPayType1Title") != title ||
+            row(1)->text() != refund || !row(2)->isHidden())
+            return QJsonObject();
+        QTest::keyClick(row(1), Qt::Key_Space);
+        if (!QTest::qWaitFor([this] { return !sale->findChild<AddSaleReturnBySale *>(); }))
+            return QJsonObject();
+        return savedReturn();
+    }
     QJsonObject savedReturn() const
     {
         return fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
@@ -73,20 +88,31 @@ private:
     }
     // A guest's sale rung on the sale screen: the barcodes scanned, `off` taken off the
     // bill as an amount (Ctrl+Y), settled in cash with `paid` handed over. Its number.
-    QString ringSale(const QStringList &codes, const QString &off, const QString &paid)
+    // With a `member` card number, the member is bound first; an empty `off` takes
+    // nothing off the bill.
+    QString ringSale(const QStringList &codes, const QString &off, const QString &paid,
+                     const QString &member = QString())
     {
         open();
         auto *input = child<QLineEdit>(sale.get(), "scanBarcode");
+        if (!member.isEmpty()) {
+            auto *card = child<QLineEdit>(sale.get(), "scanClient");
+            card->setFocus();
+            QTest::keyClicks(card, member);
+            QTest::keyClick(card, Qt::Key_Return);
+        }
         for (const QString &code : codes) {
             input->setFocus();
             QTest::keyClicks(input, code);
             QTest::keyClick(input, Qt::Key_Return);
         }
-        input->setFocus();
-        QTest::keyClick(input, Qt::Key_Y, Qt::ControlModifier);
-        auto *discount = child<QLineEdit>(sale.get(), "discountRateOrAmt");
-        discount->setFocus();
-        QTest::keyClicks(discount, off);
+        if (!off.isEmpty()) {
+            input->setFocus();
+            QTest::keyClick(input, Qt::Key_Y, Qt::ControlModifier);
+            auto *discount = child<QLineEdit>(sale.get(), "discountRateOrAmt");
+            discount->setFocus();
+            QTest::keyClicks(discount, off);
+        }
         input->setFocus();
         QTest::keyClick(input, Qt::Key_Space);
         auto *checkout = sale->findChild<Checkout *>();
@@ -301,6 +327,80 @@ void TestReturnRefunds::partialReturnsRoundedOnTheirOwn()
     QCOMPARE(last.value(QStringLiteral("CashAmt")).toDouble(), 28.9);
     QCOMPARE(last.value(QStringLiteral("FractionAmt")).toDouble(), -0.07);
     QCOMPARE(last.value(QStringLiteral("ReturnAmt")).toDouble(), 28.97);
+}
+
+// A member's sale with a full reduction and a gift, paid from the stored value, comes back
+// in two returns onto the card: each refunds what its units were charged, and together
+// they refund what the sale took and put the card back where it was.
+void TestReturnRefunds::memberPartialReturnsAddUpOnTheCard()
+{
+    const QString vida = QStringLiteral("6901759111006"); // 维达 15.90, 每满50减10
+    const QString milk = QStringLiteral("6902044000012"); // 蒙牛 3.00, 买3送1
+    const double before = memberBalance(QStringLiteral("C0005"));
+    QCOMPARE(before, 88.5);
+    // Member 8005 (张敏): 维达 4 x 15.90 = 63.60, 10.00 off once it reaches 50: 53.60; 蒙牛
+    // 3 x 3.00 = 9.00 and the fourth free. 53.60 + 9.00 = 62.60, from her stored value.
+    const QString no = ringSale({vida, vida, vida, vida, milk, milk, milk, milk}, QString(),
+                                QStringLiteral("62.60"), QStringLiteral("8005"));
+    QVERIFY(!no.isEmpty());
+    const QJsonObject sold = storedSale();
+    QCOMPARE(sold.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0005"));
+    QCOMPARE(sold.value(QStringLiteral("FAReceAmt")).toDouble(), 62.6);
+    QCOMPARE(sold.value(QStringLiteral("PreAmt")).toDouble(), 62.6);
+    QCOMPARE(memberBalance(QStringLiteral("C0005")), 25.9); // 88.50 - 62.60
+    // The record holds what each line was charged: the 10.00 goes over 维达 alone, 53.60
+    // for four is 13.40 a unit, a whole fen, so no fen is left for the largest line; 蒙牛
+    // 3.00 a unit, 9.00; the gift 0.00. 53.60 + 9.00 + 0.00 = 62.60.
+    const QJsonArray lines = sold.value(QStringLiteral("ProductList")).toArray();
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(0)[QStringLiteral("ProductId")].toString(), QStringLiteral("P0011"));
+    QCOMPARE(lines.at(0)[QStringLiteral("AfterAmt")].toDouble(), 53.6);
+    QCOMPARE(lines.at(0)[QStringLiteral("AfterPrice")].toDouble(), 13.4);
+    QCOMPARE(lines.at(1)[QStringLiteral("ProductId")].toString(), QStringLiteral("P0008"));
+    QCOMPARE(lines.at(1)[QStringLiteral("AfterAmt")].toDouble(), 9.0);
+    QCOMPARE(lines.at(2)[QStringLiteral("AfterAmt")].toDouble(), 0.0);
+
+    // One 维达 and two 蒙牛 come back first: 13.40 + 2 x 3.00 = 19.40 (at list prices
+    // 15.90 + 6.00 = 21.90), onto her card.
+    openReturn();
+    enterBill(no);
+    QCOMPARE(screen->clientId, QStringLiteral("C0005"));
+    QCOMPARE(screen->lineCount(), 3);
+    table()->setCurrentIndex(screen->lineModel()->index(2, 0)); // the gift stays
+    key(Qt::Key_Delete);
+    QCOMPARE(screen->lineCount(), 2);
+    typeCount(0, QStringLiteral("1"));
+    typeCount(1, QStringLiteral("2"));
+    QCOMPARE(cell(0, RCol::Amount), QStringLiteral("13.40"));
+    QCOMPARE(cell(1, RCol::Amount), QStringLiteral("6.00"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("19.40"));
+    const QJsonObject first = settleAllOn(QStringLiteral("储值卡"), QStringLiteral("19.40"));
+    QCOMPARE(first.value(QStringLiteral("payType")).toString(), QStringLiteral("3"));
+    QCOMPARE(first.value(QStringLiteral("FAReceAmt")).toDouble(), 19.4);
+    QCOMPARE(first.value(QStringLiteral("PreAmt")).toDouble(), 19.4);
+    QCOMPARE(memberBalance(QStringLiteral("C0005")), 45.3); // 25.90 + 19.40
+
+    // The rest: 3 x 13.40 = 40.20 of 维达 (53.60 - 13.40), 3.00 of 蒙牛 (9.00 - 6.00) and
+    // the gift at 0.00: 43.20 (at list prices 50.70). With the first, 62.60: what the sale
+    // took, where list prices gave 72.60.
+    openReturn();
+    enterBill(no);
+    QCOMPARE(screen->lineCount(), 3);
+    QCOMPARE(cell(0, RCol::Amount), QStringLiteral("40.20"));
+    QCOMPARE(cell(1, RCol::Amount), QStringLiteral("3.00"));
+    QCOMPARE(cell(2, RCol::Amount), QStringLiteral("0.00"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("43.20"));
+    const QJsonObject rest = settleAllOn(QStringLiteral("储值卡"), QStringLiteral("43.20"));
+    QCOMPARE(rest.value(QStringLiteral("FAReceAmt")).toDouble(), 43.2);
+    QCOMPARE(rest.value(QStringLiteral("PreAmt")).toDouble(), 43.2);
+    QMap<QString, double> refunded;
+    for (const QJsonValue &v : rest.value(QStringLiteral("ProductList")).toArray())
+        refunded[v[QStringLiteral("ProductId")].toString()] +=
+            v[QStringLiteral("ReturnAmt")].toDouble();
+    QCOMPARE(refunded.value(QStringLiteral("P0011")), 40.2);
+    QCOMPARE(refunded.value(QStringLiteral("P0008")), 3.0);
+    // 45.30 + 43.20: the card is back at 88.50, as before the sale.
+    QCOMPARE(memberBalance(QStringLiteral("C0005")), 88.5);
 }
 
 void TestReturnRefunds::lineRefundsItsShareOfWhatItWasCharged_data()

@@ -492,7 +492,7 @@ void TestRefundRules::rowsOfTwoTenders()
         t.groupClicked();
         t.bankClicked();
         QVERIFY(t.cash && t.bank && t.row2.shown);
-        QCOMPARE(t.row1.text, QStringLiteral("30"));
+        QCOMPARE(t.row1.text, QStringLiteral("30.00"));
         QCOMPARE(t.row2.text, QStringLiteral("65.50"));
         QCOMPARE(t.receAmt.text(), QStringLiteral("95.50"));
         QCOMPARE(t.givechangeAmt.text(), QStringLiteral("0.00"));

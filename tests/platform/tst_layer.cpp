@@ -44,6 +44,8 @@ private slots:
     void syncReachesHundredAndConfigReadsBack();
     void failedSyncChangesNothing();
     void savedSettingReadsBackAtOnce();
+    void printSettingsChooseThePaper_data();
+    void printSettingsChooseThePaper();
     void demoSessionKeepsNoDatabase();
     void savedSettingsAreTakenOver();
     void scaleConfigReachesAppProperty();
@@ -173,12 +175,18 @@ void TestLayer::complexRound_data()
 {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("2.50") << "2.50" << "2.5";
-    QTest::newRow("3.00") << "3.00" << "3";
-    QTest::newRow("100") << "100" << "100";
-    QTest::newRow("10.0") << "10.0" << "10";
-    QTest::newRow("0.05") << "0.05" << "0.05";
-    QTest::newRow("-0.00") << "-0.00" << "0";
+    QTest::newRow("2.50") << "2.50"
+                          << "2.5";
+    QTest::newRow("3.00") << "3.00"
+                          << "3";
+    QTest::newRow("100") << "100"
+                         << "100";
+    QTest::newRow("10.0") << "10.0"
+                          << "10";
+    QTest::newRow("0.05") << "0.05"
+                          << "0.05";
+    QTest::newRow("-0.00") << "-0.00"
+                           << "0";
 }
 
 void TestLayer::complexRound()
@@ -192,13 +200,15 @@ void TestLayer::boundValuesRoundTrip()
 {
     OfficeFixture fx;
     SysDataDBHelper db;
-    QVERIFY(db.exeSQL(QStringLiteral("CREATE TABLE z_ProductState (ID varchar(50), name "
-                                     "varchar(30), value INTEGER NOT NULL, content varchar(500))")));
+    QVERIFY(
+        db.exeSQL(QStringLiteral("CREATE TABLE z_ProductState (ID varchar(50), name "
+                                 "varchar(30), value INTEGER NOT NULL, content varchar(500))")));
     const QString nasty = QStringLiteral("a'b\"c\\d'); DROP TABLE z_ProductState; --收银");
     QVERIFY(db.exeSQL(QStringLiteral("INSERT INTO z_ProductState (ID, name, value, content) "
                                      "VALUES (?, ?, ?, ?)"),
                       {nasty, QStringLiteral("CustomKey"), 3, nasty}));
-    const auto rows = db.query(QStringLiteral("SELECT * FROM z_ProductState WHERE ID = ?"), {nasty});
+    const auto rows =
+        db.query(QStringLiteral("SELECT * FROM z_ProductState WHERE ID = ?"), {nasty});
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().value(QStringLiteral("content")), nasty);
     QCOMPARE(rows.first().value(QStringLiteral("value")), QStringLiteral("3"));
@@ -259,9 +269,11 @@ void TestLayer::syncReachesHundredAndConfigReadsBack()
 
     QString pointRule;
     fx->withStore([&](backoffice::Store &s) {
-        pointRule = s.object(QStringLiteral("sysconfig")).value(QStringLiteral("PointRule")).toString();
+        pointRule =
+            s.object(QStringLiteral("sysconfig")).value(QStringLiteral("PointRule")).toString();
     });
-    QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("PointRule")), pointRule.isEmpty() ? QStringLiteral("10") : pointRule);
+    QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("PointRule")),
+             pointRule.isEmpty() ? QStringLiteral("10") : pointRule);
     QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("NoSuchCode")), QString());
     QVERIFY(!Common::getPrintSet().isEmpty());
     QVERIFY(!Common::queryNoCodeProduct().value(QStringLiteral("ProductId")).toString().isEmpty());
@@ -270,20 +282,28 @@ void TestLayer::syncReachesHundredAndConfigReadsBack()
     AccountData::clear();
     fx->stop();
     QVERIFY(AccountData::loadForSession());
-    QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("PointRule")), pointRule.isEmpty() ? QStringLiteral("10") : pointRule);
+    QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("PointRule")),
+             pointRule.isEmpty() ? QStringLiteral("10") : pointRule);
 }
 
 void TestLayer::failedSyncChangesNothing()
 {
     OfficeFixture fx;
     OfficeFixture::useDemoSession(false);
-    AccountData::setFromSyncData(QJsonObject{
-        {QStringLiteral("SysConfig"), QJsonObject{{QStringLiteral("PointRule"), QStringLiteral("7")}}}});
+    AccountData::setFromSyncData(
+        QJsonObject{{QStringLiteral("SysConfig"),
+                     QJsonObject{{QStringLiteral("PointRule"), QStringLiteral("7")}}}});
     const QList<std::function<void()>> breakages = {
         [&] { fx->setGarbage(QStringLiteral("Common/GetSyncData")); },
         [&] { fx->setRefusal(QStringLiteral("Common/GetSyncData")); },
-        [&] { fx->setReply(QStringLiteral("Common/GetSyncData"), QByteArray(R"({"IsSuccess":false,"Message":"no"})")); },
-        [&] { fx->setReply(QStringLiteral("Common/GetSyncData"), QByteArray(R"({"IsSuccess":true,"Data":[1,2]})")); },
+        [&] {
+            fx->setReply(QStringLiteral("Common/GetSyncData"),
+                         QByteArray(R"({"IsSuccess":false,"Message":"no"})"));
+        },
+        [&] {
+            fx->setReply(QStringLiteral("Common/GetSyncData"),
+                         QByteArray(R"({"IsSuccess":true,"Data":[1,2]})"));
+        },
     };
     for (const auto &breakIt : breakages) {
         breakIt();
@@ -311,12 +331,38 @@ void TestLayer::savedSettingReadsBackAtOnce()
     QJsonObject ps = Common::getPrintSet();
     ps.insert(QStringLiteral("TopTitle"), QStringLiteral("欢迎光临"));
     Common::setPrintSet(ps);
-    QCOMPARE(Common::getPrintSet().value(QStringLiteral("TopTitle")).toString(), QStringLiteral("欢迎光临"));
+    QCOMPARE(Common::getPrintSet().value(QStringLiteral("TopTitle")).toString(),
+             QStringLiteral("欢迎光临"));
     // The next session starts with what was saved.
     AccountData::clear();
     QVERIFY(AccountData::loadForSession());
     QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")), QStringLiteral("1"));
-    QCOMPARE(Common::getPrintSet().value(QStringLiteral("TopTitle")).toString(), QStringLiteral("欢迎光临"));
+    QCOMPARE(Common::getPrintSet().value(QStringLiteral("TopTitle")).toString(),
+             QStringLiteral("欢迎光临"));
+}
+
+void TestLayer::printSettingsChooseThePaper_data()
+{
+    QTest::addColumn<QJsonObject>("printSet");
+    QTest::addColumn<int>("mm");
+    QTest::newRow("2 is the wide paper") << QJsonObject{{"WidthType", 2}} << 80;
+    QTest::newRow("as text") << QJsonObject{{"WidthType", " 2 "}} << 80;
+    QTest::newRow("1 is the narrow paper") << QJsonObject{{"WidthType", 1}} << 58;
+    QTest::newRow("no print settings") << QJsonObject() << 58;
+    QTest::newRow("a word") << QJsonObject{{"WidthType", "wide"}} << 58;
+}
+
+// The shop's paper is the one the print settings the layer holds choose, read anew when
+// asked.
+void TestLayer::printSettingsChooseThePaper()
+{
+    QFETCH(QJsonObject, printSet);
+    QFETCH(int, mm);
+    QCOMPARE(AccountData::paperWidthOf(printSet), mm);
+    const QJsonObject before = AccountData::printSet();
+    AccountData::setPrintSet(printSet);
+    QCOMPARE(ShopSettings::current().paperWidth(), mm);
+    AccountData::setPrintSet(before);
 }
 
 void TestLayer::savedSettingsAreTakenOver()
@@ -333,7 +379,8 @@ void TestLayer::savedSettingsAreTakenOver()
         QJsonObject{{QStringLiteral("ConfigCode"), QStringLiteral("OpenKeyboard")},
                     {QStringLiteral("ConfigValue"), QStringLiteral("1")},
                     {QStringLiteral("Id"), TillPreferences::current().keypadSwitchId()}});
-    fx->setReply(QStringLiteral("Common/SaveSysConfig"), QByteArray(R"({"IsSuccess":false,"Message":"no"})"));
+    fx->setReply(QStringLiteral("Common/SaveSysConfig"),
+                 QByteArray(R"({"IsSuccess":false,"Message":"no"})"));
     QVERIFY(!AccountData::saveConfig(save).ok);
     QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")), QStringLiteral("0"));
     fx->clearOverrides();
@@ -370,11 +417,12 @@ void TestLayer::demoSessionKeepsNoDatabase()
 
 void TestLayer::scaleConfigReachesAppProperty()
 {
-    AccountData::setFromSyncData(QJsonObject{
-        {QStringLiteral("ScaleConfig"), QJsonObject{{QStringLiteral("ScaleNO"), QStringLiteral("20")},
-                                                    {QStringLiteral("RuleCode"), QStringLiteral("EEEEE")},
-                                                    {QStringLiteral("AmtPlace"), QStringLiteral("2")},
-                                                    {QStringLiteral("IsOpenScale"), QStringLiteral("1")}}}});
+    AccountData::setFromSyncData(
+        QJsonObject{{QStringLiteral("ScaleConfig"),
+                     QJsonObject{{QStringLiteral("ScaleNO"), QStringLiteral("20")},
+                                 {QStringLiteral("RuleCode"), QStringLiteral("EEEEE")},
+                                 {QStringLiteral("AmtPlace"), QStringLiteral("2")},
+                                 {QStringLiteral("IsOpenScale"), QStringLiteral("1")}}}});
     Common::updateScaleConfig();
     QCOMPARE(ShopSettings::current().scaleFlags(), QStringLiteral("20"));
     QCOMPARE(ShopSettings::current().scaleRule(), QStringLiteral("EEEEE"));
@@ -461,7 +509,8 @@ void TestLayer::dataUrlDownload()
     QTemporaryDir dir;
     const QString target = dir.path() + QStringLiteral("/temp/qr.png");
     FileDownlader dl;
-    dl.setUrl(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(QByteArray("PNGDATA").toBase64()));
+    dl.setUrl(QStringLiteral("data:image/png;base64,") +
+              QString::fromLatin1(QByteArray("PNGDATA").toBase64()));
     dl.setLocalPath(target);
     QSignalSpy done(&dl, SIGNAL(Completed(QString)));
     dl.start();

@@ -59,6 +59,8 @@ public:
     // may be stored with the payment taken here, so the payment is not given back.
     void setSaleMayBeStored(bool mayBe) { saleMayBeStored = mayBe; }
     Money paidOnline() const { return onlinePaidAmount; }
+    // The online order the payment was taken by; empty without one.
+    QString paidOrder() const { return onlinePaid ? paidOrderId : QString(); }
     QStringList activityIdList;
     QString isOpenWeChat;
 

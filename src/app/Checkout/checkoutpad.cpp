@@ -141,8 +141,12 @@ TenderLooks tenderLooks(const Ui::Checkout *ui)
     const QString left = QStringLiteral("left center");
     const QString off = picture("nochosecircle.png");
     const QString on = picture("checkgou.png");
+    // Under the mouse a tender keeps its own mark: on a touch screen the pointer stays on
+    // the button last tapped, and a tender just taken out must not go on looking chosen.
+    const QString tint =
+        chain ? QStringLiteral("rgba(91,213,242,0.15)") : QStringLiteral("rgba(35,142,224,0.12)");
     auto pair = [&](int padLeft, int padRight, QString *unchosen, QString *chosenLook) {
-        *unchosen = tenderLook(white, dark, off, chosen, white, on, left, padLeft, padRight);
+        *unchosen = tenderLook(white, dark, off, tint, dark, off, left, padLeft, padRight);
         *chosenLook =
             tenderLook(chosen, white, on, chosenHover, white, on, left, padLeft, padRight);
     };
@@ -164,8 +168,8 @@ TenderLooks tenderLooks(const Ui::Checkout *ui)
             "font-size:14px;border:none;border-top-left-radius:6px;border-bottom-left-radius:6px;"
             "background-image:url(%2);background-repeat:no-repeat;background-position:center top;"
             "background-origin:content;padding-top:22px;padding-bottom:14px;}"
-            "QPushButton:hover{background-image:url(%3);}");
-        l.group = tab.arg(dark, picture("nochose.png"), picture("chose.png"));
+            "QPushButton:hover{background-color:#b3cfe6;background-image:url(%3);}");
+        l.group = tab.arg(dark, picture("nochose.png"), picture("nochose.png"));
         l.groupChosen = tab.arg(dark, picture("chose.png"), picture("chose.png"));
     }
     return l;

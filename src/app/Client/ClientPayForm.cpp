@@ -2,12 +2,12 @@
 
 #include "Client/addclient.h"
 #include "Client/clientstyle.h"
-#include "Widgets/scanscreen.h"
 #include "OnlinePay/NoBindScanCodePayForm.h"
 #include "OnlinePay/ScanCodePayForm.h"
 #include "OnlinePay/choosepaytypeform.h"
 #include "OnlinePay/onlinepayrules.h"
 #include "Print/print.h"
+#include "Widgets/scanscreen.h"
 #include "checkout/billid.h"
 
 #include "ActionURL.h"
@@ -15,8 +15,9 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
-#include "Session.h"
+#include "OrderJournal.h"
 #include "PopupKit.h"
+#include "Session.h"
 #include "StringUtil.h"
 #include "SysDataDBHelper.h"
 #include "Theme.h"
@@ -116,7 +117,7 @@ ClientPayForm::ClientPayForm(QJsonObject info, QWidget *parent) : QWidget(parent
     printSettings = Common::getPrintSet();
     isOpenPrint = true;
     if (printSettings.isEmpty() || Json::number(printSettings, QStringLiteral("NowPrint")) == 2)
-        QTimer::singleShot(100, this, &ClientPayForm::on_openPrint_clicked);
+        Clock::singleShot(100, this, [this] { on_openPrint_clicked(); });
     saveAmt = giftAmt = Money();
     dbHelper = new SysDataDBHelper(this);
     connect(chose_cash, &QPushButton::clicked, this, &ClientPayForm::on_chose_cash_clicked);
@@ -605,6 +606,8 @@ void ClientPayForm::SaveData()
     giftAmt = enteredGift();
     const TopUp t = topUp();
     const QString when = dateTimeText(Clock::now());
+    // The online order that paid it is kept until this save's outcome is known.
+    OrderJournal::useFor(t.payOrderId, t.tillBillId);
     const ServerReply reply = MemberApi::topUp(ClientPayRules::record(t));
     QWidget *opener = parentWidget();
     if (!reply.ok) {

@@ -6,6 +6,7 @@
 #include "FileDownlader.h"
 #include "LoadingForm.h"
 #include "Logics.h"
+#include "OrderJournal.h"
 #include "Session.h"
 #include "StringUtil.h"
 #include "SysDataDBHelper.h"
@@ -844,4 +845,6 @@ void OrderFollower::report(bool paidForSure)
                      : QStringLiteral("无法确认顾客是否已支付该订单，请核实后为顾客退款。"));
     qWarning().noquote() << "online pay: order not cancelled" << orderId << money.text();
     Common::alert(text, promptOver ? promptOver.data() : nullptr);
+    // The cashier has it in hand now: a later start does not tell it again.
+    OrderJournal::close(orderId);
 }

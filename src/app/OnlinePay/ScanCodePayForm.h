@@ -142,7 +142,8 @@ private:
 // holds open, or that could not be reached, is tried again after a growing pause. An
 // order that turns out paid (or that the service no longer answers for) is shown to the
 // cashier with its id and amount, for a refund. Its requests never block the GUI thread.
-// Orders still open when the program ends are named in the log.
+// Orders still open when the program ends are named in the log; they stay written down
+// in the till's order journal and are followed again at the next start (OrderReplay).
 class OrderFollower : public QObject
 {
     Q_OBJECT

@@ -47,6 +47,7 @@ class LockScreen;
 class NumberKeyboard;
 class OtherScreenForm;
 class Print;
+class OrderReplay;
 class SaveReplay;
 class QAbstractItemModel;
 class Bill;
@@ -117,6 +118,8 @@ public:
     // The saves an earlier run left unconfirmed, sent again once the screen is up; while
     // any waits, the notice says so over the lines (empty: none waits).
     SaveReplay *saveReplay = nullptr;
+    // The online orders an earlier run left open, followed up beside the saves.
+    OrderReplay *orderReplay = nullptr;
     void showWaitingSave(const QString &notice);
 
     // ---- look and shape

@@ -23,10 +23,11 @@
 #include "CouponOnline.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "OrderJournal.h"
 #include "Session.h"
 #include "StringUtil.h"
-#include "settings/shopsettings.h"
 #include "api/SaleApi.h"
+#include "settings/shopsettings.h"
 
 #include <QAbstractItemModel>
 #include <QJsonDocument>
@@ -139,6 +140,9 @@ void Sale::saveBill(QJsonObject result)
         if (!saveUnsure)
             SavedBill::tillBillIdFor(tillBillId, tillBillGoods, SaleBill::sameSaleKey(sale));
         sale.insert(QStringLiteral("TillBillId"), tillBillId);
+        // The online order that paid it is kept until this save's outcome is known.
+        if (checkoutWin)
+            OrderJournal::useFor(checkoutWin->paidOrder(), tillBillId);
 
         // The bill is still open until the server has it: a refused save leaves it as
         // it was, ready to settle again.

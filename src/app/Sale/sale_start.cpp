@@ -9,10 +9,11 @@
 
 #include "AuxiliaryScreen/otherscreenform.h"
 #include "Checkout/savereplay.h"
+#include "LockScreen.h"
+#include "OnlinePay/orderreplay.h"
+#include "Print/print.h"
 #include "Widgets/numberkeyboard.h"
 #include "Widgets/tablemodelfactory.h"
-#include "LockScreen.h"
-#include "Print/print.h"
 
 #include "APPConstants.h"
 #include "AccountData.h"
@@ -84,6 +85,9 @@ Sale::Sale(QWidget *parent) : QWidget(parent), ui(new Ui::Sale)
     saveReplay = new SaveReplay(this);
     connect(saveReplay, &SaveReplay::waitingChanged, this, &Sale::showWaitingSave);
     QTimer::singleShot(0, saveReplay, &SaveReplay::start);
+    // Beside them, after them: the online orders it ended without an outcome of.
+    orderReplay = new OrderReplay(this);
+    QTimer::singleShot(0, orderReplay, &OrderReplay::start);
     QTimer::singleShot(Clock::delay(1000), this, &Sale::slot_FunCheckNocash);
 }
 

@@ -76,6 +76,25 @@ void RefundTender::setRowIfDiffers(int r, Money v)
         setRow(r, v);
 }
 
+// A tender joined the combination: both rows are filled as the checkout fills them, so
+// that the new tender takes what is still to refund and nothing is left short. A refund
+// onto the card adds to it, so no balance bounds the stored value but the refund itself.
+void RefundTender::fillJoined()
+{
+    if (int(cash) + int(bank) + int(stored) < 2) {
+        // Nothing to join: the one tender takes the whole refund in its row.
+        row1.shown = !bank;
+        row2.shown = bank;
+        setRow(1, bank ? kZero : due);
+        setRow(2, bank ? due : kZero);
+        return;
+    }
+    const TenderRules::Split split =
+        TenderRules::fillCombination(stored, cash, due, due, remembered);
+    setRow(1, split.entry1);
+    setRow(2, split.entry2);
+}
+
 void RefundTender::rowEdited(int r, const QString &text)
 {
     if (row(r).text == text)
@@ -284,25 +303,15 @@ void RefundTender::cashClicked()
     if (stored && bank) {
         stored = false;
         row1.title = kCash;
-        if (remembered > kZero) {
-            setRow(1, remembered);
-            setRow(2, remembered > due ? kZero : due - remembered);
-        } else {
-            setRow(1, due);
-            setRow(2, kZero);
-        }
     } else if (stored) {
         row2.shown = true;
         row2.title = kCash;
-        setRow(1, due);
-        setRow(2, kZero);
     } else {
         row1.shown = true;
         row1.title = kCash;
-        setRow(1, due);
-        setRow(2, kZero);
     }
     cash = true;
+    fillJoined();
     focusTitle(kCash);
 }
 
@@ -336,17 +345,15 @@ void RefundTender::bankClicked()
         return;
     }
     if (stored && cash) {
+        // The stored value gives its row to the cash: what either row held was the
+        // amount of another tender, and is not carried over.
         stored = false;
         row1.title = kCash;
-        row2.title = kBank;
-    } else {
-        // The card takes what the first row leaves of the refund, as at the checkout.
-        const Money first = row1.shown ? amount(1) : kZero;
-        row2.shown = true;
-        row2.title = kBank;
-        setRow(2, first < due ? due - first : kZero);
     }
+    row2.shown = true;
+    row2.title = kBank;
     bank = true;
+    fillJoined();
     focusTitle(kCash);
 }
 
@@ -411,14 +418,7 @@ void RefundTender::groupClicked()
         row2.shown = true;
         row1.title = kCash;
         row2.title = kBank;
-        if (remembered > kZero) {
-            const Money x = remembered;
-            setRow(1, x);
-            setRow(2, x > due ? kZero : due - x);
-        } else {
-            setRow(1, due);
-            setRow(2, kZero);
-        }
+        fillJoined();
         return;
     }
     group = false;

@@ -146,6 +146,7 @@ private:
     void setRow(int r, Money v);
     void setRowText(int r, const QString &text);
     void setRowIfDiffers(int r, Money v);
+    void fillJoined();
     void fill(int changed);
     void refuse(const QString &text);
     void focusFirst() { focusRequest = rowFor(QString()); }

@@ -54,7 +54,7 @@ void applySwitches(const QHash<QString, QString> &config, const QJsonObject &syn
 [[maybe_unused]] const bool shopReadsAccountData = [] {
     ShopSettings::Source s;
     s.config = [](const QString &code) { return AccountData::config(code); };
-    s.printSet = [] { return AccountData::printSet(); };
+    s.paperWidth = [] { return AccountData::paperWidthOf(AccountData::printSet()); };
     ShopSettings::current().setSource(s);
     return true;
 }();
@@ -117,8 +117,9 @@ bool AccountData::holdsData(const QString &path)
 
 bool AccountData::fetchIntoMemory()
 {
-    const ServerReply r = HttpClient::post(QStringLiteral("Common/GetSyncData"),
-                                           ServerRequest::make(QJsonObject(), ServerRequest::WithUser));
+    const ServerReply r =
+        HttpClient::post(QStringLiteral("Common/GetSyncData"),
+                         ServerRequest::make(QJsonObject(), ServerRequest::WithUser));
     if (!r.ok || !r.data.isObject()) {
         qWarning().noquote() << "account data not fetched:" << r.message;
         return false;
@@ -179,6 +180,17 @@ QJsonObject AccountData::printSet()
     Data &d = data();
     QMutexLocker l(&d.lock);
     return d.printSet;
+}
+
+int AccountData::paperWidthOf(const QJsonObject &printSet)
+{
+    const QJsonValue v = printSet.value(QStringLiteral("WidthType"));
+    double n = 0;
+    if (v.isDouble())
+        n = v.toDouble();
+    else if (v.isString())
+        n = v.toString().trimmed().toDouble();
+    return ShopSettings::paperWidthOf(n);
 }
 
 void AccountData::setPrintSet(const QJsonObject &o)
@@ -284,8 +296,9 @@ void AccountData::persistConfig(const QString &code, const QString &value)
     if (!QFileInfo::exists(path))
         return;
     Sqlite::exec(path, QString::fromLatin1(kSchema[0]));
-    Sqlite::exec(path, QStringLiteral("INSERT OR REPLACE INTO account_config (code, value) VALUES (?, ?)"),
-                 {code, value});
+    Sqlite::exec(
+        path, QStringLiteral("INSERT OR REPLACE INTO account_config (code, value) VALUES (?, ?)"),
+        {code, value});
 }
 
 void AccountData::persistObject(const QString &name, const QJsonObject &o)
@@ -294,6 +307,7 @@ void AccountData::persistObject(const QString &name, const QJsonObject &o)
     if (!QFileInfo::exists(path))
         return;
     Sqlite::exec(path, QString::fromLatin1(kSchema[1]));
-    Sqlite::exec(path, QStringLiteral("INSERT OR REPLACE INTO account_object (name, json) VALUES (?, ?)"),
+    Sqlite::exec(path,
+                 QStringLiteral("INSERT OR REPLACE INTO account_object (name, json) VALUES (?, ?)"),
                  {name, StringUtil::QJsonToQString(o)});
 }

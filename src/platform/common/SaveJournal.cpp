@@ -3,13 +3,13 @@
 #include "AppProperty.h"
 #include "JsonRead.h"
 #include "LogicDataDBHelper.h"
+#include "OrderJournal.h"
 #include "Session.h"
 #include "Sqlite.h"
 #include "StringUtil.h"
 #include "systemdatabase.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QtDebug>
 
 namespace SaveJournal {
@@ -37,13 +37,7 @@ QString account()
 // neither made nor complained about.
 bool hasTable(const QString &path)
 {
-    if (!QFile::exists(path))
-        return false;
-    return !Sqlite::query(path,
-                          QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                         "AND name = ?"),
-                          {kTable})
-                .isEmpty();
+    return Sqlite::hasTable(path, kTable);
 }
 
 QList<Entry> rowsOf(const QString &path)
@@ -117,8 +111,14 @@ void settle(const QString &tillBillId, const ServerReply &reply)
                      {tillBillId});
         return;
     }
-    Sqlite::exec(path, QStringLiteral("DELETE FROM till_save_journal WHERE till_bill_id = ?"),
-                 {tillBillId});
+    // The online order that paid it goes with a stored save, and is an open order again
+    // when the save proves not stored: both at once, so that a till ended in between
+    // neither refunds a stored sale's payment nor forgets an unused one.
+    QList<QPair<QString, Sqlite::Binds>> statements =
+        OrderJournal::saveSettled(tillBillId, reply.ok);
+    statements.append(
+        {QStringLiteral("DELETE FROM till_save_journal WHERE till_bill_id = ?"), {tillBillId}});
+    Sqlite::transaction(path, statements);
 }
 
 ServerReply post(const QString &action, const QJsonObject &record)

@@ -50,6 +50,17 @@ QList<Row> query(const QString &path, const QString &sql, const Binds &binds)
     return e ? e->query(path, sql, binds) : QList<Row>();
 }
 
+bool hasTable(const QString &path, const QString &name)
+{
+    if (!QFile::exists(path))
+        return false;
+    return !query(
+                path,
+                QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                {name})
+                .isEmpty();
+}
+
 bool transaction(const QString &path, const QList<QPair<QString, Binds>> &statements)
 {
     SqliteEngine *e = engine();

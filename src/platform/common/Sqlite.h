@@ -22,6 +22,9 @@ bool exec(const QString &path, const QString &sql, const Binds &binds = Binds(),
           int *changed = nullptr);
 // Rows as column-to-text maps; NULL reads as "". Empty on failure.
 QList<Row> query(const QString &path, const QString &sql, const Binds &binds = Binds());
+// Whether the database at `path` has the table `name`; a file that is not there has none
+// (and is not made).
+bool hasTable(const QString &path, const QString &name);
 // Runs statements in one transaction; all or nothing.
 bool transaction(const QString &path, const QList<QPair<QString, Binds>> &statements);
 // Closes every connection of this thread to `path` (before the file is moved or removed).

@@ -2,6 +2,7 @@
 
 #include "ActionURL.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -13,13 +14,34 @@ void BaseLogic::postAsync(const QString &action, const QJsonObject &request,
     postUrlAsync(ActionURL::api(action), QString(), ServerRequest::body(request), std::move(done));
 }
 
-void BaseLogic::postUrlAsync(const QString &url, const QString &headerLines,
-                             const QByteArray &body, std::function<void(const ServerReply &)> done)
+void BaseLogic::postAsync(const QString &action, const QJsonObject &request,
+                          std::function<void(const ServerReply &)> done,
+                          std::function<void(const ServerReply &)> always)
+{
+    postUrlAsync(ActionURL::api(action), QString(), ServerRequest::body(request), std::move(done),
+                 std::move(always));
+}
+
+void BaseLogic::postUrlAsync(const QString &url, const QString &headerLines, const QByteArray &body,
+                             std::function<void(const ServerReply &)> done,
+                             std::function<void(const ServerReply &)> always)
 {
     QPointer<BaseLogic> self(this);
-    QtConcurrent::run([self, url, headerLines, body, done = std::move(done)] {
+    QtConcurrent::run([self, url, headerLines, body, done = std::move(done),
+                       always = std::move(always)] {
         const ServerReply reply =
             ServerReply::from(HttpClient::HttpRequest(url, headerLines, body, QString()));
+        if (always) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, reply, done, always] {
+                    always(reply);
+                    if (self)
+                        done(reply);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
         if (!self)
             return;
         QMetaObject::invokeMethod(

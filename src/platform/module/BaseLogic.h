@@ -22,7 +22,13 @@ protected:
     void postAsync(const QString &action, const QJsonObject &request,
                    std::function<void(const ServerReply &)> done);
     void postUrlAsync(const QString &url, const QString &headerLines, const QByteArray &body,
-                      std::function<void(const ServerReply &)> done);
+                      std::function<void(const ServerReply &)> done,
+                      std::function<void(const ServerReply &)> always = nullptr);
+    // The same, with `always` run on the application's thread before `done`, also when
+    // this object has gone meanwhile: what the answer means for the till's own records.
+    void postAsync(const QString &action, const QJsonObject &request,
+                   std::function<void(const ServerReply &)> done,
+                   std::function<void(const ServerReply &)> always);
 
     // The reply as the signals deliver it: the parsed envelope, or for a transport
     // failure {IsSuccess:false, Message:<error>} so that a receiver always finds both.

@@ -2,6 +2,8 @@
 
 #include "APPConstants.h"
 #include "AppProperty.h"
+#include "JsonRead.h"
+#include "OrderJournal.h"
 #include "Session.h"
 #include "StringUtil.h"
 #include "SysDataDBHelper.h"
@@ -126,17 +128,40 @@ void OnlinePayLogic::getOnlinePay(const QJsonObject &request)
             Qt::QueuedConnection);
         return;
     }
-    postAsync(QStringLiteral("OnlinePay/") + tran, ServerRequest::make(request),
-              [this, tran](const ServerReply &r) {
-                  QJsonObject o = replyObject(r);
-                  // Tells a refusal (the server answered) from a network failure. An
-                  // answer that is not the service's envelope (a proxy's error page) says
-                  // nothing of what the service did: it counts as no answer.
-                  o.insert(QStringLiteral("state"), r.transport && !r.raw.isEmpty());
-                  if (!o.contains(QStringLiteral("TranName")))
-                      o.insert(QStringLiteral("TranName"), tran);
-                  emit getOnlinePayResult(o);
-              });
+    // The till's own record of its orders: one it asks for is written down before the
+    // request leaves, and goes once the service made none of it or confirmed it stopped.
+    const QString till = Json::text(request, QStringLiteral("TillOrderId")).trimmed();
+    const bool makesOrder = !till.isEmpty() && (tran.endsWith(QLatin1String("Qrcode")) ||
+                                                tran.endsWith(QLatin1String("Barcode")));
+    const bool cancels = tran.endsWith(QLatin1String("Cancel"));
+    const QString named = Json::text(request, QStringLiteral("orderid")).trimmed();
+    if (makesOrder)
+        OrderJournal::open(till, tran.startsWith(QLatin1String("alipay")) ? 1 : 2,
+                           Json::money(request, QStringLiteral("money")));
+    auto note = [till, makesOrder, cancels, named](const ServerReply &r) {
+        const QJsonObject data = r.dataObject();
+        if (makesOrder && r.ok)
+            OrderJournal::named(till, Json::text(data, QStringLiteral("orderid")));
+        else if (makesOrder && r.transport &&
+                 r.raw.value(QStringLiteral("IsSuccess")) == QJsonValue(false))
+            OrderJournal::close(till); // refused: the service made no order of it
+        const QString refund = Json::text(data, QStringLiteral("is_refund"));
+        if (cancels && r.ok && (refund == QLatin1String("1") || refund == QLatin1String("2")))
+            OrderJournal::close(named);
+    };
+    postAsync(
+        QStringLiteral("OnlinePay/") + tran, ServerRequest::make(request),
+        [this, tran](const ServerReply &r) {
+            QJsonObject o = replyObject(r);
+            // Tells a refusal (the server answered) from a network failure. An
+            // answer that is not the service's envelope (a proxy's error page) says
+            // nothing of what the service did: it counts as no answer.
+            o.insert(QStringLiteral("state"), r.transport && !r.raw.isEmpty());
+            if (!o.contains(QStringLiteral("TranName")))
+                o.insert(QStringLiteral("TranName"), tran);
+            emit getOnlinePayResult(o);
+        },
+        note);
 }
 
 CouponOnline::CouponOnline(QObject *parent) : BaseLogic(parent) {}
