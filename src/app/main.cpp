@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
         // A restarting predecessor may still hold the lock for a moment; a second copy
         // started by hand ends quietly.
         SingleInstance instance(AppProperty::SharedMemoryKey);
-        if (!instance.acquire(5000))
+        if (!instance.acquire(AppProperty::InstanceWaitMs))
             return 0;
         Restart::setBeforeStart([&instance] { instance.release(); });
 

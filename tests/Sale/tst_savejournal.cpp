@@ -144,10 +144,11 @@ void TestSaveJournal::tillEndedDuringTheSave()
     const int seeded = storedCount(*fx, list);
     QTemporaryDir home;
     const QString report = home.path() + QStringLiteral("/report.txt");
+    // Held until the till is gone, then let go at once.
     if (storedFirst)
-        fx->office().setLateReply(action, 3000);
+        fx->office().setLateReply(action, 60000);
     else
-        fx->office().setDelay(action, 1500);
+        fx->office().setDelay(action, 60000);
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("CASHIER_HOME"), home.path());
@@ -173,6 +174,8 @@ void TestSaveJournal::tillEndedDuringTheSave()
     QCOMPARE(till.state(), QProcess::Running);
     till.kill();
     QVERIFY(till.waitForFinished(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(fx->office().held(), 1, 10000);
+    fx->office().releaseHeld();
     // A request already sent is carried out after the till is gone.
     QTRY_COMPARE_WITH_TIMEOUT(storedCount(*fx, list), seeded + 1, 10000);
     const QJsonObject stored = lastStored(*fx, list);

@@ -47,7 +47,10 @@ void TestInstance::secondCopyEndsQuietly()
     QTRY_VERIFY_WITH_TIMEOUT(!QDir(home.path() + QStringLiteral("/logs")).entryList(QDir::Files).isEmpty(), 15000);
 
     QProcess second;
-    second.setProcessEnvironment(env(home.path(), key));
+    // It need not wait the usual while for a lock that is not given up.
+    QProcessEnvironment secondEnv = env(home.path(), key);
+    secondEnv.insert(QStringLiteral("CASHIER_INSTANCE_WAIT_MS"), QStringLiteral("300"));
+    second.setProcessEnvironment(secondEnv);
     second.start(QStringLiteral(CASHIER_EXE), QStringList());
     QVERIFY(second.waitForFinished(15000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);

@@ -4,7 +4,7 @@
 // payment and stored-value switches, and a window for the hand-over to cover, with the
 // barcode input that gets the focus back.
 
-#include "../core/shifttotals.h"
+#include "shifttotals.h"
 #include "AccountData.h"
 #include "AppProperty.h"
 #include "BackOfficeFixture.h"

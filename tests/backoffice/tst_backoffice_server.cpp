@@ -1094,7 +1094,7 @@ private slots:
         QFETCH(QJsonValue, laterType);
         QFETCH(QString, laterAccount);
         BackOffice office;
-        office.setLoginThrottle(3, 1500);
+        office.setLoginThrottle(3, 400);
         QVERIFY(office.start(0));
         const auto login = [&](const QString &name, const QJsonValue &type,
                                const QString &password) {
@@ -1104,17 +1104,19 @@ private slots:
                                  {QStringLiteral("LoginType"), type},
                                  {QStringLiteral("ContactId"), kContact}}));
         };
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 2; ++i)
             QVERIFY(!login(account, firstType, QStringLiteral("000000")).succeeded());
-        // The next answer for the account waits its turn, in any spelling; the right
-        // password too.
+        // Timed from before the failure that starts the throttle, so that a slow machine
+        // cannot make the waits look shorter than they are.
         QElapsedTimer t;
         t.start();
+        QVERIFY(!login(account, firstType, QStringLiteral("000000")).succeeded());
+        // The next answer for the account waits its turn, in any spelling; the right
+        // password too, a turn later.
         QVERIFY(!login(laterAccount, laterType, QStringLiteral("111111")).succeeded());
-        QVERIFY2(t.elapsed() >= 1000, qPrintable(QString::number(t.elapsed())));
-        t.restart();
+        QVERIFY2(t.elapsed() >= 400, qPrintable(QString::number(t.elapsed())));
         QVERIFY(login(laterAccount, laterType, QStringLiteral("123456")).succeeded());
-        QVERIFY2(t.elapsed() >= 1000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 800, qPrintable(QString::number(t.elapsed())));
     }
 
     // After a few failures for one account its answers come one per delay, right or

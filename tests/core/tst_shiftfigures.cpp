@@ -1,14 +1,12 @@
 // The shift hand-over's and today's sales' arithmetic without a window: top-up shares and
-// their badges, which tender cells show, fonts by length, the hand-over's figures, the
-// shift slip, today's cash and the arrangement of today's grid.
+// their badges, which tender cells show, fonts by length, the hand-over's figures and the
+// arrangement of today's grid.
 
 #include "shift/shiftfigures.h"
-#include "shifttotals.h"
 
 #include <QtTest>
 
 using namespace ShiftFigures;
-using shifttotals::sampleTotals;
 
 namespace {
 
@@ -30,23 +28,6 @@ class TestShiftFigures : public QObject
     Q_OBJECT
 
 private slots:
-    void readsTheReply()
-    {
-        QJsonObject d = sampleTotals();
-        d.insert(QStringLiteral("BankAmt"), QStringLiteral("50.50")); // a number as its text
-        d.remove(QStringLiteral("PreAmt"));
-        d.insert(QStringLiteral("AlipayAmt"), QJsonValue()); // null
-        const Totals t = Totals::fromData(d);
-        QCOMPARE(t.cashAmt.fen(), 12000);
-        QCOMPARE(t.bankAmt.fen(), 5050);
-        QCOMPARE(t.preAmt.fen(), 0);
-        QCOMPARE(t.alipayAmt.fen(), 0);
-        QCOMPARE(t.saleCount, 12);
-        QCOMPARE(t.returnCount, 1);
-        QCOMPARE(t.startDate, QStringLiteral("2024-05-20 08:00:00"));
-        QCOMPARE(t.totalCash().fen(), 22000);
-    }
-
     void shares_data()
     {
         QTest::addColumn<QList<double>>("parts"); // cash, bank card, Alipay, WeChat Pay
@@ -231,7 +212,10 @@ private slots:
         // The hand-over posts these two figures (ShiftApi::handOver, whose body
         // tst_serveractions pins): the shift's cash, sales and top-ups together, and the
         // top-ups. The sample: sales cash 120, cash top-ups 100, top-ups 300.
-        const Totals sample = Totals::fromData(sampleTotals());
+        Totals sample;
+        sample.cashAmt = Money::fromFen(12000);
+        sample.preCashAmt = Money::fromFen(10000);
+        sample.clientTopUpAmt = Money::fromFen(30000);
         QCOMPARE(sample.totalCash().fen(), 22000);
         QCOMPARE(sample.clientTopUpAmt.fen(), 30000);
         QCOMPARE(sample.totalCash().yuan(), 220.0);
@@ -242,112 +226,12 @@ private slots:
         t.preCashAmt = Money::fromFen(3000);
         t.clientTopUpAmt = Money::fromFen(3000);
         QCOMPARE(t.totalCash().yuan(), 150.0);
-        QCOMPARE(slipJob(t, PaySwitches{}, true).value(QStringLiteral("TotalCash")).toString(),
-                 QStringLiteral("150.00"));
+        QCOMPARE(slip(t, PaySwitches{}, true).totalCash, QStringLiteral("150.00"));
         // Cents that do not add up in binary still post to the fen.
         t.cashAmt = Money::fromYuan(0.1);
         t.preCashAmt = Money::fromYuan(0.2);
         QCOMPARE(t.totalCash().fen(), 30);
         QCOMPARE(t.totalCash().yuan(), 0.3);
-    }
-
-    void slip_data()
-    {
-        QTest::addColumn<bool>("memberStore");
-        QTest::addColumn<bool>("alipayOn");
-        QTest::addColumn<bool>("weChatOn");
-        QTest::addColumn<QJsonObject>("expected");
-        const QJsonObject common{{QStringLiteral("BillType"), 5},
-                                 {QStringLiteral("Begin"), QStringLiteral("2024-05-20 08:00:00")},
-                                 {QStringLiteral("End"), QStringLiteral("2024-05-20 17:30:00")},
-                                 {QStringLiteral("Cash"), QStringLiteral("120.00")},
-                                 {QStringLiteral("Bank"), QStringLiteral("50.00")},
-                                 {QStringLiteral("TotalAmt"), QStringLiteral("190.00")},
-                                 {QStringLiteral("TotalCash"), QStringLiteral("220.00")}};
-        auto with = [&common](const QJsonObject &more) {
-            QJsonObject o = common;
-            for (auto it = more.begin(); it != more.end(); ++it)
-                o.insert(it.key(), it.value());
-            return o;
-        };
-        QTest::newRow("member store, Alipay off")
-            << true << false << true
-            << with({{QStringLiteral("Value"), QStringLiteral("0.00")},
-                     {QStringLiteral("Alipay"), QString()},
-                     {QStringLiteral("Wechat"), QStringLiteral("30.00")},
-                     {QStringLiteral("Save"), QStringLiteral("300.00")},
-                     {QStringLiteral("Gift"), QStringLiteral("15.00")},
-                     {QStringLiteral("CashSave"), QStringLiteral("100.00")},
-                     {QStringLiteral("BankSave"), QStringLiteral("100.00")},
-                     {QStringLiteral("AlipaySave"), QString()},
-                     {QStringLiteral("WechatSave"), QStringLiteral("0.00")}});
-        QTest::newRow("no stored value")
-            << false << true << true
-            << with({{QStringLiteral("Value"), QString()},
-                     {QStringLiteral("Alipay"), QStringLiteral("0.00")},
-                     {QStringLiteral("Wechat"), QStringLiteral("30.00")},
-                     {QStringLiteral("Save"), QString()},
-                     {QStringLiteral("Gift"), QString()},
-                     {QStringLiteral("CashSave"), QString()},
-                     {QStringLiteral("BankSave"), QString()},
-                     {QStringLiteral("AlipaySave"), QString()},
-                     {QStringLiteral("WechatSave"), QString()}});
-    }
-
-    void slip()
-    {
-        QFETCH(bool, memberStore);
-        QFETCH(bool, alipayOn);
-        QFETCH(bool, weChatOn);
-        QFETCH(QJsonObject, expected);
-        QCOMPARE(
-            slipJob(Totals::fromData(sampleTotals()), PaySwitches{alipayOn, weChatOn}, memberStore),
-            expected);
-    }
-
-    void printSwitchFromTheSettings_data()
-    {
-        QTest::addColumn<QJsonObject>("printSet");
-        QTest::addColumn<bool>("ticked");
-        QTest::newRow("NowPrint 1") << QJsonObject{{QStringLiteral("NowPrint"), 1}} << true;
-        QTest::newRow("NowPrint 2") << QJsonObject{{QStringLiteral("NowPrint"), 2}} << false;
-        QTest::newRow("NowPrint \"2\"")
-            << QJsonObject{{QStringLiteral("NowPrint"), QStringLiteral("2")}} << false;
-        QTest::newRow("no settings") << QJsonObject() << true;
-    }
-
-    void printSwitchFromTheSettings()
-    {
-        QFETCH(QJsonObject, printSet);
-        QFETCH(bool, ticked);
-        QCOMPARE(printsAfterHandOver(printSet), ticked);
-    }
-
-    void todaysCash_data()
-    {
-        QTest::addColumn<QJsonValue>("preDetail");
-        QTest::addColumn<double>("cash");
-        const auto entry = [](const QJsonValue &type, double amount) {
-            return QJsonObject{{QStringLiteral("AccountType"), type},
-                               {QStringLiteral("AmtCurReceive"), amount}};
-        };
-        QTest::newRow("cash top-ups of 50 and 20, 30 by card")
-            << QJsonValue(QJsonArray{entry(1, 50), entry(1, 20), entry(2, 30)}) << 170.0;
-        QTest::newRow("type as text")
-            << QJsonValue(QJsonArray{entry(QStringLiteral("1"), 5)}) << 105.0;
-        QTest::newRow("empty") << QJsonValue(QJsonArray()) << 100.0;
-        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << 100.0;
-        QTest::newRow("not a list") << QJsonValue(QStringLiteral("x")) << 100.0;
-    }
-
-    void todaysCash()
-    {
-        QFETCH(QJsonValue, preDetail);
-        QFETCH(double, cash);
-        QJsonObject data{{QStringLiteral("CashAmt"), 100}};
-        if (!preDetail.isUndefined())
-            data.insert(QStringLiteral("PreDetail"), preDetail);
-        QCOMPARE(todayTotalCash(data).yuan(), cash);
     }
 
     void todaysGrid_data()

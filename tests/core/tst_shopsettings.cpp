@@ -35,7 +35,7 @@ struct Shop
 {
     QString edition;
     QHash<QString, QString> codes;
-    QJsonObject printSet;
+    int paperMm = 58;
     int countPlaces = 3;
     int priceDigits = 2;
 
@@ -43,7 +43,7 @@ struct Shop
     {
         ShopSettings::Source s;
         s.config = [this](const QString &code) { return codes.value(code); };
-        s.printSet = [this] { return printSet; };
+        s.paperWidth = [this] { return paperMm; };
         ShopSettings::Kept k;
         k.edition = edition;
         k.countPlaces = countPlaces;
@@ -184,23 +184,25 @@ void TstShopSettings::fractionAndStoredValue()
 
 void TstShopSettings::paper_data()
 {
-    QTest::addColumn<QJsonObject>("printSet");
+    QTest::addColumn<double>("widthType");
     QTest::addColumn<int>("mm");
-    QTest::newRow("2 is the wide paper") << QJsonObject{{"WidthType", 2}} << 80;
-    QTest::newRow("as text") << QJsonObject{{"WidthType", " 2 "}} << 80;
-    QTest::newRow("1 is the narrow paper") << QJsonObject{{"WidthType", 1}} << 58;
-    QTest::newRow("no print settings") << QJsonObject() << 58;
-    QTest::newRow("a word") << QJsonObject{{"WidthType", "wide"}} << 58;
+    QTest::newRow("2 is the wide paper") << 2.0 << 80;
+    QTest::newRow("1 is the narrow paper") << 1.0 << 58;
+    QTest::newRow("none chosen") << 0.0 << 58;
+    QTest::newRow("2.5 is no width") << 2.5 << 58;
 }
 
 void TstShopSettings::paper()
 {
-    QFETCH(QJsonObject, printSet);
+    QFETCH(double, widthType);
     QFETCH(int, mm);
-    QCOMPARE(ShopSettings::paperWidthOf(printSet), mm);
+    QCOMPARE(ShopSettings::paperWidthOf(widthType), mm);
+    // What the print settings choose, read when it is asked.
     Shop shop;
-    shop.printSet = printSet;
-    QCOMPARE(shop.settings().paperWidth(), mm);
+    shop.paperMm = 58;
+    const ShopSettings settings = shop.settings();
+    shop.paperMm = ShopSettings::paperWidthOf(widthType);
+    QCOMPARE(settings.paperWidth(), mm);
 }
 
 void TstShopSettings::paySwitchesAreReadFromTheCodes()

@@ -44,6 +44,8 @@ private slots:
     void syncReachesHundredAndConfigReadsBack();
     void failedSyncChangesNothing();
     void savedSettingReadsBackAtOnce();
+    void printSettingsChooseThePaper_data();
+    void printSettingsChooseThePaper();
     void demoSessionKeepsNoDatabase();
     void savedSettingsAreTakenOver();
     void scaleConfigReachesAppProperty();
@@ -317,6 +319,30 @@ void TestLayer::savedSettingReadsBackAtOnce()
     QVERIFY(AccountData::loadForSession());
     QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")), QStringLiteral("1"));
     QCOMPARE(Common::getPrintSet().value(QStringLiteral("TopTitle")).toString(), QStringLiteral("欢迎光临"));
+}
+
+void TestLayer::printSettingsChooseThePaper_data()
+{
+    QTest::addColumn<QJsonObject>("printSet");
+    QTest::addColumn<int>("mm");
+    QTest::newRow("2 is the wide paper") << QJsonObject{{"WidthType", 2}} << 80;
+    QTest::newRow("as text") << QJsonObject{{"WidthType", " 2 "}} << 80;
+    QTest::newRow("1 is the narrow paper") << QJsonObject{{"WidthType", 1}} << 58;
+    QTest::newRow("no print settings") << QJsonObject() << 58;
+    QTest::newRow("a word") << QJsonObject{{"WidthType", "wide"}} << 58;
+}
+
+// The shop's paper is the one the print settings the layer holds choose, read anew when
+// asked.
+void TestLayer::printSettingsChooseThePaper()
+{
+    QFETCH(QJsonObject, printSet);
+    QFETCH(int, mm);
+    QCOMPARE(AccountData::paperWidthOf(printSet), mm);
+    const QJsonObject before = AccountData::printSet();
+    AccountData::setPrintSet(printSet);
+    QCOMPARE(ShopSettings::current().paperWidth(), mm);
+    AccountData::setPrintSet(before);
 }
 
 void TestLayer::savedSettingsAreTakenOver()

@@ -1,4 +1,5 @@
 #include "checkout.h"
+#include "clock.h"
 
 #include "ActionURL.h"
 #include "Client/ClientPayForm.h"
@@ -538,7 +539,7 @@ void Checkout::slot_PayOver(QJsonObject result)
     setFocus();
     requestFocus(1);
     syncView();
-    QTimer::singleShot(100, this, &Checkout::on_pb_ValueCard_clicked);
+    Clock::singleShot(100, this, [this] { on_pb_ValueCard_clicked(); });
 }
 
 void Checkout::slot_recieve(int type, QJsonObject message)

@@ -2,12 +2,12 @@
 
 #include "Client/addclient.h"
 #include "Client/clientstyle.h"
-#include "Widgets/scanscreen.h"
 #include "OnlinePay/NoBindScanCodePayForm.h"
 #include "OnlinePay/ScanCodePayForm.h"
 #include "OnlinePay/choosepaytypeform.h"
 #include "OnlinePay/onlinepayrules.h"
 #include "Print/print.h"
+#include "Widgets/scanscreen.h"
 #include "checkout/billid.h"
 
 #include "ActionURL.h"
@@ -15,8 +15,8 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
-#include "Session.h"
 #include "PopupKit.h"
+#include "Session.h"
 #include "StringUtil.h"
 #include "SysDataDBHelper.h"
 #include "Theme.h"
@@ -116,7 +116,7 @@ ClientPayForm::ClientPayForm(QJsonObject info, QWidget *parent) : QWidget(parent
     printSettings = Common::getPrintSet();
     isOpenPrint = true;
     if (printSettings.isEmpty() || Json::number(printSettings, QStringLiteral("NowPrint")) == 2)
-        QTimer::singleShot(100, this, &ClientPayForm::on_openPrint_clicked);
+        Clock::singleShot(100, this, [this] { on_openPrint_clicked(); });
     saveAmt = giftAmt = Money();
     dbHelper = new SysDataDBHelper(this);
     connect(chose_cash, &QPushButton::clicked, this, &ClientPayForm::on_chose_cash_clicked);

@@ -1,4 +1,5 @@
 #include "Client/editclientinfo.h"
+#include "clock.h"
 
 #include "Client/chooseclientrank.h"
 #include "Client/clientstyle.h"
@@ -8,8 +9,8 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "StringUtil.h"
-#include "settings/shopsettings.h"
 #include "api/MemberApi.h"
+#include "settings/shopsettings.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -158,7 +159,7 @@ void editclientinfo::init()
     if (!ShopSettings::current().isMemberStore())
         m_balanceRow->hide();
     if (!m_inUse)
-        QTimer::singleShot(100, this, &editclientinfo::setDisabledIdText);
+        Clock::singleShot(100, this, [this] { setDisabledIdText(); });
 }
 
 bool editclientinfo::judgeClientIdIsUse(const QString &clientId)

@@ -1,4 +1,5 @@
 #include "Client/selectclient.h"
+#include "clock.h"
 
 #include "Client/clientpicker.h"
 #include "Client/clientrules.h"
@@ -9,9 +10,9 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
-#include "settings/shopsettings.h"
 #include "api/MemberApi.h"
 #include "api/clientrecord.h"
+#include "settings/shopsettings.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -133,7 +134,7 @@ void SelectClient::queryClient(const QString &key)
     if (found.isEmpty()) {
         m_search->setText(kNoMatch);
         // Cleared a moment later, unless the cashier has begun the next search.
-        QTimer::singleShot(500, this, [this] {
+        Clock::singleShot(500, this, [this] {
             if (m_search->text() == kNoMatch)
                 noClientTip();
         });

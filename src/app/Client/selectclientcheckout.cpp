@@ -1,4 +1,5 @@
 #include "selectclientcheckout.h"
+#include "clock.h"
 
 #include "Client/clientpicker.h"
 #include "Client/clientstyle.h"
@@ -81,7 +82,7 @@ void SelectClientCheckOut::queryClient(const QString &key)
     if (found.isEmpty()) {
         m_search->setText(kNoMatch);
         // Cleared a moment later, unless the cashier has begun the next search.
-        QTimer::singleShot(500, this, [this] {
+        Clock::singleShot(500, this, [this] {
             if (m_search->text() == kNoMatch)
                 noClientTip();
         });

@@ -5,6 +5,7 @@
 
 #include "ActionURL.h"
 #include "AppProperty.h"
+#include "AccountData.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "Session.h"
@@ -187,7 +188,7 @@ ReceiptEngine::ReceiptEngine(const ReceiptSession &session) : m_session(session)
 
 int ReceiptEngine::paperWidth(const QJsonObject &printSet)
 {
-    return ShopSettings::paperWidthOf(printSet);
+    return AccountData::paperWidthOf(printSet);
 }
 
 ServerTemplate ReceiptEngine::requestPrintTemplate(const ReceiptSession &session, int billType,

@@ -1,15 +1,16 @@
 #include "Product/SelectProduct.h"
+#include "clock.h"
 
-#include "Widgets/scanscreen.h"
 #include "Product/productlookup.h"
 #include "Product/productrules.h"
+#include "Widgets/scanscreen.h"
 
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
-#include "Session.h"
 #include "PopupKit.h"
+#include "Session.h"
 #include "StringUtil.h"
 #include "Theme.h"
 #include "Widgets/formparts.h"
@@ -261,7 +262,7 @@ void SelectProduct::queryProduct(const QString &key)
         if (found.isEmpty()) {
             m_search->setText(kNoMatch);
             // Cleared a moment later, unless the cashier has begun the next search.
-            QTimer::singleShot(800, this, [this] {
+            Clock::singleShot(800, this, [this] {
                 if (m_search->text() == kNoMatch)
                     noProductTip();
             });

@@ -192,7 +192,7 @@ bool SaleStatisticForm::loadData(int type)
         qDebug().noquote() << "Report\\salestatisticform loadData" << reply.message;
         return false;
     }
-    const ShiftFigures::Totals t = ShiftFigures::Totals::fromData(reply.dataObject());
+    const ShiftFigures::Totals t = ShiftApi::totalsOf(reply.dataObject());
     using ShiftFigures::money;
     lblsaleamt->setText(money(t.faReceAmt));
     lblsalecount->setText(

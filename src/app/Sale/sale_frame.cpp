@@ -6,6 +6,7 @@
 #include "Sale/sale_form.h"
 #include "Sale/saletablemodel.h"
 #include "Widgets/formparts.h"
+#include "clock.h"
 
 #include "GoodsNotice/goodsnoticetip.h"
 #include "Widgets/keyboard.h"
@@ -299,7 +300,7 @@ void Sale::on_maximun_clicked()
         numberKeyboard->show();
 
     if (ui->checkOutAmtArea->width() == areaWidth)
-        QTimer::singleShot(10, this, &Sale::slot_setfcricon);
+        Clock::singleShot(10, this, [this] { slot_setfcricon(); });
     else
         slot_setfcricon();
     if (TillPreferences::current().goodsNoticeTipShown() && goodsNoticeTip &&

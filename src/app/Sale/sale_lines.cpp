@@ -5,15 +5,16 @@
 // the pricing decided and keeps the focus where the cashier expects it.
 
 #include "Sale/sale.h"
-#include "Sale/saletablemodel.h"
 #include "Sale/sale_form.h"
+#include "Sale/saletablemodel.h"
+#include "clock.h"
 
-#include "Widgets/numberkeyboard.h"
-#include "Widgets/tablemodelfactory.h"
-#include "Product/SelectProduct.h"
-#include "Product/productlookup.h"
 #include "Lines/elescale.h"
 #include "Lines/elescale_rules.h"
+#include "Product/SelectProduct.h"
+#include "Product/productlookup.h"
+#include "Widgets/numberkeyboard.h"
+#include "Widgets/tablemodelfactory.h"
 #include "sale/promotion.h"
 #include "sale/salepricing.h"
 
@@ -283,7 +284,7 @@ void Sale::fillData(const ProductApi::Products &answer)
         }
     }
     // The field is emptied a moment later, unless the cashier has started the next code.
-    QTimer::singleShot(500, this, [this, searched] {
+    Clock::singleShot(500, this, [this, searched] {
         if (ui->scanBarcode->text() == searched)
             noProductTip();
     });

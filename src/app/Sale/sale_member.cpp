@@ -4,6 +4,7 @@
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
+#include "clock.h"
 #include "members/birthday.h"
 #include "sale/salepricing.h"
 
@@ -159,7 +160,7 @@ void Sale::on_scanClient_returnPressed()
     const QJsonArray &members = answer.records;
     if (members.isEmpty()) {
         ui->scanClient->setText(QStringLiteral("未找到匹配会员;"));
-        QTimer::singleShot(500, this, &Sale::noClientTip);
+        Clock::singleShot(500, this, [this] { noClientTip(); });
         return;
     }
     if (members.size() == 1) {

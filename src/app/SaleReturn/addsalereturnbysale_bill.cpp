@@ -6,6 +6,7 @@
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "SaleReturn/selectsalelist.h"
+#include "clock.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -54,9 +55,9 @@ void AddSaleReturnBySale::fillDataBySale(const ServerReply &reply, int kind, QJs
         QLineEdit *input = kind == 2 ? ui->scanClient : ui->scanBarcodeOrBillNo;
         input->setText(QStringLiteral("未找到销售单;"));
         if (kind == 2)
-            QTimer::singleShot(500, this, &AddSaleReturnBySale::noClientTip);
+            Clock::singleShot(500, this, [this] { noClientTip(); });
         else
-            QTimer::singleShot(500, this, &AddSaleReturnBySale::noProductTip);
+            Clock::singleShot(500, this, [this] { noProductTip(); });
         input->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -3,11 +3,12 @@
 
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
+#include "clock.h"
 
-#include "Product/SelectProduct.h"
-#include "Product/productlookup.h"
 #include "Lines/elescale.h"
 #include "Lines/elescale_rules.h"
+#include "Product/SelectProduct.h"
+#include "Product/productlookup.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -15,9 +16,9 @@
 #include "JsonRead.h"
 #include "Session.h"
 #include "StringUtil.h"
-#include "settings/shopsettings.h"
 #include "api/ProductApi.h"
 #include "sale/promotion.h"
+#include "settings/shopsettings.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -167,7 +168,7 @@ void AddSaleReturnBySale::fillData(const ProductApi::Products &answer)
         Common::banner(3, QStringLiteral("获取商品信息失败"), this);
         qDebug() << "获取商品信息失败" << answer.message;
     }
-    QTimer::singleShot(500, this, &AddSaleReturnBySale::noProductTip);
+    Clock::singleShot(500, this, [this] { noProductTip(); });
 }
 
 void AddSaleReturnBySale::confirmSelectProduct(QJsonObject product)

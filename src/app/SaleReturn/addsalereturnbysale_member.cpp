@@ -3,6 +3,7 @@
 
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
+#include "clock.h"
 
 #include "Client/clientinfo.h"
 #include "Client/selectclient.h"
@@ -14,9 +15,9 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "StringUtil.h"
-#include "settings/shopsettings.h"
 #include "api/MemberApi.h"
 #include "api/SaleApi.h"
+#include "settings/shopsettings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -207,7 +208,7 @@ void AddSaleReturnBySale::on_scanClient_returnPressed()
     const QJsonArray &members = result.records;
     if (members.isEmpty()) {
         ui->scanClient->setText(QStringLiteral("未找到匹配会员;"));
-        QTimer::singleShot(500, this, &AddSaleReturnBySale::noClientTip);
+        Clock::singleShot(500, this, [this] { noClientTip(); });
         return;
     }
     if (members.size() == 1) {
@@ -336,7 +337,7 @@ void AddSaleReturnBySale::slot_rechoseclient()
     const QJsonArray &members = result.records;
     if (members.isEmpty()) {
         ui->scanClient->setText(QStringLiteral("未找到会员;"));
-        QTimer::singleShot(500, this, &AddSaleReturnBySale::noClientTip);
+        Clock::singleShot(500, this, [this] { noClientTip(); });
         return;
     }
     openMemberPicker(members, QString(), isRelate);

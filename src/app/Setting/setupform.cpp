@@ -1,13 +1,13 @@
 #include "Setting/setupform.h"
 
-#include "auxiliaryscreen.h"
-#include "Widgets/keyboard.h"
 #include "Print/printsettingform.h"
-#include "Widgets/salescreen.h"
 #include "Setting/aboutusform.h"
 #include "Setting/cleardataform.h"
 #include "Setting/keysettingform.h"
 #include "Setting/userinfoform.h"
+#include "Widgets/keyboard.h"
+#include "Widgets/salescreen.h"
+#include "auxiliaryscreen.h"
 #include "systemdatabase.h"
 
 #include "ActionURL.h"
@@ -456,7 +456,7 @@ void SetUpForm::startClear()
         return;
     }
     showLoading(QStringLiteral("正在清空缓存"));
-    QTimer::singleShot(500, this, &SetUpForm::clearLocalData);
+    Clock::singleShot(500, this, [this] { clearLocalData(); });
 }
 
 void SetUpForm::showLoading(const QString &text)
@@ -482,7 +482,7 @@ void SetUpForm::slot_dataSynchronousOver()
         return;
     m_syncPoll->stop();
     showLoading(QStringLiteral("正在清空缓存"));
-    QTimer::singleShot(500, this, &SetUpForm::clearLocalData);
+    Clock::singleShot(500, this, [this] { clearLocalData(); });
 }
 
 void SetUpForm::clearLocalData()

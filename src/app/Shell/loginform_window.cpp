@@ -89,8 +89,8 @@ LoginForm::LoginForm(int syncFailed, const Start &start, QWidget *parent) : QWid
     });
     Clock::singleShot(2000, this, [this] { runAfterFirstPicture(); });
 
-    QTimer::singleShot(300, this, &LoginForm::loadVersion);
-    QTimer::singleShot(300, this, &LoginForm::loadLoginMsg);
+    Clock::singleShot(300, this, [this] { loadVersion(); });
+    Clock::singleShot(300, this, [this] { loadLoginMsg(); });
     qDebug() << "登录界面加载成功";
 }
 

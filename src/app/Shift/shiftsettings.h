@@ -22,4 +22,10 @@ PaySwitches currentPaySwitches();
 // The hand-over (ShiftApi::handOver) of the shift's totals.
 ShiftApi::HandOver handOver(const Totals &t);
 
+// The shift slip as a print job of BillType 5; the print settings are added by the
+// printing.
+QJsonObject slipJob(const Totals &t, const PaySwitches &s, bool memberStore);
+// Whether these print settings tick "交班后打印".
+bool printsAfterHandOver(const QJsonObject &printSet);
+
 } // namespace ShiftFigures

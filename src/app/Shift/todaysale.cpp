@@ -206,8 +206,8 @@ bool TodaySale::load()
     QJsonObject data;
     if (!ShiftForm::loadTotals(QStringLiteral("1"), this, &data))
         return false;
-    const Totals t = Totals::fromData(data);
-    alltotalamt->setText(money(todayTotalCash(data)));
+    const Totals t = ShiftApi::totalsOf(data);
+    alltotalamt->setText(money(todayTotalCash(t.cashAmt, ShiftApi::topUpsOf(data))));
     totalCount->setText(QString::number(t.saleCount));
     totalSaleAmt->setText(money(t.faReceAmt));
     const QList<QPair<QLabel *, Money>> cells{{cashAmt, t.cashAmt},

@@ -404,7 +404,7 @@ bool UserShift::queryData()
         return false;
     summary = data;
     loaded = true;
-    totals = Totals::fromData(summary);
+    totals = ShiftApi::totalsOf(summary);
     fill();
     return true;
 }

@@ -1,4 +1,5 @@
 #include "numberkeyboard.h"
+#include "clock.h"
 #include "keypadkeys.h"
 
 #include "AccountData.h"
@@ -77,7 +78,7 @@ NumberKeyboard::NumberKeyboard(QWidget *parent) : QWidget(parent)
 
     isDefaultOpen = true;
     // The owner copies the shop's setting during its own construction, after this.
-    QTimer::singleShot(100, this, &NumberKeyboard::setDefaultButton);
+    Clock::singleShot(100, this, [this] { setDefaultButton(); });
 
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(btn_cancel, &QPushButton::clicked, this, &QWidget::close);

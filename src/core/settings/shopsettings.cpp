@@ -4,7 +4,6 @@
 #include "money.h"
 
 #include <QDebug>
-#include <QJsonValue>
 
 #include <utility>
 
@@ -53,17 +52,6 @@ double ShopSettings::pointRuleValue(const QString &text)
     return Decimal::read(text);
 }
 
-int ShopSettings::paperWidthOf(const QJsonObject &printSet)
-{
-    const QJsonValue v = printSet.value(QStringLiteral("WidthType"));
-    double n = 0;
-    if (v.isDouble())
-        n = v.toDouble();
-    else if (v.isString())
-        n = v.toString().trimmed().toDouble();
-    return n == 2 ? 80 : 58;
-}
-
 bool ShopSettings::isChain() const
 {
     return chainEdition(m_kept.edition);
@@ -109,7 +97,7 @@ int ShopSettings::configuredPriceDigits() const
 
 int ShopSettings::paperWidth() const
 {
-    return paperWidthOf(m_source.printSet ? m_source.printSet() : QJsonObject());
+    return m_source.paperWidth ? m_source.paperWidth() : paperWidthOf(0);
 }
 
 int ShopSettings::alipay() const

@@ -7,7 +7,6 @@
 // them, at the moment a caller asks, so that a value the till just saved is the one read;
 // the edition, the formats and the scale rule are kept here.
 
-#include <QJsonObject>
 #include <QString>
 
 #include <functional>
@@ -16,11 +15,11 @@ class ShopSettings
 {
 public:
     // Where the account's data is read: a configuration code ("" when missing) and the
-    // print settings.
+    // receipt paper's width in mm that the print settings choose.
     struct Source
     {
         std::function<QString(const QString &code)> config;
-        std::function<QJsonObject()> printSet;
+        std::function<int()> paperWidth;
     };
 
     // What the till keeps of the shop's settings itself: the installation's edition, and
@@ -74,9 +73,8 @@ public:
     // The shop's point rule (points per yuan) read from its text: blanks around it
     // allowed; a missing or unreadable rule earns nothing (0).
     static double pointRuleValue(const QString &text);
-    // The receipt paper in mm: 80 when the print settings' "WidthType" is 2 (a number or
-    // a text), else 58.
-    static int paperWidthOf(const QJsonObject &printSet);
+    // The receipt paper in mm for the print settings' "WidthType": 80 for 2, else 58.
+    static int paperWidthOf(double widthType) { return widthType == 2 ? 80 : 58; }
 
     // ---- the shop's values
     bool isChain() const;

@@ -1,9 +1,5 @@
 #include "shift/shiftfigures.h"
 
-#include "JsonRead.h"
-
-#include <QJsonArray>
-
 #include <algorithm>
 #include <cmath>
 
@@ -22,30 +18,6 @@ QString fontStyle(int px, const QString &colour, int weight)
 QString money(Money x)
 {
     return QStringLiteral("￥") + x.text();
-}
-
-Totals Totals::fromData(const QJsonObject &d)
-{
-    Totals t;
-    t.cashAmt = Json::money(d, QStringLiteral("CashAmt"));
-    t.bankAmt = Json::money(d, QStringLiteral("BankAmt"));
-    t.preAmt = Json::money(d, QStringLiteral("PreAmt"));
-    t.alipayAmt = Json::money(d, QStringLiteral("AlipayAmt"));
-    t.weChatAmt = Json::money(d, QStringLiteral("WeChatAmt"));
-    t.totalAmt = Json::money(d, QStringLiteral("TotalAmt"));
-    t.faReceAmt = Json::money(d, QStringLiteral("FAReceAmt"));
-    t.saleCount = static_cast<int>(std::trunc(Json::number(d, QStringLiteral("SaleCount"))));
-    t.returnCount = static_cast<int>(std::trunc(Json::number(d, QStringLiteral("ReturnCount"))));
-    t.returnTotalAmt = Json::money(d, QStringLiteral("ReturnTotalAmt"));
-    t.clientTopUpAmt = Json::money(d, QStringLiteral("ClientTopUpAmt"));
-    t.clientGivingAmt = Json::money(d, QStringLiteral("ClientGivingAmt"));
-    t.preCashAmt = Json::money(d, QStringLiteral("PreCashAmt"));
-    t.preBankAmt = Json::money(d, QStringLiteral("PreBankAmt"));
-    t.preAlipayAmt = Json::money(d, QStringLiteral("PreAlipayAmt"));
-    t.preWeChatAmt = Json::money(d, QStringLiteral("PreWeChatAmt"));
-    t.startDate = d.value(QStringLiteral("StartDate")).toString();
-    t.endDate = d.value(QStringLiteral("EndDate")).toString();
-    return t;
 }
 
 Money Totals::totalCash() const
@@ -134,41 +106,39 @@ QString shiftFigureStyle(ShiftFigure kind, const QString &text)
     return QString();
 }
 
-QJsonObject slipJob(const Totals &t, const PaySwitches &s, bool memberStore)
+Slip slip(const Totals &t, const PaySwitches &s, bool memberStore)
 {
     auto figure = [](bool shown, Money x) { return shown ? x.text() : QString(); };
-    return QJsonObject{
-        {QStringLiteral("BillType"), 5},
-        {QStringLiteral("Begin"), t.startDate},
-        {QStringLiteral("End"), t.endDate},
-        {QStringLiteral("Cash"), figure(true, t.cashAmt)},
-        {QStringLiteral("Bank"), figure(true, t.bankAmt)},
-        {QStringLiteral("Value"), figure(memberStore, t.preAmt)},
-        {QStringLiteral("Alipay"), figure(s.alipay, t.alipayAmt)},
-        {QStringLiteral("Wechat"), figure(s.weChat, t.weChatAmt)},
-        {QStringLiteral("TotalAmt"), figure(true, t.totalAmt)},
-        {QStringLiteral("Save"), figure(memberStore, t.clientTopUpAmt)},
-        {QStringLiteral("Gift"), figure(memberStore, t.clientGivingAmt)},
-        {QStringLiteral("CashSave"), figure(memberStore, t.preCashAmt)},
-        {QStringLiteral("BankSave"), figure(memberStore, t.preBankAmt)},
-        {QStringLiteral("AlipaySave"), figure(memberStore && s.alipay, t.preAlipayAmt)},
-        {QStringLiteral("WechatSave"), figure(memberStore && s.weChat, t.preWeChatAmt)},
-        {QStringLiteral("TotalCash"), figure(true, t.totalCash())},
-    };
+    Slip out;
+    out.begin = t.startDate;
+    out.end = t.endDate;
+    out.cash = figure(true, t.cashAmt);
+    out.bank = figure(true, t.bankAmt);
+    out.value = figure(memberStore, t.preAmt);
+    out.alipay = figure(s.alipay, t.alipayAmt);
+    out.weChat = figure(s.weChat, t.weChatAmt);
+    out.totalAmt = figure(true, t.totalAmt);
+    out.save = figure(memberStore, t.clientTopUpAmt);
+    out.gift = figure(memberStore, t.clientGivingAmt);
+    out.cashSave = figure(memberStore, t.preCashAmt);
+    out.bankSave = figure(memberStore, t.preBankAmt);
+    out.alipaySave = figure(memberStore && s.alipay, t.preAlipayAmt);
+    out.weChatSave = figure(memberStore && s.weChat, t.preWeChatAmt);
+    out.totalCash = figure(true, t.totalCash());
+    return out;
 }
 
-bool printsAfterHandOver(const QJsonObject &printSet)
+bool printsAfterHandOver(int nowPrint)
 {
-    return static_cast<int>(Json::number(printSet, QStringLiteral("NowPrint"))) != 2;
+    return nowPrint != 2;
 }
 
-Money todayTotalCash(const QJsonObject &data)
+Money todayTotalCash(Money cashSales, const QList<TopUp> &topUps)
 {
-    Money sum = Json::money(data, QStringLiteral("CashAmt"));
-    for (const QJsonValue &v : data.value(QStringLiteral("PreDetail")).toArray()) {
-        const QJsonObject entry = v.toObject();
-        if (static_cast<int>(Json::number(entry, QStringLiteral("AccountType"))) == 1)
-            sum += Json::money(entry, QStringLiteral("AmtCurReceive"));
+    Money sum = cashSales;
+    for (const TopUp &t : topUps) {
+        if (t.accountType == 1)
+            sum += t.amount;
     }
     return sum;
 }

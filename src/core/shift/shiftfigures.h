@@ -8,7 +8,6 @@
 
 #include "money.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -20,7 +19,7 @@ QString money(Money x);
 // px, the colour and, when above 0, the weight.
 QString fontStyle(int px, const QString &colour, int weight = 0);
 
-// The figures of "Sale/QueryTotalSaleDetail".
+// The figures of "Sale/QueryTotalSaleDetail" (read by ShiftApi::totalsOf).
 struct Totals
 {
     Money cashAmt;
@@ -42,7 +41,6 @@ struct Totals
     QString startDate;
     QString endDate;
 
-    static Totals fromData(const QJsonObject &data);
     // Cash of the shift, sales and top-ups together.
     Money totalCash() const;
 };
@@ -100,17 +98,40 @@ enum class ShiftFigure
 };
 QString shiftFigureStyle(ShiftFigure kind, const QString &text);
 
-// The shift slip, a print job of BillType 5 (amounts as two-decimal texts; a tender
-// switched off or a shop without stored value leaves its keys empty); the print
-// settings are added by the printing.
-QJsonObject slipJob(const Totals &t, const PaySwitches &s, bool memberStore);
-// Whether the print settings tick "交班后打印": anything but NowPrint 2.
-bool printsAfterHandOver(const QJsonObject &printSet);
+// The figures of the shift slip, as it prints them: amounts as two-decimal texts; a
+// tender switched off or a shop without stored value leaves its figure empty.
+struct Slip
+{
+    QString begin;
+    QString end;
+    QString cash;
+    QString bank;
+    QString value;
+    QString alipay;
+    QString weChat;
+    QString totalAmt;
+    QString save;
+    QString gift;
+    QString cashSave;
+    QString bankSave;
+    QString alipaySave;
+    QString weChatSave;
+    QString totalCash;
+};
+Slip slip(const Totals &t, const PaySwitches &s, bool memberStore);
+// Whether the print settings' "NowPrint" ticks "交班后打印": anything but 2.
+bool printsAfterHandOver(int nowPrint);
 
 // ---- today's sales
 
-// Cash of today: cash sales and the cash top-ups (PreDetail entries of AccountType 1).
-Money todayTotalCash(const QJsonObject &data);
+// A top-up of the day (a "PreDetail" entry): how it was paid and what it took.
+struct TopUp
+{
+    int accountType = 0; // 1 cash
+    Money amount;
+};
+// Cash of today: cash sales and the cash top-ups.
+Money todayTotalCash(Money cashSales, const QList<TopUp> &topUps);
 
 // Where a cell of today's sales grid goes: row -1 is hidden.
 struct GridPlace

@@ -1,6 +1,11 @@
 #include "api/ShiftApi.h"
 
+#include "JsonRead.h"
 #include "Session.h"
+
+#include <QJsonArray>
+
+#include <cmath>
 
 namespace ShiftApi {
 
@@ -17,6 +22,41 @@ ServerReply totals(const QJsonValue &type)
         QStringLiteral("Sale/QueryTotalSaleDetail"),
         ServerRequest::make({{QStringLiteral("Type"), type}},
                             ServerRequest::WithUser | ServerRequest::WithDevice));
+}
+
+ShiftFigures::Totals totalsOf(const QJsonObject &d)
+{
+    ShiftFigures::Totals t;
+    t.cashAmt = Json::money(d, QStringLiteral("CashAmt"));
+    t.bankAmt = Json::money(d, QStringLiteral("BankAmt"));
+    t.preAmt = Json::money(d, QStringLiteral("PreAmt"));
+    t.alipayAmt = Json::money(d, QStringLiteral("AlipayAmt"));
+    t.weChatAmt = Json::money(d, QStringLiteral("WeChatAmt"));
+    t.totalAmt = Json::money(d, QStringLiteral("TotalAmt"));
+    t.faReceAmt = Json::money(d, QStringLiteral("FAReceAmt"));
+    t.saleCount = static_cast<int>(std::trunc(Json::number(d, QStringLiteral("SaleCount"))));
+    t.returnCount = static_cast<int>(std::trunc(Json::number(d, QStringLiteral("ReturnCount"))));
+    t.returnTotalAmt = Json::money(d, QStringLiteral("ReturnTotalAmt"));
+    t.clientTopUpAmt = Json::money(d, QStringLiteral("ClientTopUpAmt"));
+    t.clientGivingAmt = Json::money(d, QStringLiteral("ClientGivingAmt"));
+    t.preCashAmt = Json::money(d, QStringLiteral("PreCashAmt"));
+    t.preBankAmt = Json::money(d, QStringLiteral("PreBankAmt"));
+    t.preAlipayAmt = Json::money(d, QStringLiteral("PreAlipayAmt"));
+    t.preWeChatAmt = Json::money(d, QStringLiteral("PreWeChatAmt"));
+    t.startDate = d.value(QStringLiteral("StartDate")).toString();
+    t.endDate = d.value(QStringLiteral("EndDate")).toString();
+    return t;
+}
+
+QList<ShiftFigures::TopUp> topUpsOf(const QJsonObject &data)
+{
+    QList<ShiftFigures::TopUp> out;
+    for (const QJsonValue &v : data.value(QStringLiteral("PreDetail")).toArray()) {
+        const QJsonObject entry = v.toObject();
+        out.append({static_cast<int>(Json::number(entry, QStringLiteral("AccountType"))),
+                    Json::money(entry, QStringLiteral("AmtCurReceive"))});
+    }
+    return out;
 }
 
 ServerReply handOver(const HandOver &h)

@@ -5,6 +5,7 @@
 
 #include "api/ApiCall.h"
 #include "money.h"
+#include "shift/shiftfigures.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -17,6 +18,10 @@ ApiCall start();
 // The sales totals of `type` (the shift, or today), as the caller names it: the shift
 // window sends the type as text, the sales statistics as a number. Data: the totals.
 ServerReply totals(const QJsonValue &type);
+// The figures of a totals reply's Data; a missing or unreadable figure reads as 0.
+ShiftFigures::Totals totalsOf(const QJsonObject &data);
+// The day's top-ups of a totals reply's Data ("PreDetail"); none when it is not a list.
+QList<ShiftFigures::TopUp> topUpsOf(const QJsonObject &data);
 // The hand-over of this user on this till, with the shift's figures.
 struct HandOver
 {

@@ -54,7 +54,7 @@ void applySwitches(const QHash<QString, QString> &config, const QJsonObject &syn
 [[maybe_unused]] const bool shopReadsAccountData = [] {
     ShopSettings::Source s;
     s.config = [](const QString &code) { return AccountData::config(code); };
-    s.printSet = [] { return AccountData::printSet(); };
+    s.paperWidth = [] { return AccountData::paperWidthOf(AccountData::printSet()); };
     ShopSettings::current().setSource(s);
     return true;
 }();
@@ -179,6 +179,17 @@ QJsonObject AccountData::printSet()
     Data &d = data();
     QMutexLocker l(&d.lock);
     return d.printSet;
+}
+
+int AccountData::paperWidthOf(const QJsonObject &printSet)
+{
+    const QJsonValue v = printSet.value(QStringLiteral("WidthType"));
+    double n = 0;
+    if (v.isDouble())
+        n = v.toDouble();
+    else if (v.isString())
+        n = v.toString().trimmed().toDouble();
+    return ShopSettings::paperWidthOf(n);
 }
 
 void AccountData::setPrintSet(const QJsonObject &o)

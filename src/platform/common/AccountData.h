@@ -34,6 +34,9 @@ public:
     static QString config(const QString &code);
     static void setConfig(const QString &code, const QString &value);
     static QJsonObject printSet();
+    // The receipt paper in mm that these print settings choose ("WidthType", a number or
+    // a text).
+    static int paperWidthOf(const QJsonObject &printSet);
     static void setPrintSet(const QJsonObject &o);
     static QJsonObject scaleConfig();
     static QJsonObject noCodeProduct();

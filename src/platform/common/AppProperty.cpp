@@ -10,6 +10,7 @@
 
 QString AppProperty::HomeDir;
 QString AppProperty::SharedMemoryKey = QStringLiteral("cashier-till-single-instance");
+int AppProperty::InstanceWaitMs = 5000;
 QString AppProperty::AppTitle = QStringLiteral("栎舟收银台");
 QString AppProperty::AppIcon = QStringLiteral(":/images/resource/images/logo.png");
 QString AppProperty::APPid = QStringLiteral("1");
@@ -47,6 +48,10 @@ void AppProperty::loadSettings()
     const int timeout = qEnvironmentVariableIntValue("CASHIER_HTTP_TIMEOUT_MS", &ok);
     if (ok && timeout > 0)
         HttpClient::setTimeoutMs(timeout);
+
+    const int wait = qEnvironmentVariableIntValue("CASHIER_INSTANCE_WAIT_MS", &ok);
+    if (ok && wait >= 0)
+        InstanceWaitMs = wait;
 
     const QByteArray key = qgetenv("CASHIER_INSTANCE_KEY");
     if (!key.isEmpty())

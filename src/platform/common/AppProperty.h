@@ -12,6 +12,7 @@ public:
     // ---- installation
     static QString HomeDir;         // every local file lies below it
     static QString SharedMemoryKey; // single-instance key
+    static int InstanceWaitMs;      // how long a starting till waits for the key's lock
     static QString AppTitle;
     static QString AppIcon; // resource path of the window and tray icon
     static QString APPid;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The totals reply of the shift suites, here and in tests/Shift.
+// The totals reply of the shift suites.
 
 #include <QJsonArray>
 #include <QJsonObject>
