@@ -27,31 +27,39 @@ void BaseLogic::postUrlAsync(const QString &url, const QString &headerLines, con
                              std::function<void(const ServerReply &)> always)
 {
     QPointer<BaseLogic> self(this);
-    QtConcurrent::run([self, url, headerLines, body, done = std::move(done),
-                       always = std::move(always)] {
-        const ServerReply reply =
-            ServerReply::from(HttpClient::HttpRequest(url, headerLines, body, QString()));
-        if (always) {
+    // The answer is handed back through an object that outlives this one on its thread:
+    // the application for a logic of the window thread. Posting to this object itself
+    // from the worker would race with its deletion on its own thread (the window that
+    // owns it closed meanwhile); whether it is still there is asked on its thread.
+    QObject *const home =
+        QCoreApplication::instance() && thread() == QCoreApplication::instance()->thread()
+            ? static_cast<QObject *>(QCoreApplication::instance())
+            : this;
+    QtConcurrent::run(
+        [self, home, url, headerLines, body, done = std::move(done), always = std::move(always)] {
+            const ServerReply reply =
+                ServerReply::from(HttpClient::HttpRequest(url, headerLines, body, QString()));
+            if (always) {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [self, reply, done, always] {
+                        always(reply);
+                        if (self)
+                            done(reply);
+                    },
+                    Qt::QueuedConnection);
+                return;
+            }
+            if (home != QCoreApplication::instance() && !self)
+                return;
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, reply, done, always] {
-                    always(reply);
+                home,
+                [self, reply, done] {
                     if (self)
                         done(reply);
                 },
                 Qt::QueuedConnection);
-            return;
-        }
-        if (!self)
-            return;
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, reply, done] {
-                if (self)
-                    done(reply);
-            },
-            Qt::QueuedConnection);
-    });
+        });
 }
 
 QJsonObject BaseLogic::replyObject(const ServerReply &r)
@@ -62,8 +70,8 @@ QJsonObject BaseLogic::replyObject(const ServerReply &r)
             o.insert(QStringLiteral("IsSuccess"), false);
         return o;
     }
-    return QJsonObject{{QStringLiteral("IsSuccess"), false},
-                       {QStringLiteral("Message"),
-                        r.transport ? QStringLiteral("服务器应答无法识别") : r.message},
-                       {QStringLiteral("Data"), QJsonValue()}};
+    return QJsonObject{
+        {QStringLiteral("IsSuccess"), false},
+        {QStringLiteral("Message"), r.transport ? QStringLiteral("服务器应答无法识别") : r.message},
+        {QStringLiteral("Data"), QJsonValue()}};
 }
