@@ -40,6 +40,13 @@
 namespace {
 
 constexpr double kAimMsPerSecond = 30;
+// How long the advert shows each picture, its transition included.
+constexpr int kPictureMs = 5000;
+
+QString metOrNot(bool met)
+{
+    return met ? QStringLiteral("met") : QStringLiteral("NOT met");
+}
 
 double cpuMs()
 {
@@ -160,10 +167,18 @@ int frames(adpic *advert, int rounds, QTextStream &out)
                 costs.push_back(threadCpuMs() - before);
         }
         std::sort(costs.begin(), costs.end());
-        out << QStringLiteral("  %1: %2 ms for %3 frames\n")
+        // A picture shows for 5 seconds, its transition included: what its frames cost
+        // per second of it, the still picture after them costing next to nothing.
+        const double cost = costs[costs.size() / 2];
+        const double perSecond = cost / (kPictureMs / 1000.0);
+        out << QStringLiteral("  %1: %2 ms for %3 frames, %4 ms per second of its picture   "
+                              "aim <= %5 ms/s: %6\n")
                    .arg(kind, -8)
-                   .arg(costs[costs.size() / 2], 7, 'f', 1)
-                   .arg(2000 / kFrameMs + 1);
+                   .arg(cost, 7, 'f', 1)
+                   .arg(2000 / kFrameMs + 1)
+                   .arg(perSecond, 5, 'f', 1)
+                   .arg(kAimMsPerSecond, 0, 'f', 0)
+                   .arg(metOrNot(perSecond <= kAimMsPerSecond));
     }
     return 0;
 }
@@ -278,15 +293,17 @@ int main(int argc, char **argv)
         << QStringLiteral("  picture advert:   %1 ms/s   aim <= %2 ms/s: %3\n")
                .arg(pictures, 7, 'f', 1)
                .arg(kAimMsPerSecond, 0, 'f', 0)
-               .arg(pictures <= kAimMsPerSecond ? QStringLiteral("met")
-                                                : QStringLiteral("NOT met"));
+               .arg(metOrNot(pictures <= kAimMsPerSecond));
     for (const auto &kind : byTransition) {
         if (kind.second.wall <= 0)
             continue;
-        out << QStringLiteral("    pictures with a %1: %2, %3 ms/s\n")
+        const double perSecond = kind.second.cpu / (kind.second.wall / 1000);
+        out << QStringLiteral("    pictures with a %1: %2, %3 ms/s   aim <= %4 ms/s: %5\n")
                    .arg(kind.first, -8)
                    .arg(kind.second.pictures)
-                   .arg(kind.second.cpu / (kind.second.wall / 1000), 7, 'f', 1);
+                   .arg(perSecond, 7, 'f', 1)
+                   .arg(kAimMsPerSecond, 0, 'f', 0)
+                   .arg(metOrNot(perSecond <= kAimMsPerSecond));
     }
     out.flush();
     return 0;

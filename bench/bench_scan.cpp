@@ -31,7 +31,8 @@
 //
 //   bench_scan [scans per size] [sale|return|display [lines]]   (at least 50 scans, 60 by
 //                     default; every screen at every size unless one screen (and one size,
-//                     for a profile of the scans) is named)
+//                     for a profile of the scans) is named; the aims of what was measured,
+//                     with the display its memory too, unless one size was named)
 //   bench_scan [scans per size] memory [lines]   the memory figures alone
 //   bench_scan --memory <api base> <sale|return|display> [lines]   the child of the memory
 //                     figures
@@ -57,6 +58,7 @@
 #include "tillprocess.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -133,10 +135,14 @@ void seed(backoffice::BackOffice &office, int count)
     });
 }
 
-// The single-store edition without scale labels: one product request per scan.
+// The single-store edition (the chain with CASHIER_EDITION=1, for pictures of its
+// tables) without scale labels: one product request per scan.
 void shopData()
 {
-    ShopSettings::current().setEdition(QStringLiteral("0"));
+    // The chain edition when the layer's setting names it.
+    ShopSettings::current().setEdition(qEnvironmentVariable("CASHIER_EDITION") == QLatin1String("1")
+                                           ? QStringLiteral("1")
+                                           : QStringLiteral("0"));
     Session::current().isAdmin = true;
     Session::current().sobVersion = 1;
     Session::current().isFirstLogin = false;
@@ -499,6 +505,30 @@ double tableRepaint(const Screen &s)
     return t.nsecsElapsed() / 1000.0;
 }
 
+// Pictures of the table of `s` (and of the customer display) with its last line current,
+// into the folder BENCH_SCAN_GRAB names, as PNG to look at and as PPM, whose bytes are the
+// pixels: two runs drew the same when their files are the same.
+void grabScreen(const Screen &s, int lines)
+{
+    const QString dir = qEnvironmentVariable("BENCH_SCAN_GRAB");
+    QDir().mkpath(dir);
+    s.table->setCurrentIndex(s.table->model()->index(lines - 1, 0));
+    settle();
+    QString name = s.name.section(QLatin1Char(' '), 0, 0);
+    if (s.display)
+        name += QStringLiteral("-display");
+    const auto save = [&](QWidget *w, const QString &what) {
+        const QImage picture = w->grab().toImage().convertToFormat(QImage::Format_RGB888);
+        const QString base =
+            QDir(dir).filePath(QStringLiteral("%1-%2-%3").arg(name, what).arg(lines));
+        picture.save(base + QStringLiteral(".png"));
+        picture.save(base + QStringLiteral(".ppm"));
+    };
+    save(s.table, QStringLiteral("table"));
+    if (s.display)
+        save(s.display, QStringLiteral("window"));
+}
+
 // The heap this process holds, in bytes.
 double heapBytes()
 {
@@ -674,6 +704,8 @@ std::vector<SizeFigures> measure(backoffice::BackOffice &office, BareRequest &ba
         }
         for (int i = 0; i < 30; ++i)
             repaintUs.push_back(tableRepaint(s));
+        if (qEnvironmentVariableIsSet("BENCH_SCAN_GRAB"))
+            grabScreen(s, lines);
         if (qEnvironmentVariableIsSet("BENCH_SCAN_PAINTS")) {
             s.table->setCurrentIndex(s.table->model()->index(lines - 1, 0));
             settle();
@@ -844,53 +876,65 @@ int main(int argc, char **argv)
             ScreenInfo::setFake({});
     }
 
-    if (!only.isEmpty() && !memoryOnly)
+    // One size named is a profile of its scans: no aims, no memory.
+    if (argc > 3 && !memoryOnly)
         return 0;
+    const bool allMemory = only.isEmpty() || memoryOnly;
+    const bool displayMemory = allMemory || only == QLatin1String("display");
     // Memory, each in a process of its own.
-    out << "\nmemory with " << mostLines << " lines shown\n";
     QMap<QString, QMap<QString, double>> memory;
-    for (const QString &which : {QStringLiteral("sale"), QStringLiteral("return")}) {
-        memory[which] = childFigures(
-            QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--memory"), fx.office().apiBase(), which, QString::number(mostLines)},
-            false);
-        out << QStringLiteral("  %1 screen: peak (VmHWM) %2 MiB, heap per line %3 bytes\n")
-                   .arg(which, 6)
-                   .arg(memory[which].value(QStringLiteral("peak"), -1024) / 1024.0, 0, 'f', 1)
-                   .arg(memory[which].value(QStringLiteral("perline"), -1), 0, 'f', 0);
-        out.flush();
+    if (allMemory) {
+        out << "\nmemory with " << mostLines << " lines shown\n";
+        for (const QString &which : {QStringLiteral("sale"), QStringLiteral("return")}) {
+            memory[which] = childFigures(QCoreApplication::applicationFilePath(),
+                                         {QStringLiteral("--memory"), fx.office().apiBase(), which,
+                                          QString::number(mostLines)},
+                                         false);
+            out << QStringLiteral("  %1 screen: peak (VmHWM) %2 MiB, heap per line %3 bytes\n")
+                       .arg(which, 6)
+                       .arg(memory[which].value(QStringLiteral("peak"), -1024) / 1024.0, 0, 'f', 1)
+                       .arg(memory[which].value(QStringLiteral("perline"), -1), 0, 'f', 0);
+            out.flush();
+        }
+        const double barePeak = childFigures(QStringLiteral(BARE_WINDOW_EXE), {}, true)
+                                    .value(QStringLiteral("painted"), -1024) /
+                                1024.0;
+        out << QStringLiteral("  bare window: peak %1 MiB\n").arg(barePeak, 0, 'f', 1);
     }
-    const double barePeak = childFigures(QStringLiteral(BARE_WINDOW_EXE), {}, true)
-                                .value(QStringLiteral("painted"), -1024) /
-                            1024.0;
-    out << QStringLiteral("  bare window: peak %1 MiB\n").arg(barePeak, 0, 'f', 1);
-    const QMap<QString, double> shown =
-        childFigures(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--memory"), fx.office().apiBase(), QStringLiteral("display"),
-                      QString::number(mostLines)},
-                     false);
+    QMap<QString, double> shown;
+    if (displayMemory) {
+        if (!allMemory)
+            out << "\nmemory with " << mostLines << " lines shown\n";
+        shown = childFigures(QCoreApplication::applicationFilePath(),
+                             {QStringLiteral("--memory"), fx.office().apiBase(),
+                              QStringLiteral("display"), QString::number(mostLines)},
+                             false);
+        out << QStringLiteral("  sale screen with the customer display: resident %1 MiB at 100 "
+                              "lines, %2 MiB at %3, peak %4 MiB\n")
+                   .arg(shown.value(QStringLiteral("rss100"), -1024) / 1024.0, 0, 'f', 1)
+                   .arg(shown.value(QStringLiteral("rssmost"), -1024) / 1024.0, 0, 'f', 1)
+                   .arg(mostLines)
+                   .arg(shown.value(QStringLiteral("peak"), -1024) / 1024.0, 0, 'f', 1);
+    }
     const double growth =
         (shown.value(QStringLiteral("rssmost"), -1024) - shown.value(QStringLiteral("rss100"), 0)) /
         1024.0;
-    out << QStringLiteral("  sale screen with the customer display: resident %1 MiB at 100 "
-                          "lines, %2 MiB at %3, peak %4 MiB\n")
-               .arg(shown.value(QStringLiteral("rss100"), -1024) / 1024.0, 0, 'f', 1)
-               .arg(shown.value(QStringLiteral("rssmost"), -1024) / 1024.0, 0, 'f', 1)
-               .arg(mostLines)
-               .arg(shown.value(QStringLiteral("peak"), -1024) / 1024.0, 0, 'f', 1);
 
     out << "\naims\n";
     printScanAims(QStringLiteral("sale screen"), saleSizes, out);
     printScanAims(QStringLiteral("return screen"), returnSizes, out);
     printScanAims(QStringLiteral("sale screen with the customer display"), displaySizes, out, true);
-    out << QStringLiteral("sale screen with the customer display:\n  resident memory growth "
-                          "from 100 to %1 lines <= %2 MiB: %3 MiB - %4\n")
-               .arg(mostLines)
-               .arg(kDisplayGrowthAimMiB, 0, 'f', 0)
-               .arg(growth, 0, 'f', 1)
-               .arg(metOrNot(shown.contains(QStringLiteral("rssmost")) &&
-                             growth <= kDisplayGrowthAimMiB));
+    if (displayMemory)
+        out << QStringLiteral("sale screen with the customer display:\n  resident memory growth "
+                              "from 100 to %1 lines <= %2 MiB: %3 MiB - %4\n")
+                   .arg(mostLines)
+                   .arg(kDisplayGrowthAimMiB, 0, 'f', 0)
+                   .arg(growth, 0, 'f', 1)
+                   .arg(metOrNot(shown.contains(QStringLiteral("rssmost")) &&
+                                 growth <= kDisplayGrowthAimMiB));
     for (const QString &which : {QStringLiteral("sale"), QStringLiteral("return")}) {
+        if (!memory.contains(which))
+            continue;
         const double perLine = memory[which].value(QStringLiteral("perline"), -1);
         const double peak = memory[which].value(QStringLiteral("peak"), -1024) / 1024.0;
         out << QStringLiteral("%1 screen:\n  a line <= %2 bytes: %3 bytes - %4\n"

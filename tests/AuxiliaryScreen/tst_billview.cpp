@@ -10,9 +10,11 @@
 #include "AuxiliaryScreen/topup.h"
 #include "AuxiliaryScreen/topupfailed.h"
 #include "CustomerDisplayParts.h"
+#include "ImageDifference.h"
 
 #include "Common.h"
 #include "Shell/AppResources.h"
+#include "Widgets/laidouttextdelegate.h"
 
 #include <QHeaderView>
 #include <QImage>
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -168,6 +171,8 @@ private slots:
     void failureKeepsItsFullTime();
     void finishedSale();
     void unknownTypesRefresh();
+    void billTableLooksAsTheStyleDrawsIt();
+    void changeLeavesTheWelcomeBeneathAlone();
 
 private:
     SaleInfo *makeView(const QSize &size = QSize(800, 480));
@@ -873,6 +878,76 @@ void TestBillView::unknownTypesRefresh()
     QCOMPARE(text(view, "nameLabel"), QStringLiteral("***"));
     QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), 0);
     QCOMPARE(returned->count(), 0);
+}
+
+// The bill's table keeps the laid-out texts of its cells: it must look as the style's own
+// item delegate draws it, the lit last line, a name cut short and the kept texts drawn
+// again included.
+void TestBillView::billTableLooksAsTheStyleDrawsIt()
+{
+    makeView(QSize(1024, 768));
+    const Line longName{QStringLiteral("维达超韧抽纸三层一百三十抽十二包家庭装实惠装"),
+                        QStringLiteral("提"), 1, 39.9, 35.9};
+    view->loadData(bill(1, QStringLiteral("来宾"), {kChips, longName, kSoap}));
+    auto *table = view->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    QVERIFY(table);
+    auto *kept = qobject_cast<LaidOutTextDelegate *>(table->itemDelegate());
+    QVERIFY(kept);
+    QTRY_VERIFY(view->isVisible());
+    const QImage first = view->grab().toImage();
+    QVERIFY(kept->keptTexts() > 0);
+    const QImage again = view->grab().toImage();
+
+    QStyledItemDelegate plain;
+    table->setItemDelegate(&plain);
+    const QImage style = view->grab().toImage();
+    table->setItemDelegate(kept);
+
+    QCOMPARE(first.size(), style.size());
+    QCOMPARE(firstDifference(first, style), QPoint(-1, -1));
+    QCOMPARE(firstDifference(again, style), QPoint(-1, -1));
+}
+
+// The bill view lies over the display's welcome, which stays beneath it: a change of the
+// bill repaints the view, never the welcome it covers.
+void TestBillView::changeLeavesTheWelcomeBeneathAlone()
+{
+    returned.reset();
+    display = std::make_unique<QWidget>();
+    display->resize(800, 480);
+    auto *welcome = new QLabel(QStringLiteral("欢迎光临"), display.get());
+    welcome->setGeometry(100, 100, 600, 280);
+    view = new SaleInfo(display.get());
+    display->show();
+    QVERIFY(QTest::qWaitForWindowExposed(display.get()));
+    view->loadData(bill(1, QStringLiteral("来宾"), {kChips, kSoap}));
+    auto *table = view->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    QVERIFY(table);
+
+    // Paints of the welcome and of the table, from here on.
+    struct Paints : QObject
+    {
+        QObject *welcome = nullptr;
+        int welcomePaints = 0;
+        int tablePaints = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++(watched == welcome ? welcomePaints : tablePaints);
+            return false;
+        }
+    } paints;
+    paints.welcome = welcome;
+    QTRY_VERIFY(table->viewport()->isVisible());
+    QCoreApplication::processEvents();
+    welcome->installEventFilter(&paints);
+    table->viewport()->installEventFilter(&paints);
+
+    const Line water{QStringLiteral("矿泉水"), QStringLiteral("瓶"), 1, 2, 2};
+    view->loadData(changes(1, 3, 20.40, 4, {op(2, "Insert", 1)}, {lineOf(2, water)}));
+    QTRY_VERIFY(paints.tablePaints > 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(paints.welcomePaints, 0);
 }
 
 void TestBillView::initTestCase()

@@ -11,6 +11,7 @@
 #include "Common.h"
 #include "JsonRead.h"
 #include "StringUtil.h"
+#include "Widgets/laidouttextdelegate.h"
 #include "settings/shopsettings.h"
 
 #include <QGridLayout>
@@ -18,6 +19,9 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -94,6 +98,10 @@ SaleInfo::SaleInfo(QWidget *parent) : QWidget(parent)
         "color:rgba(0,0,0,0.6);}");
     setStyleSheet(QStringLiteral("#SaleInfo{background:#eeeeee;}"));
     setAttribute(Qt::WA_StyledBackground, true);
+    // The view covers the whole display in the colour of its sheet and draws it itself:
+    // as an opaque widget, the welcome beneath it is not drawn again under every change of
+    // the bill.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
 
     auto *BG = new QWidget(this);
     BG->setObjectName(QStringLiteral("BG"));
@@ -148,6 +156,14 @@ SaleInfo::SaleInfo(QWidget *parent) : QWidget(parent)
 
 SaleInfo::~SaleInfo() = default;
 
+void SaleInfo::paintEvent(QPaintEvent *)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
 void SaleInfo::initTable()
 {
     QTableWidget *t = tableWidget;
@@ -155,6 +171,8 @@ void SaleInfo::initTable()
     t->setHorizontalHeaderLabels({QStringLiteral(" 商品名称"), QStringLiteral("单位"),
                                   QStringLiteral("数量"), QStringLiteral("单价(元)"),
                                   QStringLiteral("小计(元)")});
+    // Each scan repaints the rows in view; their texts are laid out once.
+    LaidOutTextDelegate::install(t);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -52,6 +52,9 @@ public slots:
 signals:
     void signal_return();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void initTable();
     void refresh(const QJsonObject &message);

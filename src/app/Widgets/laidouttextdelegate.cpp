@@ -41,6 +41,9 @@ bool hasItemRules(const QString &sheet, const QWidget *view)
 // the text took more than one line (wrapped), which is left to the style.
 bool layOutOneLine(QTextLayout &layout, int width)
 {
+    // A layout lets its shaped glyphs go once laid out, and shapes the text again at every
+    // draw: kept, a cell drawn again is only drawn.
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     bool one = line.isValid();
