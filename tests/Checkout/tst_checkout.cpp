@@ -62,7 +62,7 @@ public:
     QLineEdit *scanBarcode;
     UnitPrice amountDue;
     Money balance; // below 0 for an arrears
-    QList<QJsonObject> saved;
+    QList<CheckoutRules::Settlement> saved;
     QList<QJsonObject> members;
     QList<QJsonObject> topUps;
     QList<QPair<int, QJsonObject>> display;
@@ -73,7 +73,7 @@ public:
     void setBillCoupons(const QList<ChosenCoupon> &l) override { listed = l; }
 
 public slots:
-    void saveBill(QJsonObject result) { saved << result; }
+    void saveBill(const CheckoutRules::Settlement &result) { saved << result; }
     void fillClientInfo(QJsonObject *member)
     {
         members << *member;
@@ -460,8 +460,8 @@ void TestCheckout::keypadAndQuickAmounts()
     QCOMPARE(prompter.last().text,
              QStringLiteral("【提醒内容】收款金额超出总金额过多，请检查后继续收银"));
     QCOMPARE(sale.saved.size(), 1);
-    QCOMPARE(sale.saved.at(0).value(QStringLiteral("CashAmt")).toDouble(), 12.5);
-    QCOMPARE(sale.saved.at(0).value(QStringLiteral("GivechangeAmt")).toDouble(), 187.5);
+    QCOMPARE(sale.saved.at(0).cash, Money::fromFen(1250));
+    QCOMPARE(sale.saved.at(0).change, Money::fromFen(18750));
     delete dlg;
 }
 
@@ -498,15 +498,15 @@ void TestCheckout::workedExampleSettlesOffline()
 
     QTest::keyClick(entry1, Qt::Key_Space);
     QCOMPARE(sale.saved.size(), 1);
-    const QJsonObject r = sale.saved.at(0);
-    QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), 88.5);
-    QCOMPARE(r.value(QStringLiteral("GivechangeAmt")).toDouble(), 11.5);
-    QCOMPARE(r.value(QStringLiteral("ReceAmt")).toDouble(), 88.5);
-    QCOMPARE(r.value(QStringLiteral("payType")).toString(), QStringLiteral("1"));
-    QCOMPARE(r.value(QStringLiteral("RemainArrears")).toDouble(), -11.5);
-    QCOMPARE(r.value(QStringLiteral("RemainPreAmt")).toDouble(), 0.0);
-    QCOMPARE(r.value(QStringLiteral("Coupon")).toArray(), QJsonArray());
-    QVERIFY(!r.contains(QStringLiteral("PreAmt")));
+    const CheckoutRules::Settlement r = sale.saved.at(0);
+    QCOMPARE(r.cash, Money::fromFen(8850));
+    QCOMPARE(r.change, Money::fromFen(1150));
+    QCOMPARE(r.received, Money::fromFen(8850));
+    QCOMPARE(r.tenders, QVector<CheckoutRules::Tender>{CheckoutRules::Cash});
+    QCOMPARE(r.remainingArrears, Money::fromFen(-1150));
+    QCOMPARE(r.remainingStoredValue, Money());
+    QCOMPARE(r.couponReceipts, QJsonArray());
+    QCOMPARE(r.storedValue, Money());
     QVERIFY(prompter.records().isEmpty());
     // The dialog stays until the sale screen has saved the sale, and keeps the keys
     // meanwhile.
@@ -571,19 +571,12 @@ void TestCheckout::onlineSettlementAsksForEarnedCoupons()
     QTRY_COMPARE(sale.saved.size(), 1);
     QVERIFY(!dlg->tender()->isChecking);
 
-    const QJsonObject r = sale.saved.at(0);
-    QCOMPARE(r.value(QStringLiteral("Coupon")).toArray().size(), 2);
-    QCOMPARE(r.value(QStringLiteral("Coupon"))
-                 .toArray()
-                 .at(0)
-                 .toObject()
-                 .value(QStringLiteral("BillType"))
-                 .toInt(),
-             4);
-    QCOMPARE(r.value(QStringLiteral("IsPrint")).toBool(), true);
+    const CheckoutRules::Settlement r = sale.saved.at(0);
+    QCOMPARE(r.couponReceipts.size(), 2);
+    QCOMPARE(r.couponReceipts.at(0).toObject().value(QStringLiteral("BillType")).toInt(), 4);
+    QCOMPARE(r.print, true);
     // The chosen coupons ride in the result; nothing reports them used before the save.
-    QCOMPARE(r.value(QStringLiteral("CouponIdList")).toArray(),
-             (QJsonArray{QJsonObject{{QStringLiteral("CouponId"), QStringLiteral("CPN7")}}}));
+    QCOMPARE(r.chosenCouponIds, QStringList{QStringLiteral("CPN7")});
     QCOMPARE(office->requests(QStringLiteral("Coupon/TicketUsed")).size(), 0);
     const QList<backoffice::RecordedRequest> asked =
         office->requests(QStringLiteral("Coupon/TicketPrint"));
@@ -606,8 +599,8 @@ void TestCheckout::noCouponAnswerInTimeSettlesWithoutCoupons()
     Checkout *dlg = openOver(sale, input(QStringLiteral("40")));
     press(dlg, "pushButton_cash_checkout");
     QTRY_COMPARE_WITH_TIMEOUT(sale.saved.size(), 1, 2500);
-    QCOMPARE(sale.saved.at(0).value(QStringLiteral("Coupon")).toArray(), QJsonArray());
-    QCOMPARE(sale.saved.at(0).value(QStringLiteral("CashAmt")).toDouble(), 40.0);
+    QCOMPARE(sale.saved.at(0).couponReceipts, QJsonArray());
+    QCOMPARE(sale.saved.at(0).cash, Money::fromFen(4000));
     QVERIFY(!dlg->tender()->isChecking);
     delete dlg;
 }
@@ -625,12 +618,13 @@ void TestCheckout::chainEditionSettlesAtOnce()
     QVERIFY(child<QLabel>(dlg, "ReceAmt")->isVisible());
     QTest::keyClick(entry1, Qt::Key_Space);
     QCOMPARE(sale.saved.size(), 1);
-    const QJsonObject r = sale.saved.at(0);
-    QCOMPARE(r.value(QStringLiteral("payType")).toString(), QStringLiteral("12"));
-    QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), 30.0);
-    QCOMPARE(r.value(QStringLiteral("BankAmt")).toDouble(), 70.0);
-    QVERIFY(!r.contains(QStringLiteral("Coupon")));
-    QVERIFY(!r.contains(QStringLiteral("RemainPreAmt")));
+    const CheckoutRules::Settlement r = sale.saved.at(0);
+    QCOMPARE(r.tenders,
+             (QVector<CheckoutRules::Tender>{CheckoutRules::Cash, CheckoutRules::BankCard}));
+    QCOMPARE(r.cash, Money::fromFen(3000));
+    QCOMPARE(r.bankCard, Money::fromFen(7000));
+    QVERIFY(r.couponReceipts.isEmpty());
+    QCOMPARE(r.remainingStoredValue, Money());
     delete dlg;
 }
 
@@ -808,7 +802,9 @@ void TestCheckout::shortfallQuestion()
     QCOMPARE(prompter.texts(Prompter::Confirm4Class),
              QStringList{QStringLiteral("当前会员余额不足")});
     QFETCH(QString, payType);
-    QTRY_COMPARE(CheckoutRules::payTypeDigits(dlg->tender()->settlementState()), payType);
+    QTRY_COMPARE(CheckoutRules::payTypeDigits(
+                     CheckoutRules::chosenTenders(dlg->tender()->settlementState())),
+                 payType);
     QTEST(child<QLabel>(dlg, "txPayType1Title")->text(), "title1");
     QTEST(child<QLineEdit>(dlg, "txPayType1")->text(), "entry1");
     QTEST(!child<QLineEdit>(dlg, "txPayType2")->isHidden(), "entry2Shown");
@@ -864,13 +860,7 @@ void TestCheckout::printToggle()
     QVERIFY(!dlg->isPrint);
     press(dlg, "pushButton_cash_checkout");
     QCOMPARE(sale.saved.size(), 1);
-    QCOMPARE(sale.saved.at(0).value(QStringLiteral("IsPrint")).toBool(), false);
-    QCOMPARE(sale.saved.at(0)
-                 .value(QStringLiteral("PrintSet"))
-                 .toObject()
-                 .value(QStringLiteral("NowPrint"))
-                 .toString(),
-             QStringLiteral("1"));
+    QCOMPARE(sale.saved.at(0).print, false);
     delete dlg;
 
     shop({}, {{QStringLiteral("NowPrint"), QStringLiteral("2")}});

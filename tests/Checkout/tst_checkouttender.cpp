@@ -5,9 +5,9 @@
 
 #include "AccountData.h"
 #include "AppProperty.h"
+#include "Checkout/checkouttender.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "Checkout/checkouttender.h"
 #include "ScriptedPrompter.h"
 #include "settings/shopsettings.h"
 
@@ -77,7 +77,7 @@ std::unique_ptr<Model> member(const QString &due, const QString &balance, int ow
 
 QString tenders(const Model &t)
 {
-    return payTypeDigits(t.settlementState());
+    return payTypeDigits(chosenTenders(t.settlementState()));
 }
 
 } // namespace
@@ -173,25 +173,24 @@ void TestCheckoutTender::workedExampleResult()
     QCOMPARE(t->givechangeAmt.text(), QStringLiteral("11.50"));
     const SettlementState s = t->settlementState();
 
-    const QJsonObject offline = buildResult(s, Builder::Offline);
-    QCOMPARE(offline.value(QStringLiteral("CashAmt")).toDouble(), 88.5);
-    QCOMPARE(offline.value(QStringLiteral("GivechangeAmt")).toDouble(), 11.5);
-    QCOMPARE(offline.value(QStringLiteral("ReceAmt")).toDouble(), 88.5);
-    QCOMPARE(offline.value(QStringLiteral("payType")).toString(), QStringLiteral("1"));
-    QCOMPARE(offline.value(QStringLiteral("RemainArrears")).toDouble(), -11.5);
-    QCOMPARE(offline.value(QStringLiteral("BankAmt")).toDouble(), 0.0);
-    QCOMPARE(offline.value(QStringLiteral("AlipayAmt")).toDouble(), 0.0);
-    QCOMPARE(offline.value(QStringLiteral("WeChatPayAmt")).toDouble(), 0.0);
-    QCOMPARE(offline.value(QStringLiteral("FAReceAmt")).toDouble(), 88.5);
-    QVERIFY(!offline.contains(QStringLiteral("PreAmt")));
-    QCOMPARE(offline.value(QStringLiteral("RemainPreAmt")).toDouble(), 0.0);
-    QVERIFY(offline.value(QStringLiteral("Coupon")).isArray());
-    QVERIFY(offline.value(QStringLiteral("Coupon")).toArray().isEmpty());
+    const Settlement offline = buildResult(s, Builder::Offline);
+    QCOMPARE(offline.cash, Money::fromFen(8850));
+    QCOMPARE(offline.change, Money::fromFen(1150));
+    QCOMPARE(offline.received, Money::fromFen(8850));
+    QCOMPARE(payTypeDigits(offline.tenders), QStringLiteral("1"));
+    QCOMPARE(offline.remainingArrears, Money::fromFen(-1150));
+    QCOMPARE(offline.bankCard, Money());
+    QCOMPARE(offline.alipay, Money());
+    QCOMPARE(offline.weChatPay, Money());
+    QCOMPARE(offline.due, Money::fromFen(8850));
+    QCOMPARE(offline.storedValue, Money());
+    QCOMPARE(offline.remainingStoredValue, Money());
+    QVERIFY(offline.couponReceipts.isEmpty());
 
-    const QJsonObject online = buildResult(s, Builder::Online);
-    QVERIFY(!online.contains(QStringLiteral("RemainPreAmt")));
-    QVERIFY(!online.contains(QStringLiteral("Coupon")));
-    QCOMPARE(online.value(QStringLiteral("CashAmt")).toDouble(), 88.5);
+    const Settlement online = buildResult(s, Builder::Online);
+    QCOMPARE(online.remainingStoredValue, Money());
+    QVERIFY(online.couponReceipts.isEmpty());
+    QCOMPARE(online.cash, Money::fromFen(8850));
 }
 
 void TestCheckoutTender::cashAloneChangeAndOverpay()
@@ -512,9 +511,9 @@ void TestCheckoutTender::leavingCombinationDropsShortStoredValue()
     QCOMPARE(t->row2.text, QStringLiteral("100.00"));
     QCOMPARE(tenders(*t), QStringLiteral("1"));
     // The cash that stands in the second row is what the result records.
-    const QJsonObject r = buildResult(t->settlementState(), Builder::Offline);
-    QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), 100.0);
-    QCOMPARE(r.value(QStringLiteral("RemainArrears")).toDouble(), 0.0);
+    const Settlement r = buildResult(t->settlementState(), Builder::Offline);
+    QCOMPARE(r.cash, Money::fromFen(10000));
+    QCOMPARE(r.remainingArrears, Money());
 }
 
 void TestCheckoutTender::chainCombination()
@@ -759,10 +758,8 @@ void TestCheckoutTender::debtQuestion()
     arrears->entryEdited(1, QStringLiteral("70"));
     prompter.answer(1);
     QCOMPARE(arrears->checkOut(), Model::Settle::Go);
-    QCOMPARE(buildResult(arrears->settlementState(), Builder::Offline)
-                 .value(QStringLiteral("RemainArrears"))
-                 .toDouble(),
-             30.0);
+    QCOMPARE(buildResult(arrears->settlementState(), Builder::Offline).remainingArrears,
+             Money::fromFen(3000));
 }
 
 void TestCheckoutTender::storedValueLeftForbidsDebt()
@@ -838,9 +835,9 @@ void TestCheckoutTender::zeroTotalSettles()
     QCOMPARE(t->checkOut(), Model::Settle::Go);
     QCOMPARE(t->row1.text, QStringLiteral("0"));
     QCOMPARE(t->row2.text, QStringLiteral("0"));
-    const QJsonObject r = buildResult(t->settlementState(), Builder::Offline);
-    QCOMPARE(r.value(QStringLiteral("ReceAmt")).toDouble(), 0.0);
-    QCOMPARE(r.value(QStringLiteral("payType")).toString(), QStringLiteral("1"));
+    const Settlement r = buildResult(t->settlementState(), Builder::Offline);
+    QCOMPARE(r.received, Money());
+    QCOMPARE(payTypeDigits(r.tenders), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestCheckoutTender)

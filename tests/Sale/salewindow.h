@@ -22,10 +22,10 @@
 #include "systemdatabase.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QApplication>
 #include <QtTest>
 
 #include <memory>
@@ -79,7 +79,10 @@ struct SaleProbe
     static void on_set_clicked(SaleRef s) { s->on_set_clicked(); }
     static void on_lockScreen_clicked(SaleRef s) { s->on_lockScreen_clicked(); }
     static void on_saleReturn_clicked(SaleRef s) { s->on_saleReturn_clicked(); }
-    static void saveBill(SaleRef s, const QJsonObject &result) { s->saveBill(result); }
+    static void saveBill(SaleRef s, const CheckoutRules::Settlement &result)
+    {
+        s->saveBill(result);
+    }
     static QJsonObject getNeedSaveData(SaleRef s) { return s->getNeedSaveData(); }
     static void tableDoubleClick(SaleRef s, const QModelIndex &index)
     {

@@ -5,10 +5,10 @@
 
 #include "salewindow.h"
 
-#include "Print/print.h"
-#include "Report/salereportform.h"
 #include "Checkout/checkout.h"
 #include "Print/lastsalereceipt.h"
+#include "Print/print.h"
+#include "Report/salereportform.h"
 
 #include "Session.h"
 #include "os/Restart.h"
@@ -199,14 +199,14 @@ void TestReprint::theSaleJustMadeComesBack()
                           {QStringLiteral("P0009"), QStringLiteral("6901273020013"),
                            QStringLiteral("白猫洗洁精1.5kg"), 12.8, 1}}); // 27.80
     // Paid 20 by bank card and the rest in cash; no receipt at the time.
-    SaleProbe::saveBill(sale, QJsonObject{{QStringLiteral("RemainPreAmt"), 0},
-                                          {QStringLiteral("CashAmt"), 7.8},
-                                          {QStringLiteral("BankAmt"), 20},
-                                          {QStringLiteral("payType"), QStringLiteral("21")},
-                                          {QStringLiteral("GivechangeAmt"), 2.2},
-                                          {QStringLiteral("FAReceAmt"), 27.8},
-                                          {QStringLiteral("ReceAmt"), 27.8},
-                                          {QStringLiteral("IsPrint"), false}});
+    CheckoutRules::Settlement paid;
+    paid.cash = Money::fromFen(780);
+    paid.bankCard = Money::fromFen(2000);
+    paid.tenders = {CheckoutRules::BankCard, CheckoutRules::Cash};
+    paid.change = Money::fromFen(220);
+    paid.due = Money::fromFen(2780);
+    paid.received = Money::fromFen(2780);
+    SaleProbe::saveBill(sale, paid);
     QVERIFY(prompter->saw(QStringLiteral("销售成功")));
     const QString saleNo = lastSaleNo(*fx);
     QVERIFY(!saleNo.isEmpty());

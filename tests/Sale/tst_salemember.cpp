@@ -11,10 +11,10 @@
 #include "Client/clientinfo.h"
 #include "Client/selectclient.h"
 #include "HttpClient.h"
-#include "Widgets/tablemodelfactory.h"
 #include "Sale/sale.h"
 #include "ScriptedPrompter.h"
 #include "StringUtil.h"
+#include "Widgets/tablemodelfactory.h"
 #include "os/Restart.h"
 #include "sale/salepricing.h"
 #include "salewindow.h"
@@ -578,12 +578,12 @@ void TestSaleMember::pointsGoWithTheEmptiedBill()
         // The link check may fail just after the server stored the sale.
         if (road.endsWith(QLatin1String("offline")))
             HttpClient::setForcedConnection(0);
-        const double due = child<QLineEdit>(w, "fareceAmt")->text().toDouble();
-        SaleProbe::saveBill(w, QJsonObject{{QStringLiteral("FAReceAmt"), due},
-                                           {QStringLiteral("CashAmt"), due},
-                                           {QStringLiteral("ReceAmt"), due},
-                                           {QStringLiteral("payType"), QStringLiteral("1")},
-                                           {QStringLiteral("IsPrint"), false}});
+        CheckoutRules::Settlement cash;
+        cash.due = Money::fromText(child<QLineEdit>(w, "fareceAmt")->text());
+        cash.cash = cash.due;
+        cash.received = cash.due;
+        cash.tenders = {CheckoutRules::Cash};
+        SaleProbe::saveBill(w, cash);
         QTRY_VERIFY(prompter->saw(QStringLiteral("销售成功")));
         HttpClient::setForcedConnection(1);
     } else if (road == QLatin1String("cleared")) {

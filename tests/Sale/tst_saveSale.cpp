@@ -6,9 +6,9 @@
 
 #include "salewindow.h"
 
-#include "Print/print.h"
 #include "Checkout/checkout.h"
 #include "Lines/saleeditproduct.h"
+#include "Print/print.h"
 #include "ScriptedPrompter.h"
 
 #include "APPConstants.h"
@@ -39,23 +39,20 @@ const QList<Line> kBill{{QStringLiteral("P0004"), QStringLiteral("6970902010336"
                          QStringLiteral("白猫洗洁精1.5kg"), 10.5, 1}}; // 35.5
 
 // A cash settlement of `due` with `cash` handed over, as the checkout reports it.
-QJsonObject cashResult(double due, double cash, const QJsonArray &coupons = QJsonArray())
+CheckoutRules::Settlement cashResult(const char *due, const char *cash,
+                                     const QJsonArray &coupons = QJsonArray())
 {
-    return QJsonObject{{QStringLiteral("RemainPreAmt"), 0},
-                       {QStringLiteral("RemainArrears"), due - cash},
-                       {QStringLiteral("CashAmt"), due},
-                       {QStringLiteral("BankAmt"), 0},
-                       {QStringLiteral("AlipayAmt"), 0},
-                       {QStringLiteral("WeChatPayAmt"), 0},
-                       {QStringLiteral("payType"), QStringLiteral("1")},
-                       {QStringLiteral("GivechangeAmt"), cash - due},
-                       {QStringLiteral("FractionAmt"), 0},
-                       {QStringLiteral("FAReceAmt"), due},
-                       {QStringLiteral("IsPrint"), true},
-                       {QStringLiteral("PrintSet"), QJsonObject()},
-                       {QStringLiteral("ReceAmt"), due},
-                       {QStringLiteral("Coupon"), coupons},
-                       {QStringLiteral("CouponIdList"), QJsonArray()}};
+    CheckoutRules::Settlement r;
+    r.due = Money::fromText(QLatin1String(due));
+    const Money handed = Money::fromText(QLatin1String(cash));
+    r.remainingArrears = r.due - handed;
+    r.cash = r.due;
+    r.tenders = {CheckoutRules::Cash};
+    r.change = handed - r.due;
+    r.print = true;
+    r.received = r.due;
+    r.couponReceipts = coupons;
+    return r;
 }
 
 } // namespace
@@ -305,7 +302,7 @@ void TestSaveSale::memberFiguresComeFromTheBoundMember()
     // the bill is still 李娜's.
     member->setText(QStringLiteral("80"));
 
-    SaleProbe::saveBill(sale, cashResult(35.5, 50));
+    SaleProbe::saveBill(sale, cashResult("35.5", "50"));
     QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
 
     const QJsonObject body = fx->office().lastRequest(QStringLiteral("Sale/AddSale")).json;
@@ -464,7 +461,7 @@ void TestSaveSale::unsureSaveSettledAgainStoresOnce()
 
     // The next bill is another sale under another id.
     putLines(sale.get(), {kBill.first()});
-    SaleProbe::saveBill(sale, cashResult(25, 25));
+    SaleProbe::saveBill(sale, cashResult("25", "25"));
     QTRY_COMPARE(storedSales(*fx), seeded + 2);
     const QString next =
         fx->office().lastRequest(action).json.value(QStringLiteral("TillBillId")).toString();
@@ -689,12 +686,12 @@ void TestSaveSale::anotherTenderAfterAnUnsureSaveIsTheSameSale()
     // Paid another way, the same goods stay one sale.
     putLines(sale.get(), {kBill.at(1)});
     fx->office().setLostReply(action);
-    SaleProbe::saveBill(sale, cashResult(10.5, 10.5));
+    SaleProbe::saveBill(sale, cashResult("10.5", "10.5"));
     fx->office().clearOverrides();
-    QJsonObject byCard = cashResult(10.5, 10.5);
-    byCard.insert(QStringLiteral("CashAmt"), 0);
-    byCard.insert(QStringLiteral("BankAmt"), 10.5);
-    byCard.insert(QStringLiteral("payType"), QStringLiteral("2"));
+    CheckoutRules::Settlement byCard = cashResult("10.5", "10.5");
+    byCard.cash = Money();
+    byCard.bankCard = Money::fromFen(1050);
+    byCard.tenders = {CheckoutRules::BankCard};
     SaleProbe::saveBill(sale, byCard);
     QVERIFY(prompter->saw(QStringLiteral("销售成功")));
     QCOMPARE(storedSales(*fx), seeded + 1);
@@ -709,7 +706,7 @@ void TestSaveSale::errorsAfterTheSaveAreOnlyReported()
     openActive();
     putLines(sale.get(), kBill);
     Print::startHook = [](int, const QJsonArray &) { throw std::runtime_error("打印机故障"); };
-    SaleProbe::saveBill(sale, cashResult(35.5, 50));
+    SaleProbe::saveBill(sale, cashResult("35.5", "50"));
 
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 1);
     QVERIFY(prompter->saw(QStringLiteral("销售已保存，小票打印失败：打印机故障")));
@@ -718,7 +715,7 @@ void TestSaveSale::errorsAfterTheSaveAreOnlyReported()
     QCOMPARE(sale->saleRowCount, 0);
 
     // Nothing is left to settle a second time.
-    SaleProbe::saveBill(sale, cashResult(35.5, 50));
+    SaleProbe::saveBill(sale, cashResult("35.5", "50"));
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 1);
 }
 
@@ -728,7 +725,7 @@ void TestSaveSale::noPrinterLeavesTheSaleSaved()
     const int seeded = storedSales(*fx);
     putLines(sale.get(), kBill);
     fx->printers().removeAll();
-    SaleProbe::saveBill(sale, cashResult(35.5, 50));
+    SaleProbe::saveBill(sale, cashResult("35.5", "50"));
     QTRY_VERIFY(printer()->isFinished() && printer()->runs().last().rendered);
     QTRY_VERIFY(prompter->saw(QStringLiteral("未找到打印机")));
     // Once for the run, not once for the text, the cut and the drawer.
@@ -743,9 +740,8 @@ void TestSaveSale::couponsUsedOnlyOnceStored()
 {
     openActive();
     putLines(sale.get(), kBill);
-    QJsonObject result = cashResult(35.5, 50);
-    result.insert(QStringLiteral("CouponIdList"),
-                  QJsonArray{QJsonObject{{QStringLiteral("CouponId"), QStringLiteral("CP0001")}}});
+    CheckoutRules::Settlement result = cashResult("35.5", "50");
+    result.chosenCouponIds = QStringList{QStringLiteral("CP0001")};
 
     fx->office().setReply(QStringLiteral("Sale/AddSale"),
                           QJsonObject{{QStringLiteral("IsSuccess"), false},
@@ -787,9 +783,9 @@ void TestSaveSale::receiptBalanceAndArrears()
     QFETCH(double, arrears);
     openActive();
     putLines(sale.get(), kBill);
-    QJsonObject result = cashResult(35.5, 35.5);
-    result.insert(QStringLiteral("RemainPreAmt"), remainPre);
-    result.insert(QStringLiteral("RemainArrears"), remainArrears);
+    CheckoutRules::Settlement result = cashResult("35.5", "35.5");
+    result.remainingStoredValue = Money::fromYuan(remainPre);
+    result.remainingArrears = Money::fromYuan(remainArrears);
     SaleProbe::saveBill(sale, result);
     const QJsonObject receipt = printer()->runs().last().jobs.first().toObject();
     QCOMPARE(receipt.value(QStringLiteral("ClientBalance")).toDouble(), balance);
@@ -832,8 +828,8 @@ void TestSaveSale::printJobs()
     for (int i = 0; i < coupons; ++i)
         couponJobs.append(QJsonObject{{QStringLiteral("BillType"), 4},
                                       {QStringLiteral("CouponCode"), QString::number(i)}});
-    QJsonObject result = cashResult(35.5, 35.5, couponJobs);
-    result.insert(QStringLiteral("IsPrint"), isPrint);
+    CheckoutRules::Settlement result = cashResult("35.5", "35.5", couponJobs);
+    result.print = isPrint;
     SaleProbe::saveBill(sale, result);
 
     QCOMPARE(printer()->runs().size(), 1);
@@ -850,7 +846,7 @@ void TestSaveSale::newPointRuleBeforeTheRecord()
     openActive();
     putLines(sale.get(), kBill);
     AccountData::setConfig(QStringLiteral("PointRule"), QStringLiteral("5"));
-    SaleProbe::saveBill(sale, cashResult(35.5, 35.5));
+    SaleProbe::saveBill(sale, cashResult("35.5", "35.5"));
     const QJsonObject body = fx->office().lastRequest(QStringLiteral("Sale/AddSale")).json;
     for (const QJsonValue &line : body.value(QStringLiteral("ProductList")).toArray())
         QCOMPARE(line.toObject().value(QStringLiteral("PointRule")).toDouble(), 5.0);
@@ -870,7 +866,7 @@ void TestSaveSale::serverDateInTheTextMessage()
              QJsonObject{{QStringLiteral("SaleId"), QStringLiteral("S-1")},
                          {QStringLiteral("SaleNo"), QStringLiteral("XS202405010001")},
                          {QStringLiteral("CreateDate"), QStringLiteral("2024-05-01T10:00:00")}}}});
-    SaleProbe::saveBill(sale, cashResult(35.5, 35.5));
+    SaleProbe::saveBill(sale, cashResult("35.5", "35.5"));
     QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).size(), 1);
     QCOMPARE(fx->office()
                  .lastRequest(QStringLiteral("Common/SmsPushMessage"))
@@ -884,7 +880,7 @@ void TestSaveSale::serverDateInTheTextMessage()
 void TestSaveSale::emptyBillPostsNothing()
 {
     openActive();
-    SaleProbe::saveBill(sale, cashResult(0, 0));
+    SaleProbe::saveBill(sale, cashResult("0", "0"));
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 0);
     QVERIFY(prompter->records().isEmpty());
 }
@@ -957,7 +953,7 @@ void TestSaveSale::settlementOfAnotherAmountIsNotSaved()
     openActive();
     putLines(sale.get(), kBill);
     const int before = storedSales(*fx);
-    SaleProbe::saveBill(sale, cashResult(0, 0));
+    SaleProbe::saveBill(sale, cashResult("0", "0"));
     QVERIFY(prompter->saw(QStringLiteral("结算金额与单据不符，请重新结算")));
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 0);
     QCOMPARE(storedSales(*fx), before);
@@ -965,8 +961,8 @@ void TestSaveSale::settlementOfAnotherAmountIsNotSaved()
     QCOMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("35.50"));
 
     // Rounded away at the checkout (35.50 collected as 35, 0.50 dropped), it is the bill's.
-    QJsonObject rounded = cashResult(35, 50);
-    rounded.insert(QStringLiteral("FractionAmt"), -0.5);
+    CheckoutRules::Settlement rounded = cashResult("35", "50");
+    rounded.fraction = UnitPrice::fromText(QStringLiteral("-0.5"));
     SaleProbe::saveBill(sale, rounded);
     QCOMPARE(storedSales(*fx), before + 1);
 }
@@ -987,7 +983,7 @@ void TestSaveSale::rateAfterAWholeBillReduction()
     // 90 percent of 114.6
     giveDiscount(sale.get(), 0, QStringLiteral("90"), 103.14);
 
-    SaleProbe::saveBill(sale, cashResult(103.14, 110));
+    SaleProbe::saveBill(sale, cashResult("103.14", "110"));
     const QJsonObject body = fx->office().lastRequest(QStringLiteral("Sale/AddSale")).json;
     QCOMPARE(body.value(QStringLiteral("FullReduAmt")).toDouble(), 10.0);
     QCOMPARE(body.value(QStringLiteral("DiscountRate")).toDouble(), 90.0);

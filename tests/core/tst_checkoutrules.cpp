@@ -51,7 +51,7 @@ void TestCheckoutRules::rounding_data()
 {
     QTest::addColumn<QString>("due");
     QTest::addColumn<int>("mode");
-    QTest::addColumn<qint64>("rounded");  // fen
+    QTest::addColumn<qint64>("rounded");   // fen
     QTest::addColumn<QString>("fraction"); // yuan, to the thousandth
     QTest::newRow("1 keeps") << "12.56" << 1 << qint64(1256) << "0.000";
     QTest::newRow("2 whole yuan") << "12.56" << 2 << qint64(1200) << "-0.560";
@@ -291,11 +291,11 @@ void TestCheckoutRules::resultOfCombinations()
     s.total = Money::fromFen(10000);
     s.received = Money::fromFen(10000);
     s.clientBalance = Money::fromFen(3000);
-    const QJsonObject r = buildResult(s, Builder::Offline);
-    QTEST(r.value(QStringLiteral("payType")).toString(), "payType");
-    QTEST(r.value(QStringLiteral("CashAmt")).toDouble(), "cash");
-    QTEST(r.value(QStringLiteral("BankAmt")).toDouble(), "bank");
-    QTEST(r.value(QStringLiteral("AlipayAmt")).toDouble(), "alipay");
+    const Settlement r = buildResult(s, Builder::Offline);
+    QTEST(payTypeDigits(r.tenders), "payType");
+    QTEST(r.cash.yuan(), "cash");
+    QTEST(r.bankCard.yuan(), "bank");
+    QTEST(r.alipay.yuan(), "alipay");
 }
 
 void TestCheckoutRules::arrearsAndStoredValueInResult()
@@ -313,12 +313,12 @@ void TestCheckoutRules::arrearsAndStoredValueInResult()
     s.clientBalance = Money::fromFen(3000);
     s.clientBalanceRaw = Money::fromFen(3000);
     for (Builder b : {Builder::Online, Builder::Offline}) {
-        const QJsonObject r = buildResult(s, b);
-        QCOMPARE(r.value(QStringLiteral("payType")).toString(), QStringLiteral("31"));
-        QCOMPARE(r.value(QStringLiteral("PreAmt")).toDouble(), 30.0);
-        QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), 70.0);
-        QCOMPARE(r.value(QStringLiteral("RemainPreAmt")).toDouble(), 0.0);
-        QCOMPARE(r.value(QStringLiteral("ReceAmt")).toDouble(), 100.0);
+        const Settlement r = buildResult(s, b);
+        QCOMPARE(r.tenders, (QVector<Tender>{StoredValue, Cash}));
+        QCOMPARE(r.storedValue, Money::fromFen(3000));
+        QCOMPARE(r.cash, Money::fromFen(7000));
+        QCOMPARE(r.remainingStoredValue, Money());
+        QCOMPARE(r.received, Money::fromFen(10000));
     }
 
     // A member handed in with arrears of 20 who now owes 10 more.
@@ -330,16 +330,14 @@ void TestCheckoutRules::arrearsAndStoredValueInResult()
     owe.received = Money::fromFen(7000);
     owe.change = Money::fromFen(-1000);
     owe.clientBalanceRaw = Money::fromFen(-2000);
-    const QJsonObject r = buildResult(owe, Builder::Offline);
-    QCOMPARE(r.value(QStringLiteral("RemainArrears")).toDouble(), 30.0);
-    QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), 70.0);
-    QCOMPARE(r.value(QStringLiteral("ReceAmt")).toDouble(), 70.0);
+    const Settlement r = buildResult(owe, Builder::Offline);
+    QCOMPARE(r.remainingArrears, Money::fromFen(3000));
+    QCOMPARE(r.cash, Money::fromFen(7000));
+    QCOMPARE(r.received, Money::fromFen(7000));
 
     // Chosen coupons travel in the result.
-    owe.chosenCouponIds =
-        QJsonArray{QJsonObject{{QStringLiteral("CouponId"), QStringLiteral("CPN1")}}};
-    QCOMPARE(buildResult(owe, Builder::Online).value(QStringLiteral("CouponIdList")).toArray(),
-             owe.chosenCouponIds);
+    owe.chosenCouponIds = QStringList{QStringLiteral("CPN1")};
+    QCOMPARE(buildResult(owe, Builder::Online).chosenCouponIds, owe.chosenCouponIds);
 }
 
 // ---------------------------------------------------------------- tender rows

@@ -118,6 +118,7 @@ private slots:
     void noDivisionByZero();
     void numbersWrittenAsBefore_data();
     void numbersWrittenAsBefore();
+    void settlementWrittenIntoTheRecord();
 };
 
 void TestSaleBill::discountSpreadOverTheLines_data()
@@ -442,6 +443,33 @@ void TestSaleBill::numbersWrittenAsBefore()
     QCOMPARE(written(bill, {QStringLiteral("SaleAmt"), QStringLiteral("DiscountAmt"),
                             QStringLiteral("DisAmt")}),
              billFigures);
+}
+
+// Stored value 30 and WeChat Pay 20 on 50.005 taken as 50.01, 10 given in cash of which
+// 9.99 comes back: the record names each tender its own way, and a tender not used is 0.
+void TestSaleBill::settlementWrittenIntoTheRecord()
+{
+    CheckoutRules::Settlement s;
+    s.due = Money::fromFen(5001);
+    s.received = Money::fromFen(5001);
+    s.change = Money::fromFen(999);
+    s.fraction = UnitPrice::fromText(QStringLiteral("0.005"));
+    s.storedValue = Money::fromFen(3000);
+    s.weChatPay = Money::fromFen(2000);
+    s.cash = Money::fromFen(1);
+    s.tenders = {CheckoutRules::StoredValue, CheckoutRules::Cash, CheckoutRules::WeChatPay};
+    s.remainingStoredValue = Money::fromFen(1250);
+    s.remainingArrears = Money::fromFen(-999);
+    s.print = true;
+    s.chosenCouponIds = QStringList{QStringLiteral("CP1")};
+
+    QJsonObject bill{{QStringLiteral("Type"), 2}};
+    SaleBill::settle(&bill, s);
+    QCOMPARE(QString::fromUtf8(QJsonDocument(bill).toJson(QJsonDocument::Compact)),
+             QStringLiteral("{\"AlipayAmt\":0,\"BankAmt\":0,\"CashAmt\":0.01,"
+                            "\"FAReceAmt\":50.01,\"FractionAmt\":0.005,\"GivechangeAmt\":9.99,"
+                            "\"PreAmt\":30,\"ReceAmt\":50.01,\"RemainPreAmt\":12.5,\"Type\":2,"
+                            "\"WeChatAmt\":20,\"payType\":\"315\"}"));
 }
 
 QTEST_MAIN(TestSaleBill)

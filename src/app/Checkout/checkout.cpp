@@ -141,7 +141,8 @@ Checkout *Checkout::openOver(const CheckoutInput &input, QWidget *saleWindow,
 {
     auto *dlg = new Checkout(input, saleWindow, std::move(saleFigures));
     if (saleWindow) {
-        connect(dlg, SIGNAL(checkoutAmt(QJsonObject)), saleWindow, SLOT(saveBill(QJsonObject)));
+        connect(dlg, SIGNAL(settled(CheckoutRules::Settlement)), saleWindow,
+                SLOT(saveBill(CheckoutRules::Settlement)));
         connect(dlg, SIGNAL(chooseClientSig(QJsonObject *)), saleWindow,
                 SLOT(fillClientInfo(QJsonObject *)));
         connect(dlg, SIGNAL(topUpSig(QJsonObject)), saleWindow, SLOT(slot_PayOver(QJsonObject)));
@@ -632,13 +633,13 @@ void Checkout::slot_coupon2checkout(QJsonArray changes)
     syncView();
 }
 
-QList<QJsonObject> Checkout::getChosenCouponList() const
+QStringList Checkout::getChosenCouponList() const
 {
-    QList<QJsonObject> list;
+    QStringList list;
     const auto *bill = dynamic_cast<const BillCoupons *>(parentWidget());
     for (const ChosenCoupon &ticket : bill ? bill->billCoupons() : QList<ChosenCoupon>()) {
         if (ticket.chosen)
-            list << QJsonObject{{QStringLiteral("CouponId"), ticket.couponId}};
+            list << ticket.couponId;
     }
     return list;
 }
@@ -680,12 +681,14 @@ void Checkout::checkOut()
 {
     if (onlinePaid) {
         // The money is taken: settling again only hands the same payment on to be saved.
-        if (m_tender->isChecking || paidResult.isEmpty()) {
+        if (m_tender->isChecking || !paidResult) {
             Common::banner(2, QStringLiteral("正在结算..."), this);
             return;
         }
-        qInfo().noquote() << "Checkout result again (paid online):" << compact(paidResult);
-        handOn(paidResult);
+        qInfo().noquote() << "Checkout result again (paid online):"
+                          << CheckoutRules::payTypeDigits(paidResult->tenders)
+                          << paidResult->due.text();
+        handOn(*paidResult);
         return;
     }
     const CheckoutTender::Settle step = m_tender->checkOut();
@@ -796,21 +799,22 @@ void Checkout::slot_OnlinePayOver(QJsonObject result)
         m_tender->isChecking = false;
 }
 
-void Checkout::emitResult(const QJsonObject &result)
+void Checkout::emitResult(const CheckoutRules::Settlement &result)
 {
     if (onlinePaid)
         paidResult = result;
-    qInfo().noquote() << "Checkout result:" << compact(result);
+    qInfo().noquote() << "Checkout result:" << CheckoutRules::payTypeDigits(result.tenders)
+                      << result.due.text() << result.received.text() << result.change.text();
     handOn(result);
 }
 
-void Checkout::handOn(const QJsonObject &result)
+void Checkout::handOn(const CheckoutRules::Settlement &result)
 {
     const int row = CheckoutPad::focusedRow(ui);
     focusSaleScanBarcode();
     // The save runs inside this emit; a saved sale takes the dialog off the screen.
     QPointer<Checkout> self(this);
-    emit checkoutAmt(result);
+    emit settled(result);
     if (!self || m_destroying || !isVisible())
         return;
     // A refused or unanswered save leaves the dialog open for another try: its keys act on
@@ -819,13 +823,11 @@ void Checkout::handOn(const QJsonObject &result)
     syncView();
 }
 
-QJsonObject Checkout::buildResult(Builder builder, const QJsonArray &couponJobs) const
+CheckoutRules::Settlement Checkout::buildResult(Builder builder, const QJsonArray &couponJobs) const
 {
     SettlementState s = m_tender->settlementState();
     s.isPrint = isPrint;
-    s.printSet = printSet;
-    for (const QJsonObject &c : getChosenCouponList())
-        s.chosenCouponIds.append(c);
+    s.chosenCouponIds = getChosenCouponList();
     return CheckoutRules::buildResult(s, builder, couponJobs);
 }
 

@@ -7,7 +7,7 @@
 // the top-up form, the balance-shortfall question) and builds the settlement result.
 //
 // It talks back to the sale screen only by its signals; the sale screen saves the sale
-// when `checkoutAmt` arrives and deletes the dialog (later, with deleteLater) once the
+// when `settled` arrives and deletes the dialog (later, with deleteLater) once the
 // sale is saved. Leaving with Esc or the exit button leaves the bill untouched.
 
 #include "checkoutdialog.h"
@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class CouponOnline;
 class QLineEdit;
@@ -68,10 +69,11 @@ public:
     void checkOut() override;
     void CheckOutByNet();
     void CheckOutByNoNet(const QJsonArray &couponJobs);
-    // {CouponId} of every coupon chosen for the bill, in list order.
-    QList<QJsonObject> getChosenCouponList() const;
+    // The id of every coupon chosen for the bill, in list order.
+    QStringList getChosenCouponList() const;
 
 signals:
+    void settled(const CheckoutRules::Settlement &settlement);
     void topUpSig(QJsonObject result);
     void signal_toSale(int type, QJsonObject message);
     void signal_bindCoupon(QJsonArray changes);
@@ -130,12 +132,13 @@ private:
     // Leaving with Esc or the exit button; after a payment taken online only when the
     // cashier confirms that the bill is not to be saved.
     void leaveCheckout();
-    // The settlement result goes to the sale screen; after an online payment it is kept,
-    // so that settling again after a refused save posts the same payment again.
-    void emitResult(const QJsonObject &result);
-    // Hands the result to the sale screen, whose save runs in between.
-    void handOn(const QJsonObject &result);
-    QJsonObject buildResult(CheckoutRules::Builder builder, const QJsonArray &couponJobs) const;
+    // The settlement goes to the sale screen; after an online payment it is kept, so that
+    // settling again after a refused save posts the same payment again.
+    void emitResult(const CheckoutRules::Settlement &result);
+    // Hands the settlement to the sale screen, whose save runs in between.
+    void handOn(const CheckoutRules::Settlement &result);
+    CheckoutRules::Settlement buildResult(CheckoutRules::Builder builder,
+                                          const QJsonArray &couponJobs) const;
     // The refill input after a member was picked or coupons changed the bill, from the
     // sale screen's amount and balance.
     CheckoutInput refillInput(const QString &id, const QString &code, const QString &name,
@@ -178,12 +181,12 @@ private:
 
     SysDataDBHelper *sysDb = nullptr;
     // An online payment went through: the tenders stay as they were and settling again
-    // hands on `paidResult` (empty until the result was built) without a new payment.
+    // hands on `paidResult` (none until the settlement was built) without a new payment.
     bool onlinePaid = false;
     Money onlinePaidAmount;
     QString paidOrderId; // the order the payment was taken by (none from the fixed QR code)
     int paidPayType = 0;
-    QJsonObject paidResult;
+    std::optional<CheckoutRules::Settlement> paidResult;
     bool saleMayBeStored = false;
 
     bool shortfallFromValueButton = false;

@@ -30,7 +30,6 @@ public:
     virtual void checkOut() = 0;
 
 signals:
-    void checkoutAmt(QJsonObject result);
     void chooseClientSig(QJsonObject *member);
 
 public slots:

@@ -19,6 +19,7 @@
 #include "SysDataDBHelper.h"
 #include "api/MemberApi.h"
 #include "api/ProductApi.h"
+#include "checkout/settlement.h"
 #include "money.h"
 #include "sale/salepricing.h"
 
@@ -290,7 +291,7 @@ private slots:
     void on_Discount_Key_clicked();
     void on_Client_Key_clicked();
     void on_checkoutButton_clicked();
-    void saveBill(QJsonObject result);
+    void saveBill(const CheckoutRules::Settlement &result);
     void fillClientInfo(QJsonObject *member);
     void confirmSelectProduct(QJsonObject product);
     void confirmEditProductSaleInfo(QJsonObject edit);

@@ -92,15 +92,16 @@ QJsonObject Sale::getNeedSaveData()
     return bill;
 }
 
-void Sale::saveBill(QJsonObject result)
+void Sale::saveBill(const CheckoutRules::Settlement &result)
 {
-    qDebug().noquote() << "保存单据，执行打印" << compact(result);
+    qDebug().noquote() << "保存单据，执行打印" << CheckoutRules::payTypeDigits(result.tenders)
+                       << result.due.text() << result.received.text() << result.change.text();
 
     QJsonObject sale;
     QJsonObject saved; // the reply's Data: SaleId, SaleNo, CreateDate
     {
         // The exact rounding: 0.005 at three price digits is no whole fen.
-        fractionAmt = UnitPrice::fromYuan(Json::number(result, QStringLiteral("FractionAmt")));
+        fractionAmt = result.fraction;
         const double rule = ShopSettings::current().pointRule();
         if (rule != pointRule) {
             pointRule = rule;
@@ -112,26 +113,14 @@ void Sale::saveBill(QJsonObject result)
             return;
         // What was collected is what the record says is due (before the checkout's
         // rounding): a settlement of another amount is never saved.
-        if (!SaleBill::settlementMatches(sale, Json::money(result, QStringLiteral("FAReceAmt")),
-                                         fractionAmt)) {
-            qWarning().noquote() << "结算金额与单据不符" << compact(result);
+        if (!SaleBill::settlementMatches(sale, result)) {
+            qWarning().noquote() << "结算金额与单据不符" << result.due.text()
+                                 << result.fraction.text(3);
             Common::banner(3, QStringLiteral("结算金额与单据不符，请重新结算"), this);
             ui->scanBarcode->setFocus(Qt::OtherFocusReason);
             return;
         }
-        sale.insert(QStringLiteral("ClientType"), 2);
-        for (const char *key :
-             {"FAReceAmt", "ReceAmt", "CashAmt", "BankAmt", "PreAmt", "AlipayAmt"})
-            sale.insert(QLatin1String(key), Json::money(result, QLatin1String(key)).yuan());
-        sale.insert(QStringLiteral("WeChatAmt"),
-                    Json::money(result, QStringLiteral("WeChatPayAmt")).yuan());
-        sale.insert(QStringLiteral("RemainPreAmt"),
-                    Json::money(result, QStringLiteral("RemainPreAmt")).yuan());
-        sale.insert(QStringLiteral("GivechangeAmt"),
-                    Json::money(result, QStringLiteral("GivechangeAmt")).yuan());
-        sale.insert(QStringLiteral("FractionAmt"), fractionAmt.yuan());
-        sale.insert(QStringLiteral("ContactId"), Session::current().login().getContactId());
-        sale.insert(QStringLiteral("payType"), Json::text(result, QStringLiteral("payType")));
+        SaleBill::settle(&sale, result);
         sale.insert(QStringLiteral("ProductCount"), shown.count.toDouble());
         sale.insert(QStringLiteral("FullReduAmt"), fullReduAmt.yuan());
         // A bill whose last save may be stored goes again under the same id, whatever
@@ -182,10 +171,10 @@ void Sale::saveBill(QJsonObject result)
 
     const double points = shown.points;
     const double pointsAfter = member.totalPoints + points;
-    const Money remainPre = Json::money(result, QStringLiteral("RemainPreAmt"));
-    // With change given the result's arrears are negative: a receipt and a message show
-    // no arrears then, never a negative debt.
-    const Money arrears = qMax(Money(), Json::money(result, QStringLiteral("RemainArrears")));
+    const Money remainPre = result.remainingStoredValue;
+    // With change given the settlement's arrears are negative: a receipt and a message
+    // show no arrears then, never a negative debt.
+    const Money arrears = qMax(Money(), result.remainingArrears);
     QJsonObject receipt = sale;
     receipt.insert(QStringLiteral("TotalPoints"), points);
     receipt.insert(QStringLiteral("AllIntegral"), pointsAfter);
@@ -203,13 +192,9 @@ void Sale::saveBill(QJsonObject result)
 
     // The coupons chosen at checkout are used only now that the sale is stored.
     afterSave(QStringLiteral("活动券核销"), [this, &result] {
-        QJsonArray ids = result.value(QStringLiteral("CouponIdList")).toArray();
-        if (!result.contains(QStringLiteral("CouponIdList"))) {
-            for (const ChosenCoupon &ticket : qAsConst(chosenCoupons)) {
-                if (ticket.chosen)
-                    ids.append(QJsonObject{{QStringLiteral("CouponId"), ticket.couponId}});
-            }
-        }
+        QJsonArray ids;
+        for (const QString &id : result.chosenCouponIds)
+            ids.append(QJsonObject{{QStringLiteral("CouponId"), id}});
         if (ids.isEmpty())
             return;
         auto *used = new CouponOnline(this);
@@ -227,7 +212,7 @@ void Sale::saveBill(QJsonObject result)
     afterSave(QStringLiteral("消息推送"), [&] {
         const auto send = &AddClient::sendMsgToServer;
         const UserLoginInfo &user = Session::current().login();
-        const Money faReceAmt = Json::money(result, QStringLiteral("FAReceAmt"));
+        const Money faReceAmt = result.due;
         if (member.wechat) {
             qDebug() << "send wechat message";
             send(ActionURL::PUSHMESSAGE_ACTION,
@@ -265,11 +250,10 @@ void Sale::saveBill(QJsonObject result)
 
     afterSave(QStringLiteral("小票打印"), [this, &result, &receipt] {
         const QJsonObject printSet = Common::getPrintSet();
-        result.insert(QStringLiteral("PrintSet"), printSet);
         qDebug().noquote() << "打印设置" << compact(printSet) << "为空:" << printSet.isEmpty();
-        const QJsonArray coupons = result.value(QStringLiteral("Coupon")).toArray();
+        const QJsonArray &coupons = result.couponReceipts;
         Print *p = printer();
-        if (!printSet.isEmpty() && Json::flag(result.value(QStringLiteral("IsPrint")))) {
+        if (!printSet.isEmpty() && result.print) {
             receipt.insert(
                 QStringLiteral("isOpenClientPayVal"),
                 ShopSettings::current().isChain()

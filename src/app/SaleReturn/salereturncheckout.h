@@ -45,6 +45,9 @@ public:
     // Once shown: the first tender's amount takes the keys, selected.
     void focusFirstTender();
 
+signals:
+    void checkoutAmt(QJsonObject result);
+
 public:
     // Slots of the base, connected by their names to the form.
     void on_exit_checkout_clicked() override;

@@ -9,16 +9,6 @@
 
 namespace CheckoutRules {
 
-namespace {
-
-// A number of the result, in yuan; zero has no sign.
-QJsonValue money(Money m)
-{
-    return QJsonValue(m.yuan());
-}
-
-} // namespace
-
 QString tenderName(int code)
 {
     switch (code) {
@@ -138,19 +128,27 @@ QJsonArray couponPrintJobs(const QJsonObject &answer, const QJsonObject &printSe
     return jobs;
 }
 
-QString payTypeDigits(const SettlementState &s)
+QVector<Tender> chosenTenders(const SettlementState &s)
+{
+    QVector<Tender> tenders;
+    if (s.isValueCard)
+        tenders << StoredValue;
+    if (s.isCash)
+        tenders << Cash;
+    if (s.isBank)
+        tenders << BankCard;
+    if (s.isAlipay)
+        tenders << Alipay;
+    if (s.isWechatPay)
+        tenders << WeChatPay;
+    return tenders;
+}
+
+QString payTypeDigits(const QVector<Tender> &tenders)
 {
     QString digits;
-    if (s.isValueCard)
-        digits += QLatin1Char('3');
-    if (s.isCash)
-        digits += QLatin1Char('1');
-    if (s.isBank)
-        digits += QLatin1Char('2');
-    if (s.isAlipay)
-        digits += QLatin1Char('4');
-    if (s.isWechatPay)
-        digits += QLatin1Char('5');
+    for (const Tender t : tenders)
+        digits += QString::number(static_cast<int>(t));
     return digits;
 }
 
@@ -186,43 +184,32 @@ Money tenderAmount(const SettlementState &s, int code)
     return entry;
 }
 
-QJsonObject buildResult(const SettlementState &s, Builder builder, const QJsonArray &couponJobs)
+Settlement buildResult(const SettlementState &s, Builder builder, const QJsonArray &couponJobs)
 {
-    const Money cash = tenderAmount(s, Cash);
-    const Money bank = tenderAmount(s, BankCard);
-    const Money alipay = tenderAmount(s, Alipay);
-    const Money wechat = tenderAmount(s, WeChatPay);
-    const Money stored = tenderAmount(s, StoredValue);
-    const Money receAmt = s.change > Money() ? s.received - s.change : s.received;
+    Settlement r;
+    r.cash = tenderAmount(s, Cash);
+    r.bankCard = tenderAmount(s, BankCard);
+    r.alipay = tenderAmount(s, Alipay);
+    r.weChatPay = tenderAmount(s, WeChatPay);
+    r.storedValue = tenderAmount(s, StoredValue);
+    r.received = s.change > Money() ? s.received - s.change : s.received;
     const Money debt = s.total - s.received;
-    const Money arrears = s.clientBalanceRaw.isNegative() ? debt - s.clientBalanceRaw : debt;
-
-    QJsonObject r;
-    if (s.isValueCard)
-        r.insert(QStringLiteral("PreAmt"), money(stored));
+    r.remainingArrears = s.clientBalanceRaw.isNegative() ? debt - s.clientBalanceRaw : debt;
     if (builder == Builder::Offline) {
         // The balance less what stored value paid of the received amount.
-        r.insert(QStringLiteral("RemainPreAmt"),
-                 money(s.clientBalance - receAmt + cash + bank + alipay + wechat));
+        r.remainingStoredValue =
+            s.clientBalance - r.received + r.cash + r.bankCard + r.alipay + r.weChatPay;
     } else if (s.isValueCard) {
-        r.insert(QStringLiteral("RemainPreAmt"), money(s.clientBalance - stored));
+        r.remainingStoredValue = s.clientBalance - r.storedValue;
     }
-    r.insert(QStringLiteral("RemainArrears"), money(arrears));
-    r.insert(QStringLiteral("CashAmt"), money(cash));
-    r.insert(QStringLiteral("BankAmt"), money(bank));
-    r.insert(QStringLiteral("AlipayAmt"), money(alipay));
-    r.insert(QStringLiteral("WeChatPayAmt"), money(wechat));
-    r.insert(QStringLiteral("payType"), payTypeDigits(s));
-    r.insert(QStringLiteral("GivechangeAmt"), money(s.change));
-    // The exact difference (0.005 at three price digits), not one in whole fen.
-    r.insert(QStringLiteral("FractionAmt"), s.fractionAmt.yuan());
-    r.insert(QStringLiteral("FAReceAmt"), money(s.total));
-    r.insert(QStringLiteral("IsPrint"), s.isPrint);
-    r.insert(QStringLiteral("PrintSet"), s.printSet);
-    r.insert(QStringLiteral("ReceAmt"), money(receAmt));
+    r.tenders = chosenTenders(s);
+    r.change = s.change;
+    r.fraction = s.fractionAmt;
+    r.due = s.total;
+    r.print = s.isPrint;
     if (builder == Builder::Offline)
-        r.insert(QStringLiteral("Coupon"), couponJobs);
-    r.insert(QStringLiteral("CouponIdList"), s.chosenCouponIds);
+        r.couponReceipts = couponJobs;
+    r.chosenCouponIds = s.chosenCouponIds;
     return r;
 }
 

@@ -4,6 +4,7 @@
 // reading amount texts, the quick-amount keys, the overpay threshold, the activity ids
 // handed in by the sale screen, the coupon print jobs and the settlement result.
 
+#include "checkout/settlement.h"
 #include "money.h"
 
 #include <QJsonArray>
@@ -14,17 +15,8 @@
 
 namespace CheckoutRules {
 
-// The five tenders. A tender row's title carries the tender's name, and the checkout
-// reads it back from there to know which tender a row holds.
-enum Tender : int
-{
-    NoTender = 0,
-    Cash = 1,
-    BankCard = 2,
-    StoredValue = 3,
-    Alipay = 4,
-    WeChatPay = 5,
-};
+// A tender row's title carries the tender's name, and the checkout reads it back from
+// there to know which tender a row holds.
 QString tenderName(int code);
 // 0 for a text that names no tender.
 int tenderCode(const QString &name);
@@ -103,13 +95,11 @@ struct SettlementState
     Money clientBalanceRaw;
     UnitPrice fractionAmt; // the money taken less the amount due, exactly
     bool isPrint = false;
-    QJsonObject printSet;
-    QJsonArray chosenCouponIds; // [{CouponId}] of the coupons chosen for the bill
+    QStringList chosenCouponIds; // the coupons chosen for the bill
 };
 
-// The tender digits: "3" stored value, "1" cash, "2" bank card, "4" Alipay, "5" WeChat
-// Pay, in this order, for each tender chosen.
-QString payTypeDigits(const SettlementState &s);
+// The tenders chosen: stored value, cash, bank card, Alipay, WeChat Pay, in this order.
+QVector<Tender> chosenTenders(const SettlementState &s);
 
 // The amount a chosen tender pays: the entry of the row whose title names it (0 when
 // the tender is not chosen). Cash is given less the change.
@@ -120,9 +110,9 @@ enum class Builder
     Online,  // settled online: the remaining stored value only with stored value, no Coupon
     Offline, // settled with the coupon print jobs given (none without a network)
 };
-// The CheckoutResult, its amounts in yuan. `CouponIdList` carries the chosen
-// coupons, which the sale screen reports as used once the sale is saved.
-QJsonObject buildResult(const SettlementState &s, Builder builder,
-                        const QJsonArray &couponJobs = QJsonArray());
+// The settlement handed to the sale screen. The chosen coupons travel in it, and the sale
+// screen reports them as used once the sale is saved.
+Settlement buildResult(const SettlementState &s, Builder builder,
+                       const QJsonArray &couponJobs = QJsonArray());
 
 } // namespace CheckoutRules

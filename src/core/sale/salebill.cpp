@@ -158,12 +158,28 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
     return bill;
 }
 
-bool settlementMatches(const QJsonObject &bill, Money faReceAmt, UnitPrice fractionAmt)
+bool settlementMatches(const QJsonObject &bill, const CheckoutRules::Settlement &settlement)
 {
     Money lines;
     for (const QJsonValue &v : bill.value(QStringLiteral("ProductList")).toArray())
         lines += Json::money(v.toObject(), QStringLiteral("AfterAmt"));
-    return lines == (UnitPrice::of(faReceAmt) - fractionAmt).rounded();
+    return lines == (UnitPrice::of(settlement.due) - settlement.fraction).rounded();
+}
+
+void settle(QJsonObject *bill, const CheckoutRules::Settlement &s)
+{
+    bill->insert(QStringLiteral("FAReceAmt"), s.due.yuan());
+    bill->insert(QStringLiteral("ReceAmt"), s.received.yuan());
+    bill->insert(QStringLiteral("CashAmt"), s.cash.yuan());
+    bill->insert(QStringLiteral("BankAmt"), s.bankCard.yuan());
+    bill->insert(QStringLiteral("PreAmt"), s.storedValue.yuan());
+    bill->insert(QStringLiteral("AlipayAmt"), s.alipay.yuan());
+    bill->insert(QStringLiteral("WeChatAmt"), s.weChatPay.yuan());
+    bill->insert(QStringLiteral("RemainPreAmt"), s.remainingStoredValue.yuan());
+    bill->insert(QStringLiteral("GivechangeAmt"), s.change.yuan());
+    // The exact difference (0.005 at three price digits), not one in whole fen.
+    bill->insert(QStringLiteral("FractionAmt"), s.fraction.yuan());
+    bill->insert(QStringLiteral("payType"), CheckoutRules::payTypeDigits(s.tenders));
 }
 
 QString sameSaleKey(const QJsonObject &bill)

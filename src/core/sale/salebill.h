@@ -7,6 +7,7 @@
 // line carries the price and amount actually charged, and what rounding leaves over
 // lands on the largest line.
 
+#include "checkout/settlement.h"
 #include "money.h"
 
 #include <QJsonObject>
@@ -50,9 +51,13 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &screen,
                   QJsonObject *balance = nullptr);
 
 // Whether a settlement agrees with the record: what the checkout asked before its
-// rounding (`faReceAmt` less the exact `fractionAmt`: the amount due, which may run to
+// rounding (the amount due less the exact fraction: the amount due, which may run to
 // three price digits) comes, taken to the fen, to the sum of the lines' AfterAmt.
-bool settlementMatches(const QJsonObject &bill, Money faReceAmt, UnitPrice fractionAmt);
+bool settlementMatches(const QJsonObject &bill, const CheckoutRules::Settlement &settlement);
+
+// Writes how the sale was settled into its record: the amounts collected and paid by each
+// tender, the change, the checkout's rounding, the stored value left and the pay type.
+void settle(QJsonObject *bill, const CheckoutRules::Settlement &settlement);
 
 // What makes two records one sale for the server: the same goods (product, unit, count
 // and amount charged of each line, in order) for the same member. How it is paid may
