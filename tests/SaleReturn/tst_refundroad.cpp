@@ -111,6 +111,17 @@ private:
                                 ServerRequest::Session));
         return r.dataObject().value(QStringLiteral("SaleDetail")).toObject();
     }
+    // The return stored as refunded 14.70: 10.00 in cash and 4.70 by bank card.
+    void storedAsCashAndCard()
+    {
+        const QJsonObject bill =
+            fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
+        QCOMPARE(bill.value(QStringLiteral("payType")).toString(), QStringLiteral("12"));
+        QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 10.0);
+        QCOMPARE(bill.value(QStringLiteral("BankAmt")).toDouble(), 4.7);
+        QCOMPARE(bill.value(QStringLiteral("PreAmt")).toDouble(), 0.0);
+        QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 14.7);
+    }
 };
 
 void TestRefundRoad::wholeSaleSettlesWithItsTenders()
@@ -770,12 +781,7 @@ void TestRefundRoad::combinedRefundFillsTheRemainder()
     QCOMPARE(dlg("GivechangeAmt"), QStringLiteral("0.00"));
     QTest::keyClick(row(1), Qt::Key_Space);
     QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
-    const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
-    QCOMPARE(bill.value(QStringLiteral("payType")).toString(), QStringLiteral("12"));
-    QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 10.0);
-    QCOMPARE(bill.value(QStringLiteral("BankAmt")).toDouble(), 4.7);
-    QCOMPARE(bill.value(QStringLiteral("PreAmt")).toDouble(), 0.0);
-    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 14.7);
+    storedAsCashAndCard();
 }
 
 void TestRefundRoad::combinedRefundTicksFollowTheRows_data()
@@ -881,12 +887,7 @@ void TestRefundRoad::combinedRefundTicksFollowTheRows()
                      .arg(chain ? QStringLiteral("chain") : QStringLiteral("single"))));
     tap("pushButton_cash_checkout");
     QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
-    const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
-    QCOMPARE(bill.value(QStringLiteral("payType")).toString(), QStringLiteral("12"));
-    QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), 10.0);
-    QCOMPARE(bill.value(QStringLiteral("BankAmt")).toDouble(), 4.7);
-    QCOMPARE(bill.value(QStringLiteral("PreAmt")).toDouble(), 0.0);
-    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), 14.7);
+    storedAsCashAndCard();
 }
 
 void TestRefundRoad::refundAtTheBound_data()
