@@ -43,33 +43,7 @@ struct Line
     double afterPrice;
 };
 
-// A bill summary as the sale screen sends it.
-QJsonObject bill(int type, const QString &client, const QList<Line> &lines,
-                 const QString &code = QString())
-{
-    QJsonArray sale;
-    double total = 0;
-    double count = 0;
-    for (int i = 0; i < lines.size(); ++i) {
-        const Line &l = lines.at(i);
-        sale.append(QJsonObject{{QStringLiteral("Row"), i},
-                                {QStringLiteral("ProductName"), l.name},
-                                {QStringLiteral("UnitName"), l.unit},
-                                {QStringLiteral("Count"), l.count},
-                                {QStringLiteral("Price"), l.price},
-                                {QStringLiteral("Discount"), 100},
-                                {QStringLiteral("AfterPrice"), l.afterPrice},
-                                {QStringLiteral("Amt"), l.count * l.afterPrice}});
-        total += l.count * l.afterPrice;
-        count += l.count;
-    }
-    return QJsonObject{
-        {QStringLiteral("type"), type},         {QStringLiteral("Row"), lines.size()},
-        {QStringLiteral("ClientName"), client}, {QStringLiteral("ClientCode"), code},
-        {QStringLiteral("TotalAmt"), total},    {QStringLiteral("TotalCount"), count},
-        {QStringLiteral("sale"), sale},         {QStringLiteral("mark"), QString()}};
-}
-
+// One line of a bill as the sale screen sends it.
 QJsonObject lineOf(int row, const Line &l)
 {
     return QJsonObject{{QStringLiteral("Row"), row},
@@ -80,6 +54,26 @@ QJsonObject lineOf(int row, const Line &l)
                        {QStringLiteral("Discount"), 100},
                        {QStringLiteral("AfterPrice"), l.afterPrice},
                        {QStringLiteral("Amt"), l.count * l.afterPrice}};
+}
+
+// A bill summary as the sale screen sends it.
+QJsonObject bill(int type, const QString &client, const QList<Line> &lines,
+                 const QString &code = QString())
+{
+    QJsonArray sale;
+    double total = 0;
+    double count = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const Line &l = lines.at(i);
+        sale.append(lineOf(i, l));
+        total += l.count * l.afterPrice;
+        count += l.count;
+    }
+    return QJsonObject{
+        {QStringLiteral("type"), type},         {QStringLiteral("Row"), lines.size()},
+        {QStringLiteral("ClientName"), client}, {QStringLiteral("ClientCode"), code},
+        {QStringLiteral("TotalAmt"), total},    {QStringLiteral("TotalCount"), count},
+        {QStringLiteral("sale"), sale},         {QStringLiteral("mark"), QString()}};
 }
 
 QJsonObject op(int at, const char *what, int count)
