@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <optional>
+
 namespace {
 
 const QString kCashId = QStringLiteral("ACC-CASH-0001");
@@ -69,13 +71,13 @@ struct Tender : RefundTender
         note();
         return v;
     }
-    Settle checkOut(bool isPrint, const QJsonObject &printSet, QJsonObject *result)
+    Settle checkOut(bool isPrint, Returns::RefundSettlement *result)
     {
-        Settle s = RefundTender::checkOut(isPrint, printSet, result);
+        Settle s = RefundTender::checkOut(isPrint, result);
         if (s == Settle::Ask) {
             note();
             if (!answers.isEmpty() && answers.takeFirst() == 1) {
-                s = RefundTender::checkOut(isPrint, printSet, result, true);
+                s = RefundTender::checkOut(isPrint, result, true);
             } else {
                 overRefundDeclined();
                 s = Settle::Refused;
@@ -91,14 +93,18 @@ struct Tender : RefundTender
         rowEdited(row, text);
         note();
     }
-    QJsonObject settle(Settle expected = Settle::Go)
+    Settle ended = Settle::Busy; // how the last settle() ended
+    // The settlement when it went through as expected; none otherwise.
+    std::optional<Returns::RefundSettlement> settle(Settle expected = Settle::Go)
     {
-        QJsonObject r;
-        const Settle s = checkOut(false, QJsonObject(), &r);
+        Returns::RefundSettlement r;
+        ended = checkOut(false, &r);
         settling = false;
-        if (s != expected)
+        if (ended != expected) {
             qWarning("settlement ended otherwise than expected");
-        return s == expected ? r : QJsonObject{{QStringLiteral("unexpected"), true}};
+            return std::nullopt;
+        }
+        return ended == Settle::Go ? std::optional<Returns::RefundSettlement>(r) : std::nullopt;
     }
 };
 
@@ -357,7 +363,8 @@ void TestRefundRules::shortfalls()
     t.type(1, paid);
     if (!refusal.isEmpty()) {
         t.focusRequest = 0;
-        QVERIFY(t.settle(RefundTender::Settle::Refused).isEmpty());
+        t.settle(RefundTender::Settle::Refused);
+        QCOMPARE(t.ended, RefundTender::Settle::Refused);
         QCOMPARE(t.seen(refusal), 1);
         QCOMPARE(t.told.last().severity, 2);
         QCOMPARE(t.focusRequest, 1);
@@ -365,12 +372,13 @@ void TestRefundRules::shortfalls()
         QCOMPARE(t.row1.text, paid); // the amounts stay
         return;
     }
-    const QJsonObject r = t.settle();
+    const auto r = t.settle();
+    QVERIFY(r);
     QCOMPARE(t.told.size(), 0);
-    QCOMPARE(r.value(QStringLiteral("GivechangeAmt")).toDouble(), paid.toDouble() - 100);
-    QCOMPARE(r.value(QStringLiteral("ReceAmt")).toDouble(), paid.toDouble());
-    QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), paid.toDouble());
-    QCOMPARE(r.value(QStringLiteral("ClientRemainAmt")).toDouble(), balance.toDouble());
+    QCOMPARE(r->change.yuan(), paid.toDouble() - 100);
+    QCOMPARE(r->received.yuan(), paid.toDouble());
+    QCOMPARE(r->cash.yuan(), paid.toDouble());
+    QCOMPARE(r->memberPurse.yuan(), balance.toDouble());
 }
 
 void TestRefundRules::overRefundAsks()
@@ -378,7 +386,7 @@ void TestRefundRules::overRefundAsks()
     const QString question = QStringLiteral("【提醒内容】退款金额超出总金额过多，请检查后继续退款");
     Tender t(0, 0, input(QStringLiteral("95.5")));
     t.type(1, QStringLiteral("195.49"));
-    QVERIFY(!t.settle().contains(QStringLiteral("unexpected")));
+    QVERIFY(t.settle());
     QCOMPARE(t.seen(question), 0);
 
     t.type(1, QStringLiteral("195.5")); // exactly 100 over
@@ -386,10 +394,11 @@ void TestRefundRules::overRefundAsks()
     t.settle(RefundTender::Settle::Refused);
     QCOMPARE(t.seen(question), 1);
     t.answers << 1; // "直接退货"
-    const QJsonObject r = t.settle();
+    const auto r = t.settle();
+    QVERIFY(r);
     QCOMPARE(t.seen(question), 2);
-    QCOMPARE(r.value(QStringLiteral("GivechangeAmt")).toDouble(), 100.0);
-    QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), 95.5);
+    QCOMPARE(r->change.yuan(), 100.0);
+    QCOMPARE(r->cash.yuan(), 95.5);
 }
 
 void TestRefundRules::results()
@@ -398,20 +407,19 @@ void TestRefundRules::results()
     {
         Tender t(0, 0, input(QStringLiteral("95.5")));
         t.type(1, QStringLiteral("100"));
-        QJsonObject r;
-        QCOMPARE(t.checkOut(true, QJsonObject{{QStringLiteral("NowPrint"), 1}}, &r),
-                 RefundTender::Settle::Go);
-        QCOMPARE(r.value(QStringLiteral("GivechangeAmt")).toDouble(), 4.5);
-        QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), 95.5);
-        QCOMPARE(r.value(QStringLiteral("ReceAmt")).toDouble(), 95.5);
-        QCOMPARE(r.value(QStringLiteral("FAReceAmt")).toDouble(), 95.5);
-        QCOMPARE(r.value(QStringLiteral("BankAmt")).toDouble(), 0.0);
-        QCOMPARE(r.value(QStringLiteral("payType")).toString(), QStringLiteral("1"));
-        QVERIFY(!r.contains(QStringLiteral("PreAmt")));
-        QCOMPARE(r.value(QStringLiteral("IsPrint")).toBool(), true);
-        QCOMPARE(r.value(QStringLiteral("PrintSet")).toObject().value("NowPrint").toInt(), 1);
+        Returns::RefundSettlement r;
+        QCOMPARE(t.checkOut(true, &r), RefundTender::Settle::Go);
+        QCOMPARE(r.change, Money::fromFen(450));
+        QCOMPARE(r.cash, Money::fromFen(9550));
+        QCOMPARE(r.received, Money::fromFen(9550));
+        QCOMPARE(r.due, Money::fromFen(9550));
+        QCOMPARE(r.bankCard, Money());
+        QCOMPARE(CheckoutRules::payTypeDigits(r.tenders), QStringLiteral("1"));
+        QVERIFY(!r.onStoredValue());
+        QCOMPARE(r.storedValue, Money());
+        QVERIFY(r.print);
         // A second settle request while this one is being saved is turned away.
-        QCOMPARE(t.checkOut(true, QJsonObject(), &r), RefundTender::Settle::Busy);
+        QCOMPARE(t.checkOut(true, &r), RefundTender::Settle::Busy);
         QCOMPARE(t.seen(QStringLiteral("正在结算...")), 1);
     }
     // Stored value with cash: "31", the stored value from row 1, cash from row 2.
@@ -425,20 +433,22 @@ void TestRefundRules::results()
         QCOMPARE(t.row2.title, QStringLiteral("现金"));
         t.type(1, QStringLiteral("30"));
         QCOMPARE(t.row2.text, QStringLiteral("65.50"));
-        const QJsonObject r = t.settle();
-        QCOMPARE(r.value(QStringLiteral("payType")).toString(), QStringLiteral("31"));
-        QCOMPARE(r.value(QStringLiteral("PreAmt")).toDouble(), 30.0);
-        QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), 65.5);
-        QCOMPARE(r.value(QStringLiteral("RemainPreAmt")).toDouble(), 500.0);
-        QCOMPARE(r.value(QStringLiteral("ClientRemainAmt")).toDouble(), 500.0);
+        const auto r = t.settle();
+        QVERIFY(r);
+        QCOMPARE(CheckoutRules::payTypeDigits(r->tenders), QStringLiteral("31"));
+        QCOMPARE(r->storedValue, Money::fromFen(3000));
+        QCOMPARE(r->cash, Money::fromFen(6550));
+        QVERIFY(r->onStoredValue());
+        QCOMPARE(r->memberPurse, Money::fromFen(50000));
     }
     // Empty rows count as 0.
     {
         Tender t(0, 0, input(QStringLiteral("0")));
         t.type(1, QString());
-        const QJsonObject r = t.settle();
+        const auto r = t.settle();
+        QVERIFY(r);
         QCOMPARE(t.row1.text, QStringLiteral("0"));
-        QCOMPARE(r.value(QStringLiteral("ReceAmt")).toDouble(), 0.0);
+        QCOMPARE(r->received.yuan(), 0.0);
     }
 }
 
@@ -496,9 +506,10 @@ void TestRefundRules::rowsOfTwoTenders()
         QCOMPARE(t.row2.text, QStringLiteral("65.50"));
         QCOMPARE(t.receAmt.text(), QStringLiteral("95.50"));
         QCOMPARE(t.givechangeAmt.text(), QStringLiteral("0.00"));
-        const QJsonObject r = t.settle();
-        QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), 30.0);
-        QCOMPARE(r.value(QStringLiteral("BankAmt")).toDouble(), 65.5);
+        const auto r = t.settle();
+        QVERIFY(r);
+        QCOMPARE(r->cash.yuan(), 30.0);
+        QCOMPARE(r->bankCard.yuan(), 65.5);
     }
     // Turning combined off with cash and bank leaves cash with the due.
     {
@@ -599,10 +610,11 @@ void TestRefundRules::storedValueRefusals()
         QVERIFY(t.stored && !t.cash && !t.bank && !t.row2.shown);
         QCOMPARE(t.receAmt.text(), QStringLiteral("30.00"));
         QCOMPARE(t.givechangeAmt.text(), QStringLiteral("0.00"));
-        const QJsonObject r = t.settle();
-        QCOMPARE(r.value(QStringLiteral("PreAmt")).toDouble(), 30.0);
-        QCOMPARE(r.value(QStringLiteral("GivechangeAmt")).toDouble(), 0.0);
-        QCOMPARE(r.value(QStringLiteral("ReceAmt")).toDouble(), 30.0);
+        const auto r = t.settle();
+        QVERIFY(r);
+        QCOMPARE(r->storedValue.yuan(), 30.0);
+        QCOMPARE(r->change.yuan(), 0.0);
+        QCOMPARE(r->received.yuan(), 30.0);
         QCOMPARE(t.seen(QStringLiteral("【提醒内容】退款金额超出总金额过多，请检查后继续退款")), 0);
     }
 }

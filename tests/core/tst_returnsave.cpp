@@ -4,6 +4,7 @@
 
 #include "returns/returnsave.h"
 
+#include <QJsonDocument>
 #include <QtTest>
 
 namespace {
@@ -47,6 +48,7 @@ private slots:
     void rateAndEmptyReductions();
     void wholeBillAndInput();
     void messagesAndReceipt();
+    void settlementWrittenIntoTheRecord();
 };
 
 void TestReturnSave::reductionSharedOverLines()
@@ -226,11 +228,12 @@ void TestReturnSave::wholeBillAndInput()
 void TestReturnSave::messagesAndReceipt()
 {
     QJsonObject bill{{QStringLiteral("returnTotalCount"), 3}};
-    const QJsonObject refund{{QStringLiteral("FAReceAmt"), 20.0},
-                             {QStringLiteral("PreAmt"), 20.0},
-                             {QStringLiteral("RemainPreAmt"), -30.0},
-                             {QStringLiteral("ClientRemainAmt"), -30.0},
-                             {QStringLiteral("payType"), QStringLiteral("3")}};
+    // 20 onto the card of a member who owes 30.
+    Returns::RefundSettlement refund;
+    refund.due = Money::fromFen(2000);
+    refund.storedValue = Money::fromFen(2000);
+    refund.memberPurse = Money::fromFen(-3000);
+    refund.tenders = {CheckoutRules::StoredValue};
     const QJsonObject saved{{QStringLiteral("ReturnId"), QStringLiteral("R-1")},
                             {QStringLiteral("ReturnNo"), QStringLiteral("XT202601010001")},
                             {QStringLiteral("CreateDate"), QStringLiteral("2026-01-01 10:00:00")},
@@ -240,14 +243,14 @@ void TestReturnSave::messagesAndReceipt()
     m.clientCode = QStringLiteral("8003");
     m.allPoints = 600;
     m.points = 2;
-    ReturnSave::addRefund(bill, refund, UnitPrice(), nullptr, QString());
+    ReturnSave::addRefund(bill, refund, nullptr, QString());
     QVERIFY(!bill.contains(QStringLiteral("FullReduAmt")));
     QCOMPARE(bill.value(QStringLiteral("SaleId")).toString(), QString());
     QCOMPARE(bill.value(QStringLiteral("SaleReturnRemainPreAmt")).toDouble(), 20.0);
     const Money fullReduction = Money::fromFen(300);
     // The rounding goes as it is, to the fraction of a fen with three price digits.
-    ReturnSave::addRefund(bill, refund, UnitPrice::fromYuan(-0.415), &fullReduction,
-                          QStringLiteral("S1"));
+    refund.fraction = UnitPrice::fromYuan(-0.415);
+    ReturnSave::addRefund(bill, refund, &fullReduction, QStringLiteral("S1"));
     QCOMPARE(bill.value(QStringLiteral("FullReduAmt")).toDouble(), 3.0);
     QCOMPARE(bill.value(QStringLiteral("FractionAmt")).toDouble(), -0.415);
     ReturnSave::addSaved(bill, refund, saved, m);
@@ -288,6 +291,52 @@ void TestReturnSave::messagesAndReceipt()
     QCOMPARE(job.value(QStringLiteral("ReturnNo")).toString(), QStringLiteral("XT202601010001"));
     job = ReturnSave::receiptJob(bill, printSet, true, 1);
     QCOMPARE(job.value(QStringLiteral("isOpenClientPayVal")).toInt(), 0);
+}
+
+// The keys of a settlement in the record, byte for byte as the back office takes them.
+void TestReturnSave::settlementWrittenIntoTheRecord()
+{
+    auto compact = [](const QJsonObject &o) {
+        return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    };
+    // A refund shown as 8.415 settled at 8.42: 5 onto a card holding 12.50, then 4 in cash
+    // of which 0.58 is change. The card afterwards holds 12.50 + 5 = 17.50.
+    Returns::RefundSettlement s;
+    s.due = Money::fromFen(842);
+    s.fraction = UnitPrice::fromText(QStringLiteral("0.005"));
+    s.received = Money::fromFen(842);
+    s.change = Money::fromFen(58);
+    s.storedValue = Money::fromFen(500);
+    s.cash = Money::fromFen(342);
+    s.tenders = {CheckoutRules::StoredValue, CheckoutRules::Cash};
+    s.memberPurse = Money::fromFen(1250);
+    s.print = true;
+    QJsonObject bill{{QStringLiteral("Type"), 2}};
+    const Money fullReduction = Money::fromFen(100);
+    ReturnSave::addRefund(bill, s, &fullReduction, QStringLiteral("S1"));
+    QCOMPARE(compact(bill),
+             QStringLiteral("{\"BankAmt\":0,\"CashAmt\":3.42,\"ClientType\":\"2\","
+                            "\"FAReceAmt\":8.42,\"FractionAmt\":0.005,\"FullReduAmt\":1,"
+                            "\"GivechangeAmt\":0.58,\"PreAmt\":5,\"ReceAmt\":8.42,"
+                            "\"RemainPreAmt\":12.5,\"SaleId\":\"S1\","
+                            "\"SaleReturnRemainPreAmt\":17.5,\"Type\":2,\"payType\":\"31\"}"));
+
+    // 15 in cash and by card to a member who owes 30: no purse goes with the return, as
+    // nothing goes onto the card.
+    Returns::RefundSettlement guest;
+    guest.due = Money::fromFen(1500);
+    guest.received = Money::fromFen(1500);
+    guest.cash = Money::fromFen(900);
+    guest.bankCard = Money::fromFen(600);
+    guest.tenders = {CheckoutRules::Cash, CheckoutRules::BankCard};
+    guest.memberPurse = Money::fromFen(-3000);
+    bill = QJsonObject{{QStringLiteral("Type"), 2}};
+    ReturnSave::addRefund(bill, guest, nullptr, QString());
+    QCOMPARE(compact(bill),
+             QStringLiteral("{\"BankAmt\":6,\"CashAmt\":9,\"ClientType\":\"2\","
+                            "\"FAReceAmt\":15,\"FractionAmt\":0,\"GivechangeAmt\":0,"
+                            "\"PreAmt\":0,\"ReceAmt\":15,\"RemainPreAmt\":0,\"SaleId\":\"\","
+                            "\"SaleReturnRemainPreAmt\":0,\"Type\":2,\"payType\":\"12\"}"));
 }
 
 QTEST_MAIN(TestReturnSave)

@@ -12,10 +12,10 @@
 #include "SaleReturn/salereturncheckout.h"
 #include "returns/returnsave.h"
 
-#include "Client/addclient.h"
-#include "Print/print.h"
 #include "Checkout/checkoutrulesapp.h"
 #include "Checkout/savedbill.h"
+#include "Client/addclient.h"
+#include "Print/print.h"
 
 #include "APPConstants.h"
 #include "ActionURL.h"
@@ -176,12 +176,12 @@ QJsonObject AddSaleReturnBySale::getNeedSaveData()
     return bill;
 }
 
-void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
+void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
 {
     if (returnSaved)
         return;
-    qDebug().noquote() << "obj" << StringUtil::QJsonToQString(refund);
-    refundFractionAmt = UnitPrice::fromYuan(Json::number(refund, QStringLiteral("FractionAmt")));
+    qDebug().noquote() << "refund" << refund.due.text() << "rounding" << refund.fraction.yuan()
+                       << "tenders" << CheckoutRules::payTypeDigits(refund.tenders);
     const double rule = ShopSettings::current().pointRule();
     if (rule != pointRule) {
         pointRule = rule;
@@ -195,17 +195,17 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
     }
     // What is paid out is what the bill says is refunded.
     if (!Returns::settlementMatches(figures.refundDue, refund)) {
-        qWarning().noquote() << "结算金额与单据不符" << StringUtil::QJsonToQString(refund);
+        qWarning().noquote() << "结算金额与单据不符" << refund.due.text() << refund.fraction.yuan()
+                             << figures.refundDue.yuan();
         Common::banner(3, QStringLiteral("结算金额与单据不符，请重新结算"), this);
         return;
     }
     if (Returns::storedValueWithoutMember(refund, clientId)) {
-        qWarning().noquote() << "储值卡退款没有会员" << StringUtil::QJsonToQString(refund);
+        qWarning().noquote() << "储值卡退款没有会员" << refund.storedValue.text();
         Common::banner(3, QStringLiteral("退款到储值卡须先选择会员"), this);
         return;
     }
-    ReturnSave::addRefund(bill, refund, refundFractionAmt,
-                          isShowFullReductionTip ? &fullReduAmt : nullptr,
+    ReturnSave::addRefund(bill, refund, isShowFullReductionTip ? &fullReduAmt : nullptr,
                           isRelate ? relatedSaleId : QString());
     // Changed goods make another return: under the old id the server would answer with
     // the first one and store nothing.
@@ -253,8 +253,8 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
         emit addSaleReturnOver();
     if (refundDialog)
         refundDialog->deleteLater();
-    qDebug() << "PreAmt" << Json::number(refund, QStringLiteral("PreAmt")) << "ClientRemainAmt"
-             << Json::number(refund, QStringLiteral("ClientRemainAmt"));
+    qDebug() << "PreAmt" << refund.storedValue.yuan() << "ClientRemainAmt"
+             << refund.memberPurse.yuan();
 
     afterSave(QStringLiteral("消息推送"), [&] {
         if (isOpenMicro == 1)
@@ -276,8 +276,9 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
     deleteLater();
 
     afterSave(QStringLiteral("小票打印"), [&] {
-        const QJsonObject printSet = refund.value(QStringLiteral("PrintSet")).toObject();
-        if (!printSet.isEmpty() && Json::flag(refund, QStringLiteral("IsPrint"))) {
+        // The print settings of the session, which the settlement read its print choice from.
+        const QJsonObject printSet = Common::getPrintSet();
+        if (!printSet.isEmpty() && refund.print) {
             const QJsonObject job = ReturnSave::receiptJob(
                 bill, printSet, ShopSettings::current().isChain(),
                 ShopSettings::current().configInt(QStringLiteral("IsMemberStore")));

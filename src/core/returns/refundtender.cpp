@@ -458,8 +458,8 @@ void RefundTender::refuse(const QString &text)
     settling = false;
 }
 
-RefundTender::Settle RefundTender::checkOut(bool isPrint, const QJsonObject &printSet,
-                                            QJsonObject *result, bool overRefundAccepted)
+RefundTender::Settle RefundTender::checkOut(bool isPrint, Returns::RefundSettlement *result,
+                                            bool overRefundAccepted)
 {
     if (settling) {
         prompt = Prompt::banner(QStringLiteral("正在结算..."));
@@ -504,29 +504,25 @@ RefundTender::Settle RefundTender::checkOut(bool isPrint, const QJsonObject &pri
 
     const Money change = entered - due;
     const Money kept = change > kZero ? change : kZero;
-    QJsonObject r;
+    Returns::RefundSettlement r;
+    r.due = due;
+    r.fraction = fractionAmt;
+    r.received = entered - kept;
+    r.change = change;
     if (stored) {
-        r.insert(QStringLiteral("PreAmt"), amount(1).yuan());
-        r.insert(QStringLiteral("RemainPreAmt"), memberBalance.yuan());
+        r.storedValue = amount(1);
+        r.tenders.append(CheckoutRules::StoredValue);
     }
-    r.insert(QStringLiteral("ClientRemainAmt"), memberBalance.yuan());
-    r.insert(QStringLiteral("CashAmt"),
-             cash ? (amount(stored ? 2 : 1) - kept).yuan() : QJsonValue(0));
-    r.insert(QStringLiteral("BankAmt"), bank ? amount(2).yuan() : QJsonValue(0));
-    QString payType;
-    if (stored)
-        payType += QLatin1Char('3');
-    if (cash)
-        payType += QLatin1Char('1');
-    if (bank)
-        payType += QLatin1Char('2');
-    r.insert(QStringLiteral("payType"), payType);
-    r.insert(QStringLiteral("GivechangeAmt"), change.yuan());
-    r.insert(QStringLiteral("FractionAmt"), fractionAmt.yuan());
-    r.insert(QStringLiteral("FAReceAmt"), due.yuan());
-    r.insert(QStringLiteral("IsPrint"), isPrint);
-    r.insert(QStringLiteral("PrintSet"), printSet);
-    r.insert(QStringLiteral("ReceAmt"), (entered - kept).yuan());
+    if (cash) {
+        r.cash = amount(stored ? 2 : 1) - kept;
+        r.tenders.append(CheckoutRules::Cash);
+    }
+    if (bank) {
+        r.bankCard = amount(2);
+        r.tenders.append(CheckoutRules::BankCard);
+    }
+    r.memberPurse = memberBalance;
+    r.print = isPrint;
     *result = r;
     return Settle::Go;
 }

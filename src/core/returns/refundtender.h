@@ -18,6 +18,7 @@
 #include "checkout/checkoutrules.h"
 #include "checkout/tenderrules.h"
 #include "money.h"
+#include "returns/refundsettlement.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -62,7 +63,7 @@ public:
         Refused, // a check failed; the rows stay as they are
         Ask,     // `prompt` asks whether to refund far more than is due: settle again
                  // with `overRefundAccepted` when the cashier says so
-        Go,      // `result` holds the RefundResult
+        Go,      // `result` holds the settlement
     };
     // What the dialog is to show after an operation: a banner of a severity, a message
     // that waits for its OK, or a question with two answers (1 is `ok`).
@@ -131,7 +132,7 @@ public:
 
     // ---- settling
     // `overRefundAccepted`: the cashier has answered the question of Settle::Ask.
-    Settle checkOut(bool isPrint, const QJsonObject &printSet, QJsonObject *result,
+    Settle checkOut(bool isPrint, Returns::RefundSettlement *result,
                     bool overRefundAccepted = false);
     // The cashier wants to check the amounts after Settle::Ask: row 1 takes the focus.
     void overRefundDeclined();

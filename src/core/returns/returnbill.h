@@ -7,6 +7,7 @@
 // from what a label shows.
 
 #include "money.h"
+#include "returns/refundsettlement.h"
 #include "sale/billdiscount.h"
 
 #include <QJsonObject>
@@ -71,11 +72,11 @@ struct RefundParty
 // in either mode the refund may not fall below 0.
 QString reductionProblem(Money total, const BillDiscount &reduction, Money refund);
 
-// Whether the RefundResult settles the refund shown (its due less the rounding), exactly:
+// Whether the settlement settles the refund shown (its due less the rounding), exactly:
 // a refund shown as 8.415 is settled at 8.42 with a rounding of 0.005.
-bool settlementMatches(UnitPrice refundDue, const QJsonObject &refund);
-// Whether the RefundResult puts money onto a stored-value card while no member is bound
+bool settlementMatches(UnitPrice refundDue, const RefundSettlement &refund);
+// Whether the settlement puts money onto a stored-value card while no member is bound
 // to the return: such money would belong to nobody.
-bool storedValueWithoutMember(const QJsonObject &refund, const QString &clientId);
+bool storedValueWithoutMember(const RefundSettlement &refund, const QString &clientId);
 
 } // namespace Returns

@@ -185,20 +185,25 @@ QJsonObject buildBill(const Returns::ReturnBill &lines, const Screen &s)
     return bill;
 }
 
-void addRefund(QJsonObject &bill, const QJsonObject &refund, UnitPrice fractionAmt,
-               const Money *fullReduAmt, const QString &saleId)
+void addRefund(QJsonObject &bill, const Returns::RefundSettlement &refund, const Money *fullReduAmt,
+               const QString &saleId)
 {
     if (fullReduAmt)
         bill.insert(QStringLiteral("FullReduAmt"), fullReduAmt->yuan());
-    for (const char *key :
-         {"FAReceAmt", "ReceAmt", "CashAmt", "BankAmt", "PreAmt", "RemainPreAmt", "GivechangeAmt"})
-        bill.insert(QLatin1String(key), Json::money(refund, QLatin1String(key)).yuan());
-    bill.insert(QStringLiteral("FractionAmt"), fractionAmt.yuan());
-    bill.insert(QStringLiteral("payType"), Json::text(refund, QStringLiteral("payType")));
+    // The purse the stored value goes onto; without that tender none.
+    const Money remain = refund.onStoredValue() ? refund.memberPurse : Money();
+    bill.insert(QStringLiteral("FAReceAmt"), refund.due.yuan());
+    bill.insert(QStringLiteral("ReceAmt"), refund.received.yuan());
+    bill.insert(QStringLiteral("CashAmt"), refund.cash.yuan());
+    bill.insert(QStringLiteral("BankAmt"), refund.bankCard.yuan());
+    bill.insert(QStringLiteral("PreAmt"), refund.storedValue.yuan());
+    bill.insert(QStringLiteral("RemainPreAmt"), remain.yuan());
+    bill.insert(QStringLiteral("GivechangeAmt"), refund.change.yuan());
+    bill.insert(QStringLiteral("FractionAmt"), refund.fraction.yuan());
+    bill.insert(QStringLiteral("payType"), CheckoutRules::payTypeDigits(refund.tenders));
     bill.insert(QStringLiteral("ClientType"), QStringLiteral("2"));
     bill.insert(QStringLiteral("SaleId"), saleId);
-    const Money pre = Json::money(refund, QStringLiteral("PreAmt"));
-    const Money remain = Json::money(refund, QStringLiteral("RemainPreAmt"));
+    const Money pre = refund.storedValue;
     bill.insert(QStringLiteral("SaleReturnRemainPreAmt"),
                 (remain > Money() ? pre + remain : pre).yuan());
 }
@@ -211,7 +216,7 @@ QString sameReturnKey(const QJsonObject &bill)
     return QString::fromUtf8(QJsonDocument(key).toJson(QJsonDocument::Compact));
 }
 
-void addSaved(QJsonObject &bill, const QJsonObject &refund, const QJsonObject &saved,
+void addSaved(QJsonObject &bill, const Returns::RefundSettlement &refund, const QJsonObject &saved,
               const Member &m)
 {
     bill.insert(QStringLiteral("TotalPoints"), m.points);
@@ -220,9 +225,7 @@ void addSaved(QJsonObject &bill, const QJsonObject &refund, const QJsonObject &s
     bill.insert(QStringLiteral("ReturnNo"), Json::text(saved, QStringLiteral("ReturnNo")));
     bill.insert(QStringLiteral("CreateDate"), Json::text(saved, QStringLiteral("CreateDate")));
     // What is not paid out of the refund (a negative change) pays off the member's debt.
-    const Money after = Json::money(refund, QStringLiteral("ClientRemainAmt")) +
-                        Json::money(refund, QStringLiteral("PreAmt")) +
-                        qMax(Money(), -Json::money(refund, QStringLiteral("GivechangeAmt")));
+    const Money after = refund.memberPurse + refund.storedValue + qMax(Money(), -refund.change);
     if (after > Money()) {
         bill.insert(QStringLiteral("ClientBalance"), after.yuan());
         bill.insert(QStringLiteral("ClientArrears"), 0);
@@ -232,8 +235,8 @@ void addSaved(QJsonObject &bill, const QJsonObject &refund, const QJsonObject &s
     }
 }
 
-QJsonObject memberPush(const QJsonObject &bill, const QJsonObject &refund, const QJsonObject &saved,
-                       const QString &originalSaleNo, const Member &m)
+QJsonObject memberPush(const QJsonObject &bill, const Returns::RefundSettlement &refund,
+                       const QJsonObject &saved, const QString &originalSaleNo, const Member &m)
 {
     return QJsonObject{
         {QStringLiteral("Type"), 2},
@@ -242,16 +245,16 @@ QJsonObject memberPush(const QJsonObject &bill, const QJsonObject &refund, const
          originalSaleNo.isEmpty() ? QStringLiteral("未关联") : originalSaleNo},
         {QStringLiteral("ClientId"), m.clientId},
         {QStringLiteral("TotalPoints"), m.points},
-        {QStringLiteral("Amt"), Json::money(refund, QStringLiteral("FAReceAmt")).yuan()},
+        {QStringLiteral("Amt"), refund.due.yuan()},
         {QStringLiteral("GivingAmt"), 0},
         {QStringLiteral("RemainAmt"), bill.value(QStringLiteral("ClientBalance"))},
         {QStringLiteral("RemainArrears"), bill.value(QStringLiteral("ClientArrears"))},
         {QStringLiteral("RemainTotalPoints"), m.allPoints - m.points}};
 }
 
-QJsonObject smsPush(const QJsonObject &bill, const QJsonObject &refund, const QJsonObject &saved,
-                    const Member &m, const QString &contactId, const QString &sobId,
-                    const QString &userId)
+QJsonObject smsPush(const QJsonObject &bill, const Returns::RefundSettlement &refund,
+                    const QJsonObject &saved, const Member &m, const QString &contactId,
+                    const QString &sobId, const QString &userId)
 {
     return QJsonObject{
         {QStringLiteral("Type"), 5},
@@ -263,7 +266,7 @@ QJsonObject smsPush(const QJsonObject &bill, const QJsonObject &refund, const QJ
         {QStringLiteral("UserId"), userId},
         {QStringLiteral("Points"), m.points},
         {QStringLiteral("TotalPoints"), m.allPoints - m.points},
-        {QStringLiteral("Amt"), Json::money(refund, QStringLiteral("FAReceAmt")).yuan()},
+        {QStringLiteral("Amt"), refund.due.yuan()},
         {QStringLiteral("GivingAmt"), 0},
         {QStringLiteral("ReturnCount"), bill.value(QStringLiteral("returnTotalCount"))}};
 }

@@ -3,9 +3,10 @@
 // The records of a saved return, as plain functions over the return's typed lines and
 // the figures the return screen shows: the checks of the settle button, the RefundInput that
 // opens the refund settlement, the ReturnBill with the bill reduction shared over its
-// lines, its completion with the RefundResult, the two push messages and the receipt job.
+// lines, its completion with the settlement, the two push messages and the receipt job.
 // Money is rounded by the one rule of Money.
 
+#include "returns/refundsettlement.h"
 #include "returns/refundtender.h"
 #include "returns/returnbill.h"
 #include "returns/returnlines.h"
@@ -41,7 +42,7 @@ struct Screen
     BillDiscount reduction; // the bill reduction typed: a rate, or an amount
     UnitPrice refundDue;    // the refund shown, after the reductions (ReturnFigures)
     Money fullReduAmt;      // the full reduction taken off the refund
-    double points = 0;  // the points taken back
+    double points = 0;      // the points taken back
     double pointRule = 0;
     QString clientId;
     QString clientName;
@@ -53,10 +54,11 @@ struct Screen
 // rounding leaves goes to the line with the smallest amount (the first of equals).
 QJsonObject buildBill(const Returns::ReturnBill &lines, const Screen &s);
 
-// The ReturnBill with the RefundResult's keys; without `fullReduAmt` no "FullReduAmt" goes.
-// The rounding goes exactly, the difference between the refund shown and the money paid.
-void addRefund(QJsonObject &bill, const QJsonObject &refund, UnitPrice fractionAmt,
-               const Money *fullReduAmt, const QString &saleId);
+// The ReturnBill with how it was settled: the one place that writes the settlement's keys.
+// Without `fullReduAmt` no "FullReduAmt" goes. The rounding goes exactly, the difference
+// between the refund shown and the money paid; a tender not used goes as 0.
+void addRefund(QJsonObject &bill, const Returns::RefundSettlement &refund, const Money *fullReduAmt,
+               const QString &saleId);
 
 // A key of what the return gives back: a bill settled again with the same goods keeps
 // its TillBillId.
@@ -74,14 +76,14 @@ struct Member
 
 // The saved bill for the receipt and the messages: points, card number, the server's
 // bill number and date, and the member's balance or arrears after the refund.
-void addSaved(QJsonObject &bill, const QJsonObject &refund, const QJsonObject &saved,
+void addSaved(QJsonObject &bill, const Returns::RefundSettlement &refund, const QJsonObject &saved,
               const Member &m);
 
-QJsonObject memberPush(const QJsonObject &bill, const QJsonObject &refund, const QJsonObject &saved,
-                       const QString &originalSaleNo, const Member &m);
-QJsonObject smsPush(const QJsonObject &bill, const QJsonObject &refund, const QJsonObject &saved,
-                    const Member &m, const QString &contactId, const QString &sobId,
-                    const QString &userId);
+QJsonObject memberPush(const QJsonObject &bill, const Returns::RefundSettlement &refund,
+                       const QJsonObject &saved, const QString &originalSaleNo, const Member &m);
+QJsonObject smsPush(const QJsonObject &bill, const Returns::RefundSettlement &refund,
+                    const QJsonObject &saved, const Member &m, const QString &contactId,
+                    const QString &sobId, const QString &userId);
 
 // The return receipt (BillType 2). `memberStore` is "IsMemberStore" as a number.
 QJsonObject receiptJob(const QJsonObject &bill, const QJsonObject &printSet, bool chainEdition,
