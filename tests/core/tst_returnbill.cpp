@@ -16,7 +16,7 @@ private slots:
     void settleButtonChecks_data();
     void settleButtonChecks();
     void refundOfTheWholeSale();
-    void memberPurse();
+    void refundToTheFen();
     void settlement();
     void shareOfALine_data();
     void shareOfALine();
@@ -69,16 +69,8 @@ void TestReturnBill::refundOfTheWholeSale()
     QVERIFY(o.refundsAll(Money::fromFen(2500)));
 }
 
-void TestReturnBill::memberPurse()
+void TestReturnBill::refundToTheFen()
 {
-    const MemberPurse owes = MemberPurse::of({{QStringLiteral("PreAmt"), -12.5}});
-    QVERIFY(owes.owes());
-    QCOMPARE(owes.balance, Money::fromFen(-1250));
-    const MemberPurse keeps = MemberPurse::of({{QStringLiteral("PreAmt"), QStringLiteral("500")}});
-    QVERIFY(!keeps.owes());
-    QCOMPARE(keeps.balance, Money::fromFen(50000));
-    QCOMPARE(MemberPurse::of(QJsonObject()).balance, Money());
-
     ReturnFigures f;
     f.refundDue = UnitPrice::fromText(QStringLiteral("8.415"));
     QCOMPARE(f.refund(), Money::fromFen(842));

@@ -26,6 +26,7 @@
 #include "Session.h"
 #include "StringUtil.h"
 #include "api/SaleApi.h"
+#include "api/returnrecords.h"
 #include "money.h"
 #include "settings/shopsettings.h"
 
@@ -144,7 +145,7 @@ Returns::RefundParty AddSaleReturnBySale::refundParty() const
     Returns::RefundParty party;
     party.refundDue = figures.refundDue;
     if (!clientId.isEmpty())
-        party.purse = Returns::MemberPurse::of(boundClient);
+        party.purse = ReturnRecords::memberPurse(boundClient);
     return party;
 }
 

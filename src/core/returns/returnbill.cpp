@@ -1,17 +1,8 @@
 #include "returns/returnbill.h"
 
-#include "JsonRead.h"
-
 #include <cmath>
 
 namespace Returns {
-
-MemberPurse MemberPurse::of(const QJsonObject &member)
-{
-    MemberPurse p;
-    p.balance = Json::money(member, QStringLiteral("PreAmt"));
-    return p;
-}
 
 Money shareOfLine(Money charged, Money unrefunded, double sold, double left, double count,
                   int countDecimals)

@@ -10,7 +10,6 @@
 #include "returns/refundsettlement.h"
 #include "sale/billdiscount.h"
 
-#include <QJsonObject>
 #include <QString>
 
 namespace Returns {
@@ -32,8 +31,6 @@ struct MemberPurse
 {
     Money balance;
     bool owes() const { return balance.isNegative(); }
-    // The member's record ("PreAmt" is the balance, below 0 a debt); no record, no money.
-    static MemberPurse of(const QJsonObject &member);
 };
 
 // The figures of the return after its last change.
