@@ -1,7 +1,5 @@
 #include "returns/refundtender.h"
 
-#include "JsonRead.h"
-
 namespace {
 
 const QString kCash = QStringLiteral("现金");
@@ -12,28 +10,6 @@ const QString kOnePayWay = QStringLiteral("【提醒内容】必须选择一种�
 const Money kZero;
 
 } // namespace
-
-RefundInput RefundInput::read(const QJsonObject &input)
-{
-    RefundInput in;
-    in.billType = int(Json::number(input, QStringLiteral("BillType")));
-    in.related = Json::flag(input, QStringLiteral("isRelate"));
-    in.wholeBill = Json::flag(input, QStringLiteral("AllBillReturn"));
-    in.memberId = Json::text(input, QStringLiteral("ClientId"));
-    in.balance = Json::money(input, QStringLiteral("Balance"));
-    const QJsonValue due = input.value(QStringLiteral("FAReceAmt"));
-    in.due = due.isString() ? UnitPrice::fromText(due.toString())
-                            : UnitPrice::fromYuan(Json::number(due));
-    in.leftKnown = input.contains(QStringLiteral("NoReturnAmt"));
-    in.left = Json::money(input, QStringLiteral("NoReturnAmt"));
-    in.lastReturn = in.leftKnown && Json::flag(input, QStringLiteral("LastReturn"));
-    in.cashAccountId = Json::text(input, QStringLiteral("CashAccountId"));
-    in.bankAccountId = Json::text(input, QStringLiteral("BankAccountId"));
-    in.preAccountId = Json::text(input, QStringLiteral("PreAccountId"));
-    in.bankAmt = Json::money(input, QStringLiteral("BankAmt"));
-    in.preAmt = Json::money(input, QStringLiteral("PreAmt"));
-    return in;
-}
 
 void RefundTender::configure(int fractionRule, int store, int allowOW)
 {

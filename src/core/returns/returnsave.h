@@ -28,7 +28,7 @@ bool linesUnchanged(const Returns::ReturnBill &lines);
 bool linesTakeAllLeft(const Returns::ReturnBill &lines, int linesLeft);
 
 // The RefundInput. The original tenders go only with a whole-bill return; the member's
-// purse goes as "Balance", with a "-" for a debt. A return of a sale says what of the sale
+// purse goes as it is, below 0 for a debt. A return of a sale says what of the sale
 // is not refunded yet, when the server told it, and whether it takes all that is left
 // (`lastReturn`).
 RefundInput refundInput(const Returns::RefundParty &party, const QString &clientId, bool wholeBill,
