@@ -2,6 +2,7 @@
 #include "indexes.h"
 #include "request.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -291,6 +292,12 @@ constexpr int kLogSize = 5000;
 // cannot grow the log by their size.
 constexpr int kLogBodyWhole = 64 * 1024;
 constexpr int kLogBodyCut = 4 * 1024;
+// What a log entry keeps of a cut body's JSON: its short top-level values, up to this many
+// bytes of names and values, so that a body of many small keys is cut as its bytes are.
+constexpr int kLogSummaryBytes = 4 * 1024;
+// The action a log entry names, as long as any real one: the path of an unknown action may
+// be as long as a request line.
+constexpr int kLogActionBytes = 256;
 // The headers a log entry keeps: in the order they came, up to this many bytes of names
 // and values, each value cut to kLogHeaderValue bytes.
 constexpr int kLogHeaderBytes = 4 * 1024;
@@ -312,6 +319,14 @@ constexpr int kFreeLoginFailures = 5;
 constexpr int kLoginDelayMs = 1000;
 // Failed logins older than this are forgotten.
 constexpr qint64 kLoginMemoryMs = 15 * 60 * 1000;
+// The accounts whose failed logins are remembered at once.
+constexpr int kLoginAccounts = 100000;
+// Logins of one throttled account that may wait for their turn; of all accounts together,
+// one per this many of the threads that answer. Each waiting login holds a thread: those
+// beyond are refused at once, untried, so that guesses cannot hold the threads the till
+// needs.
+constexpr int kLoginWaitsPerAccount = 4;
+constexpr int kThreadsPerLoginWait = 4;
 // Threads answering requests that arrived whole: made as they are needed, up to a bound.
 constexpr size_t kFirstWorkers = 8;
 constexpr size_t kWorkers = 256;
@@ -932,12 +947,14 @@ private:
     std::unique_ptr<ConnectionThreads> m_workers;
 };
 
-// Failed logins of one account: how many, and when its next answer may leave.
+// Failed logins of one account: how many, when its next answer may leave, and how many of
+// its logins wait for their turn (each holding a thread that answers).
 struct LoginFailures
 {
     int failures = 0;
     Clock::time_point last;
     Clock::time_point nextAnswer;
+    int waiting = 0;
 };
 
 // One request as the log keeps it, in a slot of the log's ring that is written over by a
@@ -1045,8 +1062,10 @@ struct BackOffice::Impl
     // Failed logins by account, and the bounds of their throttle.
     std::mutex loginLock;
     std::unordered_map<std::string, LoginFailures> loginFailures;
+    int loginsWaiting = 0;
     std::atomic<int> freeLoginFailures{kFreeLoginFailures};
     std::atomic<int> loginDelayMs{kLoginDelayMs};
+    std::atomic<int> loginAccounts{kLoginAccounts};
 
     // A reply a test made late is held back for its time, but no longer than the server
     // runs, nor than the test wants: stopping does not wait out the answers nobody waits
@@ -1073,8 +1092,9 @@ struct BackOffice::Impl
     void keepSession(const QJsonObject &loginReply, httplib::Response &res);
     void record(RecordedRequest &&rec);
     std::string loginKey(const QJsonObject &body) const;
-    void awaitLoginTurn(const std::string &key);
+    bool awaitLoginTurn(const std::string &key);
     void countLogin(const std::string &key, bool succeeded);
+    void makeRoomForLogin(Clock::time_point now);
 };
 
 const char *const kSessionCookie = "Token";
@@ -1259,7 +1279,7 @@ void BackOffice::Impl::record(RecordedRequest &&rec)
     // only while it is copied into its slot (whose buffer is mostly large enough already).
     thread_local std::string bytes;
     bytes.clear();
-    LogSlot::put(bytes, rec.action.toUtf8());
+    LogSlot::put(bytes, rec.action.toUtf8().left(kLogActionBytes));
     const bool cut = rec.body.size() > kLogBodyWhole;
     LogSlot::put(bytes, cut ? rec.body.left(kLogBodyCut) : rec.body);
     // The headers the log keeps of a request are bounded as its body is: a request of
@@ -1276,12 +1296,17 @@ void BackOffice::Impl::record(RecordedRequest &&rec)
     }
     QJsonObject summary;
     if (cut) {
+        int summaryBytes = 0;
         for (auto it = rec.json.begin(); it != rec.json.end(); ++it) {
-            const QJsonValue v = it.value();
+            QJsonValue v = it.value();
+            if (v.isArray() || v.isObject())
+                continue;
             if (v.isString() && v.toString().size() > 256)
-                summary.insert(it.key(), v.toString().left(256));
-            else if (!v.isArray() && !v.isObject())
-                summary.insert(it.key(), v);
+                v = v.toString().left(256);
+            summaryBytes += it.key().toUtf8().size() + valueText(v).toUtf8().size();
+            if (summaryBytes > kLogSummaryBytes)
+                break;
+            summary.insert(it.key(), v);
         }
     }
     // A slot's buffer grown by a large request is let go of (outside the lock) once it is
@@ -1317,25 +1342,45 @@ std::string BackOffice::Impl::loginKey(const QJsonObject &body) const
     double type = 0;
     const bool read = asNumber(field(body, {QStringLiteral("LoginType")}), &type);
     const int loginType = read && std::fabs(type) < 10 ? qRound(type) : 0;
-    return (QString::number(loginType == 1 || loginType == 2 ? loginType : 0) + QLatin1Char('|') +
-            account.toLower())
-        .toStdString();
+    // Folded as the merchant's name is compared ("ſ" matches "s" there, which lower case
+    // keeps apart), and kept as a digest: a made-up name of megabytes costs the record no
+    // more than a real one.
+    const QByteArray key = QByteArray::number(loginType == 1 || loginType == 2 ? loginType : 0) +
+                           '|' + account.toCaseFolded().toUtf8();
+    const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
+    return std::string(digest.constData(), size_t(digest.size()));
 }
 
 // Once an account has failed too often, each answer for it waits for its turn, one per
-// delay, however many are asked at once.
-void BackOffice::Impl::awaitLoginTurn(const std::string &key)
+// delay, however many are asked at once. False when the login is not to be tried: too many
+// wait already (for the account, or in all), or the server stops meanwhile.
+bool BackOffice::Impl::awaitLoginTurn(const std::string &key)
 {
     Clock::time_point turn;
     {
         std::lock_guard<std::mutex> g(loginLock);
         auto it = loginFailures.find(key);
         if (it == loginFailures.end() || it->second.failures < freeLoginFailures)
-            return;
+            return true;
+        const int allWaits = std::max(1, server.workers.load() / kThreadsPerLoginWait);
+        if (it->second.waiting >= kLoginWaitsPerAccount || loginsWaiting >= allWaits)
+            return false;
         turn = std::max(Clock::now(), it->second.nextAnswer);
         it->second.nextAnswer = turn + std::chrono::milliseconds(loginDelayMs.load());
+        ++it->second.waiting;
+        ++loginsWaiting;
     }
-    std::this_thread::sleep_until(turn);
+    bool stopped = false;
+    {
+        std::unique_lock<std::mutex> g(holdLock);
+        stopped = holdWake.wait_until(g, turn, [this] { return stopping; });
+    }
+    std::lock_guard<std::mutex> g(loginLock);
+    --loginsWaiting;
+    auto it = loginFailures.find(key);
+    if (it != loginFailures.end() && it->second.waiting > 0)
+        --it->second.waiting;
+    return !stopped;
 }
 
 void BackOffice::Impl::countLogin(const std::string &key, bool succeeded)
@@ -1346,17 +1391,8 @@ void BackOffice::Impl::countLogin(const std::string &key, bool succeeded)
         loginFailures.erase(key);
         return;
     }
-    // Guesses at many accounts cannot grow the record without end.
-    if (loginFailures.size() > 10000) {
-        for (auto it = loginFailures.begin(); it != loginFailures.end();) {
-            if (now - it->second.last > std::chrono::milliseconds(kLoginMemoryMs))
-                it = loginFailures.erase(it);
-            else
-                ++it;
-        }
-        if (loginFailures.size() > 10000)
-            loginFailures.clear();
-    }
+    if (loginFailures.find(key) == loginFailures.end())
+        makeRoomForLogin(now);
     LoginFailures &f = loginFailures[key];
     if (f.failures > 0 && now - f.last > std::chrono::milliseconds(kLoginMemoryMs))
         f = LoginFailures();
@@ -1364,6 +1400,39 @@ void BackOffice::Impl::countLogin(const std::string &key, bool succeeded)
     f.last = now;
     if (f.failures == freeLoginFailures)
         f.nextAnswer = now + std::chrono::milliseconds(loginDelayMs.load());
+}
+
+// Guesses at many accounts cannot grow the record without end, nor, by filling it, make
+// it forget an account that is being throttled: what goes first is what is forgotten
+// anyway, then the accounts with fewer failures than the throttle lets pass, and only when
+// every one left is throttled, the half that failed longest ago.
+void BackOffice::Impl::makeRoomForLogin(Clock::time_point now)
+{
+    const size_t bound = size_t(std::max(1, loginAccounts.load()));
+    if (loginFailures.size() < bound)
+        return;
+    const int free = freeLoginFailures;
+    for (int pass = 0; pass < 2 && loginFailures.size() >= bound; ++pass) {
+        for (auto it = loginFailures.begin(); it != loginFailures.end();) {
+            const bool forgotten =
+                now - it->second.last > std::chrono::milliseconds(kLoginMemoryMs);
+            if (forgotten || (pass == 1 && it->second.failures < free))
+                it = loginFailures.erase(it);
+            else
+                ++it;
+        }
+    }
+    if (loginFailures.size() < bound)
+        return;
+    std::vector<Clock::time_point> lasts;
+    lasts.reserve(loginFailures.size());
+    for (const auto &e : loginFailures)
+        lasts.push_back(e.second.last);
+    const auto middle = lasts.begin() + std::ptrdiff_t(lasts.size() / 2);
+    std::nth_element(lasts.begin(), middle, lasts.end());
+    const Clock::time_point cut = *middle;
+    for (auto it = loginFailures.begin(); it != loginFailures.end();)
+        it = it->second.last <= cut ? loginFailures.erase(it) : std::next(it);
 }
 
 static qint64 nowMs()
@@ -1578,14 +1647,17 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
     } else {
         const bool login = action == QLatin1String("Common/UserLogin");
         const std::string loginAccount = login ? loginKey(rec.json) : std::string();
-        if (login)
-            awaitLoginTurn(loginAccount);
-        Context ctx{action, rec.json, rec.body, rec.headers, store, stamp, session};
-        if (!session.token.isEmpty())
-            employeeFromSession(action, session, ctx.body);
-        reply = dispatch(action, h, reader, ctx);
-        if (login)
-            countLogin(loginAccount, reply.value(QStringLiteral("IsSuccess")) == QJsonValue(true));
+        if (login && !awaitLoginTurn(loginAccount)) {
+            reply = fail(QStringLiteral("登录尝试过于频繁，请稍后再试"));
+        } else {
+            Context ctx{action, rec.json, rec.body, rec.headers, store, stamp, session};
+            if (!session.token.isEmpty())
+                employeeFromSession(action, session, ctx.body);
+            reply = dispatch(action, h, reader, ctx);
+            if (login)
+                countLogin(loginAccount,
+                           reply.value(QStringLiteral("IsSuccess")) == QJsonValue(true));
+        }
     }
     if (action == QLatin1String("Common/UserLogin"))
         keepSession(reply, res);
@@ -1978,6 +2050,11 @@ void BackOffice::setLoginThrottle(int freeFailures, int delayMs)
 {
     d->freeLoginFailures = freeFailures;
     d->loginDelayMs = delayMs;
+}
+
+void BackOffice::setLoginMemory(int accounts)
+{
+    d->loginAccounts = accounts;
 }
 
 RecordedRequest BackOffice::lastRequest(const QString &action) const

@@ -223,6 +223,10 @@ public:
     // After `freeFailures` failed logins of one account every answer for that account,
     // right or wrong, waits its turn: one every `delayMs`, until a login succeeds.
     void setLoginThrottle(int freeFailures, int delayMs);
+    // How many accounts' failed logins are remembered at once (100,000): past it the
+    // record forgets first what it forgets anyway, then the accounts not yet throttled.
+    // Tests lower it.
+    void setLoginMemory(int accounts);
 
     // The server clock sent in the Date header; invalid means the real clock.
     void setServerTime(const QDateTime &utc);

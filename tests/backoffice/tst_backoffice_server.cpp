@@ -872,6 +872,32 @@ private slots:
         QCOMPARE(log.last().json.value(QStringLiteral("Pad")).toString().size(), ordinary.size());
     }
 
+    // The summary of a large body is bounded too: a body of thousands of small keys keeps
+    // its first few, not all of them.
+    void logSummaryOfManyKeysIsBounded()
+    {
+        BackOffice office;
+        QVERIFY(office.start(0));
+        // 20,000 keys "k00000".."k19999" of the value 1: 11 bytes each, about 220 KB.
+        QByteArray body = "{";
+        for (int i = 0; i < 20000; ++i)
+            body += (i ? ",\"k" : "\"k") + QByteArray::number(i).rightJustified(5, '0') + "\":1";
+        body += "}";
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(rawPost(office.port(), "/api/Common/GetVersion", body).status, 200);
+        const QList<backoffice::RecordedRequest> log = office.requests();
+        QCOMPARE(log.size(), 2);
+        for (const backoffice::RecordedRequest &r : log) {
+            QCOMPARE(r.bodySize, qint64(body.size()));
+            // Names and values of at most 4 KB, in the order of the names: 585 keys of 7
+            // bytes ("k00000" and "1") are 4095 bytes, one more would be 4102.
+            QCOMPARE(r.json.size(), 585);
+            QCOMPARE(r.json.value(QStringLiteral("k00000")).toInt(), 1);
+            QCOMPARE(r.json.value(QStringLiteral("k00584")).toInt(), 1);
+            QVERIFY(!r.json.contains(QStringLiteral("k00585")));
+        }
+    }
+
     // Many connections of one client that trickle their headers: each one past the
     // address's bound takes the place of the one that has waited longest, so only the
     // latest few stay; those are cut off when their request time is up; a client from
@@ -1086,6 +1112,14 @@ private slots:
         QTest::newRow("2 and \" 2 \"") << "0002" << QJsonValue(2) << QJsonValue(" 2 ") << "0002";
         QTest::newRow("merchant, in capitals")
             << "demo@shop.local" << QJsonValue(1) << QJsonValue("1.0") << " DEMO@Shop.Local ";
+        QTest::newRow("2 and \"2.000\"")
+            << "0002" << QJsonValue(2) << QJsonValue("2.000") << "0002";
+        QTest::newRow("\"2.0\" and \"20e-1\"")
+            << "0002" << QJsonValue("2.0") << QJsonValue("20e-1") << "0002";
+        // The merchant's name is matched by case folding, which reads a long s as an s.
+        QTest::newRow("merchant, with a long s")
+            << "demo@shop.local" << QJsonValue(1) << QJsonValue("1")
+            << QString::fromUtf8("demo@\xc5\xbfhop.local");
     }
     void loginSpellingsShareTheThrottle()
     {
@@ -1117,6 +1151,81 @@ private slots:
         QVERIFY2(t.elapsed() >= 400, qPrintable(QString::number(t.elapsed())));
         QVERIFY(login(laterAccount, laterType, QStringLiteral("123456")).succeeded());
         QVERIFY2(t.elapsed() >= 800, qPrintable(QString::number(t.elapsed())));
+    }
+
+    // Failures at many made-up accounts fill the record of failed logins, but do not make it
+    // forget an account that is being throttled.
+    void throttledAccountOutlastsMadeUpOnes()
+    {
+        BackOffice office;
+        office.setLoginThrottle(3, 400);
+        office.setLoginMemory(4);
+        QVERIFY(office.start(0));
+        const auto login = [&](const QString &account, const QString &password) {
+            return rawPost(office.port(), "/api/Common/UserLogin",
+                           json({{QStringLiteral("Account"), account},
+                                 {QStringLiteral("Password"), password},
+                                 {QStringLiteral("LoginType"), 2},
+                                 {QStringLiteral("ContactId"), kContact}}));
+        };
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(!login(QStringLiteral("0002"), QStringLiteral("000000")).succeeded());
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!login(QStringLiteral("0002"), QStringLiteral("000000")).succeeded());
+        // Ten made-up accounts, each failing once: more than the record holds.
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(!login(QStringLiteral("x%1").arg(i), QStringLiteral("000000")).succeeded());
+        // The throttled account still waits its turn, the right password a turn later.
+        QVERIFY(!login(QStringLiteral("0002"), QStringLiteral("111111")).succeeded());
+        QVERIFY2(t.elapsed() >= 400, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(login(QStringLiteral("0002"), QStringLiteral("123456")).succeeded());
+        QVERIFY2(t.elapsed() >= 800, qPrintable(QString::number(t.elapsed())));
+    }
+
+    // A throttled login waits for its turn on a thread that answers: only a few may wait,
+    // the others are refused at once and untried, so that guesses at an account cannot hold
+    // the threads the till needs.
+    void waitingLoginsHoldFewThreads()
+    {
+        BackOffice office;
+        // Four threads: one login may wait, a turn a minute away.
+        office.setWorkerLimit(4);
+        office.setLoginThrottle(1, 60000);
+        QVERIFY(office.start(0));
+        const auto guess = [](const QString &password) {
+            return json({{QStringLiteral("Account"), QStringLiteral("0002")},
+                         {QStringLiteral("Password"), password},
+                         {QStringLiteral("LoginType"), 2},
+                         {QStringLiteral("ContactId"), kContact}});
+        };
+        QVERIFY(!rawPost(office.port(), "/api/Common/UserLogin", guess(QStringLiteral("000000")))
+                     .succeeded());
+        const QByteArray wrong = guess(QStringLiteral("111111"));
+        std::vector<std::unique_ptr<QTcpSocket>> guesses;
+        for (int i = 0; i < 6; ++i) {
+            auto s = openFrom(QStringLiteral("127.0.0.4"), office.port(),
+                              "POST /api/Common/UserLogin HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                              "Content-Type: application/json\r\nContent-Length: " +
+                                  QByteArray::number(wrong.size()) + "\r\n\r\n" + wrong);
+            QVERIFY(s);
+            guesses.push_back(std::move(s));
+        }
+        const QByteArray tooOften = QStringLiteral("登录尝试过于频繁").toUtf8();
+        const auto refused = [&] {
+            int n = 0;
+            for (auto &s : guesses)
+                n += s->peek(4096).contains(tooOften) ? 1 : 0;
+            return n;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(refused(), 5, 5000);
+        // The till is answered meanwhile; the right password is refused untried.
+        QCOMPARE(rawPost(office.port(), "/api/Common/GetVersion", "{}").status, 200);
+        const RawReply right =
+            rawPost(office.port(), "/api/Common/UserLogin", guess(QStringLiteral("123456")));
+        QVERIFY(!right.succeeded());
+        QVERIFY2(right.message().contains(QStringLiteral("登录尝试过于频繁")),
+                 qPrintable(right.message()));
     }
 
     // After a few failures for one account its answers come one per delay, right or
