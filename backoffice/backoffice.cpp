@@ -314,6 +314,11 @@ constexpr int kConnectionsPerAddress = 128;
 constexpr int kConnections = 4096;
 constexpr int kRequestMs = 10000;
 constexpr int kIdleMs = 5000;
+// The bytes of requests still coming that are held at once, all connections together:
+// each request is read whole before it is answered, so that many connections sending
+// large bodies and stopping short of their end could otherwise hold the memory of
+// thousands of bodies.
+constexpr qint64 kWaitingBytes = 256 * 1024 * 1024;
 // Failed logins of one account answered at once; later answers for it come one per delay.
 constexpr int kFreeLoginFailures = 5;
 constexpr int kLoginDelayMs = 1000;
@@ -616,6 +621,7 @@ public:
     std::atomic<int> requestMs{kRequestMs};
     std::atomic<int> idleMs{kIdleMs};
     std::atomic<int> workers{int(kWorkers)};
+    std::atomic<qint64> waitingBytes{kWaitingBytes};
 
     // Before the server listens: the watching thread and the workers.
     void startConnections()
@@ -645,6 +651,7 @@ public:
             for (auto &e : m_waiting)
                 closeSocket(e.second.sock);
             m_waiting.clear();
+            m_held = 0;
         }
         if (m_workers)
             m_workers->shutdown();
@@ -695,7 +702,7 @@ private:
             ++m_total;
             c.since = Clock::now();
             c.deadline = c.since + std::chrono::milliseconds(idleMs.load());
-            m_waiting.emplace(sock, std::move(c));
+            wait(std::move(c));
         }
         wake();
         return true;
@@ -713,9 +720,39 @@ private:
         }
         if (oldest == m_waiting.end())
             return false;
-        closeLocked(oldest->second);
-        m_waiting.erase(oldest);
+        closeLocked(stopWaiting(oldest));
         return true;
+    }
+
+    // While the requests still coming hold more bytes than they may, the one holding most
+    // is closed: a till's request, which comes whole at once, is never the one. Under
+    // m_lock.
+    void evictLargestWhileOver()
+    {
+        while (m_held > waitingBytes.load() && !m_waiting.empty()) {
+            auto largest = m_waiting.begin();
+            for (auto it = m_waiting.begin(); it != m_waiting.end(); ++it) {
+                if (it->second.bytes.size() > largest->second.bytes.size())
+                    largest = it;
+            }
+            closeLocked(stopWaiting(largest));
+        }
+    }
+
+    // A connection starts or stops waiting for the rest of its request; the bytes it holds
+    // meanwhile are counted. Under m_lock.
+    void wait(Connection c)
+    {
+        m_held += qint64(c.bytes.size());
+        const socket_t sock = c.sock;
+        m_waiting.emplace(sock, std::move(c));
+    }
+    Connection stopWaiting(std::unordered_map<socket_t, Connection>::iterator it)
+    {
+        Connection c = std::move(it->second);
+        m_waiting.erase(it);
+        m_held -= qint64(c.bytes.size());
+        return c;
     }
 
     static void closeSocket(socket_t sock)
@@ -790,6 +827,7 @@ private:
             c.deadline = c.since + std::chrono::milliseconds(requestMs.load());
         }
         c.bytes.append(chunk, size_t(got));
+        m_held += got;
         return settle(c);
     }
 
@@ -829,21 +867,17 @@ private:
                     if (it == m_waiting.end())
                         continue;
                     const Outcome o = readFrom(it->second);
-                    if (o == Outcome::Whole) {
-                        whole.push_back(std::move(it->second));
-                        m_waiting.erase(it);
-                    } else if (o == Outcome::Closed) {
-                        closeLocked(it->second);
-                        m_waiting.erase(it);
-                    }
+                    if (o == Outcome::Whole)
+                        whole.push_back(stopWaiting(it));
+                    else if (o == Outcome::Closed)
+                        closeLocked(stopWaiting(it));
                 }
+                evictLargestWhileOver();
                 for (auto it = m_waiting.begin(); it != m_waiting.end();) {
-                    if (msUntil(it->second.deadline) == 0) {
-                        closeLocked(it->second);
-                        it = m_waiting.erase(it);
-                    } else {
-                        ++it;
-                    }
+                    auto next = std::next(it);
+                    if (msUntil(it->second.deadline) == 0)
+                        closeLocked(stopWaiting(it));
+                    it = next;
                 }
             }
             for (Connection &c : whole)
@@ -883,7 +917,7 @@ private:
             if (next == Outcome::Closed)
                 closeLocked(c);
             else if (next == Outcome::Waiting)
-                m_waiting.emplace(c.sock, c);
+                wait(c);
         }
         if (next == Outcome::Whole)
             answer(std::move(c));
@@ -939,6 +973,7 @@ private:
 
     std::mutex m_lock;
     std::unordered_map<socket_t, Connection> m_waiting; // between their requests
+    qint64 m_held = 0;                                  // the bytes m_waiting holds
     std::unordered_map<std::string, int> m_open;        // connections by address
     int m_total = 0;
     bool m_stopping = false;
@@ -2029,6 +2064,11 @@ void BackOffice::setConnectionLimits(int perAddress, int requestMs)
 {
     d->server.perAddress = perAddress;
     d->server.requestMs = requestMs;
+}
+
+void BackOffice::setWaitingBytesLimit(qint64 bytes)
+{
+    d->server.waitingBytes = bytes;
 }
 
 void BackOffice::setIdleLimit(int ms)

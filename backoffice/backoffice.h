@@ -215,6 +215,9 @@ public:
     // past its time is closed. Tests lower both.
     void setConnectionLimits(int perAddress, int requestMs);
     static int defaultConnectionsPerAddress();
+    // How many bytes of requests still coming are held at once, all connections together
+    // (256 MB): past it the connection holding most is closed. Tests lower it.
+    void setWaitingBytesLimit(qint64 bytes);
     // How long a connection may wait for its next request. Tests lower it.
     void setIdleLimit(int ms);
     // How many threads answer requests (each a request that arrived whole); set before

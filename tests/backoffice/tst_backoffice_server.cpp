@@ -1043,6 +1043,31 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(answered(), 10, 3000);
     }
 
+    // Requests are read whole before they are answered, so the bytes of requests still
+    // coming are bounded in all: past the bound the connection holding most is closed, and
+    // the till, whose request comes whole at once, is answered.
+    void largeBodiesStoppingShortAreBounded()
+    {
+        BackOffice office;
+        office.setWaitingBytesLimit(1000000);
+        QVERIFY(office.start(0));
+        // Four bodies of a promised 900,000 bytes stop after 600,000: two of them would hold
+        // more than 1,000,000 bytes, so one at most stays.
+        const QByteArray head = "POST /api/Common/GetVersion HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Content-Type: application/json\r\nContent-Length: 900000\r\n\r\n";
+        std::vector<std::unique_ptr<QTcpSocket>> large;
+        for (int i = 0; i < 4; ++i) {
+            auto s = openFrom(QStringLiteral("127.0.0.%1").arg(2 + i), office.port(),
+                              head + QByteArray(600000, ' '));
+            QVERIFY(s);
+            large.push_back(std::move(s));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(openCount(large) <= 1, 5000);
+        const RawReply r = rawPost(office.port(), "/api/Common/GetVersion", "{}");
+        QCOMPARE(r.status, 200);
+        QVERIFY(r.succeeded());
+    }
+
     // A request's head is bounded: more header lines, a longer line or a longer head is
     // answered 431 and closed; a head within the bounds is served.
     void headersBeyondTheBoundsAreRefused_data()
