@@ -72,14 +72,24 @@ QByteArray cookie(const QString &token)
     return "Cookie: Token=" + token.toUtf8() + "\r\n";
 }
 
+// The body of an employee's login of the demo shop.
+QByteArray employeeLoginBody(const QString &account, const QString &password)
+{
+    return json({{QStringLiteral("Account"), account},
+                 {QStringLiteral("Password"), password},
+                 {QStringLiteral("LoginType"), 2},
+                 {QStringLiteral("ContactId"), kContact}});
+}
+
+RawReply employeeLogin(quint16 port, const QString &account, const QString &password)
+{
+    return rawPost(port, "/api/Common/UserLogin", employeeLoginBody(account, password));
+}
+
 // A login of the demo shop's manager (or another employee); the token its cookie carries.
 QString logIn(quint16 port, const QString &account = QStringLiteral("0001"))
 {
-    const RawReply r = rawPost(port, "/api/Common/UserLogin",
-                               json({{QStringLiteral("Account"), account},
-                                     {QStringLiteral("Password"), QStringLiteral("123456")},
-                                     {QStringLiteral("LoginType"), 2},
-                                     {QStringLiteral("ContactId"), kContact}}));
+    const RawReply r = employeeLogin(port, account, QStringLiteral("123456"));
     return r.json()
         .value(QStringLiteral("Data"))
         .toObject()
@@ -1187,11 +1197,7 @@ private slots:
         office.setLoginMemory(4);
         QVERIFY(office.start(0));
         const auto login = [&](const QString &account, const QString &password) {
-            return rawPost(office.port(), "/api/Common/UserLogin",
-                           json({{QStringLiteral("Account"), account},
-                                 {QStringLiteral("Password"), password},
-                                 {QStringLiteral("LoginType"), 2},
-                                 {QStringLiteral("ContactId"), kContact}}));
+            return employeeLogin(office.port(), account, password);
         };
         for (int i = 0; i < 2; ++i)
             QVERIFY(!login(QStringLiteral("0002"), QStringLiteral("000000")).succeeded());
@@ -1218,15 +1224,9 @@ private slots:
         office.setWorkerLimit(4);
         office.setLoginThrottle(1, 60000);
         QVERIFY(office.start(0));
-        const auto guess = [](const QString &password) {
-            return json({{QStringLiteral("Account"), QStringLiteral("0002")},
-                         {QStringLiteral("Password"), password},
-                         {QStringLiteral("LoginType"), 2},
-                         {QStringLiteral("ContactId"), kContact}});
-        };
-        QVERIFY(!rawPost(office.port(), "/api/Common/UserLogin", guess(QStringLiteral("000000")))
-                     .succeeded());
-        const QByteArray wrong = guess(QStringLiteral("111111"));
+        const QString account = QStringLiteral("0002");
+        QVERIFY(!employeeLogin(office.port(), account, QStringLiteral("000000")).succeeded());
+        const QByteArray wrong = employeeLoginBody(account, QStringLiteral("111111"));
         std::vector<std::unique_ptr<QTcpSocket>> guesses;
         for (int i = 0; i < 6; ++i) {
             auto s = openFrom(QStringLiteral("127.0.0.4"), office.port(),
@@ -1246,8 +1246,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(refused(), 5, 5000);
         // The till is answered meanwhile; the right password is refused untried.
         QCOMPARE(rawPost(office.port(), "/api/Common/GetVersion", "{}").status, 200);
-        const RawReply right =
-            rawPost(office.port(), "/api/Common/UserLogin", guess(QStringLiteral("123456")));
+        const RawReply right = employeeLogin(office.port(), account, QStringLiteral("123456"));
         QVERIFY(!right.succeeded());
         QVERIFY2(right.message().contains(QStringLiteral("登录尝试过于频繁")),
                  qPrintable(right.message()));
@@ -1261,11 +1260,7 @@ private slots:
         office.setLoginThrottle(3, 1000);
         QVERIFY(office.start(0));
         const auto login = [&](const QString &account, const QString &password) {
-            return rawPost(office.port(), "/api/Common/UserLogin",
-                           json({{QStringLiteral("Account"), account},
-                                 {QStringLiteral("Password"), password},
-                                 {QStringLiteral("LoginType"), 2},
-                                 {QStringLiteral("ContactId"), kContact}}));
+            return employeeLogin(office.port(), account, password);
         };
         QElapsedTimer t;
         t.start();
