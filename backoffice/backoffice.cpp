@@ -319,6 +319,9 @@ constexpr int kIdleMs = 5000;
 // large bodies and stopping short of their end could otherwise hold the memory of
 // thousands of bodies.
 constexpr qint64 kWaitingBytes = 256 * 1024 * 1024;
+// How long the body of a refused request is read away after its answer, so that closing
+// does not reset the connection before the client has read the answer.
+constexpr int kDrainMs = 2000;
 // Failed logins of one account answered at once; later answers for it come one per delay.
 constexpr int kFreeLoginFailures = 5;
 constexpr int kLoginDelayMs = 1000;
@@ -594,6 +597,13 @@ private:
     int m_port;
 };
 
+// A connection whose refused request's body is read away after its answer.
+struct Draining
+{
+    Clock::time_point deadline;
+    size_t read = 0;
+};
+
 // An open connection between its requests.
 struct Connection
 {
@@ -652,6 +662,9 @@ public:
                 closeSocket(e.second.sock);
             m_waiting.clear();
             m_held = 0;
+            for (auto &e : m_draining)
+                closeSocket(e.first);
+            m_draining.clear();
         }
         if (m_workers)
             m_workers->shutdown();
@@ -765,10 +778,43 @@ private:
     void closeLocked(const Connection &c)
     {
         closeSocket(c.sock);
+        release(c);
+    }
+    void release(const Connection &c)
+    {
         auto it = m_open.find(c.ip);
         if (it != m_open.end() && --it->second <= 0)
             m_open.erase(it);
         --m_total;
+    }
+
+    // A refused request's connection, its answer sent: the body that may still be coming
+    // is read away by the watching thread, not by one that answers, until the client
+    // closes, for a bounded time and size. Its place is given up at once. Under m_lock.
+    void drainLocked(const Connection &c)
+    {
+        release(c);
+        if (m_stopping || m_draining.size() >= size_t(kConnections)) {
+            closeSocket(c.sock);
+            return;
+        }
+        ::shutdown(c.sock, SHUT_WR);
+        m_draining.emplace(c.sock, Draining{Clock::now() + std::chrono::milliseconds(kDrainMs), 0});
+    }
+    // Reads away what came; true when the connection is done with.
+    static bool drainFrom(socket_t sock, Draining &d)
+    {
+        char chunk[16 * 1024];
+        for (;;) {
+            const ssize_t got = ::recv(sock, chunk, sizeof(chunk), MSG_DONTWAIT);
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                return false;
+            if (got <= 0)
+                return true;
+            d.read += size_t(got);
+            if (d.read >= 2 * kMaxBody)
+                return true;
+        }
     }
 
     void close(const Connection &c)
@@ -846,6 +892,10 @@ private:
                     fds.push_back(pollfd{e.first, POLLIN, 0});
                     wait = std::min(wait, msUntil(e.second.deadline));
                 }
+                for (const auto &e : m_draining) {
+                    fds.push_back(pollfd{e.first, POLLIN, 0});
+                    wait = std::min(wait, msUntil(e.second.deadline));
+                }
             }
             const int r = ::poll(fds.data(), nfds_t(fds.size()), wait);
             if (r < 0 && errno != EINTR)
@@ -864,8 +914,15 @@ private:
                     if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
                         continue;
                     auto it = m_waiting.find(fds[i].fd);
-                    if (it == m_waiting.end())
+                    if (it == m_waiting.end()) {
+                        auto drained = m_draining.find(fds[i].fd);
+                        if (drained != m_draining.end() &&
+                            drainFrom(drained->first, drained->second)) {
+                            closeSocket(drained->first);
+                            m_draining.erase(drained);
+                        }
                         continue;
+                    }
                     const Outcome o = readFrom(it->second);
                     if (o == Outcome::Whole)
                         whole.push_back(stopWaiting(it));
@@ -878,6 +935,14 @@ private:
                     if (msUntil(it->second.deadline) == 0)
                         closeLocked(stopWaiting(it));
                     it = next;
+                }
+                for (auto it = m_draining.begin(); it != m_draining.end();) {
+                    if (msUntil(it->second.deadline) == 0) {
+                        closeSocket(it->first);
+                        it = m_draining.erase(it);
+                    } else {
+                        ++it;
+                    }
                 }
             }
             for (Connection &c : whole)
@@ -902,47 +967,28 @@ private:
         bool closed = false;
         const bool ret = process_request(strm, false, closed, [](httplib::Request &) {});
         c.bytes = strm.rest();
-        if (t_closeAfterReply)
-            drainBeforeClosing(c.sock);
+        const bool refused = t_closeAfterReply;
         Outcome next = Outcome::Closed;
         {
             std::lock_guard<std::mutex> g(m_lock);
-            if (ret && !closed && !t_closeAfterReply && !m_stopping) {
+            if (ret && !closed && !refused && !m_stopping) {
                 c.since = Clock::now();
                 c.deadline = c.since + std::chrono::milliseconds(
                                            c.bytes.empty() ? idleMs.load() : requestMs.load());
                 c.continued = false;
                 next = c.bytes.empty() ? Outcome::Waiting : settle(c);
             }
-            if (next == Outcome::Closed)
+            if (refused)
+                drainLocked(c);
+            else if (next == Outcome::Closed)
                 closeLocked(c);
             else if (next == Outcome::Waiting)
                 wait(c);
         }
         if (next == Outcome::Whole)
             answer(std::move(c));
-        else if (next == Outcome::Waiting)
+        else if (next == Outcome::Waiting || refused)
             wake();
-    }
-
-    // A refused request's body may still be coming: it is read away (for a bounded time)
-    // after the answer, so that closing does not reset the connection before the client
-    // has read the answer.
-    static void drainBeforeClosing(socket_t sock)
-    {
-        ::shutdown(sock, SHUT_WR);
-        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(2000);
-        char drain[16 * 1024];
-        size_t read = 0;
-        while (read < 2 * kMaxBody) {
-            pollfd p{sock, POLLIN, 0};
-            if (::poll(&p, 1, msUntil(until)) <= 0)
-                return;
-            const ssize_t got = ::recv(sock, drain, sizeof(drain), 0);
-            if (got <= 0)
-                return;
-            read += size_t(got);
-        }
     }
 
     static void sendAndClose(socket_t sock, const std::string &status, const std::string &body)
@@ -974,6 +1020,7 @@ private:
     std::mutex m_lock;
     std::unordered_map<socket_t, Connection> m_waiting; // between their requests
     qint64 m_held = 0;                                  // the bytes m_waiting holds
+    std::unordered_map<socket_t, Draining> m_draining;  // refused, their answers sent
     std::unordered_map<std::string, int> m_open;        // connections by address
     int m_total = 0;
     bool m_stopping = false;

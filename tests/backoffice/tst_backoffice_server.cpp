@@ -15,6 +15,11 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
 #include <vector>
 
@@ -219,6 +224,52 @@ int openCount(const std::vector<std::unique_ptr<QTcpSocket>> &sockets)
         n += s->state() == QAbstractSocket::ConnectedState ? 1 : 0;
     return n;
 }
+
+// A client on a plain socket that keeps its side open when the server closes its own, as
+// one that ignores the answer and goes on holding the connection (QTcpSocket closes too).
+class StubbornClient
+{
+public:
+    StubbornClient(const char *from, quint16 port, const QByteArray &bytes)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &local.sin_addr);
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(port);
+        ::inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+        m_open = m_fd >= 0 &&
+                 ::bind(m_fd, reinterpret_cast<sockaddr *>(&local), sizeof(local)) == 0 &&
+                 ::connect(m_fd, reinterpret_cast<sockaddr *>(&server), sizeof(server)) == 0 &&
+                 ::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) ==
+                     ssize_t(bytes.size());
+    }
+    ~StubbornClient()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    StubbornClient(const StubbornClient &) = delete;
+    StubbornClient &operator=(const StubbornClient &) = delete;
+
+    bool isOpen() const { return m_open; }
+    // What has come so far.
+    QByteArray received()
+    {
+        char chunk[4096];
+        ssize_t got;
+        while ((got = ::recv(m_fd, chunk, sizeof(chunk), MSG_DONTWAIT)) > 0)
+            m_in.append(chunk, int(got));
+        return m_in;
+    }
+
+private:
+    int m_fd = -1;
+    bool m_open = false;
+    QByteArray m_in;
+};
 
 // A request of `lines` header lines of `size` bytes each, besides the usual ones.
 QByteArray withHeaderLines(int lines, int size)
@@ -1073,6 +1124,34 @@ private slots:
             large.push_back(std::move(s));
         }
         QTRY_VERIFY_WITH_TIMEOUT(openCount(large) <= 1, 5000);
+        const RawReply r = rawPost(office.port(), "/api/Common/GetVersion", "{}");
+        QCOMPARE(r.status, 200);
+        QVERIFY(r.succeeded());
+    }
+
+    // A request refused for its body's size is answered at once, and the body that may
+    // follow is read away without holding a thread that answers: with two threads, ten
+    // such clients that stay silent after their head are all answered, and so is the till.
+    void refusedBodiesHoldNoThreads()
+    {
+        BackOffice office;
+        office.setWorkerLimit(2);
+        QVERIFY(office.start(0));
+        const QByteArray head = "POST /api/Common/GetVersion HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Content-Type: application/json\r\nContent-Length: 5000000\r\n"
+                                "\r\n{";
+        std::vector<std::unique_ptr<StubbornClient>> refused;
+        for (int i = 0; i < 10; ++i) {
+            refused.push_back(std::make_unique<StubbornClient>("127.0.0.6", office.port(), head));
+            QVERIFY(refused.back()->isOpen());
+        }
+        const auto answered = [&] {
+            int n = 0;
+            for (auto &s : refused)
+                n += s->received().startsWith("HTTP/1.1 413") ? 1 : 0;
+            return n;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(answered(), 10, 3000);
         const RawReply r = rawPost(office.port(), "/api/Common/GetVersion", "{}");
         QCOMPARE(r.status, 200);
         QVERIFY(r.succeeded());
