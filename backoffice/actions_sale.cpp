@@ -728,7 +728,8 @@ bool chargesShared(const QVector<QPair<QJsonObject, double>> &lines, double tota
                                    ? number(l.first, QStringLiteral("AfterAmt"))
                                    : l.second;
         const double beyond = charged - l.second * kept;
-        slack += 0.01 * std::max(1.0, std::fabs(number(l.first, kSaleLine.count)));
+        const double count = std::fabs(number(l.first, kSaleLine.count));
+        slack += 0.01 * (count >= 1 && count == std::floor(count) ? count : 1.0);
         if (beyond <= 0)
             continue;
         over += beyond;
