@@ -2,7 +2,6 @@
 
 #include "AccountData.h"
 #include "AppProperty.h"
-#include "Checkout/checkoutrulesapp.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"

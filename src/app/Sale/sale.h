@@ -258,13 +258,6 @@ public:
                             int busiType);
 
 signals:
-    void inputMessage(QString text);
-    void checkoutAmt(QJsonObject result);
-    void confirmClientInfo(QJsonObject *member);
-    void sendClientInfo(QJsonObject member);
-    void sendProductInfo(QJsonObject product);
-    void sendEditProductInfo(QJsonObject edit);
-    void removeProductRow(QString row);
     void signal_infoToScreen(QJsonObject message);
     void sig_SendGoodsNotice();
 
