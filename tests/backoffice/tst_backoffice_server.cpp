@@ -225,6 +225,14 @@ int openCount(const std::vector<std::unique_ptr<QTcpSocket>> &sockets)
     return n;
 }
 
+// Whether a request such as the till sends, on a fresh connection of the till's address,
+// gets its answer (neither a refusal nor a closed connection).
+bool tillIsAnswered(quint16 port)
+{
+    const RawReply r = rawPost(port, "/api/Common/GetVersion", "{}");
+    return r.status == 200 && r.succeeded();
+}
+
 // A client on a plain socket that keeps its side open when the server closes its own, as
 // one that ignores the answer and goes on holding the connection (QTcpSocket closes too).
 class StubbornClient
@@ -1053,9 +1061,7 @@ private slots:
             slow.push_back(std::move(s));
         }
         QTRY_COMPARE_WITH_TIMEOUT(openCount(slow), 4, 3000);
-        const RawReply r = rawPost(office.port(), "/api/Common/GetVersion", "{}");
-        QCOMPARE(r.status, 200);
-        QVERIFY(r.succeeded());
+        QVERIFY(tillIsAnswered(office.port()));
     }
 
     // The threads that answer are held only by requests that arrived whole: with two of
@@ -1124,9 +1130,7 @@ private slots:
             large.push_back(std::move(s));
         }
         QTRY_VERIFY_WITH_TIMEOUT(openCount(large) <= 1, 5000);
-        const RawReply r = rawPost(office.port(), "/api/Common/GetVersion", "{}");
-        QCOMPARE(r.status, 200);
-        QVERIFY(r.succeeded());
+        QVERIFY(tillIsAnswered(office.port()));
     }
 
     // A request refused for its body's size is answered at once, and the body that may
@@ -1152,9 +1156,7 @@ private slots:
             return n;
         };
         QTRY_COMPARE_WITH_TIMEOUT(answered(), 10, 3000);
-        const RawReply r = rawPost(office.port(), "/api/Common/GetVersion", "{}");
-        QCOMPARE(r.status, 200);
-        QVERIFY(r.succeeded());
+        QVERIFY(tillIsAnswered(office.port()));
     }
 
     // A request's head is bounded: more header lines, a longer line or a longer head is
