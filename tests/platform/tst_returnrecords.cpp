@@ -1,8 +1,10 @@
 // The records the server sends for a return, read into the core's typed records with the
-// default conversions of a JSON value.
+// default conversions of a JSON value, and the return record written as its request body.
 
+#include "api/SaleApi.h"
 #include "api/returnrecords.h"
 
+#include <QJsonDocument>
 #include <QtTest>
 
 class TestReturnRecordsRead : public QObject
@@ -13,6 +15,7 @@ private slots:
     void recordsReadWithDefaultConversions();
     void lineChargesRead();
     void memberPurse();
+    void returnRequestWritten();
 };
 
 void TestReturnRecordsRead::recordsReadWithDefaultConversions()
@@ -73,6 +76,60 @@ void TestReturnRecordsRead::memberPurse()
     QVERIFY(!keeps.owes());
     QCOMPARE(keeps.balance, Money::fromFen(50000));
     QCOMPARE(ReturnRecords::memberPurse(QJsonObject()).balance, Money());
+}
+
+// The return record's body, byte for byte as the back office takes it: 2 x 5.00 returned
+// with 1.00 off the bill, 9.00 refunded.
+void TestReturnRecordsRead::returnRequestWritten()
+{
+    ReturnSave::Record r;
+    r.contactId = QStringLiteral("CT");
+    r.sobId = QStringLiteral("SOB");
+    r.clientId = QStringLiteral("C1");
+    r.clientName = QStringLiteral("张伟");
+    r.userId = QStringLiteral("U1");
+    r.deviceId = QStringLiteral("D9");
+    r.returnAmt = Money::fromFen(1000);
+    r.totalPoints = 1;
+    r.ravAmt = 1;
+    r.discountAmt = Money::fromFen(900);
+    r.disAmt = Money::fromFen(100);
+    r.favAmt = Money::fromFen(100);
+    r.count = Quantity::units(2);
+    ReturnSave::RecordLine l;
+    l.productId = QStringLiteral("P1");
+    l.unitId = QStringLiteral("U");
+    l.productName = QStringLiteral("水");
+    l.barCode = QStringLiteral("6901");
+    l.saleDetailId = QStringLiteral("L1");
+    l.returnPrice = Money::fromFen(500);
+    l.count = Quantity::units(2);
+    l.discountPrice = Money::fromFen(500);
+    l.discountRate = Rate::full();
+    l.amount = Money::fromFen(1000);
+    l.pointRule = 10;
+    l.afterPrice = Money::fromFen(450);
+    l.afterAmt = Money::fromFen(900);
+    l.discountAmt = Money::fromFen(100);
+    r.lines.append(l);
+    QCOMPARE(
+        QString::fromUtf8(QJsonDocument(SaleApi::returnRequest(r)).toJson(QJsonDocument::Compact)),
+        QStringLiteral("{\"ClientId\":\"C1\",\"ClientName\":\"张伟\",\"ContactId\":\"CT\","
+                       "\"CreateUserId\":\"U1\",\"DeviceId\":\"D9\",\"DisAmt\":1,\"DiscountAmt\":9,"
+                       "\"FavAmt\":\"1.00\",\"OtherFee\":0,\"ProductCount\":2,\"ProductList\":[{"
+                       "\"AfterAmt\":9,\"AfterPrice\":4.5,\"BarCode\":\"6901\",\"DiscountAmt\":1,"
+                       "\"DiscountPrice\":5,\"DiscountRate\":100,\"Id\":\"L1\",\"PointRule\":10,"
+                       "\"ProductId\":\"P1\",\"ProductName\":\"水\",\"ReturnAmt\":10,"
+                       "\"ReturnCount\":2,\"ReturnPrice\":5,\"UnitId\":\"U\",\"UnitName1\":\"\"}],"
+                       "\"RavAmt\":1,\"ReturnAmt\":10,\"ReturnRemark\":\"\",\"SOBId\":\"SOB\","
+                       "\"TotalPoints\":1,\"Type\":2,\"UserId\":\"U1\",\"returnTotalCount\":2}"));
+
+    // A rate goes as the rate, and no amount off goes with it.
+    r.favAmt.reset();
+    r.discountRate = 90;
+    const QJsonObject byRate = SaleApi::returnRequest(r);
+    QCOMPARE(byRate.value(QStringLiteral("DiscountRate")).toDouble(), 90.0);
+    QVERIFY(!byRate.contains(QStringLiteral("FavAmt")));
 }
 
 QTEST_MAIN(TestReturnRecordsRead)

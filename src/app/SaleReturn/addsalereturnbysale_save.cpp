@@ -171,7 +171,7 @@ QJsonObject AddSaleReturnBySale::getNeedSaveData()
     s.sobId = user.getSobId();
     s.userId = user.getUserId();
     s.deviceId = user.getDeviceId();
-    const QJsonObject bill = ReturnSave::buildBill(lines(), s);
+    const QJsonObject bill = SaleApi::returnRequest(ReturnSave::buildBill(lines(), s));
     qDebug() << "discountType:" << reductionByAmount;
     qDebug() << "productInfo['FavAmt']:" << bill.value(QStringLiteral("FavAmt")).toString();
     return bill;

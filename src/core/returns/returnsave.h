@@ -14,6 +14,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QVector>
+
+#include <optional>
 
 namespace ReturnSave {
 
@@ -49,10 +52,45 @@ struct Screen
     QString contactId, sobId, userId, deviceId;
 };
 
-// The ReturnBill of the lines (without the keys of the settlement).
+// One line of the return record.
+struct RecordLine
+{
+    QString productId, unitId, productName;
+    QString barCode;      // a blank bar code is a sale without one: "无码收银"
+    QString saleDetailId; // the line of the sale it comes from, as the sale named it
+    QString unitName1;    // the unit's name where the line counts in a unit of its own
+    Money returnPrice;
+    Quantity count;
+    Money discountPrice;
+    Rate discountRate;
+    Money amount;
+    double pointRule = 0; // the shop's rule on a line of a sale, 0 on a free line
+    // After the line's share of the bill reduction.
+    Money afterPrice, afterAmt, discountAmt;
+};
+
+// The return record without its settlement: what the layer writes as the request body
+// (SaleApi::returnRequest).
+struct Record
+{
+    QString contactId, sobId, clientId, clientName, userId, deviceId;
+    Money returnAmt; // the line total
+    double totalPoints = 0;
+    double ravAmt = 0; // the reduction as typed: a rate or an amount
+    // The rate the record names: the rate in rate mode (an empty or zero one is 100), 100
+    // in amount mode with nothing off, none with an amount off.
+    std::optional<double> discountRate;
+    Money discountAmt;           // what is refunded after the reductions, before the rounding
+    Money disAmt;                // what the reductions took off the lines as sold
+    std::optional<Money> favAmt; // the amount off, in amount mode when there is one
+    Quantity count;              // the units returned
+    QVector<RecordLine> lines;
+};
+
+// The record of the lines (without the settlement).
 // The bill reduction is shared over the lines in proportion to their amounts; what the
 // rounding leaves goes to the line with the smallest amount (the first of equals).
-QJsonObject buildBill(const Returns::ReturnBill &lines, const Screen &s);
+Record buildBill(const Returns::ReturnBill &lines, const Screen &s);
 
 // The ReturnBill with how it was settled: the one place that writes the settlement's keys.
 // Without `fullReduAmt` no "FullReduAmt" goes. The rounding goes exactly, the difference
