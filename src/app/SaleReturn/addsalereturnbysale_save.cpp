@@ -206,13 +206,13 @@ void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
         Common::banner(3, QStringLiteral("退款到储值卡须先选择会员"), this);
         return;
     }
-    ReturnSave::addRefund(bill, refund, isShowFullReductionTip ? &fullReduAmt : nullptr,
-                          isRelate ? relatedSaleId : QString());
+    ReturnRecords::addRefund(bill, refund, isShowFullReductionTip ? &fullReduAmt : nullptr,
+                             isRelate ? relatedSaleId : QString());
     // Changed goods make another return: under the old id the server would answer with
     // the first one and store nothing.
     // A return that may be stored goes again under its id, whatever the settlement.
     if (!saveUnsure)
-        SavedBill::tillBillIdFor(tillBillId, tillBillGoods, ReturnSave::sameReturnKey(bill));
+        SavedBill::tillBillIdFor(tillBillId, tillBillGoods, ReturnRecords::sameReturnKey(bill));
     bill.insert(QStringLiteral("TillBillId"), tillBillId);
     qDebug().noquote() << "productInfo" << StringUtil::QJsonToQString(bill);
     APPConstants::isOrdering = false;
@@ -249,7 +249,7 @@ void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
     member.clientCode = Json::text(boundClient, QStringLiteral("ClientCode"));
     member.allPoints = Json::number(boundClient, QStringLiteral("TotalPoints"));
     member.points = double(figures.points);
-    ReturnSave::addSaved(bill, refund, saved, member);
+    ReturnRecords::addSaved(bill, refund, saved, member);
     if (!openedSaleId.isEmpty())
         emit addSaleReturnOver();
     if (refundDialog)
@@ -261,12 +261,12 @@ void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
         if (isOpenMicro == 1)
             AddClient::sendMsgToServer(
                 ActionURL::PUSHMESSAGE_ACTION,
-                ReturnSave::memberPush(bill, refund, saved, originalSaleNo, member));
+                ReturnRecords::memberPush(bill, refund, saved, originalSaleNo, member));
         const UserLoginInfo &user = Session::current().login();
         AddClient::sendMsgToServer(ActionURL::SMSPUSHMESSAGE_ACTION,
-                                   ReturnSave::smsPush(bill, refund, saved, member,
-                                                       user.getContactId(), user.getSobId(),
-                                                       user.getUserId()));
+                                   ReturnRecords::smsPush(bill, refund, saved, member,
+                                                          user.getContactId(), user.getSobId(),
+                                                          user.getUserId()));
     });
     if (originalSaleNo.isEmpty())
         originalSaleNo = QStringLiteral("未关联");
@@ -280,7 +280,7 @@ void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
         // The print settings of the session, which the settlement read its print choice from.
         const QJsonObject printSet = Common::getPrintSet();
         if (!printSet.isEmpty() && refund.print) {
-            const QJsonObject job = ReturnSave::receiptJob(
+            const QJsonObject job = ReturnRecords::receiptJob(
                 bill, printSet, ShopSettings::current().isChain(),
                 ShopSettings::current().configInt(QStringLiteral("IsMemberStore")));
             qDebug().noquote() << "return print:" << StringUtil::QJsonToQString(job);

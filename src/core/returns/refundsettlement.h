@@ -3,8 +3,8 @@
 // How a return was settled, as the refund settlement hands it to the return screen: the
 // refund due after the shop's rounding and its exact rounding, what went back by each
 // tender, the change and the member's purse. The return screen checks it against the
-// refund it shows and saves it with the return; ReturnSave::addRefund is the one place
-// that writes it into the record.
+// refund it shows and saves it with the return; ReturnRecords::addRefund of the layer is the one
+// place that writes it into the record.
 
 #include "checkout/settlement.h"
 #include "money.h"

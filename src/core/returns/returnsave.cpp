@@ -1,8 +1,5 @@
 #include "returns/returnsave.h"
 
-#include "JsonRead.h"
-
-#include <QJsonDocument>
 #include <QVector>
 
 namespace ReturnSave {
@@ -177,101 +174,15 @@ Record buildBill(const Returns::ReturnBill &lines, const Screen &s)
     return r;
 }
 
-void addRefund(QJsonObject &bill, const Returns::RefundSettlement &refund, const Money *fullReduAmt,
-               const QString &saleId)
+Money purseAfter(const Returns::RefundSettlement &refund)
 {
-    if (fullReduAmt)
-        bill.insert(QStringLiteral("FullReduAmt"), fullReduAmt->yuan());
-    // The purse the stored value goes onto; without that tender none.
+    return refund.memberPurse + refund.storedValue + qMax(Money(), -refund.change);
+}
+
+Money storedValueAfter(const Returns::RefundSettlement &refund)
+{
     const Money remain = refund.onStoredValue() ? refund.memberPurse : Money();
-    bill.insert(QStringLiteral("FAReceAmt"), refund.due.yuan());
-    bill.insert(QStringLiteral("ReceAmt"), refund.received.yuan());
-    bill.insert(QStringLiteral("CashAmt"), refund.cash.yuan());
-    bill.insert(QStringLiteral("BankAmt"), refund.bankCard.yuan());
-    bill.insert(QStringLiteral("PreAmt"), refund.storedValue.yuan());
-    bill.insert(QStringLiteral("RemainPreAmt"), remain.yuan());
-    bill.insert(QStringLiteral("GivechangeAmt"), refund.change.yuan());
-    bill.insert(QStringLiteral("FractionAmt"), refund.fraction.yuan());
-    bill.insert(QStringLiteral("payType"), CheckoutRules::payTypeDigits(refund.tenders));
-    bill.insert(QStringLiteral("ClientType"), QStringLiteral("2"));
-    bill.insert(QStringLiteral("SaleId"), saleId);
-    const Money pre = refund.storedValue;
-    bill.insert(QStringLiteral("SaleReturnRemainPreAmt"),
-                (remain > Money() ? pre + remain : pre).yuan());
-}
-
-QString sameReturnKey(const QJsonObject &bill)
-{
-    QJsonObject key;
-    for (const char *k : {"ClientId", "SaleId", "DiscountAmt", "ProductList"})
-        key.insert(QLatin1String(k), bill.value(QLatin1String(k)));
-    return QString::fromUtf8(QJsonDocument(key).toJson(QJsonDocument::Compact));
-}
-
-void addSaved(QJsonObject &bill, const Returns::RefundSettlement &refund, const QJsonObject &saved,
-              const Member &m)
-{
-    bill.insert(QStringLiteral("TotalPoints"), m.points);
-    bill.insert(QStringLiteral("AllIntegral"), m.allPoints);
-    bill.insert(QStringLiteral("ClientCode"), m.clientCode);
-    bill.insert(QStringLiteral("ReturnNo"), Json::text(saved, QStringLiteral("ReturnNo")));
-    bill.insert(QStringLiteral("CreateDate"), Json::text(saved, QStringLiteral("CreateDate")));
-    // What is not paid out of the refund (a negative change) pays off the member's debt.
-    const Money after = refund.memberPurse + refund.storedValue + qMax(Money(), -refund.change);
-    if (after > Money()) {
-        bill.insert(QStringLiteral("ClientBalance"), after.yuan());
-        bill.insert(QStringLiteral("ClientArrears"), 0);
-    } else {
-        bill.insert(QStringLiteral("ClientBalance"), 0);
-        bill.insert(QStringLiteral("ClientArrears"), (-after).yuan());
-    }
-}
-
-QJsonObject memberPush(const QJsonObject &bill, const Returns::RefundSettlement &refund,
-                       const QJsonObject &saved, const QString &originalSaleNo, const Member &m)
-{
-    return QJsonObject{
-        {QStringLiteral("Type"), 2},
-        {QStringLiteral("BusinessId"), Json::text(saved, QStringLiteral("ReturnId"))},
-        {QStringLiteral("BusinessNo"),
-         originalSaleNo.isEmpty() ? QStringLiteral("未关联") : originalSaleNo},
-        {QStringLiteral("ClientId"), m.clientId},
-        {QStringLiteral("TotalPoints"), m.points},
-        {QStringLiteral("Amt"), refund.due.yuan()},
-        {QStringLiteral("GivingAmt"), 0},
-        {QStringLiteral("RemainAmt"), bill.value(QStringLiteral("ClientBalance"))},
-        {QStringLiteral("RemainArrears"), bill.value(QStringLiteral("ClientArrears"))},
-        {QStringLiteral("RemainTotalPoints"), m.allPoints - m.points}};
-}
-
-QJsonObject smsPush(const QJsonObject &bill, const Returns::RefundSettlement &refund,
-                    const QJsonObject &saved, const Member &m, const QString &contactId,
-                    const QString &sobId, const QString &userId)
-{
-    return QJsonObject{
-        {QStringLiteral("Type"), 5},
-        {QStringLiteral("BusiDate"), Json::text(saved, QStringLiteral("ReturnDate"))
-                                         .replace(QLatin1Char('T'), QLatin1Char(' '))},
-        {QStringLiteral("ContactId"), contactId},
-        {QStringLiteral("SOBId"), sobId},
-        {QStringLiteral("ClientId"), m.clientId},
-        {QStringLiteral("UserId"), userId},
-        {QStringLiteral("Points"), m.points},
-        {QStringLiteral("TotalPoints"), m.allPoints - m.points},
-        {QStringLiteral("Amt"), refund.due.yuan()},
-        {QStringLiteral("GivingAmt"), 0},
-        {QStringLiteral("ReturnCount"), bill.value(QStringLiteral("returnTotalCount"))}};
-}
-
-QJsonObject receiptJob(const QJsonObject &bill, const QJsonObject &printSet, bool chainEdition,
-                       int memberStore)
-{
-    QJsonObject job = bill;
-    job.insert(QStringLiteral("isOpenClientPayVal"), chainEdition ? 0 : memberStore);
-    job.insert(QStringLiteral("IsFraction"), 1);
-    job.insert(QStringLiteral("PrintSet"), printSet);
-    job.insert(QStringLiteral("BillType"), 2);
-    return job;
+    return remain > Money() ? refund.storedValue + remain : refund.storedValue;
 }
 
 } // namespace ReturnSave

@@ -2,17 +2,15 @@
 
 // The records of a saved return, as plain functions over the return's typed lines and
 // the figures the return screen shows: the checks of the settle button, the RefundInput that
-// opens the refund settlement, the ReturnBill with the bill reduction shared over its
-// lines, its completion with the settlement, the two push messages and the receipt job.
-// Money is rounded by the one rule of Money.
+// opens the refund settlement, the typed record with the bill reduction shared over its
+// lines, and the member's purse after the refund. The layer writes them
+// (SaleApi::returnRequest, api/returnrecords.h). Money is rounded by the one rule of Money.
 
 #include "returns/refundsettlement.h"
 #include "returns/refundtender.h"
 #include "returns/returnbill.h"
 #include "returns/returnlines.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QString>
 #include <QVector>
 
@@ -92,16 +90,6 @@ struct Record
 // rounding leaves goes to the line with the smallest amount (the first of equals).
 Record buildBill(const Returns::ReturnBill &lines, const Screen &s);
 
-// The ReturnBill with how it was settled: the one place that writes the settlement's keys.
-// Without `fullReduAmt` no "FullReduAmt" goes. The rounding goes exactly, the difference
-// between the refund shown and the money paid; a tender not used goes as 0.
-void addRefund(QJsonObject &bill, const Returns::RefundSettlement &refund, const Money *fullReduAmt,
-               const QString &saleId);
-
-// A key of what the return gives back: a bill settled again with the same goods keeps
-// its TillBillId.
-QString sameReturnKey(const QJsonObject &bill);
-
 // ---- after the save
 
 struct Member
@@ -112,19 +100,11 @@ struct Member
     double points = 0;    // the points taken back
 };
 
-// The saved bill for the receipt and the messages: points, card number, the server's
-// bill number and date, and the member's balance or arrears after the refund.
-void addSaved(QJsonObject &bill, const Returns::RefundSettlement &refund, const QJsonObject &saved,
-              const Member &m);
-
-QJsonObject memberPush(const QJsonObject &bill, const Returns::RefundSettlement &refund,
-                       const QJsonObject &saved, const QString &originalSaleNo, const Member &m);
-QJsonObject smsPush(const QJsonObject &bill, const Returns::RefundSettlement &refund,
-                    const QJsonObject &saved, const Member &m, const QString &contactId,
-                    const QString &sobId, const QString &userId);
-
-// The return receipt (BillType 2). `memberStore` is "IsMemberStore" as a number.
-QJsonObject receiptJob(const QJsonObject &bill, const QJsonObject &printSet, bool chainEdition,
-                       int memberStore);
+// The member's purse after the refund: what is not paid out of the refund (a negative
+// change) pays off the member's debt; above 0 a balance, below 0 arrears.
+Money purseAfter(const Returns::RefundSettlement &refund);
+// The stored value the member holds after the refund went onto the card (the refund alone
+// where the purse was not above 0).
+Money storedValueAfter(const Returns::RefundSettlement &refund);
 
 } // namespace ReturnSave
