@@ -4,9 +4,10 @@
 // part, the last units taking what is left. Every figure is worked out by hand.
 
 #include "AppProperty.h"
-#include "Widgets/tablemodelfactory.h"
 #include "SaleReturn/returnrules.h"
 #include "SaleReturn/returntablemodel.h"
+#include "Widgets/tablemodelfactory.h"
+#include "api/returnrecords.h"
 #include "settings/shopsettings.h"
 
 #include "returns/returnbill.h"
@@ -26,8 +27,8 @@ struct Lines
 
     void add(const QJsonObject &product, bool member)
     {
-        model.addLine(
-            Returns::lineOf(state, product, member, 0, ShopSettings::current().countPlaces()));
+        model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(product), member, 0,
+                                      ShopSettings::current().countPlaces()));
     }
     QString at(int row, int column) const { return model.index(row, column).data().toString(); }
     // The cashier changes the count returned; the line is priced again.

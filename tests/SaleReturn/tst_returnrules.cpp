@@ -3,9 +3,10 @@
 // points are the core's: tests/core/tst_returnfigures.cpp.)
 
 #include "AppProperty.h"
-#include "Widgets/tablemodelfactory.h"
 #include "SaleReturn/returnrules.h"
 #include "SaleReturn/returntablemodel.h"
+#include "Widgets/tablemodelfactory.h"
+#include "api/returnrecords.h"
 #include "settings/shopsettings.h"
 #include "soldline.h"
 
@@ -24,7 +25,7 @@ struct Lines
 
     void add(const QJsonObject &product, bool member = false, double freeRule = 0)
     {
-        model.addLine(Returns::lineOf(state, product, member, freeRule,
+        model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(product), member, freeRule,
                                       ShopSettings::current().countPlaces()));
     }
     QString at(int row, int column) const { return model.index(row, column).data().toString(); }

@@ -3,9 +3,10 @@
 // lines and their sums.
 
 #include "AppProperty.h"
-#include "Widgets/tablemodelfactory.h"
 #include "SaleReturn/returnrules.h"
 #include "SaleReturn/returntablemodel.h"
+#include "Widgets/tablemodelfactory.h"
+#include "api/returnrecords.h"
 #include "settings/shopsettings.h"
 #include "soldline.h"
 
@@ -113,8 +114,8 @@ void TestReturnTableModel::cellsOfALine()
     ReturnTableModel model;
     // The line on the second row, where a free line's ordinal reads 2.
     for (int r = 0; r < 2; ++r)
-        model.addLine(
-            Returns::lineOf(state, product, false, 10, ShopSettings::current().countPlaces()));
+        model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(product), false, 10,
+                                      ShopSettings::current().countPlaces()));
     QCOMPARE(texts.size(), 27);
     for (int c = 0; c < 27; ++c)
         QCOMPARE(model.index(1, c).data().toString(), texts.at(c));
@@ -150,8 +151,8 @@ void TestReturnTableModel::fillerRowsAndNumbers()
     QCOMPARE(model.rowCount(), 14);
     QCOMPARE(inserted.count(), 1);
     for (int i = 0; i < 3; ++i)
-        model.addLine(
-            Returns::lineOf(state, soldLine(), false, 0, ShopSettings::current().countPlaces()));
+        model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(soldLine()), false, 0,
+                                      ShopSettings::current().countPlaces()));
     QCOMPARE(model.rowCount(), 14);
     QCOMPARE(model.index(1, C::Ordinal).data().toString(), QString());
     // Once a line is taken out, the sale's lines show their numbers too.
@@ -163,8 +164,8 @@ void TestReturnTableModel::fillerRowsAndNumbers()
     QCOMPARE(model.index(2, C::Ordinal).data().toString(), QString());
     // An emptied table starts unnumbered.
     model.clearLines();
-    model.addLine(
-        Returns::lineOf(state, soldLine(), false, 0, ShopSettings::current().countPlaces()));
+    model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(soldLine()), false, 0,
+                                  ShopSettings::current().countPlaces()));
     QCOMPARE(model.index(0, C::Ordinal).data().toString(), QString());
     QCOMPARE(model.rowCount(), 14);
 }
@@ -177,8 +178,8 @@ void TestReturnTableModel::rowsGrowPastTheGrid()
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     for (int i = 0; i < 11; ++i)
-        model.addLine(
-            Returns::lineOf(state, freeLine(0), false, 0, ShopSettings::current().countPlaces()));
+        model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(freeLine(0)), false, 0,
+                                      ShopSettings::current().countPlaces()));
     QCOMPARE(model.rowCount(), 11);
     QCOMPARE(inserted.count(), 1); // the eleventh only
     model.removeLine(0);
@@ -200,8 +201,8 @@ void TestReturnTableModel::editsGoIntoTheLine()
 {
     ReturnTableModel model;
     ReturnRules::ReturnState state;
-    model.addLine(
-        Returns::lineOf(state, soldLine(), false, 0, ShopSettings::current().countPlaces()));
+    model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(soldLine()), false, 0,
+                                  ShopSettings::current().countPlaces()));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QVERIFY(model.setData(model.index(0, C::ReturnQuantity), QStringLiteral("1")));
     QCOMPARE(changed.count(), 1);
@@ -225,8 +226,8 @@ void TestReturnTableModel::ticks()
 {
     ReturnTableModel model;
     ReturnRules::ReturnState state;
-    model.addLine(
-        Returns::lineOf(state, soldLine(), false, 0, ShopSettings::current().countPlaces()));
+    model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(soldLine()), false, 0,
+                                  ShopSettings::current().countPlaces()));
     const QIcon box = model.index(0, C::Ordinal).data(Qt::DecorationRole).value<QIcon>();
     QVERIFY(!box.isNull());
     QCOMPARE(model.index(0, C::IsSelect).data().toString(), QStringLiteral("0"));

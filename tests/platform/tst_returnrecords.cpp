@@ -16,6 +16,7 @@ private slots:
     void recordsReadWithDefaultConversions();
     void lineChargesRead();
     void memberPurse();
+    void lineRecordRead();
     void returnRequestWritten();
     void messagesAndReceipt();
     void settlementWrittenIntoTheRecord();
@@ -247,6 +248,42 @@ void TestReturnRecordsRead::settlementWrittenIntoTheRecord()
                             "\"FAReceAmt\":15,\"FractionAmt\":0,\"GivechangeAmt\":0,"
                             "\"PreAmt\":0,\"ReceAmt\":15,\"RemainPreAmt\":0,\"SaleId\":\"\","
                             "\"SaleReturnRemainPreAmt\":0,\"Type\":2,\"payType\":\"12\"}"));
+}
+
+// What a line says only by being there is read as there or not: a charge or what is left
+// unrefunded of a sale's line, a price of its own of a product (a null one is none).
+void TestReturnRecordsRead::lineRecordRead()
+{
+    const Returns::LineRecord sold =
+        ReturnRecords::lineRecord({{QStringLiteral("SaleAmt"), 12.5},
+                                   {QStringLiteral("NoReturnCount"), 2},
+                                   {QStringLiteral("FavType"), 5},
+                                   {QStringLiteral("Id"), QStringLiteral("L1")},
+                                   {QStringLiteral("AfterDicountPrice"), QJsonValue::Null}});
+    QVERIFY(sold.saleAmt);
+    QCOMPARE(*sold.saleAmt, Money::fromFen(1250));
+    QVERIFY(!sold.noReturnAmt);
+    QCOMPARE(sold.noReturnCount, 2.0);
+    QCOMPARE(sold.favType, 5);
+    QCOMPARE(sold.id, QStringLiteral("L1"));
+    QVERIFY(!sold.afterDiscountPrice);
+
+    const Returns::LineRecord product = ReturnRecords::lineRecord(
+        {{QStringLiteral("NoReturnAmt"), 0},
+         {QStringLiteral("AfterDicountPrice"), 3.5},
+         {QStringLiteral("DiscountObj"), QJsonObject{{QStringLiteral("Type"), 7},
+                                                     {QStringLiteral("ProductPrice"), 4},
+                                                     {QStringLiteral("IsAllowDiscount"), true},
+                                                     {QStringLiteral("DiscountRate"), 88}}}});
+    QVERIFY(!product.saleAmt);
+    QVERIFY(product.noReturnAmt);
+    QCOMPARE(*product.noReturnAmt, Money());
+    QVERIFY(product.afterDiscountPrice);
+    QCOMPARE(*product.afterDiscountPrice, Money::fromFen(350));
+    QCOMPARE(product.discountType, 7);
+    QCOMPARE(product.discountObjPrice, Money::fromFen(400));
+    QVERIFY(product.discountObjAllowsDiscount);
+    QCOMPARE(product.discountObjRate, 88.0);
 }
 
 QTEST_MAIN(TestReturnRecordsRead)

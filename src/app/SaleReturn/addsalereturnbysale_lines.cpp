@@ -7,6 +7,7 @@
 #include "SaleReturn/addsalereturnbysale_form.h"
 
 #include "Lines/saleeditproduct.h"
+#include "api/returnrecords.h"
 
 #include "APPConstants.h"
 #include "AppProperty.h"
@@ -29,9 +30,9 @@ void AddSaleReturnBySale::organizeSaleReturnData(QJsonObject product)
     if (!isRelate && product.value(QStringLiteral("CanPoint")).toBool())
         pointRule = ShopSettings::current().pointRule();
     // Member prices go with a member whose record is bound to the return.
-    const int r = returnModel->addLine(
-        Returns::lineOf(*this, product, !clientId.isEmpty() && !boundClient.isEmpty(), pointRule,
-                        ShopSettings::current().countPlaces()));
+    const int r = returnModel->addLine(Returns::lineOf(
+        *this, ReturnRecords::lineRecord(product), !clientId.isEmpty() && !boundClient.isEmpty(),
+        pointRule, ShopSettings::current().countPlaces()));
     setLineButton(isRelate ? ui->allSelect : ui->deleteSelectBtn, true);
     ui->selectedProduct->setCurrentIndex(returnModel->index(r, 0));
     calTotalAmt();

@@ -1,95 +1,72 @@
 #include "returns/lineofrecord.h"
 
-#include "JsonRead.h"
 #include "returns/returnbill.h"
 #include "sale/lineprice.h"
 
 namespace Returns {
 
-namespace {
-
-QString str(const QJsonObject &o, const char *key)
-{
-    return o.value(QLatin1String(key)).toString();
-}
-
-double num(const QJsonObject &o, const char *key)
-{
-    return o.value(QLatin1String(key)).toDouble();
-}
-
-// An amount of the record: a number of yuan, to the fen.
-Money money(const QJsonObject &o, const char *key)
-{
-    return Json::money(o, QLatin1String(key));
-}
-
-} // namespace
-
-ReturnLine lineOf(const ReturnState &state, const QJsonObject &product, bool memberBound,
+ReturnLine lineOf(const ReturnState &state, const LineRecord &product, bool memberBound,
                   double freePointRule, int countPlaces)
 {
     ReturnLine l;
     l.ofSale = state.isRelate;
     if (state.isRelate) {
-        const double left = num(product, "NoReturnCount");
-        const double sold = num(product, "SaleCount");
+        const double left = product.noReturnCount;
+        const double sold = product.saleCount;
         // What the line was charged (after the sale's reductions, when its record holds
         // that), and what of it is not refunded yet; a server that does not say is taken
         // to have refunded the returned units' share.
-        l.afterDiscountPrice = money(product, "DiscountPrice");
+        l.afterDiscountPrice = product.discountPrice;
         if (state.linesHoldCharges)
-            l.charged = money(product, "AfterAmt");
-        else if (product.contains(QStringLiteral("SaleAmt")))
-            l.charged = money(product, "SaleAmt");
+            l.charged = product.afterAmt;
+        else if (product.saleAmt)
+            l.charged = *product.saleAmt;
         else
             l.charged = Money::times(l.afterDiscountPrice.yuan(), sold);
-        l.unrefunded = product.contains(QStringLiteral("NoReturnAmt"))
-                           ? money(product, "NoReturnAmt")
+        l.unrefunded = product.noReturnAmt
+                           ? *product.noReturnAmt
                            : shareOfLine(l.charged, l.charged, sold, sold, left, countPlaces);
         l.count = Quantity::fromDouble(left);
-        l.price = money(product, "SalePrice");
-        l.discountRate = Rate::fromPercent(num(product, "DiscountRate"));
+        l.price = product.salePrice;
+        l.discountRate = Rate::fromPercent(product.discountRate);
         l.amount = shareOfLine(l.charged, l.unrefunded, sold, left, left, countPlaces);
-        l.pointRule = num(product, "PointRule");
+        l.pointRule = product.pointRule;
         l.originalSalePrice = l.afterDiscountPrice;
         // Counts keep their own decimals: with three, 1.235 left must not read 1.24.
         l.left = Quantity::fromDouble(left);
         l.afterPrice = l.price;
-        l.discountAmt = money(product, "DiscountAmt");
+        l.discountAmt = product.discountAmt;
         l.sold = Quantity::fromDouble(sold);
-        l.favType = product.value(QStringLiteral("FavType")).toInt();
-        l.unit = str(product, "UnitName");
-        l.unitRatio = num(product, "UnitRatio");
-        l.mainUnitName = str(product, "MainName");
-        l.unitName = str(product, "UnitName");
+        l.favType = product.favType;
+        l.unit = product.unitName;
+        l.unitRatio = product.unitRatio;
+        l.mainUnitName = product.mainName;
+        l.unitName = product.unitName;
     } else {
-        const double ratio = num(product, "UnitRatio");
+        const double ratio = product.unitRatio;
         if (ratio > 0) {
             l.unitRatio = ratio;
-            l.mainUnitName = str(product, "UnitMainName");
-            l.unitName = str(product, "UnitName");
+            l.mainUnitName = product.unitMainName;
+            l.unitName = product.unitName;
         }
-        l.unit = str(product, "UnitName");
+        l.unit = product.unitName;
 
-        const Money listPrice = money(product, "ProductSalePrice");
-        const QJsonObject d = product.value(QStringLiteral("DiscountObj")).toObject();
-        const int type = d.value(QStringLiteral("Type")).toInt();
+        const Money listPrice = product.productSalePrice;
+        const int type = product.discountType;
         // The rate the price is taken at, or none for a price of its own.
-        double rate = num(product, "DiscountRate");
+        double rate = product.discountRate;
         bool byRate = true;
         Money after = Money::product(listPrice.yuan(), rate / 100);
         if (memberBound && type == 6) {
-            after = money(d, "ProductPrice");
+            after = product.discountObjPrice;
             byRate = false;
         }
-        const QJsonValue fixed = product.value(QStringLiteral("AfterDicountPrice"));
-        if (!fixed.isUndefined() && !fixed.isNull()) {
-            after = money(product, "AfterDicountPrice");
+        if (product.afterDiscountPrice) {
+            after = *product.afterDiscountPrice;
             byRate = false;
         }
-        if (memberBound && type == 7 && d.value(QStringLiteral("IsAllowDiscount")).toBool()) {
-            rate = num(d, "DiscountRate");
+        if (memberBound && type == 7 && product.discountObjAllowsDiscount) {
+            rate = product.discountObjRate;
             after = Money::product(listPrice.yuan(), rate / 100);
             byRate = true;
         }
@@ -100,8 +77,8 @@ ReturnLine lineOf(const ReturnState &state, const QJsonObject &product, bool mem
             rate = 100;
         else if (!byRate)
             rate = after.yuan() / listPrice.yuan() * 100;
-        const double count = num(product, "Count");
-        l.canPoint = product.value(QStringLiteral("CanPoint")).toBool();
+        const double count = product.count;
+        l.canPoint = product.canPoint;
 
         l.count = Quantity::fromDouble(count);
         l.price = listPrice;
@@ -113,12 +90,12 @@ ReturnLine lineOf(const ReturnState &state, const QJsonObject &product, bool mem
         l.discountRate = Rate::fromPercent(rate);
         l.afterDiscountPrice = after;
     }
-    l.barCode = str(product, "BarCode");
-    l.productName = str(product, "ProductName");
-    l.productId = str(product, "ProductId");
-    l.unitId = str(product, "UnitId");
-    l.saleDetailId = str(product, "Id");
-    l.allowDiscount = product.value(QStringLiteral("IsAllowDiscount")).toBool();
+    l.barCode = product.barCode;
+    l.productName = product.productName;
+    l.productId = product.productId;
+    l.unitId = product.unitId;
+    l.saleDetailId = product.id;
+    l.allowDiscount = product.allowDiscount;
     return l;
 }
 

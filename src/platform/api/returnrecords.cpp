@@ -164,6 +164,50 @@ QJsonObject receiptJob(const QJsonObject &bill, const QJsonObject &printSet, boo
     return job;
 }
 
+Returns::LineRecord lineRecord(const QJsonObject &product)
+{
+    auto num = [&product](const char *key) { return product.value(QLatin1String(key)).toDouble(); };
+    auto money = [](const QJsonObject &o, const char *key) {
+        return Json::money(o, QLatin1String(key));
+    };
+    Returns::LineRecord r;
+    r.noReturnCount = num("NoReturnCount");
+    r.saleCount = num("SaleCount");
+    r.discountPrice = money(product, "DiscountPrice");
+    r.afterAmt = money(product, "AfterAmt");
+    if (product.contains(QStringLiteral("SaleAmt")))
+        r.saleAmt = money(product, "SaleAmt");
+    if (product.contains(QStringLiteral("NoReturnAmt")))
+        r.noReturnAmt = money(product, "NoReturnAmt");
+    r.salePrice = money(product, "SalePrice");
+    r.discountRate = num("DiscountRate");
+    r.pointRule = num("PointRule");
+    r.discountAmt = money(product, "DiscountAmt");
+    r.favType = product.value(QStringLiteral("FavType")).toInt();
+    r.mainName = str(product, "MainName");
+    r.unitMainName = str(product, "UnitMainName");
+    r.productSalePrice = money(product, "ProductSalePrice");
+    const QJsonValue fixed = product.value(QStringLiteral("AfterDicountPrice"));
+    if (!fixed.isUndefined() && !fixed.isNull())
+        r.afterDiscountPrice = money(product, "AfterDicountPrice");
+    r.count = num("Count");
+    r.canPoint = product.value(QStringLiteral("CanPoint")).toBool();
+    const QJsonObject d = product.value(QStringLiteral("DiscountObj")).toObject();
+    r.discountType = d.value(QStringLiteral("Type")).toInt();
+    r.discountObjPrice = money(d, "ProductPrice");
+    r.discountObjAllowsDiscount = d.value(QStringLiteral("IsAllowDiscount")).toBool();
+    r.discountObjRate = d.value(QStringLiteral("DiscountRate")).toDouble();
+    r.unitName = str(product, "UnitName");
+    r.unitRatio = num("UnitRatio");
+    r.barCode = str(product, "BarCode");
+    r.productName = str(product, "ProductName");
+    r.productId = str(product, "ProductId");
+    r.unitId = str(product, "UnitId");
+    r.id = str(product, "Id");
+    r.allowDiscount = product.value(QStringLiteral("IsAllowDiscount")).toBool();
+    return r;
+}
+
 Returns::MemberPurse memberPurse(const QJsonObject &member)
 {
     Returns::MemberPurse p;

@@ -4,6 +4,7 @@
 // default conversions of a JSON value: a missing key, or a value of another type than
 // expected, reads as "", 0 or false (a bill number sent as a number is no bill number).
 
+#include "returns/lineofrecord.h"
 #include "returns/refundsettlement.h"
 #include "returns/returnbill.h"
 #include "returns/returnrecords.h"
@@ -21,6 +22,10 @@ Returns::ReturnableSale returnableSale(const QJsonObject &o);
 Returns::SaleDetail saleDetail(const QJsonObject &o);
 // Its lines as they came, for the return lines made of them.
 QJsonArray saleLines(const QJsonObject &o);
+
+// A line of the sale (an element of its ProductList) or a product record, as a return
+// line is made of it.
+Returns::LineRecord lineRecord(const QJsonObject &product);
 
 // The bound member's purse from the member's record ("PreAmt" is the balance, below 0 a
 // debt); no record, no money.
