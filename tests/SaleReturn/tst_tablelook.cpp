@@ -113,7 +113,7 @@ void TestTableLook::saleTable()
     open();
     for (const QString &code : {kNoodles, kNoodles, kTea, kLimited, kSpecial})
         scanSale(code);
-    QCOMPARE(sale->saleRowCount, 4);
+    QCOMPARE(sale->saleOrder().saleRowCount, 4);
     // The tea went free with the two noodles; the limited offer and the special price are
     // discounted lines.
     const Bill &bill = sale->saleBill();

@@ -3,9 +3,9 @@
 // a line. The arithmetic is the pricing's (salepricing.h); this file keeps the clicks,
 // the editor, the focus, the buttons and the customer display.
 
+#include "Lines/saleeditproduct.h"
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
-#include "Lines/saleeditproduct.h"
 #include "sale/salepricing.h"
 
 #include "Widgets/tablemodelfactory.h"
@@ -61,7 +61,7 @@ void Sale::tableClick(QModelIndex index)
 
     if (!repeated)
         return;
-    if (row < saleRowCount) {
+    if (row < order.saleRowCount) {
         tableDoubleClick(index);
     } else {
         on_ScanProduct_Key_clicked();
@@ -76,9 +76,9 @@ void Sale::tableDoubleClick(QModelIndex index)
     const int row = index.row();
     const BillLine &line = saleBill().line(row);
     const QString productId = line.productId;
-    if (!index.isValid() || productId.isEmpty() || row >= saleRowCount)
+    if (!index.isValid() || productId.isEmpty() || row >= order.saleRowCount)
         return;
-    isAllowNegativeInventory =
+    order.isAllowNegativeInventory =
         ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
 
     // The bill's quantity of the product in main units, over all its lines: the same
@@ -99,9 +99,9 @@ void Sale::tableDoubleClick(QModelIndex index)
         {QStringLiteral("TotalAmt"), line.text(Col::Amount)},
         {QStringLiteral("CurStoreCount"), line.curStoreCount},
         {QStringLiteral("UnitCount"), billed},
-        {QStringLiteral("IsAllowNegativeInventory"), isAllowNegativeInventory},
+        {QStringLiteral("IsAllowNegativeInventory"), order.isAllowNegativeInventory},
         {QStringLiteral("IsAllowDiscount"), line.isAllowDiscount},
-        {QStringLiteral("NoCodeProductId"), noCodeProductId},
+        {QStringLiteral("NoCodeProductId"), order.noCodeProductId},
         {QStringLiteral("SelectRow"), QString::number(row)},
         {QStringLiteral("BillType"), 1},
         {QStringLiteral("DefaultProductEditSelect"), editSelectMode},
@@ -133,7 +133,7 @@ void Sale::removeSelectedRow(QString row)
         return;
     bool ok = false;
     const int r = row.trimmed().toInt(&ok);
-    if (!ok || r < 0 || r >= saleRowCount) {
+    if (!ok || r < 0 || r >= order.saleRowCount) {
         qWarning().noquote() << "no line to remove at" << row;
         return;
     }
@@ -146,14 +146,14 @@ void Sale::removeSelectedRow(QString row)
         ui->discountRateOrAmt->clear();
         ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
         ui->lblfcrshow->hide();
-        fullReduDisType = 0;
-        fullReduFullAmt = Money();
-        fullReduDisAmt = Money();
+        order.fullReduDisType = 0;
+        order.fullReduFullAmt = Money();
+        order.fullReduDisAmt = Money();
         APPConstants::isOrdering = false;
         setDeleteButtonEnabled(false);
     }
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-    if (out.billEmptied && !clientId.isEmpty())
+    if (out.billEmptied && !order.clientId.isEmpty())
         confirmEmptyClient();
     makeInfo(2, QJsonObject{{QStringLiteral("Row"), r}});
 }
@@ -163,8 +163,8 @@ void Sale::on_deleteSelectBtn_clicked()
     if (!HttpClient::getNetIsConnection(1))
         return;
     const int row = ui->selectedProduct->currentIndex().row();
-    if (row >= 0 && row < saleRowCount && !saleBill().line(row).productId.isEmpty())
+    if (row >= 0 && row < order.saleRowCount && !saleBill().line(row).productId.isEmpty())
         removeSelectedRow(QString::number(row));
     if (shown.count.isZero())
-        chosenCoupons.clear();
+        order.chosenCoupons.clear();
 }

@@ -91,7 +91,7 @@ bool Sale::queryProductCanPoint(const QString &productId, const QString &unitId)
 bool Sale::queryProductIsAllowDisocunt(const QJsonObject &line)
 {
     const ServerReply reply =
-        ProductApi::allowsDiscount(Json::text(line, QStringLiteral("ProductId")), clientId,
+        ProductApi::allowsDiscount(Json::text(line, QStringLiteral("ProductId")), order.clientId,
                                    Json::text(line, QStringLiteral("BarCode")));
     lookupUnanswered = lookupUnanswered || reply.unanswered;
     if (reply.ok)
@@ -106,7 +106,7 @@ bool Sale::queryProductIsAllowDisocunt(const QJsonObject &line)
 
 bool Sale::fetchPromotion(QJsonObject &product)
 {
-    const ServerReply reply = ProductApi::promotion(product, clientId);
+    const ServerReply reply = ProductApi::promotion(product, order.clientId);
     if (!reply.ok) {
         Common::banner(3, reply.message, this);
         qWarning().noquote() << "查询商品折扣失败，原因：" + reply.message;
@@ -160,7 +160,7 @@ void Sale::on_scanBarcode_returnPressed()
         return;
     }
     if (code.isEmpty()) {
-        if (saleRowCount > 0)
+        if (order.saleRowCount > 0)
             ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
         else
             ui->scanClient->setFocus(Qt::OtherFocusReason);
@@ -170,7 +170,7 @@ void Sale::on_scanBarcode_returnPressed()
     lookupUnanswered = false;
     QJsonObject request{
         {QStringLiteral("BarCode"), code},
-        {QStringLiteral("ClientId"), clientId},
+        {QStringLiteral("ClientId"), order.clientId},
         {QStringLiteral("Type"), QStringLiteral("1")},
         {QStringLiteral("ContactId"), Session::current().login().ContactId},
         {QStringLiteral("SearchKey"), code},
@@ -191,7 +191,7 @@ void Sale::on_scanBarcode_returnPressed()
         fillData(whole);
         return;
     }
-    pointRule = ShopSettings::current().pointRule();
+    order.pointRule = ShopSettings::current().pointRule();
     if (label.isScaleProduct) {
         request.insert(QStringLiteral("BarCode"), label.productCode);
         request.insert(QStringLiteral("SearchKey"), label.productCode);
@@ -218,9 +218,9 @@ void Sale::on_scanBarcode_returnPressed()
     const QJsonArray &wholeFound = whole.products;
     const QJsonArray &weighedFound = weighed.products;
 
-    isAllowNegativeInventory =
+    order.isAllowNegativeInventory =
         ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
-    if (isAllowNegativeInventory == 0 && !(wholeFound.isEmpty() && weighedFound.isEmpty())) {
+    if (order.isAllowNegativeInventory == 0 && !(wholeFound.isEmpty() && weighedFound.isEmpty())) {
         bool inStock = false;
         for (const QJsonArray &found : {wholeFound, weighedFound}) {
             for (const QJsonValue &v : found)
@@ -273,7 +273,7 @@ void Sale::fillData(const ProductApi::Products &answer)
             confirmSelectProduct(product);
         } else if (products.size() > 1) {
             auto *picker =
-                new SelectProduct(products, clientId, searched, QStringLiteral("sale"), this);
+                new SelectProduct(products, order.clientId, searched, QStringLiteral("sale"), this);
             connect(picker, &SelectProduct::sendProductInfo, this, &Sale::confirmSelectProduct);
             picker->show();
             picker->raise();
@@ -314,10 +314,10 @@ Bill &Sale::saleBill() const
 
 SalePricing::SaleState &Sale::pricingState()
 {
-    countPlaces = ShopSettings::current().countPlaces();
-    priceDigits = ShopSettings::current().priceDigits();
-    manyStores = ShopSettings::current().isChain();
-    return *this;
+    order.countPlaces = ShopSettings::current().countPlaces();
+    order.priceDigits = ShopSettings::current().priceDigits();
+    order.manyStores = ShopSettings::current().isChain();
+    return order;
 }
 
 void Sale::confirmSelectProduct(QJsonObject product)
@@ -338,10 +338,10 @@ void Sale::confirmSelectProduct(QJsonObject product)
         return;
     }
     // Whether stock may go negative is read afresh: the shop may have changed it.
-    isAllowNegativeInventory =
+    order.isAllowNegativeInventory =
         ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
     const SalePricing::Outcome outcome = SalePricing::addProduct(
-        model->bill(), *this, product, [this](QJsonObject &p) { return fetchPromotion(p); });
+        model->bill(), order, product, [this](QJsonObject &p) { return fetchPromotion(p); });
     showPricingOutcome(outcome);
     if (outcome.applied) {
         if (!ui->deleteSelectBtn->isEnabled())
@@ -381,12 +381,13 @@ void Sale::on_noCodeCash_returnPressed()
         return;
     // The product's id comes a moment after the window opened; a price typed before
     // that still names the shop's no-code product.
-    if (noCodeProductId.isEmpty())
-        noCodeProductId = Json::text(Common::queryNoCodeProduct(), QStringLiteral("ProductId"));
+    if (order.noCodeProductId.isEmpty())
+        order.noCodeProductId =
+            Json::text(Common::queryNoCodeProduct(), QStringLiteral("ProductId"));
     const bool canPoint =
         ShopSettings::current().configInt(QStringLiteral("IsAllowPointNoCode")) == 1;
     if (canPoint)
-        pointRule = ShopSettings::current().pointRule();
+        order.pointRule = ShopSettings::current().pointRule();
     const Money price = Money::fromText(typed);
 
     makeInfo(1, SalePricing::noCodeProduct(pricingState(), price, canPoint, noCodeAllowDiscount));
@@ -402,7 +403,7 @@ void Sale::on_noCodeCash_returnPressed()
 QMap<QString, double> Sale::getUnitCount()
 {
     const QMap<QString, double> counts = SalePricing::getUnitCount(saleBill(), pricingState());
-    qDebug() << "Sale::getUnitCount=" << saleRowCount << counts;
+    qDebug() << "Sale::getUnitCount=" << order.saleRowCount << counts;
     return counts;
 }
 
@@ -508,7 +509,7 @@ void Sale::discountChange(QString text)
 {
     // The reduction stays the one the unsure save carried.
     // (A bill the pricing emptied has no discount left to keep.)
-    const QString last = billDiscount.isEmpty() ? QString() : discountInput;
+    const QString last = order.billDiscount.isEmpty() ? QString() : discountInput;
     if (text != last && refuseWhileSaveUnsure()) {
         const QSignalBlocker quiet(ui->discountRateOrAmt);
         ui->discountRateOrAmt->setText(last);
@@ -516,7 +517,7 @@ void Sale::discountChange(QString text)
     }
     // The input is read here, once; the pricing, the checks and the record take the
     // typed discount.
-    const BillDiscount typed = BillDiscount::read(billDiscountType, text);
+    const BillDiscount typed = BillDiscount::read(order.billDiscountType, text);
     // A rate above 100 would raise the price: it is refused and the bill goes back to no
     // discount (emptying the field comes back here with the empty text).
     if (!typed.byAmount() && !typed.isEmpty() && !SalePricing::rateAllowed(typed.rate())) {
@@ -527,7 +528,7 @@ void Sale::discountChange(QString text)
     }
     // The bill discount the pricing reads, from this change on.
     discountInput = text;
-    billDiscount = typed;
+    order.billDiscount = typed;
     SaleTableModel *model = lineModel();
     if (!model)
         return;
@@ -538,14 +539,14 @@ void Sale::discountChange(QString text)
         Common::banner(n.severity, n.text, this);
     if (!outcome.notices.isEmpty())
         ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
-    makeInfo(12, QJsonObject{{QStringLiteral("distype"), billDiscountType},
+    makeInfo(12, QJsonObject{{QStringLiteral("distype"), order.billDiscountType},
                              {QStringLiteral("num"), typed.figure()}});
     showTotals(outcome.totals);
 }
 
 void Sale::calBillPoints()
 {
-    if (clientId.isEmpty() || !saleLines)
+    if (order.clientId.isEmpty() || !saleLines)
         return;
     showBillPoints(double(SalePricing::calBillPoints(saleBill(), pricingState())));
 }
@@ -571,15 +572,15 @@ void Sale::on_billDiscount_clicked()
               : QStringLiteral("border: 1px solid #d7d7d7;border-right:0px;border-top-left-radius: "
                                "5px; border-bottom-left-radius: 5px; background: "
                                "url(:/images/resource/images/%1) center no-repeat #FFF;");
-    if (billDiscountType == 1) {
-        billDiscountType = 0;
+    if (order.billDiscountType == 1) {
+        order.billDiscountType = 0;
         ui->billDiscount->setStyleSheet(look.arg(chain ? QStringLiteral("CdiscountRATE.png")
                                                        : QStringLiteral("billDiscount.png")));
         Common::setCountLineEditNumber(ui->discountRateOrAmt, 4);
         ui->discountChar->clear();
         ui->discountRateOrAmt->setPlaceholderText(QStringLiteral("100"));
     } else {
-        billDiscountType = 1;
+        order.billDiscountType = 1;
         ui->billDiscount->setStyleSheet(look.arg(chain ? QStringLiteral("CdiscountAMT.png")
                                                        : QStringLiteral("billDiscountAmt.png")));
         Common::setLineEditInputNumber(ui->discountRateOrAmt, 9);
@@ -603,8 +604,8 @@ void Sale::showTotals(const SalePricing::BillTotals &totals)
     shown.count = totals.count;
     shown.due = totals.due;
     ui->totalAmt->setText(totals.total.text());
-    ui->totalCount->setText(totals.count.text(countPlaces));
-    ui->fareceAmt->setText(totals.due.text(priceDigits));
+    ui->totalCount->setText(totals.count.text(order.countPlaces));
+    ui->fareceAmt->setText(totals.due.text(order.priceDigits));
     if (totals.pointsChanged)
         showBillPoints(totals.points ? std::optional<double>(double(*totals.points))
                                      : std::nullopt);
@@ -693,7 +694,7 @@ void Sale::on_Discount_Key_clicked()
 {
     if (!HttpClient::getNetIsConnection(1) || !billDiscountAllowed())
         return;
-    if (billDiscountType == 0)
+    if (order.billDiscountType == 0)
         openKeypad(ui->discountRateOrAmt, QStringLiteral("折扣"),
                    [](QLineEdit *e) { countRule(e, 4); });
     else
@@ -725,7 +726,7 @@ void Sale::handleKeypadOpeners(QObject *watched, QEvent *event)
         openKeypad(ui->noCodeCash, QStringLiteral("无码收银"),
                    [](QLineEdit *e) { amountRule(e, 6); });
     } else if (watched == ui->discountRateOrAmt) {
-        if (billDiscountType != 0)
+        if (order.billDiscountType != 0)
             openKeypad(ui->discountRateOrAmt, QStringLiteral("优惠"),
                        [](QLineEdit *e) { amountRule(e, 9); });
         else
