@@ -265,9 +265,9 @@ struct Window
     // A line written by the pricing from a product record, as a scan leaves it.
     void addLine(const QJsonObject &p)
     {
-        SalePricing::organizeData(sale->saleBill(), sale->pricingState(), p);
+        SalePricing::organizeData(sale->saleOrder().bill(), sale->pricingState(), p);
     }
-    QString cell(int row, int column) const { return sale->saleBill().text(row, column); }
+    QString cell(int row, int column) const { return sale->saleOrder().bill().text(row, column); }
 
     std::unique_ptr<BackOfficeFixture> fx;
     std::unique_ptr<ScriptedPrompter> prompter;

@@ -90,9 +90,6 @@ public:
     // reductions and coupons.
     SaleOrder &saleOrder() { return order; }
     const SaleOrder &saleOrder() const { return order; }
-    // The table's bill, which the pricing reads and writes; an empty one (that nothing
-    // writes) before the table exists.
-    Bill &saleBill() const;
     // The bill state as the pricing takes it, with the shop's formats and edition as they
     // are now (a login or a sync of the settings changes them).
     SalePricing::SaleState &pricingState();
@@ -249,7 +246,7 @@ public:
 
     // ---- what the windows over the screen ask of it (SaleScreen)
     void focusScanInput() override;
-    const Bill &bill() const override { return saleBill(); }
+    const Bill &bill() const override { return order.bill(); }
     const BoundMember &boundMember() const override { return order.member; }
     bool refuseWhileBillOpen() override;
 

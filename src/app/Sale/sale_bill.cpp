@@ -86,7 +86,7 @@ QJsonObject Sale::getNeedSaveData()
     s.deviceId = user.getDeviceId();
 
     QJsonObject balance;
-    const QJsonObject bill = SaleBill::build(&saleBill(), order.saleRowCount, s, &balance);
+    const QJsonObject bill = SaleBill::build(&order.bill(), order.saleRowCount, s, &balance);
     if (!balance.isEmpty())
         qDebug().noquote() << "distributObj" << compact(balance);
     return bill;

@@ -112,7 +112,7 @@ void Sale::makeInfo(int type, QJsonObject data)
 DisplayMessage::BillScreen Sale::makeBillScreen() const
 {
     DisplayMessage::BillScreen screen;
-    screen.bill = &saleBill();
+    screen.bill = &order.bill();
     screen.rowCount = order.saleRowCount;
     screen.clientName = order.member.caption();
     screen.clientCode = order.member.code;

@@ -47,7 +47,7 @@ void Sale::tableClick(QModelIndex index)
     }
     const bool repeated = clickedRow != -1 && clickedRow == prevClickedRow;
 
-    const bool allowDiscount = saleBill().line(row).isAllowDiscount;
+    const bool allowDiscount = order.bill().line(row).isAllowDiscount;
     if (Session::current().can(Session::Perm::ModProductPrice) && allowDiscount) {
         if (index.column() == Col::DiscountRate)
             editSelectMode = 2;
@@ -74,7 +74,7 @@ void Sale::tableDoubleClick(QModelIndex index)
     if (refuseWhileSaveUnsure())
         return;
     const int row = index.row();
-    const BillLine &line = saleBill().line(row);
+    const BillLine &line = order.bill().line(row);
     const QString productId = line.productId;
     if (!index.isValid() || productId.isEmpty() || row >= order.saleRowCount)
         return;
@@ -83,7 +83,8 @@ void Sale::tableDoubleClick(QModelIndex index)
 
     // The bill's quantity of the product in main units, over all its lines: the same
     // rule as every other stock test of the bill.
-    const double billed = SalePricing::getProductCountInBill(saleBill(), pricingState(), productId);
+    const double billed =
+        SalePricing::getProductCountInBill(order.bill(), pricingState(), productId);
     // The editor reads the count, the rate and the prices as the table shows them.
     const QJsonObject record{
         {QStringLiteral("ProductId"), productId},
@@ -119,7 +120,7 @@ void Sale::tableDoubleClick(QModelIndex index)
 void Sale::confirmEditProductSaleInfo(QJsonObject edit)
 {
     makeInfo(6, edit);
-    const SalePricing::Outcome out = SalePricing::applyLineEdit(saleBill(), pricingState(), edit);
+    const SalePricing::Outcome out = SalePricing::applyLineEdit(order.bill(), pricingState(), edit);
     if (!out.applied)
         qWarning().noquote() << "line edit not applied, row:"
                              << edit.value(QStringLiteral("SelectRow")).toString();
@@ -138,7 +139,7 @@ void Sale::removeSelectedRow(QString row)
         return;
     }
 
-    const SalePricing::Outcome out = SalePricing::removeLine(saleBill(), pricingState(), r);
+    const SalePricing::Outcome out = SalePricing::removeLine(order.bill(), pricingState(), r);
     showPricingOutcome(out);
 
     if (out.billEmptied) {
@@ -163,7 +164,7 @@ void Sale::on_deleteSelectBtn_clicked()
     if (!HttpClient::getNetIsConnection(1))
         return;
     const int row = ui->selectedProduct->currentIndex().row();
-    if (row >= 0 && row < order.saleRowCount && !saleBill().line(row).productId.isEmpty())
+    if (row >= 0 && row < order.saleRowCount && !order.bill().line(row).productId.isEmpty())
         removeSelectedRow(QString::number(row));
     if (shown.count.isZero())
         order.chosenCoupons.clear();

@@ -38,7 +38,7 @@ CheckoutInput Sale::checkoutFigures() const
 CheckoutHandoff::SaleScreenState Sale::handoffState() const
 {
     CheckoutHandoff::SaleScreenState s;
-    s.bill = lineModel() ? &lineModel()->bill() : nullptr;
+    s.bill = lineModel() ? &order.bill() : nullptr;
     s.saleRowCount = order.saleRowCount;
     s.noCodeProductId = order.noCodeProductId;
     s.total = shown.total;

@@ -106,7 +106,8 @@ void Sale::loadStyleSheet()
 void Sale::initSaleTable()
 {
     QTableView *view = ui->selectedProduct;
-    SaleTableModel *model = new SaleTableModel(TableModelFactory::saleHeaders(), 10, this);
+    SaleTableModel *model =
+        new SaleTableModel(TableModelFactory::saleHeaders(), order.bill(), 10, this);
     saleLines = model;
     // The customer display is told the lines that came, went or changed.
     displayFeed.reset(model->rowCount());

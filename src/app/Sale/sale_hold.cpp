@@ -410,7 +410,7 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
         }
         // The offers follow the lines, as after a scan.
         if (repriced)
-            SalePricing::judgeFullReduProduct(saleBill(), pricingState());
+            SalePricing::judgeFullReduProduct(order.bill(), pricingState());
 
         // The bill discount as it was held, written as amounts are.
         const Money favAmt = Json::money(data, QStringLiteral("FavAmt"));

@@ -304,14 +304,6 @@ QAbstractItemModel *Sale::tableModel() const
     return saleLines.data();
 }
 
-Bill &Sale::saleBill() const
-{
-    if (SaleTableModel *model = lineModel())
-        return model->bill();
-    static Bill none;
-    return none;
-}
-
 SalePricing::SaleState &Sale::pricingState()
 {
     order.countPlaces = ShopSettings::current().countPlaces();
@@ -341,7 +333,7 @@ void Sale::confirmSelectProduct(QJsonObject product)
     order.isAllowNegativeInventory =
         ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
     const SalePricing::Outcome outcome = SalePricing::addProduct(
-        model->bill(), order, product, [this](QJsonObject &p) { return fetchPromotion(p); });
+        order.bill(), order, product, [this](QJsonObject &p) { return fetchPromotion(p); });
     showPricingOutcome(outcome);
     if (outcome.applied) {
         if (!ui->deleteSelectBtn->isEnabled())
@@ -358,7 +350,7 @@ void Sale::organizeData(QJsonObject product)
     if (!model)
         return;
     qDebug().noquote() << "销售界面，表格插入数据：" << StringUtil::QJsonToQString(product);
-    const int row = SalePricing::organizeData(model->bill(), pricingState(), product);
+    const int row = SalePricing::organizeData(order.bill(), pricingState(), product);
     ui->selectedProduct->setCurrentIndex(model->index(row, 0));
     if (!ui->deleteSelectBtn->isEnabled())
         setDeleteButtonEnabled(true);
@@ -392,7 +384,7 @@ void Sale::on_noCodeCash_returnPressed()
 
     makeInfo(1, SalePricing::noCodeProduct(pricingState(), price, canPoint, noCodeAllowDiscount));
     const SalePricing::Outcome outcome = SalePricing::addNoCodeLine(
-        model->bill(), pricingState(), price, canPoint, noCodeAllowDiscount);
+        order.bill(), pricingState(), price, canPoint, noCodeAllowDiscount);
     showPricingOutcome(outcome);
     if (!ui->deleteSelectBtn->isEnabled())
         setDeleteButtonEnabled(true);
@@ -402,26 +394,26 @@ void Sale::on_noCodeCash_returnPressed()
 
 QMap<QString, double> Sale::getUnitCount()
 {
-    const QMap<QString, double> counts = SalePricing::getUnitCount(saleBill(), pricingState());
+    const QMap<QString, double> counts = SalePricing::getUnitCount(order.bill(), pricingState());
     qDebug() << "Sale::getUnitCount=" << order.saleRowCount << counts;
     return counts;
 }
 
 double Sale::getProductCountInBill(const QString &productId)
 {
-    return SalePricing::getProductCountInBill(saleBill(), pricingState(), productId);
+    return SalePricing::getProductCountInBill(order.bill(), pricingState(), productId);
 }
 
 void Sale::renumberRows()
 {
-    if (SaleTableModel *model = lineModel())
-        SalePricing::renumberRows(model->bill(), pricingState());
+    if (lineModel())
+        SalePricing::renumberRows(order.bill(), pricingState());
 }
 
 bool Sale::checkLineData(int row)
 {
     SalePricing::Notice failure;
-    if (SalePricing::checkLineData(saleBill(), row, &failure))
+    if (SalePricing::checkLineData(order.bill(), row, &failure))
         return true;
     Common::banner(failure.severity, failure.text, this);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
@@ -432,7 +424,7 @@ void Sale::tableDataChanged(QModelIndex topLeft, QModelIndex)
 {
     SaleTableModel *model = lineModel();
     // The pricing's own writes recalculate as they go.
-    if (!model || model->bill().isBusy() || !topLeft.isValid())
+    if (!model || order.bill().isBusy() || !topLeft.isValid())
         return;
     using Col = TableModelFactory::SaleCol;
     const int column = topLeft.column();
@@ -440,7 +432,7 @@ void Sale::tableDataChanged(QModelIndex topLeft, QModelIndex)
         return;
     qDebug() << "into 数据变化时计算金额";
     const SalePricing::Outcome outcome =
-        SalePricing::onCellEdited(model->bill(), pricingState(), topLeft.row(), column);
+        SalePricing::onCellEdited(order.bill(), pricingState(), topLeft.row(), column);
     showPricingOutcome(outcome);
 }
 
@@ -451,7 +443,7 @@ void Sale::calFullReduAmt()
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::calFullReduAmt(model->bill(), pricingState());
+    SalePricing::calFullReduAmt(order.bill(), pricingState());
 }
 
 void Sale::judgeFullReduProduct()
@@ -459,7 +451,7 @@ void Sale::judgeFullReduProduct()
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::judgeFullReduProduct(model->bill(), pricingState());
+    SalePricing::judgeFullReduProduct(order.bill(), pricingState());
     calTotalAmt();
 }
 
@@ -468,7 +460,7 @@ void Sale::judgeGiftProduct()
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::judgeGiftProduct(model->bill(), pricingState());
+    SalePricing::judgeGiftProduct(order.bill(), pricingState());
     calTotalAmt();
 }
 
@@ -477,7 +469,7 @@ void Sale::unbindActivityCoupons(const QString &activityId)
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::unbindActivityCoupons(model->bill(), pricingState(), activityId);
+    SalePricing::unbindActivityCoupons(order.bill(), pricingState(), activityId);
     calTotalAmt();
 }
 
@@ -489,7 +481,7 @@ void Sale::slot_bindCoupon(QJsonArray coupons)
     if (!model)
         return;
     const SalePricing::Outcome outcome =
-        SalePricing::bindCoupons(model->bill(), pricingState(), coupons);
+        SalePricing::bindCoupons(order.bill(), pricingState(), coupons);
     showPricingOutcome(outcome);
 }
 
@@ -501,7 +493,7 @@ void Sale::calTotalAmt()
     if (!model)
         return;
     qDebug() << "into 计算总金额/总数量";
-    const SalePricing::Outcome outcome = SalePricing::calTotalAmt(model->bill(), pricingState());
+    const SalePricing::Outcome outcome = SalePricing::calTotalAmt(order.bill(), pricingState());
     showPricingOutcome(outcome);
 }
 
@@ -534,7 +526,7 @@ void Sale::discountChange(QString text)
         return;
     qDebug().noquote() << "into 折扣改变时的处理" << text;
     const SalePricing::Outcome outcome =
-        SalePricing::discountChange(model->bill(), pricingState(), typed);
+        SalePricing::discountChange(order.bill(), pricingState(), typed);
     for (const SalePricing::Notice &n : outcome.notices)
         Common::banner(n.severity, n.text, this);
     if (!outcome.notices.isEmpty())
@@ -548,7 +540,7 @@ void Sale::calBillPoints()
 {
     if (order.clientId.isEmpty() || !saleLines)
         return;
-    showBillPoints(double(SalePricing::calBillPoints(saleBill(), pricingState())));
+    showBillPoints(double(SalePricing::calBillPoints(order.bill(), pricingState())));
 }
 
 void Sale::showBillPoints(std::optional<double> points)

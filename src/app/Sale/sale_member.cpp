@@ -232,7 +232,7 @@ void Sale::fillClientInfo(QJsonObject *record)
                        << (previousMember.isEmpty()
                                ? QString()
                                : QStringLiteral("replacing ") + previousMember);
-    const SalePricing::Outcome out = SalePricing::memberBound(saleBill(), pricingState());
+    const SalePricing::Outcome out = SalePricing::memberBound(order.bill(), pricingState());
     showPricingOutcome(out);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }
@@ -263,7 +263,7 @@ void Sale::on_scanClient_textEdited(QString text)
 
     // The guest pays guest prices whatever the member's rate was: member prices and
     // member discounts go, limited-time lines take their own rate back.
-    SalePricing::Outcome out = SalePricing::memberCleared(saleBill(), pricingState());
+    SalePricing::Outcome out = SalePricing::memberCleared(order.bill(), pricingState());
     order.clientDiscountRate = Rate::full();
     out.focusScan = false; // the cashier may be typing the next member's number
     showPricingOutcome(out);
@@ -277,7 +277,7 @@ void Sale::resetClientInfo()
 {
     if (order.saleRowCount > 0) {
         // Lines left on the bill lose the member's prices with the member.
-        const SalePricing::Outcome out = SalePricing::memberCleared(saleBill(), pricingState());
+        const SalePricing::Outcome out = SalePricing::memberCleared(order.bill(), pricingState());
         showPricingOutcome(out);
     }
     order.clientId.clear();
@@ -387,7 +387,7 @@ void Sale::slot_editClient(QJsonObject edited)
 
     // Goods that may not be discounted keep their prices under the new rate too.
     const SalePricing::Outcome out =
-        SalePricing::memberRateChanged(saleBill(), pricingState(), rate);
+        SalePricing::memberRateChanged(order.bill(), pricingState(), rate);
     order.clientDiscountRate = rate;
     order.member.rate = order.clientDiscountRate;
     showPricingOutcome(out);

@@ -110,6 +110,8 @@ Sale::~Sale()
     else
         delete syncData;
     delete tableModelFactory; // the model it made belongs to the window
+    // The table's model observes the sale's bill, which goes before the window's children.
+    delete saleLines.data();
     delete ui;
 }
 
