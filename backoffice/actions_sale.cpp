@@ -791,7 +791,21 @@ bool saleLinesPriced(const Context &c, QString *error)
                      .arg(moneyText(charged), moneyText(expected));
         return false;
     }
-    return chargesShared(amounts, total, favAmt, rate, error);
+    if (!chargesShared(amounts, total, favAmt, rate, error))
+        return false;
+    // Points are worth money to the member: a sale earns at most what all its lines'
+    // amounts give under the shop's rule (a point for each so many yuan), none without one.
+    bool ruled = false;
+    const double rule =
+        configValue(c.store, QStringLiteral("PointRule")).trimmed().toDouble(&ruled);
+    const double most = ruled && rule > 0 ? std::floor(total / rule + 1e-6) : 0;
+    const double points = number(bill, QStringLiteral("TotalPoints"));
+    if (points > most + 1e-9) {
+        *error = QStringLiteral("积分%1超出本单可得积分%2")
+                     .arg(QString::number(points, 'f', 0), QString::number(most, 'f', 0));
+        return false;
+    }
+    return true;
 }
 
 QJsonObject addSale(Context &c)

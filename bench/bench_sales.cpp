@@ -14,17 +14,17 @@
 #include "AccountData.h"
 #include "ActionURL.h"
 #include "AppProperty.h"
-#include "Shell/AppResources.h"
 #include "BackOfficeFixture.h"
+#include "Checkout/checkout.h"
 #include "HttpClient.h"
 #include "Print/print.h"
 #include "PrinterSandbox.h"
-#include "Checkout/checkout.h"
 #include "Sale/sale.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
-#include "os/Restart.h"
+#include "Shell/AppResources.h"
 #include "Shell/startup.h"
+#include "os/Restart.h"
 #include "tillprocess.h"
 
 #include <QApplication>
@@ -83,7 +83,7 @@ bool cashSale(Sale &sale, QLineEdit *scan)
     scan->setFocus();
     scan->setText(kProduct);
     QTest::keyClick(scan, Qt::Key_Return);
-    if (sale.saleRowCount != 1)
+    if (sale.saleOrder().saleRowCount != 1)
         return false;
     QTest::keyClick(scan, Qt::Key_Space);
     Checkout *checkout = sale.findChild<Checkout *>();
@@ -93,7 +93,8 @@ bool cashSale(Sale &sale, QLineEdit *scan)
     if (!tender)
         return false;
     QTest::keyClick(tender, Qt::Key_Return);
-    return waitFor([&sale] { return sale.saleRowCount == 0 && !sale.findChild<Checkout *>(); });
+    return waitFor(
+        [&sale] { return sale.saleOrder().saleRowCount == 0 && !sale.findChild<Checkout *>(); });
 }
 
 int till(const QString &apiBase, int sales)

@@ -4,11 +4,11 @@
 
 #include "AccountData.h"
 #include "AppProperty.h"
-#include "HttpClient.h"
-#include "Widgets/tablemodelfactory.h"
-#include "Sale/saletablemodel.h"
 #include "Checkout/checkouthandoff.h"
+#include "HttpClient.h"
+#include "Sale/saletablemodel.h"
 #include "Session.h"
+#include "Widgets/tablemodelfactory.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -36,7 +36,10 @@ struct Line
 class LinesOnScreen
 {
 public:
-    LinesOnScreen() : m_model(new SaleTableModel(TableModelFactory::saleHeaders(), 10, nullptr)) {}
+    LinesOnScreen()
+        : m_model(new SaleTableModel(TableModelFactory::saleHeaders(), m_bill, 10, nullptr))
+    {
+    }
     ~LinesOnScreen() { delete m_model; }
 
     void add(const Line &l)
@@ -65,6 +68,7 @@ public:
     }
 
 private:
+    Bill m_bill;
     SaleTableModel *m_model;
     int m_rows = 0;
 };

@@ -5,10 +5,10 @@
 
 #include "../Sale/salewindow.h"
 
-#include "Print/print.h"
 #include "Checkout/checkout.h"
 #include "Checkout/coupon.h"
 #include "Checkout/ticket.h"
+#include "Print/print.h"
 
 #include "os/Restart.h"
 
@@ -118,7 +118,7 @@ void TestCouponRoad::openSale()
     });
     openActive();
     QVERIFY(sale->isActiveWindow());
-    QVERIFY(!sale->noCodeProductId.isEmpty());
+    QVERIFY(!sale->saleOrder().noCodeProductId.isEmpty());
 }
 
 void TestCouponRoad::scan(const char *barcode)
@@ -163,7 +163,7 @@ void TestCouponRoad::oneCouponLineAndARefusedSave()
 {
     openSale();
     bindMember(QStringLiteral("8002")); // a member without discount
-    QCOMPARE(sale->clientId, QStringLiteral("C0002"));
+    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0002"));
     scan(kNutsBarcode);
     scan(kNutsBarcode);
     QCOMPARE(linesOf(sale.get()), QStringList{QStringLiteral("P0034x2")});

@@ -126,7 +126,7 @@ void TestMemberPicker::sharedPhoneListsTheActiveMembers()
     QCOMPARE(table->model()->index(1, CCol::Balance).data().toString(), QStringLiteral("0.00"));
     QCOMPARE(table->model()->index(0, CCol::RankName).data().toString(),
              QStringLiteral("白金会员"));
-    QVERIFY(sale->clientId.isEmpty());
+    QVERIFY(sale->saleOrder().clientId.isEmpty());
 }
 
 void TestMemberPicker::stoppedMembersAreLeftOut_data()
@@ -236,8 +236,8 @@ void TestMemberPicker::chosenRecordHasTwelveKeys()
     QCOMPARE(chosen.value(QStringLiteral("ClientBirth")), QJsonValue(QStringLiteral("8-15")));
 
     // The sale screen bound that member at its rate, and the picker is gone.
-    QCOMPARE(sale->clientId, QStringLiteral("B1"));
-    QCOMPARE(sale->clientDiscountRate, Rate::fromPercent(92.5));
+    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("B1"));
+    QCOMPARE(sale->saleOrder().clientDiscountRate, Rate::fromPercent(92.5));
     QTRY_VERIFY(!sale->findChild<SelectClient *>());
     QVERIFY(child<QLineEdit>(sale.get(), "scanBarcode")->hasFocus());
 }
@@ -338,7 +338,7 @@ void TestMemberPicker::choosingByKeyAndMouse()
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
-    QCOMPARE(sale->clientId, QStringLiteral("C0008"));
+    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0008"));
     QCOMPARE(child<QPushButton>(sale.get(), "clientName")->text(), QStringLiteral("孙丽"));
     // 孙丽 has 88 %: the line follows.
     QCOMPARE(cell(0, salewindow::Col::DiscountRate), QStringLiteral("88.00"));
@@ -373,7 +373,7 @@ void TestMemberPicker::cancelGivesTheScanLineBack()
     }
     QTRY_VERIFY(!sale->findChild<SelectClient *>());
     QCOMPARE(emitted, 0);
-    QVERIFY(sale->clientId.isEmpty());
+    QVERIFY(sale->saleOrder().clientId.isEmpty());
     QVERIFY(child<QLineEdit>(sale.get(), "scanBarcode")->hasFocus());
 }
 
@@ -436,8 +436,8 @@ void TestMemberPicker::missingStyleSheet()
     QVERIFY(picker->styleSheet().isEmpty());
     QVERIFY(prompter->records().isEmpty()); // no alert, the till goes on
     QTest::mouseClick(child<QPushButton>(picker, "addClient"), Qt::LeftButton);
-    QCOMPARE(sale->clientId, QStringLiteral("C0007"));
-    QCOMPARE(sale->saleRowCount, 1);
+    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0007"));
+    QCOMPARE(sale->saleOrder().saleRowCount, 1);
 }
 
 void TestMemberPicker::look_data()

@@ -256,7 +256,7 @@ struct Window
     Sale *openActive()
     {
         showActive();
-        if (!QTest::qWaitFor([this] { return !sale->noCodeProductId.isEmpty(); }, 5000))
+        if (!QTest::qWaitFor([this] { return !sale->saleOrder().noCodeProductId.isEmpty(); }, 5000))
             qWarning("the start-up check found no no-code product");
         prompter->clear();
         fx->office().clearLog();
@@ -265,9 +265,9 @@ struct Window
     // A line written by the pricing from a product record, as a scan leaves it.
     void addLine(const QJsonObject &p)
     {
-        SalePricing::organizeData(sale->saleBill(), sale->pricingState(), p);
+        SalePricing::organizeData(sale->saleOrder().bill(), sale->pricingState(), p);
     }
-    QString cell(int row, int column) const { return sale->saleBill().text(row, column); }
+    QString cell(int row, int column) const { return sale->saleOrder().bill().text(row, column); }
 
     std::unique_ptr<BackOfficeFixture> fx;
     std::unique_ptr<ScriptedPrompter> prompter;
@@ -319,7 +319,7 @@ inline void putLines(Sale *sale, const QList<Line> &lines)
         total += amount;
         count += l.count;
     }
-    sale->saleRowCount = lines.size();
+    sale->saleOrder().saleRowCount = lines.size();
     SaleProbe::connectTableEdits(sale, true);
     sale->calTotalAmt();
     QCOMPARE(textOf(sale, "totalAmt").toDouble(), Common::roundTo(total, 2));
@@ -330,9 +330,9 @@ inline void putLines(Sale *sale, const QList<Line> &lines)
 // of the mode button.
 inline void giveDiscount(Sale *sale, int mode, const QString &text, double expectedDue)
 {
-    if (sale->billDiscountType != mode)
+    if (sale->saleOrder().billDiscountType != mode)
         SaleProbe::on_billDiscount_clicked(sale);
-    QCOMPARE(sale->billDiscountType, mode);
+    QCOMPARE(sale->saleOrder().billDiscountType, mode);
     child<QLineEdit>(sale, "discountRateOrAmt")->setText(text);
     QCOMPARE(textOf(sale, "fareceAmt").toDouble(), Common::roundTo(expectedDue, 2));
 }
@@ -380,7 +380,7 @@ inline QJsonObject lastStoredSale(BackOfficeFixture &fx)
 inline QStringList linesOf(Sale *sale)
 {
     QStringList out;
-    for (int row = 0; row < sale->saleRowCount; ++row)
+    for (int row = 0; row < sale->saleOrder().saleRowCount; ++row)
         out << sale->tableModel()->index(row, Col::ProductId).data().toString() + QLatin1Char('x') +
                    QString::number(sale->tableModel()->index(row, Col::Quantity).data().toDouble());
     return out;

@@ -4,8 +4,8 @@
 #include "../core/pricingbill.h"
 #include "shopformats.h"
 
-#include "Widgets/tablemodelfactory.h"
 #include "Sale/saletablemodel.h"
+#include "Widgets/tablemodelfactory.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -19,7 +19,7 @@ namespace {
 struct TableBill
 {
     explicit TableBill(int blankRows = 12)
-        : model(new SaleTableModel(TableModelFactory::saleHeaders(), blankRows, &owner)), bill(model->bill())
+        : model(new SaleTableModel(TableModelFactory::saleHeaders(), bill, blankRows, &owner))
     {
         state.noCodeProductId = QStringLiteral("P0000");
     }
@@ -31,9 +31,9 @@ struct TableBill
         return SalePricing::addProduct(bill, state, product);
     }
 
+    Bill bill; // outlives the model, as the sale's bill outlives the sale table's
     QObject owner;
     SaleTableModel *model = nullptr;
-    Bill &bill;
     SalePricing::SaleState state;
 };
 

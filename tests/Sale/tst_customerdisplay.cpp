@@ -239,7 +239,7 @@ void TestCustomerDisplay::noDisplayInTheChainOrOnOneScreen()
     // The sale window stands in the middle of the first screen.
     QCOMPARE(w->pos(), QPoint((1024 - w->width()) / 2, (768 - w->height()) / 2));
     scan(QStringLiteral("6901273020013"));
-    QCOMPARE(w->saleRowCount, 1);
+    QCOMPARE(w->saleOrder().saleRowCount, 1);
     SaleProbe::makeInfo(w, 7, QJsonObject());
     QVERIFY(!displayWindow());
 }
@@ -301,7 +301,7 @@ void TestCustomerDisplay::theBillOnTheDisplayFromScanToSave()
     auto *member = child<QLineEdit>(w, "scanClient");
     member->setText(QStringLiteral("8002"));
     SaleProbe::on_scanClient_returnPressed(w);
-    QCOMPARE(w->clientId, QStringLiteral("C0002"));
+    QCOMPARE(w->saleOrder().clientId, QStringLiteral("C0002"));
     bool sawMember = false;
     for (const QJsonObject &m : view->messages()) {
         if (m.value(QStringLiteral("type")).toInt() != 3)
@@ -397,7 +397,7 @@ void TestCustomerDisplay::theDisplayIsToldWhatChanged()
     // A line raised by scanning it again: no row comes or goes, that line alone.
     from = view->messages().size();
     scan(QStringLiteral("6901273020013"));
-    QCOMPARE(w->saleRowCount, 2);
+    QCOMPARE(w->saleOrder().saleRowCount, 2);
     told = toldSince(view, from);
     QCOMPARE(told.ops, QJsonArray());
     QCOMPARE(told.lines.size(), 1);
@@ -422,7 +422,7 @@ void TestCustomerDisplay::theDisplayIsToldWhatChanged()
     from = view->messages().size();
     child<QTableView>(w, "selectedProduct")->setCurrentIndex(w->tableModel()->index(0, 0));
     SaleProbe::on_deleteSelectBtn_clicked(w);
-    QCOMPARE(w->saleRowCount, 1);
+    QCOMPARE(w->saleOrder().saleRowCount, 1);
     told = toldSince(view, from);
     QCOMPARE(told.ops, QJsonArray{op(0, "Remove", 1)});
     QCOMPARE(told.lines.size(), 0);
@@ -455,7 +455,7 @@ void TestCustomerDisplay::aClearedBillGoesWhole()
     auto *box = child<QLineEdit>(w, "scanBarcode");
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(w->saleRowCount, 0);
+    QCOMPARE(w->saleOrder().saleRowCount, 0);
     QCOMPARE(billView(), view);
     QCOMPARE(shownLines(view), QStringList());
 
@@ -491,7 +491,7 @@ void TestCustomerDisplay::aViewThatJoinsMidBillShowsTheWholeBill()
     timer->stop();
     scan(QStringLiteral("6901353600036"));
     scan(QStringLiteral("6970902010336"));
-    QCOMPARE(w->saleRowCount, 2);
+    QCOMPARE(w->saleOrder().saleRowCount, 2);
 
     // The farewell ends and its view goes; the next line opens a new view, which shows the
     // bill from its first line.
@@ -501,7 +501,7 @@ void TestCustomerDisplay::aViewThatJoinsMidBillShowsTheWholeBill()
     scan(QStringLiteral("6901273020013"));
     SaleInfo *view = billView();
     QVERIFY(view);
-    QCOMPARE(w->saleRowCount, 3);
+    QCOMPARE(w->saleOrder().saleRowCount, 3);
     const QStringList shown = shownLines(view);
     QCOMPARE(shown.size(), 3);
     QVERIFY(shown.at(0).startsWith(QStringLiteral("舒肤佳香皂115g|")));
@@ -526,17 +526,17 @@ void TestCustomerDisplay::monitorConnectedMidBill()
     QVERIFY(SaleProbe::isOtherScreenShown(w));
     // ... but shows nothing of the bill it did not see from its start.
     scan(QStringLiteral("6901353600036"));
-    QCOMPARE(w->saleRowCount, 2);
+    QCOMPARE(w->saleOrder().saleRowCount, 2);
     QVERIFY(!billView());
     QVERIFY(!SaleProbe::isDisplayInStep(w));
     child<QTableView>(w, "selectedProduct")->setCurrentIndex(w->tableModel()->index(0, 0));
     SaleProbe::on_deleteSelectBtn_clicked(w);
-    QCOMPARE(w->saleRowCount, 1);
+    QCOMPARE(w->saleOrder().saleRowCount, 1);
     QVERIFY(!billView());
 
     // Once the bill is cleared, the display follows the next one.
     QTest::keyClick(child<QLineEdit>(w, "scanBarcode"), Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(w->saleRowCount, 0);
+    QCOMPARE(w->saleOrder().saleRowCount, 0);
     QVERIFY(SaleProbe::isDisplayInStep(w));
     scan(QStringLiteral("6901353600036"));
     SaleInfo *view = billView();
@@ -563,7 +563,7 @@ void TestCustomerDisplay::monitorRemoved()
 
     // Later requests send nothing, and another check changes nothing.
     scan(QStringLiteral("6901353600036"));
-    QCOMPARE(w->saleRowCount, 2);
+    QCOMPARE(w->saleOrder().saleRowCount, 2);
     QVERIFY(!displayWindow());
     runScreenCheck();
     QVERIFY(!displayWindow());
@@ -585,7 +585,7 @@ void TestCustomerDisplay::emptyGuestBillClosesTheView()
     auto *table = child<QTableView>(w, "selectedProduct");
     table->setCurrentIndex(w->tableModel()->index(0, 0));
     SaleProbe::on_deleteSelectBtn_clicked(w);
-    QCOMPARE(w->saleRowCount, 0);
+    QCOMPARE(w->saleOrder().saleRowCount, 0);
 
     // The summary of the empty bill closes the view.
     const QJsonObject empty = view->messages().last();
@@ -854,7 +854,7 @@ void TestCustomerDisplay::topUpBandOpensAtTheFormsAmount()
     auto *member = child<QLineEdit>(w, "scanClient");
     member->setText(QStringLiteral("8002"));
     SaleProbe::on_scanClient_returnPressed(w);
-    QCOMPARE(w->clientId, QStringLiteral("C0002"));
+    QCOMPARE(w->saleOrder().clientId, QStringLiteral("C0002"));
     QTest::mouseClick(child<QPushButton>(w, "pb_topup"), Qt::LeftButton);
     auto *form = w->findChild<ClientPayForm *>();
     QVERIFY(form);
@@ -876,7 +876,7 @@ void TestCustomerDisplay::emptiedBillOfAMemberCountsNothing()
     auto *member = child<QLineEdit>(w, "scanClient");
     member->setText(QStringLiteral("8002"));
     SaleProbe::on_scanClient_returnPressed(w);
-    QCOMPARE(w->clientId, QStringLiteral("C0002"));
+    QCOMPARE(w->saleOrder().clientId, QStringLiteral("C0002"));
     SaleInfo *view = billView();
     QVERIFY(view);
     QCOMPARE(textOf(view, "countLabel"), QStringLiteral("2"));
@@ -887,8 +887,8 @@ void TestCustomerDisplay::emptiedBillOfAMemberCountsNothing()
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Delete, Qt::ControlModifier);
     QVERIFY(prompter->saw(QStringLiteral("您清空了商品列表，是否退出会员")));
-    QCOMPARE(w->saleRowCount, 0);
-    QCOMPARE(w->clientId, QStringLiteral("C0002"));
+    QCOMPARE(w->saleOrder().saleRowCount, 0);
+    QCOMPARE(w->saleOrder().clientId, QStringLiteral("C0002"));
     QCOMPARE(billView(), view);
     QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), 0);
     QCOMPARE(textOf(view, "countLabel"), QStringLiteral("0"));

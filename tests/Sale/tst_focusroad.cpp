@@ -184,11 +184,11 @@ void TestFocusRoad::closedWindowHandsTheKeysBack()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
     QTRY_VERIFY(!gone);
-    QCOMPARE(sale->saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().saleRowCount, 0);
 
     // The next customer's first scan makes a line.
     scanKeys(kCola);
-    QTRY_COMPARE(sale->saleRowCount, 1);
+    QTRY_COMPARE(sale->saleOrder().saleRowCount, 1);
     QCOMPARE(Window::cell(0, Col::ProductId), QStringLiteral("P0002"));
     QCOMPARE(Window::cell(0, Col::Quantity).toDouble(), 1.0);
     QCOMPARE(focusName(), QStringLiteral("scanBarcode"));
@@ -272,7 +272,7 @@ void TestFocusRoad::failedSaveKeepsTheCheckoutKeys()
                                  {QStringLiteral("Message"), QStringLiteral("单据已关闭")}});
     openActive();
     scanKeys(kCola);
-    QTRY_COMPARE(sale->saleRowCount, 1);
+    QTRY_COMPARE(sale->saleOrder().saleRowCount, 1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QPointer<Checkout> checkout = sale->findChild<Checkout *>();
     QVERIFY(checkout);
@@ -297,7 +297,7 @@ void TestFocusRoad::failedSaveKeepsTheCheckoutKeys()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!checkout);
         QVERIFY(!prompter->saw(QStringLiteral("还有商品未结算，不能交班!")));
-        QCOMPARE(sale->saleRowCount, 1);
+        QCOMPARE(sale->saleOrder().saleRowCount, 1);
         QCOMPARE(focusName(), QStringLiteral("scanBarcode"));
         return;
     }
@@ -306,9 +306,9 @@ void TestFocusRoad::failedSaveKeepsTheCheckoutKeys()
     QTRY_VERIFY(prompter->saw(QStringLiteral("销售成功")));
     QCOMPARE(fx->office().requests(addSale).size(), 2);
     QTRY_VERIFY(!checkout);
-    QCOMPARE(sale->saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().saleRowCount, 0);
     scanKeys(kCola);
-    QTRY_COMPARE(sale->saleRowCount, 1);
+    QTRY_COMPARE(sale->saleOrder().saleRowCount, 1);
     QCOMPARE(focusName(), QStringLiteral("scanBarcode"));
 }
 
@@ -412,13 +412,13 @@ void TestFocusRoad::storedValueAmountTakesTheDigits()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::ControlModifier);
         QTRY_COMPARE(focusName(), QStringLiteral("scanClient"));
         scanKeys(QStringLiteral("8001"));
-        QTRY_COMPARE(sale->clientId, QStringLiteral("C0001"));
+        QTRY_COMPARE(sale->saleOrder().clientId, QStringLiteral("C0001"));
     };
     if (memberFirst)
         member();
     scanKeys(QStringLiteral("6901353600036"));
     scanKeys(QStringLiteral("6901353600036"));
-    QTRY_COMPARE(sale->saleRowCount, 1);
+    QTRY_COMPARE(sale->saleOrder().saleRowCount, 1);
     if (!memberFirst)
         member();
     QTRY_COMPARE(focusName(), QStringLiteral("scanBarcode"));
@@ -455,7 +455,7 @@ void TestFocusRoad::wizardGivesTheKeysToTheShortcutList()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!list || list->isHidden());
     scanKeys(kCola);
-    QTRY_COMPARE(sale->saleRowCount, 1);
+    QTRY_COMPARE(sale->saleOrder().saleRowCount, 1);
     QCOMPARE(Window::cell(0, Col::ProductId), QStringLiteral("P0002"));
 }
 

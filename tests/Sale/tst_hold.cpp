@@ -154,7 +154,7 @@ void TestHold::press(int key)
 void TestHold::hold(const QList<Line> &lines, const QList<QJsonObject> &coupons)
 {
     putLines(sale.get(), lines);
-    sale->chosenCoupons = ChosenCoupon::fromJson(coupons);
+    sale->saleOrder().chosenCoupons = ChosenCoupon::fromJson(coupons);
     prompter->answer(1);
     press(Qt::Key_F8);
 }
@@ -175,17 +175,17 @@ void TestHold::holdThenTakeBackIntoAnEmptyScreen()
     QCOMPARE(body.value(QStringLiteral("ProductList")).toArray().size(), 2);
     QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0004+P0009")});
 
-    QCOMPARE(sale->saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().saleRowCount, 0);
     QVERIFY(SaleProbe::hasHeldBill(sale));
     QVERIFY(!child<QWidget>(sale.get(), "quDanRemind")->isHidden());
-    QVERIFY(sale->chosenCoupons.isEmpty());
+    QVERIFY(sale->saleOrder().chosenCoupons.isEmpty());
     QCOMPARE(couponRows().size(), 2);
     QVERIFY(!heldIdRow().isEmpty());
     QCOMPARE(heldIdRow(), SaleProbe::heldSaleId(sale));
 
     press(Qt::Key_F9);
     QCOMPARE(linesOf(sale.get()), kLinesA);
-    QCOMPARE(couponIds(sale->chosenCoupons),
+    QCOMPARE(couponIds(sale->saleOrder().chosenCoupons),
              (QStringList{QStringLiteral("CP0001#0"), QStringLiteral("CP0002#1")}));
     QVERIFY(couponRows().isEmpty());
     QVERIFY(!SaleProbe::hasHeldBill(sale));
@@ -225,12 +225,12 @@ void TestHold::discountComesBackInItsMode()
                  mode == 1 ? 2000000 - typed.toDouble() : 2000000 * typed.toDouble() / 100);
     prompter->answer(1);
     press(Qt::Key_F8);
-    QCOMPARE(sale->saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().saleRowCount, 0);
     // The screen comes back in the other mode, so that the mode has to change.
-    sale->billDiscountType = 1 - mode;
+    sale->saleOrder().billDiscountType = 1 - mode;
 
     press(Qt::Key_F9);
-    QCOMPARE(sale->billDiscountType, mode);
+    QCOMPARE(sale->saleOrder().billDiscountType, mode);
     QCOMPARE(textOf(sale.get(), "discountRateOrAmt"), shown);
 }
 
@@ -240,17 +240,17 @@ void TestHold::memberComesBack()
     putLines(sale.get(), kBillA);
     child<QLineEdit>(sale.get(), "scanClient")->setText(QStringLiteral("8003"));
     SaleProbe::on_scanClient_returnPressed(sale);
-    QCOMPARE(sale->clientId, QStringLiteral("C0003"));
+    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0003"));
     prompter->answer(1);
     press(Qt::Key_F8);
-    QCOMPARE(sale->clientId, QString());
+    QCOMPARE(sale->saleOrder().clientId, QString());
     QCOMPARE(textOf(sale.get(), "clientName"), QStringLiteral("来宾"));
 
     press(Qt::Key_F9);
-    QCOMPARE(sale->clientId, QStringLiteral("C0003"));
+    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0003"));
     QCOMPARE(textOf(sale.get(), "clientName"), QStringLiteral("王芳"));
     QCOMPARE(textOf(sale.get(), "scanClient"), QStringLiteral("8003"));
-    QCOMPARE(sale->clientDiscountRate, Rate::fromPercent(88.0));
+    QCOMPARE(sale->saleOrder().clientDiscountRate, Rate::fromPercent(88.0));
     QCOMPARE(SaleProbe::balanceType(sale), 2);
     QCOMPARE(textOf(sale.get(), "lbl_balance_title"), QStringLiteral("欠款"));
     QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("50.00"));
@@ -268,7 +268,7 @@ void TestHold::holdingAgainAsksFirst()
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleHangUp")).size(), 1);
     QCOMPARE(linesOf(sale.get()), kLinesB);
 
-    sale->chosenCoupons = ChosenCoupon::fromJson(
+    sale->saleOrder().chosenCoupons = ChosenCoupon::fromJson(
         QList<QJsonObject>{coupon(QStringLiteral("CP0009"), QStringLiteral("新券"))});
     prompter->answer(1);
     press(Qt::Key_F8);
@@ -304,14 +304,14 @@ void TestHold::takeBackOverABill()
     b1.insert(QStringLiteral("NO"), 0);
     QJsonObject b2 = coupon(QStringLiteral("B2"), QStringLiteral("丙"));
     b2.insert(QStringLiteral("NO"), 1);
-    sale->chosenCoupons = ChosenCoupon::fromJson(QList<QJsonObject>{b1, b2});
+    sale->saleOrder().chosenCoupons = ChosenCoupon::fromJson(QList<QJsonObject>{b1, b2});
 
     prompter->answerNonModal(answer.constData());
     press(Qt::Key_F9);
     QVERIFY(prompter->saw(QStringLiteral("当前单据还未结算，确定取单吗？")));
     QTRY_COMPARE(linesOf(sale.get()), onScreen);
     QCOMPARE(heldOnServer(*fx), held);
-    QCOMPARE(couponIds(sale->chosenCoupons), coupons);
+    QCOMPARE(couponIds(sale->saleOrder().chosenCoupons), coupons);
     QCOMPARE(couponIds(couponRows()), rows);
     QCOMPARE(SaleProbe::hasHeldBill(sale), !held.isEmpty());
     QCOMPARE(child<QWidget>(sale.get(), "quDanRemind")->isHidden(), held.isEmpty());
@@ -322,7 +322,7 @@ void TestHold::takeBackOverABill()
     if (!held.isEmpty()) {
         SaleProbe::directQuDan(sale);
         QCOMPARE(linesOf(sale.get()), kLinesB);
-        QCOMPARE(couponIds(sale->chosenCoupons),
+        QCOMPARE(couponIds(sale->saleOrder().chosenCoupons),
                  (QStringList{QStringLiteral("B1#0"), QStringLiteral("B2#1")}));
         QVERIFY(!SaleProbe::hasHeldBill(sale));
     }
@@ -351,7 +351,7 @@ void TestHold::swapWhenHoldingFails()
     openActive();
     hold(kBillA, {coupon(QStringLiteral("A1"), QStringLiteral("甲"))});
     putLines(sale.get(), kBillB);
-    sale->chosenCoupons = ChosenCoupon::fromJson(
+    sale->saleOrder().chosenCoupons = ChosenCoupon::fromJson(
         QList<QJsonObject>{coupon(QStringLiteral("B1"), QStringLiteral("乙"))});
     // The server takes no bill while it is down: neither the one on screen nor the
     // held one it just gave out.
@@ -361,7 +361,7 @@ void TestHold::swapWhenHoldingFails()
     SaleProbe::swapQuDan(sale);
     QVERIFY(prompter->saw(QStringLiteral("服务维护中")));
     QCOMPARE(linesOf(sale.get()), kLinesB);
-    QCOMPARE(couponIds(sale->chosenCoupons), QStringList{QStringLiteral("B1#7")});
+    QCOMPARE(couponIds(sale->saleOrder().chosenCoupons), QStringList{QStringLiteral("B1#7")});
     QCOMPARE(couponIds(couponRows()), QStringList{QStringLiteral("A1#0")});
     QVERIFY(SaleProbe::hasHeldBill(sale));
 
@@ -372,14 +372,14 @@ void TestHold::swapWhenHoldingFails()
     openActive();
     QVERIFY(SaleProbe::hasHeldBill(sale));
     putLines(sale.get(), kBillB);
-    sale->chosenCoupons = ChosenCoupon::fromJson(
+    sale->saleOrder().chosenCoupons = ChosenCoupon::fromJson(
         QList<QJsonObject>{coupon(QStringLiteral("B1"), QStringLiteral("乙"))});
     prompter->answerNonModal("ok_sig");
     press(Qt::Key_F9);
     QTRY_COMPARE(linesOf(sale.get()), kLinesA);
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/QuerySaleHangUpDetail")).size(), 0);
     QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0014")});
-    QCOMPARE(couponIds(sale->chosenCoupons), QStringList{QStringLiteral("A1#0")});
+    QCOMPARE(couponIds(sale->saleOrder().chosenCoupons), QStringList{QStringLiteral("A1#0")});
     QCOMPARE(couponIds(couponRows()), QStringList{QStringLiteral("B1#7")});
 
     // The copy went with it: the bill held now is B, on the server.
@@ -405,7 +405,7 @@ void TestHold::swapWhenAZeroLineStopsTheHold()
     QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0004+P0009")});
     QVERIFY(!heldIdRow().isEmpty());
     QVERIFY(heldIdRow() != firstId);
-    QCOMPARE(sale->saleRowCount, 1);
+    QCOMPARE(sale->saleOrder().saleRowCount, 1);
     QVERIFY(SaleProbe::hasHeldBill(sale));
 
     sale->tableModel()->setData(sale->tableModel()->index(0, Col::Quantity), QStringLiteral("3"));
@@ -474,13 +474,13 @@ void TestHold::refusals()
 void TestHold::noCodeLineWithoutProductQueries()
 {
     openActive();
-    QCOMPARE(sale->noCodeProductId, QStringLiteral("P0000"));
+    QCOMPARE(sale->saleOrder().noCodeProductId, QStringLiteral("P0000"));
     hold({{QStringLiteral("P0000"), QString(), QStringLiteral("无码收银"), 8, 1},
           {QStringLiteral("P0004"), QStringLiteral("6970902010336"),
            QStringLiteral("乐事薯片原味70g"), 7.5, 1}});
     fx->office().clearLog();
     press(Qt::Key_F9);
-    QCOMPARE(sale->saleRowCount, 2);
+    QCOMPARE(sale->saleOrder().saleRowCount, 2);
     for (const char *action :
          {"Product/QueryProductCanPointMain", "Product/QueryProductDiscount"}) {
         const auto asked = fx->office().requests(QLatin1String(action));
@@ -539,7 +539,7 @@ void TestHold::stalledServerAsksOnceAndKeepsTheBill()
         QCOMPARE(sale->tableModel()->index(row, Col::IsAllowDiscount).data().toString(),
                  QStringLiteral("0"));
     }
-    QCOMPARE(sale->clientId, QStringLiteral("C0003"));
+    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0003"));
 }
 
 void TestHold::couponTextsUnchanged()
@@ -548,8 +548,8 @@ void TestHold::couponTextsUnchanged()
     const QJsonObject odd = coupon(QStringLiteral("Q1"), QStringLiteral("满\"100\"减'20'; drop"));
     hold(kBillA, {odd});
     press(Qt::Key_F9);
-    QCOMPARE(sale->chosenCoupons.size(), 1);
-    QCOMPARE(sale->chosenCoupons.first().activityName,
+    QCOMPARE(sale->saleOrder().chosenCoupons.size(), 1);
+    QCOMPARE(sale->saleOrder().chosenCoupons.first().activityName,
              odd.value(QStringLiteral("ActivityName")).toString());
 }
 

@@ -7,11 +7,11 @@
 #include "BackOfficeFixture.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "Widgets/tablemodelfactory.h"
-#include "Sale/sale.h"
 #include "Lines/saleeditproduct.h"
+#include "Sale/sale.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
+#include "Widgets/tablemodelfactory.h"
 #include "os/Restart.h"
 #include "sale/salepricing.h"
 #include "salewindow.h"
@@ -167,7 +167,7 @@ void TestLineEdit::editorRecordOfALine()
     addLine(product(QStringLiteral("A"), {{QStringLiteral("BarCode"), QStringLiteral("69A-1")},
                                           {QStringLiteral("Count"), 5},
                                           {QStringLiteral("CurStoreCount"), 40}}));
-    w->noCodeProductId = QStringLiteral("NC-1");
+    w->saleOrder().noCodeProductId = QStringLiteral("NC-1");
     SaleProbe::editSelectMode(w) = 1;
     SaleProbe::tableDoubleClick(w, w->tableModel()->index(0, 0));
     auto *editor = w->findChild<SaleEditProduct *>();
@@ -293,7 +293,7 @@ void TestLineEdit::removeKeepsANeighbourCurrent()
     view->setCurrentIndex(w->tableModel()->index(removed, 0));
 
     SaleProbe::removeSelectedRow(w, QString::number(removed));
-    QCOMPARE(w->saleRowCount, 4);
+    QCOMPARE(w->saleOrder().saleRowCount, 4);
     QCOMPARE(w->tableModel()->rowCount(), rows); // the table keeps its height
     QCOMPARE(cell(view->currentIndex().row(), Col::ProductId), current);
     QStringList left;
@@ -324,24 +324,24 @@ void TestLineEdit::removingTheLastLine()
     w->setDeleteButtonEnabled(true);
     child<QLineEdit>(w, "discountRateOrAmt")->setText(QStringLiteral("90"));
     if (member) {
-        w->clientId = QStringLiteral("C0001");
-        w->clientDiscountRate = Rate::fromPercent(95);
+        w->saleOrder().clientId = QStringLiteral("C0001");
+        w->saleOrder().clientDiscountRate = Rate::fromPercent(95);
     }
     const int rows = w->tableModel()->rowCount();
     prompter->answer(0); // "继续消费"
     SaleProbe::removeSelectedRow(w, QStringLiteral("0"));
-    QCOMPARE(w->saleRowCount, 0);
+    QCOMPARE(w->saleOrder().saleRowCount, 0);
     QCOMPARE(w->tableModel()->rowCount(), rows);
     QVERIFY(child<QLineEdit>(w, "discountRateOrAmt")->text().isEmpty());
     QVERIFY(!child<QPushButton>(w, "deleteSelectBtn")->isEnabled());
     QCOMPARE(child<QPushButton>(w, "checkoutButton")->styleSheet(),
              QStringLiteral("background-color:transparent;"));
     QVERIFY(child<QLabel>(w, "lblfcrshow")->isHidden());
-    QCOMPARE(w->fullReduDisType, 0);
+    QCOMPARE(w->saleOrder().fullReduDisType, 0);
     QCOMPARE(prompter->texts(Prompter::Confirm),
              member ? QStringList{QStringLiteral("您清空了商品列表，是否退出会员")}
                     : QStringList());
-    QCOMPARE(w->clientId.isEmpty(), !member);
+    QCOMPARE(w->saleOrder().clientId.isEmpty(), !member);
 }
 
 void TestLineEdit::removeFromTheEditor()
@@ -353,7 +353,7 @@ void TestLineEdit::removeFromTheEditor()
     auto *editor = w->findChild<SaleEditProduct *>();
     QVERIFY(editor);
     QTest::mouseClick(child<QPushButton>(editor, "removeRow"), Qt::LeftButton);
-    QCOMPARE(w->saleRowCount, 1);
+    QCOMPARE(w->saleOrder().saleRowCount, 1);
     QCOMPARE(cell(0, Col::ProductId), QStringLiteral("A"));
     QVERIFY(cell(1, Col::ProductId).isEmpty());
 }
@@ -371,17 +371,17 @@ void TestLineEdit::deleteButton()
     HttpClient::setForcedConnection(0);
     view->setCurrentIndex(w->tableModel()->index(1, 0));
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(w->saleRowCount, 2);
+    QCOMPARE(w->saleOrder().saleRowCount, 2);
 
     HttpClient::setForcedConnection(1);
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(w->saleRowCount, 1);
+    QCOMPARE(w->saleOrder().saleRowCount, 1);
     QCOMPARE(cell(0, Col::ProductId), QStringLiteral("A"));
 
     // A blank row selected: nothing to remove.
     view->setCurrentIndex(w->tableModel()->index(3, 0));
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(w->saleRowCount, 1);
+    QCOMPARE(w->saleOrder().saleRowCount, 1);
 }
 
 void TestLineEdit::badRowTextRemovesNothing()
@@ -390,7 +390,7 @@ void TestLineEdit::badRowTextRemovesNothing()
     addLine(product(QStringLiteral("A")));
     for (const char *text : {"", "x", "-1", "1", "99"})
         SaleProbe::removeSelectedRow(w, QLatin1String(text));
-    QCOMPARE(w->saleRowCount, 1);
+    QCOMPARE(w->saleOrder().saleRowCount, 1);
     QCOMPARE(cell(0, Col::ProductId), QStringLiteral("A"));
 }
 

@@ -275,7 +275,7 @@ void TestSaleFrame::blankRowsAcrossMaximiseAndRestore()
     QCOMPARE(w->tableModel()->rowCount(), 10);
     if (lines > 10)
         w->tableModel()->insertRows(10, lines - 10);
-    w->saleRowCount = lines;
+    w->saleOrder().saleRowCount = lines;
 
     SaleProbe::on_maximun_clicked(w);
     QVERIFY(TillPreferences::current().mainWindowMaximised());

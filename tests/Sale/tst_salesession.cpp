@@ -325,15 +325,15 @@ void TestSaleSession::otherConfigurationCodes()
            {QStringLiteral("IsWXpay"), QStringLiteral("0")},
            {QStringLiteral("AlipayType"), QStringLiteral("2")}});
     Sale *w = open();
-    QCOMPARE(w->pointRule, 12.5);
-    QCOMPARE(w->isAllowMemberFold, 1);
-    QCOMPARE(w->isAllowNegativeInventory, 1);
+    QCOMPARE(w->saleOrder().pointRule, 12.5);
+    QCOMPARE(w->saleOrder().isAllowMemberFold, 1);
+    QCOMPARE(w->saleOrder().isAllowNegativeInventory, 1);
     QCOMPARE(ShopSettings::current().alipay(), 1);
     QCOMPARE(ShopSettings::current().weChatPay(), 0);
     QCOMPARE(ShopSettings::current().alipayType(), 2);
-    QCOMPARE(w->clientDiscountRate, Rate::fromPercent(100.0));
-    QCOMPARE(w->billDiscountType, 0);
-    QCOMPARE(w->saleRowCount, 0);
+    QCOMPARE(w->saleOrder().clientDiscountRate, Rate::fromPercent(100.0));
+    QCOMPARE(w->saleOrder().billDiscountType, 0);
+    QCOMPARE(w->saleOrder().saleRowCount, 0);
 }
 
 void TestSaleSession::accountBookState_data()
@@ -741,7 +741,7 @@ void TestSaleSession::noCodeProduct()
         QCOMPARE(prompter->last().severity, 3);
     }
     if (hasProduct)
-        QCOMPARE(w->noCodeProductId, QStringLiteral("NC-1"));
+        QCOMPARE(w->saleOrder().noCodeProductId, QStringLiteral("NC-1"));
     const auto tags =
         db.query(QStringLiteral("select value, remark from kzr_CacheTag where contactid = ? "
                                 "and name = 'ISCLEARLOCALDATA'"),
@@ -782,7 +782,7 @@ void TestSaleSession::closing()
     QFETCH(bool, quits);
     logIn(sobState, false, salePermission ? QStringList{QStringLiteral("Sale")} : QStringList());
     Sale *w = open();
-    w->saleRowCount = lines;
+    w->saleOrder().saleRowCount = lines;
     prompter->clear();
 
     QTest::mouseClick(child<QPushButton>(w, "close"), Qt::LeftButton);
@@ -801,7 +801,7 @@ void TestSaleSession::closeEventKeepsAnOpenBook()
 {
     logIn(QStringLiteral("1"));
     Sale *w = open();
-    w->saleRowCount = 2;
+    w->saleOrder().saleRowCount = 2;
     QVERIFY(!w->close());
     QVERIFY(w->isVisible());
     QVERIFY(prompter->saw(kBillOpen));

@@ -157,7 +157,7 @@ void TestSaveSale::cashSaleFromScreenToBackOffice()
     // An amount off the bill.
     scan->setFocus();
     QTest::keyClick(scan, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(sale->billDiscountType, 1);
+    QCOMPARE(sale->saleOrder().billDiscountType, 1);
     auto *discount = child<QLineEdit>(sale.get(), "discountRateOrAmt");
     discount->setFocus();
     QTest::keyClicks(discount, QStringLiteral("5"));
@@ -235,7 +235,7 @@ void TestSaveSale::cashSaleFromScreenToBackOffice()
     QVERIFY(usb.endsWith(QByteArray::fromHex("0d1b401b40 1d564100 0d1b401b40 1b70003cff")));
 
     // An empty bill, ready for the next customer.
-    QCOMPARE(sale->saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().saleRowCount, 0);
     QCOMPARE(sale->tableModel()->index(0, Col::ProductId).data().toString(), QString());
     QCOMPARE(textOf(sale.get(), "discountRateOrAmt"), QString());
     QTRY_VERIFY(!sale->findChild<Checkout *>());
@@ -256,7 +256,7 @@ void TestSaveSale::memberSaleWithTheMembersTender()
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8001"));
     SaleProbe::on_scanClient_returnPressed(sale);
-    QCOMPARE(sale->clientId, QStringLiteral("C0001"));
+    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0001"));
 
     SaleProbe::on_checkoutButton_clicked(sale);
     auto *checkout = sale->findChild<Checkout *>();
@@ -285,7 +285,7 @@ void TestSaveSale::memberSaleWithTheMembersTender()
     QCOMPARE(receipt.value(QStringLiteral("ClientCode")).toString(), QStringLiteral("8001"));
 
     // The next customer is a guest.
-    QCOMPARE(sale->clientId, QString());
+    QCOMPARE(sale->saleOrder().clientId, QString());
     QCOMPARE(textOf(sale.get(), "clientName"), QStringLiteral("来宾"));
     QCOMPARE(textOf(sale.get(), "scanClient"), QString());
 }
@@ -297,7 +297,7 @@ void TestSaveSale::memberFiguresComeFromTheBoundMember()
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8002")); // 李娜: rate 100, 35 points, no WeChat
     SaleProbe::on_scanClient_returnPressed(sale);
-    QCOMPARE(sale->clientId, QStringLiteral("C0002"));
+    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0002"));
     // The cashier starts on another member's number and settles without looking it up:
     // the bill is still 李娜's.
     member->setText(QStringLiteral("80"));
@@ -332,7 +332,7 @@ void TestSaveSale::checkoutIsHandedTheBoundMember()
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8002")); // 李娜
     SaleProbe::on_scanClient_returnPressed(sale);
-    QCOMPARE(sale->clientId, QStringLiteral("C0002"));
+    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0002"));
     member->setText(QStringLiteral("80"));
 
     QTest::mouseClick(child<QPushButton>(sale.get(), "checkoutButton"), Qt::LeftButton);
@@ -393,7 +393,7 @@ void TestSaveSale::refusedSaveKeepsBillAndDialog()
     QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 2);
     QCOMPARE(storedSales(*fx), seeded + 1);
-    QCOMPARE(sale->saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().saleRowCount, 0);
 }
 
 void TestSaveSale::unsureSaveSettledAgainStoresOnce_data()
@@ -416,7 +416,7 @@ void TestSaveSale::unsureSaveSettledAgainStoresOnce()
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8001"));
     SaleProbe::on_scanClient_returnPressed(sale);
-    QCOMPARE(sale->clientId, QStringLiteral("C0001"));
+    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0001"));
     const double before = balance();
     QCOMPARE(before, 500.0);
 
@@ -442,7 +442,7 @@ void TestSaveSale::unsureSaveSettledAgainStoresOnce()
     QCOMPARE(linesOf(sale.get()),
              (QStringList{QStringLiteral("P0004x2"), QStringLiteral("P0009x1")}));
     QCOMPARE(sale->findChild<Checkout *>(), checkout);
-    QCOMPARE(sale->clientId, QStringLiteral("C0001"));
+    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0001"));
 
     fx->office().clearOverrides();
     QTest::keyClick(tender, Qt::Key_Return);
@@ -457,7 +457,7 @@ void TestSaveSale::unsureSaveSettledAgainStoresOnce()
     // One sale stored, the member charged once.
     QCOMPARE(storedSales(*fx), seeded + 1);
     QCOMPARE(Common::roundTo(balance(), 2), Common::roundTo(before - due, 2));
-    QCOMPARE(sale->saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().saleRowCount, 0);
 
     // The next bill is another sale under another id.
     putLines(sale.get(), {kBill.first()});
@@ -493,7 +493,7 @@ void TestSaveSale::billLockedAfterAnUnsureSave()
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8001"));
     SaleProbe::on_scanClient_returnPressed(sale);
-    QCOMPARE(sale->clientId, QStringLiteral("C0001"));
+    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0001"));
     putLines(sale.get(), kBill);
     sale->setDeleteButtonEnabled(true); // as a scanned line leaves it
     QCOMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("35.50"));
@@ -544,7 +544,7 @@ void TestSaveSale::billLockedAfterAnUnsureSave()
         QTest::keyClicks(discount, QStringLiteral("90"));
     } else if (attempt == QLatin1String("reduction mode button")) {
         QTest::mouseClick(child<QPushButton>(sale.get(), "billDiscount"), Qt::LeftButton);
-        QCOMPARE(sale->billDiscountType, 0);
+        QCOMPARE(sale->saleOrder().billDiscountType, 0);
     } else if (attempt == QLatin1String("hold key")) {
         QTest::keyClick(scan, Qt::Key_F8);
     } else if (attempt == QLatin1String("hold button")) {
@@ -554,7 +554,7 @@ void TestSaveSale::billLockedAfterAnUnsureSave()
     QVERIFY(prompter->texts(Prompter::Confirm).isEmpty());
     QCOMPARE(linesOf(sale.get()),
              (QStringList{QStringLiteral("P0004x2"), QStringLiteral("P0009x1")}));
-    QCOMPARE(sale->clientId, QStringLiteral("C0001"));
+    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0001"));
     QCOMPARE(member->text(), QStringLiteral("8001"));
     QCOMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("35.50"));
     QCOMPARE(discount->text(), QStringLiteral("100")); // as the checkout left it
@@ -565,7 +565,7 @@ void TestSaveSale::billLockedAfterAnUnsureSave()
     settleAgainAsTheSameSale(scan, seeded, 2);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(sale->saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().saleRowCount, 0);
 
     // The lock has lifted with the outcome: the next bill takes goods again.
     prompter->clear();
@@ -712,7 +712,7 @@ void TestSaveSale::errorsAfterTheSaveAreOnlyReported()
     QVERIFY(prompter->saw(QStringLiteral("销售已保存，小票打印失败：打印机故障")));
     QVERIFY(prompter->saw(QStringLiteral("销售成功")));
     QVERIFY(!prompter->saw(QStringLiteral("保存销售单失败")));
-    QCOMPARE(sale->saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().saleRowCount, 0);
 
     // Nothing is left to settle a second time.
     SaleProbe::saveBill(sale, cashResult("35.5", "50"));
@@ -733,7 +733,7 @@ void TestSaveSale::noPrinterLeavesTheSaleSaved()
     QCOMPARE(prompter->texts(Prompter::Alert).count(QStringLiteral("未找到打印机")), 1);
     QVERIFY(prompter->saw(QStringLiteral("销售成功")));
     QCOMPARE(storedSales(*fx), seeded + 1);
-    QCOMPARE(sale->saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().saleRowCount, 0);
 }
 
 void TestSaveSale::couponsUsedOnlyOnceStored()
@@ -850,7 +850,7 @@ void TestSaveSale::newPointRuleBeforeTheRecord()
     const QJsonObject body = fx->office().lastRequest(QStringLiteral("Sale/AddSale")).json;
     for (const QJsonValue &line : body.value(QStringLiteral("ProductList")).toArray())
         QCOMPARE(line.toObject().value(QStringLiteral("PointRule")).toDouble(), 5.0);
-    QCOMPARE(sale->pointRule, 5.0);
+    QCOMPARE(sale->saleOrder().pointRule, 5.0);
 }
 
 void TestSaveSale::serverDateInTheTextMessage()
@@ -889,7 +889,7 @@ void TestSaveSale::emptyRateReadsHundred()
 {
     openActive();
     putLines(sale.get(), kBill);
-    sale->billDiscountType = 0;
+    sale->saleOrder().billDiscountType = 0;
     child<QLineEdit>(sale.get(), "discountRateOrAmt")->clear();
     const QJsonObject bill = SaleProbe::getNeedSaveData(sale);
     QCOMPARE(textOf(sale.get(), "discountRateOrAmt"), QStringLiteral("100"));
@@ -920,7 +920,7 @@ void TestSaveSale::noRateIsNoDiscountAtCheckout()
         QTest::keyClick(scan, Qt::Key_Return);
     }
     QCOMPARE(textOf(sale.get(), "totalAmt"), QStringLiteral("35.50"));
-    QCOMPARE(sale->billDiscountType, 0);
+    QCOMPARE(sale->saleOrder().billDiscountType, 0);
     auto *discount = child<QLineEdit>(sale.get(), "discountRateOrAmt");
     discount->setFocus();
     QTest::keyClicks(discount, typed);
@@ -957,7 +957,7 @@ void TestSaveSale::settlementOfAnotherAmountIsNotSaved()
     QVERIFY(prompter->saw(QStringLiteral("结算金额与单据不符，请重新结算")));
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 0);
     QCOMPARE(storedSales(*fx), before);
-    QCOMPARE(sale->saleRowCount, 2);
+    QCOMPARE(sale->saleOrder().saleRowCount, 2);
     QCOMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("35.50"));
 
     // Rounded away at the checkout (35.50 collected as 35, 0.50 dropped), it is the bill's.
@@ -979,7 +979,7 @@ void TestSaveSale::rateAfterAWholeBillReduction()
         QTest::keyClick(scan, Qt::Key_Return);
     }
     QCOMPARE(textOf(sale.get(), "totalAmt").toDouble(), 124.6);
-    QCOMPARE(sale->fullReduAmt, Money::fromFen(1000));
+    QCOMPARE(sale->saleOrder().fullReduAmt, Money::fromFen(1000));
     // 90 percent of 114.6
     giveDiscount(sale.get(), 0, QStringLiteral("90"), 103.14);
 

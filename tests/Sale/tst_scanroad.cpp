@@ -222,7 +222,7 @@ Sale *TestScanRoad::open(const QString &edition, const QString &rule, const QJso
 {
     logIn(edition, rule, config);
     showActive();
-    sale->noCodeProductId = QStringLiteral("P0000");
+    sale->saleOrder().noCodeProductId = QStringLiteral("P0000");
     fx->office().clearLog();
     prompter->clear();
     return sale.get();
@@ -282,7 +282,7 @@ void TestScanRoad::scanTwiceGivesOneLine()
     scan(QStringLiteral("6900000000010"));
     scan(QStringLiteral("6900000000010"));
 
-    QCOMPARE(sale->saleRowCount, 1);
+    QCOMPARE(sale->saleOrder().saleRowCount, 1);
     const Line l = line(0);
     QCOMPARE(l.count, QStringLiteral("2.000"));
     QCOMPARE(l.price, QStringLiteral("10.00"));
@@ -376,7 +376,7 @@ void TestScanRoad::stockRefusals()
         }
         scan(codes.at(i));
     }
-    QCOMPARE(sale->saleRowCount, counts.size());
+    QCOMPARE(sale->saleOrder().saleRowCount, counts.size());
     for (int row = 0; row < counts.size(); ++row)
         QCOMPARE(cell(row, Col::Quantity), counts.at(row));
     QStringList expected;
@@ -496,13 +496,13 @@ void TestScanRoad::promotions()
     open(edition);
     if (memberRate > 0) {
         // Binding a member is another road; its state is what the pricing reads.
-        sale->clientId = QStringLiteral("M-TEST");
-        sale->clientDiscountRate = Rate::fromPercent(memberRate);
+        sale->saleOrder().clientId = QStringLiteral("M-TEST");
+        sale->saleOrder().clientDiscountRate = Rate::fromPercent(memberRate);
     }
-    sale->isAllowMemberFold = fold;
+    sale->saleOrder().isAllowMemberFold = fold;
 
     scan(code);
-    QCOMPARE(sale->saleRowCount, 1);
+    QCOMPARE(sale->saleOrder().saleRowCount, 1);
     const Line l = line(0);
     QCOMPARE(l.rate, rate);
     QCOMPARE(l.after, after);
@@ -624,7 +624,7 @@ void TestScanRoad::scaleLabels()
         // the plain hits first, the weighed product last
         QCOMPARE(table->item(0, 4)->text(), QStringLiteral("计数"));
         QCOMPARE(table->item(chooserRows - 1, 4)->text(), QStringLiteral("计重"));
-        QCOMPARE(sale->saleRowCount, 0);
+        QCOMPARE(sale->saleOrder().saleRowCount, 0);
         chooser->slot_rowClick(choice, 0);
         QPointer<EleScale> alive(chooser);
         chooser->slot_confirm();
@@ -632,7 +632,7 @@ void TestScanRoad::scaleLabels()
         QVERIFY(!alive);
     }
 
-    QCOMPARE(sale->saleRowCount, 1);
+    QCOMPARE(sale->saleOrder().saleRowCount, 1);
     const Line l = line(0);
     QCOMPARE(l.barCode, barCode);
     QCOMPARE(l.count, count);
@@ -662,7 +662,7 @@ void TestScanRoad::chooserClosedWithoutChoice()
     QTest::keyClick(chooser, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!sale->findChild<EleScale *>());
-    QCOMPARE(sale->saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().saleRowCount, 0);
     QVERIFY(child<QLineEdit>(sale.get(), "scanBarcode")->text().isEmpty());
     QVERIFY(child<QLineEdit>(sale.get(), "scanBarcode")->hasFocus());
 }
@@ -685,7 +685,7 @@ void TestScanRoad::promotionFetchFails()
         fx->office().setRefusal(QStringLiteral("Product/QueryProductListDiscount"), 500);
     scan(QStringLiteral("2010002006985"));
 
-    QCOMPARE(sale->saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().saleRowCount, 0);
     QCOMPARE(text("totalAmt"), QString());
     QCOMPARE(prompter->records().size(), 1);
     QCOMPARE(prompter->last().severity, 3);
@@ -721,7 +721,7 @@ void TestScanRoad::severalHitsOpenThePicker()
     auto *table = child<QTableView>(picker, "productTableView");
     QCOMPARE(table->model()->rowCount(), hits);
     QVERIFY(table->hasFocus());
-    QCOMPARE(sale->saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().saleRowCount, 0);
 
     table->setCurrentIndex(table->model()->index(hits - 1, 0));
     const QString chosen = table->model()
@@ -729,7 +729,7 @@ void TestScanRoad::severalHitsOpenThePicker()
                                .data()
                                .toString();
     QTest::keyClick(table, Qt::Key_Return);
-    QCOMPARE(sale->saleRowCount, 1);
+    QCOMPARE(sale->saleOrder().saleRowCount, 1);
     QCOMPARE(cell(0, Col::BarCode), chosen);
     // A product from a list has its promotion looked up.
     QCOMPARE(fx->office().requests(QStringLiteral("Product/QueryProductListDiscount")).size(), 1);
@@ -748,7 +748,7 @@ void TestScanRoad::noHitAndFailedQuery()
     QCOMPARE(prompter->records().size(), 1);
     QCOMPARE(prompter->last().severity, 3);
     QCOMPARE(prompter->last().text, QStringLiteral("获取商品信息失败"));
-    QCOMPARE(sale->saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().saleRowCount, 0);
     // The code stays a moment for the cashier to see, then goes.
     QCOMPARE(child<QLineEdit>(sale.get(), "scanBarcode")->text(), QStringLiteral("6901939621288"));
     QTRY_VERIFY_WITH_TIMEOUT(child<QLineEdit>(sale.get(), "scanBarcode")->text().isEmpty(), 2000);
@@ -790,14 +790,14 @@ void TestScanRoad::priceThatIsNoNumberRefused()
         QTest::keyClick(table, Qt::Key_Return);
     }
     if (shown.isEmpty()) {
-        QCOMPARE(sale->saleRowCount, 0);
+        QCOMPARE(sale->saleOrder().saleRowCount, 0);
         QCOMPARE(banners(),
                  QStringList{QStringLiteral(
                      "商品“价格错误商品”的售价有误，无法销售，请在后台检查该商品的售价")});
         QCOMPARE(prompter->last().severity, 3);
         QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
     } else {
-        QCOMPARE(sale->saleRowCount, 1);
+        QCOMPARE(sale->saleOrder().saleRowCount, 1);
         QCOMPARE(cell(0, Col::Price), shown);
         QVERIFY(banners().isEmpty());
     }
@@ -821,7 +821,7 @@ void TestScanRoad::storedPriceThatIsNoNumberRefused()
                    QStringLiteral("ProductSalePrice"), stored);
     });
     scan(QStringLiteral("6901939621288"));
-    QCOMPARE(sale->saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().saleRowCount, 0);
     QCOMPARE(banners(), QStringList{QStringLiteral(
                             "商品“百事可乐330ml”的售价有误，无法销售，请在后台检查该商品的售价")});
     QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
@@ -836,11 +836,11 @@ void TestScanRoad::memberPaysOnePriceWhateverTheOrder()
     QCOMPARE(line(0).amount, QStringLiteral("5.00"));
     child<QLineEdit>(sale.get(), "scanClient")->setText(QStringLiteral("8005"));
     SaleProbe::on_scanClient_returnPressed(sale);
-    QTRY_COMPARE(sale->clientId, QStringLiteral("C0005"));
+    QTRY_COMPARE(sale->saleOrder().clientId, QStringLiteral("C0005"));
     QCOMPARE(line(0).rate, QStringLiteral("95.00"));
     QCOMPARE(line(0).amount, QStringLiteral("4.75"));
     scan(QStringLiteral("6901939621288"));
-    QCOMPARE(sale->saleRowCount, 2);
+    QCOMPARE(sale->saleOrder().saleRowCount, 2);
     QCOMPARE(line(1).rate, QStringLiteral("95.00"));
     QCOMPARE(line(1).after, QStringLiteral("2.85"));
     QCOMPARE(line(1).amount, QStringLiteral("2.85"));
@@ -860,7 +860,7 @@ void TestScanRoad::offlineScanEmptiesTheField()
     // The next code starts in an empty field and goes through as it is.
     HttpClient::setForcedConnection(1);
     scan(QStringLiteral("6901939621288"));
-    QCOMPARE(sale->saleRowCount, 1);
+    QCOMPARE(sale->saleOrder().saleRowCount, 1);
     QCOMPARE(cell(0, Col::BarCode), QStringLiteral("6901939621288"));
     // Only the online scan asked (the scale road asks twice for one code), each time for
     // the code alone.
@@ -909,7 +909,7 @@ void TestScanRoad::stalledServerOneRequestOneMessage()
     QCOMPARE(prompter->records().size(), 1);
     QCOMPARE(prompter->last().severity, 3);
     QCOMPARE(prompter->last().text, QStringLiteral("获取商品信息失败"));
-    QCOMPARE(sale->saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().saleRowCount, 0);
     QVERIFY(fx->office().requests(QStringLiteral("Product/QueryProductListDiscount")).isEmpty());
 }
 
@@ -1204,7 +1204,7 @@ void TestScanRoad::billDiscount()
     auto *field = child<QLineEdit>(sale.get(), "discountRateOrAmt");
     if (amountMode) {
         QTest::mouseClick(child<QPushButton>(sale.get(), "billDiscount"), Qt::LeftButton);
-        QCOMPARE(sale->billDiscountType, 1);
+        QCOMPARE(sale->saleOrder().billDiscountType, 1);
         QCOMPARE(text("discountChar"), QStringLiteral("元"));
         QCOMPARE(field->placeholderText(), QStringLiteral("输入整单优惠"));
         QVERIFY(child<QPushButton>(sale.get(), "billDiscount")
@@ -1221,7 +1221,7 @@ void TestScanRoad::billDiscount()
 
     // switching the mode empties the discount: the whole total is due again
     QTest::mouseClick(child<QPushButton>(sale.get(), "billDiscount"), Qt::LeftButton);
-    QCOMPARE(sale->billDiscountType, amountMode ? 0 : 1);
+    QCOMPARE(sale->saleOrder().billDiscountType, amountMode ? 0 : 1);
     QVERIFY(field->text().isEmpty());
     QCOMPARE(text("fareceAmt"), QStringLiteral("15.00"));
 }
@@ -1306,7 +1306,7 @@ void TestScanRoad::pointsOfTheBill()
     scan(QStringLiteral("6902888005006")); // 39.90
     QCOMPARE(text("integral"), QString()); // a guest earns nothing
 
-    sale->clientId = QStringLiteral("M-TEST");
+    sale->saleOrder().clientId = QStringLiteral("M-TEST");
     sale->calTotalAmt();
     QCOMPARE(text("integral"), QStringLiteral("3")); // 39.90 at one point per 10
     QTest::keyClicks(child<QLineEdit>(sale.get(), "discountRateOrAmt"), QStringLiteral("50"));
@@ -1340,8 +1340,8 @@ void TestScanRoad::noCodeLines()
     QFETCH(QString, remark);
     open();
     if (memberRate > 0) {
-        sale->clientId = QStringLiteral("M-TEST");
-        sale->clientDiscountRate = Rate::fromPercent(memberRate);
+        sale->saleOrder().clientId = QStringLiteral("M-TEST");
+        sale->saleOrder().clientDiscountRate = Rate::fromPercent(memberRate);
     }
     SaleProbe::noCodeAllowDiscount(sale) = allowDiscount;
     auto *field = child<QLineEdit>(sale.get(), "noCodeCash");
@@ -1349,7 +1349,7 @@ void TestScanRoad::noCodeLines()
         QTest::keyClicks(field, QStringLiteral("10"));
         QTest::keyClick(field, Qt::Key_Return);
     }
-    QCOMPARE(sale->saleRowCount, 2); // never merged
+    QCOMPARE(sale->saleOrder().saleRowCount, 2); // never merged
     for (int row = 0; row < 2; ++row) {
         const Line l = line(row);
         QCOMPARE(cell(row, Col::ProductName), QStringLiteral("无码收银"));
@@ -1474,10 +1474,10 @@ void TestScanRoad::keypadOpeners()
     QTest::mouseClick(child<QPushButton>(keypad, "Number_confirm"), Qt::LeftButton);
     QVERIFY(!keypad->isVisible());
     if (target == QLatin1String("scanBarcode")) {
-        QCOMPARE(sale->saleRowCount, 1);
+        QCOMPARE(sale->saleOrder().saleRowCount, 1);
         QCOMPARE(cell(0, Col::BarCode), accepted);
     } else if (target == QLatin1String("noCodeCash")) {
-        QCOMPARE(sale->saleRowCount, 1);
+        QCOMPARE(sale->saleOrder().saleRowCount, 1);
         QCOMPARE(cell(0, Col::Price), QStringLiteral("123456.78"));
     } else if (target == QLatin1String("scanClient")) {
         const auto asked = fx->office().requests(QStringLiteral("ClientInfo/QueryClientInfo"));
@@ -1485,7 +1485,7 @@ void TestScanRoad::keypadOpeners()
         QCOMPARE(asked.first().json.value(QStringLiteral("ClientKey")).toString(), accepted);
     } else {
         QCOMPARE(text("discountRateOrAmt"), accepted);
-        QCOMPARE(sale->saleRowCount, 0);
+        QCOMPARE(sale->saleOrder().saleRowCount, 0);
     }
 }
 
@@ -1537,13 +1537,13 @@ void TestScanRoad::screenshots()
         QSKIP("set CASHIER_SHOTS to a folder to get pictures of the sale lines and the chooser");
     for (const QString &edition : {QStringLiteral("0"), QStringLiteral("1")}) {
         open(edition);
-        sale->clientId = QStringLiteral("M-TEST");
-        sale->clientDiscountRate = Rate::fromPercent(90);
-        sale->isAllowMemberFold = 1;
+        sale->saleOrder().clientId = QStringLiteral("M-TEST");
+        sale->saleOrder().clientDiscountRate = Rate::fromPercent(90);
+        sale->saleOrder().isAllowMemberFold = 1;
         for (const char *code : {"6970902010336", "6970902010336", "6901939621271", "6902888005006",
                                  "6901273020013", "6901939621288"})
             scan(QString::fromLatin1(code));
-        sale->clientId.clear();
+        sale->saleOrder().clientId.clear();
         QTest::keyClicks(child<QLineEdit>(sale.get(), "noCodeCash"), QStringLiteral("12.5"));
         QTest::keyClick(child<QLineEdit>(sale.get(), "noCodeCash"), Qt::Key_Return);
         QTest::qWait(600);

@@ -6,12 +6,12 @@
 
 #include "salewindow.h"
 
-#include "Sale/LockScreen.h"
-#include "Print/print.h"
 #include "Checkout/checkout.h"
 #include "Lines/saleeditproduct.h"
-#include "Setting/shortcutkeys.h"
+#include "Print/print.h"
+#include "Sale/LockScreen.h"
 #include "ScriptedPrompter.h"
+#include "Setting/shortcutkeys.h"
 #include "Shift/usershift.h"
 
 #include "HttpClient.h"
@@ -293,7 +293,7 @@ void TestShortcuts::everyKeyReachesItsAction()
     }
     prompter->answer(0);
     const Key key = ShortcutTable::current().key(action);
-    sale->billDiscountType = action == 7 ? 1 : 0;
+    sale->saleOrder().billDiscountType = action == 7 ? 1 : 0;
     press(child<QWidget>(sale.get(), start.toLatin1().constData()), key.key,
           Qt::KeyboardModifiers(key.modifier));
 
@@ -310,9 +310,9 @@ void TestShortcuts::everyKeyReachesItsAction()
         QCOMPARE(editor->rules().record().value(QStringLiteral("DefaultProductEditSelect")).toInt(),
                  arg.toInt());
     } else if (what == QLatin1String("lines")) {
-        QCOMPARE(sale->saleRowCount, arg.toInt());
+        QCOMPARE(sale->saleOrder().saleRowCount, arg.toInt());
     } else if (what == QLatin1String("discount")) {
-        QCOMPARE(sale->billDiscountType, arg.toInt());
+        QCOMPARE(sale->saleOrder().billDiscountType, arg.toInt());
     } else if (what == QLatin1String("checkout")) {
         QVERIFY(sale->findChild<Checkout *>());
     } else if (what == QLatin1String("window")) {
@@ -375,14 +375,14 @@ void TestShortcuts::deleteLeavesTheMemberField()
     member->setText(QStringLiteral("8001"));
     member->setCursorPosition(0);
     press(member, Qt::Key_Delete);
-    QCOMPARE(sale->saleRowCount, 3);
+    QCOMPARE(sale->saleOrder().saleRowCount, 3);
     QCOMPARE(member->text(), QStringLiteral("001"));
 
     // An empty row below the lines is no line either.
     sale->findChild<QTableView *>(QStringLiteral("selectedProduct"))
         ->setCurrentIndex(sale->tableModel()->index(5, 0));
     press(child<QLineEdit>(sale.get(), "scanBarcode"), Qt::Key_Delete);
-    QCOMPARE(sale->saleRowCount, 3);
+    QCOMPARE(sale->saleOrder().saleRowCount, 3);
 }
 
 void TestShortcuts::twoEntriesOnOneKeyBothRun()

@@ -113,10 +113,10 @@ void TestTableLook::saleTable()
     open();
     for (const QString &code : {kNoodles, kNoodles, kTea, kLimited, kSpecial})
         scanSale(code);
-    QCOMPARE(sale->saleRowCount, 4);
+    QCOMPARE(sale->saleOrder().saleRowCount, 4);
     // The tea went free with the two noodles; the limited offer and the special price are
     // discounted lines.
-    const Bill &bill = sale->saleBill();
+    const Bill &bill = sale->saleOrder().bill();
     QCOMPARE(bill.text(1, Col::Remark), QStringLiteral("【赠品】"));
     QCOMPARE(bill.text(2, Col::DiscountRate), QStringLiteral("80.00"));
     QCOMPARE(bill.text(3, Col::AfterDiscountPrice), QStringLiteral("2.50"));

@@ -6,13 +6,13 @@
 
 #include "../Sale/salewindow.h"
 
-#include "Widgets/keyboard.h"
 #include "Sale/LockScreen.h"
 #include "Setting/passwordchange.h"
 #include "Setting/setupform.h"
 #include "Setting/updatepasswordform.h"
 #include "Setting/userinfoform.h"
 #include "Shift/usershift.h"
+#include "Widgets/keyboard.h"
 
 #include "Session.h"
 #include "SyncProgress.h"
@@ -331,7 +331,7 @@ void TestAccountPage::logoutRefusedWithLines()
     QCOMPARE(lastLoginRows(), 2);
     QCOMPARE(m_restarts, 0);
     QCOMPARE(logoutRows(*fx), 0);
-    QCOMPARE(sale->saleRowCount, 1);
+    QCOMPARE(sale->saleOrder().saleRowCount, 1);
 }
 
 void TestAccountPage::shiftOverTheSettings_data()

@@ -1,5 +1,5 @@
-#include "Widgets/tablemodelfactory.h"
 #include "Sale/saletablemodel.h"
+#include "Widgets/tablemodelfactory.h"
 
 #include <QMetaEnum>
 #include <QPointer>
@@ -23,9 +23,14 @@ enum Kind
 QAbstractItemModel *build(TableModelFactory &f, int kind, int rows, int columns, QObject *parent)
 {
     switch (kind) {
-    case Sale: // made by the sale screen over its bill, with the factory's captions
+    case Sale: { // made by the sale screen over its bill, with the factory's captions
         Q_UNUSED(columns)
-        return new SaleTableModel(TableModelFactory::saleHeaders(), rows, parent);
+        // The sale's bill outlives its model; here the bill goes once the model went.
+        auto *bill = new Bill;
+        auto *model = new SaleTableModel(TableModelFactory::saleHeaders(), *bill, rows, parent);
+        QObject::connect(model, &QObject::destroyed, [bill] { delete bill; });
+        return model;
+    }
     case Client:
         return f.createClientModel(rows, columns, parent);
     case ClientCheckOut:
@@ -298,8 +303,7 @@ void TestTableModels::membersShareTheClientModel()
     QVERIFY(picker); // still its owner's
     QCOMPARE(picker->columnCount(), 18);
     // Only the member slot changed.
-    QVERIFY(!factory.productModel && !factory.saleReturnModel &&
-            !factory.saleListModel);
+    QVERIFY(!factory.productModel && !factory.saleReturnModel && !factory.saleListModel);
 }
 
 void TestTableModels::rebuildingLeavesTheOldModelToItsOwner()

@@ -269,6 +269,15 @@ private slots:
             << patched(paid(280), {{QStringLiteral("SaleAmt"), 1280},
                                    {QStringLiteral("FavAmt"), QStringLiteral("1000.00")}})
             << QJsonObject{{QStringLiteral("AfterAmt"), 280}} << "没有整单折扣的权限";
+        // The shop gives a point for every 10 yuan: 1280.00 earns 128 at most.
+        QTest::newRow("points the bill earns")
+            << "0002" << QJsonObject{{QStringLiteral("TotalPoints"), 128}} << none << QString();
+        QTest::newRow("a point more than the bill earns")
+            << "0002" << QJsonObject{{QStringLiteral("TotalPoints"), 129}} << none
+            << "积分129超出本单可得积分128";
+        QTest::newRow("a million points")
+            << "0002" << QJsonObject{{QStringLiteral("TotalPoints"), 1000000}} << none
+            << "积分1000000超出本单可得积分128";
         QTest::newRow("full reduction beyond the activities")
             << "0001"
             << patched(paid(280),

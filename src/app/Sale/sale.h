@@ -1,10 +1,10 @@
 #pragma once
 
 // The sale screen: the cashier's main window after an employee or demo login. It holds
-// the bill being rung up (the sale-table model and the member, discount and
-// full-reduction state beside it), owns the objects the screen works with (its keypad,
-// its print thread, the data-synchronisation thread, the local system database) and
-// watches the account book while it is open.
+// the sale being rung up (a SaleOrder: the bill the sale table shows and the member,
+// discount and full-reduction state beside it), owns the objects the screen works with
+// (its keypad, its print thread, the data-synchronisation thread, the local system
+// database) and watches the account book while it is open.
 //
 // One header for the whole window; the implementation is spread over sale_*.cpp by
 // concern: sale_form (the widget tree), sale_frame (look, shape, dragging, control
@@ -15,12 +15,13 @@
 
 #include "Checkout/billcoupons.h"
 #include "Sale/displaymessage.h"
-#include "Widgets/salescreen.h"
 #include "SysDataDBHelper.h"
+#include "Widgets/salescreen.h"
 #include "api/MemberApi.h"
 #include "api/ProductApi.h"
 #include "checkout/settlement.h"
 #include "money.h"
+#include "sale/saleorder.h"
 #include "sale/salepricing.h"
 
 #include <QJsonArray>
@@ -71,7 +72,7 @@ namespace Ui {
 class Sale;
 }
 
-class Sale : public QWidget, public SalePricing::SaleState, public BillCoupons, public SaleScreen
+class Sale : public QWidget, public BillCoupons, public SaleScreen
 {
     Q_OBJECT
     friend struct SaleProbe; // the suites' reach into the screen (tests/Sale/salewindow.h)
@@ -85,9 +86,10 @@ public:
 
     // The same model as the pricing writes it; null before the table exists.
     SaleTableModel *lineModel() const;
-    // The table's bill, which the pricing reads and writes; an empty one (that nothing
-    // writes) before the table exists.
-    Bill &saleBill() const;
+    // The sale being rung up: its bill (which the sale table shows), member, discount,
+    // reductions and coupons.
+    SaleOrder &saleOrder() { return order; }
+    const SaleOrder &saleOrder() const { return order; }
     // The bill state as the pricing takes it, with the shop's formats and edition as they
     // are now (a login or a sync of the settings changes them).
     SalePricing::SaleState &pricingState();
@@ -101,8 +103,11 @@ public:
         double points = 0; // "integral": the points this sale earns the member
     };
     // The bill's coupon list (BillCoupons), kept in chosenCoupons.
-    QList<ChosenCoupon> billCoupons() const override { return chosenCoupons; }
-    void setBillCoupons(const QList<ChosenCoupon> &listed) override { chosenCoupons = listed; }
+    QList<ChosenCoupon> billCoupons() const override { return order.chosenCoupons; }
+    void setBillCoupons(const QList<ChosenCoupon> &listed) override
+    {
+        order.chosenCoupons = listed;
+    }
     // The figures the checkout is handed (sale_figures.cpp): the amount due as last shown,
     // the member's balance as the panel shows it.
     UnitPrice amountDue() const;
@@ -241,8 +246,8 @@ public:
 
     // ---- what the windows over the screen ask of it (SaleScreen)
     void focusScanInput() override;
-    const Bill &bill() const override { return saleBill(); }
-    const BoundMember &boundMember() const override { return member; }
+    const Bill &bill() const override { return order.bill(); }
+    const BoundMember &boundMember() const override { return order.member; }
     bool refuseWhileBillOpen() override;
 
     // ---- customer display
@@ -369,13 +374,14 @@ private:
 
     Ui::Sale *ui = nullptr;
 
-    // ---- the bill beside the sale table (the suites reach this state and the flags below
-    // through SaleProbe). The lines' state (saleRowCount, the member's
-    // rate, the bill discount, the full reduction, the coupon and gift ids) is the
-    // pricing's SaleState, which the window is: the pricing works on it in place.
+    // ---- the sale and what the screen keeps beside it (the suites reach this state and
+    // the flags below through SaleProbe). The lines' state (saleRowCount, the member's
+    // rate, the bill discount, the full reduction, the coupon and gift ids) is the sale
+    // order's: the pricing works on it in place.
+    SaleOrder order;
     TableModelFactory *tableModelFactory = nullptr;
     QPointer<SaleTableModel> saleLines; // the table's model, a view of the bill
-    int balanceType = 1; // 1 balance ("余额"), 2 arrears ("欠款")
+    int balanceType = 1;                // 1 balance ("余额"), 2 arrears ("欠款")
     ShownFigures shown;
     // The bill discount input's text as last taken: an unsure save puts it back.
     QString discountInput;

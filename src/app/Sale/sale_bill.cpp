@@ -6,14 +6,14 @@
 // ends empty, so that the cashier never settles the same goods twice.
 
 #include "Sale/sale.h"
-#include "Sale/saletablemodel.h"
 #include "Sale/sale_form.h"
+#include "Sale/saletablemodel.h"
 
-#include "Client/addclient.h"
-#include "Print/print.h"
 #include "Checkout/checkout.h"
 #include "Checkout/checkouthandoff.h"
 #include "Checkout/savedbill.h"
+#include "Client/addclient.h"
+#include "Print/print.h"
 #include "sale/salebill.h"
 
 #include "APPConstants.h"
@@ -62,31 +62,31 @@ Print *Sale::printer()
 QJsonObject Sale::getNeedSaveData()
 {
     // An empty or zero rate is no discount, and the input says so.
-    if (billDiscountType == 0 && discount().rate().basisPoints() == 0)
+    if (order.billDiscountType == 0 && order.discount().rate().basisPoints() == 0)
         ui->discountRateOrAmt->setText(QStringLiteral("100"));
-    pointRule = ShopSettings::current().pointRule();
+    order.pointRule = ShopSettings::current().pointRule();
 
     const UserLoginInfo &user = Session::current().login();
     SaleBill::Screen s;
     s.total = shown.total;
     s.points = shown.points;
     s.receivable = shown.due;
-    s.billDiscountType = billDiscountType;
-    if (billDiscountType == 0)
-        s.discountRate = discount().rate();
+    s.billDiscountType = order.billDiscountType;
+    if (order.billDiscountType == 0)
+        s.discountRate = order.discount().rate();
     else
-        s.discountAmount = discount().amount();
-    s.fullReduAmt = fullReduAmt;
-    s.pointRule = pointRule;
-    s.clientId = clientId;
-    s.clientName = member.caption();
+        s.discountAmount = order.discount().amount();
+    s.fullReduAmt = order.fullReduAmt;
+    s.pointRule = order.pointRule;
+    s.clientId = order.clientId;
+    s.clientName = order.member.caption();
     s.contactId = user.getContactId();
     s.sobId = user.getSobId();
     s.userId = user.getUserId();
     s.deviceId = user.getDeviceId();
 
     QJsonObject balance;
-    const QJsonObject bill = SaleBill::build(&saleBill(), saleRowCount, s, &balance);
+    const QJsonObject bill = SaleBill::build(&order.bill(), order.saleRowCount, s, &balance);
     if (!balance.isEmpty())
         qDebug().noquote() << "distributObj" << compact(balance);
     return bill;
@@ -103,8 +103,8 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
         // The exact rounding: 0.005 at three price digits is no whole fen.
         fractionAmt = result.fraction;
         const double rule = ShopSettings::current().pointRule();
-        if (rule != pointRule) {
-            pointRule = rule;
+        if (rule != order.pointRule) {
+            order.pointRule = rule;
             calBillPoints();
         }
 
@@ -122,7 +122,7 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
         }
         SaleBill::settle(&sale, result);
         sale.insert(QStringLiteral("ProductCount"), shown.count.toDouble());
-        sale.insert(QStringLiteral("FullReduAmt"), fullReduAmt.yuan());
+        sale.insert(QStringLiteral("FullReduAmt"), order.fullReduAmt.yuan());
         // A bill whose last save may be stored goes again under the same id, whatever
         // the settlement: the server answers a repeat with the first result. Otherwise
         // goods changed since a refused save make another sale.
@@ -163,14 +163,14 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
         SavedBill::afterSave(QStringLiteral("销售已保存"), what, this, step);
     };
 
-    activityPriceMap.clear();
-    giftLineMap.clear();
-    couponActivityIds.clear();
-    couponEffectIds.clear();
-    giftActivityIds.clear();
+    order.activityPriceMap.clear();
+    order.giftLineMap.clear();
+    order.couponActivityIds.clear();
+    order.couponEffectIds.clear();
+    order.giftActivityIds.clear();
 
     const double points = shown.points;
-    const double pointsAfter = member.totalPoints + points;
+    const double pointsAfter = order.member.totalPoints + points;
     const Money remainPre = result.remainingStoredValue;
     // With change given the settlement's arrears are negative: a receipt and a message
     // show no arrears then, never a negative debt.
@@ -178,7 +178,7 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
     QJsonObject receipt = sale;
     receipt.insert(QStringLiteral("TotalPoints"), points);
     receipt.insert(QStringLiteral("AllIntegral"), pointsAfter);
-    receipt.insert(QStringLiteral("ClientCode"), member.code);
+    receipt.insert(QStringLiteral("ClientCode"), order.member.code);
     receipt.insert(QStringLiteral("SaleNo"), Json::text(saved, QStringLiteral("SaleNo")));
     receipt.insert(QStringLiteral("CreateDate"), Json::text(saved, QStringLiteral("CreateDate")));
     if (remainPre > Money())
@@ -213,14 +213,14 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
         const auto send = &AddClient::sendMsgToServer;
         const UserLoginInfo &user = Session::current().login();
         const Money faReceAmt = result.due;
-        if (member.wechat) {
+        if (order.member.wechat) {
             qDebug() << "send wechat message";
             send(ActionURL::PUSHMESSAGE_ACTION,
                  QJsonObject{
                      {QStringLiteral("Type"), 1},
                      {QStringLiteral("BusinessId"), Json::text(saved, QStringLiteral("SaleId"))},
                      {QStringLiteral("BusinessNo"), Json::text(saved, QStringLiteral("SaleNo"))},
-                     {QStringLiteral("ClientId"), clientId},
+                     {QStringLiteral("ClientId"), order.clientId},
                      {QStringLiteral("TotalPoints"), points},
                      {QStringLiteral("Amt"), faReceAmt.yuan()},
                      {QStringLiteral("GivingAmt"), 0},
@@ -236,7 +236,7 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
                                                   .replace(QLatin1Char('T'), QLatin1Char(' '))},
                  {QStringLiteral("ContactId"), user.getContactId()},
                  {QStringLiteral("SOBId"), user.getSobId()},
-                 {QStringLiteral("ClientId"), clientId},
+                 {QStringLiteral("ClientId"), order.clientId},
                  {QStringLiteral("UserId"), user.getUserId()},
                  {QStringLiteral("Points"), points},
                  {QStringLiteral("TotalPoints"), pointsAfter},
@@ -283,14 +283,14 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
 
     ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
     ui->lblfcrshow->hide();
-    fullReduFullAmt = Money();
-    fullReduDisAmt = Money();
-    fullReduAmt = Money();
-    fullReduDisType = 0;
+    order.fullReduFullAmt = Money();
+    order.fullReduDisAmt = Money();
+    order.fullReduAmt = Money();
+    order.fullReduDisType = 0;
 
     afterSave(QStringLiteral("退出会员"), [this] {
         on_scanClient_textEdited(QString());
-        if (!clientId.isEmpty())
+        if (!order.clientId.isEmpty())
             resetClientInfo();
         ui->scanClient->clear();
     });
@@ -339,27 +339,27 @@ void Sale::clearSaleBill()
 {
     tillBillId.clear();
     makeInfo(4, QJsonObject());
-    chosenCoupons.clear();
+    order.chosenCoupons.clear();
     ui->discountRateOrAmt->clear();
 
     // The table keeps its height: the lines give way to as many blank rows.
-    if (saleLines && saleRowCount > 0) {
-        const int lines = qMin(saleRowCount, saleLines->rowCount());
+    if (saleLines && order.saleRowCount > 0) {
+        const int lines = qMin(order.saleRowCount, saleLines->rowCount());
         saleLines->removeRows(0, lines);
         saleLines->insertRows(0, lines);
     }
-    saleRowCount = 0;
+    order.saleRowCount = 0;
     // No line is current on an empty bill.
     ui->selectedProduct->clearSelection();
     ui->selectedProduct->setCurrentIndex(QModelIndex());
     calTotalAmt();
     setDeleteButtonEnabled(false);
 
-    activityPriceMap.clear();
-    giftLineMap.clear();
-    couponActivityIds.clear();
-    couponEffectIds.clear();
-    giftActivityIds.clear();
+    order.activityPriceMap.clear();
+    order.giftLineMap.clear();
+    order.couponActivityIds.clear();
+    order.couponEffectIds.clear();
+    order.giftActivityIds.clear();
     APPConstants::isOrdering = false;
 }
 
@@ -373,7 +373,7 @@ void Sale::on_checkoutButton_clicked()
     CheckoutHandoff::SaleScreenState state = handoffState();
     const CheckoutHandoff::Outcome outcome = CheckoutHandoff::check(state);
     if (outcome.isAllowNegativeInventory >= 0)
-        isAllowNegativeInventory = outcome.isAllowNegativeInventory;
+        order.isAllowNegativeInventory = outcome.isAllowNegativeInventory;
     if (!outcome.passed) {
         if (!outcome.message.isEmpty())
             Common::banner(2, outcome.message, this);
@@ -388,7 +388,7 @@ void Sale::on_checkoutButton_clicked()
     // as. The checkout then opens at the amount due that the saved record will carry.
     getNeedSaveData();
     state.amountDue = amountDue();
-    state.discount = discount();
+    state.discount = order.discount();
     const CheckoutInput input = CheckoutHandoff::buildInput(state, outcome.activityIds);
     checkoutWin = Checkout::openOver(input, this, [this] { return checkoutFigures(); });
 }

@@ -77,7 +77,8 @@ void Sale::makeInfo(int type, QJsonObject data)
     qDebug().noquote() << "SaleInfo::makeInfo " << type << StringUtil::QJsonToQString(data);
     // The display joins a bill only from its start: after the second screen came, nothing
     // is sent until a request finds the bill at rest.
-    if (DisplayMessage::atRest(member.caption(), ui->discountRateOrAmt->text(), shown.due.text(2)))
+    if (DisplayMessage::atRest(order.member.caption(), ui->discountRateOrAmt->text(),
+                               shown.due.text(2)))
         isDisplayInStep = true;
     if (!isDisplayInStep)
         return;
@@ -111,10 +112,10 @@ void Sale::makeInfo(int type, QJsonObject data)
 DisplayMessage::BillScreen Sale::makeBillScreen() const
 {
     DisplayMessage::BillScreen screen;
-    screen.bill = &saleBill();
-    screen.rowCount = saleRowCount;
-    screen.clientName = member.caption();
-    screen.clientCode = member.code;
+    screen.bill = &order.bill();
+    screen.rowCount = order.saleRowCount;
+    screen.clientName = order.member.caption();
+    screen.clientCode = order.member.code;
     screen.amountDue = shown.due.text(ShopSettings::current().priceDigits());
     screen.itemCount = shown.count.text(ShopSettings::current().countPlaces());
     return screen;

@@ -3,9 +3,9 @@
 // a line. The arithmetic is the pricing's (salepricing.h); this file keeps the clicks,
 // the editor, the focus, the buttons and the customer display.
 
+#include "Lines/saleeditproduct.h"
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
-#include "Lines/saleeditproduct.h"
 #include "sale/salepricing.h"
 
 #include "Widgets/tablemodelfactory.h"
@@ -47,7 +47,7 @@ void Sale::tableClick(QModelIndex index)
     }
     const bool repeated = clickedRow != -1 && clickedRow == prevClickedRow;
 
-    const bool allowDiscount = saleBill().line(row).isAllowDiscount;
+    const bool allowDiscount = order.bill().line(row).isAllowDiscount;
     if (Session::current().can(Session::Perm::ModProductPrice) && allowDiscount) {
         if (index.column() == Col::DiscountRate)
             editSelectMode = 2;
@@ -61,7 +61,7 @@ void Sale::tableClick(QModelIndex index)
 
     if (!repeated)
         return;
-    if (row < saleRowCount) {
+    if (row < order.saleRowCount) {
         tableDoubleClick(index);
     } else {
         on_ScanProduct_Key_clicked();
@@ -74,16 +74,17 @@ void Sale::tableDoubleClick(QModelIndex index)
     if (refuseWhileSaveUnsure())
         return;
     const int row = index.row();
-    const BillLine &line = saleBill().line(row);
+    const BillLine &line = order.bill().line(row);
     const QString productId = line.productId;
-    if (!index.isValid() || productId.isEmpty() || row >= saleRowCount)
+    if (!index.isValid() || productId.isEmpty() || row >= order.saleRowCount)
         return;
-    isAllowNegativeInventory =
+    order.isAllowNegativeInventory =
         ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
 
     // The bill's quantity of the product in main units, over all its lines: the same
     // rule as every other stock test of the bill.
-    const double billed = SalePricing::getProductCountInBill(saleBill(), pricingState(), productId);
+    const double billed =
+        SalePricing::getProductCountInBill(order.bill(), pricingState(), productId);
     // The editor reads the count, the rate and the prices as the table shows them.
     const QJsonObject record{
         {QStringLiteral("ProductId"), productId},
@@ -99,9 +100,9 @@ void Sale::tableDoubleClick(QModelIndex index)
         {QStringLiteral("TotalAmt"), line.text(Col::Amount)},
         {QStringLiteral("CurStoreCount"), line.curStoreCount},
         {QStringLiteral("UnitCount"), billed},
-        {QStringLiteral("IsAllowNegativeInventory"), isAllowNegativeInventory},
+        {QStringLiteral("IsAllowNegativeInventory"), order.isAllowNegativeInventory},
         {QStringLiteral("IsAllowDiscount"), line.isAllowDiscount},
-        {QStringLiteral("NoCodeProductId"), noCodeProductId},
+        {QStringLiteral("NoCodeProductId"), order.noCodeProductId},
         {QStringLiteral("SelectRow"), QString::number(row)},
         {QStringLiteral("BillType"), 1},
         {QStringLiteral("DefaultProductEditSelect"), editSelectMode},
@@ -119,7 +120,7 @@ void Sale::tableDoubleClick(QModelIndex index)
 void Sale::confirmEditProductSaleInfo(QJsonObject edit)
 {
     makeInfo(6, edit);
-    const SalePricing::Outcome out = SalePricing::applyLineEdit(saleBill(), pricingState(), edit);
+    const SalePricing::Outcome out = SalePricing::applyLineEdit(order.bill(), pricingState(), edit);
     if (!out.applied)
         qWarning().noquote() << "line edit not applied, row:"
                              << edit.value(QStringLiteral("SelectRow")).toString();
@@ -133,12 +134,12 @@ void Sale::removeSelectedRow(QString row)
         return;
     bool ok = false;
     const int r = row.trimmed().toInt(&ok);
-    if (!ok || r < 0 || r >= saleRowCount) {
+    if (!ok || r < 0 || r >= order.saleRowCount) {
         qWarning().noquote() << "no line to remove at" << row;
         return;
     }
 
-    const SalePricing::Outcome out = SalePricing::removeLine(saleBill(), pricingState(), r);
+    const SalePricing::Outcome out = SalePricing::removeLine(order.bill(), pricingState(), r);
     showPricingOutcome(out);
 
     if (out.billEmptied) {
@@ -146,14 +147,14 @@ void Sale::removeSelectedRow(QString row)
         ui->discountRateOrAmt->clear();
         ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
         ui->lblfcrshow->hide();
-        fullReduDisType = 0;
-        fullReduFullAmt = Money();
-        fullReduDisAmt = Money();
+        order.fullReduDisType = 0;
+        order.fullReduFullAmt = Money();
+        order.fullReduDisAmt = Money();
         APPConstants::isOrdering = false;
         setDeleteButtonEnabled(false);
     }
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-    if (out.billEmptied && !clientId.isEmpty())
+    if (out.billEmptied && !order.clientId.isEmpty())
         confirmEmptyClient();
     makeInfo(2, QJsonObject{{QStringLiteral("Row"), r}});
 }
@@ -163,8 +164,8 @@ void Sale::on_deleteSelectBtn_clicked()
     if (!HttpClient::getNetIsConnection(1))
         return;
     const int row = ui->selectedProduct->currentIndex().row();
-    if (row >= 0 && row < saleRowCount && !saleBill().line(row).productId.isEmpty())
+    if (row >= 0 && row < order.saleRowCount && !order.bill().line(row).productId.isEmpty())
         removeSelectedRow(QString::number(row));
     if (shown.count.isZero())
-        chosenCoupons.clear();
+        order.chosenCoupons.clear();
 }

@@ -38,19 +38,19 @@ CheckoutInput Sale::checkoutFigures() const
 CheckoutHandoff::SaleScreenState Sale::handoffState() const
 {
     CheckoutHandoff::SaleScreenState s;
-    s.bill = lineModel() ? &lineModel()->bill() : nullptr;
-    s.saleRowCount = saleRowCount;
-    s.noCodeProductId = noCodeProductId;
+    s.bill = lineModel() ? &order.bill() : nullptr;
+    s.saleRowCount = order.saleRowCount;
+    s.noCodeProductId = order.noCodeProductId;
     s.total = shown.total;
-    s.fullReduAmt = fullReduAmt;
+    s.fullReduAmt = order.fullReduAmt;
     // What the cashier typed as the bill's discount, read where it was typed.
-    s.discount = discount();
+    s.discount = order.discount();
     s.amountDue = amountDue();
-    s.clientId = clientId;
-    s.clientCode = member.code;
-    s.clientName = member.caption();
+    s.clientId = order.clientId;
+    s.clientCode = order.member.code;
+    s.clientName = order.member.caption();
     s.memberBalance = memberBalance();
     s.memberOwes = memberOwes();
-    s.weChatMarkShown = member.wechat;
+    s.weChatMarkShown = order.member.wechat;
     return s;
 }

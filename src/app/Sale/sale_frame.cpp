@@ -106,7 +106,8 @@ void Sale::loadStyleSheet()
 void Sale::initSaleTable()
 {
     QTableView *view = ui->selectedProduct;
-    SaleTableModel *model = new SaleTableModel(TableModelFactory::saleHeaders(), 10, this);
+    SaleTableModel *model =
+        new SaleTableModel(TableModelFactory::saleHeaders(), order.bill(), 10, this);
     saleLines = model;
     // The customer display is told the lines that came, went or changed.
     displayFeed.reset(model->rowCount());
@@ -206,12 +207,12 @@ void Sale::fitBlankRows()
         const double tableHeight =
             desktopSize().height() - height() + ui->selectedProduct->height();
         const int n = rowsForHeight(tableHeight);
-        if (n > saleRowCount) {
-            const int add = saleRowCount < 10 ? n - 9 : n - saleRowCount + 1;
+        if (n > order.saleRowCount) {
+            const int add = order.saleRowCount < 10 ? n - 9 : n - order.saleRowCount + 1;
             if (add > 0)
                 saleLines->insertRows(saleLines->rowCount(), add);
         }
-    } else if (saleRowCount < 10 && saleLines->rowCount() > 10) {
+    } else if (order.saleRowCount < 10 && saleLines->rowCount() > 10) {
         saleLines->removeRows(10, saleLines->rowCount() - 10);
     }
 }

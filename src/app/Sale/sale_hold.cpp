@@ -18,8 +18,8 @@
 #include "Session.h"
 #include "StringUtil.h"
 #include "TamberlyConfirm.h"
-#include "settings/shopsettings.h"
 #include "api/SaleApi.h"
+#include "settings/shopsettings.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -67,10 +67,10 @@ void Sale::on_guaDan_clicked()
         return;
     if (!Session::current().can(Session::Perm::Sale)) {
         Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
-    } else if (saleRowCount != 0) {
+    } else if (order.saleRowCount != 0) {
         // A bill that could not be settled is not held either.
         bool linesPass = true;
-        for (int row = 0; row < saleRowCount && linesPass; ++row)
+        for (int row = 0; row < order.saleRowCount && linesPass; ++row)
             linesPass = checkLineData(row);
         if (linesPass) {
             const int answer =
@@ -95,7 +95,7 @@ void Sale::confirmGuaDan()
 
 bool Sale::holdCurrentBill()
 {
-    for (int row = 0; row < saleRowCount; ++row) {
+    for (int row = 0; row < order.saleRowCount; ++row) {
         if (!checkLineData(row))
             return false;
     }
@@ -136,7 +136,7 @@ bool Sale::holdCurrentBill()
 
     clearSaleBill();
     resetClientInfo();
-    chosenCoupons.clear();
+    order.chosenCoupons.clear();
     showBillPoints(std::nullopt);
     hasHeldBill = true;
     ui->quDanRemind->show();
@@ -145,8 +145,8 @@ bool Sale::holdCurrentBill()
 
 void Sale::hangupTicketList()
 {
-    qDebug().noquote() << "挂单活动券" << chosenCoupons.size();
-    storeTicketRows(chosenCoupons);
+    qDebug().noquote() << "挂单活动券" << order.chosenCoupons.size();
+    storeTicketRows(order.chosenCoupons);
 }
 
 void Sale::storeTicketRows(const QList<ChosenCoupon> &tickets)
@@ -177,7 +177,7 @@ QList<ChosenCoupon> Sale::takeTicketRows()
 
 void Sale::restoreTicketList()
 {
-    chosenCoupons.append(takeTicketRows());
+    order.chosenCoupons.append(takeTicketRows());
 }
 
 void Sale::rememberHeldBill(const QString &saleId)
@@ -227,7 +227,7 @@ void Sale::on_quDan_clicked()
     }
     if (heldSaleId.isEmpty())
         return;
-    if (saleRowCount == 0) {
+    if (order.saleRowCount == 0) {
         directQuDan();
         return;
     }
@@ -333,30 +333,31 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
         // The member first: the lines are priced for the member as a scan with the member
         // bound prices them.
         const double heldPoints = Json::number(data.value(QStringLiteral("TotalPoints")));
-        clientId = Json::text(data.value(QStringLiteral("ClientId")));
-        if (!clientId.isEmpty()) {
+        order.clientId = Json::text(data.value(QStringLiteral("ClientId")));
+        if (!order.clientId.isEmpty()) {
             showBillPoints(heldPoints);
-            const MemberApi::Members answer = queryClient(QString(), clientId);
+            const MemberApi::Members answer = queryClient(QString(), order.clientId);
             lookupUnanswered = answer.unanswered;
             const QJsonArray &members = answer.records;
             if (answer.ok && !members.isEmpty()) {
                 const QJsonObject record = members.first().toObject();
-                member = BoundMember::fromRecord(record);
-                member.id = clientId;
-                ui->clientName->setText(member.name);
-                ui->allIntegral->setText(pointsText(member.totalPoints));
-                ui->scanClient->setText(member.code);
+                order.member = BoundMember::fromRecord(record);
+                order.member.id = order.clientId;
+                ui->clientName->setText(order.member.name);
+                ui->allIntegral->setText(pointsText(order.member.totalPoints));
+                ui->scanClient->setText(order.member.code);
                 // The member's rate and WeChat mark go with the member, so that lines added
                 // later and the messages after the sale treat the bill as a member's.
                 if (record.contains(QStringLiteral("DiscountRate")))
-                    clientDiscountRate = Rate::fromPercent(
+                    order.clientDiscountRate = Rate::fromPercent(
                         Json::number(record.value(QStringLiteral("DiscountRate"))));
-                member.rate = clientDiscountRate;
-                member.wechat = ShopSettings::current().isMicroPayOn() &&
-                                Json::number(record.value(QStringLiteral("IsOpenMicro"))) == 1;
-                isAllowMemberFold =
+                order.member.rate = order.clientDiscountRate;
+                order.member.wechat =
+                    ShopSettings::current().isMicroPayOn() &&
+                    Json::number(record.value(QStringLiteral("IsOpenMicro"))) == 1;
+                order.isAllowMemberFold =
                     ShopSettings::current().configInt(QStringLiteral("IsAllowMemberFold"));
-                ui->lbl_weixin->setVisible(member.wechat);
+                ui->lbl_weixin->setVisible(order.member.wechat);
                 applyMemberStoreLayout();
                 if (isMemberStoreMode) {
                     ui->pb_topup->show();
@@ -372,7 +373,7 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
                 if (!lookupUnanswered)
                     Common::banner(3, QStringLiteral("查询会员信息失败"), this);
                 ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-                clientId.clear();
+                order.clientId.clear();
                 memberDropped = true;
             }
         }
@@ -385,7 +386,7 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
             line.insert(QStringLiteral("ProductRemark"),
                         Json::text(line.value(QStringLiteral("SaleRemark"))));
             const QString productId = Json::text(line.value(QStringLiteral("ProductId")));
-            if (productId != noCodeProductId || noCodeProductId.isEmpty()) {
+            if (productId != order.noCodeProductId || order.noCodeProductId.isEmpty()) {
                 line.insert(QStringLiteral("CanPoint"),
                             !lookupUnanswered &&
                                 queryProductCanPoint(
@@ -409,16 +410,16 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
         }
         // The offers follow the lines, as after a scan.
         if (repriced)
-            SalePricing::judgeFullReduProduct(saleBill(), pricingState());
+            SalePricing::judgeFullReduProduct(order.bill(), pricingState());
 
         // The bill discount as it was held, written as amounts are.
         const Money favAmt = Json::money(data, QStringLiteral("FavAmt"));
         if (favAmt > Money()) {
-            if (billDiscountType == 0)
+            if (order.billDiscountType == 0)
                 on_billDiscount_clicked();
             ui->discountRateOrAmt->setText(favAmt.text());
         } else {
-            if (billDiscountType == 1)
+            if (order.billDiscountType == 1)
                 on_billDiscount_clicked();
             ui->discountRateOrAmt->setText(
                 Rate::fromPercent(Json::number(data, QStringLiteral("DiscountRate"))).text());
@@ -432,7 +433,7 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
                            this);
 
         calTotalAmt();
-        if (heldPoints != 0 && !clientId.isEmpty())
+        if (heldPoints != 0 && !order.clientId.isEmpty())
             showBillPoints(heldPoints);
 
         // After a swap the bill just held is the held one.
@@ -443,9 +444,9 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
             keepHeldBill(sysDb, heldBillReply, QJsonObject());
         }
 
-        chosenCoupons.clear();
+        order.chosenCoupons.clear();
         if (tickets)
-            chosenCoupons.append(*tickets);
+            order.chosenCoupons.append(*tickets);
         else
             restoreTicketList();
         makeInfo(15, QJsonObject{{QStringLiteral("type"), 15},

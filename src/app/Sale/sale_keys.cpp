@@ -2,17 +2,17 @@
 // what the windows they open hand back: the stock after a return.
 
 #include "Sale/sale.h"
-#include "Sale/saletablemodel.h"
 #include "Sale/sale_form.h"
+#include "Sale/saletablemodel.h"
 
 #include "Client/addclient.h"
 #include "LockScreen.h"
 #include "Print/print.h"
 #include "Product/queryproduct.h"
 #include "Report/salereportform.h"
-#include "Setting/shortcutkeys.h"
 #include "SaleReturn/addsalereturnbysale.h"
 #include "Setting/setupform.h"
+#include "Setting/shortcutkeys.h"
 #include "Setting/shortcutsform.h"
 #include "Shift/usershift.h"
 #include "Wizard/newwizardform.h"
@@ -108,14 +108,14 @@ void Sale::dealShortCutKey(QKeyEvent *event)
         runShortcutAction(action);
 
     QTableView *view = ui->selectedProduct;
-    if ((key == Qt::Key_Up || key == Qt::Key_Down) && saleRowCount > 0 && !view->hasFocus()) {
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && order.saleRowCount > 0 && !view->hasFocus()) {
         const int current = view->currentIndex().row();
-        const bool onLine = current >= 0 && current < saleRowCount;
+        const bool onLine = current >= 0 && current < order.saleRowCount;
         int row = -1;
         if (key == Qt::Key_Up)
-            row = !onLine ? -1 : current == 0 ? saleRowCount - 1 : current - 1;
+            row = !onLine ? -1 : current == 0 ? order.saleRowCount - 1 : current - 1;
         else
-            row = !onLine || current == saleRowCount - 1 ? 0 : current + 1;
+            row = !onLine || current == order.saleRowCount - 1 ? 0 : current + 1;
         view->setCurrentIndex(row < 0 ? QModelIndex() : saleLines->index(row, 0));
     } else if (key == Qt::Key_Tab) {
         if (view->hasFocus())
@@ -159,7 +159,7 @@ void Sale::runShortcutAction(int action)
             break;
         clearSaleBill();
         makeInfo(4, QJsonObject{{QStringLiteral("type"), 4}, {QStringLiteral("force"), true}});
-        if (!clientId.isEmpty())
+        if (!order.clientId.isEmpty())
             confirmEmptyClient();
         break;
     case 7:
@@ -168,7 +168,7 @@ void Sale::runShortcutAction(int action)
             break;
         // The button switches the mode over: from amount to rate for 7, the other way
         // for 8.
-        billDiscountType = action == 7 ? 1 : 0;
+        order.billDiscountType = action == 7 ? 1 : 0;
         on_billDiscount_clicked();
         break;
     case 9:
@@ -409,7 +409,7 @@ bool Sale::mayHandOver()
 {
     if (!HttpClient::getNetIsConnection(1))
         return false;
-    if (saleRowCount > 0) {
+    if (order.saleRowCount > 0) {
         Common::banner(2, QStringLiteral("还有商品未结算，不能交班！"), this);
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return false;
@@ -424,7 +424,7 @@ void Sale::focusScanInput()
 
 bool Sale::refuseWhileBillOpen()
 {
-    if (saleRowCount <= 0)
+    if (order.saleRowCount <= 0)
         return false;
     Common::banner(2, QStringLiteral("当前交易未结束，不能退出系统！"), this);
     return true;
@@ -504,7 +504,7 @@ void Sale::slot_update_return(QJsonArray returned)
         const QJsonObject line = v.toObject();
         const QString productId = Json::text(line, QStringLiteral("ProductId"));
         const double count = Json::number(line, QStringLiteral("ReturnCount"));
-        for (int row = 0; row < saleRowCount; ++row) {
+        for (int row = 0; row < order.saleRowCount; ++row) {
             if (saleLines->index(row, Col::ProductId).data().toString() != productId)
                 continue;
             const QModelIndex stock = saleLines->index(row, Col::CurStoreCount);

@@ -91,7 +91,7 @@ bool Sale::queryProductCanPoint(const QString &productId, const QString &unitId)
 bool Sale::queryProductIsAllowDisocunt(const QJsonObject &line)
 {
     const ServerReply reply =
-        ProductApi::allowsDiscount(Json::text(line, QStringLiteral("ProductId")), clientId,
+        ProductApi::allowsDiscount(Json::text(line, QStringLiteral("ProductId")), order.clientId,
                                    Json::text(line, QStringLiteral("BarCode")));
     lookupUnanswered = lookupUnanswered || reply.unanswered;
     if (reply.ok)
@@ -106,7 +106,7 @@ bool Sale::queryProductIsAllowDisocunt(const QJsonObject &line)
 
 bool Sale::fetchPromotion(QJsonObject &product)
 {
-    const ServerReply reply = ProductApi::promotion(product, clientId);
+    const ServerReply reply = ProductApi::promotion(product, order.clientId);
     if (!reply.ok) {
         Common::banner(3, reply.message, this);
         qWarning().noquote() << "查询商品折扣失败，原因：" + reply.message;
@@ -160,7 +160,7 @@ void Sale::on_scanBarcode_returnPressed()
         return;
     }
     if (code.isEmpty()) {
-        if (saleRowCount > 0)
+        if (order.saleRowCount > 0)
             ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
         else
             ui->scanClient->setFocus(Qt::OtherFocusReason);
@@ -170,7 +170,7 @@ void Sale::on_scanBarcode_returnPressed()
     lookupUnanswered = false;
     QJsonObject request{
         {QStringLiteral("BarCode"), code},
-        {QStringLiteral("ClientId"), clientId},
+        {QStringLiteral("ClientId"), order.clientId},
         {QStringLiteral("Type"), QStringLiteral("1")},
         {QStringLiteral("ContactId"), Session::current().login().ContactId},
         {QStringLiteral("SearchKey"), code},
@@ -191,7 +191,7 @@ void Sale::on_scanBarcode_returnPressed()
         fillData(whole);
         return;
     }
-    pointRule = ShopSettings::current().pointRule();
+    order.pointRule = ShopSettings::current().pointRule();
     if (label.isScaleProduct) {
         request.insert(QStringLiteral("BarCode"), label.productCode);
         request.insert(QStringLiteral("SearchKey"), label.productCode);
@@ -218,9 +218,9 @@ void Sale::on_scanBarcode_returnPressed()
     const QJsonArray &wholeFound = whole.products;
     const QJsonArray &weighedFound = weighed.products;
 
-    isAllowNegativeInventory =
+    order.isAllowNegativeInventory =
         ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
-    if (isAllowNegativeInventory == 0 && !(wholeFound.isEmpty() && weighedFound.isEmpty())) {
+    if (order.isAllowNegativeInventory == 0 && !(wholeFound.isEmpty() && weighedFound.isEmpty())) {
         bool inStock = false;
         for (const QJsonArray &found : {wholeFound, weighedFound}) {
             for (const QJsonValue &v : found)
@@ -273,7 +273,7 @@ void Sale::fillData(const ProductApi::Products &answer)
             confirmSelectProduct(product);
         } else if (products.size() > 1) {
             auto *picker =
-                new SelectProduct(products, clientId, searched, QStringLiteral("sale"), this);
+                new SelectProduct(products, order.clientId, searched, QStringLiteral("sale"), this);
             connect(picker, &SelectProduct::sendProductInfo, this, &Sale::confirmSelectProduct);
             picker->show();
             picker->raise();
@@ -304,20 +304,12 @@ QAbstractItemModel *Sale::tableModel() const
     return saleLines.data();
 }
 
-Bill &Sale::saleBill() const
-{
-    if (SaleTableModel *model = lineModel())
-        return model->bill();
-    static Bill none;
-    return none;
-}
-
 SalePricing::SaleState &Sale::pricingState()
 {
-    countPlaces = ShopSettings::current().countPlaces();
-    priceDigits = ShopSettings::current().priceDigits();
-    manyStores = ShopSettings::current().isChain();
-    return *this;
+    order.countPlaces = ShopSettings::current().countPlaces();
+    order.priceDigits = ShopSettings::current().priceDigits();
+    order.manyStores = ShopSettings::current().isChain();
+    return order;
 }
 
 void Sale::confirmSelectProduct(QJsonObject product)
@@ -338,10 +330,10 @@ void Sale::confirmSelectProduct(QJsonObject product)
         return;
     }
     // Whether stock may go negative is read afresh: the shop may have changed it.
-    isAllowNegativeInventory =
+    order.isAllowNegativeInventory =
         ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
     const SalePricing::Outcome outcome = SalePricing::addProduct(
-        model->bill(), *this, product, [this](QJsonObject &p) { return fetchPromotion(p); });
+        order.bill(), order, product, [this](QJsonObject &p) { return fetchPromotion(p); });
     showPricingOutcome(outcome);
     if (outcome.applied) {
         if (!ui->deleteSelectBtn->isEnabled())
@@ -358,7 +350,7 @@ void Sale::organizeData(QJsonObject product)
     if (!model)
         return;
     qDebug().noquote() << "销售界面，表格插入数据：" << StringUtil::QJsonToQString(product);
-    const int row = SalePricing::organizeData(model->bill(), pricingState(), product);
+    const int row = SalePricing::organizeData(order.bill(), pricingState(), product);
     ui->selectedProduct->setCurrentIndex(model->index(row, 0));
     if (!ui->deleteSelectBtn->isEnabled())
         setDeleteButtonEnabled(true);
@@ -381,17 +373,18 @@ void Sale::on_noCodeCash_returnPressed()
         return;
     // The product's id comes a moment after the window opened; a price typed before
     // that still names the shop's no-code product.
-    if (noCodeProductId.isEmpty())
-        noCodeProductId = Json::text(Common::queryNoCodeProduct(), QStringLiteral("ProductId"));
+    if (order.noCodeProductId.isEmpty())
+        order.noCodeProductId =
+            Json::text(Common::queryNoCodeProduct(), QStringLiteral("ProductId"));
     const bool canPoint =
         ShopSettings::current().configInt(QStringLiteral("IsAllowPointNoCode")) == 1;
     if (canPoint)
-        pointRule = ShopSettings::current().pointRule();
+        order.pointRule = ShopSettings::current().pointRule();
     const Money price = Money::fromText(typed);
 
     makeInfo(1, SalePricing::noCodeProduct(pricingState(), price, canPoint, noCodeAllowDiscount));
     const SalePricing::Outcome outcome = SalePricing::addNoCodeLine(
-        model->bill(), pricingState(), price, canPoint, noCodeAllowDiscount);
+        order.bill(), pricingState(), price, canPoint, noCodeAllowDiscount);
     showPricingOutcome(outcome);
     if (!ui->deleteSelectBtn->isEnabled())
         setDeleteButtonEnabled(true);
@@ -401,26 +394,26 @@ void Sale::on_noCodeCash_returnPressed()
 
 QMap<QString, double> Sale::getUnitCount()
 {
-    const QMap<QString, double> counts = SalePricing::getUnitCount(saleBill(), pricingState());
-    qDebug() << "Sale::getUnitCount=" << saleRowCount << counts;
+    const QMap<QString, double> counts = SalePricing::getUnitCount(order.bill(), pricingState());
+    qDebug() << "Sale::getUnitCount=" << order.saleRowCount << counts;
     return counts;
 }
 
 double Sale::getProductCountInBill(const QString &productId)
 {
-    return SalePricing::getProductCountInBill(saleBill(), pricingState(), productId);
+    return SalePricing::getProductCountInBill(order.bill(), pricingState(), productId);
 }
 
 void Sale::renumberRows()
 {
-    if (SaleTableModel *model = lineModel())
-        SalePricing::renumberRows(model->bill(), pricingState());
+    if (lineModel())
+        SalePricing::renumberRows(order.bill(), pricingState());
 }
 
 bool Sale::checkLineData(int row)
 {
     SalePricing::Notice failure;
-    if (SalePricing::checkLineData(saleBill(), row, &failure))
+    if (SalePricing::checkLineData(order.bill(), row, &failure))
         return true;
     Common::banner(failure.severity, failure.text, this);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
@@ -431,7 +424,7 @@ void Sale::tableDataChanged(QModelIndex topLeft, QModelIndex)
 {
     SaleTableModel *model = lineModel();
     // The pricing's own writes recalculate as they go.
-    if (!model || model->bill().isBusy() || !topLeft.isValid())
+    if (!model || order.bill().isBusy() || !topLeft.isValid())
         return;
     using Col = TableModelFactory::SaleCol;
     const int column = topLeft.column();
@@ -439,7 +432,7 @@ void Sale::tableDataChanged(QModelIndex topLeft, QModelIndex)
         return;
     qDebug() << "into 数据变化时计算金额";
     const SalePricing::Outcome outcome =
-        SalePricing::onCellEdited(model->bill(), pricingState(), topLeft.row(), column);
+        SalePricing::onCellEdited(order.bill(), pricingState(), topLeft.row(), column);
     showPricingOutcome(outcome);
 }
 
@@ -450,7 +443,7 @@ void Sale::calFullReduAmt()
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::calFullReduAmt(model->bill(), pricingState());
+    SalePricing::calFullReduAmt(order.bill(), pricingState());
 }
 
 void Sale::judgeFullReduProduct()
@@ -458,7 +451,7 @@ void Sale::judgeFullReduProduct()
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::judgeFullReduProduct(model->bill(), pricingState());
+    SalePricing::judgeFullReduProduct(order.bill(), pricingState());
     calTotalAmt();
 }
 
@@ -467,7 +460,7 @@ void Sale::judgeGiftProduct()
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::judgeGiftProduct(model->bill(), pricingState());
+    SalePricing::judgeGiftProduct(order.bill(), pricingState());
     calTotalAmt();
 }
 
@@ -476,7 +469,7 @@ void Sale::unbindActivityCoupons(const QString &activityId)
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    SalePricing::unbindActivityCoupons(model->bill(), pricingState(), activityId);
+    SalePricing::unbindActivityCoupons(order.bill(), pricingState(), activityId);
     calTotalAmt();
 }
 
@@ -488,7 +481,7 @@ void Sale::slot_bindCoupon(QJsonArray coupons)
     if (!model)
         return;
     const SalePricing::Outcome outcome =
-        SalePricing::bindCoupons(model->bill(), pricingState(), coupons);
+        SalePricing::bindCoupons(order.bill(), pricingState(), coupons);
     showPricingOutcome(outcome);
 }
 
@@ -500,7 +493,7 @@ void Sale::calTotalAmt()
     if (!model)
         return;
     qDebug() << "into 计算总金额/总数量";
-    const SalePricing::Outcome outcome = SalePricing::calTotalAmt(model->bill(), pricingState());
+    const SalePricing::Outcome outcome = SalePricing::calTotalAmt(order.bill(), pricingState());
     showPricingOutcome(outcome);
 }
 
@@ -508,7 +501,7 @@ void Sale::discountChange(QString text)
 {
     // The reduction stays the one the unsure save carried.
     // (A bill the pricing emptied has no discount left to keep.)
-    const QString last = billDiscount.isEmpty() ? QString() : discountInput;
+    const QString last = order.billDiscount.isEmpty() ? QString() : discountInput;
     if (text != last && refuseWhileSaveUnsure()) {
         const QSignalBlocker quiet(ui->discountRateOrAmt);
         ui->discountRateOrAmt->setText(last);
@@ -516,7 +509,7 @@ void Sale::discountChange(QString text)
     }
     // The input is read here, once; the pricing, the checks and the record take the
     // typed discount.
-    const BillDiscount typed = BillDiscount::read(billDiscountType, text);
+    const BillDiscount typed = BillDiscount::read(order.billDiscountType, text);
     // A rate above 100 would raise the price: it is refused and the bill goes back to no
     // discount (emptying the field comes back here with the empty text).
     if (!typed.byAmount() && !typed.isEmpty() && !SalePricing::rateAllowed(typed.rate())) {
@@ -527,27 +520,27 @@ void Sale::discountChange(QString text)
     }
     // The bill discount the pricing reads, from this change on.
     discountInput = text;
-    billDiscount = typed;
+    order.billDiscount = typed;
     SaleTableModel *model = lineModel();
     if (!model)
         return;
     qDebug().noquote() << "into 折扣改变时的处理" << text;
     const SalePricing::Outcome outcome =
-        SalePricing::discountChange(model->bill(), pricingState(), typed);
+        SalePricing::discountChange(order.bill(), pricingState(), typed);
     for (const SalePricing::Notice &n : outcome.notices)
         Common::banner(n.severity, n.text, this);
     if (!outcome.notices.isEmpty())
         ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
-    makeInfo(12, QJsonObject{{QStringLiteral("distype"), billDiscountType},
+    makeInfo(12, QJsonObject{{QStringLiteral("distype"), order.billDiscountType},
                              {QStringLiteral("num"), typed.figure()}});
     showTotals(outcome.totals);
 }
 
 void Sale::calBillPoints()
 {
-    if (clientId.isEmpty() || !saleLines)
+    if (order.clientId.isEmpty() || !saleLines)
         return;
-    showBillPoints(double(SalePricing::calBillPoints(saleBill(), pricingState())));
+    showBillPoints(double(SalePricing::calBillPoints(order.bill(), pricingState())));
 }
 
 void Sale::showBillPoints(std::optional<double> points)
@@ -571,15 +564,15 @@ void Sale::on_billDiscount_clicked()
               : QStringLiteral("border: 1px solid #d7d7d7;border-right:0px;border-top-left-radius: "
                                "5px; border-bottom-left-radius: 5px; background: "
                                "url(:/images/resource/images/%1) center no-repeat #FFF;");
-    if (billDiscountType == 1) {
-        billDiscountType = 0;
+    if (order.billDiscountType == 1) {
+        order.billDiscountType = 0;
         ui->billDiscount->setStyleSheet(look.arg(chain ? QStringLiteral("CdiscountRATE.png")
                                                        : QStringLiteral("billDiscount.png")));
         Common::setCountLineEditNumber(ui->discountRateOrAmt, 4);
         ui->discountChar->clear();
         ui->discountRateOrAmt->setPlaceholderText(QStringLiteral("100"));
     } else {
-        billDiscountType = 1;
+        order.billDiscountType = 1;
         ui->billDiscount->setStyleSheet(look.arg(chain ? QStringLiteral("CdiscountAMT.png")
                                                        : QStringLiteral("billDiscountAmt.png")));
         Common::setLineEditInputNumber(ui->discountRateOrAmt, 9);
@@ -603,8 +596,8 @@ void Sale::showTotals(const SalePricing::BillTotals &totals)
     shown.count = totals.count;
     shown.due = totals.due;
     ui->totalAmt->setText(totals.total.text());
-    ui->totalCount->setText(totals.count.text(countPlaces));
-    ui->fareceAmt->setText(totals.due.text(priceDigits));
+    ui->totalCount->setText(totals.count.text(order.countPlaces));
+    ui->fareceAmt->setText(totals.due.text(order.priceDigits));
     if (totals.pointsChanged)
         showBillPoints(totals.points ? std::optional<double>(double(*totals.points))
                                      : std::nullopt);
@@ -693,7 +686,7 @@ void Sale::on_Discount_Key_clicked()
 {
     if (!HttpClient::getNetIsConnection(1) || !billDiscountAllowed())
         return;
-    if (billDiscountType == 0)
+    if (order.billDiscountType == 0)
         openKeypad(ui->discountRateOrAmt, QStringLiteral("折扣"),
                    [](QLineEdit *e) { countRule(e, 4); });
     else
@@ -725,7 +718,7 @@ void Sale::handleKeypadOpeners(QObject *watched, QEvent *event)
         openKeypad(ui->noCodeCash, QStringLiteral("无码收银"),
                    [](QLineEdit *e) { amountRule(e, 6); });
     } else if (watched == ui->discountRateOrAmt) {
-        if (billDiscountType != 0)
+        if (order.billDiscountType != 0)
             openKeypad(ui->discountRateOrAmt, QStringLiteral("优惠"),
                        [](QLineEdit *e) { amountRule(e, 9); });
         else

@@ -192,12 +192,13 @@ void Sale::fillClientInfo(QJsonObject *record)
     if (!record || refuseWhileSaveUnsure())
         return;
     const QJsonObject &m = *record;
-    isAllowMemberFold = ShopSettings::current().configInt(QStringLiteral("IsAllowMemberFold"));
+    order.isAllowMemberFold =
+        ShopSettings::current().configInt(QStringLiteral("IsAllowMemberFold"));
     makeInfo(3, m);
 
-    member = BoundMember::fromRecord(m);
-    member.wechat = ShopSettings::current().isMicroPayOn() &&
-                    Json::number(m, QStringLiteral("IsOpenMicro")) == 1;
+    order.member = BoundMember::fromRecord(m);
+    order.member.wechat = ShopSettings::current().isMicroPayOn() &&
+                          Json::number(m, QStringLiteral("IsOpenMicro")) == 1;
     ui->clientName->setText(QString());
     ui->clientWarn->hide();
     ui->lbl_weixin->hide();
@@ -209,13 +210,13 @@ void Sale::fillClientInfo(QJsonObject *record)
     if (Birthday::isToday(Json::text(m, QStringLiteral("ClientBirth")),
                           static_cast<int>(Json::number(m, QStringLiteral("BirthType")))))
         ui->clientWarn->show();
-    if (member.wechat)
+    if (order.member.wechat)
         ui->lbl_weixin->show();
 
-    const QString previousMember = clientId;
-    clientId = Json::text(m, QStringLiteral("ClientId"));
+    const QString previousMember = order.clientId;
+    order.clientId = Json::text(m, QStringLiteral("ClientId"));
     // A record without a rate gives no discount rather than everything for nothing.
-    clientDiscountRate = member.rate;
+    order.clientDiscountRate = order.member.rate;
     applyMemberStoreLayout();
 
     if (isMemberStoreMode) {
@@ -224,13 +225,14 @@ void Sale::fillClientInfo(QJsonObject *record)
         ui->pb_topup->setStyleSheet(ShopSettings::current().isChain() ? kTopUpChain : kTopUpSingle);
     }
     showMemberBalance();
-    pointRule = ShopSettings::current().pointRule();
+    order.pointRule = ShopSettings::current().pointRule();
 
-    qDebug().noquote() << "bind member" << clientId << "rate" << clientDiscountRate.text()
+    qDebug().noquote() << "bind member" << order.clientId << "rate"
+                       << order.clientDiscountRate.text()
                        << (previousMember.isEmpty()
                                ? QString()
                                : QStringLiteral("replacing ") + previousMember);
-    const SalePricing::Outcome out = SalePricing::memberBound(saleBill(), pricingState());
+    const SalePricing::Outcome out = SalePricing::memberBound(order.bill(), pricingState());
     showPricingOutcome(out);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }
@@ -241,12 +243,12 @@ void Sale::on_scanClient_textEdited(QString text)
 {
     if (!HttpClient::getNetIsConnection(1) || !text.trimmed().isEmpty())
         return;
-    clientId.clear();
-    member = BoundMember();
+    order.clientId.clear();
+    order.member = BoundMember();
     ui->clientName->setText(QStringLiteral("来宾"));
     showBillPoints(std::nullopt);
     ui->allIntegral->clear();
-    couponEffectIds.clear();
+    order.couponEffectIds.clear();
     applyMemberStoreLayout();
     if (isMemberStoreMode) {
         ui->pb_topup->show();
@@ -261,8 +263,8 @@ void Sale::on_scanClient_textEdited(QString text)
 
     // The guest pays guest prices whatever the member's rate was: member prices and
     // member discounts go, limited-time lines take their own rate back.
-    SalePricing::Outcome out = SalePricing::memberCleared(saleBill(), pricingState());
-    clientDiscountRate = Rate::full();
+    SalePricing::Outcome out = SalePricing::memberCleared(order.bill(), pricingState());
+    order.clientDiscountRate = Rate::full();
     out.focusScan = false; // the cashier may be typing the next member's number
     showPricingOutcome(out);
     ui->clientWarn->hide();
@@ -273,20 +275,20 @@ void Sale::on_scanClient_textEdited(QString text)
 
 void Sale::resetClientInfo()
 {
-    if (saleRowCount > 0) {
+    if (order.saleRowCount > 0) {
         // Lines left on the bill lose the member's prices with the member.
-        const SalePricing::Outcome out = SalePricing::memberCleared(saleBill(), pricingState());
+        const SalePricing::Outcome out = SalePricing::memberCleared(order.bill(), pricingState());
         showPricingOutcome(out);
     }
-    clientId.clear();
-    member = BoundMember();
+    order.clientId.clear();
+    order.member = BoundMember();
     ui->clientName->setText(QStringLiteral("来宾"));
     ui->allIntegral->clear();
-    clientDiscountRate = Rate::full();
+    order.clientDiscountRate = Rate::full();
     ui->scanClient->clear();
     ui->clientWarn->hide();
     ui->lbl_weixin->hide();
-    couponEffectIds.clear();
+    order.couponEffectIds.clear();
 
     applyMemberStoreLayout();
     if (isMemberStoreMode) {
@@ -326,8 +328,8 @@ void Sale::on_clientName_clicked()
     if (!HttpClient::getNetIsConnection(1))
         return;
     qDebug() << "会员信息展示UI";
-    if (!clientId.isEmpty()) {
-        auto *card = new ClientInfo(clientId, this);
+    if (!order.clientId.isEmpty()) {
+        auto *card = new ClientInfo(order.clientId, this);
         connect(card, &ClientInfo::signal_rechose, this, &Sale::slot_choseClientFromClientinfo);
         connect(card, &ClientInfo::signal_rechose, card, &QObject::deleteLater);
         connect(card, &ClientInfo::signal_updateClientInfo, this, &Sale::slot_editClient);
@@ -372,22 +374,22 @@ void Sale::slot_choseClientFromClientinfo()
 void Sale::slot_editClient(QJsonObject edited)
 {
     qDebug() << "into 重新遍历商品，查询折扣";
-    member.name = Json::text(edited, QStringLiteral("ClientName"));
-    member.code = Json::text(edited, QStringLiteral("ClientCode"));
-    ui->clientName->setText(member.name);
-    ui->scanClient->setText(member.code);
+    order.member.name = Json::text(edited, QStringLiteral("ClientName"));
+    order.member.code = Json::text(edited, QStringLiteral("ClientCode"));
+    ui->clientName->setText(order.member.name);
+    ui->scanClient->setText(order.member.code);
     const bool rated = Json::isNumber(edited.value(QStringLiteral("Rate")));
     const Rate rate = Rate::fromPercent(Json::number(edited, QStringLiteral("Rate")));
     // An edit that names no rate leaves the rate alone rather than setting it to 0.
-    if (!rated || rate == clientDiscountRate)
+    if (!rated || rate == order.clientDiscountRate)
         return;
-    pointRule = ShopSettings::current().pointRule();
+    order.pointRule = ShopSettings::current().pointRule();
 
     // Goods that may not be discounted keep their prices under the new rate too.
     const SalePricing::Outcome out =
-        SalePricing::memberRateChanged(saleBill(), pricingState(), rate);
-    clientDiscountRate = rate;
-    member.rate = clientDiscountRate;
+        SalePricing::memberRateChanged(order.bill(), pricingState(), rate);
+    order.clientDiscountRate = rate;
+    order.member.rate = order.clientDiscountRate;
     showPricingOutcome(out);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }
@@ -396,16 +398,17 @@ void Sale::slot_editClient(QJsonObject edited)
 
 void Sale::on_pb_topup_clicked()
 {
-    if (!HttpClient::getNetIsConnection(1) || clientId.isEmpty())
+    if (!HttpClient::getNetIsConnection(1) || order.clientId.isEmpty())
         return;
     qDebug() << "Client save";
     const QJsonObject request{
-        {QStringLiteral("ClientCode"), member.code},
-        {QStringLiteral("ClientName"), member.name},
-        {QStringLiteral("ClientId"), clientId},
-        {QStringLiteral("TotalPoints"), member.totalPoints},
-        {QStringLiteral("IsOpenWeChat"), member.wechat ? QStringLiteral("1") : QStringLiteral("0")},
-        {QStringLiteral("Balance"), member.balanceText()},
+        {QStringLiteral("ClientCode"), order.member.code},
+        {QStringLiteral("ClientName"), order.member.name},
+        {QStringLiteral("ClientId"), order.clientId},
+        {QStringLiteral("TotalPoints"), order.member.totalPoints},
+        {QStringLiteral("IsOpenWeChat"),
+         order.member.wechat ? QStringLiteral("1") : QStringLiteral("0")},
+        {QStringLiteral("Balance"), order.member.balanceText()},
     };
     auto *form = new ClientPayForm(request, this);
     connect(form, &ClientPayForm::signal_send, this, &Sale::makeInfo);
@@ -422,16 +425,18 @@ void Sale::slot_PayOver(QJsonObject result)
     // A form closed without a balance says nothing about the member's money.
     if (!result.contains(QStringLiteral("Balance")))
         return;
-    member.readBalance(result, QStringLiteral("Balance"));
+    order.member.readBalance(result, QStringLiteral("Balance"));
     showMemberBalance();
 }
 
 void Sale::showMemberBalance()
 {
-    balanceType = member.owes ? 2 : 1;
-    ui->lbl_balance_title->setText(member.owes ? QStringLiteral("欠款") : QStringLiteral("余额"));
-    ui->lbl_balance->setText((member.owes ? -member.balance : member.balance).text());
+    balanceType = order.member.owes ? 2 : 1;
+    ui->lbl_balance_title->setText(order.member.owes ? QStringLiteral("欠款")
+                                                     : QStringLiteral("余额"));
+    ui->lbl_balance->setText(
+        (order.member.owes ? -order.member.balance : order.member.balance).text());
     // The hidden label keeps the kind of balance shown; the checkout is handed it typed.
     ui->lblBalanceType->setText(QString::number(balanceType));
-    shownBalance = member.balance;
+    shownBalance = order.member.balance;
 }

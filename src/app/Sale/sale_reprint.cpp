@@ -4,16 +4,16 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 
-#include "Print/print.h"
 #include "Print/lastsalereceipt.h"
+#include "Print/print.h"
 
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "Session.h"
 #include "StringUtil.h"
-#include "settings/shopsettings.h"
 #include "api/SaleApi.h"
+#include "settings/shopsettings.h"
 
 #include <QLineEdit>
 #include <QtDebug>

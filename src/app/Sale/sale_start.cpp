@@ -3,8 +3,8 @@
 // windows and the check that the shop has its no-code product.
 
 #include "Sale/sale.h"
-#include "Sale/saletablemodel.h"
 #include "Sale/sale_form.h"
+#include "Sale/saletablemodel.h"
 #include "systemdatabase.h"
 
 #include "AuxiliaryScreen/otherscreenform.h"
@@ -110,6 +110,8 @@ Sale::~Sale()
     else
         delete syncData;
     delete tableModelFactory; // the model it made belongs to the window
+    // The table's model observes the sale's bill, which goes before the window's children.
+    delete saleLines.data();
     delete ui;
 }
 
@@ -148,15 +150,15 @@ void Sale::initSettings()
     ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
     ui->lblfcrshow->hide();
 
-    saleRowCount = 0;
-    clientId.clear();
-    clientDiscountRate = Rate::full();
-    billDiscountType = 0;
-    fullReduDisType = 0;
-    fullReduFullAmt = Money();
-    fullReduDisAmt = Money();
-    fullReduIsDouble = 0;
-    fullReduAmt = Money();
+    order.saleRowCount = 0;
+    order.clientId.clear();
+    order.clientDiscountRate = Rate::full();
+    order.billDiscountType = 0;
+    order.fullReduDisType = 0;
+    order.fullReduFullAmt = Money();
+    order.fullReduDisAmt = Money();
+    order.fullReduIsDouble = 0;
+    order.fullReduAmt = Money();
     noCodeAllowDiscount = true;
     clickedRow = -1;
     prevClickedRow = -1;
@@ -166,8 +168,9 @@ void Sale::initSettings()
     isLockScreen = false;
     desktop = QApplication::desktop();
 
-    pointRule = ShopSettings::current().pointRule();
-    isAllowMemberFold = ShopSettings::current().configInt(QStringLiteral("IsAllowMemberFold"));
+    order.pointRule = ShopSettings::current().pointRule();
+    order.isAllowMemberFold =
+        ShopSettings::current().configInt(QStringLiteral("IsAllowMemberFold"));
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
 
     // A shop that never set the price decimals keeps two; an explicit 0 is taken.
@@ -193,7 +196,7 @@ void Sale::initSettings()
           static_cast<QWidget *>(ui->noCodeCash), static_cast<QWidget *>(ui->discountRateOrAmt),
           static_cast<QWidget *>(ui->selectedProduct)})
         w->installEventFilter(this);
-    isAllowNegativeInventory =
+    order.isAllowNegativeInventory =
         ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
 
     setWindowTitle(AppProperty::AppTitle);
@@ -289,7 +292,7 @@ void Sale::slot_FunCheckNocash()
         NoCashProductFailed();
         return;
     }
-    noCodeProductId = product.value(QStringLiteral("ProductId")).toVariant().toString();
+    order.noCodeProductId = product.value(QStringLiteral("ProductId")).toVariant().toString();
 }
 
 void Sale::NoCashProductFailed()

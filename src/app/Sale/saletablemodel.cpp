@@ -21,10 +21,11 @@ bool centred(int column)
 
 } // namespace
 
-SaleTableModel::SaleTableModel(const QStringList &headers, int rows, QObject *parent)
-    : QAbstractTableModel(parent), m_headers(headers)
+SaleTableModel::SaleTableModel(const QStringList &headers, Bill &bill, int rows, QObject *parent)
+    : QAbstractTableModel(parent), m_headers(headers), m_bill(bill)
 {
-    m_bill.insertBlank(0, qMax(0, rows));
+    if (rows > m_bill.rows())
+        m_bill.insertBlank(m_bill.rows(), rows - m_bill.rows());
     m_bill.setObserver(this);
 }
 

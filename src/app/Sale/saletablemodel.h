@@ -2,10 +2,10 @@
 
 // The sale table: a view of the bill (sale/bill.h). Its 37 columns are the fields of a
 // line (BillField); a cell shows the text made from the typed field when it is asked for
-// (BillLine::text), a field without a value and a blank row below the lines show nothing. The model
-// observes its bill: every write to the bill, the pricing's or a cashier's edit (setData), is
-// announced by dataChanged (or by the row signals), which the view and the sale screen's change
-// handler answer.
+// (BillLine::text), a field without a value and a blank row below the lines show nothing. The
+// bill is the sale's (SaleOrder::bill), handed to the model, which observes it: every write to
+// the bill, the pricing's or a cashier's edit (setData), is announced by dataChanged (or by the
+// row signals), which the view and the sale screen's change handler answer.
 
 #include "sale/bill.h"
 
@@ -17,7 +17,8 @@ class SaleTableModel : public QAbstractTableModel, private BillObserver
     Q_OBJECT
 
 public:
-    SaleTableModel(const QStringList &headers, int rows, QObject *parent = nullptr);
+    // A view of `bill`, which must outlive the model; the bill gets blank rows up to `rows`.
+    SaleTableModel(const QStringList &headers, Bill &bill, int rows, QObject *parent = nullptr);
     ~SaleTableModel() override;
 
     Bill &bill() { return m_bill; }
@@ -41,5 +42,5 @@ private:
     void rowsRemoved() override;
 
     QStringList m_headers;
-    Bill m_bill;
+    Bill &m_bill;
 };

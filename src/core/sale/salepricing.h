@@ -73,8 +73,8 @@ struct Notice
     bool operator==(const Notice &o) const { return severity == o.severity && text == o.text; }
 };
 
-// The bill state beside the table that the rules read and write. The sale screen is one
-// (it derives from it) and hands itself to every call; names are the screen's own.
+// The bill state beside the lines that the rules read and write. The sale (SaleOrder,
+// sale/saleorder.h) is one and is handed to every call; names are the screen's own.
 struct SaleState
 {
     int saleRowCount = 0; // lines are rows 0 .. saleRowCount - 1
@@ -112,8 +112,8 @@ struct SaleState
     QString giftActivityIds;   // coupon-bound gift activities met at the last evaluation
 
     QString noCodeProductId;
-    QMap<QString, Money> activityPriceMap;  // after-discount price per barcode
-    QMap<QString, LineRecord> giftLineMap;  // what the line was written from, per barcode
+    QMap<QString, Money> activityPriceMap; // after-discount price per barcode
+    QMap<QString, LineRecord> giftLineMap; // what the line was written from, per barcode
     // The coupons the coupon dialog listed for the bill, chosen or not.
     QList<ChosenCoupon> chosenCoupons;
 
