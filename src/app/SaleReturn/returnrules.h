@@ -2,10 +2,10 @@
 
 // What the return screen needs of the sale screen and the table layout beside the core's
 // return rules: the columns and the texts of a rule or ratio. A line is made by
-// Returns::lineOf (returns/lineofrecord.h); a product's discount object is read by
-// SalePricing::Promotion (sale/promotion.h); the arithmetic over the lines (amounts,
-// counts, refund, points) is the core's (returns/returnfigures.h); the screen keeps the
-// widgets, the requests and the focus.
+// Returns::lineOf (returns/lineofrecord.h) of the layer's ReturnRecords::lineRecord; a
+// product's discount object is read by SalePricing::Promotion (sale/promotion.h); the
+// arithmetic over the lines (amounts, counts, refund, points) is the core's
+// (returns/returnfigures.h); the screen keeps the widgets, the requests and the focus.
 
 #include "Widgets/tablemodelfactory.h"
 
