@@ -710,6 +710,41 @@ bool salePriceAllowed(const Context &c, const QJsonObject &line, const CatalogPr
     return true;
 }
 
+// No line is charged more than its amount after its share of the bill discount (the full
+// reduction only takes off more): a return refunds a line's charge, so a charge moved from
+// the goods kept onto one given back would be paid out. Each line's charge is rounded (the
+// price after the terms to the fen, times whole units) and one line takes what the
+// roundings leave: a fen a unit, and a fen a weighed line.
+bool chargesShared(const QVector<QPair<QJsonObject, double>> &lines, double total, double favAmt,
+                   double rate, QString *error)
+{
+    const double kept = total > 0 ? (total - favAmt) / total * rate / 100 : 1.0;
+    double over = 0;
+    double slack = kFen;
+    QString worst; // the line charged most beyond its share
+    double worstBeyond = 0;
+    for (const auto &l : lines) {
+        const double charged = present(l.first, QStringLiteral("AfterAmt"))
+                                   ? number(l.first, QStringLiteral("AfterAmt"))
+                                   : l.second;
+        const double beyond = charged - l.second * kept;
+        const double count = std::fabs(number(l.first, kSaleLine.count));
+        slack += 0.01 * (count >= 1 && count == std::floor(count) ? count : 1.0);
+        if (beyond <= 0)
+            continue;
+        over += beyond;
+        if (beyond > worstBeyond) {
+            worst = lineName(l.first);
+            worstBeyond = beyond;
+        }
+    }
+    if (over > slack) {
+        *error = QStringLiteral("商品【%1】折后金额超出其应分摊的金额").arg(worst);
+        return false;
+    }
+    return true;
+}
+
 // What a sale's lines come to after the bill's terms: their amounts less the full
 // reduction and the bill discount (an amount, or a rate of what the reduction leaves).
 // The lines after their shares of those make it up, to the fen; the full reduction is no
@@ -721,6 +756,7 @@ bool saleLinesPriced(const Context &c, QString *error)
     const QString clientId = text(bill, QStringLiteral("ClientId"));
     double total = 0;
     double charged = 0;
+    QVector<QPair<QJsonObject, double>> amounts;
     for (const QJsonValue &v : bill.value(QStringLiteral("ProductList")).toArray()) {
         const QJsonObject line = v.toObject();
         const CatalogPrice cp = catalogPrice(c.store, text(line, QStringLiteral("ProductId")),
@@ -733,6 +769,7 @@ bool saleLinesPriced(const Context &c, QString *error)
         charged += present(line, QStringLiteral("AfterAmt"))
                        ? number(line, QStringLiteral("AfterAmt"))
                        : amount;
+        amounts.append(qMakePair(line, amount));
     }
     const double reduction = number(bill, QStringLiteral("FullReduAmt"));
     if (reduction > fullReductionBound(c.store, total, now) + kFen) {
@@ -752,6 +789,20 @@ bool saleLinesPriced(const Context &c, QString *error)
     if (expected < -slack || std::fabs(charged - expected) > slack) {
         *error = QStringLiteral("商品折后金额%1与整单金额%2不符")
                      .arg(moneyText(charged), moneyText(expected));
+        return false;
+    }
+    if (!chargesShared(amounts, total, favAmt, rate, error))
+        return false;
+    // Points are worth money to the member: a sale earns at most what all its lines'
+    // amounts give under the shop's rule (a point for each so many yuan), none without one.
+    bool ruled = false;
+    const double rule =
+        configValue(c.store, QStringLiteral("PointRule")).trimmed().toDouble(&ruled);
+    const double most = ruled && rule > 0 ? std::floor(total / rule + 1e-6) : 0;
+    const double points = number(bill, QStringLiteral("TotalPoints"));
+    if (points > most + 1e-9) {
+        *error = QStringLiteral("积分%1超出本单可得积分%2")
+                     .arg(QString::number(points, 'f', 0), QString::number(most, 'f', 0));
         return false;
     }
     return true;
@@ -947,9 +998,11 @@ QJsonObject addSaleReturn(Context &c)
         // What this return refunds of the line: each of its lines' amount, or else the
         // returned units' share of what the line was charged.
         const double sold = number(line, QStringLiteral("SaleCount"));
+        int naming = 0;
         for (const auto &named : qAsConst(ofSaleLine)) {
             if (named.first != it.key())
                 continue;
+            ++naming;
             const QString product = text(named.second, QStringLiteral("ProductId"));
             if (!product.isEmpty() && product != text(line, QStringLiteral("ProductId")))
                 return fail(QStringLiteral("原销售单中没有该商品"));
@@ -965,6 +1018,13 @@ QJsonObject addSaleReturn(Context &c)
             return fail(QStringLiteral("商品【%1】退货数量超过可退数量").arg(lineName(line)));
         const double unrefunded = chargedOf(line) - refundedOf(line);
         if (refunded.value(it.key()) > unrefunded + kFen)
+            return fail(QStringLiteral("商品【%1】%2").arg(lineName(line), kOverRefund));
+        // Some of the units left refund their share of the line's charge (each share
+        // rounded to the fen); only a cashier who may change prices sets a refund of
+        // their own, so that one unit does not take the charge of those kept.
+        const double share = sold > 0 ? chargedOf(line) * it.value() / sold : 0.0;
+        if (it.value() + 1e-9 < left && !c.session.mayDo(kPriceRight) &&
+            refunded.value(it.key()) > share + kFen * naming)
             return fail(QStringLiteral("商品【%1】%2").arg(lineName(line), kOverRefund));
         most += refunded.value(it.key());
     }

@@ -2,6 +2,7 @@
 #include "indexes.h"
 #include "request.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -291,6 +292,12 @@ constexpr int kLogSize = 5000;
 // cannot grow the log by their size.
 constexpr int kLogBodyWhole = 64 * 1024;
 constexpr int kLogBodyCut = 4 * 1024;
+// What a log entry keeps of a cut body's JSON: its short top-level values, up to this many
+// bytes of names and values, so that a body of many small keys is cut as its bytes are.
+constexpr int kLogSummaryBytes = 4 * 1024;
+// The action a log entry names, as long as any real one: the path of an unknown action may
+// be as long as a request line.
+constexpr int kLogActionBytes = 256;
 // The headers a log entry keeps: in the order they came, up to this many bytes of names
 // and values, each value cut to kLogHeaderValue bytes.
 constexpr int kLogHeaderBytes = 4 * 1024;
@@ -307,11 +314,27 @@ constexpr int kConnectionsPerAddress = 128;
 constexpr int kConnections = 4096;
 constexpr int kRequestMs = 10000;
 constexpr int kIdleMs = 5000;
+// The bytes of requests still coming that are held at once, all connections together:
+// each request is read whole before it is answered, so that many connections sending
+// large bodies and stopping short of their end could otherwise hold the memory of
+// thousands of bodies.
+constexpr qint64 kWaitingBytes = 256 * 1024 * 1024;
+// How long the body of a refused request is read away after its answer, so that closing
+// does not reset the connection before the client has read the answer.
+constexpr int kDrainMs = 2000;
 // Failed logins of one account answered at once; later answers for it come one per delay.
 constexpr int kFreeLoginFailures = 5;
 constexpr int kLoginDelayMs = 1000;
 // Failed logins older than this are forgotten.
 constexpr qint64 kLoginMemoryMs = 15 * 60 * 1000;
+// The accounts whose failed logins are remembered at once.
+constexpr int kLoginAccounts = 100000;
+// Logins of one throttled account that may wait for their turn; of all accounts together,
+// one per this many of the threads that answer. Each waiting login holds a thread: those
+// beyond are refused at once, untried, so that guesses cannot hold the threads the till
+// needs.
+constexpr int kLoginWaitsPerAccount = 4;
+constexpr int kThreadsPerLoginWait = 4;
 // Threads answering requests that arrived whole: made as they are needed, up to a bound.
 constexpr size_t kFirstWorkers = 8;
 constexpr size_t kWorkers = 256;
@@ -574,6 +597,13 @@ private:
     int m_port;
 };
 
+// A connection whose refused request's body is read away after its answer.
+struct Draining
+{
+    Clock::time_point deadline;
+    size_t read = 0;
+};
+
 // An open connection between its requests.
 struct Connection
 {
@@ -601,6 +631,7 @@ public:
     std::atomic<int> requestMs{kRequestMs};
     std::atomic<int> idleMs{kIdleMs};
     std::atomic<int> workers{int(kWorkers)};
+    std::atomic<qint64> waitingBytes{kWaitingBytes};
 
     // Before the server listens: the watching thread and the workers.
     void startConnections()
@@ -630,6 +661,10 @@ public:
             for (auto &e : m_waiting)
                 closeSocket(e.second.sock);
             m_waiting.clear();
+            m_held = 0;
+            for (auto &e : m_draining)
+                closeSocket(e.first);
+            m_draining.clear();
         }
         if (m_workers)
             m_workers->shutdown();
@@ -680,7 +715,7 @@ private:
             ++m_total;
             c.since = Clock::now();
             c.deadline = c.since + std::chrono::milliseconds(idleMs.load());
-            m_waiting.emplace(sock, std::move(c));
+            wait(std::move(c));
         }
         wake();
         return true;
@@ -698,9 +733,39 @@ private:
         }
         if (oldest == m_waiting.end())
             return false;
-        closeLocked(oldest->second);
-        m_waiting.erase(oldest);
+        closeLocked(stopWaiting(oldest));
         return true;
+    }
+
+    // While the requests still coming hold more bytes than they may, the one holding most
+    // is closed: a till's request, which comes whole at once, is never the one. Under
+    // m_lock.
+    void evictLargestWhileOver()
+    {
+        while (m_held > waitingBytes.load() && !m_waiting.empty()) {
+            auto largest = m_waiting.begin();
+            for (auto it = m_waiting.begin(); it != m_waiting.end(); ++it) {
+                if (it->second.bytes.size() > largest->second.bytes.size())
+                    largest = it;
+            }
+            closeLocked(stopWaiting(largest));
+        }
+    }
+
+    // A connection starts or stops waiting for the rest of its request; the bytes it holds
+    // meanwhile are counted. Under m_lock.
+    void wait(Connection c)
+    {
+        m_held += qint64(c.bytes.size());
+        const socket_t sock = c.sock;
+        m_waiting.emplace(sock, std::move(c));
+    }
+    Connection stopWaiting(std::unordered_map<socket_t, Connection>::iterator it)
+    {
+        Connection c = std::move(it->second);
+        m_waiting.erase(it);
+        m_held -= qint64(c.bytes.size());
+        return c;
     }
 
     static void closeSocket(socket_t sock)
@@ -713,10 +778,43 @@ private:
     void closeLocked(const Connection &c)
     {
         closeSocket(c.sock);
+        release(c);
+    }
+    void release(const Connection &c)
+    {
         auto it = m_open.find(c.ip);
         if (it != m_open.end() && --it->second <= 0)
             m_open.erase(it);
         --m_total;
+    }
+
+    // A refused request's connection, its answer sent: the body that may still be coming
+    // is read away by the watching thread, not by one that answers, until the client
+    // closes, for a bounded time and size. Its place is given up at once. Under m_lock.
+    void drainLocked(const Connection &c)
+    {
+        release(c);
+        if (m_stopping || m_draining.size() >= size_t(kConnections)) {
+            closeSocket(c.sock);
+            return;
+        }
+        ::shutdown(c.sock, SHUT_WR);
+        m_draining.emplace(c.sock, Draining{Clock::now() + std::chrono::milliseconds(kDrainMs), 0});
+    }
+    // Reads away what came; true when the connection is done with.
+    static bool drainFrom(socket_t sock, Draining &d)
+    {
+        char chunk[16 * 1024];
+        for (;;) {
+            const ssize_t got = ::recv(sock, chunk, sizeof(chunk), MSG_DONTWAIT);
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                return false;
+            if (got <= 0)
+                return true;
+            d.read += size_t(got);
+            if (d.read >= 2 * kMaxBody)
+                return true;
+        }
     }
 
     void close(const Connection &c)
@@ -775,6 +873,7 @@ private:
             c.deadline = c.since + std::chrono::milliseconds(requestMs.load());
         }
         c.bytes.append(chunk, size_t(got));
+        m_held += got;
         return settle(c);
     }
 
@@ -790,6 +889,10 @@ private:
                 fds.clear();
                 fds.push_back(pollfd{m_wakeFd, POLLIN, 0});
                 for (const auto &e : m_waiting) {
+                    fds.push_back(pollfd{e.first, POLLIN, 0});
+                    wait = std::min(wait, msUntil(e.second.deadline));
+                }
+                for (const auto &e : m_draining) {
                     fds.push_back(pollfd{e.first, POLLIN, 0});
                     wait = std::min(wait, msUntil(e.second.deadline));
                 }
@@ -811,21 +914,32 @@ private:
                     if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
                         continue;
                     auto it = m_waiting.find(fds[i].fd);
-                    if (it == m_waiting.end())
+                    if (it == m_waiting.end()) {
+                        auto drained = m_draining.find(fds[i].fd);
+                        if (drained != m_draining.end() &&
+                            drainFrom(drained->first, drained->second)) {
+                            closeSocket(drained->first);
+                            m_draining.erase(drained);
+                        }
                         continue;
-                    const Outcome o = readFrom(it->second);
-                    if (o == Outcome::Whole) {
-                        whole.push_back(std::move(it->second));
-                        m_waiting.erase(it);
-                    } else if (o == Outcome::Closed) {
-                        closeLocked(it->second);
-                        m_waiting.erase(it);
                     }
+                    const Outcome o = readFrom(it->second);
+                    if (o == Outcome::Whole)
+                        whole.push_back(stopWaiting(it));
+                    else if (o == Outcome::Closed)
+                        closeLocked(stopWaiting(it));
                 }
+                evictLargestWhileOver();
                 for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+                    auto next = std::next(it);
+                    if (msUntil(it->second.deadline) == 0)
+                        closeLocked(stopWaiting(it));
+                    it = next;
+                }
+                for (auto it = m_draining.begin(); it != m_draining.end();) {
                     if (msUntil(it->second.deadline) == 0) {
-                        closeLocked(it->second);
-                        it = m_waiting.erase(it);
+                        closeSocket(it->first);
+                        it = m_draining.erase(it);
                     } else {
                         ++it;
                     }
@@ -853,47 +967,28 @@ private:
         bool closed = false;
         const bool ret = process_request(strm, false, closed, [](httplib::Request &) {});
         c.bytes = strm.rest();
-        if (t_closeAfterReply)
-            drainBeforeClosing(c.sock);
+        const bool refused = t_closeAfterReply;
         Outcome next = Outcome::Closed;
         {
             std::lock_guard<std::mutex> g(m_lock);
-            if (ret && !closed && !t_closeAfterReply && !m_stopping) {
+            if (ret && !closed && !refused && !m_stopping) {
                 c.since = Clock::now();
                 c.deadline = c.since + std::chrono::milliseconds(
                                            c.bytes.empty() ? idleMs.load() : requestMs.load());
                 c.continued = false;
                 next = c.bytes.empty() ? Outcome::Waiting : settle(c);
             }
-            if (next == Outcome::Closed)
+            if (refused)
+                drainLocked(c);
+            else if (next == Outcome::Closed)
                 closeLocked(c);
             else if (next == Outcome::Waiting)
-                m_waiting.emplace(c.sock, c);
+                wait(c);
         }
         if (next == Outcome::Whole)
             answer(std::move(c));
-        else if (next == Outcome::Waiting)
+        else if (next == Outcome::Waiting || refused)
             wake();
-    }
-
-    // A refused request's body may still be coming: it is read away (for a bounded time)
-    // after the answer, so that closing does not reset the connection before the client
-    // has read the answer.
-    static void drainBeforeClosing(socket_t sock)
-    {
-        ::shutdown(sock, SHUT_WR);
-        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(2000);
-        char drain[16 * 1024];
-        size_t read = 0;
-        while (read < 2 * kMaxBody) {
-            pollfd p{sock, POLLIN, 0};
-            if (::poll(&p, 1, msUntil(until)) <= 0)
-                return;
-            const ssize_t got = ::recv(sock, drain, sizeof(drain), 0);
-            if (got <= 0)
-                return;
-            read += size_t(got);
-        }
     }
 
     static void sendAndClose(socket_t sock, const std::string &status, const std::string &body)
@@ -924,6 +1019,8 @@ private:
 
     std::mutex m_lock;
     std::unordered_map<socket_t, Connection> m_waiting; // between their requests
+    qint64 m_held = 0;                                  // the bytes m_waiting holds
+    std::unordered_map<socket_t, Draining> m_draining;  // refused, their answers sent
     std::unordered_map<std::string, int> m_open;        // connections by address
     int m_total = 0;
     bool m_stopping = false;
@@ -932,12 +1029,14 @@ private:
     std::unique_ptr<ConnectionThreads> m_workers;
 };
 
-// Failed logins of one account: how many, and when its next answer may leave.
+// Failed logins of one account: how many, when its next answer may leave, and how many of
+// its logins wait for their turn (each holding a thread that answers).
 struct LoginFailures
 {
     int failures = 0;
     Clock::time_point last;
     Clock::time_point nextAnswer;
+    int waiting = 0;
 };
 
 // One request as the log keeps it, in a slot of the log's ring that is written over by a
@@ -1045,8 +1144,10 @@ struct BackOffice::Impl
     // Failed logins by account, and the bounds of their throttle.
     std::mutex loginLock;
     std::unordered_map<std::string, LoginFailures> loginFailures;
+    int loginsWaiting = 0;
     std::atomic<int> freeLoginFailures{kFreeLoginFailures};
     std::atomic<int> loginDelayMs{kLoginDelayMs};
+    std::atomic<int> loginAccounts{kLoginAccounts};
 
     // A reply a test made late is held back for its time, but no longer than the server
     // runs, nor than the test wants: stopping does not wait out the answers nobody waits
@@ -1073,8 +1174,9 @@ struct BackOffice::Impl
     void keepSession(const QJsonObject &loginReply, httplib::Response &res);
     void record(RecordedRequest &&rec);
     std::string loginKey(const QJsonObject &body) const;
-    void awaitLoginTurn(const std::string &key);
+    bool awaitLoginTurn(const std::string &key);
     void countLogin(const std::string &key, bool succeeded);
+    void makeRoomForLogin(Clock::time_point now);
 };
 
 const char *const kSessionCookie = "Token";
@@ -1259,7 +1361,7 @@ void BackOffice::Impl::record(RecordedRequest &&rec)
     // only while it is copied into its slot (whose buffer is mostly large enough already).
     thread_local std::string bytes;
     bytes.clear();
-    LogSlot::put(bytes, rec.action.toUtf8());
+    LogSlot::put(bytes, rec.action.toUtf8().left(kLogActionBytes));
     const bool cut = rec.body.size() > kLogBodyWhole;
     LogSlot::put(bytes, cut ? rec.body.left(kLogBodyCut) : rec.body);
     // The headers the log keeps of a request are bounded as its body is: a request of
@@ -1276,12 +1378,17 @@ void BackOffice::Impl::record(RecordedRequest &&rec)
     }
     QJsonObject summary;
     if (cut) {
+        int summaryBytes = 0;
         for (auto it = rec.json.begin(); it != rec.json.end(); ++it) {
-            const QJsonValue v = it.value();
+            QJsonValue v = it.value();
+            if (v.isArray() || v.isObject())
+                continue;
             if (v.isString() && v.toString().size() > 256)
-                summary.insert(it.key(), v.toString().left(256));
-            else if (!v.isArray() && !v.isObject())
-                summary.insert(it.key(), v);
+                v = v.toString().left(256);
+            summaryBytes += it.key().toUtf8().size() + valueText(v).toUtf8().size();
+            if (summaryBytes > kLogSummaryBytes)
+                break;
+            summary.insert(it.key(), v);
         }
     }
     // A slot's buffer grown by a large request is let go of (outside the lock) once it is
@@ -1317,25 +1424,45 @@ std::string BackOffice::Impl::loginKey(const QJsonObject &body) const
     double type = 0;
     const bool read = asNumber(field(body, {QStringLiteral("LoginType")}), &type);
     const int loginType = read && std::fabs(type) < 10 ? qRound(type) : 0;
-    return (QString::number(loginType == 1 || loginType == 2 ? loginType : 0) + QLatin1Char('|') +
-            account.toLower())
-        .toStdString();
+    // Folded as the merchant's name is compared ("ſ" matches "s" there, which lower case
+    // keeps apart), and kept as a digest: a made-up name of megabytes costs the record no
+    // more than a real one.
+    const QByteArray key = QByteArray::number(loginType == 1 || loginType == 2 ? loginType : 0) +
+                           '|' + account.toCaseFolded().toUtf8();
+    const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
+    return std::string(digest.constData(), size_t(digest.size()));
 }
 
 // Once an account has failed too often, each answer for it waits for its turn, one per
-// delay, however many are asked at once.
-void BackOffice::Impl::awaitLoginTurn(const std::string &key)
+// delay, however many are asked at once. False when the login is not to be tried: too many
+// wait already (for the account, or in all), or the server stops meanwhile.
+bool BackOffice::Impl::awaitLoginTurn(const std::string &key)
 {
     Clock::time_point turn;
     {
         std::lock_guard<std::mutex> g(loginLock);
         auto it = loginFailures.find(key);
         if (it == loginFailures.end() || it->second.failures < freeLoginFailures)
-            return;
+            return true;
+        const int allWaits = std::max(1, server.workers.load() / kThreadsPerLoginWait);
+        if (it->second.waiting >= kLoginWaitsPerAccount || loginsWaiting >= allWaits)
+            return false;
         turn = std::max(Clock::now(), it->second.nextAnswer);
         it->second.nextAnswer = turn + std::chrono::milliseconds(loginDelayMs.load());
+        ++it->second.waiting;
+        ++loginsWaiting;
     }
-    std::this_thread::sleep_until(turn);
+    bool stopped = false;
+    {
+        std::unique_lock<std::mutex> g(holdLock);
+        stopped = holdWake.wait_until(g, turn, [this] { return stopping; });
+    }
+    std::lock_guard<std::mutex> g(loginLock);
+    --loginsWaiting;
+    auto it = loginFailures.find(key);
+    if (it != loginFailures.end() && it->second.waiting > 0)
+        --it->second.waiting;
+    return !stopped;
 }
 
 void BackOffice::Impl::countLogin(const std::string &key, bool succeeded)
@@ -1346,17 +1473,8 @@ void BackOffice::Impl::countLogin(const std::string &key, bool succeeded)
         loginFailures.erase(key);
         return;
     }
-    // Guesses at many accounts cannot grow the record without end.
-    if (loginFailures.size() > 10000) {
-        for (auto it = loginFailures.begin(); it != loginFailures.end();) {
-            if (now - it->second.last > std::chrono::milliseconds(kLoginMemoryMs))
-                it = loginFailures.erase(it);
-            else
-                ++it;
-        }
-        if (loginFailures.size() > 10000)
-            loginFailures.clear();
-    }
+    if (loginFailures.find(key) == loginFailures.end())
+        makeRoomForLogin(now);
     LoginFailures &f = loginFailures[key];
     if (f.failures > 0 && now - f.last > std::chrono::milliseconds(kLoginMemoryMs))
         f = LoginFailures();
@@ -1364,6 +1482,39 @@ void BackOffice::Impl::countLogin(const std::string &key, bool succeeded)
     f.last = now;
     if (f.failures == freeLoginFailures)
         f.nextAnswer = now + std::chrono::milliseconds(loginDelayMs.load());
+}
+
+// Guesses at many accounts cannot grow the record without end, nor, by filling it, make
+// it forget an account that is being throttled: what goes first is what is forgotten
+// anyway, then the accounts with fewer failures than the throttle lets pass, and only when
+// every one left is throttled, the half that failed longest ago.
+void BackOffice::Impl::makeRoomForLogin(Clock::time_point now)
+{
+    const size_t bound = size_t(std::max(1, loginAccounts.load()));
+    if (loginFailures.size() < bound)
+        return;
+    const int free = freeLoginFailures;
+    for (int pass = 0; pass < 2 && loginFailures.size() >= bound; ++pass) {
+        for (auto it = loginFailures.begin(); it != loginFailures.end();) {
+            const bool forgotten =
+                now - it->second.last > std::chrono::milliseconds(kLoginMemoryMs);
+            if (forgotten || (pass == 1 && it->second.failures < free))
+                it = loginFailures.erase(it);
+            else
+                ++it;
+        }
+    }
+    if (loginFailures.size() < bound)
+        return;
+    std::vector<Clock::time_point> lasts;
+    lasts.reserve(loginFailures.size());
+    for (const auto &e : loginFailures)
+        lasts.push_back(e.second.last);
+    const auto middle = lasts.begin() + std::ptrdiff_t(lasts.size() / 2);
+    std::nth_element(lasts.begin(), middle, lasts.end());
+    const Clock::time_point cut = *middle;
+    for (auto it = loginFailures.begin(); it != loginFailures.end();)
+        it = it->second.last <= cut ? loginFailures.erase(it) : std::next(it);
 }
 
 static qint64 nowMs()
@@ -1578,14 +1729,17 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
     } else {
         const bool login = action == QLatin1String("Common/UserLogin");
         const std::string loginAccount = login ? loginKey(rec.json) : std::string();
-        if (login)
-            awaitLoginTurn(loginAccount);
-        Context ctx{action, rec.json, rec.body, rec.headers, store, stamp, session};
-        if (!session.token.isEmpty())
-            employeeFromSession(action, session, ctx.body);
-        reply = dispatch(action, h, reader, ctx);
-        if (login)
-            countLogin(loginAccount, reply.value(QStringLiteral("IsSuccess")) == QJsonValue(true));
+        if (login && !awaitLoginTurn(loginAccount)) {
+            reply = fail(QStringLiteral("登录尝试过于频繁，请稍后再试"));
+        } else {
+            Context ctx{action, rec.json, rec.body, rec.headers, store, stamp, session};
+            if (!session.token.isEmpty())
+                employeeFromSession(action, session, ctx.body);
+            reply = dispatch(action, h, reader, ctx);
+            if (login)
+                countLogin(loginAccount,
+                           reply.value(QStringLiteral("IsSuccess")) == QJsonValue(true));
+        }
     }
     if (action == QLatin1String("Common/UserLogin"))
         keepSession(reply, res);
@@ -1959,6 +2113,11 @@ void BackOffice::setConnectionLimits(int perAddress, int requestMs)
     d->server.requestMs = requestMs;
 }
 
+void BackOffice::setWaitingBytesLimit(qint64 bytes)
+{
+    d->server.waitingBytes = bytes;
+}
+
 void BackOffice::setIdleLimit(int ms)
 {
     d->server.idleMs = ms;
@@ -1978,6 +2137,11 @@ void BackOffice::setLoginThrottle(int freeFailures, int delayMs)
 {
     d->freeLoginFailures = freeFailures;
     d->loginDelayMs = delayMs;
+}
+
+void BackOffice::setLoginMemory(int accounts)
+{
+    d->loginAccounts = accounts;
 }
 
 RecordedRequest BackOffice::lastRequest(const QString &action) const

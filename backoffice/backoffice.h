@@ -215,6 +215,9 @@ public:
     // past its time is closed. Tests lower both.
     void setConnectionLimits(int perAddress, int requestMs);
     static int defaultConnectionsPerAddress();
+    // How many bytes of requests still coming are held at once, all connections together
+    // (256 MB): past it the connection holding most is closed. Tests lower it.
+    void setWaitingBytesLimit(qint64 bytes);
     // How long a connection may wait for its next request. Tests lower it.
     void setIdleLimit(int ms);
     // How many threads answer requests (each a request that arrived whole); set before
@@ -223,6 +226,10 @@ public:
     // After `freeFailures` failed logins of one account every answer for that account,
     // right or wrong, waits its turn: one every `delayMs`, until a login succeeds.
     void setLoginThrottle(int freeFailures, int delayMs);
+    // How many accounts' failed logins are remembered at once (100,000): past it the
+    // record forgets first what it forgets anyway, then the accounts not yet throttled.
+    // Tests lower it.
+    void setLoginMemory(int accounts);
 
     // The server clock sent in the Date header; invalid means the real clock.
     void setServerTime(const QDateTime &utc);

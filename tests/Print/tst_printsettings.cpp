@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -626,7 +627,9 @@ void TestPrintSettings::chooserRows()
     auto *table = child<QTableWidget>(chooser, "tbprinter");
     QCOMPARE(table->rowCount(), 2);
     QCOMPARE(table->columnCount(), 2);
-    QCOMPARE(table->geometry(), QRect(10, 5, 581, 80));
+    // Two 40-pixel rows under a 1-pixel border: both whole, nothing to scroll.
+    QCOMPARE(table->geometry(), QRect(10, 5, 581, 81));
+    QCOMPARE(table->verticalScrollBar()->maximum(), 0);
     // As the print server lists them, the Chinese name intact.
     const QStringList listed = PrintQueue::printers();
     QCOMPARE(listed.size(), 2);

@@ -44,10 +44,11 @@ struct SoldLine
     QString productId;
     double price = 0;
     double count = 0;
-    double rate = 100;  // the line's discount rate
-    double after = -1;  // its after-discount price as shown; -1: the price
-    double amount = -1; // what the line was charged; -1: price x count
-    int favType = 0;    // 5: the line met a full reduction
+    double rate = 100;   // the line's discount rate
+    double after = -1;   // its after-discount price as shown; -1: the price
+    double amount = -1;  // what the line was charged; -1: price x count
+    int favType = 0;     // 5: the line met a full reduction
+    double charged = -1; // after its shares of the bill's reductions; -1: the amount
 };
 
 struct SoldBill
@@ -68,10 +69,12 @@ inline QString postSale(const SoldBill &b)
 {
     QJsonArray list;
     double total = 0;
+    double chargedSum = 0;
     for (const SoldLine &l : b.lines) {
         const QString n = l.productId.mid(1);
         const double after = l.after < 0 ? l.price : l.after;
         const double amount = l.amount < 0 ? l.price * l.count : l.amount;
+        const double charged = l.charged < 0 ? amount : l.charged;
         list.append(QJsonObject{{QStringLiteral("ProductId"), l.productId},
                                 {QStringLiteral("UnitId"), QStringLiteral("U") + n},
                                 {QStringLiteral("SalePrice"), l.price},
@@ -80,7 +83,7 @@ inline QString postSale(const SoldBill &b)
                                 {QStringLiteral("DiscountRate"), l.rate},
                                 {QStringLiteral("SaleAmt"), amount},
                                 {QStringLiteral("AfterPrice"), after},
-                                {QStringLiteral("AfterAmt"), amount},
+                                {QStringLiteral("AfterAmt"), charged},
                                 {QStringLiteral("DiscountAmt"), 0},
                                 {QStringLiteral("FavType"), l.favType},
                                 {QStringLiteral("PointRule"), 10},
@@ -89,15 +92,17 @@ inline QString postSale(const SoldBill &b)
                                 {QStringLiteral("UnitName"), QStringLiteral("个")},
                                 {QStringLiteral("UnitRatio"), 1}});
         total += amount;
+        chargedSum += charged;
     }
-    // What the bill's reductions took off the lines rides on the last line's amount after
-    // them, so that the lines and the rounding add up to what the sale took.
+    // What the bill's reductions took off the lines and is not in their charges rides on
+    // the last line's charge, so that the lines and the rounding add up to what the sale
+    // took.
     const double due = b.due < 0 ? total : b.due;
     if (!list.isEmpty()) {
         QJsonObject last = list.last().toObject();
         last.insert(QStringLiteral("AfterAmt"),
                     Common::roundTo(last.value(QStringLiteral("AfterAmt")).toDouble() + due -
-                                        b.fraction - total,
+                                        b.fraction - chargedSum,
                                     2));
         list.replace(list.size() - 1, last);
     }

@@ -275,13 +275,12 @@ void TestRefundRoad::storedValueNeedsAMember()
     enterBill(no);
     QVERIFY(screen->clientId.isEmpty());
     // A settlement onto a stored-value card reaching the save of a guest's return.
-    screen->saveBill(QJsonObject{{QStringLiteral("payType"), QStringLiteral("3")},
-                                 {QStringLiteral("PreAmt"), 10.0},
-                                 {QStringLiteral("CashAmt"), 0},
-                                 {QStringLiteral("BankAmt"), 0},
-                                 {QStringLiteral("FAReceAmt"), 10.0},
-                                 {QStringLiteral("ReceAmt"), 10.0},
-                                 {QStringLiteral("FractionAmt"), 0}});
+    Returns::RefundSettlement onCard;
+    onCard.tenders = {CheckoutRules::StoredValue};
+    onCard.storedValue = Money::fromFen(1000);
+    onCard.due = Money::fromFen(1000);
+    onCard.received = Money::fromFen(1000);
+    screen->saveBill(onCard);
     QCOMPARE(seen(QStringLiteral("退款到储值卡须先选择会员")), 1);
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 0);
     QVERIFY(sale->findChild<AddSaleReturnBySale *>());

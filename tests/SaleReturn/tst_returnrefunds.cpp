@@ -160,10 +160,11 @@ void TestReturnRefunds::rateIsTakenAfterTheFullReduction()
 {
     // 29.90 + 12.80 = 42.70; 满30减5 leaves 37.70; the bill rate 90 takes 33.93, paid as
     // 20.00 cash and 13.93 by card. The record holds what each line was charged after
-    // both (the last line carries them: 29.90 and 4.03).
+    // its shares of both: 29.90 less 3.50 of the reduction is 26.40, at 90 % 23.76;
+    // 12.80 less 1.50 is 11.30, at 90 % 10.17.
     SoldBill b;
-    b.lines = {{QStringLiteral("P0002"), 29.90, 1, 100, 29.90, 29.90, 5},
-               {QStringLiteral("P0003"), 12.80, 1, 100, 12.80, 12.80, 5}};
+    b.lines = {{QStringLiteral("P0002"), 29.90, 1, 100, 29.90, 29.90, 5, 23.76},
+               {QStringLiteral("P0003"), 12.80, 1, 100, 12.80, 12.80, 5, 10.17}};
     b.fullReduction = 5;
     b.rate = 90;
     b.due = 33.93;
@@ -177,8 +178,8 @@ void TestReturnRefunds::rateIsTakenAfterTheFullReduction()
     QCOMPARE(screen->lineCount(), 2);
     // The lines refund what they were charged: the sale's rate and full reduction are in
     // them, and are not taken off again.
-    QCOMPARE(cell(0, RCol::Amount), QStringLiteral("29.90"));
-    QCOMPARE(cell(1, RCol::Amount), QStringLiteral("4.03"));
+    QCOMPARE(cell(0, RCol::Amount), QStringLiteral("23.76"));
+    QCOMPARE(cell(1, RCol::Amount), QStringLiteral("10.17"));
     QCOMPARE(text("totalAmt"), QStringLiteral("33.93"));
     QCOMPARE(reduction()->text(), QStringLiteral("100.00"));
     QCOMPARE(screen->fullReduAmt, Money());

@@ -269,6 +269,15 @@ private slots:
             << patched(paid(280), {{QStringLiteral("SaleAmt"), 1280},
                                    {QStringLiteral("FavAmt"), QStringLiteral("1000.00")}})
             << QJsonObject{{QStringLiteral("AfterAmt"), 280}} << "没有整单折扣的权限";
+        // The shop gives a point for every 10 yuan: 1280.00 earns 128 at most.
+        QTest::newRow("points the bill earns")
+            << "0002" << QJsonObject{{QStringLiteral("TotalPoints"), 128}} << none << QString();
+        QTest::newRow("a point more than the bill earns")
+            << "0002" << QJsonObject{{QStringLiteral("TotalPoints"), 129}} << none
+            << "积分129超出本单可得积分128";
+        QTest::newRow("a million points")
+            << "0002" << QJsonObject{{QStringLiteral("TotalPoints"), 1000000}} << none
+            << "积分1000000超出本单可得积分128";
         QTest::newRow("full reduction beyond the activities")
             << "0001"
             << patched(paid(280),
@@ -379,11 +388,72 @@ private slots:
             QVERIFY2(message.contains(kNoPriceRight), qPrintable(message));
     }
 
+    // 100 kg of apples (1280.00) and a bottle of water (2.00): each line is charged its
+    // amount after its share of the bill's terms, as the till shares them, and a charge is
+    // not moved from the goods kept onto one that a return would refund.
+    void chargesFollowTheirLines_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QJsonObject>("terms");
+        QTest::addColumn<double>("due");
+        QTest::addColumn<double>("apples");
+        QTest::addColumn<double>("water");
+        QTest::addColumn<QString>("refusal"); // empty: stored
+        const QJsonObject none;
+        const QJsonObject rate90{{QStringLiteral("DiscountRate"), 90}};
+        const QJsonObject less100{{QStringLiteral("FavAmt"), QStringLiteral("100.00")}};
+        const QString moved = QStringLiteral("商品【P0001】折后金额超出其应分摊的金额");
+        QTest::newRow("each its amount") << "0002" << none << 1282.0 << 1280.0 << 2.0 << QString();
+        QTest::newRow("the apples' charge on the water")
+            << "0002" << none << 1282.0 << 0.01 << 1281.99 << moved;
+        // 1280.00 × 90 % = 1152.00, 2.00 × 90 % = 1.80.
+        QTest::newRow("bill rate 90 %") << "0001" << rate90 << 1153.8 << 1152.0 << 1.8 << QString();
+        QTest::newRow("bill rate 90 %, the charge on the water")
+            << "0001" << rate90 << 1153.8 << 1000.0 << 153.8 << moved;
+        // 1182.00 of 1282.00 shared: the water 2.00 × 1182 / 1282 = 1.8440, 1.84; the
+        // apples 11.8016 a kg, 1180.00, and the 0.16 the roundings leave.
+        QTest::newRow("bill discount 100.00")
+            << "0001" << less100 << 1182.0 << 1180.16 << 1.84 << QString();
+        QTest::newRow("bill discount 100.00, the charge on the water")
+            << "0001" << less100 << 1182.0 << 1100.0 << 82.0 << moved;
+    }
+    void chargesFollowTheirLines()
+    {
+        QFETCH(QString, account);
+        QFETCH(QJsonObject, terms);
+        QFETCH(double, due);
+        QFETCH(double, apples);
+        QFETCH(double, water);
+        QFETCH(QString, refusal);
+        const QJsonObject appleLine =
+            patched(saleLine(QStringLiteral("P0022"), QString(), 12.8, 100),
+                    {{QStringLiteral("AfterAmt"), apples}});
+        const QJsonObject waterLine =
+            patched(saleLine(QStringLiteral("P0001"), QStringLiteral("U0001"), 2, 1),
+                    {{QStringLiteral("AfterAmt"), water}});
+        const QJsonObject sale =
+            patched(patched(cashSale(appleLine),
+                            {{QStringLiteral("ProductList"), QJsonArray{appleLine, waterLine}},
+                             {QStringLiteral("SaleAmt"), 1282},
+                             {QStringLiteral("FAReceAmt"), due},
+                             {QStringLiteral("ReceAmt"), due},
+                             {QStringLiteral("CashAmt"), due}}),
+                    terms);
+        const QJsonObject r =
+            post(port(), sessionOf(account), QStringLiteral("Sale/AddSale"), json(sale));
+        const QString message = r.value(QStringLiteral("Message")).toString();
+        QVERIFY2(r.value(QStringLiteral("IsSuccess")) == QJsonValue(refusal.isEmpty()),
+                 qPrintable(message));
+        QVERIFY2(refusal.isEmpty() || message == refusal, qPrintable(message));
+        QCOMPARE(stored(QStringLiteral("sales")), refusal.isEmpty() ? 10 : 9);
+    }
+
     // Returns of a sale of 10 bottles at 2.00 (20.00 in cash, member C0001 bound) and of
     // no sale: what is left of a line, the tenders paying the refund, the catalog's
     // products at no more than the catalog's price.
     void returnsRefundNoMoreThanIsLeft_data()
     {
+        QTest::addColumn<QString>("account");
         QTest::addColumn<bool>("ofSale");
         QTest::addColumn<QString>("productId");
         QTest::addColumn<double>("price");
@@ -394,31 +464,46 @@ private slots:
         QTest::addColumn<QString>("refusal"); // empty: stored
         const QString cash = QStringLiteral("CashAmt");
         const QString stored = QStringLiteral("PreAmt");
+        const QString cashier = QStringLiteral("0009");
+        const QString manager = QStringLiteral("0001");
         QTest::newRow("one unit at its price")
-            << true << "P0001" << 2.0 << 1.0 << 2.0 << 2.0 << cash << QString();
+            << cashier << true << "P0001" << 2.0 << 1.0 << 2.0 << 2.0 << cash << QString();
         QTest::newRow("one unit to stored value")
-            << true << "P0001" << 2.0 << 1.0 << 2.0 << 2.0 << stored << QString();
+            << cashier << true << "P0001" << 2.0 << 1.0 << 2.0 << 2.0 << stored << QString();
         QTest::newRow("the whole line")
-            << true << "P0001" << 2.0 << 10.0 << 20.0 << 20.0 << cash << QString();
+            << cashier << true << "P0001" << 2.0 << 10.0 << 20.0 << 20.0 << cash << QString();
         QTest::newRow("one unit refunded 900 onto stored value")
-            << true << "P0001" << 2.0 << 1.0 << 900.0 << 900.0 << stored << kOverRefund;
+            << cashier << true << "P0001" << 2.0 << 1.0 << 900.0 << 900.0 << stored << kOverRefund;
         QTest::newRow("one unit, 900 beyond its lines")
-            << true << "P0001" << 2.0 << 1.0 << 2.0 << 900.0 << stored << kOverRefund;
+            << cashier << true << "P0001" << 2.0 << 1.0 << 2.0 << 900.0 << stored << kOverRefund;
+        // The line's 20.00 is all left, but one unit of ten refunds its 2.00: the price of
+        // a return is the cashier's only with the price right.
+        QTest::newRow("one unit refunded the line's 20.00")
+            << cashier << true << "P0001" << 2.0 << 1.0 << 20.0 << 20.0 << stored << kOverRefund;
+        QTest::newRow("three units refunded 6.02")
+            << cashier << true << "P0001" << 2.0 << 3.0 << 6.02 << 6.02 << cash << kOverRefund;
+        QTest::newRow("one unit at 3.00 with the price right")
+            << manager << true << "P0001" << 3.0 << 1.0 << 3.0 << 3.0 << cash << QString();
+        QTest::newRow("one unit at 20.50 with the price right")
+            << manager << true << "P0001" << 20.5 << 1.0 << 20.5 << 20.5 << cash << kOverRefund;
         QTest::newRow("a catalog product at its price")
-            << false << "P0003" << 3.0 << 1.0 << 3.0 << 3.0 << cash << QString();
+            << cashier << false << "P0003" << 3.0 << 1.0 << 3.0 << 3.0 << cash << QString();
         QTest::newRow("5000 in cash on a 2.00 line")
-            << false << "P0001" << 2.0 << 1.0 << 2.0 << 5000.0 << cash << "退货金额超出商品金额";
-        QTest::newRow("5000 as the line's amount") << false << "P0001" << 2.0 << 1.0 << 5000.0
-                                                   << 5000.0 << cash << "与单价、数量、折扣不符";
+            << cashier << false << "P0001" << 2.0 << 1.0 << 2.0 << 5000.0 << cash
+            << "退货金额超出商品金额";
+        QTest::newRow("5000 as the line's amount")
+            << cashier << false << "P0001" << 2.0 << 1.0 << 5000.0 << 5000.0 << cash
+            << "与单价、数量、折扣不符";
         QTest::newRow("above the catalog's price")
-            << false << "P0001" << 2.5 << 1.0 << 2.5 << 2.5 << cash << kNoPriceRight;
+            << cashier << false << "P0001" << 2.5 << 1.0 << 2.5 << 2.5 << cash << kNoPriceRight;
         QTest::newRow("a product not in the catalog")
-            << false << "P9999" << 2.0 << 1.0 << 2.0 << 2.0 << cash << "不在商品资料中";
+            << cashier << false << "P9999" << 2.0 << 1.0 << 2.0 << 2.0 << cash << "不在商品资料中";
         QTest::newRow("the no-code product at a price of its own")
-            << false << "P0000" << 50.0 << 1.0 << 50.0 << 50.0 << cash << kNoPriceRight;
+            << cashier << false << "P0000" << 50.0 << 1.0 << 50.0 << 50.0 << cash << kNoPriceRight;
     }
     void returnsRefundNoMoreThanIsLeft()
     {
+        QFETCH(QString, account);
         QFETCH(bool, ofSale);
         QFETCH(QString, productId);
         QFETCH(double, price);
@@ -437,8 +522,8 @@ private slots:
             returnBill(ofSale ? saleId : QString(),
                        {returnLine(productId, ofSale ? lineId : QString(), price, count, amount)},
                        refund, tender, QStringLiteral("C0001"));
-        const QJsonObject r = post(port(), sessionOf(QStringLiteral("0009")),
-                                   QStringLiteral("Sale/AddSaleReturn"), json(ret));
+        const QJsonObject r =
+            post(port(), sessionOf(account), QStringLiteral("Sale/AddSaleReturn"), json(ret));
         const QString message = r.value(QStringLiteral("Message")).toString();
         if (refusal.isEmpty()) {
             QVERIFY2(r.value(QStringLiteral("IsSuccess")) == QJsonValue(true), qPrintable(message));
@@ -453,14 +538,15 @@ private slots:
     }
 
     // A line's returns together refund no more than it was charged, whatever each one
-    // claims; the tenders of a return pay its amount.
+    // claims (at prices of the cashier's own, with the price right); the tenders of a
+    // return pay its amount.
     void earlierReturnsCount()
     {
         QString saleId;
         QString lineId;
         QVERIFY(sell(cashSale(saleLine(QStringLiteral("P0001"), QStringLiteral("U0001"), 2, 10)),
                      &saleId, &lineId));
-        const QByteArray cashier = sessionOf(QStringLiteral("0009"));
+        const QByteArray cashier = sessionOf(QStringLiteral("0001"));
         const auto give = [&](double count, double amount, double refund, double cash) {
             QJsonObject ret = returnBill(
                 saleId, {returnLine(QStringLiteral("P0001"), lineId, 2, count, amount)}, refund);

@@ -15,6 +15,11 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
 #include <vector>
 
@@ -72,14 +77,24 @@ QByteArray cookie(const QString &token)
     return "Cookie: Token=" + token.toUtf8() + "\r\n";
 }
 
+// The body of an employee's login of the demo shop.
+QByteArray employeeLoginBody(const QString &account, const QString &password)
+{
+    return json({{QStringLiteral("Account"), account},
+                 {QStringLiteral("Password"), password},
+                 {QStringLiteral("LoginType"), 2},
+                 {QStringLiteral("ContactId"), kContact}});
+}
+
+RawReply employeeLogin(quint16 port, const QString &account, const QString &password)
+{
+    return rawPost(port, "/api/Common/UserLogin", employeeLoginBody(account, password));
+}
+
 // A login of the demo shop's manager (or another employee); the token its cookie carries.
 QString logIn(quint16 port, const QString &account = QStringLiteral("0001"))
 {
-    const RawReply r = rawPost(port, "/api/Common/UserLogin",
-                               json({{QStringLiteral("Account"), account},
-                                     {QStringLiteral("Password"), QStringLiteral("123456")},
-                                     {QStringLiteral("LoginType"), 2},
-                                     {QStringLiteral("ContactId"), kContact}}));
+    const RawReply r = employeeLogin(port, account, QStringLiteral("123456"));
     return r.json()
         .value(QStringLiteral("Data"))
         .toObject()
@@ -209,6 +224,60 @@ int openCount(const std::vector<std::unique_ptr<QTcpSocket>> &sockets)
         n += s->state() == QAbstractSocket::ConnectedState ? 1 : 0;
     return n;
 }
+
+// Whether a request such as the till sends, on a fresh connection of the till's address,
+// gets its answer (neither a refusal nor a closed connection).
+bool tillIsAnswered(quint16 port)
+{
+    const RawReply r = rawPost(port, "/api/Common/GetVersion", "{}");
+    return r.status == 200 && r.succeeded();
+}
+
+// A client on a plain socket that keeps its side open when the server closes its own, as
+// one that ignores the answer and goes on holding the connection (QTcpSocket closes too).
+class StubbornClient
+{
+public:
+    StubbornClient(const char *from, quint16 port, const QByteArray &bytes)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &local.sin_addr);
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(port);
+        ::inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+        m_open = m_fd >= 0 &&
+                 ::bind(m_fd, reinterpret_cast<sockaddr *>(&local), sizeof(local)) == 0 &&
+                 ::connect(m_fd, reinterpret_cast<sockaddr *>(&server), sizeof(server)) == 0 &&
+                 ::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) ==
+                     ssize_t(bytes.size());
+    }
+    ~StubbornClient()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    StubbornClient(const StubbornClient &) = delete;
+    StubbornClient &operator=(const StubbornClient &) = delete;
+
+    bool isOpen() const { return m_open; }
+    // What has come so far.
+    QByteArray received()
+    {
+        char chunk[4096];
+        ssize_t got;
+        while ((got = ::recv(m_fd, chunk, sizeof(chunk), MSG_DONTWAIT)) > 0)
+            m_in.append(chunk, int(got));
+        return m_in;
+    }
+
+private:
+    int m_fd = -1;
+    bool m_open = false;
+    QByteArray m_in;
+};
 
 // A request of `lines` header lines of `size` bytes each, besides the usual ones.
 QByteArray withHeaderLines(int lines, int size)
@@ -872,6 +941,32 @@ private slots:
         QCOMPARE(log.last().json.value(QStringLiteral("Pad")).toString().size(), ordinary.size());
     }
 
+    // The summary of a large body is bounded too: a body of thousands of small keys keeps
+    // its first few, not all of them.
+    void logSummaryOfManyKeysIsBounded()
+    {
+        BackOffice office;
+        QVERIFY(office.start(0));
+        // 20,000 keys "k00000".."k19999" of the value 1: 11 bytes each, about 220 KB.
+        QByteArray body = "{";
+        for (int i = 0; i < 20000; ++i)
+            body += (i ? ",\"k" : "\"k") + QByteArray::number(i).rightJustified(5, '0') + "\":1";
+        body += "}";
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(rawPost(office.port(), "/api/Common/GetVersion", body).status, 200);
+        const QList<backoffice::RecordedRequest> log = office.requests();
+        QCOMPARE(log.size(), 2);
+        for (const backoffice::RecordedRequest &r : log) {
+            QCOMPARE(r.bodySize, qint64(body.size()));
+            // Names and values of at most 4 KB, in the order of the names: 585 keys of 7
+            // bytes ("k00000" and "1") are 4095 bytes, one more would be 4102.
+            QCOMPARE(r.json.size(), 585);
+            QCOMPARE(r.json.value(QStringLiteral("k00000")).toInt(), 1);
+            QCOMPARE(r.json.value(QStringLiteral("k00584")).toInt(), 1);
+            QVERIFY(!r.json.contains(QStringLiteral("k00585")));
+        }
+    }
+
     // Many connections of one client that trickle their headers: each one past the
     // address's bound takes the place of the one that has waited longest, so only the
     // latest few stay; those are cut off when their request time is up; a client from
@@ -966,9 +1061,7 @@ private slots:
             slow.push_back(std::move(s));
         }
         QTRY_COMPARE_WITH_TIMEOUT(openCount(slow), 4, 3000);
-        const RawReply r = rawPost(office.port(), "/api/Common/GetVersion", "{}");
-        QCOMPARE(r.status, 200);
-        QVERIFY(r.succeeded());
+        QVERIFY(tillIsAnswered(office.port()));
     }
 
     // The threads that answer are held only by requests that arrived whole: with two of
@@ -1015,6 +1108,55 @@ private slots:
             return n;
         };
         QTRY_COMPARE_WITH_TIMEOUT(answered(), 10, 3000);
+    }
+
+    // Requests are read whole before they are answered, so the bytes of requests still
+    // coming are bounded in all: past the bound the connection holding most is closed, and
+    // the till, whose request comes whole at once, is answered.
+    void largeBodiesStoppingShortAreBounded()
+    {
+        BackOffice office;
+        office.setWaitingBytesLimit(1000000);
+        QVERIFY(office.start(0));
+        // Four bodies of a promised 900,000 bytes stop after 600,000: two of them would hold
+        // more than 1,000,000 bytes, so one at most stays.
+        const QByteArray head = "POST /api/Common/GetVersion HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Content-Type: application/json\r\nContent-Length: 900000\r\n\r\n";
+        std::vector<std::unique_ptr<QTcpSocket>> large;
+        for (int i = 0; i < 4; ++i) {
+            auto s = openFrom(QStringLiteral("127.0.0.%1").arg(2 + i), office.port(),
+                              head + QByteArray(600000, ' '));
+            QVERIFY(s);
+            large.push_back(std::move(s));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(openCount(large) <= 1, 5000);
+        QVERIFY(tillIsAnswered(office.port()));
+    }
+
+    // A request refused for its body's size is answered at once, and the body that may
+    // follow is read away without holding a thread that answers: with two threads, ten
+    // such clients that stay silent after their head are all answered, and so is the till.
+    void refusedBodiesHoldNoThreads()
+    {
+        BackOffice office;
+        office.setWorkerLimit(2);
+        QVERIFY(office.start(0));
+        const QByteArray head = "POST /api/Common/GetVersion HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Content-Type: application/json\r\nContent-Length: 5000000\r\n"
+                                "\r\n{";
+        std::vector<std::unique_ptr<StubbornClient>> refused;
+        for (int i = 0; i < 10; ++i) {
+            refused.push_back(std::make_unique<StubbornClient>("127.0.0.6", office.port(), head));
+            QVERIFY(refused.back()->isOpen());
+        }
+        const auto answered = [&] {
+            int n = 0;
+            for (auto &s : refused)
+                n += s->received().startsWith("HTTP/1.1 413") ? 1 : 0;
+            return n;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(answered(), 10, 3000);
+        QVERIFY(tillIsAnswered(office.port()));
     }
 
     // A request's head is bounded: more header lines, a longer line or a longer head is
@@ -1086,6 +1228,14 @@ private slots:
         QTest::newRow("2 and \" 2 \"") << "0002" << QJsonValue(2) << QJsonValue(" 2 ") << "0002";
         QTest::newRow("merchant, in capitals")
             << "demo@shop.local" << QJsonValue(1) << QJsonValue("1.0") << " DEMO@Shop.Local ";
+        QTest::newRow("2 and \"2.000\"")
+            << "0002" << QJsonValue(2) << QJsonValue("2.000") << "0002";
+        QTest::newRow("\"2.0\" and \"20e-1\"")
+            << "0002" << QJsonValue("2.0") << QJsonValue("20e-1") << "0002";
+        // The merchant's name is matched by case folding, which reads a long s as an s.
+        QTest::newRow("merchant, with a long s")
+            << "demo@shop.local" << QJsonValue(1) << QJsonValue("1")
+            << QString::fromUtf8("demo@\xc5\xbfhop.local");
     }
     void loginSpellingsShareTheThrottle()
     {
@@ -1119,6 +1269,70 @@ private slots:
         QVERIFY2(t.elapsed() >= 800, qPrintable(QString::number(t.elapsed())));
     }
 
+    // Failures at many made-up accounts fill the record of failed logins, but do not make it
+    // forget an account that is being throttled.
+    void throttledAccountOutlastsMadeUpOnes()
+    {
+        BackOffice office;
+        office.setLoginThrottle(3, 400);
+        office.setLoginMemory(4);
+        QVERIFY(office.start(0));
+        const auto login = [&](const QString &account, const QString &password) {
+            return employeeLogin(office.port(), account, password);
+        };
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(!login(QStringLiteral("0002"), QStringLiteral("000000")).succeeded());
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!login(QStringLiteral("0002"), QStringLiteral("000000")).succeeded());
+        // Ten made-up accounts, each failing once: more than the record holds.
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(!login(QStringLiteral("x%1").arg(i), QStringLiteral("000000")).succeeded());
+        // The throttled account still waits its turn, the right password a turn later.
+        QVERIFY(!login(QStringLiteral("0002"), QStringLiteral("111111")).succeeded());
+        QVERIFY2(t.elapsed() >= 400, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(login(QStringLiteral("0002"), QStringLiteral("123456")).succeeded());
+        QVERIFY2(t.elapsed() >= 800, qPrintable(QString::number(t.elapsed())));
+    }
+
+    // A throttled login waits for its turn on a thread that answers: only a few may wait,
+    // the others are refused at once and untried, so that guesses at an account cannot hold
+    // the threads the till needs.
+    void waitingLoginsHoldFewThreads()
+    {
+        BackOffice office;
+        // Four threads: one login may wait, a turn a minute away.
+        office.setWorkerLimit(4);
+        office.setLoginThrottle(1, 60000);
+        QVERIFY(office.start(0));
+        const QString account = QStringLiteral("0002");
+        QVERIFY(!employeeLogin(office.port(), account, QStringLiteral("000000")).succeeded());
+        const QByteArray wrong = employeeLoginBody(account, QStringLiteral("111111"));
+        std::vector<std::unique_ptr<QTcpSocket>> guesses;
+        for (int i = 0; i < 6; ++i) {
+            auto s = openFrom(QStringLiteral("127.0.0.4"), office.port(),
+                              "POST /api/Common/UserLogin HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                              "Content-Type: application/json\r\nContent-Length: " +
+                                  QByteArray::number(wrong.size()) + "\r\n\r\n" + wrong);
+            QVERIFY(s);
+            guesses.push_back(std::move(s));
+        }
+        const QByteArray tooOften = QStringLiteral("登录尝试过于频繁").toUtf8();
+        const auto refused = [&] {
+            int n = 0;
+            for (auto &s : guesses)
+                n += s->peek(4096).contains(tooOften) ? 1 : 0;
+            return n;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(refused(), 5, 5000);
+        // The till is answered meanwhile; the right password is refused untried.
+        QCOMPARE(rawPost(office.port(), "/api/Common/GetVersion", "{}").status, 200);
+        const RawReply right = employeeLogin(office.port(), account, QStringLiteral("123456"));
+        QVERIFY(!right.succeeded());
+        QVERIFY2(right.message().contains(QStringLiteral("登录尝试过于频繁")),
+                 qPrintable(right.message()));
+    }
+
     // After a few failures for one account its answers come one per delay, right or
     // wrong, also when asked at once; other accounts are not slowed.
     void failedLoginsSlowTheAccountDown()
@@ -1127,11 +1341,7 @@ private slots:
         office.setLoginThrottle(3, 1000);
         QVERIFY(office.start(0));
         const auto login = [&](const QString &account, const QString &password) {
-            return rawPost(office.port(), "/api/Common/UserLogin",
-                           json({{QStringLiteral("Account"), account},
-                                 {QStringLiteral("Password"), password},
-                                 {QStringLiteral("LoginType"), 2},
-                                 {QStringLiteral("ContactId"), kContact}}));
+            return employeeLogin(office.port(), account, password);
         };
         QElapsedTimer t;
         t.start();

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <optional>
+
 namespace {
 
 const QString kCashId = QStringLiteral("ACC-CASH-0001");
@@ -12,13 +14,14 @@ const QString kBankId = QStringLiteral("ACC-BANK-0001");
 const QString kPreId = QStringLiteral("ACC-PRE-0001");
 
 // A refund of a free return (or a part of a sale) of `due`, with or without a member.
-QJsonObject input(const QString &due, const QString &clientId = QString(),
+RefundInput input(const QString &due, const QString &clientId = QString(),
                   const QString &balance = QString())
 {
-    return QJsonObject{
-        {QStringLiteral("BillType"), 2},        {QStringLiteral("FAReceAmt"), due},
-        {QStringLiteral("ClientId"), clientId}, {QStringLiteral("AllBillReturn"), false},
-        {QStringLiteral("isRelate"), false},    {QStringLiteral("Balance"), balance}};
+    RefundInput in;
+    in.due = UnitPrice::fromText(due);
+    in.memberId = clientId;
+    in.balance = Money::fromText(balance);
+    return in;
 }
 
 // The rules as the dialog drives them: what they have to tell is noted after each
@@ -26,11 +29,11 @@ QJsonObject input(const QString &due, const QString &clientId = QString(),
 // The till reaches the server while `reachable` says so.
 struct Tender : RefundTender
 {
-    Tender(int memberStore, int allowOW, const QJsonObject &in, int fraction = 1)
+    Tender(int memberStore, int allowOW, const RefundInput &in, int fraction = 1)
     {
         configure(fraction, memberStore, allowOW);
         online = [this] { return reachable; };
-        initPageData(RefundInput::read(in));
+        initPageData(in);
     }
     bool reachable = true;
     QList<Prompt> told;
@@ -69,13 +72,13 @@ struct Tender : RefundTender
         note();
         return v;
     }
-    Settle checkOut(bool isPrint, const QJsonObject &printSet, QJsonObject *result)
+    Settle checkOut(bool isPrint, Returns::RefundSettlement *result)
     {
-        Settle s = RefundTender::checkOut(isPrint, printSet, result);
+        Settle s = RefundTender::checkOut(isPrint, result);
         if (s == Settle::Ask) {
             note();
             if (!answers.isEmpty() && answers.takeFirst() == 1) {
-                s = RefundTender::checkOut(isPrint, printSet, result, true);
+                s = RefundTender::checkOut(isPrint, result, true);
             } else {
                 overRefundDeclined();
                 s = Settle::Refused;
@@ -91,14 +94,18 @@ struct Tender : RefundTender
         rowEdited(row, text);
         note();
     }
-    QJsonObject settle(Settle expected = Settle::Go)
+    Settle ended = Settle::Busy; // how the last settle() ended
+    // The settlement when it went through as expected; none otherwise.
+    std::optional<Returns::RefundSettlement> settle(Settle expected = Settle::Go)
     {
-        QJsonObject r;
-        const Settle s = checkOut(false, QJsonObject(), &r);
+        Returns::RefundSettlement r;
+        ended = checkOut(false, &r);
         settling = false;
-        if (s != expected)
+        if (ended != expected) {
             qWarning("settlement ended otherwise than expected");
-        return s == expected ? r : QJsonObject{{QStringLiteral("unexpected"), true}};
+            return std::nullopt;
+        }
+        return ended == Settle::Go ? std::optional<Returns::RefundSettlement>(r) : std::nullopt;
     }
 };
 
@@ -123,8 +130,6 @@ private slots:
     void lastTenderStays();
     void combinedWithoutStoredValue();
     void storedValueRefusals();
-    void inputRead_data();
-    void inputRead();
     void memberPickedTyped();
 };
 
@@ -226,10 +231,11 @@ void TestRefundRules::whatIsLeftOfTheSale()
     QFETCH(bool, last);
     QFETCH(QString, shown);
     QFETCH(double, difference);
-    QJsonObject in = input(due);
-    in.insert(QStringLiteral("isRelate"), true);
-    in.insert(QStringLiteral("NoReturnAmt"), left);
-    in.insert(QStringLiteral("LastReturn"), last);
+    RefundInput in = input(due);
+    in.related = true;
+    in.leftKnown = true;
+    in.left = Money::fromYuan(left);
+    in.lastReturn = last;
     Tender t(1, 0, in, CheckoutRules::fractionMode(QStringLiteral("5")));
     QCOMPARE(t.faReceAmt.text(), shown);
     QCOMPARE(t.fractionAmt, UnitPrice::fromYuan(difference));
@@ -242,13 +248,12 @@ void TestRefundRules::whatIsLeftOfTheSale()
 
 void TestRefundRules::defaultTenders()
 {
-    QJsonObject whole = input(QStringLiteral("18.70"));
-    whole.insert(QStringLiteral("isRelate"), true);
-    whole.insert(QStringLiteral("AllBillReturn"), true);
-    whole.insert(QStringLiteral("CashAmt"), 18.7);
-    whole.insert(QStringLiteral("CashAccountId"), kCashId);
-    whole.insert(QStringLiteral("BankAccountId"), QString());
-    whole.insert(QStringLiteral("PreAccountId"), QString());
+    RefundInput whole = input(QStringLiteral("18.70"));
+    whole.related = true;
+    whole.wholeBill = true;
+    whole.cashAccountId = kCashId;
+    whole.bankAccountId = QString();
+    whole.preAccountId = QString();
     {
         Tender t(1, 0, whole);
         QVERIFY(t.cash && !t.bank && !t.stored && !t.group);
@@ -257,9 +262,8 @@ void TestRefundRules::defaultTenders()
         QVERIFY(t.row1.shown && !t.row2.shown);
     }
     // Cash and bank card: combined, both amounts of the sale.
-    whole.insert(QStringLiteral("CashAmt"), 10.0);
-    whole.insert(QStringLiteral("BankAmt"), 8.7);
-    whole.insert(QStringLiteral("BankAccountId"), kBankId);
+    whole.bankAmt = Money::fromYuan(8.7);
+    whole.bankAccountId = kBankId;
     {
         Tender t(1, 0, whole);
         QVERIFY(t.cash && t.bank && !t.stored && t.group);
@@ -271,8 +275,8 @@ void TestRefundRules::defaultTenders()
         QCOMPARE(t.givechangeAmt.text(), QStringLiteral("0.00"));
     }
     // Bank card alone: row 2.
-    whole.insert(QStringLiteral("CashAccountId"), QString());
-    whole.insert(QStringLiteral("BankAmt"), 18.7);
+    whole.cashAccountId = QString();
+    whole.bankAmt = Money::fromYuan(18.7);
     {
         Tender t(1, 0, whole);
         QVERIFY(t.bank && !t.cash && !t.group);
@@ -280,11 +284,11 @@ void TestRefundRules::defaultTenders()
         QCOMPARE(t.row2.text, QStringLiteral("18.70"));
     }
     // Stored value and cash: stored value in row 1, cash in row 2.
-    whole.insert(QStringLiteral("CashAccountId"), kCashId);
-    whole.insert(QStringLiteral("BankAccountId"), QString());
-    whole.insert(QStringLiteral("PreAccountId"), kPreId);
-    whole.insert(QStringLiteral("PreAmt"), 8.7);
-    whole.insert(QStringLiteral("ClientId"), QStringLiteral("C0001"));
+    whole.cashAccountId = kCashId;
+    whole.bankAccountId = QString();
+    whole.preAccountId = kPreId;
+    whole.preAmt = Money::fromYuan(8.7);
+    whole.memberId = QStringLiteral("C0001");
     {
         Tender t(1, 0, whole);
         QVERIFY(t.stored && t.cash && t.group);
@@ -357,7 +361,8 @@ void TestRefundRules::shortfalls()
     t.type(1, paid);
     if (!refusal.isEmpty()) {
         t.focusRequest = 0;
-        QVERIFY(t.settle(RefundTender::Settle::Refused).isEmpty());
+        t.settle(RefundTender::Settle::Refused);
+        QCOMPARE(t.ended, RefundTender::Settle::Refused);
         QCOMPARE(t.seen(refusal), 1);
         QCOMPARE(t.told.last().severity, 2);
         QCOMPARE(t.focusRequest, 1);
@@ -365,12 +370,13 @@ void TestRefundRules::shortfalls()
         QCOMPARE(t.row1.text, paid); // the amounts stay
         return;
     }
-    const QJsonObject r = t.settle();
+    const auto r = t.settle();
+    QVERIFY(r);
     QCOMPARE(t.told.size(), 0);
-    QCOMPARE(r.value(QStringLiteral("GivechangeAmt")).toDouble(), paid.toDouble() - 100);
-    QCOMPARE(r.value(QStringLiteral("ReceAmt")).toDouble(), paid.toDouble());
-    QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), paid.toDouble());
-    QCOMPARE(r.value(QStringLiteral("ClientRemainAmt")).toDouble(), balance.toDouble());
+    QCOMPARE(r->change.yuan(), paid.toDouble() - 100);
+    QCOMPARE(r->received.yuan(), paid.toDouble());
+    QCOMPARE(r->cash.yuan(), paid.toDouble());
+    QCOMPARE(r->memberPurse.yuan(), balance.toDouble());
 }
 
 void TestRefundRules::overRefundAsks()
@@ -378,7 +384,7 @@ void TestRefundRules::overRefundAsks()
     const QString question = QStringLiteral("【提醒内容】退款金额超出总金额过多，请检查后继续退款");
     Tender t(0, 0, input(QStringLiteral("95.5")));
     t.type(1, QStringLiteral("195.49"));
-    QVERIFY(!t.settle().contains(QStringLiteral("unexpected")));
+    QVERIFY(t.settle());
     QCOMPARE(t.seen(question), 0);
 
     t.type(1, QStringLiteral("195.5")); // exactly 100 over
@@ -386,10 +392,11 @@ void TestRefundRules::overRefundAsks()
     t.settle(RefundTender::Settle::Refused);
     QCOMPARE(t.seen(question), 1);
     t.answers << 1; // "直接退货"
-    const QJsonObject r = t.settle();
+    const auto r = t.settle();
+    QVERIFY(r);
     QCOMPARE(t.seen(question), 2);
-    QCOMPARE(r.value(QStringLiteral("GivechangeAmt")).toDouble(), 100.0);
-    QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), 95.5);
+    QCOMPARE(r->change.yuan(), 100.0);
+    QCOMPARE(r->cash.yuan(), 95.5);
 }
 
 void TestRefundRules::results()
@@ -398,20 +405,19 @@ void TestRefundRules::results()
     {
         Tender t(0, 0, input(QStringLiteral("95.5")));
         t.type(1, QStringLiteral("100"));
-        QJsonObject r;
-        QCOMPARE(t.checkOut(true, QJsonObject{{QStringLiteral("NowPrint"), 1}}, &r),
-                 RefundTender::Settle::Go);
-        QCOMPARE(r.value(QStringLiteral("GivechangeAmt")).toDouble(), 4.5);
-        QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), 95.5);
-        QCOMPARE(r.value(QStringLiteral("ReceAmt")).toDouble(), 95.5);
-        QCOMPARE(r.value(QStringLiteral("FAReceAmt")).toDouble(), 95.5);
-        QCOMPARE(r.value(QStringLiteral("BankAmt")).toDouble(), 0.0);
-        QCOMPARE(r.value(QStringLiteral("payType")).toString(), QStringLiteral("1"));
-        QVERIFY(!r.contains(QStringLiteral("PreAmt")));
-        QCOMPARE(r.value(QStringLiteral("IsPrint")).toBool(), true);
-        QCOMPARE(r.value(QStringLiteral("PrintSet")).toObject().value("NowPrint").toInt(), 1);
+        Returns::RefundSettlement r;
+        QCOMPARE(t.checkOut(true, &r), RefundTender::Settle::Go);
+        QCOMPARE(r.change, Money::fromFen(450));
+        QCOMPARE(r.cash, Money::fromFen(9550));
+        QCOMPARE(r.received, Money::fromFen(9550));
+        QCOMPARE(r.due, Money::fromFen(9550));
+        QCOMPARE(r.bankCard, Money());
+        QCOMPARE(CheckoutRules::payTypeDigits(r.tenders), QStringLiteral("1"));
+        QVERIFY(!r.onStoredValue());
+        QCOMPARE(r.storedValue, Money());
+        QVERIFY(r.print);
         // A second settle request while this one is being saved is turned away.
-        QCOMPARE(t.checkOut(true, QJsonObject(), &r), RefundTender::Settle::Busy);
+        QCOMPARE(t.checkOut(true, &r), RefundTender::Settle::Busy);
         QCOMPARE(t.seen(QStringLiteral("正在结算...")), 1);
     }
     // Stored value with cash: "31", the stored value from row 1, cash from row 2.
@@ -425,20 +431,22 @@ void TestRefundRules::results()
         QCOMPARE(t.row2.title, QStringLiteral("现金"));
         t.type(1, QStringLiteral("30"));
         QCOMPARE(t.row2.text, QStringLiteral("65.50"));
-        const QJsonObject r = t.settle();
-        QCOMPARE(r.value(QStringLiteral("payType")).toString(), QStringLiteral("31"));
-        QCOMPARE(r.value(QStringLiteral("PreAmt")).toDouble(), 30.0);
-        QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), 65.5);
-        QCOMPARE(r.value(QStringLiteral("RemainPreAmt")).toDouble(), 500.0);
-        QCOMPARE(r.value(QStringLiteral("ClientRemainAmt")).toDouble(), 500.0);
+        const auto r = t.settle();
+        QVERIFY(r);
+        QCOMPARE(CheckoutRules::payTypeDigits(r->tenders), QStringLiteral("31"));
+        QCOMPARE(r->storedValue, Money::fromFen(3000));
+        QCOMPARE(r->cash, Money::fromFen(6550));
+        QVERIFY(r->onStoredValue());
+        QCOMPARE(r->memberPurse, Money::fromFen(50000));
     }
     // Empty rows count as 0.
     {
         Tender t(0, 0, input(QStringLiteral("0")));
         t.type(1, QString());
-        const QJsonObject r = t.settle();
+        const auto r = t.settle();
+        QVERIFY(r);
         QCOMPARE(t.row1.text, QStringLiteral("0"));
-        QCOMPARE(r.value(QStringLiteral("ReceAmt")).toDouble(), 0.0);
+        QCOMPARE(r->received.yuan(), 0.0);
     }
 }
 
@@ -496,9 +504,10 @@ void TestRefundRules::rowsOfTwoTenders()
         QCOMPARE(t.row2.text, QStringLiteral("65.50"));
         QCOMPARE(t.receAmt.text(), QStringLiteral("95.50"));
         QCOMPARE(t.givechangeAmt.text(), QStringLiteral("0.00"));
-        const QJsonObject r = t.settle();
-        QCOMPARE(r.value(QStringLiteral("CashAmt")).toDouble(), 30.0);
-        QCOMPARE(r.value(QStringLiteral("BankAmt")).toDouble(), 65.5);
+        const auto r = t.settle();
+        QVERIFY(r);
+        QCOMPARE(r->cash.yuan(), 30.0);
+        QCOMPARE(r->bankCard.yuan(), 65.5);
     }
     // Turning combined off with cash and bank leaves cash with the due.
     {
@@ -563,8 +572,8 @@ void TestRefundRules::storedValueRefusals()
         QVERIFY(t.cash && !t.stored);
     }
     {
-        QJsonObject in = input(QStringLiteral("10"));
-        in.insert(QStringLiteral("isRelate"), true);
+        RefundInput in = input(QStringLiteral("10"));
+        in.related = true;
         Tender t(1, 0, in);
         QCOMPARE(t.valueCardClicked(), RefundTender::ValueCard::Done);
         QCOMPARE(t.seen(QStringLiteral("原单中无会员，不可退款到储值卡.")), 1);
@@ -576,10 +585,10 @@ void TestRefundRules::storedValueRefusals()
         Tender t(1, 0, input(QStringLiteral("10")));
         QCOMPARE(t.valueCardClicked(), RefundTender::ValueCard::PickMember);
         QVERIFY(!t.stored);
-        QJsonObject refill =
+        RefundInput refill =
             input(QStringLiteral("10"), QStringLiteral("C0003"), QStringLiteral("-50"));
-        refill.insert(QStringLiteral("AllBillReturn"), true);
-        t.memberPicked(RefundInput::read(refill));
+        refill.wholeBill = true;
+        t.memberPicked(refill);
         QVERIFY(t.hasMember && t.stored && !t.cash);
         QCOMPARE(t.row1.title, QStringLiteral("储值卡"));
         QCOMPARE(t.row1.text, QStringLiteral("10.00"));
@@ -594,64 +603,17 @@ void TestRefundRules::storedValueRefusals()
         t.type(2, QStringLiteral("10"));
         QCOMPARE(t.row1.text, QStringLiteral("20.00"));
         QCOMPARE(t.valueCardClicked(), RefundTender::ValueCard::PickMember);
-        t.memberPicked(RefundInput::read(
-            input(QStringLiteral("30"), QStringLiteral("C0001"), QStringLiteral("8"))));
+        t.memberPicked(input(QStringLiteral("30"), QStringLiteral("C0001"), QStringLiteral("8")));
         QVERIFY(t.stored && !t.cash && !t.bank && !t.row2.shown);
         QCOMPARE(t.receAmt.text(), QStringLiteral("30.00"));
         QCOMPARE(t.givechangeAmt.text(), QStringLiteral("0.00"));
-        const QJsonObject r = t.settle();
-        QCOMPARE(r.value(QStringLiteral("PreAmt")).toDouble(), 30.0);
-        QCOMPARE(r.value(QStringLiteral("GivechangeAmt")).toDouble(), 0.0);
-        QCOMPARE(r.value(QStringLiteral("ReceAmt")).toDouble(), 30.0);
+        const auto r = t.settle();
+        QVERIFY(r);
+        QCOMPARE(r->storedValue.yuan(), 30.0);
+        QCOMPARE(r->change.yuan(), 0.0);
+        QCOMPARE(r->received.yuan(), 30.0);
         QCOMPARE(t.seen(QStringLiteral("【提醒内容】退款金额超出总金额过多，请检查后继续退款")), 0);
     }
-}
-
-void TestRefundRules::inputRead_data()
-{
-    QTest::addColumn<QJsonValue>("due");
-    QTest::addColumn<QJsonValue>("balance");
-    QTest::addColumn<QString>("exact"); // the due read, to the thousandth
-    QTest::addColumn<qint64>("balanceFen");
-    QTest::newRow("texts") << QJsonValue(QStringLiteral("18.7"))
-                           << QJsonValue(QStringLiteral("-12.5")) << "18.700" << -1250ll;
-    // Read as given, not to the fen: the rule rounds it once.
-    QTest::newRow("numbers") << QJsonValue(18.705) << QJsonValue(500) << "18.705" << 50000ll;
-    QTest::newRow("blanks around")
-        << QJsonValue(QStringLiteral(" 3 ")) << QJsonValue(QStringLiteral("0")) << "3.000" << 0ll;
-    QTest::newRow("not amounts") << QJsonValue(QStringLiteral("abc")) << QJsonValue(true) << "0.000"
-                                 << 100ll;
-    QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined)
-                             << QJsonValue(QJsonValue::Undefined) << "0.000" << 0ll;
-}
-
-void TestRefundRules::inputRead()
-{
-    QFETCH(QJsonValue, due);
-    QFETCH(QJsonValue, balance);
-    QJsonObject json{{QStringLiteral("BillType"), 2},
-                     {QStringLiteral("ClientId"), QStringLiteral("C0001")},
-                     {QStringLiteral("isRelate"), true},
-                     {QStringLiteral("AllBillReturn"), QStringLiteral("1")},
-                     {QStringLiteral("BankAccountId"), kBankId},
-                     {QStringLiteral("BankAmt"), QStringLiteral("8.70")},
-                     {QStringLiteral("PreAccountId"), kPreId},
-                     {QStringLiteral("PreAmt"), 10}};
-    if (!due.isUndefined())
-        json.insert(QStringLiteral("FAReceAmt"), due);
-    if (!balance.isUndefined())
-        json.insert(QStringLiteral("Balance"), balance);
-    const RefundInput in = RefundInput::read(json);
-    QTEST(in.due.text(3), "exact");
-    QTEST(in.balance.fen(), "balanceFen");
-    QCOMPARE(in.billType, 2);
-    QCOMPARE(in.memberId, QStringLiteral("C0001"));
-    QVERIFY(in.related && in.wholeBill);
-    QCOMPARE(in.cashAccountId, QString());
-    QCOMPARE(in.bankAccountId, kBankId);
-    QCOMPARE(in.preAccountId, kPreId);
-    QCOMPARE(in.bankAmt.fen(), 870);
-    QCOMPARE(in.preAmt.fen(), 1000);
 }
 
 // The return screen hands a picked member's purse as Money, never through a text.

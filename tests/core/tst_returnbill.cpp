@@ -16,7 +16,7 @@ private slots:
     void settleButtonChecks_data();
     void settleButtonChecks();
     void refundOfTheWholeSale();
-    void memberPurse();
+    void refundToTheFen();
     void settlement();
     void shareOfALine_data();
     void shareOfALine();
@@ -69,16 +69,8 @@ void TestReturnBill::refundOfTheWholeSale()
     QVERIFY(o.refundsAll(Money::fromFen(2500)));
 }
 
-void TestReturnBill::memberPurse()
+void TestReturnBill::refundToTheFen()
 {
-    const MemberPurse owes = MemberPurse::of({{QStringLiteral("PreAmt"), -12.5}});
-    QVERIFY(owes.owes());
-    QCOMPARE(owes.balance, Money::fromFen(-1250));
-    const MemberPurse keeps = MemberPurse::of({{QStringLiteral("PreAmt"), QStringLiteral("500")}});
-    QVERIFY(!keeps.owes());
-    QCOMPARE(keeps.balance, Money::fromFen(50000));
-    QCOMPARE(MemberPurse::of(QJsonObject()).balance, Money());
-
     ReturnFigures f;
     f.refundDue = UnitPrice::fromText(QStringLiteral("8.415"));
     QCOMPARE(f.refund(), Money::fromFen(842));
@@ -86,35 +78,36 @@ void TestReturnBill::memberPurse()
 
 void TestReturnBill::settlement()
 {
+    // A settlement of `due` with a rounding of `fraction`, through `tenders`, with
+    // `storedValue` onto the card.
+    auto settled = [](const char *due, const char *fraction,
+                      QVector<CheckoutRules::Tender> tenders = {}, qint64 storedValueFen = 0) {
+        RefundSettlement s;
+        s.due = Money::fromText(QLatin1String(due));
+        s.fraction = UnitPrice::fromText(QLatin1String(fraction));
+        s.tenders = tenders;
+        s.storedValue = Money::fromFen(storedValueFen);
+        return s;
+    };
     // Stored value goes only onto a bound member's card.
-    const QJsonObject onCard{{QStringLiteral("payType"), QStringLiteral("3")},
-                             {QStringLiteral("PreAmt"), 20.0}};
+    const RefundSettlement onCard = settled("20", "0", {CheckoutRules::StoredValue}, 2000);
     QVERIFY(storedValueWithoutMember(onCard, QString()));
     QVERIFY(storedValueWithoutMember(onCard, QStringLiteral(" ")));
     QVERIFY(!storedValueWithoutMember(onCard, QStringLiteral("C0003")));
     QVERIFY(!storedValueWithoutMember(
-        {{QStringLiteral("payType"), QStringLiteral("12")}, {QStringLiteral("PreAmt"), 0}},
-        QString()));
+        settled("20", "0", {CheckoutRules::Cash, CheckoutRules::BankCard}), QString()));
     // Stored value without its tender named still needs a member.
-    QVERIFY(storedValueWithoutMember(
-        {{QStringLiteral("payType"), QStringLiteral("1")}, {QStringLiteral("PreAmt"), 0.01}},
-        QString()));
+    QVERIFY(storedValueWithoutMember(settled("20", "0", {CheckoutRules::Cash}, 1), QString()));
 
     // A settlement of another refund than the one shown is not saved.
-    QVERIFY(settlementMatches(
-        UnitPrice::fromText(QStringLiteral("12.56")),
-        {{QStringLiteral("FAReceAmt"), 13.0}, {QStringLiteral("FractionAmt"), 0.44}}));
-    QVERIFY(!settlementMatches(
-        UnitPrice::fromText(QStringLiteral("12.00")),
-        {{QStringLiteral("FAReceAmt"), 13.0}, {QStringLiteral("FractionAmt"), 0.44}}));
+    QVERIFY(settlementMatches(UnitPrice::fromText(QStringLiteral("12.56")), settled("13", "0.44")));
+    QVERIFY(
+        !settlementMatches(UnitPrice::fromText(QStringLiteral("12.00")), settled("13", "0.44")));
     // A refund shown with three decimals (8.415) is settled at 8.42 with a rounding of
     // 0.005: the rounding is the whole difference, never a fen short of it.
-    QVERIFY(settlementMatches(
-        UnitPrice::fromText(QStringLiteral("8.415")),
-        {{QStringLiteral("FAReceAmt"), 8.42}, {QStringLiteral("FractionAmt"), 0.005}}));
-    QVERIFY(!settlementMatches(
-        UnitPrice::fromText(QStringLiteral("8.415")),
-        {{QStringLiteral("FAReceAmt"), 8.42}, {QStringLiteral("FractionAmt"), 0}}));
+    QVERIFY(
+        settlementMatches(UnitPrice::fromText(QStringLiteral("8.415")), settled("8.42", "0.005")));
+    QVERIFY(!settlementMatches(UnitPrice::fromText(QStringLiteral("8.415")), settled("8.42", "0")));
 }
 
 void TestReturnBill::shareOfALine_data()

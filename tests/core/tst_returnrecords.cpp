@@ -1,8 +1,9 @@
-// The records the server sends for a return, read as the return screen keeps them, and
-// the fold of a loaded sale's tenders into those a refund can go back through.
+// The fold of a loaded sale's tenders into those a refund can go back through, and whether
+// its lines hold what each was charged.
 
 #include "returns/returnrecords.h"
 
+#include <QJsonArray>
 #include <QtTest>
 
 using namespace Returns;
@@ -14,7 +15,6 @@ class TestReturnRecords : public QObject
 private slots:
     void onlineTendersAreFolded_data();
     void onlineTendersAreFolded();
-    void recordsReadWithDefaultConversions();
     void linesHoldTheirCharges_data();
     void linesHoldTheirCharges();
 };
@@ -47,16 +47,16 @@ void TestReturnRecords::onlineTendersAreFolded()
     QFETCH(double, pre);
     QFETCH(QString, cashAccount);
     QFETCH(QString, preAccount);
-    const SaleDetail sale =
-        SaleDetail::read({{QStringLiteral("ClientId"), clientId},
-                          {QStringLiteral("CashAmt"), 20},
-                          {QStringLiteral("BankAmt"), 3},
-                          {QStringLiteral("PreAmt"), 7},
-                          {QStringLiteral("AlipayAmt"), 10},
-                          {QStringLiteral("WeChatAmt"), 5},
-                          {QStringLiteral("BankAccountId"), QStringLiteral("B")},
-                          {QStringLiteral("AlipayAccountId"), alipayAccount},
-                          {QStringLiteral("WeChatAccountId"), QStringLiteral("WX")}});
+    SaleDetail sale;
+    sale.clientId = clientId;
+    sale.cashAmt = Money::fromFen(2000);
+    sale.bankAmt = Money::fromFen(300);
+    sale.preAmt = Money::fromFen(700);
+    sale.alipayAmt = Money::fromFen(1000);
+    sale.weChatAmt = Money::fromFen(500);
+    sale.bankAccountId = QStringLiteral("B");
+    sale.alipayAccountId = alipayAccount;
+    sale.weChatAccountId = QStringLiteral("WX");
     const OriginalTenders t = foldTenders(sale);
     QCOMPARE(t.cash, Money::fromYuan(cash));
     QCOMPARE(t.pre, Money::fromYuan(pre));
@@ -64,26 +64,6 @@ void TestReturnRecords::onlineTendersAreFolded()
     QCOMPARE(t.cashAccountId, cashAccount);
     QCOMPARE(t.preAccountId, preAccount);
     QCOMPARE(t.bankAccountId, QStringLiteral("B"));
-}
-
-void TestReturnRecords::recordsReadWithDefaultConversions()
-{
-    // A number where a text belongs reads as empty, a text where a number belongs as 0.
-    const ReturnableSale s =
-        ReturnableSale::read({{QStringLiteral("SaleId"), 12},
-                              {QStringLiteral("SaleNo"), QStringLiteral("XS1")},
-                              {QStringLiteral("FAReceAmt"), QStringLiteral("9")},
-                              {QStringLiteral("BillState"), 2}});
-    QCOMPARE(s.saleId, QString());
-    QCOMPARE(s.saleNo, QStringLiteral("XS1"));
-    QCOMPARE(s.faReceAmt, Money());
-    QCOMPARE(s.billState, QString());
-    const SaleDetail d = SaleDetail::read({{QStringLiteral("FavAmt"), QStringLiteral("5")},
-                                           {QStringLiteral("DiscountRate"), 95},
-                                           {QStringLiteral("ProductList"), QStringLiteral("x")}});
-    QCOMPARE(d.favAmt, Money());
-    QCOMPARE(d.discountRate, Rate::fromBasisPoints(9500));
-    QVERIFY(d.productList.isEmpty());
 }
 
 QTEST_MAIN(TestReturnRecords)
@@ -109,23 +89,22 @@ void TestReturnRecords::linesHoldTheirCharges()
     QFETCH(double, fraction);
     QFETCH(double, took);
     QFETCH(bool, holds);
-    QJsonArray list;
+    SaleDetail sale;
     for (const QJsonValue &after : lines) {
-        QJsonObject line{{QStringLiteral("SaleAmt"), 1}};
-        if (!after.isNull())
-            line.insert(QStringLiteral("AfterAmt"), after);
-        list.append(line);
+        sale.lineCharges.append(after.isNull()
+                                    ? std::nullopt
+                                    : std::optional<Money>(Money::fromYuan(after.toDouble())));
     }
-    const SaleDetail sale = SaleDetail::read({{QStringLiteral("ProductList"), list},
-                                              {QStringLiteral("FractionAmt"), fraction},
-                                              {QStringLiteral("FAReceAmt"), took},
-                                              {QStringLiteral("NoReturnAmt"), 12.5}});
+    sale.fractionAmt = Money::fromYuan(fraction);
+    sale.faReceAmt = Money::fromYuan(took);
+    sale.leftKnown = true;
+    sale.left = Money::fromFen(1250);
     QCOMPARE(sale.linesHoldCharges(), holds);
     // What is left of the sale goes with its tenders.
     const OriginalTenders t = foldTenders(sale);
     QVERIFY(t.leftKnown);
     QCOMPARE(t.left, Money::fromFen(1250));
-    QVERIFY(!foldTenders(SaleDetail::read(QJsonObject())).leftKnown);
+    QVERIFY(!foldTenders(SaleDetail()).leftKnown);
 }
 
 #include "tst_returnrecords.moc"

@@ -1,6 +1,6 @@
 // The records of a saved return without a window: the checks of the settle button, the
-// bill with the reduction shared over its lines, the refund input, the push messages and
-// the receipt job.
+// record with the reduction shared over its lines, the refund input and the member's
+// purse after the refund.
 
 #include "returns/returnsave.h"
 
@@ -46,7 +46,7 @@ private slots:
     void halfFenShares();
     void rateAndEmptyReductions();
     void wholeBillAndInput();
-    void messagesAndReceipt();
+    void purseAfterTheRefund();
 };
 
 void TestReturnSave::reductionSharedOverLines()
@@ -59,59 +59,58 @@ void TestReturnSave::reductionSharedOverLines()
     s.pointRule = 10;
     s.clientId = QStringLiteral("C0001");
     s.clientName = QStringLiteral("张伟");
-    const QJsonObject bill = ReturnSave::buildBill(m, s);
-    const QJsonArray list = bill.value(QStringLiteral("ProductList")).toArray();
+    const ReturnSave::Record bill = ReturnSave::buildBill(m, s);
+    const QVector<ReturnSave::RecordLine> list = bill.lines;
     QCOMPARE(list.size(), 3);
     const double after[] = {6.66, 6.67, 6.67};
     const double off[] = {3.34, 3.33, 3.33};
     for (int i = 0; i < 3; ++i) {
-        const QJsonObject l = list.at(i).toObject();
-        QCOMPARE(l.value(QStringLiteral("AfterPrice")).toDouble(), after[i]);
-        QCOMPARE(l.value(QStringLiteral("AfterAmt")).toDouble(), after[i]);
-        QCOMPARE(l.value(QStringLiteral("DiscountAmt")).toDouble(), off[i]);
-        QCOMPARE(l.value(QStringLiteral("ReturnPrice")).toDouble(), 10.0);
-        QCOMPARE(l.value(QStringLiteral("ReturnCount")).toDouble(), 1.0);
+        const ReturnSave::RecordLine &l = list.at(i);
+        QCOMPARE(l.afterPrice.yuan(), after[i]);
+        QCOMPARE(l.afterAmt.yuan(), after[i]);
+        QCOMPARE(l.discountAmt.yuan(), off[i]);
+        QCOMPARE(l.returnPrice.yuan(), 10.0);
+        QCOMPARE(l.count.toDouble(), 1.0);
     }
-    QCOMPARE(bill.value(QStringLiteral("DiscountAmt")).toDouble(), 20.0);
-    QCOMPARE(bill.value(QStringLiteral("DisAmt")).toDouble(), 10.0);
-    QCOMPARE(bill.value(QStringLiteral("FavAmt")).toString(), QStringLiteral("10.00"));
-    QVERIFY(!bill.contains(QStringLiteral("DiscountRate")));
-    QCOMPARE(bill.value(QStringLiteral("RavAmt")).toDouble(), 10.0);
-    QCOMPARE(bill.value(QStringLiteral("ReturnAmt")).toDouble(), 30.0);
-    QCOMPARE(bill.value(QStringLiteral("returnTotalCount")).toDouble(), 3.0);
-    QCOMPARE(bill.value(QStringLiteral("Type")).toInt(), 2);
-    QCOMPARE(bill.value(QStringLiteral("ClientName")).toString(), QStringLiteral("张伟"));
+    QCOMPARE(bill.discountAmt.yuan(), 20.0);
+    QCOMPARE(bill.disAmt.yuan(), 10.0);
+    QCOMPARE(bill.favAmt.value_or(Money()).text(), QStringLiteral("10.00"));
+    QVERIFY(!bill.discountRate);
+    QCOMPARE(bill.ravAmt, 10.0);
+    QCOMPARE(bill.returnAmt.yuan(), 30.0);
+    QCOMPARE(bill.count.toDouble(), 3.0);
+    QCOMPARE(bill.clientName, QStringLiteral("张伟"));
     // Lines of a sale carry the rule, free lines 0; a blank bar code is a no-code sale.
-    QCOMPARE(list.at(0)[QStringLiteral("PointRule")].toDouble(), 10.0);
-    QCOMPARE(list.at(1)[QStringLiteral("PointRule")].toDouble(), 0.0);
-    QCOMPARE(list.at(0)[QStringLiteral("Id")].toString(), QStringLiteral("D1"));
-    QCOMPARE(list.at(2)[QStringLiteral("BarCode")].toString(), QStringLiteral("无码收银"));
+    QCOMPARE(list.at(0).pointRule, 10.0);
+    QCOMPARE(list.at(1).pointRule, 0.0);
+    QCOMPARE(list.at(0).saleDetailId, QStringLiteral("D1"));
+    QCOMPARE(list.at(2).barCode, QStringLiteral("无码收银"));
 
     // The smallest line takes what is left, not the first.
     const Returns::ReturnBill m2 = lines({{10, 1}, {5, 1}, {10, 1}});
     s.total = Money::fromFen(2500);
     s.reduction = BillDiscount::read(1, QStringLiteral("3"));
     s.refundDue = UnitPrice::fromText(QStringLiteral("22"));
-    const QJsonArray list2 = ReturnSave::buildBill(m2, s).value("ProductList").toArray();
+    const QVector<ReturnSave::RecordLine> list2 = ReturnSave::buildBill(m2, s).lines;
     // Shares 1.2, 0.6, 1.2: 8.80, 4.40, 8.80 add up to 22 with nothing left.
-    QCOMPARE(list2.at(1)[QStringLiteral("AfterAmt")].toDouble(), 4.4);
+    QCOMPARE(list2.at(1).afterAmt.yuan(), 4.4);
     s.reduction = BillDiscount::read(1, QStringLiteral("1"));
     s.refundDue = UnitPrice::fromText(QStringLiteral("24"));
     // Shares 0.4, 0.2, 0.4: 9.60, 4.80, 9.60.
-    const QJsonArray list3 = ReturnSave::buildBill(m2, s).value("ProductList").toArray();
-    QCOMPARE(list3.at(0)[QStringLiteral("AfterAmt")].toDouble(), 9.6);
-    QCOMPARE(list3.at(1)[QStringLiteral("AfterAmt")].toDouble(), 4.8);
+    const QVector<ReturnSave::RecordLine> list3 = ReturnSave::buildBill(m2, s).lines;
+    QCOMPARE(list3.at(0).afterAmt.yuan(), 9.6);
+    QCOMPARE(list3.at(1).afterAmt.yuan(), 4.8);
     const Returns::ReturnBill m3 = lines({{10, 3}, {1, 3}});
     s.total = Money::fromFen(3300);
     s.reduction = BillDiscount::read(1, QStringLiteral("1"));
     s.refundDue = UnitPrice::fromText(QStringLiteral("32"));
     // 30 - 0.909 = 29.09 / 3 = 9.70 (29.10); 3 - 0.0909 = 2.909 / 3 = 0.97 (2.91): 32.01,
     // so the smaller line gives back 0.01: 2.90, at 0.97 (2.90 / 3 = 0.9667).
-    const QJsonArray list4 = ReturnSave::buildBill(m3, s).value("ProductList").toArray();
-    QCOMPARE(list4.at(0)[QStringLiteral("AfterAmt")].toDouble(), 29.1);
-    QCOMPARE(list4.at(1)[QStringLiteral("AfterAmt")].toDouble(), 2.9);
-    QCOMPARE(list4.at(1)[QStringLiteral("AfterPrice")].toDouble(), 0.97);
-    QCOMPARE(list4.at(1)[QStringLiteral("DiscountAmt")].toDouble(), 0.09);
+    const QVector<ReturnSave::RecordLine> list4 = ReturnSave::buildBill(m3, s).lines;
+    QCOMPARE(list4.at(0).afterAmt.yuan(), 29.1);
+    QCOMPARE(list4.at(1).afterAmt.yuan(), 2.9);
+    QCOMPARE(list4.at(1).afterPrice.yuan(), 0.97);
+    QCOMPARE(list4.at(1).discountAmt.yuan(), 0.09);
 }
 
 // A share that leaves a line at exactly half a fen rounds away from zero, as every
@@ -145,13 +144,13 @@ void TestReturnSave::halfFenShares()
     s.total = Money::fromFen(220);
     s.reduction = BillDiscount::read(1, QStringLiteral("0.66"));
     s.refundDue = UnitPrice::fromText(QStringLiteral("1.54"));
-    const QJsonArray list = ReturnSave::buildBill(lines(rows), s).value("ProductList").toArray();
+    const QVector<ReturnSave::RecordLine> list = ReturnSave::buildBill(lines(rows), s).lines;
     QCOMPARE(list.size(), afterAmts.size());
     for (int i = 0; i < list.size(); ++i) {
-        const QJsonObject l = list.at(i).toObject();
-        QCOMPARE(l.value(QStringLiteral("AfterAmt")).toDouble(), afterAmts.at(i));
-        QCOMPARE(l.value(QStringLiteral("AfterPrice")).toDouble(), afterPrices.at(i));
-        QCOMPARE(l.value(QStringLiteral("DiscountAmt")).toDouble(), lineDiscounts.at(i));
+        const ReturnSave::RecordLine &l = list.at(i);
+        QCOMPARE(l.afterAmt.yuan(), afterAmts.at(i));
+        QCOMPARE(l.afterPrice.yuan(), afterPrices.at(i));
+        QCOMPARE(l.discountAmt.yuan(), lineDiscounts.at(i));
     }
 }
 
@@ -163,26 +162,26 @@ void TestReturnSave::rateAndEmptyReductions()
     s.refundDue = UnitPrice::fromText(QStringLiteral("30"));
     for (const QString &text : {QStringLiteral("0"), QString(), QStringLiteral("100")}) {
         s.reduction = BillDiscount::read(0, text);
-        const QJsonObject bill = ReturnSave::buildBill(m, s);
-        QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), 100.0);
-        QVERIFY(!bill.contains(QStringLiteral("FavAmt")));
-        QCOMPARE(bill.value(QStringLiteral("DiscountAmt")).toDouble(), 30.0);
-        QCOMPARE(bill.value(QStringLiteral("DisAmt")).toDouble(), 0.0);
-        QCOMPARE(bill.value("ProductList").toArray().at(0)["AfterAmt"].toDouble(), 10.0);
+        const ReturnSave::Record bill = ReturnSave::buildBill(m, s);
+        QCOMPARE(bill.discountRate.value_or(-1), 100.0);
+        QVERIFY(!bill.favAmt);
+        QCOMPARE(bill.discountAmt.yuan(), 30.0);
+        QCOMPARE(bill.disAmt.yuan(), 0.0);
+        QCOMPARE(bill.lines.at(0).afterAmt.yuan(), 10.0);
     }
     s.reduction = BillDiscount::read(0, QStringLiteral("90"));
     s.refundDue = UnitPrice::fromText(QStringLiteral("27"));
-    QJsonObject bill = ReturnSave::buildBill(m, s);
-    QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), 90.0);
-    QCOMPARE(bill.value(QStringLiteral("DiscountAmt")).toDouble(), 27.0);
-    QVERIFY(!bill.contains(QStringLiteral("FavAmt")));
-    QCOMPARE(bill.value("ProductList").toArray().at(2)["AfterPrice"].toDouble(), 9.0);
+    ReturnSave::Record bill = ReturnSave::buildBill(m, s);
+    QCOMPARE(bill.discountRate.value_or(-1), 90.0);
+    QCOMPARE(bill.discountAmt.yuan(), 27.0);
+    QVERIFY(!bill.favAmt);
+    QCOMPARE(bill.lines.at(2).afterPrice.yuan(), 9.0);
     for (const QString &text : {QStringLiteral("0"), QString()}) {
         s.reduction = BillDiscount::read(1, text);
         s.refundDue = UnitPrice::fromText(QStringLiteral("30"));
         bill = ReturnSave::buildBill(m, s);
-        QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toInt(), 100);
-        QVERIFY(!bill.contains(QStringLiteral("FavAmt")));
+        QCOMPARE(int(bill.discountRate.value_or(-1)), 100);
+        QVERIFY(!bill.favAmt);
     }
 }
 
@@ -223,71 +222,29 @@ void TestReturnSave::wholeBillAndInput()
     QCOMPARE(part.billType, 2);
 }
 
-void TestReturnSave::messagesAndReceipt()
+// What the member holds after the refund: owing 30, 20 onto the card leaves 10 owed; 5
+// of a 25 refund not paid out pays off 5 more.
+void TestReturnSave::purseAfterTheRefund()
 {
-    QJsonObject bill{{QStringLiteral("returnTotalCount"), 3}};
-    const QJsonObject refund{{QStringLiteral("FAReceAmt"), 20.0},
-                             {QStringLiteral("PreAmt"), 20.0},
-                             {QStringLiteral("RemainPreAmt"), -30.0},
-                             {QStringLiteral("ClientRemainAmt"), -30.0},
-                             {QStringLiteral("payType"), QStringLiteral("3")}};
-    const QJsonObject saved{{QStringLiteral("ReturnId"), QStringLiteral("R-1")},
-                            {QStringLiteral("ReturnNo"), QStringLiteral("XT202601010001")},
-                            {QStringLiteral("CreateDate"), QStringLiteral("2026-01-01 10:00:00")},
-                            {QStringLiteral("ReturnDate"), QStringLiteral("2026-01-01T10:00:00")}};
-    ReturnSave::Member m;
-    m.clientId = QStringLiteral("C0003");
-    m.clientCode = QStringLiteral("8003");
-    m.allPoints = 600;
-    m.points = 2;
-    ReturnSave::addRefund(bill, refund, UnitPrice(), nullptr, QString());
-    QVERIFY(!bill.contains(QStringLiteral("FullReduAmt")));
-    QCOMPARE(bill.value(QStringLiteral("SaleId")).toString(), QString());
-    QCOMPARE(bill.value(QStringLiteral("SaleReturnRemainPreAmt")).toDouble(), 20.0);
-    const Money fullReduction = Money::fromFen(300);
-    // The rounding goes as it is, to the fraction of a fen with three price digits.
-    ReturnSave::addRefund(bill, refund, UnitPrice::fromYuan(-0.415), &fullReduction,
-                          QStringLiteral("S1"));
-    QCOMPARE(bill.value(QStringLiteral("FullReduAmt")).toDouble(), 3.0);
-    QCOMPARE(bill.value(QStringLiteral("FractionAmt")).toDouble(), -0.415);
-    ReturnSave::addSaved(bill, refund, saved, m);
-    // Owing 30 and 20 refunded onto the card: 10 still owed.
-    QCOMPARE(bill.value(QStringLiteral("ClientBalance")).toDouble(), 0.0);
-    QCOMPARE(bill.value(QStringLiteral("ClientArrears")).toDouble(), 10.0);
-    QCOMPARE(bill.value(QStringLiteral("ReturnNo")).toString(), QStringLiteral("XT202601010001"));
-    QCOMPARE(bill.value(QStringLiteral("ClientCode")).toString(), QStringLiteral("8003"));
-    QCOMPARE(bill.value(QStringLiteral("AllIntegral")).toDouble(), 600.0);
+    Returns::RefundSettlement onCard;
+    onCard.tenders = {CheckoutRules::StoredValue};
+    onCard.storedValue = Money::fromFen(2000);
+    onCard.memberPurse = Money::fromFen(-3000);
+    QCOMPARE(ReturnSave::purseAfter(onCard), Money::fromFen(-1000));
+    // The purse was not above 0: the card holds the refund alone.
+    QCOMPARE(ReturnSave::storedValueAfter(onCard), Money::fromFen(2000));
+    onCard.memberPurse = Money::fromFen(1250);
+    QCOMPARE(ReturnSave::storedValueAfter(onCard), Money::fromFen(3250));
 
-    const QJsonObject push = ReturnSave::memberPush(bill, refund, saved, QString(), m);
-    QCOMPARE(push.value(QStringLiteral("Type")).toInt(), 2);
-    QCOMPARE(push.value(QStringLiteral("BusinessId")).toString(), QStringLiteral("R-1"));
-    QCOMPARE(push.value(QStringLiteral("BusinessNo")).toString(), QStringLiteral("未关联"));
-    QCOMPARE(push.value(QStringLiteral("Amt")).toDouble(), 20.0);
-    QCOMPARE(push.value(QStringLiteral("RemainArrears")).toDouble(), 10.0);
-    QCOMPARE(push.value(QStringLiteral("RemainTotalPoints")).toDouble(), 598.0);
-    QCOMPARE(ReturnSave::memberPush(bill, refund, saved, QStringLiteral("XS1"), m)
-                 .value(QStringLiteral("BusinessNo"))
-                 .toString(),
-             QStringLiteral("XS1"));
-    const QJsonObject sms = ReturnSave::smsPush(bill, refund, saved, m, QStringLiteral("CT"),
-                                                QStringLiteral("SOB"), QStringLiteral("U1"));
-    QCOMPARE(sms.value(QStringLiteral("Type")).toInt(), 5);
-    QCOMPARE(sms.value(QStringLiteral("BusiDate")).toString(),
-             QStringLiteral("2026-01-01 10:00:00"));
-    QCOMPARE(sms.value(QStringLiteral("Points")).toDouble(), 2.0);
-    QCOMPARE(sms.value(QStringLiteral("TotalPoints")).toDouble(), 598.0);
-    QCOMPARE(sms.value(QStringLiteral("ReturnCount")).toDouble(), 3.0);
-    QCOMPARE(sms.value(QStringLiteral("SOBId")).toString(), QStringLiteral("SOB"));
-
-    const QJsonObject printSet{{QStringLiteral("NowPrint"), 1}};
-    QJsonObject job = ReturnSave::receiptJob(bill, printSet, false, 1);
-    QCOMPARE(job.value(QStringLiteral("BillType")).toInt(), 2);
-    QCOMPARE(job.value(QStringLiteral("IsFraction")).toInt(), 1);
-    QCOMPARE(job.value(QStringLiteral("isOpenClientPayVal")).toInt(), 1);
-    QCOMPARE(job.value(QStringLiteral("PrintSet")).toObject(), printSet);
-    QCOMPARE(job.value(QStringLiteral("ReturnNo")).toString(), QStringLiteral("XT202601010001"));
-    job = ReturnSave::receiptJob(bill, printSet, true, 1);
-    QCOMPARE(job.value(QStringLiteral("isOpenClientPayVal")).toInt(), 0);
+    Returns::RefundSettlement short5;
+    short5.tenders = {CheckoutRules::Cash};
+    short5.cash = Money::fromFen(2000);
+    short5.change = Money::fromFen(-500);
+    short5.memberPurse = Money::fromFen(-3000);
+    QCOMPARE(ReturnSave::purseAfter(short5), Money::fromFen(-2500));
+    // Without the stored-value tender nothing goes onto the card.
+    short5.memberPurse = Money::fromFen(1250);
+    QCOMPARE(ReturnSave::storedValueAfter(short5), Money());
 }
 
 QTEST_MAIN(TestReturnSave)

@@ -131,7 +131,10 @@ void ChoosePrinterForm::initTable(const QString &current)
 void ChoosePrinterForm::setRows(const QStringList &printers, const QString &current)
 {
     tbprinter->setRowCount(printers.size());
-    tbprinter->setGeometry(10, 5, 581, std::clamp(41 * int(printers.size()) - 2, 0, 211));
+    // The rows and the table's top border, no bottom border: every row whole and no
+    // scroll bar until more rows come than the panel holds; no rows, no table.
+    const int rows = int(printers.size());
+    tbprinter->setGeometry(10, 5, 581, rows == 0 ? 0 : std::min(kRowHeight * rows + 1, 211));
     const QIcon marked(QStringLiteral(":/images/resource/images/radiochoose.png"));
     const QIcon unmarked(QStringLiteral(":/images/resource/images/radionochoose.png"));
     for (int i = 0; i < printers.size(); ++i) {

@@ -13,9 +13,9 @@
 // (_settle). The lines are a Returns::ReturnBill shown by a ReturnTableModel; the
 // arithmetic lives in returnrules.h; the screen holds the return state itself.
 
-#include "Widgets/scanscreen.h"
 #include "SaleReturn/returnrules.h"
 #include "SaleReturn/returntablemodel.h"
+#include "Widgets/scanscreen.h"
 
 #include "api/ProductApi.h"
 #include "returns/returnbill.h"
@@ -78,7 +78,6 @@ public:
     bool memberStoreLayout = true;
     Rate clientDiscountRate = Rate::full();
     int isOpenMicro = 0;
-    UnitPrice refundFractionAmt; // exactly: the refund shown less the money paid
     bool isShowAllBillDiscountTip = true;
     bool isShowFullReductionTip = true;
     QString originalReductionText = QStringLiteral("0");
@@ -201,7 +200,7 @@ public slots:
 
     // settlement
     void on_checkoutButton_clicked();
-    void saveBill(const QJsonObject &refund);
+    void saveBill(const Returns::RefundSettlement &refund);
 
 private slots:
     void slot_ProFromEleScale(const QJsonObject &product);

@@ -13,6 +13,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "api/SaleApi.h"
+#include "api/returnrecords.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -63,7 +64,7 @@ void AddSaleReturnBySale::fillDataBySale(const ServerReply &reply, int kind, QJs
     }
     if (sales.size() == 1) {
         const ReturnRules::ReturnableSale only =
-            ReturnRules::ReturnableSale::read(sales.at(0).toObject());
+            ReturnRecords::returnableSale(sales.at(0).toObject());
         // Nothing of it is left to return: said, as the bill picker says it, and the
         // screen stays as it is.
         if (only.billState == QLatin1String("2")) {
@@ -110,7 +111,8 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
     }
     wholeBillReturn = true;
     lastLineLoaded = false;
-    const ReturnRules::SaleDetail sale = ReturnRules::SaleDetail::read(detail.toObject());
+    const ReturnRules::SaleDetail sale = ReturnRecords::saleDetail(detail.toObject());
+    const QJsonArray saleLines = ReturnRecords::saleLines(detail.toObject());
 
     ui->scanBarcodeOrBillNo->setText(sale.saleNo);
     originalSaleNo = sale.saleNo;
@@ -153,9 +155,9 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
     saleLinesLeft = 0;
 
     // The lines: all that is still returnable of each line of the sale.
-    const int n = sale.productList.size();
+    const int n = saleLines.size();
     for (int i = 1; i <= n; ++i) {
-        QJsonObject line = sale.productList.at(i - 1).toObject();
+        QJsonObject line = saleLines.at(i - 1).toObject();
         if (i == n)
             lastLineLoaded = true;
         const double left = line.value(QStringLiteral("NoReturnCount")).toDouble();

@@ -12,10 +12,10 @@
 #include "SaleReturn/salereturncheckout.h"
 #include "returns/returnsave.h"
 
-#include "Client/addclient.h"
-#include "Print/print.h"
 #include "Checkout/checkoutrulesapp.h"
 #include "Checkout/savedbill.h"
+#include "Client/addclient.h"
+#include "Print/print.h"
 
 #include "APPConstants.h"
 #include "ActionURL.h"
@@ -26,6 +26,7 @@
 #include "Session.h"
 #include "StringUtil.h"
 #include "api/SaleApi.h"
+#include "api/returnrecords.h"
 #include "money.h"
 #include "settings/shopsettings.h"
 
@@ -144,7 +145,7 @@ Returns::RefundParty AddSaleReturnBySale::refundParty() const
     Returns::RefundParty party;
     party.refundDue = figures.refundDue;
     if (!clientId.isEmpty())
-        party.purse = Returns::MemberPurse::of(boundClient);
+        party.purse = ReturnRecords::memberPurse(boundClient);
     return party;
 }
 
@@ -170,18 +171,18 @@ QJsonObject AddSaleReturnBySale::getNeedSaveData()
     s.sobId = user.getSobId();
     s.userId = user.getUserId();
     s.deviceId = user.getDeviceId();
-    const QJsonObject bill = ReturnSave::buildBill(lines(), s);
+    const QJsonObject bill = SaleApi::returnRequest(ReturnSave::buildBill(lines(), s));
     qDebug() << "discountType:" << reductionByAmount;
     qDebug() << "productInfo['FavAmt']:" << bill.value(QStringLiteral("FavAmt")).toString();
     return bill;
 }
 
-void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
+void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
 {
     if (returnSaved)
         return;
-    qDebug().noquote() << "obj" << StringUtil::QJsonToQString(refund);
-    refundFractionAmt = UnitPrice::fromYuan(Json::number(refund, QStringLiteral("FractionAmt")));
+    qDebug().noquote() << "refund" << refund.due.text() << "rounding" << refund.fraction.yuan()
+                       << "tenders" << CheckoutRules::payTypeDigits(refund.tenders);
     const double rule = ShopSettings::current().pointRule();
     if (rule != pointRule) {
         pointRule = rule;
@@ -195,23 +196,23 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
     }
     // What is paid out is what the bill says is refunded.
     if (!Returns::settlementMatches(figures.refundDue, refund)) {
-        qWarning().noquote() << "结算金额与单据不符" << StringUtil::QJsonToQString(refund);
+        qWarning().noquote() << "结算金额与单据不符" << refund.due.text() << refund.fraction.yuan()
+                             << figures.refundDue.yuan();
         Common::banner(3, QStringLiteral("结算金额与单据不符，请重新结算"), this);
         return;
     }
     if (Returns::storedValueWithoutMember(refund, clientId)) {
-        qWarning().noquote() << "储值卡退款没有会员" << StringUtil::QJsonToQString(refund);
+        qWarning().noquote() << "储值卡退款没有会员" << refund.storedValue.text();
         Common::banner(3, QStringLiteral("退款到储值卡须先选择会员"), this);
         return;
     }
-    ReturnSave::addRefund(bill, refund, refundFractionAmt,
-                          isShowFullReductionTip ? &fullReduAmt : nullptr,
-                          isRelate ? relatedSaleId : QString());
+    ReturnRecords::addRefund(bill, refund, isShowFullReductionTip ? &fullReduAmt : nullptr,
+                             isRelate ? relatedSaleId : QString());
     // Changed goods make another return: under the old id the server would answer with
     // the first one and store nothing.
     // A return that may be stored goes again under its id, whatever the settlement.
     if (!saveUnsure)
-        SavedBill::tillBillIdFor(tillBillId, tillBillGoods, ReturnSave::sameReturnKey(bill));
+        SavedBill::tillBillIdFor(tillBillId, tillBillGoods, ReturnRecords::sameReturnKey(bill));
     bill.insert(QStringLiteral("TillBillId"), tillBillId);
     qDebug().noquote() << "productInfo" << StringUtil::QJsonToQString(bill);
     APPConstants::isOrdering = false;
@@ -248,24 +249,24 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
     member.clientCode = Json::text(boundClient, QStringLiteral("ClientCode"));
     member.allPoints = Json::number(boundClient, QStringLiteral("TotalPoints"));
     member.points = double(figures.points);
-    ReturnSave::addSaved(bill, refund, saved, member);
+    ReturnRecords::addSaved(bill, refund, saved, member);
     if (!openedSaleId.isEmpty())
         emit addSaleReturnOver();
     if (refundDialog)
         refundDialog->deleteLater();
-    qDebug() << "PreAmt" << Json::number(refund, QStringLiteral("PreAmt")) << "ClientRemainAmt"
-             << Json::number(refund, QStringLiteral("ClientRemainAmt"));
+    qDebug() << "PreAmt" << refund.storedValue.yuan() << "ClientRemainAmt"
+             << refund.memberPurse.yuan();
 
     afterSave(QStringLiteral("消息推送"), [&] {
         if (isOpenMicro == 1)
             AddClient::sendMsgToServer(
                 ActionURL::PUSHMESSAGE_ACTION,
-                ReturnSave::memberPush(bill, refund, saved, originalSaleNo, member));
+                ReturnRecords::memberPush(bill, refund, saved, originalSaleNo, member));
         const UserLoginInfo &user = Session::current().login();
         AddClient::sendMsgToServer(ActionURL::SMSPUSHMESSAGE_ACTION,
-                                   ReturnSave::smsPush(bill, refund, saved, member,
-                                                       user.getContactId(), user.getSobId(),
-                                                       user.getUserId()));
+                                   ReturnRecords::smsPush(bill, refund, saved, member,
+                                                          user.getContactId(), user.getSobId(),
+                                                          user.getUserId()));
     });
     if (originalSaleNo.isEmpty())
         originalSaleNo = QStringLiteral("未关联");
@@ -276,9 +277,10 @@ void AddSaleReturnBySale::saveBill(const QJsonObject &refund)
     deleteLater();
 
     afterSave(QStringLiteral("小票打印"), [&] {
-        const QJsonObject printSet = refund.value(QStringLiteral("PrintSet")).toObject();
-        if (!printSet.isEmpty() && Json::flag(refund, QStringLiteral("IsPrint"))) {
-            const QJsonObject job = ReturnSave::receiptJob(
+        // The print settings of the session, which the settlement read its print choice from.
+        const QJsonObject printSet = Common::getPrintSet();
+        if (!printSet.isEmpty() && refund.print) {
+            const QJsonObject job = ReturnRecords::receiptJob(
                 bill, printSet, ShopSettings::current().isChain(),
                 ShopSettings::current().configInt(QStringLiteral("IsMemberStore")));
             qDebug().noquote() << "return print:" << StringUtil::QJsonToQString(job);

@@ -6,10 +6,6 @@
 // SalePricing::Promotion (sale/promotion.h); the arithmetic over the lines (amounts,
 // counts, refund, points) is the core's (returns/returnfigures.h); the screen keeps the
 // widgets, the requests and the focus.
-//
-// The two records the server sends for a return are read with the default conversions
-// of a JSON value: a missing key, or a value of another type than expected, reads as "",
-// 0 or false (a bill number sent as a number is no bill number).
 
 #include "Widgets/tablemodelfactory.h"
 
@@ -34,7 +30,7 @@ using Returns::ReturnState;
 // A rule or ratio: at most six significant digits, no trailing zeros ("10", "0.5").
 QString numberText(double x);
 
-// ---- the server's records (read in the core)
+// ---- the server's records (read by the layer: api/returnrecords.h)
 using Returns::ReturnableSale;
 using Returns::SaleDetail;
 

@@ -227,13 +227,13 @@ void SaleReturnCheckOut::on_exit_checkout_clicked()
 
 void SaleReturnCheckOut::checkOut()
 {
-    QJsonObject result;
-    RefundTender::Settle s = m_tender.checkOut(isPrint, printSet, &result);
+    Returns::RefundSettlement result;
+    RefundTender::Settle s = m_tender.checkOut(isPrint, &result);
     if (s == RefundTender::Settle::Ask) {
         const RefundTender::Prompt question = m_tender.prompt;
         m_tender.prompt = RefundTender::Prompt();
         if (CheckoutRules::askCashier(question, this) == 1) {
-            s = m_tender.checkOut(isPrint, printSet, &result, true);
+            s = m_tender.checkOut(isPrint, &result, true);
         } else {
             m_tender.overRefundDeclined();
             s = RefundTender::Settle::Refused;

@@ -4,13 +4,14 @@
 // the refund due after rounding, two tender rows, the tender buttons (cash, bank card,
 // stored value, combined payment), the print switch and a keypad. The state and the rules
 // live in RefundTender; this class mirrors them onto its widgets, opens the member picker
-// for a free return and emits the RefundResult with `checkoutAmt`. The return screen saves
+// for a free return and emits the typed settlement with `checkoutAmt`. The return screen saves
 // the return and deletes the dialog once the save went through; after a failed save the
 // dialog stays for another try.
 
 #include "Checkout/checkoutdialog.h"
 #include "Checkout/checkoutpad.h"
 
+#include "returns/refundsettlement.h"
 #include "returns/refundtender.h"
 #include "returns/returnbill.h"
 
@@ -46,7 +47,7 @@ public:
     void focusFirstTender();
 
 signals:
-    void checkoutAmt(QJsonObject result);
+    void checkoutAmt(const Returns::RefundSettlement &result);
 
 public:
     // Slots of the base, connected by their names to the form.

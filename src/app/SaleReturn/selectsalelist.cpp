@@ -2,14 +2,15 @@
 #include "SaleReturn/returnrules.h"
 
 #include "Widgets/billstateicondelegate.h"
-#include "Widgets/tablemodelfactory.h"
 #include "Widgets/scanscreen.h"
+#include "Widgets/tablemodelfactory.h"
 
 #include "AppProperty.h"
 #include "Common.h"
 #include "PopupKit.h"
 #include "Theme.h"
 #include "Widgets/formparts.h"
+#include "api/returnrecords.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -159,8 +160,7 @@ void SelectSaleList::fill(const QJsonArray &sales)
     saleListTableView->setColumnWidth(Col::SaleId, 0);
     saleListTableView->setColumnWidth(Col::BillState, 0);
     for (int i = 0; i < n; ++i) {
-        const ReturnRules::ReturnableSale s =
-            ReturnRules::ReturnableSale::read(sales.at(i).toObject());
+        const ReturnRules::ReturnableSale s = ReturnRecords::returnableSale(sales.at(i).toObject());
         auto *ordinal = new QStandardItem(QString::number(i + 1));
         ordinal->setTextAlignment(Qt::AlignCenter);
         m_model->setItem(i, Col::Ordinal, ordinal);

@@ -1,7 +1,5 @@
 #include "returns/refundtender.h"
 
-#include "JsonRead.h"
-
 namespace {
 
 const QString kCash = QStringLiteral("现金");
@@ -12,28 +10,6 @@ const QString kOnePayWay = QStringLiteral("【提醒内容】必须选择一种�
 const Money kZero;
 
 } // namespace
-
-RefundInput RefundInput::read(const QJsonObject &input)
-{
-    RefundInput in;
-    in.billType = int(Json::number(input, QStringLiteral("BillType")));
-    in.related = Json::flag(input, QStringLiteral("isRelate"));
-    in.wholeBill = Json::flag(input, QStringLiteral("AllBillReturn"));
-    in.memberId = Json::text(input, QStringLiteral("ClientId"));
-    in.balance = Json::money(input, QStringLiteral("Balance"));
-    const QJsonValue due = input.value(QStringLiteral("FAReceAmt"));
-    in.due = due.isString() ? UnitPrice::fromText(due.toString())
-                            : UnitPrice::fromYuan(Json::number(due));
-    in.leftKnown = input.contains(QStringLiteral("NoReturnAmt"));
-    in.left = Json::money(input, QStringLiteral("NoReturnAmt"));
-    in.lastReturn = in.leftKnown && Json::flag(input, QStringLiteral("LastReturn"));
-    in.cashAccountId = Json::text(input, QStringLiteral("CashAccountId"));
-    in.bankAccountId = Json::text(input, QStringLiteral("BankAccountId"));
-    in.preAccountId = Json::text(input, QStringLiteral("PreAccountId"));
-    in.bankAmt = Json::money(input, QStringLiteral("BankAmt"));
-    in.preAmt = Json::money(input, QStringLiteral("PreAmt"));
-    return in;
-}
 
 void RefundTender::configure(int fractionRule, int store, int allowOW)
 {
@@ -458,8 +434,8 @@ void RefundTender::refuse(const QString &text)
     settling = false;
 }
 
-RefundTender::Settle RefundTender::checkOut(bool isPrint, const QJsonObject &printSet,
-                                            QJsonObject *result, bool overRefundAccepted)
+RefundTender::Settle RefundTender::checkOut(bool isPrint, Returns::RefundSettlement *result,
+                                            bool overRefundAccepted)
 {
     if (settling) {
         prompt = Prompt::banner(QStringLiteral("正在结算..."));
@@ -504,29 +480,25 @@ RefundTender::Settle RefundTender::checkOut(bool isPrint, const QJsonObject &pri
 
     const Money change = entered - due;
     const Money kept = change > kZero ? change : kZero;
-    QJsonObject r;
+    Returns::RefundSettlement r;
+    r.due = due;
+    r.fraction = fractionAmt;
+    r.received = entered - kept;
+    r.change = change;
     if (stored) {
-        r.insert(QStringLiteral("PreAmt"), amount(1).yuan());
-        r.insert(QStringLiteral("RemainPreAmt"), memberBalance.yuan());
+        r.storedValue = amount(1);
+        r.tenders.append(CheckoutRules::StoredValue);
     }
-    r.insert(QStringLiteral("ClientRemainAmt"), memberBalance.yuan());
-    r.insert(QStringLiteral("CashAmt"),
-             cash ? (amount(stored ? 2 : 1) - kept).yuan() : QJsonValue(0));
-    r.insert(QStringLiteral("BankAmt"), bank ? amount(2).yuan() : QJsonValue(0));
-    QString payType;
-    if (stored)
-        payType += QLatin1Char('3');
-    if (cash)
-        payType += QLatin1Char('1');
-    if (bank)
-        payType += QLatin1Char('2');
-    r.insert(QStringLiteral("payType"), payType);
-    r.insert(QStringLiteral("GivechangeAmt"), change.yuan());
-    r.insert(QStringLiteral("FractionAmt"), fractionAmt.yuan());
-    r.insert(QStringLiteral("FAReceAmt"), due.yuan());
-    r.insert(QStringLiteral("IsPrint"), isPrint);
-    r.insert(QStringLiteral("PrintSet"), printSet);
-    r.insert(QStringLiteral("ReceAmt"), (entered - kept).yuan());
+    if (cash) {
+        r.cash = amount(stored ? 2 : 1) - kept;
+        r.tenders.append(CheckoutRules::Cash);
+    }
+    if (bank) {
+        r.bankCard = amount(2);
+        r.tenders.append(CheckoutRules::BankCard);
+    }
+    r.memberPurse = memberBalance;
+    r.print = isPrint;
     *result = r;
     return Settle::Go;
 }

@@ -18,25 +18,25 @@
 #include "checkout/checkoutrules.h"
 #include "checkout/tenderrules.h"
 #include "money.h"
+#include "returns/refundsettlement.h"
 
-#include <QJsonObject>
 #include <QString>
 
 #include <functional>
 
-// What the return screen hands the refund settlement (its RefundInput).
+// What the return screen hands the refund settlement.
 struct RefundInput
 {
     int billType = 2;
-    bool related = false;   // a return of a sale ("isRelate")
-    bool wholeBill = false; // the whole sale comes back ("AllBillReturn")
-    QString memberId;       // "ClientId", empty for none
-    Money balance;          // the member's purse ("Balance"): below 0 a debt
-    // The refund before the shop's rounding ("FAReceAmt"), exactly as the return screen
+    bool related = false;   // a return of a sale
+    bool wholeBill = false; // the whole sale comes back
+    QString memberId;       // the bound member, empty for none
+    Money balance;          // the member's purse: below 0 a debt
+    // The refund before the shop's rounding, exactly as the return screen
     // shows it, at the shop's price digits (17.999 with three).
     UnitPrice due;
-    // What of the sale is not refunded yet ("NoReturnAmt"), when the server told it: no
-    // return pays out more. `lastReturn` ("LastReturn"): this return takes every unit
+    // What of the sale is not refunded yet, when the server told it: no
+    // return pays out more. `lastReturn`: this return takes every unit
     // still returnable at the price it was charged, so it takes what is left.
     bool leftKnown = false;
     Money left;
@@ -47,9 +47,6 @@ struct RefundInput
     QString preAccountId;
     Money bankAmt;
     Money preAmt;
-
-    // The RefundInput as JSON, amounts as numbers or texts: the one reader of it.
-    static RefundInput read(const QJsonObject &input);
 };
 
 class RefundTender
@@ -62,7 +59,7 @@ public:
         Refused, // a check failed; the rows stay as they are
         Ask,     // `prompt` asks whether to refund far more than is due: settle again
                  // with `overRefundAccepted` when the cashier says so
-        Go,      // `result` holds the RefundResult
+        Go,      // `result` holds the settlement
     };
     // What the dialog is to show after an operation: a banner of a severity, a message
     // that waits for its OK, or a question with two answers (1 is `ok`).
@@ -131,7 +128,7 @@ public:
 
     // ---- settling
     // `overRefundAccepted`: the cashier has answered the question of Settle::Ask.
-    Settle checkOut(bool isPrint, const QJsonObject &printSet, QJsonObject *result,
+    Settle checkOut(bool isPrint, Returns::RefundSettlement *result,
                     bool overRefundAccepted = false);
     // The cashier wants to check the amounts after Settle::Ask: row 1 takes the focus.
     void overRefundDeclined();

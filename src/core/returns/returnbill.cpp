@@ -1,17 +1,8 @@
 #include "returns/returnbill.h"
 
-#include "JsonRead.h"
-
 #include <cmath>
 
 namespace Returns {
-
-MemberPurse MemberPurse::of(const QJsonObject &member)
-{
-    MemberPurse p;
-    p.balance = Json::money(member, QStringLiteral("PreAmt"));
-    return p;
-}
 
 Money shareOfLine(Money charged, Money unrefunded, double sold, double left, double count,
                   int countDecimals)
@@ -38,19 +29,16 @@ QString reductionProblem(Money total, const BillDiscount &reduction, Money refun
     return QString();
 }
 
-bool settlementMatches(UnitPrice refundDue, const QJsonObject &refund)
+bool settlementMatches(UnitPrice refundDue, const RefundSettlement &refund)
 {
-    return UnitPrice::of(Json::money(refund, QStringLiteral("FAReceAmt"))) -
-               UnitPrice::fromYuan(Json::number(refund, QStringLiteral("FractionAmt"))) ==
-           refundDue;
+    return UnitPrice::of(refund.due) - refund.fraction == refundDue;
 }
 
-bool storedValueWithoutMember(const QJsonObject &refund, const QString &clientId)
+bool storedValueWithoutMember(const RefundSettlement &refund, const QString &clientId)
 {
     if (!clientId.trimmed().isEmpty())
         return false;
-    return Json::text(refund, QStringLiteral("payType")).contains(QLatin1Char('3')) ||
-           !Json::money(refund, QStringLiteral("PreAmt")).isZero();
+    return refund.onStoredValue() || !refund.storedValue.isZero();
 }
 
 } // namespace Returns

@@ -7,9 +7,9 @@
 // from what a label shows.
 
 #include "money.h"
+#include "returns/refundsettlement.h"
 #include "sale/billdiscount.h"
 
-#include <QJsonObject>
 #include <QString>
 
 namespace Returns {
@@ -31,8 +31,6 @@ struct MemberPurse
 {
     Money balance;
     bool owes() const { return balance.isNegative(); }
-    // The member's record ("PreAmt" is the balance, below 0 a debt); no record, no money.
-    static MemberPurse of(const QJsonObject &member);
 };
 
 // The figures of the return after its last change.
@@ -71,11 +69,11 @@ struct RefundParty
 // in either mode the refund may not fall below 0.
 QString reductionProblem(Money total, const BillDiscount &reduction, Money refund);
 
-// Whether the RefundResult settles the refund shown (its due less the rounding), exactly:
+// Whether the settlement settles the refund shown (its due less the rounding), exactly:
 // a refund shown as 8.415 is settled at 8.42 with a rounding of 0.005.
-bool settlementMatches(UnitPrice refundDue, const QJsonObject &refund);
-// Whether the RefundResult puts money onto a stored-value card while no member is bound
+bool settlementMatches(UnitPrice refundDue, const RefundSettlement &refund);
+// Whether the settlement puts money onto a stored-value card while no member is bound
 // to the return: such money would belong to nobody.
-bool storedValueWithoutMember(const QJsonObject &refund, const QString &clientId);
+bool storedValueWithoutMember(const RefundSettlement &refund, const QString &clientId);
 
 } // namespace Returns

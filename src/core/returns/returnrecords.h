@@ -1,15 +1,15 @@
 #pragma once
 
-// The two records the server sends for a return, read with the default conversions of a
-// JSON value: a missing key, or a value of another type than expected, reads as "", 0 or
-// false (a bill number sent as a number is no bill number).
+// The two records the server sends for a return, typed (the layer reads them:
+// api/returnrecords.h).
 
 #include "money.h"
 #include "returns/returnbill.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QString>
+#include <QVector>
+
+#include <optional>
 
 namespace Returns {
 
@@ -23,7 +23,6 @@ struct ReturnableSale
     QString strProductName;
     Money faReceAmt;
     QString billState; // "2": returned in full
-    static ReturnableSale read(const QJsonObject &o);
 };
 
 // The loaded original sale (Data.SaleDetail of "Sale/QuerySaleDetail").
@@ -41,8 +40,8 @@ struct SaleDetail
     bool leftKnown = false;
     Money left;
     QString cashAccountId, bankAccountId, preAccountId, alipayAccountId, weChatAccountId;
-    QJsonArray productList;
-    static SaleDetail read(const QJsonObject &o);
+    // What each line says it was charged ("AfterAmt"), where it says it.
+    QVector<std::optional<Money>> lineCharges;
     // Whether each line's "AfterAmt" is what it was charged after every reduction of the
     // sale (its bill reduction, rate or full reduction): they add up, with the rounding,
     // to what the sale took. A record of older days kept the list amounts there, and its

@@ -1,8 +1,5 @@
 #include "returns/returnsave.h"
 
-#include "JsonRead.h"
-
-#include <QJsonDocument>
 #include <QVector>
 
 namespace ReturnSave {
@@ -83,22 +80,19 @@ RefundInput refundInput(const Returns::RefundParty &party, const QString &client
     return in;
 }
 
-QJsonObject buildBill(const Returns::ReturnBill &lines, const Screen &s)
+Record buildBill(const Returns::ReturnBill &lines, const Screen &s)
 {
-    QJsonObject bill{{QStringLiteral("Type"), 2},
-                     {QStringLiteral("ContactId"), s.contactId},
-                     {QStringLiteral("SOBId"), s.sobId},
-                     {QStringLiteral("ClientId"), s.clientId},
-                     {QStringLiteral("ClientName"), s.clientName},
-                     {QStringLiteral("OtherFee"), 0},
-                     {QStringLiteral("ReturnRemark"), QString()},
-                     {QStringLiteral("CreateUserId"), s.userId},
-                     {QStringLiteral("ReturnAmt"), s.total.yuan()},
-                     {QStringLiteral("TotalPoints"), s.points},
-                     {QStringLiteral("DeviceId"), s.deviceId},
-                     {QStringLiteral("UserId"), s.userId}};
+    Record r;
+    r.contactId = s.contactId;
+    r.sobId = s.sobId;
+    r.clientId = s.clientId;
+    r.clientName = s.clientName;
+    r.userId = s.userId;
+    r.deviceId = s.deviceId;
+    r.returnAmt = s.total;
+    r.totalPoints = s.points;
     const double value = s.reduction.figure();
-    bill.insert(QStringLiteral("RavAmt"), value);
+    r.ravAmt = value;
     Money favAmt;
     Money discountAmt;
     if (s.reduction.mode() == BillDiscount::ByRate) {
@@ -108,14 +102,14 @@ QJsonObject buildBill(const Returns::ReturnBill &lines, const Screen &s)
         // Rate keeps), as the refund shown takes it.
         const double rate = value == 0 ? 100.0 : value;
         const Money left = s.total - s.fullReduAmt;
-        bill.insert(QStringLiteral("DiscountRate"), rate);
+        r.discountRate = rate;
         favAmt = Money::fromYuan(left.yuan() * (100 - rate) / 100);
         discountAmt = Money::fromYuan(left.yuan() * rate / 100) + s.fullReduAmt;
     } else {
         favAmt = s.reduction.amount();
         discountAmt = s.total - favAmt;
     }
-    bill.insert(QStringLiteral("DiscountAmt"), discountAmt.yuan());
+    r.discountAmt = discountAmt;
 
     // Each line's share of the reduction, in proportion to its amount.
     QVector<LineAfter> afters;
@@ -137,8 +131,7 @@ QJsonObject buildBill(const Returns::ReturnBill &lines, const Screen &s)
         count += l.count;
         afterSum += afters.last().afterAmt;
     }
-    bill.insert(QStringLiteral("DisAmt"),
-                Money::fromYuan(sold / 100000.0 - s.refundDue.yuan()).yuan());
+    r.disAmt = Money::fromYuan(sold / 100000.0 - s.refundDue.yuan());
     // What the rounding of the shares left over goes to the smallest line.
     if (smallest >= 0) {
         const Returns::ReturnLine &l = lines.line(smallest);
@@ -146,137 +139,50 @@ QJsonObject buildBill(const Returns::ReturnBill &lines, const Screen &s)
             atAmount(l.price, l.count, afters.at(smallest).afterAmt + discountAmt - afterSum);
     }
 
-    QJsonArray list;
     for (int row = 0; row < lines.size(); ++row) {
         const Returns::ReturnLine &l = lines.line(row);
         const LineAfter &a = afters.at(row);
         const QString detailId = l.saleDetailId.trimmed();
         const bool fromSale = !detailId.isEmpty() && detailId != QLatin1String("0") &&
                               detailId != QLatin1String("false");
-        const QString barCode = l.barCode.trimmed();
-        list.append(QJsonObject{
-            {QStringLiteral("ProductId"), l.productId},
-            {QStringLiteral("UnitId"), l.unitId},
-            {QStringLiteral("ReturnPrice"), l.price.yuan()},
-            {QStringLiteral("ReturnCount"), l.count.toDouble()},
-            {QStringLiteral("DiscountPrice"), l.afterDiscountPrice.yuan()},
-            {QStringLiteral("DiscountRate"), l.discountRate.percent()},
-            {QStringLiteral("ReturnAmt"), l.amount.yuan()},
-            {QStringLiteral("Id"), l.saleDetailId},
-            {QStringLiteral("UnitName1"), l.unitRatio > 0 ? l.unitName : QString()},
-            {QStringLiteral("PointRule"), fromSale ? QJsonValue(s.pointRule) : QJsonValue(0)},
-            {QStringLiteral("AfterPrice"), a.afterPrice.yuan()},
-            {QStringLiteral("AfterAmt"), a.afterAmt.yuan()},
-            {QStringLiteral("DiscountAmt"), a.discountAmt.yuan()},
-            {QStringLiteral("ProductName"), l.productName},
-            {QStringLiteral("BarCode"),
-             barCode.isEmpty() ? QStringLiteral("无码收银") : l.barCode}});
+        RecordLine line;
+        line.productId = l.productId;
+        line.unitId = l.unitId;
+        line.returnPrice = l.price;
+        line.count = l.count;
+        line.discountPrice = l.afterDiscountPrice;
+        line.discountRate = l.discountRate;
+        line.amount = l.amount;
+        line.saleDetailId = l.saleDetailId;
+        line.unitName1 = l.unitRatio > 0 ? l.unitName : QString();
+        line.pointRule = fromSale ? s.pointRule : 0;
+        line.afterPrice = a.afterPrice;
+        line.afterAmt = a.afterAmt;
+        line.discountAmt = a.discountAmt;
+        line.productName = l.productName;
+        line.barCode = l.barCode.trimmed().isEmpty() ? QStringLiteral("无码收银") : l.barCode;
+        r.lines.append(line);
     }
-    bill.insert(QStringLiteral("ProductList"), list);
 
     if (s.reduction.byAmount()) {
         if (favAmt.isZero())
-            bill.insert(QStringLiteral("DiscountRate"), 100);
+            r.discountRate = 100;
         else
-            bill.insert(QStringLiteral("FavAmt"), favAmt.text());
+            r.favAmt = favAmt;
     }
-    bill.insert(QStringLiteral("returnTotalCount"), count.toDouble());
-    bill.insert(QStringLiteral("ProductCount"), count.toDouble());
-    return bill;
+    r.count = count;
+    return r;
 }
 
-void addRefund(QJsonObject &bill, const QJsonObject &refund, UnitPrice fractionAmt,
-               const Money *fullReduAmt, const QString &saleId)
+Money purseAfter(const Returns::RefundSettlement &refund)
 {
-    if (fullReduAmt)
-        bill.insert(QStringLiteral("FullReduAmt"), fullReduAmt->yuan());
-    for (const char *key :
-         {"FAReceAmt", "ReceAmt", "CashAmt", "BankAmt", "PreAmt", "RemainPreAmt", "GivechangeAmt"})
-        bill.insert(QLatin1String(key), Json::money(refund, QLatin1String(key)).yuan());
-    bill.insert(QStringLiteral("FractionAmt"), fractionAmt.yuan());
-    bill.insert(QStringLiteral("payType"), Json::text(refund, QStringLiteral("payType")));
-    bill.insert(QStringLiteral("ClientType"), QStringLiteral("2"));
-    bill.insert(QStringLiteral("SaleId"), saleId);
-    const Money pre = Json::money(refund, QStringLiteral("PreAmt"));
-    const Money remain = Json::money(refund, QStringLiteral("RemainPreAmt"));
-    bill.insert(QStringLiteral("SaleReturnRemainPreAmt"),
-                (remain > Money() ? pre + remain : pre).yuan());
+    return refund.memberPurse + refund.storedValue + qMax(Money(), -refund.change);
 }
 
-QString sameReturnKey(const QJsonObject &bill)
+Money storedValueAfter(const Returns::RefundSettlement &refund)
 {
-    QJsonObject key;
-    for (const char *k : {"ClientId", "SaleId", "DiscountAmt", "ProductList"})
-        key.insert(QLatin1String(k), bill.value(QLatin1String(k)));
-    return QString::fromUtf8(QJsonDocument(key).toJson(QJsonDocument::Compact));
-}
-
-void addSaved(QJsonObject &bill, const QJsonObject &refund, const QJsonObject &saved,
-              const Member &m)
-{
-    bill.insert(QStringLiteral("TotalPoints"), m.points);
-    bill.insert(QStringLiteral("AllIntegral"), m.allPoints);
-    bill.insert(QStringLiteral("ClientCode"), m.clientCode);
-    bill.insert(QStringLiteral("ReturnNo"), Json::text(saved, QStringLiteral("ReturnNo")));
-    bill.insert(QStringLiteral("CreateDate"), Json::text(saved, QStringLiteral("CreateDate")));
-    // What is not paid out of the refund (a negative change) pays off the member's debt.
-    const Money after = Json::money(refund, QStringLiteral("ClientRemainAmt")) +
-                        Json::money(refund, QStringLiteral("PreAmt")) +
-                        qMax(Money(), -Json::money(refund, QStringLiteral("GivechangeAmt")));
-    if (after > Money()) {
-        bill.insert(QStringLiteral("ClientBalance"), after.yuan());
-        bill.insert(QStringLiteral("ClientArrears"), 0);
-    } else {
-        bill.insert(QStringLiteral("ClientBalance"), 0);
-        bill.insert(QStringLiteral("ClientArrears"), (-after).yuan());
-    }
-}
-
-QJsonObject memberPush(const QJsonObject &bill, const QJsonObject &refund, const QJsonObject &saved,
-                       const QString &originalSaleNo, const Member &m)
-{
-    return QJsonObject{
-        {QStringLiteral("Type"), 2},
-        {QStringLiteral("BusinessId"), Json::text(saved, QStringLiteral("ReturnId"))},
-        {QStringLiteral("BusinessNo"),
-         originalSaleNo.isEmpty() ? QStringLiteral("未关联") : originalSaleNo},
-        {QStringLiteral("ClientId"), m.clientId},
-        {QStringLiteral("TotalPoints"), m.points},
-        {QStringLiteral("Amt"), Json::money(refund, QStringLiteral("FAReceAmt")).yuan()},
-        {QStringLiteral("GivingAmt"), 0},
-        {QStringLiteral("RemainAmt"), bill.value(QStringLiteral("ClientBalance"))},
-        {QStringLiteral("RemainArrears"), bill.value(QStringLiteral("ClientArrears"))},
-        {QStringLiteral("RemainTotalPoints"), m.allPoints - m.points}};
-}
-
-QJsonObject smsPush(const QJsonObject &bill, const QJsonObject &refund, const QJsonObject &saved,
-                    const Member &m, const QString &contactId, const QString &sobId,
-                    const QString &userId)
-{
-    return QJsonObject{
-        {QStringLiteral("Type"), 5},
-        {QStringLiteral("BusiDate"), Json::text(saved, QStringLiteral("ReturnDate"))
-                                         .replace(QLatin1Char('T'), QLatin1Char(' '))},
-        {QStringLiteral("ContactId"), contactId},
-        {QStringLiteral("SOBId"), sobId},
-        {QStringLiteral("ClientId"), m.clientId},
-        {QStringLiteral("UserId"), userId},
-        {QStringLiteral("Points"), m.points},
-        {QStringLiteral("TotalPoints"), m.allPoints - m.points},
-        {QStringLiteral("Amt"), Json::money(refund, QStringLiteral("FAReceAmt")).yuan()},
-        {QStringLiteral("GivingAmt"), 0},
-        {QStringLiteral("ReturnCount"), bill.value(QStringLiteral("returnTotalCount"))}};
-}
-
-QJsonObject receiptJob(const QJsonObject &bill, const QJsonObject &printSet, bool chainEdition,
-                       int memberStore)
-{
-    QJsonObject job = bill;
-    job.insert(QStringLiteral("isOpenClientPayVal"), chainEdition ? 0 : memberStore);
-    job.insert(QStringLiteral("IsFraction"), 1);
-    job.insert(QStringLiteral("PrintSet"), printSet);
-    job.insert(QStringLiteral("BillType"), 2);
-    return job;
+    const Money remain = refund.onStoredValue() ? refund.memberPurse : Money();
+    return remain > Money() ? refund.storedValue + remain : refund.storedValue;
 }
 
 } // namespace ReturnSave

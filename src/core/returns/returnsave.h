@@ -2,17 +2,19 @@
 
 // The records of a saved return, as plain functions over the return's typed lines and
 // the figures the return screen shows: the checks of the settle button, the RefundInput that
-// opens the refund settlement, the ReturnBill with the bill reduction shared over its
-// lines, its completion with the RefundResult, the two push messages and the receipt job.
-// Money is rounded by the one rule of Money.
+// opens the refund settlement, the typed record with the bill reduction shared over its
+// lines, and the member's purse after the refund. The layer writes them
+// (SaleApi::returnRequest, api/returnrecords.h). Money is rounded by the one rule of Money.
 
+#include "returns/refundsettlement.h"
 #include "returns/refundtender.h"
 #include "returns/returnbill.h"
 #include "returns/returnlines.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QString>
+#include <QVector>
+
+#include <optional>
 
 namespace ReturnSave {
 
@@ -27,7 +29,7 @@ bool linesUnchanged(const Returns::ReturnBill &lines);
 bool linesTakeAllLeft(const Returns::ReturnBill &lines, int linesLeft);
 
 // The RefundInput. The original tenders go only with a whole-bill return; the member's
-// purse goes as "Balance", with a "-" for a debt. A return of a sale says what of the sale
+// purse goes as it is, below 0 for a debt. A return of a sale says what of the sale
 // is not refunded yet, when the server told it, and whether it takes all that is left
 // (`lastReturn`).
 RefundInput refundInput(const Returns::RefundParty &party, const QString &clientId, bool wholeBill,
@@ -41,26 +43,52 @@ struct Screen
     BillDiscount reduction; // the bill reduction typed: a rate, or an amount
     UnitPrice refundDue;    // the refund shown, after the reductions (ReturnFigures)
     Money fullReduAmt;      // the full reduction taken off the refund
-    double points = 0;  // the points taken back
+    double points = 0;      // the points taken back
     double pointRule = 0;
     QString clientId;
     QString clientName;
     QString contactId, sobId, userId, deviceId;
 };
 
-// The ReturnBill of the lines (without the keys of the settlement).
+// One line of the return record.
+struct RecordLine
+{
+    QString productId, unitId, productName;
+    QString barCode;      // a blank bar code is a sale without one: "无码收银"
+    QString saleDetailId; // the line of the sale it comes from, as the sale named it
+    QString unitName1;    // the unit's name where the line counts in a unit of its own
+    Money returnPrice;
+    Quantity count;
+    Money discountPrice;
+    Rate discountRate;
+    Money amount;
+    double pointRule = 0; // the shop's rule on a line of a sale, 0 on a free line
+    // After the line's share of the bill reduction.
+    Money afterPrice, afterAmt, discountAmt;
+};
+
+// The return record without its settlement: what the layer writes as the request body
+// (SaleApi::returnRequest).
+struct Record
+{
+    QString contactId, sobId, clientId, clientName, userId, deviceId;
+    Money returnAmt; // the line total
+    double totalPoints = 0;
+    double ravAmt = 0; // the reduction as typed: a rate or an amount
+    // The rate the record names: the rate in rate mode (an empty or zero one is 100), 100
+    // in amount mode with nothing off, none with an amount off.
+    std::optional<double> discountRate;
+    Money discountAmt;           // what is refunded after the reductions, before the rounding
+    Money disAmt;                // what the reductions took off the lines as sold
+    std::optional<Money> favAmt; // the amount off, in amount mode when there is one
+    Quantity count;              // the units returned
+    QVector<RecordLine> lines;
+};
+
+// The record of the lines (without the settlement).
 // The bill reduction is shared over the lines in proportion to their amounts; what the
 // rounding leaves goes to the line with the smallest amount (the first of equals).
-QJsonObject buildBill(const Returns::ReturnBill &lines, const Screen &s);
-
-// The ReturnBill with the RefundResult's keys; without `fullReduAmt` no "FullReduAmt" goes.
-// The rounding goes exactly, the difference between the refund shown and the money paid.
-void addRefund(QJsonObject &bill, const QJsonObject &refund, UnitPrice fractionAmt,
-               const Money *fullReduAmt, const QString &saleId);
-
-// A key of what the return gives back: a bill settled again with the same goods keeps
-// its TillBillId.
-QString sameReturnKey(const QJsonObject &bill);
+Record buildBill(const Returns::ReturnBill &lines, const Screen &s);
 
 // ---- after the save
 
@@ -72,19 +100,11 @@ struct Member
     double points = 0;    // the points taken back
 };
 
-// The saved bill for the receipt and the messages: points, card number, the server's
-// bill number and date, and the member's balance or arrears after the refund.
-void addSaved(QJsonObject &bill, const QJsonObject &refund, const QJsonObject &saved,
-              const Member &m);
-
-QJsonObject memberPush(const QJsonObject &bill, const QJsonObject &refund, const QJsonObject &saved,
-                       const QString &originalSaleNo, const Member &m);
-QJsonObject smsPush(const QJsonObject &bill, const QJsonObject &refund, const QJsonObject &saved,
-                    const Member &m, const QString &contactId, const QString &sobId,
-                    const QString &userId);
-
-// The return receipt (BillType 2). `memberStore` is "IsMemberStore" as a number.
-QJsonObject receiptJob(const QJsonObject &bill, const QJsonObject &printSet, bool chainEdition,
-                       int memberStore);
+// The member's purse after the refund: what is not paid out of the refund (a negative
+// change) pays off the member's debt; above 0 a balance, below 0 arrears.
+Money purseAfter(const Returns::RefundSettlement &refund);
+// The stored value the member holds after the refund went onto the card (the refund alone
+// where the purse was not above 0).
+Money storedValueAfter(const Returns::RefundSettlement &refund);
 
 } // namespace ReturnSave

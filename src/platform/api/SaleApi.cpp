@@ -2,11 +2,58 @@
 
 #include "SaveJournal.h"
 
+#include <QJsonArray>
+
 namespace SaleApi {
 
 ServerReply add(const QJsonObject &record)
 {
     return SaveJournal::post(QStringLiteral("Sale/AddSale"), record);
+}
+
+QJsonObject returnRequest(const ReturnSave::Record &r)
+{
+    QJsonObject bill{{QStringLiteral("Type"), 2},
+                     {QStringLiteral("ContactId"), r.contactId},
+                     {QStringLiteral("SOBId"), r.sobId},
+                     {QStringLiteral("ClientId"), r.clientId},
+                     {QStringLiteral("ClientName"), r.clientName},
+                     {QStringLiteral("OtherFee"), 0},
+                     {QStringLiteral("ReturnRemark"), QString()},
+                     {QStringLiteral("CreateUserId"), r.userId},
+                     {QStringLiteral("ReturnAmt"), r.returnAmt.yuan()},
+                     {QStringLiteral("TotalPoints"), r.totalPoints},
+                     {QStringLiteral("DeviceId"), r.deviceId},
+                     {QStringLiteral("UserId"), r.userId},
+                     {QStringLiteral("RavAmt"), r.ravAmt},
+                     {QStringLiteral("DiscountAmt"), r.discountAmt.yuan()},
+                     {QStringLiteral("DisAmt"), r.disAmt.yuan()},
+                     {QStringLiteral("returnTotalCount"), r.count.toDouble()},
+                     {QStringLiteral("ProductCount"), r.count.toDouble()}};
+    if (r.discountRate)
+        bill.insert(QStringLiteral("DiscountRate"), *r.discountRate);
+    if (r.favAmt)
+        bill.insert(QStringLiteral("FavAmt"), r.favAmt->text());
+    QJsonArray list;
+    for (const ReturnSave::RecordLine &l : r.lines) {
+        list.append(QJsonObject{{QStringLiteral("ProductId"), l.productId},
+                                {QStringLiteral("UnitId"), l.unitId},
+                                {QStringLiteral("ReturnPrice"), l.returnPrice.yuan()},
+                                {QStringLiteral("ReturnCount"), l.count.toDouble()},
+                                {QStringLiteral("DiscountPrice"), l.discountPrice.yuan()},
+                                {QStringLiteral("DiscountRate"), l.discountRate.percent()},
+                                {QStringLiteral("ReturnAmt"), l.amount.yuan()},
+                                {QStringLiteral("Id"), l.saleDetailId},
+                                {QStringLiteral("UnitName1"), l.unitName1},
+                                {QStringLiteral("PointRule"), l.pointRule},
+                                {QStringLiteral("AfterPrice"), l.afterPrice.yuan()},
+                                {QStringLiteral("AfterAmt"), l.afterAmt.yuan()},
+                                {QStringLiteral("DiscountAmt"), l.discountAmt.yuan()},
+                                {QStringLiteral("ProductName"), l.productName},
+                                {QStringLiteral("BarCode"), l.barCode}});
+    }
+    bill.insert(QStringLiteral("ProductList"), list);
+    return bill;
 }
 
 ServerReply addReturn(const QJsonObject &record)

@@ -4,6 +4,7 @@
 // reading them back. The shift's own actions are ShiftApi's.
 
 #include "HttpClient.h"
+#include "returns/returnsave.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -13,6 +14,9 @@ namespace SaleApi {
 // A sale record as the checkout made it; posted as it is, written to the save journal
 // until its answer settles it (SaveJournal.h).
 ServerReply add(const QJsonObject &record);
+// The body of a return's record, written from the record the return rules made; the
+// return screen completes it with the settlement before it is posted.
+QJsonObject returnRequest(const ReturnSave::Record &record);
 // A return record as the return screen made it; posted as it is, through the journal.
 ServerReply addReturn(const QJsonObject &record);
 // A held bill as it is: Data {saleId}.

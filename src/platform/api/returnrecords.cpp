@@ -1,0 +1,174 @@
+#include "api/returnrecords.h"
+
+#include "JsonRead.h"
+
+#include <QJsonDocument>
+
+namespace ReturnRecords {
+
+namespace {
+
+QString str(const QJsonObject &o, const char *key)
+{
+    return o.value(QLatin1String(key)).toString();
+}
+
+Money amount(const QJsonObject &o, const char *key)
+{
+    return Money::fromYuan(o.value(QLatin1String(key)).toDouble());
+}
+
+} // namespace
+
+Returns::ReturnableSale returnableSale(const QJsonObject &o)
+{
+    Returns::ReturnableSale s;
+    s.saleId = str(o, "SaleId");
+    s.saleNo = str(o, "SaleNo");
+    s.saleDate = str(o, "SaleDate");
+    s.strProductName = str(o, "StrProductName");
+    s.faReceAmt = amount(o, "FAReceAmt");
+    s.billState = str(o, "BillState");
+    return s;
+}
+
+Returns::SaleDetail saleDetail(const QJsonObject &o)
+{
+    Returns::SaleDetail d;
+    d.saleNo = str(o, "SaleNo");
+    d.clientId = str(o, "ClientId");
+    d.fullReduAmt = amount(o, "FullReduAmt");
+    d.favAmt = amount(o, "FavAmt");
+    d.discountRate = Rate::fromPercent(o.value(QStringLiteral("DiscountRate")).toDouble());
+    d.cashAmt = amount(o, "CashAmt");
+    d.bankAmt = amount(o, "BankAmt");
+    d.preAmt = amount(o, "PreAmt");
+    d.fractionAmt = amount(o, "FractionAmt");
+    d.alipayAmt = amount(o, "AlipayAmt");
+    d.weChatAmt = amount(o, "WeChatAmt");
+    d.faReceAmt = amount(o, "FAReceAmt");
+    d.leftKnown = o.value(QStringLiteral("NoReturnAmt")).isDouble();
+    d.left = amount(o, "NoReturnAmt");
+    d.cashAccountId = str(o, "CashAccountId");
+    d.bankAccountId = str(o, "BankAccountId");
+    d.preAccountId = str(o, "PreAccountId");
+    d.alipayAccountId = str(o, "AlipayAccountId");
+    d.weChatAccountId = str(o, "WeChatAccountId");
+    for (const QJsonValue &v : saleLines(o)) {
+        const QJsonValue after = v.toObject().value(QStringLiteral("AfterAmt"));
+        d.lineCharges.append(after.isDouble()
+                                 ? std::optional<Money>(Money::fromYuan(after.toDouble()))
+                                 : std::nullopt);
+    }
+    return d;
+}
+
+QJsonArray saleLines(const QJsonObject &o)
+{
+    return o.value(QStringLiteral("ProductList")).toArray();
+}
+
+void addRefund(QJsonObject &bill, const Returns::RefundSettlement &refund, const Money *fullReduAmt,
+               const QString &saleId)
+{
+    if (fullReduAmt)
+        bill.insert(QStringLiteral("FullReduAmt"), fullReduAmt->yuan());
+    // The purse the stored value goes onto; without that tender none.
+    const Money remain = refund.onStoredValue() ? refund.memberPurse : Money();
+    bill.insert(QStringLiteral("FAReceAmt"), refund.due.yuan());
+    bill.insert(QStringLiteral("ReceAmt"), refund.received.yuan());
+    bill.insert(QStringLiteral("CashAmt"), refund.cash.yuan());
+    bill.insert(QStringLiteral("BankAmt"), refund.bankCard.yuan());
+    bill.insert(QStringLiteral("PreAmt"), refund.storedValue.yuan());
+    bill.insert(QStringLiteral("RemainPreAmt"), remain.yuan());
+    bill.insert(QStringLiteral("GivechangeAmt"), refund.change.yuan());
+    bill.insert(QStringLiteral("FractionAmt"), refund.fraction.yuan());
+    bill.insert(QStringLiteral("payType"), CheckoutRules::payTypeDigits(refund.tenders));
+    bill.insert(QStringLiteral("ClientType"), QStringLiteral("2"));
+    bill.insert(QStringLiteral("SaleId"), saleId);
+    bill.insert(QStringLiteral("SaleReturnRemainPreAmt"),
+                ReturnSave::storedValueAfter(refund).yuan());
+}
+
+QString sameReturnKey(const QJsonObject &bill)
+{
+    QJsonObject key;
+    for (const char *k : {"ClientId", "SaleId", "DiscountAmt", "ProductList"})
+        key.insert(QLatin1String(k), bill.value(QLatin1String(k)));
+    return QString::fromUtf8(QJsonDocument(key).toJson(QJsonDocument::Compact));
+}
+
+void addSaved(QJsonObject &bill, const Returns::RefundSettlement &refund, const QJsonObject &saved,
+              const ReturnSave::Member &m)
+{
+    bill.insert(QStringLiteral("TotalPoints"), m.points);
+    bill.insert(QStringLiteral("AllIntegral"), m.allPoints);
+    bill.insert(QStringLiteral("ClientCode"), m.clientCode);
+    bill.insert(QStringLiteral("ReturnNo"), Json::text(saved, QStringLiteral("ReturnNo")));
+    bill.insert(QStringLiteral("CreateDate"), Json::text(saved, QStringLiteral("CreateDate")));
+    const Money after = ReturnSave::purseAfter(refund);
+    if (after > Money()) {
+        bill.insert(QStringLiteral("ClientBalance"), after.yuan());
+        bill.insert(QStringLiteral("ClientArrears"), 0);
+    } else {
+        bill.insert(QStringLiteral("ClientBalance"), 0);
+        bill.insert(QStringLiteral("ClientArrears"), (-after).yuan());
+    }
+}
+
+QJsonObject memberPush(const QJsonObject &bill, const Returns::RefundSettlement &refund,
+                       const QJsonObject &saved, const QString &originalSaleNo,
+                       const ReturnSave::Member &m)
+{
+    return QJsonObject{
+        {QStringLiteral("Type"), 2},
+        {QStringLiteral("BusinessId"), Json::text(saved, QStringLiteral("ReturnId"))},
+        {QStringLiteral("BusinessNo"),
+         originalSaleNo.isEmpty() ? QStringLiteral("未关联") : originalSaleNo},
+        {QStringLiteral("ClientId"), m.clientId},
+        {QStringLiteral("TotalPoints"), m.points},
+        {QStringLiteral("Amt"), refund.due.yuan()},
+        {QStringLiteral("GivingAmt"), 0},
+        {QStringLiteral("RemainAmt"), bill.value(QStringLiteral("ClientBalance"))},
+        {QStringLiteral("RemainArrears"), bill.value(QStringLiteral("ClientArrears"))},
+        {QStringLiteral("RemainTotalPoints"), m.allPoints - m.points}};
+}
+
+QJsonObject smsPush(const QJsonObject &bill, const Returns::RefundSettlement &refund,
+                    const QJsonObject &saved, const ReturnSave::Member &m, const QString &contactId,
+                    const QString &sobId, const QString &userId)
+{
+    return QJsonObject{
+        {QStringLiteral("Type"), 5},
+        {QStringLiteral("BusiDate"), Json::text(saved, QStringLiteral("ReturnDate"))
+                                         .replace(QLatin1Char('T'), QLatin1Char(' '))},
+        {QStringLiteral("ContactId"), contactId},
+        {QStringLiteral("SOBId"), sobId},
+        {QStringLiteral("ClientId"), m.clientId},
+        {QStringLiteral("UserId"), userId},
+        {QStringLiteral("Points"), m.points},
+        {QStringLiteral("TotalPoints"), m.allPoints - m.points},
+        {QStringLiteral("Amt"), refund.due.yuan()},
+        {QStringLiteral("GivingAmt"), 0},
+        {QStringLiteral("ReturnCount"), bill.value(QStringLiteral("returnTotalCount"))}};
+}
+
+QJsonObject receiptJob(const QJsonObject &bill, const QJsonObject &printSet, bool chainEdition,
+                       int memberStore)
+{
+    QJsonObject job = bill;
+    job.insert(QStringLiteral("isOpenClientPayVal"), chainEdition ? 0 : memberStore);
+    job.insert(QStringLiteral("IsFraction"), 1);
+    job.insert(QStringLiteral("PrintSet"), printSet);
+    job.insert(QStringLiteral("BillType"), 2);
+    return job;
+}
+
+Returns::MemberPurse memberPurse(const QJsonObject &member)
+{
+    Returns::MemberPurse p;
+    p.balance = Json::money(member, QStringLiteral("PreAmt"));
+    return p;
+}
+
+} // namespace ReturnRecords

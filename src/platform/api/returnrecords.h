@@ -1,0 +1,59 @@
+#pragma once
+
+// The records the server sends for a return, read into the core's typed records with the
+// default conversions of a JSON value: a missing key, or a value of another type than
+// expected, reads as "", 0 or false (a bill number sent as a number is no bill number).
+
+#include "returns/refundsettlement.h"
+#include "returns/returnbill.h"
+#include "returns/returnrecords.h"
+#include "returns/returnsave.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace ReturnRecords {
+
+// One sale that can still be returned (an element of Data.SaleList of SaleApi::forReturn).
+Returns::ReturnableSale returnableSale(const QJsonObject &o);
+
+// The loaded original sale (Data.SaleDetail of SaleApi::detail).
+Returns::SaleDetail saleDetail(const QJsonObject &o);
+// Its lines as they came, for the return lines made of them.
+QJsonArray saleLines(const QJsonObject &o);
+
+// The bound member's purse from the member's record ("PreAmt" is the balance, below 0 a
+// debt); no record, no money.
+Returns::MemberPurse memberPurse(const QJsonObject &member);
+
+// ---- the return's record (its lines: SaleApi::returnRequest)
+
+// The record with how it was settled: the one place that writes the settlement's keys.
+// Without `fullReduAmt` no "FullReduAmt" goes. The rounding goes exactly, the difference
+// between the refund shown and the money paid; a tender not used goes as 0.
+void addRefund(QJsonObject &bill, const Returns::RefundSettlement &refund, const Money *fullReduAmt,
+               const QString &saleId);
+
+// A key of what the return gives back: a bill settled again with the same goods keeps
+// its TillBillId.
+QString sameReturnKey(const QJsonObject &bill);
+
+// ---- after the save
+
+// The saved bill for the receipt and the messages: points, card number, the server's
+// bill number and date, and the member's balance or arrears after the refund.
+void addSaved(QJsonObject &bill, const Returns::RefundSettlement &refund, const QJsonObject &saved,
+              const ReturnSave::Member &m);
+
+QJsonObject memberPush(const QJsonObject &bill, const Returns::RefundSettlement &refund,
+                       const QJsonObject &saved, const QString &originalSaleNo,
+                       const ReturnSave::Member &m);
+QJsonObject smsPush(const QJsonObject &bill, const Returns::RefundSettlement &refund,
+                    const QJsonObject &saved, const ReturnSave::Member &m, const QString &contactId,
+                    const QString &sobId, const QString &userId);
+
+// The return receipt (BillType 2). `memberStore` is "IsMemberStore" as a number.
+QJsonObject receiptJob(const QJsonObject &bill, const QJsonObject &printSet, bool chainEdition,
+                       int memberStore);
+
+} // namespace ReturnRecords
