@@ -14,21 +14,28 @@
 #include "Client/selectclientcheckout.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "Print/couponjob.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
 #include "Shell/AppResources.h"
 #include "Widgets/scanscreen.h"
+#include "api/couponrecords.h"
 #include "settings/shopsettings.h"
 #include "settings/shortcuttable.h"
 
+#include <QDateTime>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QThread>
+#include <QTimeZone>
 #include <QtTest>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -175,6 +182,7 @@ private slots:
     void shortfallTopUpOverTheCheckout();
     void printToggle();
     void couponChangesRefillTheDialog();
+    void couponJobsOfAnAnswer();
 
 private:
     Checkout *openOver(FakeSale &sale, const CheckoutInput &in);
@@ -505,7 +513,7 @@ void TestCheckout::workedExampleSettlesOffline()
     QCOMPARE(r.tenders, QVector<CheckoutRules::Tender>{CheckoutRules::Cash});
     QCOMPARE(r.remainingArrears, Money::fromFen(-1150));
     QCOMPARE(r.remainingStoredValue, Money());
-    QCOMPARE(r.couponReceipts, QJsonArray());
+    QVERIFY(r.couponReceipts.isEmpty());
     QCOMPARE(r.storedValue, Money());
     QVERIFY(prompter.records().isEmpty());
     // The dialog stays until the sale screen has saved the sale, and keeps the keys
@@ -573,7 +581,10 @@ void TestCheckout::onlineSettlementAsksForEarnedCoupons()
 
     const CheckoutRules::Settlement r = sale.saved.at(0);
     QCOMPARE(r.couponReceipts.size(), 2);
-    QCOMPARE(r.couponReceipts.at(0).toObject().value(QStringLiteral("BillType")).toInt(), 4);
+    // Read from the service's records: a code, and days from the issue to the end.
+    QVERIFY(!r.couponReceipts.at(0).couponCode.isEmpty());
+    QVERIFY(r.couponReceipts.at(0).beginDate.isValid());
+    QVERIFY(r.couponReceipts.at(0).beginDate < r.couponReceipts.at(0).endDate);
     QCOMPARE(r.print, true);
     // The chosen coupons ride in the result; nothing reports them used before the save.
     QCOMPARE(r.chosenCouponIds, QStringList{QStringLiteral("CPN7")});
@@ -599,7 +610,7 @@ void TestCheckout::noCouponAnswerInTimeSettlesWithoutCoupons()
     Checkout *dlg = openOver(sale, input(QStringLiteral("40")));
     press(dlg, "pushButton_cash_checkout");
     QTRY_COMPARE_WITH_TIMEOUT(sale.saved.size(), 1, 2500);
-    QCOMPARE(sale.saved.at(0).couponReceipts, QJsonArray());
+    QVERIFY(sale.saved.at(0).couponReceipts.isEmpty());
     QCOMPARE(sale.saved.at(0).cash, Money::fromFen(4000));
     QVERIFY(!dlg->tender()->isChecking);
     delete dlg;
@@ -889,6 +900,60 @@ void TestCheckout::couponChangesRefillTheDialog()
     QCOMPARE(child<QLabel>(dlg, "GivechangeAmt")->text(), QStringLiteral("0.00"));
     QVERIFY(!dlg->tender()->isInitialised);
     delete dlg;
+}
+
+void TestCheckout::couponJobsOfAnAnswer()
+{
+    // A till in UTC+8 for the coupon dates, as long as this case runs.
+    const QByteArray zone = qgetenv("TZ");
+    const bool zoned = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "CST-8");
+    tzset();
+    const auto restore = qScopeGuard([&] {
+        if (zoned)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    const qint64 start =
+        QDateTime(QDate(2017, 1, 1), QTime(0, 0), Qt::LocalTime).toMSecsSinceEpoch();
+    const qint64 end =
+        QDateTime(QDate(2017, 1, 31), QTime(23, 59, 59), Qt::LocalTime).toMSecsSinceEpoch();
+    QCOMPARE(start,
+             QDateTime(QDate(2017, 1, 1), QTime(0, 0), QTimeZone(8 * 3600)).toMSecsSinceEpoch());
+    auto record = [&](const char *code, double from) {
+        return QJsonObject{{QStringLiteral("activityname"), QStringLiteral("满100送券")},
+                           {QStringLiteral("startdate"), from},
+                           {QStringLiteral("enddate"), double(end)},
+                           {QStringLiteral("couponcode"), QLatin1String(code)},
+                           {QStringLiteral("coupondesc"), QStringLiteral("满50减5")}};
+    };
+    const QJsonObject printSet{{QStringLiteral("NowPrint"), 1}};
+    const QJsonObject answer{
+        {QStringLiteral("IsSuccess"), true},
+        {QStringLiteral("Data"),
+         QJsonObject{{QStringLiteral("cpCouponRecords"),
+                      QJsonArray{record("201", double(start)), record("202", double(start) + 0.75),
+                                 record("203", double(start))}}}}};
+    // What the service answered, read by the layer and printed as jobs under the settings.
+    const QList<CheckoutRules::EarnedCoupon> coupons = CouponRecords::earned(answer);
+    QCOMPARE(coupons.size(), 3);
+    QStringList codes;
+    for (const CheckoutRules::EarnedCoupon &c : coupons) {
+        const QJsonObject j = CouponJob::of(c, printSet);
+        QCOMPARE(j.value(QStringLiteral("BillType")).toInt(), 4);
+        QCOMPARE(j.value(QStringLiteral("BeginDate")).toString(), QStringLiteral("2017-01-01"));
+        QCOMPARE(j.value(QStringLiteral("EndDate")).toString(), QStringLiteral("2017-01-31"));
+        QCOMPARE(j.value(QStringLiteral("PrintSet")).toObject(), printSet);
+        QCOMPARE(j.value(QStringLiteral("ActivityName")).toString(), QStringLiteral("满100送券"));
+        codes << j.value(QStringLiteral("CouponCode")).toString();
+    }
+    QCOMPARE(codes, (QStringList{"201", "202", "203"}));
+
+    QVERIFY(CouponRecords::earned({{QStringLiteral("IsSuccess"), false}}).isEmpty());
+    QVERIFY(
+        CouponRecords::earned({{QStringLiteral("IsSuccess"), QStringLiteral("true")}}).isEmpty());
 }
 
 QTEST_MAIN(TestCheckout)

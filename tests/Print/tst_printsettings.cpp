@@ -10,6 +10,7 @@
 #include "BackOfficeFixture.h"
 #include "Common.h"
 #include "HttpClient.h"
+#include "JsonRead.h"
 #include "Print/chooseprinterform.h"
 #include "Print/print.h"
 #include "Print/printsettingform.h"
@@ -485,7 +486,8 @@ void TestPrintSettings::saveSendsTheChoices()
     QCOMPARE(set.value(QStringLiteral("NowPrint")), QJsonValue(2));
     QCOMPARE(set.value(QStringLiteral("WidthType")), QJsonValue(2));
     QCOMPARE(set.value(QStringLiteral("PrintName")), QJsonValue(QStringLiteral("小票机")));
-    QVERIFY(!CheckoutRules::initialPrintChoice(set));
+    QVERIFY(!CheckoutRules::initialPrintChoice(!set.isEmpty(),
+                                               Json::text(set.value(QStringLiteral("NowPrint")))));
     QCOMPARE(ReceiptEngine::paperWidth(set), 80);
 
     // The next page loads what was saved.

@@ -40,7 +40,7 @@ const QList<Line> kBill{{QStringLiteral("P0004"), QStringLiteral("6970902010336"
 
 // A cash settlement of `due` with `cash` handed over, as the checkout reports it.
 CheckoutRules::Settlement cashResult(const char *due, const char *cash,
-                                     const QJsonArray &coupons = QJsonArray())
+                                     const QList<CheckoutRules::EarnedCoupon> &coupons = {})
 {
     CheckoutRules::Settlement r;
     r.due = Money::fromText(QLatin1String(due));
@@ -824,11 +824,13 @@ void TestSaveSale::printJobs()
         AccountData::setPrintSet(QJsonObject());
     openActive();
     putLines(sale.get(), kBill);
-    QJsonArray couponJobs;
-    for (int i = 0; i < coupons; ++i)
-        couponJobs.append(QJsonObject{{QStringLiteral("BillType"), 4},
-                                      {QStringLiteral("CouponCode"), QString::number(i)}});
-    CheckoutRules::Settlement result = cashResult("35.5", "35.5", couponJobs);
+    QList<CheckoutRules::EarnedCoupon> earned;
+    for (int i = 0; i < coupons; ++i) {
+        CheckoutRules::EarnedCoupon c;
+        c.couponCode = QString::number(i);
+        earned.append(c);
+    }
+    CheckoutRules::Settlement result = cashResult("35.5", "35.5", earned);
     result.print = isPrint;
     SaleProbe::saveBill(sale, result);
 

@@ -1,10 +1,11 @@
 #pragma once
 
-// A bill for the pricing tests: the bill as the sale screen has it (blank rows below the
+// A sale for the pricing tests: the bill as the sale screen has it (blank rows below the
 // lines) with the state beside it (the shop's default formats: counts of three decimals,
 // amounts due of two, the single-store edition), and product records shaped like the
 // back office's barcode answer.
 
+#include "sale/saleorder.h"
 #include "sale/salepricing.h"
 
 #include <QJsonObject>
@@ -62,8 +63,10 @@ struct TestBill
         state.isAllowMemberFold = fold;
     }
 
-    Bill bill;
-    SalePricing::SaleState state;
+    // The sale as the sale screen holds it; the rules take its bill and its state.
+    SaleOrder order;
+    Bill &bill = order.bill();
+    SalePricing::SaleState &state = order;
 };
 
 // A product record as Product/QueryProductByBarCode gives one hit, its promotion object

@@ -4,11 +4,7 @@
 
 #include "checkout/checkoutrules.h"
 
-#include <QDateTime>
-#include <QTimeZone>
 #include <QtTest>
-
-#include <ctime>
 
 using namespace CheckoutRules;
 
@@ -17,7 +13,6 @@ class TestCheckoutRules : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
 
     void rounding_data();
     void rounding();
@@ -31,19 +26,11 @@ private slots:
     void largeChange_data();
     void largeChange();
     void printChoice();
-    void couponJobs();
 
     void resultOfCombinations_data();
     void resultOfCombinations();
     void arrearsAndStoredValueInResult();
 };
-
-void TestCheckoutRules::initTestCase()
-{
-    // A till in UTC+8 for the coupon dates.
-    qputenv("TZ", "CST-8");
-    tzset();
-}
 
 // ---------------------------------------------------------------- pure rules
 
@@ -180,52 +167,12 @@ void TestCheckoutRules::largeChange()
 
 void TestCheckoutRules::printChoice()
 {
-    QVERIFY(!initialPrintChoice(QJsonObject()));
-    QVERIFY(!initialPrintChoice({{QStringLiteral("NowPrint"), 2}}));
-    QVERIFY(!initialPrintChoice({{QStringLiteral("NowPrint"), QStringLiteral("2")}}));
-    QVERIFY(initialPrintChoice({{QStringLiteral("NowPrint"), QStringLiteral("1")}}));
-    QVERIFY(initialPrintChoice({{QStringLiteral("PrintNum"), 1}}));
-}
-
-void TestCheckoutRules::couponJobs()
-{
-    const qint64 start =
-        QDateTime(QDate(2017, 1, 1), QTime(0, 0), Qt::LocalTime).toMSecsSinceEpoch();
-    const qint64 end =
-        QDateTime(QDate(2017, 1, 31), QTime(23, 59, 59), Qt::LocalTime).toMSecsSinceEpoch();
-    QCOMPARE(start,
-             QDateTime(QDate(2017, 1, 1), QTime(0, 0), QTimeZone(8 * 3600)).toMSecsSinceEpoch());
-    auto record = [&](const char *code, double from) {
-        return QJsonObject{{QStringLiteral("activityname"), QStringLiteral("满100送券")},
-                           {QStringLiteral("startdate"), from},
-                           {QStringLiteral("enddate"), double(end)},
-                           {QStringLiteral("couponcode"), QLatin1String(code)},
-                           {QStringLiteral("coupondesc"), QStringLiteral("满50减5")}};
-    };
-    const QJsonObject printSet{{QStringLiteral("NowPrint"), 1}};
-    const QJsonObject answer{
-        {QStringLiteral("IsSuccess"), true},
-        {QStringLiteral("Data"),
-         QJsonObject{{QStringLiteral("cpCouponRecords"),
-                      QJsonArray{record("201", double(start)), record("202", double(start) + 0.75),
-                                 record("203", double(start))}}}}};
-    const QJsonArray jobs = couponPrintJobs(answer, printSet);
-    QCOMPARE(jobs.size(), 3);
-    QStringList codes;
-    for (const QJsonValue &v : jobs) {
-        const QJsonObject j = v.toObject();
-        QCOMPARE(j.value(QStringLiteral("BillType")).toInt(), 4);
-        QCOMPARE(j.value(QStringLiteral("BeginDate")).toString(), QStringLiteral("2017-01-01"));
-        QCOMPARE(j.value(QStringLiteral("EndDate")).toString(), QStringLiteral("2017-01-31"));
-        QCOMPARE(j.value(QStringLiteral("PrintSet")).toObject(), printSet);
-        QCOMPARE(j.value(QStringLiteral("ActivityName")).toString(), QStringLiteral("满100送券"));
-        codes << j.value(QStringLiteral("CouponCode")).toString();
-    }
-    QCOMPARE(codes, (QStringList{"201", "202", "203"}));
-
-    QVERIFY(couponPrintJobs({{QStringLiteral("IsSuccess"), false}}, printSet).isEmpty());
-    QVERIFY(couponPrintJobs({{QStringLiteral("IsSuccess"), QStringLiteral("true")}}, printSet)
-                .isEmpty());
+    // No settings: no receipt; a switch of "2" is off, any other (none included) on.
+    QVERIFY(!initialPrintChoice(false, QString()));
+    QVERIFY(!initialPrintChoice(true, QStringLiteral("2")));
+    QVERIFY(!initialPrintChoice(true, QStringLiteral(" 2 ")));
+    QVERIFY(initialPrintChoice(true, QStringLiteral("1")));
+    QVERIFY(initialPrintChoice(true, QString()));
 }
 
 // ---------------------------------------------------------------- the settlement result

@@ -390,6 +390,10 @@ void TestPricing::billDiscountToThePriceDigits()
         SalePricing::discountChange(bill.bill, bill.state, BillDiscount::read(mode, input));
     QCOMPARE(out.totals.total.text(), total);
     QCOMPARE(out.totals.due.text(digits), due);
+    // The sale's own figures are the ones the screen was given.
+    QCOMPARE(bill.order.total().text(), total);
+    QCOMPARE(bill.order.count(), Quantity::units(1));
+    QCOMPARE(bill.order.due().text(digits), due);
 }
 
 void TestPricing::scaleLabels_data()
@@ -490,6 +494,7 @@ void TestPricing::points()
     QVERIFY(out.totals.pointsChanged);
     QVERIFY(out.totals.points.has_value());
     QCOMPARE(QString::number(*out.totals.points), points);
+    QCOMPARE(QString::number(bill.order.points()), points);
 
     // A guest's bill leaves the points alone.
     bill.state.clientId.clear();

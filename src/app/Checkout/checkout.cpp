@@ -15,6 +15,7 @@
 #include "SysDataDBHelper.h"
 #include "TamberlyConfirm.h"
 #include "Widgets/scanscreen.h"
+#include "api/couponrecords.h"
 #include "billcoupons.h"
 #include "checkout_form.h"
 #include "checkoutpad.h"
@@ -652,9 +653,9 @@ void Checkout::slot_print(QJsonObject answer)
     }
     waitingCouponPrint = false;
     couponPrintTimer->stop();
-    const QJsonArray jobs = couponPrintJobs(answer, printSet);
-    qInfo().noquote() << "Checkout coupon print:" << jobs.size() << "coupons";
-    settleAfterCoupons(jobs);
+    const QList<CheckoutRules::EarnedCoupon> coupons = CouponRecords::earned(answer);
+    qInfo().noquote() << "Checkout coupon print:" << coupons.size() << "coupons";
+    settleAfterCoupons(coupons);
 }
 
 void Checkout::couponPrintTimedOut()
@@ -664,13 +665,13 @@ void Checkout::couponPrintTimedOut()
     // No answer in the layer's time: settle as after a failed answer, without coupons.
     qWarning().noquote() << "Checkout coupon print: no answer, settling without coupons";
     waitingCouponPrint = false;
-    settleAfterCoupons(QJsonArray());
+    settleAfterCoupons({});
 }
 
-void Checkout::settleAfterCoupons(const QJsonArray &couponJobs)
+void Checkout::settleAfterCoupons(const QList<CheckoutRules::EarnedCoupon> &coupons)
 {
     QPointer<Checkout> self(this);
-    CheckOutByNoNet(couponJobs);
+    CheckOutByNoNet(coupons);
     if (self)
         m_tender->isChecking = false;
 }
@@ -703,7 +704,7 @@ void Checkout::checkOut()
     if (HttpClient::getNetIsConnection())
         CheckOutByNet();
     else
-        CheckOutByNoNet(QJsonArray());
+        CheckOutByNoNet({});
     if (self && !waitingCouponPrint)
         m_tender->isChecking = false;
 }
@@ -823,12 +824,13 @@ void Checkout::handOn(const CheckoutRules::Settlement &result)
     syncView();
 }
 
-CheckoutRules::Settlement Checkout::buildResult(Builder builder, const QJsonArray &couponJobs) const
+CheckoutRules::Settlement
+Checkout::buildResult(Builder builder, const QList<CheckoutRules::EarnedCoupon> &coupons) const
 {
     SettlementState s = m_tender->settlementState();
     s.isPrint = isPrint;
     s.chosenCouponIds = getChosenCouponList();
-    return CheckoutRules::buildResult(s, builder, couponJobs);
+    return CheckoutRules::buildResult(s, builder, coupons);
 }
 
 void Checkout::CheckOutByNet()
@@ -847,10 +849,10 @@ void Checkout::CheckOutByNet()
         couponPrintLogic->ticketPrint(request);
         return;
     }
-    emitResult(buildResult(Builder::Online, QJsonArray()));
+    emitResult(buildResult(Builder::Online, {}));
 }
 
-void Checkout::CheckOutByNoNet(const QJsonArray &couponJobs)
+void Checkout::CheckOutByNoNet(const QList<CheckoutRules::EarnedCoupon> &coupons)
 {
-    emitResult(buildResult(Builder::Offline, couponJobs));
+    emitResult(buildResult(Builder::Offline, coupons));
 }

@@ -68,7 +68,7 @@ public:
     void loadCheckoutInput(const CheckoutInput &input);
     void checkOut() override;
     void CheckOutByNet();
-    void CheckOutByNoNet(const QJsonArray &couponJobs);
+    void CheckOutByNoNet(const QList<CheckoutRules::EarnedCoupon> &coupons);
     // The id of every coupon chosen for the bill, in list order.
     QStringList getChosenCouponList() const;
 
@@ -138,7 +138,7 @@ private:
     // Hands the settlement to the sale screen, whose save runs in between.
     void handOn(const CheckoutRules::Settlement &result);
     CheckoutRules::Settlement buildResult(CheckoutRules::Builder builder,
-                                          const QJsonArray &couponJobs) const;
+                                          const QList<CheckoutRules::EarnedCoupon> &coupons) const;
     // The refill input after a member was picked or coupons changed the bill, from the
     // sale screen's amount and balance.
     CheckoutInput refillInput(const QString &id, const QString &code, const QString &name,
@@ -149,7 +149,7 @@ private:
     void couponPrintTimedOut();
     // Settles with the coupons earned (none after a failed or missing answer); the
     // settlement is over unless the result closed the dialog.
-    void settleAfterCoupons(const QJsonArray &couponJobs);
+    void settleAfterCoupons(const QList<CheckoutRules::EarnedCoupon> &coupons);
 
     // Mirrors the tender state onto the widgets.
     void syncView();

@@ -4,6 +4,7 @@
 #include "Checkout/checkoutpad.h"
 
 #include "Common.h"
+#include "JsonRead.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -41,8 +42,9 @@ void CheckoutDialog::connectForm()
 
 void CheckoutDialog::readPrintChoice()
 {
-    printSet = Common::getPrintSet();
-    isPrint = CheckoutRules::initialPrintChoice(printSet);
+    const QJsonObject printSet = Common::getPrintSet();
+    isPrint = CheckoutRules::initialPrintChoice(
+        !printSet.isEmpty(), Json::text(printSet.value(QStringLiteral("NowPrint"))));
     setPrintLook();
 }
 

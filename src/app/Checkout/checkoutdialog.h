@@ -25,7 +25,6 @@ public:
     ~CheckoutDialog() override;
 
     bool isPrint = false;
-    QJsonObject printSet;
 
     virtual void checkOut() = 0;
 

@@ -13,6 +13,7 @@
 #include "Checkout/checkouthandoff.h"
 #include "Checkout/savedbill.h"
 #include "Client/addclient.h"
+#include "Print/couponjob.h"
 #include "Print/print.h"
 #include "sale/salebill.h"
 
@@ -251,7 +252,9 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
     afterSave(QStringLiteral("小票打印"), [this, &result, &receipt] {
         const QJsonObject printSet = Common::getPrintSet();
         qDebug().noquote() << "打印设置" << compact(printSet) << "为空:" << printSet.isEmpty();
-        const QJsonArray &coupons = result.couponReceipts;
+        QJsonArray coupons;
+        for (const CheckoutRules::EarnedCoupon &c : result.couponReceipts)
+            coupons.append(CouponJob::of(c, printSet));
         Print *p = printer();
         if (!printSet.isEmpty() && result.print) {
             receipt.insert(

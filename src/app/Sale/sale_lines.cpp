@@ -540,7 +540,7 @@ void Sale::calBillPoints()
 {
     if (order.clientId.isEmpty() || !saleLines)
         return;
-    showBillPoints(double(SalePricing::calBillPoints(order.bill(), pricingState())));
+    showBillPoints(double(order.points()));
 }
 
 void Sale::showBillPoints(std::optional<double> points)

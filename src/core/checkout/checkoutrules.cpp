@@ -1,9 +1,6 @@
 #include "checkout/checkoutrules.h"
 
-#include "JsonRead.h"
 #include "settings/shopsettings.h"
-
-#include <QDateTime>
 
 #include <cmath>
 
@@ -91,41 +88,9 @@ QString settleKeyCaption(const QString &keyName)
     return QStringLiteral("结算\n(") + keyName + QStringLiteral(")");
 }
 
-bool initialPrintChoice(const QJsonObject &printSet)
+bool initialPrintChoice(bool settingsPresent, const QString &nowPrint)
 {
-    if (printSet.isEmpty())
-        return false;
-    return Json::text(printSet.value(QStringLiteral("NowPrint"))).trimmed() != QLatin1String("2");
-}
-
-QJsonArray couponPrintJobs(const QJsonObject &answer, const QJsonObject &printSet)
-{
-    QJsonArray jobs;
-    if (!Json::succeeded(answer))
-        return jobs;
-    const QJsonArray records = answer.value(QStringLiteral("Data"))
-                                   .toObject()
-                                   .value(QStringLiteral("cpCouponRecords"))
-                                   .toArray();
-    auto localDate = [](const QJsonValue &v) {
-        const double ms = Json::number(v);
-        return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::trunc(ms)))
-            .toLocalTime()
-            .toString(QStringLiteral("yyyy-MM-dd"));
-    };
-    for (const QJsonValue &value : records) {
-        const QJsonObject r = value.toObject();
-        jobs.append(QJsonObject{
-            {QStringLiteral("BillType"), 4},
-            {QStringLiteral("ActivityName"), Json::text(r.value(QStringLiteral("activityname")))},
-            {QStringLiteral("BeginDate"), localDate(r.value(QStringLiteral("startdate")))},
-            {QStringLiteral("EndDate"), localDate(r.value(QStringLiteral("enddate")))},
-            {QStringLiteral("CouponCode"), Json::text(r.value(QStringLiteral("couponcode")))},
-            {QStringLiteral("CouponDesc"), Json::text(r.value(QStringLiteral("coupondesc")))},
-            {QStringLiteral("PrintSet"), printSet},
-        });
-    }
-    return jobs;
+    return settingsPresent && nowPrint.trimmed() != QLatin1String("2");
 }
 
 QVector<Tender> chosenTenders(const SettlementState &s)
@@ -184,7 +149,8 @@ Money tenderAmount(const SettlementState &s, int code)
     return entry;
 }
 
-Settlement buildResult(const SettlementState &s, Builder builder, const QJsonArray &couponJobs)
+Settlement buildResult(const SettlementState &s, Builder builder,
+                       const QList<EarnedCoupon> &coupons)
 {
     Settlement r;
     r.cash = tenderAmount(s, Cash);
@@ -208,7 +174,7 @@ Settlement buildResult(const SettlementState &s, Builder builder, const QJsonArr
     r.due = s.total;
     r.print = s.isPrint;
     if (builder == Builder::Offline)
-        r.couponReceipts = couponJobs;
+        r.couponReceipts = coupons;
     r.chosenCouponIds = s.chosenCouponIds;
     return r;
 }

@@ -7,9 +7,6 @@
 #include "checkout/settlement.h"
 #include "money.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 
@@ -69,12 +66,9 @@ QStringList splitActivityIds(const QString &text);
 // The settle key's caption for the settle shortcut's name.
 QString settleKeyCaption(const QString &keyName);
 
-// Whether the receipt is printed by default: print settings exist and NowPrint is not 2.
-bool initialPrintChoice(const QJsonObject &printSet);
-
-// The coupon print jobs of a coupon-print answer, one per earned coupon in the order
-// given; none when the answer is not a success.
-QJsonArray couponPrintJobs(const QJsonObject &answer, const QJsonObject &printSet);
+// Whether the receipt is printed by default: print settings exist and their switch
+// ("NowPrint", as text) is not "2".
+bool initialPrintChoice(bool settingsPresent, const QString &nowPrint);
 
 // What the settlement reads of the dialog.
 struct SettlementState
@@ -108,11 +102,11 @@ Money tenderAmount(const SettlementState &s, int code);
 enum class Builder
 {
     Online,  // settled online: the remaining stored value only with stored value, no Coupon
-    Offline, // settled with the coupon print jobs given (none without a network)
+    Offline, // settled with the coupons given (none without a network)
 };
 // The settlement handed to the sale screen. The chosen coupons travel in it, and the sale
 // screen reports them as used once the sale is saved.
 Settlement buildResult(const SettlementState &s, Builder builder,
-                       const QJsonArray &couponJobs = QJsonArray());
+                       const QList<EarnedCoupon> &coupons = {});
 
 } // namespace CheckoutRules

@@ -7,7 +7,8 @@
 
 #include "money.h"
 
-#include <QJsonArray>
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -25,6 +26,16 @@ enum Tender : int
     WeChatPay = 5,
 };
 
+// A coupon the sale earned, as the coupon service gave it; printed after the receipt.
+struct EarnedCoupon
+{
+    QString activityName;
+    QDate beginDate; // the local days of the service's stamps
+    QDate endDate;
+    QString couponCode;
+    QString couponDesc;
+};
+
 struct Settlement
 {
     Money due;      // the amount due after the shop's rounding
@@ -40,11 +51,11 @@ struct Settlement
     Money weChatPay;
     // The tenders chosen, stored value first, then cash, bank card, Alipay, WeChat Pay.
     QVector<Tender> tenders;
-    Money remainingStoredValue;  // the member's stored value left after the sale
-    Money remainingArrears;      // the debt left; negative when change was given
-    bool print = false;          // the cashier wants the receipt printed
-    QJsonArray couponReceipts;   // the print jobs of the coupons this sale earned
-    QStringList chosenCouponIds; // the coupons chosen for the bill, used once it is saved
+    Money remainingStoredValue;         // the member's stored value left after the sale
+    Money remainingArrears;             // the debt left; negative when change was given
+    bool print = false;                 // the cashier wants the receipt printed
+    QList<EarnedCoupon> couponReceipts; // the coupons this sale earned, to be printed
+    QStringList chosenCouponIds;        // the coupons chosen for the bill, used once it is saved
 };
 
 // The record's pay type: each chosen tender's digit, in the order of `tenders` ("31").

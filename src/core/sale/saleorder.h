@@ -22,6 +22,18 @@ public:
     Bill &bill() { return m_bill; }
     const Bill &bill() const { return m_bill; }
 
+    // ---- the sale's figures, each from the one rule that works it out everywhere
+
+    // The sum of the lines' subtotals.
+    Money total() const;
+    // The sum of the lines' quantities, at the shop's count decimals.
+    Quantity count() const;
+    // The amount due at the shop's price digits: the total less the full reduction and the
+    // bill discount typed (SalePricing::amountDue).
+    UnitPrice due() const;
+    // The points the sale earns the bound member (SalePricing::calBillPoints).
+    qint64 points() const;
+
 private:
     Bill m_bill;
 };
