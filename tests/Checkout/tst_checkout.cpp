@@ -71,7 +71,7 @@ public:
     Money balance; // below 0 for an arrears
     QList<CheckoutRules::Settlement> saved;
     QList<QJsonObject> members;
-    QList<QJsonObject> topUps;
+    QList<ClientPayRules::TopUpOutcome> topUps;
     QList<QPair<int, QJsonObject>> display;
     QList<QJsonArray> coupons;
     QList<ChosenCoupon> listed; // the bill's coupon list
@@ -86,7 +86,7 @@ public slots:
         members << *member;
         balance = Money::fromYuan(member->value(QStringLiteral("PreAmt")).toDouble());
     }
-    void slot_PayOver(QJsonObject result) { topUps << result; }
+    void slot_PayOver(const ClientPayRules::TopUpOutcome &result) { topUps << result; }
     void makeInfo(int type, QJsonObject data) { display << qMakePair(type, data); }
     void slot_bindCoupon(QJsonArray changes) { coupons << changes; }
 
@@ -778,7 +778,7 @@ void TestCheckout::topUpThenStoredValue()
     QVERIFY(prompter.saw(QStringLiteral(
         "会员 李娜   欠款50元，本次充值将做抵消，抵消后该会员余额为150元，是否确认？")));
     QCOMPARE(sale.topUps.size(), 1);
-    QCOMPARE(sale.topUps.at(0).value(QStringLiteral("Balance")).toDouble(), 150.0);
+    QCOMPARE(sale.topUps.at(0).balance, std::optional<Money>(Money::fromFen(15000)));
     // Opened from the stored-value button, and a debt cleared with money left: nothing
     // for the customer display.
     QVERIFY(sale.display.isEmpty());
@@ -852,7 +852,7 @@ void TestCheckout::shortfallTopUpOverTheCheckout()
     QVERIFY(prompter.saw(QStringLiteral("确认为会员 李娜    现金充值50元，赠送0.00元？")));
     QCOMPARE(office.office().requests(QStringLiteral("ClientInfo/AddClientReceive")).size(), 1);
     QCOMPARE(sale.topUps.size(), 1);
-    QCOMPARE(sale.topUps.at(0).value(QStringLiteral("Balance")).toDouble(), 80.0);
+    QCOMPARE(sale.topUps.at(0).balance, std::optional<Money>(Money::fromFen(8000)));
     QTRY_COMPARE(child<QLineEdit>(dlg, "txPayType1")->text(), QStringLiteral("80.00"));
     QCOMPARE(child<QLabel>(dlg, "txPayType1Title")->text(), QStringLiteral("储值卡"));
     QVERIFY(child<QLineEdit>(dlg, "txPayType2")->isHidden());

@@ -677,7 +677,7 @@ void TestCheckoutTender::topUpRaisesBalance()
     QCOMPARE(topUp.count(), 1);
     QCOMPARE(topUp.at(0).at(0).toBool(), false);
 
-    t->topUpSaved({{QStringLiteral("Balance"), 120}});
+    t->topUpSaved(Money::fromFen(12000));
     QCOMPARE(t->clientBalanceRaw, Money::fromFen(12000));
     prompter.clear();
     t->valueCardClicked();

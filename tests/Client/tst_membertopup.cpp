@@ -260,7 +260,9 @@ void TestMemberTopUp::cashTopUpRoad()
 
     // The opener heard the saved top-up, and the sale screen shows the new balance.
     QCOMPARE(over.size(), 1);
-    QCOMPARE(over.first().at(0).toJsonObject().value(QStringLiteral("state")), QJsonValue(true));
+    QCOMPARE(ClientPayRules::displayRecord(over.first().at(0).value<ClientPayRules::TopUpOutcome>())
+                 .value(QStringLiteral("state")),
+             QJsonValue(true));
     QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("720.00"));
     QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(sale.get(), "scanBarcode"));
     ShopSettings::current().setMicroPayOn(false);
@@ -321,8 +323,9 @@ void TestMemberTopUp::refusedTopUpKeepsTheForm()
     QCOMPARE(banners.mid(banners.size() - 2),
              (QStringList{QStringLiteral("充值活动已结束"), QStringLiteral("充值失败，请重试")}));
     QCOMPARE(over.size(), 1);
-    QCOMPARE(over.first().at(0).toJsonObject(),
-             (QJsonObject{{QStringLiteral("state"), false}, {QStringLiteral("Balance"), 500.0}}));
+    QCOMPARE(
+        ClientPayRules::displayRecord(over.first().at(0).value<ClientPayRules::TopUpOutcome>()),
+        (QJsonObject{{QStringLiteral("state"), false}, {QStringLiteral("Balance"), 500.0}}));
     QCOMPARE(sale->findChild<ClientPayForm *>(), form);
     QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(form, "tx_balance"));
     QVERIFY(starts.isEmpty());
@@ -380,7 +383,9 @@ void TestMemberTopUp::unansweredTopUpIsStoredOnce()
              QStringLiteral("网络异常，充值可能已成功，再次充值不会重复充值"));
     QCOMPARE(prompter->last().severity, 3);
     QCOMPARE(over.size(), 1);
-    QCOMPARE(over.first().at(0).toJsonObject().value(QStringLiteral("state")), QJsonValue(false));
+    QCOMPARE(ClientPayRules::displayRecord(over.first().at(0).value<ClientPayRules::TopUpOutcome>())
+                 .value(QStringLiteral("state")),
+             QJsonValue(false));
     QCOMPARE(sale->findChild<ClientPayForm *>(), form);
     QVERIFY(starts.isEmpty());
     QCOMPARE(storedBalance(QStringLiteral("C0001")), 550.0); // it did go through
@@ -854,8 +859,9 @@ void TestMemberTopUp::closingReportsTheBalance()
     QVERIFY(!printer); // never started: gone with the form
     QVERIFY(starts.isEmpty());
     QCOMPARE(over.size(), 1);
-    QCOMPARE(over.first().at(0).toJsonObject(),
-             (QJsonObject{{QStringLiteral("Balance"), -50.0}, {QStringLiteral("ps"), "close"}}));
+    QCOMPARE(
+        ClientPayRules::displayRecord(over.first().at(0).value<ClientPayRules::TopUpOutcome>()),
+        (QJsonObject{{QStringLiteral("Balance"), -50.0}, {QStringLiteral("ps"), "close"}}));
     QVERIFY(display.isEmpty());
     QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("50.00"));
 }

@@ -140,11 +140,11 @@ void TestTopUpAndNewMemberRules::workedRows()
     QCOMPARE(wechat.value(QStringLiteral("BusinessId")), QJsonValue(QStringLiteral("RC1")));
     QCOMPARE(wechat.value(QStringLiteral("RemainTotalPoints")).toDouble(), 600.0);
 
-    const QJsonObject saved = savedRecord(t);
+    const QJsonObject saved = displayRecord(savedRecord(t));
     QTEST(saved.value(QStringLiteral("Balance")).toDouble(), "savedBalance");
     QCOMPARE(saved.value(QStringLiteral("state")), QJsonValue(true));
     QCOMPARE(saved.value(QStringLiteral("id")), QJsonValue(QStringLiteral("C0003")));
-    QCOMPARE(failedRecord(Money::fromYuan(balance)),
+    QCOMPARE(displayRecord(failedRecord(Money::fromYuan(balance))),
              (QJsonObject{{QStringLiteral("state"), false}, {QStringLiteral("Balance"), balance}}));
 }
 

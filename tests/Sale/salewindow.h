@@ -92,7 +92,10 @@ struct SaleProbe
     static void directQuDan(SaleRef s) { s->directQuDan(); }
     static void swapQuDan(SaleRef s) { s->swapQuDan(); }
     static void timerDown(SaleRef s) { s->timerDown(); }
-    static void slot_PayOver(SaleRef s, const QJsonObject &result) { s->slot_PayOver(result); }
+    static void slot_PayOver(SaleRef s, const ClientPayRules::TopUpOutcome &result)
+    {
+        s->slot_PayOver(result);
+    }
     static void slot_ShiftSuccess(SaleRef s) { s->slot_ShiftSuccess(); }
     static void makeInfo(SaleRef s, int type, const QJsonObject &data) { s->makeInfo(type, data); }
     static void slot_editClient(SaleRef s, const QJsonObject &member)

@@ -651,16 +651,22 @@ void TestSaleMember::topUpResult()
     logIn(QStringLiteral("0"));
     Sale *w = open();
     bindByEnter(QStringLiteral("8003")); // arrears 50
-    SaleProbe::slot_PayOver(w, {{QStringLiteral("Balance"), 150}, {QStringLiteral("save"), 200}});
+    ClientPayRules::TopUpOutcome saved;
+    saved.kind = ClientPayRules::TopUpOutcome::Kind::Saved;
+    saved.amount = Money::fromFen(20000);
+    saved.balance = Money::fromFen(15000);
+    SaleProbe::slot_PayOver(w, saved);
     QCOMPARE(child<QLabel>(w, "lbl_balance_title")->text(), QStringLiteral("余额"));
     QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QStringLiteral("150.00"));
     QCOMPARE(SaleProbe::balanceType(w), 1);
     QCOMPARE(w->memberBalance(), Money::fromFen(15000));
     QVERIFY(!w->memberOwes());
     // A form closed without a balance leaves the panel alone.
-    SaleProbe::slot_PayOver(w, {{QStringLiteral("ps"), QStringLiteral("close")}});
+    SaleProbe::slot_PayOver(w, ClientPayRules::TopUpOutcome());
     QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QStringLiteral("150.00"));
-    SaleProbe::slot_PayOver(w, {{QStringLiteral("Balance"), -20}});
+    ClientPayRules::TopUpOutcome closed;
+    closed.balance = Money::fromFen(-2000);
+    SaleProbe::slot_PayOver(w, closed);
     QCOMPARE(child<QLabel>(w, "lbl_balance_title")->text(), QStringLiteral("欠款"));
     QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QStringLiteral("20.00"));
     QCOMPARE(child<QLabel>(w, "lblBalanceType")->text(), QStringLiteral("2"));

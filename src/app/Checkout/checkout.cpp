@@ -146,7 +146,8 @@ Checkout *Checkout::openOver(const CheckoutInput &input, QWidget *saleWindow,
                 SLOT(saveBill(CheckoutRules::Settlement)));
         connect(dlg, SIGNAL(chooseClientSig(QJsonObject *)), saleWindow,
                 SLOT(fillClientInfo(QJsonObject *)));
-        connect(dlg, SIGNAL(topUpSig(QJsonObject)), saleWindow, SLOT(slot_PayOver(QJsonObject)));
+        connect(dlg, SIGNAL(topUpSig(ClientPayRules::TopUpOutcome)), saleWindow,
+                SLOT(slot_PayOver(ClientPayRules::TopUpOutcome)));
         connect(dlg, SIGNAL(signal_toSale(int, QJsonObject)), saleWindow,
                 SLOT(makeInfo(int, QJsonObject)));
         connect(dlg, SIGNAL(signal_bindCoupon(QJsonArray)), saleWindow,
@@ -513,7 +514,7 @@ void Checkout::openTopUp(bool relayDisplay)
     topUpSaved = false;
     connect(form, SIGNAL(signal_send(int, QJsonObject)), this,
             SLOT(slot_recieve(int, QJsonObject)));
-    connect(form, SIGNAL(SaveOver(QJsonObject)), this, SLOT(slot_PayOver(QJsonObject)));
+    connect(form, &ClientPayForm::SaveOver, this, &Checkout::slot_PayOver);
     // Closed without a top-up: a split still waiting for a tender goes back to cash.
     connect(form, &QObject::destroyed, this, [this] {
         if (!m_destroying && !topUpSaved) {
@@ -527,17 +528,17 @@ void Checkout::openTopUp(bool relayDisplay)
     form->focusAmount();
 }
 
-void Checkout::slot_PayOver(QJsonObject result)
+void Checkout::slot_PayOver(const ClientPayRules::TopUpOutcome &result)
 {
-    qInfo().noquote() << "Checkout top-up:" << compact(result);
+    qInfo().noquote() << "Checkout top-up:" << compact(ClientPayRules::displayRecord(result));
     // A refused top-up leaves its form open for another try: nothing changed yet.
-    if (result.value(QStringLiteral("state")) == QJsonValue(false)) {
+    if (result.kind == ClientPayRules::TopUpOutcome::Kind::Refused) {
         emit topUpSig(result);
         return;
     }
     topUpSaved = true;
     emit topUpSig(result);
-    m_tender->topUpSaved(result);
+    m_tender->topUpSaved(result.balance);
     setFocus();
     requestFocus(1);
     syncView();

@@ -10,6 +10,7 @@
 // when `settled` arrives and deletes the dialog (later, with deleteLater) once the
 // sale is saved. Leaving with Esc or the exit button leaves the bill untouched.
 
+#include "Client/clientpayrules.h"
 #include "checkoutdialog.h"
 #include "checkouttender.h"
 
@@ -74,7 +75,7 @@ public:
 
 signals:
     void settled(const CheckoutRules::Settlement &settlement);
-    void topUpSig(QJsonObject result);
+    void topUpSig(const ClientPayRules::TopUpOutcome &result);
     void signal_toSale(int type, QJsonObject message);
     void signal_bindCoupon(QJsonArray changes);
 
@@ -87,7 +88,7 @@ public:
     void chooseClientCancelSlot() override;
 
 public slots:
-    void slot_PayOver(QJsonObject result);
+    void slot_PayOver(const ClientPayRules::TopUpOutcome &result);
     void slot_chooseOk();
     void slot_chooseCancel();
     void slot_chooseCancel2();

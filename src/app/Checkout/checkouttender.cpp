@@ -720,10 +720,9 @@ void CheckoutTender::shortfallClosed(bool fromValueButton)
     emit stateChanged();
 }
 
-void CheckoutTender::topUpSaved(const QJsonObject &result)
+void CheckoutTender::topUpSaved(std::optional<Money> balance)
 {
-    const QJsonValue balance = result.value(QStringLiteral("Balance"));
-    clientBalanceRaw = balance.isUndefined() ? kZero : Money::fromText(Json::text(balance));
+    clientBalanceRaw = balance.value_or(kZero);
     clientBalance = std::max(clientBalanceRaw, kZero);
     emit stateChanged();
 }

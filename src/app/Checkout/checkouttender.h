@@ -15,12 +15,15 @@
 #include "checkout/checkoutinput.h"
 #include "checkout/checkoutrules.h"
 #include "checkout/tenderrules.h"
+#include "money.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -70,7 +73,7 @@ public:
     bool anyTenderChosen() const;
 
     // ---- amounts and member
-    Money totalAmt;    // the amount due after rounding
+    Money totalAmt;        // the amount due after rounding
     UnitPrice fractionAmt; // the rounded amount due less the amount handed in, exactly
     Money cashInputAmt;
     Money clientBalance;    // never below 0
@@ -107,7 +110,7 @@ public:
     void shortfallTopUp();                       // "储值"
     void shortfallCombine(bool fromValueButton); // "组合支付"
     void shortfallClosed(bool fromValueButton);  // the question was closed
-    void topUpSaved(const QJsonObject &result);
+    void topUpSaved(std::optional<Money> balance);
     // The top-up form went away; a pending split without a chosen tender goes to cash.
     void topUpGone();
 

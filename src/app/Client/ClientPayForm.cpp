@@ -662,12 +662,12 @@ void ClientPayForm::SaveData()
         parentIsClient && opener && opener->parentWidget() ? opener->parentWidget() : opener;
     Common::banner(1, QStringLiteral("充值成功!"), bannerOver);
 
-    const QJsonObject record = savedRecord(t);
+    const TopUpOutcome record = savedRecord(t);
     closed = true;
     ScanScreen::focusUnder(this);
     hide();
     if (opener && opener->objectName() == QLatin1String("AddClient"))
-        emit signal_send(5, record);
+        emit signal_send(5, displayRecord(record));
     emit SaveOver(record);
     deleteLater();
 }
@@ -709,11 +709,11 @@ void ClientPayForm::on_pb_close_clicked()
                               OrderFollower::Tell::Outcome);
     }
     closed = true;
-    const QJsonObject record = closedRecord(balance);
+    const TopUpOutcome record = closedRecord(balance);
     ScanScreen::focusUnder(this);
     hide();
     if (parentWidget() && parentWidget()->objectName() == QLatin1String("AddClient"))
-        emit signal_send(5, record);
+        emit signal_send(5, displayRecord(record));
     else
         emit SaveOver(record);
     deleteLater();

@@ -52,7 +52,7 @@ public:
     Print *printer() const { return printThread; }
 
 signals:
-    void SaveOver(QJsonObject result);
+    void SaveOver(const ClientPayRules::TopUpOutcome &result);
     void signal_send(int type, QJsonObject message);
 
 public slots:

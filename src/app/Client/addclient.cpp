@@ -335,11 +335,11 @@ void AddClient::slot_toScreen(int type, QJsonObject data)
     emit signal_launch(type, data);
 }
 
-void AddClient::slot_PayOver(QJsonObject result)
+void AddClient::slot_PayOver(const ClientPayRules::TopUpOutcome &result)
 {
     // A refused top-up leaves the top-up form open for another try, with a paid order
     // still on it: this form stays beneath it.
-    if (!Json::flag(result, QStringLiteral("state")))
+    if (result.kind != ClientPayRules::TopUpOutcome::Kind::Saved)
         return;
     on_btnback_clicked();
 }

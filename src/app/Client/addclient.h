@@ -10,6 +10,7 @@
 // It also carries the one sender of member notifications, which the sale screen, the
 // return screen and the top-up form call as well.
 
+#include "Client/clientpayrules.h"
 #include "Client/clientstyle.h"
 
 #include <QJsonObject>
@@ -52,7 +53,7 @@ public slots:
     void on_birthType_clicked();
     void on_btnback_clicked();
     // The top-up form's outcome: the form closes only after a saved top-up.
-    void slot_PayOver(QJsonObject result);
+    void slot_PayOver(const ClientPayRules::TopUpOutcome &result);
     void slot_toScreen(int type, QJsonObject data);
     // Hands a member notification (`action`: ActionURL's push actions) to a sender of its
     // own and returns at once; nothing is reported, whatever becomes of the message. The

@@ -182,27 +182,53 @@ QJsonObject smsBody(const TopUp &t, const QString &busiDate, const QString &amou
     };
 }
 
-QJsonObject savedRecord(const TopUp &t)
+TopUpOutcome savedRecord(const TopUp &t)
 {
-    return QJsonObject{
-        {QStringLiteral("save"), t.amount.yuan()},
-        {QStringLiteral("gift"), t.gift.yuan()},
-        {QStringLiteral("id"), t.clientId},
-        {QStringLiteral("state"), true},
-        {QStringLiteral("Balance"), figures(t.amount, t.gift, t.balance).savedBalance.yuan()},
-    };
+    TopUpOutcome o;
+    o.kind = TopUpOutcome::Kind::Saved;
+    o.amount = t.amount;
+    o.gift = t.gift;
+    o.clientId = t.clientId;
+    o.balance = figures(t.amount, t.gift, t.balance).savedBalance;
+    return o;
 }
 
-QJsonObject failedRecord(Money balance)
+TopUpOutcome failedRecord(Money balance)
 {
-    return QJsonObject{{QStringLiteral("state"), false},
-                       {QStringLiteral("Balance"), balance.yuan()}};
+    TopUpOutcome o;
+    o.kind = TopUpOutcome::Kind::Refused;
+    o.balance = balance;
+    return o;
 }
 
-QJsonObject closedRecord(Money balance)
+TopUpOutcome closedRecord(Money balance)
 {
-    return QJsonObject{{QStringLiteral("Balance"), balance.yuan()},
-                       {QStringLiteral("ps"), "close"}};
+    TopUpOutcome o;
+    o.kind = TopUpOutcome::Kind::Closed;
+    o.balance = balance;
+    return o;
+}
+
+QJsonObject displayRecord(const TopUpOutcome &o)
+{
+    QJsonObject r;
+    switch (o.kind) {
+    case TopUpOutcome::Kind::Saved:
+        r = QJsonObject{{QStringLiteral("save"), o.amount.yuan()},
+                        {QStringLiteral("gift"), o.gift.yuan()},
+                        {QStringLiteral("id"), o.clientId},
+                        {QStringLiteral("state"), true}};
+        break;
+    case TopUpOutcome::Kind::Refused:
+        r.insert(QStringLiteral("state"), false);
+        break;
+    case TopUpOutcome::Kind::Closed:
+        r.insert(QStringLiteral("ps"), QStringLiteral("close"));
+        break;
+    }
+    if (o.balance)
+        r.insert(QStringLiteral("Balance"), o.balance->yuan());
+    return r;
 }
 
 } // namespace ClientPayRules

@@ -8,7 +8,10 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QMetaType>
 #include <QString>
+
+#include <optional>
 
 namespace ClientPayRules {
 
@@ -110,12 +113,32 @@ QJsonObject wechatBody(const TopUp &t, const QString &receiveId, const QString &
 QJsonObject smsBody(const TopUp &t, const QString &busiDate, const QString &amountShown,
                     const QString &giftShown);
 
-// What the opener is told: a saved top-up, a failed one, the form closed.
-QJsonObject savedRecord(const TopUp &t);
-QJsonObject failedRecord(Money balance);
-QJsonObject closedRecord(Money balance);
+// What the opener is told when the form is done: a top-up saved, one refused (the form
+// stays open for another try), or the form closed.
+struct TopUpOutcome
+{
+    enum class Kind
+    {
+        Saved,
+        Refused,
+        Closed,
+    };
+    Kind kind = Kind::Closed;
+    Money amount; // saved: what was paid in, and the gift with it
+    Money gift;
+    QString clientId;
+    // The member's balance after it, below 0 for a debt; none told, nothing known.
+    std::optional<Money> balance;
+};
+TopUpOutcome savedRecord(const TopUp &t);
+TopUpOutcome failedRecord(Money balance);
+TopUpOutcome closedRecord(Money balance);
+// The outcome as the customer display's top-up message carries it.
+QJsonObject displayRecord(const TopUpOutcome &o);
 
 // The member's code or name as the form shows it: two blanks after it.
 QString memberLabel(const QString &text);
 
 } // namespace ClientPayRules
+
+Q_DECLARE_METATYPE(ClientPayRules::TopUpOutcome)

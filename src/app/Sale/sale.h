@@ -14,6 +14,7 @@
 // buttons), sale_display (customer display), sale_notice (goods-notice tip).
 
 #include "Checkout/billcoupons.h"
+#include "Client/clientpayrules.h"
 #include "Sale/displaymessage.h"
 #include "SysDataDBHelper.h"
 #include "Widgets/salescreen.h"
@@ -325,7 +326,7 @@ private slots:
     void timerShowKeyForm();
     void on_pb_newwizard_clicked();
     void on_pb_topup_clicked();
-    void slot_PayOver(QJsonObject result);
+    void slot_PayOver(const ClientPayRules::TopUpOutcome &result);
     void on_clientName_clicked();
     void slot_ShiftSuccess();
     void on_pbDropDown_clicked();

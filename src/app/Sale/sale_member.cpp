@@ -418,14 +418,15 @@ void Sale::on_pb_topup_clicked()
     form->showOnTop();
 }
 
-void Sale::slot_PayOver(QJsonObject result)
+void Sale::slot_PayOver(const ClientPayRules::TopUpOutcome &result)
 {
-    qDebug().noquote() << "save data" << StringUtil::QJsonToQString(result);
-    makeInfo(5, result);
+    const QJsonObject told = ClientPayRules::displayRecord(result);
+    qDebug().noquote() << "save data" << StringUtil::QJsonToQString(told);
+    makeInfo(5, told);
     // A form closed without a balance says nothing about the member's money.
-    if (!result.contains(QStringLiteral("Balance")))
+    if (!result.balance)
         return;
-    order.member.readBalance(result, QStringLiteral("Balance"));
+    order.member.setBalance(*result.balance);
     showMemberBalance();
 }
 

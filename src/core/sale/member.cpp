@@ -32,3 +32,9 @@ void BoundMember::readBalance(const QJsonObject &reply, const QString &key)
     balance = Json::money(reply, key);
     owes = Json::number(reply, key) < 0;
 }
+
+void BoundMember::setBalance(Money m)
+{
+    balance = m;
+    owes = m < Money();
+}

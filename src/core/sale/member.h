@@ -40,4 +40,6 @@ struct BoundMember
     // debt follows the sign of the number as given, so that under half a fen of arrears
     // is still a debt.
     void readBalance(const QJsonObject &reply, const QString &key);
+    // A balance told typed (a top-up's): below 0 the member owes.
+    void setBalance(Money m);
 };
