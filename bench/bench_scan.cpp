@@ -421,7 +421,7 @@ AddSaleReturnBySale *openReturn(Sale &sale)
         return nullptr;
     screen->on_noRelateBill_clicked();
     settle();
-    return screen->isRelate ? nullptr : screen;
+    return screen->returnOrder().isRelate ? nullptr : screen;
 }
 
 Screen returnScreen(AddSaleReturnBySale *screen)

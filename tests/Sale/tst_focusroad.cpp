@@ -244,7 +244,7 @@ void TestFocusRoad::failedSaveKeepsTheRefundKeys()
     QVERIFY(prompter->records().isEmpty());
     QCOMPARE(sale->findChild<AddSaleReturnBySale *>(), screen);
     QCOMPARE(screen->lineCount(), 2);
-    QCOMPARE(screen->clientId, QStringLiteral("C0001"));
+    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0001"));
 }
 
 void TestFocusRoad::failedSaveKeepsTheCheckoutKeys_data()

@@ -273,7 +273,7 @@ void TestRefundRoad::storedValueNeedsAMember()
     const QString no = postSale({{QStringLiteral("P0002"), 10, 1}}, 10, 0);
     openReturn();
     enterBill(no);
-    QVERIFY(screen->clientId.isEmpty());
+    QVERIFY(screen->returnOrder().clientId.isEmpty());
     // A settlement onto a stored-value card reaching the save of a guest's return.
     Returns::RefundSettlement onCard;
     onCard.tenders = {CheckoutRules::StoredValue};
@@ -297,7 +297,7 @@ void TestRefundRoad::reductionSharedOverTheLines()
     enterBill(no);
     QCOMPARE(text("fareceAmt"), QStringLiteral("30.00"));
     QTest::mouseClick(child<QPushButton>(screen, "billDiscount"), Qt::LeftButton);
-    QCOMPARE(screen->reductionByAmount, 1);
+    QCOMPARE(screen->returnOrder().reductionByAmount, 1);
     reduction()->setText(QStringLiteral("10"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("20.00"));
 
@@ -381,7 +381,7 @@ void TestRefundRoad::refusedAndUnansweredSaves()
     // Dialog, lines and member stay; nothing went to the sale screen or the printer.
     QVERIFY(dialog() && dialog()->isVisible());
     QCOMPARE(screen->lineCount(), 2);
-    QCOMPARE(screen->clientId, QStringLiteral("C0001"));
+    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0001"));
     QCOMPARE(text("clientName"), QStringLiteral("张伟"));
     QCOMPARE(returned.size(), 0);
     QVERIFY(jobs.isEmpty());
@@ -462,7 +462,7 @@ void TestRefundRoad::unsureReturnIsLocked()
     QVERIFY(sale->findChild<AddSaleReturnBySale *>());
     QCOMPARE(screen->lineCount(), 2);
     QCOMPARE(cell(0, RCol::ReturnQuantity).toDouble(), 1.0);
-    QCOMPARE(screen->clientId, QStringLiteral("C0001"));
+    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0001"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("16.70"));
 
     QVERIFY(settleKey());
@@ -929,7 +929,7 @@ void TestRefundRoad::freeReturnPicksAMemberForStoredValue()
 {
     openReturn();
     key(Qt::Key_F1); // a return without a sale
-    QVERIFY(!screen->isRelate);
+    QVERIFY(!screen->returnOrder().isRelate);
     scan()->setText(QStringLiteral("6903160001013")); // 青岛啤酒 4.00
     QTest::keyClick(scan(), Qt::Key_Return);
     QCOMPARE(screen->lineCount(), 1);
@@ -952,7 +952,7 @@ void TestRefundRoad::freeReturnPicksAMemberForStoredValue()
     QTest::mouseClick(child<QPushButton>(picker, "cancle_btn"), Qt::LeftButton);
     QTRY_VERIFY(!picker);
     QVERIFY(d->tender().cash && !d->tender().stored);
-    QVERIFY(screen->clientId.isEmpty());
+    QVERIFY(screen->returnOrder().clientId.isEmpty());
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
 
     // Again, by F3: the card number, then the member found.
@@ -971,7 +971,7 @@ void TestRefundRoad::freeReturnPicksAMemberForStoredValue()
 
     // The member is bound on the return screen at once, its rate (95) on the line, and
     // the stored value takes the whole due.
-    QCOMPARE(screen->clientId, QStringLiteral("C0001"));
+    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0001"));
     QCOMPARE(text("clientName"), QStringLiteral("张伟"));
     QCOMPARE(text("scanClient"), QStringLiteral("8001"));
     QCOMPARE(text("lbl_balance"), QStringLiteral("500.00"));

@@ -109,7 +109,7 @@ void TestReturnLoad::oneSaleLoadsWithoutThePicker()
     QCOMPARE(scan()->text(), number);
     QCOMPARE(screen->originalSaleNo, number);
     QCOMPARE(reduction()->text(), reductionText);
-    QCOMPARE(screen->reductionByAmount, byAmount);
+    QCOMPARE(screen->returnOrder().reductionByAmount, byAmount);
     QCOMPARE(reduction()->placeholderText(), placeholder);
     QCOMPARE(text("discountChar"), unit);
     QCOMPARE(text("fareceAmt"), refund);
@@ -132,7 +132,7 @@ void TestReturnLoad::aMemberSaleShowsItsMember()
 {
     openReturn();
     enterBill(kPartlyReturned);
-    QCOMPARE(screen->clientId, QStringLiteral("C0005"));
+    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0005"));
     QCOMPARE(text("clientName"), QStringLiteral("张敏"));
     QCOMPARE(child<QLineEdit>(screen, "scanClient")->text(), QStringLiteral("8005"));
     QCOMPARE(text("allIntegral"), QStringLiteral("210"));
@@ -164,20 +164,20 @@ void TestReturnLoad::aSecondLoadReplacesTheFirst()
 {
     openReturn();
     enterBill(kFullReduction);
-    QCOMPARE(screen->clientId, QStringLiteral("C0001"));
+    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0001"));
     QVERIFY(child<QWidget>(screen, "lblfcrshow")->isVisible());
     QCOMPARE(text("lblfcrshow"), QStringLiteral("已减3.00元"));
-    QCOMPARE(screen->fullReduAmt, Money::fromFen(300));
+    QCOMPARE(screen->returnOrder().fullReduAmt, Money::fromFen(300));
     reduction()->setText(QStringLiteral("80"));
 
     enterBill(kOnlineGuestSale);
     QCOMPARE(screen->lineCount(), 2);
     QCOMPARE(cell(0, RCol::ProductId), QStringLiteral("P0004"));
-    QCOMPARE(screen->clientId, QString());
+    QCOMPARE(screen->returnOrder().clientId, QString());
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
     QCOMPARE(child<QLineEdit>(screen, "scanClient")->text(), QString());
     QVERIFY(!child<QWidget>(screen, "lblfcrshow")->isVisible());
-    QCOMPARE(screen->fullReduAmt, Money());
+    QCOMPARE(screen->returnOrder().fullReduAmt, Money());
     QCOMPARE(reduction()->text(), QStringLiteral("95.00"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("33.25"));
 }
@@ -215,7 +215,7 @@ void TestReturnLoad::failedRepliesKeepTheScreen()
     enterBill(kFullReduction);
     QCOMPARE(prompter->last().severity, 3);
     QCOMPARE(screen->lineCount(), 2);
-    QCOMPARE(screen->clientId, QStringLiteral("C0001"));
+    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0001"));
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
     fx->office().clearOverrides();
 
@@ -480,7 +480,7 @@ void TestReturnLoad::tipsShowOncePerSale()
     enterBill(kFullReductionPartly);
     QCOMPARE(seen(kFullTip), 1);
     QVERIFY(!child<QWidget>(screen, "lblfcrshow")->isVisible());
-    QCOMPARE(screen->fullReduAmt, Money());
+    QCOMPARE(screen->returnOrder().fullReduAmt, Money());
     // 2 x 3.00 + 2 x 5.50, the full reduction no longer taken off.
     QCOMPARE(text("fareceAmt"), QStringLiteral("17.00"));
 }
@@ -503,7 +503,7 @@ void TestReturnLoad::refundFollowsTheReduction()
     QCOMPARE(text("integral"), QStringLiteral("3"));
 
     QTest::mouseClick(child<QPushButton>(screen, "billDiscount"), Qt::LeftButton);
-    QCOMPARE(screen->reductionByAmount, 1);
+    QCOMPARE(screen->returnOrder().reductionByAmount, 1);
     QCOMPARE(reduction()->text(), QString());
     QCOMPARE(text("fareceAmt"), QStringLiteral("47.00"));
     reduction()->setText(QStringLiteral("5"));
@@ -518,7 +518,7 @@ void TestReturnLoad::refundFollowsTheReduction()
     QCOMPARE(prompter->last().severity, 2);
 
     QTest::mouseClick(child<QPushButton>(screen, "billDiscount"), Qt::LeftButton);
-    QCOMPARE(screen->reductionByAmount, 0);
+    QCOMPARE(screen->returnOrder().reductionByAmount, 0);
     QCOMPARE(reduction()->text(), QString());
     QCOMPARE(reduction()->placeholderText(), QStringLiteral("100"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("47.00"));

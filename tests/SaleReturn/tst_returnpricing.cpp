@@ -22,7 +22,8 @@ namespace {
 
 struct Lines
 {
-    ReturnTableModel model;
+    Returns::ReturnBill bill;
+    ReturnTableModel model{bill};
     ReturnState state;
 
     void add(const QJsonObject &product, bool member)

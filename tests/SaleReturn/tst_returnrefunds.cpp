@@ -182,7 +182,7 @@ void TestReturnRefunds::rateIsTakenAfterTheFullReduction()
     QCOMPARE(cell(1, RCol::Amount), QStringLiteral("10.17"));
     QCOMPARE(text("totalAmt"), QStringLiteral("33.93"));
     QCOMPARE(reduction()->text(), QStringLiteral("100.00"));
-    QCOMPARE(screen->fullReduAmt, Money());
+    QCOMPARE(screen->returnOrder().fullReduAmt, Money());
     QVERIFY(!child<QWidget>(screen, "lblfcrshow")->isVisible());
     QCOMPARE(text("fareceAmt"), QStringLiteral("33.93"));
 
@@ -365,7 +365,7 @@ void TestReturnRefunds::memberPartialReturnsAddUpOnTheCard()
     // 15.90 + 6.00 = 21.90), onto her card.
     openReturn();
     enterBill(no);
-    QCOMPARE(screen->clientId, QStringLiteral("C0005"));
+    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0005"));
     QCOMPARE(screen->lineCount(), 3);
     table()->setCurrentIndex(screen->lineModel()->index(2, 0)); // the gift stays
     key(Qt::Key_Delete);
@@ -487,13 +487,13 @@ void TestReturnRefunds::freeLinePricedAsTheSaleScreen()
     QFETCH(bool, memberFirst);
     openReturn();
     key(Qt::Key_F1);
-    QVERIFY(!screen->isRelate);
+    QVERIFY(!screen->returnOrder().isRelate);
     auto bindMember = [this] {
         auto *member = child<QLineEdit>(screen, "scanClient");
         member->setFocus();
         member->setText(QStringLiteral("8003"));
         QTest::keyClick(member, Qt::Key_Return);
-        QCOMPARE(screen->clientId, QStringLiteral("C0003"));
+        QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0003"));
     };
     auto scanBanana = [this] {
         scan()->setFocus();
@@ -717,9 +717,9 @@ void TestReturnRefunds::emptiedTableKeepsNoReduction()
     QCOMPARE(screen->lineCount(), 0);
     QCOMPARE(text("totalAmt"), QStringLiteral("0.00"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
-    QCOMPARE(screen->fullReduAmt, Money());
+    QCOMPARE(screen->returnOrder().fullReduAmt, Money());
     QVERIFY(child<QWidget>(screen, "lblfcrshow")->isHidden());
-    QCOMPARE(screen->reductionByAmount, 0);
+    QCOMPARE(screen->returnOrder().reductionByAmount, 0);
     QCOMPARE(reduction()->text(), QString());
     QCOMPARE(reduction()->placeholderText(), QStringLiteral("100"));
     QVERIFY(prompter->records().isEmpty());

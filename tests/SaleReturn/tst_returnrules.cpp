@@ -20,7 +20,8 @@ namespace {
 // Lines as the return screen shows them.
 struct Lines
 {
-    ReturnTableModel model;
+    Returns::ReturnBill lines;
+    ReturnTableModel model{lines};
     ReturnState state;
 
     void add(const QJsonObject &product, bool member = false, double freeRule = 0)

@@ -53,7 +53,7 @@ void TestReturnScreen::opensFromTheSaleScreen()
     openReturn();
     QVERIFY(screen->isVisible());
     QCOMPARE(screen->size(), QSize(1024, 768));
-    QVERIFY(screen->isRelate);
+    QVERIFY(screen->returnOrder().isRelate);
     QCOMPARE(screen->lineCount(), 0);
     QCOMPARE(screen->lineModel()->rowCount(), 10);
     QCOMPARE(screen->lineModel()->columnCount(), 27);
@@ -84,7 +84,7 @@ void TestReturnScreen::f1SwitchesModesWithoutAsking()
 {
     openReturn();
     key(Qt::Key_F1);
-    QVERIFY(!screen->isRelate);
+    QVERIFY(!screen->returnOrder().isRelate);
     QCOMPARE(text("relateBill"), QStringLiteral("关联单据 F1"));
     QCOMPARE(text("noRelateBill"), QStringLiteral("不关联单据"));
     QCOMPARE(scan()->placeholderText(), QStringLiteral("扫描条形码"));
@@ -95,10 +95,10 @@ void TestReturnScreen::f1SwitchesModesWithoutAsking()
 
     // The button of the active mode does nothing.
     QTest::mouseClick(child<QPushButton>(screen, "noRelateBill"), Qt::LeftButton);
-    QVERIFY(!screen->isRelate);
+    QVERIFY(!screen->returnOrder().isRelate);
 
     key(Qt::Key_F1);
-    QVERIFY(screen->isRelate);
+    QVERIFY(screen->returnOrder().isRelate);
     QCOMPARE(text("relateBill"), QStringLiteral("关联单据"));
     QCOMPARE(text("noRelateBill"), QStringLiteral("不关联单据 F1"));
     QCOMPARE(child<QWidget>(screen, "widget_8")->pos(), QPoint(10, 59));
@@ -115,9 +115,9 @@ void TestReturnScreen::switchWithLinesAsksFirst()
     prompter->answer(0);
     key(Qt::Key_F1);
     QCOMPARE(prompter->last().text, QStringLiteral("当前交易未结束，是否切换为不关联单据退货？"));
-    QVERIFY(screen->isRelate);
+    QVERIFY(screen->returnOrder().isRelate);
     QCOMPARE(screen->lineCount(), 2);
-    QCOMPARE(screen->clientId, QStringLiteral("C0001"));
+    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0001"));
     QCOMPARE(reduction()->text(), QStringLiteral("80"));
     QCOMPARE(QApplication::focusWidget(), scan());
 
@@ -126,15 +126,15 @@ void TestReturnScreen::switchWithLinesAsksFirst()
     QCOMPARE(text("fareceAmt"), QStringLiteral("47.00"));
     prompter->answer(1);
     QTest::mouseClick(child<QPushButton>(screen, "noRelateBill"), Qt::LeftButton);
-    QVERIFY(!screen->isRelate);
+    QVERIFY(!screen->returnOrder().isRelate);
     QCOMPARE(screen->lineCount(), 0);
     QCOMPARE(screen->lineModel()->rowCount(), 10);
     QCOMPARE(cell(0, RCol::ProductId), QString());
-    QCOMPARE(screen->clientId, QString());
+    QCOMPARE(screen->returnOrder().clientId, QString());
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
     QCOMPARE(reduction()->text(), QString());
     QVERIFY(!child<QWidget>(screen, "lblfcrshow")->isVisible());
-    QCOMPARE(screen->fullReduAmt, Money());
+    QCOMPARE(screen->returnOrder().fullReduAmt, Money());
     QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
 }
 
@@ -167,7 +167,7 @@ void TestReturnScreen::offlineEscapeDoesNothing()
     key(Qt::Key_F1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(sale->findChild<AddSaleReturnBySale *>());
-    QVERIFY(screen->isRelate);
+    QVERIFY(screen->returnOrder().isRelate);
     QVERIFY(prompter->records().isEmpty());
 }
 

@@ -67,7 +67,8 @@ void TestReturnTableModel::layout()
     QObject owner;
     TableModelFactory factory;
     QStandardItemModel *old = factory.createSaleReturnModel(10, 8, &owner);
-    ReturnTableModel model;
+    Returns::ReturnBill bill;
+    ReturnTableModel model(bill);
     QCOMPARE(model.columnCount(), 27);
     QCOMPARE(model.rowCount(), 10);
     for (int c = 0; c < 27; ++c)
@@ -111,7 +112,8 @@ void TestReturnTableModel::cellsOfALine()
     QFETCH(QStringList, texts);
     ReturnRules::ReturnState state;
     state.isRelate = ofSale;
-    ReturnTableModel model;
+    Returns::ReturnBill bill;
+    ReturnTableModel model(bill);
     // The line on the second row, where a free line's ordinal reads 2.
     for (int r = 0; r < 2; ++r)
         model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(product), false, 10,
@@ -143,7 +145,8 @@ void TestReturnTableModel::cellsOfALine()
 
 void TestReturnTableModel::fillerRowsAndNumbers()
 {
-    ReturnTableModel model;
+    Returns::ReturnBill bill;
+    ReturnTableModel model(bill);
     ReturnRules::ReturnState state;
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     // A taller screen shows more empty rows.
@@ -172,7 +175,8 @@ void TestReturnTableModel::fillerRowsAndNumbers()
 
 void TestReturnTableModel::rowsGrowPastTheGrid()
 {
-    ReturnTableModel model;
+    Returns::ReturnBill bill;
+    ReturnTableModel model(bill);
     ReturnRules::ReturnState state;
     state.isRelate = false;
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
@@ -199,7 +203,8 @@ void TestReturnTableModel::rowsGrowPastTheGrid()
 
 void TestReturnTableModel::editsGoIntoTheLine()
 {
-    ReturnTableModel model;
+    Returns::ReturnBill bill;
+    ReturnTableModel model(bill);
     ReturnRules::ReturnState state;
     model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(soldLine()), false, 0,
                                   ShopSettings::current().countPlaces()));
@@ -224,7 +229,8 @@ void TestReturnTableModel::editsGoIntoTheLine()
 
 void TestReturnTableModel::ticks()
 {
-    ReturnTableModel model;
+    Returns::ReturnBill bill;
+    ReturnTableModel model(bill);
     ReturnRules::ReturnState state;
     model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(soldLine()), false, 0,
                                   ShopSettings::current().countPlaces()));

@@ -158,7 +158,7 @@ void TestTableLook::returnTable()
         QTRY_COMPARE(screen->lineCount(), 2);
     } else {
         key(Qt::Key_F1);
-        QVERIFY(!screen->isRelate);
+        QVERIFY(!screen->returnOrder().isRelate);
         for (const QString &code : {kBeer, kLimited, kSpecial, kBeer})
             scanReturn(code);
         QCOMPARE(screen->lineCount(), 3);

@@ -5,10 +5,10 @@
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "Widgets/formparts.h"
 
+#include "Print/print.h"
 #include "Widgets/laidouttextdelegate.h"
 #include "Widgets/numberkeyboard.h"
 #include "Widgets/tablemodelfactory.h"
-#include "Print/print.h"
 
 #include "APPConstants.h"
 #include "Common.h"
@@ -111,9 +111,9 @@ AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
             &AddSaleReturnBySale::on_scanClient_returnPressed);
     connect(ui->scanClient, &QLineEdit::textEdited, this,
             &AddSaleReturnBySale::on_scanClient_textEdited);
-    fullReduAmt = Money();
+    order.fullReduAmt = Money();
     memberStoreLayout = true;
-    reductionByAmount = 0;
+    order.reductionByAmount = 0;
     isOpenMicro = 0;
     initWindow();
     addFillerRows();
@@ -134,6 +134,8 @@ AddSaleReturnBySale::~AddSaleReturnBySale()
         }
     }
     delete ui;
+    // The table shows the return's lines: it goes before them.
+    delete returnModel;
 }
 
 void AddSaleReturnBySale::focusScanInput()
@@ -158,7 +160,7 @@ void AddSaleReturnBySale::initWindow()
     printer = new Print();
     connect(printer, &Print::noPrinter, this, &AddSaleReturnBySale::slot_noprint);
 
-    isRelate = true;
+    order.isRelate = true;
     if (TillPreferences::current().mainWindowMaximised() && parentWidget()) {
         resize(parentWidget()->size());
         ui->layoutWidget->setGeometry(rect());
@@ -168,7 +170,7 @@ void AddSaleReturnBySale::initWindow()
 
     setUpTable();
 
-    pointRule = ShopSettings::current().pointRule();
+    order.pointRule = ShopSettings::current().pointRule();
     lastLineLoaded = true;
     ui->noCodeArea->hide();
 
@@ -229,7 +231,7 @@ void AddSaleReturnBySale::setUpTable()
     view->verticalHeader()->setHidden(true);
     view->verticalHeader()->setDefaultSectionSize(41);
     ui->scanBarcodeOrBillNo->setFocus(Qt::OtherFocusReason);
-    returnModel = new ReturnTableModel(this);
+    returnModel = new ReturnTableModel(order.bill(), this);
     view->setModel(returnModel);
     LaidOutTextDelegate::install(view);
     for (int row = 0; row < 10; ++row)
@@ -273,14 +275,14 @@ void AddSaleReturnBySale::addFillerRows()
 
 void AddSaleReturnBySale::styleModeButtons()
 {
-    ui->relateBill->setStyleSheet(modeButtonStyle(isRelate, true));
-    ui->noRelateBill->setStyleSheet(modeButtonStyle(!isRelate, false));
+    ui->relateBill->setStyleSheet(modeButtonStyle(order.isRelate, true));
+    ui->noRelateBill->setStyleSheet(modeButtonStyle(!order.isRelate, false));
 }
 
 void AddSaleReturnBySale::placeReductionRow()
 {
     const int width = memberStoreLayout ? 351 : 400;
-    ui->widget_8->setGeometry(10, isRelate ? 59 : 115, width, 45);
+    ui->widget_8->setGeometry(10, order.isRelate ? 59 : 115, width, 45);
 }
 
 void AddSaleReturnBySale::setLineButton(QWidget *button, bool enabled)
@@ -324,7 +326,7 @@ QString AddSaleReturnBySale::currentEditionAmountStyle() const
 // placeholder "100"; `emptyText` also empties it (which recomputes the refund).
 void AddSaleReturnBySale::showRateEntry(bool emptyText)
 {
-    reductionByAmount = 0;
+    order.reductionByAmount = 0;
     ui->billDiscount->setStyleSheet(currentEditionRateStyle());
     Common::setCountLineEditNumber(ui->discountRateOrAmt, 4);
     ui->discountChar->clear();
@@ -335,7 +337,7 @@ void AddSaleReturnBySale::showRateEntry(bool emptyText)
 
 void AddSaleReturnBySale::showAmountEntry()
 {
-    reductionByAmount = 1;
+    order.reductionByAmount = 1;
     ui->billDiscount->setStyleSheet(currentEditionAmountStyle());
     Common::setLineEditInputNumber(ui->discountRateOrAmt, 9);
     ui->discountChar->setText(QStringLiteral("元"));
@@ -368,14 +370,14 @@ void AddSaleReturnBySale::on_relateBill_clicked()
 {
     if (refuseWhileSaveUnsure())
         return;
-    if (!HttpClient::getNetIsConnection(1) || isRelate)
+    if (!HttpClient::getNetIsConnection(1) || order.isRelate)
         return;
     if (lineCount() > 0 &&
         Common::confirm(QStringLiteral("当前交易未结束，是否切换为关联单据退货？"), this) != 1) {
         focusScan();
         return;
     }
-    isRelate = true;
+    order.isRelate = true;
     styleModeButtons();
     ui->relateBill->setText(QStringLiteral("关联单据"));
     ui->noRelateBill->setText(QStringLiteral("不关联单据 F1"));
@@ -400,14 +402,14 @@ void AddSaleReturnBySale::on_noRelateBill_clicked()
 {
     if (refuseWhileSaveUnsure())
         return;
-    if (!HttpClient::getNetIsConnection(1) || !isRelate)
+    if (!HttpClient::getNetIsConnection(1) || !order.isRelate)
         return;
     if (lineCount() > 0 &&
         Common::confirm(QStringLiteral("当前交易未结束，是否切换为不关联单据退货？"), this) != 1) {
         focusScan();
         return;
     }
-    isRelate = false;
+    order.isRelate = false;
     styleModeButtons();
     ui->relateBill->setText(QStringLiteral("关联单据 F1"));
     ui->noRelateBill->setText(QStringLiteral("不关联单据"));
@@ -416,7 +418,7 @@ void AddSaleReturnBySale::on_noRelateBill_clicked()
     focusScan();
     // The full reduction goes with the sale, before the emptied table's totals.
     hideFullReductionBadge();
-    fullReduAmt = Money();
+    order.fullReduAmt = Money();
     clearLines();
     ui->noCodeArea->show();
     placeReductionRow();

@@ -19,6 +19,7 @@
 
 #include "api/ProductApi.h"
 #include "returns/returnbill.h"
+#include "returns/returnorder.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -35,7 +36,7 @@ namespace Ui {
 class AddSaleReturnBySale;
 }
 
-class AddSaleReturnBySale : public QWidget, public ReturnRules::ReturnState, public ScanScreen
+class AddSaleReturnBySale : public QWidget, public ScanScreen
 {
     Q_OBJECT
 
@@ -49,17 +50,20 @@ public:
     void focusScanInput() override;
 
     ReturnTableModel *lineModel() const { return returnModel; }
+    // The return being made: its lines and the state the refund rules read.
+    Returns::ReturnOrder &returnOrder() { return order; }
+    const Returns::ReturnOrder &returnOrder() const { return order; }
     // The lines of the return.
-    const Returns::ReturnBill &lines() const { return returnModel->bill(); }
-    int lineCount() const { return returnModel->bill().size(); }
+    const Returns::ReturnBill &lines() const { return order.bill(); }
+    int lineCount() const { return order.bill().size(); }
 
-    // ---- the screen's working state (isRelate, clientId, pointRule, reductionByAmount and
-    // fullReduAmt come from ReturnState)
+    // ---- the screen's working state beside the return
     QString openedSaleId;
     // The sale last picked to return against: the record of a related return names it.
     QString relatedSaleId;
     QString originalSaleNo;
     bool restoreHighlight = false;
+    Returns::ReturnOrder order;
     ReturnTableModel *returnModel = nullptr;
     bool lastLineLoaded = true;
     NumberKeyboard *numberKeyboard = nullptr;

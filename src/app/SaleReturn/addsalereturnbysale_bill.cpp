@@ -32,7 +32,7 @@ void AddSaleReturnBySale::on_scanBarcodeOrBillNo_returnPressed()
         focusScan();
         return;
     }
-    if (isRelate) {
+    if (order.isRelate) {
         // The key goes as typed: blanks are the server's to read.
         fillDataBySale(SaleApi::forReturn(text), 1, nullptr);
         return;
@@ -93,7 +93,7 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
     if (lineCount() > 0) {
         // The old sale's full reduction goes before the totals of the emptied table are
         // worked out: an empty table refunds 0, not minus that reduction.
-        fullReduAmt = Money();
+        order.fullReduAmt = Money();
         hideFullReductionBadge();
         ui->discountRateOrAmt->clear();
         clearLines();
@@ -118,21 +118,21 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
     originalSaleNo = sale.saleNo;
     // The sale's member is bound from its own record; a sale without one shows the guest,
     // whatever member was looked at to find it.
-    clientId = sale.clientId;
+    order.clientId = sale.clientId;
     boundClient = QJsonObject();
-    if (clientId.isEmpty())
+    if (order.clientId.isEmpty())
         restoreBoundMember();
     else
         queryClientInfo();
 
     // A record whose lines hold what each was charged carries the sale's reductions in
     // them: the refund takes none off again, and the reduction input is the cashier's.
-    linesHoldCharges = sale.linesHoldCharges();
-    fullReduAmt = linesHoldCharges ? Money() : sale.fullReduAmt;
-    if (fullReduAmt > Money())
-        showFullReductionBadge(fullReduAmt);
+    order.linesHoldCharges = sale.linesHoldCharges();
+    order.fullReduAmt = order.linesHoldCharges ? Money() : sale.fullReduAmt;
+    if (order.fullReduAmt > Money())
+        showFullReductionBadge(order.fullReduAmt);
 
-    if (!linesHoldCharges && sale.favAmt > Money()) {
+    if (!order.linesHoldCharges && sale.favAmt > Money()) {
         showAmountEntry();
         // The sale's own amount is shown without counting as the cashier's change.
         disconnect(ui->discountRateOrAmt, &QLineEdit::textChanged, this,
@@ -143,14 +143,15 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
                 &AddSaleReturnBySale::discountChange);
     } else {
         showRateEntry(false);
-        const QString rate = linesHoldCharges ? Rate::full().text() : sale.discountRate.text();
+        const QString rate =
+            order.linesHoldCharges ? Rate::full().text() : sale.discountRate.text();
         if (ui->discountRateOrAmt->text() == rate)
             discountChange(rate);
         else
             ui->discountRateOrAmt->setText(rate);
     }
 
-    loadedReductionByAmount = reductionByAmount;
+    loadedReductionByAmount = order.reductionByAmount;
     loadedReductionText = ui->discountRateOrAmt->text();
     saleLinesLeft = 0;
 

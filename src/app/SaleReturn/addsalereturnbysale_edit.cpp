@@ -72,7 +72,7 @@ void AddSaleReturnBySale::confirmEditProductSaleInfo(const QJsonObject &edit)
 // bill reduction, which returns to a rate.
 void AddSaleReturnBySale::resetReductionWhenEmpty()
 {
-    fullReduAmt = Money();
+    order.fullReduAmt = Money();
     hideFullReductionBadge();
     ui->scanBarcodeOrBillNo->clear();
     showRateEntry(true);
@@ -113,8 +113,8 @@ void AddSaleReturnBySale::removeSelectedRow(const QString &row)
         for (QPushButton *b : {ui->deleteSelectBtn, ui->allSelect, ui->batchRemove})
             setLineButton(b, false);
         APPConstants::isOrdering = false;
-        if (!clientId.isEmpty()) {
-            if (isRelate)
+        if (!order.clientId.isEmpty()) {
+            if (order.isRelate)
                 clearMember();
             else
                 askToKeepMember();

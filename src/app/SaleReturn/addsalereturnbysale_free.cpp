@@ -43,7 +43,7 @@ Rate memberPriceRate(const QJsonObject &product, const QJsonObject &offer)
 QJsonObject AddSaleReturnBySale::queryDicountObj(QJsonObject product)
 {
     if (product.value(QStringLiteral("QueryType")).toInt() == 2) {
-        const ServerReply reply = ProductApi::promotionForReturn(product, clientId);
+        const ServerReply reply = ProductApi::promotionForReturn(product, order.clientId);
         if (!reply.ok) {
             // The line is still made, from what the product already says.
             Common::banner(3, reply.message, this);
@@ -60,8 +60,8 @@ QJsonObject AddSaleReturnBySale::queryDicountObj(QJsonObject product)
     const QJsonObject d = product.value(QStringLiteral("DiscountObj")).toObject();
     const int type = d.value(QStringLiteral("Type")).toInt();
     const bool allow = d.value(QStringLiteral("IsAllowDiscount")).toBool();
-    if (!isRelate) {
-        if (!clientId.isEmpty()) {
+    if (!order.isRelate) {
+        if (!order.clientId.isEmpty()) {
             if (allow) {
                 rate = type == 6 ? memberPriceRate(product, d) : Rate::full();
             } else {
@@ -104,7 +104,7 @@ void AddSaleReturnBySale::scanProduct(const QString &text)
 {
     Common::updateScaleConfig();
     QJsonObject request{{QStringLiteral("BarCode"), text},
-                        {QStringLiteral("ClientId"), clientId},
+                        {QStringLiteral("ClientId"), order.clientId},
                         {QStringLiteral("ContactId"), Session::current().login().ContactId},
                         {QStringLiteral("Type"), QStringLiteral("1")},
                         {QStringLiteral("SearchKey"), text}};
@@ -156,8 +156,9 @@ void AddSaleReturnBySale::fillData(const ProductApi::Products &answer)
                            product.value(QStringLiteral("isScaleProduct")).toBool() ? 2 : 1);
             confirmSelectProduct(product);
         } else {
-            auto *picker = new SelectProduct(products, clientId, ui->scanBarcodeOrBillNo->text(),
-                                             QStringLiteral("salereturn"), this);
+            auto *picker =
+                new SelectProduct(products, order.clientId, ui->scanBarcodeOrBillNo->text(),
+                                  QStringLiteral("salereturn"), this);
             connect(picker, &SelectProduct::sendProductInfo, this,
                     &AddSaleReturnBySale::confirmSelectProduct);
             picker->show();
@@ -196,10 +197,10 @@ void AddSaleReturnBySale::confirmSelectProduct(QJsonObject product)
     product = queryDicountObj(product);
     product.insert(QStringLiteral("Count"), count);
     Rate rate = Rate::full();
-    if (!isRelate && product.value(QStringLiteral("IsAllowDiscount")).toBool()) {
+    if (!order.isRelate && product.value(QStringLiteral("IsAllowDiscount")).toBool()) {
         if (int(Json::number(product, QStringLiteral("Type"))) == 6) {
             // A member price is a member's: a guest gets the product's own price.
-            if (!clientId.isEmpty())
+            if (!order.clientId.isEmpty())
                 rate = memberPriceRate(product, product);
         } else {
             rate = clientDiscountRate;
@@ -221,7 +222,7 @@ void AddSaleReturnBySale::on_noCodeCash_returnPressed()
     if (!HttpClient::getNetIsConnection(1))
         return;
     // A price without a product is a line without a sale: against a sale it has no place.
-    if (ui->noCodeCash->text().isEmpty() || isRelate) {
+    if (ui->noCodeCash->text().isEmpty() || order.isRelate) {
         focusScan();
         return;
     }

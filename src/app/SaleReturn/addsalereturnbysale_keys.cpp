@@ -41,7 +41,7 @@ void AddSaleReturnBySale::keyPressEvent(QKeyEvent *event)
         on_exit_checkout_clicked();
         break;
     case Qt::Key_F1:
-        if (isRelate)
+        if (order.isRelate)
             on_noRelateBill_clicked();
         else
             on_relateBill_clicked();
@@ -128,9 +128,9 @@ bool AddSaleReturnBySale::eventFilter(QObject *watched, QEvent *event)
                 // An empty table keeps no reduction, as when its last line is removed.
                 resetReductionWhenEmpty();
                 clearLines();
-                if (isRelate)
+                if (order.isRelate)
                     clearMember();
-                else if (!clientId.isEmpty())
+                else if (!order.clientId.isEmpty())
                     askToKeepMember();
             } else if (row >= 0 && row < lineCount() && !lines().line(row).productId.isEmpty()) {
                 removeSelectedRow(QString::number(row));
@@ -184,7 +184,7 @@ bool AddSaleReturnBySale::eventFilter(QObject *watched, QEvent *event)
             return false;
         if (watched == ui->scanBarcodeOrBillNo)
             openKeypad(this, ui->scanBarcodeOrBillNo,
-                       isRelate ? QStringLiteral("扫描销售单") : QStringLiteral("扫描商品"),
+                       order.isRelate ? QStringLiteral("扫描销售单") : QStringLiteral("扫描商品"),
                        Entry::Free);
         else if (watched == ui->scanClient)
             openKeypad(this, ui->scanClient, QStringLiteral("扫描会员"), Entry::Free);
@@ -192,8 +192,9 @@ bool AddSaleReturnBySale::eventFilter(QObject *watched, QEvent *event)
             openKeypad(this, ui->noCodeCash, QStringLiteral("无码退货"), Entry::Amount6);
         else if (watched == ui->discountRateOrAmt)
             openKeypad(this, ui->discountRateOrAmt,
-                       reductionByAmount == 0 ? QStringLiteral("折扣") : QStringLiteral("减退"),
-                       reductionByAmount == 0 ? Entry::Rate : Entry::Amount9);
+                       order.reductionByAmount == 0 ? QStringLiteral("折扣")
+                                                    : QStringLiteral("减退"),
+                       order.reductionByAmount == 0 ? Entry::Rate : Entry::Amount9);
         else if (watched == table || watched == table->viewport())
             openKeypad(this, nullptr, QString(), Entry::Free);
     }
@@ -213,7 +214,8 @@ void AddSaleReturnBySale::on_ScanProductOrBill_Key_clicked()
     if (!HttpClient::getNetIsConnection(1))
         return;
     openKeypad(this, ui->scanBarcodeOrBillNo,
-               isRelate ? QStringLiteral("扫描销售单") : QStringLiteral("扫描商品"), Entry::Free);
+               order.isRelate ? QStringLiteral("扫描销售单") : QStringLiteral("扫描商品"),
+               Entry::Free);
 }
 
 void AddSaleReturnBySale::on_NoCodeCash_Key_clicked()
@@ -235,7 +237,7 @@ void AddSaleReturnBySale::on_Discount_Key_clicked()
     if (!HttpClient::getNetIsConnection(1) || !mayChangeReduction())
         return;
     openKeypad(this, ui->discountRateOrAmt, QStringLiteral("折扣"),
-               reductionByAmount == 0 ? Entry::Rate : Entry::Amount9);
+               order.reductionByAmount == 0 ? Entry::Rate : Entry::Amount9);
 }
 
 void AddSaleReturnBySale::dealNumberBoardInput(const QString &text)

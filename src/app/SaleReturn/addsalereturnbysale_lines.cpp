@@ -27,13 +27,14 @@ using Col = TableModelFactory::ReturnCol;
 void AddSaleReturnBySale::organizeSaleReturnData(QJsonObject product)
 {
     APPConstants::isOrdering = true;
-    if (!isRelate && product.value(QStringLiteral("CanPoint")).toBool())
-        pointRule = ShopSettings::current().pointRule();
+    if (!order.isRelate && product.value(QStringLiteral("CanPoint")).toBool())
+        order.pointRule = ShopSettings::current().pointRule();
     // Member prices go with a member whose record is bound to the return.
-    const int r = returnModel->addLine(Returns::lineOf(
-        *this, ReturnRecords::lineRecord(product), !clientId.isEmpty() && !boundClient.isEmpty(),
-        pointRule, ShopSettings::current().countPlaces()));
-    setLineButton(isRelate ? ui->allSelect : ui->deleteSelectBtn, true);
+    const int r = returnModel->addLine(
+        Returns::lineOf(order, ReturnRecords::lineRecord(product),
+                        !order.clientId.isEmpty() && !boundClient.isEmpty(), order.pointRule,
+                        ShopSettings::current().countPlaces()));
+    setLineButton(order.isRelate ? ui->allSelect : ui->deleteSelectBtn, true);
     ui->selectedProduct->setCurrentIndex(returnModel->index(r, 0));
     calTotalAmt();
 }
@@ -77,7 +78,7 @@ void AddSaleReturnBySale::tableClick(const QModelIndex &index)
                                            "{background-color:#0086EF; border:none;}"));
         restoreHighlight = false;
     }
-    if (isRelate && row < lineCount() && column == Col::Ordinal) {
+    if (order.isRelate && row < lineCount() && column == Col::Ordinal) {
         view->setCurrentIndex(returnModel->index(row, Col::IsSelect));
         returnModel->setTicked(row, !lines().line(row).ticked);
         // A ticked row keeps its own colour rather than the selection's.
@@ -91,7 +92,7 @@ void AddSaleReturnBySale::tableClick(const QModelIndex &index)
         restoreHighlight = true;
         setLineButton(ui->batchRemove, lines().anyTicked());
     }
-    if (!isRelate)
+    if (!order.isRelate)
         setLineButton(ui->deleteSelectBtn, row < lineCount());
 
     // The rows of the last two clicks: the very first click only starts the memory, so a
@@ -107,7 +108,7 @@ void AddSaleReturnBySale::tableClick(const QModelIndex &index)
     const bool mayChangePrice = Session::current().can(Session::Perm::ModProductPrice) &&
                                 row >= 0 && row < lineCount() && lines().line(row).allowDiscount;
     if (mayChangePrice) {
-        if (isRelate && column == Col::Ordinal)
+        if (order.isRelate && column == Col::Ordinal)
             return;
         editSelect = column == Col::DiscountRate ? 2 : column == Col::AfterDiscountPrice ? 3 : 1;
     } else {
@@ -133,8 +134,8 @@ void AddSaleReturnBySale::showAllBillUpdateTip(int mode)
 {
     // The tip stands only while the reduction is still the sale's own amount.
     const QString amount = originalReductionText;
-    if (!isRelate || !isShowAllBillDiscountTip || ui->discountRateOrAmt->text().isEmpty() ||
-        reductionByAmount != 1)
+    if (!order.isRelate || !isShowAllBillDiscountTip || ui->discountRateOrAmt->text().isEmpty() ||
+        order.reductionByAmount != 1)
         return;
     const QString text =
         mode == 1
@@ -150,9 +151,9 @@ void AddSaleReturnBySale::showAllBillUpdateTip(int mode)
 
 void AddSaleReturnBySale::showFullReductionTip(int mode)
 {
-    if (!isRelate || !isShowFullReductionTip || !(fullReduAmt > Money()))
+    if (!order.isRelate || !isShowFullReductionTip || !(order.fullReduAmt > Money()))
         return;
-    const QString amount = fullReduAmt.text();
+    const QString amount = order.fullReduAmt.text();
     const QString text =
         mode == 1
             ? QStringLiteral("原单销售时触发满额减活动，并减免了 ") + amount +
@@ -161,7 +162,7 @@ void AddSaleReturnBySale::showFullReductionTip(int mode)
             : QStringLiteral("原单销售时触发满额减活动，并减免了 ") + amount +
                   QStringLiteral(
                       " 元，更改退货价格后，系统无法计入该部分金额，请退货时注意减退该部分金额。");
-    fullReduAmt = Money();
+    order.fullReduAmt = Money();
     showTip(text);
     isShowFullReductionTip = false;
     hideFullReductionBadge();
@@ -221,7 +222,7 @@ void AddSaleReturnBySale::tableDoubleClick(const QModelIndex &index)
         {QStringLiteral("IsAllowDiscount"), l.allowDiscount},
         {QStringLiteral("BillType"), 2},
         {QStringLiteral("OriginalSalePrice"), l.originalSalePrice.yuan()},
-        {QStringLiteral("isRelate"), isRelate},
+        {QStringLiteral("isRelate"), order.isRelate},
         {QStringLiteral("DefaultProductEditSelect"), editSelect},
         {QStringLiteral("UnitRatio"), Decimal::read(ReturnRules::numberText(l.unitRatio))},
         {QStringLiteral("UnitMainName"), l.mainUnitName},

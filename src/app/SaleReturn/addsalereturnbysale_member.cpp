@@ -52,7 +52,7 @@ void AddSaleReturnBySale::showMember(const QJsonObject &member, bool birthday)
 
 void AddSaleReturnBySale::queryClientInfo()
 {
-    const MemberApi::Members reply = MemberApi::byId(clientId);
+    const MemberApi::Members reply = MemberApi::byId(order.clientId);
     // A success without the member's record is no record either.
     const QJsonObject found = reply.records.at(0).toObject();
     if (!reply.transport || !reply.ok || found.isEmpty()) {
@@ -77,7 +77,7 @@ void AddSaleReturnBySale::queryClientInfo()
 void AddSaleReturnBySale::restoreBoundMember()
 {
     ui->clientWarn->hide();
-    if (clientId.isEmpty() || boundClient.isEmpty()) {
+    if (order.clientId.isEmpty() || boundClient.isEmpty()) {
         ui->clientName->setText(QStringLiteral("来宾"));
         ui->allIntegral->clear();
         ui->scanClient->clear();
@@ -96,7 +96,7 @@ void AddSaleReturnBySale::clearMember()
     clientDiscountRate = Rate::full();
     showPoints(std::nullopt);
     ui->allIntegral->clear();
-    clientId.clear();
+    order.clientId.clear();
     boundClient = QJsonObject();
     isOpenMicro = 0;
     ui->scanClient->clear();
@@ -112,11 +112,11 @@ void AddSaleReturnBySale::on_scanClient_textEdited(const QString &text)
         return;
     ui->scanBarcodeOrBillNo->clear();
     hideFullReductionBadge();
-    fullReduAmt = Money();
+    order.fullReduAmt = Money();
     showRateEntry(true);
-    if (isRelate)
+    if (order.isRelate)
         clearLines();
-    clientId.clear();
+    order.clientId.clear();
     boundClient = QJsonObject();
     isOpenMicro = 0;
     ui->clientName->setText(QStringLiteral("来宾"));
@@ -188,20 +188,20 @@ void AddSaleReturnBySale::on_scanClient_returnPressed()
     if (!HttpClient::getNetIsConnection(1))
         return;
     const QString typed = ui->scanClient->text();
-    if (!isRelate && typed.isEmpty()) {
+    if (!order.isRelate && typed.isEmpty()) {
         on_scanClient_textEdited(QString());
         focusScan();
         return;
     }
     // Against a sale the key is trimmed; without one it goes as typed.
-    const QString key = isRelate ? typed.trimmed() : typed;
+    const QString key = order.isRelate ? typed.trimmed() : typed;
     const MemberApi::Members result = MemberApi::query(key, QString());
     if (!result.ok) {
-        const QString failure =
-            isRelate ? QStringLiteral("获取会员信息失败") : QStringLiteral("获取客户信息失败");
+        const QString failure = order.isRelate ? QStringLiteral("获取会员信息失败")
+                                               : QStringLiteral("获取客户信息失败");
         Common::banner(3, failure, this);
         qDebug() << failure << result.message;
-        if (isRelate)
+        if (order.isRelate)
             focusScan();
         return;
     }
@@ -219,24 +219,24 @@ void AddSaleReturnBySale::on_scanClient_returnPressed()
                                Json::text(member, QStringLiteral("ClientCode")) +
                                QStringLiteral("已停用"),
                            this);
-            if (!isRelate)
+            if (!order.isRelate)
                 ui->scanClient->setFocus(Qt::OtherFocusReason);
             return;
         }
-        if (isRelate)
+        if (order.isRelate)
             getClientKeyQuerySale(&member);
         else
             fillClientInfo(&member);
         return;
     }
-    openMemberPicker(members, ui->scanClient->text().trimmed(), isRelate);
+    openMemberPicker(members, ui->scanClient->text().trimmed(), order.isRelate);
 }
 
 void AddSaleReturnBySale::openMemberPicker(const QJsonArray &members, const QString &text,
                                            bool focusList)
 {
     auto *picker = new SelectClient(members, text, this);
-    if (isRelate)
+    if (order.isRelate)
         connect(picker, &SelectClient::sendClientInfo, this,
                 &AddSaleReturnBySale::getClientKeyQuerySale);
     else
@@ -257,7 +257,7 @@ void AddSaleReturnBySale::fillClientInfo(QJsonObject *member)
         return;
     const QJsonObject m = *member;
     ui->clientWarn->hide();
-    clientId = Json::text(m, QStringLiteral("ClientId"));
+    order.clientId = Json::text(m, QStringLiteral("ClientId"));
     isOpenMicro = int(Json::number(m, QStringLiteral("IsOpenMicro")));
     boundClient = m;
     showMember(m, true);
@@ -266,13 +266,13 @@ void AddSaleReturnBySale::fillClientInfo(QJsonObject *member)
     clientDiscountRate =
         Json::isNumber(rate) ? Rate::fromPercent(Json::number(rate)) : Rate::full();
     qDebug().noquote() << "clientDiscountRate" << clientDiscountRate.text();
-    pointRule = ShopSettings::current().pointRule();
+    order.pointRule = ShopSettings::current().pointRule();
 
     // Each line is priced for the member on its own: a product that allows no discount
     // keeps 100 without taking the member's rate from the lines after it.
     // Lines of an original sale keep the sale's own prices.
     const QString memberRate = clientDiscountRate.text();
-    for (int row = 0; !isRelate && row < lineCount(); ++row) {
+    for (int row = 0; !order.isRelate && row < lineCount(); ++row) {
         Returns::ReturnLine l = lines().line(row);
         if (l.productName == QStringLiteral("无码退货") ||
             l.productName == QStringLiteral("无码商品")) {
@@ -309,8 +309,8 @@ void AddSaleReturnBySale::on_clientName_clicked()
         return;
     if (!HttpClient::getNetIsConnection(1))
         return;
-    if (!clientId.isEmpty()) {
-        auto *card = new ClientInfo(clientId, parentWidget() ? parentWidget() : this);
+    if (!order.clientId.isEmpty()) {
+        auto *card = new ClientInfo(order.clientId, parentWidget() ? parentWidget() : this);
         connect(card, &ClientInfo::confirmClientInfo, this, &AddSaleReturnBySale::clientInfo_solt);
         connect(card, &ClientInfo::signal_rechose, this, &AddSaleReturnBySale::slot_rechoseclient);
         card->show();
@@ -327,10 +327,10 @@ void AddSaleReturnBySale::slot_rechoseclient()
     const MemberApi::Members result = MemberApi::query(QString(), QString());
     if (!result.ok) {
         Common::banner(3, QStringLiteral("获取会员信息失败"), this);
-        if (isRelate)
+        if (order.isRelate)
             focusScan();
-        qDebug() << (isRelate ? QStringLiteral("获取会员信息失败")
-                              : QStringLiteral("获取客户信息失败"))
+        qDebug() << (order.isRelate ? QStringLiteral("获取会员信息失败")
+                                    : QStringLiteral("获取客户信息失败"))
                  << result.message;
         return;
     }
@@ -340,5 +340,5 @@ void AddSaleReturnBySale::slot_rechoseclient()
         Clock::singleShot(500, this, [this] { noClientTip(); });
         return;
     }
-    openMemberPicker(members, QString(), isRelate);
+    openMemberPicker(members, QString(), order.isRelate);
 }

@@ -69,7 +69,7 @@ void AddSaleReturnBySale::on_checkoutButton_clicked()
             return;
     }
     // A rate of 0 is no reduction: the refund shown, settled and saved is the whole total.
-    if (reductionByAmount == 0 && reduction().figure() == 0)
+    if (order.reductionByAmount == 0 && reduction().figure() == 0)
         ui->discountRateOrAmt->setText(QStringLiteral("100"));
     const Money refund = figures.refund();
     if (refund > kMaxRefund) {
@@ -87,10 +87,10 @@ void AddSaleReturnBySale::on_checkoutButton_clicked()
     }
 
     checkWholeBillReturn();
-    if (isRelate && !original.refundsAll(refund))
+    if (order.isRelate && !original.refundsAll(refund))
         wholeBillReturn = false;
-    const RefundInput input = ReturnSave::refundInput(refundParty(), clientId, wholeBillReturn,
-                                                      isRelate, original, takesAllLeft());
+    const RefundInput input = ReturnSave::refundInput(
+        refundParty(), order.clientId, wholeBillReturn, order.isRelate, original, takesAllLeft());
 
     if (refundDialog)
         refundDialog->deleteLater();
@@ -116,7 +116,7 @@ bool AddSaleReturnBySale::refuseWhileSaveUnsure()
 
 void AddSaleReturnBySale::checkWholeBillReturn()
 {
-    if (!isRelate) {
+    if (!order.isRelate) {
         wholeBillReturn = false;
         return;
     }
@@ -128,7 +128,7 @@ void AddSaleReturnBySale::checkWholeBillReturn()
 
 bool AddSaleReturnBySale::takesAllLeft() const
 {
-    if (!isRelate || !ReturnSave::linesTakeAllLeft(lines(), saleLinesLeft))
+    if (!order.isRelate || !ReturnSave::linesTakeAllLeft(lines(), saleLinesLeft))
         return false;
     // The reduction as loaded: an empty rate or one of 0 is the full rate, an empty amount
     // none.
@@ -136,43 +136,44 @@ bool AddSaleReturnBySale::takesAllLeft() const
         const double v = typed.figure();
         return typed.mode() == 0 && v == 0 ? 100.0 : v;
     };
-    return reductionByAmount == loadedReductionByAmount &&
-           value(reduction()) == value(BillDiscount::read(reductionByAmount, loadedReductionText));
+    return order.reductionByAmount == loadedReductionByAmount &&
+           value(reduction()) ==
+               value(BillDiscount::read(order.reductionByAmount, loadedReductionText));
 }
 
 Returns::RefundParty AddSaleReturnBySale::refundParty() const
 {
     Returns::RefundParty party;
     party.refundDue = figures.refundDue;
-    if (!clientId.isEmpty())
+    if (!order.clientId.isEmpty())
         party.purse = ReturnRecords::memberPurse(boundClient);
     return party;
 }
 
 QJsonObject AddSaleReturnBySale::getNeedSaveData()
 {
-    if (reductionByAmount == 0 && reduction().figure() == 0)
+    if (order.reductionByAmount == 0 && reduction().figure() == 0)
         ui->discountRateOrAmt->setText(QStringLiteral("100"));
-    pointRule = ShopSettings::current().pointRule();
+    order.pointRule = ShopSettings::current().pointRule();
 
     const UserLoginInfo &user = Session::current().login();
     ReturnSave::Screen s;
     s.total = figures.total;
     s.reduction = reduction();
     s.refundDue = figures.refundDue;
-    s.fullReduAmt = fullReduAmt;
+    s.fullReduAmt = order.fullReduAmt;
     s.points = double(figures.points);
-    s.pointRule = pointRule;
-    s.clientId = clientId;
+    s.pointRule = order.pointRule;
+    s.clientId = order.clientId;
     // The member's own record, not what a widget happens to show.
-    s.clientName = clientId.isEmpty() ? QStringLiteral("来宾")
-                                      : Json::text(boundClient, QStringLiteral("ClientName"));
+    s.clientName = order.clientId.isEmpty() ? QStringLiteral("来宾")
+                                            : Json::text(boundClient, QStringLiteral("ClientName"));
     s.contactId = user.getContactId();
     s.sobId = user.getSobId();
     s.userId = user.getUserId();
     s.deviceId = user.getDeviceId();
     const QJsonObject bill = SaleApi::returnRequest(ReturnSave::buildBill(lines(), s));
-    qDebug() << "discountType:" << reductionByAmount;
+    qDebug() << "discountType:" << order.reductionByAmount;
     qDebug() << "productInfo['FavAmt']:" << bill.value(QStringLiteral("FavAmt")).toString();
     return bill;
 }
@@ -184,8 +185,8 @@ void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
     qDebug().noquote() << "refund" << refund.due.text() << "rounding" << refund.fraction.yuan()
                        << "tenders" << CheckoutRules::payTypeDigits(refund.tenders);
     const double rule = ShopSettings::current().pointRule();
-    if (rule != pointRule) {
-        pointRule = rule;
+    if (rule != order.pointRule) {
+        order.pointRule = rule;
         calPoint();
     }
 
@@ -201,13 +202,13 @@ void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
         Common::banner(3, QStringLiteral("结算金额与单据不符，请重新结算"), this);
         return;
     }
-    if (Returns::storedValueWithoutMember(refund, clientId)) {
+    if (Returns::storedValueWithoutMember(refund, order.clientId)) {
         qWarning().noquote() << "储值卡退款没有会员" << refund.storedValue.text();
         Common::banner(3, QStringLiteral("退款到储值卡须先选择会员"), this);
         return;
     }
-    ReturnRecords::addRefund(bill, refund, isShowFullReductionTip ? &fullReduAmt : nullptr,
-                             isRelate ? relatedSaleId : QString());
+    ReturnRecords::addRefund(bill, refund, isShowFullReductionTip ? &order.fullReduAmt : nullptr,
+                             order.isRelate ? relatedSaleId : QString());
     // Changed goods make another return: under the old id the server would answer with
     // the first one and store nothing.
     // A return that may be stored goes again under its id, whatever the settlement.
@@ -245,7 +246,7 @@ void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
 
     emit signal_returnProInfo(bill.value(QStringLiteral("ProductList")).toArray());
     ReturnSave::Member member;
-    member.clientId = clientId;
+    member.clientId = order.clientId;
     member.clientCode = Json::text(boundClient, QStringLiteral("ClientCode"));
     member.allPoints = Json::number(boundClient, QStringLiteral("TotalPoints"));
     member.points = double(figures.points);
@@ -293,6 +294,6 @@ void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
     });
 
     hideFullReductionBadge();
-    fullReduAmt = Money();
+    order.fullReduAmt = Money();
     Common::banner(1, QStringLiteral("退货成功"), parentWidget() ? parentWidget() : this);
 }

@@ -23,7 +23,8 @@ void AddSaleReturnBySale::calTotalAmt()
     figures.count = lines().count();
     ui->totalAmt->setText(figures.total.text());
     ui->totalCount->setText(figures.count.text(ShopSettings::current().countPlaces()));
-    qDebug() << "fullreduamt" << fullReduAmt.text() << "productTotalAmt" << figures.total.text();
+    qDebug() << "fullreduamt" << order.fullReduAmt.text() << "productTotalAmt"
+             << figures.total.text();
     calPoint();
     discountChange(ui->discountRateOrAmt->text());
 }
@@ -31,14 +32,14 @@ void AddSaleReturnBySale::calTotalAmt()
 void AddSaleReturnBySale::discountChange(const QString &text)
 {
     const Money total = figures.total;
-    const BillDiscount typed = BillDiscount::read(reductionByAmount, text);
+    const BillDiscount typed = BillDiscount::read(order.reductionByAmount, text);
     if (Returns::reductionTooLarge(total, reduction())) {
         Common::banner(2, QStringLiteral("折扣金额不能大于总计金额"), this);
         ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
     }
-    if (isRelate && reductionByAmount == 1 && text != originalReductionText)
+    if (order.isRelate && order.reductionByAmount == 1 && text != originalReductionText)
         isShowAllBillDiscountTip = false;
-    showRefund(Returns::refund(total, typed, *this, ShopSettings::current().priceDigits()));
+    showRefund(Returns::refund(total, typed, order, ShopSettings::current().priceDigits()));
     if (lineCount() > 0)
         calPoint();
 }
@@ -49,7 +50,7 @@ void AddSaleReturnBySale::on_billDiscount_clicked()
         return;
     if (!HttpClient::getNetIsConnection(1))
         return;
-    if (reductionByAmount == 1)
+    if (order.reductionByAmount == 1)
         showRateEntry(false);
     else
         showAmountEntry();
@@ -59,17 +60,17 @@ void AddSaleReturnBySale::on_billDiscount_clicked()
 
 void AddSaleReturnBySale::calPoint()
 {
-    qDebug() << "计算扣除积分" << clientId;
-    if (clientId.isEmpty())
+    qDebug() << "计算扣除积分" << order.clientId;
+    if (order.clientId.isEmpty())
         return;
-    if (!isRelate)
-        pointRule = ShopSettings::current().pointRule();
-    showPoints(Returns::points(lines(), *this, figures.total, reduction()));
+    if (!order.isRelate)
+        order.pointRule = ShopSettings::current().pointRule();
+    showPoints(Returns::points(lines(), order, figures.total, reduction()));
 }
 
 BillDiscount AddSaleReturnBySale::reduction() const
 {
-    return BillDiscount::read(reductionByAmount, ui->discountRateOrAmt->text());
+    return BillDiscount::read(order.reductionByAmount, ui->discountRateOrAmt->text());
 }
 
 void AddSaleReturnBySale::showRefund(UnitPrice refund)

@@ -23,7 +23,8 @@ QString countText(Quantity q)
 
 } // namespace
 
-ReturnTableModel::ReturnTableModel(QObject *parent) : QAbstractTableModel(parent)
+ReturnTableModel::ReturnTableModel(Returns::ReturnBill &bill, QObject *parent)
+    : QAbstractTableModel(parent), m_bill(bill)
 {
     // The header texts are the layout's, as the factory gives them to every return table.
     TableModelFactory factory;

@@ -20,7 +20,9 @@ class ReturnTableModel : public QAbstractTableModel
 public:
     using Col = TableModelFactory::ReturnCol;
 
-    explicit ReturnTableModel(QObject *parent = nullptr);
+    // A view of `bill`, which stays the return's: the model writes it through the calls
+    // below and tells the views.
+    explicit ReturnTableModel(Returns::ReturnBill &bill, QObject *parent = nullptr);
 
     // The text of one cell of `line`, shown at `row`, as the table shows it.
     static QString cellText(const Returns::ReturnLine &line, int row, int column);
@@ -60,6 +62,6 @@ private:
 
     int m_fillerRows = 10;
     bool m_numbered = false;
-    Returns::ReturnBill m_bill;
+    Returns::ReturnBill &m_bill;
     QStringList m_headers;
 };
