@@ -4,9 +4,9 @@
 #include "../Sale/salewindow.h"
 
 #include "AppProperty.h"
-#include "Shell/AppResources.h"
 #include "Lines/elescale.h"
 #include "ScriptedPrompter.h"
+#include "Shell/AppResources.h"
 #include "StringUtil.h"
 #include "settings/shopsettings.h"
 
@@ -33,6 +33,21 @@ QJsonObject product(const QString &name, const QString &barCode, double price, b
             {QStringLiteral("UnitName"), weighed ? QStringLiteral("千克") : QStringLiteral("盒")},
             {QStringLiteral("isScaleProduct"), weighed},
             {QStringLiteral("ProductId"), name}};
+}
+
+// The picture a row's mark shows: "chosen", "not chosen" or "other".
+QString markShows(QWidget *cell)
+{
+    auto *mark = qobject_cast<QLabel *>(cell);
+    if (!mark)
+        return QStringLiteral("other");
+    const QImage shown = mark->pixmap(Qt::ReturnByValue).toImage();
+    if (shown == QPixmap(QStringLiteral(":/images/resource/images/clientrankchoose.png")).toImage())
+        return QStringLiteral("chosen");
+    if (shown ==
+        QPixmap(QStringLiteral(":/images/resource/images/clientranknochoose.png")).toImage())
+        return QStringLiteral("not chosen");
+    return QStringLiteral("other");
 }
 
 } // namespace
@@ -121,9 +136,9 @@ void TestEleScale::getWEN_data()
     QTest::newRow("the count places: 2")
         << "20"
         << "NNNNN" << 2 << 2 << "2012345012505" << true << "12345" << 0.0 << 12.5;
-    QTest::newRow("the flag: another one") << "21"
-                                           << "EEEEE" << 2 << 3 << "2012345001234" << false << ""
-                                           << 0.0 << 0.0;
+    QTest::newRow("the flag: another one")
+        << "21"
+        << "EEEEE" << 2 << 3 << "2012345001234" << false << "" << 0.0 << 0.0;
     QTest::newRow("the shop set no flag")
         << ""
         << "EEEEE" << 2 << 3 << "2012345001234" << false << "" << 0.0 << 0.0;
@@ -145,13 +160,11 @@ void TestEleScale::getWEN()
     ShopSettings::current().setScaleAmountPlaces(amtPlace);
     ShopSettings::current().setCountPlaces(countPlace);
 
-    const QJsonObject label = EleScale::getWEN(code);
-    QCOMPARE(label.value(QStringLiteral("isScaleProduct")).toBool(), isLabel);
-    QCOMPARE(label.value(QStringLiteral("ProductCode")).toString(), productCode);
-    QCOMPARE(label.value(QStringLiteral("ProductAmt")).toDouble(), amount);
-    QCOMPARE(label.value(QStringLiteral("ProductWeight")).toDouble(), weight);
-    QVERIFY(label.value(QStringLiteral("isScaleProduct")).isBool());
-    QVERIFY(label.value(QStringLiteral("ProductAmt")).isDouble());
+    const ScaleLabel label = EleScale::getWEN(code);
+    QCOMPARE(label.isScaleProduct, isLabel);
+    QCOMPARE(label.productCode, productCode);
+    QCOMPARE(label.productAmt, Money::fromYuan(amount));
+    QCOMPARE(label.productWeight, weight);
 }
 
 void TestEleScale::chooserLists_data()
@@ -212,8 +225,7 @@ void TestEleScale::chooserLists()
         auto *mark = qobject_cast<QLabel *>(table->cellWidget(row, 5));
         QVERIFY(mark);
         QCOMPARE(mark->size(), QSize(60, 60));
-        QCOMPARE(mark->property("chosen").toBool(), false);
-        QVERIFY(!mark->pixmap(Qt::ReturnByValue).isNull());
+        QCOMPARE(markShows(mark), QStringLiteral("not chosen"));
     }
     QCOMPARE(chooser->chosenRow(), -1);
 }
@@ -229,10 +241,10 @@ void TestEleScale::choosingMovesTheMark()
     chooser->show();
     auto *table = child<QTableWidget>(chooser, "tableWidget");
     const auto marks = [&] {
-        QList<bool> chosen;
+        QStringList shown;
         for (int row = 0; row < table->rowCount(); ++row)
-            chosen << table->cellWidget(row, 5)->property("chosen").toBool();
-        return chosen;
+            shown << markShows(table->cellWidget(row, 5));
+        return shown;
     };
     const auto click = [&](int row, int column) {
         const QRect cell = table->visualRect(table->model()->index(row, column));
@@ -241,21 +253,14 @@ void TestEleScale::choosingMovesTheMark()
 
     click(1, 0);
     QCOMPARE(chooser->chosenRow(), 1);
-    QCOMPARE(marks(), (QList<bool>{false, true, false}));
+    const QString no = QStringLiteral("not chosen");
+    const QString yes = QStringLiteral("chosen");
+    QCOMPARE(marks(), (QStringList{no, yes, no}));
     click(1, 3); // the same row again keeps it
-    QCOMPARE(marks(), (QList<bool>{false, true, false}));
+    QCOMPARE(marks(), (QStringList{no, yes, no}));
     click(2, 5); // a click on the mark itself chooses its row
     QCOMPARE(chooser->chosenRow(), 2);
-    QCOMPARE(marks(), (QList<bool>{false, false, true}));
-    const auto picture = [&](int row) {
-        return qobject_cast<QLabel *>(table->cellWidget(row, 5))
-            ->pixmap(Qt::ReturnByValue)
-            .toImage();
-    };
-    QCOMPARE(picture(2),
-             QPixmap(QStringLiteral(":/images/resource/images/clientrankchoose.png")).toImage());
-    QCOMPARE(picture(1),
-             QPixmap(QStringLiteral(":/images/resource/images/clientranknochoose.png")).toImage());
+    QCOMPARE(marks(), (QStringList{no, no, yes}));
 }
 
 void TestEleScale::confirmHandsBackTheChoice()

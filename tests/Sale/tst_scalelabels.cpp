@@ -1,5 +1,6 @@
-// Barcode-scale labels on the bill: the quantity and the amount a label puts on a line
-// through the pricing (reading labels is tested in tests/core/tst_scalelabels.cpp).
+// Barcode-scale labels on the bill: the product's record completed from a label, and the
+// quantity and the amount a label puts on a line through the pricing (reading labels is
+// tested in tests/core/tst_scalelabels.cpp).
 
 #include "../core/pricingbill.h"
 #include "shopformats.h"
@@ -23,9 +24,95 @@ private slots:
         ShopSettings::current().setScaleAmountPlaces(2);
     }
 
+    void completedRecord_data();
+    void completedRecord();
     void amountOnlyLabelOnTheBill();
     void labelAmountIsWhatTheLineCharges();
 };
+
+// What the scan road hands on for a label's product: the keys the line is made from, the
+// price the product came with kept unless the label prices it, and no ScaleAmt unless the
+// count was worked out from the label's amount.
+void TestScaleLabels::completedRecord_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("countPlace");
+    QTest::addColumn<QJsonValue>("priceIn");
+    QTest::addColumn<double>("weight");
+    QTest::addColumn<double>("productPrice");
+    QTest::addColumn<QJsonValue>("scaleAmt");
+    QTest::addColumn<QJsonValue>("priceOut");
+
+    const QJsonValue none(QJsonValue::Undefined);
+    QTest::newRow("weight") << "NNNNN"
+                            << "2010001012505" << 3 << QJsonValue(12.8) << 1.25 << 0.0 << none
+                            << QJsonValue(12.8);
+    QTest::newRow("amount over the price") << "EEEEE"
+                                           << "2010002005003" << 3 << QJsonValue(6.98) << 0.716
+                                           << 5.0 << QJsonValue(5.0) << QJsonValue(6.98);
+    QTest::newRow("amount, two count places") << "EEEEE"
+                                              << "2010002123443" << 2 << QJsonValue(10) << 12.34
+                                              << 123.44 << QJsonValue(123.44) << QJsonValue(10);
+    QTest::newRow("price as text is kept as given")
+        << "EEEEE"
+        << "2010002005003" << 3 << QJsonValue(QStringLiteral("6.98")) << 0.716 << 5.0
+        << QJsonValue(5.0) << QJsonValue(QStringLiteral("6.98"));
+    QTest::newRow("no price: one at the label's amount")
+        << "EEEEE"
+        << "2010003012805" << 3 << QJsonValue(0) << 1.0 << 12.8 << none << QJsonValue(12.8);
+    QTest::newRow("no price and no amount")
+        << "EEEEE"
+        << "2010003000005" << 3 << QJsonValue(0) << 1.0 << 0.0 << none << QJsonValue(0);
+    QTest::newRow("weight 0 beside an amount")
+        << "EEEEENNNNN"
+        << "201000101280000007" << 3 << QJsonValue(12.8) << 1.0 << 12.8 << QJsonValue(12.8)
+        << QJsonValue(12.8);
+}
+
+void TestScaleLabels::completedRecord()
+{
+    QFETCH(QString, rule);
+    QFETCH(QString, code);
+    QFETCH(int, countPlace);
+    QFETCH(QJsonValue, priceIn);
+    QFETCH(double, weight);
+    QFETCH(double, productPrice);
+    QFETCH(QJsonValue, scaleAmt);
+    QFETCH(QJsonValue, priceOut);
+    ShopSettings::current().setScaleRule(rule);
+    ShopSettings::current().setCountPlaces(countPlace);
+    const ScaleLabel label = ScaleLabels::parse(code);
+    QVERIFY(label.isScaleProduct);
+
+    QJsonObject goods = product("P1", "10001", 0);
+    goods.insert("ProductSalePrice", priceIn);
+    const QJsonObject completed = ScaleLabels::completeProduct(goods, label);
+    QCOMPARE(completed.value("isScaleProduct"), QJsonValue(true));
+    QCOMPARE(completed.value("ProductWeight"), QJsonValue(weight));
+    QCOMPARE(completed.value("ProductPrice"), QJsonValue(productPrice));
+    QCOMPARE(completed.value("ScaleAmt"), scaleAmt);
+    QCOMPARE(completed.value("ProductSalePrice"), priceOut);
+    // Nothing else of the product changes.
+    for (const QString &key : goods.keys()) {
+        if (key != QLatin1String("ProductSalePrice"))
+            QCOMPARE(completed.value(key), goods.value(key));
+    }
+    QCOMPARE(completed.size(), goods.size() + (scaleAmt.isUndefined() ? 3 : 4));
+
+    // Narrowed from a query's products, the first one whose barcode is the label's
+    // product code is the one completed.
+    QJsonObject other = goods;
+    other.insert("ProductId", "P2");
+    other.insert("BarCode", "99999");
+    QJsonObject named = goods;
+    named.insert("BarCode", label.productCode);
+    QJsonObject second = named;
+    second.insert("ProductId", "P3");
+    const QJsonArray narrowed = ScaleLabels::narrowToLabel({other, named, second}, label);
+    QCOMPARE(narrowed.size(), 1);
+    QCOMPARE(narrowed.first().toObject(), ScaleLabels::completeProduct(named, label));
+}
 
 void TestScaleLabels::amountOnlyLabelOnTheBill()
 {

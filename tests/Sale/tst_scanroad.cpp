@@ -980,7 +980,7 @@ void TestScanRoad::preciseSearchKeepsTheFirstMatch()
                    QJsonObject{{QStringLiteral("BarCode"), QStringLiteral("10002")},
                                {QStringLiteral("ProductName"), QStringLiteral("second")}}};
     ShopSettings::current().setScaleRule(QStringLiteral("NNNNN"));
-    const QJsonObject label = EleScale::getWEN(QStringLiteral("2010002012505"));
+    const ScaleLabel label = EleScale::getWEN(QStringLiteral("2010002012505"));
 
     const ProductApi::Products narrowed = sale->preciseSearch(answer, label);
     const QJsonArray data = narrowed.products;
@@ -991,7 +991,7 @@ void TestScanRoad::preciseSearchKeepsTheFirstMatch()
     QCOMPARE(p.value(QStringLiteral("ProductWeight")).toDouble(), 1.25);
 
     // nothing matches: the answer comes back empty, its verdict kept
-    const QJsonObject other = EleScale::getWEN(QStringLiteral("2077777012505"));
+    const ScaleLabel other = EleScale::getWEN(QStringLiteral("2077777012505"));
     const ProductApi::Products none = sale->preciseSearch(answer, other);
     QCOMPARE(none.products.size(), 0);
     QVERIFY(none.ok);

@@ -1,21 +1,11 @@
 // Barcode-scale labels: reading a label under weight-only, amount-only and mixed rules,
-// codes that are no labels, and the quantity a label puts on the bill. The label's effect
-// on a bill is tested beside the bill (tests/Sale/tst_scalelabels.cpp).
+// codes that are no labels, and what a label puts on the line of its product. The
+// product's record completed from a label, and the label's effect on a bill, are tested
+// beside the bill (tests/Sale/tst_scalelabels.cpp).
 
 #include "scale/scalelabels.h"
 
 #include <QtTest>
-
-namespace {
-
-QJsonObject product(const QString &id, const QString &barCode, double price)
-{
-    return QJsonObject{{QStringLiteral("ProductId"), id},
-                       {QStringLiteral("BarCode"), barCode},
-                       {QStringLiteral("ProductSalePrice"), price}};
-}
-
-} // namespace
 
 class TestScaleLabels : public QObject
 {
@@ -71,12 +61,13 @@ void TestScaleLabels::getWEN_data()
     QTest::newRow("exactly 20 under a 12-character rule")
         << f << "EEEEEENNNNNN" << 2 << 3 << "20123450012340012509" << true << "12345" << 12.34
         << 1.25;
-    QTest::newRow("another flag") << f << "EEEEE" << 2 << 3 << "2112345001234" << false << ""
-                                  << 0.0 << 0.0;
-    QTest::newRow("plain barcode") << f << "EEEEE" << 2 << 3 << "6921168509256" << false << ""
-                                   << 0.0 << 0.0;
+    QTest::newRow("another flag") << f << "EEEEE" << 2 << 3 << "2112345001234" << false << "" << 0.0
+                                  << 0.0;
+    QTest::newRow("plain barcode")
+        << f << "EEEEE" << 2 << 3 << "6921168509256" << false << "" << 0.0 << 0.0;
     QTest::newRow("the shop set no flag")
-        << "" << "EEEEE" << 2 << 3 << "2012345001234" << false << "" << 0.0 << 0.0;
+        << ""
+        << "EEEEE" << 2 << 3 << "2012345001234" << false << "" << 0.0 << 0.0;
     QTest::newRow("empty code") << f << "EEEEE" << 2 << 3 << "" << false << "" << 0.0 << 0.0;
 }
 
@@ -91,14 +82,11 @@ void TestScaleLabels::getWEN()
     QFETCH(QString, productCode);
     QFETCH(double, amount);
     QFETCH(double, weight);
-    const QJsonObject label = ScaleLabels::parse(code, flag, rule, amtPlace, countPlace).toJson();
-    QCOMPARE(label.value("isScaleProduct").toBool(), isLabel);
-    QCOMPARE(label.value("ProductCode").toString(), productCode);
-    QCOMPARE(label.value("ProductAmt").toDouble(), amount);
-    QCOMPARE(label.value("ProductWeight").toDouble(), weight);
-    // The scan road reads these keys by type.
-    QVERIFY(label.value("isScaleProduct").isBool());
-    QVERIFY(label.value("ProductAmt").isDouble());
+    const ScaleLabel label = ScaleLabels::parse(code, flag, rule, amtPlace, countPlace);
+    QCOMPARE(label.isScaleProduct, isLabel);
+    QCOMPARE(label.productCode, productCode);
+    QCOMPARE(label.productAmt, Money::fromYuan(amount));
+    QCOMPARE(label.productWeight, weight);
 
     // A shop without a flag has no labels at all.
     QVERIFY(!ScaleLabels::parse(code, QString(), rule, amtPlace, countPlace).isScaleProduct);
@@ -112,24 +100,40 @@ void TestScaleLabels::quantity_data()
     QTest::addColumn<double>("price");
     QTest::addColumn<double>("count");
     QTest::addColumn<double>("linePrice");
+    // The line takes the label's amount as its price (the product has none) ...
+    QTest::addColumn<bool>("pricedByLabel");
+    // ... or charges the label's amount for a count worked out from it.
+    QTest::addColumn<bool>("chargesLabelAmount");
 
     QTest::newRow("weight") << "NNNNN"
-                            << "2010001012505" << 3 << 12.8 << 1.25 << 12.8;
-    QTest::newRow("amount of exactly one kg") << "EEEEE"
-                                              << "2010001012809" << 3 << 12.8 << 1.0 << 12.8;
-    QTest::newRow("amount over the price") << "EEEEE"
-                                           << "2010002005003" << 3 << 6.98 << 0.716 << 6.98;
-    QTest::newRow("two count places") << "EEEEE"
-                                      << "2010002005003" << 2 << 6.98 << 0.72 << 6.98;
-    QTest::newRow("never below the smallest step") << "EEEEE"
-                                                   << "2010003000012" << 3 << 28.0 << 0.001 << 28.0;
+                            << "2010001012505" << 3 << 12.8 << 1.25 << 12.8 << false << false;
+    QTest::newRow("amount of exactly one kg")
+        << "EEEEE"
+        << "2010001012809" << 3 << 12.8 << 1.0 << 12.8 << false << true;
+    QTest::newRow("amount over the price")
+        << "EEEEE"
+        << "2010002005003" << 3 << 6.98 << 0.716 << 6.98 << false << true;
+    QTest::newRow("two count places")
+        << "EEEEE"
+        << "2010002005003" << 2 << 6.98 << 0.72 << 6.98 << false << true;
+    QTest::newRow("never below the smallest step")
+        << "EEEEE"
+        << "2010003000012" << 3 << 28.0 << 0.001 << 28.0 << false << true;
     QTest::newRow("price 0: one at the label's amount")
         << "EEEEE"
-        << "2010003012805" << 3 << 0.0 << 1.0 << 12.8;
-    QTest::newRow("weight 0 beside an amount") << "EEEEENNNNN"
-                                               << "201000101280000007" << 3 << 12.8 << 1.0 << 12.8;
-    QTest::newRow("weight 0 and no amount") << "NNNNN"
-                                            << "2010001000005" << 3 << 12.8 << 0.0 << 12.8;
+        << "2010003012805" << 3 << 0.0 << 1.0 << 12.8 << true << false;
+    QTest::newRow("price 0 and an amount of 0: one at no price")
+        << "EEEEE"
+        << "2010003000005" << 3 << 0.0 << 1.0 << 0.0 << false << false;
+    QTest::newRow("price 0 and a weight: the weight at no price")
+        << "NNNNN"
+        << "2010001012505" << 3 << 0.0 << 1.25 << 0.0 << false << false;
+    QTest::newRow("weight 0 beside an amount")
+        << "EEEEENNNNN"
+        << "201000101280000007" << 3 << 12.8 << 1.0 << 12.8 << false << true;
+    QTest::newRow("weight 0 and no amount")
+        << "NNNNN"
+        << "2010001000005" << 3 << 12.8 << 0.0 << 12.8 << false << false;
 }
 
 void TestScaleLabels::quantity()
@@ -140,17 +144,18 @@ void TestScaleLabels::quantity()
     QFETCH(double, price);
     QFETCH(double, count);
     QFETCH(double, linePrice);
+    QFETCH(bool, pricedByLabel);
+    QFETCH(bool, chargesLabelAmount);
     const ScaleLabel label = ScaleLabels::parse(code, QStringLiteral("20"), rule, 2, countPlace);
     QVERIFY(label.isScaleProduct);
     QCOMPARE(ScaleLabels::quantity(label, price, countPlace), count);
     QCOMPARE(ScaleLabels::scaleUnitPrice(label, price), linePrice);
 
-    const QJsonObject completed =
-        ScaleLabels::completeProduct(product("P1", "10001", price), label, countPlace);
-    QCOMPARE(completed.value("isScaleProduct").toBool(), true);
-    QCOMPARE(completed.value("ProductWeight").toDouble(), count);
-    QCOMPARE(completed.value("ProductSalePrice").toDouble(), linePrice);
-    QCOMPARE(completed.value("ProductPrice").toDouble(), label.productAmt.yuan());
+    const ScaleLabels::LabelLine line = ScaleLabels::lineOf(label, price, countPlace);
+    QCOMPARE(line.quantity, count);
+    QCOMPARE(line.unitPrice, linePrice);
+    QCOMPARE(line.pricedByLabel, pricedByLabel);
+    QCOMPARE(line.chargesLabelAmount, chargesLabelAmount);
 }
 
 QTEST_GUILESS_MAIN(TestScaleLabels)

@@ -2,16 +2,12 @@
 
 #include "elescale_rules.h"
 
-#include "AppProperty.h"
 #include "Common.h"
 #include "JsonRead.h"
 #include "PopupKit.h"
-#include "StringUtil.h"
 #include "TamberlyAlert.h"
-#include "Theme.h"
 
 #include <QHeaderView>
-#include <QJsonArray>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,12 +39,9 @@ QTableWidgetItem *centred(const QString &value)
 
 } // namespace
 
-QJsonObject EleScale::getWEN(const QString &code)
+ScaleLabel EleScale::getWEN(const QString &code)
 {
-    const ScaleLabel label = ScaleLabels::parse(code);
-    // The record of the label as callers pass it around; whether the rule reads an
-    // amount or a weight rides along so that the line's quantity can be worked out.
-    return label.toJson();
+    return ScaleLabels::parse(code);
 }
 
 EleScale *EleScale::choose(const QJsonArray &whole, const QJsonArray &weighed, QLineEdit *scanInput,
@@ -224,7 +217,6 @@ void EleScale::showMark(int row, bool chosen)
         return;
     QLabel *mark = m_rowMarks.at(row);
     mark->setPixmap(Common::picture(chosen ? kChosen : kNotChosen));
-    mark->setProperty("chosen", chosen);
 }
 
 void EleScale::slot_rowClick(int row, int)

@@ -6,6 +6,8 @@
 // opener, lists the products and hands back the record it was opened with, its "Data"
 // holding only the product the cashier picked.
 
+#include "scale/scalelabels.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
@@ -24,9 +26,9 @@ class EleScale : public QWidget
     Q_OBJECT
 
 public:
-    // {isScaleProduct, ProductCode, ProductAmt, ProductWeight} of `code` under the shop's
-    // scale rule (AppProperty); a code that is no label reads false, "" and 0.
-    static QJsonObject getWEN(const QString &code);
+    // The label `code` is under the shop's scale rule (ScaleLabels::parse); a code that is
+    // no label reads isScaleProduct false, an empty product code and 0.
+    static ScaleLabel getWEN(const QString &code);
 
     // `products`: the products to choose from (ProductName, BarCode, ProductSalePrice,
     // UnitName, isScaleProduct), as a product query found them.

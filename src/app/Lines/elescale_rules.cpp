@@ -1,7 +1,6 @@
 #include "elescale_rules.h"
 
-#include "AppProperty.h"
-#include "StringUtil.h"
+#include "JsonRead.h"
 #include "settings/shopsettings.h"
 
 namespace ScaleLabels {
@@ -13,19 +12,35 @@ ScaleLabel parse(const QString &code)
                  ShopSettings::current().countPlaces());
 }
 
-QJsonObject getWEN(const QString &code)
+QJsonObject completeProduct(QJsonObject product, const ScaleLabel &label)
 {
-    return parse(code).toJson();
+    const double price = Json::number(product.value(QStringLiteral("ProductSalePrice")));
+    const LabelLine line = lineOf(label, price, ShopSettings::current().countPlaces());
+    product.insert(QStringLiteral("isScaleProduct"), label.isScaleProduct);
+    product.insert(QStringLiteral("ProductPrice"), label.productAmt.yuan());
+    product.insert(QStringLiteral("ProductWeight"), line.quantity);
+    if (line.chargesLabelAmount)
+        product.insert(QStringLiteral("ScaleAmt"), label.productAmt.yuan());
+    if (line.pricedByLabel)
+        product.insert(QStringLiteral("ProductSalePrice"), line.unitPrice);
+    return product;
 }
 
-QJsonObject completeProduct(const QJsonObject &product, const ScaleLabel &label)
+QJsonArray narrowToLabel(const QJsonArray &products, const ScaleLabel &label)
 {
-    return completeProduct(product, label, ShopSettings::current().countPlaces());
-}
-
-QJsonArray narrowToLabel(const QJsonArray &products, const QJsonObject &labelRecord)
-{
-    return narrowToLabel(products, ScaleLabel::fromJson(labelRecord), ShopSettings::current().countPlaces());
+    QJsonArray narrowed;
+    // A code that is no label names no product code: nothing can match it, not even a
+    // product without a barcode.
+    if (label.productCode.isEmpty())
+        return narrowed;
+    for (const QJsonValue &v : products) {
+        const QJsonObject product = v.toObject();
+        if (Json::text(product, QStringLiteral("BarCode")) == label.productCode) {
+            narrowed.append(completeProduct(product, label));
+            break;
+        }
+    }
+    return narrowed;
 }
 
 } // namespace ScaleLabels

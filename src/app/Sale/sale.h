@@ -64,6 +64,7 @@ class QTimer;
 struct ServerReply;
 class RealTimeUpdateSocket;
 class SaleInfo;
+struct ScaleLabel;
 class SetUpForm;
 class ShortCutsForm;
 class SobStateAlert;
@@ -168,20 +169,12 @@ public:
     // ---- lines and totals
     void fillData(const ProductApi::Products &answer);
     void organizeData(QJsonObject product);
-    QMap<QString, double> getUnitCount();
     ProductApi::Products queryProductByObj(QJsonObject request);
     ProductApi::Products preciseSearch(const ProductApi::Products &answer,
-                                       const QJsonObject &scaleLabel);
+                                       const ScaleLabel &scaleLabel);
     bool queryProductCanPoint(const QString &productId, const QString &unitId);
     bool queryProductIsAllowDisocunt(const QJsonObject &line);
-    QJsonObject queryDicountObj(QJsonObject product);
-    double getProductCountInBill(const QString &productId);
-    void renumberRows();
     void calTotalAmt();
-    void calFullReduAmt();
-    void judgeFullReduProduct();
-    void judgeGiftProduct();
-    void unbindActivityCoupons(const QString &activityId);
     void calBillPoints();
     bool checkLineData(int row);
     // The screen after a pricing step: messages, totals, the current line and the focus.

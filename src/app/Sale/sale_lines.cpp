@@ -73,9 +73,10 @@ ProductApi::Products Sale::queryProductByObj(QJsonObject request)
 }
 
 ProductApi::Products Sale::preciseSearch(const ProductApi::Products &answer,
-                                         const QJsonObject &scaleLabel)
+                                         const ScaleLabel &scaleLabel)
 {
-    qDebug().noquote() << "扫描选择商品" << StringUtil::QJsonToQString(scaleLabel);
+    qDebug().noquote() << "扫描选择商品" << scaleLabel.productCode << scaleLabel.productAmt.text()
+                       << scaleLabel.productWeight;
     ProductApi::Products narrowed = answer;
     narrowed.products = ScaleLabels::narrowToLabel(answer.products, scaleLabel);
     return narrowed;
@@ -118,14 +119,6 @@ bool Sale::fetchPromotion(QJsonObject &product)
     const QJsonObject first = list.isEmpty() ? QJsonObject() : list.first().toObject();
     product.insert(QStringLiteral("DiscountObj"), SalePricing::Promotion::read(first).toJson());
     return true;
-}
-
-QJsonObject Sale::queryDicountObj(QJsonObject product)
-{
-    if (Json::number(product, QStringLiteral("QueryType")) == 2 && !fetchPromotion(product))
-        return product;
-    product = SalePricing::resolvePromotion(product, pricingState());
-    return product;
 }
 
 // ---- the barcode field
@@ -201,7 +194,7 @@ void Sale::on_scanBarcode_returnPressed()
         fillData(weighedAnswer);
         return;
     }
-    ProductApi::Products weighed = preciseSearch(weighedAnswer, label.toJson());
+    ProductApi::Products weighed = preciseSearch(weighedAnswer, label);
 
     // Once a request got no answer the rest are not asked.
     const auto canPoint = [this](const QString &productId, const QString &unitId) {
@@ -392,24 +385,6 @@ void Sale::on_noCodeCash_returnPressed()
     APPConstants::isOrdering = true;
 }
 
-QMap<QString, double> Sale::getUnitCount()
-{
-    const QMap<QString, double> counts = SalePricing::getUnitCount(order.bill(), pricingState());
-    qDebug() << "Sale::getUnitCount=" << order.saleRowCount << counts;
-    return counts;
-}
-
-double Sale::getProductCountInBill(const QString &productId)
-{
-    return SalePricing::getProductCountInBill(order.bill(), pricingState(), productId);
-}
-
-void Sale::renumberRows()
-{
-    if (lineModel())
-        SalePricing::renumberRows(order.bill(), pricingState());
-}
-
 bool Sale::checkLineData(int row)
 {
     SalePricing::Notice failure;
@@ -437,41 +412,6 @@ void Sale::tableDataChanged(QModelIndex topLeft, QModelIndex)
 }
 
 // ---- promotions over the bill
-
-void Sale::calFullReduAmt()
-{
-    SaleTableModel *model = lineModel();
-    if (!model)
-        return;
-    SalePricing::calFullReduAmt(order.bill(), pricingState());
-}
-
-void Sale::judgeFullReduProduct()
-{
-    SaleTableModel *model = lineModel();
-    if (!model)
-        return;
-    SalePricing::judgeFullReduProduct(order.bill(), pricingState());
-    calTotalAmt();
-}
-
-void Sale::judgeGiftProduct()
-{
-    SaleTableModel *model = lineModel();
-    if (!model)
-        return;
-    SalePricing::judgeGiftProduct(order.bill(), pricingState());
-    calTotalAmt();
-}
-
-void Sale::unbindActivityCoupons(const QString &activityId)
-{
-    SaleTableModel *model = lineModel();
-    if (!model)
-        return;
-    SalePricing::unbindActivityCoupons(order.bill(), pricingState(), activityId);
-    calTotalAmt();
-}
 
 void Sale::slot_bindCoupon(QJsonArray coupons)
 {

@@ -31,6 +31,7 @@
 class NumberKeyboard;
 class Print;
 class QLineEdit;
+struct ScaleLabel;
 
 namespace Ui {
 class AddSaleReturnBySale;
@@ -129,8 +130,7 @@ public:
 
     // lines without an original sale
     ProductApi::Products queryProductByObj(QJsonObject request);
-    ProductApi::Products preciseSearch(const ProductApi::Products &result,
-                                       const QJsonObject &label);
+    ProductApi::Products preciseSearch(const ProductApi::Products &result, const ScaleLabel &label);
     bool queryProductCanPoint(const QString &productId, const QString &unitId);
     void fillData(const ProductApi::Products &answer);
     QJsonObject queryDicountObj(QJsonObject product);

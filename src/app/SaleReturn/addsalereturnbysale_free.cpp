@@ -10,19 +10,15 @@
 #include "Product/SelectProduct.h"
 #include "Product/productlookup.h"
 
-#include "AppProperty.h"
 #include "Common.h"
-#include "HttpClient.h"
 #include "JsonRead.h"
 #include "Session.h"
-#include "StringUtil.h"
 #include "api/ProductApi.h"
 #include "sale/promotion.h"
 #include "settings/shopsettings.h"
 
 #include <QLineEdit>
 #include <QTableView>
-#include <QTimer>
 #include <QtDebug>
 
 using Col = TableModelFactory::ReturnCol;
@@ -88,7 +84,7 @@ ProductApi::Products AddSaleReturnBySale::queryProductByObj(QJsonObject request)
 }
 
 ProductApi::Products AddSaleReturnBySale::preciseSearch(const ProductApi::Products &result,
-                                                        const QJsonObject &label)
+                                                        const ScaleLabel &label)
 {
     ProductApi::Products narrowed = result;
     narrowed.products = ScaleLabels::narrowToLabel(result.products, label);
@@ -115,15 +111,14 @@ void AddSaleReturnBySale::scanProduct(const QString &text)
 
     // A scale label: the whole code and the label's product code are both looked up.
     const QString code = text.trimmed();
-    const QJsonObject label = EleScale::getWEN(code);
+    const ScaleLabel label = EleScale::getWEN(code);
     request.insert(QStringLiteral("BarCode"), code);
     request.insert(QStringLiteral("SearchKey"), code);
     ProductApi::Products whole = queryProductByObj(request);
-    const bool isLabel = label.value(QStringLiteral("isScaleProduct")).toBool();
+    const bool isLabel = label.isScaleProduct;
     if (isLabel) {
-        const QString productCode = Json::text(label, QStringLiteral("ProductCode"));
-        request.insert(QStringLiteral("BarCode"), productCode);
-        request.insert(QStringLiteral("SearchKey"), productCode);
+        request.insert(QStringLiteral("BarCode"), label.productCode);
+        request.insert(QStringLiteral("SearchKey"), label.productCode);
     }
     ProductApi::Products weighed = preciseSearch(queryProductByObj(request), label);
 

@@ -1,9 +1,5 @@
 #include "scale/scalelabels.h"
 
-#include "JsonRead.h"
-
-#include <QJsonArray>
-
 #include <QtMath>
 
 namespace {
@@ -49,36 +45,6 @@ Money placeAmount(const QString &digits, int places)
 }
 
 } // namespace
-
-QJsonObject ScaleLabel::toJson() const
-{
-    return QJsonObject{
-        {QStringLiteral("isScaleProduct"), isScaleProduct},
-        {QStringLiteral("ProductCode"), productCode},
-        {QStringLiteral("ProductAmt"), productAmt.yuan()},
-        {QStringLiteral("ProductWeight"), productWeight},
-        {QStringLiteral("hasAmount"), hasAmount},
-        {QStringLiteral("hasWeight"), hasWeight},
-    };
-}
-
-ScaleLabel ScaleLabel::fromJson(const QJsonObject &record)
-{
-    ScaleLabel label;
-    label.isScaleProduct = record.value(QStringLiteral("isScaleProduct")).toBool();
-    label.productCode = record.value(QStringLiteral("ProductCode")).toString();
-    label.productAmt = Money::fromYuan(Json::number(record.value(QStringLiteral("ProductAmt"))));
-    label.productWeight = Json::number(record.value(QStringLiteral("ProductWeight")));
-    // A record from elsewhere that does not say which parts its rule has: whatever it
-    // carries counts as given.
-    label.hasAmount = record.contains(QStringLiteral("hasAmount"))
-                          ? record.value(QStringLiteral("hasAmount")).toBool()
-                          : !label.productAmt.isZero();
-    label.hasWeight = record.contains(QStringLiteral("hasWeight"))
-                          ? record.value(QStringLiteral("hasWeight")).toBool()
-                          : label.productWeight != 0;
-    return label;
-}
 
 namespace ScaleLabels {
 
@@ -130,37 +96,16 @@ double scaleUnitPrice(const ScaleLabel &label, double unitPrice)
     return unitPrice;
 }
 
-QJsonObject completeProduct(QJsonObject product, const ScaleLabel &label, int countPlace)
+LabelLine lineOf(const ScaleLabel &label, double unitPrice, int countPlace)
 {
-    const double price = Json::number(product.value(QStringLiteral("ProductSalePrice")));
-    product.insert(QStringLiteral("isScaleProduct"), label.isScaleProduct);
-    product.insert(QStringLiteral("ProductPrice"), label.productAmt.yuan());
-    product.insert(QStringLiteral("ProductWeight"), quantity(label, price, countPlace));
+    LabelLine line;
+    line.quantity = quantity(label, unitPrice, countPlace);
+    line.unitPrice = scaleUnitPrice(label, unitPrice);
+    line.pricedByLabel = line.unitPrice != unitPrice;
     // A count worked out from the label's amount is rounded; the line charges the
     // amount the label says all the same.
-    if (countsByAmount(label) && price > 0)
-        product.insert(QStringLiteral("ScaleAmt"), label.productAmt.yuan());
-    const double linePrice = scaleUnitPrice(label, price);
-    if (linePrice != price)
-        product.insert(QStringLiteral("ProductSalePrice"), linePrice);
-    return product;
-}
-
-QJsonArray narrowToLabel(const QJsonArray &products, const ScaleLabel &label, int countPlace)
-{
-    QJsonArray narrowed;
-    // A code that is no label names no product code: nothing can match it, not even a
-    // product without a barcode.
-    if (!label.productCode.isEmpty()) {
-        for (const QJsonValue &v : products) {
-            const QJsonObject product = v.toObject();
-            if (Json::text(product, QStringLiteral("BarCode")) != label.productCode)
-                continue;
-            narrowed.append(completeProduct(product, label, countPlace));
-            break;
-        }
-    }
-    return narrowed;
+    line.chargesLabelAmount = countsByAmount(label) && unitPrice > 0;
+    return line;
 }
 
 } // namespace ScaleLabels

@@ -4,12 +4,11 @@
 // shop's two-character flag, a 5-character product code, the positions described by the
 // shop's rule ("E" an amount digit, "N" a weight digit, anything else not read) and a
 // check character. These functions read such a label and turn it into the quantity of a
-// sale line; the shop's settings come in as arguments (Sale/elescale_rules.h reads them).
+// sale line; the shop's settings come in as arguments (Lines/elescale_rules.h reads them
+// and writes what a label completes on a product's record).
 
 #include "money.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QString>
 
 struct ScaleLabel
@@ -20,11 +19,6 @@ struct ScaleLabel
     double productWeight = 0; // the weight printed on the label
     bool hasAmount = false;   // the rule has amount positions
     bool hasWeight = false;   // the rule has weight positions
-
-    // {isScaleProduct, ProductCode, ProductAmt, ProductWeight}: the record the scan road
-    // and the return screen pass around.
-    QJsonObject toJson() const;
-    static ScaleLabel fromJson(const QJsonObject &record);
 };
 
 namespace ScaleLabels {
@@ -49,15 +43,18 @@ double quantity(const ScaleLabel &label, double unitPrice, int countPlace);
 // amount when the product has no price and the label gives no weight.
 double scaleUnitPrice(const ScaleLabel &label, double unitPrice);
 
-// The product of an exact label match, completed for the bill: isScaleProduct, the
-// label's amount as ProductPrice, and as ProductWeight the quantity above (with
-// ProductSalePrice taken from the label when the product has no price). A quantity worked
-// out from the label's amount comes with ScaleAmt, the amount the line charges.
-QJsonObject completeProduct(QJsonObject product, const ScaleLabel &label, int countPlace);
-
-// The products a query found narrowed to the first one whose barcode is exactly the
-// label's product code, completed as above: that one product or none. A code that is no
-// label matches nothing.
-QJsonArray narrowToLabel(const QJsonArray &products, const ScaleLabel &label, int countPlace);
+// What a label completes on the line of the product it names, sold at `unitPrice` a unit.
+struct LabelLine
+{
+    double quantity = 0;  // quantity() above
+    double unitPrice = 0; // scaleUnitPrice() above
+    // The product has no price of its own and the line takes the label's amount as its
+    // price: unitPrice differs from the product's.
+    bool pricedByLabel = false;
+    // The quantity was worked out from the label's amount and rounded: the line charges
+    // that amount all the same, not quantity x price.
+    bool chargesLabelAmount = false;
+};
+LabelLine lineOf(const ScaleLabel &label, double unitPrice, int countPlace);
 
 } // namespace ScaleLabels
