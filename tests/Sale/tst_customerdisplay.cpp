@@ -154,6 +154,7 @@ private slots:
     void aClearedBillGoesWhole();
     void aViewThatJoinsMidBillShowsTheWholeBill();
     void monitorConnectedMidBill();
+    void monitorWaitsOutABillDiscount();
     void monitorRemoved();
     void emptyGuestBillClosesTheView();
     void amountChangeOpensNoClosedView();
@@ -166,6 +167,8 @@ private slots:
     void messages_data();
     void messages();
     void summaryReadsOnlyTheLines();
+    void billAtRest_data();
+    void billAtRest();
     void lineFeedTellsWhatChanged();
 
 private:
@@ -543,6 +546,31 @@ void TestCustomerDisplay::monitorConnectedMidBill()
     QVERIFY(view);
     QCOMPARE(view->messages().first().value(QStringLiteral("type")).toInt(), 1);
     QCOMPARE(view->messages().first().value(QStringLiteral("Row")).toInt(), 1);
+}
+
+// A bill whose discount takes all it costs has nothing due, but it is no bill at rest: a
+// display that came in the middle of it still waits.
+void TestCustomerDisplay::monitorWaitsOutABillDiscount()
+{
+    Sale *w = openWith({kFirstScreen});
+    putLines(w, {{QStringLiteral("P0009"), QStringLiteral("6901273020013"),
+                  QStringLiteral("白猫洗洁精1.5kg"), 12.8, 1}});
+    ScreenInfo::setFake({kFirstScreen, kSecondScreen});
+    runScreenCheck();
+    QVERIFY(displayWindow());
+
+    QTest::mouseClick(child<QPushButton>(w, "billDiscount"), Qt::LeftButton);
+    QCOMPARE(w->saleOrder().billDiscountType, 1);
+    // Each key asks the display; the last one finds 0.00 due beside a discount of 12.80.
+    QTest::keyClicks(child<QLineEdit>(w, "discountRateOrAmt"), QStringLiteral("12.80"));
+    QCOMPARE(textOf(w, "fareceAmt"), QStringLiteral("0.00"));
+    QVERIFY(!SaleProbe::isDisplayInStep(w));
+    QVERIFY(!billView());
+
+    // Once the bill is cleared, the display follows the next one.
+    QTest::keyClick(child<QLineEdit>(w, "scanBarcode"), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(w->saleOrder().saleRowCount, 0);
+    QVERIFY(SaleProbe::isDisplayInStep(w));
 }
 
 void TestCustomerDisplay::monitorRemoved()
@@ -1034,12 +1062,57 @@ void TestCustomerDisplay::summaryReadsOnlyTheLines()
     QCOMPARE(lines.at(0).toObject().value(QStringLiteral("Amt")).toDouble(), 2345678.5);
     QCOMPARE(s.value(QStringLiteral("TotalAmt")).toDouble(), 0.0);
     QCOMPARE(s.value(QStringLiteral("mark")).toString(), QStringLiteral("m"));
+}
 
-    QVERIFY(DisplayMessage::atRest(QStringLiteral("来宾"), QString(), QStringLiteral("0.00")));
-    QVERIFY(
-        !DisplayMessage::atRest(QStringLiteral("来宾"), QStringLiteral("5"), QStringLiteral("0")));
-    QVERIFY(!DisplayMessage::atRest(QStringLiteral("来宾"), QString(), QStringLiteral("3.50")));
-    QVERIFY(!DisplayMessage::atRest(QStringLiteral("张伟"), QString(), QStringLiteral("0")));
+// Whether a display that came in the middle of a bill may join it: a guest, no bill
+// discount and nothing due to the fen.
+void TestCustomerDisplay::billAtRest_data()
+{
+    QTest::addColumn<QString>("memberId");
+    QTest::addColumn<QString>("memberName");
+    QTest::addColumn<int>("discountMode");
+    QTest::addColumn<QString>("discountTyped");
+    QTest::addColumn<double>("due");
+    QTest::addColumn<bool>("atRest");
+
+    QTest::newRow("guest, nothing typed, nothing due") << ""
+                                                       << "" << 0 << "" << 0.0 << true;
+    QTest::newRow("a rate of 0 typed") << ""
+                                       << "" << 0 << "0" << 0.0 << true;
+    QTest::newRow("an amount of 0.00 typed") << ""
+                                             << "" << 1 << "0.00" << 0.0 << true;
+    QTest::newRow("a rate of 5") << ""
+                                 << "" << 0 << "5" << 0.0 << false;
+    QTest::newRow("a rate of 100") << ""
+                                   << "" << 0 << "100" << 0.0 << false;
+    QTest::newRow("an amount of 0.01") << ""
+                                       << "" << 1 << "0.01" << 0.0 << false;
+    QTest::newRow("3.50 due") << ""
+                              << "" << 0 << "" << 3.5 << false;
+    QTest::newRow("0.004 due shows 0.00") << ""
+                                          << "" << 0 << "" << 0.004 << true;
+    QTest::newRow("0.005 due shows 0.01") << ""
+                                          << "" << 0 << "" << 0.005 << false;
+    QTest::newRow("a member") << "C1"
+                              << "张伟" << 0 << "" << 0.0 << false;
+    QTest::newRow("a member named as the guest") << "C1"
+                                                 << "来宾" << 0 << "" << 0.0 << true;
+}
+
+void TestCustomerDisplay::billAtRest()
+{
+    QFETCH(QString, memberId);
+    QFETCH(QString, memberName);
+    QFETCH(int, discountMode);
+    QFETCH(QString, discountTyped);
+    QFETCH(double, due);
+    QFETCH(bool, atRest);
+    BoundMember member;
+    member.id = memberId;
+    member.name = memberName;
+    QCOMPARE(DisplayMessage::atRest(member, BillDiscount::read(discountMode, discountTyped),
+                                    UnitPrice::fromYuan(due)),
+             atRest);
 }
 
 void TestCustomerDisplay::lineFeedTellsWhatChanged()

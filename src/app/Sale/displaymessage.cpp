@@ -2,6 +2,8 @@
 
 #include "JsonRead.h"
 #include "sale/bill.h"
+#include "sale/billdiscount.h"
+#include "sale/member.h"
 
 #include <QJsonArray>
 
@@ -250,10 +252,12 @@ QJsonObject build(int type, const QJsonObject &data, const BillScreen &screen)
     return message;
 }
 
-bool atRest(const QString &clientName, const QString &discountText, const QString &amountDueText)
+bool atRest(const BoundMember &member, const BillDiscount &discount, UnitPrice amountDue)
 {
-    return clientName == QStringLiteral("来宾") && numberIn(discountText) == 0 &&
-           numberIn(amountDueText) == 0;
+    // The member button reads "来宾" for a guest, and for a member of that name too; the
+    // display takes such a member for a guest as well.
+    const bool guest = !member.isBound() || member.name == QStringLiteral("来宾");
+    return guest && discount.figure() == 0 && amountDue.rounded().isZero();
 }
 
 bool opensBillView(int type, const QJsonObject &data)

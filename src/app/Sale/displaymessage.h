@@ -5,12 +5,16 @@
 // type and the sender's data; these rules turn it into the one message the display's
 // bill view reads, most of them carrying a summary of the bill as the screen shows it.
 
+#include "money.h"
+
 #include <QJsonObject>
 #include <QString>
 
 #include <vector>
 
 class Bill;
+class BillDiscount;
+struct BoundMember;
 
 namespace DisplayMessage {
 
@@ -72,8 +76,10 @@ QJsonObject billSummary(const BillScreen &screen, const QString &mark);
 // The message for a request of `type` with the sender's `data`.
 QJsonObject build(int type, const QJsonObject &data, const BillScreen &screen);
 
-// A guest, no bill discount and nothing due: the display may join the bill from here.
-bool atRest(const QString &clientName, const QString &discountText, const QString &amountDueText);
+// A guest, no bill discount typed (or a figure of 0) and nothing due to the fen: the
+// display may join the bill from here. `amountDue` is the amount due as the screen last
+// showed it.
+bool atRest(const BoundMember &member, const BillDiscount &discount, UnitPrice amountDue);
 
 // Whether the request may open a bill view that is closed: a change of the amount due,
 // or of the bill discount to nothing, does not.

@@ -2,7 +2,6 @@
 // messages of every event of the bill, and the bill view they open and close.
 
 #include "Sale/sale.h"
-#include "Sale/sale_form.h"
 
 #include "AuxiliaryScreen/otherscreenform.h"
 #include "AuxiliaryScreen/saleinfo.h"
@@ -13,9 +12,6 @@
 #include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTimer>
 #include <QtDebug>
 
@@ -77,8 +73,7 @@ void Sale::makeInfo(int type, QJsonObject data)
     qDebug().noquote() << "SaleInfo::makeInfo " << type << StringUtil::QJsonToQString(data);
     // The display joins a bill only from its start: after the second screen came, nothing
     // is sent until a request finds the bill at rest.
-    if (DisplayMessage::atRest(order.member.caption(), ui->discountRateOrAmt->text(),
-                               shown.due.text(2)))
+    if (DisplayMessage::atRest(order.member, order.billDiscount, amountDue()))
         isDisplayInStep = true;
     if (!isDisplayInStep)
         return;
