@@ -2,8 +2,6 @@
 
 #include "checkout/checkoutrules.h"
 
-#include "AppProperty.h"
-#include "Common.h"
 #include "settings/shopsettings.h"
 
 namespace DisplayText {

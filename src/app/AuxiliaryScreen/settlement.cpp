@@ -3,7 +3,6 @@
 #include "AuxiliaryScreen/displaysettings.h"
 #include "AuxiliaryScreen/paycard.h"
 
-#include "Common.h"
 #include "Widgets/formparts.h"
 
 #include <QGridLayout>

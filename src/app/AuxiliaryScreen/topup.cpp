@@ -2,7 +2,6 @@
 
 #include "AuxiliaryScreen/displaysettings.h"
 
-#include "Common.h"
 #include "Widgets/formparts.h"
 
 #include <QGridLayout>

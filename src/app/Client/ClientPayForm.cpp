@@ -11,7 +11,6 @@
 #include "checkout/billid.h"
 
 #include "ActionURL.h"
-#include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"

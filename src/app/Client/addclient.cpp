@@ -9,7 +9,6 @@
 #include "Widgets/scanscreen.h"
 
 #include "ActionURL.h"
-#include "AppProperty.h"
 #include "Common.h"
 #include "CommonSendMsgLogic.h"
 #include "HttpClient.h"

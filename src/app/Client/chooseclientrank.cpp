@@ -3,7 +3,6 @@
 #include "Client/clientrules.h"
 #include "Client/clientstyle.h"
 
-#include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "PopupKit.h"

@@ -6,15 +6,12 @@
 #include "Widgets/scanscreen.h"
 #include "members/birthday.h"
 
-#include "AppProperty.h"
 #include "Common.h"
-#include "HttpClient.h"
 #include "JsonRead.h"
-#include "Session.h"
 #include "PopupKit.h"
-#include "Theme.h"
-#include "settings/shopsettings.h"
+#include "Session.h"
 #include "api/MemberApi.h"
+#include "settings/shopsettings.h"
 
 #include <QJsonArray>
 #include <QKeyEvent>

@@ -1,6 +1,5 @@
 #include "Client/clientstyle.h"
 
-#include "AppProperty.h"
 #include "Theme.h"
 #include "settings/shopsettings.h"
 

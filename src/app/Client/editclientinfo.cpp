@@ -4,11 +4,9 @@
 #include "Client/chooseclientrank.h"
 #include "Client/clientstyle.h"
 
-#include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
-#include "StringUtil.h"
 #include "api/MemberApi.h"
 #include "settings/shopsettings.h"
 

@@ -6,9 +6,7 @@
 #include "Client/clientstyle.h"
 #include "Widgets/scanscreen.h"
 
-#include "AppProperty.h"
 #include "Common.h"
-#include "HttpClient.h"
 #include "JsonRead.h"
 #include "api/MemberApi.h"
 #include "api/clientrecord.h"

@@ -5,8 +5,6 @@
 #include "Client/clientstyle.h"
 
 #include "Common.h"
-#include "HttpClient.h"
-#include "JsonRead.h"
 #include "api/MemberApi.h"
 #include "api/clientrecord.h"
 

@@ -5,11 +5,9 @@
 #include "GoodsNotice/goodsnoticestyle.h"
 #include "Widgets/nonoticedataform.h"
 
-#include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
-#include "Session.h"
 #include "Widgets/formparts.h"
 #include "api/GoodsNoticeApi.h"
 #include "settings/tillpreferences.h"

@@ -1,6 +1,5 @@
 #include "GoodsNotice/goodsnoticestyle.h"
 
-#include "AppProperty.h"
 #include "Theme.h"
 #include "settings/shopsettings.h"
 

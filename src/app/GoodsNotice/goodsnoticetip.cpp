@@ -3,7 +3,6 @@
 #include "GoodsNotice/goodsnoticerules.h"
 #include "GoodsNotice/goodsnoticestyle.h"
 
-#include "AppProperty.h"
 #include "HttpClient.h"
 #include "PopupKit.h"
 #include "Theme.h"

@@ -5,11 +5,10 @@
 #include "Widgets/keypadkeys.h"
 #include "Widgets/scanscreen.h"
 
-#include "AppProperty.h"
 #include "Common.h"
 #include "JsonRead.h"
-#include "Session.h"
 #include "PopupKit.h"
+#include "Session.h"
 #include "Theme.h"
 #include "settings/shopsettings.h"
 

@@ -1,6 +1,5 @@
 #include "choosepaytypeform.h"
 
-#include "AppProperty.h"
 #include "onlinepayrules.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,5 @@
 #include "onlinepayrules.h"
 
-#include "AppProperty.h"
 #include "JsonRead.h"
 #include "Session.h"
 #include "SysDataDBHelper.h"

@@ -1,6 +1,5 @@
 #include "lastsalereceipt.h"
 
-#include "Common.h"
 #include "JsonRead.h"
 
 namespace LastSaleReceipt {

@@ -1,7 +1,5 @@
 #include "Print/printsettingform.h"
 
-#include "AccountData.h"
-#include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
@@ -10,7 +8,6 @@
 #include "Print/printsettingrules.h"
 #include "Print/printtransports.h"
 #include "Session.h"
-#include "StringUtil.h"
 #include "api/PrintApi.h"
 #include "os/PrinterDevices.h"
 #include "settings/shopsettings.h"

@@ -1,6 +1,5 @@
 #include "Report/salelistitemcontrol.h"
 
-#include "AppProperty.h"
 #include "settings/shopsettings.h"
 
 #include <QLabel>

@@ -1,6 +1,5 @@
 #include "Report/salereportform.h"
 
-#include "Widgets/nosaledataform.h"
 #include "Print/print.h"
 #include "Report/saledetailitemcontrol.h"
 #include "Report/salelistitemcontrol.h"
@@ -8,8 +7,8 @@
 #include "Report/salestatisticform.h"
 #include "SaleReturn/addsalereturnbysale.h"
 #include "Shift/shiftsettings.h"
+#include "Widgets/nosaledataform.h"
 
-#include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
@@ -500,8 +499,7 @@ void SaleReportForm::getTotalSaleAmt()
         qDebug().noquote() << "获取销售统计总额失败" << reply.message;
         return;
     }
-    const QString text =
-        totalText(Json::money(reply.dataObject(), QStringLiteral("FAReceAmt")));
+    const QString text = totalText(Json::money(reply.dataObject(), QStringLiteral("FAReceAmt")));
     lblsaleamount->setText(text);
     if (text.size() > 5)
         lblsaleamount->setGeometry(totalGeometry(text));

@@ -3,7 +3,6 @@
 #include "Print/lastsalereceipt.h"
 
 #include "Common.h"
-#include "HttpClient.h"
 #include "JsonRead.h"
 
 #include <cmath>

@@ -1,10 +1,9 @@
 #include "Report/salestatisticform.h"
 
-#include "Widgets/proportionring.h"
 #include "Report/salereportrules.h"
 #include "Shift/shiftsettings.h"
+#include "Widgets/proportionring.h"
 
-#include "AppProperty.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "MainControl.h"

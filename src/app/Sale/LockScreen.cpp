@@ -2,7 +2,6 @@
 
 #include "Widgets/keyboard.h"
 
-#include "AppProperty.h"
 #include "Common.h"
 #include "Session.h"
 

@@ -1,6 +1,5 @@
 #include "SobStateAlert.h"
 
-#include "AppProperty.h"
 #include "Theme.h"
 #include "os/Restart.h"
 #include "settings/shopsettings.h"

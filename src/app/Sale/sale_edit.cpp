@@ -11,8 +11,6 @@
 #include "Widgets/tablemodelfactory.h"
 
 #include "APPConstants.h"
-#include "AppProperty.h"
-#include "Common.h"
 #include "HttpClient.h"
 #include "Session.h"
 #include "settings/shopsettings.h"

@@ -140,7 +140,6 @@ void Ui::Sale::setupUi(QWidget *Sale)
     userShift = functionButton(top3, "userShift", 515);
     pb_newwizard = functionButton(top3, "pb_newwizard", 584);
     pb_newwizard->setCursor(Qt::PointingHandCursor);
-    goodsNotice->setProperty("SaleId", QString());
     shortcutLayout->addWidget(top3);
     horizontalLayout_2->addWidget(shortcutArea);
 

@@ -14,7 +14,6 @@
 #include "Widgets/numberkeyboard.h"
 #include "Widgets/tablemodelfactory.h"
 
-#include "AppProperty.h"
 #include "Theme.h"
 #include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"

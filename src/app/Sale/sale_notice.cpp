@@ -13,7 +13,6 @@
 #include "GoodsNotice/goodsnoticetip.h"
 #include "LockScreen.h"
 
-#include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "api/GoodsNoticeApi.h"

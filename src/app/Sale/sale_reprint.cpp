@@ -7,7 +7,6 @@
 #include "Print/lastsalereceipt.h"
 #include "Print/print.h"
 
-#include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "Session.h"

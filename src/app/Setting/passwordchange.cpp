@@ -1,7 +1,6 @@
 #include "Setting/passwordchange.h"
 
 #include "ActionURL.h"
-#include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"

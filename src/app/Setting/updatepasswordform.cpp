@@ -3,11 +3,10 @@
 #include "Setting/passwordchange.h"
 #include "Setting/settingpages.h"
 
-#include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "Session.h"
 #include "PopupKit.h"
+#include "Session.h"
 #include "Theme.h"
 
 #include <QGridLayout>

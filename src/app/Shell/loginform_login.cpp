@@ -14,7 +14,6 @@
 #include "Logics.h"
 #include "Session.h"
 #include "Sqlite.h"
-#include "StringUtil.h"
 #include "SysInitTask.h"
 #include "clock.h"
 #include "os/Restart.h"
@@ -86,7 +85,8 @@ void LoginForm::login_handler1(QJsonObject *reply)
     QJsonObject logged = answer;
     QJsonObject loggedData = logged.value(QStringLiteral("Data")).toObject();
     // Neither the session token nor the payment key goes into the log.
-    if (loggedData.contains(QStringLiteral("Token")) || loggedData.contains(QStringLiteral("PayKey"))) {
+    if (loggedData.contains(QStringLiteral("Token")) ||
+        loggedData.contains(QStringLiteral("PayKey"))) {
         loggedData.remove(QStringLiteral("Token"));
         loggedData.remove(QStringLiteral("PayKey"));
         logged.insert(QStringLiteral("Data"), loggedData);

@@ -9,7 +9,6 @@
 
 #include "AccountData.h"
 #include "ActionURL.h"
-#include "AppProperty.h"
 #include "Session.h"
 #include "Widgets/keyboard.h"
 #include "os/CrashHandler.h"

@@ -1,10 +1,7 @@
 #include "Shift/todaysale.h"
 
-#include "AppProperty.h"
-#include "Common.h"
-#include "HttpClient.h"
-#include "Session.h"
 #include "PopupKit.h"
+#include "Session.h"
 #include "Shift/shiftform.h"
 #include "Shift/shiftsettings.h"
 #include "Theme.h"

@@ -1,6 +1,5 @@
 #include "aftersaleserviceform.h"
 
-#include "AppProperty.h"
 #include "settings/shopsettings.h"
 
 #include <QGridLayout>

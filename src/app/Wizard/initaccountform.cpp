@@ -1,6 +1,5 @@
 #include "initaccountform.h"
 
-#include "AppProperty.h"
 #include "Session.h"
 
 #include <QLabel>

@@ -1,6 +1,5 @@
 #include "newwizardform.h"
 
-#include "AppProperty.h"
 #include "Session.h"
 #include "Theme.h"
 #include "aftersaleserviceform.h"

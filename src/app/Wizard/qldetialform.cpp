@@ -1,7 +1,6 @@
 #include "qldetialform.h"
 
 #include "ActionURL.h"
-#include "AppProperty.h"
 #include "Common.h"
 #include "settings/shopsettings.h"
 

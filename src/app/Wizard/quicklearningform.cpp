@@ -1,6 +1,5 @@
 #include "quicklearningform.h"
 
-#include "AppProperty.h"
 #include "qldetialform.h"
 #include "settings/shopsettings.h"
 

@@ -129,11 +129,6 @@ ServerReply post(const QString &action, const QJsonObject &record)
     return reply;
 }
 
-QList<Entry> pending()
-{
-    return rowsOf(databasePath());
-}
-
 QList<Entry> takeOverEarlierRun()
 {
     const QString path = databasePath();

@@ -39,8 +39,6 @@ ServerReply post(const QString &action, const QJsonObject &record);
 bool keep(const QString &action, const QJsonObject &record);
 void settle(const QString &tillBillId, const ServerReply &reply);
 
-// The saves of this session's account still unsettled, oldest first.
-QList<Entry> pending();
 // The saves an earlier run left behind: each was out when that run ended, so each may be
 // stored, whatever its last answer said. Marks them so and returns them, oldest first.
 QList<Entry> takeOverEarlierRun();

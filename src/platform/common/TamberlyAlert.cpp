@@ -35,7 +35,8 @@ QString styleSheetFor(const QColor &edition)
                "QPushButton#closeBtn{color:#ffffff;background:transparent;border:none;"
                "font-family:'微软雅黑';font-size:20px;}"
                "QPushButton#closeBtn:hover{background:rgba(255,255,255,40);}"
-               "QPushButton#okBtn,QPushButton#confirm_btn{color:#ffffff;background:%1;border:1px solid %1;"
+               "QPushButton#okBtn,QPushButton#confirm_btn{color:#ffffff;background:%1;border:1px "
+               "solid %1;"
                "border-radius:3px;font-family:'微软雅黑';font-size:14px;}"
                "QPushButton#okBtn:hover,QPushButton#confirm_btn:hover{background:%2;}"
                "QPushButton#cancelBtn{color:#333333;background:#ffffff;border:1px solid #d7d7d7;"
@@ -118,11 +119,6 @@ TamberlyDialog::TamberlyDialog(const QString &objectName, const QString &text, Q
 QString TamberlyDialog::message() const
 {
     return m_msgLabel->text();
-}
-
-void TamberlyDialog::setTitle(const QString &title)
-{
-    m_titleLabel->setText(title);
 }
 
 QPushButton *TamberlyDialog::addButton(const QString &objectName, const QString &caption,

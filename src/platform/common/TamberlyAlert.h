@@ -20,7 +20,6 @@ class TamberlyDialog : public QDialog
     Q_OBJECT
 public:
     QString message() const;
-    void setTitle(const QString &title);
 
     // The edition's primary colour (Theme).
     static QColor editionColour();
