@@ -5,6 +5,7 @@
 
 #include "AccountData.h"
 #include "AppProperty.h"
+#include "Checkout/checkoutpad.h"
 #include "Checkout/checkouttender.h"
 #include "Common.h"
 #include "HttpClient.h"
@@ -20,6 +21,16 @@ using namespace CheckoutRules;
 using Model = CheckoutTender;
 
 namespace {
+
+// What a row's title and entry show.
+QString title(const CheckoutRules::TenderRow &r)
+{
+    return CheckoutRules::tenderName(r.tender);
+}
+QString text(const CheckoutRules::TenderRow &r)
+{
+    return CheckoutPad::entryText(r);
+}
 
 struct Open
 {
@@ -197,8 +208,8 @@ void TestCheckoutTender::cashAloneChangeAndOverpay()
 {
     ScriptedPrompter prompter;
     auto t = guest(QStringLiteral("100"));
-    QCOMPARE(t->row1.title, QStringLiteral("现金"));
-    QCOMPARE(t->row1.text, QStringLiteral("100.00"));
+    QCOMPARE(title(t->row1), QStringLiteral("现金"));
+    QCOMPARE(text(t->row1), QStringLiteral("100.00"));
     QVERIFY(!t->row2.shown);
     QVERIFY(!t->receRowShown);
 
@@ -229,10 +240,10 @@ void TestCheckoutTender::bankCardCappedAtTotal()
     t->bankClicked();
     QVERIFY(!t->row1.shown);
     QVERIFY(t->row2.shown);
-    QCOMPARE(t->row2.title, QStringLiteral("银联卡"));
-    QCOMPARE(t->row2.text, QStringLiteral("100.00"));
+    QCOMPARE(title(t->row2), QStringLiteral("银联卡"));
+    QCOMPARE(text(t->row2), QStringLiteral("100.00"));
     t->entryEdited(2, QStringLiteral("150"));
-    QCOMPARE(t->row2.text, QStringLiteral("100.00"));
+    QCOMPARE(text(t->row2), QStringLiteral("100.00"));
     QCOMPARE(t->givechangeAmt.text(), QStringLiteral("0.00"));
     QCOMPARE(tenders(*t), QStringLiteral("2"));
 }
@@ -242,22 +253,22 @@ void TestCheckoutTender::storedValueWithCash()
     ScriptedPrompter prompter;
     auto t = member(QStringLiteral("100"), QStringLiteral("30"));
     t->shortfallCombine(false);
-    QCOMPARE(t->row1.title, QStringLiteral("储值卡"));
-    QCOMPARE(t->row1.text, QStringLiteral("30.00"));
-    QCOMPARE(t->row2.title, QStringLiteral("现金"));
-    QCOMPARE(t->row2.text, QStringLiteral("70.00"));
+    QCOMPARE(title(t->row1), QStringLiteral("储值卡"));
+    QCOMPARE(text(t->row1), QStringLiteral("30.00"));
+    QCOMPARE(title(t->row2), QStringLiteral("现金"));
+    QCOMPARE(text(t->row2), QStringLiteral("70.00"));
     QCOMPARE(tenders(*t), QStringLiteral("31"));
 
     // More than the balance turns back into the balance, the cash pays the rest.
     t->entryEdited(1, QStringLiteral("50"));
-    QCOMPARE(t->row1.text, QStringLiteral("30.00"));
-    QCOMPARE(t->row2.text, QStringLiteral("70.00"));
+    QCOMPARE(text(t->row1), QStringLiteral("30.00"));
+    QCOMPARE(text(t->row2), QStringLiteral("70.00"));
 
     // Typing cash empties the stored-value entry; afterwards the typed cash stays.
     t->entryEdited(2, QStringLiteral("80"));
-    QCOMPARE(t->row1.text, QStringLiteral("0.00"));
+    QCOMPARE(text(t->row1), QStringLiteral("0.00"));
     t->entryEdited(1, QStringLiteral("20"));
-    QCOMPARE(t->row2.text, QStringLiteral("80"));
+    QCOMPARE(text(t->row2), QStringLiteral("80"));
     QCOMPARE(t->receAmt.text(), QStringLiteral("100.00"));
 
     // Taking the cash away while the balance cannot pay: "银联卡支付" keeps stored value.
@@ -265,9 +276,9 @@ void TestCheckoutTender::storedValueWithCash()
     t->cashClicked();
     QCOMPARE(prompter.last().text,
              QStringLiteral("【提醒内容】储值卡金额不足，请选择其他组合支付方式或取消操作"));
-    QCOMPARE(t->row1.text, QStringLiteral("30.00"));
-    QCOMPARE(t->row2.title, QStringLiteral("银联卡"));
-    QCOMPARE(t->row2.text, QStringLiteral("70.00"));
+    QCOMPARE(text(t->row1), QStringLiteral("30.00"));
+    QCOMPARE(title(t->row2), QStringLiteral("银联卡"));
+    QCOMPARE(text(t->row2), QStringLiteral("70.00"));
     QCOMPARE(tenders(*t), QStringLiteral("32"));
 }
 
@@ -277,17 +288,17 @@ void TestCheckoutTender::cashAndBankComplementEachOther()
     t->entryEdited(1, QStringLiteral("30"));
     t->groupPayClicked();
     t->bankClicked();
-    QCOMPARE(t->row1.title, QStringLiteral("现金"));
-    QCOMPARE(t->row1.text, QStringLiteral("30.00"));
-    QCOMPARE(t->row2.title, QStringLiteral("银联卡"));
-    QCOMPARE(t->row2.text, QStringLiteral("70.00"));
+    QCOMPARE(title(t->row1), QStringLiteral("现金"));
+    QCOMPARE(text(t->row1), QStringLiteral("30.00"));
+    QCOMPARE(title(t->row2), QStringLiteral("银联卡"));
+    QCOMPARE(text(t->row2), QStringLiteral("70.00"));
     QVERIFY(t->receRowShown);
     QCOMPARE(tenders(*t), QStringLiteral("12"));
 
     t->entryEdited(1, QStringLiteral("40"));
-    QCOMPARE(t->row2.text, QStringLiteral("60.00"));
+    QCOMPARE(text(t->row2), QStringLiteral("60.00"));
     t->entryEdited(1, QStringLiteral("120"));
-    QCOMPARE(t->row2.text, QStringLiteral("0.00"));
+    QCOMPARE(text(t->row2), QStringLiteral("0.00"));
     QCOMPARE(t->givechangeAmt.text(), QStringLiteral("20.00"));
 }
 
@@ -298,15 +309,15 @@ void TestCheckoutTender::thirdTenderReplacesTheOlder()
     t->bankClicked(); // cash first, bank later
     t->onlineClicked(Alipay);
     QCOMPARE(tenders(*t), QStringLiteral("24"));
-    QCOMPARE(t->row1.title, QStringLiteral("银联卡"));
-    QCOMPARE(t->row2.title, QStringLiteral("支付宝"));
+    QCOMPARE(title(t->row1), QStringLiteral("银联卡"));
+    QCOMPARE(title(t->row2), QStringLiteral("支付宝"));
 
     // WeChat Pay while Alipay is combined only changes the title.
-    const QString amount = t->row2.text;
+    const QString amount = text(t->row2);
     t->onlineClicked(WeChatPay);
     QCOMPARE(tenders(*t), QStringLiteral("25"));
-    QCOMPARE(t->row2.title, QStringLiteral("微信"));
-    QCOMPARE(t->row2.text, amount);
+    QCOMPARE(title(t->row2), QStringLiteral("微信"));
+    QCOMPARE(text(t->row2), amount);
 }
 
 void TestCheckoutTender::onlyTenderCannotBeTakenAway()
@@ -318,7 +329,7 @@ void TestCheckoutTender::onlyTenderCannotBeTakenAway()
     QCOMPARE(prompter.last().text, QStringLiteral("【提醒内容】必须选择一种支付方式！"));
     QCOMPARE(prompter.last().severity, 2);
     QCOMPARE(tenders(*t), QStringLiteral("1"));
-    QCOMPARE(t->row1.text, QStringLiteral("100.00"));
+    QCOMPARE(text(t->row1), QStringLiteral("100.00"));
 }
 
 namespace {
@@ -488,13 +499,13 @@ void TestCheckoutTender::tenderButtons()
 
     QCOMPARE(prompter.last().text, question);
     QTEST(tenders(*t), "payType");
-    QTEST(t->row1.title, "title1");
-    QTEST(t->row1.text, "entry1");
+    QTEST(title(t->row1), "title1");
+    QTEST(text(t->row1), "entry1");
     QTEST(t->row1.shown, "shown1");
-    QTEST(t->row2.title, "title2");
-    QTEST(t->row2.text, "entry2");
+    QTEST(title(t->row2), "title2");
+    QTEST(text(t->row2), "entry2");
     QTEST(t->row2.shown, "shown2");
-    QTEST(t->payTypeName, "kept");
+    QTEST(tenderName(t->keptTender), "kept");
     QTEST(t->chosen(button), "stillChosen");
     QTEST(t->look(button) == Model::Look::Chosen, "stillChosen");
     QTEST(seen.join(QLatin1Char(',')), "signals");
@@ -507,8 +518,8 @@ void TestCheckoutTender::leavingCombinationDropsShortStoredValue()
     t->groupPayClicked(); // off
     QVERIFY(!t->isGroupPay);
     QVERIFY(!t->row1.shown);
-    QCOMPARE(t->row2.title, QStringLiteral("现金"));
-    QCOMPARE(t->row2.text, QStringLiteral("100.00"));
+    QCOMPARE(title(t->row2), QStringLiteral("现金"));
+    QCOMPARE(text(t->row2), QStringLiteral("100.00"));
     QCOMPARE(tenders(*t), QStringLiteral("1"));
     // The cash that stands in the second row is what the result records.
     const Settlement r = buildResult(t->settlementState(), Builder::Offline);
@@ -522,10 +533,10 @@ void TestCheckoutTender::chainCombination()
     QVERIFY(t->look(Alipay) == Model::Look::Closed);
     t->entryEdited(1, QStringLiteral("30"));
     t->groupPayClicked();
-    QCOMPARE(t->row1.title, QStringLiteral("现金"));
-    QCOMPARE(t->row1.text, QStringLiteral("30.00"));
-    QCOMPARE(t->row2.title, QStringLiteral("银联卡"));
-    QCOMPARE(t->row2.text, QStringLiteral("70.00"));
+    QCOMPARE(title(t->row1), QStringLiteral("现金"));
+    QCOMPARE(text(t->row1), QStringLiteral("30.00"));
+    QCOMPARE(title(t->row2), QStringLiteral("银联卡"));
+    QCOMPARE(text(t->row2), QStringLiteral("70.00"));
     QCOMPARE(tenders(*t), QStringLiteral("12"));
 }
 
@@ -541,7 +552,7 @@ void TestCheckoutTender::closedMobilePaymentOnlyAsks()
         prompter.last().text,
         QStringLiteral("移动支付包括支付宝支付和微信支付，为您的顾客带来更快捷、新潮的支付体验。"));
     QCOMPARE(tenders(*t), QStringLiteral("1"));
-    QCOMPARE(t->row1.title, QStringLiteral("现金"));
+    QCOMPARE(title(t->row1), QStringLiteral("现金"));
     QCOMPARE(web.count(), 0);
     prompter.answer(1);
     t->onlineClicked(Alipay);
@@ -589,8 +600,8 @@ void TestCheckoutTender::defaultChoiceForMembers()
     t->configure(chain, memberStore, 0, 1);
     t->loadCheckoutInput(
         memberInput(QStringLiteral("80"), QStringLiteral("M-1"), QString(), balance));
-    QTEST(t->row1.title, "title1");
-    QTEST(t->row1.text, "entry1");
+    QTEST(title(t->row1), "title1");
+    QTEST(text(t->row1), "entry1");
     QTEST(t->row2.shown, "row2Shown");
     QTEST(tenders(*t), "payType");
     QTEST(!question.isEmpty(), "question");
@@ -599,13 +610,13 @@ void TestCheckoutTender::defaultChoiceForMembers()
     QCOMPARE(t->clientBalanceRaw.yuan(), balance.toDouble());
     QVERIFY(!t->clientBalance.isNegative());
     if (balance == QLatin1String("30") && !chain) {
-        QCOMPARE(t->row2.title, QStringLiteral("现金"));
-        QCOMPARE(t->row2.text, QStringLiteral("50.00"));
-        QCOMPARE(t->payTypeName, QStringLiteral("现金"));
+        QCOMPARE(title(t->row2), QStringLiteral("现金"));
+        QCOMPARE(text(t->row2), QStringLiteral("50.00"));
+        QCOMPARE(tenderName(t->keptTender), QStringLiteral("现金"));
     }
-    QCOMPARE(t->payTypeName, QTest::currentDataTag() == QByteArray("balance covers")
-                                 ? QStringLiteral("储值卡")
-                                 : QStringLiteral("现金"));
+    QCOMPARE(tenderName(t->keptTender), QTest::currentDataTag() == QByteArray("balance covers")
+                                            ? QStringLiteral("储值卡")
+                                            : QStringLiteral("现金"));
 }
 
 void TestCheckoutTender::shortfallQuestionAnswers()
@@ -618,8 +629,8 @@ void TestCheckoutTender::shortfallQuestionAnswers()
         QCOMPARE(t->checkOut(), Model::Settle::Refused); // no tender chosen yet
         QCOMPARE(prompter.last().text, QStringLiteral("【提醒内容】必须选择一种支付方式！"));
         t->shortfallCombine(false);
-        QCOMPARE(t->row1.text, QStringLiteral("30.00"));
-        QCOMPARE(t->row2.text, QStringLiteral("50.00"));
+        QCOMPARE(text(t->row1), QStringLiteral("30.00"));
+        QCOMPARE(text(t->row2), QStringLiteral("50.00"));
         QCOMPARE(tenders(*t), QStringLiteral("31"));
         QVERIFY(t->isGroupPay);
         QCOMPARE(t->checkOut(), Model::Settle::Go);
@@ -629,8 +640,8 @@ void TestCheckoutTender::shortfallQuestionAnswers()
         auto t = member(QStringLiteral("80"), QStringLiteral("30"));
         t->shortfallClosed(false);
         QCOMPARE(tenders(*t), QStringLiteral("1"));
-        QCOMPARE(t->row1.title, QStringLiteral("现金"));
-        QCOMPARE(t->row1.text, QStringLiteral("80.00"));
+        QCOMPARE(title(t->row1), QStringLiteral("现金"));
+        QCOMPARE(text(t->row1), QStringLiteral("80.00"));
         QVERIFY(!t->row2.shown);
         QVERIFY(!t->isGroupPay);
         QVERIFY(t->groupLook == Model::Look::Plain);
@@ -647,9 +658,9 @@ void TestCheckoutTender::shortfallQuestionAnswers()
         t->valueCardClicked();
         t->shortfallCombine(true);
         QCOMPARE(tenders(*t), QStringLiteral("31"));
-        QCOMPARE(t->row1.title, QStringLiteral("储值卡"));
-        QCOMPARE(t->row1.text, QStringLiteral("30.00"));
-        QCOMPARE(t->row2.text, QStringLiteral("50.00"));
+        QCOMPARE(title(t->row1), QStringLiteral("储值卡"));
+        QCOMPARE(text(t->row1), QStringLiteral("30.00"));
+        QCOMPARE(text(t->row2), QStringLiteral("50.00"));
     }
     {
         // "储值" asks for the top-up form; the form closed without a top-up leaves cash.
@@ -660,7 +671,7 @@ void TestCheckoutTender::shortfallQuestionAnswers()
         QCOMPARE(topUp.at(0).at(0).toBool(), true);
         t->topUpGone();
         QCOMPARE(tenders(*t), QStringLiteral("1"));
-        QCOMPARE(t->row1.text, QStringLiteral("80.00"));
+        QCOMPARE(text(t->row1), QStringLiteral("80.00"));
     }
 }
 
@@ -683,8 +694,8 @@ void TestCheckoutTender::topUpRaisesBalance()
     t->valueCardClicked();
     QVERIFY(prompter.records().isEmpty());
     QCOMPARE(tenders(*t), QStringLiteral("3"));
-    QCOMPARE(t->row1.text, QStringLiteral("80.00"));
-    QCOMPARE(t->payTypeName, QStringLiteral("储值卡"));
+    QCOMPARE(text(t->row1), QStringLiteral("80.00"));
+    QCOMPARE(tenderName(t->keptTender), QStringLiteral("储值卡"));
 }
 
 void TestCheckoutTender::refillDoesNotKeepStaleTenders()
@@ -698,7 +709,7 @@ void TestCheckoutTender::refillDoesNotKeepStaleTenders()
     t->refillForMember(memberInput(QStringLiteral("90"), QStringLiteral("M-2"),
                                    QStringLiteral("李四"), QStringLiteral("200")));
     QCOMPARE(tenders(*t), QStringLiteral("3"));
-    QCOMPARE(t->row1.text, QStringLiteral("90.00"));
+    QCOMPARE(text(t->row1), QStringLiteral("90.00"));
     QVERIFY(!t->row2.shown);
     QCOMPARE(t->receAmt.text(), QStringLiteral("90.00"));
     QCOMPARE(t->givechangeAmt.text(), QStringLiteral("0.00"));
@@ -773,7 +784,7 @@ void TestCheckoutTender::storedValueLeftForbidsDebt()
     t->shortfallCombine(true);
     t->bankClicked();
     QCOMPARE(tenders(*t), QStringLiteral("32"));
-    QCOMPARE(t->row1.text, QStringLiteral("50.00"));
+    QCOMPARE(text(t->row1), QStringLiteral("50.00"));
     t->entryEdited(2, QStringLiteral("0"));
     QCOMPARE(t->receAmt.text(), QStringLiteral("50.00"));
     // The whole balance is used: the rest may be owed.
@@ -829,12 +840,12 @@ void TestCheckoutTender::networkNeededForStoredValue()
 void TestCheckoutTender::zeroTotalSettles()
 {
     auto t = guest(QStringLiteral("0"));
-    t->row1.text.clear();
-    t->row2.text.clear();
+    t->row1.type(QString());
+    t->row2.type(QString());
     t->calTotalAndChangeAmt();
     QCOMPARE(t->checkOut(), Model::Settle::Go);
-    QCOMPARE(t->row1.text, QStringLiteral("0"));
-    QCOMPARE(t->row2.text, QStringLiteral("0"));
+    QCOMPARE(text(t->row1), QStringLiteral("0"));
+    QCOMPARE(text(t->row2), QStringLiteral("0"));
     const Settlement r = buildResult(t->settlementState(), Builder::Offline);
     QCOMPARE(r.received, Money());
     QCOMPARE(payTypeDigits(r.tenders), QStringLiteral("1"));

@@ -718,7 +718,7 @@ int Checkout::onlinePayType() const
 Money Checkout::onlinePayAmount() const
 {
     // With two tenders the online one stands in entry 2.
-    return Money::fromText(m_tender->row2.shown ? m_tender->row2.text : m_tender->row1.text);
+    return m_tender->row2.shown ? m_tender->row2.amount : m_tender->row1.amount;
 }
 
 void Checkout::showOnlinePayForm()
@@ -777,7 +777,7 @@ void Checkout::slot_OnlinePayOver(QJsonObject result)
     qInfo().noquote() << "Checkout online payment:" << compact(result);
     const bool paid = Json::flag(result, QStringLiteral("IsSuccess"));
     const int code = m_tender->chosen(Alipay) ? Alipay : WeChatPay;
-    requestFocus(m_tender->entryOf(tenderName(code)));
+    requestFocus(m_tender->entryOf(code));
     if (!paid) {
         const QString message = Json::text(result.value(QStringLiteral("Message")));
         if (!message.isEmpty())
@@ -821,7 +821,7 @@ void Checkout::handOn(const CheckoutRules::Settlement &result)
         return;
     // A refused or unanswered save leaves the dialog open for another try: its keys act on
     // it again, never on the sale screen hidden behind it.
-    requestFocus(row ? row : m_tender->entryOf(QString()));
+    requestFocus(row ? row : m_tender->entryOf());
     syncView();
 }
 

@@ -23,10 +23,9 @@ const Money kZero;
 
 CheckoutTender::CheckoutTender(QObject *parent) : QObject(parent)
 {
-    row1 = {tenderName(Cash), kZero.text(), true};
-    row2 = {tenderName(BankCard), kZero.text(), true};
+    row1 = Row(Cash);
+    row2 = Row(BankCard);
     faReceAmt = receAmt = givechangeAmt = kZero;
-    payTypeName = tenderName(Cash);
     for (Look &l : m_look)
         l = Look::Plain;
 }
@@ -102,27 +101,32 @@ void CheckoutTender::unchoose(int code)
 void CheckoutTender::setKept(int code)
 {
     payTypeNo = code;
-    payTypeName = tenderName(code);
+    keptTender = code;
 }
 
 Money CheckoutTender::entryAmount(int entry) const
 {
-    return Money::fromText(entry == 1 ? row1.text : row2.text);
+    return (entry == 1 ? row1 : row2).amount;
 }
 
 void CheckoutTender::setEntryText(int entry, const QString &text)
 {
     Row &r = row(entry);
-    if (r.text == text)
+    if (r.shows(text))
         return; // an unchanged text starts no rule, as with a line edit
-    r.text = text;
+    r.type(text);
     if (m_held[entry] == 0)
         onEntryEdited(entry);
 }
 
 void CheckoutTender::setEntry(int entry, Money amount)
 {
-    setEntryText(entry, amount.text());
+    Row &r = row(entry);
+    if (r.shows(amount))
+        return;
+    r.write(amount);
+    if (m_held[entry] == 0)
+        onEntryEdited(entry);
 }
 
 void CheckoutTender::setEntryIfDiffers(int entry, Money amount)
@@ -131,16 +135,16 @@ void CheckoutTender::setEntryIfDiffers(int entry, Money amount)
         setEntry(entry, amount);
 }
 
-int CheckoutTender::entryOf(const QString &name) const
+int CheckoutTender::entryOf(int code) const
 {
-    if (!name.isEmpty())
-        return row1.title == name ? 1 : 2;
+    if (code != NoTender)
+        return row1.tender == code ? 1 : 2;
     return row1.shown ? 1 : 2;
 }
 
 void CheckoutTender::focusShown()
 {
-    emit focusEntry(entryOf(QString()));
+    emit focusEntry(entryOf());
 }
 
 void CheckoutTender::oneTenderRefusal()
@@ -200,16 +204,16 @@ void CheckoutTender::resetPayButtons()
 
 void CheckoutTender::swapPayTypeRows()
 {
-    std::swap(row1.title, row2.title);
-    std::swap(row1.text, row2.text);
+    std::swap(row1.tender, row2.tender);
+    std::swap(row1.amount, row2.amount);
+    std::swap(row1.typed, row2.typed);
 }
 
 void CheckoutTender::orderAndFill()
 {
-    const QString t1 = row1.title;
-    const QString t2 = row2.title;
-    if (t1 == tenderName(Alipay) || t1 == tenderName(WeChatPay) || t2 == tenderName(StoredValue) ||
-        (t1 == tenderName(BankCard) && t2 == tenderName(Cash)))
+    const Tender t1 = row1.tender;
+    const Tender t2 = row2.tender;
+    if (t1 == Alipay || t1 == WeChatPay || t2 == StoredValue || (t1 == BankCard && t2 == Cash))
         swapPayTypeRows();
 
     const TenderRules::Split split = TenderRules::fillCombination(
@@ -220,7 +224,7 @@ void CheckoutTender::orderAndFill()
 
 void CheckoutTender::addPayTypeRow(int code)
 {
-    (row1.shown ? row2 : row1).title = tenderName(code);
+    (row1.shown ? row2 : row1).tender = Tender(code);
     choose(code);
     row1.shown = row2.shown = true;
     orderAndFill();
@@ -231,7 +235,7 @@ void CheckoutTender::replacePayTypeRow(int code)
     resetPayButtons();
     choose(payTypeNo);
     // The new tender takes the row of the tender that is not kept.
-    (row1.title == payTypeName ? row2 : row1).title = tenderName(code);
+    (row1.tender == keptTender ? row2 : row1).tender = Tender(code);
     choose(code);
     orderAndFill();
 }
@@ -239,7 +243,7 @@ void CheckoutTender::replacePayTypeRow(int code)
 void CheckoutTender::removePayTypeRow(int code)
 {
     unchoose(code);
-    (row1.title == tenderName(code) ? row1 : row2).shown = false;
+    (row1.tender == code ? row1 : row2).shown = false;
     if (!row1.shown) {
         setEntry(1, kZero);
         setEntry(2, totalAmt);
@@ -263,7 +267,7 @@ void CheckoutTender::switchOnlinePayType(int code)
 {
     const int other = code == Alipay ? WeChatPay : Alipay;
     unchoose(other);
-    (row2.shown ? row2 : row1).title = tenderName(code);
+    (row2.shown ? row2 : row1).tender = Tender(code);
     choose(code);
 }
 
@@ -276,7 +280,7 @@ void CheckoutTender::leaveGroupPay()
         setEntry(2, T);
         setEntry(1, kZero);
         row1.shown = false;
-        const int code = tenderCode(row2.title);
+        const int code = row2.tender;
         switch (code) {
         case Cash:
         case BankCard:
@@ -295,7 +299,7 @@ void CheckoutTender::leaveGroupPay()
     } else {
         row2.shown = false;
         resetPayButtons();
-        choose(tenderCode(row1.title));
+        choose(row1.tender);
         setEntry(1, T);
         setEntry(2, kZero);
     }
@@ -303,7 +307,7 @@ void CheckoutTender::leaveGroupPay()
 
 void CheckoutTender::takeAlone(int code, int entry, Money amount)
 {
-    row(entry).title = tenderName(code);
+    row(entry).tender = Tender(code);
     row(entry).shown = true;
     row(3 - entry).shown = false;
     setEntry(1, entry == 1 ? amount : kZero);
@@ -347,9 +351,9 @@ TenderRules::Entries CheckoutTender::entries(int entry) const
     e.total = totalAmt;
     e.balance = clientBalance;
     e.cashTyped = cashInputAmt;
-    e.row1StoredValue = row1.title == tenderName(StoredValue);
-    e.row1Cash = row1.title == tenderName(Cash);
-    e.row2Cash = row2.title == tenderName(Cash);
+    e.row1StoredValue = row1.tender == StoredValue;
+    e.row1Cash = row1.tender == Cash;
+    e.row2Cash = row2.tender == Cash;
     e.row1Shown = row1.shown;
     e.row2Shown = row2.shown;
     e.cashChosen = m_chosen[Cash];
@@ -372,7 +376,7 @@ void CheckoutTender::apply(const TenderRules::EntryRule &rule, Money typed)
             setEntryIfDiffers(w.entry, w.amount);
             break;
         case W::Clear:
-            if (row(w.entry).text != QLatin1String("0"))
+            if (!row(w.entry).shows(QStringLiteral("0")))
                 setEntry(w.entry, w.amount);
             break;
         }
@@ -434,14 +438,13 @@ void CheckoutTender::onlineClicked(int code)
 
 void CheckoutTender::tenderClicked(const Button &b)
 {
-    const QString name = tenderName(b.code);
     if (!isGroupPay) {
         if (m_chosen[b.code])
             return;
         holdRules();
         resetPayButtons();
         takeAlone(b.code, b.aloneEntry, b.aloneAmount);
-        emit focusEntry(entryOf(name));
+        emit focusEntry(entryOf(b.code));
     } else if (!m_chosen[b.code]) {
         holdRules();
         if (!row1.shown || !row2.shown)
@@ -450,7 +453,7 @@ void CheckoutTender::tenderClicked(const Button &b)
             replacePayTypeRow(b.code);
         choose(b.code);
         setKept(b.code);
-        emit focusEntry(entryOf(name));
+        emit focusEntry(entryOf(b.code));
     } else if (!row1.shown || !row2.shown) {
         holdRules();
         oneTenderRefusal();
@@ -488,7 +491,7 @@ bool CheckoutTender::takeOutOfCombination(const Button &b)
     setEntry(1, split.entry1);
     setEntry(2, split.entry2);
     const int taker = answer == 1 ? b.standIn : b.code;
-    row2.title = tenderName(taker);
+    row2.tender = Tender(taker);
     choose(taker);
     if (answer == 1) {
         payTypeNo = taker; // the name stays the kept tender's
@@ -521,8 +524,8 @@ void CheckoutTender::groupPayClicked()
         choose(Cash);
         choose(BankCard);
         row1.shown = row2.shown = true;
-        row1.title = tenderName(Cash);
-        row2.title = tenderName(BankCard);
+        row1.tender = Cash;
+        row2.tender = BankCard;
         const Money T = totalAmt;
         const Money C = cashInputAmt;
         setEntry(1, C > kZero ? C : T);
@@ -564,8 +567,6 @@ void CheckoutTender::initDefaultPayType()
 
     const Money T = totalAmt;
     const Money B = clientBalance;
-    const QString cash = tenderName(Cash);
-    const QString stored = tenderName(StoredValue);
     const TenderRules::DefaultTender plan =
         TenderRules::defaultTender(isMember, isMemberStore, T, B);
     if (plan == TenderRules::DefaultTender::Shortfall) {
@@ -573,8 +574,8 @@ void CheckoutTender::initDefaultPayType()
         row1.shown = true;
         setEntry(1, B);
         emit focusEntry(1);
-        row1.title = stored;
-        row2.title = cash;
+        row1.tender = StoredValue;
+        row2.tender = Cash;
         setEntry(2, TenderRules::storedValueShortfall(T, B).entry2);
         row2.shown = true;
         groupLook = Look::Chosen;
@@ -610,7 +611,6 @@ void CheckoutTender::valueCardClicked()
         return;
     const Money T = totalAmt;
     const Money B = clientBalance;
-    const QString stored = tenderName(StoredValue);
     if (isMemberStore == 0) {
         ask(TenderRules::storedValueSwitchedOff());
         emit focusEntry(row2.shown ? 2 : 1);
@@ -645,13 +645,13 @@ void CheckoutTender::valueCardClicked()
         groupLook = Look::Chosen;
         isGroupPay = true;
         choose(StoredValue);
-        row1.title = stored;
+        row1.tender = StoredValue;
         setKept(StoredValue);
-        emit focusEntry(entryOf(stored));
+        emit focusEntry(entryOf(StoredValue));
     } else if (B >= T && B > kZero) {
         resetPayButtons();
         takeAlone(StoredValue, 1, T);
-        emit focusEntry(entryOf(stored));
+        emit focusEntry(entryOf(StoredValue));
     } else {
         // An empty balance (arrears count as empty).
         if (ask(TenderRules::noBalanceQuestion()) == 1)
@@ -748,7 +748,7 @@ Money CheckoutTender::onlineAmount(int code) const
 {
     if (!chosen(code))
         return kZero;
-    return row1.title == tenderName(code) ? entryAmount(1) : entryAmount(2);
+    return row1.tender == code ? entryAmount(1) : entryAmount(2);
 }
 
 CheckoutTender::Settle CheckoutTender::checkOut()
@@ -779,10 +779,11 @@ CheckoutTender::Settle CheckoutTender::checkOut()
     }
 
     holdRules();
-    if (row1.text.isEmpty())
-        row1.text = QStringLiteral("0");
-    if (row2.text.isEmpty())
-        row2.text = QStringLiteral("0");
+    // An entry the cashier emptied shows 0.
+    for (Row *r : {&row1, &row2}) {
+        if (r->typed && r->typed->isEmpty())
+            r->type(QStringLiteral("0"));
+    }
     releaseRules();
     emit stateChanged();
 
@@ -815,8 +816,8 @@ CheckoutRules::SettlementState CheckoutTender::settlementState() const
     SettlementState s;
     s.entry1 = entryAmount(1);
     s.entry2 = entryAmount(2);
-    s.title1 = row1.title;
-    s.title2 = row2.title;
+    s.tender1 = row1.tender;
+    s.tender2 = row2.tender;
     s.isCash = m_chosen[Cash];
     s.isBank = m_chosen[BankCard];
     s.isValueCard = m_chosen[StoredValue];

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the checkout dialog shows and decides, without the dialog: the two tender rows
-// (title, entry text, shown), the amount labels, the five tender choices with the look
+// (tender, amount, shown), the amount labels, the five tender choices with the look
 // of their buttons, the member and balance, the default tender choice, the stored-value
 // button and the settlement checks. The dialog mirrors this state onto its widgets and
 // feeds the cashier's typing back in; windows it would open (the top-up form, the member
@@ -69,7 +69,8 @@ public:
     Look groupLook = Look::Plain;
     bool isGroupPay = false;
     int payTypeNo = CheckoutRules::Cash;
-    QString payTypeName;
+    // The tender kept when another joins the combination: the new one takes the other row.
+    int keptTender = CheckoutRules::Cash;
     bool anyTenderChosen() const;
 
     // ---- amounts and member
@@ -132,8 +133,8 @@ public:
     void resetPayButtons();
     void swapPayTypeRows();
     void backToCash();
-    // The entry that is shown (2 when entry 1 is hidden), or the one of the tender named.
-    int entryOf(const QString &tenderName) const;
+    // The entry that is shown (2 when entry 1 is hidden), or the one of the tender.
+    int entryOf(int code = CheckoutRules::NoTender) const;
 
 signals:
     // Give the entry (1 or 2) the focus with its text selected.
