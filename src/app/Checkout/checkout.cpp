@@ -531,12 +531,13 @@ void Checkout::chooseClientCancelSlot()
 
 void Checkout::openTopUp(bool relayDisplay)
 {
-    const QJsonObject request{{QStringLiteral("ClientId"), m_tender.clientId},
-                              {QStringLiteral("ClientCode"), m_tender.clientCode},
-                              {QStringLiteral("ClientName"), m_tender.clientName},
-                              {QStringLiteral("Balance"), m_tender.clientBalanceRaw.text()},
-                              {QStringLiteral("IsOpenWeChat"), isOpenWeChat}};
-    auto *form = new ClientPayForm(request, this);
+    ClientPayRules::TopUpMember member;
+    member.clientId = m_tender.clientId;
+    member.clientCode = m_tender.clientCode;
+    member.clientName = m_tender.clientName;
+    member.balance = m_tender.clientBalanceRaw;
+    member.weChatOpen = isOpenWeChat == QLatin1String("1");
+    auto *form = new ClientPayForm(member, this);
     if (relayDisplay) {
         // The band shows what the form opens with.
         QJsonObject amounts = form->displayAmounts();
