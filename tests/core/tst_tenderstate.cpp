@@ -228,6 +228,8 @@ private slots:
     void bankCardCappedAtTotal();
     void storedValueWithCash();
     void cashAndBankComplementEachOther();
+    void halfTypedTextStays_data();
+    void halfTypedTextStays();
     void thirdTenderReplacesTheOlder();
     void onlyTenderCannotBeTakenAway();
     void tenderButtons_data();
@@ -424,6 +426,44 @@ void TestTenderState::cashAndBankComplementEachOther()
     t->entryEdited(1, QStringLiteral("120"));
     QCOMPARE(text(t->row2), QStringLiteral("0.00"));
     QCOMPARE(t->givechangeAmt.text(), QStringLiteral("20.00"));
+}
+
+void TestTenderState::halfTypedTextStays_data()
+{
+    // Cash and bank card on 100: what the cashier is typing into the cash entry stays as
+    // typed, while the bank card entry takes the rest of what it reads.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("cashFen");
+    QTest::addColumn<QString>("bank");
+    QTest::addColumn<QString>("received"); // after 30 typed on the bank card
+    QTest::newRow("a point typed last") << "12." << qint64(1200) << "88.00"
+                                        << "42.00";
+    QTest::newRow("one decimal") << "12.5" << qint64(1250) << "87.50"
+                                 << "42.50";
+    QTest::newRow("emptied") << "" << qint64(0) << "100.00"
+                             << "30.00";
+    QTest::newRow("a bare 0") << "0" << qint64(0) << "100.00"
+                              << "30.00";
+}
+
+void TestTenderState::halfTypedTextStays()
+{
+    QFETCH(QString, typed);
+    QFETCH(qint64, cashFen);
+    auto t = guest(QStringLiteral("100"));
+    t->groupPayClicked();
+    t->bankClicked();
+    t->entryEdited(1, typed);
+    QCOMPARE(text(t->row1), typed);
+    QCOMPARE(t->row1.amount, Money::fromFen(cashFen));
+    QTEST(text(t->row2), "bank");
+    QVERIFY(!t->row2.typed);
+    QCOMPARE(t->receAmt, Money::fromFen(10000));
+    // Typing into the bank card entry in turn leaves the cash as the cashier typed it.
+    t->entryEdited(2, QStringLiteral("30."));
+    QCOMPARE(text(t->row2), QStringLiteral("30."));
+    QCOMPARE(text(t->row1), typed);
+    QTEST(t->receAmt.text(), "received");
 }
 
 void TestTenderState::thirdTenderReplacesTheOlder()
