@@ -38,28 +38,36 @@ QString activityGroup(const QString &groupId, const QList<GroupItem> &items)
     return QString::fromUtf8(QJsonDocument(group).toJson(QJsonDocument::Compact));
 }
 
-// A product of gift activity `activity`; `role` 2 marks it as taking part as a gift.
-QJsonObject giftProduct(const QString &id, const QString &barCode, double price,
-                        const QString &activity, const QString &group, int role,
-                        const QJsonObject &more = QJsonObject())
+// The promotion of a product of gift activity `activity`; `role` 2 marks it as taking
+// part as a gift.
+Promo giftPromo(const QString &activity, int role)
 {
-    QJsonObject d =
-        promo(4, {{"ActivityId", activity}, {"ProductType", role}, {"ActivityIsEffect", 1}});
-    for (auto it = more.begin(); it != more.end(); ++it)
-        d.insert(it.key(), it.value());
-    QJsonObject p = product(id, barCode, price, d, 1000000);
-    p.insert("ActivityGroup", group);
+    return promo(4).activity(activity).role(role).effect(1);
+}
+
+SalePricing::Product giftProduct(const QString &id, const QString &barCode, double price,
+                                 const QString &group, const SalePricing::Promotion &promotion)
+{
+    SalePricing::Product p = product(id, barCode, price, promotion, 1000000);
+    p.line.activityGroup = group;
     return p;
 }
 
-// Buy two, get one of the same product, 5.00 each.
-QJsonObject sameProductDeal(const QJsonObject &more = QJsonObject())
+SalePricing::Product giftProduct(const QString &id, const QString &barCode, double price,
+                                 const QString &activity, const QString &group, int role)
 {
-    const QString group = activityGroup("G1", {{"6900B", 2, 1}, {"6900B", 1, 2}});
-    return giftProduct("PB", "6900B", 5, "HD4", group, 2, more);
+    return giftProduct(id, barCode, price, group, giftPromo(activity, role));
 }
 
-void scan(TestBill &bill, const QJsonObject &p, int times)
+// Buy two, get one of the same product, 5.00 each.
+const QString kSameProductGroup = activityGroup("G1", {{"6900B", 2, 1}, {"6900B", 1, 2}});
+
+SalePricing::Product sameProductDeal(const SalePricing::Promotion &promotion = giftPromo("HD4", 2))
+{
+    return giftProduct("PB", "6900B", 5, kSameProductGroup, promotion);
+}
+
+void scan(TestBill &bill, const SalePricing::Product &p, int times)
 {
     for (int i = 0; i < times; ++i)
         QVERIFY(bill.add(p).applied);
@@ -196,9 +204,7 @@ void TestGifts::memberPriceWithEveryDigit()
     bill.bindMember(100);
     const QString group = activityGroup("G1", {{"6900M", 3, 1}, {"6900M", 1, 2}});
     scan(bill,
-         giftProduct("PM", "6900M", 1300000, "HD2", group, 2,
-                     {{"ClientPrice", 1234567.5}, {"isHaveClientPrice", 1}}),
-         1);
+         giftProduct("PM", "6900M", 1300000, group, giftPromo("HD2", 2).memberPrice(1234567.5)), 1);
     SalePricing::judgeGiftProduct(bill.bill, bill.state);
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("1234567.50"));
     QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【会员价】"));
@@ -208,8 +214,8 @@ void TestGifts::memberPriceWithEveryDigit()
 
 void TestGifts::couponBoundActivity()
 {
-    QJsonObject p = sameProductDeal({{"isBindCoupon", true}, {"ActivityIsEffect", 0}});
-    p.insert("CouponId", "HD4");
+    SalePricing::Product p = sameProductDeal(giftPromo("HD4", 2).couponBound(true).effect(0));
+    p.line.couponId = QStringLiteral("HD4");
     TestBill bill;
     scan(bill, p, 3);
     // Met, but its coupon is not bound: no gift yet.
@@ -217,15 +223,13 @@ void TestGifts::couponBoundActivity()
     QVERIFY(CommaIds::contains(bill.state.giftActivityIds, "HD4"));
     QCOMPARE(bill.cell(0, Col::IsMeetActivity), QStringLiteral("1"));
 
-    SalePricing::bindCoupons(bill.bill, bill.state,
-                             QJsonArray{QJsonObject{{"activityId", "HD4"}, {"type", 1}}});
+    SalePricing::bindCoupons(bill.bill, bill.state, {{QStringLiteral("HD4"), true}});
     QCOMPARE(bill.column(Col::Quantity), (QStringList{"2.000", "1.000"}));
     QCOMPARE(bill.cell(1, Col::Remark), QStringLiteral("【赠品】"));
     QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.total.text(),
              QStringLiteral("10.00"));
 
-    SalePricing::bindCoupons(bill.bill, bill.state,
-                             QJsonArray{QJsonObject{{"activityId", "HD4"}, {"type", 2}}});
+    SalePricing::bindCoupons(bill.bill, bill.state, {{QStringLiteral("HD4"), false}});
     QCOMPARE(bill.column(Col::Quantity), QStringList{"3.000"});
     QCOMPARE(bill.cell(0, Col::Remark), QString());
     QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.total.text(),

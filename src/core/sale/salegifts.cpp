@@ -463,7 +463,7 @@ void judgeGiftProduct(Bill &bill, SaleState &state)
 void unbindActivityCoupons(Bill &bill, SaleState &state, const QString &activityId)
 {
     BusyScope busy(bill);
-    QJsonArray unbind;
+    QList<CouponBinding> unbind;
     QList<ChosenCoupon> kept;
     for (const ChosenCoupon &ticket : qAsConst(state.chosenCoupons)) {
         if (ticket.activityId != activityId) {
@@ -471,8 +471,7 @@ void unbindActivityCoupons(Bill &bill, SaleState &state, const QString &activity
             continue;
         }
         if (ticket.chosen)
-            unbind.append(QJsonObject{{QStringLiteral("activityId"), activityId},
-                                      {QStringLiteral("type"), 2}});
+            unbind.append(CouponBinding{activityId, false});
     }
     state.chosenCoupons = kept;
     bindCoupons(bill, state, unbind);
