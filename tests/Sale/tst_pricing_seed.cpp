@@ -10,7 +10,6 @@
 #include "Lines/elescale_rules.h"
 #include "Session.h"
 #include "api/productrecords.h"
-#include "sale/promotion.h"
 #include "settings/shopsettings.h"
 
 #include <QJsonArray>
@@ -74,7 +73,7 @@ bool fetchPromotion(SalePricing::Product &product)
         return false;
     const QJsonArray list = reply.dataObject().value("ProductList").toArray();
     product.promotion =
-        SalePricing::Promotion::read(list.isEmpty() ? QJsonObject() : list.first().toObject());
+        ProductRecords::promotion(list.isEmpty() ? QJsonObject() : list.first().toObject());
     return true;
 }
 

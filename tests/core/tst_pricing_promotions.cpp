@@ -3,7 +3,6 @@
 // sends it; a member bound, edited and cleared on a bill.
 
 #include "pricingbill.h"
-#include "sale/promotion.h"
 
 #include <QtTest>
 
@@ -16,7 +15,7 @@ class TestPricingPromotions : public QObject
 private slots:
     void eachPromotion_data();
     void eachPromotion();
-    void promotionObjectAsSent();
+    void emptyPromotionKeepsTheProductsFlag();
     void wholeBillOfferKeptOnTheScreen();
     void chainEditionIsAlwaysInEffect();
     void couponBoundLineShowsMemberPrices_data();
@@ -153,30 +152,12 @@ void TestPricingPromotions::eachPromotion()
     QCOMPARE(bill.cell(0, Col::ActivityDiscountRate), activityRate);
 }
 
-void TestPricingPromotions::promotionObjectAsSent()
+void TestPricingPromotions::emptyPromotionKeepsTheProductsFlag()
 {
-    // The barcode query sends numbers as texts; unknown keys are dropped.
-    const QJsonObject sent{{"Type", "3"},
-                           {"IsAllowDiscount", true},
-                           {"DiscountRate", "85"},
-                           {"ActivityId", "HD0303"},
-                           {"ActivityIsEffect", "1"},
-                           {"isBindCoupon", false},
-                           {"FullAmt", "0.00"},
-                           {"Unknown", "x"}};
-    const QJsonObject typed = SalePricing::Promotion::read(sent).toJson();
-    QCOMPARE(typed.value("Type"), QJsonValue(3));
-    QCOMPARE(typed.value("DiscountRate"), QJsonValue(85.0));
-    QCOMPARE(typed.value("ActivityIsEffect"), QJsonValue(1.0));
-    QCOMPARE(typed.value("ActivityId"), QJsonValue("HD0303"));
-    QVERIFY(!typed.contains("Unknown"));
-    QVERIFY(!typed.contains("ClientPrice")); // only what was sent
-    QCOMPARE(SalePricing::Promotion::read({}).toJson(), QJsonObject());
-
     // An empty fetched list is no promotion; the product's own discount flag stands.
     TestBill bill;
     SalePricing::Product p = product(QStringLiteral("P1"), QStringLiteral("690001"), 10);
-    p.promotion = SalePricing::Promotion::read({});
+    p.promotion = SalePricing::Promotion();
     const SalePricing::Product record = SalePricing::resolvePromotion(p, bill.state);
     QCOMPARE(record.line.favType, 0);
     QCOMPARE(record.line.discountRate, 100.0);

@@ -15,7 +15,6 @@
 #include "Product/productlookup.h"
 #include "Widgets/numberkeyboard.h"
 #include "Widgets/tablemodelfactory.h"
-#include "sale/promotion.h"
 #include "sale/salepricing.h"
 
 #include "APPConstants.h"
@@ -70,7 +69,7 @@ ProductApi::Products Sale::queryProductByObj(QJsonObject request)
         qWarning().noquote() << "获取商品信息失败" << found.message;
         return found;
     }
-    SalePricing::readSingleHitPromotion(found.products);
+    ProductRecords::readSingleHitPromotion(found.products);
     return found;
 }
 
@@ -118,7 +117,7 @@ bool Sale::fetchPromotion(SalePricing::Product &product)
     }
     const QJsonArray list = reply.dataObject().value(QStringLiteral("ProductList")).toArray();
     const QJsonObject first = list.isEmpty() ? QJsonObject() : list.first().toObject();
-    product.promotion = SalePricing::Promotion::read(first);
+    product.promotion = ProductRecords::promotion(first);
     return true;
 }
 

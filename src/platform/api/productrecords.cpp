@@ -3,6 +3,7 @@
 #include "JsonRead.h"
 
 #include <QJsonDocument>
+#include <QLatin1String>
 
 #include <cmath>
 
@@ -29,7 +30,115 @@ QString groupText(const QJsonObject &product)
     return v.isString() ? v.toString() : QString();
 }
 
+using SalePricing::Promotion;
+
+struct Name
+{
+    Promotion::Key key;
+    QLatin1String name;
+};
+
+const Name kNames[] = {
+    {Promotion::TypeKey, QLatin1String("Type")},
+    {Promotion::IsAllowDiscountKey, QLatin1String("IsAllowDiscount")},
+    {Promotion::DiscountRateKey, QLatin1String("DiscountRate")},
+    {Promotion::ProductPriceKey, QLatin1String("ProductPrice")},
+    {Promotion::ActivityIsEffectKey, QLatin1String("ActivityIsEffect")},
+    {Promotion::ActivityIdKey, QLatin1String("ActivityId")},
+    {Promotion::IsHaveClientPriceKey, QLatin1String("isHaveClientPrice")},
+    {Promotion::IsBindCouponKey, QLatin1String("isBindCoupon")},
+    {Promotion::ClientPriceKey, QLatin1String("ClientPrice")},
+    {Promotion::ProductTypeKey, QLatin1String("ProductType")},
+    {Promotion::DisTypeKey, QLatin1String("DisType")},
+    {Promotion::FullAmtKey, QLatin1String("FullAmt")},
+    {Promotion::DisAmtKey, QLatin1String("DisAmt")},
+    {Promotion::IsDoubleKey, QLatin1String("IsDouble")},
+};
+
+QJsonValue valueOf(const Promotion &p, Promotion::Key key)
+{
+    switch (key) {
+    case Promotion::TypeKey:
+        return p.type;
+    case Promotion::IsAllowDiscountKey:
+        return p.allowDiscount;
+    case Promotion::DiscountRateKey:
+        return p.discountRate;
+    case Promotion::ProductPriceKey:
+        return p.productPrice;
+    case Promotion::ActivityIsEffectKey:
+        return p.activityIsEffect;
+    case Promotion::ActivityIdKey:
+        return p.activityId;
+    case Promotion::IsHaveClientPriceKey:
+        return p.haveClientPrice;
+    case Promotion::IsBindCouponKey:
+        return p.bindCoupon;
+    case Promotion::ClientPriceKey:
+        return p.clientPrice;
+    case Promotion::ProductTypeKey:
+        return p.productType;
+    case Promotion::DisTypeKey:
+        return p.disType;
+    case Promotion::FullAmtKey:
+        return p.fullAmt;
+    case Promotion::DisAmtKey:
+        return p.disAmt;
+    case Promotion::IsDoubleKey:
+        return p.isDouble;
+    }
+    return QJsonValue();
+}
+
 } // namespace
+
+Promotion promotion(const QJsonObject &o)
+{
+    const auto number = [&o](const char *key) { return Json::number(o, QLatin1String(key)); };
+    const auto integer = [&o](const char *key) { return whole(o, QLatin1String(key)); };
+    const auto flag = [&o](const char *key) { return Json::flag(o, QLatin1String(key)); };
+    Promotion p;
+    p.type = integer("Type");
+    p.allowDiscount = flag("IsAllowDiscount");
+    p.discountRate = number("DiscountRate");
+    p.productPrice = number("ProductPrice");
+    p.activityIsEffect = number("ActivityIsEffect");
+    p.activityId = Json::text(o, QStringLiteral("ActivityId"));
+    p.haveClientPrice = number("isHaveClientPrice");
+    p.bindCoupon = flag("isBindCoupon");
+    p.clientPrice = number("ClientPrice");
+    p.productType = integer("ProductType");
+    p.disType = integer("DisType");
+    p.fullAmt = number("FullAmt");
+    p.disAmt = number("DisAmt");
+    p.isDouble = number("IsDouble");
+    for (const Name &n : kNames) {
+        if (o.contains(n.name))
+            p.given |= n.key;
+    }
+    return p;
+}
+
+QJsonObject promotionJson(const Promotion &p, Promotion::Keys keys)
+{
+    QJsonObject out;
+    for (const Name &n : kNames) {
+        if (p.has(n.key) && (keys & n.key) != 0)
+            out.insert(n.name, valueOf(p, n.key));
+    }
+    return out;
+}
+
+void readSingleHitPromotion(QJsonArray &hits, Promotion::Keys keys)
+{
+    if (hits.size() != 1)
+        return;
+    QJsonObject only = hits.first().toObject();
+    only.insert(
+        QStringLiteral("DiscountObj"),
+        promotionJson(promotion(only.value(QStringLiteral("DiscountObj")).toObject()), keys));
+    hits[0] = only;
+}
 
 SalePricing::LineRecord lineRecord(const QJsonObject &p)
 {
@@ -75,7 +184,7 @@ SalePricing::Product product(const QJsonObject &p)
 {
     SalePricing::Product r;
     r.line = lineRecord(p);
-    r.promotion = SalePricing::Promotion::read(p.value(QStringLiteral("DiscountObj")).toObject());
+    r.promotion = promotion(p.value(QStringLiteral("DiscountObj")).toObject());
     r.scale = Json::flag(p, QStringLiteral("isScaleProduct"));
     r.weight = Json::number(p, QStringLiteral("ProductWeight"));
     r.queryType = whole(p, QStringLiteral("QueryType"));

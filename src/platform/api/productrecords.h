@@ -9,9 +9,25 @@
 #include "sale/linerecord.h"
 #include "sale/salepricing.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 namespace ProductRecords {
+
+// A product's promotion object ("DiscountObj") as the server sends it; an object already
+// read and written reads the same again.
+SalePricing::Promotion promotion(const QJsonObject &serverObj);
+
+// The object with the keys the server gave (of `keys`), each in its type: Type,
+// ProductType and DisType integers, the flags booleans, ActivityId a text, the rest
+// numbers.
+QJsonObject promotionJson(const SalePricing::Promotion &promotion,
+                          SalePricing::Promotion::Keys keys = SalePricing::Promotion::AllKeys);
+
+// A barcode query's single hit becomes a line at once: its promotion is read now, keeping
+// `keys`. A list goes to the picker as the server sent it.
+void readSingleHitPromotion(QJsonArray &hits,
+                            SalePricing::Promotion::Keys keys = SalePricing::Promotion::AllKeys);
 
 // The fields a line is written from.
 SalePricing::LineRecord lineRecord(const QJsonObject &product);
