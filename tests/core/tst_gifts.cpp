@@ -21,21 +21,33 @@ struct GroupItem
     int productType; // 2 a gift item
 };
 
-QString activityGroup(const QString &groupId, const QList<GroupItem> &items)
+// A product record's gift groups: the text the line keeps (the record's compact JSON) and
+// the groups read from it.
+struct Group
+{
+    QString text;
+    SalePricing::GiftGroups groups;
+};
+
+Group activityGroup(const QString &groupId, const QList<GroupItem> &items)
 {
     QStringList barCodes;
     QJsonArray list;
+    Group g;
     for (const GroupItem &i : items) {
         if (!barCodes.contains(i.barCode))
             barCodes.append(i.barCode);
         list.append(QJsonObject{
             {"BarCode", i.barCode}, {"SaleCount", i.saleCount}, {"ProductType", i.productType}});
+        g.groups.items[groupId].append({i.barCode, double(i.saleCount), i.productType == 2});
     }
+    const QString members = barCodes.join(QLatin1Char(','));
     const QJsonObject group{
-        {"GiftList", QJsonArray{QJsonObject{{"GroupId", groupId},
-                                            {"ProductList", barCodes.join(QLatin1Char(','))}}}},
+        {"GiftList", QJsonArray{QJsonObject{{"GroupId", groupId}, {"ProductList", members}}}},
         {"ProductList", QJsonObject{{groupId, list}}}};
-    return QString::fromUtf8(QJsonDocument(group).toJson(QJsonDocument::Compact));
+    g.text = QString::fromUtf8(QJsonDocument(group).toJson(QJsonDocument::Compact));
+    g.groups.entries.append({groupId, members});
+    return g;
 }
 
 // The promotion of a product of gift activity `activity`; `role` 2 marks it as taking
@@ -46,21 +58,22 @@ Promo giftPromo(const QString &activity, int role)
 }
 
 SalePricing::Product giftProduct(const QString &id, const QString &barCode, double price,
-                                 const QString &group, const SalePricing::Promotion &promotion)
+                                 const Group &group, const SalePricing::Promotion &promotion)
 {
     SalePricing::Product p = product(id, barCode, price, promotion, 1000000);
-    p.line.activityGroup = group;
+    p.line.activityGroup = group.text;
+    p.line.giftGroups = group.groups;
     return p;
 }
 
 SalePricing::Product giftProduct(const QString &id, const QString &barCode, double price,
-                                 const QString &activity, const QString &group, int role)
+                                 const QString &activity, const Group &group, int role)
 {
     return giftProduct(id, barCode, price, group, giftPromo(activity, role));
 }
 
 // Buy two, get one of the same product, 5.00 each.
-const QString kSameProductGroup = activityGroup("G1", {{"6900B", 2, 1}, {"6900B", 1, 2}});
+const Group kSameProductGroup = activityGroup("G1", {{"6900B", 2, 1}, {"6900B", 1, 2}});
 
 SalePricing::Product sameProductDeal(const SalePricing::Promotion &promotion = giftPromo("HD4", 2))
 {
@@ -145,7 +158,7 @@ void TestGifts::removingTheBoughtPartEndsTheGift()
 void TestGifts::separateGiftProduct()
 {
     // Buy 2 noodles, get 1 tea: 5 noodles and 3 teas give 2 sets.
-    const QString group = activityGroup("G1", {{"6900A", 2, 1}, {"6900G", 1, 2}});
+    const Group group = activityGroup("G1", {{"6900A", 2, 1}, {"6900G", 1, 2}});
     TestBill bill;
     scan(bill, giftProduct("PA", "6900A", 4.5, "HD1", group, 1), 5);
     scan(bill, giftProduct("PG", "6900G", 3.5, "HD1", group, 2), 3);
@@ -166,7 +179,7 @@ void TestGifts::separateGiftProduct()
 void TestGifts::unknownBarcodeTouchesNoOtherLine()
 {
     // The group's first item is a gift the bill does not hold.
-    const QString group = activityGroup("G1", {{"6900X", 1, 2}, {"6900A", 2, 1}, {"6900G", 1, 2}});
+    const Group group = activityGroup("G1", {{"6900X", 1, 2}, {"6900A", 2, 1}, {"6900G", 1, 2}});
     TestBill bill;
     bill.add(product("P0", "690000", 10)); // row 0, no activity
     scan(bill, giftProduct("PA", "6900A", 4.5, "HD1", group, 1), 2);
@@ -202,7 +215,7 @@ void TestGifts::memberPriceWithEveryDigit()
 {
     TestBill bill;
     bill.bindMember(100);
-    const QString group = activityGroup("G1", {{"6900M", 3, 1}, {"6900M", 1, 2}});
+    const Group group = activityGroup("G1", {{"6900M", 3, 1}, {"6900M", 1, 2}});
     scan(bill,
          giftProduct("PM", "6900M", 1300000, group, giftPromo("HD2", 2).memberPrice(1234567.5)), 1);
     SalePricing::judgeGiftProduct(bill.bill, bill.state);

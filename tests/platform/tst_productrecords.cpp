@@ -23,6 +23,8 @@ private slots:
     void rowAndAfterPrice_data();
     void rowAndAfterPrice();
     void textsAndGroup();
+    void giftGroups_data();
+    void giftGroups();
     void howTheScanFoundIt_data();
     void howTheScanFoundIt();
     void promotionOfTheProduct_data();
@@ -118,6 +120,61 @@ void TestProductRecords::textsAndGroup()
     QCOMPARE(r.activityGroup, QStringLiteral("{\"ActivityId\":\"A1\",\"List\":[\"690001\"]}"));
     QCOMPARE(lineRecord({{QStringLiteral("ActivityGroup"), QStringLiteral("G")}}).activityGroup,
              QStringLiteral("G"));
+}
+
+void TestProductRecords::giftGroups_data()
+{
+    QTest::addColumn<QJsonValue>("group");
+    QTest::addColumn<QString>("entries"); // groupId:barCodes, ...
+    QTest::addColumn<QString>("items");   // groupId/barCode x saleCount (g for a gift), ...
+
+    const QJsonObject sent{
+        {QStringLiteral("GiftList"),
+         QJsonArray{QJsonObject{{QStringLiteral("GroupId"), QStringLiteral("G1")},
+                                {QStringLiteral("ProductList"), QStringLiteral("6900A,6900G")}},
+                    QStringLiteral("not an entry")}},
+        {QStringLiteral("ProductList"),
+         QJsonObject{
+             {QStringLiteral("G1"),
+              QJsonArray{QJsonObject{{QStringLiteral("BarCode"), QStringLiteral("6900A")},
+                                     {QStringLiteral("SaleCount"), QStringLiteral("2")},
+                                     {QStringLiteral("ProductType"), 1}},
+                         QJsonObject{{QStringLiteral("BarCode"), 6900},
+                                     {QStringLiteral("SaleCount"), 1.5},
+                                     {QStringLiteral("ProductType"), QStringLiteral("2")}}}},
+             {QStringLiteral("G2"), QStringLiteral("no list")}}}};
+    const QString entries = QStringLiteral("G1:6900A,6900G, :");
+    const QString items = QStringLiteral("G1/6900 x 1.5 g, G1/6900A x 2");
+    QTest::newRow("an object") << QJsonValue(sent) << entries << items;
+    QTest::newRow("its text") << QJsonValue(QString::fromUtf8(QJsonDocument(sent).toJson()))
+                              << entries << items;
+    QTest::newRow("text that is no object")
+        << QJsonValue(QStringLiteral("G")) << QString() << QString();
+    QTest::newRow("none") << QJsonValue() << QString() << QString();
+    QTest::newRow("a number") << QJsonValue(7) << QString() << QString();
+}
+
+void TestProductRecords::giftGroups()
+{
+    QFETCH(QJsonValue, group);
+    QFETCH(QString, entries);
+    QFETCH(QString, items);
+    QJsonObject product;
+    if (!group.isUndefined())
+        product.insert(QStringLiteral("ActivityGroup"), group);
+    const SalePricing::GiftGroups g = lineRecord(product).giftGroups;
+    QStringList seen;
+    for (const SalePricing::GiftGroups::Entry &e : g.entries)
+        seen.append(e.groupId + QLatin1Char(':') + e.barCodes);
+    QCOMPARE(seen.join(QStringLiteral(", ")), entries);
+    seen.clear();
+    for (auto it = g.items.cbegin(); it != g.items.cend(); ++it) {
+        for (const SalePricing::GiftGroups::Item &i : it.value())
+            seen.append(it.key() + QLatin1Char('/') + i.barCode + QStringLiteral(" x ") +
+                        QString::number(i.saleCount) + (i.gift ? QStringLiteral(" g") : QString()));
+    }
+    seen.sort();
+    QCOMPARE(seen.join(QStringLiteral(", ")), items);
 }
 
 void TestProductRecords::howTheScanFoundIt_data()

@@ -9,11 +9,32 @@
 #include "money.h"
 #include "sale/promotion.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 
 #include <optional>
 
 namespace SalePricing {
+
+// A gift activity's groups ("ActivityGroup" of a product record): which barcodes make up
+// each group, and what each barcode takes part as, in what quantity.
+struct GiftGroups
+{
+    struct Entry // of "GiftList"
+    {
+        QString groupId;  // GroupId
+        QString barCodes; // ProductList: the group's barcodes, comma separated
+    };
+    struct Item // of a group's "ProductList"
+    {
+        QString barCode;
+        double saleCount = 0; // the quantity of a set
+        bool gift = false;    // ProductType 2: taken as a gift, else bought
+    };
+    QList<Entry> entries;
+    QHash<QString, QList<Item>> items; // per group id
+};
 
 struct LineRecord
 {
@@ -48,6 +69,7 @@ struct LineRecord
     QString mainUnitName;
     QString activityId;
     QString activityGroup; // the gift groups as the compact text of their record
+    GiftGroups giftGroups; // the same, read
     QString couponId;
 };
 

@@ -125,6 +125,8 @@ int organizeData(Bill &bill, SaleState &state, LineRecord product)
     cells.place(bill, row);
 
     state.activityPriceMap.insert(product.barCode, after);
+    if (!product.activityGroup.isEmpty())
+        state.giftGroups.insert(product.activityGroup, product.giftGroups);
     state.giftLineMap.insert(product.barCode, product);
     ++state.saleRowCount;
     return row;

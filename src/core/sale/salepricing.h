@@ -33,6 +33,7 @@
 #include "sale/linerecord.h"
 #include "sale/member.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -112,6 +113,8 @@ struct SaleState
     QString noCodeProductId;
     QMap<QString, Money> activityPriceMap; // after-discount price per barcode
     QMap<QString, LineRecord> giftLineMap; // what the line was written from, per barcode
+    // The gift groups of the lines, per the group text a line keeps (BillLine::activityGroup).
+    QHash<QString, GiftGroups> giftGroups;
     // The coupons the coupon dialog listed for the bill, chosen or not.
     QList<ChosenCoupon> chosenCoupons;
 

@@ -30,6 +30,29 @@ QString groupText(const QJsonObject &product)
     return v.isString() ? v.toString() : QString();
 }
 
+// The groups as the text says them: text that is no JSON object says none.
+SalePricing::GiftGroups giftGroups(const QString &text)
+{
+    SalePricing::GiftGroups groups;
+    const QJsonObject group = QJsonDocument::fromJson(text.toUtf8()).object();
+    for (const QJsonValue &v : group.value(QStringLiteral("GiftList")).toArray()) {
+        const QJsonObject entry = v.toObject();
+        groups.entries.append({Json::text(entry, QStringLiteral("GroupId")),
+                               Json::text(entry, QStringLiteral("ProductList"))});
+    }
+    const QJsonObject lists = group.value(QStringLiteral("ProductList")).toObject();
+    for (auto it = lists.begin(); it != lists.end(); ++it) {
+        QList<SalePricing::GiftGroups::Item> &items = groups.items[it.key()];
+        for (const QJsonValue &v : it.value().toArray()) {
+            const QJsonObject o = v.toObject();
+            items.append({Json::text(o, QStringLiteral("BarCode")),
+                          Json::number(o, QStringLiteral("SaleCount")),
+                          whole(o, QStringLiteral("ProductType")) == 2});
+        }
+    }
+    return groups;
+}
+
 using SalePricing::Promotion;
 
 struct Name
@@ -176,6 +199,7 @@ SalePricing::LineRecord lineRecord(const QJsonObject &p)
     r.mainUnitName = Json::text(p, QStringLiteral("MainUnitName"));
     r.activityId = Json::text(p, QStringLiteral("ActivityId"));
     r.activityGroup = groupText(p);
+    r.giftGroups = giftGroups(r.activityGroup);
     r.couponId = Json::text(p, QStringLiteral("CouponId"));
     return r;
 }
