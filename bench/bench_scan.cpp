@@ -858,9 +858,14 @@ std::vector<SizeFigures> measure(backoffice::BackOffice &office, BareRequest &ba
         f.cpu = median(z.cpuUs);
         f.raise = median(z.raiseOwnUs);
         f.repaint = median(z.repaintUs);
-        const double firstOwn = median(all.front().ownUs);
-        f.ratio = firstOwn > 0 ? f.own / firstOwn : 0;
-        std::tie(f.ratioLow, f.ratioHigh) = ratioSpread(all.front().ownUs, z.ownUs);
+        // Against the one-line bill, when it was measured.
+        const auto oneLine =
+            std::find_if(all.begin(), all.end(), [](const Sized &o) { return o.lines == 1; });
+        if (oneLine != all.end()) {
+            const double firstOwn = median(oneLine->ownUs);
+            f.ratio = firstOwn > 0 ? f.own / firstOwn : 0;
+            std::tie(f.ratioLow, f.ratioHigh) = ratioSpread(oneLine->ownUs, z.ownUs);
+        }
         result.push_back(f);
         out << QStringLiteral("  %1 %2 %3 %4 (%5-%6) %7 (%8-%9) %10 %11 %12 %13\n")
                    .arg(z.lines, 5)
