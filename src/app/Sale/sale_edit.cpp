@@ -13,6 +13,7 @@
 #include "APPConstants.h"
 #include "HttpClient.h"
 #include "Session.h"
+#include "api/productrecords.h"
 #include "settings/shopsettings.h"
 
 #include <QLabel>
@@ -118,7 +119,8 @@ void Sale::tableDoubleClick(QModelIndex index)
 void Sale::confirmEditProductSaleInfo(QJsonObject edit)
 {
     makeInfo(6, edit);
-    const SalePricing::Outcome out = SalePricing::applyLineEdit(order.bill(), pricingState(), edit);
+    const SalePricing::Outcome out =
+        SalePricing::applyLineEdit(order.bill(), pricingState(), ProductRecords::lineEdit(edit));
     if (!out.applied)
         qWarning().noquote() << "line edit not applied, row:"
                              << edit.value(QStringLiteral("SelectRow")).toString();
