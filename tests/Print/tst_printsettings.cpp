@@ -731,12 +731,12 @@ void TestPrintSettings::windowsNeverWaitForASilentPrintServer_data()
 
 void TestPrintSettings::windowsNeverWaitForASilentPrintServer()
 {
-    // The print server takes connections and never answers; its calls give up after a
-    // second. Meanwhile the window's thread keeps turning: its timer fires while the
+    // The print server takes connections and never answers; its calls give up after
+    // 400 ms. Meanwhile the window's thread keeps turning: its timer fires while the
     // server holds the window's question open.
     QFETCH(bool, newAccount);
     SilentPrintSystem silent;
-    PrinterDevices::setTimeoutMs(1000);
+    PrinterDevices::setTimeoutMs(400);
     int turnsWhileAsked = 0;
     QTimer turns;
     connect(&turns, &QTimer::timeout, this, [&] {

@@ -351,6 +351,13 @@ void TestCustomerDisplay::theBillOnTheDisplayFromScanToSave()
     QVERIFY(typesOf(view).contains(7));
     QPointer<SaleInfo> closing = view;
     QVERIFY(view->isVisible()); // the goodbye shows for a second
+    auto *farewell = view->findChild<goodbye *>();
+    QVERIFY(farewell);
+    QTimer *farewellTime = farewell->findChild<QTimer *>(QStringLiteral("farewellTimer"));
+    QVERIFY(farewellTime);
+    QCOMPARE(farewellTime->interval(), 1000);
+    // Its second is up (told at once rather than waited for): the view goes.
+    tick(farewellTime);
     QTRY_VERIFY(closing.isNull());
     QVERIFY(!display->isSaleInfoShown);
     QVERIFY(display->adTimer->isActive());
@@ -786,6 +793,8 @@ void TestCustomerDisplay::everyFaceWhileTheCashierScans()
     QVERIFY(farewell);
     shoot(display, QStringLiteral("paid"));
     QPointer<SaleInfo> closing = view;
+    // The farewell's time is up (told at once rather than waited for): the view goes.
+    tick(farewell->findChild<QTimer *>(QStringLiteral("farewellTimer")));
     QTRY_VERIFY(closing.isNull());
     shoot(display, QStringLiteral("welcome_again"));
     QVERIFY(scansReachTheSaleScreen(w));
@@ -824,6 +833,13 @@ void TestCustomerDisplay::everyFaceWhileTheCashierScans()
     QPointer<SaleInfo> topUpView = view;
     QVERIFY(topUpView);
     tick(failed->findChild<QTimer *>(QStringLiteral("failedTimer")));
+    QTRY_VERIFY(!view->findChild<topupfailed *>());
+    // The farewell of the top-up before it is still up, and holds the view until its time
+    // is up (told at once rather than waited for).
+    QVERIFY(topUpView);
+    auto *farewellOfTopUp = view->findChild<goodbye *>();
+    QVERIFY(farewellOfTopUp);
+    tick(farewellOfTopUp->findChild<QTimer *>(QStringLiteral("farewellTimer")));
     QTRY_VERIFY(topUpView.isNull());
     QVERIFY(!display->isSaleInfoShown);
     QVERIFY(!billView());

@@ -11,12 +11,12 @@
 #include "AuxiliaryScreen/saleinfo.h"
 #include "Client/ClientPayForm.h"
 #include "Client/addclient.h"
-#include "Sale/LockScreen.h"
 #include "Print/print.h"
 #include "PrinterDevices.h"
 #include "PrinterSandbox.h"
 #include "PrivateCups.h"
 #include "Report/salereportform.h"
+#include "Sale/LockScreen.h"
 #include "SaleReturn/addsalereturnbysale.h"
 #include "Setting/setupform.h"
 #include "Setting/shortcutsform.h"
@@ -504,10 +504,10 @@ void TestFunctionButtons::returnRaisesTheStock()
 void TestFunctionButtons::closingWhileThePrintSystemIsSilent()
 {
     // No printer device; the print system takes the drawer pulse's connection and never
-    // answers. Its calls give up after 2 s; the closing screen waits 100 ms for them.
+    // answers. Its calls give up after 1 s; the closing screen waits 100 ms for them.
     PrinterSandbox printers(false);
     SilentPrintSystem silent;
-    PrinterDevices::setTimeoutMs(2000);
+    PrinterDevices::setTimeoutMs(1000);
     Print::setCloseWaitMs(100);
     open();
     click("openCash");
@@ -523,7 +523,7 @@ void TestFunctionButtons::closingWhileThePrintSystemIsSilent()
     QTRY_VERIFY_WITH_TIMEOUT(printer.isNull(), 20000);
     PrinterDevices::setTimeoutMs(3000);
     Print::setCloseWaitMs(3000);
-    QVERIFY2(took < 1500, qPrintable(QString::number(took)));
+    QVERIFY2(took < 700, qPrintable(QString::number(took)));
 }
 
 QTEST_MAIN(TestFunctionButtons)

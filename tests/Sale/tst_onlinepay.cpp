@@ -111,6 +111,18 @@ private:
     }
     QJsonObject order(const QString &id) const;
     QJsonArray orders() const;
+    // The answers to `action` are held until letGo(), instead of for a time the test must
+    // outlast.
+    void holdAnswers(const QString &action)
+    {
+        fx->office().setDelay(QStringLiteral("OnlinePay/") + action, 60000);
+    }
+    // Lets the one held answer go, once its request has come.
+    void letGo()
+    {
+        QTRY_COMPARE(fx->office().held(), 1);
+        fx->office().releaseHeld();
+    }
     QString remembered() const;
     QString temp() const { return fx->home() + QStringLiteral("/temp"); }
 
@@ -350,7 +362,7 @@ void TestOnlinePay::keyInEveryRequestNeverInTheLog()
 
 void TestOnlinePay::secondEnterWhileACodeIsOut()
 {
-    fx->office().setDelay(QStringLiteral("OnlinePay/wxpayBarcode"), 600);
+    holdAnswers(QStringLiteral("wxpayBarcode"));
     ScanCodePayForm *form = openScan(2, Money::fromFen(990), 2);
     auto *input = child<QLineEdit>(form, "le_scanbarcode");
     QTest::keyClicks(input, kWaiting);
@@ -359,6 +371,7 @@ void TestOnlinePay::secondEnterWhileACodeIsOut()
     QTest::keyClick(input, Qt::Key_Return);
     QVERIFY(prompter->saw(QStringLiteral("订单生成中，请稍后再试！")));
     QCOMPARE(prompter->last().severity, 2);
+    letGo();
     // The waiting order is polled; a new code is taken again and replaces it.
     QTRY_COMPARE(form->currentRequestState(), 3);
     QCOMPARE(count(QStringLiteral("wxpayBarcode")), 1);
@@ -519,7 +532,7 @@ void TestOnlinePay::payCodeAfterQrOrderCancelsIt()
 
 void TestOnlinePay::lateQrReplyIsNotTaken()
 {
-    fx->office().setDelay(QStringLiteral("OnlinePay/alipayQrcode"), 800);
+    holdAnswers(QStringLiteral("alipayQrcode"));
     ScanCodePayForm *form = openScan(1, Money::fromFen(1250), 1);
     child<QPushButton>(form, "pb_barcode")->click();
     auto *input = child<QLineEdit>(form, "le_scanbarcode");
@@ -528,6 +541,7 @@ void TestOnlinePay::lateQrReplyIsNotTaken()
     QTRY_COMPARE(form->currentRequestState(), 3);
     const QString payCodeOrder = form->currentOrderId();
     // The QR order arrives late: neither taken nor left open for the customer.
+    letGo();
     QTRY_COMPARE(orders().size(), 2);
     QString qrOrder;
     for (const QJsonValue &v : orders()) {
@@ -545,13 +559,17 @@ void TestOnlinePay::lateQrReplyIsNotTaken()
 // charged: that is the payment, and the QR order goes.
 void TestOnlinePay::codeChargedAfterSwitchingAway()
 {
-    fx->office().setDelay(QStringLiteral("OnlinePay/alipayBarcode"), 800);
+    holdAnswers(QStringLiteral("alipayBarcode"));
     QPointer<ScanCodePayForm> form = openScan(1, Money::fromFen(1250), 2);
     auto *input = child<QLineEdit>(form, "le_scanbarcode");
     QTest::keyClicks(input, kPaidAtOnce);
     QTest::keyClick(input, Qt::Key_Return);
     child<QPushButton>(form, "pb_qrcode")->click();
     QCOMPARE(form->currentRequestState(), 1);
+    // The QR order is made and shown while the code is still out; then the code's answer
+    // comes.
+    QTRY_COMPARE(form->currentRequestState(), 3);
+    letGo();
     QTRY_COMPARE(overSpy->size(), 1);
     QVERIFY(overSpy->first().first().toJsonObject().value(QStringLiteral("IsSuccess")).toBool());
     QCOMPARE(remembered(), QStringLiteral("2"));
@@ -813,7 +831,7 @@ void TestOnlinePay::payCodeAnswerLost()
 // (here refunded), rather than reporting failure over a code that was charged.
 void TestOnlinePay::closingWhileACodeIsOut()
 {
-    fx->office().setDelay(QStringLiteral("OnlinePay/alipayBarcode"), 600);
+    holdAnswers(QStringLiteral("alipayBarcode"));
     ScanCodePayForm *form = openScan(1, Money::fromFen(2000), 2);
     auto *input = child<QLineEdit>(form, "le_scanbarcode");
     QTest::keyClicks(input, kPaidAtOnce);
@@ -821,6 +839,7 @@ void TestOnlinePay::closingWhileACodeIsOut()
     child<QPushButton>(form, "pb_close")->click();
     QVERIFY(prompter->saw(QStringLiteral("正在撤销支付订单")));
     QCOMPARE(overSpy->size(), 0);
+    letGo();
     QTRY_COMPARE(overSpy->size(), 1);
     QVERIFY(!overSpy->first().first().toJsonObject().value(QStringLiteral("IsSuccess")).toBool());
     QCOMPARE(count(QStringLiteral("alipayCancel")), 1);

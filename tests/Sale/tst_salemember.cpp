@@ -15,6 +15,7 @@
 #include "ScriptedPrompter.h"
 #include "StringUtil.h"
 #include "Widgets/tablemodelfactory.h"
+#include "clock.h"
 #include "os/Restart.h"
 #include "sale/salepricing.h"
 #include "salewindow.h"
@@ -361,10 +362,16 @@ void TestSaleMember::noMatchAndFailedQuery()
     bindByEnter(QStringLiteral("8001"));
     QCOMPARE(w->saleOrder().clientId, QStringLiteral("C0001"));
 
-    bindByEnter(QStringLiteral("nobody"));
     auto *scan = child<QLineEdit>(w, "scanClient");
-    QCOMPARE(scan->text(), QStringLiteral("未找到匹配会员;"));
-    QTRY_COMPARE(scan->text(), QString());
+    {
+        // The message leaves the field a moment later (the clock moved past it rather than
+        // waited for).
+        Clock::Timers timers;
+        bindByEnter(QStringLiteral("nobody"));
+        QCOMPARE(scan->text(), QStringLiteral("未找到匹配会员;"));
+        timers.advance(500);
+        QCOMPARE(scan->text(), QString());
+    }
     QCOMPARE(w->saleOrder().clientId, QStringLiteral("C0001")); // the bound member stays
 
     fx->office().setRefusal(QStringLiteral("ClientInfo/QueryClientInfo"));

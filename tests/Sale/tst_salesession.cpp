@@ -831,7 +831,11 @@ void TestSaleSession::firstLoginWindows()
     Clock::Delays real(Clock::Delays::Real);
     Sale *w = open();
     HttpClient::setForcedConnection(online ? 1 : 0);
-    QTRY_VERIFY(!timer(w, "showKeyFormTimer")->isActive());
+    // The step's half second is up (told at once rather than waited for).
+    QTimer *step = timer(w, "showKeyFormTimer");
+    QVERIFY(step->isActive());
+    step->stop();
+    QVERIFY(QMetaObject::invokeMethod(step, "timeout"));
     QVERIFY(prompter->records().isEmpty());
     QCOMPARE(w->findChild<QWidget *>(QStringLiteral("ShortCutsForm")) != nullptr, shortcuts);
     QCOMPARE(SaleProbe::isShortCutsFormOpen(w), shortcuts);

@@ -252,6 +252,9 @@ void TestSaveJournal::tillEndedDuringTheSave()
     QTRY_COMPARE_WITH_TIMEOUT(journalRows(db), 1, 10000);
     if (storedFirst)
         QTRY_COMPARE_WITH_TIMEOUT(storedCount(*fx, list), seeded + 1, 10000);
+    // Out and held by the back office before the till is ended: written down is not yet
+    // sent.
+    QTRY_COMPARE_WITH_TIMEOUT(fx->office().held(), 1, 10000);
     QCOMPARE(till.state(), QProcess::Running);
     till.kill();
     QVERIFY(till.waitForFinished(10000));
@@ -374,7 +377,8 @@ void TestSaveJournal::paidOrderGoesWithItsStoredSale()
     setUp();
     priceAt1299(*fx);
     const int seeded = storedCount(*fx, "sales");
-    fx->office().setDelay(QStringLiteral("Sale/AddSale"), 1500);
+    // Held until the till is gone, then let go at once.
+    fx->office().setDelay(QStringLiteral("Sale/AddSale"), 60000);
     TillHome home(fx->office().apiBase());
     QProcess till;
     home.start(till, QStringLiteral("paidsale"));
@@ -382,9 +386,12 @@ void TestSaveJournal::paidOrderGoesWithItsStoredSale()
     // The sale is written down and out, with the order that paid it.
     QTRY_COMPARE_WITH_TIMEOUT(journalRows(home.accountDatabase()), 1, 10000);
     QCOMPARE(orderRows(home.accountDatabase()), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(fx->office().held(), 1, 10000);
+    QCOMPARE(storedCount(*fx, "sales"), seeded);
     QCOMPARE(till.state(), QProcess::Running);
     till.kill();
     QVERIFY(till.waitForFinished(10000));
+    fx->office().releaseHeld();
     QTRY_COMPARE_WITH_TIMEOUT(storedCount(*fx, "sales"), seeded + 1, 10000);
     const QJsonObject stored = lastStored(*fx, "sales");
     QCOMPARE(stored.value(QStringLiteral("AlipayAmt")).toDouble(), 12.99);

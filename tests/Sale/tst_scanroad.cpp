@@ -17,6 +17,7 @@
 #include "Session.h"
 #include "StringUtil.h"
 #include "Widgets/numberkeyboard.h"
+#include "clock.h"
 #include "os/Restart.h"
 #include "settings/shopsettings.h"
 #include "settings/tillpreferences.h"
@@ -744,6 +745,7 @@ void TestScanRoad::noHitAndFailedQuery()
 
     prompter->clear();
     fx->office().setRefusal(QStringLiteral("Product/QueryProductByBarCode"), 500);
+    Clock::Timers timers;
     scan(QStringLiteral("6901939621288"));
     QCOMPARE(prompter->records().size(), 1);
     QCOMPARE(prompter->last().severity, 3);
@@ -751,7 +753,8 @@ void TestScanRoad::noHitAndFailedQuery()
     QCOMPARE(sale->saleOrder().saleRowCount, 0);
     // The code stays a moment for the cashier to see, then goes.
     QCOMPARE(child<QLineEdit>(sale.get(), "scanBarcode")->text(), QStringLiteral("6901939621288"));
-    QTRY_VERIFY_WITH_TIMEOUT(child<QLineEdit>(sale.get(), "scanBarcode")->text().isEmpty(), 2000);
+    timers.advance(500);
+    QVERIFY(child<QLineEdit>(sale.get(), "scanBarcode")->text().isEmpty());
 }
 
 void TestScanRoad::priceThatIsNoNumberRefused_data()
@@ -1025,11 +1028,14 @@ void TestScanRoad::barcodeField()
     QTest::keyClick(field, Qt::Key_Return);
     QVERIFY(child<QLineEdit>(sale.get(), "discountRateOrAmt")->hasFocus());
 
-    // The field is emptied after a scan; the next code typed meanwhile is not cut.
+    // The field is emptied after a scan; the next code typed meanwhile is not cut when the
+    // moment the scanned code stays is over.
     field->setFocus();
+    Clock::Timers timers;
     scan(QStringLiteral("6901939621288"));
     QTest::keyClicks(field, QStringLiteral("69019"));
-    QTest::qWait(700);
+    QVERIFY(timers.waiting() > 0);
+    timers.advance(500);
     QCOMPARE(field->text(), QStringLiteral("69019"));
     QCOMPARE(cell(0, Col::Quantity), QStringLiteral("2.000"));
 }

@@ -14,6 +14,7 @@
 #include "Report/salereportform.h"
 #include "SaleReturn/salereturncheckout.h"
 #include "Session.h"
+#include "clock.h"
 #include "settings/shopsettings.h"
 
 #include <QListWidget>
@@ -930,11 +931,16 @@ void TestRefundRoad::freeReturnPicksAMemberForStoredValue()
     openReturn();
     key(Qt::Key_F1); // a return without a sale
     QVERIFY(!screen->returnOrder().isRelate);
-    scan()->setText(QStringLiteral("6903160001013")); // 青岛啤酒 4.00
-    QTest::keyClick(scan(), Qt::Key_Return);
-    QCOMPARE(screen->lineCount(), 1);
-    QCOMPARE(text("fareceAmt"), QStringLiteral("4.00"));
-    QTRY_COMPARE(scan()->text(), QString());
+    {
+        // The code leaves the field a moment after the scan (the clock moved past it).
+        Clock::Timers timers;
+        scan()->setText(QStringLiteral("6903160001013")); // 青岛啤酒 4.00
+        QTest::keyClick(scan(), Qt::Key_Return);
+        QCOMPARE(screen->lineCount(), 1);
+        QCOMPARE(text("fareceAmt"), QStringLiteral("4.00"));
+        timers.advance(500);
+        QCOMPARE(scan()->text(), QString());
+    }
 
     // Space in the scan input: a guest's refund is offered in cash.
     QTest::keyClick(scan(), Qt::Key_Space);

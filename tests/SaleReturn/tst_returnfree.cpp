@@ -12,6 +12,7 @@
 #include "Lines/elescale.h"
 #include "Product/SelectProduct.h"
 #include "SaleReturn/selectsalelist.h"
+#include "clock.h"
 #include "settings/shopsettings.h"
 
 #include <QApplication>
@@ -109,15 +110,20 @@ void TestReturnFree::sameProductMergesIntoOneLine()
 {
     openReturn();
     toFree();
-    scanCode(kBeer);
-    QCOMPARE(screen->lineCount(), 1);
-    QCOMPARE(cell(0, RCol::ProductName), QStringLiteral("青岛啤酒500ml"));
-    QCOMPARE(cell(0, RCol::ReturnQuantity), QStringLiteral("1.000"));
-    QCOMPARE(cell(0, RCol::NoReturnCount), QStringLiteral("-1.000"));
-    QCOMPARE(cell(0, RCol::DiscountRate), QStringLiteral("100.00"));
-    QCOMPARE(cell(0, RCol::Ordinal), QStringLiteral("1"));
-    // The input empties half a second after each scan, whatever was found.
-    QTRY_COMPARE(scan()->text(), QString());
+    {
+        Clock::Timers timers;
+        scanCode(kBeer);
+        QCOMPARE(screen->lineCount(), 1);
+        QCOMPARE(cell(0, RCol::ProductName), QStringLiteral("青岛啤酒500ml"));
+        QCOMPARE(cell(0, RCol::ReturnQuantity), QStringLiteral("1.000"));
+        QCOMPARE(cell(0, RCol::NoReturnCount), QStringLiteral("-1.000"));
+        QCOMPARE(cell(0, RCol::DiscountRate), QStringLiteral("100.00"));
+        QCOMPARE(cell(0, RCol::Ordinal), QStringLiteral("1"));
+        // The input empties half a second after each scan, whatever was found (the clock
+        // moved past it rather than waited for).
+        timers.advance(500);
+        QCOMPARE(scan()->text(), QString());
+    }
     scanCode(kBeer);
     QCOMPARE(screen->lineCount(), 1);
     QCOMPARE(cell(0, RCol::ReturnQuantity), QStringLiteral("2.000"));
@@ -167,9 +173,13 @@ void TestReturnFree::noProductAndFailures()
 {
     openReturn();
     toFree();
+    // The input empties half a second after each scan (the clock moved past it rather than
+    // waited for).
+    Clock::Timers timers;
     scanCode(QStringLiteral("0000000000000"));
     QCOMPARE(scan()->text(), QStringLiteral("未找到匹配商品;"));
-    QTRY_COMPARE(scan()->text(), QString());
+    timers.advance(500);
+    QCOMPARE(scan()->text(), QString());
     QCOMPARE(screen->lineCount(), 0);
 
     fx->office().setRefusal(QStringLiteral("Product/QueryProductByBarCode"));
@@ -177,7 +187,8 @@ void TestReturnFree::noProductAndFailures()
     QCOMPARE(prompter->last().text, QStringLiteral("获取商品信息失败"));
     QCOMPARE(prompter->last().severity, 3);
     QCOMPARE(screen->lineCount(), 0);
-    QTRY_COMPARE(scan()->text(), QString());
+    timers.advance(500);
+    QCOMPARE(scan()->text(), QString());
 }
 
 void TestReturnFree::noCodeLine_data()

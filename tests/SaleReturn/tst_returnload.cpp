@@ -8,6 +8,7 @@
 
 #include "Lines/saleeditproduct.h"
 #include "SaleReturn/selectsalelist.h"
+#include "clock.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -190,15 +191,20 @@ void TestReturnLoad::emptyInputSendsNothing()
     QVERIFY(fx->office().requests(QStringLiteral("Sale/QuerySaleListForMobileReturn")).isEmpty());
     QCOMPARE(QApplication::focusWidget(), scan());
 
-    // Blanks are a key like any other: sent as typed, nothing found, then emptied.
-    enterBill(QStringLiteral("  42"));
-    QCOMPARE(fx->office()
-                 .lastRequest(QStringLiteral("Sale/QuerySaleListForMobileReturn"))
-                 .json.value(QStringLiteral("SearchKey"))
-                 .toString(),
-             QStringLiteral("  42"));
-    QCOMPARE(scan()->text(), QStringLiteral("未找到销售单;"));
-    QTRY_COMPARE(scan()->text(), QString());
+    // Blanks are a key like any other: sent as typed, nothing found, then emptied (the
+    // clock moved past the moment rather than waited for).
+    {
+        Clock::Timers timers;
+        enterBill(QStringLiteral("  42"));
+        QCOMPARE(fx->office()
+                     .lastRequest(QStringLiteral("Sale/QuerySaleListForMobileReturn"))
+                     .json.value(QStringLiteral("SearchKey"))
+                     .toString(),
+                 QStringLiteral("  42"));
+        QCOMPARE(scan()->text(), QStringLiteral("未找到销售单;"));
+        timers.advance(500);
+        QCOMPARE(scan()->text(), QString());
+    }
 
     fx->office().setRefusal(QStringLiteral("Sale/QuerySaleListForMobileReturn"));
     enterBill(kAmountOff);

@@ -13,6 +13,7 @@
 #include "SyncProgress.h"
 #include "SysDataDBHelper.h"
 #include "Widgets/keyboard.h"
+#include "clock.h"
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
@@ -269,6 +270,8 @@ void TestLoadDataForm::handOver()
     QFETCH(bool, ok);
     QFETCH(bool, interrupted);
 
+    // The next login window's own steps wait for the test to move the clock.
+    Clock::Timers timers;
     // Once interrupted, the copy takes a while to end; the next login must wait for it.
     QPointer<LoadDataForm> form = makeForm(steps, hang, 300);
     QCOMPARE(form->stallTimeout(), 60000);
@@ -289,19 +292,17 @@ void TestLoadDataForm::handOver()
     QVERIFY(!Windows::main());
 
     // Success keeps the merchant: the next login is the employee login. A failure clears
-    // the marks first, so the next login asks for the merchant again, with the message.
+    // the marks first, so the next login asks for the merchant again, with the message,
+    // which it gives once it has been up a moment.
     QCOMPARE(lastLoginMarks(), ok ? 1 : 0);
     QCOMPARE(next->loginType(), ok ? 2 : 1);
-    if (ok) {
-        QTest::qWait(500);
-        QVERIFY(!m_prompter->saw(kSyncFailed));
-    } else {
-        QTRY_VERIFY(m_prompter->saw(kSyncFailed));
-    }
+    timers.advance(300);
+    QCOMPARE(m_prompter->saw(kSyncFailed), !ok);
 }
 
 void TestLoadDataForm::offline()
 {
+    Clock::Timers timers;
     HttpClient::setForcedConnection(0);
     QPointer<LoadDataForm> form = makeForm({{10, 100, true}});
 
@@ -316,7 +317,8 @@ void TestLoadDataForm::offline()
     QCOMPARE(next->loginType(), 2);
     QTRY_VERIFY(!form);
     QVERIFY(!Windows::main());
-    QTest::qWait(500);
+    // Past the moment the login window gives a failed load's message: none.
+    timers.advance(300);
     QVERIFY(!m_prompter->saw(kSyncFailed));
     QCOMPARE(lastLoginMarks(), 1);
 }

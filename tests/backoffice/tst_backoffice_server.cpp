@@ -741,7 +741,7 @@ private slots:
         Shop shop;
         QVERIFY(shop.ready());
         const int before = shop.count(QStringLiteral("clientreceives"));
-        shop.office.setLateReply(QStringLiteral("ClientInfo/AddClientReceive"), 1500);
+        shop.office.setLateReply(QStringLiteral("ClientInfo/AddClientReceive"), 800);
         QTcpSocket s;
         s.connectToHost(QStringLiteral("127.0.0.1"), shop.office.port());
         QVERIFY(s.waitForConnected(3000));
@@ -752,10 +752,10 @@ private slots:
                 "Content-Type: application/json\r\n" +
                 cookie(shop.token) + "Content-Length: " + QByteArray::number(body.size()) +
                 "\r\n\r\n" + body);
-        QTRY_COMPARE_WITH_TIMEOUT(shop.count(QStringLiteral("clientreceives")), before + 1, 1400);
+        QTRY_COMPARE_WITH_TIMEOUT(shop.count(QStringLiteral("clientreceives")), before + 1, 700);
         QCOMPARE(s.bytesAvailable(), qint64(0));
         QVERIFY(s.waitForReadyRead(5000));
-        QVERIFY(t.elapsed() >= 1400);
+        QVERIFY(t.elapsed() >= 700);
         QVERIFY(s.readAll().startsWith("HTTP/1.1 200"));
     }
 
@@ -1244,7 +1244,7 @@ private slots:
         QFETCH(QJsonValue, laterType);
         QFETCH(QString, laterAccount);
         BackOffice office;
-        office.setLoginThrottle(3, 400);
+        office.setLoginThrottle(3, 200);
         QVERIFY(office.start(0));
         const auto login = [&](const QString &name, const QJsonValue &type,
                                const QString &password) {
@@ -1264,9 +1264,9 @@ private slots:
         // The next answer for the account waits its turn, in any spelling; the right
         // password too, a turn later.
         QVERIFY(!login(laterAccount, laterType, QStringLiteral("111111")).succeeded());
-        QVERIFY2(t.elapsed() >= 400, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 200, qPrintable(QString::number(t.elapsed())));
         QVERIFY(login(laterAccount, laterType, QStringLiteral("123456")).succeeded());
-        QVERIFY2(t.elapsed() >= 800, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 400, qPrintable(QString::number(t.elapsed())));
     }
 
     // Failures at many made-up accounts fill the record of failed logins, but do not make it
@@ -1274,7 +1274,7 @@ private slots:
     void throttledAccountOutlastsMadeUpOnes()
     {
         BackOffice office;
-        office.setLoginThrottle(3, 400);
+        office.setLoginThrottle(3, 200);
         office.setLoginMemory(4);
         QVERIFY(office.start(0));
         const auto login = [&](const QString &account, const QString &password) {
@@ -1290,9 +1290,9 @@ private slots:
             QVERIFY(!login(QStringLiteral("x%1").arg(i), QStringLiteral("000000")).succeeded());
         // The throttled account still waits its turn, the right password a turn later.
         QVERIFY(!login(QStringLiteral("0002"), QStringLiteral("111111")).succeeded());
-        QVERIFY2(t.elapsed() >= 400, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 200, qPrintable(QString::number(t.elapsed())));
         QVERIFY(login(QStringLiteral("0002"), QStringLiteral("123456")).succeeded());
-        QVERIFY2(t.elapsed() >= 800, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 400, qPrintable(QString::number(t.elapsed())));
     }
 
     // A throttled login waits for its turn on a thread that answers: only a few may wait,
@@ -1338,7 +1338,7 @@ private slots:
     void failedLoginsSlowTheAccountDown()
     {
         BackOffice office;
-        office.setLoginThrottle(3, 1000);
+        office.setLoginThrottle(3, 600);
         QVERIFY(office.start(0));
         const auto login = [&](const QString &account, const QString &password) {
             return employeeLogin(office.port(), account, password);
@@ -1347,7 +1347,7 @@ private slots:
         t.start();
         for (int i = 0; i < 3; ++i)
             QVERIFY(!login(QStringLiteral("0002"), QStringLiteral("000000")).succeeded());
-        // Three more guesses at once: one answer per second, the last after three.
+        // Three more guesses at once: one answer per 600 ms, the last after 1.8 s.
         t.restart();
         QList<QFuture<bool>> guesses;
         for (int i = 0; i < 3; ++i)
@@ -1358,19 +1358,19 @@ private slots:
         QElapsedTimer other;
         other.start();
         QVERIFY(login(QStringLiteral("0001"), QStringLiteral("123456")).succeeded());
-        QVERIFY2(other.elapsed() < 1000, qPrintable(QString::number(other.elapsed())));
+        QVERIFY2(other.elapsed() < 600, qPrintable(QString::number(other.elapsed())));
         for (QFuture<bool> &g : guesses) {
             g.waitForFinished();
             QVERIFY(!g.result());
         }
-        QVERIFY2(t.elapsed() >= 2900, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 1750, qPrintable(QString::number(t.elapsed())));
         // The right password waits its turn too, and then starts the account afresh.
         t.restart();
         QVERIFY(login(QStringLiteral("0002"), QStringLiteral("123456")).succeeded());
-        QVERIFY2(t.elapsed() >= 500, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 300, qPrintable(QString::number(t.elapsed())));
         t.restart();
         QVERIFY(!login(QStringLiteral("0002"), QStringLiteral("000000")).succeeded());
-        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() < 600, qPrintable(QString::number(t.elapsed())));
     }
 
     void stoppedServersPortCanBeTakenAgain()
