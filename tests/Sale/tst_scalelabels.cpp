@@ -15,12 +15,11 @@ using namespace pricingtest;
 
 namespace {
 
-// A product of the barcode query, completed by a label and read as the sale screen reads
-// it.
-SalePricing::Product labelled(const QString &id, const QString &barCode, double price, double stock,
-                              const ScaleLabel &label, int queryType = 1)
+// A product as the barcode query gives it.
+QJsonObject queryRecord(const QString &id, const QString &barCode, double price, double stock = 100,
+                        int queryType = 1)
 {
-    const QJsonObject record{
+    return QJsonObject{
         {"ProductId", id},
         {"ProductName", QStringLiteral("商品") + id},
         {"BarCode", barCode},
@@ -36,7 +35,15 @@ SalePricing::Product labelled(const QString &id, const QString &barCode, double 
         {"QueryType", queryType},
         {"DiscountObj", QJsonObject{{"IsAllowDiscount", true}}},
     };
-    return ProductRecords::product(ScaleLabels::completeProduct(record, label));
+}
+
+// A product of the barcode query, completed by a label and read as the sale screen reads
+// it.
+SalePricing::Product labelled(const QString &id, const QString &barCode, double price, double stock,
+                              const ScaleLabel &label, int queryType = 1)
+{
+    return ProductRecords::product(
+        ScaleLabels::completeProduct(queryRecord(id, barCode, price, stock, queryType), label));
 }
 
 } // namespace
@@ -114,7 +121,7 @@ void TestScaleLabels::completedRecord()
     const ScaleLabel label = ScaleLabels::parse(code);
     QVERIFY(label.isScaleProduct);
 
-    QJsonObject goods = product("P1", "10001", 0);
+    QJsonObject goods = queryRecord("P1", "10001", 0);
     goods.insert("ProductSalePrice", priceIn);
     const QJsonObject completed = ScaleLabels::completeProduct(goods, label);
     QCOMPARE(completed.value("isScaleProduct"), QJsonValue(true));
