@@ -16,6 +16,7 @@
 #include "Session.h"
 #include "SysDataDBHelper.h"
 #include "Widgets/tablemodelfactory.h"
+#include "api/salerecords.h"
 #include "sale/salepricing.h"
 #include "settings/shopsettings.h"
 #include "settings/shortcuttable.h"
@@ -83,7 +84,10 @@ struct SaleProbe
     {
         s->saveBill(result);
     }
-    static QJsonObject getNeedSaveData(SaleRef s) { return s->getNeedSaveData(); }
+    static QJsonObject getNeedSaveData(SaleRef s)
+    {
+        return SaleRecords::request(s->getNeedSaveData());
+    }
     static void tableDoubleClick(SaleRef s, const QModelIndex &index)
     {
         s->tableDoubleClick(index);

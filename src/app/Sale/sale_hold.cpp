@@ -102,13 +102,11 @@ bool Sale::holdCurrentBill()
     makeInfo(15, QJsonObject{{QStringLiteral("type"), 15},
                              {QStringLiteral("op"), QStringLiteral("guadan")}});
 
-    QJsonObject request = getNeedSaveData();
-    if (request.value(QStringLiteral("ProductList")).toArray().isEmpty()) {
+    const SaleBill::Record request = getNeedSaveData();
+    if (request.lines.isEmpty()) {
         Common::banner(2, QStringLiteral("请选择商品"), this);
         return false;
     }
-    request.insert(QStringLiteral("ContactId"), Session::current().login().getContactId());
-    request.insert(QStringLiteral("DeviceId"), Session::current().login().getDeviceId());
     const ServerReply r = SaleApi::hold(request);
     if (!r.transport) {
         Common::banner(3, r.message, this);
