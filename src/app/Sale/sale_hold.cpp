@@ -19,6 +19,7 @@
 #include "StringUtil.h"
 #include "TamberlyConfirm.h"
 #include "api/SaleApi.h"
+#include "api/clientrecord.h"
 #include "settings/shopsettings.h"
 
 #include <QJsonDocument>
@@ -339,7 +340,7 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
             const QJsonArray &members = answer.records;
             if (answer.ok && !members.isEmpty()) {
                 const QJsonObject record = members.first().toObject();
-                order.member = BoundMember::fromRecord(record);
+                order.member = ClientRecord::boundMember(record);
                 order.member.id = order.clientId;
                 ui->clientName->setText(order.member.name);
                 ui->allIntegral->setText(pointsText(order.member.totalPoints));
