@@ -20,6 +20,7 @@
 #include "TamberlyConfirm.h"
 #include "api/SaleApi.h"
 #include "api/clientrecord.h"
+#include "api/couponrecords.h"
 #include "settings/shopsettings.h"
 
 #include <QJsonDocument>
@@ -151,10 +152,10 @@ void Sale::hangupTicketList()
 void Sale::storeTicketRows(const QList<ChosenCoupon> &tickets)
 {
     for (const ChosenCoupon &ticket : tickets)
-        sysDb.exeSQL(
-            QStringLiteral("insert into z_ProductState (ID, name, value, content) "
-                           "values (?, ?, ?, ?)"),
-            {userId(), kTicketRow, ticket.no, StringUtil::QJsonToQString(ticket.toJson())});
+        sysDb.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
+                                    "values (?, ?, ?, ?)"),
+                     {userId(), kTicketRow, ticket.no,
+                      StringUtil::QJsonToQString(CouponRecords::record(ticket))});
 }
 
 QList<ChosenCoupon> Sale::takeTicketRows()
@@ -166,8 +167,8 @@ QList<ChosenCoupon> Sale::takeTicketRows()
                  {userId(), kTicketRow});
     QList<ChosenCoupon> tickets;
     for (const auto &row : rows) {
-        ChosenCoupon ticket = ChosenCoupon::fromJson(
-            StringUtil::QStringToQJson(row.value(QStringLiteral("content"))));
+        ChosenCoupon ticket =
+            CouponRecords::chosen(StringUtil::QStringToQJson(row.value(QStringLiteral("content"))));
         ticket.no = tickets.size();
         tickets.append(ticket);
     }
