@@ -7,16 +7,27 @@
 // socket (the bare request); the till's own time is the scan less the bare request of the
 // same round, so that a drift of the server or of the machine is taken off both.
 //
-// A bill is filled through the same road (without waiting for paints), then each
-// measured scan adds a product that is not on the bill and the line goes again
-// afterwards, so that every scan of a size finds the same number of lines and the table
-// as a scan before it leaves it (its line current, the end of the bill in view). The return
+// Each size has a screen of its own (a sale window, with the return screen over it),
+// filled through the same road (without waiting for paints); then each measured scan adds
+// a product that is not on the bill and the line goes again afterwards, so that every scan
+// of a size finds the same number of lines and the table as a scan before it leaves it
+// (its line current, the end of the bill in view). The sizes are scanned in turn, one scan
+// of each per round, each round starting one size further on, the window of the scan made
+// the active one: a drift of the machine's load (other programs, the memory they stir)
+// falls on every size alike instead of on the sizes measured while it lasted. The return
 // screen empties its barcode field half a second after each scan: a timed scan waits for
-// that of every scan before it, so that none lands inside it. Per size it
-// prints the medians of the scan, the bare request, the till's own time and its ratio to
-// the one-line figure, the processor time of the window's thread from the Return to the
-// painted line, the till's own time of a scan that raises a line already there, and the
-// floor under them: a full repaint of the table as it stands.
+// that of its own screen, and for that of any other due while it is timed, so that none
+// lands inside it.
+//
+// Per size it prints the medians of the scan, the bare request, the till's own time with
+// its quartiles, and its ratio to the one-line figure, the processor time of the window's
+// thread from the Return to the painted line, the till's own time of a scan that raises a
+// line already there, and the floor under them: a full repaint of the table as it stands.
+// The median, because what delays a scan now and then is the machine, not the till (a
+// thread of another program takes the processor): the tail says how loaded the machine
+// was. Beside the ratio stands its spread, the 5th to 95th percentile of the same ratio
+// over the rounds drawn again at random (paired, as they were scanned): a ratio whose
+// spread straddles an aim was not settled by the run.
 //
 // The same road runs a third time on the sale screen with the customer display showing
 // the bill on a second screen, as a shop with one runs all day: a scan is then over once
@@ -78,7 +89,9 @@
 #include <functional>
 #include <malloc.h>
 #include <memory>
+#include <random>
 #include <time.h>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -390,11 +403,13 @@ bool secondScreen()
     return true;
 }
 
-// The customer display the sale window made; null when there is none.
-OtherScreenForm *customerDisplay()
+// The customer display a sale window made, the first not among `taken`; null when there
+// is none.
+OtherScreenForm *customerDisplay(const std::vector<QWidget *> &taken = {})
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *display = qobject_cast<OtherScreenForm *>(w))
+        auto *display = qobject_cast<OtherScreenForm *>(w);
+        if (display && std::find(taken.begin(), taken.end(), w) == taken.end())
             return display;
     }
     return nullptr;
@@ -460,6 +475,53 @@ void waitForEmptiedField(const Screen &s)
     while ((s.sinceReturn->elapsed() < quiet || !s.field->text().isEmpty()) &&
            s.sinceReturn->elapsed() < quiet + 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    settle();
+}
+
+// Whether `o` may empty its field within the next `withinMs` milliseconds: its last scan's
+// timer has not fired yet and may by then (a timer fires up to a twentieth early or late).
+bool mayEmptySoon(const Screen &o, qint64 withinMs)
+{
+    if (o.emptiesFieldAfterMs <= 0 || !o.sinceReturn->isValid())
+        return false;
+    const qint64 since = o.sinceReturn->elapsed();
+    const qint64 earliest = o.emptiesFieldAfterMs - o.emptiesFieldAfterMs / 20;
+    const qint64 quiet = o.emptiesFieldAfterMs + o.emptiesFieldAfterMs / 20 + 10;
+    if (since + withinMs < earliest)
+        return false;
+    return (since < quiet || !o.field->text().isEmpty()) && since < quiet + 5000;
+}
+
+// Until `s` has emptied its field after its last scan, and no other screen of `all` may
+// empty its own while `s` is timed: a screen scanned a moment before is left to fire
+// later, one about to fire is waited for.
+void waitForQuiet(const std::vector<Screen> &all, const Screen &s)
+{
+    waitForEmptiedField(s);
+    const auto anyDue = [&all] {
+        return std::any_of(all.begin(), all.end(),
+                           [](const Screen &o) { return mayEmptySoon(o, 100); });
+    };
+    if (!anyDue())
+        return;
+    QTimer wake;
+    wake.start(5);
+    while (anyDue())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    settle();
+}
+
+// The screen's window made the active one, as the cashier's is: a table draws its current
+// line in the colours of the active window only there.
+void activate(const Screen &s)
+{
+    QWidget *window = s.field->window();
+    if (QApplication::activeWindow() == window)
+        return;
+    window->raise();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        qWarning("the window was not made active");
     settle();
 }
 
@@ -632,6 +694,9 @@ struct SizeFigures
     int lines = 0;
     double own = 0;
     double ratio = 0;
+    // The ratio's spread: the 5th and 95th percentiles of it over resampled rounds.
+    double ratioLow = 0;
+    double ratioHigh = 0;
     double cpu = 0;
     double raise = 0;
     double repaint = 0;
@@ -642,102 +707,179 @@ QString metOrNot(bool met)
     return met ? QStringLiteral("met") : QStringLiteral("NOT met");
 }
 
-// Times `scans` scans at every size on screen `s`, printing a row per size; empty when a
-// scan failed.
-std::vector<SizeFigures> measure(backoffice::BackOffice &office, BareRequest &bare, const Screen &s,
-                                 int scans, const std::vector<int> &sizes, QTextStream &out)
+// The value a `fraction` of the sorted samples lie below.
+double quantile(std::vector<double> v, double fraction)
 {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(fraction * v.size()))];
+}
+
+// The ratio of the medians of `longer` to `shorter`, paired by round: rounds drawn again
+// with replacement, 2000 times, the same draw for both. The 5th and 95th percentiles of
+// the ratios so drawn: how far the figure of this run could have fallen elsewhere.
+std::pair<double, double> ratioSpread(const std::vector<double> &shorter,
+                                      const std::vector<double> &longer)
+{
+    const size_t n = std::min(shorter.size(), longer.size());
+    if (n == 0)
+        return {0, 0};
+    std::mt19937 draw(58);
+    std::uniform_int_distribution<size_t> round(0, n - 1);
+    std::vector<double> ratios, a(n), b(n);
+    for (int k = 0; k < 2000; ++k) {
+        for (size_t i = 0; i < n; ++i) {
+            const size_t r = round(draw);
+            a[i] = shorter[r];
+            b[i] = longer[r];
+        }
+        const double m = median(a);
+        if (m > 0)
+            ratios.push_back(median(b) / m);
+    }
+    return {quantile(ratios, 0.05), quantile(ratios, 0.95)};
+}
+
+// One size of a road: a screen instance of its own filled to `lines` lines, the clock of
+// its table and what its scans measured.
+struct Sized
+{
+    explicit Sized(const Screen &screen, int lines)
+        : s(screen), lines(lines), clock(std::make_unique<PaintClock>(s.table, s.display))
+    {
+    }
+    Screen s;
+    int lines;
+    std::unique_ptr<PaintClock> clock;
+    std::vector<double> scanUs, bareUs, ownUs, cpuUs, raiseOwnUs, repaintUs;
+};
+
+// Times `scans` scans at every size on the screens of a road, one instance per size,
+// printing a row per size; empty when a scan failed. The sizes are scanned in turn, a scan
+// of each per round, each round starting one size further on: a drift of the machine's
+// load falls on every size alike, and every size takes every place in a round as often.
+std::vector<SizeFigures> measure(backoffice::BackOffice &office, BareRequest &bare,
+                                 const std::vector<Screen> &screens, int scans,
+                                 const std::vector<int> &sizes, QTextStream &out)
+{
+    if (screens.empty() || screens.size() != sizes.size())
+        return {};
     out << "\n"
-        << s.name << ": scan to the painted line, " << scans
-        << " scans per size (medians, microseconds)\n"
-        << "  lines     scan     bare   till's own  ratio to 1 line  thread cpu   raise (own)"
-           "   table repaint   requests/scan\n";
+        << screens.front().name << ": scan to the painted line, " << scans
+        << " scans per size, the sizes in turn on a screen each (medians, microseconds)\n"
+        << "  lines     scan     bare   till's own (quartiles)   ratio to 1 line (90 %)"
+           "  thread cpu   raise (own)   table repaint   requests/scan\n";
     out.flush();
-    PaintClock clock(s.table, s.display);
-    std::vector<SizeFigures> result;
-    double firstOwn = 0;
-    for (const int lines : sizes) {
-        if (!fill(s, lines)) {
-            out << "the bill has " << s.lines() << " lines, not " << lines << Qt::endl;
+    std::vector<Sized> all;
+    all.reserve(sizes.size());
+    for (size_t k = 0; k < sizes.size(); ++k)
+        all.emplace_back(screens[k], sizes[k]);
+    for (Sized &z : all) {
+        if (!fill(z.s, z.lines)) {
+            out << "the bill has " << z.s.lines() << " lines, not " << z.lines << Qt::endl;
             return {};
         }
-        std::vector<double> scanUs, bareUs, ownUs, cpuUs, raiseOwnUs, repaintUs;
-        const int warmUp = 5;
-        office.clearLog();
-        for (int i = 0; i < scans + warmUp; ++i) {
-            const QString code = barCode(kMostLines + i % kScanned);
-            waitForEmptiedField(s);
+    }
+    const size_t n = all.size();
+    const int warmUp = 5;
+    office.clearLog();
+    for (int round = 0; round < scans + warmUp; ++round) {
+        const QString code = barCode(kMostLines + round % kScanned);
+        for (size_t j = 0; j < n; ++j) {
+            Sized &z = all[(round + j) % n];
+            activate(z.s);
+            waitForQuiet(screens, z.s);
             const double b = bare.time(code);
-            const double t = timedScan(s, clock, code);
-            if (b < 0 || t < 0 || s.lines() != lines + 1) {
-                out << "a scan failed at " << lines << " lines" << Qt::endl;
+            const double t = timedScan(z.s, *z.clock, code);
+            if (b < 0 || t < 0 || z.s.lines() != z.lines + 1) {
+                out << "a scan failed at " << z.lines << " lines" << Qt::endl;
                 return {};
             }
-            const double cpu = clock.cpuUs();
+            const double cpu = z.clock->cpuUs();
             // The measured line goes again, unmeasured: the next scan finds the same bill,
             // and the table as the scan before left it, its last line current and in view.
-            s.removeLine(lines);
+            z.s.removeLine(z.lines);
             settle();
-            s.table->setCurrentIndex(s.table->model()->index(lines - 1, 0));
+            z.s.table->setCurrentIndex(z.s.table->model()->index(z.lines - 1, 0));
             settle();
-            if (i < warmUp)
+            if (round < warmUp)
                 continue;
-            scanUs.push_back(t);
-            bareUs.push_back(b);
-            ownUs.push_back(t - b);
-            cpuUs.push_back(cpu);
+            z.scanUs.push_back(t);
+            z.bareUs.push_back(b);
+            z.ownUs.push_back(t - b);
+            z.cpuUs.push_back(cpu);
         }
-        // The log holds the bare requests too: one per scan.
-        const double requests = double(office.requests().size()) / (scans + warmUp) - 1;
-        for (int i = 0; i < scans; ++i) {
-            const QString code = barCode((i * 7) % lines);
-            waitForEmptiedField(s);
+    }
+    // The log holds the bare requests too: one per scan.
+    const double requests = double(office.requests().size()) / ((scans + warmUp) * n) - 1;
+    for (int round = 0; round < scans; ++round) {
+        for (size_t j = 0; j < n; ++j) {
+            Sized &z = all[(round + j) % n];
+            const QString code = barCode((round * 7) % z.lines);
+            activate(z.s);
+            waitForQuiet(screens, z.s);
             const double b = bare.time(code);
-            const double t = timedScan(s, clock, code);
+            const double t = timedScan(z.s, *z.clock, code);
             if (b < 0 || t < 0) {
-                out << "a raising scan failed at " << lines << " lines ("
+                out << "a raising scan failed at " << z.lines << " lines ("
                     << (b < 0 ? "the bare request" : "no paint") << ")" << Qt::endl;
                 return {};
             }
-            raiseOwnUs.push_back(t - b);
+            z.raiseOwnUs.push_back(t - b);
             settle();
         }
+    }
+    std::vector<SizeFigures> result;
+    for (Sized &z : all) {
+        activate(z.s);
+        waitForQuiet(screens, z.s);
         for (int i = 0; i < 30; ++i)
-            repaintUs.push_back(tableRepaint(s));
+            z.repaintUs.push_back(tableRepaint(z.s));
         if (qEnvironmentVariableIsSet("BENCH_SCAN_GRAB"))
-            grabScreen(s, lines);
+            grabScreen(z.s, z.lines);
         if (qEnvironmentVariableIsSet("BENCH_SCAN_PAINTS")) {
-            s.table->setCurrentIndex(s.table->model()->index(lines - 1, 0));
+            z.s.table->setCurrentIndex(z.s.table->model()->index(z.lines - 1, 0));
             settle();
-            waitForEmptiedField(s);
+            waitForQuiet(screens, z.s);
             PaintWatch watch;
             watch.armed = true;
-            timedScan(s, clock, barCode(kMostLines));
+            timedScan(z.s, *z.clock, barCode(kMostLines));
             settle();
             watch.armed = false;
-            out << "  painted: " << watch.seen.join(QStringLiteral(", ")) << "\n";
-            s.removeLine(lines);
+            out << "  painted at " << z.lines << ": " << watch.seen.join(QStringLiteral(", "))
+                << "\n";
+            z.s.removeLine(z.lines);
             settle();
         }
         SizeFigures f;
-        f.lines = lines;
-        f.own = median(ownUs);
-        f.cpu = median(cpuUs);
-        f.raise = median(raiseOwnUs);
-        f.repaint = median(repaintUs);
-        if (lines == 1)
-            firstOwn = f.own;
-        f.ratio = firstOwn > 0 ? f.own / firstOwn : 0;
+        f.lines = z.lines;
+        f.own = median(z.ownUs);
+        f.cpu = median(z.cpuUs);
+        f.raise = median(z.raiseOwnUs);
+        f.repaint = median(z.repaintUs);
+        // Against the one-line bill, when it was measured.
+        const auto oneLine =
+            std::find_if(all.begin(), all.end(), [](const Sized &o) { return o.lines == 1; });
+        if (oneLine != all.end()) {
+            const double firstOwn = median(oneLine->ownUs);
+            f.ratio = firstOwn > 0 ? f.own / firstOwn : 0;
+            std::tie(f.ratioLow, f.ratioHigh) = ratioSpread(oneLine->ownUs, z.ownUs);
+        }
         result.push_back(f);
-        out << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7 %8 %9\n")
-                   .arg(lines, 5)
-                   .arg(median(scanUs), 8, 'f', 0)
-                   .arg(median(bareUs), 8, 'f', 0)
+        out << QStringLiteral("  %1 %2 %3 %4 (%5-%6) %7 (%8-%9) %10 %11 %12 %13\n")
+                   .arg(z.lines, 5)
+                   .arg(median(z.scanUs), 8, 'f', 0)
+                   .arg(median(z.bareUs), 8, 'f', 0)
                    .arg(f.own, 12, 'f', 0)
-                   .arg(f.ratio, 16, 'f', 2)
+                   .arg(quantile(z.ownUs, 0.25), 4, 'f', 0)
+                   .arg(quantile(z.ownUs, 0.75), 4, 'f', 0)
+                   .arg(f.ratio, 8, 'f', 2)
+                   .arg(f.ratioLow, 4, 'f', 2)
+                   .arg(f.ratioHigh, 4, 'f', 2)
                    .arg(f.cpu, 11, 'f', 0)
-                   .arg(median(raiseOwnUs), 13, 'f', 0)
-                   .arg(median(repaintUs), 15, 'f', 0)
+                   .arg(f.raise, 13, 'f', 0)
+                   .arg(f.repaint, 15, 'f', 0)
                    .arg(requests, 15, 'f', 1);
         out.flush();
     }
@@ -778,10 +920,13 @@ void printScanAims(const QString &name, const std::vector<SizeFigures> &sizes, Q
                .arg(kRepaintAimUs, 0, 'f', 0)
                .arg(longest.repaint, 0, 'f', 0)
                .arg(metOrNot(longest.repaint <= kRepaintAimUs))
-        << QStringLiteral("  %1 lines <= %2 x 1 line: %3 x - %4\n")
+        << QStringLiteral("  %1 lines <= %2 x 1 line: %3 x (90 % of resampled rounds %4-%5 "
+                          "x) - %6\n")
                .arg(longest.lines)
                .arg(kRatioAim, 0, 'f', 1)
                .arg(longest.ratio, 0, 'f', 2)
+               .arg(longest.ratioLow, 0, 'f', 2)
+               .arg(longest.ratioHigh, 0, 'f', 2)
                .arg(metOrNot(longest.ratio <= kRatioAim))
         << QStringLiteral("  window thread's processor time per scan at %1 lines <= %2 us: "
                           "%3 us - %4\n")
@@ -832,23 +977,37 @@ int main(int argc, char **argv)
     // The memory figures alone may name the longest bill.
     const int mostLines = memoryOnly && argc > 3 ? sizes.front() : kMostLines;
     std::vector<SizeFigures> saleSizes, returnSizes, displaySizes;
+    // Each size on a sale window of its own.
+    const auto saleWindows = [&sizes] {
+        std::vector<std::unique_ptr<Sale>> sales;
+        for (size_t k = 0; k < sizes.size(); ++k) {
+            sales.push_back(std::make_unique<Sale>());
+            showSale(*sales.back());
+        }
+        return sales;
+    };
     if (only.isEmpty() || only == QLatin1String("sale")) {
-        Sale sale;
-        showSale(sale);
-        saleSizes = measure(fx.office(), bare, saleScreen(sale), scans, sizes, out);
+        const std::vector<std::unique_ptr<Sale>> sales = saleWindows();
+        std::vector<Screen> screens;
+        for (const auto &sale : sales)
+            screens.push_back(saleScreen(*sale));
+        saleSizes = measure(fx.office(), bare, screens, scans, sizes, out);
         if (saleSizes.empty())
             return 1;
     }
     if (only.isEmpty() || only == QLatin1String("return")) {
         // The return screen over an empty sale screen.
-        Sale sale;
-        showSale(sale);
-        AddSaleReturnBySale *screen = openReturn(sale);
-        if (!screen) {
-            out << "the return screen did not open" << Qt::endl;
-            return 1;
+        const std::vector<std::unique_ptr<Sale>> sales = saleWindows();
+        std::vector<Screen> screens;
+        for (const auto &sale : sales) {
+            AddSaleReturnBySale *screen = openReturn(*sale);
+            if (!screen) {
+                out << "the return screen did not open" << Qt::endl;
+                return 1;
+            }
+            screens.push_back(returnScreen(screen));
         }
-        returnSizes = measure(fx.office(), bare, returnScreen(screen), scans, sizes, out);
+        returnSizes = measure(fx.office(), bare, screens, scans, sizes, out);
         if (returnSizes.empty())
             return 1;
     }
@@ -856,19 +1015,27 @@ int main(int argc, char **argv)
     if (only.isEmpty() || only == QLatin1String("display")) {
         const bool faked = secondScreen();
         {
-            Sale sale;
-            showSale(sale);
-            Screen s = saleScreen(sale);
-            s.name = QStringLiteral("sale screen with the customer display (%1)")
-                         .arg(faked ? QStringLiteral("second screen faked")
-                                    : QStringLiteral("second screen of the platform"));
-            OtherScreenForm *display = customerDisplay();
-            if (!display || !QTest::qWaitForWindowExposed(display)) {
-                out << "no customer display came up" << Qt::endl;
-                return 1;
+            // Each window's display is the one that came up with it.
+            std::vector<std::unique_ptr<Sale>> sales;
+            std::vector<Screen> screens;
+            std::vector<QWidget *> displays;
+            for (size_t k = 0; k < sizes.size(); ++k) {
+                sales.push_back(std::make_unique<Sale>());
+                showSale(*sales.back());
+                Screen s = saleScreen(*sales.back());
+                s.name = QStringLiteral("sale screen with the customer display (%1)")
+                             .arg(faked ? QStringLiteral("second screen faked")
+                                        : QStringLiteral("second screen of the platform"));
+                OtherScreenForm *display = customerDisplay(displays);
+                if (!display || !QTest::qWaitForWindowExposed(display)) {
+                    out << "no customer display came up" << Qt::endl;
+                    return 1;
+                }
+                displays.push_back(display);
+                s.display = display;
+                screens.push_back(s);
             }
-            s.display = display;
-            displaySizes = measure(fx.office(), bare, s, scans, sizes, out);
+            displaySizes = measure(fx.office(), bare, screens, scans, sizes, out);
             if (displaySizes.empty())
                 return 1;
         }

@@ -16,6 +16,7 @@
 #include "Session.h"
 #include "SysDataDBHelper.h"
 #include "Widgets/tablemodelfactory.h"
+#include "api/productrecords.h"
 #include "api/salerecords.h"
 #include "sale/salepricing.h"
 #include "settings/shopsettings.h"
@@ -272,7 +273,8 @@ struct Window
     // A line written by the pricing from a product record, as a scan leaves it.
     void addLine(const QJsonObject &p)
     {
-        SalePricing::organizeData(sale->saleOrder().bill(), sale->pricingState(), p);
+        SalePricing::organizeData(sale->saleOrder().bill(), sale->pricingState(),
+                                  ProductRecords::lineRecord(p));
     }
     QString cell(int row, int column) const { return sale->saleOrder().bill().text(row, column); }
 

@@ -26,7 +26,7 @@ struct TableBill
 
     QString cell(int row, int column) const { return bill.text(row, column); }
     int lines() const { return state.saleRowCount; }
-    SalePricing::Outcome add(const QJsonObject &product)
+    SalePricing::Outcome add(const SalePricing::Product &product)
     {
         return SalePricing::addProduct(bill, state, product);
     }
@@ -105,10 +105,10 @@ void TestBillSums::stockCountsMainUnitsPerProduct()
 {
     TableBill bill;
     // A case of 12 and a single piece of the same product, and another product.
-    QJsonObject box = product(QStringLiteral("A"), QStringLiteral("690001"), 24.00);
-    box.insert(QStringLiteral("MainUnitName"), QStringLiteral("个"));
-    box.insert(QStringLiteral("UnitName"), QStringLiteral("箱"));
-    box.insert(QStringLiteral("UnitRatio"), 12);
+    SalePricing::Product box = product(QStringLiteral("A"), QStringLiteral("690001"), 24.00);
+    box.line.mainUnitName = QStringLiteral("个");
+    box.line.unitName = QStringLiteral("箱");
+    box.line.unitRatio = 12;
     bill.add(box);
     bill.add(product(QStringLiteral("A"), QStringLiteral("690011"), 2.50));
     bill.add(product(QStringLiteral("B"), QStringLiteral("690002"), 1.00));

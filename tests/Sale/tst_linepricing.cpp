@@ -5,6 +5,7 @@
 
 #include "AppProperty.h"
 #include "Lines/saleeditproduct.h"
+#include "api/productrecords.h"
 #include "settings/shopsettings.h"
 
 #include <QtTest>
@@ -108,12 +109,13 @@ void TestLinePricing::linePricedAlikeOnEveryRoad()
     edited.add(product(QStringLiteral("P1"), QStringLiteral("691"), price));
     const SalePricing::Outcome out = SalePricing::applyLineEdit(
         edited.bill, edited.state,
-        QJsonObject{{QStringLiteral("SelectRow"), QStringLiteral("0")},
-                    {QStringLiteral("Count"), editor.text(Field::Count)},
-                    {QStringLiteral("ProductSalePrice"), editor.text(Field::SalePrice)},
-                    {QStringLiteral("Discount"), editor.text(Field::Discount)},
-                    {QStringLiteral("AfterDiscountAmt"), editor.text(Field::AfterDiscountPrice)},
-                    {QStringLiteral("TotalAmt"), editor.text(Field::TotalAmt)}});
+        ProductRecords::lineEdit(QJsonObject{
+            {QStringLiteral("SelectRow"), QStringLiteral("0")},
+            {QStringLiteral("Count"), editor.text(Field::Count)},
+            {QStringLiteral("ProductSalePrice"), editor.text(Field::SalePrice)},
+            {QStringLiteral("Discount"), editor.text(Field::Discount)},
+            {QStringLiteral("AfterDiscountAmt"), editor.text(Field::AfterDiscountPrice)},
+            {QStringLiteral("TotalAmt"), editor.text(Field::TotalAmt)}}));
     QCOMPARE(edited.cell(0, Col::Amount), amount);
     QCOMPARE(out.totals.total.text(), amount);
     QCOMPARE(out.totals.due.text(2), amount);

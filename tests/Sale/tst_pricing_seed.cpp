@@ -9,7 +9,7 @@
 #include "HttpClient.h"
 #include "Lines/elescale_rules.h"
 #include "Session.h"
-#include "sale/promotion.h"
+#include "api/productrecords.h"
 #include "settings/shopsettings.h"
 
 #include <QJsonArray>
@@ -28,8 +28,8 @@ QJsonObject withSession(QJsonObject body)
     return body;
 }
 
-// The single hit of a barcode, its promotion object typed as the screen types it.
-QJsonObject scanned(const QString &barCode, const QString &clientId = QString())
+// The single hit of a barcode as the back office sends it; empty when there is none.
+QJsonObject scannedRecord(const QString &barCode, const QString &clientId = QString())
 {
     const ServerReply reply =
         HttpClient::post("Product/QueryProductByBarCode", withSession({{"BarCode", barCode},
@@ -42,33 +42,38 @@ QJsonObject scanned(const QString &barCode, const QString &clientId = QString())
     if (!reply.ok || list.size() != 1)
         return QJsonObject();
     QJsonObject p = list.first().toObject();
-    p.insert("DiscountObj",
-             SalePricing::Promotion::read(p.value("DiscountObj").toObject()).toJson());
     p.insert("ProductRemark", QString());
     p.insert("QueryType", 1);
     return p;
 }
 
-// The promotion fetch of a product taken from a scale label.
-bool fetchPromotion(QJsonObject &product)
+// The single hit of a barcode, read as the screen reads it.
+SalePricing::Product scanned(const QString &barCode, const QString &clientId = QString())
 {
+    return ProductRecords::product(scannedRecord(barCode, clientId));
+}
+
+// The promotion fetch of a product taken from a scale label.
+bool fetchPromotion(SalePricing::Product &product)
+{
+    const QString barCode = product.line.barCode;
+    const QString productId = product.line.productId;
+    const QString unitId = product.line.unitId;
     const ServerReply reply = HttpClient::post(
         "Product/QueryProductListDiscount",
-        withSession(
-            {{"ProductId", product.value("ProductId")},
-             {"BarCode", product.value("BarCode")},
-             {"UnitId", product.value("UnitId")},
-             {"ClientId", QString()},
-             {"Type", "1"},
-             {"ProductList", QJsonArray{QJsonObject{{"BarCode", product.value("BarCode")},
-                                                    {"ProductId", product.value("ProductId")},
-                                                    {"UnitId", product.value("UnitId")}}}}}));
+        withSession({{"ProductId", productId},
+                     {"BarCode", barCode},
+                     {"UnitId", unitId},
+                     {"ClientId", QString()},
+                     {"Type", "1"},
+                     {"ProductList",
+                      QJsonArray{QJsonObject{
+                          {"BarCode", barCode}, {"ProductId", productId}, {"UnitId", unitId}}}}}));
     if (!reply.ok)
         return false;
     const QJsonArray list = reply.dataObject().value("ProductList").toArray();
-    product.insert("DiscountObj", SalePricing::Promotion::read(
-                                      list.isEmpty() ? QJsonObject() : list.first().toObject())
-                                      .toJson());
+    product.promotion =
+        ProductRecords::promotion(list.isEmpty() ? QJsonObject() : list.first().toObject());
     return true;
 }
 
@@ -153,8 +158,8 @@ void TestPricingSeed::everyPromotionKind()
     TestBill bill;
     if (member)
         bill.bindMember(90);
-    const QJsonObject p = scanned(barCode, bill.state.clientId);
-    QVERIFY2(!p.isEmpty(), qPrintable(barCode));
+    const SalePricing::Product p = scanned(barCode, bill.state.clientId);
+    QVERIFY2(!p.line.productId.isEmpty(), qPrintable(barCode));
     QVERIFY(bill.add(p).applied);
     QCOMPARE(bill.cell(0, Col::DiscountRate), rate);
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), after);
@@ -165,8 +170,8 @@ void TestPricingSeed::noodlesAndTea()
 {
     // "买2袋红烧牛肉面送1瓶冰红茶": the tea on the bill becomes a gift once two noodles are.
     TestBill bill;
-    const QJsonObject noodles = scanned("6923452000098");
-    const QJsonObject tea = scanned("6901817000426");
+    const SalePricing::Product noodles = scanned("6923452000098");
+    const SalePricing::Product tea = scanned("6901817000426");
     bill.add(noodles);
     bill.add(noodles);
     const SalePricing::Outcome out = bill.add(tea);
@@ -179,7 +184,7 @@ void TestPricingSeed::detergentsAndSoap()
 {
     // "洗护用品满30减5" per activity, "全场满100减10" on the whole bill.
     TestBill bill;
-    const QJsonObject detergent = scanned("6901273020013");
+    const SalePricing::Product detergent = scanned("6901273020013");
     SalePricing::Outcome out = bill.add(detergent);
     out = bill.add(detergent);
     out = bill.add(detergent); // 38.40 of 30
@@ -187,8 +192,8 @@ void TestPricingSeed::detergentsAndSoap()
     QCOMPARE(out.totals.due.text(2), QStringLiteral("33.40"));
 
     TestBill whole;
-    const QJsonObject soap = scanned("6901353600036");
-    const QJsonObject rice = scanned("6902888005006");
+    const SalePricing::Product soap = scanned("6901353600036");
+    const SalePricing::Product rice = scanned("6902888005006");
     whole.add(soap);
     out = whole.add(rice);
     out = whole.add(rice);
@@ -207,15 +212,15 @@ void TestPricingSeed::weighedTomatoesFromALabel()
     // 11.20 of tomatoes at 5.60 a kilogram, 85 % for a limited time.
     const ScaleLabel label = ScaleLabels::parse(QStringLiteral("2010004011203"));
     QVERIFY(label.isScaleProduct);
-    QJsonObject tomatoes = scanned(label.productCode);
+    QJsonObject tomatoes = scannedRecord(label.productCode);
     QVERIFY(!tomatoes.isEmpty());
     tomatoes.remove("DiscountObj"); // a label's product carries no promotion yet
     tomatoes = ScaleLabels::completeProduct(tomatoes, label);
     tomatoes.insert("QueryType", 2);
 
     TestBill bill;
-    const SalePricing::Outcome out =
-        SalePricing::addProduct(bill.bill, bill.state, tomatoes, fetchPromotion);
+    const SalePricing::Outcome out = SalePricing::addProduct(
+        bill.bill, bill.state, ProductRecords::product(tomatoes), fetchPromotion);
     QVERIFY(out.applied);
     QCOMPARE(bill.cell(0, Col::Quantity), QStringLiteral("2.000"));
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("85.00"));

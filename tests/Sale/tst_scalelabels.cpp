@@ -5,11 +5,40 @@
 #include "shopformats.h"
 
 #include "Lines/elescale_rules.h"
+#include "api/productrecords.h"
 #include "settings/shopsettings.h"
 
 #include <QtTest>
 
 using namespace pricingtest;
+
+namespace {
+
+// A product of the barcode query, completed by a label and read as the sale screen reads
+// it.
+SalePricing::Product labelled(const QString &id, const QString &barCode, double price, double stock,
+                              const ScaleLabel &label, int queryType = 1)
+{
+    const QJsonObject record{
+        {"ProductId", id},
+        {"ProductName", QStringLiteral("商品") + id},
+        {"BarCode", barCode},
+        {"UnitId", QStringLiteral("U") + id},
+        {"UnitName", QStringLiteral("个")},
+        {"UnitRatio", 1},
+        {"MainUnitName", QString()},
+        {"ProductSalePrice", price},
+        {"CurStoreCount", stock},
+        {"IsAllowDiscount", true},
+        {"CanPoint", true},
+        {"ProductRemark", QString()},
+        {"QueryType", queryType},
+        {"DiscountObj", QJsonObject{{"IsAllowDiscount", true}}},
+    };
+    return ProductRecords::product(ScaleLabels::completeProduct(record, label));
+}
+
+} // namespace
 
 class TestScaleLabels : public QObject
 {
@@ -32,8 +61,7 @@ void TestScaleLabels::amountOnlyLabelOnTheBill()
     ShopSettings::current().setScaleRule(QStringLiteral("EEEEE"));
     const ScaleLabel label = ScaleLabels::parse(QStringLiteral("2010002005003"));
     TestBill bill;
-    QJsonObject banana = ScaleLabels::completeProduct(product("P23", "10002", 6.98, {}, 60), label);
-    banana.insert("QueryType", 2);
+    const SalePricing::Product banana = labelled("P23", "10002", 6.98, 60, label, 2);
     const SalePricing::Outcome out = bill.add(banana);
     QVERIFY(out.applied);
     QCOMPARE(bill.cell(0, Col::Quantity), QStringLiteral("0.716"));
@@ -57,7 +85,7 @@ void TestScaleLabels::labelAmountIsWhatTheLineCharges()
     QCOMPARE(label.productAmt.fen(), 12344);
     TestBill bill;
     bill.state.countPlaces = 2;
-    QJsonObject goods = ScaleLabels::completeProduct(product("P23", "10002", 10, {}, 600), label);
+    const SalePricing::Product goods = labelled("P23", "10002", 10, 600, label);
     SalePricing::Outcome out = bill.add(goods);
     QVERIFY(out.applied);
     QCOMPARE(bill.cell(0, Col::Quantity), QStringLiteral("12.34"));

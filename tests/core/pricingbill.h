@@ -2,15 +2,16 @@
 
 // A sale for the pricing tests: the bill as the sale screen has it (blank rows below the
 // lines) with the state beside it (the shop's default formats: counts of three decimals,
-// amounts due of two, the single-store edition), and product records shaped like the
-// back office's barcode answer.
+// amounts due of two, the single-store edition), and typed product records as the layer
+// reads the back office's barcode answer.
 
 #include "sale/saleorder.h"
 #include "sale/salepricing.h"
 
-#include <QJsonObject>
+#include <QMetaType>
 #include <QObject>
 #include <QStringList>
+#include <QTestData>
 
 namespace pricingtest {
 
@@ -46,7 +47,7 @@ struct TestBill
         return texts;
     }
 
-    SalePricing::Outcome add(const QJsonObject &product)
+    SalePricing::Outcome add(const SalePricing::Product &product)
     {
         return SalePricing::addProduct(bill, state, product);
     }
@@ -69,50 +70,122 @@ struct TestBill
     SalePricing::SaleState &state = order;
 };
 
-// A product record as Product/QueryProductByBarCode gives one hit, its promotion object
-// already typed.
-inline QJsonObject product(const QString &id, const QString &barCode, double price,
-                           const QJsonObject &discountObj = QJsonObject(), double stock = 100)
+// A promotion as the server's object gives it, built field by field; a field set is a
+// key the server sent.
+struct Promo : SalePricing::Promotion
 {
-    QJsonObject p{
-        {QStringLiteral("ProductId"), id},
-        {QStringLiteral("ProductName"), QStringLiteral("商品") + id},
-        {QStringLiteral("BarCode"), barCode},
-        {QStringLiteral("UnitId"), QStringLiteral("U") + id},
-        {QStringLiteral("UnitName"), QStringLiteral("个")},
-        {QStringLiteral("UnitRatio"), 1},
-        {QStringLiteral("MainUnitName"), QString()},
-        {QStringLiteral("ProductSalePrice"), price},
-        {QStringLiteral("CurStoreCount"), stock},
-        {QStringLiteral("IsAllowDiscount"), true},
-        {QStringLiteral("CanPoint"), true},
-        {QStringLiteral("ProductRemark"), QString()},
-        {QStringLiteral("QueryType"), 1},
-    };
-    QJsonObject d = discountObj;
-    if (!d.contains(QStringLiteral("IsAllowDiscount")))
-        d.insert(QStringLiteral("IsAllowDiscount"), true);
-    p.insert(QStringLiteral("DiscountObj"), d);
+    explicit Promo(int kind)
+    {
+        type = kind;
+        given |= TypeKey;
+    }
+    Promo &price(double v) // ProductPrice
+    {
+        productPrice = v;
+        given |= ProductPriceKey;
+        return *this;
+    }
+    Promo &rate(double v) // DiscountRate
+    {
+        discountRate = v;
+        given |= DiscountRateKey;
+        return *this;
+    }
+    Promo &activity(const QString &id) // ActivityId
+    {
+        activityId = id;
+        given |= ActivityIdKey;
+        return *this;
+    }
+    Promo &effect(double v) // ActivityIsEffect
+    {
+        activityIsEffect = v;
+        given |= ActivityIsEffectKey;
+        return *this;
+    }
+    Promo &couponBound(bool v) // isBindCoupon
+    {
+        bindCoupon = v;
+        given |= IsBindCouponKey;
+        return *this;
+    }
+    Promo &memberPrice(double v) // isHaveClientPrice 1 and ClientPrice
+    {
+        haveClientPrice = 1;
+        clientPrice = v;
+        given |= IsHaveClientPriceKey | ClientPriceKey;
+        return *this;
+    }
+    Promo &role(int v) // ProductType
+    {
+        productType = v;
+        given |= ProductTypeKey;
+        return *this;
+    }
+    Promo &allow(bool v) // IsAllowDiscount
+    {
+        allowDiscount = v;
+        given |= IsAllowDiscountKey;
+        return *this;
+    }
+    // DisType, FullAmt, DisAmt, IsDouble
+    Promo &reduction(int kind, double full, double dis, double repeat)
+    {
+        disType = kind;
+        fullAmt = full;
+        disAmt = dis;
+        isDouble = repeat;
+        given |= DisTypeKey | FullAmtKey | DisAmtKey | IsDoubleKey;
+        return *this;
+    }
+};
+
+inline Promo promo(int type)
+{
+    return Promo(type);
+}
+
+// A data table's column of promotions takes a Promo as the promotion it is.
+inline QTestData &operator<<(QTestData &data, const Promo &promotion)
+{
+    return data << static_cast<const SalePricing::Promotion &>(promotion);
+}
+
+// A product as Product/QueryProductByBarCode gives one hit, typed: sold in pieces at
+// `price`, discountable, earning points, found by a plain scan. A promotion that does not
+// say whether the product may be discounted says it may.
+inline SalePricing::Product product(const QString &id, const QString &barCode, double price,
+                                    const SalePricing::Promotion &promotion = {},
+                                    double stock = 100)
+{
+    SalePricing::Product p;
+    p.line.productId = id;
+    p.line.productName = QStringLiteral("商品") + id;
+    p.line.barCode = barCode;
+    p.line.unitId = QStringLiteral("U") + id;
+    p.line.unitName = QStringLiteral("个");
+    p.line.unitRatio = 1;
+    p.line.salePrice = price;
+    p.line.curStoreCount = stock;
+    p.line.allowDiscount = true;
+    p.line.canPoint = true;
+    p.queryType = 1;
+    p.promotion = promotion;
+    if (!p.promotion.has(SalePricing::Promotion::IsAllowDiscountKey)) {
+        p.promotion.allowDiscount = true;
+        p.promotion.given |= SalePricing::Promotion::IsAllowDiscountKey;
+    }
     return p;
 }
 
-inline QJsonObject promo(int type, const QJsonObject &more = QJsonObject())
-{
-    QJsonObject d = more;
-    d.insert(QStringLiteral("Type"), type);
-    return d;
-}
-
 // A full-reduction offer of one activity: `full` off `dis`, repeating or not.
-inline QJsonObject offer(const QString &activityId, double full, double dis, int isDouble = 0,
-                         int disType = 1)
+inline Promo offer(const QString &activityId, double full, double dis, int isDouble = 0,
+                   int disType = 1)
 {
-    return promo(5, QJsonObject{{QStringLiteral("ActivityId"), activityId},
-                                {QStringLiteral("ActivityIsEffect"), 1},
-                                {QStringLiteral("DisType"), disType},
-                                {QStringLiteral("FullAmt"), full},
-                                {QStringLiteral("DisAmt"), dis},
-                                {QStringLiteral("IsDouble"), isDouble}});
+    return promo(5).activity(activityId).effect(1).reduction(disType, full, dis, isDouble);
 }
 
 } // namespace pricingtest
+
+Q_DECLARE_METATYPE(SalePricing::Product)
+Q_DECLARE_METATYPE(SalePricing::Promotion)

@@ -181,55 +181,41 @@ void TestCheckoutRules::printChoice()
 
 void TestCheckoutRules::resultOfCombinations_data()
 {
-    QTest::addColumn<QString>("title1");
-    QTest::addColumn<QString>("title2");
+    QTest::addColumn<int>("tender1");
+    QTest::addColumn<int>("tender2");
     QTest::addColumn<QString>("chosen"); // tender codes
     QTest::addColumn<QString>("payType");
     QTest::addColumn<double>("cash");
     QTest::addColumn<double>("bank");
     QTest::addColumn<double>("alipay");
     // entry 1 = 30, entry 2 = 70 on a total of 100
-    QTest::newRow("cash and bank") << "现金"
-                                   << "银联卡"
-                                   << "12"
+    QTest::newRow("cash and bank") << int(Cash) << int(BankCard) << "12"
                                    << "12" << 30.0 << 70.0 << 0.0;
-    QTest::newRow("bank and Alipay") << "银联卡"
-                                     << "支付宝"
-                                     << "24"
+    QTest::newRow("bank and Alipay") << int(BankCard) << int(Alipay) << "24"
                                      << "24" << 0.0 << 30.0 << 70.0;
-    QTest::newRow("stored value and cash") << "储值卡"
-                                           << "现金"
-                                           << "31"
+    QTest::newRow("stored value and cash") << int(StoredValue) << int(Cash) << "31"
                                            << "31" << 70.0 << 0.0 << 0.0;
-    QTest::newRow("stored value and bank") << "储值卡"
-                                           << "银联卡"
-                                           << "32"
+    QTest::newRow("stored value and bank") << int(StoredValue) << int(BankCard) << "32"
                                            << "32" << 0.0 << 70.0 << 0.0;
-    QTest::newRow("cash and WeChat") << "现金"
-                                     << "微信"
-                                     << "15"
+    QTest::newRow("cash and WeChat") << int(Cash) << int(WeChatPay) << "15"
                                      << "15" << 30.0 << 0.0 << 0.0;
     // After a combination was reduced, cash may stand in the second row.
-    QTest::newRow("cash in row 2") << "储值卡"
-                                   << "现金"
-                                   << "1"
+    QTest::newRow("cash in row 2") << int(StoredValue) << int(Cash) << "1"
                                    << "1" << 70.0 << 0.0 << 0.0;
-    QTest::newRow("nothing chosen") << "现金"
-                                    << "银联卡"
-                                    << ""
+    QTest::newRow("nothing chosen") << int(Cash) << int(BankCard) << ""
                                     << "" << 0.0 << 0.0 << 0.0;
 }
 
 void TestCheckoutRules::resultOfCombinations()
 {
-    QFETCH(QString, title1);
-    QFETCH(QString, title2);
+    QFETCH(int, tender1);
+    QFETCH(int, tender2);
     QFETCH(QString, chosen);
     SettlementState s;
     s.entry1 = Money::fromFen(3000);
     s.entry2 = Money::fromFen(7000);
-    s.title1 = title1;
-    s.title2 = title2;
+    s.tender1 = Tender(tender1);
+    s.tender2 = Tender(tender2);
     s.isCash = chosen.contains(QLatin1Char('1'));
     s.isBank = chosen.contains(QLatin1Char('2'));
     s.isValueCard = chosen.contains(QLatin1Char('3'));
@@ -251,8 +237,8 @@ void TestCheckoutRules::arrearsAndStoredValueInResult()
     SettlementState s;
     s.entry1 = Money::fromFen(3000);
     s.entry2 = Money::fromFen(8000);
-    s.title1 = QStringLiteral("储值卡");
-    s.title2 = QStringLiteral("现金");
+    s.tender1 = StoredValue;
+    s.tender2 = Cash;
     s.isValueCard = s.isCash = true;
     s.total = Money::fromFen(10000);
     s.received = Money::fromFen(11000);
@@ -271,7 +257,7 @@ void TestCheckoutRules::arrearsAndStoredValueInResult()
     // A member handed in with arrears of 20 who now owes 10 more.
     SettlementState owe;
     owe.entry1 = Money::fromFen(7000);
-    owe.title1 = QStringLiteral("现金");
+    owe.tender1 = Cash;
     owe.isCash = true;
     owe.total = Money::fromFen(8000);
     owe.received = Money::fromFen(7000);

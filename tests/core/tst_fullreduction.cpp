@@ -13,8 +13,8 @@ Q_DECLARE_METATYPE(QList<double>)
 namespace {
 
 // One line per price, each a product of its own under the offer.
-SalePricing::Outcome addLines(TestBill &bill, const QList<double> &prices, const QJsonObject &deal,
-                              int firstId = 1)
+SalePricing::Outcome addLines(TestBill &bill, const QList<double> &prices,
+                              const SalePricing::Promotion &deal, int firstId = 1)
 {
     SalePricing::Outcome out;
     int id = firstId;
@@ -49,12 +49,12 @@ private slots:
 void TestFullReduction::bills_data()
 {
     QTest::addColumn<QList<double>>("prices");
-    QTest::addColumn<QJsonObject>("deal");
+    QTest::addColumn<SalePricing::Promotion>("deal");
     QTest::addColumn<QString>("reduction");
     QTest::addColumn<QString>("due");
     QTest::addColumn<QStringList>("shares");
 
-    const QJsonObject off20 = offer(QStringLiteral("HD1"), 100, 20);
+    const SalePricing::Promotion off20 = offer(QStringLiteral("HD1"), 100, 20);
     QTest::newRow("60 and 50 under 100 off 20") << QList<double>{60, 50} << off20 << "20.00"
                                                 << "90.00" << QStringList{"10.91", "9.09"};
     QTest::newRow("three of 40 under 100 off 10")
@@ -71,7 +71,7 @@ void TestFullReduction::bills_data()
     QTest::newRow("exactly the threshold") << QList<double>{60, 40} << off20 << "20.00"
                                            << "80.00" << QStringList{"12.00", "8.00"};
 
-    const QJsonObject bill10 = offer(QStringLiteral("HD9"), 100, 10, 0, 2);
+    const SalePricing::Promotion bill10 = offer(QStringLiteral("HD9"), 100, 10, 0, 2);
     QTest::newRow("whole bill 100 off 10 on 250") << QList<double>{50, 200} << bill10 << "10.00"
                                                   << "240.00" << QStringList{"2.00", "8.00"};
     QTest::newRow("whole bill repeating on 250")
@@ -88,7 +88,7 @@ void TestFullReduction::bills_data()
 void TestFullReduction::bills()
 {
     QFETCH(QList<double>, prices);
-    QFETCH(QJsonObject, deal);
+    QFETCH(SalePricing::Promotion, deal);
     QFETCH(QString, reduction);
     QFETCH(QString, due);
     QFETCH(QStringList, shares);
@@ -122,7 +122,7 @@ void TestFullReduction::twoActivitiesApart()
 void TestFullReduction::lineWithoutActivityFormsNoGroup()
 {
     TestBill bill;
-    QJsonObject deal = offer(QString(), 10, 5);
+    SalePricing::Promotion deal = offer(QString(), 10, 5);
     const SalePricing::Outcome out = addLines(bill, {60, 60}, deal);
     QCOMPARE(out.totals.fullReduAmt, Money::fromFen(0));
     QCOMPARE(out.totals.due.text(2), QStringLiteral("120.00"));
@@ -268,9 +268,7 @@ void TestFullReduction::memberPriceKeptToTheCent()
     // every evaluation of the offers.
     TestBill bill;
     bill.bindMember(100);
-    QJsonObject d = offer(QStringLiteral("HD1"), 5000, 10);
-    d.insert("isHaveClientPrice", 1);
-    d.insert("ClientPrice", 888);
+    const SalePricing::Promotion d = offer(QStringLiteral("HD1"), 5000, 10).memberPrice(888);
     bill.add(product("P1", "690001", 999, d));
     SalePricing::memberBound(bill.bill, bill.state);
     bill.add(product("P2", "690002", 1));

@@ -21,45 +21,66 @@ struct GroupItem
     int productType; // 2 a gift item
 };
 
-QString activityGroup(const QString &groupId, const QList<GroupItem> &items)
+// A product record's gift groups: the text the line keeps (the record's compact JSON) and
+// the groups read from it.
+struct Group
+{
+    QString text;
+    SalePricing::GiftGroups groups;
+};
+
+Group activityGroup(const QString &groupId, const QList<GroupItem> &items)
 {
     QStringList barCodes;
     QJsonArray list;
+    Group g;
     for (const GroupItem &i : items) {
         if (!barCodes.contains(i.barCode))
             barCodes.append(i.barCode);
         list.append(QJsonObject{
             {"BarCode", i.barCode}, {"SaleCount", i.saleCount}, {"ProductType", i.productType}});
+        g.groups.items[groupId].append({i.barCode, double(i.saleCount), i.productType == 2});
     }
+    const QString members = barCodes.join(QLatin1Char(','));
     const QJsonObject group{
-        {"GiftList", QJsonArray{QJsonObject{{"GroupId", groupId},
-                                            {"ProductList", barCodes.join(QLatin1Char(','))}}}},
+        {"GiftList", QJsonArray{QJsonObject{{"GroupId", groupId}, {"ProductList", members}}}},
         {"ProductList", QJsonObject{{groupId, list}}}};
-    return QString::fromUtf8(QJsonDocument(group).toJson(QJsonDocument::Compact));
+    g.text = QString::fromUtf8(QJsonDocument(group).toJson(QJsonDocument::Compact));
+    g.groups.entries.append({groupId, members});
+    return g;
 }
 
-// A product of gift activity `activity`; `role` 2 marks it as taking part as a gift.
-QJsonObject giftProduct(const QString &id, const QString &barCode, double price,
-                        const QString &activity, const QString &group, int role,
-                        const QJsonObject &more = QJsonObject())
+// The promotion of a product of gift activity `activity`; `role` 2 marks it as taking
+// part as a gift.
+Promo giftPromo(const QString &activity, int role)
 {
-    QJsonObject d =
-        promo(4, {{"ActivityId", activity}, {"ProductType", role}, {"ActivityIsEffect", 1}});
-    for (auto it = more.begin(); it != more.end(); ++it)
-        d.insert(it.key(), it.value());
-    QJsonObject p = product(id, barCode, price, d, 1000000);
-    p.insert("ActivityGroup", group);
+    return promo(4).activity(activity).role(role).effect(1);
+}
+
+SalePricing::Product giftProduct(const QString &id, const QString &barCode, double price,
+                                 const Group &group, const SalePricing::Promotion &promotion)
+{
+    SalePricing::Product p = product(id, barCode, price, promotion, 1000000);
+    p.line.activityGroup = group.text;
+    p.line.giftGroups = group.groups;
     return p;
 }
 
-// Buy two, get one of the same product, 5.00 each.
-QJsonObject sameProductDeal(const QJsonObject &more = QJsonObject())
+SalePricing::Product giftProduct(const QString &id, const QString &barCode, double price,
+                                 const QString &activity, const Group &group, int role)
 {
-    const QString group = activityGroup("G1", {{"6900B", 2, 1}, {"6900B", 1, 2}});
-    return giftProduct("PB", "6900B", 5, "HD4", group, 2, more);
+    return giftProduct(id, barCode, price, group, giftPromo(activity, role));
 }
 
-void scan(TestBill &bill, const QJsonObject &p, int times)
+// Buy two, get one of the same product, 5.00 each.
+const Group kSameProductGroup = activityGroup("G1", {{"6900B", 2, 1}, {"6900B", 1, 2}});
+
+SalePricing::Product sameProductDeal(const SalePricing::Promotion &promotion = giftPromo("HD4", 2))
+{
+    return giftProduct("PB", "6900B", 5, kSameProductGroup, promotion);
+}
+
+void scan(TestBill &bill, const SalePricing::Product &p, int times)
 {
     for (int i = 0; i < times; ++i)
         QVERIFY(bill.add(p).applied);
@@ -137,7 +158,7 @@ void TestGifts::removingTheBoughtPartEndsTheGift()
 void TestGifts::separateGiftProduct()
 {
     // Buy 2 noodles, get 1 tea: 5 noodles and 3 teas give 2 sets.
-    const QString group = activityGroup("G1", {{"6900A", 2, 1}, {"6900G", 1, 2}});
+    const Group group = activityGroup("G1", {{"6900A", 2, 1}, {"6900G", 1, 2}});
     TestBill bill;
     scan(bill, giftProduct("PA", "6900A", 4.5, "HD1", group, 1), 5);
     scan(bill, giftProduct("PG", "6900G", 3.5, "HD1", group, 2), 3);
@@ -158,7 +179,7 @@ void TestGifts::separateGiftProduct()
 void TestGifts::unknownBarcodeTouchesNoOtherLine()
 {
     // The group's first item is a gift the bill does not hold.
-    const QString group = activityGroup("G1", {{"6900X", 1, 2}, {"6900A", 2, 1}, {"6900G", 1, 2}});
+    const Group group = activityGroup("G1", {{"6900X", 1, 2}, {"6900A", 2, 1}, {"6900G", 1, 2}});
     TestBill bill;
     bill.add(product("P0", "690000", 10)); // row 0, no activity
     scan(bill, giftProduct("PA", "6900A", 4.5, "HD1", group, 1), 2);
@@ -194,11 +215,9 @@ void TestGifts::memberPriceWithEveryDigit()
 {
     TestBill bill;
     bill.bindMember(100);
-    const QString group = activityGroup("G1", {{"6900M", 3, 1}, {"6900M", 1, 2}});
+    const Group group = activityGroup("G1", {{"6900M", 3, 1}, {"6900M", 1, 2}});
     scan(bill,
-         giftProduct("PM", "6900M", 1300000, "HD2", group, 2,
-                     {{"ClientPrice", 1234567.5}, {"isHaveClientPrice", 1}}),
-         1);
+         giftProduct("PM", "6900M", 1300000, group, giftPromo("HD2", 2).memberPrice(1234567.5)), 1);
     SalePricing::judgeGiftProduct(bill.bill, bill.state);
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("1234567.50"));
     QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【会员价】"));
@@ -208,8 +227,8 @@ void TestGifts::memberPriceWithEveryDigit()
 
 void TestGifts::couponBoundActivity()
 {
-    QJsonObject p = sameProductDeal({{"isBindCoupon", true}, {"ActivityIsEffect", 0}});
-    p.insert("CouponId", "HD4");
+    SalePricing::Product p = sameProductDeal(giftPromo("HD4", 2).couponBound(true).effect(0));
+    p.line.couponId = QStringLiteral("HD4");
     TestBill bill;
     scan(bill, p, 3);
     // Met, but its coupon is not bound: no gift yet.
@@ -217,15 +236,13 @@ void TestGifts::couponBoundActivity()
     QVERIFY(CommaIds::contains(bill.state.giftActivityIds, "HD4"));
     QCOMPARE(bill.cell(0, Col::IsMeetActivity), QStringLiteral("1"));
 
-    SalePricing::bindCoupons(bill.bill, bill.state,
-                             QJsonArray{QJsonObject{{"activityId", "HD4"}, {"type", 1}}});
+    SalePricing::bindCoupons(bill.bill, bill.state, {{QStringLiteral("HD4"), true}});
     QCOMPARE(bill.column(Col::Quantity), (QStringList{"2.000", "1.000"}));
     QCOMPARE(bill.cell(1, Col::Remark), QStringLiteral("【赠品】"));
     QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.total.text(),
              QStringLiteral("10.00"));
 
-    SalePricing::bindCoupons(bill.bill, bill.state,
-                             QJsonArray{QJsonObject{{"activityId", "HD4"}, {"type", 2}}});
+    SalePricing::bindCoupons(bill.bill, bill.state, {{QStringLiteral("HD4"), false}});
     QCOMPARE(bill.column(Col::Quantity), QStringList{"3.000"});
     QCOMPARE(bill.cell(0, Col::Remark), QString());
     QCOMPARE(SalePricing::calTotalAmt(bill.bill, bill.state).totals.total.text(),

@@ -94,10 +94,9 @@ void TestPricing::commaIds()
 void TestPricing::scanTwiceRaisesOneLine()
 {
     TestBill bill;
-    const QJsonObject p = product(QStringLiteral("P1"), QStringLiteral("690001"), 10,
-                                  promo(3, {{QStringLiteral("DiscountRate"), 80},
-                                            {QStringLiteral("ActivityId"), QStringLiteral("HD1")},
-                                            {QStringLiteral("ActivityIsEffect"), 1}}));
+    const SalePricing::Product p =
+        product(QStringLiteral("P1"), QStringLiteral("690001"), 10,
+                promo(3).rate(80).activity(QStringLiteral("HD1")).effect(1));
     QVERIFY(bill.add(p).applied);
     const SalePricing::Outcome second = bill.add(p);
     QVERIFY(second.applied);
@@ -116,44 +115,46 @@ void TestPricing::scanTwiceRaisesOneLine()
     QCOMPARE(second.totals.due.text(2), QStringLiteral("16.00"));
 
     // The same product under another barcode (another unit) is a line of its own.
-    QJsonObject box = p;
-    box.insert(QStringLiteral("BarCode"), QStringLiteral("690002"));
+    SalePricing::Product box = p;
+    box.line.barCode = QStringLiteral("690002");
     bill.add(box);
     QCOMPARE(bill.lines(), 2);
 }
 
 void TestPricing::stockRefusalLeavesBillUnchanged_data()
 {
-    QTest::addColumn<QJsonObject>("first");
-    QTest::addColumn<QJsonObject>("second");
+    QTest::addColumn<SalePricing::Product>("first");
+    QTest::addColumn<SalePricing::Product>("second");
 
-    QJsonObject one = product(QStringLiteral("P1"), QStringLiteral("690001"), 10, {}, 1);
+    SalePricing::Product one = product(QStringLiteral("P1"), QStringLiteral("690001"), 10, {}, 1);
     QTest::newRow("second scan past a stock of 1") << one << one;
 
     // Stock in main units: 10 bottles on the bill and a box of 24 make 34 of 30.
-    QJsonObject bottle = product(QStringLiteral("P2"), QStringLiteral("690010"), 2, {}, 30);
-    bottle.insert(QStringLiteral("MainUnitName"), QStringLiteral("瓶"));
-    QJsonObject box = bottle;
-    box.insert(QStringLiteral("BarCode"), QStringLiteral("690011"));
-    box.insert(QStringLiteral("UnitRatio"), 24);
-    QJsonObject tenBottles = bottle;
-    tenBottles.insert(QStringLiteral("isScaleProduct"), true); // a quantity of 10 at once
-    tenBottles.insert(QStringLiteral("ProductWeight"), 10);
+    SalePricing::Product bottle =
+        product(QStringLiteral("P2"), QStringLiteral("690010"), 2, {}, 30);
+    bottle.line.mainUnitName = QStringLiteral("瓶");
+    SalePricing::Product box = bottle;
+    box.line.barCode = QStringLiteral("690011");
+    box.line.unitRatio = 24;
+    SalePricing::Product tenBottles = bottle;
+    tenBottles.scale = true; // a quantity of 10 at once
+    tenBottles.weight = 10;
     QTest::newRow("a box beside loose bottles") << tenBottles << box;
 
     // A weighed product adds its weight, not 1: 1.0 kg on the bill and 0.8 kg of 1.5 kg.
-    QJsonObject apples = product(QStringLiteral("P3"), QStringLiteral("10001"), 12.8, {}, 1.5);
-    apples.insert(QStringLiteral("isScaleProduct"), true);
-    apples.insert(QStringLiteral("ProductWeight"), 1.0);
-    QJsonObject more = apples;
-    more.insert(QStringLiteral("ProductWeight"), 0.8);
+    SalePricing::Product apples =
+        product(QStringLiteral("P3"), QStringLiteral("10001"), 12.8, {}, 1.5);
+    apples.scale = true;
+    apples.weight = 1.0;
+    SalePricing::Product more = apples;
+    more.weight = 0.8;
     QTest::newRow("weighed goods") << apples << more;
 }
 
 void TestPricing::stockRefusalLeavesBillUnchanged()
 {
-    QFETCH(QJsonObject, first);
-    QFETCH(QJsonObject, second);
+    QFETCH(SalePricing::Product, first);
+    QFETCH(SalePricing::Product, second);
     TestBill bill;
     QVERIFY(bill.add(first).applied);
     const QStringList before = bill.snapshot();
@@ -171,7 +172,8 @@ void TestPricing::stockAllowedWhenNegativeStockIsOn()
 {
     TestBill bill;
     bill.state.isAllowNegativeInventory = 1;
-    const QJsonObject one = product(QStringLiteral("P1"), QStringLiteral("690001"), 10, {}, 1);
+    const SalePricing::Product one =
+        product(QStringLiteral("P1"), QStringLiteral("690001"), 10, {}, 1);
     bill.add(one);
     const SalePricing::Outcome second = bill.add(one);
     QVERIFY(second.applied);
@@ -212,8 +214,7 @@ void TestPricing::countEditChecked()
     QFETCH(QString, amount);
     TestBill bill;
     bill.state.isAllowNegativeInventory = 1;
-    bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 10,
-                     promo(7, {{QStringLiteral("DiscountRate"), 80}})));
+    bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 10, promo(7).rate(80)));
 
     const SalePricing::Outcome out = bill.type(0, Col::Quantity, count);
     QCOMPARE(bill.cell(0, Col::Amount), amount);
@@ -442,11 +443,11 @@ void TestPricing::scaleLabels()
     QFETCH(QString, twoKilos);
     TestBill bill;
     for (int i = 0; i < weights.size(); ++i) {
-        QJsonObject label = product(QStringLiteral("P1"), QStringLiteral("690001"), price);
-        label.insert(QStringLiteral("isScaleProduct"), true);
-        label.insert(QStringLiteral("ProductWeight"), weights.at(i));
+        SalePricing::Product label = product(QStringLiteral("P1"), QStringLiteral("690001"), price);
+        label.scale = true;
+        label.weight = weights.at(i);
         if (amounts.at(i) > 0)
-            label.insert(QStringLiteral("ScaleAmt"), amounts.at(i));
+            label.line.scaleAmt = amounts.at(i);
         bill.add(label);
     }
     QCOMPARE(bill.lines(), 1);
@@ -488,8 +489,8 @@ void TestPricing::points()
     bill.state.billDiscountType = mode;
     bill.state.billDiscount = BillDiscount::read(mode, input);
     bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), earning));
-    QJsonObject noPoints = product(QStringLiteral("P2"), QStringLiteral("690002"), other);
-    noPoints.insert(QStringLiteral("CanPoint"), false);
+    SalePricing::Product noPoints = product(QStringLiteral("P2"), QStringLiteral("690002"), other);
+    noPoints.line.canPoint = false;
     const SalePricing::Outcome out = bill.add(noPoints);
     QVERIFY(out.totals.pointsChanged);
     QVERIFY(out.totals.points.has_value());
@@ -609,7 +610,8 @@ void TestPricing::noCodeLineTakesMemberRate()
 void TestPricing::lineFormatsKeepEveryDigit()
 {
     TestBill bill;
-    QJsonObject p = product(QStringLiteral("P1"), QStringLiteral("690001"), 1000000, {}, 2345678);
+    const SalePricing::Product p =
+        product(QStringLiteral("P1"), QStringLiteral("690001"), 1000000, {}, 2345678);
     bill.state.isAllowNegativeInventory = 1;
     const SalePricing::Outcome out = bill.add(p);
     QCOMPARE(bill.cell(0, Col::Price), QStringLiteral("1000000.00"));
@@ -680,14 +682,14 @@ void TestPricing::lineEditorMark()
     TestBill bill;
     bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 10));
     const auto editorSends = [&](double count, double discount) {
-        return SalePricing::applyLineEdit(
-            bill.bill, bill.state,
-            QJsonObject{{QStringLiteral("SelectRow"), 0},
-                        {QStringLiteral("Count"), count},
-                        {QStringLiteral("ProductSalePrice"), 10},
-                        {QStringLiteral("Discount"), discount},
-                        {QStringLiteral("AfterDiscountAmt"), discount / 10},
-                        {QStringLiteral("TotalAmt"), count * discount / 10}});
+        SalePricing::LineEdit edit;
+        edit.row = 0;
+        edit.count = Quantity::fromDouble(count);
+        edit.salePrice = Money::fromYuan(10);
+        edit.discount = Rate::fromPercent(discount);
+        edit.afterPrice = Money::fromYuan(discount / 10);
+        edit.amount = Money::fromYuan(count * discount / 10);
+        return SalePricing::applyLineEdit(bill.bill, bill.state, edit);
     };
     SalePricing::Outcome out = editorSends(1, 90);
     QCOMPARE(bill.cell(0, Col::Remark), QStringLiteral("【有改动】"));

@@ -9,19 +9,17 @@ using namespace pricingtest;
 
 namespace {
 
-QJsonObject couponLine(const QString &id, const QString &barCode, const QString &activity,
-                       double rate = 80)
+SalePricing::Product couponLine(const QString &id, const QString &barCode, const QString &activity,
+                                double rate = 80)
 {
     return product(id, barCode, 10,
-                   promo(3, {{"DiscountRate", rate},
-                             {"ActivityId", activity},
-                             {"isBindCoupon", true},
-                             {"ActivityIsEffect", 0}}));
+                   promo(3).rate(rate).activity(activity).couponBound(true).effect(0));
 }
 
-QJsonArray coupons(const QString &activity, int type)
+// The coupon dialog's change of one activity: type 1 binds it, any other unbinds it.
+QList<SalePricing::CouponBinding> coupons(const QString &activity, int type)
 {
-    return QJsonArray{QJsonObject{{"activityId", activity}, {"type", type}}};
+    return {SalePricing::CouponBinding{activity, type == 1}};
 }
 
 } // namespace
@@ -148,7 +146,7 @@ void TestPricingCoupons::emptyIdTouchesNothing()
     const QStringList before = bill.snapshot();
     SalePricing::bindCoupons(
         bill.bill, bill.state,
-        QJsonArray{QJsonObject{{"activityId", ""}, {"type", 1}}, QJsonObject{{"type", 1}}});
+        QList<SalePricing::CouponBinding>{{QString(), true}, {QStringLiteral("  "), true}});
     QCOMPARE(bill.snapshot(), before);
     QCOMPARE(bill.state.couponEffectIds, QString());
 

@@ -3,7 +3,6 @@
 // sends it; a member bound, edited and cleared on a bill.
 
 #include "pricingbill.h"
-#include "sale/promotion.h"
 
 #include <QtTest>
 
@@ -16,7 +15,7 @@ class TestPricingPromotions : public QObject
 private slots:
     void eachPromotion_data();
     void eachPromotion();
-    void promotionObjectAsSent();
+    void emptyPromotionKeepsTheProductsFlag();
     void wholeBillOfferKeptOnTheScreen();
     void chainEditionIsAlwaysInEffect();
     void couponBoundLineShowsMemberPrices_data();
@@ -29,7 +28,7 @@ private slots:
 
 void TestPricingPromotions::eachPromotion_data()
 {
-    QTest::addColumn<QJsonObject>("discountObj");
+    QTest::addColumn<SalePricing::Promotion>("discountObj");
     QTest::addColumn<double>("memberRate"); // 0: a guest
     QTest::addColumn<int>("fold");
     QTest::addColumn<int>("favType");
@@ -38,14 +37,12 @@ void TestPricingPromotions::eachPromotion_data()
     QTest::addColumn<QString>("remark");
     QTest::addColumn<QString>("activityRate");
 
-    const QJsonObject special = promo(1, {{"ProductPrice", 8}});
-    const QJsonObject limited =
-        promo(3, {{"DiscountRate", 80}, {"ActivityId", "HD3"}, {"ActivityIsEffect", 1}});
-    const QJsonObject gift =
-        promo(4, {{"ActivityId", "HD4"}, {"ProductType", 1}, {"ActivityIsEffect", 1}});
-    const QJsonObject full = offer(QStringLiteral("HD5"), 100, 10);
-    const QJsonObject memberPrice = promo(6, {{"ProductPrice", 8}});
-    const QJsonObject memberRate = promo(7, {{"DiscountRate", 90}});
+    const Promo special = promo(1).price(8);
+    const Promo limited = promo(3).rate(80).activity("HD3").effect(1);
+    const Promo gift = promo(4).activity("HD4").role(1).effect(1);
+    const Promo full = offer(QStringLiteral("HD5"), 100, 10);
+    const Promo memberPrice = promo(6).price(8);
+    const Promo memberRate = promo(7).rate(90);
     const QString folded = QStringLiteral("【会员折扣90.00%】【限时折扣80.00%】");
 
     QTest::newRow("none") << promo(0) << 0.0 << 0 << 0 << "100.00"
@@ -69,7 +66,7 @@ void TestPricingPromotions::eachPromotion_data()
                                                     << "【特价】"
                                                     << "80.00";
     QTest::newRow("special price of a free product")
-        << promo(1, {{"ProductPrice", 8}}) << -1.0 << 0 << 1 << "100.00"
+        << promo(1).price(8) << -1.0 << 0 << 1 << "100.00"
         << "8.00"
         << "【特价】"
         << "100.00";
@@ -127,7 +124,7 @@ void TestPricingPromotions::eachPromotion_data()
 
 void TestPricingPromotions::eachPromotion()
 {
-    QFETCH(QJsonObject, discountObj);
+    QFETCH(SalePricing::Promotion, discountObj);
     QFETCH(double, memberRate);
     QFETCH(int, fold);
     QFETCH(int, favType);
@@ -143,11 +140,11 @@ void TestPricingPromotions::eachPromotion()
     } else if (memberRate > 0) {
         bill.bindMember(memberRate, fold);
     }
-    const QJsonObject record = SalePricing::resolvePromotion(
+    const SalePricing::Product record = SalePricing::resolvePromotion(
         product(QStringLiteral("P1"), QStringLiteral("690001"), price, discountObj), bill.state);
-    QCOMPARE(record.value(QStringLiteral("FavType")).toInt(), favType);
+    QCOMPARE(record.line.favType, favType);
 
-    SalePricing::organizeData(bill.bill, bill.state, record);
+    SalePricing::organizeData(bill.bill, bill.state, record.line);
     QCOMPARE(bill.cell(0, Col::FavType), QString::number(favType));
     QCOMPARE(bill.cell(0, Col::DiscountRate), rate);
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), after);
@@ -155,34 +152,16 @@ void TestPricingPromotions::eachPromotion()
     QCOMPARE(bill.cell(0, Col::ActivityDiscountRate), activityRate);
 }
 
-void TestPricingPromotions::promotionObjectAsSent()
+void TestPricingPromotions::emptyPromotionKeepsTheProductsFlag()
 {
-    // The barcode query sends numbers as texts; unknown keys are dropped.
-    const QJsonObject sent{{"Type", "3"},
-                           {"IsAllowDiscount", true},
-                           {"DiscountRate", "85"},
-                           {"ActivityId", "HD0303"},
-                           {"ActivityIsEffect", "1"},
-                           {"isBindCoupon", false},
-                           {"FullAmt", "0.00"},
-                           {"Unknown", "x"}};
-    const QJsonObject typed = SalePricing::Promotion::read(sent).toJson();
-    QCOMPARE(typed.value("Type"), QJsonValue(3));
-    QCOMPARE(typed.value("DiscountRate"), QJsonValue(85.0));
-    QCOMPARE(typed.value("ActivityIsEffect"), QJsonValue(1.0));
-    QCOMPARE(typed.value("ActivityId"), QJsonValue("HD0303"));
-    QVERIFY(!typed.contains("Unknown"));
-    QVERIFY(!typed.contains("ClientPrice")); // only what was sent
-    QCOMPARE(SalePricing::Promotion::read({}).toJson(), QJsonObject());
-
     // An empty fetched list is no promotion; the product's own discount flag stands.
     TestBill bill;
-    QJsonObject p = product(QStringLiteral("P1"), QStringLiteral("690001"), 10);
-    p.insert(QStringLiteral("DiscountObj"), SalePricing::Promotion::read({}).toJson());
-    const QJsonObject record = SalePricing::resolvePromotion(p, bill.state);
-    QCOMPARE(record.value("FavType").toInt(), 0);
-    QCOMPARE(record.value("DiscountRate").toDouble(), 100.0);
-    QCOMPARE(record.value("IsAllowDiscount").toBool(), true);
+    SalePricing::Product p = product(QStringLiteral("P1"), QStringLiteral("690001"), 10);
+    p.promotion = SalePricing::Promotion();
+    const SalePricing::Product record = SalePricing::resolvePromotion(p, bill.state);
+    QCOMPARE(record.line.favType, 0);
+    QCOMPARE(record.line.discountRate, 100.0);
+    QCOMPARE(record.line.allowDiscount, true);
 }
 
 void TestPricingPromotions::wholeBillOfferKeptOnTheScreen()
@@ -197,30 +176,27 @@ void TestPricingPromotions::wholeBillOfferKeptOnTheScreen()
     QCOMPARE(bill.state.fullReduIsDouble, 1);
 
     // A later offer per activity changes the kind, not the amounts.
-    const QJsonObject record =
+    const SalePricing::Product record =
         SalePricing::resolvePromotion(product(QStringLiteral("P2"), QStringLiteral("690002"), 10,
                                               offer(QStringLiteral("HD2"), 30, 5)),
                                       bill.state);
     QCOMPARE(bill.state.fullReduDisType, 1);
     QCOMPARE(bill.state.fullReduFullAmt, Money::fromFen(10000));
-    QCOMPARE(record.value("FullAmt").toDouble(), 30.0);
-    QCOMPARE(record.value("isMeetActivity").toInt(), 0);
+    QCOMPARE(record.line.fullAmt, Money::fromFen(3000));
+    QCOMPARE(record.line.meetActivity, 0);
 }
 
 void TestPricingPromotions::chainEditionIsAlwaysInEffect()
 {
     TestBill bill;
     bill.state.manyStores = true;
-    const QJsonObject record =
-        SalePricing::resolvePromotion(product(QStringLiteral("P1"), QStringLiteral("690001"), 10,
-                                              promo(3, {{"DiscountRate", 70},
-                                                        {"ActivityId", "HD2"},
-                                                        {"isBindCoupon", true},
-                                                        {"ActivityIsEffect", 0}})),
-                                      bill.state);
-    QCOMPARE(record.value("ActivityIsEffect").toInt(), 1);
-    QCOMPARE(record.value("isBindCoupon").toBool(), false);
-    SalePricing::organizeData(bill.bill, bill.state, record);
+    const SalePricing::Product record = SalePricing::resolvePromotion(
+        product(QStringLiteral("P1"), QStringLiteral("690001"), 10,
+                promo(3).rate(70).activity("HD2").couponBound(true).effect(0)),
+        bill.state);
+    QCOMPARE(record.line.activityIsEffect, 1);
+    QCOMPARE(record.line.bindCoupon, false);
+    SalePricing::organizeData(bill.bill, bill.state, record.line);
     QCOMPARE(bill.cell(0, Col::DiscountRate), QStringLiteral("70.00"));
     QCOMPARE(bill.cell(0, Col::HideDiscountRate), QString());
 }
@@ -259,14 +235,9 @@ void TestPricingPromotions::couponBoundLineShowsMemberPrices()
     TestBill bill;
     if (memberRate > 0)
         bill.bindMember(memberRate);
-    QJsonObject d = promo(3, {{"DiscountRate", 70},
-                              {"ActivityId", "HD2"},
-                              {"isBindCoupon", true},
-                              {"IsAllowDiscount", allowDiscount}});
-    if (clientPrice) {
-        d.insert("isHaveClientPrice", "1");
-        d.insert("ClientPrice", "8");
-    }
+    Promo d = promo(3).rate(70).activity("HD2").couponBound(true).allow(allowDiscount);
+    if (clientPrice)
+        d.memberPrice(8);
     bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 10, d));
     QCOMPARE(bill.cell(0, Col::DiscountRate), rate);
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), after);
@@ -280,14 +251,11 @@ void TestPricingPromotions::couponBoundLineShowsMemberPrices()
 void TestPricingPromotions::memberBoundAndCleared()
 {
     TestBill bill;
-    bill.add(product("P0", "690000", 10));                                  // plain
-    bill.add(product("P1", "690001", 10, promo(6, {{"ProductPrice", 8}}))); // member price
-    bill.add(product("P2", "690002", 10, promo(1, {{"ProductPrice", 7}}))); // special price
-    bill.add(
-        product("P3", "690003", 10,
-                promo(3, {{"DiscountRate", 80}, {"ActivityId", "HD3"}, {"ActivityIsEffect", 1}})));
-    QJsonObject cigarettes = product("P4", "690004", 10, promo(0, {{"IsAllowDiscount", false}}));
-    bill.add(cigarettes);
+    bill.add(product("P0", "690000", 10));                    // plain
+    bill.add(product("P1", "690001", 10, promo(6).price(8))); // member price
+    bill.add(product("P2", "690002", 10, promo(1).price(7))); // special price
+    bill.add(product("P3", "690003", 10, promo(3).rate(80).activity("HD3").effect(1)));
+    bill.add(product("P4", "690004", 10, promo(0).allow(false))); // cigarettes
     QCOMPARE(bill.column(Col::AfterDiscountPrice),
              (QStringList{"10.00", "10.00", "7.00", "8.00", "10.00"}));
 
@@ -314,7 +282,7 @@ void TestPricingPromotions::memberOfRate100LeavesNoMemberPrice()
 {
     TestBill bill;
     bill.bindMember(100);
-    bill.add(product("P1", "690001", 10, promo(6, {{"ProductPrice", 8}})));
+    bill.add(product("P1", "690001", 10, promo(6).price(8)));
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("8.00"));
     const SalePricing::Outcome out = SalePricing::memberCleared(bill.bill, bill.state);
     QCOMPARE(bill.cell(0, Col::AfterDiscountPrice), QStringLiteral("10.00"));
@@ -327,10 +295,8 @@ void TestPricingPromotions::memberRateEditedInTheCard()
     TestBill bill;
     bill.bindMember(90, 1);
     bill.add(product("P0", "690000", 10));
-    bill.add(
-        product("P3", "690003", 10,
-                promo(3, {{"DiscountRate", 90}, {"ActivityId", "HD3"}, {"ActivityIsEffect", 1}})));
-    bill.add(product("P4", "690004", 10, promo(0, {{"IsAllowDiscount", false}})));
+    bill.add(product("P3", "690003", 10, promo(3).rate(90).activity("HD3").effect(1)));
+    bill.add(product("P4", "690004", 10, promo(0).allow(false)));
     SalePricing::memberBound(bill.bill, bill.state);
 
     // The same rate changes nothing.

@@ -9,6 +9,16 @@
 
 namespace {
 
+// What a row's title and entry show.
+QString title(const CheckoutRules::TenderRow &r)
+{
+    return CheckoutRules::tenderName(r.tender);
+}
+QString text(const CheckoutRules::TenderRow &r)
+{
+    return r.typed.value_or(r.amount.text());
+}
+
 const QString kCashId = QStringLiteral("ACC-CASH-0001");
 const QString kBankId = QStringLiteral("ACC-BANK-0001");
 const QString kPreId = QStringLiteral("ACC-PRE-0001");
@@ -202,7 +212,7 @@ void TestRefundRules::rounding()
     QCOMPARE(t.faReceAmt.text(), shown);
     QCOMPARE(t.fractionAmt, UnitPrice::fromYuan(difference));
     // The due goes to cash in row 1 alone.
-    QCOMPARE(t.row1.text, shown);
+    QCOMPARE(text(t.row1), shown);
     QVERIFY(t.cash && !t.row2.shown);
 }
 
@@ -239,7 +249,7 @@ void TestRefundRules::whatIsLeftOfTheSale()
     Tender t(1, 0, in, CheckoutRules::fractionMode(QStringLiteral("5")));
     QCOMPARE(t.faReceAmt.text(), shown);
     QCOMPARE(t.fractionAmt, UnitPrice::fromYuan(difference));
-    QCOMPARE(t.row1.text, shown);
+    QCOMPARE(text(t.row1), shown);
     // Without word of what is left, the rule alone.
     Tender alone(1, 0, input(QStringLiteral("28.97")),
                  CheckoutRules::fractionMode(QStringLiteral("5")));
@@ -257,8 +267,8 @@ void TestRefundRules::defaultTenders()
     {
         Tender t(1, 0, whole);
         QVERIFY(t.cash && !t.bank && !t.stored && !t.group);
-        QCOMPARE(t.row1.title, QStringLiteral("现金"));
-        QCOMPARE(t.row1.text, QStringLiteral("18.70"));
+        QCOMPARE(title(t.row1), QStringLiteral("现金"));
+        QCOMPARE(text(t.row1), QStringLiteral("18.70"));
         QVERIFY(t.row1.shown && !t.row2.shown);
     }
     // Cash and bank card: combined, both amounts of the sale.
@@ -267,10 +277,10 @@ void TestRefundRules::defaultTenders()
     {
         Tender t(1, 0, whole);
         QVERIFY(t.cash && t.bank && !t.stored && t.group);
-        QCOMPARE(t.row1.title, QStringLiteral("现金"));
-        QCOMPARE(t.row1.text, QStringLiteral("10.00"));
-        QCOMPARE(t.row2.title, QStringLiteral("银联卡"));
-        QCOMPARE(t.row2.text, QStringLiteral("8.70"));
+        QCOMPARE(title(t.row1), QStringLiteral("现金"));
+        QCOMPARE(text(t.row1), QStringLiteral("10.00"));
+        QCOMPARE(title(t.row2), QStringLiteral("银联卡"));
+        QCOMPARE(text(t.row2), QStringLiteral("8.70"));
         QVERIFY(t.row1.shown && t.row2.shown);
         QCOMPARE(t.givechangeAmt.text(), QStringLiteral("0.00"));
     }
@@ -281,7 +291,7 @@ void TestRefundRules::defaultTenders()
         Tender t(1, 0, whole);
         QVERIFY(t.bank && !t.cash && !t.group);
         QVERIFY(!t.row1.shown && t.row2.shown);
-        QCOMPARE(t.row2.text, QStringLiteral("18.70"));
+        QCOMPARE(text(t.row2), QStringLiteral("18.70"));
     }
     // Stored value and cash: stored value in row 1, cash in row 2.
     whole.cashAccountId = kCashId;
@@ -292,18 +302,18 @@ void TestRefundRules::defaultTenders()
     {
         Tender t(1, 0, whole);
         QVERIFY(t.stored && t.cash && t.group);
-        QCOMPARE(t.row1.title, QStringLiteral("储值卡"));
-        QCOMPARE(t.row1.text, QStringLiteral("8.70"));
-        QCOMPARE(t.row2.title, QStringLiteral("现金"));
-        QCOMPARE(t.row2.text, QStringLiteral("10.00"));
+        QCOMPARE(title(t.row1), QStringLiteral("储值卡"));
+        QCOMPARE(text(t.row1), QStringLiteral("8.70"));
+        QCOMPARE(title(t.row2), QStringLiteral("现金"));
+        QCOMPARE(text(t.row2), QStringLiteral("10.00"));
     }
     // A part of a sale: stored value for a member where the shop keeps it, else cash.
     {
         Tender t(1, 0,
                  input(QStringLiteral("12.00"), QStringLiteral("C0001"), QStringLiteral("5")));
         QVERIFY(t.stored && !t.cash);
-        QCOMPARE(t.row1.title, QStringLiteral("储值卡"));
-        QCOMPARE(t.row1.text, QStringLiteral("12.00"));
+        QCOMPARE(title(t.row1), QStringLiteral("储值卡"));
+        QCOMPARE(text(t.row1), QStringLiteral("12.00"));
         QVERIFY(!t.row2.shown);
     }
     {
@@ -367,7 +377,7 @@ void TestRefundRules::shortfalls()
         QCOMPARE(t.told.last().severity, 2);
         QCOMPARE(t.focusRequest, 1);
         QVERIFY(!t.settling);
-        QCOMPARE(t.row1.text, paid); // the amounts stay
+        QCOMPARE(text(t.row1), paid); // the amounts stay
         return;
     }
     const auto r = t.settle();
@@ -428,9 +438,9 @@ void TestRefundRules::results()
         t.groupClicked();
         t.cashClicked();
         QVERIFY(t.stored && t.cash && t.row2.shown);
-        QCOMPARE(t.row2.title, QStringLiteral("现金"));
+        QCOMPARE(title(t.row2), QStringLiteral("现金"));
         t.type(1, QStringLiteral("30"));
-        QCOMPARE(t.row2.text, QStringLiteral("65.50"));
+        QCOMPARE(text(t.row2), QStringLiteral("65.50"));
         const auto r = t.settle();
         QVERIFY(r);
         QCOMPARE(CheckoutRules::payTypeDigits(r->tenders), QStringLiteral("31"));
@@ -445,7 +455,7 @@ void TestRefundRules::results()
         t.type(1, QString());
         const auto r = t.settle();
         QVERIFY(r);
-        QCOMPARE(t.row1.text, QStringLiteral("0"));
+        QCOMPARE(text(t.row1), QStringLiteral("0"));
         QCOMPARE(r->received.yuan(), 0.0);
     }
 }
@@ -455,18 +465,18 @@ void TestRefundRules::rowsOfOneTender()
     Tender t(1, 0, input(QStringLiteral("95.5")));
     t.bankClicked(); // F2
     QVERIFY(t.bank && !t.cash && !t.row1.shown && t.row2.shown);
-    QCOMPARE(t.row2.title, QStringLiteral("银联卡"));
-    QCOMPARE(t.row2.text, QStringLiteral("95.50"));
-    QCOMPARE(t.row1.text, QStringLiteral("0.00"));
+    QCOMPARE(title(t.row2), QStringLiteral("银联卡"));
+    QCOMPARE(text(t.row2), QStringLiteral("95.50"));
+    QCOMPARE(text(t.row1), QStringLiteral("0.00"));
     QCOMPARE(t.focusRequest, 2);
     t.cashClicked(); // F1
     QVERIFY(t.cash && !t.bank && t.row1.shown && !t.row2.shown);
-    QCOMPARE(t.row1.text, QStringLiteral("95.50"));
+    QCOMPARE(text(t.row1), QStringLiteral("95.50"));
     // The cash typed comes back after another tender.
     t.type(1, QStringLiteral("100"));
     t.bankClicked();
     t.cashClicked();
-    QCOMPARE(t.row1.text, QStringLiteral("100.00"));
+    QCOMPARE(text(t.row1), QStringLiteral("100.00"));
     QCOMPARE(t.givechangeAmt.text(), QStringLiteral("4.50"));
 }
 
@@ -477,19 +487,19 @@ void TestRefundRules::rowsOfTwoTenders()
         Tender t(0, 0, input(QStringLiteral("95.5")));
         t.groupClicked();
         QVERIFY(t.group && t.cash && t.bank);
-        QCOMPARE(t.row1.text, QStringLiteral("95.50"));
-        QCOMPARE(t.row2.text, QStringLiteral("0.00"));
+        QCOMPARE(text(t.row1), QStringLiteral("95.50"));
+        QCOMPARE(text(t.row2), QStringLiteral("0.00"));
         t.type(1, QStringLiteral("60"));
-        QCOMPARE(t.row2.text, QStringLiteral("35.50"));
+        QCOMPARE(text(t.row2), QStringLiteral("35.50"));
         t.type(1, QStringLiteral("120"));
-        QCOMPARE(t.row2.text, QStringLiteral("0.00"));
+        QCOMPARE(text(t.row2), QStringLiteral("0.00"));
         QCOMPARE(t.givechangeAmt.text(), QStringLiteral("24.50"));
         t.type(2, QStringLiteral("100")); // a bank amount never exceeds the due
-        QCOMPARE(t.row2.text, QStringLiteral("95.50"));
+        QCOMPARE(text(t.row2), QStringLiteral("95.50"));
         // F1 with both: the bank card alone takes the due in row 2.
         t.cashClicked();
         QVERIFY(!t.cash && t.bank && !t.row1.shown);
-        QCOMPARE(t.row2.text, QStringLiteral("95.50"));
+        QCOMPARE(text(t.row2), QStringLiteral("95.50"));
     }
     // Cash typed short of the due, then the bank card added beside it: the card takes
     // what the cash leaves, as at the checkout, and nothing is left short.
@@ -500,8 +510,8 @@ void TestRefundRules::rowsOfTwoTenders()
         t.groupClicked();
         t.bankClicked();
         QVERIFY(t.cash && t.bank && t.row2.shown);
-        QCOMPARE(t.row1.text, QStringLiteral("30.00"));
-        QCOMPARE(t.row2.text, QStringLiteral("65.50"));
+        QCOMPARE(text(t.row1), QStringLiteral("30.00"));
+        QCOMPARE(text(t.row2), QStringLiteral("65.50"));
         QCOMPARE(t.receAmt.text(), QStringLiteral("95.50"));
         QCOMPARE(t.givechangeAmt.text(), QStringLiteral("0.00"));
         const auto r = t.settle();
@@ -516,7 +526,7 @@ void TestRefundRules::rowsOfTwoTenders()
         t.type(1, QStringLiteral("60"));
         t.groupClicked();
         QVERIFY(!t.group && t.cash && !t.bank && !t.row2.shown);
-        QCOMPARE(t.row1.text, QStringLiteral("95.50"));
+        QCOMPARE(text(t.row1), QStringLiteral("95.50"));
     }
     // Stored value and cash: the stored value fills cash until cash was typed.
     {
@@ -524,14 +534,14 @@ void TestRefundRules::rowsOfTwoTenders()
         t.groupClicked();
         t.cashClicked();
         t.type(1, QStringLiteral("30"));
-        QCOMPARE(t.row2.text, QStringLiteral("65.50"));
+        QCOMPARE(text(t.row2), QStringLiteral("65.50"));
         t.type(2, QStringLiteral("20"));
-        QCOMPARE(t.row1.text, QStringLiteral("75.50"));
+        QCOMPARE(text(t.row1), QStringLiteral("75.50"));
         t.type(1, QStringLiteral("40"));
-        QCOMPARE(t.row2.text, QStringLiteral("20")); // as typed
+        QCOMPARE(text(t.row2), QStringLiteral("20")); // as typed
         // The stored value never exceeds the due.
         t.type(1, QStringLiteral("96"));
-        QCOMPARE(t.row1.text, QStringLiteral("95.50"));
+        QCOMPARE(text(t.row1), QStringLiteral("95.50"));
     }
 }
 
@@ -548,7 +558,7 @@ void TestRefundRules::lastTenderStays()
     QVERIFY(t.cash && t.bank && t.row2.shown);
     t.bankClicked();
     QVERIFY(t.cash && !t.bank && !t.row2.shown);
-    QCOMPARE(t.row1.text, QStringLiteral("95.50"));
+    QCOMPARE(text(t.row1), QStringLiteral("95.50"));
 }
 
 void TestRefundRules::combinedWithoutStoredValue()
@@ -557,8 +567,8 @@ void TestRefundRules::combinedWithoutStoredValue()
     t.type(1, QStringLiteral("60"));
     QCOMPARE(t.remembered, Money::fromFen(6000));
     t.groupClicked();
-    QCOMPARE(t.row1.text, QStringLiteral("60.00"));
-    QCOMPARE(t.row2.text, QStringLiteral("35.50"));
+    QCOMPARE(text(t.row1), QStringLiteral("60.00"));
+    QCOMPARE(text(t.row2), QStringLiteral("35.50"));
     QVERIFY(t.cash && t.bank);
 }
 
@@ -590,8 +600,8 @@ void TestRefundRules::storedValueRefusals()
         refill.wholeBill = true;
         t.memberPicked(refill);
         QVERIFY(t.hasMember && t.stored && !t.cash);
-        QCOMPARE(t.row1.title, QStringLiteral("储值卡"));
-        QCOMPARE(t.row1.text, QStringLiteral("10.00"));
+        QCOMPARE(title(t.row1), QStringLiteral("储值卡"));
+        QCOMPARE(text(t.row1), QStringLiteral("10.00"));
         QCOMPARE(t.memberBalance, Money::fromFen(-5000));
     }
     // A bank amount typed before the member was picked goes with the bank card: the
@@ -601,7 +611,7 @@ void TestRefundRules::storedValueRefusals()
         t.groupClicked();
         t.bankClicked();
         t.type(2, QStringLiteral("10"));
-        QCOMPARE(t.row1.text, QStringLiteral("20.00"));
+        QCOMPARE(text(t.row1), QStringLiteral("20.00"));
         QCOMPARE(t.valueCardClicked(), RefundTender::ValueCard::PickMember);
         t.memberPicked(input(QStringLiteral("30"), QStringLiteral("C0001"), QStringLiteral("8")));
         QVERIFY(t.stored && !t.cash && !t.bank && !t.row2.shown);
@@ -631,7 +641,7 @@ void TestRefundRules::memberPickedTyped()
     // 25.36 to the jiao, half away from zero: 25.40, 0.04 more.
     QCOMPARE(t.faReceAmt.text(), QStringLiteral("25.40"));
     QCOMPARE(t.fractionAmt, UnitPrice::fromYuan(0.04));
-    QCOMPARE(t.row1.text, QStringLiteral("25.40"));
+    QCOMPARE(text(t.row1), QStringLiteral("25.40"));
     QCOMPARE(t.memberBalance.text(), QStringLiteral("-12345678.90"));
     QCOMPARE(t.billType, 2);
 }

@@ -14,6 +14,7 @@
 #include "api/ProductApi.h"
 #include "api/SaleApi.h"
 #include "api/ShiftApi.h"
+#include "api/productrecords.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -229,11 +230,12 @@ const std::vector<Row> &rows()
          R"({"BarCode":"690","ClientId":"C1","ContactId":"c1","ProductId":"P1","SOBId":"s1"})"},
         {"promotion", "Product/QueryProductListDiscount",
          [] {
-             return ProductApi::promotion(QJsonObject{{QStringLiteral("ProductId"), 7},
-                                                      {QStringLiteral("BarCode"), "690"},
-                                                      {QStringLiteral("UnitId"), "U1"},
-                                                      {QStringLiteral("ProductName"), "x"}},
-                                          QStringLiteral("C1"));
+             return ProductApi::promotion(
+                 ProductRecords::lineRecord(QJsonObject{{QStringLiteral("ProductId"), 7},
+                                                        {QStringLiteral("BarCode"), "690"},
+                                                        {QStringLiteral("UnitId"), "U1"},
+                                                        {QStringLiteral("ProductName"), "x"}}),
+                 QStringLiteral("C1"));
          },
          R"({"BarCode":"690","ClientId":"C1","ContactId":"c1","ProductId":"7",)"
          R"("ProductList":[{"BarCode":"690","ProductId":"7","UnitId":"U1"}],"Type":"1","UnitId":"U1"})"},

@@ -57,15 +57,15 @@ QString onlineTenderLook(const QString &bg, const QString &colour, const QString
 }
 
 // The glyph of an online tender in its look, and under the mouse.
-QPair<QString, QString> onlineTenderGlyphs(int code, CheckoutTender::Look look)
+QPair<QString, QString> onlineTenderGlyphs(int code, TenderState::Look look)
 {
     const bool alipay = code == Alipay;
     switch (look) {
-    case CheckoutTender::Look::Closed: {
+    case TenderState::Look::Closed: {
         const QString closed = picture(alipay ? "closeAlipay.png" : "closeWechat.png");
         return {closed, closed};
     }
-    case CheckoutTender::Look::Chosen: {
+    case TenderState::Look::Chosen: {
         const QString chosen = picture(alipay ? "choseAlipay.png" : "choseWechat.png");
         return {chosen, chosen};
     }
@@ -85,8 +85,7 @@ QString compact(const QJsonObject &o)
 // ---------------------------------------------------------------- construction
 
 Checkout::Checkout(const CheckoutInput &input, QWidget *parent, SaleFigures saleFigures)
-    : CheckoutDialog(parent), m_tender(new CheckoutTender(this)), m_input(input),
-      m_saleFigures(std::move(saleFigures))
+    : CheckoutDialog(parent), m_input(input), m_saleFigures(std::move(saleFigures))
 {
     connectForm();
     connect(ui->pb_alipay, &QPushButton::clicked, this, &Checkout::on_pb_alipay_clicked);
@@ -104,25 +103,18 @@ Checkout::Checkout(const CheckoutInput &input, QWidget *parent, SaleFigures sale
 
     isOpenWeChat = input.weChatOpen ? QStringLiteral("1") : QStringLiteral("0");
     sysDb = new SysDataDBHelper(this);
-    m_tender->promptParent = this;
-    m_tender->configure(isChainEdition(),
-                        ShopSettings::current().configInt(QStringLiteral("IsMemberStore")),
-                        ShopSettings::current().configInt(QStringLiteral("IsAllowMemberOW")),
-                        ShopSettings::current().fractionMode());
-    connect(m_tender, &CheckoutTender::stateChanged, this, &Checkout::syncView);
-    connect(m_tender, &CheckoutTender::focusEntry, this, &Checkout::requestFocus);
-    connect(m_tender, &CheckoutTender::topUpRequested, this, &Checkout::openTopUp);
-    connect(m_tender, &CheckoutTender::shortfallQuestionRequested, this, &Checkout::askShortfall);
-    connect(m_tender, &CheckoutTender::memberPickerRequested, this, &Checkout::openMemberPicker);
-    connect(m_tender, &CheckoutTender::backOfficeRequested, this,
-            [this] { Common::OpenWebAside(QUrl(ActionURL::BS_URL), this); });
+    m_tender.online = [] { return HttpClient::getNetIsConnection(); };
+    m_tender.configure(isChainEdition(),
+                       ShopSettings::current().configInt(QStringLiteral("IsMemberStore")),
+                       ShopSettings::current().configInt(QStringLiteral("IsAllowMemberOW")),
+                       ShopSettings::current().fractionMode());
 
     InitValuePb();
     initOnlinePayButtons();
     initCouponAndKeypad();
 
     loadCheckoutInput(input);
-    m_tender->isInitialised = true;
+    m_tender.isInitialised = true;
 
     if (TillPreferences::current().mainWindowMaximised() && parent)
         resize(parent->size());
@@ -255,6 +247,46 @@ void Checkout::requestFocus(int entry)
     m_pendingFocus = entry;
 }
 
+void Checkout::carryOut(TenderState::Requests requests)
+{
+    using Request = TenderState::Request;
+    QPointer<Checkout> self(this);
+    while (!requests.isEmpty()) {
+        std::optional<int> answer;
+        for (const Request &r : qAsConst(requests)) {
+            switch (r.kind) {
+            case Request::Show:
+                syncView();
+                break;
+            case Request::Focus:
+                requestFocus(r.entry);
+                break;
+            case Request::Tell:
+                askCashier(r.question, this);
+                break;
+            case Request::Ask:
+                answer = askCashier(r.question, this);
+                break;
+            case Request::TopUp:
+                openTopUp(r.flag);
+                break;
+            case Request::ShortfallQuestion:
+                askShortfall(r.flag);
+                break;
+            case Request::MemberPicker:
+                openMemberPicker();
+                break;
+            case Request::BackOffice:
+                Common::OpenWebAside(QUrl(ActionURL::BS_URL), this);
+                break;
+            }
+            if (!self)
+                return; // the dialog went while the cashier was asked
+        }
+        requests = answer ? m_tender.answer(*answer) : TenderState::Requests();
+    }
+}
+
 void Checkout::applyStyle(QPushButton *button, const QString &style)
 {
     CheckoutPad::applyLook(button, style);
@@ -262,20 +294,20 @@ void Checkout::applyStyle(QPushButton *button, const QString &style)
 
 QString Checkout::tenderStyle(int code) const
 {
-    const CheckoutTender::Look look = m_tender->look(code);
-    const bool chosen = look == CheckoutTender::Look::Chosen;
+    const TenderState::Look look = m_tender.look(code);
+    const bool chosen = look == TenderState::Look::Chosen;
     switch (code) {
     case Cash:
         return chosen ? cashChosenStyle : cashStyle;
     case BankCard:
         return chosen ? bankChosenStyle : bankStyle;
     case StoredValue:
-        if (look == CheckoutTender::Look::Closed)
+        if (look == TenderState::Look::Closed)
             return CheckoutPad::closedValueCardLook();
         return chosen ? valueCardChosenStyle : valueCardStyle;
     case Alipay:
     case WeChatPay: {
-        if (look == CheckoutTender::Look::Closed)
+        if (look == TenderState::Look::Closed)
             return onlineTenderLook(QStringLiteral("#ffffff"), QStringLiteral("#929CB4"),
                                     QStringLiteral("#ffffff"), QStringLiteral("#929CB4"));
         if (code == Alipay)
@@ -289,7 +321,7 @@ QString Checkout::tenderStyle(int code) const
 
 void Checkout::syncView()
 {
-    const CheckoutTender &t = *m_tender;
+    const TenderState &t = m_tender;
     m_syncing = true;
     CheckoutPad::showRows(ui, t.row1, t.row2, t.faReceAmt, t.receAmt, t.givechangeAmt);
     ui->txPayType1->setReadOnly(t.locked);
@@ -301,7 +333,7 @@ void Checkout::syncView()
     applyStyle(ui->cashShortCut, tenderStyle(Cash));
     applyStyle(ui->bankShortCut, tenderStyle(BankCard));
     applyStyle(ui->pb_ValueCard, tenderStyle(StoredValue));
-    if (t.look(StoredValue) == CheckoutTender::Look::Closed)
+    if (t.look(StoredValue) == TenderState::Look::Closed)
         ui->pb_ValueCard->setText(QStringLiteral("储值卡"));
     else
         ui->pb_ValueCard->setText(QString(3, QLatin1Char(' ')) + QStringLiteral("储值卡"));
@@ -314,7 +346,7 @@ void Checkout::syncView()
         CheckoutPad::showIcon(online.first, glyphs.first, glyphs.second, QSize(32, 32));
     }
     applyStyle(ui->openGroupPay,
-               t.groupLook == CheckoutTender::Look::Chosen ? groupChosenStyle : groupStyle);
+               t.groupLook == TenderState::Look::Chosen ? groupChosenStyle : groupStyle);
 
     if (m_pendingFocus) {
         QLineEdit *e = m_pendingFocus == 1 ? ui->txPayType1 : ui->txPayType2;
@@ -325,30 +357,30 @@ void Checkout::syncView()
 
 void Checkout::calTotalAndChangeAmt(const QString &)
 {
-    m_tender->calTotalAndChangeAmt();
+    m_tender.calTotalAndChangeAmt();
     syncView();
 }
 
 void Checkout::rowEdited(int row, const QString &text)
 {
-    m_tender->entryEdited(row, text);
+    carryOut(m_tender.entryEdited(row, text));
 }
 
 // ---------------------------------------------------------------- keys and keypad
 
 bool Checkout::settling() const
 {
-    return m_tender->isChecking;
+    return m_tender.isChecking;
 }
 
 bool Checkout::storedValueKey() const
 {
-    return m_tender->isMemberStore != 0 && !ShopSettings::current().isChain();
+    return m_tender.isMemberStore != 0 && !ShopSettings::current().isChain();
 }
 
 bool Checkout::settledByRowKey(const QKeyEvent &key)
 {
-    if (m_tender->isChecking)
+    if (m_tender.isChecking)
         return false;
     const Shortcut settle = ShortcutTable::current().key(ShortcutTable::SettleAction);
     const int mods = static_cast<int>(key.modifiers() & ~Qt::KeypadModifier);
@@ -414,16 +446,16 @@ void Checkout::tenderChosen(Tender tender)
 {
     switch (tender) {
     case Tender::Cash:
-        m_tender->cashClicked();
+        carryOut(m_tender.cashClicked());
         break;
     case Tender::BankCard:
-        m_tender->bankClicked();
+        carryOut(m_tender.bankClicked());
         break;
     case Tender::StoredValue:
-        m_tender->valueCardClicked();
+        carryOut(m_tender.valueCardClicked());
         break;
     case Tender::Combined:
-        m_tender->groupPayClicked();
+        carryOut(m_tender.groupPayClicked());
         break;
     }
     syncView();
@@ -431,13 +463,13 @@ void Checkout::tenderChosen(Tender tender)
 
 void Checkout::on_pb_alipay_clicked()
 {
-    m_tender->onlineClicked(Alipay);
+    carryOut(m_tender.onlineClicked(Alipay));
     syncView();
 }
 
 void Checkout::on_pb_wechatpay_clicked()
 {
-    m_tender->onlineClicked(WeChatPay);
+    carryOut(m_tender.onlineClicked(WeChatPay));
     syncView();
 }
 
@@ -445,7 +477,7 @@ void Checkout::on_pb_wechatpay_clicked()
 
 void Checkout::loadCheckoutInput(const CheckoutInput &input)
 {
-    m_tender->loadCheckoutInput(input);
+    carryOut(m_tender.loadCheckoutInput(input));
     syncView();
 }
 
@@ -484,10 +516,10 @@ void Checkout::chooseClientSlot(QJsonObject *member)
         Money::fromText(Json::text(record.value(QStringLiteral("BalanceAmt")).isUndefined()
                                        ? record.value(QStringLiteral("PreAmt"))
                                        : record.value(QStringLiteral("BalanceAmt"))));
-    m_tender->refillForMember(refillInput(Json::text(record.value(QStringLiteral("ClientId"))),
-                                          Json::text(record.value(QStringLiteral("ClientCode"))),
-                                          Json::text(record.value(QStringLiteral("ClientName"))),
-                                          fallback));
+    carryOut(m_tender.refillForMember(
+        refillInput(Json::text(record.value(QStringLiteral("ClientId"))),
+                    Json::text(record.value(QStringLiteral("ClientCode"))),
+                    Json::text(record.value(QStringLiteral("ClientName"))), fallback)));
     syncView();
 }
 
@@ -499,12 +531,13 @@ void Checkout::chooseClientCancelSlot()
 
 void Checkout::openTopUp(bool relayDisplay)
 {
-    const QJsonObject request{{QStringLiteral("ClientId"), m_tender->clientId},
-                              {QStringLiteral("ClientCode"), m_tender->clientCode},
-                              {QStringLiteral("ClientName"), m_tender->clientName},
-                              {QStringLiteral("Balance"), m_tender->clientBalanceRaw.text()},
-                              {QStringLiteral("IsOpenWeChat"), isOpenWeChat}};
-    auto *form = new ClientPayForm(request, this);
+    ClientPayRules::TopUpMember member;
+    member.clientId = m_tender.clientId;
+    member.clientCode = m_tender.clientCode;
+    member.clientName = m_tender.clientName;
+    member.balance = m_tender.clientBalanceRaw;
+    member.weChatOpen = isOpenWeChat == QLatin1String("1");
+    auto *form = new ClientPayForm(member, this);
     if (relayDisplay) {
         // The band shows what the form opens with.
         QJsonObject amounts = form->displayAmounts();
@@ -518,7 +551,7 @@ void Checkout::openTopUp(bool relayDisplay)
     // Closed without a top-up: a split still waiting for a tender goes back to cash.
     connect(form, &QObject::destroyed, this, [this] {
         if (!m_destroying && !topUpSaved) {
-            m_tender->topUpGone();
+            carryOut(m_tender.topUpGone());
             syncView();
         }
     });
@@ -538,7 +571,7 @@ void Checkout::slot_PayOver(const ClientPayRules::TopUpOutcome &result)
     }
     topUpSaved = true;
     emit topUpSig(result);
-    m_tender->topUpSaved(result.balance);
+    carryOut(m_tender.topUpSaved(result.balance));
     setFocus();
     requestFocus(1);
     syncView();
@@ -579,24 +612,24 @@ void Checkout::askShortfall(bool fromValueButton)
 
 void Checkout::slot_chooseOk()
 {
-    m_tender->shortfallTopUp();
+    carryOut(m_tender.shortfallTopUp());
 }
 
 void Checkout::slot_chooseCancel()
 {
-    m_tender->shortfallCombine(false);
+    carryOut(m_tender.shortfallCombine(false));
     syncView();
 }
 
 void Checkout::slot_chooseCancel2()
 {
-    m_tender->shortfallCombine(true);
+    carryOut(m_tender.shortfallCombine(true));
     syncView();
 }
 
 void Checkout::slot_chooseClose()
 {
-    m_tender->shortfallClosed(shortfallFromValueButton);
+    carryOut(m_tender.shortfallClosed(shortfallFromValueButton));
     syncView();
 }
 
@@ -612,7 +645,7 @@ void Checkout::on_coupon_clicked()
     }
     // The dialog opens from the bill's coupon list and gives the new one back to the bill.
     auto *bill = dynamic_cast<BillCoupons *>(parentWidget());
-    auto *dlg = new coupon(activityIdList, m_tender->clientId,
+    auto *dlg = new coupon(activityIdList, m_tender.clientId,
                            bill ? bill->billCoupons() : QList<ChosenCoupon>(), this);
     couponForm = dlg;
     if (bill)
@@ -629,9 +662,9 @@ void Checkout::on_coupon_clicked()
 void Checkout::slot_coupon2checkout(QJsonArray changes)
 {
     emit signal_bindCoupon(changes); // the sale screen prices the bill again meanwhile
-    const CheckoutInput refill = refillInput(m_tender->clientId, m_tender->clientCode,
-                                             m_tender->clientName, m_tender->clientBalanceRaw);
-    m_tender->refillAfterCoupons(refill);
+    const CheckoutInput refill = refillInput(m_tender.clientId, m_tender.clientCode,
+                                             m_tender.clientName, m_tender.clientBalanceRaw);
+    carryOut(m_tender.refillAfterCoupons(refill));
     syncView();
 }
 
@@ -674,7 +707,7 @@ void Checkout::settleAfterCoupons(const QList<CheckoutRules::EarnedCoupon> &coup
     QPointer<Checkout> self(this);
     CheckOutByNoNet(coupons);
     if (self)
-        m_tender->isChecking = false;
+        m_tender.isChecking = false;
 }
 
 // ---------------------------------------------------------------- settlement
@@ -683,7 +716,7 @@ void Checkout::checkOut()
 {
     if (onlinePaid) {
         // The money is taken: settling again only hands the same payment on to be saved.
-        if (m_tender->isChecking || !paidResult) {
+        if (m_tender.isChecking || !paidResult) {
             Common::banner(2, QStringLiteral("正在结算..."), this);
             return;
         }
@@ -693,32 +726,35 @@ void Checkout::checkOut()
         handOn(*paidResult);
         return;
     }
-    const CheckoutTender::Settle step = m_tender->checkOut();
-    syncView();
-    if (step == CheckoutTender::Settle::Refused)
+    QPointer<Checkout> self(this);
+    carryOut(m_tender.checkOut());
+    if (!self)
         return;
-    if (step == CheckoutTender::Settle::OnlinePayment) {
+    const TenderState::Settle step = m_tender.settled();
+    syncView();
+    if (step == TenderState::Settle::Refused)
+        return;
+    if (step == TenderState::Settle::OnlinePayment) {
         showOnlinePayForm();
         return;
     }
-    QPointer<Checkout> self(this);
     if (HttpClient::getNetIsConnection())
         CheckOutByNet();
     else
         CheckOutByNoNet({});
     if (self && !waitingCouponPrint)
-        m_tender->isChecking = false;
+        m_tender.isChecking = false;
 }
 
 int Checkout::onlinePayType() const
 {
-    return m_tender->chosen(WeChatPay) ? OnlinePay::WeChatPay : OnlinePay::Alipay;
+    return m_tender.chosen(WeChatPay) ? OnlinePay::WeChatPay : OnlinePay::Alipay;
 }
 
 Money Checkout::onlinePayAmount() const
 {
     // With two tenders the online one stands in entry 2.
-    return Money::fromText(m_tender->row2.shown ? m_tender->row2.text : m_tender->row1.text);
+    return m_tender.row2.shown ? m_tender.row2.amount : m_tender.row1.amount;
 }
 
 void Checkout::showOnlinePayForm()
@@ -730,7 +766,7 @@ void Checkout::showOnlinePayForm()
         connect(form, SIGNAL(payOver(QJsonObject)), this, SLOT(slot_OnlinePayOver(QJsonObject)));
         form->show();
         form->setFocus();
-        qInfo().noquote() << "Checkout fixed QR payment, settling:" << m_tender->isChecking;
+        qInfo().noquote() << "Checkout fixed QR payment, settling:" << m_tender.isChecking;
         return;
     }
     const int way = OnlinePay::rememberedPayWay(*sysDb, Session::current().login().getUserId());
@@ -766,23 +802,23 @@ void Checkout::slot_ChooseOnlinePayOver(int way)
         openScanCodePayForm(way, false); // the chooser told the customer display itself
     } else {
         Common::banner(1, QStringLiteral("取消移动支付"), this);
-        requestFocus(m_tender->row2.shown ? 2 : 1);
+        requestFocus(m_tender.row2.shown ? 2 : 1);
         syncView();
     }
-    m_tender->isChecking = false;
+    m_tender.isChecking = false;
 }
 
 void Checkout::slot_OnlinePayOver(QJsonObject result)
 {
     qInfo().noquote() << "Checkout online payment:" << compact(result);
     const bool paid = Json::flag(result, QStringLiteral("IsSuccess"));
-    const int code = m_tender->chosen(Alipay) ? Alipay : WeChatPay;
-    requestFocus(m_tender->entryOf(tenderName(code)));
+    const int code = m_tender.chosen(Alipay) ? Alipay : WeChatPay;
+    requestFocus(m_tender.entryOf(code));
     if (!paid) {
         const QString message = Json::text(result.value(QStringLiteral("Message")));
         if (!message.isEmpty())
             Common::banner(2, message, this);
-        m_tender->isChecking = false;
+        m_tender.isChecking = false;
         syncView();
         return;
     }
@@ -792,13 +828,13 @@ void Checkout::slot_OnlinePayOver(QJsonObject result)
     onlinePaidAmount = onlinePayAmount();
     paidOrderId = Json::text(result, QStringLiteral("orderid"));
     paidPayType = onlinePayType();
-    m_tender->locked = true;
-    m_tender->isChecking = true; // until the result is built (after the chooser it was clear)
+    m_tender.locked = true;
+    m_tender.isChecking = true; // until the result is built (after the chooser it was clear)
     syncView();
     QPointer<Checkout> self(this);
     CheckOutByNet();
     if (self && !waitingCouponPrint)
-        m_tender->isChecking = false;
+        m_tender.isChecking = false;
 }
 
 void Checkout::emitResult(const CheckoutRules::Settlement &result)
@@ -821,14 +857,14 @@ void Checkout::handOn(const CheckoutRules::Settlement &result)
         return;
     // A refused or unanswered save leaves the dialog open for another try: its keys act on
     // it again, never on the sale screen hidden behind it.
-    requestFocus(row ? row : m_tender->entryOf(QString()));
+    requestFocus(row ? row : m_tender.entryOf());
     syncView();
 }
 
 CheckoutRules::Settlement
 Checkout::buildResult(Builder builder, const QList<CheckoutRules::EarnedCoupon> &coupons) const
 {
-    SettlementState s = m_tender->settlementState();
+    SettlementState s = m_tender.settlementState();
     s.isPrint = isPrint;
     s.chosenCouponIds = getChosenCouponList();
     return CheckoutRules::buildResult(s, builder, coupons);
@@ -843,8 +879,8 @@ void Checkout::CheckOutByNet()
         const QJsonObject request{{QStringLiteral("ContactId"), login.ContactId},
                                   {QStringLiteral("SOBId"), login.SOBId},
                                   {QStringLiteral("UserId"), login.UserId},
-                                  {QStringLiteral("ClientId"), m_tender->clientId},
-                                  {QStringLiteral("SaleAmt"), m_tender->totalAmt.yuan()}};
+                                  {QStringLiteral("ClientId"), m_tender.clientId},
+                                  {QStringLiteral("SaleAmt"), m_tender.totalAmt.yuan()}};
         waitingCouponPrint = true;
         couponPrintTimer->start(std::max(HttpClient::timeoutMs(), 1));
         couponPrintLogic->ticketPrint(request);

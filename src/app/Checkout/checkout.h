@@ -2,17 +2,18 @@
 
 // The settlement dialog of the sale screen: a child widget that covers the sale window,
 // with the amount due after rounding, two tender rows, a column of tender buttons and an
-// on-screen keypad. What it shows and decides lives in CheckoutTender; this class mirrors
-// that state onto its widgets, opens the windows the state asks for (the member picker,
-// the top-up form, the balance-shortfall question) and builds the settlement result.
+// on-screen keypad. What it shows and decides lives in the core's TenderState; this class
+// mirrors that state onto its widgets, puts the state's questions to the cashier, opens the
+// windows the state asks for (the member picker, the top-up form, the balance-shortfall
+// question) and builds the settlement result.
 //
 // It talks back to the sale screen only by its signals; the sale screen saves the sale
 // when `settled` arrives and deletes the dialog (later, with deleteLater) once the
 // sale is saved. Leaving with Esc or the exit button leaves the bill untouched.
 
 #include "Client/clientpayrules.h"
+#include "checkout/tenderstate.h"
 #include "checkoutdialog.h"
-#include "checkouttender.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -54,7 +55,7 @@ public:
                               SaleFigures saleFigures = {});
 
     // The state the dialog shows (tests read it).
-    CheckoutTender *tender() const { return m_tender; }
+    const TenderState *tender() const { return &m_tender; }
     // An online payment of this bill went through (its amount).
     bool isOnlinePaid() const { return onlinePaid; }
     // The sale screen's last save of this bill went out without a known outcome: the sale
@@ -152,13 +153,15 @@ private:
     // settlement is over unless the result closed the dialog.
     void settleAfterCoupons(const QList<CheckoutRules::EarnedCoupon> &coupons);
 
+    // Does what the tender state asks for, in order, and puts its questions to the cashier.
+    void carryOut(TenderState::Requests requests);
     // Mirrors the tender state onto the widgets.
     void syncView();
     void applyStyle(QPushButton *button, const QString &style);
     QString tenderStyle(int code) const;
     void requestFocus(int entry);
 
-    CheckoutTender *m_tender = nullptr;
+    TenderState m_tender;
     CheckoutInput m_input;
     SaleFigures m_saleFigures;
     bool m_destroying = false;

@@ -364,15 +364,22 @@ QWidget *chainColumn(Ui::Checkout *ui, const QSize &size, int margin)
     return column;
 }
 
+QString entryText(const CheckoutRules::TenderRow &row)
+{
+    return row.typed ? *row.typed : row.amount.text();
+}
+
 void showRows(Ui::Checkout *ui, const CheckoutRules::TenderRow &row1,
               const CheckoutRules::TenderRow &row2, Money due, Money received, Money change)
 {
-    ui->txPayType1Title->setText(row1.title);
-    ui->txPayType2Title->setText(row2.title);
-    if (ui->txPayType1->text() != row1.text)
-        ui->txPayType1->setText(row1.text);
-    if (ui->txPayType2->text() != row2.text)
-        ui->txPayType2->setText(row2.text);
+    ui->txPayType1Title->setText(CheckoutRules::tenderName(row1.tender));
+    ui->txPayType2Title->setText(CheckoutRules::tenderName(row2.tender));
+    const QString text1 = entryText(row1);
+    if (ui->txPayType1->text() != text1)
+        ui->txPayType1->setText(text1);
+    const QString text2 = entryText(row2);
+    if (ui->txPayType2->text() != text2)
+        ui->txPayType2->setText(text2);
     ui->txPayType1Title->setHidden(!row1.shown);
     ui->txPayType1->setHidden(!row1.shown);
     ui->txPayType2Title->setHidden(!row2.shown);

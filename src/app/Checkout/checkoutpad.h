@@ -85,6 +85,8 @@ QLineEdit *addQuickAmount(int amount);
 // goes with the buttons it still holds.
 QWidget *chainColumn(Ui::Checkout *ui, const QSize &size, int margin);
 
+// What a row's entry shows: the cashier's own text while it stands, else the amount.
+QString entryText(const CheckoutRules::TenderRow &row);
 // The two rows and the three amounts as the dialog's state has them.
 void showRows(Ui::Checkout *ui, const CheckoutRules::TenderRow &row1,
               const CheckoutRules::TenderRow &row2, Money due, Money received, Money change);

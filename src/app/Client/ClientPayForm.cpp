@@ -56,7 +56,8 @@ QLabel *caption(QWidget *parent, const QString &text, const QRect &at)
 
 } // namespace
 
-ClientPayForm::ClientPayForm(QJsonObject info, QWidget *parent) : QWidget(parent)
+ClientPayForm::ClientPayForm(const ClientPayRules::TopUpMember &member, QWidget *parent)
+    : QWidget(parent)
 {
     buildForm();
     payWay = Cash;
@@ -74,7 +75,7 @@ ClientPayForm::ClientPayForm(QJsonObject info, QWidget *parent) : QWidget(parent
     unchosenStyle = QStringLiteral(
         "background:url(:/images/resource/images/clientranknochoose.png) no-repeat center;"
         "border:0px;");
-    parentIsClient = info.value(QStringLiteral("parentIsClient")).toInt() == 1;
+    parentIsClient = member.fromMemberForm;
     if (ClientStyle::isChain()) {
         widget_3->hide();
         widget->hide();
@@ -95,16 +96,16 @@ ClientPayForm::ClientPayForm(QJsonObject info, QWidget *parent) : QWidget(parent
         field->setText(Money::fromText(field->text()).text());
     }
 
-    clientId = Json::text(info, QStringLiteral("ClientId"));
-    clientCode = Json::text(info, QStringLiteral("ClientCode"));
-    clientName = Json::text(info, QStringLiteral("ClientName"));
+    clientId = member.clientId;
+    clientCode = member.clientCode;
+    clientName = member.clientName;
     lbl_membername->setText(ClientPayRules::memberLabel(clientName));
     lbl_memberno->setText(ClientPayRules::memberLabel(clientCode));
-    balance = Money::fromText(Json::text(info, QStringLiteral("Balance")));
+    balance = member.balance;
     lbl_balance->setText(balance.isNegative() ? QStringLiteral("0.00元  ")
                                               : balance.text() + QStringLiteral("元  "));
-    totalPoints = Json::number(info, QStringLiteral("TotalPoints"));
-    isOpenWeChat = Json::text(info, QStringLiteral("IsOpenWeChat"));
+    totalPoints = member.totalPoints;
+    isOpenWeChat = member.weChatOpen;
 
     for (QLineEdit *field : {tx_balance, tx_giving})
         field->installEventFilter(this);
@@ -651,7 +652,7 @@ void ClientPayForm::SaveData()
     printStarted = true;
     printThread->start(QThread::InheritPriority);
 
-    if (isOpenWeChat == QLatin1String("1"))
+    if (isOpenWeChat)
         AddClient::sendMsgToServer(ActionURL::PUSHMESSAGE_ACTION,
                                    wechatBody(t, receiveId, receiveNo, totalPoints,
                                               tx_balance->text(), tx_giving->text()));

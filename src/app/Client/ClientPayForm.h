@@ -30,10 +30,7 @@ class ClientPayForm : public QWidget
 {
     Q_OBJECT
 public:
-    // `info`: ClientId, ClientCode, ClientName, Balance (text; negative is owed),
-    // TotalPoints, IsOpenWeChat ("1": the member gets WeChat notices), parentIsClient (1
-    // when the new-member form opens it).
-    ClientPayForm(QJsonObject info, QWidget *parent);
+    ClientPayForm(const ClientPayRules::TopUpMember &member, QWidget *parent);
     ~ClientPayForm() override;
 
     // Shows the form on top of its opener, the amount input focused and selected.
@@ -111,7 +108,7 @@ private:
     bool isOpenPrint = true;
     Print *printThread = nullptr;
     bool printStarted = false;
-    QString isOpenWeChat;
+    bool isOpenWeChat = false;
 
     // The record's id for the back office: kept while the same top-up is sent again.
     QString tillBillId;

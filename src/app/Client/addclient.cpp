@@ -308,16 +308,12 @@ void AddClient::on_save_btn_clicked()
 
 void AddClient::openTopUp(const QString &clientId)
 {
-    const QJsonObject info{
-        {QStringLiteral("ClientId"), clientId},
-        {QStringLiteral("ClientCode"), cardNo->text()},
-        {QStringLiteral("ClientName"), Name->text()},
-        {QStringLiteral("TotalPoints"), 0},
-        {QStringLiteral("IsOpenWeChat"), QStringLiteral("0")},
-        {QStringLiteral("Balance"), QStringLiteral("0")},
-        {QStringLiteral("parentIsClient"), 1},
-    };
-    auto *form = new ClientPayForm(info, this);
+    ClientPayRules::TopUpMember member;
+    member.clientId = clientId;
+    member.clientCode = cardNo->text();
+    member.clientName = Name->text();
+    member.fromMemberForm = true;
+    auto *form = new ClientPayForm(member, this);
     connect(form, &ClientPayForm::SaveOver, this, &AddClient::slot_PayOver);
     connect(form, &ClientPayForm::signal_send, this, &AddClient::slot_toScreen);
     slot_toScreen(5, form->displayAmounts());

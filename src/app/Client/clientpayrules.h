@@ -113,6 +113,18 @@ QJsonObject wechatBody(const TopUp &t, const QString &receiveId, const QString &
 QJsonObject smsBody(const TopUp &t, const QString &busiDate, const QString &amountShown,
                     const QString &giftShown);
 
+// The member a top-up is for, as the form's opener hands it.
+struct TopUpMember
+{
+    QString clientId;
+    QString clientCode;
+    QString clientName;
+    Money balance; // below 0 the member owes
+    double totalPoints = 0;
+    bool weChatOpen = false;     // the member gets WeChat notices
+    bool fromMemberForm = false; // the new-member form opens it
+};
+
 // What the opener is told when the form is done: a top-up saved, one refused (the form
 // stays open for another try), or the form closed.
 struct TopUpOutcome

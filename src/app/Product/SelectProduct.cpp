@@ -16,7 +16,7 @@
 #include "Widgets/formparts.h"
 #include "Widgets/inputcolours.h"
 #include "api/ProductApi.h"
-#include "sale/promotion.h"
+#include "api/productrecords.h"
 #include "settings/shopsettings.h"
 
 #include <QApplication>
@@ -281,7 +281,7 @@ ProductApi::Products SelectProduct::queryProductByObj(QJsonObject request)
     ProductApi::Products found = ProductApi::byBarcode(request);
     if (!found.ok)
         qWarning().noquote() << "查询商品失败:" << found.message;
-    SalePricing::readSingleHitPromotion(found.products, SalePricing::Promotion::ReturnKeys);
+    ProductRecords::readSingleHitPromotion(found.products, SalePricing::Promotion::ReturnKeys);
     return found;
 }
 

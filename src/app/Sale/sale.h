@@ -168,14 +168,13 @@ public:
 
     // ---- lines and totals
     void fillData(const ProductApi::Products &answer);
-    void organizeData(QJsonObject product);
+    void organizeData(const SalePricing::LineRecord &product);
     QMap<QString, double> getUnitCount();
     ProductApi::Products queryProductByObj(QJsonObject request);
     ProductApi::Products preciseSearch(const ProductApi::Products &answer,
                                        const QJsonObject &scaleLabel);
     bool queryProductCanPoint(const QString &productId, const QString &unitId);
     bool queryProductIsAllowDisocunt(const QJsonObject &line);
-    QJsonObject queryDicountObj(QJsonObject product);
     double getProductCountInBill(const QString &productId);
     void renumberRows();
     void calTotalAmt();
@@ -194,7 +193,7 @@ public:
     void showMemberBalance();
     // Completes a product's promotion from Product/QueryProductListDiscount; false (with
     // the reason shown) when the server refused or did not answer.
-    bool fetchPromotion(QJsonObject &product);
+    bool fetchPromotion(SalePricing::Product &product);
     // The keypad part of the event filter: a press on an input opens the keypad for it.
     void handleKeypadOpeners(QObject *watched, QEvent *event);
     // Shows the keypad for `target` under `title`; `rule` gives its entry the target's

@@ -15,6 +15,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "Session.h"
+#include "api/productrecords.h"
 #include "settings/shopsettings.h"
 
 #include <QLabel>
@@ -120,7 +121,8 @@ void Sale::tableDoubleClick(QModelIndex index)
 void Sale::confirmEditProductSaleInfo(QJsonObject edit)
 {
     makeInfo(6, edit);
-    const SalePricing::Outcome out = SalePricing::applyLineEdit(order.bill(), pricingState(), edit);
+    const SalePricing::Outcome out =
+        SalePricing::applyLineEdit(order.bill(), pricingState(), ProductRecords::lineEdit(edit));
     if (!out.applied)
         qWarning().noquote() << "line edit not applied, row:"
                              << edit.value(QStringLiteral("SelectRow")).toString();

@@ -21,6 +21,7 @@
 #include "api/SaleApi.h"
 #include "api/clientrecord.h"
 #include "api/couponrecords.h"
+#include "api/productrecords.h"
 #include "settings/shopsettings.h"
 
 #include <QJsonDocument>
@@ -386,6 +387,7 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
             line.insert(QStringLiteral("ProductRemark"),
                         Json::text(line.value(QStringLiteral("SaleRemark"))));
             const QString productId = Json::text(line.value(QStringLiteral("ProductId")));
+            SalePricing::Product held;
             if (productId != order.noCodeProductId || order.noCodeProductId.isEmpty()) {
                 line.insert(QStringLiteral("CanPoint"),
                             !lookupUnanswered &&
@@ -393,20 +395,23 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
                                     productId, Json::text(line.value(QStringLiteral("UnitId")))));
                 line.insert(QStringLiteral("IsAllowDiscount"),
                             !lookupUnanswered && queryProductIsAllowDisocunt(line));
+                held = ProductRecords::product(line);
                 // The line takes its promotion as a scan of it finds it, with the keys a
                 // member bound later reprices by; the held record keeps only the price.
-                if (!lookupUnanswered && SalePricing::heldLineTakesPromotion(line)) {
-                    QJsonObject fresh = SalePricing::heldLineAsProduct(line);
+                if (!lookupUnanswered && SalePricing::heldLineTakesPromotion(held.line)) {
+                    SalePricing::Product fresh = SalePricing::heldLineAsProduct(held);
                     if (fetchPromotion(fresh)) {
-                        line = SalePricing::resolvePromotion(fresh, pricingState());
+                        held = SalePricing::resolvePromotion(fresh, pricingState());
                         repriced = true;
                     }
                 }
             } else {
                 line.insert(QStringLiteral("CanPoint"), noCodePoints);
                 line.insert(QStringLiteral("IsAllowDiscount"), noCodeAllowDiscount);
+                held = ProductRecords::product(line);
             }
-            organizeData(line);
+            qDebug().noquote() << "销售界面，表格插入数据：" << StringUtil::QJsonToQString(line);
+            organizeData(held.line);
         }
         // The offers follow the lines, as after a scan.
         if (repriced)

@@ -15,7 +15,6 @@
 #include "Product/productlookup.h"
 #include "Widgets/numberkeyboard.h"
 #include "Widgets/tablemodelfactory.h"
-#include "sale/promotion.h"
 #include "sale/salepricing.h"
 
 #include "APPConstants.h"
@@ -24,6 +23,8 @@
 #include "JsonRead.h"
 #include "Session.h"
 #include "StringUtil.h"
+#include "api/couponrecords.h"
+#include "api/productrecords.h"
 #include "settings/shopsettings.h"
 #include "settings/tillpreferences.h"
 
@@ -68,7 +69,7 @@ ProductApi::Products Sale::queryProductByObj(QJsonObject request)
         qWarning().noquote() << "获取商品信息失败" << found.message;
         return found;
     }
-    SalePricing::readSingleHitPromotion(found.products);
+    ProductRecords::readSingleHitPromotion(found.products);
     return found;
 }
 
@@ -104,28 +105,20 @@ bool Sale::queryProductIsAllowDisocunt(const QJsonObject &line)
     return false;
 }
 
-bool Sale::fetchPromotion(QJsonObject &product)
+bool Sale::fetchPromotion(SalePricing::Product &product)
 {
-    const ServerReply reply = ProductApi::promotion(product, order.clientId);
+    const ServerReply reply = ProductApi::promotion(product.line, order.clientId);
     if (!reply.ok) {
         Common::banner(3, reply.message, this);
         qWarning().noquote() << "查询商品折扣失败，原因：" + reply.message;
-        product.insert(QStringLiteral("QueryClientIsSuccess"), 1);
+        product.promotionUnanswered = true;
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return false;
     }
     const QJsonArray list = reply.dataObject().value(QStringLiteral("ProductList")).toArray();
     const QJsonObject first = list.isEmpty() ? QJsonObject() : list.first().toObject();
-    product.insert(QStringLiteral("DiscountObj"), SalePricing::Promotion::read(first).toJson());
+    product.promotion = ProductRecords::promotion(first);
     return true;
-}
-
-QJsonObject Sale::queryDicountObj(QJsonObject product)
-{
-    if (Json::number(product, QStringLiteral("QueryType")) == 2 && !fetchPromotion(product))
-        return product;
-    product = SalePricing::resolvePromotion(product, pricingState());
-    return product;
 }
 
 // ---- the barcode field
@@ -332,8 +325,9 @@ void Sale::confirmSelectProduct(QJsonObject product)
     // Whether stock may go negative is read afresh: the shop may have changed it.
     order.isAllowNegativeInventory =
         ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
-    const SalePricing::Outcome outcome = SalePricing::addProduct(
-        order.bill(), order, product, [this](QJsonObject &p) { return fetchPromotion(p); });
+    const SalePricing::Outcome outcome =
+        SalePricing::addProduct(order.bill(), order, ProductRecords::product(product),
+                                [this](SalePricing::Product &p) { return fetchPromotion(p); });
     showPricingOutcome(outcome);
     if (outcome.applied) {
         if (!ui->deleteSelectBtn->isEnabled())
@@ -344,12 +338,11 @@ void Sale::confirmSelectProduct(QJsonObject product)
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }
 
-void Sale::organizeData(QJsonObject product)
+void Sale::organizeData(const SalePricing::LineRecord &product)
 {
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    qDebug().noquote() << "销售界面，表格插入数据：" << StringUtil::QJsonToQString(product);
     const int row = SalePricing::organizeData(order.bill(), pricingState(), product);
     ui->selectedProduct->setCurrentIndex(model->index(row, 0));
     if (!ui->deleteSelectBtn->isEnabled())
@@ -382,7 +375,10 @@ void Sale::on_noCodeCash_returnPressed()
         order.pointRule = ShopSettings::current().pointRule();
     const Money price = Money::fromText(typed);
 
-    makeInfo(1, SalePricing::noCodeProduct(pricingState(), price, canPoint, noCodeAllowDiscount));
+    makeInfo(1,
+             ProductRecords::noCodeRecord(
+                 SalePricing::noCodeProduct(pricingState(), price, canPoint, noCodeAllowDiscount),
+                 order.pointRule));
     const SalePricing::Outcome outcome = SalePricing::addNoCodeLine(
         order.bill(), pricingState(), price, canPoint, noCodeAllowDiscount);
     showPricingOutcome(outcome);
@@ -481,7 +477,7 @@ void Sale::slot_bindCoupon(QJsonArray coupons)
     if (!model)
         return;
     const SalePricing::Outcome outcome =
-        SalePricing::bindCoupons(order.bill(), pricingState(), coupons);
+        SalePricing::bindCoupons(order.bill(), pricingState(), CouponRecords::bindings(coupons));
     showPricingOutcome(outcome);
 }
 

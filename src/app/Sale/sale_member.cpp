@@ -402,16 +402,14 @@ void Sale::on_pb_topup_clicked()
     if (!HttpClient::getNetIsConnection(1) || order.clientId.isEmpty())
         return;
     qDebug() << "Client save";
-    const QJsonObject request{
-        {QStringLiteral("ClientCode"), order.member.code},
-        {QStringLiteral("ClientName"), order.member.name},
-        {QStringLiteral("ClientId"), order.clientId},
-        {QStringLiteral("TotalPoints"), order.member.totalPoints},
-        {QStringLiteral("IsOpenWeChat"),
-         order.member.wechat ? QStringLiteral("1") : QStringLiteral("0")},
-        {QStringLiteral("Balance"), order.member.balanceText()},
-    };
-    auto *form = new ClientPayForm(request, this);
+    ClientPayRules::TopUpMember member;
+    member.clientCode = order.member.code;
+    member.clientName = order.member.name;
+    member.clientId = order.clientId;
+    member.totalPoints = order.member.totalPoints;
+    member.weChatOpen = order.member.wechat;
+    member.balance = order.member.balance;
+    auto *form = new ClientPayForm(member, this);
     connect(form, &ClientPayForm::signal_send, this, &Sale::makeInfo);
     connect(form, &ClientPayForm::SaveOver, this, &Sale::slot_PayOver);
     // The band shows what the form opens with.

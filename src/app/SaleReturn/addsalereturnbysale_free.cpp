@@ -17,7 +17,7 @@
 #include "Session.h"
 #include "StringUtil.h"
 #include "api/ProductApi.h"
-#include "sale/promotion.h"
+#include "api/productrecords.h"
 #include "settings/shopsettings.h"
 
 #include <QLineEdit>
@@ -53,8 +53,9 @@ QJsonObject AddSaleReturnBySale::queryDicountObj(QJsonObject product)
         }
         const QJsonObject first =
             reply.dataObject().value(QStringLiteral("ProductList")).toArray().at(0).toObject();
-        product.insert(QStringLiteral("DiscountObj"), SalePricing::Promotion::read(first).toJson(
-                                                          SalePricing::Promotion::ReturnKeys));
+        product.insert(QStringLiteral("DiscountObj"),
+                       ProductRecords::promotionJson(ProductRecords::promotion(first),
+                                                     SalePricing::Promotion::ReturnKeys));
     }
     Rate rate = Rate::fromPercent(product.value(QStringLiteral("DiscountRate")).toDouble());
     const QJsonObject d = product.value(QStringLiteral("DiscountObj")).toObject();
@@ -83,7 +84,7 @@ ProductApi::Products AddSaleReturnBySale::queryProductByObj(QJsonObject request)
     ProductApi::Products found = ProductApi::byBarcode(request);
     if (!found.ok)
         qWarning().noquote() << "查询商品失败:" << found.message;
-    SalePricing::readSingleHitPromotion(found.products, SalePricing::Promotion::ReturnKeys);
+    ProductRecords::readSingleHitPromotion(found.products, SalePricing::Promotion::ReturnKeys);
     return found;
 }
 

@@ -202,7 +202,7 @@ void SaleReturnCheckOut::chooseClientCancelSlot()
 {
     ui->pb_ValueCard->setStyleSheet(m_tender.memberStore == 1 ? looks.valueCard
                                                               : CheckoutPad::closedValueCardLook());
-    m_tender.focusRequest = m_tender.rowFor(QString());
+    m_tender.focusRequest = m_tender.rowFor();
     syncView();
 }
 
@@ -254,7 +254,7 @@ void SaleReturnCheckOut::checkOut()
     // its keys act on it again, never on the return screen hidden behind it.
     if (!isVisible())
         return;
-    m_tender.focusRequest = row ? row : m_tender.rowFor(QString());
+    m_tender.focusRequest = row ? row : m_tender.rowFor();
     syncView();
 }
 

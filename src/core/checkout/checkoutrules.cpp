@@ -24,15 +24,6 @@ QString tenderName(int code)
     }
 }
 
-int tenderCode(const QString &name)
-{
-    for (int code = Cash; code <= WeChatPay; ++code) {
-        if (tenderName(code) == name)
-            return code;
-    }
-    return NoTender;
-}
-
 int intSetting(const QString &value)
 {
     return ShopSettings::intValue(value);
@@ -141,9 +132,8 @@ Money tenderAmount(const SettlementState &s, int code)
     }
     if (!chosen)
         return Money();
-    // The row is found by its title: after a combination is reduced to one tender, that
-    // tender may stand in either row.
-    const Money entry = s.title1 == tenderName(code) ? s.entry1 : s.entry2;
+    // After a combination is reduced to one tender, that tender may stand in either row.
+    const Money entry = s.tender1 == code ? s.entry1 : s.entry2;
     if (code == Cash && s.change > Money())
         return entry - s.change;
     return entry;

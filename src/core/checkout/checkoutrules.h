@@ -10,21 +10,42 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace CheckoutRules {
 
-// A tender row's title carries the tender's name, and the checkout reads it back from
-// there to know which tender a row holds.
+// The tender's name, as a tender row's title and the tender buttons show it.
 QString tenderName(int code);
-// 0 for a text that names no tender.
-int tenderCode(const QString &name);
 
-// One tender row of a settlement dialog: the tender's name (its title), the amount as
-// typed or written, and whether the row is shown.
+// One tender row of a settlement dialog: the tender it holds, what it pays and whether it
+// is shown. While the cashier's own text stands in the entry ("12." halfway through
+// typing 12.50) it is kept as typed, so that the entry shows it as it is; an amount the
+// till writes replaces it.
 struct TenderRow
 {
-    QString title;
-    QString text;
+    explicit TenderRow(Tender t = Cash) : tender(t) {}
+
+    Tender tender = Cash;
+    Money amount;
     bool shown = true;
+    std::optional<QString> typed;
+
+    // The cashier typed `text` into the row's entry.
+    void type(const QString &text)
+    {
+        typed = text;
+        amount = Money::fromText(text);
+    }
+    // The till writes `value` into the row's entry.
+    void write(Money value)
+    {
+        typed.reset();
+        amount = value;
+    }
+    // Whether the entry already shows `text`: the cashier's own, or the amount as the till
+    // writes it. Writing what it shows changes nothing, as with a line edit.
+    bool shows(const QString &text) const { return typed ? *typed == text : amount.text() == text; }
+    bool shows(Money value) const { return shows(value.text()); }
 };
 
 // An integer configuration value as the account data gives it; text that is no integer
@@ -75,8 +96,8 @@ struct SettlementState
 {
     Money entry1;
     Money entry2;
-    QString title1; // name of the tender in row 1
-    QString title2;
+    Tender tender1 = Cash; // the tender in row 1
+    Tender tender2 = BankCard;
     bool isCash = false;
     bool isBank = false;
     bool isValueCard = false;
@@ -95,8 +116,8 @@ struct SettlementState
 // The tenders chosen: stored value, cash, bank card, Alipay, WeChat Pay, in this order.
 QVector<Tender> chosenTenders(const SettlementState &s);
 
-// The amount a chosen tender pays: the entry of the row whose title names it (0 when
-// the tender is not chosen). Cash is given less the change.
+// The amount a chosen tender pays: the entry of the row that holds it (0 when the tender
+// is not chosen). Cash is given less the change.
 Money tenderAmount(const SettlementState &s, int code);
 
 enum class Builder

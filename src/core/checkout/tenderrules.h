@@ -1,7 +1,7 @@
 #pragma once
 
 // The checkout's tender arithmetic and the questions it puts to the cashier, as plain
-// functions of their inputs in Money. The tender state (CheckoutTender) keeps the rows
+// functions of their inputs in Money. The tender state (TenderState) keeps the rows
 // and the chosen tenders; it asks these what to fill in and what to ask, and the window
 // side asks the question.
 

@@ -1,10 +1,11 @@
 #include "returns/refundtender.h"
 
+using CheckoutRules::BankCard;
+using CheckoutRules::Cash;
+using CheckoutRules::StoredValue;
+
 namespace {
 
-const QString kCash = QStringLiteral("现金");
-const QString kBank = QStringLiteral("银联卡");
-const QString kStored = QStringLiteral("储值卡");
 const QString kOneSettleWay = QStringLiteral("【提醒内容】必须选择一种结算方式！");
 const QString kOnePayWay = QStringLiteral("【提醒内容】必须选择一种支付方式！");
 const Money kZero;
@@ -20,30 +21,29 @@ void RefundTender::configure(int fractionRule, int store, int allowOW)
 
 // ---------------------------------------------------------------- rows
 
-Money RefundTender::amount(int r) const
+int RefundTender::rowFor(int tender) const
 {
-    return Money::fromText(r == 1 ? row1.text : row2.text);
-}
-
-int RefundTender::rowFor(const QString &title) const
-{
-    if (title.isEmpty())
+    if (tender == CheckoutRules::NoTender)
         return row1.shown ? 1 : 2;
-    return row1.title == title ? 1 : 2;
+    return row1.tender == tender ? 1 : 2;
 }
 
 void RefundTender::setRowText(int r, const QString &text)
 {
-    if (row(r).text == text)
+    if (row(r).shows(text))
         return; // as a line edit: the same text changes nothing
-    row(r).text = text;
+    row(r).type(text);
     fill(r);
     calTotalAndChangeAmt();
 }
 
 void RefundTender::setRow(int r, Money v)
 {
-    setRowText(r, v.text());
+    if (row(r).shows(v))
+        return;
+    row(r).write(v);
+    fill(r);
+    calTotalAndChangeAmt();
 }
 
 void RefundTender::setRowIfDiffers(int r, Money v)
@@ -73,11 +73,7 @@ void RefundTender::fillJoined()
 
 void RefundTender::rowEdited(int r, const QString &text)
 {
-    if (row(r).text == text)
-        return;
-    row(r).text = text;
-    fill(r);
-    calTotalAndChangeAmt();
+    setRowText(r, text);
 }
 
 // A stored-value or bank amount never exceeds the due; cash may (the excess is change).
@@ -176,18 +172,18 @@ void RefundTender::setDefaultPayType(const RefundInput &input)
             group = false;
             if (!preId.isEmpty()) {
                 row2.shown = false;
-                row1.title = kStored;
+                row1.tender = StoredValue;
                 setRow(1, due);
                 stored = true;
             } else if (!bankId.isEmpty()) {
                 row1.shown = false;
                 row2.shown = true;
-                row2.title = kBank;
+                row2.tender = BankCard;
                 setRow(2, due);
                 bank = true;
             } else {
                 row2.shown = false;
-                row1.title = kCash;
+                row1.tender = Cash;
                 setRow(1, due);
                 cash = true;
             }
@@ -195,20 +191,20 @@ void RefundTender::setDefaultPayType(const RefundInput &input)
         }
         group = true;
         if (!cashId.isEmpty() && !bankId.isEmpty()) {
-            row1.title = kCash;
-            row2.title = kBank;
+            row1.tender = Cash;
+            row2.tender = BankCard;
             setRow(1, due - bankAmt);
             setRow(2, bankAmt);
             cash = bank = true;
         } else if (!cashId.isEmpty() && !preId.isEmpty()) {
-            row1.title = kStored;
-            row2.title = kCash;
+            row1.tender = StoredValue;
+            row2.tender = Cash;
             setRow(1, preAmt);
             setRow(2, due - preAmt);
             cash = stored = true;
         } else {
-            row1.title = kStored;
-            row2.title = kBank;
+            row1.tender = StoredValue;
+            row2.tender = BankCard;
             setRow(1, preAmt);
             setRow(2, due - preAmt);
             bank = stored = true;
@@ -217,11 +213,11 @@ void RefundTender::setDefaultPayType(const RefundInput &input)
     }
     row2.shown = false;
     if (hasMember && memberStore == 1 && storedValueShown) {
-        row1.title = kStored;
+        row1.tender = StoredValue;
         setRow(1, due);
         stored = true;
     } else {
-        row1.title = kCash;
+        row1.tender = Cash;
         setRow(1, due);
         cash = true;
     }
@@ -250,7 +246,7 @@ void RefundTender::cashClicked()
         row2.shown = false;
         bank = false;
         stored = false;
-        row1.title = kCash;
+        row1.tender = Cash;
         setRow(1, remembered > kZero ? remembered : due);
         setRow(2, kZero);
         cash = true;
@@ -278,17 +274,17 @@ void RefundTender::cashClicked()
     }
     if (stored && bank) {
         stored = false;
-        row1.title = kCash;
+        row1.tender = Cash;
     } else if (stored) {
         row2.shown = true;
-        row2.title = kCash;
+        row2.tender = Cash;
     } else {
         row1.shown = true;
-        row1.title = kCash;
+        row1.tender = Cash;
     }
     cash = true;
     fillJoined();
-    focusTitle(kCash);
+    focusTender(Cash);
 }
 
 void RefundTender::bankClicked()
@@ -301,7 +297,7 @@ void RefundTender::bankClicked()
         row1.shown = false;
         row2.shown = true;
         setRow(1, kZero);
-        row2.title = kBank;
+        row2.tender = BankCard;
         setRow(2, due);
         bank = true;
         focusFirst();
@@ -324,13 +320,13 @@ void RefundTender::bankClicked()
         // The stored value gives its row to the cash: what either row held was the
         // amount of another tender, and is not carried over.
         stored = false;
-        row1.title = kCash;
+        row1.tender = Cash;
     }
     row2.shown = true;
-    row2.title = kBank;
+    row2.tender = BankCard;
     bank = true;
     fillJoined();
-    focusTitle(kCash);
+    focusTender(Cash);
 }
 
 RefundTender::ValueCard RefundTender::valueCardClicked()
@@ -353,11 +349,11 @@ RefundTender::ValueCard RefundTender::valueCardClicked()
         bank = false;
         row2.shown = false;
         row1.shown = true;
-        row1.title = kStored;
+        row1.tender = StoredValue;
         setRow(1, due);
         setRow(2, kZero);
         stored = true;
-        focusTitle(kStored);
+        focusTender(StoredValue);
         return ValueCard::Done;
     }
     if (!row2.shown) {
@@ -370,7 +366,7 @@ RefundTender::ValueCard RefundTender::valueCardClicked()
     stored = false;
     if (cash) {
         row2.shown = false;
-        row1.title = kCash;
+        row1.tender = Cash;
         setRow(1, due);
         setRow(2, kZero);
     } else {
@@ -392,8 +388,8 @@ void RefundTender::groupClicked()
         bank = true;
         row1.shown = true;
         row2.shown = true;
-        row1.title = kCash;
-        row2.title = kBank;
+        row1.tender = Cash;
+        row2.tender = BankCard;
         fillJoined();
         return;
     }
@@ -413,7 +409,7 @@ void RefundTender::groupClicked()
     if (!stored && !cash) {
         // Nothing would be left to pay with: cash takes the whole due.
         cash = true;
-        row1.title = kCash;
+        row1.tender = Cash;
     }
     row1.shown = true;
     setRow(1, due);
@@ -442,9 +438,10 @@ RefundTender::Settle RefundTender::checkOut(bool isPrint, Returns::RefundSettlem
         return Settle::Busy;
     }
     settling = true;
-    if (row1.text.trimmed().isEmpty())
+    // An entry the cashier emptied reads 0 and shows it.
+    if (row1.typed && row1.typed->trimmed().isEmpty())
         setRowText(1, QStringLiteral("0"));
-    if (row2.text.trimmed().isEmpty())
+    if (row2.typed && row2.typed->trimmed().isEmpty())
         setRowText(2, QStringLiteral("0"));
     calTotalAndChangeAmt();
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the refund settlement shows and decides, without its window: the refund due after
-// the shop's rounding, the two tender rows (title, text, shown), the four tender choices,
+// the shop's rounding, the two tender rows (tender, amount, shown), the four tender choices,
 // the remembered cash amount, the default tenders, the filling of one row from the
 // other, the quick amounts and the settlement checks with the result they build. The
 // dialog mirrors this state onto its widgets and feeds the cashier's typing back in.
@@ -96,8 +96,8 @@ public:
     int billType = 2;
 
     // ---- rows and labels
-    Row row1{QStringLiteral("现金"), QStringLiteral("0.00"), true};
-    Row row2{QStringLiteral("银联卡"), QStringLiteral("0.00"), true};
+    Row row1{CheckoutRules::Cash};
+    Row row2{CheckoutRules::BankCard};
     Money faReceAmt;
     Money receAmt;
     Money givechangeAmt;
@@ -133,19 +133,21 @@ public:
     // The cashier wants to check the amounts after Settle::Ask: row 1 takes the focus.
     void overRefundDeclined();
 
-    // "focus first row": row 1, or row 2 when row 1 is hidden. A title picks the row
-    // that shows it (row 2 when row 1 shows another).
-    int rowFor(const QString &title) const;
+    // "focus first row": row 1, or row 2 when row 1 is hidden. A tender picks the row
+    // that holds it (row 2 when row 1 holds another).
+    int rowFor(int tender = CheckoutRules::NoTender) const;
 
 private:
     Row &row(int r) { return r == 1 ? row1 : row2; }
-    Money amount(int r) const;
+    const Row &row(int r) const { return r == 1 ? row1 : row2; }
+    Money amount(int r) const { return row(r).amount; }
     void setRow(int r, Money v);
+    // The entry takes `text` as if the cashier typed it.
     void setRowText(int r, const QString &text);
     void setRowIfDiffers(int r, Money v);
     void fillJoined();
     void fill(int changed);
     void refuse(const QString &text);
-    void focusFirst() { focusRequest = rowFor(QString()); }
-    void focusTitle(const QString &title) { focusRequest = rowFor(title); }
+    void focusFirst() { focusRequest = rowFor(); }
+    void focusTender(int tender) { focusRequest = rowFor(tender); }
 };

@@ -10,18 +10,17 @@ namespace SalePricing {
 
 using namespace detail;
 
-Outcome bindCoupons(Bill &bill, SaleState &state, const QJsonArray &coupons)
+Outcome bindCoupons(Bill &bill, SaleState &state, const QList<CouponBinding> &coupons)
 {
     BusyScope busy(bill);
     const bool member = state.memberBound();
     bool giftTouched = false;
 
-    for (const QJsonValue &v : coupons) {
-        const QJsonObject coupon = v.toObject();
-        const QString id = Json::text(coupon, QStringLiteral("activityId")).trimmed();
+    for (const CouponBinding &coupon : coupons) {
+        const QString id = coupon.activityId.trimmed();
         if (id.isEmpty())
             continue; // it would touch every line without an activity
-        const bool bind = jInt(coupon, QStringLiteral("type")) == 1;
+        const bool bind = coupon.bind;
         for (int row = 0; row < state.saleRowCount; ++row) {
             if (bind && bill.line(row).activityIsEffect)
                 continue;

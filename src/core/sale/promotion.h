@@ -1,14 +1,12 @@
 #pragma once
 
-// A product's promotion ("DiscountObj") as the till reads it: the one reader of the
-// object that the barcode query puts on a product and that Product/QueryProductListDiscount
-// sends per product. The server gives numbers sometimes as texts; each key is read once
-// here with the type it is priced by (JsonRead.h: unreadable numbers are 0, flags false,
-// texts ""), and the keys it left out are remembered as left out: a promotion that does
-// not say whether the product may be discounted leaves the product's own answer standing.
+// A product's promotion ("DiscountObj") as the till prices by it: the object that the
+// barcode query puts on a product and that Product/QueryProductListDiscount sends per
+// product, each key in the type it is priced by (the layer reads and writes the object:
+// api/productrecords.h), and the keys the server left out remembered as left out: a
+// promotion that does not say whether the product may be discounted leaves the product's
+// own answer standing.
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QString>
 
 namespace SalePricing {
@@ -41,14 +39,6 @@ struct Promotion
                                        ProductPriceKey | ActivityIsEffectKey | ActivityIdKey |
                                        IsHaveClientPriceKey | IsBindCouponKey;
 
-    // Reads the server's object; an object already read reads the same again.
-    static Promotion read(const QJsonObject &serverObj);
-
-    // The object with the keys the server gave (of `keys`), each in its type: Type,
-    // ProductType and DisType integers, the flags booleans, ActivityId a text, the rest
-    // numbers.
-    QJsonObject toJson(Keys keys = AllKeys) const;
-
     bool has(Key key) const { return (given & key) != 0; }
 
     int type = 0; // 1 special price, 3 timed discount, 4 gift, 5 whole-bill offer,
@@ -68,9 +58,5 @@ struct Promotion
     double isDouble = 0;
     Keys given = 0; // the keys the server sent
 };
-
-// A barcode query's single hit becomes a line at once: its promotion is read now, keeping
-// `keys`. A list goes to the picker as the server sent it.
-void readSingleHitPromotion(QJsonArray &hits, Promotion::Keys keys = Promotion::AllKeys);
 
 } // namespace SalePricing

@@ -2,14 +2,12 @@
 
 // What the files of the sale pricing (salepricing.h) share: reading and writing the
 // fields of the bill's lines, the line recalculation that the screen's change handler
-// performs, and the readers of product records. Not for the window itself.
+// performs. Not for the window itself.
 
 #include "sale/salepricing.h"
 
-#include "JsonRead.h"
 #include "sale/bill.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -72,9 +70,6 @@ bool recalcLine(Bill &bill, const SaleState &state, int row, int column, Notice 
 Rate rateOf(Money price, UnitPrice listPrice);
 // The unit price at `rate` of `listPrice`, to the cent.
 Money priceAt(UnitPrice listPrice, Rate rate);
-
-// A number of a product record cut to a whole number (Json::number otherwise).
-int jInt(const QJsonObject &o, const QString &key);
 
 // "【会员折扣90.00%】【限时折扣80.00%】": the member's rate folded into an activity's.
 QString foldedMark(Rate memberRate, Rate activityRate);

@@ -8,8 +8,6 @@
 #include "sale/commaids.h"
 #include "sale/salecells.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSet>
 
 #include <algorithm>
@@ -31,25 +29,21 @@ struct Item
     bool ordinaryAndGift = false;
 };
 
-// A line's gift groups, kept as the JSON text of its product record; other text reads as
-// no groups.
-QJsonObject groupOf(const Bill &bill, int row)
+// A line's gift groups, as they were read with the group text the line keeps; a text no
+// line was written with reads as no groups.
+GiftGroups groupOf(const Bill &bill, const SaleState &state, int row)
 {
-    return QJsonDocument::fromJson(bill.line(row).activityGroup.toUtf8()).object();
+    return state.giftGroups.value(bill.line(row).activityGroup);
 }
 
-QList<Item> groupItems(const Bill &bill, int row, const QString &groupId)
+QList<Item> groupItems(const Bill &bill, const SaleState &state, int row, const QString &groupId)
 {
     QList<Item> items;
-    const QJsonObject group = groupOf(bill, row);
-    const QJsonArray list =
-        group.value(QStringLiteral("ProductList")).toObject().value(groupId).toArray();
-    for (const QJsonValue &v : list) {
-        const QJsonObject o = v.toObject();
+    for (const GiftGroups::Item &i : groupOf(bill, state, row).items.value(groupId)) {
         Item item;
-        item.barCode = Json::text(o, QStringLiteral("BarCode"));
-        item.saleCount = Json::number(o, QStringLiteral("SaleCount"));
-        item.gift = jInt(o, QStringLiteral("ProductType")) == 2;
+        item.barCode = i.barCode;
+        item.saleCount = i.saleCount;
+        item.gift = i.gift;
         items.append(item);
     }
     return items;
@@ -412,10 +406,9 @@ void GiftEvaluation::run()
     // the group names, in row order.
     QMap<QString, QList<QStringList>> arrays;
     for (auto it = activityRows.cbegin(); it != activityRows.cend(); ++it) {
-        const QJsonObject group = groupOf(m, it.value().first());
-        for (const QJsonValue &v : group.value(QStringLiteral("GiftList")).toArray()) {
-            const QJsonObject entry = v.toObject();
-            const QString members = Json::text(entry, QStringLiteral("ProductList"));
+        const GiftGroups group = groupOf(m, s, it.value().first());
+        for (const GiftGroups::Entry &entry : group.entries) {
+            const QString &members = entry.barCodes;
             QStringList array;
             for (int row : it.value()) {
                 const QString b = m.line(row).barCode;
@@ -424,7 +417,7 @@ void GiftEvaluation::run()
             }
             if (array.isEmpty())
                 continue;
-            array.prepend(Json::text(entry, QStringLiteral("GroupId")));
+            array.prepend(entry.groupId);
             arrays[it.key()].append(array);
             firstBarCodes.insert(array.at(1));
         }
@@ -441,7 +434,7 @@ void GiftEvaluation::run()
                 const int row = rowOf(array.at(i));
                 if (row < 0)
                     continue;
-                QList<Item> items = groupItems(m, row, groupId);
+                QList<Item> items = groupItems(m, s, row, groupId);
                 const int sets = countSets(items);
                 if (sets == kNoSets || sets == 0)
                     continue;
@@ -463,7 +456,7 @@ void judgeGiftProduct(Bill &bill, SaleState &state)
 void unbindActivityCoupons(Bill &bill, SaleState &state, const QString &activityId)
 {
     BusyScope busy(bill);
-    QJsonArray unbind;
+    QList<CouponBinding> unbind;
     QList<ChosenCoupon> kept;
     for (const ChosenCoupon &ticket : qAsConst(state.chosenCoupons)) {
         if (ticket.activityId != activityId) {
@@ -471,8 +464,7 @@ void unbindActivityCoupons(Bill &bill, SaleState &state, const QString &activity
             continue;
         }
         if (ticket.chosen)
-            unbind.append(QJsonObject{{QStringLiteral("activityId"), activityId},
-                                      {QStringLiteral("type"), 2}});
+            unbind.append(CouponBinding{activityId, false});
     }
     state.chosenCoupons = kept;
     bindCoupons(bill, state, unbind);

@@ -44,11 +44,6 @@ bool isStockShort(const Bill &bill, const SaleState &state, const QString &produ
 
 // ---- lines
 
-int organizeData(Bill &bill, SaleState &state, const QJsonObject &product)
-{
-    return organizeData(bill, state, LineRecord::fromJson(product));
-}
-
 int organizeData(Bill &bill, SaleState &state, LineRecord product)
 {
     BusyScope busy(bill);
@@ -81,8 +76,7 @@ int organizeData(Bill &bill, SaleState &state, LineRecord product)
             }
         }
     }
-    const Money after =
-        product.afterPrice ? *product.afterPrice : price.atPercent(rate).rounded();
+    const Money after = product.afterPrice ? *product.afterPrice : price.atPercent(rate).rounded();
     const Quantity count = Quantity::fromDouble(product.count);
     // A scale label's line charges the label's amount: its list price runs to fractions
     // of a cent behind the one shown.
@@ -131,26 +125,25 @@ int organizeData(Bill &bill, SaleState &state, LineRecord product)
     cells.place(bill, row);
 
     state.activityPriceMap.insert(product.barCode, after);
+    if (!product.activityGroup.isEmpty())
+        state.giftGroups.insert(product.activityGroup, product.giftGroups);
     state.giftLineMap.insert(product.barCode, product);
     ++state.saleRowCount;
     return row;
 }
 
-Outcome addProduct(Bill &bill, SaleState &state, QJsonObject product, const PromotionFetch &fetch)
+Outcome addProduct(Bill &bill, SaleState &state, Product product, const PromotionFetch &fetch)
 {
     BusyScope busy(bill);
     Outcome out;
     out.focusScan = true;
 
-    const bool scale = Json::flag(product, QStringLiteral("isScaleProduct"));
-    const double adding = scale ? Json::number(product, QStringLiteral("ProductWeight")) : 1;
-    const QString productId = Json::text(product, QStringLiteral("ProductId"));
-    const QString barCode = Json::text(product, QStringLiteral("BarCode"));
-    const double addingMain = mainUnits(adding, Json::number(product, QStringLiteral("UnitRatio")),
-                                        Json::text(product, QStringLiteral("MainUnitName")));
+    const double adding = product.scale ? product.weight : 1;
+    const QString productId = product.line.productId;
+    const QString barCode = product.line.barCode;
+    const double addingMain = mainUnits(adding, product.line.unitRatio, product.line.mainUnitName);
     if (state.isAllowNegativeInventory == 0 &&
-        isStockShort(bill, state, productId, Json::number(product, QStringLiteral("CurStoreCount")),
-                     addingMain)) {
+        isStockShort(bill, state, productId, product.line.curStoreCount, addingMain)) {
         out.notices.append(Notice{2, StockShortText});
         return out;
     }
@@ -167,11 +160,10 @@ Outcome addProduct(Bill &bill, SaleState &state, QJsonObject product, const Prom
 
     if (row >= 0) {
         const BillLine &line = bill.line(row);
-        product.insert(QStringLiteral("FavType"), line.favType);
+        product.line.favType = line.favType;
         const Quantity before = line.quantity;
         const Quantity after = Quantity::fromDouble(before.toDouble() + adding);
-        const UnitPrice scaleAmt =
-            UnitPrice::fromYuan(Json::number(product, QStringLiteral("ScaleAmt")));
+        const UnitPrice scaleAmt = UnitPrice::fromYuan(product.line.scaleAmt);
         // Another label of the product: the line charges what the labels say together.
         if (UnitPrice() < scaleAmt && after > Quantity())
             setExactPrice(bill, row, line.price,
@@ -180,67 +172,66 @@ Outcome addProduct(Bill &bill, SaleState &state, QJsonObject product, const Prom
         judgeFullReduProduct(bill, state);
         out.currentRow = row;
     } else {
-        if (jInt(product, QStringLiteral("QueryType")) == 2 && fetch && !fetch(product))
+        if (product.queryType == 2 && fetch && !fetch(product))
             return out; // the screen has said why
         product = resolvePromotion(product, state);
-        if (jInt(product, QStringLiteral("QueryClientIsSuccess")) == 1)
+        if (product.promotionUnanswered)
             return out;
-        product.insert(QStringLiteral("Count"), adding);
-        row = organizeData(bill, state, product);
+        product.line.count = adding;
+        row = organizeData(bill, state, product.line);
         out.currentRow = row;
         // Coupons already bound to the bill cover a new line of their activity too.
-        if (CommaIds::contains(state.couponEffectIds,
-                               Json::text(product, QStringLiteral("ActivityId")))) {
-            QJsonArray coupons;
+        if (CommaIds::contains(state.couponEffectIds, product.line.activityId)) {
+            QList<CouponBinding> coupons;
             for (const QString &id : CommaIds::split(state.couponEffectIds))
-                coupons.append(
-                    QJsonObject{{QStringLiteral("activityId"), id}, {QStringLiteral("type"), 1}});
+                coupons.append(CouponBinding{id, true});
             bindCoupons(bill, state, coupons);
         }
         judgeFullReduProduct(bill, state);
     }
-    if (jInt(product, QStringLiteral("FavType")) == 4)
+    if (product.line.favType == 4)
         judgeGiftProduct(bill, state);
     out.applied = true;
     finish(bill, state, &out);
     return out;
 }
 
-bool heldLineTakesPromotion(const QJsonObject &heldLine)
+bool heldLineTakesPromotion(const LineRecord &heldLine)
 {
-    const QString remark = Json::text(heldLine, QStringLiteral("ProductRemark"));
     // A gift activity's lines are split and joined by the activity's sets: they come
     // back as they were held rather than twice.
-    return !remark.contains(Mark::Changed) && !remark.contains(Mark::Gift) &&
-           jInt(heldLine, QStringLiteral("FavType")) != 4;
+    return !heldLine.remark.contains(Mark::Changed) && !heldLine.remark.contains(Mark::Gift) &&
+           heldLine.favType != 4;
 }
 
-QJsonObject heldLineAsProduct(QJsonObject heldLine)
+Product heldLineAsProduct(Product heldLine)
 {
-    for (const char *key : {"DiscountRate", "DiscountPrice", "AfterDicountPrice", "FavType",
-                            "ActivityDiscountRate", "DiscountObj", "QueryClientIsSuccess"})
-        heldLine.remove(QLatin1String(key));
-    heldLine.insert(QStringLiteral("ProductRemark"), QString());
+    LineRecord &line = heldLine.line;
+    line.discountRate = 0;
+    line.afterPrice.reset();
+    line.favType = 0;
+    line.activityDiscountRate = 0;
+    line.remark.clear();
+    heldLine.promotion = Promotion();
+    heldLine.promotionUnanswered = false;
     return heldLine;
 }
 
-QJsonObject noCodeProduct(const SaleState &state, Money price, bool canPoint, bool allowDiscount)
+LineRecord noCodeProduct(const SaleState &state, Money price, bool canPoint, bool allowDiscount)
 {
     const Rate rate = allowDiscount ? state.clientDiscountRate : Rate::full();
-    return QJsonObject{
-        {QStringLiteral("BarCode"), QString()},
-        {QStringLiteral("ProductName"), QStringLiteral("无码收银")},
-        {QStringLiteral("Count"), 1},
-        {QStringLiteral("ProductSalePrice"), price.yuan()},
-        {QStringLiteral("ProductRemark"), rate != Rate::full() ? Mark::MemberRate : QString()},
-        {QStringLiteral("DiscountRate"), rate.percent()},
-        {QStringLiteral("ProductId"), state.noCodeProductId},
-        {QStringLiteral("UnitId"), QStringLiteral("00000000-0000-0000-0000-000000000000")},
-        {QStringLiteral("CanPoint"), canPoint},
-        {QStringLiteral("PointRule"), canPoint ? state.pointRule : 0},
-        {QStringLiteral("IsAllowDiscount"), true},
-        {QStringLiteral("CurStoreCount"), -1},
-    };
+    LineRecord r;
+    r.productName = QStringLiteral("无码收银");
+    r.count = 1;
+    r.salePrice = price.yuan();
+    r.remark = rate != Rate::full() ? Mark::MemberRate : QString();
+    r.discountRate = rate.percent();
+    r.productId = state.noCodeProductId;
+    r.unitId = QStringLiteral("00000000-0000-0000-0000-000000000000");
+    r.canPoint = canPoint;
+    r.allowDiscount = true;
+    r.curStoreCount = -1;
+    return r;
 }
 
 Outcome addNoCodeLine(Bill &bill, SaleState &state, Money price, bool canPoint, bool allowDiscount)
@@ -303,36 +294,27 @@ Outcome onCellEdited(Bill &bill, SaleState &state, int row, int column)
     return out;
 }
 
-Outcome applyLineEdit(Bill &bill, SaleState &state, const QJsonObject &edit)
+Outcome applyLineEdit(Bill &bill, SaleState &state, const LineEdit &edit)
 {
     BusyScope busy(bill);
     Outcome out;
-    const int row = jInt(edit, QStringLiteral("SelectRow"));
+    const int row = edit.row;
     if (row < 0 || row >= state.saleRowCount)
         return out;
 
     const Quantity oldCount = bill.line(row).quantity;
     const Rate oldRate = bill.line(row).discountRate;
-    const Quantity newCount =
-        edit.contains(QStringLiteral("Count"))
-            ? Quantity::fromDouble(Json::number(edit, QStringLiteral("Count")))
-            : oldCount;
-    // A value the editor did not send stays as the line has it.
-    const auto has = [&edit](const char *key) { return edit.contains(QLatin1String(key)); };
-    const auto money = [&edit](const char *key) {
-        return Json::money(edit, QString::fromLatin1(key));
-    };
-    if (has("Count"))
+    const Quantity newCount = edit.count ? *edit.count : oldCount;
+    if (edit.count)
         setCount(bill, state, row, newCount);
-    if (has("ProductSalePrice"))
-        bill.setMoney(row, Col::Price, money("ProductSalePrice"));
-    if (has("Discount"))
-        bill.setRate(row, Col::DiscountRate,
-                     Rate::fromPercent(Json::number(edit, QStringLiteral("Discount"))));
-    if (has("AfterDiscountAmt"))
-        bill.setMoney(row, Col::AfterDiscountPrice, money("AfterDiscountAmt"));
-    if (has("TotalAmt"))
-        bill.setMoney(row, Col::Amount, money("TotalAmt"));
+    if (edit.salePrice)
+        bill.setMoney(row, Col::Price, *edit.salePrice);
+    if (edit.discount)
+        bill.setRate(row, Col::DiscountRate, *edit.discount);
+    if (edit.afterPrice)
+        bill.setMoney(row, Col::AfterDiscountPrice, *edit.afterPrice);
+    if (edit.amount)
+        bill.setMoney(row, Col::Amount, *edit.amount);
 
     // The mark tells that the last edit changed the line's discount.
     QString remark = bill.line(row).remark;

@@ -5,10 +5,6 @@
 #include "sale/lineprice.h"
 #include "sale/salecells.h"
 
-#include <QVariant>
-
-#include <cmath>
-
 namespace SalePricing {
 
 namespace Mark {
@@ -47,6 +43,7 @@ void SaleState::clearBill()
     giftActivityIds.clear();
     activityPriceMap.clear();
     giftLineMap.clear();
+    giftGroups.clear();
 }
 
 BillDiscount SaleState::discount() const
@@ -115,11 +112,6 @@ Rate rateOf(Money price, UnitPrice listPrice)
 Money priceAt(UnitPrice listPrice, Rate rate)
 {
     return listPrice.atRate(rate).rounded();
-}
-
-int jInt(const QJsonObject &o, const QString &key)
-{
-    return static_cast<int>(std::trunc(Json::number(o, key)));
 }
 
 bool recalcLine(Bill &bill, const SaleState &state, int row, int column, Notice *failure)

@@ -33,8 +33,7 @@
 #include "sale/linerecord.h"
 #include "sale/member.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -114,6 +113,8 @@ struct SaleState
     QString noCodeProductId;
     QMap<QString, Money> activityPriceMap; // after-discount price per barcode
     QMap<QString, LineRecord> giftLineMap; // what the line was written from, per barcode
+    // The gift groups of the lines, per the group text a line keeps (BillLine::activityGroup).
+    QHash<QString, GiftGroups> giftGroups;
     // The coupons the coupon dialog listed for the bill, chosen or not.
     QList<ChosenCoupon> chosenCoupons;
 
@@ -176,40 +177,38 @@ bool isStockShort(const Bill &bill, const SaleState &state, const QString &produ
 
 // ---- promotions of a product record
 
-// A product's promotion object is read by Promotion (sale/promotion.h).
-// Writes the promotion keys into the record (FavType, DiscountRate, ActivityDiscountRate,
-// AfterDicountPrice, ProductRemark, the activity keys) and, for a whole-bill offer, the
-// offer into the state. The record's DiscountObj must already be there.
-QJsonObject resolvePromotion(QJsonObject product, SaleState &state);
+// Writes the product's promotion (Product::promotion) into its line record (favType,
+// discountRate, activityDiscountRate, afterPrice, remark, the activity's fields) and, for
+// a whole-bill offer, the offer into the state.
+Product resolvePromotion(Product product, SaleState &state);
 
 // ---- lines
 
-// Writes one line from a product record at its InsertRow or after the last line; returns
+// Writes one line from a product record at its insertRow or after the last line; returns
 // the row. Keeps activityPriceMap and giftLineMap and counts the line.
-int organizeData(Bill &bill, SaleState &state, const QJsonObject &product);
 int organizeData(Bill &bill, SaleState &state, LineRecord product);
 
-// Completes a product's DiscountObj from the server when the record asks for it
-// (QueryType 2). Returns false when that failed; the screen has then said why.
-using PromotionFetch = std::function<bool(QJsonObject &product)>;
+// Completes a product's promotion from the server when the product asks for it
+// (queryType 2). Returns false when that failed; the screen has then said why.
+using PromotionFetch = std::function<bool(Product &product)>;
 
 // A product chosen from a query or a picker: the stock test, then either the count of
 // the line with the same product and barcode is raised, or the product is priced and
 // becomes a new line (coupons already bound to its activity cover it); offers and gifts
 // follow. `fetch` may be empty when no record needs fetching.
-Outcome addProduct(Bill &bill, SaleState &state, QJsonObject product,
+Outcome addProduct(Bill &bill, SaleState &state, Product product,
                    const PromotionFetch &fetch = PromotionFetch());
 
-// A line of a held bill (its record as the server gives it back, with Count,
-// ProductSalePrice and ProductRemark filled in) is priced again as a scan of it would be,
-// unless the cashier changed its price by hand or it is a gift: those keep what was held.
-bool heldLineTakesPromotion(const QJsonObject &heldLine);
-// The held line as the product record of a scan, before its promotion is fetched: what
-// the held record says about the discount it had is dropped.
-QJsonObject heldLineAsProduct(QJsonObject heldLine);
+// A line of a held bill (its record as the server gives it back, with its count, list
+// price and remark) is priced again as a scan of it would be, unless the cashier changed
+// its price by hand or it is a gift: those keep what was held.
+bool heldLineTakesPromotion(const LineRecord &heldLine);
+// The held line as the product of a scan, before its promotion is fetched: what the held
+// record says about the discount it had is dropped.
+Product heldLineAsProduct(Product heldLine);
 
-// The no-code product record for a typed price.
-QJsonObject noCodeProduct(const SaleState &state, Money price, bool canPoint, bool allowDiscount);
+// The no-code product's line record for a typed price.
+LineRecord noCodeProduct(const SaleState &state, Money price, bool canPoint, bool allowDiscount);
 Outcome addNoCodeLine(Bill &bill, SaleState &state, Money price, bool canPoint,
                       bool allowDiscount = true);
 
@@ -221,9 +220,18 @@ bool checkLineData(const Bill &bill, int row, Notice *failure = nullptr);
 // and a count beyond the stock is warned about.
 Outcome onCellEdited(Bill &bill, SaleState &state, int row, int column);
 
-// The line editor's confirmed values ("SelectRow", "Count", "ProductSalePrice",
-// "Discount", "AfterDiscountAmt", "TotalAmt").
-Outcome applyLineEdit(Bill &bill, SaleState &state, const QJsonObject &edit);
+// The line editor's confirmed values; a value the editor did not send stays as the line
+// has it.
+struct LineEdit
+{
+    int row = 0;
+    std::optional<Quantity> count;
+    std::optional<Money> salePrice;
+    std::optional<Rate> discount;
+    std::optional<Money> afterPrice;
+    std::optional<Money> amount;
+};
+Outcome applyLineEdit(Bill &bill, SaleState &state, const LineEdit &edit);
 
 // Removes line `row`; the table keeps its number of rows.
 Outcome removeLine(Bill &bill, SaleState &state, int row);
@@ -270,7 +278,12 @@ void unbindActivityCoupons(Bill &bill, SaleState &state, const QString &activity
 
 // ---- coupons
 
-// Activities to bind (type 1) or unbind (any other type): [{activityId, type}].
-Outcome bindCoupons(Bill &bill, SaleState &state, const QJsonArray &coupons);
+// An activity whose coupon was bound or unbound.
+struct CouponBinding
+{
+    QString activityId;
+    bool bind = false;
+};
+Outcome bindCoupons(Bill &bill, SaleState &state, const QList<CouponBinding> &coupons);
 
 } // namespace SalePricing

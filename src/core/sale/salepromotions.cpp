@@ -11,53 +11,36 @@ using namespace detail;
 
 namespace {
 
-const QString kIsAllowDiscount = QStringLiteral("IsAllowDiscount");
-const QString kDiscountRate = QStringLiteral("DiscountRate");
-const QString kActivityIsEffect = QStringLiteral("ActivityIsEffect");
-const QString kActivityId = QStringLiteral("ActivityId");
-const QString kIsHaveClientPrice = QStringLiteral("isHaveClientPrice");
-const QString kIsBindCoupon = QStringLiteral("isBindCoupon");
-const QString kClientPrice = QStringLiteral("ClientPrice");
-const QString kProductType = QStringLiteral("ProductType");
-const QString kFullAmt = QStringLiteral("FullAmt");
-const QString kDisAmt = QStringLiteral("DisAmt");
-const QString kIsDouble = QStringLiteral("IsDouble");
-const QString kRemark = QStringLiteral("ProductRemark");
-
 bool favIsActivity(int favType)
 {
     return favType == 3 || favType == 4 || favType == 5;
 }
 
+// Flags the server sends as numbers go on the record as whole numbers.
+int whole(double x)
+{
+    return static_cast<int>(std::trunc(x));
+}
+
 } // namespace
 
-QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
+Product resolvePromotion(Product product, SaleState &state)
 {
-    const Promotion p = Promotion::read(product.value(QStringLiteral("DiscountObj")).toObject());
+    const Promotion &p = product.promotion;
+    LineRecord &line = product.line;
     int type = p.type;
     if (type < 0 || type > 7)
         type = 0;
     // The record's list price as written: with three price digits it is finer than a fen.
-    const UnitPrice salePrice =
-        UnitPrice::fromYuan(Json::number(product, QStringLiteral("ProductSalePrice")));
+    const UnitPrice salePrice = UnitPrice::fromYuan(line.salePrice);
     const bool member = state.memberBound();
-    // Flags the server sends as numbers go on the record as whole numbers.
-    const auto whole = [](double x) { return static_cast<int>(std::trunc(x)); };
 
-    // A promotion object that does not say whether the product may be discounted leaves
-    // the product's own answer standing.
-    const auto copyAllow = [&] {
-        const bool allow = p.has(Promotion::IsAllowDiscountKey)
-                               ? p.allowDiscount
-                               : Json::flag(product, kIsAllowDiscount);
-        product.insert(kIsAllowDiscount, allow);
-    };
     const auto copyActivity = [&] {
-        product.insert(kActivityId, p.activityId);
-        product.insert(kIsBindCoupon, p.bindCoupon);
-        product.insert(kIsHaveClientPrice, whole(p.haveClientPrice));
-        product.insert(kClientPrice, p.clientPrice);
-        product.insert(kActivityIsEffect, whole(p.activityIsEffect));
+        line.activityId = p.activityId;
+        line.bindCoupon = p.bindCoupon;
+        line.haveClientPrice = whole(p.haveClientPrice);
+        line.clientPrice = Money::fromYuan(p.clientPrice);
+        line.activityIsEffect = whole(p.activityIsEffect);
     };
     // The rate a fixed price (special or member price) is of the list price.
     const auto derivedRate = [&] {
@@ -67,72 +50,72 @@ QJsonObject resolvePromotion(QJsonObject product, SaleState &state)
     double rate = 100;
     switch (type) {
     case 1:
-        product.insert(QStringLiteral("AfterDicountPrice"), p.productPrice);
-        product.insert(kRemark, Mark::SpecialPrice);
+        line.afterPrice = Money::fromYuan(p.productPrice);
+        line.remark = Mark::SpecialPrice;
         rate = derivedRate();
         break;
     case 3:
         copyActivity();
         rate = p.discountRate;
-        product.insert(kRemark, Mark::TimeDiscount);
-        product.insert(QStringLiteral("isMeetActivity"), 1);
+        line.remark = Mark::TimeDiscount;
+        line.meetActivity = 1;
         break;
     case 4:
         copyActivity();
-        product.insert(kProductType, p.productType);
-        product.insert(QStringLiteral("isMeetActivity"), 1);
+        line.productType = p.productType;
+        line.meetActivity = 1;
         break;
     case 5: {
         copyActivity();
-        product.insert(QStringLiteral("isMeetActivity"), 0);
+        line.meetActivity = 0;
         state.fullReduDisType = p.disType;
         if (p.disType == 2) {
             state.fullReduFullAmt = Money::fromYuan(p.fullAmt);
             state.fullReduDisAmt = Money::fromYuan(p.disAmt);
             state.fullReduIsDouble = whole(p.isDouble);
         }
-        product.insert(kFullAmt, p.fullAmt);
-        product.insert(kDisAmt, p.disAmt);
-        product.insert(kIsDouble, p.isDouble);
+        line.fullAmt = Money::fromYuan(p.fullAmt);
+        line.disAmt = Money::fromYuan(p.disAmt);
+        line.isDouble = whole(p.isDouble);
         break;
     }
     case 6:
-        product.insert(kIsHaveClientPrice, 1);
-        product.insert(kClientPrice, p.productPrice);
+        line.haveClientPrice = 1;
+        line.clientPrice = Money::fromYuan(p.productPrice);
         if (member) {
-            product.insert(QStringLiteral("AfterDicountPrice"), p.productPrice);
-            product.insert(kRemark, Mark::MemberPrice);
+            line.afterPrice = Money::fromYuan(p.productPrice);
+            line.remark = Mark::MemberPrice;
             rate = derivedRate();
         }
         break;
     case 7:
         rate = p.discountRate;
-        product.insert(kRemark, Mark::MemberRate);
+        line.remark = Mark::MemberRate;
         break;
     default:
         break;
     }
-    copyAllow();
-    product.insert(QStringLiteral("FavType"), type);
-    product.insert(QStringLiteral("ActivityDiscountRate"), rate);
+    // A promotion object that does not say whether the product may be discounted leaves
+    // the product's own answer standing.
+    if (p.has(Promotion::IsAllowDiscountKey))
+        line.allowDiscount = p.allowDiscount;
+    line.favType = type;
+    line.activityDiscountRate = rate;
 
     // The member's own discount stacks on activity promotions when the shop allows it.
-    if (state.isAllowMemberFold != 0 && member && favIsActivity(type) &&
-        Json::flag(product, kIsAllowDiscount)) {
+    if (state.isAllowMemberFold != 0 && member && favIsActivity(type) && line.allowDiscount) {
         const double activityRate = rate;
         rate = foldedPercent(state.clientDiscountRate, rate);
-        if (state.clientDiscountRate != Rate::full()) {
-            const QString remark = Json::text(product, kRemark);
-            product.insert(kRemark, remark.size() > 4 ? foldedMark(state.clientDiscountRate,
-                                                                   Rate::fromPercent(activityRate))
-                                                      : Mark::MemberRate);
-        }
+        if (state.clientDiscountRate != Rate::full())
+            line.remark = line.remark.size() > 4 ? foldedMark(state.clientDiscountRate,
+                                                              Rate::fromPercent(activityRate))
+                                                 : Mark::MemberRate;
     }
-    product.insert(kDiscountRate, rate);
+    line.discountRate = rate;
 
     if (state.manyStores) {
-        product.insert(kActivityIsEffect, 1);
-        product.insert(kIsBindCoupon, false);
+        line.activityIsEffect = 1;
+        line.bindCoupon = false;
     }
     return product;
 }

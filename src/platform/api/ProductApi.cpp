@@ -35,11 +35,11 @@ ServerReply allowsDiscount(const QString &productId, const QString &clientId,
                                                 ServerRequest::Session));
 }
 
-ServerReply promotion(const QJsonObject &product, const QString &clientId)
+ServerReply promotion(const SalePricing::LineRecord &product, const QString &clientId)
 {
-    const QString barCode = Json::text(product, QStringLiteral("BarCode"));
-    const QString productId = Json::text(product, QStringLiteral("ProductId"));
-    const QString unitId = Json::text(product, QStringLiteral("UnitId"));
+    const QString &barCode = product.barCode;
+    const QString &productId = product.productId;
+    const QString &unitId = product.unitId;
     const QJsonObject request{
         {QStringLiteral("ProductId"), productId},
         {QStringLiteral("BarCode"), barCode},

@@ -3,6 +3,7 @@
 // The product actions of the server (Product/...).
 
 #include "HttpClient.h"
+#include "sale/linerecord.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -28,7 +29,7 @@ ServerReply allowsDiscount(const QString &productId, const QString &clientId,
 // Data {ProductList}. The sale screen asks with the ids as text, the account's ContactId
 // and Type "1"; the return screen with the ids as the product holds them and the
 // session's ContactId and SOBId.
-ServerReply promotion(const QJsonObject &product, const QString &clientId);
+ServerReply promotion(const SalePricing::LineRecord &product, const QString &clientId);
 ServerReply promotionForReturn(const QJsonObject &product, const QString &clientId);
 // Points and discount of a product's unit: Data {IsSupport, IsAllowDiscount}.
 ServerReply pointAndDiscount(const QString &productId, const QString &unitId);

@@ -79,4 +79,16 @@ QList<ChosenCoupon> chosen(const QList<QJsonObject> &records)
     return list;
 }
 
+QList<SalePricing::CouponBinding> bindings(const QJsonArray &changes)
+{
+    QList<SalePricing::CouponBinding> list;
+    for (const QJsonValue &value : changes) {
+        const QJsonObject change = value.toObject();
+        const double type = Json::number(change.value(QStringLiteral("type")));
+        list.append({Json::text(change.value(QStringLiteral("activityId"))),
+                     static_cast<int>(std::trunc(type)) == 1});
+    }
+    return list;
+}
+
 } // namespace CouponRecords

@@ -6,7 +6,9 @@
 
 #include "checkout/settlement.h"
 #include "sale/coupons.h"
+#include "sale/salepricing.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 
@@ -22,5 +24,9 @@ QJsonObject record(const ChosenCoupon &coupon);
 // Reads what record() wrote; a missing key reads empty, 0 or false.
 ChosenCoupon chosen(const QJsonObject &record);
 QList<ChosenCoupon> chosen(const QList<QJsonObject> &records);
+
+// The activities the coupon dialog bound (type 1) or unbound (any other type), as it
+// lists them: [{activityId, type}].
+QList<SalePricing::CouponBinding> bindings(const QJsonArray &changes);
 
 } // namespace CouponRecords

@@ -1,25 +1,155 @@
 // The checkout's tender state without its window: the amount due as the dialog shows it,
 // the settlement result of what was typed, and the tender rows with their edit rules, the
-// stored value and the settlement checks as the cashier meets them. The rules alone are
-// tests/core/tst_checkoutrules.
+// stored value and the settlement checks as the cashier meets them, with what the state
+// asks the dialog to do. The rules alone are tests/core/tst_checkoutrules.
 
-#include "AccountData.h"
-#include "AppProperty.h"
-#include "Checkout/checkouttender.h"
-#include "Common.h"
-#include "HttpClient.h"
-#include "ScriptedPrompter.h"
+#include "checkout/tenderstate.h"
 #include "settings/shopsettings.h"
 
-#include <QSignalSpy>
+#include <QHash>
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using namespace CheckoutRules;
-using Model = CheckoutTender;
+using TenderRules::Question;
 
 namespace {
+
+// The shop's configuration codes, and whether the till reaches the server.
+QHash<QString, QString> g_config;
+bool g_online = true;
+
+// What the cashier was told and asked, and the answers to give: a question takes the next
+// answer (1, its `ok`, when none is left); a banner or a message takes none.
+class Prompts
+{
+public:
+    struct Record
+    {
+        Question::Kind kind;
+        int severity; // banners only; 0 otherwise
+        QString text;
+    };
+    Prompts() { s_current = this; }
+    ~Prompts() { s_current = nullptr; }
+    Prompts(const Prompts &) = delete;
+    Prompts &operator=(const Prompts &) = delete;
+
+    static Prompts *current() { return s_current; }
+    void answer(int value) { m_answers << value; }
+    int put(const Question &q)
+    {
+        m_records << Record{q.kind, q.kind == Question::Banner ? q.severity : 0, q.text};
+        if (q.kind != Question::Confirm)
+            return 0;
+        return m_answers.isEmpty() ? 1 : m_answers.takeFirst();
+    }
+    const QList<Record> &records() const { return m_records; }
+    Record last() const
+    {
+        return m_records.isEmpty() ? Record{Question::None, 0, QString()} : m_records.last();
+    }
+    void clear() { m_records.clear(); }
+
+private:
+    static Prompts *s_current;
+    QList<int> m_answers;
+    QList<Record> m_records;
+};
+Prompts *Prompts::s_current = nullptr;
+
+// The state as the dialog drives it: every request is carried out at once, in order. What
+// the dialog would do is noted in `seen` ("state" for mirroring the state, "focus N", "top-up",
+// "top-up relayed", "shortfall question", "shortfall question from the button", "member
+// picker", "back office"); what it would tell or ask goes to the Prompts of the test.
+struct Model : TenderState
+{
+    Model()
+    {
+        online = [] { return g_online; };
+    }
+    QStringList seen;
+
+    void run(Requests requests)
+    {
+        while (!requests.isEmpty()) {
+            std::optional<int> answer;
+            for (int i = 0; i < requests.size(); ++i) {
+                const Request &r = requests.at(i);
+                switch (r.kind) {
+                case Request::Show:
+                    seen << QStringLiteral("state");
+                    break;
+                case Request::Focus:
+                    seen << QStringLiteral("focus %1").arg(r.entry);
+                    break;
+                case Request::Tell:
+                    if (Prompts::current())
+                        Prompts::current()->put(r.question);
+                    break;
+                case Request::Ask:
+                    // Nothing may follow a question: what comes after depends on its answer.
+                    QVERIFY2(i == requests.size() - 1, qPrintable(r.question.text));
+                    answer = Prompts::current() ? Prompts::current()->put(r.question) : 1;
+                    break;
+                case Request::TopUp:
+                    seen << (r.flag ? QStringLiteral("top-up relayed") : QStringLiteral("top-up"));
+                    break;
+                case Request::ShortfallQuestion:
+                    seen << (r.flag ? QStringLiteral("shortfall question from the button")
+                                    : QStringLiteral("shortfall question"));
+                    break;
+                case Request::MemberPicker:
+                    seen << QStringLiteral("member picker");
+                    break;
+                case Request::BackOffice:
+                    seen << QStringLiteral("back office");
+                    break;
+                }
+            }
+            QCOMPARE(waiting(), answer.has_value());
+            requests = answer ? TenderState::answer(*answer) : Requests();
+        }
+    }
+
+    void entryEdited(int entry, const QString &text) { run(TenderState::entryEdited(entry, text)); }
+    void cashClicked() { run(TenderState::cashClicked()); }
+    void bankClicked() { run(TenderState::bankClicked()); }
+    void onlineClicked(int code) { run(TenderState::onlineClicked(code)); }
+    void groupPayClicked() { run(TenderState::groupPayClicked()); }
+    void valueCardClicked() { run(TenderState::valueCardClicked()); }
+    void loadCheckoutInput(const CheckoutInput &in) { run(TenderState::loadCheckoutInput(in)); }
+    void refillForMember(const CheckoutInput &in) { run(TenderState::refillForMember(in)); }
+    void refillAfterCoupons(const CheckoutInput &in) { run(TenderState::refillAfterCoupons(in)); }
+    void shortfallTopUp() { run(TenderState::shortfallTopUp()); }
+    void shortfallCombine(bool fromValueButton)
+    {
+        run(TenderState::shortfallCombine(fromValueButton));
+    }
+    void shortfallClosed(bool fromValueButton)
+    {
+        run(TenderState::shortfallClosed(fromValueButton));
+    }
+    void topUpSaved(std::optional<Money> balance) { run(TenderState::topUpSaved(balance)); }
+    void topUpGone() { run(TenderState::topUpGone()); }
+    Settle checkOut()
+    {
+        run(TenderState::checkOut());
+        return settled();
+    }
+};
+
+// What a row's title and entry show.
+QString title(const CheckoutRules::TenderRow &r)
+{
+    return CheckoutRules::tenderName(r.tender);
+}
+QString text(const CheckoutRules::TenderRow &r)
+{
+    return r.typed.value_or(r.amount.text());
+}
 
 struct Open
 {
@@ -82,7 +212,7 @@ QString tenders(const Model &t)
 
 } // namespace
 
-class TestCheckoutTender : public QObject
+class TestTenderState : public QObject
 {
     Q_OBJECT
 
@@ -98,6 +228,8 @@ private slots:
     void bankCardCappedAtTotal();
     void storedValueWithCash();
     void cashAndBankComplementEachOther();
+    void halfTypedTextStays_data();
+    void halfTypedTextStays();
     void thirdTenderReplacesTheOlder();
     void onlyTenderCannotBeTakenAway();
     void tenderButtons_data();
@@ -119,40 +251,45 @@ private slots:
     void zeroTotalSettles();
 };
 
-void TestCheckoutTender::init()
+void TestTenderState::init()
 {
+    g_config = {{QStringLiteral("IsAlipay"), QStringLiteral("1")},
+                {QStringLiteral("IsWXpay"), QStringLiteral("1")},
+                {QStringLiteral("AlipayType"), QStringLiteral("1")}};
+    ShopSettings::Source source;
+    source.config = [](const QString &code) { return g_config.value(code); };
+    source.paperWidth = [] { return 58; };
+    ShopSettings::current().setSource(source);
     ShopSettings::current().setEdition(QStringLiteral("0"));
-    AccountData::setConfig(QStringLiteral("IsAlipay"), QStringLiteral("1"));
-    AccountData::setConfig(QStringLiteral("IsWXpay"), QStringLiteral("1"));
-    AccountData::setConfig(QStringLiteral("AlipayType"), QStringLiteral("1"));
-    HttpClient::setForcedConnection(1);
+    g_online = true;
 }
 
 // ---------------------------------------------------------------- pure rules
 
-void TestCheckoutTender::rounding_data()
+void TestTenderState::rounding_data()
 {
     QTest::addColumn<QString>("due");
     QTest::addColumn<int>("mode");
     QTest::addColumn<double>("rounded");
+    QTest::addColumn<QString>("shown");
     QTest::addColumn<double>("fraction"); // the rule itself: tests/core/tst_checkoutrules
-    QTest::newRow("1 keeps") << "12.56" << 1 << 12.56 << 0.0;
-    QTest::newRow("2 whole yuan") << "12.56" << 2 << 12.0 << -0.56;
-    QTest::newRow("3 one decimal cut") << "12.56" << 3 << 12.5 << -0.06;
-    QTest::newRow("4 halves up") << "12.56" << 4 << 13.0 << 0.44;
-    QTest::newRow("5 one decimal") << "12.56" << 5 << 12.6 << 0.04;
-    QTest::newRow("4 on 12.5") << "12.5" << 4 << 13.0 << 0.5;
-    QTest::newRow("4 on -12.5") << "-12.5" << 4 << -12.0 << 0.5;
-    QTest::newRow("2 negative") << "-12.56" << 2 << -12.0 << 0.56;
-    QTest::newRow("2 without point") << "100" << 2 << 100.0 << 0.0;
-    QTest::newRow("3 without point") << "100" << 3 << 100.0 << 0.0;
+    QTest::newRow("1 keeps") << "12.56" << 1 << 12.56 << "12.56" << 0.0;
+    QTest::newRow("2 whole yuan") << "12.56" << 2 << 12.0 << "12.00" << -0.56;
+    QTest::newRow("3 one decimal cut") << "12.56" << 3 << 12.5 << "12.50" << -0.06;
+    QTest::newRow("4 halves up") << "12.56" << 4 << 13.0 << "13.00" << 0.44;
+    QTest::newRow("5 one decimal") << "12.56" << 5 << 12.6 << "12.60" << 0.04;
+    QTest::newRow("4 on 12.5") << "12.5" << 4 << 13.0 << "13.00" << 0.5;
+    QTest::newRow("4 on -12.5") << "-12.5" << 4 << -12.0 << "-12.00" << 0.5;
+    QTest::newRow("2 negative") << "-12.56" << 2 << -12.0 << "-12.00" << 0.56;
+    QTest::newRow("2 without point") << "100" << 2 << 100.0 << "100.00" << 0.0;
+    QTest::newRow("3 without point") << "100" << 3 << 100.0 << "100.00" << 0.0;
     // No rule configured, or an unknown one: every digit stays.
-    QTest::newRow("0 keeps all digits") << "123456.78" << 0 << 123456.78 << 0.0;
-    QTest::newRow("6 keeps all digits") << "123456.78" << 6 << 123456.78 << 0.0;
-    QTest::newRow("millions kept") << "2345678.50" << 7 << 2345678.5 << 0.0;
+    QTest::newRow("0 keeps all digits") << "123456.78" << 0 << 123456.78 << "123456.78" << 0.0;
+    QTest::newRow("6 keeps all digits") << "123456.78" << 6 << 123456.78 << "123456.78" << 0.0;
+    QTest::newRow("millions kept") << "2345678.50" << 7 << 2345678.5 << "2345678.50" << 0.0;
 }
 
-void TestCheckoutTender::rounding()
+void TestTenderState::rounding()
 {
     QFETCH(QString, due);
     QFETCH(int, mode);
@@ -163,10 +300,10 @@ void TestCheckoutTender::rounding()
     o.due = due;
     o.fraction = mode;
     const auto t = open(o);
-    QCOMPARE(t->faReceAmt.text(), Common::formatNumber(rounded));
+    QTEST(t->faReceAmt.text(), "shown");
     QCOMPARE(t->totalAmt.yuan(), rounded);
 }
-void TestCheckoutTender::workedExampleResult()
+void TestTenderState::workedExampleResult()
 {
     auto t = guest(QStringLiteral("88.50"));
     t->entryEdited(1, QStringLiteral("100"));
@@ -193,12 +330,12 @@ void TestCheckoutTender::workedExampleResult()
     QCOMPARE(online.cash, Money::fromFen(8850));
 }
 
-void TestCheckoutTender::cashAloneChangeAndOverpay()
+void TestTenderState::cashAloneChangeAndOverpay()
 {
-    ScriptedPrompter prompter;
+    Prompts prompter;
     auto t = guest(QStringLiteral("100"));
-    QCOMPARE(t->row1.title, QStringLiteral("现金"));
-    QCOMPARE(t->row1.text, QStringLiteral("100.00"));
+    QCOMPARE(title(t->row1), QStringLiteral("现金"));
+    QCOMPARE(text(t->row1), QStringLiteral("100.00"));
     QVERIFY(!t->row2.shown);
     QVERIFY(!t->receRowShown);
 
@@ -223,41 +360,41 @@ void TestCheckoutTender::cashAloneChangeAndOverpay()
     QCOMPARE(t->checkOut(), Model::Settle::Go);
 }
 
-void TestCheckoutTender::bankCardCappedAtTotal()
+void TestTenderState::bankCardCappedAtTotal()
 {
     auto t = guest(QStringLiteral("100"));
     t->bankClicked();
     QVERIFY(!t->row1.shown);
     QVERIFY(t->row2.shown);
-    QCOMPARE(t->row2.title, QStringLiteral("银联卡"));
-    QCOMPARE(t->row2.text, QStringLiteral("100.00"));
+    QCOMPARE(title(t->row2), QStringLiteral("银联卡"));
+    QCOMPARE(text(t->row2), QStringLiteral("100.00"));
     t->entryEdited(2, QStringLiteral("150"));
-    QCOMPARE(t->row2.text, QStringLiteral("100.00"));
+    QCOMPARE(text(t->row2), QStringLiteral("100.00"));
     QCOMPARE(t->givechangeAmt.text(), QStringLiteral("0.00"));
     QCOMPARE(tenders(*t), QStringLiteral("2"));
 }
 
-void TestCheckoutTender::storedValueWithCash()
+void TestTenderState::storedValueWithCash()
 {
-    ScriptedPrompter prompter;
+    Prompts prompter;
     auto t = member(QStringLiteral("100"), QStringLiteral("30"));
     t->shortfallCombine(false);
-    QCOMPARE(t->row1.title, QStringLiteral("储值卡"));
-    QCOMPARE(t->row1.text, QStringLiteral("30.00"));
-    QCOMPARE(t->row2.title, QStringLiteral("现金"));
-    QCOMPARE(t->row2.text, QStringLiteral("70.00"));
+    QCOMPARE(title(t->row1), QStringLiteral("储值卡"));
+    QCOMPARE(text(t->row1), QStringLiteral("30.00"));
+    QCOMPARE(title(t->row2), QStringLiteral("现金"));
+    QCOMPARE(text(t->row2), QStringLiteral("70.00"));
     QCOMPARE(tenders(*t), QStringLiteral("31"));
 
     // More than the balance turns back into the balance, the cash pays the rest.
     t->entryEdited(1, QStringLiteral("50"));
-    QCOMPARE(t->row1.text, QStringLiteral("30.00"));
-    QCOMPARE(t->row2.text, QStringLiteral("70.00"));
+    QCOMPARE(text(t->row1), QStringLiteral("30.00"));
+    QCOMPARE(text(t->row2), QStringLiteral("70.00"));
 
     // Typing cash empties the stored-value entry; afterwards the typed cash stays.
     t->entryEdited(2, QStringLiteral("80"));
-    QCOMPARE(t->row1.text, QStringLiteral("0.00"));
+    QCOMPARE(text(t->row1), QStringLiteral("0.00"));
     t->entryEdited(1, QStringLiteral("20"));
-    QCOMPARE(t->row2.text, QStringLiteral("80"));
+    QCOMPARE(text(t->row2), QStringLiteral("80"));
     QCOMPARE(t->receAmt.text(), QStringLiteral("100.00"));
 
     // Taking the cash away while the balance cannot pay: "银联卡支付" keeps stored value.
@@ -265,60 +402,98 @@ void TestCheckoutTender::storedValueWithCash()
     t->cashClicked();
     QCOMPARE(prompter.last().text,
              QStringLiteral("【提醒内容】储值卡金额不足，请选择其他组合支付方式或取消操作"));
-    QCOMPARE(t->row1.text, QStringLiteral("30.00"));
-    QCOMPARE(t->row2.title, QStringLiteral("银联卡"));
-    QCOMPARE(t->row2.text, QStringLiteral("70.00"));
+    QCOMPARE(text(t->row1), QStringLiteral("30.00"));
+    QCOMPARE(title(t->row2), QStringLiteral("银联卡"));
+    QCOMPARE(text(t->row2), QStringLiteral("70.00"));
     QCOMPARE(tenders(*t), QStringLiteral("32"));
 }
 
-void TestCheckoutTender::cashAndBankComplementEachOther()
+void TestTenderState::cashAndBankComplementEachOther()
 {
     auto t = guest(QStringLiteral("100"));
     t->entryEdited(1, QStringLiteral("30"));
     t->groupPayClicked();
     t->bankClicked();
-    QCOMPARE(t->row1.title, QStringLiteral("现金"));
-    QCOMPARE(t->row1.text, QStringLiteral("30.00"));
-    QCOMPARE(t->row2.title, QStringLiteral("银联卡"));
-    QCOMPARE(t->row2.text, QStringLiteral("70.00"));
+    QCOMPARE(title(t->row1), QStringLiteral("现金"));
+    QCOMPARE(text(t->row1), QStringLiteral("30.00"));
+    QCOMPARE(title(t->row2), QStringLiteral("银联卡"));
+    QCOMPARE(text(t->row2), QStringLiteral("70.00"));
     QVERIFY(t->receRowShown);
     QCOMPARE(tenders(*t), QStringLiteral("12"));
 
     t->entryEdited(1, QStringLiteral("40"));
-    QCOMPARE(t->row2.text, QStringLiteral("60.00"));
+    QCOMPARE(text(t->row2), QStringLiteral("60.00"));
     t->entryEdited(1, QStringLiteral("120"));
-    QCOMPARE(t->row2.text, QStringLiteral("0.00"));
+    QCOMPARE(text(t->row2), QStringLiteral("0.00"));
     QCOMPARE(t->givechangeAmt.text(), QStringLiteral("20.00"));
 }
 
-void TestCheckoutTender::thirdTenderReplacesTheOlder()
+void TestTenderState::halfTypedTextStays_data()
+{
+    // Cash and bank card on 100: what the cashier is typing into the cash entry stays as
+    // typed, while the bank card entry takes the rest of what it reads.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("cashFen");
+    QTest::addColumn<QString>("bank");
+    QTest::addColumn<QString>("received"); // after 30 typed on the bank card
+    QTest::newRow("a point typed last") << "12." << qint64(1200) << "88.00"
+                                        << "42.00";
+    QTest::newRow("one decimal") << "12.5" << qint64(1250) << "87.50"
+                                 << "42.50";
+    QTest::newRow("emptied") << "" << qint64(0) << "100.00"
+                             << "30.00";
+    QTest::newRow("a bare 0") << "0" << qint64(0) << "100.00"
+                              << "30.00";
+}
+
+void TestTenderState::halfTypedTextStays()
+{
+    QFETCH(QString, typed);
+    QFETCH(qint64, cashFen);
+    auto t = guest(QStringLiteral("100"));
+    t->groupPayClicked();
+    t->bankClicked();
+    t->entryEdited(1, typed);
+    QCOMPARE(text(t->row1), typed);
+    QCOMPARE(t->row1.amount, Money::fromFen(cashFen));
+    QTEST(text(t->row2), "bank");
+    QVERIFY(!t->row2.typed);
+    QCOMPARE(t->receAmt, Money::fromFen(10000));
+    // Typing into the bank card entry in turn leaves the cash as the cashier typed it.
+    t->entryEdited(2, QStringLiteral("30."));
+    QCOMPARE(text(t->row2), QStringLiteral("30."));
+    QCOMPARE(text(t->row1), typed);
+    QTEST(t->receAmt.text(), "received");
+}
+
+void TestTenderState::thirdTenderReplacesTheOlder()
 {
     auto t = guest(QStringLiteral("100"));
     t->groupPayClicked();
     t->bankClicked(); // cash first, bank later
     t->onlineClicked(Alipay);
     QCOMPARE(tenders(*t), QStringLiteral("24"));
-    QCOMPARE(t->row1.title, QStringLiteral("银联卡"));
-    QCOMPARE(t->row2.title, QStringLiteral("支付宝"));
+    QCOMPARE(title(t->row1), QStringLiteral("银联卡"));
+    QCOMPARE(title(t->row2), QStringLiteral("支付宝"));
 
     // WeChat Pay while Alipay is combined only changes the title.
-    const QString amount = t->row2.text;
+    const QString amount = text(t->row2);
     t->onlineClicked(WeChatPay);
     QCOMPARE(tenders(*t), QStringLiteral("25"));
-    QCOMPARE(t->row2.title, QStringLiteral("微信"));
-    QCOMPARE(t->row2.text, amount);
+    QCOMPARE(title(t->row2), QStringLiteral("微信"));
+    QCOMPARE(text(t->row2), amount);
 }
 
-void TestCheckoutTender::onlyTenderCannotBeTakenAway()
+void TestTenderState::onlyTenderCannotBeTakenAway()
 {
-    ScriptedPrompter prompter;
+    Prompts prompter;
     auto t = guest(QStringLiteral("100"));
     t->groupPayClicked();
     t->cashClicked();
     QCOMPARE(prompter.last().text, QStringLiteral("【提醒内容】必须选择一种支付方式！"));
     QCOMPARE(prompter.last().severity, 2);
     QCOMPARE(tenders(*t), QStringLiteral("1"));
-    QCOMPARE(t->row1.text, QStringLiteral("100.00"));
+    QCOMPARE(text(t->row1), QStringLiteral("100.00"));
 }
 
 namespace {
@@ -326,7 +501,7 @@ namespace {
 // One cashier step by name: a tender button, the combination button, the stored-value
 // button, an answer to the balance-shortfall question, the next confirm's answer, or
 // "type:N", N typed into the first entry.
-void press(Model &t, ScriptedPrompter &prompter, const QString &step)
+void press(Model &t, Prompts &prompter, const QString &step)
 {
     if (step == QLatin1String("cash"))
         t.cashClicked();
@@ -356,7 +531,7 @@ void press(Model &t, ScriptedPrompter &prompter, const QString &step)
 
 } // namespace
 
-void TestCheckoutTender::tenderButtons_data()
+void TestTenderState::tenderButtons_data()
 {
     // Due 100; a member has 30 of stored value. `steps` build the combination, then
     // `button` is clicked once more with `answer` to a question (-1: none is expected).
@@ -462,24 +637,21 @@ void TestCheckoutTender::tenderButtons_data()
         << true << bank << "0.00" << false << alipay << true << "focus 1,state";
 }
 
-void TestCheckoutTender::tenderButtons()
+void TestTenderState::tenderButtons()
 {
     QFETCH(QString, balance);
     QFETCH(QString, steps);
     QFETCH(int, button);
     QFETCH(int, answer);
     QFETCH(QString, question);
-    ScriptedPrompter prompter;
+    Prompts prompter;
     auto t =
         balance.isEmpty() ? guest(QStringLiteral("100")) : member(QStringLiteral("100"), balance);
     for (const QString &step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         press(*t, prompter, step);
     prompter.clear();
 
-    QStringList seen;
-    connect(t.get(), &Model::focusEntry, this,
-            [&seen](int entry) { seen << QStringLiteral("focus %1").arg(entry); });
-    connect(t.get(), &Model::stateChanged, this, [&seen] { seen << QStringLiteral("state"); });
+    t->seen.clear();
     if (answer >= 0)
         prompter.answer(answer);
     const QStringList buttonSteps{QString(), QStringLiteral("cash"),   QStringLiteral("bank"),
@@ -488,27 +660,27 @@ void TestCheckoutTender::tenderButtons()
 
     QCOMPARE(prompter.last().text, question);
     QTEST(tenders(*t), "payType");
-    QTEST(t->row1.title, "title1");
-    QTEST(t->row1.text, "entry1");
+    QTEST(title(t->row1), "title1");
+    QTEST(text(t->row1), "entry1");
     QTEST(t->row1.shown, "shown1");
-    QTEST(t->row2.title, "title2");
-    QTEST(t->row2.text, "entry2");
+    QTEST(title(t->row2), "title2");
+    QTEST(text(t->row2), "entry2");
     QTEST(t->row2.shown, "shown2");
-    QTEST(t->payTypeName, "kept");
+    QTEST(tenderName(t->keptTender), "kept");
     QTEST(t->chosen(button), "stillChosen");
     QTEST(t->look(button) == Model::Look::Chosen, "stillChosen");
-    QTEST(seen.join(QLatin1Char(',')), "signals");
+    QTEST(t->seen.join(QLatin1Char(',')), "signals");
 }
 
-void TestCheckoutTender::leavingCombinationDropsShortStoredValue()
+void TestTenderState::leavingCombinationDropsShortStoredValue()
 {
     auto t = member(QStringLiteral("100"), QStringLiteral("30"));
     t->shortfallCombine(false);
     t->groupPayClicked(); // off
     QVERIFY(!t->isGroupPay);
     QVERIFY(!t->row1.shown);
-    QCOMPARE(t->row2.title, QStringLiteral("现金"));
-    QCOMPARE(t->row2.text, QStringLiteral("100.00"));
+    QCOMPARE(title(t->row2), QStringLiteral("现金"));
+    QCOMPARE(text(t->row2), QStringLiteral("100.00"));
     QCOMPARE(tenders(*t), QStringLiteral("1"));
     // The cash that stands in the second row is what the result records.
     const Settlement r = buildResult(t->settlementState(), Builder::Offline);
@@ -516,42 +688,41 @@ void TestCheckoutTender::leavingCombinationDropsShortStoredValue()
     QCOMPARE(r.remainingArrears, Money());
 }
 
-void TestCheckoutTender::chainCombination()
+void TestTenderState::chainCombination()
 {
     auto t = guest(QStringLiteral("100"), true);
     QVERIFY(t->look(Alipay) == Model::Look::Closed);
     t->entryEdited(1, QStringLiteral("30"));
     t->groupPayClicked();
-    QCOMPARE(t->row1.title, QStringLiteral("现金"));
-    QCOMPARE(t->row1.text, QStringLiteral("30.00"));
-    QCOMPARE(t->row2.title, QStringLiteral("银联卡"));
-    QCOMPARE(t->row2.text, QStringLiteral("70.00"));
+    QCOMPARE(title(t->row1), QStringLiteral("现金"));
+    QCOMPARE(text(t->row1), QStringLiteral("30.00"));
+    QCOMPARE(title(t->row2), QStringLiteral("银联卡"));
+    QCOMPARE(text(t->row2), QStringLiteral("70.00"));
     QCOMPARE(tenders(*t), QStringLiteral("12"));
 }
 
-void TestCheckoutTender::closedMobilePaymentOnlyAsks()
+void TestTenderState::closedMobilePaymentOnlyAsks()
 {
-    ScriptedPrompter prompter;
-    AccountData::setConfig(QStringLiteral("IsAlipay"), QStringLiteral("0"));
+    Prompts prompter;
+    g_config.insert(QStringLiteral("IsAlipay"), QStringLiteral("0"));
     auto t = guest(QStringLiteral("100"));
-    QSignalSpy web(t.get(), &Model::backOfficeRequested);
     prompter.answer(0);
     t->onlineClicked(Alipay);
     QCOMPARE(
         prompter.last().text,
         QStringLiteral("移动支付包括支付宝支付和微信支付，为您的顾客带来更快捷、新潮的支付体验。"));
     QCOMPARE(tenders(*t), QStringLiteral("1"));
-    QCOMPARE(t->row1.title, QStringLiteral("现金"));
-    QCOMPARE(web.count(), 0);
+    QCOMPARE(title(t->row1), QStringLiteral("现金"));
+    QCOMPARE(t->seen.count(QStringLiteral("back office")), 0);
     prompter.answer(1);
     t->onlineClicked(Alipay);
-    QCOMPARE(web.count(), 1);
+    QCOMPARE(t->seen.count(QStringLiteral("back office")), 1);
     QCOMPARE(tenders(*t), QStringLiteral("1"));
 }
 
 // ---------------------------------------------------------------- members
 
-void TestCheckoutTender::defaultChoiceForMembers_data()
+void TestTenderState::defaultChoiceForMembers_data()
 {
     QTest::addColumn<QString>("balance");
     QTest::addColumn<int>("memberStore");
@@ -578,39 +749,38 @@ void TestCheckoutTender::defaultChoiceForMembers_data()
                                                   << "80.00" << false << "1" << false << true;
 }
 
-void TestCheckoutTender::defaultChoiceForMembers()
+void TestTenderState::defaultChoiceForMembers()
 {
     QFETCH(QString, balance);
     QFETCH(int, memberStore);
     QFETCH(bool, chain);
-    ScriptedPrompter prompter;
+    Prompts prompter;
     auto t = std::make_unique<Model>();
-    QSignalSpy question(t.get(), &Model::shortfallQuestionRequested);
     t->configure(chain, memberStore, 0, 1);
     t->loadCheckoutInput(
         memberInput(QStringLiteral("80"), QStringLiteral("M-1"), QString(), balance));
-    QTEST(t->row1.title, "title1");
-    QTEST(t->row1.text, "entry1");
+    QTEST(title(t->row1), "title1");
+    QTEST(text(t->row1), "entry1");
     QTEST(t->row2.shown, "row2Shown");
     QTEST(tenders(*t), "payType");
-    QTEST(!question.isEmpty(), "question");
+    QTEST(t->seen.contains(QStringLiteral("shortfall question")), "question");
     // Being built, the dialog offers no top-up.
     QVERIFY(prompter.records().isEmpty());
     QCOMPARE(t->clientBalanceRaw.yuan(), balance.toDouble());
     QVERIFY(!t->clientBalance.isNegative());
     if (balance == QLatin1String("30") && !chain) {
-        QCOMPARE(t->row2.title, QStringLiteral("现金"));
-        QCOMPARE(t->row2.text, QStringLiteral("50.00"));
-        QCOMPARE(t->payTypeName, QStringLiteral("现金"));
+        QCOMPARE(title(t->row2), QStringLiteral("现金"));
+        QCOMPARE(text(t->row2), QStringLiteral("50.00"));
+        QCOMPARE(tenderName(t->keptTender), QStringLiteral("现金"));
     }
-    QCOMPARE(t->payTypeName, QTest::currentDataTag() == QByteArray("balance covers")
-                                 ? QStringLiteral("储值卡")
-                                 : QStringLiteral("现金"));
+    QCOMPARE(tenderName(t->keptTender), QTest::currentDataTag() == QByteArray("balance covers")
+                                            ? QStringLiteral("储值卡")
+                                            : QStringLiteral("现金"));
 }
 
-void TestCheckoutTender::shortfallQuestionAnswers()
+void TestTenderState::shortfallQuestionAnswers()
 {
-    ScriptedPrompter prompter;
+    Prompts prompter;
     {
         // "组合支付" keeps exactly the split, with both tenders chosen.
         auto t = member(QStringLiteral("80"), QStringLiteral("30"));
@@ -618,8 +788,8 @@ void TestCheckoutTender::shortfallQuestionAnswers()
         QCOMPARE(t->checkOut(), Model::Settle::Refused); // no tender chosen yet
         QCOMPARE(prompter.last().text, QStringLiteral("【提醒内容】必须选择一种支付方式！"));
         t->shortfallCombine(false);
-        QCOMPARE(t->row1.text, QStringLiteral("30.00"));
-        QCOMPARE(t->row2.text, QStringLiteral("50.00"));
+        QCOMPARE(text(t->row1), QStringLiteral("30.00"));
+        QCOMPARE(text(t->row2), QStringLiteral("50.00"));
         QCOMPARE(tenders(*t), QStringLiteral("31"));
         QVERIFY(t->isGroupPay);
         QCOMPARE(t->checkOut(), Model::Settle::Go);
@@ -629,53 +799,50 @@ void TestCheckoutTender::shortfallQuestionAnswers()
         auto t = member(QStringLiteral("80"), QStringLiteral("30"));
         t->shortfallClosed(false);
         QCOMPARE(tenders(*t), QStringLiteral("1"));
-        QCOMPARE(t->row1.title, QStringLiteral("现金"));
-        QCOMPARE(t->row1.text, QStringLiteral("80.00"));
+        QCOMPARE(title(t->row1), QStringLiteral("现金"));
+        QCOMPARE(text(t->row1), QStringLiteral("80.00"));
         QVERIFY(!t->row2.shown);
         QVERIFY(!t->isGroupPay);
         QVERIFY(t->groupLook == Model::Look::Plain);
         QVERIFY(t->look(StoredValue) == Model::Look::Plain);
 
         // From the stored-value button, a close keeps the earlier choice.
-        QSignalSpy question(t.get(), &Model::shortfallQuestionRequested);
+        t->seen.clear();
         t->valueCardClicked();
-        QCOMPARE(question.count(), 1);
-        QCOMPARE(question.at(0).at(0).toBool(), true);
+        QCOMPARE(t->seen.count(QStringLiteral("shortfall question from the button")), 1);
         t->shortfallClosed(true);
         QCOMPARE(tenders(*t), QStringLiteral("1"));
         // "组合支付" from the button: stored value first, cash for the rest.
         t->valueCardClicked();
         t->shortfallCombine(true);
         QCOMPARE(tenders(*t), QStringLiteral("31"));
-        QCOMPARE(t->row1.title, QStringLiteral("储值卡"));
-        QCOMPARE(t->row1.text, QStringLiteral("30.00"));
-        QCOMPARE(t->row2.text, QStringLiteral("50.00"));
+        QCOMPARE(title(t->row1), QStringLiteral("储值卡"));
+        QCOMPARE(text(t->row1), QStringLiteral("30.00"));
+        QCOMPARE(text(t->row2), QStringLiteral("50.00"));
     }
     {
         // "储值" asks for the top-up form; the form closed without a top-up leaves cash.
         auto t = member(QStringLiteral("80"), QStringLiteral("30"));
-        QSignalSpy topUp(t.get(), &Model::topUpRequested);
+        t->seen.clear();
         t->shortfallTopUp();
-        QCOMPARE(topUp.count(), 1);
-        QCOMPARE(topUp.at(0).at(0).toBool(), true);
+        QCOMPARE(t->seen, QStringList{QStringLiteral("top-up relayed")});
         t->topUpGone();
         QCOMPARE(tenders(*t), QStringLiteral("1"));
-        QCOMPARE(t->row1.text, QStringLiteral("80.00"));
+        QCOMPARE(text(t->row1), QStringLiteral("80.00"));
     }
 }
 
-void TestCheckoutTender::topUpRaisesBalance()
+void TestTenderState::topUpRaisesBalance()
 {
-    ScriptedPrompter prompter;
+    Prompts prompter;
     auto t = member(QStringLiteral("80"), QStringLiteral("-20"));
     QCOMPARE(t->clientBalance, Money());
     // An empty balance: the stored-value button offers a top-up.
-    QSignalSpy topUp(t.get(), &Model::topUpRequested);
+    t->seen.clear();
     prompter.answer(1);
     t->valueCardClicked();
     QCOMPARE(prompter.last().text, QStringLiteral("当前会员没有余额"));
-    QCOMPARE(topUp.count(), 1);
-    QCOMPARE(topUp.at(0).at(0).toBool(), false);
+    QCOMPARE(t->seen.count(QStringLiteral("top-up")), 1);
 
     t->topUpSaved(Money::fromFen(12000));
     QCOMPARE(t->clientBalanceRaw, Money::fromFen(12000));
@@ -683,13 +850,13 @@ void TestCheckoutTender::topUpRaisesBalance()
     t->valueCardClicked();
     QVERIFY(prompter.records().isEmpty());
     QCOMPARE(tenders(*t), QStringLiteral("3"));
-    QCOMPARE(t->row1.text, QStringLiteral("80.00"));
-    QCOMPARE(t->payTypeName, QStringLiteral("储值卡"));
+    QCOMPARE(text(t->row1), QStringLiteral("80.00"));
+    QCOMPARE(tenderName(t->keptTender), QStringLiteral("储值卡"));
 }
 
-void TestCheckoutTender::refillDoesNotKeepStaleTenders()
+void TestTenderState::refillDoesNotKeepStaleTenders()
 {
-    ScriptedPrompter prompter;
+    Prompts prompter;
     // Cash and bank combined, then a member with enough stored value is picked.
     auto t = guest(QStringLiteral("100"));
     t->entryEdited(1, QStringLiteral("30"));
@@ -698,7 +865,7 @@ void TestCheckoutTender::refillDoesNotKeepStaleTenders()
     t->refillForMember(memberInput(QStringLiteral("90"), QStringLiteral("M-2"),
                                    QStringLiteral("李四"), QStringLiteral("200")));
     QCOMPARE(tenders(*t), QStringLiteral("3"));
-    QCOMPARE(t->row1.text, QStringLiteral("90.00"));
+    QCOMPARE(text(t->row1), QStringLiteral("90.00"));
     QVERIFY(!t->row2.shown);
     QCOMPARE(t->receAmt.text(), QStringLiteral("90.00"));
     QCOMPARE(t->givechangeAmt.text(), QStringLiteral("0.00"));
@@ -707,9 +874,9 @@ void TestCheckoutTender::refillDoesNotKeepStaleTenders()
 
 // ---------------------------------------------------------------- settlement checks
 
-void TestCheckoutTender::settlementRefusals()
+void TestTenderState::settlementRefusals()
 {
-    ScriptedPrompter prompter;
+    Prompts prompter;
     {
         auto t = guest(QStringLiteral("-5"));
         QCOMPARE(t->checkOut(), Model::Settle::Refused);
@@ -734,9 +901,9 @@ void TestCheckoutTender::settlementRefusals()
     }
 }
 
-void TestCheckoutTender::debtQuestion()
+void TestTenderState::debtQuestion()
 {
-    ScriptedPrompter prompter;
+    Prompts prompter;
     auto t = member(QStringLiteral("100"), QStringLiteral("0"), 1);
     t->entryEdited(1, QStringLiteral("99.99"));
     prompter.answer(0); // "取消"
@@ -762,9 +929,9 @@ void TestCheckoutTender::debtQuestion()
              Money::fromFen(3000));
 }
 
-void TestCheckoutTender::storedValueLeftForbidsDebt()
+void TestTenderState::storedValueLeftForbidsDebt()
 {
-    ScriptedPrompter prompter;
+    Prompts prompter;
     // Balance 50 on 80: stored value with bank card, the bank card then emptied.
     auto t = member(QStringLiteral("80"), QStringLiteral("50"), 1);
     t->shortfallClosed(false); // cash for the whole total
@@ -773,7 +940,7 @@ void TestCheckoutTender::storedValueLeftForbidsDebt()
     t->shortfallCombine(true);
     t->bankClicked();
     QCOMPARE(tenders(*t), QStringLiteral("32"));
-    QCOMPARE(t->row1.text, QStringLiteral("50.00"));
+    QCOMPARE(text(t->row1), QStringLiteral("50.00"));
     t->entryEdited(2, QStringLiteral("0"));
     QCOMPARE(t->receAmt.text(), QStringLiteral("50.00"));
     // The whole balance is used: the rest may be owed.
@@ -797,11 +964,11 @@ void TestCheckoutTender::storedValueLeftForbidsDebt()
     QCOMPARE(prompter.last().text, QStringLiteral("【提醒内容】储值卡有余额，不允许欠款结算"));
 }
 
-void TestCheckoutTender::networkNeededForStoredValue()
+void TestTenderState::networkNeededForStoredValue()
 {
-    ScriptedPrompter prompter;
+    Prompts prompter;
     auto t = member(QStringLiteral("80"), QStringLiteral("100"));
-    HttpClient::setForcedConnection(0);
+    g_online = false;
     QCOMPARE(t->checkOut(), Model::Settle::Refused);
     QCOMPARE(prompter.last().text,
              QStringLiteral("为保证储值卡内余额的准确性，使用储值卡结算必须在联网环境下操作。"));
@@ -812,11 +979,11 @@ void TestCheckoutTender::networkNeededForStoredValue()
     a->onlineClicked(Alipay);
     QCOMPARE(a->checkOut(), Model::Settle::Refused);
     QCOMPARE(prompter.last().text, QStringLiteral("使用移动支付结算必须在联网环境下操作。"));
-    AccountData::setConfig(QStringLiteral("AlipayType"), QStringLiteral("3"));
+    g_config.insert(QStringLiteral("AlipayType"), QStringLiteral("3"));
     QCOMPARE(a->checkOut(), Model::Settle::Go);
     a->isChecking = false;
-    HttpClient::setForcedConnection(1);
-    AccountData::setConfig(QStringLiteral("AlipayType"), QStringLiteral("1"));
+    g_online = true;
+    g_config.insert(QStringLiteral("AlipayType"), QStringLiteral("1"));
     QCOMPARE(a->checkOut(), Model::Settle::Go);
 
     // An amount to be paid online goes to the payment first.
@@ -826,19 +993,19 @@ void TestCheckoutTender::networkNeededForStoredValue()
     QVERIFY(b->isChecking);
 }
 
-void TestCheckoutTender::zeroTotalSettles()
+void TestTenderState::zeroTotalSettles()
 {
     auto t = guest(QStringLiteral("0"));
-    t->row1.text.clear();
-    t->row2.text.clear();
+    t->row1.type(QString());
+    t->row2.type(QString());
     t->calTotalAndChangeAmt();
     QCOMPARE(t->checkOut(), Model::Settle::Go);
-    QCOMPARE(t->row1.text, QStringLiteral("0"));
-    QCOMPARE(t->row2.text, QStringLiteral("0"));
+    QCOMPARE(text(t->row1), QStringLiteral("0"));
+    QCOMPARE(text(t->row2), QStringLiteral("0"));
     const Settlement r = buildResult(t->settlementState(), Builder::Offline);
     QCOMPARE(r.received, Money());
     QCOMPARE(payTypeDigits(r.tenders), QStringLiteral("1"));
 }
 
-QTEST_MAIN(TestCheckoutTender)
-#include "tst_checkouttender.moc"
+QTEST_MAIN(TestTenderState)
+#include "tst_tenderstate.moc"

@@ -4,13 +4,27 @@
 // the return screen and in the picker. A single barcode hit gets its promotion read; a
 // list stays as it came.
 
-#include "sale/promotion.h"
+#include "api/productrecords.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
 
 using SalePricing::Promotion;
+
+namespace {
+
+Promotion readObject(const QJsonObject &sent)
+{
+    return ProductRecords::promotion(sent);
+}
+
+QJsonObject written(const Promotion &p, Promotion::Keys keys = Promotion::AllKeys)
+{
+    return ProductRecords::promotionJson(p, keys);
+}
+
+} // namespace
 
 namespace {
 
@@ -35,6 +49,7 @@ private slots:
     void read();
     void leftOutIsNotFalse();
     void fields();
+    void objectAsSent();
     void singleHit_data();
     void singleHit();
 };
@@ -42,8 +57,8 @@ private slots:
 void TestPromotion::read_data()
 {
     QTest::addColumn<QJsonObject>("sent");
-    QTest::addColumn<QJsonObject>("all");       // toJson()
-    QTest::addColumn<QJsonObject>("forReturn"); // toJson(ReturnKeys)
+    QTest::addColumn<QJsonObject>("all");       // written with every key
+    QTest::addColumn<QJsonObject>("forReturn"); // written with ReturnKeys
 
     QTest::newRow("empty object") << QJsonObject() << QJsonObject() << QJsonObject();
 
@@ -151,36 +166,36 @@ void TestPromotion::read()
     QFETCH(QJsonObject, all);
     QFETCH(QJsonObject, forReturn);
 
-    const Promotion p = Promotion::read(sent);
-    QCOMPARE(compact(p.toJson()), compact(all));
-    QCOMPARE(compact(p.toJson(Promotion::ReturnKeys)), compact(forReturn));
+    const Promotion p = readObject(sent);
+    QCOMPARE(compact(written(p)), compact(all));
+    QCOMPARE(compact(written(p, Promotion::ReturnKeys)), compact(forReturn));
     // What was read once reads the same again: the sale screen reads a promotion it
     // already typed when the line is priced.
-    QCOMPARE(compact(Promotion::read(p.toJson()).toJson()), compact(all));
+    QCOMPARE(compact(written(readObject(written(p)))), compact(all));
 }
 
 void TestPromotion::leftOutIsNotFalse()
 {
     // Not saying whether the product may be discounted is not saying no.
-    const Promotion silent = Promotion::read({{"Type", "3"}});
+    const Promotion silent = readObject({{"Type", "3"}});
     QVERIFY(!silent.has(Promotion::IsAllowDiscountKey));
     QVERIFY(silent.has(Promotion::TypeKey));
-    const Promotion no = Promotion::read({{"IsAllowDiscount", false}});
+    const Promotion no = readObject({{"IsAllowDiscount", false}});
     QVERIFY(no.has(Promotion::IsAllowDiscountKey));
     QCOMPARE(no.allowDiscount, false);
-    QVERIFY(!Promotion::read({}).has(Promotion::TypeKey));
+    QVERIFY(!readObject({}).has(Promotion::TypeKey));
 }
 
 void TestPromotion::fields()
 {
-    const Promotion p = Promotion::read({{"Type", "5"},
-                                         {"DisType", "2"},
-                                         {"FullAmt", "100.00"},
-                                         {"DisAmt", "10.50"},
-                                         {"IsDouble", "1"},
-                                         {"ActivityId", "HD0501"},
-                                         {"isBindCoupon", "true"},
-                                         {"ClientPrice", "27.90"}});
+    const Promotion p = readObject({{"Type", "5"},
+                                    {"DisType", "2"},
+                                    {"FullAmt", "100.00"},
+                                    {"DisAmt", "10.50"},
+                                    {"IsDouble", "1"},
+                                    {"ActivityId", "HD0501"},
+                                    {"isBindCoupon", "true"},
+                                    {"ClientPrice", "27.90"}});
     QCOMPARE(p.type, 5);
     QCOMPARE(p.disType, 2);
     QCOMPARE(p.fullAmt, 100.0);
@@ -194,6 +209,27 @@ void TestPromotion::fields()
     QCOMPARE(p.productPrice, 0.0);
     QCOMPARE(p.allowDiscount, false);
     QCOMPARE(p.productType, 0);
+}
+
+void TestPromotion::objectAsSent()
+{
+    // The barcode query sends numbers as texts; unknown keys are dropped.
+    const QJsonObject sent{{"Type", "3"},
+                           {"IsAllowDiscount", true},
+                           {"DiscountRate", "85"},
+                           {"ActivityId", "HD0303"},
+                           {"ActivityIsEffect", "1"},
+                           {"isBindCoupon", false},
+                           {"FullAmt", "0.00"},
+                           {"Unknown", "x"}};
+    const QJsonObject typed = written(readObject(sent));
+    QCOMPARE(typed.value("Type"), QJsonValue(3));
+    QCOMPARE(typed.value("DiscountRate"), QJsonValue(85.0));
+    QCOMPARE(typed.value("ActivityIsEffect"), QJsonValue(1.0));
+    QCOMPARE(typed.value("ActivityId"), QJsonValue("HD0303"));
+    QVERIFY(!typed.contains("Unknown"));
+    QVERIFY(!typed.contains("ClientPrice")); // only what was sent
+    QCOMPARE(written(readObject({})), QJsonObject());
 }
 
 void TestPromotion::singleHit_data()
@@ -228,7 +264,7 @@ void TestPromotion::singleHit()
     QFETCH(uint, keys);
     QFETCH(QJsonArray, expected);
 
-    SalePricing::readSingleHitPromotion(hits, keys);
+    ProductRecords::readSingleHitPromotion(hits, keys);
     QCOMPARE(compact(hits), compact(expected));
 }
 

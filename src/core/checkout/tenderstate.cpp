@@ -1,13 +1,7 @@
-#include "checkouttender.h"
+#include "checkout/tenderstate.h"
 
-#include "checkoutrulesapp.h"
-
-#include "AppProperty.h"
-#include "HttpClient.h"
-#include "JsonRead.h"
 #include "settings/shopsettings.h"
 
-#include <QWidget>
 #include <QtDebug>
 
 #include <algorithm>
@@ -21,18 +15,14 @@ const Money kZero;
 
 } // namespace
 
-CheckoutTender::CheckoutTender(QObject *parent) : QObject(parent)
+TenderState::TenderState()
 {
-    row1 = {tenderName(Cash), kZero.text(), true};
-    row2 = {tenderName(BankCard), kZero.text(), true};
-    faReceAmt = receAmt = givechangeAmt = kZero;
-    payTypeName = tenderName(Cash);
     for (Look &l : m_look)
         l = Look::Plain;
 }
 
-void CheckoutTender::configure(bool chainEdition, int memberStore, int allowMemberOwe,
-                               int fractionRule)
+void TenderState::configure(bool chainEdition, int memberStore, int allowMemberOwe,
+                            int fractionRule)
 {
     chain = chainEdition;
     // The chain edition settles by cash and bank card only: no stored value.
@@ -47,17 +37,17 @@ void CheckoutTender::configure(bool chainEdition, int memberStore, int allowMemb
 
 // ---------------------------------------------------------------- small helpers
 
-bool CheckoutTender::chosen(int code) const
+bool TenderState::chosen(int code) const
 {
     return code >= Cash && code <= WeChatPay && m_chosen[code];
 }
 
-CheckoutTender::Look CheckoutTender::look(int code) const
+TenderState::Look TenderState::look(int code) const
 {
     return code >= Cash && code <= WeChatPay ? m_look[code] : Look::Plain;
 }
 
-bool CheckoutTender::anyTenderChosen() const
+bool TenderState::anyTenderChosen() const
 {
     for (int code = Cash; code <= WeChatPay; ++code) {
         if (m_chosen[code])
@@ -66,23 +56,23 @@ bool CheckoutTender::anyTenderChosen() const
     return false;
 }
 
-bool &CheckoutTender::flag(int code)
+bool &TenderState::flag(int code)
 {
     return m_chosen[std::clamp(code, 0, 5)];
 }
 
-CheckoutTender::Look &CheckoutTender::lookRef(int code)
+TenderState::Look &TenderState::lookRef(int code)
 {
     return m_look[std::clamp(code, 0, 5)];
 }
 
-bool CheckoutTender::hasButton(int code) const
+bool TenderState::hasButton(int code) const
 {
     // The chain edition's tender column has no stored-value or mobile-payment buttons.
     return !(chain && (code == Alipay || code == WeChatPay || code == StoredValue));
 }
 
-void CheckoutTender::choose(int code)
+void TenderState::choose(int code)
 {
     if (code < Cash || code > WeChatPay)
         return;
@@ -90,7 +80,7 @@ void CheckoutTender::choose(int code)
     lookRef(code) = Look::Chosen;
 }
 
-void CheckoutTender::unchoose(int code)
+void TenderState::unchoose(int code)
 {
     if (code < Cash || code > WeChatPay)
         return;
@@ -99,88 +89,133 @@ void CheckoutTender::unchoose(int code)
         lookRef(code) = Look::Plain;
 }
 
-void CheckoutTender::setKept(int code)
+void TenderState::setKept(int code)
 {
     payTypeNo = code;
-    payTypeName = tenderName(code);
+    keptTender = code;
 }
 
-Money CheckoutTender::entryAmount(int entry) const
+Money TenderState::entryAmount(int entry) const
 {
-    return Money::fromText(entry == 1 ? row1.text : row2.text);
+    return (entry == 1 ? row1 : row2).amount;
 }
 
-void CheckoutTender::setEntryText(int entry, const QString &text)
+void TenderState::setEntryText(int entry, const QString &text)
 {
     Row &r = row(entry);
-    if (r.text == text)
+    if (r.shows(text))
         return; // an unchanged text starts no rule, as with a line edit
-    r.text = text;
+    r.type(text);
     if (m_held[entry] == 0)
         onEntryEdited(entry);
 }
 
-void CheckoutTender::setEntry(int entry, Money amount)
+void TenderState::setEntry(int entry, Money amount)
 {
-    setEntryText(entry, amount.text());
+    Row &r = row(entry);
+    if (r.shows(amount))
+        return;
+    r.write(amount);
+    if (m_held[entry] == 0)
+        onEntryEdited(entry);
 }
 
-void CheckoutTender::setEntryIfDiffers(int entry, Money amount)
+void TenderState::setEntryIfDiffers(int entry, Money amount)
 {
     if (entryAmount(entry) != amount)
         setEntry(entry, amount);
 }
 
-int CheckoutTender::entryOf(const QString &name) const
+int TenderState::entryOf(int code) const
 {
-    if (!name.isEmpty())
-        return row1.title == name ? 1 : 2;
+    if (code != NoTender)
+        return row1.tender == code ? 1 : 2;
     return row1.shown ? 1 : 2;
 }
 
-void CheckoutTender::focusShown()
+void TenderState::focusShown()
 {
-    emit focusEntry(entryOf(QString()));
+    focus(entryOf());
 }
 
-void CheckoutTender::oneTenderRefusal()
+void TenderState::oneTenderRefusal()
 {
-    ask(TenderRules::oneTenderRefusal());
+    tell(TenderRules::oneTenderRefusal());
     focusShown();
 }
 
-void CheckoutTender::finishButton()
+void TenderState::finishButton()
 {
     releaseRules();
     updateReceAmtRow();
     calTotalAndChangeAmt();
-    emit stateChanged();
+    show();
 }
 
-int CheckoutTender::ask(const Question &q)
+// ---------------------------------------------------------------- requests
+
+TenderState::Requests TenderState::take()
 {
-    if (!q.asks())
-        return 1;
-    if (q.kind == Question::Confirm)
-        emit stateChanged(); // the cashier sees what the question is about
-    return askCashier(q, promptParent);
+    Requests out;
+    out.swap(m_out);
+    return out;
+}
+
+void TenderState::tell(const Question &q)
+{
+    if (q.asks())
+        m_out.push_back(Request{Request::Tell, 0, false, q});
+}
+
+void TenderState::ask(const Question &q, std::function<void(int)> then)
+{
+    if (q.kind != Question::Confirm) {
+        tell(q);
+        then(q.asks() ? 0 : 1);
+        return;
+    }
+    show(); // the cashier sees what the question is about
+    m_out.push_back(Request{Request::Ask, 0, false, q});
+    m_pending = std::move(then);
+}
+
+void TenderState::after(std::function<void()> tail)
+{
+    if (!m_pending) {
+        tail();
+        return;
+    }
+    std::function<void(int)> first = std::move(m_pending);
+    m_pending = [this, first, tail](int answer) {
+        first(answer);
+        after(tail);
+    };
+}
+
+TenderState::Requests TenderState::answer(int answer)
+{
+    std::function<void(int)> then = std::move(m_pending);
+    m_pending = nullptr;
+    if (then)
+        then(answer);
+    return take();
 }
 
 // ---------------------------------------------------------------- rows and amounts
 
-void CheckoutTender::calTotalAndChangeAmt()
+void TenderState::calTotalAndChangeAmt()
 {
     const Money received = entryAmount(1) + entryAmount(2);
     givechangeAmt = TenderRules::change(received, totalAmt);
     receAmt = received;
 }
 
-void CheckoutTender::updateReceAmtRow()
+void TenderState::updateReceAmtRow()
 {
     receRowShown = row1.shown && row2.shown;
 }
 
-void CheckoutTender::resetPayButtons()
+void TenderState::resetPayButtons()
 {
     unchoose(Cash);
     unchoose(BankCard);
@@ -198,18 +233,18 @@ void CheckoutTender::resetPayButtons()
     }
 }
 
-void CheckoutTender::swapPayTypeRows()
+void TenderState::swapPayTypeRows()
 {
-    std::swap(row1.title, row2.title);
-    std::swap(row1.text, row2.text);
+    std::swap(row1.tender, row2.tender);
+    std::swap(row1.amount, row2.amount);
+    std::swap(row1.typed, row2.typed);
 }
 
-void CheckoutTender::orderAndFill()
+void TenderState::orderAndFill()
 {
-    const QString t1 = row1.title;
-    const QString t2 = row2.title;
-    if (t1 == tenderName(Alipay) || t1 == tenderName(WeChatPay) || t2 == tenderName(StoredValue) ||
-        (t1 == tenderName(BankCard) && t2 == tenderName(Cash)))
+    const Tender t1 = row1.tender;
+    const Tender t2 = row2.tender;
+    if (t1 == Alipay || t1 == WeChatPay || t2 == StoredValue || (t1 == BankCard && t2 == Cash))
         swapPayTypeRows();
 
     const TenderRules::Split split = TenderRules::fillCombination(
@@ -218,28 +253,28 @@ void CheckoutTender::orderAndFill()
     setEntry(2, split.entry2);
 }
 
-void CheckoutTender::addPayTypeRow(int code)
+void TenderState::addPayTypeRow(int code)
 {
-    (row1.shown ? row2 : row1).title = tenderName(code);
+    (row1.shown ? row2 : row1).tender = Tender(code);
     choose(code);
     row1.shown = row2.shown = true;
     orderAndFill();
 }
 
-void CheckoutTender::replacePayTypeRow(int code)
+void TenderState::replacePayTypeRow(int code)
 {
     resetPayButtons();
     choose(payTypeNo);
     // The new tender takes the row of the tender that is not kept.
-    (row1.title == payTypeName ? row2 : row1).title = tenderName(code);
+    (row1.tender == keptTender ? row2 : row1).tender = Tender(code);
     choose(code);
     orderAndFill();
 }
 
-void CheckoutTender::removePayTypeRow(int code)
+void TenderState::removePayTypeRow(int code)
 {
     unchoose(code);
-    (row1.title == tenderName(code) ? row1 : row2).shown = false;
+    (row1.tender == code ? row1 : row2).shown = false;
     if (!row1.shown) {
         setEntry(1, kZero);
         setEntry(2, totalAmt);
@@ -259,15 +294,15 @@ void CheckoutTender::removePayTypeRow(int code)
         setKept(StoredValue);
 }
 
-void CheckoutTender::switchOnlinePayType(int code)
+void TenderState::switchOnlinePayType(int code)
 {
     const int other = code == Alipay ? WeChatPay : Alipay;
     unchoose(other);
-    (row2.shown ? row2 : row1).title = tenderName(code);
+    (row2.shown ? row2 : row1).tender = Tender(code);
     choose(code);
 }
 
-void CheckoutTender::leaveGroupPay()
+void TenderState::leaveGroupPay()
 {
     const Money T = totalAmt;
     if (m_chosen[StoredValue] && T > clientBalance) {
@@ -276,7 +311,7 @@ void CheckoutTender::leaveGroupPay()
         setEntry(2, T);
         setEntry(1, kZero);
         row1.shown = false;
-        const int code = tenderCode(row2.title);
+        const int code = row2.tender;
         switch (code) {
         case Cash:
         case BankCard:
@@ -295,15 +330,15 @@ void CheckoutTender::leaveGroupPay()
     } else {
         row2.shown = false;
         resetPayButtons();
-        choose(tenderCode(row1.title));
+        choose(row1.tender);
         setEntry(1, T);
         setEntry(2, kZero);
     }
 }
 
-void CheckoutTender::takeAlone(int code, int entry, Money amount)
+void TenderState::takeAlone(int code, int entry, Money amount)
 {
-    row(entry).title = tenderName(code);
+    row(entry).tender = Tender(code);
     row(entry).shown = true;
     row(3 - entry).shown = false;
     setEntry(1, entry == 1 ? amount : kZero);
@@ -312,7 +347,7 @@ void CheckoutTender::takeAlone(int code, int entry, Money amount)
     setKept(code);
 }
 
-void CheckoutTender::backToCash()
+void TenderState::backToCash()
 {
     holdRules();
     resetPayButtons();
@@ -322,34 +357,35 @@ void CheckoutTender::backToCash()
     releaseRules();
     updateReceAmtRow();
     calTotalAndChangeAmt();
-    emit focusEntry(1);
-    emit stateChanged();
+    focus(1);
+    show();
 }
 
 // ---------------------------------------------------------------- the entries' rules
 
-void CheckoutTender::entryEdited(int entry, const QString &text)
+TenderState::Requests TenderState::entryEdited(int entry, const QString &text)
 {
     if (entry != 1 && entry != 2)
-        return;
+        return take();
     if (locked) {
-        emit stateChanged(); // the entry shows the amount taken again
-        return;
+        show(); // the entry shows the amount taken again
+        return take();
     }
     setEntryText(entry, text);
-    emit stateChanged();
+    show();
+    return take();
 }
 
-TenderRules::Entries CheckoutTender::entries(int entry) const
+TenderRules::Entries TenderState::entries(int entry) const
 {
     TenderRules::Entries e;
     e.typed = entryAmount(entry);
     e.total = totalAmt;
     e.balance = clientBalance;
     e.cashTyped = cashInputAmt;
-    e.row1StoredValue = row1.title == tenderName(StoredValue);
-    e.row1Cash = row1.title == tenderName(Cash);
-    e.row2Cash = row2.title == tenderName(Cash);
+    e.row1StoredValue = row1.tender == StoredValue;
+    e.row1Cash = row1.tender == Cash;
+    e.row2Cash = row2.tender == Cash;
     e.row1Shown = row1.shown;
     e.row2Shown = row2.shown;
     e.cashChosen = m_chosen[Cash];
@@ -358,7 +394,7 @@ TenderRules::Entries CheckoutTender::entries(int entry) const
     return e;
 }
 
-void CheckoutTender::apply(const TenderRules::EntryRule &rule, Money typed)
+void TenderState::apply(const TenderRules::EntryRule &rule, Money typed)
 {
     using W = TenderRules::EntryWrite;
     if (rule.keepsCash)
@@ -372,14 +408,14 @@ void CheckoutTender::apply(const TenderRules::EntryRule &rule, Money typed)
             setEntryIfDiffers(w.entry, w.amount);
             break;
         case W::Clear:
-            if (row(w.entry).text != QLatin1String("0"))
+            if (!row(w.entry).shows(QStringLiteral("0")))
                 setEntry(w.entry, w.amount);
             break;
         }
     }
 }
 
-void CheckoutTender::onEntryEdited(int entry)
+void TenderState::onEntryEdited(int entry)
 {
     // The other entry's rule is held off while this one writes into it.
     const int other = 3 - entry;
@@ -392,56 +428,60 @@ void CheckoutTender::onEntryEdited(int entry)
 
 // ---------------------------------------------------------------- tender buttons
 
-void CheckoutTender::cashClicked()
+TenderState::Requests TenderState::cashClicked()
 {
     if (locked)
-        return;
+        return take();
     // Cash alone pays what was typed into it before, else the total.
     // Taken out of a combination short of stored value it lets go before the question and
     // takes the rest back on a cancel.
     tenderClicked({Cash, 1, cashInputAmt > kZero ? cashInputAmt : totalAmt, BankCard, true});
+    return take();
 }
 
-void CheckoutTender::bankClicked()
+TenderState::Requests TenderState::bankClicked()
 {
     if (locked)
-        return;
+        return take();
     // The bank card alone stands in the second row.
     tenderClicked({BankCard, 2, totalAmt, Cash, false});
+    return take();
 }
 
-void CheckoutTender::onlineClicked(int code)
+TenderState::Requests TenderState::onlineClicked(int code)
 {
     if (locked || (code != Alipay && code != WeChatPay))
-        return;
+        return take();
     const int other = code == Alipay ? WeChatPay : Alipay;
     const bool opened = (code == Alipay ? ShopSettings::current().alipay()
                                         : ShopSettings::current().weChatPay()) == 1;
     if (!opened) {
-        if (ask(TenderRules::mobilePaymentIntroduction()) == 1)
-            emit backOfficeRequested();
-        focusShown();
-        emit stateChanged();
-        return;
+        ask(TenderRules::mobilePaymentIntroduction(), [this](int answer) {
+            if (answer == 1)
+                open(Request::BackOffice);
+            focusShown();
+            show();
+        });
+        return take();
     }
     if (isGroupPay && m_chosen[other]) {
         switchOnlinePayType(code);
-        emit stateChanged();
-        return;
+        show();
+        return take();
     }
     tenderClicked({code, 1, totalAmt, Cash, false});
+    return take();
 }
 
-void CheckoutTender::tenderClicked(const Button &b)
+void TenderState::tenderClicked(const Button &b)
 {
-    const QString name = tenderName(b.code);
     if (!isGroupPay) {
         if (m_chosen[b.code])
             return;
         holdRules();
         resetPayButtons();
         takeAlone(b.code, b.aloneEntry, b.aloneAmount);
-        emit focusEntry(entryOf(name));
+        focus(entryOf(b.code));
     } else if (!m_chosen[b.code]) {
         holdRules();
         if (!row1.shown || !row2.shown)
@@ -450,23 +490,19 @@ void CheckoutTender::tenderClicked(const Button &b)
             replacePayTypeRow(b.code);
         choose(b.code);
         setKept(b.code);
-        emit focusEntry(entryOf(name));
+        focus(entryOf(b.code));
     } else if (!row1.shown || !row2.shown) {
         holdRules();
         oneTenderRefusal();
     } else {
         holdRules();
-        if (!takeOutOfCombination(b)) {
-            releaseRules();
-            emit focusEntry(1);
-            emit stateChanged();
-            return;
-        }
+        takeOutOfCombination(b); // ends the button itself, after its question
+        return;
     }
     finishButton();
 }
 
-bool CheckoutTender::takeOutOfCombination(const Button &b)
+void TenderState::takeOutOfCombination(const Button &b)
 {
     // A tender that lets go first shows unchosen while the question is asked and takes the
     // rest back on a cancel; the others stay chosen until the stand-in is taken, and a
@@ -477,30 +513,38 @@ bool CheckoutTender::takeOutOfCombination(const Button &b)
     const Money B = clientBalance;
     if (!m_chosen[StoredValue] || T <= B) {
         removePayTypeRow(b.code);
-        return true;
+        finishButton();
+        return;
     }
-    const int answer =
-        ask(TenderRules::shortfallQuestion(tenderName(b.standIn) + QStringLiteral("支付")));
-    if (answer != 1 && !b.letsGoFirst)
-        return false;
-    emit focusEntry(1);
-    const TenderRules::Split split = TenderRules::storedValueShortfall(T, B);
-    setEntry(1, split.entry1);
-    setEntry(2, split.entry2);
-    const int taker = answer == 1 ? b.standIn : b.code;
-    row2.title = tenderName(taker);
-    choose(taker);
-    if (answer == 1) {
-        payTypeNo = taker; // the name stays the kept tender's
-        unchoose(b.code);
-    }
-    return true;
+    const Question q =
+        TenderRules::shortfallQuestion(tenderName(b.standIn) + QStringLiteral("支付"));
+    ask(q, [this, b, T, B](int answer) {
+        if (answer != 1 && !b.letsGoFirst) {
+            // Cancelled: nothing changed.
+            releaseRules();
+            focus(1);
+            show();
+            return;
+        }
+        focus(1);
+        const TenderRules::Split split = TenderRules::storedValueShortfall(T, B);
+        setEntry(1, split.entry1);
+        setEntry(2, split.entry2);
+        const int taker = answer == 1 ? b.standIn : b.code;
+        row2.tender = Tender(taker);
+        choose(taker);
+        if (answer == 1) {
+            payTypeNo = taker; // the kept tender stays
+            unchoose(b.code);
+        }
+        finishButton();
+    });
 }
 
-void CheckoutTender::groupPayClicked()
+TenderState::Requests TenderState::groupPayClicked()
 {
     if (locked)
-        return;
+        return take();
     qInfo().noquote() << "组合支付：" << isGroupPay;
     if (isGroupPay) {
         groupLook = Look::Plain;
@@ -510,8 +554,8 @@ void CheckoutTender::groupPayClicked()
         focusShown();
         updateReceAmtRow();
         calTotalAndChangeAmt();
-        emit stateChanged();
-        return;
+        show();
+        return take();
     }
     groupLook = Look::Chosen;
     isGroupPay = true;
@@ -521,19 +565,26 @@ void CheckoutTender::groupPayClicked()
         choose(Cash);
         choose(BankCard);
         row1.shown = row2.shown = true;
-        row1.title = tenderName(Cash);
-        row2.title = tenderName(BankCard);
+        row1.tender = Cash;
+        row2.tender = BankCard;
         const Money T = totalAmt;
         const Money C = cashInputAmt;
         setEntry(1, C > kZero ? C : T);
         setEntry(2, C > kZero ? std::max(T - C, kZero) : kZero);
     }
     finishButton();
+    return take();
 }
 
 // ---------------------------------------------------------------- member and stored value
 
-void CheckoutTender::loadCheckoutInput(const CheckoutInput &input)
+TenderState::Requests TenderState::loadCheckoutInput(const CheckoutInput &input)
+{
+    load(input);
+    return take();
+}
+
+void TenderState::load(const CheckoutInput &input)
 {
     if (input.hasMember()) {
         clientBalanceRaw = input.signedBalance();
@@ -551,11 +602,13 @@ void CheckoutTender::loadCheckoutInput(const CheckoutInput &input)
         isMember = true;
     holdRules();
     initDefaultPayType();
-    releaseRules();
-    emit stateChanged();
+    after([this] {
+        releaseRules();
+        show();
+    });
 }
 
-void CheckoutTender::initDefaultPayType()
+void TenderState::initDefaultPayType()
 {
     // A refill starts from no chosen tender, so that no tender stays chosen without its
     // row on screen.
@@ -564,17 +617,15 @@ void CheckoutTender::initDefaultPayType()
 
     const Money T = totalAmt;
     const Money B = clientBalance;
-    const QString cash = tenderName(Cash);
-    const QString stored = tenderName(StoredValue);
     const TenderRules::DefaultTender plan =
         TenderRules::defaultTender(isMember, isMemberStore, T, B);
     if (plan == TenderRules::DefaultTender::Shortfall) {
         // The split is shown; no tender is chosen until the cashier answers.
         row1.shown = true;
         setEntry(1, B);
-        emit focusEntry(1);
-        row1.title = stored;
-        row2.title = cash;
+        focus(1);
+        row1.tender = StoredValue;
+        row2.tender = Cash;
         setEntry(2, TenderRules::storedValueShortfall(T, B).entry2);
         row2.shown = true;
         groupLook = Look::Chosen;
@@ -583,42 +634,52 @@ void CheckoutTender::initDefaultPayType()
         isGroupPay = true;
         setKept(Cash);
         if (!skipShortfallQuestion) {
-            emit stateChanged();
-            emit shortfallQuestionRequested(false);
+            show();
+            open(Request::ShortfallQuestion, false);
             return;
         }
         flag(Cash) = true;
         flag(StoredValue) = true;
-    } else {
-        bool toppingUp = false;
-        if (plan == TenderRules::DefaultTender::EmptyBalance && isInitialised &&
-            ask(TenderRules::noBalanceQuestion()) == 1) {
-            toppingUp = true;
-            emit topUpRequested(true);
-        }
-        takeAlone(plan == TenderRules::DefaultTender::StoredValue ? StoredValue : Cash, 1, T);
-        if (!toppingUp) // the top-up form keeps the focus
-            emit focusEntry(1);
+        updateReceAmtRow();
+        calTotalAndChangeAmt();
+        return;
     }
-    updateReceAmtRow();
-    calTotalAndChangeAmt();
+    const Tender alone = plan == TenderRules::DefaultTender::StoredValue ? StoredValue : Cash;
+    const auto takeIt = [this, alone, T](bool toppingUp) {
+        if (toppingUp)
+            open(Request::TopUp, true);
+        takeAlone(alone, 1, T);
+        if (!toppingUp) // the top-up form keeps the focus
+            focus(1);
+        updateReceAmtRow();
+        calTotalAndChangeAmt();
+    };
+    if (plan == TenderRules::DefaultTender::EmptyBalance && isInitialised)
+        ask(TenderRules::noBalanceQuestion(), [takeIt](int answer) { takeIt(answer == 1); });
+    else
+        takeIt(false);
 }
 
-void CheckoutTender::valueCardClicked()
+TenderState::Requests TenderState::valueCardClicked()
+{
+    valueCard();
+    return take();
+}
+
+void TenderState::valueCard()
 {
     if (locked)
         return;
     const Money T = totalAmt;
     const Money B = clientBalance;
-    const QString stored = tenderName(StoredValue);
     if (isMemberStore == 0) {
-        ask(TenderRules::storedValueSwitchedOff());
-        emit focusEntry(row2.shown ? 2 : 1);
-        emit stateChanged();
+        tell(TenderRules::storedValueSwitchedOff());
+        focus(row2.shown ? 2 : 1);
+        show();
         return;
     }
     if (!isMember) {
-        emit memberPickerRequested();
+        open(Request::MemberPicker);
         return;
     }
     holdRules();
@@ -627,52 +688,59 @@ void CheckoutTender::valueCardClicked()
             unchoose(StoredValue);
             removePayTypeRow(StoredValue);
         } else if (isGroupPay) {
-            ask(TenderRules::oneTenderRefusal());
-            emit focusEntry(row2.shown ? 2 : 1);
+            tell(TenderRules::oneTenderRefusal());
+            focus(row2.shown ? 2 : 1);
         }
     } else if (B > kZero && B < T) {
         if (!skipShortfallQuestion) {
             releaseRules();
-            emit stateChanged();
-            emit shortfallQuestionRequested(true);
+            show();
+            open(Request::ShortfallQuestion, true);
             return;
         }
         row1.shown = row2.shown = true;
         resetPayButtons();
         choose(StoredValue);
         replacePayTypeRow(StoredValue);
-        emit focusEntry(1);
+        focus(1);
         groupLook = Look::Chosen;
         isGroupPay = true;
         choose(StoredValue);
-        row1.title = stored;
+        row1.tender = StoredValue;
         setKept(StoredValue);
-        emit focusEntry(entryOf(stored));
+        focus(entryOf(StoredValue));
     } else if (B >= T && B > kZero) {
         resetPayButtons();
         takeAlone(StoredValue, 1, T);
-        emit focusEntry(entryOf(stored));
+        focus(entryOf(StoredValue));
     } else {
         // An empty balance (arrears count as empty).
-        if (ask(TenderRules::noBalanceQuestion()) == 1)
-            emit topUpRequested(false);
-        else
-            emit focusEntry(1);
+        ask(TenderRules::noBalanceQuestion(), [this](int answer) {
+            if (answer == 1)
+                open(Request::TopUp, false);
+            else
+                focus(1);
+            finishButton();
+        });
+        return;
     }
     finishButton();
 }
 
-void CheckoutTender::refillForMember(const CheckoutInput &refill)
+TenderState::Requests TenderState::refillForMember(const CheckoutInput &refill)
 {
     unchoose(Cash);
     unchoose(BankCard);
     row1.shown = row2.shown = true;
-    loadCheckoutInput(refill);
-    ask(Question::banner(
-        QStringLiteral("选中会员") + clientName + QStringLiteral("，已按会员折扣调整"), 1));
+    load(refill);
+    after([this] {
+        tell(Question::banner(
+            QStringLiteral("选中会员") + clientName + QStringLiteral("，已按会员折扣调整"), 1));
+    });
+    return take();
 }
 
-void CheckoutTender::refillAfterCoupons(const CheckoutInput &refill)
+TenderState::Requests TenderState::refillAfterCoupons(const CheckoutInput &refill)
 {
     holdRules();
     unchoose(Cash);
@@ -682,141 +750,156 @@ void CheckoutTender::refillAfterCoupons(const CheckoutInput &refill)
     givechangeAmt = receAmt = kZero;
     row1.shown = row2.shown = true;
     isInitialised = false; // no top-up offer from here on
-    loadCheckoutInput(refill);
-    releaseRules();
-    emit stateChanged();
+    load(refill);
+    after([this] {
+        releaseRules();
+        show();
+    });
+    return take();
 }
 
-void CheckoutTender::shortfallTopUp()
+TenderState::Requests TenderState::shortfallTopUp()
 {
-    emit topUpRequested(true);
+    open(Request::TopUp, true);
+    return take();
 }
 
-void CheckoutTender::shortfallCombine(bool fromValueButton)
+TenderState::Requests TenderState::shortfallCombine(bool fromValueButton)
 {
     skipShortfallQuestion = true;
     if (fromValueButton) {
-        valueCardClicked();
+        valueCard();
     } else {
         holdRules();
         initDefaultPayType();
-        releaseRules();
+        after([this] { releaseRules(); });
     }
-    skipShortfallQuestion = false;
-    emit stateChanged();
+    after([this] {
+        skipShortfallQuestion = false;
+        show();
+    });
+    return take();
 }
 
-void CheckoutTender::shortfallClosed(bool fromValueButton)
+TenderState::Requests TenderState::shortfallClosed(bool fromValueButton)
 {
     // After the default choice the split stands on screen with no tender chosen: the
     // whole total goes back to cash. After the stored-value button the earlier choice
     // stays, if there is one.
     if (!fromValueButton || !anyTenderChosen()) {
         backToCash();
-        return;
+        return take();
     }
     updateReceAmtRow();
     calTotalAndChangeAmt();
-    emit stateChanged();
+    show();
+    return take();
 }
 
-void CheckoutTender::topUpSaved(std::optional<Money> balance)
+TenderState::Requests TenderState::topUpSaved(std::optional<Money> balance)
 {
     clientBalanceRaw = balance.value_or(kZero);
     clientBalance = std::max(clientBalanceRaw, kZero);
-    emit stateChanged();
+    show();
+    return take();
 }
 
-void CheckoutTender::topUpGone()
+TenderState::Requests TenderState::topUpGone()
 {
     if (!anyTenderChosen())
         backToCash();
+    return take();
 }
 
 // ---------------------------------------------------------------- settlement
 
-bool CheckoutTender::confirmLargeChange()
-{
-    const Question q = TenderRules::largeChangeQuestion(entryAmount(2) + entryAmount(1), totalAmt);
-    if (!q.asks() || ask(q) == 1)
-        return true;
-    emit focusEntry(1);
-    return false;
-}
-
-Money CheckoutTender::onlineAmount(int code) const
+Money TenderState::onlineAmount(int code) const
 {
     if (!chosen(code))
         return kZero;
-    return row1.title == tenderName(code) ? entryAmount(1) : entryAmount(2);
+    return row1.tender == code ? entryAmount(1) : entryAmount(2);
 }
 
-CheckoutTender::Settle CheckoutTender::checkOut()
+TenderState::Requests TenderState::checkOut()
 {
+    m_settled = Settle::Refused;
     const Money total = totalAmt;
     const int settleEntry = row2.shown ? 2 : 1;
     const Question refusal = TenderRules::settlementRefusal(total, isChecking, anyTenderChosen());
     if (refusal.asks()) {
-        ask(refusal);
+        tell(refusal);
         if (!total.isNegative()) // the running settlement, or the split awaiting an answer
-            emit focusEntry(settleEntry);
-        return Settle::Refused;
+            focus(settleEntry);
+        return take();
     }
     isChecking = true;
 
     const bool needsNet = m_chosen[StoredValue] ||
                           (m_chosen[Alipay] && ShopSettings::current().alipayType() != 3) ||
                           m_chosen[WeChatPay];
-    if (needsNet && !HttpClient::getNetIsConnection()) {
-        ask(TenderRules::networkRefusal(m_chosen[StoredValue]));
-        emit focusEntry(1);
+    if (needsNet && (!online || !online())) {
+        tell(TenderRules::networkRefusal(m_chosen[StoredValue]));
+        focus(1);
         isChecking = false;
-        return Settle::Refused;
+        return take();
     }
-    if (!confirmLargeChange()) {
-        isChecking = false;
-        return Settle::Refused;
-    }
+    const Question largeChange =
+        TenderRules::largeChangeQuestion(entryAmount(2) + entryAmount(1), totalAmt);
+    ask(largeChange, [this, settleEntry](int answer) {
+        if (answer != 1) {
+            focus(1);
+            isChecking = false;
+            return;
+        }
+        checkAmounts(settleEntry);
+    });
+    return take();
+}
 
+void TenderState::checkAmounts(int settleEntry)
+{
     holdRules();
-    if (row1.text.isEmpty())
-        row1.text = QStringLiteral("0");
-    if (row2.text.isEmpty())
-        row2.text = QStringLiteral("0");
+    // An entry the cashier emptied shows 0.
+    for (Row *r : {&row1, &row2}) {
+        if (r->typed && r->typed->isEmpty())
+            r->type(QStringLiteral("0"));
+    }
     releaseRules();
-    emit stateChanged();
+    show();
 
+    const Money total = totalAmt;
     const Money received = receAmt;
     const Money left = m_chosen[StoredValue] ? clientBalance - entryAmount(1) : clientBalance;
     const Question underpaid = TenderRules::underpaidQuestion(
         total, received, !clientId.trimmed().isEmpty(), isAllowMemberOW != 0, left);
     if (underpaid.kind == Question::Banner) {
-        ask(underpaid);
-        emit focusEntry(settleEntry);
+        tell(underpaid);
+        focus(settleEntry);
         isChecking = false;
-        return Settle::Refused;
+        return;
     }
-    if (underpaid.kind == Question::Confirm) {
-        const int answer = ask(underpaid);
+    ask(underpaid, [this, settleEntry](int answer) {
         if (answer == 0)
-            emit focusEntry(settleEntry);
+            focus(settleEntry);
         if (answer != 1) {
             isChecking = false;
-            return Settle::Refused;
+            return;
         }
-    }
-    if (onlineAmount(Alipay) > kZero || onlineAmount(WeChatPay) > kZero)
-        return Settle::OnlinePayment; // the payment window releases isChecking
-    return Settle::Go;
+        // An amount to be paid online goes to the payment first; the payment window
+        // releases isChecking.
+        m_settled = onlineAmount(Alipay) > kZero || onlineAmount(WeChatPay) > kZero
+                        ? Settle::OnlinePayment
+                        : Settle::Go;
+    });
 }
 
-CheckoutRules::SettlementState CheckoutTender::settlementState() const
+CheckoutRules::SettlementState TenderState::settlementState() const
 {
     SettlementState s;
     s.entry1 = entryAmount(1);
     s.entry2 = entryAmount(2);
-    s.title1 = row1.title;
-    s.title2 = row2.title;
+    s.tender1 = row1.tender;
+    s.tender2 = row2.tender;
     s.isCash = m_chosen[Cash];
     s.isBank = m_chosen[BankCard];
     s.isValueCard = m_chosen[StoredValue];
