@@ -1,8 +1,9 @@
 // The bill record built from the sale lines: the bill discount in both modes, with and
 // without a full reduction, spread over the lines so that they add up to what the
 // cashier collects; the rounding remainder on the largest line; the fields each line
-// takes from its cells; the settlement and the key of one sale. How the record is
-// written for the server is the layer's (tests/platform/tst_salerecords.cpp).
+// takes from its cells; the settlement checked against the lines and the key of one sale.
+// How the record and its settlement are written for the server is the layer's
+// (tests/platform/tst_salerecords.cpp).
 
 #include "sale/bill.h"
 #include "sale/salebill.h"
@@ -110,7 +111,6 @@ private slots:
     void activitiesInForceListedOnce();
     void totalDiscountAgainstListPrices();
     void noDivisionByZero();
-    void settlementWrittenIntoTheRecord();
     void settlementAgainstTheLines_data();
     void settlementAgainstTheLines();
     void oneSaleOneKey();
@@ -365,42 +365,6 @@ void TestSaleBill::noDivisionByZero()
         QCOMPARE(l.afterAmt, Money());
         QCOMPARE(l.discountAmt, Money());
     }
-}
-
-// Stored value 30 and WeChat Pay 20 on 50.005 taken as 50.01, 10 given in cash of which
-// 9.99 comes back: each tender keeps its own figure, and a tender not used is 0.
-void TestSaleBill::settlementWrittenIntoTheRecord()
-{
-    CheckoutRules::Settlement s;
-    s.due = Money::fromFen(5001);
-    s.received = Money::fromFen(5001);
-    s.change = Money::fromFen(999);
-    s.fraction = UnitPrice::fromText(QStringLiteral("0.005"));
-    s.storedValue = Money::fromFen(3000);
-    s.weChatPay = Money::fromFen(2000);
-    s.cash = Money::fromFen(1);
-    s.tenders = {CheckoutRules::StoredValue, CheckoutRules::Cash, CheckoutRules::WeChatPay};
-    s.remainingStoredValue = Money::fromFen(1250);
-    s.remainingArrears = Money::fromFen(-999);
-    s.print = true;
-    s.chosenCouponIds = QStringList{QStringLiteral("CP1")};
-
-    SaleBill::Record bill;
-    QVERIFY(!bill.payment);
-    SaleBill::settle(&bill, s);
-    QVERIFY(bill.payment);
-    const SaleBill::Payment &p = *bill.payment;
-    QCOMPARE(p.due, Money::fromFen(5001));
-    QCOMPARE(p.received, Money::fromFen(5001));
-    QCOMPARE(p.cash, Money::fromFen(1));
-    QCOMPARE(p.bankCard, Money());
-    QCOMPARE(p.storedValue, Money::fromFen(3000));
-    QCOMPARE(p.alipay, Money());
-    QCOMPARE(p.weChatPay, Money::fromFen(2000));
-    QCOMPARE(p.remainingStoredValue, Money::fromFen(1250));
-    QCOMPARE(p.change, Money::fromFen(999));
-    QCOMPARE(p.fraction.text(3), QStringLiteral("0.005"));
-    QCOMPARE(p.payType, QStringLiteral("315"));
 }
 
 // The amount due less the exact rounding, to the fen, against the lines' sum: 10.5 and
