@@ -11,8 +11,9 @@
 //   xvfb-run -a bench_coupon --grab DIR   (the dialog with 3, 20 and 200 cards as PNG files,
 //                                          to compare its look before and after a change)
 
-#include "Shell/AppResources.h"
 #include "Checkout/coupon.h"
+#include "Shell/AppResources.h"
+#include "api/couponrecords.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -48,7 +49,7 @@ QList<ChosenCoupon> storedList(int cards, bool names = false)
             {QStringLiteral("FromWay"), 2},
             {QStringLiteral("ClientId"), QStringLiteral("M1")},
             {QStringLiteral("chose"), false}};
-    return ChosenCoupon::fromJson(listed);
+    return CouponRecords::chosen(listed);
 }
 
 struct Opening

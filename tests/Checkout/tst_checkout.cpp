@@ -565,7 +565,7 @@ void TestCheckout::onlineSettlementAsksForEarnedCoupons()
     });
     shop({}, {{QStringLiteral("NowPrint"), QStringLiteral("1")}});
     FakeSale sale;
-    sale.listed = ChosenCoupon::fromJson(
+    sale.listed = CouponRecords::chosen(
         QList<QJsonObject>{QJsonObject{{QStringLiteral("CouponId"), QStringLiteral("CPN7")},
                                        {QStringLiteral("chose"), true}},
                            QJsonObject{{QStringLiteral("CouponId"), QStringLiteral("CPN8")},

@@ -8,6 +8,7 @@
 #include "Checkout/coupon.h"
 #include "Checkout/ticket.h"
 #include "Session.h"
+#include "api/couponrecords.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -176,11 +177,11 @@ void TestCoupon::cleanup()
 
 coupon *TestCoupon::open(const QList<QString> &activities, const QString &clientId)
 {
-    auto *dlg = new coupon(activities, clientId, ChosenCoupon::fromJson(billCoupons), host.get());
+    auto *dlg = new coupon(activities, clientId, CouponRecords::chosen(billCoupons), host.get());
     QObject::connect(dlg, &coupon::couponsListed, [](const QList<ChosenCoupon> &listed) {
         billCoupons.clear();
         for (const ChosenCoupon &c : listed)
-            billCoupons << c.toJson();
+            billCoupons << CouponRecords::record(c);
     });
     dlg->show();
     return dlg;

@@ -17,6 +17,7 @@
 #include "SysDataDBHelper.h"
 #include "Widgets/tablemodelfactory.h"
 #include "api/productrecords.h"
+#include "api/salerecords.h"
 #include "sale/salepricing.h"
 #include "settings/shopsettings.h"
 #include "settings/shortcuttable.h"
@@ -84,7 +85,10 @@ struct SaleProbe
     {
         s->saveBill(result);
     }
-    static QJsonObject getNeedSaveData(SaleRef s) { return s->getNeedSaveData(); }
+    static QJsonObject getNeedSaveData(SaleRef s)
+    {
+        return SaleRecords::request(s->getNeedSaveData());
+    }
     static void tableDoubleClick(SaleRef s, const QModelIndex &index)
     {
         s->tableDoubleClick(index);

@@ -10,6 +10,7 @@
 #include "HttpClient.h"
 #include "Session.h"
 #include "StringUtil.h"
+#include "api/couponrecords.h"
 #include "os/Restart.h"
 
 #include <QElapsedTimer>
@@ -53,7 +54,7 @@ QStringList couponIds(const QList<ChosenCoupon> &list)
 {
     QList<QJsonObject> records;
     for (const ChosenCoupon &c : list)
-        records << c.toJson();
+        records << CouponRecords::record(c);
     return couponIds(records);
 }
 
@@ -154,7 +155,7 @@ void TestHold::press(int key)
 void TestHold::hold(const QList<Line> &lines, const QList<QJsonObject> &coupons)
 {
     putLines(sale.get(), lines);
-    sale->saleOrder().chosenCoupons = ChosenCoupon::fromJson(coupons);
+    sale->saleOrder().chosenCoupons = CouponRecords::chosen(coupons);
     prompter->answer(1);
     press(Qt::Key_F8);
 }
@@ -268,7 +269,7 @@ void TestHold::holdingAgainAsksFirst()
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleHangUp")).size(), 1);
     QCOMPARE(linesOf(sale.get()), kLinesB);
 
-    sale->saleOrder().chosenCoupons = ChosenCoupon::fromJson(
+    sale->saleOrder().chosenCoupons = CouponRecords::chosen(
         QList<QJsonObject>{coupon(QStringLiteral("CP0009"), QStringLiteral("新券"))});
     prompter->answer(1);
     press(Qt::Key_F8);
@@ -304,7 +305,7 @@ void TestHold::takeBackOverABill()
     b1.insert(QStringLiteral("NO"), 0);
     QJsonObject b2 = coupon(QStringLiteral("B2"), QStringLiteral("丙"));
     b2.insert(QStringLiteral("NO"), 1);
-    sale->saleOrder().chosenCoupons = ChosenCoupon::fromJson(QList<QJsonObject>{b1, b2});
+    sale->saleOrder().chosenCoupons = CouponRecords::chosen(QList<QJsonObject>{b1, b2});
 
     prompter->answerNonModal(answer.constData());
     press(Qt::Key_F9);
@@ -351,7 +352,7 @@ void TestHold::swapWhenHoldingFails()
     openActive();
     hold(kBillA, {coupon(QStringLiteral("A1"), QStringLiteral("甲"))});
     putLines(sale.get(), kBillB);
-    sale->saleOrder().chosenCoupons = ChosenCoupon::fromJson(
+    sale->saleOrder().chosenCoupons = CouponRecords::chosen(
         QList<QJsonObject>{coupon(QStringLiteral("B1"), QStringLiteral("乙"))});
     // The server takes no bill while it is down: neither the one on screen nor the
     // held one it just gave out.
@@ -372,7 +373,7 @@ void TestHold::swapWhenHoldingFails()
     openActive();
     QVERIFY(SaleProbe::hasHeldBill(sale));
     putLines(sale.get(), kBillB);
-    sale->saleOrder().chosenCoupons = ChosenCoupon::fromJson(
+    sale->saleOrder().chosenCoupons = CouponRecords::chosen(
         QList<QJsonObject>{coupon(QStringLiteral("B1"), QStringLiteral("乙"))});
     prompter->answerNonModal("ok_sig");
     press(Qt::Key_F9);

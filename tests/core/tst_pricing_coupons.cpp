@@ -178,12 +178,15 @@ void TestPricingCoupons::unbindingDropsChosenTickets()
     TestBill bill;
     bill.add(couponLine("P1", "690001", "HD2"));
     SalePricing::bindCoupons(bill.bill, bill.state, coupons("HD2", 1));
-    bill.state.chosenCoupons = ChosenCoupon::fromJson(QList<QJsonObject>{
-        QJsonObject{{"ActivityId", "HD7"}, {"chose", true}, {"NO", 0}},
-        QJsonObject{{"ActivityId", "HD2"}, {"chose", true}, {"NO", 1}},
-        QJsonObject{{"ActivityId", "HD2"}, {"chose", false}, {"NO", 2}},
-        QJsonObject{{"ActivityId", "HD8"}, {"chose", false}, {"NO", 3}},
-    });
+    auto ticket = [](const char *activityId, bool chosen, int no) {
+        ChosenCoupon c;
+        c.activityId = QString::fromLatin1(activityId);
+        c.chosen = chosen;
+        c.no = no;
+        return c;
+    };
+    bill.state.chosenCoupons = {ticket("HD7", true, 0), ticket("HD2", true, 1),
+                                ticket("HD2", false, 2), ticket("HD8", false, 3)};
     // Removing the line of the activity drops its coupons and their effect.
     SalePricing::removeLine(bill.bill, bill.state, 0);
     QCOMPARE(bill.state.chosenCoupons.size(), 2);

@@ -1,13 +1,13 @@
 // The bill record built from the sale lines: the bill discount in both modes, with and
 // without a full reduction, spread over the lines so that they add up to what the
 // cashier collects; the rounding remainder on the largest line; the fields each line
-// takes from its cells.
+// takes from its cells; the settlement checked against the lines and the key of one sale.
+// How the record and its settlement are written for the server is the layer's
+// (tests/platform/tst_salerecords.cpp).
 
 #include "sale/bill.h"
 #include "sale/salebill.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QtTest>
 
 #include <cmath>
@@ -70,7 +70,7 @@ public:
             screen.discountAmount = Money::fromYuan(typed);
     }
 
-    QJsonObject build(QJsonObject *balance = nullptr) const
+    SaleBill::Record build(SaleBill::Balance *balance = nullptr) const
     {
         return SaleBill::build(&bill, rows, screen, balance);
     }
@@ -81,17 +81,12 @@ public:
     SaleBill::Screen screen;
 };
 
-QJsonArray lines(const QJsonObject &bill)
+double sumOf(const SaleBill::Record &bill, Money SaleBill::Line::*field)
 {
-    return bill.value(QStringLiteral("ProductList")).toArray();
-}
-
-double sumOf(const QJsonObject &bill, const char *key)
-{
-    double sum = 0;
-    for (const QJsonValue &v : lines(bill))
-        sum += v.toObject().value(QLatin1String(key)).toDouble();
-    return sum;
+    Money sum;
+    for (const SaleBill::Line &l : bill.lines)
+        sum += l.*field;
+    return sum.yuan();
 }
 
 bool sameCents(double a, double b)
@@ -116,9 +111,9 @@ private slots:
     void activitiesInForceListedOnce();
     void totalDiscountAgainstListPrices();
     void noDivisionByZero();
-    void numbersWrittenAsBefore_data();
-    void numbersWrittenAsBefore();
-    void settlementWrittenIntoTheRecord();
+    void settlementAgainstTheLines_data();
+    void settlementAgainstTheLines();
+    void oneSaleOneKey();
 };
 
 void TestSaleBill::discountSpreadOverTheLines_data()
@@ -127,8 +122,8 @@ void TestSaleBill::discountSpreadOverTheLines_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<double>("input");
     QTest::addColumn<double>("reduction");
-    QTest::addColumn<QString>("favAmt"); // empty: no FavAmt key
-    QTest::addColumn<double>("rate");    // -1: no DiscountRate key
+    QTest::addColumn<QString>("favAmt"); // empty: no amount off named
+    QTest::addColumn<double>("rate");    // -1: no rate named
     QTest::addColumn<double>("discountAmt");
     QTest::addColumn<double>("collected");            // what the lines add up to
     QTest::addColumn<QList<double>>("afterAmts");     // each line's AfterAmt
@@ -215,28 +210,26 @@ void TestSaleBill::discountSpreadOverTheLines()
     b.screen.fullReduAmt = Money::fromYuan(reduction);
     // The amount due the screen shows is what the lines come to.
     b.screen.receivable = UnitPrice::fromYuan(collected);
-    const QJsonObject bill = b.build();
+    const SaleBill::Record bill = b.build();
 
-    QCOMPARE(bill.value(QStringLiteral("SaleAmt")).toDouble(), b.screen.total.yuan());
-    QCOMPARE(bill.contains(QStringLiteral("FavAmt")), !favAmt.isEmpty());
+    QCOMPARE(bill.saleAmt, b.screen.total);
+    QCOMPARE(bill.favAmt.has_value(), !favAmt.isEmpty());
     if (!favAmt.isEmpty())
-        QCOMPARE(bill.value(QStringLiteral("FavAmt")), QJsonValue(favAmt));
-    QCOMPARE(bill.contains(QStringLiteral("DiscountRate")), rate >= 0);
+        QCOMPARE(bill.favAmt->text(), favAmt);
+    QCOMPARE(bill.discountRate.has_value(), rate >= 0);
     if (rate >= 0)
-        QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), rate);
-    QVERIFY2(sameCents(bill.value(QStringLiteral("DiscountAmt")).toDouble(), discountAmt),
-             qPrintable(QString::number(bill.value(QStringLiteral("DiscountAmt")).toDouble())));
+        QCOMPARE(bill.discountRate->percent(), rate);
+    QVERIFY2(sameCents(bill.discountAmt.yuan(), discountAmt), qPrintable(bill.discountAmt.text()));
 
     // The lines always add up, to the cent, to what is collected.
-    const double after = sumOf(bill, "AfterAmt");
+    const double after = sumOf(bill, &SaleBill::Line::afterAmt);
     QVERIFY2(sameCents(after, collected), qPrintable(QString::number(after, 'f', 4)));
-    QVERIFY(sameCents(after + reduction, bill.value(QStringLiteral("DiscountAmt")).toDouble()));
-    const QJsonArray list = lines(bill);
+    QVERIFY(sameCents(after + reduction, bill.discountAmt.yuan()));
+    const QList<SaleBill::Line> &list = bill.lines;
     QCOMPARE(list.size(), afterAmts.size());
     for (int i = 0; i < list.size(); ++i) {
-        const QJsonObject line = list.at(i).toObject();
-        const double amt = line.value(QStringLiteral("AfterAmt")).toDouble();
-        const double off = line.value(QStringLiteral("DiscountAmt")).toDouble();
+        const double amt = list.at(i).afterAmt.yuan();
+        const double off = list.at(i).discountAmt.yuan();
         QVERIFY2(sameCents(amt, afterAmts.at(i)),
                  qPrintable(QStringLiteral("line %1 AfterAmt %2").arg(i).arg(amt)));
         QVERIFY2(sameCents(off, lineDiscounts.at(i)),
@@ -283,23 +276,22 @@ void TestSaleBill::remainderLandsOnTheLargestLine()
     for (double a : afterAmts)
         owed += a;
     b.screen.receivable = UnitPrice::fromYuan(owed);
-    QJsonObject balance;
-    const QJsonObject bill = b.build(&balance);
-    QCOMPARE(balance.value(QStringLiteral("line")).toObject(), lines(bill).at(largest).toObject());
-    const QJsonArray list = lines(bill);
+    SaleBill::Balance balance;
+    const SaleBill::Record bill = b.build(&balance);
+    QCOMPARE(balance.line, largest);
+    const QList<SaleBill::Line> &list = bill.lines;
     QCOMPARE(list.size(), afterAmts.size());
     for (int i = 0; i < list.size(); ++i) {
-        const QJsonObject line = list.at(i).toObject();
-        QVERIFY(sameCents(line.value(QStringLiteral("AfterAmt")).toDouble(), afterAmts.at(i)));
-        QVERIFY(sameCents(line.value(QStringLiteral("AfterPrice")).toDouble(), afterPrices.at(i)));
-        QVERIFY(
-            sameCents(line.value(QStringLiteral("DiscountAmt")).toDouble(), lineDiscounts.at(i)));
+        const SaleBill::Line &line = list.at(i);
+        QVERIFY(sameCents(line.afterAmt.yuan(), afterAmts.at(i)));
+        QVERIFY(sameCents(line.afterPrice.yuan(), afterPrices.at(i)));
+        QVERIFY(sameCents(line.discountAmt.yuan(), lineDiscounts.at(i)));
     }
     // 1 off the bill, to the cent: 5, 8 and 2 due.
     double due = 0;
     for (double a : afterAmts)
         due += a;
-    QVERIFY(sameCents(sumOf(bill, "AfterAmt"), due));
+    QVERIFY(sameCents(sumOf(bill, &SaleBill::Line::afterAmt), due));
 }
 
 void TestSaleBill::lineFieldsFromTheCells()
@@ -317,29 +309,27 @@ void TestSaleBill::lineFieldsFromTheCells()
     b.screen.clientId = QStringLiteral("C0001");
     b.screen.clientName = QStringLiteral("张伟");
     b.screen.points = 1.3;
-    const QJsonObject bill = b.build();
+    const SaleBill::Record bill = b.build();
 
-    QCOMPARE(bill.value(QStringLiteral("Type")).toInt(), 2);
-    QCOMPARE(bill.value(QStringLiteral("ClientType")).toInt(), 2);
-    QCOMPARE(bill.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0001"));
-    QCOMPARE(bill.value(QStringLiteral("ClientName")).toString(), QStringLiteral("张伟"));
-    QCOMPARE(bill.value(QStringLiteral("TotalPoints")).toDouble(), 1.3);
-    QCOMPARE(bill.value(QStringLiteral("CreateUserId")).toString(), QStringLiteral("U1"));
-    const QJsonArray list = lines(bill);
+    QCOMPARE(bill.clientId, QStringLiteral("C0001"));
+    QCOMPARE(bill.clientName, QStringLiteral("张伟"));
+    QCOMPARE(bill.totalPoints, 1.3);
+    QCOMPARE(bill.userId, QStringLiteral("U1"));
+    const QList<SaleBill::Line> &list = bill.lines;
     QCOMPARE(list.size(), 3);
-    QCOMPARE(list.at(0)[QStringLiteral("UnitName1")].toString(), QStringLiteral("箱"));
-    QCOMPARE(list.at(1)[QStringLiteral("UnitName1")].toString(), QString());
-    QCOMPARE(list.at(2)[QStringLiteral("UnitName1")].toString(), QString());
-    QCOMPARE(list.at(0)[QStringLiteral("BarCode")].toString(), QStringLiteral("690000000"));
-    QCOMPARE(list.at(1)[QStringLiteral("BarCode")].toString(), QStringLiteral("无码收银"));
-    QCOMPARE(list.at(0)[QStringLiteral("PointRule")].toDouble(), 10.0);
-    QCOMPARE(list.at(1)[QStringLiteral("PointRule")], QJsonValue(0));
-    QCOMPARE(list.at(2)[QStringLiteral("FavType")], QJsonValue(QStringLiteral("4")));
-    QCOMPARE(list.at(2)[QStringLiteral("SaleRemark")].toString(), QStringLiteral("【赠品】"));
-    QCOMPARE(list.at(0)[QStringLiteral("SaleCount")].toDouble(), 2.0);
-    QCOMPARE(list.at(0)[QStringLiteral("SaleAmt")].toDouble(), 10.0);
-    QCOMPARE(list.at(0)[QStringLiteral("ProductId")].toString(), QStringLiteral("P0"));
-    QCOMPARE(list.at(0)[QStringLiteral("UnitId")].toString(), QStringLiteral("U0"));
+    QCOMPARE(list.at(0).unitName1, QStringLiteral("箱"));
+    QCOMPARE(list.at(1).unitName1, QString());
+    QCOMPARE(list.at(2).unitName1, QString());
+    QCOMPARE(list.at(0).barCode, QStringLiteral("690000000"));
+    QCOMPARE(list.at(1).barCode, QStringLiteral("无码收银"));
+    QCOMPARE(list.at(0).pointRule, 10.0);
+    QCOMPARE(list.at(1).pointRule, 0.0);
+    QCOMPARE(list.at(2).favType, QStringLiteral("4"));
+    QCOMPARE(list.at(2).saleRemark, QStringLiteral("【赠品】"));
+    QCOMPARE(list.at(0).saleCount, Quantity::units(2));
+    QCOMPARE(list.at(0).saleAmt, Money::fromFen(1000));
+    QCOMPARE(list.at(0).productId, QStringLiteral("P0"));
+    QCOMPARE(list.at(0).unitId, QStringLiteral("U0"));
 }
 
 void TestSaleBill::activitiesInForceListedOnce()
@@ -352,8 +342,7 @@ void TestSaleBill::activitiesInForceListedOnce()
         b.set(row, Col::ActivityIsEffect, row == 3 ? QStringLiteral("0") : QStringLiteral("1"));
     }
     // "12" is an activity of its own, not a part of "123"; "77" is not in force.
-    QCOMPARE(b.build().value(QStringLiteral("EffectActivityIdList")).toString(),
-             QStringLiteral("123,12,"));
+    QCOMPARE(b.build().effectActivityIds, QStringLiteral("123,12,"));
 }
 
 void TestSaleBill::totalDiscountAgainstListPrices()
@@ -362,114 +351,97 @@ void TestSaleBill::totalDiscountAgainstListPrices()
     b.set(0, Col::Amount, QStringLiteral("18.00")); // a line at 90 percent
     b.screen.total = Money::fromFen(2300);
     b.screen.receivable = UnitPrice::of(Money::fromFen(2000));
-    QCOMPARE(b.build().value(QStringLiteral("DisAmt")).toDouble(), 5.0);
+    QCOMPARE(b.build().disAmt, Money::fromFen(500));
 }
 
 void TestSaleBill::noDivisionByZero()
 {
     LinesOnScreen b({{0, 2, 0}, {0, 0, 0}});
     b.discount(1, 0);
-    const QJsonObject bill = b.build();
-    for (const QJsonValue &v : lines(bill)) {
-        for (const char *key : {"AfterPrice", "AfterAmt", "DiscountAmt"}) {
-            const QJsonValue n = v.toObject().value(QLatin1String(key));
-            QVERIFY(n.isDouble());
-            QVERIFY(std::isfinite(n.toDouble()));
-            QCOMPARE(n.toDouble(), 0.0);
-        }
+    const SaleBill::Record bill = b.build();
+    QCOMPARE(bill.lines.size(), 2);
+    for (const SaleBill::Line &l : bill.lines) {
+        QCOMPARE(l.afterPrice, Money());
+        QCOMPARE(l.afterAmt, Money());
+        QCOMPARE(l.discountAmt, Money());
     }
 }
 
-// The figures of the record as the server receives them, byte for byte: the number forms
-// of sums that doubles do not hold exactly and of counts with three decimals.
-void TestSaleBill::numbersWrittenAsBefore_data()
+// The amount due less the exact rounding, to the fen, against the lines' sum: 10.5 and
+// 9.02 come to 19.52.
+void TestSaleBill::settlementAgainstTheLines_data()
 {
-    QTest::addColumn<QList<Line>>("lineList");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<double>("input");
-    QTest::addColumn<double>("receivable");
-    // SalePrice, SaleCount, DiscountPrice, SaleAmt, AfterPrice, AfterAmt, DiscountAmt of
-    // the first line.
-    QTest::addColumn<QString>("firstLine");
-    // SaleAmt, DiscountAmt, DisAmt of the bill.
-    QTest::addColumn<QString>("billFigures");
-
-    // 0.1 three times is 0.3, not 0.30000000000000004.
-    QTest::newRow("0.1 three times")
-        << QList<Line>{{0.1, 3, 0}} << 1 << 0.0 << 0.3 << "[0.1,3,0.1,0.3,0.1,0.3,0]"
-        << "[0.3,0.3,0]";
-    // 12.34 * 1.235 = 15.2399, 15.24; 15.24 / 1.235 = 12.3401, 12.34 each, 15.24 again.
-    // The list prices come to 15.2399, 0.0001 under the 15.24 due: no discount, and no
-    // sign on it.
-    QTest::newRow("a count of three decimals") << QList<Line>{{12.34, 1.235, 0}} << 1 << 0.0
-                                               << 15.24 << "[12.34,1.235,12.34,15.24,12.34,15.24,0]"
-                                               << "[15.24,15.24,0]";
-    // 0.1 + 0.2 = 0.3 at rate 50: 0.15 off, 0.05 of the 0.1 line, 0.1 of the 0.2 line.
-    QTest::newRow("rate 50 on 0.1 and 0.2") << QList<Line>{{0.1, 1, 0}, {0.2, 1, 0}} << 0 << 50.0
-                                            << 0.15 << "[0.1,1,0.1,0.1,0.05,0.05,0.05]"
-                                            << "[0.3,0.15,0.15]";
-    // Half of 1.01 is 0.505, which the screen shows as 0.51 due (half away from zero):
-    // the lines come to the 0.51 shown and asked, 0.50 off.
-    QTest::newRow("rate 50 on a half cent")
-        << QList<Line>{{1.01, 1, 0}} << 0 << 50.0 << 0.51 << "[1.01,1,1.01,1.01,0.51,0.51,0.5]"
-        << "[1.01,0.51,0.5]";
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("fraction");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("as due") << "19.52"
+                            << "0" << true;
+    // 19.515 at three price digits, taken as 19.52: 19.52 - 0.005 = 19.515, 19.52.
+    QTest::newRow("three price digits rounded up") << "19.52"
+                                                   << "0.005" << true;
+    // Dropped to the jiao: 19.50 taken, -0.02 of rounding.
+    QTest::newRow("dropped to the jiao") << "19.50"
+                                         << "-0.02" << true;
+    QTest::newRow("a fen short") << "19.51"
+                                 << "0" << false;
+    QTest::newRow("rounding not told") << "19.50"
+                                       << "0" << false;
 }
 
-void TestSaleBill::numbersWrittenAsBefore()
+void TestSaleBill::settlementAgainstTheLines()
 {
-    QFETCH(QList<Line>, lineList);
-    QFETCH(int, mode);
-    QFETCH(double, input);
-    QFETCH(double, receivable);
-    QFETCH(QString, firstLine);
-    QFETCH(QString, billFigures);
-
-    LinesOnScreen b(lineList);
-    b.discount(mode, input);
-    b.screen.receivable = UnitPrice::fromYuan(receivable);
-    const QJsonObject bill = b.build();
-    auto written = [](const QJsonObject &o, const QStringList &keys) {
-        QJsonArray values;
-        for (const QString &key : keys)
-            values.append(o.value(key));
-        return QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
-    };
-    QCOMPARE(written(lines(bill).at(0).toObject(),
-                     {QStringLiteral("SalePrice"), QStringLiteral("SaleCount"),
-                      QStringLiteral("DiscountPrice"), QStringLiteral("SaleAmt"),
-                      QStringLiteral("AfterPrice"), QStringLiteral("AfterAmt"),
-                      QStringLiteral("DiscountAmt")}),
-             firstLine);
-    QCOMPARE(written(bill, {QStringLiteral("SaleAmt"), QStringLiteral("DiscountAmt"),
-                            QStringLiteral("DisAmt")}),
-             billFigures);
-}
-
-// Stored value 30 and WeChat Pay 20 on 50.005 taken as 50.01, 10 given in cash of which
-// 9.99 comes back: the record names each tender its own way, and a tender not used is 0.
-void TestSaleBill::settlementWrittenIntoTheRecord()
-{
+    QFETCH(QString, due);
+    QFETCH(QString, fraction);
+    QFETCH(bool, matches);
+    SaleBill::Record bill;
+    bill.lines.append(SaleBill::Line());
+    bill.lines.append(SaleBill::Line());
+    bill.lines[0].afterAmt = Money::fromFen(1050);
+    bill.lines[1].afterAmt = Money::fromFen(902);
     CheckoutRules::Settlement s;
-    s.due = Money::fromFen(5001);
-    s.received = Money::fromFen(5001);
-    s.change = Money::fromFen(999);
-    s.fraction = UnitPrice::fromText(QStringLiteral("0.005"));
-    s.storedValue = Money::fromFen(3000);
-    s.weChatPay = Money::fromFen(2000);
-    s.cash = Money::fromFen(1);
-    s.tenders = {CheckoutRules::StoredValue, CheckoutRules::Cash, CheckoutRules::WeChatPay};
-    s.remainingStoredValue = Money::fromFen(1250);
-    s.remainingArrears = Money::fromFen(-999);
-    s.print = true;
-    s.chosenCouponIds = QStringList{QStringLiteral("CP1")};
+    s.due = Money::fromText(due);
+    s.fraction = UnitPrice::fromText(fraction);
+    QCOMPARE(SaleBill::settlementMatches(bill, s), matches);
+}
 
-    QJsonObject bill{{QStringLiteral("Type"), 2}};
-    SaleBill::settle(&bill, s);
-    QCOMPARE(QString::fromUtf8(QJsonDocument(bill).toJson(QJsonDocument::Compact)),
-             QStringLiteral("{\"AlipayAmt\":0,\"BankAmt\":0,\"CashAmt\":0.01,"
-                            "\"FAReceAmt\":50.01,\"FractionAmt\":0.005,\"GivechangeAmt\":9.99,"
-                            "\"PreAmt\":30,\"ReceAmt\":50.01,\"RemainPreAmt\":12.5,\"Type\":2,"
-                            "\"WeChatAmt\":20,\"payType\":\"315\"}"));
+// One sale is the same goods for the same member, however it is paid; anything else
+// about the goods makes another.
+void TestSaleBill::oneSaleOneKey()
+{
+    LinesOnScreen b({{12.5, 2, 0}, {10.5, 1, 0}});
+    b.screen.clientId = QStringLiteral("C1");
+    b.screen.receivable = UnitPrice::fromYuan(35.5);
+    const SaleBill::Record sale = b.build();
+    const QString key = SaleBill::sameSaleKey(sale);
+
+    SaleBill::Record paid = sale;
+    CheckoutRules::Settlement cash;
+    cash.due = Money::fromFen(3550);
+    cash.cash = Money::fromFen(3550);
+    cash.tenders = {CheckoutRules::Cash};
+    SaleBill::settle(&paid, cash);
+    paid.tillBillId = QStringLiteral("T1");
+    QCOMPARE(SaleBill::sameSaleKey(paid), key);
+
+    QList<SaleBill::Record> others;
+    others << sale;
+    others.last().clientId = QString(); // a guest
+    others << sale;
+    others.last().lines[0].productId = QStringLiteral("P9");
+    others << sale;
+    others.last().lines[1].unitId = QStringLiteral("U9");
+    others << sale;
+    others.last().lines[0].saleCount = Quantity::units(3);
+    others << sale;
+    others.last().lines[1].afterAmt = Money::fromFen(1049);
+    others << sale;
+    others.last().lines.removeLast();
+    // Ids that run into each other: "P0" "U0" against "P0U" "0".
+    others << sale;
+    others.last().lines[0].productId = QStringLiteral("P0U");
+    others.last().lines[0].unitId = QStringLiteral("0");
+    for (int i = 0; i < others.size(); ++i)
+        QVERIFY2(SaleBill::sameSaleKey(others.at(i)) != key, qPrintable(QString::number(i)));
 }
 
 QTEST_MAIN(TestSaleBill)

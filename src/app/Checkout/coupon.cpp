@@ -7,6 +7,7 @@
 #include "CouponOnline.h"
 #include "JsonRead.h"
 #include "StringUtil.h"
+#include "api/couponrecords.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -37,7 +38,7 @@ QString listText(const QList<ChosenCoupon> &list)
 {
     QJsonArray a;
     for (const ChosenCoupon &c : list)
-        a.append(c.toJson());
+        a.append(CouponRecords::record(c));
     return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
 }
 
@@ -407,7 +408,7 @@ void coupon::RelativeInit()
                 e.clientId = clientId;
             else if (clientIdMode == 0)
                 e.clientId.clear();
-            addCard(e.toJson(), e.chosen);
+            addCard(CouponRecords::record(e), e.chosen);
         }
     };
 

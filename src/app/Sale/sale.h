@@ -22,6 +22,7 @@
 #include "api/ProductApi.h"
 #include "checkout/settlement.h"
 #include "money.h"
+#include "sale/salebill.h"
 #include "sale/saleorder.h"
 #include "sale/salepricing.h"
 
@@ -299,7 +300,7 @@ private slots:
     void on_querySale_clicked();
     void on_guaDan_clicked();
     void confirmGuaDan();
-    QJsonObject getNeedSaveData();
+    SaleBill::Record getNeedSaveData();
     void on_quDan_clicked();
     void directQuDan();
     void swapQuDan();

@@ -28,6 +28,7 @@
 #include "Session.h"
 #include "StringUtil.h"
 #include "api/SaleApi.h"
+#include "api/salerecords.h"
 #include "settings/shopsettings.h"
 
 #include <QAbstractItemModel>
@@ -60,7 +61,7 @@ Print *Sale::printer()
     return print;
 }
 
-QJsonObject Sale::getNeedSaveData()
+SaleBill::Record Sale::getNeedSaveData()
 {
     // An empty or zero rate is no discount, and the input says so.
     if (order.billDiscountType == 0 && order.discount().rate().basisPoints() == 0)
@@ -86,10 +87,14 @@ QJsonObject Sale::getNeedSaveData()
     s.userId = user.getUserId();
     s.deviceId = user.getDeviceId();
 
-    QJsonObject balance;
-    const QJsonObject bill = SaleBill::build(&order.bill(), order.saleRowCount, s, &balance);
-    if (!balance.isEmpty())
-        qDebug().noquote() << "distributObj" << compact(balance);
+    SaleBill::Balance balance;
+    SaleBill::Record bill = SaleBill::build(&order.bill(), order.saleRowCount, s, &balance);
+    if (balance.line >= 0)
+        qDebug().noquote() << "distributObj"
+                           << compact(QJsonObject{
+                                  {QStringLiteral("line"),
+                                   SaleRecords::line(bill.lines.at(balance.line))},
+                                  {QStringLiteral("remainder"), balance.remainder.yuan()}});
     return bill;
 }
 
@@ -98,7 +103,7 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
     qDebug().noquote() << "保存单据，执行打印" << CheckoutRules::payTypeDigits(result.tenders)
                        << result.due.text() << result.received.text() << result.change.text();
 
-    QJsonObject sale;
+    SaleBill::Record sale;
     QJsonObject saved; // the reply's Data: SaleId, SaleNo, CreateDate
     {
         // The exact rounding: 0.005 at three price digits is no whole fen.
@@ -110,7 +115,7 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
         }
 
         sale = getNeedSaveData();
-        if (sale.value(QStringLiteral("ProductList")).toArray().isEmpty())
+        if (sale.lines.isEmpty())
             return;
         // What was collected is what the record says is due (before the checkout's
         // rounding): a settlement of another amount is never saved.
@@ -122,14 +127,14 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
             return;
         }
         SaleBill::settle(&sale, result);
-        sale.insert(QStringLiteral("ProductCount"), shown.count.toDouble());
-        sale.insert(QStringLiteral("FullReduAmt"), order.fullReduAmt.yuan());
+        sale.productCount = shown.count;
+        sale.fullReduAmt = order.fullReduAmt;
         // A bill whose last save may be stored goes again under the same id, whatever
         // the settlement: the server answers a repeat with the first result. Otherwise
         // goods changed since a refused save make another sale.
         if (!saveUnsure)
             SavedBill::tillBillIdFor(tillBillId, tillBillGoods, SaleBill::sameSaleKey(sale));
-        sale.insert(QStringLiteral("TillBillId"), tillBillId);
+        sale.tillBillId = tillBillId;
         // The online order that paid it is kept until this save's outcome is known.
         if (checkoutWin)
             OrderJournal::useFor(checkoutWin->paidOrder(), tillBillId);
@@ -176,7 +181,7 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
     // With change given the settlement's arrears are negative: a receipt and a message
     // show no arrears then, never a negative debt.
     const Money arrears = qMax(Money(), result.remainingArrears);
-    QJsonObject receipt = sale;
+    QJsonObject receipt = SaleRecords::request(sale);
     receipt.insert(QStringLiteral("TotalPoints"), points);
     receipt.insert(QStringLiteral("AllIntegral"), pointsAfter);
     receipt.insert(QStringLiteral("ClientCode"), order.member.code);

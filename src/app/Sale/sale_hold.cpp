@@ -19,6 +19,8 @@
 #include "StringUtil.h"
 #include "TamberlyConfirm.h"
 #include "api/SaleApi.h"
+#include "api/clientrecord.h"
+#include "api/couponrecords.h"
 #include "api/productrecords.h"
 #include "settings/shopsettings.h"
 
@@ -103,13 +105,11 @@ bool Sale::holdCurrentBill()
     makeInfo(15, QJsonObject{{QStringLiteral("type"), 15},
                              {QStringLiteral("op"), QStringLiteral("guadan")}});
 
-    QJsonObject request = getNeedSaveData();
-    if (request.value(QStringLiteral("ProductList")).toArray().isEmpty()) {
+    const SaleBill::Record request = getNeedSaveData();
+    if (request.lines.isEmpty()) {
         Common::banner(2, QStringLiteral("请选择商品"), this);
         return false;
     }
-    request.insert(QStringLiteral("ContactId"), Session::current().login().getContactId());
-    request.insert(QStringLiteral("DeviceId"), Session::current().login().getDeviceId());
     const ServerReply r = SaleApi::hold(request);
     if (!r.transport) {
         Common::banner(3, r.message, this);
@@ -153,10 +153,10 @@ void Sale::hangupTicketList()
 void Sale::storeTicketRows(const QList<ChosenCoupon> &tickets)
 {
     for (const ChosenCoupon &ticket : tickets)
-        sysDb.exeSQL(
-            QStringLiteral("insert into z_ProductState (ID, name, value, content) "
-                           "values (?, ?, ?, ?)"),
-            {userId(), kTicketRow, ticket.no, StringUtil::QJsonToQString(ticket.toJson())});
+        sysDb.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
+                                    "values (?, ?, ?, ?)"),
+                     {userId(), kTicketRow, ticket.no,
+                      StringUtil::QJsonToQString(CouponRecords::record(ticket))});
 }
 
 QList<ChosenCoupon> Sale::takeTicketRows()
@@ -168,8 +168,8 @@ QList<ChosenCoupon> Sale::takeTicketRows()
                  {userId(), kTicketRow});
     QList<ChosenCoupon> tickets;
     for (const auto &row : rows) {
-        ChosenCoupon ticket = ChosenCoupon::fromJson(
-            StringUtil::QStringToQJson(row.value(QStringLiteral("content"))));
+        ChosenCoupon ticket =
+            CouponRecords::chosen(StringUtil::QStringToQJson(row.value(QStringLiteral("content"))));
         ticket.no = tickets.size();
         tickets.append(ticket);
     }
@@ -342,7 +342,7 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
             const QJsonArray &members = answer.records;
             if (answer.ok && !members.isEmpty()) {
                 const QJsonObject record = members.first().toObject();
-                order.member = BoundMember::fromRecord(record);
+                order.member = ClientRecord::boundMember(record);
                 order.member.id = order.clientId;
                 ui->clientName->setText(order.member.name);
                 ui->allIntegral->setText(pointsText(order.member.totalPoints));

@@ -17,6 +17,7 @@
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "StringUtil.h"
+#include "api/clientrecord.h"
 #include "settings/shopsettings.h"
 
 #include <QFrame>
@@ -196,7 +197,7 @@ void Sale::fillClientInfo(QJsonObject *record)
         ShopSettings::current().configInt(QStringLiteral("IsAllowMemberFold"));
     makeInfo(3, m);
 
-    order.member = BoundMember::fromRecord(m);
+    order.member = ClientRecord::boundMember(m);
     order.member.wechat = ShopSettings::current().isMicroPayOn() &&
                           Json::number(m, QStringLiteral("IsOpenMicro")) == 1;
     ui->clientName->setText(QString());

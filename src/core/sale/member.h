@@ -1,13 +1,13 @@
 #pragma once
 
-// The member bound to the bill on the sale screen, as the member query answered for it:
+// The member bound to the bill on the sale screen, as the member query answered for it
+// (the layer reads it: ClientRecord::boundMember):
 // what the bill's record, the messages after a sale, the top-up, the receipt and the
 // customer display say about the member. The screen's member panel shows it; nothing
 // reads it back from there.
 
 #include "money.h"
 
-#include <QJsonObject>
 #include <QString>
 
 struct BoundMember
@@ -27,19 +27,10 @@ struct BoundMember
 
     bool isBound() const { return !id.isEmpty(); }
 
-    // The member of a ClientInfo/QueryClientInfo record. A record without a rate gives no
-    // discount rather than everything for nothing. `wechat` is the caller's: it needs the
-    // shop's switch as well.
-    static BoundMember fromRecord(const QJsonObject &record);
-
     // The balance as the panel writes it, arrears with a minus: "12.50", "-3.00".
     QString balanceText() const;
     // The name the member button shows: the member's, "来宾" for a guest.
     QString caption() const;
-    // The balance `key` of a reply (a member record's PreAmt, a top-up's Balance): the
-    // debt follows the sign of the number as given, so that under half a fen of arrears
-    // is still a debt.
-    void readBalance(const QJsonObject &reply, const QString &key);
     // A balance told typed (a top-up's): below 0 the member owes.
     void setBalance(Money m);
 };

@@ -2,20 +2,13 @@
 
 #include "sale/bill.h"
 
-#include "JsonRead.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QStringList>
-
-#include <cmath>
-#include <vector>
 
 namespace SaleBill {
 
 namespace Col = BillField;
 
-QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObject *balance)
+Record build(const Bill *saleLines, int rowCount, const Screen &s, Balance *balance)
 {
     static const BillLine kBlank;
     auto lineAt = [saleLines](int row) -> const BillLine & {
@@ -26,13 +19,11 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
     // An empty or zero rate is no discount.
     const Rate rate = s.discountRate.basisPoints() == 0 ? Rate::full() : s.discountRate;
 
-    QJsonObject bill;
-    bill.insert(QStringLiteral("Type"), 2);
-    bill.insert(QStringLiteral("ClientType"), 2);
-    bill.insert(QStringLiteral("ContactId"), s.contactId);
-    bill.insert(QStringLiteral("SOBId"), s.sobId);
-    bill.insert(QStringLiteral("ClientId"), s.clientId);
-    bill.insert(QStringLiteral("ClientName"), s.clientName);
+    Record bill;
+    bill.contactId = s.contactId;
+    bill.sobId = s.sobId;
+    bill.clientId = s.clientId;
+    bill.clientName = s.clientName;
 
     // The bill discount is what it took off the amount due the screen showed: the lines
     // come to that amount, taken to the fen as the money is, so that the record, the
@@ -43,21 +34,18 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
     const Money favAmt = afterReduction - due;
     const Money discountAmt = total - favAmt;
     if (rateMode)
-        bill.insert(QStringLiteral("DiscountRate"), rate.percent());
+        bill.discountRate = rate;
     else if (!favAmt.isZero())
-        bill.insert(QStringLiteral("FavAmt"), favAmt.text());
+        bill.favAmt = favAmt;
     else
-        bill.insert(QStringLiteral("DiscountRate"), 100);
-    bill.insert(QStringLiteral("DiscountAmt"), discountAmt.yuan());
+        bill.discountRate = Rate::full();
+    bill.discountAmt = discountAmt;
 
-    bill.insert(QStringLiteral("OtherFee"), 0);
-    bill.insert(QStringLiteral("SaleRemark"), QString());
-    bill.insert(QStringLiteral("CreateUserId"), s.userId);
-    bill.insert(QStringLiteral("RavAmt"), rateMode ? rate.percent() : s.discountAmount.yuan());
-    bill.insert(QStringLiteral("SaleAmt"), total.yuan());
-    bill.insert(QStringLiteral("TotalPoints"), s.points);
-    bill.insert(QStringLiteral("DeviceId"), s.deviceId);
-    bill.insert(QStringLiteral("UserId"), s.userId);
+    bill.userId = s.userId;
+    bill.ravAmt = rateMode ? rate.percent() : s.discountAmount.yuan();
+    bill.saleAmt = total;
+    bill.totalPoints = s.points;
+    bill.deviceId = s.deviceId;
 
     // What each line's share of the bill discount is taken in proportion to: in rate
     // mode the line's amount after its share of the full reduction, so that every line
@@ -68,28 +56,26 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
     UnitPrice listSum;
     Money afterSum;
     int largest = 0;
-    std::vector<Money> afterAmts;
     QStringList activityIds;
-    QJsonArray lines;
     for (int row = 0; row < rowCount; ++row) {
         const BillLine &l = lineAt(row);
-        QJsonObject line;
+        Line line;
         if (l.activityIsEffect && !l.relateActivityId.isEmpty())
             activityIds.append(l.relateActivityId);
 
         const Quantity count = l.quantity;
-        line.insert(QStringLiteral("UnitName1"), l.unitRatio > 0 ? l.unitName : QString());
-        line.insert(QStringLiteral("ProductId"), l.productId);
-        line.insert(QStringLiteral("UnitId"), l.unitId);
-        line.insert(QStringLiteral("SalePrice"), l.price.yuan());
-        line.insert(QStringLiteral("SaleCount"), count.toDouble());
-        line.insert(QStringLiteral("DiscountPrice"), l.afterDiscountPrice.yuan());
-        line.insert(QStringLiteral("DiscountRate"), l.discountRate.percent());
-        line.insert(QStringLiteral("SaleAmt"), l.amount.yuan());
-        line.insert(QStringLiteral("SaleRemark"), l.remark);
-        line.insert(QStringLiteral("FavType"), l.text(Col::FavType));
+        line.unitName1 = l.unitRatio > 0 ? l.unitName : QString();
+        line.productId = l.productId;
+        line.unitId = l.unitId;
+        line.salePrice = l.price;
+        line.saleCount = count;
+        line.discountPrice = l.afterDiscountPrice;
+        line.discountRate = l.discountRate;
+        line.saleAmt = l.amount;
+        line.saleRemark = l.remark;
+        line.favType = l.text(Col::FavType);
         listSum += UnitPrice::of(l.price).scaledBy(count);
-        line.insert(QStringLiteral("PointRule"), l.canPoint ? s.pointRule : 0);
+        line.pointRule = l.canPoint ? s.pointRule : 0;
 
         // What the line costs after its shares of the reduction and of the bill discount,
         // exactly, to the fraction of a fen; a line without a share base takes none.
@@ -107,93 +93,85 @@ QJsonObject build(const Bill *saleLines, int rowCount, const Screen &s, QJsonObj
         // label's, where its price after the discount times its weight would not.
         const bool units = count.milli() % 1000 == 0;
         const Money afterAmt = count.isZero() ? Money()
-                               : units        ? Money::fromFen(afterPrice.fen() * (count.milli() / 1000))
-                                              : leftExact.rounded();
-        line.insert(QStringLiteral("AfterPrice"), afterPrice.yuan());
-        line.insert(QStringLiteral("AfterAmt"), afterAmt.yuan());
+                               : units ? Money::fromFen(afterPrice.fen() * (count.milli() / 1000))
+                                       : leftExact.rounded();
+        line.afterPrice = afterPrice;
+        line.afterAmt = afterAmt;
         afterSum += afterAmt;
-        if (row > 0 && afterAmt > afterAmts.at(static_cast<size_t>(largest)))
+        if (row > 0 && afterAmt > bill.lines.at(largest).afterAmt)
             largest = row;
-        afterAmts.push_back(afterAmt);
-        line.insert(QStringLiteral("DiscountAmt"),
-                    UnitPrice::of(l.price - afterPrice).times(count).yuan());
-        line.insert(QStringLiteral("ProductName"), l.productName);
-        line.insert(QStringLiteral("BarCode"),
-                    l.barCode.trimmed().isEmpty() ? QStringLiteral("无码收银") : l.barCode);
-        lines.append(line);
+        line.discountAmt = UnitPrice::of(l.price - afterPrice).times(count);
+        line.productName = l.productName;
+        line.barCode = l.barCode.trimmed().isEmpty() ? QStringLiteral("无码收银") : l.barCode;
+        bill.lines.append(line);
     }
 
     // Each activity once; whole ids are compared, so that "12" is not taken for a part
     // of "123".
-    QString effectIds;
     QStringList listed;
     for (const QString &id : activityIds) {
         if (id.trimmed().isEmpty() || listed.contains(id))
             continue;
         listed.append(id);
-        effectIds += id + QLatin1Char(',');
+        bill.effectActivityIds += id + QLatin1Char(',');
     }
-    bill.insert(QStringLiteral("EffectActivityIdList"), effectIds);
     // The list prices less the amount due, rounded once.
-    bill.insert(QStringLiteral("DisAmt"), (listSum - UnitPrice::of(due)).rounded().yuan());
+    bill.disAmt = (listSum - UnitPrice::of(due)).rounded();
 
-    if (!lines.isEmpty()) {
+    if (!bill.lines.isEmpty()) {
         const Money remainder = discountAmt - (afterSum + s.fullReduAmt);
-        const BillLine &l = lineAt(largest);
-        const Quantity count = l.quantity;
-        const Money afterAmt = afterAmts.at(static_cast<size_t>(largest)) + remainder;
-        const Money afterPrice =
-            count.isZero() ? Money() : UnitPrice::of(afterAmt).over(count).rounded();
-        QJsonObject line = lines.at(largest).toObject();
-        line.insert(QStringLiteral("AfterAmt"), afterAmt.yuan());
-        line.insert(QStringLiteral("AfterPrice"), afterPrice.yuan());
-        line.insert(QStringLiteral("DiscountAmt"),
-                    UnitPrice::of(l.price - afterPrice).times(count).yuan());
-        lines.replace(largest, line);
+        const Quantity count = lineAt(largest).quantity;
+        Line &line = bill.lines[largest];
+        line.afterAmt += remainder;
+        line.afterPrice =
+            count.isZero() ? Money() : UnitPrice::of(line.afterAmt).over(count).rounded();
+        line.discountAmt = UnitPrice::of(line.salePrice - line.afterPrice).times(count);
         if (balance)
-            *balance = QJsonObject{{QStringLiteral("line"), line},
-                                   {QStringLiteral("remainder"), remainder.yuan()}};
+            *balance = Balance{largest, remainder};
     }
-    bill.insert(QStringLiteral("ProductList"), lines);
     return bill;
 }
 
-bool settlementMatches(const QJsonObject &bill, const CheckoutRules::Settlement &settlement)
+bool settlementMatches(const Record &bill, const CheckoutRules::Settlement &settlement)
 {
     Money lines;
-    for (const QJsonValue &v : bill.value(QStringLiteral("ProductList")).toArray())
-        lines += Json::money(v.toObject(), QStringLiteral("AfterAmt"));
+    for (const Line &line : bill.lines)
+        lines += line.afterAmt;
     return lines == (UnitPrice::of(settlement.due) - settlement.fraction).rounded();
 }
 
-void settle(QJsonObject *bill, const CheckoutRules::Settlement &s)
+void settle(Record *bill, const CheckoutRules::Settlement &s)
 {
-    bill->insert(QStringLiteral("FAReceAmt"), s.due.yuan());
-    bill->insert(QStringLiteral("ReceAmt"), s.received.yuan());
-    bill->insert(QStringLiteral("CashAmt"), s.cash.yuan());
-    bill->insert(QStringLiteral("BankAmt"), s.bankCard.yuan());
-    bill->insert(QStringLiteral("PreAmt"), s.storedValue.yuan());
-    bill->insert(QStringLiteral("AlipayAmt"), s.alipay.yuan());
-    bill->insert(QStringLiteral("WeChatAmt"), s.weChatPay.yuan());
-    bill->insert(QStringLiteral("RemainPreAmt"), s.remainingStoredValue.yuan());
-    bill->insert(QStringLiteral("GivechangeAmt"), s.change.yuan());
-    // The exact difference (0.005 at three price digits), not one in whole fen.
-    bill->insert(QStringLiteral("FractionAmt"), s.fraction.yuan());
-    bill->insert(QStringLiteral("payType"), CheckoutRules::payTypeDigits(s.tenders));
+    Payment p;
+    p.due = s.due;
+    p.received = s.received;
+    p.cash = s.cash;
+    p.bankCard = s.bankCard;
+    p.storedValue = s.storedValue;
+    p.alipay = s.alipay;
+    p.weChatPay = s.weChatPay;
+    p.remainingStoredValue = s.remainingStoredValue;
+    p.change = s.change;
+    p.fraction = s.fraction;
+    p.payType = CheckoutRules::payTypeDigits(s.tenders);
+    bill->payment = p;
 }
 
-QString sameSaleKey(const QJsonObject &bill)
+QString sameSaleKey(const Record &bill)
 {
-    QJsonArray goods;
-    for (const QJsonValue &v : bill.value(QStringLiteral("ProductList")).toArray()) {
-        const QJsonObject line = v.toObject();
-        goods.append(QJsonArray{Json::text(line, QStringLiteral("ProductId")),
-                                Json::text(line, QStringLiteral("UnitId")),
-                                Json::text(line, QStringLiteral("SaleCount")),
-                                Json::money(line, QStringLiteral("AfterAmt")).text()});
+    // Each part with its length before it, so that no id can pass for a part of another.
+    QString key;
+    auto add = [&key](const QString &part) {
+        key += QString::number(part.size()) + QLatin1Char(':') + part;
+    };
+    add(bill.clientId);
+    for (const Line &line : bill.lines) {
+        add(line.productId);
+        add(line.unitId);
+        add(QString::number(line.saleCount.milli()));
+        add(QString::number(line.afterAmt.fen()));
     }
-    goods.prepend(Json::text(bill, QStringLiteral("ClientId")));
-    return QString::fromUtf8(QJsonDocument(goods).toJson(QJsonDocument::Compact));
+    return key;
 }
 
 } // namespace SaleBill

@@ -1,6 +1,7 @@
 #include "api/SaleApi.h"
 
 #include "SaveJournal.h"
+#include "api/salerecords.h"
 
 #include <QJsonArray>
 
@@ -9,6 +10,11 @@ namespace SaleApi {
 ServerReply add(const QJsonObject &record)
 {
     return SaveJournal::post(QStringLiteral("Sale/AddSale"), record);
+}
+
+ServerReply add(const SaleBill::Record &record)
+{
+    return add(SaleRecords::request(record));
 }
 
 QJsonObject returnRequest(const ReturnSave::Record &r)
@@ -64,6 +70,11 @@ ServerReply addReturn(const QJsonObject &record)
 ServerReply hold(const QJsonObject &bill)
 {
     return HttpClient::post(QStringLiteral("Sale/AddSaleHangUp"), bill);
+}
+
+ServerReply hold(const SaleBill::Record &bill)
+{
+    return hold(SaleRecords::request(bill));
 }
 
 ServerReply heldDetail(const QString &saleId)

@@ -5,6 +5,7 @@
 
 #include "HttpClient.h"
 #include "returns/returnsave.h"
+#include "sale/salebill.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -14,6 +15,8 @@ namespace SaleApi {
 // A sale record as the checkout made it; posted as it is, written to the save journal
 // until its answer settles it (SaveJournal.h).
 ServerReply add(const QJsonObject &record);
+// The sale's record written as its request body (SaleRecords::request) and posted so.
+ServerReply add(const SaleBill::Record &record);
 // The body of a return's record, written from the record the return rules made; the
 // return screen completes it with the settlement before it is posted.
 QJsonObject returnRequest(const ReturnSave::Record &record);
@@ -21,6 +24,7 @@ QJsonObject returnRequest(const ReturnSave::Record &record);
 ServerReply addReturn(const QJsonObject &record);
 // A held bill as it is: Data {saleId}.
 ServerReply hold(const QJsonObject &bill);
+ServerReply hold(const SaleBill::Record &bill);
 // A held bill to take back: Data {the bill, SaleDetails}.
 ServerReply heldDetail(const QString &saleId);
 // The sale of `saleId`: Data {SaleDetail}.

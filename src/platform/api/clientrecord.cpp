@@ -71,4 +71,20 @@ QJsonObject picked(const QJsonObject &record)
     };
 }
 
+BoundMember boundMember(const QJsonObject &record)
+{
+    BoundMember m;
+    m.id = Json::text(record, QStringLiteral("ClientId"));
+    m.code = Json::text(record, QStringLiteral("ClientCode"));
+    m.name = Json::text(record, QStringLiteral("ClientName"));
+    const bool rated = Json::isNumber(record.value(QStringLiteral("DiscountRate")));
+    m.rate = rated ? Rate::fromPercent(Json::number(record, QStringLiteral("DiscountRate")))
+                   : Rate::full();
+    m.balance = Json::money(record, QStringLiteral("PreAmt"));
+    m.owes = Json::number(record, QStringLiteral("PreAmt")) < 0;
+    m.totalPoints =
+        Decimal::read(Decimal::round(Json::number(record, QStringLiteral("TotalPoints")), 0));
+    return m;
+}
+
 } // namespace ClientRecord

@@ -5,6 +5,8 @@
 // keys (ClientCode, PreAmt, ...) and read nothing else. The member picker hands on a
 // smaller record of the member chosen.
 
+#include "sale/member.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -26,5 +28,11 @@ bool isStopped(const QJsonObject &record);
 // the list shows: whole points, the balance to the fen, a rate of 100 for a member
 // without one; the birthday kind and the WeChat mark as whole numbers.
 QJsonObject picked(const QJsonObject &record);
+
+// The member a record binds to the bill (ClientId, ClientCode, ClientName, DiscountRate,
+// PreAmt, TotalPoints). A record without a rate gives no discount rather than everything
+// for nothing. The debt follows the sign of PreAmt as given, so that under half a fen of
+// arrears is still a debt. `wechat` is the caller's: it needs the shop's switch as well.
+BoundMember boundMember(const QJsonObject &record);
 
 } // namespace ClientRecord

@@ -41,6 +41,44 @@ QList<CheckoutRules::EarnedCoupon> earned(const QJsonObject &answer)
     return coupons;
 }
 
+QJsonObject record(const ChosenCoupon &c)
+{
+    return QJsonObject{{QStringLiteral("ActivityType"), c.activityType},
+                       {QStringLiteral("EndDate"), c.endDate},
+                       {QStringLiteral("ActivityId"), c.activityId},
+                       {QStringLiteral("ActivityName"), c.activityName},
+                       {QStringLiteral("CouponCode"), c.couponCode},
+                       {QStringLiteral("CouponId"), c.couponId},
+                       {QStringLiteral("NO"), c.no},
+                       {QStringLiteral("ClientId"), c.clientId},
+                       {QStringLiteral("FromWay"), c.fromWay},
+                       {QStringLiteral("chose"), c.chosen}};
+}
+
+ChosenCoupon chosen(const QJsonObject &record)
+{
+    ChosenCoupon c;
+    c.activityType = Json::text(record, QStringLiteral("ActivityType"));
+    c.endDate = Json::text(record, QStringLiteral("EndDate"));
+    c.activityId = Json::text(record, QStringLiteral("ActivityId"));
+    c.activityName = Json::text(record, QStringLiteral("ActivityName"));
+    c.couponCode = Json::text(record, QStringLiteral("CouponCode"));
+    c.couponId = Json::text(record, QStringLiteral("CouponId"));
+    c.no = qRound(Json::number(record, QStringLiteral("NO")));
+    c.clientId = Json::text(record, QStringLiteral("ClientId"));
+    c.fromWay = qRound(Json::number(record, QStringLiteral("FromWay")));
+    c.chosen = Json::flag(record, QStringLiteral("chose"));
+    return c;
+}
+
+QList<ChosenCoupon> chosen(const QList<QJsonObject> &records)
+{
+    QList<ChosenCoupon> list;
+    for (const QJsonObject &r : records)
+        list << chosen(r);
+    return list;
+}
+
 QList<SalePricing::CouponBinding> bindings(const QJsonArray &changes)
 {
     QList<SalePricing::CouponBinding> list;

@@ -1,4 +1,4 @@
-#include "sale/coupons.h"
+#include "api/couponrecords.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -28,11 +28,12 @@ void TstChosenCoupon::storedRecord()
     c.clientId = QStringLiteral("C0002");
     c.fromWay = 2;
     c.chosen = true;
-    QCOMPARE(QString::fromUtf8(QJsonDocument(c.toJson()).toJson(QJsonDocument::Compact)),
-             QStringLiteral("{\"ActivityId\":\"HD0306\",\"ActivityName\":\"每日坚果凭券八折\","
-                            "\"ActivityType\":\"3\",\"ClientId\":\"C0002\","
-                            "\"CouponCode\":\"10000000011\",\"CouponId\":\"CP0011\","
-                            "\"EndDate\":\"2099-12-31\",\"FromWay\":2,\"NO\":2,\"chose\":true}"));
+    QCOMPARE(
+        QString::fromUtf8(QJsonDocument(CouponRecords::record(c)).toJson(QJsonDocument::Compact)),
+        QStringLiteral("{\"ActivityId\":\"HD0306\",\"ActivityName\":\"每日坚果凭券八折\","
+                       "\"ActivityType\":\"3\",\"ClientId\":\"C0002\","
+                       "\"CouponCode\":\"10000000011\",\"CouponId\":\"CP0011\","
+                       "\"EndDate\":\"2099-12-31\",\"FromWay\":2,\"NO\":2,\"chose\":true}"));
 }
 
 void TstChosenCoupon::readsWhatItWrote()
@@ -43,8 +44,8 @@ void TstChosenCoupon::readsWhatItWrote()
     c.couponCode = QStringLiteral("30000000001");
     c.no = 1;
     c.fromWay = 1;
-    const ChosenCoupon back = ChosenCoupon::fromJson(c.toJson());
-    QCOMPARE(back.toJson(), c.toJson());
+    const ChosenCoupon back = CouponRecords::chosen(CouponRecords::record(c));
+    QCOMPARE(CouponRecords::record(back), CouponRecords::record(c));
     QCOMPARE(back.activityId, QStringLiteral("HD2"));
     QCOMPARE(back.no, 1);
     QVERIFY(!back.chosen);
@@ -52,7 +53,7 @@ void TstChosenCoupon::readsWhatItWrote()
 
 void TstChosenCoupon::readsLooseRecords()
 {
-    const QList<ChosenCoupon> list = ChosenCoupon::fromJson(QList<QJsonObject>{
+    const QList<ChosenCoupon> list = CouponRecords::chosen(QList<QJsonObject>{
         QJsonObject{{QStringLiteral("CouponId"), QStringLiteral("CPN7")},
                     {QStringLiteral("chose"), QStringLiteral("1")},
                     {QStringLiteral("NO"), QStringLiteral("4")}},

@@ -1,0 +1,77 @@
+#include "api/salerecords.h"
+
+#include <QJsonArray>
+
+namespace SaleRecords {
+
+QJsonObject line(const SaleBill::Line &l)
+{
+    return QJsonObject{{QStringLiteral("UnitName1"), l.unitName1},
+                       {QStringLiteral("ProductId"), l.productId},
+                       {QStringLiteral("UnitId"), l.unitId},
+                       {QStringLiteral("SalePrice"), l.salePrice.yuan()},
+                       {QStringLiteral("SaleCount"), l.saleCount.toDouble()},
+                       {QStringLiteral("DiscountPrice"), l.discountPrice.yuan()},
+                       {QStringLiteral("DiscountRate"), l.discountRate.percent()},
+                       {QStringLiteral("SaleAmt"), l.saleAmt.yuan()},
+                       {QStringLiteral("SaleRemark"), l.saleRemark},
+                       {QStringLiteral("FavType"), l.favType},
+                       {QStringLiteral("PointRule"), l.pointRule},
+                       {QStringLiteral("AfterPrice"), l.afterPrice.yuan()},
+                       {QStringLiteral("AfterAmt"), l.afterAmt.yuan()},
+                       {QStringLiteral("DiscountAmt"), l.discountAmt.yuan()},
+                       {QStringLiteral("ProductName"), l.productName},
+                       {QStringLiteral("BarCode"), l.barCode}};
+}
+
+QJsonObject request(const SaleBill::Record &r)
+{
+    QJsonObject bill{{QStringLiteral("Type"), 2},
+                     {QStringLiteral("ClientType"), 2},
+                     {QStringLiteral("ContactId"), r.contactId},
+                     {QStringLiteral("SOBId"), r.sobId},
+                     {QStringLiteral("ClientId"), r.clientId},
+                     {QStringLiteral("ClientName"), r.clientName},
+                     {QStringLiteral("DiscountAmt"), r.discountAmt.yuan()},
+                     {QStringLiteral("OtherFee"), 0},
+                     {QStringLiteral("SaleRemark"), QString()},
+                     {QStringLiteral("CreateUserId"), r.userId},
+                     {QStringLiteral("RavAmt"), r.ravAmt},
+                     {QStringLiteral("SaleAmt"), r.saleAmt.yuan()},
+                     {QStringLiteral("TotalPoints"), r.totalPoints},
+                     {QStringLiteral("DeviceId"), r.deviceId},
+                     {QStringLiteral("UserId"), r.userId},
+                     {QStringLiteral("EffectActivityIdList"), r.effectActivityIds},
+                     {QStringLiteral("DisAmt"), r.disAmt.yuan()}};
+    if (r.discountRate)
+        bill.insert(QStringLiteral("DiscountRate"), r.discountRate->percent());
+    if (r.favAmt)
+        bill.insert(QStringLiteral("FavAmt"), r.favAmt->text());
+    QJsonArray lines;
+    for (const SaleBill::Line &l : r.lines)
+        lines.append(line(l));
+    bill.insert(QStringLiteral("ProductList"), lines);
+
+    if (const auto &p = r.payment) {
+        bill.insert(QStringLiteral("FAReceAmt"), p->due.yuan());
+        bill.insert(QStringLiteral("ReceAmt"), p->received.yuan());
+        bill.insert(QStringLiteral("CashAmt"), p->cash.yuan());
+        bill.insert(QStringLiteral("BankAmt"), p->bankCard.yuan());
+        bill.insert(QStringLiteral("PreAmt"), p->storedValue.yuan());
+        bill.insert(QStringLiteral("AlipayAmt"), p->alipay.yuan());
+        bill.insert(QStringLiteral("WeChatAmt"), p->weChatPay.yuan());
+        bill.insert(QStringLiteral("RemainPreAmt"), p->remainingStoredValue.yuan());
+        bill.insert(QStringLiteral("GivechangeAmt"), p->change.yuan());
+        bill.insert(QStringLiteral("FractionAmt"), p->fraction.yuan());
+        bill.insert(QStringLiteral("payType"), p->payType);
+    }
+    if (r.productCount)
+        bill.insert(QStringLiteral("ProductCount"), r.productCount->toDouble());
+    if (r.fullReduAmt)
+        bill.insert(QStringLiteral("FullReduAmt"), r.fullReduAmt->yuan());
+    if (r.tillBillId)
+        bill.insert(QStringLiteral("TillBillId"), *r.tillBillId);
+    return bill;
+}
+
+} // namespace SaleRecords

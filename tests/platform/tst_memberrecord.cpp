@@ -1,0 +1,92 @@
+#include "api/clientrecord.h"
+
+#include <QJsonObject>
+#include <QtTest>
+
+// The member bound to the bill, as the member query's record gives it: a missing key or a
+// value of another type reads as no member, no rate or no money, never as a figure.
+class TstMemberRecord : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void boundMember();
+    void balance_data();
+    void balance();
+    void rate_data();
+    void rate();
+};
+
+void TstMemberRecord::boundMember()
+{
+    const BoundMember m = ClientRecord::boundMember(
+        QJsonObject{{QStringLiteral("ClientId"), QStringLiteral("C0001")},
+                    {QStringLiteral("ClientCode"), QStringLiteral("8001")},
+                    {QStringLiteral("ClientName"), QStringLiteral("张伟")},
+                    {QStringLiteral("DiscountRate"), 95},
+                    {QStringLiteral("PreAmt"), 500},
+                    {QStringLiteral("TotalPoints"), QStringLiteral("1280.5")}});
+    QVERIFY(m.isBound());
+    QCOMPARE(m.id, QStringLiteral("C0001"));
+    QCOMPARE(m.code, QStringLiteral("8001"));
+    QCOMPARE(m.caption(), QStringLiteral("张伟"));
+    QCOMPARE(m.rate, Rate::fromBasisPoints(9500));
+    QCOMPARE(m.balance, Money::fromFen(50000));
+    QVERIFY(!m.owes);
+    // Whole points, as the panel shows them: 1280.5 is 1281.
+    QCOMPARE(m.totalPoints, 1281.0);
+    QVERIFY(!m.wechat);
+}
+
+void TstMemberRecord::balance_data()
+{
+    QTest::addColumn<QJsonValue>("preAmt");
+    QTest::addColumn<qint64>("fen");
+    QTest::addColumn<bool>("owes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("balance") << QJsonValue(12.5) << qint64(1250) << false << "12.50";
+    QTest::newRow("arrears") << QJsonValue(-50) << qint64(-5000) << true << "-50.00";
+    QTest::newRow("arrears as text")
+        << QJsonValue(QStringLiteral("-3.005")) << qint64(-301) << true << "-3.01";
+    // Under half a fen of debt is still a debt: the panel says "欠款 0.00".
+    QTest::newRow("a hair of arrears") << QJsonValue(-0.004) << qint64(0) << true << "-0.00";
+    QTest::newRow("none") << QJsonValue() << qint64(0) << false << "0.00";
+}
+
+void TstMemberRecord::balance()
+{
+    QFETCH(QJsonValue, preAmt);
+    QFETCH(qint64, fen);
+    QFETCH(bool, owes);
+    QFETCH(QString, text);
+    const BoundMember m =
+        ClientRecord::boundMember(QJsonObject{{QStringLiteral("PreAmt"), preAmt}});
+    QCOMPARE(m.balance.fen(), fen);
+    QCOMPARE(m.owes, owes);
+    QCOMPARE(m.balanceText(), text);
+}
+
+void TstMemberRecord::rate_data()
+{
+    QTest::addColumn<QJsonValue>("rate");
+    QTest::addColumn<qint64>("basisPoints");
+    QTest::newRow("a number") << QJsonValue(88) << qint64(8800);
+    QTest::newRow("a text") << QJsonValue(QStringLiteral("92.5")) << qint64(9250);
+    // No rate gives no discount, not everything for nothing.
+    QTest::newRow("missing") << QJsonValue() << qint64(10000);
+    QTest::newRow("not a number") << QJsonValue(QStringLiteral("abc")) << qint64(10000);
+    QTest::newRow("zero") << QJsonValue(0) << qint64(0);
+}
+
+void TstMemberRecord::rate()
+{
+    QFETCH(QJsonValue, rate);
+    QFETCH(qint64, basisPoints);
+    QJsonObject record{{QStringLiteral("ClientId"), QStringLiteral("C9")}};
+    if (!rate.isNull())
+        record.insert(QStringLiteral("DiscountRate"), rate);
+    QCOMPARE(ClientRecord::boundMember(record).rate.basisPoints(), basisPoints);
+}
+
+QTEST_APPLESS_MAIN(TstMemberRecord)
+#include "tst_memberrecord.moc"
