@@ -2,8 +2,8 @@
 
 // What a sale was settled with, as the checkout hands it to the sale screen: the amount
 // collected and how it was paid, the member's purse after it, the receipt choice and the
-// coupons. The sale screen saves it with the bill; the record builder (SaleBill::settle)
-// is the one place that turns it into the record's keys.
+// coupons. The sale screen saves it with the bill: SaleBill::settle puts it into the sale's
+// typed record, and the layer's record writer is the one place that turns it into keys.
 
 #include "money.h"
 

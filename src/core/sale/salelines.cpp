@@ -22,17 +22,6 @@ double getProductCountInBill(const Bill &bill, const SaleState &state, const QSt
     return bill.mainUnitsOf(productId, state.saleRowCount);
 }
 
-QMap<QString, double> getUnitCount(const Bill &bill, const SaleState &state)
-{
-    QMap<QString, double> counts;
-    for (int row = 0; row < state.saleRowCount; ++row) {
-        const QString &id = bill.line(row).productId;
-        if (!id.isEmpty() && !counts.contains(id))
-            counts.insert(id, getProductCountInBill(bill, state, id));
-    }
-    return counts;
-}
-
 bool isStockShort(const Bill &bill, const SaleState &state, const QString &productId, double stock,
                   double addingMainUnits)
 {

@@ -171,7 +171,6 @@ void clearLines(Bill &bill, SaleState &state);
 // quantity being added exceeds its stock. Stock -1 is not tracked.
 double mainUnits(double count, double unitRatio, const QString &mainUnitName);
 double getProductCountInBill(const Bill &bill, const SaleState &state, const QString &productId);
-QMap<QString, double> getUnitCount(const Bill &bill, const SaleState &state);
 bool isStockShort(const Bill &bill, const SaleState &state, const QString &productId, double stock,
                   double addingMainUnits);
 
