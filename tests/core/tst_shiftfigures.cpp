@@ -226,7 +226,8 @@ private slots:
         t.preCashAmt = Money::fromFen(3000);
         t.clientTopUpAmt = Money::fromFen(3000);
         QCOMPARE(t.totalCash().yuan(), 150.0);
-        QCOMPARE(slip(t, PaySwitches{}, true).totalCash, QStringLiteral("150.00"));
+        QCOMPARE(slip(t, PaySwitches{}, true).totalCash,
+                 std::optional<Money>(Money::fromFen(15000)));
         // Cents that do not add up in binary still post to the fen.
         t.cashAmt = Money::fromYuan(0.1);
         t.preCashAmt = Money::fromYuan(0.2);

@@ -29,23 +29,25 @@ ShiftApi::HandOver handOver(const Totals &t)
 QJsonObject slipJob(const Totals &t, const PaySwitches &s, bool memberStore)
 {
     const Slip f = slip(t, s, memberStore);
+    // The slip prints amounts with two decimals and leaves a figure left out empty.
+    auto text = [](const std::optional<Money> &x) { return x ? x->text() : QString(); };
     return QJsonObject{
         {QStringLiteral("BillType"), 5},
         {QStringLiteral("Begin"), f.begin},
         {QStringLiteral("End"), f.end},
-        {QStringLiteral("Cash"), f.cash},
-        {QStringLiteral("Bank"), f.bank},
-        {QStringLiteral("Value"), f.value},
-        {QStringLiteral("Alipay"), f.alipay},
-        {QStringLiteral("Wechat"), f.weChat},
-        {QStringLiteral("TotalAmt"), f.totalAmt},
-        {QStringLiteral("Save"), f.save},
-        {QStringLiteral("Gift"), f.gift},
-        {QStringLiteral("CashSave"), f.cashSave},
-        {QStringLiteral("BankSave"), f.bankSave},
-        {QStringLiteral("AlipaySave"), f.alipaySave},
-        {QStringLiteral("WechatSave"), f.weChatSave},
-        {QStringLiteral("TotalCash"), f.totalCash},
+        {QStringLiteral("Cash"), text(f.cash)},
+        {QStringLiteral("Bank"), text(f.bank)},
+        {QStringLiteral("Value"), text(f.value)},
+        {QStringLiteral("Alipay"), text(f.alipay)},
+        {QStringLiteral("Wechat"), text(f.weChat)},
+        {QStringLiteral("TotalAmt"), text(f.total)},
+        {QStringLiteral("Save"), text(f.save)},
+        {QStringLiteral("Gift"), text(f.gift)},
+        {QStringLiteral("CashSave"), text(f.cashSave)},
+        {QStringLiteral("BankSave"), text(f.bankSave)},
+        {QStringLiteral("AlipaySave"), text(f.alipaySave)},
+        {QStringLiteral("WechatSave"), text(f.weChatSave)},
+        {QStringLiteral("TotalCash"), text(f.totalCash)},
     };
 }
 

@@ -108,7 +108,9 @@ QString shiftFigureStyle(ShiftFigure kind, const QString &text)
 
 Slip slip(const Totals &t, const PaySwitches &s, bool memberStore)
 {
-    auto figure = [](bool shown, Money x) { return shown ? x.text() : QString(); };
+    auto figure = [](bool shown, Money x) {
+        return shown ? std::optional<Money>(x) : std::nullopt;
+    };
     Slip out;
     out.begin = t.startDate;
     out.end = t.endDate;
@@ -117,7 +119,7 @@ Slip slip(const Totals &t, const PaySwitches &s, bool memberStore)
     out.value = figure(memberStore, t.preAmt);
     out.alipay = figure(s.alipay, t.alipayAmt);
     out.weChat = figure(s.weChat, t.weChatAmt);
-    out.totalAmt = figure(true, t.totalAmt);
+    out.total = figure(true, t.totalAmt);
     out.save = figure(memberStore, t.clientTopUpAmt);
     out.gift = figure(memberStore, t.clientGivingAmt);
     out.cashSave = figure(memberStore, t.preCashAmt);

@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace ShiftFigures {
 
 // An amount as the report windows show it: "￥" and two decimals.
@@ -98,25 +100,25 @@ enum class ShiftFigure
 };
 QString shiftFigureStyle(ShiftFigure kind, const QString &text);
 
-// The figures of the shift slip, as it prints them: amounts as two-decimal texts; a
-// tender switched off or a shop without stored value leaves its figure empty.
+// The figures of the shift slip: a tender switched off or a shop without stored value
+// leaves its figure out (the slip prints it empty).
 struct Slip
 {
     QString begin;
     QString end;
-    QString cash;
-    QString bank;
-    QString value;
-    QString alipay;
-    QString weChat;
-    QString totalAmt;
-    QString save;
-    QString gift;
-    QString cashSave;
-    QString bankSave;
-    QString alipaySave;
-    QString weChatSave;
-    QString totalCash;
+    std::optional<Money> cash;
+    std::optional<Money> bank;
+    std::optional<Money> value;
+    std::optional<Money> alipay;
+    std::optional<Money> weChat;
+    std::optional<Money> total;
+    std::optional<Money> save;
+    std::optional<Money> gift;
+    std::optional<Money> cashSave;
+    std::optional<Money> bankSave;
+    std::optional<Money> alipaySave;
+    std::optional<Money> weChatSave;
+    std::optional<Money> totalCash;
 };
 Slip slip(const Totals &t, const PaySwitches &s, bool memberStore);
 // Whether the print settings' "NowPrint" ticks "交班后打印": anything but 2.
