@@ -15,6 +15,8 @@ private slots:
     void balance();
     void rate_data();
     void rate();
+    void checkoutMember_data();
+    void checkoutMember();
 };
 
 void TstMemberRecord::boundMember()
@@ -86,6 +88,43 @@ void TstMemberRecord::rate()
     if (!rate.isNull())
         record.insert(QStringLiteral("DiscountRate"), rate);
     QCOMPARE(ClientRecord::boundMember(record).rate.basisPoints(), basisPoints);
+}
+
+// The checkout's picker: the balance comes from BalanceAmt whenever the record has that
+// key (even a null one), from PreAmt otherwise, read as its exact decimal.
+void TstMemberRecord::checkoutMember_data()
+{
+    QTest::addColumn<QJsonValue>("balanceAmt"); // undefined: the key is left out
+    QTest::addColumn<QJsonValue>("preAmt");
+    QTest::addColumn<qint64>("fen");
+    const QJsonValue none(QJsonValue::Undefined);
+    QTest::newRow("BalanceAmt first") << QJsonValue(12.5) << QJsonValue(99) << qint64(1250);
+    QTest::newRow("PreAmt without BalanceAmt") << none << QJsonValue(30.2) << qint64(3020);
+    QTest::newRow("as text") << QJsonValue(QStringLiteral("8.08")) << none << qint64(808);
+    QTest::newRow("arrears") << none << QJsonValue(-3) << qint64(-300);
+    QTest::newRow("half a fen up, from the decimal") << QJsonValue(1.005) << none << qint64(101);
+    QTest::newRow("null BalanceAmt is none")
+        << QJsonValue(QJsonValue::Null) << QJsonValue(50) << qint64(0);
+    QTest::newRow("neither") << none << none << qint64(0);
+}
+
+void TstMemberRecord::checkoutMember()
+{
+    QFETCH(QJsonValue, balanceAmt);
+    QFETCH(QJsonValue, preAmt);
+    QFETCH(qint64, fen);
+    QJsonObject record{{QStringLiteral("ClientId"), QStringLiteral("C9")},
+                       {QStringLiteral("ClientCode"), 1001},
+                       {QStringLiteral("ClientName"), QStringLiteral("王")}};
+    if (!balanceAmt.isUndefined())
+        record.insert(QStringLiteral("BalanceAmt"), balanceAmt);
+    if (!preAmt.isUndefined())
+        record.insert(QStringLiteral("PreAmt"), preAmt);
+    const ClientRecord::CheckoutMember m = ClientRecord::checkoutMember(record);
+    QCOMPARE(m.id, QStringLiteral("C9"));
+    QCOMPARE(m.code, QStringLiteral("1001"));
+    QCOMPARE(m.name, QStringLiteral("王"));
+    QCOMPARE(m.balance.fen(), fen);
 }
 
 QTEST_APPLESS_MAIN(TstMemberRecord)

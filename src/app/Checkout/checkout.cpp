@@ -15,6 +15,7 @@
 #include "SysDataDBHelper.h"
 #include "TamberlyConfirm.h"
 #include "Widgets/scanscreen.h"
+#include "api/clientrecord.h"
 #include "api/couponrecords.h"
 #include "billcoupons.h"
 #include "checkout_form.h"
@@ -510,16 +511,11 @@ void Checkout::chooseClientSlot(QJsonObject *member)
 {
     if (!member)
         return;
-    const QJsonObject record = *member; // the picker goes away after this call
+    // Read before the signal: the picker goes away after this call.
+    const ClientRecord::CheckoutMember chosen = ClientRecord::checkoutMember(*member);
     emit chooseClientSig(member);
-    const Money fallback =
-        Money::fromText(Json::text(record.value(QStringLiteral("BalanceAmt")).isUndefined()
-                                       ? record.value(QStringLiteral("PreAmt"))
-                                       : record.value(QStringLiteral("BalanceAmt"))));
-    carryOut(m_tender.refillForMember(
-        refillInput(Json::text(record.value(QStringLiteral("ClientId"))),
-                    Json::text(record.value(QStringLiteral("ClientCode"))),
-                    Json::text(record.value(QStringLiteral("ClientName"))), fallback)));
+    carryOut(
+        m_tender.refillForMember(refillInput(chosen.id, chosen.code, chosen.name, chosen.balance)));
     syncView();
 }
 

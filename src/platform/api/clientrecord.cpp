@@ -87,4 +87,17 @@ BoundMember boundMember(const QJsonObject &record)
     return m;
 }
 
+CheckoutMember checkoutMember(const QJsonObject &record)
+{
+    CheckoutMember m;
+    m.id = Json::text(record, QStringLiteral("ClientId"));
+    m.code = Json::text(record, QStringLiteral("ClientCode"));
+    m.name = Json::text(record, QStringLiteral("ClientName"));
+    const QJsonValue balance = record.value(QStringLiteral("BalanceAmt")).isUndefined()
+                                   ? record.value(QStringLiteral("PreAmt"))
+                                   : record.value(QStringLiteral("BalanceAmt"));
+    m.balance = Money::fromText(Json::text(balance));
+    return m;
+}
+
 } // namespace ClientRecord

@@ -35,4 +35,16 @@ QJsonObject picked(const QJsonObject &record);
 // arrears is still a debt. `wechat` is the caller's: it needs the shop's switch as well.
 BoundMember boundMember(const QJsonObject &record);
 
+// The member the checkout's member picker chose, as the checkout's tenders take it: the
+// balance is BalanceAmt where the record has that key, PreAmt otherwise, read from its
+// exact decimal text.
+struct CheckoutMember
+{
+    QString id;
+    QString code;
+    QString name;
+    Money balance;
+};
+CheckoutMember checkoutMember(const QJsonObject &record);
+
 } // namespace ClientRecord
