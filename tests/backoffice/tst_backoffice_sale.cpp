@@ -3,13 +3,9 @@
 
 #include "backoffice.h"
 
-#include <QEventLoop>
+#include "backofficepost.h"
+
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkCookieJar>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 #include <QtTest>
 
 using backoffice::BackOffice;
@@ -101,27 +97,31 @@ class TestBackOfficeSale : public QObject
 
 private:
     BackOffice m_office;
-    QNetworkAccessManager m_net;
+    // The session cookie the last login set, as a client's cookie jar keeps it.
+    QByteArray m_cookie;
     int m_lastStatus = 0;
 
-    // One blocking POST; the reply body parsed as the envelope.
+    // One blocking POST; the reply body parsed as the envelope. A session cookie the
+    // reply sets replaces the one kept.
     QJsonObject call(const QString &action, const QByteArray &body,
                      const QList<QPair<QByteArray, QByteArray>> &headers = {})
     {
-        QNetworkRequest req(QUrl(m_office.apiBase() + action));
-        req.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/json; charset=utf-8"));
+        QByteArray lines;
+        if (!m_cookie.isEmpty())
+            lines += "Cookie: " + m_cookie + "\r\n";
         for (const auto &h : headers)
-            req.setRawHeader(h.first, h.second);
-        QNetworkReply *reply = m_net.post(req, body);
-        QEventLoop loop;
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        m_lastStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QJsonObject out = QJsonDocument::fromJson(reply->readAll()).object();
-        reply->deleteLater();
-        return out;
+            lines += h.first + ": " + h.second + "\r\n";
+        const backofficetest::Exchange reply =
+            backofficetest::exchange(m_office.port(), lines, action, body);
+        m_lastStatus = reply.status;
+        for (const QByteArray &line : reply.head.split('\n')) {
+            const QByteArray header = line.trimmed();
+            if (!header.toLower().startsWith("set-cookie:"))
+                continue;
+            const QByteArray cookie = header.mid(header.indexOf(':') + 1).trimmed();
+            m_cookie = cookie.left(cookie.indexOf(';'));
+        }
+        return QJsonDocument::fromJson(reply.body).object();
     }
 
     QJsonObject call(const QString &action, const QJsonObject &body,
@@ -130,7 +130,7 @@ private:
         return call(action, QJsonDocument(body).toJson(QJsonDocument::Compact), headers);
     }
 
-    void forgetCookies() { m_net.setCookieJar(new QNetworkCookieJar(&m_net)); }
+    void forgetCookies() { m_cookie.clear(); }
 
     static bool succeeded(const QJsonObject &reply)
     {
@@ -186,12 +186,7 @@ private slots:
         QVERIFY(logInAs(QStringLiteral("0001")));
     }
 
-    void cleanupTestCase()
-    {
-        // An idle kept-alive connection would hold the server's stop until it times out.
-        m_net.clearConnectionCache();
-        m_office.stop();
-    }
+    void cleanupTestCase() { m_office.stop(); }
 
     void postedSaleIsFoundByEveryQuery()
     {
