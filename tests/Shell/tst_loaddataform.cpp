@@ -152,6 +152,8 @@ private:
 
     std::unique_ptr<BackOfficeFixture> m_office;
     std::unique_ptr<ScriptedPrompter> m_prompter;
+    // The window looks at the copy's progress every 20 ms instead of every 200.
+    std::unique_ptr<Clock::Intervals> m_quickPolls;
     SyncLog m_log;
     QList<QPointer<QThread>> m_threads;
     QPointer<QWidget> m_oldLogin;
@@ -167,6 +169,7 @@ void TestLoadDataForm::init()
     ShopSettings::current().setEdition(QStringLiteral("0"));
     m_office = std::make_unique<BackOfficeFixture>();
     m_prompter = std::make_unique<ScriptedPrompter>();
+    m_quickPolls = std::make_unique<Clock::Intervals>(20);
     HttpClient::setForcedConnection(1);
     m_log.made = 0;
     m_log.interrupted = false;
@@ -199,6 +202,7 @@ void TestLoadDataForm::cleanup()
     LoadDataForm::setSyncFactory(nullptr);
     ScreenInfo::setFake({});
     m_prompter.reset();
+    m_quickPolls.reset();
     m_office.reset();
     ShopSettings::current().setEdition(QStringLiteral("0"));
 }

@@ -2,6 +2,7 @@
 #include "Shell/AppResources.h"
 #include "Widgets/keyboard.h"
 #include "Widgets/keyshadow.h"
+#include "clock.h"
 #include "os/KeyInjector.h"
 
 #include <QApplication>
@@ -422,6 +423,9 @@ private slots:
 
     void captionsFollowCapsLockChangedElsewhere()
     {
+        // The keyboard's poll comes every 50 ms here instead of every second; a keyboard
+        // that starts with Caps Lock on shows the poll's real time.
+        Clock::Intervals quickPoll(50);
         KeyBoard kb;
         KeyInjector::setCapsLockFake(1);
         QTRY_VERIFY_WITH_TIMEOUT(captionsAre(&kb, true), 1500);

@@ -13,6 +13,10 @@
 #include <QLineEdit>
 #include <QtTest>
 
+namespace {
+constexpr int kQuickPollMs = 20;
+} // namespace
+
 const QString LoginRoadFixture::ContactId = QStringLiteral("C59B9CF9-80EF-41FF-9E2C-CE71D62880AD");
 const QString LoginRoadFixture::SobId = QStringLiteral("031D3D81-7475-4F0F-AFD8-A3A287DCC19F");
 const QString LoginRoadFixture::Merchant = QStringLiteral("demo@shop.local");
@@ -63,6 +67,7 @@ void LoginRoadFixture::startRoad()
     ShopSettings::current().setEdition(QStringLiteral("0"));
     m_office = std::make_unique<BackOfficeFixture>();
     m_prompter = std::make_unique<ScriptedPrompter>();
+    m_quickPolls = std::make_unique<Clock::Intervals>(kQuickPollMs);
     HttpClient::setForcedConnection(1);
 }
 
@@ -76,6 +81,7 @@ void LoginRoadFixture::endRoad()
     // A data load still running must not outlive its back office.
     QTest::qWait(50);
     m_prompter.reset();
+    m_quickPolls.reset();
     m_office.reset();
     ShopSettings::current().setEdition(QStringLiteral("0"));
 }

@@ -2,6 +2,7 @@
 
 #include "BackOfficeFixture.h"
 #include "ScriptedPrompter.h"
+#include "clock.h"
 
 #include <QList>
 #include <QPointer>
@@ -48,6 +49,9 @@ protected:
 
     std::unique_ptr<BackOfficeFixture> m_office;
     std::unique_ptr<ScriptedPrompter> m_prompter;
+    // The data load window looks at the copy's progress every few milliseconds instead of
+    // five times a second: a road waits for the load, not for the window's next look.
+    std::unique_ptr<Clock::Intervals> m_quickPolls;
 
 private:
     QList<QPointer<QWidget>> m_windows;

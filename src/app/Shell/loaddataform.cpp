@@ -8,6 +8,7 @@
 #include "SynchronousData.h"
 #include "SysDataDBHelper.h"
 #include "appwindows.h"
+#include "clock.h"
 #include "mainhandover.h"
 #include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
@@ -98,7 +99,8 @@ LoadDataForm::LoadDataForm(QJsonObject data, QWidget *parent) : QWidget(parent)
         m_lastProgress = 0;
         m_sinceProgress.start();
 
-        m_processTimer->start(200);
+        // The copy's progress is looked at five times a second.
+        m_processTimer->start(Clock::interval(200));
         m_tipTimer->start(200);
         LogicDataDBHelper::hasOffLineData = true;
 

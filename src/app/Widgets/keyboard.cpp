@@ -4,6 +4,7 @@
 #include "os/KeyInjector.h"
 
 #include "Theme.h"
+#include "clock.h"
 
 #include <QDebug>
 #include <QFile>
@@ -160,7 +161,8 @@ KeyBoard::KeyBoard(QWidget *parent) : QWidget(parent)
     capsOn = false;
     caseTimer = new QTimer(this);
     connect(caseTimer, &QTimer::timeout, this, &KeyBoard::slot_getCaseState);
-    caseTimer->start(1000);
+    // Caps Lock may be switched by another keyboard: the captions follow it within a second.
+    caseTimer->start(Clock::interval(1000));
 }
 
 QPushButton *KeyBoard::makeKey(QWidget *area, const QString &name, const QString &caption, int code,
