@@ -143,27 +143,22 @@ void TestAdVideo::playsStretchedAndStartsAgainAfterItsEnd()
         QVERIFY(display->grab().save(shots + QStringLiteral("/advert_video.png")));
 
     // The film ends: the player stops, which counts as state 1; the advert's own poll
-    // plays it again from its beginning, within 3 seconds of the end.
+    // plays it again from its beginning. The poll runs every 3 seconds, so it comes within
+    // 3 seconds of the end: the test lets it come now, unless its time came already.
     QTRY_VERIFY_WITH_TIMEOUT(!ends.isEmpty(), kPatience);
-    QTRY_VERIFY_WITH_TIMEOUT(!starts.isEmpty() && starts.last() > ends.first(), kPatience);
-    QTRY_VERIFY_WITH_TIMEOUT(ends.size() >= 2, kPatience);
-    const qint64 firstEnd = ends.first();
-    qint64 restart = -1;
-    int restartAt = -1;
-    for (int i = 0; i < starts.size() && restart < 0; ++i) {
-        if (starts.at(i) > firstEnd) {
-            restart = starts.at(i);
-            restartAt = i;
-        }
-    }
-    QVERIFY(restart >= 0);
     QCOMPARE(endStates.first(), 1);
-    // The poll comes at most 3 s after the end; a little more for a busy machine's clock,
-    // well short of the 6 s that a missed poll would take.
-    QVERIFY2(
-        restart - firstEnd <= 4500,
-        qPrintable(QStringLiteral("started again %1 ms after its end").arg(restart - firstEnd)));
+    QVERIFY(poll->isActive());
+    QCOMPARE(poll->interval(), 3000);
+    const auto restarted = [&] { return !starts.isEmpty() && starts.last() > ends.first(); };
+    if (!restarted())
+        QVERIFY(QMetaObject::invokeMethod(poll, "timeout"));
+    QTRY_VERIFY_WITH_TIMEOUT(restarted(), kPatience);
+    int restartAt = 0;
+    while (starts.at(restartAt) <= ends.first())
+        ++restartAt;
     QVERIFY(startPositions.at(restartAt) < 500);
+    // And on to its end again.
+    QTRY_VERIFY_WITH_TIMEOUT(ends.size() >= 2, kPatience);
 
     // Gone with its advert: no sound or picture left behind.
     QPointer<QMediaPlayer> gone = player;

@@ -424,10 +424,10 @@ void TestPrintThread::keepsOnlyTheLatestRuns()
 void TestPrintThread::releaseLeavesAThreadHeldByASilentPrintSystem()
 {
     // No printer device: the drawer pulse goes to the print system, which takes the
-    // connection and never answers. Each of its calls gives up after 2 s; the owner
+    // connection and never answers. Each of its calls gives up after 1 s; the owner
     // going away waits 100 ms.
     SilentPrintSystem silent;
-    PrinterDevices::setTimeoutMs(2000);
+    PrinterDevices::setTimeoutMs(1000);
     Print::setCloseWaitMs(100);
     LogLines log;
     QPointer<Print> p = samplePrint(home.path()).release();
@@ -438,7 +438,7 @@ void TestPrintThread::releaseLeavesAThreadHeldByASilentPrintSystem()
     QElapsedTimer closing;
     closing.start();
     Print::release(p);
-    QVERIFY2(closing.elapsed() < 1500, qPrintable(QString::number(closing.elapsed())));
+    QVERIFY2(closing.elapsed() < 700, qPrintable(QString::number(closing.elapsed())));
     QVERIFY(!p.isNull());
     QVERIFY(log.warnings().filter(QStringLiteral("print thread is still busy")).size() == 1);
 

@@ -271,8 +271,8 @@ void TestClearData::waitsForTheSynchronisation()
     auto *poll = settings->findChild<QTimer *>();
     QVERIFY(poll && poll->isActive());
     QCOMPARE(poll->interval(), 500);
-    QSignalSpy ticks(poll, &QTimer::timeout);
-    QVERIFY(ticks.wait(2000));
+    // The poll runs every half second by itself; the test has it come now instead.
+    QVERIFY(QMetaObject::invokeMethod(poll, "timeout"));
     QCOMPARE(m_restarts, 0);
     QVERIFY(marks().isEmpty());
     // There is no way back out of the clear: Escape leaves the window where it is.
@@ -286,6 +286,8 @@ void TestClearData::waitsForTheSynchronisation()
     QCOMPARE(lastLoginRows(), 1);
 
     SyncProgress::current().setRunning(false);
+    QVERIFY(poll->isActive());
+    QVERIFY(QMetaObject::invokeMethod(poll, "timeout"));
     QTRY_VERIFY(settings->loadingBox() &&
                 settings->loadingBox()->text() == QStringLiteral("正在清空缓存"));
     QVERIFY(!poll->isActive());

@@ -477,11 +477,16 @@ void TestLoginForm::syncFailureMessage()
 {
     const QString message =
         QStringLiteral("网络异常，数据同步失败，请于联网状态下重新登录同步数据。");
+    // The window gives the message a moment after it opens, and only after a failed load:
+    // the test moves the clock past that moment instead of waiting it out.
+    Clock::Timers timers;
     makeWindow(0);
-    QTest::qWait(500);
+    timers.advance(2000);
     QVERIFY(!m_prompter->saw(message));
     makeWindow(1);
-    QTRY_VERIFY(m_prompter->saw(message));
+    QVERIFY(!m_prompter->saw(message));
+    timers.advance(300);
+    QVERIFY(m_prompter->saw(message));
 }
 
 void TestLoginForm::merchantLogout_data()
