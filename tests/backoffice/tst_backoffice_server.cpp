@@ -974,7 +974,7 @@ private slots:
     void tricklingConnectionsAreBounded()
     {
         BackOffice office;
-        office.setConnectionLimits(6, 1500);
+        office.setConnectionLimits(6, 800);
         QVERIFY(office.start(0));
         std::vector<std::unique_ptr<QTcpSocket>> held;
         for (int i = 0; i < 30; ++i) {
@@ -988,7 +988,7 @@ private slots:
             QCOMPARE(held[size_t(i)]->state(), QAbstractSocket::UnconnectedState);
             QVERIFY(!held[size_t(i)]->readAll().startsWith("HTTP/1.1 503"));
         }
-        // The six left trickle a header line, one every 200 ms, never done.
+        // The six left trickle a header line, one every 100 ms, never done.
         QTimer trickle;
         int lines = 0;
         QObject::connect(&trickle, &QTimer::timeout, [&] {
@@ -999,7 +999,7 @@ private slots:
             }
             ++lines;
         });
-        trickle.start(200);
+        trickle.start(100);
         QElapsedTimer t;
         t.start();
         // Another client is answered at once.
@@ -1012,7 +1012,7 @@ private slots:
         QVERIFY(other->readAll().startsWith("HTTP/1.1 200"));
         // The tricklers are cut off when their request time is up, not later.
         QTRY_COMPARE_WITH_TIMEOUT(openCount(held), 0, 4000);
-        QVERIFY2(t.elapsed() >= 1000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 500, qPrintable(QString::number(t.elapsed())));
         QVERIFY(lines >= 5);
         trickle.stop();
         // Their places are free again for the same address.
@@ -1024,7 +1024,7 @@ private slots:
     void slowBodiesAreCutOffAtTheRequestBound()
     {
         BackOffice office;
-        office.setConnectionLimits(128, 800);
+        office.setConnectionLimits(128, 400);
         QVERIFY(office.start(0));
         std::vector<std::unique_ptr<QTcpSocket>> slow;
         for (int i = 0; i < 4; ++i) {
@@ -1244,7 +1244,7 @@ private slots:
         QFETCH(QJsonValue, laterType);
         QFETCH(QString, laterAccount);
         BackOffice office;
-        office.setLoginThrottle(3, 200);
+        office.setLoginThrottle(3, 100);
         QVERIFY(office.start(0));
         const auto login = [&](const QString &name, const QJsonValue &type,
                                const QString &password) {
@@ -1264,9 +1264,9 @@ private slots:
         // The next answer for the account waits its turn, in any spelling; the right
         // password too, a turn later.
         QVERIFY(!login(laterAccount, laterType, QStringLiteral("111111")).succeeded());
-        QVERIFY2(t.elapsed() >= 200, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 100, qPrintable(QString::number(t.elapsed())));
         QVERIFY(login(laterAccount, laterType, QStringLiteral("123456")).succeeded());
-        QVERIFY2(t.elapsed() >= 400, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 200, qPrintable(QString::number(t.elapsed())));
     }
 
     // Failures at many made-up accounts fill the record of failed logins, but do not make it
@@ -1274,7 +1274,7 @@ private slots:
     void throttledAccountOutlastsMadeUpOnes()
     {
         BackOffice office;
-        office.setLoginThrottle(3, 200);
+        office.setLoginThrottle(3, 100);
         office.setLoginMemory(4);
         QVERIFY(office.start(0));
         const auto login = [&](const QString &account, const QString &password) {
@@ -1290,9 +1290,9 @@ private slots:
             QVERIFY(!login(QStringLiteral("x%1").arg(i), QStringLiteral("000000")).succeeded());
         // The throttled account still waits its turn, the right password a turn later.
         QVERIFY(!login(QStringLiteral("0002"), QStringLiteral("111111")).succeeded());
-        QVERIFY2(t.elapsed() >= 200, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 100, qPrintable(QString::number(t.elapsed())));
         QVERIFY(login(QStringLiteral("0002"), QStringLiteral("123456")).succeeded());
-        QVERIFY2(t.elapsed() >= 400, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 200, qPrintable(QString::number(t.elapsed())));
     }
 
     // A throttled login waits for its turn on a thread that answers: only a few may wait,
