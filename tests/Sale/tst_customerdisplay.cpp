@@ -1014,8 +1014,8 @@ void TestCustomerDisplay::messages()
     screen.rowCount = 2;
     screen.clientName = QStringLiteral("来宾");
     screen.clientCode = QString();
-    screen.amountDue = QStringLiteral("18.40");
-    screen.itemCount = QStringLiteral("3");
+    screen.amountDue = UnitPrice::fromYuan(18.4);
+    screen.itemCount = Quantity::fromDouble(3);
 
     QJsonObject want = parse(expected.toUtf8().constData());
     if (want.take(QStringLiteral("SUMMARY")).toInt() == 1) {
@@ -1056,7 +1056,7 @@ void TestCustomerDisplay::messages()
 void TestCustomerDisplay::summaryReadsOnlyTheLines()
 {
     // The table's blank rows below the lines are never read; a cell that is no number
-    // counts 0.
+    // counts 0; nothing due shows 0.
     Bill bill;
     bill.insertBlank(0, 10);
     bill.set(0, BillField::ProductName, QStringLiteral("无码收银"));
@@ -1069,8 +1069,7 @@ void TestCustomerDisplay::summaryReadsOnlyTheLines()
     screen.rowCount = 1;
     screen.clientName = QStringLiteral("张伟");
     screen.clientCode = QStringLiteral("8001");
-    screen.amountDue = QString();
-    screen.itemCount = QStringLiteral("1");
+    screen.itemCount = Quantity::fromDouble(1);
     const QJsonObject s = DisplayMessage::billSummary(screen, QStringLiteral("m"));
     const QJsonArray lines = s.value(QStringLiteral("sale")).toArray();
     QCOMPARE(lines.size(), 1);

@@ -14,11 +14,6 @@ namespace DisplayMessage {
 
 namespace {
 
-double numberIn(const QString &text)
-{
-    return Json::number(QJsonValue(text));
-}
-
 int integer(const QJsonObject &data, const QString &key)
 {
     return int(Json::number(data, key));
@@ -166,8 +161,8 @@ QJsonObject billSummary(const BillScreen &screen, const QString &mark)
         {QStringLiteral("Row"), screen.rowCount},
         {QStringLiteral("ClientName"), screen.clientName},
         {QStringLiteral("ClientCode"), screen.clientCode},
-        {QStringLiteral("TotalAmt"), numberIn(screen.amountDue)},
-        {QStringLiteral("TotalCount"), numberIn(screen.itemCount)},
+        {QStringLiteral("TotalAmt"), screen.amountDue.yuan()},
+        {QStringLiteral("TotalCount"), screen.itemCount.toDouble()},
         {QStringLiteral("mark"), mark},
     };
     const int rows = screen.bill ? qMin(screen.rowCount, screen.bill->rows()) : 0;

@@ -58,8 +58,8 @@ struct BillScreen
     int rowCount = 0;           // its lines; the blank rows below are not read
     QString clientName;         // the bound member's name, "来宾" for a guest
     QString clientCode;         // the bound member's card number
-    QString amountDue;          // the bill's amount due, with the shop's price decimals
-    QString itemCount;          // the bill's count of items, with the count decimals
+    UnitPrice amountDue;        // the bill's amount due, at the shop's price digits
+    Quantity itemCount;         // the bill's count of items, at the shop's count decimals
     // What the display was told of the lines: a summary then carries only what changed
     // since. None: every line.
     LineFeed *feed = nullptr;
@@ -69,8 +69,7 @@ struct BillScreen
 // `sale` objects (Row, ProductName, UnitName, Count, Price, Discount, AfterPrice, Amt):
 // every line, or with the screen's feed only those added or changed since the last message,
 // with the `ops` that remove and insert rows (LineFeed::take). The lines' figures are the
-// bill's; the totals are the bill's figures as the screen writes them, where a text that
-// is no number counts 0.
+// bill's; the totals are the screen's, as it shows them.
 QJsonObject billSummary(const BillScreen &screen, const QString &mark);
 
 // The message for a request of `type` with the sender's `data`.

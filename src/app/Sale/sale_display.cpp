@@ -111,8 +111,8 @@ DisplayMessage::BillScreen Sale::makeBillScreen() const
     screen.rowCount = order.saleRowCount;
     screen.clientName = order.member.caption();
     screen.clientCode = order.member.code;
-    screen.amountDue = shown.due.text(ShopSettings::current().priceDigits());
-    screen.itemCount = shown.count.text(ShopSettings::current().countPlaces());
+    screen.amountDue = shown.due.roundedTo(ShopSettings::current().priceDigits());
+    screen.itemCount = shown.count.roundedTo(ShopSettings::current().countPlaces());
     return screen;
 }
 
