@@ -92,7 +92,7 @@ void Sale::makeInfo(int type, QJsonObject data)
         displayFeed.restart();
     DisplayMessage::BillScreen screen = makeBillScreen();
     screen.feed = &displayFeed;
-    const QJsonObject message = DisplayMessage::build(type, data, screen);
+    const DisplayMessage::Message message = DisplayMessage::build(type, data, screen);
     if (!viewOpen) {
         sendToDisplay(message);
         return;
@@ -116,11 +116,11 @@ DisplayMessage::BillScreen Sale::makeBillScreen() const
     return screen;
 }
 
-void Sale::sendToDisplay(const QJsonObject &message)
+void Sale::sendToDisplay(const DisplayMessage::Message &message)
 {
     // The message itself may hold the whole bill: its kind and size only.
-    qDebug().noquote() << "SaleScreen" << message.value(QStringLiteral("type")).toInt()
-                       << message.value(QStringLiteral("Row")).toInt() << AppProperty::screenCount;
+    qDebug().noquote() << "SaleScreen" << message.type << (message.bill ? message.bill->rows : 0)
+                       << AppProperty::screenCount;
     if (AppProperty::screenCount <= 0 || otherScreenForm.isNull())
         return;
     OtherScreenForm *display = otherScreenForm;
