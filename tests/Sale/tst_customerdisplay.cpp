@@ -446,6 +446,11 @@ void TestCustomerDisplay::theDisplayIsToldWhatChanged()
     QCOMPARE(shownLines(view).size(), 2);
     for (const QString &line : log.all().mid(logged))
         QVERIFY2(!line.contains(QStringLiteral("舒肤佳")), qPrintable(line));
+    // Nor is the scanned line's product handed to the display word for word.
+    for (const QString &line : log.all().mid(logged)) {
+        if (line.contains(QStringLiteral("makeInfo")))
+            QVERIFY2(!line.contains(QStringLiteral("白猫")), qPrintable(line));
+    }
 }
 
 void TestCustomerDisplay::aClearedBillGoesWhole()

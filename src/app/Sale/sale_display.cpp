@@ -70,7 +70,11 @@ void Sale::makeInfo(int type, QJsonObject data)
 {
     if (!singleStore() || ScreenInfo::count() < 2 || otherScreenForm.isNull())
         return;
-    qDebug().noquote() << "SaleInfo::makeInfo " << type << StringUtil::QJsonToQString(data);
+    // A line's event carries the whole product: its kind only, as nothing is logged line by
+    // line at a scan.
+    const bool lineEvent = type == 1 || type == 6;
+    qDebug().noquote() << "SaleInfo::makeInfo " << type
+                       << (lineEvent ? QString() : StringUtil::QJsonToQString(data));
     // The display joins a bill only from its start: after the second screen came, nothing
     // is sent until a request finds the bill at rest.
     if (DisplayMessage::atRest(order.member, order.billDiscount, amountDue()))
