@@ -605,15 +605,19 @@ void TestOnlinePay::orderStillBeingMadeIsCancelled_data()
     QTest::addColumn<bool>("success");
     QTest::addColumn<int>("made"); // orders the back office made or closed
     QTest::addColumn<QStringList>("alerts");
+    QTest::addColumn<bool>("held"); // an answer comes only after the window is gone
+    const QStringList networkLost{
+        QStringLiteral("网络出现异常，无法使用移动支付，请使用其他支付方式或检查网络。")};
     // 0: the code is charged while the QR order asked for after it is still being made
-    QTest::newRow("code charged, QR order being made") << 0 << true << 2 << QStringList();
+    QTest::newRow("code charged, QR order being made") << 0 << true << 2 << QStringList() << true;
     // 1: the cashier closes while the QR order is being made
-    QTest::newRow("closed while the QR order is made") << 1 << false << 1 << QStringList();
+    QTest::newRow("closed while the QR order is made") << 1 << false << 1 << QStringList() << true;
     // 2: a code is out, the QR order's answer is lost and the cashier gives up
-    QTest::newRow("QR answer lost while a code is out")
-        << 2 << false << 2
-        << QStringList{
-               QStringLiteral("网络出现异常，无法使用移动支付，请使用其他支付方式或检查网络。")};
+    QTest::newRow("QR answer lost while a code is out") << 2 << false << 2 << networkLost << true;
+    // 3: the code's order waits for the customer, the QR order's answer is lost and the
+    // cashier gives up
+    QTest::newRow("QR answer lost while a code's order waits")
+        << 3 << false << 2 << networkLost << false;
 }
 
 void TestOnlinePay::orderStillBeingMadeIsCancelled()
@@ -622,6 +626,7 @@ void TestOnlinePay::orderStillBeingMadeIsCancelled()
     QFETCH(bool, success);
     QFETCH(int, made);
     QFETCH(QStringList, alerts);
+    QFETCH(bool, held);
     QPointer<ScanCodePayForm> form;
     if (road == 0) {
         // The QR order is made when asked for; its answer is held back.
@@ -640,14 +645,18 @@ void TestOnlinePay::orderStillBeingMadeIsCancelled()
         child<QPushButton>(form, "pb_close")->click();
         QCOMPARE(overSpy->size(), 1); // at once: the window had no order yet
     } else {
-        fx->office().setLateReply(QStringLiteral("OnlinePay/alipayBarcode"), 60000);
+        if (road == 2)
+            fx->office().setLateReply(QStringLiteral("OnlinePay/alipayBarcode"), 60000);
         fx->office().setGarbageAfterWork(QStringLiteral("OnlinePay/alipayQrcode"));
         prompter->answer(1); // the network alert acknowledged: the window gives up
         form = openScan(1, Money::fromFen(1250), 2);
         auto *input = child<QLineEdit>(form, "le_scanbarcode");
-        QTest::keyClicks(input, kPaidAtOnce);
+        QTest::keyClicks(input, road == 2 ? kPaidAtOnce : kWaiting);
         QTest::keyClick(input, Qt::Key_Return);
-        QTRY_COMPARE(fx->office().held(), 1); // charged, its answer held back
+        if (road == 2)
+            QTRY_COMPARE(fx->office().held(), 1); // charged, its answer held back
+        else
+            QTRY_COMPARE(form->currentRequestState(), 3); // the customer is to confirm
         child<QPushButton>(form, "pb_qrcode")->click();
     }
     QTRY_COMPARE(overSpy->size(), 1);
@@ -655,7 +664,8 @@ void TestOnlinePay::orderStillBeingMadeIsCancelled()
     QCOMPARE(result.value(QStringLiteral("IsSuccess")).toBool(), success);
     // The window is gone before the held answer comes.
     QTRY_VERIFY(!form);
-    letGo();
+    if (held)
+        letGo();
     QTRY_COMPARE(orders().size(), made);
     // Only the order the payment was taken by is left; the customer pays nothing twice.
     const QString taken = result.value(QStringLiteral("orderid")).toString();

@@ -435,8 +435,12 @@ void ScanCodePayForm::qrCodeResultLogic(const QJsonObject &reply)
         // so it is cancelled by the till's number.
         OrderFollower::follow(payType, OnlinePay::tillOrderIdOf(reply), money, parentWidget());
         stopPolling();
-        if (Common::alert(kNetworkLost, this) != 0)
+        if (Common::alert(kNetworkLost, this) != 0) {
+            // The window gives up: an order it had (a code waiting for the customer's
+            // confirmation) is cancelled and followed too.
+            dropReplacedOrder(orderId);
             finish(false);
+        }
         return;
     }
     Common::alert(reply.value(QStringLiteral("Message")).toString(), this);
