@@ -96,6 +96,8 @@ private:
         return prompter->textWith(Prompter::Alert, part);
     }
     QJsonObject order(const QString &id) const;
+    // What the customer's paid orders come to, in yuan.
+    double paidInAll() const;
     // The orders the till keeps written down for a later start: "<id> <fen>" each.
     QStringList ordersWrittenDown() const;
     int onlineRequests() const
@@ -224,6 +226,18 @@ QJsonObject TestOnlinePayRoad::order(const QString &id) const
         }
     });
     return found;
+}
+
+double TestOnlinePayRoad::paidInAll() const
+{
+    double taken = 0;
+    fx->office().withStore([&taken](backoffice::Store &s) {
+        for (const QJsonValue &v : backoffice::onlinePayOrders(s)) {
+            if (v.toObject().value(QStringLiteral("paystatus")).toString() == QLatin1String("1"))
+                taken += v.toObject().value(QStringLiteral("money")).toDouble();
+        }
+    });
+    return taken;
 }
 
 QStringList TestOnlinePayRoad::ordersWrittenDown() const
@@ -643,14 +657,7 @@ void TestOnlinePayRoad::unreadablePayCodeAnswerIsQueried()
     QVERIFY(!prompter->saw(
         QStringLiteral("网络出现异常，系统无法知晓顾客是否已支付该订单，请确认后手动选择。")));
     // Charged once: 35.50 in all.
-    double taken = 0;
-    fx->office().withStore([&taken](backoffice::Store &s) {
-        for (const QJsonValue &v : backoffice::onlinePayOrders(s)) {
-            if (v.toObject().value(QStringLiteral("paystatus")).toString() == QLatin1String("1"))
-                taken += v.toObject().value(QStringLiteral("money")).toDouble();
-        }
-    });
-    QCOMPARE(taken, 35.5);
+    QCOMPARE(paidInAll(), 35.5);
     QCOMPARE(count(QStringLiteral("alipayBarcode")), charged ? 1 : 2);
     // The paid order went with the stored sale; a code that made none is closed.
     QTRY_COMPARE(ordersWrittenDown(), QStringList());
@@ -727,14 +734,7 @@ void TestOnlinePayRoad::codeChargedWhileAQrOrderIsMadeSavesOnce()
     QVERIFY(!till.isEmpty());
     QTRY_VERIFY(order(till).value(QStringLiteral("cancelled")).toBool());
     // Charged once: 35.50 in all.
-    double taken = 0;
-    fx->office().withStore([&taken](backoffice::Store &s) {
-        for (const QJsonValue &v : backoffice::onlinePayOrders(s)) {
-            if (v.toObject().value(QStringLiteral("paystatus")).toString() == QLatin1String("1"))
-                taken += v.toObject().value(QStringLiteral("money")).toDouble();
-        }
-    });
-    QCOMPARE(taken, 35.5);
+    QCOMPARE(paidInAll(), 35.5);
     QTRY_COMPARE(ordersWrittenDown(), QStringList());
     QCOMPARE(prompter->texts(Prompter::Alert), QStringList());
     QCOMPARE(prompter->texts(Prompter::Confirm), QStringList());
