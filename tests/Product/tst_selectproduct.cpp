@@ -10,6 +10,7 @@
 #include "Product/SelectProduct.h"
 #include "ScriptedPrompter.h"
 #include "StringUtil.h"
+#include "clock.h"
 #include "os/Restart.h"
 #include "settings/shopsettings.h"
 
@@ -421,14 +422,19 @@ void TestSelectProduct::searchFindingOneOrNothingOrFailing()
     auto *box = child<QLineEdit>(picker, "tx_search");
     auto *table = child<QTableView>(picker, "productTableView");
 
-    // Nothing found: a tip in the box for a moment; the list stays.
-    box->setText(QStringLiteral("不存在的商品"));
-    QTest::mouseClick(child<QPushButton>(picker, "pb_Search"), Qt::LeftButton);
-    QCOMPARE(box->text(), QStringLiteral("未找到匹配商品;"));
-    QCOMPARE(table->model()->rowCount(), 2);
-    QTest::qWait(400);
-    QCOMPARE(box->text(), QStringLiteral("未找到匹配商品;"));
-    QTRY_VERIFY_WITH_TIMEOUT(box->text().isEmpty(), 2000);
+    // Nothing found: a tip in the box for a moment (0.8 s, past which the test moves the
+    // clock rather than wait); the list stays.
+    {
+        Clock::Timers timers;
+        box->setText(QStringLiteral("不存在的商品"));
+        QTest::mouseClick(child<QPushButton>(picker, "pb_Search"), Qt::LeftButton);
+        QCOMPARE(box->text(), QStringLiteral("未找到匹配商品;"));
+        QCOMPARE(table->model()->rowCount(), 2);
+        timers.advance(400);
+        QCOMPARE(box->text(), QStringLiteral("未找到匹配商品;"));
+        timers.advance(400);
+        QVERIFY(box->text().isEmpty());
+    }
 
     // A failed search says so; the list stays.
     fx->office().setRefusal(QStringLiteral("Product/QueryProductByBarCode"));
