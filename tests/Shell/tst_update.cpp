@@ -6,10 +6,11 @@
 #include "AppProperty.h"
 #include "BackOfficeFixture.h"
 #include "DebPackage.h"
+#include "LogLines.h"
 #include "ScriptedPrompter.h"
 #include "Shell/checkversionform.h"
-#include "os/Installer.h"
 #include "Shell/updateoffer.h"
+#include "os/Installer.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -541,16 +542,17 @@ void TestUpdate::closing()
     QFETCH(QString, how);
     BackOfficeFixture fx;
     ScriptedPrompter prompter;
+    LogLines log;
     fx->setFile(QStringLiteral("cashier.deb"), payload(8 * 1024 * 1024));
     QWidget opener;
     QPointer<CheckVersionForm> form =
         openForm(&opener, forced, fx->fileUrl(QStringLiteral("cashier.deb")));
     QVERIFY(form);
+    const QString target = form->localPath();
 
     if (how == QLatin1String("cancel once downloaded")) {
         // The package lands while the dialog hears nothing yet (no event is processed):
         // the report of the finished download is queued when the cashier cancels.
-        const QString target = form->localPath();
         QDeadlineTimer deadline(15000);
         while (!QFileInfo::exists(target) && !deadline.hasExpired())
             QThread::msleep(5);
@@ -566,8 +568,13 @@ void TestUpdate::closing()
 
     QCOMPARE(m_quits, forced ? 1 : 0);
     QTRY_VERIFY(!form);
-    // The stopped download does not come back as an error message.
-    QTest::qWait(300);
+    // The stopped download does not come back as an error message: its thread ends, having
+    // said in the log that it was cancelled (or having finished before the cancel), and
+    // what it reported then has had its moment to arrive.
+    QTRY_VERIFY_WITH_TIMEOUT(!log.warnings().filter(QStringLiteral("下载已取消")).isEmpty() ||
+                                 QFileInfo::exists(target),
+                             15000);
+    QTest::qWait(50);
     QVERIFY(prompter.records().size() == 1); // the offer's question only
     QCOMPARE(m_quits, forced ? 1 : 0);
     QVERIFY(m_started.isEmpty());
