@@ -285,8 +285,9 @@ void TestAccountPage::logoutWaitsForTheSynchronisation()
     auto *poll = page->findChild<QTimer *>();
     QVERIFY(poll && poll->isActive());
     QCOMPARE(poll->interval(), 500);
+    // The poll runs every half second by itself; the test has it come now instead.
     QSignalSpy ticks(poll, &QTimer::timeout);
-    QVERIFY(ticks.wait(2000));
+    QVERIFY(QMetaObject::invokeMethod(poll, "timeout"));
     QCOMPARE(m_restarts, 0);
 
     // Nothing takes the waiting page away: neither Escape, nor the back button, nor
@@ -310,6 +311,7 @@ void TestAccountPage::logoutWaitsForTheSynchronisation()
 
     SyncProgress::current().setRunning(false);
     const int before = ticks.count();
+    QVERIFY(QMetaObject::invokeMethod(poll, "timeout"));
     QTRY_COMPARE(m_restarts, 1);
     QCOMPARE(ticks.count(), before + 1); // the first tick after the flag dropped
     QVERIFY(!poll->isActive());
