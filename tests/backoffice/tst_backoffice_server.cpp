@@ -1338,7 +1338,7 @@ private slots:
     void failedLoginsSlowTheAccountDown()
     {
         BackOffice office;
-        office.setLoginThrottle(3, 600);
+        office.setLoginThrottle(3, 400);
         QVERIFY(office.start(0));
         const auto login = [&](const QString &account, const QString &password) {
             return employeeLogin(office.port(), account, password);
@@ -1347,7 +1347,7 @@ private slots:
         t.start();
         for (int i = 0; i < 3; ++i)
             QVERIFY(!login(QStringLiteral("0002"), QStringLiteral("000000")).succeeded());
-        // Three more guesses at once: one answer per 600 ms, the last after 1.8 s.
+        // Three more guesses at once: one answer per 400 ms, the last after 1.2 s.
         t.restart();
         QList<QFuture<bool>> guesses;
         for (int i = 0; i < 3; ++i)
@@ -1358,19 +1358,19 @@ private slots:
         QElapsedTimer other;
         other.start();
         QVERIFY(login(QStringLiteral("0001"), QStringLiteral("123456")).succeeded());
-        QVERIFY2(other.elapsed() < 600, qPrintable(QString::number(other.elapsed())));
+        QVERIFY2(other.elapsed() < 400, qPrintable(QString::number(other.elapsed())));
         for (QFuture<bool> &g : guesses) {
             g.waitForFinished();
             QVERIFY(!g.result());
         }
-        QVERIFY2(t.elapsed() >= 1750, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 1150, qPrintable(QString::number(t.elapsed())));
         // The right password waits its turn too, and then starts the account afresh.
         t.restart();
         QVERIFY(login(QStringLiteral("0002"), QStringLiteral("123456")).succeeded());
-        QVERIFY2(t.elapsed() >= 300, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 200, qPrintable(QString::number(t.elapsed())));
         t.restart();
         QVERIFY(!login(QStringLiteral("0002"), QStringLiteral("000000")).succeeded());
-        QVERIFY2(t.elapsed() < 600, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() < 400, qPrintable(QString::number(t.elapsed())));
     }
 
     void stoppedServersPortCanBeTakenAgain()
