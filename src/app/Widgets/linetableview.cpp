@@ -311,6 +311,10 @@ void LineTableView::scrollContentsBy(int dx, int dy)
         m_rowsKept = false;
     }
     QTableView::scrollContentsBy(dx, dy);
+    // The rows moved to the offset the bar set while the geometries were laid out: they
+    // are not to move by it once more.
+    if (m_shownOffset && dy != 0)
+        *m_shownOffset = verticalHeader()->offset();
 }
 
 void LineTableView::showSetOffset()
@@ -326,8 +330,13 @@ void LineTableView::showSetOffset()
 void LineTableView::updateGeometries()
 {
     const BarsKept kept(this);
-    const int offset = verticalHeader()->offset();
+    // The offset the viewport shows: a range cut back below the bar's value scrolls the
+    // view on the way (see scrollContentsBy).
+    int offset = verticalHeader()->offset();
+    int *const outerShown = m_shownOffset;
+    m_shownOffset = &offset;
     QTableView::updateGeometries();
+    m_shownOffset = outerShown;
     // Scrolled by whole rows, the table view sets its rows afresh after a change of the
     // range: a view whose last row sat at its bottom has the top row whole again, without
     // moving what the viewport shows (a plain view repaints all of it next). The rows

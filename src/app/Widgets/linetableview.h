@@ -90,6 +90,8 @@ private:
     int m_selectedBottom = -1;
     bool m_whole = false;
     bool m_laying = false;
+    // While the geometries are laid out: the offset the viewport shows.
+    int *m_shownOffset = nullptr;
 
     // While the view moves to a new current line: whether the rows may be kept where they
     // are shown after a change of the range, whether they are, the offset they are shown
