@@ -426,11 +426,19 @@ void TestLineTableView::linesAddedOrRemovedScrollAsInAPlainTable_data()
         << 31 << 0 << false << false << 5 << -1 << 0 << 22 << 8 << 0;
     QTest::newRow("the last line removed")
         << 31 << 30 << false << false << 30 << -1 << 29 << 22 << 8 << 22;
+    // The rows end one row below the view: a line less brings the end in, the top row
+    // shown in part.
+    QTest::newRow("a line removed above the rows in view, the end a row away")
+        << 32 << 30 << false << false << 5 << -1 << 29 << 23 << 8 << 23;
     QTest::newRow("the bar comes") << 8 << 7 << false << false << 8 << 1 << 8 << 1 << 8 << 1;
+    QTest::newRow("the bar comes with two lines")
+        << 8 << 7 << false << false << 8 << 2 << 9 << 2 << 8 << 2;
     QTest::newRow("the bar goes") << 9 << 8 << false << false << 8 << -1 << 7 << 0 << 8 << 0;
     // 30 + 3 x 60 fit the viewport, a fourth row of 60 does not: 4 rows in the page.
     QTest::newRow("taller rows at the bottom")
         << 30 << 29 << true << false << 30 << 1 << 30 << 27 << 4 << 27;
+    QTest::newRow("taller rows at the bottom, the first line current")
+        << 30 << 0 << true << false << 30 << 1 << 0 << 27 << 4 << 0;
     // 29 rows shown of 31.
     QTest::newRow("hidden rows") << 30 << 29 << false << true << 30 << 1 << 30 << 21 << 8 << 21;
 }
