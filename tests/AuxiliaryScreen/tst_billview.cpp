@@ -11,6 +11,7 @@
 #include "AuxiliaryScreen/topupfailed.h"
 #include "CustomerDisplayParts.h"
 #include "ImageDifference.h"
+#include "Sale/displaymessage.h"
 
 #include "Common.h"
 #include "Shell/AppResources.h"
@@ -18,7 +19,6 @@
 
 #include <QHeaderView>
 #include <QImage>
-#include <QJsonArray>
 #include <QLabel>
 #include <QMovie>
 #include <QPointer>
@@ -44,66 +44,77 @@ struct Line
 };
 
 // One line of a bill as the sale screen sends it.
-QJsonObject lineOf(int row, const Line &l)
+DisplayMessage::Line lineOf(int row, const Line &l)
 {
-    return QJsonObject{{QStringLiteral("Row"), row},
-                       {QStringLiteral("ProductName"), l.name},
-                       {QStringLiteral("UnitName"), l.unit},
-                       {QStringLiteral("Count"), l.count},
-                       {QStringLiteral("Price"), l.price},
-                       {QStringLiteral("Discount"), 100},
-                       {QStringLiteral("AfterPrice"), l.afterPrice},
-                       {QStringLiteral("Amt"), l.count * l.afterPrice}};
+    DisplayMessage::Line line;
+    line.row = row;
+    line.productName = l.name;
+    line.unitName = l.unit;
+    line.count = Quantity::fromDouble(l.count);
+    line.price = Money::fromYuan(l.price);
+    line.discount = Rate::fromPercent(100);
+    line.afterPrice = Money::fromYuan(l.afterPrice);
+    line.amount = Money::fromYuan(l.count * l.afterPrice);
+    return line;
 }
 
 // A bill summary as the sale screen sends it.
-QJsonObject bill(int type, const QString &client, const QList<Line> &lines,
-                 const QString &code = QString())
+DisplayMessage::Message bill(int type, const QString &client, const QList<Line> &lines,
+                             const QString &code = QString())
 {
-    QJsonArray sale;
+    DisplayMessage::Message message;
+    message.type = type;
+    DisplayMessage::Summary &summary = message.bill.emplace();
     double total = 0;
     double count = 0;
     for (int i = 0; i < lines.size(); ++i) {
         const Line &l = lines.at(i);
-        sale.append(lineOf(i, l));
+        summary.lines.push_back(lineOf(i, l));
         total += l.count * l.afterPrice;
         count += l.count;
     }
-    return QJsonObject{
-        {QStringLiteral("type"), type},         {QStringLiteral("Row"), lines.size()},
-        {QStringLiteral("ClientName"), client}, {QStringLiteral("ClientCode"), code},
-        {QStringLiteral("TotalAmt"), total},    {QStringLiteral("TotalCount"), count},
-        {QStringLiteral("sale"), sale},         {QStringLiteral("mark"), QString()}};
+    summary.rows = lines.size();
+    summary.clientName = client;
+    summary.clientCode = code;
+    summary.totalAmt = UnitPrice::fromYuan(total);
+    summary.totalCount = Quantity::fromDouble(count);
+    return message;
 }
 
-QJsonObject op(int at, const char *what, int count)
+DisplayMessage::RowOp op(int at, const char *what, int count)
 {
-    return QJsonObject{{QStringLiteral("At"), at}, {QLatin1String(what), count}};
+    DisplayMessage::RowOp op;
+    op.at = at;
+    (qstrcmp(what, "Remove") == 0 ? op.remove : op.insert) = count;
+    return op;
 }
 
 // A change of the bill as the sale screen tells an open view: the bill's totals, the rows
 // removed and inserted, and the lines added or changed.
-QJsonObject changes(int type, int rows, double total, double count, const QJsonArray &ops,
-                    const QJsonArray &lines)
+DisplayMessage::Message changes(int type, int rows, double total, double count,
+                                const std::vector<DisplayMessage::RowOp> &ops,
+                                const std::vector<DisplayMessage::Line> &lines)
 {
-    return QJsonObject{{QStringLiteral("type"), type},
-                       {QStringLiteral("Row"), rows},
-                       {QStringLiteral("ClientName"), QStringLiteral("来宾")},
-                       {QStringLiteral("ClientCode"), QString()},
-                       {QStringLiteral("TotalAmt"), total},
-                       {QStringLiteral("TotalCount"), count},
-                       {QStringLiteral("ops"), ops},
-                       {QStringLiteral("sale"), lines},
-                       {QStringLiteral("mark"), QString()}};
+    DisplayMessage::Message message;
+    message.type = type;
+    DisplayMessage::Summary &summary = message.bill.emplace();
+    summary.rows = rows;
+    summary.clientName = QStringLiteral("来宾");
+    summary.totalAmt = UnitPrice::fromYuan(total);
+    summary.totalCount = Quantity::fromDouble(count);
+    summary.changesOnly = true;
+    summary.ops = ops;
+    summary.lines = lines;
+    return message;
 }
 
-QJsonObject msg(int type, QJsonObject keys = {})
+// Any other message, as the sale screen builds it from its sender's data.
+DisplayMessage::Message msg(int type, const QJsonObject &keys = {})
 {
-    keys.insert(QStringLiteral("type"), type);
-    return keys;
+    return DisplayMessage::build(type, keys, DisplayMessage::BillScreen());
 }
 
-QJsonObject qr(int payway, int paytype, double amt)
+DisplayMessage::Message qr(int payway, int paytype, double amt)
 {
     return msg(9, {{QStringLiteral("Payway"), payway},
                    {QStringLiteral("Paytype"), paytype},
@@ -316,8 +327,8 @@ void TestBillView::keepsNoMoreThanItsLastMessages()
     for (int i = 0; i < 100; ++i)
         view->loadData(changes(1, 1, 4.9 + i, 1, {}, {lineOf(0, kSoap)}));
     QCOMPARE(view->messages().size(), 32);
-    QCOMPARE(view->messages().last().value(QStringLiteral("TotalAmt")).toDouble(), 103.9);
-    QCOMPARE(view->messages().first().value(QStringLiteral("TotalAmt")).toDouble(), 72.9);
+    QCOMPARE(view->messages().last().bill->totalAmt.yuan(), 103.9);
+    QCOMPARE(view->messages().first().bill->totalAmt.yuan(), 72.9);
 }
 
 void TestBillView::restingGuestBillEndsTheView()
@@ -384,10 +395,10 @@ void TestBillView::savingIsTheBillsSaving()
     QFETCH(double, afterPrice);
     QFETCH(double, due);
     QFETCH(QString, saving);
-    QJsonObject summary =
+    DisplayMessage::Message summary =
         bill(12, QStringLiteral("来宾"),
              {{QStringLiteral("可乐"), QStringLiteral("瓶"), count, price, afterPrice}});
-    summary.insert(QStringLiteral("TotalAmt"), due);
+    summary.bill->totalAmt = UnitPrice::fromYuan(due);
     view->loadData(summary);
     view->loadData(msg(7));
     auto *overlay = view->findChild<settlement *>();
@@ -576,9 +587,9 @@ void TestBillView::oldCodeNeverShowsForANewPayment()
     QVERIFY(!picture->pixmap(Qt::ReturnByValue).isNull());
 
     // After each end of a payment the next one starts with the animation.
-    const QList<QJsonObject> ends{msg(11), msg(13), msg(-1),
-                                  msg(5, {{QStringLiteral("state"), false}})};
-    for (const QJsonObject &end : ends) {
+    const QList<DisplayMessage::Message> ends{msg(11), msg(13), msg(-1),
+                                              msg(5, {{QStringLiteral("state"), false}})};
+    for (const DisplayMessage::Message &end : ends) {
         makeView();
         view->loadData(bill(1, QStringLiteral("来宾"), {kChips}));
         view->loadData(msg(10, {{QStringLiteral("Path"), path}}));
@@ -586,9 +597,9 @@ void TestBillView::oldCodeNeverShowsForANewPayment()
         view->loadData(msg(7));
         view->loadData(qr(1, 2, 13.5));
         auto *code = view->findChild<Code2D *>();
-        QVERIFY2(code, qPrintable(QString::number(end.value(QStringLiteral("type")).toInt())));
+        QVERIFY2(code, qPrintable(QString::number(end.type)));
         QVERIFY2(code->findChild<QLabel *>(QStringLiteral("code"))->movie(),
-                 qPrintable(QString::number(end.value(QStringLiteral("type")).toInt())));
+                 qPrintable(QString::number(end.type)));
     }
 }
 
@@ -653,7 +664,7 @@ void TestBillView::clearing()
     QCOMPARE(returned->count(), 0);
 
     // A guest's bill, forced or not, ends the view.
-    for (const QJsonObject &m : {msg(4, {{QStringLiteral("force"), true}}), msg(4)}) {
+    for (const DisplayMessage::Message &m : {msg(4, {{QStringLiteral("force"), true}}), msg(4)}) {
         makeView();
         view->loadData(bill(1, QStringLiteral("来宾"), {kChips}));
         view->loadData(m);
@@ -673,9 +684,9 @@ void TestBillView::memberBoundAndHeldBill()
 {
     // Binding a member keeps the bill and shows the member.
     view->loadData(bill(1, QStringLiteral("来宾"), {kChips, kSoap}));
-    QJsonObject bound = bill(3, QStringLiteral("王芳"), {kChips, kSoap}, QStringLiteral("8003"));
-    bound.insert(QStringLiteral("DiscountRate"), 88);
-    bound.insert(QStringLiteral("ID"), QStringLiteral("8003"));
+    DisplayMessage::Message bound =
+        bill(3, QStringLiteral("王芳"), {kChips, kSoap}, QStringLiteral("8003"));
+    bound.discountRate = Rate::fromPercent(88);
     view->loadData(bound);
     QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), 2);
     QCOMPARE(text(view, "nameLabel"), QStringLiteral("***芳"));
@@ -818,7 +829,7 @@ void TestBillView::topUpAloneEndsWithItsFarewell()
 
 void TestBillView::failureKeepsItsFullTime()
 {
-    const QJsonObject done =
+    const DisplayMessage::Message done =
         msg(5, {{QStringLiteral("save"), 10}, {QStringLiteral("state"), true}});
     view->loadData(done);
     view->loadData(done);
@@ -867,8 +878,7 @@ void TestBillView::unknownTypesRefresh()
     view->loadData(msg(14, {{QStringLiteral("TotalAmt"), 5}}));
     QCOMPARE(text(view, "totalLabel"), QStringLiteral("￥4.90"));
     // A type without its own operation and with no keys is a resting guest's bill.
-    QJsonObject none{{QStringLiteral("type"), 15}};
-    view->loadData(none);
+    view->loadData(msg(15));
     QCOMPARE(text(view, "nameLabel"), QStringLiteral("***"));
     QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), 0);
     QCOMPARE(returned->count(), 0);

@@ -13,6 +13,7 @@
 #include "AuxiliaryScreen/topup.h"
 #include "AuxiliaryScreen/topupfailed.h"
 #include "CustomerDisplayParts.h"
+#include "Sale/displaymessage.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -23,7 +24,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
@@ -67,10 +67,10 @@ QImage faceOf(QWidget *face)
     return ground ? ground->grab().toImage() : QImage();
 }
 
-QJsonObject msg(int type, QJsonObject keys = {})
+// A message as the sale screen builds it from its sender's data.
+DisplayMessage::Message msg(int type, const QJsonObject &keys = {})
 {
-    keys.insert(QStringLiteral("type"), type);
-    return keys;
+    return DisplayMessage::build(type, keys, DisplayMessage::BillScreen());
 }
 
 } // namespace
@@ -281,23 +281,24 @@ void TestDisplayWindow::eachFaceLooksAsOnItsOwn()
     square.fill(Qt::black);
     QVERIFY(square.save(code));
     // 2 × 7.50 at 6.75, 13.50 due, 1.50 saved.
-    const QJsonObject bill{
-        {QStringLiteral("type"), 1},
-        {QStringLiteral("Row"), 1},
-        {QStringLiteral("ClientName"), QStringLiteral("来宾")},
-        {QStringLiteral("ClientCode"), QString()},
-        {QStringLiteral("TotalAmt"), 13.5},
-        {QStringLiteral("TotalCount"), 2},
-        {QStringLiteral("sale"),
-         QJsonArray{QJsonObject{{QStringLiteral("Row"), 0},
-                                {QStringLiteral("ProductName"), QStringLiteral("乐事薯片原味70g")},
-                                {QStringLiteral("UnitName"), QStringLiteral("袋")},
-                                {QStringLiteral("Count"), 2},
-                                {QStringLiteral("Price"), 7.5},
-                                {QStringLiteral("AfterPrice"), 6.75},
-                                {QStringLiteral("Amt"), 13.5}}}}};
-    const QJsonObject band = msg(5, {{QStringLiteral("save"), 100}, {QStringLiteral("gift"), 10}});
-    const QJsonObject picture = msg(10, {{QStringLiteral("Path"), code}});
+    DisplayMessage::Message bill;
+    bill.type = 1;
+    DisplayMessage::Summary &summary = bill.bill.emplace();
+    summary.rows = 1;
+    summary.clientName = QStringLiteral("来宾");
+    summary.totalAmt = UnitPrice::fromYuan(13.5);
+    summary.totalCount = Quantity::fromDouble(2);
+    DisplayMessage::Line chips;
+    chips.productName = QStringLiteral("乐事薯片原味70g");
+    chips.unitName = QStringLiteral("袋");
+    chips.count = Quantity::fromDouble(2);
+    chips.price = Money::fromFen(750);
+    chips.afterPrice = Money::fromFen(675);
+    chips.amount = Money::fromFen(1350);
+    summary.lines.push_back(chips);
+    const DisplayMessage::Message band =
+        msg(5, {{QStringLiteral("save"), 100}, {QStringLiteral("gift"), 10}});
+    const DisplayMessage::Message picture = msg(10, {{QStringLiteral("Path"), code}});
     auto topUpPaid = [](int payway) {
         return msg(9, {{QStringLiteral("Payway"), payway},
                        {QStringLiteral("Paytype"), 2},
@@ -305,14 +306,14 @@ void TestDisplayWindow::eachFaceLooksAsOnItsOwn()
                        {QStringLiteral("save"), 100},
                        {QStringLiteral("gift"), 10}});
     };
-    const QJsonObject salePaid = msg(9, {{QStringLiteral("Payway"), 1},
-                                         {QStringLiteral("Paytype"), 2},
-                                         {QStringLiteral("amt"), 13.5}});
+    const DisplayMessage::Message salePaid = msg(9, {{QStringLiteral("Payway"), 1},
+                                                     {QStringLiteral("Paytype"), 2},
+                                                     {QStringLiteral("amt"), 13.5}});
 
     struct Face
     {
         const char *name;
-        QList<QJsonObject> messages;
+        QList<DisplayMessage::Message> messages;
         std::function<QWidget *(SaleInfo *)> find;
         std::function<QWidget *(QWidget *)> alone;
     };
@@ -378,7 +379,7 @@ void TestDisplayWindow::eachFaceLooksAsOnItsOwn()
         auto *view = new SaleInfo(&display);
         view->setFixedSize(display.size());
         view->show();
-        for (const QJsonObject &m : face.messages)
+        for (const DisplayMessage::Message &m : face.messages)
             view->loadData(m);
         QWidget *shown = face.find(view);
         QVERIFY2(shown, qPrintable(name));

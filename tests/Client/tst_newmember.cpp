@@ -3,6 +3,7 @@
 // message, the top-up question and the top-up it opens, whose display messages carry
 // the new member's name and card to the sale screen.
 
+#include "CustomerDisplayParts.h"
 #include "memberwindow.h"
 
 #include "AuxiliaryScreen/otherscreenform.h"
@@ -508,7 +509,7 @@ void TestNewMember::topUpCardOnTheCustomerDisplay()
     const auto cards = [display] {
         QList<QJsonObject> found;
         for (SaleInfo *view : display->findChildren<SaleInfo *>()) {
-            for (const QJsonObject &m : view->messages()) {
+            for (const QJsonObject &m : customerdisplay::toldJson(view)) {
                 if (m.value(QStringLiteral("type")).toInt() == 5)
                     found << m;
             }

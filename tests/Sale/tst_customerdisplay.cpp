@@ -50,7 +50,7 @@ namespace {
 QList<int> typesOf(const SaleInfo *view)
 {
     QList<int> types;
-    for (const QJsonObject &m : view->messages())
+    for (const QJsonObject &m : customerdisplay::toldJson(view))
         types << m.value(QStringLiteral("type")).toInt();
     return types;
 }
@@ -67,7 +67,7 @@ struct Told
 Told toldSince(const SaleInfo *view, int from)
 {
     Told told;
-    const QList<QJsonObject> &messages = view->messages();
+    const QList<QJsonObject> &messages = customerdisplay::toldJson(view);
     for (int i = from; i < messages.size(); ++i) {
         const QJsonObject &m = messages.at(i);
         if (!m.contains(QStringLiteral("sale")))
@@ -169,7 +169,6 @@ private slots:
     void summaryReadsOnlyTheLines();
     void billAtRest_data();
     void billAtRest();
-    void lineFeedTellsWhatChanged();
 
 private:
     Sale *openWith(const QList<QRect> &screens, const QString &edition = QStringLiteral("0"));
@@ -276,7 +275,7 @@ void TestCustomerDisplay::theBillOnTheDisplayFromScanToSave()
     QVERIFY(display->isSaleInfoShown);
     QVERIFY(!display->isPlayingAD);
     QVERIFY(!display->adTimer->isActive());
-    const QJsonObject first = view->messages().first();
+    const QJsonObject first = customerdisplay::toldJson(view).first();
     QCOMPARE(first.value(QStringLiteral("type")).toInt(), 1);
     QCOMPARE(first.value(QStringLiteral("Row")).toInt(), 1);
     QCOMPARE(first.value(QStringLiteral("ClientName")).toString(), QStringLiteral("来宾"));
@@ -298,7 +297,7 @@ void TestCustomerDisplay::theBillOnTheDisplayFromScanToSave()
     // A second product, then a member: the view follows the bill with the member's name.
     scan(QStringLiteral("6901353600036"));
     QCOMPARE(billView(), view);
-    QJsonObject last = view->messages().last();
+    QJsonObject last = customerdisplay::toldJson(view).last();
     QCOMPARE(last.value(QStringLiteral("Row")).toInt(), 2);
     QCOMPARE(last.value(QStringLiteral("TotalAmt")).toDouble(), 17.7);
     auto *member = child<QLineEdit>(w, "scanClient");
@@ -306,7 +305,7 @@ void TestCustomerDisplay::theBillOnTheDisplayFromScanToSave()
     SaleProbe::on_scanClient_returnPressed(w);
     QCOMPARE(w->saleOrder().clientId, QStringLiteral("C0002"));
     bool sawMember = false;
-    for (const QJsonObject &m : view->messages()) {
+    for (const QJsonObject &m : customerdisplay::toldJson(view)) {
         if (m.value(QStringLiteral("type")).toInt() != 3)
             continue;
         sawMember = true;
@@ -322,31 +321,31 @@ void TestCustomerDisplay::theBillOnTheDisplayFromScanToSave()
     // The member leaves again: the bill goes on as a guest's.
     member->clear();
     SaleProbe::on_scanClient_textEdited(w, QString());
-    QCOMPARE(view->messages().last().value(QStringLiteral("ClientName")).toString(),
+    QCOMPARE(customerdisplay::toldJson(view).last().value(QStringLiteral("ClientName")).toString(),
              QStringLiteral("来宾"));
     QVERIFY(typesOf(view).contains(8));
 
     // A bill discount: the amount due the display shows follows.
     giveDiscount(w, 1, QStringLiteral("2.7"), 15);
-    last = view->messages().last();
+    last = customerdisplay::toldJson(view).last();
     QCOMPARE(last.value(QStringLiteral("type")).toInt(), 12);
     QCOMPARE(last.value(QStringLiteral("TotalAmt")).toDouble(), 15.0);
 
     // Checkout and a cash settlement: the settlement view, then the goodbye, then the
     // bill view goes and the adverts come back 10 s later.
-    const int before = view->messages().size();
+    const int before = customerdisplay::toldJson(view).size();
     auto *box = child<QLineEdit>(w, "scanBarcode");
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
     auto *checkout = w->findChild<Checkout *>();
     QVERIFY(checkout);
-    QCOMPARE(view->messages().at(before).value(QStringLiteral("type")).toInt(), 7);
+    QCOMPARE(customerdisplay::toldJson(view).at(before).value(QStringLiteral("type")).toInt(), 7);
     auto *tender = child<QLineEdit>(checkout, "txPayType1");
     tender->setText(QStringLiteral("20"));
     QTest::keyClick(tender, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
-    QCOMPARE(view->messages().last().value(QStringLiteral("type")).toInt(), -1);
-    QCOMPARE(view->messages().last().value(QStringLiteral("mark")).toString(),
+    QCOMPARE(customerdisplay::toldJson(view).last().value(QStringLiteral("type")).toInt(), -1);
+    QCOMPARE(customerdisplay::toldJson(view).last().value(QStringLiteral("mark")).toString(),
              QStringLiteral("checkout quit"));
     QVERIFY(typesOf(view).contains(7));
     QPointer<SaleInfo> closing = view;
@@ -391,7 +390,7 @@ void TestCustomerDisplay::theDisplayIsToldWhatChanged()
     QCOMPARE(shownLines(view), QStringList{QStringLiteral("白猫洗洁精1.5kg|1.00|12.80")});
 
     // A line added: a row at the end, and that line alone.
-    int from = view->messages().size();
+    int from = customerdisplay::toldJson(view).size();
     scan(QStringLiteral("6901353600036"));
     told = toldSince(view, from);
     QVERIFY(!told.whole);
@@ -402,10 +401,11 @@ void TestCustomerDisplay::theDisplayIsToldWhatChanged()
              QStringLiteral("舒肤佳香皂115g"));
     QCOMPARE(shownLines(view), (QStringList{QStringLiteral("白猫洗洁精1.5kg|1.00|12.80"),
                                             QStringLiteral("舒肤佳香皂115g|1.00|4.90")}));
-    QCOMPARE(view->messages().last().value(QStringLiteral("TotalAmt")).toDouble(), 17.7);
+    QCOMPARE(customerdisplay::toldJson(view).last().value(QStringLiteral("TotalAmt")).toDouble(),
+             17.7);
 
     // A line raised by scanning it again: no row comes or goes, that line alone.
-    from = view->messages().size();
+    from = customerdisplay::toldJson(view).size();
     scan(QStringLiteral("6901273020013"));
     QCOMPARE(w->saleOrder().saleRowCount, 2);
     told = toldSince(view, from);
@@ -419,7 +419,7 @@ void TestCustomerDisplay::theDisplayIsToldWhatChanged()
     QCOMPARE(textOf(view, "countLabel"), QStringLiteral("3"));
 
     // A line changed by the cashier in the table: 3 bars of soap.
-    from = view->messages().size();
+    from = customerdisplay::toldJson(view).size();
     w->tableModel()->setData(w->tableModel()->index(1, Col::Quantity), QStringLiteral("3"));
     told = toldSince(view, from);
     QCOMPARE(told.ops, QJsonArray());
@@ -429,7 +429,7 @@ void TestCustomerDisplay::theDisplayIsToldWhatChanged()
                                             QStringLiteral("舒肤佳香皂115g|3.00|14.70")}));
 
     // A line removed: its row goes, the soap moves up, nothing else is sent.
-    from = view->messages().size();
+    from = customerdisplay::toldJson(view).size();
     child<QTableView>(w, "selectedProduct")->setCurrentIndex(w->tableModel()->index(0, 0));
     SaleProbe::on_deleteSelectBtn_clicked(w);
     QCOMPARE(w->saleOrder().saleRowCount, 1);
@@ -446,6 +446,11 @@ void TestCustomerDisplay::theDisplayIsToldWhatChanged()
     QCOMPARE(shownLines(view).size(), 2);
     for (const QString &line : log.all().mid(logged))
         QVERIFY2(!line.contains(QStringLiteral("舒肤佳")), qPrintable(line));
+    // Nor is the scanned line's product handed to the display word for word.
+    for (const QString &line : log.all().mid(logged)) {
+        if (line.contains(QStringLiteral("makeInfo")))
+            QVERIFY2(!line.contains(QStringLiteral("白猫")), qPrintable(line));
+    }
 }
 
 void TestCustomerDisplay::aClearedBillGoesWhole()
@@ -470,7 +475,7 @@ void TestCustomerDisplay::aClearedBillGoesWhole()
     QCOMPARE(shownLines(view), QStringList());
 
     // The next line: the bill the display gets is that line, whole.
-    const int from = view->messages().size();
+    const int from = customerdisplay::toldJson(view).size();
     scan(QStringLiteral("6901353600036"));
     const Told told = toldSince(view, from);
     QVERIFY(told.whole);
@@ -551,8 +556,8 @@ void TestCustomerDisplay::monitorConnectedMidBill()
     scan(QStringLiteral("6901353600036"));
     SaleInfo *view = billView();
     QVERIFY(view);
-    QCOMPARE(view->messages().first().value(QStringLiteral("type")).toInt(), 1);
-    QCOMPARE(view->messages().first().value(QStringLiteral("Row")).toInt(), 1);
+    QCOMPARE(customerdisplay::toldJson(view).first().value(QStringLiteral("type")).toInt(), 1);
+    QCOMPARE(customerdisplay::toldJson(view).first().value(QStringLiteral("Row")).toInt(), 1);
 }
 
 // A bill whose discount takes all it costs has nothing due, but it is no bill at rest: a
@@ -623,7 +628,7 @@ void TestCustomerDisplay::emptyGuestBillClosesTheView()
     QCOMPARE(w->saleOrder().saleRowCount, 0);
 
     // The summary of the empty bill closes the view.
-    const QJsonObject empty = view->messages().last();
+    const QJsonObject empty = customerdisplay::toldJson(view).last();
     QCOMPARE(empty.value(QStringLiteral("Row")).toInt(), 0);
     QCOMPARE(empty.value(QStringLiteral("sale")).toArray().size(), 0);
     QCOMPARE(empty.value(QStringLiteral("TotalAmt")).toDouble(), 0.0);
@@ -650,10 +655,10 @@ void TestCustomerDisplay::amountChangeOpensNoClosedView()
     giveDiscount(w, 1, QStringLiteral("5"), 20.6);
     SaleInfo *view = billView();
     QVERIFY(view);
-    const QJsonObject opening = view->messages().first();
+    const QJsonObject opening = customerdisplay::toldJson(view).first();
     QCOMPARE(opening.value(QStringLiteral("type")).toInt(), 12);
     giveDiscount(w, 1, QStringLiteral("5.6"), 20.0);
-    const QJsonObject last = view->messages().last();
+    const QJsonObject last = customerdisplay::toldJson(view).last();
     QCOMPARE(last.value(QStringLiteral("type")).toInt(), 12);
     QCOMPARE(last.value(QStringLiteral("mark")).toString(), QStringLiteral("结算金额改变"));
     QCOMPARE(last.value(QStringLiteral("TotalAmt")).toDouble(), 20.0);
@@ -687,10 +692,10 @@ void TestCustomerDisplay::advertisingSourceChanged()
     scan(QStringLiteral("6901273020013"));
     SaleInfo *view = billView();
     QVERIFY(view);
-    const int seen = view->messages().size();
+    const int seen = customerdisplay::toldJson(view).size();
     QVERIFY(!display->findChild<admov *>());
     emit settings->signal_adchange2sale(14, QJsonObject());
-    QCOMPARE(view->messages().size(), seen);
+    QCOMPARE(customerdisplay::toldJson(view).size(), seen);
     QVERIFY(!display->isPlayingAD);
     QVERIFY(!display->findChild<admov *>());
     QVERIFY(!display->findChild<adpic *>());
@@ -1014,8 +1019,8 @@ void TestCustomerDisplay::messages()
     screen.rowCount = 2;
     screen.clientName = QStringLiteral("来宾");
     screen.clientCode = QString();
-    screen.amountDue = QStringLiteral("18.40");
-    screen.itemCount = QStringLiteral("3");
+    screen.amountDue = UnitPrice::fromYuan(18.4);
+    screen.itemCount = Quantity::fromDouble(3);
 
     QJsonObject want = parse(expected.toUtf8().constData());
     if (want.take(QStringLiteral("SUMMARY")).toInt() == 1) {
@@ -1048,7 +1053,8 @@ void TestCustomerDisplay::messages()
                 want.insert(it.key(), it.value());
         }
     }
-    const QJsonObject got = DisplayMessage::build(type, parse(data.toUtf8().constData()), screen);
+    const QJsonObject got = customerdisplay::asJson(
+        DisplayMessage::build(type, parse(data.toUtf8().constData()), screen));
     QCOMPARE(QString::fromUtf8(QJsonDocument(got).toJson(QJsonDocument::Compact)),
              QString::fromUtf8(QJsonDocument(want).toJson(QJsonDocument::Compact)));
 }
@@ -1056,7 +1062,7 @@ void TestCustomerDisplay::messages()
 void TestCustomerDisplay::summaryReadsOnlyTheLines()
 {
     // The table's blank rows below the lines are never read; a cell that is no number
-    // counts 0.
+    // counts 0; nothing due shows 0.
     Bill bill;
     bill.insertBlank(0, 10);
     bill.set(0, BillField::ProductName, QStringLiteral("无码收银"));
@@ -1069,9 +1075,9 @@ void TestCustomerDisplay::summaryReadsOnlyTheLines()
     screen.rowCount = 1;
     screen.clientName = QStringLiteral("张伟");
     screen.clientCode = QStringLiteral("8001");
-    screen.amountDue = QString();
-    screen.itemCount = QStringLiteral("1");
-    const QJsonObject s = DisplayMessage::billSummary(screen, QStringLiteral("m"));
+    screen.itemCount = Quantity::fromDouble(1);
+    const QJsonObject s =
+        customerdisplay::asJson(DisplayMessage::billSummary(screen, QStringLiteral("m")));
     const QJsonArray lines = s.value(QStringLiteral("sale")).toArray();
     QCOMPARE(lines.size(), 1);
     QCOMPARE(lines.at(0).toObject().value(QStringLiteral("Price")).toDouble(), 0.0);
@@ -1129,80 +1135,6 @@ void TestCustomerDisplay::billAtRest()
     QCOMPARE(DisplayMessage::atRest(member, BillDiscount::read(discountMode, discountTyped),
                                     UnitPrice::fromYuan(due)),
              atRest);
-}
-
-void TestCustomerDisplay::lineFeedTellsWhatChanged()
-{
-    // The table's rows as its model reports them, and what each take tells the display.
-    Bill bill;
-    DisplayMessage::LineFeed feed;
-    feed.reset(0);
-    const auto named = [](const QString &name) {
-        BillLine line;
-        line.set(BillField::ProductName, name);
-        return line;
-    };
-    const auto insert = [&](int row, const QString &name) {
-        bill.insertLine(row, named(name));
-        feed.rowsInserted(row, 1);
-    };
-    const auto remove = [&](int row) {
-        bill.remove(row, 1);
-        feed.rowsRemoved(row, 1);
-    };
-    const auto rename = [&](int row, const QString &name) {
-        bill.set(row, BillField::ProductName, name);
-        feed.rowsChanged(row, row);
-    };
-    // What a take of `lines` lines tells: "ops" as text, "names@rows" of the lines sent,
-    // and "whole" for the whole bill.
-    const auto take = [&](int lines) -> QString {
-        QJsonObject m;
-        feed.take(bill, lines, m);
-        QStringList sent;
-        for (const QJsonValue &v : m.value(QStringLiteral("sale")).toArray())
-            sent << QStringLiteral("%1@%2")
-                        .arg(v.toObject().value(QStringLiteral("ProductName")).toString())
-                        .arg(v.toObject().value(QStringLiteral("Row")).toInt());
-        if (!m.contains(QStringLiteral("ops")))
-            return QStringLiteral("whole ") + sent.join(QLatin1Char(' '));
-        QStringList ops;
-        for (const QJsonValue &v : m.value(QStringLiteral("ops")).toArray()) {
-            const QJsonObject o = v.toObject();
-            ops << (o.contains(QStringLiteral("Remove"))
-                        ? QStringLiteral("-%1@%2").arg(o.value(QStringLiteral("Remove")).toInt())
-                        : QStringLiteral("+%1@%2").arg(o.value(QStringLiteral("Insert")).toInt()))
-                       .arg(o.value(QStringLiteral("At")).toInt());
-        }
-        return (ops + sent).join(QLatin1Char(' '));
-    };
-
-    insert(0, QStringLiteral("A"));
-    insert(1, QStringLiteral("B"));
-    insert(2, QStringLiteral("C"));
-    QCOMPARE(take(3), QStringLiteral("whole A@0 B@1 C@2"));
-    QCOMPARE(take(3), QString());
-    insert(3, QStringLiteral("D"));
-    QCOMPARE(take(4), QStringLiteral("+1@3 D@3"));
-    // Blank rows beneath the lines are never told; one written into becomes a line.
-    bill.insertBlank(4, 5);
-    feed.rowsInserted(4, 5);
-    QCOMPARE(take(4), QString());
-    rename(4, QStringLiteral("E"));
-    QCOMPARE(take(5), QStringLiteral("+1@4 E@4"));
-    // A line goes from the middle and the one that moved up changes.
-    remove(1);
-    rename(1, QStringLiteral("C2"));
-    QCOMPARE(take(4), QStringLiteral("-1@1 C2@1"));
-    // The first goes and two come before the last, in one message: in order.
-    remove(0);
-    insert(2, QStringLiteral("F"));
-    insert(3, QStringLiteral("G"));
-    QCOMPARE(take(5), QStringLiteral("-1@0 +2@2 F@2 G@3"));
-    // A view that knows nothing gets the whole bill again.
-    feed.restart();
-    QCOMPARE(take(5), QStringLiteral("whole C2@0 D@1 F@2 G@3 E@4"));
-    QCOMPARE(take(5), QString());
 }
 
 QTEST_MAIN(TestCustomerDisplay)

@@ -336,7 +336,7 @@ void TestFunctionButtons::newMemberReachesTheDisplay()
                                          {QStringLiteral("ClientCode"), QStringLiteral("9001")}});
     SaleInfo *view = billView();
     QVERIFY(view);
-    const QJsonObject m = view->messages().last();
+    const QJsonObject m = customerdisplay::toldJson(view).last();
     QCOMPARE(m.value(QStringLiteral("type")).toInt(), 5);
     QCOMPARE(m.value(QStringLiteral("save")).toDouble(), 100.0);
     QCOMPARE(m.value(QStringLiteral("ClientName")).toString(), QStringLiteral("赵六"));
@@ -422,7 +422,7 @@ void TestFunctionButtons::topUpUpdatesTheMemberPanel()
     // The display showed the card at the form's opening 100.00, then the amount typed,
     // then the result.
     QList<QJsonObject> cards;
-    for (const QJsonObject &m : view->messages()) {
+    for (const QJsonObject &m : customerdisplay::toldJson(view)) {
         if (m.value(QStringLiteral("type")).toInt() == 5)
             cards << m;
     }

@@ -74,6 +74,9 @@ private slots:
     void payCodeAfterQrOrderCancelsIt();
     void lateQrReplyIsNotTaken();
     void codeChargedAfterSwitchingAway();
+    void orderStillBeingMadeIsCancelled_data();
+    void orderStillBeingMadeIsCancelled();
+    void lostCodeAnswerAfterSwitchingAwayIsCancelled();
     void queryRefusals_data();
     void queryRefusals();
     void networkFailureQuestion_data();
@@ -124,6 +127,8 @@ private:
         fx->office().releaseHeld();
     }
     QString remembered() const;
+    // The orders the customer could still pay (or has paid) that were not cancelled.
+    QStringList uncancelledOrders() const;
     QString temp() const { return fx->home() + QStringLiteral("/temp"); }
 
     std::unique_ptr<BackOfficeFixture> fx;
@@ -181,6 +186,16 @@ QJsonObject TestOnlinePay::order(const QString &id) const
             return v.toObject();
     }
     return QJsonObject();
+}
+
+QStringList TestOnlinePay::uncancelledOrders() const
+{
+    QStringList ids;
+    for (const QJsonValue &v : orders()) {
+        if (!v.toObject().value(QStringLiteral("cancelled")).toBool())
+            ids << v.toObject().value(QStringLiteral("orderid")).toString();
+    }
+    return ids;
 }
 
 QString TestOnlinePay::remembered() const
@@ -580,6 +595,111 @@ void TestOnlinePay::codeChargedAfterSwitchingAway()
             qrOrder = v.toObject().value(QStringLiteral("orderid")).toString();
     }
     QTRY_VERIFY(order(qrOrder).value(QStringLiteral("cancelled")).toBool());
+}
+
+// An order whose answer has not come when the window ends is not taken: it is cancelled
+// by the till's number, although the window is gone when the answer comes.
+void TestOnlinePay::orderStillBeingMadeIsCancelled_data()
+{
+    QTest::addColumn<int>("road");
+    QTest::addColumn<bool>("success");
+    QTest::addColumn<int>("made"); // orders the back office made or closed
+    QTest::addColumn<QStringList>("alerts");
+    QTest::addColumn<bool>("held"); // an answer comes only after the window is gone
+    const QStringList networkLost{
+        QStringLiteral("网络出现异常，无法使用移动支付，请使用其他支付方式或检查网络。")};
+    // 0: the code is charged while the QR order asked for after it is still being made
+    QTest::newRow("code charged, QR order being made") << 0 << true << 2 << QStringList() << true;
+    // 1: the cashier closes while the QR order is being made
+    QTest::newRow("closed while the QR order is made") << 1 << false << 1 << QStringList() << true;
+    // 2: a code is out, the QR order's answer is lost and the cashier gives up
+    QTest::newRow("QR answer lost while a code is out") << 2 << false << 2 << networkLost << true;
+    // 3: the code's order waits for the customer, the QR order's answer is lost and the
+    // cashier gives up
+    QTest::newRow("QR answer lost while a code's order waits")
+        << 3 << false << 2 << networkLost << false;
+}
+
+void TestOnlinePay::orderStillBeingMadeIsCancelled()
+{
+    QFETCH(int, road);
+    QFETCH(bool, success);
+    QFETCH(int, made);
+    QFETCH(QStringList, alerts);
+    QFETCH(bool, held);
+    QPointer<ScanCodePayForm> form;
+    if (road == 0) {
+        // The QR order is made when asked for; its answer is held back.
+        fx->office().setLateReply(QStringLiteral("OnlinePay/alipayQrcode"), 60000);
+        form = openScan(1, Money::fromFen(1250), 2);
+        auto *input = child<QLineEdit>(form, "le_scanbarcode");
+        QTest::keyClicks(input, kPaidAtOnce);
+        QTest::keyClick(input, Qt::Key_Return);
+        // No event has been handled since: the code's answer is still unread.
+        child<QPushButton>(form, "pb_qrcode")->click();
+        QCOMPARE(form->currentRequestState(), 1);
+    } else if (road == 1) {
+        fx->office().setLateReply(QStringLiteral("OnlinePay/alipayQrcode"), 60000);
+        form = openScan(1, Money::fromFen(1250), 1);
+        QTRY_COMPARE(fx->office().held(), 1); // made, its answer held back
+        child<QPushButton>(form, "pb_close")->click();
+        QCOMPARE(overSpy->size(), 1); // at once: the window had no order yet
+    } else {
+        if (road == 2)
+            fx->office().setLateReply(QStringLiteral("OnlinePay/alipayBarcode"), 60000);
+        fx->office().setGarbageAfterWork(QStringLiteral("OnlinePay/alipayQrcode"));
+        prompter->answer(1); // the network alert acknowledged: the window gives up
+        form = openScan(1, Money::fromFen(1250), 2);
+        auto *input = child<QLineEdit>(form, "le_scanbarcode");
+        QTest::keyClicks(input, road == 2 ? kPaidAtOnce : kWaiting);
+        QTest::keyClick(input, Qt::Key_Return);
+        if (road == 2)
+            QTRY_COMPARE(fx->office().held(), 1); // charged, its answer held back
+        else
+            QTRY_COMPARE(form->currentRequestState(), 3); // the customer is to confirm
+        child<QPushButton>(form, "pb_qrcode")->click();
+    }
+    QTRY_COMPARE(overSpy->size(), 1);
+    const QJsonObject result = overSpy->first().first().toJsonObject();
+    QCOMPARE(result.value(QStringLiteral("IsSuccess")).toBool(), success);
+    // The window is gone before the held answer comes.
+    QTRY_VERIFY(!form);
+    if (held)
+        letGo();
+    QTRY_COMPARE(orders().size(), made);
+    // Only the order the payment was taken by is left; the customer pays nothing twice.
+    const QString taken = result.value(QStringLiteral("orderid")).toString();
+    QTRY_COMPARE(uncancelledOrders(), taken.isEmpty() ? QStringList() : QStringList{taken});
+    QCOMPARE(order(taken).value(QStringLiteral("paystatus")).toString(),
+             taken.isEmpty() ? QString() : QStringLiteral("1"));
+    QTRY_COMPARE(OrderFollower::openOrders(), QStringList());
+    QCOMPARE(overSpy->size(), 1);
+    QCOMPARE(prompter->texts(Prompter::Alert), alerts);
+    QCOMPARE(prompter->texts(Prompter::Confirm), QStringList());
+}
+
+// The customer's code is charged but its answer is lost, and read only after the cashier
+// switched to the QR code: the window does not take that order, so it is cancelled by the
+// till's number and the customer pays by the QR code alone.
+void TestOnlinePay::lostCodeAnswerAfterSwitchingAwayIsCancelled()
+{
+    fx->office().setGarbageAfterWork(QStringLiteral("OnlinePay/alipayBarcode"));
+    ScanCodePayForm *form = openScan(1, Money::fromFen(1299), 2);
+    auto *input = child<QLineEdit>(form, "le_scanbarcode");
+    QTest::keyClicks(input, kPaidAtOnce);
+    QTest::keyClick(input, Qt::Key_Return);
+    // No event has been handled since: the code's answer is read after the switch.
+    child<QPushButton>(form, "pb_qrcode")->click();
+    QTRY_VERIFY(!form->currentQrCodePath().isEmpty());
+    const QString qrOrder = form->currentOrderId();
+    QTRY_COMPARE(uncancelledOrders(), QStringList{qrOrder});
+    QCOMPARE(orders().size(), 2);
+    QCOMPARE(orders().first().toObject().value(QStringLiteral("paystatus")).toString(),
+             QStringLiteral("4")); // the code's charge went back
+    QTRY_COMPARE(OrderFollower::openOrders(), QStringList());
+    QVERIFY(form->pollRunning());
+    QCOMPARE(overSpy->size(), 0);
+    QCOMPARE(prompter->texts(Prompter::Alert), QStringList());
 }
 
 void TestOnlinePay::queryRefusals_data()

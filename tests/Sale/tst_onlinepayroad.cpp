@@ -62,6 +62,7 @@ private slots:
     void unreadablePayCodeAnswerIsQueried_data();
     void unreadablePayCodeAnswerIsQueried();
     void lateChargeIsCancelledByTheTillsNumber();
+    void codeChargedWhileAQrOrderIsMadeSavesOnce();
     void leavingAfterARefusedSaveCancelsThePayment_data();
     void leavingAfterARefusedSaveCancelsThePayment();
     void leavingAfterAnUnsureSaveKeepsThePayment();
@@ -95,6 +96,8 @@ private:
         return prompter->textWith(Prompter::Alert, part);
     }
     QJsonObject order(const QString &id) const;
+    // What the customer's paid orders come to, in yuan.
+    double paidInAll() const;
     // The orders the till keeps written down for a later start: "<id> <fen>" each.
     QStringList ordersWrittenDown() const;
     int onlineRequests() const
@@ -223,6 +226,18 @@ QJsonObject TestOnlinePayRoad::order(const QString &id) const
         }
     });
     return found;
+}
+
+double TestOnlinePayRoad::paidInAll() const
+{
+    double taken = 0;
+    fx->office().withStore([&taken](backoffice::Store &s) {
+        for (const QJsonValue &v : backoffice::onlinePayOrders(s)) {
+            if (v.toObject().value(QStringLiteral("paystatus")).toString() == QLatin1String("1"))
+                taken += v.toObject().value(QStringLiteral("money")).toDouble();
+        }
+    });
+    return taken;
 }
 
 QStringList TestOnlinePayRoad::ordersWrittenDown() const
@@ -642,14 +657,7 @@ void TestOnlinePayRoad::unreadablePayCodeAnswerIsQueried()
     QVERIFY(!prompter->saw(
         QStringLiteral("网络出现异常，系统无法知晓顾客是否已支付该订单，请确认后手动选择。")));
     // Charged once: 35.50 in all.
-    double taken = 0;
-    fx->office().withStore([&taken](backoffice::Store &s) {
-        for (const QJsonValue &v : backoffice::onlinePayOrders(s)) {
-            if (v.toObject().value(QStringLiteral("paystatus")).toString() == QLatin1String("1"))
-                taken += v.toObject().value(QStringLiteral("money")).toDouble();
-        }
-    });
-    QCOMPARE(taken, 35.5);
+    QCOMPARE(paidInAll(), 35.5);
     QCOMPARE(count(QStringLiteral("alipayBarcode")), charged ? 1 : 2);
     // The paid order went with the stored sale; a code that made none is closed.
     QTRY_COMPARE(ordersWrittenDown(), QStringList());
@@ -694,6 +702,42 @@ void TestOnlinePayRoad::lateChargeIsCancelledByTheTillsNumber()
     QCOMPARE(sales(), 0);
     QTRY_COMPARE(ordersWrittenDown(), QStringList());
     HttpClient::setTimeoutMs(5000);
+}
+
+// The customer's code is charged while the QR order the cashier switched to is still being
+// made: the sale is saved by the code's payment, and the QR order, whose answer comes when
+// no window is left, is cancelled; nothing is left for a later start to take up.
+void TestOnlinePayRoad::codeChargedWhileAQrOrderIsMadeSavesOnce()
+{
+    remember(2);
+    open();
+    fx->office().setLateReply(QStringLiteral("OnlinePay/alipayQrcode"), 60000);
+    Checkout *checkout = settleWith("pb_alipay");
+    QVERIFY(checkout);
+    QPointer<ScanCodePayForm> form = checkout->findChild<ScanCodePayForm *>();
+    QVERIFY(form);
+    auto *input = child<QLineEdit>(form, "le_scanbarcode");
+    QTest::keyClicks(input, kPaidAtOnce);
+    QTest::keyClick(input, Qt::Key_Return);
+    // No event has been handled since: the code's answer is still unread.
+    child<QPushButton>(form, "pb_qrcode")->click();
+    QTRY_COMPARE(sales(), 1);
+    QCOMPARE(lastSale().value(QStringLiteral("AlipayAmt")).toDouble(), 35.5);
+    QTRY_VERIFY(!form);
+    QTRY_COMPARE(fx->office().held(), 1);
+    fx->office().releaseHeld();
+    QTRY_COMPARE(count(QStringLiteral("alipayQrcode")), 1);
+    const QString till = fx->office()
+                             .lastRequest(QStringLiteral("OnlinePay/alipayQrcode"))
+                             .json.value(QStringLiteral("TillOrderId"))
+                             .toString();
+    QVERIFY(!till.isEmpty());
+    QTRY_VERIFY(order(till).value(QStringLiteral("cancelled")).toBool());
+    // Charged once: 35.50 in all.
+    QCOMPARE(paidInAll(), 35.5);
+    QTRY_COMPARE(ordersWrittenDown(), QStringList());
+    QCOMPARE(prompter->texts(Prompter::Alert), QStringList());
+    QCOMPARE(prompter->texts(Prompter::Confirm), QStringList());
 }
 
 void TestOnlinePayRoad::leavingAfterARefusedSaveCancelsThePayment_data()

@@ -7,10 +7,82 @@
 #include "os/ScreenInfo.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QTimer>
 #include <QtTest>
 
 namespace customerdisplay {
+
+QJsonObject asJson(const DisplayMessage::Message &m)
+{
+    QJsonObject o{{QStringLiteral("type"), m.type}};
+    if (m.bill) {
+        const DisplayMessage::Summary &b = *m.bill;
+        o.insert(QStringLiteral("Row"), b.rows);
+        o.insert(QStringLiteral("ClientName"), b.clientName);
+        o.insert(QStringLiteral("ClientCode"), b.clientCode);
+        o.insert(QStringLiteral("TotalAmt"), b.totalAmt.yuan());
+        o.insert(QStringLiteral("TotalCount"), b.totalCount.toDouble());
+        QJsonArray lines;
+        for (const DisplayMessage::Line &l : b.lines)
+            lines.append(QJsonObject{{QStringLiteral("Row"), l.row},
+                                     {QStringLiteral("ProductName"), l.productName},
+                                     {QStringLiteral("UnitName"), l.unitName},
+                                     {QStringLiteral("Count"), l.count.toDouble()},
+                                     {QStringLiteral("Price"), l.price.yuan()},
+                                     {QStringLiteral("Discount"), l.discount.percent()},
+                                     {QStringLiteral("AfterPrice"), l.afterPrice.yuan()},
+                                     {QStringLiteral("Amt"), l.amount.yuan()}});
+        o.insert(QStringLiteral("sale"), lines);
+        if (b.changesOnly) {
+            QJsonArray ops;
+            for (const DisplayMessage::RowOp &op : b.ops) {
+                QJsonObject one{{QStringLiteral("At"), op.at}};
+                if (op.remove)
+                    one.insert(QStringLiteral("Remove"), op.remove);
+                if (op.insert)
+                    one.insert(QStringLiteral("Insert"), op.insert);
+                ops.append(one);
+            }
+            o.insert(QStringLiteral("ops"), ops);
+        }
+    }
+    if (m.bill || m.type == -1)
+        o.insert(QStringLiteral("mark"), m.mark);
+    if (m.discountRate)
+        o.insert(QStringLiteral("DiscountRate"), m.discountRate->percent());
+    if (m.force)
+        o.insert(QStringLiteral("force"), true);
+    if (m.hasTopUp) {
+        o.insert(QStringLiteral("save"), m.save.yuan());
+        o.insert(QStringLiteral("gift"), m.gift.yuan());
+    }
+    if (m.state)
+        o.insert(QStringLiteral("state"), *m.state);
+    if (m.ps) {
+        o.insert(QStringLiteral("ps"), *m.ps);
+        if (*m.ps == QLatin1String("newclient")) {
+            o.insert(QStringLiteral("ClientName"), m.clientName);
+            o.insert(QStringLiteral("ClientCode"), m.clientCode);
+        }
+    }
+    if (m.type == 9) {
+        o.insert(QStringLiteral("Payway"), m.payway);
+        o.insert(QStringLiteral("Paytype"), m.paytype);
+        o.insert(QStringLiteral("amt"), m.amt.yuan());
+    }
+    if (m.type == 10)
+        o.insert(QStringLiteral("Path"), m.path);
+    return o;
+}
+
+QList<QJsonObject> toldJson(const SaleInfo *view)
+{
+    QList<QJsonObject> told;
+    for (const DisplayMessage::Message &m : view->messages())
+        told << asJson(m);
+    return told;
+}
 
 OtherScreenForm *displayWindow()
 {

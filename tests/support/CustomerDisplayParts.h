@@ -4,11 +4,16 @@
 // window among the top-level windows, a timer's time-out fired at once, and the screens
 // put back after a test (the back-office fixture puts the advert back).
 
+#include <QJsonObject>
+#include <QList>
 #include <QRect>
 
 class OtherScreenForm;
 class SaleInfo;
 class QTimer;
+namespace DisplayMessage {
+struct Message;
+}
 
 namespace customerdisplay {
 
@@ -24,6 +29,14 @@ SaleInfo *billView();
 
 // Fires `timer`'s time-out now (a failed check when there is no timer).
 void tick(QTimer *timer);
+
+// A message in the notation the expectations are written in: the keys and numbers the
+// display's messages carried when they travelled between the windows as JSON (Row,
+// ClientName, ClientCode, TotalAmt, TotalCount, mark, sale, ops, DiscountRate, force,
+// save, gift, state, ps, Payway, Paytype, amt, Path).
+QJsonObject asJson(const DisplayMessage::Message &message);
+// The messages `view` keeps, in that notation.
+QList<QJsonObject> toldJson(const SaleInfo *view);
 
 // Back to one real screen.
 void resetDisplaySettings();

@@ -9,15 +9,12 @@
 #include "AuxiliaryScreen/topupfailed.h"
 
 #include "Common.h"
-#include "JsonRead.h"
-#include "StringUtil.h"
 #include "Widgets/laidouttextdelegate.h"
 #include "settings/shopsettings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QJsonArray>
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
@@ -29,21 +26,37 @@
 
 namespace {
 
-QString logText(const QJsonObject &o)
+// A message for the log: its kind and figures, a bill by its number of lines, never line
+// by line.
+QString messageLogText(const DisplayMessage::Message &m)
 {
-    return StringUtil::QJsonToQString(o);
-}
-
-// A message for the log: a whole bill by its number of lines, never line by line.
-QString messageLogText(const QJsonObject &message)
-{
-    if (message.contains(QStringLiteral("ops")) || !message.contains(QStringLiteral("sale")))
-        return logText(message);
-    QJsonObject shorter = message;
-    shorter.insert(
-        QStringLiteral("sale"),
-        QStringLiteral("%1 lines").arg(message.value(QStringLiteral("sale")).toArray().size()));
-    return logText(shorter);
+    QString text = QStringLiteral("type %1").arg(m.type);
+    if (!m.mark.isEmpty())
+        text += QStringLiteral(" mark %1").arg(m.mark);
+    if (m.bill) {
+        text += QStringLiteral(" rows %1 %2 %3 lines %4 ops %5 due %6 count %7")
+                    .arg(m.bill->rows)
+                    .arg(m.bill->clientName, m.bill->clientCode)
+                    .arg(m.bill->lines.size())
+                    .arg(m.bill->ops.size())
+                    .arg(m.bill->totalAmt.text(4), m.bill->totalCount.text(3));
+    }
+    if (m.force)
+        text += QStringLiteral(" force");
+    if (m.hasTopUp)
+        text += QStringLiteral(" save %1 gift %2").arg(m.save.text(), m.gift.text());
+    if (m.state)
+        text += QStringLiteral(" state %1").arg(*m.state ? 1 : 0);
+    if (m.ps)
+        text += QStringLiteral(" ps %1").arg(*m.ps);
+    if (m.type == 9)
+        text += QStringLiteral(" payway %1 paytype %2 amt %3")
+                    .arg(m.payway)
+                    .arg(m.paytype)
+                    .arg(m.amt.text());
+    if (!m.path.isEmpty())
+        text += QStringLiteral(" path %1").arg(m.path);
+    return text;
 }
 
 // One section of the panel under the table: its caption over its value.
@@ -195,13 +208,13 @@ void SaleInfo::initTable()
         header->resizeSection(c, widths.at(c));
 }
 
-void SaleInfo::loadData(QJsonObject message)
+void SaleInfo::loadData(const DisplayMessage::Message &message)
 {
     m_messages.append(message);
     while (m_messages.size() > keptMessages)
         m_messages.removeFirst();
     qDebug().noquote() << "副屏接收数据 Screen Recieve data:" << messageLogText(message);
-    switch (int(Json::number(message, QStringLiteral("type")))) {
+    switch (message.type) {
     case -1:
         checkoutquit();
         break;
@@ -231,22 +244,19 @@ void SaleInfo::loadData(QJsonObject message)
     case 14:
         break;
     default:
-        refresh(message);
+        refresh(message.bill ? *message.bill : DisplayMessage::Summary());
         break;
     }
 }
 
-void SaleInfo::refresh(const QJsonObject &message)
+void SaleInfo::refresh(const DisplayMessage::Summary &bill)
 {
-    qDebug().noquote() << "副屏refresh:" << message.value(QStringLiteral("type")).toInt()
-                       << message.value(QStringLiteral("Row")).toInt();
-    const int rows = qMax(0, int(Json::number(message, QStringLiteral("Row"))));
-    const QString clientName = Json::text(message, QStringLiteral("ClientName"));
-    totalAmount = UnitPrice::fromYuan(Json::number(message, QStringLiteral("TotalAmt")));
-    totalCount = Json::number(message, QStringLiteral("TotalCount"));
-    memberName = clientName;
-    memberCode = Json::text(message, QStringLiteral("ClientCode"));
-    isMemberBound = clientName != DisplayText::guest();
+    qDebug().noquote() << "副屏refresh:" << bill.rows;
+    totalAmount = bill.totalAmt;
+    totalCount = bill.totalCount.toDouble();
+    memberName = bill.clientName;
+    memberCode = bill.clientCode;
+    isMemberBound = bill.clientName != DisplayText::guest();
 
     if (!isMemberBound && totalAmount.isZero() && totalCount == 0 && !up(settlementView) &&
         !up(topupView) && !up(qrView) && !up(payCodeView)) {
@@ -254,53 +264,52 @@ void SaleInfo::refresh(const QJsonObject &message)
         return;
     }
 
-    nameLabel->setText(DisplayText::billMemberName(clientName));
+    nameLabel->setText(DisplayText::billMemberName(bill.clientName));
     countLabel->setText(DisplayText::countText(totalCount));
     // The amount due as the sale screen shows it.
     totalLabel->setText(QStringLiteral("￥") +
                         totalAmount.text(ShopSettings::current().priceDigits()));
 
-    if (message.contains(QStringLiteral("ops")))
-        showChanges(message, rows);
+    if (bill.changesOnly)
+        showChanges(bill);
     else
-        showWholeBill(message, rows);
+        showWholeBill(bill);
     discountTotal = listTotal - totalAmount.rounded();
     // The last line is the one highlighted, and in view.
+    const int rows = qMax(0, bill.rows);
     if (rows > 0)
         tableWidget->selectRow(rows - 1);
     if (up(settlementView))
         settlementView->setAmounts(totalAmount, totalCount, discountTotal);
 }
 
-void SaleInfo::showWholeBill(const QJsonObject &message, int rows)
+void SaleInfo::showWholeBill(const DisplayMessage::Summary &bill)
 {
+    const int rows = qMax(0, bill.rows);
     emptyTable();
     tableWidget->setRowCount(rows);
     listAmounts.assign(size_t(rows), Money());
-    const QJsonArray lines = message.value(QStringLiteral("sale")).toArray();
-    for (int i = 0; i < rows && i < lines.size(); ++i)
-        setLine(int(Json::number(lines.at(i).toObject(), QStringLiteral("Row"))),
-                lines.at(i).toObject());
+    for (size_t i = 0; int(i) < rows && i < bill.lines.size(); ++i)
+        setLine(bill.lines[i]);
 }
 
-void SaleInfo::showChanges(const QJsonObject &message, int rows)
+void SaleInfo::showChanges(const DisplayMessage::Summary &bill)
 {
+    const int rows = qMax(0, bill.rows);
     QAbstractItemModel *model = tableWidget->model();
-    for (const QJsonValue &v : message.value(QStringLiteral("ops")).toArray()) {
-        const QJsonObject op = v.toObject();
+    for (const DisplayMessage::RowOp &op : bill.ops) {
         const int now = tableWidget->rowCount();
-        const int at = qBound(0, int(Json::number(op, QStringLiteral("At"))), now);
-        const int gone = qMin(int(Json::number(op, QStringLiteral("Remove"))), now - at);
+        const int at = qBound(0, op.at, now);
+        const int gone = qMin(op.remove, now - at);
         if (gone > 0) {
             for (int row = at; row < at + gone; ++row)
                 listTotal -= listAmounts[size_t(row)];
             listAmounts.erase(listAmounts.begin() + at, listAmounts.begin() + at + gone);
             model->removeRows(at, gone);
         }
-        const int came = int(Json::number(op, QStringLiteral("Insert")));
-        if (came > 0) {
-            listAmounts.insert(listAmounts.begin() + at, size_t(came), Money());
-            model->insertRows(at, came);
+        if (op.insert > 0) {
+            listAmounts.insert(listAmounts.begin() + at, size_t(op.insert), Money());
+            model->insertRows(at, op.insert);
         }
     }
     if (tableWidget->rowCount() != rows) {
@@ -312,20 +321,18 @@ void SaleInfo::showChanges(const QJsonObject &message, int rows)
         for (const Money &m : listAmounts)
             listTotal += m;
     }
-    for (const QJsonValue &v : message.value(QStringLiteral("sale")).toArray())
-        setLine(int(Json::number(v.toObject(), QStringLiteral("Row"))), v.toObject());
+    for (const DisplayMessage::Line &line : bill.lines)
+        setLine(line);
 }
 
-void SaleInfo::setLine(int row, const QJsonObject &line)
+void SaleInfo::setLine(const DisplayMessage::Line &line)
 {
+    const int row = line.row;
     if (row < 0 || row >= tableWidget->rowCount())
         return;
-    const double count = Json::number(line, QStringLiteral("Count"));
-    const QString cells[] = {Json::text(line, QStringLiteral("ProductName")),
-                             Json::text(line, QStringLiteral("UnitName")),
-                             Common::formatNumber(count),
-                             Json::money(line, QStringLiteral("AfterPrice")).text(),
-                             Json::money(line, QStringLiteral("Amt")).text()};
+    const double count = line.count.toDouble();
+    const QString cells[] = {line.productName, line.unitName, Common::formatNumber(count),
+                             line.afterPrice.text(), line.amount.text()};
     for (int c = 0; c < 5; ++c) {
         if (QTableWidgetItem *item = tableWidget->item(row, c)) {
             item->setText(cells[c]);
@@ -337,7 +344,7 @@ void SaleInfo::setLine(int row, const QJsonObject &line)
         tableWidget->setItem(row, c, item);
     }
     // Each line at its list price, as on the receipt: price times count.
-    const Money list = Money::times(Json::number(line, QStringLiteral("Price")), count);
+    const Money list = Money::times(line.price.yuan(), line.count);
     Money &kept = listAmounts[size_t(row)];
     listTotal += list - kept;
     kept = list;
@@ -350,10 +357,10 @@ void SaleInfo::emptyTable()
     listTotal = Money();
 }
 
-void SaleInfo::clear(const QJsonObject &message)
+void SaleInfo::clear(const DisplayMessage::Message &message)
 {
     qDebug().noquote() << "清空列表" << isMemberBound << up(topupView) << up(settlementView);
-    const bool forced = message.value(QStringLiteral("force")).toBool() && isMemberBound;
+    const bool forced = message.force && isMemberBound;
     if (forced) {
         qDebug().noquote() << "副屏：清空列表（针对Ctrl+Delete强制清空）";
         emptyTable();
@@ -381,23 +388,20 @@ void SaleInfo::clear(const QJsonObject &message)
     emit signal_return();
 }
 
-void SaleInfo::card(const QJsonObject &message)
+void SaleInfo::card(const DisplayMessage::Message &message)
 {
-    qDebug().noquote() << "储值界面具体处理：" << logText(message);
-    const Money save = Json::money(message, QStringLiteral("save"));
-    const Money gift = Json::money(message, QStringLiteral("gift"));
-    const QJsonValue state = message.value(QStringLiteral("state"));
-    const bool closing = message.value(QStringLiteral("ps")).toString() == QLatin1String("close");
+    qDebug().noquote() << "储值界面具体处理：" << messageLogText(message);
+    const Money save = message.save;
+    const Money gift = message.gift;
+    const QString ps = message.ps.value_or(QString());
+    const bool closing = ps == QLatin1String("close");
 
-    if (state.isUndefined() || state.isNull()) {
+    if (!message.state) {
         // A band that closes at once is never made.
         if (!closing) {
-            const bool newMember =
-                message.value(QStringLiteral("ps")).toString() == QLatin1String("newclient");
-            const QString name =
-                newMember ? Json::text(message, QStringLiteral("ClientName")) : memberName;
-            const QString code =
-                newMember ? Json::text(message, QStringLiteral("ClientCode")) : memberCode;
+            const bool newMember = ps == QLatin1String("newclient");
+            const QString name = newMember ? message.clientName : memberName;
+            const QString code = newMember ? message.clientCode : memberCode;
             if (up(topupView)) {
                 topupView->setInfo(save, gift, name, code);
             } else {
@@ -406,10 +410,10 @@ void SaleInfo::card(const QJsonObject &message)
             }
         }
     } else {
-        qDebug().noquote() << "储值完成" << logText(message);
+        qDebug().noquote() << "储值完成" << messageLogText(message);
         // The payment of this top-up is over: its code must never show again.
         qrPath.clear();
-        if (Json::flag(state)) {
+        if (*message.state) {
             closeTopUp();
             closePayViews();
             auto *farewell = new goodbye(this, QStringLiteral("topup"));
@@ -434,15 +438,13 @@ void SaleInfo::card(const QJsonObject &message)
     }
 }
 
-void SaleInfo::mobilePay(const QJsonObject &message)
+void SaleInfo::mobilePay(const DisplayMessage::Message &message)
 {
-    qDebug().noquote() << "移动支付副屏数据" << logText(message);
-    const Money save = Json::money(message, QStringLiteral("save"));
-    const bool topUpPayment = save > Money();
+    qDebug().noquote() << "移动支付副屏数据" << messageLogText(message);
+    const bool topUpPayment = message.save > Money();
     const double count = topUpPayment ? 1 : totalCount;
-    const Money due = topUpPayment ? save : Json::money(message, QStringLiteral("amt"));
-    const Money discount =
-        topUpPayment ? Json::money(message, QStringLiteral("gift")) : discountTotal;
+    const Money due = topUpPayment ? message.save : message.amt;
+    const Money discount = topUpPayment ? message.gift : discountTotal;
 
     QWidget *parent = this;
     if (up(settlementView)) {
@@ -453,9 +455,8 @@ void SaleInfo::mobilePay(const QJsonObject &message)
     }
     // One payment overlay at a time: an older code never stays before the customer.
     closePayViews();
-    if (int(Json::number(message, QStringLiteral("Payway"))) == 1) {
-        qrView = new Code2D(parent, qrPath, int(Json::number(message, QStringLiteral("Paytype"))),
-                            count, due, discount);
+    if (message.payway == 1) {
+        qrView = new Code2D(parent, qrPath, message.paytype, count, due, discount);
         showOverlay(qrView);
     } else {
         payCodeView = new PayCode(parent, due, count, discount);
@@ -464,9 +465,9 @@ void SaleInfo::mobilePay(const QJsonObject &message)
     qDebug().noquote() << "移动支付页面状态" << up(qrView) << up(payCodeView);
 }
 
-void SaleInfo::code2dPath(const QJsonObject &message)
+void SaleInfo::code2dPath(const DisplayMessage::Message &message)
 {
-    qrPath = Json::text(message, QStringLiteral("Path"));
+    qrPath = message.path;
     qDebug().noquote() << "副屏二维码图片" << qrPath;
     if (up(qrView))
         qrView->codePath(qrPath);

@@ -6,9 +6,9 @@
 // loadData; it asks to be closed (signal_return) when the bill is at rest with nothing
 // over it, and one second after the farewell of a saved sale.
 
+#include "display/displayfeed.h"
 #include "money.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -37,7 +37,7 @@ public:
 
     // The last messages handed over, in order: at most `keptMessages`, the oldest going
     // first. The view keeps nothing else of them.
-    const QList<QJsonObject> &messages() const { return m_messages; }
+    const QList<DisplayMessage::Message> &messages() const { return m_messages; }
     static constexpr int keptMessages = 32;
 
     // The farewells last this long (ms).
@@ -45,7 +45,7 @@ public:
     static constexpr int topUpFarewellMs = 3000;
 
 public slots:
-    void loadData(QJsonObject message);
+    void loadData(const DisplayMessage::Message &message);
     // The farewell of a sale is over.
     void slot_over();
 
@@ -57,17 +57,17 @@ protected:
 
 private:
     void initTable();
-    void refresh(const QJsonObject &message);
+    void refresh(const DisplayMessage::Summary &bill);
     // The table as the message tells it: every line anew, or the rows it removes and
     // inserts and the lines it adds or changes.
-    void showWholeBill(const QJsonObject &message, int rows);
-    void showChanges(const QJsonObject &message, int rows);
-    void setLine(int row, const QJsonObject &line);
+    void showWholeBill(const DisplayMessage::Summary &bill);
+    void showChanges(const DisplayMessage::Summary &bill);
+    void setLine(const DisplayMessage::Line &line);
     void emptyTable();
-    void clear(const QJsonObject &message);
-    void card(const QJsonObject &message);
-    void mobilePay(const QJsonObject &message);
-    void code2dPath(const QJsonObject &message);
+    void clear(const DisplayMessage::Message &message);
+    void card(const DisplayMessage::Message &message);
+    void mobilePay(const DisplayMessage::Message &message);
+    void code2dPath(const DisplayMessage::Message &message);
     void checkoutquit();
     void showSettlement();
     void closeSettlement();
@@ -83,7 +83,7 @@ private:
 
     int viewWidth = 0;
     int viewHeight = 0;
-    QList<QJsonObject> m_messages;
+    QList<DisplayMessage::Message> m_messages;
     // Each row's line at its list price (price times count), and their sum: what the
     // customer saves is that less the amount due. Line discounts, member prices, a full
     // reduction and the bill discount all count, as on the receipt; the bill view and

@@ -259,6 +259,9 @@ void ScanCodePayForm::exChangePayWay()
 
 void ScanCodePayForm::send(const QJsonObject &request)
 {
+    const QString till = OnlinePay::tillOrderIdOf(request);
+    if (!till.isEmpty())
+        ordersBeingMade << till;
     // The request holds the payment key: it is never written out.
     payLogic->getOnlinePay(request);
 }
@@ -327,6 +330,9 @@ void ScanCodePayForm::slot_PayResult(QJsonObject reply)
     logReply(reply);
     if (isFinished)
         return;
+    const QString till = OnlinePay::tillOrderIdOf(reply);
+    if (!till.isEmpty())
+        ordersBeingMade.removeAll(till);
     const QString name = reply.value(QStringLiteral("TranName")).toString();
     Operation op = Operation::GetOrderDetails;
     const bool known = OnlinePay::operationOf(name, &op);
@@ -350,6 +356,12 @@ void ScanCodePayForm::slot_PayResult(QJsonObject reply)
     if (known && op != Operation::GetOrderDetails) {
         // A QR or pay-code reply that no longer fits: its order is not taken, and one it
         // made is cancelled so that nobody pays it. The outstanding query stays awaited.
+        if (!OnlinePay::replyReachedService(reply)) {
+            // Whether it made an order is not known: one it made is cancelled by the
+            // till's number.
+            OrderFollower::follow(payType, till, money, parentWidget());
+            return;
+        }
         if (!OnlinePay::replySucceeded(reply))
             return;
         const QString stray = OnlinePay::dataText(reply, QStringLiteral("orderid"));
@@ -419,9 +431,16 @@ void ScanCodePayForm::qrCodeResultLogic(const QJsonObject &reply)
         return;
     }
     if (!OnlinePay::replyReachedService(reply)) {
+        // The order may have been made although its answer was lost: it is never shown,
+        // so it is cancelled by the till's number.
+        OrderFollower::follow(payType, OnlinePay::tillOrderIdOf(reply), money, parentWidget());
         stopPolling();
-        if (Common::alert(kNetworkLost, this) != 0)
+        if (Common::alert(kNetworkLost, this) != 0) {
+            // The window gives up: an order it had (a code waiting for the customer's
+            // confirmation) is cancelled and followed too.
+            dropReplacedOrder(orderId);
             finish(false);
+        }
         return;
     }
     Common::alert(reply.value(QStringLiteral("Message")).toString(), this);
@@ -609,6 +628,13 @@ void ScanCodePayForm::finish(bool success)
         return;
     isFinished = true;
     stopPolling();
+    // The orders still being made are not taken, and their answers will reach no window:
+    // each is cancelled by the till's number now, and followed on its own.
+    for (const QString &till : qAsConst(ordersBeingMade)) {
+        if (till != orderId)
+            OrderFollower::follow(payType, till, money, parentWidget());
+    }
+    ordersBeingMade.clear();
     if (loadingForm)
         loadingForm->deleteLater();
     deleteLater();

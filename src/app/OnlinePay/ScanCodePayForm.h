@@ -11,7 +11,9 @@
 // order query, so an order that was paid after all is settled (the window's own order)
 // or reported for a refund (an order replaced, or given up on after the network failed:
 // followed until its outcome is known, also after the window closed). Every order asked
-// for carries the till's own number, so one whose answer never came can still be found.
+// for carries the till's own number, so one whose answer never came can still be found:
+// an order still being made when the window ends, or whose answer was lost, is cancelled
+// by that number, although no window is left to read its answer.
 
 #include "money.h"
 #include "payframe.h"
@@ -19,6 +21,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class LoadingForm;
@@ -121,6 +124,9 @@ private:
     QString codeTillOrderId;
     // orderId is the till's number of an order whose making was never confirmed.
     bool orderUnconfirmed = false;
+    // The till's numbers of the orders asked for whose answer has not come. One the window
+    // ends without is not taken: it is cancelled by that number, whenever it is made.
+    QStringList ordersBeingMade;
 
     QPushButton *pb_qrcode = nullptr;
     QPushButton *pb_barcode = nullptr;

@@ -100,6 +100,11 @@ QJsonObject orderRequest(int payType, Operation op, const QString &orderId)
                     {QStringLiteral("orderid"), orderId}});
 }
 
+QString tillOrderIdOf(const QJsonObject &requestOrReply)
+{
+    return Json::text(requestOrReply, QStringLiteral("TillOrderId"));
+}
+
 ReplyKind sortReply(const QString &name, int requestState)
 {
     Operation op = Operation::GetOrderDetails;

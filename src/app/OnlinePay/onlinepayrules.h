@@ -49,6 +49,9 @@ QJsonObject qrCodeRequest(int payType, Money money, const QString &tillOrderId);
 QJsonObject payCodeRequest(int payType, Money money, const QString &payCode,
                            const QString &tillOrderId);
 QJsonObject orderRequest(int payType, Operation op, const QString &orderId);
+// The till's number a request that makes an order carries, and the answer to it; empty
+// for any other.
+QString tillOrderIdOf(const QJsonObject &requestOrReply);
 
 // What the window's request state makes of a reply.
 enum class ReplyKind

@@ -247,7 +247,7 @@ public:
 
     // ---- customer display
     void placeDisplayWindow(int mode);
-    void sendToDisplay(const QJsonObject &message);
+    void sendToDisplay(const DisplayMessage::Message &message);
     // The bill as the screen shows it, for the display's messages.
     DisplayMessage::BillScreen makeBillScreen() const;
 
@@ -258,7 +258,7 @@ public:
                             int busiType);
 
 signals:
-    void signal_infoToScreen(QJsonObject message);
+    void signal_infoToScreen(const DisplayMessage::Message &message);
     void sig_SendGoodsNotice();
 
 public slots:

@@ -70,7 +70,11 @@ void Sale::makeInfo(int type, QJsonObject data)
 {
     if (!singleStore() || ScreenInfo::count() < 2 || otherScreenForm.isNull())
         return;
-    qDebug().noquote() << "SaleInfo::makeInfo " << type << StringUtil::QJsonToQString(data);
+    // A line's event carries the whole product: its kind only, as nothing is logged line by
+    // line at a scan.
+    const bool lineEvent = type == 1 || type == 6;
+    qDebug().noquote() << "SaleInfo::makeInfo " << type
+                       << (lineEvent ? QString() : StringUtil::QJsonToQString(data));
     // The display joins a bill only from its start: after the second screen came, nothing
     // is sent until a request finds the bill at rest.
     if (DisplayMessage::atRest(order.member, order.billDiscount, amountDue()))
@@ -92,7 +96,7 @@ void Sale::makeInfo(int type, QJsonObject data)
         displayFeed.restart();
     DisplayMessage::BillScreen screen = makeBillScreen();
     screen.feed = &displayFeed;
-    const QJsonObject message = DisplayMessage::build(type, data, screen);
+    const DisplayMessage::Message message = DisplayMessage::build(type, data, screen);
     if (!viewOpen) {
         sendToDisplay(message);
         return;
@@ -111,16 +115,16 @@ DisplayMessage::BillScreen Sale::makeBillScreen() const
     screen.rowCount = order.saleRowCount;
     screen.clientName = order.member.caption();
     screen.clientCode = order.member.code;
-    screen.amountDue = shown.due.text(ShopSettings::current().priceDigits());
-    screen.itemCount = shown.count.text(ShopSettings::current().countPlaces());
+    screen.amountDue = shown.due.roundedTo(ShopSettings::current().priceDigits());
+    screen.itemCount = shown.count.roundedTo(ShopSettings::current().countPlaces());
     return screen;
 }
 
-void Sale::sendToDisplay(const QJsonObject &message)
+void Sale::sendToDisplay(const DisplayMessage::Message &message)
 {
     // The message itself may hold the whole bill: its kind and size only.
-    qDebug().noquote() << "SaleScreen" << message.value(QStringLiteral("type")).toInt()
-                       << message.value(QStringLiteral("Row")).toInt() << AppProperty::screenCount;
+    qDebug().noquote() << "SaleScreen" << message.type << (message.bill ? message.bill->rows : 0)
+                       << AppProperty::screenCount;
     if (AppProperty::screenCount <= 0 || otherScreenForm.isNull())
         return;
     OtherScreenForm *display = otherScreenForm;

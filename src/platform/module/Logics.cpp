@@ -151,7 +151,7 @@ void OnlinePayLogic::getOnlinePay(const QJsonObject &request)
     };
     postAsync(
         QStringLiteral("OnlinePay/") + tran, ServerRequest::make(request),
-        [this, tran](const ServerReply &r) {
+        [this, tran, till, makesOrder](const ServerReply &r) {
             QJsonObject o = replyObject(r);
             // Tells a refusal (the server answered) from a network failure. An
             // answer that is not the service's envelope (a proxy's error page) says
@@ -159,6 +159,9 @@ void OnlinePayLogic::getOnlinePay(const QJsonObject &request)
             o.insert(QStringLiteral("state"), r.transport && !r.raw.isEmpty());
             if (!o.contains(QStringLiteral("TranName")))
                 o.insert(QStringLiteral("TranName"), tran);
+            // Which of several orders asked for this answer is about, whatever came back.
+            if (makesOrder)
+                o.insert(QStringLiteral("TillOrderId"), till);
             emit getOnlinePayResult(o);
         },
         note);

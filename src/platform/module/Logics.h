@@ -56,7 +56,8 @@ signals:
 };
 
 // OnlinePay/<TranName>. Answers "getOnlinePayResult(QJsonObject)"; the reply carries the
-// TranName of its request, so that a late answer can be told from the current one.
+// TranName of its request, so that a late answer can be told from the current one, and
+// the answer to a request that makes an order carries its "TillOrderId" too.
 class OnlinePayLogic : public BaseLogic
 {
     Q_OBJECT

@@ -1,0 +1,118 @@
+#pragma once
+
+// What the customer display is told, as data: the bill's summary with its lines, the
+// rows that come and go, the top-up and online-payment figures. The sale screen builds a
+// message for every event of the bill (Sale/displaymessage.h) and the display's bill view
+// shows it; the figures stay money from the bill to the view, which only formats them.
+
+#include "money.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class Bill;
+
+namespace DisplayMessage {
+
+// One line of the bill as the display shows it.
+struct Line
+{
+    int row = 0; // its row in the display's table
+    QString productName;
+    QString unitName;
+    Quantity count;
+    Money price; // the list price
+    Rate discount;
+    Money afterPrice;
+    Money amount;
+};
+
+// Rows that go (`remove`) or come (`insert`) at `at`, where the ops before left the table.
+struct RowOp
+{
+    int at = 0;
+    int remove = 0;
+    int insert = 0;
+};
+bool operator==(const RowOp &a, const RowOp &b);
+
+// The bill as the sale screen shows it: its lines, the member, the amount due and the
+// item count. `lines` are every line, or with `changesOnly` those added or changed since
+// the message before, after the `ops`.
+struct Summary
+{
+    int rows = 0;
+    QString clientName;
+    QString clientCode;
+    UnitPrice totalAmt; // at the shop's price digits
+    Quantity totalCount;
+    bool changesOnly = false;
+    std::vector<RowOp> ops;
+    std::vector<Line> lines;
+};
+
+struct Message
+{
+    int type = 0;
+    QString mark;
+    std::optional<Summary> bill;
+    // A member bound (3): the member's rate.
+    std::optional<Rate> discountRate;
+    // A cleared bill (4): cleared by force.
+    bool force = false;
+    // A top-up (5) and a top-up paid online (9): what is saved and given. `state` is the
+    // top-up's outcome once known; `ps` "close" when its form closed, "newclient" for a
+    // new member's, whose name and card come with it.
+    bool hasTopUp = false;
+    Money save;
+    Money gift;
+    std::optional<bool> state;
+    std::optional<QString> ps;
+    QString clientName;
+    QString clientCode;
+    // An online payment (9): 1 a QR code, else a pay code; the pay type; the amount.
+    int payway = 0;
+    int paytype = 0;
+    Money amt;
+    // The QR picture of the payment (10).
+    QString path;
+};
+
+// What the display was told of the bill's lines, kept in step with the sale table. Every
+// row of the table gets an id of its own when it comes; a message then tells the display
+// only the rows that went, came or changed since the message before, instead of the whole
+// bill at every scan.
+class LineFeed
+{
+public:
+    // The table holds `rows` rows, none of them told.
+    void reset(int rows);
+    // The table's rows as its model reports them.
+    void rowsInserted(int row, int count);
+    void rowsRemoved(int row, int count);
+    void rowsChanged(int first, int last);
+    // The display knows nothing of the bill (a new bill view, or one that may have emptied
+    // its table by itself): the next message carries every line.
+    void restart() { m_known = false; }
+    bool knowsBill() const { return m_known; }
+
+    // Into `summary`: what brings the display from the lines it was told to the first
+    // `lines` lines of `bill`: the ops that remove and insert rows, in order, each at its
+    // place in the table as the ops before it left it, and the lines added or changed, at
+    // their rows. While the display knows nothing, every line: the whole bill.
+    void take(const Bill &bill, int lines, Summary &summary);
+
+private:
+    std::vector<unsigned> m_rows;  // the id of each row of the table
+    std::vector<char> m_changed;   // each row of the table: changed since it was told
+    std::vector<unsigned> m_shown; // the ids of the lines the display shows, in order
+    unsigned m_next = 1;
+    bool m_known = false;
+};
+
+// The line of `bill` at `row`, as the display shows it.
+Line lineOf(const Bill &bill, int row);
+
+} // namespace DisplayMessage
