@@ -78,6 +78,7 @@
 #include <QNetworkCookieJar>
 #include <QPaintEvent>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -569,7 +570,9 @@ double tableRepaint(const Screen &s)
 
 // Pictures of the table of `s` (and of the customer display) with its last line current,
 // into the folder BENCH_SCAN_GRAB names, as PNG to look at and as PPM, whose bytes are the
-// pixels: two runs drew the same when their files are the same.
+// pixels: two runs drew the same when their files are the same. The table as drawn afresh,
+// and as the screen shows it after the scans, in the window's backing store: where a paint
+// of the scans missed, the two differ.
 void grabScreen(const Screen &s, int lines)
 {
     const QString dir = qEnvironmentVariable("BENCH_SCAN_GRAB");
@@ -579,16 +582,20 @@ void grabScreen(const Screen &s, int lines)
     QString name = s.name.section(QLatin1Char(' '), 0, 0);
     if (s.display)
         name += QStringLiteral("-display");
-    const auto save = [&](QWidget *w, const QString &what) {
-        const QImage picture = w->grab().toImage().convertToFormat(QImage::Format_RGB888);
+    const auto save = [&](const QImage &image, const QString &what) {
+        const QImage picture = image.convertToFormat(QImage::Format_RGB888);
         const QString base =
             QDir(dir).filePath(QStringLiteral("%1-%2-%3").arg(name, what).arg(lines));
         picture.save(base + QStringLiteral(".png"));
         picture.save(base + QStringLiteral(".ppm"));
     };
-    save(s.table, QStringLiteral("table"));
+    save(s.table->grab().toImage(), QStringLiteral("table"));
+    QWidget *window = s.table->window();
+    const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+    save(shown.copy(QRect(s.table->mapTo(window, QPoint(0, 0)), s.table->size())),
+         QStringLiteral("shown"));
     if (s.display)
-        save(s.display, QStringLiteral("window"));
+        save(s.display->grab().toImage(), QStringLiteral("window"));
 }
 
 // The heap this process holds, in bytes.

@@ -61,6 +61,8 @@ private slots:
     void aNewLineWithAnotherMadeCurrent();
     void theGridIsTheTableViewsOwn_data();
     void theGridIsTheTableViewsOwn();
+    void linesAddedOrRemovedScrollAsInAPlainTable_data();
+    void linesAddedOrRemovedScrollAsInAPlainTable();
 
 private:
     // A window of 400 x 300 whose table holds `rows` rows of 8 columns of 100 pixels: wider
@@ -393,6 +395,124 @@ void TestLineTableView::theGridIsTheTableViewsOwn()
         const int y = box.top();
         QVERIFY(drawn[0].pixel(x, y) != drawn[0].pixel(x - 1, y));
     }
+}
+
+void TestLineTableView::linesAddedOrRemovedScrollAsInAPlainTable_data()
+{
+    QTest::addColumn<int>("rows");    // the rows shown at first
+    QTest::addColumn<int>("before");  // the line current at first
+    QTest::addColumn<bool>("tall");   // rows 26 to 29 are 60 pixels high
+    QTest::addColumn<bool>("hidden"); // rows 10 and 11 are hidden
+    QTest::addColumn<int>("at");      // where lines come or go
+    QTest::addColumn<int>("count");   // lines added; negative: removed
+    QTest::addColumn<int>("after");   // the line made current afterwards
+    QTest::addColumn<int>("maximum"); // the vertical bar's range, page and value
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("value");
+
+    // 8 whole rows of 30 pixels show (see above): the bar's page is the rows that fit
+    // from the last one up, its maximum the rows shown less those, and a current line
+    // below the rows in view brings the last ones in.
+    QTest::newRow("a line at the end")
+        << 30 << 29 << false << false << 30 << 1 << 30 << 23 << 8 << 23;
+    QTest::newRow("three lines at the end")
+        << 30 << 29 << false << false << 30 << 3 << 32 << 25 << 8 << 25;
+    QTest::newRow("a line at the end of a long bill")
+        << 2000 << 1999 << false << false << 2000 << 1 << 2000 << 1993 << 8 << 1993;
+    // The line lies above the rows in view: it goes to the top.
+    QTest::newRow("a line above the rows in view")
+        << 30 << 29 << false << false << 10 << 1 << 10 << 23 << 8 << 10;
+    QTest::newRow("a line removed above the rows in view")
+        << 31 << 0 << false << false << 5 << -1 << 0 << 22 << 8 << 0;
+    QTest::newRow("the last line removed")
+        << 31 << 30 << false << false << 30 << -1 << 29 << 22 << 8 << 22;
+    // The rows end one row below the view: a line less brings the end in, the top row
+    // shown in part.
+    QTest::newRow("a line removed above the rows in view, the end a row away")
+        << 32 << 30 << false << false << 5 << -1 << 29 << 23 << 8 << 23;
+    QTest::newRow("the bar comes") << 8 << 7 << false << false << 8 << 1 << 8 << 1 << 8 << 1;
+    QTest::newRow("the bar comes with two lines")
+        << 8 << 7 << false << false << 8 << 2 << 9 << 2 << 8 << 2;
+    QTest::newRow("the bar goes") << 9 << 8 << false << false << 8 << -1 << 7 << 0 << 8 << 0;
+    // 30 + 3 x 60 fit the viewport, a fourth row of 60 does not: 4 rows in the page.
+    QTest::newRow("taller rows at the bottom")
+        << 30 << 29 << true << false << 30 << 1 << 30 << 27 << 4 << 27;
+    QTest::newRow("taller rows at the bottom, the first line current")
+        << 30 << 0 << true << false << 30 << 1 << 0 << 27 << 4 << 0;
+    // 29 rows shown of 31.
+    QTest::newRow("hidden rows") << 30 << 29 << false << true << 30 << 1 << 30 << 21 << 8 << 21;
+}
+
+void TestLineTableView::linesAddedOrRemovedScrollAsInAPlainTable()
+{
+    QFETCH(int, rows);
+    QFETCH(int, before);
+    QFETCH(bool, tall);
+    QFETCH(bool, hidden);
+    QFETCH(int, at);
+    QFETCH(int, count);
+    QFETCH(int, after);
+    QFETCH(int, maximum);
+    QFETCH(int, page);
+    QFETCH(int, value);
+    for (int i = 0; i < rows; ++i)
+        append();
+    // The same lines in a plain table view, set up alike: where it scrolls to and what
+    // it shows is what the line table is to do.
+    QWidget plainWindow;
+    plainWindow.resize(400, 300);
+    auto *plain = new QTableView(&plainWindow);
+    plain->setGeometry(0, 0, 400, 300);
+    plain->setAutoFillBackground(true);
+    plain->setModel(model);
+    QTableView *views[] = {view, plain};
+    for (QTableView *v : views) {
+        v->verticalHeader()->setDefaultSectionSize(30);
+        v->horizontalHeader()->setDefaultSectionSize(100);
+        v->verticalHeader()->setHidden(true);
+        v->setSelectionBehavior(QAbstractItemView::SelectRows);
+        v->setSelectionMode(QAbstractItemView::SingleSelection);
+        // Neither has the keyboard: the current line looks alike in both.
+        v->setFocusPolicy(Qt::NoFocus);
+        for (int row = 26; tall && row < 30; ++row)
+            v->setRowHeight(row, 60);
+        for (int row = 10; hidden && row < 12; ++row)
+            v->setRowHidden(row, true);
+        v->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v->window()));
+        v->setCurrentIndex(model->index(before, 0));
+    }
+    settle();
+
+    if (count > 0) {
+        for (int i = 0; i < count; ++i) {
+            QList<QStandardItem *> items;
+            for (int c = 0; c < model->columnCount(); ++c)
+                items << new QStandardItem(QStringLiteral("new %1/%2").arg(i).arg(c));
+            model->insertRow(at + i, items);
+        }
+    } else {
+        model->removeRows(at, -count);
+    }
+    for (QTableView *v : views)
+        v->setCurrentIndex(model->index(after, 0));
+    settle();
+
+    for (QTableView *v : views) {
+        const QScrollBar *bar = v->verticalScrollBar();
+        QCOMPARE(bar->minimum(), 0);
+        QCOMPARE(bar->maximum(), maximum);
+        QCOMPARE(bar->pageStep(), page);
+        QCOMPARE(bar->value(), value);
+        QCOMPARE(bar->isVisible(), maximum > 0);
+    }
+    QCOMPARE(view->verticalHeader()->offset(), plain->verticalHeader()->offset());
+    QCOMPARE(view->viewport()->geometry(), plain->viewport()->geometry());
+    const QImage drawn[] = {view->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                            plain->grab().toImage().convertToFormat(QImage::Format_RGB32)};
+    QCOMPARE(firstDifference(drawn[0], drawn[1]), QPoint(-1, -1));
+    // What the screen shows of the line table against it drawn afresh.
+    compareScreenWithDrawing();
 }
 
 QTEST_MAIN(TestLineTableView)

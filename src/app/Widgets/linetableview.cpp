@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
@@ -311,6 +312,10 @@ void LineTableView::scrollContentsBy(int dx, int dy)
         m_rowsKept = false;
     }
     QTableView::scrollContentsBy(dx, dy);
+    // The rows moved to the offset the bar set while the geometries were laid out: they
+    // are not to move by it once more.
+    if (m_shownOffset && dy != 0)
+        *m_shownOffset = verticalHeader()->offset();
 }
 
 void LineTableView::showSetOffset()
@@ -326,8 +331,23 @@ void LineTableView::showSetOffset()
 void LineTableView::updateGeometries()
 {
     const BarsKept kept(this);
-    const int offset = verticalHeader()->offset();
-    QTableView::updateGeometries();
+    // The offset the viewport shows: a range cut back below the bar's value scrolls the
+    // view on the way (see scrollContentsBy).
+    int offset = verticalHeader()->offset();
+    int *const outerShown = m_shownOffset;
+    m_shownOffset = &offset;
+    const bool rowsOnly = m_rowsOnly && m_geometriesDepth == 0;
+    m_rowsOnly = false;
+    if (!rowsOnly || !layRowsOnly()) {
+        ++m_geometriesDepth;
+        QTableView::updateGeometries();
+        --m_geometriesDepth;
+        if (m_geometriesDepth == 0) {
+            m_frame = frame();
+            m_framed = true;
+        }
+    }
+    m_shownOffset = outerShown;
     // Scrolled by whole rows, the table view sets its rows afresh after a change of the
     // range: a view whose last row sat at its bottom has the top row whole again, without
     // moving what the viewport shows (a plain view repaints all of it next). The rows
@@ -344,6 +364,100 @@ void LineTableView::updateGeometries()
     }
     if (set != offset && isVisible())
         viewport()->scroll(0, offset - set);
+}
+
+bool LineTableView::Frame::operator==(const Frame &o) const
+{
+    return size == o.size && viewport == o.viewport && margins == o.margins &&
+           frameWidth == o.frameWidth && direction == o.direction &&
+           columnsLength == o.columnsLength && columns == o.columns &&
+           hiddenColumns == o.hiddenColumns && columnsOffset == o.columnsOffset &&
+           acrossMinimum == o.acrossMinimum && acrossMaximum == o.acrossMaximum &&
+           acrossPage == o.acrossPage && rowHeaderHidden == o.rowHeaderHidden;
+}
+
+LineTableView::Frame LineTableView::frame() const
+{
+    Frame f;
+    f.size = size();
+    f.viewport = viewport()->geometry();
+    f.margins = viewportMargins();
+    f.frameWidth = frameWidth();
+    f.direction = layoutDirection();
+    const QHeaderView *columns = horizontalHeader();
+    f.columnsLength = columns->length();
+    f.columns = columns->count();
+    f.hiddenColumns = columns->hiddenSectionCount();
+    f.columnsOffset = columns->offset();
+    const QScrollBar *across = horizontalScrollBar();
+    f.acrossMinimum = across->minimum();
+    f.acrossMaximum = across->maximum();
+    f.acrossPage = across->pageStep();
+    f.rowHeaderHidden = verticalHeader()->isHidden();
+    return f;
+}
+
+bool LineTableView::layRowsOnly()
+{
+    QHeaderView *rows = verticalHeader();
+    QScrollBar *bar = verticalScrollBar();
+    // A header of row numbers widens with them, and one that sizes its rows itself sizes
+    // them at a layout: both are the table view's to lay out.
+    if (!m_framed || !bar || !rows->isHidden() || verticalScrollMode() != ScrollPerItem ||
+        rows->stretchLastSection() || rows->stretchSectionCount() > 0)
+        return false;
+    const int count = rows->count();
+    if (count == 0)
+        return false;
+    const QHeaderView::ResizeMode mode = rows->sectionResizeMode(rows->logicalIndex(count - 1));
+    if (mode != QHeaderView::Interactive && mode != QHeaderView::Fixed)
+        return false;
+    // The margins the table view would give the headers: the column titles' height.
+    int top = 0;
+    const QHeaderView *columns = horizontalHeader();
+    if (!columns->isHidden())
+        top = qMin(qMax(columns->minimumHeight(), columns->sizeHint().height()),
+                   columns->maximumHeight());
+    if (viewportMargins() != QMargins(0, top, 0, 0) || !(frame() == m_frame))
+        return false;
+    // Rows that would fit the viewport without the horizontal bar are weighed against
+    // that; longer ones against the viewport as it is.
+    const int length = rows->length();
+    if (length <= height() - 2 * frameWidth() - top)
+        return false;
+    const int viewportHeight = viewport()->height();
+    int inView = 0;
+    for (int shown = 0, visual = count - 1; visual >= 0; --visual) {
+        const int logical = rows->logicalIndex(visual);
+        if (rows->isSectionHidden(logical))
+            continue;
+        shown += rows->sectionSize(logical);
+        if (shown > viewportHeight)
+            break;
+        ++inView;
+    }
+    inView = qMax(inView, 1);
+    const int visible = count - rows->hiddenSectionCount();
+    const int maximum = visible - inView;
+    // A bar that comes or goes lays the view out; a value cut back to the range scrolls.
+    if (bar->minimum() != 0 || (bar->maximum() > 0) != (maximum > 0) || bar->value() > maximum)
+        return false;
+    {
+        // The scroll area lays itself out again after any change of the range; this one
+        // leaves the bar as it is shown.
+        const QSignalBlocker quiet(bar);
+        bar->setRange(0, maximum);
+    }
+    bar->setPageStep(inView);
+    if (inView >= visible)
+        rows->setOffset(0);
+    bar->setSingleStep(1);
+    if (bar->maximum() > 0 && bar->value() == bar->maximum())
+        rows->setOffsetToLastSection();
+    else
+        rows->setOffsetToSectionPosition(bar->value());
+    QAbstractItemView::updateGeometries();
+    return true;
 }
 
 bool LineTableView::viewportEvent(QEvent *event)
@@ -494,7 +608,9 @@ void LineTableView::doItemsLayout()
     m_laying = true;
     executeDelayedItemsLayout();
     m_laying = false;
+    m_rowsOnly = true;
     updateGeometries();
+    m_rowsOnly = false;
     if (!verticalHeader()->updatesEnabled())
         verticalHeader()->setUpdatesEnabled(true);
     QRegion dirty(bandFrom(first));

@@ -31,6 +31,12 @@
 // the rows move once per scan: the change of the range and the scroll to the new line are
 // one scroll of the viewport.
 //
+// After a line is added or removed the table view lays out all of the scroll area again
+// (its margins, its headers, both bars, and once more when the vertical bar's range has
+// changed), though on a long bill only that bar's range moved. Where nothing else changed
+// since the table view last laid the view out and the vertical bar neither comes nor goes,
+// the view sets that bar's range and the rows' offset itself, as the table view would.
+//
 // The table view draws its grid as lines, which the raster engine plots pixel by pixel:
 // on the sale table the grid cost more than all the cells of a full repaint. The view
 // draws the same lines, at the same places and in the same colour, as one-pixel fills.
@@ -70,6 +76,29 @@ private:
     class SteadyBar;
     class SteadyHeader;
 
+    // What the table view's layout of the view depends on, less the rows.
+    struct Frame
+    {
+        QSize size;
+        QRect viewport;
+        QMargins margins;
+        int frameWidth = 0;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        int columnsLength = 0;
+        int columns = 0;
+        int hiddenColumns = 0;
+        int columnsOffset = 0;
+        int acrossMinimum = 0;
+        int acrossMaximum = 0;
+        int acrossPage = 0;
+        bool rowHeaderHidden = true;
+        bool operator==(const Frame &o) const;
+    };
+    Frame frame() const;
+    // The table view's layout of the rows after they alone changed; false where it takes
+    // the whole layout.
+    bool layRowsOnly();
+
     void rowsMoved(int first);
     void showSetOffset();
     void layoutAll();
@@ -90,6 +119,14 @@ private:
     int m_selectedBottom = -1;
     bool m_whole = false;
     bool m_laying = false;
+    // While the layout after added or removed rows sets the geometries; the frame of the
+    // table view's last layout of the view, and how deep in it the view is.
+    bool m_rowsOnly = false;
+    bool m_framed = false;
+    Frame m_frame;
+    int m_geometriesDepth = 0;
+    // While the geometries are laid out: the offset the viewport shows.
+    int *m_shownOffset = nullptr;
 
     // While the view moves to a new current line: whether the rows may be kept where they
     // are shown after a change of the range, whether they are, the offset they are shown
