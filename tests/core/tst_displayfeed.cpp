@@ -12,6 +12,7 @@ class TestDisplayFeed : public QObject
 
 private slots:
     void lineFeedTellsWhatChanged();
+    void listTotalsFollowTheRows();
 };
 
 void TestDisplayFeed::lineFeedTellsWhatChanged()
@@ -82,6 +83,52 @@ void TestDisplayFeed::lineFeedTellsWhatChanged()
     feed.restart();
     QCOMPARE(take(5), QStringLiteral("whole C2@0 D@1 F@2 G@3 E@4"));
     QCOMPARE(take(5), QString());
+}
+
+// What the display's saving stands on: each row's list price times its count, the rows
+// coming, going and changing as the table does.
+void TestDisplayFeed::listTotalsFollowTheRows()
+{
+    const auto line = [](int row, qint64 priceFen, qint64 milli) {
+        DisplayMessage::Line l;
+        l.row = row;
+        l.price = Money::fromFen(priceFen);
+        l.count = Quantity::fromMilli(milli);
+        return l;
+    };
+    DisplayMessage::ListTotals listed;
+    listed.resize(3);
+    listed.set(line(0, 750, 2000)); // 2 × 7.50 = 15.00
+    listed.set(line(1, 490, 1000)); // 4.90
+    listed.set(line(2, 1299, 500)); // 0.5 × 12.99 = 6.495, to the fen 6.50
+    QCOMPARE(listed.total(), Money::fromFen(2640));
+    // 23.76 due: 2.64 saved.
+    QCOMPARE(listed.saving(UnitPrice::fromYuan(23.76)), Money::fromFen(264));
+
+    listed.remove(1, 1); // the soap goes: 15.00 + 6.50
+    QCOMPARE(listed.total(), Money::fromFen(2150));
+    listed.insert(0, 1); // a row comes at the top and lists nothing yet
+    QCOMPARE(listed.total(), Money::fromFen(2150));
+    listed.set(line(0, 110, 3000)); // 3 × 1.10 = 3.30
+    QCOMPARE(listed.total(), Money::fromFen(2480));
+    listed.set(line(1, 750, 3000)); // the chips raised to 3: 22.50 for 15.00
+    QCOMPARE(listed.total(), Money::fromFen(3230));
+    listed.resize(2); // the weighed line goes with the last row
+    QCOMPARE(listed.total(), Money::fromFen(2580));
+    // A due at three price digits counts to the fen: 25.795 is 25.80, nothing saved.
+    QCOMPARE(listed.saving(UnitPrice::fromYuan(25.795)), Money());
+
+    // Rows out of range are left alone.
+    listed.remove(5, 1);
+    listed.remove(-1, 1);
+    listed.insert(3, 1);
+    listed.set(line(4, 100, 1000));
+    QCOMPARE(listed.total(), Money::fromFen(2580));
+    listed.clear();
+    QCOMPARE(listed.total(), Money());
+    listed.resize(1);
+    listed.set(line(0, 100, 1000));
+    QCOMPARE(listed.total(), Money::fromFen(100));
 }
 
 QTEST_APPLESS_MAIN(TestDisplayFeed)

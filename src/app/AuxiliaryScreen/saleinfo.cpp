@@ -274,7 +274,7 @@ void SaleInfo::refresh(const DisplayMessage::Summary &bill)
         showChanges(bill);
     else
         showWholeBill(bill);
-    discountTotal = listTotal - totalAmount.rounded();
+    discountTotal = listed.saving(totalAmount);
     // The last line is the one highlighted, and in view.
     const int rows = qMax(0, bill.rows);
     if (rows > 0)
@@ -288,7 +288,7 @@ void SaleInfo::showWholeBill(const DisplayMessage::Summary &bill)
     const int rows = qMax(0, bill.rows);
     emptyTable();
     tableWidget->setRowCount(rows);
-    listAmounts.assign(size_t(rows), Money());
+    listed.resize(rows);
     for (size_t i = 0; int(i) < rows && i < bill.lines.size(); ++i)
         setLine(bill.lines[i]);
 }
@@ -302,13 +302,11 @@ void SaleInfo::showChanges(const DisplayMessage::Summary &bill)
         const int at = qBound(0, op.at, now);
         const int gone = qMin(op.remove, now - at);
         if (gone > 0) {
-            for (int row = at; row < at + gone; ++row)
-                listTotal -= listAmounts[size_t(row)];
-            listAmounts.erase(listAmounts.begin() + at, listAmounts.begin() + at + gone);
+            listed.remove(at, gone);
             model->removeRows(at, gone);
         }
         if (op.insert > 0) {
-            listAmounts.insert(listAmounts.begin() + at, size_t(op.insert), Money());
+            listed.insert(at, op.insert);
             model->insertRows(at, op.insert);
         }
     }
@@ -316,10 +314,7 @@ void SaleInfo::showChanges(const DisplayMessage::Summary &bill)
         // Told other than what it showed: the rows it was told of, as far as it can.
         qWarning().noquote() << "副屏行数不符" << tableWidget->rowCount() << rows;
         tableWidget->setRowCount(rows);
-        listAmounts.resize(size_t(rows));
-        listTotal = Money();
-        for (const Money &m : listAmounts)
-            listTotal += m;
+        listed.resize(rows);
     }
     for (const DisplayMessage::Line &line : bill.lines)
         setLine(line);
@@ -343,18 +338,13 @@ void SaleInfo::setLine(const DisplayMessage::Line &line)
             item->setTextAlignment(Qt::AlignCenter);
         tableWidget->setItem(row, c, item);
     }
-    // Each line at its list price, as on the receipt: price times count.
-    const Money list = Money::times(line.price.yuan(), line.count);
-    Money &kept = listAmounts[size_t(row)];
-    listTotal += list - kept;
-    kept = list;
+    listed.set(line);
 }
 
 void SaleInfo::emptyTable()
 {
     tableWidget->setRowCount(0);
-    listAmounts.clear();
-    listTotal = Money();
+    listed.clear();
 }
 
 void SaleInfo::clear(const DisplayMessage::Message &message)

@@ -84,12 +84,9 @@ private:
     int viewWidth = 0;
     int viewHeight = 0;
     QList<DisplayMessage::Message> m_messages;
-    // Each row's line at its list price (price times count), and their sum: what the
-    // customer saves is that less the amount due. Line discounts, member prices, a full
-    // reduction and the bill discount all count, as on the receipt; the bill view and
-    // every overlay show this one figure.
-    std::vector<Money> listAmounts;
-    Money listTotal;
+    // The lines at their list prices: the bill view and every overlay show the one saving
+    // worked out from them.
+    DisplayMessage::ListTotals listed;
     UnitPrice totalAmount; // the amount due, at the shop's price digits
     double totalCount = 0;
     Money discountTotal;

@@ -14,6 +14,47 @@ bool operator==(const RowOp &a, const RowOp &b)
     return a.at == b.at && a.remove == b.remove && a.insert == b.insert;
 }
 
+void ListTotals::clear()
+{
+    m_rows.clear();
+    m_total = Money();
+}
+
+void ListTotals::resize(int rows)
+{
+    rows = qMax(0, rows);
+    for (size_t row = size_t(rows); row < m_rows.size(); ++row)
+        m_total -= m_rows[row];
+    m_rows.resize(size_t(rows));
+}
+
+void ListTotals::insert(int at, int count)
+{
+    if (count <= 0 || at < 0 || at > int(m_rows.size()))
+        return;
+    m_rows.insert(m_rows.begin() + at, size_t(count), Money());
+}
+
+void ListTotals::remove(int at, int count)
+{
+    const int end = qMin(at + count, int(m_rows.size()));
+    if (at < 0 || at >= end)
+        return;
+    for (int row = at; row < end; ++row)
+        m_total -= m_rows[size_t(row)];
+    m_rows.erase(m_rows.begin() + at, m_rows.begin() + end);
+}
+
+void ListTotals::set(const Line &line)
+{
+    if (line.row < 0 || line.row >= int(m_rows.size()))
+        return;
+    const Money list = Money::times(line.price.yuan(), line.count);
+    Money &kept = m_rows[size_t(line.row)];
+    m_total += list - kept;
+    kept = list;
+}
+
 Line lineOf(const Bill &bill, int row)
 {
     const BillLine &line = bill.line(row);

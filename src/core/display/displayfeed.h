@@ -112,6 +112,31 @@ private:
     bool m_known = false;
 };
 
+// The display's lines at their list prices (each price times its count, as on the
+// receipt), kept row by row as its table changes, and what the customer saves: that less
+// the amount due. Line discounts, member prices, a full reduction and the bill discount
+// all count.
+class ListTotals
+{
+public:
+    void clear();
+    // `rows` rows; rows that come list nothing until they are set.
+    void resize(int rows);
+    // `count` rows that list nothing come at `at`; `count` rows go from `at`. Rows out of
+    // range are left alone.
+    void insert(int at, int count);
+    void remove(int at, int count);
+    // The line of `line.row` lists its price times its count.
+    void set(const Line &line);
+    Money total() const { return m_total; }
+    // The listed total less the amount due, rounded to the fen.
+    Money saving(UnitPrice due) const { return m_total - due.rounded(); }
+
+private:
+    std::vector<Money> m_rows;
+    Money m_total;
+};
+
 // The line of `bill` at `row`, as the display shows it.
 Line lineOf(const Bill &bill, int row);
 
