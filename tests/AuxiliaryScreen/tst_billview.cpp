@@ -11,6 +11,7 @@
 #include "AuxiliaryScreen/topupfailed.h"
 #include "CustomerDisplayParts.h"
 #include "ImageDifference.h"
+#include "LogLines.h"
 #include "Sale/displaymessage.h"
 
 #include "Common.h"
@@ -168,6 +169,7 @@ private slots:
     void topUpPaymentInsideTheBand();
     void clearing();
     void memberBoundAndHeldBill();
+    void logNamesTheMemberAsTheyAre();
     void topUpBandAndResults();
     void bandClosedWithoutResult_data();
     void bandClosedWithoutResult();
@@ -696,6 +698,23 @@ void TestBillView::memberBoundAndHeldBill()
     QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), 1);
     QCOMPARE(text(view, "countLabel"), QStringLiteral("1"));
     QCOMPARE(returned->count(), 0);
+}
+
+// The log line of a message keeps the member's name as it is, a "%1" in it included, and
+// names the bill by its number of lines.
+void TestBillView::logNamesTheMemberAsTheyAre()
+{
+    LogLines log;
+    view->loadData(bill(3, QStringLiteral("王%1芳"), {kChips, kSoap}, QStringLiteral("8003")));
+    bool seen = false;
+    for (const QString &line : log.all()) {
+        if (!line.contains(QStringLiteral("Screen Recieve data")))
+            continue;
+        seen = true;
+        QVERIFY2(line.contains(QStringLiteral("王%1芳 8003 lines 2")), qPrintable(line));
+        QVERIFY2(!line.contains(QStringLiteral("乐事")), qPrintable(line));
+    }
+    QVERIFY(seen);
 }
 
 void TestBillView::topUpBandAndResults()

@@ -34,12 +34,11 @@ QString messageLogText(const DisplayMessage::Message &m)
     if (!m.mark.isEmpty())
         text += QStringLiteral(" mark %1").arg(m.mark);
     if (m.bill) {
+        // One pass: a name holding "%1" stays as it is.
         text += QStringLiteral(" rows %1 %2 %3 lines %4 ops %5 due %6 count %7")
-                    .arg(m.bill->rows)
-                    .arg(m.bill->clientName, m.bill->clientCode)
-                    .arg(m.bill->lines.size())
-                    .arg(m.bill->ops.size())
-                    .arg(m.bill->totalAmt.text(4), m.bill->totalCount.text(3));
+                    .arg(QString::number(m.bill->rows), m.bill->clientName, m.bill->clientCode,
+                         QString::number(m.bill->lines.size()), QString::number(m.bill->ops.size()),
+                         m.bill->totalAmt.text(4), m.bill->totalCount.text(3));
     }
     if (m.force)
         text += QStringLiteral(" force");
@@ -51,9 +50,7 @@ QString messageLogText(const DisplayMessage::Message &m)
         text += QStringLiteral(" ps %1").arg(*m.ps);
     if (m.type == 9)
         text += QStringLiteral(" payway %1 paytype %2 amt %3")
-                    .arg(m.payway)
-                    .arg(m.paytype)
-                    .arg(m.amt.text());
+                    .arg(QString::number(m.payway), QString::number(m.paytype), m.amt.text());
     if (!m.path.isEmpty())
         text += QStringLiteral(" path %1").arg(m.path);
     return text;
