@@ -31,9 +31,13 @@
 //
 // The same road runs a third time on the sale screen with the customer display showing
 // the bill on a second screen, as a shop with one runs all day: a scan is then over once
-// the display has painted too. Where the platform gives one screen (offscreen), the second
-// is faked as the tests fake it; under an X server of two screens (xvfb-run -s "+xinerama
-// -screen 0 1024x768x24 -screen 1 1024x768x24") the display stands on the real second one.
+// the display's window has also painted all it changed and shown it. Where the platform
+// gives two screens, the display stands on the second. Where it gives one wide enough for
+// two, it stands for two side by side: under xvfb-run -s "-screen 0 2048x768x24" (Xvfb
+// gives one screen however many are asked for with +xinerama, and Qt does not place a
+// window on another X screen of its own accord) the display is painted and shown on the
+// X server as the till's window is. Otherwise (offscreen) the second screen is faked
+// beside the first, as the tests fake it, and nothing of the display reaches a screen.
 //
 // Last, per screen, the peak memory (VmHWM) of a till process that shows a 2000-line bill
 // beside that of a bare Qt program showing one window, and what a line of the bill costs:
@@ -111,6 +115,9 @@ constexpr double kLineAimBytes = 2048;
 // from a 100-line bill to the longest with the customer display showing it.
 constexpr double kRepaintAimUs = 1000;
 constexpr double kDisplayGrowthAimMiB = 20;
+// The customer display's screen where the bench fakes one.
+constexpr int kDisplayWidth = 1024;
+constexpr int kDisplayHeight = 768;
 constexpr int kScanned = 120; // products kept off the bill for the measured scans
 
 double median(std::vector<double> v)
@@ -276,19 +283,41 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!m_armed || m_inside || event->type() != QEvent::Paint)
+        if (!m_armed)
+            return false;
+        // The display's window paints every widget that changed and shows the picture in
+        // one pass: the scan is over for the customer once that pass is, not at the first
+        // widget it paints.
+        if (m_window && watched == m_window && event->type() == QEvent::UpdateRequest &&
+            !m_inWindowPass) {
+            m_inWindowPass = true;
+            m_windowPainted = false;
+            QCoreApplication::sendEvent(watched, event);
+            m_inWindowPass = false;
+            if (m_windowPainted) {
+                m_windowDone = true;
+                finishIfDone();
+            }
+            return true;
+        }
+        if (m_inside || event->type() != QEvent::Paint)
             return false;
         const bool inTable = watched == m_view->viewport();
         auto *widget = qobject_cast<QWidget *>(watched);
         const bool inWindow = m_window && !inTable && widget && widget->window() == m_window;
         if (!inTable && !inWindow)
             return false;
+        if (inWindow && m_inWindowPass) {
+            m_windowPainted = true;
+            return false;
+        }
         // The paint itself is part of the wait: it is delivered here and the clock read
         // once it is over.
         m_inside = true;
         QCoreApplication::sendEvent(watched, event);
         m_inside = false;
         if (inWindow) {
+            // Painted outside a pass of the window (a widget repainted at once).
             m_windowDone = true;
             finishIfDone();
             return true;
@@ -327,6 +356,8 @@ private:
     qint64 m_cpu = 0;
     bool m_armed = false;
     bool m_inside = false;
+    bool m_inWindowPass = false;
+    bool m_windowPainted = false;
     bool m_done = false;
 };
 
@@ -394,14 +425,31 @@ void showSale(Sale &sale)
 }
 
 // A second screen for the customer display where the platform gives one, as the tests
-// fake it; whether it was faked.
-bool secondScreen()
+// fake it; how it stands, and whether it was faked. A screen of the platform wide enough for two
+// stands for two side by side (Xvfb -screen 0 2048x768x24): the display is then drawn and shown on
+// the X server like the till's window. Otherwise the fake stands beside the screen, where
+// nothing of the display is shown.
+struct SecondScreen
+{
+    QString how;
+    bool faked = false;
+};
+
+SecondScreen secondScreen()
 {
     if (ScreenInfo::count() >= 2)
-        return false;
+        return {QStringLiteral("second screen of the platform"), false};
     const QRect first = ScreenInfo::geometry(0);
-    ScreenInfo::setFake({first, QRect(first.right() + 1, first.top(), 1024, 768)});
-    return true;
+    if (first.width() >= 2 * kDisplayWidth) {
+        const int half = first.width() / 2;
+        ScreenInfo::setFake(
+            {QRect(first.left(), first.top(), half, first.height()),
+             QRect(first.left() + half, first.top(), first.width() - half, first.height())});
+        return {QStringLiteral("the platform's screen halved"), true};
+    }
+    ScreenInfo::setFake(
+        {first, QRect(first.right() + 1, first.top(), kDisplayWidth, kDisplayHeight)});
+    return {QStringLiteral("second screen faked beside the platform's"), true};
 }
 
 // The customer display a sale window made, the first not among `taken`; null when there
@@ -594,8 +642,11 @@ void grabScreen(const Screen &s, int lines)
     const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
     save(shown.copy(QRect(s.table->mapTo(window, QPoint(0, 0)), s.table->size())),
          QStringLiteral("shown"));
-    if (s.display)
+    if (s.display) {
         save(s.display->grab().toImage(), QStringLiteral("window"));
+        save(s.display->screen()->grabWindow(s.display->winId()).toImage(),
+             QStringLiteral("window-shown"));
+    }
 }
 
 // The heap this process holds, in bytes.
@@ -1020,7 +1071,7 @@ int main(int argc, char **argv)
     }
 
     if (only.isEmpty() || only == QLatin1String("display")) {
-        const bool faked = secondScreen();
+        const SecondScreen second = secondScreen();
         {
             // Each window's display is the one that came up with it.
             std::vector<std::unique_ptr<Sale>> sales;
@@ -1030,9 +1081,8 @@ int main(int argc, char **argv)
                 sales.push_back(std::make_unique<Sale>());
                 showSale(*sales.back());
                 Screen s = saleScreen(*sales.back());
-                s.name = QStringLiteral("sale screen with the customer display (%1)")
-                             .arg(faked ? QStringLiteral("second screen faked")
-                                        : QStringLiteral("second screen of the platform"));
+                s.name =
+                    QStringLiteral("sale screen with the customer display (%1)").arg(second.how);
                 OtherScreenForm *display = customerDisplay(displays);
                 if (!display || !QTest::qWaitForWindowExposed(display)) {
                     out << "no customer display came up" << Qt::endl;
@@ -1046,7 +1096,7 @@ int main(int argc, char **argv)
             if (displaySizes.empty())
                 return 1;
         }
-        if (faked)
+        if (second.faked)
             ScreenInfo::setFake({});
     }
 
