@@ -20,11 +20,14 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMovie>
+#include <QPaintEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -180,6 +183,7 @@ private slots:
     void unknownTypesRefresh();
     void billTableLooksAsTheStyleDrawsIt();
     void changeLeavesTheWelcomeBeneathAlone();
+    void lineAddedToALongBillRepaintsTheLinesThatChanged();
 
 private:
     SaleInfo *makeView(const QSize &size = QSize(800, 480));
@@ -219,17 +223,17 @@ SaleInfo *TestBillView::makeView(const QSize &size)
 void TestBillView::billLinesAndLabels()
 {
     view->loadData(bill(1, QStringLiteral("李娜"), {kChips, kSoap}, QStringLiteral("8002")));
-    auto *table = view->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    auto *table = customerdisplay::billTable(view);
     QVERIFY(table);
-    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->model()->rowCount(), 2);
     const QStringList first{QStringLiteral("乐事薯片原味70g"), QStringLiteral("袋"),
                             QStringLiteral("2.00"), QStringLiteral("6.75"),
                             QStringLiteral("13.50")};
     for (int c = 0; c < 5; ++c)
-        QCOMPARE(table->item(0, c)->text(), first.at(c));
-    QCOMPARE(table->item(1, 4)->text(), QStringLiteral("4.90"));
-    QCOMPARE(table->item(1, 2)->textAlignment(), int(Qt::AlignCenter));
-    QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral(" 商品名称"));
+        QCOMPARE(customerdisplay::cellText(table, 0, c), first.at(c));
+    QCOMPARE(customerdisplay::cellText(table, 1, 4), QStringLiteral("4.90"));
+    QCOMPARE(customerdisplay::cellAlignment(table, 1, 2), int(Qt::AlignCenter));
+    QCOMPARE(table->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral(" 商品名称"));
     QCOMPARE(table->rowHeight(1), 50);
     // The last line is the one lit.
     QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
@@ -247,12 +251,12 @@ void TestBillView::billLinesAndLabels()
 
 void TestBillView::changesOfAnOpenBill()
 {
-    auto *table = view->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    auto *table = customerdisplay::billTable(view);
     QVERIFY(table);
     const auto names = [table] {
         QStringList n;
-        for (int r = 0; r < table->rowCount(); ++r)
-            n << table->item(r, 0)->text();
+        for (int r = 0; r < table->model()->rowCount(); ++r)
+            n << customerdisplay::cellText(table, r, 0);
         return n;
     };
     const auto lit = [table] {
@@ -270,8 +274,8 @@ void TestBillView::changesOfAnOpenBill()
     const Line water{QStringLiteral("矿泉水"), QStringLiteral("瓶"), 1, 2, 2};
     view->loadData(changes(1, 3, 20.40, 4, {op(2, "Insert", 1)}, {lineOf(2, water)}));
     QCOMPARE(names(), (QStringList{kChips.name, kSoap.name, water.name}));
-    QCOMPARE(table->item(2, 4)->text(), QStringLiteral("2.00"));
-    QCOMPARE(table->item(2, 1)->textAlignment(), int(Qt::AlignCenter));
+    QCOMPARE(customerdisplay::cellText(table, 2, 4), QStringLiteral("2.00"));
+    QCOMPARE(customerdisplay::cellAlignment(table, 2, 1), int(Qt::AlignCenter));
     QCOMPARE(table->rowHeight(2), 50);
     QCOMPARE(lit(), 2);
     QCOMPARE(text(view, "countLabel"), QStringLiteral("4"));
@@ -283,8 +287,8 @@ void TestBillView::changesOfAnOpenBill()
     soap.count = 2;
     view->loadData(changes(1, 3, 25.30, 5, {}, {lineOf(1, soap)}));
     QCOMPARE(names(), (QStringList{kChips.name, kSoap.name, water.name}));
-    QCOMPARE(table->item(1, 2)->text(), QStringLiteral("2.00"));
-    QCOMPARE(table->item(1, 4)->text(), QStringLiteral("9.80"));
+    QCOMPARE(customerdisplay::cellText(table, 1, 2), QStringLiteral("2.00"));
+    QCOMPARE(customerdisplay::cellText(table, 1, 4), QStringLiteral("9.80"));
     QCOMPARE(lit(), 2);
     QCOMPARE(text(view, "totalLabel"), QStringLiteral("￥25.30"));
     QCOMPARE(text(overlay, "countLabel"), QStringLiteral("5件"));
@@ -293,16 +297,16 @@ void TestBillView::changesOfAnOpenBill()
     Line chips = kChips;
     chips.afterPrice = 6;
     view->loadData(changes(6, 3, 23.80, 5, {}, {lineOf(0, chips)}));
-    QCOMPARE(table->item(0, 3)->text(), QStringLiteral("6.00"));
-    QCOMPARE(table->item(0, 4)->text(), QStringLiteral("12.00"));
-    QCOMPARE(table->item(1, 4)->text(), QStringLiteral("9.80"));
+    QCOMPARE(customerdisplay::cellText(table, 0, 3), QStringLiteral("6.00"));
+    QCOMPARE(customerdisplay::cellText(table, 0, 4), QStringLiteral("12.00"));
+    QCOMPARE(customerdisplay::cellText(table, 1, 4), QStringLiteral("9.80"));
     QCOMPARE(text(overlay, "discountLabel"), QStringLiteral("￥3.00"));
 
     // A line removed: the rows beneath move up, the last is lit; 9.80 + 2.00 listed and
     // due, nothing saved.
     view->loadData(changes(2, 2, 11.80, 3, {op(0, "Remove", 1)}, {}));
     QCOMPARE(names(), (QStringList{kSoap.name, water.name}));
-    QCOMPARE(table->item(0, 4)->text(), QStringLiteral("9.80"));
+    QCOMPARE(customerdisplay::cellText(table, 0, 4), QStringLiteral("9.80"));
     QCOMPARE(lit(), 1);
     QCOMPARE(text(view, "countLabel"), QStringLiteral("3"));
     QCOMPARE(text(overlay, "discountLabel"), QStringLiteral("￥0.00"));
@@ -312,7 +316,7 @@ void TestBillView::changesOfAnOpenBill()
     view->loadData(changes(12, 3, 16.80, 3, {op(0, "Remove", 1), op(1, "Insert", 2)},
                            {lineOf(1, kSoap), lineOf(2, chips)}));
     QCOMPARE(names(), (QStringList{water.name, kSoap.name, kChips.name}));
-    QCOMPARE(table->item(2, 4)->text(), QStringLiteral("12.00"));
+    QCOMPARE(customerdisplay::cellText(table, 2, 4), QStringLiteral("12.00"));
     QCOMPARE(text(overlay, "totalLabel"), QStringLiteral("￥16.80"));
 
     // The whole bill again takes the place of every row.
@@ -651,8 +655,8 @@ void TestBillView::clearing()
     // Ctrl+Delete with a member: the lines and totals go, the member stays.
     view->loadData(bill(3, QStringLiteral("李娜"), {kChips}, QStringLiteral("8002")));
     view->loadData(msg(4, {{QStringLiteral("force"), true}}));
-    auto *table = view->findChild<QTableWidget *>();
-    QCOMPARE(table->rowCount(), 0);
+    auto *table = customerdisplay::billTable(view);
+    QCOMPARE(table->model()->rowCount(), 0);
     QCOMPARE(text(view, "countLabel"), QStringLiteral("0"));
     QCOMPARE(text(view, "totalLabel"), QStringLiteral("￥0.00"));
     QCOMPARE(text(view, "nameLabel"), QStringLiteral("***娜"));
@@ -661,7 +665,7 @@ void TestBillView::clearing()
     // Cleared without force while a member is bound: nothing changes.
     view->loadData(bill(1, QStringLiteral("李娜"), {kChips}, QStringLiteral("8002")));
     view->loadData(msg(4));
-    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->model()->rowCount(), 1);
     QCOMPARE(text(view, "totalLabel"), QStringLiteral("￥13.50"));
     QCOMPARE(returned->count(), 0);
 
@@ -671,7 +675,7 @@ void TestBillView::clearing()
         view->loadData(bill(1, QStringLiteral("来宾"), {kChips}));
         view->loadData(m);
         QCOMPARE(returned->count(), 1);
-        QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), 0);
+        QCOMPARE(customerdisplay::billRows(view), 0);
     }
 
     // With the amount-due overlay up a guest's clear waits for the checkout to close.
@@ -690,12 +694,12 @@ void TestBillView::memberBoundAndHeldBill()
         bill(3, QStringLiteral("王芳"), {kChips, kSoap}, QStringLiteral("8003"));
     bound.discountRate = Rate::fromPercent(88);
     view->loadData(bound);
-    QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), 2);
+    QCOMPARE(customerdisplay::billRows(view), 2);
     QCOMPARE(text(view, "nameLabel"), QStringLiteral("***芳"));
     QCOMPARE(text(view, "totalLabel"), QStringLiteral("￥18.40"));
     // A held bill of a member: the same.
     view->loadData(bill(15, QStringLiteral("王芳"), {kSoap}, QStringLiteral("8003")));
-    QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), 1);
+    QCOMPARE(customerdisplay::billRows(view), 1);
     QCOMPARE(text(view, "countLabel"), QStringLiteral("1"));
     QCOMPARE(returned->count(), 0);
 }
@@ -812,7 +816,7 @@ void TestBillView::bandClosedWithoutResult()
         msg(5, {{QStringLiteral("save"), 30}, {QStringLiteral("ps"), QStringLiteral("close")}}));
     QTRY_VERIFY(band.isNull());
     QCOMPARE(returned->count(), returns);
-    QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), rows);
+    QCOMPARE(customerdisplay::billRows(view), rows);
 }
 
 void TestBillView::topUpAloneEndsWithItsFarewell_data()
@@ -899,7 +903,7 @@ void TestBillView::unknownTypesRefresh()
     // A type without its own operation and with no keys is a resting guest's bill.
     view->loadData(msg(15));
     QCOMPARE(text(view, "nameLabel"), QStringLiteral("***"));
-    QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), 0);
+    QCOMPARE(customerdisplay::billRows(view), 0);
     QCOMPARE(returned->count(), 0);
 }
 
@@ -912,7 +916,7 @@ void TestBillView::billTableLooksAsTheStyleDrawsIt()
     const Line longName{QStringLiteral("维达超韧抽纸三层一百三十抽十二包家庭装实惠装"),
                         QStringLiteral("提"), 1, 39.9, 35.9};
     view->loadData(bill(1, QStringLiteral("来宾"), {kChips, longName, kSoap}));
-    auto *table = view->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    auto *table = customerdisplay::billTable(view);
     QVERIFY(table);
     auto *kept = qobject_cast<LaidOutTextDelegate *>(table->itemDelegate());
     QVERIFY(kept);
@@ -944,7 +948,7 @@ void TestBillView::changeLeavesTheWelcomeBeneathAlone()
     display->show();
     QVERIFY(QTest::qWaitForWindowExposed(display.get()));
     view->loadData(bill(1, QStringLiteral("来宾"), {kChips, kSoap}));
-    auto *table = view->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    auto *table = customerdisplay::billTable(view);
     QVERIFY(table);
 
     // Paints of the welcome and of the table, from here on.
@@ -971,6 +975,76 @@ void TestBillView::changeLeavesTheWelcomeBeneathAlone()
     QTRY_VERIFY(paints.tablePaints > 0);
     QCoreApplication::processEvents();
     QCOMPARE(paints.welcomePaints, 0);
+}
+
+// A scan on a bill longer than the table: the rows move up by one and the display
+// repaints the new line and the one lit before it, nothing else of the table and nothing
+// beneath it; what the screen then shows is the bill as drawn afresh.
+void TestBillView::lineAddedToALongBillRepaintsTheLinesThatChanged()
+{
+    makeView(QSize(1024, 768));
+    QList<Line> lines;
+    for (int i = 0; i < 30; ++i)
+        lines << Line{QStringLiteral("商品%1").arg(i), QStringLiteral("个"), 1, 2, 2};
+    view->loadData(bill(1, QStringLiteral("来宾"), lines));
+    QVERIFY(QTest::qWaitForWindowExposed(display.get()));
+    QTableView *table = customerdisplay::billTable(view);
+    QVERIFY(table);
+    QWidget *viewport = table->viewport();
+    QTRY_VERIFY(viewport->isVisible());
+    // A scan before, as on a bill that grows by a line at each.
+    const Line water{QStringLiteral("矿泉水"), QStringLiteral("瓶"), 1, 2, 2};
+    view->loadData(changes(1, 31, 62, 31, {op(30, "Insert", 1)}, {lineOf(30, water)}));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+
+    // What is painted from here on: the viewport's region, and any paint of the table's
+    // frame or of the widgets beneath it where the table stands.
+    struct Paints : QObject
+    {
+        QWidget *viewport = nullptr;
+        QWidget *table = nullptr;
+        QRegion inViewport;
+        QStringList beneath;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() != QEvent::Paint)
+                return false;
+            auto *w = qobject_cast<QWidget *>(watched);
+            const QRegion &region = static_cast<QPaintEvent *>(event)->region();
+            if (w == viewport) {
+                inViewport += region;
+            } else if (w && (w == table || w->isAncestorOf(table))) {
+                const QRect where(table->mapTo(w, QPoint(0, 0)), table->size());
+                if (region.intersects(where))
+                    beneath << w->objectName();
+            }
+            return false;
+        }
+    } paints;
+    paints.viewport = viewport;
+    paints.table = table;
+    qApp->installEventFilter(&paints);
+
+    view->loadData(changes(1, 32, 64, 32, {op(31, "Insert", 1)}, {lineOf(31, water)}));
+    QTRY_VERIFY(!paints.inViewport.isEmpty());
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&paints);
+
+    const QModelIndex added = table->model()->index(31, 0);
+    const QRect addedRow(0, table->visualRect(added).top(), viewport->width(), 50);
+    const QRect litBefore = addedRow.translated(0, -50);
+    // The new line at the bottom of the view, and the rows moved up by one.
+    QCOMPARE(addedRow.bottom(), viewport->height() - 1);
+    QCOMPARE(table->selectionModel()->selectedRows().first().row(), 31);
+    QCOMPARE(paints.inViewport.subtracted(addedRow.united(litBefore)), QRegion());
+    QCOMPARE(QRegion(addedRow).subtracted(paints.inViewport), QRegion());
+    QCOMPARE(paints.beneath, QStringList());
+    const QImage shown = display->screen()->grabWindow(display->winId()).toImage();
+    const QImage fresh = display->grab().toImage();
+    QCOMPARE(firstDifference(shown.convertToFormat(QImage::Format_RGB32),
+                             fresh.convertToFormat(QImage::Format_RGB32)),
+             QPoint(-1, -1));
 }
 
 void TestBillView::initTestCase()

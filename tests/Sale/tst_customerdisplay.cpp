@@ -33,7 +33,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -91,11 +90,11 @@ QJsonObject op(int at, const char *what, int count)
 QStringList shownLines(const SaleInfo *view)
 {
     QStringList rows;
-    const auto *table = view->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
-    for (int r = 0; r < table->rowCount(); ++r) {
+    const auto *table = customerdisplay::billTable(view);
+    for (int r = 0; r < table->model()->rowCount(); ++r) {
         QStringList cells;
         for (int c : {0, 2, 4})
-            cells << (table->item(r, c) ? table->item(r, c)->text() : QStringLiteral("<none>"));
+            cells << customerdisplay::cellText(table, r, c);
         rows << cells.join(QLatin1Char('|'));
     }
     return rows;
@@ -743,7 +742,7 @@ void TestCustomerDisplay::everyFaceWhileTheCashierScans()
     SaleProbe::on_scanClient_returnPressed(w);
     QCOMPARE(view->findChild<QLabel *>(QStringLiteral("nameLabel"))->text(),
              QStringLiteral("***娜"));
-    QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), 2);
+    QCOMPARE(customerdisplay::billRows(view), 2);
     shoot(display, QStringLiteral("bill_member"));
     auto *box = child<QLineEdit>(w, "scanBarcode");
     box->setFocus();
@@ -939,7 +938,7 @@ void TestCustomerDisplay::emptiedBillOfAMemberCountsNothing()
     QCOMPARE(w->saleOrder().saleRowCount, 0);
     QCOMPARE(w->saleOrder().clientId, QStringLiteral("C0002"));
     QCOMPARE(billView(), view);
-    QCOMPARE(view->findChild<QTableWidget *>()->rowCount(), 0);
+    QCOMPARE(customerdisplay::billRows(view), 0);
     QCOMPARE(textOf(view, "countLabel"), QStringLiteral("0"));
     QCOMPARE(textOf(view, "totalLabel"), QStringLiteral("￥0.00"));
     QCOMPARE(textOf(view, "nameLabel"), QStringLiteral("***娜"));

@@ -8,10 +8,33 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 
 namespace customerdisplay {
+
+QTableView *billTable(const QWidget *view)
+{
+    return view ? view->findChild<QTableView *>(QStringLiteral("tableWidget")) : nullptr;
+}
+
+int billRows(const QWidget *view)
+{
+    const QTableView *table = billTable(view);
+    return table && table->model() ? table->model()->rowCount() : -1;
+}
+
+QString cellText(const QTableView *table, int row, int column)
+{
+    const QVariant text = table->model()->index(row, column).data();
+    return text.isValid() ? text.toString() : QStringLiteral("<none>");
+}
+
+int cellAlignment(const QTableView *table, int row, int column)
+{
+    return table->model()->index(row, column).data(Qt::TextAlignmentRole).toInt();
+}
 
 QJsonObject asJson(const DisplayMessage::Message &m)
 {

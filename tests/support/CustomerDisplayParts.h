@@ -7,9 +7,11 @@
 #include <QJsonObject>
 #include <QList>
 #include <QRect>
+#include <QString>
 
 class OtherScreenForm;
 class SaleInfo;
+class QTableView;
 class QTimer;
 namespace DisplayMessage {
 struct Message;
@@ -26,6 +28,13 @@ OtherScreenForm *displayWindow();
 
 // The display's open bill view: the one not on its way out; nullptr while there is none.
 SaleInfo *billView();
+
+// The table of the bill's lines in the display's bill view `view`, and what it holds: its
+// rows, the text of a cell ("<none>" for a cell never written) and a cell's alignment.
+QTableView *billTable(const QWidget *view);
+int billRows(const QWidget *view);
+QString cellText(const QTableView *table, int row, int column);
+int cellAlignment(const QTableView *table, int row, int column);
 
 // Fires `timer`'s time-out now (a failed check when there is no timer).
 void tick(QTimer *timer);

@@ -10,6 +10,7 @@
 
 #include "Common.h"
 #include "Widgets/laidouttextdelegate.h"
+#include "Widgets/linetableview.h"
 #include "settings/shopsettings.h"
 
 #include <QGridLayout>
@@ -17,9 +18,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOption>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -102,7 +103,7 @@ SaleInfo::SaleInfo(QWidget *parent) : QWidget(parent)
         "#nameLabel{font-size:24px;color:rgba(0,0,0,0.8);}"
         "#countLabel{font-size:48px;font-weight:600;color:rgba(0,0,0,0.6);}"
         "#totalLabel{font-size:48px;font-weight:600;color:rgba(35,196,153,0.9);}"
-        "QTableWidget{background:#ffffff;border:none;font-size:25px;color:rgba(0,0,0,0.6);"
+        "#tableWidget{background:#ffffff;border:none;font-size:25px;color:rgba(0,0,0,0.6);"
         "selection-background-color:#FA7E5D;selection-color:#ffffff;}"
         "QHeaderView::section{background:#ffffff;border:none;font-size:25px;"
         "color:rgba(0,0,0,0.6);}");
@@ -123,8 +124,13 @@ SaleInfo::SaleInfo(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(10);
 
-    tableWidget = new QTableWidget(BG);
+    // The table of the sale screen's bill: a line added repaints that line and the one lit
+    // before it, where a plain table repainted every row in view, and through the style
+    // sheet's background the window beneath them too, at every scan.
+    tableWidget = new LineTableView(BG);
     tableWidget->setObjectName(QStringLiteral("tableWidget"));
+    lines = new QStandardItemModel(this);
+    tableWidget->setModel(lines);
     tableWidget->setMinimumHeight(330);
     column->addWidget(tableWidget, 1);
 
@@ -176,11 +182,11 @@ void SaleInfo::paintEvent(QPaintEvent *)
 
 void SaleInfo::initTable()
 {
-    QTableWidget *t = tableWidget;
-    t->setColumnCount(5);
-    t->setHorizontalHeaderLabels({QStringLiteral(" 商品名称"), QStringLiteral("单位"),
-                                  QStringLiteral("数量"), QStringLiteral("单价(元)"),
-                                  QStringLiteral("小计(元)")});
+    LineTableView *t = tableWidget;
+    lines->setColumnCount(5);
+    lines->setHorizontalHeaderLabels({QStringLiteral(" 商品名称"), QStringLiteral("单位"),
+                                      QStringLiteral("数量"), QStringLiteral("单价(元)"),
+                                      QStringLiteral("小计(元)")});
     // Each scan repaints the rows in view; their texts are laid out once.
     LaidOutTextDelegate::install(t);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -199,7 +205,7 @@ void SaleInfo::initTable()
     header->setFixedHeight(50);
     header->setHighlightSections(false);
     header->setStretchLastSection(false);
-    t->horizontalHeaderItem(0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lines->horizontalHeaderItem(0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const QVector<int> widths = DisplayText::columnWidths(viewWidth);
     for (int c = 0; c < widths.size(); ++c)
         header->resizeSection(c, widths.at(c));
@@ -284,7 +290,7 @@ void SaleInfo::showWholeBill(const DisplayMessage::Summary &bill)
 {
     const int rows = qMax(0, bill.rows);
     emptyTable();
-    tableWidget->setRowCount(rows);
+    lines->setRowCount(rows);
     listed.resize(rows);
     for (size_t i = 0; int(i) < rows && i < bill.lines.size(); ++i)
         setLine(bill.lines[i]);
@@ -293,24 +299,23 @@ void SaleInfo::showWholeBill(const DisplayMessage::Summary &bill)
 void SaleInfo::showChanges(const DisplayMessage::Summary &bill)
 {
     const int rows = qMax(0, bill.rows);
-    QAbstractItemModel *model = tableWidget->model();
     for (const DisplayMessage::RowOp &op : bill.ops) {
-        const int now = tableWidget->rowCount();
+        const int now = lines->rowCount();
         const int at = qBound(0, op.at, now);
         const int gone = qMin(op.remove, now - at);
         if (gone > 0) {
             listed.remove(at, gone);
-            model->removeRows(at, gone);
+            lines->removeRows(at, gone);
         }
         if (op.insert > 0) {
             listed.insert(at, op.insert);
-            model->insertRows(at, op.insert);
+            lines->insertRows(at, op.insert);
         }
     }
-    if (tableWidget->rowCount() != rows) {
+    if (lines->rowCount() != rows) {
         // Told other than what it showed: the rows it was told of, as far as it can.
-        qWarning().noquote() << "副屏行数不符" << tableWidget->rowCount() << rows;
-        tableWidget->setRowCount(rows);
+        qWarning().noquote() << "副屏行数不符" << lines->rowCount() << rows;
+        lines->setRowCount(rows);
         listed.resize(rows);
     }
     for (const DisplayMessage::Line &line : bill.lines)
@@ -320,27 +325,28 @@ void SaleInfo::showChanges(const DisplayMessage::Summary &bill)
 void SaleInfo::setLine(const DisplayMessage::Line &line)
 {
     const int row = line.row;
-    if (row < 0 || row >= tableWidget->rowCount())
+    if (row < 0 || row >= lines->rowCount())
         return;
     const double count = line.count.toDouble();
     const QString cells[] = {line.productName, line.unitName, Common::formatNumber(count),
                              line.afterPrice.text(), line.amount.text()};
     for (int c = 0; c < 5; ++c) {
-        if (QTableWidgetItem *item = tableWidget->item(row, c)) {
-            item->setText(cells[c]);
+        // Made here as the cell is first written: an item set into the model would have
+        // the model tell the view its whole layout changed, a layout of the whole view
+        // at every scan.
+        QStandardItem *item = lines->itemFromIndex(lines->index(row, c));
+        if (!item)
             continue;
-        }
-        auto *item = new QTableWidgetItem(cells[c]);
-        if (c > 0)
+        if (c > 0 && item->textAlignment() != Qt::AlignCenter)
             item->setTextAlignment(Qt::AlignCenter);
-        tableWidget->setItem(row, c, item);
+        item->setText(cells[c]);
     }
     listed.set(line);
 }
 
 void SaleInfo::emptyTable()
 {
-    tableWidget->setRowCount(0);
+    lines->setRowCount(0);
     listed.clear();
 }
 
@@ -496,7 +502,7 @@ void SaleInfo::closeTopUp()
 
 bool SaleInfo::atRest(const QWidget *leaving) const
 {
-    if (isMemberBound || !totalAmount.isZero() || totalCount != 0 || tableWidget->rowCount() > 0)
+    if (isMemberBound || !totalAmount.isZero() || totalCount != 0 || lines->rowCount() > 0)
         return false;
     if (up(settlementView) || up(topupView) || up(qrView) || up(payCodeView))
         return false;

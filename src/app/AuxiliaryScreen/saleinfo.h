@@ -19,7 +19,8 @@
 class Code2D;
 class PayCode;
 class QLabel;
-class QTableWidget;
+class LineTableView;
+class QStandardItemModel;
 class QTimer;
 class goodbye;
 class settlement;
@@ -102,7 +103,8 @@ private:
     QPointer<goodbye> goodbyeView;
     QPointer<topupfailed> topupFailedView;
 
-    QTableWidget *tableWidget = nullptr;
+    LineTableView *tableWidget = nullptr;
+    QStandardItemModel *lines = nullptr;
     QLabel *nameLabel = nullptr;
     QLabel *countLabel = nullptr;
     QLabel *totalLabel = nullptr;
