@@ -57,6 +57,8 @@ private slots:
     void theHeaderRepaintsOnlyWhenItsLookChanges();
     void aNewLineRepaintsWithTheLineBeforeInOnePiece_data();
     void aNewLineRepaintsWithTheLineBeforeInOnePiece();
+    void aLineAtTheEndOfAShortTableLeavesTheBlankBeneath_data();
+    void aLineAtTheEndOfAShortTableLeavesTheBlankBeneath();
     void aNewLineWithAnotherMadeCurrent_data();
     void aNewLineWithAnotherMadeCurrent();
     void theGridIsTheTableViewsOwn_data();
@@ -292,6 +294,59 @@ void TestLineTableView::aNewLineRepaintsWithTheLineBeforeInOnePiece()
     QCOMPARE(pieces.mostPieces, 1);
     // What the screen shows against the window drawn afresh: the grid lines repainted
     // with the lines look as they should.
+    compareScreenWithDrawing();
+}
+
+void TestLineTableView::aLineAtTheEndOfAShortTableLeavesTheBlankBeneath_data()
+{
+    QTest::addColumn<bool>("stretched"); // the last row stretches to the bottom
+    QTest::addColumn<QRect>("painted");  // the viewport's part painted, at most
+
+    // 3 rows of 30 pixels under a header of (here) 30: the 4th row lies at 90..119 of the
+    // viewport, the 3rd, current before, at 60..89. The viewport is 400 wide less the
+    // vertical bar's room: the rows reach across all of it.
+    QTest::newRow("a plain table: the new line and the one before")
+        << false << QRect(0, 60, 400, 60);
+    // A stretched last row shrinks back once a row follows it, and the new last row
+    // reaches the bottom: the header sizes its rows again and the table view repaints
+    // them all.
+    QTest::newRow("a stretched last row: all of the view") << true << QRect(0, 0, 400, 300);
+}
+
+void TestLineTableView::aLineAtTheEndOfAShortTableLeavesTheBlankBeneath()
+{
+    QFETCH(bool, stretched);
+    QFETCH(QRect, painted);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->verticalHeader()->setHidden(true);
+    view->verticalHeader()->setStretchLastSection(stretched);
+    show(3);
+    view->setCurrentIndex(model->index(2, 0));
+    settle();
+
+    struct Region : QObject
+    {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } region;
+    view->viewport()->installEventFilter(&region);
+    append();
+    view->setCurrentIndex(model->index(3, 0));
+    settle();
+    view->viewport()->removeEventFilter(&region);
+
+    const QRect newRow = view->visualRect(model->index(3, 0));
+    QCOMPARE(newRow.top(), 90);
+    QVERIFY(!region.painted.isEmpty());
+    QCOMPARE(region.painted.subtracted(painted), QRegion());
+    // The new line is painted whole; what the screen shows is the table drawn afresh.
+    QCOMPARE(QRegion(0, 90, view->viewport()->width(), 30).subtracted(region.painted), QRegion());
     compareScreenWithDrawing();
 }
 

@@ -497,15 +497,21 @@ void LineTableView::rowsMoved(int first)
 
 void LineTableView::rowsInserted(const QModelIndex &parent, int start, int end)
 {
-    if (!parent.isValid())
+    if (!parent.isValid()) {
+        // Rows added after the last move nothing that was shown.
+        const bool atEnd = model() && end == model()->rowCount(rootIndex()) - 1;
+        m_onlyAppended = (m_firstMoved < 0 || m_onlyAppended) && atEnd;
         rowsMoved(start);
+    }
     QTableView::rowsInserted(parent, start, end);
 }
 
 void LineTableView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
 {
-    if (!parent.isValid())
+    if (!parent.isValid()) {
+        m_onlyAppended = false;
         rowsMoved(start);
+    }
     QTableView::rowsAboutToBeRemoved(parent, start, end);
 }
 
@@ -595,6 +601,8 @@ void LineTableView::doItemsLayout()
     const int changedBottom = m_changedBottom;
     const bool aboveSelected =
         m_selectedTop >= 0 && m_selectedTop <= first - 1 && first - 1 <= m_selectedBottom;
+    const bool onlyAppended = m_onlyAppended;
+    m_onlyAppended = false;
     m_firstMoved = m_changedTop = m_changedBottom = -1;
     m_selectedTop = m_selectedBottom = -1;
     m_whole = false;
@@ -613,7 +621,12 @@ void LineTableView::doItemsLayout()
     m_rowsOnly = false;
     if (!verticalHeader()->updatesEnabled())
         verticalHeader()->setUpdatesEnabled(true);
-    QRegion dirty(bandFrom(first));
+    // Rows added at the end leave what lies beneath them as it was, blank; a stretched
+    // last row is not the same size once another row follows it.
+    const QAbstractItemModel *m = model();
+    QRegion dirty(onlyAppended && m && !verticalHeader()->stretchLastSection()
+                      ? rowsBand(first, m->rowCount(rootIndex()) - 1)
+                      : bandFrom(first));
     if (changedTop >= 0)
         dirty += rowsBand(changedTop, changedBottom);
     // The row above, whose selection changed (the line that was current before a new one

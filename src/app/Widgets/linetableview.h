@@ -1,11 +1,12 @@
 #pragma once
 
-// The table of a bill's lines on the sale and the return screens. A plain table view
-// repaints its whole viewport when rows come or go, and when several cells change at
-// once: on a long bill every scan repainted every row in view. This one repaints what
-// moved or changed: after rows were added or removed, the rows from the first of them to
-// the bottom of the view and the rows whose cells changed meanwhile; after a change of
-// several cells, those cells. Any other change of the table's layout (another model, a
+// The table of a bill's lines on the sale and the return screens and on the customer
+// display. A plain table view repaints its whole viewport when rows come or go, and when
+// several cells change at once: on a long bill every scan repainted every row in view.
+// This one repaints what moved or changed: after rows were added or removed, the rows
+// from the first of them to the bottom of the view (rows only added at the end, without a
+// stretched last row: those rows alone, as the blank beneath stays as it was) and the
+// rows whose cells changed meanwhile; after a change of several cells, those cells. Any other change of the table's layout (another model, a
 // reset, a layout change, columns added or removed) still repaints the whole view.
 //
 // A style sheet that gives the table a background takes the viewport's own background
@@ -112,6 +113,8 @@ private:
     // Since the last layout: the first row added or removed (-1 none), the rows whose
     // cells changed meanwhile, and whether something else asked for a whole layout.
     int m_firstMoved = -1;
+    // Whether every row added or removed since was added at the end.
+    bool m_onlyAppended = false;
     int m_changedTop = -1;
     int m_changedBottom = -1;
     // Meanwhile, the rows whose selection changed.
