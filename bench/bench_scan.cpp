@@ -560,13 +560,17 @@ void waitForQuiet(const std::vector<Screen> &all, const Screen &s)
     settle();
 }
 
-// The screen's window made the active one, as the cashier's is: a table draws its current
-// line in the colours of the active window only there.
+// The screen's window made the active one, as the cashier's is (a table draws its current
+// line in the colours of the active window only there), and its customer display the one
+// on top.
 void activate(const Screen &s)
 {
     QWidget *window = s.field->window();
     if (QApplication::activeWindow() == window)
         return;
+    // Its customer display is the one the customer sees.
+    if (s.display)
+        s.display->raise();
     window->raise();
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window))
@@ -592,6 +596,10 @@ double timedScan(const Screen &s, PaintClock &clock, const QString &code)
 {
     // The scanner types the code into the emptied field; the cashier waits from its Return.
     waitForEmptiedField(s);
+    // What the bench did before (a window raised, a line taken off) is drawn and the
+    // window system done with it: a scan comes seconds after the one before.
+    settle();
+    QGuiApplication::sync();
     s.field->clear();
     QTest::keyClicks(s.field, code);
     s.sinceReturn->start();
