@@ -14,19 +14,22 @@
 
 namespace {
 
-// Counts the paint events a widget receives, and the most pieces of a region it was asked
-// to paint at once.
+// Counts the paint events a widget receives, the most pieces of a region it was asked to
+// paint at once, and all it was asked to paint.
 class PaintCount : public QObject
 {
 public:
     explicit PaintCount(QWidget *w) { w->installEventFilter(this); }
     int paints = 0;
     int mostPieces = 0;
+    QRegion painted;
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Paint) {
+            const QRegion &region = static_cast<QPaintEvent *>(event)->region();
             ++paints;
-            mostPieces = qMax(mostPieces, static_cast<QPaintEvent *>(event)->region().rectCount());
+            mostPieces = qMax(mostPieces, region.rectCount());
+            painted += region;
         }
         return false;
     }
@@ -325,28 +328,17 @@ void TestLineTableView::aLineAtTheEndOfAShortTableLeavesTheBlankBeneath()
     view->setCurrentIndex(model->index(2, 0));
     settle();
 
-    struct Region : QObject
-    {
-        QRegion painted;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent *>(event)->region();
-            return false;
-        }
-    } region;
-    view->viewport()->installEventFilter(&region);
+    PaintCount paints(view->viewport());
     append();
     view->setCurrentIndex(model->index(3, 0));
     settle();
-    view->viewport()->removeEventFilter(&region);
 
     const QRect newRow = view->visualRect(model->index(3, 0));
     QCOMPARE(newRow.top(), 90);
-    QVERIFY(!region.painted.isEmpty());
-    QCOMPARE(region.painted.subtracted(painted), QRegion());
+    QVERIFY(!paints.painted.isEmpty());
+    QCOMPARE(paints.painted.subtracted(painted), QRegion());
     // The new line is painted whole; what the screen shows is the table drawn afresh.
-    QCOMPARE(QRegion(0, 90, view->viewport()->width(), 30).subtracted(region.painted), QRegion());
+    QCOMPARE(QRegion(0, 90, view->viewport()->width(), 30).subtracted(paints.painted), QRegion());
     compareScreenWithDrawing();
 }
 
