@@ -456,38 +456,44 @@ void TestLineTableView::linesAddedOrRemovedScrollAsInAPlainTable_data()
     QTest::addColumn<int>("maximum"); // the vertical bar's range, page and value
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("value");
+    QTest::addColumn<int>("header"); // the column titles' fixed height; 0: the style's
 
     // 8 whole rows of 30 pixels show (see above): the bar's page is the rows that fit
     // from the last one up, its maximum the rows shown less those, and a current line
     // below the rows in view brings the last ones in.
     QTest::newRow("a line at the end")
-        << 30 << 29 << false << false << 30 << 1 << 30 << 23 << 8 << 23;
+        << 30 << 29 << false << false << 30 << 1 << 30 << 23 << 8 << 23 << 0;
     QTest::newRow("three lines at the end")
-        << 30 << 29 << false << false << 30 << 3 << 32 << 25 << 8 << 25;
+        << 30 << 29 << false << false << 30 << 3 << 32 << 25 << 8 << 25 << 0;
     QTest::newRow("a line at the end of a long bill")
-        << 2000 << 1999 << false << false << 2000 << 1 << 2000 << 1993 << 8 << 1993;
+        << 2000 << 1999 << false << false << 2000 << 1 << 2000 << 1993 << 8 << 1993 << 0;
     // The line lies above the rows in view: it goes to the top.
     QTest::newRow("a line above the rows in view")
-        << 30 << 29 << false << false << 10 << 1 << 10 << 23 << 8 << 10;
+        << 30 << 29 << false << false << 10 << 1 << 10 << 23 << 8 << 10 << 0;
     QTest::newRow("a line removed above the rows in view")
-        << 31 << 0 << false << false << 5 << -1 << 0 << 22 << 8 << 0;
+        << 31 << 0 << false << false << 5 << -1 << 0 << 22 << 8 << 0 << 0;
     QTest::newRow("the last line removed")
-        << 31 << 30 << false << false << 30 << -1 << 29 << 22 << 8 << 22;
+        << 31 << 30 << false << false << 30 << -1 << 29 << 22 << 8 << 22 << 0;
     // The rows end one row below the view: a line less brings the end in, the top row
     // shown in part.
     QTest::newRow("a line removed above the rows in view, the end a row away")
-        << 32 << 30 << false << false << 5 << -1 << 29 << 23 << 8 << 23;
-    QTest::newRow("the bar comes") << 8 << 7 << false << false << 8 << 1 << 8 << 1 << 8 << 1;
+        << 32 << 30 << false << false << 5 << -1 << 29 << 23 << 8 << 23 << 0;
+    QTest::newRow("the bar comes") << 8 << 7 << false << false << 8 << 1 << 8 << 1 << 8 << 1 << 0;
     QTest::newRow("the bar comes with two lines")
-        << 8 << 7 << false << false << 8 << 2 << 9 << 2 << 8 << 2;
-    QTest::newRow("the bar goes") << 9 << 8 << false << false << 8 << -1 << 7 << 0 << 8 << 0;
+        << 8 << 7 << false << false << 8 << 2 << 9 << 2 << 8 << 2 << 0;
+    QTest::newRow("the bar goes") << 9 << 8 << false << false << 8 << -1 << 7 << 0 << 8 << 0 << 0;
     // 30 + 3 x 60 fit the viewport, a fourth row of 60 does not: 4 rows in the page.
     QTest::newRow("taller rows at the bottom")
-        << 30 << 29 << true << false << 30 << 1 << 30 << 27 << 4 << 27;
+        << 30 << 29 << true << false << 30 << 1 << 30 << 27 << 4 << 27 << 0;
     QTest::newRow("taller rows at the bottom, the first line current")
-        << 30 << 0 << true << false << 30 << 1 << 0 << 27 << 4 << 0;
+        << 30 << 0 << true << false << 30 << 1 << 0 << 27 << 4 << 0 << 0;
+    // Titles 50 pixels high, as on the customer display: the viewport of 300 less the
+    // frame (2), the titles and the horizontal bar (14) is 234 high, 7 rows of 30.
+    QTest::newRow("a line at the end, titles of a fixed height")
+        << 30 << 29 << false << false << 30 << 1 << 30 << 24 << 7 << 24 << 50;
     // 29 rows shown of 31.
-    QTest::newRow("hidden rows") << 30 << 29 << false << true << 30 << 1 << 30 << 21 << 8 << 21;
+    QTest::newRow("hidden rows") << 30 << 29 << false << true << 30 << 1 << 30 << 21 << 8 << 21
+                                 << 0;
 }
 
 void TestLineTableView::linesAddedOrRemovedScrollAsInAPlainTable()
@@ -502,6 +508,7 @@ void TestLineTableView::linesAddedOrRemovedScrollAsInAPlainTable()
     QFETCH(int, maximum);
     QFETCH(int, page);
     QFETCH(int, value);
+    QFETCH(int, header);
     for (int i = 0; i < rows; ++i)
         append();
     // The same lines in a plain table view, set up alike: where it scrolls to and what
@@ -517,6 +524,8 @@ void TestLineTableView::linesAddedOrRemovedScrollAsInAPlainTable()
         v->verticalHeader()->setDefaultSectionSize(30);
         v->horizontalHeader()->setDefaultSectionSize(100);
         v->verticalHeader()->setHidden(true);
+        if (header > 0)
+            v->horizontalHeader()->setFixedHeight(header);
         v->setSelectionBehavior(QAbstractItemView::SelectRows);
         v->setSelectionMode(QAbstractItemView::SingleSelection);
         // Neither has the keyboard: the current line looks alike in both.

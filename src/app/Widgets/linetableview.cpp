@@ -413,11 +413,16 @@ bool LineTableView::layRowsOnly()
     if (mode != QHeaderView::Interactive && mode != QHeaderView::Fixed)
         return false;
     // The margins the table view would give the headers: the column titles' height.
+    // A header of a fixed height needs no size hint, which the header works out again from
+    // every title after each row added to some models (the customer display's): that was
+    // more than the rest of this layout.
     int top = 0;
     const QHeaderView *columns = horizontalHeader();
-    if (!columns->isHidden())
-        top = qMin(qMax(columns->minimumHeight(), columns->sizeHint().height()),
-                   columns->maximumHeight());
+    if (!columns->isHidden()) {
+        top = columns->minimumHeight();
+        if (columns->maximumHeight() > top)
+            top = qMin(qMax(top, columns->sizeHint().height()), columns->maximumHeight());
+    }
     if (viewportMargins() != QMargins(0, top, 0, 0) || !(frame() == m_frame))
         return false;
     // Rows that would fit the viewport without the horizontal bar are weighed against
