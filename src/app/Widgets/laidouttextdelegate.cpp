@@ -111,10 +111,19 @@ void LaidOutTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 
     const auto ownDrawing =
         QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+    const bool mayKeep = !m_itemRules && !(opt.features & ownDrawing) &&
+                         !(opt.state & (QStyle::State_Editing | QStyle::State_HasFocus));
+    // Beneath its text the style fills a selected cell, a cell with a background of its
+    // own, and one under the mouse in some styles; any other cell it leaves as the table
+    // painted it. Asked all the same, it costs as much as the text: a blank row of the sale
+    // table was most of a repaint of a short bill.
+    const bool nothingBeneath = mayKeep && opt.backgroundBrush.style() == Qt::NoBrush &&
+                                !(opt.state & (QStyle::State_Selected | QStyle::State_MouseOver));
+    if (nothingBeneath && opt.text.isEmpty())
+        return;
     const Laid *laid = nullptr;
     // The focus frame goes over the text: the one focused cell is the style's.
-    if (!m_itemRules && !opt.text.isEmpty() && !(opt.features & ownDrawing) &&
-        !(opt.state & (QStyle::State_Editing | QStyle::State_HasFocus)))
+    if (mayKeep && !opt.text.isEmpty())
         laid = laidOut(opt);
     if (!laid) {
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
@@ -123,9 +132,11 @@ void LaidOutTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 
     // The style draws the cell without its text (background, selection, focus), then the
     // kept text goes where and in the colour the style would have drawn it.
-    QStyleOptionViewItem bare = opt;
-    bare.text.clear();
-    style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
+    if (!nothingBeneath) {
+        QStyleOptionViewItem bare = opt;
+        bare.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
+    }
 
     QPalette::ColorGroup group =
         opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;

@@ -12,6 +12,10 @@
 // paint, so a palette change needs nothing. The store is bounded: when it holds more
 // texts than a screen of cells many times over, it starts again empty.
 //
+// Beneath the text the style draws nothing for a cell that is not selected, has no
+// background of its own and is not under the mouse: such a cell is drawn without asking
+// the style, and a blank one not drawn at all.
+//
 // Cells the style would draw differently from the plain text cell (a check box, an
 // icon, the focused cell, an open editor, text of more than one line, item rules of a style sheet)
 // are left to the style's delegate as they are.
