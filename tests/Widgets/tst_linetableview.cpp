@@ -68,6 +68,8 @@ private slots:
     void theGridIsTheTableViewsOwn();
     void linesAddedOrRemovedScrollAsInAPlainTable_data();
     void linesAddedOrRemovedScrollAsInAPlainTable();
+    void aLineInPlaceOfABlankRowLeavesTheRowsBeneath_data();
+    void aLineInPlaceOfABlankRowLeavesTheRowsBeneath();
 
 private:
     // A window of 400 x 300 whose table holds `rows` rows of 8 columns of 100 pixels: wider
@@ -569,6 +571,78 @@ void TestLineTableView::linesAddedOrRemovedScrollAsInAPlainTable()
     QCOMPARE(firstDifference(drawn[0], drawn[1]), QPoint(-1, -1));
     // What the screen shows of the line table against it drawn afresh.
     compareScreenWithDrawing();
+}
+
+void TestLineTableView::aLineInPlaceOfABlankRowLeavesTheRowsBeneath_data()
+{
+    QTest::addColumn<bool>("stretched"); // the last row stretches to the bottom
+    QTest::addColumn<int>("blank");      // the height of the 7 rows at first; a line is 30
+    QTest::addColumn<QRect>("beneath");  // the viewport's part left unpainted
+
+    // Rows 0 to 2 are lines, 3 to 6 blank; line 2 is current, and a line takes the place
+    // of row 3. As high as the blank row, it leaves rows 4 and 5 (120..179) as they were
+    // shown, and row 6 when not stretched (..209).
+    QTest::newRow("as high") << false << 30 << QRect(0, 120, 400, 90);
+    QTest::newRow("as high, the last row stretched") << true << 30 << QRect(0, 120, 400, 60);
+    // A pixel lower than the rows of 31 it follows, the new line moves the rows beneath
+    // up a pixel: they are painted again.
+    QTest::newRow("a pixel lower") << false << 31 << QRect();
+    QTest::newRow("a pixel lower, the last row stretched") << true << 31 << QRect();
+}
+
+void TestLineTableView::aLineInPlaceOfABlankRowLeavesTheRowsBeneath()
+{
+    QFETCH(bool, stretched);
+    QFETCH(int, blank);
+    QFETCH(QRect, beneath);
+    for (int i = 0; i < 3; ++i)
+        append();
+    model->insertRows(3, 4);
+    QWidget plainWindow;
+    plainWindow.resize(400, 300);
+    auto *plain = new QTableView(&plainWindow);
+    plain->setGeometry(0, 0, 400, 300);
+    plain->setAutoFillBackground(true);
+    plain->setModel(model);
+    QTableView *views[] = {view, plain};
+    for (QTableView *v : views) {
+        v->verticalHeader()->setDefaultSectionSize(30);
+        v->horizontalHeader()->setDefaultSectionSize(100);
+        v->verticalHeader()->setHidden(true);
+        v->verticalHeader()->setStretchLastSection(stretched);
+        v->setAlternatingRowColors(true);
+        v->setSelectionBehavior(QAbstractItemView::SelectRows);
+        v->setSelectionMode(QAbstractItemView::SingleSelection);
+        v->setFocusPolicy(Qt::NoFocus);
+        for (int row = 0; row < 7; ++row)
+            v->setRowHeight(row, blank);
+        v->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v->window()));
+        v->setCurrentIndex(model->index(2, 0));
+    }
+    settle();
+    QVERIFY(!view->verticalScrollBar()->isVisible());
+
+    PaintCount paints(view->viewport());
+    model->removeRow(3);
+    QList<QStandardItem *> items;
+    for (int c = 0; c < model->columnCount(); ++c)
+        items << new QStandardItem(QStringLiteral("new/%1").arg(c));
+    model->insertRow(3, items);
+    for (QTableView *v : views)
+        v->setCurrentIndex(model->index(3, 0));
+    settle();
+
+    QCOMPARE(view->rowViewportPosition(4), 3 * blank + 30);
+    // The new line is painted whole, and the line current before; not the rows beneath.
+    const QRegion lines(0, 2 * blank, view->viewport()->width(), blank + 30);
+    QCOMPARE(lines.subtracted(paints.painted), QRegion());
+    QCOMPARE(paints.painted.intersected(beneath), QRegion());
+    // What the screen shows is the table drawn afresh, and that is the plain table's.
+    compareScreenWithDrawing();
+    const QImage drawn[] = {view->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                            plain->grab().toImage().convertToFormat(QImage::Format_RGB32)};
+    QCOMPARE(firstDifference(drawn[0], drawn[1]), QPoint(-1, -1));
 }
 
 QTEST_MAIN(TestLineTableView)

@@ -506,6 +506,12 @@ void LineTableView::rowsInserted(const QModelIndex &parent, int start, int end)
         // Rows added after the last move nothing that was shown.
         const bool atEnd = model() && end == model()->rowCount(rootIndex()) - 1;
         m_onlyAppended = (m_firstMoved < 0 || m_onlyAppended) && atEnd;
+        // As many rows as just went, where they were: the rows beneath stay where they are
+        // but for the difference of the heights.
+        m_replaced = !m_replaced && m_removed.count > 0 && m_firstMoved == m_removed.first &&
+                     start == m_removed.first && end - start + 1 == m_removed.count;
+        if (!m_replaced)
+            m_removed.count = 0;
         rowsMoved(start);
     }
     QTableView::rowsInserted(parent, start, end);
@@ -515,6 +521,17 @@ void LineTableView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, i
 {
     if (!parent.isValid()) {
         m_onlyAppended = false;
+        m_replaced = false;
+        m_removed.count = 0;
+        // The first move since the last layout, of rows in view as laid out: where they
+        // stood and how high they were.
+        if (m_firstMoved < 0 && !m_whole && isVisible() && start <= end) {
+            int height = 0;
+            for (int row = start; row <= end; ++row)
+                height += rowHeight(row);
+            m_removed = {start, end - start + 1, rowViewportPosition(start), height,
+                         verticalHeader()->offset()};
+        }
         rowsMoved(start);
     }
     QTableView::rowsAboutToBeRemoved(parent, start, end);
@@ -607,7 +624,10 @@ void LineTableView::doItemsLayout()
     const bool aboveSelected =
         m_selectedTop >= 0 && m_selectedTop <= first - 1 && first - 1 <= m_selectedBottom;
     const bool onlyAppended = m_onlyAppended;
-    m_onlyAppended = false;
+    const bool replaced = m_replaced;
+    const Removed removed = m_removed;
+    m_onlyAppended = m_replaced = false;
+    m_removed.count = 0;
     m_firstMoved = m_changedTop = m_changedBottom = -1;
     m_selectedTop = m_selectedBottom = -1;
     m_whole = false;
@@ -629,9 +649,13 @@ void LineTableView::doItemsLayout()
     // Rows added at the end leave what lies beneath them as it was, blank; a stretched
     // last row is not the same size once another row follows it.
     const QAbstractItemModel *m = model();
-    QRegion dirty(onlyAppended && m && !verticalHeader()->stretchLastSection()
-                      ? rowsBand(first, m->rowCount(rootIndex()) - 1)
-                      : bandFrom(first));
+    const int rows = m ? m->rowCount(rootIndex()) : 0;
+    QRegion dirty;
+    if (replaced && !replacedRows(removed, &dirty))
+        dirty = bandFrom(first);
+    else if (!replaced)
+        dirty = onlyAppended && !verticalHeader()->stretchLastSection() ? rowsBand(first, rows - 1)
+                                                                        : bandFrom(first);
     if (changedTop >= 0)
         dirty += rowsBand(changedTop, changedBottom);
     // The row above, whose selection changed (the line that was current before a new one
@@ -642,6 +666,25 @@ void LineTableView::doItemsLayout()
         dirty += QRect(0, top, viewport()->width(), rowHeight(first - 1)) & viewport()->rect();
     }
     viewport()->update(dirty);
+}
+
+bool LineTableView::replacedRows(const Removed &removed, QRegion *dirty) const
+{
+    const int last = removed.first + removed.count - 1;
+    const QAbstractItemModel *m = model();
+    if (!m || last >= m->rowCount(rootIndex()) || verticalHeader()->offset() != removed.offset ||
+        rowViewportPosition(removed.first) != removed.top)
+        return false;
+    // Rows as high as those they replaced leave the rows beneath where they were. (Rows of
+    // another height move those: a stretched last row then makes the table view repaint
+    // all of the view anyway.)
+    int height = 0;
+    for (int row = removed.first; row <= last; ++row)
+        height += rowHeight(row);
+    if (height != removed.height)
+        return false;
+    *dirty = rowsBand(removed.first, last);
+    return true;
 }
 
 void LineTableView::paintEvent(QPaintEvent *event)

@@ -5,9 +5,12 @@
 // several cells change at once: on a long bill every scan repainted every row in view.
 // This one repaints what moved or changed: after rows were added or removed, the rows
 // from the first of them to the bottom of the view (rows only added at the end, without a
-// stretched last row: those rows alone, as the blank beneath stays as it was) and the
-// rows whose cells changed meanwhile; after a change of several cells, those cells. Any other change of the table's layout (another model, a
-// reset, a layout change, columns added or removed) still repaints the whole view.
+// stretched last row: those rows alone, as the blank beneath stays as it was; rows put
+// in place of as many rows as high, as a line takes a blank row of the sale table: those
+// rows alone, as the rows beneath stay where they are) and the rows whose cells changed
+// meanwhile; after a change of several cells, those cells. Any other change of the
+// table's layout (another model, a reset, a layout change, columns added or removed)
+// still repaints the whole view.
 //
 // A style sheet that gives the table a background takes the viewport's own background
 // fill away, and a viewport without it cannot be scrolled by moving what it shows: the
@@ -100,6 +103,20 @@ private:
     // the whole layout.
     bool layRowsOnly();
 
+    // Rows that went since the last layout, as they were laid out: the first of them, how
+    // many, the first's place in the viewport, their height and the rows' offset.
+    struct Removed
+    {
+        int first = -1;
+        int count = 0;
+        int top = 0;
+        int height = 0;
+        int offset = 0;
+    };
+    // After rows went and as many came in their place: what the view repaints, the rows
+    // beneath left as they are shown; false where they moved.
+    bool replacedRows(const Removed &removed, QRegion *dirty) const;
+
     void rowsMoved(int first);
     void showSetOffset();
     void layoutAll();
@@ -115,6 +132,10 @@ private:
     int m_firstMoved = -1;
     // Whether every row added or removed since was added at the end.
     bool m_onlyAppended = false;
+    // The rows removed first since (none: count 0), and whether as many came in their place
+    // and nothing else moved.
+    Removed m_removed;
+    bool m_replaced = false;
     int m_changedTop = -1;
     int m_changedBottom = -1;
     // Meanwhile, the rows whose selection changed.
