@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QtTest>
@@ -49,6 +50,7 @@ private slots:
     void returnTable();
     void returnScreenCoversTheSaleScreen();
     void longReturnTableCoversTheScreen();
+    void aShortSaleBillShowsWhatItDraws();
 
 private:
     void scanSale(const QString &code)
@@ -224,6 +226,49 @@ void TestTableLook::longReturnTableCoversTheScreen()
     }
     QCOMPARE(filled.size(), through.size());
     QCOMPARE(firstDifference(filled, through), QPoint(-1, -1));
+}
+
+void TestTableLook::aShortSaleBillShowsWhatItDraws()
+{
+    // A scan on a bill shorter than the table puts its line in place of a blank row and
+    // repaints what that changed. The blank rows the window came with are a pixel higher
+    // than a line (the rows beneath move up); those a cleared bill leaves in place of its
+    // lines are as high (they stay). After scans of either kind, the screen shows the
+    // table as it is drawn afresh.
+    open();
+    auto *view = child<QTableView>(sale.get(), "selectedProduct");
+    const auto compareShownWithDrawn = [view](const char *what) {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QWidget *window = view->window();
+        const QRect at(view->mapTo(window, QPoint(0, 0)), view->size());
+        const QImage shown = window->screen()
+                                 ->grabWindow(window->winId())
+                                 .toImage()
+                                 .copy(at)
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), drawn.size());
+        if (firstDifference(shown, drawn) != QPoint(-1, -1))
+            QFAIL(what);
+    };
+    for (const QString &code : {kTea, kLimited})
+        scanSale(code);
+    QCOMPARE(sale->saleOrder().saleRowCount, 2);
+    compareShownWithDrawn("lines in place of the window's blank rows");
+
+    const int line = view->rowHeight(0);
+    QCOMPARE(view->rowHeight(2), line + 1);
+    // Ctrl+Delete empties the bill: two blank rows as high as a line come in place.
+    auto *field = child<QLineEdit>(sale.get(), "scanBarcode");
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(sale->saleOrder().saleRowCount, 0);
+    QCOMPARE(view->rowHeight(1), line);
+    for (const QString &code : {kLimited, kTea})
+        scanSale(code);
+    QCOMPARE(sale->saleOrder().saleRowCount, 2);
+    compareShownWithDrawn("lines in place of the blank rows a cleared bill left");
 }
 
 QTEST_MAIN(TestTableLook)
