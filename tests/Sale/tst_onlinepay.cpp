@@ -694,7 +694,13 @@ void TestOnlinePay::lostCodeAnswerAfterSwitchingAwayIsCancelled()
     const QString qrOrder = form->currentOrderId();
     QTRY_COMPARE(uncancelledOrders(), QStringList{qrOrder});
     QCOMPARE(orders().size(), 2);
-    QCOMPARE(orders().first().toObject().value(QStringLiteral("paystatus")).toString(),
+    // The two requests go at once: the back office may take the QR order first.
+    QJsonObject codeOrder;
+    for (const QJsonValue &v : orders()) {
+        if (v.toObject().value(QStringLiteral("orderid")).toString() != qrOrder)
+            codeOrder = v.toObject();
+    }
+    QCOMPARE(codeOrder.value(QStringLiteral("paystatus")).toString(),
              QStringLiteral("4")); // the code's charge went back
     QTRY_COMPARE(OrderFollower::openOrders(), QStringList());
     QVERIFY(form->pollRunning());
