@@ -70,6 +70,7 @@ private slots:
     void linesAddedOrRemovedScrollAsInAPlainTable();
     void aLineInPlaceOfABlankRowLeavesTheRowsBeneath_data();
     void aLineInPlaceOfABlankRowLeavesTheRowsBeneath();
+    void aStretchedLastRowIsAsHighAsInAPlainTable();
 
 private:
     // A window of 400 x 300 whose table holds `rows` rows of 8 columns of 100 pixels: wider
@@ -643,6 +644,99 @@ void TestLineTableView::aLineInPlaceOfABlankRowLeavesTheRowsBeneath()
     const QImage drawn[] = {view->grab().toImage().convertToFormat(QImage::Format_RGB32),
                             plain->grab().toImage().convertToFormat(QImage::Format_RGB32)};
     QCOMPARE(firstDifference(drawn[0], drawn[1]), QPoint(-1, -1));
+}
+
+void TestLineTableView::aStretchedLastRowIsAsHighAsInAPlainTable()
+{
+    // Lines come and go across the point where the rows above the last fill the viewport
+    // (259 high: 8 rows of 30 leave room, 9 do not); after each change every row is as
+    // high, the bar where it is and the picture the same as in a plain table that
+    // stretches its last row, and the screen shows the line table as it is drawn.
+    for (int i = 0; i < 6; ++i)
+        append();
+    QWidget plainWindow;
+    plainWindow.resize(400, 300);
+    auto *plain = new QTableView(&plainWindow);
+    plain->setGeometry(0, 0, 400, 300);
+    plain->setAutoFillBackground(true);
+    plain->setModel(model);
+    QTableView *views[] = {view, plain};
+    for (QTableView *v : views) {
+        v->verticalHeader()->setDefaultSectionSize(30);
+        v->horizontalHeader()->setDefaultSectionSize(100);
+        v->verticalHeader()->setHidden(true);
+        v->verticalHeader()->setStretchLastSection(true);
+        v->setSelectionBehavior(QAbstractItemView::SelectRows);
+        v->setSelectionMode(QAbstractItemView::SingleSelection);
+        v->setFocusPolicy(Qt::NoFocus);
+        v->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v->window()));
+    }
+    settle();
+    QCOMPARE(view->viewport()->height(), 259);
+
+    const auto line = [this](const QString &text) {
+        QList<QStandardItem *> items;
+        for (int c = 0; c < model->columnCount(); ++c)
+            items << new QStandardItem(QStringLiteral("%1/%2").arg(text).arg(c));
+        return items;
+    };
+    const auto compareWithPlain = [&](const char *step) {
+        for (QTableView *v : views)
+            v->setCurrentIndex(model->index(model->rowCount() - 1, 0));
+        settle();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (view->rowHeight(row) != plain->rowHeight(row))
+                QFAIL(qPrintable(QStringLiteral("%1: row %2 is %3 high, not %4")
+                                     .arg(QLatin1String(step))
+                                     .arg(row)
+                                     .arg(view->rowHeight(row))
+                                     .arg(plain->rowHeight(row))));
+        }
+        QCOMPARE(view->verticalScrollBar()->isVisible(), plain->verticalScrollBar()->isVisible());
+        QCOMPARE(view->verticalScrollBar()->maximum(), plain->verticalScrollBar()->maximum());
+        QCOMPARE(view->verticalScrollBar()->value(), plain->verticalScrollBar()->value());
+        const QImage drawn[] = {view->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                                plain->grab().toImage().convertToFormat(QImage::Format_RGB32)};
+        if (firstDifference(drawn[0], drawn[1]) != QPoint(-1, -1))
+            QFAIL(step);
+        compareScreenWithDrawing();
+    };
+    compareWithPlain("6 rows");
+    // 7 and 8 rows leave room for the last; with 9 it is stretched to the least a row may
+    // be; with 10 the rows above it fill the view.
+    for (int rows = 7; rows <= 11; ++rows) {
+        append();
+        compareWithPlain(qPrintable(QStringLiteral("%1 rows").arg(rows)));
+    }
+    model->removeRow(0);
+    compareWithPlain("the first of 11 rows removed");
+    model->removeRow(0);
+    compareWithPlain("the first of 10 rows removed");
+    model->insertRow(2, line(QStringLiteral("in")));
+    compareWithPlain("a row put in at 2 of 9");
+    model->removeRow(3);
+    model->insertRow(3, line(QStringLiteral("re")));
+    compareWithPlain("row 3 of 10 replaced");
+    model->removeRow(model->rowCount() - 1);
+    compareWithPlain("the last of 10 rows removed");
+    for (int i = 0; i < 25; ++i)
+        append();
+    compareWithPlain("25 rows added");
+    model->removeRows(0, 26);
+    compareWithPlain("26 of 34 rows removed");
+    window->resize(400, 500);
+    plainWindow.resize(400, 500);
+    view->resize(400, 500);
+    plain->resize(400, 500);
+    for (int i = 0; i < 8; ++i)
+        append();
+    compareWithPlain("a taller view, 16 rows");
+    window->resize(400, 300);
+    plainWindow.resize(400, 300);
+    view->resize(400, 300);
+    plain->resize(400, 300);
+    compareWithPlain("the view as high as at first again");
 }
 
 QTEST_MAIN(TestLineTableView)

@@ -633,6 +633,7 @@ void LineTableView::doItemsLayout()
     m_whole = false;
     if (whole) {
         QTableView::doItemsLayout();
+        fitStretch();
         return;
     }
     // What the table view's layout does, less the repaint of the whole view: a layout
@@ -666,6 +667,32 @@ void LineTableView::doItemsLayout()
         dirty += QRect(0, top, viewport()->width(), rowHeight(first - 1)) & viewport()->rect();
     }
     viewport()->update(dirty);
+    fitStretch();
+}
+
+void LineTableView::fitStretch()
+{
+    QHeaderView *rows = verticalHeader();
+    if (m_fitting || !model() || (!rows->stretchLastSection() && !m_stretchHeld))
+        return;
+    const int count = rows->count();
+    const int last = count > 0 ? rows->logicalIndex(count - 1) : -1;
+    // Only while the rows above the last leave room beneath them does the header stretch
+    // it; once they fill the view it keeps its own height, and the stretch is let go.
+    const bool room = last < 0 || rows->isSectionHidden(last) ||
+                      rows->length() - rows->sectionSize(last) < viewport()->height();
+    if (room != m_stretchHeld)
+        return;
+    m_fitting = true;
+    m_stretchHeld = !room;
+    rows->setStretchLastSection(room);
+    m_fitting = false;
+}
+
+void LineTableView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitStretch();
 }
 
 bool LineTableView::replacedRows(const Removed &removed, QRegion *dirty) const

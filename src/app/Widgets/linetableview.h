@@ -41,6 +41,12 @@
 // since the table view last laid the view out and the vertical bar neither comes nor goes,
 // the view sets that bar's range and the rows' offset itself, as the table view would.
 //
+// A header that stretches its last row to the bottom of the view sizes all of its rows
+// again after each row added, though once the rows above the last fill the view the last
+// keeps its own height: on a long sale bill that was a sixth of a scan. The view holds the
+// stretch off while they do, and gives it back once there is room again; every row is as
+// high as the header would have made it.
+//
 // The table view draws its grid as lines, which the raster engine plots pixel by pixel:
 // on the sale table the grid cost more than all the cells of a full repaint. The view
 // draws the same lines, at the same places and in the same colour, as one-pixel fills.
@@ -65,6 +71,7 @@ protected:
     bool viewportEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 protected slots:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -117,6 +124,10 @@ private:
     // beneath left as they are shown; false where they moved.
     bool replacedRows(const Removed &removed, QRegion *dirty) const;
 
+    // A stretched last row as the header stretches it, the stretch held off while the rows
+    // above it fill the view (see above).
+    void fitStretch();
+
     void rowsMoved(int first);
     void showSetOffset();
     void layoutAll();
@@ -136,6 +147,9 @@ private:
     // and nothing else moved.
     Removed m_removed;
     bool m_replaced = false;
+    // Whether the view holds the header's stretch of its last row off, and is doing so.
+    bool m_stretchHeld = false;
+    bool m_fitting = false;
     int m_changedTop = -1;
     int m_changedBottom = -1;
     // Meanwhile, the rows whose selection changed.
