@@ -79,6 +79,11 @@ private:
     void append();
     // What the screen shows of the window against the window drawn afresh.
     void compareScreenWithDrawing();
+    // A plain table view in `window`, placed and sized as the line table, on its model.
+    QTableView *plainTable(QWidget &window);
+    // Rows of 30 and columns of 100 pixels, no row numbers, a whole line selected at a
+    // time; no keyboard focus, so that the current line looks alike in both tables.
+    static void setUpAlike(QTableView *v);
 
     QWidget *window = nullptr;
     LineTableView *view = nullptr;
@@ -122,6 +127,26 @@ void TestLineTableView::compareScreenWithDrawing()
     const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), drawn.size());
     QCOMPARE(firstDifference(shown, drawn), QPoint(-1, -1));
+}
+
+QTableView *TestLineTableView::plainTable(QWidget &window)
+{
+    window.resize(400, 300);
+    auto *plain = new QTableView(&window);
+    plain->setGeometry(0, 0, 400, 300);
+    plain->setAutoFillBackground(true);
+    plain->setModel(model);
+    return plain;
+}
+
+void TestLineTableView::setUpAlike(QTableView *v)
+{
+    v->verticalHeader()->setDefaultSectionSize(30);
+    v->horizontalHeader()->setDefaultSectionSize(100);
+    v->verticalHeader()->setHidden(true);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setFocusPolicy(Qt::NoFocus);
 }
 
 void TestLineTableView::show(int rows)
@@ -517,22 +542,12 @@ void TestLineTableView::linesAddedOrRemovedScrollAsInAPlainTable()
     // The same lines in a plain table view, set up alike: where it scrolls to and what
     // it shows is what the line table is to do.
     QWidget plainWindow;
-    plainWindow.resize(400, 300);
-    auto *plain = new QTableView(&plainWindow);
-    plain->setGeometry(0, 0, 400, 300);
-    plain->setAutoFillBackground(true);
-    plain->setModel(model);
+    QTableView *plain = plainTable(plainWindow);
     QTableView *views[] = {view, plain};
     for (QTableView *v : views) {
-        v->verticalHeader()->setDefaultSectionSize(30);
-        v->horizontalHeader()->setDefaultSectionSize(100);
-        v->verticalHeader()->setHidden(true);
+        setUpAlike(v);
         if (header > 0)
             v->horizontalHeader()->setFixedHeight(header);
-        v->setSelectionBehavior(QAbstractItemView::SelectRows);
-        v->setSelectionMode(QAbstractItemView::SingleSelection);
-        // Neither has the keyboard: the current line looks alike in both.
-        v->setFocusPolicy(Qt::NoFocus);
         for (int row = 26; tall && row < 30; ++row)
             v->setRowHeight(row, 60);
         for (int row = 10; hidden && row < 12; ++row)
@@ -600,21 +615,12 @@ void TestLineTableView::aLineInPlaceOfABlankRowLeavesTheRowsBeneath()
         append();
     model->insertRows(3, 4);
     QWidget plainWindow;
-    plainWindow.resize(400, 300);
-    auto *plain = new QTableView(&plainWindow);
-    plain->setGeometry(0, 0, 400, 300);
-    plain->setAutoFillBackground(true);
-    plain->setModel(model);
+    QTableView *plain = plainTable(plainWindow);
     QTableView *views[] = {view, plain};
     for (QTableView *v : views) {
-        v->verticalHeader()->setDefaultSectionSize(30);
-        v->horizontalHeader()->setDefaultSectionSize(100);
-        v->verticalHeader()->setHidden(true);
+        setUpAlike(v);
         v->verticalHeader()->setStretchLastSection(stretched);
         v->setAlternatingRowColors(true);
-        v->setSelectionBehavior(QAbstractItemView::SelectRows);
-        v->setSelectionMode(QAbstractItemView::SingleSelection);
-        v->setFocusPolicy(Qt::NoFocus);
         for (int row = 0; row < 7; ++row)
             v->setRowHeight(row, blank);
         v->window()->show();
@@ -655,20 +661,11 @@ void TestLineTableView::aStretchedLastRowIsAsHighAsInAPlainTable()
     for (int i = 0; i < 6; ++i)
         append();
     QWidget plainWindow;
-    plainWindow.resize(400, 300);
-    auto *plain = new QTableView(&plainWindow);
-    plain->setGeometry(0, 0, 400, 300);
-    plain->setAutoFillBackground(true);
-    plain->setModel(model);
+    QTableView *plain = plainTable(plainWindow);
     QTableView *views[] = {view, plain};
     for (QTableView *v : views) {
-        v->verticalHeader()->setDefaultSectionSize(30);
-        v->horizontalHeader()->setDefaultSectionSize(100);
-        v->verticalHeader()->setHidden(true);
+        setUpAlike(v);
         v->verticalHeader()->setStretchLastSection(true);
-        v->setSelectionBehavior(QAbstractItemView::SelectRows);
-        v->setSelectionMode(QAbstractItemView::SingleSelection);
-        v->setFocusPolicy(Qt::NoFocus);
         v->window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(v->window()));
     }
