@@ -171,6 +171,8 @@ private slots:
     void singleHitCarriesTypedPromotion();
     void preciseSearchKeepsTheFirstMatch();
     void barcodeField();
+    void totalsShownInTheirPlace_data();
+    void totalsShownInTheirPlace();
     void productQuestions();
     void cellEdits_data();
     void cellEdits();
@@ -1006,6 +1008,51 @@ void TestScanRoad::preciseSearchKeepsTheFirstMatch()
     const ProductApi::Products plain =
         sale->preciseSearch(noCode, EleScale::getWEN(QStringLiteral("123")));
     QCOMPARE(plain.products.size(), 0);
+}
+
+void TestScanRoad::totalsShownInTheirPlace_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::newRow("single store") << "0";
+    QTest::newRow("chain") << "1";
+}
+
+// The count and the total of the bill change at every scan: they are shown where they
+// stood, and the bar beneath them is not laid out again for it (on a long bill that was a
+// tenth of the scan).
+void TestScanRoad::totalsShownInTheirPlace()
+{
+    QFETCH(QString, edition);
+    open(edition);
+    auto *bar = child<QWidget>(sale.get(), "totalBar");
+    // The first line gives the delete button beside them its look of a bill with lines.
+    scan(QStringLiteral("6900000000010"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    struct LayoutRequests : QObject
+    {
+        int seen = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            seen += event->type() == QEvent::LayoutRequest;
+            return false;
+        }
+    } requests;
+    bar->installEventFilter(&requests);
+    for (const QString &code : {QStringLiteral("6900000000010"), QStringLiteral("6900000000027")}) {
+        scan(code);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    QCOMPARE(text("totalCount"), QStringLiteral("3.000"));
+    QCOMPARE(requests.seen, 0);
+    // The bar is 40 high with a margin of 6 above: each figure has the 34 beneath it, in
+    // its 170 across.
+    for (const char *name : {"totalCount", "totalAmt"}) {
+        auto *figure = child<QLabel>(sale.get(), name);
+        QCOMPARE(figure->parentWidget(), bar);
+        QCOMPARE(figure->size(), QSize(170, 34));
+        QCOMPARE(figure->y(), 6);
+    }
 }
 
 void TestScanRoad::barcodeField()

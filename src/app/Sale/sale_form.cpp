@@ -240,14 +240,16 @@ void Ui::Sale::setupUi(QWidget *Sale)
     count->setStyleSheet(totalsLabelStyle);
     horizontalLayout_9->addWidget(count);
     totalCount = make<QLabel>(totalBar, "totalCount");
-    totalCount->setFixedWidth(170);
+    // The two figures change at every scan. Of a fixed size (the 34 the bar leaves under its
+    // top margin), a new text repaints them without laying the bar out again.
+    totalCount->setFixedSize(170, 34);
     horizontalLayout_9->addWidget(totalCount);
     total = make<QLabel>(totalBar, "total");
     total->setMaximumWidth(110);
     total->setStyleSheet(totalsLabelStyle);
     horizontalLayout_9->addWidget(total);
     totalAmt = make<QLabel>(totalBar, "totalAmt");
-    totalAmt->setFixedWidth(170);
+    totalAmt->setFixedSize(170, 34);
     horizontalLayout_9->addWidget(totalAmt);
     horizontalSpacer = new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
     horizontalLayout_9->addItem(horizontalSpacer);
