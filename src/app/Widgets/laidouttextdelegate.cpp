@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QStyle>
 #include <QTextOption>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,7 +59,40 @@ bool layOutOneLine(QTextLayout &layout, int width)
     return one;
 }
 
+// The colour group the style draws a cell of `opt` in.
+QPalette::ColorGroup cellGroup(const QStyleOptionViewItem &opt)
+{
+    QPalette::ColorGroup group =
+        opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    return group;
+}
+
+// Fills the cell `opt` in its own background, then, selected, in the selection's colour:
+// what the common styles draw beneath a plain text cell.
+void fillBeneath(QPainter *painter, const QStyleOptionViewItem &opt)
+{
+    if (opt.backgroundBrush.style() != Qt::NoBrush)
+        painter->fillRect(opt.rect, opt.backgroundBrush);
+    if (opt.state & QStyle::State_Selected)
+        painter->fillRect(opt.rect, opt.palette.brush(cellGroup(opt), QPalette::Highlight));
+}
+
+// Filled in a single colour wherever it is drawn: a brush that is no pattern, gradient or
+// picture.
+bool oneColour(const QBrush &brush)
+{
+    return brush.style() == Qt::NoBrush || brush.style() == Qt::SolidPattern;
+}
+
 } // namespace
+
+uint qHash(const LaidOutTextDelegate::BeneathKey &k, uint seed)
+{
+    return qHash(k.font, seed) ^ uint(k.size.width() * 31 + k.size.height()) ^ uint(k.state << 4) ^
+           uint(k.features << 16) ^ uint(k.palette) ^ k.background;
+}
 
 uint qHash(const LaidOutTextDelegate::Key &k, uint seed)
 {
@@ -86,6 +122,7 @@ bool LaidOutTextDelegate::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_view) {
         if (event->type() == QEvent::StyleChange) {
             m_texts.clear();
+            m_plainFill.clear();
             lookAtStyleSheets();
         }
         return false;
@@ -121,9 +158,17 @@ void LaidOutTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
                                 !(opt.state & (QStyle::State_Selected | QStyle::State_MouseOver));
     if (nothingBeneath && opt.text.isEmpty())
         return;
+    // A blank cell is what lies beneath its text.
+    if (mayKeep && opt.text.isEmpty()) {
+        if (fillsAsTheStyle(opt, style))
+            fillBeneath(painter, opt);
+        else
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        return;
+    }
     const Laid *laid = nullptr;
     // The focus frame goes over the text: the one focused cell is the style's.
-    if (mayKeep && !opt.text.isEmpty())
+    if (mayKeep)
         laid = laidOut(opt);
     if (!laid) {
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
@@ -131,17 +176,18 @@ void LaidOutTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     }
 
     // The style draws the cell without its text (background, selection, focus), then the
-    // kept text goes where and in the colour the style would have drawn it.
+    // kept text goes where and in the colour the style would have drawn it. Where filling
+    // the cell draws the same, it is filled: asking the style cost as much as the text.
     if (!nothingBeneath) {
         QStyleOptionViewItem bare = opt;
         bare.text.clear();
-        style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
+        if (fillsAsTheStyle(bare, style))
+            fillBeneath(painter, bare);
+        else
+            style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
     }
 
-    QPalette::ColorGroup group =
-        opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
-        group = QPalette::Inactive;
+    const QPalette::ColorGroup group = cellGroup(opt);
     painter->save();
     painter->setClipRect(opt.rect);
     painter->setPen(opt.palette.color(
@@ -200,4 +246,58 @@ const LaidOutTextDelegate::Laid *LaidOutTextDelegate::laidOut(const QStyleOption
     if (m_texts.size() >= kMostTexts)
         m_texts.clear();
     return m_texts.insert(key, laid)->data();
+}
+
+int LaidOutTextDelegate::cellKindsFilled() const
+{
+    return int(std::count(m_plainFill.cbegin(), m_plainFill.cend(), true));
+}
+
+bool LaidOutTextDelegate::fillsAsTheStyle(const QStyleOptionViewItem &bare,
+                                          const QStyle *style) const
+{
+    if (!oneColour(bare.backgroundBrush) ||
+        ((bare.state & QStyle::State_Selected) &&
+         !oneColour(bare.palette.brush(cellGroup(bare), QPalette::Highlight))))
+        return false;
+    const BeneathKey key{bare.rect.size(),
+                         int(bare.state),
+                         int(bare.features),
+                         int(bare.viewItemPosition),
+                         int(bare.direction),
+                         int(bare.displayAlignment),
+                         bare.showDecorationSelected,
+                         bare.palette.cacheKey(),
+                         bare.backgroundBrush.color().rgba(),
+                         int(bare.backgroundBrush.style()),
+                         bare.font};
+    const auto known = m_plainFill.constFind(key);
+    if (known != m_plainFill.constEnd())
+        return *known;
+
+    // Both ways on a ground that shows through and on one of its own, each from the
+    // cell's top left: a fill in one colour draws the same wherever the cell stands.
+    QStyleOptionViewItem cell = bare;
+    cell.rect.moveTopLeft(QPoint(0, 0));
+    bool same = !cell.rect.isEmpty();
+    for (const QRgb ground : {qRgba(0, 0, 0, 0), qRgb(1, 2, 3)}) {
+        if (!same)
+            break;
+        QImage byStyle(cell.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        byStyle.fill(ground);
+        QImage filled = byStyle;
+        {
+            QPainter p(&byStyle);
+            style->drawControl(QStyle::CE_ItemViewItem, &cell, &p, cell.widget);
+        }
+        {
+            QPainter p(&filled);
+            fillBeneath(&p, cell);
+        }
+        same = byStyle == filled;
+    }
+    if (m_plainFill.size() >= kMostTexts)
+        m_plainFill.clear();
+    m_plainFill.insert(key, same);
+    return same;
 }

@@ -14,12 +14,17 @@
 //
 // Beneath the text the style draws nothing for a cell that is not selected, has no
 // background of its own and is not under the mouse: such a cell is drawn without asking
-// the style, and a blank one not drawn at all.
+// the style, and a blank one not drawn at all. Beneath a selected cell, or one with a
+// background of its own in one colour, the style usually fills the cell in that colour:
+// the first cell of each kind (size, state, palette, ...) is drawn both ways apart, and
+// where the two pictures are the same, the cells of that kind are filled without asking
+// the style again.
 //
 // Cells the style would draw differently from the plain text cell (a check box, an
 // icon, the focused cell, an open editor, text of more than one line, item rules of a style sheet)
 // are left to the style's delegate as they are.
 
+#include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QPointF>
@@ -45,6 +50,11 @@ public:
 
     // How many laid-out texts are kept; for the bench and the suite.
     int keptTexts() const { return m_texts.size(); }
+
+    // How many kinds of cell beneath their text have been drawn both ways, and for how
+    // many of them the plain fill draws what the style draws; for the suite.
+    int cellKindsTried() const { return m_plainFill.size(); }
+    int cellKindsFilled() const;
 
     // The most laid-out texts kept before the store starts again.
     static constexpr int kMostTexts = 1024;
@@ -78,7 +88,35 @@ private:
         QTextLayout layout;
     };
 
+    // What the style draws beneath a cell's text, as far as a cell's looks go.
+    struct BeneathKey
+    {
+        QSize size;
+        int state = 0;
+        int features = 0;
+        int position = 0;
+        int direction = 0;
+        int alignment = 0;
+        bool decorationSelected = false;
+        qint64 palette = 0;
+        QRgb background = 0;
+        int backgroundStyle = 0;
+        QFont font;
+        bool operator==(const BeneathKey &o) const
+        {
+            return size == o.size && state == o.state && features == o.features &&
+                   position == o.position && direction == o.direction && alignment == o.alignment &&
+                   decorationSelected == o.decorationSelected && palette == o.palette &&
+                   background == o.background && backgroundStyle == o.backgroundStyle &&
+                   font == o.font;
+        }
+    };
+    friend uint qHash(const BeneathKey &k, uint seed);
+
     const Laid *laidOut(const QStyleOptionViewItem &opt) const;
+    // Whether filling `bare` (a cell without its text) in its colours draws what `style`
+    // draws for it.
+    bool fillsAsTheStyle(const QStyleOptionViewItem &bare, const QStyle *style) const;
     void lookAtStyleSheets();
 
     QAbstractItemView *m_view;
@@ -86,4 +124,5 @@ private:
     // left to the style.
     bool m_itemRules = false;
     mutable QHash<Key, QSharedPointer<Laid>> m_texts;
+    mutable QHash<BeneathKey, bool> m_plainFill;
 };
