@@ -12,6 +12,7 @@
 #include "LockScreen.h"
 #include "OnlinePay/orderreplay.h"
 #include "Print/print.h"
+#include "Widgets/keptbackground.h"
 #include "Widgets/numberkeyboard.h"
 #include "Widgets/tablemodelfactory.h"
 
@@ -49,6 +50,10 @@ Sale::Sale(QWidget *parent) : QWidget(parent), ui(new Ui::Sale)
     ui->setupUi(this);
     connectForm();
     setAttribute(Qt::WA_StyledBackground);
+    // The rounded panels under the barcode field and the amount due, both new at every
+    // scan.
+    KeptBackground::keep(ui->checkOutBG1);
+    KeptBackground::keep(ui->checkOutAmtArea);
 
     // Counted once: the display keeps its messages in step only from a screen that was
     // there from the start.
