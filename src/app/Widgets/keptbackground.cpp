@@ -46,7 +46,6 @@ bool KeptBackground::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::StyleChange:
     case QEvent::Resize:
-        m_taken = false;
         m_picture = QImage();
         m_steady = QRegion();
         break;
@@ -64,8 +63,9 @@ void KeptBackground::paint(const QRegion &region)
     QStyleOption option;
     option.initFrom(m_panel);
     QPainter p(m_panel);
-    if (!m_taken || m_state != int(option.state) || m_palette != option.palette.cacheKey())
-        takePicture();
+    if (m_picture.isNull() || m_state != int(option.state) ||
+        m_palette != option.palette.cacheKey())
+        takePicture(option);
     if (p.device()->devicePixelRatioF() == 1.0 && region.subtracted(m_steady).isEmpty()) {
         for (const QRect &piece : region)
             p.drawImage(piece.topLeft(), m_picture, piece);
@@ -77,11 +77,8 @@ void KeptBackground::paint(const QRegion &region)
     ++m_byStyle;
 }
 
-void KeptBackground::takePicture()
+void KeptBackground::takePicture(const QStyleOption &option)
 {
-    QStyleOption option;
-    option.initFrom(m_panel);
-    m_taken = true;
     m_state = int(option.state);
     m_palette = option.palette.cacheKey();
     m_steady = QRegion();

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QRegion>
 
+class QStyleOption;
 class QWidget;
 
 class KeptBackground : public QObject
@@ -38,16 +39,15 @@ protected:
 private:
     explicit KeptBackground(QWidget *panel);
     void paint(const QRegion &region);
-    void takePicture();
+    void takePicture(const QStyleOption &option);
 
     QWidget *m_panel;
     // The style's picture of the panel, and where it stands the same on any ground.
     QImage m_picture;
     QRegion m_steady;
-    // What the picture was taken for.
+    // What the picture was taken for (none yet: a null picture).
     int m_state = 0;
     qint64 m_palette = 0;
-    bool m_taken = false;
     int m_copied = 0;
     int m_byStyle = 0;
 };
