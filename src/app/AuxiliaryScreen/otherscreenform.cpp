@@ -8,6 +8,7 @@
 #include "AppProperty.h"
 #include "Session.h"
 #include "UserLoginInfo.h"
+#include "os/IdleSync.h"
 #include "os/ScreenInfo.h"
 
 #include <QFileInfo>
@@ -47,6 +48,7 @@ OtherScreenForm::OtherScreenForm(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
     setStyleSheet(QStringLiteral("#OtherScreenForm{background:#eeeeee;}"));
     setWindowTitle(AppProperty::AppTitle);
+    IdleSync::keep(this);
 
     const QRect screen = ScreenInfo::availableGeometry(1);
     setFixedSize(screen.width(), screen.height());

@@ -15,6 +15,7 @@
 #include "Widgets/keptbackground.h"
 #include "Widgets/numberkeyboard.h"
 #include "Widgets/tablemodelfactory.h"
+#include "os/IdleSync.h"
 
 #include "APPConstants.h"
 #include "AccountData.h"
@@ -54,6 +55,7 @@ Sale::Sale(QWidget *parent) : QWidget(parent), ui(new Ui::Sale)
     // scan.
     KeptBackground::keep(ui->checkOutBG1);
     KeptBackground::keep(ui->checkOutAmtArea);
+    IdleSync::keep(this);
 
     // Counted once: the display keeps its messages in step only from a screen that was
     // there from the start.

@@ -1,0 +1,109 @@
+#include "IdleSync.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QWidget>
+
+namespace {
+bool forced = false;
+const char kKeptProperty[] = "idleSyncKept";
+} // namespace
+
+void IdleSync::keep(QWidget *window)
+{
+    if (!window || !window->isWindow() || window->property(kKeptProperty).toBool())
+        return;
+    if (!forced && QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    window->setProperty(kKeptProperty, true);
+    new IdleSync(window);
+}
+
+void IdleSync::setForced(bool on)
+{
+    forced = on;
+}
+
+IdleSync::IdleSync(QWidget *window) : QObject(window), m_window(window)
+{
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(0);
+    connect(&m_idle, &QTimer::timeout, this, &IdleSync::onIdle);
+    window->installEventFilter(this);
+}
+
+bool IdleSync::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint) {
+        // A paint while the pixel was to be painted alone: anything more than the pixel
+        // was sent with it.
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (m_aloneUnderWay && widget && m_window && widget->window() == m_window) {
+            const QRegion painted = static_cast<QPaintEvent *>(event)->region().translated(
+                widget->mapTo(m_window, QPoint()));
+            if (!(painted - pixel()).isEmpty())
+                m_paintedMore = true;
+        }
+        return false;
+    }
+    if (watched != m_window || event->type() != QEvent::UpdateRequest)
+        return false;
+    // The window is about to paint what changed.
+    if (m_aloneNext) {
+        m_aloneNext = false;
+        m_aloneUnderWay = true;
+        m_paintedMore = false;
+        watchPaints(true);
+    } else if (!m_taken) {
+        // The other pixel of the two: the one painted alone last is left as it was sent.
+        m_pixel = 1 - m_pixel;
+        m_taken = true;
+        markPixel();
+    }
+    m_idle.start();
+    return false;
+}
+
+void IdleSync::onIdle()
+{
+    if (m_aloneUnderWay) {
+        m_aloneUnderWay = false;
+        watchPaints(false);
+        // Painted with other changes: what they sent is still to wait for, with the pixel.
+        // (A window that changes all the time goes on taking the pixel along: the tries
+        // come with its changes, never of themselves.)
+        if (m_paintedMore)
+            m_taken = true;
+    }
+    if (!m_taken || !m_window || !m_window->isVisible() || !m_window->updatesEnabled())
+        return;
+    m_taken = false;
+    m_aloneNext = true;
+    markPixel();
+}
+
+QRect IdleSync::pixel() const
+{
+    return QRect(m_pixel, 0, 1, 1);
+}
+
+void IdleSync::markPixel()
+{
+    // Marked on the widget that shows it: an opaque child over the window's own pixel
+    // would leave it unpainted.
+    const QPoint at = pixel().topLeft();
+    QWidget *shows = m_window->childAt(at);
+    if (!shows)
+        shows = m_window;
+    shows->update(QRect(shows->mapFrom(m_window, at), QSize(1, 1)));
+}
+
+void IdleSync::watchPaints(bool on)
+{
+    // The window's widgets are painted inside its update request: only for that paint.
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}

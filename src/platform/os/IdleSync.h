@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+
+class QWidget;
+
+// On X11 Qt shares a window's picture with the X server. Before it paints over a part it
+// has sent since it last waited, it waits for the X server to be done with it: a round
+// trip at the start of a paint, 0.15 to 0.3 ms on a till's machine, twice a scan with the
+// customer display showing the bill.
+//
+// A window kept here takes that wait once the program is idle. Every paint of the window
+// also paints one pixel of its top edge; once the event loop has nothing else to do, that
+// pixel is painted again, alone. That paint waits (the pixel was sent since the last
+// wait), and what it leaves sent is the pixel alone: the next paint, which takes the
+// other pixel of the two along, finds nothing of its own sent and does not wait. Nothing
+// is drawn differently: the pixels are painted as they are.
+class IdleSync : public QObject
+{
+public:
+    // `window` is a top-level window; keeping it twice keeps it once. On a platform other
+    // than X11 nothing is done, unless tests force it.
+    static void keep(QWidget *window);
+    static void setForced(bool on);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit IdleSync(QWidget *window);
+    void onIdle();
+    void markPixel();
+    QRect pixel() const;
+    void watchPaints(bool on);
+
+    QPointer<QWidget> m_window;
+    QTimer m_idle;
+    // The pixel (0 or 1 from the left) the last paint of the window took along.
+    int m_pixel = 0;
+    // A paint took the pixel along, and it was not painted alone since.
+    bool m_taken = false;
+    // The next paint of the window is to paint the pixel alone.
+    bool m_aloneNext = false;
+    // That paint is under way, and whether it painted more than the pixel.
+    bool m_aloneUnderWay = false;
+    bool m_paintedMore = false;
+};
