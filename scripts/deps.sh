@@ -12,6 +12,8 @@ packages=(
   qttranslations5-l10n qttools5-dev-tools
   libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev
   libzint-dev libx11-dev libicu-dev
+  # the X server is handed a table's scroll at once (QX11Info gives Qt's connection to it)
+  libqt5x11extras5-dev
   fonts-noto-cjk librsvg2-bin xvfb xauth
   libcups2-dev cups cups-bsd socat
 )

@@ -1,5 +1,7 @@
 #include "Widgets/linetableview.h"
 
+#include "os/IdleSync.h"
+
 #include <QEvent>
 #include <QHash>
 #include <QHeaderView>
@@ -312,6 +314,8 @@ void LineTableView::scrollContentsBy(int dx, int dy)
         m_rowsKept = false;
     }
     QTableView::scrollContentsBy(dx, dy);
+    if (dy != 0)
+        IdleSync::sendNow();
     // The rows moved to the offset the bar set while the geometries were laid out: they
     // are not to move by it once more.
     if (m_shownOffset && dy != 0)
@@ -324,8 +328,10 @@ void LineTableView::showSetOffset()
         return;
     m_rowsKept = false;
     verticalHeader()->setOffset(m_setOffset);
-    if (m_setOffset != m_keptOffset && isVisible())
+    if (m_setOffset != m_keptOffset && isVisible()) {
         viewport()->scroll(0, m_keptOffset - m_setOffset);
+        IdleSync::sendNow();
+    }
 }
 
 void LineTableView::updateGeometries()

@@ -5,6 +5,11 @@
 #include <QPaintEvent>
 #include <QWidget>
 
+#ifdef HAVE_XCB
+#include <QX11Info>
+#include <xcb/xcb.h>
+#endif
+
 namespace {
 bool forced = false;
 const char kKeptProperty[] = "idleSyncKept";
@@ -23,6 +28,17 @@ void IdleSync::keep(QWidget *window)
 void IdleSync::setForced(bool on)
 {
     forced = on;
+}
+
+void IdleSync::sendNow()
+{
+#ifdef HAVE_XCB
+    static const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (!onX11)
+        return;
+    if (xcb_connection_t *connection = QX11Info::connection())
+        xcb_flush(connection);
+#endif
 }
 
 IdleSync::IdleSync(QWidget *window) : QObject(window), m_window(window)

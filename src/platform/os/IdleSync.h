@@ -26,6 +26,12 @@ public:
     static void keep(QWidget *window);
     static void setForced(bool on);
 
+    // Hands the X server what it was asked so far, without waiting for it. A table that
+    // scrolled has the X server move its pixels; handed at once, they are moved while the
+    // till paints the rest, and the paint's wait for the X server (the parts moved were
+    // sent) is a round trip alone. Nothing is done off X11.
+    static void sendNow();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
