@@ -49,6 +49,33 @@ private:
     bool m_framing;
 };
 
+// A style asked where a cell's text goes, counting the times; moving, it puts the text
+// further right the longer it is, as no fixed room would.
+class RoomStyle : public QProxyStyle
+{
+public:
+    explicit RoomStyle(bool moving)
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), m_moving(moving)
+    {
+    }
+    mutable int asked = 0;
+    QRect subElementRect(SubElement element, const QStyleOption *option,
+                         const QWidget *widget) const override
+    {
+        QRect rect = QProxyStyle::subElementRect(element, option, widget);
+        if (element == SE_ItemViewItemText) {
+            ++asked;
+            const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option);
+            if (m_moving && item)
+                rect.adjust(qMin(3 * item->text.size(), 40), 0, 0, 0);
+        }
+        return rect;
+    }
+
+private:
+    bool m_moving;
+};
+
 } // namespace
 
 class TestLaidOutTextDelegate : public QObject
@@ -58,6 +85,8 @@ class TestLaidOutTextDelegate : public QObject
 private slots:
     void cellsLookAsTheStyleDrawsThem_data();
     void cellsLookAsTheStyleDrawsThem();
+    void textGoesWhereTheStylePutsIt_data();
+    void textGoesWhereTheStylePutsIt();
 };
 
 void TestLaidOutTextDelegate::cellsLookAsTheStyleDrawsThem_data()
@@ -140,6 +169,92 @@ void TestLaidOutTextDelegate::cellsLookAsTheStyleDrawsThem()
     QVERIFY(kept->cellKindsFilled() > 0);
     QCOMPARE(kept->cellKindsTried() - kept->cellKindsFilled(), styleKinds);
     QCOMPARE(cellsAskedAgain, askedAgain);
+}
+
+void TestLaidOutTextDelegate::textGoesWhereTheStylePutsIt_data()
+{
+    QTest::addColumn<bool>("moving");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("a room that stays") << false << QString();
+    QTest::newRow("a room that stays, under a sheet")
+        << false << "QTableView{background:#ffffff;selection-background-color:#FA7E5D;}";
+    QTest::newRow("a room that moves with the text") << true << QString();
+}
+
+void TestLaidOutTextDelegate::textGoesWhereTheStylePutsIt()
+{
+    QFETCH(bool, moving);
+    QFETCH(QString, sheet);
+
+    // 40 lines of texts of every length, in three columns: a long bill's.
+    QStandardItemModel model(40, 3);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        model.setItem(row, 0, new QStandardItem(QString::number(row + 1)));
+        model.setItem(row, 1, new QStandardItem(QStringLiteral("69800000%1").arg(row * 37)));
+        model.setItem(row, 2, new QStandardItem(QStringLiteral("测试商品").repeated(1 + row % 3)));
+    }
+    RoomStyle style(moving);
+    QTableView view;
+    view.setStyle(&style);
+    view.setStyleSheet(sheet);
+    view.setModel(&model);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setFocusPolicy(Qt::NoFocus);
+    view.resize(420, 300);
+    view.setColumnWidth(1, 150);
+    view.setColumnWidth(2, 150);
+    auto *kept = LaidOutTextDelegate::install(&view);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.selectRow(2);
+
+    // Every line shown once, a screen at a time, as raised lines of a long bill are.
+    QImage byKept;
+    QImage byStyle;
+    QStyledItemDelegate plain;
+    const int cellsShown = [&] {
+        int cells = 0;
+        for (int top = 0; top < model.rowCount(); top += 8) {
+            view.scrollTo(model.index(top, 0), QAbstractItemView::PositionAtTop);
+            view.setItemDelegate(kept);
+            byKept = view.grab().toImage();
+            view.setItemDelegate(&plain);
+            byStyle = view.grab().toImage();
+            if (firstDifference(byKept, byStyle) != QPoint(-1, -1))
+                return -1;
+            cells += 3 * (view.rowAt(view.viewport()->height() - 1) - view.rowAt(0) + 1);
+        }
+        view.setItemDelegate(kept);
+        return cells;
+    }();
+    QVERIFY2(cellsShown > 0, "a screen differs from the style's own drawing");
+    QCOMPARE(firstDifference(byKept, byStyle), QPoint(-1, -1));
+
+    // A room seen to stay is not asked for again: the style is asked twice per kind of
+    // cell, not once per text.
+    QVERIFY(kept->roomKindsSeen() > 0);
+    if (moving) {
+        QCOMPARE(kept->roomKindsSteady(), 0);
+    } else {
+        QCOMPARE(kept->roomKindsSteady(), kept->roomKindsSeen());
+        const int kindsBefore = kept->roomKindsSeen();
+        style.asked = 0;
+        QStandardItemModel fresh(40, 3);
+        for (int row = 0; row < fresh.rowCount(); ++row) {
+            for (int column = 0; column < 3; ++column)
+                fresh.setItem(row, column,
+                              new QStandardItem(QStringLiteral("新%1-%2").arg(row).arg(column)));
+        }
+        view.setModel(&fresh);
+        view.selectRow(2);
+        for (int top = 0; top < fresh.rowCount(); top += 8) {
+            view.scrollTo(fresh.index(top, 0), QAbstractItemView::PositionAtTop);
+            view.grab();
+        }
+        // 120 texts never seen: the style was asked for the kinds not seen before only.
+        QCOMPARE(style.asked, 2 * (kept->roomKindsSeen() - kindsBefore));
+        QVERIFY(style.asked <= 6);
+    }
 }
 
 QTEST_MAIN(TestLaidOutTextDelegate)

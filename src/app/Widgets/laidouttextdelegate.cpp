@@ -94,6 +94,13 @@ uint qHash(const LaidOutTextDelegate::BeneathKey &k, uint seed)
            uint(k.features << 16) ^ uint(k.palette) ^ k.background;
 }
 
+uint qHash(const LaidOutTextDelegate::RoomKey &k, uint seed)
+{
+    return qHash(k.font, seed) ^ uint(k.size.width() * 31 + k.size.height()) ^ uint(k.state << 4) ^
+           uint(k.features << 16) ^ uint(k.alignment << 20) ^ uint(k.position << 26) ^
+           uint(k.decorationPosition << 29);
+}
+
 uint qHash(const LaidOutTextDelegate::Key &k, uint seed)
 {
     return qHash(k.text, seed) ^ qHash(k.font, seed) ^ uint(k.size.width() * 31 + k.size.height()) ^
@@ -123,6 +130,7 @@ bool LaidOutTextDelegate::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::StyleChange) {
             m_texts.clear();
             m_plainFill.clear();
+            m_rooms.clear();
             lookAtStyleSheets();
         }
         return false;
@@ -212,8 +220,7 @@ const LaidOutTextDelegate::Laid *LaidOutTextDelegate::laidOut(const QStyleOption
     const QWidget *widget = opt.widget;
     const QStyle *style = widget ? widget->style() : QApplication::style();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget)
-                               .adjusted(margin, 0, -margin, 0);
+    const QRect textRect = textRoom(opt, style).adjusted(margin, 0, -margin, 0);
 
     QTextOption textOption;
     textOption.setWrapMode(opt.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap
@@ -246,6 +253,44 @@ const LaidOutTextDelegate::Laid *LaidOutTextDelegate::laidOut(const QStyleOption
     if (m_texts.size() >= kMostTexts)
         m_texts.clear();
     return m_texts.insert(key, laid)->data();
+}
+
+QRect LaidOutTextDelegate::textRoom(const QStyleOptionViewItem &opt, const QStyle *style) const
+{
+    // Asking the style measures the text (a style sheet's style matches its rules too):
+    // as much as laying the text out, for every text not seen before. Most styles give the
+    // text the cell less what stands beside it, whatever the text: seen so for a kind of
+    // cell, the room is kept for the kind.
+    const RoomKey key{opt.rect.size(),
+                      int(opt.state),
+                      int(opt.features),
+                      int(opt.viewItemPosition),
+                      int(opt.direction),
+                      int(opt.displayAlignment),
+                      int(opt.decorationPosition),
+                      opt.decorationSize,
+                      opt.font};
+    const auto kept = m_rooms.constFind(key);
+    if (kept != m_rooms.constEnd() && kept->steady)
+        return kept->rect.translated(opt.rect.topLeft());
+    const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+    if (kept == m_rooms.constEnd()) {
+        // The same cell with a text twice as long and more: a room that stays is the kind's.
+        QStyleOptionViewItem longer = opt;
+        longer.text = opt.text + opt.text + QStringLiteral("MW");
+        const bool steady =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &longer, opt.widget) == room;
+        if (m_rooms.size() >= kMostTexts)
+            m_rooms.clear();
+        m_rooms.insert(key, {room.translated(-opt.rect.topLeft()), steady});
+    }
+    return room;
+}
+
+int LaidOutTextDelegate::roomKindsSteady() const
+{
+    return int(std::count_if(m_rooms.cbegin(), m_rooms.cend(),
+                             [](const Room &room) { return room.steady; }));
 }
 
 int LaidOutTextDelegate::cellKindsFilled() const

@@ -51,6 +51,11 @@ public:
     // How many laid-out texts are kept; for the bench and the suite.
     int keptTexts() const { return m_texts.size(); }
 
+    // How many kinds of cell the style was asked where their text goes, and for how many
+    // of them that room stays whatever the text; for the suite.
+    int roomKindsSeen() const { return m_rooms.size(); }
+    int roomKindsSteady() const;
+
     // How many kinds of cell beneath their text have been drawn both ways, and for how
     // many of them the plain fill draws what the style draws; for the suite.
     int cellKindsTried() const { return m_plainFill.size(); }
@@ -113,7 +118,39 @@ private:
     };
     friend uint qHash(const BeneathKey &k, uint seed);
 
+    // Where the style puts a cell's text, as far as a cell's kind goes.
+    struct RoomKey
+    {
+        QSize size;
+        int state = 0;
+        int features = 0;
+        int position = 0;
+        int direction = 0;
+        int alignment = 0;
+        int decorationPosition = 0;
+        QSize decorationSize;
+        QFont font;
+        bool operator==(const RoomKey &o) const
+        {
+            return size == o.size && state == o.state && features == o.features &&
+                   position == o.position && direction == o.direction && alignment == o.alignment &&
+                   decorationPosition == o.decorationPosition &&
+                   decorationSize == o.decorationSize && font == o.font;
+        }
+    };
+    friend uint qHash(const RoomKey &k, uint seed);
+    // The room the style gives a cell's text, from the cell's top left, and whether it
+    // stays where it is whatever the text.
+    struct Room
+    {
+        QRect rect;
+        bool steady = false;
+    };
+
     const Laid *laidOut(const QStyleOptionViewItem &opt) const;
+    // Where `style` puts the text of the cell `opt`: asked of the style for the first cell
+    // of a kind and for any kind whose room moved with its text.
+    QRect textRoom(const QStyleOptionViewItem &opt, const QStyle *style) const;
     // Whether filling `bare` (a cell without its text) in its colours draws what `style`
     // draws for it.
     bool fillsAsTheStyle(const QStyleOptionViewItem &bare, const QStyle *style) const;
@@ -125,4 +162,5 @@ private:
     bool m_itemRules = false;
     mutable QHash<Key, QSharedPointer<Laid>> m_texts;
     mutable QHash<BeneathKey, bool> m_plainFill;
+    mutable QHash<RoomKey, Room> m_rooms;
 };
