@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPainter>
 #include <QStandardItemModel>
@@ -278,9 +279,15 @@ void SaleInfo::refresh(const DisplayMessage::Summary &bill)
     else
         showWholeBill(bill);
     discountTotal = listed.saving(totalAmount);
-    // The last line is the one highlighted, and in view.
+    // The last line is the one highlighted, and in view. A scan tells the view twice (its
+    // line, then the amount due): the second time the line is highlighted already, and the
+    // table would only weigh the same selection anew.
     const int rows = qMax(0, bill.rows);
-    if (rows > 0)
+    const QItemSelectionModel *selection = tableWidget->selectionModel();
+    const bool lastShown = rows > 0 && tableWidget->currentIndex().row() == rows - 1 &&
+                           selection->selection().size() == 1 &&
+                           selection->isRowSelected(rows - 1, QModelIndex());
+    if (rows > 0 && !lastShown)
         tableWidget->selectRow(rows - 1);
     if (up(settlementView))
         settlementView->setAmounts(totalAmount, totalCount, discountTotal);

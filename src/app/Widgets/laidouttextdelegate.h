@@ -20,6 +20,11 @@
 // where the two pictures are the same, the cells of that kind are filled without asking
 // the style again.
 //
+// Where the text goes within its cell the style tells from the cell (and a style sheet's
+// rules), measuring the text on the way: as dear as laying it out. The first cell of each
+// kind is asked twice, with its text and a longer one; where the room is the same, the
+// kind keeps it and the style is not asked again for cells of that kind.
+//
 // Cells the style would draw differently from the plain text cell (a check box, an
 // icon, the focused cell, an open editor, text of more than one line, item rules of a style sheet)
 // are left to the style's delegate as they are.
