@@ -88,17 +88,31 @@ bool oneColour(const QBrush &brush)
 
 } // namespace
 
-uint qHash(const LaidOutTextDelegate::BeneathKey &k, uint seed)
+LaidOutTextDelegate::CellKind LaidOutTextDelegate::CellKind::of(const QStyleOptionViewItem &opt)
+{
+    return {opt.rect.size(),
+            int(opt.state),
+            int(opt.features),
+            int(opt.viewItemPosition),
+            int(opt.direction),
+            int(opt.displayAlignment),
+            opt.font};
+}
+
+uint qHash(const LaidOutTextDelegate::CellKind &k, uint seed)
 {
     return qHash(k.font, seed) ^ uint(k.size.width() * 31 + k.size.height()) ^ uint(k.state << 4) ^
-           uint(k.features << 16) ^ uint(k.palette) ^ k.background;
+           uint(k.features << 16) ^ uint(k.alignment << 20) ^ uint(k.position << 26);
+}
+
+uint qHash(const LaidOutTextDelegate::BeneathKey &k, uint seed)
+{
+    return qHash(k.cell, seed) ^ uint(k.palette) ^ k.background;
 }
 
 uint qHash(const LaidOutTextDelegate::RoomKey &k, uint seed)
 {
-    return qHash(k.font, seed) ^ uint(k.size.width() * 31 + k.size.height()) ^ uint(k.state << 4) ^
-           uint(k.features << 16) ^ uint(k.alignment << 20) ^ uint(k.position << 26) ^
-           uint(k.decorationPosition << 29);
+    return qHash(k.cell, seed) ^ uint(k.decorationPosition << 29);
 }
 
 uint qHash(const LaidOutTextDelegate::Key &k, uint seed)
@@ -261,15 +275,7 @@ QRect LaidOutTextDelegate::textRoom(const QStyleOptionViewItem &opt, const QStyl
     // as much as laying the text out, for every text not seen before. Most styles give the
     // text the cell less what stands beside it, whatever the text: seen so for a kind of
     // cell, the room is kept for the kind.
-    const RoomKey key{opt.rect.size(),
-                      int(opt.state),
-                      int(opt.features),
-                      int(opt.viewItemPosition),
-                      int(opt.direction),
-                      int(opt.displayAlignment),
-                      int(opt.decorationPosition),
-                      opt.decorationSize,
-                      opt.font};
+    const RoomKey key{CellKind::of(opt), int(opt.decorationPosition), opt.decorationSize};
     const auto kept = m_rooms.constFind(key);
     if (kept != m_rooms.constEnd() && kept->steady)
         return kept->rect.translated(opt.rect.topLeft());
@@ -305,17 +311,8 @@ bool LaidOutTextDelegate::fillsAsTheStyle(const QStyleOptionViewItem &bare,
         ((bare.state & QStyle::State_Selected) &&
          !oneColour(bare.palette.brush(cellGroup(bare), QPalette::Highlight))))
         return false;
-    const BeneathKey key{bare.rect.size(),
-                         int(bare.state),
-                         int(bare.features),
-                         int(bare.viewItemPosition),
-                         int(bare.direction),
-                         int(bare.displayAlignment),
-                         bare.showDecorationSelected,
-                         bare.palette.cacheKey(),
-                         bare.backgroundBrush.color().rgba(),
-                         int(bare.backgroundBrush.style()),
-                         bare.font};
+    const BeneathKey key{CellKind::of(bare), bare.showDecorationSelected, bare.palette.cacheKey(),
+                         bare.backgroundBrush.color().rgba(), int(bare.backgroundBrush.style())};
     const auto known = m_plainFill.constFind(key);
     if (known != m_plainFill.constEnd())
         return *known;

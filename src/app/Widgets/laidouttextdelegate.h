@@ -98,8 +98,8 @@ private:
         QTextLayout layout;
     };
 
-    // What the style draws beneath a cell's text, as far as a cell's looks go.
-    struct BeneathKey
+    // What the style reads of any cell, beneath its text or around it.
+    struct CellKind
     {
         QSize size;
         int state = 0;
@@ -107,18 +107,30 @@ private:
         int position = 0;
         int direction = 0;
         int alignment = 0;
+        QFont font;
+        static CellKind of(const QStyleOptionViewItem &opt);
+        bool operator==(const CellKind &o) const
+        {
+            return size == o.size && state == o.state && features == o.features &&
+                   position == o.position && direction == o.direction && alignment == o.alignment &&
+                   font == o.font;
+        }
+    };
+    friend uint qHash(const CellKind &k, uint seed);
+
+    // What the style draws beneath a cell's text, as far as a cell's looks go.
+    struct BeneathKey
+    {
+        CellKind cell;
         bool decorationSelected = false;
         qint64 palette = 0;
         QRgb background = 0;
         int backgroundStyle = 0;
-        QFont font;
         bool operator==(const BeneathKey &o) const
         {
-            return size == o.size && state == o.state && features == o.features &&
-                   position == o.position && direction == o.direction && alignment == o.alignment &&
-                   decorationSelected == o.decorationSelected && palette == o.palette &&
-                   background == o.background && backgroundStyle == o.backgroundStyle &&
-                   font == o.font;
+            return cell == o.cell && decorationSelected == o.decorationSelected &&
+                   palette == o.palette && background == o.background &&
+                   backgroundStyle == o.backgroundStyle;
         }
     };
     friend uint qHash(const BeneathKey &k, uint seed);
@@ -126,21 +138,13 @@ private:
     // Where the style puts a cell's text, as far as a cell's kind goes.
     struct RoomKey
     {
-        QSize size;
-        int state = 0;
-        int features = 0;
-        int position = 0;
-        int direction = 0;
-        int alignment = 0;
+        CellKind cell;
         int decorationPosition = 0;
         QSize decorationSize;
-        QFont font;
         bool operator==(const RoomKey &o) const
         {
-            return size == o.size && state == o.state && features == o.features &&
-                   position == o.position && direction == o.direction && alignment == o.alignment &&
-                   decorationPosition == o.decorationPosition &&
-                   decorationSize == o.decorationSize && font == o.font;
+            return cell == o.cell && decorationPosition == o.decorationPosition &&
+                   decorationSize == o.decorationSize;
         }
     };
     friend uint qHash(const RoomKey &k, uint seed);
