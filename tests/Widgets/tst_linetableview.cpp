@@ -7,9 +7,12 @@
 #include "ImageDifference.h"
 
 #include <QHeaderView>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyleFactory>
 #include <QtTest>
 
 namespace {
@@ -33,6 +36,33 @@ public:
         }
         return false;
     }
+};
+
+// Counts what a view asks the style to draw beneath its cells; framing, it frames the
+// ground of a selected row, which no fill of one colour draws.
+class RowGroundStyle : public QProxyStyle
+{
+public:
+    explicit RowGroundStyle(bool framing)
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), m_framing(framing)
+    {
+    }
+    mutable int asked = 0;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element != PE_PanelItemViewRow)
+            return;
+        ++asked;
+        if (m_framing && (option->state & State_Selected)) {
+            painter->setPen(QColor(0, 120, 0));
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        }
+    }
+
+private:
+    bool m_framing;
 };
 
 void settle()
@@ -71,6 +101,8 @@ private slots:
     void aLineInPlaceOfABlankRowLeavesTheRowsBeneath_data();
     void aLineInPlaceOfABlankRowLeavesTheRowsBeneath();
     void aStretchedLastRowIsAsHighAsInAPlainTable();
+    void cellsAreTheTableViewsOwn_data();
+    void cellsAreTheTableViewsOwn();
 
 private:
     // A window of 400 x 300 whose table holds `rows` rows of 8 columns of 100 pixels: wider
@@ -734,6 +766,97 @@ void TestLineTableView::aStretchedLastRowIsAsHighAsInAPlainTable()
     view->resize(400, 300);
     plain->resize(400, 300);
     compareWithPlain("the view as high as at first again");
+}
+
+void TestLineTableView::cellsAreTheTableViewsOwn_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<bool>("framing");   // the style frames a selected row's ground
+    QTest::addColumn<bool>("spans");     // a cell spans two columns
+    QTest::addColumn<bool>("hiddenRow"); // the second row is hidden
+    // What the view asks the style beneath its cells at a second full repaint: 0 none, a
+    // count that many, -1 some.
+    QTest::addColumn<int>("askedAgain");
+
+    const QString sale =
+        QStringLiteral("QTableView{background-color: #fff;alternate-background-color: #eee;}");
+    const QString hover = sale + QStringLiteral("QTableView::item:hover{background:#ffd000;}");
+    const QString gradient =
+        QStringLiteral("QTableView{alternate-background-color:qlineargradient(x1:0,y1:0,x2:1,y2:0,"
+                       "stop:0 #ffffff,stop:1 #88aaff);}");
+    QTest::newRow("the style's own colours") << QString() << false << false << false << 0;
+    QTest::newRow("colours of a sheet") << sale << false << false << false << 0;
+    QTest::newRow("a cell under the mouse") << hover << false << false << false << 0;
+    // The selected row's four cells in view (columns of 100 in a viewport under 400).
+    QTest::newRow("a framed selected row") << sale << true << false << false << 4;
+    QTest::newRow("alternate rows in a gradient") << gradient << false << false << false << -1;
+    // The table view's own painting: every cell asked.
+    QTest::newRow("cells across columns") << sale << false << true << false << -1;
+    QTest::newRow("a hidden row") << sale << false << false << true << -1;
+}
+
+void TestLineTableView::cellsAreTheTableViewsOwn()
+{
+    QFETCH(QString, sheet);
+    QFETCH(bool, framing);
+    QFETCH(bool, spans);
+    QFETCH(bool, hiddenRow);
+    QFETCH(int, askedAgain);
+    for (int i = 0; i < 40; ++i)
+        append();
+    // A line the cashier cannot pick: drawn in the disabled colours.
+    for (int c = 0; c < model->columnCount(); ++c)
+        model->item(5, c)->setEnabled(false);
+
+    // The line table's style goes with its window, after it; the plain table's after it.
+    auto *viewStyle = new RowGroundStyle(framing);
+    viewStyle->setParent(window);
+    RowGroundStyle plainStyle(framing);
+    RowGroundStyle *styles[] = {viewStyle, &plainStyle};
+    QTableView plain;
+    QTableView *views[] = {view, &plain};
+    QImage drawn[2];
+    for (int i = 0; i < 2; ++i) {
+        QTableView *v = views[i];
+        v->setModel(model);
+        v->resize(400, 300);
+        v->setStyle(styles[i]);
+        v->setStyleSheet(sheet);
+        v->setAlternatingRowColors(true);
+        v->setFocusPolicy(Qt::NoFocus);
+        v->verticalHeader()->hide();
+        v->verticalHeader()->setDefaultSectionSize(30);
+        v->horizontalHeader()->setDefaultSectionSize(100);
+        if (spans)
+            v->setSpan(2, 0, 1, 2);
+        if (hiddenRow)
+            v->setRowHidden(1, true);
+        v->selectRow(3);
+        v->viewport()->setAttribute(Qt::WA_Hover);
+        v->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v->window()));
+        settle();
+        // The mouse over the second cell of the fifth row shown.
+        const QPoint at(150, 4 * 30 + 10);
+        QHoverEvent enter(QEvent::HoverEnter, at, QPoint(-1, -1));
+        QCoreApplication::sendEvent(v->viewport(), &enter);
+        QHoverEvent move(QEvent::HoverMove, at, at);
+        QCoreApplication::sendEvent(v->viewport(), &move);
+        settle();
+        drawn[i] = v->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    QCOMPARE(firstDifference(drawn[0], drawn[1]), QPoint(-1, -1));
+
+    viewStyle->asked = 0;
+    view->viewport()->repaint();
+    if (askedAgain < 0)
+        QVERIFY(viewStyle->asked > 0);
+    else
+        QCOMPARE(viewStyle->asked, askedAgain);
+    QCOMPARE(
+        firstDifference(view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                        drawn[1]),
+        QPoint(-1, -1));
 }
 
 QTEST_MAIN(TestLineTableView)

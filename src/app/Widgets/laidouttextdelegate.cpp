@@ -1,5 +1,7 @@
 #include "laidouttextdelegate.h"
 
+#include "drawnalike.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
@@ -317,27 +319,14 @@ bool LaidOutTextDelegate::fillsAsTheStyle(const QStyleOptionViewItem &bare,
     if (known != m_plainFill.constEnd())
         return *known;
 
-    // Both ways on a ground that shows through and on one of its own, each from the
-    // cell's top left: a fill in one colour draws the same wherever the cell stands.
+    // Both ways from the cell's top left: a fill in one colour draws the same wherever the
+    // cell stands.
     QStyleOptionViewItem cell = bare;
     cell.rect.moveTopLeft(QPoint(0, 0));
-    bool same = !cell.rect.isEmpty();
-    for (const QRgb ground : {qRgba(0, 0, 0, 0), qRgb(1, 2, 3)}) {
-        if (!same)
-            break;
-        QImage byStyle(cell.rect.size(), QImage::Format_ARGB32_Premultiplied);
-        byStyle.fill(ground);
-        QImage filled = byStyle;
-        {
-            QPainter p(&byStyle);
-            style->drawControl(QStyle::CE_ItemViewItem, &cell, &p, cell.widget);
-        }
-        {
-            QPainter p(&filled);
-            fillBeneath(&p, cell);
-        }
-        same = byStyle == filled;
-    }
+    const bool same = drawnAlike(
+        cell.rect.size(),
+        [&](QPainter *p) { style->drawControl(QStyle::CE_ItemViewItem, &cell, p, cell.widget); },
+        [&](QPainter *p) { fillBeneath(p, cell); });
     if (m_plainFill.size() >= kMostTexts)
         m_plainFill.clear();
     m_plainFill.insert(key, same);

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QHeaderView>
+#include <QHoverEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -254,6 +255,7 @@ bool LineTableView::event(QEvent *event)
     case QEvent::PaletteChange:
     case QEvent::LayoutDirectionChange:
         layoutAll();
+        m_rowGrounds.clear();
         break;
     // A layout of the children, and the queued check of whether the bars are still wanted
     // that follows a change of their range.
@@ -473,6 +475,18 @@ bool LineTableView::layRowsOnly()
 
 bool LineTableView::viewportEvent(QEvent *event)
 {
+    switch (event->type()) {
+    case QEvent::HoverMove:
+    case QEvent::HoverEnter:
+        m_hover = indexAt(static_cast<QHoverEvent *>(event)->pos());
+        break;
+    case QEvent::HoverLeave:
+    case QEvent::Leave:
+        m_hover = QModelIndex();
+        break;
+    default:
+        break;
+    }
     const bool handled = QTableView::viewportEvent(event);
     switch (event->type()) {
     case QEvent::Polish:
@@ -722,8 +736,15 @@ bool LineTableView::replacedRows(const Removed &removed, QRegion *dirty) const
 
 void LineTableView::paintEvent(QPaintEvent *event)
 {
-    // A solid grid is drawn here; any other (dashes, dots) is left to the table view.
-    if (!showGrid() || gridStyle() != Qt::SolidLine) {
+    bool spans = false;
+    if (paintCells(event, &spans)) {
+        if (showGrid())
+            paintGrid(event);
+        return;
+    }
+    // A solid grid is drawn here; any other (dashes, dots), and one around cells that span
+    // others, is left to the table view.
+    if (!showGrid() || gridStyle() != Qt::SolidLine || spans) {
         QTableView::paintEvent(event);
         return;
     }

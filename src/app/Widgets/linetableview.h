@@ -47,11 +47,21 @@
 // stretch off while they do, and gives it back once there is room again; every row is as
 // high as the header would have made it.
 //
+// The table view asks the style to draw beneath every cell before its delegate draws it,
+// though the common styles draw nothing there but the selection's or the alternate row's
+// colour, and the asking cost as much as a line's text on a full repaint. The view paints
+// its cells as the table view does, and asks the style only for a kind of cell not seen
+// to draw nothing or one of those fills.
+//
 // The table view draws its grid as lines, which the raster engine plots pixel by pixel:
 // on the sale table the grid cost more than all the cells of a full repaint. The view
 // draws the same lines, at the same places and in the same colour, as one-pixel fills.
 
+#include <QHash>
+#include <QPersistentModelIndex>
 #include <QTableView>
+
+class QItemSelectionModel;
 
 class LineTableView : public QTableView
 {
@@ -132,6 +142,35 @@ private:
     void showSetOffset();
     void layoutAll();
     void fillViewport();
+    // The cells in `event`'s region as the table view paints them; false where the table
+    // view is to paint them itself, with `spans` where a cell in view spans others (the
+    // table view leaves its grid out of them).
+    bool paintCells(QPaintEvent *event, bool *spans);
+    void paintCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                   const QModelIndex &current, bool focused, const QItemSelectionModel *selection);
+    // What the style draws beneath a cell before its delegate, as far as seen.
+    enum class RowGround
+    {
+        Nothing,
+        Highlight,
+        AlternateBase,
+        Style
+    };
+    struct RowGroundKey
+    {
+        QSize size;
+        int state = 0;
+        int features = 0;
+        bool decorationSelected = false;
+        qint64 palette = 0;
+        int group = 0;
+        bool enabled = true;
+        bool focus = false;
+        bool operator==(const RowGroundKey &o) const;
+    };
+    friend uint qHash(const RowGroundKey &k, uint seed);
+    RowGround rowGround(const QStyleOptionViewItem &opt) const;
+    static constexpr int kMostRowGrounds = 256;
     // The grid over the cells painted for `event`, as the table view places it.
     void paintGrid(QPaintEvent *event);
     // The viewport's band from row `first` to the bottom, and rows top .. bottom.
@@ -173,4 +212,8 @@ private:
     bool m_rowsKept = false;
     int m_keptOffset = 0;
     int m_setOffset = 0;
+
+    // The item under the mouse, as the table view follows it.
+    QPersistentModelIndex m_hover;
+    mutable QHash<RowGroundKey, RowGround> m_rowGrounds;
 };
