@@ -823,10 +823,7 @@ void TestLineTableView::cellsAreTheTableViewsOwn()
         v->setStyle(styles[i]);
         v->setStyleSheet(sheet);
         v->setAlternatingRowColors(true);
-        v->setFocusPolicy(Qt::NoFocus);
-        v->verticalHeader()->hide();
-        v->verticalHeader()->setDefaultSectionSize(30);
-        v->horizontalHeader()->setDefaultSectionSize(100);
+        setUpAlike(v);
         if (spans)
             v->setSpan(2, 0, 1, 2);
         if (hiddenRow)

@@ -760,6 +760,36 @@ void LineTableView::paintEvent(QPaintEvent *event)
     paintGrid(event);
 }
 
+bool LineTableView::cellsUnder(QRect dirty, int x, int y, CellsUnder *cells) const
+{
+    const QHeaderView *rows = verticalHeader();
+    const QHeaderView *columns = horizontalHeader();
+    const bool rightToLeft = isRightToLeft();
+    dirty.setBottom(qMin(dirty.bottom(), y));
+    if (rightToLeft)
+        dirty.setLeft(qMax(dirty.left(), viewport()->width() - x));
+    else
+        dirty.setRight(qMin(dirty.right(), x));
+    if (!dirty.isValid())
+        return false;
+    int left = columns->visualIndexAt(dirty.left());
+    int right = columns->visualIndexAt(dirty.right());
+    if (rightToLeft)
+        qSwap(left, right);
+    if (left == -1)
+        left = 0;
+    if (right == -1)
+        right = columns->count() - 1;
+    int bottom = rows->visualIndexAt(dirty.bottom());
+    if (bottom == -1)
+        bottom = rows->count() - 1;
+    const int top = rows->visualIndexAt(dirty.top());
+    if (top == -1 || top > bottom)
+        return false;
+    *cells = {dirty, top, bottom, left, right};
+    return true;
+}
+
 void LineTableView::paintGrid(QPaintEvent *event)
 {
     const QHeaderView *rows = verticalHeader();
@@ -774,28 +804,15 @@ void LineTableView::paintGrid(QPaintEvent *event)
     const int x = columns->length() - columns->offset() - (rightToLeft ? 0 : 1);
     const int y = rows->length() - rows->offset() - 1;
     QPainter painter(viewport());
-    for (QRect dirty : event->region()) {
-        dirty.setBottom(qMin(dirty.bottom(), y));
-        if (rightToLeft)
-            dirty.setLeft(qMax(dirty.left(), viewport()->width() - x));
-        else
-            dirty.setRight(qMin(dirty.right(), x));
-        if (!dirty.isValid())
+    for (const QRect &piece : event->region()) {
+        CellsUnder cells;
+        if (!cellsUnder(piece, x, y, &cells))
             continue;
-        int left = columns->visualIndexAt(dirty.left());
-        int right = columns->visualIndexAt(dirty.right());
-        if (rightToLeft)
-            qSwap(left, right);
-        if (left == -1)
-            left = 0;
-        if (right == -1)
-            right = columns->count() - 1;
-        int bottom = rows->visualIndexAt(dirty.bottom());
-        if (bottom == -1)
-            bottom = rows->count() - 1;
-        const int top = rows->visualIndexAt(dirty.top());
-        if (top == -1 || top > bottom)
-            continue;
+        const QRect &dirty = cells.dirty;
+        const int top = cells.top;
+        const int left = cells.left;
+        const int right = cells.right;
+        int bottom = cells.bottom;
         while (bottom > 0 && rows->isSectionHidden(rows->logicalIndex(bottom)))
             --bottom;
         // A line under each row and one at the far edge of each column, across what is

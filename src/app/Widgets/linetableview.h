@@ -171,6 +171,17 @@ private:
     friend uint qHash(const RowGroundKey &k, uint seed);
     RowGround rowGround(const QStyleOptionViewItem &opt) const;
     static constexpr int kMostRowGrounds = 256;
+    // A piece of a paint cut to the cells, which end at `x` and `y`, and the visual rows and
+    // columns it covers, as the table view finds them; false where it covers none.
+    struct CellsUnder
+    {
+        QRect dirty;
+        int top = 0;
+        int bottom = 0;
+        int left = 0;
+        int right = 0;
+    };
+    bool cellsUnder(QRect dirty, int x, int y, CellsUnder *cells) const;
     // The grid over the cells painted for `event`, as the table view places it.
     void paintGrid(QPaintEvent *event);
     // The viewport's band from row `first` to the bottom, and rows top .. bottom.

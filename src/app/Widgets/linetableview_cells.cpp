@@ -136,24 +136,15 @@ bool LineTableView::paintCells(QPaintEvent *event, bool *spans)
     QPainter painter(viewport());
     QBitArray drawn((lastVisualRow - firstVisualRow + 1) *
                     (lastVisualColumn - firstVisualColumn + 1));
-    for (QRect dirty : event->region()) {
-        dirty.setBottom(qMin(dirty.bottom(), y));
-        dirty.setRight(qMin(dirty.right(), x));
-        if (!dirty.isValid())
+    for (const QRect &piece : event->region()) {
+        CellsUnder cells;
+        if (!cellsUnder(piece, x, y, &cells))
             continue;
-        int left = columns->visualIndexAt(dirty.left());
-        int right = columns->visualIndexAt(dirty.right());
-        if (left == -1)
-            left = 0;
-        if (right == -1)
-            right = columns->count() - 1;
-        int bottom = rows->visualIndexAt(dirty.bottom());
-        if (bottom == -1)
-            bottom = rows->count() - 1;
-        const int top = rows->visualIndexAt(dirty.top());
+        const int top = cells.top;
+        const int bottom = cells.bottom;
+        const int left = cells.left;
+        const int right = cells.right;
         bool alternateBase = (top & 1) && alternate;
-        if (top == -1 || top > bottom)
-            continue;
 
         for (int visualRow = top; visualRow <= bottom; ++visualRow) {
             const int row = rows->logicalIndex(visualRow);
