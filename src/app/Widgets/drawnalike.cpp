@@ -1,5 +1,6 @@
 #include "drawnalike.h"
 
+#include <QBrush>
 #include <QImage>
 #include <QPainter>
 
@@ -24,4 +25,9 @@ bool drawnAlike(const QSize &size, const std::function<void(QPainter *)> &one,
             return false;
     }
     return true;
+}
+
+bool oneColour(const QBrush &brush)
+{
+    return brush.style() == Qt::NoBrush || brush.style() == Qt::SolidPattern;
 }

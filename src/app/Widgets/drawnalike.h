@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QBrush;
 class QPainter;
 class QSize;
 
@@ -12,3 +13,7 @@ class QSize;
 // neither depends on where it stands (one colour fills, text at the cell's own origin).
 bool drawnAlike(const QSize &size, const std::function<void(QPainter *)> &one,
                 const std::function<void(QPainter *)> &other);
+
+// Filled in a single colour wherever it is drawn: a brush that is no pattern, gradient or
+// picture. Only such a fill draws a cell alike wherever the cell stands.
+bool oneColour(const QBrush &brush);

@@ -81,13 +81,6 @@ void fillBeneath(QPainter *painter, const QStyleOptionViewItem &opt)
         painter->fillRect(opt.rect, opt.palette.brush(cellGroup(opt), QPalette::Highlight));
 }
 
-// Filled in a single colour wherever it is drawn: a brush that is no pattern, gradient or
-// picture.
-bool oneColour(const QBrush &brush)
-{
-    return brush.style() == Qt::NoBrush || brush.style() == Qt::SolidPattern;
-}
-
 } // namespace
 
 LaidOutTextDelegate::CellKind LaidOutTextDelegate::CellKind::of(const QStyleOptionViewItem &opt)

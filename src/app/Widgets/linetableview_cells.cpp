@@ -21,11 +21,6 @@ QPalette::ColorGroup rowGroup(const QStyleOptionViewItem &opt, const QWidget *vi
     return (opt.state & QStyle::State_Active) ? QPalette::Normal : QPalette::Inactive;
 }
 
-bool oneColour(const QBrush &brush)
-{
-    return brush.style() == Qt::NoBrush || brush.style() == Qt::SolidPattern;
-}
-
 } // namespace
 
 uint qHash(const LineTableView::RowGroundKey &k, uint seed)
