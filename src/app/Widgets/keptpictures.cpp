@@ -57,33 +57,11 @@ std::optional<QRgb> oneGround(const QImage &image, const QRect &rect)
     return colour;
 }
 
-Picture inkOf(const QImage &image, const QRect &rect, QRgb ground)
+QImage opaqueCopy(const QImage &image, const QRect &rect)
 {
-    int left = rect.right() + 1;
-    int right = rect.left() - 1;
-    int top = rect.bottom() + 1;
-    int bottom = rect.top() - 1;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        int x = rect.left();
-        while (x <= rect.right() && line[x] == ground)
-            ++x;
-        if (x > rect.right())
-            continue;
-        top = qMin(top, y);
-        bottom = y;
-        left = qMin(left, x);
-        int last = rect.right();
-        while (line[last] == ground)
-            --last;
-        right = qMax(right, last);
-    }
-    if (bottom < top)
-        return {};
-    const QRect ink(QPoint(left, top), QPoint(right, bottom));
-    QImage copy = image.copy(ink);
+    QImage copy = image.copy(rect);
     copy.reinterpretAsFormat(QImage::Format_RGB32);
-    return {copy, ink.topLeft() - rect.topLeft()};
+    return copy;
 }
 
 bool paintCovers(QPainter *painter, const QRect &onDevice)

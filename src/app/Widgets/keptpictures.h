@@ -3,8 +3,8 @@
 // Pictures of drawings made over a ground of one colour, copied where the same drawing
 // goes over the same ground again. A line table shows the same few texts in most of its
 // cells (the unit, a quantity of one, the full rate, the common prices), and blending a
-// text's glyphs into the ground was a third of a scroll's repaint; copying the pixels the
-// text changed costs a fraction of that.
+// text's glyphs into the ground was a third of a scroll's repaint; copying the cell's
+// pixels costs a tenth of that.
 //
 // A drawing is named by a key: two drawings of one key leave the same pixels over the same
 // ground wherever they stand on the device, moved by whole pixels. The ground is read off
@@ -12,8 +12,6 @@
 // there holds the one opaque colour can a picture stand in for the drawing. A picture is
 // taken of the drawing's second appearance, off the device once drawn, and only where the
 // paint covered all of it; texts shown once (a line's number, its barcode) cost no picture.
-// It holds only the pixels the drawing changed: over the same ground it leaves the others
-// as they are.
 //
 // Only a painter drawing pixel for pixel on an image of 32 bits (the raster backing store
 // of a window) is served: any other (a scale, an opacity, another composition, a printer,
@@ -43,15 +41,9 @@ std::optional<Spot> spotOf(QPainter *painter, const QRect &rect);
 // The one opaque colour every pixel of `rect` on `image` holds, if there is one.
 std::optional<QRgb> oneGround(const QImage &image, const QRect &rect);
 
-// What a drawing left over the ground: the pixels of `rect` on `image` that are not
-// `ground`, as the least rectangle holding them, from the top left of `rect`. Elsewhere the
-// drawing left the ground as it was, and over the same ground it would again.
-struct Picture
-{
-    QImage image; // without alpha: a painter copies it where it would blend one with alpha
-    QPoint at;
-};
-Picture inkOf(const QImage &image, const QRect &rect, QRgb ground);
+// The pixels of `rect` on `image`, drawn over an opaque ground: as an image without alpha,
+// which a painter copies where one with alpha it would blend pixel by pixel.
+QImage opaqueCopy(const QImage &image, const QRect &rect);
 
 // Whether the paint under way reaches every pixel of `onDevice`: what it left there is then
 // the drawing's.
@@ -91,16 +83,15 @@ public:
             return;
         }
         const Kept kept{key, *ground, int(spot->device->format())};
-        if (const Picture *picture = m_pictures.object(kept)) {
-            if (!picture->image.isNull())
-                painter->drawImage(rect.topLeft() + picture->at, picture->image);
+        if (const QImage *picture = m_pictures.object(kept)) {
+            painter->drawImage(rect.topLeft(), *picture);
             ++m_copies;
             return;
         }
         draw(painter);
         if (paintCovers(painter, spot->onDevice)) {
-            auto *picture = new Picture(inkOf(*spot->device, spot->onDevice, *ground));
-            m_pictures.insert(kept, picture, int(picture->image.sizeInBytes()) + 1);
+            auto *picture = new QImage(opaqueCopy(*spot->device, spot->onDevice));
+            m_pictures.insert(kept, picture, int(picture->sizeInBytes()));
         }
     }
 
@@ -133,6 +124,6 @@ private:
     };
 
     QSet<uint> m_seen;
-    QCache<Kept, KeptPictureParts::Picture> m_pictures;
+    QCache<Kept, QImage> m_pictures;
     int m_copies = 0;
 };
