@@ -8,10 +8,8 @@
 
 #include "ImageDifference.h"
 
-#include <QHeaderView>
 #include <QPainter>
 #include <QProxyStyle>
-#include <QScreen>
 #include <QStandardItemModel>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -89,36 +87,7 @@ private slots:
     void cellsLookAsTheStyleDrawsThem();
     void textGoesWhereTheStylePutsIt_data();
     void textGoesWhereTheStylePutsIt();
-    void cellsSeenBeforeAreCopied_data();
-    void cellsSeenBeforeAreCopied();
-    void aCellTheRepaintCutsIsNotKept();
 };
-
-namespace {
-
-// The table as its window shows it, painted by its own delegate (which copies cells it
-// drew before), against the table drawn by the style's own item delegate.
-QPoint shownAgainstStyle(QTableView &view)
-{
-    QWidget *window = view.window();
-    const QRect at(view.viewport()->mapTo(window, QPoint(0, 0)), view.viewport()->size());
-    view.viewport()->repaint();
-    const QImage shown = window->screen()
-                             ->grabWindow(window->winId())
-                             .toImage()
-                             .copy(at)
-                             .convertToFormat(QImage::Format_RGB32);
-    QAbstractItemDelegate *own = view.itemDelegate();
-    QStyledItemDelegate plain;
-    view.setItemDelegate(&plain);
-    const QImage byStyle = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    view.setItemDelegate(own);
-    if (shown.size() != byStyle.size())
-        return QPoint(-2, -2);
-    return firstDifference(shown, byStyle);
-}
-
-} // namespace
 
 void TestLaidOutTextDelegate::cellsLookAsTheStyleDrawsThem_data()
 {
@@ -286,113 +255,6 @@ void TestLaidOutTextDelegate::textGoesWhereTheStylePutsIt()
         QCOMPARE(style.asked, 2 * (kept->roomKindsSeen() - kindsBefore));
         QVERIFY(style.asked <= 6);
     }
-}
-
-void TestLaidOutTextDelegate::cellsSeenBeforeAreCopied_data()
-{
-    QTest::addColumn<QString>("sheet");
-    QTest::newRow("the style's own colours") << QString();
-    QTest::newRow("colours of a sheet")
-        << "QTableView{background:#ffffff;alternate-background-color:#eeeeee;"
-           "selection-background-color:#FA7E5D;selection-color:#ffffff;}";
-}
-
-void TestLaidOutTextDelegate::cellsSeenBeforeAreCopied()
-{
-    QFETCH(QString, sheet);
-
-    // A long bill's columns: a number of its own per line, and the same few units,
-    // quantities and prices over and over, on white and alternate rows.
-    const QStringList quantities{QStringLiteral("1.000"), QStringLiteral("2.000"),
-                                 QStringLiteral("1.000")};
-    const QStringList prices{QStringLiteral("2.50"), QStringLiteral("3.50"),
-                             QStringLiteral("12.00"), QStringLiteral("3.50")};
-    QStandardItemModel model(90, 4);
-    for (int row = 0; row < model.rowCount(); ++row) {
-        model.setItem(row, 0, new QStandardItem(QString::number(row + 1)));
-        model.setItem(row, 1, new QStandardItem(QStringLiteral("个")));
-        model.setItem(row, 2, new QStandardItem(quantities.at(row % 3)));
-        model.setItem(row, 3, new QStandardItem(prices.at(row % 4)));
-    }
-    // The same texts over grounds of their own and in colours of their own: a picture of
-    // the text on white or in black must not stand in for them.
-    for (int row = 20; row < model.rowCount(); row += 9) {
-        model.item(row, 1)->setBackground(QColor(255, 240, 0));
-        model.item(row + 2, 2)->setBackground(QColor(0, 128, 255, 90));
-        model.item(row + 4, 3)->setForeground(QColor(200, 0, 0));
-        model.item(row + 6, 1)->setFlags(Qt::ItemIsSelectable); // disabled: grey text
-    }
-
-    QTableView view;
-    view.setStyleSheet(sheet);
-    view.setModel(&model);
-    view.setAlternatingRowColors(true);
-    view.setSelectionBehavior(QAbstractItemView::SelectRows);
-    view.setFocusPolicy(Qt::NoFocus);
-    view.resize(360, 260);
-    auto *kept = LaidOutTextDelegate::install(&view);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-
-    // Scrolled a few lines at a time, by odd and even steps, as raised lines of a long bill
-    // scroll it: the same cells come back in other rows, on other grounds, selected.
-    int steps = 0;
-    for (int top = 0; top < model.rowCount(); top += 3 + steps % 4, ++steps) {
-        view.selectRow(top + 2);
-        view.scrollTo(model.index(top, 0), QAbstractItemView::PositionAtTop);
-        const QPoint differs = shownAgainstStyle(view);
-        if (differs != QPoint(-1, -1))
-            QFAIL(qPrintable(QStringLiteral("the screen differs at (%1, %2) with line %3 on top")
-                                 .arg(differs.x())
-                                 .arg(differs.y())
-                                 .arg(top + 1)));
-    }
-    QVERIFY(kept->keptPictures() > 0);
-    QVERIFY(kept->picturesCopied() > 0);
-
-    // A style change lets every picture go: the margins of the new style may move the text.
-    view.setStyleSheet(sheet + QStringLiteral("QTableView{padding-left:3px;}"));
-    QCOMPARE(kept->keptPictures(), 0);
-    for (int i = 0; i < 2; ++i)
-        view.viewport()->repaint();
-    QCOMPARE(shownAgainstStyle(view), QPoint(-1, -1));
-}
-
-void TestLaidOutTextDelegate::aCellTheRepaintCutsIsNotKept()
-{
-    // A text seen once, drawn again where a repaint reaches only the top half of its cell:
-    // the bottom half of the cell on the screen is what was there before, not the text.
-    QStandardItemModel model(12, 2);
-    for (int row = 0; row < model.rowCount(); ++row) {
-        model.setItem(row, 0, new QStandardItem(QString::number(row + 1)));
-        model.setItem(row, 1, new QStandardItem());
-    }
-    QTableView view;
-    view.setModel(&model);
-    view.setFocusPolicy(Qt::NoFocus);
-    view.resize(300, 240);
-    view.verticalHeader()->setDefaultSectionSize(40);
-    auto *kept = LaidOutTextDelegate::install(&view);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    const auto showOnly = [&](int row, int height) {
-        {
-            const QSignalBlocker quiet(&model);
-            model.item(row, 1)->setText(QStringLiteral("半价"));
-        }
-        const QRect cell = view.visualRect(model.index(row, 1));
-        view.viewport()->repaint(QRect(0, cell.top(), view.viewport()->width(), height));
-    };
-    // Seen once, whole.
-    showOnly(1, 40);
-    // The blank cell below takes the text; only the upper half of its row is repainted.
-    const int keptBefore = kept->keptPictures();
-    showOnly(3, 20);
-    QCOMPARE(kept->keptPictures(), keptBefore);
-
-    // Drawn whole, elsewhere, it looks as drawn afresh.
-    model.item(5, 1)->setText(QStringLiteral("半价"));
-    QCOMPARE(shownAgainstStyle(view), QPoint(-1, -1));
 }
 
 QTEST_MAIN(TestLaidOutTextDelegate)

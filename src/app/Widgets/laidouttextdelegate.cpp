@@ -110,12 +110,6 @@ uint qHash(const LaidOutTextDelegate::RoomKey &k, uint seed)
     return qHash(k.cell, seed) ^ uint(k.decorationPosition << 29);
 }
 
-uint qHash(const LaidOutTextDelegate::PictureKey &k, uint seed)
-{
-    return qHash(k.text, seed) ^ uint(k.pen ^ (k.pen >> 32)) ^ uint(k.hints << 12) ^
-           uint(k.device << 28);
-}
-
 uint qHash(const LaidOutTextDelegate::Key &k, uint seed)
 {
     return qHash(k.text, seed) ^ qHash(k.font, seed) ^ uint(k.size.width() * 31 + k.size.height()) ^
@@ -146,7 +140,6 @@ bool LaidOutTextDelegate::eventFilter(QObject *watched, QEvent *event)
             m_texts.clear();
             m_plainFill.clear();
             m_rooms.clear();
-            m_pictures.clear();
             lookAtStyleSheets();
         }
         return false;
@@ -191,12 +184,9 @@ void LaidOutTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         return;
     }
     const Laid *laid = nullptr;
-    Key key;
     // The focus frame goes over the text: the one focused cell is the style's.
-    if (mayKeep) {
-        key = keyOf(opt);
-        laid = laidOut(opt, key);
-    }
+    if (mayKeep)
+        laid = laidOut(opt);
     if (!laid) {
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         return;
@@ -214,33 +204,23 @@ void LaidOutTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
             style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
     }
 
-    const QColor pen = opt.palette.color(cellGroup(opt), opt.state & QStyle::State_Selected
-                                                             ? QPalette::HighlightedText
-                                                             : QPalette::Text);
-    const PictureKey drawn{std::move(key), quint64(pen.rgba64()), int(painter->renderHints()),
-                           painter->device() ? painter->device()->devType() : 0};
-    m_pictures.draw(painter, opt.rect, drawn, [&](QPainter *p) {
-        p->save();
-        p->setClipRect(opt.rect);
-        p->setPen(pen);
-        laid->layout.draw(p, QPointF(opt.rect.topLeft()) + laid->origin);
-        p->restore();
-    });
+    const QPalette::ColorGroup group = cellGroup(opt);
+    painter->save();
+    painter->setClipRect(opt.rect);
+    painter->setPen(opt.palette.color(
+        group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    laid->layout.draw(painter, QPointF(opt.rect.topLeft()) + laid->origin);
+    painter->restore();
 }
 
-LaidOutTextDelegate::Key LaidOutTextDelegate::keyOf(const QStyleOptionViewItem &opt)
+const LaidOutTextDelegate::Laid *LaidOutTextDelegate::laidOut(const QStyleOptionViewItem &opt) const
 {
-    return {opt.text,
+    Key key{opt.text,
             opt.font,
             opt.rect.size(),
             int(opt.displayAlignment),
             int(opt.textElideMode),
             int(opt.direction)};
-}
-
-const LaidOutTextDelegate::Laid *LaidOutTextDelegate::laidOut(const QStyleOptionViewItem &opt,
-                                                              const Key &key) const
-{
     const auto kept = m_texts.constFind(key);
     if (kept != m_texts.constEnd())
         return kept->data();

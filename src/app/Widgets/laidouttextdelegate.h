@@ -25,15 +25,9 @@
 // kind is asked twice, with its text and a longer one; where the room is the same, the
 // kind keeps it and the style is not asked again for cells of that kind.
 //
-// A cell drawn again over a ground of one colour (the same unit, quantity or price in
-// another line) is copied from a picture of it taken the time before, on a window's
-// backing store: blending the glyphs into the ground was most of what a text cost.
-//
 // Cells the style would draw differently from the plain text cell (a check box, an
 // icon, the focused cell, an open editor, text of more than one line, item rules of a style sheet)
 // are left to the style's delegate as they are.
-
-#include "keptpictures.h"
 
 #include <QColor>
 #include <QFont>
@@ -72,14 +66,8 @@ public:
     int cellKindsTried() const { return m_plainFill.size(); }
     int cellKindsFilled() const;
 
-    // How many pictures of cells are kept, and how often one was copied; for the suite.
-    int keptPictures() const { return m_pictures.kept(); }
-    int picturesCopied() const { return m_pictures.copies(); }
-
     // The most laid-out texts kept before the store starts again.
     static constexpr int kMostTexts = 1024;
-    // The most bytes of pictures of cells kept: a few screens of cells.
-    static constexpr int kMostPictureBytes = 3 << 20;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -168,23 +156,7 @@ private:
         bool steady = false;
     };
 
-    // A cell's text as drawn: the laid-out text in its colour, over a ground of one colour,
-    // on a device of one kind, draws the same wherever the cell stands.
-    struct PictureKey
-    {
-        Key text;
-        quint64 pen = 0;
-        int hints = 0;
-        int device = 0;
-        bool operator==(const PictureKey &o) const
-        {
-            return pen == o.pen && hints == o.hints && device == o.device && text == o.text;
-        }
-    };
-    friend uint qHash(const PictureKey &k, uint seed);
-
-    static Key keyOf(const QStyleOptionViewItem &opt);
-    const Laid *laidOut(const QStyleOptionViewItem &opt, const Key &key) const;
+    const Laid *laidOut(const QStyleOptionViewItem &opt) const;
     // Where `style` puts the text of the cell `opt`: asked of the style for the first cell
     // of a kind and for any kind whose room moved with its text.
     QRect textRoom(const QStyleOptionViewItem &opt, const QStyle *style) const;
@@ -200,5 +172,4 @@ private:
     mutable QHash<Key, QSharedPointer<Laid>> m_texts;
     mutable QHash<BeneathKey, bool> m_plainFill;
     mutable QHash<RoomKey, Room> m_rooms;
-    mutable KeptPictures<PictureKey> m_pictures{kMostPictureBytes};
 };
