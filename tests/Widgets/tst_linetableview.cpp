@@ -65,6 +65,21 @@ private:
     bool m_framing;
 };
 
+// Counts how often the style is asked the size of a column title.
+class TitleSizeStyle : public QProxyStyle
+{
+public:
+    TitleSizeStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    mutable int asked = 0;
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        if (type == CT_HeaderSection)
+            ++asked;
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+};
+
 void settle()
 {
     for (int i = 0; i < 3; ++i)
@@ -88,6 +103,8 @@ private slots:
     void theDownBarRepaintsOnlyWhenItsLookChanges();
     void theHeaderRepaintsOnlyWhenItsLookChanges_data();
     void theHeaderRepaintsOnlyWhenItsLookChanges();
+    void theHeaderMeasuresItsTitlesOnlyWhenTheyChange_data();
+    void theHeaderMeasuresItsTitlesOnlyWhenTheyChange();
     void aNewLineRepaintsWithTheLineBeforeInOnePiece_data();
     void aNewLineRepaintsWithTheLineBeforeInOnePiece();
     void aLineAtTheEndOfAShortTableLeavesTheBlankBeneath_data();
@@ -325,6 +342,51 @@ void TestLineTableView::theHeaderRepaintsOnlyWhenItsLookChanges()
     QCOMPARE(titles.paints > 0, repainted);
     // What the screen shows against the window drawn afresh: titles left alone look as
     // they should.
+    compareScreenWithDrawing();
+}
+
+void TestLineTableView::theHeaderMeasuresItsTitlesOnlyWhenTheyChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("measured");
+    QTest::addColumn<bool>("taller");  // the header after the change
+    QTest::addColumn<bool>("widened"); // the first column after the change
+
+    // A cell's text says nothing of the titles' size: a line added after it finds the
+    // header as it was measured.
+    QTest::newRow("a cell's text") << QStringLiteral("cell") << false << false << false;
+    QTest::newRow("a title of two lines") << QStringLiteral("title") << true << true << false;
+    // A column sized to its cells still follows them.
+    QTest::newRow("a cell of a column sized to its cells")
+        << QStringLiteral("sized cell") << true << false << true;
+}
+
+void TestLineTableView::theHeaderMeasuresItsTitlesOnlyWhenTheyChange()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, measured);
+    QFETCH(bool, taller);
+    QFETCH(bool, widened);
+    TitleSizeStyle style;
+    QHeaderView *titles = view->horizontalHeader();
+    titles->setStyle(&style);
+    if (change == QLatin1String("sized cell"))
+        titles->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    show(3);
+    const int height = titles->height();
+    const int width = view->columnWidth(0);
+    style.asked = 0;
+
+    if (change == QLatin1String("title"))
+        model->setHeaderData(0, Qt::Horizontal, QStringLiteral("two\nlines"));
+    else
+        model->item(1, 0)->setText(QStringLiteral("a cell far wider than its column"));
+    // The table lays itself out again at the next line.
+    append();
+    settle();
+    QCOMPARE(style.asked > 0, measured);
+    QCOMPARE(titles->height() > height, taller);
+    QCOMPARE(view->columnWidth(0) > width, widened);
     compareScreenWithDrawing();
 }
 

@@ -171,6 +171,23 @@ protected:
         QHeaderView::paintSection(painter, rect, section);
         m_shown.insert(section, marks(section));
     }
+    // A plain header forgets its size hint at every change of a cell, and the table view
+    // asks for it again at its next layout: each scan measured every title anew. A title's
+    // size comes from the header's own data, which tells of its changes apart; a cell's
+    // change reaches the header only where a column is sized to its cells.
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QVector<int> &roles) override
+    {
+        const bool across = orientation() == Qt::Horizontal;
+        const int first = across ? topLeft.column() : topLeft.row();
+        const int last = across ? bottomRight.column() : bottomRight.row();
+        for (int i = qMax(0, first); i <= last && i < count(); ++i) {
+            if (sectionResizeMode(i) == ResizeToContents) {
+                QHeaderView::dataChanged(topLeft, bottomRight, roles);
+                return;
+            }
+        }
+    }
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override
     {
         for (auto it = m_shown.cbegin(); it != m_shown.cend(); ++it) {

@@ -35,6 +35,11 @@
 // the rows move once per scan: the change of the range and the scroll to the new line are
 // one scroll of the viewport.
 //
+// A plain header forgets the size it measured its titles at whenever a cell changes, and
+// the table view measures them all again at its next layout: a scan changes cells, so
+// every scan measured every title. The view's header forgets it only where a column is
+// sized to its cells; the titles' own changes reach it apart.
+//
 // After a line is added or removed the table view lays out all of the scroll area again
 // (its margins, its headers, both bars, and once more when the vertical bar's range has
 // changed), though on a long bill only that bar's range moved. Where nothing else changed
