@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -26,24 +27,32 @@ public:
     explicit PassLog(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
     ~PassLog() override { qApp->removeEventFilter(this); }
     QList<QRegion> passes;
+    // Every paint in its order, in or out of an update request.
+    QList<QRegion> paints;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window && event->type() == QEvent::UpdateRequest) {
+        if (watched == m_window && event->type() == QEvent::UpdateRequest && !m_inPass) {
             passes << QRegion();
-            return false;
+            m_inPass = true;
+            QCoreApplication::sendEvent(watched, event);
+            m_inPass = false;
+            return true;
         }
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (event->type() == QEvent::Paint && widget && widget->window() == m_window &&
-            !passes.isEmpty()) {
-            passes.last() += static_cast<QPaintEvent *>(event)->region().translated(
+        if (event->type() == QEvent::Paint && widget && widget->window() == m_window) {
+            const QRegion region = static_cast<QPaintEvent *>(event)->region().translated(
                 widget->mapTo(m_window, QPoint()));
+            paints << region;
+            if (m_inPass)
+                passes.last() += region;
         }
         return false;
     }
 
 private:
     QWidget *m_window;
+    bool m_inPass = false;
 };
 
 // Until the event loop has nothing left to do: every posted event, zero timer and pass
@@ -93,6 +102,8 @@ private slots:
 
     void aPaintTakesAPixelAlongThatIsPaintedAloneOnceIdle();
     void aWindowThatKeepsChangingIsQuietOnceItStops();
+    void anUncoveredWindowPaintsThePixelAloneOnceIdle();
+    void thePixelGoesWithEveryPaintUntilPaintedAlone();
     void theWindowLooksAsWithout();
     void nothingIsKeptOffX11();
 };
@@ -163,6 +174,63 @@ void TestIdleSync::aWindowThatKeepsChangingIsQuietOnceItStops()
     const int passes = log.passes.size();
     settle();
     QCOMPARE(log.passes.size(), passes);
+}
+
+void TestIdleSync::anUncoveredWindowPaintsThePixelAloneOnceIdle()
+{
+    IdleSync::setForced(true);
+    Form form(true);
+    QVERIFY(QTest::qWaitForWindowExposed(form.window.get()));
+    settle();
+
+    // Uncovered (a dialog over it closed): the window system asks for the part anew, and
+    // the window sends it at once, outside any update request.
+    PassLog log(form.window.get());
+    QExposeEvent uncovered(QRegion(0, 0, 240, 120));
+    QCoreApplication::sendEvent(form.window->windowHandle(), &uncovered);
+    settle();
+    QVERIFY(!log.passes.isEmpty());
+    const QRegion alone = log.passes.last();
+    QCOMPARE(alone.rectCount(), 1);
+    QCOMPARE(alone.boundingRect().size(), QSize(1, 1));
+    QCOMPARE(alone.boundingRect().top(), 0);
+    // Alone it waits only for what was sent with it before: the pixel went along with
+    // what the window sent when uncovered, then alone.
+    const auto withPixel =
+        std::count_if(log.paints.cbegin(), log.paints.cend(),
+                      [&](const QRegion &paint) { return paint.contains(alone.boundingRect()); });
+    QVERIFY2(withPixel >= 2, qPrintable(QString::number(withPixel)));
+
+    // The next change takes the other pixel along, and that one is painted alone after.
+    PassLog next(form.window.get());
+    form.figure->setText(QStringLiteral("16.50"));
+    settle();
+    QCOMPARE(next.passes.size(), 2);
+    QVERIFY(next.passes.at(1) != alone);
+    QCOMPARE(next.passes.at(1).boundingRect().size(), QSize(1, 1));
+}
+
+void TestIdleSync::thePixelGoesWithEveryPaintUntilPaintedAlone()
+{
+    IdleSync::setForced(true);
+    Form form(true);
+    QVERIFY(QTest::qWaitForWindowExposed(form.window.get()));
+    settle();
+
+    // Two changes painted before the program is idle: a paint that waits for the X server
+    // leaves nothing sent before it, so the second takes the pixel along again, or the
+    // pixel painted alone would find nothing of its own to wait for.
+    PassLog log(form.window.get());
+    form.figure->setText(QStringLiteral("21.00"));
+    QCoreApplication::sendPostedEvents(form.window.get(), QEvent::UpdateRequest);
+    form.figure->setText(QStringLiteral("22.00"));
+    QCoreApplication::sendPostedEvents(form.window.get(), QEvent::UpdateRequest);
+    settle();
+    QCOMPARE(log.passes.size(), 3);
+    const QRegion alone = log.passes.at(2);
+    QCOMPARE(alone.boundingRect().size(), QSize(1, 1));
+    QVERIFY(log.passes.at(0).contains(alone.boundingRect()));
+    QVERIFY(log.passes.at(1).contains(alone.boundingRect()));
 }
 
 void TestIdleSync::theWindowLooksAsWithout()

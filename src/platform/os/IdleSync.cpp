@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QWidget>
+#include <QWindow>
 
 #ifdef HAVE_XCB
 #include <QX11Info>
@@ -41,16 +42,51 @@ void IdleSync::sendNow()
 #endif
 }
 
+bool IdleSync::movesOnServer()
+{
+    static const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    return onX11 || forced;
+}
+
 IdleSync::IdleSync(QWidget *window) : QObject(window), m_window(window)
 {
     m_idle.setSingleShot(true);
     m_idle.setInterval(0);
     connect(&m_idle, &QTimer::timeout, this, &IdleSync::onIdle);
     window->installEventFilter(this);
+    watchExposes();
+}
+
+void IdleSync::watchExposes()
+{
+    // The window system's window comes when the window is first shown, and may be made
+    // anew.
+    QWindow *shown = m_window ? m_window->windowHandle() : nullptr;
+    if (shown == m_shown)
+        return;
+    if (m_shown)
+        m_shown->removeEventFilter(this);
+    m_shown = shown;
+    if (shown)
+        shown->installEventFilter(this);
 }
 
 bool IdleSync::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_window &&
+        (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange)) {
+        watchExposes();
+        return false;
+    }
+    if (event->type() == QEvent::Expose && watched == m_shown) {
+        // Painted at once, past the update requests: it takes the pixel along too.
+        if (m_aloneUnderWay)
+            m_paintedMore = true;
+        else
+            takePixel();
+        m_idle.start();
+        return false;
+    }
     if (event->type() == QEvent::Paint) {
         // A paint while the pixel was to be painted alone: anything more than the pixel
         // was sent with it.
@@ -71,14 +107,23 @@ bool IdleSync::eventFilter(QObject *watched, QEvent *event)
         m_aloneUnderWay = true;
         m_paintedMore = false;
         watchPaints(true);
-    } else if (!m_taken) {
-        // The other pixel of the two: the one painted alone last is left as it was sent.
-        m_pixel = 1 - m_pixel;
-        m_taken = true;
-        markPixel();
+    } else {
+        takePixel();
     }
     m_idle.start();
     return false;
+}
+
+void IdleSync::takePixel()
+{
+    if (!m_taken) {
+        // The other pixel of the two: the one painted alone last is left as it was sent.
+        m_pixel = 1 - m_pixel;
+        m_taken = true;
+    }
+    // Taken along by every paint until it is painted alone: a paint that waited for the
+    // X server left nothing sent before it, and the pixel is to be among what it sent.
+    markPixel();
 }
 
 void IdleSync::onIdle()

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 class QWidget;
+class QWindow;
 
 // On X11 Qt shares a window's picture with the X server. Before it paints over a part it
 // has sent since it last waited, it waits for the X server to be done with it: a round
@@ -18,6 +19,11 @@ class QWidget;
 // wait), and what it leaves sent is the pixel alone: the next paint, which takes the
 // other pixel of the two along, finds nothing of its own sent and does not wait. Nothing
 // is drawn differently: the pixels are painted as they are.
+//
+// A window uncovered (a dialog closed over it, another window moved off it) is painted at
+// once, without an update request, and all of it that was uncovered is sent: its next
+// paint waited for that, while the X server was still busy with another window's. The
+// pixel is painted alone once idle after such a paint too.
 class IdleSync : public QObject
 {
 public:
@@ -32,17 +38,26 @@ public:
     // sent) is a round trip alone. Nothing is done off X11.
     static void sendNow();
 
+    // Whether a window's pixels moved (a scroll) are moved by the X server. Qt then sends
+    // the server all it painted of the part moved, has the server move it, and the next
+    // paint there waits for the server to be done: for a far move, that costs more than
+    // painting the part kept anew. True on X11, or where tests force it.
+    static bool movesOnServer();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit IdleSync(QWidget *window);
     void onIdle();
+    void takePixel();
     void markPixel();
     QRect pixel() const;
     void watchPaints(bool on);
+    void watchExposes();
 
     QPointer<QWidget> m_window;
+    QPointer<QWindow> m_shown;
     QTimer m_idle;
     // The pixel (0 or 1 from the left) the last paint of the window took along.
     int m_pixel = 0;
