@@ -5,6 +5,7 @@
 #include "Widgets/linetableview.h"
 
 #include "ImageDifference.h"
+#include "os/IdleSync.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -105,6 +106,8 @@ private slots:
     void theHeaderRepaintsOnlyWhenItsLookChanges();
     void theHeaderMeasuresItsTitlesOnlyWhenTheyChange_data();
     void theHeaderMeasuresItsTitlesOnlyWhenTheyChange();
+    void aFarMoveIsRepaintedWholeWhereTheServerMovesPixels_data();
+    void aFarMoveIsRepaintedWholeWhereTheServerMovesPixels();
     void aNewLineRepaintsWithTheLineBeforeInOnePiece_data();
     void aNewLineRepaintsWithTheLineBeforeInOnePiece();
     void aLineAtTheEndOfAShortTableLeavesTheBlankBeneath_data();
@@ -154,6 +157,7 @@ void TestLineTableView::init()
 
 void TestLineTableView::cleanup()
 {
+    IdleSync::setForced(false);
     delete window;
     window = nullptr;
 }
@@ -387,6 +391,44 @@ void TestLineTableView::theHeaderMeasuresItsTitlesOnlyWhenTheyChange()
     QCOMPARE(style.asked > 0, measured);
     QCOMPARE(titles->height() > height, taller);
     QCOMPARE(view->columnWidth(0) > width, widened);
+    compareScreenWithDrawing();
+}
+
+void TestLineTableView::aFarMoveIsRepaintedWholeWhereTheServerMovesPixels_data()
+{
+    QTest::addColumn<bool>("onServer"); // the window system moves a window's pixels
+    QTest::addColumn<int>("rowsUp");    // from the last line, the line made current
+    QTest::addColumn<bool>("whole");    // the viewport repainted whole
+
+    // A line far up the bill, as a scan of a product already on it raises: of what was
+    // shown a row stays in view, and moving it would cost the window system more than
+    // the paint it saves.
+    QTest::newRow("far, moved by the window system") << true << 14 << true;
+    // Most rows stay in view: they are moved, the row that comes is painted.
+    QTest::newRow("near, moved by the window system") << true << 10 << false;
+    // Where the program moves the pixels itself, moving them is cheap, however far.
+    QTest::newRow("far, moved here") << false << 14 << false;
+}
+
+void TestLineTableView::aFarMoveIsRepaintedWholeWhereTheServerMovesPixels()
+{
+    QFETCH(bool, onServer);
+    QFETCH(int, rowsUp);
+    QFETCH(bool, whole);
+    IdleSync::setForced(onServer);
+    setUpAlike(view);
+    show(60);
+    view->setCurrentIndex(model->index(59, 0));
+    settle();
+    const int before = view->verticalScrollBar()->value();
+
+    PaintCount paints(view->viewport());
+    view->setCurrentIndex(model->index(59 - rowsUp, 0));
+    settle();
+    QVERIFY(view->verticalScrollBar()->value() < before);
+    const QRegion all(view->viewport()->rect());
+    QCOMPARE(paints.painted == all, whole);
+    // Either way, what the screen shows is the table drawn afresh.
     compareScreenWithDrawing();
 }
 

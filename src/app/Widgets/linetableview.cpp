@@ -332,13 +332,32 @@ void LineTableView::scrollContentsBy(int dx, int dy)
         verticalHeader()->setOffset(m_keptOffset);
         m_rowsKept = false;
     }
-    QTableView::scrollContentsBy(dx, dy);
-    if (dy != 0)
-        IdleSync::sendNow();
+    if (dx == 0 && farMove(dy)) {
+        // Repainted whole: nothing of what it showed is moved (see the class comment).
+        viewport()->setUpdatesEnabled(false);
+        QTableView::scrollContentsBy(dx, dy);
+        viewport()->setUpdatesEnabled(true);
+    } else {
+        QTableView::scrollContentsBy(dx, dy);
+        if (dy != 0)
+            IdleSync::sendNow();
+    }
     // The rows moved to the offset the bar set while the geometries were laid out: they
     // are not to move by it once more.
     if (m_shownOffset && dy != 0)
         *m_shownOffset = verticalHeader()->offset();
+}
+
+bool LineTableView::farMove(int dy) const
+{
+    if (dy == 0 || !IdleSync::movesOnServer() || !viewport()->children().isEmpty())
+        return false;
+    // By rows: the rows moved over are as high as the header makes them, the stretched
+    // last one aside (a guess either way draws the same).
+    const int pixels =
+        qAbs(dy) *
+        (verticalScrollMode() == ScrollPerItem ? verticalHeader()->defaultSectionSize() : 1);
+    return 2 * pixels > viewport()->height();
 }
 
 void LineTableView::showSetOffset()

@@ -46,6 +46,11 @@
 // since the table view last laid the view out and the vertical bar neither comes nor goes,
 // the view sets that bar's range and the rows' offset itself, as the table view would.
 //
+// On X11 the X server moves what a scroll keeps in view: Qt first sends it all it painted
+// there, and the paint of the rest waits for the server to be done with both. A scan that
+// raises a line far up the bill keeps a row or so: the view repaints all of itself
+// instead, where less than half of it would stay.
+//
 // A header that stretches its last row to the bottom of the view sizes all of its rows
 // again after each row added, though once the rows above the last fill the view the last
 // keeps its own height: on a long sale bill that was a sixth of a scan. The view holds the
@@ -143,6 +148,9 @@ private:
     // above it fill the view (see above).
     void fitStretch();
 
+    // Whether scrolling by `dy` keeps less than half of what the viewport shows, where
+    // the window system moves the pixels kept.
+    bool farMove(int dy) const;
     void rowsMoved(int first);
     void showSetOffset();
     void layoutAll();
