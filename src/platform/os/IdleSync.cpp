@@ -14,13 +14,19 @@
 namespace {
 bool forced = false;
 const char kKeptProperty[] = "idleSyncKept";
+
+bool onX11()
+{
+    static const bool on = QGuiApplication::platformName() == QLatin1String("xcb");
+    return on;
+}
 } // namespace
 
 void IdleSync::keep(QWidget *window)
 {
     if (!window || !window->isWindow() || window->property(kKeptProperty).toBool())
         return;
-    if (!forced && QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!forced && !onX11())
         return;
     window->setProperty(kKeptProperty, true);
     new IdleSync(window);
@@ -34,8 +40,7 @@ void IdleSync::setForced(bool on)
 void IdleSync::sendNow()
 {
 #ifdef HAVE_XCB
-    static const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
-    if (!onX11)
+    if (!onX11())
         return;
     if (xcb_connection_t *connection = QX11Info::connection())
         xcb_flush(connection);
@@ -44,8 +49,7 @@ void IdleSync::sendNow()
 
 bool IdleSync::movesOnServer()
 {
-    static const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
-    return onX11 || forced;
+    return onX11() || forced;
 }
 
 IdleSync::IdleSync(QWidget *window) : QObject(window), m_window(window)
