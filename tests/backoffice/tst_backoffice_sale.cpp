@@ -6,6 +6,7 @@
 #include "backofficepost.h"
 
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QtTest>
 
 using backoffice::BackOffice;
@@ -1070,10 +1071,15 @@ private slots:
                 qWarning() << "sale refused" << reply;
             return data(reply).value(QStringLiteral("SaleId")).toString();
         };
+        // The shift starts at noon, whenever the suite runs: a minute before it is still
+        // the same day (a minute before the real clock's moment was yesterday in the first
+        // minute after midnight).
+        const QDateTime noon = QDateTime(QDate::currentDate(), QTime(12, 0));
+        const auto realClock = qScopeGuard([this] { m_office.setServerTime(QDateTime()); });
         // A minute before the shift: this cashier's sale belongs to the day, not the shift.
-        m_office.setServerTime(QDateTime::currentDateTimeUtc().addSecs(-60));
+        m_office.setServerTime(noon.addSecs(-60).toUTC());
         sell(kManager, kDevice, QStringLiteral("CashAmt"));
-        m_office.setServerTime(QDateTime());
+        m_office.setServerTime(noon.toUTC());
 
         const QJsonObject started = call(QStringLiteral("Sale/StartUserShiftInfo"), session());
         QVERIFY(succeeded(started));
