@@ -184,6 +184,7 @@ private slots:
     void billTableLooksAsTheStyleDrawsIt();
     void changeLeavesTheWelcomeBeneathAlone();
     void lineAddedToALongBillRepaintsTheLinesThatChanged();
+    void newFiguresLeaveThePanelBeneathAlone();
 
 private:
     SaleInfo *makeView(const QSize &size = QSize(800, 480));
@@ -1039,6 +1040,58 @@ void TestBillView::lineAddedToALongBillRepaintsTheLinesThatChanged()
     QCOMPARE(table->selectionModel()->selectedRows().first().row(), 31);
     QCOMPARE(paints.inViewport.subtracted(addedRow.united(litBefore)), QRegion());
     QCOMPARE(QRegion(addedRow).subtracted(paints.inViewport), QRegion());
+    QCOMPARE(paints.beneath, QStringList());
+    const QImage shown = display->screen()->grabWindow(display->winId()).toImage();
+    const QImage fresh = display->grab().toImage();
+    QCOMPARE(firstDifference(shown.convertToFormat(QImage::Format_RGB32),
+                             fresh.convertToFormat(QImage::Format_RGB32)),
+             QPoint(-1, -1));
+}
+
+// A scan changes the count and the amount under the table: their sections are drawn in
+// their own colour over all of them, and nothing beneath them (the panel, the view, the
+// window) is drawn again there; the screen then shows what a fresh drawing shows.
+void TestBillView::newFiguresLeaveThePanelBeneathAlone()
+{
+    view->loadData(bill(1, QStringLiteral("来宾"), {kChips, kSoap}));
+    QVERIFY(QTest::qWaitForWindowExposed(display.get()));
+    QWidget *count = view->findChild<QWidget *>(QStringLiteral("countWidget"));
+    QWidget *total = view->findChild<QWidget *>(QStringLiteral("totalWidget"));
+    QVERIFY(count && total);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+
+    // Paints of the sections' figures, and of any widget beneath a section where it
+    // stands.
+    struct Paints : QObject
+    {
+        QList<QWidget *> sections;
+        int figures = 0;
+        QStringList beneath;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            auto *w = qobject_cast<QWidget *>(watched);
+            if (event->type() != QEvent::Paint || !w)
+                return false;
+            const QRegion &region = static_cast<QPaintEvent *>(event)->region();
+            for (QWidget *section : qAsConst(sections)) {
+                if (w->parentWidget() == section && qobject_cast<QLabel *>(w))
+                    ++figures;
+                if (w != section && w->isAncestorOf(section) &&
+                    region.intersects(QRect(section->mapTo(w, QPoint(0, 0)), section->size())))
+                    beneath << w->objectName();
+            }
+            return false;
+        }
+    } paints;
+    paints.sections = {count, total};
+    qApp->installEventFilter(&paints);
+
+    const Line water{QStringLiteral("矿泉水"), QStringLiteral("瓶"), 1, 2, 2};
+    view->loadData(changes(1, 3, 20.40, 4, {op(2, "Insert", 1)}, {lineOf(2, water)}));
+    QTRY_VERIFY(paints.figures >= 2);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&paints);
     QCOMPARE(paints.beneath, QStringList());
     const QImage shown = display->screen()->grabWindow(display->winId()).toImage();
     const QImage fresh = display->grab().toImage();

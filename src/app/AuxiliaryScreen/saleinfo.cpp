@@ -58,13 +58,37 @@ QString messageLogText(const DisplayMessage::Message &m)
     return text;
 }
 
+// The ground the style sheet gives `w`, over all of it.
+void paintSheetGround(QWidget *w)
+{
+    QStyleOption option;
+    option.initFrom(w);
+    QPainter painter(w);
+    w->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, w);
+}
+
+// A section of the panel, which its sheet fills in one colour: drawn as an opaque widget,
+// the panel, the view and the window beneath it are not drawn again under every change
+// of its figure.
+class Section : public QWidget
+{
+public:
+    explicit Section(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_StyledBackground, true);
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { paintSheetGround(this); }
+};
+
 // One section of the panel under the table: its caption over its value.
 QWidget *section(QWidget *parent, const char *name, const char *captionName, const QString &caption,
                  QLabel *value)
 {
-    auto *w = new QWidget(parent);
+    auto *w = new Section(parent);
     w->setObjectName(QLatin1String(name));
-    w->setAttribute(Qt::WA_StyledBackground, true);
     auto *layout = new QVBoxLayout(w);
     auto *c = new QLabel(caption, w);
     c->setObjectName(QLatin1String(captionName));
@@ -175,10 +199,7 @@ SaleInfo::~SaleInfo() = default;
 
 void SaleInfo::paintEvent(QPaintEvent *)
 {
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    paintSheetGround(this);
 }
 
 void SaleInfo::initTable()
