@@ -139,6 +139,16 @@ void shoot(QWidget *display, const QString &name)
         QVERIFY(display->grab().save(shots + QStringLiteral("/billview_%1.png").arg(name)));
 }
 
+// Where what the screen shows of `window` first differs from the window drawn afresh, or
+// (-1, -1).
+QPoint shownAgainstDrawn(QWidget *window)
+{
+    const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+    const QImage fresh = window->grab().toImage();
+    return firstDifference(shown.convertToFormat(QImage::Format_RGB32),
+                           fresh.convertToFormat(QImage::Format_RGB32));
+}
+
 const Line kChips{QStringLiteral("乐事薯片原味70g"), QStringLiteral("袋"), 2, 7.5, 6.75};
 const Line kSoap{QStringLiteral("舒肤佳香皂115g"), QStringLiteral("块"), 1, 4.9, 4.9};
 
@@ -1041,11 +1051,7 @@ void TestBillView::lineAddedToALongBillRepaintsTheLinesThatChanged()
     QCOMPARE(paints.inViewport.subtracted(addedRow.united(litBefore)), QRegion());
     QCOMPARE(QRegion(addedRow).subtracted(paints.inViewport), QRegion());
     QCOMPARE(paints.beneath, QStringList());
-    const QImage shown = display->screen()->grabWindow(display->winId()).toImage();
-    const QImage fresh = display->grab().toImage();
-    QCOMPARE(firstDifference(shown.convertToFormat(QImage::Format_RGB32),
-                             fresh.convertToFormat(QImage::Format_RGB32)),
-             QPoint(-1, -1));
+    QCOMPARE(shownAgainstDrawn(display.get()), QPoint(-1, -1));
 }
 
 // A scan changes the count and the amount under the table: their sections are drawn in
@@ -1093,11 +1099,7 @@ void TestBillView::newFiguresLeaveThePanelBeneathAlone()
     QCoreApplication::processEvents();
     qApp->removeEventFilter(&paints);
     QCOMPARE(paints.beneath, QStringList());
-    const QImage shown = display->screen()->grabWindow(display->winId()).toImage();
-    const QImage fresh = display->grab().toImage();
-    QCOMPARE(firstDifference(shown.convertToFormat(QImage::Format_RGB32),
-                             fresh.convertToFormat(QImage::Format_RGB32)),
-             QPoint(-1, -1));
+    QCOMPARE(shownAgainstDrawn(display.get()), QPoint(-1, -1));
 }
 
 void TestBillView::initTestCase()
