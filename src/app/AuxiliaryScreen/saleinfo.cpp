@@ -9,6 +9,7 @@
 #include "AuxiliaryScreen/topupfailed.h"
 
 #include "Common.h"
+#include "Widgets/formparts.h"
 #include "Widgets/laidouttextdelegate.h"
 #include "Widgets/linetableview.h"
 #include "settings/shopsettings.h"
@@ -18,10 +19,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QPainter>
 #include <QStandardItemModel>
-#include <QStyle>
-#include <QStyleOption>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -58,15 +56,6 @@ QString messageLogText(const DisplayMessage::Message &m)
     return text;
 }
 
-// The ground the style sheet gives `w`, over all of it.
-void paintSheetGround(QWidget *w)
-{
-    QStyleOption option;
-    option.initFrom(w);
-    QPainter painter(w);
-    w->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, w);
-}
-
 // A section of the panel, which its sheet fills in one colour: drawn as an opaque widget,
 // the panel, the view and the window beneath it are not drawn again under every change
 // of its figure.
@@ -80,7 +69,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override { paintSheetGround(this); }
+    void paintEvent(QPaintEvent *) override { formparts::paintSheetGround(this); }
 };
 
 // One section of the panel under the table: its caption over its value.
@@ -199,7 +188,7 @@ SaleInfo::~SaleInfo() = default;
 
 void SaleInfo::paintEvent(QPaintEvent *)
 {
-    paintSheetGround(this);
+    formparts::paintSheetGround(this);
 }
 
 void SaleInfo::initTable()

@@ -25,10 +25,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyleOption>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -452,10 +450,7 @@ void AddSaleReturnBySale::clearLines()
 void AddSaleReturnBySale::paintEvent(QPaintEvent *)
 {
     // What the widget would paint under a style sheet: the sheet's background.
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    formparts::paintSheetGround(this);
 }
 
 void AddSaleReturnBySale::noProductTip()

@@ -1,12 +1,16 @@
 #pragma once
 
 // Pieces that the hand-built forms share: a named child, a named or placed label, a rule, a panel
-// that paints its style sheet's background, and the look of a list table's vertical scroll bar.
+// that paints its style sheet's background, the paint of that background for a widget that
+// paints its own, and the look of a list table's vertical scroll bar.
 
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QRect>
 #include <QString>
+#include <QStyle>
+#include <QStyleOption>
 #include <QWidget>
 
 namespace formparts {
@@ -51,6 +55,16 @@ inline QWidget *panel(QWidget *parent, const char *name)
     auto *w = make<QWidget>(parent, name);
     w->setAttribute(Qt::WA_StyledBackground);
     return w;
+}
+
+// The ground the style sheet gives `w`, over all of it: the paint of a widget that draws its
+// sheet's background itself (an opaque one, whose background Qt leaves to it).
+inline void paintSheetGround(QWidget *w)
+{
+    QStyleOption option;
+    option.initFrom(w);
+    QPainter painter(w);
+    w->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, w);
 }
 
 // The slim scroll bar with arrow pictures of the sale and return tables.
