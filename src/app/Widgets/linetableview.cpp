@@ -772,6 +772,7 @@ bool LineTableView::replacedRows(const Removed &removed, QRegion *dirty) const
 
 void LineTableView::paintEvent(QPaintEvent *event)
 {
+    IdleSync::painted(viewport(), event->region());
     bool spans = false;
     if (paintCells(event, &spans)) {
         if (showGrid())

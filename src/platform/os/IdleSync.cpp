@@ -1,6 +1,7 @@
 #include "IdleSync.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QWidget>
@@ -24,12 +25,27 @@ bool onX11()
 
 void IdleSync::keep(QWidget *window)
 {
-    if (!window || !window->isWindow() || window->property(kKeptProperty).toBool())
+    if (!window || !window->isWindow() || keeperOf(window))
         return;
     if (!forced && !onX11())
         return;
-    window->setProperty(kKeptProperty, true);
-    new IdleSync(window);
+    auto *keeper = new IdleSync(window);
+    window->setProperty(kKeptProperty, QVariant::fromValue(static_cast<QObject *>(keeper)));
+}
+
+IdleSync *IdleSync::keeperOf(const QWidget *window)
+{
+    // Set by keep() alone, to the IdleSync it made: a child of the window, gone with it.
+    return static_cast<IdleSync *>(window->property(kKeptProperty).value<QObject *>());
+}
+
+void IdleSync::painted(QWidget *widget, const QRegion &region)
+{
+    if (!widget || !movesOnServer())
+        return;
+    QWidget *window = widget->window();
+    if (IdleSync *keeper = keeperOf(window))
+        keeper->m_toHandOver += region.translated(widget->mapTo(window, QPoint()));
 }
 
 void IdleSync::setForced(bool on)
@@ -145,7 +161,21 @@ void IdleSync::onIdle()
         return;
     m_taken = false;
     m_aloneNext = true;
+    handOver();
     markPixel();
+}
+
+void IdleSync::handOver()
+{
+    // A move of nothing: Qt sends the X server all it painted there and has not sent to
+    // its copy of the window, and has the server copy it in place. The pixel goes along:
+    // painted alone next, it waits for the server to be done with all of it. (It goes
+    // along with nothing to hand over too: after a paint meant for the pixel alone that
+    // painted more, the pixel was not among what that paint sent, and alone it would not
+    // wait for the rest.)
+    if (QBackingStore *store = m_window->backingStore())
+        store->scroll(m_toHandOver + pixel(), 0, 0);
+    m_toHandOver = QRegion();
 }
 
 QRect IdleSync::pixel() const

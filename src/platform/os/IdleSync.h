@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QTimer>
 
 class QWidget;
@@ -44,11 +45,22 @@ public:
     // painting the part kept anew. True on X11, or where tests force it.
     static bool movesOnServer();
 
+    // A widget whose pixels the X server may move (the viewport of a view that scrolls)
+    // tells what it painted, in its own pixels. Qt sends the X server what it painted of
+    // the part it moves only when it moves it, and the paint right after the move then
+    // waits for the server to be done with it: a round trip in the middle of the scan that
+    // scrolled. Handed over once idle instead, before the pixel's paint (whose wait takes
+    // it along), the move finds nothing left to send. Nothing is done where pixels are not
+    // moved on a server.
+    static void painted(QWidget *widget, const QRegion &region);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit IdleSync(QWidget *window);
+    static IdleSync *keeperOf(const QWidget *window);
+    void handOver();
     void onIdle();
     void takePixel();
     void markPixel();
@@ -68,4 +80,6 @@ private:
     // That paint is under way, and whether it painted more than the pixel.
     bool m_aloneUnderWay = false;
     bool m_paintedMore = false;
+    // What views that scroll painted since it was last handed over, in window pixels.
+    QRegion m_toHandOver;
 };
