@@ -3,7 +3,8 @@
 // moves the rows that stay and paints the ones that come; that paint is not to wait for
 // the X server, and what the server shows is the table as drawn afresh.
 //
-// The suite runs under Xvfb (CTest starts it there); without an X server it is skipped.
+// The suite runs under Xvfb (CTest starts it there); without an X server it is skipped,
+// and fails in CI.
 // Qt waits for the X server by asking it for the input focus and waiting for the answer;
 // this program's own xcb_get_input_focus_reply stands before libxcb's (the suite exports
 // its symbols) and counts those waits.
@@ -103,8 +104,12 @@ private:
 
 void TestLineTableViewX11::initTestCase()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("needs an X server");
+    // As the suites that need a print server: skipped without it, failed in CI.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        if (!qEnvironmentVariableIsEmpty("CI"))
+            QFAIL("needs an X server: xvfb-run was not found when the build was configured");
+        QSKIP("needs an X server: xvfb-run was not found when the build was configured");
+    }
     QVERIFY(dlsym(RTLD_NEXT, "xcb_get_input_focus_reply"));
 }
 
