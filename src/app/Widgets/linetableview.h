@@ -47,9 +47,12 @@
 // the view sets that bar's range and the rows' offset itself, as the table view would.
 //
 // On X11 the X server moves what a scroll keeps in view: Qt first sends it all it painted
-// there, and the paint of the rest waits for the server to be done with both. A scan that
-// raises a line far up the bill keeps a row or so: the view repaints all of itself
-// instead, where less than half of it would stay.
+// there and not sent to its copy yet, and the paint of the rest waits for the server to be
+// done with both. The view tells the idle wait what it painted, which hands it over once
+// the program is idle (see IdleSync): a scan a while after the last finds nothing to send.
+// A scan that raises a line far up the bill keeps a row or so: the view repaints all of
+// itself instead, where less than half of it would stay (scans that come before the
+// program was idle would send and wait).
 //
 // A header that stretches its last row to the bottom of the view sizes all of its rows
 // again after each row added, though once the rows above the last fill the view the last
