@@ -139,16 +139,6 @@ void shoot(QWidget *display, const QString &name)
         QVERIFY(display->grab().save(shots + QStringLiteral("/billview_%1.png").arg(name)));
 }
 
-// Where what the screen shows of `window` first differs from the window drawn afresh, or
-// (-1, -1).
-QPoint shownAgainstDrawn(QWidget *window)
-{
-    const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
-    const QImage fresh = window->grab().toImage();
-    return firstDifference(shown.convertToFormat(QImage::Format_RGB32),
-                           fresh.convertToFormat(QImage::Format_RGB32));
-}
-
 const Line kChips{QStringLiteral("乐事薯片原味70g"), QStringLiteral("袋"), 2, 7.5, 6.75};
 const Line kSoap{QStringLiteral("舒肤佳香皂115g"), QStringLiteral("块"), 1, 4.9, 4.9};
 

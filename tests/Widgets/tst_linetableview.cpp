@@ -5,6 +5,7 @@
 #include "Widgets/linetableview.h"
 
 #include "ImageDifference.h"
+#include "NumberedRows.h"
 #include "os/IdleSync.h"
 
 #include <QHeaderView>
@@ -164,22 +165,12 @@ void TestLineTableView::cleanup()
 
 void TestLineTableView::append()
 {
-    const int row = model->rowCount();
-    QList<QStandardItem *> items;
-    for (int c = 0; c < model->columnCount(); ++c)
-        items << new QStandardItem(QStringLiteral("%1/%2").arg(row).arg(c));
-    model->appendRow(items);
+    appendNumberedRow(model);
 }
 
 void TestLineTableView::compareScreenWithDrawing()
 {
-    const QImage shown = window->screen()
-                             ->grabWindow(window->winId())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown.size(), drawn.size());
-    QCOMPARE(firstDifference(shown, drawn), QPoint(-1, -1));
+    QCOMPARE(shownAgainstDrawn(window), QPoint(-1, -1));
 }
 
 QTableView *TestLineTableView::plainTable(QWidget &window)

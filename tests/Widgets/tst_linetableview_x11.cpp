@@ -12,10 +12,10 @@
 #include "Widgets/linetableview.h"
 
 #include "ImageDifference.h"
+#include "NumberedRows.h"
 #include "os/IdleSync.h"
 
 #include <QHeaderView>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QtTest>
@@ -95,8 +95,6 @@ private slots:
     void aScrollAfterIdleMovesWithoutWaitingForTheServer();
 
 private:
-    void append();
-
     QWidget *window = nullptr;
     LineTableView *view = nullptr;
     QStandardItemModel *model = nullptr;
@@ -139,15 +137,6 @@ void TestLineTableViewX11::cleanup()
     window = nullptr;
 }
 
-void TestLineTableViewX11::append()
-{
-    const int row = model->rowCount();
-    QList<QStandardItem *> items;
-    for (int c = 0; c < model->columnCount(); ++c)
-        items << new QStandardItem(QStringLiteral("%1/%2").arg(row).arg(c));
-    model->appendRow(items);
-}
-
 void TestLineTableViewX11::aScrollAfterIdleMovesWithoutWaitingForTheServer_data()
 {
     QTest::addColumn<int>("rowsUp"); // from the last line, the line made current; -1: a new
@@ -166,7 +155,7 @@ void TestLineTableViewX11::aScrollAfterIdleMovesWithoutWaitingForTheServer()
 {
     QFETCH(int, rowsUp);
     for (int i = 0; i < 60; ++i)
-        append();
+        appendNumberedRow(model);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     view->setCurrentIndex(model->index(59, 0));
@@ -177,7 +166,7 @@ void TestLineTableViewX11::aScrollAfterIdleMovesWithoutWaitingForTheServer()
         const int before = view->verticalScrollBar()->value();
         WaitsToPaint untilPainted(window);
         if (rowsUp < 0) {
-            append();
+            appendNumberedRow(model);
             view->setCurrentIndex(model->index(model->rowCount() - 1, 0));
         } else {
             view->setCurrentIndex(model->index(model->rowCount() - 1 - rowsUp, 0));
@@ -188,13 +177,7 @@ void TestLineTableViewX11::aScrollAfterIdleMovesWithoutWaitingForTheServer()
         settle();
 
         // What the X server shows is the window drawn afresh.
-        const QImage shown = window->screen()
-                                 ->grabWindow(window->winId())
-                                 .toImage()
-                                 .convertToFormat(QImage::Format_RGB32);
-        const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(shown.size(), drawn.size());
-        QCOMPARE(firstDifference(shown, drawn), QPoint(-1, -1));
+        QCOMPARE(shownAgainstDrawn(window), QPoint(-1, -1));
         if (rowsUp >= 0)
             view->setCurrentIndex(model->index(model->rowCount() - 1, 0));
         settle();
