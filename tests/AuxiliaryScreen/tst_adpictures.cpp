@@ -3,6 +3,8 @@
 
 #include "AuxiliaryScreen/adpic.h"
 #include "CustomerDisplayParts.h"
+#include "PassLog.h"
+#include "os/IdleSync.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QImage>
@@ -59,6 +61,8 @@ private slots:
     void squeezeDrawsTheKeptPictureNarrower();
     void marginsShowTheBackdrop_data();
     void marginsShowTheBackdrop();
+    void movingTransitionsHoldTheIdlePixel_data();
+    void movingTransitionsHoldTheIdlePixel();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -74,6 +78,7 @@ void TestAdPictures::init()
 
 void TestAdPictures::cleanup()
 {
+    IdleSync::setForced(false);
     display.reset();
     dir.reset();
 }
@@ -423,6 +428,41 @@ void TestAdPictures::marginsShowTheBackdrop()
     shown = ad.grab().toImage();
     QCOMPARE(shown.pixelColor(margin), backdrop);
     QCOMPARE(shown.pixelColor(inside), QColor(0x33, 0x7c, 0xc9));
+}
+
+void TestAdPictures::movingTransitionsHoldTheIdlePixel_data()
+{
+    QTest::addColumn<QString>("animation");
+    QTest::newRow("slide") << QStringLiteral("slideAnimation");
+    QTest::newRow("squeeze") << QStringLiteral("squeezeAnimation");
+}
+
+void TestAdPictures::movingTransitionsHoldTheIdlePixel()
+{
+    // On the display's window, kept in step with the X server while idle: a frame comes
+    // every few milliseconds while a picture slides or squeezes in, and the pixel painted
+    // alone between two frames would be a pass more at every frame.
+    QFETCH(QString, animation);
+    IdleSync::setForced(true);
+    IdleSync::keep(display.get());
+    const QString picture = writePicture(dir->path(), QStringLiteral("a.png"), QSize(800, 600));
+    adpic ad(display.get(), dir->path());
+    ad.setGeometry(0, 0, 800, 600);
+    display->show();
+    QVERIFY(QTest::qWaitForWindowExposed(display.get()));
+    PassLog log(display.get());
+    if (animation == QLatin1String("slideAnimation"))
+        ad.animation01(picture, 3);
+    else
+        ad.animation03(picture);
+    auto *running = ad.findChild<QPropertyAnimation *>(animation);
+    QVERIFY(running);
+    QTRY_VERIFY(log.passes.size() >= 8);
+    QCOMPARE(running->state(), QAbstractAnimation::Running);
+    QVERIFY(std::none_of(log.passes.cbegin(), log.passes.cend(), PassLog::isPixel));
+    // Stopped, the pixel is painted alone once idle.
+    running->stop();
+    QTRY_VERIFY(PassLog::isPixel(log.passes.last()));
 }
 
 QTEST_MAIN(TestAdPictures)

@@ -7,9 +7,12 @@
 
 #include "os/IdleSync.h"
 
+#include "PassLog.h"
+
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -19,41 +22,6 @@
 #include <memory>
 
 namespace {
-
-// What each update request of one window painted, in the window's pixels.
-class PassLog : public QObject
-{
-public:
-    explicit PassLog(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
-    ~PassLog() override { qApp->removeEventFilter(this); }
-    QList<QRegion> passes;
-    // Every paint in its order, in or out of an update request.
-    QList<QRegion> paints;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_window && event->type() == QEvent::UpdateRequest && !m_inPass) {
-            passes << QRegion();
-            m_inPass = true;
-            QCoreApplication::sendEvent(watched, event);
-            m_inPass = false;
-            return true;
-        }
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (event->type() == QEvent::Paint && widget && widget->window() == m_window) {
-            const QRegion region = static_cast<QPaintEvent *>(event)->region().translated(
-                widget->mapTo(m_window, QPoint()));
-            paints << region;
-            if (m_inPass)
-                passes.last() += region;
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_window;
-    bool m_inPass = false;
-};
 
 // Until the event loop has nothing left to do: every posted event, zero timer and pass
 // included (a pass posts nothing, a zero timer fires at the next round).
@@ -104,6 +72,9 @@ private slots:
     void aWindowThatKeepsChangingIsQuietOnceItStops();
     void anUncoveredWindowPaintsThePixelAloneOnceIdle();
     void thePixelGoesWithEveryPaintUntilPaintedAlone();
+    void aMovedWidgetTakesThePixelAlongOnce();
+    void aRunningAnimationHoldsThePixelUntilItStops_data();
+    void aRunningAnimationHoldsThePixelUntilItStops();
     void theWindowLooksAsWithout();
     void nothingIsKeptOffX11();
 };
@@ -231,6 +202,77 @@ void TestIdleSync::thePixelGoesWithEveryPaintUntilPaintedAlone()
     QCOMPARE(alone.boundingRect().size(), QSize(1, 1));
     QVERIFY(log.passes.at(0).contains(alone.boundingRect()));
     QVERIFY(log.passes.at(1).contains(alone.boundingRect()));
+}
+
+void TestIdleSync::aMovedWidgetTakesThePixelAlongOnce()
+{
+    IdleSync::setForced(true);
+    Form form(true);
+    QVERIFY(QTest::qWaitForWindowExposed(form.window.get()));
+    settle();
+
+    // A moved widget leaves no widget of the window marked as changed, only pixels: the
+    // pixel's own mark then posted an update request of its own, which took the pixel
+    // along again and posted the next, a pass more at every frame of a picture sliding in.
+    for (int x : {24, 28, 32}) {
+        PassLog log(form.window.get());
+        form.figure->move(x, 50);
+        settle();
+        QCOMPARE(log.passes.size(), 2);
+        QVERIFY(log.passes.at(0).contains(QRect(x, 50, 200, 40)));
+        QVERIFY(!PassLog::isPixel(log.passes.at(0)));
+        QVERIFY(PassLog::isPixel(log.passes.at(1)));
+        QVERIFY(log.passes.at(0).contains(log.passes.at(1).boundingRect()));
+    }
+}
+
+void TestIdleSync::aRunningAnimationHoldsThePixelUntilItStops_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("finished") << QStringLiteral("finished");
+    QTest::newRow("stopped") << QStringLiteral("stopped");
+    QTest::newRow("deleted") << QStringLiteral("deleted");
+}
+
+void TestIdleSync::aRunningAnimationHoldsThePixelUntilItStops()
+{
+    QFETCH(QString, end);
+    IdleSync::setForced(true);
+    Form form(true);
+    QVERIFY(QTest::qWaitForWindowExposed(form.window.get()));
+    settle();
+
+    // A figure sliding across the window, a frame every few milliseconds with the
+    // program idle between two: while the animation runs, the frames take the pixel along
+    // and none is painted alone; once it ends, the pixel is painted alone once.
+    auto *slide = new QPropertyAnimation(form.figure, "pos");
+    slide->setDuration(end == QLatin1String("finished") ? 150 : 5000);
+    slide->setStartValue(QPoint(20, 50));
+    slide->setEndValue(QPoint(36, 50));
+    int frames = 0;
+    QObject::connect(slide, &QVariantAnimation::valueChanged, [&] { ++frames; });
+    IdleSync::holdWhile(form.figure, slide);
+    PassLog log(form.window.get());
+    slide->start();
+    QTRY_VERIFY(frames >= 5);
+    if (end == QLatin1String("finished"))
+        QTRY_COMPARE(slide->state(), QAbstractAnimation::Stopped);
+    else if (end == QLatin1String("stopped"))
+        slide->stop();
+    else
+        delete slide;
+    settle();
+    // A pass a frame (the last one set as the animation ended among them), then the pixel
+    // alone, once, and nothing more.
+    const int passes = log.passes.size();
+    QVERIFY2(passes <= frames + 2,
+             qPrintable(QStringLiteral("%1 passes, %2 frames").arg(passes).arg(frames)));
+    QCOMPARE(std::count_if(log.passes.cbegin(), log.passes.cend(), PassLog::isPixel), 1);
+    QVERIFY(PassLog::isPixel(log.passes.last()));
+    settle();
+    QCOMPARE(log.passes.size(), passes);
+    if (end != QLatin1String("deleted"))
+        delete slide;
 }
 
 void TestIdleSync::theWindowLooksAsWithout()

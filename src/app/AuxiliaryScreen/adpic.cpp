@@ -1,5 +1,7 @@
 #include "AuxiliaryScreen/adpic.h"
 
+#include "os/IdleSync.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -301,6 +303,7 @@ void adpic::animation01(const QString &path, int side)
     slideAnimation->setStartValue(slideStart(side, end.size()));
     slideAnimation->setEndValue(end);
     stage->setGeometry(slideStart(side, end.size()));
+    IdleSync::holdWhile(this, slideAnimation);
     slideAnimation->start();
     stage->show();
 }
@@ -350,6 +353,7 @@ void adpic::animation03(const QString &path)
     squeezeAnimation->setKeyValueAt(0, fitted);
     squeezeAnimation->setKeyValueAt(0.5, QRect(w / 2, 0, 1, h));
     squeezeAnimation->setKeyValueAt(1, fitted);
+    IdleSync::holdWhile(this, squeezeAnimation);
     squeezeAnimation->start();
     stage->show();
 }

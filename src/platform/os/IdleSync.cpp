@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 #ifdef HAVE_XCB
 #include <QX11Info>
 #include <xcb/xcb.h>
@@ -46,6 +48,28 @@ void IdleSync::painted(QWidget *widget, const QRegion &region)
     QWidget *window = widget->window();
     if (IdleSync *keeper = keeperOf(window))
         keeper->m_toHandOver += region.translated(widget->mapTo(window, QPoint()));
+}
+
+void IdleSync::holdWhile(QWidget *widget, QAbstractAnimation *animation)
+{
+    IdleSync *keeper = widget && animation ? keeperOf(widget->window()) : nullptr;
+    if (!keeper || keeper->m_holds.contains(animation))
+        return;
+    keeper->m_holds << animation;
+    // Stopped, finished or deleted (a deleted animation stops first): the pixel follows
+    // once nothing else holds it.
+    connect(animation, &QAbstractAnimation::stateChanged, keeper, [keeper] {
+        if (!keeper->held())
+            keeper->m_idle.start();
+    });
+}
+
+bool IdleSync::held()
+{
+    m_holds.removeAll(nullptr);
+    return std::any_of(m_holds.cbegin(), m_holds.cend(), [](const auto &animation) {
+        return animation->state() == QAbstractAnimation::Running;
+    });
 }
 
 void IdleSync::setForced(bool on)
@@ -129,6 +153,11 @@ bool IdleSync::eventFilter(QObject *watched, QEvent *event)
         watchPaints(true);
     } else {
         takePixel();
+        // Where nothing else of the window was marked widget by widget (a widget moved,
+        // as a picture sliding in), the pixel's mark posted an update request of its own.
+        // The paint about to run paints all that is marked: that request would only take
+        // the pixel along again, and post the next, until the pixel is painted alone.
+        QCoreApplication::removePostedEvents(m_window, QEvent::UpdateRequest);
     }
     m_idle.start();
     return false;
@@ -158,6 +187,9 @@ void IdleSync::onIdle()
             m_taken = true;
     }
     if (!m_taken || !m_window || !m_window->isVisible() || !m_window->updatesEnabled())
+        return;
+    // Taken along by the frames until the animation stops.
+    if (held())
         return;
     m_taken = false;
     m_aloneNext = true;

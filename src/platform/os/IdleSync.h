@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAbstractAnimation>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -54,6 +56,14 @@ public:
     // moved on a server.
     static void painted(QWidget *widget, const QRegion &region);
 
+    // An animation brings a frame every few milliseconds, and the program idles between
+    // two: the pixel painted alone there cost a pass of its own at every frame (a fifth
+    // of what a picture sliding in costs the processor), though the next frame comes
+    // before the till has anything else to paint. While `animation` runs, the pixel of
+    // the window that shows `widget` waits; once it has stopped (or is gone), the pixel
+    // is painted alone at the next idle, as after any paint.
+    static void holdWhile(QWidget *widget, QAbstractAnimation *animation);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -67,6 +77,7 @@ private:
     QRect pixel() const;
     void watchPaints(bool on);
     void watchExposes();
+    bool held();
 
     QPointer<QWidget> m_window;
     QPointer<QWindow> m_shown;
@@ -82,4 +93,6 @@ private:
     bool m_paintedMore = false;
     // What views that scroll painted since it was last handed over, in window pixels.
     QRegion m_toHandOver;
+    // Animations that hold the pixel while they run.
+    QList<QPointer<QAbstractAnimation>> m_holds;
 };
