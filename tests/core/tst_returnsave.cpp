@@ -45,6 +45,8 @@ private slots:
     void halfFenShares_data();
     void halfFenShares();
     void rateAndEmptyReductions();
+    void rateRecordSaysWhatIsRefunded_data();
+    void rateRecordSaysWhatIsRefunded();
     void wholeBillAndInput();
     void purseAfterTheRefund();
 };
@@ -183,6 +185,74 @@ void TestReturnSave::rateAndEmptyReductions()
         QCOMPARE(int(bill.discountRate.value_or(-1)), 100);
         QVERIFY(!bill.favAmt);
     }
+}
+
+// A rate is taken exactly and rounded once, as the refund shown is: the record's
+// DiscountAmt and the lines' AfterAmt say what is refunded.
+void TestReturnSave::rateRecordSaysWhatIsRefunded_data()
+{
+    QTest::addColumn<QList<QList<double>>>("rows"); // price, count
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<double>("fullReduction");
+    QTest::addColumn<QString>("refundDue"); // as the screen shows it
+    QTest::addColumn<double>("discountAmt");
+    QTest::addColumn<double>("disAmt");
+    QTest::addColumn<QList<double>>("afterAmts");
+    QTest::addColumn<QList<double>>("lineDiscounts");
+    // 2.05 at 90 is 1.845: 1.85 refunded, 0.20 off.
+    QTest::newRow("2.05 at 90") << QList<QList<double>>{{2.05, 1}} << "90" << 0.0 << "1.85" << 1.85
+                                << 0.2 << QList<double>{1.85} << QList<double>{0.2};
+    // 0.35 at 90 is 0.315: 0.32, 0.03 off.
+    QTest::newRow("0.35 at 90") << QList<QList<double>>{{0.35, 1}} << "90" << 0.0 << "0.32" << 0.32
+                                << 0.03 << QList<double>{0.32} << QList<double>{0.03};
+    // Three price digits: the screen shows 1.845, the record 1.85 (the settlement's 0.005
+    // rounds it to the fen), and 2.05 - 1.845 = 0.205 off in all: 0.21.
+    QTest::newRow("2.05 at 90, three digits")
+        << QList<QList<double>>{{2.05, 1}} << "90" << 0.0 << "1.845" << 1.85 << 0.21
+        << QList<double>{1.85} << QList<double>{0.2};
+    // 10.05 less a full reduction of 1.00 is 9.05, at 90 8.145: 8.15 refunded; DiscountAmt
+    // holds the full reduction too, 9.15, which the line takes: 0.90 off its 10.05.
+    QTest::newRow("after a full reduction")
+        << QList<QList<double>>{{10.05, 1}} << "90" << 1.0 << "8.15" << 9.15 << 1.9
+        << QList<double>{9.15} << QList<double>{0.9};
+    // 1.15 + 1.05 = 2.20 at 70 is 1.54. Shares 0.805 and 0.735, 0.81 and 0.74, are a fen
+    // too many: the smaller line gives it back.
+    QTest::newRow("two lines at 70")
+        << QList<QList<double>>{{1.15, 1}, {1.05, 1}} << "70" << 0.0 << "1.54" << 1.54 << 0.66
+        << QList<double>{0.81, 0.73} << QList<double>{0.34, 0.32};
+}
+
+void TestReturnSave::rateRecordSaysWhatIsRefunded()
+{
+    QFETCH(QList<QList<double>>, rows);
+    QFETCH(QString, rate);
+    QFETCH(double, fullReduction);
+    QFETCH(QString, refundDue);
+    QFETCH(double, discountAmt);
+    QFETCH(double, disAmt);
+    QFETCH(QList<double>, afterAmts);
+    QFETCH(QList<double>, lineDiscounts);
+    const Returns::ReturnBill m = lines(rows);
+    ReturnSave::Screen s;
+    s.total = m.total();
+    s.reduction = BillDiscount::read(0, rate);
+    s.fullReduAmt = Money::fromYuan(fullReduction);
+    s.refundDue = UnitPrice::fromText(refundDue);
+    const ReturnSave::Record bill = ReturnSave::buildBill(m, s);
+    QCOMPARE(bill.discountRate.value_or(-1), rate.toDouble());
+    QVERIFY(!bill.favAmt);
+    QCOMPARE(bill.discountAmt, Money::fromYuan(discountAmt));
+    QCOMPARE(bill.disAmt, Money::fromYuan(disAmt));
+    QCOMPARE(bill.lines.size(), afterAmts.size());
+    Money lines;
+    for (int i = 0; i < bill.lines.size(); ++i) {
+        QCOMPARE(bill.lines.at(i).afterAmt, Money::fromYuan(afterAmts.at(i)));
+        QCOMPARE(bill.lines.at(i).afterPrice, Money::fromYuan(afterAmts.at(i)));
+        QCOMPARE(bill.lines.at(i).discountAmt, Money::fromYuan(lineDiscounts.at(i)));
+        lines += bill.lines.at(i).afterAmt;
+    }
+    // The lines make up the record's DiscountAmt to the fen.
+    QCOMPARE(lines, bill.discountAmt);
 }
 
 void TestReturnSave::wholeBillAndInput()

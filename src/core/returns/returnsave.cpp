@@ -17,8 +17,8 @@ LineAfter atPrice(Money price, Quantity count, Money afterPrice)
 {
     LineAfter a;
     a.afterPrice = afterPrice;
-    a.afterAmt = Money::times(afterPrice.yuan(), count);
-    a.discountAmt = Money::times((price - afterPrice).yuan(), count);
+    a.afterAmt = UnitPrice::of(afterPrice).times(count);
+    a.discountAmt = UnitPrice::of(price - afterPrice).times(count);
     return a;
 }
 
@@ -26,8 +26,7 @@ LineAfter atPrice(Money price, Quantity count, Money afterPrice)
 LineAfter atAmount(Money price, Quantity count, Money afterAmt)
 {
     LineAfter a =
-        atPrice(price, count,
-                count.isZero() ? Money() : Money::fromYuan(afterAmt.yuan() / count.toDouble()));
+        atPrice(price, count, count.isZero() ? Money() : UnitPrice::per(afterAmt, count).rounded());
     a.afterAmt = afterAmt;
     return a;
 }
@@ -97,14 +96,16 @@ Record buildBill(const Returns::ReturnBill &lines, const Screen &s)
     Money discountAmt;
     if (s.reduction.mode() == BillDiscount::ByRate) {
         // An empty or zero rate is no reduction. The rate is taken of what the full
-        // reduction leaves, as the refund is.
-        // The rate is taken as typed (it may carry the count's decimals, finer than a
-        // Rate keeps), as the refund shown takes it.
+        // reduction leaves, as the refund is, and as typed (it may carry the count's
+        // decimals, finer than a Rate keeps): worked out exactly and rounded once, so
+        // that the record says what is refunded (2.05 at 90 is 1.845: 1.85, where binary
+        // arithmetic gave 1.84).
         const double rate = value == 0 ? 100.0 : value;
         const Money left = s.total - s.fullReduAmt;
+        const Money afterRate = UnitPrice::of(left).atPercent(rate).rounded();
         r.discountRate = rate;
-        favAmt = Money::fromYuan(left.yuan() * (100 - rate) / 100);
-        discountAmt = Money::fromYuan(left.yuan() * rate / 100) + s.fullReduAmt;
+        favAmt = left - afterRate;
+        discountAmt = afterRate + s.fullReduAmt;
     } else {
         favAmt = s.reduction.amount();
         discountAmt = s.total - favAmt;
@@ -113,7 +114,7 @@ Record buildBill(const Returns::ReturnBill &lines, const Screen &s)
 
     // Each line's share of the reduction, in proportion to its amount.
     QVector<LineAfter> afters;
-    qint64 sold = 0; // price times count, in 1/100000 yuan
+    UnitPrice sold; // price times count, exactly
     Quantity count;
     Money afterSum;
     int smallest = -1;
@@ -127,11 +128,11 @@ Record buildBill(const Returns::ReturnBill &lines, const Screen &s)
         afters.append(atPrice(l.price, l.count, afterPrice));
         if (smallest < 0 || afters.last().afterAmt < afters.at(smallest).afterAmt)
             smallest = row;
-        sold += l.price.fen() * l.count.milli();
+        sold += UnitPrice::of(l.price).scaledBy(l.count);
         count += l.count;
         afterSum += afters.last().afterAmt;
     }
-    r.disAmt = Money::fromYuan(sold / 100000.0 - s.refundDue.yuan());
+    r.disAmt = (sold - s.refundDue).rounded();
     // What the rounding of the shares left over goes to the smallest line.
     if (smallest >= 0) {
         const Returns::ReturnLine &l = lines.line(smallest);
