@@ -44,6 +44,8 @@ private slots:
     void initTestCase();
     void fields_data();
     void fields();
+    void roundingAtThePricesDigits_data();
+    void roundingAtThePricesDigits();
     void shiftRowsFollowTheShopsSwitches();
     void itemLinesOfAShopsTemplate_data();
     void itemLinesOfAShopsTemplate();
@@ -275,6 +277,38 @@ void TestReceiptFillers::fields()
         if (billType <= 2)
             QVERIFY2(ReceiptEngine::columns(line) <= width, qPrintable(line));
     }
+}
+
+// The rounding prints as the record holds it, at the shop's price digits: the receipt's
+// total, reduction and rounding add up to the refund or the amount due it prints.
+void TestReceiptFillers::roundingAtThePricesDigits_data()
+{
+    QTest::addColumn<QJsonObject>("job");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<QString>("printed");
+    const QJsonObject ret = ReceiptSamples::saleReturn(1);
+    const QJsonObject sale = ReceiptSamples::sale(1);
+    QTest::newRow("return, -0.015") << ret << 3 << -0.015 << "零头处理：-0.015";
+    QTest::newRow("return, 0.005") << ret << 3 << 0.005 << "零头处理：0.005";
+    QTest::newRow("return, -0.3") << ret << 3 << -0.3 << "零头处理：-0.300";
+    QTest::newRow("return, two digits") << ret << 2 << -0.3 << "零头处理：-0.30";
+    QTest::newRow("sale, -0.015") << sale << 3 << -0.015 << "零头处理：-0.015";
+}
+
+void TestReceiptFillers::roundingAtThePricesDigits()
+{
+    QFETCH(QJsonObject, job);
+    QFETCH(int, digits);
+    QFETCH(double, fraction);
+    QFETCH(QString, printed);
+    job.insert(QStringLiteral("IsFraction"), 1);
+    job.insert(QStringLiteral("FractionAmt"), fraction);
+    ReceiptSession session = ReceiptSamples::session();
+    session.priceDigits = digits;
+    session.homeDir = home.path();
+    const QStringList lines = printedLines(ReceiptEngine::renderJob(session, job));
+    QVERIFY2(lines.contains(printed), qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 void TestReceiptFillers::shiftRowsFollowTheShopsSwitches()

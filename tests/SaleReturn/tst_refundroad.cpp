@@ -51,6 +51,8 @@ private slots:
     void keyAgainAfterTheSaveStoresNothingMore();
     void refundOfThreeDecimalsSettles_data();
     void refundOfThreeDecimalsSettles();
+    void rateReturnRecordsWhatIsRefunded_data();
+    void rateReturnRecordsWhatIsRefunded();
     void fromTheSalesQuery();
     void receiptOffOpensTheDrawer();
     void roundedRefund();
@@ -625,6 +627,91 @@ void TestRefundRoad::refundOfThreeDecimalsSettles()
     QCOMPARE(bill.value(QStringLiteral("FractionAmt")).toDouble(), rounding);
     // The member's stored value takes it.
     QCOMPARE(bill.value(QStringLiteral("PreAmt")).toDouble(), paid.toDouble());
+}
+
+void TestRefundRoad::rateReturnRecordsWhatIsRefunded_data()
+{
+    QTest::addColumn<int>("digits");       // the shop's price digits
+    QTest::addColumn<QString>("fraction"); // the shop's rounding rule
+    QTest::addColumn<double>("price");     // one unit sold and returned
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<double>("rounding");
+    QTest::addColumn<double>("off");      // the line's DiscountAmt
+    QTest::addColumn<QString>("printed"); // the receipt's rounding line
+    // 2.05 at 90 is 1.845: 1.85 shown, paid and recorded, 0.20 off.
+    QTest::newRow("2.05 at 90") << 2 << "1" << 2.05 << "1.85"
+                                << "1.85" << 0.0 << 0.2 << "抹零：0.00";
+    // 0.35 at 90 is 0.315: 0.32, 0.03 off.
+    QTest::newRow("0.35 at 90") << 2 << "1" << 0.35 << "0.32"
+                                << "0.32" << 0.0 << 0.03 << "抹零：0.00";
+    // Three price digits: 1.845 shown, 1.85 paid with a rounding of 0.005, which the
+    // receipt prints as stored (not 0.010): 2.05 at 90 % and 0.005 make the 1.85 refunded.
+    QTest::newRow("2.05 at 90, three digits") << 3 << "1" << 2.05 << "1.845"
+                                              << "1.85" << 0.005 << 0.2 << "抹零：0.005";
+    // 0.315 cut to the jiao: 0.30, a rounding of -0.015 (not -0.020).
+    QTest::newRow("0.35 at 90, three digits, jiao cut")
+        << 3 << "3" << 0.35 << "0.315"
+        << "0.30" << -0.015 << 0.03 << "抹零：-0.015";
+}
+
+// A rate typed on the return is taken exactly and rounded once: the screen, the money
+// paid out, the record and the receipt say the same figure.
+void TestRefundRoad::rateReturnRecordsWhatIsRefunded()
+{
+    QFETCH(int, digits);
+    QFETCH(QString, fraction);
+    QFETCH(double, price);
+    QFETCH(QString, shown);
+    QFETCH(QString, paid);
+    QFETCH(double, rounding);
+    QFETCH(double, off);
+    QFETCH(QString, printed);
+    const QString no = postSale({{QStringLiteral("P0001"), price, 1}}, price, 0);
+    QVERIFY(!no.isEmpty());
+    openReturn();
+    const QString digitsText = QString::number(digits);
+    ShopSettings::current().setPriceDigits(digits);
+    fx->office().setShopConfig(QStringLiteral("PriceDecimalDigits"), digitsText);
+    fx->office().setShopConfig(QStringLiteral("Fraction"), fraction);
+    const auto restore = qScopeGuard([&] {
+        ShopSettings::current().setPriceDigits(2);
+        fx->office().setShopConfig(QStringLiteral("PriceDecimalDigits"), QStringLiteral("2"));
+        fx->office().setShopConfig(QStringLiteral("Fraction"), QStringLiteral("1"));
+    });
+    AccountData::setConfig(QStringLiteral("Fraction"), fraction);
+    enterBill(no);
+    QCOMPARE(screen->lineCount(), 1);
+    reduction()->clear();
+    QTest::keyClicks(reduction(), QStringLiteral("90"));
+    QCOMPARE(text("fareceAmt"), shown);
+    QVERIFY(settleKey());
+    QCOMPARE(dlg("FAReceAmt"), paid);
+    QCOMPARE(row(1)->text(), paid);
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    QCOMPARE(seen(QStringLiteral("退货成功")), 1);
+
+    const QJsonObject bill = fx->office().lastRequest(QStringLiteral("Sale/AddSaleReturn")).json;
+    QCOMPARE(bill.value(QStringLiteral("FAReceAmt")).toDouble(), paid.toDouble());
+    QCOMPARE(bill.value(QStringLiteral("CashAmt")).toDouble(), paid.toDouble());
+    QCOMPARE(bill.value(QStringLiteral("FractionAmt")).toDouble(), rounding);
+    QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), 90.0);
+    QCOMPARE(bill.value(QStringLiteral("ReturnAmt")).toDouble(), price);
+    // What is refunded before the rounding, to the fen: what the line comes to.
+    const double refunded = Common::roundTo(price - off, 2);
+    QCOMPARE(bill.value(QStringLiteral("DiscountAmt")).toDouble(), refunded);
+    const QJsonObject line = bill.value(QStringLiteral("ProductList")).toArray().at(0).toObject();
+    QCOMPARE(line.value(QStringLiteral("AfterAmt")).toDouble(), refunded);
+    QCOMPARE(line.value(QStringLiteral("AfterPrice")).toDouble(), refunded);
+    QCOMPARE(line.value(QStringLiteral("DiscountAmt")).toDouble(), off);
+
+    // The receipt prints the rounding the record holds, at the shop's digits.
+    QCOMPARE(jobs.size(), 1);
+    const RenderedReceipt r =
+        ReceiptEngine::renderJob(ReceiptSession::current(), jobs.first().second.first().toObject());
+    QVERIFY2(r.text.contains(printed), qPrintable(r.text));
+    QVERIFY2(r.text.contains(QStringLiteral("应退：") + paid), qPrintable(r.text));
 }
 
 void TestRefundRoad::fromTheSalesQuery()

@@ -125,8 +125,11 @@ void ReceiptFiller::setBillTotals(const QString &amountKey, const QString &reduc
         fullReduction > Money() ? e.formatPrice(fullReduction) : QString());
     setReductionPair(reductionField);
     const bool fraction = e.printJob.value(QStringLiteral("IsFraction")).toInt() == 1;
+    // The rounding as stored, at the shop's price digits (-0.015 with three): taken to the
+    // fen first it would print -0.020, and the paper's figures would not add up.
     set(QStringLiteral("#{零头处理}"),
-        fraction ? e.formatPrice(amount(QStringLiteral("FractionAmt"))) : QString());
+        fraction ? e.formatPrice(UnitPrice::fromYuan(number(QStringLiteral("FractionAmt"))))
+                 : QString());
 }
 
 void ReceiptFiller::setReductionPair(const QString &amountPlaceholder)
