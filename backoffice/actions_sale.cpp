@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace backoffice {
@@ -198,17 +199,74 @@ double refundedOf(const QJsonObject &line)
     return sold > 0 ? round2(chargedOf(line) * returnedOf(line) / sold) : 0.0;
 }
 
+// What the returns of a sale have used of it: the money they paid back, what their
+// roundings added to their refunds (below 0 what they kept) and the points they took back.
+struct ReturnsOfSale
+{
+    double paid = 0;
+    double fraction = 0;
+    double points = 0;
+};
+
+ReturnsOfSale returnsOf(const Store &store, const QJsonObject &sale)
+{
+    const QString saleId = text(sale, QStringLiteral("SaleId"));
+    ReturnsOfSale r;
+    for (const QJsonValue &v : store.list(kReturns)) {
+        const QJsonObject ret = v.toObject();
+        if (text(ret, QStringLiteral("SaleId")) != saleId)
+            continue;
+        r.paid += number(ret, QStringLiteral("FAReceAmt"));
+        r.fraction += number(ret, QStringLiteral("FractionAmt"));
+        r.points += number(ret, QStringLiteral("TotalPoints"));
+    }
+    // Roundings keep as many places as the shop's prices, four at most.
+    r.paid = round2(r.paid);
+    r.fraction = std::round(r.fraction * 10000) / 10000;
+    return r;
+}
+
 // What of the money a sale took its returns have not paid back yet.
 double unrefundedOf(const Store &store, const QJsonObject &sale)
 {
-    const QString saleId = text(sale, QStringLiteral("SaleId"));
-    double left = number(sale, QStringLiteral("FAReceAmt"));
-    for (const QJsonValue &v : store.list(kReturns)) {
-        const QJsonObject ret = v.toObject();
-        if (text(ret, QStringLiteral("SaleId")) == saleId)
-            left -= number(ret, QStringLiteral("FAReceAmt"));
+    return round2(number(sale, QStringLiteral("FAReceAmt")) - returnsOf(store, sale).paid);
+}
+
+// Whether a sale's lines hold what each was charged after all its reductions: with its
+// rounding they add up to what it took.
+bool linesHoldCharges(const QJsonObject &sale)
+{
+    const QJsonArray lines = sale.value(QStringLiteral("ProductList")).toArray();
+    if (lines.isEmpty())
+        return false;
+    double charged = 0;
+    for (const QJsonValue &v : lines) {
+        const QJsonValue after = v.toObject().value(QStringLiteral("AfterAmt"));
+        if (!after.isDouble())
+            return false;
+        charged += after.toDouble();
     }
-    return round2(left);
+    const double apart = charged + number(sale, QStringLiteral("FractionAmt")) -
+                         number(sale, QStringLiteral("FAReceAmt"));
+    return std::fabs(apart) < 0.0105;
+}
+
+// What is left of what a sale took for its goods not returned yet: what it took less what
+// its returns' lines were entitled to (their shares of the lines' charges) and what their
+// roundings added. A cashier's cut on a return is not in it: the shop keeps it, and the
+// return that takes the last goods does not give it back. Unknown where the lines do not
+// hold their charges: the returns' lines then refund amounts the sale's reductions were
+// not taken off.
+std::optional<double> leftForGoods(const QJsonObject &sale, const ReturnsOfSale &returns)
+{
+    if (!linesHoldCharges(sale))
+        return std::nullopt;
+    double entitled = 0;
+    for (const QJsonValue &v : sale.value(QStringLiteral("ProductList")).toArray())
+        entitled += refundedOf(v.toObject());
+    // Not rounded: the roundings may be finer than the fen, and the till takes the left to
+    // the fen once (half away from zero).
+    return number(sale, QStringLiteral("FAReceAmt")) - entitled - returns.fraction;
 }
 
 QString billState(const QJsonObject &sale)
@@ -259,6 +317,13 @@ QJsonObject saleForTill(const Store &store, const QJsonObject &sale)
     out.insert(QStringLiteral("TotalAmt"), tenderTotal(sale));
     if (sale.contains(QStringLiteral("FAReceAmt")))
         out.insert(QStringLiteral("NoReturnAmt"), qMax(unrefundedOf(store, sale), 0.0));
+    // What the returns so far have used of it beside their lines: their roundings, and the
+    // points they took back of those it earned.
+    const ReturnsOfSale returns = returnsOf(store, sale);
+    out.insert(QStringLiteral("ReturnFractionAmt"), returns.fraction);
+    if (sale.value(QStringLiteral("TotalPoints")).isDouble())
+        out.insert(QStringLiteral("NoReturnPoints"),
+                   qMax(number(sale, QStringLiteral("TotalPoints")) - returns.points, 0.0));
     addMemberFacts(store, sale, out);
     return out;
 }
@@ -589,8 +654,10 @@ bool billAmountsValid(const Store &store, const QJsonObject &bill, double direct
     if (!readMoney(bill, QStringLiteral("RemainPreAmt"), 2, member.isEmpty() ? 0 : -kMaxMoney,
                    kMaxMoney, &v, error))
         return false;
+    // A return's rounding is bounded once it is known whether it takes the last of its
+    // sale's goods (addSaleReturn).
     const int digits = priceDigits(store);
-    const double belowYuan = 1 - std::pow(10.0, -digits);
+    const double belowYuan = direction < 0 ? kMaxMoney : 1 - std::pow(10.0, -digits);
     if (!readMoney(bill, QStringLiteral("FractionAmt"), digits, -belowYuan, belowYuan, &v, error))
         return false;
     double rate = 100;
@@ -1041,11 +1108,38 @@ QJsonObject addSaleReturn(Context &c)
         if (after + 1e-9 < number(line, QStringLiteral("SaleCount")))
             takesTheRest = false;
     }
+    // Its rounding is less than one yuan either way; the last return's is what the sale's
+    // own rounding and the earlier returns' roundings leave to it: it may give back up to
+    // what those kept, so that the returns of a sale pay back what it took.
+    const int digits = priceDigits(c.store);
+    const double belowYuan = 1 - std::pow(10.0, -digits);
+    const ReturnsOfSale earlier = sale.isEmpty() ? ReturnsOfSale() : returnsOf(c.store, sale);
+    const double kept = takesTheRest ? -earlier.fraction : 0.0;
+    double fraction = 0;
+    if (!readMoney(c.body, QStringLiteral("FractionAmt"), digits,
+                   std::min(-belowYuan, kept - belowYuan), std::max(belowYuan, kept + belowYuan),
+                   &fraction, &error))
+        return fail(error);
     const double refund = number(c.body, QStringLiteral("FAReceAmt"));
     const double before = number(sale, QStringLiteral("_refundTotal"));
+    // The last return takes no more than is left for the goods: a cashier's cut on an
+    // earlier return stays the shop's.
+    const std::optional<double> forGoods =
+        takesTheRest ? leftForGoods(sale, earlier) : std::optional<double>();
     if ((!takesTheRest && refund > most + roundingUp(c.store) + kFen) ||
+        (forGoods && refund > *forGoods + 0.005 + 1e-6) ||
         (!sale.isEmpty() && before + refund > takenBy(sale) + 0.005))
         return fail(sale.isEmpty() ? QStringLiteral("退货金额超出商品金额") : kOverRefund);
+    // Points the same way: no more than are left of those the sale earned.
+    const double points = number(c.body, QStringLiteral("TotalPoints"));
+    if (!sale.isEmpty() && sale.value(QStringLiteral("TotalPoints")).isDouble()) {
+        const double pointsLeft =
+            std::max(0.0, number(sale, QStringLiteral("TotalPoints")) - earlier.points);
+        if (points > pointsLeft + 1e-9)
+            return fail(
+                QStringLiteral("退货积分%1超出原单可退积分%2")
+                    .arg(QString::number(points, 'f', 0), QString::number(pointsLeft, 'f', 0)));
+    }
     if (!sale.isEmpty()) {
         for (int i = 0; i < saleLines.size(); ++i) {
             QJsonObject line = saleLines.at(i).toObject();

@@ -613,6 +613,131 @@ private slots:
                  qPrintable(r.value(QStringLiteral("Message")).toString()));
     }
 
+    // The returns of one sale, one unit each, the last taking the last unit: it may take
+    // what is left for the goods, with a rounding of up to what the earlier returns'
+    // roundings kept, but no cashier's cut of an earlier return. Each earlier return is
+    // {refund, rounding, amount cut off}, the last {refund, rounding}.
+    void lastReturnTakesWhatIsLeftForTheGoods_data()
+    {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("took");
+        QTest::addColumn<double>("fraction"); // the sale's
+        QTest::addColumn<QList<QList<double>>>("earlier");
+        QTest::addColumn<QList<double>>("last");
+        QTest::addColumn<QString>("refusal"); // empty: stored
+        // Four at 10.90, 43.60 taken as 43.00; three came back as 10.00 each, keeping 2.70.
+        const QList<QList<double>> threeCut{{10, -0.9, 0}, {10, -0.9, 0}, {10, -0.9, 0}};
+        QTest::newRow("the 13.00 left, rounding 2.10")
+            << 10.9 << 4 << 43.0 << -0.6 << threeCut << QList<double>{13, 2.1} << QString();
+        QTest::newRow("its own 10.00")
+            << 10.9 << 4 << 43.0 << -0.6 << threeCut << QList<double>{10, -0.9} << QString();
+        QTest::newRow("a fen beyond what is left")
+            << 10.9 << 4 << 43.0 << -0.6 << threeCut << QList<double>{13.01, 2.11} << kOverRefund;
+        // Only the return that takes the last goods rounds by more than a yuan.
+        QTest::newRow("a part rounded by 2.10")
+            << 10.9 << 4 << 43.0 << -0.6 << QList<QList<double>>{{10, -0.9, 0}, {10, -0.9, 0}}
+            << QList<double>{13, 2.1} << QStringLiteral("参数FractionAmt不能大于0.99");
+        // Two at 10.00, 20.00: the first came back with an amount cut off.
+        QTest::newRow("a cut of 5.00 given back as rounding")
+            << 10.0 << 2 << 20.0 << 0.0 << QList<QList<double>>{{5, 0, 5}} << QList<double>{15, 5}
+            << QStringLiteral("参数FractionAmt不能大于0.99");
+        QTest::newRow("a cut of 0.50 given back as rounding")
+            << 10.0 << 2 << 20.0 << 0.0 << QList<QList<double>>{{9.5, 0, 0.5}}
+            << QList<double>{10.5, 0.5} << kOverRefund;
+        QTest::newRow("after a cut, its own 10.00")
+            << 10.0 << 2 << 20.0 << 0.0 << QList<QList<double>>{{5, 0, 5}} << QList<double>{10, 0}
+            << QString();
+    }
+    void lastReturnTakesWhatIsLeftForTheGoods()
+    {
+        QFETCH(double, price);
+        QFETCH(int, count);
+        QFETCH(double, took);
+        QFETCH(double, fraction);
+        QFETCH(QList<QList<double>>, earlier);
+        QFETCH(QList<double>, last);
+        QFETCH(QString, refusal);
+        QString saleId;
+        QString lineId;
+        QVERIFY(sell(patched(cashSale(saleLine(QStringLiteral("P0022"), QString(), price, count)),
+                             {{QStringLiteral("FAReceAmt"), took},
+                              {QStringLiteral("ReceAmt"), took},
+                              {QStringLiteral("CashAmt"), took},
+                              {QStringLiteral("FractionAmt"), fraction}}),
+                     &saleId, &lineId));
+        const QByteArray manager = sessionOf(QStringLiteral("0001"));
+        const auto give = [&](double refund, double rounding, double cut) {
+            QJsonObject line = returnLine(QStringLiteral("P0022"), lineId, price, 1, price);
+            line.insert(QStringLiteral("AfterAmt"), price - cut);
+            QJsonObject ret = returnBill(saleId, {line}, refund);
+            ret.insert(QStringLiteral("FractionAmt"), rounding);
+            if (cut > 0)
+                ret.insert(QStringLiteral("FavAmt"), cut);
+            return post(port(), manager, QStringLiteral("Sale/AddSaleReturn"), json(ret));
+        };
+        for (const QList<double> &r : earlier) {
+            const QJsonObject answer = give(r.at(0), r.at(1), r.at(2));
+            QVERIFY2(answer.value(QStringLiteral("IsSuccess")).toBool(),
+                     qPrintable(answer.value(QStringLiteral("Message")).toString()));
+        }
+        const QJsonObject answer = give(last.at(0), last.at(1), 0);
+        const QString message = answer.value(QStringLiteral("Message")).toString();
+        QVERIFY2(answer.value(QStringLiteral("IsSuccess")) == QJsonValue(refusal.isEmpty()),
+                 qPrintable(message));
+        QVERIFY2(refusal.isEmpty() || message.contains(refusal), qPrintable(message));
+        QCOMPARE(stored(QStringLiteral("salereturns")),
+                 int(earlier.size()) + (refusal.isEmpty() ? 1 : 0));
+    }
+
+    // A sale's returns take back no more points than it earned: 64.00 of a member earned
+    // 6, a return of one of five units took back 1, and the rest may take back 5.
+    void returnsTakeBackNoMorePointsThanTheSaleEarned_data()
+    {
+        QTest::addColumn<double>("points");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("the 5 left") << 5.0 << QString();
+        QTest::newRow("fewer") << 4.0 << QString();
+        QTest::newRow("one more") << 6.0 << QStringLiteral("退货积分6超出原单可退积分5");
+    }
+    void returnsTakeBackNoMorePointsThanTheSaleEarned()
+    {
+        QFETCH(double, points);
+        QFETCH(QString, refusal);
+        QString saleId;
+        QString lineId;
+        QVERIFY(sell(patched(cashSale(saleLine(QStringLiteral("P0022"), QString(), 12.8, 5),
+                                      QStringLiteral("C0001")),
+                             {{QStringLiteral("TotalPoints"), 6}}),
+                     &saleId, &lineId));
+        const QByteArray manager = sessionOf(QStringLiteral("0001"));
+        const auto give = [&](double count, double takenBack) {
+            QJsonObject ret = returnBill(saleId,
+                                         {returnLine(QStringLiteral("P0022"), lineId, 12.8, count,
+                                                     std::round(12.8 * count * 100) / 100)},
+                                         std::round(12.8 * count * 100) / 100,
+                                         QStringLiteral("CashAmt"), QStringLiteral("C0001"));
+            ret.insert(QStringLiteral("TotalPoints"), takenBack);
+            return post(port(), manager, QStringLiteral("Sale/AddSaleReturn"), json(ret));
+        };
+        QVERIFY(give(1, 1).value(QStringLiteral("IsSuccess")).toBool());
+        const QJsonObject answer = give(4, points);
+        const QString message = answer.value(QStringLiteral("Message")).toString();
+        QVERIFY2(answer.value(QStringLiteral("IsSuccess")) == QJsonValue(refusal.isEmpty()),
+                 qPrintable(message));
+        QVERIFY2(refusal.isEmpty() || message == refusal, qPrintable(message));
+        // The sale's detail tells what is left of its points and its returns' roundings.
+        const QJsonObject detail = post(port(), manager, QStringLiteral("Sale/QuerySaleDetail"),
+                                        json({{QStringLiteral("SaleId"), saleId}}))
+                                       .value(QStringLiteral("Data"))
+                                       .toObject()
+                                       .value(QStringLiteral("SaleDetail"))
+                                       .toObject();
+        QCOMPARE(detail.value(QStringLiteral("NoReturnPoints")).toDouble(),
+                 refusal.isEmpty() ? 5 - points : 5.0);
+        QCOMPARE(detail.value(QStringLiteral("ReturnFractionAmt")).toDouble(), 0.0);
+    }
+
     // Every return of one sale together stays within what the sale took.
     void returnsOfOneSaleStayWithinWhatItTook()
     {
