@@ -32,6 +32,8 @@ private slots:
     void rateIsTakenAfterTheFullReduction();
     void partialReturnsAddUpToWhatTheSaleTook();
     void partialReturnsRoundedOnTheirOwn();
+    void lastReturnTakesWhatIsLeftForTheGoods_data();
+    void lastReturnTakesWhatIsLeftForTheGoods();
     void memberPartialReturnsAddUpOnTheCard();
     void lineRefundsItsShareOfWhatItWasCharged_data();
     void lineRefundsItsShareOfWhatItWasCharged();
@@ -143,6 +145,16 @@ private:
             table()->setCurrentIndex(screen->lineModel()->index(r, 0));
             key(Qt::Key_Delete);
         }
+    }
+    double memberPoints(const QString &clientId)
+    {
+        double points = 0;
+        fx->office().withStore([&](backoffice::Store &s) {
+            points = s.find(QStringLiteral("members"), QStringLiteral("clientid"), clientId)
+                         .value(QStringLiteral("totalpoints"))
+                         .toDouble();
+        });
+        return points;
     }
     double memberBalance(const QString &clientId)
     {
@@ -330,6 +342,104 @@ void TestReturnRefunds::partialReturnsRoundedOnTheirOwn()
     QCOMPARE(last.value(QStringLiteral("ReturnAmt")).toDouble(), 28.97);
 }
 
+// The goods of one sale come back one return after the other, each through the screen and
+// its settlement in cash, the last one taking what is left for the goods: what the earlier
+// returns' roundings kept comes back with it, a cashier's cut on an earlier return stays
+// the shop's. Each return keeps one good of the sale (in the order sold), with an amount
+// cut off or none; every figure is worked out by hand.
+void TestReturnRefunds::lastReturnTakesWhatIsLeftForTheGoods_data()
+{
+    QTest::addColumn<QString>("rule");         // the shop's "Fraction"
+    QTest::addColumn<QList<double>>("prices"); // one of each good
+    QTest::addColumn<double>("took");
+    QTest::addColumn<double>("fraction");         // the sale's own rounding
+    QTest::addColumn<QStringList>("cuts");        // each return's amount cut off, "" none
+    QTest::addColumn<QStringList>("shown");       // the refund on the return screen
+    QTest::addColumn<QStringList>("asked");       // the settlement's due
+    QTest::addColumn<QList<double>>("roundings"); // the record's FractionAmt
+    // Four goods at 10.90: 43.60, taken as 43.00 (rounding 2 drops the jiao). Each of the
+    // first three refunds its 10.90 as 10.00, keeping 0.90; the last takes the 13.00 left,
+    // 10.90 and a rounding of 2.10 (the 2.70 kept less the sale's own 0.60): the four
+    // refund the 43.00 the sale took.
+    QTest::newRow("rounded to the yuan")
+        << "2" << QList<double>{10.9, 10.9, 10.9, 10.9} << 43.0 << -0.6
+        << QStringList{"", "", "", ""} << QStringList{"10.90", "10.90", "10.90", "10.90"}
+        << QStringList{"10.00", "10.00", "10.00", "13.00"} << QList<double>{-0.9, -0.9, -0.9, 2.1};
+    // Two goods of 10.00, 20.00 in cash. The first comes back with 5.00 cut off; the
+    // second refunds its own 10.00, not the 15.00 the sale has not paid back.
+    QTest::newRow("a cut of 5.00")
+        << "1" << QList<double>{10, 10} << 20.0 << 0.0 << QStringList{"5", ""}
+        << QStringList{"5.00", "10.00"} << QStringList{"5.00", "10.00"} << QList<double>{0, 0};
+    // A cut below a yuan stays the shop's as well: not 10.50 with a rounding of 0.50.
+    QTest::newRow("a cut of 0.50")
+        << "1" << QList<double>{10, 10} << 20.0 << 0.0 << QStringList{"0.5", ""}
+        << QStringList{"9.50", "10.00"} << QStringList{"9.50", "10.00"} << QList<double>{0, 0};
+}
+
+void TestReturnRefunds::lastReturnTakesWhatIsLeftForTheGoods()
+{
+    QFETCH(QString, rule);
+    QFETCH(QList<double>, prices);
+    QFETCH(double, took);
+    QFETCH(double, fraction);
+    QFETCH(QStringList, cuts);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, asked);
+    QFETCH(QList<double>, roundings);
+    const QStringList goods{QStringLiteral("P0009"), QStringLiteral("P0010"),
+                            QStringLiteral("P0014"), QStringLiteral("P0006")};
+    SoldBill b;
+    for (int i = 0; i < prices.size(); ++i)
+        b.lines.append({goods.at(i), prices.at(i), 1});
+    b.due = took;
+    b.fraction = fraction;
+    b.cash = took;
+    const QString no = postSale(b);
+    QVERIFY(!no.isEmpty());
+    fx->office().setShopConfig(QStringLiteral("Fraction"), rule);
+    const auto restore = qScopeGuard(
+        [&] { fx->office().setShopConfig(QStringLiteral("Fraction"), QStringLiteral("1")); });
+
+    double refunded = 0;
+    for (int i = 0; i < prices.size(); ++i) {
+        openReturn();
+        AccountData::setConfig(QStringLiteral("Fraction"), rule);
+        enterBill(no);
+        QCOMPARE(screen->lineCount(), prices.size() - i);
+        keepOnly({goods.at(i)});
+        QCOMPARE(screen->lineCount(), 1);
+        if (!cuts.at(i).isEmpty()) {
+            // An amount off the refund, as the cashier types it.
+            QTest::mouseClick(child<QPushButton>(screen, "billDiscount"), Qt::LeftButton);
+            QCOMPARE(screen->returnOrder().reductionByAmount, 1);
+            QTest::keyClicks(reduction(), cuts.at(i));
+        }
+        QCOMPARE(text("fareceAmt"), shown.at(i));
+        const QJsonObject saved = settleAllOn(QStringLiteral("现金"), asked.at(i));
+        QVERIFY2(
+            !saved.isEmpty(),
+            qPrintable(QStringLiteral("return %1 not settled at %2").arg(i + 1).arg(asked.at(i))));
+        // The back office stored it, as the till settled it.
+        QCOMPARE(seen(QStringLiteral("退货成功")), i + 1);
+        QCOMPARE(saved.value(QStringLiteral("FAReceAmt")).toDouble(), asked.at(i).toDouble());
+        QCOMPARE(saved.value(QStringLiteral("CashAmt")).toDouble(), asked.at(i).toDouble());
+        QCOMPARE(saved.value(QStringLiteral("FractionAmt")).toDouble(), roundings.at(i));
+        // The record says what the screen showed: the line's share after the cut.
+        QCOMPARE(saved.value(QStringLiteral("DiscountAmt")).toDouble(), shown.at(i).toDouble());
+        const QJsonArray lines = saved.value(QStringLiteral("ProductList")).toArray();
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.at(0)[QStringLiteral("ReturnAmt")].toDouble(), prices.at(i));
+        QCOMPARE(lines.at(0)[QStringLiteral("AfterAmt")].toDouble(), shown.at(i).toDouble());
+        refunded += asked.at(i).toDouble();
+    }
+    // Never more than the sale took; what the shop keeps is the cashier's cut.
+    double cut = 0;
+    for (const QString &c : cuts)
+        cut += c.toDouble();
+    QCOMPARE(Common::roundTo(refunded, 2), Common::roundTo(took - cut, 2));
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), prices.size());
+}
+
 // A member's sale with a full reduction and a gift, paid from the stored value, comes back
 // in two returns onto the card: each refunds what its units were charged, and together
 // they refund what the sale took and put the card back where it was.
@@ -339,6 +449,7 @@ void TestReturnRefunds::memberPartialReturnsAddUpOnTheCard()
     const QString milk = QStringLiteral("6902044000012"); // 蒙牛 3.00, 买3送1
     const double before = memberBalance(QStringLiteral("C0005"));
     QCOMPARE(before, 88.5);
+    const double pointsBefore = memberPoints(QStringLiteral("C0005"));
     // Member 8005 (张敏): 维达 4 x 15.90 = 63.60, 10.00 off once it reaches 50: 53.60; 蒙牛
     // 3 x 3.00 = 9.00 and the fourth free. 53.60 + 9.00 = 62.60, from her stored value.
     const QString no = ringSale({vida, vida, vida, vida, milk, milk, milk, milk}, QString(),
@@ -349,6 +460,9 @@ void TestReturnRefunds::memberPartialReturnsAddUpOnTheCard()
     QCOMPARE(sold.value(QStringLiteral("FAReceAmt")).toDouble(), 62.6);
     QCOMPARE(sold.value(QStringLiteral("PreAmt")).toDouble(), 62.6);
     QCOMPARE(memberBalance(QStringLiteral("C0005")), 25.9); // 88.50 - 62.60
+    // A point for every 10 yuan: 62.60 earns 6.
+    QCOMPARE(sold.value(QStringLiteral("TotalPoints")).toDouble(), 6.0);
+    QCOMPARE(memberPoints(QStringLiteral("C0005")), pointsBefore + 6);
     // The record holds what each line was charged: the 10.00 goes over 维达 alone, 53.60
     // for four is 13.40 a unit, a whole fen, so no fen is left for the largest line; 蒙牛
     // 3.00 a unit, 9.00; the gift 0.00. 53.60 + 9.00 + 0.00 = 62.60.
@@ -375,7 +489,10 @@ void TestReturnRefunds::memberPartialReturnsAddUpOnTheCard()
     QCOMPARE(cell(0, RCol::Amount), QStringLiteral("13.40"));
     QCOMPARE(cell(1, RCol::Amount), QStringLiteral("6.00"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("19.40"));
+    // 19.40 takes back 1 point of the 6.
+    QCOMPARE(text("integral"), QStringLiteral("1"));
     const QJsonObject first = settleAllOn(QStringLiteral("储值卡"), QStringLiteral("19.40"));
+    QCOMPARE(first.value(QStringLiteral("TotalPoints")).toDouble(), 1.0);
     QCOMPARE(first.value(QStringLiteral("payType")).toString(), QStringLiteral("3"));
     QCOMPARE(first.value(QStringLiteral("FAReceAmt")).toDouble(), 19.4);
     QCOMPARE(first.value(QStringLiteral("PreAmt")).toDouble(), 19.4);
@@ -391,7 +508,12 @@ void TestReturnRefunds::memberPartialReturnsAddUpOnTheCard()
     QCOMPARE(cell(1, RCol::Amount), QStringLiteral("3.00"));
     QCOMPARE(cell(2, RCol::Amount), QStringLiteral("0.00"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("43.20"));
+    // 43.20 alone would take back 4: the 5 left go back, and the member keeps no point
+    // for goods all returned.
+    QCOMPARE(text("integral"), QStringLiteral("5"));
     const QJsonObject rest = settleAllOn(QStringLiteral("储值卡"), QStringLiteral("43.20"));
+    QCOMPARE(rest.value(QStringLiteral("TotalPoints")).toDouble(), 5.0);
+    QCOMPARE(memberPoints(QStringLiteral("C0005")), pointsBefore);
     QCOMPARE(rest.value(QStringLiteral("FAReceAmt")).toDouble(), 43.2);
     QCOMPARE(rest.value(QStringLiteral("PreAmt")).toDouble(), 43.2);
     QMap<QString, double> refunded;

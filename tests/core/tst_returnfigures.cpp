@@ -37,6 +37,8 @@ private slots:
     void points_data();
     void points();
     void pointsOfLinesThatHoldTheirCharges();
+    void pointsLeftOfTheSale_data();
+    void pointsLeftOfTheSale();
     void repricing_data();
     void repricing();
     void priceRates_data();
@@ -183,6 +185,50 @@ void TestReturnFigures::pointsOfLinesThatHoldTheirCharges()
     bill.remove(0);
     // 12.30 per 2: 6.
     QCOMPARE(Returns::points(bill, state, bill.total(), BillDiscount()), 6);
+}
+
+// A sale earns its points on its whole amount; its parts, each counted down on its own,
+// earn fewer together. A return takes back no more than is left of what the sale earned,
+// and the one that takes its last goods takes back all that is left. Member 8005's sale of
+// 62.60 earned 6 (a point per 10 yuan).
+void TestReturnFigures::pointsLeftOfTheSale_data()
+{
+    QTest::addColumn<qint64>("refundFen"); // what the lines refund, at 10 yuan a point
+    QTest::addColumn<int>("pointsLeft");   // -1: the server did not say
+    QTest::addColumn<bool>("last");
+    QTest::addColumn<qint64>("points");
+    // The first part, 19.40: 1.94 points, 1; 6 are left.
+    QTest::newRow("a part") << qint64(1940) << 6 << false << qint64(1);
+    // The rest, 43.20: 4.32 points would leave the member a point for goods all returned;
+    // the 5 left go back.
+    QTest::newRow("the last part") << qint64(4320) << 5 << true << qint64(5);
+    // A part that would take back more than is left takes what is left.
+    QTest::newRow("a part beyond what is left") << qint64(4320) << 3 << false << qint64(3);
+    QTest::newRow("nothing left") << qint64(4320) << 0 << true << qint64(0);
+    // Without word of what is left, the part's own.
+    QTest::newRow("unknown") << qint64(4320) << -1 << true << qint64(4);
+}
+
+void TestReturnFigures::pointsLeftOfTheSale()
+{
+    QFETCH(qint64, refundFen);
+    QFETCH(int, pointsLeft);
+    QFETCH(bool, last);
+    QFETCH(qint64, points);
+    ReturnBill bill;
+    ReturnLine line = soldLine(1, refundFen, 10);
+    bill.add(line);
+    ReturnState state;
+    state.clientId = QStringLiteral("C0005");
+    state.linesHoldCharges = true;
+    if (pointsLeft >= 0)
+        state.pointsLeft = pointsLeft;
+    QCOMPARE(Returns::points(bill, state, bill.total(), BillDiscount(), last), points);
+    // A guest takes back nothing, and a return without lines is no last return.
+    state.clientId.clear();
+    QVERIFY(!Returns::points(bill, state, bill.total(), BillDiscount(), last));
+    state.clientId = QStringLiteral("C0005");
+    QCOMPARE(Returns::points(ReturnBill(), state, Money(), BillDiscount(), true), 0);
 }
 
 void TestReturnFigures::repricing_data()

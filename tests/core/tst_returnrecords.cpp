@@ -17,6 +17,8 @@ private slots:
     void onlineTendersAreFolded();
     void linesHoldTheirCharges_data();
     void linesHoldTheirCharges();
+    void leftForTheGoods_data();
+    void leftForTheGoods();
 };
 
 void TestReturnRecords::onlineTendersAreFolded_data()
@@ -66,7 +68,6 @@ void TestReturnRecords::onlineTendersAreFolded()
     QCOMPARE(t.bankAccountId, QStringLiteral("B"));
 }
 
-QTEST_MAIN(TestReturnRecords)
 void TestReturnRecords::linesHoldTheirCharges_data()
 {
     QTest::addColumn<QJsonArray>("lines"); // each line's "AfterAmt", or null for none
@@ -107,4 +108,73 @@ void TestReturnRecords::linesHoldTheirCharges()
     QVERIFY(!foldTenders(SaleDetail()).leftKnown);
 }
 
+// What is left of what a sale took for its goods not returned yet: what it took less what
+// its returns' lines were entitled to and their roundings, never more than what it took
+// less what they paid.
+void TestReturnRecords::leftForTheGoods_data()
+{
+    QTest::addColumn<QList<double>>("charges");   // each line's "AfterAmt"
+    QTest::addColumn<QList<double>>("linesLeft"); // each line's "NoReturnAmt"
+    QTest::addColumn<double>("fraction");         // the sale's own rounding
+    QTest::addColumn<double>("took");
+    QTest::addColumn<double>("notPaidBack");       // the sale's "NoReturnAmt"
+    QTest::addColumn<QVariant>("returnsFraction"); // invalid: the server did not say
+    QTest::addColumn<double>("left");
+    // Four goods at 10.90, 43.60 taken as 43.00 (to the yuan). Three came back alone, each
+    // 10.90 refunded as 10.00: 43.00 - 32.70 + 2.70 = 13.00, what the roundings kept with
+    // the sale's own -0.60.
+    QTest::newRow("three returns rounded to the yuan")
+        << QList<double>{10.9, 10.9, 10.9, 10.9} << QList<double>{0, 0, 0, 10.9} << -0.6 << 43.0
+        << 13.0 << QVariant(-2.7) << 13.0;
+    // Two goods of 10.00, 20.00 in cash; the first came back with 5.00 cut off (5.00
+    // refunded): 20.00 - 10.00 = 10.00, where 15.00 was not paid back.
+    QTest::newRow("a cut of 5.00 stays the shop's") << QList<double>{10, 10} << QList<double>{0, 10}
+                                                    << 0.0 << 20.0 << 15.0 << QVariant(0.0) << 10.0;
+    QTest::newRow("a cut of 0.50 stays the shop's") << QList<double>{10, 10} << QList<double>{0, 10}
+                                                    << 0.0 << 20.0 << 10.5 << QVariant(0.0) << 10.0;
+    // 41.53 taken as 41.50; 12.56 came back as 12.60 (to the jiao): 41.50 - 12.56 - 0.04.
+    QTest::newRow("a return rounded up")
+        << QList<double>{12.56, 23.47, 5.5} << QList<double>{0, 23.47, 5.5} << -0.03 << 41.5 << 28.9
+        << QVariant(0.04) << 28.9;
+    // Three price digits: 2.05 at 90 is 1.845, refunded as 1.85. 4.10 - 2.05 - 0.005 is
+    // 2.045: 2.05, no more than the 2.25 not paid back.
+    QTest::newRow("a rounding finer than the fen")
+        << QList<double>{2.05, 2.05} << QList<double>{0, 2.05} << 0.0 << 4.1 << 2.25
+        << QVariant(0.005) << 2.05;
+    // Without word of the roundings, or with lines that do not hold their charges, what
+    // was not paid back.
+    QTest::newRow("roundings unknown") << QList<double>{10, 10} << QList<double>{0, 10} << 0.0
+                                       << 20.0 << 15.0 << QVariant() << 15.0;
+    QTest::newRow("list amounts") << QList<double>{19.8} << QList<double>{9.9} << 0.0 << 14.8 << 7.4
+                                  << QVariant(0.0) << 7.4;
+    QTest::newRow("nothing left") << QList<double>{10, 10} << QList<double>{0, 0} << 0.0 << 20.0
+                                  << 0.0 << QVariant(0.3) << 0.0;
+}
+
+void TestReturnRecords::leftForTheGoods()
+{
+    QFETCH(QList<double>, charges);
+    QFETCH(QList<double>, linesLeft);
+    QFETCH(double, fraction);
+    QFETCH(double, took);
+    QFETCH(double, notPaidBack);
+    QFETCH(QVariant, returnsFraction);
+    QFETCH(double, left);
+    SaleDetail sale;
+    for (int i = 0; i < charges.size(); ++i) {
+        sale.lineCharges.append(Money::fromYuan(charges.at(i)));
+        sale.linesLeft.append(Money::fromYuan(linesLeft.at(i)));
+    }
+    sale.fractionAmt = Money::fromYuan(fraction);
+    sale.faReceAmt = Money::fromYuan(took);
+    sale.leftKnown = true;
+    sale.left = Money::fromYuan(notPaidBack);
+    if (returnsFraction.isValid())
+        sale.returnsFraction = UnitPrice::fromYuan(returnsFraction.toDouble());
+    const OriginalTenders t = foldTenders(sale);
+    QVERIFY(t.leftKnown);
+    QCOMPARE(t.left, Money::fromYuan(left));
+}
+
+QTEST_MAIN(TestReturnRecords)
 #include "tst_returnrecords.moc"

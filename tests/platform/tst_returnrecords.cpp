@@ -15,6 +15,7 @@ class TestReturnRecordsRead : public QObject
 private slots:
     void recordsReadWithDefaultConversions();
     void lineChargesRead();
+    void whatTheReturnsUsedRead();
     void memberPurse();
     void lineRecordRead();
     void returnRequestWritten();
@@ -67,6 +68,34 @@ void TestReturnRecordsRead::lineChargesRead()
     QVERIFY(!d.lineCharges.at(2));
     QVERIFY(!d.linesHoldCharges());
     QCOMPARE(ReturnRecords::saleLines(detail), lines);
+}
+
+// What the sale's returns have used beside their lines (their roundings, the points they
+// took back) and what each line has left is known only where the server sends a number: a
+// text, or a number past any count of points, says nothing.
+void TestReturnRecordsRead::whatTheReturnsUsedRead()
+{
+    const QJsonArray lines{
+        QJsonObject{{QStringLiteral("AfterAmt"), 10.9}, {QStringLiteral("NoReturnAmt"), 0}},
+        QJsonObject{{QStringLiteral("AfterAmt"), 10.9},
+                    {QStringLiteral("NoReturnAmt"), QStringLiteral("10.9")}}};
+    const Returns::SaleDetail d =
+        ReturnRecords::saleDetail({{QStringLiteral("ProductList"), lines},
+                                   {QStringLiteral("ReturnFractionAmt"), -0.015},
+                                   {QStringLiteral("NoReturnPoints"), 5}});
+    QVERIFY(d.returnsFraction);
+    QCOMPARE(*d.returnsFraction, UnitPrice::fromText(QStringLiteral("-0.015")));
+    QCOMPARE(d.pointsLeft.value_or(-1), 5);
+    QCOMPARE(d.linesLeft.size(), 2);
+    QCOMPARE(d.linesLeft.at(0).value_or(Money::fromFen(-1)), Money());
+    QVERIFY(!d.linesLeft.at(1));
+    for (const QJsonValue &bad :
+         {QJsonValue(QStringLiteral("-0.9")), QJsonValue(1e300), QJsonValue(QJsonValue::Null)}) {
+        const Returns::SaleDetail unknown = ReturnRecords::saleDetail(
+            {{QStringLiteral("NoReturnPoints"), bad}, {QStringLiteral("ReturnFractionAmt"), bad}});
+        QVERIFY(!unknown.pointsLeft);
+        QVERIFY(!unknown.returnsFraction);
+    }
 }
 
 void TestReturnRecordsRead::memberPurse()

@@ -119,6 +119,7 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
     // The sale's member is bound from its own record; a sale without one shows the guest,
     // whatever member was looked at to find it.
     order.clientId = sale.clientId;
+    order.pointsLeft = sale.pointsLeft;
     boundClient = QJsonObject();
     if (order.clientId.isEmpty())
         restoreBoundMember();

@@ -65,7 +65,7 @@ void AddSaleReturnBySale::calPoint()
         return;
     if (!order.isRelate)
         order.pointRule = ShopSettings::current().pointRule();
-    showPoints(Returns::points(lines(), order, figures.total, reduction()));
+    showPoints(Returns::points(lines(), order, figures.total, reduction(), takesAllLeft()));
 }
 
 BillDiscount AddSaleReturnBySale::reduction() const

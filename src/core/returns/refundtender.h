@@ -35,9 +35,11 @@ struct RefundInput
     // The refund before the shop's rounding, exactly as the return screen
     // shows it, at the shop's price digits (17.999 with three).
     UnitPrice due;
-    // What of the sale is not refunded yet, when the server told it: no
-    // return pays out more. `lastReturn`: this return takes every unit
-    // still returnable at the price it was charged, so it takes what is left.
+    // What is left of what the sale took for its goods not returned yet, when
+    // the server told it: no return pays out more. `lastReturn`: this return
+    // takes every unit still returnable at the price it was charged, so it takes
+    // what is left; what earlier returns' roundings kept comes back with it, a
+    // cashier's cut on an earlier return does not.
     bool leftKnown = false;
     Money left;
     bool lastReturn = false;

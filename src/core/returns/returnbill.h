@@ -19,7 +19,9 @@ struct OriginalTenders
 {
     Money cash, bank, pre, fraction;
     QString cashAccountId, bankAccountId, preAccountId;
-    // What of the sale is not refunded yet, when the server told it.
+    // What is left of what the sale took for its goods not returned yet, when the server
+    // told it (SaleDetail::leftForGoods): no return pays out more, and the last one takes
+    // it.
     bool leftKnown = false;
     Money left;
     // Whether `refund` is exactly what the sale took.

@@ -75,7 +75,7 @@ bool reductionTooLarge(Money total, const BillDiscount &reduction)
 }
 
 std::optional<qint64> points(const ReturnBill &bill, const ReturnState &state, Money total,
-                             const BillDiscount &reduction)
+                             const BillDiscount &reduction, bool lastReturn)
 {
     if (state.clientId.isEmpty())
         return std::nullopt;
@@ -89,6 +89,16 @@ std::optional<qint64> points(const ReturnBill &bill, const ReturnState &state, M
         rule = bill.lastPointRule();
         if (state.fullReduAmt > Money())
             base -= state.fullReduAmt.yuan();
+        if (state.pointsLeft) {
+            // Each part of a sale counts its points down on its own, so the parts give
+            // back fewer than the sale earned (6 for 62.60; 1 for 19.40 and 4 for the
+            // 43.20 left): the last takes back what is left.
+            const qint64 left = qMax<qint64>(0, *state.pointsLeft);
+            if (lastReturn && !bill.isEmpty())
+                return left;
+            return qMin(BillPoints::earned(base, total, reduction, rule, BillPoints::Cut::Return),
+                        left);
+        }
     } else {
         base = bill.freePointsBase().yuan();
         rule = state.pointRule;

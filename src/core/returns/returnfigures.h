@@ -28,6 +28,9 @@ struct ReturnState
     // (SaleDetail::linesHoldCharges): its lines refund their shares of that, and the
     // sale's reductions are not taken off the refund again.
     bool linesHoldCharges = false;
+    // The points the loaded sale earned that its returns have not taken back yet, when
+    // the server told it: no return takes back more, and the last one takes them all.
+    std::optional<qint64> pointsLeft;
 };
 
 // What a line refunds, the one rule every writer of a line's amount follows: a line of an
@@ -58,8 +61,11 @@ UnitPrice refund(Money total, const BillDiscount &reduction, const ReturnState &
 bool reductionTooLarge(Money total, const BillDiscount &reduction);
 
 // The points to take back from the member, or none when no member is bound. `total` is
-// the line total shown.
+// the line total shown. A return of a sale takes back no more than is left of the points
+// the sale earned (ReturnState::pointsLeft), and the one that takes the last of its goods
+// as they were charged (`lastReturn`) takes back all that is left, so that a member keeps
+// no point for goods all returned.
 std::optional<qint64> points(const ReturnBill &bill, const ReturnState &state, Money total,
-                             const BillDiscount &reduction);
+                             const BillDiscount &reduction, bool lastReturn = false);
 
 } // namespace Returns

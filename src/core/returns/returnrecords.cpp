@@ -18,11 +18,28 @@ bool SaleDetail::linesHoldCharges() const
     return apart >= -1 && apart <= 1;
 }
 
+std::optional<Money> SaleDetail::leftForGoods() const
+{
+    if (!leftKnown || !returnsFraction || !linesHoldCharges() ||
+        linesLeft.size() != lineCharges.size())
+        return std::nullopt;
+    // What the returns' lines were entitled to: each line's charge less what of it is left.
+    Money entitled;
+    for (int i = 0; i < lineCharges.size(); ++i) {
+        if (!linesLeft.at(i))
+            return std::nullopt;
+        entitled += *lineCharges.at(i) - *linesLeft.at(i);
+    }
+    // The roundings may run to three price digits: the left is taken to the fen once.
+    const Money forGoods = (UnitPrice::of(faReceAmt - entitled) - *returnsFraction).rounded();
+    return qMax(Money(), qMin(forGoods, left));
+}
+
 OriginalTenders foldTenders(const SaleDetail &sale)
 {
     OriginalTenders t;
     t.leftKnown = sale.leftKnown;
-    t.left = sale.left;
+    t.left = sale.leftForGoods().value_or(sale.left);
     t.cash = sale.cashAmt;
     t.bank = sale.bankAmt;
     t.pre = sale.preAmt;

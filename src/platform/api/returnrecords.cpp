@@ -4,6 +4,8 @@
 
 #include <QJsonDocument>
 
+#include <cmath>
+
 namespace ReturnRecords {
 
 namespace {
@@ -54,11 +56,22 @@ Returns::SaleDetail saleDetail(const QJsonObject &o)
     d.preAccountId = str(o, "PreAccountId");
     d.alipayAccountId = str(o, "AlipayAccountId");
     d.weChatAccountId = str(o, "WeChatAccountId");
+    // What the sale's returns have used of it, where the server says: a value of another
+    // kind, or one past any amount or count the till keeps, says nothing, and the sale's
+    // "NoReturnAmt" alone bounds the refund.
+    const QJsonValue fraction = o.value(QStringLiteral("ReturnFractionAmt"));
+    if (fraction.isDouble() && std::fabs(fraction.toDouble()) < 1e9)
+        d.returnsFraction = UnitPrice::fromYuan(fraction.toDouble());
+    const QJsonValue points = o.value(QStringLiteral("NoReturnPoints"));
+    if (points.isDouble() && std::fabs(points.toDouble()) < 1e15)
+        d.pointsLeft = qint64(std::floor(points.toDouble()));
+    const auto moneyIfNumber = [](const QJsonValue &v) {
+        return v.isDouble() ? std::optional<Money>(Money::fromYuan(v.toDouble())) : std::nullopt;
+    };
     for (const QJsonValue &v : saleLines(o)) {
-        const QJsonValue after = v.toObject().value(QStringLiteral("AfterAmt"));
-        d.lineCharges.append(after.isDouble()
-                                 ? std::optional<Money>(Money::fromYuan(after.toDouble()))
-                                 : std::nullopt);
+        const QJsonObject line = v.toObject();
+        d.lineCharges.append(moneyIfNumber(line.value(QStringLiteral("AfterAmt"))));
+        d.linesLeft.append(moneyIfNumber(line.value(QStringLiteral("NoReturnAmt"))));
     }
     return d;
 }
