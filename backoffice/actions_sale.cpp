@@ -772,6 +772,7 @@ bool salePriceAllowed(const Context &c, const QJsonObject &line, const CatalogPr
     if (listBelow || afterBelow || amountBelow) {
         *error = QStringLiteral("商品【%1】低于售价%2：对不起，您没有修改商品价格的权限")
                      .arg(lineName(line), moneyText(cp.list));
+        c.refusedForRight = kPriceRight;
         return false;
     }
     return true;
@@ -847,6 +848,7 @@ bool saleLinesPriced(const Context &c, QString *error)
     const double favAmt = number(bill, QStringLiteral("FavAmt"));
     if ((rate < 100 - 1e-9 || favAmt > 0) && !c.session.mayDo(kBillDiscountRight)) {
         *error = QStringLiteral("对不起，您没有整单折扣的权限");
+        c.refusedForRight = kBillDiscountRight;
         return false;
     }
     // Each line's amount is rounded to the fen, the amount due only once (finer prices
@@ -982,6 +984,7 @@ bool freeLineAllowed(const Context &c, const QJsonObject &line, double *most, QS
     if (price > cp.list + 0.005 || refund > cp.list * count + kFen + 0.005 * count) {
         *error = QStringLiteral("商品【%1】退货价高于售价%2：对不起，您没有修改商品价格的权限")
                      .arg(lineName(line), moneyText(cp.list));
+        c.refusedForRight = kPriceRight;
         return false;
     }
     *most = std::min(*most, cp.list * count + kFen + 0.005 * count);
@@ -1091,8 +1094,10 @@ QJsonObject addSaleReturn(Context &c)
         // their own, so that one unit does not take the charge of those kept.
         const double share = sold > 0 ? chargedOf(line) * it.value() / sold : 0.0;
         if (it.value() + 1e-9 < left && !c.session.mayDo(kPriceRight) &&
-            refunded.value(it.key()) > share + kFen * naming)
+            refunded.value(it.key()) > share + kFen * naming) {
+            c.refusedForRight = kPriceRight;
             return fail(QStringLiteral("商品【%1】%2").arg(lineName(line), kOverRefund));
+        }
         most += refunded.value(it.key());
     }
     if (!refundPaid(c.body, &error))

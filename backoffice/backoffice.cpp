@@ -1627,6 +1627,10 @@ QJsonObject BackOffice::Impl::dispatch(const QString &action, const Handler &h, 
         store.keepReply(key, reply);
         return reply;
     }
+    // A refusal for a right the record needs is about who sends it: the employee who rang
+    // it may send it again. It names no id, as a refusal before the action does.
+    if (!ctx.refusedForRight.isEmpty())
+        return reply;
     // The action itself refused this record, so nothing was stored under its id: the
     // answer says so by naming the id. A refusal before the action (the session, a right,
     // an unreadable body) names none and proves nothing about an earlier send.
@@ -1732,7 +1736,7 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
         if (login && !awaitLoginTurn(loginAccount)) {
             reply = fail(QStringLiteral("登录尝试过于频繁，请稍后再试"));
         } else {
-            Context ctx{action, rec.json, rec.body, rec.headers, store, stamp, session};
+            Context ctx{action, rec.json, rec.body, rec.headers, store, stamp, session, {}};
             if (!session.token.isEmpty())
                 employeeFromSession(action, session, ctx.body);
             reply = dispatch(action, h, reader, ctx);

@@ -58,6 +58,10 @@ struct Context
     Store &store;
     QDateTime now;        // the server's clock for this request
     Session session = {}; // the login the request comes from; empty token: none
+    // The right a refusal of the action was for (a price or a bill discount the record
+    // gives, which the session may not): such a refusal is about who asks, not about the
+    // record, and names no save-once id.
+    mutable QString refusedForRight;
 };
 
 // A handler returns the whole reply envelope {IsSuccess, Message, Data}.
