@@ -7,11 +7,17 @@
 #include "salewindow.h"
 
 #include "APPConstants.h"
+#include "Checkout/checkout.h"
 #include "Checkout/savereplay.h"
 #include "LogicDataDBHelper.h"
 #include "SaveJournal.h"
+#include "Session.h"
+#include "StringUtil.h"
+#include "OrderJournal.h"
 #include "Sqlite.h"
+#include "checkout/billid.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -87,6 +93,39 @@ QStringList linesOfFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A cash sale of 白猫洗洁精 1.5kg (listed at 12.80) sold at `at`, as the sale screen posts
+// it: below 12.80 needs the right to change prices ("ModProductPrice").
+QJsonObject cashSaleAt(const QString &id, double at, int rate)
+{
+    return ServerRequest::make(
+        {{QStringLiteral("TillBillId"), id},
+         {QStringLiteral("ClientId"), QString()},
+         {QStringLiteral("DiscountRate"), 100},
+         {QStringLiteral("SaleAmt"), at},
+         {QStringLiteral("FAReceAmt"), at},
+         {QStringLiteral("ReceAmt"), at},
+         {QStringLiteral("CashAmt"), at},
+         {QStringLiteral("BankAmt"), 0},
+         {QStringLiteral("PreAmt"), 0},
+         {QStringLiteral("payType"), QStringLiteral("1")},
+         {QStringLiteral("ProductList"),
+          QJsonArray{QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("P0009")},
+                                 {QStringLiteral("UnitId"), QStringLiteral("U0009")},
+                                 {QStringLiteral("SalePrice"), 12.8},
+                                 {QStringLiteral("SaleCount"), 1},
+                                 {QStringLiteral("DiscountPrice"), at},
+                                 {QStringLiteral("DiscountRate"), rate},
+                                 {QStringLiteral("SaleAmt"), at},
+                                 {QStringLiteral("AfterPrice"), at},
+                                 {QStringLiteral("AfterAmt"), at},
+                                 {QStringLiteral("DiscountAmt"), 0},
+                                 {QStringLiteral("PointRule"), 10},
+                                 {QStringLiteral("ProductName"), QStringLiteral("白猫洗洁精1.5kg")},
+                                 {QStringLiteral("BarCode"), QStringLiteral("6901273020013")},
+                                 {QStringLiteral("UnitName"), QStringLiteral("瓶")},
+                                 {QStringLiteral("UnitRatio"), 1}}}}});
 }
 
 // A cash sale of 白猫洗洁精 1.5kg (12.80) as the sale screen posts it.
@@ -169,6 +208,36 @@ private:
     QString api;
 };
 
+// Employee `number` logged in on this till as the employee login leaves the session: the
+// server's session and the record its answer fills.
+void logInAs(const QString &number, const QString &password, bool everyRight)
+{
+    QString why;
+    QVERIFY2(BackOfficeFixture::logIn(2, number, password, &why), qPrintable(why));
+    Session::current().isAdmin = everyRight;
+    Session::current().perms = everyRight ? QStringList()
+                                          : QStringList{QStringLiteral("Sale"),
+                                                        QStringLiteral("QuerySale")};
+}
+
+const QString k1001 = QStringLiteral("8E78EDD6-7388-4D03-AE59-05B1DE4FB488");
+
+// What the journal holds of the save `id`: its set_aside column ("" while it waits), or
+// "gone".
+QString journalState(const QString &id)
+{
+    const QString path = SaveJournal::databasePath();
+    const auto rows = Sqlite::query(
+        path, QStringLiteral("SELECT set_aside FROM till_save_journal WHERE till_bill_id = ?"),
+        {id});
+    return rows.isEmpty() ? QStringLiteral("gone") : rows.first().value(QStringLiteral("set_aside"));
+}
+
+QString newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
 } // namespace
 
 class TestSaveJournal : public QObject, public Window
@@ -191,6 +260,20 @@ private slots:
     void paidOrderGoesWithItsStoredSale();
     void onlineOrderOutlivesTheTill_data();
     void onlineOrderOutlivesTheTill();
+    void saveWaitsForTheEmployeeWhoRangIt_data();
+    void saveWaitsForTheEmployeeWhoRangIt();
+    void rightRefusalKeepsTheSaveAndItsOrder();
+    void damagedRowsAreSetAside_data();
+    void damagedRowsAreSetAside();
+    void storedAnswerWithoutNumberIsSetAside();
+    void severalSavesAreToldInOneAlert();
+    void fiveHundredSavesGiveOneAlert();
+    void replayNeverHoldsTheWindow();
+    void unwritableJournalRefusesTheSale();
+
+private:
+    // The product scanned onto the bill and settled in cash with Enter: 12.80 tendered.
+    void ringCashSale();
 };
 
 void TestSaveJournal::tillEndedDuringTheSave_data()
@@ -278,7 +361,7 @@ void TestSaveJournal::tillEndedDuringTheSave()
     const QStringList told = linesOfFile(report);
     const QString expected =
         sale ? QStringLiteral(
-                   "上次未确认的单据已保存：销售单 %1，金额 12.80。小票可按“重打上一单”补打")
+                   "上次未确认的单据已保存：销售单 %1，金额 12.80。小票可按“打印上一单”补打")
                    .arg(number)
              : QStringLiteral("上次未确认的单据已保存：退货单 %1，金额 12.80").arg(number);
     QVERIFY2(told.contains(expected), qPrintable(told.join(QLatin1Char('|'))));
@@ -345,7 +428,7 @@ void TestSaveJournal::offlineStartWaitsAndTriesAgain()
     HttpClient::setForcedConnection(1);
     QTRY_COMPARE_WITH_TIMEOUT(sale->saveReplay->waiting(), 0, 10000);
     QVERIFY(prompter->saw(
-        QStringLiteral("上次未确认的单据已保存：销售单 %1，金额 12.80。小票可按“重打上一单”补打")
+        QStringLiteral("上次未确认的单据已保存：销售单 %1，金额 12.80。小票可按“打印上一单”补打")
             .arg(number)));
     QVERIFY(!notice->isVisible());
     QCOMPARE(storedCount(*fx, "sales"), seeded + 1);
@@ -401,7 +484,7 @@ void TestSaveJournal::paidOrderGoesWithItsStoredSale()
     const QStringList told = home.run(QStringLiteral("restart"));
     QVERIFY2(
         told.contains(QStringLiteral(
-                          "上次未确认的单据已保存：销售单 %1，金额 12.99。小票可按“重打上一单”补打")
+                          "上次未确认的单据已保存：销售单 %1，金额 12.99。小票可按“打印上一单”补打")
                           .arg(number)),
         qPrintable(told.join(QLatin1Char('|'))));
     QCOMPARE(told.filter(QStringLiteral("退款")).size(), 0);
@@ -508,6 +591,294 @@ void TestSaveJournal::onlineOrderOutlivesTheTill()
     for (int i = asked; i < requests.size(); ++i)
         online += requests.at(i).action.startsWith(QLatin1String("OnlinePay/")) ? 1 : 0;
     QCOMPARE(online, 0);
+}
+
+void TestSaveJournal::saveWaitsForTheEmployeeWhoRangIt_data()
+{
+    QTest::addColumn<double>("at");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("at its price, 12.80") << 12.8 << 100 << "12.80";
+    // Half of 12.80: a price only 1001 (every right) may give; the cashier 0002 may not.
+    QTest::newRow("at a price 1001 gave, 6.40") << 6.4 << 50 << "6.40";
+}
+
+void TestSaveJournal::saveWaitsForTheEmployeeWhoRangIt()
+{
+    // Employee 1001 rings a cash sale and the till dies before the answer. The cashier
+    // 0002 logs in next: the sale is not sent under 0002's session (it would be booked to
+    // 0002's drawer, or refused for 0002's rights and lost); the screen says which bill
+    // waits, whose it is, and that it waits. When 1001 logs in, it is sent and stored in
+    // 1001's name, and 1001 is told its bill number.
+    QFETCH(double, at);
+    QFETCH(int, rate);
+    QFETCH(QString, amount);
+    setUpLoggedInWithPrinter();
+    logInAs(QStringLiteral("1001"), QStringLiteral("907180"), true);
+    const int seeded = storedCount(*fx, "sales");
+    const QString id = newId();
+    QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSale"), cashSaleAt(id, at, rate)));
+
+    logInAs(QStringLiteral("0002"), QStringLiteral("123456"), false);
+    open();
+    QTRY_VERIFY(sale->saveReplay->started());
+    QCOMPARE(sale->saveReplay->waiting(), 0);
+    QCOMPARE(sale->saveReplay->othersWaiting(), 1);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 0);
+    QVERIFY(prompter->texts(Prompter::Alert).isEmpty());
+    auto *notice = sale->findChild<QLabel *>(QStringLiteral("lblWaitingSave"));
+    QVERIFY(notice && notice->isVisible());
+    QCOMPARE(notice->text(),
+             QStringLiteral("员工 1001 上次未确认的销售单（金额 %1）待该员工登录后保存").arg(amount));
+    QCOMPARE(journalState(id), QString());
+    QCOMPARE(storedCount(*fx, "sales"), seeded);
+
+    // 0002 goes; 1001 comes back.
+    sale.reset();
+    prompter->clear();
+    logInAs(QStringLiteral("1001"), QStringLiteral("907180"), true);
+    open();
+    QTRY_VERIFY(sale->saveReplay->started());
+    QCOMPARE(storedCount(*fx, "sales"), seeded + 1);
+    const QJsonObject stored = lastStored(*fx, "sales");
+    QCOMPARE(stored.value(QStringLiteral("UserId")).toString(), k1001);
+    QCOMPARE(stored.value(QStringLiteral("FAReceAmt")).toDouble(), at);
+    const QString number = stored.value(QStringLiteral("SaleNo")).toString();
+    QVERIFY(!number.isEmpty());
+    QCOMPARE(prompter->texts(Prompter::Alert),
+             QStringList{QStringLiteral("上次未确认的单据已保存：销售单 %1，金额 %2。"
+                                        "小票可按“打印上一单”补打")
+                             .arg(number, amount)});
+    QCOMPARE(sale->saveReplay->waiting(), 0);
+    QCOMPARE(sale->saveReplay->othersWaiting(), 0);
+    auto *shown = sale->findChild<QLabel *>(QStringLiteral("lblWaitingSave"));
+    QVERIFY(!shown || !shown->isVisible());
+    QCOMPARE(journalState(id), QStringLiteral("gone"));
+}
+
+void TestSaveJournal::rightRefusalKeepsTheSaveAndItsOrder()
+{
+    // The cashier 0002's own sale of 白猫洗洁精 at 6.40 (half its 12.80), paid by an Alipay
+    // order of 6.40, left written down. Sent again in 0002's session the back office
+    // refuses the price for 0002's rights: that says nothing about the record, so the sale
+    // keeps waiting, nothing is told as unsaved, and the paid order stays tied to it (no
+    // follow-up may refund it).
+    setUpLoggedInWithPrinter();
+    SaveReplay::setRetryInterval(60000);
+    logInAs(QStringLiteral("0002"), QStringLiteral("123456"), false);
+    const QString id = newId();
+    QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSale"), cashSaleAt(id, 6.4, 50)));
+    QVERIFY(OrderJournal::open(QStringLiteral("T-RIGHT-1"), 1, Money::fromFen(640)));
+    OrderJournal::useFor(QStringLiteral("T-RIGHT-1"), id);
+    open();
+    QTRY_VERIFY(sale->saveReplay->started());
+    // It went, and the back office refused it for the price's right, naming no id.
+    const auto sent = fx->office().requests(QStringLiteral("Sale/AddSale"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().json.value(QStringLiteral("TillBillId")).toString(), id);
+    QCOMPARE(sale->saveReplay->waiting(), 1);
+    QVERIFY(prompter->texts(Prompter::Alert).isEmpty());
+    QCOMPARE(child<QLabel>(sale.get(), "lblWaitingSave")->text(),
+             QStringLiteral("有上次未确认的单据待保存，正在后台重试，请勿重复收银"));
+    QCOMPARE(journalState(id), QString());
+    OrderJournal::Entry order;
+    QVERIFY(OrderJournal::find(QStringLiteral("T-RIGHT-1"), &order));
+    QCOMPARE(order.usedBy, id);
+    QCOMPARE(order.amount, Money::fromFen(640));
+}
+
+void TestSaveJournal::damagedRowsAreSetAside_data()
+{
+    QTest::addColumn<QString>("rowId");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("record"); // "whole": a whole record under rowId
+    const QString id = QStringLiteral("6a0c3f52-0d7e-4c1b-9a55-3f8e2b7d4c11");
+    const QString whole =
+        StringUtil::QJsonToQString(cashSale(id, 12.8)); // 白猫洗洁精 12.80
+    QTest::newRow("record cut in half") << id << "Sale/AddSale" << whole.left(whole.size() / 2);
+    QTest::newRow("record not JSON") << id << "Sale/AddSale" << "销售单 12.80";
+    QTest::newRow("record empty") << id << "Sale/AddSale" << "";
+    QTest::newRow("record an empty object") << id << "Sale/AddSale" << "{}";
+    QTest::newRow("empty action") << id << "" << whole;
+    QTest::newRow("another action") << id << "Sale/AddSaleHangUp" << whole;
+    const QString upper = id.toUpper();
+    QTest::newRow("id in capitals") << upper << "Sale/AddSale"
+                                    << StringUtil::QJsonToQString(cashSale(upper, 12.8));
+    QTest::newRow("id not a UUID") << "12345" << "Sale/AddSale"
+                                   << StringUtil::QJsonToQString(cashSale(QStringLiteral("12345"), 12.8));
+}
+
+void TestSaveJournal::damagedRowsAreSetAside()
+{
+    // A row that can never be sent is set aside: kept in the table for the shop, never
+    // sent, never shown as waiting. The sound save written after it is sent and told.
+    QFETCH(QString, rowId);
+    QFETCH(QString, action);
+    QFETCH(QString, record);
+    setUpLoggedInWithPrinter();
+    SaveReplay::setRetryInterval(50);
+    const QString good = newId();
+    QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSale"), cashSale(good, 12.8)));
+    QVERIFY(Sqlite::exec(
+        SaveJournal::databasePath(),
+        QStringLiteral("INSERT INTO till_save_journal (till_bill_id, contact_id, action, record, "
+                       "may_be_stored, created, user_id) VALUES (?, ?, ?, ?, 0, "
+                       "'2020-01-01T00:00:00.000Z', ?)"),
+        {rowId, Session::current().login().getContactId(), action, record,
+         Session::current().login().getUserId()}));
+    open();
+    QTRY_VERIFY(sale->saveReplay->started());
+    const QString number = lastStored(*fx, "sales").value(QStringLiteral("SaleNo")).toString();
+    QCOMPARE(prompter->texts(Prompter::Alert),
+             QStringList{QStringLiteral("上次未确认的单据已保存：销售单 %1，金额 12.80。"
+                                        "小票可按“打印上一单”补打")
+                             .arg(number)});
+    QCOMPARE(sale->saveReplay->waiting(), 0);
+    QCOMPARE(sale->saveReplay->othersWaiting(), 0);
+    auto *notice = sale->findChild<QLabel *>(QStringLiteral("lblWaitingSave"));
+    QVERIFY(!notice || !notice->isVisible());
+    // Sent once, the sound one; nothing to another action.
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 1);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleHangUp")).size(), 0);
+    QVERIFY(journalState(rowId) != QString());
+    QVERIFY(journalState(rowId) != QStringLiteral("gone"));
+    QCOMPARE(journalState(good), QStringLiteral("gone"));
+    // Not retried: a while of background rounds sends nothing more.
+    QTest::qWait(300);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 1);
+}
+
+void TestSaveJournal::storedAnswerWithoutNumberIsSetAside()
+{
+    // The server says stored, yet names no bill number: the cashier is not told "已保存"
+    // without a number; the row is set aside for the shop, not sent again.
+    setUpLoggedInWithPrinter();
+    SaveReplay::setRetryInterval(50);
+    const QString id = newId();
+    QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSale"), cashSale(id, 12.8)));
+    fx->office().setReply(QStringLiteral("Sale/AddSale"),
+                          QJsonObject{{QStringLiteral("IsSuccess"), true},
+                                      {QStringLiteral("Message"), QString()},
+                                      {QStringLiteral("Data"), QJsonObject()}});
+    open();
+    QTRY_VERIFY(sale->saveReplay->started());
+    QVERIFY(prompter->texts(Prompter::Alert).isEmpty());
+    QCOMPARE(sale->saveReplay->waiting(), 0);
+    QVERIFY(journalState(id) != QString());
+    QVERIFY(journalState(id) != QStringLiteral("gone"));
+    QTest::qWait(300);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 1);
+}
+
+void TestSaveJournal::severalSavesAreToldInOneAlert()
+{
+    // Two cash sales of 12.80 the back office stores and one whose 5.00 does not pay its
+    // 12.80, which it refuses naming its id: one alert, 2 stored for 25.60 with their
+    // numbers, 1 unstored for 12.80.
+    setUpLoggedInWithPrinter();
+    const int seeded = storedCount(*fx, "sales");
+    const QString first = newId();
+    const QString second = newId();
+    QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSale"), cashSale(first, 12.8)));
+    QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSale"), cashSale(newId(), 5)));
+    QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSale"), cashSale(second, 12.8)));
+    open();
+    QTRY_VERIFY(sale->saveReplay->started());
+    QCOMPARE(storedCount(*fx, "sales"), seeded + 2);
+    QStringList numbers;
+    fx->office().withStore([&numbers](backoffice::Store &s) {
+        const QJsonArray all = s.list(QStringLiteral("sales"));
+        for (int i = all.size() - 2; i < all.size(); ++i)
+            numbers << all.at(i).toObject().value(QStringLiteral("SaleNo")).toString();
+    });
+    QCOMPARE(prompter->texts(Prompter::Alert),
+             QStringList{QStringLiteral("上次未确认的 2 张单据已保存，合计金额 25.60："
+                                        "销售单 %1，金额 12.80；销售单 %2，金额 12.80\n"
+                                        "上次未确认的 1 张单据未保存，请重新收银，合计金额 12.80："
+                                        "销售单，金额 12.80")
+                             .arg(numbers.at(0), numbers.at(1))});
+    QCOMPARE(journalRows(SaveJournal::databasePath()), 0);
+}
+
+void TestSaveJournal::fiveHundredSavesGiveOneAlert()
+{
+    // 500 cash sales of 12.80 left by a till that died: one alert, 500 bills for 6400.00.
+    setUpLoggedInWithPrinter();
+    const int seeded = storedCount(*fx, "sales");
+    for (int i = 0; i < 500; ++i)
+        QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSale"), cashSale(newId(), 12.8)));
+    open();
+    QVERIFY(!sale->saveReplay->started());
+    QTRY_VERIFY_WITH_TIMEOUT(sale->saveReplay->started(), 120000);
+    QCOMPARE(prompter->texts(Prompter::Alert),
+             QStringList{QStringLiteral("上次未确认的 500 张单据已保存，合计金额 6400.00")});
+    QCOMPARE(storedCount(*fx, "sales"), seeded + 500);
+    QCOMPARE(journalRows(SaveJournal::databasePath()), 0);
+}
+
+void TestSaveJournal::replayNeverHoldsTheWindow()
+{
+    // The back office takes the save and holds its answer for 3 s: meanwhile the cashier
+    // scans 白猫洗洁精 and the line is on the bill at once.
+    setUpLoggedInWithPrinter();
+    const QString id = newId();
+    QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSale"), cashSale(id, 12.8)));
+    fx->office().setDelay(QStringLiteral("Sale/AddSale"), 3000);
+    open();
+    auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
+    scan->setFocus();
+    QTest::keyClicks(scan, QStringLiteral("6901273020013"));
+    QTest::keyClick(scan, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(sale->saleOrder().saleRowCount, 1, 2000);
+    QVERIFY(sale->saveReplay->sending());
+    QVERIFY(!sale->saveReplay->started());
+    QTRY_VERIFY_WITH_TIMEOUT(sale->saveReplay->started(), 10000);
+    QCOMPARE(prompter->texts(Prompter::Alert).size(), 1);
+    QCOMPARE(journalState(id), QStringLiteral("gone"));
+}
+
+void TestSaveJournal::ringCashSale()
+{
+    auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
+    scan->setFocus();
+    QTest::keyClick(scan, Qt::Key_Space);
+    auto *checkout = sale->findChild<Checkout *>();
+    QVERIFY(checkout);
+    QTest::keyClick(child<QLineEdit>(checkout, "txPayType1"), Qt::Key_Return);
+}
+
+void TestSaveJournal::unwritableJournalRefusesTheSale()
+{
+    // The journal's database cannot be written (a folder stands where its file goes, as a
+    // read-only or full disk would refuse it): a cash sale of 12.80 is not sent, the
+    // cashier is told why, and the bill stays. Once it can be written, the same bill is
+    // settled again and stored once.
+    setUpLoggedInWithPrinter();
+    const QString path = SaveJournal::databasePath();
+    Sqlite::close(path);
+    QFile::remove(path);
+    QVERIFY(QDir().mkpath(path));
+    openActive();
+    const int seeded = storedCount(*fx, "sales");
+    auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
+    scan->setFocus();
+    QTest::keyClicks(scan, QStringLiteral("6901273020013"));
+    QTest::keyClick(scan, Qt::Key_Return);
+    QTRY_COMPARE(sale->saleOrder().saleRowCount, 1);
+    ringCashSale();
+    QTRY_VERIFY(prompter->saw(QStringLiteral(
+        "本机无法记下这张单据（磁盘已满或文件夹只读），单据未发送，请处理后重新结算")));
+    QVERIFY(!prompter->saw(QStringLiteral("销售成功")));
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 0);
+    QCOMPARE(storedCount(*fx, "sales"), seeded);
+    QCOMPARE(sale->saleOrder().saleRowCount, 1);
+
+    QVERIFY(QDir(path).removeRecursively());
+    ringCashSale();
+    QTRY_VERIFY(prompter->saw(QStringLiteral("销售成功")));
+    QCOMPARE(storedCount(*fx, "sales"), seeded + 1);
+    QCOMPARE(lastStored(*fx, "sales").value(QStringLiteral("FAReceAmt")).toDouble(), 12.8);
+    QCOMPARE(journalRows(path), 0);
 }
 
 QTEST_MAIN(TestSaveJournal)

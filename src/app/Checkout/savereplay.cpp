@@ -6,6 +6,7 @@
 #include "clock.h"
 
 #include <QFutureWatcher>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
@@ -17,12 +18,19 @@ namespace {
 
 std::atomic<int> retryMs{5000};
 
+// A round names each bill up to this many; past it, only how many and their total.
+const int kNamedBills = 5;
+// The screen names other employees' bills up to this many.
+const int kNamedOthers = 3;
+
+const QString kSale = QStringLiteral("Sale/AddSale");
+
 } // namespace
 
 SaveReplay::SaveReplay(QWidget *screen_) : QObject(screen_), screen(screen_)
 {
     retry = new QTimer(this);
-    connect(retry, &QTimer::timeout, this, &SaveReplay::tryInBackground);
+    connect(retry, &QTimer::timeout, this, &SaveReplay::round);
 }
 
 void SaveReplay::setRetryInterval(int ms)
@@ -34,8 +42,9 @@ QString SaveReplay::storedText(const SaveJournal::Entry &e, const QString &billN
 {
     QString text = QStringLiteral("上次未确认的单据已保存：%1 %2，金额 %3")
                        .arg(SaveJournal::kindText(e.action), billNo, SaveJournal::amountText(e));
-    if (e.action == QLatin1String("Sale/AddSale"))
-        text += QStringLiteral("。小票可按“重打上一单”补打");
+    // The sale screen's own button and key.
+    if (e.action == kSale)
+        text += QStringLiteral("。小票可按“打印上一单”补打");
     return text;
 }
 
@@ -50,82 +59,187 @@ QString SaveReplay::waitingText()
     return QStringLiteral("有上次未确认的单据待保存，正在后台重试，请勿重复收银");
 }
 
+QString SaveReplay::othersText(const SaveJournal::Entry &e)
+{
+    const QString who = SaveJournal::whoText(e);
+    const QString bill = QStringLiteral("上次未确认的%1（金额 %2）")
+                             .arg(SaveJournal::kindText(e.action), SaveJournal::amountText(e));
+    if (who.isEmpty())
+        return bill + QStringLiteral("待店长登录后保存");
+    return who + QLatin1Char(' ') + bill + QStringLiteral("待该员工登录后保存");
+}
+
 void SaveReplay::start()
 {
-    saves = SaveJournal::takeOverEarlierRun();
+    const SaveJournal::Left left = SaveJournal::takeOverEarlierRun();
+    saves = left.mine;
+    others = left.others;
     for (const SaveJournal::Entry &e : qAsConst(saves))
         qWarning().noquote() << "上次未确认的单据" << e.action << e.tillBillId
                              << SaveJournal::amountText(e);
-    // Each once, in the order written. Without a server the rest waits; a refusal of one
-    // (a right, say) holds no other up.
-    const QList<SaveJournal::Entry> round = saves;
-    for (const SaveJournal::Entry &e : round) {
-        if (!HttpClient::getNetIsConnection())
-            break;
-        const ServerReply reply = HttpClient::post(e.action, e.record);
-        SaveJournal::settle(e.tillBillId, reply);
-        if (!answered(e, reply, true) && !reply.transport)
-            break;
-    }
-    firstRoundDone = true;
+    for (const SaveJournal::Entry &e : qAsConst(others))
+        qWarning().noquote() << "其他员工未确认的单据，待其登录后发送" << e.action << e.tillBillId
+                             << e.userId << SaveJournal::amountText(e);
+    // Said at once: the cashier must not ring again a sale the round is still sending.
     noteWaiting();
+    round();
 }
 
-bool SaveReplay::answered(const SaveJournal::Entry &e, const ServerReply &reply, bool modal)
+void SaveReplay::round()
 {
-    QString told;
-    if (reply.ok)
-        told = storedText(e, SaveJournal::billNumber(e.action, reply.dataObject()));
-    else if (reply.provesUnstored(e.tillBillId))
-        told = unstoredText(e);
-    if (told.isEmpty()) {
-        qWarning().noquote() << "上次未确认的单据仍未确认" << e.tillBillId << reply.status
-                             << reply.message;
-        return false;
-    }
-    for (int i = 0; i < saves.size(); ++i) {
-        if (saves.at(i).tillBillId == e.tillBillId) {
-            saves.removeAt(i);
-            break;
-        }
-    }
-    qWarning().noquote() << told << e.tillBillId;
-    if (modal)
-        Common::alert(told, screen);
-    else
-        Common::alert4class(told, screen);
-    return true;
-}
-
-void SaveReplay::noteWaiting()
-{
-    if (saves.isEmpty()) {
-        retry->stop();
-        emit waitingChanged(QString());
+    if (inFlight)
         return;
-    }
-    if (!retry->isActive())
-        retry->start(Clock::interval(retryMs));
-    emit waitingChanged(waitingText());
-}
-
-void SaveReplay::tryInBackground()
-{
-    if (inFlight || saves.isEmpty() || !HttpClient::getNetIsConnection())
-        return;
+    queue = saves;
+    settled.clear();
     inFlight = true;
-    const SaveJournal::Entry e = saves.first();
+    sendNext();
+}
+
+void SaveReplay::sendNext()
+{
+    if (queue.isEmpty()) {
+        endRound();
+        return;
+    }
+    const SaveJournal::Entry e = queue.takeFirst();
     auto *watcher = new QFutureWatcher<ServerReply>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, e] {
         const ServerReply reply = watcher->result();
         watcher->deleteLater();
-        inFlight = false;
-        SaveJournal::settle(e.tillBillId, reply);
-        if (answered(e, reply, false))
-            QTimer::singleShot(0, this, &SaveReplay::tryInBackground);
-        else if (reply.transport && saves.size() > 1 && saves.first().tillBillId == e.tillBillId)
-            saves.append(saves.takeFirst()); // a refusal of one holds no other up
-        noteWaiting();
+        if (answered(e, reply))
+            sendNext();
+        else
+            endRound();
     });
-    watcher->setFuture(QtConcurrent::run(ApiCall{e.action, e.record}));
+    const ApiCall call{e.action, e.record};
+    // The reachability check may wait for its first probe: not on the window's thread.
+    watcher->setFuture(QtConcurrent::run([call] {
+        if (!HttpClient::getNetIsConnection()) {
+            ServerReply none;
+            none.message = QStringLiteral("无网络连接");
+            return none;
+        }
+        return call();
+    }));
+}
+
+bool SaveReplay::answered(const SaveJournal::Entry &e, const ServerReply &reply)
+{
+    if (reply.ok) {
+        const QString billNo = SaveJournal::billNumber(e.action, reply.dataObject());
+        if (billNo.isEmpty()) {
+            // Stored by the server's word, yet with no number to tell or reprint by: kept
+            // for the shop to look into, with the order that paid it, and not sent again.
+            SaveJournal::setAside(e.tillBillId, QStringLiteral("保存成功的应答中没有单号"));
+            forget(e.tillBillId);
+            return true;
+        }
+        SaveJournal::settle(e.tillBillId, reply);
+        forget(e.tillBillId);
+        settled.append({e, billNo});
+        return true;
+    }
+    if (reply.provesUnstored(e.tillBillId)) {
+        SaveJournal::settle(e.tillBillId, reply);
+        forget(e.tillBillId);
+        settled.append({e, QString()});
+        return true;
+    }
+    // A refusal of the session or of a right, an answer that is not the server's, or no
+    // answer: nothing learnt about the record, which stays written down.
+    qWarning().noquote() << "上次未确认的单据仍未确认" << e.tillBillId << reply.status
+                         << reply.message;
+    return reply.transport;
+}
+
+void SaveReplay::forget(const QString &tillBillId)
+{
+    for (int i = 0; i < saves.size(); ++i) {
+        if (saves.at(i).tillBillId == tillBillId) {
+            saves.removeAt(i);
+            return;
+        }
+    }
+}
+
+void SaveReplay::endRound()
+{
+    queue.clear();
+    noteWaiting();
+    // Told while the round still counts as out, so that no retry starts another under the
+    // alert; the first round is over once its outcome was told.
+    tell();
+    inFlight = false;
+    firstRoundDone = true;
+}
+
+void SaveReplay::tell()
+{
+    if (settled.isEmpty())
+        return;
+    const QList<Settled> told = settled;
+    settled.clear();
+    QString text;
+    if (told.size() == 1) {
+        const Settled &s = told.first();
+        text = s.billNo.isEmpty() ? unstoredText(s.entry) : storedText(s.entry, s.billNo);
+    } else {
+        QStringList stored;
+        QStringList unstored;
+        Money storedTotal;
+        Money unstoredTotal;
+        for (const Settled &s : told) {
+            const QString kind = SaveJournal::kindText(s.entry.action);
+            const QString amount = SaveJournal::amountText(s.entry);
+            if (s.billNo.isEmpty()) {
+                unstored.append(QStringLiteral("%1，金额 %2").arg(kind, amount));
+                unstoredTotal += SaveJournal::amount(s.entry);
+            } else {
+                stored.append(QStringLiteral("%1 %2，金额 %3").arg(kind, s.billNo, amount));
+                storedTotal += SaveJournal::amount(s.entry);
+            }
+        }
+        QStringList parts;
+        if (!stored.isEmpty()) {
+            QString part = QStringLiteral("上次未确认的 %1 张单据已保存，合计金额 %2")
+                               .arg(stored.size())
+                               .arg(storedTotal.text());
+            if (stored.size() <= kNamedBills)
+                part += QStringLiteral("：") + stored.join(QStringLiteral("；"));
+            parts.append(part);
+        }
+        if (!unstored.isEmpty()) {
+            QString part = QStringLiteral("上次未确认的 %1 张单据未保存，请重新收银，合计金额 %2")
+                               .arg(unstored.size())
+                               .arg(unstoredTotal.text());
+            if (unstored.size() <= kNamedBills)
+                part += QStringLiteral("：") + unstored.join(QStringLiteral("；"));
+            parts.append(part);
+        }
+        text = parts.join(QLatin1Char('\n'));
+    }
+    qWarning().noquote() << text;
+    // The first round's outcome is waited for before the first sale; later rounds tell in
+    // passing.
+    if (!firstRoundDone)
+        Common::alert(text, screen);
+    else
+        Common::alert4class(text, screen);
+}
+
+void SaveReplay::noteWaiting()
+{
+    if (saves.isEmpty())
+        retry->stop();
+    else if (!retry->isActive())
+        retry->start(Clock::interval(retryMs));
+    QStringList lines;
+    if (!saves.isEmpty())
+        lines.append(waitingText());
+    for (int i = 0; i < others.size() && i < kNamedOthers; ++i)
+        lines.append(othersText(others.at(i)));
+    if (others.size() > kNamedOthers)
+        lines.append(QStringLiteral("另有 %1 张其他员工未确认的单据待其登录后保存")
+                         .arg(others.size() - kNamedOthers));
+    emit waitingChanged(lines.join(QLatin1Char('\n')));
 }

@@ -1,14 +1,18 @@
 #pragma once
 
 // The saves an earlier run of the till left without a known outcome (killed during a
-// save, or closed while a save's answer was lost): once the session has begun and before
-// its first scan, each is sent again under its own id, and the cashier is told what
-// became of it, with its bill number and amount. The server answers a repeat with its
-// first result, so a save stored before the till ended is found, not stored again.
+// save, or closed while a save's answer was lost): once the session has begun, each save
+// of the employee logged in is sent again under its own id, off the window's thread (the
+// first scan never waits for it), and the cashier is told what became of them: one alert
+// for the round, with the bill number and amount of a single save, or how many and their
+// total. The server answers a repeat with its first result, so a save stored before the
+// till ended is found, not stored again.
 //
-// What cannot be settled yet (no connection, a session or a right refused) stays written
-// down: the screen says that a save is waiting and the replay tries again in the
-// background, off the window's thread, until an answer settles it.
+// A save rung by another employee is not sent in this session (the server would book it
+// to the one asking): the screen says which bill waits, whose it is, and that it waits for
+// that employee. What cannot be settled yet (no connection, a session or a right refused)
+// stays written down: the screen says that a save is waiting and the replay tries again
+// in the background until an answer about the record settles it.
 
 #include "SaveJournal.h"
 
@@ -27,13 +31,18 @@ public:
     // Tells the cashier over `screen`.
     explicit SaveReplay(QWidget *screen);
 
-    // The first round: every save left over is sent once, in the order it was written;
-    // the round stops at the first that finds no server (the rest waits with it).
+    // Takes over what the earlier run left and starts the first round: every save of this
+    // employee is sent once, in the order it was written; the round stops at the first
+    // that finds no server (the rest waits with it). Returns at once.
     void start();
-    // The saves still waiting.
+    // This employee's saves still waiting.
     int waiting() const { return saves.size(); }
-    // The first round is over.
+    // Other employees' saves, waiting for their own sessions.
+    int othersWaiting() const { return others.size(); }
+    // The first round is over (and what it settled was told).
     bool started() const { return firstRoundDone; }
+    // A round is out.
+    bool sending() const { return inFlight; }
     // How often the background tries again, in ms (tests shorten it).
     static void setRetryInterval(int ms);
 
@@ -41,20 +50,35 @@ public:
     static QString storedText(const SaveJournal::Entry &e, const QString &billNo);
     static QString unstoredText(const SaveJournal::Entry &e);
     static QString waitingText();
+    // Another employee's save, waiting for that employee.
+    static QString othersText(const SaveJournal::Entry &e);
 
 signals:
     // The notice the screen shows while saves wait; empty once none does.
     void waitingChanged(const QString &notice);
 
 private:
-    // Takes an answer about the waiting save `e` and tells the cashier what became of it;
-    // false when it stays waiting.
-    bool answered(const SaveJournal::Entry &e, const ServerReply &reply, bool modal);
-    void tryInBackground();
+    struct Settled
+    {
+        SaveJournal::Entry entry;
+        QString billNo; // empty: proved not stored
+    };
+
+    void round();
+    void sendNext();
+    // Takes an answer about the waiting save `e`; false when the round cannot go on (no
+    // server).
+    bool answered(const SaveJournal::Entry &e, const ServerReply &reply);
+    void endRound();
+    void tell();
+    void forget(const QString &tillBillId);
     void noteWaiting();
 
     QPointer<QWidget> screen;
     QList<SaveJournal::Entry> saves;
+    QList<SaveJournal::Entry> others;
+    QList<SaveJournal::Entry> queue; // the round's saves not sent yet
+    QList<Settled> settled;          // what the round settled, told at its end
     QTimer *retry = nullptr;
     bool inFlight = false;
     bool firstRoundDone = false;

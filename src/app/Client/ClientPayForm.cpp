@@ -16,6 +16,7 @@
 #include "JsonRead.h"
 #include "OrderJournal.h"
 #include "PopupKit.h"
+#include "SaveJournal.h"
 #include "Session.h"
 #include "StringUtil.h"
 #include "SysDataDBHelper.h"
@@ -618,7 +619,8 @@ void ClientPayForm::SaveData()
         // id proves it unstored; the session's, a right's or the connection's does not.
         const bool unknown = reply.outcomeUnknown();
         saveUnsure = reply.leavesUnsure(saveUnsure, t.tillBillId);
-        if (reply.transport && !unknown)
+        // The server's reason, or why the till did not send it (no room to write it down).
+        if ((reply.transport && !unknown) || SaveJournal::notKept(reply))
             Common::banner(3, reply.message, opener);
         Common::banner(3,
                        saveUnsure ? QStringLiteral("网络异常，充值可能已成功，再次充值不会重复充值")

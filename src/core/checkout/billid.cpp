@@ -1,5 +1,6 @@
 #include "checkout/billid.h"
 
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace SavedBill {
@@ -11,6 +12,13 @@ QString tillBillIdFor(QString &id, QString &goodsKey, const QString &goods)
         goodsKey = goods;
     }
     return id;
+}
+
+bool isTillBillId(const QString &id)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+    return form.match(id).hasMatch();
 }
 
 QString unsureLockText()

@@ -12,6 +12,8 @@ namespace SavedBill {
 // goods are another bill and get a new one. `id` and `goodsKey` are the screen's memory
 // of the last attempt; the screen clears `id` once the server has stored the bill.
 QString tillBillIdFor(QString &id, QString &goodsKey, const QString &goods);
+// Whether `id` has the form tillBillIdFor() gives (a UUID in lower case, without braces).
+bool isTillBillId(const QString &id);
 
 // Why a bill (or a top-up) whose last save has no known outcome cannot change yet.
 QString unsureLockText();

@@ -131,6 +131,19 @@ QList<Entry> leftByEarlierRun()
     return out;
 }
 
+QList<Entry> allFollowed()
+{
+    QList<Entry> out;
+    const QString path = SaveJournal::databasePath();
+    if (!hasTable(path))
+        return out;
+    for (const Sqlite::Row &row :
+         Sqlite::query(path, QStringLiteral("SELECT ") + kColumns +
+                                 QStringLiteral(" ORDER BY created, rowid")))
+        out.append(entryOf(row));
+    return out;
+}
+
 bool find(const QString &id, Entry *out)
 {
     const QString path = SaveJournal::databasePath();

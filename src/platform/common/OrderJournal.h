@@ -50,6 +50,8 @@ QList<QPair<QString, QVariantList>> saveSettled(const QString &tillBillId, bool 
 // The orders of this session's account written down by an earlier run of the program
 // (none asked for in this one), oldest first.
 QList<Entry> leftByEarlierRun();
+// Every order the journal's database follows, of every account, oldest first.
+QList<Entry> allFollowed();
 // The order as written down now; false when it is not (any more).
 bool find(const QString &id, Entry *out);
 
