@@ -7,8 +7,11 @@
 #include "../Sale/salewindow.h"
 
 #include "APPConstants.h"
+#include "Checkout/savereplay.h"
 #include "LoadingForm.h"
 #include "LoginRoadFixture.h"
+#include "OrderJournal.h"
+#include "SaveJournal.h"
 #include "Session.h"
 #include "Setting/cleardataform.h"
 #include "Setting/setupform.h"
@@ -84,6 +87,8 @@ private slots:
     void markNamesTheCurrentDatabase_data();
     void markNamesTheCurrentDatabase();
     void startUpKeepsAMarkWhoseFileStays();
+    void unsettledBillsRefuseTheClear_data();
+    void unsettledBillsRefuseTheClear();
 
 private:
     SetUpForm *openClearPage();
@@ -366,6 +371,57 @@ void TestClearData::startUpKeepsAMarkWhoseFileStays()
     QVERIFY(QFile(stuck).open(QIODevice::WriteOnly));
     QCOMPARE(SystemDatabase::runScheduledDeletions(), 1);
     QVERIFY(marks().isEmpty());
+}
+
+void TestClearData::unsettledBillsRefuseTheClear_data()
+{
+    QTest::addColumn<bool>("save");  // cashier 0002's cash sale of 12.80 waits to be sent
+    QTest::addColumn<bool>("order"); // an Alipay order of 12.99 is still followed
+    QTest::addColumn<QString>("named");
+    QTest::newRow("a save waits") << true << false << "销售单，金额 12.80（员工 0002）";
+    QTest::newRow("an order is followed") << false << true << "移动支付订单 T-CLEAR-1，金额 12.99";
+    QTest::newRow("both") << true << true
+                          << "销售单，金额 12.80（员工 0002）；移动支付订单 T-CLEAR-1，金额 12.99";
+}
+
+void TestClearData::unsettledBillsRefuseTheClear()
+{
+    // Both journals live in the account database the clear deletes: while either holds a
+    // row, the clear is refused naming it, before anything is asked or changed.
+    QFETCH(bool, save);
+    QFETCH(bool, order);
+    QFETCH(QString, named);
+    const QString id = QStringLiteral("0b9c1d2e-3f40-4a5b-8c6d-7e8f90a1b2c3");
+    if (save) {
+        QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSale"),
+                                  QJsonObject{{QStringLiteral("TillBillId"), id},
+                                              {QStringLiteral("FAReceAmt"), 12.8}}));
+        // Rung by the cashier 0002: it waits for 0002's login, not sent in this session.
+        QVERIFY(Sqlite::exec(accountDb(),
+                             QStringLiteral("UPDATE till_save_journal SET user_id = 'U-0002', "
+                                            "rung_by = '0002' WHERE till_bill_id = ?"),
+                             {id}));
+    }
+    if (order)
+        QVERIFY(OrderJournal::open(QStringLiteral("T-CLEAR-1"), 1, Money::fromFen(1299)));
+    SetUpForm *settings = openClearPage();
+    QVERIFY(settings);
+    if (save)
+        QTRY_VERIFY(sale->saveReplay->started());
+    prompter->clear();
+    QTest::mouseClick(clearButton(settings), Qt::LeftButton);
+    QCOMPARE(prompter->texts(Prompter::Alert),
+             QStringList{QStringLiteral("本地还有未了结的单据，清空会将其丢失，暂不能清空：%1。"
+                                        "请联网并由收银的员工登录，待其保存或了结后再清空。")
+                             .arg(named)});
+    QVERIFY(prompter->texts(Prompter::Confirm).isEmpty());
+    QVERIFY(!settings->loadingBox());
+    QVERIFY(QFile::exists(accountDb()));
+    QVERIFY(backups().isEmpty());
+    QVERIFY(marks().isEmpty());
+    QCOMPARE(lastLoginRows(), 1);
+    QCOMPARE(m_restarts, 0);
+    QCOMPARE(SaveJournal::holds(id), save);
 }
 
 QTEST_MAIN(TestClearData)

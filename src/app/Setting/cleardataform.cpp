@@ -3,11 +3,14 @@
 #include "Setting/settingpages.h"
 
 #include "APPConstants.h"
+#include "OrderJournal.h"
+#include "SaveJournal.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QStringList>
 #include <QtDebug>
 
 ClearDataForm::ClearDataForm(QWidget *parent) : QWidget(parent)
@@ -57,6 +60,25 @@ bool backUp(const QString &database, const QString &backup, QString *error)
         *error = QStringLiteral("无法备份本地数据到%1：%2")
                      .arg(QDir::toNativeSeparators(backup), source.errorString());
     return copied;
+}
+
+QString unsettledText()
+{
+    QStringList named;
+    for (const SaveJournal::Entry &e : SaveJournal::allWaiting()) {
+        QString text = QStringLiteral("%1，金额 %2")
+                           .arg(SaveJournal::kindText(e.action), SaveJournal::amountText(e));
+        if (!e.rungBy.isEmpty())
+            text += QStringLiteral("（员工 %1）").arg(e.rungBy);
+        named.append(text);
+    }
+    for (const OrderJournal::Entry &o : OrderJournal::allFollowed())
+        named.append(QStringLiteral("移动支付订单 %1，金额 %2").arg(o.id(), o.amount.text()));
+    if (named.isEmpty())
+        return QString();
+    return QStringLiteral("本地还有未了结的单据，清空会将其丢失，暂不能清空：%1。"
+                          "请联网并由收银的员工登录，待其保存或了结后再清空。")
+        .arg(named.join(QStringLiteral("；")));
 }
 
 } // namespace ClearData

@@ -25,4 +25,9 @@ QString backupPath(const QString &homeDir, const QString &sobId, const QDateTime
 // not otherwise.
 bool backUp(const QString &database, const QString &backup, QString *error);
 
+// Why the local data may not be cleared now: the saves still waiting to be sent and the
+// online orders still followed, each named, live in the account database the clear
+// deletes. Empty when nothing waits.
+QString unsettledText();
+
 } // namespace ClearData

@@ -442,6 +442,14 @@ void SetUpForm::startClear()
     // The clear ends in a restart, which would lose a bill with lines.
     if (SaleScreen::refuseWhileBillOpenBelow(this))
         return;
+    // A save still to be sent and an online order still followed live in the database the
+    // clear deletes: the sale or the customer's money would be lost with it.
+    const QString unsettled = ClearData::unsettledText();
+    if (!unsettled.isEmpty()) {
+        qWarning().noquote() << "拒绝清空本地数据：" << unsettled;
+        Common::alert(unsettled, this);
+        return;
+    }
     if (Common::confirm(QStringLiteral("清空缓存耗时可能较长，请勿在处理过程中关闭软件。"
                                        "清空缓存后，系统会要求您在联网状态下重新登录以初始化数据。"
                                        "确认清空缓存么？"),
