@@ -51,6 +51,7 @@ private slots:
     void owedMemberIsAskedAboutTheOffset();
     void refusedTopUpKeepsTheForm();
     void refusalShowsTheReasonAndTheRetry();
+    void unwritableJournalRefusesTheTopUp();
     void unansweredTopUpIsStoredOnce();
     void unsureTopUpIsLocked_data();
     void unsureTopUpIsLocked();
@@ -366,6 +367,36 @@ void TestMemberTopUp::refusalShowsTheReasonAndTheRetry()
     QVERIFY(memberwindow::shot(sale.get(), QStringLiteral("topup-refused")));
     QCOMPARE(sale->findChild<ClientPayForm *>(), form);
     QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(form, "tx_balance"));
+}
+
+// The till cannot write the top-up down (a folder stands where its database goes, as a
+// full or read-only disk would refuse it): it is not sent, the cashier is told why, and
+// the form stays; once the journal can be written, Enter stores it once: 500 + 50.
+void TestMemberTopUp::unwritableJournalRefusesTheTopUp()
+{
+    openSale();
+    ClientPayForm *form = openTopUp(QStringLiteral("8001")); // 张伟, 500
+    QVERIFY(form);
+    const QString path = SaveJournal::databasePath();
+    Sqlite::close(path);
+    QFile::remove(path);
+    QVERIFY(QDir().mkpath(path));
+    settle(form, QStringLiteral("50"), QStringLiteral("0"));
+    QVERIFY(prompter->saw(QStringLiteral("确认为会员 张伟    现金充值50元，赠送0元？")));
+    const auto banners = prompter->texts(Prompter::Banner);
+    QCOMPARE(banners.mid(banners.size() - 2),
+             (QStringList{QStringLiteral("本机无法记下这张单据（磁盘已满或文件夹只读），"
+                                         "单据未发送，请处理后重新结算"),
+                          QStringLiteral("充值失败，请重试")}));
+    QVERIFY(fx->office().requests(kTopUp).isEmpty());
+    QCOMPARE(sale->findChild<ClientPayForm *>(), form);
+    QCOMPARE(storedBalance(QStringLiteral("C0001")), 500.0);
+
+    QVERIFY(QDir(path).removeRecursively());
+    QTest::keyClick(child<QLineEdit>(form, "tx_balance"), Qt::Key_Return);
+    QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
+    QCOMPARE(fx->office().requests(kTopUp).size(), 1);
+    QCOMPARE(storedBalance(QStringLiteral("C0001")), 550.0);
 }
 
 // The save went out and no answer came in time: the cashier is told it may have gone

@@ -41,6 +41,12 @@ const QString kSale = QStringLiteral("Sale/AddSale");
 const QString kReturn = QStringLiteral("Sale/AddSaleReturn");
 const QString kTopUp = QStringLiteral("ClientInfo/AddClientReceive");
 
+// SQLite takes a null QString as NULL, which the journal's columns refuse.
+QString notNull(const QString &s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
 QString idOf(const QJsonObject &record)
 {
     return Json::text(record, QStringLiteral("TillBillId")).trimmed();
@@ -129,9 +135,9 @@ bool keep(const QString &action, const QJsonObject &record)
                          "record, may_be_stored, created, user_id, rung_by) VALUES (?, ?, ?, ?, "
                          "0, ?, ?, ?) ON CONFLICT(till_bill_id) DO UPDATE SET action = "
                          "excluded.action, record = excluded.record"),
-          {id, account(), action, StringUtil::QJsonToQString(record),
+          {id, notNull(account()), action, StringUtil::QJsonToQString(record),
            QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs),
-           Session::current().login().getUserId(), employeeLabel()}}});
+           notNull(Session::current().login().getUserId()), notNull(employeeLabel())}}});
     if (!ok)
         qCritical().noquote() << "未能在本地记下待确认的单据" << action << id << path;
     return ok;
