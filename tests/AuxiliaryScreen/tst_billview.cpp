@@ -477,27 +477,19 @@ void TestBillView::amountDueByRoundingRule_data()
 {
     QTest::addColumn<QString>("rule");
     QTest::addColumn<QString>("settlementText");
-    QTest::addColumn<QString>("qrText");
     QTest::newRow("1") << "1"
-                       << "￥8.46"
                        << "￥8.46";
     QTest::newRow("2") << "2"
-                       << "￥8.00"
-                       << "￥8";
+                       << "￥8.00";
     QTest::newRow("3") << "3"
-                       << "￥8.40"
-                       << "￥8.4";
+                       << "￥8.40";
     QTest::newRow("4") << "4"
-                       << "￥8.00"
-                       << "￥8";
+                       << "￥8.00";
     QTest::newRow("5") << "5"
-                       << "￥8.50"
-                       << "￥8.5";
+                       << "￥8.50";
     QTest::newRow("-1 is 1") << "-1"
-                             << "￥8.46"
                              << "￥8.46";
     QTest::newRow("never set") << ""
-                               << "￥8.46"
                                << "￥8.46";
 }
 
@@ -505,7 +497,6 @@ void TestBillView::amountDueByRoundingRule()
 {
     QFETCH(QString, rule);
     QFETCH(QString, settlementText);
-    QFETCH(QString, qrText);
     Common::setSysConfigValue(QStringLiteral("Fraction"), rule);
     view->loadData(bill(1, QStringLiteral("来宾"),
                         {{QStringLiteral("散装花生"), QStringLiteral("斤"), 1, 8.46, 8.46}}));
@@ -516,7 +507,9 @@ void TestBillView::amountDueByRoundingRule()
     auto *code = view->findChild<Code2D *>();
     QVERIFY(code);
     QCOMPARE(code->parentWidget(), overlay);
-    QCOMPARE(text(code, "total"), qrText);
+    // The code asks for the money the payment charges, which the rule has no more to do
+    // with: every fen of it.
+    QCOMPARE(text(code, "total"), QStringLiteral("￥8.46"));
     // The count and the saving are the formatter's, whatever the rule.
     QCOMPARE(text(code, "count"), QStringLiteral("1.00件"));
     QCOMPARE(text(code, "dis"), QStringLiteral("￥0.00"));
@@ -622,10 +615,10 @@ void TestBillView::payCodeOverlay()
     QCOMPARE(text(pay, "count"), QStringLiteral("2.00件"));
     QCOMPARE(text(pay, "dis"), QStringLiteral("￥1.50"));
 
-    // Made on its own: the amount due comes first.
+    // Made on its own: the amount due comes first, shown to the fen whatever the rule.
     Common::setSysConfigValue(QStringLiteral("Fraction"), QStringLiteral("4"));
-    PayCode alone(display.get(), Money::fromFen(3000), 1, Money::fromFen(500));
-    QCOMPARE(text(&alone, "total"), QStringLiteral("￥30"));
+    PayCode alone(display.get(), Money::fromFen(3045), 1, Money::fromFen(500));
+    QCOMPARE(text(&alone, "total"), QStringLiteral("￥30.45"));
     QCOMPARE(text(&alone, "count"), QStringLiteral("1.00件"));
     QCOMPARE(text(&alone, "dis"), QStringLiteral("￥5.00"));
     QCOMPARE(alone.findChild<QWidget *>(QStringLiteral("BG"))->size(), QSize(800, 480));

@@ -3,6 +3,7 @@
 // closes, the adverts, and the message built for each kind of request.
 
 #include "CustomerDisplayParts.h"
+#include "JsonRead.h"
 #include "LogLines.h"
 #include "salewindow.h"
 
@@ -18,6 +19,8 @@
 #include "AuxiliaryScreen/topupfailed.h"
 #include "Checkout/checkout.h"
 #include "Client/ClientPayForm.h"
+#include "OnlinePay/ScanCodePayForm.h"
+#include "OnlinePay/choosepaytypeform.h"
 #include "Sale/displaymessage.h"
 #include "Setting/setupform.h"
 
@@ -162,6 +165,8 @@ private slots:
     void everyFaceWhileTheCashierScans();
     void savingIsTheBillsSaving();
     void topUpBandOpensAtTheFormsAmount();
+    void payPicturesShowWhatThePhoneIsCharged_data();
+    void payPicturesShowWhatThePhoneIsCharged();
     void emptiedBillOfAMemberCountsNothing();
     void messages_data();
     void messages();
@@ -914,6 +919,127 @@ void TestCustomerDisplay::topUpBandOpensAtTheFormsAmount()
     QCOMPARE(textOf(band, "cash"), QStringLiteral("￥100.00"));
     QCOMPARE(textOf(band, "giftLabel"), QStringLiteral("￥0.00"));
     QCOMPARE(textOf(band, "nameLabel"), QStringLiteral("*娜"));
+}
+
+void TestCustomerDisplay::payPicturesShowWhatThePhoneIsCharged_data()
+{
+    QTest::addColumn<QString>("rule");  // the shop's "Fraction"
+    QTest::addColumn<QString>("asked"); // the checkout's amount for the bill of 35.50
+    QTest::addColumn<QString>("cash");  // the cash beside 3.45 paid by phone
+    QTest::newRow("whole yuan, cut") << "2"
+                                     << "35.00"
+                                     << "31.55";
+    QTest::newRow("whole yuan, halves up") << "4"
+                                           << "36.00"
+                                           << "32.55";
+}
+
+// The shop's rounding rule makes the bill's amount due; the payment pictures show money
+// the customer's phone is asked for, every fen of it: the online part of a sale paid with
+// cash and Alipay together, and a member's top-up by QR code.
+void TestCustomerDisplay::payPicturesShowWhatThePhoneIsCharged()
+{
+    QFETCH(QString, rule);
+    QFETCH(QString, asked);
+    QFETCH(QString, cash);
+    const QString paidAtOnce = QStringLiteral("134567890123456789");
+    fx->office().setShopConfig(QStringLiteral("Fraction"), rule);
+    ScreenInfo::setFake({kFirstScreen, kSecondScreen});
+    logIn();
+    AppProperty::HomeDir = fx->home();
+    QVERIFY(QDir(fx->home()).mkpath(QStringLiteral("temp")));
+    Sale *w = openActive();
+
+    // 2 × 12.50 + 10.50 = 35.50, asked as the rule rounds it.
+    putLines(w, {{QStringLiteral("P0004"), QStringLiteral("6970902010336"),
+                  QStringLiteral("乐事薯片原味70g"), 12.5, 2},
+                 {QStringLiteral("P0009"), QStringLiteral("6901273020013"),
+                  QStringLiteral("白猫洗洁精1.5kg"), 10.5, 1}});
+    auto *box = child<QLineEdit>(w, "scanBarcode");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    auto *checkout = w->findChild<Checkout *>();
+    QVERIFY(checkout);
+    QCOMPARE(textOf(checkout, "FAReceAmt"), asked);
+    SaleInfo *view = billView();
+    QVERIFY(view);
+    auto *due = view->findChild<settlement *>();
+    QVERIFY(due);
+    QCOMPARE(textOf(due, "totalLabel"), QStringLiteral("￥") + asked);
+
+    // Cash and Alipay together: the customer's cash, the rest, 3.45, by phone.
+    QTest::mouseClick(child<QPushButton>(checkout, "openGroupPay"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(checkout, "pb_alipay"), Qt::LeftButton);
+    QCOMPARE(textOf(checkout, "txPayType2Title"), QStringLiteral("支付宝"));
+    auto *given = child<QLineEdit>(checkout, "txPayType1");
+    given->setFocus();
+    given->selectAll();
+    QTest::keyClicks(given, cash);
+    QCOMPARE(textOf(checkout, "txPayType2"), QStringLiteral("3.45"));
+    QTest::keyClick(given, Qt::Key_Space);
+    auto *chooser = checkout->findChild<ChoosePayTypeForm *>();
+    QVERIFY(chooser);
+    QTest::mouseClick(child<QPushButton>(chooser, "pb_barcodepay"), Qt::LeftButton);
+    auto *pay = checkout->findChild<ScanCodePayForm *>();
+    QVERIFY(pay);
+    QCOMPARE(textOf(pay, "lblPayAmt"), QStringLiteral("￥3.45"));
+    auto *payCode = view->findChild<PayCode *>();
+    QVERIFY(payCode);
+    QCOMPARE(textOf(payCode, "total"), QStringLiteral("￥3.45"));
+    // The cashier turns to the shop's QR code and back: the same 3.45 each time.
+    QTest::mouseClick(child<QPushButton>(pay, "pb_qrcode"), Qt::LeftButton);
+    auto *qr = view->findChild<Code2D *>();
+    QVERIFY(qr);
+    QCOMPARE(textOf(qr, "total"), QStringLiteral("￥3.45"));
+    QTest::mouseClick(child<QPushButton>(pay, "pb_barcode"), Qt::LeftButton);
+    payCode = view->findChild<PayCode *>();
+    QVERIFY(payCode);
+    QCOMPARE(textOf(payCode, "total"), QStringLiteral("￥3.45"));
+    // The customer's code pays it; the sale keeps both parts.
+    auto *input = child<QLineEdit>(pay, "le_scanbarcode");
+    QTest::keyClicks(input, paidAtOnce);
+    QTest::keyClick(input, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
+    const QJsonObject saved = fx->office().lastRequest(QStringLiteral("Sale/AddSale")).json;
+    QCOMPARE(Json::money(saved, QStringLiteral("AlipayAmt")).text(), QStringLiteral("3.45"));
+    QCOMPARE(Json::money(saved, QStringLiteral("CashAmt")).text(), cash);
+    QCOMPARE(fx->office()
+                 .lastRequest(QStringLiteral("OnlinePay/alipayBarcode"))
+                 .json.value(QStringLiteral("money"))
+                 .toDouble(),
+             3.45);
+    auto *farewell = view->findChild<goodbye *>();
+    QVERIFY(farewell);
+    QPointer<SaleInfo> closing = view;
+    tick(farewell->findChild<QTimer *>(QStringLiteral("farewellTimer")));
+    QTRY_VERIFY(closing.isNull());
+
+    // A top-up of 100.50 by Alipay; the payment window opens at the pay code the cashier
+    // used last, and the cashier turns to the QR code.
+    auto *member = child<QLineEdit>(w, "scanClient");
+    member->setText(QStringLiteral("8002"));
+    SaleProbe::on_scanClient_returnPressed(w);
+    QCOMPARE(w->saleOrder().clientId, QStringLiteral("C0002"));
+    QTest::mouseClick(child<QPushButton>(w, "pb_topup"), Qt::LeftButton);
+    auto *form = w->findChild<ClientPayForm *>();
+    QVERIFY(form);
+    auto *amount = child<QLineEdit>(form, "tx_balance");
+    QTRY_COMPARE(QApplication::focusWidget(), amount);
+    QTest::keyClick(amount, Qt::Key_F3);
+    QTest::keyClicks(amount, QStringLiteral("100.50"));
+    QTest::keyClick(amount, Qt::Key_Return);
+    pay = form->findChild<ScanCodePayForm *>();
+    QVERIFY(pay);
+    QCOMPARE(textOf(pay, "lblPayAmt"), QStringLiteral("￥100.50"));
+    view = billView();
+    QVERIFY(view);
+    auto *band = view->findChild<topup *>();
+    QVERIFY(band);
+    QTest::mouseClick(child<QPushButton>(pay, "pb_qrcode"), Qt::LeftButton);
+    qr = view->findChild<Code2D *>();
+    QVERIFY(qr);
+    QCOMPARE(textOf(qr, "total"), QStringLiteral("￥100.50"));
+    QCOMPARE(textOf(qr, "constLabel01"), QStringLiteral("您好，请使用支付宝扫描"));
 }
 
 void TestCustomerDisplay::emptiedBillOfAMemberCountsNothing()

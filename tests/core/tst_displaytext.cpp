@@ -1,6 +1,6 @@
 // What the customer display writes: the bill's column widths, the masked member and card,
-// the item count at three decimals, and the amount due under each of the shop's rounding
-// rules on the amount-due overlay and on the payment overlays.
+// the item count at three decimals, the amount due under each of the shop's rounding
+// rules on the amount-due overlay, and the money a payment overlay asks of the phone.
 
 #include "display/displaytext.h"
 
@@ -19,6 +19,8 @@ private slots:
     void countText();
     void amountDue_data();
     void amountDue();
+    void payAmount_data();
+    void payAmount();
 };
 
 void TestDisplayText::columnWidths_data()
@@ -130,41 +132,24 @@ void TestDisplayText::amountDue_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<double>("amount");
     QTest::addColumn<QString>("settlement"); // the amount-due overlay
-    QTest::addColumn<QString>("pay");        // the QR and pay-code overlays
-    QTest::newRow("8.46 as it is") << 1 << 8.46 << "￥8.46"
-                                   << "￥8.46";
-    QTest::newRow("8.46 whole yuan") << 2 << 8.46 << "￥8.00"
-                                     << "￥8";
-    QTest::newRow("8.46 one decimal cut") << 3 << 8.46 << "￥8.40"
-                                          << "￥8.4";
-    QTest::newRow("8.46 to the yuan") << 4 << 8.46 << "￥8.00"
-                                      << "￥8";
-    QTest::newRow("8.46 to one decimal") << 5 << 8.46 << "￥8.50"
-                                         << "￥8.5";
-    QTest::newRow("12.50 to the yuan, half up") << 4 << 12.5 << "￥13.00"
-                                                << "￥13";
-    QTest::newRow("-12.50 to the yuan, half up") << 4 << -12.5 << "￥-12.00"
-                                                 << "￥-12";
-    QTest::newRow("7 whole yuan") << 2 << 7.0 << "￥7.00"
-                                  << "￥7";
-    QTest::newRow("7 one decimal cut") << 3 << 7.0 << "￥7.00"
-                                       << "￥7";
-    QTest::newRow("7 to one decimal") << 5 << 7.0 << "￥7.00"
-                                      << "￥7.0";
+    QTest::newRow("8.46 as it is") << 1 << 8.46 << "￥8.46";
+    QTest::newRow("8.46 whole yuan") << 2 << 8.46 << "￥8.00";
+    QTest::newRow("8.46 one decimal cut") << 3 << 8.46 << "￥8.40";
+    QTest::newRow("8.46 to the yuan") << 4 << 8.46 << "￥8.00";
+    QTest::newRow("8.46 to one decimal") << 5 << 8.46 << "￥8.50";
+    QTest::newRow("12.50 to the yuan, half up") << 4 << 12.5 << "￥13.00";
+    QTest::newRow("-12.50 to the yuan, half up") << 4 << -12.5 << "￥-12.00";
+    QTest::newRow("7 whole yuan") << 2 << 7.0 << "￥7.00";
+    QTest::newRow("7 one decimal cut") << 3 << 7.0 << "￥7.00";
+    QTest::newRow("7 to one decimal") << 5 << 7.0 << "￥7.00";
     // A rule the checkout does not know rounds nothing, and drops no digit.
-    QTest::newRow("unknown rule") << 0 << 8.46 << "￥8.46"
-                                  << "￥8.46";
-    QTest::newRow("a million and one") << 0 << 1000001.0 << "￥1000001.00"
-                                       << "￥1000001.00";
-    QTest::newRow("two and a half million") << 9 << 2500000.0 << "￥2500000.00"
-                                            << "￥2500000.00";
-    QTest::newRow("nothing due") << 4 << 0.0 << "￥0.00"
-                                 << "￥0";
+    QTest::newRow("unknown rule") << 0 << 8.46 << "￥8.46";
+    QTest::newRow("a million and one") << 0 << 1000001.0 << "￥1000001.00";
+    QTest::newRow("two and a half million") << 9 << 2500000.0 << "￥2500000.00";
+    QTest::newRow("nothing due") << 4 << 0.0 << "￥0.00";
     // Three price digits: the rule is taken once, on the amount due as it is.
-    QTest::newRow("11.115 to the fen") << 1 << 11.115 << "￥11.12"
-                                       << "￥11.12";
-    QTest::newRow("12.415 dropped to the yuan") << 2 << 12.415 << "￥12.00"
-                                                << "￥12";
+    QTest::newRow("11.115 to the fen") << 1 << 11.115 << "￥11.12";
+    QTest::newRow("12.415 dropped to the yuan") << 2 << 12.415 << "￥12.00";
 }
 
 void TestDisplayText::amountDue()
@@ -172,9 +157,28 @@ void TestDisplayText::amountDue()
     QFETCH(int, mode);
     QFETCH(double, amount);
     QFETCH(QString, settlement);
-    QFETCH(QString, pay);
     QCOMPARE(DisplayText::settlementAmount(UnitPrice::fromYuan(amount), mode), settlement);
-    QCOMPARE(DisplayText::payAmount(Money::fromYuan(amount), mode), pay);
+}
+
+// The payment overlays show money already: the online part of a payment, a top-up. Every
+// fen of it, as the customer's phone is charged, whatever the shop's rounding rule.
+void TestDisplayText::payAmount_data()
+{
+    QTest::addColumn<qint64>("fen");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a top-up of 100.50") << qint64(10050) << "￥100.50";
+    QTest::newRow("an online part of 3.45") << qint64(345) << "￥3.45";
+    QTest::newRow("8.46") << qint64(846) << "￥8.46";
+    QTest::newRow("whole yuan") << qint64(3000) << "￥30.00";
+    QTest::newRow("a fen") << qint64(1) << "￥0.01";
+    QTest::newRow("two and a half million") << qint64(250000000) << "￥2500000.00";
+}
+
+void TestDisplayText::payAmount()
+{
+    QFETCH(qint64, fen);
+    QFETCH(QString, shown);
+    QCOMPARE(DisplayText::payAmount(Money::fromFen(fen)), shown);
 }
 
 QTEST_GUILESS_MAIN(TestDisplayText)

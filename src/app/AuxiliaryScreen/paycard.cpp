@@ -89,7 +89,7 @@ PayCard PayCard::build(QWidget *view, const char *pictureName)
 
 void PayCard::setFigures(Money amountDue, double count, Money discount) const
 {
-    total->setText(DisplayText::payAmount(amountDue, DisplayText::roundingMode()));
+    total->setText(DisplayText::payAmount(amountDue));
     this->count->setText(Common::formatNumber(count) + QStringLiteral("件"));
     dis->setText(QStringLiteral("￥") + discount.text());
 }

@@ -26,6 +26,7 @@ struct PayCard
     // Builds the card into `view`, sized to `view`'s parent, with the picture label named
     // `pictureName`.
     static PayCard build(QWidget *view, const char *pictureName);
-    // Fills the amount due (under the shop's rounding rule), the count and the saving.
+    // Fills the amount the payment charges (to the fen, as the customer's phone shows it),
+    // the count and the saving.
     void setFigures(Money amountDue, double count, Money discount) const;
 };

@@ -48,24 +48,9 @@ QString settlementAmount(UnitPrice amountDue, int fractionMode)
     return QStringLiteral("￥") + amountDue.roundedBy(fractionMode).text();
 }
 
-QString payAmount(Money amountDue, int fractionMode)
+QString payAmount(Money charged)
 {
-    const Money r = amountDue.roundedBy(fractionMode);
-    QString text;
-    switch (fractionMode) {
-    case Money::DropJiao: // whole yuan
-    case Money::RoundYuan:
-    case Money::DropFen: // one decimal, cut: a whole amount stays whole
-        text = r.shortText();
-        break;
-    case Money::RoundJiao: // exactly one decimal: the fen are 0
-        text = r.text().chopped(1);
-        break;
-    default: // 1, and a rule that rounds nothing
-        text = r.text();
-        break;
-    }
-    return QStringLiteral("￥") + text;
+    return QStringLiteral("￥") + charged.text();
 }
 
 } // namespace DisplayText

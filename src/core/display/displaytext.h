@@ -1,9 +1,9 @@
 #pragma once
 
 // What the customer display writes, worked out without a window: the bill table's column
-// widths, the masked member name and card, the item count and the amount due under the
-// shop's rounding rule. The shop's settings come in as arguments; the display reads them
-// (AuxiliaryScreen/displaysettings.h).
+// widths, the masked member name and card, the item count, the amount due under the
+// shop's rounding rule and the amount a payment charges. The shop's settings come in as
+// arguments; the display reads them (AuxiliaryScreen/displaysettings.h).
 
 #include "money.h"
 
@@ -41,8 +41,9 @@ QString countText(double count, int countPlaces);
 // `fractionMode` (UnitPrice::roundedBy), with two decimals ("￥8.00", 11.115 "￥11.12").
 QString settlementAmount(UnitPrice amountDue, int fractionMode);
 
-// The amount due on the payment overlays: "￥" and the rounded amount as the rule writes
-// it ("￥8", "￥8.4", "￥8.5"). A rule that rounds nothing leaves two decimals.
-QString payAmount(Money amountDue, int fractionMode);
+// The amount on the payment overlays: "￥" and what the customer's phone is charged, to
+// the fen ("￥100.50", "￥3.45"). It is money already (the online part of a payment, a
+// top-up), so the shop's rounding rule has nothing left to do to it.
+QString payAmount(Money charged);
 
 } // namespace DisplayText
