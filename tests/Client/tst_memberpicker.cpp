@@ -3,14 +3,17 @@
 // the search inside the picker, its keys and focus moves, the record it hands to the
 // sale screen, and a picker without its style sheet.
 
+#include "Checkout/checkout.h"
 #include "Client/clientstyle.h"
 #include "Client/selectclient.h"
+#include "Client/selectclientcheckout.h"
 #include "LogLines.h"
 #include "memberwindow.h"
 #include "settings/shopsettings.h"
 
 #include <QHeaderView>
 #include <QJsonArray>
+#include <QPointer>
 #include <QTableView>
 #include <QtTest>
 
@@ -48,6 +51,8 @@ private slots:
     void sharedPhoneListsTheActiveMembers();
     void stoppedMembersAreLeftOut_data();
     void stoppedMembersAreLeftOut();
+    void oneStoppedRuleOnEveryRoad_data();
+    void oneStoppedRuleOnEveryRoad();
     void pointsOrBalanceColumn_data();
     void pointsOrBalanceColumn();
     void chosenRecordHasTwelveKeys();
@@ -134,8 +139,10 @@ void TestMemberPicker::stoppedMembersAreLeftOut_data()
     QTest::addColumn<QJsonValue>("thirdState");
     QTest::addColumn<int>("rows");
     QTest::newRow("stopped") << QJsonValue(0) << 2;
-    QTest::newRow("state as text") << QJsonValue(QStringLiteral("1")) << 2;
+    QTest::newRow("stopped, as text") << QJsonValue(QStringLiteral("0")) << 2;
     QTest::newRow("active") << QJsonValue(1) << 3;
+    QTest::newRow("active, as text") << QJsonValue(QStringLiteral("1")) << 3;
+    QTest::newRow("no state given") << QJsonValue(QJsonValue::Null) << 3;
 }
 
 void TestMemberPicker::stoppedMembersAreLeftOut()
@@ -156,6 +163,82 @@ void TestMemberPicker::stoppedMembersAreLeftOut()
     QCOMPARE(child<QLabel>(picker, "clientNumber")->text(), QString::number(rows));
     QCOMPARE(table->model()->index(rows - 1, CCol::ClientId).data().toString(),
              QStringLiteral("A3"));
+}
+
+void TestMemberPicker::oneStoppedRuleOnEveryRoad_data()
+{
+    QTest::addColumn<QJsonValue>("state"); // undefined: the server leaves the key out
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("the number 1") << QJsonValue(1) << false;
+    QTest::newRow("the text \"1\"") << QJsonValue(QStringLiteral("1")) << false;
+    QTest::newRow("no state") << QJsonValue(QJsonValue::Undefined) << false;
+    QTest::newRow("the number 0") << QJsonValue(0) << true;
+    QTest::newRow("the text \"0\"") << QJsonValue(QStringLiteral("0")) << true;
+}
+
+// One member, whatever form the server gives its state in, is stopped or active alike on
+// the three roads to a member: the sale screen's member picker, the checkout's member
+// picker and the member scan field.
+void TestMemberPicker::oneStoppedRuleOnEveryRoad()
+{
+    QFETCH(QJsonValue, state);
+    QFETCH(bool, stopped);
+    salewindow::logIn();
+    openSale();
+    QJsonObject member = serverMember(QStringLiteral("S7"), state);
+    if (state.isUndefined())
+        member.remove(QStringLiteral("clientstate"));
+    const QString query = QStringLiteral("ClientInfo/QueryClientInfo");
+    const QJsonObject both =
+        memberwindow::listReply({serverMember(QStringLiteral("A1"), 1), member});
+    const int rows = stopped ? 1 : 2;
+
+    // The sale screen's picker, for a name that finds both.
+    fx->office().setReply(query, both);
+    typeMember(QStringLiteral("会员"));
+    auto *picker = sale->findChild<SelectClient *>();
+    QVERIFY(picker);
+    auto *table = child<QTableView>(picker, "clientTableView");
+    QCOMPARE(table->model()->rowCount(), rows);
+    QCOMPARE(child<QLabel>(picker, "clientNumber")->text(), QString::number(rows));
+    QCOMPARE(table->model()->index(rows - 1, CCol::ClientId).data().toString(),
+             stopped ? QStringLiteral("A1") : QStringLiteral("S7"));
+    QTest::mouseClick(child<QPushButton>(picker, "cancle_btn"), Qt::LeftButton);
+    QTRY_VERIFY(!sale->findChild<SelectClient *>());
+
+    // The checkout's picker: stored value asked for without a member lists every member.
+    salewindow::putLines(sale.get(), {{QStringLiteral("P0009"), QStringLiteral("6901273020013"),
+                                       QStringLiteral("白猫洗洁精1.5kg"), 10.5, 1}});
+    auto *box = child<QLineEdit>(sale.get(), "scanBarcode");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    QPointer<Checkout> checkout = sale->findChild<Checkout *>();
+    QVERIFY(checkout);
+    QTest::mouseClick(child<QPushButton>(checkout, "pb_ValueCard"), Qt::LeftButton);
+    auto *inCheckout = checkout->findChild<SelectClientCheckOut *>();
+    QVERIFY(inCheckout);
+    QCOMPARE(child<QLabel>(inCheckout, "clientNumber")->text(), QString::number(rows));
+    auto *list = child<QTableView>(inCheckout, "clientTableView");
+    QCOMPARE(list->model()->index(rows - 1, CCol::ClientId).data().toString(),
+             stopped ? QStringLiteral("A1") : QStringLiteral("S7"));
+    QTest::mouseClick(child<QPushButton>(inCheckout, "cancle_btn"), Qt::LeftButton);
+    QTRY_VERIFY(!checkout->findChild<SelectClientCheckOut *>());
+    QTest::mouseClick(child<QPushButton>(checkout, "exit_checkout"), Qt::LeftButton);
+    QTRY_VERIFY(checkout.isNull());
+
+    // The scan field, for the member's card alone.
+    prompter->clear();
+    fx->office().setReply(query, memberwindow::listReply({member}));
+    typeMember(QStringLiteral("9S7"));
+    if (stopped) {
+        QVERIFY(prompter->saw(QStringLiteral("会员9S7已停用")));
+        QVERIFY(sale->saleOrder().clientId.isEmpty());
+        QCOMPARE(child<QPushButton>(sale.get(), "clientName")->text(), QStringLiteral("来宾"));
+    } else {
+        QVERIFY(!prompter->saw(QStringLiteral("会员9S7已停用")));
+        QCOMPARE(sale->saleOrder().clientId, QStringLiteral("S7"));
+        QCOMPARE(child<QPushButton>(sale.get(), "clientName")->text(), QStringLiteral("会员S7"));
+    }
 }
 
 void TestMemberPicker::pointsOrBalanceColumn_data()

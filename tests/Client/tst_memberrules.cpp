@@ -37,8 +37,6 @@ class TestMemberRules : public QObject
 
 private slots:
     void recordFromServer();
-    void stoppedMembers_data();
-    void stoppedMembers();
     void shortened_data();
     void shortened();
     void balanceAndBirthday();
@@ -90,27 +88,6 @@ void TestMemberRules::recordFromServer()
     QCOMPARE(r.value(QStringLiteral("BirthType")), QJsonValue(1));
     QCOMPARE(r.value(QStringLiteral("DiscountRate")), QJsonValue(88.5));
     QCOMPARE(r.value(QStringLiteral("ClientAddress")), QJsonValue(QStringLiteral("幸福路88号")));
-}
-
-void TestMemberRules::stoppedMembers_data()
-{
-    QTest::addColumn<QJsonValue>("state");
-    QTest::addColumn<bool>("stopped");
-    QTest::newRow("1") << QJsonValue(1) << false;
-    QTest::newRow("2") << QJsonValue(2) << false;
-    QTest::newRow("0") << QJsonValue(0) << true;
-    QTest::newRow("text 1") << QJsonValue(QStringLiteral("1")) << true;
-    QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << true;
-}
-
-void TestMemberRules::stoppedMembers()
-{
-    QFETCH(QJsonValue, state);
-    QFETCH(bool, stopped);
-    QJsonObject record{{QStringLiteral("ClientId"), QStringLiteral("C1")}};
-    if (!state.isUndefined())
-        record.insert(QStringLiteral("ClientState"), state);
-    QCOMPARE(ClientRecord::isStopped(record), stopped);
 }
 
 void TestMemberRules::shortened_data()

@@ -165,8 +165,9 @@ void TestSettlementPicker::rowsAndBlankRows()
     QFETCH(QString, edition);
     ShopSettings::current().setEdition(edition);
     QJsonArray list = members(count);
-    list.append(member(99, {{QStringLiteral("clientstate"), 0}})); // stopped
-    list.append(member(98, {{QStringLiteral("clientstate"), QStringLiteral("1")}}));
+    // Two stopped members, the second one's state sent as text.
+    list.append(member(99, {{QStringLiteral("clientstate"), 0}}));
+    list.append(member(98, {{QStringLiteral("clientstate"), QStringLiteral("0")}}));
     fx->office().setReply(kQuery, listReply(list));
     SelectClientCheckOut *p = openPicker();
     QStandardItemModel *m = model(p);

@@ -17,6 +17,8 @@ private slots:
     void rate();
     void checkoutMember_data();
     void checkoutMember();
+    void stopped_data();
+    void stopped();
 };
 
 void TstMemberRecord::boundMember()
@@ -125,6 +127,44 @@ void TstMemberRecord::checkoutMember()
     QCOMPARE(m.code, QStringLiteral("1001"));
     QCOMPARE(m.name, QStringLiteral("王"));
     QCOMPARE(m.balance.fen(), fen);
+}
+
+// The one rule of a stopped member: ClientState reading as 0, as a number or as its text.
+// Whatever does not read as a number at all says nothing and stops nobody.
+void TstMemberRecord::stopped_data()
+{
+    QTest::addColumn<QJsonValue>("state"); // undefined: the key is left out
+    QTest::addColumn<bool>("stopped");
+    // The five forms the server sends.
+    QTest::newRow("the number 0") << QJsonValue(0) << true;
+    QTest::newRow("the number 1") << QJsonValue(1) << false;
+    QTest::newRow("the text \"0\"") << QJsonValue(QStringLiteral("0")) << true;
+    QTest::newRow("the text \"1\"") << QJsonValue(QStringLiteral("1")) << false;
+    QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << false;
+    // Other numbers and other ways of writing 0.
+    QTest::newRow("the number 2") << QJsonValue(2) << false;
+    QTest::newRow("the number 0.0") << QJsonValue(0.0) << true;
+    QTest::newRow("the text \"0.00\"") << QJsonValue(QStringLiteral("0.00")) << true;
+    QTest::newRow("the text \" 0 \"") << QJsonValue(QStringLiteral(" 0 ")) << true;
+    QTest::newRow("the text \"2\"") << QJsonValue(QStringLiteral("2")) << false;
+    QTest::newRow("half a state") << QJsonValue(0.5) << false;
+    // Nothing readable: never a reason to refuse a member.
+    QTest::newRow("null") << QJsonValue(QJsonValue::Null) << false;
+    QTest::newRow("empty text") << QJsonValue(QString()) << false;
+    QTest::newRow("not a number") << QJsonValue(QStringLiteral("停用")) << false;
+    QTest::newRow("false") << QJsonValue(false) << false;
+    QTest::newRow("an object") << QJsonValue(QJsonObject{{QStringLiteral("v"), 0}}) << false;
+}
+
+void TstMemberRecord::stopped()
+{
+    QFETCH(QJsonValue, state);
+    QFETCH(bool, stopped);
+    // As the member query hands it on: the server's key copied into the record's.
+    QJsonObject server{{QStringLiteral("clientid"), QStringLiteral("C1")}};
+    if (!state.isUndefined())
+        server.insert(QStringLiteral("clientstate"), state);
+    QCOMPARE(ClientRecord::isStopped(ClientRecord::fromServer(server)), stopped);
 }
 
 QTEST_APPLESS_MAIN(TstMemberRecord)

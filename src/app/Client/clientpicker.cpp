@@ -132,7 +132,8 @@ void writeMember(QStandardItemModel *model, int r, const QJsonObject &m, bool pl
     put(Col::ClientRemak, Json::text(m, QStringLiteral("ClientRemark")));
     put(Col::ClientBirth, Json::text(m, QStringLiteral("ClientBirth")));
     put(Col::BirthType, whole("BirthType"));
-    put(Col::ClientState, whole("ClientState"));
+    // As it came: a state sent as text ("1") is not turned into 0 on the way.
+    put(Col::ClientState, Json::text(m, QStringLiteral("ClientState")));
     put(Col::PreAmt, Json::money(m, QStringLiteral("PreAmt")).text());
     put(Col::IsOpenMicro, whole("IsOpenMicro"));
 }

@@ -166,9 +166,7 @@ void Sale::on_scanClient_returnPressed()
     }
     if (members.size() == 1) {
         QJsonObject member = members.first().toObject();
-        const bool stated = Json::isNumber(member.value(QStringLiteral("ClientState")));
-        const double state = Json::number(member, QStringLiteral("ClientState"));
-        if (stated && state == 0) {
+        if (ClientRecord::isStopped(member)) {
             Common::banner(2,
                            QStringLiteral("会员") +
                                Json::text(member, QStringLiteral("ClientCode")) +

@@ -17,6 +17,7 @@
 #include "StringUtil.h"
 #include "api/MemberApi.h"
 #include "api/SaleApi.h"
+#include "api/clientrecord.h"
 #include "settings/shopsettings.h"
 
 #include <QLabel>
@@ -171,16 +172,6 @@ void AddSaleReturnBySale::getClientKeyQuerySale(QJsonObject *member)
 
 // ---- the member input, the member list and binding a member without a sale
 
-namespace {
-
-bool isStopped(const QJsonObject &member)
-{
-    return Json::isNumber(member.value(QStringLiteral("ClientState"))) &&
-           Json::number(member, QStringLiteral("ClientState")) == 0;
-}
-
-} // namespace
-
 void AddSaleReturnBySale::on_scanClient_returnPressed()
 {
     if (refuseWhileSaveUnsure())
@@ -213,7 +204,7 @@ void AddSaleReturnBySale::on_scanClient_returnPressed()
     }
     if (members.size() == 1) {
         QJsonObject member = members.first().toObject();
-        if (isStopped(member)) {
+        if (ClientRecord::isStopped(member)) {
             Common::banner(2,
                            QStringLiteral("会员") +
                                Json::text(member, QStringLiteral("ClientCode")) +

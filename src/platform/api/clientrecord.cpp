@@ -47,7 +47,8 @@ QJsonObject fromServer(const QJsonObject &server)
 
 bool isStopped(const QJsonObject &record)
 {
-    return record.value(QStringLiteral("ClientState")).toInt(0) == 0;
+    const QJsonValue state = record.value(QStringLiteral("ClientState"));
+    return Json::isNumber(state) && Json::number(state) == 0;
 }
 
 QJsonObject picked(const QJsonObject &record)

@@ -18,8 +18,11 @@ namespace ClientRecord {
 // BalanceAmt both come from "preamt".
 QJsonObject fromServer(const QJsonObject &server);
 
-// A member whose state reads as 0 is stopped. The state counts only as a whole JSON
-// number: a state sent as text, or none at all, reads as 0.
+// A member whose ClientState reads as 0 is stopped ("已停用"); any other value is active.
+// The state reads as a number whether it comes as a number or as its text (0, "0",
+// "0.00"). A state that is missing, null, empty, a boolean or text that is no number says
+// nothing, and saying nothing never stops a member. Every window that binds a member or
+// lists members asks this one rule.
 bool isStopped(const QJsonObject &record);
 
 // The record the member picker hands on for the member `record` of its list: ClientCode,
