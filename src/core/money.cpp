@@ -127,6 +127,13 @@ QString Rate::text() const
     return Decimal::round(percent(), 2);
 }
 
+double Rate::percentOf(Rate other) const
+{
+    // Both are whole basis points: the product is exact in whole numbers, and the double
+    // is the nearest one to it.
+    return static_cast<double>(m_bp * other.m_bp) / 1000000.0;
+}
+
 Money Money::fromYuan(double yuan)
 {
     return Money(scaled(Decimal::round(yuan, 2)));
@@ -325,6 +332,41 @@ struct UnitPriceMath
         return v;
     }
 
+    // Plain decimal text ("-12.345", "3", ".5", "2.") as digits / 10^decimals, exactly;
+    // false for anything else, or for more than 18 digits or 12 decimals.
+    static bool decimalText(const QString &t, Wide &num, Wide &den)
+    {
+        num = 0;
+        den = 1;
+        int i = 0;
+        bool negative = false;
+        if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
+            negative = t.at(i++) == QLatin1Char('-');
+        int digits = 0;
+        int decimals = 0;
+        bool point = false;
+        for (; i < t.size(); ++i) {
+            const QChar c = t.at(i);
+            if (c == QLatin1Char('.') && !point) {
+                point = true;
+                continue;
+            }
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+            num = num * 10 + (c.unicode() - '0');
+            if (point)
+                ++decimals;
+            if (++digits > 18 || decimals > 12)
+                return false;
+        }
+        if (digits == 0)
+            return false;
+        den = pow10(decimals);
+        if (negative)
+            num = -num;
+        return true;
+    }
+
     // `x` read on its shortest text as digits / 10^decimals (at most 12 decimals, rounded
     // half away there); false when it is not finite or too large to hold.
     static bool parts(double x, Wide &num, Wide &den)
@@ -365,6 +407,13 @@ UnitPrice UnitPrice::fromYuan(double yuan)
 
 UnitPrice UnitPrice::fromText(const QString &text, bool *ok)
 {
+    Wide num, den;
+    if (UnitPriceMath::decimalText(text.trimmed(), num, den)) {
+        if (ok)
+            *ok = true;
+        return UnitPriceMath::make(num, den);
+    }
+    // Other forms of a number (an exponent, very many digits) go the long way.
     return fromYuan(Decimal::read(text, ok));
 }
 
@@ -396,6 +445,17 @@ UnitPrice UnitPrice::over(Quantity count) const
     if (count.isZero())
         return *this;
     return UnitPriceMath::make(Wide(m_num) * 1000, Wide(m_den) * count.milli());
+}
+
+Quantity UnitPrice::countFor(Money amount, int digits) const
+{
+    if (m_num <= 0)
+        return Quantity();
+    digits = std::min(std::max(digits, 0), 3);
+    // amount / (num / den) = fen × den / (100 × num), in units of 10^-digits.
+    const Wide count = UnitPriceMath::divRound(
+        Wide(amount.fen()) * m_den * UnitPriceMath::pow10(digits), Wide(m_num) * 100);
+    return Quantity::fromMilli(static_cast<qint64>(count * UnitPriceMath::pow10(3 - digits)));
 }
 
 Money UnitPrice::rounded() const

@@ -80,6 +80,9 @@ public:
     bool isFull() const { return m_bp == 10000; }
     // "90.00", as the tables show a rate.
     QString text() const;
+    // This rate taken of `other` (a member's rate on an activity's), in percent, exactly:
+    // 88 % of 85 % is 74.8 %. It may run to more decimals than a Rate keeps.
+    double percentOf(Rate other) const;
 
     friend constexpr bool operator==(Rate a, Rate b) { return a.m_bp == b.m_bp; }
     friend constexpr bool operator!=(Rate a, Rate b) { return a.m_bp != b.m_bp; }
@@ -177,7 +180,8 @@ public:
     // The price on its shortest text (12.345 is 12.345, not 12.3449999...), to the
     // 10^-12 of a yuan. Not finite reads 0.
     static UnitPrice fromYuan(double yuan);
-    // Price text as a record or an entry gives it; no finite number reads 0, `ok` false.
+    // Price text as a record or an entry gives it, read exactly from its decimal digits
+    // ("12.345", " -3 ", "1e2"); no finite number reads 0, `ok` false.
     static UnitPrice fromText(const QString &text, bool *ok = nullptr);
     // An amount over a count: a scale label's unit price. A zero count gives the amount.
     static UnitPrice per(Money amount, Quantity count) { return of(amount).over(count); }
@@ -195,6 +199,9 @@ public:
     UnitPrice over(Quantity count) const;
     // `count` of it, rounded once to the fen as Money::fromYuan rounds.
     Money times(Quantity count) const { return scaledBy(count).rounded(); }
+    // How much of it `amount` buys (a scale label's amount over the price a kilo), half
+    // away from zero at `digits` decimals (0 to 3); a price of 0 or below buys nothing.
+    Quantity countFor(Money amount, int digits) const;
     // To the fen, half away from zero.
     Money rounded() const;
     // To `digits` decimals (0 to 8), half away from zero, exactly: the amount due at the
@@ -213,6 +220,8 @@ public:
     // For a display or a JSON record only.
     double yuan() const;
     bool isZero() const { return m_num == 0; }
+    // Whether it is a whole number of fen (a sum of labels' amounts is one).
+    bool isWholeFen() const { return 100 % m_den == 0; }
 
     friend bool operator==(UnitPrice a, UnitPrice b)
     {

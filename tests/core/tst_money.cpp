@@ -33,6 +33,11 @@ private slots:
     void unitPriceText_data();
     void unitPriceText();
     void unitPriceSums();
+    void unitPriceReadsItsDigits_data();
+    void unitPriceReadsItsDigits();
+    void countForAnAmount_data();
+    void countForAnAmount();
+    void foldedRatesAndWholeFen();
 };
 
 void TstMoney::roundsAsTheCashierReads_data()
@@ -400,6 +405,84 @@ void TstMoney::unitPriceSums()
                UnitPrice::per(Money::fromFen(100), Quantity::fromMilli(97 + 2 * i));
     QCOMPARE(sum.rounded(), Money::fromFen(40000));
     QCOMPARE(sum.text(6), QStringLiteral("400.000000"));
+}
+
+void TstMoney::unitPriceReadsItsDigits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("num"); // the price in 10^-8 yuan
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("three price digits") << "12.345" << qint64(1234500000) << true;
+    QTest::newRow("blanks and a sign") << " -3 " << qint64(-300000000) << true;
+    QTest::newRow("no digit before the point") << ".5" << qint64(50000000) << true;
+    QTest::newRow("a point at the end") << "+7." << qint64(700000000) << true;
+    // Eight decimals and ten digits before them: past what a double keeps exactly
+    // (1234567890.12345678 reads back from a double as 1234567890.1234568).
+    QTest::newRow("every digit kept")
+        << "1234567890.12345678" << qint64(123456789012345678) << true;
+    QTest::newRow("an exponent") << "1e2" << qint64(10000000000) << true;
+    QTest::newRow("a comma") << "12,80" << qint64(0) << false;
+    QTest::newRow("two points") << "1.2.3" << qint64(0) << false;
+    QTest::newRow("a point alone") << "." << qint64(0) << false;
+    QTest::newRow("empty") << "" << qint64(0) << false;
+}
+
+void TstMoney::unitPriceReadsItsDigits()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, num);
+    QFETCH(bool, ok);
+    bool good = !ok;
+    const UnitPrice price = UnitPrice::fromText(text, &good);
+    QCOMPARE(good, ok);
+    // Compared by exact arithmetic: the price less num x 10^-8 is nothing at all.
+    const UnitPrice expected = UnitPrice::per(Money::fromFen(num), Quantity::units(1000000));
+    QVERIFY((price - expected).isZero());
+}
+
+void TstMoney::countForAnAmount_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<qint64>("fen");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<qint64>("milli");
+    // 15.93 / 12.80 = 1.2445312...: 1.245.
+    QTest::newRow("apples") << "12.80" << qint64(1593) << 3 << qint64(1245);
+    // 4.55 / 9.99 = 0.4554554...: 0.455.
+    QTest::newRow("dates") << "9.99" << qint64(455) << 3 << qint64(455);
+    // 5.00 / 6.98 = 0.7163323...: 0.72 at two decimals.
+    QTest::newRow("two decimals") << "6.98" << qint64(500) << 2 << qint64(720);
+    // 0.04 / 8.00 = 0.005 exactly: a half goes up, 0.01.
+    QTest::newRow("a half") << "8.00" << qint64(4) << 2 << qint64(10);
+    // 0.01 / 12.345 = 0.00081: 0.001 at three decimals.
+    QTest::newRow("three price digits") << "12.345" << qint64(1) << 3 << qint64(1);
+    QTest::newRow("no price buys nothing") << "0" << qint64(500) << 3 << qint64(0);
+}
+
+void TstMoney::countForAnAmount()
+{
+    QFETCH(QString, price);
+    QFETCH(qint64, fen);
+    QFETCH(int, digits);
+    QFETCH(qint64, milli);
+    QCOMPARE(UnitPrice::fromText(price).countFor(Money::fromFen(fen), digits).milli(), milli);
+}
+
+void TstMoney::foldedRatesAndWholeFen()
+{
+    // 88 % of 85 % is 74.8 %; 93.5 % of 87.5 % is 81.8125 %, finer than a Rate keeps.
+    QCOMPARE(Rate::fromBasisPoints(8800).percentOf(Rate::fromBasisPoints(8500)), 74.8);
+    QCOMPARE(Rate::fromBasisPoints(9350).percentOf(Rate::fromBasisPoints(8750)), 81.8125);
+    QCOMPARE(Rate::full().percentOf(Rate::full()), 100.0);
+    // A label's 15.93 over 1.245 kg is a price finer than a fen; 1.245 kg of it is 15.93
+    // again, a whole number of fen.
+    const UnitPrice label = UnitPrice::per(Money::fromFen(1593), Quantity::fromMilli(1245));
+    QVERIFY(!label.isWholeFen());
+    QVERIFY(label.scaledBy(Quantity::fromMilli(1245)).isWholeFen());
+    QCOMPARE(label.scaledBy(Quantity::fromMilli(1245)).rounded(), Money::fromFen(1593));
+    QVERIFY(!UnitPrice::fromText(QStringLiteral("12.345")).isWholeFen());
+    QVERIFY(UnitPrice::fromText(QStringLiteral("24.69")).isWholeFen());
+    QVERIFY(UnitPrice().isWholeFen());
 }
 
 QTEST_GUILESS_MAIN(TstMoney)

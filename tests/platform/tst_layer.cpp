@@ -36,6 +36,8 @@ private slots:
     void complexRound();
     void jsonReaders_data();
     void jsonReaders();
+    void priceReader_data();
+    void priceReader();
     void successRules();
 
     void boundValuesRoundTrip();
@@ -97,6 +99,32 @@ void TestLayer::jsonReaders()
     QCOMPARE(Json::text(o, QStringLiteral("missing")), QString());
     QCOMPARE(Json::number(o, QStringLiteral("missing")), 0.0);
     QVERIFY(!Json::flag(o, QStringLiteral("missing")));
+}
+
+void TestLayer::priceReader_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QString>("price"); // to 8 decimals
+    QTest::newRow("three price digits") << QJsonValue(12.345) << "12.34500000";
+    QTest::newRow("a number's shortest text") << QJsonValue(0.1) << "0.10000000";
+    QTest::newRow("text with blanks") << QJsonValue(QStringLiteral(" 9.99 ")) << "9.99000000";
+    // Past what a double keeps: 1234567890.12345678 would read 1234567890.1234568.
+    QTest::newRow("text, every digit")
+        << QJsonValue(QStringLiteral("1234567890.12345678")) << "1234567890.12345678";
+    QTest::newRow("a comma") << QJsonValue(QStringLiteral("12,80")) << "0.00000000";
+    QTest::newRow("words") << QJsonValue(QStringLiteral("NaN")) << "0.00000000";
+    QTest::newRow("boolean true") << QJsonValue(true) << "1.00000000";
+    QTest::newRow("null") << QJsonValue() << "0.00000000";
+    QTest::newRow("array") << QJsonValue(QJsonArray{1}) << "0.00000000";
+}
+
+void TestLayer::priceReader()
+{
+    QFETCH(QJsonValue, value);
+    QFETCH(QString, price);
+    const QJsonObject o{{QStringLiteral("k"), value}};
+    QCOMPARE(Json::unitPrice(o, QStringLiteral("k")).text(8), price);
+    QVERIFY(Json::unitPrice(o, QStringLiteral("missing")).isZero());
 }
 
 void TestLayer::successRules()

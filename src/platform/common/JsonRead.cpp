@@ -53,6 +53,22 @@ Money money(const QJsonObject &o, const QString &key)
     return Money::fromYuan(number(o, key));
 }
 
+UnitPrice unitPrice(const QJsonValue &v)
+{
+    if (v.isString()) {
+        bool ok = false;
+        const UnitPrice price = UnitPrice::fromText(v.toString(), &ok);
+        return ok ? price : UnitPrice();
+    }
+    // A JSON number is a double already: its shortest text is the figure the peer wrote.
+    return UnitPrice::fromYuan(number(v));
+}
+
+UnitPrice unitPrice(const QJsonObject &o, const QString &key)
+{
+    return unitPrice(o.value(key));
+}
+
 bool isNumber(const QJsonValue &v)
 {
     if (v.isDouble())

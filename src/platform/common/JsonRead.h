@@ -27,6 +27,11 @@ double number(const QJsonObject &o, const QString &key);
 bool isNumber(const QJsonValue &v);
 // An amount: number() of the key, to the fen by Money's rounding.
 Money money(const QJsonObject &o, const QString &key);
+// A price, kept to the fraction of a fen (three price digits, 12.345): a number on its
+// shortest decimal text, a text read exactly from its digits (blanks around it allowed),
+// a boolean as 1 or 0; anything else, and a number that is not finite, 0.
+UnitPrice unitPrice(const QJsonValue &v);
+UnitPrice unitPrice(const QJsonObject &o, const QString &key);
 
 // A boolean as it is; a number other than 0; the text "true" (any case) or a text that
 // reads as a number other than 0.
