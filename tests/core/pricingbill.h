@@ -81,13 +81,13 @@ struct Promo : SalePricing::Promotion
     }
     Promo &price(double v) // ProductPrice
     {
-        productPrice = v;
+        productPrice = UnitPrice::fromYuan(v);
         given |= ProductPriceKey;
         return *this;
     }
     Promo &rate(double v) // DiscountRate
     {
-        discountRate = v;
+        discountRate = Rate::fromPercent(v);
         given |= DiscountRateKey;
         return *this;
     }
@@ -112,7 +112,7 @@ struct Promo : SalePricing::Promotion
     Promo &memberPrice(double v) // isHaveClientPrice 1 and ClientPrice
     {
         haveClientPrice = 1;
-        clientPrice = v;
+        clientPrice = UnitPrice::fromYuan(v);
         given |= IsHaveClientPriceKey | ClientPriceKey;
         return *this;
     }
@@ -132,8 +132,8 @@ struct Promo : SalePricing::Promotion
     Promo &reduction(int kind, double full, double dis, double repeat)
     {
         disType = kind;
-        fullAmt = full;
-        disAmt = dis;
+        fullAmt = Money::fromYuan(full);
+        disAmt = Money::fromYuan(dis);
         isDouble = repeat;
         given |= DisTypeKey | FullAmtKey | DisAmtKey | IsDoubleKey;
         return *this;
@@ -165,7 +165,7 @@ inline SalePricing::Product product(const QString &id, const QString &barCode, d
     p.line.unitId = QStringLiteral("U") + id;
     p.line.unitName = QStringLiteral("个");
     p.line.unitRatio = 1;
-    p.line.salePrice = price;
+    p.line.salePrice = UnitPrice::fromYuan(price);
     p.line.curStoreCount = stock;
     p.line.allowDiscount = true;
     p.line.canPoint = true;

@@ -447,7 +447,7 @@ void TestPricing::scaleLabels()
         label.scale = true;
         label.weight = weights.at(i);
         if (amounts.at(i) > 0)
-            label.line.scaleAmt = amounts.at(i);
+            label.line.scaleAmt = Money::fromYuan(amounts.at(i));
         bill.add(label);
     }
     QCOMPARE(bill.lines(), 1);

@@ -62,7 +62,7 @@ void TestProductRecords::numbers()
     if (!favType.isUndefined())
         product.insert(QStringLiteral("FavType"), favType);
     const LineRecord r = lineRecord(product);
-    QCOMPARE(r.salePrice, expectedPrice);
+    QCOMPARE(r.salePrice.yuan(), expectedPrice);
     QCOMPARE(r.favType, expectedFavType);
     QCOMPARE(r.count, 2.5);
     // 9.875 yuan to the fen, half up: 9.88.
@@ -253,7 +253,7 @@ void TestProductRecords::promotionOfTheProduct()
         product.insert(QStringLiteral("DiscountObj"), discountObj);
     const SalePricing::Product p = ProductRecords::product(product);
     QCOMPARE(p.promotion.type, type);
-    QCOMPARE(p.promotion.discountRate, rate);
+    QCOMPARE(p.promotion.discountRate.percent(), rate);
     QCOMPARE(p.promotion.activityId, activityId);
     // A promotion that says nothing about the discount leaves the product's answer.
     QCOMPARE(p.promotion.has(SalePricing::Promotion::IsAllowDiscountKey), saysAllow);

@@ -198,15 +198,15 @@ void TestPromotion::fields()
                                     {"ClientPrice", "27.90"}});
     QCOMPARE(p.type, 5);
     QCOMPARE(p.disType, 2);
-    QCOMPARE(p.fullAmt, 100.0);
-    QCOMPARE(p.disAmt, 10.5);
+    QCOMPARE(p.fullAmt, Money::fromFen(10000));
+    QCOMPARE(p.disAmt, Money::fromFen(1050));
     QCOMPARE(p.isDouble, 1.0);
     QCOMPARE(p.activityId, QStringLiteral("HD0501"));
     QCOMPARE(p.bindCoupon, true);
-    QCOMPARE(p.clientPrice, 27.9);
+    QCOMPARE(p.clientPrice, UnitPrice::of(Money::fromFen(2790)));
     // What the server left out reads as nothing.
-    QCOMPARE(p.discountRate, 0.0);
-    QCOMPARE(p.productPrice, 0.0);
+    QCOMPARE(p.discountRate, Rate());
+    QCOMPARE(p.productPrice, UnitPrice());
     QCOMPARE(p.allowDiscount, false);
     QCOMPARE(p.productType, 0);
 }

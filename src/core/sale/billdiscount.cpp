@@ -5,7 +5,8 @@ BillDiscount BillDiscount::read(int mode, const QString &text)
     BillDiscount d;
     d.m_mode = mode;
     d.m_typed = !text.trimmed().isEmpty();
-    d.m_figure = d.m_typed ? Decimal::read(text) : 0;
+    // Text that is no finite number reads 0.
+    d.m_figure = d.m_typed ? UnitPrice::fromText(text) : UnitPrice();
     return d;
 }
 
@@ -20,12 +21,17 @@ double BillDiscount::figureOrNone() const
 {
     if (!m_typed)
         return byAmount() ? 0 : 100;
-    return m_figure;
+    return figure();
+}
+
+Rate BillDiscount::rate() const
+{
+    return Rate::fromText(m_figure.text(2));
 }
 
 UnitPrice BillDiscount::applyTo(UnitPrice before) const
 {
     if (!m_typed)
         return before;
-    return byAmount() ? before - exactAmount() : before.atPercent(m_figure);
+    return byAmount() ? before - exactAmount() : before.atPercent(figure());
 }

@@ -31,18 +31,18 @@ public:
     bool byAmount() const { return m_mode == ByAmount; }
     // Nothing typed: no discount.
     bool isEmpty() const { return !m_typed; }
-    // The number as typed, 0 when nothing is. A rate may carry more decimals than a Rate
-    // keeps (33.333 with three count decimals): the amount due is worked out on it as
-    // typed.
-    double figure() const { return m_figure; }
+    // The number as typed, 0 when nothing is, for a record or a message. A rate may carry
+    // more decimals than a Rate keeps (33.333 with three count decimals): the amount due
+    // is worked out on it as typed.
+    double figure() const { return m_figure.yuan(); }
     // The number, or what an empty input means: a rate of 100, an amount of 0.
     double figureOrNone() const;
     // The rate to the hundredth of a percent, as a record keeps it; nothing typed reads 0.
-    Rate rate() const { return Rate::fromPercent(m_figure); }
+    Rate rate() const;
     // The amount to the fen; nothing typed reads 0.
-    Money amount() const { return Money::fromYuan(m_figure); }
+    Money amount() const { return m_figure.rounded(); }
     // The amount as typed, exactly.
-    UnitPrice exactAmount() const { return UnitPrice::fromYuan(m_figure); }
+    UnitPrice exactAmount() const { return m_figure; }
     // What is left of `before` after it, exactly: less the amount, or at the rate as
     // typed. Nothing typed leaves it as it is.
     UnitPrice applyTo(UnitPrice before) const;
@@ -56,5 +56,7 @@ public:
 private:
     int m_mode = ByRate;
     bool m_typed = false;
-    double m_figure = 0;
+    // The number typed, exactly as its digits say (a rate in percent or an amount in
+    // yuan).
+    UnitPrice m_figure;
 };

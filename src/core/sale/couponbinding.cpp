@@ -44,7 +44,7 @@ Outcome bindCoupons(Bill &bill, SaleState &state, const QList<CouponBinding> &co
                 bill.line(row).isAllowDiscount && (favType == 3 || favType == 4 || favType == 5)) {
                 if (favType == 3 && bind) {
                     const Rate activityRate = bill.line(row).activityDiscountRate;
-                    rate = foldedPercent(state.clientDiscountRate, activityRate.percent());
+                    rate = foldedPercent(state.clientDiscountRate, activityRate);
                     remark = foldedMark(state.clientDiscountRate, activityRate);
                 } else {
                     rate = state.clientDiscountRate.percent();

@@ -39,13 +39,17 @@ struct GiftGroups
 struct LineRecord
 {
     std::optional<int> insertRow; // the row to write at; after the last line when none
-    double salePrice = 0;         // ProductSalePrice
-    double discountRate = 0;      // DiscountRate, in percent, as the record gives it
+    UnitPrice salePrice;          // ProductSalePrice, at the shop's price digits
+    // DiscountRate, in percent, as the record gives it: a member's rate folded into an
+    // activity's runs to more decimals than a Rate keeps, and the line is priced at it.
+    double discountRate = 0;
     double count = 0;
-    double scaleAmt = 0;
+    // ScaleAmt: what the scale labels of the line say together, which the line charges
+    // whatever its count times its price comes to; 0 for a line without one.
+    Money scaleAmt;
     double unitRatio = 0;
     double curStoreCount = 0;
-    double activityDiscountRate = 0;
+    Rate activityDiscountRate;
     std::optional<Money> afterPrice; // AfterDicountPrice, when the record has one
     Money clientPrice;
     Money fullAmt;

@@ -7,6 +7,8 @@
 // promotion that does not say whether the product may be discounted leaves the product's
 // own answer standing.
 
+#include "money.h"
+
 #include <QString>
 
 namespace SalePricing {
@@ -18,17 +20,17 @@ struct Promotion
     {
         TypeKey = 1u << 0,              // Type: integer, cut toward zero
         IsAllowDiscountKey = 1u << 1,   // flag
-        DiscountRateKey = 1u << 2,      // number (percent)
-        ProductPriceKey = 1u << 3,      // number (yuan)
+        DiscountRateKey = 1u << 2,      // rate (percent)
+        ProductPriceKey = 1u << 3,      // price (yuan)
         ActivityIsEffectKey = 1u << 4,  // number
         ActivityIdKey = 1u << 5,        // text
         IsHaveClientPriceKey = 1u << 6, // number
         IsBindCouponKey = 1u << 7,      // flag
-        ClientPriceKey = 1u << 8,       // number (yuan)
+        ClientPriceKey = 1u << 8,       // price (yuan)
         ProductTypeKey = 1u << 9,       // integer
         DisTypeKey = 1u << 10,          // integer
-        FullAmtKey = 1u << 11,          // number (yuan)
-        DisAmtKey = 1u << 12,           // number (yuan)
+        FullAmtKey = 1u << 11,          // amount (yuan)
+        DisAmtKey = 1u << 12,           // amount (yuan)
         IsDoubleKey = 1u << 13,         // number
     };
     using Keys = unsigned;
@@ -44,17 +46,17 @@ struct Promotion
     int type = 0; // 1 special price, 3 timed discount, 4 gift, 5 whole-bill offer,
                   // 6 member price, 7 member rate; anything else is none
     bool allowDiscount = false;
-    double discountRate = 0;
-    double productPrice = 0;
+    Rate discountRate;
+    UnitPrice productPrice; // a special or member price, at the shop's price digits
     double activityIsEffect = 0;
     QString activityId;
     double haveClientPrice = 0; // isHaveClientPrice
     bool bindCoupon = false;    // isBindCoupon
-    double clientPrice = 0;
+    UnitPrice clientPrice;
     int productType = 0;
     int disType = 0; // of a whole-bill offer: 2 takes DisAmt off every FullAmt
-    double fullAmt = 0;
-    double disAmt = 0;
+    Money fullAmt;
+    Money disAmt;
     double isDouble = 0;
     Keys given = 0; // the keys the server sent
 };

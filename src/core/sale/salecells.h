@@ -75,10 +75,10 @@ Money priceAt(UnitPrice listPrice, Rate rate);
 QString foldedMark(Rate memberRate, Rate activityRate);
 // A rate on top of another: the member's on an activity's, as a line shows it.
 Rate folded(Rate a, Rate b);
-// The member's rate folded into an activity's rate as the record carries it (a number in
-// percent), exactly: 93.5 % into 87.5 % is 81.8125 %, finer than a Rate keeps, and the
-// after-discount price is taken at it.
-double foldedPercent(Rate memberRate, double activityPercent);
+// The member's rate folded into an activity's rate, in percent, exactly: 93.5 % into
+// 87.5 % is 81.8125 %, finer than a Rate keeps, and the after-discount price is taken at
+// it.
+double foldedPercent(Rate memberRate, Rate activityRate);
 
 // Gives line `row` its member price (column ClientPrice) and the rate derived from it.
 void giveMemberPrice(Bill &bill, const SaleState &state, int row);

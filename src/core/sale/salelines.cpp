@@ -39,7 +39,7 @@ int organizeData(Bill &bill, SaleState &state, LineRecord product)
     const int row = product.insertRow ? *product.insertRow : state.saleRowCount;
 
     // The record's list price as written: with three price digits it is finer than a fen.
-    const UnitPrice price = UnitPrice::fromYuan(product.salePrice);
+    const UnitPrice price = product.salePrice;
     // The record's rate as it came (a folded rate runs to more decimals than the line
     // shows): the after-discount price is taken at it.
     double rate = product.discountRate;
@@ -69,9 +69,9 @@ int organizeData(Bill &bill, SaleState &state, LineRecord product)
     const Quantity count = Quantity::fromDouble(product.count);
     // A scale label's line charges the label's amount: its list price runs to fractions
     // of a cent behind the one shown.
-    const UnitPrice scaleAmt = UnitPrice::fromYuan(product.scaleAmt);
-    const UnitPrice list =
-        UnitPrice() < scaleAmt && count > Quantity() ? scaleAmt.over(count) : price;
+    const UnitPrice list = product.scaleAmt > Money() && count > Quantity()
+                               ? UnitPrice::per(product.scaleAmt, count)
+                               : price;
     const int favType = product.favType;
 
     cells.put(Col::MainUnitName, product.mainUnitName);
@@ -101,7 +101,7 @@ int organizeData(Bill &bill, SaleState &state, LineRecord product)
     cells.put(Col::FullAmt, product.fullAmt);
     cells.put(Col::DisAmt, product.disAmt);
     cells.putInt(Col::FavType, favType);
-    cells.put(Col::ActivityDiscountRate, Rate::fromPercent(product.activityDiscountRate));
+    cells.put(Col::ActivityDiscountRate, product.activityDiscountRate);
     cells.put(Col::ClientPrice, product.clientPrice);
     cells.put(Col::CouponId, product.couponId);
     cells.put(Col::RelateActivityId, favType == 4 ? QString() : product.activityId);
@@ -152,11 +152,12 @@ Outcome addProduct(Bill &bill, SaleState &state, Product product, const Promotio
         product.line.favType = line.favType;
         const Quantity before = line.quantity;
         const Quantity after = Quantity::fromDouble(before.toDouble() + adding);
-        const UnitPrice scaleAmt = UnitPrice::fromYuan(product.line.scaleAmt);
+        const Money scaleAmt = product.line.scaleAmt;
         // Another label of the product: the line charges what the labels say together.
-        if (UnitPrice() < scaleAmt && after > Quantity())
-            setExactPrice(bill, row, line.price,
-                          (line.listPrice().scaledBy(before) + scaleAmt).over(after));
+        if (scaleAmt > Money() && after > Quantity())
+            setExactPrice(
+                bill, row, line.price,
+                (line.listPrice().scaledBy(before) + UnitPrice::of(scaleAmt)).over(after));
         editCount(bill, state, row, after);
         judgeFullReduProduct(bill, state);
         out.currentRow = row;
@@ -199,7 +200,7 @@ Product heldLineAsProduct(Product heldLine)
     line.discountRate = 0;
     line.afterPrice.reset();
     line.favType = 0;
-    line.activityDiscountRate = 0;
+    line.activityDiscountRate = Rate();
     line.remark.clear();
     heldLine.promotion = Promotion();
     heldLine.promotionUnanswered = false;
@@ -212,7 +213,7 @@ LineRecord noCodeProduct(const SaleState &state, Money price, bool canPoint, boo
     LineRecord r;
     r.productName = QStringLiteral("无码收银");
     r.count = 1;
-    r.salePrice = price.yuan();
+    r.salePrice = UnitPrice::of(price);
     r.remark = rate != Rate::full() ? Mark::MemberRate : QString();
     r.discountRate = rate.percent();
     r.productId = state.noCodeProductId;

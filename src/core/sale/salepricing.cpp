@@ -171,14 +171,14 @@ QString foldedMark(Rate memberRate, Rate activityRate)
 
 Rate folded(Rate a, Rate b)
 {
-    return Rate::fromPercent(foldedPercent(a, b.percent()));
+    return Rate::fromPercent(foldedPercent(a, b));
 }
 
-double foldedPercent(Rate memberRate, double activityPercent)
+double foldedPercent(Rate memberRate, Rate activityRate)
 {
-    // Worked out on the decimal figures; the double then holds the nearest value to
+    // Worked out on the whole basis points; the double then holds the nearest value to
     // the exact product, which reads back as its decimal text.
-    return UnitPrice::fromYuan(activityPercent).atRate(memberRate).yuan();
+    return memberRate.percentOf(activityRate);
 }
 
 void giveMemberPrice(Bill &bill, const SaleState &state, int row)

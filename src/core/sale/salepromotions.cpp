@@ -32,27 +32,25 @@ Product resolvePromotion(Product product, SaleState &state)
     if (type < 0 || type > 7)
         type = 0;
     // The record's list price as written: with three price digits it is finer than a fen.
-    const UnitPrice salePrice = UnitPrice::fromYuan(line.salePrice);
+    const UnitPrice salePrice = line.salePrice;
     const bool member = state.memberBound();
 
     const auto copyActivity = [&] {
         line.activityId = p.activityId;
         line.bindCoupon = p.bindCoupon;
         line.haveClientPrice = whole(p.haveClientPrice);
-        line.clientPrice = Money::fromYuan(p.clientPrice);
+        line.clientPrice = p.clientPrice.rounded();
         line.activityIsEffect = whole(p.activityIsEffect);
     };
-    // The rate a fixed price (special or member price) is of the list price.
-    const auto derivedRate = [&] {
-        return rateOf(Money::fromYuan(p.productPrice), salePrice).percent();
-    };
+    // The fixed price (special or member price) to the fen, as the line shows it.
+    const Money fixedPrice = p.productPrice.rounded();
 
-    double rate = 100;
+    Rate rate = Rate::full();
     switch (type) {
     case 1:
-        line.afterPrice = Money::fromYuan(p.productPrice);
+        line.afterPrice = fixedPrice;
         line.remark = Mark::SpecialPrice;
-        rate = derivedRate();
+        rate = rateOf(fixedPrice, salePrice);
         break;
     case 3:
         copyActivity();
@@ -70,22 +68,22 @@ Product resolvePromotion(Product product, SaleState &state)
         line.meetActivity = 0;
         state.fullReduDisType = p.disType;
         if (p.disType == 2) {
-            state.fullReduFullAmt = Money::fromYuan(p.fullAmt);
-            state.fullReduDisAmt = Money::fromYuan(p.disAmt);
+            state.fullReduFullAmt = p.fullAmt;
+            state.fullReduDisAmt = p.disAmt;
             state.fullReduIsDouble = whole(p.isDouble);
         }
-        line.fullAmt = Money::fromYuan(p.fullAmt);
-        line.disAmt = Money::fromYuan(p.disAmt);
+        line.fullAmt = p.fullAmt;
+        line.disAmt = p.disAmt;
         line.isDouble = whole(p.isDouble);
         break;
     }
     case 6:
         line.haveClientPrice = 1;
-        line.clientPrice = Money::fromYuan(p.productPrice);
+        line.clientPrice = fixedPrice;
         if (member) {
-            line.afterPrice = Money::fromYuan(p.productPrice);
+            line.afterPrice = fixedPrice;
             line.remark = Mark::MemberPrice;
-            rate = derivedRate();
+            rate = rateOf(fixedPrice, salePrice);
         }
         break;
     case 7:
@@ -103,15 +101,14 @@ Product resolvePromotion(Product product, SaleState &state)
     line.activityDiscountRate = rate;
 
     // The member's own discount stacks on activity promotions when the shop allows it.
+    double linePercent = rate.percent();
     if (state.isAllowMemberFold != 0 && member && favIsActivity(type) && line.allowDiscount) {
-        const double activityRate = rate;
-        rate = foldedPercent(state.clientDiscountRate, rate);
+        linePercent = foldedPercent(state.clientDiscountRate, rate);
         if (state.clientDiscountRate != Rate::full())
-            line.remark = line.remark.size() > 4 ? foldedMark(state.clientDiscountRate,
-                                                              Rate::fromPercent(activityRate))
+            line.remark = line.remark.size() > 4 ? foldedMark(state.clientDiscountRate, rate)
                                                  : Mark::MemberRate;
     }
-    line.discountRate = rate;
+    line.discountRate = linePercent;
 
     if (state.manyStores) {
         line.activityIsEffect = 1;

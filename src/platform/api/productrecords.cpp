@@ -86,9 +86,9 @@ QJsonValue valueOf(const Promotion &p, Promotion::Key key)
     case Promotion::IsAllowDiscountKey:
         return p.allowDiscount;
     case Promotion::DiscountRateKey:
-        return p.discountRate;
+        return p.discountRate.percent();
     case Promotion::ProductPriceKey:
-        return p.productPrice;
+        return p.productPrice.yuan();
     case Promotion::ActivityIsEffectKey:
         return p.activityIsEffect;
     case Promotion::ActivityIdKey:
@@ -98,15 +98,15 @@ QJsonValue valueOf(const Promotion &p, Promotion::Key key)
     case Promotion::IsBindCouponKey:
         return p.bindCoupon;
     case Promotion::ClientPriceKey:
-        return p.clientPrice;
+        return p.clientPrice.yuan();
     case Promotion::ProductTypeKey:
         return p.productType;
     case Promotion::DisTypeKey:
         return p.disType;
     case Promotion::FullAmtKey:
-        return p.fullAmt;
+        return p.fullAmt.yuan();
     case Promotion::DisAmtKey:
-        return p.disAmt;
+        return p.disAmt.yuan();
     case Promotion::IsDoubleKey:
         return p.isDouble;
     }
@@ -123,17 +123,17 @@ Promotion promotion(const QJsonObject &o)
     Promotion p;
     p.type = integer("Type");
     p.allowDiscount = flag("IsAllowDiscount");
-    p.discountRate = number("DiscountRate");
-    p.productPrice = number("ProductPrice");
+    p.discountRate = Rate::fromPercent(number("DiscountRate"));
+    p.productPrice = Json::unitPrice(o, QStringLiteral("ProductPrice"));
     p.activityIsEffect = number("ActivityIsEffect");
     p.activityId = Json::text(o, QStringLiteral("ActivityId"));
     p.haveClientPrice = number("isHaveClientPrice");
     p.bindCoupon = flag("isBindCoupon");
-    p.clientPrice = number("ClientPrice");
+    p.clientPrice = Json::unitPrice(o, QStringLiteral("ClientPrice"));
     p.productType = integer("ProductType");
     p.disType = integer("DisType");
-    p.fullAmt = number("FullAmt");
-    p.disAmt = number("DisAmt");
+    p.fullAmt = Json::money(o, QStringLiteral("FullAmt"));
+    p.disAmt = Json::money(o, QStringLiteral("DisAmt"));
     p.isDouble = number("IsDouble");
     for (const Name &n : kNames) {
         if (o.contains(n.name))
@@ -168,13 +168,14 @@ SalePricing::LineRecord lineRecord(const QJsonObject &p)
     SalePricing::LineRecord r;
     if (p.contains(QStringLiteral("InsertRow")))
         r.insertRow = whole(p, QStringLiteral("InsertRow"));
-    r.salePrice = Json::number(p, QStringLiteral("ProductSalePrice"));
+    r.salePrice = Json::unitPrice(p, QStringLiteral("ProductSalePrice"));
     r.discountRate = Json::number(p, QStringLiteral("DiscountRate"));
     r.count = Json::number(p, QStringLiteral("Count"));
-    r.scaleAmt = Json::number(p, QStringLiteral("ScaleAmt"));
+    r.scaleAmt = Json::money(p, QStringLiteral("ScaleAmt"));
     r.unitRatio = Json::number(p, QStringLiteral("UnitRatio"));
     r.curStoreCount = Json::number(p, QStringLiteral("CurStoreCount"));
-    r.activityDiscountRate = Json::number(p, QStringLiteral("ActivityDiscountRate"));
+    r.activityDiscountRate =
+        Rate::fromPercent(Json::number(p, QStringLiteral("ActivityDiscountRate")));
     if (hasValue(p, QStringLiteral("AfterDicountPrice")))
         r.afterPrice = Json::money(p, QStringLiteral("AfterDicountPrice"));
     r.clientPrice = Json::money(p, QStringLiteral("ClientPrice"));
@@ -243,7 +244,7 @@ QJsonObject noCodeRecord(const SalePricing::LineRecord &line, double pointRule)
         {QStringLiteral("BarCode"), line.barCode},
         {QStringLiteral("ProductName"), line.productName},
         {QStringLiteral("Count"), line.count},
-        {QStringLiteral("ProductSalePrice"), line.salePrice},
+        {QStringLiteral("ProductSalePrice"), line.salePrice.yuan()},
         {QStringLiteral("ProductRemark"), line.remark},
         {QStringLiteral("DiscountRate"), line.discountRate},
         {QStringLiteral("ProductId"), line.productId},
