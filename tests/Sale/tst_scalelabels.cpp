@@ -68,7 +68,8 @@ private slots:
 
 // What the scan road hands on for a label's product: the keys the line is made from, the
 // price the product came with kept unless the label prices it, and no ScaleAmt unless the
-// count was worked out from the label's amount.
+// count was worked out from the label's amount or the label prints an amount beside its
+// weight.
 void TestScaleLabels::completedRecord_data()
 {
     QTest::addColumn<QString>("rule");
@@ -100,6 +101,12 @@ void TestScaleLabels::completedRecord_data()
     QTest::newRow("no price and no amount")
         << "EEEEE"
         << "2010003000005" << 3 << QJsonValue(0) << 1.0 << 0.0 << none << QJsonValue(0);
+    // A scale that prints both: 1.245 kg at 15.93 (12.80 x 1.245 = 15.936): the label's
+    // amount is what the line charges.
+    QTest::newRow("weight beside an amount")
+        << "EEEEENNNNN"
+        << "201000101593012450" << 3 << QJsonValue(12.8) << 1.245 << 15.93 << QJsonValue(15.93)
+        << QJsonValue(12.8);
     QTest::newRow("weight 0 beside an amount")
         << "EEEEENNNNN"
         << "201000101280000007" << 3 << QJsonValue(12.8) << 1.0 << 12.8 << QJsonValue(12.8)

@@ -131,6 +131,13 @@ void TestScaleLabels::quantity_data()
     QTest::newRow("weight 0 beside an amount")
         << "EEEEENNNNN"
         << "201000101280000007" << 3 << 12.8 << 1.0 << 12.8 << false << true;
+    // A scale that prints both cut its own figure: 9.99 x 0.456 = 4.55544, printed 4.55.
+    QTest::newRow("weight beside an amount: the amount is charged")
+        << "EEEEENNNNN"
+        << "201009900455004560" << 3 << 9.99 << 0.456 << 9.99 << false << true;
+    QTest::newRow("weight beside an amount of 0: the weight at the price")
+        << "EEEEENNNNN"
+        << "201009900000004560" << 3 << 9.99 << 0.456 << 9.99 << false << false;
     QTest::newRow("weight 0 and no amount")
         << "NNNNN"
         << "2010001000005" << 3 << 12.8 << 0.0 << 12.8 << false << false;
@@ -148,12 +155,13 @@ void TestScaleLabels::quantity()
     QFETCH(bool, chargesLabelAmount);
     const ScaleLabel label = ScaleLabels::parse(code, QStringLiteral("20"), rule, 2, countPlace);
     QVERIFY(label.isScaleProduct);
-    QCOMPARE(ScaleLabels::quantity(label, price, countPlace), count);
-    QCOMPARE(ScaleLabels::scaleUnitPrice(label, price), linePrice);
+    const UnitPrice unitPrice = UnitPrice::fromYuan(price);
+    QCOMPARE(ScaleLabels::quantity(label, unitPrice, countPlace), Quantity::fromDouble(count));
+    QCOMPARE(ScaleLabels::scaleUnitPrice(label, unitPrice), UnitPrice::fromYuan(linePrice));
 
-    const ScaleLabels::LabelLine line = ScaleLabels::lineOf(label, price, countPlace);
-    QCOMPARE(line.quantity, count);
-    QCOMPARE(line.unitPrice, linePrice);
+    const ScaleLabels::LabelLine line = ScaleLabels::lineOf(label, unitPrice, countPlace);
+    QCOMPARE(line.quantity, Quantity::fromDouble(count));
+    QCOMPARE(line.unitPrice, UnitPrice::fromYuan(linePrice));
     QCOMPARE(line.pricedByLabel, pricedByLabel);
     QCOMPARE(line.chargesLabelAmount, chargesLabelAmount);
 }

@@ -14,15 +14,15 @@ ScaleLabel parse(const QString &code)
 
 QJsonObject completeProduct(QJsonObject product, const ScaleLabel &label)
 {
-    const double price = Json::number(product.value(QStringLiteral("ProductSalePrice")));
+    const UnitPrice price = Json::unitPrice(product, QStringLiteral("ProductSalePrice"));
     const LabelLine line = lineOf(label, price, ShopSettings::current().countPlaces());
     product.insert(QStringLiteral("isScaleProduct"), label.isScaleProduct);
     product.insert(QStringLiteral("ProductPrice"), label.productAmt.yuan());
-    product.insert(QStringLiteral("ProductWeight"), line.quantity);
+    product.insert(QStringLiteral("ProductWeight"), line.quantity.toDouble());
     if (line.chargesLabelAmount)
         product.insert(QStringLiteral("ScaleAmt"), label.productAmt.yuan());
     if (line.pricedByLabel)
-        product.insert(QStringLiteral("ProductSalePrice"), line.unitPrice);
+        product.insert(QStringLiteral("ProductSalePrice"), line.unitPrice.yuan());
     return product;
 }
 

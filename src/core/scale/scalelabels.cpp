@@ -1,6 +1,6 @@
 #include "scale/scalelabels.h"
 
-#include <QtMath>
+#include <QtGlobal>
 
 namespace {
 
@@ -77,34 +77,39 @@ static bool countsByAmount(const ScaleLabel &label)
     return label.hasAmount && (!label.hasWeight || label.productAmt > Money());
 }
 
-double quantity(const ScaleLabel &label, double unitPrice, int countPlace)
+Quantity quantity(const ScaleLabel &label, UnitPrice unitPrice, int countPlace)
 {
     if (!countsByAmount(label))
-        return label.productWeight;
-    if (!(unitPrice > 0))
-        return 1;
-    const int places = qMax(0, countPlace);
-    const double step = qPow(10.0, -places);
-    const double count = Decimal::round(label.productAmt.yuan() / unitPrice, places).toDouble();
+        return Quantity::fromDouble(label.productWeight);
+    if (!(UnitPrice() < unitPrice))
+        return Quantity::units(1);
+    const int places = qBound(0, countPlace, 3);
+    qint64 stepMilli = 1;
+    for (int d = places; d < 3; ++d)
+        stepMilli *= 10;
+    const Quantity step = Quantity::fromMilli(stepMilli);
+    const Quantity count = unitPrice.countFor(label.productAmt, places);
     return count < step ? step : count;
 }
 
-double scaleUnitPrice(const ScaleLabel &label, double unitPrice)
+UnitPrice scaleUnitPrice(const ScaleLabel &label, UnitPrice unitPrice)
 {
-    if (countsByAmount(label) && !(unitPrice > 0))
-        return label.productAmt.yuan();
+    if (countsByAmount(label) && !(UnitPrice() < unitPrice))
+        return UnitPrice::of(label.productAmt);
     return unitPrice;
 }
 
-LabelLine lineOf(const ScaleLabel &label, double unitPrice, int countPlace)
+LabelLine lineOf(const ScaleLabel &label, UnitPrice unitPrice, int countPlace)
 {
     LabelLine line;
     line.quantity = quantity(label, unitPrice, countPlace);
     line.unitPrice = scaleUnitPrice(label, unitPrice);
     line.pricedByLabel = line.unitPrice != unitPrice;
-    // A count worked out from the label's amount is rounded; the line charges the
-    // amount the label says all the same.
-    line.chargesLabelAmount = countsByAmount(label) && unitPrice > 0;
+    // A count worked out from the label's amount is rounded, and a scale that prints its
+    // amount beside the weight has rounded that amount its own way: either way the line
+    // charges the amount the label says.
+    const bool printedAmount = label.hasAmount && label.productAmt > Money();
+    line.chargesLabelAmount = (countsByAmount(label) || printedAmount) && UnitPrice() < unitPrice;
     return line;
 }
 

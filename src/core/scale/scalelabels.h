@@ -34,27 +34,29 @@ ScaleLabel parse(const QString &code, const QString &scaleNo, const QString &rul
 // The quantity a label puts on the bill for a product sold at `unitPrice` a unit. A label
 // with a weight gives that weight. One whose rule carries only an amount (or whose weight
 // reads 0 beside a printed amount) gives amount ÷ price, rounded to `countPlace` decimals
-// and never below the smallest step of that many decimals; with a price of 0 the quantity
-// is 1 and the line is priced at the label's amount (scaleUnitPrice). A label that gives
-// neither reads 0, which the line check refuses, so the cashier sees it.
-double quantity(const ScaleLabel &label, double unitPrice, int countPlace);
+// (at most three) and never below the smallest step of that many decimals; with a price
+// of 0 the quantity is 1 and the line is priced at the label's amount (scaleUnitPrice). A
+// label that gives neither reads 0, which the line check refuses, so the cashier sees it.
+Quantity quantity(const ScaleLabel &label, UnitPrice unitPrice, int countPlace);
 
 // The unit price of the line a label makes: the product's own price, or the label's
 // amount when the product has no price and the label gives no weight.
-double scaleUnitPrice(const ScaleLabel &label, double unitPrice);
+UnitPrice scaleUnitPrice(const ScaleLabel &label, UnitPrice unitPrice);
 
 // What a label completes on the line of the product it names, sold at `unitPrice` a unit.
 struct LabelLine
 {
-    double quantity = 0;  // quantity() above
-    double unitPrice = 0; // scaleUnitPrice() above
+    Quantity quantity;   // quantity() above
+    UnitPrice unitPrice; // scaleUnitPrice() above
     // The product has no price of its own and the line takes the label's amount as its
     // price: unitPrice differs from the product's.
     bool pricedByLabel = false;
-    // The quantity was worked out from the label's amount and rounded: the line charges
-    // that amount all the same, not quantity x price.
+    // The line charges the amount printed on the label, not quantity x price: the
+    // quantity was worked out from that amount and rounded, or the scale printed its own
+    // rounding of the weight times its price beside the weight (9.99 a kilo for 0.456 kg
+    // printed 4.55, where 9.99 x 0.456 is 4.55544). The customer pays what the label says.
     bool chargesLabelAmount = false;
 };
-LabelLine lineOf(const ScaleLabel &label, double unitPrice, int countPlace);
+LabelLine lineOf(const ScaleLabel &label, UnitPrice unitPrice, int countPlace);
 
 } // namespace ScaleLabels
