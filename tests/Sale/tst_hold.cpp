@@ -7,6 +7,7 @@
 
 #include "ScriptedPrompter.h"
 
+#include "Checkout/checkout.h"
 #include "HttpClient.h"
 #include "Session.h"
 #include "StringUtil.h"
@@ -122,6 +123,8 @@ private slots:
     void noCodeLineWithoutProductQueries();
     void stalledServerAsksOnceAndKeepsTheBill();
     void couponTextsUnchanged();
+    void heldLabelLineKeepsItsAmount_data();
+    void heldLabelLineKeepsItsAmount();
 
 private:
     void press(int key);
@@ -552,6 +555,108 @@ void TestHold::couponTextsUnchanged()
     QCOMPARE(sale->saleOrder().chosenCoupons.size(), 1);
     QCOMPARE(sale->saleOrder().chosenCoupons.first().activityName,
              odd.value(QStringLiteral("ActivityName")).toString());
+}
+
+void TestHold::heldLabelLineKeepsItsAmount_data()
+{
+    QTest::addColumn<QString>("rule"); // the shop's scale rule
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("amount"); // the line, 应收, the checkout and the record
+
+    // Apples at 12.80 a kilo, a label of 15.93 (flag 20, product 10001, amount 01593,
+    // check 0): 15.93 / 12.80 = 1.24453 kg, shown 1.245, where 12.80 x 1.245 = 15.936
+    // would charge 15.94.
+    QTest::newRow("an amount label") << "EEEEE"
+                                     << "2010001015930"
+                                     << "1.245"
+                                     << "15.93";
+    // Dates at 9.99 a kilo, a label of 0.456 kg printed at 4.55 beside its weight (flag 20,
+    // product 10099, amount 00455, weight 00456, check 0), where 9.99 x 0.456 = 4.55544
+    // would charge 4.56.
+    QTest::newRow("an amount beside the weight") << "EEEEENNNNN"
+                                                 << "201009900455004560"
+                                                 << "0.456"
+                                                 << "4.55";
+}
+
+// A scale label's line held with F8 and taken back with F9 charges the label's amount,
+// not its price times its weight: on screen, at the checkout and in the stored sale.
+void TestHold::heldLabelLineKeepsItsAmount()
+{
+    QFETCH(QString, rule);
+    QFETCH(QString, label);
+    QFETCH(QString, count);
+    QFETCH(QString, amount);
+    fx->office().withStore([&rule](backoffice::Store &s) {
+        QJsonObject sync = s.object(QStringLiteral("syncdata"));
+        QJsonObject scale = sync.value(QStringLiteral("ScaleConfig")).toObject();
+        scale.insert(QStringLiteral("RuleCode"), rule);
+        sync.insert(QStringLiteral("ScaleConfig"), scale);
+        s.setObject(QStringLiteral("syncdata"), sync);
+        QJsonArray products = s.list(QStringLiteral("products"));
+        products.append(QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("P0099")},
+                                    {QStringLiteral("ProductCode"), QStringLiteral("10099")},
+                                    {QStringLiteral("ProductName"), QStringLiteral("红枣")},
+                                    {QStringLiteral("ClassId"), QStringLiteral("CL0301")},
+                                    {QStringLiteral("BarCode"), QStringLiteral("10099")},
+                                    {QStringLiteral("UnitId"), QStringLiteral("U0099")},
+                                    {QStringLiteral("UnitName"), QStringLiteral("kg")},
+                                    {QStringLiteral("ProductSalePrice"), 9.99},
+                                    {QStringLiteral("CurStoreCount"), 20},
+                                    {QStringLiteral("ProductState"), 1},
+                                    {QStringLiteral("IsAllowDiscount"), true},
+                                    {QStringLiteral("IsAllowPoints"), true},
+                                    {QStringLiteral("IsWeigh"), true}});
+        s.setList(QStringLiteral("products"), products);
+    });
+    logIn();
+    openActive();
+    QCOMPARE(ShopSettings::current().scaleRule(), rule);
+    Print::setPrinterPresent(true);
+
+    auto *box = child<QLineEdit>(sale.get(), "scanBarcode");
+    box->setFocus();
+    QTest::keyClicks(box, label);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(sale->saleOrder().saleRowCount, 1);
+    QCOMPARE(cell(0, Col::Quantity), count);
+    QCOMPARE(cell(0, Col::Amount), amount);
+    QCOMPARE(textOf(sale.get(), "fareceAmt"), amount);
+
+    prompter->answer(1);
+    press(Qt::Key_F8);
+    QCOMPARE(sale->saleOrder().saleRowCount, 0);
+    const QJsonObject held = fx->office()
+                                 .lastRequest(QStringLiteral("Sale/AddSaleHangUp"))
+                                 .json.value(QStringLiteral("ProductList"))
+                                 .toArray()
+                                 .first()
+                                 .toObject();
+    QCOMPARE(Money::fromYuan(held.value(QStringLiteral("SaleAmt")).toDouble()).text(), amount);
+
+    press(Qt::Key_F9);
+    QCOMPARE(sale->saleOrder().saleRowCount, 1);
+    QCOMPARE(cell(0, Col::Quantity), count);
+    QCOMPARE(cell(0, Col::Amount), amount);
+    QCOMPARE(textOf(sale.get(), "totalAmt"), amount);
+    QCOMPARE(textOf(sale.get(), "fareceAmt"), amount);
+
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    auto *checkout = sale->findChild<Checkout *>();
+    QVERIFY(checkout);
+    QCOMPARE(textOf(checkout, "FAReceAmt"), amount);
+    auto *tender = child<QLineEdit>(checkout, "txPayType1");
+    tender->setText(QStringLiteral("20"));
+    QTest::keyClick(tender, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
+    const QJsonObject stored = lastStoredSale(*fx);
+    QCOMPARE(Money::fromYuan(stored.value(QStringLiteral("FAReceAmt")).toDouble()).text(), amount);
+    const QJsonObject line =
+        stored.value(QStringLiteral("ProductList")).toArray().first().toObject();
+    QCOMPARE(Money::fromYuan(line.value(QStringLiteral("SaleAmt")).toDouble()).text(), amount);
+    QCOMPARE(Money::fromYuan(line.value(QStringLiteral("AfterAmt")).toDouble()).text(), amount);
 }
 
 QTEST_MAIN(TestHold)

@@ -58,6 +58,7 @@ class TestSaleRecords : public QObject
 private slots:
     void wholeSaleWritten();
     void heldBillLeavesThePaymentOut();
+    void heldBillCarriesTheLabelsAmount();
     void numbersWrittenAsBefore_data();
     void numbersWrittenAsBefore();
     void settlementWrittenIntoTheRecord();
@@ -154,6 +155,36 @@ void TestSaleRecords::heldBillLeavesThePaymentOut()
                  held.value(QStringLiteral("DiscountAmt")), held.value(QStringLiteral("DisAmt"))}),
              QStringLiteral("[90,90,90,10]"));
     QCOMPARE(held.value(QStringLiteral("ProductList")).toArray().size(), 1);
+}
+
+// A label of 15.93 for 1.245 kg of goods at 12.80 (12.80 x 1.245 = 15.936) beside 10.50 of
+// goods without a label: the held bill names the label's 15.93 on its line alone, as the
+// product records do ("ScaleAmt"); the sale's record names it nowhere.
+void TestSaleRecords::heldBillCarriesTheLabelsAmount()
+{
+    Bill bill;
+    bill.insertBlank(0, 3);
+    writeLine(bill, 0, QStringLiteral("12.80"), QStringLiteral("1.245"), QStringLiteral("15.93"));
+    bill.keepExactPrice(0, UnitPrice::per(Money::fromFen(1593), Quantity::fromMilli(1245)));
+    writeLine(bill, 1, QStringLiteral("10.50"), QStringLiteral("1"), QStringLiteral("10.50"));
+    SaleBill::Screen screen;
+    screen.total = Money::fromFen(2643);
+    screen.receivable = UnitPrice::fromText(QStringLiteral("26.43"));
+    const SaleBill::Record record = SaleBill::build(&bill, 2, screen);
+
+    const QJsonArray held =
+        SaleRecords::heldRequest(record).value(QStringLiteral("ProductList")).toArray();
+    QCOMPARE(held.size(), 2);
+    QCOMPARE(held.at(0).toObject().value(QStringLiteral("ScaleAmt")), QJsonValue(15.93));
+    QCOMPARE(held.at(0).toObject().value(QStringLiteral("SaleAmt")), QJsonValue(15.93));
+    QVERIFY(!held.at(1).toObject().contains(QStringLiteral("ScaleAmt")));
+    // Apart from that key the held lines are the sale's.
+    const QJsonArray sold =
+        SaleRecords::request(record).value(QStringLiteral("ProductList")).toArray();
+    QJsonObject first = held.at(0).toObject();
+    first.remove(QStringLiteral("ScaleAmt"));
+    QCOMPARE(first, sold.at(0).toObject());
+    QCOMPARE(held.at(1).toObject(), sold.at(1).toObject());
 }
 
 // The figures of the record as the server receives them, byte for byte: the number forms

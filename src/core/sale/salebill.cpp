@@ -75,6 +75,9 @@ Record build(const Bill *saleLines, int rowCount, const Screen &s, Balance *bala
         line.saleRemark = l.remark;
         line.favType = l.text(Col::FavType);
         listSum += UnitPrice::of(l.price).scaledBy(count);
+        const UnitPrice listAmount = l.listPrice().scaledBy(count);
+        if (l.listPrice() != UnitPrice::of(l.price) && listAmount.isWholeFen())
+            line.labelAmount = listAmount.rounded();
         line.pointRule = l.canPoint ? s.pointRule : 0;
 
         // What the line costs after its shares of the reduction and of the bill discount,

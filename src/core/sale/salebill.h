@@ -57,6 +57,11 @@ struct Line
     double pointRule = 0; // the shop's rule on a line that earns points, 0 on the others
     // After the line's shares of the full reduction and of the bill discount.
     Money afterPrice, afterAmt, discountAmt;
+    // What the line charges at its list price where that is a whole number of fen and not
+    // the price shown times the count: the amount of its scale labels (15.93 for 1.245 kg
+    // of goods at 12.80, where 12.80 x 1.245 is 15.936). A held bill carries it, so that
+    // the line comes back charging the labels' amount.
+    std::optional<Money> labelAmount;
 };
 
 // How the sale was paid (settle).

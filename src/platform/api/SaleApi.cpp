@@ -74,7 +74,7 @@ ServerReply hold(const QJsonObject &bill)
 
 ServerReply hold(const SaleBill::Record &bill)
 {
-    return hold(SaleRecords::request(bill));
+    return hold(SaleRecords::heldRequest(bill));
 }
 
 ServerReply heldDetail(const QString &saleId)

@@ -74,4 +74,19 @@ QJsonObject request(const SaleBill::Record &r)
     return bill;
 }
 
+QJsonObject heldRequest(const SaleBill::Record &r)
+{
+    QJsonObject bill = request(r);
+    QJsonArray lines = bill.value(QStringLiteral("ProductList")).toArray();
+    for (int i = 0; i < lines.size() && i < r.lines.size(); ++i) {
+        if (!r.lines.at(i).labelAmount)
+            continue;
+        QJsonObject held = lines.at(i).toObject();
+        held.insert(QStringLiteral("ScaleAmt"), r.lines.at(i).labelAmount->yuan());
+        lines[i] = held;
+    }
+    bill.insert(QStringLiteral("ProductList"), lines);
+    return bill;
+}
+
 } // namespace SaleRecords

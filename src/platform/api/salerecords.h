@@ -14,6 +14,10 @@ namespace SaleRecords {
 
 // The whole record, with how it was paid once it was settled.
 QJsonObject request(const SaleBill::Record &record);
+// The record as a held bill ("Sale/AddSaleHangUp"): request() with, on each line that
+// charges its scale labels' amount, that amount as "ScaleAmt", the key a product record
+// gives a label's amount by; the bill taken back reads its lines as product records.
+QJsonObject heldRequest(const SaleBill::Record &record);
 // One of its lines (an element of ProductList).
 QJsonObject line(const SaleBill::Line &line);
 
