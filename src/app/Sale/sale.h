@@ -40,6 +40,7 @@
 
 class Checkout;
 struct CheckoutInput;
+class SaleController;
 namespace CheckoutHandoff {
 struct SaleScreenState;
 }
@@ -93,25 +94,18 @@ public:
     // reductions and coupons.
     SaleOrder &saleOrder() { return order; }
     const SaleOrder &saleOrder() const { return order; }
+    // The sale and its save, which the screen shows and asks for.
+    SaleController &saleController() { return *controller; }
     // The bill state as the pricing takes it, with the shop's formats and edition as they
     // are now (a login or a sync of the settings changes them).
     SalePricing::SaleState &pricingState();
-    // The bill's figures as last shown: the record, the messages after a sale, the
-    // display and the receipt read these, never the labels.
-    struct ShownFigures
-    {
-        Money total;       // "totalAmt": the sum of the line subtotals
-        Quantity count;    // "totalCount": the sum of the quantities
-        UnitPrice due;     // "fareceAmt": the amount due, at the shop's price digits
-        double points = 0; // "integral": the points this sale earns the member
-    };
     // The bill's coupon list (BillCoupons), kept in chosenCoupons.
     QList<ChosenCoupon> billCoupons() const override { return order.chosenCoupons; }
     void setBillCoupons(const QList<ChosenCoupon> &listed) override
     {
         order.chosenCoupons = listed;
     }
-    // The figures the checkout is handed (sale_figures.cpp): the amount due as last shown,
+    // The figures the checkout is handed (sale_figures.cpp): the order's amount due,
     // the member's balance as the panel shows it.
     UnitPrice amountDue() const;
     Money memberBalance() const; // never below 0
@@ -370,28 +364,18 @@ private:
     Ui::Sale *ui = nullptr;
 
     // ---- the sale and what the screen keeps beside it (the suites reach this state and
-    // the flags below through SaleProbe). The lines' state (saleRowCount, the member's
-    // rate, the bill discount, the full reduction, the coupon and gift ids) is the sale
-    // order's: the pricing works on it in place.
-    SaleOrder order;
+    // the flags below through SaleProbe). The sale and its save are the controller's; the
+    // lines' state (saleRowCount, the member's rate, the bill discount, the full
+    // reduction, the coupon and gift ids) is its order's: the pricing works on it in place.
+    SaleController *controller;
+    SaleOrder &order;
     TableModelFactory *tableModelFactory = nullptr;
     QPointer<SaleTableModel> saleLines; // the table's model, a view of the bill
     int balanceType = 1;                // 1 balance ("余额"), 2 arrears ("欠款")
-    ShownFigures shown;
     // The bill discount input's text as last taken: an unsure save puts it back.
     QString discountInput;
     Money shownBalance; // the member's balance as the panel last showed it, below 0 for an arrears
     bool noCodeAllowDiscount = true;
-    UnitPrice fractionAmt; // rounding of the last settled bill, exactly
-    // The id the bill's record carries to the server, made at its first settlement and
-    // kept while the same goods are settled again, so that a save sent twice is stored
-    // once; a stored sale, a cleared bill and other goods get a new one.
-    QString tillBillId;
-    QString tillBillGoods; // SaleBill::sameSaleKey of the record sent under tillBillId
-    // The last save went out and its outcome is unknown (no answer, or one that is not
-    // the server's): the sale may be stored. Until settling again tells, the bill stays
-    // as it was sent, under the same tillBillId.
-    bool saveUnsure = false;
 
     // ---- flags and small state
     bool isResetPending = false;     // the server announced a reset of the account

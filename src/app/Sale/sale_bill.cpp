@@ -7,6 +7,7 @@
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
+#include "Sale/salecontroller.h"
 #include "Sale/saletablemodel.h"
 
 #include "Checkout/checkout.h"
@@ -24,10 +25,8 @@
 #include "CouponOnline.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
-#include "OrderJournal.h"
 #include "Session.h"
 #include "StringUtil.h"
-#include "api/SaleApi.h"
 #include "api/salerecords.h"
 #include "settings/shopsettings.h"
 
@@ -42,8 +41,6 @@
 #include <functional>
 
 namespace {
-
-const QString UnsureSaveText = QStringLiteral("网络异常，销售可能已保存，再次结算不会重复保存");
 
 QString compact(const QJsonObject &o)
 {
@@ -66,36 +63,7 @@ SaleBill::Record Sale::getNeedSaveData()
     // An empty or zero rate is no discount, and the input says so.
     if (order.billDiscountType == 0 && order.discount().rate().basisPoints() == 0)
         ui->discountRateOrAmt->setText(QStringLiteral("100"));
-    order.pointRule = ShopSettings::current().pointRule();
-
-    const UserLoginInfo &user = Session::current().login();
-    SaleBill::Screen s;
-    s.total = shown.total;
-    s.points = shown.points;
-    s.receivable = shown.due;
-    s.billDiscountType = order.billDiscountType;
-    if (order.billDiscountType == 0)
-        s.discountRate = order.discount().rate();
-    else
-        s.discountAmount = order.discount().amount();
-    s.fullReduAmt = order.fullReduAmt;
-    s.pointRule = order.pointRule;
-    s.clientId = order.clientId;
-    s.clientName = order.member.caption();
-    s.contactId = user.getContactId();
-    s.sobId = user.getSobId();
-    s.userId = user.getUserId();
-    s.deviceId = user.getDeviceId();
-
-    SaleBill::Balance balance;
-    SaleBill::Record bill = SaleBill::build(&order.bill(), order.saleRowCount, s, &balance);
-    if (balance.line >= 0)
-        qDebug().noquote() << "distributObj"
-                           << compact(QJsonObject{
-                                  {QStringLiteral("line"),
-                                   SaleRecords::line(bill.lines.at(balance.line))},
-                                  {QStringLiteral("remainder"), balance.remainder.yuan()}});
-    return bill;
+    return controller->record();
 }
 
 void Sale::saveBill(const CheckoutRules::Settlement &result)
@@ -103,65 +71,35 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
     qDebug().noquote() << "保存单据，执行打印" << CheckoutRules::payTypeDigits(result.tenders)
                        << result.due.text() << result.received.text() << result.change.text();
 
-    SaleBill::Record sale;
-    QJsonObject saved; // the reply's Data: SaleId, SaleNo, CreateDate
-    {
-        // The exact rounding: 0.005 at three price digits is no whole fen.
-        fractionAmt = result.fraction;
-        const double rule = ShopSettings::current().pointRule();
-        if (rule != order.pointRule) {
-            order.pointRule = rule;
-            calBillPoints();
-        }
-
-        sale = getNeedSaveData();
-        if (sale.lines.isEmpty())
-            return;
-        // What was collected is what the record says is due (before the checkout's
-        // rounding): a settlement of another amount is never saved.
-        if (!SaleBill::settlementMatches(sale, result)) {
-            qWarning().noquote() << "结算金额与单据不符" << result.due.text()
-                                 << result.fraction.text(3);
-            Common::banner(3, QStringLiteral("结算金额与单据不符，请重新结算"), this);
-            ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        SaleBill::settle(&sale, result);
-        sale.productCount = shown.count;
-        sale.fullReduAmt = order.fullReduAmt;
-        // A bill whose last save may be stored goes again under the same id, whatever
-        // the settlement: the server answers a repeat with the first result. Otherwise
-        // goods changed since a refused save make another sale.
-        if (!saveUnsure)
-            SavedBill::tillBillIdFor(tillBillId, tillBillGoods, SaleBill::sameSaleKey(sale));
-        sale.tillBillId = tillBillId;
-        // The online order that paid it is kept until this save's outcome is known.
-        if (checkoutWin)
-            OrderJournal::useFor(checkoutWin->paidOrder(), tillBillId);
-
-        // The bill is still open until the server has it: a refused save leaves it as
-        // it was, ready to settle again.
-        const ServerReply reply = SaleApi::add(sale);
-        if (!reply.ok) {
-            // Sent without an answer, or answered with something that is not the
-            // server's, the sale may be stored already: the bill stays as it was sent
-            // until it is settled again. Only a refusal that names this bill's id proves
-            // it unstored; the session's, a right's or the connection's proves nothing.
-            saveUnsure = reply.leavesUnsure(saveUnsure, tillBillId);
-            if (checkoutWin)
-                checkoutWin->setSaleMayBeStored(saveUnsure);
-            QString message = reply.outcomeUnknown() ? UnsureSaveText : reply.message;
-            if (message.isEmpty())
-                message = QStringLiteral("保存销售单失败");
-            Common::banner(3, message, this);
-            ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-            qWarning().noquote() << "新增销售单失败" << reply.status << reply.message;
-            return;
-        }
-        saved = reply.dataObject();
-        saveUnsure = false;
-        tillBillId.clear(); // stored: whatever is settled next is another sale
+    // The bill is still open until the server has it: a refused save leaves it as it was,
+    // ready to settle again.
+    const double rule = ShopSettings::current().pointRule();
+    if (rule != order.pointRule) {
+        order.pointRule = rule;
+        calBillPoints();
     }
+    SaleBill::Record bill = getNeedSaveData();
+    bill.productCount = order.count();
+    const SaleController::SaveOutcome outcome =
+        controller->save(bill, result, checkoutWin ? checkoutWin->paidOrder() : QString());
+    switch (outcome.kind) {
+    case SaleController::SaveOutcome::NoLines:
+        return;
+    case SaleController::SaveOutcome::Mismatch:
+        Common::banner(3, outcome.message, this);
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+        return;
+    case SaleController::SaveOutcome::Refused:
+        if (checkoutWin)
+            checkoutWin->setSaleMayBeStored(controller->saveUnsure());
+        Common::banner(3, outcome.message, this);
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+        return;
+    case SaleController::SaveOutcome::Stored:
+        break;
+    }
+    const SaleBill::Record &sale = outcome.record;
+    const SaleRecords::Stored &stored = outcome.stored;
 
     // From here on the sale is saved. A step that fails is reported as what it is; the
     // sale is never reported as failed and the bill never stays for a second settlement.
@@ -169,32 +107,7 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
         SavedBill::afterSave(QStringLiteral("销售已保存"), what, this, step);
     };
 
-    order.activityPriceMap.clear();
-    order.giftLineMap.clear();
-    order.couponActivityIds.clear();
-    order.couponEffectIds.clear();
-    order.giftActivityIds.clear();
-
-    const double points = shown.points;
-    const double pointsAfter = order.member.totalPoints + points;
-    const Money remainPre = result.remainingStoredValue;
-    // With change given the settlement's arrears are negative: a receipt and a message
-    // show no arrears then, never a negative debt.
-    const Money arrears = qMax(Money(), result.remainingArrears);
-    QJsonObject receipt = SaleRecords::request(sale);
-    receipt.insert(QStringLiteral("TotalPoints"), points);
-    receipt.insert(QStringLiteral("AllIntegral"), pointsAfter);
-    receipt.insert(QStringLiteral("ClientCode"), order.member.code);
-    receipt.insert(QStringLiteral("SaleNo"), Json::text(saved, QStringLiteral("SaleNo")));
-    receipt.insert(QStringLiteral("CreateDate"), Json::text(saved, QStringLiteral("CreateDate")));
-    if (remainPre > Money())
-        receipt.insert(QStringLiteral("ClientBalance"), remainPre.yuan());
-    else
-        receipt.insert(QStringLiteral("ClientBalance"), 0);
-    if (remainPre > Money())
-        receipt.insert(QStringLiteral("ClientArrears"), 0);
-    else
-        receipt.insert(QStringLiteral("ClientArrears"), arrears.yuan());
+    const QJsonObject receipt = SaleRecords::receipt(sale, stored);
 
     // The coupons chosen at checkout are used only now that the sale is stored.
     afterSave(QStringLiteral("活动券核销"), [this, &result] {
@@ -216,40 +129,13 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
     });
 
     afterSave(QStringLiteral("消息推送"), [&] {
-        const auto send = &AddClient::sendMsgToServer;
-        const UserLoginInfo &user = Session::current().login();
-        const Money faReceAmt = result.due;
-        if (order.member.wechat) {
+        const QJsonObject wechat = SaleRecords::pushMessage(sale, stored);
+        if (!wechat.isEmpty()) {
             qDebug() << "send wechat message";
-            send(ActionURL::PUSHMESSAGE_ACTION,
-                 QJsonObject{
-                     {QStringLiteral("Type"), 1},
-                     {QStringLiteral("BusinessId"), Json::text(saved, QStringLiteral("SaleId"))},
-                     {QStringLiteral("BusinessNo"), Json::text(saved, QStringLiteral("SaleNo"))},
-                     {QStringLiteral("ClientId"), order.clientId},
-                     {QStringLiteral("TotalPoints"), points},
-                     {QStringLiteral("Amt"), faReceAmt.yuan()},
-                     {QStringLiteral("GivingAmt"), 0},
-                     {QStringLiteral("RemainAmt"), receipt.value(QStringLiteral("ClientBalance"))},
-                     {QStringLiteral("RemainArrears"),
-                      receipt.value(QStringLiteral("ClientArrears"))},
-                     {QStringLiteral("RemainTotalPoints"), pointsAfter}});
+            AddClient::sendMsgToServer(ActionURL::PUSHMESSAGE_ACTION, wechat);
         }
-        send(ActionURL::SMSPUSHMESSAGE_ACTION,
-             QJsonObject{
-                 {QStringLiteral("Type"), 3},
-                 {QStringLiteral("BusiDate"), Json::text(saved, QStringLiteral("CreateDate"))
-                                                  .replace(QLatin1Char('T'), QLatin1Char(' '))},
-                 {QStringLiteral("ContactId"), user.getContactId()},
-                 {QStringLiteral("SOBId"), user.getSobId()},
-                 {QStringLiteral("ClientId"), order.clientId},
-                 {QStringLiteral("UserId"), user.getUserId()},
-                 {QStringLiteral("Points"), points},
-                 {QStringLiteral("TotalPoints"), pointsAfter},
-                 {QStringLiteral("Amt"), faReceAmt.yuan()},
-                 {QStringLiteral("GivingAmt"), 0},
-                 {QStringLiteral("Balance"), receipt.value(QStringLiteral("ClientBalance"))},
-                 {QStringLiteral("ReturnCount"), 0}});
+        AddClient::sendMsgToServer(ActionURL::SMSPUSHMESSAGE_ACTION,
+                                   SaleRecords::smsPushMessage(sale, stored));
     });
 
     afterSave(QStringLiteral("清空单据"), [this] { clearSaleBill(); });
@@ -262,15 +148,11 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
             coupons.append(CouponJob::of(c, printSet));
         Print *p = printer();
         if (!printSet.isEmpty() && result.print) {
-            receipt.insert(
-                QStringLiteral("isOpenClientPayVal"),
+            QJsonArray jobs{SaleRecords::receiptJob(
+                receipt, printSet,
                 ShopSettings::current().isChain()
                     ? 0
-                    : ShopSettings::current().configInt(QStringLiteral("IsMemberStore")));
-            receipt.insert(QStringLiteral("IsFraction"), 1);
-            receipt.insert(QStringLiteral("PrintSet"), printSet);
-            receipt.insert(QStringLiteral("BillType"), 1);
-            QJsonArray jobs{receipt};
+                    : ShopSettings::current().configInt(QStringLiteral("IsMemberStore")))};
             for (const QJsonValue &c : coupons)
                 jobs.append(c);
             p->setPrintMode(1);
@@ -291,10 +173,7 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
 
     ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
     ui->lblfcrshow->hide();
-    order.fullReduFullAmt = Money();
-    order.fullReduDisAmt = Money();
-    order.fullReduAmt = Money();
-    order.fullReduDisType = 0;
+    controller->endFullReduction();
 
     afterSave(QStringLiteral("退出会员"), [this] {
         on_scanClient_textEdited(QString());
@@ -337,7 +216,7 @@ void Sale::showWaitingSave(const QString &notice)
 
 bool Sale::refuseWhileSaveUnsure()
 {
-    if (!saveUnsure)
+    if (!controller->saveUnsure())
         return false;
     Common::banner(2, SavedBill::unsureLockText(), this);
     return true;
@@ -345,7 +224,7 @@ bool Sale::refuseWhileSaveUnsure()
 
 void Sale::clearSaleBill()
 {
-    tillBillId.clear();
+    controller->forgetSaveId();
     makeInfo(4, QJsonObject());
     order.chosenCoupons.clear();
     ui->discountRateOrAmt->clear();

@@ -115,8 +115,8 @@ DisplayMessage::BillScreen Sale::makeBillScreen() const
     screen.rowCount = order.saleRowCount;
     screen.clientName = order.member.caption();
     screen.clientCode = order.member.code;
-    screen.amountDue = shown.due.roundedTo(ShopSettings::current().priceDigits());
-    screen.itemCount = shown.count.roundedTo(ShopSettings::current().countPlaces());
+    screen.amountDue = order.due().roundedTo(ShopSettings::current().priceDigits());
+    screen.itemCount = order.count().roundedTo(ShopSettings::current().countPlaces());
     return screen;
 }
 

@@ -6,6 +6,7 @@
 #include "Lines/saleeditproduct.h"
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
+#include "Sale/salecontroller.h"
 #include "sale/salepricing.h"
 
 #include "Widgets/tablemodelfactory.h"
@@ -143,7 +144,7 @@ void Sale::removeSelectedRow(QString row)
     showPricingOutcome(out);
 
     if (out.billEmptied) {
-        tillBillId.clear(); // the next goods make a new bill
+        controller->forgetSaveId(); // the next goods make a new bill
         ui->discountRateOrAmt->clear();
         ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
         ui->lblfcrshow->hide();
@@ -166,6 +167,6 @@ void Sale::on_deleteSelectBtn_clicked()
     const int row = ui->selectedProduct->currentIndex().row();
     if (row >= 0 && row < order.saleRowCount && !order.bill().line(row).productId.isEmpty())
         removeSelectedRow(QString::number(row));
-    if (shown.count.isZero())
+    if (order.count().isZero())
         order.chosenCoupons.clear();
 }

@@ -13,7 +13,7 @@
 
 UnitPrice Sale::amountDue() const
 {
-    return shown.due;
+    return order.due();
 }
 
 Money Sale::memberBalance() const
@@ -41,7 +41,7 @@ CheckoutHandoff::SaleScreenState Sale::handoffState() const
     s.bill = lineModel() ? &order.bill() : nullptr;
     s.saleRowCount = order.saleRowCount;
     s.noCodeProductId = order.noCodeProductId;
-    s.total = shown.total;
+    s.total = order.total();
     s.fullReduAmt = order.fullReduAmt;
     // What the cashier typed as the bill's discount, read where it was typed.
     s.discount = order.discount();

@@ -6,6 +6,7 @@
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
+#include "Sale/salecontroller.h"
 #include "Sale/saletablemodel.h"
 #include "clock.h"
 
@@ -108,18 +109,7 @@ bool Sale::queryProductIsAllowDisocunt(const QJsonObject &line)
 
 bool Sale::fetchPromotion(SalePricing::Product &product)
 {
-    const ServerReply reply = ProductApi::promotion(product.line, order.clientId);
-    if (!reply.ok) {
-        Common::banner(3, reply.message, this);
-        qWarning().noquote() << "查询商品折扣失败，原因：" + reply.message;
-        product.promotionUnanswered = true;
-        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    const QJsonArray list = reply.dataObject().value(QStringLiteral("ProductList")).toArray();
-    const QJsonObject first = list.isEmpty() ? QJsonObject() : list.first().toObject();
-    product.promotion = ProductRecords::promotion(first);
-    return true;
+    return controller->fetchPromotion(product);
 }
 
 // ---- the barcode field
@@ -300,10 +290,7 @@ QAbstractItemModel *Sale::tableModel() const
 
 SalePricing::SaleState &Sale::pricingState()
 {
-    order.countPlaces = ShopSettings::current().countPlaces();
-    order.priceDigits = ShopSettings::current().priceDigits();
-    order.manyStores = ShopSettings::current().isChain();
-    return order;
+    return controller->pricingState();
 }
 
 void Sale::confirmSelectProduct(QJsonObject product)
@@ -323,12 +310,7 @@ void Sale::confirmSelectProduct(QJsonObject product)
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // Whether stock may go negative is read afresh: the shop may have changed it.
-    order.isAllowNegativeInventory =
-        ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
-    const SalePricing::Outcome outcome =
-        SalePricing::addProduct(order.bill(), order, ProductRecords::product(product),
-                                [this](SalePricing::Product &p) { return fetchPromotion(p); });
+    const SalePricing::Outcome outcome = controller->addProduct(ProductRecords::product(product));
     showPricingOutcome(outcome);
     if (outcome.applied) {
         if (!ui->deleteSelectBtn->isEnabled())
@@ -464,13 +446,13 @@ void Sale::discountChange(QString text)
     }
     // The bill discount the pricing reads, from this change on.
     discountInput = text;
-    order.billDiscount = typed;
     SaleTableModel *model = lineModel();
-    if (!model)
+    if (!model) {
+        order.billDiscount = typed;
         return;
+    }
     qDebug().noquote() << "into 折扣改变时的处理" << text;
-    const SalePricing::Outcome outcome =
-        SalePricing::discountChange(order.bill(), pricingState(), typed);
+    const SalePricing::Outcome outcome = controller->setBillDiscount(typed);
     for (const SalePricing::Notice &n : outcome.notices)
         Common::banner(n.severity, n.text, this);
     if (!outcome.notices.isEmpty())
@@ -490,7 +472,7 @@ void Sale::calBillPoints()
 void Sale::showBillPoints(std::optional<double> points)
 {
     // Whole points, half away from zero, every digit; a zero has no sign.
-    shown.points = points ? std::round(*points) + 0.0 : 0.0;
+    controller->setPointsEarned(points ? std::round(*points) + 0.0 : 0.0);
     ui->integral->setText(points ? Common::formatNumberByDigit(*points, 0) : QString());
 }
 
@@ -534,11 +516,6 @@ void Sale::slot_amtchange()
 
 void Sale::showTotals(const SalePricing::BillTotals &totals)
 {
-    // Kept before anything is shown: a change of the amount due tells the display, which
-    // reads them.
-    shown.total = totals.total;
-    shown.count = totals.count;
-    shown.due = totals.due;
     ui->totalAmt->setText(totals.total.text());
     ui->totalCount->setText(totals.count.text(order.countPlaces));
     ui->fareceAmt->setText(totals.due.text(order.priceDigits));

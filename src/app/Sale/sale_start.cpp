@@ -4,6 +4,7 @@
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
+#include "Sale/salecontroller.h"
 #include "Sale/saletablemodel.h"
 #include "systemdatabase.h"
 
@@ -46,10 +47,17 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
 
-Sale::Sale(QWidget *parent) : QWidget(parent), ui(new Ui::Sale)
+Sale::Sale(QWidget *parent)
+    : QWidget(parent), ui(new Ui::Sale), controller(new SaleController(this)),
+      order(controller->order())
 {
     ui->setupUi(this);
     connectForm();
+    // A promotion the server did not give is told where the cashier scans.
+    connect(controller, &SaleController::promotionRefused, this, [this](const QString &message) {
+        Common::banner(3, message, this);
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+    });
     setAttribute(Qt::WA_StyledBackground);
     // The rounded panels under the barcode field and the amount due, both new at every
     // scan.

@@ -1,5 +1,7 @@
 #include "api/salerecords.h"
 
+#include "JsonRead.h"
+
 #include <QJsonArray>
 
 namespace SaleRecords {
@@ -87,6 +89,85 @@ QJsonObject heldRequest(const SaleBill::Record &r)
     }
     bill.insert(QStringLiteral("ProductList"), lines);
     return bill;
+}
+
+namespace {
+
+// With stored value left the receipt shows it and no arrears; otherwise the arrears. Both
+// go as they always went: a whole 0 where there is nothing.
+QJsonValue balanceOf(const Stored &s)
+{
+    return s.remainingStoredValue > Money() ? QJsonValue(s.remainingStoredValue.yuan())
+                                            : QJsonValue(0);
+}
+
+QJsonValue arrearsOf(const Stored &s)
+{
+    return s.remainingStoredValue > Money() ? QJsonValue(0) : QJsonValue(s.arrears.yuan());
+}
+
+} // namespace
+
+void readSaved(const QJsonObject &data, Stored *stored)
+{
+    stored->saleId = Json::text(data, QStringLiteral("SaleId"));
+    stored->saleNo = Json::text(data, QStringLiteral("SaleNo"));
+    stored->createDate = Json::text(data, QStringLiteral("CreateDate"));
+}
+
+QJsonObject receipt(const SaleBill::Record &record, const Stored &s)
+{
+    QJsonObject r = request(record);
+    r.insert(QStringLiteral("TotalPoints"), s.points);
+    r.insert(QStringLiteral("AllIntegral"), s.pointsAfter);
+    r.insert(QStringLiteral("ClientCode"), s.clientCode);
+    r.insert(QStringLiteral("SaleNo"), s.saleNo);
+    r.insert(QStringLiteral("CreateDate"), s.createDate);
+    r.insert(QStringLiteral("ClientBalance"), balanceOf(s));
+    r.insert(QStringLiteral("ClientArrears"), arrearsOf(s));
+    return r;
+}
+
+QJsonObject receiptJob(QJsonObject receipt, const QJsonObject &printSet, int isOpenClientPayVal)
+{
+    receipt.insert(QStringLiteral("isOpenClientPayVal"), isOpenClientPayVal);
+    receipt.insert(QStringLiteral("IsFraction"), 1);
+    receipt.insert(QStringLiteral("PrintSet"), printSet);
+    receipt.insert(QStringLiteral("BillType"), 1);
+    return receipt;
+}
+
+QJsonObject pushMessage(const SaleBill::Record &record, const Stored &s)
+{
+    if (!s.wechat)
+        return QJsonObject();
+    return QJsonObject{{QStringLiteral("Type"), 1},
+                       {QStringLiteral("BusinessId"), s.saleId},
+                       {QStringLiteral("BusinessNo"), s.saleNo},
+                       {QStringLiteral("ClientId"), record.clientId},
+                       {QStringLiteral("TotalPoints"), s.points},
+                       {QStringLiteral("Amt"), s.due.yuan()},
+                       {QStringLiteral("GivingAmt"), 0},
+                       {QStringLiteral("RemainAmt"), balanceOf(s)},
+                       {QStringLiteral("RemainArrears"), arrearsOf(s)},
+                       {QStringLiteral("RemainTotalPoints"), s.pointsAfter}};
+}
+
+QJsonObject smsPushMessage(const SaleBill::Record &record, const Stored &s)
+{
+    return QJsonObject{{QStringLiteral("Type"), 3},
+                       {QStringLiteral("BusiDate"),
+                        QString(s.createDate).replace(QLatin1Char('T'), QLatin1Char(' '))},
+                       {QStringLiteral("ContactId"), record.contactId},
+                       {QStringLiteral("SOBId"), record.sobId},
+                       {QStringLiteral("ClientId"), record.clientId},
+                       {QStringLiteral("UserId"), record.userId},
+                       {QStringLiteral("Points"), s.points},
+                       {QStringLiteral("TotalPoints"), s.pointsAfter},
+                       {QStringLiteral("Amt"), s.due.yuan()},
+                       {QStringLiteral("GivingAmt"), 0},
+                       {QStringLiteral("Balance"), balanceOf(s)},
+                       {QStringLiteral("ReturnCount"), 0}};
 }
 
 } // namespace SaleRecords

@@ -21,4 +21,32 @@ QJsonObject heldRequest(const SaleBill::Record &record);
 // One of its lines (an element of ProductList).
 QJsonObject line(const SaleBill::Line &line);
 
+// What a stored sale's receipt and messages tell beside its record: the server's number
+// and date for it, the points, and what the member has left.
+struct Stored
+{
+    QString saleId, saleNo, createDate; // the server's answer (its Data)
+    QString clientCode;
+    double points = 0;      // the points this sale earned
+    double pointsAfter = 0; // the member's points with them
+    Money remainingStoredValue;
+    Money arrears;       // what the member owes after the sale; never below 0
+    Money due;           // the amount due the sale was settled at
+    bool wechat = false; // the member follows the shop's WeChat account
+};
+// The server's answer to a stored sale, read into `stored`.
+void readSaved(const QJsonObject &data, Stored *stored);
+
+// The receipt's body: the record with the stored sale's number, date, points and what the
+// member has left.
+QJsonObject receipt(const SaleBill::Record &record, const Stored &stored);
+// The receipt as a print job: the body with the print settings and the shop's stored-value
+// switch (`isOpenClientPayVal`).
+QJsonObject receiptJob(QJsonObject receipt, const QJsonObject &printSet, int isOpenClientPayVal);
+// The message to the member's WeChat ("Common/PushMessage"); none when the member does
+// not follow the shop.
+QJsonObject pushMessage(const SaleBill::Record &record, const Stored &stored);
+// The text message of the sale ("Common/SmsPushMessage").
+QJsonObject smsPushMessage(const SaleBill::Record &record, const Stored &stored);
+
 } // namespace SaleRecords

@@ -1,0 +1,114 @@
+#pragma once
+
+// The sale being rung up, without a window: the order (its bill, member, reductions and
+// coupons) and its save. The sale screen keeps the form, the focus, the keys and the
+// prompts; what becomes of the sale lives here, so that a suite can ring and save a sale
+// with no screen at all.
+//
+// The save is the one part of a sale that outlives a failure: its save-once id is made at
+// the first settlement and kept while the same goods are settled again, and while the
+// outcome of the last send is unknown the bill is locked as it was sent. Only a stored
+// sale, a cleared bill or other goods give the next settlement a new id.
+
+#include "api/salerecords.h"
+#include "checkout/settlement.h"
+#include "money.h"
+#include "sale/salebill.h"
+#include "sale/saleorder.h"
+
+#include <QObject>
+#include <QString>
+
+class SaleController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SaleController(QObject *parent = nullptr);
+
+    SaleOrder &order() { return m_order; }
+    const SaleOrder &order() const { return m_order; }
+
+    // ---- ringing the sale up
+
+    // The order as the pricing takes it, with the shop's formats and edition as they are
+    // now (a login or a sync of the settings changes them).
+    SalePricing::SaleState &pricingState();
+    // Completes a product's promotion from the server; false when it refused or did not
+    // answer (promotionRefused tells why).
+    bool fetchPromotion(SalePricing::Product &product);
+    // Adds the product (or raises its line) at what its promotion gives, with whether
+    // stock may go negative read afresh: the shop may have changed it.
+    SalePricing::Outcome addProduct(const SalePricing::Product &product);
+    // The bill discount the cashier typed, in the order's mode, over the bill.
+    SalePricing::Outcome setBillDiscount(const BillDiscount &typed);
+    // The points the sale earns the member as the screen shows them (a held bill brings
+    // its own); 0 when none are shown.
+    double pointsEarned() const { return m_pointsEarned; }
+    void setPointsEarned(double points) { m_pointsEarned = points; }
+
+    // The sale's record as the server takes it: the lines with their shares of the
+    // reductions, the order's figures, the member and the session; the point rule is read
+    // afresh.
+    SaleBill::Record record();
+
+    // ---- the save
+
+    // What a settlement of the bill came to.
+    struct SaveOutcome
+    {
+        enum Kind
+        {
+            NoLines,  // nothing to save
+            Mismatch, // the settlement is not of the amount the record carries
+            Refused,  // not stored (or not known to be): the bill stays to settle again
+            Stored
+        };
+        Kind kind = NoLines;
+        // Refused: what the cashier is told.
+        QString message;
+        // The record as it was sent, settled.
+        SaleBill::Record record;
+        // Stored: what the receipt and the messages tell beside the record.
+        SaleRecords::Stored stored;
+    };
+
+    // Settles `record` (the bill as the screen shows it) with `result` and posts it under
+    // the bill's save-once id; `paidOrder` is the online order that paid it, if any,
+    // kept until the outcome is known. A stored sale forgets the id; a send whose outcome
+    // is unknown leaves the bill unsure.
+    SaveOutcome save(SaleBill::Record record, const CheckoutRules::Settlement &result,
+                     const QString &paidOrder);
+
+    // The last send of this bill may be stored: the goods, member and amounts stay as sent
+    // until an answer about its id settles it.
+    bool saveUnsure() const { return m_saveUnsure; }
+    // The id the bill's record carries, empty until its first settlement.
+    QString tillBillId() const { return m_tillBillId; }
+    // The bill was emptied or its goods changed after a refused save: whatever is settled
+    // next is another sale.
+    void forgetSaveId() { m_tillBillId.clear(); }
+    // The whole-bill full reduction of a stored sale is over.
+    void endFullReduction();
+    // The rounding of the last settlement, exactly (0.005 at three price digits).
+    UnitPrice lastFraction() const { return m_lastFraction; }
+
+    // What the cashier is told when a save's outcome is unknown.
+    static QString unsureSaveText();
+
+signals:
+    void saveUnsureChanged(bool unsure);
+    // The server refused a product's promotion or did not answer; the product is not
+    // added.
+    void promotionRefused(const QString &message);
+
+private:
+    void setSaveUnsure(bool unsure);
+
+    SaleOrder m_order;
+    QString m_tillBillId;
+    QString m_tillBillGoods; // SaleBill::sameSaleKey of the record sent under m_tillBillId
+    bool m_saveUnsure = false;
+    UnitPrice m_lastFraction;
+    double m_pointsEarned = 0;
+};
