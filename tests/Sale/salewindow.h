@@ -12,6 +12,7 @@
 #include "HttpClient.h"
 #include "Print/print.h"
 #include "Sale/sale.h"
+#include "Sale/salecontroller.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
 #include "SysDataDBHelper.h"
@@ -54,9 +55,9 @@ struct SaleProbe
     static bool &isMemberStoreMode(SaleRef s) { return s->isMemberStoreMode; }
     static bool &isOtherScreenShown(SaleRef s) { return s->isOtherScreenShown; }
     static bool &isDisplayInStep(SaleRef s) { return s->isDisplayInStep; }
-    static bool &hasHeldBill(SaleRef s) { return s->hasHeldBill; }
-    static QString &heldSaleId(SaleRef s) { return s->heldSaleId; }
-    static bool &isSwapQuDan(SaleRef s) { return s->isSwapQuDan; }
+    static bool hasHeldBill(SaleRef s) { return s->saleController().hasHeldBill(); }
+    static QString heldSaleId(SaleRef s) { return s->saleController().heldSaleId(); }
+    static bool isSwapQuDan(SaleRef s) { return s->saleController().isSwapping(); }
     static bool &isLockScreen(SaleRef s) { return s->isLockScreen; }
     static bool &isShortCutsFormOpen(SaleRef s) { return s->isShortCutsFormOpen; }
     static int &editSelectMode(SaleRef s) { return s->editSelectMode; }

@@ -11,6 +11,7 @@
 #include "sale/billdiscount.h"
 
 #include "HttpClient.h"
+#include "JsonRead.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -48,6 +49,7 @@ private slots:
     void unsureSaveGoesAgainUnderItsId();
     void refusalNamingTheBillEndsTheUnsureSave();
     void clearedBillIsAnotherSale();
+    void holdsAndGivesBackTheBill();
 
 private:
     // The product the back office finds under `barcode`, added to the controller's bill.
@@ -232,6 +234,38 @@ void TestSaleController::clearedBillIsAnotherSale()
     const QList<QJsonObject> sent = sentSales();
     QCOMPARE(sent.size(), 2);
     QVERIFY(sent.last().value(QStringLiteral("TillBillId")).toString() != first);
+}
+
+void TestSaleController::holdsAndGivesBackTheBill()
+{
+    SaleController c;
+    QVERIFY(!c.hasHeldBill());
+    ringTheBill(c);
+    const ServerReply held = c.hold(c.record());
+    QVERIFY2(held.ok, qPrintable(held.message));
+    QVERIFY(c.hasHeldBill());
+    QVERIFY(!c.heldSaleId().isEmpty());
+    QVERIFY(!c.heldBillKeptHere());
+
+    // Another controller of the same user (a restarted till) knows of it.
+    SaleController restarted;
+    QVERIFY(restarted.restoreHeldBill());
+    QCOMPARE(restarted.heldSaleId(), c.heldSaleId());
+
+    // Given out: the two lines of 24.80 as they were held.
+    const QJsonObject reply = c.fetchHeldBill();
+    QVERIFY(Json::succeeded(reply));
+    const QJsonArray lines = reply.value(QStringLiteral("Data"))
+                                 .toObject()
+                                 .value(QStringLiteral("SaleDetails"))
+                                 .toArray();
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0).toObject().value(QStringLiteral("SaleCount")).toDouble(), 2.0);
+    QCOMPARE(lines.at(1).toObject().value(QStringLiteral("SaleAmt")).toDouble(), 12.8);
+    c.heldBillRetrieved();
+    QVERIFY(!c.hasHeldBill());
+    SaleController later;
+    QVERIFY(!later.restoreHeldBill());
 }
 
 QTEST_MAIN(TestSaleController)

@@ -203,20 +203,12 @@ public:
 
     // ---- held bill
     QJsonObject quDanQueryData();
-    void hangupTicketList();
     void restoreTicketList();
     // Holds the bill on screen (line checks, then the server); false when refused.
     bool holdCurrentBill();
     // Builds the bill from a retrieve reply with the coupons given (a swap's set-aside
     // coupons) or, when `tickets` is null, with those of the coupon rows.
     void fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tickets);
-    QList<ChosenCoupon> takeTicketRows();
-    void storeTicketRows(const QList<ChosenCoupon> &tickets);
-    // A held bill taken from the server while the swap could not hold the bill on screen
-    // goes back to the server, or stays here for the next retrieval.
-    void putBackHeldBill(const QJsonObject &reply);
-    // The held bill's id kept for the user across restarts.
-    void rememberHeldBill(const QString &saleId);
     void restoreHeldBillMark();
 
     // ---- keys, windows of the function buttons
@@ -383,9 +375,6 @@ private:
     bool hasMultiScreen = false;     // a second screen was there when the window was built
     bool isOtherScreenShown = false; // the customer-display window exists
     bool isDisplayInStep = false;    // customer-display messages may be sent
-    bool hasHeldBill = false;
-    QString heldSaleId; // the held bill's id on the server, which taking it back names
-    bool isSwapQuDan = false;
     bool isLockScreen = false;
     bool isShortCutsFormOpen = false;
     int editSelectMode = 0; // field the line editor selects first
@@ -396,7 +385,6 @@ private:
     bool isShiftStarting = false;      // the shift start waits for the server
     bool isQueryingNoticeTip = false;  // re-entry guard of timerDown
     QString noticeLastDateTime;        // "LastDateTime" of the goods-notice tip query
-    QJsonObject heldBillReply;
 
     // ---- owned objects and windows
     NumberKeyboard *numberKeyboard = nullptr;

@@ -8,6 +8,7 @@
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
+#include "Sale/salecontroller.h"
 
 #include "sale/salebill.h"
 
@@ -32,32 +33,10 @@
 
 namespace {
 
-const QString kTicketRow = QStringLiteral("TicketList");
-const QString kHeldBillRow = QStringLiteral("HangUpSaleId");
-const QString kHeldBillCopyRow = QStringLiteral("HangUpSaleBill");
-
 // Points as the member panel shows them: whole points, every digit.
 QString pointsText(double points)
 {
     return Common::formatNumberByDigit(points, 0);
-}
-
-QString userId()
-{
-    return Session::current().login().getUserId();
-}
-
-// A held bill that the server gave out and could not take back stays on the till, in
-// memory and in a row, until a retrieval takes it; an empty reply forgets it.
-void keepHeldBill(SysDataDBHelper &db, QJsonObject &kept, const QJsonObject &reply)
-{
-    kept = reply;
-    db.exeSQL(QStringLiteral("delete from z_ProductState where ID = ? and name = ?"),
-              {userId(), kHeldBillCopyRow});
-    if (!reply.isEmpty())
-        db.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
-                                 "values (?, ?, 1, ?)"),
-                  {userId(), kHeldBillCopyRow, StringUtil::QJsonToQString(reply)});
 }
 
 } // namespace
@@ -77,7 +56,7 @@ void Sale::on_guaDan_clicked()
             linesPass = checkLineData(row);
         if (linesPass) {
             const int answer =
-                hasHeldBill
+                controller->hasHeldBill()
                     ? Common::confirm(QStringLiteral("您现在有一挂单未处理，再次挂单会将上一挂单"
                                                      "删除。是否继续挂单？"),
                                       QStringLiteral("确定"), QStringLiteral("取消"), this)
@@ -110,104 +89,37 @@ bool Sale::holdCurrentBill()
         Common::banner(2, QStringLiteral("请选择商品"), this);
         return false;
     }
-    const ServerReply r = SaleApi::hold(request);
+    const ServerReply r = controller->hold(request);
     if (!r.transport) {
         Common::banner(3, r.message, this);
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    const QJsonObject &reply = r.raw;
     if (!r.ok) {
-        const QString message = reply.value(QStringLiteral("Message")).toString();
+        const QString message = r.raw.value(QStringLiteral("Message")).toString();
         qWarning().noquote() << "挂单失败，原因：" << message;
         Common::banner(3, message.isEmpty() ? QStringLiteral("挂单失败") : message, this);
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return false;
     }
 
-    const QString saleId =
-        Json::text(reply.value(QStringLiteral("Data")).toObject().value(QStringLiteral("saleId")));
-    heldSaleId = saleId;
-    // The earlier held bill and its coupons are gone: the server keeps one.
-    sysDb.exeSQL(QStringLiteral("delete from z_ProductState where ID = ? and name = ?"),
-                 {userId(), kTicketRow});
-    hangupTicketList();
-    rememberHeldBill(saleId);
-    keepHeldBill(sysDb, heldBillReply, QJsonObject());
-
     clearSaleBill();
     resetClientInfo();
     order.chosenCoupons.clear();
     showBillPoints(std::nullopt);
-    hasHeldBill = true;
     ui->quDanRemind->show();
     return true;
 }
 
-void Sale::hangupTicketList()
-{
-    qDebug().noquote() << "挂单活动券" << order.chosenCoupons.size();
-    storeTicketRows(order.chosenCoupons);
-}
-
-void Sale::storeTicketRows(const QList<ChosenCoupon> &tickets)
-{
-    for (const ChosenCoupon &ticket : tickets)
-        sysDb.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
-                                    "values (?, ?, ?, ?)"),
-                     {userId(), kTicketRow, ticket.no,
-                      StringUtil::QJsonToQString(CouponRecords::record(ticket))});
-}
-
-QList<ChosenCoupon> Sale::takeTicketRows()
-{
-    const auto rows = sysDb.query(QStringLiteral("select content from z_ProductState "
-                                                 "where ID = ? and name = ? order by rowid"),
-                                  {userId(), kTicketRow});
-    sysDb.exeSQL(QStringLiteral("delete from z_ProductState where ID = ? and name = ?"),
-                 {userId(), kTicketRow});
-    QList<ChosenCoupon> tickets;
-    for (const auto &row : rows) {
-        ChosenCoupon ticket =
-            CouponRecords::chosen(StringUtil::QStringToQJson(row.value(QStringLiteral("content"))));
-        ticket.no = tickets.size();
-        tickets.append(ticket);
-    }
-    return tickets;
-}
-
 void Sale::restoreTicketList()
 {
-    order.chosenCoupons.append(takeTicketRows());
-}
-
-void Sale::rememberHeldBill(const QString &saleId)
-{
-    sysDb.exeSQL(QStringLiteral("delete from z_ProductState where ID = ? and name = ?"),
-                 {userId(), kHeldBillRow});
-    if (!saleId.isEmpty())
-        sysDb.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
-                                    "values (?, ?, 1, ?)"),
-                     {userId(), kHeldBillRow, saleId});
+    order.chosenCoupons.append(controller->takeTicketRows());
 }
 
 void Sale::restoreHeldBillMark()
 {
-    const auto rows =
-        sysDb.query(QStringLiteral("select content from z_ProductState where ID = ? and name = ?"),
-                    {userId(), kHeldBillRow});
-    const QString saleId =
-        rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("content"));
-    if (saleId.isEmpty())
-        return;
-    const auto kept =
-        sysDb.query(QStringLiteral("select content from z_ProductState where ID = ? and name = ?"),
-                    {userId(), kHeldBillCopyRow});
-    if (!kept.isEmpty())
-        heldBillReply = StringUtil::QStringToQJson(kept.first().value(QStringLiteral("content")));
-    heldSaleId = saleId;
-    hasHeldBill = true;
-    ui->quDanRemind->show();
+    if (controller->restoreHeldBill())
+        ui->quDanRemind->show();
 }
 
 void Sale::on_quDan_clicked()
@@ -216,7 +128,7 @@ void Sale::on_quDan_clicked()
         return;
     if (!HttpClient::getNetIsConnection(1))
         return;
-    if (!hasHeldBill) {
+    if (!controller->hasHeldBill()) {
         Common::banner(2, QStringLiteral("您还没有挂单"), this);
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return;
@@ -226,7 +138,7 @@ void Sale::on_quDan_clicked()
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (heldSaleId.isEmpty())
+    if (controller->heldSaleId().isEmpty())
         return;
     if (order.saleRowCount == 0) {
         directQuDan();
@@ -243,23 +155,18 @@ void Sale::on_quDan_clicked()
 
 QJsonObject Sale::quDanQueryData()
 {
-    const ServerReply r = SaleApi::heldDetail(heldSaleId);
-    if (!r.ok)
-        qDebug().noquote() << "取单失败" << r.message;
-    return r.raw;
+    return controller->fetchHeldBill();
 }
 
 void Sale::directQuDan()
 {
-    // A held bill that could not go back to the server after a failed swap is here.
-    const QJsonObject reply = heldBillReply.isEmpty() ? quDanQueryData() : heldBillReply;
-    fillHeldBill(reply, nullptr);
+    fillHeldBill(controller->fetchHeldBill(), nullptr);
 }
 
 void Sale::swapQuDan()
 {
-    const bool kept = !heldBillReply.isEmpty();
-    const QJsonObject reply = kept ? heldBillReply : quDanQueryData();
+    const bool kept = controller->heldBillKeptHere();
+    const QJsonObject reply = controller->fetchHeldBill();
     if (!Json::succeeded(reply)) {
         // Nothing was held: the bill on screen stays, and so does the held one.
         Common::banner(3, QStringLiteral("取单失败"), this);
@@ -269,50 +176,17 @@ void Sale::swapQuDan()
         return;
     }
     // The coupons of the held bill make room for those of the bill about to be held.
-    const QList<ChosenCoupon> heldTickets = takeTicketRows();
+    const QList<ChosenCoupon> heldTickets = controller->takeTicketRows();
     if (!holdCurrentBill()) {
-        storeTicketRows(heldTickets);
-        if (!kept)
-            putBackHeldBill(reply);
+        controller->storeTicketRows(heldTickets);
+        if (!kept && !controller->putBackHeldBill(reply))
+            Common::banner(3, QStringLiteral("原挂单未能放回服务器，已暂存在本机，取单时可取回"),
+                           this);
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return;
     }
-    isSwapQuDan = true;
+    controller->setSwapping(true);
     fillHeldBill(reply, &heldTickets);
-}
-
-void Sale::putBackHeldBill(const QJsonObject &reply)
-{
-    // Fetching a held bill takes it off the server; holding it again keeps it there.
-    const QJsonObject data = reply.value(QStringLiteral("Data")).toObject();
-    const UserLoginInfo &user = Session::current().login();
-    QJsonObject bill = data;
-    bill.remove(QStringLiteral("SaleDetails"));
-    bill.remove(QStringLiteral("SaleId"));
-    bill.insert(QStringLiteral("ProductList"), data.value(QStringLiteral("SaleDetails")));
-    bill.insert(QStringLiteral("Type"), 2);
-    bill.insert(QStringLiteral("ClientType"), 2);
-    bill.insert(QStringLiteral("ContactId"), user.getContactId());
-    bill.insert(QStringLiteral("SOBId"), user.getSobId());
-    bill.insert(QStringLiteral("UserId"), user.getUserId());
-    bill.insert(QStringLiteral("CreateUserId"), user.getUserId());
-    bill.insert(QStringLiteral("DeviceId"), user.getDeviceId());
-    const ServerReply r = SaleApi::hold(bill);
-    const QJsonObject &answer = r.raw;
-    if (r.ok) {
-        const QString saleId = Json::text(
-            answer.value(QStringLiteral("Data")).toObject().value(QStringLiteral("saleId")));
-        heldSaleId = saleId;
-        rememberHeldBill(saleId);
-        keepHeldBill(sysDb, heldBillReply, QJsonObject());
-        return;
-    }
-    // Kept on this till until the next retrieval takes it.
-    qWarning().noquote() << "挂单放回失败"
-                         << (r.transport ? answer.value(QStringLiteral("Message")).toString()
-                                         : r.message);
-    keepHeldBill(sysDb, heldBillReply, reply);
-    Common::banner(3, QStringLiteral("原挂单未能放回服务器，已暂存在本机，取单时可取回"), this);
 }
 
 void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tickets)
@@ -442,12 +316,9 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
             showBillPoints(heldPoints);
 
         // After a swap the bill just held is the held one.
-        hasHeldBill = isSwapQuDan;
-        if (!hasHeldBill) {
+        controller->heldBillRetrieved();
+        if (!controller->hasHeldBill())
             ui->quDanRemind->hide();
-            rememberHeldBill(QString());
-            keepHeldBill(sysDb, heldBillReply, QJsonObject());
-        }
 
         order.chosenCoupons.clear();
         if (tickets)
@@ -462,6 +333,6 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
         qWarning().noquote() << "取单失败，原因："
                              << reply.value(QStringLiteral("Message")).toString();
     }
-    isSwapQuDan = false;
+    controller->setSwapping(false);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }

@@ -178,8 +178,6 @@ void Sale::initSettings()
     clickedRow = -1;
     prevClickedRow = -1;
     editSelectMode = 0;
-    hasHeldBill = false;
-    isSwapQuDan = false;
     isLockScreen = false;
     desktop = QApplication::desktop();
 

@@ -3,10 +3,13 @@
 #include "checkout/billid.h"
 
 #include "HttpClient.h"
+#include "JsonRead.h"
 #include "OrderJournal.h"
 #include "Session.h"
+#include "StringUtil.h"
 #include "api/ProductApi.h"
 #include "api/SaleApi.h"
+#include "api/couponrecords.h"
 #include "api/productrecords.h"
 #include "settings/shopsettings.h"
 
@@ -173,4 +176,163 @@ void SaleController::endFullReduction()
     m_order.fullReduDisAmt = Money();
     m_order.fullReduAmt = Money();
     m_order.fullReduDisType = 0;
+}
+
+// ---- the held bill
+
+namespace {
+
+const QString kTicketRow = QStringLiteral("TicketList");
+const QString kHeldBillRow = QStringLiteral("HangUpSaleId");
+const QString kHeldBillCopyRow = QStringLiteral("HangUpSaleBill");
+
+QString userId()
+{
+    return Session::current().login().getUserId();
+}
+
+QString heldIdOf(const QJsonObject &reply)
+{
+    return Json::text(
+        reply.value(QStringLiteral("Data")).toObject().value(QStringLiteral("saleId")));
+}
+
+} // namespace
+
+void SaleController::rememberHeldBill(const QString &saleId)
+{
+    m_sysDb.exeSQL(QStringLiteral("delete from z_ProductState where ID = ? and name = ?"),
+                   {userId(), kHeldBillRow});
+    if (!saleId.isEmpty())
+        m_sysDb.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
+                                      "values (?, ?, 1, ?)"),
+                       {userId(), kHeldBillRow, saleId});
+}
+
+// A held bill that the server gave out and could not take back stays on the till, in
+// memory and in a row, until a retrieval takes it; an empty reply forgets it.
+void SaleController::keepHeldBill(const QJsonObject &reply)
+{
+    m_heldBillReply = reply;
+    m_sysDb.exeSQL(QStringLiteral("delete from z_ProductState where ID = ? and name = ?"),
+                   {userId(), kHeldBillCopyRow});
+    if (!reply.isEmpty())
+        m_sysDb.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
+                                      "values (?, ?, 1, ?)"),
+                       {userId(), kHeldBillCopyRow, StringUtil::QJsonToQString(reply)});
+}
+
+bool SaleController::restoreHeldBill()
+{
+    const auto rows = m_sysDb.query(
+        QStringLiteral("select content from z_ProductState where ID = ? and name = ?"),
+        {userId(), kHeldBillRow});
+    const QString saleId =
+        rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("content"));
+    if (saleId.isEmpty())
+        return false;
+    const auto kept = m_sysDb.query(
+        QStringLiteral("select content from z_ProductState where ID = ? and name = ?"),
+        {userId(), kHeldBillCopyRow});
+    if (!kept.isEmpty())
+        m_heldBillReply = StringUtil::QStringToQJson(kept.first().value(QStringLiteral("content")));
+    m_heldSaleId = saleId;
+    m_hasHeldBill = true;
+    return true;
+}
+
+ServerReply SaleController::hold(const SaleBill::Record &record)
+{
+    const ServerReply r = SaleApi::hold(record);
+    if (!r.ok)
+        return r;
+    const QString saleId = heldIdOf(r.raw);
+    m_heldSaleId = saleId;
+    // The earlier held bill and its coupons are gone: the server keeps one.
+    m_sysDb.exeSQL(QStringLiteral("delete from z_ProductState where ID = ? and name = ?"),
+                   {userId(), kTicketRow});
+    qDebug().noquote() << "挂单活动券" << m_order.chosenCoupons.size();
+    storeTicketRows(m_order.chosenCoupons);
+    rememberHeldBill(saleId);
+    keepHeldBill(QJsonObject());
+    m_hasHeldBill = true;
+    return r;
+}
+
+QJsonObject SaleController::fetchHeldBill()
+{
+    // A held bill that could not go back to the server after a failed swap is here.
+    if (!m_heldBillReply.isEmpty())
+        return m_heldBillReply;
+    const ServerReply r = SaleApi::heldDetail(m_heldSaleId);
+    if (!r.ok)
+        qDebug().noquote() << "取单失败" << r.message;
+    return r.raw;
+}
+
+bool SaleController::putBackHeldBill(const QJsonObject &reply)
+{
+    // Fetching a held bill takes it off the server; holding it again keeps it there.
+    const QJsonObject data = reply.value(QStringLiteral("Data")).toObject();
+    const UserLoginInfo &user = Session::current().login();
+    QJsonObject bill = data;
+    bill.remove(QStringLiteral("SaleDetails"));
+    bill.remove(QStringLiteral("SaleId"));
+    bill.insert(QStringLiteral("ProductList"), data.value(QStringLiteral("SaleDetails")));
+    bill.insert(QStringLiteral("Type"), 2);
+    bill.insert(QStringLiteral("ClientType"), 2);
+    bill.insert(QStringLiteral("ContactId"), user.getContactId());
+    bill.insert(QStringLiteral("SOBId"), user.getSobId());
+    bill.insert(QStringLiteral("UserId"), user.getUserId());
+    bill.insert(QStringLiteral("CreateUserId"), user.getUserId());
+    bill.insert(QStringLiteral("DeviceId"), user.getDeviceId());
+    const ServerReply r = SaleApi::hold(bill);
+    if (r.ok) {
+        const QString saleId = heldIdOf(r.raw);
+        m_heldSaleId = saleId;
+        rememberHeldBill(saleId);
+        keepHeldBill(QJsonObject());
+        return true;
+    }
+    // Kept on this till until the next retrieval takes it.
+    qWarning().noquote() << "挂单放回失败"
+                         << (r.transport ? r.raw.value(QStringLiteral("Message")).toString()
+                                         : r.message);
+    keepHeldBill(reply);
+    return false;
+}
+
+void SaleController::heldBillRetrieved()
+{
+    m_hasHeldBill = m_swapping;
+    if (!m_hasHeldBill) {
+        rememberHeldBill(QString());
+        keepHeldBill(QJsonObject());
+    }
+}
+
+void SaleController::storeTicketRows(const QList<ChosenCoupon> &tickets)
+{
+    for (const ChosenCoupon &ticket : tickets)
+        m_sysDb.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
+                                      "values (?, ?, ?, ?)"),
+                       {userId(), kTicketRow, ticket.no,
+                        StringUtil::QJsonToQString(CouponRecords::record(ticket))});
+}
+
+QList<ChosenCoupon> SaleController::takeTicketRows()
+{
+    const auto rows = m_sysDb.query(QStringLiteral("select content from z_ProductState "
+                                                   "where ID = ? and name = ? order by rowid"),
+                                    {userId(), kTicketRow});
+    m_sysDb.exeSQL(QStringLiteral("delete from z_ProductState where ID = ? and name = ?"),
+                   {userId(), kTicketRow});
+    QList<ChosenCoupon> tickets;
+    for (const auto &row : rows) {
+        ChosenCoupon ticket =
+            CouponRecords::chosen(StringUtil::QStringToQJson(row.value(QStringLiteral("content"))));
+        ticket.no = tickets.size();
+        tickets.append(ticket);
+    }
+    return tickets;
 }
