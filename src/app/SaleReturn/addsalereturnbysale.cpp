@@ -3,6 +3,7 @@
 
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
+#include "SaleReturn/returncontroller.h"
 #include "Widgets/formparts.h"
 
 #include "Print/print.h"
@@ -80,7 +81,8 @@ QString modeButtonStyle(bool active, bool isRelateButton)
 } // namespace
 
 AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
-    : QWidget(parent), ui(new Ui::AddSaleReturnBySale)
+    : QWidget(parent), controller(new ReturnController(this)), order(controller->order()),
+      ui(new Ui::AddSaleReturnBySale)
 {
     ui->setupUi(this);
     const auto clicked = [this](QPushButton *button, void (AddSaleReturnBySale::*slot)()) {

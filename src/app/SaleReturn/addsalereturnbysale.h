@@ -37,6 +37,8 @@ namespace Ui {
 class AddSaleReturnBySale;
 }
 
+class ReturnController;
+
 class AddSaleReturnBySale : public QWidget, public ScanScreen
 {
     Q_OBJECT
@@ -64,7 +66,9 @@ public:
     QString relatedSaleId;
     QString originalSaleNo;
     bool restoreHighlight = false;
-    Returns::ReturnOrder order;
+    // The return and its save; the order is the controller's.
+    ReturnController *controller;
+    Returns::ReturnOrder &order;
     ReturnTableModel *returnModel = nullptr;
     bool lastLineLoaded = true;
     NumberKeyboard *numberKeyboard = nullptr;
@@ -93,19 +97,9 @@ public:
     int loadedReductionByAmount = 0;
     QString loadedReductionText;
     QJsonObject boundClient; // the record of the bound member, empty for a guest
-    // The id the server knows this return by while it is settled again after a failed
-    // save, and the goods it was made for.
-    QString tillBillId;
-    QString tillBillGoods;
-    // The last save was sent and its outcome is unknown (no answer, or one that is not the
-    // server's): the return may be stored, so its lines, member and amounts stay as they
-    // were sent until settling again under the same id settles it.
-    bool saveUnsure = false;
-    // Says so and returns true while the return is locked that way.
+    // While the last save's outcome is unknown the return's lines, member and amounts
+    // stay as they were sent: says so and returns true.
     bool refuseWhileSaveUnsure();
-    // The server has stored this return: the screen is on its way out and a key that
-    // still reaches it settles nothing more.
-    bool returnSaved = false;
 
     // ---- operations the other parts of the screen share
     void clearLines();

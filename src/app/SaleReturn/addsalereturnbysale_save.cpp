@@ -9,6 +9,7 @@
 
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
+#include "SaleReturn/returncontroller.h"
 #include "SaleReturn/salereturncheckout.h"
 #include "returns/returnsave.h"
 
@@ -46,7 +47,7 @@ constexpr Money kMaxRefund = Money::fromFen(100000000000);
 
 void AddSaleReturnBySale::on_checkoutButton_clicked()
 {
-    if (returnSaved)
+    if (controller->saved())
         return;
     if (!HttpClient::getNetIsConnection(1))
         return;
@@ -108,7 +109,7 @@ void AddSaleReturnBySale::on_checkoutButton_clicked()
 
 bool AddSaleReturnBySale::refuseWhileSaveUnsure()
 {
-    if (!saveUnsure)
+    if (!controller->saveUnsure())
         return false;
     Common::banner(2, SavedBill::unsureLockText(), this);
     return true;
@@ -180,7 +181,7 @@ QJsonObject AddSaleReturnBySale::getNeedSaveData()
 
 void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
 {
-    if (returnSaved)
+    if (controller->saved())
         return;
     qDebug().noquote() << "refund" << refund.due.text() << "rounding" << refund.fraction.yuan()
                        << "tenders" << CheckoutRules::payTypeDigits(refund.tenders);
@@ -209,35 +210,15 @@ void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
     }
     ReturnRecords::addRefund(bill, refund, isShowFullReductionTip ? &order.fullReduAmt : nullptr,
                              order.isRelate ? relatedSaleId : QString());
-    // Changed goods make another return: under the old id the server would answer with
-    // the first one and store nothing.
-    // A return that may be stored goes again under its id, whatever the settlement.
-    if (!saveUnsure)
-        SavedBill::tillBillIdFor(tillBillId, tillBillGoods, ReturnRecords::sameReturnKey(bill));
-    bill.insert(QStringLiteral("TillBillId"), tillBillId);
-    qDebug().noquote() << "productInfo" << StringUtil::QJsonToQString(bill);
     APPConstants::isOrdering = false;
 
-    const ServerReply r = SaleApi::addReturn(bill);
-    const QJsonObject &reply = r.raw;
-    if (!r.ok) {
-        // Sent without an answer, or answered with an error page or an HTTP 5xx, the
-        // return may be stored: the screen stays as it was sent. Only a refusal naming
-        // its id proves it unstored; the session's, a right's or the connection's does not.
-        saveUnsure = r.leavesUnsure(saveUnsure, tillBillId);
-        qWarning().noquote() << "新增销售退货失败" << r.status << r.message;
-        QString message = r.outcomeUnknown()
-                              ? QStringLiteral("网络异常，退货可能已保存，再次结算不会重复保存")
-                              : r.message;
-        if (message.isEmpty())
-            message = QStringLiteral("保存退货单失败");
-        Common::banner(3, message, this);
+    const ReturnController::SaveOutcome outcome = controller->save(bill);
+    if (!outcome.stored) {
+        Common::banner(3, outcome.message, this);
         return;
     }
-    returnSaved = true;
-    saveUnsure = false;
-    tillBillId.clear();
-    const QJsonObject saved = reply.value(QStringLiteral("Data")).toObject();
+    bill = outcome.record;
+    const QJsonObject &saved = outcome.saved;
 
     // From here on the return is saved: a step that fails is reported as what it is.
     auto afterSave = [this](const QString &what, const std::function<void()> &step) {
