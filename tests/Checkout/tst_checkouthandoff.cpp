@@ -45,7 +45,10 @@ public:
     void add(const Line &l)
     {
         const int row = m_rows++;
-        auto set = [&](int col, const QString &v) { m_model->bill().set(row, col, v); };
+        // Written into the table's first empty row, which becomes the line.
+        auto set = [&](int col, const QString &v) {
+            m_model->setData(m_model->index(row, col), v);
+        };
         set(Col::ProductName, l.name);
         set(Col::Quantity, l.quantity);
         set(Col::DiscountRate, l.discount);

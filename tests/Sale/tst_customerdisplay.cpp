@@ -1138,7 +1138,6 @@ void TestCustomerDisplay::messages()
             line.set(c, rows[r].at(c));
         lines.insertLine(r, line);
     }
-    lines.insertBlank(2, 6);
     DisplayMessage::BillScreen screen;
     screen.bill = &lines;
     screen.rowCount = 2;
@@ -1186,10 +1185,11 @@ void TestCustomerDisplay::messages()
 
 void TestCustomerDisplay::summaryReadsOnlyTheLines()
 {
-    // The table's blank rows below the lines are never read; a cell that is no number
-    // counts 0; nothing due shows 0.
+    // A line past the ones counted is never read; a cell that is no number counts 0;
+    // nothing due shows 0.
     Bill bill;
-    bill.insertBlank(0, 10);
+    bill.insertLine(0, BillLine());
+    bill.insertLine(1, BillLine());
     bill.set(0, BillField::ProductName, QStringLiteral("无码收银"));
     bill.set(0, BillField::Quantity, QStringLiteral("1"));
     bill.set(0, BillField::Price, QStringLiteral("abc"));

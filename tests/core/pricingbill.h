@@ -1,9 +1,9 @@
 #pragma once
 
-// A sale for the pricing tests: the bill as the sale screen has it (blank rows below the
-// lines) with the state beside it (the shop's default formats: counts of three decimals,
-// amounts due of two, the single-store edition), and typed product records as the layer
-// reads the back office's barcode answer.
+// A sale for the pricing tests: the bill as the sale screen has it (its lines only; the
+// empty rows below them are the table's) with the state beside it (the shop's default formats:
+// counts of three decimals, amounts due of two, the single-store edition), and typed product
+// records as the layer reads the back office's barcode answer.
 
 #include "sale/saleorder.h"
 #include "sale/salepricing.h"
@@ -19,11 +19,7 @@ namespace Col = BillField;
 
 struct TestBill
 {
-    explicit TestBill(int blankRows = 12)
-    {
-        bill.insertBlank(0, blankRows);
-        state.noCodeProductId = QStringLiteral("P0000");
-    }
+    TestBill() { state.noCodeProductId = QStringLiteral("P0000"); }
 
     QString cell(int row, int column) const { return bill.text(row, column); }
     int lines() const { return state.saleRowCount; }

@@ -27,7 +27,8 @@ class TestBill : public QObject
 
 private slots:
     void fieldsAreTyped();
-    void aBlankLineHasNoFields();
+    void aNewLineHasNoFields();
+    void aRowWithoutALineTakesNoWrite();
     void fieldsShowTheirText_data();
     void fieldsShowTheirText();
     void aBlankNumberHoldsNothing();
@@ -70,17 +71,33 @@ void TestBill::fieldsAreTyped()
     QVERIFY(l.isWritten(BillField::Price));
 }
 
-void TestBill::aBlankLineHasNoFields()
+void TestBill::aNewLineHasNoFields()
 {
     BillLine l;
-    QVERIFY(l.isBlank());
-    QVERIFY(!l.isWritten(BillField::Remark));
+    for (int field = 0; field < BillField::Count; ++field)
+        QVERIFY(!l.isWritten(field));
     // An empty text is still a field written.
     QVERIFY(l.set(BillField::Remark, QString()));
-    QVERIFY(!l.isBlank());
     QVERIFY(l.isWritten(BillField::Remark));
     QVERIFY(!l.set(BillField::Remark, QString()));
     QCOMPARE(l.text(BillField::Count), QString());
+}
+
+// The bill holds its lines only: a write past them adds no line and changes nothing.
+void TestBill::aRowWithoutALineTakesNoWrite()
+{
+    Bill bill;
+    QVERIFY(!bill.set(0, BillField::Amount, QStringLiteral("3.30")));
+    QVERIFY(!bill.setMoney(2, BillField::Amount, Money::fromFen(330)));
+    QVERIFY(!bill.set(-1, BillField::Amount, QStringLiteral("3.30")));
+    QCOMPARE(bill.rows(), 0);
+    bill.insertLine(0, line(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1.10")));
+    QVERIFY(!bill.set(1, BillField::Amount, QStringLiteral("3.30")));
+    QCOMPARE(bill.rows(), 1);
+    QCOMPARE(bill.amountSum(1), Money::fromFen(110));
+    // Past the lines reads as an empty line.
+    QCOMPARE(bill.text(1, BillField::ProductId), QString());
+    QVERIFY(!bill.line(1).isWritten(BillField::ProductId));
 }
 
 void TestBill::fieldsShowTheirText_data()
@@ -149,7 +166,7 @@ void TestBill::fieldsShowTheirText()
     QFETCH(QString, written);
     QFETCH(QString, shown);
     Bill bill;
-    bill.insertBlank(0, 1);
+    bill.insertLine(0, BillLine());
     QVERIFY(bill.set(0, field, written));
     QCOMPARE(bill.text(0, field), shown);
     QVERIFY(bill.line(0).isWritten(field));
@@ -173,7 +190,6 @@ void TestBill::aBlankNumberHoldsNothing()
     QCOMPARE(bill.text(0, BillField::Amount), QString());
     QCOMPARE(bill.amountSum(1), Money());
     QVERIFY(!bill.set(0, BillField::Amount, QString()));
-    QVERIFY(!bill.line(0).isBlank());
     // A share cleared: the line holds none any more.
     QVERIFY(bill.setMoney(0, BillField::FullProporAmt, Money::fromFen(30)));
     QCOMPARE(bill.shareLines(1), 1);
@@ -199,16 +215,13 @@ void TestBill::exactPriceHoldsWhileThePriceShownStays()
 void TestBill::sumsFollowTheLines()
 {
     Bill bill;
-    bill.insertBlank(0, 5);
-    QCOMPARE(bill.rows(), 5);
-    bill.remove(0, 1);
     bill.insertLine(0, line(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1.10")));
-    bill.remove(1, 1);
     bill.insertLine(1,
                     line(QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("4.40"), false));
-    bill.remove(2, 1);
-    bill.insertLine(2, line(QStringLiteral("C"), QStringLiteral("3"), QStringLiteral("9.90")));
-    QCOMPARE(bill.rows(), 5);
+    // Past the end: after the last line.
+    bill.insertLine(7, line(QStringLiteral("C"), QStringLiteral("3"), QStringLiteral("9.90")));
+    QCOMPARE(bill.rows(), 3);
+    QCOMPARE(bill.line(2).productId, QStringLiteral("C"));
     QCOMPARE(bill.amountSum(3), Money::fromFen(1540));
     QCOMPARE(bill.amountSum(2), Money::fromFen(550));
     QCOMPARE(bill.quantitySum(3), Quantity::units(6));

@@ -57,29 +57,19 @@ void TestBillObserver::writesAreAnnounced_data()
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<int>("rows");
 
-    // Each step starts from two blank rows.
+    // Each step starts from two lines.
     QTest::newRow("a field written") << 0 << QStringList{QStringLiteral("field 1,8")} << 2;
     QTest::newRow("the same text again: nothing")
         << 1 << QStringList{QStringLiteral("field 1,8")} << 2;
-    QTest::newRow("a row past the end: blank rows first")
-        << 2
-        << QStringList{QStringLiteral("insert 2+2"), QStringLiteral("inserted"),
-                       QStringLiteral("field 3,9")}
-        << 4;
-    QTest::newRow("blank rows inserted")
-        << 3 << QStringList{QStringLiteral("insert 1+3"), QStringLiteral("inserted")} << 5;
+    QTest::newRow("a row past the lines: refused, nothing told") << 2 << QStringList{} << 2;
+    QTest::newRow("a line among the lines")
+        << 3 << QStringList{QStringLiteral("insert 1+1"), QStringLiteral("inserted")} << 3;
     QTest::newRow("rows removed, as many as there are")
         << 4 << QStringList{QStringLiteral("remove 1+1"), QStringLiteral("removed")} << 1;
-    QTest::newRow("a line over a blank row: one insert")
-        << 5
-        << QStringList{QStringLiteral("remove 0+1"), QStringLiteral("removed"),
-                       QStringLiteral("insert 0+1"), QStringLiteral("inserted")}
-        << 2;
-    QTest::newRow("a line past the end")
-        << 6
-        << QStringList{QStringLiteral("insert 2+1"), QStringLiteral("inserted"),
-                       QStringLiteral("insert 3+1"), QStringLiteral("inserted")}
-        << 4;
+    QTest::newRow("a line after the last")
+        << 5 << QStringList{QStringLiteral("insert 2+1"), QStringLiteral("inserted")} << 3;
+    QTest::newRow("a line past the end: after the last")
+        << 6 << QStringList{QStringLiteral("insert 2+1"), QStringLiteral("inserted")} << 3;
 }
 
 void TestBillObserver::writesAreAnnounced()
@@ -89,7 +79,8 @@ void TestBillObserver::writesAreAnnounced()
     QFETCH(int, rows);
 
     Bill bill;
-    bill.insertBlank(0, 2);
+    bill.insertLine(0, lineOf(QStringLiteral("X"), QStringLiteral("1.00")));
+    bill.insertLine(1, lineOf(QStringLiteral("Y"), QStringLiteral("2.00")));
     Recorder recorder;
     bill.setObserver(&recorder);
     switch (step) {
@@ -101,19 +92,23 @@ void TestBillObserver::writesAreAnnounced()
         QVERIFY(!bill.set(1, BillField::Amount, QStringLiteral("3.30")));
         break;
     case 2:
-        QVERIFY(bill.set(3, BillField::Remark, QStringLiteral("【赠品】")));
+        QVERIFY(!bill.set(3, BillField::Remark, QStringLiteral("【赠品】")));
+        QVERIFY(!bill.set(2, BillField::Remark, QStringLiteral("【赠品】")));
         break;
     case 3:
-        bill.insertBlank(1, 3);
+        bill.insertLine(1, lineOf(QStringLiteral("A"), QStringLiteral("1.10")));
+        QCOMPARE(bill.line(1).productId, QStringLiteral("A"));
+        QCOMPARE(bill.line(2).productId, QStringLiteral("Y"));
         break;
     case 4:
         bill.remove(1, 5);
         break;
     case 5:
-        bill.placeLine(0, lineOf(QStringLiteral("A"), QStringLiteral("1.10")));
+        bill.insertLine(2, lineOf(QStringLiteral("A"), QStringLiteral("1.10")));
         break;
     case 6:
-        bill.placeLine(3, lineOf(QStringLiteral("A"), QStringLiteral("1.10")));
+        bill.insertLine(3, lineOf(QStringLiteral("A"), QStringLiteral("1.10")));
+        QCOMPARE(bill.line(2).productId, QStringLiteral("A"));
         break;
     }
     QCOMPARE(recorder.events, events);
@@ -173,7 +168,7 @@ void TestBillObserver::typedWrites()
     QFETCH(QString, text);
 
     Bill bill;
-    bill.insertBlank(0, 1);
+    bill.insertLine(0, BillLine());
     bool changed = false;
     switch (kind) {
     case 0:
@@ -192,7 +187,6 @@ void TestBillObserver::typedWrites()
     }
     QVERIFY(changed);
     QCOMPARE(bill.text(0, field), text);
-    QVERIFY(!bill.line(0).isBlank());
 }
 
 QTEST_MAIN(TestBillObserver)

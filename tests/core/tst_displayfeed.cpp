@@ -1,5 +1,5 @@
 // What the customer display is told of the bill's lines as the sale table changes: the
-// rows removed and inserted and the lines sent, never the blank rows beneath the lines.
+// rows removed and inserted and the lines sent, never the empty rows beneath the lines.
 
 #include "display/displayfeed.h"
 #include "sale/bill.h"
@@ -64,11 +64,12 @@ void TestDisplayFeed::lineFeedTellsWhatChanged()
     QCOMPARE(take(3), QString());
     insert(3, QStringLiteral("D"));
     QCOMPARE(take(4), QStringLiteral("+1@3 D@3"));
-    // Blank rows beneath the lines are never told; one written into becomes a line.
-    bill.insertBlank(4, 5);
+    // The table's empty rows beneath the lines are never told; a line that comes where
+    // one was takes its place (the table removes the empty row and inserts the line).
     feed.rowsInserted(4, 5);
     QCOMPARE(take(4), QString());
-    rename(4, QStringLiteral("E"));
+    feed.rowsRemoved(4, 1);
+    insert(4, QStringLiteral("E"));
     QCOMPARE(take(5), QStringLiteral("+1@4 E@4"));
     // A line goes from the middle and the one that moved up changes.
     remove(1);

@@ -48,7 +48,7 @@ private slots:
 
     void noCodeLineTakesMemberRate();
     void lineFormatsKeepEveryDigit();
-    void removeLineKeepsTableAndForgetsOffer();
+    void removeLineRenumbersAndForgetsOffer();
     void clearLinesForgetsTheBill();
     void lineEditorMark();
 };
@@ -623,18 +623,18 @@ void TestPricing::lineFormatsKeepEveryDigit()
     QCOMPARE(bill.cell(0, Col::FullProporAmt), QString());
 }
 
-void TestPricing::removeLineKeepsTableAndForgetsOffer()
+void TestPricing::removeLineRenumbersAndForgetsOffer()
 {
-    TestBill bill(6);
+    TestBill bill;
     bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 60,
                      offer(QStringLiteral("HD9"), 100, 20, 0, 2)));
     bill.add(product(QStringLiteral("P2"), QStringLiteral("690002"), 50));
     bill.add(product(QStringLiteral("P3"), QStringLiteral("690003"), 5));
     QCOMPARE(bill.state.fullReduDisType, 2);
-    const int rows = bill.bill.rows();
 
+    // The bill holds its lines only (the table keeps its empty rows by itself).
     SalePricing::Outcome out = SalePricing::removeLine(bill.bill, bill.state, 1);
-    QCOMPARE(bill.bill.rows(), rows);
+    QCOMPARE(bill.bill.rows(), 2);
     QCOMPARE(bill.lines(), 2);
     QCOMPARE(bill.column(Col::Ordinal), (QStringList{"1", "2"}));
     QCOMPARE(bill.column(Col::BarCode), (QStringList{"690001", "690003"}));
@@ -645,7 +645,7 @@ void TestPricing::removeLineKeepsTableAndForgetsOffer()
     QCOMPARE(out.currentRow, 0); // the last line went: the one above
     out = SalePricing::removeLine(bill.bill, bill.state, 0);
     QVERIFY(out.billEmptied);
-    QCOMPARE(bill.bill.rows(), rows);
+    QCOMPARE(bill.bill.rows(), 0);
     QCOMPARE(bill.state.fullReduDisType, 0);
     QCOMPARE(bill.state.fullReduFullAmt, Money::fromFen(0));
     QCOMPARE(out.totals.total.text(), QStringLiteral("0.00"));
@@ -655,15 +655,14 @@ void TestPricing::removeLineKeepsTableAndForgetsOffer()
 
 void TestPricing::clearLinesForgetsTheBill()
 {
-    TestBill bill(5);
+    TestBill bill;
     bill.add(product(QStringLiteral("P1"), QStringLiteral("690001"), 60,
                      offer(QStringLiteral("HD9"), 50, 10, 0, 2)));
     bill.add(product(QStringLiteral("P2"), QStringLiteral("690002"), 50));
     bill.state.couponEffectIds = QStringLiteral("HD2,");
-    const int rows = bill.bill.rows();
 
     SalePricing::clearLines(bill.bill, bill.state);
-    QCOMPARE(bill.bill.rows(), rows);
+    QCOMPARE(bill.bill.rows(), 0);
     QCOMPARE(bill.lines(), 0);
     QCOMPARE(bill.cell(0, Col::ProductId), QString());
     QCOMPARE(bill.state.fullReduDisType, 0);

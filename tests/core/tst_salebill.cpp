@@ -29,11 +29,11 @@ class LinesOnScreen
 public:
     explicit LinesOnScreen(const QList<Line> &lines)
     {
-        bill.insertBlank(0, 10);
         int row = 0;
         for (const Line &l : lines) {
             // The prices are chosen so that each subtotal is a whole number of cents.
             const double amount = std::round(l.price * l.count * 100) / 100;
+            bill.insertLine(row, BillLine());
             set(row, Col::Ordinal, QString::number(row + 1));
             set(row, Col::BarCode, QStringLiteral("69000000%1").arg(row));
             set(row, Col::ProductName, QStringLiteral("商品%1").arg(row));

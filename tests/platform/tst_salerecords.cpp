@@ -28,6 +28,7 @@ QString compact(const QJsonArray &a)
 void writeLine(Bill &bill, int row, const QString &price, const QString &count,
                const QString &amount)
 {
+    bill.insertLine(row, BillLine());
     bill.set(row, Col::Ordinal, QString::number(row + 1));
     bill.set(row, Col::BarCode, QStringLiteral("69000000%1").arg(row));
     bill.set(row, Col::ProductName, QStringLiteral("商品%1").arg(row));
@@ -71,7 +72,6 @@ private slots:
 void TestSaleRecords::wholeSaleWritten()
 {
     Bill bill;
-    bill.insertBlank(0, 10);
     writeLine(bill, 0, QStringLiteral("12.50"), QStringLiteral("2"), QStringLiteral("25.00"));
     writeLine(bill, 1, QStringLiteral("10.50"), QStringLiteral("1"), QStringLiteral("10.50"));
     bill.set(0, Col::RelateActivityId, QStringLiteral("HD1"));
@@ -138,7 +138,6 @@ void TestSaleRecords::wholeSaleWritten()
 void TestSaleRecords::heldBillLeavesThePaymentOut()
 {
     Bill bill;
-    bill.insertBlank(0, 2);
     writeLine(bill, 0, QStringLiteral("100.00"), QStringLiteral("1"), QStringLiteral("100.00"));
     SaleBill::Screen screen;
     screen.total = Money::fromFen(10000);
@@ -236,7 +235,6 @@ void TestSaleRecords::numbersWrittenAsBefore()
     QFETCH(QString, billFigures);
 
     Bill bill;
-    bill.insertBlank(0, 10);
     for (int row = 0; row < lineList.size(); ++row)
         writeLine(bill, row, lineList.at(row).price, lineList.at(row).count,
                   lineList.at(row).amount);

@@ -22,10 +22,9 @@ bool centred(int column)
 } // namespace
 
 SaleTableModel::SaleTableModel(const QStringList &headers, Bill &bill, int rows, QObject *parent)
-    : QAbstractTableModel(parent), m_headers(headers), m_bill(bill)
+    : QAbstractTableModel(parent), m_headers(headers), m_bill(bill),
+      m_rows(qMax(rows, m_bill.rows()))
 {
-    if (rows > m_bill.rows())
-        m_bill.insertBlank(m_bill.rows(), rows - m_bill.rows());
     m_bill.setObserver(this);
 }
 
@@ -36,7 +35,7 @@ SaleTableModel::~SaleTableModel()
 
 int SaleTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_bill.rows();
+    return parent.isValid() ? 0 : m_rows;
 }
 
 int SaleTableModel::columnCount(const QModelIndex &parent) const
@@ -64,10 +63,18 @@ QVariant SaleTableModel::data(const QModelIndex &index, int role) const
 
 bool SaleTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || index.row() >= m_bill.rows() ||
+    const int row = index.row();
+    if (!index.isValid() || row >= m_rows || row > m_bill.rows() ||
         (role != Qt::EditRole && role != Qt::DisplayRole))
         return false;
-    m_bill.set(index.row(), index.column(), value.toString());
+    if (row == m_bill.rows()) {
+        // The first empty row written into becomes a line where it stands: the table
+        // keeps its rows, only the cell written changes.
+        m_filling = true;
+        m_bill.insertLine(row, BillLine());
+        m_filling = false;
+    }
+    m_bill.set(row, index.column(), value.toString());
     return true;
 }
 
@@ -85,23 +92,35 @@ Qt::ItemFlags SaleTableModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
-           Qt::ItemIsDropEnabled;
+    const Qt::ItemFlags flags =
+        Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    // Past the first empty row below the lines no cell takes an edit (setData).
+    return index.row() > m_bill.rows() ? flags : flags | Qt::ItemIsEditable;
 }
 
 bool SaleTableModel::insertRows(int row, int count, const QModelIndex &parent)
 {
-    if (parent.isValid() || count < 1 || row < 0 || row > m_bill.rows())
+    // An empty row among the lines would be a line of nothing in the bill.
+    if (parent.isValid() || count < 1 || row < m_bill.rows() || row > m_rows)
         return false;
-    m_bill.insertBlank(row, count);
+    beginInsertRows(QModelIndex(), row, row + count - 1);
+    m_rows += count;
+    endInsertRows();
     return true;
 }
 
 bool SaleTableModel::removeRows(int row, int count, const QModelIndex &parent)
 {
-    if (parent.isValid() || count < 1 || row < 0 || row + count > m_bill.rows())
+    if (parent.isValid() || count < 1 || row < 0 || row + count > m_rows)
         return false;
-    m_bill.remove(row, count);
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    if (row < m_bill.rows()) {
+        m_driving = true;
+        m_bill.remove(row, count);
+        m_driving = false;
+    }
+    m_rows -= count;
+    endRemoveRows();
     return true;
 }
 
@@ -113,20 +132,57 @@ void SaleTableModel::fieldChanged(int row, int field)
 
 void SaleTableModel::rowsAboutToBeInserted(int row, int count)
 {
+    if (m_filling)
+        return;
+    const int lines = m_bill.rows();
+    const int empty = m_rows - lines;
+    m_pending = count;
+    m_trim = 0;
+    if (row >= lines) {
+        // Lines after the last one take the places of the empty rows there.
+        const int taken = qMin(count, empty);
+        if (taken > 0) {
+            beginRemoveRows(QModelIndex(), row, row + taken - 1);
+            m_rows -= taken;
+            endRemoveRows();
+        }
+    } else {
+        // Lines among the lines push as many empty rows off the end as there are.
+        m_trim = qMin(count, empty);
+    }
     beginInsertRows(QModelIndex(), row, row + count - 1);
 }
 
 void SaleTableModel::rowsInserted()
 {
+    if (m_filling)
+        return;
+    m_rows += m_pending;
     endInsertRows();
+    if (m_trim > 0) {
+        beginRemoveRows(QModelIndex(), m_rows - m_trim, m_rows - 1);
+        m_rows -= m_trim;
+        m_trim = 0;
+        endRemoveRows();
+    }
 }
 
 void SaleTableModel::rowsAboutToBeRemoved(int row, int count)
 {
+    if (m_driving)
+        return;
+    m_pending = count;
     beginRemoveRows(QModelIndex(), row, row + count - 1);
 }
 
 void SaleTableModel::rowsRemoved()
 {
+    if (m_driving)
+        return;
+    m_rows -= m_pending;
     endRemoveRows();
+    // The grid keeps its height: as many empty rows come at the end.
+    beginInsertRows(QModelIndex(), m_rows, m_rows + m_pending - 1);
+    m_rows += m_pending;
+    endInsertRows();
 }

@@ -208,7 +208,6 @@ QString BillLine::text(int field) const
 
 bool BillLine::markWritten(int field)
 {
-    m_touched = true;
     const bool was = isWritten(field);
     m_written |= quint64(1) << field;
     return !was;
@@ -239,10 +238,8 @@ bool BillLine::set(int field, const QString &text)
     if (stringField(field))
         return setString(field, text);
     // A number field typed blank holds nothing (the line check tells it is missing).
-    if (text.trimmed().isEmpty()) {
-        m_touched = true;
+    if (text.trimmed().isEmpty())
         return clear(field);
-    }
     if (field == BillField::Quantity)
         return setQuantity(::Quantity::fromText(text), placesOf(text, 3));
     if (Money *m = moneyField(field))
@@ -291,33 +288,6 @@ bool BillLine::setNumber(int field, double value)
 bool BillLine::setString(int field, const QString &value)
 {
     return write(field, stringField(field), value);
-}
-
-bool BillLine::take(int field, const BillLine &from)
-{
-    if (field < 0 || field >= BillField::Count)
-        return false;
-    if (!from.isWritten(field)) {
-        m_touched = true;
-        if (stringField(field))
-            return setString(field, QString());
-        return clear(field);
-    }
-    if (field == BillField::Quantity)
-        return setQuantity(from.quantity, from.places(field));
-    if (const Money *m = from.moneyField(field))
-        return write(field, moneyField(field), *m, from.places(field));
-    if (const Rate *r = from.rateField(field))
-        return write(field, rateField(field), *r, from.places(field));
-    if (const bool *f = from.flagField(field))
-        return setFlag(field, *f);
-    if (const int *i = from.intField(field))
-        return setInt(field, *i);
-    if (const double *n = from.numberField(field))
-        return setNumber(field, *n);
-    if (const QString *s = from.stringField(field))
-        return setString(field, *s);
-    return false;
 }
 
 bool BillLine::clear(int field)
@@ -377,18 +347,16 @@ double BillLine::mainUnits() const
 
 const BillLine &Bill::line(int row) const
 {
-    static const BillLine blank;
+    static const BillLine none;
     if (row < 0 || row >= rows())
-        return blank;
+        return none;
     return m_lines[static_cast<size_t>(row)].line;
 }
 
 template <typename W> bool Bill::write(int row, int field, W write)
 {
-    if (row < 0 || field < 0 || field >= BillField::Count)
+    if (row < 0 || row >= rows() || field < 0 || field >= BillField::Count)
         return false;
-    if (row >= rows())
-        insertBlank(rows(), row + 1 - rows());
     Row &r = m_lines[static_cast<size_t>(row)];
     if (!write(r.line))
         return false;
@@ -485,13 +453,6 @@ void Bill::insertRows(int row, std::vector<Row> &&rows)
         m_observer->rowsInserted();
 }
 
-void Bill::insertBlank(int row, int count)
-{
-    if (count <= 0)
-        return;
-    insertRows(qBound(0, row, rows()), std::vector<Row>(static_cast<size_t>(count)));
-}
-
 void Bill::insertLine(int row, const BillLine &line)
 {
     std::vector<Row> one(1);
@@ -514,30 +475,9 @@ void Bill::remove(int row, int count)
         m_observer->rowsRemoved();
 }
 
-void Bill::placeLine(int row, const BillLine &line)
-{
-    if (row < 0)
-        return;
-    if (row < rows()) {
-        if (!this->line(row).isBlank()) {
-            for (int c = 0; c < BillField::Count; ++c)
-                write(row, c, [&](BillLine &l) { return l.take(c, line); });
-            if (line.hasExactPrice)
-                keepExactPrice(row, line.exactPrice);
-            return;
-        }
-        remove(row, 1);
-    } else if (row > rows()) {
-        insertBlank(rows(), row - rows());
-    }
-    insertLine(row, line);
-}
-
 Bill::Contribution Bill::contributionOf(const BillLine &line)
 {
     Contribution c;
-    if (line.isBlank())
-        return c;
     c.amount = line.amount;
     c.quantity = line.quantity;
     if (line.canPoint) {

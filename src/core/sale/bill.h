@@ -111,8 +111,6 @@ public:
 
     // ---- the line as written
 
-    // True until any field was written: a blank row of the table has none.
-    bool isBlank() const { return !m_touched; }
     // True while the field holds a value: a number field written with a blank text, or
     // cleared, holds none (and shows nothing).
     bool isWritten(int field) const;
@@ -144,8 +142,6 @@ public:
     bool setString(int field, const QString &value);
     // The field holds no value any more; false when it held none.
     bool clear(int field);
-    // Takes the field as `from` holds it (a field `from` has no value of stays empty).
-    bool take(int field, const BillLine &from);
 
     // Keeps `price` behind the list price shown now.
     void keepExactPrice(UnitPrice price);
@@ -194,7 +190,6 @@ private:
     Money m_exactShown; // the list price shown when the exact price was kept
     quint64 m_written = 0;
     std::array<quint8, BillField::Count> m_places{};
-    bool m_touched = false;
 };
 
 // Told of every change of a bill, in the order a table model announces its own: a view
@@ -236,14 +231,15 @@ public:
         Bill &m_bill;
     };
 
+    // The bill holds its lines only: the empty rows a table shows below them are the
+    // table's own (the sale table model).
     int rows() const { return static_cast<int>(m_lines.size()); }
-    // The line at `row`; a blank line past the end.
+    // The line at `row`; an empty line for a row that holds none.
     const BillLine &line(int row) const;
     QString text(int row, int field) const { return line(row).text(field); }
 
     // Reads a text into one field of the line at `row` (BillLine::set): the one road of
-    // the cashier's typing. A row past the end is added blank first; false when nothing
-    // changed (or a negative row).
+    // the cashier's typing. False when nothing changed, or when no line is at `row`.
     bool set(int row, int field, const QString &text);
     // Typed writes (BillLine's); false when nothing changed.
     bool setMoney(int row, int field, Money value);
@@ -257,15 +253,13 @@ public:
     void keepExactPrice(int row, UnitPrice price);
     // Puts `line` at `row` in place of the one there.
     void replace(int row, const BillLine &line);
-    // Blank lines at `row` (the lines from there move down), or removed ones.
-    void insertBlank(int row, int count);
+    // Puts a finished line at `row` (past the end: after the last line); the lines from
+    // there move down.
     void insertLine(int row, const BillLine &line);
+    // Removes `count` lines from `row` (as many as there are).
     void remove(int row, int count);
-    // Puts a finished line at `row`: a blank row there is replaced in one insert, a row
-    // past the end is added, a line already there is written over field by field.
-    void placeLine(int row, const BillLine &line);
 
-    // ---- sums over the lines 0 .. lines - 1 (the bill's lines; blank rows add nothing)
+    // ---- sums over the lines 0 .. lines - 1
     Money amountSum(int lines) const;
     ::Quantity quantitySum(int lines) const;
     // The amounts and full-reduction shares of the lines that earn points.
@@ -311,7 +305,7 @@ private:
     static Contribution contributionOf(const BillLine &line);
     void add(const Contribution &c, int sign);
     void recount(Row &row);
-    // What rows lines .. rows() - 1 add (normally blank rows, nothing).
+    // What the lines from `lines` on add: a sum over the first `lines` leaves it out.
     template <typename F> qint64 tail(int lines, F field) const;
 
     void insertRows(int row, std::vector<Row> &&rows);

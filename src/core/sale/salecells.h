@@ -46,8 +46,8 @@ public:
     const BillLine &line() const { return m_line; }
     // Keeps `price` behind the price shown, to the fraction of a cent (setExactPrice).
     void setExact(UnitPrice price);
-    // The line at `row`: a blank row there is replaced, a row past the end is added; a
-    // line already there is written over field by field.
+    // The line at `row` (past the end: after the last line); the lines from there move
+    // down.
     void place(Bill &bill, int row);
 
 private:
@@ -83,11 +83,7 @@ double foldedPercent(Rate memberRate, Rate activityRate);
 // Gives line `row` its member price (column ClientPrice) and the rate derived from it.
 void giveMemberPrice(Bill &bill, const SaleState &state, int row);
 
-// Inserts an empty line row at `row` (the rows below move down); a blank row at the end
-// of the table is dropped so that the table keeps its height.
-void insertLineRow(Bill &bill, const SaleState &state, int row);
-// Removes line `row`, counts it off and appends a blank row so that the table keeps its
-// number of rows.
+// Removes line `row` and counts it off (the table keeps its height by itself).
 void removeLineRow(Bill &bill, SaleState &state, int row);
 
 // The totals of the bill after the caller's changes, merged into `out`.

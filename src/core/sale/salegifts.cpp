@@ -306,7 +306,7 @@ void GiftEvaluation::applyGroup(const QString &activityId, QList<Item> &items, i
         m.setString(row, Col::ActivityPriceType, QStringLiteral("3"));
         if (rest > 0) {
             editCount(m, s, row, Quantity::fromDouble(take));
-            insertLineRow(m, s, row);
+            // The ordinary part comes in above the gift: the lines from `row` move down.
             shiftRows(row, 1);
             LineRecord ordinary = s.giftLineMap.value(d);
             ordinary.count = rest;
@@ -362,7 +362,7 @@ void GiftEvaluation::memberRest(const QString &activityId)
             const int holder = inGift && inPurchase ? w - 1 : w;
             if (holder < 0 || m.line(holder).barCode != r || !s.giftLineMap.contains(r))
                 continue;
-            insertLineRow(m, s, w);
+            // The split line comes in at `w`: the lines from there move down.
             shiftRows(w, 1);
             LineRecord split = s.giftLineMap.value(r);
             split.count = rest;

@@ -83,7 +83,7 @@ void NewLine::setExact(UnitPrice price)
 void NewLine::place(Bill &bill, int row)
 {
     if (row >= 0)
-        bill.placeLine(row, m_line);
+        bill.insertLine(row, m_line);
 }
 
 void editCount(Bill &bill, const SaleState &state, int row, Quantity count)
@@ -190,16 +190,6 @@ void giveMemberPrice(Bill &bill, const SaleState &state, int row)
         editRate(bill, state, row, rateOf(clientPrice, price));
 }
 
-void insertLineRow(Bill &bill, const SaleState &state, int row)
-{
-    bill.insertBlank(row, 1);
-    const int last = bill.rows() - 1;
-    // Lines now reach row saleRowCount (one is being made); a blank row below that may go.
-    if (last > state.saleRowCount && bill.line(last).productId.isEmpty() &&
-        !bill.line(last).isWritten(Col::Amount))
-        bill.remove(last, 1);
-}
-
 void removeLineRow(Bill &bill, SaleState &state, int row)
 {
     if (row < 0 || row >= bill.rows())
@@ -207,7 +197,6 @@ void removeLineRow(Bill &bill, SaleState &state, int row)
     bill.remove(row, 1);
     if (row < state.saleRowCount)
         --state.saleRowCount;
-    bill.insertBlank(bill.rows(), 1);
 }
 
 void finish(Bill &bill, SaleState &state, Outcome *out)
@@ -234,9 +223,7 @@ void renumberRows(Bill &bill, const SaleState &state)
 void clearLines(Bill &bill, SaleState &state)
 {
     BusyScope busy(bill);
-    const int rows = bill.rows();
-    bill.remove(0, rows);
-    bill.insertBlank(0, rows);
+    bill.remove(0, bill.rows());
     state.clearBill();
 }
 

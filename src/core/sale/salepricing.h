@@ -161,8 +161,8 @@ QString lineAmount(Quantity count, UnitPrice listPrice, double ratePercent, Mone
 // Rewrites the "序号" column: 1 .. saleRowCount.
 void renumberRows(Bill &bill, const SaleState &state);
 
-// Empties the bill (a sale saved, a bill held, the clear key): every line goes, the table
-// keeps its number of rows, and the state forgets the bill (SaleState::clearBill).
+// Empties the bill (a sale saved, a bill held, the clear key): every line goes, and the
+// state forgets the bill (SaleState::clearBill).
 void clearLines(Bill &bill, SaleState &state);
 
 // ---- stock: one rule everywhere. A line counts its quantity in main units (the count
@@ -183,8 +183,9 @@ Product resolvePromotion(Product product, SaleState &state);
 
 // ---- lines
 
-// Writes one line from a product record at its insertRow or after the last line; returns
-// the row. Keeps activityPriceMap and giftLineMap and counts the line.
+// Puts one line from a product record at its insertRow (the lines from there move down)
+// or after the last line; returns the row. Keeps activityPriceMap and giftLineMap and counts the
+// line.
 int organizeData(Bill &bill, SaleState &state, LineRecord product);
 
 // Completes a product's promotion from the server when the product asks for it
