@@ -23,6 +23,7 @@
 #include "settings/tillpreferences.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -189,6 +190,7 @@ private slots:
     void keypadOffline();
     void billDiscountNeedsItsRight_data();
     void billDiscountNeedsItsRight();
+    void gridRowsAsTheCashierRings();
     void screenshots();
 
 private:
@@ -1579,6 +1581,83 @@ void TestScanRoad::billDiscountNeedsItsRight()
     QVERIFY(!child<QPushButton>(sale.get(), "Discount_Key")->isEnabled());
     QVERIFY(!sale->findChild<NumberKeyboard *>()->isVisible());
     QVERIFY(child<QLineEdit>(sale.get(), "scanBarcode")->hasFocus());
+}
+
+// ---- the table's rows
+
+// The table's rows as the cashier rings, merges, splits, removes and clears lines, under a
+// model tester: the grid keeps its rows below a short bill, grows with a long one, and
+// never shrinks while the window is open.
+void TestScanRoad::gridRowsAsTheCashierRings()
+{
+    open();
+    QAbstractItemModel *model = sale->tableModel();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    auto *view = sale->findChild<QTableView *>(QStringLiteral("selectedProduct"));
+    const int grid = model->rowCount();
+    QCOMPARE(grid, 10);
+    const auto emptyBelow = [&](int lines) {
+        for (int r = lines; r < model->rowCount(); ++r)
+            for (int c = 0; c < model->columnCount(); ++c)
+                if (model->index(r, c).data().isValid())
+                    return false;
+        return true;
+    };
+
+    // Nine no-code lines of 1 .. 9 yuan: a row of the grid stays empty.
+    auto *noCode = child<QLineEdit>(sale.get(), "noCodeCash");
+    for (int yuan = 1; yuan <= 9; ++yuan) {
+        QTest::keyClicks(noCode, QString::number(yuan));
+        QTest::keyClick(noCode, Qt::Key_Return);
+    }
+    QCOMPARE(sale->saleOrder().saleRowCount, 9);
+    QCOMPARE(model->rowCount(), 10);
+    QCOMPARE(cell(8, Col::Amount), QStringLiteral("9.00"));
+    QVERIFY(emptyBelow(9));
+
+    // "买2袋红烧牛肉面送1瓶冰红茶": two noodles (one line) fill the grid, two teas go past
+    // it, and the second makes the first a gift: its paid part comes in above it.
+    scan(QStringLiteral("6923452000098"));
+    scan(QStringLiteral("6923452000098"));
+    QCOMPARE(sale->saleOrder().saleRowCount, 10);
+    QCOMPARE(model->rowCount(), 10);
+    scan(QStringLiteral("6901817000426"));
+    scan(QStringLiteral("6901817000426"));
+    QCOMPARE(sale->saleOrder().saleRowCount, 12);
+    QCOMPARE(model->rowCount(), 12);
+    QCOMPARE(cell(9, Col::Quantity), QStringLiteral("2.000"));
+    QCOMPARE(cell(10, Col::BarCode), QStringLiteral("6901817000426"));
+    QCOMPARE(cell(10, Col::Remark), QString());
+    QCOMPARE(cell(11, Col::BarCode), QStringLiteral("6901817000426"));
+    QCOMPARE(cell(11, Col::Remark), QStringLiteral("【赠品】"));
+    QCOMPARE(cell(11, Col::Ordinal), QStringLiteral("12"));
+
+    // The first line removed: the lines move up, the table keeps its twelve rows.
+    view->setCurrentIndex(model->index(0, 0));
+    QTest::mouseClick(child<QPushButton>(sale.get(), "deleteSelectBtn"), Qt::LeftButton);
+    QCOMPARE(sale->saleOrder().saleRowCount, 11);
+    QCOMPARE(model->rowCount(), 12);
+    QCOMPARE(cell(0, Col::Amount), QStringLiteral("2.00"));
+    QCOMPARE(cell(0, Col::Ordinal), QStringLiteral("1"));
+    QVERIFY(emptyBelow(11));
+
+    // The bill cleared: every row empty, as many as before.
+    auto *box = child<QLineEdit>(sale.get(), "scanBarcode");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(sale->saleOrder().saleRowCount, 0);
+    QCOMPARE(model->rowCount(), 12);
+    QVERIFY(emptyBelow(0));
+    QCOMPARE(text("totalAmt"), QStringLiteral("0.00"));
+
+    // The next line takes the first row.
+    QTest::keyClicks(noCode, QStringLiteral("5"));
+    QTest::keyClick(noCode, Qt::Key_Return);
+    QCOMPARE(sale->saleOrder().saleRowCount, 1);
+    QCOMPARE(model->rowCount(), 12);
+    QCOMPARE(cell(0, Col::Amount), QStringLiteral("5.00"));
+    QCOMPARE(text("totalAmt"), QStringLiteral("5.00"));
+    QVERIFY(emptyBelow(1));
 }
 
 // ---- how it looks

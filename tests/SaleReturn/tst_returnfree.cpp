@@ -11,10 +11,12 @@
 #include "Client/selectclient.h"
 #include "Lines/elescale.h"
 #include "Product/SelectProduct.h"
+#include "SaleReturn/returntablemodel.h"
 #include "SaleReturn/selectsalelist.h"
 #include "clock.h"
 #include "settings/shopsettings.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDate>
 #include <QtTest>
@@ -78,6 +80,7 @@ private slots:
     void memberLooksAndLookups();
     void memberSalesAgainstASale();
     void shownMemberIsTheBoundMember();
+    void gridRowsAsTheCashierRings();
 
 private:
     QLineEdit *member() const { return child<QLineEdit>(screen, "scanClient"); }
@@ -488,6 +491,51 @@ void TestReturnFree::shownMemberIsTheBoundMember()
     QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0002"));
     QCOMPARE(member()->text(), QStringLiteral("8002"));
     QCOMPARE(text("clientName"), QStringLiteral("李娜"));
+}
+
+// The table's rows as the cashier rings, removes and clears lines, under a model tester:
+// the grid keeps its empty rows below a short return and grows with a long one.
+void TestReturnFree::gridRowsAsTheCashierRings()
+{
+    openReturn();
+    toFree();
+    ReturnTableModel *model = screen->lineModel();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const int grid = model->rowCount();
+    QVERIFY(grid >= 10);
+    const auto emptyBelow = [&](int lines) {
+        for (int r = lines; r < model->rowCount(); ++r)
+            for (int c = 0; c < model->columnCount(); ++c)
+                if (model->index(r, c).data().isValid())
+                    return false;
+        return true;
+    };
+
+    // No-code lines of 1 .. grid + 1 yuan: the grid fills, then grows by one.
+    for (int yuan = 1; yuan <= grid + 1; ++yuan) {
+        noCode(QString::number(yuan));
+        QCOMPARE(screen->lineCount(), yuan);
+        QCOMPARE(model->rowCount(), qMax(grid, yuan));
+        QVERIFY(emptyBelow(yuan));
+    }
+    QCOMPARE(cell(grid, RCol::Amount), QStringLiteral("%1.00").arg(grid + 1));
+
+    // The first two lines removed with the Delete key: the grid as high as it was.
+    for (int removed = 1; removed <= 2; ++removed) {
+        clickCell(0, RCol::ProductName);
+        key(Qt::Key_Delete);
+        QCOMPARE(screen->lineCount(), grid + 1 - removed);
+        QCOMPARE(model->rowCount(), grid);
+        QVERIFY(emptyBelow(grid + 1 - removed));
+    }
+    QCOMPARE(cell(0, RCol::Amount), QStringLiteral("3.00"));
+    QCOMPARE(cell(0, RCol::Ordinal), QStringLiteral("1"));
+
+    // The return cleared: the empty grid.
+    key(Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(screen->lineCount(), 0);
+    QCOMPARE(model->rowCount(), grid);
+    QVERIFY(emptyBelow(0));
 }
 
 QTEST_MAIN(TestReturnFree)

@@ -10,6 +10,7 @@
 #include "settings/shopsettings.h"
 #include "soldline.h"
 
+#include <QAbstractItemModelTester>
 #include <QIcon>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -58,6 +59,8 @@ private slots:
     void cellsOfALine();
     void fillerRowsAndNumbers();
     void rowsGrowPastTheGrid();
+    void rowsAroundTheGrid_data();
+    void rowsAroundTheGrid();
     void editsGoIntoTheLine();
     void ticks();
 };
@@ -199,6 +202,89 @@ void TestReturnTableModel::rowsGrowPastTheGrid()
     model.clearLines();
     QCOMPARE(model.rowCount(), 10);
     QCOMPARE(model.bill().total(), Money());
+}
+
+// Lines come into the grid's empty rows and past them, go again and are cleared, under a
+// model tester: the empty rows show nothing and take no edit, the bill holds the lines.
+void TestReturnTableModel::rowsAroundTheGrid_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("told"); // row signals while the lines come and go
+    // A grid of ten: a line that comes where an empty row was changes that row only; past
+    // the grid it is inserted, and only a row past the grid is ever removed.
+    QTest::newRow("9 lines") << 9 << 10 << QStringList{};
+    QTest::newRow("10 lines") << 10 << 10 << QStringList{};
+    QTest::newRow("11 lines") << 11 << 11 << QStringList{"+10:10", "-0:0"};
+}
+
+void TestReturnTableModel::rowsAroundTheGrid()
+{
+    QFETCH(int, lines);
+    QFETCH(int, rows);
+    QFETCH(QStringList, told);
+    Returns::ReturnBill bill;
+    ReturnTableModel model(bill);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QStringList seen;
+    connect(&model, &QAbstractItemModel::rowsInserted, this,
+            [&seen](const QModelIndex &, int first, int last) {
+                seen << QStringLiteral("+%1:%2").arg(first).arg(last);
+            });
+    connect(&model, &QAbstractItemModel::rowsRemoved, this,
+            [&seen](const QModelIndex &, int first, int last) {
+                seen << QStringLiteral("-%1:%2").arg(first).arg(last);
+            });
+    const auto emptyBelow = [&] {
+        for (int r = bill.size(); r < model.rowCount(); ++r)
+            for (int c = 0; c < model.columnCount(); ++c)
+                for (int role :
+                     {int(Qt::DisplayRole), int(Qt::DecorationRole), int(Qt::TextAlignmentRole)})
+                    if (model.index(r, c).data(role).isValid())
+                        return false;
+        return true;
+    };
+
+    ReturnRules::ReturnState state;
+    state.isRelate = false;
+    // Free lines of 2 at 10.00, 90 %: 18.00 each.
+    for (int i = 0; i < lines; ++i)
+        QCOMPARE(model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(freeLine(0)), false,
+                                               0, ShopSettings::current().countPlaces())),
+                 i);
+    QCOMPARE(model.rowCount(), rows);
+    QCOMPARE(bill.size(), lines);
+    QCOMPARE(model.index(lines - 1, C::Ordinal).data().toString(), QString::number(lines));
+    QCOMPARE(model.index(lines - 1, C::Amount).data().toString(), QStringLiteral("18.00"));
+    QVERIFY(emptyBelow());
+    // A row past the lines takes no edit; a line does.
+    QVERIFY(model.flags(model.index(lines - 1, C::ReturnQuantity)) & Qt::ItemIsEditable);
+    if (lines < model.rowCount()) {
+        QVERIFY(!(model.flags(model.index(lines, C::ReturnQuantity)) & Qt::ItemIsEditable));
+        QVERIFY(!model.setData(model.index(lines, C::ReturnQuantity), QStringLiteral("1")));
+    }
+    QCOMPARE(bill.size(), lines);
+
+    // The first line goes until none is left; the grid keeps its ten rows.
+    for (int left = lines - 1; left >= 0; --left) {
+        model.removeLine(0);
+        QCOMPARE(bill.size(), left);
+        QCOMPARE(model.rowCount(), qMax(10, left));
+        QVERIFY(emptyBelow());
+    }
+    QCOMPARE(bill.total(), Money());
+    QCOMPARE(seen, told);
+
+    // Lines again, then the table emptied.
+    for (int i = 0; i < lines; ++i)
+        model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(freeLine(0)), false, 0,
+                                      ShopSettings::current().countPlaces()));
+    // lines x 18.00
+    QCOMPARE(bill.total(), Money::fromFen(1800 * lines));
+    model.clearLines();
+    QCOMPARE(model.rowCount(), 10);
+    QCOMPARE(bill.size(), 0);
+    QVERIFY(emptyBelow());
 }
 
 void TestReturnTableModel::editsGoIntoTheLine()

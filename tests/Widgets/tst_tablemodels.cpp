@@ -1,6 +1,9 @@
 #include "Sale/saletablemodel.h"
 #include "Widgets/tablemodelfactory.h"
+#include "sale/saleorder.h"
+#include "sale/salepricing.h"
 
+#include <QAbstractItemModelTester>
 #include <QMetaEnum>
 #include <QPointer>
 #include <QStandardItemModel>
@@ -171,6 +174,11 @@ private slots:
     void membersShareTheClientModel();
     void rebuildingLeavesTheOldModelToItsOwner();
     void memberForgetsAModelItsOwnerDeleted();
+    void saleRowsAroundTheGrid_data();
+    void saleRowsAroundTheGrid();
+    void saleLineAmongTheLines_data();
+    void saleLineAmongTheLines();
+    void saleEditsPastTheLines();
 };
 
 // What each window asks of its builder, and what it gets back.
@@ -331,6 +339,214 @@ void TestTableModels::memberForgetsAModelItsOwnerDeleted()
     }
     QVERIFY(!factory.saleListModel);
     QVERIFY(!factory.saleReturnModel);
+}
+
+// ---- the sale table over a bill of lines only
+
+namespace {
+
+using Col = TableModelFactory::SaleCol;
+
+// The sale as the sale screen holds it, its table showing a grid of `grid` rows, and a
+// model tester watching every change the table tells its views.
+struct SaleTable
+{
+    explicit SaleTable(int grid)
+        : model(TableModelFactory::saleHeaders(), order.bill(), grid),
+          tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest)
+    {
+        order.noCodeProductId = QStringLiteral("P0000");
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                         [this](const QModelIndex &, int first, int last) {
+                             told << QStringLiteral("+%1:%2").arg(first).arg(last);
+                         });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
+                         [this](const QModelIndex &, int first, int last) {
+                             told << QStringLiteral("-%1:%2").arg(first).arg(last);
+                         });
+    }
+
+    // A no-code line of `yuan` at the end, as the cashier types its price.
+    void ring(int yuan)
+    {
+        SalePricing::addNoCodeLine(order.bill(), order, Money::fromFen(100 * yuan), false, false);
+    }
+    QString cell(int row, int column) const { return model.index(row, column).data().toString(); }
+    QStringList take()
+    {
+        const QStringList t = told;
+        told.clear();
+        return t;
+    }
+    // Every row past the lines shows nothing, in any role.
+    bool restEmpty() const
+    {
+        for (int r = order.saleRowCount; r < model.rowCount(); ++r) {
+            for (int c = 0; c < model.columnCount(); ++c) {
+                for (int role :
+                     {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::TextAlignmentRole)}) {
+                    if (model.index(r, c).data(role).isValid())
+                        return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    SaleOrder order; // outlives the model, as the sale's bill outlives the sale table
+    SaleTableModel model;
+    QAbstractItemModelTester tester;
+    QStringList told;
+};
+
+} // namespace
+
+// Lines come into the grid's empty rows and past them, go again and are cleared: the
+// table keeps its rows, tells its views each change, and the bill holds the lines alone.
+void TestTableModels::saleRowsAroundTheGrid_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("told"); // while the lines come
+    // A grid of 4 rows. A line that comes where an empty row was takes its place: the
+    // empty row goes, the line comes.
+    const QStringList three{"-0:0", "+0:0", "-1:1", "+1:1", "-2:2", "+2:2"};
+    QTest::newRow("3 lines, a row left empty") << 3 << 4 << three;
+    QTest::newRow("4 lines fill the grid") << 4 << 4 << three + QStringList{"-3:3", "+3:3"};
+    QTest::newRow("5 lines, a row past the grid")
+        << 5 << 5 << three + QStringList{"-3:3", "+3:3", "+4:4"};
+}
+
+void TestTableModels::saleRowsAroundTheGrid()
+{
+    QFETCH(int, lines);
+    QFETCH(int, rows);
+    QFETCH(QStringList, told);
+    SaleTable t(4);
+    QCOMPARE(t.model.rowCount(), 4);
+    QVERIFY(t.restEmpty());
+
+    // Lines of 1.00, 2.00, ... yuan.
+    for (int k = 1; k <= lines; ++k)
+        t.ring(k);
+    QCOMPARE(t.take(), told);
+    QCOMPARE(t.order.saleRowCount, lines);
+    QCOMPARE(t.order.bill().rows(), lines);
+    QCOMPARE(t.model.rowCount(), rows);
+    for (int row = 0; row < lines; ++row) {
+        QCOMPARE(t.cell(row, Col::Ordinal), QString::number(row + 1));
+        QCOMPARE(t.cell(row, Col::Amount), QStringLiteral("%1.00").arg(row + 1));
+    }
+    QVERIFY(t.restEmpty());
+
+    // The first line goes, again and again: the lines move up, the table keeps its rows
+    // (an empty one comes at the end each time).
+    const QString last = QString::number(rows - 1);
+    for (int left = lines - 1; left >= 0; --left) {
+        SalePricing::removeLine(t.order.bill(), t.order, 0);
+        QCOMPARE(t.take(), (QStringList{"-0:0", "+" + last + ":" + last}));
+        QCOMPARE(t.order.bill().rows(), left);
+        QCOMPARE(t.model.rowCount(), rows);
+        if (left > 0) {
+            QCOMPARE(t.cell(0, Col::Ordinal), QStringLiteral("1"));
+            QCOMPARE(t.cell(0, Col::Amount), QStringLiteral("%1.00").arg(lines - left + 1));
+        }
+        QVERIFY(t.restEmpty());
+    }
+
+    // Two lines and the bill cleared as the sale screen clears it: its lines give way to
+    // as many empty rows.
+    t.ring(7);
+    t.ring(8);
+    t.take();
+    QVERIFY(t.model.removeRows(0, 2));
+    QVERIFY(t.model.insertRows(0, 2));
+    t.order.saleRowCount = 0;
+    QCOMPARE(t.take(), (QStringList{"-0:1", "+0:1"}));
+    QCOMPARE(t.order.bill().rows(), 0);
+    QCOMPARE(t.model.rowCount(), rows);
+    QVERIFY(t.restEmpty());
+}
+
+// A line put in among the lines (a gift's ordinary part) pushes an empty row off the
+// end while there is one; the table grows only when the grid is full.
+void TestTableModels::saleLineAmongTheLines_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("an empty row below") << 2 << QStringList{"+1:1", "-4:4"} << 4;
+    QTest::newRow("the grid full") << 4 << QStringList{"+1:1"} << 5;
+}
+
+void TestTableModels::saleLineAmongTheLines()
+{
+    QFETCH(int, lines);
+    QFETCH(QStringList, told);
+    QFETCH(int, rows);
+    SaleTable t(4);
+    for (int k = 1; k <= lines; ++k)
+        t.ring(k);
+    t.take();
+    SalePricing::LineRecord r =
+        SalePricing::noCodeProduct(t.order, Money::fromFen(950), false, false);
+    r.insertRow = 1;
+    QCOMPARE(SalePricing::organizeData(t.order.bill(), t.order, r), 1);
+    QCOMPARE(t.take(), told);
+    QCOMPARE(t.model.rowCount(), rows);
+    QCOMPARE(t.order.saleRowCount, lines + 1);
+    QCOMPARE(t.cell(0, Col::Amount), QStringLiteral("1.00"));
+    QCOMPARE(t.cell(1, Col::Amount), QStringLiteral("9.50"));
+    QCOMPARE(t.cell(2, Col::Amount), QStringLiteral("2.00"));
+    QCOMPARE(t.cell(lines, Col::Amount), QStringLiteral("%1.00").arg(lines));
+    QVERIFY(t.restEmpty());
+}
+
+// The empty rows take no edit but the first, which becomes a line where it stands; rows
+// are added and taken away only below the lines.
+void TestTableModels::saleEditsPastTheLines()
+{
+    SaleTable t(4);
+    t.ring(3);
+    t.ring(4);
+    t.take();
+    QSignalSpy changed(&t.model, &QAbstractItemModel::dataChanged);
+
+    // The second empty row: refused, nothing changes.
+    QVERIFY(t.model.flags(t.model.index(2, Col::Remark)) & Qt::ItemIsEditable);
+    QVERIFY(!(t.model.flags(t.model.index(3, Col::Remark)) & Qt::ItemIsEditable));
+    QVERIFY(!t.model.setData(t.model.index(3, Col::Remark), QStringLiteral("x")));
+    QCOMPARE(t.order.bill().rows(), 2);
+    QCOMPARE(changed.count(), 0);
+
+    // The first: a line of that one field, the table as high as before.
+    QVERIFY(t.model.setData(t.model.index(2, Col::ProductName), QStringLiteral("手写")));
+    QCOMPARE(t.order.bill().rows(), 3);
+    QCOMPARE(t.model.rowCount(), 4);
+    QCOMPARE(t.take(), QStringList());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex(), t.model.index(2, Col::ProductName));
+    QCOMPARE(t.cell(2, Col::ProductName), QStringLiteral("手写"));
+    QCOMPARE(t.cell(2, Col::Amount), QString());
+    // A line of a name alone adds nothing: 3.00 + 4.00 still.
+    QCOMPARE(t.order.bill().amountSum(3), Money::fromFen(700));
+
+    // The grid full: no row past it to write.
+    QVERIFY(t.model.setData(t.model.index(3, Col::ProductName), QStringLiteral("又一")));
+    QCOMPARE(t.order.bill().rows(), 4);
+    QVERIFY(!t.model.index(4, Col::ProductName).isValid());
+    QVERIFY(!t.model.setData(t.model.index(4, Col::ProductName), QStringLiteral("x")));
+
+    // Empty rows are added below the lines only, and taken away there.
+    QVERIFY(!t.model.insertRows(1, 1));
+    QVERIFY(!t.model.insertRows(6, 1));
+    QVERIFY(t.model.insertRows(4, 3));
+    QCOMPARE(t.model.rowCount(), 7);
+    QVERIFY(t.model.removeRows(5, 2));
+    QCOMPARE(t.model.rowCount(), 5);
+    QVERIFY(!t.model.removeRows(4, 2));
+    QCOMPARE(t.take(), (QStringList{"+4:6", "-5:6"}));
+    QCOMPARE(t.order.bill().rows(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestTableModels)

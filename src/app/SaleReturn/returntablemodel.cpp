@@ -147,9 +147,15 @@ void ReturnTableModel::removeLine(int row)
         return;
     const int before = shownRows(m_bill.size());
     if (before > m_fillerRows) {
+        // A line's number is its row's: while the views are told of the row that went, the
+        // lines below it keep the numbers they showed, and are numbered afresh after.
         beginRemoveRows(QModelIndex(), row, row);
         m_bill.remove(row);
+        m_numbersFrom = row;
         endRemoveRows();
+        m_numbersFrom = -1;
+        if (row < m_bill.size())
+            emit dataChanged(index(row, Col::Ordinal), index(m_bill.size() - 1, Col::Ordinal));
     } else {
         // The grid keeps its rows: the lines below move up and the last one empties.
         m_bill.remove(row);
@@ -215,12 +221,15 @@ QVariant ReturnTableModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_bill.size())
         return QVariant();
     const ReturnLine &l = m_bill.line(index.row());
+    // The row the line's number is of (the one it stood at, while a row above it goes).
+    const int numbered =
+        m_numbersFrom >= 0 && index.row() >= m_numbersFrom ? index.row() + 1 : index.row();
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
         if (m_numbered && index.column() == Col::Ordinal)
-            return QString::number(index.row() + 1);
-        return cellText(l, index.row(), index.column());
+            return QString::number(numbered + 1);
+        return cellText(l, numbered, index.column());
     case Qt::DecorationRole:
         if (l.ofSale && index.column() == Col::Ordinal)
             return QIcon(checkBoxIcon(l.ticked));
@@ -272,5 +281,8 @@ bool ReturnTableModel::setData(const QModelIndex &index, const QVariant &value, 
 
 Qt::ItemFlags ReturnTableModel::flags(const QModelIndex &index) const
 {
+    // Only a line takes an edit: not the table itself, nor an empty row below the lines.
+    if (!index.isValid() || index.row() >= m_bill.size())
+        return QAbstractTableModel::flags(index);
     return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
 }

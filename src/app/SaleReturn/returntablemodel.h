@@ -55,6 +55,7 @@ public:
     // The cashier's edit of a line's count, price, rate or remark: the value is read as
     // it is typed and put into the line; text that is no number changes nothing.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // A line's cells are editable; the empty rows below the lines are not.
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
@@ -62,6 +63,8 @@ private:
 
     int m_fillerRows = 10;
     bool m_numbered = false;
+    int m_numbersFrom = -1; // a row going: the lines from here show their former numbers
+
     Returns::ReturnBill &m_bill;
     QStringList m_headers;
 };
