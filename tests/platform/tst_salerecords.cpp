@@ -162,7 +162,6 @@ void TestSaleRecords::heldBillLeavesThePaymentOut()
 void TestSaleRecords::heldBillCarriesTheLabelsAmount()
 {
     Bill bill;
-    bill.insertBlank(0, 3);
     writeLine(bill, 0, QStringLiteral("12.80"), QStringLiteral("1.245"), QStringLiteral("15.93"));
     bill.keepExactPrice(0, UnitPrice::per(Money::fromFen(1593), Quantity::fromMilli(1245)));
     writeLine(bill, 1, QStringLiteral("10.50"), QStringLiteral("1"), QStringLiteral("10.50"));
