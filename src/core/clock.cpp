@@ -4,8 +4,10 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -46,19 +48,21 @@ QElapsedTimer &steady()
     return t;
 }
 
-// The timers a test holds: steps waiting for the test to move the clock. The GUI thread
-// of a test is the only one that sets such steps and moves the clock.
+// The timers a test holds: steps waiting for the test to move the clock. The thread that
+// holds them (the test's GUI thread) is the only one that sets such steps and moves the
+// clock; timers of other threads keep real time.
 struct HeldStep
 {
     qint64 due = 0;
     quint64 order = 0;
     QPointer<QObject> context;
     std::function<void()> step;
+    const ClockTimer *timer = nullptr; // the timer whose turn this is
 };
 
 struct HeldTimers
 {
-    bool held = false;
+    std::atomic<QThread *> holder{nullptr};
     qint64 now = 0; // ticks() while held
     quint64 made = 0;
     std::vector<HeldStep> steps;
@@ -68,6 +72,24 @@ HeldTimers &heldTimers()
 {
     static HeldTimers h;
     return h;
+}
+
+bool heldOn(const QThread *thread)
+{
+    return thread && heldTimers().holder.load() == thread;
+}
+
+// Every ClockTimer, whatever its thread, so that a guard takes over those already running.
+QMutex &timersLock()
+{
+    static QMutex m;
+    return m;
+}
+
+std::vector<ClockTimer *> &allTimers()
+{
+    static std::vector<ClockTimer *> all;
+    return all;
 }
 
 } // namespace
@@ -107,7 +129,7 @@ int Clock::interval(int ms)
 void Clock::singleShot(int ms, const QObject *context, std::function<void()> step)
 {
     HeldTimers &h = heldTimers();
-    if (!h.held) {
+    if (!heldOn(QThread::currentThread())) {
         QTimer::singleShot(ms, context, std::move(step));
         return;
     }
@@ -118,7 +140,7 @@ void Clock::singleShot(int ms, const QObject *context, std::function<void()> ste
 qint64 Clock::ticks()
 {
     const HeldTimers &h = heldTimers();
-    return h.held ? h.now : steady().elapsed();
+    return heldOn(QThread::currentThread()) ? h.now : steady().elapsed();
 }
 
 Clock::Timers::Timers()
@@ -126,13 +148,24 @@ Clock::Timers::Timers()
     HeldTimers &h = heldTimers();
     h.now = steady().elapsed();
     h.steps.clear();
-    h.held = true;
+    h.holder.store(QThread::currentThread());
+    // Timers already running (a window opened before the guard) wait on the held clock too.
+    QMutexLocker locker(&timersLock());
+    for (ClockTimer *t : allTimers())
+        if (t->thread() == QThread::currentThread() && t->active && !t->held)
+            t->goHeld();
 }
 
 Clock::Timers::~Timers()
 {
     HeldTimers &h = heldTimers();
-    h.held = false;
+    {
+        QMutexLocker locker(&timersLock());
+        for (ClockTimer *t : allTimers())
+            if (t->held)
+                t->goReal();
+    }
+    h.holder.store(nullptr);
     h.steps.clear();
 }
 
@@ -195,4 +228,119 @@ Clock::Intervals::Intervals(int ms) : previous(intervalSet.exchange(ms > 0 ? ms 
 Clock::Intervals::~Intervals()
 {
     intervalSet.store(previous);
+}
+
+ClockTimer::ClockTimer(QObject *parent) : QObject(parent), real(new QTimer(this))
+{
+    connect(real, &QTimer::timeout, this, &ClockTimer::realTimeout);
+    QMutexLocker locker(&timersLock());
+    allTimers().push_back(this);
+}
+
+ClockTimer::~ClockTimer()
+{
+    {
+        QMutexLocker locker(&timersLock());
+        auto &all = allTimers();
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    }
+    if (held)
+        dropHeld();
+}
+
+void ClockTimer::start(int interval)
+{
+    ms = interval;
+    start();
+}
+
+void ClockTimer::start()
+{
+    dropHeld();
+    active = true;
+    if (heldOn(thread())) {
+        real->stop();
+        held = true;
+        scheduleHeld(ms);
+    } else {
+        held = false;
+        real->setSingleShot(once);
+        real->start(ms);
+    }
+}
+
+void ClockTimer::stop()
+{
+    active = false;
+    real->stop();
+    dropHeld();
+}
+
+void ClockTimer::setInterval(int interval)
+{
+    ms = interval;
+    if (active)
+        start();
+}
+
+void ClockTimer::setSingleShot(bool singleShot)
+{
+    once = singleShot;
+    real->setSingleShot(singleShot);
+}
+
+void ClockTimer::realTimeout()
+{
+    if (once)
+        active = false;
+    emit timeout();
+}
+
+void ClockTimer::heldTurn()
+{
+    if (!active)
+        return;
+    if (once) {
+        active = false;
+        held = false;
+    } else {
+        // A repeating timer of no interval still waits for the clock to move.
+        scheduleHeld(qMax(ms, 1));
+    }
+    emit timeout();
+}
+
+void ClockTimer::scheduleHeld(qint64 in)
+{
+    HeldTimers &h = heldTimers();
+    h.steps.push_back(HeldStep{h.now + qMax<qint64>(in, 0), h.made++, QPointer<QObject>(this),
+                               [this] { heldTurn(); }, this});
+}
+
+void ClockTimer::dropHeld()
+{
+    if (!held)
+        return;
+    auto &steps = heldTimers().steps;
+    steps.erase(std::remove_if(steps.begin(), steps.end(),
+                               [this](const HeldStep &s) { return s.timer == this; }),
+                steps.end());
+}
+
+void ClockTimer::goHeld()
+{
+    const int left = real->remainingTime();
+    real->stop();
+    held = true;
+    scheduleHeld(left >= 0 ? left : ms);
+}
+
+void ClockTimer::goReal()
+{
+    dropHeld();
+    held = false;
+    if (active) {
+        real->setSingleShot(once);
+        real->start(ms);
+    }
 }

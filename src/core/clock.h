@@ -7,10 +7,11 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QObject>
 
 #include <functional>
 
-class QObject;
+class QTimer;
 
 class Clock
 {
@@ -39,8 +40,10 @@ public:
     // while a test holds the timers, except when the test moves it.
     static qint64 ticks();
 
-    // For tests: the steps of singleShot wait for advance() instead of real time, for as
-    // long as the guard lives. A step still waiting when the guard goes never runs.
+    // For tests: the steps of singleShot and the turns of every ClockTimer of the test's
+    // thread wait for advance() instead of real time, for as long as the guard lives. A
+    // step still waiting when the guard goes never runs; a timer running then goes on in
+    // real time, a full interval from then.
     class Timers
     {
     public:
@@ -50,9 +53,10 @@ public:
         Timers &operator=(const Timers &) = delete;
 
         // Moves the clock on by `ms`: every step due by then runs, earliest first (a step
-        // that a step sets within the span runs too).
+        // that a step sets within the span runs too), and a repeating timer fires once for
+        // every period that passed.
         void advance(int ms);
-        // Steps still waiting.
+        // Steps and running timers still waiting.
         int waiting() const;
     };
 
@@ -110,4 +114,47 @@ public:
     private:
         int previous;
     };
+};
+
+// A timer of the program's own (a poll, a check every few seconds, the time a picture or a
+// message stays): a QTimer in real time, and a turn of the held clock while a test holds
+// the timers (Clock::Timers), so that the test moves time on instead of waiting for it.
+// It fires on its own thread; only the test's thread holds its timers.
+class ClockTimer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ClockTimer(QObject *parent = nullptr);
+    ~ClockTimer() override;
+
+    // Starts (or starts again) with `ms` as the interval.
+    void start(int ms);
+    // Starts (or starts again) with the interval set.
+    void start();
+    void stop();
+    bool isActive() const { return active; }
+
+    // A running timer starts again with the new interval, as a QTimer does.
+    void setInterval(int ms);
+    int interval() const { return ms; }
+    void setSingleShot(bool once);
+    bool isSingleShot() const { return once; }
+
+signals:
+    void timeout();
+
+private:
+    friend class Clock::Timers;
+    void realTimeout();
+    void heldTurn();
+    void scheduleHeld(qint64 in);
+    void dropHeld();
+    void goHeld();
+    void goReal();
+
+    QTimer *real = nullptr;
+    int ms = 0;
+    bool once = false;
+    bool active = false;
+    bool held = false; // its turns wait on the held clock
 };

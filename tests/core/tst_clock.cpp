@@ -2,6 +2,47 @@
 
 #include <QtTest>
 
+#include <functional>
+
+namespace {
+
+// Timers of one case on the held clock, each logging "name@ms" (the time since the rig was
+// set up) when it fires, before anything the case makes it do.
+struct Rig
+{
+    QObject owner;
+    QStringList fired;
+    qint64 start = Clock::ticks();
+
+    ClockTimer *timer(const QString &name, int ms, bool once, QObject *parent = nullptr)
+    {
+        auto *t = new ClockTimer(parent ? parent : &owner);
+        t->setObjectName(name);
+        t->setSingleShot(once);
+        QObject::connect(t, &ClockTimer::timeout, &owner, [this, t] { log(t->objectName()); });
+        t->start(ms);
+        return t;
+    }
+    void log(const QString &name)
+    {
+        fired << QStringLiteral("%1@%2").arg(name).arg(Clock::ticks() - start);
+    }
+    int turns(const QString &name) const
+    {
+        return int(
+            fired.filter(QRegularExpression(QLatin1Char('^') + name + QLatin1Char('@'))).size());
+    }
+};
+
+struct Plan
+{
+    std::function<void(Rig &)> set;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Plan)
+
 class TstClock : public QObject
 {
     Q_OBJECT
@@ -16,6 +57,10 @@ private slots:
     void heldTimersRunWhenTheClockMoves();
     void heldTimersKeepTheirContext();
     void timersRunInRealTimeUnheld();
+    void heldTimerTurns_data();
+    void heldTimerTurns();
+    void runningTimersAreTakenOverByTheGuard();
+    void clockTimersRunInRealTimeUnheld();
 };
 
 void TstClock::unsetReadsTheMachine()
@@ -170,6 +215,168 @@ void TstClock::timersRunInRealTimeUnheld()
     QVERIFY(!ran);
     QTRY_VERIFY(ran);
     QVERIFY(Clock::ticks() - start >= 30);
+}
+
+void TstClock::heldTimerTurns_data()
+{
+    QTest::addColumn<Plan>("plan");
+    QTest::addColumn<QList<int>>("moves"); // the test moves the clock by each in turn
+    QTest::addColumn<QStringList>("fired");
+    QTest::addColumn<QStringList>("running"); // the timers still active at the end
+
+    QTest::newRow("repeating, once per period passed")
+        << Plan{[](Rig &r) { r.timer(QStringLiteral("a"), 300, false); }} << QList<int>{1000}
+        << QStringList{QStringLiteral("a@300"), QStringLiteral("a@600"), QStringLiteral("a@900")}
+        << QStringList{QStringLiteral("a")};
+    QTest::newRow("repeating, moved a little at a time")
+        << Plan{[](Rig &r) { r.timer(QStringLiteral("a"), 300, false); }}
+        << QList<int>{299, 1, 299, 1, 1}
+        << QStringList{QStringLiteral("a@300"), QStringLiteral("a@600")}
+        << QStringList{QStringLiteral("a")};
+    QTest::newRow("stopped inside its second timeout") << Plan{[](Rig &r) {
+        ClockTimer *a = r.timer(QStringLiteral("a"), 200, false);
+        QObject::connect(a, &ClockTimer::timeout, &r.owner, [&r, a] {
+            if (r.turns(QStringLiteral("a")) == 2)
+                a->stop();
+        });
+    }} << QList<int>{1000} << QStringList{QStringLiteral("a@200"), QStringLiteral("a@400")}
+                                                       << QStringList();
+    QTest::newRow("restarted inside its timeout with another interval")
+        << Plan{[](Rig &r) {
+               ClockTimer *a = r.timer(QStringLiteral("a"), 200, false);
+               QObject::connect(a, &ClockTimer::timeout, &r.owner, [&r, a] {
+                   if (r.turns(QStringLiteral("a")) == 1)
+                       a->start(500);
+               });
+           }}
+        << QList<int>{1000} << QStringList{QStringLiteral("a@200"), QStringLiteral("a@700")}
+        << QStringList{QStringLiteral("a")};
+    QTest::newRow("restarted from outside: a full period from then")
+        << Plan{[](Rig &r) {
+               ClockTimer *a = r.timer(QStringLiteral("a"), 300, false);
+               Clock::singleShot(250, &r.owner, [a] { a->start(); });
+           }}
+        << QList<int>{1000} << QStringList{QStringLiteral("a@550"), QStringLiteral("a@850")}
+        << QStringList{QStringLiteral("a")};
+    QTest::newRow("a new interval while running starts it again")
+        << Plan{[](Rig &r) {
+               ClockTimer *a = r.timer(QStringLiteral("a"), 300, false);
+               Clock::singleShot(100, &r.owner, [a] { a->setInterval(500); });
+           }}
+        << QList<int>{1200} << QStringList{QStringLiteral("a@600"), QStringLiteral("a@1100")}
+        << QStringList{QStringLiteral("a")};
+    QTest::newRow("single shot") << Plan{[](Rig &r) { r.timer(QStringLiteral("b"), 250, true); }}
+                                 << QList<int>{249, 1000} << QStringList{QStringLiteral("b@250")}
+                                 << QStringList();
+    QTest::newRow("single shot started again inside its timeout") << Plan{[](Rig &r) {
+        ClockTimer *b = r.timer(QStringLiteral("b"), 250, true);
+        QObject::connect(b, &ClockTimer::timeout, &r.owner, [&r, b] {
+            if (r.turns(QStringLiteral("b")) == 1)
+                b->start(100);
+        });
+    }} << QList<int>{1000} << QStringList{QStringLiteral("b@250"), QStringLiteral("b@350")}
+                                                                  << QStringList();
+    QTest::newRow("stopped before it is due") << Plan{[](Rig &r) {
+        ClockTimer *a = r.timer(QStringLiteral("a"), 300, false);
+        Clock::singleShot(299, &r.owner, [a] { a->stop(); });
+    }} << QList<int>{1000} << QStringList() << QStringList();
+    QTest::newRow("its owner destroyed by another timer")
+        << Plan{[](Rig &r) {
+               auto *window = new QObject(&r.owner);
+               r.timer(QStringLiteral("a"), 100, false, window);
+               ClockTimer *b = r.timer(QStringLiteral("b"), 350, true);
+               QObject::connect(b, &ClockTimer::timeout, &r.owner, [window] { delete window; });
+           }}
+        << QList<int>{1000}
+        << QStringList{QStringLiteral("a@100"), QStringLiteral("a@200"), QStringLiteral("a@300"),
+                       QStringLiteral("b@350")}
+        << QStringList();
+    // At 600 both repeating timers are due: the one set first (a, at 300; b at 400) goes
+    // first.
+    QTest::newRow("several interleaving, earliest first")
+        << Plan{[](Rig &r) {
+               r.timer(QStringLiteral("a"), 300, false);
+               r.timer(QStringLiteral("b"), 200, false);
+               r.timer(QStringLiteral("c"), 500, true);
+               Clock::singleShot(450, &r.owner, [&r] { r.log(QStringLiteral("s")); });
+           }}
+        << QList<int>{1000}
+        << QStringList{QStringLiteral("b@200"), QStringLiteral("a@300"), QStringLiteral("b@400"),
+                       QStringLiteral("s@450"), QStringLiteral("c@500"), QStringLiteral("a@600"),
+                       QStringLiteral("b@600"), QStringLiteral("b@800"), QStringLiteral("a@900"),
+                       QStringLiteral("b@1000")}
+        << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+}
+
+void TstClock::heldTimerTurns()
+{
+    QFETCH(Plan, plan);
+    QFETCH(QList<int>, moves);
+    QFETCH(QStringList, fired);
+    QFETCH(QStringList, running);
+
+    Clock::Timers timers;
+    Rig rig;
+    plan.set(rig);
+    for (int ms : moves)
+        timers.advance(ms);
+    QCOMPARE(rig.fired, fired);
+    QStringList active;
+    for (ClockTimer *t : rig.owner.findChildren<ClockTimer *>())
+        if (t->isActive())
+            active << t->objectName();
+    active.sort();
+    QCOMPARE(active, running);
+    // Nothing fires in real time behind the held clock.
+    QCoreApplication::processEvents();
+    QCOMPARE(rig.fired, fired);
+    // What still waits is the running timers' next turns.
+    QCOMPARE(timers.waiting(), running.size());
+}
+
+void TstClock::runningTimersAreTakenOverByTheGuard()
+{
+    QObject owner;
+    auto *poll = new ClockTimer(&owner);
+    int turns = 0;
+    connect(poll, &ClockTimer::timeout, &owner, [&] { ++turns; });
+    poll->start(60000);
+    {
+        Clock::Timers timers;
+        QCOMPARE(timers.waiting(), 1);
+        // Its turn is at most a period away.
+        timers.advance(60000);
+        QCOMPARE(turns, 1);
+        timers.advance(60000);
+        QCOMPARE(turns, 2);
+        poll->setInterval(20);
+    }
+    // Real time again once the guard goes, and still repeating.
+    QVERIFY(poll->isActive());
+    QTRY_VERIFY(turns >= 4);
+    poll->stop();
+    QVERIFY(!poll->isActive());
+}
+
+void TstClock::clockTimersRunInRealTimeUnheld()
+{
+    QObject owner;
+    auto *repeat = new ClockTimer(&owner);
+    auto *once = new ClockTimer(&owner);
+    once->setSingleShot(true);
+    QVERIFY(once->isSingleShot());
+    int repeats = 0;
+    int onces = 0;
+    connect(repeat, &ClockTimer::timeout, &owner, [&] { ++repeats; });
+    connect(once, &ClockTimer::timeout, &owner, [&] { ++onces; });
+    repeat->start(10);
+    once->start(10);
+    QCOMPARE(repeat->interval(), 10);
+    QVERIFY(repeat->isActive() && once->isActive());
+    QTRY_VERIFY(repeats >= 3);
+    QCOMPARE(onces, 1);
+    QVERIFY(!once->isActive());
+    QVERIFY(repeat->isActive());
 }
 
 QTEST_GUILESS_MAIN(TstClock)
