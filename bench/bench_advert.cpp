@@ -21,6 +21,7 @@
 #include "AuxiliaryScreen/otherscreenform.h"
 #include "Shell/AppResources.h"
 #include "Shell/startup.h"
+#include "clock.h"
 #include "os/ScreenInfo.h"
 #include "settings/displayadvert.h"
 
@@ -97,7 +98,7 @@ int grab(QWidget *display, adpic *advert, const QString &dir)
     slide->setCurrentTime(2000);
     saved &= save(QStringLiteral("slide_end"));
     advert->animation02(path);
-    auto *fade = advert->findChild<QTimer *>(QStringLiteral("opacityTimer"));
+    auto *fade = advert->findChild<ClockTimer *>(QStringLiteral("opacityTimer"));
     fade->stop();
     for (int i = 0; i < 5; ++i)
         QMetaObject::invokeMethod(fade, "timeout");
@@ -145,7 +146,7 @@ int frames(adpic *advert, int rounds, QTextStream &out)
                 }
             } else if (kind == QLatin1String("fade")) {
                 advert->animation02(path);
-                auto *fade = advert->findChild<QTimer *>(QStringLiteral("opacityTimer"));
+                auto *fade = advert->findChild<ClockTimer *>(QStringLiteral("opacityTimer"));
                 fade->stop();
                 for (int t = 0; t <= 2000; t += kFrameMs) {
                     if (t > 0 && t % 200 < kFrameMs)
@@ -221,7 +222,7 @@ int main(int argc, char **argv)
     DisplayAdvert::current().choosePictures(QStringLiteral(AD_PRESETS_DIR));
     display.slot_playAD();
     auto *advert = display.findChild<adpic *>();
-    auto *clock = advert ? advert->findChild<QTimer *>(QStringLiteral("showTimer")) : nullptr;
+    auto *clock = advert ? advert->findChild<ClockTimer *>(QStringLiteral("showTimer")) : nullptr;
     if (!clock || advert->pictures().isEmpty()) {
         out << "no picture advert came up from " << AD_PRESETS_DIR << Qt::endl;
         return 1;
@@ -268,12 +269,12 @@ int main(int argc, char **argv)
             advert->animation03(path);
     };
     if (!only.isEmpty()) {
-        QObject::disconnect(clock, &QTimer::timeout, advert, &adpic::slot_start);
+        QObject::disconnect(clock, &ClockTimer::timeout, advert, &adpic::slot_start);
         bringIn();
         current = only;
     }
     // Connected after the advert's own slot: the new picture is on its way here.
-    QObject::connect(clock, &QTimer::timeout, advert, [&] {
+    QObject::connect(clock, &ClockTimer::timeout, advert, [&] {
         close();
         if (only.isEmpty()) {
             current = transitionOf(advert);

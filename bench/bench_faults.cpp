@@ -338,9 +338,10 @@ void stalledChecks()
         last = now;
     });
     beat.start(50);
-    QTimer *check = nullptr;
-    waitFor([&] { return (check = r.sale->findChild<QTimer *>(QStringLiteral("sobStateTimer"))); },
-            3000);
+    ClockTimer *check = nullptr;
+    waitFor(
+        [&] { return (check = r.sale->findChild<ClockTimer *>(QStringLiteral("sobStateTimer"))); },
+        3000);
     if (!check) {
         report(false, QStringLiteral("the account-book check runs"), QStringLiteral("no timer"));
         return;

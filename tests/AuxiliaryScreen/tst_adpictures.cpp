@@ -199,7 +199,7 @@ void TestAdPictures::fadeReachesFullOpacityInTenSteps()
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(label->graphicsEffect());
     QVERIFY(effect);
     QCOMPARE(effect->opacity(), 0.0);
-    auto *clock = ad.findChild<QTimer *>(QStringLiteral("opacityTimer"));
+    auto *clock = ad.findChild<ClockTimer *>(QStringLiteral("opacityTimer"));
     QVERIFY(clock);
     QCOMPARE(clock->interval(), 200);
     QVERIFY(clock->isActive());
@@ -249,7 +249,7 @@ void TestAdPictures::slideshowRunsOnItsClock()
     adpic ad(display.get(), dir->path());
     // The first picture is there at once.
     QCOMPARE(ad.findChildren<QLabel *>(QStringLiteral("picLabel")).size(), 1);
-    auto *clock = ad.findChild<QTimer *>(QStringLiteral("showTimer"));
+    auto *clock = ad.findChild<ClockTimer *>(QStringLiteral("showTimer"));
     QVERIFY(clock);
     QCOMPARE(clock->interval(), 5000);
     QVERIFY(clock->isActive());
@@ -310,7 +310,7 @@ void TestAdPictures::noPicturesShowsTheBackdrop()
     QVERIFY(ad.pictures().isEmpty());
     QVERIFY(!ad.findChild<QLabel *>(QStringLiteral("picLabel")));
     QVERIFY(ad.findChild<QWidget *>(QStringLiteral("BG")));
-    auto *clock = ad.findChild<QTimer *>(QStringLiteral("showTimer"));
+    auto *clock = ad.findChild<ClockTimer *>(QStringLiteral("showTimer"));
     for (int i = 0; i < 3; ++i)
         tick(clock);
     QVERIFY(clock->isActive());
@@ -328,7 +328,7 @@ void TestAdPictures::unreadablePictureShowsTheBackdrop()
     auto *label = ad.findChild<QLabel *>(QStringLiteral("picLabel"));
     QVERIFY(label);
     QVERIFY(label->pixmap(Qt::ReturnByValue).isNull());
-    tick(ad.findChild<QTimer *>(QStringLiteral("showTimer")));
+    tick(ad.findChild<ClockTimer *>(QStringLiteral("showTimer")));
     QVERIFY(ad.findChild<QLabel *>(QStringLiteral("picLabel")));
 }
 

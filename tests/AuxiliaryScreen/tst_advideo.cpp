@@ -4,6 +4,7 @@
 // media service for it is not installed (scripts/deps.sh installs both).
 
 #include "AuxiliaryScreen/admov.h"
+#include "clock.h"
 
 #include <QElapsedTimer>
 #include <QMediaPlayer>
@@ -110,7 +111,7 @@ void TestAdVideo::playsStretchedAndStartsAgainAfterItsEnd()
     QCOMPARE(ad->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
     auto *player = ad->findChild<QMediaPlayer *>();
     QVERIFY(player);
-    auto *poll = ad->findChild<QTimer *>(QStringLiteral("pollTimer"));
+    auto *poll = ad->findChild<ClockTimer *>(QStringLiteral("pollTimer"));
     QVERIFY(poll);
     QCOMPARE(poll->interval(), 3000);
     QVERIFY(poll->isActive());
@@ -177,7 +178,7 @@ void TestAdVideo::missingFileNeitherCrashesNorBlocks()
     QTRY_VERIFY_WITH_TIMEOUT(player->error() != QMediaPlayer::NoError, kPatience);
     QCOMPARE(ad->playState(), 1);
     // The poll tries the file again, and again it fails quietly.
-    auto *poll = ad->findChild<QTimer *>(QStringLiteral("pollTimer"));
+    auto *poll = ad->findChild<ClockTimer *>(QStringLiteral("pollTimer"));
     const int before = errors.count();
     clock.restart();
     QVERIFY(QMetaObject::invokeMethod(poll, "timeout"));

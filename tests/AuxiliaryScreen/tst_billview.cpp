@@ -740,7 +740,7 @@ void TestBillView::topUpBandAndResults()
     QCOMPARE(view->findChildren<topup *>().size(), 1);
     QCOMPARE(text(band, "cash"), QStringLiteral("￥200.00"));
     shoot(display.get(), QStringLiteral("band_1920"));
-    auto *bandTimer = band->findChild<QTimer *>(QStringLiteral("topupTimer"));
+    auto *bandTimer = band->findChild<ClockTimer *>(QStringLiteral("topupTimer"));
     QCOMPARE(bandTimer->interval(), 5000);
 
     // Topped up: "充值成功" over everything for 3 s.
@@ -753,7 +753,7 @@ void TestBillView::topUpBandAndResults()
     QCOMPARE(farewell->findChild<QWidget *>(QStringLiteral("BG"))->size(), QSize(1920, 1080));
     QCOMPARE(text(farewell, "constLabel01"), QStringLiteral("充值成功"));
     QCOMPARE(text(farewell, "constLabel02"), QStringLiteral("祝您生活愉快！"));
-    auto *timer = farewell->findChild<QTimer *>(QStringLiteral("farewellTimer"));
+    auto *timer = farewell->findChild<ClockTimer *>(QStringLiteral("farewellTimer"));
     QVERIFY(timer && timer->isSingleShot() && timer->isActive());
     QCOMPARE(timer->interval(), 3000);
     tick(timer);
@@ -772,7 +772,7 @@ void TestBillView::topUpBandAndResults()
     QCOMPARE(failed->findChild<QWidget *>(QStringLiteral("BG"))->size(), QSize(1920, 1080));
     QCOMPARE(text(failed, "constLabel02"), QStringLiteral("未能成功充值"));
     shoot(display.get(), QStringLiteral("failed_1920"));
-    auto *failedTimer = failed->findChild<QTimer *>(QStringLiteral("failedTimer"));
+    auto *failedTimer = failed->findChild<ClockTimer *>(QStringLiteral("failedTimer"));
     QCOMPARE(failedTimer->interval(), 3000);
     tick(failedTimer);
     QTRY_VERIFY(failed.isNull());
@@ -830,15 +830,15 @@ void TestBillView::topUpAloneEndsWithItsFarewell()
     view->loadData(
         msg(5, {{QStringLiteral("Balance"), 30}, {QStringLiteral("ps"), QStringLiteral("close")}}));
     QCOMPARE(returned->count(), 0);
-    QTimer *timer = nullptr;
+    ClockTimer *timer = nullptr;
     if (succeeded) {
         auto *farewell = view->findChild<goodbye *>();
         QVERIFY(farewell);
-        timer = farewell->findChild<QTimer *>(QStringLiteral("farewellTimer"));
+        timer = farewell->findChild<ClockTimer *>(QStringLiteral("farewellTimer"));
     } else {
         auto *failed = view->findChild<topupfailed *>();
         QVERIFY(failed);
-        timer = failed->findChild<QTimer *>(QStringLiteral("failedTimer"));
+        timer = failed->findChild<ClockTimer *>(QStringLiteral("failedTimer"));
     }
     tick(timer);
     QCOMPARE(returned->count(), 1);
@@ -857,11 +857,11 @@ void TestBillView::failureKeepsItsFullTime()
     QCOMPARE(farewells.size(), 2);
     // The two farewells end; the failure stays until its own 3 s are up.
     for (goodbye *g : farewells)
-        tick(g->findChild<QTimer *>(QStringLiteral("farewellTimer")));
+        tick(g->findChild<ClockTimer *>(QStringLiteral("farewellTimer")));
     QTRY_VERIFY(view->findChildren<goodbye *>().isEmpty());
     QVERIFY(failed);
     QVERIFY(failed->isVisible());
-    tick(failed->findChild<QTimer *>(QStringLiteral("failedTimer")));
+    tick(failed->findChild<ClockTimer *>(QStringLiteral("failedTimer")));
     QTRY_VERIFY(failed.isNull());
 }
 
@@ -878,7 +878,7 @@ void TestBillView::finishedSale()
     QVERIFY(farewell && farewell->isVisible());
     QCOMPARE(text(farewell, "constLabel01"), QStringLiteral("支付成功"));
     QCOMPARE(farewell->geometry(), QRect(0, 0, 800, 480));
-    auto *timer = farewell->findChild<QTimer *>(QStringLiteral("farewellTimer"));
+    auto *timer = farewell->findChild<ClockTimer *>(QStringLiteral("farewellTimer"));
     QVERIFY(timer && timer->isSingleShot());
     QCOMPARE(timer->interval(), 1000);
     QCOMPARE(returned->count(), 0);

@@ -261,7 +261,7 @@ void TestDisplayWindow::advertHidesTheWelcomeCompletely()
     QCOMPARE(strayPixels(seen, panel->geometry(), {backdrop}), 0);
 
     // Faded in: the picture, and the backdrop in the margins.
-    auto *clock = advert->findChild<QTimer *>(QStringLiteral("opacityTimer"));
+    auto *clock = advert->findChild<ClockTimer *>(QStringLiteral("opacityTimer"));
     for (int step = 0; step < 10; ++step)
         tick(clock);
     seen = shoot(&display, QStringLiteral("fade_end"));

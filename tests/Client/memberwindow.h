@@ -32,7 +32,7 @@ inline QJsonObject listReply(const QJsonArray &members)
 // opened over it before then would lose them.
 inline void waitForStartUp(Sale *w)
 {
-    auto *startUp = w->findChild<QTimer *>(QStringLiteral("showKeyFormTimer"));
+    auto *startUp = w->findChild<ClockTimer *>(QStringLiteral("showKeyFormTimer"));
     const bool started = QTest::qWaitFor([startUp] { return !startUp || !startUp->isActive(); });
     if (!started)
         qWarning("the sale screen never finished starting up");

@@ -561,14 +561,19 @@ void TestMemberTopUp::drawerOnlyWithoutReceipt()
 {
     QFETCH(bool, noSettings);
     openSale();
+    Clock::Timers timers;
     if (noSettings)
         Common::setPrintSet(QJsonObject());
     ClientPayForm *form = openTopUp(QStringLiteral("8002")); // 李娜, no WeChat
     QVERIFY(form);
-    if (noSettings) {
-        QTRY_VERIFY(!form->printOn()); // shown off a moment after opening
-    } else {
-        QTest::qWait(150);
+    // Without print settings the receipt switch goes off a tenth of a second after the
+    // form opened; with them it stays on until the cashier turns it off.
+    timers.advance(99);
+    QVERIFY(form->printOn());
+    timers.advance(1);
+    QCOMPARE(form->printOn(), !noSettings);
+    if (!noSettings) {
+        timers.advance(1000);
         QVERIFY(form->printOn());
         QTest::mouseClick(child<QPushButton>(form, "openPrint"), Qt::LeftButton);
         QVERIFY(!form->printOn());

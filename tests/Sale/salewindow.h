@@ -19,6 +19,7 @@
 #include "Widgets/tablemodelfactory.h"
 #include "api/productrecords.h"
 #include "api/salerecords.h"
+#include "clock.h"
 #include "sale/salepricing.h"
 #include "settings/shopsettings.h"
 #include "settings/shortcuttable.h"

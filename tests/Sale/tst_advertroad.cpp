@@ -59,7 +59,7 @@ bool settled(adpic *slideshow)
         if (a->state() != QAbstractAnimation::Stopped)
             return false;
     }
-    auto *fade = slideshow->findChild<QTimer *>(QStringLiteral("opacityTimer"));
+    auto *fade = slideshow->findChild<ClockTimer *>(QStringLiteral("opacityTimer"));
     return !fade || !fade->isActive();
 }
 
@@ -203,7 +203,7 @@ void TestAdvertRoad::picturesVideoAndBackAcrossARestart()
     QCOMPARE(names(slideshow->pictures()), presetNames());
     QPointer<QLabel> shown = slideshow->findChild<QLabel *>(QStringLiteral("picLabel"));
     QVERIFY(shown && !shown->pixmap(Qt::ReturnByValue).isNull());
-    auto *clock = slideshow->findChild<QTimer *>(QStringLiteral("showTimer"));
+    auto *clock = slideshow->findChild<ClockTimer *>(QStringLiteral("showTimer"));
     QCOMPARE(clock->interval(), 5000);
     tick(clock);
     QVERIFY(shown.isNull());
@@ -228,7 +228,7 @@ void TestAdvertRoad::picturesVideoAndBackAcrossARestart()
     auto *page = settings->findChild<auxiliaryscreen *>();
     QVERIFY(page);
     QCOMPARE(textOf(page, "path"), fx->home() + QStringLiteral("/AD/pic"));
-    tick(child<QTimer>(page, "screenTimer"));
+    tick(child<ClockTimer>(page, "screenTimer"));
     QCOMPARE(textOf(page, "connectText"), QStringLiteral("副屏已连接"));
     shootPage(w, page, QStringLiteral("settings_display_pictures"));
 
@@ -248,7 +248,7 @@ void TestAdvertRoad::picturesVideoAndBackAcrossARestart()
     QVERIFY(video);
     QCOMPARE(video->path(), film);
     QCOMPARE(video->size(), display->size());
-    QVERIFY(video->findChild<QTimer *>(QStringLiteral("pollTimer"))->isActive());
+    QVERIFY(video->findChild<ClockTimer *>(QStringLiteral("pollTimer"))->isActive());
     // The player reached the video: the module that holds it was found and made its
     // picture and its media player inside the advert.
     QVERIFY(video->findChild<QWidget *>(QStringLiteral("player")));

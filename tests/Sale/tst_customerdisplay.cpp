@@ -177,8 +177,8 @@ private slots:
 private:
     Sale *openWith(const QList<QRect> &screens, const QString &edition = QStringLiteral("0"));
     void scan(const QString &code);
-    // The 5-second check, run now through its own timer.
-    void runScreenCheck();
+    // The 5-second check, come by the held clock.
+    void runScreenCheck(Clock::Timers &timers);
 };
 
 void TestCustomerDisplay::initTestCase()
@@ -214,16 +214,16 @@ void TestCustomerDisplay::scan(const QString &code)
     QTest::keyClick(box, Qt::Key_Return);
 }
 
-void TestCustomerDisplay::runScreenCheck()
+// Moves the held clock on to the screen check, which comes every five seconds.
+void TestCustomerDisplay::runScreenCheck(Clock::Timers &timers)
 {
-    QTimer *check = sale->findChild<QTimer *>(QStringLiteral("otherScreenTimer"));
+    ClockTimer *check = sale->findChild<ClockTimer *>(QStringLiteral("otherScreenTimer"));
     QVERIFY(check);
     QCOMPARE(check->interval(), 5000);
     QVERIFY(check->isActive());
-    QSignalSpy ticks(check, &QTimer::timeout);
-    check->start(10);
-    QVERIFY(ticks.wait());
-    check->start(5000);
+    QSignalSpy ticks(check, &ClockTimer::timeout);
+    timers.advance(5000);
+    QCOMPARE(ticks.count(), 1);
 }
 
 void TestCustomerDisplay::noDisplayInTheChainOrOnOneScreen_data()
@@ -356,7 +356,7 @@ void TestCustomerDisplay::theBillOnTheDisplayFromScanToSave()
     QVERIFY(view->isVisible()); // the goodbye shows for a second
     auto *farewell = view->findChild<goodbye *>();
     QVERIFY(farewell);
-    QTimer *farewellTime = farewell->findChild<QTimer *>(QStringLiteral("farewellTimer"));
+    ClockTimer *farewellTime = farewell->findChild<ClockTimer *>(QStringLiteral("farewellTimer"));
     QVERIFY(farewellTime);
     QCOMPARE(farewellTime->interval(), 1000);
     // Its second is up (told at once rather than waited for): the view goes.
@@ -505,7 +505,7 @@ void TestCustomerDisplay::aViewThatJoinsMidBillShowsTheWholeBill()
     QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
     auto *farewell = first->findChild<goodbye *>();
     QVERIFY(farewell);
-    QTimer *timer = farewell->findChild<QTimer *>(QStringLiteral("farewellTimer"));
+    ClockTimer *timer = farewell->findChild<ClockTimer *>(QStringLiteral("farewellTimer"));
     QVERIFY(timer);
     timer->stop();
     scan(QStringLiteral("6901353600036"));
@@ -531,6 +531,7 @@ void TestCustomerDisplay::aViewThatJoinsMidBillShowsTheWholeBill()
 
 void TestCustomerDisplay::monitorConnectedMidBill()
 {
+    Clock::Timers timers;
     Sale *w = openWith({kFirstScreen});
     QVERIFY(!SaleProbe::isDisplayInStep(w));
     putLines(w, {{QStringLiteral("P0009"), QStringLiteral("6901273020013"),
@@ -538,7 +539,7 @@ void TestCustomerDisplay::monitorConnectedMidBill()
 
     // Connected in the middle of a bill: the display comes within the 5-second check ...
     ScreenInfo::setFake({kFirstScreen, kSecondScreen});
-    runScreenCheck();
+    runScreenCheck(timers);
     OtherScreenForm *display = displayWindow();
     QVERIFY(display);
     QCOMPARE(display->geometry(), kSecondScreen);
@@ -568,11 +569,12 @@ void TestCustomerDisplay::monitorConnectedMidBill()
 // display that came in the middle of it still waits.
 void TestCustomerDisplay::monitorWaitsOutABillDiscount()
 {
+    Clock::Timers timers;
     Sale *w = openWith({kFirstScreen});
     putLines(w, {{QStringLiteral("P0009"), QStringLiteral("6901273020013"),
                   QStringLiteral("白猫洗洁精1.5kg"), 12.8, 1}});
     ScreenInfo::setFake({kFirstScreen, kSecondScreen});
-    runScreenCheck();
+    runScreenCheck(timers);
     QVERIFY(displayWindow());
 
     QTest::mouseClick(child<QPushButton>(w, "billDiscount"), Qt::LeftButton);
@@ -591,6 +593,7 @@ void TestCustomerDisplay::monitorWaitsOutABillDiscount()
 
 void TestCustomerDisplay::monitorRemoved()
 {
+    Clock::Timers timers;
     Sale *w = openWith({kFirstScreen, kSecondScreen});
     scan(QStringLiteral("6901273020013"));
     QPointer<OtherScreenForm> display = displayWindow();
@@ -598,7 +601,7 @@ void TestCustomerDisplay::monitorRemoved()
     QVERIFY(display && view);
 
     ScreenInfo::setFake({kFirstScreen});
-    runScreenCheck();
+    runScreenCheck(timers);
     QVERIFY(display.isNull());
     QVERIFY(view.isNull());
     QVERIFY(!SaleProbe::isOtherScreenShown(w));
@@ -609,12 +612,12 @@ void TestCustomerDisplay::monitorRemoved()
     scan(QStringLiteral("6901353600036"));
     QCOMPARE(w->saleOrder().saleRowCount, 2);
     QVERIFY(!displayWindow());
-    runScreenCheck();
+    runScreenCheck(timers);
     QVERIFY(!displayWindow());
 
     // Connected again: the display window is back, and waits for a bill at rest.
     ScreenInfo::setFake({kFirstScreen, kSecondScreen});
-    runScreenCheck();
+    runScreenCheck(timers);
     QVERIFY(displayWindow());
     scan(QStringLiteral("6901273020013"));
     QVERIFY(!billView());
@@ -803,7 +806,7 @@ void TestCustomerDisplay::everyFaceWhileTheCashierScans()
     shoot(display, QStringLiteral("paid"));
     QPointer<SaleInfo> closing = view;
     // The farewell's time is up (told at once rather than waited for): the view goes.
-    tick(farewell->findChild<QTimer *>(QStringLiteral("farewellTimer")));
+    tick(farewell->findChild<ClockTimer *>(QStringLiteral("farewellTimer")));
     QTRY_VERIFY(closing.isNull());
     shoot(display, QStringLiteral("welcome_again"));
     QVERIFY(scansReachTheSaleScreen(w));
@@ -841,14 +844,14 @@ void TestCustomerDisplay::everyFaceWhileTheCashierScans()
                          {QStringLiteral("ps"), QStringLiteral("close")}});
     QPointer<SaleInfo> topUpView = view;
     QVERIFY(topUpView);
-    tick(failed->findChild<QTimer *>(QStringLiteral("failedTimer")));
+    tick(failed->findChild<ClockTimer *>(QStringLiteral("failedTimer")));
     QTRY_VERIFY(!view->findChild<topupfailed *>());
     // The farewell of the top-up before it is still up, and holds the view until its time
     // is up (told at once rather than waited for).
     QVERIFY(topUpView);
     auto *farewellOfTopUp = view->findChild<goodbye *>();
     QVERIFY(farewellOfTopUp);
-    tick(farewellOfTopUp->findChild<QTimer *>(QStringLiteral("farewellTimer")));
+    tick(farewellOfTopUp->findChild<ClockTimer *>(QStringLiteral("farewellTimer")));
     QTRY_VERIFY(topUpView.isNull());
     QVERIFY(!display->isSaleInfoShown);
     QVERIFY(!billView());

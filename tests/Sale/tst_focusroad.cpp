@@ -22,6 +22,7 @@
 #include "Setting/shortcutsform.h"
 #include "TamberlyAlert.h"
 #include "Wizard/newwizardform.h"
+#include "clock.h"
 #include "os/BrowserOpener.h"
 
 #include <QApplication>
@@ -79,7 +80,7 @@ private:
         open();
         sale->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(sale.get()));
-        QTRY_VERIFY(!child<QTimer>(sale.get(), "showKeyFormTimer")->isActive());
+        QTRY_VERIFY(!child<ClockTimer>(sale.get(), "showKeyFormTimer")->isActive());
     }
     // A barcode's digits then Return, to whatever holds the focus at each key.
     static void scanKeys(const QString &code)

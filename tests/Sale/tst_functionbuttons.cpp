@@ -313,11 +313,11 @@ void TestFunctionButtons::settingsWiredBack()
     chooseMenuItem(QStringLiteral("设置"));
     settings = sale->findChild<SetUpForm *>();
     QVERIFY(settings);
-    QVERIFY(sale->findChild<QTimer *>(QStringLiteral("sobStateTimer"))->isActive());
+    QVERIFY(sale->findChild<ClockTimer *>(QStringLiteral("sobStateTimer"))->isActive());
     emit settings->signal_closeSaleTimer();
     for (const char *name : {"sobStateTimer", "updateDateTimer", "resetCheckTimer",
                              "otherScreenTimer", "noticeTipTimer"})
-        QVERIFY2(!sale->findChild<QTimer *>(QLatin1String(name))->isActive(), name);
+        QVERIFY2(!sale->findChild<ClockTimer *>(QLatin1String(name))->isActive(), name);
 }
 
 void TestFunctionButtons::newMemberReachesTheDisplay()

@@ -32,8 +32,6 @@ const QString kPaidAtOnce = QStringLiteral("134567890123456789");
 const QString kPaidAtFirstQuery = QStringLiteral("334567890123456789");
 const QString kFailing = QStringLiteral("434567890123456789");
 const QString kWaiting = QStringLiteral("534567890123456789");
-// The poll of the tests that wait on it: a tenth of the program's two seconds.
-const int kQuickPollMs = 200;
 
 // The opener: keeps the keys that reach it.
 class Opener : public QWidget
@@ -415,13 +413,23 @@ void TestOnlinePay::waitingPayCodePolledUntilPaid()
 
 void TestOnlinePay::failedOrderKeepsPolling()
 {
-    Clock::Intervals quickPoll(kQuickPollMs);
+    Clock::Timers timers;
     QPointer<ScanCodePayForm> form = openScan(1, Money::fromFen(3000), 2);
     auto *input = child<QLineEdit>(form, "le_scanbarcode");
     QTest::keyClicks(input, kFailing);
     QTest::keyClick(input, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(
-        prompter->texts(Prompter::Banner).count(QStringLiteral("支付失败，请重新付款")), 2, 6000);
+    const auto failures = [this] {
+        return prompter->texts(Prompter::Banner).count(QStringLiteral("支付失败，请重新付款"));
+    };
+    QTRY_COMPARE(failures(), 1);
+    QTRY_VERIFY(!form->queryOutstanding());
+    // Asked again two seconds later, and failed again.
+    const int queries = count(QStringLiteral("alipayGetOrderDetails"));
+    timers.advance(1999);
+    QCOMPARE(count(QStringLiteral("alipayGetOrderDetails")), queries);
+    timers.advance(1);
+    QTRY_COMPARE(failures(), 2);
+    QCOMPARE(count(QStringLiteral("alipayGetOrderDetails")), queries + 1);
     QVERIFY(form->pollRunning());
     QCOMPARE(overSpy->size(), 0);
     // Closing cancels the open order and reports failure after its answer.
@@ -437,7 +445,7 @@ void TestOnlinePay::failedOrderKeepsPolling()
 
 void TestOnlinePay::qrOrderShownPolledAndPaid()
 {
-    Clock::Intervals quickPoll(kQuickPollMs);
+    Clock::Timers timers;
     QPointer<ScanCodePayForm> form = openScan(1, Money::fromFen(1250), 1);
     QCOMPARE(textOf(form, "lblPayAmt"), QStringLiteral("￥12.50"));
     QCOMPARE(textOf(form, "lbl_src"), QStringLiteral("正在查询二维码"));
@@ -455,8 +463,16 @@ void TestOnlinePay::qrOrderShownPolledAndPaid()
                        QJsonObject{{QStringLiteral("type"), 10}, {QStringLiteral("Path"), path}};
     QVERIFY(sentPicture);
     QVERIFY(child<QLabel>(form, "lbltips")->isVisible());
-    // Paid at the third query, polled at every tick.
-    QTRY_COMPARE_WITH_TIMEOUT(overSpy->size(), 1, 8000);
+    // Paid at the third query: the first as the picture is shown, one at each tick of two
+    // seconds after it.
+    QTRY_VERIFY(!form->queryOutstanding());
+    QCOMPARE(count(QStringLiteral("alipayGetOrderDetails")), 1);
+    timers.advance(2000);
+    QTRY_VERIFY(!form->queryOutstanding());
+    QCOMPARE(count(QStringLiteral("alipayGetOrderDetails")), 2);
+    QCOMPARE(overSpy->size(), 0);
+    timers.advance(2000);
+    QTRY_COMPARE(overSpy->size(), 1);
     QVERIFY(overSpy->first().first().toJsonObject().value(QStringLiteral("IsSuccess")).toBool());
     QCOMPARE(count(QStringLiteral("alipayGetOrderDetails")), 3);
     QVERIFY(!QFile::exists(path));
@@ -720,14 +736,17 @@ void TestOnlinePay::queryRefusals()
 {
     QFETCH(QString, message);
     QFETCH(bool, shown);
-    Clock::Intervals quickPoll(kQuickPollMs);
+    Clock::Timers timers;
     fx->office().setReply(
         QStringLiteral("OnlinePay/wxpayGetOrderDetails"),
         QJsonObject{{QStringLiteral("IsSuccess"), false},
                     {QStringLiteral("Message"), message},
                     {QStringLiteral("TranName"), QStringLiteral("wxpayGetOrderDetails")}});
     ScanCodePayForm *form = openScan(2, Money::fromFen(500), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("wxpayGetOrderDetails")), 2, 5000);
+    QTRY_COMPARE(count(QStringLiteral("wxpayGetOrderDetails")), 1);
+    QTRY_VERIFY(!form->queryOutstanding());
+    timers.advance(2000);
+    QTRY_COMPARE(count(QStringLiteral("wxpayGetOrderDetails")), 2);
     QTRY_VERIFY(!form->queryOutstanding());
     QCOMPARE(prompter->saw(message), shown);
     QVERIFY(form->pollRunning());
@@ -761,26 +780,28 @@ void TestOnlinePay::networkFailureQuestion()
 
 void TestOnlinePay::delayedQueryIsNeverDoubled()
 {
-    HttpClient::setTimeoutMs(15000); // the layer's own time-out, past the delay
-    Clock::Intervals quickPoll(kQuickPollMs);
-    // Held back two and a half ticks of the poll: ticks come while the first query is
-    // still out.
-    fx->office().setDelay(QStringLiteral("OnlinePay/alipayGetOrderDetails"), kQuickPollMs * 5 / 2);
+    HttpClient::setTimeoutMs(15000); // the layer's own time-out, past the wait
+    Clock::Timers timers;
+    // The first query is held back until the test lets it go.
+    holdAnswers(QStringLiteral("alipayGetOrderDetails"));
     ScanCodePayForm *form = openScan(1, Money::fromFen(1299), 1);
-    auto *poll = form->findChild<QTimer *>(QStringLiteral("pollTimer"));
+    auto *poll = form->findChild<ClockTimer *>(QStringLiteral("pollTimer"));
     QVERIFY(poll);
-    QList<qint64> ticks;
-    connect(poll, &QTimer::timeout, form,
-            [&ticks] { ticks.append(QDateTime::currentMSecsSinceEpoch()); });
-    QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("alipayGetOrderDetails")), 2, 12000);
+    QSignalSpy ticks(poll, &ClockTimer::timeout);
+    QTRY_COMPARE(count(QStringLiteral("alipayGetOrderDetails")), 1);
+    QVERIFY(form->queryOutstanding());
+    // Two ticks fall while the first query is out: they ask nothing.
+    timers.advance(4000);
+    QCOMPARE(ticks.count(), 2);
+    fx->office().clearOverrides();
+    letGo();
+    QTRY_VERIFY(!form->queryOutstanding());
+    QCOMPARE(count(QStringLiteral("alipayGetOrderDetails")), 1);
+    // The next tick asks again, after the first was answered.
+    timers.advance(2000);
+    QTRY_COMPARE(count(QStringLiteral("alipayGetOrderDetails")), 2);
     const QList<backoffice::RecordedRequest> queries =
         fx->office().requests(QStringLiteral("OnlinePay/alipayGetOrderDetails"));
-    // A tick fell while the first query was out...
-    bool tickWhileOut = false;
-    for (qint64 at : ticks)
-        tickWhileOut |= at > queries.at(0).startedMs && at < queries.at(0).finishedMs;
-    QVERIFY(tickWhileOut);
-    // ...and the second query left only after the first was answered.
     QVERIFY(queries.at(1).startedMs >= queries.at(0).finishedMs);
     QVERIFY(form->pollRunning());
 }
@@ -790,7 +811,7 @@ void TestOnlinePay::pollComesEveryTwoSeconds()
 {
     ScanCodePayForm *form = openScan(1, Money::fromFen(1299), 1);
     QTRY_VERIFY(form->pollRunning());
-    auto *poll = form->findChild<QTimer *>(QStringLiteral("pollTimer"));
+    auto *poll = form->findChild<ClockTimer *>(QStringLiteral("pollTimer"));
     QVERIFY(poll);
     QCOMPARE(poll->interval(), 2000);
     QVERIFY(poll->isActive());

@@ -46,9 +46,9 @@ const QString kBillOpen = QStringLiteral("当前交易未结束，不能退出�
 const QString kDateWrong =
     QStringLiteral("系统检测到您的机器日期与北京时间不符，可能会影响系统同步，请调整系统时间。");
 
-QTimer *timer(QWidget *w, const char *name)
+ClockTimer *timer(QWidget *w, const char *name)
 {
-    return w->findChild<QTimer *>(QLatin1String(name));
+    return w->findChild<ClockTimer *>(QLatin1String(name));
 }
 
 // The shop's account data as the synchronisation leaves them; `config` replaces the
@@ -540,14 +540,19 @@ void TestSaleSession::demoUserRunsNoStateChecks()
 {
     logIn(QStringLiteral("1"), true);
     fx->office().setServerTime(QDateTime::currentDateTimeUtc().addDays(-60));
+    Clock::Timers timers;
     Sale *w = open();
     for (const char *name : {"sobStateTimer", "resetCheckTimer", "updateDateTimer", "spareTimer"})
         QVERIFY2(!timer(w, name), name);
     QVERIFY(timer(w, "showKeyFormTimer"));
     QVERIFY(prompter->texts(Prompter::Alert).isEmpty()); // no date check either
+    // A minute of the screen's life starts no account-book check.
+    timers.advance(60000);
+    QVERIFY(!SaleProbe::isCheckingSobState(w));
     SaleProbe::slot_closeTimer(w);
     SaleProbe::slot_ShiftSuccess(w);
-    QTest::qWait(50);
+    timers.advance(60000);
+    QVERIFY(!SaleProbe::isCheckingSobState(w));
     QCOMPARE(fx->office().requests(QStringLiteral("Common/GetSobState")).size(), 0);
 }
 
@@ -584,7 +589,7 @@ void TestSaleSession::stalledServerFreezesNothing()
     });
     beat.start(50);
     // The account-book check ticks fast, as many ticks as a long wait would see.
-    QTimer *check = timer(w, "sobStateTimer");
+    ClockTimer *check = timer(w, "sobStateTimer");
     check->start(100);
     QTRY_VERIFY(SaleProbe::isCheckingSobState(w));
     QTRY_VERIFY_WITH_TIMEOUT(beats >= 20, 5000); // a second of beats with the check waiting
@@ -638,27 +643,27 @@ void TestSaleSession::timers()
         int interval;
     } checks[] = {{"resetCheckTimer", 2000}, {"updateDateTimer", 10000}, {"sobStateTimer", 10000}};
     for (const auto &c : checks) {
-        QTimer *t = timer(w, c.name);
+        ClockTimer *t = timer(w, c.name);
         QVERIFY2(t && t->isActive(), c.name);
         QCOMPARE(t->interval(), c.interval);
         QVERIFY(!t->isSingleShot());
     }
     QVERIFY(!timer(w, "spareTimer")->isActive());
-    QTimer *screen = timer(w, "otherScreenTimer");
+    ClockTimer *screen = timer(w, "otherScreenTimer");
     QCOMPARE(screen != nullptr, secondScreenCheck);
     if (screen)
         QCOMPARE(screen->interval(), 5000);
-    QTimer *notice = timer(w, "noticeTipTimer");
+    ClockTimer *notice = timer(w, "noticeTipTimer");
     QVERIFY(notice);
     QCOMPARE(notice->isActive(), noticePoll);
     if (noticePoll)
         QCOMPARE(notice->interval(), 10000);
-    QTimer *firstUse = timer(w, "showKeyFormTimer");
+    ClockTimer *firstUse = timer(w, "showKeyFormTimer");
     QVERIFY(firstUse->isSingleShot());
     QCOMPARE(firstUse->interval(), 500);
 
     SaleProbe::slot_closeTimer(w);
-    for (QTimer *t : w->findChildren<QTimer *>()) {
+    for (ClockTimer *t : w->findChildren<ClockTimer *>()) {
         if (t != firstUse && t->parent() == w)
             QVERIFY2(!t->isActive(), qPrintable(t->objectName()));
     }
@@ -832,7 +837,7 @@ void TestSaleSession::firstLoginWindows()
     Sale *w = open();
     HttpClient::setForcedConnection(online ? 1 : 0);
     // The step's half second is up (told at once rather than waited for).
-    QTimer *step = timer(w, "showKeyFormTimer");
+    ClockTimer *step = timer(w, "showKeyFormTimer");
     QVERIFY(step->isActive());
     step->stop();
     QVERIFY(QMetaObject::invokeMethod(step, "timeout"));

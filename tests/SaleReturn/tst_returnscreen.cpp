@@ -244,7 +244,7 @@ void TestReturnScreen::lateStartUpLeavesTheFocus()
     // The opening's focus step comes half a second late, over what was opened meanwhile.
     Clock::Delays real(Clock::Delays::Real);
     open();
-    auto *keyForm = child<QTimer>(sale.get(), "showKeyFormTimer");
+    auto *keyForm = child<ClockTimer>(sale.get(), "showKeyFormTimer");
     auto *saleScan = child<QLineEdit>(sale.get(), "scanBarcode");
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     if (returnOpen) {

@@ -282,11 +282,11 @@ void TestAccountPage::logoutWaitsForTheSynchronisation()
     QTest::mouseClick(child<QPushButton>(page, "pbLoginOut"), Qt::LeftButton);
     page->on_pbLoginOut_clicked();
     QCOMPARE(prompter->texts(Prompter::Confirm).size(), 1);
-    auto *poll = page->findChild<QTimer *>();
+    auto *poll = page->findChild<ClockTimer *>(QStringLiteral("syncPoll"));
     QVERIFY(poll && poll->isActive());
     QCOMPARE(poll->interval(), 500);
     // The poll runs every half second by itself; the test has it come now instead.
-    QSignalSpy ticks(poll, &QTimer::timeout);
+    QSignalSpy ticks(poll, &ClockTimer::timeout);
     QVERIFY(QMetaObject::invokeMethod(poll, "timeout"));
     QCOMPARE(m_restarts, 0);
 

@@ -11,6 +11,7 @@
 #include "ScriptedPrompter.h"
 #include "Session.h"
 #include "SysDataDBHelper.h"
+#include "clock.h"
 #include "os/ScreenInfo.h"
 #include "settings/displayadvert.h"
 #include "systemdatabase.h"
@@ -191,7 +192,7 @@ void TestAuxiliaryScreen::opensWithPicturesStored()
     QVERIFY(preview->isVisible());
     QCOMPARE(preview->size(), QSize(200, 120));
     QCOMPARE(preview->pictures().size(), 3);
-    QVERIFY(preview->findChild<QTimer *>(QStringLiteral("showTimer"))->isActive());
+    QVERIFY(preview->findChild<ClockTimer *>(QStringLiteral("showTimer"))->isActive());
     QVERIFY(!preview->findChild<QLabel *>(QStringLiteral("picLabel"))
                  ->pixmap(Qt::ReturnByValue)
                  .isNull());
@@ -384,7 +385,7 @@ void TestAuxiliaryScreen::screenStatus()
     auto page = openPage();
     auto *text = child<QLabel>(page.get(), "connectText");
     QCOMPARE(text->text(), QStringLiteral("副屏连接状态"));
-    auto *check = child<QTimer>(page.get(), "screenTimer");
+    auto *check = child<ClockTimer>(page.get(), "screenTimer");
     QCOMPARE(check->interval(), 5000);
     QVERIFY(check->isActive());
     QVERIFY(QMetaObject::invokeMethod(check, "timeout"));

@@ -273,7 +273,7 @@ void TestClearData::waitsForTheSynchronisation()
     QPointer<LoadingForm> box = settings->loadingBox();
     QVERIFY(box);
     QCOMPARE(box->text(), QStringLiteral("正在同步数据"));
-    auto *poll = settings->findChild<QTimer *>();
+    auto *poll = settings->findChild<ClockTimer *>(QStringLiteral("syncPoll"));
     QVERIFY(poll && poll->isActive());
     QCOMPARE(poll->interval(), 500);
     // The poll runs every half second by itself; the test has it come now instead.

@@ -283,7 +283,9 @@ void TestLoadDataForm::handOver()
     QCOMPARE(m_log.made.load(), 1);
     QVERIFY(LogicDataDBHelper::hasOffLineData);
 
-    QTRY_VERIFY_WITH_TIMEOUT(Windows::login() != m_oldLogin, 5000);
+    // The copy runs on its thread in real time; the window looks at it each time the test
+    // moves the held clock past its poll.
+    QTRY_VERIFY_WITH_TIMEOUT((timers.advance(20), Windows::login() != m_oldLogin), 5000);
     QVERIFY(m_log.ended);
     QCOMPARE(m_log.interrupted.load(), interrupted);
 
@@ -329,16 +331,19 @@ void TestLoadDataForm::offline()
 
 void TestLoadDataForm::staleProgressOfEarlierCopy()
 {
-    // An earlier copy of this process ended at 100; the new one has not said anything yet.
+    // An earlier copy of this process ended at 100; the new one has not said anything yet
+    // (its first step comes 700 ms after it starts).
+    Clock::Timers timers;
     SyncProgress::current().setPercent(100);
     SyncProgress::current().setSucceeded(true);
     QPointer<LoadDataForm> form = makeForm({{700, 50, false}, {100, 100, true}});
 
-    QTest::qWait(500);
+    // Twenty-five looks at the progress.
+    timers.advance(500);
     QVERIFY(form);
     QCOMPARE(Windows::login(), m_oldLogin.data());
     QCOMPARE(form->findChild<QLabel *>(QStringLiteral("lbl_pro_jd"))->width(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(Windows::login() != m_oldLogin, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT((timers.advance(20), Windows::login() != m_oldLogin), 3000);
     QCOMPARE(lastLoginMarks(), 1);
 }
 

@@ -86,7 +86,7 @@ void TestShiftRoad::fromTheSaleScreenToTheLoginWindow()
     // The shift begins with the sale screen.
     QTRY_COMPARE(fx->requests(QStringLiteral("Sale/StartUserShiftInfo")).size(), 1);
     // The opening's own focus step is over before the cashier starts.
-    QTRY_VERIFY(!child<QTimer>(&sale, "showKeyFormTimer")->isActive());
+    QTRY_VERIFY(!child<ClockTimer>(&sale, "showKeyFormTimer")->isActive());
 
     // The shift's bills, as the till posts them.
     QString cashSale;
@@ -142,14 +142,14 @@ void TestShiftRoad::fromTheSaleScreenToTheLoginWindow()
     QTest::mouseClick(child<QPushButton>(&sale, "userShift"), Qt::LeftButton);
     shift = sale.findChild<UserShift *>();
     QVERIFY(shift);
-    QVERIFY(child<QTimer>(&sale, "updateDateTimer")->isActive());
+    QVERIFY(child<ClockTimer>(&sale, "updateDateTimer")->isActive());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     const auto handOver = fx->requests(QStringLiteral("Sale/UserShift"));
     QCOMPARE(handOver.size(), 1);
     QCOMPARE(handOver.first().json.value(QStringLiteral("TotalCashAmt")).toDouble(), 125.0);
     QCOMPARE(handOver.first().json.value(QStringLiteral("RechargeAmt")).toDouble(), 100.0);
     QVERIFY(prompter.saw(QStringLiteral("交班成功")));
-    QVERIFY(!child<QTimer>(&sale, "updateDateTimer")->isActive());
+    QVERIFY(!child<ClockTimer>(&sale, "updateDateTimer")->isActive());
     QCOMPARE(slips.size(), 1);
     QCOMPARE(slips.first().at(0).toObject().value(QStringLiteral("TotalCash")).toString(),
              QStringLiteral("125.00"));

@@ -423,22 +423,29 @@ private slots:
 
     void captionsFollowCapsLockChangedElsewhere()
     {
-        // The keyboard's poll comes every 50 ms here instead of every second; a keyboard
-        // that starts with Caps Lock on shows the poll's real time.
-        Clock::Intervals quickPoll(50);
+        // The keyboard asks after Caps Lock once a second.
+        Clock::Timers timers;
         KeyBoard kb;
         KeyInjector::setCapsLockFake(1);
-        QTRY_VERIFY_WITH_TIMEOUT(captionsAre(&kb, true), 1500);
+        timers.advance(999);
+        QVERIFY(captionsAre(&kb, false));
+        timers.advance(1);
+        QVERIFY(captionsAre(&kb, true));
         KeyInjector::setCapsLockFake(0);
-        QTRY_VERIFY_WITH_TIMEOUT(captionsAre(&kb, false), 1500);
+        timers.advance(999);
+        QVERIFY(captionsAre(&kb, true));
+        timers.advance(1);
+        QVERIFY(captionsAre(&kb, false));
     }
 
     void startingWithCapsLockOnShowsUpperCase()
     {
+        Clock::Timers timers;
         KeyInjector::setCapsLockFake(1);
         KeyBoard kb;
         QVERIFY(captionsAre(&kb, false));
-        QTRY_VERIFY_WITH_TIMEOUT(captionsAre(&kb, true), 1500);
+        timers.advance(1000);
+        QVERIFY(captionsAre(&kb, true));
     }
 
     void caseSwitchWithoutStrokeIsCorrectedByThePoll()

@@ -7,6 +7,7 @@
 #include "Shell/AppResources.h"
 #include "Widgets/numberkeyboard.h"
 #include "Widgets/scanscreen.h"
+#include "clock.h"
 #include "settings/shopsettings.h"
 #include "settings/tillpreferences.h"
 
@@ -291,13 +292,18 @@ private slots:
     {
         QFETCH(int, setting);
         QFETCH(bool, on);
+        Clock::Timers timers;
         Owner owner;
         auto *keypad = new NumberKeyboard(&owner);
         QVERIFY(switchShowsOn(keypad));
-        // The owner copies the shop's setting after making the keypad.
+        // The owner copies the shop's setting after making the keypad; the keypad reads it
+        // a tenth of a second after it was made.
         TillPreferences::current().setKeypadSwitch(setting);
-        QTRY_VERIFY(on ? switchShowsOn(keypad) : switchShowsOff(keypad));
-        QTest::qWait(150);
+        timers.advance(99);
+        QVERIFY(switchShowsOn(keypad));
+        timers.advance(1);
+        QVERIFY(on ? switchShowsOn(keypad) : switchShowsOff(keypad));
+        timers.advance(1000);
         QVERIFY(on ? switchShowsOn(keypad) : switchShowsOff(keypad));
     }
 

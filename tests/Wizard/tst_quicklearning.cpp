@@ -5,15 +5,15 @@
 #include "AppProperty.h"
 #include "Shell/AppResources.h"
 #include "StyleSheetPictures.h"
-#include "os/BrowserOpener.h"
 #include "Wizard/qldetialform.h"
 #include "Wizard/quicklearningform.h"
+#include "clock.h"
+#include "os/BrowserOpener.h"
 #include "settings/shopsettings.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 
@@ -295,21 +295,25 @@ void TestQuickLearning::clicksRestartTheWait()
 {
     QFETCH(QString, control);
     QFETCH(bool, restarts);
+    Clock::Timers timers;
     QuickLearningForm form;
-    // A precise timer, so that the time left tells whether it was started again.
-    form.advanceTimer()->setTimerType(Qt::PreciseTimer);
-    form.advanceTimer()->start(15000);
-    QTest::qWait(300);
+    QSignalSpy advanced(form.advanceTimer(), &ClockTimer::timeout);
+    timers.advance(300);
     if (control.isEmpty())
         form.timingSwitch();
     else
         form.findChild<QPushButton *>(control)->click();
     QVERIFY(form.advanceTimer()->isActive());
-    const int left = form.advanceTimer()->remainingTime();
-    if (restarts)
-        QVERIFY2(left > 14850, qPrintable(QString::number(left)));
-    else
-        QVERIFY2(left <= 14750, qPrintable(QString::number(left)));
+    // 15 s after the form opened the page turns by itself, unless the click started the
+    // wait again: then 15 s after the click.
+    timers.advance(14699);
+    QCOMPARE(advanced.count(), 0);
+    timers.advance(1);
+    QCOMPARE(advanced.count(), restarts ? 0 : 1);
+    timers.advance(299);
+    QCOMPARE(advanced.count(), restarts ? 0 : 1);
+    timers.advance(1);
+    QCOMPARE(advanced.count(), 1);
 }
 
 void TestQuickLearning::slideRetargetsMidway()

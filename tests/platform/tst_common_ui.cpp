@@ -823,6 +823,7 @@ void TestCommonUi::tipBesideInput()
 
 void TestCommonUi::loadingCoversParentAndTurns()
 {
+    Clock::Timers timers;
     QWidget window;
     window.resize(640, 480);
     window.show();
@@ -836,7 +837,10 @@ void TestCommonUi::loadingCoversParentAndTurns()
 
     const QImage first = form->grab().toImage();
     QVERIFY(distinctColours(first) > 4);
-    QTest::qWait(300);
+    // Still until its step is due (every 80 ms), then a step further round.
+    timers.advance(79);
+    QCOMPARE(form->grab().toImage(), first);
+    timers.advance(1);
     QVERIFY2(form->grab().toImage() != first, "the spinner does not turn");
 
     form->setText(QStringLiteral("正在清空缓存"));

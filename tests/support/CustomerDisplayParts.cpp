@@ -128,7 +128,7 @@ SaleInfo *billView()
     return nullptr;
 }
 
-void tick(QTimer *timer)
+void tick(ClockTimer *timer)
 {
     QVERIFY(timer);
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));

@@ -4,6 +4,8 @@
 // window among the top-level windows, a timer's time-out fired at once, and the screens
 // put back after a test (the back-office fixture puts the advert back).
 
+#include "clock.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QRect>
@@ -12,7 +14,6 @@
 class OtherScreenForm;
 class SaleInfo;
 class QTableView;
-class QTimer;
 namespace DisplayMessage {
 struct Message;
 }
@@ -37,7 +38,7 @@ QString cellText(const QTableView *table, int row, int column);
 int cellAlignment(const QTableView *table, int row, int column);
 
 // Fires `timer`'s time-out now (a failed check when there is no timer).
-void tick(QTimer *timer);
+void tick(ClockTimer *timer);
 
 // A message in the notation the expectations are written in: the keys and numbers the
 // display's messages carried when they travelled between the windows as JSON (Row,

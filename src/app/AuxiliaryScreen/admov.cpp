@@ -1,9 +1,9 @@
 #include "AuxiliaryScreen/admov.h"
+#include "clock.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
-#include <QTimer>
 #include <QtDebug>
 
 namespace {
@@ -57,9 +57,9 @@ admov::admov(QWidget *parent, const QString &path) : QWidget(parent), m_path(pat
     if (parent)
         resize(parent->width(), parent->height());
     initPlayer();
-    pollTimer = new QTimer(this);
+    pollTimer = new ClockTimer(this);
     pollTimer->setObjectName(QStringLiteral("pollTimer"));
-    connect(pollTimer, &QTimer::timeout, this, &admov::slot_timeout);
+    connect(pollTimer, &ClockTimer::timeout, this, &admov::slot_timeout);
     pollTimer->start(kPollMs);
 }
 

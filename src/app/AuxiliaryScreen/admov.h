@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class QTimer;
+class ClockTimer;
 
 // What the module makes for an advert: the media player and its picture, both children
 // of the advert, the picture its only child widget.
@@ -60,5 +60,5 @@ private:
 
     QString m_path;
     std::unique_ptr<AdvertVideoPlayer> player;
-    QTimer *pollTimer = nullptr;
+    ClockTimer *pollTimer = nullptr;
 };

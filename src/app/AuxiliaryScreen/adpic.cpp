@@ -1,5 +1,6 @@
 #include "AuxiliaryScreen/adpic.h"
 
+#include "clock.h"
 #include "os/IdleSync.h"
 
 #include <QDateTime>
@@ -13,7 +14,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPropertyAnimation>
-#include <QTimer>
 #include <QtDebug>
 
 #include <cstdlib>
@@ -195,9 +195,9 @@ void adpic::loadPictures(const QString &folder)
     if (picList.isEmpty())
         qDebug().noquote() << "广告图片文件夹没有图片：" << folder;
     slot_start();
-    showTimer = new QTimer(this);
+    showTimer = new ClockTimer(this);
     showTimer->setObjectName(QStringLiteral("showTimer"));
-    connect(showTimer, &QTimer::timeout, this, &adpic::slot_start);
+    connect(showTimer, &ClockTimer::timeout, this, &adpic::slot_start);
     showTimer->start(kShowMs);
 }
 
@@ -319,9 +319,9 @@ void adpic::animation02(const QString &path)
     picLabel->setGraphicsEffect(opacityEffect);
     opacityStep = 0;
     stage->show();
-    opacityTimer = new QTimer(this);
+    opacityTimer = new ClockTimer(this);
     opacityTimer->setObjectName(QStringLiteral("opacityTimer"));
-    connect(opacityTimer, &QTimer::timeout, this, &adpic::slot_Opacity);
+    connect(opacityTimer, &ClockTimer::timeout, this, &adpic::slot_Opacity);
     opacityTimer->start(kFadeStepMs);
 }
 

@@ -14,7 +14,7 @@
 class QLabel;
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;
-class QTimer;
+class ClockTimer;
 
 // Where a picture of `picture` size sits in a view of `view` size: as large as fits,
 // keeping its shape (small pictures grow too), centred. An empty rectangle for an empty
@@ -66,7 +66,7 @@ private:
     int viewWidth = 0;
     int viewHeight = 0;
     QFileInfoList picList;
-    QTimer *showTimer = nullptr;
+    ClockTimer *showTimer = nullptr;
     QPointer<QWidget> stage;
     QPointer<QLabel> picLabel;
     // The pictures at their fitted size and place, by file (path, time and size): the
@@ -79,7 +79,7 @@ private:
     QCache<QString, Fitted> fitted;
     QPointer<QPropertyAnimation> slideAnimation;
     QPointer<QGraphicsOpacityEffect> opacityEffect;
-    QPointer<QTimer> opacityTimer;
+    QPointer<ClockTimer> opacityTimer;
     int opacityStep = 0;
     QPointer<QPropertyAnimation> squeezeAnimation;
 };

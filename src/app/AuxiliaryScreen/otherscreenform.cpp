@@ -8,6 +8,7 @@
 #include "AppProperty.h"
 #include "Session.h"
 #include "UserLoginInfo.h"
+#include "clock.h"
 #include "os/IdleSync.h"
 #include "os/ScreenInfo.h"
 
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QtDebug>
 
 namespace {
@@ -110,9 +110,9 @@ OtherScreenForm::OtherScreenForm(QWidget *parent) : QWidget(parent)
             QStringLiteral("border-image: url(:/images/resource/images/default.png)"));
     }
 
-    adTimer = new QTimer(this);
+    adTimer = new ClockTimer(this);
     adTimer->setObjectName(QStringLiteral("adTimer"));
-    connect(adTimer, &QTimer::timeout, this, &OtherScreenForm::slot_playAD);
+    connect(adTimer, &ClockTimer::timeout, this, &OtherScreenForm::slot_playAD);
     adTimer->start(10000);
 }
 

@@ -9,7 +9,7 @@
 #include <QWidget>
 
 class QLabel;
-class QTimer;
+class ClockTimer;
 class adpic;
 class admov;
 
@@ -28,7 +28,7 @@ public:
     // Read and written by the sale screen.
     bool isPlayingAD = false;     // an advert is on
     bool isSaleInfoShown = false; // the bill view covers the display
-    QTimer *adTimer = nullptr;    // the welcome's 10 s; its time-out starts the advert
+    ClockTimer *adTimer = nullptr; // the welcome's 10 s; its time-out starts the advert
 
     // Removes the current advert and makes one from the current advertising source.
     void startAD();

@@ -12,6 +12,7 @@
 #include "Widgets/formparts.h"
 #include "Widgets/laidouttextdelegate.h"
 #include "Widgets/linetableview.h"
+#include "clock.h"
 #include "settings/shopsettings.h"
 
 #include <QGridLayout>
@@ -20,7 +21,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QStandardItemModel>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -429,8 +429,9 @@ void SaleInfo::card(const DisplayMessage::Message &message)
             auto *farewell = new goodbye(this, QStringLiteral("topup"));
             goodbyeView = farewell;
             showOverlay(farewell);
-            QTimer *timer = startFarewell(farewell, topUpFarewellMs);
-            connect(timer, &QTimer::timeout, this, [this, farewell] { returnIfAtRest(farewell); });
+            ClockTimer *timer = startFarewell(farewell, topUpFarewellMs);
+            connect(timer, &ClockTimer::timeout, this,
+                    [this, farewell] { returnIfAtRest(farewell); });
         } else {
             closeTopUp();
             auto *failed = new topupfailed(this);
@@ -546,18 +547,18 @@ void SaleInfo::checkoutquit()
     auto *farewell = new goodbye(this);
     goodbyeView = farewell;
     showOverlay(farewell);
-    QTimer *timer = startFarewell(farewell, saleFarewellMs);
-    connect(timer, &QTimer::timeout, this, &SaleInfo::slot_over);
+    ClockTimer *timer = startFarewell(farewell, saleFarewellMs);
+    connect(timer, &ClockTimer::timeout, this, &SaleInfo::slot_over);
 }
 
-QTimer *SaleInfo::startFarewell(QWidget *view, int ms)
+ClockTimer *SaleInfo::startFarewell(QWidget *view, int ms)
 {
     // The timer belongs to its farewell: it fires once and goes with it, so it can never
     // end a view that came later.
-    auto *timer = new QTimer(view);
+    auto *timer = new ClockTimer(view);
     timer->setObjectName(QStringLiteral("farewellTimer"));
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, view, &QObject::deleteLater);
+    connect(timer, &ClockTimer::timeout, view, &QObject::deleteLater);
     timer->start(ms);
     return timer;
 }

@@ -21,7 +21,7 @@ class PayCode;
 class QLabel;
 class LineTableView;
 class QStandardItemModel;
-class QTimer;
+class ClockTimer;
 class goodbye;
 class settlement;
 class topup;
@@ -79,7 +79,7 @@ private:
     bool atRest(const QWidget *leaving = nullptr) const;
     void returnIfAtRest(const QWidget *leaving = nullptr);
     // The farewell `view` goes after `ms`, by its own single-shot timer.
-    QTimer *startFarewell(QWidget *view, int ms);
+    ClockTimer *startFarewell(QWidget *view, int ms);
     void showOverlay(QWidget *overlay);
 
     int viewWidth = 0;

@@ -3,11 +3,11 @@
 #include "AuxiliaryScreen/displaysettings.h"
 
 #include "Widgets/formparts.h"
+#include "clock.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -110,9 +110,9 @@ topup::topup(QWidget *parent, Money amount, Money gift, const QString &name, con
         setFixedSize(parent->width(), 480);
     setInfo(amount, gift, name, card);
 
-    timer = new QTimer(this);
+    timer = new ClockTimer(this);
     timer->setObjectName(QStringLiteral("topupTimer"));
-    connect(timer, &QTimer::timeout, this, &topup::slot_timeout);
+    connect(timer, &ClockTimer::timeout, this, &topup::slot_timeout);
     timer->start(5000);
 }
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 class QLabel;
-class QTimer;
+class ClockTimer;
 
 class topup : public QWidget
 {
@@ -28,7 +28,7 @@ public slots:
     void slot_timeout();
 
 private:
-    QTimer *timer = nullptr;
+    ClockTimer *timer = nullptr;
     QLabel *cash = nullptr;
     QLabel *giftLabel = nullptr;
     QLabel *nameLabel = nullptr;

@@ -1,8 +1,8 @@
 #include "AuxiliaryScreen/topupfailed.h"
+#include "clock.h"
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QTimer>
 
 topupfailed::topupfailed(QWidget *parent) : QWidget(parent)
 {
@@ -56,9 +56,9 @@ topupfailed::topupfailed(QWidget *parent) : QWidget(parent)
         resize(parent->size());
     }
 
-    timer = new QTimer(this);
+    timer = new ClockTimer(this);
     timer->setObjectName(QStringLiteral("failedTimer"));
-    connect(timer, &QTimer::timeout, this, &topupfailed::slot_timeout);
+    connect(timer, &ClockTimer::timeout, this, &topupfailed::slot_timeout);
     timer->start(3000);
 }
 

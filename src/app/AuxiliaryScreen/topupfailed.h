@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class QTimer;
+class ClockTimer;
 
 class topupfailed : public QWidget
 {
@@ -22,5 +22,5 @@ public slots:
     void slot_timeout();
 
 private:
-    QTimer *timer = nullptr;
+    ClockTimer *timer = nullptr;
 };

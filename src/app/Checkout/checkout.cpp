@@ -32,7 +32,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QtDebug>
 
 using namespace CheckoutRules;
@@ -227,9 +226,9 @@ void Checkout::initCouponAndKeypad()
     couponPrintLogic = new CouponOnline;
     connect(couponPrintLogic, SIGNAL(ticketResult(QJsonObject)), this,
             SLOT(slot_print(QJsonObject)));
-    couponPrintTimer = new QTimer(this);
+    couponPrintTimer = new ClockTimer(this);
     couponPrintTimer->setSingleShot(true);
-    connect(couponPrintTimer, &QTimer::timeout, this, &Checkout::couponPrintTimedOut);
+    connect(couponPrintTimer, &ClockTimer::timeout, this, &Checkout::couponPrintTimedOut);
 
     keypadButtons = CheckoutPad::wireKeypad(ui, this);
     watchAmountRows();

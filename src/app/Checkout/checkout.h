@@ -30,7 +30,7 @@ class CouponOnline;
 class QLineEdit;
 class SysDataDBHelper;
 class QPushButton;
-class QTimer;
+class ClockTimer;
 
 class Checkout : public CheckoutDialog
 {
@@ -180,7 +180,7 @@ private:
     QString groupStyle, groupChosenStyle;
 
     CouponOnline *couponPrintLogic = nullptr;
-    QTimer *couponPrintTimer = nullptr;
+    ClockTimer *couponPrintTimer = nullptr;
     bool waitingCouponPrint = false;
 
     SysDataDBHelper *sysDb = nullptr;

@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QMovie>
 #include <QPushButton>
-#include <QTimer>
 
 using OnlinePay::Operation;
 using OnlinePay::ReplyKind;
@@ -76,10 +75,10 @@ ScanCodePayForm::ScanCodePayForm(int payType_, Money money_, int payWay_, QWidge
     lblPayAmt->setText(QStringLiteral("￥") + money_.text());
     payType = payType_;
     money = money_;
-    pollTimer = new QTimer(this);
+    pollTimer = new ClockTimer(this);
     pollTimer->setObjectName(QStringLiteral("pollTimer"));
     pollTimer->setInterval(pollMs());
-    connect(pollTimer, &QTimer::timeout, this, &ScanCodePayForm::slot_PayResultTimer);
+    connect(pollTimer, &ClockTimer::timeout, this, &ScanCodePayForm::slot_PayResultTimer);
     if (payWay_ == OnlinePay::QrCode) {
         payWay = OnlinePay::QrCode;
         exChangePayWay();
@@ -791,9 +790,9 @@ OrderFollower::OrderFollower(int payType_, const QString &orderId_, Money money_
         else
             cancelAnswered(reply);
     });
-    retry = new QTimer(this);
+    retry = new ClockTimer(this);
     retry->setSingleShot(true);
-    connect(retry, &QTimer::timeout, this, &OrderFollower::sendCancel);
+    connect(retry, &ClockTimer::timeout, this, &OrderFollower::sendCancel);
     sendCancel();
 }
 

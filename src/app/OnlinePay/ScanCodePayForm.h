@@ -30,7 +30,7 @@ class QLabel;
 class QLineEdit;
 class QMovie;
 class QPushButton;
-class QTimer;
+class ClockTimer;
 class SysDataDBHelper;
 
 class ScanCodePayForm : public QWidget
@@ -116,7 +116,7 @@ private:
     QString orderId;
     QString qrCodePath;
     bool isQuerying = false;
-    QTimer *pollTimer = nullptr;
+    ClockTimer *pollTimer = nullptr;
     bool isClosing = false;
     QPointer<LoadingForm> loadingForm;
     bool isFinished = false;
@@ -180,7 +180,7 @@ private:
     void done();
 
     OnlinePayLogic *logic = nullptr;
-    QTimer *retry = nullptr;
+    ClockTimer *retry = nullptr;
     int payType = 1;
     QString orderId;
     Money money;

@@ -62,7 +62,7 @@ class QDesktopWidget;
 class QKeyEvent;
 class QLineEdit;
 class QMouseEvent;
-class QTimer;
+class ClockTimer;
 struct ServerReply;
 class RealTimeUpdateSocket;
 class SaleInfo;
@@ -350,7 +350,7 @@ private:
     bool isLocked() const;
     // Price decimals the shop configured; 2 when the code is missing or unreadable.
     static int configuredPriceDigits();
-    QTimer *makeTimer(const char *name);
+    ClockTimer *makeTimer(const char *name);
     QSize desktopSize() const;
 
     Ui::Sale *ui = nullptr;
@@ -407,13 +407,13 @@ private:
     QDesktopWidget *desktop = nullptr;
 
     // ---- timers (children of the window; the first four not for the demo user)
-    QTimer *resetCheckTimer = nullptr;
-    QTimer *updateDateTimer = nullptr;
-    QTimer *sobStateTimer = nullptr;
-    QTimer *spareTimer = nullptr; // kept with the date check, never started
-    QTimer *otherScreenTimer = nullptr;
-    QTimer *noticeTipTimer = nullptr;
-    QTimer *showKeyFormTimer = nullptr;
+    ClockTimer *resetCheckTimer = nullptr;
+    ClockTimer *updateDateTimer = nullptr;
+    ClockTimer *sobStateTimer = nullptr;
+    ClockTimer *spareTimer = nullptr; // kept with the date check, never started
+    ClockTimer *otherScreenTimer = nullptr;
+    ClockTimer *noticeTipTimer = nullptr;
+    ClockTimer *showKeyFormTimer = nullptr;
 
     // ---- window shape and dragging
     bool isMousePressed = false;

@@ -9,10 +9,10 @@
 
 #include "AppProperty.h"
 #include "StringUtil.h"
+#include "clock.h"
 #include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
 
-#include <QTimer>
 #include <QtDebug>
 
 namespace {

@@ -103,7 +103,7 @@ Sale::Sale(QWidget *parent)
     // Beside them, after them: the online orders it ended without an outcome of.
     orderReplay = new OrderReplay(this);
     QTimer::singleShot(0, orderReplay, &OrderReplay::start);
-    QTimer::singleShot(Clock::delay(1000), this, &Sale::slot_FunCheckNocash);
+    Clock::singleShot(Clock::delay(1000), this, [this] { slot_FunCheckNocash(); });
 }
 
 Sale::~Sale()

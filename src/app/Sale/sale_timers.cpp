@@ -28,7 +28,6 @@
 #include <QDateTime>
 #include <QFutureWatcher>
 #include <QLineEdit>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
 
@@ -44,9 +43,9 @@ int intOf(const QJsonValue &v)
 
 } // namespace
 
-QTimer *Sale::makeTimer(const char *name)
+ClockTimer *Sale::makeTimer(const char *name)
 {
-    auto *t = new QTimer(this);
+    auto *t = new ClockTimer(this);
     t->setObjectName(QLatin1String(name));
     return t;
 }
@@ -62,32 +61,32 @@ void Sale::startTimers()
         sobStateTimer = makeTimer("sobStateTimer");
         startCheckTimers();
         resetCheckTimer = makeTimer("resetCheckTimer");
-        connect(resetCheckTimer, &QTimer::timeout, this, &Sale::slot_checkIsReset);
+        connect(resetCheckTimer, &ClockTimer::timeout, this, &Sale::slot_checkIsReset);
         resetCheckTimer->start(2000);
     }
     if (!ShopSettings::current().isChain()) {
         otherScreenTimer = makeTimer("otherScreenTimer");
-        connect(otherScreenTimer, &QTimer::timeout, this, &Sale::slot_checkOtherScreec);
+        connect(otherScreenTimer, &ClockTimer::timeout, this, &Sale::slot_checkOtherScreec);
         otherScreenTimer->start(5000);
     }
     noticeTipTimer = makeTimer("noticeTipTimer");
     if (Session::current().can(Session::Perm::GoodsConfirm) && Session::current().isSynced) {
         queryGoodsNotice();
-        connect(noticeTipTimer, &QTimer::timeout, this, &Sale::timerDown);
+        connect(noticeTipTimer, &ClockTimer::timeout, this, &Sale::timerDown);
         noticeTipTimer->setSingleShot(false);
         noticeTipTimer->start(10000);
     }
     showKeyFormTimer = makeTimer("showKeyFormTimer");
     showKeyFormTimer->setSingleShot(true);
-    connect(showKeyFormTimer, &QTimer::timeout, this, &Sale::timerShowKeyForm);
+    connect(showKeyFormTimer, &ClockTimer::timeout, this, &Sale::timerShowKeyForm);
     showKeyFormTimer->start(Clock::delay(500));
 }
 
 void Sale::startCheckTimers()
 {
-    connect(updateDateTimer, &QTimer::timeout, this, &Sale::doCheckUpdateDate);
+    connect(updateDateTimer, &ClockTimer::timeout, this, &Sale::doCheckUpdateDate);
     updateDateTimer->start(10000);
-    connect(sobStateTimer, &QTimer::timeout, this, &Sale::slot_checkSobState);
+    connect(sobStateTimer, &ClockTimer::timeout, this, &Sale::slot_checkSobState);
     sobStateTimer->start(10000);
 }
 
@@ -311,8 +310,8 @@ void Sale::checkUpdateDataResult1(QJsonObject reply)
 
 void Sale::slot_closeTimer()
 {
-    for (QTimer *t : {spareTimer, updateDateTimer, sobStateTimer, resetCheckTimer, noticeTipTimer,
-                      otherScreenTimer})
+    for (ClockTimer *t : {spareTimer, updateDateTimer, sobStateTimer, resetCheckTimer,
+                          noticeTipTimer, otherScreenTimer})
         if (t)
             t->stop();
 }
@@ -321,7 +320,7 @@ void Sale::slot_ShiftSuccess()
 {
     if (Session::current().isDemoUser)
         return;
-    for (QTimer *t : {noticeTipTimer, spareTimer, updateDateTimer})
+    for (ClockTimer *t : {noticeTipTimer, spareTimer, updateDateTimer})
         if (t && t->isActive())
             t->stop();
 }

@@ -8,6 +8,7 @@
 #include "Prompter.h"
 #include "Session.h"
 #include "Widgets/formparts.h"
+#include "clock.h"
 #include "os/ScreenInfo.h"
 #include "settings/displayadvert.h"
 
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <QWheelEvent>
 #include <QtDebug>
 
@@ -236,9 +236,9 @@ void auxiliaryscreen::initConnect()
     connect(verticalScrollBar, &QScrollBar::valueChanged, this,
             &auxiliaryscreen::slot_ScroolWidget);
     connect(B_preview, &QPushButton::clicked, this, &auxiliaryscreen::slot_preview);
-    screenTimer = new QTimer(this);
+    screenTimer = new ClockTimer(this);
     screenTimer->setObjectName(QStringLiteral("screenTimer"));
-    connect(screenTimer, &QTimer::timeout, this, &auxiliaryscreen::slot_checkScreen);
+    connect(screenTimer, &ClockTimer::timeout, this, &auxiliaryscreen::slot_checkScreen);
     screenTimer->start(kScreenCheckMs);
 }
 

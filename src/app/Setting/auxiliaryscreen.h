@@ -12,7 +12,7 @@
 class QLabel;
 class QPushButton;
 class QScrollBar;
-class QTimer;
+class ClockTimer;
 class adpic;
 
 // Stores the advertising source of the merchant `contactId` in its adpath row: `type` 1
@@ -59,7 +59,7 @@ private:
     SysDataDBHelper sysDb;
     QPointer<adpic> previewAD;
     int chosenType = 0;
-    QTimer *screenTimer = nullptr;
+    ClockTimer *screenTimer = nullptr;
     QString picDir;
     QString movFile;
     QString picChosenStyle;

@@ -32,7 +32,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 #include <QtDebug>
 
 namespace {
@@ -458,8 +457,9 @@ void SetUpForm::startClear()
     m_clearing = true;
     if (SyncProgress::current().isRunning()) {
         showLoading(QStringLiteral("正在同步数据"));
-        m_syncPoll = new QTimer(this);
-        connect(m_syncPoll, &QTimer::timeout, this, &SetUpForm::slot_dataSynchronousOver);
+        m_syncPoll = new ClockTimer(this);
+        m_syncPoll->setObjectName(QStringLiteral("syncPoll"));
+        connect(m_syncPoll, &ClockTimer::timeout, this, &SetUpForm::slot_dataSynchronousOver);
         m_syncPoll->start(500);
         return;
     }

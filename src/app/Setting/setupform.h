@@ -19,7 +19,7 @@
 class QGridLayout;
 class QLabel;
 class QPushButton;
-class QTimer;
+class ClockTimer;
 
 class SetUpForm : public QWidget
 {
@@ -108,7 +108,7 @@ private:
     QVector<Tab> m_tabs;
     QPointer<QWidget> m_pageWidget;
     QPointer<QPushButton> m_firstTab;
-    QTimer *m_syncPoll = nullptr;
+    ClockTimer *m_syncPoll = nullptr;
     QPointer<LoadingForm> m_loading;
     SysDataDBHelper m_sysDb;
     bool m_clearing = false; // from the confirmed question until the restart

@@ -10,6 +10,7 @@
 #include "Common.h"
 #include "Session.h"
 #include "SyncProgress.h"
+#include "clock.h"
 #include "os/Restart.h"
 #include "settings/shopsettings.h"
 
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -209,8 +209,9 @@ void UserInfoForm::on_pbLoginOut_clicked()
         m_restartPending = true;
         for (QPushButton *b : {pbLoginOut, pbjiaoban, pb_updatepwd})
             b->setEnabled(false);
-        m_syncPoll = new QTimer(this);
-        connect(m_syncPoll, &QTimer::timeout, this, &UserInfoForm::slot_dataSynchronousOver);
+        m_syncPoll = new ClockTimer(this);
+        m_syncPoll->setObjectName(QStringLiteral("syncPoll"));
+        connect(m_syncPoll, &ClockTimer::timeout, this, &UserInfoForm::slot_dataSynchronousOver);
         m_syncPoll->start(500);
         return;
     }

@@ -12,7 +12,7 @@
 
 class QLabel;
 class QPushButton;
-class QTimer;
+class ClockTimer;
 
 // The employee part of the login user name "main:employee" ("a:b:c" gives "b"). Our
 // login window keeps the employee account as typed, without the main account: a name
@@ -41,7 +41,7 @@ private:
     void restartOnce();
 
     SysDataDBHelper m_sysDb;
-    QTimer *m_syncPoll = nullptr;
+    ClockTimer *m_syncPoll = nullptr;
     bool m_restartPending = false;
     bool m_restarted = false;
 

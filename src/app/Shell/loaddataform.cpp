@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QThread>
-#include <QTimer>
 #include <QtDebug>
 
 #include <cmath>
@@ -80,14 +79,14 @@ LoadDataForm::LoadDataForm(QJsonObject data, QWidget *parent) : QWidget(parent)
     placeOnFirstScreen();
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
 
-    m_processTimer = new QTimer(this);
-    m_tipTimer = new QTimer(this);
-    m_picTimer = new QTimer(this);
-    m_fadeTimer = new QTimer(this);
-    connect(m_processTimer, &QTimer::timeout, this, &LoadDataForm::timerUpProcess);
-    connect(m_tipTimer, &QTimer::timeout, this, &LoadDataForm::timeUpTipWord);
-    connect(m_picTimer, &QTimer::timeout, this, &LoadDataForm::timerUpPic);
-    connect(m_fadeTimer, &QTimer::timeout, this, &LoadDataForm::timerPicFade);
+    m_processTimer = new ClockTimer(this);
+    m_tipTimer = new ClockTimer(this);
+    m_picTimer = new ClockTimer(this);
+    m_fadeTimer = new ClockTimer(this);
+    connect(m_processTimer, &ClockTimer::timeout, this, &LoadDataForm::timerUpProcess);
+    connect(m_tipTimer, &ClockTimer::timeout, this, &LoadDataForm::timeUpTipWord);
+    connect(m_picTimer, &ClockTimer::timeout, this, &LoadDataForm::timerUpPic);
+    connect(m_fadeTimer, &ClockTimer::timeout, this, &LoadDataForm::timerPicFade);
 
     if (HttpClient::getNetIsConnection()) {
         // The values may still hold the end of an earlier copy in this process; read

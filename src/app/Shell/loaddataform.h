@@ -16,7 +16,7 @@
 class QGraphicsOpacityEffect;
 class QLabel;
 class QPushButton;
-class QTimer;
+class ClockTimer;
 class SysDataDBHelper;
 
 class LoadDataForm : public QWidget
@@ -72,10 +72,10 @@ private:
     QLabel *lbl_pro_jd = nullptr;
     QLabel *lbl_pro_tip = nullptr;
 
-    QTimer *m_processTimer = nullptr;
-    QTimer *m_tipTimer = nullptr;
-    QTimer *m_picTimer = nullptr;
-    QTimer *m_fadeTimer = nullptr;
+    ClockTimer *m_processTimer = nullptr;
+    ClockTimer *m_tipTimer = nullptr;
+    ClockTimer *m_picTimer = nullptr;
+    ClockTimer *m_fadeTimer = nullptr;
     QPointer<QThread> m_sync;
     QGraphicsOpacityEffect *m_effect = nullptr;
     SysDataDBHelper *m_db = nullptr;

@@ -9,6 +9,7 @@
 #include "Theme.h"
 #include "Widgets/proportionring.h"
 #include "api/ShiftApi.h"
+#include "clock.h"
 #include "os/Restart.h"
 #include "settings/shopsettings.h"
 
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -717,9 +717,9 @@ void UserShift::restartWhenDone()
         return;
     if (slipRunning) {
         if (!slipWait) {
-            slipWait = new QTimer(this);
+            slipWait = new ClockTimer(this);
             slipWait->setSingleShot(true);
-            connect(slipWait, &QTimer::timeout, this, [this] {
+            connect(slipWait, &ClockTimer::timeout, this, [this] {
                 qWarning() << "the shift slip is still printing; restarting without it";
                 slipRunning = false;
                 restartWhenDone();

@@ -13,7 +13,7 @@ class QGridLayout;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
-class QTimer;
+class ClockTimer;
 class QVBoxLayout;
 class TodaySale;
 
@@ -101,7 +101,7 @@ private:
     bool slipRunning = false;
     bool noPrinterOpen = false;
     bool restarted = false;
-    QTimer *slipWait = nullptr;
+    ClockTimer *slipWait = nullptr;
 
     // ---- the form
     QWidget *top = nullptr;

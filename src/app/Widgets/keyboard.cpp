@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -159,10 +158,10 @@ KeyBoard::KeyBoard(QWidget *parent) : QWidget(parent)
     connect(&releasedMapper, &QSignalMapper::mappedWidget, this, &KeyBoard::buttonReleased);
 
     capsOn = false;
-    caseTimer = new QTimer(this);
-    connect(caseTimer, &QTimer::timeout, this, &KeyBoard::slot_getCaseState);
+    caseTimer = new ClockTimer(this);
+    connect(caseTimer, &ClockTimer::timeout, this, &KeyBoard::slot_getCaseState);
     // Caps Lock may be switched by another keyboard: the captions follow it within a second.
-    caseTimer->start(Clock::interval(1000));
+    caseTimer->start(1000);
 }
 
 QPushButton *KeyBoard::makeKey(QWidget *area, const QString &name, const QString &caption, int code,

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class QPushButton;
-class QTimer;
+class ClockTimer;
 
 // The one full on-screen keyboard of the process, for tills with a touch screen and no
 // physical keyboard. Windows that offer typing adopt it with setParent and show it; its
@@ -69,7 +69,7 @@ private:
     QList<QPushButton *> keyButtons;
     QSignalMapper pressedMapper;
     QSignalMapper releasedMapper;
-    QTimer *caseTimer = nullptr;
+    ClockTimer *caseTimer = nullptr;
     QPointer<QWidget> m_opener;
     bool capsOn = false;
 };

@@ -1,12 +1,12 @@
 #include "quicklearningform.h"
 
+#include "clock.h"
 #include "qldetialform.h"
 #include "settings/shopsettings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QTimer>
 
 #include <cstdlib>
 
@@ -113,12 +113,12 @@ QuickLearningForm::QuickLearningForm(QWidget *parent) : QWidget(parent)
     m_strip->move(0, 0);
     m_strip->show();
 
-    m_advanceTimer = new QTimer(this);
-    connect(m_advanceTimer, &QTimer::timeout, this, &QuickLearningForm::timingSwitch);
+    m_advanceTimer = new ClockTimer(this);
+    connect(m_advanceTimer, &ClockTimer::timeout, this, &QuickLearningForm::timingSwitch);
     m_advanceTimer->start(Carousel::AdvanceMs);
-    m_slideTimer = new QTimer(this);
+    m_slideTimer = new ClockTimer(this);
     m_slideTimer->setInterval(Carousel::SlideStepMs);
-    connect(m_slideTimer, &QTimer::timeout, this, &QuickLearningForm::switchEffect);
+    connect(m_slideTimer, &ClockTimer::timeout, this, &QuickLearningForm::switchEffect);
 
     // The first page's looks, in the edition's colours.
     choseRadio();

@@ -4,7 +4,7 @@
 
 class QLDetialForm;
 class QPushButton;
-class QTimer;
+class ClockTimer;
 
 // The carousel's rules, apart from the widget so that they can be checked on their own.
 namespace Carousel {
@@ -57,8 +57,8 @@ public:
     int currentPage() const { return m_page; }
     int targetX() const { return m_targetX; }
     QLDetialForm *strip() const { return m_strip; }
-    QTimer *advanceTimer() const { return m_advanceTimer; }
-    QTimer *slideTimer() const { return m_slideTimer; }
+    ClockTimer *advanceTimer() const { return m_advanceTimer; }
+    ClockTimer *slideTimer() const { return m_slideTimer; }
 
 public slots:
     void on_pb_left_clicked();
@@ -81,6 +81,6 @@ private:
     int m_page = 1;
     int m_targetX = 0;
     QLDetialForm *m_strip = nullptr;
-    QTimer *m_advanceTimer = nullptr;
-    QTimer *m_slideTimer = nullptr;
+    ClockTimer *m_advanceTimer = nullptr;
+    ClockTimer *m_slideTimer = nullptr;
 };

@@ -2,13 +2,13 @@
 
 #include "AppProperty.h"
 #include "Theme.h"
+#include "clock.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QTimer>
 #include <QtMath>
 
 namespace {
@@ -32,9 +32,9 @@ LoadingForm::LoadingForm(const QString &text, QWidget *parent) : QWidget(parent)
     f.setPixelSize(14);
     setFont(f);
 
-    m_timer = new QTimer(this);
+    m_timer = new ClockTimer(this);
     m_timer->setInterval(StepMs);
-    connect(m_timer, &QTimer::timeout, this, [this] {
+    connect(m_timer, &ClockTimer::timeout, this, [this] {
         m_step = (m_step + 1) % Spokes;
         update();
     });

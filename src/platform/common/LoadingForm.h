@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QTimer;
+class ClockTimer;
 
 // A busy overlay: a box with a turning spinner and a text. With a parent it covers the
 // whole parent (and follows its size), dimming it and taking its clicks; without one it
@@ -27,6 +27,6 @@ private:
     QRect boxRect() const;
 
     QString m_text;
-    QTimer *m_timer = nullptr;
+    ClockTimer *m_timer = nullptr;
     int m_step = 0;
 };
