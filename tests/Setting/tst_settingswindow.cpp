@@ -393,7 +393,10 @@ void TestSettingsWindow::help()
     QFETCH(QString, helpKey);
     QFETCH(QString, tip);
     ShopSettings::current().setEdition(edition);
-    open();
+    // The screen's own steps (the start-up step that puts the focus in place, the checks
+    // every few seconds) run when the test says, not whenever a busy machine gets to them.
+    Clock::Timers timers;
+    showActive();
     if (helpKey == QLatin1String("Ctrl+H"))
         ShortcutTable::current().setKey(10, Shortcut{Qt::ControlModifier, Qt::Key_H, helpKey});
     else if (helpKey.isEmpty())
@@ -429,12 +432,20 @@ void TestSettingsWindow::help()
 
     // F1 closes it and does not open it again.
     QSignalSpy closed(help, &ShortCutsForm::formIsClose);
-    QTRY_VERIFY(QApplication::focusWidget() == help);
+    QCOMPARE(QApplication::focusWidget(), help);
     QTest::keyClick(help, Qt::Key_F1);
     QCOMPARE(closed.count(), 1);
+    QCOMPARE(focusedName(), QStringLiteral("scanBarcode"));
+    // The closed list goes at the next turn of the event loop. A step of the screen due
+    // before then (the start-up step) must not hand the focus back to the going list,
+    // which would take it away with it.
+    QPointer<ShortCutsForm> going(help);
+    timers.advance(1000);
+    QCOMPARE(focusedName(), QStringLiteral("scanBarcode"));
+    QVERIFY(going);
     QTRY_VERIFY(!sale->findChild<ShortCutsForm *>());
     QVERIFY(!SaleProbe::isShortCutsFormOpen(sale));
-    QTRY_COMPARE(focusedName(), QStringLiteral("scanBarcode"));
+    QCOMPARE(focusedName(), QStringLiteral("scanBarcode"));
 }
 
 QTEST_MAIN(TestSettingsWindow)

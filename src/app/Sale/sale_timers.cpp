@@ -137,6 +137,10 @@ QWidget *Sale::topCover() const
         QWidget *w = *it;
         if (w == ui->layoutWidget || w == ui->dropDownMenu || w == goodsNoticeTip.data())
             continue;
+        // The closed shortcut list stays until the next turn of the event loop: it covers
+        // nothing any more, and focus handed to it would go with it.
+        if (w == shortCutsForm.data() && !isShortCutsFormOpen)
+            continue;
         if (w->testAttribute(Qt::WA_TransparentForMouseEvents) && w->focusPolicy() == Qt::NoFocus)
             continue;
         if (w->isVisible())
