@@ -788,11 +788,12 @@ void TestOnlinePay::delayedQueryIsNeverDoubled()
     auto *poll = form->findChild<ClockTimer *>(QStringLiteral("pollTimer"));
     QVERIFY(poll);
     QSignalSpy ticks(poll, &ClockTimer::timeout);
-    QTRY_COMPARE(count(QStringLiteral("alipayGetOrderDetails")), 1);
+    QTRY_COMPARE(fx->office().held(), 1);
     QVERIFY(form->queryOutstanding());
     // Two ticks fall while the first query is out: they ask nothing.
     timers.advance(4000);
     QCOMPARE(ticks.count(), 2);
+    QCOMPARE(fx->office().held(), 1);
     fx->office().clearOverrides();
     letGo();
     QTRY_VERIFY(!form->queryOutstanding());
