@@ -329,10 +329,11 @@ void ClockTimer::dropHeld()
 
 void ClockTimer::goHeld()
 {
+    // A coarse timer may run up to a twentieth late: its turn stays within its period.
     const int left = real->remainingTime();
     real->stop();
     held = true;
-    scheduleHeld(left >= 0 ? left : ms);
+    scheduleHeld(left >= 0 ? qMin(left, ms) : ms);
 }
 
 void ClockTimer::goReal()
