@@ -1014,7 +1014,7 @@ void TestCustomerDisplay::payPicturesShowWhatThePhoneIsCharged()
     auto *farewell = view->findChild<goodbye *>();
     QVERIFY(farewell);
     QPointer<SaleInfo> closing = view;
-    tick(farewell->findChild<QTimer *>(QStringLiteral("farewellTimer")));
+    tick(farewell->findChild<ClockTimer *>(QStringLiteral("farewellTimer")));
     QTRY_VERIFY(closing.isNull());
 
     // A top-up of 100.50 by Alipay; the payment window opens at the pay code the cashier
