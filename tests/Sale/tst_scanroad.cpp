@@ -4,6 +4,7 @@
 // member, the cells the cashier edits, the bill discount, points, no-code lines and the
 // numeric keypad's openers.
 
+#include "ModelRows.h"
 #include "salewindow.h"
 
 #include "AccountData.h"
@@ -1596,13 +1597,7 @@ void TestScanRoad::gridRowsAsTheCashierRings()
     auto *view = sale->findChild<QTableView *>(QStringLiteral("selectedProduct"));
     const int grid = model->rowCount();
     QCOMPARE(grid, 10);
-    const auto emptyBelow = [&](int lines) {
-        for (int r = lines; r < model->rowCount(); ++r)
-            for (int c = 0; c < model->columnCount(); ++c)
-                if (model->index(r, c).data().isValid())
-                    return false;
-        return true;
-    };
+    const auto emptyBelow = [&](int lines) { return rowsEmptyFrom(*model, lines); };
 
     // Nine no-code lines of 1 .. 9 yuan: a row of the grid stays empty.
     auto *noCode = child<QLineEdit>(sale.get(), "noCodeCash");

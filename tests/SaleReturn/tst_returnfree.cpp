@@ -4,6 +4,7 @@
 // on every line, the member's sales against a sale, and the member shown always being the
 // member bound.
 
+#include "ModelRows.h"
 #include "returnwindow.h"
 
 #include "AccountData.h"
@@ -503,13 +504,7 @@ void TestReturnFree::gridRowsAsTheCashierRings()
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     const int grid = model->rowCount();
     QVERIFY(grid >= 10);
-    const auto emptyBelow = [&](int lines) {
-        for (int r = lines; r < model->rowCount(); ++r)
-            for (int c = 0; c < model->columnCount(); ++c)
-                if (model->index(r, c).data().isValid())
-                    return false;
-        return true;
-    };
+    const auto emptyBelow = [&](int lines) { return rowsEmptyFrom(*model, lines); };
 
     // No-code lines of 1 .. grid + 1 yuan: the grid fills, then grows by one.
     for (int yuan = 1; yuan <= grid + 1; ++yuan) {
