@@ -179,9 +179,6 @@ public:
     void showBillPoints(std::optional<double> points);
     // The bound member's balance or arrears on the member panel, kept for the checkout.
     void showMemberBalance();
-    // Completes a product's promotion from Product/QueryProductListDiscount; false (with
-    // the reason shown) when the server refused or did not answer.
-    bool fetchPromotion(SalePricing::Product &product);
     // The keypad part of the event filter: a press on an input opens the keypad for it.
     void handleKeypadOpeners(QObject *watched, QEvent *event);
     // Shows the keypad for `target` under `title`; `rule` gives its entry the target's
@@ -202,7 +199,6 @@ public:
     void confirmEmptyClient();
 
     // ---- held bill
-    QJsonObject quDanQueryData();
     void restoreTicketList();
     // Holds the bill on screen (line checks, then the server); false when refused.
     bool holdCurrentBill();

@@ -153,11 +153,6 @@ void Sale::on_quDan_clicked()
     question->focusConfirm();
 }
 
-QJsonObject Sale::quDanQueryData()
-{
-    return controller->fetchHeldBill();
-}
-
 void Sale::directQuDan()
 {
     fillHeldBill(controller->fetchHeldBill(), nullptr);
@@ -274,7 +269,7 @@ void Sale::fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tic
                 // member bound later reprices by; the held record keeps only the price.
                 if (!lookupUnanswered && SalePricing::heldLineTakesPromotion(held.line)) {
                     SalePricing::Product fresh = SalePricing::heldLineAsProduct(held);
-                    if (fetchPromotion(fresh)) {
+                    if (controller->fetchPromotion(fresh)) {
                         held = SalePricing::resolvePromotion(fresh, pricingState());
                         repriced = true;
                     }

@@ -107,11 +107,6 @@ bool Sale::queryProductIsAllowDisocunt(const QJsonObject &line)
     return false;
 }
 
-bool Sale::fetchPromotion(SalePricing::Product &product)
-{
-    return controller->fetchPromotion(product);
-}
-
 // ---- the barcode field
 
 void Sale::on_scanBarcode_textChanged(QString text)
